@@ -1,0 +1,47 @@
+#pragma once
+// An absolute point in time: seconds since 2001-01-01T00:00:00Z (the reference
+// date every stored and computed instant in Stridelog is expressed against).
+#include <QString>
+#include <QStringView>
+
+#include <compare>
+#include <optional>
+
+namespace stridelog {
+
+struct Instant {
+    // Seconds from 1970-01-01T00:00:00Z to the reference date.
+    static constexpr double kUnixOffset = 978307200.0;
+
+    double secondsSinceReference = 0.0;
+
+    constexpr Instant() = default;
+    constexpr explicit Instant(double seconds)
+        : secondsSinceReference(seconds)
+    {
+    }
+
+    static constexpr Instant fromUnix(double unixSeconds) { return Instant(unixSeconds - kUnixOffset); }
+    static constexpr Instant referenceDate() { return Instant(0.0); }
+    constexpr double toUnix() const { return secondsSinceReference + kUnixOffset; }
+
+    // The wall clock, read once.
+    static Instant now();
+
+    // "2026-03-29T01:30:00Z": whole seconds (the fraction is cut toward the
+    // past), always in UTC.
+    QString iso8601() const;
+    // "…T…Z" with optional fraction; also accepts a numeric offset ("+02:00").
+    static std::optional<Instant> fromIso8601(QStringView text);
+
+    constexpr Instant operator+(double seconds) const { return Instant(secondsSinceReference + seconds); }
+    constexpr Instant operator-(double seconds) const { return Instant(secondsSinceReference - seconds); }
+    constexpr double operator-(Instant other) const { return secondsSinceReference - other.secondsSinceReference; }
+    constexpr auto operator<=>(const Instant&) const = default;
+};
+
+// Seconds of monotonic time that keep counting while the machine sleeps
+// (CLOCK_BOOTTIME). Pauses and rates are measured with it.
+double monotonicUptime();
+
+} // namespace stridelog

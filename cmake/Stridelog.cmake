@@ -1,0 +1,70 @@
+# Shared build rules for every module, test and benchmark.
+
+# Expected floating-point results depend on the exact order of operations:
+# no contraction into FMA and never fast-math.
+set(STRIDELOG_COMMON_OPTIONS -ffp-contract=off -fno-fast-math -Wall -Wextra -Wno-missing-field-initializers)
+if(STRIDELOG_WERROR)
+  list(APPEND STRIDELOG_COMMON_OPTIONS -Werror)
+endif()
+set(STRIDELOG_COMMON_DEFINITIONS QT_NO_KEYWORDS QT_NO_CAST_FROM_BYTEARRAY QT_USE_QSTRINGBUILDER QT_NO_URL_CAST_FROM_STRING)
+
+function(stridelog_apply_options target)
+  target_compile_options(${target} PRIVATE ${STRIDELOG_COMMON_OPTIONS})
+  target_compile_definitions(${target} PRIVATE ${STRIDELOG_COMMON_DEFINITIONS})
+endfunction()
+
+# stridelog_add_module(Name SOURCES ... [PUBLIC_DEPS ...] [PRIVATE_DEPS ...] [AUTOMOC])
+# One static library per module folder; headers are included as <Name/Header.h>.
+function(stridelog_add_module name)
+  cmake_parse_arguments(ARG "AUTOMOC" "" "SOURCES;PUBLIC_DEPS;PRIVATE_DEPS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}")
+  target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+  if(ARG_AUTOMOC)
+    set_target_properties(${name} PROPERTIES AUTOMOC ON)
+  endif()
+  stridelog_apply_options(${name})
+endfunction()
+
+# stridelog_add_test(Name SOURCES ... DEPS ... [GUI] [X11] [DBUS] [AUTOMOC])
+#   GUI   the shared test main creates a QGuiApplication (offscreen unless X11)
+#   X11   runs the whole executable under xvfb-run with one 1920x1080 screen at 96 dpi
+#   DBUS  runs the whole executable inside a private dbus-run-session
+# Plain tests are registered case by case; X11/D-Bus tests as one executable so
+# that one display server or bus serves all of their cases.
+function(stridelog_add_test name)
+  cmake_parse_arguments(ARG "GUI;X11;DBUS;AUTOMOC" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} StridelogTestMain)
+  if(ARG_GUI OR ARG_X11)
+    target_compile_definitions(${name} PRIVATE STRIDELOG_TEST_GUI=1)
+    target_link_libraries(${name} PRIVATE Qt6::Gui)
+  endif()
+  if(ARG_AUTOMOC)
+    set_target_properties(${name} PROPERTIES AUTOMOC ON)
+  endif()
+  stridelog_apply_options(${name})
+  set(cmd $<TARGET_FILE:${name}>)
+  set(env "QT_QPA_PLATFORM=offscreen" "LC_ALL=C.UTF-8")
+  if(ARG_X11)
+    set(env "LC_ALL=C.UTF-8")
+    set(cmd xvfb-run -a -s "-screen 0 1920x1080x24 -dpi 96" ${cmd})
+  endif()
+  if(ARG_DBUS)
+    set(cmd dbus-run-session -- ${cmd})
+  endif()
+  if(ARG_X11 OR ARG_DBUS)
+    add_test(NAME ${name} COMMAND ${cmd})
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 300)
+  else()
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES ENVIRONMENT "${env}" TIMEOUT 120)
+  endif()
+endfunction()
+
+# stridelog_add_bench(Name SOURCES ... DEPS ...): built, never run by the tests.
+function(stridelog_add_bench name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark benchmark::benchmark_main)
+  stridelog_apply_options(${name})
+endfunction()

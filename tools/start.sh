@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Builds the application in release mode and starts it.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash tools/deps.sh
+
+export CCACHE_BASEDIR="$PWD"
+export CCACHE_NOHASHDIR=1
+build=build/release
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DSTRIDELOG_BUILD_TESTS=OFF -DSTRIDELOG_BUILD_BENCH=OFF
+cmake --build "$build"
+if [ -x "$build/Stridelog/stridelog" ]; then
+  exec "$build/Stridelog/stridelog" "$@"
+fi
+echo "Built the libraries in $build. The application itself is not part of this build yet."
