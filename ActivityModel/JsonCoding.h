@@ -1,0 +1,85 @@
+#pragma once
+// Internal to the data model's .cpp files: reading nlohmann JSON trees with
+// the strictness of a typed JSON coder (required members, exact types,
+// readable paths in errors) and small helpers for building trees to encode.
+// Keep this header out of public headers: it pulls in nlohmann/json.
+#include "ActivityModel/JsonError.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <QStringList>
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace stridelog::jsoncoding {
+
+using Json = nlohmann::json;
+
+[[noreturn]] void fail(JsonDecodingError::Kind kind, const QStringList& path, const QString& description);
+[[noreturn]] void failType(const QStringList& path, const char* expected, const Json& found);
+
+// Parses bytes as one JSON document; a syntax error is a dataCorrupted error
+// ("The given data was not valid JSON.").
+Json parse(QByteArrayView bytes);
+// Bytes as the encoder writes them (keys already sorted by the tree).
+QByteArray dump(const Json& value);
+
+QString toQString(const Json& textValue);
+std::string toStd(const QString& text);
+const char* typeName(const Json& value);
+
+// Typed scalars of a value found at `path`; each throws a typeMismatch when the
+// JSON type differs (numbers: an integer from a number with a fraction is a
+// dataCorrupted error), and valueNotFound for null.
+QString readString(const Json& value, const QStringList& path);
+double readDouble(const Json& value, const QStringList& path);
+int64_t readInt(const Json& value, const QStringList& path);
+bool readBool(const Json& value, const QStringList& path);
+
+// A number that is an exact integer (1, 2.0) as an int64, else nothing.
+std::optional<int64_t> exactInteger(const Json& value);
+
+class ObjectReader {
+public:
+    // Throws a typeMismatch at `path` when `value` is not a JSON object.
+    ObjectReader(const Json& value, QStringList path);
+
+    // Present and not null.
+    bool has(std::string_view key) const;
+    // The member, or nullptr when missing (null members are returned).
+    const Json* find(std::string_view key) const;
+    QStringList pathTo(std::string_view key) const;
+    const QStringList& path() const { return path_; }
+
+    // Required members: keyNotFound when missing, valueNotFound when null.
+    const Json& require(std::string_view key) const;
+    QString requireString(std::string_view key) const;
+    double requireDouble(std::string_view key) const;
+    int64_t requireInt(std::string_view key) const;
+    bool requireBool(std::string_view key) const;
+    ObjectReader requireObject(std::string_view key) const;
+
+    // Optional members: missing or null give nothing; a wrong type still fails.
+    std::optional<QString> optionalString(std::string_view key) const;
+    std::optional<double> optionalDouble(std::string_view key) const;
+
+    // Forgiving reads: missing, null or a wrong type give nothing.
+    std::optional<QString> tryString(std::string_view key) const;
+    std::optional<double> tryDouble(std::string_view key) const;
+    std::optional<int64_t> tryInt(std::string_view key) const;
+    std::optional<bool> tryBool(std::string_view key) const;
+
+private:
+    const Json& value_;
+    QStringList path_;
+};
+
+// Encoding: a double that JSON can hold, else a JsonEncodingError at `path`.
+Json finiteNumber(double value, const QStringList& path);
+
+} // namespace stridelog::jsoncoding
