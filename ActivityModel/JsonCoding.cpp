@@ -76,6 +76,18 @@ QByteArray dump(const Json& value)
     return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+QByteArray dump(const OrderedJson& value)
+{
+    const std::string text = value.dump(-1, ' ', false, OrderedJson::error_handler_t::strict);
+    return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QByteArray dumpSortedPretty(const Json& value)
+{
+    const std::string text = value.dump(2, ' ', false, Json::error_handler_t::strict);
+    return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
+}
+
 QString toQString(const Json& textValue)
 {
     const auto& s = textValue.get_ref<const std::string&>();
@@ -253,6 +265,8 @@ Json finiteNumber(double value, const QStringList& path)
         throw JsonEncodingError(JsonEncodingError::Kind::invalidValue, path,
             QStringLiteral("Unable to encode %1 directly in JSON.").arg(value));
     }
+    if (value == std::floor(value) && value >= -9223372036854775808.0 && value < 9223372036854775808.0)
+        return Json(static_cast<int64_t>(value));
     return Json(value);
 }
 

@@ -4,6 +4,7 @@
 // readable paths in errors) and small helpers for building trees to encode.
 // Keep this header out of public headers: it pulls in nlohmann/json.
 #include "ActivityModel/JsonError.h"
+#include "ActivityModel/RawValue.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -18,7 +19,8 @@
 
 namespace stridelog::jsoncoding {
 
-using Json = nlohmann::json;
+using Json = nlohmann::json; // parsed trees (members kept in sorted order)
+using OrderedJson = nlohmann::ordered_json; // trees to encode in insertion order
 
 [[noreturn]] void fail(JsonDecodingError::Kind kind, const QStringList& path, const QString& description);
 [[noreturn]] void failType(const QStringList& path, const char* expected, const Json& found);
@@ -80,6 +82,25 @@ private:
 };
 
 // Encoding: a double that JSON can hold, else a JsonEncodingError at `path`.
+// A whole value within the 64-bit range is written without a fraction (10,
+// not 10.0), as a typed coder does.
 Json finiteNumber(double value, const QStringList& path);
+QByteArray dump(const OrderedJson& value);
+// Sorted keys at every level, two-space indentation, one member per line.
+QByteArray dumpSortedPretty(const Json& value);
+
+// A member holding the raw text of an enumeration (see RawValue.h): a text
+// that names no case is a dataCorrupted error naming the type.
+template <typename E>
+E requireRaw(const ObjectReader& object, std::string_view key, const char* typeName)
+{
+    const QString text = object.requireString(key);
+    const auto value = fromRawValue<E>(text);
+    if (!value) {
+        fail(JsonDecodingError::Kind::dataCorrupted, object.pathTo(key),
+            QStringLiteral("Cannot initialize %1 from invalid String value %2").arg(QLatin1StringView(typeName), text));
+    }
+    return *value;
+}
 
 } // namespace stridelog::jsoncoding
