@@ -112,28 +112,4 @@ DisplayKey::Kind DisplayKey::kind() const
     return Kind::unknown;
 }
 
-QString rawValue(DisplayKey::Kind kind)
-{
-    switch (kind) {
-    case DisplayKey::Kind::uuid:
-        return QStringLiteral("uuid");
-    case DisplayKey::Kind::vms:
-        return QStringLiteral("vms");
-    case DisplayKey::Kind::geo:
-        return QStringLiteral("geo");
-    case DisplayKey::Kind::unknown:
-        break;
-    }
-    return QStringLiteral("unknown");
-}
-
-std::optional<DisplayKey::Kind> displayKeyKindFromRawValue(QStringView raw)
-{
-    for (const DisplayKey::Kind kind : kDisplayKeyKindAllCases) {
-        if (raw == rawValue(kind))
-            return kind;
-    }
-    return std::nullopt;
-}
-
 } // namespace stridelog

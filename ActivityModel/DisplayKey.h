@@ -1,6 +1,8 @@
 #pragma once
 // The stable identity of a display: every count, heat grid and stored display
 // row is keyed by it, so the same screen must get the same key every time.
+#include "ActivityModel/RawValue.h"
+
 #include <QHashFunctions>
 #include <QSizeF>
 #include <QString>
@@ -48,11 +50,15 @@ struct DisplayKey {
     }
 };
 
-inline constexpr std::array<DisplayKey::Kind, 4> kDisplayKeyKindAllCases {
-    DisplayKey::Kind::uuid, DisplayKey::Kind::vms, DisplayKey::Kind::geo, DisplayKey::Kind::unknown
+template <>
+struct RawValues<DisplayKey::Kind> {
+    static constexpr std::array<std::pair<DisplayKey::Kind, const char*>, 4> table { {
+        { DisplayKey::Kind::uuid, "uuid" },
+        { DisplayKey::Kind::vms, "vms" },
+        { DisplayKey::Kind::geo, "geo" },
+        { DisplayKey::Kind::unknown, "unknown" },
+    } };
 };
-QString rawValue(DisplayKey::Kind kind);
-std::optional<DisplayKey::Kind> displayKeyKindFromRawValue(QStringView raw);
 
 inline size_t qHash(const DisplayKey& key, size_t seed = 0) noexcept { return qHash(key.string, seed); }
 

@@ -20,30 +20,6 @@ bool withinEstimate(double reportedMM, double points)
 
 } // namespace
 
-QString rawValue(ScaleSource source)
-{
-    switch (source) {
-    case ScaleSource::reported:
-        return QStringLiteral("reported");
-    case ScaleSource::clamped:
-        return QStringLiteral("clamped");
-    case ScaleSource::fallback:
-        return QStringLiteral("fallback");
-    case ScaleSource::manual:
-        break;
-    }
-    return QStringLiteral("manual");
-}
-
-std::optional<ScaleSource> scaleSourceFromRawValue(QStringView raw)
-{
-    for (const ScaleSource source : kScaleSourceAllCases) {
-        if (raw == rawValue(source))
-            return source;
-    }
-    return std::nullopt;
-}
-
 DisplayScale DisplayScale::fromPointsPerInch(double pointsPerInch, ScaleSource source)
 {
     return DisplayScale(Odometry::metresPerInch / pointsPerInch, pointsPerInch, source);

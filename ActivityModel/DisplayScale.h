@@ -2,6 +2,8 @@
 // How many metres one point of the global coordinate space covers on a
 // display, and where that figure came from. The one place where a display's
 // physical scale is worked out is Odometry::scale.
+#include "ActivityModel/RawValue.h"
+
 #include <QSizeF>
 #include <QString>
 
@@ -17,11 +19,15 @@ enum class ScaleSource {
     manual, // from the diagonal the user entered
 };
 
-inline constexpr std::array<ScaleSource, 4> kScaleSourceAllCases {
-    ScaleSource::reported, ScaleSource::clamped, ScaleSource::fallback, ScaleSource::manual
+template <>
+struct RawValues<ScaleSource> {
+    static constexpr std::array<std::pair<ScaleSource, const char*>, 4> table { {
+        { ScaleSource::reported, "reported" },
+        { ScaleSource::clamped, "clamped" },
+        { ScaleSource::fallback, "fallback" },
+        { ScaleSource::manual, "manual" },
+    } };
 };
-QString rawValue(ScaleSource source);
-std::optional<ScaleSource> scaleSourceFromRawValue(QStringView raw);
 
 struct DisplayScale {
     double metresPerPoint = 0;

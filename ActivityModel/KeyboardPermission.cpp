@@ -2,30 +2,6 @@
 
 namespace stridelog {
 
-QString rawValue(KeyboardAvailability availability)
-{
-    switch (availability) {
-    case KeyboardAvailability::unavailable:
-        return QStringLiteral("unavailable");
-    case KeyboardAvailability::off:
-        return QStringLiteral("off");
-    case KeyboardAvailability::on:
-        return QStringLiteral("on");
-    case KeyboardAvailability::paused:
-        break;
-    }
-    return QStringLiteral("paused");
-}
-
-std::optional<KeyboardAvailability> keyboardAvailabilityFromRawValue(QStringView raw)
-{
-    for (const KeyboardAvailability availability : kKeyboardAvailabilityAllCases) {
-        if (raw == rawValue(availability))
-            return availability;
-    }
-    return std::nullopt;
-}
-
 KeyboardAvailability KeyboardPermissionState::availability() const
 {
     switch (m_case) {

@@ -2,6 +2,8 @@
 // The one state machine that decides what keyboard counting is doing: a pure
 // function from (state, event) to the next state and the effects the sender
 // carries out, in order. No timers, no I/O, no state of its own.
+#include "ActivityModel/RawValue.h"
+
 #include <QString>
 
 #include <array>
@@ -13,12 +15,15 @@ namespace stridelog {
 // How the widgets present key counting.
 enum class KeyboardAvailability { unavailable, off, on, paused };
 
-inline constexpr std::array<KeyboardAvailability, 4> kKeyboardAvailabilityAllCases {
-    KeyboardAvailability::unavailable, KeyboardAvailability::off, KeyboardAvailability::on,
-    KeyboardAvailability::paused
+template <>
+struct RawValues<KeyboardAvailability> {
+    static constexpr std::array<std::pair<KeyboardAvailability, const char*>, 4> table { {
+        { KeyboardAvailability::unavailable, "unavailable" },
+        { KeyboardAvailability::off, "off" },
+        { KeyboardAvailability::on, "on" },
+        { KeyboardAvailability::paused, "paused" },
+    } };
 };
-QString rawValue(KeyboardAvailability availability);
-std::optional<KeyboardAvailability> keyboardAvailabilityFromRawValue(QStringView raw);
 
 class KeyboardPermissionState {
 public:

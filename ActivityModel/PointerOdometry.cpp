@@ -142,28 +142,6 @@ StepOutcome distance(QPointF from, QPointF to, const DisplayMap& map)
 
 } // namespace Odometry
 
-QString rawValue(Odometry::Rejection rejection)
-{
-    switch (rejection) {
-    case Odometry::Rejection::jump:
-        return QStringLiteral("jump");
-    case Odometry::Rejection::offDisplay:
-        return QStringLiteral("offDisplay");
-    case Odometry::Rejection::invalid:
-        break;
-    }
-    return QStringLiteral("invalid");
-}
-
-std::optional<Odometry::Rejection> rejectionFromRawValue(QStringView raw)
-{
-    for (const Odometry::Rejection rejection : Odometry::kRejectionAllCases) {
-        if (raw == rawValue(rejection))
-            return rejection;
-    }
-    return std::nullopt;
-}
-
 Odometry::StepOutcome PointerTracker::record(std::optional<QPointF> point, const DisplayMap& map)
 {
     if (!point) {

@@ -4,6 +4,7 @@
 // usual one- or two-display step nor clips unless the step changes display.
 #include "ActivityModel/DisplayKey.h"
 #include "ActivityModel/OdometerDisplay.h"
+#include "ActivityModel/RawValue.h"
 
 #include <QPointF>
 #include <QString>
@@ -24,8 +25,6 @@ enum class Rejection {
     invalid, // a coordinate is NaN or infinite
 };
 
-inline constexpr std::array<Rejection, 3> kRejectionAllCases { Rejection::jump, Rejection::offDisplay,
-    Rejection::invalid };
 
 // The metres of one step per display, in the order the displays were met.
 // Small and inline: a step touches one display, two when it changes display.
@@ -96,8 +95,14 @@ StepOutcome distance(QPointF from, QPointF to, const DisplayMap& map);
 
 } // namespace Odometry
 
-QString rawValue(Odometry::Rejection rejection);
-std::optional<Odometry::Rejection> rejectionFromRawValue(QStringView raw);
+template <>
+struct RawValues<Odometry::Rejection> {
+    static constexpr std::array<std::pair<Odometry::Rejection, const char*>, 3> table { {
+        { Odometry::Rejection::jump, "jump" },
+        { Odometry::Rejection::offDisplay, "offDisplay" },
+        { Odometry::Rejection::invalid, "invalid" },
+    } };
+};
 
 // Holds the previous pointer sample; owned by one caller (the engine).
 class PointerTracker {

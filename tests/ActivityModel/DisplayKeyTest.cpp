@@ -86,9 +86,9 @@ TEST(DisplayKey, KindByCaseSensitivePrefix)
     };
     for (const auto& [text, kind] : rows)
         EXPECT_EQ(DisplayKey(text).kind(), kind) << text.toStdString();
-    for (const DisplayKey::Kind kind : kDisplayKeyKindAllCases)
-        EXPECT_EQ(displayKeyKindFromRawValue(rawValue(kind)), kind);
-    EXPECT_FALSE(displayKeyKindFromRawValue(u"UUID").has_value());
+    for (const DisplayKey::Kind kind : allCases<DisplayKey::Kind>())
+        EXPECT_EQ(fromRawValue<DisplayKey::Kind>(rawValue(kind)), kind);
+    EXPECT_FALSE(fromRawValue<DisplayKey::Kind>(u"UUID").has_value());
 }
 
 TEST(DisplayKey, EqualityOrderAndHashAreByText)

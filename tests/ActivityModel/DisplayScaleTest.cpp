@@ -127,8 +127,8 @@ TEST(DisplayScale, FallbackAndEquality)
 
 TEST(ScaleSource, RawValues)
 {
-    for (const ScaleSource source : kScaleSourceAllCases)
-        EXPECT_EQ(scaleSourceFromRawValue(rawValue(source)), source);
+    for (const ScaleSource source : allCases<ScaleSource>())
+        EXPECT_EQ(fromRawValue<ScaleSource>(rawValue(source)), source);
     EXPECT_EQ(rawValue(ScaleSource::clamped), QStringLiteral("clamped"));
-    EXPECT_FALSE(scaleSourceFromRawValue(u"Manual").has_value());
+    EXPECT_FALSE(fromRawValue<ScaleSource>(u"Manual").has_value());
 }

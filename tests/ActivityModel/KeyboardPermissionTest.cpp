@@ -174,9 +174,9 @@ TEST(KeyboardPermissionState, AvailabilityAndCounting)
 
 TEST(KeyboardAvailability, RawValuesRoundTripAndRejectOthers)
 {
-    for (const KeyboardAvailability availability : kKeyboardAvailabilityAllCases)
-        EXPECT_EQ(keyboardAvailabilityFromRawValue(rawValue(availability)), availability);
+    for (const KeyboardAvailability availability : allCases<KeyboardAvailability>())
+        EXPECT_EQ(fromRawValue<KeyboardAvailability>(rawValue(availability)), availability);
     EXPECT_EQ(rawValue(KeyboardAvailability::paused), QStringLiteral("paused"));
-    EXPECT_FALSE(keyboardAvailabilityFromRawValue(u"On").has_value());
-    EXPECT_FALSE(keyboardAvailabilityFromRawValue(u"").has_value());
+    EXPECT_FALSE(fromRawValue<KeyboardAvailability>(u"On").has_value());
+    EXPECT_FALSE(fromRawValue<KeyboardAvailability>(u"").has_value());
 }

@@ -158,10 +158,10 @@ TEST(OdometryStep, MapEqualityIgnoresOrder)
 
 TEST(OdometryRejection, RawValues)
 {
-    for (const Rejection rejection : Odometry::kRejectionAllCases)
-        EXPECT_EQ(rejectionFromRawValue(rawValue(rejection)), rejection);
+    for (const Rejection rejection : allCases<Rejection>())
+        EXPECT_EQ(fromRawValue<Rejection>(rawValue(rejection)), rejection);
     EXPECT_EQ(rawValue(Rejection::offDisplay), QStringLiteral("offDisplay"));
-    EXPECT_FALSE(rejectionFromRawValue(u"offdisplay").has_value());
+    EXPECT_FALSE(fromRawValue<Rejection>(u"offdisplay").has_value());
 }
 
 TEST(PointerTracker, FirstPointAndGapsStartAfresh)
