@@ -1,5 +1,7 @@
 #include "ActivityModel/DisplayKey.h"
 
+#include "ActivityModel/ModelJson.h"
+
 #include <QList>
 #include <QStringView>
 #include <QTextBoundaryFinder>
@@ -111,5 +113,16 @@ DisplayKey::Kind DisplayKey::kind() const
         return Kind::geo;
     return Kind::unknown;
 }
+
+namespace jsoncoding {
+
+OrderedJson encodeTree(const DisplayKey& key) { return OrderedJson(toStd(key.string)); }
+
+DisplayKey decodeDisplayKey(const Json& value, const QStringList& path)
+{
+    return DisplayKey(readString(value, path));
+}
+
+} // namespace jsoncoding
 
 } // namespace stridelog

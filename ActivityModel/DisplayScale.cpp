@@ -1,5 +1,7 @@
 #include "ActivityModel/DisplayScale.h"
 
+#include "ActivityModel/ModelJson.h"
+
 #include <cmath>
 
 namespace stridelog {
@@ -94,5 +96,49 @@ double metresPerPoint(QSizeF boundsPoints, QSizeF screenSizeMM)
 }
 
 } // namespace Odometry
+
+QByteArray DisplayScale::toJson() const { return jsoncoding::dump(jsoncoding::encodeTree(*this, {})); }
+
+DisplayScale DisplayScale::fromJson(QByteArrayView json)
+{
+    return jsoncoding::decodeDisplayScale(jsoncoding::parse(json), {});
+}
+
+namespace jsoncoding {
+
+OrderedJson encodeTree(const DisplayScale& scale, const QStringList& path)
+{
+    OrderedJson object = OrderedJson::object();
+    object["metresPerPoint"] = finiteNumber(scale.metresPerPoint, path + QStringList { QStringLiteral("metresPerPoint") });
+    object["pointsPerInch"] = finiteNumber(scale.pointsPerInch, path + QStringList { QStringLiteral("pointsPerInch") });
+    object["source"] = toStd(rawValue(scale.source));
+    return object;
+}
+
+DisplayScale decodeDisplayScale(const Json& value, const QStringList& path)
+{
+    const ObjectReader object(value, path);
+    return DisplayScale(object.requireDouble("metresPerPoint"), object.requireDouble("pointsPerInch"),
+        requireRaw<ScaleSource>(object, "source", "ScaleSource"));
+}
+
+OrderedJson encodeSize(QSizeF size, const QStringList& path)
+{
+    return OrderedJson::array({ finiteNumber(size.width(), path + QStringList { QStringLiteral("Index 0") }),
+        finiteNumber(size.height(), path + QStringList { QStringLiteral("Index 1") }) });
+}
+
+QSizeF decodeSize(const Json& value, const QStringList& path)
+{
+    if (!value.is_array())
+        failType(path, "an unkeyed container (array)", value);
+    // Like any unkeyed reader: two numbers are read, further ones ignored.
+    if (value.size() < 2)
+        fail(JsonDecodingError::Kind::valueNotFound, path, QStringLiteral("Unkeyed container is at end."));
+    return QSizeF(readDouble(value[0], path + QStringList { QStringLiteral("Index 0") }),
+        readDouble(value[1], path + QStringList { QStringLiteral("Index 1") }));
+}
+
+} // namespace jsoncoding
 
 } // namespace stridelog

@@ -4,6 +4,8 @@
 // physical scale is worked out is Odometry::scale.
 #include "ActivityModel/RawValue.h"
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QSizeF>
 #include <QString>
 
@@ -45,6 +47,13 @@ struct DisplayScale {
     static DisplayScale fromPointsPerInch(double pointsPerInch, ScaleSource source);
     // 110 points per inch, source fallback.
     static const DisplayScale& fallback();
+
+    // {"metresPerPoint":…,"pointsPerInch":…,"source":"reported"}. Throws
+    // JsonEncodingError for a figure that is not finite.
+    QByteArray toJson() const;
+    // Every member required; a source outside the four raw texts fails.
+    // Throws JsonDecodingError.
+    static DisplayScale fromJson(QByteArrayView json);
 
     friend bool operator==(const DisplayScale& a, const DisplayScale& b)
     {

@@ -1,4 +1,5 @@
 #include "ActivityModel/DisplayKey.h"
+#include "ActivityModel/ModelJson.h"
 #include "TestSupport/QtPrinters.h"
 
 #include <gtest/gtest.h>
@@ -100,4 +101,18 @@ TEST(DisplayKey, EqualityOrderAndHashAreByText)
     EXPECT_EQ(qHash(a), qHash(DisplayKey(QStringLiteral("geo:1x1"))));
     EXPECT_EQ(std::hash<DisplayKey>()(b), std::hash<DisplayKey>()(DisplayKey(QStringLiteral("uuid:A"))));
     EXPECT_EQ(a.description(), QStringLiteral("geo:1x1"));
+}
+
+TEST(DisplayKeyJson, AnyStringIsAKeyAndOtherTypesFail)
+{
+    using namespace stridelog::jsoncoding;
+    EXPECT_EQ(dump(encodeTree(DisplayKey(QStringLiteral("uuid:A,B")))), QByteArray(R"("uuid:A,B")"));
+    EXPECT_EQ(decodeDisplayKey(parse("\"not a key form\""), {}).string, QStringLiteral("not a key form"));
+    EXPECT_EQ(decodeDisplayKey(parse("\"\""), {}).kind(), DisplayKey::Kind::unknown);
+    try {
+        decodeDisplayKey(parse("42"), {});
+        ADD_FAILURE() << "a number decoded as a display key";
+    } catch (const JsonDecodingError& error) {
+        EXPECT_EQ(error.kind(), JsonDecodingError::Kind::typeMismatch);
+    }
 }

@@ -1,4 +1,5 @@
 #include "ActivityModel/DisplayScale.h"
+#include "ActivityModel/JsonError.h"
 #include "TestSupport/QtPrinters.h"
 
 #include <gtest/gtest.h>
@@ -131,4 +132,36 @@ TEST(ScaleSource, RawValues)
         EXPECT_EQ(fromRawValue<ScaleSource>(rawValue(source)), source);
     EXPECT_EQ(rawValue(ScaleSource::clamped), QStringLiteral("clamped"));
     EXPECT_FALSE(fromRawValue<ScaleSource>(u"Manual").has_value());
+}
+
+TEST(DisplayScaleJson, RoundTripsWithMembersInOrder)
+{
+    const DisplayScale scale(0.0002, 127, ScaleSource::reported);
+    EXPECT_EQ(scale.toJson(), QByteArray(R"({"metresPerPoint":0.0002,"pointsPerInch":127,"source":"reported"})"));
+    EXPECT_EQ(DisplayScale::fromJson(scale.toJson()), scale);
+}
+
+TEST(DisplayScaleJson, RejectsUnknownSourceMissingMembersAndNonFiniteFigures)
+{
+    const struct {
+        const char* json;
+        JsonDecodingError::Kind kind;
+    } rows[] = {
+        { R"({"metresPerPoint":0.0002,"pointsPerInch":127,"source":"Reported"})", JsonDecodingError::Kind::dataCorrupted },
+        { R"({"metresPerPoint":0.0002,"source":"reported"})", JsonDecodingError::Kind::keyNotFound },
+        { R"({"metresPerPoint":"0.0002","pointsPerInch":127,"source":"reported"})", JsonDecodingError::Kind::typeMismatch },
+        { R"({"metresPerPoint":null,"pointsPerInch":127,"source":"reported"})", JsonDecodingError::Kind::valueNotFound },
+        { R"([1,2])", JsonDecodingError::Kind::typeMismatch },
+        { R"({"metresPerPoint":0.0002,"pointsPerInch":127,)", JsonDecodingError::Kind::dataCorrupted },
+    };
+    for (const auto& row : rows) {
+        try {
+            DisplayScale::fromJson(QByteArrayView(row.json));
+            ADD_FAILURE() << row.json << " decoded";
+        } catch (const JsonDecodingError& error) {
+            EXPECT_EQ(error.kind(), row.kind) << row.json;
+        }
+    }
+    EXPECT_THROW(DisplayScale(std::numeric_limits<double>::quiet_NaN(), 1, ScaleSource::manual).toJson(),
+        JsonEncodingError);
 }
