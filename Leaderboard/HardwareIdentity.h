@@ -1,0 +1,26 @@
+#pragma once
+// This machine's stable hardware identity for the player record's binding:
+// derived from the systemd machine id by a keyed one-way hash, so neither the
+// record nor anything else of ours ever holds the raw id.
+#include <QString>
+
+#include <optional>
+
+namespace stridelog {
+
+namespace HardwareIdentity {
+
+// The identity of the machine whose id file is at `path`: HMAC-SHA-256 keyed
+// with the 128-bit machine id over a constant of this application, its first
+// 16 bytes written as an upper-case UUID (the scheme of systemd's
+// application-specific machine ids). Absent when the file is missing,
+// unreadable, or holds no valid, initialised id.
+std::optional<QString> read(const QString& path = QStringLiteral("/etc/machine-id"));
+
+// The same derivation from an id's text (32 hexadecimal digits, optionally
+// followed by a line break).
+std::optional<QString> fromMachineID(const QByteArray& machineIDText);
+
+} // namespace HardwareIdentity
+
+} // namespace stridelog

@@ -1,0 +1,150 @@
+#include "Leaderboard/ModelFamily.h"
+
+#include <QFile>
+#include <QHash>
+
+#include <unicode/uchar.h>
+
+namespace stridelog {
+
+namespace {
+
+struct FamilyName {
+    ModelFamily::Value value;
+    const char* raw;
+};
+
+constexpr FamilyName kFamilies[] = {
+    { ModelFamily::macBookPro, "MacBook Pro" },
+    { ModelFamily::macBookAir, "MacBook Air" },
+    { ModelFamily::iMac, "iMac" },
+    { ModelFamily::macMini, "Mac mini" },
+    { ModelFamily::macStudio, "Mac Studio" },
+    { ModelFamily::macPro, "Mac Pro" },
+    { ModelFamily::mac, "Mac" },
+};
+
+// Whole identifiers of the newer kind, whose letters alone ("Mac") say nothing.
+const QHash<QString, ModelFamily::Value>& identifierTable()
+{
+    static const QHash<QString, ModelFamily::Value> table = [] {
+        const std::pair<ModelFamily::Value, std::initializer_list<const char*>> rows[] = {
+            { ModelFamily::macBookPro,
+              { "Mac14,5", "Mac14,6", "Mac14,7", "Mac14,9", "Mac14,10", "Mac15,3", "Mac15,6", "Mac15,7", "Mac15,8",
+                "Mac15,9", "Mac15,10", "Mac15,11", "Mac16,1", "Mac16,5", "Mac16,6", "Mac16,7", "Mac16,8" } },
+            { ModelFamily::macBookAir, { "Mac14,2", "Mac14,15", "Mac15,12", "Mac15,13", "Mac16,12", "Mac16,13" } },
+            { ModelFamily::iMac, { "Mac15,4", "Mac15,5", "Mac16,2", "Mac16,3" } },
+            { ModelFamily::macMini, { "Mac14,3", "Mac14,12", "Mac16,10", "Mac16,11" } },
+            { ModelFamily::macStudio, { "Mac13,1", "Mac13,2", "Mac14,13", "Mac14,14", "Mac15,14", "Mac16,9" } },
+            { ModelFamily::macPro, { "Mac14,8" } },
+        };
+        QHash<QString, ModelFamily::Value> built;
+        for (const auto& [family, identifiers] : rows) {
+            for (const char* identifier : identifiers)
+                built.insert(QString::fromLatin1(identifier), family);
+        }
+        return built;
+    }();
+    return table;
+}
+
+// Space separators and the tab; line breaks are not trimmed.
+bool isTrimmable(char32_t c)
+{
+    return c == U'\t' || u_charType(static_cast<UChar32>(c)) == U_SPACE_SEPARATOR;
+}
+
+QList<char32_t> toScalars(const QString& text)
+{
+    QList<char32_t> scalars;
+    for (char32_t c : text.toUcs4())
+        scalars.append(c);
+    return scalars;
+}
+
+} // namespace
+
+ModelFamily ModelFamily::fromModelIdentifier(const std::optional<QString>& identifier)
+{
+    if (!identifier)
+        return mac;
+    const QList<char32_t> scalars = toScalars(*identifier);
+    qsizetype begin = 0;
+    qsizetype end = scalars.size();
+    while (begin < end && isTrimmable(scalars[begin]))
+        ++begin;
+    while (end > begin && isTrimmable(scalars[end - 1]))
+        --end;
+    if (begin == end)
+        return mac;
+    const QList<char32_t> trimmedScalars = scalars.mid(begin, end - begin);
+    const QString trimmed = QString::fromUcs4(trimmedScalars.constData(), trimmedScalars.size());
+
+    const auto& table = identifierTable();
+    const auto found = table.constFind(trimmed);
+    if (found != table.cend())
+        return *found;
+
+    qsizetype letters = 0;
+    while (letters < trimmedScalars.size() && u_hasBinaryProperty(static_cast<UChar32>(trimmedScalars[letters]), UCHAR_ALPHABETIC))
+        ++letters;
+    const QString run = QString::fromUcs4(trimmedScalars.constData(), letters);
+    if (run == u"MacBookPro")
+        return macBookPro;
+    if (run == u"MacBookAir")
+        return macBookAir;
+    if (run == u"iMac" || run == u"iMacPro")
+        return iMac;
+    if (run == u"Macmini")
+        return macMini;
+    if (run == u"MacPro")
+        return macPro;
+    return mac;
+}
+
+std::optional<ModelFamily> ModelFamily::fromRawValue(QStringView raw)
+{
+    for (const FamilyName& entry : kFamilies) {
+        if (raw == QLatin1StringView(entry.raw))
+            return ModelFamily(entry.value);
+    }
+    return std::nullopt;
+}
+
+QList<ModelFamily> ModelFamily::allCases()
+{
+    QList<ModelFamily> all;
+    for (const FamilyName& entry : kFamilies)
+        all.append(entry.value);
+    return all;
+}
+
+QString ModelFamily::rawValue() const
+{
+    for (const FamilyName& entry : kFamilies) {
+        if (entry.value == m_value)
+            return QString::fromLatin1(entry.raw);
+    }
+    return QStringLiteral("Mac");
+}
+
+std::optional<QString> ModelFamily::readModelIdentifier(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    // The DMI product name is short; a longer file is not one.
+    QByteArray bytes = file.read(256);
+    while (bytes.endsWith('\n'))
+        bytes.chop(1);
+    if (bytes.isEmpty())
+        return std::nullopt;
+    return QString::fromUtf8(bytes);
+}
+
+size_t qHash(ModelFamily family, size_t seed)
+{
+    return qHash(family.rawValue(), seed);
+}
+
+} // namespace stridelog

@@ -1,0 +1,204 @@
+#include "Leaderboard/PlayerRecord.h"
+
+#include "Leaderboard/JsonCoding.h"
+
+#include <QCryptographicHash>
+#include <QDebug>
+#include <QRandomGenerator>
+
+#include <cmath>
+
+namespace stridelog {
+
+namespace {
+
+QString base64(const QByteArray& bytes)
+{
+    return QString::fromLatin1(bytes.toBase64());
+}
+
+// Standard Base64 with padding, nothing else.
+QByteArray fromBase64(const QString& text)
+{
+    const QByteArray encoded = text.toLatin1();
+    if (encoded.size() % 4 != 0 || text.size() != encoded.size())
+        json::fail("Invalid Base64");
+    const auto result = QByteArray::fromBase64Encoding(encoded, QByteArray::AbortOnBase64DecodingErrors);
+    if (!result)
+        json::fail("Invalid Base64");
+    return *result;
+}
+
+Instant fromUnixNumber(const json::Json& object, const char* key)
+{
+    return Instant::fromUnix(json::reqDouble(object, key));
+}
+
+} // namespace
+
+PlayerRecord::PlayerRecord(QString playerID, QString deviceID, QString deviceToken, QString name, QString tag,
+                           bool hidden, std::optional<QString> recoveryKey, std::optional<Instant> recoveryKeyRotatedAt,
+                           std::optional<bool> recoveryKeyAwaitsStamp, QByteArray hardwareSalt,
+                           QByteArray hardwareHash, QString environment, Instant linkedAt)
+    : m_playerID(std::move(playerID))
+    , m_deviceID(std::move(deviceID))
+    , m_deviceToken(std::move(deviceToken))
+    , m_name(std::move(name))
+    , m_tag(std::move(tag))
+    , m_hidden(hidden)
+    , m_recoveryKey(std::move(recoveryKey))
+    , m_recoveryKeyRotatedAt(recoveryKeyRotatedAt)
+    , m_recoveryKeyAwaitsStamp(recoveryKeyAwaitsStamp)
+    , m_hardwareSalt(std::move(hardwareSalt))
+    , m_hardwareHash(std::move(hardwareHash))
+    , m_environment(std::move(environment))
+    , m_linkedAt(linkedAt)
+{
+}
+
+QByteArray PlayerRecord::keychainData() const
+{
+    json::Json object = json::Json::object();
+    object["deviceID"] = json::fromString(m_deviceID);
+    object["deviceToken"] = json::fromString(m_deviceToken);
+    object["environment"] = json::fromString(m_environment);
+    object["hardwareHash"] = json::fromString(base64(m_hardwareHash));
+    object["hardwareSalt"] = json::fromString(base64(m_hardwareSalt));
+    object["hidden"] = m_hidden;
+    object["linkedAt"] = m_linkedAt.toUnix();
+    object["name"] = json::fromString(m_name);
+    object["playerID"] = json::fromString(m_playerID);
+    if (m_recoveryKey)
+        object["recoveryKey"] = json::fromString(*m_recoveryKey);
+    if (m_recoveryKeyAwaitsStamp)
+        object["recoveryKeyAwaitsStamp"] = *m_recoveryKeyAwaitsStamp;
+    if (m_recoveryKeyRotatedAt)
+        object["recoveryKeyRotatedAt"] = m_recoveryKeyRotatedAt->toUnix();
+    object["tag"] = json::fromString(m_tag);
+    return json::dump(object);
+}
+
+std::optional<PlayerRecord> PlayerRecord::fromKeychainData(const QByteArray& data)
+{
+    try {
+        const json::Json object = json::parse(data);
+        json::requireObject(object, "record");
+        const std::optional<double> rotatedAt = json::optDouble(object, "recoveryKeyRotatedAt");
+        return PlayerRecord(json::reqString(object, "playerID"), json::reqString(object, "deviceID"),
+                            json::reqString(object, "deviceToken"), json::reqString(object, "name"),
+                            json::reqString(object, "tag"), json::reqBool(object, "hidden"),
+                            json::optString(object, "recoveryKey"),
+                            rotatedAt ? std::optional<Instant>(Instant::fromUnix(*rotatedAt)) : std::nullopt,
+                            json::optBool(object, "recoveryKeyAwaitsStamp"),
+                            fromBase64(json::reqString(object, "hardwareSalt")),
+                            fromBase64(json::reqString(object, "hardwareHash")),
+                            json::reqString(object, "environment"), fromUnixNumber(object, "linkedAt"));
+    } catch (const WireDecodeError&) {
+        return std::nullopt;
+    }
+}
+
+PlayerSummary PlayerRecord::summary() const
+{
+    return PlayerSummary { m_name, m_tag, m_hidden, m_recoveryKey.has_value() };
+}
+
+bool PlayerRecord::matchesHardware(const QString& identity) const
+{
+    return hardwareHash(m_hardwareSalt, identity) == m_hardwareHash;
+}
+
+PlayerRecord PlayerRecord::rebinding(const QByteArray& salt, const QString& identity) const
+{
+    PlayerRecord copy = *this;
+    copy.m_hardwareSalt = salt;
+    copy.m_hardwareHash = hardwareHash(salt, identity);
+    return copy;
+}
+
+PlayerRecord PlayerRecord::replacingRecoveryKey(const QString& key) const
+{
+    PlayerRecord copy = *this;
+    copy.m_recoveryKey = key;
+    copy.m_recoveryKeyRotatedAt.reset();
+    copy.m_recoveryKeyAwaitsStamp = true;
+    return copy;
+}
+
+PlayerRecord PlayerRecord::stamped(std::optional<Instant> rotatedAt) const
+{
+    PlayerRecord copy = *this;
+    copy.m_recoveryKeyRotatedAt = rotatedAt;
+    copy.m_recoveryKeyAwaitsStamp.reset();
+    return copy;
+}
+
+bool PlayerRecord::recoveryKeyIsStale(std::optional<Instant> serverRotatedAt) const
+{
+    if (!m_recoveryKey)
+        return false;
+    if (m_recoveryKeyAwaitsStamp.value_or(false))
+        return false;
+    if (!serverRotatedAt && !m_recoveryKeyRotatedAt)
+        return false;
+    if (!serverRotatedAt || !m_recoveryKeyRotatedAt)
+        return true;
+    return std::abs(*serverRotatedAt - *m_recoveryKeyRotatedAt) >= 1.0;
+}
+
+RecoveryKeyStatus PlayerRecord::recoveryKeyStatus(bool stale) const
+{
+    if (!m_recoveryKey)
+        return RecoveryKeyStatus::notStored;
+    return stale ? RecoveryKeyStatus::rotatedElsewhere : RecoveryKeyStatus::stored;
+}
+
+QByteArray PlayerRecord::hardwareHash(const QByteArray& salt, const QString& identity)
+{
+    return sha256(salt + identity.toUtf8());
+}
+
+QString PlayerRecord::description() const
+{
+    return QStringLiteral("PlayerRecord(") + m_name + QStringLiteral(" #") + m_tag + QStringLiteral(", ")
+        + m_environment + QLatin1Char(')');
+}
+
+ReflectionChildren PlayerRecord::reflection() const
+{
+    return {
+        { QStringLiteral("name"), m_name },
+        { QStringLiteral("tag"), m_tag },
+        { QStringLiteral("hidden"), m_hidden },
+        { QStringLiteral("environment"), m_environment },
+    };
+}
+
+QDebug operator<<(QDebug debug, const PlayerRecord& record)
+{
+    QDebugStateSaver saver(debug);
+    debug.noquote().nospace() << record.description();
+    return debug;
+}
+
+QByteArray sha256(const QByteArray& bytes)
+{
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+}
+
+QByteArray randomBytes(qsizetype count)
+{
+    QByteArray bytes;
+    if (count <= 0)
+        return bytes;
+    bytes.resize(count);
+    qsizetype filled = 0;
+    while (filled < count) {
+        const quint32 word = QRandomGenerator::system()->generate();
+        for (int i = 0; i < 4 && filled < count; ++i)
+            bytes[filled++] = static_cast<char>((word >> (8 * i)) & 0xFF);
+    }
+    return bytes;
+}
+
+} // namespace stridelog
