@@ -1,0 +1,48 @@
+#pragma once
+// Helpers shared by the support kit's tests.
+#include "ORVCoreKit/ORVClock.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+namespace orv::test {
+
+// POSIX permission bits of a file or folder (-1 when it does not exist).
+int permissions(const QString& path);
+
+// Processes events until the condition holds or the deadline passes.
+bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 5000);
+
+// A clock the test moves by hand.
+class FakeClock {
+public:
+    explicit FakeClock(stridelog::Instant start = stridelog::Instant(800'000'000.0))
+        : now_(std::make_shared<std::atomic<double>>(start.secondsSinceReference))
+    {
+    }
+    stridelog::Instant now() const { return stridelog::Instant(now_->load()); }
+    void set(stridelog::Instant t) { now_->store(t.secondsSinceReference); }
+    void advance(double seconds) { now_->store(now_->load() + seconds); }
+    ORVClock clock() const
+    {
+        auto state = now_;
+        return [state] { return stridelog::Instant(state->load()); };
+    }
+
+private:
+    std::shared_ptr<std::atomic<double>> now_;
+};
+
+// Runs `count` copies of this test program, each running only the test
+// ORVChildProcess.Run with ORV_CHILD_ROLE=role and ORV_CHILD_ARG=argument,
+// all at once. Answers each child's standard output; fails the calling test
+// when a child fails.
+QStringList runChildren(const QString& role, const QString& argument, int count);
+
+} // namespace orv::test
