@@ -1,20 +1,20 @@
 #include "Leaderboard/LeaderboardError.h"
 
+#include "ActivityModel/RawValue.h"
+
 namespace stridelog {
 
+template <>
+struct RawValues<NameRefusal::Reason> {
+    static constexpr std::array<std::pair<NameRefusal::Reason, const char*>, 4> table { {
+        { NameRefusal::Reason::format, "format" },
+        { NameRefusal::Reason::reserved, "reserved" },
+        { NameRefusal::Reason::blocked, "blocked" },
+        { NameRefusal::Reason::rateLimited, "rate_limited" },
+    } };
+};
+
 namespace {
-
-struct ReasonText {
-    NameRefusal::Reason reason;
-    const char16_t* raw;
-};
-
-constexpr ReasonText kReasons[] = {
-    { NameRefusal::Reason::format, u"format" },
-    { NameRefusal::Reason::reserved, u"reserved" },
-    { NameRefusal::Reason::blocked, u"blocked" },
-    { NameRefusal::Reason::rateLimited, u"rate_limited" },
-};
 
 const char* reasonWhat(NameRefusal::Reason reason)
 {
@@ -41,28 +41,18 @@ NameRefusal::NameRefusal(Reason reason, std::optional<Instant> retryAt)
 
 std::optional<NameRefusal::Reason> NameRefusal::reasonFromRawValue(QStringView raw)
 {
-    for (const ReasonText& entry : kReasons) {
-        if (raw == QStringView(entry.raw))
-            return entry.reason;
-    }
-    return std::nullopt;
+    return fromRawValue<Reason>(raw);
 }
 
 QString NameRefusal::rawValue(Reason reason)
 {
-    for (const ReasonText& entry : kReasons) {
-        if (entry.reason == reason)
-            return QString::fromUtf16(entry.raw);
-    }
-    return QString();
+    return stridelog::rawValue(reason);
 }
 
 QList<NameRefusal::Reason> NameRefusal::allReasons()
 {
-    QList<Reason> all;
-    for (const ReasonText& entry : kReasons)
-        all.append(entry.reason);
-    return all;
+    const auto cases = allCases<Reason>();
+    return QList<Reason>(cases.cbegin(), cases.cend());
 }
 
 const char* NameRefusal::what() const noexcept

@@ -1,5 +1,7 @@
 #include "Leaderboard/ModelFamily.h"
 
+#include "ActivityModel/RawValue.h"
+
 #include <QFile>
 #include <QHash>
 
@@ -7,22 +9,20 @@
 
 namespace stridelog {
 
+template <>
+struct RawValues<ModelFamily::Value> {
+    static constexpr std::array<std::pair<ModelFamily::Value, const char*>, 7> table { {
+        { ModelFamily::macBookPro, "MacBook Pro" },
+        { ModelFamily::macBookAir, "MacBook Air" },
+        { ModelFamily::iMac, "iMac" },
+        { ModelFamily::macMini, "Mac mini" },
+        { ModelFamily::macStudio, "Mac Studio" },
+        { ModelFamily::macPro, "Mac Pro" },
+        { ModelFamily::mac, "Mac" },
+    } };
+};
+
 namespace {
-
-struct FamilyName {
-    ModelFamily::Value value;
-    const char* raw;
-};
-
-constexpr FamilyName kFamilies[] = {
-    { ModelFamily::macBookPro, "MacBook Pro" },
-    { ModelFamily::macBookAir, "MacBook Air" },
-    { ModelFamily::iMac, "iMac" },
-    { ModelFamily::macMini, "Mac mini" },
-    { ModelFamily::macStudio, "Mac Studio" },
-    { ModelFamily::macPro, "Mac Pro" },
-    { ModelFamily::mac, "Mac" },
-};
 
 // Whole identifiers of the newer kind, whose letters alone ("Mac") say nothing.
 const QHash<QString, ModelFamily::Value>& identifierTable()
@@ -104,28 +104,21 @@ ModelFamily ModelFamily::fromModelIdentifier(const std::optional<QString>& ident
 
 std::optional<ModelFamily> ModelFamily::fromRawValue(QStringView raw)
 {
-    for (const FamilyName& entry : kFamilies) {
-        if (raw == QLatin1StringView(entry.raw))
-            return ModelFamily(entry.value);
-    }
-    return std::nullopt;
+    const auto value = stridelog::fromRawValue<Value>(raw);
+    return value ? std::optional<ModelFamily>(*value) : std::nullopt;
 }
 
 QList<ModelFamily> ModelFamily::allCases()
 {
     QList<ModelFamily> all;
-    for (const FamilyName& entry : kFamilies)
-        all.append(entry.value);
+    for (Value value : stridelog::allCases<Value>())
+        all.append(value);
     return all;
 }
 
 QString ModelFamily::rawValue() const
 {
-    for (const FamilyName& entry : kFamilies) {
-        if (entry.value == m_value)
-            return QString::fromLatin1(entry.raw);
-    }
-    return QStringLiteral("Mac");
+    return stridelog::rawValue(m_value);
 }
 
 std::optional<QString> ModelFamily::readModelIdentifier(const QString& path)

@@ -1,6 +1,6 @@
 #include "Leaderboard/PlayerRecord.h"
 
-#include "Leaderboard/JsonCoding.h"
+#include "Leaderboard/WireCoding.h"
 
 #include <QCryptographicHash>
 #include <QDebug>
@@ -18,20 +18,16 @@ QString base64(const QByteArray& bytes)
 }
 
 // Standard Base64 with padding, nothing else.
-QByteArray fromBase64(const QString& text)
+QByteArray requireBase64(const wire::ObjectReader& object, std::string_view key)
 {
+    const QString text = object.requireString(key);
     const QByteArray encoded = text.toLatin1();
-    if (encoded.size() % 4 != 0 || text.size() != encoded.size())
-        json::fail("Invalid Base64");
-    const auto result = QByteArray::fromBase64Encoding(encoded, QByteArray::AbortOnBase64DecodingErrors);
-    if (!result)
-        json::fail("Invalid Base64");
-    return *result;
-}
-
-Instant fromUnixNumber(const json::Json& object, const char* key)
-{
-    return Instant::fromUnix(json::reqDouble(object, key));
+    const auto decoded = QByteArray::fromBase64Encoding(encoded, QByteArray::AbortOnBase64DecodingErrors);
+    if (encoded.size() % 4 != 0 || text.size() != encoded.size() || !decoded) {
+        jsoncoding::fail(JsonDecodingError::Kind::dataCorrupted, object.pathTo(key),
+                         QStringLiteral("Encountered Data is not valid Base64."));
+    }
+    return *decoded;
 }
 
 } // namespace
@@ -58,42 +54,42 @@ PlayerRecord::PlayerRecord(QString playerID, QString deviceID, QString deviceTok
 
 QByteArray PlayerRecord::keychainData() const
 {
-    json::Json object = json::Json::object();
-    object["deviceID"] = json::fromString(m_deviceID);
-    object["deviceToken"] = json::fromString(m_deviceToken);
-    object["environment"] = json::fromString(m_environment);
-    object["hardwareHash"] = json::fromString(base64(m_hardwareHash));
-    object["hardwareSalt"] = json::fromString(base64(m_hardwareSalt));
+    // Sorted keys come from the tree itself.
+    wire::Json object = wire::Json::object();
+    object["deviceID"] = wire::text(m_deviceID);
+    object["deviceToken"] = wire::text(m_deviceToken);
+    object["environment"] = wire::text(m_environment);
+    object["hardwareHash"] = wire::text(base64(m_hardwareHash));
+    object["hardwareSalt"] = wire::text(base64(m_hardwareSalt));
     object["hidden"] = m_hidden;
-    object["linkedAt"] = m_linkedAt.toUnix();
-    object["name"] = json::fromString(m_name);
-    object["playerID"] = json::fromString(m_playerID);
+    object["linkedAt"] = wire::number(m_linkedAt.toUnix(), "linkedAt");
+    object["name"] = wire::text(m_name);
+    object["playerID"] = wire::text(m_playerID);
     if (m_recoveryKey)
-        object["recoveryKey"] = json::fromString(*m_recoveryKey);
+        object["recoveryKey"] = wire::text(*m_recoveryKey);
     if (m_recoveryKeyAwaitsStamp)
         object["recoveryKeyAwaitsStamp"] = *m_recoveryKeyAwaitsStamp;
     if (m_recoveryKeyRotatedAt)
-        object["recoveryKeyRotatedAt"] = m_recoveryKeyRotatedAt->toUnix();
-    object["tag"] = json::fromString(m_tag);
-    return json::dump(object);
+        object["recoveryKeyRotatedAt"] = wire::number(m_recoveryKeyRotatedAt->toUnix(), "recoveryKeyRotatedAt");
+    object["tag"] = wire::text(m_tag);
+    return jsoncoding::dump(object);
 }
 
 std::optional<PlayerRecord> PlayerRecord::fromKeychainData(const QByteArray& data)
 {
     try {
-        const json::Json object = json::parse(data);
-        json::requireObject(object, "record");
-        const std::optional<double> rotatedAt = json::optDouble(object, "recoveryKeyRotatedAt");
-        return PlayerRecord(json::reqString(object, "playerID"), json::reqString(object, "deviceID"),
-                            json::reqString(object, "deviceToken"), json::reqString(object, "name"),
-                            json::reqString(object, "tag"), json::reqBool(object, "hidden"),
-                            json::optString(object, "recoveryKey"),
+        const wire::Json tree = jsoncoding::parse(data);
+        const wire::ObjectReader object(tree, {});
+        const std::optional<double> rotatedAt = object.optionalDouble("recoveryKeyRotatedAt");
+        return PlayerRecord(object.requireString("playerID"), object.requireString("deviceID"),
+                            object.requireString("deviceToken"), object.requireString("name"),
+                            object.requireString("tag"), object.requireBool("hidden"),
+                            object.optionalString("recoveryKey"),
                             rotatedAt ? std::optional<Instant>(Instant::fromUnix(*rotatedAt)) : std::nullopt,
-                            json::optBool(object, "recoveryKeyAwaitsStamp"),
-                            fromBase64(json::reqString(object, "hardwareSalt")),
-                            fromBase64(json::reqString(object, "hardwareHash")),
-                            json::reqString(object, "environment"), fromUnixNumber(object, "linkedAt"));
-    } catch (const WireDecodeError&) {
+                            wire::optionalBool(object, "recoveryKeyAwaitsStamp"), requireBase64(object, "hardwareSalt"),
+                            requireBase64(object, "hardwareHash"), object.requireString("environment"),
+                            Instant::fromUnix(object.requireDouble("linkedAt")));
+    } catch (const JsonDecodingError&) {
         return std::nullopt;
     }
 }

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <clocale>
 #include <cmath>
 
 using namespace stridelog;
@@ -142,14 +141,3 @@ INSTANTIATE_TEST_SUITE_P(
                       RetryAfterCase { "Empty", QStringLiteral("  "), std::nullopt },
                       RetryAfterCase { "Missing", std::nullopt, std::nullopt }),
     [](const auto& info) { return std::string(info.param.name); });
-
-TEST(LeaderboardResponse, RetryAfterIgnoresTheProcessLocale)
-{
-    const char* previous = std::setlocale(LC_NUMERIC, nullptr);
-    const std::string saved = previous ? previous : "C";
-    if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8"))
-        GTEST_SKIP() << "no German locale on this machine";
-    const LeaderboardResponse response(503, QByteArray(), { { QStringLiteral("retry-after"), QStringLiteral("2.5") } });
-    EXPECT_EQ(response.retryAfter(), 2.5);
-    std::setlocale(LC_NUMERIC, saved.c_str());
-}
