@@ -1,6 +1,7 @@
 #include "Platform/Calendar.h"
 
 #include "Platform/IcuSupport.h"
+#include "Platform/Locale.h"
 #include "Platform/TimeZoneData.h"
 
 #include <unicode/gregocal.h>
@@ -239,6 +240,11 @@ std::optional<int64_t> DateComponents::value(CalendarUnit unit) const
 
 Calendar::Calendar(const TimeZone& zone)
     : d_(std::make_shared<const Data>(zone, 1, 1))
+{
+}
+
+Calendar::Calendar(const TimeZone& zone, const Locale& locale)
+    : d_(std::make_shared<const Data>(zone, locale.firstWeekday(), locale.minimumDaysInFirstWeek()))
 {
 }
 

@@ -16,6 +16,8 @@
 
 namespace stridelog {
 
+class Locale;
+
 enum class CalendarUnit {
     era,
     year,
@@ -67,6 +69,8 @@ class Calendar {
 public:
     // Sunday first, one day enough for the first week of a year.
     explicit Calendar(const TimeZone& zone = TimeZone::current());
+    // Week rules of the locale's region (de_DE: Monday, four days).
+    Calendar(const TimeZone& zone, const Locale& locale);
     static Calendar gregorian(const TimeZone& zone) { return Calendar(zone); }
 
     TimeZone timeZone() const;

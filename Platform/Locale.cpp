@@ -1,0 +1,132 @@
+#include "Platform/Locale.h"
+
+#include "Platform/IcuSupport.h"
+
+#include <unicode/calendar.h>
+#include <unicode/dcfmtsym.h>
+#include <unicode/locid.h>
+#include <unicode/ulocdata.h>
+
+#include <memory>
+
+namespace stridelog {
+
+namespace {
+
+icu::Locale icuLocale(const QString& identifier)
+{
+    return icu::Locale(identifier.toUtf8().constData());
+}
+
+QString latin1(const char* text)
+{
+    return text == nullptr ? QString() : QString::fromLatin1(text);
+}
+
+} // namespace
+
+Locale::Locale(const QString& identifier)
+{
+    const QByteArray bytes = identifier.trimmed().toUtf8();
+    if (bytes.isEmpty() || bytes == "C" || bytes == "POSIX") {
+        identifier_ = bytes.isEmpty() ? QString() : QStringLiteral("en_US_POSIX");
+        return;
+    }
+    icu::Locale locale;
+    if (bytes.contains('-') && !bytes.contains('_')) {
+        UErrorCode status = U_ZERO_ERROR;
+        locale = icu::Locale::forLanguageTag(bytes.constData(), status);
+        if (U_FAILURE(status))
+            locale = icu::Locale::getRoot();
+    } else {
+        locale = icu::Locale::createCanonical(bytes.constData());
+    }
+    identifier_ = locale.isBogus() ? QString() : latin1(locale.getName());
+}
+
+Locale Locale::current()
+{
+    return Locale(QLocale().name());
+}
+
+QString Locale::languageCode() const
+{
+    return latin1(icuLocale(identifier_).getLanguage());
+}
+
+std::optional<QString> Locale::regionCode() const
+{
+    const QString region = latin1(icuLocale(identifier_).getCountry());
+    if (region.isEmpty())
+        return std::nullopt;
+    return region;
+}
+
+std::optional<QString> Locale::scriptCode() const
+{
+    const QString script = latin1(icuLocale(identifier_).getScript());
+    if (script.isEmpty())
+        return std::nullopt;
+    return script;
+}
+
+MeasurementSystem Locale::measurementSystem() const
+{
+    UErrorCode status = U_ZERO_ERROR;
+    const UMeasurementSystem system = ulocdata_getMeasurementSystem(identifier_.toUtf8().constData(), &status);
+    if (U_FAILURE(status))
+        return MeasurementSystem::metric;
+    switch (system) {
+    case UMS_US:
+        return MeasurementSystem::us;
+    case UMS_UK:
+        return MeasurementSystem::uk;
+    default:
+        return MeasurementSystem::metric;
+    }
+}
+
+int Locale::firstWeekday() const
+{
+    UErrorCode status = U_ZERO_ERROR;
+    const std::unique_ptr<icu::Calendar> cal(icu::Calendar::createInstance(icuLocale(identifier_), status));
+    if (U_FAILURE(status) || !cal)
+        return 1;
+    return static_cast<int>(cal->getFirstDayOfWeek(status));
+}
+
+int Locale::minimumDaysInFirstWeek() const
+{
+    UErrorCode status = U_ZERO_ERROR;
+    const std::unique_ptr<icu::Calendar> cal(icu::Calendar::createInstance(icuLocale(identifier_), status));
+    if (U_FAILURE(status) || !cal)
+        return 1;
+    return static_cast<int>(cal->getMinimalDaysInFirstWeek());
+}
+
+QString Locale::decimalSeparator() const
+{
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::DecimalFormatSymbols symbols(icuLocale(identifier_), status);
+    if (U_FAILURE(status))
+        return QStringLiteral(".");
+    return icusupport::toQString(symbols.getSymbol(icu::DecimalFormatSymbols::kDecimalSeparatorSymbol));
+}
+
+QString Locale::groupingSeparator() const
+{
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::DecimalFormatSymbols symbols(icuLocale(identifier_), status);
+    if (U_FAILURE(status))
+        return QStringLiteral(",");
+    return icusupport::toQString(symbols.getSymbol(icu::DecimalFormatSymbols::kGroupingSeparatorSymbol));
+}
+
+QLocale Locale::toQLocale() const
+{
+    if (identifier_.isEmpty() || identifier_ == QStringLiteral("en_US_POSIX"))
+        return QLocale::c();
+    return QLocale(identifier_.section(u'@', 0, 0));
+}
+
+} // namespace stridelog

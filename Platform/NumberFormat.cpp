@@ -1,0 +1,167 @@
+#include "Platform/NumberFormat.h"
+
+#include "Platform/IcuSupport.h"
+
+#include <unicode/numberformatter.h>
+
+#include <algorithm>
+#include <list>
+#include <mutex>
+
+namespace stridelog {
+
+namespace {
+
+namespace number = icu::number;
+
+// The range the formatter accepts for digit counts.
+constexpr int kMaxDigits = 999;
+
+int clampFraction(int digits)
+{
+    return std::clamp(digits, 0, kMaxDigits);
+}
+
+int clampSignificant(int digits)
+{
+    return std::clamp(digits, 1, kMaxDigits);
+}
+
+UNumberFormatRoundingMode icuRounding(RoundingMode mode)
+{
+    switch (mode) {
+    case RoundingMode::ceiling:
+        return UNUM_ROUND_CEILING;
+    case RoundingMode::floor:
+        return UNUM_ROUND_FLOOR;
+    case RoundingMode::down:
+        return UNUM_ROUND_DOWN;
+    case RoundingMode::up:
+        return UNUM_ROUND_UP;
+    case RoundingMode::halfEven:
+        return UNUM_ROUND_HALFEVEN;
+    case RoundingMode::halfDown:
+        return UNUM_ROUND_HALFDOWN;
+    case RoundingMode::halfUp:
+        return UNUM_ROUND_HALFUP;
+    }
+    return UNUM_ROUND_HALFEVEN;
+}
+
+number::Precision precisionOf(const NumberFormatOptions& o)
+{
+    if (o.minimumSignificantDigits || o.maximumSignificantDigits) {
+        const int maxDigits = clampSignificant(o.maximumSignificantDigits.value_or(o.minimumSignificantDigits.value_or(1)));
+        const int minDigits = std::min(clampSignificant(o.minimumSignificantDigits.value_or(1)), maxDigits);
+        return number::Precision::minMaxSignificantDigits(minDigits, maxDigits);
+    }
+    const int minDigits = clampFraction(o.minimumFractionDigits.value_or(0));
+    const int maxDigits = std::max(minDigits, clampFraction(o.maximumFractionDigits.value_or(std::max(minDigits, 6))));
+    return number::Precision::minMaxFraction(minDigits, maxDigits);
+}
+
+} // namespace
+
+NumberFormatOptions NumberFormatOptions::fractionDigits(int digits, bool grouping, RoundingMode rounding)
+{
+    NumberFormatOptions options;
+    options.minimumFractionDigits = digits;
+    options.maximumFractionDigits = digits;
+    options.usesGrouping = grouping;
+    options.roundingMode = rounding;
+    return options;
+}
+
+NumberFormatOptions NumberFormatOptions::significantDigits(int digits, bool grouping, RoundingMode rounding)
+{
+    NumberFormatOptions options;
+    options.minimumSignificantDigits = digits;
+    options.maximumSignificantDigits = digits;
+    options.usesGrouping = grouping;
+    options.roundingMode = rounding;
+    return options;
+}
+
+// ICU's localized formatter is immutable and safe to use from several threads.
+struct NumberFormat::Data {
+    Locale locale;
+    NumberFormatOptions options;
+    number::LocalizedNumberFormatter formatter;
+
+    Data(const Locale& l, const NumberFormatOptions& o)
+        : locale(l)
+        , options(o)
+        , formatter(number::NumberFormatter::withLocale(icu::Locale(l.identifier().toUtf8().constData()))
+                  .precision(precisionOf(o))
+                  .roundingMode(icuRounding(o.roundingMode))
+                  .grouping(o.usesGrouping ? UNUM_GROUPING_AUTO : UNUM_GROUPING_OFF)
+                  .integerWidth(number::IntegerWidth::zeroFillTo(std::clamp(o.minimumIntegerDigits, 0, kMaxDigits))))
+    {
+    }
+
+    QString finish(number::FormattedNumber&& result, UErrorCode status) const
+    {
+        if (U_FAILURE(status))
+            return QString();
+        const icu::UnicodeString text = result.toString(status);
+        if (U_FAILURE(status))
+            return QString();
+        return icusupport::toQString(text);
+    }
+};
+
+NumberFormat::NumberFormat(const Locale& locale, const NumberFormatOptions& options)
+    : d_(std::make_shared<const Data>(locale, options))
+{
+}
+
+NumberFormat NumberFormat::cached(const Locale& locale, const NumberFormatOptions& options)
+{
+    // Most recently used first; a handful of locale and precision pairs are in
+    // use at any time, so a short list does.
+    static std::mutex mutex;
+    static std::list<NumberFormat> recent;
+    constexpr size_t kCapacity = 48;
+    const std::lock_guard lock(mutex);
+    for (auto it = recent.begin(); it != recent.end(); ++it) {
+        if (it->d_->locale == locale && it->d_->options == options) {
+            recent.splice(recent.begin(), recent, it);
+            return recent.front();
+        }
+    }
+    recent.emplace_front(locale, options);
+    if (recent.size() > kCapacity)
+        recent.pop_back();
+    return recent.front();
+}
+
+const Locale& NumberFormat::locale() const
+{
+    return d_->locale;
+}
+
+const NumberFormatOptions& NumberFormat::options() const
+{
+    return d_->options;
+}
+
+QString NumberFormat::format(double value) const
+{
+    UErrorCode status = U_ZERO_ERROR;
+    QString text = d_->finish(d_->formatter.formatDouble(value, status), status);
+    return text.isNull() ? QString::number(value) : text;
+}
+
+QString NumberFormat::format(int64_t value) const
+{
+    UErrorCode status = U_ZERO_ERROR;
+    QString text = d_->finish(d_->formatter.formatInt(value, status), status);
+    return text.isNull() ? QString::number(value) : text;
+}
+
+QString formatNumber(double value, const Locale& locale, const NumberFormatOptions& options)
+{
+    return NumberFormat::cached(locale, options).format(value);
+}
+
+} // namespace stridelog

@@ -1,0 +1,70 @@
+#pragma once
+// Locale-aware rendering of numbers with an exact precision and an explicit
+// rounding rule. A NumberFormat is immutable and may be shared between threads.
+#include "Platform/Locale.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+namespace stridelog {
+
+// How a value between two representable results is resolved.
+enum class RoundingMode {
+    ceiling, // toward +infinity
+    floor, // toward -infinity
+    down, // toward zero (truncate)
+    up, // away from zero
+    halfEven, // nearest; ties to the even neighbour (banker's rounding)
+    halfDown, // nearest; ties toward zero
+    halfUp, // nearest; ties away from zero (2.5 -> 3, -2.5 -> -3)
+};
+
+struct NumberFormatOptions {
+    // Fraction digits shown: trailing zeros are kept up to the minimum and
+    // digits beyond the maximum are rounded away. Unset: up to 6 digits.
+    std::optional<int> minimumFractionDigits;
+    std::optional<int> maximumFractionDigits;
+    // Significant digits; when either is set they decide the precision and the
+    // fraction-digit settings are ignored.
+    std::optional<int> minimumSignificantDigits;
+    std::optional<int> maximumSignificantDigits;
+    bool usesGrouping = true; // the locale's digit grouping (1,234 / 1.234 / 1 234)
+    RoundingMode roundingMode = RoundingMode::halfEven;
+    int minimumIntegerDigits = 1; // 0.5 with 0 shows as ".5"
+
+    // Exactly `digits` fraction digits.
+    static NumberFormatOptions fractionDigits(int digits, bool grouping = true, RoundingMode rounding = RoundingMode::halfEven);
+    // Exactly `digits` significant digits.
+    static NumberFormatOptions significantDigits(int digits, bool grouping = true, RoundingMode rounding = RoundingMode::halfEven);
+
+    friend bool operator==(const NumberFormatOptions&, const NumberFormatOptions&) = default;
+};
+
+class NumberFormat {
+public:
+    NumberFormat(const Locale& locale, const NumberFormatOptions& options);
+
+    // A formatter from a small process-wide cache: building one costs far more
+    // than formatting with it.
+    static NumberFormat cached(const Locale& locale, const NumberFormatOptions& options);
+
+    const Locale& locale() const;
+    const NumberFormatOptions& options() const;
+
+    // "1,234.57" (en_US), "1.234,57" (de_DE), "1 234,57" (fr_FR, narrow
+    // no-break space). Not-a-number and infinities show as the locale writes them.
+    QString format(double value) const;
+    QString format(int64_t value) const;
+
+private:
+    struct Data;
+    std::shared_ptr<const Data> d_;
+};
+
+// One-off convenience over NumberFormat::cached.
+QString formatNumber(double value, const Locale& locale, const NumberFormatOptions& options);
+
+} // namespace stridelog
