@@ -115,14 +115,16 @@ double readDouble(const Json& value, const QStringList& path)
 
 std::optional<int64_t> exactInteger(const Json& value)
 {
-    if (value.is_number_integer())
-        return value.get<int64_t>();
+    // Unsigned first: is_number_integer() is true for unsigned numbers too, and
+    // reading 2^63 or more as int64 would wrap to a negative value.
     if (value.is_number_unsigned()) {
         const auto u = value.get<uint64_t>();
         if (u > static_cast<uint64_t>(std::numeric_limits<int64_t>::max()))
             return std::nullopt;
         return static_cast<int64_t>(u);
     }
+    if (value.is_number_integer())
+        return value.get<int64_t>();
     if (value.is_number_float()) {
         const double d = value.get<double>();
         // 2^63 is the first double past the int64 range.

@@ -155,6 +155,69 @@ Json number(double value, std::string_view key)
     return jsoncoding::finiteNumber(value, { QString::fromUtf8(key.data(), static_cast<qsizetype>(key.size())) });
 }
 
+OrderedJson orderedNumber(double value, std::string_view key)
+{
+    const Json number = wire::number(value, key);
+    if (number.is_number_integer())
+        return OrderedJson(number.get<int64_t>());
+    return OrderedJson(number.get<double>());
+}
+
+OrderedJson orderedText(const QString& value)
+{
+    return OrderedJson(value.toStdString());
+}
+
+OrderedJson orderedDate(Instant instant)
+{
+    return orderedText(WireDate::format(instant));
+}
+
+MonthKey readMonthKey(const Json& value, const QStringList& path)
+{
+    const QString textValue = jsoncoding::readString(value, path);
+    const std::optional<MonthKey> month = MonthKey::fromString(textValue);
+    if (!month)
+        jsoncoding::fail(JsonDecodingError::Kind::dataCorrupted, path, QStringLiteral("Not a month key: ") + textValue);
+    return *month;
+}
+
+MonthKey requireMonthKey(const ObjectReader& object, std::string_view key)
+{
+    return readMonthKey(object.require(key), object.pathTo(key));
+}
+
+double decodeDouble(const Json& value, const QStringList& path)
+{
+    return jsoncoding::readDouble(value, path);
+}
+
+Standing decodeStanding(const Json& value, const QStringList& path)
+{
+    const ObjectReader object(value, path);
+    Standing standing;
+    standing.rank = optionalInt(object, "rank");
+    standing.players = optionalInt(object, "players").value_or(0);
+    standing.percentile = optionalInt(object, "percentile");
+    standing.value = object.optionalDouble("value");
+    standing.open = optionalBool(object, "open").value_or(false);
+    return standing;
+}
+
+OrderedJson encodeStanding(const Standing& standing)
+{
+    OrderedJson object = OrderedJson::object();
+    if (standing.rank)
+        object["rank"] = *standing.rank;
+    object["players"] = standing.players;
+    if (standing.percentile)
+        object["percentile"] = *standing.percentile;
+    if (standing.value)
+        object["value"] = orderedNumber(*standing.value, "value");
+    object["open"] = standing.open;
+    return object;
+}
+
 } // namespace wire
 
 } // namespace stridelog
