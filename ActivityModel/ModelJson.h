@@ -1,10 +1,15 @@
 #pragma once
 // Internal to the data model's .cpp files: JSON tree codecs of values that
 // other values embed (a definition inside a resolved challenge, ...).
+#include "ActivityModel/CalendarKeys.h"
 #include "ActivityModel/ChallengeCatalog.h"
 #include "ActivityModel/DisplayKey.h"
+#include "ActivityModel/DisplayRecord.h"
 #include "ActivityModel/DisplayScale.h"
+#include "ActivityModel/HourRows.h"
 #include "ActivityModel/JsonCoding.h"
+#include "ActivityModel/LocalHour.h"
+#include "ActivityModel/Totals.h"
 
 namespace stridelog::jsoncoding {
 
@@ -22,5 +27,40 @@ DisplayScale decodeDisplayScale(const Json& value, const QStringList& path);
 // A size is the two-element array [width, height].
 OrderedJson encodeSize(QSizeF size, const QStringList& path);
 QSizeF decodeSize(const Json& value, const QStringList& path);
+OrderedJson encodeTree(const DisplayRecord& record, const QStringList& path);
+DisplayRecord decodeDisplayRecord(const Json& value, const QStringList& path);
+OrderedJson encodeTree(const DisplaySighting& sighting, const QStringList& path);
+DisplaySighting decodeDisplaySighting(const Json& value, const QStringList& path);
+
+// Calendar keys as their text; a malformed key is a dataCorrupted error
+// "Not a day key: <text>" / "Not a month key: <text>".
+OrderedJson encodeTree(const DayKey& day);
+DayKey decodeDayKey(const Json& value, const QStringList& path);
+OrderedJson encodeTree(const MonthKey& month);
+MonthKey decodeMonthKey(const Json& value, const QStringList& path);
+// {"hourStart":<seconds since 2001-01-01Z>,"utcOffset":…,"day":"…","hour":…},
+// every member required.
+OrderedJson encodeTree(const LocalHour& hour, const QStringList& path);
+LocalHour decodeLocalHour(const Json& value, const QStringList& path);
+
+// Totals and click totals decode forgivingly (see Totals.h); a day total
+// requires both members.
+OrderedJson encodeTree(const ClickTotals& clicks);
+ClickTotals decodeClickTotals(const Json& value, const QStringList& path);
+OrderedJson encodeTree(const Totals& totals, const QStringList& path);
+Totals decodeTotals(const Json& value, const QStringList& path);
+OrderedJson encodeTree(const DayTotal& dayTotal, const QStringList& path);
+DayTotal decodeDayTotal(const Json& value, const QStringList& path);
+
+// Hourly rows: every member required.
+InputDevice decodeInputDevice(const Json& value, const QStringList& path);
+OrderedJson encodeTree(const HourBucket& bucket, const QStringList& path);
+HourBucket decodeHourBucket(const Json& value, const QStringList& path);
+OrderedJson encodeTree(const KeyHour& keyHour, const QStringList& path);
+KeyHour decodeKeyHour(const Json& value, const QStringList& path);
+OrderedJson encodeTree(const DayStat& stat, const QStringList& path);
+DayStat decodeDayStat(const Json& value, const QStringList& path);
+OrderedJson encodeTree(const DisplayDay& displayDay);
+DisplayDay decodeDisplayDay(const Json& value, const QStringList& path);
 
 } // namespace stridelog::jsoncoding

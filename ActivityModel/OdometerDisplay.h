@@ -16,6 +16,9 @@
 
 namespace stridelog {
 
+class DayKey;
+struct DisplaySighting; // ActivityModel/DisplayRecord.h
+
 struct OdometerDisplay {
     std::uint32_t id = 0; // the system's identifier while connected
     DisplayKey key;
@@ -37,6 +40,8 @@ struct OdometerDisplay {
     double aspectRatio() const;
     // The source the display would have without a manual diagonal.
     ScaleSource detectedSource() const;
+    // What the engine reports of this display for a local day.
+    DisplaySighting sighting(const DayKey& day) const;
 
     friend bool operator==(const OdometerDisplay& a, const OdometerDisplay& b);
 };

@@ -1,0 +1,31 @@
+#pragma once
+// Small builders shared by the data-model tests: keys, local hours and rows.
+#include "ActivityModel/CalendarKeys.h"
+#include "ActivityModel/HourRows.h"
+#include "ActivityModel/LocalHour.h"
+#include "Platform/Calendar.h"
+#include "Platform/Instant.h"
+#include "Platform/TimeZone.h"
+
+namespace stridelog::fixtures {
+
+inline DayKey day(const char* text) { return *DayKey::fromString(QString::fromLatin1(text)); }
+
+inline Instant at(const char* iso) { return *Instant::fromIso8601(QString::fromLatin1(iso)); }
+
+inline Calendar calendarIn(const char* zone)
+{
+    return Calendar(TimeZone::fromIdentifier(QString::fromLatin1(zone)).value_or(TimeZone::utc()));
+}
+
+// The UTC hour that starts at the given ISO instant.
+inline LocalHour utcHour(const char* iso) { return LocalHour::containing(at(iso), Calendar(TimeZone::utc())); }
+
+inline HourBucket bucket(const LocalHour& hour, const char* display, double distanceM, ClickTotals clicks = {},
+    double scrollM = 0, int64_t scrollSessions = 0)
+{
+    return HourBucket { hour, DisplayKey(QString::fromLatin1(display)), InputDevice::any, distanceM, clicks, scrollM,
+        scrollSessions };
+}
+
+} // namespace stridelog::fixtures
