@@ -108,7 +108,7 @@ QString playerText(const Player& player)
 
 // ---- Player and devices -----------------------------------------------------------
 
-Player Player::fromJson(const QByteArray& json)
+Player Player::fromJson(QByteArrayView json)
 {
     return decodeBody(json, decodePlayer);
 }
@@ -128,7 +128,7 @@ ReflectionChildren Device::reflection() const
     return { { QStringLiteral("id"), id } };
 }
 
-Device Device::fromJson(const QByteArray& json)
+Device Device::fromJson(QByteArrayView json)
 {
     return decodeBody(json, decodeDevice);
 }
@@ -138,7 +138,7 @@ QByteArray Device::toJson() const
     return dumpOrdered(encodeDevice(*this));
 }
 
-LinkedDevice LinkedDevice::fromJson(const QByteArray& json)
+LinkedDevice LinkedDevice::fromJson(QByteArrayView json)
 {
     return decodeBody(json, decodeLinkedDevice);
 }
@@ -165,7 +165,7 @@ QList<NameSource> allNameSources()
     return { NameSource::proposed, NameSource::generated };
 }
 
-NameSource nameSourceFromJson(const QByteArray& json)
+NameSource nameSourceFromJson(QByteArrayView json)
 {
     return decodeBody(json, decodeNameSource);
 }
@@ -183,7 +183,7 @@ QString JoinAnswer::description() const
         + QStringLiteral(", ") + rawValue(nameSource) + QLatin1Char(')');
 }
 
-JoinAnswer JoinAnswer::fromJson(const QByteArray& json)
+JoinAnswer JoinAnswer::fromJson(QByteArrayView json)
 {
     return decodeBody(json, [](const Json& value, const QStringList& path) {
         const ObjectReader object(value, path);
@@ -216,7 +216,7 @@ QString LinkAnswer::description() const
     return QStringLiteral("LinkAnswer(") + playerText(player) + QStringLiteral(", ") + device.description() + QLatin1Char(')');
 }
 
-LinkAnswer LinkAnswer::fromJson(const QByteArray& json)
+LinkAnswer LinkAnswer::fromJson(QByteArrayView json)
 {
     return decodeBody(json, [](const Json& value, const QStringList& path) {
         const ObjectReader object(value, path);
@@ -241,7 +241,7 @@ QString AddDeviceAnswer::description() const
     return QStringLiteral("AddDeviceAnswer(") + device.description() + QLatin1Char(')');
 }
 
-AddDeviceAnswer AddDeviceAnswer::fromJson(const QByteArray& json)
+AddDeviceAnswer AddDeviceAnswer::fromJson(QByteArrayView json)
 {
     return decodeBody(json, [](const Json& value, const QStringList& path) {
         const ObjectReader object(value, path);
@@ -258,7 +258,7 @@ AddDeviceAnswer AddDeviceAnswer::fromJson(const QByteArray& json)
 
 // ---- Move code, account, rename and leave ------------------------------------------
 
-LinkCode LinkCode::fromJson(const QByteArray& json)
+LinkCode LinkCode::fromJson(QByteArrayView json)
 {
     return decodeBody(json, [](const Json& value, const QStringList& path) {
         const ObjectReader object(value, path);
@@ -274,7 +274,7 @@ QByteArray LinkCode::toJson() const
     return dumpOrdered(object);
 }
 
-MeAnswer MeAnswer::fromJson(const QByteArray& json)
+MeAnswer MeAnswer::fromJson(QByteArrayView json)
 {
     return decodeBody(json, [](const Json& value, const QStringList& path) {
         const ObjectReader object(value, path);
@@ -334,7 +334,7 @@ QByteArray MeAnswer::toJson() const
     return dumpOrdered(object);
 }
 
-RenameAnswer RenameAnswer::fromJson(const QByteArray& json)
+RenameAnswer RenameAnswer::fromJson(QByteArrayView json)
 {
     return decodeBody(json, [](const Json& value, const QStringList& path) {
         const ObjectReader object(value, path);
@@ -352,7 +352,7 @@ QByteArray RenameAnswer::toJson() const
     return dumpOrdered(object);
 }
 
-LeaveAnswer LeaveAnswer::fromJson(const QByteArray& json)
+LeaveAnswer LeaveAnswer::fromJson(QByteArrayView json)
 {
     return decodeBody(json, [](const Json& value, const QStringList& path) {
         const ObjectReader object(value, path);

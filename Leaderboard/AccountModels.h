@@ -13,6 +13,7 @@
 #include "Platform/Instant.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -31,7 +32,7 @@ struct Player {
     QString tag; // "tag", required: shown after the name as "#" and the tag
     bool hidden = false; // "hidden": the name is not shown on boards
 
-    static Player fromJson(const QByteArray& json);
+    static Player fromJson(QByteArrayView json);
     QByteArray toJson() const;
     friend bool operator==(const Player&, const Player&) = default;
 };
@@ -46,7 +47,7 @@ struct Device {
     // One child, "id".
     ReflectionChildren reflection() const;
 
-    static Device fromJson(const QByteArray& json);
+    static Device fromJson(QByteArrayView json);
     QByteArray toJson() const;
     friend bool operator==(const Device&, const Device&) = default;
 };
@@ -59,7 +60,7 @@ struct LinkedDevice {
     std::optional<Instant> lastPostAt; // "last_post_at"
     bool isThisMac = false; // "this": the computer that asked
 
-    static LinkedDevice fromJson(const QByteArray& json);
+    static LinkedDevice fromJson(QByteArrayView json);
     QByteArray toJson() const;
     friend bool operator==(const LinkedDevice&, const LinkedDevice&) = default;
 };
@@ -71,7 +72,7 @@ enum class NameSource { proposed, generated };
 QString rawValue(NameSource source);
 std::optional<NameSource> nameSourceFromRawValue(QStringView raw);
 QList<NameSource> allNameSources();
-NameSource nameSourceFromJson(const QByteArray& json);
+NameSource nameSourceFromJson(QByteArrayView json);
 QByteArray toJson(NameSource source);
 
 struct JoinAnswer {
@@ -85,7 +86,7 @@ struct JoinAnswer {
     // The player and the device's id; never the token or the recovery key.
     QString description() const;
 
-    static JoinAnswer fromJson(const QByteArray& json);
+    static JoinAnswer fromJson(QByteArrayView json);
     QByteArray toJson() const;
     friend bool operator==(const JoinAnswer&, const JoinAnswer&) = default;
 };
@@ -97,7 +98,7 @@ struct LinkAnswer {
 
     QString description() const;
 
-    static LinkAnswer fromJson(const QByteArray& json);
+    static LinkAnswer fromJson(QByteArrayView json);
     QByteArray toJson() const;
     friend bool operator==(const LinkAnswer&, const LinkAnswer&) = default;
 };
@@ -110,7 +111,7 @@ struct AddDeviceAnswer {
 
     QString description() const;
 
-    static AddDeviceAnswer fromJson(const QByteArray& json);
+    static AddDeviceAnswer fromJson(QByteArrayView json);
     friend bool operator==(const AddDeviceAnswer&, const AddDeviceAnswer&) = default;
 };
 
@@ -119,7 +120,7 @@ struct LinkCode {
     QString code; // "code", required
     Instant expiresAt; // "expires_at", required
 
-    static LinkCode fromJson(const QByteArray& json);
+    static LinkCode fromJson(QByteArrayView json);
     QByteArray toJson() const;
     friend bool operator==(const LinkCode&, const LinkCode&) = default;
 };
@@ -138,7 +139,7 @@ struct MeAnswer {
     // key are dropped with their boards.
     MonthStandings standings;
 
-    static MeAnswer fromJson(const QByteArray& json);
+    static MeAnswer fromJson(QByteArrayView json);
     QByteArray toJson() const;
     friend bool operator==(const MeAnswer&, const MeAnswer&) = default;
 };
@@ -147,7 +148,7 @@ struct RenameAnswer {
     Player player; // "player", required
     std::optional<int64_t> nameChangesLeft; // "name_changes_left"
 
-    static RenameAnswer fromJson(const QByteArray& json);
+    static RenameAnswer fromJson(QByteArrayView json);
     QByteArray toJson() const;
     friend bool operator==(const RenameAnswer&, const RenameAnswer&) = default;
 };
@@ -158,7 +159,7 @@ struct LeaveAnswer {
     int64_t scores = 0;
     int64_t results = 0;
 
-    static LeaveAnswer fromJson(const QByteArray& json);
+    static LeaveAnswer fromJson(QByteArrayView json);
     QByteArray toJson() const;
     friend bool operator==(const LeaveAnswer&, const LeaveAnswer&) = default;
 };

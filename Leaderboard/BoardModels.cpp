@@ -209,7 +209,7 @@ QList<LeaderboardBoard> LeaderboardBoard::all()
     return { pointer(), scroll(), clicks() };
 }
 
-LeaderboardBoard LeaderboardBoard::fromJson(const QByteArray& json)
+LeaderboardBoard LeaderboardBoard::fromJson(QByteArrayView json)
 {
     return decodeBody(json, [](const Json& value, const QStringList& path) {
         return LeaderboardBoard(jsoncoding::readString(value, path));
@@ -243,7 +243,7 @@ QList<Visibility> allVisibilities()
     return caseList<Visibility>();
 }
 
-Visibility visibilityFromJson(const QByteArray& json)
+Visibility visibilityFromJson(QByteArrayView json)
 {
     return decodeBody(json, decodeVisibility);
 }
@@ -268,7 +268,7 @@ QList<ReportReason> allReportReasons()
     return caseList<ReportReason>();
 }
 
-ReportReason reportReasonFromJson(const QByteArray& json)
+ReportReason reportReasonFromJson(QByteArrayView json)
 {
     return decodeBody(json, decodeReportReason);
 }
@@ -297,7 +297,7 @@ std::optional<int64_t> Standing::topPercent() const
     return static_cast<int64_t>(q);
 }
 
-Standing Standing::fromJson(const QByteArray& json)
+Standing Standing::fromJson(QByteArrayView json)
 {
     return decodeBody(json, decodeStanding);
 }
@@ -309,7 +309,7 @@ QByteArray Standing::toJson() const
 
 // ---- Board pages ----------------------------------------------------------------
 
-BoardEntry BoardEntry::fromJson(const QByteArray& json)
+BoardEntry BoardEntry::fromJson(QByteArrayView json)
 {
     return decodeBody(json, decodeEntry);
 }
@@ -319,7 +319,7 @@ QByteArray BoardEntry::toJson() const
     return dumpOrdered(encodeEntry(*this));
 }
 
-BoardPosition BoardPosition::fromJson(const QByteArray& json)
+BoardPosition BoardPosition::fromJson(QByteArrayView json)
 {
     return decodeBody(json, decodePosition);
 }
@@ -329,7 +329,7 @@ QByteArray BoardPosition::toJson() const
     return dumpOrdered(encodePosition(*this));
 }
 
-BoardPage BoardPage::fromJson(const QByteArray& json)
+BoardPage BoardPage::fromJson(QByteArrayView json)
 {
     return decodeBody(json, [](const Json& value, const QStringList& path) {
         const ObjectReader object(value, path);
@@ -366,7 +366,7 @@ QByteArray BoardPage::toJson() const
 
 // ---- Scores answer --------------------------------------------------------------
 
-ScoresAnswer ScoresAnswer::fromJson(const QByteArray& json)
+ScoresAnswer ScoresAnswer::fromJson(QByteArrayView json)
 {
     return decodeBody(json, [](const Json& value, const QStringList& path) {
         const ObjectReader object(value, path);
@@ -398,7 +398,7 @@ size_t qHash(const ReportedName& name, size_t seed) noexcept
 
 // ---- Caps and policy ------------------------------------------------------------
 
-BoardCaps BoardCaps::fromJson(const QByteArray& json)
+BoardCaps BoardCaps::fromJson(QByteArrayView json)
 {
     return decodeBody(json, decodeLocalCaps);
 }
@@ -418,7 +418,7 @@ const ScorePolicy& ScorePolicy::standard()
     return policy;
 }
 
-ScorePolicy ScorePolicy::fromJson(const QByteArray& json)
+ScorePolicy ScorePolicy::fromJson(QByteArrayView json)
 {
     return decodeBody(json, [](const Json& value, const QStringList& path) {
         const ObjectReader object(value, path);
@@ -435,7 +435,7 @@ QByteArray ScorePolicy::toJson() const
 
 // ---- Name rules -----------------------------------------------------------------
 
-NameRulesAnswer NameRulesAnswer::fromJson(const QByteArray& json)
+NameRulesAnswer NameRulesAnswer::fromJson(QByteArrayView json)
 {
     return decodeBody(json, decodeNameRules);
 }
@@ -447,7 +447,7 @@ QByteArray NameRulesAnswer::toJson() const
 
 // ---- Status answer --------------------------------------------------------------
 
-StatusAnswer StatusAnswer::fromJson(const QByteArray& json)
+StatusAnswer StatusAnswer::fromJson(QByteArrayView json)
 {
     return decodeBody(json, [](const Json& value, const QStringList& path) {
         const ObjectReader object(value, path);

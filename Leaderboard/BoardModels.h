@@ -15,6 +15,7 @@
 #include "Platform/Instant.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -44,7 +45,7 @@ public:
     const QString& rawValue() const { return m_rawValue; }
     const QString& description() const { return m_rawValue; }
 
-    static LeaderboardBoard fromJson(const QByteArray& json);
+    static LeaderboardBoard fromJson(QByteArrayView json);
     QByteArray toJson() const;
 
     friend bool operator==(const LeaderboardBoard&, const LeaderboardBoard&) = default;
@@ -67,7 +68,7 @@ QString rawValue(Visibility visibility);
 // Only the three raw texts.
 std::optional<Visibility> visibilityFromRawValue(QStringView raw);
 QList<Visibility> allVisibilities();
-Visibility visibilityFromJson(const QByteArray& json);
+Visibility visibilityFromJson(QByteArrayView json);
 QByteArray toJson(Visibility visibility);
 
 // Why a player name is reported; decoding accepts only the three raw texts.
@@ -76,7 +77,7 @@ enum class ReportReason { offensive, impersonation, other };
 QString rawValue(ReportReason reason);
 std::optional<ReportReason> reportReasonFromRawValue(QStringView raw);
 QList<ReportReason> allReportReasons();
-ReportReason reportReasonFromJson(const QByteArray& json);
+ReportReason reportReasonFromJson(QByteArrayView json);
 QByteArray toJson(ReportReason reason);
 
 // The player's standing on one board in one month.
@@ -92,7 +93,7 @@ struct Standing {
     // percentile the service sends is handled exactly, however large.
     std::optional<int64_t> topPercent() const;
 
-    static Standing fromJson(const QByteArray& json);
+    static Standing fromJson(QByteArrayView json);
     QByteArray toJson() const;
     friend bool operator==(const Standing&, const Standing&) = default;
 };
@@ -106,7 +107,7 @@ struct BoardEntry {
     double value = 0; // "value", required
     std::optional<QString> entryID; // "entry_id"
 
-    static BoardEntry fromJson(const QByteArray& json);
+    static BoardEntry fromJson(QByteArrayView json);
     QByteArray toJson() const;
     friend bool operator==(const BoardEntry&, const BoardEntry&) = default;
 };
@@ -118,7 +119,7 @@ struct BoardPosition {
     double value = 0; // "value"
     std::optional<QString> entryID; // "entry_id"
 
-    static BoardPosition fromJson(const QByteArray& json);
+    static BoardPosition fromJson(QByteArrayView json);
     QByteArray toJson() const;
     friend bool operator==(const BoardPosition&, const BoardPosition&) = default;
 };
@@ -135,7 +136,7 @@ struct BoardPage {
     QList<BoardEntry> around; // "around"
     std::optional<BoardPosition> you; // "you"
 
-    static BoardPage fromJson(const QByteArray& json);
+    static BoardPage fromJson(QByteArrayView json);
     QByteArray toJson() const;
     friend bool operator==(const BoardPage&, const BoardPage&) = default;
 };
@@ -145,7 +146,7 @@ struct ScoresAnswer {
     QMap<LeaderboardBoard, double> accepted; // "accepted"
     QMap<LeaderboardBoard, Standing> standings; // "standings"
 
-    static ScoresAnswer fromJson(const QByteArray& json);
+    static ScoresAnswer fromJson(QByteArrayView json);
     QByteArray toJson() const;
     friend bool operator==(const ScoresAnswer&, const ScoresAnswer&) = default;
 };
@@ -167,7 +168,7 @@ struct BoardCaps {
     int64_t hoursPerDay = 0; // the most hours of one local day that count
 
     // Local form (not the wire form): {"unit", "hourly", "hoursPerDay"}, all required.
-    static BoardCaps fromJson(const QByteArray& json);
+    static BoardCaps fromJson(QByteArrayView json);
     QByteArray toJson() const;
     friend bool operator==(const BoardCaps&, const BoardCaps&) = default;
 };
@@ -180,7 +181,7 @@ struct ScorePolicy {
     static const ScorePolicy& standard();
 
     // Local form: {"boards": {board: caps}}, required.
-    static ScorePolicy fromJson(const QByteArray& json);
+    static ScorePolicy fromJson(QByteArrayView json);
     QByteArray toJson() const;
     friend bool operator==(const ScorePolicy&, const ScorePolicy&) = default;
 };
@@ -197,7 +198,7 @@ struct StatusAnswer {
     // A present "boards" object names every board the policy holds; a board
     // whose caps are incomplete (and not standard) or not above zero is left
     // out without error.
-    static StatusAnswer fromJson(const QByteArray& json);
+    static StatusAnswer fromJson(QByteArrayView json);
     QByteArray toJson() const;
     friend bool operator==(const StatusAnswer&, const StatusAnswer&) = default;
 };

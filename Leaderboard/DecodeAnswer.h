@@ -6,12 +6,12 @@
 #include "ActivityModel/JsonError.h"
 #include "Leaderboard/LeaderboardError.h"
 
-#include <QByteArray>
+#include <QByteArrayView>
 
 namespace stridelog {
 
 template <typename T>
-T decodeAnswer(const QByteArray& body)
+T decodeAnswer(QByteArrayView body)
 {
     try {
         return T::fromJson(body);

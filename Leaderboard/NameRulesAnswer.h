@@ -1,6 +1,7 @@
 #pragma once
 // The service's rules for player names, as its status answer announces them.
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QStringList>
 
 #include <cstdint>
@@ -15,7 +16,7 @@ struct NameRulesAnswer {
     std::optional<QStringList> reserved; // "reserved"
 
     // Throws WireDecodeError when the body is not such an object.
-    static NameRulesAnswer fromJson(const QByteArray& json);
+    static NameRulesAnswer fromJson(QByteArrayView json);
     QByteArray toJson() const;
 
     friend bool operator==(const NameRulesAnswer&, const NameRulesAnswer&) = default;

@@ -26,7 +26,7 @@ using jsoncoding::OrderedJson;
 
 // Parses a whole answer body and reads it as one object.
 template <typename Decode>
-auto decodeBody(const QByteArray& body, Decode decode)
+auto decodeBody(QByteArrayView body, Decode decode)
 {
     const Json tree = jsoncoding::parse(body);
     return decode(tree, QStringList());

@@ -103,7 +103,7 @@ TEST(StatusAnswer, ReadsEveryField)
 TEST(StatusAnswer, VisibilityIsLenientAboutTextOnly)
 {
     auto visibility = [](const char* value) {
-        return StatusAnswer::fromJson(QByteArray(R"({"period":{"current":"2025-06"},"visibility":)") + value + "}").visibility;
+        return StatusAnswer::fromJson(QByteArray(QByteArray(R"({"period":{"current":"2025-06"},"visibility":)") + value + "}")).visibility;
     };
     EXPECT_EQ(visibility("\"all\""), Visibility::all);
     EXPECT_EQ(visibility("\"team\""), Visibility::team);
