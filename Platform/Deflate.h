@@ -1,0 +1,44 @@
+#pragma once
+// Raw DEFLATE (RFC 1951: no zlib header, no checksum trailer) over zlib.
+// Decoding is bounded: callers name the largest output they accept, so a
+// hostile or damaged blob cannot make us allocate without limit.
+#include <QByteArray>
+#include <QByteArrayView>
+
+#include <stdexcept>
+
+namespace stridelog::deflate {
+
+enum class DeflateErrorCode {
+    setupFailed,     // zlib could not be initialised
+    compressFailed,  // the compressor reported an error
+    outputTooLarge,  // the result would exceed the caller's limit
+    truncated,       // the stream ends before its final block
+    corruptStream,   // the bytes are not a valid DEFLATE stream
+    trailingData     // bytes follow the end of the stream
+};
+
+class DeflateError : public std::runtime_error {
+public:
+    explicit DeflateError(DeflateErrorCode code);
+    DeflateErrorCode code() const { return code_; }
+
+private:
+    DeflateErrorCode code_;
+};
+
+const char* errorName(DeflateErrorCode code);
+
+// zlib's levels: 0 (store) to 9 (best); -1 is zlib's default (6).
+inline constexpr int kDefaultLevel = -1;
+
+// Compresses in one pass. Throws outputTooLarge when the stream would not fit
+// in maxOutput bytes (negative: no limit).
+QByteArray compress(QByteArrayView input, qsizetype maxOutput = -1, int level = kDefaultLevel);
+
+// Inflates one complete stream that must use up all of `input`. Throws
+// outputTooLarge when it would give more than maxOutput bytes, and truncated,
+// corruptStream or trailingData for damaged input.
+QByteArray decompress(QByteArrayView input, qsizetype maxOutput);
+
+} // namespace stridelog::deflate

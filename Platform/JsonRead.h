@@ -1,0 +1,21 @@
+#pragma once
+// Reading JSON: nlohmann/json trees plus the failures model types report.
+// Include this only from .cpp files; headers that must name a JSON tree use
+// <nlohmann/json_fwd.hpp>.
+#include "Platform/Json.h"
+
+#include <nlohmann/json.hpp>
+
+#include <QByteArrayView>
+
+namespace stridelog::json {
+
+// Parses bytes into a tree. Malformed text, and numbers or strings the parser
+// cannot hold, give JsonDecodeError (dataCorrupted, "The given data was not
+// valid JSON.").
+nlohmann::json parse(QByteArrayView bytes);
+
+// The JSON type of a node as a word for messages ("number", "string", ...).
+QString typeName(const nlohmann::json& node);
+
+} // namespace stridelog::json

@@ -1,0 +1,48 @@
+#include "Platform/Log.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+
+namespace stridelog::log {
+
+Q_LOGGING_CATEGORY(launchCategory, "com.orvoworks.stridelog.launch", QtInfoMsg)
+Q_LOGGING_CATEGORY(engineCategory, "com.orvoworks.stridelog.engine", QtInfoMsg)
+Q_LOGGING_CATEGORY(storeCategory, "com.orvoworks.stridelog.store", QtInfoMsg)
+Q_LOGGING_CATEGORY(platformCategory, "com.orvoworks.stridelog.platform", QtInfoMsg)
+Q_LOGGING_CATEGORY(settingsCategory, "com.orvoworks.stridelog.settings", QtInfoMsg)
+Q_LOGGING_CATEGORY(updatesCategory, "com.orvoworks.stridelog.updates", QtInfoMsg)
+
+const QLoggingCategory& launch() { return launchCategory(); }
+const QLoggingCategory& engine() { return engineCategory(); }
+const QLoggingCategory& store() { return storeCategory(); }
+const QLoggingCategory& platform() { return platformCategory(); }
+const QLoggingCategory& settings() { return settingsCategory(); }
+const QLoggingCategory& updates() { return updatesCategory(); }
+
+namespace {
+
+bool visibleFromEnvironment()
+{
+    const char* value = std::getenv("STRIDELOG_LOG_PRIVATE");
+    return value != nullptr && std::strcmp(value, "1") == 0;
+}
+
+std::atomic<bool>& visibleFlag()
+{
+    static std::atomic<bool> flag{visibleFromEnvironment()};
+    return flag;
+}
+
+} // namespace
+
+bool privateValuesVisible() { return visibleFlag().load(std::memory_order_relaxed); }
+
+void setPrivateValuesVisible(bool visible) { visibleFlag().store(visible, std::memory_order_relaxed); }
+
+QString privText(const QString& text)
+{
+    return privateValuesVisible() ? text : QString::fromLatin1(kRedacted);
+}
+
+} // namespace stridelog::log

@@ -1,0 +1,64 @@
+#pragma once
+// Logging for every module: one QLoggingCategory per area, all under
+// "com.orvoworks.stridelog", and a way to keep personal values out of logs.
+//
+//   qCInfo(stridelog::log::store()) << "opened" << stridelog::log::priv(path);
+//   qCWarning(stridelog::log::store(), "could not remove %s", qUtf8Printable(stridelog::log::privText(name)));
+//
+// A value wrapped with priv()/privText() prints as "<private>" unless private
+// values were made visible for debugging (setPrivateValuesVisible(true), or
+// the environment variable STRIDELOG_LOG_PRIVATE=1 at start). Everything else
+// in a message is public: never log a secret, even wrapped.
+//
+// Debug-level messages are off by default (enable with QT_LOGGING_RULES, e.g.
+// "com.orvoworks.stridelog.*.debug=true"); info and above are on.
+#include <QDebug>
+#include <QLoggingCategory>
+#include <QString>
+
+namespace stridelog::log {
+
+const QLoggingCategory& launch();
+const QLoggingCategory& engine();
+const QLoggingCategory& store();
+const QLoggingCategory& platform();
+const QLoggingCategory& settings();
+const QLoggingCategory& updates();
+
+// The subsystem every category name starts with.
+inline constexpr const char* kSubsystem = "com.orvoworks.stridelog";
+
+// Whether values marked private print as themselves. Off unless switched on.
+bool privateValuesVisible();
+void setPrivateValuesVisible(bool visible);
+
+// The text that stands for a private value in logs.
+inline constexpr const char* kRedacted = "<private>";
+
+// A value marked private; streams into QDebug as the value or "<private>".
+template <typename T>
+struct Private {
+    const T& value;
+};
+
+template <typename T>
+Private<T> priv(const T& value)
+{
+    return Private<T>{value};
+}
+
+template <typename T>
+QDebug operator<<(QDebug debug, const Private<T>& wrapped)
+{
+    if (!privateValuesVisible()) {
+        QDebugStateSaver saver(debug);
+        debug.noquote() << kRedacted;
+        return debug;
+    }
+    return debug << wrapped.value;
+}
+
+// For printf-style messages: the text itself, or "<private>".
+QString privText(const QString& text);
+
+} // namespace stridelog::log

@@ -1,0 +1,204 @@
+#include "Platform/Async.h"
+#include "TestSupport/QtPrinters.h"
+
+#include <QCoreApplication>
+#include <QMutex>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace {
+
+namespace async = stridelog::async;
+
+// A one-shot event an actor coroutine can wait for; opened on the actor's
+// thread, so the waiter resumes there. Awaited through a small proxy because
+// the compiler may copy an awaitable object.
+class Gate {
+public:
+    struct Wait {
+        Gate* gate;
+        bool await_ready() const noexcept { return gate->open_; }
+        void await_suspend(std::coroutine_handle<> handle) const { gate->waiter_ = handle; }
+        void await_resume() const noexcept {}
+    };
+    Wait wait() { return Wait{this}; }
+    void open()
+    {
+        open_ = true;
+        if (auto h = std::exchange(waiter_, nullptr))
+            h.resume();
+    }
+
+private:
+    bool open_ = false;
+    std::coroutine_handle<> waiter_;
+};
+
+class Journal : public async::Actor {
+public:
+    Journal()
+        : Actor(QStringLiteral("journal"))
+    {
+    }
+    ~Journal() override { stop(); }
+
+    // Logs its start, waits at the gate (if any), logs its end.
+    QCoro::Task<int> record(QString name, Gate* gate)
+    {
+        note(name + QStringLiteral(" start"));
+        if (gate)
+            co_await gate->wait();
+        note(name + QStringLiteral(" end"));
+        co_return ++finished_;
+    }
+
+    // A read and a write with no await between: never split by another call.
+    QCoro::Task<void> increment()
+    {
+        const int value = counter_;
+        counter_ = value + 1;
+        onActorThread_ = onActorThread_ && isCurrent();
+        co_return;
+    }
+
+    QCoro::Task<int> fail()
+    {
+        throw std::runtime_error("store closed");
+        co_return 0;
+    }
+
+    // Leaves the actor for the GUI thread and comes back.
+    QCoro::Task<QStringList> visitMainThread()
+    {
+        QStringList where;
+        where << (isCurrent() ? QStringLiteral("actor") : QStringLiteral("other"));
+        co_await async::toMainThread();
+        where << (QThread::currentThread() == QCoreApplication::instance()->thread() ? QStringLiteral("main")
+                                                                                       : QStringLiteral("other"));
+        co_await enter();
+        where << (isCurrent() ? QStringLiteral("actor") : QStringLiteral("other"));
+        co_return where;
+    }
+
+    void openOnActorThread(Gate& gate)
+    {
+        QMetaObject::invokeMethod(executor(), [&gate]() { gate.open(); }, Qt::QueuedConnection);
+    }
+
+    QStringList notes() const
+    {
+        QMutexLocker lock(&mutex_);
+        return notes_;
+    }
+    int counter() const { return counter_; }
+    bool alwaysOnActorThread() const { return onActorThread_; }
+
+private:
+    void note(const QString& text)
+    {
+        QMutexLocker lock(&mutex_);
+        notes_ << text;
+        onActorThread_ = onActorThread_ && isCurrent();
+    }
+
+    mutable QMutex mutex_;
+    QStringList notes_;
+    int finished_ = 0;
+    int counter_ = 0;
+    bool onActorThread_ = true;
+};
+
+TEST(Actor, CallsInterleaveOnlyAtAwaits)
+{
+    Journal journal;
+    Gate gate;
+    QCoro::Task<int> a = async::call(&journal, &Journal::record, QStringLiteral("A"), &gate);
+    QCoro::Task<int> b = async::call(&journal, &Journal::record, QStringLiteral("B"), static_cast<Gate*>(nullptr));
+
+    // B runs to its end while A is suspended at its await on the same actor.
+    EXPECT_EQ(QCoro::waitFor(b), 1);
+    EXPECT_EQ(journal.notes(), (QStringList{QStringLiteral("A start"), QStringLiteral("B start"), QStringLiteral("B end")}));
+
+    journal.openOnActorThread(gate);
+    EXPECT_EQ(QCoro::waitFor(a), 2);
+    EXPECT_EQ(journal.notes(), (QStringList{QStringLiteral("A start"), QStringLiteral("B start"), QStringLiteral("B end"),
+                                   QStringLiteral("A end")}));
+    EXPECT_TRUE(journal.alwaysOnActorThread());
+}
+
+QCoro::Task<bool> incrementManyAndReturnHome(Journal* journal, int times)
+{
+    QThread* const home = QThread::currentThread();
+    bool stayedHome = true;
+    for (int i = 0; i < times; ++i) {
+        co_await async::call(journal, &Journal::increment);
+        stayedHome = stayedHome && QThread::currentThread() == home;
+    }
+    co_return stayedHome;
+}
+
+TEST(Actor, CallerResumesOnItsOwnThreadAndStateStaysConsistent)
+{
+    Journal journal;
+    // Two callers on two threads: the GUI thread and another actor.
+    class Caller : public async::Actor {
+    public:
+        Caller()
+            : Actor(QStringLiteral("caller"))
+        {
+        }
+        ~Caller() override { stop(); }
+        QCoro::Task<bool> run(Journal* journal) { co_return co_await incrementManyAndReturnHome(journal, 200); }
+    } caller;
+
+    QCoro::Task<bool> fromCaller = async::call(&caller, &Caller::run, &journal);
+    QCoro::Task<bool> fromMain = incrementManyAndReturnHome(&journal, 200);
+    EXPECT_TRUE(QCoro::waitFor(fromMain));
+    EXPECT_TRUE(QCoro::waitFor(fromCaller));
+    EXPECT_EQ(journal.counter(), 400);
+    EXPECT_TRUE(journal.alwaysOnActorThread());
+}
+
+QCoro::Task<QString> failureSeenAtHome(Journal* journal)
+{
+    QThread* const home = QThread::currentThread();
+    try {
+        co_await async::call(journal, &Journal::fail);
+    } catch (const std::runtime_error& error) {
+        co_return QString::fromUtf8(error.what()) + (QThread::currentThread() == home ? QStringLiteral(" @home")
+                                                                                        : QStringLiteral(" @elsewhere"));
+    }
+    co_return QStringLiteral("no error");
+}
+
+TEST(Actor, ExceptionsReachTheCallerOnItsThread)
+{
+    Journal journal;
+    EXPECT_EQ(QCoro::waitFor(failureSeenAtHome(&journal)), QStringLiteral("store closed @home"));
+}
+
+TEST(Actor, MainThreadHopAndBack)
+{
+    Journal journal;
+    EXPECT_EQ(QCoro::waitFor(async::call(&journal, &Journal::visitMainThread)),
+        (QStringList{QStringLiteral("actor"), QStringLiteral("main"), QStringLiteral("actor")}));
+}
+
+TEST(Actor, StopAbandonsSuspendedWorkAndReturnsTheObject)
+{
+    auto journal = std::make_unique<Journal>();
+    Gate never;
+    QCoro::Task<int> stuck = async::call(journal.get(), &Journal::record, QStringLiteral("S"), &never);
+    QCoro::Task<int> done = async::call(journal.get(), &Journal::record, QStringLiteral("D"), static_cast<Gate*>(nullptr));
+    EXPECT_EQ(QCoro::waitFor(done), 1);
+    journal->stop();
+    EXPECT_FALSE(journal->isRunning());
+    EXPECT_EQ(journal->thread(), QThread::currentThread());
+    journal->stop(); // idempotent
+    journal.reset();
+}
+
+} // namespace

@@ -1,0 +1,107 @@
+#include "Platform/Deflate.h"
+#include "TestSupport/QtPrinters.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace {
+
+namespace deflate = stridelog::deflate;
+using deflate::DeflateErrorCode;
+
+QByteArray pseudoRandomBytes(qsizetype size, unsigned seed)
+{
+    std::mt19937 generator(seed);
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (char& b : bytes)
+        b = static_cast<char>(generator() & 0xFF);
+    return bytes;
+}
+
+DeflateErrorCode decodeError(const QByteArray& blob, qsizetype maxOutput)
+{
+    try {
+        deflate::decompress(blob, maxOutput);
+    } catch (const deflate::DeflateError& error) {
+        return error.code();
+    }
+    ADD_FAILURE() << "decoded without error";
+    return DeflateErrorCode::setupFailed;
+}
+
+TEST(Deflate, RoundTripsAtEveryLevel)
+{
+    const QByteArray inputs[] = {QByteArray(), QByteArray(2880, '\0'), QByteArray("hello hello hello hello"),
+        pseudoRandomBytes(10000, 7)};
+    for (int level : {0, 1, deflate::kDefaultLevel, 9}) {
+        for (const QByteArray& input : inputs) {
+            const QByteArray packed = deflate::compress(input, -1, level);
+            EXPECT_EQ(deflate::decompress(packed, input.size()), input) << "level " << level << " size " << input.size();
+        }
+    }
+}
+
+TEST(Deflate, StreamIsRawWithoutZlibHeader)
+{
+    // A zlib stream would start 0x78; a raw stream of fixed Huffman codes for
+    // short text starts with the final-block bit and type bits instead.
+    const QByteArray packed = deflate::compress(QByteArray("abc"));
+    ASSERT_FALSE(packed.isEmpty());
+    EXPECT_NE(static_cast<unsigned char>(packed[0]), 0x78);
+    // Known raw encoding of "abc" with fixed Huffman codes.
+    EXPECT_EQ(deflate::decompress(QByteArray::fromHex("4b4c4a0600"), 3), QByteArray("abc"));
+}
+
+TEST(Deflate, OutputLimitIsExact)
+{
+    const QByteArray input(2880, 'x');
+    const QByteArray packed = deflate::compress(input);
+    EXPECT_EQ(deflate::decompress(packed, 2880).size(), 2880);
+    EXPECT_EQ(decodeError(packed, 2879), DeflateErrorCode::outputTooLarge);
+}
+
+TEST(Deflate, HostileExpansionStopsAtTheLimit)
+{
+    // 16 MiB of zeros packs into about 16 KiB; a reader expecting a few KiB
+    // must stop instead of inflating it all.
+    const QByteArray bomb = deflate::compress(QByteArray(16 * 1024 * 1024, '\0'), -1, 9);
+    ASSERT_LT(bomb.size(), 32 * 1024);
+    EXPECT_EQ(decodeError(bomb, 4096), DeflateErrorCode::outputTooLarge);
+}
+
+struct BadStreamRow {
+    const char* name;
+    QByteArray blob;
+    DeflateErrorCode expected;
+};
+
+class DeflateBadStream : public ::testing::TestWithParam<BadStreamRow> {};
+
+TEST_P(DeflateBadStream, IsReportedWithItsCase)
+{
+    EXPECT_EQ(decodeError(GetParam().blob, 100000), GetParam().expected);
+}
+
+QByteArray packedText() { return deflate::compress(QByteArray("the quick brown fox jumps over the lazy dog")); }
+
+INSTANTIATE_TEST_SUITE_P(Table, DeflateBadStream,
+    ::testing::Values(BadStreamRow{"empty", QByteArray(), DeflateErrorCode::truncated},
+        BadStreamRow{"cutShort", packedText().left(packedText().size() - 3), DeflateErrorCode::truncated},
+        BadStreamRow{"extraByteAfterEnd", packedText() + QByteArray(1, '\x00'), DeflateErrorCode::trailingData},
+        BadStreamRow{"reservedBlockType", QByteArray::fromHex("07"), DeflateErrorCode::corruptStream},
+        BadStreamRow{"zlibWrapped", QByteArray::fromHex("789c4b4c4a0600024d0127"), DeflateErrorCode::corruptStream}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Deflate, CompressRefusesOutputBeyondItsLimit)
+{
+    const QByteArray noise = pseudoRandomBytes(4000, 3);
+    try {
+        deflate::compress(noise, 100);
+        FAIL() << "random bytes cannot fit in 100 bytes";
+    } catch (const deflate::DeflateError& error) {
+        EXPECT_EQ(error.code(), DeflateErrorCode::outputTooLarge);
+    }
+}
+
+} // namespace
