@@ -26,6 +26,9 @@
 
 namespace stridelog {
 
+struct HourBucket;
+struct ScoreBreakdown;
+
 // A board's identifier; any text is a board, so boards the application does
 // not know survive decoding. Boards order by their raw text.
 class LeaderboardBoard {
@@ -179,6 +182,10 @@ struct ScorePolicy {
     // pointer and scroll 1500 m an hour, clicks 5000 an hour, each over at
     // most 16 hours a day. Built once, shared read-only.
     static const ScorePolicy& standard();
+
+    // The month's board scores from its hour buckets under the caps per board
+    // (LeaderboardScore.h; the same as LeaderboardScore::scores).
+    static ScoreBreakdown scores(const QList<HourBucket>& buckets, const QMap<LeaderboardBoard, BoardCaps>& caps);
 
     // Local form: {"boards": {board: caps}}, required.
     static ScorePolicy fromJson(QByteArrayView json);
