@@ -6,4 +6,6 @@ Q_LOGGING_CATEGORY(storeLogCategory, "com.orvoworks.stridelog.store")
 
 const QLoggingCategory& storeLog() { return storeLogCategory(); }
 
+QString privateLogText(const QString&) { return QStringLiteral("<private>"); }
+
 } // namespace stridelog

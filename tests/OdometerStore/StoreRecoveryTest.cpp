@@ -1,0 +1,157 @@
+#include "OdometerStore/StoreRecovery.h"
+
+#include "StoreFixture.h"
+
+#include "TestSupport/QtPrinters.h"
+#include "TestSupport/TempDir.h"
+
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+using namespace stridelog;
+using namespace stridelog::test;
+
+namespace {
+
+class StoreRecoveryTest : public ::testing::Test {
+protected:
+    TempDir dir;
+    FaultyFileSystem fs;
+
+    StoreRecovery recovery(const StoreNaming& naming = StoreNaming::release())
+    {
+        return StoreRecovery(dir.path(), naming, fs);
+    }
+    QString backups() const { return dir.file(QStringLiteral("Backups")); }
+    void touchBackup(const QString& name) { writeBytes(backups() + u'/' + name, "x"); }
+    QStringList backupNames() const
+    {
+        QStringList names = QDir(backups()).entryList(QDir::Files);
+        names.sort();
+        return names;
+    }
+    void SetUp() override { fs.createDirectory(backups()); }
+};
+
+} // namespace
+
+TEST_F(StoreRecoveryTest, PruneKeepsTheThreeNewestDaysAndDropsSideFilesOfTheRest)
+{
+    for (const char* day : { "2025-03-10", "2025-03-11", "2025-03-12", "2025-03-13", "2025-03-14" })
+        touchBackup(QStringLiteral("store-%1.sqlite").arg(QLatin1String(day)));
+    for (const char* side : { "-wal", "-shm", "-journal", ".tmp" })
+        touchBackup(QStringLiteral("store-2025-03-10.sqlite") + QLatin1String(side));
+    touchBackup(QStringLiteral("store-2025-03-14.sqlite-wal"));
+    touchBackup(QStringLiteral("notes.txt"));
+    recovery().pruneBackups();
+    EXPECT_EQ(backupNames(),
+        (QStringList { QStringLiteral("notes.txt"), QStringLiteral("store-2025-03-12.sqlite"),
+            QStringLiteral("store-2025-03-13.sqlite"), QStringLiteral("store-2025-03-14.sqlite"),
+            QStringLiteral("store-2025-03-14.sqlite-wal") }));
+}
+
+TEST_F(StoreRecoveryTest, PruneWithThreeBackupsRemovesNothing)
+{
+    for (const char* day : { "2025-03-12", "2025-03-13", "2025-03-14" })
+        touchBackup(QStringLiteral("store-%1.sqlite").arg(QLatin1String(day)));
+    recovery().pruneBackups();
+    EXPECT_EQ(backupNames().size(), 3);
+}
+
+TEST_F(StoreRecoveryTest, BackupsAreListedNewestFirstAndAMissingFolderIsEmpty)
+{
+    touchBackup(QStringLiteral("store-2025-03-12.sqlite"));
+    touchBackup(QStringLiteral("store-2025-03-14.sqlite"));
+    touchBackup(QStringLiteral("store-2025-03-13.sqlite.tmp"));
+    const auto list = recovery().backups();
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0].day.string(), QStringLiteral("2025-03-14"));
+    EXPECT_EQ(list[1].fileName, QStringLiteral("store-2025-03-12.sqlite"));
+    QDir(backups()).removeRecursively();
+    EXPECT_TRUE(recovery().backups().empty());
+    recovery().pruneBackups();
+    recovery().pruneQuarantined();
+    recovery().removeAllBackups();
+}
+
+TEST_F(StoreRecoveryTest, PruneQuarantinedKeepsTheTwoNewestSetsWithTheirSideFiles)
+{
+    for (const char* stamp : { "2025-03-12T01-00-00", "2025-03-13T01-00-00", "2025-03-14T01-00-00" }) {
+        const QString base = QStringLiteral("store.sqlite.corrupt-") + QLatin1String(stamp);
+        touchBackup(base);
+        touchBackup(base + QStringLiteral("-wal"));
+        touchBackup(base + QStringLiteral("-shm"));
+    }
+    recovery().pruneQuarantined();
+    const QStringList names = backupNames();
+    EXPECT_EQ(names.size(), 6);
+    EXPECT_FALSE(names.join(u' ').contains(QStringLiteral("2025-03-12")));
+}
+
+TEST_F(StoreRecoveryTest, QuarantineMovesTheDatabaseAndItsCompanionsAndReplacesASameSecondCopy)
+{
+    writeBytes(dir.file(QStringLiteral("store.sqlite")), "db");
+    writeBytes(dir.file(QStringLiteral("store.sqlite-wal")), "wal");
+    const Instant now = Instant::fromUnix(1741939509);
+    touchBackup(QStringLiteral("store.sqlite.corrupt-2025-03-14T08-05-09"));
+    EXPECT_TRUE(recovery().quarantine(now));
+    EXPECT_FALSE(fs.fileExists(dir.file(QStringLiteral("store.sqlite"))));
+    EXPECT_FALSE(fs.fileExists(dir.file(QStringLiteral("store.sqlite-wal"))));
+    EXPECT_EQ(readBytes(backups() + QStringLiteral("/store.sqlite.corrupt-2025-03-14T08-05-09")), QByteArray("db"));
+    EXPECT_EQ(readBytes(backups() + QStringLiteral("/store.sqlite.corrupt-2025-03-14T08-05-09-wal")), QByteArray("wal"));
+}
+
+TEST_F(StoreRecoveryTest, CompanionThatCannotBeMovedIsRemovedInstead)
+{
+    writeBytes(dir.file(QStringLiteral("store.sqlite")), "db");
+    writeBytes(dir.file(QStringLiteral("store.sqlite-wal")), "wal");
+    fs.failMove = [](const QString& from) { return from.endsWith(QStringLiteral("-wal")); };
+    EXPECT_TRUE(recovery().quarantine(Instant::fromUnix(1741939509)));
+    EXPECT_FALSE(fs.fileExists(dir.file(QStringLiteral("store.sqlite-wal"))));
+    EXPECT_EQ(backupNames(), QStringList { QStringLiteral("store.sqlite.corrupt-2025-03-14T08-05-09") });
+}
+
+TEST_F(StoreRecoveryTest, QuarantineReportsADatabaseThatStays)
+{
+    writeBytes(dir.file(QStringLiteral("store.sqlite")), "db");
+    fs.failMove = [](const QString&) { return true; };
+    fs.failRemove = [](const QString&) { return true; };
+    EXPECT_FALSE(recovery().quarantine(Instant::fromUnix(1741939509)));
+    EXPECT_FALSE(recovery().removeDatabaseFiles());
+}
+
+TEST_F(StoreRecoveryTest, RemoveAllTakesBackupsAndQuarantinesButNothingElse)
+{
+    touchBackup(QStringLiteral("store-2025-03-14.sqlite"));
+    touchBackup(QStringLiteral("store-2025-03-14.sqlite.tmp"));
+    touchBackup(QStringLiteral("store.sqlite.corrupt-2025-03-14T08-05-09"));
+    touchBackup(QStringLiteral("store.sqlite.corrupt-2025-03-14T08-05-09-shm"));
+    touchBackup(QStringLiteral("notes.txt"));
+    touchBackup(QStringLiteral("store.dev-2025-03-14.sqlite"));
+    touchBackup(QStringLiteral("store.dev.sqlite.corrupt-2025-03-14T08-05-09"));
+    recovery().removeAllBackups();
+    EXPECT_EQ(backupNames(),
+        (QStringList { QStringLiteral("notes.txt"), QStringLiteral("store.dev-2025-03-14.sqlite"),
+            QStringLiteral("store.dev.sqlite.corrupt-2025-03-14T08-05-09") }));
+}
+
+TEST_F(StoreRecoveryTest, DevelopmentBuildNeverTouchesReleaseFiles)
+{
+    for (const char* day : { "2025-03-10", "2025-03-11", "2025-03-12", "2025-03-13" })
+        touchBackup(QStringLiteral("store-%1.sqlite").arg(QLatin1String(day)));
+    touchBackup(QStringLiteral("store.sqlite.corrupt-2025-03-14T08-05-09"));
+    recovery(StoreNaming::debug()).pruneBackups();
+    recovery(StoreNaming::debug()).removeAllBackups();
+    EXPECT_TRUE(recovery(StoreNaming::debug()).backups().empty());
+    EXPECT_EQ(backupNames().size(), 5);
+}
+
+TEST_F(StoreRecoveryTest, FailedRemovalIsSkippedAndTheRestGoes)
+{
+    touchBackup(QStringLiteral("store-2025-03-13.sqlite"));
+    touchBackup(QStringLiteral("store-2025-03-14.sqlite"));
+    fs.failRemove = [](const QString& path) { return path.endsWith(QStringLiteral("13.sqlite")); };
+    recovery().removeAllBackups();
+    EXPECT_EQ(backupNames(), QStringList { QStringLiteral("store-2025-03-13.sqlite") });
+}
