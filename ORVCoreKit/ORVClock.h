@@ -7,6 +7,8 @@
 
 namespace orv {
 
+using stridelog::Instant;
+
 using ORVClock = std::function<stridelog::Instant()>;
 
 inline ORVClock systemClock()
