@@ -2,7 +2,7 @@
 
 #include "OdometerStore/SQLiteConnection.h"
 #include "OdometerStore/StoreError.h"
-#include "OdometerStore/StoreLog.h"
+#include "Platform/Log.h"
 #include "OdometerStore/StoreSchema.h"
 
 #include <algorithm>
@@ -124,11 +124,11 @@ int64_t adopt(SQLiteConnection& db)
         if (!sameRows(rows, expected))
             continue;
         inImmediateTransaction(db, [&] { db.execute(versionPragma(candidate)); });
-        qCInfo(storeLog, "a populated store had no schema version; adopted v%ld with no row changed",
+        qCInfo(log::store, "a populated store had no schema version; adopted v%ld with no row changed",
             long(candidate));
         return candidate;
     }
-    qCCritical(storeLog, "a populated store has no schema version and does not match v1, v2 or v3; "
+    qCCritical(log::store, "a populated store has no schema version and does not match v1, v2 or v3; "
                          "counting in memory, the file is left as is");
     throw AdoptionError();
 }

@@ -2,7 +2,7 @@
 
 #include "OdometerStore/FileSystem.h"
 #include "OdometerStore/StoreError.h"
-#include "OdometerStore/StoreLog.h"
+#include "Platform/Log.h"
 
 #include <algorithm>
 #include <set>
@@ -141,7 +141,7 @@ void StoreRecovery::removeAllBackups()
         try {
             fileSystem_->removeItem(inBackups(name));
         } catch (const std::exception& error) {
-            qCCritical(storeLog, "could not remove %s: %s", qUtf8Printable(name),
+            qCCritical(log::store, "could not remove %s: %s", qUtf8Printable(name),
                 qUtf8Printable(describeStoreError(error)));
         }
     }
