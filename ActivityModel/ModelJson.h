@@ -10,11 +10,19 @@
 #include "ActivityModel/JsonCoding.h"
 #include "ActivityModel/LocalHour.h"
 #include "ActivityModel/Totals.h"
+#include "ActivityModel/WidgetChallenge.h"
 
 namespace stridelog::jsoncoding {
 
 OrderedJson encodeTree(const ChallengeDefinition& definition, const QStringList& path);
 ChallengeDefinition decodeChallengeDefinition(const Json& value, const QStringList& path);
+
+// Members holding calendar keys (see decodeDayKey/decodeMonthKey below).
+MonthKey requireMonthKey(const ObjectReader& object, std::string_view key);
+std::optional<DayKey> optionalDayKey(const ObjectReader& object, std::string_view key);
+
+OrderedJson encodeTree(const WidgetChallenge& block, const QStringList& path);
+WidgetChallenge decodeWidgetChallenge(const Json& value, const QStringList& path);
 
 ChallengeMetric requireChallengeMetric(const ObjectReader& object, std::string_view key);
 ChallengeLevel requireChallengeLevel(const ObjectReader& object, std::string_view key);
