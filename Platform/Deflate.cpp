@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <limits>
+#include <memory>
+#include <vector>
 
 namespace stridelog::deflate {
 
@@ -12,7 +14,6 @@ namespace {
 // Raw streams: negative window bits tell zlib to write and expect neither
 // header nor trailer.
 constexpr int kRawWindowBits = -15;
-constexpr int kMemLevel = 8;
 
 // zlib counts in uInt; inputs larger than that are fed in pieces.
 constexpr qsizetype kMaxChunk = std::numeric_limits<uInt>::max() / 2;
@@ -38,47 +39,131 @@ const char* errorName(DeflateErrorCode code)
     return "DeflateError";
 }
 
+namespace {
+
+// The smallest window that still sees the whole input (512 bytes to 32 KiB),
+// and a hash table in proportion: small blobs then need a few KiB of state
+// instead of the ~270 KiB zlib sets up by default.
+int windowBitsFor(qsizetype inputSize)
+{
+    int bits = 9;
+    while (bits < 15 && (qsizetype{1} << bits) < inputSize)
+        ++bits;
+    return bits;
+}
+
+int memLevelFor(int windowBits) { return std::clamp(windowBits - 7, 1, 8); }
+
+// zlib streams are costly to set up and cheap to reset, so each thread keeps
+// the few it has used (one per parameter set) for its later calls.
+struct DeflateStream {
+    int level = 0;
+    int windowBits = 0;
+    z_stream zs{};
+    bool ready = false;
+    DeflateStream(int level_, int windowBits_)
+        : level(level_)
+        , windowBits(windowBits_)
+    {
+        ready = deflateInit2(&zs, level, Z_DEFLATED, -windowBits, memLevelFor(windowBits), Z_DEFAULT_STRATEGY) == Z_OK;
+    }
+    DeflateStream(const DeflateStream&) = delete;
+    DeflateStream& operator=(const DeflateStream&) = delete;
+    ~DeflateStream()
+    {
+        if (ready)
+            deflateEnd(&zs);
+    }
+};
+
+z_stream& deflateStream(int level, int windowBits)
+{
+    thread_local std::vector<std::unique_ptr<DeflateStream>> streams;
+    for (auto& s : streams) {
+        if (s->level == level && s->windowBits == windowBits) {
+            if (deflateReset(&s->zs) != Z_OK)
+                throw DeflateError(DeflateErrorCode::setupFailed);
+            return s->zs;
+        }
+    }
+    auto s = std::make_unique<DeflateStream>(level, windowBits);
+    if (!s->ready)
+        throw DeflateError(DeflateErrorCode::setupFailed);
+    streams.push_back(std::move(s));
+    return streams.back()->zs;
+}
+
+struct InflateStream {
+    z_stream zs{};
+    bool ready = false;
+    InflateStream() { ready = inflateInit2(&zs, kRawWindowBits) == Z_OK; }
+    InflateStream(const InflateStream&) = delete;
+    InflateStream& operator=(const InflateStream&) = delete;
+    ~InflateStream()
+    {
+        if (ready)
+            inflateEnd(&zs);
+    }
+};
+
+z_stream& inflateStream()
+{
+    thread_local InflateStream stream;
+    if (!stream.ready || inflateReset(&stream.zs) != Z_OK)
+        throw DeflateError(DeflateErrorCode::setupFailed);
+    return stream.zs;
+}
+
+} // namespace
+
 QByteArray compress(QByteArrayView input, qsizetype maxOutput, int level)
 {
-    z_stream zs{};
-    if (deflateInit2(&zs, level, Z_DEFLATED, kRawWindowBits, kMemLevel, Z_DEFAULT_STRATEGY) != Z_OK)
-        throw DeflateError(DeflateErrorCode::setupFailed);
+    z_stream& zs = deflateStream(level, windowBitsFor(input.size()));
+    zs.next_in = nullptr;
+    zs.avail_in = 0;
 
+    const qsizetype limit = maxOutput < 0 ? std::numeric_limits<qsizetype>::max() / 2 : maxOutput;
     const auto bound = static_cast<qsizetype>(deflateBound(&zs, static_cast<uLong>(input.size())));
-    const qsizetype capacity = maxOutput < 0 ? bound : std::min(bound, maxOutput);
+    qsizetype capacity = std::min(limit, bound + 16);
     QByteArray out(capacity, Qt::Uninitialized);
 
     auto* next = reinterpret_cast<const Bytef*>(input.data());
     qsizetype remaining = input.size();
-    zs.next_out = reinterpret_cast<Bytef*>(out.data());
-    zs.avail_out = static_cast<uInt>(capacity);
-    int status = Z_OK;
-    do {
-        const qsizetype chunk = std::min(remaining, kMaxChunk);
-        zs.next_in = const_cast<Bytef*>(next);
-        zs.avail_in = static_cast<uInt>(chunk);
-        next += chunk;
-        remaining -= chunk;
-        status = ::deflate(&zs, remaining == 0 ? Z_FINISH : Z_NO_FLUSH);
-    } while (status == Z_OK && remaining > 0 && zs.avail_in == 0 && zs.avail_out > 0);
-    const auto produced = static_cast<qsizetype>(zs.total_out);
-    deflateEnd(&zs);
-
-    if (status == Z_STREAM_END) {
-        out.truncate(produced);
-        return out;
+    qsizetype produced = 0;
+    for (;;) {
+        if (zs.avail_in == 0 && remaining > 0) {
+            const qsizetype chunk = std::min(remaining, kMaxChunk);
+            zs.next_in = const_cast<Bytef*>(next);
+            zs.avail_in = static_cast<uInt>(chunk);
+            next += chunk;
+            remaining -= chunk;
+        }
+        zs.next_out = reinterpret_cast<Bytef*>(out.data()) + produced;
+        zs.avail_out = static_cast<uInt>(std::min(capacity - produced, kMaxChunk));
+        const int status = ::deflate(&zs, remaining == 0 ? Z_FINISH : Z_NO_FLUSH);
+        produced = static_cast<qsizetype>(zs.total_out);
+        if (status == Z_STREAM_END)
+            break;
+        if (status != Z_OK && status != Z_BUF_ERROR)
+            throw DeflateError(DeflateErrorCode::compressFailed);
+        if (produced == capacity) {
+            if (capacity >= limit)
+                throw DeflateError(DeflateErrorCode::outputTooLarge);
+            capacity = std::min(limit, capacity * 2);
+            out.resize(capacity);
+        } else if (status == Z_BUF_ERROR && zs.avail_in == 0 && remaining == 0) {
+            throw DeflateError(DeflateErrorCode::compressFailed); // no progress possible
+        }
     }
-    // Z_OK or Z_BUF_ERROR with no room left: the stream did not fit.
-    if ((status == Z_OK || status == Z_BUF_ERROR) && zs.avail_out == 0)
-        throw DeflateError(DeflateErrorCode::outputTooLarge);
-    throw DeflateError(DeflateErrorCode::compressFailed);
+    out.truncate(produced);
+    return out;
 }
 
 QByteArray decompress(QByteArrayView input, qsizetype maxOutput)
 {
-    z_stream zs{};
-    if (inflateInit2(&zs, kRawWindowBits) != Z_OK)
-        throw DeflateError(DeflateErrorCode::setupFailed);
+    z_stream& zs = inflateStream();
+    zs.next_in = nullptr;
+    zs.avail_in = 0;
 
     // Grow the buffer as output arrives, never past maxOutput + 1 (one byte
     // more than allowed is how an overlong stream shows itself).
@@ -105,31 +190,22 @@ QByteArray decompress(QByteArrayView input, qsizetype maxOutput)
         produced = static_cast<qsizetype>(zs.total_out);
         if (status == Z_STREAM_END)
             break;
-        if (status == Z_NEED_DICT || status == Z_DATA_ERROR || status == Z_MEM_ERROR || status == Z_STREAM_ERROR) {
-            inflateEnd(&zs);
+        if (status == Z_NEED_DICT || status == Z_DATA_ERROR || status == Z_MEM_ERROR || status == Z_STREAM_ERROR)
             throw DeflateError(status == Z_MEM_ERROR ? DeflateErrorCode::setupFailed : DeflateErrorCode::corruptStream);
-        }
-        if (produced > maxOutput) {
-            inflateEnd(&zs);
+        if (produced > maxOutput)
             throw DeflateError(DeflateErrorCode::outputTooLarge);
-        }
         if (produced == capacity) {
-            if (capacity >= limit) {
-                inflateEnd(&zs);
+            if (capacity >= limit)
                 throw DeflateError(DeflateErrorCode::outputTooLarge);
-            }
             capacity = std::min(limit, capacity * 2);
             out.resize(capacity);
             continue;
         }
         // Output room is left, so zlib stopped for want of input.
-        if (zs.avail_in == 0 && remaining == 0) {
-            inflateEnd(&zs);
+        if (zs.avail_in == 0 && remaining == 0)
             throw DeflateError(DeflateErrorCode::truncated);
-        }
     }
     const bool leftover = zs.avail_in > 0 || remaining > 0;
-    inflateEnd(&zs);
     if (produced > maxOutput)
         throw DeflateError(DeflateErrorCode::outputTooLarge);
     if (leftover)

@@ -2,6 +2,8 @@
 // Raw DEFLATE (RFC 1951: no zlib header, no checksum trailer) over zlib.
 // Decoding is bounded: callers name the largest output they accept, so a
 // hostile or damaged blob cannot make us allocate without limit.
+// Each thread keeps its zlib state between calls (setting it up costs far
+// more than compressing a small blob), so calls are cheap and thread-safe.
 #include <QByteArray>
 #include <QByteArrayView>
 
