@@ -8,6 +8,8 @@
 // zone decides the local day; none assumes an implicit one.
 #include "Platform/Instant.h"
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QHashFunctions>
 #include <QString>
 #include <QStringView>
@@ -54,6 +56,12 @@ public:
     // The day `days` calendar days later (earlier when negative).
     std::optional<DayKey> adding(int64_t days, const Calendar& calendar) const;
 
+    // A JSON string holding the text. Decoding throws JsonDecodingError: a
+    // typeMismatch for anything but a string, dataCorrupted "Not a day key: "
+    // followed by the text for a malformed one.
+    QByteArray toJson() const;
+    static DayKey fromJson(QByteArrayView json);
+
     friend bool operator==(const DayKey& a, const DayKey& b) { return a.string_ == b.string_; }
     friend std::strong_ordering operator<=>(const DayKey& a, const DayKey& b)
     {
@@ -98,6 +106,10 @@ public:
     // form either instant.
     std::optional<MonthKey> next(const Calendar& calendar) const;
     std::optional<MonthKey> previous(const Calendar& calendar) const;
+
+    // As DayKey's, with "Not a month key: ".
+    QByteArray toJson() const;
+    static MonthKey fromJson(QByteArrayView json);
 
     friend bool operator==(const MonthKey& a, const MonthKey& b) { return a.string_ == b.string_; }
     friend std::strong_ordering operator<=>(const MonthKey& a, const MonthKey& b)

@@ -5,8 +5,11 @@
 // hour number, different start and offset); an hour skipped when clocks go
 // forward never occurs.
 #include "ActivityModel/CalendarKeys.h"
+#include "ActivityModel/JsonDateForm.h"
 #include "Platform/Instant.h"
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QHashFunctions>
 
 #include <cstdint>
@@ -45,6 +48,14 @@ struct LocalHour {
 
     // hourStart as whole seconds since 1970-01-01T00:00:00Z, rounded down.
     int64_t hourStartUnixSeconds() const;
+
+    // {"hourStart":…,"utcOffset":7200,"day":"2024-03-31","hour":3}, members in
+    // that order, hourStart in the date form of the document. Decoding requires
+    // all four members (hour and offset are not range-checked) and a
+    // well-formed day; it throws JsonDecodingError otherwise. Encoding throws
+    // JsonEncodingError for a start that is not finite.
+    QByteArray toJson(JsonDateForm form = JsonDateForm::secondsSinceReference) const;
+    static LocalHour fromJson(QByteArrayView json, JsonDateForm form = JsonDateForm::secondsSinceReference);
 
     // Equal when all four fields are; ordered by start alone.
     friend bool operator==(const LocalHour&, const LocalHour&) = default;

@@ -8,6 +8,7 @@
 #include "ActivityModel/DisplayScale.h"
 #include "ActivityModel/HourRows.h"
 #include "ActivityModel/JsonCoding.h"
+#include "ActivityModel/JsonDateForm.h"
 #include "ActivityModel/LocalHour.h"
 #include "ActivityModel/Totals.h"
 #include "ActivityModel/WidgetChallenge.h"
@@ -46,10 +47,16 @@ OrderedJson encodeTree(const DayKey& day);
 DayKey decodeDayKey(const Json& value, const QStringList& path);
 OrderedJson encodeTree(const MonthKey& month);
 MonthKey decodeMonthKey(const Json& value, const QStringList& path);
-// {"hourStart":<seconds since 2001-01-01Z>,"utcOffset":…,"day":"…","hour":…},
-// every member required.
-OrderedJson encodeTree(const LocalHour& hour, const QStringList& path);
-LocalHour decodeLocalHour(const Json& value, const QStringList& path);
+// {"hourStart":<date>,"utcOffset":…,"day":"…","hour":…}, every member
+// required; the start in the document's date form.
+OrderedJson encodeTree(const LocalHour& hour, const QStringList& path, JsonDateForm form = JsonDateForm::secondsSinceReference);
+LocalHour decodeLocalHour(const Json& value, const QStringList& path, JsonDateForm form = JsonDateForm::secondsSinceReference);
+
+// An instant in the given form; JsonEncodingError for one that is not finite.
+// Decoding: typeMismatch for the wrong JSON type, dataCorrupted for a text that
+// is not an ISO 8601 date with a zone.
+OrderedJson encodeDate(Instant instant, JsonDateForm form, const QStringList& path);
+Instant decodeDate(const Json& value, JsonDateForm form, const QStringList& path);
 
 // Totals and click totals decode forgivingly (see Totals.h); a day total
 // requires both members.
