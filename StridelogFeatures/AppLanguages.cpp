@@ -1,5 +1,7 @@
 #include "StridelogFeatures/AppLanguages.h"
 
+#include "Platform/IcuSupport.h"
+
 #include <QHash>
 #include <QLocale>
 #include <QSet>
@@ -16,15 +18,8 @@ namespace stridelog {
 
 namespace {
 
-QString fromIcu(const icu::UnicodeString& text)
-{
-    return QString(reinterpret_cast<const QChar*>(text.getBuffer()), text.length());
-}
-
-icu::UnicodeString toIcu(const QString& text)
-{
-    return icu::UnicodeString(reinterpret_cast<const UChar*>(text.utf16()), int32_t(text.size()));
-}
+using icusupport::toQString;
+using icusupport::toUnicode;
 
 QString dashed(const QString& identifier)
 {
@@ -67,7 +62,7 @@ QString endonym(const QString& identifier)
     if (!language.isEmpty()) {
         icu::UnicodeString display;
         icu::Locale(locale.getLanguage()).getDisplayLanguage(locale, display);
-        const QString shown = fromIcu(display);
+        const QString shown = toQString(display);
         if (!shown.isEmpty() && shown != language)
             name = shown;
     }
@@ -79,7 +74,7 @@ QString endonym(const QString& identifier)
         if (regionName.isEmpty()) {
             icu::UnicodeString display;
             locale.getDisplayCountry(locale, display);
-            regionName = fromIcu(display);
+            regionName = toQString(display);
             if (regionName.isEmpty())
                 regionName = region;
         }
@@ -89,9 +84,9 @@ QString endonym(const QString& identifier)
         return name;
     // The first character in the language's own capitalisation.
     const qsizetype firstLength = name.front().isHighSurrogate() && name.size() > 1 ? 2 : 1;
-    icu::UnicodeString first = toIcu(name.left(firstLength));
+    icu::UnicodeString first = toUnicode(name.left(firstLength));
     first.toUpper(locale);
-    return fromIcu(first) + name.mid(firstLength);
+    return toQString(first) + name.mid(firstLength);
 }
 
 QList<AppLanguage> shipped(const LocalizationBundle& bundle)
@@ -128,7 +123,7 @@ QList<AppLanguage> shipped(const QStringList& localizations, const std::optional
     const auto compareNames = [&](const QString& a, const QString& b) {
         if (collator && U_SUCCESS(status)) {
             UErrorCode compareStatus = U_ZERO_ERROR;
-            const UCollationResult result = collator->compare(toIcu(a), toIcu(b), compareStatus);
+            const UCollationResult result = collator->compare(toUnicode(a), toUnicode(b), compareStatus);
             return result == UCOL_LESS ? -1 : (result == UCOL_GREATER ? 1 : 0);
         }
         return QString::compare(a, b, Qt::CaseInsensitive);

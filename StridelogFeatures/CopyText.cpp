@@ -1,5 +1,8 @@
 #include "StridelogFeatures/CopyText.h"
 
+#include "Platform/IcuSupport.h"
+#include "StridelogFeatures/DecimalInteger.h"
+
 #include <QTextBoundaryFinder>
 
 #include <unicode/locid.h>
@@ -26,30 +29,9 @@ namespace {
 
 bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 
-// A decimal integer: optional sign, then digits only, within 64 bits.
 std::optional<int64_t> parseInteger(QStringView text)
 {
-    bool negative = false;
-    if (!text.isEmpty() && (text.front() == u'+' || text.front() == u'-')) {
-        negative = text.front() == u'-';
-        text = text.mid(1);
-    }
-    if (text.isEmpty())
-        return std::nullopt;
-    const uint64_t limit = uint64_t(std::numeric_limits<int64_t>::max()) + (negative ? 1 : 0);
-    uint64_t value = 0;
-    for (const QChar c : text) {
-        if (!isDigit(c))
-            return std::nullopt;
-        const uint64_t digit = c.unicode() - u'0';
-        if (value > (limit - digit) / 10)
-            return std::nullopt;
-        value = value * 10 + digit;
-    }
-    if (negative)
-        return value == uint64_t(std::numeric_limits<int64_t>::max()) + 1 ? std::numeric_limits<int64_t>::min()
-                                                                           : -int64_t(value);
-    return int64_t(value);
+    return parseDecimalInteger(text);
 }
 
 // One "%" specification found by the scanner.
@@ -170,7 +152,7 @@ QString pluralCategory(const Locale& locale, int64_t n)
     if (U_FAILURE(status) || !rules)
         return QStringLiteral("other");
     const icu::UnicodeString keyword = rules->select(static_cast<double>(n));
-    return QString(reinterpret_cast<const QChar*>(keyword.getBuffer()), keyword.length());
+    return icusupport::toQString(keyword);
 }
 
 // A plural form: its own unpositioned slots show the number; positioned ones

@@ -1,5 +1,6 @@
 #include "StridelogFeatures/NumberText.h"
 
+#include "Platform/IcuSupport.h"
 #include "Platform/NumberFormat.h"
 
 #include <unicode/datefmt.h>
@@ -22,11 +23,10 @@ QString formatDate(Instant instant, const Calendar& calendar, const Locale& loca
     if (!format)
         return {};
     const QString zone = calendar.timeZone().identifier();
-    format->adoptTimeZone(icu::TimeZone::createTimeZone(
-        icu::UnicodeString(reinterpret_cast<const UChar*>(zone.utf16()), int32_t(zone.size()))));
+    format->adoptTimeZone(icu::TimeZone::createTimeZone(icusupport::toUnicode(zone)));
     icu::UnicodeString text;
-    format->format(instant.toUnix() * 1000.0, text);
-    return QString(reinterpret_cast<const QChar*>(text.getBuffer()), text.length());
+    format->format(icusupport::toUDate(instant), text);
+    return icusupport::toQString(text);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "StridelogFeatures/ReleaseNotes.h"
 
 #include "ActivityModel/JsonCoding.h"
+#include "StridelogFeatures/DecimalInteger.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -13,34 +14,6 @@ namespace stridelog {
 namespace {
 
 using namespace jsoncoding;
-
-// A decimal integer with an optional sign, digits only, within 64 bits.
-std::optional<int64_t> strictInteger(QStringView text)
-{
-    QStringView digits = text;
-    bool negative = false;
-    if (!digits.isEmpty() && (digits.front() == u'+' || digits.front() == u'-')) {
-        negative = digits.front() == u'-';
-        digits = digits.mid(1);
-    }
-    if (digits.isEmpty())
-        return std::nullopt;
-    uint64_t value = 0;
-    const uint64_t limit = negative ? uint64_t(std::numeric_limits<int64_t>::max()) + 1
-                                    : uint64_t(std::numeric_limits<int64_t>::max());
-    for (const QChar c : digits) {
-        if (c < u'0' || c > u'9')
-            return std::nullopt;
-        const uint64_t digit = c.unicode() - u'0';
-        if (value > (limit - digit) / 10)
-            return std::nullopt;
-        value = value * 10 + digit;
-    }
-    if (negative)
-        return value == uint64_t(std::numeric_limits<int64_t>::max()) + 1 ? std::numeric_limits<int64_t>::min()
-                                                                           : -int64_t(value);
-    return int64_t(value);
-}
 
 QStringList stringList(const Json& value, const QStringList& path)
 {
@@ -95,7 +68,7 @@ QList<int64_t> versionNumbers(const QString& version)
 {
     QList<int64_t> numbers;
     for (const QStringView piece : QStringView(version).split(u'.', Qt::SkipEmptyParts))
-        numbers.append(strictInteger(piece).value_or(0));
+        numbers.append(parseDecimalInteger(piece).value_or(0));
     return numbers;
 }
 
@@ -112,9 +85,9 @@ std::optional<Instant> ReleaseNotes::Entry::releaseDate() const
     const QList<QStringView> pieces = QStringView(date).split(u'-', Qt::SkipEmptyParts);
     if (pieces.size() != 3)
         return std::nullopt;
-    const std::optional<int64_t> year = strictInteger(pieces[0]);
-    const std::optional<int64_t> month = strictInteger(pieces[1]);
-    const std::optional<int64_t> day = strictInteger(pieces[2]);
+    const std::optional<int64_t> year = parseDecimalInteger(pieces[0]);
+    const std::optional<int64_t> month = parseDecimalInteger(pieces[1]);
+    const std::optional<int64_t> day = parseDecimalInteger(pieces[2]);
     if (!year || !month || !day || *year < 1 || *year > 9999 || *month < 1 || *month > 12 || *day < 1 || *day > 31)
         return std::nullopt;
     const QDate calendarDay { int(*year), int(*month), int(*day) };

@@ -1,5 +1,7 @@
 #include "StridelogUI/Localizer.h"
 
+#include "Platform/IcuSupport.h"
+
 #include <unicode/measunit.h>
 #include <unicode/numberformatter.h>
 #include <unicode/numfmt.h>
@@ -45,15 +47,6 @@ Localizer Localizer::application(const Locale& locale)
     return Localizer(applicationBundle(), locale, applicationTables());
 }
 
-namespace {
-
-icu::UnicodeString toIcu(const QString& text)
-{
-    return icu::UnicodeString(reinterpret_cast<const UChar*>(text.utf16()), int32_t(text.size()));
-}
-
-} // namespace
-
 QString spokenMeasurement(const QString& number, const QString& unit, const Locale& locale)
 {
     const QString displayed = number + QLatin1Char(' ') + unit;
@@ -65,7 +58,7 @@ QString spokenMeasurement(const QString& number, const QString& unit, const Loca
         return displayed;
     icu::Formattable parsed;
     icu::ParsePosition position(0);
-    const icu::UnicodeString numberText = toIcu(number);
+    const icu::UnicodeString numberText = icusupport::toUnicode(number);
     parser->parse(numberText, parsed, position);
     if (position.getIndex() != numberText.length() || position.getErrorIndex() >= 0 || number.isEmpty())
         return displayed;
@@ -101,7 +94,7 @@ QString spokenMeasurement(const QString& number, const QString& unit, const Loca
                                           .toString(status);
     if (U_FAILURE(status))
         return displayed;
-    return QString(reinterpret_cast<const QChar*>(spoken.getBuffer()), spoken.length());
+    return icusupport::toQString(spoken);
 }
 
 } // namespace stridelog
