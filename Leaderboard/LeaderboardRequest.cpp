@@ -37,6 +37,11 @@ LeaderboardResponse::LeaderboardResponse(int status, const QByteArray& body, con
         m_headers.insert(it.key().toLower(), it.value());
 }
 
+QString LeaderboardResponse::description() const
+{
+    return QStringLiteral("HTTP %1, %2 bytes").arg(m_status).arg(m_body.size());
+}
+
 std::optional<double> LeaderboardResponse::retryAfter() const
 {
     const auto it = m_headers.constFind(QStringLiteral("retry-after"));
@@ -75,6 +80,17 @@ QDebug operator<<(QDebug debug, const LeaderboardRequest& request)
 {
     QDebugStateSaver saver(debug);
     debug.noquote().nospace() << request.description();
+    return debug;
+}
+
+} // namespace stridelog
+
+namespace stridelog {
+
+QDebug operator<<(QDebug debug, const LeaderboardResponse& response)
+{
+    QDebugStateSaver saver(debug);
+    debug.noquote().nospace() << response.description();
     return debug;
 }
 

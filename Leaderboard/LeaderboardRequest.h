@@ -47,6 +47,9 @@ public:
     // collapse into one entry.
     LeaderboardResponse(int status, const QByteArray& body, const QMap<QString, QString>& headers);
 
+    // "HTTP 200, 57 bytes": never the body, which may carry credentials.
+    QString description() const;
+
     int status() const { return m_status; }
     const QByteArray& body() const { return m_body; }
     const QMap<QString, QString>& headers() const { return m_headers; }
@@ -72,5 +75,6 @@ private:
 std::optional<double> parseCDouble(QStringView text);
 
 QDebug operator<<(QDebug debug, const LeaderboardRequest& request);
+QDebug operator<<(QDebug debug, const LeaderboardResponse& response);
 
 } // namespace stridelog

@@ -1,5 +1,6 @@
 #include "Leaderboard/ModelFamily.h"
 
+#include "ActivityModel/JsonCoding.h"
 #include "ActivityModel/RawValue.h"
 
 #include <QFile>
@@ -24,8 +25,9 @@ struct RawValues<ModelFamily::Value> {
 
 namespace {
 
-// Whole identifiers of the newer kind, whose letters alone ("Mac") say nothing.
-const QHash<QString, ModelFamily::Value>& identifierTable()
+} // namespace
+
+const QHash<QString, ModelFamily::Value>& ModelFamily::identifierTable()
 {
     static const QHash<QString, ModelFamily::Value> table = [] {
         const std::pair<ModelFamily::Value, std::initializer_list<const char*>> rows[] = {
@@ -47,6 +49,8 @@ const QHash<QString, ModelFamily::Value>& identifierTable()
     }();
     return table;
 }
+
+namespace {
 
 // Space separators and the tab; line breaks are not trimmed.
 bool isTrimmable(char32_t c)
@@ -119,6 +123,23 @@ QList<ModelFamily> ModelFamily::allCases()
 QString ModelFamily::rawValue() const
 {
     return stridelog::rawValue(m_value);
+}
+
+QByteArray ModelFamily::toJson() const
+{
+    return jsoncoding::dump(jsoncoding::Json(rawValue().toStdString()));
+}
+
+ModelFamily ModelFamily::fromJson(QByteArrayView json)
+{
+    const jsoncoding::Json value = jsoncoding::parse(json);
+    const QString raw = jsoncoding::readString(value, {});
+    const std::optional<ModelFamily> family = fromRawValue(raw);
+    if (!family) {
+        jsoncoding::fail(JsonDecodingError::Kind::dataCorrupted, {},
+                         QStringLiteral("Cannot initialize ModelFamily from invalid String value ") + raw);
+    }
+    return *family;
 }
 
 std::optional<QString> ModelFamily::readModelIdentifier(const QString& path)

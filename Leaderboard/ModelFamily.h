@@ -1,6 +1,9 @@
 #pragma once
 // The coarse kind of computer a player uses, sent to the leaderboard service
 // with join, link and add-device requests instead of any identifying detail.
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -28,6 +31,15 @@ public:
     // The label sent to the service ("MacBook Pro", "Mac mini", "Mac", …).
     QString rawValue() const;
     constexpr Value value() const { return m_value; }
+
+    // The 38 whole identifiers of the newer kind ("Mac14,2"), whose letters
+    // alone say nothing. Built once, on first use, then only read.
+    static const QHash<QString, Value>& identifierTable();
+
+    // One JSON string, the raw value; any other string (or value) is a
+    // JsonDecodingError.
+    QByteArray toJson() const;
+    static ModelFamily fromJson(QByteArrayView json);
 
     // This machine's model identifier: the DMI product name, with the line
     // break of the sysfs file removed; absent when unreadable or empty.

@@ -94,6 +94,31 @@ std::optional<PlayerRecord> PlayerRecord::fromKeychainData(const QByteArray& dat
     }
 }
 
+namespace {
+
+bool canonicallyEqual(const QString& a, const QString& b)
+{
+    return a == b || a.normalized(QString::NormalizationForm_D) == b.normalized(QString::NormalizationForm_D);
+}
+
+bool canonicallyEqual(const std::optional<QString>& a, const std::optional<QString>& b)
+{
+    return a.has_value() == b.has_value() && (!a || canonicallyEqual(*a, *b));
+}
+
+} // namespace
+
+bool operator==(const PlayerRecord& a, const PlayerRecord& b)
+{
+    return canonicallyEqual(a.m_playerID, b.m_playerID) && canonicallyEqual(a.m_deviceID, b.m_deviceID)
+        && canonicallyEqual(a.m_deviceToken, b.m_deviceToken) && canonicallyEqual(a.m_name, b.m_name)
+        && canonicallyEqual(a.m_tag, b.m_tag) && a.m_hidden == b.m_hidden
+        && canonicallyEqual(a.m_recoveryKey, b.m_recoveryKey) && a.m_recoveryKeyRotatedAt == b.m_recoveryKeyRotatedAt
+        && a.m_recoveryKeyAwaitsStamp == b.m_recoveryKeyAwaitsStamp && a.m_hardwareSalt == b.m_hardwareSalt
+        && a.m_hardwareHash == b.m_hardwareHash && canonicallyEqual(a.m_environment, b.m_environment)
+        && a.m_linkedAt == b.m_linkedAt;
+}
+
 PlayerSummary PlayerRecord::summary() const
 {
     return PlayerSummary { m_name, m_tag, m_hidden, m_recoveryKey.has_value() };

@@ -91,8 +91,9 @@ public:
     // "name", "tag", "hidden", "environment".
     ReflectionChildren reflection() const;
 
-    // Dates compare exactly; bytes by length and content.
-    friend bool operator==(const PlayerRecord&, const PlayerRecord&) = default;
+    // Texts compare by canonical equivalence (a precomposed "é" equals "e"
+    // with a combining accent), dates exactly, bytes by length and content.
+    friend bool operator==(const PlayerRecord& a, const PlayerRecord& b);
 
 private:
     QString m_playerID;

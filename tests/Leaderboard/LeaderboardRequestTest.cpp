@@ -81,6 +81,17 @@ TEST(LeaderboardRequest, EqualityCoversEveryField)
     EXPECT_FALSE(emptyBody == noBody) << "an empty body is not the absence of one";
 }
 
+TEST(LeaderboardResponse, TextFormShowsNoBody)
+{
+    const QByteArray body = R"({"device":{"id":"d1","token":"tok_7f3a9c1e5b2d"},"recovery_key":"RK-1"})";
+    const LeaderboardResponse response(200, body, {});
+    QString logged;
+    QDebug(&logged) << response;
+    EXPECT_EQ(response.description(), QStringLiteral("HTTP 200, %1 bytes").arg(body.size()));
+    EXPECT_EQ(logged.trimmed(), response.description());
+    EXPECT_FALSE(logged.contains(kToken));
+}
+
 TEST(LeaderboardResponse, HeaderNamesAreLowerCasedAndCollapse)
 {
     const LeaderboardResponse response(429, QByteArray(),

@@ -1,3 +1,4 @@
+#include "ActivityModel/JsonError.h"
 #include "Leaderboard/ModelFamily.h"
 #include "TestSupport/QtPrinters.h"
 #include "TestSupport/TempDir.h"
@@ -81,4 +82,18 @@ TEST(ModelFamily, ReadsTheDmiProductName)
     EXPECT_EQ(identifier, QStringLiteral("MacBookPro15,1")) << "the file's own line break is not part of the name";
     EXPECT_EQ(ModelFamily::fromModelIdentifier(identifier), ModelFamily(ModelFamily::macBookPro));
     EXPECT_EQ(ModelFamily::readModelIdentifier(dir.file(QStringLiteral("missing"))), std::nullopt);
+}
+
+TEST(ModelFamily, IdentifierTableAndJson)
+{
+    const auto& table = ModelFamily::identifierTable();
+    EXPECT_EQ(table.size(), 38);
+    for (auto it = table.cbegin(); it != table.cend(); ++it) {
+        EXPECT_TRUE(it.key().startsWith(QStringLiteral("Mac"))) << it.key().toStdString();
+        EXPECT_EQ(ModelFamily::fromModelIdentifier(it.key()), ModelFamily(it.value()));
+    }
+    EXPECT_EQ(ModelFamily(ModelFamily::macStudio).toJson(), QByteArray("\"Mac Studio\""));
+    EXPECT_EQ(ModelFamily::fromJson("\"Mac mini\""), ModelFamily(ModelFamily::macMini));
+    EXPECT_THROW(ModelFamily::fromJson("\"Mac Mini\""), JsonDecodingError);
+    EXPECT_THROW(ModelFamily::fromJson("7"), JsonDecodingError);
 }

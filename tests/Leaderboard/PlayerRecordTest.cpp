@@ -74,6 +74,19 @@ TEST(PlayerRecord, KeychainFormIsCompactSortedAndRoundTrips)
     EXPECT_EQ(PlayerRecord::fromKeychainData(waiting.keychainData()), waiting);
 }
 
+TEST(PlayerRecord, EqualityIsCanonicalForTexts)
+{
+    auto named = [](const QString& name) {
+        return PlayerRecord(QStringLiteral("p"), QStringLiteral("d"), QStringLiteral("t"), name, QStringLiteral("1"), false,
+                            std::nullopt, std::nullopt, std::nullopt, salt16(), QByteArray(32, 'x'),
+                            LeaderboardEnvironment::live, Instant(0.0));
+    };
+    EXPECT_EQ(named(QStringLiteral("Ren\u00e9e")), named(QStringLiteral("Rene\u0301e")));
+    EXPECT_FALSE(named(QStringLiteral("Renee")) == named(QStringLiteral("Ren\u00e9e")));
+    EXPECT_FALSE(makeRecord() == makeRecord().stamped(Instant(1.0)));
+    EXPECT_FALSE(makeRecord() == makeRecord().rebinding(QByteArray(16, 'a'), kIdentity));
+}
+
 TEST(PlayerRecord, WithoutRecoveryKeyWritesNoKeyFields)
 {
     const PlayerRecord record = makeRecord(std::nullopt);
