@@ -2,6 +2,8 @@
 
 #include "Platform/IcuSupport.h"
 
+#include <QLocale>
+
 #include <unicode/measunit.h>
 #include <unicode/numberformatter.h>
 #include <unicode/numfmt.h>
@@ -45,6 +47,14 @@ const QStringList& Localizer::applicationTables()
 Localizer Localizer::application(const Locale& locale)
 {
     return Localizer(applicationBundle(), locale, applicationTables());
+}
+
+Localizer Localizer::standalone(const std::optional<QStringList>& preferences)
+{
+    const LocalizationBundle bundle = applicationBundle();
+    const QStringList picked = LocalizationMatching::preferredLocalizations(
+        bundle.localizations(), preferences ? *preferences : QLocale::system().uiLanguages());
+    return application(Locale(picked.isEmpty() ? QStringLiteral("en") : picked.first()));
 }
 
 QString spokenMeasurement(const QString& number, const QString& unit, const Locale& locale)

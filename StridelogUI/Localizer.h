@@ -37,6 +37,11 @@ public:
     static const QStringList& applicationTables();
     // The application's localizer for a locale.
     static Localizer application(const Locale& locale);
+    // The application's localizer before the language choice is known (alerts
+    // of a failed launch, the support kit's start): the shipped language the
+    // preferred languages pick (the system's when none are given), "en" when
+    // none matches.
+    static Localizer standalone(const std::optional<QStringList>& preferences = std::nullopt);
 
     QString resolve(const CopyText& text) const { return (*resolve_)(text); }
     QString operator()(const UIString& text) const { return resolve(text.copyText()); }

@@ -108,6 +108,17 @@ TEST(Localizer, BritishEnglishFallsBackToEnglishPerKey)
     EXPECT_EQ(british(UIStrings::Common::buttonCancel), QStringLiteral("Cancel"));
 }
 
+TEST(Localizer, StandalonePicksAShippedLanguageOrEnglish)
+{
+    EXPECT_EQ(Localizer::standalone(QStringList { QStringLiteral("de-AT") })(UIStrings::Common::buttonCancel),
+        QStringLiteral("Abbrechen"));
+    EXPECT_EQ(Localizer::standalone(QStringList { QStringLiteral("zz"), QStringLiteral("fr-CA") })(
+                  UIStrings::Common::buttonCancel),
+        QStringLiteral("Annuler"));
+    EXPECT_EQ(Localizer::standalone(QStringList { QStringLiteral("zz") })(UIStrings::Common::buttonCancel),
+        QStringLiteral("Cancel"));
+}
+
 TEST(Localizer, ShipsTheEightInterfaceLanguages)
 {
     QStringList identifiers;
