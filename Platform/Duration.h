@@ -4,6 +4,7 @@
 // attoseconds, both carrying the sign of the whole (-1.5 s is -1 s and
 // -5 * 10^17 as).
 #include <compare>
+#include <concepts>
 #include <cstdint>
 
 namespace stridelog {
@@ -27,6 +28,13 @@ public:
     // Rounded to the nearest attosecond; zero for a value that is not finite,
     // clamped to ±2^63 seconds.
     static Duration seconds(double seconds);
+    // Whole seconds of any integer type (a plain 60 would otherwise be
+    // ambiguous between the two overloads above).
+    template <std::integral T>
+    static constexpr Duration seconds(T seconds)
+    {
+        return components(static_cast<int64_t>(seconds), 0);
+    }
 
     // Whole seconds, truncated toward zero.
     constexpr int64_t wholeSeconds() const { return static_cast<int64_t>(value_ / kAttosecondsPerSecond); }
