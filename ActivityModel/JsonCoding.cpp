@@ -1,27 +1,9 @@
 #include "ActivityModel/JsonCoding.h"
 
+#include "Platform/JsonRead.h"
+
 #include <cmath>
 #include <limits>
-
-namespace stridelog {
-
-JsonDecodingError::JsonDecodingError(Kind kind, QStringList codingPath, QString description)
-    : std::runtime_error(description.toStdString())
-    , kind_(kind)
-    , codingPath_(std::move(codingPath))
-    , description_(std::move(description))
-{
-}
-
-JsonEncodingError::JsonEncodingError(Kind kind, QStringList codingPath, QString description)
-    : std::runtime_error(description.toStdString())
-    , kind_(kind)
-    , codingPath_(std::move(codingPath))
-    , description_(std::move(description))
-{
-}
-
-} // namespace stridelog
 
 namespace stridelog::jsoncoding {
 
@@ -64,28 +46,72 @@ void failType(const QStringList& path, const char* expected, const Json& found)
 
 Json parse(QByteArrayView bytes)
 {
-    Json value = Json::parse(bytes.begin(), bytes.end(), nullptr, false);
-    if (value.is_discarded())
-        fail(Kind::dataCorrupted, {}, QStringLiteral("The given data was not valid JSON."));
-    return value;
+    return json::parse(bytes);
 }
+
+namespace {
+
+// Trees become the platform encoder's values so every document of the model
+// is written the same way: "\/" escaped, whole doubles without a fraction.
+template <typename Tree>
+json::Value toValue(const Tree& tree)
+{
+    switch (tree.type()) {
+    case Tree::value_t::null:
+        return json::Value();
+    case Tree::value_t::boolean:
+        return json::Value(tree.template get<bool>());
+    case Tree::value_t::number_integer:
+        return json::Value(tree.template get<int64_t>());
+    case Tree::value_t::number_unsigned:
+        return json::Value(tree.template get<uint64_t>());
+    case Tree::value_t::number_float:
+        return json::Value(tree.template get<double>());
+    case Tree::value_t::string:
+        return json::Value(tree.template get<std::string>());
+    case Tree::value_t::array: {
+        json::Array array;
+        array.reserve(tree.size());
+        for (const auto& element : tree)
+            array.push_back(toValue(element));
+        return json::Value(std::move(array));
+    }
+    case Tree::value_t::object: {
+        json::Object object;
+        for (const auto& [key, member] : tree.items())
+            object.add(std::string(key), toValue(member));
+        return json::Value(std::move(object));
+    }
+    default:
+        return json::Value();
+    }
+}
+
+} // namespace
 
 QByteArray dump(const Json& value)
 {
-    const std::string text = value.dump(-1, ' ', false, Json::error_handler_t::strict);
-    return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
+    return json::encode(toValue(value));
 }
 
 QByteArray dump(const OrderedJson& value)
 {
-    const std::string text = value.dump(-1, ' ', false, OrderedJson::error_handler_t::strict);
-    return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
+    return json::encode(toValue(value));
+}
+
+QByteArray dumpSorted(const Json& value)
+{
+    return json::encode(toValue(value), { .sortedKeys = true });
+}
+
+QByteArray dumpSorted(const OrderedJson& value)
+{
+    return json::encode(toValue(value), { .sortedKeys = true });
 }
 
 QByteArray dumpSortedPretty(const Json& value)
 {
-    const std::string text = value.dump(2, ' ', false, Json::error_handler_t::strict);
-    return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
+    return json::encode(toValue(value), { .sortedKeys = true, .prettyPrinted = true });
 }
 
 QString toQString(const Json& textValue)
@@ -263,10 +289,8 @@ std::optional<bool> ObjectReader::tryBool(std::string_view key) const
 
 Json finiteNumber(double value, const QStringList& path)
 {
-    if (!std::isfinite(value)) {
-        throw JsonEncodingError(JsonEncodingError::Kind::invalidValue, path,
-            QStringLiteral("Unable to encode %1 directly in JSON.").arg(value));
-    }
+    if (!std::isfinite(value))
+        throw JsonEncodingError(path, QStringLiteral("Unable to encode %1 directly in JSON.").arg(value));
     if (value == std::floor(value) && value >= -9223372036854775808.0 && value < 9223372036854775808.0)
         return Json(static_cast<int64_t>(value));
     return Json(value);

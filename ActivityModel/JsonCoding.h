@@ -28,7 +28,8 @@ using OrderedJson = nlohmann::ordered_json; // trees to encode in insertion orde
 // Parses bytes as one JSON document; a syntax error is a dataCorrupted error
 // ("The given data was not valid JSON.").
 Json parse(QByteArrayView bytes);
-// Bytes as the encoder writes them (keys already sorted by the tree).
+// Compact bytes through the platform's exact encoder ("\/" escaped, whole
+// doubles without a fraction); members in the tree's order.
 QByteArray dump(const Json& value);
 
 QString toQString(const Json& textValue);
@@ -86,7 +87,10 @@ private:
 // not 10.0), as a typed coder does.
 Json finiteNumber(double value, const QStringList& path);
 QByteArray dump(const OrderedJson& value);
-// Sorted keys at every level, two-space indentation, one member per line.
+// Keys sorted at every level (the encoder's order: "a2" < "a10" < "B").
+QByteArray dumpSorted(const Json& value);
+QByteArray dumpSorted(const OrderedJson& value);
+// Sorted and pretty-printed: two-space indents, " : " after keys.
 QByteArray dumpSortedPretty(const Json& value);
 
 // A member holding the raw text of an enumeration (see RawValue.h): a text
