@@ -8,6 +8,9 @@
 
 #include "TestSupport/QtPrinters.h"
 
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -127,6 +130,34 @@ TEST(Localizer, ShipsTheEightInterfaceLanguages)
     EXPECT_EQ(identifiers,
         (QStringList { QStringLiteral("en"), QStringLiteral("en-GB"), QStringLiteral("de"), QStringLiteral("es"),
             QStringLiteral("fr"), QStringLiteral("it"), QStringLiteral("ro"), QStringLiteral("ja") }));
+}
+
+// Every shipped translation names a catalogue key and takes the same
+// arguments as its English text, so no language drops or invents a value.
+TEST(Localizer, ShippedTranslationsMatchTheCatalogue)
+{
+    QHash<QString, const UIString*> catalogue;
+    for (const UIString* entry : UIStrings::all())
+        catalogue.insert(entry->key(), entry);
+    const LocalizationBundle bundle = Localizer::applicationBundle();
+    int translated = 0;
+    for (const QString& language : bundle.localizations()) {
+        QFile file(*bundle.localizationPath(language) + QStringLiteral("/Localizable.json"));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << language.toStdString();
+        const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
+        ASSERT_TRUE(document.isObject()) << language.toStdString();
+        const QJsonObject table = document.object();
+        for (auto it = table.begin(); it != table.end(); ++it) {
+            SCOPED_TRACE(QString(language + u' ' + it.key()).toStdString());
+            const UIString* entry = catalogue.value(it.key());
+            ASSERT_NE(entry, nullptr) << "no such key";
+            const QString text = it.value().isObject() ? it.value().toObject().value(QStringLiteral("other")).toString()
+                                                       : it.value().toString();
+            EXPECT_EQ(CopyFormat::slots(text), CopyFormat::slots(entry->format()));
+            ++translated;
+        }
+    }
+    EXPECT_GT(translated, 200);
 }
 
 TEST(Localizer, ReleaseNotesResourceLoads)
