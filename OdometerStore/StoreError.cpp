@@ -1,5 +1,6 @@
 #include "OdometerStore/StoreError.h"
 
+#include "ActivityModel/HeatGrid.h"
 #include "OdometerStore/FileSystem.h"
 #include "OdometerStore/Migrations.h"
 #include "OdometerStore/SingleInstanceLock.h"
@@ -53,6 +54,8 @@ QString describeStoreError(const std::exception& error)
         return sqlite->description();
     if (const auto* store = dynamic_cast<const StoreError*>(&error))
         return store->description();
+    if (const auto* codec = dynamic_cast<const HeatGridCodecError*>(&error))
+        return QString::fromLatin1(codec->what()); // "HeatGridCodec.Error.<case>"
     if (const auto* file = dynamic_cast<const FileSystemError*>(&error))
         return file->publicDescription();
     if (dynamic_cast<const Migrations::AdoptionError*>(&error))

@@ -1,5 +1,6 @@
 #include "OdometerStore/StoreNaming.h"
 
+#include "ActivityModel/StridelogLocation.h"
 
 #include <cmath>
 #include <ctime>
@@ -9,25 +10,7 @@ namespace stridelog {
 namespace {
 const QString kSqlite = QStringLiteral(".sqlite");
 
-// PENDING: switch to StridelogLocation once the data-folder names land.
-namespace StridelogLocation {
-QString debugSuffix() { return QStringLiteral(".dev"); }
-QString fileSuffix(QStringView identifier)
-{
-    if (identifier.endsWith(u".widgets"))
-        identifier.chop(8);
-    return identifier.endsWith(u".dev") ? debugSuffix() : QString();
-}
-QString widgetSnapshotFileName(const QString& suffix) { return QStringLiteral("widget-snapshot") + suffix + QStringLiteral(".json"); }
-QString storeDirectory(const QString& container)
-{
-    QString folder = container;
-    if (!folder.endsWith(u'/'))
-        folder += u'/';
-    return folder + QStringLiteral("Library/Application Support/Stridelog/");
-}
-}
-}
+} // namespace
 
 StoreNaming StoreNaming::forBundleIdentifier(QStringView bundleIdentifier)
 {
@@ -46,7 +29,7 @@ const StoreNaming& StoreNaming::debug()
     return naming;
 }
 
-QString StoreNaming::debugSuffix() { return StridelogLocation::debugSuffix(); }
+QString StoreNaming::debugSuffix() { return QString::fromLatin1(StridelogLocation::debugSuffix); }
 
 QString StoreNaming::databaseFileName() const { return QStringLiteral("store") + suffix_ + kSqlite; }
 QString StoreNaming::walFileName() const { return databaseFileName() + QStringLiteral("-wal"); }
