@@ -2,6 +2,7 @@
 // widget reloads. Each is a pure value driven by times passed in.
 #include "OdometerSampling/ActivityGate.h"
 #include "OdometerSampling/ClickDeltaTracker.h"
+#include "OdometerSampling/DayLedger.h"
 #include "OdometerSampling/KeyTapPolicy.h"
 #include "OdometerSampling/SnapshotThrottle.h"
 #include "OdometerSampling/WidgetReloadPolicy.h"
@@ -243,3 +244,57 @@ INSTANTIATE_TEST_SUITE_P(Table, WidgetReloadCases,
         ReloadCase { "idleNever", WRP::Reason::idle, false, {}, {}, false, false },
         ReloadCase { "eraseFirstTime", WRP::Reason::erase, false, {}, {}, true, true }),
     [](const auto& info) { return std::string(info.param.name); });
+
+// --- Day ledger ------------------------------------------------------------
+
+namespace {
+DayKey day(const char* text)
+{
+    return *DayKey::fromString(QString::fromLatin1(text));
+}
+const DisplayKey kLeft(QStringLiteral("geo:1920x1080"));
+} // namespace
+
+TEST(DayLedger, ZeroCountCreatesNothing)
+{
+    DayLedger ledger(day("2026-12-16"));
+    ledger.addHeat(HeatLayer::movement, kLeft, 5, 0);
+    EXPECT_TRUE(ledger.grids.empty());
+    EXPECT_TRUE(ledger.dirty.empty());
+}
+
+TEST(DayLedger, GridsLeaveForSavingOnlyAfterStoredOnesAreMergedIn)
+{
+    DayLedger ledger(day("2026-12-16"));
+    ledger.addHeat(HeatLayer::movement, kLeft, 7, 1000);
+    EXPECT_TRUE(ledger.takeDirtyGrids().empty());
+    EXPECT_TRUE(ledger.dirty.contains(kLeft)) << "stays dirty until loaded";
+
+    HeatGrid stored;
+    stored.add(7, 65000);
+    stored.add(8, 3);
+    ledger.loading.insert(kLeft);
+    ledger.adoptStoredGrids({ { kLeft, { { HeatLayer::movement, stored } } } }, { kLeft });
+    EXPECT_FALSE(ledger.loading.contains(kLeft));
+    const DisplayGrids saved = ledger.takeDirtyGrids();
+    ASSERT_EQ(saved.size(), 1u);
+    const HeatGrid& grid = saved.at(kLeft).at(HeatLayer::movement);
+    EXPECT_EQ(grid.cells()[7], 65535) << "saturates";
+    EXPECT_EQ(grid.cells()[8], 3);
+    EXPECT_TRUE(ledger.takeDirtyGrids().empty());
+
+    HeatGrid different;
+    different.add(1, 9);
+    ledger.adoptStoredGrids({ { kLeft, { { HeatLayer::movement, different } } } }, { kLeft });
+    EXPECT_EQ(ledger.grids.at(kLeft).at(HeatLayer::movement), grid) << "a late answer changes nothing";
+}
+
+TEST(DayLedger, MergePassesTheLongestSessionOfTheDayOnly)
+{
+    const DayKey today = day("2026-12-16");
+    DayBreakdown breakdown = DayBreakdown::empty(today);
+    DayLedger::merge({}, {}, { DayStat { day("2026-12-15"), 9.0 } }, today, breakdown);
+    EXPECT_FALSE(breakdown.longestScrollSessionM().has_value());
+    DayLedger::merge({}, {}, { DayStat { today, 3.5 }, DayStat { today, 7.25 } }, today, breakdown);
+    EXPECT_EQ(breakdown.longestScrollSessionM(), 7.25);
+}
