@@ -49,69 +49,33 @@ Json parse(QByteArrayView bytes)
     return json::parse(bytes);
 }
 
-namespace {
-
-// Trees become the platform encoder's values so every document of the model
-// is written the same way: "\/" escaped, whole doubles without a fraction.
-template <typename Tree>
-json::Value toValue(const Tree& tree)
-{
-    switch (tree.type()) {
-    case Tree::value_t::null:
-        return json::Value();
-    case Tree::value_t::boolean:
-        return json::Value(tree.template get<bool>());
-    case Tree::value_t::number_integer:
-        return json::Value(tree.template get<int64_t>());
-    case Tree::value_t::number_unsigned:
-        return json::Value(tree.template get<uint64_t>());
-    case Tree::value_t::number_float:
-        return json::Value(tree.template get<double>());
-    case Tree::value_t::string:
-        return json::Value(tree.template get<std::string>());
-    case Tree::value_t::array: {
-        json::Array array;
-        array.reserve(tree.size());
-        for (const auto& element : tree)
-            array.push_back(toValue(element));
-        return json::Value(std::move(array));
-    }
-    case Tree::value_t::object: {
-        json::Object object;
-        for (const auto& [key, member] : tree.items())
-            object.add(std::string(key), toValue(member));
-        return json::Value(std::move(object));
-    }
-    default:
-        return json::Value();
-    }
-}
-
-} // namespace
+// Trees become the platform encoder's values (json::fromTree) so every
+// document of the model is written the same way: "\/" escaped, whole doubles
+// without a fraction.
 
 QByteArray dump(const Json& value)
 {
-    return json::encode(toValue(value));
+    return json::encode(json::fromTree(value));
 }
 
 QByteArray dump(const OrderedJson& value)
 {
-    return json::encode(toValue(value));
+    return json::encode(json::fromTree(value));
 }
 
 QByteArray dumpSorted(const Json& value)
 {
-    return json::encode(toValue(value), { .sortedKeys = true });
+    return json::encode(json::fromTree(value), { .sortedKeys = true });
 }
 
 QByteArray dumpSorted(const OrderedJson& value)
 {
-    return json::encode(toValue(value), { .sortedKeys = true });
+    return json::encode(json::fromTree(value), { .sortedKeys = true });
 }
 
 QByteArray dumpSortedPretty(const Json& value)
 {
-    return json::encode(toValue(value), { .sortedKeys = true, .prettyPrinted = true });
+    return json::encode(json::fromTree(value), { .sortedKeys = true, .prettyPrinted = true });
 }
 
 QString toQString(const Json& textValue)

@@ -15,6 +15,14 @@ namespace stridelog::json {
 // valid JSON.").
 nlohmann::json parse(QByteArrayView bytes);
 
+// A parsed or built nlohmann tree as a value for the exact encoder, e.g. to
+// write a tree with the reference byte form:
+//   json::encode(json::fromTree(tree), {.sortedKeys = true, .prettyPrinted = true})
+// Members keep the tree's order (sorted for nlohmann::json, insertion order
+// for nlohmann::ordered_json); integers stay integers, floats stay doubles.
+Value fromTree(const nlohmann::json& node);
+Value fromTree(const nlohmann::ordered_json& node);
+
 // The JSON type of a node as a word for messages ("number", "string", ...).
 QString typeName(const nlohmann::json& node);
 

@@ -192,3 +192,20 @@ TEST(JsonRoundTrip, EncodedOutputParsesBackToTheSameValues)
 }
 
 } // namespace
+
+namespace {
+
+TEST(JsonFromTree, WritesTreesInTheReferenceByteForm)
+{
+    const nlohmann::json tree = {{"badges", {{{"threshold", 10}, {"id", "dist-10m"}, {"aspect", 0.25}, {"x", nullptr}}}}};
+    EXPECT_EQ(json::encode(json::fromTree(tree), {.sortedKeys = true, .prettyPrinted = true}),
+        QByteArray("{\n  \"badges\" : [\n    {\n      \"aspect\" : 0.25,\n      \"id\" : \"dist-10m\",\n"
+                   "      \"threshold\" : 10,\n      \"x\" : null\n    }\n  ]\n}"));
+    nlohmann::ordered_json ordered;
+    ordered["z"] = "a/b";
+    ordered["a"] = std::uint64_t{18446744073709551615ULL};
+    ordered["m"] = -1.5;
+    EXPECT_EQ(json::encode(json::fromTree(ordered)), QByteArray(R"({"z":"a\/b","a":18446744073709551615,"m":-1.5})"));
+}
+
+} // namespace
