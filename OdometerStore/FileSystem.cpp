@@ -71,6 +71,23 @@ QString joinPath(const QString& folder, const QString& name)
     return folder + u'/' + name;
 }
 
+void createEmptyPrivateFile(const QString& path)
+{
+    const int fd = ::open(native(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        fail("createFile", path);
+    ::close(fd);
+}
+
+void syncPath(const QString& path)
+{
+    const int fd = ::open(native(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
 bool DefaultFileSystem::fileExists(const QString& path) const
 {
     struct stat info {};

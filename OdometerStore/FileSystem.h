@@ -63,4 +63,12 @@ public:
 // Joins a folder and a name with exactly one separator.
 QString joinPath(const QString& folder, const QString& name);
 
+// Makes a new, empty file private to the user (0600) where nothing may exist
+// yet: a file or a symbolic link planted at that name makes it fail (EEXIST)
+// instead of being followed. Throws FileSystemError.
+void createEmptyPrivateFile(const QString& path);
+
+// Flushes a file or a folder's entries to the disk; best effort.
+void syncPath(const QString& path);
+
 } // namespace stridelog

@@ -39,30 +39,6 @@ bool sameRows(const std::vector<SchemaRow>& a, const std::vector<SchemaRow>& b)
         && std::all_of(b.begin(), b.end(), [&](const SchemaRow& row) { return contains(a, row); });
 }
 
-void rollbackQuietly(SQLiteConnection& db)
-{
-    try {
-        db.execute(QStringLiteral("ROLLBACK"));
-    } catch (const SQLiteError&) {
-        // The first error is the one that matters.
-    }
-}
-
-// Runs work inside "BEGIN IMMEDIATE" … "COMMIT"; a failure after the begin
-// rolls back and passes the first error on.
-template <class Work>
-void inImmediateTransaction(SQLiteConnection& db, Work&& work)
-{
-    db.execute(QStringLiteral("BEGIN IMMEDIATE"));
-    try {
-        work();
-        db.execute(QStringLiteral("COMMIT"));
-    } catch (...) {
-        rollbackQuietly(db);
-        throw;
-    }
-}
-
 QString versionPragma(int version) { return QStringLiteral("PRAGMA user_version = ") + QString::number(version); }
 
 bool isLineBreak(QChar c)

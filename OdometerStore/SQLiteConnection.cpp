@@ -68,6 +68,14 @@ QString SQLiteError::description() const
 SQLiteError connectionClosedError() { return SQLiteError(kMisuse, kMisuse, QStringLiteral("connection closed")); }
 SQLiteError statementFinalizedError() { return SQLiteError(kMisuse, kMisuse, QStringLiteral("statement finalized")); }
 
+void rollbackQuietly(SQLiteConnection& db)
+{
+    try {
+        db.execute(QStringLiteral("ROLLBACK"));
+    } catch (const SQLiteError&) {
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Statement
 

@@ -239,6 +239,31 @@ private:
 SQLiteError connectionClosedError();
 SQLiteError statementFinalizedError();
 
+// "ROLLBACK", ignoring its own failure: the failure that led here is the one
+// that counts.
+void rollbackQuietly(SQLiteConnection& db);
+
+// Runs work between "BEGIN IMMEDIATE" and "COMMIT". A failing begin is thrown
+// as it is; a failure of the work or of the commit rolls back and is passed on.
+template <class Work>
+auto inImmediateTransaction(SQLiteConnection& db, Work&& work)
+{
+    db.execute(QStringLiteral("BEGIN IMMEDIATE"));
+    try {
+        if constexpr (std::is_void_v<std::invoke_result_t<Work&>>) {
+            work();
+            db.execute(QStringLiteral("COMMIT"));
+        } else {
+            auto result = work();
+            db.execute(QStringLiteral("COMMIT"));
+            return result;
+        }
+    } catch (...) {
+        rollbackQuietly(db);
+        throw;
+    }
+}
+
 template <class Map>
 auto SQLiteConnection::query(const QString& sql, SQLiteValues values, Map&& map)
     -> std::vector<std::invoke_result_t<Map&, Statement&>>

@@ -22,26 +22,9 @@ namespace {
 
 const QString kInMemoryPath = QStringLiteral(":memory:");
 
-void rollbackQuietly(SQLiteConnection& db)
-{
-    try {
-        db.execute(QStringLiteral("ROLLBACK"));
-    } catch (const SQLiteError&) {
-        // The failure that led here is the one that counts.
-    }
-}
-
 QUuid seedMetaInTransaction(SQLiteConnection& db, const DayKey& today, const QString& appVersion)
 {
-    db.execute(QStringLiteral("BEGIN IMMEDIATE"));
-    try {
-        const QUuid id = StoreOpener::ensureMeta(db, today, appVersion);
-        db.execute(QStringLiteral("COMMIT"));
-        return id;
-    } catch (...) {
-        rollbackQuietly(db);
-        throw;
-    }
+    return inImmediateTransaction(db, [&] { return StoreOpener::ensureMeta(db, today, appVersion); });
 }
 
 std::optional<QString> metaText(SQLiteConnection& db, const QString& selectSQL)
@@ -59,14 +42,16 @@ const QString kSelectNotice = QStringLiteral("SELECT value FROM meta WHERE key =
 
 void makePrivateFile(const QString& path)
 {
-    const QByteArray native = QFile::encodeName(path);
-    const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd >= 0) {
-        ::close(fd);
+    try {
+        createEmptyPrivateFile(path);
         return;
+    } catch (const FileSystemError& error) {
+        if (error.errorNumber() != EEXIST)
+            return;
     }
+    const QByteArray native = QFile::encodeName(path);
     struct stat info {};
-    if (errno == EEXIST && ::lstat(native.constData(), &info) == 0 && S_ISREG(info.st_mode) && (info.st_mode & 077))
+    if (::lstat(native.constData(), &info) == 0 && S_ISREG(info.st_mode) && (info.st_mode & 077))
         ::chmod(native.constData(), info.st_mode & 0700);
 }
 
