@@ -5,12 +5,13 @@
 #include "ORVCoreKit/ORVSystem.h"
 #include "ORVCoreKit/ORVText.h"
 
+#include "Platform/Log.h"
+
 #include <QDateTime>
 #include <QFile>
 #include <QLoggingCategory>
 #include <QTimeZone>
 
-#include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <fcntl.h>
@@ -22,8 +23,6 @@
 namespace orv {
 
 namespace {
-
-std::atomic<bool> gShowsPrivateValues { false };
 
 const QString kStderrCategory = QStringLiteral("stderr");
 
@@ -89,16 +88,6 @@ QString ORVLog::rotatedFileName(const QString& folder, const QString& process)
     return fileName(folder, process) + QStringLiteral(".1");
 }
 
-void ORVLog::setShowsPrivateValues(bool shows)
-{
-    gShowsPrivateValues.store(shows);
-}
-
-bool ORVLog::showsPrivateValues()
-{
-    return gShowsPrivateValues.load();
-}
-
 void ORVLog::open(const QString& folder, const QString& process, const ORVLogOptions& options)
 {
     {
@@ -162,7 +151,7 @@ void ORVLog::write(const QString& category, const QString& message, Level level)
 void ORVLog::mirror(const Logger& logger, const QString& category, const QString& message, Level level) const
 {
     const QLoggingCategory& cat = *logger.category;
-    const QString shown = showsPrivateValues() ? redactor_.redact(message) : QStringLiteral("<private>");
+    const QString shown = stridelog::log::privateValuesVisible() ? redactor_.redact(message) : QStringLiteral("<private>");
     switch (level) {
     case Level::debug:
         if (cat.isDebugEnabled())

@@ -2,7 +2,8 @@
 // The support kit's own diagnostic log. Every line is redacted, mirrored to
 // the system log (Qt logging, subsystem "com.orvoworks.core" unless the
 // options name another, category = the process id; the message itself shows
-// as "<private>" unless private values are shown) and appended, time-stamped,
+// as "<private>" unless the application's switch for private values is on,
+// and then only redacted) and appended, time-stamped,
 // to a per-process file in the storage root's "Logs" folder:
 //
 //   2026-03-01T09:30:00.123Z [app 4321] WARNING outbox: message
@@ -51,11 +52,6 @@ public:
     // Redirects a file descriptor (standard error unless told otherwise) into
     // the log; false when the pipe cannot be set up.
     bool captureOutput(int fd);
-
-    // Whether the system-log mirror shows the (redacted) message instead of
-    // "<private>": a debugging switch for the whole process.
-    static void setShowsPrivateValues(bool shows);
-    static bool showsPrivateValues();
 
     // The file of a process in a log folder, and its previous file.
     static QString fileName(const QString& folder, const QString& process);

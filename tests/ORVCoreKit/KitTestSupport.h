@@ -7,9 +7,13 @@
 #include <QString>
 #include <QStringList>
 
+#include <qcoro/qcorotask.h>
+
 #include <atomic>
 #include <functional>
+#include <exception>
 #include <memory>
+#include <optional>
 
 namespace orv::test {
 
@@ -38,6 +42,41 @@ public:
 private:
     std::shared_ptr<std::atomic<double>> now_;
 };
+
+// Runs a task to its end on a nested event loop and answers its result or
+// rethrows its exception (QCoro::waitFor never returns when the task throws).
+template <class T>
+T wait(QCoro::Task<T>&& task)
+{
+    std::exception_ptr error;
+    std::optional<T> result;
+    auto run = [](QCoro::Task<T> t, std::exception_ptr& e, std::optional<T>& r) -> QCoro::Task<> {
+        try {
+            r.emplace(co_await t);
+        } catch (...) {
+            e = std::current_exception();
+        }
+    };
+    QCoro::waitFor(run(std::move(task), error, result));
+    if (error)
+        std::rethrow_exception(error);
+    return std::move(*result);
+}
+
+inline void wait(QCoro::Task<>&& task)
+{
+    std::exception_ptr error;
+    auto run = [](QCoro::Task<> t, std::exception_ptr& e) -> QCoro::Task<> {
+        try {
+            co_await t;
+        } catch (...) {
+            e = std::current_exception();
+        }
+    };
+    QCoro::waitFor(run(std::move(task), error));
+    if (error)
+        std::rethrow_exception(error);
+}
 
 // Runs `count` copies of this test program, each running only the test
 // ORVChildProcess.Run with ORV_CHILD_ROLE=role and ORV_CHILD_ARG=argument,

@@ -2,6 +2,8 @@
 
 #include "ORVCoreKit/ORVStorage.h"
 
+#include "Platform/Log.h"
+
 #include "KitTestSupport.h"
 #include "TestSupport/QtPrinters.h"
 #include "TestSupport/TempDir.h"
@@ -120,13 +122,13 @@ TEST_F(ORVLogTest, LevelsAreFilteredLabelledAndMirrored)
 TEST_F(ORVLogTest, MirrorShowsOnlyRedactedTextWhenPrivateValuesAreShown)
 {
     MirrorCapture capture;
-    ORVLog::setShowsPrivateValues(true);
+    stridelog::log::setPrivateValuesVisible(true);
     ORVLogOptions o = options();
     o.subsystem = QStringLiteral("com.orvoworks.test");
     log->open(folder, QStringLiteral("helper"), o);
     capture.messages.clear();
     log->write(QStringLiteral("feedback"), QStringLiteral("from ann@example.com in ") + ORVStorage::homeDirectory() + QStringLiteral("/x"));
-    ORVLog::setShowsPrivateValues(false);
+    stridelog::log::setPrivateValuesVisible(false);
     ASSERT_EQ(capture.messages.size(), 1u);
     EXPECT_EQ(capture.messages[0].category, QStringLiteral("com.orvoworks.test.helper"));
     EXPECT_EQ(capture.messages[0].message, QStringLiteral("feedback: from (email) in ~/x"));
