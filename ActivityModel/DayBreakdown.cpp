@@ -11,14 +11,17 @@ DayBreakdown::DayBreakdown(DayKey day)
 {
 }
 
-DayBreakdown::DayBreakdown(DayKey day, const std::vector<HourBucket>& buckets, const std::vector<KeyHour>& keyHours,
-    std::optional<double> longestScrollSessionM)
+DayBreakdown::DayBreakdown(DayKey day, const std::vector<HourBucket>& buckets,
+    const std::vector<KeyHour>& keyHours, std::optional<double> longestScrollSessionM)
     : DayBreakdown(std::move(day))
 {
     add(buckets, keyHours, longestScrollSessionM);
 }
 
-DayBreakdown DayBreakdown::empty(DayKey day) { return DayBreakdown(std::move(day)); }
+DayBreakdown DayBreakdown::empty(DayKey day)
+{
+    return DayBreakdown(std::move(day));
+}
 
 void DayBreakdown::add(const std::vector<HourBucket>& buckets, const std::vector<KeyHour>& keyHours,
     std::optional<double> longestScrollSessionM)
@@ -46,7 +49,8 @@ void DayBreakdown::addKeyPresses(int64_t count, const LocalHour& hour)
 {
     if (count < 1 || hour.day != m_day)
         return;
-    const auto [it, inserted] = m_keyIndex.try_emplace(hour.hourStart.secondsSinceReference, m_keyHours.size());
+    const auto [it, inserted]
+        = m_keyIndex.try_emplace(hour.hourStart.secondsSinceReference, m_keyHours.size());
     if (inserted)
         m_keyHours.push_back(KeyHour { hour, count });
     else

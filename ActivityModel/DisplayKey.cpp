@@ -51,7 +51,8 @@ bool isUsableUuid(const QString& text)
         const QStringView cluster = QStringView(text).mid(start, end - start);
         if (cluster == u"," || cluster == u"\"")
             return false;
-        const char32_t first = cluster.size() >= 2 && cluster[0].isHighSurrogate() && cluster[1].isLowSurrogate()
+        const char32_t first
+            = cluster.size() >= 2 && cluster[0].isHighSurrogate() && cluster[1].isLowSurrogate()
             ? QChar::surrogateToUcs4(cluster[0], cluster[1])
             : cluster[0].unicode();
         if (isLineBreak(first))
@@ -76,8 +77,8 @@ qint64 wholePixels(double value)
 
 } // namespace
 
-DisplayKey DisplayKey::identify(const std::optional<QString>& uuidText, std::uint32_t vendor, std::uint32_t model,
-    std::uint32_t serial, QSizeF pixelSize)
+DisplayKey DisplayKey::identify(const std::optional<QString>& uuidText, std::uint32_t vendor,
+    std::uint32_t model, std::uint32_t serial, QSizeF pixelSize)
 {
     if (uuidText) {
         const QString trimmed = trimmedUuid(*uuidText);
@@ -89,18 +90,21 @@ DisplayKey DisplayKey::identify(const std::optional<QString>& uuidText, std::uin
     return geo(pixelSize);
 }
 
-DisplayKey DisplayKey::uuid(const QString& text) { return DisplayKey(QStringLiteral("uuid:") + text.toUpper()); }
+DisplayKey DisplayKey::uuid(const QString& text)
+{
+    return DisplayKey(QStringLiteral("uuid:") + text.toUpper());
+}
 
 DisplayKey DisplayKey::vms(std::uint32_t vendor, std::uint32_t model, std::uint32_t serial)
 {
-    return DisplayKey(QStringLiteral("vms:") + QString::number(vendor) + QLatin1Char('-') + QString::number(model)
-        + QLatin1Char('-') + QString::number(serial));
+    return DisplayKey(QStringLiteral("vms:") + QString::number(vendor) + QLatin1Char('-')
+        + QString::number(model) + QLatin1Char('-') + QString::number(serial));
 }
 
 DisplayKey DisplayKey::geo(QSizeF pixelSize)
 {
-    return DisplayKey(QStringLiteral("geo:") + QString::number(wholePixels(pixelSize.width())) + QLatin1Char('x')
-        + QString::number(wholePixels(pixelSize.height())));
+    return DisplayKey(QStringLiteral("geo:") + QString::number(wholePixels(pixelSize.width()))
+        + QLatin1Char('x') + QString::number(wholePixels(pixelSize.height())));
 }
 
 DisplayKey::Kind DisplayKey::kind() const
@@ -116,7 +120,10 @@ DisplayKey::Kind DisplayKey::kind() const
 
 namespace jsoncoding {
 
-OrderedJson encodeTree(const DisplayKey& key) { return OrderedJson(toStd(key.string)); }
+OrderedJson encodeTree(const DisplayKey& key)
+{
+    return OrderedJson(toStd(key.string));
+}
 
 DisplayKey decodeDisplayKey(const Json& value, const QStringList& path)
 {

@@ -50,8 +50,7 @@ struct DisplayKey {
     }
 };
 
-template <>
-struct RawValues<DisplayKey::Kind> {
+template <> struct RawValues<DisplayKey::Kind> {
     static constexpr std::array<std::pair<DisplayKey::Kind, const char*>, 4> table { {
         { DisplayKey::Kind::uuid, "uuid" },
         { DisplayKey::Kind::vms, "vms" },
@@ -60,11 +59,13 @@ struct RawValues<DisplayKey::Kind> {
     } };
 };
 
-inline size_t qHash(const DisplayKey& key, size_t seed = 0) noexcept { return qHash(key.string, seed); }
+inline size_t qHash(const DisplayKey& key, size_t seed = 0) noexcept
+{
+    return qHash(key.string, seed);
+}
 
 } // namespace stridelog
 
-template <>
-struct std::hash<stridelog::DisplayKey> {
+template <> struct std::hash<stridelog::DisplayKey> {
     size_t operator()(const stridelog::DisplayKey& key) const noexcept { return qHash(key.string); }
 };

@@ -8,12 +8,6 @@ namespace stridelog {
 
 using namespace jsoncoding;
 
-namespace {
-
-QStringList pathWith(const QStringList& path, const char* key) { return path + QStringList { QLatin1String(key) }; }
-
-} // namespace
-
 DisplayScale DisplayRecord::scale() const
 {
     return Odometry::scale(pointSize, reportedSizeMM, pixelSize, manualDiagonalMM);
@@ -22,16 +16,17 @@ DisplayScale DisplayRecord::scale() const
 bool operator==(const DisplayRecord& a, const DisplayRecord& b)
 {
     return a.key == b.key && a.name == b.name && geometry::exactlyEqual(a.pointSize, b.pointSize)
-        && geometry::exactlyEqual(a.pixelSize, b.pixelSize) && geometry::exactlyEqual(a.reportedSizeMM, b.reportedSizeMM)
-        && a.scaleSource == b.scaleSource && a.manualDiagonalMM == b.manualDiagonalMM && a.firstSeen == b.firstSeen
-        && a.lastSeen == b.lastSeen;
+        && geometry::exactlyEqual(a.pixelSize, b.pixelSize)
+        && geometry::exactlyEqual(a.reportedSizeMM, b.reportedSizeMM) && a.scaleSource == b.scaleSource
+        && a.manualDiagonalMM == b.manualDiagonalMM && a.firstSeen == b.firstSeen && a.lastSeen == b.lastSeen;
 }
 
 bool operator==(const DisplaySighting& a, const DisplaySighting& b)
 {
     return a.key == b.key && a.name == b.name && geometry::exactlyEqual(a.pointSize, b.pointSize)
-        && geometry::exactlyEqual(a.pixelSize, b.pixelSize) && geometry::exactlyEqual(a.reportedSizeMM, b.reportedSizeMM)
-        && a.detectedSource == b.detectedSource && a.day == b.day;
+        && geometry::exactlyEqual(a.pixelSize, b.pixelSize)
+        && geometry::exactlyEqual(a.reportedSizeMM, b.reportedSizeMM) && a.detectedSource == b.detectedSource
+        && a.day == b.day;
 }
 
 DisplaySighting OdometerDisplay::sighting(const DayKey& day) const
@@ -39,10 +34,22 @@ DisplaySighting OdometerDisplay::sighting(const DayKey& day) const
     return DisplaySighting { key, name, bounds.size(), pixelSize, reportedSizeMM, detectedSource(), day };
 }
 
-QByteArray DisplayRecord::toJson() const { return dump(encodeTree(*this, {})); }
-DisplayRecord DisplayRecord::fromJson(QByteArrayView json) { return decodeDisplayRecord(parse(json), {}); }
-QByteArray DisplaySighting::toJson() const { return dump(encodeTree(*this, {})); }
-DisplaySighting DisplaySighting::fromJson(QByteArrayView json) { return decodeDisplaySighting(parse(json), {}); }
+QByteArray DisplayRecord::toJson() const
+{
+    return dump(encodeTree(*this, {}));
+}
+DisplayRecord DisplayRecord::fromJson(QByteArrayView json)
+{
+    return decodeDisplayRecord(parse(json), {});
+}
+QByteArray DisplaySighting::toJson() const
+{
+    return dump(encodeTree(*this, {}));
+}
+DisplaySighting DisplaySighting::fromJson(QByteArrayView json)
+{
+    return decodeDisplaySighting(parse(json), {});
+}
 
 namespace jsoncoding {
 
@@ -51,12 +58,13 @@ OrderedJson encodeTree(const DisplayRecord& record, const QStringList& path)
     OrderedJson object = OrderedJson::object();
     object["key"] = encodeTree(record.key);
     object["name"] = toStd(record.name);
-    object["pointSize"] = encodeSize(record.pointSize, pathWith(path, "pointSize"));
-    object["pixelSize"] = encodeSize(record.pixelSize, pathWith(path, "pixelSize"));
-    object["reportedSizeMM"] = encodeSize(record.reportedSizeMM, pathWith(path, "reportedSizeMM"));
+    object["pointSize"] = encodeSize(record.pointSize, childPath(path, "pointSize"));
+    object["pixelSize"] = encodeSize(record.pixelSize, childPath(path, "pixelSize"));
+    object["reportedSizeMM"] = encodeSize(record.reportedSizeMM, childPath(path, "reportedSizeMM"));
     object["scaleSource"] = toStd(rawValue(record.scaleSource));
     if (record.manualDiagonalMM)
-        object["manualDiagonalMM"] = finiteNumber(*record.manualDiagonalMM, pathWith(path, "manualDiagonalMM"));
+        object["manualDiagonalMM"]
+            = finiteNumber(*record.manualDiagonalMM, childPath(path, "manualDiagonalMM"));
     object["firstSeen"] = encodeTree(record.firstSeen);
     object["lastSeen"] = encodeTree(record.lastSeen);
     return object;
@@ -83,9 +91,9 @@ OrderedJson encodeTree(const DisplaySighting& sighting, const QStringList& path)
     OrderedJson object = OrderedJson::object();
     object["key"] = encodeTree(sighting.key);
     object["name"] = toStd(sighting.name);
-    object["pointSize"] = encodeSize(sighting.pointSize, pathWith(path, "pointSize"));
-    object["pixelSize"] = encodeSize(sighting.pixelSize, pathWith(path, "pixelSize"));
-    object["reportedSizeMM"] = encodeSize(sighting.reportedSizeMM, pathWith(path, "reportedSizeMM"));
+    object["pointSize"] = encodeSize(sighting.pointSize, childPath(path, "pointSize"));
+    object["pixelSize"] = encodeSize(sighting.pixelSize, childPath(path, "pixelSize"));
+    object["reportedSizeMM"] = encodeSize(sighting.reportedSizeMM, childPath(path, "reportedSizeMM"));
     object["detectedSource"] = toStd(rawValue(sighting.detectedSource));
     object["day"] = encodeTree(sighting.day);
     return object;

@@ -9,7 +9,10 @@ namespace stridelog {
 namespace {
 
 // Finite and greater than 0.
-bool usable(double value) { return std::isfinite(value) && value > 0; }
+bool usable(double value)
+{
+    return std::isfinite(value) && value > 0;
+}
 
 // The divisor the system's 72-dpi size estimate uses, as a three-digit figure
 // (not 72 / 25.4): matching it exactly is what recognises the estimate.
@@ -29,13 +32,15 @@ DisplayScale DisplayScale::fromPointsPerInch(double pointsPerInch, ScaleSource s
 
 const DisplayScale& DisplayScale::fallback()
 {
-    static const DisplayScale value = fromPointsPerInch(Odometry::fallbackPointsPerInch, ScaleSource::fallback);
+    static const DisplayScale value
+        = fromPointsPerInch(Odometry::fallbackPointsPerInch, ScaleSource::fallback);
     return value;
 }
 
 namespace Odometry {
 
-DisplayScale scale(QSizeF boundsPoints, QSizeF screenSizeMM, QSizeF pixelSize, std::optional<double> manualDiagonalMM)
+DisplayScale scale(
+    QSizeF boundsPoints, QSizeF screenSizeMM, QSizeF pixelSize, std::optional<double> manualDiagonalMM)
 {
     const double boundsW = boundsPoints.width();
     const double boundsH = boundsPoints.height();
@@ -97,7 +102,10 @@ double metresPerPoint(QSizeF boundsPoints, QSizeF screenSizeMM)
 
 } // namespace Odometry
 
-QByteArray DisplayScale::toJson() const { return jsoncoding::dump(jsoncoding::encodeTree(*this, {})); }
+QByteArray DisplayScale::toJson() const
+{
+    return jsoncoding::dump(jsoncoding::encodeTree(*this, {}));
+}
 
 DisplayScale DisplayScale::fromJson(QByteArrayView json)
 {
@@ -109,8 +117,8 @@ namespace jsoncoding {
 OrderedJson encodeTree(const DisplayScale& scale, const QStringList& path)
 {
     OrderedJson object = OrderedJson::object();
-    object["metresPerPoint"] = finiteNumber(scale.metresPerPoint, path + QStringList { QStringLiteral("metresPerPoint") });
-    object["pointsPerInch"] = finiteNumber(scale.pointsPerInch, path + QStringList { QStringLiteral("pointsPerInch") });
+    object["metresPerPoint"] = finiteNumber(scale.metresPerPoint, childPath(path, "metresPerPoint"));
+    object["pointsPerInch"] = finiteNumber(scale.pointsPerInch, childPath(path, "pointsPerInch"));
     object["source"] = toStd(rawValue(scale.source));
     return object;
 }
@@ -124,8 +132,8 @@ DisplayScale decodeDisplayScale(const Json& value, const QStringList& path)
 
 OrderedJson encodeSize(QSizeF size, const QStringList& path)
 {
-    return OrderedJson::array({ finiteNumber(size.width(), path + QStringList { QStringLiteral("Index 0") }),
-        finiteNumber(size.height(), path + QStringList { QStringLiteral("Index 1") }) });
+    return OrderedJson::array({ finiteNumber(size.width(), childPath(path, "Index 0")),
+        finiteNumber(size.height(), childPath(path, "Index 1")) });
 }
 
 QSizeF decodeSize(const Json& value, const QStringList& path)
@@ -135,8 +143,8 @@ QSizeF decodeSize(const Json& value, const QStringList& path)
     // Like any unkeyed reader: two numbers are read, further ones ignored.
     if (value.size() < 2)
         fail(JsonDecodingError::Kind::valueNotFound, path, QStringLiteral("Unkeyed container is at end."));
-    return QSizeF(readDouble(value[0], path + QStringList { QStringLiteral("Index 0") }),
-        readDouble(value[1], path + QStringList { QStringLiteral("Index 1") }));
+    return QSizeF(
+        readDouble(value[0], childPath(path, "Index 0")), readDouble(value[1], childPath(path, "Index 1")));
 }
 
 } // namespace jsoncoding

@@ -21,8 +21,7 @@ enum class ScaleSource {
     manual, // from the diagonal the user entered
 };
 
-template <>
-struct RawValues<ScaleSource> {
+template <> struct RawValues<ScaleSource> {
     static constexpr std::array<std::pair<ScaleSource, const char*>, 4> table { {
         { ScaleSource::reported, "reported" },
         { ScaleSource::clamped, "clamped" },
@@ -57,7 +56,8 @@ struct DisplayScale {
 
     friend bool operator==(const DisplayScale& a, const DisplayScale& b)
     {
-        return a.source == b.source && a.pointsPerInch == b.pointsPerInch && a.metresPerPoint == b.metresPerPoint;
+        return a.source == b.source && a.pointsPerInch == b.pointsPerInch
+            && a.metresPerPoint == b.metresPerPoint;
     }
 };
 

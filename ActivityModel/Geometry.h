@@ -11,20 +11,41 @@
 
 namespace stridelog::geometry {
 
-inline bool isFinite(QPointF p) { return std::isfinite(p.x()) && std::isfinite(p.y()); }
+inline bool isFinite(QPointF p)
+{
+    return std::isfinite(p.x()) && std::isfinite(p.y());
+}
 
-inline bool exactlyEqual(QPointF a, QPointF b) { return a.x() == b.x() && a.y() == b.y(); }
-inline bool exactlyEqual(QSizeF a, QSizeF b) { return a.width() == b.width() && a.height() == b.height(); }
+inline bool exactlyEqual(QPointF a, QPointF b)
+{
+    return a.x() == b.x() && a.y() == b.y();
+}
+inline bool exactlyEqual(QSizeF a, QSizeF b)
+{
+    return a.width() == b.width() && a.height() == b.height();
+}
 inline bool exactlyEqual(const QRectF& a, const QRectF& b)
 {
     return a.x() == b.x() && a.y() == b.y() && a.width() == b.width() && a.height() == b.height();
 }
 
 // Edges of a rectangle in standard form (non-negative width and height).
-inline double minX(const QRectF& r) { return std::min(r.x(), r.x() + r.width()); }
-inline double maxX(const QRectF& r) { return std::max(r.x(), r.x() + r.width()); }
-inline double minY(const QRectF& r) { return std::min(r.y(), r.y() + r.height()); }
-inline double maxY(const QRectF& r) { return std::max(r.y(), r.y() + r.height()); }
+inline double minX(const QRectF& r)
+{
+    return std::min(r.x(), r.x() + r.width());
+}
+inline double maxX(const QRectF& r)
+{
+    return std::max(r.x(), r.x() + r.width());
+}
+inline double minY(const QRectF& r)
+{
+    return std::min(r.y(), r.y() + r.height());
+}
+inline double maxY(const QRectF& r)
+{
+    return std::max(r.y(), r.y() + r.height());
+}
 
 // minX <= x < maxX and minY <= y < maxY: the minimum edges belong to the
 // rectangle, the maximum edges to its neighbour.

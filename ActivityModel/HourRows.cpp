@@ -7,12 +7,6 @@ namespace stridelog {
 
 using namespace jsoncoding;
 
-namespace {
-
-QStringList pathWith(const QStringList& path, const char* key) { return path + QStringList { QLatin1String(key) }; }
-
-} // namespace
-
 std::optional<InputDevice> inputDeviceFromRawValue(int64_t raw)
 {
     for (const InputDevice device : kInputDeviceAllCases) {
@@ -59,14 +53,38 @@ size_t qHash(const DisplayDay& displayDay, size_t seed) noexcept
     return qHash(displayDay.displayKey.string, seed);
 }
 
-QByteArray HourBucket::toJson() const { return dump(encodeTree(*this, {})); }
-HourBucket HourBucket::fromJson(QByteArrayView json) { return decodeHourBucket(parse(json), {}); }
-QByteArray KeyHour::toJson() const { return dump(encodeTree(*this, {})); }
-KeyHour KeyHour::fromJson(QByteArrayView json) { return decodeKeyHour(parse(json), {}); }
-QByteArray DayStat::toJson() const { return dump(encodeTree(*this, {})); }
-DayStat DayStat::fromJson(QByteArrayView json) { return decodeDayStat(parse(json), {}); }
-QByteArray DisplayDay::toJson() const { return dump(encodeTree(*this)); }
-DisplayDay DisplayDay::fromJson(QByteArrayView json) { return decodeDisplayDay(parse(json), {}); }
+QByteArray HourBucket::toJson() const
+{
+    return dump(encodeTree(*this, {}));
+}
+HourBucket HourBucket::fromJson(QByteArrayView json)
+{
+    return decodeHourBucket(parse(json), {});
+}
+QByteArray KeyHour::toJson() const
+{
+    return dump(encodeTree(*this, {}));
+}
+KeyHour KeyHour::fromJson(QByteArrayView json)
+{
+    return decodeKeyHour(parse(json), {});
+}
+QByteArray DayStat::toJson() const
+{
+    return dump(encodeTree(*this, {}));
+}
+DayStat DayStat::fromJson(QByteArrayView json)
+{
+    return decodeDayStat(parse(json), {});
+}
+QByteArray DisplayDay::toJson() const
+{
+    return dump(encodeTree(*this));
+}
+DisplayDay DisplayDay::fromJson(QByteArrayView json)
+{
+    return decodeDisplayDay(parse(json), {});
+}
 
 namespace jsoncoding {
 
@@ -84,12 +102,12 @@ InputDevice decodeInputDevice(const Json& value, const QStringList& path)
 OrderedJson encodeTree(const HourBucket& bucket, const QStringList& path)
 {
     OrderedJson object = OrderedJson::object();
-    object["hour"] = encodeTree(bucket.hour, pathWith(path, "hour"));
+    object["hour"] = encodeTree(bucket.hour, childPath(path, "hour"));
     object["display"] = encodeTree(bucket.display);
     object["device"] = rawValue(bucket.device);
-    object["distanceM"] = finiteNumber(bucket.distanceM, pathWith(path, "distanceM"));
+    object["distanceM"] = finiteNumber(bucket.distanceM, childPath(path, "distanceM"));
     object["clicks"] = encodeTree(bucket.clicks);
-    object["scrollM"] = finiteNumber(bucket.scrollM, pathWith(path, "scrollM"));
+    object["scrollM"] = finiteNumber(bucket.scrollM, childPath(path, "scrollM"));
     object["scrollSessions"] = bucket.scrollSessions;
     return object;
 }
@@ -111,7 +129,7 @@ HourBucket decodeHourBucket(const Json& value, const QStringList& path)
 OrderedJson encodeTree(const KeyHour& keyHour, const QStringList& path)
 {
     OrderedJson object = OrderedJson::object();
-    object["hour"] = encodeTree(keyHour.hour, pathWith(path, "hour"));
+    object["hour"] = encodeTree(keyHour.hour, childPath(path, "hour"));
     object["keyPresses"] = keyHour.keyPresses;
     return object;
 }
@@ -129,7 +147,8 @@ OrderedJson encodeTree(const DayStat& stat, const QStringList& path)
 {
     OrderedJson object = OrderedJson::object();
     object["day"] = encodeTree(stat.day);
-    object["longestScrollSessionM"] = finiteNumber(stat.longestScrollSessionM, pathWith(path, "longestScrollSessionM"));
+    object["longestScrollSessionM"]
+        = finiteNumber(stat.longestScrollSessionM, childPath(path, "longestScrollSessionM"));
     return object;
 }
 

@@ -26,7 +26,10 @@ enum class InputDevice : int64_t {
 };
 
 inline constexpr std::array<InputDevice, 1> kInputDeviceAllCases { InputDevice::any };
-constexpr int64_t rawValue(InputDevice device) { return static_cast<int64_t>(device); }
+constexpr int64_t rawValue(InputDevice device)
+{
+    return static_cast<int64_t>(device);
+}
 // Nothing for an integer without a case.
 std::optional<InputDevice> inputDeviceFromRawValue(int64_t raw);
 
@@ -123,12 +126,10 @@ size_t qHash(const DisplayDay& displayDay, size_t seed = 0) noexcept;
 
 } // namespace stridelog
 
-template <>
-struct std::hash<stridelog::HourBucket::Key> {
+template <> struct std::hash<stridelog::HourBucket::Key> {
     size_t operator()(const stridelog::HourBucket::Key& key) const noexcept { return qHash(key); }
 };
 
-template <>
-struct std::hash<stridelog::DisplayDay> {
+template <> struct std::hash<stridelog::DisplayDay> {
     size_t operator()(const stridelog::DisplayDay& displayDay) const noexcept { return qHash(displayDay); }
 };

@@ -15,8 +15,7 @@ namespace stridelog {
 // How the widgets present key counting.
 enum class KeyboardAvailability { unavailable, off, on, paused };
 
-template <>
-struct RawValues<KeyboardAvailability> {
+template <> struct RawValues<KeyboardAvailability> {
     static constexpr std::array<std::pair<KeyboardAvailability, const char*>, 4> table { {
         { KeyboardAvailability::unavailable, "unavailable" },
         { KeyboardAvailability::off, "off" },
@@ -77,13 +76,19 @@ public:
 
     static constexpr KeyboardEvent userTurnsOn(bool preflight) { return { Case::userTurnsOn, preflight }; }
     static constexpr KeyboardEvent preflight(bool granted) { return { Case::preflight, granted }; }
-    static constexpr KeyboardEvent requestReturned(bool granted) { return { Case::requestReturned, granted }; }
+    static constexpr KeyboardEvent requestReturned(bool granted)
+    {
+        return { Case::requestReturned, granted };
+    }
     static constexpr KeyboardEvent appActivated(bool preflight) { return { Case::appActivated, preflight }; }
     static constexpr KeyboardEvent secureInput(bool on) { return { Case::secureInput, on }; }
     static constexpr KeyboardEvent userConfirmsConsent() { return { Case::userConfirmsConsent, false }; }
     static constexpr KeyboardEvent userDeclinesConsent() { return { Case::userDeclinesConsent, false }; }
     static constexpr KeyboardEvent userTurnsOff() { return { Case::userTurnsOff, false }; }
-    static constexpr KeyboardEvent userOpensSystemSettings() { return { Case::userOpensSystemSettings, false }; }
+    static constexpr KeyboardEvent userOpensSystemSettings()
+    {
+        return { Case::userOpensSystemSettings, false };
+    }
     static constexpr KeyboardEvent tapDisabledByUser() { return { Case::tapDisabledByUser, false }; }
     static constexpr KeyboardEvent tapTimedOutTwice() { return { Case::tapTimedOutTwice, false }; }
     static constexpr KeyboardEvent pollTimeout() { return { Case::pollTimeout, false }; }
@@ -117,8 +122,8 @@ enum class KeyboardEffect {
 };
 
 inline constexpr std::array<KeyboardEffect, 7> kKeyboardEffectAllCases { KeyboardEffect::showConsent,
-    KeyboardEffect::callRequest, KeyboardEffect::startTap, KeyboardEffect::stopTap, KeyboardEffect::showPausedState,
-    KeyboardEffect::openSystemSettings, KeyboardEffect::askKeepOrDelete };
+    KeyboardEffect::callRequest, KeyboardEffect::startTap, KeyboardEffect::stopTap,
+    KeyboardEffect::showPausedState, KeyboardEffect::openSystemSettings, KeyboardEffect::askKeepOrDelete };
 
 struct KeyboardTransition {
     KeyboardPermissionState state;

@@ -15,6 +15,12 @@
 
 namespace stridelog::jsoncoding {
 
+// The coding path of a member below `path`, for errors while encoding.
+inline QStringList childPath(const QStringList& path, const char* key)
+{
+    return path + QStringList { QLatin1StringView(key) };
+}
+
 OrderedJson encodeTree(const ChallengeDefinition& definition, const QStringList& path);
 ChallengeDefinition decodeChallengeDefinition(const Json& value, const QStringList& path);
 

@@ -6,15 +6,19 @@
 
 namespace stridelog {
 
-OdometerDisplay OdometerDisplay::withComputedScale(std::uint32_t id, DisplayKey key, QString name, QRectF bounds,
-    QSizeF pixelSize, QSizeF reportedSizeMM, std::optional<double> manualDiagonalMM, bool isMirroredSecondary)
+OdometerDisplay OdometerDisplay::withComputedScale(std::uint32_t id, DisplayKey key, QString name,
+    QRectF bounds, QSizeF pixelSize, QSizeF reportedSizeMM, std::optional<double> manualDiagonalMM,
+    bool isMirroredSecondary)
 {
     const DisplayScale scale = Odometry::scale(bounds.size(), reportedSizeMM, pixelSize, manualDiagonalMM);
     return OdometerDisplay { id, std::move(key), std::move(name), bounds, pixelSize, reportedSizeMM, scale,
         isMirroredSecondary };
 }
 
-double OdometerDisplay::jumpLimit() const { return std::max(bounds.width(), bounds.height()) / 3; }
+double OdometerDisplay::jumpLimit() const
+{
+    return std::max(bounds.width(), bounds.height()) / 3;
+}
 
 double OdometerDisplay::aspectRatio() const
 {
@@ -31,8 +35,9 @@ ScaleSource OdometerDisplay::detectedSource() const
 bool operator==(const OdometerDisplay& a, const OdometerDisplay& b)
 {
     return a.id == b.id && a.key == b.key && a.name == b.name && geometry::exactlyEqual(a.bounds, b.bounds)
-        && geometry::exactlyEqual(a.pixelSize, b.pixelSize) && geometry::exactlyEqual(a.reportedSizeMM, b.reportedSizeMM)
-        && a.scale == b.scale && a.isMirroredSecondary == b.isMirroredSecondary;
+        && geometry::exactlyEqual(a.pixelSize, b.pixelSize)
+        && geometry::exactlyEqual(a.reportedSizeMM, b.reportedSizeMM) && a.scale == b.scale
+        && a.isMirroredSecondary == b.isMirroredSecondary;
 }
 
 DisplayMap::DisplayMap(const std::vector<OdometerDisplay>& displays)
@@ -63,7 +68,10 @@ const DisplayMap& DisplayMap::empty()
     return map;
 }
 
-const OdometerDisplay* DisplayMap::main() const { return m_main ? &m_displays[*m_main] : nullptr; }
+const OdometerDisplay* DisplayMap::main() const
+{
+    return m_main ? &m_displays[*m_main] : nullptr;
+}
 
 const OdometerDisplay* DisplayMap::display(QPointF containing) const
 {

@@ -31,7 +31,8 @@ struct OdometerDisplay {
 
     // The same fields, with the scale worked out by Odometry::scale.
     static OdometerDisplay withComputedScale(std::uint32_t id, DisplayKey key, QString name, QRectF bounds,
-        QSizeF pixelSize, QSizeF reportedSizeMM, std::optional<double> manualDiagonalMM, bool isMirroredSecondary);
+        QSizeF pixelSize, QSizeF reportedSizeMM, std::optional<double> manualDiagonalMM,
+        bool isMirroredSecondary);
 
     double metresPerPoint() const { return scale.metresPerPoint; }
     // A third of the larger bounds side: longer pointer steps are jumps.

@@ -25,7 +25,6 @@ enum class Rejection {
     invalid, // a coordinate is NaN or infinite
 };
 
-
 // The metres of one step per display, in the order the displays were met.
 // Small and inline: a step touches one display, two when it changes display.
 class MetresByDisplay {
@@ -61,7 +60,10 @@ class StepOutcome {
 public:
     enum class Kind { moved, rejected, stationary };
 
-    static StepOutcome moved(Step step) { return StepOutcome(Kind::moved, std::move(step), Rejection::invalid); }
+    static StepOutcome moved(Step step)
+    {
+        return StepOutcome(Kind::moved, std::move(step), Rejection::invalid);
+    }
     static StepOutcome rejected(Rejection reason) { return StepOutcome(Kind::rejected, {}, reason); }
     static StepOutcome stationary() { return StepOutcome(Kind::stationary, {}, Rejection::invalid); }
 
@@ -95,8 +97,7 @@ StepOutcome distance(QPointF from, QPointF to, const DisplayMap& map);
 
 } // namespace Odometry
 
-template <>
-struct RawValues<Odometry::Rejection> {
+template <> struct RawValues<Odometry::Rejection> {
     static constexpr std::array<std::pair<Odometry::Rejection, const char*>, 3> table { {
         { Odometry::Rejection::jump, "jump" },
         { Odometry::Rejection::offDisplay, "offDisplay" },

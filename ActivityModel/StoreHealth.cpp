@@ -51,7 +51,8 @@ CorruptionNotice CorruptionNotice::fromJson(QByteArrayView json)
     const bool hasRestored = object.find("restored") != nullptr;
     const bool hasFresh = object.find("fresh") != nullptr;
     if (hasRestored == hasFresh)
-        fail(JsonDecodingError::Kind::typeMismatch, {}, QStringLiteral("Invalid number of keys found, expected one."));
+        fail(JsonDecodingError::Kind::typeMismatch, {},
+            QStringLiteral("Invalid number of keys found, expected one."));
     if (hasFresh) {
         object.requireObject("fresh");
         return fresh();

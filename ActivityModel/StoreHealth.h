@@ -23,8 +23,8 @@ enum class ApplyReason {
     quit, // the app is quitting
 };
 
-inline constexpr std::array<ApplyReason, 4> kApplyReasonAllCases { ApplyReason::periodic, ApplyReason::rollover,
-    ApplyReason::flush, ApplyReason::quit };
+inline constexpr std::array<ApplyReason, 4> kApplyReasonAllCases { ApplyReason::periodic,
+    ApplyReason::rollover, ApplyReason::flush, ApplyReason::quit };
 
 // What the store did after finding its file damaged. Kept in the meta table
 // as text ("restored:<day>" or "fresh") until the user dismisses it.
@@ -35,7 +35,10 @@ public:
         fresh, // set aside; no backup could be used, a new empty store began
     };
 
-    static CorruptionNotice restored(DayKey backupDay) { return CorruptionNotice(Case::restored, std::move(backupDay)); }
+    static CorruptionNotice restored(DayKey backupDay)
+    {
+        return CorruptionNotice(Case::restored, std::move(backupDay));
+    }
     static CorruptionNotice fresh() { return CorruptionNotice(Case::fresh, DayKey()); }
 
     // "fresh", or "restored:" + a valid day key; nothing for any other text.
@@ -43,7 +46,10 @@ public:
 
     Case kind() const { return m_case; }
     // The backup's day; nothing for fresh.
-    std::optional<DayKey> day() const { return m_case == Case::restored ? std::optional(m_day) : std::nullopt; }
+    std::optional<DayKey> day() const
+    {
+        return m_case == Case::restored ? std::optional(m_day) : std::nullopt;
+    }
     QString metaValue() const;
 
     friend bool operator==(const CorruptionNotice&, const CorruptionNotice&) = default;
@@ -86,7 +92,8 @@ struct StoreHealth {
     friend bool operator==(const StoreHealth&, const StoreHealth&) = default;
 };
 
-inline constexpr std::array<StoreHealth::WriteError, 2> kWriteErrorAllCases { StoreHealth::WriteError::retryable,
-    StoreHealth::WriteError::corruption };
+inline constexpr std::array<StoreHealth::WriteError, 2> kWriteErrorAllCases {
+    StoreHealth::WriteError::retryable, StoreHealth::WriteError::corruption
+};
 
 } // namespace stridelog

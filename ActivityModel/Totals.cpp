@@ -11,8 +11,6 @@ using namespace jsoncoding;
 
 namespace {
 
-QStringList pathWith(const QStringList& path, const char* key) { return path + QStringList { QLatin1String(key) }; }
-
 // A distance read forgivingly: anything but a finite number above 0 is 0.
 double forgivingMetres(const ObjectReader& object, std::string_view key)
 {
@@ -29,7 +27,10 @@ int64_t forgivingCount(const ObjectReader& object, std::string_view key)
 
 } // namespace
 
-int64_t ClickTotals::total() const { return addCounts(addCounts(left, right), other); }
+int64_t ClickTotals::total() const
+{
+    return addCounts(addCounts(left, right), other);
+}
 
 ClickTotals& ClickTotals::operator+=(const ClickTotals& more)
 {
@@ -39,9 +40,15 @@ ClickTotals& ClickTotals::operator+=(const ClickTotals& more)
     return *this;
 }
 
-QByteArray ClickTotals::toJson() const { return dump(encodeTree(*this)); }
+QByteArray ClickTotals::toJson() const
+{
+    return dump(encodeTree(*this));
+}
 
-ClickTotals ClickTotals::fromJson(QByteArrayView json) { return decodeClickTotals(parse(json), {}); }
+ClickTotals ClickTotals::fromJson(QByteArrayView json)
+{
+    return decodeClickTotals(parse(json), {});
+}
 
 Totals& Totals::operator+=(const Totals& more)
 {
@@ -54,15 +61,30 @@ Totals& Totals::operator+=(const Totals& more)
     return *this;
 }
 
-QByteArray Totals::toJson() const { return dump(encodeTree(*this, {})); }
+QByteArray Totals::toJson() const
+{
+    return dump(encodeTree(*this, {}));
+}
 
-Totals Totals::fromJson(QByteArrayView json) { return decodeTotals(parse(json), {}); }
+Totals Totals::fromJson(QByteArrayView json)
+{
+    return decodeTotals(parse(json), {});
+}
 
-QByteArray DayTotal::toJson() const { return dump(encodeTree(*this, {})); }
+QByteArray DayTotal::toJson() const
+{
+    return dump(encodeTree(*this, {}));
+}
 
-DayTotal DayTotal::fromJson(QByteArrayView json) { return decodeDayTotal(parse(json), {}); }
+DayTotal DayTotal::fromJson(QByteArrayView json)
+{
+    return decodeDayTotal(parse(json), {});
+}
 
-bool Records::isEmpty() const { return *this == Records::empty(); }
+bool Records::isEmpty() const
+{
+    return *this == Records::empty();
+}
 
 namespace jsoncoding {
 
@@ -85,9 +107,9 @@ ClickTotals decodeClickTotals(const Json& value, const QStringList& path)
 OrderedJson encodeTree(const Totals& totals, const QStringList& path)
 {
     OrderedJson object = OrderedJson::object();
-    object["distanceM"] = finiteNumber(totals.distanceM, pathWith(path, "distanceM"));
+    object["distanceM"] = finiteNumber(totals.distanceM, childPath(path, "distanceM"));
     object["clicks"] = encodeTree(totals.clicks);
-    object["scrollM"] = finiteNumber(totals.scrollM, pathWith(path, "scrollM"));
+    object["scrollM"] = finiteNumber(totals.scrollM, childPath(path, "scrollM"));
     object["scrollSessions"] = totals.scrollSessions;
     object["keyPresses"] = totals.keyPresses ? OrderedJson(*totals.keyPresses) : OrderedJson(nullptr);
     return object;
@@ -113,7 +135,7 @@ OrderedJson encodeTree(const DayTotal& dayTotal, const QStringList& path)
 {
     OrderedJson object = OrderedJson::object();
     object["day"] = encodeTree(dayTotal.day);
-    object["totals"] = encodeTree(dayTotal.totals, pathWith(path, "totals"));
+    object["totals"] = encodeTree(dayTotal.totals, childPath(path, "totals"));
     return object;
 }
 

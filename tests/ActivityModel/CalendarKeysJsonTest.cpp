@@ -20,7 +20,10 @@ struct KeyDecodeCase {
     const char* description;
 };
 
-void PrintTo(const KeyDecodeCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const KeyDecodeCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 std::optional<JsonDecodingError> decodeError(auto decode)
 {
@@ -101,6 +104,7 @@ TEST(LocalHourJson, RequiresEveryMemberAndAValidDay)
     for (const char* json : broken)
         EXPECT_TRUE(decodeError([&] { decodeLocalHour(parse(json), {}); }).has_value()) << json;
     // Hour and offset are taken as they are.
-    EXPECT_EQ(decodeLocalHour(parse(R"({"hourStart":0.5,"utcOffset":-99999,"day":"2024-03-07","hour":42})"), {}),
+    EXPECT_EQ(
+        decodeLocalHour(parse(R"({"hourStart":0.5,"utcOffset":-99999,"day":"2024-03-07","hour":42})"), {}),
         LocalHour(Instant(0.5), -99999, day("2024-03-07"), 42));
 }

@@ -102,8 +102,9 @@ TEST(DayBreakdown, OrderOfRowsMattersForEqualityButNotForTotals)
 
 TEST(DayBreakdown, FullInitialiserEqualsFoldingOneByOne)
 {
-    const std::vector<HourBucket> rows { bucket(kTen, "uuid:A", 1, { 1, 0, 0 }), bucket(kDayBefore, "uuid:A", 9),
-        bucket(kTen, "uuid:B", 0), bucket(kEleven, "uuid:A", 2), bucket(kTen, "uuid:A", 0.5, {}, 0.1, 1) };
+    const std::vector<HourBucket> rows { bucket(kTen, "uuid:A", 1, { 1, 0, 0 }),
+        bucket(kDayBefore, "uuid:A", 9), bucket(kTen, "uuid:B", 0), bucket(kEleven, "uuid:A", 2),
+        bucket(kTen, "uuid:A", 0.5, {}, 0.1, 1) };
     const std::vector<KeyHour> keys { { kTen, 3 }, { kEleven, 0 }, { kDayBefore, 5 }, { kTen, 2 } };
     const DayBreakdown built(day("2024-03-07"), rows, keys, 4.5);
 

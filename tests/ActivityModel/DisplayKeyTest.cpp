@@ -23,7 +23,10 @@ struct IdentifyCase {
     QString expected;
 };
 
-void PrintTo(const IdentifyCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const IdentifyCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class DisplayKeyIdentify : public testing::TestWithParam<IdentifyCase> { };
 
@@ -36,29 +39,29 @@ TEST_P(DisplayKeyIdentify, PicksTheFirstUsableForm)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DisplayKeyIdentify,
-    testing::Values(
-        IdentifyCase { "TrimmedAndUpperCasedUuidWins", QStringLiteral("  3c9b-a0e4  "), 1552, 41011, 9,
-            { 2560, 1600 }, QStringLiteral("uuid:3C9B-A0E4") },
-        IdentifyCase { "UnicodeBlanksAndBreaksTrimmed", QString::fromUtf8("\u3000\t\u2028ab\u00A0\u0085\r\n"), 0, 0,
-            0, { 1, 1 }, QStringLiteral("uuid:AB") },
-        IdentifyCase { "FullCaseMappingIndependentOfLanguage", QString::fromUtf8("stra\u00dfe-i"), 0, 0, 0, { 1, 1 },
-            QStringLiteral("uuid:STRASSE-I") },
+    testing::Values(IdentifyCase { "TrimmedAndUpperCasedUuidWins", QStringLiteral("  3c9b-a0e4  "), 1552,
+                        41011, 9, { 2560, 1600 }, QStringLiteral("uuid:3C9B-A0E4") },
+        IdentifyCase { "UnicodeBlanksAndBreaksTrimmed", QString::fromUtf8("\u3000\t\u2028ab\u00A0\u0085\r\n"),
+            0, 0, 0, { 1, 1 }, QStringLiteral("uuid:AB") },
+        IdentifyCase { "FullCaseMappingIndependentOfLanguage", QString::fromUtf8("stra\u00dfe-i"), 0, 0, 0,
+            { 1, 1 }, QStringLiteral("uuid:STRASSE-I") },
         IdentifyCase { "NoUuidUsesVms", std::nullopt, 1552, 41011, 0, { 2560, 1600 },
             QStringLiteral("vms:1552-41011-0") },
         IdentifyCase { "EmptyUuid", QString(), 0, 0, 7, { 2560, 1600 }, QStringLiteral("vms:0-0-7") },
-        IdentifyCase { "BlankUuid", QStringLiteral("   "), 0, 0, 7, { 2560, 1600 }, QStringLiteral("vms:0-0-7") },
-        IdentifyCase { "UuidWithComma", QStringLiteral("ab,cd"), 0, 0, 7, { 2560, 1600 },
-            QStringLiteral("vms:0-0-7") },
-        IdentifyCase { "UuidWithQuote", QStringLiteral("ab\"cd"), 0, 0, 7, { 2560, 1600 },
-            QStringLiteral("vms:0-0-7") },
+        IdentifyCase {
+            "BlankUuid", QStringLiteral("   "), 0, 0, 7, { 2560, 1600 }, QStringLiteral("vms:0-0-7") },
+        IdentifyCase {
+            "UuidWithComma", QStringLiteral("ab,cd"), 0, 0, 7, { 2560, 1600 }, QStringLiteral("vms:0-0-7") },
+        IdentifyCase {
+            "UuidWithQuote", QStringLiteral("ab\"cd"), 0, 0, 7, { 2560, 1600 }, QStringLiteral("vms:0-0-7") },
         IdentifyCase { "UuidWithInnerLineBreak", QStringLiteral("ab\ncd"), 0, 0, 7, { 2560, 1600 },
             QStringLiteral("vms:0-0-7") },
         IdentifyCase { "UuidWithInnerCrLf", QStringLiteral("ab\r\ncd"), 0, 0, 7, { 2560, 1600 },
             QStringLiteral("vms:0-0-7") },
-        IdentifyCase { "UuidWithInnerParagraphSeparator", QString::fromUtf8("ab\u2029cd"), 0, 0, 0, { 2560, 1600 },
-            QStringLiteral("geo:2560x1600") },
-        IdentifyCase { "MaximalVms", std::nullopt, 4294967295u, 0, 1, { 0, 0 },
-            QStringLiteral("vms:4294967295-0-1") },
+        IdentifyCase { "UuidWithInnerParagraphSeparator", QString::fromUtf8("ab\u2029cd"), 0, 0, 0,
+            { 2560, 1600 }, QStringLiteral("geo:2560x1600") },
+        IdentifyCase {
+            "MaximalVms", std::nullopt, 4294967295u, 0, 1, { 0, 0 }, QStringLiteral("vms:4294967295-0-1") },
         IdentifyCase { "NothingUsableGivesGeo", QStringLiteral(","), 0, 0, 0, { 2560, 1600 },
             QStringLiteral("geo:2560x1600") }),
     [](const testing::TestParamInfo<IdentifyCase>& info) { return info.param.name; });
@@ -67,7 +70,8 @@ TEST(DisplayKey, GeoRoundsHalfAwayFromZeroAndClampsBadValues)
 {
     EXPECT_EQ(DisplayKey::geo({ 2559.5, 1599.4 }).string, QStringLiteral("geo:2560x1599"));
     EXPECT_EQ(DisplayKey::geo({ kNaN, -3 }).string, QStringLiteral("geo:0x0"));
-    EXPECT_EQ(DisplayKey::geo({ std::numeric_limits<double>::infinity(), -0.4 }).string, QStringLiteral("geo:0x0"));
+    EXPECT_EQ(
+        DisplayKey::geo({ std::numeric_limits<double>::infinity(), -0.4 }).string, QStringLiteral("geo:0x0"));
 }
 
 TEST(DisplayKey, UuidNeitherTrimsNorChecks)

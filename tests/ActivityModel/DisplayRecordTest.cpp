@@ -14,8 +14,9 @@ namespace {
 
 DisplayRecord studio()
 {
-    return DisplayRecord { DisplayKey(QStringLiteral("uuid:3C9B")), QStringLiteral("Studio \"5K\""), { 2560, 1440 },
-        { 5120, 2880 }, { 597, 336 }, ScaleSource::manual, 685.8, day("2024-03-01"), day("2024-03-07") };
+    return DisplayRecord { DisplayKey(QStringLiteral("uuid:3C9B")), QStringLiteral("Studio \"5K\""),
+        { 2560, 1440 }, { 5120, 2880 }, { 597, 336 }, ScaleSource::manual, 685.8, day("2024-03-01"),
+        day("2024-03-07") };
 }
 
 JsonDecodingError::Kind decodeFailure(const QByteArray& json)
@@ -58,9 +59,10 @@ TEST(DisplayRecordJson, RoundTripsAndLeavesOutAnAbsentDiagonal)
 {
     const DisplayRecord record = studio();
     EXPECT_EQ(record.toJson(),
-        QByteArray(R"({"key":"uuid:3C9B","name":"Studio \"5K\"","pointSize":[2560,1440],"pixelSize":[5120,2880],)"
-                   R"("reportedSizeMM":[597,336],"scaleSource":"manual","manualDiagonalMM":685.8,)"
-                   R"("firstSeen":"2024-03-01","lastSeen":"2024-03-07"})"));
+        QByteArray(
+            R"({"key":"uuid:3C9B","name":"Studio \"5K\"","pointSize":[2560,1440],"pixelSize":[5120,2880],)"
+            R"("reportedSizeMM":[597,336],"scaleSource":"manual","manualDiagonalMM":685.8,)"
+            R"("firstSeen":"2024-03-01","lastSeen":"2024-03-07"})"));
     EXPECT_EQ(DisplayRecord::fromJson(record.toJson()), record);
 
     DisplayRecord detected = record;
@@ -84,8 +86,10 @@ TEST(DisplayRecordJson, BadMembersFail)
     };
     EXPECT_EQ(decodeFailure(with("scaleSource", "Manual")), JsonDecodingError::Kind::dataCorrupted);
     EXPECT_EQ(decodeFailure(with("firstSeen", "2024-02-30")), JsonDecodingError::Kind::dataCorrupted);
-    EXPECT_EQ(decodeFailure(with("pointSize", jsoncoding::Json::array({ 1 }))), JsonDecodingError::Kind::valueNotFound);
-    EXPECT_EQ(decodeFailure(with("pixelSize", jsoncoding::Json::object())), JsonDecodingError::Kind::typeMismatch);
+    EXPECT_EQ(decodeFailure(with("pointSize", jsoncoding::Json::array({ 1 }))),
+        JsonDecodingError::Kind::valueNotFound);
+    EXPECT_EQ(
+        decodeFailure(with("pixelSize", jsoncoding::Json::object())), JsonDecodingError::Kind::typeMismatch);
     EXPECT_EQ(decodeFailure(with("manualDiagonalMM", "685.8")), JsonDecodingError::Kind::typeMismatch);
     jsoncoding::Json tree = jsoncoding::parse(good);
     tree.erase("lastSeen");
@@ -98,10 +102,12 @@ TEST(DisplaySighting, FromAConnectedDisplay)
         QStringLiteral("Built-in"), { 0, 0, 1512, 982 }, { 3024, 1964 }, { 302, 196 }, 400.0, false);
     const DisplaySighting sighting = display.sighting(day("2024-03-07"));
     // The detected source, never the manual one.
-    EXPECT_EQ(sighting, (DisplaySighting { DisplayKey::vms(1552, 41011, 0), QStringLiteral("Built-in"),
-                            { 1512, 982 }, { 3024, 1964 }, { 302, 196 }, ScaleSource::reported, day("2024-03-07") }));
+    EXPECT_EQ(sighting,
+        (DisplaySighting { DisplayKey::vms(1552, 41011, 0), QStringLiteral("Built-in"), { 1512, 982 },
+            { 3024, 1964 }, { 302, 196 }, ScaleSource::reported, day("2024-03-07") }));
     EXPECT_EQ(DisplaySighting::fromJson(sighting.toJson()), sighting);
     EXPECT_EQ(sighting.toJson(),
-        QByteArray(R"({"key":"vms:1552-41011-0","name":"Built-in","pointSize":[1512,982],"pixelSize":[3024,1964],)"
-                   R"("reportedSizeMM":[302,196],"detectedSource":"reported","day":"2024-03-07"})"));
+        QByteArray(
+            R"({"key":"vms:1552-41011-0","name":"Built-in","pointSize":[1512,982],"pixelSize":[3024,1964],)"
+            R"("reportedSizeMM":[302,196],"detectedSource":"reported","day":"2024-03-07"})"));
 }

@@ -26,7 +26,10 @@ struct ScaleCase {
     double metresPerPoint;
 };
 
-void PrintTo(const ScaleCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ScaleCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class OdometryScale : public testing::TestWithParam<ScaleCase> { };
 
@@ -48,10 +51,10 @@ TEST_P(OdometryScale, WorksOutSourceAndDensity)
 INSTANTIATE_TEST_SUITE_P(Cases, OdometryScale,
     testing::Values(
         // 1440/2.835 = 507.94 and 900/2.835 = 317.46: the system's 72-dpi guess.
-        ScaleCase { "SeventyTwoDpiEstimateOnBounds", { 1440, 900 }, { 508, 317.5 }, { 2880, 1800 }, std::nullopt,
-            ScaleSource::fallback, 110, kFallbackMpp },
-        ScaleCase { "SeventyTwoDpiEstimateOnPixels", { 1280, 800 }, { 1015.9, 635 }, { 2880, 1800 }, std::nullopt,
-            ScaleSource::fallback, 110, kFallbackMpp },
+        ScaleCase { "SeventyTwoDpiEstimateOnBounds", { 1440, 900 }, { 508, 317.5 }, { 2880, 1800 },
+            std::nullopt, ScaleSource::fallback, 110, kFallbackMpp },
+        ScaleCase { "SeventyTwoDpiEstimateOnPixels", { 1280, 800 }, { 1015.9, 635 }, { 2880, 1800 },
+            std::nullopt, ScaleSource::fallback, 110, kFallbackMpp },
         ScaleCase { "ReportedMeanOfTwoSamples", { 1512, 982 }, { 302, 196 }, { 3024, 1964 }, std::nullopt,
             ScaleSource::reported, 127.21, 0.000199664 },
         ScaleCase { "ReportedHeightOnly", { 1920, 1080 }, { 0, 300 }, { 1920, 1080 }, std::nullopt,
@@ -60,12 +63,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, OdometryScale,
             ScaleSource::reported, 91.43, 0.000277813 },
         ScaleCase { "HugeScreenClampedToTwenty", { 1920, 1080 }, { 2500, 1400 }, { 1920, 1080 }, std::nullopt,
             ScaleSource::clamped, 20, 0.00127 },
-        ScaleCase { "TinyScreenAboveFourHundredFallsBack", { 1920, 1080 }, { 50, 30 }, { 1920, 1080 }, std::nullopt,
+        ScaleCase { "TinyScreenAboveFourHundredFallsBack", { 1920, 1080 }, { 50, 30 }, { 1920, 1080 },
+            std::nullopt, ScaleSource::fallback, 110, kFallbackMpp },
+        ScaleCase { "NoReportedSize", { 1920, 1080 }, { 0, 0 }, { 1920, 1080 }, std::nullopt,
             ScaleSource::fallback, 110, kFallbackMpp },
-        ScaleCase { "NoReportedSize", { 1920, 1080 }, { 0, 0 }, { 1920, 1080 }, std::nullopt, ScaleSource::fallback,
-            110, kFallbackMpp },
-        ScaleCase { "NegativeAndInfiniteReportedSize", { 1920, 1080 }, { -500, kInf }, { 1920, 1080 }, std::nullopt,
-            ScaleSource::fallback, 110, kFallbackMpp },
+        ScaleCase { "NegativeAndInfiniteReportedSize", { 1920, 1080 }, { -500, kInf }, { 1920, 1080 },
+            std::nullopt, ScaleSource::fallback, 110, kFallbackMpp },
         ScaleCase { "ManualDiagonalAtNativePoints", { 2560, 1440 }, { 600, 340 }, { 2560, 1440 }, 685.8,
             ScaleSource::manual, 108.785, 0.0254 / 108.785 },
         ScaleCase { "ManualDiagonalAtDoubledPoints", { 1280, 720 }, { 600, 340 }, { 2560, 1440 }, 685.8,
@@ -110,7 +113,8 @@ TEST(OdometryScale, MetresPerPointIgnoresPixelsAndDiagonal)
 TEST(OdometryScale, SeventyTwoDpiTestUsesTheThreeDigitDivisor)
 {
     // 1000 / 2.835 = 352.7337; with 72 / 25.4 it would be 352.7778.
-    EXPECT_TRUE(Odometry::isSeventyTwoDPIEstimate({ 352.7337 + 0.74, 352.7337 - 0.74 }, { 1000, 1000 }, { 0, 0 }));
+    EXPECT_TRUE(
+        Odometry::isSeventyTwoDPIEstimate({ 352.7337 + 0.74, 352.7337 - 0.74 }, { 1000, 1000 }, { 0, 0 }));
     EXPECT_FALSE(Odometry::isSeventyTwoDPIEstimate({ 352.7778 + 0.72, 352.7337 }, { 1000, 1000 }, { 0, 0 }));
     EXPECT_FALSE(Odometry::isSeventyTwoDPIEstimate({ 352.7337 + 0.76, 352.7337 }, { 1000, 1000 }, { 0, 0 }));
     EXPECT_FALSE(Odometry::isSeventyTwoDPIEstimate({ kNaN, 352.734 }, { 1000, 1000 }, { 1000, 1000 }));
@@ -137,7 +141,8 @@ TEST(ScaleSource, RawValues)
 TEST(DisplayScaleJson, RoundTripsWithMembersInOrder)
 {
     const DisplayScale scale(0.0002, 127, ScaleSource::reported);
-    EXPECT_EQ(scale.toJson(), QByteArray(R"({"metresPerPoint":0.0002,"pointsPerInch":127,"source":"reported"})"));
+    EXPECT_EQ(
+        scale.toJson(), QByteArray(R"({"metresPerPoint":0.0002,"pointsPerInch":127,"source":"reported"})"));
     EXPECT_EQ(DisplayScale::fromJson(scale.toJson()), scale);
 }
 
@@ -147,10 +152,13 @@ TEST(DisplayScaleJson, RejectsUnknownSourceMissingMembersAndNonFiniteFigures)
         const char* json;
         JsonDecodingError::Kind kind;
     } rows[] = {
-        { R"({"metresPerPoint":0.0002,"pointsPerInch":127,"source":"Reported"})", JsonDecodingError::Kind::dataCorrupted },
+        { R"({"metresPerPoint":0.0002,"pointsPerInch":127,"source":"Reported"})",
+            JsonDecodingError::Kind::dataCorrupted },
         { R"({"metresPerPoint":0.0002,"source":"reported"})", JsonDecodingError::Kind::keyNotFound },
-        { R"({"metresPerPoint":"0.0002","pointsPerInch":127,"source":"reported"})", JsonDecodingError::Kind::typeMismatch },
-        { R"({"metresPerPoint":null,"pointsPerInch":127,"source":"reported"})", JsonDecodingError::Kind::valueNotFound },
+        { R"({"metresPerPoint":"0.0002","pointsPerInch":127,"source":"reported"})",
+            JsonDecodingError::Kind::typeMismatch },
+        { R"({"metresPerPoint":null,"pointsPerInch":127,"source":"reported"})",
+            JsonDecodingError::Kind::valueNotFound },
         { R"([1,2])", JsonDecodingError::Kind::typeMismatch },
         { R"({"metresPerPoint":0.0002,"pointsPerInch":127,)", JsonDecodingError::Kind::dataCorrupted },
     };

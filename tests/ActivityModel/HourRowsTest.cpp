@@ -36,7 +36,10 @@ struct EmptyCase {
     bool isEmpty;
 };
 
-void PrintTo(const EmptyCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const EmptyCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class HourBucketEmptiness : public testing::TestWithParam<EmptyCase> { };
 
@@ -93,7 +96,8 @@ TEST(HourBucket, RepeatedClockHourGivesTwoKeys)
 TEST(HourBucket, KeyHashAgreesWithEquality)
 {
     const HourBucket::Key zero { Instant(0.0), DisplayKey(QStringLiteral("geo:1x1")), InputDevice::any };
-    const HourBucket::Key negativeZero { Instant(-0.0), DisplayKey(QStringLiteral("geo:1x1")), InputDevice::any };
+    const HourBucket::Key negativeZero { Instant(-0.0), DisplayKey(QStringLiteral("geo:1x1")),
+        InputDevice::any };
     ASSERT_EQ(zero, negativeZero);
     EXPECT_EQ(qHash(zero), qHash(negativeZero));
     EXPECT_EQ(std::hash<HourBucket::Key>()(zero), std::hash<HourBucket::Key>()(negativeZero));
@@ -148,7 +152,8 @@ TEST(HourRowsJson, EveryKeyIsRequired)
         tree.erase(key);
         return jsoncoding::dump(tree);
     };
-    for (const char* key : { "hour", "display", "device", "distanceM", "clicks", "scrollM", "scrollSessions" }) {
+    for (const char* key :
+        { "hour", "display", "device", "distanceM", "clicks", "scrollM", "scrollSessions" }) {
         const QByteArray missing = without(key);
         EXPECT_EQ(decodeFailure([&] { HourBucket::fromJson(missing); }), JsonDecodingError::Kind::keyNotFound)
             << key;

@@ -70,15 +70,22 @@ struct Case {
     KeyboardTransition expected;
 };
 
-void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const Case& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 State parseState(const QString& text, State current)
 {
     static const std::map<QString, State> states {
-        { QStringLiteral("on(false)"), State::on(false) }, { QStringLiteral("on(true)"), State::on(true) },
-        { QStringLiteral("unavailable"), State::unavailable() }, { QStringLiteral("off"), State::off() },
-        { QStringLiteral("consenting"), State::consenting() }, { QStringLiteral("requesting"), State::requesting() },
-        { QStringLiteral("denied"), State::denied() }, { QStringLiteral("revoked"), State::revoked() },
+        { QStringLiteral("on(false)"), State::on(false) },
+        { QStringLiteral("on(true)"), State::on(true) },
+        { QStringLiteral("unavailable"), State::unavailable() },
+        { QStringLiteral("off"), State::off() },
+        { QStringLiteral("consenting"), State::consenting() },
+        { QStringLiteral("requesting"), State::requesting() },
+        { QStringLiteral("denied"), State::denied() },
+        { QStringLiteral("revoked"), State::revoked() },
     };
     if (text == u"on(s)")
         return current;
@@ -88,8 +95,10 @@ State parseState(const QString& text, State current)
 Fx parseEffect(const QString& text)
 {
     static const std::map<QString, Fx> effects {
-        { QStringLiteral("showConsent"), Fx::showConsent }, { QStringLiteral("callRequest"), Fx::callRequest },
-        { QStringLiteral("startTap"), Fx::startTap }, { QStringLiteral("stopTap"), Fx::stopTap },
+        { QStringLiteral("showConsent"), Fx::showConsent },
+        { QStringLiteral("callRequest"), Fx::callRequest },
+        { QStringLiteral("startTap"), Fx::startTap },
+        { QStringLiteral("stopTap"), Fx::stopTap },
         { QStringLiteral("showPausedState"), Fx::showPausedState },
         { QStringLiteral("openSystemSettings"), Fx::openSystemSettings },
         { QStringLiteral("askKeepOrDelete"), Fx::askKeepOrDelete },
@@ -114,9 +123,14 @@ KeyboardTransition parseCell(const char* cell, State current)
 std::vector<Case> allCases()
 {
     const std::pair<const char*, State> states[] = {
-        { "onSecureFalse", State::on(false) }, { "onSecureTrue", State::on(true) },
-        { "unavailable", State::unavailable() }, { "off", State::off() }, { "consenting", State::consenting() },
-        { "requesting", State::requesting() }, { "denied", State::denied() }, { "revoked", State::revoked() },
+        { "onSecureFalse", State::on(false) },
+        { "onSecureTrue", State::on(true) },
+        { "unavailable", State::unavailable() },
+        { "off", State::off() },
+        { "consenting", State::consenting() },
+        { "requesting", State::requesting() },
+        { "denied", State::denied() },
+        { "revoked", State::revoked() },
     };
     std::vector<Case> cases;
     for (int e = 0; e < 17; ++e) {
@@ -160,10 +174,14 @@ TEST(KeyboardReducer, InitialState)
 TEST(KeyboardPermissionState, AvailabilityAndCounting)
 {
     const std::pair<State, KeyboardAvailability> rows[] = {
-        { State::on(false), KeyboardAvailability::on }, { State::on(true), KeyboardAvailability::on },
-        { State::unavailable(), KeyboardAvailability::unavailable }, { State::off(), KeyboardAvailability::off },
-        { State::consenting(), KeyboardAvailability::off }, { State::requesting(), KeyboardAvailability::off },
-        { State::denied(), KeyboardAvailability::paused }, { State::revoked(), KeyboardAvailability::paused },
+        { State::on(false), KeyboardAvailability::on },
+        { State::on(true), KeyboardAvailability::on },
+        { State::unavailable(), KeyboardAvailability::unavailable },
+        { State::off(), KeyboardAvailability::off },
+        { State::consenting(), KeyboardAvailability::off },
+        { State::requesting(), KeyboardAvailability::off },
+        { State::denied(), KeyboardAvailability::paused },
+        { State::revoked(), KeyboardAvailability::paused },
     };
     for (const auto& [state, availability] : rows) {
         EXPECT_EQ(state.availability(), availability);

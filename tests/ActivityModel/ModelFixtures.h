@@ -9,9 +9,15 @@
 
 namespace stridelog::fixtures {
 
-inline DayKey day(const char* text) { return *DayKey::fromString(QString::fromLatin1(text)); }
+inline DayKey day(const char* text)
+{
+    return *DayKey::fromString(QString::fromLatin1(text));
+}
 
-inline Instant at(const char* iso) { return *Instant::fromIso8601(QString::fromLatin1(iso)); }
+inline Instant at(const char* iso)
+{
+    return *Instant::fromIso8601(QString::fromLatin1(iso));
+}
 
 inline Calendar calendarIn(const char* zone)
 {
@@ -19,13 +25,16 @@ inline Calendar calendarIn(const char* zone)
 }
 
 // The UTC hour that starts at the given ISO instant.
-inline LocalHour utcHour(const char* iso) { return LocalHour::containing(at(iso), Calendar(TimeZone::utc())); }
-
-inline HourBucket bucket(const LocalHour& hour, const char* display, double distanceM, ClickTotals clicks = {},
-    double scrollM = 0, int64_t scrollSessions = 0)
+inline LocalHour utcHour(const char* iso)
 {
-    return HourBucket { hour, DisplayKey(QString::fromLatin1(display)), InputDevice::any, distanceM, clicks, scrollM,
-        scrollSessions };
+    return LocalHour::containing(at(iso), Calendar(TimeZone::utc()));
+}
+
+inline HourBucket bucket(const LocalHour& hour, const char* display, double distanceM,
+    ClickTotals clicks = {}, double scrollM = 0, int64_t scrollSessions = 0)
+{
+    return HourBucket { hour, DisplayKey(QString::fromLatin1(display)), InputDevice::any, distanceM, clicks,
+        scrollM, scrollSessions };
 }
 
 } // namespace stridelog::fixtures

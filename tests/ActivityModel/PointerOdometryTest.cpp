@@ -39,7 +39,10 @@ struct StepCase {
     double metres;
 };
 
-void PrintTo(const StepCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const StepCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class OdometryDistance : public testing::TestWithParam<StepCase> { };
 
@@ -55,21 +58,20 @@ TEST_P(OdometryDistance, ClassifiesAndMeasures)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, OdometryDistance,
-    testing::Values(
-        StepCase { "TinyStepIsStationary", { 100, 100 }, { 100.005, 100 }, StepOutcome::Kind::stationary,
-            std::nullopt, 0 },
+    testing::Values(StepCase { "TinyStepIsStationary", { 100, 100 }, { 100.005, 100 },
+                        StepOutcome::Kind::stationary, std::nullopt, 0 },
         StepCase { "TinyStepOffEveryDisplayIsStillStationary", { -500, -500 }, { -500.004, -500.003 },
             StepOutcome::Kind::stationary, std::nullopt, 0 },
         StepCase { "NaNCoordinateIsInvalid", { kNaN, 0 }, { 10, 10 }, StepOutcome::Kind::rejected,
             Rejection::invalid, 0 },
         StepCase { "InfiniteEndIsInvalid", { 10, 10 }, { 10, kInf }, StepOutcome::Kind::rejected,
             Rejection::invalid, 0 },
-        StepCase { "StartOffDisplay", { -10, 10 }, { 10, 10 }, StepOutcome::Kind::rejected, Rejection::offDisplay,
-            0 },
-        StepCase { "EndOffDisplay", { 10, 890 }, { 10, 910 }, StepOutcome::Kind::rejected, Rejection::offDisplay,
-            0 },
-        StepCase { "StepAtTheJumpLimitIsMeasured", { 0, 10 }, { 480, 10 }, StepOutcome::Kind::moved, std::nullopt,
-            480 * 0.0002 },
+        StepCase { "StartOffDisplay", { -10, 10 }, { 10, 10 }, StepOutcome::Kind::rejected,
+            Rejection::offDisplay, 0 },
+        StepCase { "EndOffDisplay", { 10, 890 }, { 10, 910 }, StepOutcome::Kind::rejected,
+            Rejection::offDisplay, 0 },
+        StepCase { "StepAtTheJumpLimitIsMeasured", { 0, 10 }, { 480, 10 }, StepOutcome::Kind::moved,
+            std::nullopt, 480 * 0.0002 },
         StepCase { "StepBeyondTheJumpLimitIsAJump", { 0, 10 }, { 480.5, 10 }, StepOutcome::Kind::rejected,
             Rejection::jump, 0 },
         // Onto the monitor the larger limit (1280) applies.
@@ -90,8 +92,8 @@ TEST(OdometryDistance, SameDisplayIsOneEntryWithoutClipping)
 
 TEST(OdometryDistance, SplitsAcrossTouchingDisplays)
 {
-    const DisplayMap map({ display(1, "A", { 0, 0, 1000, 1000 }, 0.0002),
-        display(2, "B", { 1000, 0, 1000, 1000 }, 0.0003) });
+    const DisplayMap map(
+        { display(1, "A", { 0, 0, 1000, 1000 }, 0.0002), display(2, "B", { 1000, 0, 1000, 1000 }, 0.0003) });
     const StepOutcome outcome = Odometry::distance({ 900, 500 }, { 1100, 500 }, map);
     ASSERT_TRUE(outcome.isMoved());
     EXPECT_NEAR(*outcome.step().metresByDisplay.value(DisplayKey(QStringLiteral("A"))), 0.02, 1e-15);
@@ -101,8 +103,8 @@ TEST(OdometryDistance, SplitsAcrossTouchingDisplays)
 
 TEST(OdometryDistance, SharesTheGapBetweenDisplaysHalfAndHalf)
 {
-    const DisplayMap map({ display(1, "A", { 0, 0, 1000, 1000 }, 0.0002),
-        display(2, "B", { 1100, 0, 1000, 1000 }, 0.0003) });
+    const DisplayMap map(
+        { display(1, "A", { 0, 0, 1000, 1000 }, 0.0002), display(2, "B", { 1100, 0, 1000, 1000 }, 0.0003) });
     const StepOutcome outcome = Odometry::distance({ 950, 500 }, { 1150, 500 }, map);
     ASSERT_TRUE(outcome.isMoved());
     // A covers t in [0, 0.25], B [0.75, 1]; the 100 points between are split 50/50.
@@ -114,8 +116,9 @@ TEST(OdometryDistance, SharesTheGapBetweenDisplaysHalfAndHalf)
 TEST(OdometryDistance, DiagonalCrossingCountsADisplayItOnlyPassesThrough)
 {
     // L-shaped layout: the step from A to C cuts through a corner of B.
-    const DisplayMap map({ display(1, "A", { 0, 0, 1000, 1000 }, 0.0001),
-        display(2, "B", { 1000, 0, 1000, 1000 }, 0.0002), display(3, "C", { 1000, 1000, 1000, 1000 }, 0.0003) });
+    const DisplayMap map(
+        { display(1, "A", { 0, 0, 1000, 1000 }, 0.0001), display(2, "B", { 1000, 0, 1000, 1000 }, 0.0002),
+            display(3, "C", { 1000, 1000, 1000, 1000 }, 0.0003) });
     const StepOutcome outcome = Odometry::distance({ 950, 900 }, { 1100, 1100 }, map);
     ASSERT_TRUE(outcome.isMoved());
     const auto& byDisplay = outcome.step().metresByDisplay;
@@ -130,8 +133,8 @@ TEST(OdometryDistance, DiagonalCrossingCountsADisplayItOnlyPassesThrough)
 
 TEST(OdometryDistance, OverlappingDisplaysLeaveNoGapToShare)
 {
-    const DisplayMap map({ display(1, "A", { 0, 0, 1000, 1000 }, 0.0002),
-        display(2, "B", { 500, 0, 1000, 1000 }, 0.0003) });
+    const DisplayMap map(
+        { display(1, "A", { 0, 0, 1000, 1000 }, 0.0002), display(2, "B", { 500, 0, 1000, 1000 }, 0.0003) });
     const StepOutcome outcome = Odometry::distance({ 800, 500 }, { 1100, 500 }, map);
     ASSERT_TRUE(outcome.isMoved());
     // Both clips cover the overlap; a covered fraction above 1 adds nothing more.

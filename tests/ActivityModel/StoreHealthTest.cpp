@@ -1,5 +1,5 @@
-#include "ActivityModel/JsonError.h"
 #include "ActivityModel/StoreHealth.h"
+#include "ActivityModel/JsonError.h"
 #include "ModelFixtures.h"
 #include "TestSupport/QtPrinters.h"
 
@@ -18,7 +18,10 @@ struct MetaCase {
     std::optional<CorruptionNotice> notice;
 };
 
-void PrintTo(const MetaCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const MetaCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class CorruptionNoticeMeta : public testing::TestWithParam<MetaCase> { };
 
@@ -29,7 +32,10 @@ struct NoticeJsonCase {
     const char* description;
 };
 
-void PrintTo(const NoticeJsonCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const NoticeJsonCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class CorruptionNoticeJson : public testing::TestWithParam<NoticeJsonCase> { };
 
@@ -73,14 +79,15 @@ TEST_P(CorruptionNoticeJson, DecodesExactlyOneCase)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CorruptionNoticeJson,
-    testing::Values(
-        NoticeJsonCase { "Restored", R"({"restored":{"_0":"2026-03-14"}})",
-            CorruptionNotice::restored(day("2026-03-14")), nullptr },
+    testing::Values(NoticeJsonCase { "Restored", R"({"restored":{"_0":"2026-03-14"}})",
+                        CorruptionNotice::restored(day("2026-03-14")), nullptr },
         NoticeJsonCase { "Fresh", R"({"fresh":{}})", CorruptionNotice::fresh(), nullptr },
-        NoticeJsonCase { "UnknownKeysIgnored", R"({"fresh":{},"other":1})", CorruptionNotice::fresh(), nullptr },
+        NoticeJsonCase {
+            "UnknownKeysIgnored", R"({"fresh":{},"other":1})", CorruptionNotice::fresh(), nullptr },
         NoticeJsonCase { "BothCases", R"({"fresh":{},"restored":{"_0":"2026-03-14"}})", std::nullopt,
             "Invalid number of keys found, expected one." },
-        NoticeJsonCase { "NoCase", R"({"other":{}})", std::nullopt, "Invalid number of keys found, expected one." },
+        NoticeJsonCase {
+            "NoCase", R"({"other":{}})", std::nullopt, "Invalid number of keys found, expected one." },
         NoticeJsonCase { "RestoredWithoutDay", R"({"restored":{}})", std::nullopt, nullptr },
         NoticeJsonCase { "RestoredWithBadDay", R"({"restored":{"_0":"2026-02-30"}})", std::nullopt,
             "Not a day key: 2026-02-30" },
@@ -89,7 +96,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, CorruptionNoticeJson,
 
 TEST(CorruptionNotice, EncodesTheCaseName)
 {
-    EXPECT_EQ(CorruptionNotice::restored(day("2026-03-14")).toJson(), QByteArray(R"({"restored":{"_0":"2026-03-14"}})"));
+    EXPECT_EQ(CorruptionNotice::restored(day("2026-03-14")).toJson(),
+        QByteArray(R"({"restored":{"_0":"2026-03-14"}})"));
     EXPECT_EQ(CorruptionNotice::fresh().toJson(), QByteArray(R"({"fresh":{}})"));
     EXPECT_NE(CorruptionNotice::restored(day("2026-03-14")), CorruptionNotice::restored(day("2026-03-15")));
     EXPECT_FALSE(CorruptionNotice::fresh().day().has_value());

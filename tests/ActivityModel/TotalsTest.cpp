@@ -1,6 +1,6 @@
+#include "ActivityModel/Totals.h"
 #include "ActivityModel/JsonError.h"
 #include "ActivityModel/ModelJson.h"
-#include "ActivityModel/Totals.h"
 #include "TestSupport/QtPrinters.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +12,10 @@ using namespace stridelog;
 
 namespace {
 
-DayKey day(const char* text) { return *DayKey::fromString(QString::fromLatin1(text)); }
+DayKey day(const char* text)
+{
+    return *DayKey::fromString(QString::fromLatin1(text));
+}
 
 struct TotalsDecodeCase {
     std::string name;
@@ -20,7 +23,10 @@ struct TotalsDecodeCase {
     Totals expected;
 };
 
-void PrintTo(const TotalsDecodeCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const TotalsDecodeCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class TotalsForgivingDecode : public testing::TestWithParam<TotalsDecodeCase> { };
 
@@ -141,12 +147,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, TotalsForgivingDecode,
         TotalsDecodeCase { "NegativesStringsAndMissing",
             R"({"distanceM":-3.5,"scrollM":"2","scrollSessions":-2,"keyPresses":-1})", Totals::zero() },
         TotalsDecodeCase { "EmptyObject", "{}", Totals::zero() },
-        TotalsDecodeCase { "NullKeyPressesAbsent", R"({"distanceM":1,"keyPresses":null})", Totals(1, {}, 0, 0) },
+        TotalsDecodeCase {
+            "NullKeyPressesAbsent", R"({"distanceM":1,"keyPresses":null})", Totals(1, {}, 0, 0) },
         TotalsDecodeCase { "ZeroKeyPressesKept", R"({"keyPresses":0})", Totals(0, {}, 0, 0, 0) },
-        TotalsDecodeCase { "FractionalCountsAreNotIntegers", R"({"scrollSessions":2.5,"keyPresses":7.5})",
-            Totals::zero() },
-        TotalsDecodeCase { "WholeDoublesAreIntegers", R"({"scrollSessions":2.0,"keyPresses":7.0})",
-            Totals(0, {}, 0, 2, 7) },
+        TotalsDecodeCase {
+            "FractionalCountsAreNotIntegers", R"({"scrollSessions":2.5,"keyPresses":7.5})", Totals::zero() },
+        TotalsDecodeCase {
+            "WholeDoublesAreIntegers", R"({"scrollSessions":2.0,"keyPresses":7.0})", Totals(0, {}, 0, 2, 7) },
         TotalsDecodeCase { "CountBeyondRange", R"({"scrollSessions":1e30,"keyPresses":18446744073709551615})",
             Totals::zero() },
         TotalsDecodeCase { "NegativeZeroBecomesZero", R"({"distanceM":-0.0})", Totals::zero() },
@@ -194,7 +201,8 @@ TEST(DayTotalJson, RequiresAValidDayAndTotals)
         EXPECT_EQ(error.kind(), JsonDecodingError::Kind::dataCorrupted);
         EXPECT_EQ(error.description(), QStringLiteral("Not a day key: 2024-02-30"));
     }
-    EXPECT_EQ(decodeFailure([] { DayTotal::fromJson(R"({"totals":{}})"); }), JsonDecodingError::Kind::keyNotFound);
+    EXPECT_EQ(
+        decodeFailure([] { DayTotal::fromJson(R"({"totals":{}})"); }), JsonDecodingError::Kind::keyNotFound);
     EXPECT_EQ(decodeFailure([] { DayTotal::fromJson(R"({"day":"2024-03-07"})"); }),
         JsonDecodingError::Kind::keyNotFound);
     EXPECT_EQ(decodeFailure([] { DayTotal::fromJson(R"({"day":"2024-03-07","totals":5})"); }),
