@@ -1,10 +1,12 @@
 #include "StridelogFeatures/SettingsDefaults.h"
 
+#include "ActivityModel/DistanceFormat.h"
+
 namespace stridelog::SettingsDefaults {
 
 Units units(const Locale& locale)
 {
-    return locale.measurementSystem() == MeasurementSystem::metric ? Units::metric : Units::imperial;
+    return preferredUnits(locale);
 }
 
 Units resolvedUnits(const SettingsStore& settings, const Locale& locale)

@@ -12,8 +12,7 @@
 
 namespace stridelog::SettingsDefaults {
 
-// Imperial for the United States and United Kingdom measurement systems,
-// metric for every other.
+// The units the locale prefers by its measurement system.
 Units units(const Locale& locale);
 // The "units" setting when one is stored and readable, else the locale's.
 Units resolvedUnits(const SettingsStore& settings, const Locale& locale);
