@@ -1,0 +1,578 @@
+#include "OdometerStore/OdometerStore.h"
+
+#include "ActivityModel/HeatGrid.h"
+#include "OdometerStore/FileSystem.h"
+#include "OdometerStore/SingleInstanceLock.h"
+#include "Platform/Log.h"
+#include "OdometerStore/StoreOpener.h"
+#include "OdometerStore/StoreRecovery.h"
+#include "Platform/TimeZone.h"
+
+#include <QFile>
+#include <QSemaphore>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace stridelog {
+
+namespace {
+
+const QString kUpsertHourBucket = QStringLiteral(
+    "INSERT INTO hour_bucket (hour_start, display_id, device, utc_offset, local_day, local_hour,\n"
+    "                         distance_m, clicks_left, clicks_right, clicks_other, scroll_m, scroll_sessions)\n"
+    "VALUES (?,?,0,?,?,?,?,?,?,?,?,?)\n"
+    "ON CONFLICT (hour_start, display_id, device) DO UPDATE SET\n"
+    "    distance_m = distance_m + excluded.distance_m,\n"
+    "    clicks_left = clicks_left + excluded.clicks_left,\n"
+    "    clicks_right = clicks_right + excluded.clicks_right,\n"
+    "    clicks_other = clicks_other + excluded.clicks_other,\n"
+    "    scroll_m = scroll_m + excluded.scroll_m,\n"
+    "    scroll_sessions = scroll_sessions + excluded.scroll_sessions");
+
+const QString kUpsertKeyHour = QStringLiteral(
+    "INSERT INTO key_hour (hour_start, utc_offset, local_day, local_hour, key_presses) VALUES (?,?,?,?,?)\n"
+    "ON CONFLICT (hour_start) DO UPDATE SET key_presses = key_presses + excluded.key_presses");
+
+const QString kUpsertHeatDay = QStringLiteral(
+    "INSERT INTO heat_day (local_day, display_id, layer, cells) VALUES (?,?,?,?)\n"
+    "ON CONFLICT (local_day, display_id, layer) DO UPDATE SET cells = excluded.cells");
+
+const QString kUpsertDayStat = QStringLiteral(
+    "INSERT INTO day_stat (local_day, longest_scroll_session_m) VALUES (?,?)\n"
+    "ON CONFLICT (local_day) DO UPDATE SET longest_scroll_session_m = MAX(longest_scroll_session_m, "
+    "excluded.longest_scroll_session_m)");
+
+const QString kUpsertDisplay = QStringLiteral(
+    "INSERT INTO display (key, name, point_width, point_height, pixel_width, pixel_height,\n"
+    "                     reported_width_mm, reported_height_mm, scale_source, manual_diagonal_mm, first_seen, "
+    "last_seen)\n"
+    "VALUES (?,?,?,?,?,?,?,?,?,NULL,?,?)\n"
+    "ON CONFLICT (key) DO UPDATE SET\n"
+    "    name = excluded.name,\n"
+    "    point_width = excluded.point_width,  point_height = excluded.point_height,\n"
+    "    pixel_width = excluded.pixel_width,  pixel_height = excluded.pixel_height,\n"
+    "    reported_width_mm = excluded.reported_width_mm, reported_height_mm = excluded.reported_height_mm,\n"
+    "    scale_source = CASE WHEN display.manual_diagonal_mm IS NULL THEN excluded.scale_source ELSE 'manual' END,\n"
+    "    last_seen = excluded.last_seen");
+
+const QString kSelectDisplayID = QStringLiteral("SELECT id FROM display WHERE key = ?1");
+const QString kSelectMeta = QStringLiteral("SELECT value FROM meta WHERE key = ?1");
+
+// The SQLite error inside an exception, if that is what it is.
+std::optional<SQLiteError> sqliteErrorOf(const std::exception_ptr& error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const SQLiteError& sqlite) {
+        return sqlite;
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
+// The full description of an error for a private log argument.
+QString fullDescription(const std::exception_ptr& error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return QStringLiteral("unknown error");
+    }
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Creation and lifecycle
+
+std::unique_ptr<OdometerStore> OdometerStore::create(Configuration configuration)
+{
+    if (!configuration.fileSystem)
+        configuration.fileSystem = std::make_shared<DefaultFileSystem>();
+    if (!configuration.time)
+        configuration.time = std::make_shared<SystemTime>();
+    try {
+        configuration.fileSystem->createDirectory(configuration.directory);
+    } catch (const std::exception&) {
+        // The lock and the opener meet the missing folder in their own way.
+    }
+    makePrivateDirectory(configuration.directory);
+
+    std::unique_ptr<SingleInstanceLock> lock;
+    try {
+        lock = std::make_unique<SingleInstanceLock>(
+            joinPath(configuration.directory, configuration.naming.lockFileName()));
+    } catch (const SingleInstanceLock::Failure& failure) {
+        if (failure.kind() == SingleInstanceLock::Failure::Kind::heldElsewhere)
+            throw StoreError(StoreError::Kind::anotherInstance);
+        qCCritical(log::store, "single-instance lock unavailable (errno %d): opening unguarded",
+            int(failure.errorNumber()));
+    }
+
+    const int target = std::clamp(configuration.targetSchemaVersion, 1, StoreSchema::currentVersion);
+    std::unique_ptr<OdometerStore> store(new OdometerStore(std::move(configuration), std::move(lock), target));
+    return store;
+}
+
+OdometerStore::OdometerStore(Configuration configuration, std::unique_ptr<SingleInstanceLock> lock, int target)
+    : async::Actor(QStringLiteral("com.orvoworks.stridelog.store"))
+    , directory_(std::move(configuration.directory))
+    , naming_(std::move(configuration.naming))
+    , fileSystem_(std::move(configuration.fileSystem))
+    , time_(std::move(configuration.time))
+    , appVersion_(std::move(configuration.appVersion))
+    , targetSchemaVersion_(target)
+    , lock_(std::move(lock))
+    , calendar_(std::move(configuration.calendar))
+{
+    // The whole opening runs here, on the creating thread, before any call
+    // can reach the store's own thread.
+    const Instant now = time_->now();
+    StoreOpener::Opened opened
+        = StoreOpener(directory_, naming_, *fileSystem_, now, DayKey(now, calendar_), appVersion_, target).open();
+    db_ = std::move(opened.db);
+    health_ = opened.health;
+    installID_ = opened.installID;
+    schemaVersion_ = opened.schemaVersion;
+}
+
+OdometerStore::~OdometerStore()
+{
+    // Stop the thread before the connection and the lock go away; the
+    // connection closes itself and the lock is released as they are destroyed.
+    stop();
+}
+
+QString OdometerStore::databaseURL() const { return joinPath(directory_, naming_.databaseFileName()); }
+QString OdometerStore::backupsURL() const { return joinPath(directory_, StoreNaming::backupsFolder()) + u'/'; }
+
+int OdometerStore::queuedFlushes() const
+{
+    std::lock_guard guard(queuedFlushesMutex_);
+    return queuedFlushes_;
+}
+
+QCoro::Task<StoreHealth> OdometerStore::health()
+{
+    co_return co_await onQueue([this] { return health_; });
+}
+
+QCoro::Task<QUuid> OdometerStore::installID()
+{
+    co_return co_await onQueue([this] { return installID_; });
+}
+
+QCoro::Task<int64_t> OdometerStore::schemaVersion()
+{
+    co_return co_await onQueue([this] { return schemaVersion_; });
+}
+
+QCoro::Task<void> OdometerStore::setCalendar(Calendar calendar)
+{
+    auto work = [this, calendar = std::move(calendar)] { calendar_ = calendar; };
+    co_await onQueue(std::move(work));
+}
+
+QCoro::Task<void> OdometerStore::close()
+{
+    co_await onQueue([this] { closeNow(); });
+}
+
+QCoro::Task<void> OdometerStore::apply(StoreDelta delta, ApplyReason reason)
+{
+    auto work = [this, delta = std::move(delta), reason] { applyNow(delta, reason); };
+    co_await onQueue(std::move(work));
+}
+
+QCoro::Task<void> OdometerStore::writeDailyBackup(DayKey day)
+{
+    auto work = [this, day = std::move(day)] { writeDailyBackupNow(day); };
+    co_await perform(std::move(work));
+}
+
+QCoro::Task<void> OdometerStore::setHooks(StoreTestHooks hooks)
+{
+    auto work = [this, hooks = std::move(hooks)] { hooks_ = hooks; };
+    co_await onQueue(std::move(work));
+}
+
+QCoro::Task<int64_t> OdometerStore::clampedValueTotal()
+{
+    co_return co_await onQueue([this] { return clampedValueTotal_; });
+}
+
+QCoro::Task<QHash<DisplayKey, ScaleSource>> OdometerStore::latestDetectedSources()
+{
+    co_return co_await onQueue([this] { return latestDetectedSource_; });
+}
+
+bool OdometerStore::applyAndWait(StoreDelta delta, Duration timeout)
+{
+    if (isCurrent() || !executor())
+        return false;
+    struct Shared {
+        QSemaphore finished;
+        std::mutex mutex;
+        bool done = false;
+    };
+    auto shared = std::make_shared<Shared>();
+    {
+        std::lock_guard guard(queuedFlushesMutex_);
+        ++queuedFlushes_;
+    }
+    QMetaObject::invokeMethod(
+        executor(),
+        [this, shared, delta = std::move(delta)] {
+            try {
+                applyNow(delta, ApplyReason::quit);
+                std::lock_guard guard(shared->mutex);
+                shared->done = true;
+            } catch (...) {
+                // The caller only learns whether the write made it in time.
+            }
+            {
+                std::lock_guard guard(queuedFlushesMutex_);
+                --queuedFlushes_;
+            }
+            shared->finished.release();
+        },
+        Qt::QueuedConnection);
+    // Whole nanoseconds of the timeout; below one counts as none.
+    const int64_t nanoseconds = timeout.wholeSeconds() * 1'000'000'000 + timeout.attoseconds() / 1'000'000'000;
+    if (!shared->finished.tryAcquire(1, std::chrono::nanoseconds(std::max<int64_t>(nanoseconds, 0))))
+        return false;
+    std::lock_guard guard(shared->mutex);
+    return shared->done;
+}
+
+void OdometerStore::closeNow()
+{
+    if (isClosed_)
+        return;
+    if (!db_->isReadOnly()) {
+        try {
+            db_->execute(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+        } catch (const SQLiteError&) {
+            // Nothing is lost: the log keeps what the checkpoint could not move.
+        }
+    }
+    db_->close();
+    if (lock_) {
+        lock_->release();
+        lock_.reset();
+    }
+    isClosed_ = true;
+}
+
+void OdometerStore::reopenAfterCorruption()
+{
+    if (hasReopenedAfterCorruption_ || health_.inMemory)
+        return;
+    hasReopenedAfterCorruption_ = true;
+    const QString path = db_->path();
+    db_->close();
+    try {
+        auto reopened = std::make_unique<SQLiteConnection>(path, false, false);
+        StoreOpener::configure(*reopened);
+        db_ = std::move(reopened);
+    } catch (const std::exception&) {
+        StoreOpener::Opened opened
+            = StoreOpener::makeInMemory(DayKey(time_->now(), calendar_), appVersion_, targetSchemaVersion_);
+        db_ = std::move(opened.db);
+        installID_ = opened.installID;
+        schemaVersion_ = opened.schemaVersion;
+        health_.inMemory = true;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Applying a delta
+
+void OdometerStore::applyNow(const StoreDelta& delta, ApplyReason reason)
+{
+    if (isClosed_)
+        throw StoreError(StoreError::Kind::closed);
+    if (db_->isReadOnly() || health_.readOnlyNewerSchema)
+        throw StoreError(StoreError::Kind::readOnly);
+    if (!hasRowsToWrite(delta))
+        return;
+
+    clampedInApply_ = 0;
+    bool begun = false;
+    try {
+        if (hooks_.beforeWrite)
+            hooks_.beforeWrite();
+        db_->execute(QStringLiteral("BEGIN IMMEDIATE"));
+        begun = true;
+        writeRows(delta);
+        db_->execute(QStringLiteral("COMMIT"));
+    } catch (...) {
+        const std::exception_ptr error = std::current_exception();
+        if (begun)
+            rollbackQuietly(*db_);
+        if (!health_.failingSince)
+            health_.failingSince = time_->now();
+        const std::optional<SQLiteError> sqlite = sqliteErrorOf(error);
+        health_.lastWriteError = sqlite && sqlite->isCorruption() ? StoreHealth::WriteError::corruption
+                                                                  : StoreHealth::WriteError::retryable;
+        qCCritical(log::store, "apply failed: %s", qUtf8Printable(describeStoreError(error)));
+        if (sqlite) {
+            if (sqlite->isCorruption())
+                reopenAfterCorruption();
+            throw StoreError(*sqlite);
+        }
+        throw;
+    }
+
+    health_.failingSince.reset();
+    health_.lastWriteError.reset();
+    if (clampedInApply_ > 0) {
+        qCCritical(log::store, "apply clamped %ld values", long(clampedInApply_));
+        clampedValueTotal_ += clampedInApply_;
+    }
+    backupIfDue(delta, reason);
+}
+
+bool OdometerStore::hasRowsToWrite(const StoreDelta& delta)
+{
+    if (std::any_of(delta.buckets.begin(), delta.buckets.end(), [](const HourBucket& b) { return !b.isEmpty(); }))
+        return true;
+    if (std::any_of(delta.keyHours.begin(), delta.keyHours.end(), [](const KeyHour& k) { return k.keyPresses > 0; }))
+        return true;
+    for (const auto& [day, displays] : delta.heat) {
+        for (const auto& [display, layers] : displays) {
+            if (!layers.empty())
+                return true;
+        }
+    }
+    return !delta.dayStats.empty() || !delta.displays.empty();
+}
+
+double OdometerStore::storedMeasure(double value)
+{
+    if (std::isfinite(value) && value > 0)
+        return value;
+    if (value == 0)
+        return 0; // +0 and -0 alike, not counted
+    ++clampedInApply_;
+    return 0;
+}
+
+int64_t OdometerStore::storedCount(int64_t value)
+{
+    if (value >= 0)
+        return value;
+    ++clampedInApply_;
+    return 0;
+}
+
+int64_t OdometerStore::storedInteger(double value)
+{
+    const double measure = storedMeasure(value);
+    // Rounded half away from zero; beyond the 64-bit range the largest value.
+    const double rounded = std::round(measure);
+    if (rounded >= 9223372036854775807.0)
+        return std::numeric_limits<int64_t>::max();
+    return int64_t(rounded);
+}
+
+int64_t OdometerStore::cachedDisplayID(QHash<DisplayKey, int64_t>& cache, const DisplayKey& key, const DayKey& day)
+{
+    const auto found = cache.constFind(key);
+    if (found != cache.constEnd())
+        return *found;
+    const int64_t id = displayID(key, day);
+    cache.insert(key, id);
+    return id;
+}
+
+void OdometerStore::writeRows(const StoreDelta& delta)
+{
+    QHash<DisplayKey, int64_t> ids;
+
+    for (const DisplaySighting& sighting : delta.displays)
+        upsertDisplay(sighting);
+
+    for (const HourBucket& bucket : delta.buckets) {
+        if (bucket.isEmpty())
+            continue;
+        upsertHourBucket(bucket, cachedDisplayID(ids, bucket.display, bucket.hour.day));
+    }
+
+    for (const KeyHour& keyHour : delta.keyHours) {
+        if (keyHour.keyPresses > 0)
+            upsertKeyHour(keyHour);
+    }
+
+    if (!delta.heat.empty()) {
+        const std::shared_ptr<Statement> heat = db_->prepare(kUpsertHeatDay);
+        for (const auto& [day, displays] : delta.heat) {
+            for (const auto& [display, layers] : displays) {
+                for (const auto& [layer, grid] : layers) {
+                    const int64_t id = cachedDisplayID(ids, display, day);
+                    const QByteArray blob = HeatGridCodec::encode(grid);
+                    heat->run({ day.string(), id, int64_t(rawValue(layer)), blob });
+                }
+            }
+        }
+    }
+
+    if (!delta.dayStats.empty()) {
+        const std::shared_ptr<Statement> stat = db_->prepare(kUpsertDayStat);
+        for (const DayStat& dayStat : delta.dayStats)
+            stat->run({ dayStat.day.string(), storedMeasure(dayStat.longestScrollSessionM) });
+    }
+
+    if (hooks_.beforeCommit)
+        hooks_.beforeCommit();
+}
+
+void OdometerStore::upsertDisplay(const DisplaySighting& sighting)
+{
+    ScaleSource source = sighting.detectedSource;
+    if (source == ScaleSource::manual) {
+        // The stored source is what the display reports by itself; a manual
+        // diagonal lives in its own column.
+        source = Odometry::scale(sighting.pointSize, sighting.reportedSizeMM, sighting.pixelSize, std::nullopt).source;
+    }
+    latestDetectedSource_.insert(sighting.key, source);
+    db_->prepare(kUpsertDisplay)
+        ->run({ sighting.key.string, sighting.name, storedInteger(sighting.pointSize.width()),
+            storedInteger(sighting.pointSize.height()), storedInteger(sighting.pixelSize.width()),
+            storedInteger(sighting.pixelSize.height()), storedMeasure(sighting.reportedSizeMM.width()),
+            storedMeasure(sighting.reportedSizeMM.height()), rawValue(source), sighting.day.string(),
+            sighting.day.string() });
+}
+
+int64_t OdometerStore::displayID(const DisplayKey& key, const DayKey& day)
+{
+    const auto select = [&] {
+        const SQLiteValue values[] = { key.string };
+        return db_->queryFirst(kSelectDisplayID, values, [](Statement& row) { return row.int64(0); });
+    };
+    if (const auto id = select())
+        return *id;
+    // Counts for a display never sighted still get a row; its real sizes
+    // arrive with its next sighting.
+    DisplaySighting placeholder;
+    placeholder.key = key;
+    placeholder.detectedSource = ScaleSource::fallback;
+    placeholder.day = day;
+    upsertDisplay(placeholder);
+    if (const auto id = select())
+        return *id;
+    throw SQLiteError(1, 1, QStringLiteral("display row for ") + key.string + QStringLiteral(" missing after insert"));
+}
+
+void OdometerStore::upsertHourBucket(const HourBucket& bucket, int64_t displayID)
+{
+    db_->prepare(kUpsertHourBucket)
+        ->run({ bucket.hour.hourStartUnixSeconds(), displayID, bucket.hour.utcOffset, bucket.hour.day.string(),
+            bucket.hour.hour, storedMeasure(bucket.distanceM), storedCount(bucket.clicks.left),
+            storedCount(bucket.clicks.right), storedCount(bucket.clicks.other), storedMeasure(bucket.scrollM),
+            storedCount(bucket.scrollSessions) });
+}
+
+void OdometerStore::upsertKeyHour(const KeyHour& keyHour)
+{
+    db_->prepare(kUpsertKeyHour)
+        ->run({ keyHour.hour.hourStartUnixSeconds(), keyHour.hour.utcOffset, keyHour.hour.day.string(),
+            keyHour.hour.hour, keyHour.keyPresses });
+}
+
+// ---------------------------------------------------------------------------
+// Daily backup
+
+std::optional<DayKey> OdometerStore::latestDay(const StoreDelta& delta)
+{
+    std::optional<DayKey> latest;
+    const auto consider = [&](const DayKey& day) {
+        if (!latest || day > *latest)
+            latest = day;
+    };
+    for (const HourBucket& bucket : delta.buckets)
+        consider(bucket.hour.day);
+    for (const KeyHour& keyHour : delta.keyHours)
+        consider(keyHour.hour.day);
+    for (const auto& [day, displays] : delta.heat)
+        consider(day);
+    for (const DayStat& dayStat : delta.dayStats)
+        consider(dayStat.day);
+    for (const DisplaySighting& sighting : delta.displays)
+        consider(sighting.day);
+    return latest;
+}
+
+DayKey OdometerStore::dayBefore(const DayKey& day)
+{
+    static const Calendar utc = Calendar::gregorian(TimeZone::utc());
+    return day.adding(-1, utc).value_or(day);
+}
+
+void OdometerStore::backupIfDue(const StoreDelta& delta, ApplyReason reason)
+{
+    if (health_.inMemory)
+        return;
+    const std::optional<DayKey> candidate = latestDay(delta);
+    std::optional<DayKey> last;
+    try {
+        const SQLiteValue values[] = { QStringLiteral("last_backup_day") };
+        if (const auto text = db_->scalarText(kSelectMeta, values); text && *text)
+            last = DayKey::fromString(**text);
+    } catch (const SQLiteError&) {
+        // Counts as no earlier backup.
+    }
+    if (reason == ApplyReason::flush || reason == ApplyReason::quit || queuedFlushes() > 0 || !candidate)
+        return;
+    if (last && *last >= *candidate)
+        return;
+    try {
+        writeDailyBackupNow(*candidate);
+    } catch (...) {
+        const std::exception_ptr error = std::current_exception();
+        qCCritical(log::store, "daily backup failed: %s %s", qUtf8Printable(describeStoreError(error)),
+            qUtf8Printable(log::privText(fullDescription(error))));
+    }
+}
+
+void OdometerStore::writeDailyBackupNow(const DayKey& day)
+{
+    const QString folder = joinPath(directory_, StoreNaming::backupsFolder());
+    fileSystem_->createDirectory(folder);
+    makePrivateDirectory(folder);
+
+    const QString finalPath = joinPath(folder, naming_.backupFileName(dayBefore(day)));
+    const QString temporaryPath = finalPath + QStringLiteral(".tmp");
+    if (fileSystem_->fileExists(temporaryPath))
+        fileSystem_->removeItem(temporaryPath);
+
+    // VACUUM INTO accepts an empty file: creating it ourselves makes it private
+    // and refuses anything planted at that name.
+    createEmptyPrivateFile(temporaryPath);
+    try {
+        Statement vacuum(QStringLiteral("VACUUM INTO ?1"), *db_);
+        vacuum.run({ temporaryPath });
+    } catch (...) {
+        try {
+            fileSystem_->removeItem(temporaryPath);
+        } catch (const std::exception&) {
+        }
+        throw;
+    }
+    syncPath(temporaryPath);
+
+    if (fileSystem_->fileExists(finalPath))
+        fileSystem_->removeItem(finalPath);
+    fileSystem_->moveItem(temporaryPath, finalPath);
+    syncPath(folder);
+
+    StoreOpener::upsertMeta(*db_, QStringLiteral("last_backup_day"), day.string());
+    StoreRecovery(directory_, naming_, *fileSystem_).pruneBackups();
+    db_->execute(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+}
+
+} // namespace stridelog

@@ -1,0 +1,200 @@
+#pragma once
+// The activity store: one per process, created once at launch, owning the
+// SQLite connection, the single-instance lock and the file locations for the
+// life of the process.
+//
+// Threads: the store is an actor living on its own thread
+// "com.orvoworks.stridelog.store". Creation (lock, opening, quick check,
+// repair) runs on the creating thread before that thread exists; afterwards
+// every call runs there one at a time and resumes the caller on its own
+// thread. Only queuedFlushes() and the two locations may be read from any
+// thread. The connection is never touched from another thread.
+#include "ActivityModel/CalendarKeys.h"
+#include "ActivityModel/DisplayKey.h"
+#include "ActivityModel/DisplayScale.h"
+#include "ActivityModel/StoreDelta.h"
+#include "ActivityModel/StoreHealth.h"
+#include "ActivityModel/TimeSource.h"
+#include "OdometerStore/SQLiteConnection.h"
+#include "OdometerStore/StoreError.h"
+#include "OdometerStore/StoreNaming.h"
+#include "OdometerStore/StoreSchema.h"
+#include "Platform/Async.h"
+#include "Platform/Calendar.h"
+#include "Platform/Duration.h"
+
+#include <QHash>
+#include <QUuid>
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <type_traits>
+
+namespace stridelog {
+
+class FileSystem;
+class SingleInstanceLock;
+
+// The store's write protocol, as the engine sees it.
+class StoreWriting {
+public:
+    virtual ~StoreWriting() = default;
+    // Writes the delta in one transaction and commits, or rolls back and
+    // throws, so that after an error nothing of it is stored: a delta that
+    // threw may be sent again unchanged, one that returned never again.
+    virtual QCoro::Task<void> apply(StoreDelta delta, ApplyReason reason) = 0;
+};
+
+// Test seams run by apply: beforeWrite before the transaction starts,
+// beforeCommit just before the commit. A throw fails the write like a failing
+// statement. Absent in the shipped configuration.
+struct StoreTestHooks {
+    std::function<void()> beforeWrite;
+    std::function<void()> beforeCommit;
+};
+
+class OdometerStore final : public async::Actor, public StoreWriting {
+public:
+    struct Configuration {
+        QString directory; // the data folder
+        StoreNaming naming;
+        std::shared_ptr<FileSystem> fileSystem;
+        std::shared_ptr<const TimeSource> time;
+        Calendar calendar;
+        QString appVersion;
+        int targetSchemaVersion = StoreSchema::currentVersion; // clamped to 1 ... 3
+    };
+
+    // Creates the data folder, takes the single-instance lock and opens the
+    // database (repairing or falling back as needed: opening never fails).
+    // Throws StoreError(anotherInstance) when another process holds the lock,
+    // before any database file is opened or changed.
+    static std::unique_ptr<OdometerStore> create(Configuration configuration);
+    ~OdometerStore() override;
+
+    // Any thread.
+    QString databaseURL() const;
+    QString backupsURL() const;
+    const StoreNaming& naming() const { return naming_; }
+    // Blocking flushes under way.
+    int queuedFlushes() const;
+
+    // Awaitable from any thread with an event loop.
+    QCoro::Task<StoreHealth> health();
+    QCoro::Task<QUuid> installID();
+    QCoro::Task<int64_t> schemaVersion();
+    QCoro::Task<void> setCalendar(Calendar calendar);
+    // Checkpoints, closes the connection and releases the lock; every later
+    // operation fails with StoreError(closed). Never throws. The application
+    // does not call it at quit: the process ends with the connection open.
+    QCoro::Task<void> close();
+    QCoro::Task<void> apply(StoreDelta delta, ApplyReason reason) override;
+    // Writes the dated backup named for the day before `day`.
+    QCoro::Task<void> writeDailyBackup(DayKey day);
+
+    // The quit flush: applies with reason quit on the store's thread and blocks
+    // the calling thread for at most `timeout`. True when the apply
+    // finished successfully in time; a late apply still completes. Must not be
+    // called on the store's thread.
+    bool applyAndWait(StoreDelta delta, Duration timeout);
+
+    // Test seams.
+    QCoro::Task<void> setHooks(StoreTestHooks hooks);
+    QCoro::Task<int64_t> clampedValueTotal();
+    QCoro::Task<QHash<DisplayKey, ScaleSource>> latestDetectedSources();
+
+private:
+    OdometerStore(Configuration configuration, std::unique_ptr<SingleInstanceLock> lock, int targetSchemaVersion);
+
+    // Runs work on the store's thread and resumes the caller on its own thread
+    // with the result or the exception; perform() first fails a closed store.
+    template <class Work>
+    QCoro::Task<std::invoke_result_t<Work&>> onQueue(Work work);
+    template <class Work>
+    QCoro::Task<std::invoke_result_t<Work&>> perform(Work work);
+
+    // --- On the store's thread only.
+    void applyNow(const StoreDelta& delta, ApplyReason reason);
+    void writeRows(const StoreDelta& delta);
+    void upsertDisplay(const DisplaySighting& sighting);
+    int64_t displayID(const DisplayKey& key, const DayKey& day);
+    int64_t cachedDisplayID(QHash<DisplayKey, int64_t>& cache, const DisplayKey& key, const DayKey& day);
+    void upsertHourBucket(const HourBucket& bucket, int64_t displayID);
+    void upsertKeyHour(const KeyHour& keyHour);
+    void backupIfDue(const StoreDelta& delta, ApplyReason reason);
+    void writeDailyBackupNow(const DayKey& day);
+    void reopenAfterCorruption();
+    void closeNow();
+
+    // Values the schema's CHECK constraints would refuse are stored as 0;
+    // negative, infinite and NaN values count as clamped (not 0 or -0).
+    double storedMeasure(double value);
+    int64_t storedCount(int64_t value);
+    // A display dimension: rounded half away from zero, else as a measure.
+    int64_t storedInteger(double value);
+
+public:
+    // Pure steps of the apply, exposed for tests.
+    static bool hasRowsToWrite(const StoreDelta& delta);
+    static std::optional<DayKey> latestDay(const StoreDelta& delta);
+    static DayKey dayBefore(const DayKey& day);
+
+private:
+    const QString directory_;
+    const StoreNaming naming_;
+    std::shared_ptr<FileSystem> fileSystem_;
+    std::shared_ptr<const TimeSource> time_;
+    const QString appVersion_;
+    const int targetSchemaVersion_;
+    mutable std::mutex queuedFlushesMutex_;
+    int queuedFlushes_ = 0;
+    StoreHealth health_;
+    QUuid installID_;
+    int64_t schemaVersion_ = 0;
+    std::unique_ptr<SQLiteConnection> db_;
+    std::unique_ptr<SingleInstanceLock> lock_;
+    Calendar calendar_;
+    bool isClosed_ = false;
+    bool hasReopenedAfterCorruption_ = false;
+    QHash<DisplayKey, ScaleSource> latestDetectedSource_;
+    StoreTestHooks hooks_;
+    int64_t clampedInApply_ = 0;
+    int64_t clampedValueTotal_ = 0;
+};
+
+template <class Work>
+QCoro::Task<std::invoke_result_t<Work&>> OdometerStore::onQueue(Work work)
+{
+    using T = std::invoke_result_t<Work&>;
+    // Named, not a temporary inside the co_await: g++ 12 destroys temporaries
+    // of a co_await full-expression twice.
+    auto task = [work = std::move(work)]() mutable -> QCoro::Task<T> {
+        if constexpr (std::is_void_v<T>) {
+            work();
+            co_return;
+        } else {
+            co_return work();
+        }
+    };
+    if constexpr (std::is_void_v<T>)
+        co_await async::call(*this, std::move(task));
+    else
+        co_return co_await async::call(*this, std::move(task));
+}
+
+template <class Work>
+QCoro::Task<std::invoke_result_t<Work&>> OdometerStore::perform(Work work)
+{
+    auto checked = [this, work = std::move(work)]() mutable {
+        if (isClosed_)
+            throw StoreError(StoreError::Kind::closed);
+        return work();
+    };
+    if constexpr (std::is_void_v<std::invoke_result_t<Work&>>)
+        co_await onQueue(std::move(checked));
+    else
+        co_return co_await onQueue(std::move(checked));
+}
+
+} // namespace stridelog
