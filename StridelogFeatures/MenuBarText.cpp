@@ -77,4 +77,9 @@ QString text(MenuBarChoice choice, const Totals& today, KeyboardPermissionState 
     return {};
 }
 
+QString text(MenuBarChoice choice, const LiveSnapshot& snapshot, Units units, const Locale& locale, bool shortNumbers)
+{
+    return text(choice, snapshot.today, snapshot.keyboard, units, locale, shortNumbers);
+}
+
 } // namespace stridelog::MenuBarText

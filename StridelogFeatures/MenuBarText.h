@@ -4,6 +4,7 @@
 // number and unit parts, for a title that sets them in different styles).
 #include "ActivityModel/DistanceFormat.h"
 #include "ActivityModel/KeyboardPermission.h"
+#include "ActivityModel/LiveSnapshot.h"
 #include "ActivityModel/Totals.h"
 #include "ActivityModel/Units.h"
 #include "Platform/Locale.h"
@@ -28,6 +29,8 @@ MenuBarChoice effectiveChoice(MenuBarChoice choice, KeyboardPermissionState keyb
 // changes only the distance figure.
 QString text(MenuBarChoice choice, const Totals& today, KeyboardPermissionState keyboard, Units units,
     const Locale& locale, bool shortNumbers);
+// The same with the snapshot's today totals and keyboard state.
+QString text(MenuBarChoice choice, const LiveSnapshot& snapshot, Units units, const Locale& locale, bool shortNumbers);
 // The distance or scroll figure as number and unit; nothing for counts and none.
 std::optional<DistanceFormat::Parts> parts(MenuBarChoice choice, const Totals& today, KeyboardPermissionState keyboard,
     Units units, const Locale& locale, bool shortNumbers);

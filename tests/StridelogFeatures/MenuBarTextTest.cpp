@@ -99,6 +99,11 @@ TEST(MenuBarText, PartsOnlyForDistances)
     EXPECT_EQ(distance->number, QStringLiteral("2.31"));
     EXPECT_EQ(distance->unit, QStringLiteral("km"));
     EXPECT_EQ(MenuBarText::parts(M::scroll, t, K::off(), Units::metric, us, true)->unit, QStringLiteral("m"));
+
+    LiveSnapshot snapshot;
+    snapshot.today = t;
+    snapshot.keyboard = K::denied();
+    EXPECT_EQ(MenuBarText::text(M::keys, snapshot, Units::metric, us, false), QStringLiteral("2.31 km"));
 }
 
 } // namespace
