@@ -27,7 +27,7 @@ function(stridelog_add_module name)
 endfunction()
 
 # stridelog_add_test(Name SOURCES ... DEPS ... [GUI] [X11] [DBUS] [AUTOMOC])
-#   GUI   the shared test main creates a QGuiApplication (offscreen unless X11)
+#   GUI   the shared test main creates a QApplication (offscreen unless X11)
 #   X11   runs the whole executable under xvfb-run with one 1920x1080 screen at 96 dpi
 #   DBUS  runs the whole executable inside a private dbus-run-session
 # Plain tests are registered case by case; X11/D-Bus tests as one executable so
@@ -35,10 +35,12 @@ endfunction()
 function(stridelog_add_test name)
   cmake_parse_arguments(ARG "GUI;X11;DBUS;AUTOMOC" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE ${ARG_DEPS} StridelogTestMain)
   if(ARG_GUI OR ARG_X11)
+    # The main is compiled apart, so it comes in a GUI build of its own.
+    target_link_libraries(${name} PRIVATE ${ARG_DEPS} StridelogTestMainGui Qt6::Gui)
     target_compile_definitions(${name} PRIVATE STRIDELOG_TEST_GUI=1)
-    target_link_libraries(${name} PRIVATE Qt6::Gui)
+  else()
+    target_link_libraries(${name} PRIVATE ${ARG_DEPS} StridelogTestMain)
   endif()
   if(ARG_AUTOMOC)
     set_target_properties(${name} PROPERTIES AUTOMOC ON)

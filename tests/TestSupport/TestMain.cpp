@@ -1,11 +1,12 @@
 // Shared GoogleTest main. Tests that draw or need a display define
-// STRIDELOG_TEST_GUI and get a QGuiApplication; all others a QCoreApplication.
+// STRIDELOG_TEST_GUI and get a QApplication (widgets included); all others a
+// QCoreApplication.
 // Locale and time zone are pinned so no test depends on the machine it runs on;
 // tests that care pass their own calendar and locale explicitly anyway.
 #include <QCoreApplication>
 #include <QLocale>
 #ifdef STRIDELOG_TEST_GUI
-#include <QGuiApplication>
+#include <QApplication>
 #endif
 #include <gtest/gtest.h>
 
@@ -21,7 +22,7 @@ int main(int argc, char** argv)
 #ifdef STRIDELOG_TEST_GUI
     if (!std::getenv("DISPLAY") && !std::getenv("QT_QPA_PLATFORM"))
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    std::unique_ptr<QCoreApplication> app = std::make_unique<QGuiApplication>(argc, argv);
+    std::unique_ptr<QCoreApplication> app = std::make_unique<QApplication>(argc, argv);
 #else
     std::unique_ptr<QCoreApplication> app = std::make_unique<QCoreApplication>(argc, argv);
 #endif

@@ -1,0 +1,69 @@
+#include "ORVCoreKitUI/ORVFonts.h"
+
+#include <QFontDatabase>
+#include <QStringList>
+
+#include <initializer_list>
+
+namespace orv::ORVFonts {
+
+namespace {
+
+QString firstInstalled(std::initializer_list<const char*> candidates, QFontDatabase::SystemFont fallback)
+{
+    const QStringList families = QFontDatabase::families();
+    for (const char* candidate : candidates) {
+        const QString family = QString::fromLatin1(candidate);
+        if (families.contains(family))
+            return family;
+    }
+    return QFontDatabase::systemFont(fallback).family();
+}
+
+} // namespace
+
+QString sansFamily()
+{
+    static const QString family = firstInstalled({ "Inter", "Noto Sans", "DejaVu Sans" }, QFontDatabase::GeneralFont);
+    return family;
+}
+
+QString serifFamily()
+{
+    static const QString family = firstInstalled({ "Noto Serif", "DejaVu Serif" }, QFontDatabase::GeneralFont);
+    return family;
+}
+
+QString monospacedFamily()
+{
+    static const QString family = firstInstalled({ "DejaVu Sans Mono", "Noto Sans Mono" }, QFontDatabase::FixedFont);
+    return family;
+}
+
+QFont make(const QString& family, double points, int weight)
+{
+    QFont font(family);
+    // Qt sizes fonts in typographic points at 96 logical dots per inch; the
+    // interface's points are device-independent pixels.
+    font.setPointSizeF(points * 72.0 / 96.0);
+    font.setWeight(QFont::Weight(weight));
+    font.setHintingPreference(QFont::PreferNoHinting);
+    return font;
+}
+
+QFont system(double points, int weight)
+{
+    return make(sansFamily(), points, weight);
+}
+
+QFont serif(double points, int weight)
+{
+    return make(serifFamily(), points, weight);
+}
+
+QFont monospaced(double points, int weight)
+{
+    return make(monospacedFamily(), points, weight);
+}
+
+} // namespace orv::ORVFonts

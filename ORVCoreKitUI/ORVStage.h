@@ -1,0 +1,81 @@
+#pragma once
+// The stage: the look of full-window pages. A tinted backdrop with a fine dot
+// grid and a soft shade, a heading (a small upper-case eyebrow between two
+// short rules, a large headline with emphasised words, an explanatory
+// subline) and cards that stand off the backdrop with a fill, a soft double
+// shadow and a hairline edge. These are painters: functions of the theme, the
+// appearance and a rectangle; the views that place them live with their
+// pages. Main thread.
+#include "ORVCoreKitUI/ORVTextBlock.h"
+#include "ORVCoreKitUI/ORVTheme.h"
+
+#include <QPainterPath>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+
+#include <optional>
+
+class QPainter;
+
+namespace orv {
+
+namespace ORVStageBackground {
+// Dots of radius 1.1 at x, y = 9, 27, 45, ... strictly inside the size, as one
+// path (filled once).
+QPainterPath dotGrid(QSizeF size);
+// Stage colour, dot grid, and the shade: clear within 260 points of a centre
+// at 50 % across and 40 % down, rising to the shade colour at 35 % at 900.
+void paint(QPainter& painter, const QRectF& rect, const ORVColors& colors, ORVColorScheme scheme);
+} // namespace ORVStageBackground
+
+namespace ORVStageCard {
+// The card's fill with its two shadows; the card is exactly `rect`.
+void paint(QPainter& painter, const QRectF& rect, double cornerRadius, const ORVColors& colors,
+    ORVColorScheme scheme);
+// The hairline drawn over the card's content, inside its edge.
+void paintEdge(QPainter& painter, const QRectF& rect, double cornerRadius, ORVColorScheme scheme);
+} // namespace ORVStageCard
+
+class ORVStageHeading {
+public:
+    enum class Alignment { leading, centre, trailing };
+
+    ORVStageHeading(std::optional<QString> eyebrow, std::optional<QString> headline, std::optional<QString> subline,
+        Alignment alignment);
+
+    // Where the pieces go in a heading of `width`; absent pieces have no rect.
+    struct Layout {
+        std::optional<QRectF> eyebrowRow; // rules and text
+        std::optional<QRectF> eyebrowText;
+        std::optional<QRectF> headline;
+        std::optional<QRectF> subline;
+        double height = 0;
+    };
+    Layout layout(double width, const ORVTheme& theme, ORVColorScheme scheme) const;
+    double height(double width, const ORVTheme& theme, ORVColorScheme scheme) const
+    {
+        return layout(width, theme, scheme).height;
+    }
+    void paint(QPainter& painter, const QRectF& rect, const ORVTheme& theme, ORVColorScheme scheme) const;
+
+    // The eyebrow as drawn: upper-cased without regard to the locale.
+    std::optional<QString> shownEyebrow() const;
+
+    static constexpr double ruleWidth = 22;
+    static constexpr double ruleGap = 12;
+    static constexpr double sublineMaxWidth = 560;
+
+private:
+    bool leading() const { return alignment_ == Alignment::leading; }
+    ORVTextBlock eyebrowBlock(const ORVTheme& theme, ORVColorScheme scheme) const;
+    ORVTextBlock headlineBlock(const ORVTheme& theme, ORVColorScheme scheme) const;
+    ORVTextBlock sublineBlock(const ORVTheme& theme, ORVColorScheme scheme) const;
+
+    std::optional<QString> eyebrow_;
+    std::optional<QString> headline_;
+    std::optional<QString> subline_;
+    Alignment alignment_;
+};
+
+} // namespace orv

@@ -1,0 +1,141 @@
+#include "ORVCoreKitUI/ORVTextBlock.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QTextLayout>
+
+#include <cmath>
+#include <limits>
+
+namespace orv {
+
+struct ORVTextBlock::Laid {
+    QTextLayout layout;
+    int lines = 0;          // lines kept
+    bool truncated = false; // more text than the kept lines hold
+    double height = 0;
+};
+
+ORVTextBlock::ORVTextBlock(QString text, QFont font, QColor color, Qt::Alignment alignment, int maxLines)
+    : text_(std::move(text))
+    , font_(std::move(font))
+    , color_(std::move(color))
+    , alignment_(alignment)
+    , maxLines_(maxLines)
+{
+    text_.replace(QLatin1Char('\n'), QChar::LineSeparator);
+}
+
+ORVTextBlock ORVTextBlock::emphasized(const QString& text, QFont font, QColor color, QColor emphasis,
+    Qt::Alignment alignment, int maxLines)
+{
+    const QStringList pieces = text.split(QLatin1Char('*'), Qt::KeepEmptyParts);
+    QString plain;
+    std::vector<ORVTextRange> ranges;
+    for (qsizetype i = 0; i < pieces.size(); ++i) {
+        if (i % 2 == 1 && !pieces[i].isEmpty())
+            ranges.push_back({ plain.size(), pieces[i].size(), emphasis, true });
+        plain += pieces[i];
+    }
+    ORVTextBlock block(plain, std::move(font), std::move(color), alignment, maxLines);
+    block.ranges_ = std::move(ranges);
+    return block;
+}
+
+void ORVTextBlock::lay(Laid& laid, double width) const
+{
+    QFont font = font_;
+    if (letterSpacing_ != 0)
+        font.setLetterSpacing(QFont::AbsoluteSpacing, letterSpacing_);
+    laid.layout.setText(text_);
+    laid.layout.setFont(font);
+    QTextOption option(alignment_ & Qt::AlignHorizontal_Mask);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    laid.layout.setTextOption(option);
+    QList<QTextLayout::FormatRange> formats;
+    for (const ORVTextRange& range : ranges_) {
+        QTextLayout::FormatRange f;
+        f.start = int(range.start);
+        f.length = int(range.length);
+        if (range.color)
+            f.format.setForeground(*range.color);
+        if (range.italic)
+            f.format.setFontItalic(true);
+        formats.append(f);
+    }
+    laid.layout.setFormats(formats);
+    laid.layout.beginLayout();
+    double y = 0;
+    while (maxLines_ <= 0 || laid.lines < maxLines_) {
+        QTextLine line = laid.layout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(width);
+        line.setPosition(QPointF(0, y));
+        y += line.height();
+        ++laid.lines;
+        if (maxLines_ > 0 && laid.lines == maxLines_)
+            laid.truncated = line.textStart() + line.textLength() < text_.size();
+    }
+    laid.layout.endLayout();
+    laid.height = text_.isEmpty() ? 0 : y;
+}
+
+double ORVTextBlock::naturalWidth() const
+{
+    Laid laid;
+    lay(laid, std::numeric_limits<qreal>::max() / 4);
+    double widest = 0;
+    for (int i = 0; i < laid.lines; ++i)
+        widest = std::max(widest, laid.layout.lineAt(i).naturalTextWidth());
+    return std::ceil(widest);
+}
+
+double ORVTextBlock::height(double width) const
+{
+    Laid laid;
+    lay(laid, width);
+    return std::ceil(laid.height);
+}
+
+int ORVTextBlock::lineCount(double width) const
+{
+    Laid laid;
+    lay(laid, width);
+    return laid.lines;
+}
+
+void ORVTextBlock::paint(QPainter& painter, const QRectF& rect) const
+{
+    if (text_.isEmpty())
+        return;
+    Laid laid;
+    lay(laid, rect.width());
+    painter.save();
+    painter.setPen(color_);
+    const int full = laid.truncated ? laid.lines - 1 : laid.lines;
+    for (int i = 0; i < full; ++i)
+        laid.layout.lineAt(i).draw(&painter, rect.topLeft());
+    if (laid.truncated && laid.lines > 0) {
+        // The last line shown carries the rest of the text, cut to fit.
+        const QTextLine last = laid.layout.lineAt(laid.lines - 1);
+        QFont font = font_;
+        if (letterSpacing_ != 0)
+            font.setLetterSpacing(QFont::AbsoluteSpacing, letterSpacing_);
+        const QFontMetricsF metrics(font);
+        QString rest = text_.mid(last.textStart());
+        rest.replace(QChar::LineSeparator, QLatin1Char(' '));
+        const QString elided = metrics.elidedText(rest, Qt::ElideRight, rect.width());
+        const double w = metrics.horizontalAdvance(elided);
+        double x = rect.left();
+        if (alignment_ & Qt::AlignHCenter)
+            x += (rect.width() - w) / 2;
+        else if (alignment_ & Qt::AlignRight)
+            x += rect.width() - w;
+        painter.setFont(font);
+        painter.drawText(QPointF(x, rect.top() + last.y() + last.ascent()), elided);
+    }
+    painter.restore();
+}
+
+} // namespace orv

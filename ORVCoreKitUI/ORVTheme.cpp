@@ -1,0 +1,136 @@
+#include "ORVCoreKitUI/ORVTheme.h"
+
+#include "ORVCoreKit/ORVBundle.h"
+#include "ORVCoreKitUI/ORVFonts.h"
+
+#include <QGuiApplication>
+
+namespace orv {
+
+namespace {
+
+QColor rgb(std::uint32_t value, double opacity = 1)
+{
+    QColor c = QColor::fromRgb(QRgb(0xFF000000u | (value & 0xFFFFFFu)));
+    c.setAlphaF(float(opacity));
+    return c;
+}
+
+QColor black(double opacity)
+{
+    return QColor::fromRgbF(0, 0, 0, float(opacity));
+}
+
+QColor white(double opacity)
+{
+    return QColor::fromRgbF(1, 1, 1, float(opacity));
+}
+
+// The desktop's semantic colours, as the kit draws them here.
+ORVColor systemAccent() { return ORVColor(rgb(0x007AFF), rgb(0x0A84FF)); }
+ORVColor windowBackground() { return ORVColor(rgb(0xECECEC), rgb(0x323232)); }
+ORVColor controlBackground(double opacity = 1) { return ORVColor(rgb(0xFFFFFF, opacity), rgb(0x1E1E1E, opacity)); }
+ORVColor label() { return ORVColor(black(0.85), white(0.85)); }
+ORVColor secondaryLabel() { return ORVColor(black(0.5), white(0.55)); }
+ORVColor tertiaryLabel() { return ORVColor(black(0.26), white(0.25)); }
+
+std::optional<ORVTheme>& currentSlot()
+{
+    static std::optional<ORVTheme> theme;
+    return theme;
+}
+
+} // namespace
+
+ORVColor ORVColor::dynamic(std::uint32_t light, std::uint32_t dark)
+{
+    return ORVColor(rgb(light), rgb(dark));
+}
+
+ORVColors::ORVColors()
+    : accent(systemAccent())
+    , onAccent(white(1))
+    , background(windowBackground())
+    , surface(controlBackground(0.75))
+    , field(controlBackground())
+    , border(ORVColor(black(0.085), white(0.085))) // the primary text colour at 0.1
+    , textPrimary(label())
+    , textSecondary(secondaryLabel())
+    , textTertiary(tertiaryLabel())
+    , success(ORVColor(rgb(0x28CD41), rgb(0x32D74B)))
+    , warning(ORVColor(rgb(0xFF9500), rgb(0xFF9F0A)))
+    , danger(ORVColor(rgb(0xFF3B30), rgb(0xFF453A)))
+    , userBubble(systemAccent())
+    , userBubbleText(white(1))
+    , teamBubble(controlBackground())
+    , teamBubbleText(label())
+    , stage(ORVColor(QColor(247, 247, 249), QColor(28, 28, 31)))
+    , stageCard(ORVColor(QColor(255, 255, 255), QColor(42, 42, 46)))
+    , stageDots(ORVColor(QColor(220, 223, 229), QColor(45, 47, 53)))
+    , stageShade(ORVColor(QColor::fromRgbF(0.06f, 0.08f, 0.12f, 0.22f), black(0.55)))
+{
+}
+
+ORVTypography::ORVTypography()
+    : title(ORVFonts::system(19, QFont::DemiBold))
+    , headline(ORVFonts::system(13, QFont::DemiBold))
+    , body(ORVFonts::system(13))
+    , callout(ORVFonts::system(12.5))
+    , caption(ORVFonts::system(11))
+    , monospaced(ORVFonts::monospaced(11.5))
+    , display(ORVFonts::serif(32, QFont::DemiBold))
+    , displayTitle(ORVFonts::serif(22, QFont::DemiBold))
+{
+}
+
+ORVBrand::ORVBrand()
+    : ORVBrand(std::nullopt)
+{
+}
+
+ORVBrand::ORVBrand(std::optional<QString> appName_, std::optional<QString> teamName_, std::optional<QIcon> icon_,
+    std::optional<QUrl> privacyPolicyURL_, std::optional<QUrl> supportURL_)
+    : icon(std::move(icon_))
+    , privacyPolicyURL(std::move(privacyPolicyURL_))
+    , supportURL(std::move(supportURL_))
+{
+    if (appName_) {
+        appName = *appName_;
+    } else {
+        const ORVBundle host = ORVBundle::main();
+        appName = host.displayName ? *host.displayName : host.name ? *host.name : QStringLiteral("App");
+    }
+    teamName = teamName_ ? *teamName_ : appName + QStringLiteral(" team");
+}
+
+QIcon ORVBrand::resolvedIcon() const
+{
+    if (icon)
+        return *icon;
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        return QGuiApplication::windowIcon();
+    return QIcon();
+}
+
+bool ORVBrand::operator==(const ORVBrand& other) const
+{
+    // Icons compare by identity of their image data.
+    const auto iconKey = [](const std::optional<QIcon>& i) { return i ? i->cacheKey() : 0; };
+    return appName == other.appName && teamName == other.teamName && iconKey(icon) == iconKey(other.icon)
+        && privacyPolicyURL == other.privacyPolicyURL && supportURL == other.supportURL;
+}
+
+ORVTheme ORVTheme::current()
+{
+    std::optional<ORVTheme>& slot = currentSlot();
+    if (!slot)
+        slot = ORVTheme {};
+    return *slot;
+}
+
+void ORVTheme::setCurrent(const ORVTheme& theme)
+{
+    currentSlot() = theme;
+}
+
+} // namespace orv
