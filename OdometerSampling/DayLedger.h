@@ -10,6 +10,7 @@
 #include "ActivityModel/DisplayKey.h"
 #include "ActivityModel/HeatGrid.h"
 #include "ActivityModel/HourRows.h"
+#include "ActivityModel/StoreDelta.h"
 #include "ActivityModel/Totals.h"
 
 #include <map>
@@ -18,8 +19,8 @@
 
 namespace stridelog {
 
-using LayerGrids = std::map<HeatLayer, HeatGrid>;
-using DisplayGrids = std::map<DisplayKey, LayerGrids>;
+// The same shape the store delta carries its grids in.
+using DisplayGrids = DisplayHeat;
 
 struct DayLedger {
     DayKey day;
