@@ -108,6 +108,19 @@ public:
         process.waitForFinished(10000);
     }
 
+    // The last delta the child acknowledged before it died, including
+    // acknowledgements still unread in the pipe at the kill.
+    int64_t lastAcknowledged(int64_t readSoFar)
+    {
+        int64_t last = readSoFar;
+        while (process.canReadLine()) {
+            const QByteArray line = process.readLine().trimmed();
+            if (line.startsWith("ACK "))
+                last = line.mid(4).toLongLong();
+        }
+        return last;
+    }
+
     QProcess process;
 };
 
@@ -199,6 +212,7 @@ TEST(StoreCrashTest, KilledDuringRepeatedAppliesKeepsExactlyTheReturnedOnes)
                 ++seen;
             }
             child.killNow();
+            seen = child.lastAcknowledged(seen);
         }
         const Stored stored = inspect(dir.path());
         ASSERT_GE(stored.prefix, seen) << "an acknowledged apply was lost";
