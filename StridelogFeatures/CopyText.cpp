@@ -50,7 +50,7 @@ struct Spec {
     QStringView variable; // the name of "%#@name@"
 };
 
-// Finds the specification at or after `from`; nothing when none is left.
+// Finds the next format slot at or after `from`; nothing when none is left.
 std::optional<Spec> nextSpec(const QString& text, qsizetype from)
 {
     const qsizetype length = text.size();
