@@ -1,6 +1,7 @@
 #include "ActivityModel/LocalHour.h"
 #include "Platform/Calendar.h"
 #include "TestSupport/QtPrinters.h"
+#include "TestSupport/TimeFixtures.h"
 
 #include <QSet>
 
@@ -10,21 +11,8 @@ using namespace stridelog;
 
 namespace {
 
-Instant at(const char* iso)
-{
-    const std::optional<Instant> instant = Instant::fromIso8601(QString::fromLatin1(iso));
-    if (!instant)
-        ADD_FAILURE() << "bad ISO 8601 text in test: " << iso;
-    return instant.value_or(Instant());
-}
-
-Calendar calendarIn(const char* id)
-{
-    const std::optional<TimeZone> zone = TimeZone::fromIdentifier(QString::fromLatin1(id));
-    if (!zone)
-        ADD_FAILURE() << "zone missing: " << id;
-    return Calendar(zone.value_or(TimeZone::utc()));
-}
+using test::at;
+using test::calendarIn;
 
 } // namespace
 

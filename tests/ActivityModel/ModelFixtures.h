@@ -6,6 +6,7 @@
 #include "Platform/Calendar.h"
 #include "Platform/Instant.h"
 #include "Platform/TimeZone.h"
+#include "TestSupport/TimeFixtures.h"
 
 namespace stridelog::fixtures {
 
@@ -14,15 +15,8 @@ inline DayKey day(const char* text)
     return *DayKey::fromString(QString::fromLatin1(text));
 }
 
-inline Instant at(const char* iso)
-{
-    return *Instant::fromIso8601(QString::fromLatin1(iso));
-}
-
-inline Calendar calendarIn(const char* zone)
-{
-    return Calendar(TimeZone::fromIdentifier(QString::fromLatin1(zone)).value_or(TimeZone::utc()));
-}
+using test::at;
+using test::calendarIn;
 
 // The UTC hour that starts at the given ISO instant.
 inline LocalHour utcHour(const char* iso)

@@ -1,6 +1,7 @@
 #include "Platform/Calendar.h"
 #include "Platform/TimeZone.h"
 #include "TestSupport/QtPrinters.h"
+#include "TestSupport/TimeFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -12,20 +13,11 @@ using namespace stridelog;
 
 namespace {
 
-Instant at(const char* iso)
-{
-    const std::optional<Instant> instant = Instant::fromIso8601(QString::fromLatin1(iso));
-    if (!instant)
-        ADD_FAILURE() << "bad ISO 8601 text in test: " << iso;
-    return instant.value_or(Instant());
-}
+using test::at;
 
 TimeZone zone(const char* id)
 {
-    const std::optional<TimeZone> z = TimeZone::fromIdentifier(QString::fromLatin1(id));
-    if (!z)
-        ADD_FAILURE() << "zone missing from the zone data: " << id;
-    return z.value_or(TimeZone::utc());
+    return test::zoneNamed(id);
 }
 
 Calendar calendarIn(const char* id)
