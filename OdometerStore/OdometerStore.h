@@ -19,6 +19,7 @@
 #include "OdometerStore/StoreError.h"
 #include "OdometerStore/StoreNaming.h"
 #include "OdometerStore/StoreSchema.h"
+#include "OdometerStore/StoreWriting.h"
 #include "Platform/Async.h"
 #include "Platform/Calendar.h"
 #include "Platform/Duration.h"
@@ -35,16 +36,6 @@ namespace stridelog {
 
 class FileSystem;
 class SingleInstanceLock;
-
-// The store's write protocol, as the engine sees it.
-class StoreWriting {
-public:
-    virtual ~StoreWriting() = default;
-    // Writes the delta in one transaction and commits, or rolls back and
-    // throws, so that after an error nothing of it is stored: a delta that
-    // threw may be sent again unchanged, one that returned never again.
-    virtual QCoro::Task<void> apply(StoreDelta delta, ApplyReason reason) = 0;
-};
 
 // Test seams run by apply: beforeWrite before the transaction starts,
 // beforeCommit just before the commit. A throw fails the write like a failing
