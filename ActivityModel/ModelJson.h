@@ -31,6 +31,10 @@ std::optional<DayKey> optionalDayKey(const ObjectReader& object, std::string_vie
 OrderedJson encodeTree(const WidgetChallenge& block, const QStringList& path);
 WidgetChallenge decodeWidgetChallenge(const Json& value, const QStringList& path);
 
+// Whether a snapshot document's "version" is a whole number above the
+// current format version (the document is an object).
+bool declaresNewerSnapshotVersion(const Json& root);
+
 ChallengeMetric requireChallengeMetric(const ObjectReader& object, std::string_view key);
 ChallengeLevel requireChallengeLevel(const ObjectReader& object, std::string_view key);
 
