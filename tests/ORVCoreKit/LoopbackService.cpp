@@ -1,6 +1,8 @@
 #include "LoopbackService.h"
 
+#include <QPointer>
 #include <QTcpSocket>
+#include <QTimer>
 
 #include <zlib.h>
 
@@ -126,6 +128,14 @@ void LoopbackService::onData(QTcpSocket* socket)
             script_.pop_front();
         } else {
             answer = Answer::json(200, R"({"id":"rcpt-default"})");
+        }
+        if (answer.delayMs > 0) {
+            QPointer<QTcpSocket> guarded(socket);
+            QTimer::singleShot(answer.delayMs, &context_, [this, guarded, answer] {
+                if (guarded)
+                    respond(guarded, answer);
+            });
+            continue;
         }
         respond(socket, answer);
         if (answer.action != Answer::Action::respond)

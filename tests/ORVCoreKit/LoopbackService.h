@@ -32,6 +32,7 @@ public:
     struct Answer {
         enum class Action { respond, close, stall, garbage };
         Action action = Action::respond;
+        int delayMs = 0; // answer this much later
         int status = 200;
         QList<std::pair<QByteArray, QByteArray>> headers;
         QByteArray body;
@@ -41,6 +42,12 @@ public:
         static Answer closeConnection() { return { Action::close }; }
         static Answer stall() { return { Action::stall }; }
         static Answer notHTTP() { return { Action::garbage }; }
+        Answer after(int ms) const
+        {
+            Answer a = *this;
+            a.delayMs = ms;
+            return a;
+        }
     };
 
     LoopbackService();
