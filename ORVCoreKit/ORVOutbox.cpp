@@ -113,7 +113,7 @@ void ORVOutbox::enqueue(const ORVReport& report)
     files::makePrivateDirectories(folder_);
     write(folder_ + QLatin1Char('/') + entry.fileName(), entry);
     trim();
-    spawnDrain();
+    requestDrain();
 }
 
 void ORVOutbox::trim()
@@ -150,7 +150,7 @@ void ORVOutbox::start()
     std::weak_ptr<ORVOutbox> weak = weak_from_this();
     auto timer = runner_->schedule(timing_.firstDrain, timing_.interval, [weak] {
         if (auto self = weak.lock())
-            self->spawnDrain();
+            self->requestDrain();
     });
     std::lock_guard lock(mutex_);
     timer_ = std::move(timer);
@@ -168,7 +168,7 @@ bool ORVOutbox::isDraining() const
     return draining_;
 }
 
-void ORVOutbox::spawnDrain()
+void ORVOutbox::requestDrain()
 {
     if (!runner_)
         return;

@@ -80,6 +80,8 @@ public:
     // One pass over the entries; returns at once when another drain runs.
     QCoro::Task<> drain();
     bool isDraining() const;
+    // Starts a drain as a task on the task runner; returns at once.
+    void requestDrain();
     // The number of entry files.
     int pendingCount() const;
     // Entry files in entry order (full paths).
@@ -88,7 +90,6 @@ public:
 private:
     ORVOutbox() = default;
     void trim();
-    void spawnDrain();
     static QCoro::Task<> drainHolding(std::shared_ptr<ORVOutbox> outbox);
     void write(const QString& path, const Entry& entry) const;
 
