@@ -1,8 +1,15 @@
 #include "Leaderboard/HardwareIdentity.h"
 
 #include <QFile>
+#include <QFuture>
+#include <QPromise>
+#include <QThreadPool>
 #include <QMessageAuthenticationCode>
 #include <QUuid>
+
+#include <qcoro/qcorofuture.h>
+
+#include <memory>
 
 namespace stridelog {
 
@@ -49,6 +56,19 @@ std::optional<QString> HardwareIdentity::read(const QString& path)
     // A machine id is 33 bytes; anything longer is not one.
     const QByteArray text = file.read(64);
     return fromMachineID(text);
+}
+
+QCoro::Task<std::optional<QString>> MachineIDHardwareIdentity::hardwareUUID()
+{
+    // File input stays off the caller's thread (the leaderboard client's).
+    auto promise = std::make_shared<QPromise<std::optional<QString>>>();
+    QFuture<std::optional<QString>> future = promise->future();
+    promise->start();
+    QThreadPool::globalInstance()->start([promise, path = m_path]() {
+        promise->addResult(HardwareIdentity::read(path));
+        promise->finish();
+    });
+    co_return co_await future;
 }
 
 } // namespace stridelog

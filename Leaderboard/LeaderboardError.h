@@ -55,7 +55,7 @@ public:
         retryable, // no answer at all, or 429 / 5xx: may succeed later
         nameRefused, // the service refused the proposed name
         rejected, // any other refusing answer: status and service code
-        tokenRevoked, // 401 "unauthorized": the device credential is gone
+        tokenRevoked, // 401 with code "unauthorized": the device credential is gone
         playerGone, // the player no longer exists
         codeInvalid, // a move code or recovery key was not accepted
         periodFrozen, // the month takes no more scores
@@ -78,6 +78,12 @@ public:
                                       std::optional<double> retryAfter = std::nullopt);
     static LeaderboardError nameRefused(const NameRefusal& refusal);
     static LeaderboardError rejected(int status, const QString& code);
+    // The error of a request that got no HTTP answer at all: retryable with
+    // neither status nor retry-after.
+    static LeaderboardError network() { return retryable(); }
+
+    // The two answers after which the client drops the stored player.
+    bool forgetsPlayer() const { return m_case == Case::tokenRevoked || m_case == Case::playerGone; }
 
     Case errorCase() const { return m_case; }
     bool isRetryable() const { return m_case == Case::retryable; }

@@ -11,6 +11,7 @@
 #include "Leaderboard/PlayerRecord.h"
 #include "Platform/Instant.h"
 
+#include <QByteArray>
 #include <QMap>
 #include <QObject>
 #include <QSet>
@@ -35,12 +36,21 @@ struct LeaderboardSettingKeys {
     friend bool operator==(const LeaderboardSettingKeys&, const LeaderboardSettingKeys&) = default;
 };
 
-// The two settings operations the state needs, supplied by the application
-// over its settings store (this library does not link the settings module).
+// The settings operations the state and the client need, supplied by the
+// application over its settings store (this library does not link the
+// settings module). The state uses the two Boolean ones; the client all.
 struct LeaderboardSettingsAccess {
     // The Boolean stored under a name; false when never written or unreadable.
     std::function<bool(const QString& name)> readBool;
     std::function<void(const QString& name, bool value)> writeBool;
+    // Bytes stored under a name (the posted-scores record); nothing when never
+    // written or unreadable. Writing nothing removes the entry.
+    std::function<std::optional<QByteArray>(const QString& name)> readData;
+    std::function<void(const QString& name, const std::optional<QByteArray>& value)> writeData;
+    // A date stored under a name (the last post); nothing when never written
+    // or unreadable. Writing nothing removes the entry.
+    std::function<std::optional<Instant>(const QString& name)> readDate;
+    std::function<void(const QString& name, std::optional<Instant> value)> writeDate;
 };
 
 struct LeaderboardSnapshot {

@@ -1,3 +1,4 @@
+#include "ClientTestSupport.h"
 #include "Leaderboard/LeaderboardState.h"
 #include "StridelogFeatures/SettingKey.h"
 #include "StridelogFeatures/SettingsStore.h"
@@ -16,17 +17,9 @@ MonthKey month(const char* text)
     return *MonthKey::fromString(QString::fromLatin1(text));
 }
 
-// The application's adapter over its settings store, as the services build it.
 LeaderboardSettingsAccess accessTo(SettingsStore& store, int* reads = nullptr)
 {
-    return LeaderboardSettingsAccess {
-        [&store, reads](const QString& name) {
-            if (reads)
-                ++*reads;
-            return store.value(SettingKey<bool>(name, false));
-        },
-        [&store](const QString& name, bool value) { store.set(value, SettingKey<bool>(name, false)); },
-    };
+    return test::settingsAccess(store, reads);
 }
 
 // Counts every change signal by property name.
