@@ -156,7 +156,7 @@ void gaussianBlur(std::vector<float>& alpha, int width, int height, double sigma
 }
 
 QImage renderLayer(const QPainterPath& path, const QColor& fill, std::initializer_list<Shadow> shadows, double scale,
-    QPointF& topLeft)
+    QPointF& topLeft, bool shadowsOnly)
 {
     double margin = 2;
     for (const Shadow& s : shadows)
@@ -174,6 +174,11 @@ QImage renderLayer(const QPainterPath& path, const QColor& fill, std::initialize
         p.translate(-bounds.topLeft());
         p.fillPath(path, fill);
     }
+    // Each shadow goes under everything before it: the picture is the fill
+    // over the first shadow over the second ...; `under` collects the shadows
+    // alone in the same order.
+    QImage under(width, height, QImage::Format_ARGB32_Premultiplied);
+    under.fill(Qt::transparent);
     std::vector<float> alpha(std::size_t(width) * std::size_t(height));
     for (const Shadow& shadow : shadows) {
         for (int y = 0; y < height; ++y) {
@@ -193,26 +198,30 @@ QImage renderLayer(const QPainterPath& path, const QColor& fill, std::initialize
                     int(std::lround(b * value * 255)), int(std::lround(value * 255)));
             }
         }
-        QImage combined(width, height, QImage::Format_ARGB32_Premultiplied);
-        combined.fill(Qt::transparent);
-        QPainter p(&combined);
-        p.drawImage(QPointF(shadow.offset.x() * scale, shadow.offset.y() * scale), cast);
-        p.drawImage(QPointF(0, 0), layer);
+        const QPointF offset(shadow.offset.x() * scale, shadow.offset.y() * scale);
+        QPainter p(&layer);
+        p.setCompositionMode(QPainter::CompositionMode_DestinationOver);
+        p.drawImage(offset, cast);
         p.end();
-        layer = combined;
+        QPainter q(&under);
+        q.setCompositionMode(QPainter::CompositionMode_DestinationOver);
+        q.drawImage(offset, cast);
     }
-    layer.setDevicePixelRatio(scale);
-    return layer;
+    QImage& result = shadowsOnly ? under : layer;
+    result.setDevicePixelRatio(scale);
+    return result;
 }
 
-QString cacheKey(const QPainterPath& path, const QColor& fill, std::initializer_list<Shadow> shadows, double scale)
+QString cacheKey(const QPainterPath& path, const QColor& fill, std::initializer_list<Shadow> shadows, double scale,
+    bool shadowsOnly)
 {
     size_t h = qHash(path.elementCount());
     for (int i = 0; i < path.elementCount(); ++i) {
         const QPainterPath::Element e = path.elementAt(i);
         h = qHashMulti(h, e.x, e.y, int(e.type));
     }
-    QString key = QString::number(h, 16) + QLatin1Char(':') + QString::number(fill.rgba(), 16)
+    QString key = QString::number(h, 16) + (shadowsOnly ? QLatin1Char('s') : QLatin1Char('f'))
+        + QString::number(fill.rgba(), 16)
         + QLatin1Char(':') + QString::number(scale);
     for (const Shadow& s : shadows) {
         key += QLatin1Char('|') + QString::number(s.color.rgba(), 16) + QLatin1Char(',') + QString::number(s.radius)
@@ -228,8 +237,10 @@ struct CachedLayer {
 
 } // namespace
 
-void fillWithShadows(QPainter& painter, const QPainterPath& path, const QColor& fill,
-    std::initializer_list<Shadow> shadows)
+namespace {
+
+void drawLayer(QPainter& painter, const QPainterPath& path, const QColor& fill, std::initializer_list<Shadow> shadows,
+    bool shadowsOnly)
 {
     if (path.isEmpty())
         return;
@@ -242,17 +253,31 @@ void fillWithShadows(QPainter& painter, const QPainterPath& path, const QColor& 
     const double scale = std::max(1.0, deviceScale * std::max(std::abs(t.m11()), std::abs(t.m22())));
 
     static QCache<QString, CachedLayer> cache(48 * 1024 * 1024);
-    const QString key = cacheKey(local, fill, shadows, scale);
+    const QString key = cacheKey(local, fill, shadows, scale, shadowsOnly);
     if (const CachedLayer* entry = cache.object(key)) {
         painter.drawImage(origin + entry->topLeft, entry->image);
         return;
     }
     auto made = std::make_unique<CachedLayer>();
-    made->image = renderLayer(local, fill, shadows, scale, made->topLeft);
+    made->image = renderLayer(local, fill, shadows, scale, made->topLeft, shadowsOnly);
     painter.drawImage(origin + made->topLeft, made->image);
     const qsizetype cost = std::max<qsizetype>(1, made->image.sizeInBytes());
     if (cost <= cache.maxCost())
         cache.insert(key, made.release(), cost);
+}
+
+} // namespace
+
+void fillWithShadows(QPainter& painter, const QPainterPath& path, const QColor& fill,
+    std::initializer_list<Shadow> shadows)
+{
+    drawLayer(painter, path, fill, shadows, false);
+}
+
+void paintShadows(QPainter& painter, const QPainterPath& path, const QColor& fill,
+    std::initializer_list<Shadow> shadows)
+{
+    drawLayer(painter, path, fill, shadows, true);
 }
 
 void strokeInside(QPainter& painter, const QRectF& rect, double radius, const QColor& color, double width)

@@ -35,6 +35,11 @@ struct Shadow {
 // before it. Blurred images are cached by shape and colours.
 void fillWithShadows(QPainter& painter, const QPainterPath& path, const QColor& fill,
     std::initializer_list<Shadow> shadows);
+// The shadows alone, as fillWithShadows casts them: filling `path` with
+// `fill` afterwards gives the same picture. For views whose shadows fall
+// outside their own bounds, painted by the view behind them.
+void paintShadows(QPainter& painter, const QPainterPath& path, const QColor& fill,
+    std::initializer_list<Shadow> shadows);
 
 // Strokes the continuous rounded rectangle of `rect` and `radius` inside its
 // outline: the line lies wholly within the shape.

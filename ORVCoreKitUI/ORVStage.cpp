@@ -61,12 +61,24 @@ void ORVStageBackground::paint(QPainter& painter, const QRectF& rect, const ORVC
 void ORVStageCard::paint(QPainter& painter, const QRectF& rect, double cornerRadius, const ORVColors& colors,
     ORVColorScheme scheme)
 {
+    const QColor fill = colors.stageCard.resolve(scheme);
+    paintShadows(painter, rect, cornerRadius, fill, colors, scheme);
+    paintFill(painter, rect, cornerRadius, fill);
+}
+
+void ORVStageCard::paintShadows(QPainter& painter, const QRectF& rect, double cornerRadius, const QColor& fill,
+    const ORVColors& colors, ORVColorScheme scheme)
+{
     const QColor shade = colors.stageShade.resolve(scheme);
+    ORVDrawing::paintShadows(painter, ORVDrawing::continuousRoundedRect(rect, cornerRadius), fill,
+        { { faded(shade, 0.32), 12, QPointF(0, 6) }, { faded(shade, 0.18), 2, QPointF(0, 1) } });
+}
+
+void ORVStageCard::paintFill(QPainter& painter, const QRectF& rect, double cornerRadius, const QColor& fill)
+{
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    ORVDrawing::fillWithShadows(painter, ORVDrawing::continuousRoundedRect(rect, cornerRadius),
-        colors.stageCard.resolve(scheme),
-        { { faded(shade, 0.32), 12, QPointF(0, 6) }, { faded(shade, 0.18), 2, QPointF(0, 1) } });
+    painter.fillPath(ORVDrawing::continuousRoundedRect(rect, cornerRadius), fill);
     painter.restore();
 }
 

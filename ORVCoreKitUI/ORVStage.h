@@ -33,6 +33,11 @@ namespace ORVStageCard {
 // The card's fill with its two shadows; the card is exactly `rect`.
 void paint(QPainter& painter, const QRectF& rect, double cornerRadius, const ORVColors& colors,
     ORVColorScheme scheme);
+// The two shadows alone (the view behind a card paints them, since they fall
+// outside the card), and the fill alone.
+void paintShadows(QPainter& painter, const QRectF& rect, double cornerRadius, const QColor& fill,
+    const ORVColors& colors, ORVColorScheme scheme);
+void paintFill(QPainter& painter, const QRectF& rect, double cornerRadius, const QColor& fill);
 // The hairline drawn over the card's content, inside its edge.
 void paintEdge(QPainter& painter, const QRectF& rect, double cornerRadius, ORVColorScheme scheme);
 } // namespace ORVStageCard

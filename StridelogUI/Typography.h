@@ -1,9 +1,13 @@
 #pragma once
 // The application's type scale and the rules of its large odometer figures.
 //
-// One font family is chosen once for the whole interface: Inter (Debian's
-// fonts-inter) when installed, else Noto Sans, else the toolkit's default
-// sans serif. Sizes are points, one point being one device-independent pixel.
+// One font family is chosen once for the whole interface (orv::ORVFonts):
+// Inter (Debian's fonts-inter) when installed, else Noto Sans, else the
+// toolkit's default sans serif. Sizes are points, one point being one
+// device-independent pixel. The desktop text styles use their customary sizes
+// (large title 26, title 22, 17, 15, headline 13 bold, body 13, callout 12,
+// subheadline 11, caption 10); the rounded design of odometer digits has no
+// counterpart here and uses the interface family.
 // Inter's digits are proportional unless the font's tabular-figures feature
 // is on, which this toolkit version cannot switch; figures that must not jump
 // as they change are drawn through drawFigure(), which sets every digit on

@@ -21,3 +21,57 @@ inline void PrintTo(const QColor& color, std::ostream* os)
     *os << color.name(QColor::HexArgb).toStdString();
 }
 QT_END_NAMESPACE
+
+#include "StridelogUI/RenderScene.h"
+#include "StridelogUI/ViewEnvironment.h"
+
+#include <QWidget>
+
+#include <memory>
+#include <vector>
+
+namespace stridelog::uitest {
+
+// Hosts `view` offscreen (the render harness's way) at `width` and, when
+// given, `height`, in the given appearance; laid out and ready to draw.
+inline std::unique_ptr<QWidget> host(QWidget* view, double width, std::optional<double> height = std::nullopt,
+    ColorScheme scheme = ColorScheme::light, ContrastLevel contrast = ContrastLevel::normal,
+    MotionLevel motion = MotionLevel::full)
+{
+    RenderContext context;
+    context.colorScheme = scheme;
+    context.contrast = contrast;
+    context.motion = motion;
+    const RenderScene scene(QStringLiteral("test/view"), RenderSize::width(width, 1, 4000), {},
+        [view](const RenderContext&) { return view; });
+    return scene.hostView(context, width, height);
+}
+
+// The colour of the pixel at a point (in points) of an image drawn at
+// `scale`.
+inline QColor pixelAt(const QImage& image, QPointF point, int scale = 2)
+{
+    return image.pixelColor(QPoint(int(point.x() * scale), int(point.y() * scale)));
+}
+
+// Colours equal within `tolerance` per 8-bit channel.
+inline bool near(const QColor& a, const QColor& b, int tolerance = 2)
+{
+    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance
+        && std::abs(a.blue() - b.blue()) <= tolerance && std::abs(a.alpha() - b.alpha()) <= tolerance;
+}
+
+// Widgets of a class inside `root`, in tree order (the module's widgets have no
+// meta-object of their own, so findChildren cannot tell them apart).
+template <typename T>
+std::vector<T*> descendants(QWidget* root)
+{
+    std::vector<T*> found;
+    for (QWidget* widget : root->findChildren<QWidget*>()) {
+        if (auto* t = dynamic_cast<T*>(widget))
+            found.push_back(t);
+    }
+    return found;
+}
+
+} // namespace stridelog::uitest
