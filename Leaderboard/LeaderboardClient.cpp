@@ -88,8 +88,8 @@ QCoro::Task<LeaderboardResult<StatusAnswer>> LeaderboardClient::fetchStatus()
 QCoro::Task<std::optional<LeaderboardResult<StatusAnswer>>> LeaderboardClient::refreshStatusIfStale(bool fetchIfMissing)
 {
     auto work = [this, fetchIfMissing]() -> QCoro::Task<std::optional<LeaderboardResult<StatusAnswer>>> {
-        if (m_status && m_statusFetchedAt) {
-            if (m_time->uptime() - *m_statusFetchedAt < m_configuration.statusMaxAge)
+        if (m_state.status && m_state.statusFetchedAt) {
+            if (m_time->uptime() - *m_state.statusFetchedAt < m_configuration.statusMaxAge)
                 co_return std::nullopt;
             co_return co_await fetchStatusHere();
         }
@@ -127,7 +127,7 @@ QCoro::Task<PlayerNameRules> LeaderboardClient::nameRules()
 QCoro::Task<std::optional<RecoveryKeyStatus>> LeaderboardClient::recoveryKeyStatus()
 {
     auto work = [this]() -> QCoro::Task<std::optional<RecoveryKeyStatus>> {
-        if (!m_loaded)
+        if (!m_state.loaded)
             co_await startHere();
         co_return currentRecoveryKeyStatus();
     };
@@ -167,9 +167,9 @@ QCoro::Task<LeaderboardSnapshot> LeaderboardClient::snapshot()
 QCoro::Task<LeaderboardClient::State> LeaderboardClient::state()
 {
     auto work = [this]() -> QCoro::Task<State> {
-        co_return State { m_loaded, m_record, m_recordUnsaved, m_migrationPending, m_migrated, m_status,
-                          m_statusFetchedAt, m_session, m_standings, m_standingsPeriod, m_breakdown, m_lastError,
-                          m_ticking, m_nameUnderReview, m_recoveryKeyStale, m_reported };
+        // A copy: returning the member itself would move out of it.
+        State copy = m_state;
+        co_return copy;
     };
     co_return co_await onClient(std::move(work));
 }
@@ -178,21 +178,21 @@ QCoro::Task<LeaderboardClient::State> LeaderboardClient::state()
 
 PlayerNameRules LeaderboardClient::currentNameRules() const
 {
-    return PlayerNameRules::fromAnswer(m_status ? m_status->nameRules : std::nullopt);
+    return PlayerNameRules::fromAnswer(m_state.status ? m_state.status->nameRules : std::nullopt);
 }
 
 std::optional<Visibility> LeaderboardClient::currentVisibility() const
 {
-    if (!m_status)
+    if (!m_state.status)
         return std::nullopt;
-    return effectiveVisibility(m_status->visibility, m_configuration.hasTestKey);
+    return effectiveVisibility(m_state.status->visibility, m_configuration.hasTestKey);
 }
 
 std::optional<RecoveryKeyStatus> LeaderboardClient::currentRecoveryKeyStatus() const
 {
-    if (!m_record)
+    if (!m_state.record)
         return std::nullopt;
-    return m_record->recoveryKeyStatus(m_recoveryKeyStale);
+    return m_state.record->recoveryKeyStatus(m_state.recoveryKeyStale);
 }
 
 ModelFamily LeaderboardClient::modelFamily() const
@@ -216,27 +216,27 @@ LeaderboardSnapshot LeaderboardClient::makeSnapshot() const
 {
     LeaderboardSnapshot snapshot;
     const std::optional<Instant> postedAt = lastPostAt();
-    if (m_record)
-        snapshot.player = m_record->summary();
+    if (m_state.record)
+        snapshot.player = m_state.record->summary();
     snapshot.visibility = currentVisibility();
-    snapshot.standings = m_standings;
-    snapshot.standingsPeriod = m_standingsPeriod;
-    snapshot.breakdown = m_breakdown;
+    snapshot.standings = m_state.standings;
+    snapshot.standingsPeriod = m_state.standingsPeriod;
+    snapshot.breakdown = m_state.breakdown;
     snapshot.lastPostAt = postedAt;
-    snapshot.isPostPending = m_record.has_value()
-        && (!postedAt || m_session.immediatePending || m_session.failures > 0 || m_migrationPending);
-    snapshot.migrated = m_migrated;
-    snapshot.migrationPending = m_migrationPending;
-    snapshot.lastError = m_lastError;
-    snapshot.nameUnderReview = m_record.has_value() && m_nameUnderReview;
+    snapshot.isPostPending = m_state.record.has_value()
+        && (!postedAt || m_state.session.immediatePending || m_state.session.failures > 0 || m_state.migrationPending);
+    snapshot.migrated = m_state.migrated;
+    snapshot.migrationPending = m_state.migrationPending;
+    snapshot.lastError = m_state.lastError;
+    snapshot.nameUnderReview = m_state.record.has_value() && m_state.nameUnderReview;
     snapshot.recoveryKeyStatus = currentRecoveryKeyStatus();
-    snapshot.reported = m_reported;
-    if (m_status) {
-        snapshot.statusPeriod = m_status->period;
-        snapshot.closesAt = m_status->closesAt;
-        snapshot.policy = m_status->policy;
-        if (m_status->nameRules)
-            snapshot.maxNameChangesPer30Days = m_status->nameRules->maxChangesPer30Days;
+    snapshot.reported = m_state.reported;
+    if (m_state.status) {
+        snapshot.statusPeriod = m_state.status->period;
+        snapshot.closesAt = m_state.status->closesAt;
+        snapshot.policy = m_state.status->policy;
+        if (m_state.status->nameRules)
+            snapshot.maxNameChangesPer30Days = m_state.status->nameRules->maxChangesPer30Days;
     }
     return snapshot;
 }
@@ -293,7 +293,7 @@ void LeaderboardClient::markClosed(const MonthKey& month, const PostedScores& po
 
 void LeaderboardClient::recordFailure(const LeaderboardError& error, Duration uptime)
 {
-    m_session.recordFailure(error.isRetryable() ? error.retryAfter() : std::nullopt, uptime, m_random());
+    m_state.session.recordFailure(error.isRetryable() ? error.retryAfter() : std::nullopt, uptime, m_random());
 }
 
 // ---- Plumbing --------------------------------------------------------------------
@@ -333,16 +333,16 @@ QCoro::Task<bool> LeaderboardClient::saveHere(PlayerRecord record)
 
 QCoro::Task<void> LeaderboardClient::saveUnsavedRecordHere()
 {
-    if (!m_recordUnsaved || !m_record)
+    if (!m_state.recordUnsaved || !m_state.record)
         co_return;
-    const PlayerRecord record = *m_record;
+    const PlayerRecord record = *m_state.record;
     if (!co_await saveHere(record))
         co_return;
     // Only when nothing replaced the record while it was being saved.
-    if (m_record && *m_record == record) {
-        m_recordUnsaved = false;
-        if (m_lastError && m_lastError->errorCase() == LeaderboardError::Case::storage)
-            m_lastError.reset();
+    if (m_state.record && *m_state.record == record) {
+        m_state.recordUnsaved = false;
+        if (m_state.lastError && m_state.lastError->errorCase() == LeaderboardError::Case::storage)
+            m_state.lastError.reset();
     }
 }
 
@@ -356,22 +356,22 @@ QCoro::Task<void> LeaderboardClient::forgetPlayerHere()
         // loaded again at the next start and forgotten again at its next use.
     }
     co_await enter();
-    m_record.reset();
-    m_recordUnsaved = false;
-    m_migrationPending = false;
-    m_nameUnderReview = false;
-    m_recoveryKeyStale = false;
-    m_standings.clear();
-    m_standingsPeriod.reset();
-    m_breakdown.reset();
-    m_session = LeaderboardPostingPolicy::Session();
+    m_state.record.reset();
+    m_state.recordUnsaved = false;
+    m_state.migrationPending = false;
+    m_state.nameUnderReview = false;
+    m_state.recoveryKeyStale = false;
+    m_state.standings.clear();
+    m_state.standingsPeriod.reset();
+    m_state.breakdown.reset();
+    m_state.session = LeaderboardPostingPolicy::Session();
 }
 
 // ---- Start, take-over and status --------------------------------------------------
 
 QCoro::Task<LeaderboardStartOutcome> LeaderboardClient::startHere()
 {
-    m_loaded = true;
+    m_state.loaded = true;
     const std::shared_ptr<PlayerStoring> store = m_store;
     std::optional<PlayerRecord> loaded;
     try {
@@ -382,12 +382,12 @@ QCoro::Task<LeaderboardStartOutcome> LeaderboardClient::startHere()
     co_await enter();
     if (!loaded || !loaded->matches(m_configuration.environment)) {
         // A record of another environment stays in the store untouched.
-        m_record.reset();
-        m_recordUnsaved = false;
+        m_state.record.reset();
+        m_state.recordUnsaved = false;
         co_return LeaderboardStartOutcome::notJoined;
     }
-    m_record = loaded;
-    m_recordUnsaved = false;
+    m_state.record = loaded;
+    m_state.recordUnsaved = false;
 
     const std::shared_ptr<HardwareIdentity> identitySource = m_identity;
     const std::optional<QString> identity = co_await identitySource->hardwareUUID();
@@ -396,7 +396,7 @@ QCoro::Task<LeaderboardStartOutcome> LeaderboardClient::startHere()
         co_return LeaderboardStartOutcome::joined;
 
     // The record came from another computer.
-    m_migrationPending = true;
+    m_state.migrationPending = true;
     const LeaderboardDoneResult takeover = co_await takeOverHere();
     if (takeover.isSuccess()) {
         co_await postHere();
@@ -410,9 +410,9 @@ QCoro::Task<LeaderboardStartOutcome> LeaderboardClient::startHere()
 
 QCoro::Task<LeaderboardDoneResult> LeaderboardClient::takeOverHere()
 {
-    if (!m_record)
+    if (!m_state.record)
         co_return LeaderboardError(LeaderboardError::Case::notJoined);
-    const PlayerRecord record = *m_record;
+    const PlayerRecord record = *m_state.record;
 
     const std::shared_ptr<HardwareIdentity> identitySource = m_identity;
     const std::optional<QString> readIdentity = co_await identitySource->hardwareUUID();
@@ -431,7 +431,7 @@ QCoro::Task<LeaderboardDoneResult> LeaderboardClient::takeOverHere()
             co_await forgetPlayerHere();
             co_return error;
         }
-        m_lastError = error;
+        m_state.lastError = error;
         recordFailure(error, m_time->uptime());
         co_return error;
     }
@@ -445,13 +445,13 @@ QCoro::Task<LeaderboardDoneResult> LeaderboardClient::takeOverHere()
     if (!co_await saveHere(moved)) {
         // The old record stays; a retry carries the same key, so the service
         // answers it as the same take-over.
-        m_lastError = LeaderboardError(LeaderboardError::Case::storage);
+        m_state.lastError = LeaderboardError(LeaderboardError::Case::storage);
         co_return LeaderboardError(LeaderboardError::Case::storage);
     }
-    m_record = moved;
-    m_recordUnsaved = false;
-    m_migrationPending = false;
-    m_migrated = true;
+    m_state.record = moved;
+    m_state.recordUnsaved = false;
+    m_state.migrationPending = false;
+    m_state.migrated = true;
     if (m_settings.writeBool)
         m_settings.writeBool(m_keys.migratedNoteShown, false);
 
@@ -461,7 +461,7 @@ QCoro::Task<LeaderboardDoneResult> LeaderboardClient::takeOverHere()
         writePostedScores(PostedScores { *previous, {}, std::nullopt, std::nullopt });
     else
         writePostedScores(std::nullopt);
-    m_session = immediateSession();
+    m_state.session = immediateSession();
     co_return LeaderboardDone {};
 }
 
@@ -472,19 +472,19 @@ QCoro::Task<LeaderboardResult<StatusAnswer>> LeaderboardClient::fetchStatusHere(
         co_return response.error();
     LeaderboardResult<StatusAnswer> status = LeaderboardAPI::decode<StatusAnswer>(response.value());
     if (status.isSuccess()) {
-        m_status = status.value();
-        m_statusFetchedAt = m_time->uptime();
+        m_state.status = status.value();
+        m_state.statusFetchedAt = m_time->uptime();
     }
     co_return status;
 }
 
 QCoro::Task<LeaderboardResult<StatusAnswer>> LeaderboardClient::freshStatusHere()
 {
-    if (m_status && m_statusFetchedAt && m_time->uptime() - *m_statusFetchedAt < m_configuration.statusMaxAge)
-        co_return StatusAnswer(*m_status);
+    if (m_state.status && m_state.statusFetchedAt && m_time->uptime() - *m_state.statusFetchedAt < m_configuration.statusMaxAge)
+        co_return StatusAnswer(*m_state.status);
     LeaderboardResult<StatusAnswer> fetched = co_await fetchStatusHere();
-    if (fetched.isFailure() && m_status)
-        co_return StatusAnswer(*m_status); // an older answer beats none
+    if (fetched.isFailure() && m_state.status)
+        co_return StatusAnswer(*m_state.status); // an older answer beats none
     co_return fetched;
 }
 

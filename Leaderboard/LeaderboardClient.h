@@ -240,11 +240,11 @@ private:
     QCoro::Task<LeaderboardResult<T>> authorized(const RequestBuilder& build,
                                                  LeaderboardResult<T> (*decode)(const LeaderboardResponse&))
     {
-        if (!m_loaded)
+        if (!m_state.loaded)
             co_await startHere();
-        if (!m_record)
+        if (!m_state.record)
             co_return LeaderboardError(LeaderboardError::Case::notJoined);
-        LeaderboardRequest request = build(m_record->deviceToken());
+        LeaderboardRequest request = build(m_state.record->deviceToken());
         const LeaderboardResult<LeaderboardResponse> response = co_await exchange(std::move(request));
         LeaderboardResult<T> result = response.isFailure() ? LeaderboardResult<T>(response.error()) : decode(response.value());
         if (result.isFailure() && result.error().forgetsPlayer())
@@ -295,22 +295,7 @@ private:
     const std::function<QUuid()> m_makeUUID;
 
     // State, touched only on the client's thread.
-    bool m_loaded = false;
-    std::optional<PlayerRecord> m_record;
-    bool m_recordUnsaved = false;
-    bool m_migrationPending = false;
-    bool m_migrated = false;
-    std::optional<StatusAnswer> m_status;
-    std::optional<Duration> m_statusFetchedAt;
-    LeaderboardPostingPolicy::Session m_session;
-    QMap<LeaderboardBoard, Standing> m_standings;
-    std::optional<MonthKey> m_standingsPeriod;
-    std::optional<ScoreBreakdown> m_breakdown;
-    std::optional<LeaderboardError> m_lastError;
-    bool m_ticking = false;
-    bool m_nameUnderReview = false;
-    bool m_recoveryKeyStale = false;
-    QSet<ReportedName> m_reported;
+    State m_state;
 };
 
 // The idempotency key of a device take-over: a version-8 UUID from SHA-256 of

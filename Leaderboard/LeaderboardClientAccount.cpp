@@ -10,7 +10,7 @@ namespace stridelog {
 QCoro::Task<LeaderboardResult<JoinOutcome>> LeaderboardClient::join(std::optional<QString> name)
 {
     auto work = [this, name]() -> QCoro::Task<LeaderboardResult<JoinOutcome>> {
-        if (!m_loaded)
+        if (!m_state.loaded)
             co_await startHere();
         const LeaderboardResult<StatusAnswer> status = co_await openStatusHere();
         if (status.isFailure())
@@ -57,7 +57,7 @@ QCoro::Task<LeaderboardResult<PlayerSummary>> LeaderboardClient::linkWithRecover
         LeaderboardResult<PlayerSummary> result
             = co_await linkHere(m_api.linkWithRecoveryKey(recoveryKey, modelFamily(), m_makeUUID()));
         // Stamp the key with the service's rotation time at once.
-        if (result.isSuccess() && m_record && m_record->recoveryKeyAwaitsStamp() == true)
+        if (result.isSuccess() && m_state.record && m_state.record->recoveryKeyAwaitsStamp() == true)
             co_await refreshAccountHere();
         co_return result;
     };
@@ -66,7 +66,7 @@ QCoro::Task<LeaderboardResult<PlayerSummary>> LeaderboardClient::linkWithRecover
 
 QCoro::Task<LeaderboardResult<PlayerSummary>> LeaderboardClient::linkHere(LeaderboardRequest request)
 {
-    if (!m_loaded)
+    if (!m_state.loaded)
         co_await startHere();
     const LeaderboardResult<StatusAnswer> status = co_await openStatusHere();
     if (status.isFailure())
@@ -100,19 +100,19 @@ QCoro::Task<LeaderboardResult<PlayerSummary>> LeaderboardClient::adoptHere(Playe
     // When the keychain refused, the player is still taken into memory, so
     // that neither it nor its recovery key is lost: the failure is reported
     // as `storage` and the save is tried again at the next posting step.
-    m_record = record;
-    m_recordUnsaved = !saved;
-    m_migrationPending = false;
-    m_migrated = false;
-    m_nameUnderReview = false;
-    m_recoveryKeyStale = false;
-    m_standings.clear();
-    m_standingsPeriod.reset();
+    m_state.record = record;
+    m_state.recordUnsaved = !saved;
+    m_state.migrationPending = false;
+    m_state.migrated = false;
+    m_state.nameUnderReview = false;
+    m_state.recoveryKeyStale = false;
+    m_state.standings.clear();
+    m_state.standingsPeriod.reset();
     writePostedScores(std::nullopt);
     writeLastPostAt(std::nullopt);
-    m_session = immediateSession();
+    m_state.session = immediateSession();
     if (!saved)
-        m_lastError = LeaderboardError(LeaderboardError::Case::storage);
+        m_state.lastError = LeaderboardError(LeaderboardError::Case::storage);
 
     co_await postHere();
 
@@ -141,36 +141,36 @@ QCoro::Task<LeaderboardResult<MeAnswer>> LeaderboardClient::refreshAccountHere()
     const MeAnswer& me = result.value();
 
     co_await applyPlayerHere(me.player);
-    m_nameUnderReview = me.nameUnderReview;
+    m_state.nameUnderReview = me.nameUnderReview;
 
-    if (m_record && m_record->recoveryKey() && m_record->recoveryKeyAwaitsStamp() == true) {
-        const PlayerRecord stamped = m_record->stamped(me.recoveryKeyRotatedAt);
+    if (m_state.record && m_state.record->recoveryKey() && m_state.record->recoveryKeyAwaitsStamp() == true) {
+        const PlayerRecord stamped = m_state.record->stamped(me.recoveryKeyRotatedAt);
         if (!co_await saveHere(stamped))
-            m_recordUnsaved = true;
-        m_record = stamped;
+            m_state.recordUnsaved = true;
+        m_state.record = stamped;
     }
 
-    m_recoveryKeyStale = m_record ? m_record->recoveryKeyIsStale(me.recoveryKeyRotatedAt) : false;
+    m_state.recoveryKeyStale = m_state.record ? m_state.record->recoveryKeyIsStale(me.recoveryKeyRotatedAt) : false;
 
     const MonthKey month = currentMonth(m_time->now());
     if (const auto it = me.standings.constFind(month); it != me.standings.cend()) {
-        m_standings = it.value();
-        m_standingsPeriod = month;
+        m_state.standings = it.value();
+        m_state.standingsPeriod = month;
     }
     co_return result;
 }
 
 QCoro::Task<void> LeaderboardClient::applyPlayerHere(Player player)
 {
-    if (!m_record)
+    if (!m_state.record)
         co_return;
-    if (m_record->name() == player.name && m_record->hidden() == player.hidden)
+    if (m_state.record->name() == player.name && m_state.record->hidden() == player.hidden)
         co_return;
     // The tag stays as stored.
-    const PlayerRecord changed = RecordFields::of(*m_record).withPublicName(player.name, player.hidden).make();
+    const PlayerRecord changed = RecordFields::of(*m_state.record).withPublicName(player.name, player.hidden).make();
     if (!co_await saveHere(changed))
-        m_recordUnsaved = true;
-    m_record = changed;
+        m_state.recordUnsaved = true;
+    m_state.record = changed;
 }
 
 QCoro::Task<LeaderboardResult<RenameAnswer>> LeaderboardClient::rename(QString name)
@@ -219,19 +219,19 @@ QCoro::Task<LeaderboardResult<QString>> LeaderboardClient::rotateRecoveryKey()
     auto work = [this]() -> QCoro::Task<LeaderboardResult<QString>> {
         const RequestBuilder build = [this](const QString& token) { return m_api.reissueRecoveryKey(token); };
         const LeaderboardResult<QString> result = co_await authorized<QString>(build, &LeaderboardAPI::decodeRecoveryKey);
-        if (result.isFailure() || !m_record)
+        if (result.isFailure() || !m_state.record)
             co_return result;
 
         // The service no longer accepts the old key: the new one must not be
         // lost quietly when the keychain refuses it.
-        const PlayerRecord rotated = m_record->replacingRecoveryKey(result.value());
+        const PlayerRecord rotated = m_state.record->replacingRecoveryKey(result.value());
         const bool saved = co_await saveHere(rotated);
-        m_record = rotated;
+        m_state.record = rotated;
         if (!saved) {
-            m_recordUnsaved = true;
-            m_lastError = LeaderboardError(LeaderboardError::Case::storage);
+            m_state.recordUnsaved = true;
+            m_state.lastError = LeaderboardError(LeaderboardError::Case::storage);
         }
-        m_recoveryKeyStale = false;
+        m_state.recoveryKeyStale = false;
         co_await refreshAccountHere();
         co_return result;
     };
@@ -241,9 +241,9 @@ QCoro::Task<LeaderboardResult<QString>> LeaderboardClient::rotateRecoveryKey()
 QCoro::Task<std::optional<QString>> LeaderboardClient::storedRecoveryKey()
 {
     auto work = [this]() -> QCoro::Task<std::optional<QString>> {
-        if (!m_loaded)
+        if (!m_state.loaded)
             co_await startHere();
-        co_return m_record ? m_record->recoveryKey() : std::nullopt;
+        co_return m_state.record ? m_state.record->recoveryKey() : std::nullopt;
     };
     co_return co_await onClient(std::move(work));
 }

@@ -8,14 +8,14 @@ namespace stridelog {
 QCoro::Task<LeaderboardResult<BoardPage>> LeaderboardClient::board(LeaderboardBoard board, std::optional<MonthKey> period)
 {
     auto work = [this, board, period]() -> QCoro::Task<LeaderboardResult<BoardPage>> {
-        if (!m_loaded)
+        if (!m_state.loaded)
             co_await startHere();
         const LeaderboardResult<StatusAnswer> status = co_await openStatusHere();
         if (status.isFailure())
             co_return status.error();
 
         const MonthKey current = currentMonth(m_time->now());
-        const std::optional<QString> token = m_record ? std::optional<QString>(m_record->deviceToken()) : std::nullopt;
+        const std::optional<QString> token = m_state.record ? std::optional<QString>(m_state.record->deviceToken()) : std::nullopt;
         const LeaderboardResult<LeaderboardResponse> response
             = co_await exchange(m_api.board(board, period.value_or(current), token));
         const LeaderboardResult<BoardPage> page = response.isFailure() ? LeaderboardResult<BoardPage>(response.error())
@@ -28,9 +28,9 @@ QCoro::Task<LeaderboardResult<BoardPage>> LeaderboardClient::board(LeaderboardBo
         // The player's own line of this month's page is its standing.
         const BoardPage& answer = page.value();
         if (token && answer.period == current && answer.you) {
-            m_standings.insert(board, Standing { answer.you->rank, answer.players, answer.you->percentile,
+            m_state.standings.insert(board, Standing { answer.you->rank, answer.players, answer.you->percentile,
                                                  answer.you->value, answer.open });
-            m_standingsPeriod = current;
+            m_state.standingsPeriod = current;
         }
         co_return page;
     };
@@ -41,22 +41,22 @@ QCoro::Task<LeaderboardDoneResult> LeaderboardClient::report(QString entryID, Mo
                                                              ReportReason reason)
 {
     auto work = [this, entryID, period, board, reason]() -> QCoro::Task<LeaderboardDoneResult> {
-        if (!m_loaded)
+        if (!m_state.loaded)
             co_await startHere();
         const ReportedName reported { entryID, period };
-        if (m_reported.contains(reported))
+        if (m_state.reported.contains(reported))
             co_return LeaderboardDone {}; // once per entry and month
         const LeaderboardResult<StatusAnswer> status = co_await openStatusHere();
         if (status.isFailure())
             co_return status.error();
 
-        const std::optional<QString> token = m_record ? std::optional<QString>(m_record->deviceToken()) : std::nullopt;
+        const std::optional<QString> token = m_state.record ? std::optional<QString>(m_state.record->deviceToken()) : std::nullopt;
         const LeaderboardResult<LeaderboardResponse> response
             = co_await exchange(m_api.report(entryID, period, board, reason, token));
         const LeaderboardDoneResult result
             = response.isFailure() ? LeaderboardDoneResult(response.error()) : LeaderboardAPI::check(response.value());
         if (result.isSuccess()) {
-            m_reported.insert(reported);
+            m_state.reported.insert(reported);
         } else if (token && result.error().forgetsPlayer()) {
             co_await forgetPlayerHere();
         }
@@ -72,7 +72,7 @@ QCoro::Task<LeaderboardDoneResult> LeaderboardClient::remove(QString deviceID)
     auto work = [this, deviceID]() -> QCoro::Task<LeaderboardDoneResult> {
         // This computer's own device goes the way of removing this computer;
         // judged by the record held now, before any loading.
-        if (m_record && m_record->deviceID() == deviceID)
+        if (m_state.record && m_state.record->deviceID() == deviceID)
             co_return co_await removeThisMacHere();
         const RequestBuilder build = [this, deviceID](const QString& token) { return m_api.removeDevice(deviceID, token); };
         co_return co_await authorized<LeaderboardDone>(build, &LeaderboardAPI::check);
@@ -82,12 +82,12 @@ QCoro::Task<LeaderboardDoneResult> LeaderboardClient::remove(QString deviceID)
 
 QCoro::Task<LeaderboardDoneResult> LeaderboardClient::removeThisMacHere()
 {
-    if (!m_loaded)
+    if (!m_state.loaded)
         co_await startHere();
-    if (!m_record)
+    if (!m_state.record)
         co_return LeaderboardError(LeaderboardError::Case::notJoined);
     const LeaderboardResult<LeaderboardResponse> response
-        = co_await exchange(m_api.removeDevice(m_record->deviceID(), m_record->deviceToken()));
+        = co_await exchange(m_api.removeDevice(m_state.record->deviceID(), m_state.record->deviceToken()));
     const LeaderboardDoneResult result
         = response.isFailure() ? LeaderboardDoneResult(response.error()) : LeaderboardAPI::check(response.value());
     // A revoked token or a deleted player: this computer is off the player
@@ -102,11 +102,11 @@ QCoro::Task<LeaderboardDoneResult> LeaderboardClient::removeThisMacHere()
 QCoro::Task<LeaderboardResult<LeaveAnswer>> LeaderboardClient::leave()
 {
     auto work = [this]() -> QCoro::Task<LeaderboardResult<LeaveAnswer>> {
-        if (!m_loaded)
+        if (!m_state.loaded)
             co_await startHere();
-        if (!m_record)
+        if (!m_state.record)
             co_return LeaderboardError(LeaderboardError::Case::notJoined);
-        const LeaderboardResult<LeaderboardResponse> response = co_await exchange(m_api.leave(m_record->deviceToken()));
+        const LeaderboardResult<LeaderboardResponse> response = co_await exchange(m_api.leave(m_state.record->deviceToken()));
         const LeaderboardResult<LeaveAnswer> answer = response.isFailure()
             ? LeaderboardResult<LeaveAnswer>(response.error())
             : LeaderboardAPI::decode<LeaveAnswer>(response.value());

@@ -31,30 +31,30 @@ QCoro::Task<LeaderboardPostOutcome> LeaderboardClient::postHere()
     using Kind = LeaderboardPostOutcome::Kind;
     using PostKind = LeaderboardPostingPolicy::Kind;
 
-    if (m_ticking)
+    if (m_state.ticking)
         co_return LeaderboardPostOutcome::of(Kind::notDue); // another step is under way
-    const TickingGuard guard(m_ticking);
+    const TickingGuard guard(m_state.ticking);
 
-    if (!m_loaded)
+    if (!m_state.loaded)
         co_await startHere();
-    if (!m_record)
+    if (!m_state.record)
         co_return LeaderboardPostOutcome::of(Kind::notJoined);
 
-    if (m_migrationPending) {
-        if (m_session.retryNotBefore && m_time->uptime() < *m_session.retryNotBefore)
+    if (m_state.migrationPending) {
+        if (m_state.session.retryNotBefore && m_time->uptime() < *m_state.session.retryNotBefore)
             co_return LeaderboardPostOutcome::of(Kind::migrationPending);
         const LeaderboardDoneResult takeover = co_await takeOverHere();
         if (takeover.isFailure())
-            co_return LeaderboardPostOutcome::of(m_record ? Kind::migrationPending : Kind::notJoined);
+            co_return LeaderboardPostOutcome::of(m_state.record ? Kind::migrationPending : Kind::notJoined);
     }
 
     // A record the keychain refused earlier gets another chance first.
     co_await saveUnsavedRecordHere();
-    if (!m_record)
+    if (!m_state.record)
         co_return LeaderboardPostOutcome::of(Kind::notJoined);
 
     // What this step goes by; not read again after the waits below.
-    const PlayerRecord record = *m_record;
+    const PlayerRecord record = *m_state.record;
     const Instant now = m_time->now();
     const Duration uptime = m_time->uptime();
     const MonthKey current = currentMonth(now);
@@ -62,17 +62,17 @@ QCoro::Task<LeaderboardPostOutcome> LeaderboardClient::postHere()
     const std::optional<MonthKey> previous = current.previous(m_calendar);
     const std::optional<Instant> postedAt = lastPostAt();
 
-    if (m_session.retryNotBefore && uptime < *m_session.retryNotBefore)
+    if (m_state.session.retryNotBefore && uptime < *m_state.session.retryNotBefore)
         co_return LeaderboardPostOutcome::of(Kind::notDue);
-    const bool immediatePending = m_session.immediatePending;
+    const bool immediatePending = m_state.session.immediatePending;
     const std::optional<LeaderboardPostingPolicy::Plan> plan
-        = LeaderboardPostingPolicy::plan(current, previous, uptime, now, postedAt, posted, m_session);
+        = LeaderboardPostingPolicy::plan(current, previous, uptime, now, postedAt, posted, m_state.session);
     if (!plan)
         co_return LeaderboardPostOutcome::of(Kind::notDue);
 
     const LeaderboardResult<StatusAnswer> status = co_await freshStatusHere();
     if (status.isFailure()) {
-        m_lastError = status.error();
+        m_state.lastError = status.error();
         recordFailure(status.error(), uptime);
         co_return LeaderboardPostOutcome::failed(status.error());
     }
@@ -89,7 +89,7 @@ QCoro::Task<LeaderboardPostOutcome> LeaderboardClient::postHere()
     }
     co_await enter();
     if (!buckets) {
-        m_lastError = LeaderboardError(LeaderboardError::Case::storeUnavailable);
+        m_state.lastError = LeaderboardError(LeaderboardError::Case::storeUnavailable);
         co_return LeaderboardPostOutcome::failed(LeaderboardError(LeaderboardError::Case::storeUnavailable));
     }
 
@@ -100,7 +100,7 @@ QCoro::Task<LeaderboardPostOutcome> LeaderboardClient::postHere()
     }
     const ScoreBreakdown breakdown = ScorePolicy::scores(monthBuckets, caps);
     if (plan->period == current)
-        m_breakdown = breakdown; // shown even when the post then fails
+        m_state.breakdown = breakdown; // shown even when the post then fails
     const QMap<LeaderboardBoard, double> scores = breakdown.scores();
 
     const bool send = plan->kind == PostKind::immediate
@@ -108,7 +108,7 @@ QCoro::Task<LeaderboardPostOutcome> LeaderboardClient::postHere()
     if (!send) {
         if (plan->kind == PostKind::final && posted)
             markClosed(plan->period, *posted);
-        m_session.lastPostUptime = uptime;
+        m_state.session.lastPostUptime = uptime;
         co_return LeaderboardPostOutcome::unchanged(*plan);
     }
 
@@ -128,13 +128,13 @@ QCoro::Task<LeaderboardPostOutcome> LeaderboardClient::postHere()
             stored.finalPending = LeaderboardPostingPolicy::finalPeriod(current, previous, posted);
         writePostedScores(stored);
         writeLastPostAt(now);
-        m_session.recordSuccess(uptime);
+        m_state.session.recordSuccess(uptime);
         // A player the keychain still refuses stays a problem worth showing.
-        m_lastError = m_recordUnsaved ? std::optional<LeaderboardError>(LeaderboardError(LeaderboardError::Case::storage))
+        m_state.lastError = m_state.recordUnsaved ? std::optional<LeaderboardError>(LeaderboardError(LeaderboardError::Case::storage))
                                       : std::nullopt;
         if (plan->period == current) {
-            m_standings = answer.value().standings;
-            m_standingsPeriod = current;
+            m_state.standings = answer.value().standings;
+            m_state.standingsPeriod = current;
         }
         co_return LeaderboardPostOutcome::posted(*plan, answer.value());
     }
@@ -144,16 +144,16 @@ QCoro::Task<LeaderboardPostOutcome> LeaderboardClient::postHere()
         // The month takes no more scores: close it, without back-off.
         if (posted)
             markClosed(plan->period, *posted);
-        m_session.lastPostUptime = uptime;
-        m_session.immediatePending = false;
+        m_state.session.lastPostUptime = uptime;
+        m_state.session.immediatePending = false;
         co_return LeaderboardPostOutcome::failed(error);
     }
     if (error.forgetsPlayer()) {
         co_await forgetPlayerHere();
-        m_lastError = error;
+        m_state.lastError = error;
         co_return LeaderboardPostOutcome::failed(error);
     }
-    m_lastError = error;
+    m_state.lastError = error;
     recordFailure(error, uptime);
     co_return LeaderboardPostOutcome::failed(error);
 }
