@@ -151,7 +151,8 @@ struct ORVComponentFactories {
     std::function<std::unique_ptr<ORVRemoteConfigComponent>(ORVCoreContext&)> remoteConfig;
     std::function<std::unique_ptr<ORVMessagesComponent>(ORVCoreContext&)> messages;
     std::function<std::unique_ptr<ORVPrivacyComponent>(ORVCoreContext&)> privacy;
-    // With the keychain service name the feedback component's item uses.
+    // With the keychain service name the feedback component's item uses
+    // (ORVCoreContext::conversationsKeychainItem makes the item of it).
     std::function<std::unique_ptr<ORVFeedbackComponent>(ORVCoreContext&, const QString& keychainService)> feedback;
 };
 

@@ -148,6 +148,12 @@ QString ORVCoreContext::appDisplayName() const
     return configuration_.app;
 }
 
+ORVKeychainItem ORVCoreContext::conversationsKeychainItem(const QString& keychainService) const
+{
+    return ORVKeychainItem { keychainService, QStringLiteral("conversations-") + configuration_.app,
+                             appDisplayName() + QStringLiteral(" feedback conversations") };
+}
+
 QList<ORVReport::Attachment> ORVCoreContext::logAttachments(const QList<QString>& processIDs) const
 {
     log_->flush();

@@ -8,6 +8,7 @@
 #include "ORVCoreKit/ORVBundle.h"
 #include "ORVCoreKit/ORVClock.h"
 #include "ORVCoreKit/ORVConfiguration.h"
+#include "ORVCoreKit/ORVKeychain.h"
 #include "ORVCoreKit/ORVReport.h"
 #include "ORVCoreKit/ORVTransport.h"
 
@@ -90,6 +91,10 @@ public:
     QList<QString> processIDs() const;
     // The host's display name, else its name, else the configured app.
     QString appDisplayName() const;
+    // The keychain item that keeps the feedback conversations' thread tokens:
+    // the given service, the account "conversations-<app>" and the label
+    // "<display name> feedback conversations".
+    ORVKeychainItem conversationsKeychainItem(const QString& keychainService) const;
     // One redacted "<id>.log" attachment per process with a log, each the
     // tail of its log (at most attachedBytes of it, 1 MiB in all).
     QList<ORVReport::Attachment> logAttachments(const QList<QString>& processIDs) const;

@@ -26,14 +26,16 @@ function(stridelog_add_module name)
   stridelog_apply_options(${name})
 endfunction()
 
-# stridelog_add_test(Name SOURCES ... DEPS ... [GUI] [X11] [DBUS] [AUTOMOC])
+# stridelog_add_test(Name SOURCES ... DEPS ... [GUI] [X11] [DBUS] [KEYCHAIN] [AUTOMOC])
 #   GUI   the shared test main creates a QApplication (offscreen unless X11)
 #   X11   runs the whole executable under xvfb-run with one 1920x1080 screen at 96 dpi
 #   DBUS  runs the whole executable inside a private dbus-run-session
+#   KEYCHAIN  as DBUS, with an unlocked keyring of its own (gnome-keyring-daemon
+#         in a throw-away home) serving the Secret Service on that bus
 # Plain tests are registered case by case; X11/D-Bus tests as one executable so
 # that one display server or bus serves all of their cases.
 function(stridelog_add_test name)
-  cmake_parse_arguments(ARG "GUI;X11;DBUS;AUTOMOC" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "GUI;X11;DBUS;KEYCHAIN;AUTOMOC" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   if(ARG_GUI OR ARG_X11)
     # The main is compiled apart, so it comes in a GUI build of its own.
@@ -52,10 +54,12 @@ function(stridelog_add_test name)
     set(env "LC_ALL=C.UTF-8")
     set(cmd xvfb-run -a -s "-screen 0 1920x1080x24 -dpi 96" ${cmd})
   endif()
-  if(ARG_DBUS)
+  if(ARG_KEYCHAIN)
+    set(cmd dbus-run-session -- sh "${PROJECT_SOURCE_DIR}/cmake/with-private-keyring.sh" ${cmd})
+  elseif(ARG_DBUS)
     set(cmd dbus-run-session -- ${cmd})
   endif()
-  if(ARG_X11 OR ARG_DBUS)
+  if(ARG_X11 OR ARG_DBUS OR ARG_KEYCHAIN)
     add_test(NAME ${name} COMMAND ${cmd})
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 300)
   else()

@@ -89,6 +89,10 @@ TEST_F(ORVCoreContextTest, NamesAndProcessIds)
     EXPECT_EQ(make(bundle)->appDisplayName(), QStringLiteral("Stridelog Odometer"));
     EXPECT_EQ(make()->appDisplayName(), QStringLiteral("stridelog"));
     EXPECT_EQ(make()->processIDs(), QList<QString> { QStringLiteral("app") });
+    // The conversations' keychain item is named after the app and the host.
+    EXPECT_EQ(make(bundle)->conversationsKeychainItem(QStringLiteral("com.orvoworks.stridelog.orv")),
+              (ORVKeychainItem { QStringLiteral("com.orvoworks.stridelog.orv"), QStringLiteral("conversations-stridelog"),
+                                 QStringLiteral("Stridelog Odometer feedback conversations") }));
 }
 
 TEST_F(ORVCoreContextTest, LogAttachmentsTakeTheRedactedTailOfEachProcessOnce)

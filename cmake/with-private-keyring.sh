@@ -1,0 +1,12 @@
+#!/bin/sh
+# Runs a test program against a keychain of its own: a throw-away home whose
+# login keyring gnome-keyring-daemon creates and unlocks before the program
+# starts. Meant to run inside dbus-run-session, so that the keyring's Secret
+# Service is private to this run and ends with its bus.
+home=$(mktemp -d) || exit 1
+trap 'rm -rf "$home"' EXIT
+export HOME="$home" XDG_DATA_HOME="$home/.local/share" XDG_CONFIG_HOME="$home/.config" \
+  XDG_CACHE_HOME="$home/.cache" XDG_RUNTIME_DIR="$home/run"
+mkdir -m 0700 "$XDG_RUNTIME_DIR" || exit 1
+printf 'test-keyring' | gnome-keyring-daemon --unlock --components=secrets --daemonize >/dev/null || exit 1
+"$@"

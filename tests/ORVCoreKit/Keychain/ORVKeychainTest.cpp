@@ -1,0 +1,179 @@
+// The kit's keychain against a real Secret Service: the test command gives
+// this program a keyring of its own (gnome-keyring-daemon on a private bus,
+// in a throw-away home).
+#include "ORVCoreKit/ORVKeychain.h"
+#include "TestSupport/QtPrinters.h"
+#include "TestSupport/TempDir.h"
+
+#include <QCoreApplication>
+#include <QDirIterator>
+#include <QFile>
+#include <QProcess>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <vector>
+
+using namespace orv;
+
+namespace {
+
+const QString kService = QStringLiteral("com.orvoworks.stridelog.tests");
+
+// Bytes no text form keeps: NUL, invalid UTF-8, line breaks.
+const QByteArray kBinary = QByteArray("tok\0en\xff\xfe\n\r-", 12);
+
+// Whether any file under the folder holds the bytes.
+bool anyFileHolds(const QString& folder, const QByteArray& bytes)
+{
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile file(it.next());
+        if (file.open(QIODevice::ReadOnly) && file.readAll().contains(bytes))
+            return true;
+    }
+    return false;
+}
+
+class ORVKeychainTest : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        for (const ORVKeychainItem& item : made_)
+            item.remove();
+    }
+    ORVKeychainItem item(const QString& account, const QString& service = kService)
+    {
+        ORVKeychainItem made { service, account, QStringLiteral("Stridelog test item") };
+        made_.push_back(made);
+        return made;
+    }
+
+private:
+    std::vector<ORVKeychainItem> made_;
+};
+
+} // namespace
+
+TEST_F(ORVKeychainTest, AServiceIsThere)
+{
+    // Every other test here means nothing without it.
+    ASSERT_TRUE(ORVKeychain::isAvailable());
+}
+
+TEST_F(ORVKeychainTest, WriteAddsThenReplacesAndRemoveDeletes)
+{
+    const ORVKeychainItem conversations = item(QStringLiteral("conversations-stridelog"));
+    EXPECT_EQ(conversations.read(), std::nullopt);
+
+    ASSERT_TRUE(conversations.write(kBinary));
+    EXPECT_EQ(conversations.read(), std::optional<QByteArray>(kBinary));
+
+    // Writing again replaces the bytes in place.
+    ASSERT_TRUE(conversations.write(QByteArray("second")));
+    EXPECT_EQ(conversations.read(), std::optional<QByteArray>(QByteArray("second")));
+
+    EXPECT_TRUE(conversations.remove());
+    EXPECT_EQ(conversations.read(), std::nullopt);
+    // Removing what is not there is no failure.
+    EXPECT_TRUE(conversations.remove());
+}
+
+TEST_F(ORVKeychainTest, ServiceAndAccountEachNameTheirOwnItem)
+{
+    const ORVKeychainItem a = item(QStringLiteral("conversations-a"));
+    const ORVKeychainItem b = item(QStringLiteral("conversations-b"));
+    const ORVKeychainItem other = item(QStringLiteral("conversations-a"), kService + QStringLiteral(".other"));
+    ASSERT_TRUE(a.write("A"));
+    ASSERT_TRUE(b.write("B"));
+    ASSERT_TRUE(other.write("other"));
+    EXPECT_EQ(a.read(), std::optional<QByteArray>("A"));
+    EXPECT_EQ(b.read(), std::optional<QByteArray>("B"));
+    EXPECT_EQ(other.read(), std::optional<QByteArray>("other"));
+    ASSERT_TRUE(b.remove());
+    EXPECT_EQ(a.read(), std::optional<QByteArray>("A"));
+    EXPECT_EQ(other.read(), std::optional<QByteArray>("other"));
+}
+
+TEST_F(ORVKeychainTest, StatusesOfTheAsynchronousCalls)
+{
+    const QString account = item(QStringLiteral("statuses")).account;
+    EXPECT_EQ(ORVKeychain::wait(ORVKeychain::read(kService, account)).status, ORVKeychainStatus::itemNotFound);
+    EXPECT_EQ(ORVKeychain::wait(ORVKeychain::write(kService, account, "x")).status, ORVKeychainStatus::success);
+    const ORVKeychainAnswer read = ORVKeychain::wait(ORVKeychain::read(kService, account));
+    EXPECT_EQ(read.status, ORVKeychainStatus::success);
+    EXPECT_EQ(read.data, QByteArray("x"));
+    EXPECT_EQ(ORVKeychain::wait(ORVKeychain::remove(kService, account)).status, ORVKeychainStatus::success);
+}
+
+TEST_F(ORVKeychainTest, CallsFromManyThreadsAllLandInOrder)
+{
+    // The feedback store and the player store call from threads of their
+    // own; the keychain's one thread takes every call in turn.
+    constexpr int kThreads = 6;
+    std::vector<ORVKeychainItem> items;
+    for (int i = 0; i < kThreads; ++i)
+        items.push_back(item(QStringLiteral("thread-%1").arg(i)));
+    std::atomic<int> failures { 0 };
+    std::vector<std::unique_ptr<QThread>> threads;
+    for (int i = 0; i < kThreads; ++i) {
+        threads.emplace_back(QThread::create([&items, &failures, i] {
+            const ORVKeychainItem& mine = items[static_cast<size_t>(i)];
+            for (int round = 0; round < 3; ++round) {
+                const QByteArray value = QByteArray::number(i) + '/' + QByteArray::number(round);
+                if (!mine.write(value) || mine.read() != std::optional<QByteArray>(value))
+                    ++failures;
+            }
+        }));
+        threads.back()->start();
+    }
+    for (auto& thread : threads)
+        ASSERT_TRUE(thread->wait(60'000));
+    EXPECT_EQ(failures.load(), 0);
+    for (int i = 0; i < kThreads; ++i)
+        EXPECT_EQ(items[static_cast<size_t>(i)].read(), std::optional<QByteArray>(QByteArray::number(i) + "/2"));
+}
+
+TEST_F(ORVKeychainTest, SecretsNeverReachAFile)
+{
+    // The keyring keeps its items encrypted; nothing of ours writes the bytes
+    // anywhere in the home folder (no plain-text store of QtKeychain's).
+    const QByteArray secret = "ORV-secret-7f3a9c0e51b2";
+    ASSERT_TRUE(item(QStringLiteral("secret")).write(secret));
+    EXPECT_FALSE(anyFileHolds(QDir::homePath(), secret));
+    EXPECT_FALSE(anyFileHolds(QDir::homePath(), secret.toBase64()));
+}
+
+// Without a Secret Service every call fails, nothing falls back to a file.
+TEST(ORVKeychainWithoutService, FailsAndKeepsNothing)
+{
+    if (qEnvironmentVariableIsSet("ORV_KEYCHAIN_CHILD")) {
+        // A process whose session bus leads nowhere.
+        EXPECT_FALSE(ORVKeychain::isAvailable());
+        const ORVKeychainItem lost { kService, QStringLiteral("lost"), QStringLiteral("lost") };
+        EXPECT_FALSE(lost.write("ORV-unkept-secret-42"));
+        EXPECT_EQ(lost.read(), std::nullopt);
+        EXPECT_FALSE(lost.remove());
+        const ORVKeychainAnswer answer = ORVKeychain::wait(ORVKeychain::write(kService, QStringLiteral("lost"), "x"));
+        EXPECT_NE(answer.status, ORVKeychainStatus::success);
+        EXPECT_NE(answer.status, ORVKeychainStatus::timedOut);
+        return;
+    }
+    stridelog::test::TempDir home;
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("ORV_KEYCHAIN_CHILD"), QStringLiteral("1"));
+    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=") + home.file(QStringLiteral("no-bus")));
+    env.insert(QStringLiteral("HOME"), home.path());
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.file(QStringLiteral(".config")));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), home.file(QStringLiteral(".local/share")));
+    child.setProcessEnvironment(env);
+    child.setProgram(QCoreApplication::applicationFilePath());
+    child.setArguments({ QStringLiteral("--gtest_filter=ORVKeychainWithoutService.*") });
+    child.start();
+    ASSERT_TRUE(child.waitForFinished(60'000));
+    EXPECT_EQ(child.exitCode(), 0) << child.readAllStandardOutput().toStdString();
+    EXPECT_FALSE(anyFileHolds(home.path(), "ORV-unkept-secret-42"));
+}
