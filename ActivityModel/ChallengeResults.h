@@ -8,8 +8,11 @@
 #include <QByteArray>
 #include <QByteArrayView>
 
+#include <QCoro/QCoroTask>
+
 #include <map>
 #include <optional>
+#include <vector>
 
 namespace stridelog {
 
@@ -56,6 +59,22 @@ struct ChallengeResult {
     static ChallengeResult fromJson(QByteArrayView json);
 
     bool operator==(const ChallengeResult&) const = default;
+};
+
+// Implemented by the store (on its own thread) and by the in-memory store.
+// Every call may fail with the implementation's error. A stored month's level
+// never drops and a reached day, once stored, stays.
+class ChallengeResultStoring {
+public:
+    virtual ~ChallengeResultStoring() = default;
+
+    // One result per month, earliest month first.
+    virtual QCoro::Task<std::vector<ChallengeResult>> challengeResults() = 0;
+    virtual QCoro::Task<void> saveChallengeResult(ChallengeResult result) = 0;
+    // The day on which the challenge tracker first ran, once recorded.
+    virtual QCoro::Task<std::optional<DayKey>> challengesSince() = 0;
+    // Records the day unless one is stored; answers the day now stored.
+    virtual QCoro::Task<DayKey> markChallengesSince(DayKey day) = 0;
 };
 
 namespace ChallengeCatalog {

@@ -1,6 +1,7 @@
 #include "OdometerStore/OdometerStore.h"
 
 #include "ActivityModel/HeatGrid.h"
+#include "ActivityModel/StoredValue.h"
 #include "OdometerStore/FileSystem.h"
 #include "OdometerStore/SingleInstanceLock.h"
 #include "Platform/Log.h"
@@ -354,30 +355,17 @@ bool OdometerStore::hasRowsToWrite(const StoreDelta& delta)
 
 double OdometerStore::storedMeasure(double value)
 {
-    if (std::isfinite(value) && value > 0)
-        return value;
-    if (value == 0)
-        return 0; // +0 and -0 alike, not counted
-    ++clampedInApply_;
-    return 0;
+    return StoredValue::measure(value, clampedInApply_);
 }
 
 int64_t OdometerStore::storedCount(int64_t value)
 {
-    if (value >= 0)
-        return value;
-    ++clampedInApply_;
-    return 0;
+    return StoredValue::count(value, clampedInApply_);
 }
 
 int64_t OdometerStore::storedInteger(double value)
 {
-    const double measure = storedMeasure(value);
-    // Rounded half away from zero; beyond the 64-bit range the largest value.
-    const double rounded = std::round(measure);
-    if (rounded >= 9223372036854775807.0)
-        return std::numeric_limits<int64_t>::max();
-    return int64_t(rounded);
+    return StoredValue::integer(value, clampedInApply_);
 }
 
 int64_t OdometerStore::cachedDisplayID(QHash<DisplayKey, int64_t>& cache, const DisplayKey& key, const DayKey& day)

@@ -7,6 +7,7 @@
 // calendar to reckon in; none reads the clock. Pure; any thread. Every output
 // is bounded (24 hours, 400 days, 13 months), whatever the rows hold.
 #include "ActivityModel/CalendarKeys.h"
+#include "ActivityModel/DayRange.h"
 #include "ActivityModel/HourRows.h"
 #include "ActivityModel/Totals.h"
 #include "Platform/Calendar.h"
@@ -15,16 +16,6 @@
 #include <vector>
 
 namespace stridelog {
-
-// A closed range of local days, lower bound first. Day keys order as their
-// text, which is date order for well-formed keys.
-struct DayRange {
-    DayKey lower;
-    DayKey upper;
-
-    bool contains(const DayKey& day) const { return lower <= day && day <= upper; }
-    bool operator==(const DayRange&) const = default;
-};
 
 // One local hour (0-23) of a day.
 struct HourBar {
