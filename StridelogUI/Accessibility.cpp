@@ -1,6 +1,7 @@
 #include "StridelogUI/Accessibility.h"
 
 #include <QAccessibleWidget>
+#include <QStringList>
 #include <QVariant>
 #include <QWidget>
 
@@ -10,6 +11,7 @@ namespace {
 
 constexpr const char* kRole = "_stridelog_accessibleRole";
 constexpr const char* kHidden = "_stridelog_accessibleHidden";
+constexpr const char* kToggle = "_stridelog_accessibleToggle";
 
 class PaintedView final : public QAccessibleWidget {
 public:
@@ -26,11 +28,46 @@ public:
     }
 };
 
+class PaintedToggle final : public QAccessibleWidget {
+public:
+    PaintedToggle(QWidget* widget, Toggle* toggle)
+        : QAccessibleWidget(widget, QAccessible::Button)
+        , toggle_(toggle)
+    {
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.checkable = true;
+        s.checked = toggle_->accessibleIsOn();
+        return s;
+    }
+    QStringList actionNames() const override
+    {
+        if (!widget()->isEnabled())
+            return {};
+        return { toggleAction(), pressAction() };
+    }
+    void doAction(const QString& name) override
+    {
+        if (widget()->isEnabled() && (name == toggleAction() || name == pressAction()))
+            toggle_->accessibleToggle();
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+private:
+    Toggle* toggle_;
+};
+
 QAccessibleInterface* factory(const QString&, QObject* object)
 {
     auto* widget = qobject_cast<QWidget*>(object);
     if (!widget || !widget->property(kRole).isValid())
         return nullptr;
+    if (widget->property(kToggle).toBool()) {
+        if (auto* toggle = dynamic_cast<Toggle*>(widget))
+            return new PaintedToggle(widget, toggle);
+    }
     return new PaintedView(widget, role(widget));
 }
 
@@ -57,6 +94,13 @@ void setHidden(QWidget* widget, bool hidden)
     widget->setProperty(kHidden, hidden);
     if (!widget->property(kRole).isValid())
         widget->setProperty(kRole, int(QAccessible::NoRole));
+}
+
+void setToggle(QWidget* widget)
+{
+    installFactory();
+    widget->setProperty(kRole, int(QAccessible::Button));
+    widget->setProperty(kToggle, true);
 }
 
 QAccessible::Role role(const QWidget* widget)

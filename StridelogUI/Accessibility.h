@@ -8,11 +8,26 @@ class QWidget;
 
 namespace stridelog::Accessibility {
 
+// Call these first in a view's constructor, before its accessible name is
+// set: Qt fixes a view's accessible interface at the first change it
+// announces, so a role set later is not seen.
+
 void setRole(QWidget* widget, QAccessible::Role role);
 // Left out of what assistive technologies read (rules, backdrops, dividers).
 void setHidden(QWidget* widget, bool hidden = true);
 
 QAccessible::Role role(const QWidget* widget);
 bool isHidden(const QWidget* widget);
+
+// A painted on/off control (the drawn switch): announced as a toggle button
+// (a checkable button) with its checked state, and toggled through the
+// toggle and press actions like a click would.
+class Toggle {
+public:
+    virtual ~Toggle() = default;
+    virtual bool accessibleIsOn() const = 0;
+    virtual void accessibleToggle() = 0;
+};
+void setToggle(QWidget* widget);
 
 } // namespace stridelog::Accessibility

@@ -47,6 +47,9 @@ StridelogSwitch::StridelogSwitch(Binding<bool> isOn, QWidget* parent)
     , isOn_(std::move(isOn))
     , progress_(isOn_.get() ? 1 : 0)
 {
+    // Before anything that announces a change: the first announcement fixes
+    // what assistive technologies are told this view is.
+    Accessibility::setToggle(this);
     setFixedSize(sizeHint());
     setAccessibleName(QString());
     DrawnFocusContainer::attach(this, FocusShape::capsule, true);
@@ -69,6 +72,10 @@ void StridelogSwitch::toggle()
         return;
     isOn_.set(!isOn_.get());
     refresh();
+    QAccessible::State changed;
+    changed.checked = true;
+    QAccessibleStateChangeEvent event(this, changed);
+    QAccessible::updateAccessibility(&event);
 }
 
 void StridelogSwitch::refresh()

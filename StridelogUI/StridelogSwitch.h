@@ -4,6 +4,7 @@
 // points from the left. Toggled by a click or Space while enabled; drawn at
 // 45 % opacity when disabled; keyboard-focusable with the module's own capsule
 // focus ring. Value changes ease over 0.15 s unless motion is reduced.
+#include "StridelogUI/Accessibility.h"
 #include "StridelogUI/Binding.h"
 #include "StridelogUI/Theme.h"
 #include "StridelogUI/ViewEnvironment.h"
@@ -22,7 +23,7 @@ inline constexpr double knobInsetOn = 12;
 void paint(QPainter& painter, QPointF origin, double progress, const StridelogTheme& theme, bool enabled);
 } // namespace SwitchPainter
 
-class StridelogSwitch : public EnvironmentWidget {
+class StridelogSwitch : public EnvironmentWidget, public Accessibility::Toggle {
 public:
     explicit StridelogSwitch(Binding<bool> isOn, QWidget* parent = nullptr);
 
@@ -31,6 +32,9 @@ public:
     void refresh();
 
     QSize sizeHint() const override;
+
+    bool accessibleIsOn() const override { return isOn(); }
+    void accessibleToggle() override { toggle(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

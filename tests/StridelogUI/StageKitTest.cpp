@@ -134,6 +134,35 @@ TEST(StageToggleRow, SwitchFlipsTheBindingAndCarriesTheTitle)
     EXPECT_FALSE(ignored.isAccepted()) << "a disabled switch lets Space travel on";
 }
 
+// Assistive technologies see the switch as a toggle button with its state,
+// and can flip it through the toggle action while it is enabled.
+TEST(StridelogSwitch, AnnouncedAsAToggleWithItsState)
+{
+    bool value = true;
+    auto* row = new StageToggleRow(QStringLiteral("Send crash reports"), QStringLiteral("Technical details only."),
+        Binding<bool>([&] { return value; }, [&](const bool& v) { value = v; }));
+    auto hosted = host(row, 400, std::nullopt, ColorScheme::light, ContrastLevel::normal, MotionLevel::reduced);
+    QAccessibleInterface* toggle = QAccessible::queryAccessibleInterface(row->toggle());
+    ASSERT_NE(toggle, nullptr);
+    EXPECT_EQ(toggle->role(), QAccessible::Button);
+    EXPECT_EQ(toggle->text(QAccessible::Name), QStringLiteral("Send crash reports"));
+    EXPECT_TRUE(toggle->state().checkable);
+    EXPECT_TRUE(toggle->state().checked);
+
+    QAccessibleActionInterface* actions = toggle->actionInterface();
+    ASSERT_NE(actions, nullptr);
+    EXPECT_TRUE(actions->actionNames().contains(QAccessibleActionInterface::toggleAction()));
+    actions->doAction(QAccessibleActionInterface::toggleAction());
+    EXPECT_FALSE(value);
+    EXPECT_FALSE(toggle->state().checked);
+    EXPECT_FALSE(row->toggle()->isOn());
+
+    row->toggle()->setEnabled(false);
+    EXPECT_TRUE(actions->actionNames().isEmpty());
+    actions->doAction(QAccessibleActionInterface::toggleAction());
+    EXPECT_FALSE(value) << "a disabled switch cannot be flipped by assistive technologies either";
+}
+
 TEST(StridelogSwitch, KnobPositionsAndColours)
 {
     for (const bool on : { false, true }) {
