@@ -93,6 +93,12 @@ OdometerDisplay FixtureDisplays::builtIn(const Locale& locale)
     return d;
 }
 
+DisplayRecord FixtureDisplays::record(const OdometerDisplay& display, const DayKey& firstSeen, const DayKey& lastSeen)
+{
+    return { display.key, display.name, display.bounds.size(), display.pixelSize, display.reportedSizeMM,
+        ScaleSource::reported, std::nullopt, firstSeen, lastSeen };
+}
+
 std::vector<DayTotal> FixtureWeek::days(const DayKey& today, const Calendar& calendar,
     const std::vector<double>& distances)
 {
@@ -218,6 +224,8 @@ UIFixtures UIFixtures::standard()
         f.locale = Locale(QStringLiteral("en_US"));
         f.units = Units::metric;
         f.live = make(f.now, f.calendar, f.locale);
+        f.window = WindowFixtures::standard();
+        f.settings = SettingsFixtures::standard();
         f.feedbackUnread = 1;
         return f;
     }();
@@ -230,6 +238,13 @@ UIFixtures UIFixtures::localized(const Locale& locale, Units units)
     f.locale = locale;
     f.units = units;
     f.live = make(f.now, f.calendar, f.locale);
+    const QString builtInName = builtInDisplayName(locale);
+    for (std::vector<DisplayRecord>* list : { &f.window.displays, &f.window.threeDisplays }) {
+        for (DisplayRecord& record : *list) {
+            if (record.key == FixtureDisplays::builtIn().key)
+                record.name = builtInName;
+        }
+    }
     return f;
 }
 

@@ -15,6 +15,8 @@
 #include "Platform/Duration.h"
 #include "Platform/Instant.h"
 #include "Platform/Locale.h"
+#include "StridelogUI/SettingsFixtures.h"
+#include "StridelogUI/WindowFixtures.h"
 
 #include <map>
 #include <vector>
@@ -35,6 +37,9 @@ const OdometerDisplay& builtIn();
 const OdometerDisplay& ultraFine();
 // The built-in display named in the locale's language.
 OdometerDisplay builtIn(const Locale& locale);
+// The display as the store keeps it: its sizes, scale from the reported
+// size, no manual diagonal.
+DisplayRecord record(const OdometerDisplay& display, const DayKey& firstSeen, const DayKey& lastSeen);
 } // namespace FixtureDisplays
 
 namespace FixtureWeek {
@@ -75,13 +80,16 @@ struct UIFixtures {
     Units units = Units::metric;
     LiveFixtures live;
     PopoverFixtures popover;
+    WindowFixtures window;
     OnboardingFixtures onboarding;
+    SettingsFixtures settings;
     int feedbackUnread = 1;
 
     // Built once; every read gives a copy.
     static UIFixtures standard();
     // The standard set in another locale and unit system; the built-in
-    // display takes its name in that language.
+    // display takes its name in that language, in the live snapshots and in
+    // the main window's display lists.
     static UIFixtures localized(const Locale& locale, Units units);
     // The seven snapshots for a moment; the built-in display is named in
     // `locale`'s language.

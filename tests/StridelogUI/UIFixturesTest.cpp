@@ -101,6 +101,139 @@ TEST(UIFixtures, SnapshotsAndLocalisation)
     EXPECT_EQ(german.now, standard.now);
     EXPECT_EQ(UIFixtures::standard().live.typical.displays[1].name, QStringLiteral("Built-in Display"))
         << "the standard set is not changed by a localised copy";
+
+    // The main window's display lists follow the language too; nothing else.
+    for (const auto* list : { &german.window.displays, &german.window.threeDisplays }) {
+        ASSERT_GE(list->size(), 2u);
+        EXPECT_EQ((*list)[0].name, QStringLiteral("Studio Display"));
+        EXPECT_EQ((*list)[1].name, QStringLiteral("Integriertes Display"));
+    }
+    EXPECT_EQ(german.window.threeDisplays[2].name, QStringLiteral("LG UltraFine"));
+    EXPECT_EQ(german.window.buckets, standard.window.buckets);
+    EXPECT_EQ(standard.window.displays[1].name, QStringLiteral("Built-in Display"));
+}
+
+Totals sum(const std::vector<HourBucket>& buckets, const std::optional<DisplayKey>& display = std::nullopt)
+{
+    Totals total;
+    for (const HourBucket& bucket : buckets) {
+        if (!display || bucket.display == *display)
+            total += Totals(bucket);
+    }
+    return total;
+}
+
+// The main window's busy day adds up to the figures its screens show, split
+// between the two displays, and every variant keeps that day's shape.
+TEST(WindowFixtures, DayTotalsAndVariants)
+{
+    const WindowFixtures f = UIFixtures::standard().window;
+    EXPECT_EQ(f, WindowFixtures::standard());
+    const Calendar& calendar = FixtureCalendar::calendar();
+
+    ASSERT_EQ(f.buckets.size(), 18u);
+    for (const HourBucket& bucket : f.buckets) {
+        EXPECT_EQ(bucket.hour.day, day("2026-10-15"));
+        EXPECT_EQ(bucket.hour.hourStart, LocalHour::containing(bucket.hour.hourStart, calendar).hourStart);
+    }
+    EXPECT_EQ(f.buckets.front().hour.hour, 8);
+    EXPECT_EQ(f.buckets.front().hour.hourStart, FixtureCalendar::date(2026, 10, 15, 8, 0, calendar));
+    EXPECT_EQ(f.buckets.back().hour.hour, 16);
+
+    const Totals day = sum(f.buckets);
+    EXPECT_NEAR(day.distanceM, 2310.48, 1e-9);
+    EXPECT_EQ(day.clicks, (ClickTotals { 4812, 61, 14 }));
+    EXPECT_NEAR(day.scrollM, 38.64, 1e-9);
+    EXPECT_EQ(day.scrollSessions, 212);
+    EXPECT_NEAR(sum(f.buckets, FixtureDisplays::studio().key).distanceM, 1618.21, 0.005);
+    EXPECT_NEAR(sum(f.buckets, FixtureDisplays::builtIn().key).distanceM, 692.27, 0.005);
+    EXPECT_EQ(sum(f.buckets, FixtureDisplays::builtIn().key).clicks, ClickTotals::zero());
+
+    int64_t keys = 0;
+    for (const KeyHour& hour : f.keyHours)
+        keys += hour.keyPresses;
+    EXPECT_EQ(keys, 9420);
+    EXPECT_EQ(f.keyHours.size(), 9u);
+
+    ASSERT_EQ(f.threeDisplayBuckets.size(), 2 * f.buckets.size());
+    EXPECT_NEAR(sum(f.threeDisplayBuckets).distanceM, 2310.48, 1e-9);
+    EXPECT_NEAR(sum(f.threeDisplayBuckets, FixtureDisplays::ultraFine().key).distanceM, 2310.48 * 0.3, 1e-9);
+    EXPECT_EQ(sum(f.threeDisplayBuckets).clicks, day.clicks);
+
+    const Totals huge = sum(f.hugeBuckets);
+    EXPECT_NEAR(huge.distanceM, 98765.43, 1e-6);
+    EXPECT_EQ(huge.clicks, (ClickTotals { 4812 * 1800, 61 * 1800, 14 * 1800 }));
+    EXPECT_EQ(huge.scrollSessions, 212 * 400);
+    EXPECT_EQ(f.hugeLifetime.totals.distanceM, 9876543.21);
+
+    EXPECT_EQ(f.lifetime.trackingSince, ::day("2026-03-31"));
+    EXPECT_EQ(f.lifetime.daysTracked, 199);
+    EXPECT_EQ(f.keysSince, ::day("2026-06-02"));
+    ASSERT_TRUE(f.records.longestDay.has_value());
+    EXPECT_EQ(f.records.longestDay->day, ::day("2026-06-03"));
+    EXPECT_EQ(f.records.longestDay->totals.keyPresses, std::nullopt);
+    EXPECT_FALSE(f.records.mostClicks.has_value());
+    EXPECT_EQ(f.longestScrollSessionM, 3.4);
+
+    ASSERT_EQ(f.displays.size(), 2u);
+    EXPECT_EQ(f.displays[0].key, FixtureDisplays::studio().key);
+    EXPECT_EQ(f.displays[1].pointSize, QSizeF(1512, 982));
+    EXPECT_EQ(f.displays[1].scaleSource, ScaleSource::reported);
+    EXPECT_EQ(f.displays[1].firstSeen, ::day("2026-03-31"));
+    EXPECT_EQ(f.displays[1].lastSeen, ::day("2026-10-15"));
+    EXPECT_EQ(f.threeDisplays.size(), 3u);
+}
+
+// The six days before: clicks split 98 / 1 / rest, sessions five per metre
+// of scroll.
+TEST(WindowFixtures, PreviousDays)
+{
+    const std::vector<DayTotal> days = WindowFixtures::standard().previousDays;
+    ASSERT_EQ(days.size(), 6u);
+    EXPECT_EQ(days.front().day, day("2026-10-09"));
+    EXPECT_EQ(days.back().day, day("2026-10-14"));
+    struct Row {
+        ClickTotals clicks;
+        int64_t sessions;
+    };
+    const Row expected[] = { { { 5997, 61, 62 }, 260 }, { { 1185, 12, 13 }, 92 }, { { 529, 5, 6 }, 48 },
+        { { 5370, 54, 56 }, 220 }, { { 5840, 59, 61 }, 236 }, { { 3812, 38, 40 }, 156 } };
+    for (std::size_t i = 0; i < days.size(); ++i) {
+        EXPECT_EQ(days[i].totals.clicks, expected[i].clicks) << i;
+        EXPECT_EQ(days[i].totals.scrollSessions, expected[i].sessions) << i;
+    }
+    EXPECT_EQ(days[0].totals.keyPresses, 11240);
+}
+
+TEST(SettingsFixtures, DisplayRecordsAndReleaseNotes)
+{
+    const SettingsFixtures f = UIFixtures::standard().settings;
+    EXPECT_EQ(f, SettingsFixtures::standard());
+    EXPECT_EQ(f.keyboardCountsSince, day("2026-06-02"));
+    EXPECT_EQ(f.studio.name, QStringLiteral("Studio Display"));
+    EXPECT_EQ(f.studio.reportedSizeMM, QSizeF(597, 336));
+
+    // The corrected built-in display differs only in its diagonal and source.
+    DisplayRecord corrected = f.builtInCorrected;
+    EXPECT_EQ(corrected.manualDiagonalMM, 355.59999999999997);
+    EXPECT_EQ(corrected.scaleSource, ScaleSource::manual);
+    EXPECT_NE(corrected.scale().metresPerPoint, f.builtIn.scale().metresPerPoint);
+    corrected.manualDiagonalMM = std::nullopt;
+    corrected.scaleSource = ScaleSource::reported;
+    EXPECT_EQ(corrected, f.builtIn);
+
+    EXPECT_EQ(f.lastSeen.lastSeen, day("2026-09-12"));
+    EXPECT_EQ(f.lastSeen.key.string, QStringLiteral("uuid:9F8E7D6C-5B4A-4392-8170-6F5E4D3C2B1A"));
+
+    const ReleaseNotes& notes = SettingsFixtures::releaseNotes();
+    ASSERT_EQ(notes.entries.size(), 1);
+    const ReleaseNotes::Entry& entry = notes.entries.front();
+    EXPECT_EQ(entry.version, QStringLiteral("1.0.0"));
+    ASSERT_TRUE(entry.releaseDate().has_value());
+    EXPECT_EQ(entry.builds.size(), 2);
+    EXPECT_EQ(entry.builds[1].channel, QStringLiteral("direct"));
+    EXPECT_EQ(entry.features.size(), 4);
+    EXPECT_EQ(entry.notes.size(), 2);
 }
 
 } // namespace

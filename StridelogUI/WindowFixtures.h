@@ -1,0 +1,37 @@
+#pragma once
+// The main window's sample data for render scenes: one busy day (15 October
+// 2026) hour by hour on two displays and spread over three, the six days
+// before it, the displays, lifetime totals, records and a very large
+// variant. Pure data built once from the fixture calendar; the screen models
+// made from it belong with the main window.
+#include "ActivityModel/CalendarKeys.h"
+#include "ActivityModel/DisplayRecord.h"
+#include "ActivityModel/HourRows.h"
+#include "ActivityModel/Totals.h"
+
+#include <vector>
+
+namespace stridelog {
+
+struct WindowFixtures {
+    std::vector<HourBucket> buckets; // the fixture day on displays 2 and 1
+    std::vector<KeyHour> keyHours;
+    std::vector<DayTotal> previousDays; // the six days before, oldest first
+    std::vector<DisplayRecord> displays; // studio, built-in
+    std::vector<HourBucket> threeDisplayBuckets;
+    std::vector<DisplayRecord> threeDisplays; // studio, built-in, UltraFine
+    double longestScrollSessionM = 0;
+    LifetimeTotals lifetime;
+    Records records;
+    DayKey keysSince;
+    LifetimeTotals hugeLifetime;
+    std::vector<HourBucket> hugeBuckets; // the fixture day scaled to 98765.43 m
+
+    // Built by make() on first use; every read gives a copy.
+    static WindowFixtures standard();
+    static WindowFixtures make();
+
+    friend bool operator==(const WindowFixtures&, const WindowFixtures&) = default;
+};
+
+} // namespace stridelog
