@@ -311,6 +311,26 @@ ORVReport::Image imageFrom(const json& value, ORVKeyStyle style, const std::stri
 
 } // namespace
 
+nlohmann::json ORVReport::Stack::toJSON(ORVKeyStyle style) const
+{
+    return stackJSON(*this, style);
+}
+
+ORVReport::Stack ORVReport::Stack::fromJSON(const nlohmann::json& value, ORVKeyStyle style, const std::string& path)
+{
+    return stackFrom(value, style, path);
+}
+
+nlohmann::json ORVReport::Image::toJSON(ORVKeyStyle style) const
+{
+    return imageJSON(*this, style);
+}
+
+ORVReport::Image ORVReport::Image::fromJSON(const nlohmann::json& value, ORVKeyStyle style, const std::string& path)
+{
+    return imageFrom(value, style, path);
+}
+
 nlohmann::json ORVReport::Attachment::toJSON(ORVKeyStyle style) const
 {
     ObjectWriter w(style);

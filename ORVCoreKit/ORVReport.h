@@ -19,6 +19,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include <optional>
+#include <string>
 
 class QImage;
 
@@ -92,6 +93,8 @@ struct ORVReport {
         };
         QList<Thread> threads;
         bool operator==(const Stack&) const = default;
+        nlohmann::json toJSON(ORVKeyStyle style) const;
+        static Stack fromJSON(const nlohmann::json& value, ORVKeyStyle style, const std::string& path = {}); // throws ORVDecodingError
     };
 
     struct Image {
@@ -99,6 +102,8 @@ struct ORVReport {
         QString uuid;
         QString arch;
         bool operator==(const Image&) const = default;
+        nlohmann::json toJSON(ORVKeyStyle style) const;
+        static Image fromJSON(const nlohmann::json& value, ORVKeyStyle style, const std::string& path = {}); // throws ORVDecodingError
     };
 
     struct Attachment {
