@@ -210,4 +210,82 @@ QStringList DefaultFileSystem::contentsOfDirectory(const QString& path) const
     return names;
 }
 
+// ---------------------------------------------------------------------------
+// AtomicFile
+
+AtomicFile::AtomicFile(QString path, Replace replace)
+    : path_(std::move(path))
+    , replace_(replace)
+{
+    const qsizetype slash = path_.lastIndexOf(u'/');
+    const QString folder = slash < 0 ? QStringLiteral(".") : (slash == 0 ? QStringLiteral("/") : path_.left(slash));
+    temporary_ = native(joinPath(folder, QStringLiteral(".") + path_.mid(slash + 1))) + QByteArrayLiteral(".XXXXXX");
+    // mkostemp: a fresh random name, O_EXCL, mode 0600.
+    fd_ = ::mkostemp(temporary_.data(), O_CLOEXEC);
+    if (fd_ < 0)
+        throw FileSystemError(errno, QStringLiteral("writeFile"), path_);
+}
+
+AtomicFile::~AtomicFile()
+{
+    discard();
+}
+
+void AtomicFile::discard()
+{
+    if (fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+    if (!temporary_.isEmpty()) {
+        ::unlink(temporary_.constData());
+        temporary_.clear();
+    }
+}
+
+void AtomicFile::fail(int error)
+{
+    discard();
+    throw FileSystemError(error, QStringLiteral("writeFile"), path_);
+}
+
+void AtomicFile::write(const char* data, qsizetype size)
+{
+    if (fd_ < 0)
+        fail(EBADF);
+    while (size > 0) {
+        const ssize_t written = ::write(fd_, data, size_t(size));
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            fail(errno);
+        }
+        data += written;
+        size -= written;
+    }
+}
+
+void AtomicFile::commit()
+{
+    if (fd_ < 0)
+        fail(EBADF);
+    if (::fsync(fd_) != 0)
+        fail(errno);
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0)
+        fail(errno);
+    const QByteArray target = native(path_);
+    if (replace_ == Replace::regularFileOnly) {
+        struct stat info {};
+        if (::lstat(target.constData(), &info) == 0 && !S_ISREG(info.st_mode))
+            fail(S_ISDIR(info.st_mode) ? EISDIR : EEXIST);
+    }
+    if (::rename(temporary_.constData(), target.constData()) != 0)
+        fail(errno);
+    temporary_.clear();
+    const qsizetype slash = path_.lastIndexOf(u'/');
+    syncPath(slash <= 0 ? QStringLiteral("/") : path_.left(slash));
+}
+
 } // namespace stridelog

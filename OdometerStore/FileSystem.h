@@ -71,4 +71,35 @@ void createEmptyPrivateFile(const QString& path);
 // Flushes a file or a folder's entries to the disk; best effort.
 void syncPath(const QString& path);
 
+// A file written in full before it takes its place: bytes go to a private
+// temporary file (0600, random name, created exclusively) beside the target,
+// and commit() flushes it to the disk and renames it over the target. Until
+// then the target stays as it was; a writer destroyed without a commit
+// removes its temporary file. Throws FileSystemError.
+class AtomicFile {
+public:
+    // Only a regular file at the target is replaced: a folder, a symbolic
+    // link or anything else there makes commit() fail (EISDIR for a folder,
+    // EEXIST otherwise) and leaves it untouched.
+    enum class Replace { anything, regularFileOnly };
+
+    explicit AtomicFile(QString path, Replace replace = Replace::anything);
+    ~AtomicFile();
+    AtomicFile(const AtomicFile&) = delete;
+    AtomicFile& operator=(const AtomicFile&) = delete;
+
+    void write(const char* data, qsizetype size);
+    void write(const QByteArray& bytes) { write(bytes.constData(), bytes.size()); }
+    void commit();
+
+private:
+    [[noreturn]] void fail(int error);
+    void discard();
+
+    QString path_;
+    Replace replace_;
+    QByteArray temporary_;
+    int fd_ = -1;
+};
+
 } // namespace stridelog

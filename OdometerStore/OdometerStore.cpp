@@ -73,18 +73,6 @@ std::optional<SQLiteError> sqliteErrorOf(const std::exception_ptr& error)
     }
 }
 
-// The full description of an error for a private log argument.
-QString fullDescription(const std::exception_ptr& error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("unknown error");
-    }
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -523,7 +511,7 @@ void OdometerStore::backupIfDue(const StoreDelta& delta, ApplyReason reason)
     } catch (...) {
         const std::exception_ptr error = std::current_exception();
         qCCritical(log::store, "daily backup failed: %s %s", qUtf8Printable(describeStoreError(error)),
-            qUtf8Printable(log::privText(fullDescription(error))));
+            qUtf8Printable(log::privText(fullErrorDescription(error))));
     }
 }
 

@@ -9,7 +9,9 @@
 // every call runs there one at a time and resumes the caller on its own
 // thread. Only queuedFlushes() and the two locations may be read from any
 // thread. The connection is never touched from another thread.
+#include "ActivityModel/BadgeResult.h"
 #include "ActivityModel/CalendarKeys.h"
+#include "ActivityModel/ChallengeResults.h"
 #include "ActivityModel/DisplayKey.h"
 #include "ActivityModel/DisplayScale.h"
 #include "ActivityModel/StoreDelta.h"
@@ -18,6 +20,7 @@
 #include "OdometerStore/SQLiteConnection.h"
 #include "OdometerStore/StoreError.h"
 #include "OdometerStore/StoreNaming.h"
+#include "OdometerStore/StoreReading.h"
 #include "OdometerStore/StoreSchema.h"
 #include "OdometerStore/StoreWriting.h"
 #include "Platform/Async.h"
@@ -45,8 +48,18 @@ struct StoreTestHooks {
     std::function<void()> beforeCommit;
 };
 
-class OdometerStore final : public async::Actor, public StoreWriting {
+class OdometerStore final : public async::Actor,
+                            public StoreWriting,
+                            public StoreReading,
+                            public BadgeResultStoring,
+                            public ChallengeResultStoring {
 public:
+    // What an operation needs besides an open store.
+    struct Needs {
+        bool writable = false;
+        int64_t schemaVersion = 0;
+    };
+
     struct Configuration {
         QString directory; // the data folder
         StoreNaming naming;
@@ -84,6 +97,56 @@ public:
     // Writes the dated backup named for the day before `day`.
     QCoro::Task<void> writeDailyBackup(DayKey day);
 
+    // Reads. Each fails with StoreError(closed) after close(), with
+    // StoreError(sqlite) when the database fails (logged under the read's
+    // name), and never because of one unreadable row: such a row is logged
+    // and left out or given a fallback.
+    QCoro::Task<std::vector<HourBucket>> hours(DayKey day) override;
+    QCoro::Task<std::vector<KeyHour>> keyHours(DayKey day) override;
+    QCoro::Task<std::vector<DayTotal>> days(DayRange range) override;
+    QCoro::Task<LifetimeTotals> lifetime() override;
+    QCoro::Task<Records> records() override;
+    QCoro::Task<std::optional<HeatGrid>> heat(DayKey day, DisplayKey display, HeatLayer layer) override;
+    QCoro::Task<std::optional<HeatGrid>> heat(DayRange days, DisplayKey display, HeatLayer layer) override;
+    QCoro::Task<std::vector<DisplayRecord>> displays(DayKey seenSince) override;
+    // The stored day, else today (not written back).
+    QCoro::Task<DayKey> trackingSince() override;
+    QCoro::Task<std::vector<DayStat>> dayStats(DayRange range) override;
+    QCoro::Task<std::vector<DisplayDay>> displayDays(DayRange range) override;
+
+    // Badge and challenge results. Reads need schema 3 (badges) or 2
+    // (challenges), else StoreError(schemaTooOld); writes also a writable
+    // store, else StoreError(readOnly). A saved badge never changes; a month's
+    // level never drops and its reached days, once stored, stay.
+    QCoro::Task<std::vector<BadgeResult>> badgeResults() override;
+    QCoro::Task<void> saveBadgeResults(std::vector<BadgeResult> results) override;
+    QCoro::Task<void> markBadgesSeen(QStringList ids) override;
+    QCoro::Task<std::optional<DayKey>> badgesSince() override;
+    QCoro::Task<DayKey> markBadgesSince(DayKey day) override;
+    QCoro::Task<std::vector<ChallengeResult>> challengeResults() override;
+    QCoro::Task<void> saveChallengeResult(ChallengeResult result) override;
+    QCoro::Task<std::optional<DayKey>> challengesSince() override;
+    QCoro::Task<DayKey> markChallengesSince(DayKey day) override;
+
+    // Maintenance, in answer to the user.
+    // Deletes every count and result, restarts tracking on `today` with a new
+    // install id, keeps the displays (first and last seen = today), compacts
+    // the file and removes every backup and quarantined copy. Needs a
+    // writable store.
+    QCoro::Task<void> eraseEverything(DayKey today);
+    // Deletes the key hours and what key presses earned (keys challenges and
+    // badges), compacts, removes the backups and writes a fresh one for today
+    // (not on the in-memory fallback). Needs a writable store.
+    QCoro::Task<void> deleteKeyboardCounts();
+    // Sets a display's manual diagonal, or clears it (back to the detected
+    // source). A diagonal must be finite and above 0, else
+    // StoreError(invalidDiagonal). Needs a writable store.
+    QCoro::Task<void> setManualDiagonal(std::optional<double> diagonalMM, DisplayKey display);
+    // Writes every hourly count as CSV to the file at `path` (replacing a
+    // regular file there); also on a read-only store.
+    QCoro::Task<void> exportCSV(QString path);
+    QCoro::Task<void> clearCorruptionNotice();
+
     // The quit flush: applies with reason quit on the store's thread and blocks
     // the calling thread for at most `timeout`. True when the apply
     // finished successfully in time; a late apply still completes. Must not be
@@ -104,6 +167,21 @@ private:
     QCoro::Task<std::invoke_result_t<Work&>> onQueue(Work work);
     template <class Work>
     QCoro::Task<std::invoke_result_t<Work&>> perform(Work work);
+    // The frame of every read, result and maintenance operation: a closed
+    // store fails at once, then the operation's own refusals (not logged),
+    // then the work inside logged() under the operation's name.
+    struct NoRefusal {
+        void operator()() const { }
+    };
+    // `refuse` may throw the operation's own refusal after the checks.
+    template <class Work, class Refuse = NoRefusal>
+    QCoro::Task<std::invoke_result_t<Work&>> operation(const char* name, Needs needs, Work work, Refuse refuse = {});
+    // Runs the work; a failure is logged at error level under the name, and a
+    // SQLiteError comes out as StoreError(sqlite), any other error unchanged.
+    template <class Work>
+    std::invoke_result_t<Work&> logged(const char* name, Work& work);
+    void check(const Needs& needs) const;
+    [[noreturn]] static void logAndRethrow(const char* name, std::exception_ptr error);
 
     // --- On the store's thread only.
     void applyNow(const StoreDelta& delta, ApplyReason reason);
@@ -117,6 +195,23 @@ private:
     void writeDailyBackupNow(const DayKey& day);
     void reopenAfterCorruption();
     void closeNow();
+
+    // Reads and results (StoreReads.cpp, StoreResults.cpp).
+    std::vector<DayTotal> dayTotals(const QString& whereClause, SQLiteValues values);
+    Records recordsNow();
+    std::optional<HeatGrid> heatDayNow(const DayKey& day, const DisplayKey& display, HeatLayer layer);
+    std::optional<HeatGrid> heatRangeNow(const DayRange& days, const DisplayKey& display, HeatLayer layer);
+    DayKey trackingSinceNow();
+    std::optional<DayKey> sinceMark(const QString& key);
+    DayKey markSince(const QString& key, const DayKey& day);
+    void saveBadgeResultsNow(const std::vector<BadgeResult>& results);
+    void saveChallengeResultNow(const ChallengeResult& result);
+    // Maintenance (StoreMaintenance.cpp).
+    void eraseEverythingNow(const DayKey& today);
+    void deleteKeyboardCountsNow();
+    void setManualDiagonalNow(std::optional<double> diagonalMM, const DisplayKey& display);
+    // VACUUM and a truncating checkpoint after a large delete; logs, never throws.
+    void compact(const char* label);
 
     // Values the schema's CHECK constraints would refuse are stored as 0;
     // negative, infinite and NaN values count as clamped (not 0 or -0).
@@ -186,6 +281,33 @@ QCoro::Task<std::invoke_result_t<Work&>> OdometerStore::perform(Work work)
         co_await onQueue(std::move(checked));
     else
         co_return co_await onQueue(std::move(checked));
+}
+
+template <class Work>
+std::invoke_result_t<Work&> OdometerStore::logged(const char* name, Work& work)
+{
+    try {
+        return work();
+    } catch (...) {
+        logAndRethrow(name, std::current_exception());
+    }
+}
+
+template <class Work, class Refuse>
+QCoro::Task<std::invoke_result_t<Work&>> OdometerStore::operation(
+    const char* name, Needs needs, Work work, Refuse refuse)
+{
+    auto framed = [this, name, needs, work = std::move(work), refuse = std::move(refuse)]() mutable {
+        if (isClosed_)
+            throw StoreError(StoreError::Kind::closed);
+        check(needs);
+        refuse();
+        return logged(name, work);
+    };
+    if constexpr (std::is_void_v<std::invoke_result_t<Work&>>)
+        co_await onQueue(std::move(framed));
+    else
+        co_return co_await onQueue(std::move(framed));
 }
 
 } // namespace stridelog

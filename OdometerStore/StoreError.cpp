@@ -4,10 +4,30 @@
 #include "OdometerStore/FileSystem.h"
 #include "OdometerStore/Migrations.h"
 #include "OdometerStore/SingleInstanceLock.h"
+#include "Platform/Json.h"
 
 #include <typeinfo>
 
 namespace stridelog {
+
+namespace {
+
+QString jsonDecodeKindName(json::JsonDecodeError::Kind kind)
+{
+    switch (kind) {
+    case json::JsonDecodeError::Kind::typeMismatch:
+        return QStringLiteral("typeMismatch");
+    case json::JsonDecodeError::Kind::valueNotFound:
+        return QStringLiteral("valueNotFound");
+    case json::JsonDecodeError::Kind::keyNotFound:
+        return QStringLiteral("keyNotFound");
+    case json::JsonDecodeError::Kind::dataCorrupted:
+        return QStringLiteral("dataCorrupted");
+    }
+    return QString();
+}
+
+} // namespace
 
 QString storeErrorKindName(StoreError::Kind kind)
 {
@@ -58,6 +78,8 @@ QString describeStoreError(const std::exception& error)
         return QString::fromLatin1(codec->what()); // "HeatGridCodec.Error.<case>"
     if (const auto* file = dynamic_cast<const FileSystemError*>(&error))
         return file->publicDescription();
+    if (const auto* decoding = dynamic_cast<const json::JsonDecodeError*>(&error))
+        return QStringLiteral("JsonDecodeError.") + jsonDecodeKindName(decoding->kind());
     if (dynamic_cast<const Migrations::AdoptionError*>(&error))
         return QStringLiteral("Migrations.AdoptionError.unrecognisedSchema");
     if (const auto* lock = dynamic_cast<const SingleInstanceLock::Failure*>(&error)) {
@@ -77,6 +99,17 @@ QString describeStoreError(const std::exception_ptr& error)
         return describeStoreError(e);
     } catch (...) {
         return QStringLiteral("unknown 0");
+    }
+}
+
+QString fullErrorDescription(const std::exception_ptr& error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return QStringLiteral("unknown error");
     }
 }
 

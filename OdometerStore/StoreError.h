@@ -52,5 +52,7 @@ QString storeErrorKindName(StoreError::Kind kind);
 // and numeric code ("POSIX 2" for a file error).
 QString describeStoreError(const std::exception& error);
 QString describeStoreError(const std::exception_ptr& error);
+// The error's full text for a private log argument.
+QString fullErrorDescription(const std::exception_ptr& error);
 
 } // namespace stridelog

@@ -47,17 +47,6 @@ HeatGrid gridWith(int cell, uint16_t count)
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 const double kInf = std::numeric_limits<double>::infinity();
 
-template <class F>
-StoreError storeErrorOf(F&& f)
-{
-    try {
-        f();
-    } catch (const StoreError& error) {
-        return error;
-    }
-    ADD_FAILURE() << "no StoreError";
-    return StoreError(StoreError::Kind::closed);
-}
 
 } // namespace
 

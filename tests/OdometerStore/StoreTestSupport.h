@@ -14,13 +14,77 @@
 #include <gtest/gtest.h>
 #include <qcoro/qcorotask.h>
 
+#include <QStringList>
+
 #include <exception>
+#include <mutex>
 #include <memory>
 #include <optional>
 
 namespace stridelog::test {
 
 inline QString uuidDisplay() { return QStringLiteral("uuid:9F2C1A44-1E0B-4C7E-8E52-3E1D7B0C2A11"); }
+
+// The StoreError a call throws (a test failure when it throws none).
+template <class F>
+StoreError storeErrorOf(F&& f)
+{
+    try {
+        f();
+    } catch (const StoreError& error) {
+        return error;
+    }
+    ADD_FAILURE() << "no StoreError";
+    return StoreError(StoreError::Kind::closed);
+}
+
+// The store's log lines while it lives ("com.orvoworks.stridelog.store"),
+// collected from any thread.
+class StoreLogCapture {
+public:
+    StoreLogCapture()
+    {
+        current() = this;
+        previous_ = qInstallMessageHandler(&StoreLogCapture::handle);
+    }
+    ~StoreLogCapture()
+    {
+        qInstallMessageHandler(previous_);
+        current() = nullptr;
+    }
+    QStringList lines() const
+    {
+        std::lock_guard guard(mutex_);
+        return lines_;
+    }
+    // Lines that start with the text.
+    int count(const QString& start) const
+    {
+        int n = 0;
+        for (const QString& line : lines())
+            n += line.startsWith(start) ? 1 : 0;
+        return n;
+    }
+
+private:
+    static StoreLogCapture*& current()
+    {
+        static StoreLogCapture* capture = nullptr;
+        return capture;
+    }
+    static void handle(QtMsgType, const QMessageLogContext& context, const QString& message)
+    {
+        StoreLogCapture* capture = current();
+        if (!capture || !context.category || QByteArrayView(context.category) != "com.orvoworks.stridelog.store")
+            return;
+        std::lock_guard guard(capture->mutex_);
+        capture->lines_.append(message);
+    }
+
+    QtMessageHandler previous_ = nullptr;
+    mutable std::mutex mutex_;
+    QStringList lines_;
+};
 
 class StoreTest : public ::testing::Test {
 protected:
