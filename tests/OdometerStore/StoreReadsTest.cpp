@@ -22,15 +22,6 @@ DayRange allDays()
 
 class StoreReadsTest : public StoreTest {
 protected:
-    // Writes rows behind the store's back, through a connection of its own,
-    // past the schema's CHECK constraints, as a damaged or foreign file
-    // could hold them.
-    void plant(const QString& sql) const
-    {
-        SQLiteConnection writer(dbPath(), false, false);
-        writer.execute(QStringLiteral("PRAGMA ignore_check_constraints = ON"));
-        writer.execute(sql);
-    }
     void seedDisplay()
     {
         StoreDelta delta;

@@ -126,6 +126,16 @@ protected:
         auto db = reader();
         return db->queryFirst(QString::fromLatin1(sql), {}, [](Statement& row) { return row.real(0); }).value_or(-1);
     }
+    // Writes rows behind the store's back, through a connection of its own and
+    // past the schema's CHECK constraints, as a damaged or foreign file could
+    // hold them.
+    void plant(const QString& sql) const
+    {
+        SQLiteConnection writer(dbPath(), false, false);
+        writer.execute(QStringLiteral("PRAGMA ignore_check_constraints = ON"));
+        writer.execute(sql);
+    }
+    void plant(const char* sql) const { plant(QString::fromUtf8(sql)); }
     QString text(const char* sql) const
     {
         auto db = reader();
