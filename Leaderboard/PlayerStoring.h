@@ -1,6 +1,6 @@
 #pragma once
 // Where this computer keeps its one PlayerRecord. The application keeps it in
-// the keychain (Leaderboard/Live/KeychainPlayerStore.h); a record never goes
+// the keychain (Stridelog/KeychainPlayerStore.h); a record never goes
 // to a plain file.
 #include "Leaderboard/PlayerRecord.h"
 

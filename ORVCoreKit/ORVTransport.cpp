@@ -78,7 +78,7 @@ QNetworkAccessManager* threadNetworkManager()
     return manager;
 }
 
-QCoro::Task<ORVHTTPAnswer> performWithNetworkManager(ORVHTTPRequest request)
+QCoro::Task<ORVHTTPAnswer> performWithNetworkManager(ORVHTTPRequest request, double wholeRequestLimit)
 {
     QNetworkAccessManager* nam = threadNetworkManager();
     QNetworkRequest r(request.url);
@@ -99,8 +99,8 @@ QCoro::Task<ORVHTTPAnswer> performWithNetworkManager(ORVHTTPRequest request)
             QMetaObject::invokeMethod(reply, &QNetworkReply::abort, Qt::QueuedConnection);
         }
     });
-    // The whole request, however slowly it progresses, ends after 120 s.
-    QTimer::singleShot(120'000, reply, [reply] { reply->abort(); });
+    // The whole request, however slowly it progresses, ends after the limit.
+    QTimer::singleShot(static_cast<int>(std::clamp(wholeRequestLimit, 0.001, 86400.0) * 1000.0), reply, [reply] { reply->abort(); });
     co_await qCoro(reply).waitForFinished();
     reply->deleteLater();
 
@@ -203,9 +203,9 @@ ORVTransport::ORVTransport(QUrl baseURL, QString app, QString ingestKey, QString
 {
 }
 
-ORVPerform ORVTransport::defaultPerformer()
+ORVPerform ORVTransport::defaultPerformer(double wholeRequestLimit)
 {
-    return [](ORVHTTPRequest request) { return performWithNetworkManager(std::move(request)); };
+    return [wholeRequestLimit](ORVHTTPRequest request) { return performWithNetworkManager(std::move(request), wholeRequestLimit); };
 }
 
 void ORVTransport::setAllowsLoopbackHTTPForTesting(bool allows)

@@ -128,9 +128,9 @@ public:
 
     // The default executor: a network manager of the calling thread with the
     // kit's session settings (nothing cached or persisted, no cookies, the
-    // time-out per request without progress, 120 s per request in all, at most
-    // kMaxAnswerBytes of answer read).
-    static ORVPerform defaultPerformer();
+    // time-out per request without progress, `wholeRequestLimit` seconds per
+    // request in all, at most kMaxAnswerBytes of answer read).
+    static ORVPerform defaultPerformer(double wholeRequestLimit = 120);
     static constexpr qsizetype kMaxAnswerBytes = 8 * 1024 * 1024;
 
     // Whether requests may go to this base address: https, or (only with the

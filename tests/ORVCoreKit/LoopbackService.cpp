@@ -123,7 +123,12 @@ void LoopbackService::onData(QTcpSocket* socket)
         open_[socket] += 1;
         maxConcurrent_ = std::max(maxConcurrent_, ++openNow_);
         Answer answer;
-        if (!script_.empty()) {
+        std::deque<Answer>& route = routes_[request.method + ' ' + request.path];
+        if (!route.empty()) {
+            answer = route.front();
+            if (route.size() > 1)
+                route.pop_front();
+        } else if (!script_.empty()) {
             answer = script_.front();
             script_.pop_front();
         } else {

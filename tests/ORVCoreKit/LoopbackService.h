@@ -56,6 +56,12 @@ public:
     QUrl baseURL() const;
     // Answers in order; when the script is empty, 200 {"id":"rcpt-default"}.
     void enqueue(Answer answer) { script_.push_back(std::move(answer)); }
+    // Answers of one route ("GET", "/v1/leaderboard"), in order, before the
+    // script above; the last one of a route keeps answering it.
+    void on(const QByteArray& method, const QByteArray& path, Answer answer)
+    {
+        routes_[method + ' ' + path].push_back(std::move(answer));
+    }
     const std::vector<Request>& requests() const { return requests_; }
     int maxConcurrent() const { return maxConcurrent_; }
     void stop();
@@ -69,6 +75,7 @@ private:
     QTcpServer server_;
     QObject context_;
     std::deque<Answer> script_;
+    QHash<QByteArray, std::deque<Answer>> routes_;
     std::vector<Request> requests_;
     QHash<QTcpSocket*, QByteArray> buffers_;
     QHash<QTcpSocket*, int> open_; // requests waiting for an answer per connection
