@@ -1,0 +1,103 @@
+#include "OdometerPlatform/MainThread.h"
+
+#include "OdometerPlatform/SamplerTimer.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QObject>
+#include <QSemaphore>
+#include <QThread>
+
+#include <limits>
+#include <memory>
+
+namespace stridelog {
+
+namespace MainThread {
+
+bool isCurrent()
+{
+    const QCoreApplication* app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
+}
+
+void run(std::function<void()> work)
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() == app->thread()) {
+        work();
+        return;
+    }
+    QMetaObject::invokeMethod(app, std::move(work), Qt::QueuedConnection);
+}
+
+void post(std::function<void()> work)
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app) {
+        work();
+        return;
+    }
+    QMetaObject::invokeMethod(app, std::move(work), Qt::QueuedConnection);
+}
+
+} // namespace MainThread
+
+namespace BoundedWait {
+
+namespace {
+
+// The thread that runs waited-for operations, made on first use and kept for
+// the life of the process, so an operation that outlives its wait still has
+// an event loop to finish on.
+class WaitThread {
+public:
+    WaitThread()
+    {
+        m_thread.setObjectName(QStringLiteral("com.orvoworks.stridelog.boundedwait"));
+        m_anchor.moveToThread(&m_thread);
+        m_thread.start();
+    }
+    QObject* anchor() { return &m_anchor; }
+
+private:
+    QThread m_thread;
+    QObject m_anchor;
+};
+
+WaitThread& waitThread()
+{
+    // Never destroyed: a late operation may still be running at exit.
+    static WaitThread* thread = new WaitThread;
+    return *thread;
+}
+
+QCoro::Task<void> runSignalling(std::function<QCoro::Task<void>()> operation, std::shared_ptr<QSemaphore> done)
+{
+    try {
+        co_await operation();
+    } catch (...) {
+    }
+    done->release();
+}
+
+} // namespace
+
+bool run(Duration timeout, std::function<QCoro::Task<void>()> operation)
+{
+    auto done = std::make_shared<QSemaphore>(0);
+    QMetaObject::invokeMethod(
+        waitThread().anchor(),
+        [operation = std::move(operation), done]() mutable {
+            // The task is left to finish on its own; its frame goes when it ends.
+            runSignalling(std::move(operation), done);
+        },
+        Qt::QueuedConnection);
+    const int64_t ns = dispatchInterval(timeout);
+    const int64_t ms = ns / 1'000'000 + (ns % 1'000'000 ? 1 : 0);
+    return done->tryAcquire(1, static_cast<int>(std::min<int64_t>(ms, std::numeric_limits<int>::max())));
+}
+
+} // namespace BoundedWait
+
+} // namespace stridelog

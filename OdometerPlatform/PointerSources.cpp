@@ -1,0 +1,218 @@
+#include "OdometerPlatform/PointerSources.h"
+
+#include "ActivityModel/TimeSource.h"
+#include "OdometerPlatform/RawInputListener.h"
+#include "OdometerPlatform/X11Connection.h"
+#include "Platform/Log.h"
+
+#include <X11/Xlib.h>
+
+#include <cmath>
+
+namespace stridelog {
+
+namespace {
+// Scroll steps within this time share one pointer query.
+constexpr Duration pointerCacheAge = Duration::milliseconds(50);
+} // namespace
+
+X11PointerLocationSource::X11PointerLocationSource(std::shared_ptr<X11Link> link)
+    : m_link(std::move(link))
+{
+}
+
+std::optional<QPointF> X11PointerLocationSource::currentLocation()
+{
+    X11Connection* connection = m_link->acquire();
+    if (!connection)
+        return std::nullopt;
+    Display* display = connection->display();
+    Window root = 0, child = 0;
+    int rootX = 0, rootY = 0, winX = 0, winY = 0;
+    unsigned int buttons = 0;
+    const Bool sameScreen
+        = XQueryPointer(display, DefaultRootWindow(display), &root, &child, &rootX, &rootY, &winX, &winY, &buttons);
+    if (!sameScreen || connection->isLost())
+        return std::nullopt;
+    return QPointF(rootX, rootY);
+}
+
+CounterClickSource::CounterClickSource(Reader reader)
+    : m_reader(std::move(reader))
+{
+}
+
+CounterClickSource CounterClickSource::reading(std::shared_ptr<const ClickCounters> counters)
+{
+    return CounterClickSource([counters = std::move(counters)](Button button) -> uint32_t {
+        switch (button) {
+        case Button::left:
+            return counters->left.load(std::memory_order_relaxed);
+        case Button::right:
+            return counters->right.load(std::memory_order_relaxed);
+        case Button::other:
+            return counters->other.load(std::memory_order_relaxed);
+        }
+        return 0;
+    });
+}
+
+ClickCounts CounterClickSource::counts()
+{
+    const uint32_t left = m_reader(Button::left);
+    const uint32_t right = m_reader(Button::right);
+    const uint32_t other = m_reader(Button::other);
+    return ClickCounts { static_cast<int64_t>(left), static_cast<int64_t>(right), static_cast<int64_t>(other) };
+}
+
+namespace ScrollEventMapping {
+
+std::optional<ScrollSample> sample(int button, Duration uptime, QPointF location)
+{
+    int64_t dx = 0, dy = 0;
+    switch (button) {
+    case 4:
+        dy = pointsPerStep;
+        break;
+    case 5:
+        dy = -pointsPerStep;
+        break;
+    case 6:
+        dx = pointsPerStep;
+        break;
+    case 7:
+        dx = -pointsPerStep;
+        break;
+    default:
+        return std::nullopt;
+    }
+    return ScrollSample { uptime, dx, dy, false, location };
+}
+
+} // namespace ScrollEventMapping
+
+PointerButtonMonitor::PointerButtonMonitor(
+    QString displayName, std::shared_ptr<const TimeSource> time, Duration retryInterval)
+    : m_time(std::move(time))
+    , m_retryInterval(retryInterval)
+    , m_counters(std::make_shared<ClickCounters>())
+{
+    m_listener = std::make_unique<RawInputListener>(
+        std::move(displayName), RawInputListener::Selection::buttons, [this](const RawInput& input) { handle(input); });
+}
+
+PointerButtonMonitor::~PointerButtonMonitor()
+{
+    m_listener->stop();
+}
+
+bool PointerButtonMonitor::ensureRunning()
+{
+    if (m_listener->isRunning())
+        return true;
+    {
+        std::lock_guard guard(m_lock);
+        const Duration now = m_time->uptime();
+        if (m_lastStart && now - *m_lastStart < m_retryInterval)
+            return false;
+        m_lastStart = now;
+    }
+    const RawInputListener::StartResult result = m_listener->start();
+    if (result != RawInputListener::StartResult::started) {
+        qCCritical(log::platform, "input: raw pointer buttons cannot be listened to (%s)",
+            result == RawInputListener::StartResult::unavailable ? "unavailable" : "thread did not start");
+        return false;
+    }
+    return true;
+}
+
+bool PointerButtonMonitor::isRunning() const
+{
+    return m_listener->isRunning();
+}
+
+void PointerButtonMonitor::setScrollSink(std::shared_ptr<InputMailbox> mailbox)
+{
+    std::lock_guard guard(m_lock);
+    m_mailbox = std::move(mailbox);
+}
+
+void PointerButtonMonitor::handle(const RawInput& input)
+{
+    if (input.kind != RawInput::Kind::buttonPress)
+        return;
+    switch (input.button) {
+    case 1:
+        m_counters->left.fetch_add(1, std::memory_order_relaxed);
+        return;
+    case 3:
+        m_counters->right.fetch_add(1, std::memory_order_relaxed);
+        return;
+    case 4:
+    case 5:
+    case 6:
+    case 7:
+        break;
+    default:
+        m_counters->other.fetch_add(1, std::memory_order_relaxed);
+        return;
+    }
+
+    std::shared_ptr<InputMailbox> mailbox;
+    {
+        std::lock_guard guard(m_lock);
+        mailbox = m_mailbox;
+    }
+    if (!mailbox)
+        return;
+    const Duration now = m_time->uptime();
+    if (!m_lastPointerAt || now - *m_lastPointerAt >= pointerCacheAge || !m_lastPointer) {
+        m_lastPointer = m_listener->pointerPosition();
+        m_lastPointerAt = now;
+    }
+    const QPointF location = m_lastPointer.value_or(QPointF(qQNaN(), qQNaN()));
+    if (const std::optional<ScrollSample> sample = ScrollEventMapping::sample(input.button, now, location))
+        mailbox->post(*sample);
+}
+
+XInputScrollSource::XInputScrollSource(std::shared_ptr<PointerButtonMonitor> monitor)
+    : m_monitor(std::move(monitor))
+{
+}
+
+void XInputScrollSource::start(std::shared_ptr<InputMailbox> mailbox)
+{
+    {
+        std::lock_guard guard(m_lock);
+        if (m_isStarted)
+            return;
+    }
+    if (!m_monitor->ensureRunning())
+        throw SourceStartError("raw pointer input is not available");
+    std::lock_guard guard(m_lock);
+    m_isStarted = true;
+    ++m_generation;
+    m_monitor->setScrollSink(std::move(mailbox));
+}
+
+void XInputScrollSource::stop()
+{
+    std::lock_guard guard(m_lock);
+    m_isStarted = false;
+    ++m_generation;
+    m_monitor->setScrollSink(nullptr);
+}
+
+bool XInputScrollSource::isStarted() const
+{
+    std::lock_guard guard(m_lock);
+    return m_isStarted;
+}
+
+int64_t XInputScrollSource::generation() const
+{
+    std::lock_guard guard(m_lock);
+    return m_generation;
+}
+
+} // namespace stridelog

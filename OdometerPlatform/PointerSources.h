@@ -1,0 +1,124 @@
+#pragma once
+// The pointer, click and scroll sources behind the engine's interfaces.
+// The pointer position is read afresh from the X server on every tick; the
+// click counters and scroll steps come from raw button presses, counted by
+// one listener thread that runs for the life of the program (X has no
+// running click counters of its own, so this is the system's counter here).
+#include "OdometerSampling/EngineSources.h"
+
+#include <QString>
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+
+namespace stridelog {
+
+class RawInputListener;
+class TimeSource;
+class X11Link;
+struct RawInput;
+
+class X11PointerLocationSource final : public PointerLocationSource {
+public:
+    explicit X11PointerLocationSource(std::shared_ptr<X11Link> link);
+    // The pointer in root-window pixels (one pixel is one point), nothing
+    // without a live connection or when the pointer is on another screen.
+    std::optional<QPointF> currentLocation() override;
+
+private:
+    std::shared_ptr<X11Link> m_link;
+};
+
+// Running mouse-down counters, wrapping like 32-bit system counters.
+struct ClickCounters {
+    std::atomic<uint32_t> left { 0 };
+    std::atomic<uint32_t> right { 0 };
+    std::atomic<uint32_t> other { 0 };
+};
+
+class CounterClickSource final : public ClickCountSource {
+public:
+    enum class Button { left, right, other };
+    static constexpr std::array<Button, 3> allButtons { Button::left, Button::right, Button::other };
+    // Must be safe to call from any thread.
+    using Reader = std::function<uint32_t(Button)>;
+
+    explicit CounterClickSource(Reader reader);
+    // Reads the given counters.
+    static CounterClickSource reading(std::shared_ptr<const ClickCounters> counters);
+
+    // Three reads, left, right, other, each widened without sign extension.
+    ClickCounts counts() override;
+
+private:
+    Reader m_reader;
+};
+
+namespace ScrollEventMapping {
+// Points one wheel step scrolls: about three lines of text, as common
+// toolkits scroll per notch.
+inline constexpr int64_t pointsPerStep = 40;
+// The sample of one press of buttons 4-7 (up, down, left, right); nothing
+// for any other button. Vertical steps go to `dy`, horizontal to `dx`.
+std::optional<ScrollSample> sample(int button, Duration uptime, QPointF location);
+} // namespace ScrollEventMapping
+
+// The listener of raw button presses: click counters and scroll steps.
+// Starts its thread on first need and again after the server came back,
+// at most once per retry interval.
+class PointerButtonMonitor : public std::enable_shared_from_this<PointerButtonMonitor> {
+public:
+    PointerButtonMonitor(QString displayName, std::shared_ptr<const TimeSource> time,
+        Duration retryInterval = Duration::seconds(5));
+    ~PointerButtonMonitor();
+
+    // Whether the listener runs, starting it when it does not and the last
+    // attempt is old enough.
+    bool ensureRunning();
+    bool isRunning() const;
+    std::shared_ptr<const ClickCounters> counters() const { return m_counters; }
+
+    // Where scroll samples go; none drops them.
+    void setScrollSink(std::shared_ptr<InputMailbox> mailbox);
+
+    // One classified press, as the listener thread hands it over.
+    void handle(const RawInput& input);
+    // The listener, for tests that feed events Xvfb cannot make.
+    RawInputListener& listener() { return *m_listener; }
+
+private:
+    std::shared_ptr<const TimeSource> m_time;
+    Duration m_retryInterval;
+    std::shared_ptr<ClickCounters> m_counters;
+    std::unique_ptr<RawInputListener> m_listener;
+    mutable std::mutex m_lock;
+    std::optional<Duration> m_lastStart;
+    std::shared_ptr<InputMailbox> m_mailbox;
+    // Listener thread only: the pointer position cached for scroll steps.
+    std::optional<QPointF> m_lastPointer;
+    std::optional<Duration> m_lastPointerAt;
+};
+
+// The engine's scroll source: posts one sample per wheel step while started.
+// Starting fails (and the engine retries) while no listener can run.
+class XInputScrollSource final : public ScrollEventSource {
+public:
+    explicit XInputScrollSource(std::shared_ptr<PointerButtonMonitor> monitor);
+    void start(std::shared_ptr<InputMailbox> mailbox) override;
+    void stop() override;
+
+    bool isStarted() const;
+    int64_t generation() const;
+
+private:
+    std::shared_ptr<PointerButtonMonitor> m_monitor;
+    mutable std::mutex m_lock;
+    bool m_isStarted = false;
+    int64_t m_generation = 0;
+};
+
+} // namespace stridelog

@@ -1,0 +1,263 @@
+#include "OdometerPlatform/RawInputListener.h"
+
+#include "OdometerPlatform/X11Connection.h"
+#include "Platform/Log.h"
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XInput2.h>
+
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <chrono>
+
+static_assert(stridelog::RawInputMapping::rawKeyPress == XI_RawKeyPress);
+static_assert(stridelog::RawInputMapping::rawButtonPress == XI_RawButtonPress);
+static_assert(stridelog::RawInputMapping::rawMotion == XI_RawMotion);
+static_assert(stridelog::RawInputMapping::pointerEmulatedFlag == XIPointerEmulated);
+
+namespace stridelog {
+
+namespace RawInputMapping {
+
+int logicalButton(int physicalButton, const std::vector<unsigned char>& map)
+{
+    if (physicalButton >= 1 && static_cast<size_t>(physicalButton) <= map.size())
+        return map[static_cast<size_t>(physicalButton - 1)];
+    return physicalButton;
+}
+
+RawInput classify(int eventType, int buttonDetail, int flags, const std::vector<unsigned char>& buttonMap)
+{
+    switch (eventType) {
+    case rawButtonPress: {
+        const int button = logicalButton(buttonDetail, buttonMap);
+        if (button <= 0)
+            return {};
+        return { RawInput::Kind::buttonPress, button, (flags & pointerEmulatedFlag) != 0 };
+    }
+    case rawKeyPress:
+        return { RawInput::Kind::keyPress, 0, false };
+    default:
+        return {};
+    }
+}
+
+} // namespace RawInputMapping
+
+RawInputListener::RawInputListener(QString displayName, Selection selection, Handler handler)
+    : m_displayName(std::move(displayName))
+    , m_selection(selection)
+    , m_handler(std::move(handler))
+{
+}
+
+RawInputListener::~RawInputListener()
+{
+    stop();
+}
+
+RawInputListener::StartResult RawInputListener::start(Duration timeout)
+{
+    stop();
+    std::shared_ptr<X11Connection> connection = X11Connection::open(m_displayName);
+    if (!connection || connection->availability() != X11Availability::available)
+        return StartResult::unavailable;
+    const int wakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (wakeFd < 0)
+        return StartResult::unavailable;
+
+    std::unique_lock guard(m_lock);
+    m_isReady = false;
+    m_stopping = false;
+    m_selectionChanged = false;
+    m_wakeFd = wakeFd;
+    m_lost.store(false, std::memory_order_release);
+    m_thread = std::thread([this, connection, wakeFd]() mutable { run(std::move(connection), wakeFd); });
+    const auto limit = std::chrono::nanoseconds(
+        std::max<int64_t>(0, timeout.wholeSeconds() * 1'000'000'000 + timeout.attoseconds() / 1'000'000'000));
+    if (!m_ready.wait_for(guard, limit, [this] { return m_isReady; })) {
+        // The thread is told to end and joined by the next stop.
+        m_stopping = true;
+        const uint64_t one = 1;
+        [[maybe_unused]] const ssize_t written = ::write(m_wakeFd, &one, sizeof one);
+        return StartResult::threadDidNotStart;
+    }
+    return StartResult::started;
+}
+
+void RawInputListener::stop()
+{
+    std::thread thread;
+    int wakeFd = -1;
+    {
+        std::lock_guard guard(m_lock);
+        if (!m_thread.joinable())
+            return;
+        m_stopping = true;
+        wakeFd = m_wakeFd;
+        thread = std::move(m_thread);
+        const uint64_t one = 1;
+        [[maybe_unused]] const ssize_t written = ::write(wakeFd, &one, sizeof one);
+    }
+    thread.join();
+    std::lock_guard guard(m_lock);
+    ::close(wakeFd);
+    if (m_wakeFd == wakeFd)
+        m_wakeFd = -1;
+}
+
+void RawInputListener::setSelecting(bool selecting)
+{
+    std::lock_guard guard(m_lock);
+    if (m_selecting == selecting)
+        return;
+    m_selecting = selecting;
+    m_selectionChanged = true;
+    if (m_wakeFd >= 0) {
+        const uint64_t one = 1;
+        [[maybe_unused]] const ssize_t written = ::write(m_wakeFd, &one, sizeof one);
+    }
+}
+
+bool RawInputListener::isRunning() const
+{
+    std::lock_guard guard(m_lock);
+    return m_thread.joinable() && !m_stopping && !m_lost.load(std::memory_order_acquire);
+}
+
+void RawInputListener::setLostHandler(std::function<void()> handler)
+{
+    std::lock_guard guard(m_lock);
+    m_onLost = std::move(handler);
+}
+
+void RawInputListener::applySelection(X11Connection& connection, bool selecting)
+{
+    unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
+    if (selecting)
+        XISetMask(bits, m_selection == Selection::keys ? XI_RawKeyPress : XI_RawButtonPress);
+    XIEventMask mask { XIAllMasterDevices, static_cast<int>(sizeof bits), bits };
+    Display* display = connection.display();
+    XISelectEvents(display, DefaultRootWindow(display), &mask, 1);
+    XFlush(display);
+}
+
+void RawInputListener::refreshButtonMap(X11Connection& connection)
+{
+    if (m_selection != Selection::buttons)
+        return;
+    unsigned char map[256] = {};
+    const int count = XGetPointerMapping(connection.display(), map, 256);
+    m_buttonMap.assign(map, map + std::max(0, count));
+}
+
+std::optional<QPointF> RawInputListener::pointerPosition()
+{
+    if (!m_connection || m_connection->isLost())
+        return std::nullopt;
+    Display* display = m_connection->display();
+    Window root = 0, child = 0;
+    int rootX = 0, rootY = 0, winX = 0, winY = 0;
+    unsigned int buttons = 0;
+    if (!XQueryPointer(display, DefaultRootWindow(display), &root, &child, &rootX, &rootY, &winX, &winY, &buttons)
+        || m_connection->isLost())
+        return std::nullopt;
+    return QPointF(rootX, rootY);
+}
+
+void RawInputListener::dispatchForTesting(int eventType, int detail, int flags)
+{
+    const RawInput input = RawInputMapping::classify(
+        eventType, eventType == XI_RawButtonPress ? detail : 0, flags, m_buttonMap);
+    if (input.kind != RawInput::Kind::ignored)
+        m_handler(input);
+}
+
+void RawInputListener::run(std::shared_ptr<X11Connection> connection, int wakeFd)
+{
+    m_connection = connection;
+    Display* display = connection->display();
+    bool selecting = false;
+    {
+        std::lock_guard guard(m_lock);
+        selecting = m_selecting;
+        m_selectionChanged = false;
+    }
+    refreshButtonMap(*connection);
+    applySelection(*connection, selecting);
+    XSync(display, False);
+    {
+        std::lock_guard guard(m_lock);
+        m_isReady = true;
+    }
+    m_ready.notify_all();
+
+    const int opcode = connection->inputOpcode();
+    pollfd fds[2] = { { ConnectionNumber(display), POLLIN, 0 }, { wakeFd, POLLIN, 0 } };
+    for (;;) {
+        // Events Xlib already read come first; poll only with none queued.
+        while (!connection->isLost() && XPending(display) > 0) {
+            XEvent event;
+            XNextEvent(display, &event);
+            if (event.type == MappingNotify) {
+                if (event.xmapping.request == MappingPointer)
+                    refreshButtonMap(*connection);
+                continue;
+            }
+            XGenericEventCookie* cookie = &event.xcookie;
+            if (cookie->type != GenericEvent || cookie->extension != opcode || !XGetEventData(display, cookie))
+                continue;
+            const auto* raw = static_cast<const XIRawEvent*>(cookie->data);
+            // The detail of a key event is its key code: it is not read.
+            const int detail = raw->evtype == XI_RawButtonPress ? raw->detail : 0;
+            const RawInput input = RawInputMapping::classify(raw->evtype, detail, raw->flags, m_buttonMap);
+            XFreeEventData(display, cookie);
+            if (input.kind != RawInput::Kind::ignored)
+                m_handler(input);
+        }
+        if (connection->isLost())
+            break;
+
+        fds[0].revents = 0;
+        fds[1].revents = 0;
+        if (::poll(fds, 2, -1) < 0 && errno != EINTR)
+            break;
+        if (fds[1].revents & POLLIN) {
+            uint64_t value = 0;
+            [[maybe_unused]] const ssize_t got = ::read(wakeFd, &value, sizeof value);
+            bool change = false;
+            {
+                std::lock_guard guard(m_lock);
+                if (m_stopping)
+                    break;
+                change = m_selectionChanged;
+                selecting = m_selecting;
+                m_selectionChanged = false;
+            }
+            if (change)
+                applySelection(*connection, selecting);
+        }
+        if (fds[0].revents & (POLLERR | POLLHUP)) {
+            // Let Xlib notice the broken connection (marks it lost).
+            XSync(display, False);
+            if (connection->isLost())
+                break;
+        }
+    }
+
+    if (connection->isLost()) {
+        m_lost.store(true, std::memory_order_release);
+        std::function<void()> onLost;
+        {
+            std::lock_guard guard(m_lock);
+            onLost = m_onLost;
+        }
+        if (onLost)
+            onLost();
+    }
+    m_connection.reset();
+}
+
+} // namespace stridelog

@@ -1,0 +1,122 @@
+#pragma once
+// XInput2 raw events from the root window, on a thread with its own X
+// connection. Raw events arrive for every device whatever window has the
+// focus or a grab, and only the event kinds selected wake the thread: the
+// engine polls the pointer position itself on its tick, so raw motion is
+// never selected. Key events are classified by their type alone; the key
+// code they carry is never read.
+#include "Platform/Duration.h"
+
+#include <QPointF>
+#include <QString>
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+namespace stridelog {
+
+class X11Connection;
+
+// One raw event as the sources use it.
+struct RawInput {
+    enum class Kind { buttonPress, keyPress, ignored };
+    Kind kind = Kind::ignored;
+    int button = 0; // logical button (after the pointer mapping), presses only
+    bool isEmulated = false; // made by the server from another event
+
+    friend bool operator==(const RawInput&, const RawInput&) = default;
+};
+
+namespace RawInputMapping {
+
+// XInput event types of the raw events (XI_RawKeyPress, XI_RawButtonPress,
+// XI_RawMotion), repeated here so callers need no X headers.
+inline constexpr int rawKeyPress = 13;
+inline constexpr int rawButtonPress = 15;
+inline constexpr int rawMotion = 17;
+// The raw event flag of events the server emulated (XIPointerEmulated).
+inline constexpr int pointerEmulatedFlag = 1 << 16;
+
+// The logical button of a physical one through the core pointer mapping
+// (`map[physical - 1]`); buttons beyond the map keep their number, and a
+// button mapped to 0 (switched off) gives 0.
+int logicalButton(int physicalButton, const std::vector<unsigned char>& map);
+
+// Classifies one raw event. `buttonDetail` is read for button presses only;
+// callers pass 0 for every other type, so key codes never leave Xlib.
+// Raw motion is ignored whatever valuators it carries: a smooth-scroll
+// device's scroll travel arrives twice, as valuator deltas and as emulated
+// presses of buttons 4-7, and only the presses are counted.
+RawInput classify(int eventType, int buttonDetail, int flags, const std::vector<unsigned char>& buttonMap);
+
+} // namespace RawInputMapping
+
+class RawInputListener {
+public:
+    enum class Selection { buttons, keys };
+    enum class StartResult { started, unavailable, threadDidNotStart };
+
+    // Runs on the listener thread, once per classified event that is not
+    // ignored. It may call pointerPosition() and nothing else of the listener.
+    using Handler = std::function<void(const RawInput&)>;
+
+    RawInputListener(QString displayName, Selection selection, Handler handler);
+    ~RawInputListener();
+    RawInputListener(const RawInputListener&) = delete;
+    RawInputListener& operator=(const RawInputListener&) = delete;
+
+    // Connects, selects the raw events and starts the thread, waiting at most
+    // `timeout` for it to be listening. A running listener is stopped first.
+    StartResult start(Duration timeout = Duration::seconds(1));
+    // Ends the thread and closes the connection; harmless when stopped.
+    void stop();
+    // Selects or deselects the events without ending the thread: a listener
+    // that does not select wakes for nothing.
+    void setSelecting(bool selecting);
+
+    bool isRunning() const;
+    // The thread ended because the server went away.
+    bool isLost() const { return m_lost.load(std::memory_order_acquire); }
+    // Called once, on the listener thread, when the connection is lost.
+    void setLostHandler(std::function<void()> handler);
+
+    // On the listener thread only: where the pointer is (root coordinates),
+    // nothing when it cannot be read.
+    std::optional<QPointF> pointerPosition();
+
+    // Feeds one event as if it came from the server (the listener thread's
+    // own dispatch); lets tests reproduce devices Xvfb cannot offer.
+    void dispatchForTesting(int eventType, int detail, int flags);
+
+private:
+    void run(std::shared_ptr<X11Connection> connection, int wakeFd);
+    void applySelection(X11Connection& connection, bool selecting);
+    void refreshButtonMap(X11Connection& connection);
+
+    const QString m_displayName;
+    const Selection m_selection;
+    const Handler m_handler;
+
+    mutable std::mutex m_lock;
+    std::condition_variable m_ready;
+    bool m_isReady = false;
+    bool m_stopping = false;
+    bool m_selecting = true;
+    bool m_selectionChanged = false;
+    int m_wakeFd = -1;
+    std::thread m_thread;
+    std::function<void()> m_onLost;
+    std::atomic<bool> m_lost { false };
+    // Listener thread only.
+    std::shared_ptr<X11Connection> m_connection;
+    std::vector<unsigned char> m_buttonMap;
+};
+
+} // namespace stridelog

@@ -1,0 +1,36 @@
+#pragma once
+// The engine's tick timer: one repeating Qt timer on the engine's thread.
+// Re-arming on the same thread retunes the existing timer instead of making
+// a new one; a timer on another thread is cancelled before a new one starts,
+// so two timers never run at once. A cancel takes effect at once: a fire
+// already queued for a cancelled or replaced timer does nothing.
+#include "OdometerSampling/EngineSources.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace stridelog {
+
+// Whole nanoseconds of a duration for timers and waits: 0 below zero (and
+// for results not above 0), the 64-bit maximum on overflow.
+int64_t dispatchInterval(Duration duration);
+
+class SamplerTimer final : public TickScheduler {
+public:
+    SamplerTimer();
+    ~SamplerTimer() override;
+
+    // `queue` is an object living on the thread that runs the handler.
+    void schedule(Duration interval, Duration leeway, QObject* queue, std::function<void()> handler) override;
+    void cancel() override;
+
+    bool isArmed() const;
+    // How many timer objects were made so far (re-arming makes none).
+    int64_t timersMade() const;
+
+private:
+    struct Shared;
+    std::shared_ptr<Shared> m_shared;
+};
+
+} // namespace stridelog

@@ -1,0 +1,218 @@
+#include "OdometerPlatform/X11Connection.h"
+
+#include "ActivityModel/TimeSource.h"
+#include "Platform/Log.h"
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XInput2.h>
+#include <X11/extensions/Xrandr.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+namespace stridelog {
+
+namespace {
+
+// Xlib's I/O error handler is one for the process. Ours lets connections of
+// this file return to their owner (the per-display exit handler marks them
+// lost); any other connection gets the handler that was there before.
+struct IoErrorRegistry {
+    std::mutex lock;
+    std::vector<Display*> ours;
+    XIOErrorHandler previous = nullptr;
+    bool installed = false;
+    std::function<void(const QString&)> onLost;
+};
+
+IoErrorRegistry& registry()
+{
+    static IoErrorRegistry value;
+    return value;
+}
+
+int ioErrorHandler(Display* display)
+{
+    IoErrorRegistry& reg = registry();
+    XIOErrorHandler previous = nullptr;
+    {
+        std::lock_guard guard(reg.lock);
+        if (std::find(reg.ours.begin(), reg.ours.end(), display) != reg.ours.end())
+            return 0; // the exit handler of that display takes over
+        previous = reg.previous;
+    }
+    if (previous)
+        return previous(display);
+    std::fprintf(stderr, "X connection broken\n");
+    std::exit(1);
+}
+
+void registerDisplay(Display* display)
+{
+    IoErrorRegistry& reg = registry();
+    std::lock_guard guard(reg.lock);
+    if (!reg.installed) {
+        reg.previous = XSetIOErrorHandler(ioErrorHandler);
+        reg.installed = true;
+    }
+    reg.ours.push_back(display);
+}
+
+void unregisterDisplay(Display* display)
+{
+    IoErrorRegistry& reg = registry();
+    std::lock_guard guard(reg.lock);
+    reg.ours.erase(std::remove(reg.ours.begin(), reg.ours.end(), display), reg.ours.end());
+}
+
+QByteArray nativeName(const QString& displayName)
+{
+    return displayName.toLocal8Bit();
+}
+
+} // namespace
+
+const char* describe(X11Availability availability)
+{
+    switch (availability) {
+    case X11Availability::available:
+        return "available";
+    case X11Availability::noDisplay:
+        return "noDisplay";
+    case X11Availability::waylandOnly:
+        return "waylandOnly";
+    case X11Availability::noInputExtension:
+        return "noInputExtension";
+    }
+    return "available";
+}
+
+X11Connection::X11Connection(Display* display, QString name)
+    : m_display(display)
+    , m_name(std::move(name))
+{
+}
+
+std::shared_ptr<X11Connection> X11Connection::open(const QString& displayName)
+{
+    if (environmentAvailability(displayName) != X11Availability::available)
+        return nullptr;
+    const QByteArray native = nativeName(displayName);
+    Display* display = XOpenDisplay(native.isEmpty() ? nullptr : native.constData());
+    if (!display)
+        return nullptr;
+    std::shared_ptr<X11Connection> connection(
+        new X11Connection(display, QString::fromLocal8Bit(DisplayString(display))));
+    registerDisplay(display);
+    XSetIOErrorExitHandler(display, &X11Connection::exitHandler, connection.get());
+
+    int opcode = 0, event = 0, error = 0;
+    if (XQueryExtension(display, "XInputExtension", &opcode, &event, &error)) {
+        int major = 2, minor = 2;
+        if (XIQueryVersion(display, &major, &minor) == Success && (major > 2 || (major == 2 && minor >= 2)))
+            connection->m_inputOpcode = opcode;
+    }
+    connection->m_isXWayland = XQueryExtension(display, "XWAYLAND", &opcode, &event, &error);
+    int randrEvent = 0, randrError = 0, randrMajor = 0, randrMinor = 0;
+    if (XRRQueryExtension(display, &randrEvent, &randrError) && XRRQueryVersion(display, &randrMajor, &randrMinor)
+        && (randrMajor > 1 || (randrMajor == 1 && randrMinor >= 3)))
+        connection->m_randrEventBase = randrEvent;
+    return connection;
+}
+
+X11Connection::~X11Connection()
+{
+    // Closing a lost display only frees the client side.
+    XCloseDisplay(m_display);
+    unregisterDisplay(m_display);
+}
+
+int X11Connection::fileDescriptor() const
+{
+    return ConnectionNumber(m_display);
+}
+
+X11Availability X11Connection::availability() const
+{
+    if (m_isXWayland)
+        return X11Availability::waylandOnly;
+    if (m_inputOpcode < 0)
+        return X11Availability::noInputExtension;
+    return X11Availability::available;
+}
+
+void X11Connection::exitHandler(Display*, void* self)
+{
+    auto* connection = static_cast<X11Connection*>(self);
+    if (connection->m_lost.exchange(true, std::memory_order_acq_rel))
+        return;
+    qCCritical(log::platform, "x11: the connection to the display server was lost");
+    std::function<void(const QString&)> onLost;
+    {
+        IoErrorRegistry& reg = registry();
+        std::lock_guard guard(reg.lock);
+        onLost = reg.onLost;
+    }
+    if (onLost)
+        onLost(connection->m_name);
+}
+
+void X11Connection::setLostHandler(std::function<void(const QString&)> handler)
+{
+    IoErrorRegistry& reg = registry();
+    std::lock_guard guard(reg.lock);
+    reg.onLost = std::move(handler);
+}
+
+X11Availability environmentAvailability(const QString& displayName)
+{
+    if (!displayName.isEmpty())
+        return X11Availability::available;
+    if (!qEnvironmentVariableIsEmpty("DISPLAY"))
+        return X11Availability::available;
+    return qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ? X11Availability::noDisplay
+                                                          : X11Availability::waylandOnly;
+}
+
+X11Availability probeAvailability(const QString& displayName)
+{
+    const X11Availability environment = environmentAvailability(displayName);
+    if (environment != X11Availability::available)
+        return environment;
+    const std::shared_ptr<X11Connection> connection = X11Connection::open(displayName);
+    if (!connection)
+        return X11Availability::noDisplay;
+    return connection->availability();
+}
+
+X11Link::X11Link(QString displayName, std::shared_ptr<const TimeSource> time, Duration retryInterval)
+    : m_displayName(std::move(displayName))
+    , m_time(std::move(time))
+    , m_retryInterval(retryInterval)
+{
+}
+
+X11Connection* X11Link::acquire()
+{
+    std::lock_guard guard(m_lock);
+    if (m_connection && !m_connection->isLost())
+        return m_connection.get();
+    const Duration now = m_time->uptime();
+    if (m_lastAttempt && now - *m_lastAttempt < m_retryInterval)
+        return nullptr;
+    m_lastAttempt = now;
+    m_connection = X11Connection::open(m_displayName);
+    if (m_connection && m_connection->availability() != X11Availability::available)
+        m_connection.reset();
+    return m_connection.get();
+}
+
+bool X11Link::isConnected() const
+{
+    std::lock_guard guard(m_lock);
+    return m_connection && !m_connection->isLost();
+}
+
+} // namespace stridelog

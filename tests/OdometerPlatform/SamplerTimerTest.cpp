@@ -1,0 +1,160 @@
+// The tick timer: conversion of durations, re-arming in place, moving to
+// another thread, and cancels that hold at once.
+#include "OdometerPlatform/MainThread.h"
+#include "OdometerPlatform/SamplerTimer.h"
+
+#include "Support/Waiting.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QSemaphore>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <limits>
+#include <thread>
+
+using namespace stridelog;
+
+TEST(DispatchInterval, ConvertsToWholeNanoseconds)
+{
+    const std::pair<Duration, int64_t> cases[] = {
+        { Duration::seconds(-1), 0 },
+        { Duration::components(0, -500'000'000'000'000'000), 0 },
+        { Duration::components(0, 1'500'000'000), 1 }, // 1.5 ns
+        { Duration::milliseconds(50), 50'000'000 },
+        { Duration::seconds(int64_t(1'000'000'000'000)), std::numeric_limits<int64_t>::max() },
+        { Duration::zero(), 0 },
+    };
+    for (const auto& [duration, expected] : cases)
+        EXPECT_EQ(dispatchInterval(duration), expected) << duration.toSeconds();
+}
+
+namespace {
+
+// An object living on a thread of its own, standing for the engine's queue.
+struct QueueThread {
+    QThread thread;
+    QObject* queue = new QObject;
+    QueueThread()
+    {
+        queue->moveToThread(&thread);
+        thread.start();
+    }
+    ~QueueThread()
+    {
+        QMetaObject::invokeMethod(queue, [q = queue] { delete q; }, Qt::BlockingQueuedConnection);
+        thread.quit();
+        thread.wait();
+    }
+    // Runs `work` on the queue's thread and waits for it.
+    void run(const std::function<void()>& work)
+    {
+        QMetaObject::invokeMethod(queue, work, Qt::BlockingQueuedConnection);
+    }
+};
+
+} // namespace
+
+TEST(SamplerTimer, RearmingOnTheSameThreadKeepsOneTimerWithTheNewHandler)
+{
+    QueueThread engine;
+    SamplerTimer timer;
+    std::atomic<int> first { 0 }, second { 0 };
+    std::atomic<bool> onQueueThread { true };
+    engine.run([&] {
+        timer.schedule(Duration::milliseconds(50), Duration::milliseconds(10), engine.queue, [&] { ++first; });
+        timer.schedule(Duration::milliseconds(5), Duration::milliseconds(1), engine.queue, [&] {
+            onQueueThread = onQueueThread && QThread::currentThread() == &engine.thread;
+            ++second;
+        });
+    });
+    ASSERT_TRUE(test::waitUntil([&] { return second.load() >= 3; }));
+    EXPECT_EQ(first.load(), 0);
+    EXPECT_TRUE(onQueueThread.load());
+    EXPECT_EQ(timer.timersMade(), 1);
+    EXPECT_TRUE(timer.isArmed());
+    engine.run([&] { timer.cancel(); });
+}
+
+TEST(SamplerTimer, CancelHoldsAtOnceEvenFromAnotherThread)
+{
+    QueueThread engine;
+    SamplerTimer timer;
+    std::atomic<int> fires { 0 };
+    engine.run([&] { timer.schedule(Duration::milliseconds(1), Duration::zero(), engine.queue, [&] { ++fires; }); });
+    ASSERT_TRUE(test::waitUntil([&] { return fires.load() >= 2; }));
+    timer.cancel(); // from this thread
+    const int atCancel = fires.load();
+    engine.run([] {}); // let any queued fire run
+    engine.run([] {});
+    EXPECT_LE(fires.load(), atCancel + 1); // one fire may have been running already
+    const int settled = fires.load();
+    engine.run([] {});
+    EXPECT_EQ(fires.load(), settled);
+    EXPECT_FALSE(timer.isArmed());
+    timer.cancel(); // a second cancel does nothing
+    EXPECT_FALSE(timer.isArmed());
+}
+
+TEST(SamplerTimer, MovingToAnotherThreadStopsTheOldTimer)
+{
+    QueueThread q, r;
+    SamplerTimer timer;
+    std::atomic<int> onQ { 0 }, onR { 0 };
+    q.run([&] { timer.schedule(Duration::milliseconds(1), Duration::zero(), q.queue, [&] { ++onQ; }); });
+    ASSERT_TRUE(test::waitUntil([&] { return onQ.load() >= 1; }));
+    timer.schedule(Duration::milliseconds(1), Duration::zero(), r.queue, [&] { ++onR; });
+    const int qAtSwitch = onQ.load();
+    ASSERT_TRUE(test::waitUntil([&] { return onR.load() >= 3; }));
+    q.run([] {});
+    EXPECT_LE(onQ.load(), qAtSwitch + 1);
+    EXPECT_EQ(timer.timersMade(), 2);
+    timer.cancel();
+}
+
+TEST(MainThread, RunsAtOnceOnTheMainThreadAndQueuesFromOthers)
+{
+    bool ran = false;
+    MainThread::run([&] { ran = true; });
+    EXPECT_TRUE(ran);
+
+    std::atomic<bool> returnedFirst { false };
+    std::atomic<bool> ranOnMain { false };
+    std::atomic<bool> workRan { false };
+    std::thread other([&] {
+        MainThread::run([&] {
+            ranOnMain = MainThread::isCurrent();
+            workRan = true;
+        });
+        returnedFirst = !workRan.load();
+    });
+    other.join();
+    EXPECT_TRUE(returnedFirst.load());
+    ASSERT_TRUE(test::waitUntil([&] { return workRan.load(); }));
+    EXPECT_TRUE(ranOnMain.load());
+}
+
+TEST(BoundedWait, AnswersWhetherTheOperationEndedInTime)
+{
+    EXPECT_TRUE(BoundedWait::run(Duration::seconds(2), []() -> QCoro::Task<void> { co_return; }));
+    EXPECT_TRUE(BoundedWait::run(Duration::seconds(2), []() -> QCoro::Task<void> {
+        throw std::runtime_error("failed flush");
+        co_return;
+    }));
+
+    // An operation that never ends: the wait gives up after about the timeout.
+    auto never = std::make_shared<QSemaphore>(0);
+    QElapsedTimer clock;
+    clock.start();
+    const bool finished = BoundedWait::run(Duration::milliseconds(100), [never]() -> QCoro::Task<void> {
+        never->acquire(); // held until the test lets it go
+        co_return;
+    });
+    EXPECT_FALSE(finished);
+    EXPECT_GE(clock.elapsed(), 95);
+    EXPECT_LT(clock.elapsed(), 2000);
+    never->release();
+}

@@ -1,0 +1,218 @@
+// The sources on a real X server (Xvfb: one 1920 x 1080 monitor of
+// 508 x 286 mm) with real input injected through XTest: pointer travel in
+// metres, exact click, scroll and key counts, the monitor as RandR reports
+// it, and a server that goes away under the sources.
+#include "OdometerPlatform/KeyCapture.h"
+#include "OdometerPlatform/PointerSources.h"
+#include "OdometerPlatform/X11Connection.h"
+#include "OdometerPlatform/X11DisplayEnumerator.h"
+
+#include "ActivityModel/PointerOdometry.h"
+#include "ActivityModel/TimeSource.h"
+#include "OdometerSampling/ClickDeltaTracker.h"
+
+#include "Support/Waiting.h"
+#include "Support/XTestInput.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+
+using namespace stridelog;
+
+namespace {
+
+struct X11Fixture : testing::Test {
+    std::shared_ptr<const TimeSource> time = std::make_shared<SystemTime>();
+    std::shared_ptr<X11Link> link = std::make_shared<X11Link>(QString(), time);
+    test::XTestInput input;
+
+    void SetUp() override { ASSERT_TRUE(input.isOpen()) << "needs an X display"; }
+
+    DisplayMap displays()
+    {
+        auto names = std::make_shared<DisplayNameCache>(x11DisplayNamesReader());
+        names->refresh();
+        X11DisplayEnumerator enumerator(names, link);
+        return enumerator.displayMap();
+    }
+};
+
+} // namespace
+
+TEST_F(X11Fixture, TheMonitorComesWithItsPhysicalSizeAndScale)
+{
+    EXPECT_EQ(probeAvailability(), X11Availability::available);
+    const DisplayMap map = displays();
+    ASSERT_EQ(map.displays().size(), 1u);
+    const OdometerDisplay& display = map.displays().front();
+    EXPECT_EQ(display.bounds, QRectF(0, 0, 1920, 1080));
+    EXPECT_EQ(display.pixelSize, QSizeF(1920, 1080));
+    EXPECT_EQ(display.reportedSizeMM, QSizeF(508, 286));
+    EXPECT_EQ(display.scale.source, ScaleSource::reported);
+    EXPECT_NEAR(display.scale.pointsPerInch, 96, 0.5);
+    EXPECT_EQ(display.key.kind(), DisplayKey::Kind::geo); // Xvfb has no EDID
+    EXPECT_FALSE(display.name.isEmpty());
+    EXPECT_NE(display.name, QStringLiteral("Display"));
+    ASSERT_NE(map.main(), nullptr);
+}
+
+TEST_F(X11Fixture, PointerTravelInMetresMatchesTheMonitorsPhysicalSize)
+{
+    X11PointerLocationSource pointer(link);
+    const DisplayMap map = displays();
+    ASSERT_FALSE(map.isEmpty());
+    PointerTracker tracker;
+
+    // A zigzag of known pixel length, sampled after every move as ticks do.
+    struct Leg {
+        int dx, dy, steps;
+    };
+    const Leg legs[] = { { 12, 0, 100 }, { 0, 9, 60 }, { -12, 0, 100 }, { 6, -8, 50 } };
+    input.moveTo(200, 200);
+    tracker.record(pointer.currentLocation(), map);
+    int x = 200, y = 200;
+    double metres = 0, pixels = 0;
+    for (const Leg& leg : legs) {
+        for (int i = 0; i < leg.steps; ++i) {
+            x += leg.dx;
+            y += leg.dy;
+            input.moveTo(x, y);
+            const std::optional<QPointF> at = pointer.currentLocation();
+            ASSERT_TRUE(at);
+            EXPECT_EQ(*at, QPointF(x, y));
+            const Odometry::StepOutcome step = tracker.record(at, map);
+            if (step.isMoved())
+                metres += step.step().metres;
+            pixels += std::hypot(leg.dx, leg.dy);
+        }
+    }
+    // The monitor is 508 mm across 1920 pixels.
+    const double expected = pixels * 0.508 / 1920;
+    EXPECT_NEAR(metres, expected, expected * 0.01);
+}
+
+TEST_F(X11Fixture, ClicksAndScrollStepsAreCountedExactly)
+{
+    auto monitor = std::make_shared<PointerButtonMonitor>(QString(), time);
+    XInputScrollSource scroll(monitor);
+    auto mailbox = std::make_shared<InputMailbox>();
+    scroll.start(mailbox);
+    ASSERT_TRUE(scroll.isStarted());
+    CounterClickSource clicks = CounterClickSource::reading(monitor->counters());
+    ClickDeltaTracker deltas;
+    deltas.rebase(clicks.counts());
+
+    input.moveTo(300, 300);
+    for (int button : { 1, 1, 1, 3, 3, 2, 8, 9, 4, 4, 5, 6, 7 })
+        input.click(button);
+    // A last left click marks the end: events arrive in order.
+    input.click(1);
+    ASSERT_TRUE(test::waitUntil([&] { return clicks.counts().left == 4; }));
+    EXPECT_EQ(clicks.counts(), (ClickCounts { 4, 2, 3 }));
+    const ClickTotals delta = deltas.delta(clicks.counts());
+    EXPECT_EQ(delta, (ClickTotals { 4, 2, 3 }));
+
+    const std::vector<ScrollSample> samples = mailbox->drain().scroll;
+    ASSERT_EQ(samples.size(), 5u);
+    int vertical = 0, horizontal = 0;
+    for (const ScrollSample& s : samples) {
+        vertical += s.dy != 0;
+        horizontal += s.dx != 0;
+        EXPECT_EQ(s.location, QPointF(300, 300));
+        EXPECT_EQ(s.magnitude(), double(ScrollEventMapping::pointsPerStep));
+    }
+    EXPECT_EQ(vertical, 3);
+    EXPECT_EQ(horizontal, 2);
+
+    // Stopped: scroll goes nowhere, clicks still count.
+    scroll.stop();
+    input.click(4);
+    input.click(1);
+    ASSERT_TRUE(test::waitUntil([&] { return clicks.counts().left == 5; }));
+    EXPECT_TRUE(mailbox->drain().scroll.empty());
+}
+
+TEST_F(X11Fixture, KeyPressesAreCountedOncePerPressWhileEnabled)
+{
+    ListenOnlyKeyTap tap(time);
+    auto mailbox = std::make_shared<InputMailbox>();
+    std::atomic<int> disabled { 0 };
+    tap.start(mailbox, [&](TapDisableReason) { ++disabled; });
+    ASSERT_TRUE(tap.isRunning());
+
+    int64_t counted = 0;
+    auto drainKeys = [&] { counted += mailbox->drain().keyPresses; return counted; };
+    for (int i = 0; i < 5; ++i)
+        input.tapKey('a');
+    // A held key is one press however long it is held.
+    input.pressKey(true, 'b');
+    ASSERT_TRUE(test::waitUntil([&] { return drainKeys() == 6; }));
+    input.pressKey(false, 'b');
+
+    // Disabled: nothing is counted, and enabling again counts again.
+    tap.setEnabled(false);
+    input.tapKey('c'); // may race the deselection only before the listener applied it
+    ASSERT_TRUE(test::waitUntil([&] { return !tap.policy()->isEnabledByApp; }));
+    tap.setEnabled(true);
+    input.tapKey('d');
+    input.tapKey('d');
+    ASSERT_TRUE(test::waitUntil([&] { return drainKeys() >= 8; }));
+    EXPECT_LE(counted, 9);
+    EXPECT_EQ(disabled.load(), 0);
+
+    // Starting again replaces the tap; stopping twice is harmless.
+    tap.start(mailbox, nullptr);
+    tap.stop();
+    tap.stop();
+    input.tapKey('e');
+    tap.setEnabled(true); // stopped: nothing happens
+    EXPECT_FALSE(tap.isRunning());
+}
+
+TEST(X11ConnectionLoss, SourcesSurviveTheServerGoingAway)
+{
+    test::OwnXServer server;
+    ASSERT_TRUE(server.isRunning());
+    std::atomic<int> lostReports { 0 };
+    X11Connection::setLostHandler([&](const QString&) { ++lostReports; });
+
+    auto time = std::make_shared<FakeTime>(Instant(0), Duration::seconds(10));
+    auto link = std::make_shared<X11Link>(server.name(), time);
+    X11PointerLocationSource pointer(link);
+    auto names = std::make_shared<DisplayNameCache>(x11DisplayNamesReader(server.name()));
+    X11DisplayEnumerator enumerator(names, link);
+    auto monitor = std::make_shared<PointerButtonMonitor>(server.name(), time);
+    XInputScrollSource scroll(monitor);
+    auto mailbox = std::make_shared<InputMailbox>();
+    scroll.start(mailbox);
+    ListenOnlyKeyTap keys(time, server.name());
+    keys.start(mailbox, nullptr);
+    CounterClickSource clicks = CounterClickSource::reading(monitor->counters());
+
+    {
+        // Closed before the server goes: its Xlib connection is not ours.
+        test::XTestInput input(server.name());
+        input.click(1);
+    }
+    ASSERT_TRUE(test::waitUntil([&] { return clicks.counts().left == 1; }));
+    ASSERT_TRUE(pointer.currentLocation());
+    EXPECT_EQ(enumerator.displayMap().displays().size(), 1u);
+
+    server.kill();
+    // The listeners notice at once; the engine-side connection on its next call.
+    ASSERT_TRUE(test::waitUntil([&] { return !monitor->isRunning() && !keys.isRunning(); }));
+    EXPECT_EQ(pointer.currentLocation(), std::nullopt);
+    EXPECT_TRUE(enumerator.displayMap().isEmpty());
+    EXPECT_FALSE(link->isConnected());
+    EXPECT_EQ(lostReports.load(), 3); // two listeners and the engine's link
+    // The counts so far stay; a new start fails until a server is back.
+    EXPECT_EQ(clicks.counts().left, 1);
+    scroll.stop();
+    time->advance(Duration::seconds(10));
+    EXPECT_THROW(scroll.start(mailbox), SourceStartError);
+    EXPECT_EQ(pointer.currentLocation(), std::nullopt);
+    keys.stop();
+    X11Connection::setLostHandler(nullptr);
+}
