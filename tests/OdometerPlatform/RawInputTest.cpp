@@ -55,7 +55,7 @@ TEST(RawInputMapping, LeftHandedMappingSwapsLogicalButtons)
 namespace {
 
 // Feeds raw event sequences through a button monitor that never connects.
-struct MonitorFixture : testing::Test {
+struct ButtonMonitorFixture : testing::Test {
     std::shared_ptr<FakeTime> time = std::make_shared<FakeTime>(Instant(0), Duration::seconds(100));
     std::shared_ptr<PointerButtonMonitor> monitor
         = std::make_shared<PointerButtonMonitor>(QStringLiteral(":no-such-display"), time);
@@ -74,7 +74,7 @@ struct MonitorFixture : testing::Test {
 
 } // namespace
 
-TEST_F(MonitorFixture, ClicksGoToTheirCountersAndWheelsToScroll)
+TEST_F(ButtonMonitorFixture, ClicksGoToTheirCountersAndWheelsToScroll)
 {
     for (int button : { 1, 1, 3, 2, 8, 9, 4, 5, 6, 7 })
         feed(M::rawButtonPress, button, 0);
@@ -92,7 +92,7 @@ TEST_F(MonitorFixture, ClicksGoToTheirCountersAndWheelsToScroll)
 
 // A touchpad (smooth scrolling): each increment of valuator travel arrives
 // as raw motion and again as an emulated button press.
-TEST_F(MonitorFixture, SmoothScrollDeviceCountsEachStepOnce)
+TEST_F(ButtonMonitorFixture, SmoothScrollDeviceCountsEachStepOnce)
 {
     for (int i = 0; i < 6; ++i) {
         feed(M::rawMotion, 0, 0); // scroll valuator delta
@@ -104,7 +104,7 @@ TEST_F(MonitorFixture, SmoothScrollDeviceCountsEachStepOnce)
 
 // A wheel mouse on a device with scroll axes: the press is real and the
 // server emulates the valuator motion.
-TEST_F(MonitorFixture, WheelOnScrollAxisDeviceCountsEachNotchOnce)
+TEST_F(ButtonMonitorFixture, WheelOnScrollAxisDeviceCountsEachNotchOnce)
 {
     for (int i = 0; i < 4; ++i) {
         feed(M::rawMotion, 0, M::pointerEmulatedFlag);
@@ -113,7 +113,7 @@ TEST_F(MonitorFixture, WheelOnScrollAxisDeviceCountsEachNotchOnce)
     EXPECT_EQ(scrollSteps(), 4);
 }
 
-TEST_F(MonitorFixture, ScrollWithoutSinkIsDroppedAndClicksStillCount)
+TEST_F(ButtonMonitorFixture, ScrollWithoutSinkIsDroppedAndClicksStillCount)
 {
     monitor->setScrollSink(nullptr);
     feed(M::rawButtonPress, 4, 0);

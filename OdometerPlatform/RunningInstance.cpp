@@ -1,0 +1,249 @@
+#include "OdometerPlatform/RunningInstance.h"
+
+#include "Platform/Log.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLocalServer>
+#include <QLocalSocket>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+
+namespace stridelog {
+
+RunningInstanceCheck::RunningInstanceCheck(QString bundleIdentifier, int32_t processIdentifier)
+    : m_bundleIdentifier(std::move(bundleIdentifier))
+    , m_processIdentifier(processIdentifier)
+{
+}
+
+std::optional<RunningInstanceCheck> RunningInstanceCheck::forCurrentProcess(
+    const std::optional<QString>& bundleIdentifier)
+{
+    if (!bundleIdentifier)
+        return std::nullopt;
+    return RunningInstanceCheck(*bundleIdentifier, static_cast<int32_t>(::getpid()));
+}
+
+std::optional<size_t> RunningInstanceCheck::earlierCandidate(
+    const std::vector<Candidate>& candidates, int32_t processIdentifier, std::optional<Instant> launchDate)
+{
+    const Instant distantPast(-std::numeric_limits<double>::infinity());
+    const auto rank = [&](std::optional<Instant> date, int32_t pid) {
+        return std::pair(date.value_or(distantPast).secondsSinceReference, pid);
+    };
+    const auto own = rank(launchDate, processIdentifier);
+    std::optional<size_t> chosen;
+    for (size_t i = 0; i < candidates.size(); ++i) {
+        const Candidate& c = candidates[i];
+        if (c.processIdentifier == processIdentifier || c.isTerminated)
+            continue;
+        const auto r = rank(c.launchDate, c.processIdentifier);
+        if (!(r < own))
+            continue;
+        if (!chosen || r < rank(candidates[*chosen].launchDate, candidates[*chosen].processIdentifier))
+            chosen = i;
+    }
+    return chosen;
+}
+
+namespace {
+
+QString executableOf(int32_t pid)
+{
+    return QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(pid));
+}
+
+// The boot time and the clock ticks that /proc start times count in.
+std::optional<double> bootTime()
+{
+    QFile stat(QStringLiteral("/proc/stat"));
+    if (!stat.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    for (const QByteArray& line : stat.readAll().split('\n'))
+        if (line.startsWith("btime "))
+            return line.mid(6).trimmed().toDouble();
+    return std::nullopt;
+}
+
+struct ProcStat {
+    char state = '?';
+    double startSeconds = 0; // since boot
+};
+
+std::optional<ProcStat> readProcStat(int32_t pid)
+{
+    QFile file(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray text = file.readAll();
+    // The command name may hold spaces and parentheses: fields follow the last ')'.
+    const qsizetype close = text.lastIndexOf(')');
+    if (close < 0)
+        return std::nullopt;
+    const QList<QByteArray> fields = text.mid(close + 2).split(' ');
+    if (fields.size() < 20 || fields[0].isEmpty())
+        return std::nullopt;
+    ProcStat result;
+    result.state = fields[0].at(0);
+    result.startSeconds = fields[19].toDouble() / static_cast<double>(::sysconf(_SC_CLK_TCK));
+    return result;
+}
+
+} // namespace
+
+std::vector<RunningInstanceCheck::Candidate> RunningInstanceCheck::candidatesFromProc(int32_t ownProcess)
+{
+    std::vector<Candidate> candidates;
+    const QString ownExecutable = executableOf(ownProcess);
+    const std::optional<double> boot = bootTime();
+    if (ownExecutable.isEmpty())
+        return candidates;
+    const uid_t uid = ::getuid();
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& entry : entries) {
+        bool isNumber = false;
+        const int32_t pid = entry.toInt(&isNumber);
+        if (!isNumber)
+            continue;
+        struct stat info {};
+        if (::stat(QStringLiteral("/proc/%1").arg(pid).toLocal8Bit().constData(), &info) != 0 || info.st_uid != uid)
+            continue;
+        if (executableOf(pid) != ownExecutable)
+            continue;
+        const std::optional<ProcStat> stat = readProcStat(pid);
+        if (!stat)
+            continue;
+        Candidate candidate;
+        candidate.processIdentifier = pid;
+        candidate.isTerminated = stat->state == 'Z' || stat->state == 'X';
+        if (boot)
+            candidate.launchDate = Instant::fromUnix(*boot + stat->startSeconds);
+        candidates.push_back(candidate);
+    }
+    return candidates;
+}
+
+std::optional<int32_t> RunningInstanceCheck::earlierInstance() const
+{
+    const std::vector<Candidate> candidates = candidatesFromProc(m_processIdentifier);
+    std::optional<Instant> ownLaunch;
+    for (const Candidate& c : candidates)
+        if (c.processIdentifier == m_processIdentifier)
+            ownLaunch = c.launchDate;
+    const std::optional<size_t> index = earlierCandidate(candidates, m_processIdentifier, ownLaunch);
+    if (!index)
+        return std::nullopt;
+    return candidates[*index].processIdentifier;
+}
+
+std::optional<QString> ActivationChannel::socketPath(const QString& bundleIdentifier)
+{
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!QDir::isAbsolutePath(runtime))
+        return std::nullopt;
+    struct stat info {};
+    // The runtime folder must be this user's and closed to others.
+    if (::stat(runtime.toLocal8Bit().constData(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::getuid()
+        || (info.st_mode & 0077) != 0)
+        return std::nullopt;
+    if (bundleIdentifier.isEmpty() || bundleIdentifier.contains(QLatin1Char('/')))
+        return std::nullopt;
+    return QDir::cleanPath(runtime) + QLatin1Char('/') + bundleIdentifier + QStringLiteral(".activation");
+}
+
+ActivationChannel::ActivationChannel(QString socketPath, QObject* parent)
+    : QObject(parent)
+    , m_socketPath(std::move(socketPath))
+{
+}
+
+ActivationChannel::~ActivationChannel()
+{
+    if (m_server)
+        m_server->close();
+}
+
+bool ActivationChannel::listen()
+{
+    if (m_server && m_server->isListening())
+        return true;
+    // Another instance answering on the socket keeps it.
+    {
+        QLocalSocket probe;
+        probe.connectToServer(m_socketPath);
+        if (probe.waitForConnected(200))
+            return false;
+    }
+    // Whatever is left at the path (a crashed instance's socket) goes.
+    QLocalServer::removeServer(m_socketPath);
+    delete m_server;
+    m_server = new QLocalServer(this);
+    m_server->setSocketOptions(QLocalServer::UserAccessOption);
+    if (!m_server->listen(m_socketPath))
+        return false;
+    ::chmod(QFile::encodeName(m_socketPath).constData(), 0600);
+    connect(m_server, &QLocalServer::newConnection, this, &ActivationChannel::accept);
+    return true;
+}
+
+void ActivationChannel::accept()
+{
+    while (QLocalSocket* socket = m_server->nextPendingConnection()) {
+        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        // Only this user's processes may ask.
+        ucred credentials {};
+        socklen_t length = sizeof credentials;
+        if (::getsockopt(static_cast<int>(socket->socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &credentials, &length)
+                != 0
+            || credentials.uid != ::getuid()) {
+            qCCritical(log::platform, "activation: a connection from another user was refused");
+            socket->abort();
+            continue;
+        }
+        auto buffer = std::make_shared<QByteArray>();
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket, buffer]() {
+            buffer->append(socket->readAll());
+            if (buffer->size() > maximumMessageBytes) {
+                qCCritical(log::platform, "activation: an oversized message was refused");
+                socket->abort();
+                return;
+            }
+            const qsizetype end = buffer->indexOf('\n');
+            if (end < 0)
+                return;
+            const QString message = QString::fromUtf8(buffer->left(end));
+            socket->write("ok\n");
+            socket->flush();
+            socket->disconnectFromServer();
+            Q_EMIT activated(message);
+        });
+    }
+}
+
+bool ActivationChannel::send(const QString& socketPath, const QString& message, int timeoutMs)
+{
+    QByteArray bytes = message.toUtf8();
+    if (bytes.contains('\n') || bytes.size() >= maximumMessageBytes)
+        return false;
+    bytes.append('\n');
+    QLocalSocket socket;
+    socket.connectToServer(socketPath);
+    if (!socket.waitForConnected(timeoutMs))
+        return false;
+    socket.write(bytes);
+    if (!socket.waitForBytesWritten(timeoutMs))
+        return false;
+    // The answer tells the message was taken.
+    while (!socket.canReadLine()) {
+        if (!socket.waitForReadyRead(timeoutMs))
+            return false;
+    }
+    return socket.readLine().trimmed() == "ok";
+}
+
+} // namespace stridelog

@@ -1,0 +1,49 @@
+// Synthetic input for the cost comparison: pointer moves at 200 per second
+// for the given seconds (a circle), a left click every 50 moves and a wheel
+// step every 25.
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+int main(int argc, char** argv)
+{
+    const double seconds = argc > 1 ? std::atof(argv[1]) : 60;
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return 1;
+    const long moves = static_cast<long>(seconds * 200);
+    timespec next {};
+    clock_gettime(CLOCK_MONOTONIC, &next);
+    long clicks = 0, steps = 0;
+    for (long i = 1; i <= moves; ++i) {
+        const double angle = static_cast<double>(i) * 0.01;
+        XTestFakeMotionEvent(display, -1, 600 + static_cast<int>(300 * std::cos(angle)),
+            500 + static_cast<int>(300 * std::sin(angle)), CurrentTime);
+        if (i % 50 == 0) {
+            XTestFakeButtonEvent(display, 1, True, CurrentTime);
+            XTestFakeButtonEvent(display, 1, False, CurrentTime);
+            ++clicks;
+        }
+        if (i % 25 == 0) {
+            const unsigned button = (i / 25) % 2 ? 4 : 5;
+            XTestFakeButtonEvent(display, button, True, CurrentTime);
+            XTestFakeButtonEvent(display, button, False, CurrentTime);
+            ++steps;
+        }
+        XFlush(display);
+        next.tv_nsec += 5'000'000;
+        if (next.tv_nsec >= 1'000'000'000) {
+            next.tv_nsec -= 1'000'000'000;
+            ++next.tv_sec;
+        }
+        clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &next, nullptr);
+    }
+    XSync(display, False);
+    std::printf("moves %ld clicks %ld steps %ld\n", moves, clicks, steps);
+    XCloseDisplay(display);
+    return 0;
+}

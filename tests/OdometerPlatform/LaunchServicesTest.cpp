@@ -1,0 +1,243 @@
+// The shared data folder, the earlier-instance choice and the private
+// activation channel.
+#include "OdometerPlatform/AppGroupLocations.h"
+#include "OdometerPlatform/RunningInstance.h"
+
+#include "OdometerStore/WidgetSnapshotWriter.h"
+#include "Support/Waiting.h"
+#include "TestSupport/QtPrinters.h"
+#include "TestSupport/TempDir.h"
+
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+using namespace stridelog;
+using Code = LocationError::Code;
+
+namespace {
+
+LocationError caught(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const LocationError& error) {
+        return error;
+    }
+    ADD_FAILURE() << "no LocationError";
+    return LocationError(Code::missingBundleIdentifier);
+}
+
+mode_t modeOf(const QString& path)
+{
+    struct stat info {};
+    ::stat(path.toLocal8Bit().constData(), &info);
+    return info.st_mode & 07777;
+}
+
+} // namespace
+
+struct GroupCase {
+    const char* name;
+    const char* value;
+    std::optional<Code> error; // none: valid
+};
+
+class GroupIdentifierForm : public testing::TestWithParam<GroupCase> {};
+
+TEST_P(GroupIdentifierForm, Validates)
+{
+    const GroupCase& c = GetParam();
+    const QString value = QString::fromUtf8(c.value);
+    if (!c.error) {
+        EXPECT_EQ(AppGroupLocations::validate(value), value.trimmed());
+        return;
+    }
+    const LocationError error = caught([&] { AppGroupLocations::validate(value); });
+    EXPECT_EQ(error.code(), *c.error);
+    if (*c.error == Code::malformedGroupIdentifier) {
+        EXPECT_EQ(error.payload(), value); // exactly as read, spaces included
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Identifiers, GroupIdentifierForm,
+    testing::Values(GroupCase { "valid", "ABCDE12345.shared-data.main_1", std::nullopt },
+        GroupCase { "spacesAround", "  ABCDE12345.shared  ", std::nullopt },
+        GroupCase { "blank", "   ", Code::missingGroupIdentifier },
+        GroupCase { "wordPrefix", "group.shared.data", Code::malformedGroupIdentifier },
+        GroupCase { "lowerCasePrefix", "abcde12345.app", Code::malformedGroupIdentifier },
+        GroupCase { "twoDots", "ABCDE12345..app", Code::malformedGroupIdentifier },
+        GroupCase { "noDot", "ABCDE12345", Code::malformedGroupIdentifier },
+        GroupCase { "buildSetting", "$(TEAM).app", Code::malformedGroupIdentifier },
+        GroupCase { "innerSpace", " ABCDE12345.my app ", Code::malformedGroupIdentifier },
+        GroupCase { "pathInPiece", "ABCDE12345.a/../b", Code::malformedGroupIdentifier },
+        GroupCase { "nonAscii", "ABCDE12345.caf\xc3\xa9", Code::malformedGroupIdentifier }),
+    [](const testing::TestParamInfo<GroupCase>& info) { return std::string(info.param.name); });
+
+TEST(AppGroupLocations, MissingOrWrongTypedValuesAndMissingIdentifier)
+{
+    EXPECT_EQ(caught([] { AppGroupLocations(AppBundle { QVariant(), QStringLiteral("a.b") }); }).code(),
+        Code::missingGroupIdentifier);
+    EXPECT_EQ(caught([] { AppGroupLocations(AppBundle { QVariant(42), QStringLiteral("a.b") }); }).code(),
+        Code::missingGroupIdentifier);
+    EXPECT_EQ(caught([] { AppGroupLocations(AppBundle { QVariant(QStringLiteral("ABCDE12345.x")), std::nullopt }); })
+                  .code(),
+        Code::missingBundleIdentifier);
+    // The build's own values are well formed.
+    EXPECT_NO_THROW(AppGroupLocations(AppBundle::current(), nullptr, [](const QString&) { return QStringLiteral("/x"); }));
+}
+
+TEST(AppGroupLocations, FoldersArePrivateAndNamedForTheBuild)
+{
+    test::TempDir temp;
+    const QString home = temp.file(QStringLiteral("data"));
+    AppGroupLocations locations(QStringLiteral(" ABCDE12345.stridelog "), QStringLiteral("com.example.app.dev"),
+        nullptr, [&](const QString& id) -> std::optional<QString> { return home + QLatin1Char('/') + id; });
+    EXPECT_EQ(locations.groupIdentifier(), QStringLiteral("ABCDE12345.stridelog"));
+    const QString directory = locations.prepareStoreDirectory();
+    EXPECT_EQ(directory, home + QStringLiteral("/ABCDE12345.stridelog/Library/Application Support/Stridelog/"));
+    const QStringList folders { home, home + QStringLiteral("/ABCDE12345.stridelog"), directory,
+        directory + QStringLiteral("Backups"), directory + QStringLiteral("Export") };
+    for (const QString& path : folders) {
+        EXPECT_TRUE(QFileInfo(path).isDir()) << path.toStdString();
+        EXPECT_EQ(modeOf(path), 0700u) << path.toStdString();
+    }
+    EXPECT_EQ(locations.widgetSnapshotURL(), directory + QStringLiteral("widget-snapshot.dev.json"));
+    EXPECT_EQ(locations.widgetSnapshotWriter().url(), locations.widgetSnapshotURL());
+}
+
+TEST(AppGroupLocations, NoContainerMakesEveryFolderOperationFail)
+{
+    AppGroupLocations locations(QStringLiteral("ABCDE12345.x"), QStringLiteral("com.example.app"), nullptr,
+        [](const QString&) { return std::nullopt; });
+    const LocationError expected(Code::containerUnavailable, QStringLiteral("ABCDE12345.x"));
+    EXPECT_EQ(caught([&] { locations.storeDirectory(); }), expected);
+    EXPECT_EQ(caught([&] { locations.prepareStoreDirectory(); }), expected);
+    EXPECT_EQ(caught([&] { locations.widgetSnapshotURL(); }), expected);
+}
+
+TEST(AppGroupLocations, DataHomeFollowsXdgAndIgnoresRelativePaths)
+{
+    const QByteArray savedData = qgetenv("XDG_DATA_HOME");
+    const QByteArray savedHome = qgetenv("HOME");
+    const auto lookup = AppGroupLocations::dataHomeLookup();
+    qputenv("XDG_DATA_HOME", "/srv/data/");
+    EXPECT_EQ(lookup(QStringLiteral("G")), QStringLiteral("/srv/data/G"));
+    qputenv("XDG_DATA_HOME", "relative/data");
+    qputenv("HOME", "/home/someone");
+    EXPECT_EQ(lookup(QStringLiteral("G")), QStringLiteral("/home/someone/.local/share/G"));
+    qputenv("HOME", "");
+    EXPECT_EQ(lookup(QStringLiteral("G")), std::nullopt);
+    qputenv("XDG_DATA_HOME", savedData);
+    qputenv("HOME", savedHome);
+}
+
+struct CandidateCase {
+    const char* name;
+    std::vector<RunningInstanceCheck::Candidate> candidates;
+    std::optional<double> ownLaunch;
+    std::optional<size_t> expected;
+};
+
+class EarlierCandidate : public testing::TestWithParam<CandidateCase> {};
+
+TEST_P(EarlierCandidate, Chooses)
+{
+    const CandidateCase& c = GetParam();
+    const std::optional<Instant> own = c.ownLaunch ? std::optional(Instant(*c.ownLaunch)) : std::nullopt;
+    EXPECT_EQ(RunningInstanceCheck::earlierCandidate(c.candidates, 100, own), c.expected);
+}
+
+namespace {
+RunningInstanceCheck::Candidate at(int32_t pid, std::optional<double> launched, bool terminated = false)
+{
+    return { pid, terminated, launched ? std::optional(Instant(*launched)) : std::nullopt };
+}
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(Ranks, EarlierCandidate,
+    testing::Values(CandidateCase { "earliestOfTwo", { at(100, 50), at(7, 20), at(8, 10) }, 50, 2 },
+        CandidateCase { "sameDateLowerPid", { at(300, 10), at(200, 10) }, 50, 1 },
+        CandidateCase { "undatedIsDistantPast", { at(400, 10), at(500, std::nullopt) }, 50, 1 },
+        CandidateCase { "terminatedNeverChosen", { at(5, 10, true) }, 50, std::nullopt },
+        CandidateCase { "neverItself", { at(100, 50) }, 50, std::nullopt },
+        CandidateCase { "laterIgnored", { at(9, 60) }, 50, std::nullopt },
+        CandidateCase { "ownUndatedLowerPidWins", { at(200, std::nullopt) }, std::nullopt, std::nullopt }),
+    [](const testing::TestParamInfo<CandidateCase>& info) { return std::string(info.param.name); });
+
+TEST(RunningInstanceCheck, ThisProcessFindsItselfOnlyAmongCandidates)
+{
+    EXPECT_EQ(RunningInstanceCheck::forCurrentProcess(std::nullopt), std::nullopt);
+    const auto check = RunningInstanceCheck::forCurrentProcess(QStringLiteral("com.example.app"));
+    ASSERT_TRUE(check);
+    const auto candidates = RunningInstanceCheck::candidatesFromProc(check->processIdentifier());
+    const bool found = std::any_of(candidates.begin(), candidates.end(),
+        [&](const auto& c) { return c.processIdentifier == check->processIdentifier() && c.launchDate; });
+    EXPECT_TRUE(found);
+    EXPECT_EQ(check->earlierInstance(), std::nullopt);
+}
+
+TEST(ActivationChannel, APrivateSocketHandsTheMessageToTheRunningInstance)
+{
+    test::TempDir runtime;
+    ::chmod(runtime.path().toLocal8Bit().constData(), 0700);
+    const QByteArray saved = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+    const std::optional<QString> path = ActivationChannel::socketPath(QStringLiteral("com.example.app"));
+    ASSERT_TRUE(path);
+    EXPECT_TRUE(path->startsWith(runtime.path()));
+
+    ActivationChannel first(*path);
+    ASSERT_TRUE(first.listen());
+    EXPECT_EQ(modeOf(*path) & 0077, 0u);
+    ActivationChannel second(*path);
+    EXPECT_FALSE(second.listen()); // someone answers: not taken over
+
+    QStringList received;
+    QObject::connect(&first, &ActivationChannel::activated, [&](const QString& m) { received << m; });
+    bool sent = false;
+    std::jthread sender([&] { sent = ActivationChannel::send(*path, QStringLiteral("stridelog://open?tab=history")); });
+    ASSERT_TRUE(test::waitUntil([&] { return !received.isEmpty(); }));
+    sender.join();
+    EXPECT_TRUE(sent);
+    EXPECT_EQ(received, QStringList { QStringLiteral("stridelog://open?tab=history") });
+
+    // Messages that cannot be one short line are not sent.
+    EXPECT_FALSE(ActivationChannel::send(*path, QStringLiteral("a\nb")));
+    EXPECT_FALSE(ActivationChannel::send(*path, QString(5000, QLatin1Char('x'))));
+    qputenv("XDG_RUNTIME_DIR", saved);
+}
+
+TEST(ActivationChannel, AnOpenOrMissingRuntimeFolderGivesNoChannel)
+{
+    test::TempDir runtime;
+    const QByteArray saved = qgetenv("XDG_RUNTIME_DIR");
+    ::chmod(runtime.path().toLocal8Bit().constData(), 0755);
+    qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+    EXPECT_EQ(ActivationChannel::socketPath(QStringLiteral("com.example.app")), std::nullopt);
+    qputenv("XDG_RUNTIME_DIR", "");
+    EXPECT_EQ(ActivationChannel::socketPath(QStringLiteral("com.example.app")), std::nullopt);
+    qputenv("XDG_RUNTIME_DIR", saved);
+}
+
+TEST(ActivationChannel, AStaleSocketIsTakenOver)
+{
+    test::TempDir runtime;
+    const QString path = runtime.file(QStringLiteral("app.activation"));
+    {
+        ActivationChannel crashed(path);
+        ASSERT_TRUE(crashed.listen());
+    }
+    // A file left where the socket was, as after a crash.
+    QFile leftover(path);
+    if (!leftover.exists()) {
+        ASSERT_TRUE(leftover.open(QIODevice::WriteOnly));
+        leftover.close();
+    }
+    ActivationChannel next(path);
+    EXPECT_TRUE(next.listen());
+}
