@@ -57,6 +57,17 @@ CounterClickSource CounterClickSource::reading(std::shared_ptr<const ClickCounte
     });
 }
 
+CounterClickSource CounterClickSource::reading(std::shared_ptr<PointerButtonMonitor> monitor)
+{
+    CounterClickSource counters = reading(monitor->counters());
+    return CounterClickSource([monitor = std::move(monitor), read = std::move(counters.m_reader)](Button button) {
+        // Once per reading of the three buttons.
+        if (button == Button::left)
+            monitor->ensureRunning();
+        return read(button);
+    });
+}
+
 ClickCounts CounterClickSource::counts()
 {
     const uint32_t left = m_reader(Button::left);
@@ -118,11 +129,16 @@ bool PointerButtonMonitor::ensureRunning()
         m_lastStart = now;
     }
     const RawInputListener::StartResult result = m_listener->start();
+    std::lock_guard guard(m_lock);
     if (result != RawInputListener::StartResult::started) {
-        qCCritical(log::platform, "input: raw pointer buttons cannot be listened to (%s)",
-            result == RawInputListener::StartResult::unavailable ? "unavailable" : "thread did not start");
+        // Once per outage, not on every retry.
+        if (!m_failureReported)
+            qCCritical(log::platform, "input: raw pointer buttons cannot be listened to (%s)",
+                result == RawInputListener::StartResult::unavailable ? "unavailable" : "thread did not start");
+        m_failureReported = true;
         return false;
     }
+    m_failureReported = false;
     return true;
 }
 

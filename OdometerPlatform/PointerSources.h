@@ -17,6 +17,7 @@
 
 namespace stridelog {
 
+class PointerButtonMonitor;
 class RawInputListener;
 class TimeSource;
 class X11Link;
@@ -50,6 +51,10 @@ public:
     explicit CounterClickSource(Reader reader);
     // Reads the given counters.
     static CounterClickSource reading(std::shared_ptr<const ClickCounters> counters);
+    // The application's form: reads the monitor's counters, starting its
+    // listener again when it stopped (the server was gone), at most once per
+    // retry interval.
+    static CounterClickSource reading(std::shared_ptr<PointerButtonMonitor> monitor);
 
     // Three reads, left, right, other, each widened without sign extension.
     ClickCounts counts() override;
@@ -97,6 +102,7 @@ private:
     std::unique_ptr<RawInputListener> m_listener;
     mutable std::mutex m_lock;
     std::optional<Duration> m_lastStart;
+    bool m_failureReported = false;
     std::shared_ptr<InputMailbox> m_mailbox;
     // Listener thread only: the pointer position cached for scroll steps.
     std::optional<QPointF> m_lastPointer;

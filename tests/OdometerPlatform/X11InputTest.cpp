@@ -189,7 +189,7 @@ TEST(X11ConnectionLoss, SourcesSurviveTheServerGoingAway)
     scroll.start(mailbox);
     ListenOnlyKeyTap keys(time, server.name());
     keys.start(mailbox, nullptr);
-    CounterClickSource clicks = CounterClickSource::reading(monitor->counters());
+    CounterClickSource clicks = CounterClickSource::reading(monitor);
 
     {
         // Closed before the server goes: its Xlib connection is not ours.
@@ -213,6 +213,23 @@ TEST(X11ConnectionLoss, SourcesSurviveTheServerGoingAway)
     time->advance(Duration::seconds(10));
     EXPECT_THROW(scroll.start(mailbox), SourceStartError);
     EXPECT_EQ(pointer.currentLocation(), std::nullopt);
+
+    // A server back on the same display: after the retry interval the
+    // pointer and the click counters pick up where they were.
+    ASSERT_TRUE(server.restart());
+    EXPECT_EQ(pointer.currentLocation(), std::nullopt); // too soon to try again
+    time->advance(Duration::seconds(10));
+    EXPECT_EQ(clicks.counts().left, 1); // restarts the listener
+    EXPECT_TRUE(monitor->isRunning());
+    EXPECT_TRUE(pointer.currentLocation());
+    {
+        test::XTestInput input(server.name());
+        input.click(1);
+        input.click(3);
+    }
+    ASSERT_TRUE(test::waitUntil([&] { return clicks.counts().right == 1; }));
+    EXPECT_EQ(clicks.counts().left, 2);
     keys.stop();
+    server.kill();
     X11Connection::setLostHandler(nullptr);
 }

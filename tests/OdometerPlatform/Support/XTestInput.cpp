@@ -93,6 +93,33 @@ OwnXServer::~OwnXServer()
     kill();
 }
 
+bool OwnXServer::restart()
+{
+    kill();
+    const QByteArray display = m_name.toLocal8Bit();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int devnull = ::open("/dev/null", O_WRONLY);
+        ::dup2(devnull, 1);
+        ::dup2(devnull, 2);
+        ::execlp("Xvfb", "Xvfb", display.constData(), "-screen", "0", "1280x800x24", "-dpi", "96", "-nolisten", "tcp",
+            static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    if (pid < 0)
+        return false;
+    m_pid = pid;
+    // Poll until the server takes connections.
+    for (int attempt = 0; attempt < 200; ++attempt) {
+        if (Display* probe = XOpenDisplay(display.constData())) {
+            XCloseDisplay(probe);
+            return true;
+        }
+        ::usleep(50'000); // poll interval
+    }
+    return false;
+}
+
 void OwnXServer::kill()
 {
     if (m_pid <= 0)

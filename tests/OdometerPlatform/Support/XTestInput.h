@@ -34,6 +34,8 @@ public:
     bool isRunning() const { return m_pid > 0; }
     const QString& name() const { return m_name; }
     void kill();
+    // Starts a new server on the same display; whether it answers in time.
+    bool restart();
 
 private:
     int m_pid = -1;
