@@ -76,6 +76,12 @@ bool ListenOnlyKeyTap::isRunning() const
     return m_running && m_running->listener->isRunning();
 }
 
+bool ListenOnlyKeyTap::isSettled() const
+{
+    std::lock_guard guard(m_lock);
+    return m_running && m_running->listener->isRunning() && m_running->listener->isSelectionApplied();
+}
+
 std::optional<KeyTapPolicy> ListenOnlyKeyTap::policy() const
 {
     std::lock_guard guard(m_lock);

@@ -47,6 +47,8 @@ public:
     void stop() override;
 
     bool isRunning() const;
+    // Running, and the server has been told the latest setEnabled.
+    bool isSettled() const;
     // The policy of the running tap (for inspection).
     std::optional<KeyTapPolicy> policy() const;
     // Feeds one classified callback as the tap thread would (tests).

@@ -128,7 +128,9 @@ bool PointerButtonMonitor::ensureRunning()
             return false;
         m_lastStart = now;
     }
-    const RawInputListener::StartResult result = m_listener->start();
+    // More patient than the key tap: a server that just came back, or a busy
+    // machine, may take a moment to answer.
+    const RawInputListener::StartResult result = m_listener->start(Duration::seconds(3));
     std::lock_guard guard(m_lock);
     if (result != RawInputListener::StartResult::started) {
         // Once per outage, not on every retry.

@@ -115,6 +115,7 @@ void RawInputListener::setSelecting(bool selecting)
         return;
     m_selecting = selecting;
     m_selectionChanged = true;
+    ++m_selectionRequests;
     if (m_wakeFd >= 0) {
         const uint64_t one = 1;
         [[maybe_unused]] const ssize_t written = ::write(m_wakeFd, &one, sizeof one);
@@ -125,6 +126,12 @@ bool RawInputListener::isRunning() const
 {
     std::lock_guard guard(m_lock);
     return m_thread.joinable() && !m_stopping && !m_lost.load(std::memory_order_acquire);
+}
+
+bool RawInputListener::isSelectionApplied() const
+{
+    std::lock_guard guard(m_lock);
+    return m_selectionApplied.load(std::memory_order_acquire) == m_selectionRequests;
 }
 
 void RawInputListener::setLostHandler(std::function<void()> handler)
@@ -180,14 +187,17 @@ void RawInputListener::run(std::shared_ptr<X11Connection> connection, int wakeFd
     m_connection = connection;
     Display* display = connection->display();
     bool selecting = false;
+    uint64_t requests = 0;
     {
         std::lock_guard guard(m_lock);
         selecting = m_selecting;
+        requests = m_selectionRequests;
         m_selectionChanged = false;
     }
     refreshButtonMap(*connection);
     applySelection(*connection, selecting);
     XSync(display, False);
+    m_selectionApplied.store(requests, std::memory_order_release);
     {
         std::lock_guard guard(m_lock);
         m_isReady = true;
@@ -234,10 +244,15 @@ void RawInputListener::run(std::shared_ptr<X11Connection> connection, int wakeFd
                     break;
                 change = m_selectionChanged;
                 selecting = m_selecting;
+                requests = m_selectionRequests;
                 m_selectionChanged = false;
             }
-            if (change)
+            if (change) {
                 applySelection(*connection, selecting);
+                // Applied once the server has handled it.
+                XSync(display, False);
+                m_selectionApplied.store(requests, std::memory_order_release);
+            }
         }
         if (fds[0].revents & (POLLERR | POLLHUP)) {
             // Let Xlib notice the broken connection (marks it lost).

@@ -82,6 +82,9 @@ public:
     void setSelecting(bool selecting);
 
     bool isRunning() const;
+    // Whether the server has been told the latest selection (setSelecting
+    // takes effect on the listener thread, a moment after the call).
+    bool isSelectionApplied() const;
     // The thread ended because the server went away.
     bool isLost() const { return m_lost.load(std::memory_order_acquire); }
     // Called once, on the listener thread, when the connection is lost.
@@ -110,6 +113,8 @@ private:
     bool m_stopping = false;
     bool m_selecting = true;
     bool m_selectionChanged = false;
+    uint64_t m_selectionRequests = 0;
+    std::atomic<uint64_t> m_selectionApplied { 0 };
     int m_wakeFd = -1;
     std::thread m_thread;
     std::function<void()> m_onLost;

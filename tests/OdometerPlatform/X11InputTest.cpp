@@ -153,13 +153,15 @@ TEST_F(X11Fixture, KeyPressesAreCountedOncePerPressWhileEnabled)
 
     // Disabled: nothing is counted, and enabling again counts again.
     tap.setEnabled(false);
-    input.tapKey('c'); // may race the deselection only before the listener applied it
-    ASSERT_TRUE(test::waitUntil([&] { return !tap.policy()->isEnabledByApp; }));
+    ASSERT_TRUE(test::waitUntil([&] { return tap.isSettled(); }));
+    input.tapKey('c');
     tap.setEnabled(true);
+    ASSERT_TRUE(test::waitUntil([&] { return tap.isSettled(); }));
     input.tapKey('d');
     input.tapKey('d');
     ASSERT_TRUE(test::waitUntil([&] { return drainKeys() >= 8; }));
-    EXPECT_LE(counted, 9);
+    EXPECT_EQ(counted, 8);
+    EXPECT_FALSE(tap.policy()->isDisabled);
     EXPECT_EQ(disabled.load(), 0);
 
     // Starting again replaces the tap; stopping twice is harmless.
@@ -206,7 +208,8 @@ TEST(X11ConnectionLoss, SourcesSurviveTheServerGoingAway)
     EXPECT_EQ(pointer.currentLocation(), std::nullopt);
     EXPECT_TRUE(enumerator.displayMap().isEmpty());
     EXPECT_FALSE(link->isConnected());
-    EXPECT_EQ(lostReports.load(), 3); // two listeners and the engine's link
+    // Two listeners and the engine's link.
+    EXPECT_TRUE(test::waitUntil([&] { return lostReports.load() == 3; }));
     // The counts so far stay; a new start fails until a server is back.
     EXPECT_EQ(clicks.counts().left, 1);
     scroll.stop();
@@ -218,9 +221,13 @@ TEST(X11ConnectionLoss, SourcesSurviveTheServerGoingAway)
     // pointer and the click counters pick up where they were.
     ASSERT_TRUE(server.restart());
     EXPECT_EQ(pointer.currentLocation(), std::nullopt); // too soon to try again
-    time->advance(Duration::seconds(10));
-    EXPECT_EQ(clicks.counts().left, 1); // restarts the listener
-    EXPECT_TRUE(monitor->isRunning());
+    // Reading the counters starts the listener again, trying once per retry
+    // interval (a busy machine may need more than one try).
+    ASSERT_TRUE(test::waitUntil([&] {
+        time->advance(Duration::seconds(10));
+        EXPECT_EQ(clicks.counts().left, 1);
+        return monitor->isRunning();
+    }));
     EXPECT_TRUE(pointer.currentLocation());
     {
         test::XTestInput input(server.name());

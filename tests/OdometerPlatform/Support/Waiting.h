@@ -6,6 +6,6 @@
 namespace stridelog::test {
 
 // True once `condition` holds; false when `timeoutMs` passed first.
-bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 5000);
+bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 20000);
 
 } // namespace stridelog::test

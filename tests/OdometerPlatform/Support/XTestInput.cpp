@@ -68,7 +68,7 @@ OwnXServer::OwnXServer()
         const int devnull = ::open("/dev/null", O_WRONLY);
         ::dup2(devnull, 1);
         ::dup2(devnull, 2);
-        ::execlp("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", "1280x800x24", "-dpi", "96", "-nolisten", "tcp",
+        ::execlp("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", "1280x800x24", "-dpi", "96", "-nolisten", "tcp", "-noreset",
             static_cast<char*>(nullptr));
         ::_exit(127);
     }
@@ -102,7 +102,7 @@ bool OwnXServer::restart()
         const int devnull = ::open("/dev/null", O_WRONLY);
         ::dup2(devnull, 1);
         ::dup2(devnull, 2);
-        ::execlp("Xvfb", "Xvfb", display.constData(), "-screen", "0", "1280x800x24", "-dpi", "96", "-nolisten", "tcp",
+        ::execlp("Xvfb", "Xvfb", display.constData(), "-screen", "0", "1280x800x24", "-dpi", "96", "-nolisten", "tcp", "-noreset",
             static_cast<char*>(nullptr));
         ::_exit(127);
     }
