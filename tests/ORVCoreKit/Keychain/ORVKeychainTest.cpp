@@ -2,13 +2,10 @@
 // this program a keyring of its own (gnome-keyring-daemon on a private bus,
 // in a throw-away home).
 #include "ORVCoreKit/ORVKeychain.h"
+#include "TestSupport/KeychainSupport.h"
 #include "TestSupport/QtPrinters.h"
 #include "TestSupport/TempDir.h"
 
-#include <QCoreApplication>
-#include <QDirIterator>
-#include <QFile>
-#include <QProcess>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -17,6 +14,7 @@
 #include <vector>
 
 using namespace orv;
+using stridelog::test::anyFileHolds;
 
 namespace {
 
@@ -24,18 +22,6 @@ const QString kService = QStringLiteral("com.orvoworks.stridelog.tests");
 
 // Bytes no text form keeps: NUL, invalid UTF-8, line breaks.
 const QByteArray kBinary = QByteArray("tok\0en\xff\xfe\n\r-", 12);
-
-// Whether any file under the folder holds the bytes.
-bool anyFileHolds(const QString& folder, const QByteArray& bytes)
-{
-    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        QFile file(it.next());
-        if (file.open(QIODevice::ReadOnly) && file.readAll().contains(bytes))
-            return true;
-    }
-    return false;
-}
 
 class ORVKeychainTest : public ::testing::Test {
 protected:
@@ -149,31 +135,19 @@ TEST_F(ORVKeychainTest, SecretsNeverReachAFile)
 // Without a Secret Service every call fails, nothing falls back to a file.
 TEST(ORVKeychainWithoutService, FailsAndKeepsNothing)
 {
-    if (qEnvironmentVariableIsSet("ORV_KEYCHAIN_CHILD")) {
-        // A process whose session bus leads nowhere.
-        EXPECT_FALSE(ORVKeychain::isAvailable());
-        const ORVKeychainItem lost { kService, QStringLiteral("lost"), QStringLiteral("lost") };
-        EXPECT_FALSE(lost.write("ORV-unkept-secret-42"));
-        EXPECT_EQ(lost.read(), std::nullopt);
-        EXPECT_FALSE(lost.remove());
-        const ORVKeychainAnswer answer = ORVKeychain::wait(ORVKeychain::write(kService, QStringLiteral("lost"), "x"));
-        EXPECT_NE(answer.status, ORVKeychainStatus::success);
-        EXPECT_NE(answer.status, ORVKeychainStatus::timedOut);
+    if (!stridelog::test::isChildWithoutKeychain()) {
+        stridelog::test::TempDir home;
+        stridelog::test::runWithoutKeychain(QStringLiteral("ORVKeychainWithoutService.*"), home);
+        EXPECT_FALSE(anyFileHolds(home.path(), "ORV-unkept-secret-42"));
         return;
     }
-    stridelog::test::TempDir home;
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("ORV_KEYCHAIN_CHILD"), QStringLiteral("1"));
-    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=") + home.file(QStringLiteral("no-bus")));
-    env.insert(QStringLiteral("HOME"), home.path());
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.file(QStringLiteral(".config")));
-    env.insert(QStringLiteral("XDG_DATA_HOME"), home.file(QStringLiteral(".local/share")));
-    child.setProcessEnvironment(env);
-    child.setProgram(QCoreApplication::applicationFilePath());
-    child.setArguments({ QStringLiteral("--gtest_filter=ORVKeychainWithoutService.*") });
-    child.start();
-    ASSERT_TRUE(child.waitForFinished(60'000));
-    EXPECT_EQ(child.exitCode(), 0) << child.readAllStandardOutput().toStdString();
-    EXPECT_FALSE(anyFileHolds(home.path(), "ORV-unkept-secret-42"));
+    // A process whose session bus leads nowhere.
+    EXPECT_FALSE(ORVKeychain::isAvailable());
+    const ORVKeychainItem lost { kService, QStringLiteral("lost"), QStringLiteral("lost") };
+    EXPECT_FALSE(lost.write("ORV-unkept-secret-42"));
+    EXPECT_EQ(lost.read(), std::nullopt);
+    EXPECT_FALSE(lost.remove());
+    const ORVKeychainAnswer answer = ORVKeychain::wait(ORVKeychain::write(kService, QStringLiteral("lost"), "x"));
+    EXPECT_NE(answer.status, ORVKeychainStatus::success);
+    EXPECT_NE(answer.status, ORVKeychainStatus::timedOut);
 }

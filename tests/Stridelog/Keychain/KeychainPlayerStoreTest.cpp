@@ -1,8 +1,8 @@
 // The player store against the real keychain.
-#include "KeychainSupport.h"
 #include "ORVCoreKit/ORVKeychain.h"
 #include "Stridelog/KeychainPlayerStore.h"
 #include "Stridelog/WireSupport.h"
+#include "TestSupport/KeychainSupport.h"
 #include "TestSupport/QtPrinters.h"
 
 #include <nlohmann/json.hpp>

@@ -2,9 +2,9 @@
 // transport to the loopback service and the player kept in the real
 // keychain. Secrets stay in the keychain; leaving and failed saves are told
 // truthfully.
-#include "KeychainSupport.h"
 #include "Stridelog/KeychainPlayerStore.h"
 #include "Stridelog/WireClient.h"
+#include "TestSupport/KeychainSupport.h"
 #include "TestSupport/QtPrinters.h"
 
 #include <QMutex>

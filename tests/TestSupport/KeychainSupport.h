@@ -1,6 +1,7 @@
 #pragma once
-// Helpers of the tests that run against the real keychain (the test command
-// gives the program a private Secret Service in a throw-away home).
+// Helpers of the tests that run against the real keychain (the KEYCHAIN test
+// flag gives the program a private Secret Service in a throw-away home): a
+// search for secrets in files, and a child run with no keychain at all.
 #include "TestSupport/TempDir.h"
 
 #include <QByteArray>
