@@ -6,6 +6,7 @@
 #include "ORVCoreKit/ORVCore.h"
 #include "ORVCoreKit/ORVCoreContext.h"
 #include "ORVCoreKit/ORVCrashCaptureService.h"
+#include "ORVCoreKit/ORVCrashHandler.h"
 #include "ORVCoreKit/ORVCrashRecord.h"
 #include "ORVCoreKit/ORVOutbox.h"
 #include "ORVCoreKit/ORVStackCapture.h"
@@ -99,6 +100,12 @@ TEST(ORVCrashChild, Run)
     out(QStringLiteral("held=%1").arg(held ? 1 : 0));
 
     if (role == QLatin1String("segv")) {
+        volatile int* nowhere = nullptr;
+        *nowhere = 1;
+    } else if (role == QLatin1String("closed-segv")) {
+        // What a clean exit does first: afterwards a fault writes nothing
+        // but still ends the process under the previous action.
+        crash_handler_close();
         volatile int* nowhere = nullptr;
         *nowhere = 1;
     } else if (role == QLatin1String("abort")) {
@@ -277,6 +284,18 @@ TEST_F(ORVCrashProcessTest, UncaughtExceptionAndStackOverflowLeaveReadableRecord
     ASSERT_TRUE(overflowed.stack);
     EXPECT_EQ(overflowed.stack->threads[0].frames.size(), 128);
     expectFrameInThisProgram(overflowed);
+}
+
+TEST_F(ORVCrashProcessTest, ClosedHandlerLeavesTheLogUntouchedAndTheRunIsAnUncleanExit)
+{
+    const Child crashed = run(QStringLiteral("closed-segv"));
+    EXPECT_EQ(crashed.status, QProcess::CrashExit);
+    EXPECT_EQ(crashed.exitCode, SIGSEGV);
+    EXPECT_TRUE(lastSignalLog.isEmpty()) << lastSignalLog.toStdString();
+    run(QStringLiteral("clean"), QStringLiteral("300"));
+    const QList<ORVCrashRecord> found = records();
+    ASSERT_EQ(found.size(), 1);
+    EXPECT_EQ(found[0].evidence, ORVCrashRecord::Evidence::uncleanExit);
 }
 
 TEST_F(ORVCrashProcessTest, WithAutomaticConsentTheNextStartQueuesTheReport)
