@@ -1,0 +1,193 @@
+// The timer handler and the sampling step. Runs up to 20 times a second
+// while the pointer moves: no store access, no waiting, no logging, and in
+// the steady state no allocation (every buffer it fills is reused).
+#include "OdometerSampling/OdometerEngine.h"
+
+#include "ActivityModel/TimeSource.h"
+#include "OdometerSampling/EngineInternals.h"
+
+#include <QVarLengthArray>
+
+#include <algorithm>
+#include <cmath>
+
+namespace stridelog {
+
+using Reason = WidgetReloadPolicy::Reason;
+
+namespace engine {
+
+void assignHeat(DisplayHeat& into, const DisplayHeat& from)
+{
+    bool sameShape = into.size() == from.size();
+    auto b = from.cbegin();
+    for (auto a = into.cbegin(); sameShape && a != into.cend(); ++a, ++b) {
+        sameShape = a->first == b->first && a->second.size() == b->second.size();
+        auto lb = b->second.cbegin();
+        for (auto la = a->second.cbegin(); sameShape && la != a->second.cend(); ++la, ++lb)
+            sameShape = la->first == lb->first;
+    }
+    if (!sameShape) {
+        into = from;
+        return;
+    }
+    b = from.cbegin();
+    for (auto a = into.begin(); a != into.end(); ++a, ++b) {
+        auto lb = b->second.cbegin();
+        for (auto la = a->second.begin(); la != a->second.end(); ++la, ++lb)
+            la->second = lb->second;
+    }
+}
+
+} // namespace engine
+
+void OdometerEngine::handleTimer()
+{
+    if (!m_isRunning)
+        return;
+    const Duration at = m_time->uptime();
+    const Instant now = m_time->now();
+    if (!m_gate.isOpen(now)) {
+        if (m_isSampling) {
+            endSampling(at, now);
+        } else {
+            retryDeferredWidgetReload(at);
+            setTickMode(closedTickMode(now));
+        }
+        return;
+    }
+    if (!m_isSampling)
+        beginSampling(at, now, Reason::pauseChanged);
+    advanceHour(now, at);
+    retrySources(at);
+    if (m_keys) {
+        const KeyboardPermissionState old = m_keyboardController.state();
+        const std::function<bool()> preflight = [this]() { return m_permission ? m_permission->preflight() : false; };
+        const std::vector<KeyboardEffect> effects = m_keyboardController.tick(at, preflight);
+        if (!effects.empty())
+            runKeyboardEffects(effects, at);
+        keyboardStateChanged(old, at, now);
+    }
+    tick(at, now);
+    retryDeferredWidgetReload(at);
+}
+
+void OdometerEngine::tick(Duration at, Instant now)
+{
+    // 1-2. Pointer position, and the display under it; an unknown position
+    // rebuilds the map, at most once per displayRefreshMin.
+    const std::optional<QPointF> location = m_pointer->currentLocation();
+    const OdometerDisplay* under = location ? m_map.display(*location) : nullptr;
+    if (!under && (!m_lastDisplayRefresh || at - *m_lastDisplayRefresh >= m_configuration.displayRefreshMin)) {
+        refreshDisplays(at);
+        under = location ? m_map.display(*location) : nullptr;
+    }
+
+    // 3-4. Pointer step and distance, each display's share in key order.
+    const Odometry::StepOutcome outcome = m_tracker.record(location, m_map);
+    const bool moved = outcome.isMoved();
+    bool heatChanged = false;
+    if (moved) {
+        using Entry = Odometry::MetresByDisplay::Entry;
+        QVarLengthArray<const Entry*, 8> entries;
+        for (const Entry& entry : outcome.step().metresByDisplay)
+            entries.push_back(&entry);
+        std::sort(entries.begin(), entries.end(), [](const Entry* a, const Entry* b) { return a->first < b->first; });
+        double total = 0;
+        for (const Entry* entry : entries) {
+            const double metres = entry->second;
+            if (!(metres > 0))
+                continue;
+            m_accumulator.addDistance(metres, m_currentHour, entry->first);
+            m_ledger.hours.add(HourBucket { m_currentHour, entry->first, InputDevice::any, metres, ClickTotals {}, 0, 0 });
+            total += metres;
+        }
+        count(Totals(total, ClickTotals {}, 0, 0));
+        if (under) {
+            if (const std::optional<int> cell = HeatGrid::cell(*location, under->bounds)) {
+                m_ledger.addHeat(HeatLayer::movement, under->key, *cell, 1);
+                heatChanged = true;
+            }
+        }
+    }
+
+    // 5. Clicks, booked to the display under the pointer, else the main one.
+    const ClickTotals clicks = m_clickTracker.delta(m_clicks->counts());
+    bool clicked = false;
+    if (!clicks.isZero()) {
+        const OdometerDisplay* target = under ? under : m_map.main();
+        if (target) {
+            addBucket(HourBucket { m_currentHour, target->key, InputDevice::any, 0, clicks, 0, 0 });
+            count(Totals(0, clicks, 0, 0));
+            if (under && under->key == target->key) {
+                if (const std::optional<int> cell = HeatGrid::cell(*location, under->bounds)) {
+                    const __int128 sum = static_cast<__int128>(clicks.left) + clicks.right + clicks.other;
+                    const auto heat = static_cast<std::uint16_t>(std::clamp<__int128>(sum, 0, 65535));
+                    m_ledger.addHeat(HeatLayer::clicks, under->key, *cell, heat);
+                    heatChanged = true;
+                }
+            }
+            clicked = true;
+        }
+    }
+
+    // 6-8. Scroll samples in posting order, then key presses.
+    m_mailbox->drain(m_drained);
+    bool scrolled = false;
+    for (const ScrollSample& sample : m_drained.scroll) {
+        const std::optional<ScrollDistance::Measured> measured = ScrollDistance::measure(sample, m_map);
+        if (!measured)
+            continue;
+        const DisplayKey& key = measured->display->key;
+        const double metres = measured->metres;
+        addBucket(HourBucket { m_currentHour, key, InputDevice::any, 0, ClickTotals {}, metres, 0 });
+        count(Totals(0, ClickTotals {}, metres, 0));
+        if (const auto finished = m_sessions.add(sample.uptime, m_currentHour, key, metres))
+            recordFinishedSession(*finished);
+        scrolled = true;
+    }
+    const int64_t keyPresses = m_drained.keyPresses;
+    m_drained.clear();
+    bool keyed = false;
+    if (keyPresses > 0 && m_keyboardController.state().isCounting()) {
+        m_accumulator.addKeyPresses(keyPresses, m_currentHour);
+        m_ledger.hours.addKeyPresses(keyPresses, m_currentHour);
+        Totals keys;
+        keys.keyPresses = keyPresses;
+        count(keys);
+        keyed = true;
+    }
+
+    // 9. A scroll session quiet for scrollGap closes.
+    bool sessionFinished = false;
+    if (const auto finished = m_sessions.expire(at)) {
+        recordFinishedSession(*finished);
+        sessionFinished = true;
+    }
+
+    // 10. Cadence: movement, clicks and scroll keep the fast timer.
+    if (moved) {
+        m_lastMovementAt = at;
+        m_lastInputAt = at;
+        setTickMode(TickMode::moving);
+    } else if (clicked || scrolled) {
+        m_lastInputAt = at;
+        setTickMode(TickMode::moving);
+    } else if (m_tickMode == TickMode::moving && at - m_lastInputAt.value_or(Duration()) >= m_configuration.restBackoff) {
+        setTickMode(TickMode::resting);
+    }
+
+    // 11-14. Publishing, widgets and saving.
+    const bool changed = moved || clicked || scrolled || keyed || sessionFinished;
+    const bool pointerMoving = m_lastMovementAt && at - *m_lastMovementAt < m_configuration.movingWindow;
+    const SnapshotThrottle::Outcome publish = m_throttle.evaluate(at, changed, heatChanged, pointerMoving);
+    if (publish.publish)
+        publishThrottled(now, at, publish.refreshHeat);
+    if (changed)
+        m_widgetCountsChanged = true;
+    if (m_widgetCountsChanged)
+        decideWidget(Reason::countsChanged, at);
+    saveIfDue(at);
+}
+
+} // namespace stridelog

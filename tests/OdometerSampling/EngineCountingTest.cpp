@@ -1,0 +1,276 @@
+// What one tick counts and where it books it, the live snapshot built from
+// it, and the widget decisions.
+#include "EngineHarness.h"
+
+namespace stridelog::test {
+namespace {
+
+using Reason = WidgetReloadPolicy::Reason;
+
+const HeatGrid* gridOf(const LiveSnapshot& snapshot, const QString& display, HeatLayer layer)
+{
+    const auto d = snapshot.heat.find(DisplayKey(display));
+    if (d == snapshot.heat.end())
+        return nullptr;
+    const auto g = d->second.find(layer);
+    return g == d->second.end() ? nullptr : &g->second;
+}
+
+std::optional<HourBucket> rowOf(const DayBreakdown& hours, const QString& display)
+{
+    for (const HourBucket& bucket : hours.buckets()) {
+        if (bucket.display.string == display)
+            return bucket;
+    }
+    return std::nullopt;
+}
+
+TEST_F(EngineTest, PointerTravelIsBookedPerDisplayWithHeatUnderTheNewPosition)
+{
+    start();
+    pointer->set(QPointF(800, 400));
+    fire(); // the first tick after sampling begins has no previous point
+    EXPECT_EQ(0, today().distanceM);
+    moveBy(100); // on A
+    moveBy(200); // from A at 900 onto B at 1100
+    const LiveSnapshot snapshot = onEngine([this]() { return engine->makeSnapshot(); });
+    expectMetres(metresOnA(200) + metresOnB(100), snapshot.today.distanceM);
+    expectMetres(metresOnA(200), rowOf(*snapshot.todayHours, kDisplayA)->distanceM);
+    expectMetres(metresOnB(100), rowOf(*snapshot.todayHours, kDisplayB)->distanceM);
+    const HeatGrid* heatB = gridOf(snapshot, kDisplayB, HeatLayer::movement);
+    ASSERT_NE(nullptr, heatB);
+    EXPECT_EQ(1, heatB->total());
+    EXPECT_EQ(1, heatB->at(*HeatGrid::cell(QPointF(1100, 400), displayB().bounds) % 48,
+                     *HeatGrid::cell(QPointF(1100, 400), displayB().bounds) / 48));
+    EXPECT_EQ(1, gridOf(snapshot, kDisplayA, HeatLayer::movement)->total());
+    expectMetres(snapshot.today.distanceM, snapshot.lifetime.distanceM);
+}
+
+TEST_F(EngineTest, ClickHeatSaturatesWhileCountsStayWhole)
+{
+    start();
+    pointer->set(QPointF(100, 100));
+    fire();
+    clicks->add(40000, 30000, 5);
+    step(Duration::milliseconds(50));
+    const LiveSnapshot snapshot = onEngine([this]() { return engine->makeSnapshot(); });
+    EXPECT_EQ((ClickTotals { 40000, 30000, 5 }), snapshot.today.clicks);
+    const HeatGrid* heat = gridOf(snapshot, kDisplayA, HeatLayer::clicks);
+    ASSERT_NE(nullptr, heat);
+    EXPECT_EQ(65535, heat->maximum());
+}
+
+TEST_F(EngineTest, ClicksWithoutPointerPositionGoToTheMainDisplayWithoutHeat)
+{
+    start();
+    pointer->set(std::nullopt);
+    fire();
+    clicks->add(3, 1, 0);
+    step(Duration::milliseconds(50));
+    const LiveSnapshot snapshot = onEngine([this]() { return engine->makeSnapshot(); });
+    EXPECT_EQ(4, snapshot.today.clicks.total());
+    EXPECT_EQ(4, rowOf(*snapshot.todayHours, kDisplayA)->clicks.total());
+    EXPECT_EQ(nullptr, gridOf(snapshot, kDisplayA, HeatLayer::clicks));
+
+    // With no display at all they are lost, and the baseline moves on.
+    displays->set({});
+    onEngine([this]() { engine->handleActivity(ActivitySignal::displaysChanged); });
+    onEngine([]() {});
+    clicks->add(5, 0, 0);
+    step(Duration::milliseconds(50));
+    displays->set({ displayA(), displayB() });
+    step(Duration::seconds(6)); // the tick refreshes the empty map
+    EXPECT_EQ(4, today().clicks.total());
+}
+
+TEST_F(EngineTest, ScrollIsMeasuredOnItsDisplayAndSessionsCloseAfterTheGap)
+{
+    start();
+    pointer->set(QPointF(100, 100));
+    fire();
+    const Duration t0 = clock->uptime();
+    engine->mailbox()->post(ScrollSample { t0, 30, 40, false, QPointF(1500, 100) }); // 50 points on B
+    engine->mailbox()->post(ScrollSample { t0, 0, 0, false, QPointF(1500, 100) }); // ignored
+    step(Duration::milliseconds(50));
+    expectMetres(metresOnB(50), today().scrollM);
+    EXPECT_EQ(0, today().scrollSessions);
+    // The last sample lies exactly scrollGap before this tick: closed now.
+    clock->setUptime(t0 + Duration::seconds(2));
+    fire();
+    const LiveSnapshot snapshot = onEngine([this]() { return engine->makeSnapshot(); });
+    EXPECT_EQ(1, snapshot.today.scrollSessions);
+    expectMetres(metresOnB(50), *snapshot.todayHours->longestScrollSessionM());
+    EXPECT_EQ(1, rowOf(*snapshot.todayHours, kDisplayB)->scrollSessions);
+}
+
+TEST_F(EngineTest, KeyPressesCountOnlyWhileKeyboardCountingIsOn)
+{
+    start(false);
+    keys->keyDown(false); // the tap is not running: nothing reaches the mailbox
+    engine->mailbox()->addKeyPress();
+    step(Duration::milliseconds(500));
+    EXPECT_FALSE(today().keyPresses.has_value());
+    onEngine([this]() { return engine->handleKeyboardEvent(KeyboardEvent::userTurnsOn(true)); });
+    EXPECT_EQ(0, *today().keyPresses); // counting, none yet: 0 rather than absent
+    keys->keyDown(false);
+    keys->keyDown(false);
+    step(Duration::milliseconds(500));
+    EXPECT_EQ(2, *today().keyPresses);
+    EXPECT_EQ(2, *lifetime().keyPresses);
+}
+
+TEST_F(EngineTest, SessionStartedYesterdayCountsInYesterdaysWeekEntry)
+{
+    clock->setNow(at("2026-03-15T23:59:58Z"));
+    start();
+    pointer->set(QPointF(100, 100));
+    fire();
+    engine->mailbox()->post(ScrollSample { clock->uptime(), 0, 100, false, QPointF(100, 100) });
+    step(Duration::milliseconds(50));
+    // Midnight passes; the session is still open, then closes.
+    step(Duration::seconds(1));
+    step(Duration::seconds(2));
+    settle();
+    const LiveSnapshot snapshot = onEngine([this]() { return engine->makeSnapshot(); });
+    EXPECT_EQ(day("2026-03-16"), snapshot.todayHours->day());
+    EXPECT_EQ(0, snapshot.today.scrollSessions);
+    ASSERT_GE(snapshot.week.size(), 2u);
+    const DayTotal& yesterday = snapshot.week[snapshot.week.size() - 2];
+    EXPECT_EQ(day("2026-03-15"), yesterday.day);
+    EXPECT_EQ(1, yesterday.totals.scrollSessions);
+    EXPECT_EQ(1, snapshot.lifetime.scrollSessions);
+}
+
+// --- snapshot
+
+TEST_F(EngineTest, WeekShowsTheLastSixStoredDaysAndToday)
+{
+    StoreDelta history;
+    for (int d = 7; d >= 1; --d) {
+        const LocalHour hour = LocalHour::containing(at("2026-03-15T12:00:00Z") - d * 86400.0, utc());
+        history.buckets.push_back(bucketAt(hour, kDisplayA, d * 10.0));
+    }
+    preload(history);
+    start();
+    const LiveSnapshot snapshot = lastSnapshot();
+    ASSERT_EQ(7u, snapshot.week.size());
+    EXPECT_EQ(day("2026-03-09"), snapshot.week.front().day);
+    EXPECT_EQ(60, snapshot.week.front().totals.distanceM);
+    EXPECT_EQ(day("2026-03-15"), snapshot.week.back().day);
+    EXPECT_EQ(280, snapshot.lifetime.distanceM);
+}
+
+TEST_F(EngineTest, SnapshotCarriesTheEnginesFailingSinceOverTheReportedHealth)
+{
+    start();
+    StoreHealth reported;
+    reported.inMemory = true;
+    onEngine([this, reported]() { engine->setReportedHealth(reported); });
+    store->failAllWrites(true);
+    pointer->set(QPointF(10, 10));
+    fire();
+    moveBy(10);
+    const Instant failedAt = clock->now();
+    engine->handleActivity(ActivitySignal::screenLocked);
+    settle();
+    const LiveSnapshot snapshot = onEngine([this]() { return engine->makeSnapshot(); });
+    EXPECT_TRUE(snapshot.storeHealth.inMemory);
+    EXPECT_EQ(failedAt, snapshot.storeHealth.failingSince);
+}
+
+// --- widget decisions
+
+struct WidgetCase {
+    const char* name;
+    bool appActive;
+    Reason first;
+    int64_t secondsLater;
+    Reason second;
+    bool writes;
+    bool reloads;
+    std::optional<Reason> deferred;
+};
+
+class EngineWidgetTest : public EngineTest, public ::testing::WithParamInterface<WidgetCase> {
+};
+
+TEST_P(EngineWidgetTest, DecidesAndDefers)
+{
+    const WidgetCase& c = GetParam();
+    start();
+    onEngine([this, c]() {
+        engine->updateAppActive(c.appActive);
+        engine->updateWidget(c.first);
+    });
+    clearRecords();
+    clock->advance(Duration::seconds(c.secondsLater));
+    onEngine([this, c]() { engine->updateWidget(c.second); });
+    const auto made = decisions();
+    if (!c.writes && !c.reloads) {
+        EXPECT_TRUE(made.empty());
+    } else {
+        ASSERT_EQ(1u, made.size());
+        EXPECT_EQ(c.writes, made[0].writeSnapshot);
+        EXPECT_EQ(c.reloads, made[0].reloadTimelines);
+    }
+    EXPECT_EQ(c.deferred, onEngine([this]() { return engine->deferredWidgetReload(); }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EngineWidgetTest,
+    ::testing::Values(
+        WidgetCase { "unitsSoonAfterReload", true, Reason::landmarkCrossed, 30, Reason::unitsChanged, true, false,
+            Reason::unitsChanged },
+        WidgetCase { "landmarkSoonAfterReload", true, Reason::landmarkCrossed, 10, Reason::landmarkCrossed, true,
+            false, std::nullopt },
+        WidgetCase { "countsWhileInactive", false, Reason::landmarkCrossed, 30, Reason::countsChanged, false, false,
+            std::nullopt },
+        WidgetCase { "gateClosedAlways", true, Reason::landmarkCrossed, 1, Reason::gateClosed, true, true,
+            std::nullopt }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(EngineTest, FirstCountsChangedWritesAndReloads)
+{
+    start();
+    clearRecords();
+    pointer->set(QPointF(10, 10));
+    fire();
+    moveBy(10);
+    const auto made = decisions();
+    ASSERT_FALSE(made.empty());
+    EXPECT_EQ((WidgetReloadPolicy::Decision { true, true, Reason::countsChanged }), made.front());
+}
+
+TEST_F(EngineTest, DeferredReloadRunsOnTheFirstFireAMinuteAfterTheLastReload)
+{
+    start();
+    onEngine([this]() {
+        engine->updateAppActive(true);
+        engine->updateWidget(Reason::landmarkCrossed);
+    });
+    clock->advance(Duration::seconds(30));
+    onEngine([this]() { engine->updateWidget(Reason::unitsChanged); });
+    clearRecords();
+    step(Duration::seconds(29));
+    EXPECT_TRUE(decisions().empty());
+    step(Duration::seconds(1));
+    const auto made = decisions();
+    ASSERT_EQ(1u, made.size());
+    EXPECT_EQ((WidgetReloadPolicy::Decision { true, true, Reason::unitsChanged }), made.front());
+    EXPECT_FALSE(onEngine([this]() { return engine->deferredWidgetReload(); }).has_value());
+}
+
+TEST_F(EngineTest, LeavingTheAppWritesAndReloadsAtOnce)
+{
+    start();
+    onEngine([this]() {
+        engine->updateAppActive(true);
+        engine->updateWidget(Reason::landmarkCrossed);
+    });
+    clearRecords();
+    onEngine([this]() { engine->updateAppActive(false); });
+    ASSERT_EQ(1u, decisions().size());
+    EXPECT_EQ((WidgetReloadPolicy::Decision { true, true, Reason::appDeactivated }), decisions().front());
+}
+
+} // namespace
+} // namespace stridelog::test

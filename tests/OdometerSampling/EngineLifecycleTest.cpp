@@ -1,0 +1,333 @@
+// Start and stop, the activity gate and tick modes, displays and sightings,
+// and the keyboard side of the engine.
+#include "EngineHarness.h"
+
+namespace stridelog::test {
+namespace {
+
+using Mode = OdometerEngine::TickMode;
+using Reason = WidgetReloadPolicy::Reason;
+
+FakeTickScheduler::Schedule resting()
+{
+    const EngineConfiguration c = EngineConfiguration::standard();
+    return { c.restingInterval, c.restingLeeway };
+}
+FakeTickScheduler::Schedule moving()
+{
+    const EngineConfiguration c = EngineConfiguration::standard();
+    return { c.movingInterval, c.movingLeeway };
+}
+
+bool hasReason(const std::vector<WidgetReloadPolicy::Decision>& decisions, Reason reason)
+{
+    for (const auto& decision : decisions) {
+        if (decision.reason == reason)
+            return true;
+    }
+    return false;
+}
+
+TEST_F(EngineTest, StartWithOpenGateSamplesAtRestAndPublishes)
+{
+    start();
+    EXPECT_TRUE(onEngine([this]() { return engine->isSampling(); }));
+    EXPECT_EQ(Mode::resting, onEngine([this]() { return engine->tickMode(); }));
+    EXPECT_EQ(resting(), scheduler->current());
+    EXPECT_TRUE(scroll->isStarted());
+    EXPECT_EQ(1u, snapshotCount());
+    const LiveSnapshot snapshot = lastSnapshot();
+    EXPECT_EQ(2u, snapshot.displays.size());
+    EXPECT_EQ(day("2026-03-15"), snapshot.todayHours->day());
+}
+
+TEST_F(EngineTest, StartWithLockedScreenRunsWithoutSamplingAndTimerOff)
+{
+    make();
+    engine->handleActivity(ActivitySignal::screenLocked);
+    start();
+    EXPECT_TRUE(onEngine([this]() { return engine->isEngineRunning(); }));
+    EXPECT_FALSE(onEngine([this]() { return engine->isSampling(); }));
+    EXPECT_EQ(Mode::off, onEngine([this]() { return engine->tickMode(); }));
+    EXPECT_FALSE(scheduler->isScheduled());
+    EXPECT_EQ(1u, snapshotCount());
+}
+
+TEST_F(EngineTest, SecondStartChangesNothing)
+{
+    start();
+    const int64_t enumerations = displays->calls();
+    const size_t published = snapshotCount();
+    start();
+    EXPECT_EQ(enumerations, displays->calls());
+    EXPECT_EQ(published, snapshotCount());
+}
+
+TEST_F(EngineTest, TimedPauseIsWatchedAndSamplingResumesWhenItEnds)
+{
+    make();
+    engine->setPause(PauseState::until(clock->now() + 60, PauseIntent::oneHour));
+    start();
+    EXPECT_EQ(Mode::pauseWatch, onEngine([this]() { return engine->tickMode(); }));
+    EXPECT_EQ(resting(), scheduler->current());
+    EXPECT_TRUE(lastSnapshot().isPaused);
+
+    step(Duration::seconds(30));
+    EXPECT_FALSE(onEngine([this]() { return engine->isSampling(); }));
+    clearRecords();
+    step(Duration::seconds(30)); // the pause ends at this instant
+    EXPECT_TRUE(onEngine([this]() { return engine->isSampling(); }));
+    EXPECT_FALSE(lastSnapshot().isPaused);
+    EXPECT_TRUE(hasReason(decisions(), Reason::pauseChanged));
+}
+
+TEST_F(EngineTest, PauseEndingInThePastCountsAsNoPause)
+{
+    make();
+    engine->setPause(PauseState::until(clock->now() - 1, PauseIntent::oneHour));
+    start();
+    EXPECT_TRUE(onEngine([this]() { return engine->isSampling(); }));
+    EXPECT_FALSE(lastSnapshot().isPaused);
+}
+
+TEST_F(EngineTest, UnchangedPauseWhileLockedPublishesNothing)
+{
+    make();
+    engine->handleActivity(ActivitySignal::screenLocked);
+    start();
+    clearRecords();
+    engine->setPause(PauseState::none());
+    onEngine([]() {});
+    EXPECT_EQ(0u, snapshotCount());
+    EXPECT_TRUE(decisions().empty());
+    engine->setPause(PauseState::untilResumed());
+    onEngine([]() {});
+    EXPECT_EQ(1u, snapshotCount());
+    EXPECT_TRUE(hasReason(decisions(), Reason::pauseChanged));
+}
+
+TEST_F(EngineTest, SleepFlushesAndWakeForgetsClicksAndScrollMadeAsleep)
+{
+    start();
+    pointer->set(QPointF(100, 100));
+    fire();
+    clicks->add(2, 0, 0);
+    step(Duration::milliseconds(50));
+    engine->handleActivity(ActivitySignal::systemWillSleep);
+    settle();
+    ASSERT_EQ(1u, store->attempts().size());
+    EXPECT_EQ(ApplyReason::flush, store->attempts().front().reason);
+    EXPECT_EQ(Mode::off, onEngine([this]() { return engine->tickMode(); }));
+    EXPECT_FALSE(scroll->isStarted());
+
+    // Made while asleep: never counted.
+    clicks->add(40, 3, 1);
+    engine->mailbox()->post(ScrollSample { clock->uptime(), 0, 500, false, QPointF(100, 100) });
+    clock->advance(Duration::seconds(3600));
+    engine->handleActivity(ActivitySignal::systemDidWake);
+    step(Duration::milliseconds(50));
+    step(Duration::milliseconds(50));
+    EXPECT_EQ(2, today().clicks.total());
+    EXPECT_EQ(0, today().scrollM);
+    EXPECT_TRUE(scroll->isStarted());
+}
+
+TEST_F(EngineTest, ScrollSourceThatFailsIsRetriedAfterTheInterval)
+{
+    scroll->failNextStart();
+    start();
+    EXPECT_FALSE(scroll->isStarted());
+    pointer->set(QPointF(100, 100));
+    fire();
+    clicks->add(1, 0, 0);
+    step(Duration::milliseconds(50));
+    EXPECT_EQ(1, today().clicks.left);
+    step(Duration::seconds(59));
+    EXPECT_FALSE(scroll->isStarted());
+    step(Duration::seconds(1));
+    EXPECT_TRUE(scroll->isStarted());
+}
+
+TEST_F(EngineTest, DisplaysChangedBeforeStartIsIgnored)
+{
+    make();
+    engine->handleActivity(ActivitySignal::displaysChanged);
+    onEngine([]() {});
+    EXPECT_EQ(0, displays->calls());
+}
+
+TEST_F(EngineTest, StopFlushesAndStopsSources)
+{
+    start(true);
+    EXPECT_TRUE(keys->isStarted());
+    pointer->set(QPointF(10, 10));
+    fire();
+    moveBy(100);
+    call([this]() { return engine->stopEngine(); });
+    EXPECT_FALSE(keys->isStarted());
+    EXPECT_FALSE(scroll->isStarted());
+    EXPECT_FALSE(scheduler->isScheduled());
+    ASSERT_EQ(1u, store->successfulAttempts().size());
+    EXPECT_EQ(ApplyReason::flush, store->successfulAttempts().front().reason);
+    expectMetres(metresOnA(100), stored().distanceM);
+}
+
+// --- tick modes
+
+TEST_F(EngineTest, InputSpeedsTheTimerUpAndQuietSlowsItDown)
+{
+    start(true);
+    pointer->set(QPointF(100, 100));
+    fire();
+    moveBy(10);
+    EXPECT_EQ(moving(), scheduler->current());
+    // Key presses alone do not keep the fast timer.
+    for (int i = 0; i < 40; ++i) {
+        keys->keyDown(false);
+        step(Duration::milliseconds(50));
+    }
+    EXPECT_EQ(resting(), scheduler->current());
+    EXPECT_EQ(40, *today().keyPresses);
+    // A zero scroll sample is not input.
+    engine->mailbox()->post(ScrollSample { clock->uptime(), 0, 0, false, QPointF(100, 100) });
+    step(Duration::milliseconds(500));
+    EXPECT_EQ(resting(), scheduler->current());
+    engine->mailbox()->post(ScrollSample { clock->uptime(), 0, 4, false, QPointF(100, 100) });
+    step(Duration::milliseconds(500));
+    EXPECT_EQ(moving(), scheduler->current());
+}
+
+// --- displays and sightings
+
+TEST_F(EngineTest, ManualDiagonalScalesTheMapButSightingsKeepTheDetectedSource)
+{
+    memory->setManualDiagonal(500.0, DisplayKey(kDisplayA), ScaleSource::reported);
+    start();
+    const DisplayMap map = onEngine([this]() { return engine->displayMap(); });
+    ASSERT_NE(nullptr, map.display(DisplayKey(kDisplayA)));
+    EXPECT_EQ(ScaleSource::manual, map.display(DisplayKey(kDisplayA))->scale.source);
+    EXPECT_EQ(ScaleSource::reported, map.display(DisplayKey(kDisplayB))->scale.source);
+    const auto pending = onEngine([this]() { return engine->pendingSightings(); });
+    ASSERT_EQ(2u, pending.size());
+    EXPECT_EQ(ScaleSource::reported, pending[0].detectedSource);
+
+    // Counted at the manual scale.
+    pointer->set(QPointF(100, 100));
+    fire();
+    moveBy(100);
+    const double manualMetresPerPoint = map.display(DisplayKey(kDisplayA))->metresPerPoint();
+    EXPECT_NE(displayA().metresPerPoint(), manualMetresPerPoint);
+    expectMetres(100 * manualMetresPerPoint, today().distanceM);
+}
+
+TEST_F(EngineTest, SightingsAreQueuedOnlyWhenSomethingChanged)
+{
+    start();
+    settle();
+    onEngine([this]() { engine->handleActivity(ActivitySignal::displaysChanged); });
+    onEngine([]() {});
+    EXPECT_EQ(2u, onEngine([this]() { return engine->pendingSightings(); }).size());
+    // Written, then an unchanged refresh queues nothing.
+    engine->handleActivity(ActivitySignal::screenLocked);
+    settle();
+    engine->handleActivity(ActivitySignal::screenUnlocked);
+    onEngine([]() {});
+    EXPECT_TRUE(onEngine([this]() { return engine->pendingSightings(); }).empty());
+    // A renamed display: one new sighting for it.
+    OdometerDisplay renamed = displayB();
+    renamed.name = QStringLiteral("Studio (2)");
+    displays->set({ displayA(), renamed });
+    engine->handleActivity(ActivitySignal::displaysChanged);
+    const auto pending = onEngine([this]() { return engine->pendingSightings(); });
+    ASSERT_EQ(1u, pending.size());
+    EXPECT_EQ(QStringLiteral("Studio (2)"), pending[0].name);
+}
+
+TEST_F(EngineTest, DisplayPluggedInWhileRunningLoadsItsGridsOnce)
+{
+    displays->set({ displayA() });
+    start();
+    settle();
+    store->holdReads();
+    displays->set({ displayA(), displayB() });
+    engine->handleActivity(ActivitySignal::displaysChanged);
+    await(store->waitForHeldReads(1));
+    engine->handleActivity(ActivitySignal::displaysChanged); // while it loads
+    onEngine([]() {});
+    EXPECT_EQ(1, store->heldReadCount());
+    EXPECT_TRUE(onEngine([this]() { return engine->ledger().loading.contains(DisplayKey(kDisplayB)); }));
+    store->releaseReads();
+    settle();
+    EXPECT_TRUE(onEngine([this]() { return engine->ledger().loaded.contains(DisplayKey(kDisplayB)); }));
+}
+
+// --- keyboard
+
+TEST_F(EngineTest, WithoutKeySourceKeyboardEventsDoNothing)
+{
+    withKeySource = false;
+    start(true);
+    EXPECT_TRUE(onEngine([this]() { return engine->handleKeyboardEvent(KeyboardEvent::userTurnsOn(true)); }).empty());
+    EXPECT_EQ(KeyboardPermissionState::unavailable(), onEngine([this]() { return engine->keyboardState(); }));
+}
+
+TEST_F(EngineTest, KeySourceIsNotStartedWhileCountingIsOff)
+{
+    start(false);
+    EXPECT_EQ(KeyboardPermissionState::off(), onEngine([this]() { return engine->keyboardState(); }));
+    EXPECT_EQ(0, keys->starts());
+}
+
+TEST_F(EngineTest, TurningKeysOnStartsTheTapOnceAndEnablesItWhileSampling)
+{
+    start(false);
+    const auto effects
+        = onEngine([this]() { return engine->handleKeyboardEvent(KeyboardEvent::userTurnsOn(true)); });
+    EXPECT_TRUE(onEngine([this]() { return engine->isTapStarted(); }));
+    EXPECT_EQ(1, keys->starts());
+    EXPECT_TRUE(keys->isCounting());
+    // A second start effect does not start it twice.
+    onEngine([this]() { return engine->handleKeyboardEvent(KeyboardEvent::appActivated(true)); });
+    EXPECT_EQ(1, keys->starts());
+    EXPECT_FALSE(effects.empty());
+}
+
+TEST_F(EngineTest, KeySourceThatCannotStartIsReportedToTheStateMachine)
+{
+    start(false);
+    keys->failNextStart();
+    const auto effects
+        = onEngine([this]() { return engine->handleKeyboardEvent(KeyboardEvent::userTurnsOn(true)); });
+    EXPECT_FALSE(onEngine([this]() { return engine->isTapStarted(); }));
+    // The start effect, then what the reducer made of tapDisabledByUser.
+    ASSERT_GE(effects.size(), 2u);
+    EXPECT_NE(effects.end(), std::find(effects.begin(), effects.end(), KeyboardEffect::startTap));
+    EXPECT_FALSE(onEngine([this]() { return engine->keyboardState(); }).isCounting());
+}
+
+TEST_F(EngineTest, TapTimeoutPublishesAndAsksTheWidgets)
+{
+    start(true);
+    ASSERT_TRUE(keys->isStarted());
+    clearRecords();
+    keys->simulateTimeout(clock->uptime());
+    keys->simulateTimeout(clock->uptime() + Duration::seconds(1));
+    eventually([this]() { return !engine->keyboardState().isCounting(); });
+    EXPECT_GE(snapshotCount(), 1u);
+    EXPECT_TRUE(hasReason(decisions(), Reason::keyboardToggled));
+}
+
+TEST_F(EngineTest, SecureInputChangePublishesWithoutAWidgetDecision)
+{
+    start(true);
+    clearRecords();
+    onEngine([this]() { engine->handleKeyboardEvent(KeyboardEvent::secureInput(true)); });
+    // Reported once it has lasted past the delay, by the timer step.
+    step(Duration::seconds(11));
+    EXPECT_TRUE(onEngine([this]() { return engine->keyboardState(); }).secureInput());
+    EXPECT_GE(snapshotCount(), 1u);
+    EXPECT_FALSE(hasReason(decisions(), Reason::keyboardToggled));
+}
+
+} // namespace
+} // namespace stridelog::test
