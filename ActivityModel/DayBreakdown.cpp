@@ -45,6 +45,22 @@ void DayBreakdown::add(const HourBucket& bucket)
         m_buckets[it->second].add(bucket);
 }
 
+HourBucket* DayBreakdown::row(const LocalHour& hour, const DisplayKey& display, InputDevice device)
+{
+    if (hour.day != m_day)
+        return nullptr;
+    const HourBucket::Key key { hour.hourStart, display, device };
+    const auto [it, inserted] = m_bucketIndex.try_emplace(key, m_buckets.size());
+    if (inserted) {
+        HourBucket created;
+        created.hour = hour;
+        created.display = display;
+        created.device = device;
+        m_buckets.push_back(std::move(created));
+    }
+    return &m_buckets[it->second];
+}
+
 void DayBreakdown::addKeyPresses(int64_t count, const LocalHour& hour)
 {
     if (count < 1 || hour.day != m_day)

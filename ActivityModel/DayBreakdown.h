@@ -34,6 +34,11 @@ public:
         std::optional<double> longestScrollSessionM);
     // Ignored when the row is of another day or empty.
     void add(const HourBucket& bucket);
+    // The row of an hour of this day on a display, for a caller that adds to
+    // one row many times over (the engine's scroll backlog): created with zero
+    // counts when missing, which the caller then makes non-empty. Nothing for
+    // an hour of another day. The pointer holds until the next row is created.
+    HourBucket* row(const LocalHour& hour, const DisplayKey& display, InputDevice device = InputDevice::any);
     // Ignored when the count is below 1 or the hour is of another day.
     void addKeyPresses(int64_t count, const LocalHour& hour);
     // Kept when finite, above 0 and longer than the current longest.

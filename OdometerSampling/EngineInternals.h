@@ -7,7 +7,10 @@
 #include "ActivityModel/StoreHealth.h"
 #include "ActivityModel/Totals.h"
 #include "Platform/Duration.h"
+#include "OdometerSampling/ScrollSession.h"
 #include "Platform/Instant.h"
+
+#include <cmath>
 
 #include <limits>
 #include <optional>
@@ -66,6 +69,17 @@ inline std::optional<ApplyReason> stronger(std::optional<ApplyReason> held, std:
     if (!other)
         return held;
     return strength(*other) > strength(*held) ? other : held;
+}
+
+// The length of a scroll sample in points: hypot(dx, dy), which is exactly
+// |dy| or |dx| when the other is 0 (nearly every wheel event).
+inline double scrollMagnitude(const ScrollSample& sample)
+{
+    if (sample.dx == 0)
+        return std::fabs(static_cast<double>(sample.dy));
+    if (sample.dy == 0)
+        return std::fabs(static_cast<double>(sample.dx));
+    return sample.magnitude();
 }
 
 // Copies heat grids into `into`. When both hold the same displays and layers

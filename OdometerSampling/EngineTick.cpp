@@ -131,20 +131,100 @@ void OdometerEngine::tick(Duration at, Instant now)
         }
     }
 
-    // 6-8. Scroll samples in posting order, then key presses.
+    // 6-8. Scroll samples in posting order, then key presses. A backlog can
+    // hold thousands of samples, so the rows they add to are looked up once
+    // per display, the display once per pointer location, and the running
+    // sums stay in registers between those points; each sample is still
+    // added on its own and in order, exactly as booking it alone would.
     m_mailbox->drain(m_drained);
     bool scrolled = false;
-    for (const ScrollSample& sample : m_drained.scroll) {
-        const std::optional<ScrollDistance::Measured> measured = ScrollDistance::measure(sample, m_map);
-        if (!measured)
-            continue;
-        const DisplayKey& key = measured->display->key;
-        const double metres = measured->metres;
-        addBucket(HourBucket { m_currentHour, key, InputDevice::any, 0, ClickTotals {}, metres, 0 });
-        count(Totals(0, ClickTotals {}, metres, 0));
-        if (const auto finished = m_sessions.add(sample.uptime, m_currentHour, key, metres))
-            recordFinishedSession(*finished);
-        scrolled = true;
+    {
+        const bool today = m_currentHour.day == m_ledger.day;
+        const OdometerDisplay* lastDisplay = nullptr;
+        std::optional<QPointF> lastLocation;
+        const OdometerDisplay* rowsDisplay = nullptr; // whose rows are held below
+        HourBucket* unsavedRow = nullptr;
+        HourBucket* todayRow = nullptr;
+        double unsavedSum = 0;
+        double todaySum = 0;
+        double countedSum = m_ledger.counted.scrollM;
+        double lifetimeSum = m_lifetimeCounted.scrollM;
+        std::optional<ScrollSessionTracker::OpenRun> session = m_sessions.openRun();
+        const Duration gap = m_sessions.gap();
+        const auto putRowsBack = [&]() {
+            if (unsavedRow)
+                unsavedRow->scrollM = unsavedSum;
+            if (todayRow)
+                todayRow->scrollM = todaySum;
+            unsavedRow = nullptr;
+            todayRow = nullptr;
+            rowsDisplay = nullptr;
+        };
+        for (const ScrollSample& sample : m_drained.scroll) {
+            if (sample.isZero())
+                continue;
+            if (!lastLocation || lastLocation->x() != sample.location.x()
+                || lastLocation->y() != sample.location.y()) {
+                lastLocation = sample.location;
+                lastDisplay = m_map.display(sample.location);
+                if (!lastDisplay)
+                    lastDisplay = m_map.main();
+            }
+            const OdometerDisplay* display = lastDisplay;
+            if (!display)
+                continue;
+            const double metres = engine::scrollMagnitude(sample) * display->metresPerPoint();
+            if (display != rowsDisplay) {
+                putRowsBack();
+                rowsDisplay = display;
+            }
+            // addBucket() of a scroll-only bucket, and count() of its totals.
+            if (std::isfinite(metres) && metres > 0) {
+                if (!unsavedRow) {
+                    unsavedRow = &m_accumulator.row(m_currentHour, display->key);
+                    unsavedSum = unsavedRow->scrollM;
+                }
+                unsavedSum += metres;
+            }
+            if (!(metres == 0)) {
+                if (today) {
+                    if (!todayRow) {
+                        todayRow = m_ledger.hours.row(m_currentHour, display->key);
+                        todaySum = todayRow->scrollM;
+                    }
+                    todaySum += metres;
+                } else {
+                    m_ledger.hours.add(
+                        HourBucket { m_currentHour, display->key, InputDevice::any, 0, ClickTotals {}, metres, 0 });
+                }
+            }
+            countedSum += metres;
+            lifetimeSum += metres;
+            // ScrollSessionTracker::add(): within the gap the open session
+            // grows; otherwise add() closes it and opens the next.
+            if (session && sample.uptime - session->lastEventAt < gap) {
+                session->metres += metres;
+                if (sample.uptime > session->lastEventAt)
+                    session->lastEventAt = sample.uptime;
+            } else {
+                if (session)
+                    m_sessions.setOpenRun(*session);
+                putRowsBack(); // a finished session adds rows
+                m_ledger.counted.scrollM = countedSum;
+                m_lifetimeCounted.scrollM = lifetimeSum;
+                if (const auto finished = m_sessions.add(sample.uptime, m_currentHour, display->key, metres))
+                    recordFinishedSession(*finished);
+                countedSum = m_ledger.counted.scrollM;
+                lifetimeSum = m_lifetimeCounted.scrollM;
+                session = m_sessions.openRun();
+            }
+            scrolled = true;
+        }
+        putRowsBack();
+        m_ledger.counted.scrollM = countedSum;
+        m_lifetimeCounted.scrollM = lifetimeSum;
+        if (session)
+            m_sessions.setOpenRun(*session);
     }
     const int64_t keyPresses = m_drained.keyPresses;
     m_drained.clear();

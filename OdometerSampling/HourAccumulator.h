@@ -24,6 +24,11 @@ public:
     // Refused only when all three buttons are 0.
     void addClicks(const ClickTotals& clicks, const LocalHour& hour, const DisplayKey& display);
     void addScroll(double metres, const LocalHour& hour, const DisplayKey& display);
+    // The row of (hour, display), created with zero counts when missing, for
+    // a caller that adds to one row many times over; it adds only finite
+    // metres above 0, as the add functions do. The reference holds until the
+    // next row is created.
+    HourBucket& row(const LocalHour& hour, const DisplayKey& display) { return bucket(hour, display); }
     // Only counts of 1 or more.
     void addKeyPresses(int64_t count, const LocalHour& hour);
     // Booked in the hour, on the display and on the day where it started.

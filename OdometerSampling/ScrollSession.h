@@ -63,6 +63,26 @@ public:
     // after the gap (a new session then opens at once). The session keeps the
     // hour and display of its first scroll.
     std::optional<Finished> add(Duration at, const LocalHour& hour, const DisplayKey& display, double metres);
+    // For a caller that adds a long run of scroll to the open session (the
+    // engine's backlog): the open session's length and last scroll, which it
+    // extends as add() would for scroll within the gap and hands back with
+    // setOpenRun() before calling anything else. Nothing while none is open.
+    struct OpenRun {
+        double metres = 0;
+        Duration lastEventAt;
+    };
+    std::optional<OpenRun> openRun() const
+    {
+        return m_open ? std::optional(OpenRun { m_open->metres, m_open->lastEventAt }) : std::nullopt;
+    }
+    // Ignored while no session is open.
+    void setOpenRun(const OpenRun& run)
+    {
+        if (m_open) {
+            m_open->metres = run.metres;
+            m_open->lastEventAt = run.lastEventAt;
+        }
+    }
     // Closes the open session once the gap has passed since its last scroll.
     std::optional<Finished> expire(Duration now);
     // Closes the open session; sessions shorter than the minimum are dropped.

@@ -21,6 +21,8 @@
 #include <QDeadlineTimer>
 #include <QMetaObject>
 
+#include <atomic>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -69,6 +71,8 @@ protected:
     std::shared_ptr<InMemoryStore> memory = std::make_shared<InMemoryStore>(day("2026-01-01"), utc());
     std::shared_ptr<RecordingStore> store = std::make_shared<RecordingStore>(memory);
     bool withKeySource = true;
+    // Off: the handlers only count (copying a snapshot allocates).
+    bool recordPublished = true;
 
     std::unique_ptr<OdometerEngine> engine;
 
@@ -91,10 +95,15 @@ protected:
             withKeySource ? std::shared_ptr<InputMonitoringPermission>(permission) : nullptr, displays, scheduler,
             EngineStore(store),
             [this](const LiveSnapshot& snapshot) {
+                m_published.fetch_add(1);
+                if (!recordPublished)
+                    return;
                 const std::lock_guard guard(m_lock);
                 m_snapshots.push_back(snapshot);
             },
             [this](WidgetReloadPolicy::Decision decision) {
+                if (!recordPublished)
+                    return;
                 const std::lock_guard guard(m_lock);
                 m_decisions.push_back(decision);
             });
@@ -194,6 +203,8 @@ protected:
         const std::lock_guard guard(m_lock);
         return m_snapshots.size();
     }
+    // Every snapshot handed out, recorded or not.
+    size_t publishedCount() const { return m_published.load(); }
     std::vector<WidgetReloadPolicy::Decision> decisions()
     {
         const std::lock_guard guard(m_lock);
@@ -234,6 +245,7 @@ protected:
     static double metresOnB(double points) { return points * displayB().metresPerPoint(); }
 
 private:
+    std::atomic<size_t> m_published { 0 };
     std::mutex m_lock;
     std::vector<LiveSnapshot> m_snapshots;
     std::vector<WidgetReloadPolicy::Decision> m_decisions;
