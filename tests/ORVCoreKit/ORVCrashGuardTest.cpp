@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace orv;
@@ -208,6 +209,25 @@ TEST_F(ORVCrashGuardTest, SessionOfAReusedPidIsDeadAndALiveOneIsLeftAlone)
     EXPECT_FALSE(g->isAlive({ 1, *initStart + 5, QString(), QString(), false }));
     EXPECT_FALSE(g->isAlive({ kDeadPid, *initStart, QString(), QString(), false }));
     EXPECT_FALSE(g->isAlive({ ::getpid(), ORVSystem::currentProcessStartTime() - 60, QString(), QString(), false }));
+}
+
+// A run that has ended but whose parent has not collected it yet still has
+// a process record; it has exited all the same.
+TEST_F(ORVCrashGuardTest, SessionOfAnEndedButUncollectedProcessIsDead)
+{
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+        ::_exit(0);
+    ASSERT_TRUE(test::waitUntil([&] {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(child));
+        return stat.open(QIODevice::ReadOnly) && stat.readAll().contains(") Z ");
+    }));
+    const std::optional<Instant> started = ORVSystem::processStartTime(child);
+    ASSERT_TRUE(started);
+    EXPECT_FALSE(guard()->isAlive({ child, *started, QString(), QString(), false }));
+    int status = 0;
+    ::waitpid(child, &status, 0);
 }
 
 struct LoopCase {
