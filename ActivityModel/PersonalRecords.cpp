@@ -28,16 +28,23 @@ std::optional<DayTotal> best(const std::vector<DayTotal>& days, Value value)
 std::optional<Records::WeekRecord> bestWeek(const std::vector<DayTotal>& days, const Calendar& calendar)
 {
     std::map<DayKey, double> weeks; // ordered, so the earliest week start wins a tie
+    // Days come in order, so a week found for one day serves the days after
+    // it up to the next week's first day without asking the calendar again.
+    std::optional<std::pair<DayKey, DayKey>> week; // first day, first day of the next week
     for (const DayTotal& day : days) {
         if (!(day.totals.distanceM > 0))
             continue;
-        const std::optional<Instant> start = day.day.startDate(calendar);
-        if (!start)
-            continue;
-        const std::optional<DateInterval> week = calendar.dateInterval(CalendarUnit::weekOfYear, *start);
-        if (!week)
-            continue;
-        weeks[DayKey(week->start, calendar)] += day.totals.distanceM;
+        if (!week || day.day < week->first || !(day.day < week->second)) {
+            week.reset();
+            const std::optional<Instant> start = day.day.startDate(calendar);
+            if (!start)
+                continue;
+            const std::optional<DateInterval> interval = calendar.dateInterval(CalendarUnit::weekOfYear, *start);
+            if (!interval)
+                continue;
+            week.emplace(DayKey(interval->start, calendar), DayKey(interval->end, calendar));
+        }
+        weeks[week->first] += day.totals.distanceM;
     }
     std::optional<Records::WeekRecord> winner;
     for (const auto& [weekStart, metres] : weeks) {

@@ -20,13 +20,7 @@ namespace {
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
-const QString kA = QStringLiteral("geo:2880x1800");
 const QString kB = QStringLiteral("geo:1920x1080");
-
-DayRange everything()
-{
-    return DayRange { dayKey("0000-01-01"), dayKey("9999-12-31") };
-}
 
 class InMemoryStoreTest : public ::testing::Test {
 protected:
@@ -198,10 +192,10 @@ TEST_F(InMemoryStoreTest, EraseEmptiesDataKeepsDisplaysAndRestartsTracking)
 
     EXPECT_TRUE(await(store.hours(dayKey("2026-03-15"))).empty());
     EXPECT_TRUE(await(store.keyHours(dayKey("2026-03-15"))).empty());
-    EXPECT_TRUE(await(store.days(everything())).empty());
-    EXPECT_TRUE(await(store.dayStats(everything())).empty());
-    EXPECT_TRUE(await(store.displayDays(everything())).empty());
-    EXPECT_EQ(await(store.heat(everything(), DisplayKey(kA), HeatLayer::movement)), std::nullopt);
+    EXPECT_TRUE(await(store.days(allDays())).empty());
+    EXPECT_TRUE(await(store.dayStats(allDays())).empty());
+    EXPECT_TRUE(await(store.displayDays(allDays())).empty());
+    EXPECT_EQ(await(store.heat(allDays(), DisplayKey(kA), HeatLayer::movement)), std::nullopt);
     EXPECT_EQ(await(store.lifetime()), LifetimeTotals::empty(dayKey("2026-03-20")));
     EXPECT_TRUE(await(store.challengeResults()).empty());
     EXPECT_TRUE(await(store.badgeResults()).empty());
@@ -230,7 +224,7 @@ TEST_F(InMemoryStoreTest, DeletingKeyboardCountsRemovesOnlyWhatKeysEarned)
 
     store.deleteKeyboardCounts();
 
-    const std::vector<DayTotal> days = await(store.days(everything()));
+    const std::vector<DayTotal> days = await(store.days(allDays()));
     ASSERT_EQ(days.size(), 1u);
     EXPECT_EQ(days[0].totals.keyPresses, std::nullopt);
     EXPECT_EQ(days[0].totals.distanceM, 3);
@@ -248,15 +242,15 @@ TEST_F(InMemoryStoreTest, ReadJournalNamesEveryProtocolReadOnce)
     const DayKey day = dayKey("2026-03-15");
     await(store.hours(day));
     await(store.keyHours(day));
-    await(store.days(everything()));
+    await(store.days(allDays()));
     await(store.lifetime());
     await(store.records());
     await(store.heat(day, DisplayKey(kA), HeatLayer::movement));
-    await(store.heat(everything(), DisplayKey(kA), HeatLayer::movement));
+    await(store.heat(allDays(), DisplayKey(kA), HeatLayer::movement));
     await(store.displays(day));
     await(store.trackingSince());
-    await(store.dayStats(everything()));
-    await(store.displayDays(everything()));
+    await(store.dayStats(allDays()));
+    await(store.displayDays(allDays()));
     await(store.challengeResults());
     await(store.challengesSince());
     await(store.badgeResults());

@@ -19,7 +19,6 @@ using namespace stridelog::test;
 
 namespace {
 
-const QString kA = QStringLiteral("geo:2880x1800");
 
 StoreDelta deltaOf(double metres)
 {

@@ -23,7 +23,6 @@ using namespace stridelog::test;
 
 namespace {
 
-const QString kA = QStringLiteral("geo:2880x1800");
 const QString kB = QStringLiteral("geo:1920x1080");
 const QByteArray kHeader = "date,hour,utc_offset,display,display_key,distance_m,clicks_left,clicks_right,"
                            "clicks_other,scroll_m,scroll_sessions,key_presses\n";

@@ -23,7 +23,6 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 // 2026-03-01T09:00:00Z: the day both stores start tracking on.
 constexpr double kCreatedUnix = 1772355600.0;
 
-const QString kA = QStringLiteral("geo:2880x1800");
 const QString kB = QStringLiteral("geo:1920x1080");
 
 // A store behind the four protocols, with whatever keeps it alive.
@@ -89,11 +88,6 @@ double march(int day, int hour)
 DayRange days(const char* lower, const char* upper)
 {
     return DayRange { dayKey(lower), dayKey(upper) };
-}
-
-DayRange allDays()
-{
-    return days("2000-01-01", "2099-12-31");
 }
 
 KeyHour keys(double unixSeconds, int64_t presses)

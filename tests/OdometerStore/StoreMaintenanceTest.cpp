@@ -18,12 +18,6 @@ using namespace stridelog::test;
 
 namespace {
 
-const QString kA = QStringLiteral("geo:2880x1800");
-
-DayRange allDays()
-{
-    return DayRange { dayKey("2000-01-01"), dayKey("2099-12-31") };
-}
 
 class StoreMaintenanceTest : public StoreTest {
 protected:

@@ -1,6 +1,7 @@
 #pragma once
 // Builders for the rows a store delta carries, in UTC, shared by the tests of
 // the SQLite store and of the in-memory stores.
+#include "ActivityModel/DayRange.h"
 #include "ActivityModel/DisplayRecord.h"
 #include "ActivityModel/HourRows.h"
 #include "ActivityModel/LocalHour.h"
@@ -54,5 +55,14 @@ inline DisplaySighting sighting(const QString& key, const DayKey& day, QSizeF po
     s.day = day;
     return s;
 }
+
+// Every day a test writes.
+inline DayRange allDays()
+{
+    return DayRange { dayKey("2000-01-01"), dayKey("2099-12-31") };
+}
+
+// The display key most store tests count on.
+inline const QString kA = QStringLiteral("geo:2880x1800");
 
 } // namespace stridelog::test
