@@ -87,7 +87,7 @@ void OdometerEngine::startWriteIfIdle()
         return;
     // A write never runs beside a seed's store read, so each read of a seed
     // either saw a write's rows or was issued before that write began; the
-    // read's end starts the write.
+    // next read's turn or the seed's end starts it.
     if (m_seedReadsInFlight > 0)
         return;
     StoreDelta delta = std::move(m_unsent);

@@ -75,10 +75,11 @@ QCoro::Task<OdometerEngine::SeedReadResult<T>> OdometerEngine::seedRead(Make mak
 
 void OdometerEngine::endSeedRead()
 {
-    if (--m_seedReadsInFlight > 0)
-        return;
-    startWriteIfIdle();
-    resumeDrainWaiters();
+    // A write waiting for the reads is not started here: the seed whose read
+    // this was may apply next, and a write then in flight would be in none of
+    // the places it counts. The next read's turn or the seed's end starts it.
+    if (--m_seedReadsInFlight == 0)
+        resumeDrainWaiters();
 }
 
 Totals OdometerEngine::committedTotals(int64_t after, const DayKey* day) const
@@ -339,6 +340,7 @@ void OdometerEngine::finishSeed(int generation)
     }
     if (m_seedsInFlight == 0)
         m_commitLog.clear();
+    startWriteIfIdle(); // one that waited for this seed's reads
     resumeDrainWaiters();
 }
 

@@ -10,8 +10,8 @@ namespace {
 using Unsaved = OdometerEngine::UnsavedCounts;
 using Reason = WidgetReloadPolicy::Reason;
 
-// The recording store with a hook that runs once when a read of hours
-// returns, on the thread the read returns to (the engine's): it lets a test
+// The recording store with hooks that run once when a read of hours or of
+// the lifetime returns, on the thread the read returns to (the engine's): it lets a test
 // act at an exact point between two reads of one seed.
 class HookedStore final : public StoreReading, public StoreWriting {
 public:
@@ -20,6 +20,7 @@ public:
     {
     }
     std::function<void()> afterHours;
+    std::function<void()> afterLifetime;
 
     QCoro::Task<void> apply(StoreDelta delta, ApplyReason reason) override
     {
@@ -36,7 +37,14 @@ public:
     }
     QCoro::Task<std::vector<KeyHour>> keyHours(DayKey d) override { return m_inner->keyHours(std::move(d)); }
     QCoro::Task<std::vector<DayTotal>> days(DayRange r) override { return m_inner->days(std::move(r)); }
-    QCoro::Task<LifetimeTotals> lifetime() override { return m_inner->lifetime(); }
+    QCoro::Task<LifetimeTotals> lifetime() override
+    {
+        QCoro::Task<LifetimeTotals> task = m_inner->lifetime();
+        LifetimeTotals totals = co_await std::move(task);
+        if (afterLifetime)
+            std::exchange(afterLifetime, nullptr)();
+        co_return totals;
+    }
     QCoro::Task<Records> records() override { return m_inner->records(); }
     QCoro::Task<std::optional<HeatGrid>> heat(DayKey d, DisplayKey k, HeatLayer l) override
     {
@@ -190,6 +198,36 @@ TEST_F(EngineSeedingTest, WriteCommittedDuringAStalledSeedStaysInTodaysFigures)
     settle();
     expectMetres(30 + counted, stored().distanceM);
     expectMetres(stored().distanceM, onEngine([this]() { return engine->makeSnapshot(); }).lifetime.distanceM);
+}
+
+// The same with a write asked for while the seed's last read runs: it must
+// not start before the seed applies, or its rows would be nowhere the seed
+// counts (neither stored when read, nor unsent, nor counted).
+TEST_F(EngineSeedingTest, WriteWaitingForTheLastReadStartsOnlyAfterTheSeedApplied)
+{
+    auto hooked = std::make_shared<HookedStore>(store);
+    preload(history());
+    engine = std::make_unique<OdometerEngine>(config, clock, calendar, pointer, clicks, scroll, keys, permission,
+        displays, scheduler, EngineStore(hooked), nullptr, nullptr);
+    call([this]() { return engine->start(false); });
+    pointer->set(QPointF(100, 100));
+    fire();
+    moveBy(100);
+    hooked->afterLifetime = [this]() {
+        clock->advance(Duration::seconds(31));
+        pointer->move(200, 0);
+        clicks->add(2, 0, 0);
+        engine->handleTimer(); // a periodic write, waiting for the read
+    };
+    call([this]() { return engine->reseed(Unsaved::keep); });
+    settle();
+    ASSERT_FALSE(hooked->afterLifetime);
+    const double counted = metresOnA(300);
+    const LiveSnapshot snapshot = onEngine([this]() { return engine->makeSnapshot(); });
+    expectMetres(10 + counted, snapshot.today.distanceM);
+    EXPECT_EQ(6, snapshot.today.clicks.total());
+    expectMetres(30 + counted, snapshot.lifetime.distanceM);
+    expectMetres(30 + counted, stored().distanceM);
 }
 
 TEST_F(EngineSeedingTest, UnreadableGridIsRetriedAfterAMinuteAndAddsWhatWasCountedMeanwhile)

@@ -126,6 +126,10 @@ TEST_F(EngineStoreEndToEndTest, StoredRowsAndTheLastSnapshotAgreeWithTheScript)
     }
     // One scroll session ran the whole time; it started before midnight.
     expected[day("2026-03-15")].sessions = 1;
+    // The simulated minutes pass far faster than the store's real reads and
+    // backups: let the new day's seed finish, as it would within moments of
+    // midnight, so the end of sampling writes its grids too.
+    settle();
     engine->handleActivity(ActivitySignal::screenLocked);
     settle();
 
