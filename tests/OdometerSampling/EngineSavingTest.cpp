@@ -176,3 +176,101 @@ TEST_F(EngineTest, SettleWaitsForARunningSeedRead)
 
 } // namespace
 } // namespace stridelog::test
+
+namespace stridelog::test {
+namespace {
+
+// A working session that meets every hazard in turn: failed writes, a
+// reseed while writes are due, screen lock, a pause, midnight, the clock set
+// back across midnight and forward again, a time-zone change and quit. What
+// reaches the store is exactly what was counted.
+class EngineExactlyOnceTest : public EngineTest {
+protected:
+    double metres = 0;
+    int64_t clickCount = 0;
+    int64_t keyCount = 0;
+    double x = 100;
+    double direction = 5;
+    int tickNumber = 0;
+
+    // Ticks at 20 Hz with the pointer moving 5 points on display A, a click
+    // every tenth tick and a key press every seventh.
+    void work(int ticks)
+    {
+        for (int i = 0; i < ticks; ++i, ++tickNumber) {
+            if (x + direction > 900 || x + direction < 100)
+                direction = -direction;
+            x += direction;
+            pointer->set(QPointF(x, 400));
+            metres += metresOnA(5);
+            if (tickNumber % 10 == 0) {
+                clicks->add(1, 0, 0);
+                ++clickCount;
+            }
+            if (tickNumber % 7 == 0) {
+                keys->keyDown(false);
+                ++keyCount;
+            }
+            ASSERT_TRUE(step(Duration::milliseconds(50)));
+        }
+    }
+    // The first tick after sampling resumes: it has no previous point to
+    // measure from.
+    void idleAndResume()
+    {
+        onEngine([]() {}); // the gate change queued before this has run
+        x = 500;
+        pointer->set(QPointF(x, 400));
+        step(Duration::milliseconds(50));
+    }
+};
+
+TEST_F(EngineExactlyOnceTest, NothingIsLostOrCountedTwice)
+{
+    clock->setNow(at("2026-03-15T23:58:00Z"));
+    start(true);
+    pointer->set(QPointF(x, 400));
+    fire();
+    work(200);
+    store->failNextWrites(2);
+    work(700); // the periodic write fails
+    engine->handleActivity(ActivitySignal::screenLocked); // flush fails too
+    settle();
+    keys->keyDown(false); // the key tap is disabled while locked
+    clicks->add(3, 0, 0); // clicks while locked are never counted
+    engine->handleActivity(ActivitySignal::screenUnlocked);
+    idleAndResume();
+    work(300);
+    call([this]() { return engine->reseed(OdometerEngine::UnsavedCounts::keep); });
+    work(700);
+    engine->setPause(PauseState::untilResumed());
+    onEngine([]() {});
+    clicks->add(9, 0, 0);
+    engine->setPause(PauseState::none());
+    idleAndResume();
+    work(900); // past midnight
+    ASSERT_EQ(day("2026-03-16"), onEngine([this]() { return engine->ledger().day; }));
+    clock->setNow(at("2026-03-15T23:59:50Z")); // set back across midnight
+    work(100);
+    ASSERT_EQ(day("2026-03-15"), onEngine([this]() { return engine->ledger().day; }));
+    clock->setNow(at("2026-03-16T00:10:00Z"));
+    work(100);
+    onEngine([this]() { engine->recheckDay(calendarIn("Asia/Kolkata")); });
+    work(700);
+    settle();
+    EXPECT_TRUE(engine->flushForQuit(Duration::seconds(2)));
+
+    const Totals stored = this->stored();
+    EXPECT_NEAR(metres, stored.distanceM, 1e-6);
+    EXPECT_EQ(clickCount, stored.clicks.total());
+    EXPECT_EQ(keyCount, stored.keyPresses.value_or(0));
+    EXPECT_NEAR(metres, lifetime().distanceM, 1e-6);
+    EXPECT_EQ(clickCount, lifetime().clicks.total());
+    bool someFailed = false;
+    for (const auto& attempt : store->attempts())
+        someFailed = someFailed || !attempt.succeeded;
+    EXPECT_TRUE(someFailed);
+}
+
+} // namespace
+} // namespace stridelog::test
