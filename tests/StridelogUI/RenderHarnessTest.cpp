@@ -251,28 +251,65 @@ TEST(FixedSettingsStore, ReadsFixedValuesAndIgnoresWrites)
 // The page kit drawn in four variants, written as real PNG files under the
 // build folder, read back and checked at a few points against the theme
 // tables.
-class PageRender : public testing::TestWithParam<std::pair<ColorScheme, ContrastLevel>> { };
+class PageRender : public testing::TestWithParam<std::pair<ColorScheme, ContrastLevel>> {
+protected:
+    // Hosts the catalogue's scene at its width, writes it as a PNG file under
+    // the build folder and reads the file back.
+    QImage writeAndRead(const QString& id, std::unique_ptr<QWidget>& hosted)
+    {
+        const auto [scheme, contrast] = GetParam();
+        const std::vector<RenderScene> scenes = RenderCatalog::all(UIFixtures::standard());
+        const auto scene = std::ranges::find_if(scenes, [&](const RenderScene& s) { return s.id() == id; });
+        if (scene == scenes.end()) {
+            ADD_FAILURE() << "no scene " << id.toStdString();
+            return {};
+        }
+        const RenderContext context
+            = RenderCatalog::context(scheme, contrast, Locale(QStringLiteral("en_US")), QStringLiteral("en"));
+        hosted = scene->hostView(context, scene->size().widthValue(), std::nullopt);
+        const QImage image = rasterize(*hosted, 2);
+        const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/render-test");
+        const QString path = QDir(folder).filePath(scene->fileName(context, 2));
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        EXPECT_TRUE(QImageWriter(path, "png").write(image)) << path.toStdString();
+        const QImage read = QImageReader(path).read();
+        EXPECT_FALSE(read.isNull()) << path.toStdString();
+        EXPECT_EQ(read.size(), QSize(int(scene->size().widthValue()) * 2, hosted->height() * 2));
+        const auto [low, high] = scene->size().heightRange();
+        EXPECT_GE(hosted->height(), low);
+        EXPECT_LE(hosted->height(), high);
+        return read;
+    }
+
+    // The first hairline between rows: black (light) or white (dark) at 0.08,
+    // 0.20 with increased contrast, over the card.
+    void expectHairline(const QImage& read, QWidget* hosted)
+    {
+        const auto [scheme, contrast] = GetParam();
+        const QColor card = StagePalette::stageCardHex(scheme).color();
+        const auto dividers = uitest::descendants<StageDivider>(hosted);
+        ASSERT_FALSE(dividers.empty());
+        const StageDivider* divider = dividers.front();
+        const QPoint at = divider->mapTo(hosted, QPoint(divider->width() / 2, 0));
+        const double a = contrast == ContrastLevel::increased ? 0.20 : 0.08;
+        const double base = scheme == ColorScheme::dark ? 1.0 : 0.0;
+        const auto over = [&](double c) { return int(std::lround(255 * (c * (1 - a) + base * a))); };
+        const QColor expected(over(card.redF()), over(card.greenF()), over(card.blueF()));
+        EXPECT_TRUE(near(pixelAt(read, at), expected, 2))
+            << pixelAt(read, at).name().toStdString() << " " << expected.name().toStdString();
+        // Twelve points in from the card's edge there is no line.
+        const QPoint outside = divider->mapTo(hosted, QPoint(6, 0));
+        EXPECT_EQ(pixelAt(read, outside), card);
+    }
+};
 
 TEST_P(PageRender, WritesPngWithTheThemesColours)
 {
     const auto [scheme, contrast] = GetParam();
-    const std::vector<RenderScene> scenes = RenderCatalog::all(UIFixtures::standard());
-    const auto page = std::ranges::find_if(scenes, [](const RenderScene& s) { return s.id() == QLatin1String("stage/page"); });
-    ASSERT_NE(page, scenes.end());
-    const RenderContext context = RenderCatalog::context(scheme, contrast, Locale(QStringLiteral("en_US")), QStringLiteral("en"));
-
-    const std::unique_ptr<QWidget> hosted = page->hostView(context, page->size().widthValue(), std::nullopt);
-    const QImage image = rasterize(*hosted, 2);
-    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/render-test");
-    const QString path = QDir(folder).filePath(page->fileName(context, 2));
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    ASSERT_TRUE(QImageWriter(path, "png").write(image)) << path.toStdString();
-
-    QImageReader reader(path);
-    const QImage read = reader.read();
+    std::unique_ptr<QWidget> hosted;
+    const QImage read = writeAndRead(QStringLiteral("stage/page"), hosted);
     ASSERT_FALSE(read.isNull());
-    EXPECT_EQ(read.size(), QSize(760 * 2, hosted->height() * 2));
-    EXPECT_GE(hosted->height(), 400);
+    EXPECT_EQ(read.width(), 760 * 2);
 
     const StridelogTheme theme(scheme, contrast);
     const StagePalette palette = theme.palette();
@@ -290,6 +327,7 @@ TEST_P(PageRender, WritesPngWithTheThemesColours)
 
     const auto* group = uitest::descendants<StageGroup>(hosted.get()).front();
     const QPoint cardTopLeft = group->mapTo(hosted.get(), QPoint(0, 0));
+    EXPECT_EQ(group->width(), 620) << "the column keeps its width on a wide page";
     const QColor card = pixelAt(read, QPointF(cardTopLeft.x() + 5, cardTopLeft.y() + group->height() / 2));
     EXPECT_EQ(card, palette.stageCard);
     // Shadow under the card's bottom edge: darker than the backdrop.
@@ -300,6 +338,26 @@ TEST_P(PageRender, WritesPngWithTheThemesColours)
     ASSERT_TRUE(toggle->isOn());
     const QPoint switchAt = toggle->mapTo(hosted.get(), QPoint(0, 0));
     EXPECT_TRUE(near(pixelAt(read, QPointF(switchAt.x() + 6, switchAt.y() + 11)), theme.accent(), 2));
+    // The knob of the switch that is on: white, right of the track's middle.
+    EXPECT_EQ(pixelAt(read, QPointF(switchAt.x() + 26, switchAt.y() + 11)), QColor(Qt::white));
+
+    expectHairline(read, hosted.get());
+}
+
+// The sections alone on a sheet: the sheet's grey around the column, the
+// cards and their hairlines in the stage colours.
+TEST_P(PageRender, SectionsOnTheSheet)
+{
+    const auto [scheme, contrast] = GetParam();
+    std::unique_ptr<QWidget> hosted;
+    const QImage read = writeAndRead(QStringLiteral("stage/sections"), hosted);
+    ASSERT_FALSE(read.isNull());
+    EXPECT_EQ(read.width(), 460 * 2);
+    EXPECT_EQ(pixelAt(read, QPointF(4, 4)), SheetCanvas::background(scheme));
+    EXPECT_EQ(pixelAt(read, QPointF(4, hosted->height() - 2)), SheetCanvas::background(scheme));
+    const auto* group = uitest::descendants<StageGroup>(hosted.get()).front();
+    EXPECT_EQ(group->width(), 460 - 2 * 22);
+    expectHairline(read, hosted.get());
 }
 
 INSTANTIATE_TEST_SUITE_P(Variants, PageRender,
