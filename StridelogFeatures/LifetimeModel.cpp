@@ -1,5 +1,6 @@
 #include "StridelogFeatures/LifetimeModel.h"
 
+#include "OdometerStore/StoreReading.h"
 #include "StridelogFeatures/DistanceSplit.h"
 #include "StridelogFeatures/NumberText.h"
 #include "StridelogFeatures/WindowText.h"
@@ -108,6 +109,18 @@ LifetimeModel::LifetimeModel(const LifetimeTotals& lifetime, const Records& reco
                 rulerLabels.push_back(RulerLabel { v / end, NumberText::count(int64_t(std::round(v)), locale) });
         }
     }
+}
+
+QCoro::Task<LifetimeModel> LifetimeModel::load(StoreReading& store, RecordsRead records, DayKey today,
+    KeyboardAvailability keyboard, std::optional<DayKey> keysSince, Units units, Calendar calendar, Locale locale)
+{
+    const LifetimeTotals lifetime = co_await store.lifetime();
+    Records stored;
+    if (records)
+        stored = co_await records();
+    else
+        stored = co_await store.records();
+    co_return LifetimeModel(lifetime, stored, today, keyboard, keysSince, units, calendar, locale);
 }
 
 } // namespace stridelog

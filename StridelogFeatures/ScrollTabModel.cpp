@@ -1,5 +1,6 @@
 #include "StridelogFeatures/ScrollTabModel.h"
 
+#include "OdometerStore/StoreReading.h"
 #include "StridelogFeatures/NumberText.h"
 #include "StridelogFeatures/WindowText.h"
 
@@ -66,6 +67,26 @@ std::optional<ScrollTabModel> ScrollTabModel::live(const LiveSnapshot& snapshot,
     const DayBreakdown& breakdown = *snapshot.todayHours;
     return ScrollTabModel(breakdown.day(), breakdown.buckets(), days, breakdown.longestScrollSessionM(), units,
         calendar, locale, snapshot.today);
+}
+
+QCoro::Task<ScrollTabModel> ScrollTabModel::load(StoreReading& store, DayKey today, Units units, Calendar calendar,
+    Locale locale)
+{
+    // Arguments are named locals: g++ 12 destroys a temporary made inside a
+    // co_await expression twice.
+    const DayRange week = HistoryAggregation::last7DaysRange(today, calendar);
+    const DayRange justToday { today, today };
+    const std::vector<HourBucket> buckets = co_await store.hours(today);
+    const std::vector<DayTotal> days = co_await store.days(week);
+    const std::vector<DayStat> stats = co_await store.dayStats(justToday);
+    std::optional<double> longest;
+    for (const DayStat& stat : stats) {
+        if (stat.day == today) {
+            longest = stat.longestScrollSessionM;
+            break;
+        }
+    }
+    co_return ScrollTabModel(today, buckets, days, longest, units, calendar, locale);
 }
 
 } // namespace stridelog

@@ -20,11 +20,15 @@
 #include <QString>
 #include <QStringList>
 
+#include <qcoro/qcorotask.h>
+
 #include <cstdint>
 #include <optional>
 #include <vector>
 
 namespace stridelog {
+
+class StoreReading;
 
 struct ScrollTabModel {
     DayKey day;
@@ -61,6 +65,12 @@ struct ScrollTabModel {
     // snapshot's today totals; nothing without a breakdown.
     static std::optional<ScrollTabModel> live(const LiveSnapshot& snapshot, const std::vector<DayTotal>& days,
         Units units, const Calendar& calendar, const Locale& locale);
+
+    // The day's stored model: its hour rows, the day totals of its seven days
+    // and its longest scroll session, read one after another; the first
+    // failing read's error ends the load. `store` must outlive the load.
+    static QCoro::Task<ScrollTabModel> load(StoreReading& store, DayKey today, Units units, Calendar calendar,
+        Locale locale);
 
     bool operator==(const ScrollTabModel&) const = default;
 };

@@ -1,5 +1,6 @@
 #include "StridelogFeatures/TodayModel.h"
 
+#include "OdometerStore/StoreReading.h"
 #include "Platform/NumberFormat.h"
 #include "StridelogFeatures/NumberText.h"
 #include "StridelogFeatures/WindowText.h"
@@ -153,6 +154,16 @@ std::optional<TodayModel> TodayModel::live(const LiveSnapshot& snapshot, const s
     const DayBreakdown& breakdown = *snapshot.todayHours;
     return TodayModel(breakdown.day(), breakdown.buckets(), breakdown.keyHours(), displays,
         KeyboardViewState(snapshot.keyboard), units, calendar, locale, snapshot.today);
+}
+
+QCoro::Task<TodayModel> TodayModel::load(StoreReading& store, DayKey day, KeyboardViewState keyboard, Units units,
+    Calendar calendar, Locale locale)
+{
+    const std::vector<HourBucket> buckets = co_await store.hours(day);
+    const std::vector<KeyHour> keys = co_await store.keyHours(day);
+    const DayKey since = DayKey::isValid(day.string()) ? day.adding(-90, calendar).value_or(day) : day;
+    const std::vector<DisplayRecord> displays = co_await store.displays(since);
+    co_return TodayModel(day, buckets, keys, displays, keyboard, units, calendar, locale);
 }
 
 } // namespace stridelog

@@ -21,11 +21,15 @@
 
 #include <QString>
 
+#include <qcoro/qcorotask.h>
+
 #include <cstdint>
 #include <optional>
 #include <vector>
 
 namespace stridelog {
+
+class StoreReading;
 
 // The busiest hour of a day and its amount.
 struct HourPeak {
@@ -113,6 +117,12 @@ struct TodayModel {
     // snapshot's today totals; nothing without a breakdown.
     static std::optional<TodayModel> live(const LiveSnapshot& snapshot, const std::vector<DisplayRecord>& displays,
         Units units, const Calendar& calendar, const Locale& locale);
+
+    // The day's stored model: its hour rows, key hours and the displays seen
+    // in the 90 days before it, read one after another. The first failing
+    // read's error ends the load. `store` must outlive the load.
+    static QCoro::Task<TodayModel> load(StoreReading& store, DayKey day, KeyboardViewState keyboard, Units units,
+        Calendar calendar, Locale locale);
 
     bool operator==(const TodayModel&) const = default;
 };
