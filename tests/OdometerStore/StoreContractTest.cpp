@@ -350,7 +350,6 @@ TEST_P(StoreContract, AChallengeLevelOnlyRisesAndReachedDaysStay)
     first.baseReachedDay = dayKey("2026-03-09");
     first.stretchReachedDay = dayKey("2026-03-20");
     first.partial = true;
-    first.finalised = true;
     first.finalValue = 10;
     first.detail = std::map<ChallengeMetric, double> { { ChallengeMetric::pointer, 5 } };
     await(challenges.saveChallengeResult(first));
@@ -386,6 +385,32 @@ TEST_P(StoreContract, AChallengeLevelOnlyRisesAndReachedDaysStay)
     const std::vector<ChallengeResult> cleared = await(challenges.challengeResults());
     EXPECT_EQ(cleared[0].detail, std::nullopt) << "a later save without detail clears it";
     EXPECT_EQ(cleared[0].level, ChallengeLevel::stretch);
+}
+
+TEST_P(StoreContract, AFinalisedMonthStaysFinal)
+{
+    ChallengeResultStoring& challenges = harness->challenges();
+    ChallengeResult final = challenge("2026-03", ChallengeLevel::base);
+    final.finalised = true;
+    final.finalValue = 12;
+    final.finalFraction = 1.2;
+    final.detail = std::map<ChallengeMetric, double> { { ChallengeMetric::pointer, 5 } };
+    await(challenges.saveChallengeResult(final));
+
+    // Evaluated again as a running month (the clock set back into it).
+    ChallengeResult running = challenge("2026-03", ChallengeLevel::none);
+    running.finalValue = 3;
+    running.finalFraction = 0.1;
+    await(challenges.saveChallengeResult(running));
+    EXPECT_EQ(await(challenges.challengeResults()).front(), final);
+
+    // Finalised again, with totals re-read: the new figures count.
+    ChallengeResult reread = final;
+    reread.finalValue = 13;
+    reread.finalFraction = 1.3;
+    reread.detail.reset();
+    await(challenges.saveChallengeResult(reread));
+    EXPECT_EQ(await(challenges.challengeResults()).front(), reread);
 }
 
 TEST_P(StoreContract, SinceMarksAreWrittenOnce)
