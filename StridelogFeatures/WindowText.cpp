@@ -67,20 +67,10 @@ QString dayTitle(const DayKey& day, const Calendar& calendar, const Locale& loca
 
 QString hour(int64_t hour, const DayKey& day, const Calendar& calendar, const Locale& locale)
 {
-    const QString fallback = QString::number(hour) + QLatin1String(":00");
+    // The fallback names the hour as given; the formatted time clamps it.
     if (!DayKey::isValid(day.string()) || !day.startDate(calendar))
-        return fallback;
-    DateComponents components;
-    components.year = day.year();
-    components.month = day.month();
-    components.day = day.day();
-    components.hour = std::clamp<int64_t>(hour, 0, 23);
-    components.minute = 0;
-    components.second = 0;
-    const std::optional<Instant> start = calendar.date(components);
-    if (!start)
-        return fallback;
-    return NumberText::time(*start, calendar, locale);
+        return QString::number(hour) + QLatin1String(":00");
+    return NumberText::hour(static_cast<int>(std::clamp<int64_t>(hour, 0, 23)), day, calendar, locale);
 }
 
 QString weekdayLetter(const DayKey& day, const Calendar& calendar, const Locale& locale)
