@@ -1,6 +1,10 @@
 #include "StridelogUI/UIFixtures.h"
 
+#include "ActivityModel/TimeSource.h"
 #include "Platform/TimeZone.h"
+#include "StridelogFeatures/LiveState.h"
+#include "StridelogFeatures/PauseSchedule.h"
+#include "StridelogFeatures/SettingKeys.h"
 
 #include <algorithm>
 #include <cmath>
@@ -246,6 +250,16 @@ UIFixtures UIFixtures::localized(const Locale& locale, Units units)
         }
     }
     return f;
+}
+
+std::unique_ptr<LiveState> UIFixtures::liveState(const LiveSnapshot& snapshot, const PausePlan& pause,
+    MenuBarChoice menuBarChoice) const
+{
+    auto time = std::make_shared<FakeTime>(now, uptime);
+    auto live = std::make_unique<LiveState>(std::move(time), units, locale, calendar, menuBarChoice,
+        SettingsDefaults::menuBarShortNumbers, pause);
+    live->receive(snapshot);
+    return live;
 }
 
 } // namespace stridelog

@@ -15,13 +15,18 @@
 #include "Platform/Duration.h"
 #include "Platform/Instant.h"
 #include "Platform/Locale.h"
+#include "StridelogFeatures/MenuBarChoice.h"
 #include "StridelogUI/SettingsFixtures.h"
 #include "StridelogUI/WindowFixtures.h"
 
 #include <map>
+#include <memory>
 #include <vector>
 
 namespace stridelog {
+
+class LiveState;
+struct PausePlan;
 
 namespace FixtureCalendar {
 // Gregorian, Europe/Bucharest (else a fixed +03:00), weeks from Monday.
@@ -99,6 +104,12 @@ struct UIFixtures {
     static QString builtInDisplayName(const Locale& locale);
 
     DayKey today() const { return DayKey(now, calendar); }
+
+    // A live state over the fixtures holding `snapshot`: a fake clock stands
+    // at `now` and `uptime`, so a pause plan's deadline reads the same in
+    // every render; short menu-bar numbers at their default. Main thread only.
+    std::unique_ptr<LiveState> liveState(const LiveSnapshot& snapshot, const PausePlan& pause,
+        MenuBarChoice menuBarChoice) const;
 };
 
 } // namespace stridelog

@@ -1,6 +1,9 @@
 // The render fixtures: calendar, displays, weeks, heat grids and snapshots.
 #include "StridelogUI/UIFixtures.h"
 
+#include "StridelogFeatures/LiveState.h"
+#include "StridelogFeatures/PauseSchedule.h"
+
 #include "TestSupport/QtPrinters.h"
 #include "UITestSupport.h"
 
@@ -234,6 +237,25 @@ TEST(SettingsFixtures, DisplayRecordsAndReleaseNotes)
     EXPECT_EQ(entry.builds[1].channel, QStringLiteral("direct"));
     EXPECT_EQ(entry.features.size(), 4);
     EXPECT_EQ(entry.notes.size(), 2);
+}
+
+// The live state is read against the fixtures' fake clock: an hour's pause
+// planned at the fixture moment is running in every render, whenever it runs.
+TEST(UIFixturesLiveState, HoldsTheSnapshotAndReadsPlansAgainstTheFixtureClock)
+{
+    const UIFixtures fixtures = UIFixtures::standard();
+    const LiveSnapshot& snapshot = fixtures.live.typical;
+
+    const auto running = fixtures.liveState(snapshot, PausePlan::notPaused(), MenuBarChoice::distance);
+    ASSERT_TRUE(running->snapshot().has_value());
+    EXPECT_EQ(*running->snapshot(), snapshot);
+    EXPECT_EQ(running->menuBarChoice(), MenuBarChoice::distance);
+    EXPECT_TRUE(running->menuBarShortNumbers());
+    EXPECT_FALSE(running->isPaused());
+    EXPECT_FALSE(running->menuBarText().isEmpty());
+
+    const PausePlan hour = PauseSchedule::start(PauseChoice::oneHour, fixtures.now, fixtures.uptime, fixtures.calendar);
+    EXPECT_TRUE(fixtures.liveState(snapshot, hour, MenuBarChoice::distance)->isPaused());
 }
 
 } // namespace
