@@ -144,6 +144,21 @@ const json& ObjectReader::required(const char* field) const
 
 QString ObjectReader::string(const char* field) const { return asString(required(field), path(field)); }
 qint64 ObjectReader::int64(const char* field) const { return asInt64(required(field), path(field)); }
+qint32 ObjectReader::int32(const char* field) const
+{
+    const qint64 value = int64(field);
+    if (value < std::numeric_limits<qint32>::min() || value > std::numeric_limits<qint32>::max())
+        fail(path(field), "out of range");
+    return static_cast<qint32>(value);
+}
+
+std::optional<qint32> ObjectReader::optionalInt32(const char* field) const
+{
+    if (!find(field))
+        return std::nullopt;
+    return int32(field);
+}
+
 quint64 ObjectReader::uint64(const char* field) const { return asUInt64(required(field), path(field)); }
 bool ObjectReader::boolean(const char* field) const { return asBoolean(required(field), path(field)); }
 Instant ObjectReader::date(const char* field) const { return asDate(required(field), path(field)); }

@@ -57,6 +57,10 @@ public:
     std::optional<QString> optionalString(const char* field) const;
     qint64 int64(const char* field) const;
     std::optional<qint64> optionalInt64(const char* field) const;
+    // Whole numbers that must fit 32 bits (process ids, signal numbers); a
+    // larger one fails as "out of range".
+    qint32 int32(const char* field) const;
+    std::optional<qint32> optionalInt32(const char* field) const;
     quint64 uint64(const char* field) const;
     bool boolean(const char* field) const;
     std::optional<bool> optionalBoolean(const char* field) const;

@@ -94,10 +94,7 @@ ORVCrashGuard::Session ORVCrashGuard::Session::fromJSON(const nlohmann::json& va
 {
     coding::ObjectReader r(value, ORVKeyStyle::stored);
     Session s;
-    const qint64 pid = r.int64("pid");
-    if (pid < INT32_MIN || pid > INT32_MAX)
-        coding::fail(r.path("pid"), "out of range");
-    s.pid = static_cast<qint32>(pid);
+    s.pid = r.int32("pid");
     s.started = r.date("started");
     s.version = r.string("version");
     s.build = r.string("build");

@@ -101,10 +101,7 @@ ORVCrashRecord ORVCrashRecord::fromJSON(const nlohmann::json& value, const std::
     ORVCrashRecord c;
     c.id = r.string("id");
     c.process = r.string("process");
-    const qint64 pid = r.int64("pid");
-    if (pid < INT32_MIN || pid > INT32_MAX)
-        coding::fail(r.path("pid"), "out of range");
-    c.pid = static_cast<qint32>(pid);
+    c.pid = r.int32("pid");
     c.started = r.date("started");
     c.detected = r.date("detected");
     c.crashedAt = r.optionalDate("crashedAt");
@@ -122,11 +119,7 @@ ORVCrashRecord ORVCrashRecord::fromJSON(const nlohmann::json& value, const std::
         c.evidence = Evidence::uncleanExit;
     else
         coding::fail(r.path("evidence"), "unknown evidence");
-    if (const std::optional<qint64> signal = r.optionalInt64("signal")) {
-        if (*signal < INT32_MIN || *signal > INT32_MAX)
-            coding::fail(r.path("signal"), "out of range");
-        c.signal = static_cast<qint32>(*signal);
-    }
+    c.signal = r.optionalInt32("signal");
     c.exceptionName = r.optionalString("exceptionName");
     c.exceptionReason = r.optionalString("exceptionReason");
     if (const json* stack = r.find("stack"))
