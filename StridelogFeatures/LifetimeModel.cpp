@@ -3,6 +3,7 @@
 #include "OdometerStore/StoreReading.h"
 #include "StridelogFeatures/DistanceSplit.h"
 #include "StridelogFeatures/NumberText.h"
+#include "StridelogFeatures/RecordsCache.h"
 #include "StridelogFeatures/WindowText.h"
 
 #include <cmath>
@@ -111,13 +112,13 @@ LifetimeModel::LifetimeModel(const LifetimeTotals& lifetime, const Records& reco
     }
 }
 
-QCoro::Task<LifetimeModel> LifetimeModel::load(StoreReading& store, RecordsRead records, DayKey today,
+QCoro::Task<LifetimeModel> LifetimeModel::load(StoreReading& store, RecordsCache* recordsCache, DayKey today,
     KeyboardAvailability keyboard, std::optional<DayKey> keysSince, Units units, Calendar calendar, Locale locale)
 {
     const LifetimeTotals lifetime = co_await store.lifetime();
     Records stored;
-    if (records)
-        stored = co_await records();
+    if (recordsCache)
+        stored = co_await recordsCache->records();
     else
         stored = co_await store.records();
     co_return LifetimeModel(lifetime, stored, today, keyboard, keysSince, units, calendar, locale);

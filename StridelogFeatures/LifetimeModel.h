@@ -20,12 +20,12 @@
 #include <qcoro/qcorotask.h>
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <vector>
 
 namespace stridelog {
 
+class RecordsCache;
 class StoreReading;
 
 struct LifetimeModel {
@@ -88,14 +88,11 @@ struct LifetimeModel {
         KeyboardAvailability keyboard, const std::optional<DayKey>& keysSince, Units units, const Calendar& calendar,
         const Locale& locale);
 
-    // Where the personal records come from when not from the store: the
-    // records cache's read.
-    using RecordsRead = std::function<QCoro::Task<Records>()>;
-
     // The stored model, without the live day: the lifetime totals, then the
-    // records (from `records` when given, else from the store). The first
-    // failing read's error ends the load. `store` must outlive the load.
-    static QCoro::Task<LifetimeModel> load(StoreReading& store, RecordsRead records, DayKey today,
+    // records (from the records cache when given, else from the store). The
+    // first failing read's error ends the load. `store` and the cache must
+    // outlive the load.
+    static QCoro::Task<LifetimeModel> load(StoreReading& store, RecordsCache* recordsCache, DayKey today,
         KeyboardAvailability keyboard, std::optional<DayKey> keysSince, Units units, Calendar calendar, Locale locale);
 
     bool operator==(const LifetimeModel&) const = default;

@@ -2,6 +2,7 @@
 // protocol: the same models as built from the rows, and a failing read ends
 // the load with its own error.
 #include "StridelogFeatures/LifetimeModel.h"
+#include "StridelogFeatures/RecordsCache.h"
 #include "StridelogFeatures/ScrollTabModel.h"
 #include "StridelogFeatures/TodayModel.h"
 
@@ -87,22 +88,26 @@ TEST_F(ModelLoads, ScrollReadsHoursTheWeekAndTheLongestSession)
 
 TEST_F(ModelLoads, LifetimeTakesRecordsFromTheCacheWhenGiven)
 {
-    Records cached;
-    cached.longestDay = dayTotal("2026-02-02", 9999);
-    const LifetimeModel fromCache = await(LifetimeModel::load(
-        store, [cached]() -> QCoro::Task<Records> { co_return cached; }, day, KeyboardAvailability::off, std::nullopt,
-        Units::metric, utc, enUS));
+    // A cache over another store, so its records differ from this store's.
+    auto other = std::make_shared<InMemoryStore>(dayKey("2026-01-01"), utc);
+    StoreDelta longDay;
+    longDay.buckets = { bucket(hourAt("2026-02-02T09:10:00Z", utc), 9999) };
+    other->applyNow(longDay, ApplyReason::periodic);
+    RecordsCache cache(other);
+    const LifetimeModel fromCache = await(
+        LifetimeModel::load(store, &cache, day, KeyboardAvailability::off, std::nullopt, Units::metric, utc, enUS));
     EXPECT_EQ(memory->reads(), QStringList { QStringLiteral("lifetime") });
-    EXPECT_EQ(fromCache.longestDay, cached.longestDay);
+    EXPECT_EQ(fromCache.longestDay, dayTotal("2026-02-02", 9999));
+    EXPECT_TRUE(cache.hasCachedValue());
     EXPECT_EQ(fromCache.totals.distanceM, 700);
     EXPECT_EQ(fromCache.daysTracked, 2);
 
     const LifetimeModel fromStore
-        = await(LifetimeModel::load(store, {}, day, KeyboardAvailability::off, std::nullopt, Units::metric, utc, enUS));
+        = await(LifetimeModel::load(store, nullptr, day, KeyboardAvailability::off, std::nullopt, Units::metric, utc, enUS));
     EXPECT_EQ(fromStore.longestDay, (DayTotal { dayKey("2026-10-13"), Totals(500, { 9, 0, 0 }, 2.0, 2) }));
 
     store.failNextReads(1, RecordingStore::Read::lifetime);
-    EXPECT_THROW(await(LifetimeModel::load(store, {}, day, KeyboardAvailability::off, std::nullopt, Units::metric,
+    EXPECT_THROW(await(LifetimeModel::load(store, nullptr, day, KeyboardAvailability::off, std::nullopt, Units::metric,
                      utc, enUS)),
         RecordingStore::ReadFailed);
 }
