@@ -78,6 +78,11 @@ QString weekdayLetter(const DayKey& day, const Calendar& calendar, const Locale&
     return formatDay(day, "EEEEE", calendar, locale).value_or(QString());
 }
 
+std::optional<QString> monthAbbreviation(const DayKey& day, const Calendar& calendar, const Locale& locale)
+{
+    return formatDay(day, "MMM", calendar, locale);
+}
+
 QString longDate(const DayKey& day, const Calendar& calendar, const Locale& locale)
 {
     return NumberText::day(day, calendar, locale);

@@ -13,6 +13,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace stridelog::WindowText {
 
 // Weekday, month and day of month in the locale's order ("Thursday, October
@@ -30,6 +32,10 @@ QString hour(int64_t hour, const DayKey& day, const Calendar& calendar, const Lo
 
 // The narrow weekday symbol ("T"); empty for a key that forms no date.
 QString weekdayLetter(const DayKey& day, const Calendar& calendar, const Locale& locale);
+
+// The month of the day abbreviated, standing alone ("Oct", "Mär"); nothing
+// for a key that forms no date.
+std::optional<QString> monthAbbreviation(const DayKey& day, const Calendar& calendar, const Locale& locale);
 
 // The long date ("October 15, 2026"); the key's own text for a key that forms no date.
 QString longDate(const DayKey& day, const Calendar& calendar, const Locale& locale);

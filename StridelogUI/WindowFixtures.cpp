@@ -1,5 +1,6 @@
 #include "StridelogUI/WindowFixtures.h"
 
+#include "StridelogUI/LifetimeMonths.h"
 #include "StridelogUI/UIFixtures.h"
 
 #include <array>
@@ -52,6 +53,9 @@ constexpr std::array<PreviousDay, 6> kPreviousDays { {
 constexpr double kStudioShare = 0.7003782763754718;
 constexpr double kBuiltInShare = 0.2996217236245282;
 constexpr double kHugeDistanceFactor = 42.746714968318265;
+
+// Kilometres by month, the fixture month last and seven months before it first.
+constexpr std::array<double, 8> kMonthKilometres { 1.9, 24.6, 30.5, 32.0, 25.0, 33.5, 36.4, 30.2 };
 
 // The hour's start on `today`; the day's start when the hour cannot be set,
 // the 1970 epoch when the day has no start.
@@ -142,6 +146,23 @@ WindowFixtures WindowFixtures::make()
         199 };
     f.longestScrollSessionM = 3.4;
     return f;
+}
+
+LifetimeMonths WindowFixtures::monthBars(const UIFixtures& fixtures, double scale)
+{
+    const DayKey today = fixtures.today();
+    LifetimeMonths::Month month { today.year(), today.month() };
+    std::vector<DayTotal> days;
+    for (std::size_t i = kMonthKilometres.size(); i-- > 0;) {
+        // A month that forms no day key adds nothing; its bar shows 0.
+        if (const std::optional<DayKey> day = DayKey::fromString(QString(month.key() + QStringLiteral("-01"))))
+            days.push_back({ *day, Totals(kMonthKilometres[i] * 1000 * scale, ClickTotals::zero(), 0, 0) });
+        if (--month.month < 1) {
+            month.month = 12;
+            --month.year;
+        }
+    }
+    return LifetimeMonths(days, today, std::nullopt, fixtures.calendar, fixtures.locale, 8);
 }
 
 WindowFixtures WindowFixtures::standard()

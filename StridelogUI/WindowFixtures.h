@@ -2,8 +2,8 @@
 // The main window's sample data for render scenes: one busy day (15 October
 // 2026) hour by hour on two displays and spread over three, the six days
 // before it, the displays, lifetime totals, records and a very large
-// variant. Pure data built once from the fixture calendar; the screen models
-// made from it belong with the main window.
+// variant. Pure data built once from the fixture calendar, and the screen
+// values the main window's scenes make from it for a fixture set.
 #include "ActivityModel/CalendarKeys.h"
 #include "ActivityModel/DisplayRecord.h"
 #include "ActivityModel/HourRows.h"
@@ -12,6 +12,9 @@
 #include <vector>
 
 namespace stridelog {
+
+class LifetimeMonths;
+struct UIFixtures;
 
 struct WindowFixtures {
     std::vector<HourBucket> buckets; // the fixture day on displays 2 and 1
@@ -30,6 +33,10 @@ struct WindowFixtures {
     // Built by make() on first use; every read gives a copy.
     static WindowFixtures standard();
     static WindowFixtures make();
+
+    // The Lifetime screen's eight month bars ending with the fixture month,
+    // the sample kilometres times `scale`.
+    static LifetimeMonths monthBars(const UIFixtures& fixtures, double scale);
 
     friend bool operator==(const WindowFixtures&, const WindowFixtures&) = default;
 };
