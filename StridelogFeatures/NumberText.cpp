@@ -4,29 +4,72 @@
 #include "Platform/NumberFormat.h"
 
 #include <unicode/datefmt.h>
+#include <unicode/dtptngen.h>
 #include <unicode/gregocal.h>
+#include <unicode/smpdtfmt.h>
 #include <unicode/timezone.h>
 #include <unicode/unistr.h>
 
 #include <cmath>
+#include <functional>
+#include <list>
 #include <memory>
+#include <mutex>
 
 namespace stridelog::NumberText {
 
 namespace {
 
+// Building an ICU date format costs far more than using one (a third of a
+// millisecond with its pattern generator, against a few microseconds to
+// format), and screen models format dozens of dates per build. Formats are
+// kept per locale, request and zone, most recently used first, and used under
+// the lock since an ICU format must not format on two threads at once.
+std::optional<QString> formatCached(Instant instant, const Calendar& calendar, const Locale& locale,
+    const QString& request, const std::function<std::unique_ptr<icu::DateFormat>(const icu::Locale&)>& make)
+{
+    if (!std::isfinite(instant.secondsSinceReference))
+        return std::nullopt;
+    struct Entry {
+        QString locale;
+        QString request;
+        QString zone;
+        std::unique_ptr<icu::DateFormat> format;
+    };
+    static std::mutex mutex;
+    static std::list<Entry> recent;
+    constexpr size_t kCapacity = 48;
+
+    const QString zone = calendar.timeZone().identifier();
+    const std::lock_guard lock(mutex);
+    auto it = recent.begin();
+    for (; it != recent.end(); ++it) {
+        if (it->request == request && it->locale == locale.identifier() && it->zone == zone)
+            break;
+    }
+    if (it != recent.end()) {
+        recent.splice(recent.begin(), recent, it);
+    } else {
+        std::unique_ptr<icu::DateFormat> format = make(icu::Locale(locale.identifier().toUtf8().constData()));
+        if (!format)
+            return std::nullopt;
+        format->adoptTimeZone(icu::TimeZone::createTimeZone(icusupport::toUnicode(zone)));
+        recent.push_front(Entry { locale.identifier(), request, zone, std::move(format) });
+        if (recent.size() > kCapacity)
+            recent.pop_back();
+    }
+    icu::UnicodeString text;
+    recent.front().format->format(icusupport::toUDate(instant), text);
+    return icusupport::toQString(text);
+}
+
 QString formatDate(Instant instant, const Calendar& calendar, const Locale& locale,
     icu::DateFormat::EStyle dateStyle, icu::DateFormat::EStyle timeStyle)
 {
-    const icu::Locale icuLocale(locale.identifier().toUtf8().constData());
-    std::unique_ptr<icu::DateFormat> format(icu::DateFormat::createDateTimeInstance(dateStyle, timeStyle, icuLocale));
-    if (!format)
-        return {};
-    const QString zone = calendar.timeZone().identifier();
-    format->adoptTimeZone(icu::TimeZone::createTimeZone(icusupport::toUnicode(zone)));
-    icu::UnicodeString text;
-    format->format(icusupport::toUDate(instant), text);
-    return icusupport::toQString(text);
+    const QString request = QStringLiteral("style:%1:%2").arg(int(dateStyle)).arg(int(timeStyle));
+    return formatCached(instant, calendar, locale, request, [&](const icu::Locale& where) {
+        return std::unique_ptr<icu::DateFormat>(icu::DateFormat::createDateTimeInstance(dateStyle, timeStyle, where));
+    }).value_or(QString());
 }
 
 } // namespace
@@ -61,6 +104,30 @@ QString compactCount(int64_t value, const Locale& locale)
 QString dimension(int64_t value, const Locale& locale)
 {
     return NumberFormat::cached(locale, NumberFormatOptions::fractionDigits(0, false)).format(std::max<int64_t>(value, 0));
+}
+
+std::optional<QString> dateFields(Instant instant, const char* skeleton, const Calendar& calendar,
+    const Locale& locale)
+{
+    const QString request = QStringLiteral("skeleton:") + QLatin1String(skeleton);
+    return formatCached(instant, calendar, locale, request,
+        [&](const icu::Locale& where) -> std::unique_ptr<icu::DateFormat> {
+            UErrorCode status = U_ZERO_ERROR;
+            std::unique_ptr<icu::DateTimePatternGenerator> generator(
+                icu::DateTimePatternGenerator::createInstance(where, status));
+            if (U_FAILURE(status) || !generator)
+                return nullptr;
+            // The hour keeps the width the skeleton asks for ("jj": "06 AM");
+            // the locale still chooses its clock and marker.
+            const icu::UnicodeString pattern
+                = generator->getBestPattern(icu::UnicodeString(skeleton), UDATPG_MATCH_HOUR_FIELD_LENGTH, status);
+            if (U_FAILURE(status))
+                return nullptr;
+            auto format = std::make_unique<icu::SimpleDateFormat>(pattern, where, status);
+            if (U_FAILURE(status))
+                return nullptr;
+            return format;
+        });
 }
 
 QString time(Instant instant, const Calendar& calendar, const Locale& locale)

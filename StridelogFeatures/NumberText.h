@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 
 namespace stridelog {
 
@@ -22,6 +23,12 @@ QString count(int64_t value, const Locale& locale);
 QString compactCount(int64_t value, const Locale& locale);
 // Without grouping (pixel sizes such as 2560); a negative value shows as 0.
 QString dimension(int64_t value, const Locale& locale);
+// The instant shown with only the date fields of an ICU skeleton ("EEEEMMMMd",
+// "MMMMy", "jj" for a two-digit hour), in the locale's order and the
+// calendar's zone; nothing when the instant is not finite or the locale data
+// cannot form the pattern.
+std::optional<QString> dateFields(Instant instant, const char* skeleton, const Calendar& calendar,
+    const Locale& locale);
 // The time of day in the locale's short style, in the calendar's zone.
 QString time(Instant instant, const Calendar& calendar, const Locale& locale);
 // The time text of the start of an hour (clamped to 0-23) of a day; a skipped

@@ -13,7 +13,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <list>
 #include <memory>
+#include <mutex>
 
 namespace stridelog::WindowText {
 
@@ -36,15 +38,37 @@ std::optional<QString> formatDay(const DayKey& day, const char* skeleton, const 
     const std::optional<Instant> start = day.startDate(calendar);
     if (!start)
         return std::nullopt;
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::DateFormat> format(
-        icu::DateFormat::createInstanceForSkeleton(icu::UnicodeString(skeleton), icuLocale(locale), status));
-    if (U_FAILURE(status) || !format)
-        return std::nullopt;
-    format->adoptTimeZone(icu::TimeZone::createTimeZone(icusupport::toUnicode(calendar.timeZone().identifier())));
-    icu::UnicodeString text;
-    format->format(icusupport::toUDate(*start), text);
-    return icusupport::toQString(text);
+    return NumberText::dateFields(*start, skeleton, calendar, locale);
+}
+
+icu::MeasureUnit icuUnit(LengthUnit unit)
+{
+    switch (unit) {
+    case LengthUnit::metre:
+        return icu::MeasureUnit::getMeter();
+    case LengthUnit::kilometre:
+        return icu::MeasureUnit::getKilometer();
+    case LengthUnit::foot:
+        return icu::MeasureUnit::getFoot();
+    case LengthUnit::mile:
+        return icu::MeasureUnit::getMile();
+    }
+    return icu::MeasureUnit::getMeter();
+}
+
+QString englishUnitName(LengthUnit unit)
+{
+    switch (unit) {
+    case LengthUnit::metre:
+        return QStringLiteral("meters");
+    case LengthUnit::kilometre:
+        return QStringLiteral("kilometers");
+    case LengthUnit::foot:
+        return QStringLiteral("feet");
+    case LengthUnit::mile:
+        return QStringLiteral("miles");
+    }
+    return QStringLiteral("meters");
 }
 
 double positiveOrZero(double metres)
@@ -56,6 +80,66 @@ double cut(double value, int digits)
 {
     const double scale = std::pow(10.0, digits);
     return std::floor(value * scale + 0.000001) / scale;
+}
+
+// A measure format for one locale, unit and precision. Building one costs
+// several times more than formatting with it; a short most-recently-used list
+// keeps the few in use. A localized ICU number formatter is immutable and may
+// format on several threads at once.
+class MeasureFormat {
+public:
+    MeasureFormat(const Locale& locale, LengthUnit unit, int least, int most)
+        : locale_(locale)
+        , unit_(unit)
+        , least_(least)
+        , most_(most)
+        , formatter_(std::make_shared<const icu::number::LocalizedNumberFormatter>(
+              icu::number::NumberFormatter::withLocale(icuLocale(locale))
+                  .unit(icuUnit(unit))
+                  .unitWidth(UNUM_UNIT_WIDTH_FULL_NAME)
+                  .precision(icu::number::Precision::minMaxFraction(least, most))))
+    {
+    }
+
+    bool matches(const Locale& locale, LengthUnit unit, int least, int most) const
+    {
+        return unit_ == unit && least_ == least && most_ == most && locale_ == locale;
+    }
+
+    std::optional<QString> format(double amount) const
+    {
+        UErrorCode status = U_ZERO_ERROR;
+        const icu::number::FormattedNumber formatted = formatter_->formatDouble(amount, status);
+        const icu::UnicodeString text = formatted.toString(status);
+        if (U_FAILURE(status))
+            return std::nullopt;
+        return icusupport::toQString(text);
+    }
+
+private:
+    Locale locale_;
+    LengthUnit unit_;
+    int least_;
+    int most_;
+    std::shared_ptr<const icu::number::LocalizedNumberFormatter> formatter_;
+};
+
+MeasureFormat measureFormat(const Locale& locale, LengthUnit unit, int least, int most)
+{
+    static std::mutex mutex;
+    static std::list<MeasureFormat> recent;
+    constexpr size_t kCapacity = 24;
+    const std::lock_guard lock(mutex);
+    for (auto it = recent.begin(); it != recent.end(); ++it) {
+        if (it->matches(locale, unit, least, most)) {
+            recent.splice(recent.begin(), recent, it);
+            return recent.front();
+        }
+    }
+    recent.emplace_front(locale, unit, least, most);
+    if (recent.size() > kCapacity)
+        recent.pop_back();
+    return recent.front();
 }
 
 } // namespace
@@ -90,50 +174,53 @@ QString longDate(const DayKey& day, const Calendar& calendar, const Locale& loca
 
 QString smallUnitName(Units units, const Locale& locale)
 {
+    return unitName(units == Units::metric ? LengthUnit::metre : LengthUnit::foot, locale);
+}
+
+QString unitName(LengthUnit unit, const Locale& locale)
+{
     UErrorCode status = U_ZERO_ERROR;
     const icu::MeasureFormat format(icuLocale(locale), UMEASFMT_WIDTH_WIDE, status);
     if (U_FAILURE(status))
-        return units == Units::metric ? QStringLiteral("meters") : QStringLiteral("feet");
-    const icu::MeasureUnit unit = units == Units::metric ? icu::MeasureUnit::getMeter() : icu::MeasureUnit::getFoot();
-    const icu::UnicodeString name = format.getUnitDisplayName(unit, status);
+        return englishUnitName(unit);
+    const icu::UnicodeString name = format.getUnitDisplayName(icuUnit(unit), status);
     if (U_FAILURE(status))
-        return units == Units::metric ? QStringLiteral("meters") : QStringLiteral("feet");
+        return englishUnitName(unit);
     return icusupport::toQString(name);
+}
+
+QString measure(double amount, LengthUnit unit, int minimumFractionDigits, int maximumFractionDigits,
+    const Locale& locale)
+{
+    // More digits than a double holds say nothing; the bounds keep ICU's
+    // precision within its range.
+    const int most = std::clamp(maximumFractionDigits, 0, 15);
+    const int least = std::clamp(minimumFractionDigits, 0, most);
+    const std::optional<QString> text = measureFormat(locale, unit, least, most).format(amount);
+    return text.value_or(QString::number(amount) + QLatin1Char(' ') + englishUnitName(unit));
 }
 
 QString spokenDistance(double metres, const DistanceFormat::Parts& parts, const Locale& locale)
 {
     double value = positiveOrZero(metres);
-    icu::MeasureUnit unit = icu::MeasureUnit::getMeter();
+    LengthUnit unit = LengthUnit::metre;
     if (parts.unit == QLatin1String("km")) {
-        unit = icu::MeasureUnit::getKilometer();
+        unit = LengthUnit::kilometre;
         value /= 1000.0;
     } else if (parts.unit == QLatin1String("ft")) {
-        unit = icu::MeasureUnit::getFoot();
+        unit = LengthUnit::foot;
         value /= 0.3048;
     } else if (parts.unit == QLatin1String("mi")) {
-        unit = icu::MeasureUnit::getMile();
+        unit = LengthUnit::mile;
         value /= 1609.344;
     }
     QString separator = locale.decimalSeparator();
     if (separator.isEmpty())
         separator = QStringLiteral(".");
     const qsizetype at = parts.number.lastIndexOf(separator);
-    // More digits than a double holds say nothing; the bound keeps ICU's
-    // precision within its range.
+    // More digits than a double holds say nothing.
     const int digits = at < 0 ? 0 : int(std::min<qsizetype>(parts.number.size() - at - separator.size(), 15));
-    value = cut(value, digits);
-
-    UErrorCode status = U_ZERO_ERROR;
-    const icu::number::FormattedNumber formatted = icu::number::NumberFormatter::withLocale(icuLocale(locale))
-                                                       .unit(unit)
-                                                       .unitWidth(UNUM_UNIT_WIDTH_FULL_NAME)
-                                                       .precision(icu::number::Precision::fixedFraction(digits))
-                                                       .formatDouble(value, status);
-    const icu::UnicodeString text = formatted.toString(status);
-    if (U_FAILURE(status))
-        return parts.string();
-    return icusupport::toQString(text);
+    return measure(cut(value, digits), unit, digits, digits, locale);
 }
 
 DistanceFormat::Parts totalParts(double metres, Units units, const Locale& locale)

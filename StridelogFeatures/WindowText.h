@@ -17,6 +17,10 @@
 
 namespace stridelog::WindowText {
 
+// The lengths a distance is worded in.
+enum class LengthUnit { metre, kilometre, foot, mile };
+
+
 // Weekday, month and day of month in the locale's order ("Thursday, October
 // 15"); the key's own text for a key that forms no date.
 QString dayTitle(const DayKey& day, const Calendar& calendar, const Locale& locale);
@@ -42,6 +46,14 @@ QString longDate(const DayKey& day, const Calendar& calendar, const Locale& loca
 
 // The long name of metres or feet in the locale ("meters", "feet").
 QString smallUnitName(Units units, const Locale& locale);
+// The long name of a length unit in the locale ("kilometers", "Meilen").
+QString unitName(LengthUnit unit, const Locale& locale);
+
+// An amount with its unit written out ("1.2 kilometers", "999 feet"), with
+// between `minimumFractionDigits` and `maximumFractionDigits` fraction digits.
+// The amount is shown as given: no conversion to the locale's own units.
+QString measure(double amount, LengthUnit unit, int minimumFractionDigits, int maximumFractionDigits,
+    const Locale& locale);
 
 // The distance shown as `parts`, spoken: the unit of the parts written out and
 // as many fraction digits as the parts show, cut rather than rounded
