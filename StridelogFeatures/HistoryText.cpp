@@ -64,7 +64,7 @@ HistoryText::HistoryText(Units units, Calendar calendar, Locale locale)
 {
 }
 
-std::optional<Instant> HistoryText::start(const DayKey& day) const
+std::optional<Instant> HistoryText::dayStart(const DayKey& day) const
 {
     // A key that is not a well-formed day forms no date (the calendar would
     // read its zero fields leniently as some other day).
@@ -75,7 +75,7 @@ std::optional<Instant> HistoryText::start(const DayKey& day) const
 
 std::optional<Instant> HistoryText::hourStart(int64_t hour, const DayKey& day) const
 {
-    if (!start(day))
+    if (!dayStart(day))
         return std::nullopt;
     DateComponents components;
     components.year = day.year();
@@ -109,13 +109,13 @@ QString HistoryText::dayMonth(Instant instant) const
 
 QString HistoryText::periodTitle(HistoryPeriod period, const DayKey& anchor, const DayRange& range) const
 {
-    const std::optional<Instant> anchorStart = start(anchor);
+    const std::optional<Instant> anchorStart = dayStart(anchor);
     switch (period) {
     case HistoryPeriod::day:
         return anchorStart ? dayTitle(*anchorStart) : anchor.string();
     case HistoryPeriod::week: {
-        const std::optional<Instant> first = start(range.lower);
-        const std::optional<Instant> last = start(range.upper);
+        const std::optional<Instant> first = dayStart(range.lower);
+        const std::optional<Instant> last = dayStart(range.upper);
         if (!first || !last || *last < *first)
             return range.lower.string();
         // Half-open up to a second after the last day's start: the title
@@ -180,18 +180,18 @@ QString HistoryText::barLabel(const HistoryBar::Slot& slot, int64_t index, Histo
     }
     case HistoryBar::Slot::Kind::day: {
         const DayKey day = *slot.dayKey();
-        const std::optional<Instant> dayStart = start(day);
-        if (!dayStart)
+        const std::optional<Instant> start = dayStart(day);
+        if (!start)
             return {};
         if (period == HistoryPeriod::month) {
             if (index != 0 && index != 6 && index != 13 && index != 20 && index != 27)
                 return {};
             return NumberText::count(day.day(), locale_);
         }
-        return dateStyle(*dayStart, "EEE");
+        return dateStyle(*start, "EEE");
     }
     case HistoryBar::Slot::Kind::month: {
-        const std::optional<Instant> monthStart = start(*slot.dayKey());
+        const std::optional<Instant> monthStart = dayStart(*slot.dayKey());
         return monthStart ? dateStyle(*monthStart, "MMMMM") : QString();
     }
     }
@@ -205,12 +205,12 @@ QString HistoryText::spokenBarLabel(const HistoryBar::Slot& slot, const DayKey& 
         return hourText(slot.hourValue(), anchor);
     case HistoryBar::Slot::Kind::day: {
         const DayKey day = *slot.dayKey();
-        const std::optional<Instant> dayStart = start(day);
-        return dayStart ? dayTitle(*dayStart) : day.string();
+        const std::optional<Instant> start = dayStart(day);
+        return start ? dayTitle(*start) : day.string();
     }
     case HistoryBar::Slot::Kind::month: {
         const DayKey first = *slot.dayKey();
-        const std::optional<Instant> monthStart = start(first);
+        const std::optional<Instant> monthStart = dayStart(first);
         return monthStart ? dateStyle(*monthStart, "MMMM") : first.string();
     }
     }

@@ -26,6 +26,8 @@ namespace stridelog {
 
 struct HistoryChartModel;
 struct HistoryChartTick;
+struct HistoryRecordCell;
+struct RecordsModel;
 
 // A value for speech: a distance already worded ("1.2 kilometers"), or a
 // whole count that the screen words itself.
@@ -106,9 +108,15 @@ public:
     // Short unit text and metres per display unit of the distance scale.
     std::pair<QString, double> scale(double maximum) const;
 
+    // Six record cells, one per RecordKind in its order (the first row of a
+    // kind counts): the value shown and spoken in the kind's metric and the
+    // day (a best week's first day without its weekday).
+    std::vector<HistoryRecordCell> recordCells(const RecordsModel& records) const;
+
+    // The day's first instant in the calendar; none for a key that forms no date.
+    std::optional<Instant> dayStart(const DayKey& day) const;
+
 private:
-    // The day's first instant; none for a key that forms no date.
-    std::optional<Instant> start(const DayKey& day) const;
     // The instant at hour:00:00 of the day (a skipped hour moves forward).
     std::optional<Instant> hourStart(int64_t hour, const DayKey& day) const;
 
