@@ -16,11 +16,16 @@
 
 #include <QString>
 
+#include <qcoro/qcorotask.h>
+
 #include <cstdint>
 #include <optional>
 #include <vector>
 
 namespace stridelog {
+
+class RecordsCache;
+class StoreReading;
 
 // The summary line as shown: the busiest hour's time, a daily or monthly
 // average in the metric's unit, or the day key presses were first counted.
@@ -127,6 +132,13 @@ struct HistoryScreenModel {
     // and first tracked day) in UTC, distance, no rows, keyboard off, metric,
     // en_US_POSIX. Built once, on first use, and shared.
     static const HistoryScreenModel& empty();
+
+    // The model of freshly read rows, without any live snapshot, in one call:
+    // the reads of HistoryRows::load, one after another; the first failing
+    // read's error ends the load. `store` and `recordsCache` must outlive it.
+    static QCoro::Task<HistoryScreenModel> load(StoreReading& store, RecordsCache* recordsCache,
+        std::optional<int64_t> currentHour, HistoryPeriod period, HistoryMetric metric, DayKey anchor, DayKey today,
+        KeyboardAvailability keyboard, Units units, Calendar calendar, Locale locale);
 
     HistoryPeriod period() const { return history.period(); }
     HistoryMetric metric() const { return history.metric(); }
