@@ -230,6 +230,7 @@ UIFixtures UIFixtures::standard()
         f.live = make(f.now, f.calendar, f.locale);
         f.window = WindowFixtures::standard();
         f.settings = SettingsFixtures::standard();
+        f.share = ShareFixtures::standard();
         f.feedbackUnread = 1;
         return f;
     }();

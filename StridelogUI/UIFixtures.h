@@ -2,7 +2,8 @@
 // The fixed data render scenes draw from, so that a scene draws the same
 // image on every machine, whatever its clock, displays or data: a fixed wall
 // time (15 October 2026, 14:30 in Bucharest) and uptime, a fixed calendar and
-// locale, the unit system and seven ready-made live snapshots. Scene families
+// locale, the unit system, seven ready-made live snapshots and the sample sets
+// of the main window, the settings window and the share sheet. Scene families
 // copy a UIFixtures value and change what their state needs. Pure data: no
 // clock, display or store is read.
 #include "ActivityModel/CalendarKeys.h"
@@ -17,6 +18,7 @@
 #include "Platform/Locale.h"
 #include "StridelogFeatures/MenuBarChoice.h"
 #include "StridelogUI/SettingsFixtures.h"
+#include "StridelogUI/ShareFixtures.h"
 #include "StridelogUI/WindowFixtures.h"
 
 #include <map>
@@ -88,6 +90,7 @@ struct UIFixtures {
     WindowFixtures window;
     OnboardingFixtures onboarding;
     SettingsFixtures settings;
+    ShareFixtures share;
     int feedbackUnread = 1;
 
     // Built once; every read gives a copy.

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace stridelog;
 
 namespace {
@@ -256,6 +258,71 @@ TEST(UIFixturesLiveState, HoldsTheSnapshotAndReadsPlansAgainstTheFixtureClock)
 
     const PausePlan hour = PauseSchedule::start(PauseChoice::oneHour, fixtures.now, fixtures.uptime, fixtures.calendar);
     EXPECT_TRUE(fixtures.liveState(snapshot, hour, MenuBarChoice::distance)->isPaused());
+}
+
+// The share sheet's sample: the table's figures, every key a real day.
+TEST(ShareFixtures, SampleFigures)
+{
+    const ShareCardData data = ShareFixtures::standard().data;
+    EXPECT_EQ(data.today, day("2026-10-15"));
+    EXPECT_EQ(data.todayTotals, Totals(2310.48, { 4812, 61, 14 }, 38.6, 212, 9420));
+
+    ASSERT_EQ(data.todayHours.size(), 24u);
+    const std::vector<double> working { 120.4, 310.2, 420.1, 380.3, 140.0, 260.2, 340.1, 290.1, 50.08 };
+    for (int64_t hour = 0; hour < 24; ++hour) {
+        const HourBar& bar = data.todayHours[size_t(hour)];
+        EXPECT_EQ(bar.hour, hour);
+        const double metres = hour >= 8 && hour <= 16 ? working[size_t(hour - 8)] : 0.0;
+        EXPECT_EQ(bar.totals, Totals(metres, ClickTotals::zero(), 0, 0)) << "hour " << hour;
+    }
+
+    ASSERT_EQ(data.week.size(), 7u);
+    EXPECT_EQ(data.week.front().day, day("2026-10-12"));
+    EXPECT_EQ(data.week.back().day, day("2026-10-18"));
+    EXPECT_EQ(data.week[1].totals, Totals(3118, { 5600, 0, 0 }, 47.9, 0, 11200));
+    EXPECT_EQ(data.week[3].totals, Totals(2310.48, { 4887, 0, 0 }, 38.6, 0, 9420));
+
+    EXPECT_EQ(data.lifetime.totals, Totals(412816, { 900000, 12000, 340 }, 7400, 0, 1604210));
+    EXPECT_EQ(data.lifetime.trackingSince, day("2026-03-31"));
+    EXPECT_EQ(data.lifetime.daysTracked, 199);
+
+    ASSERT_EQ(data.months.size(), 12u);
+    const std::vector<double> monthly { 0, 0, 2100, 57000, 70300, 69100, 52000, 47500, 83600, 31200, 0, 0 };
+    for (size_t m = 0; m < 12; ++m) {
+        EXPECT_EQ(data.months[m].firstDay.month(), int64_t(m + 1));
+        EXPECT_EQ(data.months[m].firstDay.year(), 2026);
+        EXPECT_EQ(data.months[m].totals, Totals(monthly[m], ClickTotals::zero(), 0, 0));
+    }
+
+    for (const DayBar& bar : data.week)
+        EXPECT_TRUE(DayKey::isValid(bar.day.string()));
+    for (const MonthBar& bar : data.months)
+        EXPECT_TRUE(DayKey::isValid(bar.firstDay.string()));
+
+    const UIFixtures standard = UIFixtures::standard();
+    EXPECT_EQ(standard.share, ShareFixtures::standard());
+    EXPECT_EQ(UIFixtures::localized(Locale(QStringLiteral("de_DE")), Units::imperial).share, standard.share);
+}
+
+// The week ends with three empty days after the sample's Thursday: a week card
+// drawn from it has four days with figures, the fourth highlighted.
+TEST(ShareFixtures, WeekHasFourDaysWithFigures)
+{
+    const ShareCardData data = ShareFixtures::standard().data;
+    const auto counted = std::count_if(data.week.begin(), data.week.end(),
+        [](const DayBar& bar) { return bar.totals != Totals::zero(); });
+    EXPECT_EQ(counted, 4);
+    for (size_t i = 4; i < 7; ++i) {
+        EXPECT_EQ(data.week[i].totals, Totals::zero());
+        EXPECT_EQ(data.week[i].totals.keyPresses, std::nullopt);
+    }
+
+    const UIFixtures fixtures = UIFixtures::standard();
+    const ShareCardModel week(ShareCardType::week(), ShareCardFormat::square, { true, true, true }, data,
+        KeyboardPermissionState::on(false), fixtures.units, fixtures.calendar, fixtures.locale);
+    EXPECT_EQ(week.chart, (std::vector<double> { 2843, 3118, 1962, 2310.48, 0, 0, 0 }));
+    EXPECT_EQ(week.highlightedBar, 3u);
+    EXPECT_EQ(week.stats.back(), ShareCardStat::keys(QStringLiteral("39,190")));
 }
 
 } // namespace
