@@ -140,6 +140,42 @@ TEST(HistoryModelWeek, RollingWeeksPageBySevenDays)
     EXPECT_TRUE(current.bars().back().isCurrent);
 }
 
+TEST(HistoryModelWeek, TheWeekIsRollingWhateverDayTheCalendarStartsItsWeeks)
+{
+    for (const int firstWeekday : { 1, 2, 7 }) {
+        const Calendar calendar = utc.withFirstWeekday(firstWeekday);
+        const HistoryModel model = HistoryModel::build(HistoryPeriod::week, HistoryMetric::distance,
+            dayKey("2026-10-05"), today, KeyboardAvailability::off, std::nullopt, {}, {}, {}, calendar);
+        EXPECT_EQ(model.range(), (DayRange { dayKey("2026-10-02"), dayKey("2026-10-08") })) << firstWeekday;
+        EXPECT_EQ(model.bars().size(), 7u);
+    }
+}
+
+TEST(HistoryModelMonth, MonthsWithDaylightSavingChangesKeepOneBarPerDay)
+{
+    // New York: a 23-hour day on 2026-03-08 and a 25-hour day on 2026-11-01.
+    const Calendar newYork = calendarIn("America/New_York");
+    const DayKey later = dayKey("2026-12-20");
+    const auto month = [&](const char* anchor) {
+        return HistoryModel::build(HistoryPeriod::month, HistoryMetric::distance, dayKey(anchor), later,
+            KeyboardAvailability::off, std::nullopt, {}, {}, { dayTotal("2026-03-09", 4), dayTotal("2026-11-02", 6) },
+            newYork);
+    };
+    const HistoryModel march = month("2026-03-08");
+    ASSERT_EQ(march.bars().size(), 31u);
+    EXPECT_EQ(march.bars()[7].slot, HistoryBar::Slot::day(dayKey("2026-03-08")));
+    EXPECT_EQ(march.bars()[8].value, 4);
+    const HistoryModel november = month("2026-11-01");
+    ASSERT_EQ(november.bars().size(), 30u);
+    EXPECT_EQ(november.bars()[1].value, 6);
+    EXPECT_EQ(november.nextAnchor(), dayKey("2026-12-01"));
+    // A week across the spring change still has seven days.
+    const HistoryModel week = HistoryModel::build(HistoryPeriod::week, HistoryMetric::distance, dayKey("2026-03-08"),
+        dayKey("2026-03-10"), KeyboardAvailability::off, std::nullopt, {}, {}, {}, newYork);
+    EXPECT_EQ(week.range(), (DayRange { dayKey("2026-03-04"), dayKey("2026-03-10") }));
+    EXPECT_EQ(week.bars().size(), 7u);
+}
+
 TEST(HistoryModelPaging, TrackingSinceStopsPagingBack)
 {
     const DayKey since = dayKey("2026-09-15");
