@@ -1,6 +1,8 @@
 #include "StridelogUI/WindowFixtures.h"
 
+#include "StridelogFeatures/SupportKitConfiguration.h"
 #include "StridelogUI/LifetimeMonths.h"
+#include "StridelogUI/SidebarList.h"
 #include "StridelogUI/UIFixtures.h"
 
 #include <array>
@@ -163,6 +165,16 @@ LifetimeMonths WindowFixtures::monthBars(const UIFixtures& fixtures, double scal
         }
     }
     return LifetimeMonths(days, today, std::nullopt, fixtures.calendar, fixtures.locale, 8);
+}
+
+WindowSidebarModel WindowFixtures::sidebar(
+    const UIFixtures& fixtures, const std::optional<LiveSnapshot>& snapshot, std::optional<Units> units)
+{
+    LiveSnapshot live = snapshot.value_or(fixtures.live.typical);
+    if (!snapshot)
+        live.lifetime = fixtures.window.lifetime.totals;
+    return WindowSidebarModel(live, units.value_or(fixtures.units), fixtures.locale, FeedbackAvailability::preview,
+        fixtures.feedbackUnread, FeedbackBadge::label(fixtures.feedbackUnread));
 }
 
 WindowFixtures WindowFixtures::standard()

@@ -7,14 +7,18 @@
 #include "ActivityModel/CalendarKeys.h"
 #include "ActivityModel/DisplayRecord.h"
 #include "ActivityModel/HourRows.h"
+#include "ActivityModel/LiveSnapshot.h"
 #include "ActivityModel/Totals.h"
+#include "ActivityModel/Units.h"
 
+#include <optional>
 #include <vector>
 
 namespace stridelog {
 
 class LifetimeMonths;
 struct UIFixtures;
+struct WindowSidebarModel;
 
 struct WindowFixtures {
     std::vector<HourBucket> buckets; // the fixture day on displays 2 and 1
@@ -37,6 +41,11 @@ struct WindowFixtures {
     // The Lifetime screen's eight month bars ending with the fixture month,
     // the sample kilometres times `scale`.
     static LifetimeMonths monthBars(const UIFixtures& fixtures, double scale);
+    // The sidebar over `snapshot`, by default the typical live snapshot with
+    // the typical lifetime totals, in `units` (by default the fixtures'); the
+    // feedback service in preview with the fixtures' unread replies.
+    static WindowSidebarModel sidebar(const UIFixtures& fixtures,
+        const std::optional<LiveSnapshot>& snapshot = std::nullopt, std::optional<Units> units = std::nullopt);
 
     friend bool operator==(const WindowFixtures&, const WindowFixtures&) = default;
 };
