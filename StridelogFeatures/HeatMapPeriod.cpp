@@ -2,6 +2,19 @@
 
 namespace stridelog {
 
+namespace {
+
+// The calendar reads a malformed key's zero fields leniently as some other
+// day; such a key has no days before it.
+DayKey stepped(const DayKey& today, int64_t days, const Calendar& calendar)
+{
+    if (!DayKey::isValid(today.string()))
+        return today;
+    return today.adding(days, calendar).value_or(today);
+}
+
+} // namespace
+
 DayRange HeatMapPeriod::range(const DayKey& today, const Calendar& calendar) const
 {
     switch (kind_) {
@@ -10,9 +23,9 @@ DayRange HeatMapPeriod::range(const DayKey& today, const Calendar& calendar) con
     case Kind::today:
         return { today, today };
     case Kind::last7Days:
-        return { today.adding(-6, calendar).value_or(today), today };
+        return { stepped(today, -6, calendar), today };
     case Kind::last30Days:
-        return { today.adding(-29, calendar).value_or(today), today };
+        return { stepped(today, -29, calendar), today };
     }
     return { today, today };
 }

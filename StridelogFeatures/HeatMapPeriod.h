@@ -59,4 +59,11 @@ struct RawValues<HeatPeriodChoice> {
 // The menu entry of a period; any chosen day is `chooseDay`.
 HeatPeriodChoice heatPeriodChoice(const HeatMapPeriod& period);
 
+// Whether the period menu draws a separator after the entry: after "Choose
+// Day…", so the single days stand apart from the rolling periods.
+constexpr bool isFollowedBySeparator(HeatPeriodChoice choice)
+{
+    return choice == HeatPeriodChoice::chooseDay;
+}
+
 } // namespace stridelog

@@ -1,5 +1,7 @@
 #include "StridelogUI/UIStrings.h"
 
+#include "StridelogFeatures/HeatArea.h"
+
 namespace stridelog::UIStrings {
 
 namespace {
@@ -537,5 +539,45 @@ std::span<const UIString* const> all()
 {
     return entries;
 }
+
+namespace HeatMap {
+
+const UIString& areaOf(HeatArea area)
+{
+    switch (area) {
+    case HeatArea::upperLeft: return areaOfUpperLeft;
+    case HeatArea::upperCentre: return areaOfUpperCentre;
+    case HeatArea::upperRight: return areaOfUpperRight;
+    case HeatArea::left: return areaOfLeft;
+    case HeatArea::centre: return areaOfCentre;
+    case HeatArea::right: return areaOfRight;
+    case HeatArea::lowerLeft: return areaOfLowerLeft;
+    case HeatArea::lowerCentre: return areaOfLowerCentre;
+    case HeatArea::lowerRight: return areaOfLowerRight;
+    case HeatArea::dock: return areaOfDock;
+    case HeatArea::menuBar: return areaOfMenuBar;
+    }
+    return areaOfCentre;
+}
+
+const UIString& areaThen(HeatArea area)
+{
+    switch (area) {
+    case HeatArea::upperLeft: return areaThenUpperLeft;
+    case HeatArea::upperCentre: return areaThenUpperCentre;
+    case HeatArea::upperRight: return areaThenUpperRight;
+    case HeatArea::left: return areaThenLeft;
+    case HeatArea::centre: return areaThenCentre;
+    case HeatArea::right: return areaThenRight;
+    case HeatArea::lowerLeft: return areaThenLowerLeft;
+    case HeatArea::lowerCentre: return areaThenLowerCentre;
+    case HeatArea::lowerRight: return areaThenLowerRight;
+    case HeatArea::dock: return areaThenDock;
+    case HeatArea::menuBar: return areaThenMenuBar;
+    }
+    return areaThenCentre;
+}
+
+} // namespace HeatMap
 
 } // namespace stridelog::UIStrings

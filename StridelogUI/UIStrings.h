@@ -13,6 +13,10 @@
 
 #include <span>
 
+namespace stridelog {
+enum class HeatArea; // StridelogFeatures/HeatArea.h
+}
+
 namespace stridelog::UIStrings {
 
 
@@ -222,28 +226,32 @@ inline constexpr UIString summaryEmptyClicks { u"heatmap.summary.empty.clicks", 
 inline constexpr UIString topTitle { u"heatmap.top.title", u"Top areas" };
 inline constexpr UIString topItem { u"heatmap.top.item", u"%1$lld, %2$@" };
 inline constexpr UIString mapA11y { u"heatmap.map.a11y", u"Heat map of %1$@, %2$@ layer" };
-inline constexpr UIString areaOfUpperLeft { u"heatmap.areaOf.upperLeft", u"the upper left" };
-inline constexpr UIString areaOfUpperCentre { u"heatmap.areaOf.upperCentre", u"the upper centre" };
-inline constexpr UIString areaOfUpperRight { u"heatmap.areaOf.upperRight", u"the upper right" };
-inline constexpr UIString areaOfLeft { u"heatmap.areaOf.left", u"the left side" };
-inline constexpr UIString areaOfCentre { u"heatmap.areaOf.centre", u"the centre" };
-inline constexpr UIString areaOfRight { u"heatmap.areaOf.right", u"the right side" };
-inline constexpr UIString areaOfLowerLeft { u"heatmap.areaOf.lowerLeft", u"the lower left" };
-inline constexpr UIString areaOfLowerCentre { u"heatmap.areaOf.lowerCentre", u"the lower centre" };
-inline constexpr UIString areaOfLowerRight { u"heatmap.areaOf.lowerRight", u"the lower right" };
-inline constexpr UIString areaOfDock { u"heatmap.areaOf.dock", u"the dock" };
+inline constexpr UIString areaOfUpperLeft { u"heatmap.areaOf.upperLeft", u"upper left" };
+inline constexpr UIString areaOfUpperCentre { u"heatmap.areaOf.upperCentre", u"upper center" };
+inline constexpr UIString areaOfUpperRight { u"heatmap.areaOf.upperRight", u"upper right" };
+inline constexpr UIString areaOfLeft { u"heatmap.areaOf.left", u"left" };
+inline constexpr UIString areaOfCentre { u"heatmap.areaOf.centre", u"center" };
+inline constexpr UIString areaOfRight { u"heatmap.areaOf.right", u"right" };
+inline constexpr UIString areaOfLowerLeft { u"heatmap.areaOf.lowerLeft", u"lower left" };
+inline constexpr UIString areaOfLowerCentre { u"heatmap.areaOf.lowerCentre", u"lower center" };
+inline constexpr UIString areaOfLowerRight { u"heatmap.areaOf.lowerRight", u"lower right" };
+inline constexpr UIString areaOfDock { u"heatmap.areaOf.dock", u"the Dock" };
 inline constexpr UIString areaOfMenuBar { u"heatmap.areaOf.menuBar", u"the menu bar" };
 inline constexpr UIString areaThenUpperLeft { u"heatmap.areaThen.upperLeft", u"the upper left" };
-inline constexpr UIString areaThenUpperCentre { u"heatmap.areaThen.upperCentre", u"the upper centre" };
+inline constexpr UIString areaThenUpperCentre { u"heatmap.areaThen.upperCentre", u"the upper center" };
 inline constexpr UIString areaThenUpperRight { u"heatmap.areaThen.upperRight", u"the upper right" };
-inline constexpr UIString areaThenLeft { u"heatmap.areaThen.left", u"the left side" };
-inline constexpr UIString areaThenCentre { u"heatmap.areaThen.centre", u"the centre" };
-inline constexpr UIString areaThenRight { u"heatmap.areaThen.right", u"the right side" };
+inline constexpr UIString areaThenLeft { u"heatmap.areaThen.left", u"the left" };
+inline constexpr UIString areaThenCentre { u"heatmap.areaThen.centre", u"the center" };
+inline constexpr UIString areaThenRight { u"heatmap.areaThen.right", u"the right" };
 inline constexpr UIString areaThenLowerLeft { u"heatmap.areaThen.lowerLeft", u"the lower left" };
-inline constexpr UIString areaThenLowerCentre { u"heatmap.areaThen.lowerCentre", u"the lower centre" };
+inline constexpr UIString areaThenLowerCentre { u"heatmap.areaThen.lowerCentre", u"the lower center" };
 inline constexpr UIString areaThenLowerRight { u"heatmap.areaThen.lowerRight", u"the lower right" };
-inline constexpr UIString areaThenDock { u"heatmap.areaThen.dock", u"the dock" };
+inline constexpr UIString areaThenDock { u"heatmap.areaThen.dock", u"the Dock" };
 inline constexpr UIString areaThenMenuBar { u"heatmap.areaThen.menuBar", u"the menu bar" };
+// The entry naming an area as the summary's lead ("upper left of …") and as
+// one of the areas after it ("the upper left").
+const UIString& areaOf(HeatArea area);
+const UIString& areaThen(HeatArea area);
 inline constexpr UIString notePrivate { u"heatmap.note.private", u"Only where the pointer was. Never what was on screen." };
 inline constexpr UIString statCovered { u"heatmap.stat.covered", u"Screen covered" };
 inline constexpr UIString statCoveredNote { u"heatmap.stat.covered.note", u"Share of the screen the pointer reached." };
