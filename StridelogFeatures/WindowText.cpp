@@ -146,7 +146,12 @@ MeasureFormat measureFormat(const Locale& locale, LengthUnit unit, int least, in
 
 QString dayTitle(const DayKey& day, const Calendar& calendar, const Locale& locale)
 {
-    return formatDay(day, "EEEEMMMMd", calendar, locale).value_or(day.string());
+    return dayTitleIfDate(day, calendar, locale).value_or(day.string());
+}
+
+std::optional<QString> dayTitleIfDate(const DayKey& day, const Calendar& calendar, const Locale& locale)
+{
+    return formatDay(day, "EEEEMMMMd", calendar, locale);
 }
 
 QString hour(int64_t hour, const DayKey& day, const Calendar& calendar, const Locale& locale)

@@ -24,6 +24,8 @@ enum class LengthUnit { metre, kilometre, foot, mile };
 // Weekday, month and day of month in the locale's order ("Thursday, October
 // 15"); the key's own text for a key that forms no date.
 QString dayTitle(const DayKey& day, const Calendar& calendar, const Locale& locale);
+// The same text; nothing for a key that forms no date.
+std::optional<QString> dayTitleIfDate(const DayKey& day, const Calendar& calendar, const Locale& locale);
 inline QString weekdayDate(const DayKey& day, const Calendar& calendar, const Locale& locale)
 {
     return dayTitle(day, calendar, locale);
