@@ -2,14 +2,15 @@
 
 #include "Platform/Calendar.h"
 
+#include <cmath>
 #include <map>
 
 namespace stridelog::PersonalRecords {
 
 namespace {
 
-// Keeps the first day whose value is strictly greater than every earlier one
-// and above 0.
+// Keeps the first day whose value is finite, above 0 and strictly greater
+// than every earlier one.
 template <class Value>
 std::optional<DayTotal> best(const std::vector<DayTotal>& days, Value value)
 {
@@ -17,7 +18,7 @@ std::optional<DayTotal> best(const std::vector<DayTotal>& days, Value value)
     double top = 0;
     for (const DayTotal& day : days) {
         const double v = value(day.totals);
-        if (v > top) {
+        if (v > top && std::isfinite(v)) {
             top = v;
             winner = day;
         }
@@ -32,29 +33,35 @@ std::optional<Records::WeekRecord> bestWeek(const std::vector<DayTotal>& days, c
     // it up to the next week's first day without asking the calendar again.
     std::optional<std::pair<DayKey, DayKey>> week; // first day, first day of the next week
     for (const DayTotal& day : days) {
-        if (!(day.totals.distanceM > 0))
+        if (!DayKey::isValid(day.day.string())) {
+            weeks[day.day] += day.totals.distanceM;
             continue;
+        }
         if (!week || day.day < week->first || !(day.day < week->second)) {
             week.reset();
             const std::optional<Instant> start = day.day.startDate(calendar);
-            if (!start)
-                continue;
-            const std::optional<DateInterval> interval = calendar.dateInterval(CalendarUnit::weekOfYear, *start);
-            if (!interval)
-                continue;
-            week.emplace(DayKey(interval->start, calendar), DayKey(interval->end, calendar));
+            const std::optional<DateInterval> interval
+                = start ? calendar.dateInterval(CalendarUnit::weekOfYear, *start) : std::nullopt;
+            if (interval)
+                week.emplace(DayKey(interval->start, calendar), DayKey(interval->end, calendar));
         }
-        weeks[week->first] += day.totals.distanceM;
+        weeks[week ? week->first : day.day] += day.totals.distanceM;
     }
     std::optional<Records::WeekRecord> winner;
     for (const auto& [weekStart, metres] : weeks) {
-        if (!winner || metres > winner->metres)
+        if (metres > 0 && (!winner || metres > winner->metres))
             winner = Records::WeekRecord { weekStart, metres };
     }
     return winner;
 }
 
 } // namespace
+
+void considerScrollSession(std::optional<Records::ScrollSessionRecord>& best, const DayKey& day, double metres)
+{
+    if (metres > 0 && std::isfinite(metres) && (!best || metres > best->metres))
+        best = Records::ScrollSessionRecord { day, metres };
+}
 
 Records fromDays(const std::vector<DayTotal>& days, std::optional<Records::ScrollSessionRecord> longestScrollSession,
     const Calendar* calendar)

@@ -279,11 +279,8 @@ std::vector<HourBucket> InMemoryStore::hoursLocked(const DayKey& day) const
 Records InMemoryStore::recordsLocked() const
 {
     std::optional<Records::ScrollSessionRecord> longest;
-    for (const auto& [day, metres] : dayStatRows_) {
-        // Ordered by day, so a tie keeps the earliest day.
-        if (metres > 0 && (!longest || metres > longest->metres))
-            longest = Records::ScrollSessionRecord { day, metres };
-    }
+    for (const auto& [day, metres] : dayStatRows_) // ordered by day
+        PersonalRecords::considerScrollSession(longest, day, metres);
     return PersonalRecords::fromDays(dayTotalsLocked(nullptr), longest, calendar_ ? &*calendar_ : nullptr);
 }
 

@@ -3,12 +3,12 @@
 #include "ActivityModel/Landmarks.h"
 #include "Platform/Calendar.h"
 #include "StridelogFeatures/CopyText.h"
+#include "StridelogFeatures/HistoryAggregation.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
-#include <map>
 
 namespace stridelog {
 
@@ -179,17 +179,18 @@ WidgetContent content(const WidgetSnapshot& snapshot, Instant at, const Calendar
     else
         content.secondary = WidgetSecondaryFigure::scroll(scrollM, sessions);
 
-    std::map<DayKey, Totals> byDay;
-    for (const DayTotal& entry : snapshot.week)
-        byDay[entry.day] += entry.totals;
-    byDay[captureDay] = today;
+    // The snapshot's own today replaces whatever its week holds for that day.
+    const std::vector<DayTotal> week = HistoryAggregation::totalsByDay(snapshot.week);
     content.week.reserve(7);
     for (int64_t back = 6; back >= 0; --back) {
         const std::optional<DayKey> key = day.adding(-back, calendar);
         if (!key)
             continue;
-        const auto found = byDay.find(*key);
-        content.week.push_back({ *key, found == byDay.end() ? Totals::zero() : found->second });
+        const auto found = std::lower_bound(
+            week.begin(), week.end(), *key, [](const DayTotal& entry, const DayKey& k) { return entry.day < k; });
+        const bool stored = found != week.end() && found->day == *key;
+        content.week.push_back(
+            { *key, *key == captureDay ? today : stored ? found->totals : Totals::zero() });
     }
 
     content.lifetime = snapshot.lifetime;

@@ -1,10 +1,10 @@
 #include "StridelogFeatures/WidgetSnapshotBuilder.h"
 
 #include "Platform/Calendar.h"
+#include "StridelogFeatures/HistoryAggregation.h"
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 
 namespace stridelog {
 
@@ -50,13 +50,9 @@ WidgetSnapshot build(const LiveSnapshot& live, Instant now, const std::vector<Da
     // Key presses counted before the keys became unavailable are not shown.
     const bool withhold = keyboard == KeyboardAvailability::unavailable;
 
-    std::map<DayKey, Totals> byDay;
-    for (const DayTotal& entry : week)
-        byDay[entry.day] += entry.totals;
-    std::vector<DayTotal> merged;
-    merged.reserve(byDay.size());
-    for (const auto& [day, totals] : byDay)
-        merged.push_back({ day, withheldKeys(totals, withhold) });
+    std::vector<DayTotal> merged = HistoryAggregation::totalsByDay(week);
+    for (DayTotal& entry : merged)
+        entry.totals = withheldKeys(entry.totals, withhold);
     if (merged.size() > 7)
         merged.erase(merged.begin(), merged.end() - 7);
 

@@ -88,6 +88,11 @@ struct ModelCase {
     std::vector<Value> expected; // in RecordKind order
 };
 
+void PrintTo(const ModelCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class RecordsModelRows : public testing::TestWithParam<ModelCase> { };
 
 TEST_P(RecordsModelRows, SixRowsInKindOrder)
