@@ -2,6 +2,7 @@
 
 #include "StridelogFeatures/SupportKitConfiguration.h"
 #include "StridelogUI/LifetimeMonths.h"
+#include "StridelogUI/MainWindowModels.h"
 #include "StridelogUI/SidebarList.h"
 #include "StridelogUI/UIFixtures.h"
 
@@ -165,6 +166,96 @@ LifetimeMonths WindowFixtures::monthBars(const UIFixtures& fixtures, double scal
         }
     }
     return LifetimeMonths(days, today, std::nullopt, fixtures.calendar, fixtures.locale, 8);
+}
+
+namespace {
+
+KeyboardPermissionState defaultKeyboard(WindowFixtureState state)
+{
+    switch (state) {
+    case WindowFixtureState::keyboardOff:
+    case WindowFixtureState::firstRun:
+        return KeyboardPermissionState::off();
+    case WindowFixtureState::keyboardRevoked:
+        return KeyboardPermissionState::revoked();
+    case WindowFixtureState::typical:
+    case WindowFixtureState::firstDay:
+    case WindowFixtureState::threeDisplays:
+    case WindowFixtureState::huge:
+        break;
+    }
+    return KeyboardPermissionState::on(false);
+}
+
+} // namespace
+
+MainWindowModels WindowFixtures::models(const UIFixtures& fixtures, WindowFixtureState state,
+    std::optional<Units> units, std::optional<KeyboardPermissionState> keyboard)
+{
+    const WindowFixtures& f = fixtures.window;
+    const KeyboardPermissionState permission = keyboard.value_or(defaultKeyboard(state));
+    const Units shownUnits = units.value_or(fixtures.units);
+    const bool hasKeys = permission != KeyboardPermissionState::off() && state != WindowFixtureState::firstRun;
+    const DayKey today = fixtures.today();
+
+    // The typical situation; the others change what differs.
+    std::vector<HourBucket> buckets = f.buckets;
+    std::vector<DisplayRecord> displays = f.displays;
+    std::vector<DayTotal> previousDays = f.previousDays;
+    LifetimeTotals lifetime = f.lifetime;
+    Records records = f.records;
+    std::optional<double> longestSession = f.longestScrollSessionM;
+    LifetimeMonths months = monthBars(fixtures, 1);
+    std::optional<DayKey> keysSince = f.keysSince;
+    switch (state) {
+    case WindowFixtureState::typical:
+    case WindowFixtureState::keyboardOff:
+    case WindowFixtureState::keyboardRevoked:
+        break;
+    case WindowFixtureState::firstRun:
+        buckets.clear();
+        previousDays.clear();
+        lifetime = { Totals::zero(), today, 1 };
+        records = Records::empty();
+        longestSession = std::nullopt;
+        months = LifetimeMonths::empty();
+        break;
+    case WindowFixtureState::firstDay:
+        // Everything ever counted is the fixture day.
+        lifetime = { Totals(2310.48, { 4812, 61, 14 }, 38.64, 212, 9420), today, 1 };
+        records = Records::empty();
+        months = LifetimeMonths::empty();
+        keysSince = today;
+        break;
+    case WindowFixtureState::threeDisplays:
+        buckets = f.threeDisplayBuckets;
+        displays = f.threeDisplays;
+        break;
+    case WindowFixtureState::huge:
+        buckets = f.hugeBuckets;
+        lifetime = f.hugeLifetime;
+        months = monthBars(fixtures, 40);
+        break;
+    }
+    const std::vector<KeyHour> keyHours = hasKeys ? f.keyHours : std::vector<KeyHour>();
+    if (!hasKeys)
+        keysSince = std::nullopt;
+
+    const Calendar& calendar = fixtures.calendar;
+    const Locale& locale = fixtures.locale;
+    const KeyboardViewState keyboardView(permission);
+    return MainWindowModels {
+        TodayModel(today, buckets, keyHours, displays, keyboardView, shownUnits, calendar, locale),
+        ScrollTabModel(today, buckets, previousDays, longestSession, shownUnits, calendar, locale),
+        LifetimeModel(lifetime, records, today, permission.availability(), keysSince, shownUnits, calendar, locale),
+        KeyboardTabModel(keyboardView, keyHours, today, previousDays, calendar),
+        today,
+        lifetime.trackingSince,
+        HistoryScreenModel::empty(),
+        HeatMapScreenModel::empty(),
+        std::move(months),
+        std::nullopt,
+    };
 }
 
 WindowSidebarModel WindowFixtures::sidebar(

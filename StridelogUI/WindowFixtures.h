@@ -7,6 +7,7 @@
 #include "ActivityModel/CalendarKeys.h"
 #include "ActivityModel/DisplayRecord.h"
 #include "ActivityModel/HourRows.h"
+#include "ActivityModel/KeyboardPermission.h"
 #include "ActivityModel/LiveSnapshot.h"
 #include "ActivityModel/Totals.h"
 #include "ActivityModel/Units.h"
@@ -17,8 +18,12 @@
 namespace stridelog {
 
 class LifetimeMonths;
+struct MainWindowModels;
 struct UIFixtures;
 struct WindowSidebarModel;
+
+// The situations a main-window scene can show.
+enum class WindowFixtureState { typical, keyboardOff, keyboardRevoked, firstRun, firstDay, threeDisplays, huge };
 
 struct WindowFixtures {
     std::vector<HourBucket> buckets; // the fixture day on displays 2 and 1
@@ -41,6 +46,12 @@ struct WindowFixtures {
     // The Lifetime screen's eight month bars ending with the fixture month,
     // the sample kilometres times `scale`.
     static LifetimeMonths monthBars(const UIFixtures& fixtures, double scale);
+    // The window's screen models for a situation, in `units` (by default the
+    // fixtures') and with `keyboard` (by default the situation's: off for
+    // keyboardOff and firstRun, revoked for keyboardRevoked, else on). History
+    // and Heat Map show their empty models.
+    static MainWindowModels models(const UIFixtures& fixtures, WindowFixtureState state,
+        std::optional<Units> units = std::nullopt, std::optional<KeyboardPermissionState> keyboard = std::nullopt);
     // The sidebar over `snapshot`, by default the typical live snapshot with
     // the typical lifetime totals, in `units` (by default the fixtures'); the
     // feedback service in preview with the fixtures' unread replies.
