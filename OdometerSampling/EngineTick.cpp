@@ -41,6 +41,75 @@ void assignHeat(DisplayHeat& into, const DisplayHeat& from)
 
 } // namespace engine
 
+namespace {
+
+// The running sums a stretch of scroll samples adds to, held in registers.
+struct ScrollRunSums {
+    double unsaved = 0; // the unsaved hour row's scroll metres
+    double today = 0; // today's hour row's scroll metres
+    double counted = 0; // today's counted scroll metres
+    double lifetime = 0; // the lifetime's counted scroll metres
+    double session = 0; // the open session's metres
+    Duration lastEventAt; // the open session's last scroll
+};
+
+// The largest display scale the run below takes: every non-zero sample is at
+// least one point and less than 2^64 points long, so below this scale its
+// metres are always finite and above 0, the metres that both hour rows take.
+constexpr double kLargestRunScale = 1e200;
+
+// Books the samples from `it` on that lie at `location` on a display of
+// `metresPerPoint` (0 < metresPerPoint <= kLargestRunScale) whose unsaved and
+// today's hour rows the caller holds, while they fall inside the open
+// session's gap: each sample added on its own and in order to every sum,
+// exactly as the general path adds it. Zero samples are passed over, as
+// there. Stops at the first sample that needs more (another place, a session
+// to close) and returns it. Kept out of line so that its sums stay in
+// registers rather than in the tick's crowded frame.
+[[gnu::noinline]] const ScrollSample* addScrollRun(const ScrollSample* it, const ScrollSample* end,
+    QPointF location, double metresPerPoint, Duration gap, ScrollRunSums& sums)
+{
+    double unsaved = sums.unsaved;
+    double today = sums.today;
+    double counted = sums.counted;
+    double lifetime = sums.lifetime;
+    double session = sums.session;
+    Duration lastEventAt = sums.lastEventAt;
+    const double x = location.x();
+    const double y = location.y();
+    for (; it != end; ++it) {
+        const ScrollSample& sample = *it;
+        // engine::scrollMagnitude(), with the zero test folded in.
+        double points;
+        if (sample.dx == 0) {
+            if (sample.dy == 0)
+                continue;
+            points = std::fabs(static_cast<double>(sample.dy));
+        } else if (sample.dy == 0) {
+            points = std::fabs(static_cast<double>(sample.dx));
+        } else {
+            points = sample.magnitude();
+        }
+        if (sample.location.x() != x || sample.location.y() != y)
+            break;
+        const Duration since = sample.uptime - lastEventAt;
+        if (!(since < gap))
+            break;
+        const double metres = points * metresPerPoint;
+        unsaved += metres;
+        today += metres;
+        counted += metres;
+        lifetime += metres;
+        session += metres;
+        if (since > Duration())
+            lastEventAt = sample.uptime;
+    }
+    sums = ScrollRunSums { unsaved, today, counted, lifetime, session, lastEventAt };
+    return it;
+}
+
+} // namespace
+
 void OdometerEngine::handleTimer()
 {
     if (!m_isRunning)
@@ -134,8 +203,10 @@ void OdometerEngine::tick(Duration at, Instant now)
     // 6-8. Scroll samples in posting order, then key presses. A backlog can
     // hold thousands of samples, so the rows they add to are looked up once
     // per display, the display once per pointer location, and the running
-    // sums stay in registers between those points; each sample is still
-    // added on its own and in order, exactly as booking it alone would.
+    // sums stay in registers between those points: a stretch of samples at
+    // one place inside one session goes through addScrollRun() with nothing
+    // but its sums to keep. Each sample is still added on its own and in
+    // order, exactly as booking it alone would.
     m_mailbox->drain(m_drained);
     bool scrolled = false;
     {
@@ -160,7 +231,10 @@ void OdometerEngine::tick(Duration at, Instant now)
             todayRow = nullptr;
             rowsDisplay = nullptr;
         };
-        for (const ScrollSample& sample : m_drained.scroll) {
+        const ScrollSample* next = m_drained.scroll.data();
+        const ScrollSample* const end = next + m_drained.scroll.size();
+        while (next != end) {
+            const ScrollSample& sample = *next++;
             if (sample.isZero())
                 continue;
             if (!lastLocation || lastLocation->x() != sample.location.x()
@@ -219,6 +293,20 @@ void OdometerEngine::tick(Duration at, Instant now)
                 session = m_sessions.openRun();
             }
             scrolled = true;
+            // The samples that follow at the same place and inside the open
+            // session, on the rows now held: the common case of a backlog.
+            const double scale = display->metresPerPoint();
+            if (next != end && session && unsavedRow && todayRow && scale > 0 && scale <= kLargestRunScale) {
+                ScrollRunSums sums { unsavedSum, todaySum, countedSum, lifetimeSum, session->metres,
+                    session->lastEventAt };
+                next = addScrollRun(next, end, *lastLocation, scale, gap, sums);
+                unsavedSum = sums.unsaved;
+                todaySum = sums.today;
+                countedSum = sums.counted;
+                lifetimeSum = sums.lifetime;
+                session->metres = sums.session;
+                session->lastEventAt = sums.lastEventAt;
+            }
         }
         putRowsBack();
         m_ledger.counted.scrollM = countedSum;

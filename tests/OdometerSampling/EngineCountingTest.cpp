@@ -103,6 +103,143 @@ TEST_F(EngineTest, ScrollIsMeasuredOnItsDisplayAndSessionsCloseAfterTheGap)
     EXPECT_EQ(1, rowOf(*snapshot.todayHours, kDisplayB)->scrollSessions);
 }
 
+// A long backlog drained in one tick is booked as if each sample were added
+// alone and in posting order: every running sum (both hour rows of each
+// display, today's and the lifetime's counts, each session) is the
+// left-to-right sum of the samples' metres, to the last bit. The backlog
+// mixes places on two displays and off them, zero samples, diagonal and
+// sideways scroll, quiet gaps that close sessions (one exactly scrollGap)
+// and samples stamped out of order.
+TEST_F(EngineTest, ScrollBacklogAddsEverySampleOnItsOwnInPostingOrder)
+{
+    start();
+    pointer->set(QPointF(100, 100));
+    fire();
+    const Duration t0 = clock->uptime();
+    const Duration gap = config.scrollGap;
+
+    const std::vector<QPointF> places { QPointF(300, 200), QPointF(310, 200), QPointF(1500, 100),
+        QPointF(-40, -40) }; // the last on no display: booked to the main one, A
+    const auto onB = [](QPointF p) { return p.x() >= 1000 && p.x() < 2000 && p.y() >= 0 && p.y() < 800; };
+    std::uint32_t seed = 12345;
+    const auto random = [&seed](std::uint32_t below) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % below;
+    };
+
+    struct Session {
+        bool onB = false;
+        double metres = 0;
+        Duration lastEventAt;
+    };
+    std::vector<ScrollSample> backlog;
+    std::vector<double> metresA, metresB; // in posting order
+    double counted = 0;
+    std::optional<Session> open;
+    int64_t sessionsA = 0, sessionsB = 0;
+    double longest = 0;
+    const auto finish = [&]() {
+        if (open && open->metres >= 0.01) {
+            ++(open->onB ? sessionsB : sessionsA);
+            longest = std::max(longest, open->metres);
+        }
+        open.reset();
+    };
+    Duration t = t0;
+    QPointF place = places[0];
+    int runLeft = 0;
+    while (backlog.size() < 3000) {
+        if (runLeft-- == 0) {
+            place = places[random(4)];
+            runLeft = 1 + static_cast<int>(random(60));
+        }
+        const std::uint32_t kind = random(100);
+        int64_t dx = 0;
+        int64_t dy = static_cast<int64_t>(random(80)) - 40;
+        if (kind < 10)
+            dx = static_cast<int64_t>(random(30)) + 1; // diagonal
+        else if (kind < 12)
+            std::swap(dx, dy); // sideways
+        else if (kind < 15)
+            dy = 0; // nothing scrolled
+        const std::uint32_t step = random(200);
+        if (step == 0)
+            t += gap + Duration::milliseconds(500);
+        else if (step == 1)
+            t += gap;
+        else if (step < 6)
+            t -= Duration::milliseconds(40);
+        else
+            t += Duration::milliseconds(1 + random(30));
+        const ScrollSample sample { t, dx, dy, kind % 7 == 0, place };
+        backlog.push_back(sample);
+        if (sample.isZero())
+            continue;
+        const bool b = onB(place);
+        const double metres = sample.magnitude() * (b ? displayB() : displayA()).metresPerPoint();
+        (b ? metresB : metresA).push_back(metres);
+        counted += metres;
+        if (open && sample.uptime - open->lastEventAt >= gap)
+            finish();
+        if (!open)
+            open = Session { b, 0.0, sample.uptime };
+        open->metres += metres;
+        open->lastEventAt = std::max(open->lastEventAt, sample.uptime);
+    }
+    const Duration lastEventAt = open->lastEventAt;
+    finish(); // the tick after the gap closes the last one
+    const auto fold = [](const std::vector<double>& metres) {
+        double sum = 0;
+        for (const double m : metres)
+            sum += m;
+        return sum;
+    };
+    const double rowA = fold(metresA);
+    const double rowB = fold(metresB);
+    // The backlog is one whose sums depend on the order of addition.
+    ASSERT_NE(rowA, fold(std::vector<double>(metresA.rbegin(), metresA.rend())));
+    ASSERT_GT(sessionsA + sessionsB, 10);
+
+    for (const ScrollSample& sample : backlog)
+        engine->mailbox()->post(sample);
+    step(Duration::milliseconds(50));
+    clock->setUptime(std::max(lastEventAt + gap, clock->uptime()));
+    fire();
+
+    settle();
+
+    // The unsaved rows went out with the writes or are still held; only the
+    // backlog's own tick added metres to them, so the sum over all of them
+    // adds nothing but zeros to that tick's row.
+    const LocalHour hour = hourOf("2026-03-15T10:00:00Z");
+    std::map<QString, HourBucket> unsaved;
+    const auto gather = [&](const std::vector<HourBucket>& buckets) {
+        for (const HourBucket& bucket : buckets) {
+            if (bucket.hour == hour)
+                unsaved.try_emplace(bucket.display.string, HourBucket { hour, bucket.display }).first->second.add(bucket);
+        }
+    };
+    for (const RecordingStore::Attempt& attempt : store->attempts())
+        gather(attempt.delta.buckets);
+    onEngine([&]() { gather(engine->accumulator().buckets()); });
+    onEngine([&]() {
+        for (const auto& [display, metres, sessions] :
+            { std::tuple { kDisplayA, rowA, sessionsA }, std::tuple { kDisplayB, rowB, sessionsB } }) {
+            SCOPED_TRACE(display.toStdString());
+            EXPECT_EQ(metres, unsaved[display].scrollM);
+            EXPECT_EQ(sessions, unsaved[display].scrollSessions);
+            const std::optional<HourBucket> todayRow = rowOf(engine->ledger().hours, display);
+            ASSERT_TRUE(todayRow);
+            EXPECT_EQ(metres, todayRow->scrollM);
+            EXPECT_EQ(sessions, todayRow->scrollSessions);
+        }
+        EXPECT_EQ(counted, engine->ledger().counted.scrollM);
+        EXPECT_EQ(counted, engine->lifetime().scrollM);
+        EXPECT_EQ(sessionsA + sessionsB, engine->ledger().counted.scrollSessions);
+        EXPECT_EQ(std::optional(longest), engine->ledger().hours.longestScrollSessionM());
+    });
+}
+
 TEST_F(EngineTest, KeyPressesCountOnlyWhileKeyboardCountingIsOn)
 {
     start(false);
