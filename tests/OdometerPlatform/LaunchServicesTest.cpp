@@ -178,7 +178,15 @@ TEST(RunningInstanceCheck, ThisProcessFindsItselfOnlyAmongCandidates)
     const bool found = std::any_of(candidates.begin(), candidates.end(),
         [&](const auto& c) { return c.processIdentifier == check->processIdentifier() && c.launchDate; });
     EXPECT_TRUE(found);
-    EXPECT_EQ(check->earlierInstance(), std::nullopt);
+    // ctest runs other tests of this same binary beside this one, so an
+    // earlier instance may well exist; it is never this process, and it is
+    // one of the processes of this executable that were already running.
+    const std::optional<int32_t> earlier = check->earlierInstance();
+    if (earlier) {
+        EXPECT_NE(*earlier, check->processIdentifier());
+        EXPECT_TRUE(std::any_of(candidates.begin(), candidates.end(),
+            [&](const auto& c) { return c.processIdentifier == *earlier; }));
+    }
 }
 
 TEST(ActivationChannel, APrivateSocketHandsTheMessageToTheRunningInstance)
