@@ -6,6 +6,13 @@ set(STRIDELOG_COMMON_OPTIONS -ffp-contract=off -fno-fast-math -Wall -Wextra -Wno
 if(STRIDELOG_WERROR)
   list(APPEND STRIDELOG_COMMON_OPTIONS -Werror)
 endif()
+# A developer build for memory and undefined-behaviour faults; never part of
+# the normal test run (it is several times slower).
+option(STRIDELOG_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+if(STRIDELOG_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
 set(STRIDELOG_COMMON_DEFINITIONS QT_NO_KEYWORDS QT_NO_CAST_FROM_BYTEARRAY QT_USE_QSTRINGBUILDER QT_NO_URL_CAST_FROM_STRING)
 
 function(stridelog_apply_options target)
