@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -68,7 +69,17 @@ std::optional<QByteArray> readAll(const QString& path, qint64 maxBytes)
     struct stat st {};
     if (::fstat(file.handle(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > maxBytes)
         return std::nullopt;
-    QByteArray bytes = file.read(maxBytes + 1);
+    // QIODevice::read(n) allocates n bytes before reading and keeps that
+    // capacity, so ask for what the file holds (one byte more shows a file
+    // that grew meanwhile) and only then go on in small steps up to the cap.
+    const qint64 limit = maxBytes + 1;
+    QByteArray bytes = file.read(std::min<qint64>(st.st_size + 1, limit));
+    while (bytes.size() < limit && file.error() == QFileDevice::NoError) {
+        const QByteArray more = file.read(std::min<qint64>(64 * 1024, limit - bytes.size()));
+        if (more.isEmpty())
+            break;
+        bytes += more;
+    }
     if (file.error() != QFileDevice::NoError || bytes.size() > maxBytes)
         return std::nullopt;
     return bytes;

@@ -2,6 +2,7 @@
 // into report attachments: which content types are accepted, as what, and
 // how large they may be; images in other formats are re-encoded as PNG or
 // JPEG.
+#include "ORVCoreKit/ORVFiles.h"
 #include "ORVCoreKit/ORVRedactor.h"
 #include "ORVCoreKit/ORVReport.h"
 
@@ -81,13 +82,10 @@ std::optional<Attachment> Attachment::fromFile(const QString& path)
     const QFileInfo info(path);
     if (!info.exists() || !info.isFile() || info.size() > kMaxReadableFileBytes)
         return std::nullopt;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const std::optional<QByteArray> bytes = files::readAll(path, kMaxReadableFileBytes);
+    if (!bytes)
         return std::nullopt;
-    const QByteArray bytes = file.read(kMaxReadableFileBytes + 1);
-    if (file.error() != QFileDevice::NoError || bytes.size() > kMaxReadableFileBytes)
-        return std::nullopt;
-    return fromData(bytes, info.fileName(), contentType);
+    return fromData(*bytes, info.fileName(), contentType);
 }
 
 std::optional<Attachment> Attachment::fromData(const QByteArray& bytes, const QString& name, const std::optional<QString>& contentType)
