@@ -30,21 +30,21 @@ namespace {
 const QHash<QString, ModelFamily::Value>& ModelFamily::identifierTable()
 {
     static const QHash<QString, ModelFamily::Value> table = [] {
-        const std::pair<ModelFamily::Value, std::initializer_list<const char*>> rows[] = {
-            { ModelFamily::macBookPro,
-              { "Mac14,5", "Mac14,6", "Mac14,7", "Mac14,9", "Mac14,10", "Mac15,3", "Mac15,6", "Mac15,7", "Mac15,8",
-                "Mac15,9", "Mac15,10", "Mac15,11", "Mac16,1", "Mac16,5", "Mac16,6", "Mac16,7", "Mac16,8" } },
-            { ModelFamily::macBookAir, { "Mac14,2", "Mac14,15", "Mac15,12", "Mac15,13", "Mac16,12", "Mac16,13" } },
-            { ModelFamily::iMac, { "Mac15,4", "Mac15,5", "Mac16,2", "Mac16,3" } },
-            { ModelFamily::macMini, { "Mac14,3", "Mac14,12", "Mac16,10", "Mac16,11" } },
-            { ModelFamily::macStudio, { "Mac13,1", "Mac13,2", "Mac14,13", "Mac14,14", "Mac15,14", "Mac16,9" } },
-            { ModelFamily::macPro, { "Mac14,8" } },
-        };
+        // Each identifier list lives for the call that reads it: a list kept
+        // in a table row would outlive the array behind it.
         QHash<QString, ModelFamily::Value> built;
-        for (const auto& [family, identifiers] : rows) {
+        const auto add = [&built](ModelFamily::Value family, std::initializer_list<const char*> identifiers) {
             for (const char* identifier : identifiers)
                 built.insert(QString::fromLatin1(identifier), family);
-        }
+        };
+        add(ModelFamily::macBookPro,
+            { "Mac14,5", "Mac14,6", "Mac14,7", "Mac14,9", "Mac14,10", "Mac15,3", "Mac15,6", "Mac15,7", "Mac15,8",
+              "Mac15,9", "Mac15,10", "Mac15,11", "Mac16,1", "Mac16,5", "Mac16,6", "Mac16,7", "Mac16,8" });
+        add(ModelFamily::macBookAir, { "Mac14,2", "Mac14,15", "Mac15,12", "Mac15,13", "Mac16,12", "Mac16,13" });
+        add(ModelFamily::iMac, { "Mac15,4", "Mac15,5", "Mac16,2", "Mac16,3" });
+        add(ModelFamily::macMini, { "Mac14,3", "Mac14,12", "Mac16,10", "Mac16,11" });
+        add(ModelFamily::macStudio, { "Mac13,1", "Mac13,2", "Mac14,13", "Mac14,14", "Mac15,14", "Mac16,9" });
+        add(ModelFamily::macPro, { "Mac14,8" });
         return built;
     }();
     return table;
