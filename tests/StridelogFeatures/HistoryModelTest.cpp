@@ -3,9 +3,7 @@
 // the page read through the store's read protocol.
 #include "StridelogFeatures/HistoryModel.h"
 
-#include "OdometerSampling/InMemoryStore.h"
-#include "OdometerSampling/RecordingStore.h"
-#include "ScreenRows.h"
+#include "HistoryStoreFixture.h"
 #include "TestSupport/AwaitTask.h"
 #include "TestSupport/QtPrinters.h"
 
@@ -281,21 +279,7 @@ TEST(HistoryModelValues, MetricValuesAndRawValues)
     EXPECT_NE(HistoryBar::Slot::day(today), HistoryBar::Slot::month(today));
 }
 
-class HistoryModelLoad : public ::testing::Test {
-protected:
-    std::shared_ptr<InMemoryStore> memory = std::make_shared<InMemoryStore>(dayKey("2026-01-01"), utc);
-    RecordingStore store { memory };
-
-    void SetUp() override
-    {
-        StoreDelta delta;
-        delta.buckets = { bucket(hourAt("2026-10-15T09:10:00Z", utc), 120, { 4, 1, 0 }),
-            bucket(hourAt("2026-10-13T11:10:00Z", utc), 500, { 9, 0, 0 }) };
-        delta.keyHours = { keyHour(hourAt("2026-10-15T10:00:00Z", utc), 950) };
-        memory->applyNow(delta, ApplyReason::periodic);
-        memory->resetReads();
-    }
-};
+class HistoryModelLoad : public HistoryStoreFixture {};
 
 TEST_F(HistoryModelLoad, ReadsOneAfterAnotherAndBuildsTheSamePage)
 {

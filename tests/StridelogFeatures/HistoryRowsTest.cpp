@@ -3,9 +3,7 @@
 // days and other pages stay as stored, and the loads read one after another.
 #include "StridelogFeatures/HistoryRows.h"
 
-#include "OdometerSampling/InMemoryStore.h"
-#include "OdometerSampling/RecordingStore.h"
-#include "ScreenRows.h"
+#include "HistoryStoreFixture.h"
 #include "StridelogFeatures/RecordsCache.h"
 #include "TestSupport/AwaitTask.h"
 #include "TestSupport/QtPrinters.h"
@@ -118,21 +116,8 @@ TEST(HistoryRowsMerge, LiveTodayTakesTheRecordsItBeats)
     EXPECT_EQ(screen.today, today);
 }
 
-class HistoryRowsLoad : public ::testing::Test {
+class HistoryRowsLoad : public HistoryStoreFixture {
 protected:
-    std::shared_ptr<InMemoryStore> memory = std::make_shared<InMemoryStore>(dayKey("2026-01-01"), utc);
-    RecordingStore store { memory };
-
-    void SetUp() override
-    {
-        StoreDelta delta;
-        delta.buckets = { bucket(hourAt("2026-10-15T09:10:00Z", utc), 120, { 4, 1, 0 }),
-            bucket(hourAt("2026-10-13T11:10:00Z", utc), 500, { 9, 0, 0 }) };
-        delta.keyHours = { keyHour(hourAt("2026-10-15T10:00:00Z", utc), 950) };
-        memory->applyNow(delta, ApplyReason::periodic);
-        memory->resetReads();
-    }
-
     QStringList reads(std::initializer_list<const char*> names)
     {
         QStringList list;
