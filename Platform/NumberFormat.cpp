@@ -1,11 +1,11 @@
 #include "Platform/NumberFormat.h"
 
 #include "Platform/IcuSupport.h"
+#include "Platform/RecentList.h"
 
 #include <unicode/numberformatter.h>
 
 #include <algorithm>
-#include <list>
 #include <mutex>
 
 namespace stridelog {
@@ -120,19 +120,12 @@ NumberFormat NumberFormat::cached(const Locale& locale, const NumberFormatOption
     // Most recently used first; a handful of locale and precision pairs are in
     // use at any time, so a short list does.
     static std::mutex mutex;
-    static std::list<NumberFormat> recent;
-    constexpr size_t kCapacity = 48;
+    static RecentList<NumberFormat> recent(48);
     const std::lock_guard lock(mutex);
-    for (auto it = recent.begin(); it != recent.end(); ++it) {
-        if (it->d_->locale == locale && it->d_->options == options) {
-            recent.splice(recent.begin(), recent, it);
-            return recent.front();
-        }
-    }
-    recent.emplace_front(locale, options);
-    if (recent.size() > kCapacity)
-        recent.pop_back();
-    return recent.front();
+    if (const NumberFormat* found = recent.find(
+            [&](const NumberFormat& f) { return f.d_->locale == locale && f.d_->options == options; }))
+        return *found;
+    return recent.add(NumberFormat(locale, options));
 }
 
 const Locale& NumberFormat::locale() const

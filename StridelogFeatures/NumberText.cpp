@@ -2,6 +2,7 @@
 
 #include "Platform/IcuSupport.h"
 #include "Platform/NumberFormat.h"
+#include "Platform/RecentList.h"
 
 #include <unicode/datefmt.h>
 #include <unicode/dtptngen.h>
@@ -12,7 +13,6 @@
 
 #include <cmath>
 #include <functional>
-#include <list>
 #include <memory>
 #include <mutex>
 
@@ -37,29 +37,22 @@ std::optional<QString> formatCached(Instant instant, const Calendar& calendar, c
         std::unique_ptr<icu::DateFormat> format;
     };
     static std::mutex mutex;
-    static std::list<Entry> recent;
-    constexpr size_t kCapacity = 48;
+    static RecentList<Entry> recent(48);
 
     const QString zone = calendar.timeZone().identifier();
     const std::lock_guard lock(mutex);
-    auto it = recent.begin();
-    for (; it != recent.end(); ++it) {
-        if (it->request == request && it->locale == locale.identifier() && it->zone == zone)
-            break;
-    }
-    if (it != recent.end()) {
-        recent.splice(recent.begin(), recent, it);
-    } else {
+    Entry* entry = recent.find([&](const Entry& e) {
+        return e.request == request && e.locale == locale.identifier() && e.zone == zone;
+    });
+    if (!entry) {
         std::unique_ptr<icu::DateFormat> format = make(icu::Locale(locale.identifier().toUtf8().constData()));
         if (!format)
             return std::nullopt;
         format->adoptTimeZone(icu::TimeZone::createTimeZone(icusupport::toUnicode(zone)));
-        recent.push_front(Entry { locale.identifier(), request, zone, std::move(format) });
-        if (recent.size() > kCapacity)
-            recent.pop_back();
+        entry = &recent.add(Entry { locale.identifier(), request, zone, std::move(format) });
     }
     icu::UnicodeString text;
-    recent.front().format->format(icusupport::toUDate(instant), text);
+    entry->format->format(icusupport::toUDate(instant), text);
     return icusupport::toQString(text);
 }
 

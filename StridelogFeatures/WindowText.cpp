@@ -2,6 +2,7 @@
 
 #include "Platform/IcuSupport.h"
 #include "Platform/NumberFormat.h"
+#include "Platform/RecentList.h"
 #include "StridelogFeatures/NumberText.h"
 #include "StridelogFeatures/DistanceSplit.h"
 
@@ -13,7 +14,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <list>
 #include <memory>
 #include <mutex>
 
@@ -127,19 +127,12 @@ private:
 MeasureFormat measureFormat(const Locale& locale, LengthUnit unit, int least, int most)
 {
     static std::mutex mutex;
-    static std::list<MeasureFormat> recent;
-    constexpr size_t kCapacity = 24;
+    static RecentList<MeasureFormat> recent(24);
     const std::lock_guard lock(mutex);
-    for (auto it = recent.begin(); it != recent.end(); ++it) {
-        if (it->matches(locale, unit, least, most)) {
-            recent.splice(recent.begin(), recent, it);
-            return recent.front();
-        }
-    }
-    recent.emplace_front(locale, unit, least, most);
-    if (recent.size() > kCapacity)
-        recent.pop_back();
-    return recent.front();
+    if (const MeasureFormat* found
+        = recent.find([&](const MeasureFormat& f) { return f.matches(locale, unit, least, most); }))
+        return *found;
+    return recent.add(MeasureFormat(locale, unit, least, most));
 }
 
 } // namespace
