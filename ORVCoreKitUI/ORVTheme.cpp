@@ -1,6 +1,6 @@
 #include "ORVCoreKitUI/ORVTheme.h"
 
-#include "ORVCoreKit/ORVBundle.h"
+#include "ORVCoreKit/Core/ORVBundle.h"
 #include "ORVCoreKitUI/ORVFonts.h"
 
 #include <QGuiApplication>

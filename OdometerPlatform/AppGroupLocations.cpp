@@ -1,6 +1,6 @@
 #include "OdometerPlatform/AppGroupLocations.h"
 
-#include "ActivityModel/StridelogLocation.h"
+#include "ActivityModel/App/StridelogLocation.h"
 #include "OdometerPlatform/AppBundleConfig.h"
 #include "OdometerStore/WidgetSnapshotWriter.h"
 

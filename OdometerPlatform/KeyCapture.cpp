@@ -1,6 +1,6 @@
 #include "OdometerPlatform/KeyCapture.h"
 
-#include "ActivityModel/TimeSource.h"
+#include "ActivityModel/Calendar/TimeSource.h"
 #include "OdometerPlatform/RawInputListener.h"
 #include "OdometerPlatform/X11Connection.h"
 

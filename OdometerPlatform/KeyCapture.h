@@ -8,8 +8,8 @@
 // The permission to listen exists only in an X11 session where XInput 2.2
 // raw events can be selected; there is no prompt to ask, and no secure input
 // mode hides key presses from raw events.
-#include "OdometerSampling/EngineSources.h"
-#include "OdometerSampling/KeyTapPolicy.h"
+#include "OdometerSampling/Engine/EngineSources.h"
+#include "OdometerSampling/Policies/KeyTapPolicy.h"
 
 #include <QString>
 

@@ -1,8 +1,8 @@
 #include "OdometerPlatform/KeyboardCaptureMonitor.h"
 
-#include "ActivityModel/TimeSource.h"
+#include "ActivityModel/Calendar/TimeSource.h"
 #include "OdometerPlatform/KeyCapture.h"
-#include "OdometerSampling/EngineSources.h"
+#include "OdometerSampling/Engine/EngineSources.h"
 
 #include <QTimer>
 

@@ -4,8 +4,8 @@
 // come in time, and that secure input went on or off while counting runs.
 // Polls on a main-thread timer, only in the two states that need it; the
 // poll decisions are the keyboard watch's. Main thread only.
-#include "ActivityModel/KeyboardPermission.h"
-#include "OdometerSampling/KeyboardController.h"
+#include "ActivityModel/App/KeyboardPermission.h"
+#include "OdometerSampling/Policies/KeyboardController.h"
 
 #include <qcoro/qcorotask.h>
 

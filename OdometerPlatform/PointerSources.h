@@ -4,7 +4,7 @@
 // click counters and scroll steps come from raw button presses, counted by
 // one listener thread that runs for the life of the program (X has no
 // running click counters of its own, so this is the system's counter here).
-#include "OdometerSampling/EngineSources.h"
+#include "OdometerSampling/Engine/EngineSources.h"
 
 #include <QString>
 

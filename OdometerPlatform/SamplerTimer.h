@@ -4,7 +4,7 @@
 // a new one; a timer on another thread is cancelled before a new one starts,
 // so two timers never run at once. A cancel takes effect at once: a fire
 // already queued for a cancelled or replaced timer does nothing.
-#include "OdometerSampling/EngineSources.h"
+#include "OdometerSampling/Engine/EngineSources.h"
 
 #include <cstdint>
 #include <memory>

@@ -4,8 +4,8 @@
 // reload. No reload ever follows a failed write, so widgets are never told
 // to read a file that was not replaced. Runs its calls one at a time on a
 // thread of its own (an actor); callers await it.
-#include "ActivityModel/WidgetSnapshot.h"
-#include "OdometerSampling/WidgetReloadPolicy.h"
+#include "ActivityModel/Widget/WidgetSnapshot.h"
+#include "OdometerSampling/Policies/WidgetReloadPolicy.h"
 #include "OdometerStore/WidgetSnapshotWriter.h"
 #include "Platform/Async.h"
 

@@ -11,7 +11,7 @@
 // Before the system sleeps the engine is told first; then the main thread
 // waits, at most a set time, for the engine's counts to reach the store,
 // while a logind delay lock holds the sleep back for that long.
-#include "OdometerSampling/EngineSources.h"
+#include "OdometerSampling/Engine/EngineSources.h"
 
 #include <QDBusConnection>
 #include <QObject>

@@ -1,6 +1,6 @@
 #include "OdometerPlatform/X11Connection.h"
 
-#include "ActivityModel/TimeSource.h"
+#include "ActivityModel/Calendar/TimeSource.h"
 #include "Platform/Log.h"
 
 #include <X11/Xlib.h>

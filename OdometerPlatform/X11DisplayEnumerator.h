@@ -5,7 +5,7 @@
 // EDID identity) and works out each display's scale. Only the names are
 // cached: they are refreshed on the main thread, and the engine's thread
 // asks for a refresh when it meets a display without one.
-#include "OdometerSampling/EngineSources.h"
+#include "OdometerSampling/Engine/EngineSources.h"
 
 #include <QRectF>
 #include <QSizeF>

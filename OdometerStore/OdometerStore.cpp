@@ -1,7 +1,7 @@
 #include "OdometerStore/OdometerStore.h"
 
-#include "ActivityModel/HeatGrid.h"
-#include "ActivityModel/StoredValue.h"
+#include "ActivityModel/HeatGrid/HeatGrid.h"
+#include "ActivityModel/Coding/StoredValue.h"
 #include "OdometerStore/FileSystem.h"
 #include "OdometerStore/SingleInstanceLock.h"
 #include "Platform/Log.h"

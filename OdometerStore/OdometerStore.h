@@ -9,14 +9,14 @@
 // every call runs there one at a time and resumes the caller on its own
 // thread. Only queuedFlushes() and the two locations may be read from any
 // thread. The connection is never touched from another thread.
-#include "ActivityModel/BadgeResult.h"
-#include "ActivityModel/CalendarKeys.h"
-#include "ActivityModel/ChallengeResults.h"
-#include "ActivityModel/DisplayKey.h"
-#include "ActivityModel/DisplayScale.h"
-#include "ActivityModel/StoreDelta.h"
-#include "ActivityModel/StoreHealth.h"
-#include "ActivityModel/TimeSource.h"
+#include "ActivityModel/Catalogs/BadgeResult.h"
+#include "ActivityModel/Calendar/CalendarKeys.h"
+#include "ActivityModel/Catalogs/ChallengeResults.h"
+#include "ActivityModel/Displays/DisplayKey.h"
+#include "ActivityModel/Displays/DisplayScale.h"
+#include "ActivityModel/Totals/StoreDelta.h"
+#include "ActivityModel/Totals/StoreHealth.h"
+#include "ActivityModel/Calendar/TimeSource.h"
 #include "OdometerStore/SQLiteConnection.h"
 #include "OdometerStore/StoreError.h"
 #include "OdometerStore/StoreNaming.h"

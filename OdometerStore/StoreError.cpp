@@ -1,6 +1,6 @@
 #include "OdometerStore/StoreError.h"
 
-#include "ActivityModel/HeatGrid.h"
+#include "ActivityModel/HeatGrid/HeatGrid.h"
 #include "OdometerStore/FileSystem.h"
 #include "OdometerStore/Migrations.h"
 #include "OdometerStore/SingleInstanceLock.h"

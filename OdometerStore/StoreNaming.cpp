@@ -1,6 +1,6 @@
 #include "OdometerStore/StoreNaming.h"
 
-#include "ActivityModel/StridelogLocation.h"
+#include "ActivityModel/App/StridelogLocation.h"
 
 #include <cmath>
 #include <ctime>

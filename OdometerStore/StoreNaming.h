@@ -2,7 +2,7 @@
 // Every file and folder name of the store, made from the build's file-name
 // suffix ("" for release builds, ".dev" for development builds), so that the
 // two kinds of build on one machine never read each other's files.
-#include "ActivityModel/CalendarKeys.h"
+#include "ActivityModel/Calendar/CalendarKeys.h"
 #include "Platform/Instant.h"
 
 #include <QString>

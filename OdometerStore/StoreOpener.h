@@ -5,8 +5,8 @@
 // sure the identifying meta rows exist and works out the store's health. It
 // never fails: a file that cannot be used gives an in-memory database instead
 // (counting goes on until quit), and a file of a newer schema opens read-only.
-#include "ActivityModel/CalendarKeys.h"
-#include "ActivityModel/StoreHealth.h"
+#include "ActivityModel/Calendar/CalendarKeys.h"
+#include "ActivityModel/Totals/StoreHealth.h"
 #include "Platform/Instant.h"
 #include "OdometerStore/StoreNaming.h"
 

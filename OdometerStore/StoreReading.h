@@ -7,13 +7,13 @@
 // Every read may fail with the implementation's error; none fails because of
 // one unreadable stored row (such a row is logged and left out or given a
 // fallback). Results are plain values, copied to the caller.
-#include "ActivityModel/CalendarKeys.h"
-#include "ActivityModel/DayRange.h"
-#include "ActivityModel/DisplayKey.h"
-#include "ActivityModel/DisplayRecord.h"
-#include "ActivityModel/HeatGrid.h"
-#include "ActivityModel/HourRows.h"
-#include "ActivityModel/Totals.h"
+#include "ActivityModel/Calendar/CalendarKeys.h"
+#include "ActivityModel/Calendar/DayRange.h"
+#include "ActivityModel/Displays/DisplayKey.h"
+#include "ActivityModel/Displays/DisplayRecord.h"
+#include "ActivityModel/HeatGrid/HeatGrid.h"
+#include "ActivityModel/Totals/HourRows.h"
+#include "ActivityModel/Totals/Totals.h"
 
 #include <qcoro/qcorotask.h>
 

@@ -4,7 +4,7 @@
 // fallback, never a failure of the read.
 #include "OdometerStore/OdometerStore.h"
 
-#include "ActivityModel/PersonalRecords.h"
+#include "ActivityModel/Totals/PersonalRecords.h"
 #include "Platform/Log.h"
 #include "Platform/TimeZone.h"
 

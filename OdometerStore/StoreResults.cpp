@@ -4,7 +4,7 @@
 // reached days are set once (COALESCE).
 #include "OdometerStore/OdometerStore.h"
 
-#include "ActivityModel/StoredValue.h"
+#include "ActivityModel/Coding/StoredValue.h"
 #include "Platform/Json.h"
 #include "Platform/JsonRead.h"
 #include "Platform/Log.h"

@@ -1,8 +1,8 @@
 #pragma once
 // The store's write protocol, as the sampling engine sees it. The SQLite
 // store and the in-memory stores implement it.
-#include "ActivityModel/StoreDelta.h"
-#include "ActivityModel/StoreHealth.h"
+#include "ActivityModel/Totals/StoreDelta.h"
+#include "ActivityModel/Totals/StoreHealth.h"
 
 #include <qcoro/qcorotask.h>
 

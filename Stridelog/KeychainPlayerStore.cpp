@@ -1,6 +1,6 @@
 #include "Stridelog/KeychainPlayerStore.h"
 
-#include "ORVCoreKit/ORVKeychain.h"
+#include "ORVCoreKit/Storage/ORVKeychain.h"
 
 #include <qcoro/qcorofuture.h>
 

@@ -7,7 +7,7 @@
 // JSON as its secret. Calls may come from any thread with an event loop; they
 // reach the keychain in the order they were made (the kit runs every keychain
 // call of the process in turn on one thread) and resume on the caller's thread.
-#include "Leaderboard/PlayerStoring.h"
+#include "Leaderboard/Models/PlayerStoring.h"
 
 #include <QString>
 

@@ -8,8 +8,8 @@
 //
 // Each request may take 20 s without progress (its own time-out) and 40 s in
 // all; nothing is cached and no cookie is kept or sent.
-#include "Leaderboard/LeaderboardTransport.h"
-#include "ORVCoreKit/ORVTransport.h"
+#include "Leaderboard/Client/LeaderboardTransport.h"
+#include "ORVCoreKit/Reports/ORVTransport.h"
 #include "Stridelog/LeaderboardServer.h"
 
 namespace stridelog {

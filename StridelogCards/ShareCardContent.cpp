@@ -1,8 +1,8 @@
 #include "StridelogCards/ShareCardContent.h"
 
-#include "ActivityModel/DistanceFormat.h"
-#include "ActivityModel/Landmarks.h"
-#include "StridelogFeatures/ShareCardModel.h"
+#include "ActivityModel/Formatting/DistanceFormat.h"
+#include "ActivityModel/Catalogs/Landmarks.h"
+#include "StridelogFeatures/Share/ShareCardModel.h"
 
 #include <unicode/dtfmtsym.h>
 #include <unicode/locid.h>

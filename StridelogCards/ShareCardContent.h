@@ -5,12 +5,12 @@
 // their labels, highlight and future marks, and one row per statistic. The
 // card views only place what this holds. A pure value computed from a model
 // and a context; any thread.
-#include "ActivityModel/RawValue.h"
-#include "ActivityModel/Units.h"
+#include "ActivityModel/Coding/RawValue.h"
+#include "ActivityModel/Formatting/Units.h"
 #include "Platform/Calendar.h"
 #include "Platform/Locale.h"
-#include "StridelogFeatures/CopyText.h"
-#include "StridelogFeatures/ShareCardKind.h"
+#include "StridelogFeatures/Texts/CopyText.h"
+#include "StridelogFeatures/Share/ShareCardKind.h"
 
 #include <QString>
 #include <QStringList>

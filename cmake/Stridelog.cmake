@@ -44,6 +44,9 @@ endfunction()
 function(stridelog_add_test name)
   cmake_parse_arguments(ARG "GUI;X11;DBUS;KEYCHAIN;AUTOMOC" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
+  # Tests sit in feature folders; their shared helpers stay at the top of the
+  # module's test folder.
+  target_include_directories(${name} PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}")
   if(ARG_GUI OR ARG_X11)
     # The main is compiled apart, so it comes in a GUI build of its own.
     target_link_libraries(${name} PRIVATE ${ARG_DEPS} StridelogTestMainGui Qt6::Gui)

@@ -1,6 +1,6 @@
 // Heat grids are encoded on every store write (per display and layer) and
 // decoded for every heat-map row a screen loads.
-#include "ActivityModel/HeatGrid.h"
+#include "ActivityModel/HeatGrid/HeatGrid.h"
 
 #include <benchmark/benchmark.h>
 

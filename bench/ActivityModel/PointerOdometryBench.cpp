@@ -1,5 +1,5 @@
 // The odometry step runs for every pointer sample on the engine's tick.
-#include "ActivityModel/PointerOdometry.h"
+#include "ActivityModel/Displays/PointerOdometry.h"
 
 #include <benchmark/benchmark.h>
 

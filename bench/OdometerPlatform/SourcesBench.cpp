@@ -11,10 +11,10 @@
 #include "OdometerPlatform/X11Connection.h"
 #include "OdometerPlatform/X11DisplayEnumerator.h"
 
-#include "ActivityModel/PointerOdometry.h"
-#include "ActivityModel/TimeSource.h"
-#include "OdometerSampling/ClickDeltaTracker.h"
-#include "OdometerSampling/ScrollSession.h"
+#include "ActivityModel/Displays/PointerOdometry.h"
+#include "ActivityModel/Calendar/TimeSource.h"
+#include "OdometerSampling/Engine/ClickDeltaTracker.h"
+#include "OdometerSampling/Engine/ScrollSession.h"
 
 #include <QCoreApplication>
 #include <QSocketNotifier>

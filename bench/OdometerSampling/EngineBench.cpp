@@ -3,11 +3,11 @@
 // 4096 scroll samples; and merging a fresh batch into a day's unsent delta.
 // The tick runs on the engine's own thread; only its own run is timed, in
 // that thread's CPU time.
-#include "OdometerSampling/FakeSources.h"
-#include "OdometerSampling/InMemoryStore.h"
-#include "OdometerSampling/OdometerEngine.h"
+#include "OdometerSampling/InMemory/FakeSources.h"
+#include "OdometerSampling/InMemory/InMemoryStore.h"
+#include "OdometerSampling/Engine/OdometerEngine.h"
 
-#include "ActivityModel/TimeSource.h"
+#include "ActivityModel/Calendar/TimeSource.h"
 #include "Platform/Async.h"
 #include "Platform/TimeZone.h"
 

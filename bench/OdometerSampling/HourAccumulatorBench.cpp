@@ -1,6 +1,6 @@
 // The tick adds into hour rows through an index: the cost must not grow with
 // the number of rows already held.
-#include "OdometerSampling/HourAccumulator.h"
+#include "OdometerSampling/Engine/HourAccumulator.h"
 
 #include <benchmark/benchmark.h>
 

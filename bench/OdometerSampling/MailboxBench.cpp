@@ -1,6 +1,6 @@
 // Cost of handing input to the engine: one post or key press uncontended,
 // and a drain while two producers post.
-#include "OdometerSampling/InputMailbox.h"
+#include "OdometerSampling/Engine/InputMailbox.h"
 
 #include <benchmark/benchmark.h>
 

@@ -5,7 +5,7 @@
 // it (hop onto the store's thread, query, hop back); the median is reported.
 #include "StoreReadTiming.h"
 
-#include "ActivityModel/PersonalRecords.h"
+#include "ActivityModel/Totals/PersonalRecords.h"
 
 #include <benchmark/benchmark.h>
 #include <qcoro/qcorotask.h>

@@ -7,7 +7,7 @@
 // the wait.
 #include "../OdometerStore/StoreReadTiming.h"
 
-#include "StridelogFeatures/RecordsCache.h"
+#include "StridelogFeatures/History/RecordsCache.h"
 
 #include <benchmark/benchmark.h>
 #include <qcoro/qcorotask.h>

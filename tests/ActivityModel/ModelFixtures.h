@@ -1,8 +1,8 @@
 #pragma once
 // Small builders shared by the data-model tests: keys, local hours and rows.
-#include "ActivityModel/CalendarKeys.h"
-#include "ActivityModel/HourRows.h"
-#include "ActivityModel/LocalHour.h"
+#include "ActivityModel/Calendar/CalendarKeys.h"
+#include "ActivityModel/Totals/HourRows.h"
+#include "ActivityModel/Calendar/LocalHour.h"
 #include "Platform/Calendar.h"
 #include "Platform/Instant.h"
 #include "Platform/TimeZone.h"

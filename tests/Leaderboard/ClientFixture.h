@@ -3,8 +3,8 @@
 // fake clock at 2026-03-15 12:00 UTC, deterministic salts, keys and jitter,
 // and the service's answers as JSON texts.
 #include "ClientTestSupport.h"
-#include "Leaderboard/LeaderboardClient.h"
-#include "StridelogFeatures/SettingKeys.h"
+#include "Leaderboard/Client/LeaderboardClient.h"
+#include "StridelogFeatures/Settings/SettingKeys.h"
 #include "TestSupport/QtPrinters.h"
 
 #include <QMutex>

@@ -3,14 +3,14 @@
 // through: a scripted transport, a player store that can be made to fail, a
 // fixed hardware identity, and the settings adapter over a real settings
 // store. Each may be touched from the client's thread and the test's thread.
-#include "ActivityModel/HourRows.h"
-#include "ActivityModel/LocalHour.h"
-#include "Leaderboard/HardwareIdentity.h"
-#include "Leaderboard/LeaderboardState.h"
-#include "Leaderboard/LeaderboardTransport.h"
-#include "Leaderboard/PlayerStoring.h"
-#include "StridelogFeatures/SettingKey.h"
-#include "StridelogFeatures/SettingsStore.h"
+#include "ActivityModel/Totals/HourRows.h"
+#include "ActivityModel/Calendar/LocalHour.h"
+#include "Leaderboard/Models/HardwareIdentity.h"
+#include "Leaderboard/Models/LeaderboardState.h"
+#include "Leaderboard/Client/LeaderboardTransport.h"
+#include "Leaderboard/Models/PlayerStoring.h"
+#include "StridelogFeatures/Settings/SettingKey.h"
+#include "StridelogFeatures/Settings/SettingsStore.h"
 
 #include <QByteArray>
 #include <QFuture>

@@ -1,6 +1,6 @@
 #pragma once
 // Helpers shared by the support kit's tests.
-#include "ORVCoreKit/ORVClock.h"
+#include "ORVCoreKit/Core/ORVClock.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

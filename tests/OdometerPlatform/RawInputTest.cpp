@@ -3,7 +3,7 @@
 #include "OdometerPlatform/PointerSources.h"
 #include "OdometerPlatform/RawInputListener.h"
 
-#include "ActivityModel/TimeSource.h"
+#include "ActivityModel/Calendar/TimeSource.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 #include "OdometerPlatform/WidgetSnapshotSink.h"
 #include "OdometerPlatform/X11Connection.h"
 
-#include "ActivityModel/TimeSource.h"
-#include "OdometerSampling/FakeSources.h"
+#include "ActivityModel/Calendar/TimeSource.h"
+#include "OdometerSampling/InMemory/FakeSources.h"
 #include "Support/Waiting.h"
 #include "TestSupport/TempDir.h"
 

@@ -7,9 +7,9 @@
 #include "OdometerPlatform/X11Connection.h"
 #include "OdometerPlatform/X11DisplayEnumerator.h"
 
-#include "ActivityModel/PointerOdometry.h"
-#include "ActivityModel/TimeSource.h"
-#include "OdometerSampling/ClickDeltaTracker.h"
+#include "ActivityModel/Displays/PointerOdometry.h"
+#include "ActivityModel/Calendar/TimeSource.h"
+#include "OdometerSampling/Engine/ClickDeltaTracker.h"
 
 #include "Support/Waiting.h"
 #include "Support/XTestInput.h"

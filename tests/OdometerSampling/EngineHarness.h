@@ -3,12 +3,12 @@
 // recording store, with helpers that run code on the engine's thread, fire
 // the tick timer and wait for the engine to go quiet. No real sleeps: every
 // wait is for a condition the engine reaches by itself.
-#include "OdometerSampling/FakeSources.h"
-#include "OdometerSampling/InMemoryStore.h"
-#include "OdometerSampling/OdometerEngine.h"
-#include "OdometerSampling/RecordingStore.h"
+#include "OdometerSampling/InMemory/FakeSources.h"
+#include "OdometerSampling/InMemory/InMemoryStore.h"
+#include "OdometerSampling/Engine/OdometerEngine.h"
+#include "OdometerSampling/InMemory/RecordingStore.h"
 
-#include "ActivityModel/TimeSource.h"
+#include "ActivityModel/Calendar/TimeSource.h"
 #include "Platform/Async.h"
 #include "Platform/Calendar.h"
 #include "Platform/TimeZone.h"

@@ -1,6 +1,6 @@
 #include "OdometerStore/WidgetSnapshotWriter.h"
 
-#include "ActivityModel/WidgetSnapshot.h"
+#include "ActivityModel/Widget/WidgetSnapshot.h"
 #include "OdometerStore/FileSystem.h"
 #include "StoreFixture.h"
 

@@ -1,7 +1,7 @@
 // The application's leaderboard transport over the loopback service: what
 // goes out byte for byte, and that every HTTP answer comes back raw.
-#include "Leaderboard/LeaderboardAPI.h"
-#include "Leaderboard/ModelFamily.h"
+#include "Leaderboard/Client/LeaderboardAPI.h"
+#include "Leaderboard/Models/ModelFamily.h"
 #include "Stridelog/WireSupport.h"
 #include "TestSupport/QtPrinters.h"
 

@@ -2,12 +2,12 @@
 // A leaderboard client on its own thread that reaches the loopback service
 // through the application's transport, over a given player store, with a
 // fake clock at 2026-03-15 12:00 UTC and a real settings file.
-#include "ActivityModel/HourRows.h"
-#include "ActivityModel/LocalHour.h"
+#include "ActivityModel/Totals/HourRows.h"
+#include "ActivityModel/Calendar/LocalHour.h"
 #include "Leaderboard/ClientTestSupport.h"
-#include "Leaderboard/LeaderboardClient.h"
+#include "Leaderboard/Client/LeaderboardClient.h"
 #include "Stridelog/WireSupport.h"
-#include "StridelogFeatures/UserDefaultsSettingsStore.h"
+#include "StridelogFeatures/Settings/UserDefaultsSettingsStore.h"
 #include "TestSupport/TempDir.h"
 
 #include <memory>

@@ -2,7 +2,7 @@
 // The leaderboard service played by the loopback HTTP/1.1 service of the
 // tests, and the application's transport pointed at it.
 #include "ORVCoreKit/LoopbackService.h"
-#include "ORVCoreKit/ORVTransport.h"
+#include "ORVCoreKit/Reports/ORVTransport.h"
 #include "Stridelog/ORVTransportLeaderboardTransport.h"
 
 #include <QByteArray>

@@ -3,9 +3,9 @@
 // chart's visible bars with their labels and marks, and the stat rows.
 #include "StridelogCards/ShareCardContent.h"
 
-#include "ActivityModel/DistanceFormat.h"
-#include "ActivityModel/Landmarks.h"
-#include "StridelogFeatures/ShareCardModel.h"
+#include "ActivityModel/Formatting/DistanceFormat.h"
+#include "ActivityModel/Catalogs/Landmarks.h"
+#include "StridelogFeatures/Share/ShareCardModel.h"
 #include "TestSupport/QtPrinters.h"
 #include "TestSupport/TimeFixtures.h"
 

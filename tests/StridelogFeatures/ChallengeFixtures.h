@@ -1,7 +1,7 @@
 #pragma once
 // Keys, totals and evaluation inputs from literal test text, shared by the
 // challenge tests.
-#include "StridelogFeatures/ChallengeEngine.h"
+#include "StridelogFeatures/Challenges/ChallengeEngine.h"
 #include "TestSupport/TimeFixtures.h"
 
 #include <gtest/gtest.h>

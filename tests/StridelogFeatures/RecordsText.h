@@ -3,7 +3,7 @@
 // EXPECT_TRUE(a == b) << describe(a) (a PrintTo of our own would not reach the
 // other test files, which also compare records, and gtest's printers must be
 // the same in every file).
-#include "ActivityModel/Totals.h"
+#include "ActivityModel/Totals/Totals.h"
 
 #include <optional>
 #include <sstream>

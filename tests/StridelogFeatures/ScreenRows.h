@@ -2,11 +2,11 @@
 // Stored-row builders for the screen-model tests: hour buckets and key hours
 // filed under a local day and hour as the engine files them, day totals and
 // display records, all from literal test text.
-#include "ActivityModel/CalendarKeys.h"
-#include "ActivityModel/DisplayRecord.h"
-#include "ActivityModel/HourRows.h"
-#include "ActivityModel/LocalHour.h"
-#include "ActivityModel/Totals.h"
+#include "ActivityModel/Calendar/CalendarKeys.h"
+#include "ActivityModel/Displays/DisplayRecord.h"
+#include "ActivityModel/Totals/HourRows.h"
+#include "ActivityModel/Calendar/LocalHour.h"
+#include "ActivityModel/Totals/Totals.h"
 #include "Platform/Calendar.h"
 #include "TestSupport/TimeFixtures.h"
 

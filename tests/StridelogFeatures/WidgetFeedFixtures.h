@@ -1,7 +1,7 @@
 #pragma once
 // Live snapshots for the widget feed tests.
 #include "ChallengeFixtures.h"
-#include "ActivityModel/LiveSnapshot.h"
+#include "ActivityModel/Totals/LiveSnapshot.h"
 
 namespace stridelog::test {
 

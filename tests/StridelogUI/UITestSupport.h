@@ -1,6 +1,6 @@
 #pragma once
 // Readable failure messages for the interface tests' own values.
-#include "ActivityModel/CalendarKeys.h"
+#include "ActivityModel/Calendar/CalendarKeys.h"
 
 #include <QColor>
 
@@ -22,8 +22,8 @@ inline void PrintTo(const QColor& color, std::ostream* os)
 }
 QT_END_NAMESPACE
 
-#include "StridelogUI/RenderScene.h"
-#include "StridelogUI/ViewEnvironment.h"
+#include "StridelogUI/Render/RenderScene.h"
+#include "StridelogUI/Foundation/ViewEnvironment.h"
 
 #include <QWidget>
 

@@ -1,10 +1,10 @@
 #pragma once
 // Builders for the rows a store delta carries, in UTC, shared by the tests of
 // the SQLite store and of the in-memory stores.
-#include "ActivityModel/DayRange.h"
-#include "ActivityModel/DisplayRecord.h"
-#include "ActivityModel/HourRows.h"
-#include "ActivityModel/LocalHour.h"
+#include "ActivityModel/Calendar/DayRange.h"
+#include "ActivityModel/Displays/DisplayRecord.h"
+#include "ActivityModel/Totals/HourRows.h"
+#include "ActivityModel/Calendar/LocalHour.h"
 #include "Platform/Calendar.h"
 #include "Platform/TimeZone.h"
 

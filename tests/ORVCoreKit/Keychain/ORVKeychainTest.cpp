@@ -1,7 +1,7 @@
 // The kit's keychain against a real Secret Service: the test command gives
 // this program a keyring of its own (gnome-keyring-daemon on a private bus,
 // in a throw-away home).
-#include "ORVCoreKit/ORVKeychain.h"
+#include "ORVCoreKit/Storage/ORVKeychain.h"
 #include "TestSupport/KeychainSupport.h"
 #include "TestSupport/QtPrinters.h"
 #include "TestSupport/TempDir.h"

@@ -1,5 +1,5 @@
 // The player store against the real keychain.
-#include "ORVCoreKit/ORVKeychain.h"
+#include "ORVCoreKit/Storage/ORVKeychain.h"
 #include "Stridelog/KeychainPlayerStore.h"
 #include "Stridelog/WireSupport.h"
 #include "TestSupport/KeychainSupport.h"

@@ -1,0 +1,254 @@
+#include "ActivityModel/Calendar/CalendarKeys.h"
+
+#include "Platform/Calendar.h"
+
+#include <array>
+#include <limits>
+
+namespace stridelog {
+
+namespace {
+
+bool isAsciiDigit(QChar c)
+{
+    return c.unicode() >= u'0' && c.unicode() <= u'9';
+}
+
+bool allAsciiDigits(QStringView piece)
+{
+    for (const QChar c : piece) {
+        if (!isAsciiDigit(c))
+            return false;
+    }
+    return true;
+}
+
+// An optional sign and one or more ASCII digits, nothing else; 0 for anything
+// else, including values beyond 64 bits.
+int64_t readSignedDecimal(QStringView piece)
+{
+    bool negative = false;
+    if (!piece.isEmpty() && (piece.front() == u'+' || piece.front() == u'-')) {
+        negative = piece.front() == u'-';
+        piece = piece.mid(1);
+    }
+    if (piece.isEmpty())
+        return 0;
+    // Accumulate toward the negative side, which holds one value more.
+    int64_t value = 0;
+    for (const QChar c : piece) {
+        if (!isAsciiDigit(c))
+            return 0;
+        const int digit = c.unicode() - u'0';
+        if (value < (std::numeric_limits<int64_t>::min() + digit) / 10)
+            return 0;
+        value = value * 10 - digit;
+    }
+    if (!negative) {
+        if (value == std::numeric_limits<int64_t>::min())
+            return 0;
+        return -value;
+    }
+    return value;
+}
+
+// The pieces between dashes, empty ones kept ("2024--01" has three). Keys are
+// checked for every stored row read, so this allocates nothing; more than
+// `Max` pieces count as Max + 1 and are not kept.
+template <size_t Max>
+struct Pieces {
+    std::array<QStringView, Max> parts;
+    size_t count = 0;
+};
+
+template <size_t Max>
+Pieces<Max> split(QStringView text)
+{
+    Pieces<Max> result;
+    qsizetype begin = 0;
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        if (i < text.size() && text[i] != u'-')
+            continue;
+        if (result.count < Max)
+            result.parts[result.count] = text.mid(begin, i - begin);
+        ++result.count;
+        if (result.count > Max)
+            break;
+        begin = i + 1;
+    }
+    return result;
+}
+
+int64_t monthLength(int64_t year, int64_t month)
+{
+    switch (month) {
+    case 4:
+    case 6:
+    case 9:
+    case 11:
+        return 30;
+    case 2:
+        return (year % 4 != 0 || (year % 100 == 0 && year % 400 != 0)) ? 28 : 29;
+    default:
+        return 31;
+    }
+}
+
+QString padded(int64_t value, int width)
+{
+    return QString::number(value).rightJustified(width, u'0');
+}
+
+DateComponents noonOf(int64_t year, int64_t month, int64_t day)
+{
+    DateComponents c;
+    c.year = year;
+    c.month = month;
+    c.day = day;
+    c.hour = 12;
+    return c;
+}
+
+} // namespace
+
+// --- DayKey ------------------------------------------------------------------
+
+DayKey::DayKey(Instant instant, const Calendar& calendar)
+{
+    const DateComponents c = calendar.components(instant);
+    const auto nonNegative = [](const std::optional<int64_t>& v) { return v && *v > 0 ? *v : 0; };
+    string_ = padded(nonNegative(c.year), 4) + u'-' + padded(nonNegative(c.month), 2) + u'-' + padded(nonNegative(c.day), 2);
+}
+
+std::optional<DayKey> DayKey::fromString(QStringView text)
+{
+    if (!isValid(text))
+        return std::nullopt;
+    return DayKey(text.toString());
+}
+
+bool DayKey::isValid(QStringView text)
+{
+    const Pieces<3> split3 = split<3>(text);
+    if (split3.count != 3)
+        return false;
+    const auto& parts = split3.parts;
+    // Only ASCII digits pass below, so counting UTF-16 units here gives the
+    // same answer as counting user-perceived characters.
+    if (parts[0].size() != 4 || parts[1].size() != 2 || parts[2].size() != 2)
+        return false;
+    for (const QStringView part : parts) {
+        if (!allAsciiDigits(part))
+            return false;
+    }
+    const int64_t y = readSignedDecimal(parts[0]);
+    const int64_t m = readSignedDecimal(parts[1]);
+    const int64_t d = readSignedDecimal(parts[2]);
+    if (m < 1 || m > 12)
+        return false;
+    return d >= 1 && d <= monthLength(y, m);
+}
+
+int64_t DayKey::year() const
+{
+    return readSignedDecimal(QStringView(string_).left(4));
+}
+
+int64_t DayKey::month() const
+{
+    const QStringView text(string_);
+    return text.size() <= 5 ? 0 : readSignedDecimal(text.mid(5, 2));
+}
+
+int64_t DayKey::day() const
+{
+    return readSignedDecimal(QStringView(string_).right(2));
+}
+
+std::optional<Instant> DayKey::startDate(const Calendar& calendar) const
+{
+    // Noon is never skipped or repeated by a clock change; the day's start is
+    // then asked of the calendar.
+    const std::optional<Instant> noon = calendar.date(noonOf(year(), month(), day()));
+    if (!noon)
+        return std::nullopt;
+    return calendar.startOfDay(*noon);
+}
+
+std::optional<DayKey> DayKey::adding(int64_t days, const Calendar& calendar) const
+{
+    const std::optional<Instant> noon = calendar.date(noonOf(year(), month(), day()));
+    if (!noon)
+        return std::nullopt;
+    const std::optional<Instant> shifted = calendar.adding(CalendarUnit::day, days, *noon);
+    if (!shifted)
+        return std::nullopt;
+    return DayKey(*shifted, calendar);
+}
+
+// --- MonthKey ----------------------------------------------------------------
+
+MonthKey::MonthKey(const DayKey& day)
+    : string_(day.string().left(7))
+{
+}
+
+std::optional<MonthKey> MonthKey::fromString(QStringView text)
+{
+    const Pieces<2> split2 = split<2>(text);
+    const auto& parts = split2.parts;
+    if (split2.count != 2 || parts[0].size() != 4 || parts[1].size() != 2)
+        return std::nullopt;
+    if (!allAsciiDigits(parts[0]) || !allAsciiDigits(parts[1]))
+        return std::nullopt;
+    const int64_t m = readSignedDecimal(parts[1]);
+    if (m < 1 || m > 12)
+        return std::nullopt;
+    return MonthKey(text.toString());
+}
+
+int64_t MonthKey::year() const
+{
+    return readSignedDecimal(QStringView(string_).left(4));
+}
+
+int64_t MonthKey::month() const
+{
+    return readSignedDecimal(QStringView(string_).right(2));
+}
+
+DayKey MonthKey::firstDay() const
+{
+    QString text = string_ + QStringLiteral("-01");
+    if (DayKey::isValid(text))
+        return DayKey(std::move(text));
+    return DayKey(Instant::fromUnix(0), Calendar(TimeZone::current()));
+}
+
+bool MonthKey::contains(const DayKey& day) const
+{
+    return QStringView(day.string()).left(7) == string_;
+}
+
+std::optional<MonthKey> MonthKey::next(const Calendar& calendar) const
+{
+    return shifted(1, calendar);
+}
+
+std::optional<MonthKey> MonthKey::previous(const Calendar& calendar) const
+{
+    return shifted(-1, calendar);
+}
+
+std::optional<MonthKey> MonthKey::shifted(int months, const Calendar& calendar) const
+{
+    const std::optional<Instant> noon = calendar.date(noonOf(year(), month(), 1));
+    if (!noon)
+        return std::nullopt;
+    const std::optional<Instant> moved = calendar.adding(CalendarUnit::month, months, *noon);
+    if (!moved)
+        return std::nullopt;
+    return MonthKey(DayKey(*moved, calendar));
+}
+
+} // namespace stridelog

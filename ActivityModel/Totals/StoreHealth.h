@@ -1,0 +1,99 @@
+#pragma once
+// How the store tells the rest of the app whether counts are being saved:
+// failing writes, a read-only newer file, the in-memory fallback, and a
+// repair of a damaged file that the user has not yet dismissed.
+#include "ActivityModel/Calendar/CalendarKeys.h"
+#include "Platform/Instant.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <QStringView>
+
+#include <array>
+#include <optional>
+
+namespace stridelog {
+
+// Why the engine asks the store to write.
+enum class ApplyReason {
+    periodic, // the regular save
+    rollover, // the local day changed
+    flush, // a write outside the regular schedule
+    quit, // the app is quitting
+};
+
+inline constexpr std::array<ApplyReason, 4> kApplyReasonAllCases { ApplyReason::periodic,
+    ApplyReason::rollover, ApplyReason::flush, ApplyReason::quit };
+
+// What the store did after finding its file damaged. Kept in the meta table
+// as text ("restored:<day>" or "fresh") until the user dismisses it.
+class CorruptionNotice {
+public:
+    enum class Case {
+        restored, // set aside and restored from the backup of day()
+        fresh, // set aside; no backup could be used, a new empty store began
+    };
+
+    static CorruptionNotice restored(DayKey backupDay)
+    {
+        return CorruptionNotice(Case::restored, std::move(backupDay));
+    }
+    static CorruptionNotice fresh() { return CorruptionNotice(Case::fresh, DayKey()); }
+
+    // "fresh", or "restored:" + a valid day key; nothing for any other text.
+    static std::optional<CorruptionNotice> fromMetaValue(QStringView text);
+
+    Case kind() const { return m_case; }
+    // The backup's day; nothing for fresh.
+    std::optional<DayKey> day() const
+    {
+        return m_case == Case::restored ? std::optional(m_day) : std::nullopt;
+    }
+    QString metaValue() const;
+
+    friend bool operator==(const CorruptionNotice&, const CorruptionNotice&) = default;
+
+    // {"restored":{"_0":"2026-03-14"}} or {"fresh":{}}.
+    QByteArray toJson() const;
+    // Exactly one of "restored" and "fresh" (unknown keys ignored), else
+    // "Invalid number of keys found, expected one."; a bad day fails as a day
+    // key does. Throws JsonDecodingError.
+    static CorruptionNotice fromJson(QByteArrayView json);
+
+private:
+    CorruptionNotice(Case kind, DayKey day)
+        : m_case(kind)
+        , m_day(std::move(day))
+    {
+    }
+
+    Case m_case;
+    DayKey m_day; // empty for fresh, so equality is by case
+};
+
+struct StoreHealth {
+    enum class WriteError {
+        retryable, // SQLite result code other than 11 and 26, or none at all
+        corruption, // SQLite result code 11 (damaged image) or 26 (not a database)
+    };
+
+    std::optional<Instant> failingSince; // absent while writes succeed
+    std::optional<WriteError> lastWriteError;
+    bool readOnlyNewerSchema = false; // read but never written; nothing is counted
+    bool inMemory = false; // counts are lost at quit
+    std::optional<CorruptionNotice> corruptionNotice;
+
+    static StoreHealth healthy() { return {}; }
+
+    // Writes have been failing for at least `seconds` at `at`.
+    bool hasBeenFailing(double seconds, Instant at) const;
+
+    friend bool operator==(const StoreHealth&, const StoreHealth&) = default;
+};
+
+inline constexpr std::array<StoreHealth::WriteError, 2> kWriteErrorAllCases {
+    StoreHealth::WriteError::retryable, StoreHealth::WriteError::corruption
+};
+
+} // namespace stridelog

@@ -1,0 +1,244 @@
+#include "StridelogFeatures/LiveState/LiveState.h"
+
+#include "Platform/Async.h"
+#include "Platform/Log.h"
+#include "StridelogFeatures/Texts/MenuBarText.h"
+#include "StridelogFeatures/Widgets/WidgetSnapshotBuilder.h"
+
+#include <QPointer>
+#include <QThread>
+
+
+namespace stridelog {
+
+namespace {
+
+// One publish on its way from the engine's thread to the main thread.
+QCoro::Task<> deliver(QPointer<LiveState> live, LiveSnapshot snapshot)
+{
+    co_await async::toMainThread();
+    if (live)
+        live->receive(snapshot);
+}
+
+} // namespace
+
+LiveState::LiveState(std::shared_ptr<const TimeSource> time, Units units, Locale locale, Calendar calendar,
+    MenuBarChoice menuBarChoice, bool menuBarShortNumbers, PausePlan pause, QObject* parent)
+    : QObject(parent)
+    , time_(std::move(time))
+    , menuBarChoice_(menuBarChoice)
+    , menuBarShortNumbers_(menuBarShortNumbers)
+    , units_(units)
+    , locale_(std::move(locale))
+    , calendar_(std::move(calendar))
+    , pause_(std::move(pause))
+{
+    refreshPausedForMenu();
+    menuBarText_ = menuBarText();
+}
+
+LiveState::~LiveState() = default;
+
+void LiveState::setMenuBarChoice(MenuBarChoice choice)
+{
+    if (menuBarChoice_ == choice)
+        return;
+    menuBarChoice_ = choice;
+    Q_EMIT menuBarChoiceChanged();
+    refreshMenuBarText();
+}
+
+void LiveState::setMenuBarShortNumbers(bool shortNumbers)
+{
+    if (menuBarShortNumbers_ == shortNumbers)
+        return;
+    menuBarShortNumbers_ = shortNumbers;
+    Q_EMIT menuBarShortNumbersChanged();
+    refreshMenuBarText();
+}
+
+void LiveState::setUnits(Units units)
+{
+    if (units_ == units)
+        return;
+    units_ = units;
+    Q_EMIT unitsChanged();
+    refreshMenuBarText();
+}
+
+void LiveState::setLocale(const Locale& locale)
+{
+    if (locale_ == locale)
+        return;
+    locale_ = locale;
+    Q_EMIT localeChanged();
+    refreshMenuBarText();
+}
+
+void LiveState::setCalendar(const Calendar& calendar)
+{
+    if (calendar_ == calendar)
+        return;
+    calendar_ = calendar;
+    Q_EMIT calendarChanged();
+}
+
+void LiveState::setLanguage(const std::optional<QString>& language)
+{
+    if (language_ == language)
+        return;
+    language_ = language;
+    Q_EMIT languageChanged();
+}
+
+void LiveState::setPause(const PausePlan& pause)
+{
+    if (!(pause_ == pause)) {
+        pause_ = pause;
+        Q_EMIT pauseChanged();
+    }
+    refreshPausedForMenu();
+}
+
+void LiveState::receive(const LiveSnapshot& snapshot)
+{
+    rate_.record(snapshot.today.distanceM, time_->uptime());
+    if (snapshot_ && *snapshot_ == snapshot)
+        return;
+    snapshot_ = snapshot;
+    Q_EMIT snapshotChanged();
+    ++appliedCount_;
+    Q_EMIT appliedCountChanged();
+    refreshPausedForMenu();
+    refreshMenuBarText();
+}
+
+std::function<void(const LiveSnapshot&)> LiveState::publishHandler()
+{
+    QPointer<LiveState> self(this);
+    return [self](const LiveSnapshot& snapshot) { deliver(self, snapshot); };
+}
+
+bool LiveState::isPaused() const
+{
+    if (snapshot_ && snapshot_->isPaused)
+        return true;
+    return PauseSchedule::isActive(pause_, time_->now(), time_->uptime());
+}
+
+void LiveState::refreshPausedForMenu()
+{
+    const bool paused = isPaused();
+    if (paused == isPausedForMenuStorage_)
+        return;
+    isPausedForMenuStorage_ = paused;
+    if (isPausedForMenu_ == paused)
+        return;
+    isPausedForMenu_ = paused;
+    Q_EMIT isPausedForMenuChanged(paused);
+}
+
+void LiveState::refreshMenuBarText()
+{
+    QString text = menuBarText();
+    if (text == menuBarText_)
+        return;
+    menuBarText_ = std::move(text);
+    Q_EMIT menuBarTextChanged(menuBarText_);
+}
+
+QString LiveState::menuBarText() const
+{
+    return menuBarText(snapshot_);
+}
+
+QString LiveState::menuBarText(const std::optional<LiveSnapshot>& snapshot) const
+{
+    if (!snapshot)
+        return MenuBarText::text(menuBarChoice_, Totals::zero(), KeyboardPermissionState::off(), units_, locale_,
+            menuBarShortNumbers_);
+    return MenuBarText::text(menuBarChoice_, *snapshot, units_, locale_, menuBarShortNumbers_);
+}
+
+std::optional<DistanceFormat::Parts> LiveState::menuBarParts() const
+{
+    if (!snapshot_)
+        return MenuBarText::parts(menuBarChoice_, Totals::zero(), KeyboardPermissionState::off(), units_, locale_,
+            menuBarShortNumbers_);
+    return MenuBarText::parts(menuBarChoice_, snapshot_->today, snapshot_->keyboard, units_, locale_,
+        menuBarShortNumbers_);
+}
+
+int64_t LiveState::todayClicks() const
+{
+    return snapshot_ ? snapshot_->today.clicks.total() : 0;
+}
+
+int64_t LiveState::todayKeyPresses() const
+{
+    return snapshot_ ? snapshot_->today.keyPresses.value_or(0) : 0;
+}
+
+DistanceFormat::Parts LiveState::todayDistance() const
+{
+    return DistanceFormat::parts(snapshot_ ? snapshot_->today.distanceM : 0.0, units_,
+        DistanceFormat::Precision::finest, locale_);
+}
+
+double LiveState::trailingRateMPerMin() const
+{
+    return rate_.metresPerMinute(time_->uptime(), isPaused());
+}
+
+std::optional<PauseBanner> LiveState::pauseBanner() const
+{
+    return PauseSchedule::banner(pause_, time_->now(), time_->uptime(), calendar_, locale_);
+}
+
+bool LiveState::onOwnThread(const char* what) const
+{
+    if (QThread::currentThread() == thread())
+        return true;
+    qCCritical(log::settings(), "LiveState::%s called off the main thread", what);
+    return false;
+}
+
+std::optional<PopoverModel> LiveState::popover() const
+{
+    if (!onOwnThread("popover") || !snapshot_)
+        return std::nullopt;
+    const Instant now = time_->now();
+    const std::optional<PauseBanner> banner
+        = PauseSchedule::banner(pause_, now, time_->uptime(), calendar_, locale_);
+    return PopoverModel::build(*snapshot_, banner, now, units_, calendar_, locale_);
+}
+
+std::optional<WidgetSnapshot> LiveState::widgetSnapshot(const DayKey& trackingSince) const
+{
+    if (!onOwnThread("widgetSnapshot"))
+        return std::nullopt;
+    return buildWidgetSnapshot(trackingSince, true);
+}
+
+std::optional<WidgetSnapshot> LiveState::quitWidgetSnapshot(const DayKey& trackingSince) const
+{
+    if (!onOwnThread("quitWidgetSnapshot"))
+        return std::nullopt;
+    return buildWidgetSnapshot(trackingSince, false);
+}
+
+std::optional<WidgetSnapshot> LiveState::buildWidgetSnapshot(const DayKey& trackingSince, bool withRate) const
+{
+    if (!snapshot_)
+        return std::nullopt;
+    const Instant now = time_->now();
+    WidgetSnapshot widget = withRate
+        ? WidgetSnapshotBuilder::build(*snapshot_, now, units_,
+            snapshot_->isPaused ? 0.0 : rate_.metresPerMinute(time_->uptime(), isPaused()), trackingSince, std::nullopt)
+        : WidgetSnapshotBuilder::atQuit(*snapshot_, now, units_, trackingSince);
+    widget.language = language_;
+    return widget;
+}
+
+} // namespace stridelog

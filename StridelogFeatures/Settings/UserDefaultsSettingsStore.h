@@ -1,0 +1,55 @@
+#pragma once
+// The settings store over QSettings in its native INI form under the user's
+// configuration folder (~/.config/<organisation>/<application>.conf, or
+// <suite>.conf for a named suite), one entry per setting named as the setting.
+//
+// The file is text, so every value is written as text whose shape tells its
+// kind when read back, by this store, by another instance or by the next run:
+//   Boolean   "true" / "false"
+//   integer   decimal digits with an optional sign ("42", "-3")
+//   floating  a decimal number with a fraction or exponent ("2.5", "1e+300")
+//   date      ISO 8601 in UTC with milliseconds ("2025-03-07T10:15:30.250Z")
+//   data      JSON text as it stands ("{"none":{}}", "["a"]"), other bytes as
+//             QSettings' "@ByteArray(...)"
+//   string    any other text ("metric", "en-GB")
+// Reading classifies the entry by the same rules, first match wins; an entry
+// that is a list or a map (written by another tool) reads as nothing. Text
+// starting with "{" or "[" always reads as data, whether or not it is valid
+// JSON, so that a damaged JSON entry reads as the key's default. A string
+// value that itself looks like one of the other kinds reads back as that
+// kind; no text setting holds such a value (they hold language identifiers
+// and enumeration raw texts).
+//
+// Nothing is cached here: every call opens the settings afresh, and QSettings
+// shares one view of each file per process, so a value written through one
+// instance is read at once through any other. Safe to use from any thread.
+#include "StridelogFeatures/Settings/SettingsStore.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace stridelog {
+
+class UserDefaultsSettingsStore final : public SettingsStore {
+public:
+    // No suite: the application's own settings file. A suite name that is
+    // empty or not a plain file name (".", "..", or holding "/" or "\")
+    // cannot be opened and falls back to the application's own file.
+    explicit UserDefaultsSettingsStore(std::optional<QString> suiteName = std::nullopt);
+    // A store over an explicit INI file, for tests and tools.
+    static UserDefaultsSettingsStore atFile(const QString& path);
+
+    const std::optional<QString>& suiteName() const { return suiteName_; }
+    // The file the store reads and writes.
+    QString filePath() const;
+
+    std::optional<SettingsValue> storedValue(const QString& key) const override;
+    void setStoredValue(const std::optional<SettingsValue>& value, const QString& key) override;
+
+private:
+    std::optional<QString> suiteName_;
+    QString explicitPath_;
+};
+
+} // namespace stridelog

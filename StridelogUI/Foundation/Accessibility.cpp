@@ -1,0 +1,117 @@
+#include "StridelogUI/Foundation/Accessibility.h"
+
+#include <QAccessibleWidget>
+#include <QStringList>
+#include <QVariant>
+#include <QWidget>
+
+namespace stridelog::Accessibility {
+
+namespace {
+
+constexpr const char* kRole = "_stridelog_accessibleRole";
+constexpr const char* kHidden = "_stridelog_accessibleHidden";
+constexpr const char* kToggle = "_stridelog_accessibleToggle";
+
+class PaintedView final : public QAccessibleWidget {
+public:
+    PaintedView(QWidget* widget, QAccessible::Role role)
+        : QAccessibleWidget(widget, role)
+    {
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        if (isHidden(widget()))
+            s.invisible = true;
+        return s;
+    }
+};
+
+class PaintedToggle final : public QAccessibleWidget {
+public:
+    PaintedToggle(QWidget* widget, Toggle* toggle)
+        : QAccessibleWidget(widget, QAccessible::Button)
+        , toggle_(toggle)
+    {
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.checkable = true;
+        s.checked = toggle_->accessibleIsOn();
+        return s;
+    }
+    QStringList actionNames() const override
+    {
+        if (!widget()->isEnabled())
+            return {};
+        return { toggleAction(), pressAction() };
+    }
+    void doAction(const QString& name) override
+    {
+        if (widget()->isEnabled() && (name == toggleAction() || name == pressAction()))
+            toggle_->accessibleToggle();
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+private:
+    Toggle* toggle_;
+};
+
+QAccessibleInterface* factory(const QString&, QObject* object)
+{
+    auto* widget = qobject_cast<QWidget*>(object);
+    if (!widget || !widget->property(kRole).isValid())
+        return nullptr;
+    if (widget->property(kToggle).toBool()) {
+        if (auto* toggle = dynamic_cast<Toggle*>(widget))
+            return new PaintedToggle(widget, toggle);
+    }
+    return new PaintedView(widget, role(widget));
+}
+
+void installFactory()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(factory);
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
+
+} // namespace
+
+void setRole(QWidget* widget, QAccessible::Role role)
+{
+    installFactory();
+    widget->setProperty(kRole, int(role));
+}
+
+void setHidden(QWidget* widget, bool hidden)
+{
+    installFactory();
+    widget->setProperty(kHidden, hidden);
+    if (!widget->property(kRole).isValid())
+        widget->setProperty(kRole, int(QAccessible::NoRole));
+}
+
+void setToggle(QWidget* widget)
+{
+    installFactory();
+    widget->setProperty(kRole, int(QAccessible::Button));
+    widget->setProperty(kToggle, true);
+}
+
+QAccessible::Role role(const QWidget* widget)
+{
+    const QVariant value = widget->property(kRole);
+    return value.isValid() ? QAccessible::Role(value.toInt()) : QAccessible::Client;
+}
+
+bool isHidden(const QWidget* widget)
+{
+    return widget->property(kHidden).toBool();
+}
+
+} // namespace stridelog::Accessibility

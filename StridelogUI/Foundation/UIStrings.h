@@ -1,0 +1,610 @@
+#pragma once
+// The catalogue of the interface's shared texts: every entry is a dotted key,
+// its English text and, for counted phrases, the English singular. Screens,
+// menus, alerts and accessibility labels take their texts from here and
+// resolve them through a Localizer; the translation tables use the same keys.
+// Entries are compile-time constants: naming one costs nothing.
+//
+// Placeholders: "%@" a text, "%lld" a whole number shown as plain digits,
+// positional forms ("%1$@", "%2$lld") as soon as a text takes two or more
+// arguments, "%%" a percent sign. A run between asterisks marks words shown
+// emphasised; the asterisks are markup, not text.
+#include "StridelogUI/Foundation/UIString.h"
+
+#include <span>
+
+namespace stridelog {
+enum class HeatArea; // StridelogFeatures/HeatMap/HeatArea.h
+}
+
+namespace stridelog::UIStrings {
+
+
+namespace Common {
+inline constexpr UIString buttonCancel { u"common.button.cancel", u"Cancel" };
+inline constexpr UIString buttonDone { u"common.button.done", u"Done" };
+inline constexpr UIString buttonContinue { u"common.button.continue", u"Continue" };
+inline constexpr UIString buttonBack { u"common.button.back", u"Back" };
+inline constexpr UIString buttonNotNow { u"common.button.notNow", u"Not Now" };
+inline constexpr UIString buttonOk { u"common.button.ok", u"OK" };
+inline constexpr UIString buttonResume { u"common.button.resume", u"Resume" };
+inline constexpr UIString buttonOpenSystemSettings { u"common.button.openSystemSettings", u"Open System Settings" };
+inline constexpr UIString inputDistance { u"common.input.distance", u"Pointer" };
+inline constexpr UIString inputClicks { u"common.input.clicks", u"Clicks" };
+inline constexpr UIString inputScroll { u"common.input.scroll", u"Scroll" };
+inline constexpr UIString clickLeft { u"common.click.left", u"Left" };
+inline constexpr UIString clickRight { u"common.click.right", u"Right" };
+inline constexpr UIString clickOther { u"common.click.other", u"Other" };
+inline constexpr UIString valueOff { u"common.value.off", u"Off" };
+inline constexpr UIString labelToday { u"common.label.today", u"Today" };
+inline constexpr UIString labelLast7Days { u"common.label.last7Days", u"Last 7 days" };
+inline constexpr UIString comparisonSpoken { u"common.comparison.spoken", u"about %1$@ times %2$@" };
+inline constexpr UIString progressNext { u"common.progress.next", u"Next: %@" };
+inline constexpr UIString progressToGo { u"common.progress.toGo", u"%@ to go" };
+inline constexpr UIString progressA11y { u"common.progress.a11y", u"%1$lld percent of the way to %2$@" };
+inline constexpr UIString pagesSpoken { u"common.pages.spoken", u"about %lld page", u"about %lld pages" };
+inline constexpr UIString clicksSpoken { u"common.clicks.spoken", u"%lld click", u"%lld clicks" };
+inline constexpr UIString clicksNoun { u"common.clicks.noun", u"click", u"clicks" };
+inline constexpr UIString sessions { u"common.sessions", u"%lld session", u"%lld sessions" };
+inline constexpr UIString since { u"common.since", u"Since %@" };
+inline constexpr UIString sinceToday { u"common.since.today", u"Since today" };
+} // namespace Common
+
+namespace Trips {
+inline constexpr UIString furtherSpoken { u"trip.further.spoken", u"further than %@" };
+inline constexpr UIString percentSpoken { u"trip.percent.spoken", u"%1$lld percent of %2$@" };
+} // namespace Trips
+
+namespace MenuBar {
+inline constexpr UIString textDistance { u"menubar.text.distance", u"Distance" };
+inline constexpr UIString textClicks { u"menubar.text.clicks", u"Clicks" };
+inline constexpr UIString textScroll { u"menubar.text.scroll", u"Scroll" };
+inline constexpr UIString textNone { u"menubar.text.none", u"Icon only" };
+inline constexpr UIString a11yDistance { u"menubar.a11y.distance", u"Stridelog, %@ today" };
+inline constexpr UIString a11yClicks { u"menubar.a11y.clicks", u"Stridelog, %@ today" };
+inline constexpr UIString a11yScroll { u"menubar.a11y.scroll", u"Stridelog, scrolled %@ today" };
+inline constexpr UIString a11yPaused { u"menubar.a11y.paused", u"Stridelog, paused" };
+inline constexpr UIString help { u"menubar.help", u"Stridelog: today’s distance" };
+} // namespace MenuBar
+
+namespace Popover {
+inline constexpr UIString header { u"popover.header", u"Today" };
+inline constexpr UIString firstRun { u"popover.firstRun", u"Move the pointer to start counting." };
+inline constexpr UIString open { u"popover.open", u"Open Stridelog" };
+inline constexpr UIString pauseHelp { u"popover.pause.help", u"Pause counting" };
+inline constexpr UIString pauseButton { u"popover.pause.button", u"Pause" };
+inline constexpr UIString moreHelp { u"popover.more.help", u"More" };
+inline constexpr UIString shareMenu { u"popover.share.menu", u"Share Today…" };
+inline constexpr UIString settingsMenu { u"popover.settings.menu", u"Settings…" };
+inline constexpr UIString pauseA11yHint { u"popover.pause.a11y.hint", u"Stops counting for a while" };
+inline constexpr UIString quitHelp { u"popover.quit.help", u"Quit Stridelog" };
+inline constexpr UIString helpMenu { u"popover.help.menu", u"Stridelog Help" };
+inline constexpr UIString pauseHour { u"popover.pause.hour", u"Pause for 1 Hour" };
+inline constexpr UIString pauseTomorrow { u"popover.pause.tomorrow", u"Pause Until Tomorrow" };
+inline constexpr UIString pauseResume { u"popover.pause.resume", u"Pause Until I Resume" };
+inline constexpr UIString pausedUntilTime { u"popover.paused.untilTime", u"Paused until %@" };
+inline constexpr UIString pausedUntilTomorrow { u"popover.paused.untilTomorrow", u"Paused until tomorrow" };
+inline constexpr UIString pausedIndefinite { u"popover.paused.indefinite", u"Paused until you resume" };
+inline constexpr UIString pausedDetail { u"popover.paused.detail", u"Nothing is counted while paused." };
+inline constexpr UIString tileClicksA11y { u"popover.tile.clicks.a11y", u"Clicks, %1$@. Left %2$@, right %3$@, other %4$@." };
+inline constexpr UIString tileScrollA11y { u"popover.tile.scroll.a11y", u"Scroll, %1$@, %2$@" };
+inline constexpr UIString weekTotalA11y { u"popover.week.total.a11y", u"Last 7 days, %@" };
+inline constexpr UIString tapeA11y { u"popover.tape.a11y", u"Landmark tape: %1$@, %2$@ to %3$@" };
+inline constexpr UIString rowA11y { u"popover.row.a11y", u"%1$@. Busiest hour: %2$@." };
+inline constexpr UIString storageWarning { u"popover.storage.warning", u"Counts can’t be saved right now. Stridelog keeps them in memory and keeps trying." };
+inline constexpr UIString readOnly { u"popover.readOnly", u"Saved by a newer version. Read-only, nothing is counted." };
+inline constexpr UIString inMemory { u"popover.inMemory", u"Your data can’t be saved. Counts are lost when you quit." };
+inline constexpr UIString loginHint { u"popover.loginHint", u"Open Stridelog at login so it counts every day." };
+inline constexpr UIString loginHintButton { u"popover.loginHint.button", u"Open at Login" };
+} // namespace Popover
+
+namespace Window {
+inline constexpr UIString windowTitle { u"window.title", u"Stridelog" };
+inline constexpr UIString sidebarA11y { u"sidebar.a11y", u"Sections" };
+inline constexpr UIString sidebarToday { u"sidebar.today", u"Today" };
+inline constexpr UIString sidebarHistory { u"sidebar.history", u"History" };
+inline constexpr UIString sidebarHeatMap { u"sidebar.heatMap", u"Heat Map" };
+inline constexpr UIString sidebarScroll { u"sidebar.scroll", u"Scroll" };
+inline constexpr UIString sidebarLifetime { u"sidebar.lifetime", u"Lifetime" };
+inline constexpr UIString toolbarPreviousDay { u"toolbar.previousDay", u"Previous Day" };
+inline constexpr UIString toolbarNextDay { u"toolbar.nextDay", u"Next Day" };
+inline constexpr UIString toolbarToday { u"toolbar.today", u"Today" };
+inline constexpr UIString toolbarThisWeek { u"toolbar.thisWeek", u"This Week" };
+inline constexpr UIString toolbarThisMonth { u"toolbar.thisMonth", u"This Month" };
+inline constexpr UIString toolbarThisYear { u"toolbar.thisYear", u"This Year" };
+inline constexpr UIString toolbarShare { u"toolbar.share", u"Share…" };
+inline constexpr UIString sidebarWidgets { u"sidebar.widgets", u"Widgets" };
+inline constexpr UIString sidebarSettings { u"sidebar.settings", u"Settings" };
+inline constexpr UIString sidebarFeedback { u"sidebar.feedback", u"Feedback" };
+inline constexpr UIString sidebarValueA11y { u"sidebar.value.a11y", u"%1$@, %2$@" };
+inline constexpr UIString sidebarFeedbackUnread { u"sidebar.feedback.unread", u"%lld new reply", u"%lld new replies" };
+inline constexpr UIString toolbarSubtitleHeatmap { u"toolbar.subtitle.heatmap", u"%1$@, %2$@" };
+inline constexpr UIString feedbackUnavailableHeadline { u"feedback.unavailable.headline", u"Tell us what *you think.*" };
+inline constexpr UIString feedbackUnavailableSubline { u"feedback.unavailable.subline", u"Conversations inside Stridelog arrive in a future update. Until then, Stridelog sends nothing from this Mac." };
+inline constexpr UIString feedbackUnavailableWrite { u"feedback.unavailable.write", u"Write an Email…" };
+inline constexpr UIString feedbackUnavailableNote { u"feedback.unavailable.note", u"Opens a new email to %@ in your mail app." };
+inline constexpr UIString feedbackUnavailableSupport { u"feedback.unavailable.support", u"Support Page" };
+inline constexpr UIString feedbackUnavailableGuide { u"feedback.unavailable.guide", u"Help Guide" };
+inline constexpr UIString feedbackMailSubject { u"feedback.mail.subject", u"Stridelog feedback" };
+inline constexpr UIString feedbackMailFooter { u"feedback.mail.footer", u"Stridelog %1$@ (%2$@) · macOS %3$@" };
+inline constexpr UIString feedbackCategoryFeedback { u"feedback.category.feedback", u"Feedback" };
+inline constexpr UIString feedbackCategoryFeedbackPrompt { u"feedback.category.feedback.prompt", u"What do you like, and what would you change?" };
+inline constexpr UIString feedbackCategoryProblem { u"feedback.category.problem", u"Problem" };
+inline constexpr UIString feedbackCategoryProblemPrompt { u"feedback.category.problem.prompt", u"What happened, and what did you expect?" };
+inline constexpr UIString feedbackCategoryIdea { u"feedback.category.idea", u"Idea" };
+inline constexpr UIString feedbackCategoryIdeaPrompt { u"feedback.category.idea.prompt", u"What would make Stridelog better for you?" };
+} // namespace Window
+
+namespace Today {
+inline constexpr UIString heroA11y { u"today.hero.a11y", u"Today, %1$@, %2$@" };
+inline constexpr UIString heroA11yEmpty { u"today.hero.a11y.empty", u"Today, nothing counted yet" };
+inline constexpr UIString displayA11y { u"today.display.a11y", u"Distance by display" };
+inline constexpr UIString displayRowA11y { u"today.display.row.a11y", u"%1$@, %2$@" };
+inline constexpr UIString hourlyTitle { u"today.hourly.title", u"By hour" };
+inline constexpr UIString hourlyMostActive { u"today.hourly.mostActive", u"Most active: %1$@, %2$@" };
+inline constexpr UIString chartEmpty { u"today.chart.empty", u"Nothing counted yet today." };
+inline constexpr UIString scrollLink { u"today.scroll.link", u"Scroll details" };
+inline constexpr UIString scrollSummary { u"today.scroll.summary", u"%1$@, %2$@" };
+inline constexpr UIString miniA11y { u"today.mini.a11y", u"%1$@ by hour. Busiest hour %2$@, %3$@." };
+inline constexpr UIString rulerStart { u"today.ruler.start", u"Start" };
+inline constexpr UIString displaysTitle { u"today.displays.title", u"Displays" };
+inline constexpr UIString displaysConnected { u"today.displays.connected", u"%lld connected", u"%lld connected" };
+} // namespace Today
+
+namespace History {
+inline constexpr UIString periodA11y { u"history.period.a11y", u"Period" };
+inline constexpr UIString periodDay { u"history.period.day", u"Day" };
+inline constexpr UIString periodWeek { u"history.period.week", u"Week" };
+inline constexpr UIString periodMonth { u"history.period.month", u"Month" };
+inline constexpr UIString periodYear { u"history.period.year", u"Year" };
+inline constexpr UIString metricA11y { u"history.metric.a11y", u"Figure" };
+inline constexpr UIString navPreviousDay { u"history.nav.previous.day", u"Previous Day" };
+inline constexpr UIString navPreviousWeek { u"history.nav.previous.week", u"Previous Week" };
+inline constexpr UIString navPreviousMonth { u"history.nav.previous.month", u"Previous Month" };
+inline constexpr UIString navPreviousYear { u"history.nav.previous.year", u"Previous Year" };
+inline constexpr UIString navNextDay { u"history.nav.next.day", u"Next Day" };
+inline constexpr UIString navNextWeek { u"history.nav.next.week", u"Next Week" };
+inline constexpr UIString navNextMonth { u"history.nav.next.month", u"Next Month" };
+inline constexpr UIString navNextYear { u"history.nav.next.year", u"Next Year" };
+inline constexpr UIString totalA11y { u"history.total.a11y", u"Total, %@" };
+inline constexpr UIString avgDaily { u"history.avg.daily", u"Daily average %@" };
+inline constexpr UIString avgMonthly { u"history.avg.monthly", u"Monthly average %@" };
+inline constexpr UIString busiestHour { u"history.busiestHour", u"Busiest hour %@" };
+inline constexpr UIString recordsTitle { u"history.records.title", u"Records" };
+inline constexpr UIString recordsLongestDay { u"history.records.longestDay", u"Longest day" };
+inline constexpr UIString recordsMostClicks { u"history.records.mostClicks", u"Most clicks" };
+inline constexpr UIString recordsMostScroll { u"history.records.mostScroll", u"Most scroll" };
+inline constexpr UIString recordsLongestScrollSession { u"history.records.longestScrollSession", u"Longest scroll session" };
+inline constexpr UIString recordsBestWeek { u"history.records.bestWeek", u"Best week" };
+inline constexpr UIString recordsWeekOf { u"history.records.weekOf", u"Week of %@" };
+inline constexpr UIString recordsNone { u"history.records.none", u"No records yet." };
+inline constexpr UIString recordA11y { u"history.record.a11y", u"%1$@, %2$@, %3$@" };
+inline constexpr UIString comparisonWeek { u"history.comparison.week", u"%@, in one week" };
+inline constexpr UIString comparisonMonth { u"history.comparison.month", u"%@, in one month" };
+inline constexpr UIString comparisonYear { u"history.comparison.year", u"%@, in one year" };
+inline constexpr UIString statDailyAverage { u"history.stat.dailyAverage", u"Daily average" };
+inline constexpr UIString statMonthlyAverage { u"history.stat.monthlyAverage", u"Monthly average" };
+inline constexpr UIString statBusiestHour { u"history.stat.busiestHour", u"Busiest hour" };
+inline constexpr UIString statLongestDay { u"history.stat.longestDay", u"Longest day" };
+inline constexpr UIString statBusiestDay { u"history.stat.busiestDay", u"Busiest day" };
+inline constexpr UIString statBusiestMonth { u"history.stat.busiestMonth", u"Busiest month" };
+inline constexpr UIString statPreviousDay { u"history.stat.previous.day", u"Previous day" };
+inline constexpr UIString statPreviousWeek { u"history.stat.previous.week", u"Previous week" };
+inline constexpr UIString statPreviousMonth { u"history.stat.previous.month", u"Previous month" };
+inline constexpr UIString statPreviousYear { u"history.stat.previous.year", u"Previous year" };
+inline constexpr UIString statChangeLess { u"history.stat.change.less", u"%@ less" };
+inline constexpr UIString statChangeMore { u"history.stat.change.more", u"%@ more" };
+inline constexpr UIString statChangeSame { u"history.stat.change.same", u"Same as before" };
+inline constexpr UIString chartHour { u"history.chart.hour", u"%@ by hour" };
+inline constexpr UIString chartDay { u"history.chart.day", u"%@ by day" };
+inline constexpr UIString chartMonth { u"history.chart.month", u"%@ by month" };
+inline constexpr UIString chartAverage { u"history.chart.average", u"Average %@" };
+} // namespace History
+
+namespace HeatMap {
+inline constexpr UIString displayA11y { u"heatmap.display.a11y", u"Display" };
+inline constexpr UIString displayDisconnected { u"heatmap.display.disconnected", u"%@, not connected" };
+inline constexpr UIString layerA11y { u"heatmap.layer.a11y", u"Layer" };
+inline constexpr UIString layerMovement { u"heatmap.layer.movement", u"Movement" };
+inline constexpr UIString layerClicks { u"heatmap.layer.clicks", u"Clicks" };
+inline constexpr UIString periodA11y { u"heatmap.period.a11y", u"Period" };
+inline constexpr UIString periodToday { u"heatmap.period.today", u"Today" };
+inline constexpr UIString periodChooseDay { u"heatmap.period.chooseDay", u"Choose Day…" };
+inline constexpr UIString periodLast7 { u"heatmap.period.last7", u"Last 7 Days" };
+inline constexpr UIString periodLast30 { u"heatmap.period.last30", u"Last 30 Days" };
+inline constexpr UIString frameLabel { u"heatmap.frame.label", u"%1$@, %2$@ × %3$@" };
+inline constexpr UIString legendLess { u"heatmap.legend.less", u"Less" };
+inline constexpr UIString legendMore { u"heatmap.legend.more", u"More" };
+inline constexpr UIString summaryMovement { u"heatmap.summary.movement", u"Busiest area: %1$@ of %2$@. Then %3$@." };
+inline constexpr UIString summaryClicks { u"heatmap.summary.clicks", u"Most clicks: %1$@ of %2$@. Then %3$@." };
+inline constexpr UIString summaryMovementOne { u"heatmap.summary.movement.one", u"Busiest area: %1$@ of %2$@." };
+inline constexpr UIString summaryClicksOne { u"heatmap.summary.clicks.one", u"Most clicks: %1$@ of %2$@." };
+inline constexpr UIString summaryLeadMovement { u"heatmap.summary.lead.movement", u"Where the pointer went" };
+inline constexpr UIString summaryLeadClicks { u"heatmap.summary.lead.clicks", u"Where you clicked" };
+inline constexpr UIString summaryEmptyMovement { u"heatmap.summary.empty.movement", u"No pointer movement in this period." };
+inline constexpr UIString summaryEmptyClicks { u"heatmap.summary.empty.clicks", u"No clicks in this period." };
+inline constexpr UIString topTitle { u"heatmap.top.title", u"Top areas" };
+inline constexpr UIString topItem { u"heatmap.top.item", u"%1$lld, %2$@" };
+inline constexpr UIString mapA11y { u"heatmap.map.a11y", u"Heat map of %1$@, %2$@ layer" };
+inline constexpr UIString areaOfUpperLeft { u"heatmap.areaOf.upperLeft", u"upper left" };
+inline constexpr UIString areaOfUpperCentre { u"heatmap.areaOf.upperCentre", u"upper center" };
+inline constexpr UIString areaOfUpperRight { u"heatmap.areaOf.upperRight", u"upper right" };
+inline constexpr UIString areaOfLeft { u"heatmap.areaOf.left", u"left" };
+inline constexpr UIString areaOfCentre { u"heatmap.areaOf.centre", u"center" };
+inline constexpr UIString areaOfRight { u"heatmap.areaOf.right", u"right" };
+inline constexpr UIString areaOfLowerLeft { u"heatmap.areaOf.lowerLeft", u"lower left" };
+inline constexpr UIString areaOfLowerCentre { u"heatmap.areaOf.lowerCentre", u"lower center" };
+inline constexpr UIString areaOfLowerRight { u"heatmap.areaOf.lowerRight", u"lower right" };
+inline constexpr UIString areaOfDock { u"heatmap.areaOf.dock", u"the Dock" };
+inline constexpr UIString areaOfMenuBar { u"heatmap.areaOf.menuBar", u"the menu bar" };
+inline constexpr UIString areaThenUpperLeft { u"heatmap.areaThen.upperLeft", u"the upper left" };
+inline constexpr UIString areaThenUpperCentre { u"heatmap.areaThen.upperCentre", u"the upper center" };
+inline constexpr UIString areaThenUpperRight { u"heatmap.areaThen.upperRight", u"the upper right" };
+inline constexpr UIString areaThenLeft { u"heatmap.areaThen.left", u"the left" };
+inline constexpr UIString areaThenCentre { u"heatmap.areaThen.centre", u"the center" };
+inline constexpr UIString areaThenRight { u"heatmap.areaThen.right", u"the right" };
+inline constexpr UIString areaThenLowerLeft { u"heatmap.areaThen.lowerLeft", u"the lower left" };
+inline constexpr UIString areaThenLowerCentre { u"heatmap.areaThen.lowerCentre", u"the lower center" };
+inline constexpr UIString areaThenLowerRight { u"heatmap.areaThen.lowerRight", u"the lower right" };
+inline constexpr UIString areaThenDock { u"heatmap.areaThen.dock", u"the Dock" };
+inline constexpr UIString areaThenMenuBar { u"heatmap.areaThen.menuBar", u"the menu bar" };
+// The entry naming an area as the summary's lead ("upper left of …") and as
+// one of the areas after it ("the upper left").
+const UIString& areaOf(HeatArea area);
+const UIString& areaThen(HeatArea area);
+inline constexpr UIString notePrivate { u"heatmap.note.private", u"Only where the pointer was. Never what was on screen." };
+inline constexpr UIString statCovered { u"heatmap.stat.covered", u"Screen covered" };
+inline constexpr UIString statCoveredNote { u"heatmap.stat.covered.note", u"Share of the screen the pointer reached." };
+inline constexpr UIString statHottest { u"heatmap.stat.hottest", u"Hottest spot" };
+inline constexpr UIString statReach { u"heatmap.stat.reach", u"Reach" };
+inline constexpr UIString statReachNoteMovement { u"heatmap.stat.reach.note.movement", u"How far from the centre the pointer went." };
+inline constexpr UIString statReachNoteClicks { u"heatmap.stat.reach.note.clicks", u"How far from the centre you clicked." };
+inline constexpr UIString statPeriods { u"heatmap.stat.periods", u"Periods" };
+} // namespace HeatMap
+
+namespace Scroll {
+inline constexpr UIString title { u"scroll.title", u"Scroll" };
+inline constexpr UIString heroA11y { u"scroll.hero.a11y", u"Scrolled today, %1$@, %2$@" };
+inline constexpr UIString comparison { u"scroll.comparison", u"%1$@, %2$@" };
+inline constexpr UIString factSessions { u"scroll.fact.sessions", u"Scroll sessions" };
+inline constexpr UIString factLongest { u"scroll.fact.longest", u"Longest session" };
+inline constexpr UIString hourlyTitle { u"scroll.hourly.title", u"By hour" };
+inline constexpr UIString hourlyMostAt { u"scroll.hourly.mostAt", u"Most at %1$@, %2$@" };
+inline constexpr UIString pagesHelpMetric { u"scroll.pages.help.metric", u"A page is an A4 sheet, 29.7 cm tall." };
+inline constexpr UIString pagesHelpImperial { u"scroll.pages.help.imperial", u"A page is a US Letter sheet, 11 in tall." };
+inline constexpr UIString fallbackNote { u"scroll.fallback.note", u"Scroll distance isn’t available on this version of macOS, so Stridelog counts scroll events instead." };
+inline constexpr UIString fallbackUnit { u"scroll.fallback.unit", u"scroll event", u"scroll events" };
+inline constexpr UIString weekSessions { u"scroll.week.sessions", u"%1$@ today, %2$@ this week" };
+} // namespace Scroll
+
+namespace Lifetime {
+inline constexpr UIString title { u"lifetime.title", u"Lifetime" };
+inline constexpr UIString heroA11y { u"lifetime.hero.a11y", u"Lifetime, %1$@, %2$@" };
+inline constexpr UIString tripTitle { u"lifetime.trip.title", u"Next trip: %@" };
+inline constexpr UIString tripToGo { u"lifetime.trip.toGo", u"%@ to go" };
+inline constexpr UIString tripA11y { u"lifetime.trip.a11y", u"Trip progress: %1$lld percent of %2$@, %3$@ to go" };
+inline constexpr UIString rulerYou { u"lifetime.ruler.you", u"You, %@" };
+inline constexpr UIString factsTitle { u"lifetime.facts.title", u"Facts" };
+inline constexpr UIString factClicksDetail { u"lifetime.fact.clicks.detail", u"Left %1$@, right %2$@, other %3$@" };
+inline constexpr UIString factScrollDetail { u"lifetime.fact.scroll.detail", u"%@" };
+inline constexpr UIString factDaysTitle { u"lifetime.fact.days.title", u"Days counted" };
+inline constexpr UIString factAverageTitle { u"lifetime.fact.average.title", u"Daily average" };
+inline constexpr UIString factAverageDetail { u"lifetime.fact.average.detail", u"≈ %1$@× %2$@ a day" };
+inline constexpr UIString factLongestDayTitle { u"lifetime.fact.longestDay.title", u"Longest day" };
+inline constexpr UIString tripThen { u"lifetime.trip.then", u"Then %1$@, %2$@" };
+inline constexpr UIString monthsTitle { u"lifetime.months.title", u"By month" };
+inline constexpr UIString monthsSince { u"lifetime.months.since", u"Counting since %@" };
+} // namespace Lifetime
+
+namespace Onboarding {
+inline constexpr UIString welcomeSkip { u"welcome.skip", u"Skip" };
+inline constexpr UIString welcomeSoundOn { u"welcome.sound.on", u"Sound On" };
+inline constexpr UIString welcomeSoundOff { u"welcome.sound.off", u"Sound Off" };
+inline constexpr UIString welcomeSoundA11y { u"welcome.sound.a11y", u"Welcome sounds" };
+inline constexpr UIString welcomeSoundHelp { u"welcome.sound.help", u"Turn the welcome sounds on or off" };
+inline constexpr UIString welcome2Title { u"welcome.2.title", u"Every *metre* counts." };
+inline constexpr UIString welcome2Lede { u"welcome.2.lede", u"Stridelog measures how far your pointer travels on every display, in real distance." };
+inline constexpr UIString welcome3Title { u"welcome.3.title", u"Every *click*, too." };
+inline constexpr UIString welcome3Lede { u"welcome.3.lede", u"Left, right and other clicks, counted by the hour." };
+inline constexpr UIString welcome3Busiest { u"welcome.3.busiest", u"Most clicks: %@" };
+inline constexpr UIString welcome4Title { u"welcome.4.title", u"And all the *scrolling.*" };
+inline constexpr UIString welcome4Lede { u"welcome.4.lede", u"Scroll distance and scroll sessions, told in pages." };
+inline constexpr UIString welcomeStart { u"welcome.start", u"Get Started" };
+inline constexpr UIString welcome1A11y { u"welcome.1.a11y", u"Example odometer: %@." };
+inline constexpr UIString welcome2A11y { u"welcome.2.a11y", u"Example: the pointer traveled %1$@, %2$@." };
+inline constexpr UIString welcome3A11y { u"welcome.3.a11y", u"Example: %1$@. Most clicks: %2$@." };
+inline constexpr UIString welcome4A11y { u"welcome.4.a11y", u"Example: %1$@ of scrolling, %2$@." };
+inline constexpr UIString onboardingWindowA11y { u"onboarding.window.a11y", u"Welcome to Stridelog" };
+inline constexpr UIString onboardingStepA11y { u"onboarding.step.a11y", u"Step %1$lld of %2$lld" };
+inline constexpr UIString onboarding1IconA11y { u"onboarding.1.icon.a11y", u"Stridelog icon" };
+inline constexpr UIString onboarding1Title { u"onboarding.1.title", u"Welcome to *Stridelog.*" };
+inline constexpr UIString onboarding1Lede { u"onboarding.1.lede", u"A private odometer for your pointer. Everything stays on this computer." };
+inline constexpr UIString onboarding2Title { u"onboarding.2.title", u"Already *counting.*" };
+inline constexpr UIString onboarding2Lede { u"onboarding.2.lede", u"Stridelog works out real distances from the size of each display." };
+inline constexpr UIString onboarding2CounterA11y { u"onboarding.2.counter.a11y", u"Counting now, %@" };
+inline constexpr UIString onboarding2DisplayDetected { u"onboarding.2.display.detected", u"%@ detected" };
+inline constexpr UIString onboarding2DisplayA11y { u"onboarding.2.display.a11y", u"%1$@, %2$@ detected" };
+inline constexpr UIString onboarding2Hint { u"onboarding.2.hint", u"Move the pointer and watch the odometer." };
+inline constexpr UIString onboarding4Title { u"onboarding.4.title", u"Your counts, *your way.*" };
+inline constexpr UIString onboarding4Lede { u"onboarding.4.lede", u"Choose units and whether Stridelog opens when you log in." };
+inline constexpr UIString onboarding4UnitsA11y { u"onboarding.4.units.a11y", u"Units" };
+} // namespace Onboarding
+
+namespace Settings {
+inline constexpr UIString tabGeneral { u"settings.tab.general", u"General" };
+inline constexpr UIString tabDisplays { u"settings.tab.displays", u"Displays" };
+inline constexpr UIString tabPrivacy { u"settings.tab.privacy", u"Privacy" };
+inline constexpr UIString tabAbout { u"settings.tab.about", u"About" };
+inline constexpr UIString generalOpenAtLogin { u"settings.general.openAtLogin", u"Open at login" };
+inline constexpr UIString generalOpenAtLoginSub { u"settings.general.openAtLogin.sub", u"Start counting as soon as you log in." };
+inline constexpr UIString generalShowInDock { u"settings.general.showInDock", u"Show in task bar" };
+inline constexpr UIString generalShowInDockSub { u"settings.general.showInDock.sub", u"The menu-bar icon stays either way." };
+inline constexpr UIString generalMenuBarText { u"settings.general.menuBarText", u"Menu bar shows" };
+inline constexpr UIString generalUnits { u"settings.general.units", u"Units" };
+inline constexpr UIString generalUnitsMetric { u"settings.general.units.metric", u"Metric (km, m)" };
+inline constexpr UIString generalUnitsImperial { u"settings.general.units.imperial", u"Imperial (mi, ft)" };
+inline constexpr UIString generalUnitsFootnote { u"settings.general.units.footnote", u"Units follow your region until you change them. Stored data doesn’t change." };
+inline constexpr UIString displaysDetected { u"settings.displays.detected", u"Detected %1$@, %2$lld points per inch." };
+inline constexpr UIString displaysPixels { u"settings.displays.pixels", u"%1$@ × %2$@ pixels." };
+inline constexpr UIString displaysMain { u"settings.displays.main", u"Main display" };
+inline constexpr UIString displaysCorrected { u"settings.displays.corrected", u"Corrected to %1$@. Detected %2$@." };
+inline constexpr UIString displaysLastSeen { u"settings.displays.lastSeen", u"Last seen %@." };
+inline constexpr UIString displaysDiagonalA11y { u"settings.displays.diagonal.a11y", u"Diagonal of %@" };
+inline constexpr UIString displaysUnitInches { u"settings.displays.unit.inches", u"in" };
+inline constexpr UIString displaysUnitCentimetres { u"settings.displays.unit.centimetres", u"cm" };
+inline constexpr UIString displaysUseDetected { u"settings.displays.useDetected", u"Use Detected Size" };
+inline constexpr UIString displaysFootnote { u"settings.displays.footnote", u"Enter the diagonal if a display’s size looks wrong. Changes apply from now on; past distance stays as measured." };
+inline constexpr UIString displaysInvalid { u"settings.displays.invalid", u"Enter a size greater than zero." };
+inline constexpr UIString displaysEmpty { u"settings.displays.empty", u"No displays seen yet." };
+inline constexpr UIString privacyPauseTitle { u"settings.privacy.pause.title", u"Pause counting" };
+inline constexpr UIString privacyPauseNone { u"settings.privacy.pause.none", u"Counting" };
+inline constexpr UIString privacyExportTitle { u"settings.privacy.export.title", u"Export data" };
+inline constexpr UIString privacyExportSub { u"settings.privacy.export.sub", u"Every hourly count as a CSV file." };
+inline constexpr UIString privacyExportButton { u"settings.privacy.export.button", u"Export CSV…" };
+inline constexpr UIString privacyEraseTitle { u"settings.privacy.erase.title", u"Erase all data" };
+inline constexpr UIString privacyEraseSub { u"settings.privacy.erase.sub", u"Removes every count and restarts Lifetime. This can’t be undone." };
+inline constexpr UIString privacyEraseButton { u"settings.privacy.erase.button", u"Erase All Data…" };
+inline constexpr UIString privacyFootnote { u"settings.privacy.footnote", u"Stridelog counts movement, clicks and scrolling, never what you type or what is on screen." };
+inline constexpr UIString privacyHelpTitle { u"settings.privacy.help.title", u"Help and feedback" };
+inline constexpr UIString privacyFeedbackTitle { u"settings.privacy.feedback.title", u"Send feedback" };
+inline constexpr UIString privacyFeedbackButton { u"settings.privacy.feedback.button", u"Send Feedback…" };
+inline constexpr UIString privacyCrashTitle { u"settings.privacy.crash.title", u"Send crash reports" };
+inline constexpr UIString privacyCrashSub { u"settings.privacy.crash.sub", u"Technical details only, never your statistics." };
+inline constexpr UIString privacyUsageTitle { u"settings.privacy.usage.title", u"Share anonymous usage" };
+inline constexpr UIString privacyUsageSub { u"settings.privacy.usage.sub", u"Which features you use, under a random ID you can reset." };
+inline constexpr UIString privacyHelpFootnote { u"settings.privacy.help.footnote", u"Nothing is sent unless you allow it here." };
+inline constexpr UIString privacyOptionsTitle { u"settings.privacy.options.title", u"Privacy options" };
+inline constexpr UIString privacyOptionsSub { u"settings.privacy.options.sub", u"See or delete what was sent, or reset your ID." };
+inline constexpr UIString privacyOptionsButton { u"settings.privacy.options.button", u"Privacy Options…" };
+inline constexpr UIString privacyOptionsWindow { u"settings.privacy.options.window", u"Privacy Options" };
+inline constexpr UIString aboutVersion { u"settings.about.version", u"Version %1$@ (%2$@)" };
+inline constexpr UIString aboutCopyright { u"settings.about.copyright", u"© 2026 Orvo Works. All rights reserved." };
+inline constexpr UIString aboutDataTitle { u"settings.about.data.title", u"Data folder" };
+inline constexpr UIString aboutDataSub { u"settings.about.data.sub", u"Where Stridelog keeps its counts." };
+inline constexpr UIString aboutDataButton { u"settings.about.data.button", u"Show Folder" };
+inline constexpr UIString aboutPrivacyTitle { u"settings.about.privacy.title", u"Privacy policy" };
+inline constexpr UIString aboutPrivacyButton { u"settings.about.privacy.button", u"Read Policy" };
+inline constexpr UIString aboutAcknowledgementsTitle { u"settings.about.acknowledgements.title", u"Acknowledgements" };
+inline constexpr UIString aboutAcknowledgementsButton { u"settings.about.acknowledgements.button", u"Show Acknowledgements" };
+inline constexpr UIString aboutOnboardingTitle { u"settings.about.onboarding.title", u"Welcome tour" };
+inline constexpr UIString aboutOnboardingButton { u"settings.about.onboarding.button", u"Show Welcome…" };
+inline constexpr UIString stageGeneralHeadline { u"settings.stage.general.headline", u"Make it *yours.*" };
+inline constexpr UIString stageGeneralSubline { u"settings.stage.general.subline", u"Start-up, menu bar, units and language." };
+inline constexpr UIString stageDisplaysHeadline { u"settings.stage.displays.headline", u"True *distances.*" };
+inline constexpr UIString stageDisplaysSubline { u"settings.stage.displays.subline", u"Display sizes turn pointer movement into metres." };
+inline constexpr UIString stagePrivacyHeadline { u"settings.stage.privacy.headline", u"Your data, *your rules.*" };
+inline constexpr UIString stagePrivacySubline { u"settings.stage.privacy.subline", u"Counts stay on this computer. You decide what is shared." };
+inline constexpr UIString stagePrivacySublineLocal { u"settings.stage.privacy.subline.local", u"Counts stay on this computer. Nothing is shared." };
+inline constexpr UIString generalSectionStartup { u"settings.general.section.startup", u"Start-up" };
+inline constexpr UIString generalSectionMenuBar { u"settings.general.section.menuBar", u"Menu bar" };
+inline constexpr UIString generalSectionUnits { u"settings.general.section.units", u"Units" };
+inline constexpr UIString generalMenuBarTextSub { u"settings.general.menuBarText.sub", u"The figure beside the menu-bar icon." };
+inline constexpr UIString generalMenuBarPreviewA11y { u"settings.general.menuBarPreview.a11y", u"Menu bar preview: %@" };
+inline constexpr UIString generalShortNumbers { u"settings.general.shortNumbers", u"Short numbers" };
+inline constexpr UIString generalShortNumbersSubExample { u"settings.general.shortNumbers.sub.example", u"%1$@ instead of %2$@, so the item stays narrow next to the notch." };
+inline constexpr UIString generalShortNumbersSub { u"settings.general.shortNumbers.sub", u"2.3 km instead of 2.31 km, so the item stays narrow next to the notch." };
+inline constexpr UIString generalDistance { u"settings.general.distance", u"Distance" };
+inline constexpr UIString generalWeekStart { u"settings.general.weekStart", u"Week starts on" };
+inline constexpr UIString generalWeekStartSystem { u"settings.general.weekStart.system", u"%@ (System)" };
+inline constexpr UIString generalSectionLanguage { u"settings.general.section.language", u"Language" };
+inline constexpr UIString generalLanguage { u"settings.general.language", u"Language" };
+inline constexpr UIString generalLanguageSystem { u"settings.general.language.system", u"System (%@)" };
+inline constexpr UIString generalLanguageFootnote { u"settings.general.language.footnote", u"The new language applies to every window at once." };
+inline constexpr UIString generalQuit { u"settings.general.quit", u"Quit Stridelog" };
+inline constexpr UIString generalQuitSub { u"settings.general.quit.sub", u"Counting stops until Stridelog opens again." };
+inline constexpr UIString generalQuitButton { u"settings.general.quit.button", u"Quit" };
+inline constexpr UIString displaysUseDetectedTitle { u"settings.displays.useDetected.title", u"Size" };
+inline constexpr UIString displaysUseDetectedOn { u"settings.displays.useDetected.on", u"Detected" };
+inline constexpr UIString displaysUseDetectedOff { u"settings.displays.useDetected.off", u"Custom" };
+inline constexpr UIString displaysDiagonal { u"settings.displays.diagonal", u"Diagonal" };
+inline constexpr UIString displaysDiagonalSub { u"settings.displays.diagonal.sub", u"The visible screen, corner to corner." };
+inline constexpr UIString privacySectionCounting { u"settings.privacy.section.counting", u"Counting" };
+inline constexpr UIString privacySectionData { u"settings.privacy.section.data", u"Your data" };
+inline constexpr UIString privacySectionSharing { u"settings.privacy.section.sharing", u"Sharing" };
+inline constexpr UIString privacySharingUnavailableTitle { u"settings.privacy.sharing.unavailable.title", u"Sharing is off in this build" };
+inline constexpr UIString privacySharingUnavailableSub { u"settings.privacy.sharing.unavailable.sub", u"This copy of Stridelog sends nothing." };
+inline constexpr UIString privacySectionSent { u"settings.privacy.section.sent", u"What is sent" };
+inline constexpr UIString privacyPauseSub { u"settings.privacy.pause.sub", u"Stop counting for a while." };
+inline constexpr UIString privacyPauseButton { u"settings.privacy.pause.button", u"Pause…" };
+inline constexpr UIString aboutStageHeadline { u"settings.about.stage.headline", u"A private *odometer.*" };
+inline constexpr UIString aboutOnboardingSub { u"settings.about.onboarding.sub", u"See the welcome pages again." };
+inline constexpr UIString aboutWebsiteSub { u"settings.about.website.sub", u"News, help and the story behind Stridelog." };
+inline constexpr UIString aboutJourney { u"settings.about.journey", u"Counting since %1$@, %2$@ so far." };
+inline constexpr UIString aboutWebsiteButton { u"settings.about.website.button", u"Visit Website" };
+inline constexpr UIString aboutHelpTitle { u"settings.about.help.title", u"Help" };
+inline constexpr UIString aboutHelpSub { u"settings.about.help.sub", u"Guides and answers to common questions." };
+inline constexpr UIString aboutHelpButton { u"settings.about.help.button", u"Open Help" };
+inline constexpr UIString aboutMadeBy { u"settings.about.madeBy", u"A private odometer for your pointer, made by %@" };
+inline constexpr UIString aboutPillWebsite { u"settings.about.pill.website", u"Website" };
+inline constexpr UIString aboutPillSupport { u"settings.about.pill.support", u"Support" };
+inline constexpr UIString aboutPillTerms { u"settings.about.pill.terms", u"Terms" };
+inline constexpr UIString aboutAppsTitle { u"settings.about.apps.title", u"More from Orvo Works" };
+inline constexpr UIString aboutAppsLearnMore { u"settings.about.apps.learnMore", u"Learn More" };
+inline constexpr UIString tabUpdates { u"settings.tab.updates", u"Updates" };
+inline constexpr UIString stageUpdatesHeadline { u"settings.stage.updates.headline", u"Always *up to date.*" };
+inline constexpr UIString stageUpdatesSubline { u"settings.stage.updates.subline", u"New versions and what changed." };
+inline constexpr UIString updatesTitle { u"settings.updates.title", u"Software update" };
+inline constexpr UIString updatesVersion { u"settings.updates.version", u"Version %@" };
+inline constexpr UIString updatesAppStore { u"settings.updates.appStore", u"Updates come through your software centre." };
+inline constexpr UIString updatesWhatsNewTitle { u"settings.updates.whatsNew.title", u"What’s new" };
+inline constexpr UIString updatesWhatsNewSub { u"settings.updates.whatsNew.sub", u"The highlights of this version." };
+inline constexpr UIString updatesWhatsNewButton { u"settings.updates.whatsNew.button", u"Show What’s New…" };
+inline constexpr UIString updatesHistoryTitle { u"settings.updates.history.title", u"Release history" };
+inline constexpr UIString updatesHistoryInstalled { u"settings.updates.history.installed", u"Installed" };
+inline constexpr UIString updatesHistoryShowA11y { u"settings.updates.history.show.a11y", u"Show details" };
+inline constexpr UIString updatesHistoryHideA11y { u"settings.updates.history.hide.a11y", u"Hide details" };
+inline constexpr UIString whatsnewWindowTitle { u"whatsnew.window.title", u"What’s New in Stridelog" };
+inline constexpr UIString whatsnewSubline { u"whatsnew.subline", u"Version %1$@, released %2$@" };
+inline constexpr UIString whatsnewContinue { u"whatsnew.continue", u"Continue" };
+} // namespace Settings
+
+namespace Widgets {
+inline constexpr UIString widgetGalleryName { u"widget.gallery.name", u"Stridelog" };
+inline constexpr UIString widgetGalleryDescription { u"widget.gallery.description", u"Today’s pointer distance and the next landmark." };
+inline constexpr UIString widgetSmallA11y { u"widget.small.a11y", u"Today %1$@, %2$@, %3$@ to %4$@" };
+inline constexpr UIString widgetMediumA11y { u"widget.medium.a11y", u"Today %1$@. Last 7 days %2$@. %3$@. %4$@." };
+inline constexpr UIString widgetLargeA11y { u"widget.large.a11y", u"Today %1$@, %2$@. Pointer heat map of %3$@, busiest %4$@. Last 7 days %5$@. Lifetime %6$@, %7$@." };
+inline constexpr UIString widgetFactClicksSpoken { u"widget.fact.clicks.spoken", u"Clicks %@" };
+inline constexpr UIString widgetFactScrollSpoken { u"widget.fact.scroll.spoken", u"Scroll %@" };
+inline constexpr UIString widgetWeek { u"widget.week", u"7 days" };
+inline constexpr UIString widgetLargeTripFurther { u"widget.large.trip.further", u"%1$@ lifetime, further than %2$@" };
+inline constexpr UIString widgetLargeTripPercent { u"widget.large.trip.percent", u"%1$@ lifetime, %2$lld%% of %3$@" };
+inline constexpr UIString widgetStaleMinutes { u"widget.stale.minutes", u"Updated %lld min ago", u"Updated %lld min ago" };
+inline constexpr UIString widgetStaleHours { u"widget.stale.hours", u"Updated %lld hr ago", u"Updated %lld hr ago" };
+inline constexpr UIString widgetStaleMinutesSpoken { u"widget.stale.minutes.spoken", u"Updated %lld minute ago", u"Updated %lld minutes ago" };
+inline constexpr UIString widgetStaleHoursSpoken { u"widget.stale.hours.spoken", u"Updated %lld hour ago", u"Updated %lld hours ago" };
+inline constexpr UIString widgetEmptyNoData { u"widget.empty.noData", u"Open Stridelog to start counting." };
+inline constexpr UIString widgetEmptyA11y { u"widget.empty.a11y", u"Stridelog, no data yet" };
+inline constexpr UIString widgetPaused { u"widget.paused", u"Paused" };
+inline constexpr UIString widgetPausedSpoken { u"widget.paused.spoken", u"Counting is paused" };
+inline constexpr UIString widgetsStageHeadline { u"widgets.stage.headline", u"Your distance, *at a glance.*" };
+inline constexpr UIString widgetsStageSubline { u"widgets.stage.subline", u"Desktop widgets that show today’s figures." };
+inline constexpr UIString widgetsSizeSmall { u"widgets.size.small", u"Small" };
+inline constexpr UIString widgetsSizeMedium { u"widgets.size.medium", u"Medium" };
+inline constexpr UIString widgetsSizeLarge { u"widgets.size.large", u"Large" };
+inline constexpr UIString widgetsSizeSmallDetail { u"widgets.size.small.detail", u"Today’s distance and the next landmark." };
+inline constexpr UIString widgetsSizeMediumDetail { u"widgets.size.medium.detail", u"Today, the last 7 days and your clicks and scroll." };
+inline constexpr UIString widgetsSizeLargeDetail { u"widgets.size.large.detail", u"Everything, with today’s heat map." };
+inline constexpr UIString widgetsPreviewA11y { u"widgets.preview.a11y", u"%1$@ widget: %2$@" };
+inline constexpr UIString widgetsAddHeader { u"widgets.add.header", u"Add a widget" };
+inline constexpr UIString widgetsAddDesktopTitle { u"widgets.add.desktop.title", u"On the desktop" };
+inline constexpr UIString widgetsAddDesktopStep1 { u"widgets.add.desktop.step1", u"Start the Stridelog widgets from your applications." };
+inline constexpr UIString widgetsAddDesktopStep2 { u"widgets.add.desktop.step2", u"Choose *Small*, *Medium* or *Large.*" };
+inline constexpr UIString widgetsAddDesktopStep3 { u"widgets.add.desktop.step3", u"Drag the widget where you want it." };
+inline constexpr UIString widgetsAddDesktopStep4 { u"widgets.add.desktop.step4", u"It stays there and follows your counts." };
+inline constexpr UIString widgetsAddNcTitle { u"widgets.add.nc.title", u"In your panel" };
+inline constexpr UIString widgetsAddNcStep1 { u"widgets.add.nc.step1", u"Open your desktop’s panel settings." };
+inline constexpr UIString widgetsAddNcStep2 { u"widgets.add.nc.step2", u"Add a launcher for the Stridelog widgets." };
+inline constexpr UIString widgetsAddNcStep3 { u"widgets.add.nc.step3", u"Click it to show the widgets." };
+inline constexpr UIString widgetsAddNcStep4 { u"widgets.add.nc.step4", u"Click again to hide them." };
+inline constexpr UIString widgetsRefreshNote { u"widgets.refresh.note", u"Widgets refresh every few minutes, not continuously. When a widget’s numbers are more than 15 minutes old, it says so: “Updated 20 min ago”. Widget colors and where widgets appear are set in System Settings › Desktop & Dock." };
+} // namespace Widgets
+
+namespace Share {
+inline constexpr UIString sheetA11y { u"share.sheet.a11y", u"Share" };
+inline constexpr UIString title { u"share.title", u"Share" };
+inline constexpr UIString previewA11y { u"share.preview.a11y", u"Card preview" };
+inline constexpr UIString cardLabel { u"share.card.label", u"Card" };
+inline constexpr UIString cardToday { u"share.card.today", u"Today" };
+inline constexpr UIString cardWeek { u"share.card.week", u"Week" };
+inline constexpr UIString cardLifetime { u"share.card.lifetime", u"Lifetime" };
+inline constexpr UIString formatLabel { u"share.format.label", u"Format" };
+inline constexpr UIString formatSquare { u"share.format.square", u"Square" };
+inline constexpr UIString formatStory { u"share.format.story", u"Story" };
+inline constexpr UIString appearanceLabel { u"share.appearance.label", u"Appearance" };
+inline constexpr UIString appearanceLight { u"share.appearance.light", u"Light" };
+inline constexpr UIString appearanceDark { u"share.appearance.dark", u"Dark" };
+inline constexpr UIString includeLabel { u"share.include.label", u"Include" };
+inline constexpr UIString includeDistanceNote { u"share.include.distance.note", u"The distance is always on the card." };
+inline constexpr UIString includeDistanceA11y { u"share.include.distance.a11y", u"Distance, always included" };
+inline constexpr UIString note { u"share.note", u"The card shows no names, display names or times. It’s made on this Mac; Stridelog uploads nothing." };
+inline constexpr UIString buttonSave { u"share.button.save", u"Save Image…" };
+inline constexpr UIString buttonShare { u"share.button.share", u"Share…" };
+inline constexpr UIString cardTitleToday { u"share.card.title.today", u"Today" };
+inline constexpr UIString cardTitleWeek { u"share.card.title.week", u"This week" };
+inline constexpr UIString cardTitleLifetime { u"share.card.title.lifetime", u"Lifetime" };
+inline constexpr UIString cardFooter { u"share.card.footer", u"Counted with Stridelog" };
+inline constexpr UIString cardA11y { u"share.card.a11y", u"%1$@: %2$@, %3$@" };
+inline constexpr UIString savePanelTitle { u"share.save.panel.title", u"Save Card" };
+inline constexpr UIString savePanelFilename { u"share.save.panel.filename", u"Stridelog %@" };
+} // namespace Share
+
+namespace Alerts {
+inline constexpr UIString eraseTitle { u"alert.erase.title", u"Erase all data?" };
+inline constexpr UIString eraseMessage { u"alert.erase.message", u"This removes every count and every heat map, deletes Stridelog’s backups, and restarts Lifetime from zero. This can’t be undone." };
+inline constexpr UIString eraseConfirm { u"alert.erase.confirm", u"Erase All Data" };
+inline constexpr UIString eraseDone { u"alert.erase.done", u"All data erased. Counting continues from zero." };
+inline constexpr UIString usageTitle { u"alert.usage.title", u"Share anonymous usage?" };
+inline constexpr UIString usageMessage { u"alert.usage.message", u"Stridelog would send which features you use, plus app and macOS versions, under a random ID that isn’t linked to you and that you can reset. Never distances, counts, heat maps or display names. Stop any time." };
+inline constexpr UIString usageShare { u"alert.usage.share", u"Share" };
+inline constexpr UIString usageDontShare { u"alert.usage.dontShare", u"Don’t Share" };
+inline constexpr UIString crashTitle { u"alert.crash.title", u"Stridelog quit unexpectedly" };
+inline constexpr UIString crashMessage { u"alert.crash.message", u"Send a crash report? It holds technical details only, never your statistics." };
+inline constexpr UIString crashSend { u"alert.crash.send", u"Send Report" };
+inline constexpr UIString crashDontSend { u"alert.crash.dontSend", u"Don’t Send" };
+} // namespace Alerts
+
+namespace Errors {
+inline constexpr UIString commonButtonTryAgain { u"common.button.tryAgain", u"Try Again" };
+inline constexpr UIString storeRestoredTitle { u"error.store.restored.title", u"Your data was repaired" };
+inline constexpr UIString storeRestoredMessage { u"error.store.restored.message", u"Stridelog found a damaged data file and restored yesterday’s backup. Counts from up to one day may be missing." };
+inline constexpr UIString storeFreshTitle { u"error.store.fresh.title", u"Your data file was damaged" };
+inline constexpr UIString storeFreshMessage { u"error.store.fresh.message", u"Stridelog couldn’t restore it, so it started a new one. The damaged file is kept in Stridelog’s data folder." };
+inline constexpr UIString storeNewerTitle { u"error.store.newer.title", u"Your data was saved by a newer version" };
+inline constexpr UIString storeNewerMessage { u"error.store.newer.message", u"Stridelog is showing it read-only and won’t change it. Update Stridelog to keep counting." };
+inline constexpr UIString storeContainerTitle { u"error.store.container.title", u"Stridelog can’t open its data folder" };
+inline constexpr UIString storeContainerMessage { u"error.store.container.message", u"Stridelog needs to quit. Reinstall it from the App Store, then open it again." };
+inline constexpr UIString exportTitle { u"error.export.title", u"Couldn’t export your data" };
+inline constexpr UIString exportMessage { u"error.export.message", u"Stridelog couldn’t write the file. Nothing was changed. Choose another location and try again." };
+inline constexpr UIString eraseTitle { u"error.erase.title", u"Couldn’t erase your data" };
+inline constexpr UIString eraseMessage { u"error.erase.message", u"Stridelog couldn’t remove the data file. Nothing was changed." };
+inline constexpr UIString shareTitle { u"error.share.title", u"Couldn’t save the image" };
+inline constexpr UIString shareMessage { u"error.share.message", u"Stridelog couldn’t write the file. Choose another location and try again." };
+inline constexpr UIString loginTitle { u"error.login.title", u"Open at login isn’t on yet" };
+inline constexpr UIString loginMessage { u"error.login.message", u"macOS needs your approval first. Allow Stridelog in System Settings › General › Login Items." };
+inline constexpr UIString hintIconTitle { u"error.hint.icon.title", u"Can’t see the Stridelog icon?" };
+inline constexpr UIString hintIconMessage { u"error.hint.icon.message", u"The notch or other menu bar items may be hiding it. Hold ⌘ and drag icons in the menu bar to make room." };
+inline constexpr UIString hintIconShowIconOnly { u"error.hint.icon.showIconOnly", u"Show Icon Only" };
+} // namespace Errors
+
+namespace Charts {
+inline constexpr UIString summaryHour { u"chart.summary.hour", u"%1$@ by hour, %2$@. Total %3$@. Busiest hour %4$@, %5$@." };
+inline constexpr UIString summaryHourEmpty { u"chart.summary.hour.empty", u"%1$@ by hour, %2$@. Nothing counted yet." };
+inline constexpr UIString summaryDay { u"chart.summary.day", u"%1$@ by day, %2$@. Total %3$@. Busiest day %4$@, %5$@." };
+inline constexpr UIString summaryDayEmpty { u"chart.summary.day.empty", u"%1$@ by day, %2$@. Nothing counted yet." };
+inline constexpr UIString summaryMonth { u"chart.summary.month", u"%1$@ by month, %2$@. Total %3$@. Busiest month %4$@, %5$@." };
+inline constexpr UIString summaryMonthEmpty { u"chart.summary.month.empty", u"%1$@ by month, %2$@. Nothing counted yet." };
+inline constexpr UIString summaryWeek7 { u"chart.summary.week7", u"%1$@, last 7 days. Total %2$@. Today %3$@. Busiest day %4$@, %5$@." };
+inline constexpr UIString summaryWeek7Empty { u"chart.summary.week7.empty", u"%1$@, last 7 days. Nothing counted yet." };
+inline constexpr UIString descriptorTitle { u"chart.descriptor.title", u"%1$@, %2$@" };
+inline constexpr UIString axisHour { u"chart.axis.hour", u"Hour" };
+inline constexpr UIString axisDay { u"chart.axis.day", u"Day" };
+inline constexpr UIString axisMonth { u"chart.axis.month", u"Month" };
+inline constexpr UIString axisYDistance { u"chart.axis.y.distance", u"Distance in %@" };
+inline constexpr UIString axisYScroll { u"chart.axis.y.scroll", u"Scroll in %@" };
+inline constexpr UIString axisYClicks { u"chart.axis.y.clicks", u"Clicks" };
+inline constexpr UIString barA11y { u"chart.bar.a11y", u"%1$@, %2$@" };
+inline constexpr UIString barA11yEmpty { u"chart.bar.a11y.empty", u"%@, nothing counted" };
+inline constexpr UIString barA11yFuture { u"chart.bar.a11y.future", u"%@, not yet" };
+inline constexpr UIString asideBusiestHour { u"chart.aside.busiestHour", u"Busiest hour: %1$@, %2$@" };
+} // namespace Charts
+
+namespace Commands {
+inline constexpr UIString appAbout { u"cmd.app.about", u"About Stridelog" };
+inline constexpr UIString appSettings { u"cmd.app.settings", u"Settings…" };
+inline constexpr UIString appQuit { u"cmd.app.quit", u"Quit Stridelog" };
+inline constexpr UIString menuGo { u"cmd.menu.go", u"Go" };
+inline constexpr UIString goPreviousDay { u"cmd.go.previousDay", u"Previous Day" };
+inline constexpr UIString goNextDay { u"cmd.go.nextDay", u"Next Day" };
+inline constexpr UIString menuCounting { u"cmd.menu.counting", u"Counting" };
+inline constexpr UIString countingResume { u"cmd.counting.resume", u"Resume Counting" };
+inline constexpr UIString fileShare { u"cmd.file.share", u"Share…" };
+inline constexpr UIString windowMain { u"cmd.window.main", u"Stridelog Window" };
+inline constexpr UIString helpApp { u"cmd.help.app", u"Stridelog Help" };
+inline constexpr UIString helpFeedback { u"cmd.help.feedback", u"Send Feedback…" };
+} // namespace Commands
+
+// Every entry, in declaration order (526).
+std::span<const UIString* const> all();
+
+} // namespace stridelog::UIStrings

@@ -1,0 +1,122 @@
+#include "StridelogUI/Foundation/ViewEnvironment.h"
+
+#include "StridelogUI/Navigation/Router.h"
+
+#include <QApplication>
+#include <QPalette>
+#include <QPointer>
+#include <QVariant>
+
+namespace stridelog {
+
+namespace {
+
+constexpr const char* kProperty = "_stridelog_environment";
+
+// Holds one widget's own environment; a child of that widget, so it goes
+// with it.
+class EnvironmentHolder final : public QObject {
+public:
+    EnvironmentHolder(QWidget* owner, ViewEnvironment environment)
+        : QObject(owner)
+        , environment(std::move(environment))
+    {
+    }
+    ViewEnvironment environment;
+};
+
+EnvironmentHolder* holderOf(const QWidget* widget)
+{
+    const QVariant value = widget->property(kProperty);
+    if (!value.isValid())
+        return nullptr;
+    return static_cast<EnvironmentHolder*>(value.value<QObject*>());
+}
+
+void notifySubtree(QWidget* widget)
+{
+    // A widget may rebuild its children when told (and delete some), so the
+    // list is held by guarded pointers.
+    QList<QPointer<QWidget>> subtree { widget };
+    for (QWidget* child : widget->findChildren<QWidget*>())
+        subtree.append(child);
+    for (const QPointer<QWidget>& target : subtree) {
+        if (!target)
+            continue;
+        QEvent event(ViewEnvironment::changeEventType());
+        QCoreApplication::sendEvent(target, &event);
+    }
+}
+
+ColorScheme paletteScheme()
+{
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        return ColorScheme::light;
+    const QColor window = QGuiApplication::palette().color(QPalette::Window);
+    return window.lightnessF() < 0.5 ? ColorScheme::dark : ColorScheme::light;
+}
+
+} // namespace
+
+ViewEnvironment ViewEnvironment::standard()
+{
+    ViewEnvironment environment;
+    environment.colorScheme = paletteScheme();
+    environment.router = RecordingRouter::shared();
+    environment.calendar = Calendar(TimeZone::current(), environment.locale);
+    return environment;
+}
+
+const ViewEnvironment& ViewEnvironment::of(const QWidget* widget)
+{
+    for (const QWidget* w = widget; w; w = w->parentWidget()) {
+        if (const EnvironmentHolder* holder = holderOf(w))
+            return holder->environment;
+    }
+    static const ViewEnvironment fallback = standard();
+    return fallback;
+}
+
+void ViewEnvironment::set(QWidget* widget, ViewEnvironment environment)
+{
+    if (!environment.router)
+        environment.router = RecordingRouter::shared();
+    if (EnvironmentHolder* holder = holderOf(widget))
+        holder->environment = std::move(environment);
+    else
+        widget->setProperty(kProperty, QVariant::fromValue<QObject*>(new EnvironmentHolder(widget, std::move(environment))));
+    notifySubtree(widget);
+}
+
+bool ViewEnvironment::isSetOn(const QWidget* widget)
+{
+    return holderOf(widget) != nullptr;
+}
+
+QEvent::Type ViewEnvironment::changeEventType()
+{
+    static const QEvent::Type type = QEvent::Type(QEvent::registerEventType());
+    return type;
+}
+
+EnvironmentWidget::EnvironmentWidget(QWidget* parent)
+    : QWidget(parent)
+{
+}
+
+bool EnvironmentWidget::event(QEvent* event)
+{
+    if (event->type() == ViewEnvironment::changeEventType())
+        environmentChanged();
+    else if (event->type() == QEvent::ParentChange)
+        notifySubtree(this); // moved under another environment, with everything inside
+    return QWidget::event(event);
+}
+
+void EnvironmentWidget::environmentChanged()
+{
+    updateGeometry();
+    update();
+}
+
+} // namespace stridelog

@@ -1,0 +1,96 @@
+#pragma once
+// The values every view reads from its surroundings: appearance and display
+// preferences (from which the theme follows), the text localizer, the render
+// mode, the router, locale and calendar, the accent tint and the support
+// kit's theme. One small value travels down the widget tree: a widget that is
+// given an environment (ViewEnvironment::set) passes it to everything inside
+// it; any widget reads the nearest one above it (ViewEnvironment::of), or the
+// standard environment when nobody set one. Setting an environment tells the
+// whole subtree (an EnvironmentChange event), and EnvironmentWidget turns
+// that into a new layout and repaint.
+//
+// Main thread only, like the widgets.
+#include "ORVCoreKitUI/ORVTheme.h"
+#include "Platform/Calendar.h"
+#include "Platform/Locale.h"
+#include "StridelogUI/Foundation/DisplayPreferences.h"
+#include "StridelogUI/Foundation/Localizer.h"
+#include "StridelogUI/Render/RenderMode.h"
+#include "StridelogUI/Foundation/Theme.h"
+
+#include <QColor>
+#include <QEvent>
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+
+namespace stridelog {
+
+class Router;
+
+struct ViewEnvironment {
+    ColorScheme colorScheme = ColorScheme::light;
+    DisplayPreferences displayPreferences;
+    Localizer localizer = Localizer::defaults();
+    RenderMode renderMode = RenderMode::live;
+    // Forces every drawn focus ring on (still images of the focused look).
+    bool showsFocusRing = false;
+    // Never null; the shared recording router unless the application set its own.
+    std::shared_ptr<Router> router;
+    Locale locale = Locale::current();
+    Calendar calendar;
+    // The tint of controls; none: the theme's accent.
+    std::optional<QColor> accentColor;
+    // The support kit's theme for its views (the stage views read it).
+    orv::ORVTheme kitTheme;
+
+    // Built on every read from the appearance and the contrast preference.
+    StridelogTheme theme() const { return StridelogTheme(colorScheme, displayPreferences.contrast); }
+    QColor tint() const { return accentColor.value_or(theme().accent()); }
+    orv::ORVColorScheme kitScheme() const
+    {
+        return colorScheme == ColorScheme::dark ? orv::ORVColorScheme::dark : orv::ORVColorScheme::light;
+    }
+
+    // The environment of a widget nobody configured: the application
+    // palette's appearance, standard preferences, English defaults, live.
+    static ViewEnvironment standard();
+
+    // The environment `widget` sees: its own when set, else its nearest
+    // ancestor's, else the standard one. The reference stays valid until an
+    // environment is next set.
+    static const ViewEnvironment& of(const QWidget* widget);
+    // Gives `widget` and everything inside it this environment, and tells
+    // them.
+    static void set(QWidget* widget, ViewEnvironment environment);
+    // Changes some values for `widget`'s subtree, starting from what it sees.
+    template <typename Change>
+    static void modify(QWidget* widget, Change change)
+    {
+        ViewEnvironment environment = of(widget);
+        change(environment);
+        set(widget, std::move(environment));
+    }
+    // Whether `widget` holds an environment of its own.
+    static bool isSetOn(const QWidget* widget);
+
+    // The event sent to every widget of a subtree whose environment changed.
+    static QEvent::Type changeEventType();
+};
+
+// A widget that lays itself out and repaints when its environment changes
+// (or when it moves under another parent).
+class EnvironmentWidget : public QWidget {
+public:
+    explicit EnvironmentWidget(QWidget* parent = nullptr);
+
+    const ViewEnvironment& environment() const { return ViewEnvironment::of(this); }
+
+protected:
+    bool event(QEvent* event) override;
+    // Default: geometry and paint again.
+    virtual void environmentChanged();
+};
+
+} // namespace stridelog

@@ -1,0 +1,131 @@
+#include "StridelogUI/PageKit/StageScroll.h"
+
+#include "StridelogUI/Foundation/LayoutSupport.h"
+
+#include <QGraphicsOpacityEffect>
+#include <QLinearGradient>
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QScrollBar>
+
+#include <algorithm>
+
+namespace stridelog {
+
+namespace {
+
+// Fades the viewport's content at both edges; follows the viewport's size.
+class EdgeFades final : public QGraphicsOpacityEffect {
+public:
+    explicit EdgeFades(QObject* parent)
+        : QGraphicsOpacityEffect(parent)
+    {
+    }
+    void setHeight(int height)
+    {
+        if (height <= 0)
+            return;
+        QLinearGradient mask(0, 0, 0, height);
+        const double top = std::min(0.5, StageScroll::topFade / height);
+        const double bottom = std::max(0.5, 1.0 - StageScroll::bottomFade / height);
+        mask.setColorAt(0, Qt::transparent);
+        mask.setColorAt(top, Qt::black);
+        mask.setColorAt(bottom, Qt::black);
+        mask.setColorAt(1, Qt::transparent);
+        setOpacityMask(mask);
+    }
+};
+
+} // namespace
+
+StageScroll::StageScroll(QVariant identity, bool fades, QWidget* content, QWidget* parent)
+    : EnvironmentWidget(parent)
+    , identity_(std::move(identity))
+    , fades_(fades)
+    , content_(content)
+{
+    content_->setParent(this);
+    build();
+}
+
+void StageScroll::build()
+{
+    const bool live = environment().renderMode == RenderMode::live;
+    if (live && !scrollArea_) {
+        auto* area = new QScrollArea(this);
+        area->setFrameShape(QFrame::NoFrame);
+        area->setWidgetResizable(true);
+        area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        area->viewport()->setAutoFillBackground(false);
+        area->setAutoFillBackground(false);
+        area->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+        area->setWidget(content_);
+        content_->setAutoFillBackground(false);
+        if (fades_)
+            area->viewport()->setGraphicsEffect(new EdgeFades(area->viewport()));
+        area->setGeometry(rect());
+        area->show();
+        scrollArea_ = area;
+    } else if (!live && scrollArea_) {
+        // Offscreen: the content stands on its own, without the scroll view.
+        QWidget* content = scrollArea_->takeWidget();
+        content->setParent(this);
+        delete scrollArea_.data();
+        content->show();
+        placeOffscreenContent();
+    } else if (!live) {
+        placeOffscreenContent();
+    }
+}
+
+void StageScroll::placeOffscreenContent()
+{
+    if (!content_)
+        return;
+    const int h = preferredHeight(*content_, width());
+    // Taller than the view: cut at the bottom (children are clipped to this
+    // widget); shorter: the content keeps its own height at the top.
+    content_->setGeometry(0, 0, width(), std::max(h, height()));
+}
+
+void StageScroll::setIdentity(const QVariant& identity)
+{
+    if (identity == identity_)
+        return;
+    identity_ = identity;
+    if (scrollArea_)
+        scrollArea_->verticalScrollBar()->setValue(0);
+}
+
+int StageScroll::heightForWidth(int width) const
+{
+    if (!content_)
+        return 0;
+    return preferredHeight(*content_, width);
+}
+
+QSize StageScroll::sizeHint() const
+{
+    return content_ ? content_->sizeHint() : QSize();
+}
+
+void StageScroll::resizeEvent(QResizeEvent* event)
+{
+    if (scrollArea_) {
+        scrollArea_->setGeometry(rect());
+        if (auto* fades = dynamic_cast<EdgeFades*>(scrollArea_->viewport()->graphicsEffect()))
+            fades->setHeight(scrollArea_->viewport()->height());
+    } else {
+        placeOffscreenContent();
+    }
+    EnvironmentWidget::resizeEvent(event);
+}
+
+void StageScroll::environmentChanged()
+{
+    build();
+    EnvironmentWidget::environmentChanged();
+}
+
+} // namespace stridelog

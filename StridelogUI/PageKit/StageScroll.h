@@ -1,0 +1,51 @@
+#pragma once
+// The vertical scroll view of stage pages. Live: a scroll view with its
+// indicator, optionally fading its content over the top 14 and bottom 22
+// points; a new identity starts again at the top, the same identity keeps
+// the position. Offscreen: the content alone, laid out from its top at the
+// available width and cut at the bottom edge; no scrolling, no fades.
+#include "StridelogUI/Foundation/ViewEnvironment.h"
+
+#include <QPointer>
+#include <QVariant>
+
+#include <QScrollArea>
+
+namespace stridelog {
+
+class StageScroll final : public EnvironmentWidget {
+public:
+    // Takes ownership of `content`.
+    StageScroll(QVariant identity, bool fades, QWidget* content, QWidget* parent = nullptr);
+
+    QWidget* content() const { return content_; }
+    const QVariant& identity() const { return identity_; }
+    // A different identity scrolls back to the top.
+    void setIdentity(const QVariant& identity);
+    bool fades() const { return fades_; }
+
+    // The live scroll view; null while offscreen.
+    QScrollArea* scrollArea() const { return scrollArea_; }
+
+    static constexpr double topFade = 14;
+    static constexpr double bottomFade = 22;
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void environmentChanged() override;
+
+private:
+    void build();
+    void placeOffscreenContent();
+
+    QVariant identity_;
+    bool fades_;
+    QPointer<QWidget> content_;
+    QPointer<QScrollArea> scrollArea_;
+};
+
+} // namespace stridelog

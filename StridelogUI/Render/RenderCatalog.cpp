@@ -1,0 +1,37 @@
+#include "StridelogUI/Render/RenderCatalog.h"
+
+#include "StridelogUI/Render/StageRenderScenes.h"
+
+namespace stridelog::RenderCatalog {
+
+std::vector<RenderScene> all(const UIFixtures& fixtures)
+{
+    std::vector<RenderScene> scenes;
+    for (RenderScene& scene : StageRenderScenes::all(fixtures))
+        scenes.push_back(std::move(scene));
+    return scenes;
+}
+
+RenderContext context(ColorScheme scheme, ContrastLevel contrast, const Locale& locale, const QString& localeName)
+{
+    RenderContext c;
+    c.colorScheme = scheme;
+    c.contrast = contrast;
+    c.locale = locale;
+    c.calendar = FixtureCalendar::calendar();
+    c.localizer = Localizer::application(locale);
+    c.localeName = localeName;
+    return c;
+}
+
+std::vector<RenderContext> variants(const Locale& locale, const QString& localeName)
+{
+    return {
+        context(ColorScheme::light, ContrastLevel::normal, locale, localeName),
+        context(ColorScheme::dark, ContrastLevel::normal, locale, localeName),
+        context(ColorScheme::light, ContrastLevel::increased, locale, localeName),
+        context(ColorScheme::dark, ContrastLevel::increased, locale, localeName),
+    };
+}
+
+} // namespace stridelog::RenderCatalog

@@ -1,0 +1,171 @@
+#include "StridelogUI/Render/RenderMode.h"
+
+#include "ORVCoreKitUI/ORVDrawing.h"
+#include "StridelogUI/Foundation/ViewEnvironment.h"
+
+#include <QEvent>
+#include <QPainter>
+#include <QVariantAnimation>
+#include <QWidget>
+
+#include <cmath>
+
+namespace stridelog {
+
+QPainterPath FocusRing::path(const QRectF& controlRect, FocusShape shape)
+{
+    const QRectF grown = controlRect.adjusted(-outset, -outset, outset, outset);
+    return shape == FocusShape::circle ? orv::ORVDrawing::circle(grown) : orv::ORVDrawing::capsule(grown);
+}
+
+void FocusRing::paint(QPainter& painter, const QRectF& controlRect, FocusShape shape, const StridelogTheme& theme)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(theme.focusRing(), lineWidth));
+    painter.drawPath(path(controlRect, shape));
+    painter.restore();
+}
+
+// Draws the ring; lies over the control, grown by the ring's reach, and lets
+// every click through.
+class DrawnFocusContainer::Overlay final : public QWidget {
+public:
+    Overlay(DrawnFocusContainer* container, QWidget* parent)
+        : QWidget(parent)
+        , container_(container)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+        setFocusPolicy(Qt::NoFocus);
+    }
+
+    static int margin() { return int(std::ceil(FocusRing::reach)) + 1; }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        if (!container_->showsRing())
+            return;
+        QPainter painter(this);
+        const QRectF control(margin(), margin(), width() - 2 * margin(), height() - 2 * margin());
+        FocusRing::paint(painter, control, container_->shape(), ViewEnvironment::of(this).theme());
+    }
+
+private:
+    DrawnFocusContainer* container_;
+};
+
+DrawnFocusContainer::DrawnFocusContainer(QWidget* control, FocusShape shape, bool makesFocusable)
+    : QObject(control)
+    , control_(control)
+    , shape_(shape)
+    , makesFocusable_(makesFocusable)
+{
+    setObjectName(QStringLiteral("drawnFocusContainer"));
+    control->installEventFilter(this);
+}
+
+DrawnFocusContainer* DrawnFocusContainer::attach(QWidget* control, FocusShape shape, bool makesFocusable)
+{
+    if (DrawnFocusContainer* existing = of(control))
+        return existing;
+    auto* container = new DrawnFocusContainer(control, shape, makesFocusable);
+    container->refresh();
+    return container;
+}
+
+DrawnFocusContainer* DrawnFocusContainer::of(const QWidget* control)
+{
+    for (QObject* child : control->children()) {
+        if (child->objectName() == QLatin1String("drawnFocusContainer"))
+            return static_cast<DrawnFocusContainer*>(child);
+    }
+    return nullptr;
+}
+
+bool DrawnFocusContainer::isFocused() const
+{
+    return ViewEnvironment::of(control_).renderMode == RenderMode::live && control_->hasFocus();
+}
+
+bool DrawnFocusContainer::showsRing() const
+{
+    return FocusRing::isVisible(isFocused(), ViewEnvironment::of(control_).showsFocusRing);
+}
+
+QWidget* DrawnFocusContainer::overlay() const
+{
+    return overlay_;
+}
+
+void DrawnFocusContainer::refresh()
+{
+    const bool live = ViewEnvironment::of(control_).renderMode == RenderMode::live;
+    if (!live)
+        control_->setFocusPolicy(Qt::NoFocus);
+    else if (makesFocusable_)
+        control_->setFocusPolicy(control_->isEnabled() ? Qt::StrongFocus : Qt::NoFocus);
+
+    QWidget* parent = control_->parentWidget();
+    if (!parent || !showsRing()) {
+        if (overlay_)
+            overlay_->hide();
+        return;
+    }
+    if (!overlay_ || overlay_->parentWidget() != parent) {
+        delete overlay_.data();
+        overlay_ = new Overlay(this, parent);
+    }
+    const int m = Overlay::margin();
+    overlay_->setGeometry(control_->geometry().adjusted(-m, -m, m, m));
+    overlay_->setVisible(control_->isVisible());
+    overlay_->raise();
+    overlay_->update();
+}
+
+bool DrawnFocusContainer::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == control_) {
+        switch (event->type()) {
+        case QEvent::FocusIn:
+        case QEvent::FocusOut:
+        case QEvent::EnabledChange:
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::Show:
+        case QEvent::Hide:
+        case QEvent::ParentChange:
+            refresh();
+            break;
+        default:
+            if (event->type() == ViewEnvironment::changeEventType())
+                refresh();
+            break;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+QEasingCurve EasedAnimation::curve()
+{
+    // The common ease-out: a cubic Bézier through (0, 0), (0.58, 1).
+    QEasingCurve easing(QEasingCurve::BezierSpline);
+    easing.addCubicBezierSegment(QPointF(0, 0), QPointF(0.58, 1), QPointF(1, 1));
+    return easing;
+}
+
+QVariantAnimation* EasedAnimation::make(const DisplayPreferences& preferences, QObject* parent)
+{
+    if (!preferences.allowsMotion())
+        return nullptr;
+    auto* animation = new QVariantAnimation(parent);
+    animation->setDuration(durationMs);
+    animation->setEasingCurve(curve());
+    animation->setStartValue(0.0);
+    animation->setEndValue(1.0);
+    return animation;
+}
+
+} // namespace stridelog

@@ -1,0 +1,164 @@
+// Day, hour and distance texts of the main window, in pinned zones and locales.
+#include "StridelogFeatures/Texts/WindowText.h"
+
+#include "ScreenRows.h"
+#include "StridelogFeatures/Texts/DistanceSplit.h"
+#include "StridelogFeatures/Texts/NumberText.h"
+#include "TestSupport/QtPrinters.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+using namespace stridelog;
+using namespace stridelog::test;
+
+namespace {
+
+const Locale enUS(QStringLiteral("en_US"));
+const Locale deDE(QStringLiteral("de_DE"));
+
+TEST(WindowTextDays, TitleLetterAndLongDate)
+{
+    const Calendar bucharest = calendarIn("Europe/Bucharest");
+    EXPECT_EQ(WindowText::dayTitle(dayKey("2026-10-15"), bucharest, enUS), QStringLiteral("Thursday, October 15"));
+    EXPECT_EQ(WindowText::weekdayDate(dayKey("2026-10-15"), bucharest, deDE), QStringLiteral("Donnerstag, 15. Oktober"));
+    EXPECT_EQ(WindowText::weekdayLetter(dayKey("2026-10-15"), bucharest, enUS), QStringLiteral("T"));
+    EXPECT_EQ(WindowText::longDate(dayKey("2026-10-15"), bucharest, enUS), QStringLiteral("October 15, 2026"));
+    // A day far from UTC keeps its own weekday: Kiritimati is 14 hours ahead.
+    EXPECT_EQ(WindowText::weekdayLetter(dayKey("2026-10-18"), calendarIn("Pacific/Kiritimati"), enUS),
+        QStringLiteral("S"));
+
+    const DayKey malformed; // no validating path makes it; it forms no date
+    EXPECT_EQ(WindowText::dayTitle(malformed, bucharest, enUS), QString());
+    EXPECT_EQ(WindowText::weekdayLetter(malformed, bucharest, enUS), QString());
+}
+
+struct HourCase {
+    const char* name;
+    const char* zone;
+    const char* day;
+    int64_t hour;
+    const char* instant; // the hour's start the text must show; null for the fallback
+    const char* fallback;
+};
+
+class WindowTextHours : public ::testing::TestWithParam<HourCase> { };
+
+TEST_P(WindowTextHours, ShowsTheStartOfTheHour)
+{
+    const HourCase& c = GetParam();
+    const Calendar calendar = calendarIn(c.zone);
+    const DayKey day = c.day ? dayKey(c.day) : DayKey();
+    const QString text = WindowText::hour(c.hour, day, calendar, enUS);
+    if (c.instant)
+        EXPECT_EQ(text, NumberText::time(at(c.instant), calendar, enUS));
+    else
+        EXPECT_EQ(text, QString::fromLatin1(c.fallback));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WindowTextHours,
+    ::testing::Values(
+        HourCase { "morning", "Europe/Bucharest", "2026-10-15", 7, "2026-10-15T04:00:00Z", nullptr },
+        HourCase { "belowZeroIsMidnight", "Europe/Bucharest", "2026-10-15", -3, "2026-10-14T21:00:00Z", nullptr },
+        HourCase { "malformedDay", "Europe/Bucharest", nullptr, 7, nullptr, "7:00" },
+        HourCase { "malformedDayUnclamped", "Europe/Bucharest", nullptr, -3, nullptr, "-3:00" },
+        // 02:00 does not exist on 8 March 2026 in New York: the next time that does.
+        HourCase { "skippedHour", "America/New_York", "2026-03-08", 2, "2026-03-08T07:00:00Z", nullptr },
+        // 01:00 runs twice on 1 November 2026: the first run (still daylight time).
+        HourCase { "repeatedHour", "America/New_York", "2026-11-01", 1, "2026-11-01T05:00:00Z", nullptr }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(WindowTextHours, RepeatedAndSkippedHoursInTheLocalesClock)
+{
+    const Calendar newYork = calendarIn("America/New_York");
+    EXPECT_TRUE(WindowText::hour(1, dayKey("2026-11-01"), newYork, enUS).startsWith(QStringLiteral("1:00")));
+    EXPECT_TRUE(WindowText::hour(2, dayKey("2026-03-08"), newYork, enUS).startsWith(QStringLiteral("3:00")));
+    EXPECT_EQ(WindowText::hour(1, dayKey("2026-11-01"), newYork, deDE), QStringLiteral("01:00"));
+}
+
+struct SpokenCase {
+    const char* name;
+    double metres;
+    const char* number;
+    const char* unit;
+    const char* locale;
+    const char* spoken;
+};
+
+class WindowTextSpoken : public ::testing::TestWithParam<SpokenCase> { };
+
+TEST_P(WindowTextSpoken, SpeaksWhatIsShown)
+{
+    const SpokenCase& c = GetParam();
+    const DistanceFormat::Parts parts { QString::fromUtf8(c.number), QString::fromLatin1(c.unit) };
+    EXPECT_EQ(WindowText::spokenDistance(c.metres, parts, Locale(QString::fromLatin1(c.locale))),
+        QString::fromUtf8(c.spoken));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WindowTextSpoken,
+    ::testing::Values(SpokenCase { "kilometresCut", 5678.9, "5.67", "km", "en_US", "5.67 kilometers" },
+        SpokenCase { "wholeKilometres", 5678.9, "5", "km", "en_US", "5 kilometers" },
+        SpokenCase { "metres", 123.456, "123.45", "m", "en_US", "123.45 meters" },
+        SpokenCase { "unknownUnitIsMetres", 12, "12", "yd", "en_US", "12 meters" },
+        SpokenCase { "feet", 30.48, "100", "ft", "en_US", "100 feet" },
+        SpokenCase { "miles", 1609.344 * 2.5, "2.50", "mi", "en_US", "2.50 miles" },
+        SpokenCase { "negativeIsZero", -4, "0", "m", "en_US", "0 meters" },
+        SpokenCase { "commaSeparator", 1234.56, "1.234,5", "m", "de_DE", "1.234,5 Meter" },
+        SpokenCase { "groupingOnly", 1234.56, "1.234", "m", "de_DE", "1.234 Meter" }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct RecordCase {
+    const char* name;
+    double metres;
+    Units units;
+    const char* number;
+    const char* unit;
+};
+
+class WindowTextRecords : public ::testing::TestWithParam<RecordCase> { };
+
+TEST_P(WindowTextRecords, CutsAtTheUnitThreshold)
+{
+    const RecordCase& c = GetParam();
+    EXPECT_EQ(WindowText::recordParts(c.metres, c.units, enUS),
+        (DistanceFormat::Parts { QString::fromLatin1(c.number), QString::fromLatin1(c.unit) }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WindowTextRecords,
+    ::testing::Values(RecordCase { "marginCrossesToKilometres", 999.9999995, Units::metric, "1.00", "km" },
+        RecordCase { "justBelowAKilometre", 999.5, Units::metric, "999", "m" },
+        RecordCase { "grouped", 1234567, Units::metric, "1,234.56", "km" },
+        RecordCase { "thousandFeetAreMiles", 304.8, Units::imperial, "0.18", "mi" },
+        RecordCase { "belowAThousandFeet", 304.79, Units::imperial, "999", "ft" },
+        RecordCase { "negative", -3, Units::metric, "0", "m" },
+        RecordCase { "notANumber", std::nan(""), Units::imperial, "0", "ft" },
+        RecordCase { "infinite", std::numeric_limits<double>::infinity(), Units::metric, "0", "m" }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(WindowTextNumbers, PercentTotalsAndUnitNames)
+{
+    EXPECT_EQ(WindowText::percent(0.999), 99);
+    EXPECT_EQ(WindowText::percent(1.0), 100);
+    EXPECT_EQ(WindowText::percent(1.7), 100);
+    EXPECT_EQ(WindowText::percent(-0.2), 0);
+    EXPECT_EQ(WindowText::percent(std::nan("")), 0);
+    EXPECT_EQ(WindowText::percent(std::numeric_limits<double>::infinity()), 0);
+
+    EXPECT_EQ(WindowText::totalParts(12345, Units::metric, enUS),
+        (DistanceFormat::Parts { QStringLiteral("12.3"), QStringLiteral("km") }));
+    EXPECT_EQ(WindowText::smallUnitName(Units::metric, enUS), QStringLiteral("meters"));
+    EXPECT_EQ(WindowText::smallUnitName(Units::imperial, enUS), QStringLiteral("feet"));
+    EXPECT_EQ(WindowText::smallUnitName(Units::metric, deDE), QStringLiteral("Meter"));
+}
+
+TEST(DistanceSplitting, SplitsAtTheLastSpace)
+{
+    EXPECT_EQ(DistanceSplit::parts(QStringLiteral("  1 234,5 km\n")),
+        (DistanceFormat::Parts { QStringLiteral("1 234,5"), QStringLiteral("km") }));
+    EXPECT_EQ(DistanceSplit::parts(QStringLiteral("42")), (DistanceFormat::Parts { QStringLiteral("42"), QString() }));
+    EXPECT_EQ(DistanceSplit::parts(QString()), (DistanceFormat::Parts { QString(), QString() }));
+}
+
+} // namespace

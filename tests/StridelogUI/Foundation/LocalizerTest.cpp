@@ -1,0 +1,231 @@
+// Interface texts: singular choice, localizers (defaults, pseudo, the shipped
+// translation tables) and spoken distances.
+#include "StridelogUI/Foundation/Localizer.h"
+#include "StridelogUI/Foundation/UIStrings.h"
+
+#include "StridelogFeatures/Settings/AppLanguages.h"
+#include "StridelogFeatures/Texts/ReleaseNotes.h"
+
+#include "TestSupport/QtPrinters.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QSet>
+
+#include <gtest/gtest.h>
+
+using namespace stridelog;
+
+namespace {
+
+constexpr UIString clicks { u"test.clicks", u"%lld click", u"%lld clicks" };
+constexpr UIString plain { u"test.plain", u"%lld items" };
+
+TEST(UIString, SingularOnlyForExactlyOne)
+{
+    EXPECT_EQ(clicks.copyText({}, 1).defaultValue, QStringLiteral("1 click"));
+    EXPECT_EQ(clicks.copyText({}, 0).defaultValue, QStringLiteral("0 clicks"));
+    EXPECT_EQ(clicks.copyText({}, 2).defaultValue, QStringLiteral("2 clicks"));
+    EXPECT_EQ(clicks.copyText({}).defaultValue, QStringLiteral("0 clicks"));
+    EXPECT_EQ(clicks.copyText({}, 1).key, QStringLiteral("test.clicks")) << "one key for both forms";
+    EXPECT_EQ(plain.copyText({}, 1).defaultValue, QStringLiteral("1 items"));
+    EXPECT_TRUE(clicks.hasSingular());
+    EXPECT_FALSE(plain.hasSingular());
+    EXPECT_EQ(UIStrings::Widgets::widgetLargeTripPercent.copyText().defaultValue, QStringLiteral(" lifetime, 0% of "))
+        << "the plain entry's default is its format filled with nothing";
+}
+
+TEST(UIString, EqualityAndHashCoverTheSingular)
+{
+    constexpr UIString withOther { u"test.clicks", u"%lld clicky", u"%lld clicks" };
+    constexpr UIString without { u"test.clicks", u"%lld clicks" };
+    EXPECT_EQ(clicks, clicks);
+    EXPECT_FALSE(clicks == withOther);
+    EXPECT_FALSE(clicks == without);
+    EXPECT_NE(qHash(clicks), qHash(without));
+}
+
+TEST(Localizer, DefaultsShowTheFilledEnglishText)
+{
+    const Localizer english = Localizer::defaults();
+    EXPECT_EQ(english(UIStrings::Common::progressA11y, { QStringLiteral("40"), QStringLiteral("Paris") }),
+        QStringLiteral("40 percent of the way to Paris"));
+    EXPECT_EQ(english(UIStrings::Widgets::widgetLargeTripPercent, { QStringLiteral("812 km"), QStringLiteral("42"),
+                                                                QStringLiteral("Rome") }),
+        QStringLiteral("812 km lifetime, 42% of Rome"));
+    EXPECT_EQ(english(UIStrings::Common::clicksSpoken, {}, 1), QStringLiteral("1 click"));
+    EXPECT_EQ(english(UIStrings::Today::displaysConnected, {}, 1), QStringLiteral("1 connected"));
+    EXPECT_EQ(english(UIStrings::Today::displaysConnected, {}, 3), QStringLiteral("3 connected"));
+    EXPECT_EQ(english(UIStrings::Popover::pausedDetail), QStringLiteral("Nothing is counted while paused."));
+}
+
+TEST(Localizer, PseudoWrapsEveryText)
+{
+    const Localizer pseudo = Localizer::pseudo(Localizer::defaults());
+    EXPECT_EQ(pseudo(UIStrings::Common::buttonOk), QStringLiteral("[ŐK·]"));
+    EXPECT_EQ(pseudo.resolve(CopyText { QStringLiteral("x"), {}, std::nullopt, QString() }), QString());
+}
+
+struct ShippedRow {
+    const char* locale;
+    QString pausedDetail;
+    QString oneClick;
+    QString manyClicks;
+};
+void PrintTo(const ShippedRow& row, std::ostream* os) { *os << row.locale; }
+
+class ShippedTables : public ::testing::TestWithParam<ShippedRow> { };
+
+TEST_P(ShippedTables, TranslateOrFallBackToEnglish)
+{
+    const Localizer localizer = Localizer::application(Locale(QString::fromLatin1(GetParam().locale)));
+    EXPECT_EQ(localizer(UIStrings::Popover::pausedDetail), GetParam().pausedDetail);
+    EXPECT_EQ(localizer(UIStrings::Common::clicksSpoken, {}, 1), GetParam().oneClick);
+    EXPECT_EQ(localizer(UIStrings::Common::clicksSpoken, {}, 20), GetParam().manyClicks);
+    // A key no table has shows the catalogue's English, filled the same way.
+    EXPECT_EQ(localizer(UIStrings::Lifetime::tripToGo, { QStringLiteral("3 km") }), QStringLiteral("3 km to go"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, ShippedTables,
+    ::testing::Values(ShippedRow { "en_US", QStringLiteral("Nothing is counted while paused."),
+                          QStringLiteral("1 click"), QStringLiteral("20 clicks") },
+        ShippedRow { "de_DE", QStringLiteral("Während der Pause wird nichts gezählt."), QStringLiteral("1 Klick"),
+            QStringLiteral("20 Klicks") },
+        ShippedRow { "fr_FR", QStringLiteral("Rien n’est compté pendant la pause."), QStringLiteral("1 clic"),
+            QStringLiteral("20 clics") },
+        ShippedRow { "ro_RO", QStringLiteral("Nu se numără nimic în timpul pauzei."), QStringLiteral("1 clic"),
+            QStringLiteral("20 de clicuri") },
+        ShippedRow { "ja_JP", QStringLiteral("一時停止中は何もカウントされません。"), QStringLiteral("1 回のクリック"),
+            QStringLiteral("20 回のクリック") },
+        ShippedRow { "pt_BR", QStringLiteral("Nothing is counted while paused."), QStringLiteral("1 click"),
+            QStringLiteral("20 clicks") }),
+    [](const auto& info) { return std::string(info.param.locale); });
+
+TEST(Localizer, BritishEnglishFallsBackToEnglishPerKey)
+{
+    const Localizer british = Localizer::application(Locale(QStringLiteral("en_GB")));
+    EXPECT_EQ(british(UIStrings::Onboarding::welcome2A11y, { QStringLiteral("3 m"), QStringLiteral("x") }),
+        QStringLiteral("Example: the pointer travelled 3 m, x."));
+    EXPECT_EQ(british(UIStrings::Common::buttonCancel), QStringLiteral("Cancel"));
+}
+
+TEST(Localizer, StandalonePicksAShippedLanguageOrEnglish)
+{
+    EXPECT_EQ(Localizer::standalone(QStringList { QStringLiteral("de-AT") })(UIStrings::Common::buttonCancel),
+        QStringLiteral("Abbrechen"));
+    EXPECT_EQ(Localizer::standalone(QStringList { QStringLiteral("zz"), QStringLiteral("fr-CA") })(
+                  UIStrings::Common::buttonCancel),
+        QStringLiteral("Annuler"));
+    EXPECT_EQ(Localizer::standalone(QStringList { QStringLiteral("zz") })(UIStrings::Common::buttonCancel),
+        QStringLiteral("Cancel"));
+}
+
+TEST(Localizer, ShipsTheEightInterfaceLanguages)
+{
+    QStringList identifiers;
+    for (const AppLanguage& language : AppLanguages::shipped(Localizer::applicationBundle()))
+        identifiers.append(language.identifier);
+    EXPECT_EQ(identifiers,
+        (QStringList { QStringLiteral("en"), QStringLiteral("en-GB"), QStringLiteral("de"), QStringLiteral("es"),
+            QStringLiteral("fr"), QStringLiteral("it"), QStringLiteral("ro"), QStringLiteral("ja") }));
+}
+
+// Every shipped translation names a catalogue key and takes the same
+// arguments as its English text, so no language drops or invents a value.
+TEST(Localizer, ShippedTranslationsMatchTheCatalogue)
+{
+    QHash<QString, const UIString*> catalogue;
+    for (const UIString* entry : UIStrings::all())
+        catalogue.insert(entry->key(), entry);
+    const LocalizationBundle bundle = Localizer::applicationBundle();
+    int translated = 0;
+    for (const QString& language : bundle.localizations()) {
+        QFile file(*bundle.localizationPath(language) + QStringLiteral("/Localizable.json"));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << language.toStdString();
+        const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
+        ASSERT_TRUE(document.isObject()) << language.toStdString();
+        const QJsonObject table = document.object();
+        for (auto it = table.begin(); it != table.end(); ++it) {
+            SCOPED_TRACE(QString(language + u' ' + it.key()).toStdString());
+            const UIString* entry = catalogue.value(it.key());
+            ASSERT_NE(entry, nullptr) << "no such key";
+            const QString text = it.value().isObject() ? it.value().toObject().value(QStringLiteral("other")).toString()
+                                                       : it.value().toString();
+            EXPECT_EQ(CopyFormat::slots(text), CopyFormat::slots(entry->format()));
+            ++translated;
+        }
+    }
+    EXPECT_GT(translated, 200);
+}
+
+TEST(Localizer, ReleaseNotesResourceLoads)
+{
+    const ReleaseNotes notes = ReleaseNotes::load(QStringLiteral(":/stridelog/whats-new.json"));
+    ASSERT_FALSE(notes.entries.isEmpty());
+    EXPECT_TRUE(notes.entries.first().releaseDate().has_value());
+}
+
+TEST(UIStrings, CatalogueKeysAreUniqueAndWellFormed)
+{
+    const auto entries = UIStrings::all();
+    ASSERT_EQ(entries.size(), 526u);
+    QSet<QString> keys;
+    int singulars = 0;
+    const QRegularExpression keyShape(QStringLiteral("^[a-z0-9]+(\\.[a-z0-9][A-Za-z0-9]*)+$"));
+    for (const UIString* entry : entries) {
+        SCOPED_TRACE(entry->key().toStdString());
+        EXPECT_TRUE(keyShape.match(entry->key()).hasMatch());
+        EXPECT_FALSE(keys.contains(entry->key()));
+        keys.insert(entry->key());
+        EXPECT_FALSE(entry->format().isEmpty());
+        singulars += entry->hasSingular() ? 1 : 0;
+        // Two or more arguments always take positional placeholders (one
+        // entry writes its only argument positionally).
+        const QMap<int64_t, CopyFormat::Slot> slots = CopyFormat::slots(entry->format());
+        if (slots.size() >= 2) {
+            EXPECT_FALSE(entry->format().contains(QRegularExpression(QStringLiteral("%(@|lld)"))));
+        }
+        if (entry->hasSingular()) {
+            EXPECT_EQ(CopyFormat::slots(*entry->singular()), slots);
+        }
+    }
+    EXPECT_EQ(singulars, 11);
+    EXPECT_EQ(UIStrings::Charts::summaryWeek7Empty.format(), QStringLiteral("%1$@, last 7 days. Nothing counted yet."));
+}
+
+struct SpokenRow {
+    const char* name;
+    const char* locale;
+    QString number;
+    QString unit;
+    QString expected;
+};
+void PrintTo(const SpokenRow& row, std::ostream* os) { *os << row.name; }
+
+class Spoken : public ::testing::TestWithParam<SpokenRow> { };
+
+TEST_P(Spoken, KeepsTheShownPrecisionAndSpellsTheUnit)
+{
+    const SpokenRow& row = GetParam();
+    EXPECT_EQ(spokenMeasurement(row.number, row.unit, Locale(QString::fromLatin1(row.locale))), row.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, Spoken,
+    ::testing::Values(SpokenRow { "kilometres", "en_US", QStringLiteral("2.31"), QStringLiteral("km"),
+                          QStringLiteral("2.31 kilometers") },
+        SpokenRow { "wholeMetres", "en_US", QStringLiteral("12"), QStringLiteral("m"), QStringLiteral("12 meters") },
+        SpokenRow { "groupedMiles", "en_US", QStringLiteral("1,234.5"), QStringLiteral("mi"),
+            QStringLiteral("1,234.5 miles") },
+        SpokenRow { "trailingZeroKept", "en_US", QStringLiteral("3.0"), QStringLiteral("ft"),
+            QStringLiteral("3.0 feet") },
+        SpokenRow { "germanComma", "de_DE", QStringLiteral("2,31"), QStringLiteral("km"),
+            QStringLiteral("2,31 Kilometer") },
+        SpokenRow { "unknownUnit", "en_US", QStringLiteral("4"), QStringLiteral("yd"), QStringLiteral("4 yd") },
+        SpokenRow { "unreadableNumber", "en_US", QStringLiteral("2.3.1"), QStringLiteral("km"),
+            QStringLiteral("2.3.1 km") },
+        SpokenRow { "emptyNumber", "en_US", QString(), QStringLiteral("km"), QStringLiteral(" km") }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
