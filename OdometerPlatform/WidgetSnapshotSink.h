@@ -6,7 +6,7 @@
 // thread of its own (an actor); callers await it.
 #include "ActivityModel/Widget/WidgetSnapshot.h"
 #include "OdometerSampling/Policies/WidgetReloadPolicy.h"
-#include "OdometerStore/WidgetSnapshotWriter.h"
+#include "AppGroup/Snapshot/WidgetSnapshotWriter.h"
 #include "Platform/Async.h"
 
 #include <functional>

@@ -1,6 +1,6 @@
 #include "OdometerStore/CsvExport.h"
 
-#include "OdometerStore/FileSystem.h"
+#include "AppGroup/Files/FileSystem.h"
 #include "OdometerStore/SQLiteConnection.h"
 
 #include <charconv>

@@ -2,7 +2,7 @@
 
 #include "ActivityModel/HeatGrid/HeatGrid.h"
 #include "ActivityModel/Coding/StoredValue.h"
-#include "OdometerStore/FileSystem.h"
+#include "AppGroup/Files/FileSystem.h"
 #include "OdometerStore/SingleInstanceLock.h"
 #include "Platform/Log.h"
 #include "OdometerStore/StoreOpener.h"

@@ -19,7 +19,7 @@
 #include "ActivityModel/Calendar/TimeSource.h"
 #include "OdometerStore/SQLiteConnection.h"
 #include "OdometerStore/StoreError.h"
-#include "OdometerStore/StoreNaming.h"
+#include "AppGroup/Naming/StoreNaming.h"
 #include "OdometerStore/StoreReading.h"
 #include "OdometerStore/StoreSchema.h"
 #include "OdometerStore/StoreWriting.h"

@@ -1,7 +1,7 @@
 #include "OdometerStore/StoreError.h"
 
 #include "ActivityModel/HeatGrid/HeatGrid.h"
-#include "OdometerStore/FileSystem.h"
+#include "AppGroup/Files/FileSystem.h"
 #include "OdometerStore/Migrations.h"
 #include "OdometerStore/SingleInstanceLock.h"
 #include "Platform/Json.h"

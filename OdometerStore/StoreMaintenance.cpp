@@ -4,7 +4,7 @@
 #include "OdometerStore/OdometerStore.h"
 
 #include "OdometerStore/CsvExport.h"
-#include "OdometerStore/FileSystem.h"
+#include "AppGroup/Files/FileSystem.h"
 #include "OdometerStore/StoreOpener.h"
 #include "OdometerStore/StoreRecovery.h"
 #include "Platform/Log.h"

@@ -1,6 +1,6 @@
 #include "OdometerStore/StoreOpener.h"
 
-#include "OdometerStore/FileSystem.h"
+#include "AppGroup/Files/FileSystem.h"
 #include "OdometerStore/Migrations.h"
 #include "OdometerStore/SQLiteConnection.h"
 #include "OdometerStore/StoreError.h"

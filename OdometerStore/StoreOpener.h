@@ -8,7 +8,7 @@
 #include "ActivityModel/Calendar/CalendarKeys.h"
 #include "ActivityModel/Totals/StoreHealth.h"
 #include "Platform/Instant.h"
-#include "OdometerStore/StoreNaming.h"
+#include "AppGroup/Naming/StoreNaming.h"
 
 #include <QString>
 #include <QUuid>

@@ -1,6 +1,6 @@
 #include "OdometerStore/StoreRecovery.h"
 
-#include "OdometerStore/FileSystem.h"
+#include "AppGroup/Files/FileSystem.h"
 #include "OdometerStore/StoreError.h"
 #include "Platform/Log.h"
 

@@ -4,7 +4,7 @@
 // database (the two newest are kept). Every operation goes through the store's
 // FileSystem, takes every name from StoreNaming, never throws and ignores file
 // errors unless it says otherwise.
-#include "OdometerStore/StoreNaming.h"
+#include "AppGroup/Naming/StoreNaming.h"
 
 #include <QString>
 

@@ -8,7 +8,7 @@
 // to tell when a widget has drifted from the truth. Pure values and functions.
 #include "ActivityModel/App/DeepLink.h"
 #include "ActivityModel/Widget/WidgetSnapshot.h"
-#include "ActivityModel/Widget/WidgetSnapshotReader.h"
+#include "AppGroup/Snapshot/WidgetSnapshotReader.h"
 #include "StridelogFeatures/Widgets/Staleness.h"
 #include "StridelogFeatures/Widgets/WidgetFamilyKind.h"
 

@@ -5,7 +5,7 @@
 // store's thread, transaction, commit, hop back).
 #include "StoreBenchSupport.h"
 
-#include "OdometerStore/FileSystem.h"
+#include "AppGroup/Files/FileSystem.h"
 #include "OdometerStore/OdometerStore.h"
 #include "Platform/TimeZone.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // What the store benchmarks share: the application object, a UTC calendar,
 // and the rows of one day as the engine would have written them over it.
-#include "OdometerStore/FileSystem.h"
+#include "AppGroup/Files/FileSystem.h"
 #include "OdometerStore/OdometerStore.h"
 #include "Platform/TimeZone.h"
 

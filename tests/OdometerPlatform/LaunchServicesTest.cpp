@@ -1,9 +1,9 @@
 // The shared data folder, the earlier-instance choice and the private
 // activation channel.
-#include "OdometerPlatform/AppGroupLocations.h"
+#include "AppGroup/Locations/AppGroupLocations.h"
 #include "OdometerPlatform/RunningInstance.h"
 
-#include "OdometerStore/WidgetSnapshotWriter.h"
+#include "AppGroup/Snapshot/WidgetSnapshotWriter.h"
 #include "Support/Waiting.h"
 #include "TestSupport/QtPrinters.h"
 #include "TestSupport/TempDir.h"

@@ -1,6 +1,6 @@
 #pragma once
 // Helpers for store tests on real files in a private temporary folder.
-#include "OdometerStore/FileSystem.h"
+#include "AppGroup/Files/FileSystem.h"
 
 #include <QFile>
 #include <QString>

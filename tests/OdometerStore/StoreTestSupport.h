@@ -1,7 +1,7 @@
 #pragma once
 // A real store in a private temporary folder, with a fake clock in UTC, and
 // small builders for the rows a delta carries.
-#include "OdometerStore/FileSystem.h"
+#include "AppGroup/Files/FileSystem.h"
 #include "OdometerStore/OdometerStore.h"
 #include "OdometerStore/SQLiteConnection.h"
 

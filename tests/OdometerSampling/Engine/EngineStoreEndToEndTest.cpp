@@ -4,7 +4,7 @@
 // agree with the script to the metre and the click.
 #include "EngineHarness.h"
 
-#include "OdometerStore/FileSystem.h"
+#include "AppGroup/Files/FileSystem.h"
 #include "OdometerStore/OdometerStore.h"
 
 #include "TestSupport/TempDir.h"

@@ -4,7 +4,7 @@
 #include "StridelogFeatures/History/RecordsBuilder.h"
 #include "StridelogFeatures/History/RecordsCache.h"
 
-#include "OdometerStore/FileSystem.h"
+#include "AppGroup/Files/FileSystem.h"
 #include "OdometerStore/OdometerStore.h"
 
 #include "RecordsText.h"

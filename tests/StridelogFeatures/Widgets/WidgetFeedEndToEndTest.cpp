@@ -2,7 +2,7 @@
 // built from a live snapshot and the month's challenge, written to a real file
 // by the store's snapshot writer, read back by the widgets' reader and turned
 // into their timeline.
-#include "OdometerStore/WidgetSnapshotWriter.h"
+#include "AppGroup/Snapshot/WidgetSnapshotWriter.h"
 #include "StridelogFeatures/Widgets/WidgetEntry.h"
 #include "StridelogFeatures/Widgets/WidgetSnapshotBuilder.h"
 #include "StridelogFeatures/Widgets/WidgetTriggerMonitor.h"

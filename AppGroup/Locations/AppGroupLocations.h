@@ -3,8 +3,8 @@
 // group's folder under the user's data home ($XDG_DATA_HOME, else
 // ~/.local/share) named by the build's app-group identifier, and the data
 // folder inside it. Folders are created private to the user (0700).
-#include "OdometerStore/FileSystem.h"
-#include "OdometerStore/StoreNaming.h"
+#include "AppGroup/Files/FileSystem.h"
+#include "AppGroup/Naming/StoreNaming.h"
 
 #include <QString>
 #include <QVariant>

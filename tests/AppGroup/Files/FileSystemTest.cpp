@@ -1,4 +1,4 @@
-#include "OdometerStore/FileSystem.h"
+#include "AppGroup/Files/FileSystem.h"
 
 #include "TestSupport/QtPrinters.h"
 #include "TestSupport/TempDir.h"

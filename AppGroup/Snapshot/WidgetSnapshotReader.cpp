@@ -1,4 +1,4 @@
-#include "ActivityModel/Widget/WidgetSnapshotReader.h"
+#include "AppGroup/Snapshot/WidgetSnapshotReader.h"
 
 #include "ActivityModel/Coding/ModelJson.h"
 

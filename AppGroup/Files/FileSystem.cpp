@@ -1,4 +1,4 @@
-#include "OdometerStore/FileSystem.h"
+#include "AppGroup/Files/FileSystem.h"
 
 #include <QFile>
 

@@ -1,8 +1,8 @@
-#include "OdometerPlatform/AppGroupLocations.h"
+#include "AppGroup/Locations/AppGroupLocations.h"
 
-#include "ActivityModel/App/StridelogLocation.h"
-#include "OdometerPlatform/AppBundleConfig.h"
-#include "OdometerStore/WidgetSnapshotWriter.h"
+#include "AppGroup/Locations/StridelogLocation.h"
+#include "AppGroup/Locations/AppBundleConfig.h"
+#include "AppGroup/Snapshot/WidgetSnapshotWriter.h"
 
 #include <QDir>
 

@@ -1,6 +1,6 @@
-#include "OdometerStore/StoreNaming.h"
+#include "AppGroup/Naming/StoreNaming.h"
 
-#include "ActivityModel/App/StridelogLocation.h"
+#include "AppGroup/Locations/StridelogLocation.h"
 
 #include <cmath>
 #include <ctime>

@@ -1,7 +1,7 @@
-#include "OdometerStore/WidgetSnapshotWriter.h"
+#include "AppGroup/Snapshot/WidgetSnapshotWriter.h"
 
 #include "ActivityModel/Widget/WidgetSnapshot.h"
-#include "OdometerStore/FileSystem.h"
+#include "AppGroup/Files/FileSystem.h"
 
 namespace stridelog {
 

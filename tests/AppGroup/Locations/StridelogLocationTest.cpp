@@ -1,4 +1,4 @@
-#include "ActivityModel/App/StridelogLocation.h"
+#include "AppGroup/Locations/StridelogLocation.h"
 #include "TestSupport/QtPrinters.h"
 
 #include <gtest/gtest.h>

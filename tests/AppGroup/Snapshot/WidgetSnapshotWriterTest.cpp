@@ -1,8 +1,8 @@
-#include "OdometerStore/WidgetSnapshotWriter.h"
+#include "AppGroup/Snapshot/WidgetSnapshotWriter.h"
 
 #include "ActivityModel/Widget/WidgetSnapshot.h"
-#include "OdometerStore/FileSystem.h"
-#include "StoreFixture.h"
+#include "AppGroup/Files/FileSystem.h"
+#include "OdometerStore/StoreFixture.h"
 
 #include "TestSupport/QtPrinters.h"
 #include "TestSupport/TempDir.h"

@@ -4,7 +4,7 @@
 // reader sees either the whole old file or the whole new one. Holds no state
 // besides its two fields and may be called from any thread (the widget sink
 // serialises its calls).
-#include "OdometerStore/StoreNaming.h"
+#include "AppGroup/Naming/StoreNaming.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "OdometerStore/StoreNaming.h"
+#include "AppGroup/Naming/StoreNaming.h"
 
 #include "TestSupport/QtPrinters.h"
 
