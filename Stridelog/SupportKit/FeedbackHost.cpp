@@ -1,0 +1,94 @@
+#include "Stridelog/SupportKit/FeedbackHost.h"
+
+#include "Stridelog/SupportKit/StridelogCore.h"
+
+#include <chrono>
+
+namespace stridelog {
+
+namespace {
+
+std::chrono::milliseconds milliseconds(double seconds)
+{
+    return std::chrono::milliseconds(static_cast<int64_t>(seconds * 1000));
+}
+
+void refreshDetached(std::shared_ptr<FeedbackConversations> conversations)
+{
+    // Runs on by itself; a failed refresh is the kit's business.
+    [](std::shared_ptr<FeedbackConversations> held) -> QCoro::Task<void> {
+        try {
+            QCoro::Task<void> refresh = held->refresh();
+            co_await refresh;
+        } catch (const std::exception&) {
+        }
+    }(std::move(conversations));
+}
+
+} // namespace
+
+FeedbackSync::FeedbackSync(FeedbackSyncPolicy policy)
+    : policy_(policy)
+{
+}
+
+void FeedbackSync::start(const std::shared_ptr<FeedbackConversations>& conversations)
+{
+    if (!conversations)
+        return;
+    if (!policy_.pollsInBackground)
+        conversations->stopPolling();
+    if (policy_.checksAtLaunch <= 0 || launchCheck_)
+        return;
+    launchCheck_ = std::make_unique<QTimer>();
+    launchCheck_->setSingleShot(true);
+    launchCheck_->setTimerType(Qt::PreciseTimer);
+    QObject::connect(launchCheck_.get(), &QTimer::timeout, [conversations] { refreshDetached(conversations); });
+    launchCheck_->start(milliseconds(policy_.launchDelay));
+}
+
+FeedbackPageRefresher::FeedbackPageRefresher(std::shared_ptr<FeedbackConversations> conversations,
+    double intervalSeconds, QObject* parent)
+    : QObject(parent)
+    , conversations_(std::move(conversations))
+{
+    timer_.setTimerType(Qt::PreciseTimer);
+    connect(&timer_, &QTimer::timeout, this, [this] { refreshDetached(conversations_); });
+    timer_.start(milliseconds(intervalSeconds));
+}
+
+FeedbackHost::FeedbackHost(const StridelogCore& core, QObject* parent)
+    : FeedbackSurface(parent)
+    , core_(core)
+    , availability_(FeedbackAvailabilityRules::resolve(core.hasUsableKey(), core.isRunning(), false))
+{
+    if (availability_ == FeedbackAvailability::ready)
+        conversations_ = core.conversations();
+    if (FeedbackAvailabilityRules::showsConversations(availability_) && !conversations_)
+        availability_ = FeedbackAvailability::notRunning;
+    if (conversations_)
+        connect(conversations_.get(), &FeedbackConversations::threadsChanged, this, &FeedbackSurface::unreadRepliesChanged);
+}
+
+int64_t FeedbackHost::unreadReplies() const
+{
+    return conversations_ ? FeedbackBadge::count(conversations_->threads()) : 0;
+}
+
+QWidget* FeedbackHost::page(const std::optional<QString>& conversation)
+{
+    if (!conversations_)
+        return nullptr;
+    QWidget* page = conversations_->makePage(conversation);
+    if (page)
+        new FeedbackPageRefresher(conversations_, core_.feedbackSync().policy().pageOpenInterval, page);
+    return page;
+}
+
+void FeedbackHost::showPrivacyOptions(const QString& title)
+{
+    if (availability_ == FeedbackAvailability::ready)
+        const_cast<StridelogCore&>(core_).showPrivacyOptions(title);
+}
+
+} // namespace stridelog

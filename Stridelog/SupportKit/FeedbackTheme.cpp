@@ -1,0 +1,65 @@
+#include "Stridelog/SupportKit/FeedbackTheme.h"
+
+#include "StridelogFeatures/SupportKit/SupportKitConfiguration.h"
+#include "StridelogUI/Feedback/FeedbackThemeSpec.h"
+
+#include <array>
+
+namespace stridelog::FeedbackTheme {
+
+QString productName()
+{
+    return QStringLiteral("Stridelog");
+}
+
+QString makerName()
+{
+    return QStringLiteral("Orvo Works");
+}
+
+orv::ORVTheme kitTheme(const QString& appName, bool highContrast)
+{
+    orv::ORVTheme theme;
+    theme.brand = orv::ORVBrand(appName, makerName(), std::nullopt, StridelogCoreConfiguration::shipped().privacyPolicyURL,
+        std::nullopt);
+
+    // The kit's colour roles in the order of the palette's roles.
+    static constexpr std::array<orv::ORVColor orv::ORVColors::*, FeedbackThemeSpec::roleCount> roles {
+        &orv::ORVColors::accent, &orv::ORVColors::onAccent, &orv::ORVColors::background, &orv::ORVColors::surface,
+        &orv::ORVColors::field, &orv::ORVColors::success, &orv::ORVColors::warning, &orv::ORVColors::danger,
+        &orv::ORVColors::userBubble, &orv::ORVColors::userBubbleText, &orv::ORVColors::teamBubble,
+        &orv::ORVColors::stage, &orv::ORVColors::stageCard
+    };
+    const FeedbackThemeSpec::Palette light = FeedbackThemeSpec::palette(ColorScheme::light, highContrast);
+    const FeedbackThemeSpec::Palette dark = FeedbackThemeSpec::palette(ColorScheme::dark, highContrast);
+    for (size_t role = 0; role < roles.size(); ++role)
+        theme.colors.*roles[role] = orv::ORVColor::dynamic(light[role], dark[role]);
+
+    using Fonts = FeedbackThemeSpec::Typography;
+    static constexpr std::array<std::pair<QFont orv::ORVTypography::*, QFont Fonts::*>, 8> fonts { {
+        { &orv::ORVTypography::title, &Fonts::title },
+        { &orv::ORVTypography::headline, &Fonts::headline },
+        { &orv::ORVTypography::body, &Fonts::body },
+        { &orv::ORVTypography::callout, &Fonts::callout },
+        { &orv::ORVTypography::caption, &Fonts::caption },
+        { &orv::ORVTypography::monospaced, &Fonts::monospaced },
+        { &orv::ORVTypography::display, &Fonts::display },
+        { &orv::ORVTypography::displayTitle, &Fonts::displayTitle },
+    } };
+    for (const auto& [kit, ours] : fonts)
+        theme.typography.*kit = FeedbackThemeSpec::typography().*ours;
+
+    constexpr FeedbackThemeSpec::Metrics spec = FeedbackThemeSpec::metrics;
+    theme.metrics.cornerRadius = spec.cornerRadius;
+    theme.metrics.controlCornerRadius = spec.controlCornerRadius;
+    theme.metrics.spacing = spec.spacing;
+    theme.metrics.windowPadding = spec.windowPadding;
+    theme.metrics.headerIconSize = 64;
+    theme.metrics.reporterWidth = 580;
+    theme.metrics.feedbackWindowSize = QSizeF(820, 600);
+
+    theme.symbols.feedback = QStringLiteral("bubble.left.and.text.bubble.right");
+    return theme;
+}
+
+} // namespace stridelog::FeedbackTheme

@@ -1,0 +1,262 @@
+#include "Stridelog/SupportKit/StridelogCore.h"
+
+#include "ORVCoreKit/Core/ORVConsent.h"
+#include "ORVCoreKit/Core/ORVCore.h"
+#include "Stridelog/SupportKit/FeedbackHost.h"
+#include "Stridelog/SupportKit/FeedbackTheme.h"
+#include "StridelogUI/Foundation/UIStrings.h"
+
+#include <QApplication>
+#include <QLoggingCategory>
+#include <QVBoxLayout>
+
+namespace stridelog {
+
+namespace {
+
+Q_LOGGING_CATEGORY(orvcoreLog, "com.orvoworks.stridelog.orvcore")
+
+using Category = StridelogCoreConfiguration::FeedbackCategory;
+
+struct CategoryTexts {
+    UIString title;
+    UIString prompt;
+};
+
+CategoryTexts texts(Category category)
+{
+    switch (category) {
+    case Category::feedback:
+        return { UIString(u"feedback.category.feedback", u"Feedback"),
+            UIString(u"feedback.category.feedback.prompt", u"What’s on your mind?") };
+    case Category::problem:
+        return { UIString(u"feedback.category.problem", u"Problem"),
+            UIString(u"feedback.category.problem.prompt", u"What went wrong?") };
+    case Category::idea:
+        return { UIString(u"feedback.category.idea", u"Idea"),
+            UIString(u"feedback.category.idea.prompt", u"What would make Stridelog better?") };
+    }
+    return { UIString(u"", u""), UIString(u"", u"") };
+}
+
+orv::ORVLogLevel kitLevel(StridelogCoreConfiguration::LogLevel level)
+{
+    switch (level) {
+    case StridelogCoreConfiguration::LogLevel::debug:
+        return orv::ORVLogLevel::debug;
+    case StridelogCoreConfiguration::LogLevel::info:
+        return orv::ORVLogLevel::info;
+    case StridelogCoreConfiguration::LogLevel::error:
+        return orv::ORVLogLevel::error;
+    }
+    return orv::ORVLogLevel::info;
+}
+
+} // namespace
+
+StridelogCore::Kit StridelogCore::Kit::standard()
+{
+    Kit kit;
+    kit.start = [](const orv::ORVConfiguration& configuration) { return orv::ORVCore::start(configuration); };
+    kit.shared = [] { return orv::ORVCore::shared(); };
+    return kit;
+}
+
+StridelogCore::StridelogCore(QString ingestKey, DistributionChannel channel, Kit kit,
+    StridelogCoreConfiguration configuration)
+    : ingestKey_(std::move(ingestKey))
+    , channel_(channel)
+    , kit_(std::move(kit))
+    , configuration_(std::move(configuration))
+    , sync_(std::make_unique<FeedbackSync>())
+{
+}
+
+StridelogCore::~StridelogCore()
+{
+    delete privacyWindow_.data();
+}
+
+bool StridelogCore::hasUsableKey() const
+{
+    return DiagnosticsAvailability::isConfigured(ingestKey_);
+}
+
+orv::ORVCrashConsent StridelogCore::kitCrashConsent(DiagnosticsConsent::CrashReportConsent consent)
+{
+    switch (consent) {
+    case DiagnosticsConsent::CrashReportConsent::ask:
+        return orv::ORVCrashConsent::ask;
+    case DiagnosticsConsent::CrashReportConsent::always:
+        return orv::ORVCrashConsent::automatic;
+    case DiagnosticsConsent::CrashReportConsent::never:
+        return orv::ORVCrashConsent::never;
+    }
+    return orv::ORVCrashConsent::ask;
+}
+
+DiagnosticsConsent::CrashReportConsent StridelogCore::crashConsent(orv::ORVCrashConsent consent)
+{
+    switch (consent) {
+    case orv::ORVCrashConsent::ask:
+        return DiagnosticsConsent::CrashReportConsent::ask;
+    case orv::ORVCrashConsent::automatic:
+        return DiagnosticsConsent::CrashReportConsent::always;
+    case orv::ORVCrashConsent::never:
+        return DiagnosticsConsent::CrashReportConsent::never;
+    }
+    return DiagnosticsConsent::CrashReportConsent::ask;
+}
+
+std::optional<orv::ORVFeedbackCategory> StridelogCore::kitCategory(Category category, const Localizer& localizer)
+{
+    const QString id = rawValue(category);
+    for (const orv::ORVFeedbackCategory& kitDefault : orv::ORVFeedbackCategory::defaults()) {
+        if (kitDefault.id != id)
+            continue;
+        const CategoryTexts text = texts(category);
+        orv::ORVFeedbackCategory result = kitDefault;
+        result.title = localizer(text.title);
+        result.prompt = localizer(text.prompt);
+        return result;
+    }
+    return std::nullopt;
+}
+
+QList<orv::ORVFeedbackCategory> StridelogCore::kitCategories(const StridelogCoreConfiguration& configuration,
+    const Localizer& localizer)
+{
+    QList<orv::ORVFeedbackCategory> categories;
+    for (const Category category : configuration.feedbackCategories) {
+        if (std::optional<orv::ORVFeedbackCategory> kitCategory = StridelogCore::kitCategory(category, localizer))
+            categories.append(std::move(*kitCategory));
+    }
+    return categories;
+}
+
+orv::ORVConfiguration StridelogCore::kitConfiguration(const StridelogCoreConfiguration& configuration,
+    const QString& ingestKey, const Localizer& localizer)
+{
+    orv::ORVConfiguration kit(configuration.app, ingestKey);
+    kit.environment = orv::ORVEnvironment::automatic();
+    // The application's processes take the place of the kit's default one.
+    kit.processes.clear();
+    for (const QString& name : configuration.processDisplayNames) {
+        orv::ORVProcess process = orv::ORVProcess::mainProcess(name);
+        process.displayName = name;
+        kit.processes.append(process);
+    }
+    kit.storage = orv::ORVStorageLocation::applicationSupport();
+    kit.crashReporting.presentation = orv::ORVCrashPresentation::inApp();
+    kit.consentDefaults.crashReports = kitCrashConsent(configuration.crashReports);
+    kit.consentDefaults.errors = configuration.errors;
+    kit.consentDefaults.usage = configuration.usage;
+    kit.remoteConfig.enabled = configuration.remoteConfigEnabled;
+    kit.messages.enabled = configuration.messagesEnabled;
+    kit.messages.sendsSupportID = false;
+    kit.telemetry.enabled = configuration.telemetryEnabled;
+    kit.telemetry.schemaResource = configuration.telemetrySchemaResource;
+    kit.feedback.categories = kitCategories(configuration, localizer);
+    kit.feedback.includeDiagnosticsByDefault = configuration.feedbackIncludesDiagnosticsByDefault;
+    kit.feedback.allowsAttachments = configuration.feedbackAllowsAttachments;
+    kit.feedback.conversations = configuration.feedbackConversations;
+    kit.logging.minimumLevel = kitLevel(configuration.loggingMinimumLevel);
+    kit.privacyPolicyURL = configuration.privacyPolicyURL;
+    return kit;
+}
+
+void StridelogCore::configureOnce()
+{
+    if (configured_)
+        return;
+    configured_ = true;
+    if (!hasUsableKey()) {
+        qCInfo(orvcoreLog, "ORV Core is not configured for this build; diagnostics and feedback are off.");
+        return;
+    }
+    const bool held = kit_.start(kitConfiguration(configuration_, ingestKey_, Localizer::standalone()));
+    const std::shared_ptr<orv::ORVCore> core = kit_.shared();
+    if (!core)
+        return;
+    running_ = true;
+    publishChannel(*core);
+    if (kit_.conversations)
+        conversations_ = kit_.conversations(*core);
+    sync_->start(conversations_);
+    orv::ORVTheme::setCurrent(FeedbackTheme::kitTheme(FeedbackTheme::productName()));
+    if (!held && kit_.presentFoundCrashes)
+        kit_.presentFoundCrashes(*core);
+}
+
+void StridelogCore::publishChannel(orv::ORVCore&)
+{
+    // The kit's usage telemetry takes no dimension of its own; the channel
+    // travels in the context of every report.
+    orv::ORVCore::setContext(rawValue(channel_), QStringLiteral("channel"));
+}
+
+DiagnosticsConsent StridelogCore::currentConsent() const
+{
+    const std::shared_ptr<orv::ORVCore> core = running_ ? kit_.shared() : nullptr;
+    if (!core)
+        return DiagnosticsConsent::shippedDefaults();
+    const orv::ORVConsentState state = core->consent().state();
+    return DiagnosticsConsent { crashConsent(state.crashReports), state.errors, state.usage };
+}
+
+void StridelogCore::setConsent(const DiagnosticsConsent& consent)
+{
+    const std::shared_ptr<orv::ORVCore> core = running_ ? kit_.shared() : nullptr;
+    if (!core)
+        return;
+    core->consent().set([&consent](orv::ORVConsentState& state) {
+        state.crashReports = kitCrashConsent(consent.crashReports);
+        state.errors = consent.errors;
+        state.usage = consent.usage;
+    });
+}
+
+void StridelogCore::showPrivacyOptions(const QString& title)
+{
+    if (!running_)
+        return;
+    if (privacyWindow_ && privacyWindow_->isVisible()) {
+        privacyWindow_->raise();
+        privacyWindow_->activateWindow();
+        return;
+    }
+    QWidget* view = kit_.makePrivacyView ? kit_.makePrivacyView() : nullptr;
+    if (!view) {
+        qCWarning(orvcoreLog, "no privacy options view to show");
+        return;
+    }
+    delete privacyWindow_.data();
+    auto* window = new QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    window->setWindowTitle(title);
+    window->setMinimumSize(460, 360);
+    auto* layout = new QVBoxLayout(window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(view);
+    privacyWindow_ = window;
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+void StridelogCore::track(const std::optional<UsagePayload>& payload)
+{
+    if (!running_ || !payload)
+        return;
+    orv::ORVEventProperties properties;
+    for (const auto& [key, value] : payload->props)
+        properties.insert(key, value);
+    orv::ORVCore::track(payload->name(), properties);
+}
+
+void StridelogCore::report(const std::exception& error, const QString& operation)
+{
+    if (running_)
+        orv::ORVCore::report(error, { { QStringLiteral("operation"), operation } });
+}
+
+} // namespace stridelog

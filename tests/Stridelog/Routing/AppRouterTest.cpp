@@ -1,0 +1,229 @@
+#include "Stridelog/Routing/AppRouter.h"
+
+#include "Stridelog/Routing/SceneBridge.h"
+#include "TestSupport/QtPrinters.h"
+
+#include <gtest/gtest.h>
+
+using namespace stridelog;
+
+namespace {
+
+class FakeShare final : public ShareHosting {
+public:
+    void saveImage(const QByteArray&, const QString& name) override { saved.append(name); }
+    void shareImage(const QByteArray& png, const QRectF&) override { shared.append(png); }
+    QStringList saved;
+    QList<QByteArray> shared;
+};
+
+class FakeRouterHost final : public RouterHost {
+public:
+    bool hasKeyboard() const override { return keyboard; }
+    bool challengesEnabled() const override { return challenges; }
+    bool leaderboardAvailable() const override { return leaderboard; }
+    ShareHosting* shareHost() override { return &share; }
+    bool openBadge(const std::optional<QString>& id) override
+    {
+        badges.append(id.value_or(QStringLiteral("<none>")));
+        return true;
+    }
+    bool openStamps(int year) override
+    {
+        stamps.append(year);
+        return true;
+    }
+    void exportCSV() override { ++exports; }
+    QString supportDirectory() const override { return QStringLiteral("/data/Stridelog"); }
+    void closePopover() override { ++popoverCloses; }
+
+    bool keyboard = true;
+    bool challenges = true;
+    bool leaderboard = false;
+    FakeShare share;
+    QStringList badges;
+    QList<int> stamps;
+    int exports = 0;
+    int popoverCloses = 0;
+};
+
+// A router over a fresh window state, a host and a desktop that records.
+class AppRouterTest : public ::testing::Test {
+protected:
+    AppRouterTest()
+        : state(MainWindowState::makeDefault())
+        , host(std::make_shared<FakeRouterHost>())
+        , router(*state,
+              AppRouter::Desktop { [this](const QUrl& url) {
+                                      opened.append(url);
+                                      return true;
+                                  },
+                  [this](const QString& folder) { revealed.append(folder); }, [this] { ++quits; } })
+    {
+        router.setHost(host);
+        for (const QString& scene : { SceneID::main, SceneID::welcome, SceneID::whatsNew })
+            bridge.registerWindow(scene, [this, scene] { shown.append(scene); });
+    }
+
+    std::unique_ptr<MainWindowState> state;
+    std::shared_ptr<FakeRouterHost> host;
+    QList<QUrl> opened;
+    QStringList revealed;
+    int quits = 0;
+    AppRouter router;
+    SceneBridge bridge;
+    QStringList shown;
+};
+
+TEST_F(AppRouterTest, RoutesBeforeAnyWindowWaitAndRunInOrderOnTheFirstHandOver)
+{
+    router.route(Route::openMainWindow(DeepLink::Tab::history));
+    router.route(Route::welcome());
+    router.route(Route::openSettings(SettingsPane::privacy));
+    EXPECT_EQ(router.pending().size(), 3u);
+    EXPECT_TRUE(shown.isEmpty());
+
+    bridge.attachTo(router);
+    EXPECT_EQ(shown, (QStringList { SceneID::main, SceneID::welcome, SceneID::main }));
+    EXPECT_TRUE(router.pending().empty());
+    EXPECT_EQ(state->dataTab(), DeepLink::Tab::history);
+    EXPECT_EQ(state->settingsTab(), SettingsPane::privacy);
+
+    shown.clear();
+    router.route(Route::whatsNew());
+    EXPECT_EQ(shown, QStringList { SceneID::whatsNew }) << "after the hand-over a route opens at once";
+}
+
+TEST_F(AppRouterTest, ALaterHandOverOnlyReplacesTheAction)
+{
+    bridge.attachTo(router);
+    QStringList second;
+    router.attach([&](const QString& scene) {
+        second.append(scene);
+        return true;
+    });
+    EXPECT_TRUE(second.isEmpty());
+    router.route(Route::openFeedback());
+    EXPECT_EQ(second, QStringList { SceneID::main });
+    EXPECT_TRUE(shown.isEmpty());
+}
+
+TEST_F(AppRouterTest, MainWindowWithoutATabKeepsTheDestination)
+{
+    bridge.attachTo(router);
+    state->setSelectedTab(DeepLink::Tab::scroll);
+    router.route(Route::openMainWindow());
+    EXPECT_EQ(state->dataTab(), DeepLink::Tab::scroll);
+    EXPECT_EQ(shown, QStringList { SceneID::main });
+}
+
+TEST_F(AppRouterTest, UnavailablePanesAndTabsFallBack)
+{
+    bridge.attachTo(router);
+    router.route(Route::openSettings(SettingsPane::leaderboard));
+    EXPECT_EQ(state->settingsTab(), SettingsPane::general) << "leaderboard unavailable";
+    host->keyboard = false;
+    router.route(Route::openMainWindow(DeepLink::Tab::keyboard));
+    EXPECT_EQ(state->dataTab(), DeepLink::Tab::today);
+}
+
+TEST_F(AppRouterTest, BadgesAndStampsOpenTheChallengesTab)
+{
+    bridge.attachTo(router);
+    router.route(Route::openBadges());
+    router.route(Route::openStamps(2026));
+    EXPECT_EQ(host->badges, QStringList { QStringLiteral("<none>") });
+    EXPECT_EQ(host->stamps, QList<int> { 2026 });
+    EXPECT_EQ(state->dataTab(), DeepLink::Tab::challenges);
+    EXPECT_EQ(shown, (QStringList { SceneID::main, SceneID::main }));
+}
+
+TEST_F(AppRouterTest, WithoutTheApplicationRoutesStillOpenWindowsButSkipTheRest)
+{
+    host.reset();
+    bridge.attachTo(router);
+    router.route(Route::openBadges(QStringLiteral("marathon")));
+    EXPECT_EQ(state->dataTab(), DeepLink::Tab::today) << "no challenges without the application";
+    router.route(Route::exportCSV());
+    router.route(Route::revealDataFolder());
+    router.route(Route::saveImage(QByteArray("png"), QStringLiteral("card.png")));
+    EXPECT_TRUE(revealed.isEmpty());
+    EXPECT_EQ(shown, QStringList { SceneID::main });
+}
+
+struct PopoverCase {
+    const char* name;
+    Route route;
+    bool closesPopover;
+};
+
+class AppRouterPopover : public AppRouterTest, public ::testing::WithParamInterface<PopoverCase> { };
+
+TEST_P(AppRouterPopover, OnlyRoutesThatShowAWindowCloseThePopover)
+{
+    bridge.attachTo(router);
+    router.route(GetParam().route);
+    EXPECT_EQ(host->popoverCloses, GetParam().closesPopover ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Routes, AppRouterPopover,
+    ::testing::Values(PopoverCase { "mainWindow", Route::openMainWindow(), true },
+        PopoverCase { "shareSheet", Route::shareSheet(ShareCardType::today()), true },
+        PopoverCase { "widgets", Route::openWidgets(), true },
+        PopoverCase { "welcome", Route::welcome(), true },
+        PopoverCase { "shareImage", Route::shareImage(QByteArray("png"), ShareAnchor::none()), false },
+        PopoverCase { "saveImage", Route::saveImage(QByteArray("png"), QStringLiteral("a.png")), false },
+        PopoverCase { "openURL", Route::openURL(QUrl(QStringLiteral("https://example.org/help"))), false },
+        PopoverCase { "exportCSV", Route::exportCSV(), false },
+        PopoverCase { "revealDataFolder", Route::revealDataFolder(), false },
+        PopoverCase { "quit", Route::quit(), false }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(AppRouterTest, DesktopRoutesReachTheDesktop)
+{
+    bridge.attachTo(router);
+    router.route(Route::openURL(QUrl(QStringLiteral("https://example.org/help"))));
+    router.route(Route::revealDataFolder());
+    router.route(Route::exportCSV());
+    router.route(Route::saveImage(QByteArray("png"), QStringLiteral("card.png")));
+    router.route(Route::shareImage(QByteArray("png"), ShareAnchor::none()));
+    router.route(Route::quit());
+    EXPECT_EQ(opened, QList<QUrl> { QUrl(QStringLiteral("https://example.org/help")) });
+    EXPECT_EQ(revealed, QStringList { QStringLiteral("/data/Stridelog") });
+    EXPECT_EQ(host->exports, 1);
+    EXPECT_EQ(host->share.saved, QStringList { QStringLiteral("card.png") });
+    EXPECT_EQ(host->share.shared.size(), 1);
+    EXPECT_EQ(quits, 1);
+    EXPECT_TRUE(shown.isEmpty());
+}
+
+TEST_F(AppRouterTest, SystemPanesOpenOurOwnSettingsPanes)
+{
+    bridge.attachTo(router);
+    router.route(Route::openSystemSettings(SystemSettingsPane::inputMonitoring));
+    EXPECT_EQ(state->settingsTab(), SettingsPane::keyboard);
+    router.route(Route::openSystemSettings(SystemSettingsPane::loginItems));
+    EXPECT_EQ(state->settingsTab(), SettingsPane::general);
+    EXPECT_TRUE(opened.isEmpty()) << "no system address is opened";
+}
+
+TEST(SceneBridge, AnUnregisteredSceneOpensNothing)
+{
+    SceneBridge bridge;
+    EXPECT_FALSE(bridge.open(SceneID::whatsNew));
+    int shows = 0;
+    bridge.registerWindow(SceneID::whatsNew, [&] { ++shows; });
+    EXPECT_TRUE(bridge.open(SceneID::whatsNew));
+    bridge.unregisterWindow(SceneID::whatsNew);
+    EXPECT_FALSE(bridge.open(SceneID::whatsNew));
+    EXPECT_EQ(shows, 1);
+}
+
+TEST(AppRouterDesktop, OnlyWebPagesMailAndOurOwnLinksLeaveTheApplication)
+{
+    const AppRouter::Desktop desktop = AppRouter::Desktop::standard();
+    for (const char* refused : { "file:///etc/passwd", "javascript:alert(1)", "http://example.org", "sftp://host/x" })
+        EXPECT_FALSE(desktop.openURL(QUrl(QString::fromLatin1(refused)))) << refused;
+}
+
+} // namespace

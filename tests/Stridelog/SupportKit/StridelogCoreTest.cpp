@@ -1,0 +1,229 @@
+#include "Stridelog/SupportKit/StridelogCore.h"
+
+#include "ORVCoreKit/Concurrency/ORVTaskRunner.h"
+#include "ORVCoreKit/Core/ORVConsent.h"
+#include "ORVCoreKit/Core/ORVCore.h"
+#include "ORVCoreKitUI/ORVTheme.h"
+#include "Stridelog/SupportKit/DiagnosticsService.h"
+#include "Stridelog/SupportKit/FeedbackHost.h"
+#include "TestSupport/QtPrinters.h"
+#include "TestSupport/TempDir.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+
+#include <gtest/gtest.h>
+
+using namespace stridelog;
+
+namespace {
+
+const QString kUsableKey = QStringLiteral("orv_pk_") + QString(32, u'a');
+
+class FakeConversations final : public FeedbackConversations {
+public:
+    QList<FeedbackBadge::Thread> threads() const override { return list; }
+    QCoro::Task<void> refresh() override
+    {
+        ++refreshes;
+        co_return;
+    }
+    void stopPolling() override { ++stops; }
+    QWidget* makePage(const std::optional<QString>&) override { return nullptr; }
+
+    QList<FeedbackBadge::Thread> list;
+    int refreshes = 0;
+    int stops = 0;
+};
+
+// A kit whose start makes a real facade over a private folder (nothing
+// launched, nothing sent) and remembers what it was given.
+class StridelogCoreTest : public ::testing::Test {
+protected:
+    StridelogCore::Kit kit()
+    {
+        StridelogCore::Kit kit;
+        kit.start = [this](const orv::ORVConfiguration& configuration) {
+            ++starts;
+            started = configuration;
+            if (facadeAfterStart) {
+                orv::ORVConfiguration local = configuration;
+                local.storage = orv::ORVStorageLocation::custom(folder.path());
+                local.logging.captureStandardError = false;
+                local.logging.mirrorToUnifiedLog = false;
+                orv::ORVCoreDependencies dependencies;
+                dependencies.runner = orv::ORVTaskRunner::currentThread();
+                core = orv::ORVCore::make(local, std::move(dependencies));
+            }
+            return held;
+        };
+        kit.shared = [this] { return core; };
+        kit.conversations = [this](orv::ORVCore&) { return conversations; };
+        kit.presentFoundCrashes = [this](orv::ORVCore&) { ++crashObservers; };
+        return kit;
+    }
+
+    test::TempDir folder;
+    bool facadeAfterStart = true;
+    bool held = false;
+    int starts = 0;
+    int crashObservers = 0;
+    std::optional<orv::ORVConfiguration> started;
+    std::shared_ptr<orv::ORVCore> core;
+    std::shared_ptr<FakeConversations> conversations = std::make_shared<FakeConversations>();
+};
+
+TEST_F(StridelogCoreTest, WithoutAUsableKeyTheKitNeverStarts)
+{
+    for (const QString& key : { QString(), QStringLiteral("orv_pk_"), QStringLiteral("orv_pk_TEST_KEY_NOT_SET") }) {
+        StridelogCore door(key, DistributionChannel::direct, kit());
+        door.configureOnce();
+        door.configureOnce();
+        EXPECT_TRUE(door.isConfigured());
+        EXPECT_FALSE(door.isRunning());
+        EXPECT_EQ(door.currentConsent(), DiagnosticsConsent::shippedDefaults());
+        door.showPrivacyOptions(QStringLiteral("Privacy"));
+        EXPECT_EQ(FeedbackHost(door).availability(), FeedbackAvailability::unconfigured);
+    }
+    EXPECT_EQ(starts, 0);
+}
+
+TEST_F(StridelogCoreTest, AKitWithoutAFacadeIsNotRunning)
+{
+    facadeAfterStart = false;
+    StridelogCore door(kUsableKey, DistributionChannel::direct, kit());
+    door.configureOnce();
+    door.configureOnce();
+    EXPECT_EQ(starts, 1);
+    EXPECT_FALSE(door.isRunning());
+    EXPECT_EQ(conversations->stops, 0) << "no feedback sync";
+    const FeedbackHost host(door);
+    EXPECT_EQ(host.availability(), FeedbackAvailability::notRunning);
+    EXPECT_EQ(host.unreadReplies(), 0);
+}
+
+TEST_F(StridelogCoreTest, RunningKitGetsTheThemeTheSyncAndTheCrashObserver)
+{
+    orv::ORVTheme::setCurrent(orv::ORVTheme {});
+    StridelogCore door(kUsableKey, DistributionChannel::mirvex, kit());
+    door.configureOnce();
+    ASSERT_TRUE(door.isRunning());
+    EXPECT_EQ(orv::ORVTheme::current().brand.appName, QStringLiteral("Stridelog"));
+    EXPECT_EQ(conversations->stops, 1) << "the kit's own polling is switched off";
+    EXPECT_TRUE(door.feedbackSync().hasLaunchCheck());
+    EXPECT_EQ(crashObservers, 1);
+}
+
+TEST_F(StridelogCoreTest, AHeldLaunchRunsWithoutTheCrashObserver)
+{
+    held = true;
+    StridelogCore door(kUsableKey, DistributionChannel::direct, kit());
+    door.configureOnce();
+    EXPECT_TRUE(door.isRunning());
+    EXPECT_EQ(crashObservers, 0);
+}
+
+TEST_F(StridelogCoreTest, ConsentSwitchesReachTheKitAndReadBack)
+{
+    StridelogCore door(kUsableKey, DistributionChannel::direct, kit());
+    door.configureOnce();
+    door.setConsent({ DiagnosticsConsent::CrashReportConsent::always, true, false });
+    EXPECT_EQ(core->consent().state().crashReports, orv::ORVCrashConsent::automatic);
+    EXPECT_FALSE(core->consent().state().usage);
+    EXPECT_EQ(door.currentConsent(), (DiagnosticsConsent { DiagnosticsConsent::CrashReportConsent::always, true, false }));
+}
+
+TEST_F(StridelogCoreTest, KitConfigurationOfTheShippedValues)
+{
+    StridelogCoreConfiguration configuration = StridelogCoreConfiguration::shipped();
+    configuration.crashReports = StridelogCoreConfiguration::CrashReportConsent::always;
+    const orv::ORVConfiguration kit = StridelogCore::kitConfiguration(configuration, kUsableKey, Localizer::defaults());
+    EXPECT_EQ(kit.app, QStringLiteral("stridelog"));
+    EXPECT_EQ(kit.ingestKey, kUsableKey);
+    QStringList ids;
+    for (const orv::ORVFeedbackCategory& category : kit.feedback.categories)
+        ids.append(category.id + u'/' + category.symbol + u'/' + category.title);
+    EXPECT_EQ(ids,
+        (QStringList { QStringLiteral("feedback/bubble.left.and.text.bubble.right/Feedback"),
+            QStringLiteral("problem/ladybug/Problem"), QStringLiteral("idea/lightbulb/Idea") }))
+        << "the kit's complaint category is not offered";
+    EXPECT_EQ(kit.consentDefaults.crashReports, orv::ORVCrashConsent::automatic);
+    EXPECT_FALSE(kit.messages.sendsSupportID);
+    EXPECT_FALSE(kit.remoteConfig.enabled);
+    EXPECT_FALSE(kit.feedback.includeDiagnosticsByDefault);
+    EXPECT_EQ(kit.telemetry.schemaResource, QStringLiteral("orv-schema"));
+    ASSERT_EQ(kit.processes.size(), 1);
+    EXPECT_EQ(kit.processes[0].displayName, QStringLiteral("Stridelog"));
+    EXPECT_EQ(kit.logging.minimumLevel, orv::ORVLogLevel::info);
+    EXPECT_EQ(kit.privacyPolicyURL, configuration.privacyPolicyURL);
+}
+
+TEST(StridelogCoreConsent, CrashConsentMapsBothWays)
+{
+    using C = DiagnosticsConsent::CrashReportConsent;
+    const std::vector<std::pair<C, orv::ORVCrashConsent>> pairs { { C::ask, orv::ORVCrashConsent::ask },
+        { C::always, orv::ORVCrashConsent::automatic }, { C::never, orv::ORVCrashConsent::never } };
+    for (const auto& [application, kit] : pairs) {
+        EXPECT_EQ(StridelogCore::kitCrashConsent(application), kit);
+        EXPECT_EQ(StridelogCore::crashConsent(kit), application);
+    }
+}
+
+TEST_F(StridelogCoreTest, EachStartPublishesANewHostButStartsTheKitOnce)
+{
+    StridelogCore door(kUsableKey, DistributionChannel::direct, kit());
+    DiagnosticsService service(door, DiagnosticsService::unconfiguredSurface());
+    EXPECT_EQ(service.feedback()->availability(), FeedbackAvailability::unconfigured);
+    int changes = 0;
+    QObject::connect(&service, &DiagnosticsService::feedbackChanged, [&] { ++changes; });
+    service.start();
+    const std::shared_ptr<FeedbackSurface> first = service.feedback();
+    service.start();
+    EXPECT_NE(service.feedback(), first);
+    EXPECT_EQ(changes, 2);
+    EXPECT_EQ(starts, 1);
+    EXPECT_EQ(service.feedback()->availability(), FeedbackAvailability::ready);
+}
+
+TEST_F(StridelogCoreTest, UnreadRepliesLeaveOutGoneThreads)
+{
+    conversations->list = { { 2, false }, { 5, true }, { 1, false } };
+    StridelogCore door(kUsableKey, DistributionChannel::direct, kit());
+    door.configureOnce();
+    const FeedbackHost host(door);
+    EXPECT_EQ(host.availability(), FeedbackAvailability::ready);
+    EXPECT_EQ(host.unreadReplies(), 3);
+}
+
+TEST(FeedbackSync, OneLaunchCheckAfterTheDelayAndNoSecond)
+{
+    FeedbackSyncPolicy policy;
+    policy.launchDelay = 0.01;
+    FeedbackSync sync(policy);
+    auto conversations = std::make_shared<FakeConversations>();
+    sync.start(conversations);
+    sync.start(conversations);
+    EXPECT_EQ(conversations->refreshes, 0) << "not before the delay";
+    const QDeadlineTimer deadline(10'000);
+    while (conversations->refreshes == 0 && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    EXPECT_EQ(conversations->refreshes, 1);
+    EXPECT_EQ(conversations->stops, 2);
+}
+
+TEST(FeedbackPageRefresher, RefreshesEveryIntervalAndStopsWithThePage)
+{
+    auto conversations = std::make_shared<FakeConversations>();
+    auto refresher = std::make_unique<FeedbackPageRefresher>(conversations, 0.01);
+    EXPECT_EQ(conversations->refreshes, 0) << "none when the page appears";
+    const QDeadlineTimer deadline(10'000);
+    while (conversations->refreshes < 2 && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    EXPECT_GE(conversations->refreshes, 2);
+    refresher.reset();
+    const int afterPage = conversations->refreshes;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_EQ(conversations->refreshes, afterPage);
+}
+
+} // namespace
