@@ -93,7 +93,7 @@ bool run(Duration timeout, std::function<QCoro::Task<void>()> operation)
             runSignalling(std::move(operation), done);
         },
         Qt::QueuedConnection);
-    const int64_t ns = dispatchInterval(timeout);
+    const int64_t ns = timeout.waitNanoseconds();
     const int64_t ms = ns / 1'000'000 + (ns % 1'000'000 ? 1 : 0);
     return done->tryAcquire(1, static_cast<int>(std::min<int64_t>(ms, std::numeric_limits<int>::max())));
 }

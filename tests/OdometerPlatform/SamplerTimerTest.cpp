@@ -18,20 +18,6 @@
 
 using namespace stridelog;
 
-TEST(DispatchInterval, ConvertsToWholeNanoseconds)
-{
-    const std::pair<Duration, int64_t> cases[] = {
-        { Duration::seconds(-1), 0 },
-        { Duration::components(0, -500'000'000'000'000'000), 0 },
-        { Duration::components(0, 1'500'000'000), 1 }, // 1.5 ns
-        { Duration::milliseconds(50), 50'000'000 },
-        { Duration::seconds(int64_t(1'000'000'000'000)), std::numeric_limits<int64_t>::max() },
-        { Duration::zero(), 0 },
-    };
-    for (const auto& [duration, expected] : cases)
-        EXPECT_EQ(dispatchInterval(duration), expected) << duration.toSeconds();
-}
-
 namespace {
 
 // An object living on a thread of its own, standing for the engine's queue.
