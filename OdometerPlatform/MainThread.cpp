@@ -13,36 +13,6 @@
 
 namespace stridelog {
 
-namespace MainThread {
-
-bool isCurrent()
-{
-    const QCoreApplication* app = QCoreApplication::instance();
-    return app && QThread::currentThread() == app->thread();
-}
-
-void run(std::function<void()> work)
-{
-    QCoreApplication* app = QCoreApplication::instance();
-    if (!app || QThread::currentThread() == app->thread()) {
-        work();
-        return;
-    }
-    QMetaObject::invokeMethod(app, std::move(work), Qt::QueuedConnection);
-}
-
-void post(std::function<void()> work)
-{
-    QCoreApplication* app = QCoreApplication::instance();
-    if (!app) {
-        work();
-        return;
-    }
-    QMetaObject::invokeMethod(app, std::move(work), Qt::QueuedConnection);
-}
-
-} // namespace MainThread
-
 namespace BoundedWait {
 
 namespace {

@@ -1,6 +1,7 @@
 #pragma once
-// Main-thread work from platform code, and a wait with a bound for the one
-// place where the main thread blocks (the flush before the system sleeps).
+// A wait with a bound for the one place where the main thread blocks (the
+// flush before the system sleeps). Main-thread work goes through
+// async::onMainThread / postToMainThread.
 #include "Platform/Duration.h"
 
 #include <qcoro/qcorotask.h>
@@ -8,16 +9,6 @@
 #include <functional>
 
 namespace stridelog {
-
-namespace MainThread {
-// Runs `work` at once when called on the main thread (the application
-// object's), else queues it there and returns first. Without an application
-// object there is no main thread to queue on: the work runs at once.
-void run(std::function<void()> work);
-// Always queues, even on the main thread.
-void post(std::function<void()> work);
-bool isCurrent();
-} // namespace MainThread
 
 namespace BoundedWait {
 // Runs `operation` on a thread of its own (so it never needs the caller's

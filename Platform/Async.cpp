@@ -107,6 +107,32 @@ ResumeOn resumeOn(const Actor& actor) { return actor.enter(); }
 
 ResumeOn toMainThread() { return ResumeOn(QCoreApplication::instance()); }
 
+bool isMainThread()
+{
+    const QCoreApplication* app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
+}
+
+void onMainThread(std::function<void()> work)
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() == app->thread()) {
+        work();
+        return;
+    }
+    QMetaObject::invokeMethod(app, std::move(work), Qt::QueuedConnection);
+}
+
+void postToMainThread(std::function<void()> work)
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app) {
+        work();
+        return;
+    }
+    QMetaObject::invokeMethod(app, std::move(work), Qt::QueuedConnection);
+}
+
 Actor::Actor(const QString& threadName)
 {
     setObjectName(threadName);

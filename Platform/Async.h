@@ -95,6 +95,16 @@ ResumeOn resumeOn(const Actor& actor);
 // The GUI thread (the application object's thread).
 ResumeOn toMainThread();
 
+// Plain functions on the GUI thread, for code that is no coroutine: at once
+// when called there, else queued there and returning first. Without an
+// application object there is no GUI thread to queue on: the work runs at
+// once.
+void onMainThread(std::function<void()> work);
+// Always queues, even on the GUI thread (at once without an application
+// object).
+void postToMainThread(std::function<void()> work);
+bool isMainThread();
+
 namespace detail {
 
 // The answer of one call(): set once, by the method's end or by the actor's

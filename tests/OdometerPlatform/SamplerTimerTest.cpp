@@ -2,6 +2,7 @@
 // another thread, and cancels that hold at once.
 #include "OdometerPlatform/MainThread.h"
 #include "OdometerPlatform/SamplerTimer.h"
+#include "Platform/Async.h"
 
 #include "Support/Waiting.h"
 
@@ -104,15 +105,15 @@ TEST(SamplerTimer, MovingToAnotherThreadStopsTheOldTimer)
 TEST(MainThread, RunsAtOnceOnTheMainThreadAndQueuesFromOthers)
 {
     bool ran = false;
-    MainThread::run([&] { ran = true; });
+    async::onMainThread([&] { ran = true; });
     EXPECT_TRUE(ran);
 
     std::atomic<bool> returnedFirst { false };
     std::atomic<bool> ranOnMain { false };
     std::atomic<bool> workRan { false };
     std::thread other([&] {
-        MainThread::run([&] {
-            ranOnMain = MainThread::isCurrent();
+        async::onMainThread([&] {
+            ranOnMain = async::isMainThread();
             workRan = true;
         });
         returnedFirst = !workRan.load();
