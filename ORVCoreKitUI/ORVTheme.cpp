@@ -1,6 +1,5 @@
 #include "ORVCoreKitUI/ORVTheme.h"
 
-#include "ORVCoreKit/Core/ORVBundle.h"
 #include "ORVCoreKitUI/ORVFonts.h"
 
 #include <QGuiApplication>
@@ -97,8 +96,13 @@ ORVBrand::ORVBrand(std::optional<QString> appName_, std::optional<QString> teamN
     if (appName_) {
         appName = *appName_;
     } else {
-        const ORVBundle host = ORVBundle::main();
-        appName = host.displayName ? *host.displayName : host.name ? *host.name : QStringLiteral("App");
+        // The host hands its name in; without one, the application object's
+        // display name (Qt falls back to the application name) stands in.
+        appName = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? QGuiApplication::applicationDisplayName()
+            : QCoreApplication::instance()                                       ? QCoreApplication::applicationName()
+                                                                                 : QString();
+        if (appName.isEmpty())
+            appName = QStringLiteral("App");
     }
     teamName = teamName_ ? *teamName_ : appName + QStringLiteral(" team");
 }

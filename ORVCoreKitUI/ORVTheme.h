@@ -122,8 +122,9 @@ struct ORVBrand {
     std::optional<QUrl> privacyPolicyURL;
     std::optional<QUrl> supportURL;
 
-    // Names not given come from the host application's description
-    // (ORVBundle::main(): display name, else short name, else "App"); the team
+    // The host application hands in its name (the theme never reads the
+    // support kit's bundle description, so drawing needs no kit); a name not
+    // given is the application object's display name, else "App". The team
     // name defaults to the app name followed by " team".
     ORVBrand();
     explicit ORVBrand(std::optional<QString> appName, std::optional<QString> teamName = std::nullopt,

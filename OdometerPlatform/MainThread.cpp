@@ -13,36 +13,6 @@
 
 namespace stridelog {
 
-namespace MainThread {
-
-bool isCurrent()
-{
-    const QCoreApplication* app = QCoreApplication::instance();
-    return app && QThread::currentThread() == app->thread();
-}
-
-void run(std::function<void()> work)
-{
-    QCoreApplication* app = QCoreApplication::instance();
-    if (!app || QThread::currentThread() == app->thread()) {
-        work();
-        return;
-    }
-    QMetaObject::invokeMethod(app, std::move(work), Qt::QueuedConnection);
-}
-
-void post(std::function<void()> work)
-{
-    QCoreApplication* app = QCoreApplication::instance();
-    if (!app) {
-        work();
-        return;
-    }
-    QMetaObject::invokeMethod(app, std::move(work), Qt::QueuedConnection);
-}
-
-} // namespace MainThread
-
 namespace BoundedWait {
 
 namespace {
@@ -93,7 +63,7 @@ bool run(Duration timeout, std::function<QCoro::Task<void>()> operation)
             runSignalling(std::move(operation), done);
         },
         Qt::QueuedConnection);
-    const int64_t ns = dispatchInterval(timeout);
+    const int64_t ns = timeout.waitNanoseconds();
     const int64_t ms = ns / 1'000'000 + (ns % 1'000'000 ? 1 : 0);
     return done->tryAcquire(1, static_cast<int>(std::min<int64_t>(ms, std::numeric_limits<int>::max())));
 }

@@ -75,8 +75,7 @@ RawInputListener::StartResult RawInputListener::start(Duration timeout)
     m_wakeFd = wakeFd;
     m_lost.store(false, std::memory_order_release);
     m_thread = std::thread([this, connection, wakeFd]() mutable { run(std::move(connection), wakeFd); });
-    const auto limit = std::chrono::nanoseconds(
-        std::max<int64_t>(0, timeout.wholeSeconds() * 1'000'000'000 + timeout.attoseconds() / 1'000'000'000));
+    const auto limit = std::chrono::nanoseconds(timeout.waitNanoseconds());
     if (!m_ready.wait_for(guard, limit, [this] { return m_isReady; })) {
         // The thread is told to end and joined by the next stop.
         m_stopping = true;

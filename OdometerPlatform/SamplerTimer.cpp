@@ -12,18 +12,6 @@
 
 namespace stridelog {
 
-int64_t dispatchInterval(Duration duration)
-{
-    const int64_t seconds = duration.wholeSeconds();
-    if (seconds < 0)
-        return 0;
-    int64_t result = 0;
-    if (__builtin_mul_overflow(seconds, int64_t(1'000'000'000), &result)
-        || __builtin_add_overflow(result, duration.attoseconds() / 1'000'000'000, &result))
-        return std::numeric_limits<int64_t>::max();
-    return result > 0 ? result : 0;
-}
-
 namespace {
 
 // Qt timers count whole milliseconds; a zero interval would spin, so the
@@ -79,8 +67,8 @@ void onThreadOf(QObject* object, std::function<void()> work)
 
 void SamplerTimer::schedule(Duration interval, Duration leeway, QObject* queue, std::function<void()> handler)
 {
-    const int64_t intervalNs = dispatchInterval(interval);
-    const int64_t leewayNs = dispatchInterval(leeway);
+    const int64_t intervalNs = interval.waitNanoseconds();
+    const int64_t leewayNs = leeway.waitNanoseconds();
     const std::chrono::milliseconds ms = timerMilliseconds(intervalNs);
     const Qt::TimerType type = timerType(intervalNs, leewayNs);
 

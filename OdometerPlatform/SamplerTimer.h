@@ -11,10 +11,6 @@
 
 namespace stridelog {
 
-// Whole nanoseconds of a duration for timers and waits: 0 below zero (and
-// for results not above 0), the 64-bit maximum on overflow.
-int64_t dispatchInterval(Duration duration);
-
 class SamplerTimer final : public TickScheduler {
 public:
     SamplerTimer();

@@ -3,6 +3,7 @@
 #include "OdometerPlatform/MainThread.h"
 #include "OdometerPlatform/X11Connection.h"
 #include "OdometerPlatform/X11DisplayEnumerator.h"
+#include "Platform/Async.h"
 #include "Platform/Log.h"
 
 #include <QDBusInterface>
@@ -454,7 +455,7 @@ WorkspaceActivitySource::WorkspaceActivitySource(WorkspaceActivityOptions option
     // Created and destroyed on the main thread.
     ActivityObservers* observers = new ActivityObservers(std::move(options));
     m_observers = std::shared_ptr<ActivityObservers>(observers, [](ActivityObservers* o) {
-        MainThread::run([o]() { delete o; });
+        async::onMainThread([o]() { delete o; });
     });
 }
 
@@ -463,7 +464,7 @@ WorkspaceActivitySource::~WorkspaceActivitySource() = default;
 void WorkspaceActivitySource::start(std::function<void(ActivitySignal)> handler)
 {
     std::weak_ptr<ActivityObservers> weak = m_observers;
-    MainThread::run([weak, handler = std::move(handler)]() mutable {
+    async::onMainThread([weak, handler = std::move(handler)]() mutable {
         if (auto observers = weak.lock())
             observers->start(std::move(handler));
     });
@@ -472,7 +473,7 @@ void WorkspaceActivitySource::start(std::function<void(ActivitySignal)> handler)
 void WorkspaceActivitySource::stop()
 {
     std::weak_ptr<ActivityObservers> weak = m_observers;
-    MainThread::run([weak]() {
+    async::onMainThread([weak]() {
         if (auto observers = weak.lock())
             observers->stop();
     });

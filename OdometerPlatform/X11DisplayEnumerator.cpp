@@ -1,8 +1,8 @@
 #include "OdometerPlatform/X11DisplayEnumerator.h"
 
 #include "OdometerPlatform/Edid.h"
-#include "OdometerPlatform/MainThread.h"
 #include "OdometerPlatform/X11Connection.h"
+#include "Platform/Async.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -349,7 +349,7 @@ X11DisplayEnumerator::X11DisplayEnumerator(std::shared_ptr<DisplayNameCache> nam
         return DisplayDescriptor::readActive(*connection);
     })
     , m_requestNames([](std::shared_ptr<DisplayNameCache> cache) {
-        MainThread::post([cache = std::move(cache)]() { cache->refresh(false); });
+        async::postToMainThread([cache = std::move(cache)]() { cache->refresh(false); });
     })
 {
 }
@@ -361,7 +361,7 @@ X11DisplayEnumerator::X11DisplayEnumerator(
 {
     if (requestsNames)
         m_requestNames = [](std::shared_ptr<DisplayNameCache> cache) {
-            MainThread::post([cache = std::move(cache)]() { cache->refresh(false); });
+            async::postToMainThread([cache = std::move(cache)]() { cache->refresh(false); });
         };
 }
 

@@ -230,9 +230,7 @@ bool OdometerStore::applyAndWait(StoreDelta delta, Duration timeout)
             shared->finished.release();
         },
         Qt::QueuedConnection);
-    // Whole nanoseconds of the timeout; below one counts as none.
-    const int64_t nanoseconds = timeout.wholeSeconds() * 1'000'000'000 + timeout.attoseconds() / 1'000'000'000;
-    if (!shared->finished.tryAcquire(1, std::chrono::nanoseconds(std::max<int64_t>(nanoseconds, 0))))
+    if (!shared->finished.tryAcquire(1, std::chrono::nanoseconds(timeout.waitNanoseconds())))
         return false;
     std::lock_guard guard(shared->mutex);
     return shared->done;

@@ -7,12 +7,86 @@
 
 namespace stridelog::async {
 
-bool ResumeOn::await_ready() const noexcept { return target_->thread() == QThread::currentThread(); }
-
-void ResumeOn::await_suspend(std::coroutine_handle<> handle) const
+ActorStopped::ActorStopped(const QString& actorName)
+    : std::runtime_error("actor " + actorName.toStdString() + " has stopped")
 {
-    QMetaObject::invokeMethod(target_, [handle]() { handle.resume(); }, Qt::QueuedConnection);
 }
+
+bool ResumeOn::await_ready() const noexcept
+{
+    if (actor_)
+        return actor_->isCurrent();
+    return target_->thread() == QThread::currentThread();
+}
+
+bool ResumeOn::await_suspend(std::coroutine_handle<> handle) const
+{
+    if (actor_) {
+        // A stopped actor takes no work: continue at once, and await_resume
+        // (not on the actor's thread) throws.
+        return actor_->post([handle]() { handle.resume(); });
+    }
+    QMetaObject::invokeMethod(target_, [handle]() { handle.resume(); }, Qt::QueuedConnection);
+    return true;
+}
+
+void ResumeOn::await_resume() const
+{
+    if (actor_ && !actor_->isCurrent())
+        throw ActorStopped(actor_->objectName());
+}
+
+namespace detail {
+
+bool CallState::fail(std::exception_ptr failure)
+{
+    return settle([&] { failure_ = std::move(failure); });
+}
+
+bool CallState::settle(const std::function<void()>& store)
+{
+    std::coroutine_handle<> waiter;
+    {
+        std::lock_guard lock(mutex_);
+        if (settled_)
+            return false;
+        settled_ = true;
+        store();
+        waiter = std::exchange(waiter_, nullptr);
+    }
+    if (waiter)
+        QMetaObject::invokeMethod(home_, [waiter]() { waiter.resume(); }, Qt::QueuedConnection);
+    return true;
+}
+
+bool CallState::Wait::await_ready() const
+{
+    std::lock_guard lock(state->mutex_);
+    return state->settled_;
+}
+
+bool CallState::Wait::await_suspend(std::coroutine_handle<> handle) const
+{
+    std::lock_guard lock(state->mutex_);
+    if (state->settled_)
+        return false;
+    state->waiter_ = handle;
+    return true;
+}
+
+void CallState::Wait::await_resume() const
+{
+    if (state->failure_)
+        std::rethrow_exception(state->failure_);
+}
+
+void close(OpenCalls& calls, const CallState* call)
+{
+    std::lock_guard lock(calls.mutex);
+    std::erase_if(calls.calls, [call](const std::shared_ptr<CallState>& c) { return c.get() == call; });
+}
+
+} // namespace detail
 
 QObject* currentThreadAnchor()
 {
@@ -33,45 +107,124 @@ ResumeOn resumeOn(const Actor& actor) { return actor.enter(); }
 
 ResumeOn toMainThread() { return ResumeOn(QCoreApplication::instance()); }
 
+bool isMainThread()
+{
+    const QCoreApplication* app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
+}
+
+void onMainThread(std::function<void()> work)
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() == app->thread()) {
+        work();
+        return;
+    }
+    QMetaObject::invokeMethod(app, std::move(work), Qt::QueuedConnection);
+}
+
+void postToMainThread(std::function<void()> work)
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app) {
+        work();
+        return;
+    }
+    QMetaObject::invokeMethod(app, std::move(work), Qt::QueuedConnection);
+}
+
 Actor::Actor(const QString& threadName)
 {
     setObjectName(threadName);
     thread_.setObjectName(threadName);
-    executor_ = new QObject;
-    executor_->moveToThread(&thread_);
+    open_->executor = new QObject;
+    open_->executor->moveToThread(&thread_);
     moveToThread(&thread_);
     thread_.start();
 }
 
 Actor::~Actor() { stop(); }
 
-bool Actor::isRunning() const { return executor_ != nullptr && thread_.isRunning(); }
+bool Actor::isRunning() const
+{
+    std::lock_guard lock(open_->mutex);
+    return !open_->stopped && thread_.isRunning();
+}
 
 bool Actor::isCurrent() const { return QThread::currentThread() == &thread_; }
 
+void Actor::assertCurrent(const char* method) const
+{
+#ifndef NDEBUG
+    if (!isCurrent())
+        qFatal("%s runs off the thread of actor %s", method, qPrintable(objectName()));
+#else
+    Q_UNUSED(method);
+#endif
+}
+
+QObject* Actor::executor() const
+{
+    std::lock_guard lock(open_->mutex);
+    return open_->executor;
+}
+
+bool Actor::post(std::function<void()> work) const
+{
+    std::lock_guard lock(open_->mutex);
+    if (open_->stopped)
+        return false;
+    // Posted under the lock: nothing lands behind the last work of stop().
+    QMetaObject::invokeMethod(open_->executor, std::move(work), Qt::QueuedConnection);
+    return true;
+}
+
+bool Actor::open(const std::shared_ptr<detail::CallState>& call, std::function<void()> start) const
+{
+    std::lock_guard lock(open_->mutex);
+    if (open_->stopped)
+        return false;
+    open_->calls.push_back(call);
+    QMetaObject::invokeMethod(open_->executor, std::move(start), Qt::QueuedConnection);
+    return true;
+}
+
 void Actor::stop()
 {
-    if (executor_ == nullptr)
-        return;
     if (isCurrent()) {
         qCWarning(log::platform()) << "actor" << objectName() << "cannot stop itself from its own thread";
         return;
     }
+    QObject* executor = nullptr;
     QThread* const home = QThread::currentThread();
-    QObject* const executor = executor_;
-    executor_ = nullptr;
-    // The last work on the actor's thread: drop calls still queued for the
-    // object, hand it back to the owner's thread, discard resumptions that
-    // would continue abandoned tasks (with the executor), and end the loop.
-    QMetaObject::invokeMethod(
-        executor,
-        [this, home, executor]() {
-            QCoreApplication::removePostedEvents(this);
-            moveToThread(home);
-            executor->deleteLater();
-            thread_.quit();
-        },
-        Qt::QueuedConnection);
+    {
+        std::lock_guard lock(open_->mutex);
+        if (open_->stopped)
+            return;
+        open_->stopped = true;
+        executor = std::exchange(open_->executor, nullptr);
+        // The last work on the actor's thread, queued behind everything posted
+        // so far: answer the open calls, let the actor release its own waits,
+        // drop calls still queued for the object, hand it back to the owner's
+        // thread and end the loop.
+        QMetaObject::invokeMethod(
+            executor,
+            [this, home, executor]() {
+                std::vector<std::shared_ptr<detail::CallState>> unanswered;
+                {
+                    std::lock_guard lock(open_->mutex);
+                    unanswered.swap(open_->calls);
+                }
+                for (const std::shared_ptr<detail::CallState>& call : unanswered)
+                    call->fail(std::make_exception_ptr(ActorStopped(objectName())));
+                stopping();
+                QCoreApplication::removePostedEvents(this);
+                moveToThread(home);
+                executor->deleteLater();
+                thread_.quit();
+            },
+            Qt::QueuedConnection);
+    }
     thread_.wait();
 }
 

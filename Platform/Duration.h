@@ -6,6 +6,7 @@
 #include <compare>
 #include <concepts>
 #include <cstdint>
+#include <limits>
 
 namespace stridelog {
 
@@ -44,6 +45,16 @@ public:
     constexpr double toSeconds() const
     {
         return static_cast<double>(wholeSeconds()) + static_cast<double>(attoseconds()) * 1e-18;
+    }
+    // Whole nanoseconds for timers and waits, truncated: 0 below zero, the
+    // 64-bit maximum when the span does not fit (a wait that never ends).
+    constexpr int64_t waitNanoseconds() const
+    {
+        if (value_ <= 0)
+            return 0;
+        const Attoseconds ns = value_ / 1'000'000'000;
+        return ns > static_cast<Attoseconds>(std::numeric_limits<int64_t>::max()) ? std::numeric_limits<int64_t>::max()
+                                                                                   : static_cast<int64_t>(ns);
     }
 
     constexpr Duration operator+(Duration other) const { return Duration(value_ + other.value_); }

@@ -206,9 +206,8 @@ bool OdometerEngine::flushForQuit(Duration timeout)
         Qt::BlockingQueuedConnection);
     if (nothingToWrite)
         return true;
-    const __int128 nanoseconds = static_cast<__int128>(timeout.wholeSeconds()) * 1'000'000'000
-        + timeout.attoseconds() / 1'000'000'000;
-    if (nanoseconds > static_cast<__int128>(INT64_MAX)) {
+    const int64_t nanoseconds = timeout.waitNanoseconds();
+    if (nanoseconds == std::numeric_limits<int64_t>::max()) {
         wait->done.acquire();
     } else {
         const __int128 milliseconds = std::max<__int128>(0, (nanoseconds + 999'999) / 1'000'000);

@@ -2,6 +2,7 @@
 // another thread, and cancels that hold at once.
 #include "OdometerPlatform/MainThread.h"
 #include "OdometerPlatform/SamplerTimer.h"
+#include "Platform/Async.h"
 
 #include "Support/Waiting.h"
 
@@ -17,20 +18,6 @@
 #include <thread>
 
 using namespace stridelog;
-
-TEST(DispatchInterval, ConvertsToWholeNanoseconds)
-{
-    const std::pair<Duration, int64_t> cases[] = {
-        { Duration::seconds(-1), 0 },
-        { Duration::components(0, -500'000'000'000'000'000), 0 },
-        { Duration::components(0, 1'500'000'000), 1 }, // 1.5 ns
-        { Duration::milliseconds(50), 50'000'000 },
-        { Duration::seconds(int64_t(1'000'000'000'000)), std::numeric_limits<int64_t>::max() },
-        { Duration::zero(), 0 },
-    };
-    for (const auto& [duration, expected] : cases)
-        EXPECT_EQ(dispatchInterval(duration), expected) << duration.toSeconds();
-}
 
 namespace {
 
@@ -118,15 +105,15 @@ TEST(SamplerTimer, MovingToAnotherThreadStopsTheOldTimer)
 TEST(MainThread, RunsAtOnceOnTheMainThreadAndQueuesFromOthers)
 {
     bool ran = false;
-    MainThread::run([&] { ran = true; });
+    async::onMainThread([&] { ran = true; });
     EXPECT_TRUE(ran);
 
     std::atomic<bool> returnedFirst { false };
     std::atomic<bool> ranOnMain { false };
     std::atomic<bool> workRan { false };
     std::thread other([&] {
-        MainThread::run([&] {
-            ranOnMain = MainThread::isCurrent();
+        async::onMainThread([&] {
+            ranOnMain = async::isMainThread();
             workRan = true;
         });
         returnedFirst = !workRan.load();

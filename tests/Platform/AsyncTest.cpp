@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 
 namespace {
@@ -49,8 +50,10 @@ public:
     QCoro::Task<int> record(QString name, Gate* gate)
     {
         note(name + QStringLiteral(" start"));
-        if (gate)
+        if (gate) {
+            waiting_ = gate;
             co_await gate->wait();
+        }
         note(name + QStringLiteral(" end"));
         co_return ++finished_;
     }
@@ -96,6 +99,15 @@ public:
     int counter() const { return counter_; }
     bool alwaysOnActorThread() const { return onActorThread_; }
 
+protected:
+    // Lets a waiting record() end, so that its frame does not outlive the
+    // actor.
+    void stopping() override
+    {
+        if (waiting_)
+            std::exchange(waiting_, nullptr)->open();
+    }
+
 private:
     void note(const QString& text)
     {
@@ -109,6 +121,7 @@ private:
     int finished_ = 0;
     int counter_ = 0;
     bool onActorThread_ = true;
+    Gate* waiting_ = nullptr;
 };
 
 TEST(Actor, CallsInterleaveOnlyAtAwaits)
@@ -187,18 +200,89 @@ TEST(Actor, MainThreadHopAndBack)
         (QStringList{QStringLiteral("actor"), QStringLiteral("main"), QStringLiteral("actor")}));
 }
 
-TEST(Actor, StopAbandonsSuspendedWorkAndReturnsTheObject)
+// What a caller sees of a task: its value, or the text of its error (named
+// apart: waitFor() on a task that throws never returns).
+QCoro::Task<QString> outcomeOf(QCoro::Task<int> task)
+{
+    QThread* const home = QThread::currentThread();
+    QString outcome;
+    try {
+        outcome = QString::number(co_await task);
+    } catch (const async::ActorStopped& stopped) {
+        outcome = QStringLiteral("stopped: ") + QString::fromUtf8(stopped.what());
+    }
+    co_return outcome + (QThread::currentThread() == home ? QStringLiteral(" @home") : QStringLiteral(" @elsewhere"));
+}
+
+TEST(Actor, StopAnswersTheCallsStillWaitingAndReturnsTheObject)
 {
     auto journal = std::make_unique<Journal>();
     Gate never;
     QCoro::Task<int> stuck = async::call(journal.get(), &Journal::record, QStringLiteral("S"), &never);
     QCoro::Task<int> done = async::call(journal.get(), &Journal::record, QStringLiteral("D"), static_cast<Gate*>(nullptr));
     EXPECT_EQ(QCoro::waitFor(done), 1);
+    QCoro::Task<QString> stuckOutcome = outcomeOf(std::move(stuck));
     journal->stop();
     EXPECT_FALSE(journal->isRunning());
     EXPECT_EQ(journal->thread(), QThread::currentThread());
+    // The caller gets an error it can catch, on its own thread, instead of
+    // waiting for ever; the method's wait was released by stopping().
+    EXPECT_EQ(QCoro::waitFor(stuckOutcome), QStringLiteral("stopped: actor journal has stopped @home"));
     journal->stop(); // idempotent
     journal.reset();
 }
+
+// Every way into an actor that has stopped fails with ActorStopped on the
+// caller's thread (it used to dereference a null executor).
+struct StoppedEntry {
+    const char* name;
+    std::function<QCoro::Task<int>(Journal*)> enter;
+};
+
+class IntoAStoppedActor : public testing::TestWithParam<StoppedEntry> {};
+
+TEST_P(IntoAStoppedActor, FailsWithActorStopped)
+{
+    Journal journal;
+    journal.stop();
+    EXPECT_EQ(QCoro::waitFor(outcomeOf(GetParam().enter(&journal))),
+        QStringLiteral("stopped: actor journal has stopped @home"));
+}
+
+QCoro::Task<int> enterDirectly(Journal* journal)
+{
+    co_await journal->enter();
+    co_return 0;
+}
+
+INSTANTIATE_TEST_SUITE_P(Entries, IntoAStoppedActor,
+    testing::Values(
+        StoppedEntry { "method",
+            [](Journal* j) { return async::call(j, &Journal::record, QStringLiteral("late"), static_cast<Gate*>(nullptr)); } },
+        StoppedEntry { "function",
+            [](Journal* j) { return async::call(*j, []() -> QCoro::Task<int> { co_return 7; }); } },
+        StoppedEntry { "enter", [](Journal* j) { return enterDirectly(j); } }),
+    [](const testing::TestParamInfo<StoppedEntry>& info) { return std::string(info.param.name); });
+
+TEST(Actor, PostAfterStopIsRefused)
+{
+    Journal journal;
+    journal.stop();
+    EXPECT_FALSE(journal.post([] {}));
+    EXPECT_EQ(journal.executor(), nullptr);
+}
+
+#ifndef NDEBUG
+TEST(ActorDeathTest, ActorThreadMethodsStopTheProgramWhenCalledElsewhere)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            Journal journal;
+            journal.assertCurrent("Journal::record");
+        },
+        "Journal::record runs off the thread of actor journal");
+}
+#endif
 
 } // namespace

@@ -36,3 +36,19 @@ TEST(Duration, FromDoubleHandlesNonFiniteAndHugeValues)
     EXPECT_EQ(Duration::seconds(-1e300).wholeSeconds(), std::numeric_limits<int64_t>::min());
     EXPECT_EQ(Duration::seconds(0.25).toSeconds(), 0.25);
 }
+
+// The one conversion every timer and bounded wait uses. A span too long for
+// 64-bit nanoseconds must not wrap to a negative (an immediate time-out).
+TEST(Duration, WaitNanosecondsAreWholeClampedAndNeverNegative)
+{
+    const std::pair<Duration, int64_t> cases[] = {
+        { Duration::seconds(-1), 0 },
+        { Duration::components(0, -500'000'000'000'000'000), 0 },
+        { Duration::components(0, 1'500'000'000), 1 }, // 1.5 ns
+        { Duration::milliseconds(50), 50'000'000 },
+        { Duration::seconds(int64_t(1'000'000'000'000)), std::numeric_limits<int64_t>::max() },
+        { Duration::zero(), 0 },
+    };
+    for (const auto& [duration, expected] : cases)
+        EXPECT_EQ(duration.waitNanoseconds(), expected) << duration.toSeconds();
+}

@@ -1,0 +1,66 @@
+# Checks that every module includes only itself and what its target links.
+#
+#   cmake -DRULES=<file> -DROOT=<source folder> -P CheckLayering.cmake
+#
+# RULES holds one line per module: "Module: Allowed Allowed/Header.h ...". An
+# allowed entry is a module (any of its headers) or one header path (a
+# header-only part of a module that a target links on its own). A module
+# always reaches its own headers. An include whose first path component is
+# no module (Qt, the system, generated files) is not checked. Every include
+# of another module that its line does not allow is reported, and the script
+# fails when there is any.
+cmake_minimum_required(VERSION 3.25)
+
+if(NOT RULES OR NOT ROOT)
+  message(FATAL_ERROR "usage: cmake -DRULES=<file> -DROOT=<folder> -P CheckLayering.cmake")
+endif()
+get_filename_component(ROOT "${ROOT}" ABSOLUTE)
+
+file(STRINGS "${RULES}" rule_lines)
+set(modules "")
+foreach(line IN LISTS rule_lines)
+  if(line MATCHES "^([A-Za-z0-9_]+):(.*)$")
+    set(module "${CMAKE_MATCH_1}")
+    string(STRIP "${CMAKE_MATCH_2}" allowed)
+    separate_arguments(allowed UNIX_COMMAND "${allowed}")
+    list(APPEND modules "${module}")
+    set("allowed_${module}" ${allowed})
+  endif()
+endforeach()
+
+set(violations "")
+foreach(module IN LISTS modules)
+  file(GLOB_RECURSE files RELATIVE "${ROOT}" "${ROOT}/${module}/*.h" "${ROOT}/${module}/*.cpp")
+  if(NOT files)
+    # A module without sources means a wrong root or a stale rules file.
+    list(APPEND violations "${module}: no sources under ${ROOT}/${module}")
+  endif()
+  list(SORT files)
+  foreach(file IN LISTS files)
+    file(STRINGS "${ROOT}/${file}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<][^\">]+[\">]")
+    foreach(line IN LISTS includes)
+      string(REGEX MATCH "[\"<]([^\">]+)[\">]" _ "${line}")
+      set(header "${CMAKE_MATCH_1}")
+      if(NOT header MATCHES "^([A-Za-z0-9_]+)/")
+        continue()
+      endif()
+      set(target "${CMAKE_MATCH_1}")
+      if(target STREQUAL module OR NOT target IN_LIST modules)
+        continue()
+      endif()
+      if(target IN_LIST "allowed_${module}" OR header IN_LIST "allowed_${module}")
+        continue()
+      endif()
+      string(JOIN " " reach ${allowed_${module}})
+      list(APPEND violations "${file}: includes \"${header}\", but ${module} may not call ${target} (it reaches: ${reach})")
+    endforeach()
+  endforeach()
+endforeach()
+
+if(violations)
+  list(LENGTH violations count)
+  string(JOIN "\n" text ${violations})
+  message(FATAL_ERROR "${text}\nlayering: ${count} include(s) of modules that are not linked")
+endif()
+list(LENGTH modules count)
+message(STATUS "layering: the includes of ${count} modules follow their links")

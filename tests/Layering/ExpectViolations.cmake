@@ -1,0 +1,25 @@
+cmake_minimum_required(VERSION 3.25)
+# Runs the layering check on the planted tree and passes only when it fails
+# with exactly the planted wrong includes: an upward include from a feature
+# folder, and a header of a module of which only one other header is linked.
+execute_process(
+  COMMAND "${CMAKE_COMMAND}" -DRULES=${PLANTED}/rules.txt -DROOT=${PLANTED} -P "${CHECKER}"
+  RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
+set(text "${out}${err}")
+if(result EQUAL 0)
+  message(FATAL_ERROR "the check passed a tree with wrong includes:\n${text}")
+endif()
+set(expected
+  "Mid/Feature/Wrong.cpp: includes \"High/High.h\", but Mid may not call High"
+  "Top/Top.cpp: includes \"Mid/Private.h\", but Top may not call Mid")
+foreach(line IN LISTS expected)
+  string(FIND "${text}" "${line}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "missing report: ${line}\n${text}")
+  endif()
+endforeach()
+string(REGEX MATCHALL "may not call" reports "${text}")
+list(LENGTH reports count)
+if(NOT count EQUAL 2)
+  message(FATAL_ERROR "expected 2 reports, got ${count}:\n${text}")
+endif()

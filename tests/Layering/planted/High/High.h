@@ -1,0 +1,3 @@
+#pragma once
+#include "Mid/Public.h"
+#include "Low/Low.h"

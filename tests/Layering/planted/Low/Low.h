@@ -1,0 +1,4 @@
+#pragma once
+#include <QString>
+// #include "High/High.h" (a comment, not an include)
+#include "Low/Other.h"

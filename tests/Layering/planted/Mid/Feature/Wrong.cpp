@@ -1,0 +1,2 @@
+#include "Mid/Private.h"
+#include "High/High.h"

@@ -1,0 +1,3 @@
+#include "Mid/Public.h"
+#  include <Mid/Private.h>
+#include "Generated/Config.h"
