@@ -25,9 +25,6 @@ namespace BoundedWait {
 // passes; true when it ended in time. A late operation is never cancelled:
 // it runs to its end unobserved. An operation that throws counts as ended.
 bool run(Duration timeout, std::function<QCoro::Task<void>()> operation);
-// Whole nanoseconds of a duration for timers and waits: 0 below zero, the
-// 64-bit maximum on overflow.
-int64_t nanoseconds(Duration duration);
 } // namespace BoundedWait
 
 } // namespace stridelog
