@@ -45,7 +45,10 @@ LifetimeModel::LifetimeModel(const LifetimeTotals& lifetime, const Records& reco
     distance = DistanceFormat::total(d, units, locale);
     trip = Trips::progress(d, locale);
     tripText = Trips::tripText(d, units, locale);
-    tripRemaining = DistanceFormat::remaining(trip.remaining, units, locale);
+    // Rounded up: the distance to go is never shown shorter than it is.
+    const DistanceFormat::Parts tripRemainingParts = DistanceFormat::remainingParts(trip.remaining, units, locale);
+    tripRemaining = tripRemainingParts.string();
+    tripRemainingSpoken = WindowText::spokenDistance(tripRemainingParts, locale);
     if (!(today < lifetime.trackingSince))
         trackingSince = lifetime.trackingSince;
     isFirstDay = trackingSince && *trackingSince == today;
@@ -80,7 +83,6 @@ LifetimeModel::LifetimeModel(const LifetimeTotals& lifetime, const Records& reco
     passedTrip = Trips::lastPassed(d, locale);
     const std::vector<Landmark> trips = Trips::all(locale);
     firstTripPercent = trips.empty() ? 0 : WindowText::percent(d / trips.front().metres);
-    tripRemainingSpoken = WindowText::spokenDistance(DistanceFormat::totalParts(trip.remaining, units, locale), locale);
 
     // The ruler runs from 0 to the next trip, in whole kilometres or miles.
     const double unitLength = units == Units::metric ? 1000.0 : 1609.344;
