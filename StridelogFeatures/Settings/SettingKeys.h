@@ -120,6 +120,12 @@ inline const SettingKey<bool> leaderboardPercentileOnCards { rawValue(ChallengeS
 // The note about a player moved to this machine was dismissed.
 inline const SettingKey<bool> leaderboardMigratedNoteShown { rawValue(ChallengeSettingName::leaderboardMigratedNoteShown), false };
 
+// The interface languages the next launch prefers, written beside the
+// language choice; not one of the application's own settings, so not listed
+// in allNames().
+inline const SettingKey<std::optional<QStringList>> preferredLanguages { QStringLiteral("AppleLanguages"),
+    std::nullopt };
+
 // Every key's name: the sixteen application settings in catalogue order, then
 // the challenge and leaderboard names in case order (24 names).
 const QStringList& allNames();
