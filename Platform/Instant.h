@@ -31,7 +31,10 @@ struct Instant {
     // "2026-03-29T01:30:00Z": whole seconds (the fraction is cut toward the
     // past), always in UTC.
     QString iso8601() const;
-    // "…T…Z" with optional fraction; also accepts a numeric offset ("+02:00").
+    // The internet date-time form every stored file and server answer uses:
+    // "YYYY-MM-DDTHH:MM:SS", an optional fraction of the second, then "Z" or
+    // "±HH:MM". Nothing else: no space for "T", no lower-case "z", no missing
+    // seconds, no "+0200", no hour 24 or second 60, no day past the month's end.
     static std::optional<Instant> fromIso8601(QStringView text);
 
     constexpr Instant operator+(double seconds) const { return Instant(secondsSinceReference + seconds); }

@@ -2,11 +2,9 @@
 
 #include "ActivityModel/Formatting/DistanceFormat.h"
 #include "ActivityModel/Catalogs/Landmarks.h"
+#include "Platform/DateFormat.h"
 #include "StridelogFeatures/Share/ShareCardModel.h"
 
-#include <unicode/dtfmtsym.h>
-#include <unicode/locid.h>
-#include <unicode/unistr.h>
 
 #include <algorithm>
 #include <cmath>
@@ -18,28 +16,6 @@ namespace {
 CopyText copy(const char* key, QStringList arguments, QString english)
 {
     return CopyText { QString::fromLatin1(key), std::move(arguments), std::nullopt, std::move(english) };
-}
-
-// The narrow standalone weekday (Sunday first) or month (January first)
-// symbols of the locale, in the Gregorian calendar every card counts in.
-QStringList narrowSymbols(const Locale& locale, bool weekdays)
-{
-    UErrorCode status = U_ZERO_ERROR;
-    icu::Locale icuLocale(locale.identifier().toUtf8().constData());
-    icuLocale.setKeywordValue("calendar", "gregorian", status);
-    status = U_ZERO_ERROR;
-    const icu::DateFormatSymbols symbols(icuLocale, status);
-    if (U_FAILURE(status))
-        return {};
-    int32_t count = 0;
-    const icu::UnicodeString* list = weekdays
-        ? symbols.getWeekdays(count, icu::DateFormatSymbols::STANDALONE, icu::DateFormatSymbols::NARROW)
-        : symbols.getMonths(count, icu::DateFormatSymbols::STANDALONE, icu::DateFormatSymbols::NARROW);
-    QStringList result;
-    // ICU's weekday list leaves its index 0 empty so that 1 is Sunday.
-    for (int32_t i = weekdays ? 1 : 0; list && i < count; ++i)
-        result.append(QString(reinterpret_cast<const QChar*>(list[i].getBuffer()), list[i].length()));
-    return result;
 }
 
 double cleaned(double value)
@@ -120,7 +96,7 @@ ShareCardContent::Chart makeChart(const ShareCardModel& model, const ShareCardCo
     const std::optional<size_t> h = model.highlightedBar;
 
     if (byDay) {
-        const QStringList weekdays = narrowSymbols(context.locale, true);
+        const QStringList weekdays = narrowWeekdaySymbols(context.locale);
         const int firstWeekday = context.calendar.firstWeekday();
         for (size_t i = 0; i < n; ++i) {
             Bar bar { values[i], QString(), h && i == *h, h && i > *h };
@@ -136,7 +112,7 @@ ShareCardContent::Chart makeChart(const ShareCardModel& model, const ShareCardCo
         // active month when that is earlier.
         const size_t t = std::min(h.value_or(n - 1), n - 1);
         const size_t from = std::min(t >= 5 ? t - 5 : 0, std::min(first.value_or(t), t));
-        const QStringList months = narrowSymbols(context.locale, false);
+        const QStringList months = narrowMonthSymbols(context.locale);
         for (size_t i = from; i <= t; ++i) {
             Bar bar { values[i], QString(), h && i == *h, false };
             if (!months.isEmpty())

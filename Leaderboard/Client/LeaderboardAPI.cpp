@@ -384,7 +384,7 @@ LeaderboardError LeaderboardAPI::error(const LeaderboardResponse& response)
             code = object.tryString("error").value_or(code);
             reasonText = object.tryString("reason");
             if (const std::optional<QString> text = object.tryString("retry_at"))
-                retryAt = WireDate::parse(*text);
+                retryAt = Instant::fromIso8601(*text);
         }
     } catch (const JsonDecodingError&) {
         // Not JSON: no code of the service's own.

@@ -67,7 +67,7 @@ struct LeaderboardClientDependencies {
     std::shared_ptr<PlayerStoring> store;
     std::shared_ptr<HardwareIdentity> identity;
     LeaderboardSettingsAccess settings;
-    LeaderboardSettingKeys keys = LeaderboardSettingKeys::standard();
+    LeaderboardSettingKeys keys;
     std::shared_ptr<const TimeSource> time;
     Calendar calendar;
     // One month's hour buckets from the activity store; may throw.

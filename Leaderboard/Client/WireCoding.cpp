@@ -2,7 +2,6 @@
 
 #include "Leaderboard/Client/WireDate.h"
 
-#include <QDate>
 #include <QDateTime>
 #include <QTimeZone>
 
@@ -10,71 +9,6 @@
 #include <cmath>
 
 namespace stridelog {
-
-std::optional<Instant> WireDate::parse(QStringView text)
-{
-    auto digits = [&text](qsizetype from, qsizetype count, int& out) {
-        if (from < 0 || from + count > text.size())
-            return false;
-        int value = 0;
-        for (qsizetype i = from; i < from + count; ++i) {
-            const char16_t c = text[i].unicode();
-            if (c < u'0' || c > u'9')
-                return false;
-            value = value * 10 + (c - u'0');
-        }
-        out = value;
-        return true;
-    };
-    auto is = [&text](qsizetype i, char16_t c) { return i < text.size() && text[i].unicode() == c; };
-
-    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
-    if (!digits(0, 4, year) || !is(4, u'-') || !digits(5, 2, month) || !is(7, u'-') || !digits(8, 2, day)
-        || !is(10, u'T') || !digits(11, 2, hour) || !is(13, u':') || !digits(14, 2, minute) || !is(16, u':')
-        || !digits(17, 2, second))
-        return std::nullopt;
-    qsizetype i = 19;
-    double fraction = 0.0;
-    if (is(i, u'.')) {
-        ++i;
-        const qsizetype start = i;
-        // Nanoseconds are plenty; further digits are read and ignored.
-        qint64 numerator = 0;
-        qint64 denominator = 1;
-        while (i < text.size() && text[i].unicode() >= u'0' && text[i].unicode() <= u'9') {
-            if (i - start < 9) {
-                numerator = numerator * 10 + (text[i].unicode() - u'0');
-                denominator *= 10;
-            }
-            ++i;
-        }
-        if (i == start)
-            return std::nullopt;
-        fraction = static_cast<double>(numerator) / static_cast<double>(denominator);
-    }
-    int offsetSeconds = 0;
-    if (is(i, u'Z')) {
-        ++i;
-    } else if (is(i, u'+') || is(i, u'-')) {
-        const int sign = is(i, u'-') ? -1 : 1;
-        int offsetHours = 0, offsetMinutes = 0;
-        if (!digits(i + 1, 2, offsetHours) || !is(i + 3, u':') || !digits(i + 4, 2, offsetMinutes)
-            || offsetHours > 23 || offsetMinutes > 59)
-            return std::nullopt;
-        offsetSeconds = sign * (offsetHours * 3600 + offsetMinutes * 60);
-        i += 6;
-    } else {
-        return std::nullopt;
-    }
-    if (i != text.size())
-        return std::nullopt;
-    const QDate date(year, month, day);
-    if (!date.isValid() || hour > 23 || minute > 59 || second > 59)
-        return std::nullopt;
-    const qint64 days = date.toJulianDay() - QDate(1970, 1, 1).toJulianDay();
-    const qint64 seconds = days * 86400 + hour * 3600 + minute * 60 + second - offsetSeconds;
-    return Instant::fromUnix(static_cast<double>(seconds) + fraction);
-}
 
 QString WireDate::format(Instant instant)
 {
@@ -122,7 +56,7 @@ std::optional<QStringList> optionalStringList(const ObjectReader& object, std::s
 Instant readDate(const Json& value, const QStringList& path)
 {
     const QString textValue = jsoncoding::readString(value, path);
-    const std::optional<Instant> instant = WireDate::parse(textValue);
+    const std::optional<Instant> instant = Instant::fromIso8601(textValue);
     if (!instant)
         jsoncoding::fail(JsonDecodingError::Kind::dataCorrupted, path, QStringLiteral("Not an ISO 8601 date"));
     return *instant;

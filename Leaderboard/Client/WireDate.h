@@ -10,10 +10,7 @@
 
 namespace stridelog::WireDate {
 
-// Reads YYYY-MM-DDTHH:MM:SS, optional fractional seconds, then "Z" or a
-// ±HH:MM offset; nothing else (no date alone, no missing zone, no leap
-// second, no out-of-range field).
-std::optional<Instant> parse(QStringView text);
+// Read with Instant::fromIso8601.
 // UTC with milliseconds, for example "2025-05-31T22:00:00.250Z".
 QString format(Instant instant);
 

@@ -2,12 +2,6 @@
 
 namespace stridelog {
 
-LeaderboardSettingKeys LeaderboardSettingKeys::standard()
-{
-    return { QStringLiteral("leaderboardLastPosted"), QStringLiteral("leaderboardLastPostAt"),
-             QStringLiteral("leaderboardMigratedNoteShown") };
-}
-
 LeaderboardState::LeaderboardState(LeaderboardSettingsAccess settings, LeaderboardSettingKeys keys, QObject* parent)
     : QObject(parent)
     , m_settings(std::move(settings))

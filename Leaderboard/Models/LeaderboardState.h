@@ -23,16 +23,15 @@
 
 namespace stridelog {
 
-// The names of the settings the leaderboard client and the state share, in
-// this order. The application builds one from its setting keys
-// ("leaderboardLastPosted", "leaderboardLastPostAt",
-// "leaderboardMigratedNoteShown") and hands it to both.
+// The names of the settings the leaderboard client and the state share. The
+// application builds one from the names of its typed setting keys (this
+// library does not link the settings module, and spells no setting's name)
+// and hands it to both.
 struct LeaderboardSettingKeys {
     QString lastPosted;
     QString lastPostAt;
     QString migratedNoteShown;
 
-    static LeaderboardSettingKeys standard();
     friend bool operator==(const LeaderboardSettingKeys&, const LeaderboardSettingKeys&) = default;
 };
 

@@ -77,7 +77,7 @@ bool asBoolean(const json& value, const std::string& path)
 Instant asDate(const json& value, const std::string& path)
 {
     const QString text = asString(value, path);
-    if (auto d = ORVJSON::date(text))
+    if (auto d = Instant::fromIso8601(text))
         return *d;
     fail(path, "Not an ISO 8601 date: " + text.toStdString());
 }

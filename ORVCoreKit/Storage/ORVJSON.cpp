@@ -1,5 +1,7 @@
 #include "ORVCoreKit/Storage/ORVJSON.h"
 
+#include "Platform/Json.h"
+
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -11,106 +13,10 @@ namespace orv::ORVJSON {
 
 namespace {
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
 bool isUpper(char c) { return c >= 'A' && c <= 'Z'; }
 bool isLower(char c) { return c >= 'a' && c <= 'z'; }
 char lower(char c) { return isUpper(c) ? static_cast<char>(c - 'A' + 'a') : c; }
 char upper(char c) { return isLower(c) ? static_cast<char>(c - 'a' + 'A') : c; }
-
-// Days from 1970-01-01 to a proleptic Gregorian date (Howard Hinnant's algorithm).
-int64_t daysFromCivil(int64_t y, unsigned m, unsigned d)
-{
-    y -= m <= 2;
-    const int64_t era = (y >= 0 ? y : y - 399) / 400;
-    const unsigned yoe = static_cast<unsigned>(y - era * 400);
-    const unsigned doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
-    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + static_cast<int64_t>(doe) - 719468;
-}
-
-bool isLeap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
-
-int daysInMonth(int y, int m)
-{
-    static const int days[] = { 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31 };
-    return m == 2 && isLeap(y) ? 29 : days[m - 1];
-}
-
-struct Cursor {
-    QStringView text;
-    qsizetype pos = 0;
-    bool digits(int count, int& out)
-    {
-        out = 0;
-        for (int i = 0; i < count; ++i) {
-            if (pos >= text.size())
-                return false;
-            const QChar c = text[pos];
-            if (c < u'0' || c > u'9')
-                return false;
-            out = out * 10 + (c.unicode() - u'0');
-            ++pos;
-        }
-        return true;
-    }
-    bool literal(char16_t c)
-    {
-        if (pos < text.size() && text[pos] == c) {
-            ++pos;
-            return true;
-        }
-        return false;
-    }
-    bool atEnd() const { return pos == text.size(); }
-};
-
-// One internet date-time form; withFraction decides whether a fraction of
-// the second is required (true) or refused (false).
-std::optional<Instant> parseInternetDate(QStringView text, bool withFraction)
-{
-    Cursor c { text };
-    int year, month, day, hour, minute, second;
-    if (!c.digits(4, year) || !c.literal(u'-') || !c.digits(2, month) || !c.literal(u'-') || !c.digits(2, day))
-        return std::nullopt;
-    if (!c.literal(u'T'))
-        return std::nullopt;
-    if (!c.digits(2, hour) || !c.literal(u':') || !c.digits(2, minute) || !c.literal(u':') || !c.digits(2, second))
-        return std::nullopt;
-    double fraction = 0.0;
-    if (withFraction) {
-        if (!c.literal(u'.'))
-            return std::nullopt;
-        double scale = 0.1;
-        int count = 0;
-        while (c.pos < text.size() && text[c.pos] >= u'0' && text[c.pos] <= u'9') {
-            fraction += scale * (text[c.pos].unicode() - u'0');
-            scale /= 10.0;
-            ++c.pos;
-            ++count;
-        }
-        if (count == 0)
-            return std::nullopt;
-    }
-    int offsetSeconds = 0;
-    if (c.literal(u'Z')) {
-    } else if (c.pos < text.size() && (text[c.pos] == u'+' || text[c.pos] == u'-')) {
-        const int sign = text[c.pos] == u'-' ? -1 : 1;
-        ++c.pos;
-        int oh, om;
-        if (!c.digits(2, oh) || !c.literal(u':') || !c.digits(2, om) || oh > 23 || om > 59)
-            return std::nullopt;
-        offsetSeconds = sign * (oh * 3600 + om * 60);
-    } else {
-        return std::nullopt;
-    }
-    if (!c.atEnd())
-        return std::nullopt;
-    if (month < 1 || month > 12 || day < 1 || day > daysInMonth(year, month) || hour > 23 || minute > 59 || second > 59)
-        return std::nullopt;
-    const int64_t days = daysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day));
-    const double unix = static_cast<double>(days * 86400 + hour * 3600 + minute * 60 + second - offsetSeconds) + fraction;
-    return Instant::fromUnix(unix);
-}
 
 void writeString(std::string& out, const std::string& s)
 {
@@ -157,7 +63,7 @@ void write(std::string& out, const nlohmann::json& value, bool pretty, int depth
         keys.reserve(value.size());
         for (auto it = value.begin(); it != value.end(); ++it)
             keys.push_back(&it.key());
-        std::sort(keys.begin(), keys.end(), [](const std::string* a, const std::string* b) { return keyLess(*a, *b); });
+        std::sort(keys.begin(), keys.end(), [](const std::string* a, const std::string* b) { return stridelog::json::keyLess(*a, *b); });
         out.push_back('{');
         bool first = true;
         for (const std::string* key : keys) {
@@ -207,53 +113,6 @@ void write(std::string& out, const nlohmann::json& value, bool pretty, int depth
 QString string(Instant date)
 {
     return date.iso8601();
-}
-
-std::optional<Instant> date(QStringView text)
-{
-    if (auto d = parseInternetDate(text, false))
-        return d;
-    return parseInternetDate(text, true);
-}
-
-bool keyLess(std::string_view a, std::string_view b)
-{
-    size_t i = 0, j = 0;
-    while (i < a.size() && j < b.size()) {
-        if (isDigit(a[i]) && isDigit(b[j])) {
-            size_t ie = i, je = j;
-            while (ie < a.size() && isDigit(a[ie]))
-                ++ie;
-            while (je < b.size() && isDigit(b[je]))
-                ++je;
-            // Compare the digit runs as numbers: skip leading zeros, then the
-            // longer run is larger, then digit by digit.
-            size_t is = i, js = j;
-            while (is + 1 < ie && a[is] == '0')
-                ++is;
-            while (js + 1 < je && b[js] == '0')
-                ++js;
-            const size_t la = ie - is, lb = je - js;
-            if (la != lb)
-                return la < lb;
-            const int cmp = a.substr(is, la).compare(b.substr(js, lb));
-            if (cmp != 0)
-                return cmp < 0;
-            i = ie;
-            j = je;
-            continue;
-        }
-        const unsigned char ca = static_cast<unsigned char>(lower(a[i]));
-        const unsigned char cb = static_cast<unsigned char>(lower(b[j]));
-        if (ca != cb)
-            return ca < cb;
-        ++i;
-        ++j;
-    }
-    if ((i < a.size()) != (j < b.size()))
-        return i >= a.size();
-    // Equal under the folding: fall back to the plain byte order.
-    return a < b;
 }
 
 std::string snakeCase(std::string_view key)

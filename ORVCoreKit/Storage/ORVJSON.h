@@ -37,20 +37,15 @@ namespace ORVJSON {
 
 // "2026-03-01T09:30:00Z": UTC, the fraction of the second cut toward the past.
 QString string(Instant date);
-// The lenient date rule: internet date-time without, then with, fractional
-// seconds; "Z" or a numeric offset. Anything else gives nothing.
-std::optional<Instant> date(QStringView text);
-
-// Key order of every encoder: case-insensitive, runs of digits compared as
-// numbers, ties broken by plain byte order.
-bool keyLess(std::string_view a, std::string_view b);
+// Dates are read with Instant::fromIso8601.
 
 // supportId -> support_id, crashURLPath -> crash_url_path.
 std::string snakeCase(std::string_view key);
 // thread_token -> threadToken; keys without inner underscores stay as they are.
 std::string camelCase(std::string_view key);
 
-// The encoders: compact (or indented for the preview), sorted keys, "/" as is.
+// The encoders: compact (or indented for the preview), keys in the order of
+// stridelog::json::keyLess, "/" as is.
 QByteArray encode(const nlohmann::json& value, bool pretty = false);
 
 // Parses outside input. Gives nothing for text that is not JSON or nests

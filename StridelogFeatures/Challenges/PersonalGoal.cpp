@@ -1,6 +1,7 @@
 #include "StridelogFeatures/Challenges/PersonalGoal.h"
 
 #include "Platform/JsonRead.h"
+#include "StridelogFeatures/Settings/SettingKeys.h"
 #include "StridelogFeatures/Settings/SettingsStore.h"
 
 #include <cmath>
@@ -103,7 +104,8 @@ GoalProgress::GoalProgress(ChallengeMetric metric, double target, double value)
 }
 
 namespace SettingKeys {
-const SettingKey<std::optional<PersonalGoal>> challengePersonalGoal { QStringLiteral("challengePersonalGoal"), std::nullopt };
+const SettingKey<std::optional<PersonalGoal>> challengePersonalGoal {
+    rawValue(ChallengeSettingName::challengePersonalGoal), std::nullopt };
 }
 
 PersonalGoalError::PersonalGoalError(Kind kind)

@@ -2,7 +2,6 @@
 
 #include "Platform/TimeZone.h"
 #include "StridelogFeatures/Texts/CopyText.h"
-#include "StridelogFeatures/Texts/DistanceSplit.h"
 
 #include <QHash>
 
@@ -14,10 +13,9 @@ std::optional<DistanceFormat::Parts> totalParts(const HistoryText& text, const H
 {
     if (!history.total() || history.keysNeverOn())
         return std::nullopt;
-    const QString shown = text.value(*history.total(), history.metric());
     if (history.metric() == HistoryMetric::distance || history.metric() == HistoryMetric::scroll)
-        return DistanceSplit::parts(shown);
-    return DistanceFormat::Parts { shown, QString() };
+        return text.distanceParts(*history.total());
+    return DistanceFormat::Parts { text.value(*history.total(), history.metric()), QString() };
 }
 
 std::optional<HistorySublineText> sublineText(const HistoryText& text, const HistoryModel& history)

@@ -1,7 +1,6 @@
 #include "StridelogFeatures/Screens/LifetimeModel.h"
 
 #include "OdometerStore/StoreReading.h"
-#include "StridelogFeatures/Texts/DistanceSplit.h"
 #include "StridelogFeatures/Texts/NumberText.h"
 #include "StridelogFeatures/History/RecordsCache.h"
 #include "StridelogFeatures/Texts/WindowText.h"
@@ -46,7 +45,10 @@ LifetimeModel::LifetimeModel(const LifetimeTotals& lifetime, const Records& reco
     distance = DistanceFormat::total(d, units, locale);
     trip = Trips::progress(d, locale);
     tripText = Trips::tripText(d, units, locale);
-    tripRemaining = DistanceFormat::remaining(trip.remaining, units, locale);
+    // Rounded up: the distance to go is never shown shorter than it is.
+    const DistanceFormat::Parts tripRemainingParts = DistanceFormat::remainingParts(trip.remaining, units, locale);
+    tripRemaining = tripRemainingParts.string();
+    tripRemainingSpoken = WindowText::spokenDistance(tripRemainingParts, locale);
     if (!(today < lifetime.trackingSince))
         trackingSince = lifetime.trackingSince;
     isFirstDay = trackingSince && *trackingSince == today;
@@ -56,7 +58,7 @@ LifetimeModel::LifetimeModel(const LifetimeTotals& lifetime, const Records& reco
     daysTracked = std::max<int64_t>(lifetime.daysTracked, 0);
     dailyAverageM = daysTracked >= 1 ? d / double(daysTracked) : 0.0;
     dailyAverageComparison = Landmarks::comparison(dailyAverageM, locale);
-    dailyAverage = DistanceSplit::parts(DistanceFormat::total(dailyAverageM, units, locale));
+    dailyAverage = DistanceFormat::totalParts(dailyAverageM, units, locale);
     dailyAverageParts = LandmarkComparison::of(dailyAverageM, locale);
     daysTrackedText = NumberText::count(daysTracked, locale);
 
@@ -66,7 +68,7 @@ LifetimeModel::LifetimeModel(const LifetimeTotals& lifetime, const Records& reco
         longestDayDate = WindowText::dayTitle(longestDay->day, calendar, locale);
 
     scrollPages = ScrollFormat::pages(totals.scrollM, units, locale);
-    scroll = DistanceSplit::parts(DistanceFormat::total(totals.scrollM, units, locale));
+    scroll = DistanceFormat::totalParts(totals.scrollM, units, locale);
     clicksTotal = NumberText::count(totals.clicks.total(), locale);
     clicksLeft = NumberText::count(totals.clicks.left, locale);
     clicksRight = NumberText::count(totals.clicks.right, locale);
@@ -77,12 +79,10 @@ LifetimeModel::LifetimeModel(const LifetimeTotals& lifetime, const Records& reco
         keysSinceText = WindowText::longDate(*keysSince, calendar, locale);
 
     distanceParts = DistanceFormat::parts(d, units, DistanceFormat::Precision::coarse, locale);
-    spokenDistance = WindowText::spokenDistance(d, distanceParts, locale);
+    spokenDistance = WindowText::spokenDistance(distanceParts, locale);
     passedTrip = Trips::lastPassed(d, locale);
     const std::vector<Landmark> trips = Trips::all(locale);
     firstTripPercent = trips.empty() ? 0 : WindowText::percent(d / trips.front().metres);
-    tripRemainingSpoken = WindowText::spokenDistance(trip.remaining,
-        DistanceSplit::parts(DistanceFormat::total(trip.remaining, units, locale)), locale);
 
     // The ruler runs from 0 to the next trip, in whole kilometres or miles.
     const double unitLength = units == Units::metric ? 1000.0 : 1609.344;

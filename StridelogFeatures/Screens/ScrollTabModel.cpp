@@ -40,7 +40,7 @@ ScrollTabModel::ScrollTabModel(const DayKey& today, const std::vector<HourBucket
 
     dayTitle = WindowText::dayTitle(day, calendar, locale);
     distance = DistanceFormat::parts(metres, units, DistanceFormat::Precision::finest, locale);
-    spokenDistance = WindowText::spokenDistance(metres, distance, locale);
+    spokenDistance = WindowText::spokenDistance(distance, locale);
     progress = Landmarks::progress(metres, locale);
     progressPercent = WindowText::percent(progress.fraction);
     remaining = DistanceFormat::remainingParts(progress.remaining, units, distance, locale).string();

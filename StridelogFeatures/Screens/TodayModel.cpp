@@ -51,7 +51,7 @@ std::vector<DisplayShare> displayShares(const DayKey& day, const std::vector<Hou
     const auto share = [&](const DisplayKey& key, double metres, double fraction) {
         const DistanceFormat::Parts parts = DistanceFormat::parts(metres, units, reference, locale);
         return DisplayShare { key, nameOf(key), metres, fraction, parts.string(),
-            WindowText::spokenDistance(metres, parts, locale) };
+            WindowText::spokenDistance(parts, locale) };
     };
 
     std::vector<DisplayShare> shares;
@@ -118,7 +118,7 @@ TodayModel::TodayModel(const DayKey& shownDay, const std::vector<HourBucket>& bu
     const double metres = totals.distanceM;
     dayTitle = WindowText::dayTitle(day, calendar, locale);
     distance = DistanceFormat::parts(metres, units, DistanceFormat::Precision::finest, locale);
-    spokenDistance = WindowText::spokenDistance(metres, distance, locale);
+    spokenDistance = WindowText::spokenDistance(distance, locale);
     comparison = Landmarks::comparison(metres, locale);
     comparisonParts = LandmarkComparison::of(metres, locale);
     progress = Landmarks::progress(metres, locale);
@@ -128,7 +128,7 @@ TodayModel::TodayModel(const DayKey& shownDay, const std::vector<HourBucket>& bu
         mostActiveHour = WindowText::hour(mostActive->hour, day, calendar, locale);
         const DistanceFormat::Parts peak = DistanceFormat::parts(mostActive->value, units, distance, locale);
         mostActiveDistance = peak.string();
-        mostActiveSpoken = WindowText::spokenDistance(mostActive->value, peak, locale);
+        mostActiveSpoken = WindowText::spokenDistance(peak, locale);
     }
     clicksTotal = countText(totals.clicks.total(), locale);
     clicksLeft = countText(totals.clicks.left, locale);

@@ -98,26 +98,33 @@ inline const SettingKey<std::optional<int>> weekStartsOn { QStringLiteral("weekS
 inline const SettingKey<std::optional<QString>> appLanguage { QStringLiteral("appLanguage"), std::nullopt };
 
 // Monthly challenges are shown.
-inline const SettingKey<bool> challengesEnabled { QStringLiteral("challengesEnabled"),
+inline const SettingKey<bool> challengesEnabled { rawValue(ChallengeSettingName::challengesEnabled),
     SettingsDefaults::challengesEnabled };
 // Challenge notifications are sent.
-inline const SettingKey<bool> challengeNotifications { QStringLiteral("challengeNotifications"),
+inline const SettingKey<bool> challengeNotifications { rawValue(ChallengeSettingName::challengeNotifications),
     SettingsDefaults::challengeNotifications };
 // Identifiers of the challenge notifications already delivered, as JSON.
-inline const SettingKey<QStringList> challengeNotificationsSent { QStringLiteral("challengeNotificationsSent"), {} };
-// The user's personal monthly goal is stored as JSON under the name
-// "challengePersonalGoal"; its typed key lives with PersonalGoal.
+inline const SettingKey<QStringList> challengeNotificationsSent { rawValue(ChallengeSettingName::challengeNotificationsSent), {} };
+// The user's personal monthly goal is stored as JSON under
+// ChallengeSettingName::challengePersonalGoal; its typed key lives with
+// PersonalGoal.
 // When monthly totals were last posted to the leaderboard.
-inline const SettingKey<std::optional<Instant>> leaderboardLastPostAt { QStringLiteral("leaderboardLastPostAt"),
+inline const SettingKey<std::optional<Instant>> leaderboardLastPostAt { rawValue(ChallengeSettingName::leaderboardLastPostAt),
     std::nullopt };
 // The scores last posted, as the leaderboard's own JSON bytes.
-inline const SettingKey<std::optional<QByteArray>> leaderboardLastPosted { QStringLiteral("leaderboardLastPosted"),
+inline const SettingKey<std::optional<QByteArray>> leaderboardLastPosted { rawValue(ChallengeSettingName::leaderboardLastPosted),
     std::nullopt };
 // Share cards show the leaderboard percentile.
-inline const SettingKey<bool> leaderboardPercentileOnCards { QStringLiteral("leaderboardPercentileOnCards"),
+inline const SettingKey<bool> leaderboardPercentileOnCards { rawValue(ChallengeSettingName::leaderboardPercentileOnCards),
     SettingsDefaults::leaderboardPercentileOnCards };
 // The note about a player moved to this machine was dismissed.
-inline const SettingKey<bool> leaderboardMigratedNoteShown { QStringLiteral("leaderboardMigratedNoteShown"), false };
+inline const SettingKey<bool> leaderboardMigratedNoteShown { rawValue(ChallengeSettingName::leaderboardMigratedNoteShown), false };
+
+// The interface languages the next launch prefers, written beside the
+// language choice; not one of the application's own settings, so not listed
+// in allNames().
+inline const SettingKey<std::optional<QStringList>> preferredLanguages { QStringLiteral("AppleLanguages"),
+    std::nullopt };
 
 // Every key's name: the sixteen application settings in catalogue order, then
 // the challenge and leaderboard names in case order (24 names).

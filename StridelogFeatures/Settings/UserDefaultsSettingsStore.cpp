@@ -223,7 +223,7 @@ std::optional<SettingsValue> UserDefaultsSettingsStore::storedValue(const QStrin
     return classify(stored);
 }
 
-void UserDefaultsSettingsStore::setStoredValue(const std::optional<SettingsValue>& value, const QString& key)
+void UserDefaultsSettingsStore::writeStoredValue(const std::optional<SettingsValue>& value, const QString& key)
 {
     const std::unique_ptr<QSettings> settings = openSettings(explicitPath_, suiteName_);
     if (value) {

@@ -45,7 +45,9 @@ public:
     QString filePath() const;
 
     std::optional<SettingsValue> storedValue(const QString& key) const override;
-    void setStoredValue(const std::optional<SettingsValue>& value, const QString& key) override;
+
+protected:
+    void writeStoredValue(const std::optional<SettingsValue>& value, const QString& key) override;
 
 private:
     std::optional<QString> suiteName_;

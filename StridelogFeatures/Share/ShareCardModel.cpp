@@ -1,16 +1,11 @@
 #include "StridelogFeatures/Share/ShareCardModel.h"
 
 #include "Platform/Calendar.h"
-#include "Platform/IcuSupport.h"
 #include "Platform/Locale.h"
-#include "StridelogFeatures/Texts/DistanceSplit.h"
+#include "Platform/TextFormats.h"
 #include "StridelogFeatures/SupportKit/FeatureUsageEvents.h"
 #include "StridelogFeatures/Texts/NumberText.h"
 #include "StridelogFeatures/Texts/WindowText.h"
-
-#include <unicode/dtitvfmt.h>
-#include <unicode/dtitvinf.h>
-#include <unicode/timezone.h>
 
 #include <algorithm>
 #include <cmath>
@@ -41,21 +36,7 @@ QString weekInterval(const std::vector<DayBar>& week, const Calendar& calendar, 
     const std::optional<Instant> last = dayStart(week.back().day, calendar);
     if (!first || !last || *first > *last)
         return {};
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::DateIntervalFormat> format(icu::DateIntervalFormat::createInstance(
-        icu::UnicodeString("dMMMM"), icu::Locale(locale.identifier().toUtf8().constData()), status));
-    if (U_FAILURE(status) || !format)
-        return {};
-    std::unique_ptr<icu::TimeZone> zone(
-        icu::TimeZone::createTimeZone(icusupport::toUnicode(calendar.timeZone().identifier())));
-    format->setTimeZone(*zone);
-    const icu::DateInterval interval(icusupport::toUDate(*first), icusupport::toUDate(*last + 1.0));
-    icu::UnicodeString text;
-    icu::FieldPosition position;
-    format->format(&interval, text, position, status);
-    if (U_FAILURE(status))
-        return {};
-    return icusupport::toQString(text);
+    return formatDateInterval(*first, *last + 1.0, u"dMMMM", calendar.timeZone(), locale).value_or(QString());
 }
 
 // The trip sentence without a closing parenthesised part ("Further than
@@ -173,7 +154,7 @@ ShareCardModel::ShareCardModel(const ShareCardType& type, ShareCardFormat format
     const bool isToday = type.kind() == ShareCardType::Case::today;
     distance = isToday
         ? DistanceFormat::parts(totals.distanceM, units, DistanceFormat::Precision::finest, locale)
-        : parts(DistanceFormat::total(totals.distanceM, units, locale));
+        : DistanceFormat::totalParts(totals.distanceM, units, locale);
 
     if (options.clicks)
         stats.push_back(
@@ -192,11 +173,6 @@ ShareCardModel::ShareCardModel(const ShareCardType& type, ShareCardFormat format
 std::optional<UsagePayload> ShareCardModel::usageEvent() const
 {
     return UsageEvents::shareCardSaved(type, format);
-}
-
-DistanceFormat::Parts ShareCardModel::parts(const QString& text)
-{
-    return DistanceSplit::parts(text);
 }
 
 } // namespace stridelog

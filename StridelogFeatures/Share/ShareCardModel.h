@@ -112,8 +112,6 @@ struct ShareCardModel {
     // The usage payload of saving this card; absent when it cannot be built.
     std::optional<UsagePayload> usageEvent() const;
 
-    // A finished distance text ("1,234 km") split at its last white space.
-    static DistanceFormat::Parts parts(const QString& text);
     // The ruler's distance still to go: the remaining total below 1000 m
     // (1000 ft imperial), else whole km (mi) rounded to the nearest, at least 1.
     static QString rulerRemainingText(double metres, Units units, const Locale& locale);

@@ -1,13 +1,9 @@
 #include "StridelogFeatures/Texts/CopyText.h"
 
-#include "Platform/IcuSupport.h"
+#include "Platform/TextFormats.h"
 #include "StridelogFeatures/Texts/DecimalInteger.h"
 
 #include <QTextBoundaryFinder>
-
-#include <unicode/locid.h>
-#include <unicode/plurrule.h>
-#include <unicode/unistr.h>
 
 #include <limits>
 #include <memory>
@@ -144,17 +140,6 @@ int64_t integerOf(const Value& value, std::optional<int64_t> count)
     return parseInteger(std::get<QString>(value)).value_or(count.value_or(0));
 }
 
-QString pluralCategory(const Locale& locale, int64_t n)
-{
-    UErrorCode status = U_ZERO_ERROR;
-    const std::unique_ptr<icu::PluralRules> rules(
-        icu::PluralRules::forLocale(icu::Locale(locale.identifier().toUtf8().constData()), status));
-    if (U_FAILURE(status) || !rules)
-        return QStringLiteral("other");
-    const icu::UnicodeString keyword = rules->select(static_cast<double>(n));
-    return icusupport::toQString(keyword);
-}
-
 // A plural form: its own unpositioned slots show the number; positioned ones
 // take the outer values.
 QString fillForm(const QString& form, int64_t n, const QList<Value>& outer, std::optional<int64_t> count)
@@ -262,7 +247,7 @@ QString fill(const QString& format, const QStringList& arguments, std::optional<
                 result += QString::number(n);
                 return;
             }
-            auto form = forms->constFind(pluralCategory(locale, n));
+            auto form = forms->constFind(pluralCategory(static_cast<double>(n), locale));
             if (form == forms->constEnd())
                 form = forms->constFind(QStringLiteral("other"));
             if (form != forms->constEnd())

@@ -1,13 +1,9 @@
 #include "StridelogFeatures/Texts/HistoryText.h"
 
 #include "ActivityModel/Formatting/DistanceFormat.h"
-#include "Platform/IcuSupport.h"
+#include "Platform/TextFormats.h"
 #include "StridelogFeatures/Texts/NumberText.h"
 #include "StridelogFeatures/Texts/WindowText.h"
-
-#include <unicode/dtintrv.h>
-#include <unicode/dtitvfmt.h>
-#include <unicode/timezone.h>
 
 #include <cmath>
 #include <limits>
@@ -32,27 +28,6 @@ int64_t roundedCount(double value)
 bool isCount(HistoryMetric metric)
 {
     return metric == HistoryMetric::clicks || metric == HistoryMetric::keys;
-}
-
-// The first and last day of a week: the day, month (wide) and year of both,
-// as the locale joins an interval ("October 9 – 15, 2026").
-std::optional<QString> intervalText(Instant from, Instant to, const Calendar& calendar, const Locale& locale)
-{
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::DateIntervalFormat> format(icu::DateIntervalFormat::createInstance(
-        icu::UnicodeString("dMMMMy"), icu::Locale(locale.identifier().toUtf8().constData()), status));
-    if (U_FAILURE(status) || !format)
-        return std::nullopt;
-    std::unique_ptr<icu::TimeZone> zone(
-        icu::TimeZone::createTimeZone(icusupport::toUnicode(calendar.timeZone().identifier())));
-    format->setTimeZone(*zone);
-    const icu::DateInterval interval(icusupport::toUDate(from), icusupport::toUDate(to));
-    icu::UnicodeString text;
-    icu::FieldPosition position;
-    format->format(&interval, text, position, status);
-    if (U_FAILURE(status))
-        return std::nullopt;
-    return icusupport::toQString(text);
 }
 
 } // namespace
@@ -120,7 +95,10 @@ QString HistoryText::periodTitle(HistoryPeriod period, const DayKey& anchor, con
             return range.lower.string();
         // Half-open up to a second after the last day's start: the title
         // names the first and the last day.
-        return intervalText(*first, *last + 1.0, calendar_, locale_).value_or(range.lower.string());
+        // The first and last day of the week: the day, month (wide) and year
+        // of both, as the locale joins an interval ("October 9 – 15, 2026").
+        return formatDateInterval(*first, *last + 1.0, u"dMMMMy", calendar_.timeZone(), locale_)
+            .value_or(range.lower.string());
     }
     case HistoryPeriod::month:
         return anchorStart ? monthTitle(*anchorStart) : anchor.string();
@@ -142,6 +120,11 @@ QString HistoryText::value(double value, HistoryMetric metric) const
     if (isCount(metric))
         return NumberText::count(roundedCount(value), locale_);
     return DistanceFormat::total(value, units_, locale_);
+}
+
+DistanceFormat::Parts HistoryText::distanceParts(double metres) const
+{
+    return DistanceFormat::totalParts(metres, units_, locale_);
 }
 
 HistorySpokenValue HistoryText::spokenValue(double value, HistoryMetric metric) const

@@ -9,6 +9,7 @@
 // the year number or "<hour>:00". Immutable; any thread.
 #include "ActivityModel/Calendar/CalendarKeys.h"
 #include "ActivityModel/Calendar/DayRange.h"
+#include "ActivityModel/Formatting/DistanceFormat.h"
 #include "ActivityModel/Formatting/Units.h"
 #include "Platform/Calendar.h"
 #include "Platform/Instant.h"
@@ -85,6 +86,8 @@ public:
     // A value in the metric's base unit as shown: a grouped whole count
     // (halves away from zero, never below 0) or a total distance.
     QString value(double value, HistoryMetric metric) const;
+    // A distance as value() shows it, number and unit apart.
+    DistanceFormat::Parts distanceParts(double metres) const;
     HistorySpokenValue spokenValue(double value, HistoryMetric metric) const;
     // Whole metres or feet below 1000 of them, else kilometres or miles cut
     // to one decimal, the unit written out ("999 meters", "1.2 kilometers").

@@ -1,71 +1,12 @@
 #include "StridelogFeatures/Texts/NumberText.h"
 
-#include "Platform/IcuSupport.h"
+#include "Platform/DateFormat.h"
 #include "Platform/NumberFormat.h"
-#include "Platform/RecentList.h"
 
-#include <unicode/datefmt.h>
-#include <unicode/dtptngen.h>
-#include <unicode/gregocal.h>
-#include <unicode/smpdtfmt.h>
-#include <unicode/timezone.h>
-#include <unicode/unistr.h>
-
+#include <algorithm>
 #include <cmath>
-#include <functional>
-#include <memory>
-#include <mutex>
 
 namespace stridelog::NumberText {
-
-namespace {
-
-// Building an ICU date format costs far more than using one (a third of a
-// millisecond with its pattern generator, against a few microseconds to
-// format), and screen models format dozens of dates per build. Formats are
-// kept per locale, request and zone, most recently used first, and used under
-// the lock since an ICU format must not format on two threads at once.
-std::optional<QString> formatCached(Instant instant, const Calendar& calendar, const Locale& locale,
-    const QString& request, const std::function<std::unique_ptr<icu::DateFormat>(const icu::Locale&)>& make)
-{
-    if (!std::isfinite(instant.secondsSinceReference))
-        return std::nullopt;
-    struct Entry {
-        QString locale;
-        QString request;
-        QString zone;
-        std::unique_ptr<icu::DateFormat> format;
-    };
-    static std::mutex mutex;
-    static RecentList<Entry> recent(48);
-
-    const QString zone = calendar.timeZone().identifier();
-    const std::lock_guard lock(mutex);
-    Entry* entry = recent.find([&](const Entry& e) {
-        return e.request == request && e.locale == locale.identifier() && e.zone == zone;
-    });
-    if (!entry) {
-        std::unique_ptr<icu::DateFormat> format = make(icu::Locale(locale.identifier().toUtf8().constData()));
-        if (!format)
-            return std::nullopt;
-        format->adoptTimeZone(icu::TimeZone::createTimeZone(icusupport::toUnicode(zone)));
-        entry = &recent.add(Entry { locale.identifier(), request, zone, std::move(format) });
-    }
-    icu::UnicodeString text;
-    entry->format->format(icusupport::toUDate(instant), text);
-    return icusupport::toQString(text);
-}
-
-QString formatDate(Instant instant, const Calendar& calendar, const Locale& locale,
-    icu::DateFormat::EStyle dateStyle, icu::DateFormat::EStyle timeStyle)
-{
-    const QString request = QStringLiteral("style:%1:%2").arg(int(dateStyle)).arg(int(timeStyle));
-    return formatCached(instant, calendar, locale, request, [&](const icu::Locale& where) {
-        return std::unique_ptr<icu::DateFormat>(icu::DateFormat::createDateTimeInstance(dateStyle, timeStyle, where));
-    }).value_or(QString());
-}
-
-} // namespace
 
 QString count(int64_t value, const Locale& locale)
 {
@@ -102,30 +43,12 @@ QString dimension(int64_t value, const Locale& locale)
 std::optional<QString> dateFields(Instant instant, const char* skeleton, const Calendar& calendar,
     const Locale& locale)
 {
-    const QString request = QStringLiteral("skeleton:") + QLatin1String(skeleton);
-    return formatCached(instant, calendar, locale, request,
-        [&](const icu::Locale& where) -> std::unique_ptr<icu::DateFormat> {
-            UErrorCode status = U_ZERO_ERROR;
-            std::unique_ptr<icu::DateTimePatternGenerator> generator(
-                icu::DateTimePatternGenerator::createInstance(where, status));
-            if (U_FAILURE(status) || !generator)
-                return nullptr;
-            // The hour keeps the width the skeleton asks for ("jj": "06 AM");
-            // the locale still chooses its clock and marker.
-            const icu::UnicodeString pattern
-                = generator->getBestPattern(icu::UnicodeString(skeleton), UDATPG_MATCH_HOUR_FIELD_LENGTH, status);
-            if (U_FAILURE(status))
-                return nullptr;
-            auto format = std::make_unique<icu::SimpleDateFormat>(pattern, where, status);
-            if (U_FAILURE(status))
-                return nullptr;
-            return format;
-        });
+    return formatDateFields(instant, QString::fromLatin1(skeleton), calendar.timeZone(), locale);
 }
 
 QString time(Instant instant, const Calendar& calendar, const Locale& locale)
 {
-    return formatDate(instant, calendar, locale, icu::DateFormat::kNone, icu::DateFormat::kShort);
+    return formatDate(instant, DateStyle::none, DateStyle::shortForm, calendar.timeZone(), locale).value_or(QString());
 }
 
 QString hour(int hourOfDay, const DayKey& day, const Calendar& calendar, const Locale& locale)
@@ -153,7 +76,7 @@ QString day(const DayKey& key, const Calendar& calendar, const Locale& locale)
     const std::optional<Instant> start = key.startDate(calendar);
     if (!start)
         return key.string();
-    return formatDate(*start, calendar, locale, icu::DateFormat::kLong, icu::DateFormat::kNone);
+    return formatDate(*start, DateStyle::longForm, DateStyle::none, calendar.timeZone(), locale).value_or(QString());
 }
 
 } // namespace stridelog::NumberText

@@ -1,16 +1,8 @@
 #include "StridelogFeatures/Texts/WindowText.h"
 
-#include "Platform/IcuSupport.h"
 #include "Platform/NumberFormat.h"
-#include "Platform/RecentList.h"
+#include "Platform/TextFormats.h"
 #include "StridelogFeatures/Texts/NumberText.h"
-#include "StridelogFeatures/Texts/DistanceSplit.h"
-
-#include <unicode/datefmt.h>
-#include <unicode/measfmt.h>
-#include <unicode/measunit.h>
-#include <unicode/numberformatter.h>
-#include <unicode/timezone.h>
 
 #include <algorithm>
 #include <cmath>
@@ -20,11 +12,6 @@
 namespace stridelog::WindowText {
 
 namespace {
-
-icu::Locale icuLocale(const Locale& locale)
-{
-    return icu::Locale(locale.identifier().toUtf8().constData());
-}
 
 // The day's first instant formatted with only the fields of the skeleton, in
 // the locale's order for them; nothing for a key that forms no date.
@@ -39,21 +26,6 @@ std::optional<QString> formatDay(const DayKey& day, const char* skeleton, const 
     if (!start)
         return std::nullopt;
     return NumberText::dateFields(*start, skeleton, calendar, locale);
-}
-
-icu::MeasureUnit icuUnit(LengthUnit unit)
-{
-    switch (unit) {
-    case LengthUnit::metre:
-        return icu::MeasureUnit::getMeter();
-    case LengthUnit::kilometre:
-        return icu::MeasureUnit::getKilometer();
-    case LengthUnit::foot:
-        return icu::MeasureUnit::getFoot();
-    case LengthUnit::mile:
-        return icu::MeasureUnit::getMile();
-    }
-    return icu::MeasureUnit::getMeter();
 }
 
 QString englishUnitName(LengthUnit unit)
@@ -80,59 +52,6 @@ double cut(double value, int digits)
 {
     const double scale = std::pow(10.0, digits);
     return std::floor(value * scale + 0.000001) / scale;
-}
-
-// A measure format for one locale, unit and precision. Building one costs
-// several times more than formatting with it; a short most-recently-used list
-// keeps the few in use. A localized ICU number formatter is immutable and may
-// format on several threads at once.
-class MeasureFormat {
-public:
-    MeasureFormat(const Locale& locale, LengthUnit unit, int least, int most)
-        : locale_(locale)
-        , unit_(unit)
-        , least_(least)
-        , most_(most)
-        , formatter_(std::make_shared<const icu::number::LocalizedNumberFormatter>(
-              icu::number::NumberFormatter::withLocale(icuLocale(locale))
-                  .unit(icuUnit(unit))
-                  .unitWidth(UNUM_UNIT_WIDTH_FULL_NAME)
-                  .precision(icu::number::Precision::minMaxFraction(least, most))))
-    {
-    }
-
-    bool matches(const Locale& locale, LengthUnit unit, int least, int most) const
-    {
-        return unit_ == unit && least_ == least && most_ == most && locale_ == locale;
-    }
-
-    std::optional<QString> format(double amount) const
-    {
-        UErrorCode status = U_ZERO_ERROR;
-        const icu::number::FormattedNumber formatted = formatter_->formatDouble(amount, status);
-        const icu::UnicodeString text = formatted.toString(status);
-        if (U_FAILURE(status))
-            return std::nullopt;
-        return icusupport::toQString(text);
-    }
-
-private:
-    Locale locale_;
-    LengthUnit unit_;
-    int least_;
-    int most_;
-    std::shared_ptr<const icu::number::LocalizedNumberFormatter> formatter_;
-};
-
-MeasureFormat measureFormat(const Locale& locale, LengthUnit unit, int least, int most)
-{
-    static std::mutex mutex;
-    static RecentList<MeasureFormat> recent(24);
-    const std::lock_guard lock(mutex);
-    if (const MeasureFormat* found
-        = recent.find([&](const MeasureFormat& f) { return f.matches(locale, unit, least, most); }))
-        return *found;
-    return recent.add(MeasureFormat(locale, unit, least, most));
 }
 
 } // namespace
@@ -177,53 +96,46 @@ QString smallUnitName(Units units, const Locale& locale)
 
 QString unitName(LengthUnit unit, const Locale& locale)
 {
-    UErrorCode status = U_ZERO_ERROR;
-    const icu::MeasureFormat format(icuLocale(locale), UMEASFMT_WIDTH_WIDE, status);
-    if (U_FAILURE(status))
-        return englishUnitName(unit);
-    const icu::UnicodeString name = format.getUnitDisplayName(icuUnit(unit), status);
-    if (U_FAILURE(status))
-        return englishUnitName(unit);
-    return icusupport::toQString(name);
+    return lengthUnitName(unit, locale).value_or(englishUnitName(unit));
 }
 
 QString measure(double amount, LengthUnit unit, int minimumFractionDigits, int maximumFractionDigits,
     const Locale& locale)
 {
-    // More digits than a double holds say nothing; the bounds keep ICU's
-    // precision within its range.
-    const int most = std::clamp(maximumFractionDigits, 0, 15);
-    const int least = std::clamp(minimumFractionDigits, 0, most);
-    const std::optional<QString> text = measureFormat(locale, unit, least, most).format(amount);
-    return text.value_or(QString::number(amount) + QLatin1Char(' ') + englishUnitName(unit));
+    return formatLength(amount, unit, minimumFractionDigits, maximumFractionDigits, locale)
+        .value_or(QString::number(amount) + QLatin1Char(' ') + englishUnitName(unit));
 }
 
-QString spokenDistance(double metres, const DistanceFormat::Parts& parts, const Locale& locale)
+QString spokenDistance(const DistanceFormat::Parts& parts, const Locale& locale)
 {
-    double value = positiveOrZero(metres);
-    LengthUnit unit = LengthUnit::metre;
-    if (parts.unit == QLatin1String("km")) {
+    const QString shown = parts.string();
+    LengthUnit unit;
+    if (parts.unit == QLatin1String("m"))
+        unit = LengthUnit::metre;
+    else if (parts.unit == QLatin1String("km"))
         unit = LengthUnit::kilometre;
-        value /= 1000.0;
-    } else if (parts.unit == QLatin1String("ft")) {
+    else if (parts.unit == QLatin1String("ft"))
         unit = LengthUnit::foot;
-        value /= 0.3048;
-    } else if (parts.unit == QLatin1String("mi")) {
+    else if (parts.unit == QLatin1String("mi"))
         unit = LengthUnit::mile;
-        value /= 1609.344;
-    }
+    else
+        return shown;
+    // The number as shown, so that what is said is what is read on screen,
+    // however the figure was rounded.
+    const std::optional<double> value = parseNumber(parts.number, locale);
+    if (!value)
+        return shown;
     QString separator = locale.decimalSeparator();
     if (separator.isEmpty())
         separator = QStringLiteral(".");
     const qsizetype at = parts.number.lastIndexOf(separator);
-    // More digits than a double holds say nothing.
-    const int digits = at < 0 ? 0 : int(std::min<qsizetype>(parts.number.size() - at - separator.size(), 15));
-    return measure(cut(value, digits), unit, digits, digits, locale);
+    const int digits = at < 0 ? 0 : int(parts.number.size() - at - separator.size());
+    return formatLength(*value, unit, digits, digits, locale).value_or(shown);
 }
 
 DistanceFormat::Parts totalParts(double metres, Units units, const Locale& locale)
 {
-    return DistanceSplit::parts(DistanceFormat::total(metres, units, locale));
+    return DistanceFormat::totalParts(metres, units, locale);
 }
 
 DistanceFormat::Parts recordParts(double metres, Units units, const Locale& locale)

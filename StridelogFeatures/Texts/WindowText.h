@@ -10,6 +10,7 @@
 #include "ActivityModel/Formatting/Units.h"
 #include "Platform/Calendar.h"
 #include "Platform/Locale.h"
+#include "Platform/TextFormats.h"
 
 #include <QString>
 
@@ -17,9 +18,7 @@
 
 namespace stridelog::WindowText {
 
-// The lengths a distance is worded in.
-enum class LengthUnit { metre, kilometre, foot, mile };
-
+using stridelog::LengthUnit;
 
 // Weekday, month and day of month in the locale's order ("Thursday, October
 // 15"); the key's own text for a key that forms no date.
@@ -57,10 +56,12 @@ QString unitName(LengthUnit unit, const Locale& locale);
 QString measure(double amount, LengthUnit unit, int minimumFractionDigits, int maximumFractionDigits,
     const Locale& locale);
 
-// The distance shown as `parts`, spoken: the unit of the parts written out and
-// as many fraction digits as the parts show, cut rather than rounded
-// ("5.67 kilometers"). A unit other than km, ft or mi is spoken as metres.
-QString spokenDistance(double metres, const DistanceFormat::Parts& parts, const Locale& locale);
+// What a screen reader says for a distance shown as `parts`: the number as
+// shown, with as many fraction digits, and the unit written out ("2.31" and
+// "km" give "2.31 kilometers"), however the shown figure was rounded. A
+// number the locale cannot read, or a unit other than "m", "km", "ft" and
+// "mi" (the menu bar's "12K"), gives the shown text ("<number> <unit>").
+QString spokenDistance(const DistanceFormat::Parts& parts, const Locale& locale);
 
 // A total as number and unit (rounded down, see DistanceFormat::total).
 DistanceFormat::Parts totalParts(double metres, Units units, const Locale& locale);

@@ -55,10 +55,4 @@ private:
     std::shared_ptr<const Resolve> resolve_;
 };
 
-// What a screen reader should say for a displayed distance: "2.31" and "km"
-// in English give "2.31 kilometers", with the shown fraction digits and the
-// unit in words. A number the locale cannot read, or a unit other than "m",
-// "km", "ft" and "mi", gives the displayed text ("<number> <unit>").
-QString spokenMeasurement(const QString& number, const QString& unit, const Locale& locale);
-
 } // namespace stridelog

@@ -3,6 +3,7 @@
 #include "ActivityModel/Formatting/DistanceFormat.h"
 #include "ActivityModel/Totals/LiveSnapshot.h"
 #include "StridelogFeatures/Texts/NumberText.h"
+#include "StridelogFeatures/Texts/WindowText.h"
 #include "StridelogUI/Foundation/Localizer.h"
 #include "StridelogUI/Foundation/UIStrings.h"
 
@@ -35,7 +36,7 @@ const WindowSidebarModel& WindowSidebarModel::empty()
 SidebarValue WindowSidebarModel::distance(double metres, Units units, const Locale& locale)
 {
     const DistanceFormat::Parts parts = DistanceFormat::menuBarParts(metres, units, locale, false);
-    return { parts.string(), spokenMeasurement(parts.number, parts.unit, locale) };
+    return { parts.string(), WindowText::spokenDistance(parts, locale) };
 }
 
 SidebarValue WindowSidebarModel::count(int64_t value, const Locale& locale)

@@ -99,9 +99,11 @@ public:
     {
     }
     std::optional<SettingsValue> storedValue(const QString& key) const override;
-    void setStoredValue(const std::optional<SettingsValue>&, const QString&) override { }
 
     const QHash<QString, SettingsValue>& values() const { return values_; }
+
+protected:
+    void writeStoredValue(const std::optional<SettingsValue>&, const QString&) override { }
 
 private:
     QHash<QString, SettingsValue> values_;

@@ -6,16 +6,6 @@
 
 namespace stridelog {
 
-namespace {
-
-const SettingKey<std::optional<QStringList>>& appleLanguagesKey()
-{
-    static const SettingKey<std::optional<QStringList>> key { QStringLiteral("AppleLanguages"), std::nullopt };
-    return key;
-}
-
-} // namespace
-
 AppLanguageController::AppLanguageController(SettingsStore& store, LocalizationBundle bundle, QStringList tables,
     SystemLocale systemLocale, SystemPreferences systemPreferences, WriteAppleLanguages writeAppleLanguages,
     QObject* parent)
@@ -50,12 +40,12 @@ AppLanguageController::SystemPreferences AppLanguageController::preferencesOfDes
 
 AppLanguageController::WriteAppleLanguages AppLanguageController::appleLanguagesIn(SettingsStore& store)
 {
-    return [&store](const std::optional<QStringList>& languages) { store.set(languages, appleLanguagesKey()); };
+    return [&store](const std::optional<QStringList>& languages) { store.set(languages, SettingKeys::preferredLanguages); };
 }
 
 std::optional<QStringList> AppLanguageController::storedAppleLanguages(const SettingsStore& store)
 {
-    return store.value(appleLanguagesKey());
+    return store.value(SettingKeys::preferredLanguages);
 }
 
 std::optional<AppLanguage> AppLanguageController::systemLanguage() const

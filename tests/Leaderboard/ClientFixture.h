@@ -67,6 +67,7 @@ protected:
         dependencies.store = store;
         dependencies.identity = identity;
         dependencies.settings = settingsAccess(settings);
+        dependencies.keys = settingKeys();
         dependencies.time = time;
         dependencies.calendar = utcCalendar();
         dependencies.hours = [this](MonthKey month) -> QCoro::Task<QList<HourBucket>> {

@@ -10,6 +10,7 @@
 #include "Leaderboard/Client/LeaderboardTransport.h"
 #include "Leaderboard/Models/PlayerStoring.h"
 #include "StridelogFeatures/Settings/SettingKey.h"
+#include "StridelogFeatures/Settings/SettingKeys.h"
 #include "StridelogFeatures/Settings/SettingsStore.h"
 
 #include <QByteArray>
@@ -28,6 +29,14 @@
 #include <stdexcept>
 
 namespace stridelog::test {
+
+// The setting names the client and the state use, from the typed keys, as
+// the application hands them over.
+inline LeaderboardSettingKeys settingKeys()
+{
+    return { SettingKeys::leaderboardLastPosted.name, SettingKeys::leaderboardLastPostAt.name,
+        SettingKeys::leaderboardMigratedNoteShown.name };
+}
 
 // The application's adapter over its settings store, as the services build it.
 inline LeaderboardSettingsAccess settingsAccess(SettingsStore& store, int* boolReads = nullptr)

@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -209,3 +212,10 @@ TEST(JsonFromTree, WritesTreesInTheReferenceByteForm)
 }
 
 } // namespace
+
+TEST(JsonKeyOrder, SortsCaseInsensitivelyWithNumbersByValue)
+{
+    std::vector<std::string> keys { "b", "A", "a10", "a9", "Z", "a", "B" };
+    std::sort(keys.begin(), keys.end(), [](const auto& x, const auto& y) { return json::keyLess(x, y); });
+    EXPECT_EQ(keys, (std::vector<std::string> { "A", "a", "a9", "a10", "B", "b", "Z" }));
+}

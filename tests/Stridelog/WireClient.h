@@ -38,6 +38,7 @@ public:
         d.store = std::move(store);
         d.identity = std::make_shared<FixedIdentity>(QStringLiteral("11111111-2222-4333-8444-555555555555"));
         d.settings = settingsAccess(settings);
+        d.keys = settingKeys();
         d.time = time;
         d.calendar = Calendar(TimeZone::utc());
         d.hours = [this](MonthKey) -> QCoro::Task<QList<HourBucket>> {

@@ -170,6 +170,41 @@ TEST(DistanceFormat, PartsKeepNumberAndUnitApart)
     EXPECT_EQ(DistanceFormat::menuBarParts(12345678, Units::metric, us, false).number, QStringLiteral("12K"));
 }
 
+struct TotalPartsCase {
+    const char* name;
+    const char* locale;
+    double metres;
+    Units units;
+    const char* number;
+    const char* unit;
+};
+
+void PrintTo(const TotalPartsCase& c, std::ostream* os) { *os << c.name; }
+
+class DistanceTotalParts : public testing::TestWithParam<TotalPartsCase> { };
+
+// Screens that style number and unit apart take the parts straight from the
+// figure, not from the shown text taken apart again: a grouping space inside
+// the number must stay in the number, and the parts must join to the total.
+TEST_P(DistanceTotalParts, AreTheShownTotalsNumberAndUnit)
+{
+    const TotalPartsCase& c = GetParam();
+    const Locale locale(QString::fromLatin1(c.locale));
+    const DistanceFormat::Parts parts = DistanceFormat::totalParts(c.metres, c.units, locale);
+    EXPECT_EQ(parts, (DistanceFormat::Parts { QString::fromUtf8(c.number), QString::fromUtf8(c.unit) }));
+    EXPECT_EQ(parts.string(), DistanceFormat::total(c.metres, c.units, locale));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DistanceTotalParts,
+    testing::Values(TotalPartsCase { "metres", "en_US", 999.9, Units::metric, "999", "m" },
+        TotalPartsCase { "groupedKilometres", "en_US", 1234567, Units::metric, "1,234.5", "km" },
+        TotalPartsCase { "narrowNoBreakSpaceGrouping", "fr_FR", 1234567, Units::metric, "1\u202f234,5", "km" },
+        TotalPartsCase { "dotGrouping", "de_DE", 1234567, Units::metric, "1.234,5", "km" },
+        TotalPartsCase { "feet", "en_US", 100, Units::imperial, "328", "ft" },
+        TotalPartsCase { "miles", "en_US", 1609.344 * 12.34, Units::imperial, "12.3", "mi" },
+        TotalPartsCase { "zero", "en_US", 0, Units::metric, "0", "m" }),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(DistanceFormat, PrecisionRawValues)
 {
     EXPECT_EQ(DistanceFormat::precisionFromRaw(2), P::finest);

@@ -353,18 +353,9 @@ TEST(ScorePolicy, StandardCapsAndLocalForm)
     EXPECT_THROW(BoardCaps::fromJson(R"({"unit":"m","hourly":1})"), JsonDecodingError);
 }
 
-TEST(WireDate, ReadsInternetDateTimesOnly)
+TEST(WireDate, WritesUtcWithMillisecondsThatReadBack)
 {
-    const auto base = WireDate::parse(u"2025-06-30T22:00:00Z");
-    ASSERT_TRUE(base.has_value());
-    EXPECT_EQ(base->toUnix(), 1751320800.0);
-    EXPECT_EQ(WireDate::parse(u"2025-06-30T22:00:00.250Z"), *base + 0.25);
-    EXPECT_EQ(WireDate::parse(u"2025-07-01T00:00:00+02:00"), base);
-    EXPECT_EQ(WireDate::parse(u"2025-06-30T21:30:00-00:30"), base);
-    for (const char16_t* bad : { u"2025-06-30", u"2025-06-30T22:00:00", u"2025-06-30T22:00Z", u"2025-02-30T00:00:00Z",
-                                 u"2025-06-30T24:00:00Z", u"2025-06-30T22:00:60Z", u"2025-06-30 22:00:00Z",
-                                 u"2025-06-30T22:00:00.Z", u"2025-06-30T22:00:00+0200", u"2025-06-30T22:00:00Zjunk",
-                                 u"x2025-06-30T22:00:00Z", u"" })
-        EXPECT_EQ(WireDate::parse(bad), std::nullopt) << QString::fromUtf16(bad).toStdString();
-    EXPECT_EQ(WireDate::format(*base + 0.25), QStringLiteral("2025-06-30T22:00:00.250Z"));
+    const Instant base = Instant::fromUnix(1751320800.0);
+    EXPECT_EQ(WireDate::format(base + 0.25), QStringLiteral("2025-06-30T22:00:00.250Z"));
+    EXPECT_EQ(Instant::fromIso8601(WireDate::format(base + 0.25)), base + 0.25);
 }

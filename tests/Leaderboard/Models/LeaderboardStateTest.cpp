@@ -80,7 +80,7 @@ class LeaderboardStateTest : public ::testing::Test {
 protected:
     InMemorySettingsStore store;
     int reads = 0;
-    LeaderboardState state { accessTo(store, &reads), LeaderboardSettingKeys::standard() };
+    LeaderboardState state { accessTo(store, &reads), test::settingKeys() };
 };
 
 } // namespace
@@ -146,7 +146,7 @@ TEST_F(LeaderboardStateTest, MigratedNoteShowsOnceUntilDismissed)
     state.apply(snapshot);
     EXPECT_FALSE(state.showsMigratedNote()) << "the dismissal is remembered in the settings";
 
-    LeaderboardState fresh(accessTo(store), LeaderboardSettingKeys::standard());
+    LeaderboardState fresh(accessTo(store), test::settingKeys());
     fresh.apply(snapshot);
     EXPECT_FALSE(fresh.showsMigratedNote()) << "and across launches";
 }

@@ -1,5 +1,6 @@
 #include "ORVCoreKit/Reports/ORVReport.h"
 #include "ORVCoreKit/Reports/ORVReportReceipt.h"
+#include "Platform/Json.h"
 
 #include "TestSupport/QtPrinters.h"
 
@@ -60,7 +61,7 @@ TEST(ORVReportCoding, MinimalReportHasExactlyTheRequiredKeysInOrder)
     std::vector<std::string> keys;
     for (auto it = wire.begin(); it != wire.end(); ++it)
         keys.push_back(it.key());
-    std::sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return ORVJSON::keyLess(a, b); });
+    std::sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return stridelog::json::keyLess(a, b); });
     EXPECT_EQ(keys, (std::vector<std::string> { "attachments", "client", "kind", "schema", "support_id" }));
     EXPECT_EQ(ORVJSON::encode(wire).indexOf("null"), -1);
     EXPECT_TRUE(minimal().toJSON(ORVKeyStyle::stored).contains("supportId"));

@@ -49,13 +49,6 @@ INSTANTIATE_TEST_SUITE_P(Keys, CamelCase,
         FromSnakeCase { "edgesStay", "_support_id_", "_supportId_" }, FromSnakeCase { "onlyUnderscores", "__", "__" }),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(ORVJSONKeyOrder, SortsCaseInsensitivelyWithNumbersByValue)
-{
-    std::vector<std::string> keys { "b", "A", "a10", "a9", "Z", "a", "B" };
-    std::sort(keys.begin(), keys.end(), [](const auto& x, const auto& y) { return ORVJSON::keyLess(x, y); });
-    EXPECT_EQ(keys, (std::vector<std::string> { "A", "a", "a9", "a10", "B", "b", "Z" }));
-}
-
 TEST(ORVJSONEncoder, WritesSortedCompactOutputWithSlashesAsIs)
 {
     json value = { { "url", "https://example.com/a/b" }, { "attempts", 0 }, { "Zeta", true }, { "alpha", json::array({ 1, 2 }) } };
@@ -79,36 +72,6 @@ TEST(ORVJSONEncoder, PrettyFormIndentsWithSortedKeys)
     json value = { { "b", json::array({ 1 }) }, { "a", json::object() } };
     EXPECT_EQ(ORVJSON::encode(value, true), QByteArray("{\n  \"a\" : {},\n  \"b\" : [\n    1\n  ]\n}"));
 }
-
-struct DateCase {
-    const char* name;
-    const char* text;
-    std::optional<double> unix;
-};
-
-class LenientDates : public ::testing::TestWithParam<DateCase> { };
-
-TEST_P(LenientDates, FollowTheInternetDateTimeRule)
-{
-    const auto parsed = ORVJSON::date(QString::fromUtf8(GetParam().text));
-    if (!GetParam().unix) {
-        EXPECT_FALSE(parsed.has_value());
-        return;
-    }
-    ASSERT_TRUE(parsed.has_value());
-    EXPECT_DOUBLE_EQ(parsed->toUnix(), *GetParam().unix);
-}
-
-INSTANTIATE_TEST_SUITE_P(Dates, LenientDates,
-    ::testing::Values(DateCase { "wholeSeconds", "2026-03-01T09:30:00Z", 1772357400.0 },
-        DateCase { "fraction", "2026-03-01T09:30:00.250Z", 1772357400.25 },
-        DateCase { "offset", "2026-03-01T11:30:00+02:00", 1772357400.0 },
-        DateCase { "negativeOffset", "2026-03-01T04:00:00-05:30", 1772357400.0 },
-        DateCase { "spaceInsteadOfT", "2026-03-01 09:30:00Z", std::nullopt },
-        DateCase { "noZone", "2026-03-01T09:30:00", std::nullopt }, DateCase { "badDay", "2026-02-30T09:30:00Z", std::nullopt },
-        DateCase { "emptyFraction", "2026-03-01T09:30:00.Z", std::nullopt }, DateCase { "trailing", "2026-03-01T09:30:00Zx", std::nullopt },
-        DateCase { "leapDay", "2024-02-29T00:00:00Z", 1709164800.0 }),
-    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ORVJSONDates, WriteWholeSecondsInUtc)
 {

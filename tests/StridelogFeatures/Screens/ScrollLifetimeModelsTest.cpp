@@ -196,6 +196,39 @@ TEST(LifetimePage, DailyAverageAndLongestDay)
     EXPECT_EQ(model.scroll, (DistanceFormat::Parts { QStringLiteral("30"), QStringLiteral("m") }));
 }
 
+struct TripToGoCase {
+    const char* name;
+    double remainingM;
+    Units units;
+    const char* shown;
+    const char* spoken;
+};
+
+void PrintTo(const TripToGoCase& c, std::ostream* os) { *os << c.name; }
+
+class LifetimeTripToGo : public ::testing::TestWithParam<TripToGoCase> { };
+
+// The distance to the next trip is rounded up on screen, and a screen reader
+// must say the same figure, not the distance rounded down.
+TEST_P(LifetimeTripToGo, IsSpokenAsShown)
+{
+    const TripToGoCase& c = GetParam();
+    const double next = Trips::all(enUS).front().metres;
+    const LifetimeModel model = lifetime({ Totals(next - c.remainingM, {}, 0, 0), dayKey("2026-01-01"), 10 },
+        KeyboardAvailability::off, c.units);
+    ASSERT_EQ(model.trip.next.metres, next);
+    EXPECT_EQ(model.tripRemaining, QString::fromUtf8(c.shown));
+    EXPECT_EQ(model.tripRemainingSpoken, QString::fromUtf8(c.spoken));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LifetimeTripToGo,
+    ::testing::Values(TripToGoCase { "upIntoTheNextTenth", 1234.5, Units::metric, "1.3 km", "1.3 kilometers" },
+        TripToGoCase { "upIntoTheLargeUnit", 999.4, Units::metric, "1.0 km", "1.0 kilometers" },
+        TripToGoCase { "upToTheNextMetre", 12.2, Units::metric, "13 m", "13 meters" },
+        TripToGoCase { "upToTheNextFoot", 100.0, Units::imperial, "329 ft", "329 feet" },
+        TripToGoCase { "upIntoTheNextTenthOfAMile", 2000.0, Units::imperial, "1.3 mi", "1.3 miles" }),
+    [](const auto& info) { return std::string(info.param.name); });
+
 struct RulerCase {
     const char* name;
     double metres;

@@ -377,7 +377,7 @@ TEST(ShareCardModel, EmptyWeekAndYear)
     EXPECT_EQ(week.dateLine, ShareCardDateLine::formatted(QString()));
     EXPECT_TRUE(week.chart.empty());
     EXPECT_EQ(week.highlightedBar, std::nullopt);
-    EXPECT_EQ(week.distance, ShareCardModel::parts(DistanceFormat::total(0, Units::metric, enUS)));
+    EXPECT_EQ(week.distance, DistanceFormat::totalParts(0, Units::metric, enUS));
     EXPECT_EQ(week.comparison, Landmarks::comparison(0, enUS));
     EXPECT_EQ(week.ruler, Landmarks::progress(0, enUS));
     // Totals::zero: clicks and scroll at zero, key presses absent.
@@ -485,37 +485,6 @@ TEST(ShareCardModel, RemainingOfNothingIsZero)
 }
 
 // ---- Splitting a finished distance text ----
-
-struct SplitCase {
-    const char* name;
-    const char16_t* text;
-    const char16_t* number;
-    const char16_t* unit;
-};
-
-void PrintTo(const SplitCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
-
-class ShareCardSplitting : public ::testing::TestWithParam<SplitCase> { };
-
-TEST_P(ShareCardSplitting, SplitsAtTheLastWhiteSpace)
-{
-    const SplitCase& c = GetParam();
-    EXPECT_EQ(ShareCardModel::parts(QString::fromUtf16(c.text)),
-        (DistanceFormat::Parts { QString::fromUtf16(c.number), QString::fromUtf16(c.unit) }));
-}
-
-INSTANTIATE_TEST_SUITE_P(Texts, ShareCardSplitting,
-    ::testing::Values(SplitCase { "NumberAndUnit", u"12.4 km", u"12.4", u"km" },
-        SplitCase { "BareNumber", u"42", u"42", u"" },
-        SplitCase { "OuterWhiteSpace", u"  \n3.2 mi\t ", u"3.2", u"mi" },
-        SplitCase { "GroupingSpaceStaysInTheNumber", u"1 234,5 km", u"1 234,5", u"km" },
-        SplitCase { "NoBreakSpace", u"1,204\u00A0m", u"1,204", u"m" },
-        SplitCase { "NarrowNoBreakSpace", u"1\u202F204\u202Fkm", u"1\u202F204", u"km" },
-        SplitCase { "Empty", u"", u"", u"" }),
-    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ShareCardModel, UsageEventNamesTheCard)
 {

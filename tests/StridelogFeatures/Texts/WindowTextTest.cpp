@@ -2,7 +2,6 @@
 #include "StridelogFeatures/Texts/WindowText.h"
 
 #include "ScreenRows.h"
-#include "StridelogFeatures/Texts/DistanceSplit.h"
 #include "StridelogFeatures/Texts/NumberText.h"
 #include "TestSupport/QtPrinters.h"
 
@@ -80,12 +79,13 @@ TEST(WindowTextHours, RepeatedAndSkippedHoursInTheLocalesClock)
 
 struct SpokenCase {
     const char* name;
-    double metres;
     const char* number;
     const char* unit;
     const char* locale;
     const char* spoken;
 };
+
+void PrintTo(const SpokenCase& c, std::ostream* os) { *os << c.name; }
 
 class WindowTextSpoken : public ::testing::TestWithParam<SpokenCase> { };
 
@@ -93,20 +93,26 @@ TEST_P(WindowTextSpoken, SpeaksWhatIsShown)
 {
     const SpokenCase& c = GetParam();
     const DistanceFormat::Parts parts { QString::fromUtf8(c.number), QString::fromLatin1(c.unit) };
-    EXPECT_EQ(WindowText::spokenDistance(c.metres, parts, Locale(QString::fromLatin1(c.locale))),
-        QString::fromUtf8(c.spoken));
+    EXPECT_EQ(WindowText::spokenDistance(parts, Locale(QString::fromLatin1(c.locale))), QString::fromUtf8(c.spoken));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, WindowTextSpoken,
-    ::testing::Values(SpokenCase { "kilometresCut", 5678.9, "5.67", "km", "en_US", "5.67 kilometers" },
-        SpokenCase { "wholeKilometres", 5678.9, "5", "km", "en_US", "5 kilometers" },
-        SpokenCase { "metres", 123.456, "123.45", "m", "en_US", "123.45 meters" },
-        SpokenCase { "unknownUnitIsMetres", 12, "12", "yd", "en_US", "12 meters" },
-        SpokenCase { "feet", 30.48, "100", "ft", "en_US", "100 feet" },
-        SpokenCase { "miles", 1609.344 * 2.5, "2.50", "mi", "en_US", "2.50 miles" },
-        SpokenCase { "negativeIsZero", -4, "0", "m", "en_US", "0 meters" },
-        SpokenCase { "commaSeparator", 1234.56, "1.234,5", "m", "de_DE", "1.234,5 Meter" },
-        SpokenCase { "groupingOnly", 1234.56, "1.234", "m", "de_DE", "1.234 Meter" }),
+    ::testing::Values(SpokenCase { "kilometres", "5.67", "km", "en_US", "5.67 kilometers" },
+        SpokenCase { "wholeKilometres", "5", "km", "en_US", "5 kilometers" },
+        SpokenCase { "metres", "123.45", "m", "en_US", "123.45 meters" },
+        SpokenCase { "feet", "100", "ft", "en_US", "100 feet" },
+        SpokenCase { "miles", "2.50", "mi", "en_US", "2.50 miles" },
+        SpokenCase { "trailingZeroKept", "3.0", "ft", "en_US", "3.0 feet" },
+        SpokenCase { "zero", "0", "m", "en_US", "0 meters" },
+        SpokenCase { "groupedMiles", "1,234.5", "mi", "en_US", "1,234.5 miles" },
+        SpokenCase { "commaSeparator", "1.234,5", "m", "de_DE", "1.234,5 Meter" },
+        SpokenCase { "groupingOnly", "1.234", "m", "de_DE", "1.234 Meter" },
+        SpokenCase { "germanKilometres", "2,31", "km", "de_DE", "2,31 Kilometer" },
+        // Anything that is not a plain number in a known unit is read as shown.
+        SpokenCase { "unknownUnit", "4", "yd", "en_US", "4 yd" },
+        SpokenCase { "menuBarShortForm", "12K", "m", "en_US", "12K m" },
+        SpokenCase { "unreadableNumber", "2.3.1", "km", "en_US", "2.3.1 km" },
+        SpokenCase { "emptyNumber", "", "km", "en_US", " km" }),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct RecordCase {
@@ -151,14 +157,6 @@ TEST(WindowTextNumbers, PercentTotalsAndUnitNames)
     EXPECT_EQ(WindowText::smallUnitName(Units::metric, enUS), QStringLiteral("meters"));
     EXPECT_EQ(WindowText::smallUnitName(Units::imperial, enUS), QStringLiteral("feet"));
     EXPECT_EQ(WindowText::smallUnitName(Units::metric, deDE), QStringLiteral("Meter"));
-}
-
-TEST(DistanceSplitting, SplitsAtTheLastSpace)
-{
-    EXPECT_EQ(DistanceSplit::parts(QStringLiteral("  1 234,5 km\n")),
-        (DistanceFormat::Parts { QStringLiteral("1 234,5"), QStringLiteral("km") }));
-    EXPECT_EQ(DistanceSplit::parts(QStringLiteral("42")), (DistanceFormat::Parts { QStringLiteral("42"), QString() }));
-    EXPECT_EQ(DistanceSplit::parts(QString()), (DistanceFormat::Parts { QString(), QString() }));
 }
 
 } // namespace

@@ -195,37 +195,4 @@ TEST(UIStrings, CatalogueKeysAreUniqueAndWellFormed)
     EXPECT_EQ(UIStrings::Charts::summaryWeek7Empty.format(), QStringLiteral("%1$@, last 7 days. Nothing counted yet."));
 }
 
-struct SpokenRow {
-    const char* name;
-    const char* locale;
-    QString number;
-    QString unit;
-    QString expected;
-};
-void PrintTo(const SpokenRow& row, std::ostream* os) { *os << row.name; }
-
-class Spoken : public ::testing::TestWithParam<SpokenRow> { };
-
-TEST_P(Spoken, KeepsTheShownPrecisionAndSpellsTheUnit)
-{
-    const SpokenRow& row = GetParam();
-    EXPECT_EQ(spokenMeasurement(row.number, row.unit, Locale(QString::fromLatin1(row.locale))), row.expected);
-}
-
-INSTANTIATE_TEST_SUITE_P(Rows, Spoken,
-    ::testing::Values(SpokenRow { "kilometres", "en_US", QStringLiteral("2.31"), QStringLiteral("km"),
-                          QStringLiteral("2.31 kilometers") },
-        SpokenRow { "wholeMetres", "en_US", QStringLiteral("12"), QStringLiteral("m"), QStringLiteral("12 meters") },
-        SpokenRow { "groupedMiles", "en_US", QStringLiteral("1,234.5"), QStringLiteral("mi"),
-            QStringLiteral("1,234.5 miles") },
-        SpokenRow { "trailingZeroKept", "en_US", QStringLiteral("3.0"), QStringLiteral("ft"),
-            QStringLiteral("3.0 feet") },
-        SpokenRow { "germanComma", "de_DE", QStringLiteral("2,31"), QStringLiteral("km"),
-            QStringLiteral("2,31 Kilometer") },
-        SpokenRow { "unknownUnit", "en_US", QStringLiteral("4"), QStringLiteral("yd"), QStringLiteral("4 yd") },
-        SpokenRow { "unreadableNumber", "en_US", QStringLiteral("2.3.1"), QStringLiteral("km"),
-            QStringLiteral("2.3.1 km") },
-        SpokenRow { "emptyNumber", "en_US", QString(), QStringLiteral("km"), QStringLiteral(" km") }),
-    [](const auto& info) { return std::string(info.param.name); });
-
 } // namespace
