@@ -13,6 +13,7 @@
 #include "ORVCoreKit/Storage/ORVStorage.h"
 
 #include "KitTestSupport.h"
+#include "TestSupport/Eventually.h"
 #include "TestSupport/QtPrinters.h"
 #include "TestSupport/TempDir.h"
 
@@ -117,13 +118,13 @@ TEST(ORVCrashChild, Run)
     } else if (role == QLatin1String("queue")) {
         const QString outbox = dir + QStringLiteral("/root/Outbox");
         const QString records = dir + QStringLiteral("/root/CrashGuard/crashes.json");
-        const bool queued = test::waitUntil(
+        const bool queued = stridelog::test::eventually(
             [&] {
                 QFile f(records);
                 return !QDir(outbox).entryList({ QStringLiteral("*.json") }, QDir::Files).isEmpty() && f.open(QIODevice::ReadOnly)
                     && f.readAll().contains("\"status\":\"sent\"");
             },
-            30000);
+            std::chrono::seconds(30));
         out(QStringLiteral("queued=%1").arg(queued ? 1 : 0));
     }
     // "clean" and "queue" end normally: the exit hook removes the session.
