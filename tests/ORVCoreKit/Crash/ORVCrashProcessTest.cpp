@@ -14,6 +14,7 @@
 
 #include "KitTestSupport.h"
 #include "TestSupport/Eventually.h"
+#include "TestSupport/Sanitizer.h"
 #include "TestSupport/QtPrinters.h"
 #include "TestSupport/TempDir.h"
 
@@ -139,6 +140,17 @@ struct Child {
 
 class ORVCrashProcessTest : public ::testing::Test {
 protected:
+    void SetUp() override
+    {
+        // The children crash on purpose (bad access, abort, an uncaught
+        // exception, a stack overflow) to exercise the kit's own signal
+        // handlers; AddressSanitizer installs its handlers for the same
+        // signals and ends the child with its own report first. The plain
+        // build runs these.
+        if (stridelog::test::kUnderAddressSanitizer)
+            GTEST_SKIP() << "crashes on purpose through the kit's signal handlers, which AddressSanitizer replaces";
+    }
+
     Child run(const QString& role, const QString& build = QStringLiteral("100"), bool automatic = false)
     {
         QProcess p;
