@@ -73,7 +73,10 @@ function(stridelog_add_test name)
     add_test(NAME ${name} COMMAND ${cmd})
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 300)
   else()
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES ENVIRONMENT "${env}" TIMEOUT 120)
+    # Names are the case names alone (row names for tables), never the
+    # printed parameter: printed bytes and pointers change from run to run
+    # and would defeat --rerun-failed.
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES PROPERTIES ENVIRONMENT "${env}" TIMEOUT 120)
   endif()
 endfunction()
 

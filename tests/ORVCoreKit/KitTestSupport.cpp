@@ -19,19 +19,6 @@ int permissions(const QString& path)
     return static_cast<int>(st.st_mode & 0777);
 }
 
-bool waitUntil(const std::function<bool()>& condition, int timeoutMs)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::yieldCurrentThread();
-    }
-    return true;
-}
-
 QStringList runChildren(const QString& role, const QString& argument, int count)
 {
     std::vector<std::unique_ptr<QProcess>> children;

@@ -20,9 +20,6 @@ namespace orv::test {
 // POSIX permission bits of a file or folder (-1 when it does not exist).
 int permissions(const QString& path);
 
-// Processes events until the condition holds or the deadline passes.
-bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 5000);
-
 // A clock the test moves by hand.
 class FakeClock {
 public:

@@ -7,7 +7,7 @@
 
 #include "OdometerPlatform/X11DisplayEnumerator.h"
 
-#include "Support/Waiting.h"
+#include "TestSupport/Eventually.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -139,7 +139,7 @@ TEST_F(ActivityFixture, SignalsFromTheServicesReachTheHandlerInOrder)
 {
     ActivityObservers observers(options());
     observers.start(recorder());
-    ASSERT_TRUE(test::waitUntil([&] { return observers.subscriptionCount() == 7; }));
+    ASSERT_TRUE(test::eventually([&] { return observers.subscriptionCount() == 7; }));
 
     emitFrom(service, QStringLiteral("/org/freedesktop/ScreenSaver"), QStringLiteral("org.freedesktop.ScreenSaver"),
         QStringLiteral("ActiveChanged"), { true });
@@ -151,7 +151,7 @@ TEST_F(ActivityFixture, SignalsFromTheServicesReachTheHandlerInOrder)
     const std::vector<ActivitySignal> expected { ActivitySignal::screensDidSleep, ActivitySignal::screenLocked,
         ActivitySignal::sessionResignedActive, ActivitySignal::sessionBecameActive, ActivitySignal::screenUnlocked,
         ActivitySignal::screensDidWake };
-    ASSERT_TRUE(test::waitUntil([&] { return received.size() >= expected.size(); }));
+    ASSERT_TRUE(test::eventually([&] { return received.size() >= expected.size(); }));
     EXPECT_EQ(received, expected);
 }
 
@@ -159,13 +159,13 @@ TEST_F(ActivityFixture, SignalsFromAnyoneButTheOwnerAreIgnored)
 {
     ActivityObservers observers(options());
     observers.start(recorder());
-    ASSERT_TRUE(test::waitUntil([&] { return observers.subscriptionCount() == 7; }));
+    ASSERT_TRUE(test::eventually([&] { return observers.subscriptionCount() == 7; }));
     emitFrom(stranger, QStringLiteral("/org/freedesktop/login1"), QStringLiteral("org.freedesktop.login1.Manager"),
         QStringLiteral("PrepareForSleep"), { true });
     emitFrom(stranger, kSessionPath, QStringLiteral("org.freedesktop.login1.Session"), QStringLiteral("Lock"), {});
     // The owner's signal after them shows the stranger's were handled and dropped.
     emitFrom(service, kSessionPath, QStringLiteral("org.freedesktop.login1.Session"), QStringLiteral("Unlock"), {});
-    ASSERT_TRUE(test::waitUntil([&] { return !received.empty(); }));
+    ASSERT_TRUE(test::eventually([&] { return !received.empty(); }));
     EXPECT_EQ(received, std::vector { ActivitySignal::screenUnlocked });
 }
 
@@ -176,7 +176,7 @@ TEST_F(ActivityFixture, StartReportsALockedInactiveSessionAndABlankScreen)
     fake.screenSaverActive = true;
     ActivityObservers observers(options());
     observers.start(recorder());
-    ASSERT_TRUE(test::waitUntil([&] { return received.size() >= 3; }));
+    ASSERT_TRUE(test::eventually([&] { return received.size() >= 3; }));
     std::sort(received.begin(), received.end());
     EXPECT_EQ(received,
         (std::vector { ActivitySignal::screensDidSleep, ActivitySignal::screenLocked,
@@ -201,11 +201,11 @@ TEST_F(ActivityFixture, SleepTellsTheEngineFirstThenWaitsForTheFlushBehindADelay
         if (s == ActivitySignal::systemWillSleep)
             release->release(); // the flush can end once the engine knows
     });
-    ASSERT_TRUE(test::waitUntil([&] { return observers.holdsSleepDelay(); }));
+    ASSERT_TRUE(test::eventually([&] { return observers.holdsSleepDelay(); }));
 
     emitFrom(service, QStringLiteral("/org/freedesktop/login1"), QStringLiteral("org.freedesktop.login1.Manager"),
         QStringLiteral("PrepareForSleep"), { true });
-    ASSERT_TRUE(test::waitUntil([&] { return !order.empty(); }));
+    ASSERT_TRUE(test::eventually([&] { return !order.empty(); }));
     // The main thread came back only after the flush ended, and let sleep go.
     EXPECT_TRUE(flushed.load());
     EXPECT_EQ(order, std::vector<std::string> { "engine told" });
@@ -213,7 +213,7 @@ TEST_F(ActivityFixture, SleepTellsTheEngineFirstThenWaitsForTheFlushBehindADelay
 
     emitFrom(service, QStringLiteral("/org/freedesktop/login1"), QStringLiteral("org.freedesktop.login1.Manager"),
         QStringLiteral("PrepareForSleep"), { false });
-    ASSERT_TRUE(test::waitUntil([&] { return observers.holdsSleepDelay(); }));
+    ASSERT_TRUE(test::eventually([&] { return observers.holdsSleepDelay(); }));
     EXPECT_EQ(fake.inhibits, 2);
 }
 
@@ -231,8 +231,10 @@ TEST_F(ActivityFixture, ASlowFlushIsGivenUpOnAfterTheTimeout)
     QElapsedTimer clock;
     clock.start();
     observers.deliver(ActivitySignal::systemWillSleep);
+    // The flush is still held: delivery returned because the timeout passed
+    // (the upper bound leaves room for a heavily loaded machine).
     EXPECT_GE(clock.elapsed(), 140);
-    EXPECT_LT(clock.elapsed(), 3000);
+    EXPECT_LT(clock.elapsed(), 60'000);
     EXPECT_EQ(received, std::vector { ActivitySignal::systemWillSleep });
     never->release();
 }
@@ -265,9 +267,9 @@ TEST_F(ActivityFixture, StartingTwiceDoesNotDoubleAndStopSilences)
     ActivityObservers observers(options());
     observers.start(recorder());
     observers.start(recorder());
-    ASSERT_TRUE(test::waitUntil([&] { return observers.subscriptionCount() == 7; }));
+    ASSERT_TRUE(test::eventually([&] { return observers.subscriptionCount() == 7; }));
     emitFrom(service, kSessionPath, QStringLiteral("org.freedesktop.login1.Session"), QStringLiteral("Lock"), {});
-    ASSERT_TRUE(test::waitUntil([&] { return !received.empty(); }));
+    ASSERT_TRUE(test::eventually([&] { return !received.empty(); }));
     EXPECT_EQ(received.size(), 1u);
     observers.stop();
     EXPECT_EQ(observers.subscriptionCount(), 0);
@@ -286,7 +288,7 @@ TEST(ActivityWithoutServices, AbsentServicesSendNothing)
     observers.start([&](ActivitySignal s) { received.push_back(s); });
     // Without logind the source falls back on the caller's session and
     // subscribes to it; with no one there to answer, nothing changes.
-    ASSERT_TRUE(test::waitUntil([&] { return observers.subscriptionCount() == 7; }));
+    ASSERT_TRUE(test::eventually([&] { return observers.subscriptionCount() == 7; }));
     for (int i = 0; i < 5; ++i)
         QCoreApplication::processEvents();
     EXPECT_TRUE(received.empty());

@@ -3,7 +3,7 @@
 // gets from the physical size it claims, trustworthy or not.
 #include "OdometerPlatform/X11DisplayEnumerator.h"
 
-#include "Support/Waiting.h"
+#include "TestSupport/Eventually.h"
 
 #include <QCoreApplication>
 
@@ -151,7 +151,7 @@ TEST(DisplayEnumerator, AsksForANewDisplaysNameOnceUntilAFullRefresh)
     DisplayMap first = enumerator.displayMap();
     EXPECT_EQ(first.displays().front().name, QStringLiteral("Display"));
     // The refresh runs on the main thread, after the map was answered.
-    ASSERT_TRUE(test::waitUntil([&] { return reads.load() == 1; }));
+    ASSERT_TRUE(test::eventually([&] { return reads.load() == 1; }));
     EXPECT_EQ(enumerator.displayMap().displays().front().name, QStringLiteral("DELL U2720Q"));
 
     // A display the name reader does not know is asked for once only.

@@ -4,7 +4,7 @@
 #include "OdometerPlatform/RunningInstance.h"
 
 #include "AppGroup/Snapshot/WidgetSnapshotWriter.h"
-#include "Support/Waiting.h"
+#include "TestSupport/Eventually.h"
 #include "TestSupport/QtPrinters.h"
 #include "TestSupport/TempDir.h"
 
@@ -209,7 +209,7 @@ TEST(ActivationChannel, APrivateSocketHandsTheMessageToTheRunningInstance)
     QObject::connect(&first, &ActivationChannel::activated, [&](const QString& m) { received << m; });
     bool sent = false;
     std::jthread sender([&] { sent = ActivationChannel::send(*path, QStringLiteral("stridelog://open?tab=history")); });
-    ASSERT_TRUE(test::waitUntil([&] { return !received.isEmpty(); }));
+    ASSERT_TRUE(test::eventually([&] { return !received.isEmpty(); }));
     sender.join();
     EXPECT_TRUE(sent);
     EXPECT_EQ(received, QStringList { QStringLiteral("stridelog://open?tab=history") });

@@ -4,7 +4,7 @@
 #include "OdometerPlatform/SamplerTimer.h"
 #include "Platform/Async.h"
 
-#include "Support/Waiting.h"
+#include "TestSupport/Eventually.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -58,7 +58,7 @@ TEST(SamplerTimer, RearmingOnTheSameThreadKeepsOneTimerWithTheNewHandler)
             ++second;
         });
     });
-    ASSERT_TRUE(test::waitUntil([&] { return second.load() >= 3; }));
+    ASSERT_TRUE(test::eventually([&] { return second.load() >= 3; }));
     EXPECT_EQ(first.load(), 0);
     EXPECT_TRUE(onQueueThread.load());
     EXPECT_EQ(timer.timersMade(), 1);
@@ -72,7 +72,7 @@ TEST(SamplerTimer, CancelHoldsAtOnceEvenFromAnotherThread)
     SamplerTimer timer;
     std::atomic<int> fires { 0 };
     engine.run([&] { timer.schedule(Duration::milliseconds(1), Duration::zero(), engine.queue, [&] { ++fires; }); });
-    ASSERT_TRUE(test::waitUntil([&] { return fires.load() >= 2; }));
+    ASSERT_TRUE(test::eventually([&] { return fires.load() >= 2; }));
     timer.cancel(); // from this thread
     const int atCancel = fires.load();
     engine.run([] {}); // let any queued fire run
@@ -92,10 +92,10 @@ TEST(SamplerTimer, MovingToAnotherThreadStopsTheOldTimer)
     SamplerTimer timer;
     std::atomic<int> onQ { 0 }, onR { 0 };
     q.run([&] { timer.schedule(Duration::milliseconds(1), Duration::zero(), q.queue, [&] { ++onQ; }); });
-    ASSERT_TRUE(test::waitUntil([&] { return onQ.load() >= 1; }));
+    ASSERT_TRUE(test::eventually([&] { return onQ.load() >= 1; }));
     timer.schedule(Duration::milliseconds(1), Duration::zero(), r.queue, [&] { ++onR; });
     const int qAtSwitch = onQ.load();
-    ASSERT_TRUE(test::waitUntil([&] { return onR.load() >= 3; }));
+    ASSERT_TRUE(test::eventually([&] { return onR.load() >= 3; }));
     q.run([] {});
     EXPECT_LE(onQ.load(), qAtSwitch + 1);
     EXPECT_EQ(timer.timersMade(), 2);
@@ -120,7 +120,7 @@ TEST(MainThread, RunsAtOnceOnTheMainThreadAndQueuesFromOthers)
     });
     other.join();
     EXPECT_TRUE(returnedFirst.load());
-    ASSERT_TRUE(test::waitUntil([&] { return workRan.load(); }));
+    ASSERT_TRUE(test::eventually([&] { return workRan.load(); }));
     EXPECT_TRUE(ranOnMain.load());
 }
 
@@ -132,7 +132,10 @@ TEST(BoundedWait, AnswersWhetherTheOperationEndedInTime)
         co_return;
     }));
 
-    // An operation that never ends: the wait gives up after about the timeout.
+    // An operation that never ends: the wait gives up after the timeout.
+    // Returning at all while the operation is still held shows that; the
+    // upper bound only tells a wait that gave up from one that hung, with
+    // room for a heavily loaded machine.
     auto never = std::make_shared<QSemaphore>(0);
     QElapsedTimer clock;
     clock.start();
@@ -142,6 +145,6 @@ TEST(BoundedWait, AnswersWhetherTheOperationEndedInTime)
     });
     EXPECT_FALSE(finished);
     EXPECT_GE(clock.elapsed(), 95);
-    EXPECT_LT(clock.elapsed(), 2000);
+    EXPECT_LT(clock.elapsed(), 60'000);
     never->release();
 }

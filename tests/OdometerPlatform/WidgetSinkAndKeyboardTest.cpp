@@ -7,7 +7,7 @@
 
 #include "ActivityModel/Calendar/TimeSource.h"
 #include "OdometerSampling/InMemory/FakeSources.h"
-#include "Support/Waiting.h"
+#include "TestSupport/Eventually.h"
 #include "TestSupport/TempDir.h"
 
 #include <QFile>
@@ -37,7 +37,7 @@ Outcome handle(WidgetSnapshotSink& sink, bool write, bool reload, Reason reason,
             WidgetReloadPolicy::Decision { write, reload, reason }, snapshot);
     };
     auto task = run();
-    test::waitUntil([&] { return outcome.has_value(); });
+    test::eventually([&] { return outcome.has_value(); });
     return outcome.value_or(Outcome::skipped);
 }
 

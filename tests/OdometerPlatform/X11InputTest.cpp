@@ -11,7 +11,7 @@
 #include "ActivityModel/Calendar/TimeSource.h"
 #include "OdometerSampling/Engine/ClickDeltaTracker.h"
 
-#include "Support/Waiting.h"
+#include "TestSupport/Eventually.h"
 #include "Support/XTestInput.h"
 
 #include <gtest/gtest.h>
@@ -109,7 +109,7 @@ TEST_F(X11Fixture, ClicksAndScrollStepsAreCountedExactly)
         input.click(button);
     // A last left click marks the end: events arrive in order.
     input.click(1);
-    ASSERT_TRUE(test::waitUntil([&] { return clicks.counts().left == 4; }));
+    ASSERT_TRUE(test::eventually([&] { return clicks.counts().left == 4; }));
     EXPECT_EQ(clicks.counts(), (ClickCounts { 4, 2, 3 }));
     const ClickTotals delta = deltas.delta(clicks.counts());
     EXPECT_EQ(delta, (ClickTotals { 4, 2, 3 }));
@@ -130,7 +130,7 @@ TEST_F(X11Fixture, ClicksAndScrollStepsAreCountedExactly)
     scroll.stop();
     input.click(4);
     input.click(1);
-    ASSERT_TRUE(test::waitUntil([&] { return clicks.counts().left == 5; }));
+    ASSERT_TRUE(test::eventually([&] { return clicks.counts().left == 5; }));
     EXPECT_TRUE(mailbox->drain().scroll.empty());
 }
 
@@ -148,18 +148,18 @@ TEST_F(X11Fixture, KeyPressesAreCountedOncePerPressWhileEnabled)
         input.tapKey('a');
     // A held key is one press however long it is held.
     input.pressKey(true, 'b');
-    ASSERT_TRUE(test::waitUntil([&] { return drainKeys() == 6; }));
+    ASSERT_TRUE(test::eventually([&] { return drainKeys() == 6; }));
     input.pressKey(false, 'b');
 
     // Disabled: nothing is counted, and enabling again counts again.
     tap.setEnabled(false);
-    ASSERT_TRUE(test::waitUntil([&] { return tap.isSettled(); }));
+    ASSERT_TRUE(test::eventually([&] { return tap.isSettled(); }));
     input.tapKey('c');
     tap.setEnabled(true);
-    ASSERT_TRUE(test::waitUntil([&] { return tap.isSettled(); }));
+    ASSERT_TRUE(test::eventually([&] { return tap.isSettled(); }));
     input.tapKey('d');
     input.tapKey('d');
-    ASSERT_TRUE(test::waitUntil([&] { return drainKeys() >= 8; }));
+    ASSERT_TRUE(test::eventually([&] { return drainKeys() >= 8; }));
     EXPECT_EQ(counted, 8);
     EXPECT_FALSE(tap.policy()->isDisabled);
     EXPECT_EQ(disabled.load(), 0);
@@ -198,18 +198,18 @@ TEST(X11ConnectionLoss, SourcesSurviveTheServerGoingAway)
         test::XTestInput input(server.name());
         input.click(1);
     }
-    ASSERT_TRUE(test::waitUntil([&] { return clicks.counts().left == 1; }));
+    ASSERT_TRUE(test::eventually([&] { return clicks.counts().left == 1; }));
     ASSERT_TRUE(pointer.currentLocation());
     EXPECT_EQ(enumerator.displayMap().displays().size(), 1u);
 
     server.kill();
     // The listeners notice at once; the engine-side connection on its next call.
-    ASSERT_TRUE(test::waitUntil([&] { return !monitor->isRunning() && !keys.isRunning(); }));
+    ASSERT_TRUE(test::eventually([&] { return !monitor->isRunning() && !keys.isRunning(); }));
     EXPECT_EQ(pointer.currentLocation(), std::nullopt);
     EXPECT_TRUE(enumerator.displayMap().isEmpty());
     EXPECT_FALSE(link->isConnected());
     // Two listeners and the engine's link.
-    EXPECT_TRUE(test::waitUntil([&] { return lostReports.load() == 3; }));
+    EXPECT_TRUE(test::eventually([&] { return lostReports.load() == 3; }));
     // The counts so far stay; a new start fails until a server is back.
     EXPECT_EQ(clicks.counts().left, 1);
     scroll.stop();
@@ -223,7 +223,7 @@ TEST(X11ConnectionLoss, SourcesSurviveTheServerGoingAway)
     EXPECT_EQ(pointer.currentLocation(), std::nullopt); // too soon to try again
     // Reading the counters starts the listener again, trying once per retry
     // interval (a busy machine may need more than one try).
-    ASSERT_TRUE(test::waitUntil([&] {
+    ASSERT_TRUE(test::eventually([&] {
         time->advance(Duration::seconds(10));
         EXPECT_EQ(clicks.counts().left, 1);
         return monitor->isRunning();
@@ -234,7 +234,7 @@ TEST(X11ConnectionLoss, SourcesSurviveTheServerGoingAway)
         input.click(1);
         input.click(3);
     }
-    ASSERT_TRUE(test::waitUntil([&] { return clicks.counts().right == 1; }));
+    ASSERT_TRUE(test::eventually([&] { return clicks.counts().right == 1; }));
     EXPECT_EQ(clicks.counts().left, 2);
     keys.stop();
     server.kill();

@@ -14,11 +14,11 @@
 #include "Platform/TimeZone.h"
 
 #include "TestSupport/AwaitTask.h"
+#include "TestSupport/Eventually.h"
 #include "TestSupport/QtPrinters.h"
 #include "TestSupport/TimeFixtures.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QMetaObject>
 
 #include <atomic>
@@ -148,15 +148,10 @@ protected:
     template <class F>
     bool eventually(F condition)
     {
-        QDeadlineTimer deadline(10000);
-        while (!onEngine(condition)) {
-            if (deadline.hasExpired()) {
-                ADD_FAILURE() << "condition not reached";
-                return false;
-            }
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        }
-        return true;
+        if (test::eventually([&] { return onEngine(condition); }))
+            return true;
+        ADD_FAILURE() << "condition not reached";
+        return false;
     }
 
     // Starts with display A only, then plugs B in while store reads are

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <string>
+
 #include <limits>
 
 using namespace stridelog;
@@ -41,7 +44,16 @@ INSTANTIATE_TEST_SUITE_P(ModelText, TextLanguage,
         LanguageCase { "en", Language::us }, LanguageCase { "nl_NL", Language::us }, LanguageCase { "pt_BR", Language::us },
         LanguageCase { "", Language::us }, LanguageCase { "de_AT", Language::de }, LanguageCase { "ro_RO", Language::ro },
         LanguageCase { "fr_CA", Language::fr }, LanguageCase { "es_MX", Language::es }, LanguageCase { "it_IT", Language::it },
-        LanguageCase { "ja_JP", Language::ja }));
+        LanguageCase { "ja_JP", Language::ja }),
+    [](const auto& info) {
+        // Test names allow letters, digits and '_' only.
+        std::string name = *info.param.locale ? info.param.locale : "empty";
+        for (char& c : name) {
+            if (!std::isalnum(static_cast<unsigned char>(c)))
+                c = '_';
+        }
+        return name;
+    });
 
 TEST(ModelText, NamesPerLanguage)
 {

@@ -8,6 +8,7 @@
 #include "ORVCoreKit/Storage/ORVStorage.h"
 
 #include "KitTestSupport.h"
+#include "TestSupport/Eventually.h"
 #include "LoopbackService.h"
 #include "TestSupport/QtPrinters.h"
 #include "TestSupport/TempDir.h"
@@ -258,7 +259,7 @@ TEST_F(ORVCoreTest, LaunchOpensTheFilesCountsTheSessionAndStartsTheServices)
     EXPECT_FALSE(launchResult);
     EXPECT_TRUE(QFile::exists(root + QStringLiteral("/Logs/app.log")));
     EXPECT_EQ(test::permissions(root + QStringLiteral("/Logs")), 0700);
-    ASSERT_TRUE(test::waitUntil([&] { return QFile::exists(root + QStringLiteral("/Breadcrumbs/app-%1.json").arg(::getpid())); }));
+    ASSERT_TRUE(stridelog::test::eventually([&] { return QFile::exists(root + QStringLiteral("/Breadcrumbs/app-%1.json").arg(::getpid())); }));
     EXPECT_EQ(sessions(), 1);
     EXPECT_EQ(crash->calls.mid(0, 2), (QStringList { QStringLiteral("prepare"), QStringLiteral("check") }));
     EXPECT_TRUE(crash->calls.contains(QStringLiteral("hang detector 4")));
@@ -296,7 +297,7 @@ TEST_F(ORVCoreTest, HeldLaunchStopsEarly)
     EXPECT_FALSE(core->observesConsent());
     EXPECT_FALSE(core->hasScheduledFirstDrain());
     EXPECT_FALSE(feedback);
-    ASSERT_TRUE(test::waitUntil([&] { return found.size() == 1; }));
+    ASSERT_TRUE(stridelog::test::eventually([&] { return found.size() == 1; }));
     EXPECT_EQ(found[0], &crash->frontObject);
 }
 
@@ -508,7 +509,7 @@ TEST_F(ORVCoreTest, ReportsReachTheServiceThroughTheOutbox)
     d.firstDrainDelay = 0.05;
     auto core = launched(config(), std::move(d));
     core->reportError(ORVError { QStringLiteral("stridelog.store"), 3, {}, QStringLiteral("x") }, {}, true);
-    ASSERT_TRUE(test::waitUntil([&] { return core->context().outbox()->pendingCount() == 0 && !service.requests().empty(); }));
+    ASSERT_TRUE(stridelog::test::eventually([&] { return core->context().outbox()->pendingCount() == 0 && !service.requests().empty(); }));
     const auto& request = service.requests().front();
     EXPECT_EQ(request.path, "/v1/reports");
     EXPECT_EQ(request.header("X-ORV-App"), QByteArray("stridelog"));

@@ -11,6 +11,7 @@
 #include "ORVCoreKit/Core/ORVSystem.h"
 
 #include "KitTestSupport.h"
+#include "TestSupport/Eventually.h"
 #include "TestSupport/QtPrinters.h"
 #include "TestSupport/TempDir.h"
 
@@ -219,7 +220,7 @@ TEST_F(ORVCrashGuardTest, SessionOfAnEndedButUncollectedProcessIsDead)
     ASSERT_GE(child, 0);
     if (child == 0)
         ::_exit(0);
-    ASSERT_TRUE(test::waitUntil([&] {
+    ASSERT_TRUE(stridelog::test::eventually([&] {
         QFile stat(QStringLiteral("/proc/%1/stat").arg(child));
         return stat.open(QIODevice::ReadOnly) && stat.readAll().contains(") Z ");
     }));

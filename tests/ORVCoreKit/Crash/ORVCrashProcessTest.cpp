@@ -13,6 +13,8 @@
 #include "ORVCoreKit/Storage/ORVStorage.h"
 
 #include "KitTestSupport.h"
+#include "TestSupport/Eventually.h"
+#include "TestSupport/Sanitizer.h"
 #include "TestSupport/QtPrinters.h"
 #include "TestSupport/TempDir.h"
 
@@ -117,13 +119,13 @@ TEST(ORVCrashChild, Run)
     } else if (role == QLatin1String("queue")) {
         const QString outbox = dir + QStringLiteral("/root/Outbox");
         const QString records = dir + QStringLiteral("/root/CrashGuard/crashes.json");
-        const bool queued = test::waitUntil(
+        const bool queued = stridelog::test::eventually(
             [&] {
                 QFile f(records);
                 return !QDir(outbox).entryList({ QStringLiteral("*.json") }, QDir::Files).isEmpty() && f.open(QIODevice::ReadOnly)
                     && f.readAll().contains("\"status\":\"sent\"");
             },
-            30000);
+            std::chrono::seconds(30));
         out(QStringLiteral("queued=%1").arg(queued ? 1 : 0));
     }
     // "clean" and "queue" end normally: the exit hook removes the session.
@@ -138,6 +140,17 @@ struct Child {
 
 class ORVCrashProcessTest : public ::testing::Test {
 protected:
+    void SetUp() override
+    {
+        // The children crash on purpose (bad access, abort, an uncaught
+        // exception, a stack overflow) to exercise the kit's own signal
+        // handlers; AddressSanitizer installs its handlers for the same
+        // signals and ends the child with its own report first. The plain
+        // build runs these.
+        if (stridelog::test::kUnderAddressSanitizer)
+            GTEST_SKIP() << "crashes on purpose through the kit's signal handlers, which AddressSanitizer replaces";
+    }
+
     Child run(const QString& role, const QString& build = QStringLiteral("100"), bool automatic = false)
     {
         QProcess p;

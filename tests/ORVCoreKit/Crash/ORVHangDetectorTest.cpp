@@ -9,16 +9,19 @@
 #include "ORVCoreKit/Concurrency/ORVTaskRunner.h"
 
 #include "KitTestSupport.h"
+#include "TestSupport/Eventually.h"
 #include "TestSupport/QtPrinters.h"
 #include "TestSupport/TempDir.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 
 #include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <ctime>
 
 using namespace orv;
 using Watch = ORVHangDetector::Watch;
@@ -160,16 +163,18 @@ TEST(ORVHangDetector, BlockedMainThreadBecomesAQueuedHangReport)
     ASSERT_TRUE(core->isHangDetectorRunning());
     ASSERT_NE(crash_main_thread(), 0);
 
-    // Blocking is the point here; a watchdog delayed by a loaded machine
+    // The main thread blocks until the watchdog samples its stack: the
+    // sample's signal ends the sleep (the watchdog samples only once the
+    // silence passed the threshold), and the answer to the pings queued
+    // meanwhile ends the episode. The sleep's length is only a ceiling for a
+    // detector that never samples. A watchdog delayed by a loaded machine
     // discards its episode, so the block is repeated a few times at most.
     auto entries = [&] { return core->context().outbox()->entryFiles(); };
     for (int attempt = 0; attempt < 4 && entries().isEmpty(); ++attempt) {
-        QElapsedTimer blocked;
-        blocked.start();
-        volatile quint64 spin = 0;
-        while (blocked.elapsed() < 2200)
-            spin = spin + 1;
-        test::waitUntil([&] { return !entries().isEmpty(); }, 1500);
+        timespec ceiling { 60, 0 };
+        ASSERT_EQ(::nanosleep(&ceiling, nullptr), -1) << "the watchdog never sampled the blocked main thread";
+        ASSERT_EQ(errno, EINTR);
+        stridelog::test::eventually([&] { return !entries().isEmpty(); }, std::chrono::seconds(5));
     }
     ASSERT_EQ(entries().size(), 1);
     QFile f(entries().first());

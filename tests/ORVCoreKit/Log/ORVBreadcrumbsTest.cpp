@@ -4,6 +4,7 @@
 #include "ORVCoreKit/Storage/ORVStorage.h"
 
 #include "KitTestSupport.h"
+#include "TestSupport/Eventually.h"
 #include "TestSupport/QtPrinters.h"
 #include "TestSupport/TempDir.h"
 
@@ -55,7 +56,7 @@ TEST_F(ORVBreadcrumbsTest, KeepsTheNewestHundredInOrderAndWritesThem)
     ASSERT_EQ(items.size(), 100);
     EXPECT_EQ(items.first().message, QStringLiteral("50"));
     EXPECT_EQ(items.last().message, QStringLiteral("149"));
-    ASSERT_TRUE(test::waitUntil([&] {
+    ASSERT_TRUE(stridelog::test::eventually([&] {
         auto doc = fileContent();
         return doc && doc->size() == 100 && doc->back()["m"] == "149";
     }));
@@ -74,7 +75,7 @@ TEST_F(ORVBreadcrumbsTest, ABurstOfAdditionsGivesOneWrite)
     }
     for (int i = 0; i < 10; ++i)
         r->add(QStringLiteral("step"), QString::number(i));
-    ASSERT_TRUE(test::waitUntil([&] { return r->writeCount() >= 1; }));
+    ASSERT_TRUE(stridelog::test::eventually([&] { return r->writeCount() >= 1; }));
     EXPECT_EQ(r->writeCount(), 1);
     EXPECT_EQ(fileContent()->size(), 10u);
 }
@@ -109,12 +110,12 @@ TEST_F(ORVBreadcrumbsTest, WithoutAFileNothingIsWrittenUntilOneIsSet)
     auto r = ring();
     r->add(QStringLiteral("a"), QStringLiteral("1"));
     r->add(QStringLiteral("a"), QStringLiteral("2"));
-    ASSERT_TRUE(test::waitUntil([&] {
+    ASSERT_TRUE(stridelog::test::eventually([&] {
         std::lock_guard lock(r->lock());
         return true;
     }));
     attach(*r);
-    ASSERT_TRUE(test::waitUntil([&] { return fileContent().has_value(); }));
+    ASSERT_TRUE(stridelog::test::eventually([&] { return fileContent().has_value(); }));
     EXPECT_EQ(fileContent()->size(), 2u);
 }
 
@@ -123,12 +124,12 @@ TEST_F(ORVBreadcrumbsTest, ClearLeavesAnEmptyArrayAndRemoveAllLeavesNoFile)
     auto r = ring();
     attach(*r);
     r->add(QStringLiteral("a"), QStringLiteral("1"));
-    ASSERT_TRUE(test::waitUntil([&] { return fileContent() && fileContent()->size() == 1; }));
+    ASSERT_TRUE(stridelog::test::eventually([&] { return fileContent() && fileContent()->size() == 1; }));
     r->clear();
-    ASSERT_TRUE(test::waitUntil([&] { return fileContent() && fileContent()->empty(); }));
+    ASSERT_TRUE(stridelog::test::eventually([&] { return fileContent() && fileContent()->empty(); }));
     EXPECT_EQ(fileContent()->dump(), "[]");
     r->add(QStringLiteral("a"), QStringLiteral("2"));
-    ASSERT_TRUE(test::waitUntil([&] { return fileContent() && fileContent()->size() == 1; }));
+    ASSERT_TRUE(stridelog::test::eventually([&] { return fileContent() && fileContent()->size() == 1; }));
     r->removeAll();
     EXPECT_FALSE(QFile::exists(path()));
     EXPECT_EQ(r->snapshot().size(), 1);

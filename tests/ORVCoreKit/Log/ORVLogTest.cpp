@@ -5,6 +5,7 @@
 #include "Platform/Log.h"
 
 #include "KitTestSupport.h"
+#include "TestSupport/Eventually.h"
 #include "TestSupport/QtPrinters.h"
 #include "TestSupport/TempDir.h"
 
@@ -263,7 +264,7 @@ TEST_F(ORVLogCapture, OutputBecomesLinesAndEmptyLinesAreSkipped)
 {
     put("first\n\nsecond part");
     put(" ends here\n");
-    ASSERT_TRUE(test::waitUntil([&] { return stderrLines().size() == 2; }));
+    ASSERT_TRUE(stridelog::test::eventually([&] { return stderrLines().size() == 2; }));
     EXPECT_EQ(stderrLines(), (QStringList { QStringLiteral("first"), QStringLiteral("second part ends here") }));
 }
 
@@ -272,14 +273,14 @@ TEST_F(ORVLogCapture, UnfinishedLineWaitsUntilItPassesTheBufferLimit)
     put(QByteArray(5000, 'a'));
     put("b");
     put(QByteArray(5000, 'c'));
-    ASSERT_TRUE(test::waitUntil([&] { return stderrLines().size() == 1; }));
+    ASSERT_TRUE(stridelog::test::eventually([&] { return stderrLines().size() == 1; }));
     EXPECT_EQ(stderrLines()[0], QString(2000, QLatin1Char('a')));
 }
 
 TEST_F(ORVLogCapture, OwnMirrorLinesAreNotLoggedTwice)
 {
     put("com.orvoworks.core.app: outbox: <private>\nreal output\n");
-    ASSERT_TRUE(test::waitUntil([&] { return !stderrLines().isEmpty(); }));
+    ASSERT_TRUE(stridelog::test::eventually([&] { return !stderrLines().isEmpty(); }));
     EXPECT_EQ(stderrLines(), QStringList { QStringLiteral("real output") });
 }
 

@@ -3,6 +3,7 @@
 #include "ORVCoreKit/Reports/ORVOutbox.h"
 
 #include "KitTestSupport.h"
+#include "TestSupport/Eventually.h"
 #include "LoopbackService.h"
 #include "TestSupport/QtPrinters.h"
 #include "TestSupport/TempDir.h"
@@ -350,12 +351,12 @@ TEST_F(ORVOutboxTest, ADrainStartedWhileAnotherRunsReturnsAtOnce)
         co_await o->drain();
         done = true;
     }(outbox, firstDone);
-    ASSERT_TRUE(test::waitUntil([&] { return service.requests().size() == 1; }));
+    ASSERT_TRUE(stridelog::test::eventually([&] { return service.requests().size() == 1; }));
     EXPECT_TRUE(outbox->isDraining());
     drain(*outbox); // returns at once, sends nothing
     EXPECT_FALSE(firstDone);
     EXPECT_EQ(service.requests().size(), 1u);
-    ASSERT_TRUE(test::waitUntil([&] { return firstDone; }));
+    ASSERT_TRUE(stridelog::test::eventually([&] { return firstDone; }));
     EXPECT_EQ(outbox->pendingCount(), 0);
 }
 
@@ -367,7 +368,7 @@ TEST_F(ORVOutboxTest, EnqueueBurstIsSentOneAtATime)
         clock.advance(1);
         outbox->enqueue(report(ORVReportKind::error, QString::number(i)));
     }
-    ASSERT_TRUE(test::waitUntil([&] { return outbox->pendingCount() == 0 && !outbox->isDraining(); }));
+    ASSERT_TRUE(stridelog::test::eventually([&] { return outbox->pendingCount() == 0 && !outbox->isDraining(); }));
     EXPECT_EQ(service.maxConcurrent(), 1);
     EXPECT_EQ(sentMessages(), (QStringList { QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4") }));
 }
@@ -379,9 +380,9 @@ TEST_F(ORVOutboxTest, TheTimerDrainsWithoutAnyEnqueue)
     outbox->start();
     EXPECT_TRUE(outbox->isStarted());
     place(ORVReportKind::error, clock.now(), std::nullopt, QStringLiteral("a"));
-    ASSERT_TRUE(test::waitUntil([&] { return outbox->pendingCount() == 0; }));
+    ASSERT_TRUE(stridelog::test::eventually([&] { return outbox->pendingCount() == 0; }));
     place(ORVReportKind::error, clock.now(), std::nullopt, QStringLiteral("b"));
-    ASSERT_TRUE(test::waitUntil([&] { return outbox->pendingCount() == 0; }));
+    ASSERT_TRUE(stridelog::test::eventually([&] { return outbox->pendingCount() == 0; }));
     EXPECT_EQ(sentMessages(), (QStringList { QStringLiteral("a"), QStringLiteral("b") }));
 }
 

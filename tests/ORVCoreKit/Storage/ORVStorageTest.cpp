@@ -117,21 +117,29 @@ TEST_F(ORVStorageTest, IdentifierFileWithUpperCaseAndSpacesIsReadAsIsAndNotRewri
     EXPECT_EQ(readRaw(QStringLiteral("install-id")), content);
 }
 
-class InvalidIdentifierFile : public ORVStorageTest, public ::testing::WithParamInterface<const char*> { };
+struct InvalidIdentifier {
+    const char* name;
+    const char* content;
+};
+
+class InvalidIdentifierFile : public ORVStorageTest, public ::testing::WithParamInterface<InvalidIdentifier> { };
 
 TEST_P(InvalidIdentifierFile, IsReplacedByIdentifierButIgnoredByExisting)
 {
-    writeRaw(QStringLiteral("support-id"), GetParam());
+    writeRaw(QStringLiteral("support-id"), GetParam().content);
     EXPECT_FALSE(storage.existingIdentifier(QStringLiteral("support-id")).has_value());
-    EXPECT_EQ(readRaw(QStringLiteral("support-id")), QByteArray(GetParam()));
+    EXPECT_EQ(readRaw(QStringLiteral("support-id")), QByteArray(GetParam().content));
     const QString id = storage.identifier(QStringLiteral("support-id"));
     EXPECT_TRUE(ORVStorage::parseIdentifier(id.toUtf8()).has_value());
     EXPECT_EQ(readRaw(QStringLiteral("support-id")), id.toUtf8());
 }
 
 INSTANTIATE_TEST_SUITE_P(Contents, InvalidIdentifierFile,
-    ::testing::Values("", "hello", "0a1b2c3d4e5f6789abcdef0123456789", "{0a1b2c3d-4e5f-6789-abcd-ef0123456789}",
-        "0a1b2c3d-4e5f-6789-abcd-ef012345678g"));
+    ::testing::Values(InvalidIdentifier { "empty", "" }, InvalidIdentifier { "word", "hello" },
+        InvalidIdentifier { "withoutDashes", "0a1b2c3d4e5f6789abcdef0123456789" },
+        InvalidIdentifier { "inBraces", "{0a1b2c3d-4e5f-6789-abcd-ef0123456789}" },
+        InvalidIdentifier { "nonHexDigit", "0a1b2c3d-4e5f-6789-abcd-ef012345678g" }),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ORVStorageTest, ResetIdentifierReplacesAndCachesTheValue)
 {

@@ -5,11 +5,11 @@
 #include "Platform/Async.h"
 
 #include "TestSupport/AwaitTask.h"
+#include "TestSupport/Eventually.h"
 #include "TestSupport/QtPrinters.h"
 #include "TestSupport/StoreRows.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -268,10 +268,8 @@ TEST_F(RecordingStoreTest, ReleasedWriteResumesOnTheWritersThread)
         co_await write;
         resumedOn = QThread::currentThread();
     });
-    // The write begins on the writer's thread; wait for it with a deadline.
-    const QDeadlineTimer deadline(10'000);
-    while (store.started() < 1 && !deadline.hasExpired())
-        QThread::yieldCurrentThread();
+    // The write begins on the writer's thread.
+    ASSERT_TRUE(test::eventually([&] { return store.started() >= 1; }));
     ASSERT_EQ(store.started(), 1);
     store.releaseWrites();
     await(std::move(call));

@@ -39,17 +39,12 @@ protected:
     // Until the live state holds the engine's current figures.
     void caughtUp()
     {
-        QDeadlineTimer deadline(10000);
-        for (;;) {
+        const bool caught = test::eventually([&] {
             const Totals engineToday = today();
-            if (live->snapshot() && live->snapshot()->today == engineToday)
-                return;
-            if (deadline.hasExpired()) {
-                ADD_FAILURE() << "the live state never caught up with the engine";
-                return;
-            }
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        }
+            return live->snapshot() && live->snapshot()->today == engineToday;
+        });
+        if (!caught)
+            ADD_FAILURE() << "the live state never caught up with the engine";
     }
 
     // 0.3 s of pointer travel on display A: six ticks 50 ms apart, enough for

@@ -2,6 +2,7 @@
 #include "StridelogFeatures/LiveState/LiveState.h"
 
 #include "ScreenRows.h"
+#include "TestSupport/Eventually.h"
 #include "TestSupport/QtPrinters.h"
 
 #include <QCoreApplication>
@@ -246,9 +247,7 @@ TEST_F(LiveStateTest, PublishHandlerHopsToTheMainThread)
     const LiveSnapshot s = snapshot(77);
     std::thread engine([&publish, &s]() { publish(s); });
     engine.join();
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (live.appliedCount() == 0 && std::chrono::steady_clock::now() < deadline)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_TRUE(test::eventually([&] { return live.appliedCount() > 0; }));
     EXPECT_EQ(live.snapshot(), s);
     EXPECT_EQ(receivedOn, QCoreApplication::instance()->thread());
 }

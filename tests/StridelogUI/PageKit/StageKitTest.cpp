@@ -219,7 +219,8 @@ TEST_P(ColumnWidths, AtMost620AndCentred)
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, ColumnWidths,
-    testing::Values(ColumnRow { 1180, 620 }, ColumnRow { 664, 620 }, ColumnRow { 500, 456 }));
+    testing::Values(ColumnRow { 1180, 620 }, ColumnRow { 664, 620 }, ColumnRow { 500, 456 }),
+    [](const auto& info) { return "window" + std::to_string(info.param.window); });
 
 TEST(StagePage, HeadingOnlyKeepsTheGapAboveTheColumn)
 {
