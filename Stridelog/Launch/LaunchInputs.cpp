@@ -8,12 +8,8 @@
 #include "OdometerPlatform/PointerSources.h"
 #include "OdometerPlatform/X11Connection.h"
 #include "OdometerPlatform/X11DisplayEnumerator.h"
-#include "StridelogFeatures/Settings/SettingsStore.h"
 #include "StridelogFeatures/Settings/UserDefaultsSettingsStore.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QLocale>
 
 namespace stridelog {
 
@@ -69,24 +65,6 @@ DistributionChannel currentDistributionChannel(const AppInfo& info)
         if (text == QLatin1String(raw))
             return channel;
     return DistributionChannel::appstore;
-}
-
-QStringList systemPreferredLanguages()
-{
-    return QLocale::system().uiLanguages();
-}
-
-void writeAppleLanguages(SettingsStore& settings, const std::optional<QStringList>& languages)
-{
-    if (!languages) {
-        settings.setStoredValue(std::nullopt, QLatin1String(appleLanguagesKey));
-        return;
-    }
-    QJsonArray list;
-    for (const QString& language : *languages)
-        list.append(language);
-    settings.setStoredValue(SettingsValue::data(QJsonDocument(list).toJson(QJsonDocument::Compact)),
-        QLatin1String(appleLanguagesKey));
 }
 
 LaunchInput LaunchInput::live(std::shared_ptr<const TimeSource> time)

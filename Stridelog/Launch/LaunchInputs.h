@@ -10,7 +10,6 @@
 #include "OdometerStore/WidgetSnapshotWriter.h"
 
 #include <QString>
-#include <QStringList>
 
 #include <exception>
 #include <functional>
@@ -41,14 +40,6 @@ QString shortVersionText(const AppInfo& info = AppInfo::current());
 // The channel entry trimmed and matched exactly ("appstore", "direct",
 // "mirvex"); appstore when it is absent or matches none.
 DistributionChannel currentDistributionChannel(const AppInfo& info = AppInfo::current());
-
-// The languages the user's session prefers (LANGUAGE, then the locale),
-// never the application's own override.
-QStringList systemPreferredLanguages();
-// The settings entry that keeps the application's language override.
-inline constexpr const char* appleLanguagesKey = "AppleLanguages";
-// Stores the override list, or removes it when given nothing.
-void writeAppleLanguages(SettingsStore& settings, const std::optional<QStringList>& languages);
 
 // The engine's sources.
 struct LaunchInput {

@@ -14,13 +14,13 @@
 #include "Platform/Log.h"
 #include "StridelogFeatures/History/RecordsCache.h"
 #include "StridelogFeatures/LiveState/LiveState.h"
-#include "StridelogFeatures/Settings/AppLanguages.h"
 #include "StridelogFeatures/Settings/SettingKeys.h"
 #include "StridelogFeatures/Settings/SettingsDefaults.h"
 #include "StridelogFeatures/Settings/SettingsStore.h"
 #include "StridelogFeatures/SupportKit/FeatureUsageEvents.h"
 #include "StridelogUI/Foundation/UIStrings.h"
 #include "StridelogUI/Navigation/Router.h"
+#include "StridelogUI/Settings/AppLanguageController.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -232,11 +232,10 @@ void AppEnvironment::markWhatsNewSeen()
 
 void AppEnvironment::applyLanguage()
 {
-    m_localizer = makeLocalizer();
+    m_localizer = m_language->localizer();
     Q_EMIT localizerChanged();
-    m_live->setLocale(languageLocale());
-    m_live->setLanguage(AppLanguages::validChoice(m_settings->value(SettingKeys::appLanguage),
-        AppLanguages::shipped(Localizer::applicationBundle())));
+    m_live->setLocale(m_language->locale());
+    m_live->setLanguage(m_language->choice());
     m_live->setCalendar(SettingsDefaults::calendar(Calendar(TimeZone::current()), *m_settings));
 }
 
@@ -244,6 +243,7 @@ QCoro::Task<void> AppEnvironment::localeOrZoneChanged()
 {
     const Units units = SettingsDefaults::resolvedUnits(*m_settings, Locale::current());
     const Units previous = m_live->units();
+    m_language->apply();
     applyLanguage();
     m_live->setUnits(units);
     std::shared_ptr<OdometerStore> store = m_store;

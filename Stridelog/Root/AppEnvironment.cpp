@@ -17,11 +17,11 @@
 #include "StridelogFeatures/History/RecordsCache.h"
 #include "StridelogFeatures/LiveState/LiveState.h"
 #include "StridelogFeatures/LiveState/WindowLiveFeed.h"
-#include "StridelogFeatures/Settings/AppLanguages.h"
 #include "StridelogFeatures/Settings/SettingKeys.h"
 #include "StridelogFeatures/Settings/SettingsDefaults.h"
 #include "StridelogFeatures/Settings/SettingsStore.h"
 #include "StridelogUI/Foundation/UIStrings.h"
+#include "StridelogUI/Settings/AppLanguageController.h"
 #include "StridelogUI/Navigation/MainWindowState.h"
 #include "StridelogUI/Navigation/Router.h"
 
@@ -162,7 +162,10 @@ QCoro::Task<std::unique_ptr<AppEnvironment>> AppEnvironment::launch(LaunchParame
     env.m_alerts = parameters.alerts ? parameters.alerts : processAlertPresenter();
 
     // A3: language.
-    const Locale locale = env.languageLocale();
+    env.m_language = std::make_unique<AppLanguageController>(*settings, Localizer::applicationBundle(),
+        Localizer::applicationTables(), AppLanguageController::systemLocaleOfDesktop(),
+        AppLanguageController::preferencesOfDesktop(), AppLanguageController::appleLanguagesIn(*settings));
+    const Locale locale = env.m_language->locale();
 
     // A4: values read from the settings.
     const Units units = SettingsDefaults::resolvedUnits(*settings, Locale::current());
@@ -174,8 +177,7 @@ QCoro::Task<std::unique_ptr<AppEnvironment>> AppEnvironment::launch(LaunchParame
 
     // A5: live state and services.
     env.m_live = std::make_unique<LiveState>(time, units, locale, calendar, menuBarChoice, menuBarShortNumbers, pause);
-    env.m_live->setLanguage(AppLanguages::validChoice(settings->value(SettingKeys::appLanguage),
-        AppLanguages::shipped(Localizer::applicationBundle())));
+    env.m_live->setLanguage(env.m_language->choice());
     std::optional<QString> hiddenLeaderboard;
     if (const auto stored = settings->storedValue(QLatin1String(LeaderboardAddress::hiddenSettingKey)))
         if (const QString* text = stored->stringValue())
@@ -228,7 +230,7 @@ QCoro::Task<std::unique_ptr<AppEnvironment>> AppEnvironment::launch(LaunchParame
     env.m_windowFeed = std::make_unique<WindowLiveFeed>(env.m_live.get(), time, Duration::seconds(1),
         WindowLiveFeed::timerSleep());
     env.m_keyboardPermission = input.keyboard ? input.keyboard->permission : nullptr;
-    env.m_localizer = env.makeLocalizer();
+    env.m_localizer = env.m_language->localizer();
 
     // A12: the weak holders.
     box->fill(&env);
@@ -273,18 +275,6 @@ QCoro::Task<std::unique_ptr<AppEnvironment>> AppEnvironment::launch(LaunchParame
 
     qCInfo(log::launch()) << "launched";
     co_return std::move(environment);
-}
-
-Locale AppEnvironment::languageLocale() const
-{
-    const QList<AppLanguage> shipped = AppLanguages::shipped(Localizer::applicationBundle());
-    return AppLanguages::locale(AppLanguages::validChoice(m_settings->value(SettingKeys::appLanguage), shipped),
-        Locale::current());
-}
-
-Localizer AppEnvironment::makeLocalizer() const
-{
-    return Localizer::application(languageLocale());
 }
 
 void AppEnvironment::setTrackingSince(const DayKey& day)

@@ -42,6 +42,7 @@
 namespace stridelog {
 
 class AppEnvironment;
+class AppLanguageController;
 class KeyboardCaptureMonitor;
 class LiveState;
 class MainWindowState;
@@ -112,6 +113,7 @@ public:
     const std::shared_ptr<InputMonitoringPermission>& keyboardPermission() const { return m_keyboardPermission; }
     const ReleaseNotes& releaseNotes() const { return m_releaseNotes; }
     const Localizer& localizer() const { return m_localizer; }
+    AppLanguageController& language() const { return *m_language; }
     const DayKey& trackingSince() const { return m_trackingSince; }
     void setTrackingSince(const DayKey& day);
     bool welcomeOpen() const { return m_welcomeOpen; }
@@ -193,12 +195,11 @@ private:
     // in between, reseeded after), then brings the interface in line.
     QCoro::Task<void> changeStoredData(std::function<QCoro::Task<void>()> change, OdometerEngine::UnsavedCounts unsaved,
         WidgetReloadPolicy::Reason reason, std::function<void()> afterChange);
-    Localizer makeLocalizer() const;
-    Locale languageLocale() const;
 
     std::shared_ptr<SystemTime> m_time;
     std::optional<AppGroupLocations> m_locations;
     QString m_supportDirectory;
+    std::unique_ptr<AppLanguageController> m_language;
     std::unique_ptr<LiveState> m_live;
     std::unique_ptr<WindowLiveFeed> m_windowFeed;
     std::shared_ptr<SettingsStore> m_settings;
