@@ -197,17 +197,20 @@ void AppDelegate::reopen()
 
 void AppDelegate::presentLaunchProblem(LaunchProblem problem)
 {
-    if (problem == LaunchProblem::anotherInstance) {
-        // The earlier instance is found again and shown; no alert.
+    const LaunchResponse response = responseTo(problem);
+    if (response.activatesOtherInstance) {
+        // The earlier instance is found again and takes the links, or shows
+        // itself.
         handOverToEarlierInstance(m_pendingURLs);
         m_pendingURLs.clear();
-        requestQuit(0);
-        return;
     }
-    const Localizer texts = localizer();
-    m_options.alerts(AlertRequest { AlertRequest::Style::critical, texts(UIStrings::Errors::storeContainerTitle),
-        texts(UIStrings::Errors::storeContainerMessage), QStringList { texts(UIStrings::Common::buttonOk) } });
-    requestQuit(1);
+    if (response.showsAlert()) {
+        const Localizer texts = localizer();
+        m_options.alerts(AlertRequest { AlertRequest::Style::critical, texts(*response.alertTitle),
+            texts(*response.alertMessage), QStringList { texts(UIStrings::Common::buttonOk) } });
+    }
+    if (response.quits)
+        requestQuit(response.showsAlert() ? 1 : 0);
 }
 
 void AppDelegate::flushForQuit()

@@ -14,6 +14,7 @@
 
 #include "Platform/Duration.h"
 #include "StridelogUI/Foundation/Localizer.h"
+#include "StridelogUI/Sources/LaunchProblem.h"
 
 #include <QObject>
 #include <QUrl>
@@ -36,8 +37,6 @@ class Router;
 class AppDelegate final : public QObject {
     Q_OBJECT
 public:
-    enum class LaunchProblem { containerMissing, anotherInstance, launchFailed };
-
     struct Options {
         AlertPresenter alerts;
         // The launch inputs over the resolved locations; the live ones by default.

@@ -232,7 +232,9 @@ QCoro::Task<std::unique_ptr<AppEnvironment>> AppEnvironment::launch(LaunchParame
     env.m_keyboardPermission = input.keyboard ? input.keyboard->permission : nullptr;
     env.m_localizer = env.m_language->localizer();
 
-    // A12: the weak holders.
+    // A12: what the screens load from, then the weak holders.
+    env.m_sources = ScreenSources { store, env.m_recordsCache, time, settings,
+        ScreenSources::liveDockEdge(QPointer<LiveState>(env.m_live.get())) };
     box->fill(&env);
     QObject::connect(env.m_live.get(), &LiveState::snapshotChanged, &env, [&env]() {
         if (const auto& snapshot = env.m_live->snapshot())

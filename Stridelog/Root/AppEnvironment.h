@@ -14,8 +14,8 @@
 // Slots still empty until their modules exist (nothing of theirs is built or
 // started): the status item, the system observers, the display-preferences
 // observer, the challenge and badge trackers with their wiring and screens,
-// the leaderboard screens, the share host, the settings model, the screen
-// sources, the permission guide and the edition's interface.
+// the leaderboard screens, the share host, the settings model, the
+// permission guide and the edition's interface.
 #include "Stridelog/App/Alerts.h"
 #include "Stridelog/Launch/LaunchInputs.h"
 #include "Stridelog/Root/Services.h"
@@ -29,6 +29,7 @@
 #include "StridelogFeatures/Texts/ReleaseNotes.h"
 #include "StridelogUI/Foundation/Localizer.h"
 #include "StridelogUI/Foundation/ViewEnvironment.h"
+#include "StridelogUI/Sources/ScreenSources.h"
 
 #include <QObject>
 #include <QPointer>
@@ -112,6 +113,8 @@ public:
     KeyboardCaptureMonitor* keyboardWatch() const { return m_keyboardWatch.get(); }
     const std::shared_ptr<InputMonitoringPermission>& keyboardPermission() const { return m_keyboardPermission; }
     const ReleaseNotes& releaseNotes() const { return m_releaseNotes; }
+    // What the screens load from.
+    const ScreenSources& sources() const { return m_sources; }
     const Localizer& localizer() const { return m_localizer; }
     AppLanguageController& language() const { return *m_language; }
     const DayKey& trackingSince() const { return m_trackingSince; }
@@ -215,6 +218,7 @@ private:
     std::shared_ptr<InputMonitoringPermission> m_keyboardPermission;
     std::unique_ptr<KeyboardCaptureMonitor> m_keyboardWatch;
     ReleaseNotes m_releaseNotes;
+    ScreenSources m_sources;
     Localizer m_localizer = Localizer::defaults();
     DayKey m_trackingSince;
     bool m_welcomeOpen = false;
