@@ -3,7 +3,7 @@
 #include "Stridelog/App/ShellRouter.h"
 #include "Stridelog/Root/AppEnvironment.h"
 
-#include "OdometerPlatform/AppGroupLocations.h"
+#include "AppGroup/Locations/AppGroupLocations.h"
 #include "OdometerPlatform/RunningInstance.h"
 #include "StridelogUI/Foundation/UIStrings.h"
 #include "StridelogUI/Navigation/MainWindowState.h"

@@ -3,7 +3,7 @@
 #include "Stridelog/Launch/AppInfoConfig.h"
 
 #include "ActivityModel/Calendar/TimeSource.h"
-#include "OdometerPlatform/AppGroupLocations.h"
+#include "AppGroup/Locations/AppGroupLocations.h"
 #include "OdometerPlatform/KeyCapture.h"
 #include "OdometerPlatform/PointerSources.h"
 #include "OdometerPlatform/X11Connection.h"

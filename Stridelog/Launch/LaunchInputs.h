@@ -7,7 +7,7 @@
 // the support kit read.
 #include "ActivityModel/App/UsageEvents.h"
 #include "OdometerSampling/Engine/EngineSources.h"
-#include "OdometerStore/WidgetSnapshotWriter.h"
+#include "AppGroup/Snapshot/WidgetSnapshotWriter.h"
 
 #include <QString>
 

@@ -9,7 +9,7 @@
 #include "ActivityModel/Calendar/TimeSource.h"
 #include "OdometerPlatform/KeyboardCaptureMonitor.h"
 #include "OdometerStore/OdometerStore.h"
-#include "OdometerStore/StoreNaming.h"
+#include "AppGroup/Naming/StoreNaming.h"
 #include "Platform/Async.h"
 #include "Platform/Log.h"
 #include "StridelogFeatures/History/RecordsCache.h"

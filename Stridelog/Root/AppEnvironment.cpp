@@ -10,7 +10,7 @@
 #include "OdometerPlatform/SamplerTimer.h"
 #include "OdometerPlatform/WidgetSnapshotSink.h"
 #include "OdometerPlatform/WorkspaceActivitySource.h"
-#include "OdometerStore/FileSystem.h"
+#include "AppGroup/Files/FileSystem.h"
 #include "OdometerStore/OdometerStore.h"
 #include "Platform/Async.h"
 #include "Platform/Log.h"

@@ -22,7 +22,7 @@
 
 #include "ActivityModel/Calendar/CalendarKeys.h"
 #include "ActivityModel/Totals/LiveSnapshot.h"
-#include "OdometerPlatform/AppGroupLocations.h"
+#include "AppGroup/Locations/AppGroupLocations.h"
 #include "OdometerSampling/Engine/OdometerEngine.h"
 #include "OdometerSampling/Policies/WidgetReloadPolicy.h"
 #include "StridelogFeatures/Settings/PauseSchedule.h"

@@ -3,7 +3,7 @@
 // operations on the stored data do when the store or the folder fails them.
 #include "Stridelog/Root/AppEnvironment.h"
 
-#include "OdometerPlatform/AppGroupLocations.h"
+#include "AppGroup/Locations/AppGroupLocations.h"
 #include "OdometerSampling/InMemory/FakeSources.h"
 #include "OdometerStore/StoreError.h"
 #include "StridelogFeatures/Settings/SettingKeys.h"
