@@ -11,6 +11,7 @@ packages=(
   libpulse-dev  # the default sound output's mute and volume
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth xdotool dbus dbus-x11 gnome-keyring
+  desktop-file-utils  # the tests validate the desktop entry
   libsecret-1-0  # loaded by QtKeychain at run time: its Secret Service backend
   fonts-inter fonts-noto-core
 )

@@ -83,7 +83,7 @@ bool OdometerEngine::isWriteWaitingForReads() const
 
 void OdometerEngine::startWriteIfIdle()
 {
-    if (m_writeInFlight || !m_requestedReason || m_unsent.isEmpty())
+    if (m_writeInFlight || m_writeHolds > 0 || !m_requestedReason || m_unsent.isEmpty())
         return;
     // A write never runs beside a seed's store read, so each read of a seed
     // either saw a write's rows or was issued before that write began; the
@@ -146,6 +146,29 @@ QCoro::Task<void> OdometerEngine::awaitPendingWrites()
 {
     while (m_writeInFlight)
         co_await DrainWait(this);
+}
+
+QCoro::Task<void> OdometerEngine::changeStoredData(std::function<QCoro::Task<void>()> change, UnsavedCounts unsaved)
+{
+    ++m_writeHolds;
+    std::exception_ptr failure;
+    try {
+        QCoro::Task<void> pending = awaitPendingWrites();
+        co_await std::move(pending);
+        QCoro::Task<void> changing = change();
+        co_await std::move(changing);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    --m_writeHolds;
+    if (failure) {
+        startWriteIfIdle();
+        std::rethrow_exception(failure);
+    }
+    // The reseed discards before its first suspension, so no write starts
+    // in between with counts taken before the change.
+    QCoro::Task<void> reseeding = reseed(unsaved);
+    co_await std::move(reseeding);
 }
 
 StoreDelta OdometerEngine::takeAllUnsaved()

@@ -111,6 +111,13 @@ public:
     QCoro::Task<void> settle();
     // Until no write is in flight.
     QCoro::Task<void> awaitPendingWrites();
+    // Changes stored data under the engine's counts (an erase, a deletion):
+    // waits for the write in flight, starts no other write until `change`
+    // has run, then reseeds with `unsaved` before any write can begin, so no
+    // count taken before the change reaches the store after it. When
+    // `change` throws, nothing is discarded or reseeded, held writes go on
+    // and the error propagates.
+    QCoro::Task<void> changeStoredData(std::function<QCoro::Task<void>()> change, UnsavedCounts unsaved);
     // Re-checks the local hour and day, with a new calendar when given.
     void recheckDay(std::optional<Calendar> calendar = std::nullopt);
     // One timer fire; the tick timer calls it. Public so tests and
@@ -337,6 +344,7 @@ private:
     StoreDelta m_unsent;
     std::optional<ApplyReason> m_requestedReason;
     bool m_writeInFlight = false;
+    int m_writeHolds = 0; // changeStoredData() calls holding writes back
     std::vector<std::coroutine_handle<>> m_drainWaiters;
     Duration m_lastSaveAttempt;
     std::optional<Instant> m_failingSince;

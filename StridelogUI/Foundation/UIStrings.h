@@ -561,7 +561,7 @@ inline constexpr UIString eraseMessage { u"error.erase.message", u"Stridelog cou
 inline constexpr UIString shareTitle { u"error.share.title", u"Couldn’t save the image" };
 inline constexpr UIString shareMessage { u"error.share.message", u"Stridelog couldn’t write the file. Choose another location and try again." };
 inline constexpr UIString loginTitle { u"error.login.title", u"Open at login isn’t on yet" };
-inline constexpr UIString loginMessage { u"error.login.message", u"macOS needs your approval first. Allow Stridelog in System Settings › General › Login Items." };
+inline constexpr UIString loginMessage { u"error.login.message", u"Your desktop didn’t take Stridelog’s autostart entry. Check that ~/.config/autostart can be written, then try again." };
 inline constexpr UIString hintIconTitle { u"error.hint.icon.title", u"Can’t see the Stridelog icon?" };
 inline constexpr UIString hintIconMessage { u"error.hint.icon.message", u"The notch or other menu bar items may be hiding it. Hold ⌘ and drag icons in the menu bar to make room." };
 inline constexpr UIString hintIconShowIconOnly { u"error.hint.icon.showIconOnly", u"Show Icon Only" };

@@ -1,0 +1,59 @@
+#include "Stridelog/App/Alerts.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace stridelog {
+
+AlertPresenter modalAlertPresenter()
+{
+    return [](const AlertRequest& request) {
+        QMessageBox box(request.style == AlertRequest::Style::critical ? QMessageBox::Critical
+                                                                       : QMessageBox::Information,
+            request.title, request.title);
+        box.setInformativeText(request.message);
+        std::vector<QAbstractButton*> buttons;
+        for (const QString& text : request.buttons)
+            buttons.push_back(box.addButton(text, buttons.empty() ? QMessageBox::AcceptRole : QMessageBox::RejectRole));
+        if (!buttons.empty())
+            box.setDefaultButton(static_cast<QPushButton*>(buttons.front()));
+        box.activateWindow();
+        box.raise();
+        box.exec();
+        for (size_t index = 0; index < buttons.size(); ++index)
+            if (box.clickedButton() == buttons[index])
+                return static_cast<int>(index);
+        return 0;
+    };
+}
+
+AlertPresenter recordingAlertPresenter(QString path)
+{
+    return [path](const AlertRequest& request) {
+        QJsonObject line;
+        line.insert(QStringLiteral("style"),
+            request.style == AlertRequest::Style::critical ? QStringLiteral("critical") : QStringLiteral("informational"));
+        line.insert(QStringLiteral("title"), request.title);
+        line.insert(QStringLiteral("message"), request.message);
+        line.insert(QStringLiteral("buttons"), QJsonArray::fromStringList(request.buttons));
+        QFile file(path);
+        if (file.open(QIODevice::Append | QIODevice::WriteOnly)) {
+            file.write(QJsonDocument(line).toJson(QJsonDocument::Compact));
+            file.write("\n");
+        }
+        return 0;
+    };
+}
+
+AlertPresenter processAlertPresenter()
+{
+    const QString path = qEnvironmentVariable("STRIDELOG_ALERT_LOG");
+    return path.isEmpty() ? modalAlertPresenter() : recordingAlertPresenter(path);
+}
+
+} // namespace stridelog

@@ -1,0 +1,31 @@
+#pragma once
+// Every alert of the application shell goes through one presenter: a modal
+// message box on the screen, or, when the process was started with
+// STRIDELOG_ALERT_LOG naming a file, one JSON line per alert appended to that
+// file and the first button taken, so that a test driving the real program
+// can read what the user would have been shown.
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace stridelog {
+
+struct AlertRequest {
+    enum class Style { informational, critical };
+    Style style = Style::informational;
+    QString title;
+    QString message;
+    QStringList buttons; // first is the default; never empty
+};
+
+// Shows the alert and answers the index of the chosen button.
+using AlertPresenter = std::function<int(const AlertRequest&)>;
+
+AlertPresenter modalAlertPresenter();
+// Appends {"style":…,"title":…,"message":…,"buttons":[…]} to `path`.
+AlertPresenter recordingAlertPresenter(QString path);
+// The recording presenter when STRIDELOG_ALERT_LOG is set, else the modal one.
+AlertPresenter processAlertPresenter();
+
+} // namespace stridelog

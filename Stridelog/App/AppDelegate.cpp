@@ -1,0 +1,251 @@
+#include "Stridelog/App/AppDelegate.h"
+
+#include "Stridelog/App/ShellRouter.h"
+#include "Stridelog/Root/AppEnvironment.h"
+
+#include "AppGroup/Locations/AppGroupLocations.h"
+#include "OdometerPlatform/RunningInstance.h"
+#include "StridelogUI/Foundation/UIStrings.h"
+#include "StridelogUI/Navigation/MainWindowState.h"
+#include "StridelogUI/Navigation/Router.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QPointer>
+#include <QSessionManager>
+#include <QThread>
+
+namespace stridelog {
+
+namespace {
+
+struct LaunchOutcome {
+    std::unique_ptr<AppEnvironment> environment;
+    bool anotherInstance = false;
+    QString failure;
+};
+
+QCoro::Task<LaunchOutcome> runLaunch(AppEnvironment::LaunchParameters parameters)
+{
+    LaunchOutcome outcome;
+    try {
+        QCoro::Task<std::unique_ptr<AppEnvironment>> launching = AppEnvironment::launch(std::move(parameters));
+        outcome.environment = co_await std::move(launching);
+    } catch (const LaunchError&) {
+        outcome.anotherInstance = true;
+    } catch (const std::exception& error) {
+        outcome.failure = QString::fromUtf8(error.what());
+    } catch (...) {
+        outcome.failure = QStringLiteral("unknown error");
+    }
+    co_return outcome;
+}
+
+QCoro::Task<> launchTask(QPointer<AppDelegate> delegate, AppEnvironment::LaunchParameters parameters,
+    std::function<void(LaunchOutcome)> finish)
+{
+    QCoro::Task<LaunchOutcome> launching = runLaunch(std::move(parameters));
+    LaunchOutcome outcome = co_await std::move(launching);
+    if (delegate)
+        finish(std::move(outcome));
+}
+
+std::optional<QString> activationSocket()
+{
+    const std::optional<QString> bundle = AppBundle::current().bundleIdentifier;
+    if (!bundle)
+        return std::nullopt;
+    return ActivationChannel::socketPath(*bundle);
+}
+
+} // namespace
+
+AppDelegate::AppDelegate()
+    : AppDelegate(Options {})
+{
+}
+
+AppDelegate::AppDelegate(Options options)
+    : m_options(std::move(options))
+    , m_windowState(MainWindowState::makeDefault())
+{
+    if (!m_options.alerts)
+        m_options.alerts = processAlertPresenter();
+    if (!m_options.inputs)
+        m_options.inputs = [](const AppGroupLocations& locations) { return LaunchInputs::live(locations); };
+    QPointer<AppDelegate> self(this);
+    m_router = std::make_shared<ShellRouter>([self]() {
+        if (self)
+            self->requestQuit();
+    });
+}
+
+AppDelegate::~AppDelegate()
+{
+    shutDown();
+}
+
+Localizer AppDelegate::localizer() const
+{
+    if (m_environment)
+        return m_environment->localizer();
+    return Localizer::standalone();
+}
+
+void AppDelegate::applicationDidFinishLaunching(const std::vector<QUrl>& urls)
+{
+    // The data folder, created private, before anything else touches it.
+    std::optional<AppGroupLocations> locations;
+    QString supportDirectory;
+    try {
+        locations.emplace(AppBundle::current());
+        supportDirectory = locations->prepareStoreDirectory();
+    } catch (const std::exception& error) {
+        qCCritical(appLog(), "no App Group container: %s", error.what());
+        presentLaunchProblem(LaunchProblem::containerMissing);
+        return;
+    }
+    if (handOverToEarlierInstance(urls)) {
+        requestQuit(0);
+        return;
+    }
+    // From here on later starts hand their links to this process.
+    if (const std::optional<QString> socket = activationSocket()) {
+        m_activation = std::make_unique<ActivationChannel>(*socket);
+        connect(m_activation.get(), &ActivationChannel::activated, this, [this](const QString& message) {
+            if (message.isEmpty())
+                reopen();
+            else
+                open({ QUrl(message, QUrl::StrictMode) });
+        });
+        if (!m_activation->listen())
+            qCWarning(appLog()) << "another instance holds the activation socket";
+    }
+    m_pendingURLs.insert(m_pendingURLs.end(), urls.begin(), urls.end());
+    startLaunch(std::move(*locations), supportDirectory);
+}
+
+bool AppDelegate::handOverToEarlierInstance(const std::vector<QUrl>& urls)
+{
+    const std::optional<RunningInstanceCheck> check
+        = RunningInstanceCheck::forCurrentProcess(AppBundle::current().bundleIdentifier);
+    if (!check || !check->earlierInstance())
+        return false;
+    const std::optional<QString> socket = activationSocket();
+    if (socket) {
+        QStringList messages;
+        for (const QUrl& url : urls)
+            messages.append(url.toString(QUrl::FullyEncoded));
+        if (messages.isEmpty())
+            messages.append(QString()); // "show yourself"
+        // The earlier instance may still be starting: it listens as soon as
+        // its data folder is ready.
+        QDeadlineTimer deadline(5000);
+        for (const QString& message : messages) {
+            while (!ActivationChannel::send(*socket, message, 1000) && !deadline.hasExpired())
+                QThread::msleep(50);
+        }
+    }
+    return true;
+}
+
+void AppDelegate::startLaunch(AppGroupLocations locations, QString supportDirectory)
+{
+    AppEnvironment::LaunchParameters parameters { locations, supportDirectory, m_router, m_windowState, true,
+        m_options.inputs(locations), m_options.alerts };
+    QPointer<AppDelegate> self(this);
+    launchTask(self, std::move(parameters), [self](LaunchOutcome outcome) {
+        if (outcome.environment) {
+            self->m_environment = std::move(outcome.environment);
+            std::vector<QUrl> pending;
+            pending.swap(self->m_pendingURLs);
+            for (const QUrl& url : pending)
+                self->handle(url);
+            Q_EMIT self->launched();
+            if (self->m_quitting)
+                self->flushForQuit();
+            return;
+        }
+        if (outcome.anotherInstance) {
+            self->presentLaunchProblem(LaunchProblem::anotherInstance);
+            return;
+        }
+        qCCritical(appLog(), "launch failed: %s", qUtf8Printable(outcome.failure));
+        self->presentLaunchProblem(LaunchProblem::launchFailed);
+    });
+}
+
+void AppDelegate::open(const std::vector<QUrl>& urls)
+{
+    if (!m_environment) {
+        m_pendingURLs.insert(m_pendingURLs.end(), urls.begin(), urls.end());
+        return;
+    }
+    for (const QUrl& url : urls)
+        handle(url);
+}
+
+void AppDelegate::handle(const QUrl& url)
+{
+    m_router->route(Route::fromDeepLink(url));
+}
+
+void AppDelegate::reopen()
+{
+    m_router->route(Route::openMainWindow());
+}
+
+void AppDelegate::presentLaunchProblem(LaunchProblem problem)
+{
+    const LaunchResponse response = responseTo(problem);
+    if (response.activatesOtherInstance) {
+        // The earlier instance is found again and takes the links, or shows
+        // itself.
+        handOverToEarlierInstance(m_pendingURLs);
+        m_pendingURLs.clear();
+    }
+    if (response.showsAlert()) {
+        const Localizer texts = localizer();
+        m_options.alerts(AlertRequest { AlertRequest::Style::critical, texts(*response.alertTitle),
+            texts(*response.alertMessage), QStringList { texts(UIStrings::Common::buttonOk) } });
+    }
+    if (response.quits)
+        requestQuit(response.showsAlert() ? 1 : 0);
+}
+
+void AppDelegate::flushForQuit()
+{
+    if (m_environment)
+        m_environment->flushForQuit(m_options.quitFlushTimeout, m_options.quitSnapshotTimeout);
+}
+
+void AppDelegate::requestQuit(int exitCode)
+{
+    if (m_quitting)
+        return;
+    m_quitting = true;
+    m_exitCode = exitCode;
+    flushForQuit();
+    // Queued, so a request made before the event loop runs still ends it.
+    QMetaObject::invokeMethod(QCoreApplication::instance(), [exitCode]() { QCoreApplication::exit(exitCode); },
+        Qt::QueuedConnection);
+}
+
+void AppDelegate::commitData(QSessionManager& manager)
+{
+    Q_UNUSED(manager);
+    // The session may end the process without another word.
+    flushForQuit();
+    requestQuit(0);
+}
+
+void AppDelegate::shutDown()
+{
+    m_activation.reset();
+    // Support kit: its threads stop here once its start is wired.
+    if (m_environment)
+        m_environment->shutDown();
+    m_environment.reset();
+}
+
+} // namespace stridelog

@@ -1,0 +1,95 @@
+#pragma once
+// The application's entry object: it exists before anything else, owns the
+// router and the main-window state, decides whether this process may run at
+// all (a usable data folder, no earlier instance), starts the asynchronous
+// launch of the composition root, holds app links that arrive before the
+// launch has finished, shows the launch-failure alert, and runs the quit
+// path: the engine's unsent counts to the store (the main thread waits at
+// most 2 s), the quit widget snapshot (at most 500 ms), then the services
+// stop in order and the store closes last.
+//
+// Main thread only.
+#include "Stridelog/App/Alerts.h"
+#include "Stridelog/Launch/LaunchInputs.h"
+
+#include "Platform/Duration.h"
+#include "StridelogUI/Foundation/Localizer.h"
+#include "StridelogUI/Sources/LaunchProblem.h"
+
+#include <QObject>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QSessionManager;
+
+namespace stridelog {
+
+class ActivationChannel;
+class AppEnvironment;
+class AppGroupLocations;
+class MainWindowState;
+class Router;
+
+class AppDelegate final : public QObject {
+    Q_OBJECT
+public:
+    struct Options {
+        AlertPresenter alerts;
+        // The launch inputs over the resolved locations; the live ones by default.
+        std::function<LaunchInputs(const AppGroupLocations&)> inputs;
+        Duration quitFlushTimeout = Duration::seconds(2);
+        Duration quitSnapshotTimeout = Duration::milliseconds(500);
+    };
+
+    AppDelegate();
+    explicit AppDelegate(Options options);
+    ~AppDelegate() override;
+
+    const std::shared_ptr<Router>& router() const { return m_router; }
+    const std::shared_ptr<MainWindowState>& windowState() const { return m_windowState; }
+    AppEnvironment* environment() const { return m_environment.get(); }
+    // The environment's localizer, else the one for the preferred languages.
+    Localizer localizer() const;
+    const std::vector<QUrl>& pendingURLs() const { return m_pendingURLs; }
+
+    // Launch finished: checks the data folder and earlier instances, then
+    // starts the launch. `urls` are the links this process was started with.
+    void applicationDidFinishLaunching(const std::vector<QUrl>& urls);
+    void open(const std::vector<QUrl>& urls);
+    // Another start of this program asked to be shown ("show yourself").
+    void reopen();
+    void presentLaunchProblem(LaunchProblem problem);
+
+    // The quit path; the event loop ends afterwards. Idempotent.
+    void requestQuit(int exitCode = 0);
+    // The session is ending: the counts go to the store now.
+    void commitData(QSessionManager& manager);
+    // After the event loop ended: services stop, the store closes last.
+    void shutDown();
+
+    int exitCode() const { return m_exitCode; }
+
+Q_SIGNALS:
+    void launched();
+
+private:
+    void startLaunch(AppGroupLocations locations, QString supportDirectory);
+    void handle(const QUrl& url);
+    void flushForQuit();
+    bool handOverToEarlierInstance(const std::vector<QUrl>& urls);
+
+    Options m_options;
+    std::shared_ptr<MainWindowState> m_windowState;
+    std::shared_ptr<Router> m_router;
+    std::unique_ptr<AppEnvironment> m_environment;
+    std::vector<QUrl> m_pendingURLs;
+    std::unique_ptr<ActivationChannel> m_activation;
+    bool m_quitting = false;
+    int m_exitCode = 0;
+};
+
+} // namespace stridelog

@@ -1,0 +1,96 @@
+#include "Stridelog/Launch/LaunchInputs.h"
+
+#include "Stridelog/Launch/AppInfoConfig.h"
+
+#include "ActivityModel/Calendar/TimeSource.h"
+#include "AppGroup/Locations/AppGroupLocations.h"
+#include "OdometerPlatform/KeyCapture.h"
+#include "OdometerPlatform/PointerSources.h"
+#include "OdometerPlatform/X11Connection.h"
+#include "OdometerPlatform/X11DisplayEnumerator.h"
+#include "StridelogFeatures/Settings/UserDefaultsSettingsStore.h"
+
+
+namespace stridelog {
+
+namespace {
+
+std::optional<QString> nonEmpty(const char* value)
+{
+    if (value == nullptr || *value == '\0')
+        return std::nullopt;
+    return QString::fromUtf8(value);
+}
+
+// The pointer, clicks and scroll come from one raw-input listener; the
+// clicks' reader keeps the monitor alive and restarts it after a lost server.
+class MonitoredClickSource final : public ClickCountSource {
+public:
+    explicit MonitoredClickSource(std::shared_ptr<PointerButtonMonitor> monitor)
+        : m_source(CounterClickSource::reading(std::move(monitor)))
+    {
+    }
+    ClickCounts counts() override { return m_source.counts(); }
+
+private:
+    CounterClickSource m_source;
+};
+
+} // namespace
+
+const AppInfo& AppInfo::current()
+{
+    static const AppInfo info { nonEmpty(appinfo::shortVersion), nonEmpty(appinfo::buildVersion),
+        nonEmpty(appinfo::channel) };
+    return info;
+}
+
+QString shortVersionText(const AppInfo& info)
+{
+    return info.shortVersion.value_or(QStringLiteral("0"));
+}
+
+QString appVersionText(const AppInfo& info)
+{
+    return shortVersionText(info) + QStringLiteral(" (") + info.buildVersion.value_or(QStringLiteral("0"))
+        + QStringLiteral(")");
+}
+
+DistributionChannel currentDistributionChannel(const AppInfo& info)
+{
+    if (!info.channel)
+        return DistributionChannel::appstore;
+    const QString text = info.channel->trimmed();
+    for (const auto& [channel, raw] : RawValues<DistributionChannel>::table)
+        if (text == QLatin1String(raw))
+            return channel;
+    return DistributionChannel::appstore;
+}
+
+LaunchInput LaunchInput::live(std::shared_ptr<const TimeSource> time)
+{
+    auto link = std::make_shared<X11Link>(QString(), time);
+    auto monitor = std::make_shared<PointerButtonMonitor>(QString(), time);
+    auto names = std::make_shared<DisplayNameCache>(x11DisplayNamesReader());
+    auto displays = std::make_shared<X11DisplayEnumerator>(names, link);
+    LaunchInput input;
+    input.pointer = std::make_shared<X11PointerLocationSource>(link);
+    input.clicks = std::make_shared<MonitoredClickSource>(monitor);
+    input.scroll = std::make_shared<XInputScrollSource>(monitor);
+    input.displays = displays;
+    input.namesEnumerator = displays;
+    input.keyboard = Keyboard { std::make_shared<ListenOnlyKeyTap>(time),
+        std::make_shared<X11InputMonitoringPermission>() };
+    return input;
+}
+
+LaunchInputs LaunchInputs::live(const AppGroupLocations& locations)
+{
+    LaunchInputs inputs;
+    inputs.settings = std::make_shared<UserDefaultsSettingsStore>();
+    inputs.widgetSnapshotWriter = [locations]() { return locations.widgetSnapshotWriter(); };
+    inputs.input = [](std::shared_ptr<const TimeSource> time) { return LaunchInput::live(std::move(time)); };
+    return inputs;
+}
+
+} // namespace stridelog

@@ -1,0 +1,351 @@
+// The operations of the composition root that the user sets off, directly or
+// through the launch's checks: keyboard counting, open at login, the
+// store-health alerts, what's new, language and units, pause, erase,
+// keyboard-count deletion and CSV export. Main thread.
+#include "Stridelog/Root/AppEnvironment.h"
+
+#include "Stridelog/App/ShellRouter.h"
+
+#include "ActivityModel/Calendar/TimeSource.h"
+#include "OdometerPlatform/KeyboardCaptureMonitor.h"
+#include "OdometerStore/OdometerStore.h"
+#include "AppGroup/Naming/StoreNaming.h"
+#include "Platform/Async.h"
+#include "Platform/Log.h"
+#include "StridelogFeatures/History/RecordsCache.h"
+#include "StridelogFeatures/LiveState/LiveState.h"
+#include "StridelogFeatures/Settings/SettingKeys.h"
+#include "StridelogFeatures/Settings/SettingsDefaults.h"
+#include "StridelogFeatures/Settings/SettingsStore.h"
+#include "StridelogFeatures/SupportKit/FeatureUsageEvents.h"
+#include "StridelogUI/Foundation/UIStrings.h"
+#include "StridelogUI/Navigation/Router.h"
+#include "StridelogUI/Settings/AppLanguageController.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCall>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QUrl>
+
+#include <algorithm>
+
+namespace stridelog {
+
+namespace {
+
+using Reason = WidgetReloadPolicy::Reason;
+
+inline constexpr const char* whatsNewLastSeenKey = "WhatsNewLastSeenVersion";
+
+QCoro::Task<void> updateWidget(std::shared_ptr<OdometerEngine> engine, Reason reason)
+{
+    auto update = [engine, reason]() -> QCoro::Task<void> {
+        engine->updateWidget(reason);
+        co_return;
+    };
+    QCoro::Task<void> updating = async::call(*engine, update);
+    co_await std::move(updating);
+}
+
+QCoro::Task<LiveSnapshot> engineSnapshot(std::shared_ptr<OdometerEngine> engine)
+{
+    auto make = [engine]() -> QCoro::Task<LiveSnapshot> { co_return engine->makeSnapshot(); };
+    QCoro::Task<LiveSnapshot> making = async::call(*engine, make);
+    LiveSnapshot snapshot = co_await std::move(making);
+    co_return snapshot;
+}
+
+DayKey today(const TimeSource& time)
+{
+    return DayKey(time.now(), Calendar(TimeZone::current()));
+}
+
+// Shows one file selected in the desktop's file manager.
+void revealFile(const QString& path)
+{
+    QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.FileManager1"),
+        QStringLiteral("/org/freedesktop/FileManager1"), QStringLiteral("org.freedesktop.FileManager1"),
+        QStringLiteral("ShowItems"));
+    call << QStringList { QUrl::fromLocalFile(path).toString() } << QString();
+    QDBusConnection::sessionBus().asyncCall(call);
+}
+
+} // namespace
+
+// --- Keyboard counting.
+
+QCoro::Task<std::vector<KeyboardEffect>> AppEnvironment::setKeyboardCounting(KeyboardEvent event)
+{
+    const bool wasOn = m_live->snapshot() && m_live->snapshot()->keyboard.isCounting();
+    std::shared_ptr<OdometerEngine> engine = m_engine;
+    auto handle = [engine, event]() -> QCoro::Task<std::vector<KeyboardEffect>> {
+        co_return engine->handleKeyboardEvent(event);
+    };
+    QCoro::Task<std::vector<KeyboardEffect>> handling = async::call(*engine, handle);
+    std::vector<KeyboardEffect> effects = co_await std::move(handling);
+    QCoro::Task<LiveSnapshot> making = engineSnapshot(engine);
+    const LiveSnapshot snapshot = co_await std::move(making);
+    const KeyboardPermissionState state = snapshot.keyboard;
+    applyKeyboardEffects(effects, state);
+
+    using Case = KeyboardPermissionState::Case;
+    const bool setting = m_settings->value(SettingKeys::keyboardCountingEnabled);
+    if ((state.kind() == Case::on || state.kind() == Case::requesting) && !setting)
+        m_settings->set(true, SettingKeys::keyboardCountingEnabled);
+    else if (state.kind() == Case::off && setting)
+        m_settings->set(false, SettingKeys::keyboardCountingEnabled);
+
+    if (state.kind() == Case::on) {
+        if (!m_settings->value(SettingKeys::keyboardCountingSince))
+            m_settings->set(std::optional<Instant>(m_time->now()), SettingKeys::keyboardCountingSince);
+        if (!wasOn) {
+            trackUsage(UsageEvents::keyboardToggled(true));
+            QCoro::Task<void> updating = updateWidget(engine, Reason::keyboardToggled);
+            co_await std::move(updating);
+        }
+    } else if (wasOn) {
+        trackUsage(UsageEvents::keyboardToggled(false));
+        QCoro::Task<void> updating = updateWidget(engine, Reason::keyboardToggled);
+        co_await std::move(updating);
+    }
+    co_return effects;
+}
+
+void AppEnvironment::applyKeyboardEffects(const std::vector<KeyboardEffect>& effects, KeyboardPermissionState state)
+{
+    Q_UNUSED(state);
+    // There is no system pane that grants input monitoring here: the route
+    // opens the application's own explanation instead. The permission
+    // guide fills its slot with its own module.
+    if (std::find(effects.begin(), effects.end(), KeyboardEffect::openSystemSettings) != effects.end())
+        m_router->route(Route::openSystemSettings(SystemSettingsPane::inputMonitoring));
+}
+
+QCoro::Task<void> AppEnvironment::refreshOnActivation()
+{
+    if (!m_keyboardPermission)
+        co_return;
+    const bool granted = m_keyboardPermission->preflight();
+    QCoro::Task<std::vector<KeyboardEffect>> handling = setKeyboardCounting(KeyboardEvent::appActivated(granted));
+    co_await std::move(handling);
+}
+
+// --- Open at login.
+
+void AppEnvironment::syncLoginItemIntent()
+{
+    const bool on = m_services.loginItem->status() == LoginItemStatus::enabled;
+    if (m_settings->value(SettingKeys::launchAtLoginIntent) != on)
+        m_settings->set(on, SettingKeys::launchAtLoginIntent);
+}
+
+void AppEnvironment::evaluateLoginHint()
+{
+    setShowsLoginHint(OneTimeHints::showsLoginHint(m_settings->value(SettingKeys::hasLaunchedBefore),
+        m_settings->value(SettingKeys::onboardingCompleted), m_settings->value(SettingKeys::launchAtLoginIntent),
+        m_settings->value(SettingKeys::loginHintShown)));
+    m_settings->set(true, SettingKeys::hasLaunchedBefore);
+}
+
+void AppEnvironment::acceptLoginHint()
+{
+    m_settings->set(true, SettingKeys::loginHintShown);
+    setShowsLoginHint(false);
+    const LoginItemOutcome outcome = m_services.loginItem->set(true);
+    m_settings->set(outcome == LoginItemOutcome::enabled, SettingKeys::launchAtLoginIntent);
+    if (outcome == LoginItemOutcome::needsApproval)
+        showLoginApprovalAlert();
+}
+
+void AppEnvironment::setLoginItem(bool on)
+{
+    const LoginItemOutcome outcome = m_services.loginItem->set(on);
+    m_settings->set(outcome == LoginItemOutcome::enabled, SettingKeys::launchAtLoginIntent);
+    if (on && outcome == LoginItemOutcome::needsApproval)
+        showLoginApprovalAlert();
+}
+
+void AppEnvironment::showLoginApprovalAlert()
+{
+    const int chosen = presentAlert(AlertRequest { AlertRequest::Style::informational,
+        m_localizer(UIStrings::Errors::loginTitle), m_localizer(UIStrings::Errors::loginMessage),
+        QStringList { m_localizer(UIStrings::Common::buttonOpenSystemSettings), m_localizer(UIStrings::Common::buttonOk) } });
+    if (chosen == 0)
+        m_router->route(Route::openSystemSettings(SystemSettingsPane::loginItems));
+}
+
+// --- Store health at launch.
+
+QCoro::Task<void> AppEnvironment::presentStoreHealthAlerts()
+{
+    std::shared_ptr<OdometerStore> store = m_store;
+    QCoro::Task<StoreHealth> reading = store->health();
+    const StoreHealth health = co_await std::move(reading);
+    if (const std::optional<CorruptionNotice> notice = health.corruptionNotice) {
+        // The flag stands for the notice the store holds now: once shown it
+        // is not shown again while the store still holds it (its removal
+        // failed), and it is lowered as soon as the store holds none, so a
+        // later repair is shown too.
+        if (!m_settings->value(SettingKeys::corruptionNoticeShown)) {
+            if (notice->kind() == CorruptionNotice::Case::restored)
+                showAlert(UIStrings::Errors::storeRestoredTitle, UIStrings::Errors::storeRestoredMessage);
+            else
+                showAlert(UIStrings::Errors::storeFreshTitle, UIStrings::Errors::storeFreshMessage);
+            m_settings->set(true, SettingKeys::corruptionNoticeShown);
+        }
+        bool cleared = true;
+        try {
+            QCoro::Task<void> clearing = store->clearCorruptionNotice();
+            co_await std::move(clearing);
+        } catch (...) {
+            cleared = false;
+        }
+        if (cleared)
+            m_settings->set(false, SettingKeys::corruptionNoticeShown);
+    } else if (m_settings->value(SettingKeys::corruptionNoticeShown)) {
+        m_settings->set(false, SettingKeys::corruptionNoticeShown);
+    }
+    if (health.readOnlyNewerSchema)
+        showAlert(UIStrings::Errors::storeNewerTitle, UIStrings::Errors::storeNewerMessage);
+}
+
+// --- What's new.
+
+bool AppEnvironment::whatsNewDue() const
+{
+    std::optional<QString> lastSeen;
+    if (const auto stored = m_settings->storedValue(QLatin1String(whatsNewLastSeenKey)))
+        if (const QString* text = stored->stringValue())
+            lastSeen = *text;
+    return WhatsNewPolicy::showsAtLaunch(shortVersionText(), lastSeen, m_releaseNotes);
+}
+
+void AppEnvironment::markWhatsNewSeen()
+{
+    m_settings->setStoredValue(SettingsValue::string(shortVersionText()), QLatin1String(whatsNewLastSeenKey));
+}
+
+// --- Language, locale, units.
+
+void AppEnvironment::applyLanguage()
+{
+    m_localizer = m_language->localizer();
+    Q_EMIT localizerChanged();
+    m_live->setLocale(m_language->locale());
+    m_live->setLanguage(m_language->choice());
+    m_live->setCalendar(SettingsDefaults::calendar(Calendar(TimeZone::current()), *m_settings));
+}
+
+QCoro::Task<void> AppEnvironment::localeOrZoneChanged()
+{
+    const Units units = SettingsDefaults::resolvedUnits(*m_settings, Locale::current());
+    const Units previous = m_live->units();
+    m_language->apply();
+    applyLanguage();
+    m_live->setUnits(units);
+    std::shared_ptr<OdometerStore> store = m_store;
+    QCoro::Task<void> calendar = store->setCalendar(Calendar(TimeZone::current()));
+    co_await std::move(calendar);
+    m_recordsCache->invalidate();
+    if (units != previous) {
+        QCoro::Task<void> updating = updateWidget(m_engine, Reason::unitsChanged);
+        co_await std::move(updating);
+    }
+}
+
+QCoro::Task<void> AppEnvironment::refreshUnits()
+{
+    const Units units = SettingsDefaults::resolvedUnits(*m_settings, Locale::current());
+    if (units == m_live->units())
+        co_return;
+    m_live->setUnits(units);
+    QCoro::Task<void> updating = updateWidget(m_engine, Reason::unitsChanged);
+    co_await std::move(updating);
+}
+
+// --- Pause.
+
+void AppEnvironment::applyPause(const PausePlan& plan)
+{
+    m_settings->set(plan.state, SettingKeys::pause);
+    m_live->setPause(plan);
+    m_engine->setPause(plan.state);
+}
+
+// --- Erase and keyboard-count deletion.
+
+QCoro::Task<void> AppEnvironment::changeStoredData(
+    std::function<QCoro::Task<void>()> change, OdometerEngine::UnsavedCounts unsaved, Reason reason,
+    std::function<void()> afterChange)
+{
+    std::shared_ptr<OdometerEngine> engine = m_engine;
+    const QString folder = m_supportDirectory;
+    // Checked on the engine's thread right before the store is asked, with
+    // every engine write held back until the reseed.
+    auto guarded = [folder, change]() -> QCoro::Task<void> {
+        if (!QFileInfo(folder).isDir())
+            throw DataFolderMissingError(folder);
+        return change();
+    };
+    auto run = [engine, guarded, unsaved]() { return engine->changeStoredData(guarded, unsaved); };
+    QCoro::Task<void> running = async::call(*engine, run);
+    co_await std::move(running);
+    m_recordsCache->invalidate();
+    if (afterChange)
+        afterChange();
+    m_settings->reset(SettingKeys::keyboardCountingSince);
+    QCoro::Task<LiveSnapshot> making = engineSnapshot(engine);
+    const LiveSnapshot snapshot = co_await std::move(making);
+    m_live->receive(snapshot);
+    QCoro::Task<void> updating = updateWidget(engine, reason);
+    co_await std::move(updating);
+    // Challenge and badge trackers reload here once they exist.
+}
+
+QCoro::Task<void> AppEnvironment::eraseAll()
+{
+    const DayKey day = today(*m_time);
+    std::shared_ptr<OdometerStore> store = m_store;
+    QCoro::Task<void> changing = changeStoredData([store, day]() { return store->eraseEverything(day); },
+        OdometerEngine::UnsavedCounts::discardAll, Reason::erase, [this, day]() { setTrackingSince(day); });
+    co_await std::move(changing);
+}
+
+QCoro::Task<void> AppEnvironment::deleteKeyboardCounts()
+{
+    std::shared_ptr<OdometerStore> store = m_store;
+    QCoro::Task<void> changing = changeStoredData([store]() { return store->deleteKeyboardCounts(); },
+        OdometerEngine::UnsavedCounts::discardKeyPresses, Reason::keyboardToggled, nullptr);
+    co_await std::move(changing);
+}
+
+// --- CSV export.
+
+QCoro::Task<void> AppEnvironment::exportCSV()
+{
+    const DayKey day = today(*m_time);
+    const QString path = QDir(m_supportDirectory).filePath(StoreNaming::exportFolder()) + QLatin1Char('/')
+        + StoreNaming::exportFileName(day.string());
+    std::shared_ptr<OdometerStore> store = m_store;
+    bool failed = false;
+    try {
+        QCoro::Task<void> exporting = store->exportCSV(path);
+        co_await std::move(exporting);
+    } catch (const std::exception& error) {
+        qCWarning(log::launch(), "CSV export failed: %s", error.what());
+        failed = true;
+    }
+    if (failed) {
+        showAlert(UIStrings::Errors::exportTitle, UIStrings::Errors::exportMessage);
+        co_return;
+    }
+    // The share host, with its save dialog, fills its slot with its own
+    // module; until then the file is shown where it was written.
+    revealFile(path);
+    trackUsage(UsageEvents::csvExported());
+}
+
+} // namespace stridelog

@@ -1,0 +1,449 @@
+#include "Stridelog/Root/AppEnvironment.h"
+
+#include "Stridelog/App/ShellRouter.h"
+#include "Stridelog/Root/RecordsInvalidatingWriter.h"
+
+#include "ActivityModel/Calendar/TimeSource.h"
+#include "ActivityModel/Widget/WidgetSnapshot.h"
+#include "OdometerPlatform/KeyboardCaptureMonitor.h"
+#include "OdometerPlatform/MainThread.h"
+#include "OdometerPlatform/SamplerTimer.h"
+#include "OdometerPlatform/WidgetSnapshotSink.h"
+#include "OdometerPlatform/WorkspaceActivitySource.h"
+#include "AppGroup/Files/FileSystem.h"
+#include "OdometerStore/OdometerStore.h"
+#include "Platform/Async.h"
+#include "Platform/Log.h"
+#include "StridelogFeatures/History/RecordsCache.h"
+#include "StridelogFeatures/LiveState/LiveState.h"
+#include "StridelogFeatures/LiveState/WindowLiveFeed.h"
+#include "StridelogFeatures/Settings/SettingKeys.h"
+#include "StridelogFeatures/Settings/SettingsDefaults.h"
+#include "StridelogFeatures/Settings/SettingsStore.h"
+#include "StridelogUI/Foundation/UIStrings.h"
+#include "StridelogUI/Settings/AppLanguageController.h"
+#include "StridelogUI/Navigation/MainWindowState.h"
+#include "StridelogUI/Navigation/Router.h"
+
+#include <QFileInfo>
+
+namespace stridelog {
+
+namespace {
+
+using Reason = WidgetReloadPolicy::Reason;
+using Decision = WidgetReloadPolicy::Decision;
+
+// Continues an engine widget decision on the main thread.
+QCoro::Task<> deliverDecision(std::shared_ptr<EnvironmentBox> box, Decision decision)
+{
+    co_await async::toMainThread();
+    if (AppEnvironment* environment = box->environment())
+        environment->handleWidgetDecision(decision);
+}
+
+QCoro::Task<void> settleEngine(std::shared_ptr<OdometerEngine> engine)
+{
+    QCoro::Task<void> settling = async::call(engine.get(), &OdometerEngine::settle);
+    co_await std::move(settling);
+}
+
+QCoro::Task<void> postKeyboardEvent(std::shared_ptr<EnvironmentBox> box, KeyboardEvent event)
+{
+    co_await async::toMainThread();
+    if (AppEnvironment* environment = box->environment()) {
+        QCoro::Task<std::vector<KeyboardEffect>> handling = environment->setKeyboardCounting(event);
+        co_await std::move(handling);
+    }
+}
+
+// The last snapshot's day: its week ends with today.
+std::optional<DayKey> snapshotDay(const LiveSnapshot& snapshot)
+{
+    if (snapshot.week.empty())
+        return std::nullopt;
+    return snapshot.week.back().day;
+}
+
+QCoro::Task<void> engineCall(std::shared_ptr<OdometerEngine> engine, std::function<void(OdometerEngine&)> work)
+{
+    auto run = [engine, work]() -> QCoro::Task<void> {
+        work(*engine);
+        co_return;
+    };
+    QCoro::Task<void> calling = async::call(*engine, run);
+    co_await std::move(calling);
+}
+
+} // namespace
+
+// The widget writes in flight: each waits for the one before it, so they
+// reach the sink in request order and never overlap.
+struct WidgetWriteChain {
+    std::shared_ptr<WidgetSnapshotSink> sink;
+    int64_t requested = 0;
+    int64_t finished = 0;
+};
+
+namespace {
+
+QCoro::Task<void> runWidgetWrite(std::shared_ptr<WidgetWriteChain> chain, Decision decision, WidgetSnapshot snapshot)
+{
+    // The sink runs its calls one at a time in the order they reach it, and
+    // every write is posted from the main thread, so the order holds.
+    try {
+        QCoro::Task<WidgetSnapshotSink::Outcome> handling
+            = async::call(chain->sink.get(), &WidgetSnapshotSink::handle, decision, snapshot);
+        co_await std::move(handling);
+    } catch (...) {
+        // A failed write is the sink's to count; the next one proceeds.
+    }
+    ++chain->finished;
+}
+
+} // namespace
+
+void EnvironmentBox::fill(AppEnvironment* environment)
+{
+    m_environment = environment;
+}
+
+DataFolderMissingError::DataFolderMissingError(const QString& path)
+    : std::runtime_error("data folder missing: " + path.toStdString())
+{
+}
+
+AppEnvironment::AppEnvironment()
+    : m_releaseNotes(ReleaseNotes::empty())
+{
+}
+
+AppEnvironment::~AppEnvironment()
+{
+    shutDown();
+}
+
+QCoro::Task<std::unique_ptr<AppEnvironment>> AppEnvironment::launch(LaunchParameters parameters)
+{
+    auto time = std::make_shared<SystemTime>();
+    // A1: settings and calendar.
+    std::shared_ptr<SettingsStore> settings = parameters.inputs.settings;
+    const Calendar systemCalendar(TimeZone::current());
+
+    // A2: the store, behind its single-instance lock. Opening takes the lock
+    // before any file is touched.
+    std::shared_ptr<OdometerStore> store;
+    try {
+        OdometerStore::Configuration configuration;
+        configuration.directory = parameters.supportDirectory;
+        configuration.naming = parameters.locations.naming();
+        configuration.fileSystem = std::make_shared<DefaultFileSystem>();
+        configuration.time = time;
+        configuration.calendar = systemCalendar;
+        configuration.appVersion = appVersionText();
+        configuration.targetSchemaVersion = 3;
+        store = OdometerStore::create(std::move(configuration));
+    } catch (const StoreError& error) {
+        if (error.kind() == StoreError::Kind::anotherInstance)
+            throw LaunchError(LaunchError::Kind::anotherInstance);
+        throw;
+    }
+
+    std::unique_ptr<AppEnvironment> environment(new AppEnvironment());
+    AppEnvironment& env = *environment;
+    env.m_time = time;
+    env.m_locations = parameters.locations;
+    env.m_supportDirectory = parameters.supportDirectory;
+    env.m_settings = settings;
+    env.m_store = store;
+    env.m_router = parameters.router;
+    env.m_windowState = parameters.windowState;
+    env.m_keyboardAvailable = parameters.keyboardAvailable;
+    env.m_alerts = parameters.alerts ? parameters.alerts : processAlertPresenter();
+
+    // A3: language.
+    env.m_language = std::make_unique<AppLanguageController>(*settings, Localizer::applicationBundle(),
+        Localizer::applicationTables(), AppLanguageController::systemLocaleOfDesktop(),
+        AppLanguageController::preferencesOfDesktop(), AppLanguageController::appleLanguagesIn(*settings));
+    const Locale locale = env.m_language->locale();
+
+    // A4: values read from the settings.
+    const Units units = SettingsDefaults::resolvedUnits(*settings, Locale::current());
+    const PausePlan pause = PauseSchedule::recompute(PausePlan { settings->value(SettingKeys::pause), std::nullopt },
+        time->now(), time->uptime(), systemCalendar);
+    const Calendar calendar = SettingsDefaults::calendar(systemCalendar, *settings);
+    const MenuBarChoice menuBarChoice = settings->value(SettingKeys::menuBarText);
+    const bool menuBarShortNumbers = settings->value(SettingKeys::menuBarShortNumbers);
+
+    // A5: live state and services.
+    env.m_live = std::make_unique<LiveState>(time, units, locale, calendar, menuBarChoice, menuBarShortNumbers, pause);
+    env.m_live->setLanguage(env.m_language->choice());
+    std::optional<QString> hiddenLeaderboard;
+    if (const auto stored = settings->storedValue(QLatin1String(LeaderboardAddress::hiddenSettingKey)))
+        if (const QString* text = stored->stringValue())
+            hiddenLeaderboard = *text;
+    env.m_services = Services::live(hiddenLeaderboard);
+
+    // A6: records and tracking-since.
+    auto writer = std::make_shared<RecordsInvalidatingWriter>(store, nullptr);
+    env.m_recordsCache = std::make_shared<RecordsCache>(store);
+    writer->setCache(env.m_recordsCache);
+    try {
+        QCoro::Task<DayKey> reading = store->trackingSince();
+        env.m_trackingSince = co_await std::move(reading);
+    } catch (...) {
+        env.m_trackingSince = DayKey(time->now(), systemCalendar);
+    }
+
+    // A7: widget sink, displays and the engine.
+    WidgetSnapshotWriter snapshotWriter = parameters.inputs.widgetSnapshotWriter();
+    // The widget host watches the snapshot file and reloads when it is
+    // replaced, so a reload asks nothing more of it.
+    env.m_widgetSink = std::make_shared<WidgetSnapshotSink>(std::move(snapshotWriter), [](Reason) {});
+    env.m_widgetWrites = std::make_shared<WidgetWriteChain>();
+    env.m_widgetWrites->sink = env.m_widgetSink;
+    env.m_box = std::make_shared<EnvironmentBox>();
+    LaunchInput input = parameters.inputs.input(time);
+    EngineStore engineStore;
+    engineStore.reading = store;
+    engineStore.writing = writer;
+    std::shared_ptr<EnvironmentBox> box = env.m_box;
+    env.m_engine = std::make_shared<OdometerEngine>(EngineConfiguration::standard(), time, calendar, input.pointer,
+        input.clicks, input.scroll, input.keyboard ? input.keyboard->source : nullptr,
+        input.keyboard ? input.keyboard->permission : nullptr, input.displays, std::make_shared<SamplerTimer>(),
+        engineStore, env.m_live->publishHandler(),
+        [box](Decision decision) { deliverDecision(box, decision); });
+
+    // A8: workspace activity, started at once.
+    WorkspaceActivityOptions activityOptions;
+    activityOptions.displayEnumerator = input.namesEnumerator;
+    std::shared_ptr<OdometerEngine> engine = env.m_engine;
+    activityOptions.flushBeforeSleep = [engine]() { return settleEngine(engine); };
+    activityOptions.sleepFlushTimeout = Duration::seconds(2);
+    env.m_activity = std::make_unique<WorkspaceActivitySource>(std::move(activityOptions));
+    env.m_activity->start([engine](ActivitySignal signal) { engine->handleActivity(signal); });
+
+    // A9-A11: the rest of the root's state.
+    env.m_releaseNotes = ReleaseNotes::load(QFileInfo::exists(QStringLiteral(":/whats-new.json"))
+            ? std::optional<QString>(QStringLiteral(":/whats-new.json"))
+            : std::nullopt);
+    env.m_windowFeed = std::make_unique<WindowLiveFeed>(env.m_live.get(), time, Duration::seconds(1),
+        WindowLiveFeed::timerSleep());
+    env.m_keyboardPermission = input.keyboard ? input.keyboard->permission : nullptr;
+    env.m_localizer = env.m_language->localizer();
+
+    // A12: what the screens load from, then the weak holders.
+    env.m_sources = ScreenSources { store, env.m_recordsCache, time, settings,
+        ScreenSources::liveDockEdge(QPointer<LiveState>(env.m_live.get())) };
+    box->fill(&env);
+    QObject::connect(env.m_live.get(), &LiveState::snapshotChanged, &env, [&env]() {
+        if (const auto& snapshot = env.m_live->snapshot())
+            env.handleSnapshot(*snapshot);
+    });
+
+    // A14: the keyboard watch.
+    if (input.keyboard && parameters.inputs.watchesKeyboard) {
+        env.m_keyboardWatch = std::make_unique<KeyboardCaptureMonitor>(input.keyboard->permission,
+            [box](KeyboardEvent event) { return postKeyboardEvent(box, event); }, time);
+    }
+
+    // B1-B3: the engine learns the store's health, starts and gets the pause.
+    QCoro::Task<StoreHealth> readingHealth = store->health();
+    const StoreHealth health = co_await std::move(readingHealth);
+    std::function<void(OdometerEngine&)> reportHealth = [health](OdometerEngine& e) { e.setReportedHealth(health); };
+    QCoro::Task<void> reporting = engineCall(engine, reportHealth);
+    co_await std::move(reporting);
+    const bool keyboardCounting = settings->value(SettingKeys::keyboardCountingEnabled);
+    auto startEngine = [engine, keyboardCounting]() { return engine->start(keyboardCounting); };
+    QCoro::Task<void> starting = async::call(*engine, startEngine);
+    co_await std::move(starting);
+    engine->setPause(pause.state);
+    qCInfo(log::launch()) << "counting";
+
+    // B4: services and the login item.
+    env.syncLoginItemIntent();
+    env.evaluateLoginHint();
+
+    // B7-B8: the first route, then this version is seen.
+    if (!settings->value(SettingKeys::onboardingCompleted))
+        env.m_router->route(Route::welcome());
+    else if (env.whatsNewDue())
+        env.m_router->route(Route::whatsNew());
+    env.markWhatsNewSeen();
+
+    // B10: store-health alerts.
+    QCoro::Task<void> alerts = env.presentStoreHealthAlerts();
+    co_await std::move(alerts);
+
+    qCInfo(log::launch()) << "launched";
+    co_return std::move(environment);
+}
+
+void AppEnvironment::setTrackingSince(const DayKey& day)
+{
+    if (day == m_trackingSince)
+        return;
+    m_trackingSince = day;
+    Q_EMIT trackingSinceChanged();
+}
+
+void AppEnvironment::setWelcomeOpen(bool open)
+{
+    if (open == m_welcomeOpen)
+        return;
+    m_welcomeOpen = open;
+    Q_EMIT welcomeOpenChanged();
+}
+
+void AppEnvironment::setShowsLoginHint(bool shows)
+{
+    if (shows == m_showsLoginHint)
+        return;
+    m_showsLoginHint = shows;
+    Q_EMIT showsLoginHintChanged();
+}
+
+ViewEnvironment AppEnvironment::viewEnvironment() const
+{
+    ViewEnvironment environment = ViewEnvironment::standard();
+    environment.localizer = m_localizer;
+    environment.router = m_router;
+    environment.locale = m_live->locale();
+    environment.calendar = m_live->calendar();
+    return environment;
+}
+
+void AppEnvironment::handleSnapshot(const LiveSnapshot& snapshot)
+{
+    // Trackers and challenge wiring: empty slots until they exist.
+    if (const std::optional<DayKey> day = snapshotDay(snapshot)) {
+        // A new day moves yesterday into the stored records' reach.
+        if (m_lastSnapshotDay && *m_lastSnapshotDay != *day)
+            m_recordsCache->invalidate();
+        m_lastSnapshotDay = day;
+    }
+    if (m_keyboardWatch)
+        m_keyboardWatch->update(snapshot.keyboard);
+    qCDebug(appLog(), "today: %lld clicks, %.6f m", static_cast<long long>(snapshot.today.clicks.total()),
+        snapshot.today.distanceM);
+}
+
+void AppEnvironment::handleWidgetDecision(Decision decision)
+{
+    if (decision.isEmpty())
+        return;
+    std::optional<WidgetSnapshot> snapshot = m_live->widgetSnapshot(m_trackingSince);
+    if (!snapshot)
+        return;
+    writeWidgetSnapshot(addingChallenge(std::move(*snapshot)), decision);
+}
+
+WidgetSnapshot AppEnvironment::addingChallenge(WidgetSnapshot snapshot) const
+{
+    // No challenge tracker yet: the snapshot goes as it is.
+    return snapshot;
+}
+
+QCoro::Task<void> AppEnvironment::writeWidgetSnapshot(WidgetSnapshot snapshot, Decision decision)
+{
+    ++m_widgetWrites->requested;
+    return runWidgetWrite(m_widgetWrites, decision, std::move(snapshot));
+}
+
+void AppEnvironment::refreshWidgetsNow()
+{
+    std::optional<WidgetSnapshot> snapshot = m_live->widgetSnapshot(m_trackingSince);
+    if (!snapshot)
+        return;
+    writeWidgetSnapshot(addingChallenge(std::move(*snapshot)), Decision { true, false, Reason::unitsChanged });
+}
+
+bool AppEnvironment::writeQuitWidgetSnapshot(Duration timeout)
+{
+    std::optional<WidgetSnapshot> snapshot = m_live->quitWidgetSnapshot(m_trackingSince);
+    if (!snapshot)
+        return true;
+    const WidgetSnapshot finished = addingChallenge(std::move(*snapshot));
+    std::shared_ptr<WidgetSnapshotSink> sink = m_widgetSink;
+    const Decision decision { true, false, Reason::gateClosed };
+    // The sink takes calls in the order they reach it, so this write lands
+    // after every earlier one; the wait needs nothing of the main thread.
+    return BoundedWait::run(timeout, [sink, decision, finished]() -> QCoro::Task<void> {
+        QCoro::Task<WidgetSnapshotSink::Outcome> handling
+            = async::call(sink.get(), &WidgetSnapshotSink::handle, decision, finished);
+        co_await std::move(handling);
+    });
+}
+
+void AppEnvironment::setSurface(ActiveSurface surface, bool active)
+{
+    if (active)
+        m_activeSurfaces.insert(surface);
+    else
+        m_activeSurfaces.erase(surface);
+    const bool anyShowing = !m_activeSurfaces.empty();
+    std::function<void(OdometerEngine&)> tell = [anyShowing](OdometerEngine& e) { e.updateAppActive(anyShowing); };
+    engineCall(m_engine, tell);
+}
+
+int AppEnvironment::presentAlert(const AlertRequest& request) const
+{
+    return m_alerts(request);
+}
+
+void AppEnvironment::showAlert(const UIString& title, const UIString& message)
+{
+    presentAlert(AlertRequest { AlertRequest::Style::informational, m_localizer(title), m_localizer(message),
+        QStringList { m_localizer(UIStrings::Common::buttonOk) } });
+}
+
+void AppEnvironment::trackUsage(const std::optional<UsagePayload>& payload) const
+{
+    // Usage events go only through a running support kit, whose start is
+    // not wired yet: nothing is sent.
+    Q_UNUSED(payload);
+}
+
+void AppEnvironment::requireDataFolder() const
+{
+    if (!QFileInfo(m_supportDirectory).isDir())
+        throw DataFolderMissingError(m_supportDirectory);
+}
+
+void AppEnvironment::flushForQuit(Duration flushTimeout, Duration snapshotTimeout)
+{
+    if (m_flushedForQuit)
+        return;
+    m_flushedForQuit = true;
+    const bool flushed = m_engine->flushForQuit(flushTimeout);
+    if (!flushed)
+        qCWarning(log::launch()) << "quit flush did not finish in time";
+    if (!writeQuitWidgetSnapshot(snapshotTimeout))
+        qCWarning(log::launch()) << "quit widget snapshot did not finish in time";
+}
+
+void AppEnvironment::shutDown()
+{
+    if (m_shutDown)
+        return;
+    m_shutDown = true;
+    m_keyboardWatch.reset();
+    if (m_activity)
+        m_activity->stop();
+    // The engine's thread ends first so nothing writes behind the store's
+    // back; then the sink; the store closes last.
+    if (m_engine)
+        m_engine->stop();
+    if (m_widgetSink)
+        m_widgetSink->stop();
+    if (m_store) {
+        std::shared_ptr<OdometerStore> store = m_store;
+        BoundedWait::run(Duration::seconds(1), [store]() -> QCoro::Task<void> {
+            QCoro::Task<void> closing = async::call(store.get(), &OdometerStore::close);
+            co_await std::move(closing);
+        });
+        store->stop();
+    }
+}
+
+} // namespace stridelog

@@ -1,0 +1,236 @@
+#pragma once
+// The composition root: one per process, on the main thread. It owns every
+// long-lived service (settings, store, engine, live state, records cache,
+// widget sink, activity source, keyboard watch, login item) from the end of
+// the launch to the end of the process, and is the one place where the
+// engine's output meets the interface state.
+//
+// Closures handed to services at launch reach it through an EnvironmentBox
+// (a weak holder filled once it exists) and do nothing while it is empty or
+// after it has gone. Everything here runs on the main thread; calls into the
+// engine, the store, the records cache and the widget sink are awaited hops
+// onto their own threads, so the state may change across each co_await.
+//
+// Slots still empty until their modules exist (nothing of theirs is built or
+// started): the status item, the system observers, the display-preferences
+// observer, the challenge and badge trackers with their wiring and screens,
+// the leaderboard screens, the share host, the settings model, the
+// permission guide and the edition's interface.
+#include "Stridelog/App/Alerts.h"
+#include "Stridelog/Launch/LaunchInputs.h"
+#include "Stridelog/Root/Services.h"
+
+#include "ActivityModel/Calendar/CalendarKeys.h"
+#include "ActivityModel/Totals/LiveSnapshot.h"
+#include "AppGroup/Locations/AppGroupLocations.h"
+#include "OdometerSampling/Engine/OdometerEngine.h"
+#include "OdometerSampling/Policies/WidgetReloadPolicy.h"
+#include "StridelogFeatures/Settings/PauseSchedule.h"
+#include "StridelogFeatures/Texts/ReleaseNotes.h"
+#include "StridelogUI/Foundation/Localizer.h"
+#include "StridelogUI/Foundation/ViewEnvironment.h"
+#include "StridelogUI/Sources/ScreenSources.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <qcoro/qcorotask.h>
+
+#include <memory>
+#include <optional>
+#include <set>
+
+namespace stridelog {
+
+class AppEnvironment;
+class AppLanguageController;
+class KeyboardCaptureMonitor;
+class LiveState;
+class MainWindowState;
+class OdometerStore;
+class RecordsCache;
+class Router;
+class SettingsStore;
+class SystemTime;
+class WidgetSnapshotSink;
+class WindowLiveFeed;
+class WorkspaceActivitySource;
+struct WidgetSnapshot;
+
+// One weak reference to the composition root.
+class EnvironmentBox {
+public:
+    AppEnvironment* environment() const { return m_environment.data(); }
+    void fill(AppEnvironment* environment);
+
+private:
+    QPointer<AppEnvironment> m_environment;
+};
+
+// The data folder is gone (removed while the application ran): an operation
+// on the stored data cannot be carried out and must not report success.
+class DataFolderMissingError : public std::runtime_error {
+public:
+    explicit DataFolderMissingError(const QString& path);
+};
+
+class AppEnvironment final : public QObject {
+    Q_OBJECT
+public:
+    // What the launch is given besides its inputs.
+    struct LaunchParameters {
+        AppGroupLocations locations;
+        QString supportDirectory;
+        std::shared_ptr<Router> router;
+        std::shared_ptr<MainWindowState> windowState;
+        // Keyboard counting is offered in this build.
+        bool keyboardAvailable = true;
+        LaunchInputs inputs;
+        AlertPresenter alerts;
+    };
+
+    // Builds every service in order, wires and starts them. Throws
+    // LaunchError when another process holds the store's lock, and the
+    // error unchanged for any other failure of the store open or of the
+    // widget writer.
+    static QCoro::Task<std::unique_ptr<AppEnvironment>> launch(LaunchParameters parameters);
+    ~AppEnvironment() override;
+
+    // --- State.
+    const std::shared_ptr<SystemTime>& time() const { return m_time; }
+    const AppGroupLocations& locations() const { return *m_locations; }
+    const QString& supportDirectory() const { return m_supportDirectory; }
+    LiveState& live() const { return *m_live; }
+    WindowLiveFeed& windowFeed() const { return *m_windowFeed; }
+    SettingsStore& settings() const { return *m_settings; }
+    const std::shared_ptr<OdometerStore>& store() const { return m_store; }
+    const std::shared_ptr<OdometerEngine>& engine() const { return m_engine; }
+    const std::shared_ptr<RecordsCache>& recordsCache() const { return m_recordsCache; }
+    const std::shared_ptr<Router>& router() const { return m_router; }
+    const std::shared_ptr<MainWindowState>& windowState() const { return m_windowState; }
+    const Services& services() const { return m_services; }
+    const std::shared_ptr<WidgetSnapshotSink>& widgetSink() const { return m_widgetSink; }
+    KeyboardCaptureMonitor* keyboardWatch() const { return m_keyboardWatch.get(); }
+    const std::shared_ptr<InputMonitoringPermission>& keyboardPermission() const { return m_keyboardPermission; }
+    const ReleaseNotes& releaseNotes() const { return m_releaseNotes; }
+    // What the screens load from.
+    const ScreenSources& sources() const { return m_sources; }
+    const Localizer& localizer() const { return m_localizer; }
+    AppLanguageController& language() const { return *m_language; }
+    const DayKey& trackingSince() const { return m_trackingSince; }
+    void setTrackingSince(const DayKey& day);
+    bool welcomeOpen() const { return m_welcomeOpen; }
+    void setWelcomeOpen(bool open);
+    bool showsLoginHint() const { return m_showsLoginHint; }
+    void setShowsLoginHint(bool shows);
+    const std::set<ActiveSurface>& activeSurfaces() const { return m_activeSurfaces; }
+    const std::optional<DayKey>& lastSnapshotDay() const { return m_lastSnapshotDay; }
+
+    // The values a hosted window's views read: the current localizer, the
+    // router, the live state's locale and calendar.
+    ViewEnvironment viewEnvironment() const;
+
+    // --- Snapshot and widget paths.
+    // After the live state took a new snapshot: the keyboard watch, the day
+    // (a new day empties the records cache) and the widget triggers.
+    void handleSnapshot(const LiveSnapshot& snapshot);
+    void handleWidgetDecision(WidgetReloadPolicy::Decision decision);
+    // The challenge part of the widget snapshot; unchanged while there are
+    // no challenge trackers.
+    WidgetSnapshot addingChallenge(WidgetSnapshot snapshot) const;
+    // Queued behind every earlier widget write; writes reach the sink in
+    // request order. The answer finishes when the sink has handled it.
+    QCoro::Task<void> writeWidgetSnapshot(WidgetSnapshot snapshot, WidgetReloadPolicy::Decision decision);
+    void refreshWidgetsNow();
+    // At quit, blocking the main thread at most `timeout`: the widget
+    // snapshot with a trailing rate of 0. True when nothing was due or the
+    // write finished in time.
+    bool writeQuitWidgetSnapshot(Duration timeout);
+
+    // --- Surfaces, alerts, usage.
+    void setSurface(ActiveSurface surface, bool active);
+    // Modal, with one "OK" button; returns when dismissed.
+    void showAlert(const UIString& title, const UIString& message);
+    int presentAlert(const AlertRequest& request) const;
+    void trackUsage(const std::optional<UsagePayload>& payload) const;
+
+    // --- User operations.
+    QCoro::Task<std::vector<KeyboardEffect>> setKeyboardCounting(KeyboardEvent event);
+    void applyKeyboardEffects(const std::vector<KeyboardEffect>& effects, KeyboardPermissionState state);
+    QCoro::Task<void> refreshOnActivation();
+    void syncLoginItemIntent();
+    void evaluateLoginHint();
+    void acceptLoginHint();
+    void setLoginItem(bool on);
+    void showLoginApprovalAlert();
+    QCoro::Task<void> presentStoreHealthAlerts();
+    bool whatsNewDue() const;
+    void markWhatsNewSeen();
+    void applyLanguage();
+    QCoro::Task<void> localeOrZoneChanged();
+    QCoro::Task<void> refreshUnits();
+    void applyPause(const PausePlan& plan);
+    // Throw the store's error (nothing changed then), or
+    // DataFolderMissingError when the data folder is gone.
+    QCoro::Task<void> eraseAll();
+    QCoro::Task<void> deleteKeyboardCounts();
+    QCoro::Task<void> exportCSV();
+    // Throws DataFolderMissingError when the data folder was removed.
+    void requireDataFolder() const;
+
+    // --- Quit.
+    // The unsent counts go to the store (reason quit) while the caller waits
+    // at most `flushTimeout`, then the quit widget snapshot within
+    // `snapshotTimeout`. Idempotent: a second call does nothing.
+    void flushForQuit(Duration flushTimeout, Duration snapshotTimeout);
+    // Stops the services in order, the store last (bounded waits).
+    void shutDown();
+
+Q_SIGNALS:
+    void localizerChanged();
+    void trackingSinceChanged();
+    void welcomeOpenChanged();
+    void showsLoginHintChanged();
+
+private:
+    AppEnvironment();
+    // Runs a change of the stored data through the engine (no write of it
+    // in between, reseeded after), then brings the interface in line.
+    QCoro::Task<void> changeStoredData(std::function<QCoro::Task<void>()> change, OdometerEngine::UnsavedCounts unsaved,
+        WidgetReloadPolicy::Reason reason, std::function<void()> afterChange);
+
+    std::shared_ptr<SystemTime> m_time;
+    std::optional<AppGroupLocations> m_locations;
+    QString m_supportDirectory;
+    std::unique_ptr<AppLanguageController> m_language;
+    std::unique_ptr<LiveState> m_live;
+    std::unique_ptr<WindowLiveFeed> m_windowFeed;
+    std::shared_ptr<SettingsStore> m_settings;
+    std::shared_ptr<OdometerStore> m_store;
+    std::shared_ptr<OdometerEngine> m_engine;
+    std::shared_ptr<RecordsCache> m_recordsCache;
+    std::shared_ptr<Router> m_router;
+    std::shared_ptr<MainWindowState> m_windowState;
+    Services m_services;
+    std::shared_ptr<WidgetSnapshotSink> m_widgetSink;
+    std::unique_ptr<WorkspaceActivitySource> m_activity;
+    bool m_keyboardAvailable = true;
+    std::shared_ptr<InputMonitoringPermission> m_keyboardPermission;
+    std::unique_ptr<KeyboardCaptureMonitor> m_keyboardWatch;
+    ReleaseNotes m_releaseNotes;
+    ScreenSources m_sources;
+    Localizer m_localizer = Localizer::defaults();
+    DayKey m_trackingSince;
+    bool m_welcomeOpen = false;
+    bool m_showsLoginHint = false;
+    std::set<ActiveSurface> m_activeSurfaces;
+    std::optional<DayKey> m_lastSnapshotDay;
+    AlertPresenter m_alerts;
+    std::shared_ptr<EnvironmentBox> m_box;
+    // Widget writes requested and finished, for the quit path's wait.
+    std::shared_ptr<struct WidgetWriteChain> m_widgetWrites;
+    bool m_flushedForQuit = false;
+    bool m_shutDown = false;
+};
+
+} // namespace stridelog

@@ -1,0 +1,90 @@
+#include "Stridelog/Root/Services.h"
+
+#include <QCoreApplication>
+#include <QHostAddress>
+
+namespace stridelog {
+
+LoginItemService::LoginItemService(AutostartLoginItem item)
+    : m_item(std::move(item))
+{
+}
+
+std::shared_ptr<LoginItemService> LoginItemService::live()
+{
+    return std::make_shared<LoginItemService>(
+        AutostartLoginItem(AutostartLoginItem::userConfigHome(), QCoreApplication::applicationFilePath()));
+}
+
+LoginItemStatus LoginItemService::status() const
+{
+    return m_item.status();
+}
+
+LoginItemOutcome LoginItemService::set(bool on)
+{
+    switch (LoginItemPolicy::step(on, m_item.status())) {
+    case LoginItemStep::registerItem: {
+        bool threw = false;
+        try {
+            m_item.registerItem();
+        } catch (const LoginItemError&) {
+            threw = true;
+        }
+        // The session never refuses on the user's behalf.
+        return LoginItemPolicy::outcomeOfRegister(threw, false, m_item.status());
+    }
+    case LoginItemStep::unregisterItem:
+        try {
+            m_item.unregisterItem();
+        } catch (const LoginItemError&) {
+        }
+        return LoginItemPolicy::outcomeOfUnregister(m_item.status());
+    case LoginItemStep::askForApproval:
+        return LoginItemOutcome::needsApproval;
+    case LoginItemStep::none:
+        break;
+    }
+    return LoginItemPolicy::outcome(m_item.status());
+}
+
+namespace LeaderboardAddress {
+
+bool isAcceptable(const QUrl& url, bool allowLoopbackHttp)
+{
+    if (!url.isValid() || url.host().isEmpty() || !url.userInfo().isEmpty())
+        return false;
+    if (url.scheme() == QLatin1String("https"))
+        return true;
+    if (url.scheme() != QLatin1String("http") || !allowLoopbackHttp)
+        return false;
+    const QString host = url.host();
+    return host == QLatin1String("localhost") || QHostAddress(host).isLoopback();
+}
+
+std::optional<QUrl> resolve(const QProcessEnvironment& environment, const std::optional<QString>& hiddenSetting)
+{
+    const bool loopback = environment.value(QLatin1String(loopbackSwitch)) == QLatin1String("1");
+    QString text = environment.value(QLatin1String(environmentVariable)).trimmed();
+    if (text.isEmpty() && hiddenSetting)
+        text = hiddenSetting->trimmed();
+    if (text.isEmpty())
+        return std::nullopt;
+    const QUrl url(text, QUrl::StrictMode);
+    if (!isAcceptable(url, loopback))
+        return std::nullopt;
+    return url;
+}
+
+} // namespace LeaderboardAddress
+
+Services Services::live(const std::optional<QString>& hiddenLeaderboardSetting)
+{
+    Services services;
+    services.loginItem = LoginItemService::live();
+    services.leaderboardAddress
+        = LeaderboardAddress::resolve(QProcessEnvironment::systemEnvironment(), hiddenLeaderboardSetting);
+    return services;
+}
+
+} // namespace stridelog

@@ -1,0 +1,66 @@
+#pragma once
+// The services chosen when the process starts rather than built field by
+// field by the launch: the application as its own login item, the
+// diagnostics service, the distribution edition's services and the optional
+// leaderboard services. Built once by the launch and kept by the composition
+// root; main thread only.
+#include "StridelogFeatures/Settings/AutostartLoginItem.h"
+#include "StridelogFeatures/Settings/LoginItemPolicy.h"
+
+#include <QProcessEnvironment>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace stridelog {
+
+class LoginItemControlling {
+public:
+    virtual ~LoginItemControlling() = default;
+    virtual LoginItemStatus status() const = 0;
+    // Brings the login item in line with the wish and says how that went.
+    virtual LoginItemOutcome set(bool on) = 0;
+};
+
+// The XDG autostart entry of this program, following the login-item policy.
+class LoginItemService final : public LoginItemControlling {
+public:
+    explicit LoginItemService(AutostartLoginItem item);
+    // The entry for the running executable under the user's configuration.
+    static std::shared_ptr<LoginItemService> live();
+
+    LoginItemStatus status() const override;
+    LoginItemOutcome set(bool on) override;
+
+private:
+    AutostartLoginItem m_item;
+};
+
+// Where the leaderboard service is, when one is configured for this process:
+// STRIDELOG_LEADERBOARD_URL, else the hidden setting "IMULgcwKhiaCjb". Only
+// an https address with a host is taken; plain http only to a loopback host
+// and only while STRIDELOG_ALLOW_LOOPBACK_HTTP is "1" (the tests' own
+// server). Anything else configures no leaderboard.
+namespace LeaderboardAddress {
+inline constexpr const char* environmentVariable = "STRIDELOG_LEADERBOARD_URL";
+inline constexpr const char* hiddenSettingKey = "IMULgcwKhiaCjb";
+inline constexpr const char* loopbackSwitch = "STRIDELOG_ALLOW_LOOPBACK_HTTP";
+std::optional<QUrl> resolve(const QProcessEnvironment& environment, const std::optional<QString>& hiddenSetting);
+bool isAcceptable(const QUrl& url, bool allowLoopbackHttp);
+} // namespace LeaderboardAddress
+
+struct Services {
+    std::shared_ptr<LoginItemControlling> loginItem;
+    // Empty slots, filled when their modules exist: `diagnostics` (the
+    // support kit's start and feedback surface), `channel` (the edition's
+    // update services) and `leaderboard` (the leaderboard services). Until
+    // then nothing of theirs is built or started.
+    // The leaderboard address the services will be built over.
+    std::optional<QUrl> leaderboardAddress;
+
+    static Services live(const std::optional<QString>& hiddenLeaderboardSetting);
+};
+
+} // namespace stridelog

@@ -1,0 +1,62 @@
+// The `stridelog` program: a windowless Qt application that counts in the
+// background of an X11 session, one instance per user.
+#include "Stridelog/App/AppDelegate.h"
+#include "Stridelog/App/QuitSignals.h"
+
+#include "OdometerPlatform/X11Connection.h"
+
+#include <QApplication>
+#include <QSessionManager>
+#include <QUrl>
+
+#include <cstdio>
+
+using namespace stridelog;
+
+namespace {
+
+// Links given on the command line (the desktop entry passes one with %u).
+std::vector<QUrl> linksFromArguments(const QStringList& arguments)
+{
+    std::vector<QUrl> links;
+    for (qsizetype index = 1; index < arguments.size(); ++index) {
+        const QUrl url(arguments[index], QUrl::StrictMode);
+        if (url.isValid() && !url.scheme().isEmpty())
+            links.push_back(url);
+    }
+    return links;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    if (platform.isEmpty() || platform.startsWith("xcb")) {
+        const X11Availability availability = environmentAvailability();
+        if (availability == X11Availability::noDisplay || availability == X11Availability::waylandOnly
+            || !X11Connection::open()) {
+            std::fprintf(stderr,
+                "stridelog: no X11 display to count on (DISPLAY is %s). Stridelog needs an X11 desktop session.\n",
+                qEnvironmentVariableIsEmpty("DISPLAY") ? "not set" : "not reachable");
+            return 2;
+        }
+        qputenv("QT_QPA_PLATFORM", "xcb");
+    }
+
+    QApplication app(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("OrvoWorks"));
+    QApplication::setApplicationName(QStringLiteral("Stridelog"));
+    QApplication::setDesktopFileName(QStringLiteral("com.orvoworks.stridelog"));
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    AppDelegate delegate;
+    QuitSignals signals([&delegate](int) { delegate.requestQuit(0); });
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &delegate,
+        [&delegate](QSessionManager& manager) { delegate.commitData(manager); }, Qt::DirectConnection);
+
+    delegate.applicationDidFinishLaunching(linksFromArguments(QApplication::arguments()));
+    const int result = app.exec();
+    delegate.shutDown();
+    return result == 0 ? delegate.exitCode() : result;
+}

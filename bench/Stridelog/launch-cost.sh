@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# What starting the stridelog program costs, measured on a Release build (not
+# a timed test): the time from exec to "counting" (the engine started after
+# the store, the live state and every service were built) and the resident
+# memory a few seconds later with no window open. The first run starts in an
+# empty home (the data folder and the database are created); the later ones
+# reuse it, as every launch after the first does.
+#
+#   cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DSTRIDELOG_BUILD_TESTS=OFF
+#   cmake --build build/bench --target stridelog
+#   bash bench/Stridelog/launch-cost.sh build/bench/Stridelog/stridelog
+set -euo pipefail
+program=$(realpath "${1:-build/bench/Stridelog/stridelog}")
+runs=${RUNS:-6}
+settle=${SETTLE_SECONDS:-3}
+
+measure() {
+    local home
+    home=$(mktemp -d)
+    mkdir -p "$home/run" && chmod 700 "$home/run"
+    for run in $(seq 1 "$runs"); do
+        local log="$home/log.$run"
+        : > "$log"
+        local start end pid rss
+        start=$(date +%s%N)
+        HOME="$home" XDG_DATA_HOME="$home/share" XDG_CONFIG_HOME="$home/config" XDG_RUNTIME_DIR="$home/run" \
+            "$program" 2> "$log" &
+        pid=$!
+        until grep -q "counting" "$log"; do
+            kill -0 "$pid" 2>/dev/null || { echo "run $run: the program ended early"; cat "$log"; exit 1; }
+            sleep 0.002
+        done
+        end=$(date +%s%N)
+        sleep "$settle"
+        rss=$(awk '/^VmRSS/ { print $2 }' "/proc/$pid/status")
+        kill -TERM "$pid"
+        wait "$pid" || true
+        printf 'run %d (%s): launch to counting %d ms, RSS %.1f MB\n' "$run" \
+            "$([ "$run" = 1 ] && echo "empty home" || echo "existing data")" \
+            $(( (end - start) / 1000000 )) "$(awk -v kb="$rss" 'BEGIN { print kb / 1024 }')"
+    done
+    rm -rf "$home"
+}
+
+if [ -z "${DISPLAY:-}" ]; then
+    export -f measure
+    export program runs settle
+    exec xvfb-run -a -s '-screen 0 1920x1080x24 -dpi 96' bash -c measure
+fi
+measure

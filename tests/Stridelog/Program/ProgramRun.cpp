@@ -1,0 +1,230 @@
+#include "Program/ProgramRun.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <sqlite3.h>
+
+#include <csignal>
+
+namespace stridelog::test {
+
+namespace {
+
+const char* const kAppGroup = "4QZ7N2K8PD.com.orvoworks.stridelog";
+
+} // namespace
+
+struct ProgramHome::Private {
+    QTemporaryDir dir;
+};
+
+ProgramHome::ProgramHome()
+    : d(std::make_unique<Private>())
+{
+    QDir(root()).mkpath(QStringLiteral("home"));
+    QDir(root()).mkpath(QStringLiteral("run"));
+    QFile::setPermissions(runtimeDir(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+ProgramHome::~ProgramHome() = default;
+
+QString ProgramHome::root() const
+{
+    return d->dir.path();
+}
+
+QString ProgramHome::dataHome() const
+{
+    return root() + QStringLiteral("/home/.local/share");
+}
+
+QString ProgramHome::runtimeDir() const
+{
+    return root() + QStringLiteral("/run");
+}
+
+QString ProgramHome::alertLog() const
+{
+    return root() + QStringLiteral("/alerts.jsonl");
+}
+
+QString ProgramHome::dataFolder() const
+{
+    return dataHome() + QLatin1Char('/') + QLatin1String(kAppGroup)
+        + QStringLiteral("/Library/Application Support/Stridelog");
+}
+
+QString ProgramHome::databasePath() const
+{
+    return dataFolder() + QStringLiteral("/store.sqlite");
+}
+
+QStringList ProgramHome::alerts() const
+{
+    QFile file(alertLog());
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QStringList lines;
+    for (const QByteArray& line : file.readAll().split('\n'))
+        if (!line.isEmpty())
+            lines.append(QString::fromUtf8(line));
+    return lines;
+}
+
+QStringList ProgramHome::files() const
+{
+    QStringList found;
+    QDirIterator it(root(), QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        found.append(QDir(root()).relativeFilePath(it.next()));
+    found.sort();
+    return found;
+}
+
+QProcessEnvironment ProgramHome::environment() const
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), root() + QStringLiteral("/home"));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), dataHome());
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), root() + QStringLiteral("/home/.config"));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir());
+    environment.insert(QStringLiteral("STRIDELOG_ALERT_LOG"), alertLog());
+    environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("com.orvoworks.stridelog.app.debug=true"));
+    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    environment.remove(QStringLiteral("SESSION_MANAGER"));
+    return environment;
+}
+
+StoredCounts ProgramHome::storedCounts() const
+{
+    StoredCounts counts;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(databasePath().toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return counts;
+    }
+    sqlite3_stmt* statement = nullptr;
+    const char* sql = "SELECT coalesce(sum(distance_m), 0), coalesce(sum(clicks_left + clicks_right + clicks_other), 0) "
+                      "FROM hour_bucket";
+    if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) == SQLITE_OK && sqlite3_step(statement) == SQLITE_ROW) {
+        counts.distanceM = sqlite3_column_double(statement, 0);
+        counts.clicks = sqlite3_column_int64(statement, 1);
+    }
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    return counts;
+}
+
+ProgramRun::ProgramRun(const ProgramHome& home, QStringList arguments)
+    : ProgramRun(home.environment(), std::move(arguments))
+{
+}
+
+ProgramRun::ProgramRun(const QProcessEnvironment& environment, QStringList arguments)
+    : m_process(std::make_unique<QProcess>())
+{
+    m_process->setProcessEnvironment(environment);
+    m_process->setProgram(QStringLiteral(STRIDELOG_PROGRAM));
+    m_process->setArguments(arguments);
+    m_process->setProcessChannelMode(QProcess::SeparateChannels);
+    m_process->start();
+    m_process->waitForStarted(10000);
+}
+
+ProgramRun::~ProgramRun()
+{
+    if (m_process->state() != QProcess::NotRunning) {
+        m_process->kill();
+        m_process->waitForFinished(10000);
+    }
+}
+
+QString ProgramRun::log()
+{
+    m_log += QString::fromUtf8(m_process->readAllStandardError());
+    return m_log;
+}
+
+bool ProgramRun::waitForLog(const QString& text, int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!log().contains(text)) {
+        if (deadline.hasExpired() || m_process->state() == QProcess::NotRunning)
+            return log().contains(text);
+        m_process->waitForReadyRead(100);
+    }
+    return true;
+}
+
+bool ProgramRun::waitUntil(const std::function<bool()>& condition, int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!condition()) {
+        if (deadline.hasExpired() || m_process->state() == QProcess::NotRunning)
+            return condition();
+        m_process->waitForReadyRead(100);
+        log();
+    }
+    return true;
+}
+
+int ProgramRun::countInLog(const QString& text)
+{
+    return static_cast<int>(log().count(text));
+}
+
+std::optional<int> ProgramRun::waitForExit(int timeoutMs)
+{
+    if (!m_process->waitForFinished(timeoutMs) && m_process->state() != QProcess::NotRunning)
+        return std::nullopt;
+    log();
+    if (m_process->exitStatus() != QProcess::NormalExit)
+        return -1;
+    return m_process->exitCode();
+}
+
+void ProgramRun::signal(int number)
+{
+    ::kill(static_cast<pid_t>(m_process->processId()), number);
+}
+
+qint64 ProgramRun::processId() const
+{
+    return m_process->processId();
+}
+
+XTestPointer::XTestPointer()
+    : m_display(XOpenDisplay(nullptr))
+{
+}
+
+XTestPointer::~XTestPointer()
+{
+    if (m_display)
+        XCloseDisplay(static_cast<Display*>(m_display));
+}
+
+void XTestPointer::moveTo(int x, int y)
+{
+    auto* display = static_cast<Display*>(m_display);
+    XTestFakeMotionEvent(display, -1, x, y, CurrentTime);
+    XSync(display, False);
+}
+
+void XTestPointer::click(int button)
+{
+    auto* display = static_cast<Display*>(m_display);
+    XTestFakeButtonEvent(display, static_cast<unsigned>(button), True, CurrentTime);
+    XTestFakeButtonEvent(display, static_cast<unsigned>(button), False, CurrentTime);
+    XSync(display, False);
+}
+
+} // namespace stridelog::test

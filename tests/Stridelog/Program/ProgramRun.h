@@ -1,0 +1,79 @@
+#pragma once
+// The real `stridelog` program, started as a user would start it but in a
+// home of its own: a temporary HOME, XDG data, config and runtime folders,
+// the alerts it would show written to a file, its log lines collected.
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace stridelog::test {
+
+struct StoredCounts {
+    double distanceM = 0;
+    int64_t clicks = 0;
+};
+
+// One user's folders, shared by every program run of a test.
+class ProgramHome {
+public:
+    ProgramHome();
+    ~ProgramHome();
+    QString root() const;
+    QString dataHome() const;
+    QString runtimeDir() const;
+    QString alertLog() const;
+    // The data folder inside the app-group folder.
+    QString dataFolder() const;
+    QString databasePath() const;
+    QStringList alerts() const;
+    // Every file below the root, relative to it.
+    QStringList files() const;
+    QProcessEnvironment environment() const;
+    // The counts stored in the database file.
+    StoredCounts storedCounts() const;
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};
+
+class ProgramRun {
+public:
+    explicit ProgramRun(const ProgramHome& home, QStringList arguments = {});
+    ProgramRun(const QProcessEnvironment& environment, QStringList arguments);
+    ~ProgramRun();
+
+    // Everything written to stderr so far.
+    QString log();
+    // Waits for a log line containing `text`.
+    bool waitForLog(const QString& text, int timeoutMs = 30000);
+    int countInLog(const QString& text);
+    // Waits, reading the log meanwhile, until `condition` holds.
+    bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 30000);
+    // Waits for the process to end; its exit code, or nothing on time-out.
+    std::optional<int> waitForExit(int timeoutMs = 30000);
+    void signal(int number);
+    qint64 processId() const;
+
+private:
+    std::unique_ptr<QProcess> m_process;
+    QString m_log;
+};
+
+// Real pointer input through XTest on the test's display.
+class XTestPointer {
+public:
+    XTestPointer();
+    ~XTestPointer();
+    void moveTo(int x, int y);
+    void click(int button);
+
+private:
+    void* m_display;
+};
+
+} // namespace stridelog::test

@@ -1,0 +1,231 @@
+// The `stridelog` program run as a user runs it: under an X server with real
+// XTest input, in a home of its own, its counts read back from the SQLite
+// file after it ended.
+#include "Program/ProgramRun.h"
+
+#include <QFile>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <unistd.h>
+
+namespace stridelog::test {
+namespace {
+
+// The last "today: N clicks, D m" line the program logged for a snapshot.
+std::optional<std::pair<int64_t, double>> lastToday(const QString& log)
+{
+    static const QRegularExpression line(QStringLiteral("today: (\\d+) clicks, ([0-9.]+) m"));
+    std::optional<std::pair<int64_t, double>> found;
+    auto it = line.globalMatch(log);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch match = it.next();
+        found = std::pair(match.captured(1).toLongLong(), match.captured(2).toDouble());
+    }
+    return found;
+}
+
+bool waitForClicks(ProgramRun& run, int64_t clicks)
+{
+    return run.waitForLog(QStringLiteral("today: %1 clicks").arg(clicks));
+}
+
+struct QuitPath {
+    const char* name;
+    int signal;
+};
+
+class ProgramQuitTest : public ::testing::TestWithParam<QuitPath> { };
+
+// Whatever the engine counted before the quit request is in the file when
+// the process has ended.
+TEST_P(ProgramQuitTest, EveryCountedInputIsStored)
+{
+    ProgramHome home;
+    ProgramRun run(home);
+    ASSERT_TRUE(run.waitForLog(QStringLiteral("launched"))) << run.log().toStdString();
+    XTestPointer pointer;
+    // The engine reads the pointer on its ticks: a click shows that a tick
+    // has seen the first place before the pointer travels on.
+    pointer.moveTo(100, 100);
+    pointer.click(1);
+    ASSERT_TRUE(waitForClicks(run, 1)) << run.log().toStdString();
+    // Small steps, as a hand moves: the engine does not count a jump.
+    int x = 100;
+    ASSERT_TRUE(run.waitUntil([&]() {
+        const auto today = lastToday(run.log());
+        if (today && today->second > 0)
+            return true;
+        x += 10;
+        pointer.moveTo(x, 100);
+        return false;
+    })) << run.log().toStdString();
+    pointer.click(1);
+    pointer.click(3);
+    ASSERT_TRUE(waitForClicks(run, 3)) << run.log().toStdString();
+    const auto counted = lastToday(run.log());
+    ASSERT_TRUE(counted);
+
+    run.signal(GetParam().signal);
+    ASSERT_EQ(run.waitForExit(), 0) << run.log().toStdString();
+
+    const StoredCounts stored = home.storedCounts();
+    EXPECT_EQ(stored.clicks, 3);
+    EXPECT_GT(stored.distanceM, 0.0);
+    EXPECT_GE(stored.distanceM, counted->second - 1e-6);
+    EXPECT_TRUE(home.alerts().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(EachSignal, ProgramQuitTest,
+    ::testing::Values(QuitPath { "SIGTERM", SIGTERM }, QuitPath { "SIGINT", SIGINT }, QuitPath { "SIGHUP", SIGHUP }),
+    [](const ::testing::TestParamInfo<QuitPath>& info) { return std::string(info.param.name); });
+
+struct UnusableDataHome {
+    const char* name;
+    // Makes the data home unusable inside the home's root; returns its path.
+    std::function<QString(const QString& root)> make;
+};
+
+class ProgramLaunchFailureTest : public ::testing::TestWithParam<UnusableDataHome> { };
+
+// One critical alert, a non-zero exit, and nothing created on the way.
+TEST_P(ProgramLaunchFailureTest, ShowsOneAlertAndCreatesNothing)
+{
+    ProgramHome home;
+    QProcessEnvironment environment = home.environment();
+    const QString dataHome = GetParam().make(home.root());
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), dataHome);
+    const QStringList before = home.files();
+
+    ProgramRun run(environment, {});
+    const std::optional<int> exit = run.waitForExit();
+    ASSERT_TRUE(exit);
+    EXPECT_NE(*exit, 0);
+    EXPECT_TRUE(run.log().contains(QStringLiteral("no App Group container"))) << run.log().toStdString();
+
+    const QStringList alerts = home.alerts();
+    ASSERT_EQ(alerts.size(), 1);
+    EXPECT_TRUE(alerts[0].contains(QStringLiteral("\"style\":\"critical\"")));
+    EXPECT_TRUE(alerts[0].contains(QStringLiteral("Stridelog can’t open its data folder")));
+    EXPECT_FALSE(alerts[0].contains(QStringLiteral("App Store")));
+    QStringList after = home.files();
+    after.removeAll(QStringLiteral("alerts.jsonl"));
+    EXPECT_EQ(after, before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ProgramLaunchFailureTest,
+    ::testing::Values(
+        UnusableDataHome { "DataHomeIsAFile",
+            [](const QString& root) -> QString {
+                const QString path = root + QStringLiteral("/blocker");
+                QFile file(path);
+                file.open(QIODevice::WriteOnly);
+                file.write("not a folder");
+                return path;
+            } },
+        UnusableDataHome { "DataHomeUnderAFile",
+            [](const QString& root) -> QString {
+                const QString path = root + QStringLiteral("/plain");
+                QFile file(path);
+                file.open(QIODevice::WriteOnly);
+                return path + QStringLiteral("/share");
+            } }),
+    [](const ::testing::TestParamInfo<UnusableDataHome>& info) { return std::string(info.param.name); });
+
+TEST(ProgramTest, WithoutADisplayItSaysSoAndFails)
+{
+    ProgramHome home;
+    QProcessEnvironment environment = home.environment();
+    environment.remove(QStringLiteral("DISPLAY"));
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    ProgramRun run(environment, {});
+    const std::optional<int> exit = run.waitForExit();
+    ASSERT_TRUE(exit);
+    EXPECT_NE(*exit, 0);
+    EXPECT_TRUE(run.log().contains(QStringLiteral("no X11 display"))) << run.log().toStdString();
+    EXPECT_TRUE(home.files().isEmpty());
+}
+
+// A second start hands its link to the first instance's router and ends
+// without an alert; a bare second start asks the first to show itself.
+TEST(ProgramTest, SecondStartHandsItsLinkToTheRunningInstance)
+{
+    ProgramHome home;
+    ProgramRun first(home);
+    ASSERT_TRUE(first.waitForLog(QStringLiteral("launched"))) << first.log().toStdString();
+
+    ProgramRun second(home, { QStringLiteral("stridelog://open?tab=history") });
+    EXPECT_EQ(second.waitForExit(), 0) << second.log().toStdString();
+    EXPECT_FALSE(second.log().contains(QStringLiteral("launched")));
+    EXPECT_TRUE(first.waitForLog(QStringLiteral("route openMainWindow(history)"))) << first.log().toStdString();
+
+    ProgramRun third(home);
+    EXPECT_EQ(third.waitForExit(), 0) << third.log().toStdString();
+    EXPECT_TRUE(first.waitForLog(QStringLiteral("route openMainWindow(-)"))) << first.log().toStdString();
+
+    EXPECT_TRUE(home.alerts().isEmpty());
+    first.signal(SIGTERM);
+    EXPECT_EQ(first.waitForExit(), 0);
+}
+
+// Links that arrive while the launch runs are performed once each, after it.
+TEST(ProgramTest, LinksDuringTheLaunchRunOnceAfterIt)
+{
+    ProgramHome home;
+    ProgramRun first(home, { QStringLiteral("stridelog://open?tab=scroll") });
+    ProgramRun second(home, { QStringLiteral("stridelog://open?tab=lifetime") });
+    EXPECT_EQ(second.waitForExit(), 0) << second.log().toStdString();
+    ASSERT_TRUE(first.waitForLog(QStringLiteral("route openMainWindow(lifetime)"))) << first.log().toStdString();
+    ASSERT_TRUE(first.waitForLog(QStringLiteral("route openMainWindow(scroll)"))) << first.log().toStdString();
+    first.signal(SIGTERM);
+    ASSERT_EQ(first.waitForExit(), 0);
+
+    const QString log = first.log();
+    const qsizetype launched = log.indexOf(QStringLiteral("launched"));
+    ASSERT_GE(launched, 0);
+    for (const char* tab : { "scroll", "lifetime" }) {
+        const QString route = QStringLiteral("route openMainWindow(%1)").arg(QLatin1String(tab));
+        EXPECT_EQ(log.count(route), 1) << tab;
+        EXPECT_GT(log.indexOf(route), launched) << tab;
+    }
+}
+
+// Each repair of a damaged data file is told once, including a later one.
+TEST(ProgramTest, EachNewRepairNoticeIsShownOnce)
+{
+    ProgramHome home;
+    const auto runToQuit = [&home]() {
+        ProgramRun run(home);
+        EXPECT_TRUE(run.waitForLog(QStringLiteral("launched"))) << run.log().toStdString();
+        run.signal(SIGTERM);
+        EXPECT_EQ(run.waitForExit(), 0);
+    };
+    const auto damage = [&home]() {
+        QFile file(home.databasePath());
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        file.write(QByteArray(4096, 'x'));
+    };
+    const auto repairAlerts = [&home]() {
+        int count = 0;
+        for (const QString& alert : home.alerts())
+            if (alert.contains(QStringLiteral("damaged")) || alert.contains(QStringLiteral("repaired")))
+                ++count;
+        return count;
+    };
+
+    runToQuit();
+    EXPECT_EQ(repairAlerts(), 0);
+    damage();
+    runToQuit();
+    EXPECT_EQ(repairAlerts(), 1);
+    runToQuit();
+    EXPECT_EQ(repairAlerts(), 1);
+    damage();
+    runToQuit();
+    EXPECT_EQ(repairAlerts(), 2);
+}
+
+} // namespace
+} // namespace stridelog::test
