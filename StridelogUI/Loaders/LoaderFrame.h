@@ -38,6 +38,7 @@
 namespace stridelog {
 
 class StoreReading;
+struct ScreenSources;
 
 enum class LoaderPhase { idle, loading, loaded, failed };
 
@@ -106,6 +107,8 @@ struct LoaderContext {
         CalendarSource calendar);
     // A calendar that never changes (still images, tests).
     LoaderContext(std::shared_ptr<StoreReading> store, std::shared_ptr<const TimeSource> time, Calendar calendar);
+    // The store and clock of the application's screen sources.
+    LoaderContext(const ScreenSources& sources, CalendarSource calendar);
 
     Calendar calendarNow() const { return calendar(); }
     // The local day of the clock's now in `calendar`.
