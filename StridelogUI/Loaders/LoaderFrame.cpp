@@ -16,7 +16,7 @@ LoaderContext::LoaderContext(
     std::shared_ptr<StoreReading> store, std::shared_ptr<const TimeSource> time, CalendarSource calendar)
     : store(std::move(store))
     , time(std::move(time))
-    , calendar(std::move(calendar))
+    , calendar(calendar ? std::move(calendar) : CalendarSource([] { return Calendar(); }))
 {
 }
 

@@ -100,7 +100,8 @@ struct LoaderContext {
 
     std::shared_ptr<StoreReading> store;
     std::shared_ptr<const TimeSource> time;
-    // The calendar in force now: asked afresh at every load.
+    // The calendar in force now: asked afresh at every load (the system's
+    // when none is given).
     CalendarSource calendar;
 
     LoaderContext(std::shared_ptr<StoreReading> store, std::shared_ptr<const TimeSource> time,
