@@ -17,6 +17,7 @@
 #include "StridelogUI/Foundation/Localizer.h"
 #include "StridelogUI/Render/RenderMode.h"
 #include "StridelogUI/Foundation/Theme.h"
+#include "StridelogUI/Providers/KeyboardActions.h"
 
 #include <QColor>
 #include <QEvent>
@@ -28,6 +29,9 @@
 namespace stridelog {
 
 class Router;
+class ChallengesUIProvider;
+class KeyboardUIProvider;
+class LeaderboardUIProvider;
 
 struct ViewEnvironment {
     ColorScheme colorScheme = ColorScheme::light;
@@ -44,6 +48,13 @@ struct ViewEnvironment {
     std::optional<QColor> accentColor;
     // The support kit's theme for its views (the stage views read it).
     orv::ORVTheme kitTheme;
+    // The application's feature providers; none unless the application put
+    // them here, and a view without one draws without that feature.
+    std::shared_ptr<ChallengesUIProvider> challengesUI;
+    std::shared_ptr<KeyboardUIProvider> keyboardUI;
+    std::shared_ptr<LeaderboardUIProvider> leaderboardUI;
+    // What keyboard views trigger; by default no effects and nothing deleted.
+    KeyboardActions keyboardActions = KeyboardActions::none();
 
     // Built on every read from the appearance and the contrast preference.
     StridelogTheme theme() const { return StridelogTheme(colorScheme, displayPreferences.contrast); }

@@ -1,6 +1,7 @@
 #include "StridelogUI/Loaders/LoaderFrame.h"
 
 #include "StridelogFeatures/LiveState/LiveDay.h"
+#include "StridelogUI/Sources/ScreenSources.h"
 
 namespace stridelog {
 
@@ -15,13 +16,18 @@ LoaderContext::LoaderContext(
     std::shared_ptr<StoreReading> store, std::shared_ptr<const TimeSource> time, CalendarSource calendar)
     : store(std::move(store))
     , time(std::move(time))
-    , calendar(std::move(calendar))
+    , calendar(calendar ? std::move(calendar) : CalendarSource([] { return Calendar(); }))
 {
 }
 
 LoaderContext::LoaderContext(
     std::shared_ptr<StoreReading> store, std::shared_ptr<const TimeSource> time, Calendar calendar)
     : LoaderContext(std::move(store), std::move(time), [calendar] { return calendar; })
+{
+}
+
+LoaderContext::LoaderContext(const ScreenSources& sources, CalendarSource calendar)
+    : LoaderContext(sources.store, sources.time, std::move(calendar))
 {
 }
 

@@ -38,6 +38,7 @@
 namespace stridelog {
 
 class StoreReading;
+struct ScreenSources;
 
 enum class LoaderPhase { idle, loading, loaded, failed };
 
@@ -99,13 +100,16 @@ struct LoaderContext {
 
     std::shared_ptr<StoreReading> store;
     std::shared_ptr<const TimeSource> time;
-    // The calendar in force now: asked afresh at every load.
+    // The calendar in force now: asked afresh at every load (the system's
+    // when none is given).
     CalendarSource calendar;
 
     LoaderContext(std::shared_ptr<StoreReading> store, std::shared_ptr<const TimeSource> time,
         CalendarSource calendar);
     // A calendar that never changes (still images, tests).
     LoaderContext(std::shared_ptr<StoreReading> store, std::shared_ptr<const TimeSource> time, Calendar calendar);
+    // The store and clock of the application's screen sources.
+    LoaderContext(const ScreenSources& sources, CalendarSource calendar);
 
     Calendar calendarNow() const { return calendar(); }
     // The local day of the clock's now in `calendar`.

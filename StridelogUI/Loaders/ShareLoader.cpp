@@ -18,7 +18,7 @@ ShareLoader::ShareLoader(LoaderContext context, QObject* parent)
 }
 
 ShareLoader::ShareLoader(const ScreenSources& sources, LoaderContext::CalendarSource calendar, QObject* parent)
-    : ShareLoader(LoaderContext(sources.store, sources.time, std::move(calendar)), parent)
+    : ShareLoader(LoaderContext(sources, std::move(calendar)), parent)
 {
 }
 

@@ -153,6 +153,18 @@ TEST_F(TodayLoading, AfterMidnightTheEnginesDayIsShownUntilItRollsOver)
     EXPECT_EQ(rolled->day, dayKey("2026-10-16"));
 }
 
+TEST_F(TodayLoading, ALoaderGoneWhileItsLoadWaitsIsLeftAlone)
+{
+    auto loader = std::make_unique<TodayLoader>(context());
+    store->holdReads();
+    QCoro::Task<void> load = loader->load(std::nullopt, counting, Units::metric, english);
+    loader.reset();
+    store->releaseReads();
+    // The load finishes its reads and commits nowhere (a sanitizer build
+    // would see a use of the destroyed loader).
+    EXPECT_TRUE(runUntil([&] { return load.isReady(); }));
+}
+
 class ScrollLoading : public LoaderStore { };
 
 TEST_F(ScrollLoading, KeepsTheSevenDaysEndingOnTheDay)
