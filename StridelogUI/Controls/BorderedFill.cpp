@@ -3,6 +3,7 @@
 #include "ORVCoreKitUI/ORVDrawing.h"
 
 #include <QImage>
+#include <QPaintEngine>
 #include <QPainter>
 
 #include <algorithm>
@@ -51,6 +52,13 @@ QPainterPath ChevronUpDown::path(const QRectF& rect)
 QColor ControlFace::labelInk(const StridelogTheme& theme)
 {
     return theme.isDark() ? QColor::fromRgbF(1, 1, 1, 0.86f) : QColor::fromRgbF(0, 0, 0, 0.85f);
+}
+
+double ControlFace::deviceScale(const QPainter& painter)
+{
+    if (const QPaintEngine* engine = painter.paintEngine(); engine && engine->paintDevice())
+        return engine->paintDevice()->devicePixelRatioF();
+    return painter.device() ? painter.device()->devicePixelRatioF() : 1;
 }
 
 void ControlFace::lowerBrightness(QImage& image, double amount)

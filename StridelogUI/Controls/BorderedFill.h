@@ -36,6 +36,9 @@ namespace ControlFace {
 QColor labelInk(const StridelogTheme& theme);
 // A drawn control's opacity: 1 when enabled, 0.45 when not.
 constexpr double opacity(bool enabled) { return enabled ? 1.0 : 0.45; }
+// Device pixels per point of what `painter` draws into (an image a widget
+// is rendered into, not the widget).
+double deviceScale(const QPainter& painter);
 // Lowers every colour channel of a premultiplied image by `amount` of full
 // scale (a pressed face), keeping transparency as it is.
 void lowerBrightness(QImage& image, double amount);

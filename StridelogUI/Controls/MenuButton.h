@@ -13,7 +13,7 @@
 #include <functional>
 #include <variant>
 
-class QMenu;
+#include <QMenu>
 class QStyle;
 
 namespace stridelog {

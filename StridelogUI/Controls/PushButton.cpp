@@ -85,7 +85,7 @@ void PushButtonFace::paint(QPainter& painter, const QRectF& rect, const QString&
         return;
     }
     // Darken the face as drawn, shadow and all, then lay it down.
-    const double scale = painter.device() ? painter.device()->devicePixelRatioF() : 1;
+    const double scale = ControlFace::deviceScale(painter);
     const QRectF area = rect.adjusted(-2, -2, 2, 2);
     QImage layer((area.size() * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
     layer.setDevicePixelRatio(scale);

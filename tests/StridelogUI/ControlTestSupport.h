@@ -8,7 +8,9 @@
 
 #include <QAccessible>
 #include <QAccessibleInterface>
+#include <QApplication>
 #include <QImage>
+#include <QTest>
 #include <QWidget>
 
 QT_BEGIN_NAMESPACE
@@ -31,6 +33,14 @@ inline std::unique_ptr<QWidget> hostLive(QWidget* view, double width, std::optio
 }
 
 // `view` alone, drawn at 2× on a transparent image.
+// Makes `window` the active window (focus events and rings need one).
+inline bool activate(QWidget* window)
+{
+    window->show();
+    QApplication::setActiveWindow(window);
+    return QTest::qWaitFor([window] { return window->isActiveWindow(); }, 5000);
+}
+
 inline QImage draw(QWidget& view, int scale = 2)
 {
     return rasterize(view, scale);
