@@ -1,6 +1,7 @@
 #include "StridelogUI/Charts/StageBarChart.h"
 
 #include "ORVCoreKitUI/ORVDrawing.h"
+#include "StridelogUI/Controls/BorderedFill.h"
 #include "StridelogUI/Foundation/Accessibility.h"
 
 #include <QPainter>
@@ -42,11 +43,6 @@ std::vector<double> stepsUpTo(double step, double target)
 double snapped(double y)
 {
     return std::round(y - 0.5) + 0.5;
-}
-
-QColor primary(const StridelogTheme& theme, double opacity)
-{
-    return theme.isDark() ? QColor::fromRgbF(1, 1, 1, float(opacity)) : QColor::fromRgbF(0, 0, 0, float(opacity));
 }
 
 } // namespace
@@ -110,7 +106,7 @@ void StageBarChart::paint(QPainter& painter, double width, const Model& model, c
     const QFont regular = ChartText::labelFont(QFont::Normal);
 
     if (model.axis && !axis.ticks.empty()) {
-        const QPen tickPen(primary(theme, increased ? 0.18 : 0.07), 1);
+        const QPen tickPen(ControlFace::primary(theme, increased ? 0.18 : 0.07), 1);
         for (const double t : axis.ticks) {
             const double y = snapped(yOf(t));
             painter.setPen(tickPen);
@@ -157,7 +153,7 @@ void StageBarChart::paint(QPainter& painter, double width, const Model& model, c
 
     if (model.average && *model.average > 0) {
         const double y = snapped(yOf(*model.average));
-        QPen pen(primary(theme, increased ? 0.45 : (dark ? 0.26 : 0.28)), 1, Qt::CustomDashLine, Qt::FlatCap,
+        QPen pen(ControlFace::primary(theme, increased ? 0.45 : (dark ? 0.26 : 0.28)), 1, Qt::CustomDashLine, Qt::FlatCap,
             Qt::MiterJoin);
         pen.setMiterLimit(10);
         pen.setDashPattern({ 2, 3 }); // in line widths, and the line is 1 wide

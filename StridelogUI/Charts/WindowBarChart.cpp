@@ -1,6 +1,7 @@
 #include "StridelogUI/Charts/WindowBarChart.h"
 
 #include "ORVCoreKitUI/ORVDrawing.h"
+#include "StridelogUI/Controls/BorderedFill.h"
 #include "StridelogFeatures/Texts/NumberText.h"
 #include "StridelogUI/Foundation/Accessibility.h"
 #include "StridelogUI/Foundation/Typography.h"
@@ -25,11 +26,6 @@ double maximum(const WindowBarChart::Model& model)
         any = true;
     }
     return any ? m : 0;
-}
-
-QColor primary(const StridelogTheme& theme, double opacity)
-{
-    return theme.isDark() ? QColor::fromRgbF(1, 1, 1, float(opacity)) : QColor::fromRgbF(0, 0, 0, float(opacity));
 }
 
 } // namespace
@@ -103,8 +99,8 @@ void WindowBarChart::paint(QPainter& painter, QSizeF size, const Model& model, c
     const double plotHeight = size.height() - band - topInset;
     const double plotWidth = model.axis ? size.width() - axisGutter : size.width();
     const bool increased = theme.contrast() == ContrastLevel::increased;
-    const QColor grid = primary(theme, increased ? 0.25 : 0.1);
-    const QColor baseline = primary(theme, increased ? 0.45 : 0.26);
+    const QColor grid = ControlFace::primary(theme, increased ? 0.25 : 0.1);
+    const QColor baseline = ControlFace::primary(theme, increased ? 0.45 : 0.26);
     const std::vector<double> axisTicks = chartTicks(model);
     const double top = axisTicks.empty() ? 1 : axisTicks.back();
     const auto yOf = [&](double v) { return topInset + plotHeight - v / top * plotHeight; };

@@ -49,6 +49,11 @@ QPainterPath ChevronUpDown::path(const QRectF& rect)
     return path;
 }
 
+QColor ControlFace::primary(const StridelogTheme& theme, double opacity)
+{
+    return theme.isDark() ? QColor::fromRgbF(1, 1, 1, float(opacity)) : QColor::fromRgbF(0, 0, 0, float(opacity));
+}
+
 QColor ControlFace::labelInk(const StridelogTheme& theme)
 {
     return theme.isDark() ? QColor::fromRgbF(1, 1, 1, 0.86f) : QColor::fromRgbF(0, 0, 0, 0.85f);

@@ -34,6 +34,9 @@ namespace ControlFace {
 // Titles and symbols on a standard face: black 0.85 (light) or white 0.86
 // (dark), whatever the contrast.
 QColor labelInk(const StridelogTheme& theme);
+// The primary colour (black, white in the dark scheme) at an opacity:
+// hairlines, tracks and chart lines.
+QColor primary(const StridelogTheme& theme, double opacity);
 // A drawn control's opacity: 1 when enabled, 0.45 when not.
 constexpr double opacity(bool enabled) { return enabled ? 1.0 : 0.45; }
 // Device pixels per point of what `painter` draws into (an image a widget

@@ -1,6 +1,7 @@
 #include "StridelogUI/Controls/StageTabBar.h"
 
 #include "ORVCoreKitUI/ORVDrawing.h"
+#include "StridelogUI/Controls/BorderedFill.h"
 #include "StridelogUI/Foundation/Accessibility.h"
 #include "StridelogUI/Foundation/Symbols.h"
 #include "StridelogUI/Foundation/Typography.h"
@@ -25,11 +26,6 @@ constexpr double iconSpacing = 6;
 QFont titleFont(bool selected)
 {
     return StridelogTypography::system(12.5, selected ? QFont::DemiBold : QFont::Medium);
-}
-
-QColor primary(const StridelogTheme& theme, double opacity)
-{
-    return theme.isDark() ? QColor::fromRgbF(1, 1, 1, float(opacity)) : QColor::fromRgbF(0, 0, 0, float(opacity));
 }
 
 } // namespace
@@ -91,8 +87,8 @@ void StageTabBarBase::paint(QPainter& painter, QSizeF size, const std::vector<Ta
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF track(QPointF(0, 0), size);
-    painter.fillPath(orv::ORVDrawing::capsule(track), primary(theme, 0.06));
-    orv::ORVDrawing::strokeInside(painter, track, track.height() / 2, primary(theme, 0.08), 0.5);
+    painter.fillPath(orv::ORVDrawing::capsule(track), ControlFace::primary(theme, 0.06));
+    orv::ORVDrawing::strokeInside(painter, track, track.height() / 2, ControlFace::primary(theme, 0.08), 0.5);
 
     const std::vector<double> widths = tabWidths(tabs, selected);
     double x = padding;
@@ -102,7 +98,7 @@ void StageTabBarBase::paint(QPainter& painter, QSizeF size, const std::vector<Ta
         const bool isSelected = selected == int(i);
         if (isSelected) {
             orv::ORVDrawing::fillWithShadows(painter, orv::ORVDrawing::capsule(pill), stage, { { shade, 4, QPointF(0, 2) } });
-            orv::ORVDrawing::strokeInside(painter, pill, tabHeight / 2, primary(theme, 0.08), 0.5);
+            orv::ORVDrawing::strokeInside(painter, pill, tabHeight / 2, ControlFace::primary(theme, 0.08), 0.5);
         } else if (hovered == int(i)) {
             QColor soft = stage;
             soft.setAlphaF(soft.alphaF() * 0.45f);
