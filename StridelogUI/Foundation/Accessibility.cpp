@@ -12,6 +12,7 @@ namespace {
 constexpr const char* kRole = "_stridelog_accessibleRole";
 constexpr const char* kHidden = "_stridelog_accessibleHidden";
 constexpr const char* kToggle = "_stridelog_accessibleToggle";
+constexpr const char* kValue = "_stridelog_accessibleValue";
 
 class PaintedView final : public QAccessibleWidget {
 public:
@@ -26,12 +27,21 @@ public:
             s.invisible = true;
         return s;
     }
+    // Read each time: a view may change what it stands for (a live menu
+    // button is announced as a plain button in a still image).
+    QAccessible::Role role() const override { return Accessibility::role(widget()); }
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Value)
+            return value(widget());
+        return QAccessibleWidget::text(t);
+    }
 };
 
 class PaintedToggle final : public QAccessibleWidget {
 public:
     PaintedToggle(QWidget* widget, Toggle* toggle)
-        : QAccessibleWidget(widget, QAccessible::Button)
+        : QAccessibleWidget(widget, Accessibility::role(widget))
         , toggle_(toggle)
     {
     }
@@ -40,6 +50,8 @@ public:
         QAccessible::State s = QAccessibleWidget::state();
         s.checkable = true;
         s.checked = toggle_->accessibleIsOn();
+        if (isHidden(widget()))
+            s.invisible = true;
         return s;
     }
     QStringList actionNames() const override
@@ -96,11 +108,25 @@ void setHidden(QWidget* widget, bool hidden)
         widget->setProperty(kRole, int(QAccessible::NoRole));
 }
 
-void setToggle(QWidget* widget)
+void setToggle(QWidget* widget, QAccessible::Role role)
 {
     installFactory();
-    widget->setProperty(kRole, int(QAccessible::Button));
+    widget->setProperty(kRole, int(role));
     widget->setProperty(kToggle, true);
+}
+
+void setValue(QWidget* widget, const QString& value)
+{
+    widget->setProperty(kValue, value);
+    if (widget->property(kRole).isValid()) {
+        QAccessibleValueChangeEvent event(widget, value);
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
+QString value(const QWidget* widget)
+{
+    return widget->property(kValue).toString();
 }
 
 QAccessible::Role role(const QWidget* widget)

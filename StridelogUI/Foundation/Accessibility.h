@@ -28,6 +28,13 @@ public:
     virtual bool accessibleIsOn() const = 0;
     virtual void accessibleToggle() = 0;
 };
-void setToggle(QWidget* widget);
+// `role` is the standard control it stands for: a toggle button (the
+// switch) or a checkbox.
+void setToggle(QWidget* widget, QAccessible::Role role = QAccessible::Button);
+
+// The value assistive technologies read after the name (a menu button's
+// chosen title, a picker's selection); empty: none.
+void setValue(QWidget* widget, const QString& value);
+QString value(const QWidget* widget);
 
 } // namespace stridelog::Accessibility

@@ -1,5 +1,6 @@
 #include "StridelogUI/Render/RenderCatalog.h"
 
+#include "StridelogUI/Render/ComponentsRenderScenes.h"
 #include "StridelogUI/Render/StageRenderScenes.h"
 
 namespace stridelog::RenderCatalog {
@@ -8,6 +9,9 @@ std::vector<RenderScene> all(const UIFixtures& fixtures)
 {
     std::vector<RenderScene> scenes;
     for (RenderScene& scene : StageRenderScenes::all(fixtures))
+        scenes.push_back(std::move(scene));
+    // The sheet of every basic control comes after every other family.
+    for (RenderScene& scene : ComponentsRenderScenes::all())
         scenes.push_back(std::move(scene));
     return scenes;
 }

@@ -4,6 +4,7 @@
 #include "StridelogUI/Foundation/ViewEnvironment.h"
 
 #include <QEvent>
+#include <QFocusEvent>
 #include <QPainter>
 #include <QVariantAnimation>
 #include <QWidget>
@@ -62,6 +63,7 @@ DrawnFocusContainer::DrawnFocusContainer(QWidget* control, FocusShape shape, boo
     , control_(control)
     , shape_(shape)
     , makesFocusable_(makesFocusable)
+    , ownPolicy_(control->focusPolicy())
 {
     setObjectName(QStringLiteral("drawnFocusContainer"));
     control->installEventFilter(this);
@@ -90,9 +92,28 @@ bool DrawnFocusContainer::isFocused() const
     return ViewEnvironment::of(control_).renderMode == RenderMode::live && control_->hasFocus();
 }
 
+namespace {
+constexpr const char* kForcedRings = "_stridelog_forcedRings";
+
+bool ringsForcedAround(const QWidget* widget)
+{
+    for (const QWidget* w = widget; w; w = w->parentWidget()) {
+        if (w->property(kForcedRings).toBool())
+            return true;
+    }
+    return false;
+}
+} // namespace
+
+void DrawnFocusContainer::forceRings(QWidget* subtree)
+{
+    subtree->setProperty(kForcedRings, true);
+}
+
 bool DrawnFocusContainer::showsRing() const
 {
-    return FocusRing::isVisible(isFocused(), ViewEnvironment::of(control_).showsFocusRing);
+    const bool navigated = isFocused() && keyboardNavigated_ && control_->isActiveWindow();
+    return FocusRing::isVisible(navigated, ViewEnvironment::of(control_).showsFocusRing || ringsForcedAround(control_));
 }
 
 QWidget* DrawnFocusContainer::overlay() const
@@ -107,30 +128,77 @@ void DrawnFocusContainer::refresh()
         control_->setFocusPolicy(Qt::NoFocus);
     else if (makesFocusable_)
         control_->setFocusPolicy(control_->isEnabled() ? Qt::StrongFocus : Qt::NoFocus);
+    else
+        control_->setFocusPolicy(ownPolicy_);
 
-    QWidget* parent = control_->parentWidget();
-    if (!parent || !showsRing()) {
+    placeOverlay();
+}
+
+void DrawnFocusContainer::placeOverlay()
+{
+    // The ring reaches beyond the control, so it is drawn by an overlay on
+    // the control's window, where no tight parent cuts it off; it follows
+    // the ancestors' moves.
+    QWidget* host = control_->window();
+    if (host == control_ || !showsRing()) {
         if (overlay_)
             overlay_->hide();
         return;
     }
-    if (!overlay_ || overlay_->parentWidget() != parent) {
+    for (QWidget* w = control_->parentWidget(); w; w = w->parentWidget()) {
+        if (!watchedAncestors_.contains(w)) {
+            w->installEventFilter(this);
+            watchedAncestors_.append(w);
+        }
+    }
+    if (!overlay_ || overlay_->parentWidget() != host) {
         delete overlay_.data();
-        overlay_ = new Overlay(this, parent);
+        overlay_ = new Overlay(this, host);
     }
     const int m = Overlay::margin();
-    overlay_->setGeometry(control_->geometry().adjusted(-m, -m, m, m));
-    overlay_->setVisible(control_->isVisible());
+    overlay_->setGeometry(QRect(control_->mapTo(host, QPoint(0, 0)), control_->size()).adjusted(-m, -m, m, m));
+    overlay_->setVisible(control_->isVisibleTo(host));
     overlay_->raise();
     overlay_->update();
 }
 
 bool DrawnFocusContainer::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched != control_ && overlay_) {
+        switch (event->type()) {
+        case QEvent::ParentChange: // the window may be another now
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::Show:
+        case QEvent::Hide:
+            placeOverlay();
+            break;
+        default:
+            break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
     if (watched == control_) {
         switch (event->type()) {
-        case QEvent::FocusIn:
+        case QEvent::FocusIn: {
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            keyboardNavigated_ = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason
+                || reason == Qt::ShortcutFocusReason;
+            refresh();
+            break;
+        }
+        case QEvent::KeyPress:
+            if (!keyboardNavigated_) {
+                keyboardNavigated_ = true;
+                refresh();
+            }
+            break;
         case QEvent::FocusOut:
+            keyboardNavigated_ = false;
+            refresh();
+            break;
+        case QEvent::WindowActivate:
+        case QEvent::WindowDeactivate:
         case QEvent::EnabledChange:
         case QEvent::Move:
         case QEvent::Resize:

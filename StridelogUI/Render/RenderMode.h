@@ -8,6 +8,7 @@
 
 #include <QEasingCurve>
 #include <QObject>
+#include <QList>
 #include <QPointer>
 #include <QPainterPath>
 #include <QRectF>
@@ -50,23 +51,32 @@ void paint(QPainter& painter, const QRectF& controlRect, FocusShape shape, const
 } // namespace FocusRing
 
 // Gives a custom-drawn control keyboard focus and the module's own focus ring.
-// The ring is drawn by a small overlay beside the control (it reaches beyond
-// the control's bounds, which the control itself cannot paint); it takes no
-// clicks. Live: with `makesFocusable` the control takes focus by Tab or click
+// The ring is drawn by a small overlay on the control's window (it reaches
+// beyond the control's bounds, which the control itself or a tight parent
+// would cut off); it takes no clicks. Live: with `makesFocusable` the control takes focus by Tab or click
 // while enabled (a disabled control takes none); without, the control's own
-// focus policy stays. Offscreen: no focus handling; the ring shows only when
-// the environment forces it. The container belongs to the control.
+// focus policy stays. The ring shows only under keyboard navigation: focus
+// that came by Tab, Shift-Tab or a shortcut, or any key pressed while the
+// control holds focus, in the active window; a click gives focus without a
+// ring. Offscreen: no focus handling; the ring shows only when the
+// environment forces it, or a widget around the control does
+// (forceRings). The container belongs to the control.
 class DrawnFocusContainer final : public QObject {
 public:
     static DrawnFocusContainer* attach(QWidget* control, FocusShape shape, bool makesFocusable);
     static DrawnFocusContainer* of(const QWidget* control);
+    // Every ring inside `subtree` shows as focused (still images of the
+    // focused look of one control among others).
+    static void forceRings(QWidget* subtree);
 
     FocusShape shape() const { return shape_; }
     // The control holds the keyboard focus (live only).
     bool isFocused() const;
+    // The focus came by keyboard navigation (or a key was pressed since).
+    bool isKeyboardNavigated() const { return keyboardNavigated_; }
     // Focused or forced by the environment.
     bool showsRing() const;
-    // The overlay that draws the ring (a sibling of the control).
+    // The overlay that draws the ring (a child of the control's window).
     QWidget* overlay() const;
 
     // Brings focusability and the overlay in line with the control's state,
@@ -78,12 +88,17 @@ protected:
 
 private:
     DrawnFocusContainer(QWidget* control, FocusShape shape, bool makesFocusable);
+    void placeOverlay();
     QWidget* control_;
     FocusShape shape_;
     bool makesFocusable_;
+    bool keyboardNavigated_ = false;
+    // The control's own focus policy, given back when it turns live again.
+    Qt::FocusPolicy ownPolicy_;
     class Overlay;
     // Belongs to the control's parent, which may delete it first.
     QPointer<QWidget> overlay_;
+    QList<QPointer<QWidget>> watchedAncestors_;
 };
 
 // The ease-out of value changes: 0.15 s, or none with reduced motion.

@@ -1,0 +1,123 @@
+#include "StridelogUI/Charts/ChartSupport.h"
+
+#include "Platform/NumberFormat.h"
+#include "StridelogUI/Foundation/Typography.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QWidget>
+
+#include <algorithm>
+#include <cmath>
+
+namespace stridelog {
+
+WindowChartDescriptor::WindowChartDescriptor(QString title, QString summary, QString xTitle, QString yTitle,
+    QStringList categories, const std::vector<double>& values, double divisor, Locale locale)
+    : title_(std::move(title))
+    , summary_(std::move(summary))
+    , xTitle_(std::move(xTitle))
+    , yTitle_(std::move(yTitle))
+    , categories_(std::move(categories))
+    , locale_(std::move(locale))
+{
+    const double by = std::isfinite(divisor) && divisor > 0 ? divisor : 1;
+    values_.reserve(values.size());
+    for (const double value : values)
+        values_.push_back(value / by);
+}
+
+std::vector<WindowChartDescriptor::DataPoint> WindowChartDescriptor::dataPoints() const
+{
+    const size_t n = std::min(values_.size(), size_t(categories_.size()));
+    std::vector<DataPoint> points;
+    points.reserve(n);
+    for (size_t i = 0; i < n; ++i)
+        points.push_back({ categories_[qsizetype(i)], values_[i] });
+    return points;
+}
+
+std::pair<double, double> WindowChartDescriptor::valueRange() const
+{
+    double top = 1;
+    for (const double value : values_) {
+        if (std::isfinite(value))
+            top = std::max(top, value);
+    }
+    return { 0, top };
+}
+
+QString WindowChartDescriptor::valueDescription(double value) const
+{
+    NumberFormatOptions options;
+    options.minimumFractionDigits = 0;
+    options.maximumFractionDigits = 1;
+    return formatNumber(value, locale_, options);
+}
+
+void WindowChartDescriptor::describe(QWidget* view) const
+{
+    view->setAccessibleDescription(summary_);
+}
+
+QStringList hourAxisLabels(int count, int every, const Locale& locale)
+{
+    QStringList labels;
+    if (count <= 0)
+        return labels;
+    every = std::max(every, 1);
+    NumberFormatOptions options = NumberFormatOptions::fractionDigits(0, false);
+    options.minimumIntegerDigits = 2;
+    const NumberFormat format = NumberFormat::cached(locale, options);
+    labels.reserve(count);
+    for (int i = 0; i < count; ++i)
+        labels.push_back(i % every == 0 ? format.format(int64_t(i)) : QString());
+    return labels;
+}
+
+QString chartValueText(double value, Units units, const Locale& locale)
+{
+    const bool tenths = value != std::floor(value) && value < 10;
+    const QString number = NumberFormat::cached(locale, NumberFormatOptions::fractionDigits(tenths ? 1 : 0)).format(value);
+    return number + QChar(0x00A0) + (units == Units::imperial ? QStringLiteral("ft") : QStringLiteral("m"));
+}
+
+double chartUnitLength(Units units)
+{
+    return units == Units::imperial ? metresPerFoot : 1;
+}
+
+double chartValue(double metres, Units units)
+{
+    return metres / chartUnitLength(units);
+}
+
+QFont ChartText::labelFont(int weight)
+{
+    return StridelogTypography::system(10, weight);
+}
+
+void ChartText::draw(QPainter& painter, const QString& text, QPointF point, Anchor anchor, const QFont& font,
+    const QColor& color)
+{
+    if (text.isEmpty())
+        return;
+    const QFontMetricsF metrics(font);
+    const double width = StridelogTypography::figureWidth(text, font);
+    QPointF baseline;
+    switch (anchor) {
+    case Anchor::leading:
+        baseline = QPointF(point.x(), point.y() + (metrics.ascent() - metrics.descent()) / 2);
+        break;
+    case Anchor::bottomCentre:
+        baseline = QPointF(point.x() - width / 2, point.y() - metrics.descent());
+        break;
+    case Anchor::centre:
+        baseline = QPointF(point.x() - width / 2, point.y() + (metrics.ascent() - metrics.descent()) / 2);
+        break;
+    }
+    painter.setPen(color);
+    StridelogTypography::drawFigure(painter, baseline, text, font);
+}
+
+} // namespace stridelog

@@ -1,0 +1,205 @@
+#include "StridelogUI/Charts/StageBarChart.h"
+
+#include "ORVCoreKitUI/ORVDrawing.h"
+#include "StridelogUI/Controls/BorderedFill.h"
+#include "StridelogUI/Foundation/Accessibility.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace stridelog {
+
+namespace {
+
+constexpr std::array<double, 10> stepMultiples { 1, 1.5, 2, 2.5, 3, 4, 5, 6, 8, 10 };
+
+// The first step multiple of the magnitude that covers 0.999 · raw, or raw.
+double niceStep(double raw)
+{
+    const double magnitude = std::pow(10.0, std::floor(std::log10(raw)));
+    for (const double multiple : stepMultiples) {
+        if (multiple * magnitude >= 0.999 * raw)
+            return multiple * magnitude;
+    }
+    return raw;
+}
+
+// 0, step, 2·step, … by repeated addition, up to and including the first at
+// or above 0.999 · target.
+std::vector<double> stepsUpTo(double step, double target)
+{
+    std::vector<double> ticks { 0 };
+    double t = 0;
+    while (t < 0.999 * target) {
+        t += step;
+        ticks.push_back(t);
+    }
+    return ticks;
+}
+
+// A y on a pixel row: half a point up, nearest whole, half a point down.
+double snapped(double y)
+{
+    return std::round(y - 0.5) + 0.5;
+}
+
+} // namespace
+
+StageBarChart::Model StageBarChart::sparkline(std::vector<double> values, QColor tint, QString summary)
+{
+    Model model;
+    model.values = std::move(values);
+    model.tint = tint;
+    model.summary = std::move(summary);
+    return model;
+}
+
+std::vector<double> StageBarChart::niceTicks(int count, double target)
+{
+    if (!(target > 0) || !std::isfinite(target) || count < 1)
+        return { 0 };
+    return stepsUpTo(niceStep(target / count), target);
+}
+
+StageBarChart::AxisTicks StageBarChart::ticks(Scale scale, double max)
+{
+    if (!std::isfinite(max) || !(max > 0))
+        return { { 0 }, 1 };
+    switch (scale) {
+    case Scale::fit:
+        return { {}, max };
+    case Scale::coverTop: {
+        std::vector<double> t = stepsUpTo(niceStep(max / 3), max);
+        const double top = t.back();
+        return { std::move(t), top };
+    }
+    case Scale::headroom: {
+        const double target = 1.05 * max;
+        std::vector<double> three = niceTicks(3, target);
+        std::vector<double> four = niceTicks(4, target);
+        std::vector<double>& kept = four.back() < three.back() ? four : three;
+        const double top = kept.back();
+        return { std::move(kept), top };
+    }
+    }
+    return { { 0 }, 1 };
+}
+
+void StageBarChart::paint(QPainter& painter, double width, const Model& model, const StridelogTheme& theme)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    const bool increased = theme.contrast() == ContrastLevel::increased;
+    const bool dark = theme.isDark();
+    double m = 0;
+    for (const double v : model.values)
+        m = std::max(m, v);
+    if (model.values.empty())
+        m = 0;
+    const AxisTicks axis = ticks(model.scale, m);
+    const double plotWidth = std::max(1.0, model.axis ? width - axisWidth : width);
+    const double bottom = topInset + model.plotHeight;
+    const auto yOf = [&](double v) { return bottom - v / axis.top * model.plotHeight; };
+    const QColor secondary = theme.ink(InkLevel::label2);
+    const QFont regular = ChartText::labelFont(QFont::Normal);
+
+    if (model.axis && !axis.ticks.empty()) {
+        const QPen tickPen(ControlFace::primary(theme, increased ? 0.18 : 0.07), 1);
+        for (const double t : axis.ticks) {
+            const double y = snapped(yOf(t));
+            painter.setPen(tickPen);
+            painter.drawLine(QPointF(0, y), QPointF(plotWidth, y));
+            ChartText::draw(painter, model.axis(t), QPointF(plotWidth + 8, y), ChartText::Anchor::leading, regular,
+                secondary);
+        }
+    }
+
+    const size_t n = model.values.size();
+    if (n > 0) {
+        const double slot = (plotWidth + model.gap) / double(n);
+        const double bw = std::max(1.0, std::min(model.maxBar, slot - model.gap));
+        const double inset = (slot - model.gap - bw) / 2;
+        const double radius = std::min(bw / 2, 3.0);
+        const QColor stub = theme.palette().track;
+        const QFont semibold = ChartText::labelFont(QFont::DemiBold);
+        const QColor labelPrimary = theme.ink(InkLevel::label);
+        painter.setPen(Qt::NoPen);
+        for (size_t i = 0; i < n; ++i) {
+            const double v = model.values[i];
+            const double x = double(i) * slot + inset;
+            if (v > 0) {
+                const double h = std::max(3.0, v / axis.top * model.plotHeight);
+                double opacity = 1;
+                if (model.highlight)
+                    opacity = int(i) == *model.highlight ? 1 : 0.55;
+                else if (model.softensNonPeakInDark && dark && v < m)
+                    opacity = 0.85;
+                QColor fill = model.tint;
+                fill.setAlphaF(float(fill.alphaF() * opacity));
+                painter.fillPath(orv::ORVDrawing::continuousRoundedRect(QRectF(x, bottom - h, bw, h), radius), fill);
+            } else {
+                painter.fillPath(orv::ORVDrawing::continuousRoundedRect(QRectF(x, bottom - 2, bw, 2), 1), stub);
+            }
+            if (qsizetype(i) < model.labels.size() && !model.labels[qsizetype(i)].isEmpty()) {
+                const bool highlighted = model.highlight && int(i) == *model.highlight;
+                ChartText::draw(painter, model.labels[qsizetype(i)], QPointF(x + bw / 2, model.plotHeight + 20),
+                    ChartText::Anchor::bottomCentre, highlighted ? semibold : regular,
+                    highlighted ? labelPrimary : secondary);
+            }
+        }
+    }
+
+    if (model.average && *model.average > 0) {
+        const double y = snapped(yOf(*model.average));
+        QPen pen(ControlFace::primary(theme, increased ? 0.45 : (dark ? 0.26 : 0.28)), 1, Qt::CustomDashLine, Qt::FlatCap,
+            Qt::MiterJoin);
+        pen.setMiterLimit(10);
+        pen.setDashPattern({ 2, 3 }); // in line widths, and the line is 1 wide
+        pen.setDashOffset(0);
+        painter.setPen(pen);
+        painter.drawLine(QPointF(0, y), QPointF(plotWidth, y));
+    }
+    painter.restore();
+}
+
+StageBarChart::StageBarChart(Model model, QWidget* parent)
+    : EnvironmentWidget(parent)
+    , model_(std::move(model))
+{
+    Accessibility::setRole(this, QAccessible::Chart);
+    describe();
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setFixedHeight(int(std::ceil(chartHeight(model_))));
+}
+
+void StageBarChart::setModel(Model model)
+{
+    model_ = std::move(model);
+    describe();
+    setFixedHeight(int(std::ceil(chartHeight(model_))));
+    update();
+}
+
+void StageBarChart::describe()
+{
+    setAccessibleName(model_.summary);
+    if (model_.descriptor)
+        model_.descriptor->describe(this);
+    else
+        setAccessibleDescription(QString());
+}
+
+QSize StageBarChart::sizeHint() const
+{
+    return QSize(200, int(std::ceil(chartHeight(model_))));
+}
+
+void StageBarChart::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    paint(painter, width(), model_, environment().theme());
+}
+
+} // namespace stridelog

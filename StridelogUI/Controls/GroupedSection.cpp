@@ -1,0 +1,165 @@
+#include "StridelogUI/Controls/GroupedSection.h"
+
+#include "ORVCoreKitUI/ORVDrawing.h"
+#include "StridelogUI/Controls/BorderedFill.h"
+#include "StridelogUI/Controls/StridelogToggle.h"
+#include "StridelogUI/Foundation/Accessibility.h"
+#include "StridelogUI/PageKit/StageRows.h"
+
+#include <QBoxLayout>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace stridelog {
+
+namespace {
+
+int layoutHeight(const QLayout* layout, int width)
+{
+    return layout->hasHeightForWidth() ? layout->totalHeightForWidth(width) : layout->totalSizeHint().height();
+}
+
+// The card: the group colour in a rounded rectangle, edged inside with the
+// group stroke.
+class GroupCard final : public EnvironmentWidget {
+public:
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return layoutHeight(layout(), width); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        const StridelogTheme theme = environment().theme();
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.fillPath(orv::ORVDrawing::continuousRoundedRect(QRectF(rect()), ControlMetrics::groupRadius),
+            theme.control(ControlToken::group));
+        orv::ORVDrawing::strokeInside(painter, QRectF(rect()), ControlMetrics::groupRadius,
+            theme.control(ControlToken::groupStroke), 0.5);
+    }
+};
+
+} // namespace
+
+double Hairline::width(double displayScale)
+{
+    if (displayScale <= 1)
+        return 1;
+    return std::max(1 / displayScale, 0.5);
+}
+
+RowTitle::RowTitle(const QString& title, std::optional<QString> detail, QWidget* parent)
+    : EnvironmentWidget(parent)
+{
+    Accessibility::setRole(this, QAccessible::StaticText);
+    setAccessibleName(detail ? title + QStringLiteral(", ") + *detail : title);
+    auto* lines = new QVBoxLayout(this);
+    lines->setContentsMargins(0, 0, 0, 0);
+    lines->setSpacing(1);
+    auto* titleView = new TextView(title, { 13, QFont::Normal, InkLevel::label, Qt::AlignLeft, 0 });
+    titleView->setContentsMargins(0, 1, 0, 1);
+    Accessibility::setHidden(titleView);
+    lines->addWidget(titleView);
+    if (detail) {
+        auto* detailView = new TextView(*detail, { 11, QFont::Normal, InkLevel::label2, Qt::AlignLeft, 0 });
+        detailView->setContentsMargins(0, 1, 0, 1);
+        Accessibility::setHidden(detailView);
+        lines->addWidget(detailView);
+    }
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+}
+
+int RowTitle::heightForWidth(int width) const
+{
+    return layoutHeight(layout(), width);
+}
+
+GroupedRowFrame::GroupedRowFrame(QWidget* parent)
+    : EnvironmentWidget(parent)
+{
+    setMinimumHeight(int(minimumHeight));
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+}
+
+void GroupedRowFrame::setShowsSeparator(bool shows)
+{
+    showsSeparator_ = shows;
+    update();
+}
+
+int GroupedRowFrame::heightForWidth(int width) const
+{
+    return std::max(int(minimumHeight), layoutHeight(layout(), width));
+}
+
+void GroupedRowFrame::paintEvent(QPaintEvent*)
+{
+    if (!showsSeparator_)
+        return;
+    QPainter painter(this);
+    painter.fillRect(QRectF(0, 0, width(), Hairline::width(ControlFace::deviceScale(painter))),
+        environment().theme().control(ControlToken::separator));
+}
+
+GroupedRow::GroupedRow(const QString& title, std::optional<QString> detail, QWidget* trailing, QWidget* parent)
+    : GroupedRowFrame(parent)
+{
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(12, 8, 12, 8);
+    row->setSpacing(12);
+    row->addWidget(new RowTitle(title, std::move(detail)), 1, Qt::AlignVCenter);
+    if (trailing)
+        row->addWidget(trailing, 0, Qt::AlignVCenter);
+}
+
+GroupedToggleRow::GroupedToggleRow(const QString& title, std::optional<QString> detail, Binding<bool> isOn,
+    QWidget* parent)
+    : GroupedRowFrame(parent)
+{
+    auto* label = new RowTitle(title, detail);
+    toggle_ = new StridelogToggle(label, label->accessibleName(), std::move(isOn), true);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(12, 8, 12, 8);
+    row->addWidget(toggle_, 1, Qt::AlignVCenter);
+}
+
+GroupedSection::GroupedSection(std::optional<QString> title, std::optional<QString> footer, std::vector<QWidget*> rows,
+    QWidget* parent)
+    : EnvironmentWidget(parent)
+{
+    Accessibility::setRole(this, QAccessible::Grouping);
+    auto* stack = new QVBoxLayout(this);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(6);
+    if (title) {
+        auto* heading = new TextView(*title, { 13, QFont::Bold, InkLevel::label, Qt::AlignLeft, 0 });
+        Accessibility::setRole(heading, QAccessible::Heading);
+        heading->setAccessibleName(*title);
+        heading->setContentsMargins(10, 0, 0, 0);
+        stack->addWidget(heading);
+    }
+    card_ = new GroupCard;
+    auto* column = new QVBoxLayout(card_);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (auto* frame = dynamic_cast<GroupedRowFrame*>(rows[i]))
+            frame->setShowsSeparator(i > 0);
+        column->addWidget(rows[i]);
+    }
+    stack->addWidget(card_);
+    if (footer) {
+        auto* note = new TextView(*footer, { 11, QFont::Normal, InkLevel::label2, Qt::AlignLeft, 0 });
+        note->setContentsMargins(10, 0, 10, 0);
+        stack->addWidget(note);
+    }
+}
+
+int GroupedSection::heightForWidth(int width) const
+{
+    return layoutHeight(layout(), width);
+}
+
+} // namespace stridelog

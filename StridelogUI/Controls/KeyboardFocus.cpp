@@ -1,0 +1,203 @@
+#include "StridelogUI/Controls/KeyboardFocus.h"
+
+#include "StridelogUI/Foundation/Accessibility.h"
+#include "StridelogUI/Foundation/ViewEnvironment.h"
+
+#include <QFocusEvent>
+#include <QPainter>
+#include <QTimer>
+#include <QWidget>
+
+#include <cmath>
+
+namespace stridelog {
+
+namespace {
+
+constexpr const char* kNavigationName = "keyboardNavigationFocus";
+
+int overlayMargin()
+{
+    return int(std::ceil(KeyboardNavigationFocus::ringOutset + KeyboardNavigationFocus::ringWidth / 2)) + 1;
+}
+
+} // namespace
+
+class KeyboardNavigationFocus::Overlay final : public QWidget {
+public:
+    Overlay(KeyboardNavigationFocus* focus, QWidget* parent)
+        : QWidget(parent)
+        , focus_(focus)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+        setFocusPolicy(Qt::NoFocus);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        if (!focus_->isRingVisible())
+            return;
+        const int m = overlayMargin();
+        const QRectF control(m, m, width() - 2 * m, height() - 2 * m);
+        const double o = KeyboardNavigationFocus::ringOutset;
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(ViewEnvironment::of(this).theme().palette().accentInk, KeyboardNavigationFocus::ringWidth));
+        painter.drawPath(focus_->shape_(control.adjusted(-o, -o, o, o)));
+    }
+
+private:
+    KeyboardNavigationFocus* focus_;
+};
+
+KeyboardNavigationFocus::KeyboardNavigationFocus(QWidget* control, Shape shape)
+    : QObject(control)
+    , control_(control)
+    , shape_(std::move(shape))
+{
+    setObjectName(QString::fromLatin1(kNavigationName));
+    control->installEventFilter(this);
+    // Focusable for activation: by Tab, never by a click.
+    if (isLive())
+        control->setFocusPolicy(Qt::TabFocus);
+    if (control->isVisible())
+        eventFilter(control, nullptr);
+}
+
+KeyboardNavigationFocus* KeyboardNavigationFocus::attach(QWidget* control, Shape shape)
+{
+    if (KeyboardNavigationFocus* existing = of(control))
+        return existing;
+    return new KeyboardNavigationFocus(control, std::move(shape));
+}
+
+KeyboardNavigationFocus* KeyboardNavigationFocus::of(const QWidget* control)
+{
+    return control->findChild<KeyboardNavigationFocus*>(QString::fromLatin1(kNavigationName), Qt::FindDirectChildrenOnly);
+}
+
+bool KeyboardNavigationFocus::isLive() const
+{
+    return ViewEnvironment::of(control_).renderMode == RenderMode::live;
+}
+
+bool KeyboardNavigationFocus::isRingVisible() const
+{
+    return isLive() && showsRing_ && control_->hasFocus() && control_->isActiveWindow();
+}
+
+void KeyboardNavigationFocus::refresh()
+{
+    QWidget* parent = control_->parentWidget();
+    if (!parent || !isRingVisible()) {
+        if (overlay_)
+            overlay_->hide();
+        return;
+    }
+    if (!overlay_ || overlay_->parentWidget() != parent) {
+        delete overlay_.data();
+        overlay_ = new Overlay(this, parent);
+    }
+    const int m = overlayMargin();
+    overlay_->setGeometry(control_->geometry().adjusted(-m, -m, m, m));
+    overlay_->show();
+    overlay_->raise();
+    overlay_->update();
+}
+
+bool KeyboardNavigationFocus::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != control_)
+        return false;
+    const QEvent::Type type = event ? event->type() : QEvent::Show;
+    switch (type) {
+    case QEvent::Show:
+        if (!timerStarted_ && isLive()) {
+            timerStarted_ = true;
+            // Settles also when the control goes away first: the timer simply
+            // never fires for a deleted control.
+            QTimer::singleShot(settleMs, this, [this] { settled_ = true; });
+        }
+        break;
+    case QEvent::FocusIn:
+        // The window becoming active again is no change of focus.
+        if (static_cast<QFocusEvent*>(event)->reason() != Qt::ActiveWindowFocusReason)
+            showsRing_ = settled_;
+        refresh();
+        break;
+    case QEvent::FocusOut:
+        if (static_cast<QFocusEvent*>(event)->reason() != Qt::ActiveWindowFocusReason)
+            showsRing_ = false;
+        refresh();
+        break;
+    case QEvent::KeyPress:
+        if (control_->hasFocus() && !showsRing_) {
+            showsRing_ = true;
+            refresh();
+        }
+        break; // never consumed: the key still reaches the control
+    case QEvent::WindowActivate:
+    case QEvent::WindowDeactivate:
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::Hide:
+        refresh();
+        break;
+    default:
+        if (type == ViewEnvironment::changeEventType()) {
+            control_->setFocusPolicy(isLive() ? Qt::TabFocus : Qt::NoFocus);
+            refresh();
+        }
+        break;
+    }
+    return false;
+}
+
+InitialFocusSink::InitialFocusSink(QWidget* content)
+    : QObject(content)
+{
+    auto* target = new QWidget(content);
+    target->setObjectName(QStringLiteral("initialFocusSink"));
+    target->setGeometry(0, 0, 1, 1);
+    target->setAttribute(Qt::WA_TransparentForMouseEvents);
+    target->setFocusPolicy(Qt::StrongFocus);
+    Accessibility::setHidden(target);
+    target->lower();
+    target->installEventFilter(this);
+    target_ = target;
+    // First in the focus order, before every control of the content.
+    for (QWidget* child : content->findChildren<QWidget*>()) {
+        if (child != target && child->focusPolicy() != Qt::NoFocus) {
+            QWidget::setTabOrder(target, child);
+            break;
+        }
+    }
+    target->show();
+    // Once the first layout and focus pass are done.
+    QTimer::singleShot(0, this, [this] {
+        if (active_ && target_)
+            target_->setFocus(Qt::OtherFocusReason);
+    });
+}
+
+InitialFocusSink* InitialFocusSink::install(QWidget* content)
+{
+    if (ViewEnvironment::of(content).renderMode != RenderMode::live)
+        return nullptr;
+    return new InitialFocusSink(content);
+}
+
+bool InitialFocusSink::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == target_ && event->type() == QEvent::FocusOut
+        && static_cast<QFocusEvent*>(event)->reason() != Qt::ActiveWindowFocusReason && active_) {
+        active_ = false;
+        target_->setFocusPolicy(Qt::NoFocus);
+    }
+    return false;
+}
+
+} // namespace stridelog

@@ -1,0 +1,77 @@
+#pragma once
+// Keyboard focus that shows itself only under keyboard navigation, and a
+// first-focus target that keeps real controls from starting out focused.
+//
+// KeyboardNavigationFocus makes a control focusable by Tab (not by a click)
+// and rings it only when the user navigates with the keyboard: focus that
+// arrives in the control's first 0.7 s on screen (the window placing its
+// first focus) shows no ring, later focus shows it at once, and any key
+// pressed while the control holds focus shows it too. No ring while the
+// window is not active. InitialFocusSink puts an invisible 1 × 1 focus
+// target at the content's top-leading corner that takes the first focus and
+// retires for good once focus leaves it, so the first Tab lands on the first
+// real control. Offscreen both change nothing.
+#include <QObject>
+#include <QPainterPath>
+#include <QPointer>
+
+#include <functional>
+
+class QWidget;
+
+namespace stridelog {
+
+class KeyboardNavigationFocus final : public QObject {
+public:
+    using Shape = std::function<QPainterPath(const QRectF&)>;
+
+    static constexpr int settleMs = 700;
+    static constexpr double ringOutset = 2;
+    static constexpr double ringWidth = 2.5;
+
+    static KeyboardNavigationFocus* attach(QWidget* control, Shape shape);
+    static KeyboardNavigationFocus* of(const QWidget* control);
+
+    bool isSettled() const { return settled_; }
+    // The ring may show (the focus came by navigation or a key was pressed).
+    bool showsRing() const { return showsRing_; }
+    // The ring is drawn now: may show, focused, window active.
+    bool isRingVisible() const;
+    QWidget* overlay() const { return overlay_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    KeyboardNavigationFocus(QWidget* control, Shape shape);
+    void refresh();
+    bool isLive() const;
+
+    QWidget* control_;
+    Shape shape_;
+    bool settled_ = false;
+    bool timerStarted_ = false;
+    bool showsRing_ = false;
+    class Overlay;
+    QPointer<QWidget> overlay_;
+};
+
+class InitialFocusSink final : public QObject {
+public:
+    // Installs the target into `content` (live only; offscreen nothing).
+    static InitialFocusSink* install(QWidget* content);
+
+    QWidget* target() const { return target_; }
+    // Still takes focus (it has not yet lost it).
+    bool isActive() const { return active_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    explicit InitialFocusSink(QWidget* content);
+    QPointer<QWidget> target_;
+    bool active_ = true;
+};
+
+} // namespace stridelog

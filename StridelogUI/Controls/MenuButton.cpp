@@ -1,0 +1,156 @@
+#include "StridelogUI/Controls/MenuButton.h"
+
+#include "StridelogUI/Foundation/Accessibility.h"
+#include "StridelogUI/Foundation/Symbols.h"
+#include "StridelogUI/Foundation/Typography.h"
+
+#include <QFontMetricsF>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyleFactory>
+
+#include <cmath>
+
+namespace stridelog {
+
+namespace {
+
+constexpr double popupLeading = 10;
+constexpr double popupTrailing = 6;
+constexpr double popupSpacing = 8;
+constexpr double chevronBox = 16;
+constexpr QSizeF chevronSize { 7.5, 10.5 };
+
+QColor tinted(MenuButtonTint tint, const StridelogTheme& theme)
+{
+    return tint == MenuButtonTint::paused ? theme.paused() : ControlFace::labelInk(theme);
+}
+
+} // namespace
+
+QSizeF MenuButtonFace::size(const MenuButtonLook& look)
+{
+    if (look.kind == MenuButtonLook::Kind::icon)
+        return { iconSide, iconSide };
+    const double text = QFontMetricsF(StridelogTypography::body()).horizontalAdvance(look.text);
+    return { popupLeading + text + popupSpacing + chevronBox + popupTrailing, height };
+}
+
+void MenuButtonFace::paint(QPainter& painter, const QRectF& rect, const MenuButtonLook& look, MenuButtonTint tint,
+    const StridelogTheme& theme, bool enabled)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setOpacity(painter.opacity() * ControlFace::opacity(enabled));
+    if (look.kind == MenuButtonLook::Kind::icon) {
+        BorderedFill::paint(painter, rect, FaceShape::circle, tint, theme);
+        // A 15-point symbol, about 17 points tall.
+        Symbols::paint(painter, QRectF(rect.center() - QPointF(8.5, 8.5), QSizeF(17, 17)), look.text,
+            tinted(tint, theme));
+        painter.restore();
+        return;
+    }
+    BorderedFill::paint(painter, rect, FaceShape::capsule, tint, theme);
+    const QFont& font = StridelogTypography::body();
+    const double textWidth = QFontMetricsF(font).horizontalAdvance(look.text);
+    painter.setFont(font);
+    painter.setPen(ControlFace::labelInk(theme));
+    painter.drawText(QRectF(rect.left() + popupLeading, rect.top(), textWidth + 1, rect.height()),
+        Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, look.text);
+
+    const QPointF boxCentre(rect.right() - popupTrailing - chevronBox / 2, rect.center().y());
+    const QRectF chevron(boxCentre - QPointF(chevronSize.width() / 2, chevronSize.height() / 2), chevronSize);
+    QColor color = tinted(tint, theme);
+    color.setAlphaF(color.alphaF() * 0.55f);
+    QPen pen(color, 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    pen.setMiterLimit(10);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(ChevronUpDown::path(chevron));
+    painter.restore();
+}
+
+QStyle* menuStyle()
+{
+    static QStyle* style = QStyleFactory::create(QStringLiteral("Fusion"));
+    return style;
+}
+
+MenuButton::MenuButton(MenuButtonLook look, MenuButtonTint tint, const QString& label, Content content, QWidget* parent)
+    : EnvironmentWidget(parent)
+    , look_(std::move(look))
+    , tint_(tint)
+    , content_(std::move(content))
+{
+    Accessibility::setRole(this, QAccessible::ButtonMenu);
+    setAccessibleName(label);
+    Accessibility::setValue(this, look_.kind == MenuButtonLook::Kind::popup ? look_.text : QString());
+    setFixedSize(sizeHint());
+    setFocusPolicy(Qt::StrongFocus);
+    DrawnFocusContainer::attach(this, look_.kind == MenuButtonLook::Kind::icon ? FocusShape::circle : FocusShape::capsule,
+        false);
+}
+
+QSize MenuButton::sizeHint() const
+{
+    const QSizeF size = MenuButtonFace::size(look_);
+    return QSize(int(std::ceil(size.width())), int(std::ceil(size.height())));
+}
+
+void MenuButton::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    MenuButtonFace::paint(painter, QRectF(rect()), look_, tint_, environment().theme(), isEnabled());
+}
+
+void MenuButton::environmentChanged()
+{
+    // Offscreen it is one inert element announced as a button.
+    Accessibility::setRole(this, isLive() ? QAccessible::ButtonMenu : QAccessible::Button);
+    if (isLive())
+        setFocusPolicy(Qt::StrongFocus);
+    EnvironmentWidget::environmentChanged();
+}
+
+void MenuButton::showMenu()
+{
+    if (!isLive() || !isEnabled() || menu_)
+        return;
+    auto* menu = new QMenu(this);
+    menu->setStyle(menuStyle());
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    if (content_)
+        content_(*menu);
+    menu_ = menu;
+    menu->popup(mapToGlobal(QPoint(0, height() + 2)));
+}
+
+void MenuButton::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        showMenu();
+    event->accept();
+}
+
+void MenuButton::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Down:
+        if (isLive() && isEnabled()) {
+            showMenu();
+            event->accept();
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    event->ignore();
+}
+
+} // namespace stridelog

@@ -1,0 +1,173 @@
+#include "StridelogUI/Controls/Odometer.h"
+
+#include "StridelogUI/Foundation/Accessibility.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QTextBoundaryFinder>
+
+#include <cmath>
+
+namespace stridelog {
+
+namespace {
+
+// The first `count` grapheme clusters of `text`.
+QString firstCharacters(const QString& text, int count)
+{
+    if (count <= 0)
+        return QString();
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    int seen = 0;
+    while (finder.toNextBoundary() != -1) {
+        if (++seen == count)
+            return text.left(finder.position());
+    }
+    return text;
+}
+
+} // namespace
+
+Odometer::Split Odometer::Split::of(const QString& text, const QString& decimalSeparator,
+    std::optional<int> maxFractionDigits)
+{
+    if (decimalSeparator.isEmpty())
+        return { text, std::nullopt };
+    // The separator as given or in a canonically equivalent spelling; the
+    // text itself is left exactly as it is.
+    qsizetype at = -1;
+    qsizetype length = 0;
+    for (const QString& form : { decimalSeparator, decimalSeparator.normalized(QString::NormalizationForm_C),
+             decimalSeparator.normalized(QString::NormalizationForm_D) }) {
+        const qsizetype found = text.lastIndexOf(form);
+        if (found > at) {
+            at = found;
+            length = form.size();
+        }
+    }
+    if (at < 0)
+        return { text, std::nullopt };
+    Split split { text.left(at), text.mid(at + length) };
+    if (maxFractionDigits)
+        split.fraction = firstCharacters(*split.fraction, std::max(0, *maxFractionDigits));
+    if (split.fraction->isEmpty())
+        split.fraction.reset();
+    return split;
+}
+
+int Odometer::maxFractionDigits(OdometerPlacement placement, const QString& unit)
+{
+    int base = 0;
+    switch (placement) {
+    case OdometerPlacement::keys:
+    case OdometerPlacement::widgetSmall:
+        return 0;
+    case OdometerPlacement::lifetime:
+        base = 0;
+        break;
+    case OdometerPlacement::popover:
+    case OdometerPlacement::widgetMedium:
+        base = 1;
+        break;
+    case OdometerPlacement::today:
+    case OdometerPlacement::scroll:
+    case OdometerPlacement::onboarding:
+    case OdometerPlacement::widgetLarge:
+        base = 2;
+        break;
+    }
+    if (unit == QLatin1String("km"))
+        return base + 1;
+    if (unit == QLatin1String("mi"))
+        return base + 2;
+    return base;
+}
+
+double Odometer::unitPadding(OdometerPlacement placement)
+{
+    return 0.22 * (0.4 * odometerSize(placement));
+}
+
+Odometer::Odometer(QString integer, std::optional<QString> decimal, QString unit, OdometerPlacement placement,
+    const QString& a11yLabel, QWidget* parent)
+    : EnvironmentWidget(parent)
+    , source_(Split { std::move(integer), std::move(decimal) })
+    , unit_(std::move(unit))
+    , placement_(placement)
+{
+    Accessibility::setRole(this, QAccessible::StaticText);
+    setAccessibleName(a11yLabel);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+Odometer::Odometer(DistanceFormat::Parts parts, OdometerPlacement placement, const QString& a11yLabel, QWidget* parent)
+    : Odometer(QString(), std::nullopt, parts.unit, placement, a11yLabel, parent)
+{
+    source_ = std::move(parts);
+}
+
+QString Odometer::separator() const
+{
+    const QString separator = environment().locale.decimalSeparator();
+    return separator.isEmpty() ? QStringLiteral(".") : separator;
+}
+
+Odometer::Split Odometer::shown() const
+{
+    if (const auto* parts = std::get_if<DistanceFormat::Parts>(&source_))
+        return Split::of(parts->number, separator(), maxFractionDigits(placement_, parts->unit));
+    Split split = std::get<Split>(source_);
+    if (odometerHidesFraction(placement_))
+        split.fraction.reset();
+    return split;
+}
+
+double Odometer::draw(QPainter* painter) const
+{
+    const double size = odometerSize(placement_);
+    const QFont digits = StridelogTypography::odometer(size);
+    const double kerning = StridelogTypography::kerning(size);
+    const QFont unitFont = StridelogTypography::unitFont(size);
+    const StridelogTheme theme = environment().theme();
+    const double baseline = QFontMetricsF(digits).ascent();
+    const Split split = shown();
+
+    double x = 0;
+    if (painter) {
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setPen(theme.ink(InkLevel::label));
+        x += StridelogTypography::drawFigure(*painter, QPointF(x, baseline), split.integer, digits, kerning);
+    } else {
+        x += StridelogTypography::figureWidth(split.integer, digits, kerning);
+    }
+    if (split.fraction) {
+        const QString decimals = separator() + *split.fraction;
+        if (painter) {
+            painter->setPen(placement_ == OdometerPlacement::scroll ? theme.scroll() : theme.pointer());
+            x += StridelogTypography::drawFigure(*painter, QPointF(x, baseline), decimals, digits, kerning);
+        } else {
+            x += StridelogTypography::figureWidth(decimals, digits, kerning);
+        }
+    }
+    x += unitPadding(placement_);
+    if (painter) {
+        painter->setFont(unitFont);
+        painter->setPen(theme.ink(InkLevel::label2));
+        painter->drawText(QPointF(x, baseline), unit_);
+    }
+    return x + QFontMetricsF(unitFont).horizontalAdvance(unit_);
+}
+
+QSize Odometer::sizeHint() const
+{
+    const QFontMetricsF metrics(StridelogTypography::odometer(odometerSize(placement_)));
+    return QSize(int(std::ceil(draw(nullptr))), int(std::ceil(metrics.height())));
+}
+
+void Odometer::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    draw(&painter);
+}
+
+} // namespace stridelog

@@ -1,0 +1,190 @@
+#include "StridelogUI/Controls/PushButton.h"
+
+#include "ORVCoreKitUI/ORVDrawing.h"
+#include "StridelogUI/Foundation/Symbols.h"
+#include "StridelogUI/Foundation/Typography.h"
+#include "StridelogUI/Foundation/ViewEnvironment.h"
+#include "StridelogUI/Render/RenderMode.h"
+
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPainter>
+
+#include <cmath>
+
+namespace stridelog {
+
+namespace {
+
+void paintPrimaryFace(QPainter& painter, const QRectF& rect, const StridelogTheme& theme)
+{
+    QColor shadow(0, 0, 0);
+    shadow.setAlphaF(0.2f);
+    orv::ORVDrawing::fillWithShadows(painter, orv::ORVDrawing::capsule(rect), theme.accent(),
+        { { shadow, 0.75, QPointF(0, 0.5) } });
+    orv::ORVDrawing::strokeInside(painter, rect, rect.height() / 2, QColor::fromRgbF(1, 1, 1, 0.12f), 0.5);
+}
+
+void paintContent(QPainter& painter, const QRectF& rect, const QString& title, const std::optional<QString>& symbol,
+    PushButtonKind kind, const StridelogTheme& theme)
+{
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (kind == PushButtonKind::primary)
+        paintPrimaryFace(painter, rect, theme);
+    else
+        BorderedFill::paint(painter, rect, FaceShape::capsule, MenuButtonTint::standard, theme);
+
+    const QFont& font = StridelogTypography::body();
+    const double textWidth = QFontMetricsF(font).horizontalAdvance(title);
+    const double contentWidth = textWidth + (symbol ? PushButtonFace::symbolSide + PushButtonFace::symbolSpacing : 0);
+    double x = rect.center().x() - contentWidth / 2;
+    const QColor color = PushButtonFace::titleColor(kind, theme);
+    if (symbol) {
+        const QRectF box(x, rect.center().y() - PushButtonFace::symbolSide / 2, PushButtonFace::symbolSide,
+            PushButtonFace::symbolSide);
+        Symbols::paint(painter, box.adjusted(1, 1, -1, -1), *symbol, color);
+        x += PushButtonFace::symbolSide + PushButtonFace::symbolSpacing;
+    }
+    painter.setFont(font);
+    painter.setPen(color);
+    // drawText with a rectangle takes the text as plain text.
+    painter.drawText(QRectF(x, rect.top(), textWidth + 1, rect.height()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+        title);
+}
+
+} // namespace
+
+QColor PushButtonFace::titleColor(PushButtonKind kind, const StridelogTheme& theme)
+{
+    switch (kind) {
+    case PushButtonKind::primary:
+        return Qt::white;
+    case PushButtonKind::destructive:
+        return theme.destructive();
+    case PushButtonKind::standard:
+        break;
+    }
+    return ControlFace::labelInk(theme);
+}
+
+QSizeF PushButtonFace::size(const QString& title, bool hasSymbol, double height)
+{
+    const double text = QFontMetricsF(StridelogTypography::body()).horizontalAdvance(title);
+    return QSizeF(2 * PushButtonStyle::horizontalPadding(height) + text + (hasSymbol ? symbolSide + symbolSpacing : 0),
+        height);
+}
+
+void PushButtonFace::paint(QPainter& painter, const QRectF& rect, const QString& title,
+    const std::optional<QString>& symbol, PushButtonKind kind, const StridelogTheme& theme, bool enabled, bool pressed)
+{
+    painter.save();
+    painter.setOpacity(painter.opacity() * ControlFace::opacity(enabled));
+    if (!pressed) {
+        paintContent(painter, rect, title, symbol, kind, theme);
+        painter.restore();
+        return;
+    }
+    // Darken the face as drawn, shadow and all, then lay it down.
+    const double scale = ControlFace::deviceScale(painter);
+    const QRectF area = rect.adjusted(-2, -2, 2, 2);
+    QImage layer((area.size() * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
+    layer.setDevicePixelRatio(scale);
+    layer.fill(Qt::transparent);
+    {
+        QPainter p(&layer);
+        p.translate(-area.topLeft());
+        paintContent(p, rect, title, symbol, kind, theme);
+    }
+    ControlFace::lowerBrightness(layer, 0.05);
+    painter.drawImage(area.topLeft(), layer);
+    painter.restore();
+}
+
+FaceButton::FaceButton(std::function<void()> action, QWidget* parent)
+    : QAbstractButton(parent)
+{
+    if (action)
+        connect(this, &QAbstractButton::clicked, this, [action = std::move(action)] { action(); });
+}
+
+bool FaceButton::event(QEvent* event)
+{
+    if (event->type() == ViewEnvironment::changeEventType()) {
+        updateGeometry();
+        update();
+    }
+    return QAbstractButton::event(event);
+}
+
+PushButton::PushButton(const QString& title, std::optional<QString> symbol, PushButtonKind kind, bool large,
+    std::optional<QString> help, std::function<void()> action, QWidget* parent)
+    : PushButton(title, PushButtonStyle { kind, large ? ControlMetrics::largeButtonHeight : ControlMetrics::buttonHeight, false },
+          std::move(action), parent)
+{
+    symbol_ = std::move(symbol);
+    if (help) {
+        setToolTip(*help);
+        setAccessibleDescription(*help);
+    }
+    updateGeometry();
+}
+
+PushButton::PushButton(const QString& title, PushButtonStyle style, std::function<void()> action, QWidget* parent)
+    : FaceButton(std::move(action), parent)
+    , style_(style)
+{
+    // Plain text: Qt's button text is never read as markup, and the
+    // accessible name is the title alone.
+    setText(title);
+    setSizePolicy(style_.fillsWidth ? QSizePolicy::Expanding : QSizePolicy::Fixed, QSizePolicy::Fixed);
+    DrawnFocusContainer::attach(this, FocusShape::capsule, false);
+}
+
+QSize PushButton::sizeHint() const
+{
+    const QSizeF face = PushButtonFace::size(text(), symbol_.has_value(), style_.height);
+    return QSize(int(std::ceil(face.width())), int(std::ceil(face.height())));
+}
+
+void PushButton::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    PushButtonFace::paint(painter, QRectF(rect()), text(), symbol_, style_.kind, ViewEnvironment::of(this).theme(),
+        isEnabled(), isDown());
+}
+
+IconButton::IconButton(QString symbol, const QString& label, std::function<void()> action, QWidget* parent)
+    : FaceButton(std::move(action), parent)
+    , symbol_(std::move(symbol))
+{
+    setToolTip(label);
+    setAccessibleName(label);
+    setFixedSize(sizeHint());
+    DrawnFocusContainer::attach(this, FocusShape::circle, false);
+}
+
+QSize IconButton::sizeHint() const
+{
+    return QSize(int(ControlMetrics::iconButtonSide), int(ControlMetrics::iconButtonSide));
+}
+
+void IconButton::paintFace(QPainter& painter, const QRectF& rect, const QString& symbol, const StridelogTheme& theme,
+    bool enabled)
+{
+    painter.save();
+    painter.setOpacity(painter.opacity() * ControlFace::opacity(enabled));
+    BorderedFill::paint(painter, rect, FaceShape::circle, MenuButtonTint::standard, theme);
+    // A 13-point symbol at the medium scale: about 15 points tall.
+    const QRectF glyph(rect.center() - QPointF(7.5, 7.5), QSizeF(15, 15));
+    Symbols::paint(painter, glyph, symbol, ControlFace::labelInk(theme));
+    painter.restore();
+}
+
+void IconButton::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    paintFace(painter, QRectF(rect()), symbol_, ViewEnvironment::of(this).theme(), isEnabled());
+}
+
+} // namespace stridelog

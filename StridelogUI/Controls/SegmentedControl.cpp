@@ -1,0 +1,313 @@
+#include "StridelogUI/Controls/SegmentedControl.h"
+
+#include "ORVCoreKitUI/ORVDrawing.h"
+#include "StridelogUI/Foundation/Symbols.h"
+#include "StridelogUI/Foundation/Typography.h"
+
+#include <QAccessibleWidget>
+#include <QFontMetricsF>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <cmath>
+#include <numeric>
+
+namespace stridelog {
+
+namespace {
+
+QFont titleFont(const SegmentedControlBase::Metrics& m, bool selected)
+{
+    return StridelogTypography::system(m.titleSize, selected ? QFont::Medium : QFont::Normal);
+}
+
+double symbolWidth(const QString& name, double size)
+{
+    return size * Symbols::aspectRatio(name);
+}
+
+// The parts of a cell before the title, the title, the parts after it.
+double contentWidth(const SegmentFace& face, const SegmentedControlBase::Metrics& m, bool selected)
+{
+    std::vector<double> parts;
+    if (face.dot)
+        parts.push_back(SegmentedControlBase::dotSide);
+    if (face.symbol)
+        parts.push_back(symbolWidth(*face.symbol, m.symbolSize));
+    parts.push_back(QFontMetricsF(titleFont(m, selected)).horizontalAdvance(face.title));
+    if (face.trailingSymbol)
+        parts.push_back(symbolWidth(*face.trailingSymbol, m.symbolSize));
+    return std::accumulate(parts.begin(), parts.end(), 0.0) + SegmentedControlBase::spacing * double(parts.size() - 1);
+}
+
+// One option of the segmented picker as assistive technologies see it.
+class SegmentOption final : public QAccessibleInterface, public QAccessibleActionInterface {
+public:
+    SegmentOption(SegmentedControlBase* control, int index)
+        : control_(control)
+        , index_(index)
+    {
+    }
+    bool isValid() const override { return control_ != nullptr; }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return control_->window()->windowHandle(); }
+    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(control_); }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QString text(QAccessible::Text t) const override
+    {
+        return t == QAccessible::Name ? control_->faces()[size_t(index_)].title : QString();
+    }
+    void setText(QAccessible::Text, const QString&) override { }
+    QRect rect() const override { return QRect(control_->mapToGlobal(QPoint()), control_->size()); }
+    QAccessible::Role role() const override { return QAccessible::RadioButton; }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s;
+        s.checkable = true;
+        s.checked = control_->selectedIndex() == index_;
+        s.disabled = !control_->isEnabled();
+        return s;
+    }
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this) : nullptr;
+    }
+    QStringList actionNames() const override { return { pressAction() }; }
+    void doAction(const QString& name) override
+    {
+        if (name == pressAction())
+            control_->choose(index_);
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+private:
+    SegmentedControlBase* control_;
+    int index_;
+};
+
+// The control as a group of options labelled by the control's label.
+class SegmentedPicker final : public QAccessibleWidget {
+public:
+    explicit SegmentedPicker(SegmentedControlBase* control)
+        : QAccessibleWidget(control, QAccessible::PageTabList)
+    {
+    }
+    ~SegmentedPicker() override
+    {
+        for (const QAccessible::Id id : ids_)
+            QAccessible::deleteAccessibleInterface(id);
+    }
+    int childCount() const override { return int(control()->faces().size()); }
+    QAccessibleInterface* child(int index) const override
+    {
+        if (index < 0 || index >= childCount())
+            return nullptr;
+        while (int(ids_.size()) <= index) {
+            auto* option = new SegmentOption(control(), int(ids_.size()));
+            ids_.push_back(QAccessible::registerAccessibleInterface(option));
+        }
+        return QAccessible::accessibleInterface(ids_[size_t(index)]);
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        for (size_t i = 0; i < ids_.size(); ++i) {
+            if (QAccessible::accessibleInterface(ids_[i]) == child)
+                return int(i);
+        }
+        return -1;
+    }
+
+private:
+    SegmentedControlBase* control() const { return static_cast<SegmentedControlBase*>(widget()); }
+    mutable std::vector<QAccessible::Id> ids_;
+};
+
+QAccessibleInterface* pickerFactory(const QString&, QObject* object)
+{
+    if (auto* control = dynamic_cast<SegmentedControlBase*>(object))
+        return new SegmentedPicker(control);
+    return nullptr;
+}
+
+} // namespace
+
+SegmentedControlBase::Metrics SegmentedControlBase::metrics(Size size)
+{
+    if (size == Size::small)
+        return { 22, 5, 10, 11.5, 11 };
+    return { 26, 6, 13, 12.5, 12 };
+}
+
+std::vector<double> SegmentedControlBase::cellWidths(const std::vector<SegmentFace>& faces, Size size,
+    std::optional<int> selected)
+{
+    const Metrics m = metrics(size);
+    std::vector<double> widths;
+    widths.reserve(faces.size());
+    for (size_t i = 0; i < faces.size(); ++i)
+        widths.push_back(2 * m.padding + contentWidth(faces[i], m, selected == int(i)));
+    return widths;
+}
+
+bool SegmentedControlBase::showsDivider(int index, std::optional<int> selected)
+{
+    return index > 0 && selected != index && selected != index - 1;
+}
+
+void SegmentedControlBase::paint(QPainter& painter, QSizeF size, const std::vector<SegmentFace>& faces,
+    Size controlSize, std::optional<int> selected, bool rightToLeft, const StridelogTheme& theme, bool enabled)
+{
+    const Metrics m = metrics(controlSize);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setOpacity(painter.opacity() * (enabled ? 1.0 : 0.45));
+    const QRectF track(QPointF(0, 0), QSizeF(size.width(), m.height));
+    painter.fillPath(orv::ORVDrawing::capsule(track), theme.control(ControlToken::track));
+
+    const std::vector<double> widths = cellWidths(faces, controlSize, selected);
+    const double cellHeight = m.height - 2 * trackPadding;
+    double leading = trackPadding;
+    const QColor symbolInk = theme.ink(InkLevel::label2);
+    for (size_t i = 0; i < faces.size(); ++i) {
+        const double w = widths[i];
+        const double x = rightToLeft ? size.width() - leading - w : leading;
+        leading += w;
+        const QRectF cell(x, trackPadding, w, cellHeight);
+        const bool isSelected = selected == int(i);
+        if (isSelected) {
+            QColor shadow(0, 0, 0);
+            shadow.setAlphaF(theme.isDark() ? 0.4f : 0.2f);
+            orv::ORVDrawing::fillWithShadows(painter, orv::ORVDrawing::capsule(cell), theme.control(ControlToken::control),
+                { { shadow, 1, QPointF(0, 1) } });
+            orv::ORVDrawing::strokeInside(painter, cell, cell.height() / 2, theme.control(ControlToken::controlStroke), 0.5);
+        }
+        if (showsDivider(int(i), selected)) {
+            const double dividerX = rightToLeft ? cell.right() - 1 : cell.left();
+            painter.fillRect(QRectF(dividerX, cell.top() + m.dividerInset, 1, cell.height() - 2 * m.dividerInset),
+                theme.control(ControlToken::separator));
+        }
+        // The cell's row, laid from its leading edge.
+        const SegmentFace& face = faces[i];
+        const QFont font = titleFont(m, isSelected);
+        double at = m.padding;
+        const auto place = [&](double width) {
+            const double left = rightToLeft ? cell.right() - at - width : cell.left() + at;
+            at += width + spacing;
+            return left;
+        };
+        const double mid = cell.center().y();
+        if (face.dot) {
+            const double left = place(dotSide);
+            painter.fillPath(orv::ORVDrawing::circle(QRectF(left, mid - dotSide / 2, dotSide, dotSide)),
+                theme.color(*face.dot));
+        }
+        const auto drawSymbol = [&](const QString& name) {
+            const double width = symbolWidth(name, m.symbolSize);
+            const double left = place(width);
+            Symbols::paint(painter, QRectF(left, mid - m.symbolSize / 2, width, m.symbolSize), name, symbolInk);
+        };
+        if (face.symbol)
+            drawSymbol(*face.symbol);
+        const double titleWidth = QFontMetricsF(font).horizontalAdvance(face.title);
+        const double titleLeft = place(titleWidth);
+        painter.setFont(font);
+        painter.setPen(theme.ink(InkLevel::label));
+        painter.drawText(QRectF(titleLeft, cell.top(), titleWidth + 1, cell.height()),
+            Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, face.title);
+        if (face.trailingSymbol)
+            drawSymbol(*face.trailingSymbol);
+    }
+    painter.restore();
+}
+
+SegmentedControlBase::SegmentedControlBase(std::vector<SegmentFace> faces, Size size, const QString& label,
+    QWidget* parent)
+    : EnvironmentWidget(parent)
+    , faces_(std::move(faces))
+    , size_(size)
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(pickerFactory);
+        return true;
+    }();
+    Q_UNUSED(installed);
+    setAccessibleName(label);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    DrawnFocusContainer::attach(this, FocusShape::capsule, true);
+}
+
+QSize SegmentedControlBase::sizeHint() const
+{
+    // The widest the row gets whichever segment is selected, so choosing one
+    // never moves the control's neighbours.
+    double widest = 0;
+    for (int i = -1; i < int(faces_.size()); ++i) {
+        const std::vector<double> w = cellWidths(faces_, size_, i < 0 ? std::nullopt : std::optional<int>(i));
+        widest = std::max(widest, std::accumulate(w.begin(), w.end(), 0.0));
+    }
+    return QSize(int(std::ceil(widest + 2 * trackPadding)), int(metrics(size_).height));
+}
+
+std::optional<int> SegmentedControlBase::cellAt(QPointF point) const
+{
+    const std::vector<double> widths = cellWidths(faces_, size_, selectedIndex());
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    double leading = trackPadding;
+    for (size_t i = 0; i < widths.size(); ++i) {
+        const double x = rtl ? width() - leading - widths[i] : leading;
+        leading += widths[i];
+        if (point.x() >= x && point.x() < x + widths[i])
+            return int(i);
+    }
+    return std::nullopt;
+}
+
+void SegmentedControlBase::choose(int index)
+{
+    if (!isEnabled() || index < 0 || index >= int(faces_.size()))
+        return;
+    write(index);
+    update();
+    QAccessibleEvent event(this, QAccessible::SelectionAdd);
+    QAccessible::updateAccessibility(&event);
+}
+
+void SegmentedControlBase::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    paint(painter, QSizeF(width(), height()), faces_, size_, selectedIndex(), layoutDirection() == Qt::RightToLeft,
+        environment().theme(), isEnabled());
+}
+
+void SegmentedControlBase::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton) {
+        if (const std::optional<int> cell = cellAt(event->position()))
+            choose(*cell);
+    }
+    event->accept();
+}
+
+void SegmentedControlBase::keyPressEvent(QKeyEvent* event)
+{
+    const bool right = event->key() == Qt::Key_Right;
+    const bool left = event->key() == Qt::Key_Left;
+    const std::optional<int> current = selectedIndex();
+    if (!(right || left) || !isEnabled() || !current) {
+        event->ignore();
+        return;
+    }
+    const bool forward = right;
+    const bool ltr = layoutDirection() != Qt::RightToLeft;
+    const int step = forward == ltr ? 1 : -1;
+    const int target = *current + step;
+    if (target >= 0 && target < int(faces_.size()))
+        choose(target);
+    event->accept();
+}
+
+} // namespace stridelog

@@ -1,0 +1,232 @@
+#include "StridelogUI/Controls/StageTabBar.h"
+
+#include "ORVCoreKitUI/ORVDrawing.h"
+#include "StridelogUI/Controls/BorderedFill.h"
+#include "StridelogUI/Foundation/Accessibility.h"
+#include "StridelogUI/Foundation/Symbols.h"
+#include "StridelogUI/Foundation/Typography.h"
+
+#include <QFontMetricsF>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QToolTip>
+
+#include <cmath>
+#include <numeric>
+
+namespace stridelog {
+
+namespace {
+
+constexpr double tabPadding = 13;
+constexpr double iconSize = 11.5;
+constexpr double iconSpacing = 6;
+
+QFont titleFont(bool selected)
+{
+    return StridelogTypography::system(12.5, selected ? QFont::DemiBold : QFont::Medium);
+}
+
+} // namespace
+
+ChoiceKeyboard::Outcome ChoiceKeyboard::press(int key, int count, std::optional<int> current, std::optional<int> columns)
+{
+    const int row = columns.value_or(1);
+    int offset = 0;
+    switch (key) {
+    case Qt::Key_Left:
+        offset = -1;
+        break;
+    case Qt::Key_Right:
+        offset = 1;
+        break;
+    case Qt::Key_Up:
+        offset = -row;
+        break;
+    case Qt::Key_Down:
+        offset = row;
+        break;
+    case Qt::Key_Home:
+    case Qt::Key_End: {
+        if (count == 0)
+            return {};
+        const int end = key == Qt::Key_Home ? 0 : count - 1;
+        return { true, current == end ? std::nullopt : std::optional<int>(end) };
+    }
+    default:
+        return {};
+    }
+    if (!current)
+        return {};
+    const int target = *current + offset;
+    if (target < 0 || target >= count)
+        return { true, std::nullopt };
+    return { true, target };
+}
+
+std::vector<double> StageTabBarBase::tabWidths(const std::vector<TabFace>& tabs, std::optional<int> selected)
+{
+    std::vector<double> widths;
+    for (size_t i = 0; i < tabs.size(); ++i) {
+        double w = QFontMetricsF(titleFont(selected == int(i))).horizontalAdvance(tabs[i].title);
+        if (tabs[i].systemImage)
+            w += iconSize * Symbols::aspectRatio(*tabs[i].systemImage) + iconSpacing;
+        widths.push_back(w + 2 * tabPadding);
+    }
+    return widths;
+}
+
+void StageTabBarBase::paint(QPainter& painter, QSizeF size, const std::vector<TabFace>& tabs, std::optional<int> selected,
+    std::optional<int> hovered, const ViewEnvironment& environment)
+{
+    const StridelogTheme theme = environment.theme();
+    const QColor stage = environment.kitTheme.colors.stage.resolve(environment.kitScheme());
+    QColor shade = environment.kitTheme.colors.stageShade.resolve(environment.kitScheme());
+    shade.setAlphaF(shade.alphaF() * 0.5f);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF track(QPointF(0, 0), size);
+    painter.fillPath(orv::ORVDrawing::capsule(track), ControlFace::primary(theme, 0.06));
+    orv::ORVDrawing::strokeInside(painter, track, track.height() / 2, ControlFace::primary(theme, 0.08), 0.5);
+
+    const std::vector<double> widths = tabWidths(tabs, selected);
+    double x = padding;
+    for (size_t i = 0; i < tabs.size(); ++i) {
+        const QRectF pill(x, padding, widths[i], tabHeight);
+        x += widths[i] + spacing;
+        const bool isSelected = selected == int(i);
+        if (isSelected) {
+            orv::ORVDrawing::fillWithShadows(painter, orv::ORVDrawing::capsule(pill), stage, { { shade, 4, QPointF(0, 2) } });
+            orv::ORVDrawing::strokeInside(painter, pill, tabHeight / 2, ControlFace::primary(theme, 0.08), 0.5);
+        } else if (hovered == int(i)) {
+            QColor soft = stage;
+            soft.setAlphaF(soft.alphaF() * 0.45f);
+            painter.fillPath(orv::ORVDrawing::capsule(pill), soft);
+        }
+        const TabFace& tab = tabs[i];
+        double left = pill.left() + tabPadding;
+        if (tab.systemImage) {
+            const double w = iconSize * Symbols::aspectRatio(*tab.systemImage);
+            Symbols::paint(painter, QRectF(left, pill.center().y() - iconSize / 2, w, iconSize), *tab.systemImage,
+                isSelected ? theme.accent() : theme.ink(InkLevel::label2));
+            left += w + iconSpacing;
+        }
+        const QFont font = titleFont(isSelected);
+        painter.setFont(font);
+        painter.setPen(theme.ink(isSelected || hovered == int(i) ? InkLevel::label : InkLevel::label2));
+        painter.drawText(QRectF(left, pill.top(), pill.right() - left, pill.height()),
+            Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, tab.title);
+    }
+    painter.restore();
+}
+
+StageTabBarBase::StageTabBarBase(std::vector<TabFace> tabs, const QString& label, QWidget* parent)
+    : EnvironmentWidget(parent)
+    , tabs_(std::move(tabs))
+{
+    Accessibility::setRole(this, QAccessible::PageTabList);
+    setAccessibleName(label);
+    setMouseTracking(true);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    environmentChanged();
+}
+
+QSize StageTabBarBase::sizeHint() const
+{
+    double widest = 0;
+    for (int i = -1; i < int(tabs_.size()); ++i) {
+        const std::vector<double> w = tabWidths(tabs_, i < 0 ? std::nullopt : std::optional<int>(i));
+        widest = std::max(widest, std::accumulate(w.begin(), w.end(), 0.0));
+    }
+    const double gaps = tabs_.empty() ? 0 : spacing * double(tabs_.size() - 1);
+    return QSize(int(std::ceil(widest + gaps + 2 * padding)), int(tabHeight + 2 * padding));
+}
+
+bool StageTabBarBase::showsCue() const
+{
+    return environment().renderMode == RenderMode::live && hasFocus() && keyboardInUse_;
+}
+
+std::optional<int> StageTabBarBase::tabAt(QPointF point) const
+{
+    const std::vector<double> widths = tabWidths(tabs_, selectedIndex());
+    double x = padding;
+    for (size_t i = 0; i < widths.size(); ++i) {
+        if (point.x() >= x && point.x() < x + widths[i] && point.y() >= padding && point.y() < padding + tabHeight)
+            return int(i);
+        x += widths[i] + spacing;
+    }
+    return std::nullopt;
+}
+
+void StageTabBarBase::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    paint(painter, QSizeF(size()), tabs_, selectedIndex(), hovered_, environment());
+    if (showsCue()) {
+        // Drawn inside the bar's bounds, which the cue outlines.
+        painter.setRenderHint(QPainter::Antialiasing);
+        QColor cue = environment().theme().accent();
+        cue.setAlphaF(0.85f);
+        orv::ORVDrawing::strokeInside(painter, QRectF(rect()), height() / 2.0, cue, 1.5);
+    }
+}
+
+void StageTabBarBase::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton) {
+        if (const std::optional<int> tab = tabAt(event->position()))
+            report(*tab);
+    }
+    event->accept();
+}
+
+void StageTabBarBase::mouseMoveEvent(QMouseEvent* event)
+{
+    const std::optional<int> tab = tabAt(event->position());
+    if (tab != hovered_) {
+        hovered_ = tab;
+        setToolTip(tab ? tabs_[size_t(*tab)].detail.value_or(QString()) : QString());
+        update();
+    }
+}
+
+void StageTabBarBase::leaveEvent(QEvent* event)
+{
+    hovered_.reset();
+    update();
+    EnvironmentWidget::leaveEvent(event);
+}
+
+void StageTabBarBase::keyPressEvent(QKeyEvent* event)
+{
+    if (!keyboardInUse_) {
+        keyboardInUse_ = true;
+        update();
+    }
+    const ChoiceKeyboard::Outcome outcome
+        = ChoiceKeyboard::press(event->key(), int(tabs_.size()), selectedIndex(), std::nullopt);
+    if (!outcome.handled) {
+        event->ignore();
+        return;
+    }
+    if (outcome.target)
+        report(*outcome.target);
+    event->accept();
+}
+
+void StageTabBarBase::focusOutEvent(QFocusEvent* event)
+{
+    keyboardInUse_ = false;
+    update();
+    EnvironmentWidget::focusOutEvent(event);
+}
+
+void StageTabBarBase::environmentChanged()
+{
+    setFocusPolicy(environment().renderMode == RenderMode::live ? Qt::StrongFocus : Qt::NoFocus);
+    EnvironmentWidget::environmentChanged();
+}
+
+} // namespace stridelog

@@ -1,0 +1,130 @@
+#pragma once
+// A pill-shaped tab bar: options on a capsule track, the selected one on a
+// raised pill. Controlled: it draws the selection it is given and reports
+// every pick through its callback (a click reports the value even when it is
+// already selected; keys report only moves). Live, the whole bar is one
+// focus stop: Left/Right (and Up/Down) move by one, Home and End go to the
+// ends, never wrapping; a cue rings the bar once a key was pressed while it
+// holds focus. Titles and details are plain text.
+#include "StridelogUI/Foundation/ViewEnvironment.h"
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace stridelog {
+
+template <typename Value>
+struct StridelogChoice {
+    Value value;
+    QString title;
+    std::optional<QString> systemImage = std::nullopt;
+    std::optional<QString> detail = std::nullopt;
+};
+
+namespace ChoiceKeyboard {
+struct Outcome {
+    bool handled = false;
+    // The index to select, when the key moves the selection.
+    std::optional<int> target;
+    bool operator==(const Outcome&) const = default;
+};
+// What `key` does among `count` values with `current` selected (none when
+// the selection is not among them), laid out in `columns` (none: one row).
+Outcome press(int key, int count, std::optional<int> current, std::optional<int> columns);
+} // namespace ChoiceKeyboard
+
+struct TabFace {
+    QString title;
+    std::optional<QString> systemImage;
+    std::optional<QString> detail;
+};
+
+class StageTabBarBase : public EnvironmentWidget {
+public:
+    static constexpr double tabHeight = 28;
+    static constexpr double padding = 3;
+    static constexpr double spacing = 2;
+
+    static std::vector<double> tabWidths(const std::vector<TabFace>& tabs, std::optional<int> selected);
+    static void paint(QPainter& painter, QSizeF size, const std::vector<TabFace>& tabs, std::optional<int> selected,
+        std::optional<int> hovered, const ViewEnvironment& environment);
+
+    const std::vector<TabFace>& tabs() const { return tabs_; }
+    virtual std::optional<int> selectedIndex() const = 0;
+    std::optional<int> hoveredIndex() const { return hovered_; }
+    // Whether the focus cue is drawn (focused and a key pressed since).
+    bool showsCue() const;
+    std::optional<int> tabAt(QPointF point) const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    StageTabBarBase(std::vector<TabFace> tabs, const QString& label, QWidget* parent);
+    virtual void report(int index) = 0;
+
+    void paintEvent(QPaintEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void environmentChanged() override;
+
+private:
+    std::vector<TabFace> tabs_;
+    std::optional<int> hovered_;
+    bool keyboardInUse_ = false;
+};
+
+template <typename Value>
+class StridelogStageTabBar final : public StageTabBarBase {
+public:
+    StridelogStageTabBar(const QString& label, std::vector<StridelogChoice<Value>> tabs, Value selection,
+        std::function<void(const Value&)> onSelect, QWidget* parent = nullptr)
+        : StageTabBarBase(facesOf(tabs), label, parent)
+        , tabs_(std::move(tabs))
+        , selection_(std::move(selection))
+        , onSelect_(std::move(onSelect))
+    {
+    }
+
+    // The owner's new selection.
+    void setSelection(Value selection)
+    {
+        selection_ = std::move(selection);
+        update();
+    }
+
+    std::optional<int> selectedIndex() const override
+    {
+        for (size_t i = 0; i < tabs_.size(); ++i) {
+            if (tabs_[i].value == selection_)
+                return int(i);
+        }
+        return std::nullopt;
+    }
+
+protected:
+    void report(int index) override
+    {
+        if (onSelect_)
+            onSelect_(tabs_[size_t(index)].value);
+    }
+
+private:
+    static std::vector<TabFace> facesOf(const std::vector<StridelogChoice<Value>>& tabs)
+    {
+        std::vector<TabFace> faces;
+        for (const auto& tab : tabs)
+            faces.push_back({ tab.title, tab.systemImage, tab.detail });
+        return faces;
+    }
+
+    std::vector<StridelogChoice<Value>> tabs_;
+    Value selection_;
+    std::function<void(const Value&)> onSelect_;
+};
+
+} // namespace stridelog

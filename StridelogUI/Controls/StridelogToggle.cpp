@@ -1,0 +1,56 @@
+#include "StridelogUI/Controls/StridelogToggle.h"
+
+#include "StridelogUI/PageKit/StageRows.h"
+#include "StridelogUI/PageKit/StridelogSwitch.h"
+
+#include <QHBoxLayout>
+
+namespace stridelog {
+
+StridelogToggle::StridelogToggle(QWidget* label, const QString& spokenLabel, Binding<bool> isOn, bool fillsWidth,
+    QWidget* parent)
+    : EnvironmentWidget(parent)
+    , label_(label)
+{
+    Accessibility::setToggle(this, QAccessible::CheckBox);
+    setAccessibleName(spokenLabel);
+    // Refresh this toggle's announcement whenever the switch writes.
+    Binding<bool> announced(
+        [isOn] { return isOn.get(); },
+        [this, isOn](const bool& value) {
+            isOn.set(value);
+            QAccessible::State changed;
+            changed.checked = true;
+            QAccessibleStateChangeEvent event(this, changed);
+            QAccessible::updateAccessibility(&event);
+        });
+    switch_ = new StridelogSwitch(std::move(announced));
+    Accessibility::setHidden(switch_);
+
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(int(spacing));
+    layout->addWidget(label_, 0, Qt::AlignVCenter);
+    if (fillsWidth)
+        layout->addSpacerItem(new QSpacerItem(int(minimumGap), 0, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    layout->addWidget(switch_, 0, Qt::AlignVCenter);
+    setSizePolicy(fillsWidth ? QSizePolicy::Preferred : QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+StridelogToggle::StridelogToggle(const QString& text, Binding<bool> isOn, bool fillsWidth, QWidget* parent)
+    : StridelogToggle(new TextView(text, { 13, QFont::Normal, InkLevel::label, Qt::AlignLeft, 1 }), text,
+          std::move(isOn), fillsWidth, parent)
+{
+}
+
+bool StridelogToggle::accessibleIsOn() const
+{
+    return switch_->isOn();
+}
+
+void StridelogToggle::accessibleToggle()
+{
+    switch_->accessibleToggle();
+}
+
+} // namespace stridelog

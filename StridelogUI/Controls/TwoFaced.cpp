@@ -1,0 +1,44 @@
+#include "StridelogUI/Controls/TwoFaced.h"
+
+#include <QBoxLayout>
+
+namespace stridelog {
+
+TwoFaced::TwoFaced(QWidget* parent)
+    : EnvironmentWidget(parent)
+{
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+}
+
+void TwoFaced::build()
+{
+    builtLive_ = isLive();
+    builtTheme_ = environment().theme();
+    delete face_.data();
+    face_ = makeFace(builtLive_);
+    if (face_) {
+        layout()->addWidget(face_);
+        setSizePolicy(face_->sizePolicy());
+    }
+    updateGeometry();
+}
+
+QSize TwoFaced::sizeHint() const
+{
+    return face_ ? face_->sizeHint() : QSize(0, 0);
+}
+
+QSize TwoFaced::minimumSizeHint() const
+{
+    return face_ ? face_->minimumSizeHint() : QSize(0, 0);
+}
+
+void TwoFaced::environmentChanged()
+{
+    if (isLive() != builtLive_ || builtTheme_ != environment().theme())
+        build();
+    EnvironmentWidget::environmentChanged();
+}
+
+} // namespace stridelog

@@ -1,0 +1,138 @@
+// Rings only under keyboard navigation: for the module's drawn focus ring
+// and for the keyboard-navigation focus; the first-focus target that
+// retires once left. Waits poll for events, never a fixed time.
+#include "StridelogUI/Controls/Checkbox.h"
+#include "StridelogUI/Controls/KeyboardFocus.h"
+#include "StridelogUI/Controls/PushButton.h"
+
+#include "ORVCoreKitUI/ORVDrawing.h"
+
+#include "ControlTestSupport.h"
+
+#include <QHBoxLayout>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace stridelog;
+using namespace stridelog::uitest;
+
+namespace {
+
+// Two checkboxes in a live, active window.
+struct Pair {
+    QWidget* row = new QWidget;
+    StridelogCheckbox* first = new StridelogCheckbox(QStringLiteral("Clicks"), std::nullopt, std::nullopt,
+        Binding<bool>::stored(false), true);
+    StridelogCheckbox* second = new StridelogCheckbox(QStringLiteral("Scroll"), std::nullopt, std::nullopt,
+        Binding<bool>::stored(false), true);
+    std::unique_ptr<QWidget> window;
+
+    Pair()
+    {
+        auto* layout = new QHBoxLayout(row);
+        layout->addWidget(first);
+        layout->addWidget(second);
+        window = hostLive(row, 300);
+        const bool active = activate(window.get());
+        Q_UNUSED(active);
+    }
+};
+
+TEST(DrawnFocusContainer, RingOnlyUnderKeyboardNavigation)
+{
+    Pair pair;
+    ASSERT_TRUE(pair.window->isActiveWindow());
+    pair.first->setFocus(Qt::MouseFocusReason);
+    EXPECT_FALSE(DrawnFocusContainer::of(pair.first)->showsRing()) << "a click gives focus without a ring";
+    QTest::keyClick(pair.first, Qt::Key_Space);
+    EXPECT_TRUE(DrawnFocusContainer::of(pair.first)->showsRing()) << "a key pressed while focused";
+    EXPECT_TRUE(pair.first->isOn()) << "and the key still acts";
+
+    pair.second->setFocus(Qt::TabFocusReason);
+    EXPECT_FALSE(DrawnFocusContainer::of(pair.first)->showsRing());
+    EXPECT_TRUE(DrawnFocusContainer::of(pair.second)->showsRing());
+}
+
+TEST(DrawnFocusContainer, ForcedRingsReachOnlyTheirSubtree)
+{
+    auto* row = new QWidget;
+    auto* plain = new PushButton(QStringLiteral("OK"), std::nullopt, PushButtonKind::standard, false, std::nullopt, {});
+    auto* forced = new PushButton(QStringLiteral("Cancel"), std::nullopt, PushButtonKind::standard, false, std::nullopt, {});
+    DrawnFocusContainer::forceRings(forced);
+    auto* layout = new QHBoxLayout(row);
+    layout->addWidget(plain);
+    layout->addWidget(forced);
+    auto hosted = host(row, 300);
+    EXPECT_FALSE(DrawnFocusContainer::of(plain)->showsRing());
+    EXPECT_TRUE(DrawnFocusContainer::of(forced)->showsRing());
+}
+
+QPainterPath capsule(const QRectF& rect)
+{
+    return orv::ORVDrawing::capsule(rect);
+}
+
+TEST(KeyboardNavigationFocus, FirstFocusQuietLaterFocusAndKeysRing)
+{
+    Pair pair;
+    KeyboardNavigationFocus* first = KeyboardNavigationFocus::attach(pair.first, capsule);
+    KeyboardNavigationFocus* second = KeyboardNavigationFocus::attach(pair.second, capsule);
+    EXPECT_EQ(pair.first->focusPolicy(), Qt::TabFocus) << "not by a click";
+
+    // Focus while the window opens: no ring, also once settled.
+    pair.first->setFocus(Qt::ActiveWindowFocusReason);
+    EXPECT_FALSE(first->showsRing());
+    ASSERT_TRUE(QTest::qWaitFor([first] { return first->isSettled(); }, 10000));
+    EXPECT_FALSE(first->isRingVisible());
+
+    // Tab on and back: rings.
+    pair.second->setFocus(Qt::TabFocusReason);
+    EXPECT_TRUE(second->isRingVisible());
+    pair.first->setFocus(Qt::BacktabFocusReason);
+    EXPECT_TRUE(first->isRingVisible());
+    EXPECT_FALSE(second->isRingVisible()) << "gone when focus leaves";
+}
+
+TEST(KeyboardNavigationFocus, AKeyShowsTheRingBeforeSettling)
+{
+    Pair pair;
+    KeyboardNavigationFocus* first = KeyboardNavigationFocus::attach(pair.first, capsule);
+    pair.first->setFocus(Qt::OtherFocusReason);
+    ASSERT_FALSE(first->isSettled());
+    EXPECT_FALSE(first->isRingVisible());
+    QTest::keyClick(pair.first, Qt::Key_Space);
+    EXPECT_TRUE(first->isRingVisible());
+    EXPECT_TRUE(pair.first->isOn()) << "the key is not consumed";
+}
+
+TEST(KeyboardNavigationFocus, NothingOffscreen)
+{
+    auto* box = new StridelogCheckbox(QStringLiteral("Clicks"), std::nullopt, std::nullopt, Binding<bool>::constant(true), true);
+    auto hosted = host(box, 200);
+    KeyboardNavigationFocus* focus = KeyboardNavigationFocus::attach(box, capsule);
+    EXPECT_EQ(box->focusPolicy(), Qt::NoFocus);
+    EXPECT_FALSE(focus->isRingVisible());
+}
+
+TEST(InitialFocusSink, TakesTheFirstFocusAndRetiresForGood)
+{
+    auto* content = new QWidget;
+    auto* button = new PushButton(QStringLiteral("OK"), std::nullopt, PushButtonKind::standard, false, std::nullopt, {});
+    auto* layout = new QHBoxLayout(content);
+    layout->addWidget(button);
+    auto window = hostLive(content, 200);
+    ASSERT_TRUE(activate(window.get()));
+    InitialFocusSink* sink = InitialFocusSink::install(content);
+    ASSERT_NE(sink, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([sink] { return sink->target()->hasFocus(); }, 5000));
+    EXPECT_FALSE(button->hasFocus());
+    EXPECT_TRUE(Accessibility::isHidden(sink->target()));
+
+    QTest::keyClick(sink->target(), Qt::Key_Tab);
+    EXPECT_TRUE(button->hasFocus()) << "the first Tab reaches the first control";
+    EXPECT_FALSE(sink->isActive());
+    EXPECT_EQ(sink->target()->focusPolicy(), Qt::NoFocus) << "never again in the focus order";
+}
+
+} // namespace

@@ -1,0 +1,179 @@
+// The segmented control: dividers that follow the selection, its ideal
+// width, arrows in their visual direction without wrapping, clicks, the
+// disabled control, and the picker assistive technologies see.
+#include "StridelogUI/Controls/SegmentedControl.h"
+
+#include "StridelogUI/Foundation/Symbols.h"
+
+#include "ControlTestSupport.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace stridelog;
+using namespace stridelog::uitest;
+
+namespace {
+
+enum class Period { day, week, month, year };
+
+std::vector<Segment<Period>> periods()
+{
+    return { { Period::day, QStringLiteral("Day") }, { Period::week, QStringLiteral("Week") },
+        { Period::month, QStringLiteral("Month") }, { Period::year, QStringLiteral("Year") } };
+}
+
+struct DividerRow {
+    const char* name;
+    std::optional<int> selected;
+    std::vector<bool> dividers;
+};
+
+class SegmentedDividers : public testing::TestWithParam<DividerRow> { };
+
+TEST_P(SegmentedDividers, NeverBesideTheThumb)
+{
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(SegmentedControlBase::showsDivider(i, GetParam().selected), GetParam().dividers[size_t(i)]) << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(Selections, SegmentedDividers,
+    testing::Values(DividerRow { "first", 0, { false, false, true, true } },
+        DividerRow { "third", 2, { false, true, false, false } },
+        DividerRow { "none", std::nullopt, { false, true, true, true } }),
+    [](const testing::TestParamInfo<DividerRow>& info) { return info.param.name; });
+
+struct KeyRow {
+    const char* name;
+    Qt::LayoutDirection direction;
+    Period from;
+    Qt::Key key;
+    Period to;
+};
+
+class SegmentedArrows : public testing::TestWithParam<KeyRow> { };
+
+TEST_P(SegmentedArrows, MoveInTheirVisualDirectionAndStopAtTheEnds)
+{
+    const KeyRow& row = GetParam();
+    auto selection = Binding<Period>::stored(row.from);
+    auto* control = new SegmentedControl<Period>(QStringLiteral("Period"), selection, periods(),
+        SegmentedControlBase::Size::regular);
+    control->setLayoutDirection(row.direction);
+    auto hosted = hostLive(control, 400);
+    QKeyEvent press(QEvent::KeyPress, row.key, Qt::NoModifier);
+    QApplication::sendEvent(control, &press);
+    EXPECT_TRUE(press.isAccepted()) << "consumed, also at an end";
+    EXPECT_EQ(selection.get(), row.to);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, SegmentedArrows,
+    testing::Values(KeyRow { "rightMovesOn", Qt::LeftToRight, Period::day, Qt::Key_Right, Period::week },
+        KeyRow { "leftMovesBack", Qt::LeftToRight, Period::month, Qt::Key_Left, Period::week },
+        KeyRow { "noWrapAtTheEnd", Qt::LeftToRight, Period::year, Qt::Key_Right, Period::year },
+        KeyRow { "noWrapAtTheStart", Qt::LeftToRight, Period::day, Qt::Key_Left, Period::day },
+        KeyRow { "mirroredLeftMovesOn", Qt::RightToLeft, Period::day, Qt::Key_Left, Period::week },
+        KeyRow { "mirroredRightMovesBack", Qt::RightToLeft, Period::week, Qt::Key_Right, Period::day }),
+    [](const testing::TestParamInfo<KeyRow>& info) { return info.param.name; });
+
+TEST(SegmentedControl, KeysItDoesNotHandlePassOn)
+{
+    auto matched = Binding<Period>::stored(Period::week);
+    auto* control = new SegmentedControl<Period>(QStringLiteral("Period"), matched, periods(),
+        SegmentedControlBase::Size::regular);
+    auto hosted = hostLive(control, 400);
+    for (const Qt::Key key : { Qt::Key_Up, Qt::Key_Down, Qt::Key_Space, Qt::Key_Return }) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(control, &press);
+        EXPECT_FALSE(press.isAccepted()) << key;
+    }
+    control->setEnabled(false);
+    QKeyEvent right(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
+    QApplication::sendEvent(control, &right);
+    EXPECT_EQ(matched.get(), Period::week);
+    EXPECT_EQ(control->focusPolicy(), Qt::NoFocus);
+
+    // A selection that matches no segment.
+    auto unmatched = Binding<Period>::stored(Period::year);
+    auto* partial = new SegmentedControl<Period>(QStringLiteral("Period"), unmatched,
+        { { Period::day, QStringLiteral("Day") }, { Period::week, QStringLiteral("Week") } },
+        SegmentedControlBase::Size::small);
+    auto other = hostLive(partial, 400);
+    EXPECT_EQ(partial->selectedIndex(), std::nullopt);
+    QKeyEvent left(QEvent::KeyPress, Qt::Key_Left, Qt::NoModifier);
+    QApplication::sendEvent(partial, &left);
+    EXPECT_FALSE(left.isAccepted());
+}
+
+TEST(SegmentedControl, ClicksSelectAndTheControlKeepsItsIdealWidth)
+{
+    auto selection = Binding<Period>::stored(Period::day);
+    auto* control = new SegmentedControl<Period>(QStringLiteral("Period"), selection, periods(),
+        SegmentedControlBase::Size::regular);
+    auto* row = new QWidget;
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(control);
+    auto hosted = hostLive(row, 600);
+    EXPECT_EQ(control->size(), control->sizeHint()) << "never stretched";
+    EXPECT_EQ(control->height(), 26);
+
+    const std::vector<double> widths = SegmentedControlBase::cellWidths(control->faces(), control->controlSize(), 0);
+    QTest::mouseClick(control, Qt::LeftButton, {}, QPoint(int(2 + widths[0] + widths[1] + 5), 13));
+    EXPECT_EQ(selection.get(), Period::month);
+    control->setEnabled(false);
+    QTest::mouseClick(control, Qt::LeftButton, {}, QPoint(5, 13));
+    EXPECT_EQ(selection.get(), Period::month);
+}
+
+TEST(SegmentedControl, EmptyIsTheTrackAlone)
+{
+    SegmentedControl<Period> empty(QStringLiteral("Period"), Binding<Period>::constant(Period::day), {},
+        SegmentedControlBase::Size::small);
+    EXPECT_EQ(empty.sizeHint(), QSize(4, 22));
+}
+
+TEST(SegmentedControl, CellPartsInOrderFiveApart)
+{
+    const std::vector<SegmentFace> bare { { QStringLiteral("Clicks"), std::nullopt, std::nullopt, std::nullopt } };
+    const std::vector<SegmentFace> full { { QStringLiteral("Clicks"), QStringLiteral("keyboard"), ThemeToken::clicks,
+        QStringLiteral("keyboard") } };
+    const double symbol = 12 * Symbols::aspectRatio(QStringLiteral("keyboard"));
+    EXPECT_NEAR(SegmentedControlBase::cellWidths(full, SegmentedControlBase::Size::regular, std::nullopt)[0]
+            - SegmentedControlBase::cellWidths(bare, SegmentedControlBase::Size::regular, std::nullopt)[0],
+        7 + 5 + symbol + 5 + symbol + 5, 1e-6);
+}
+
+TEST(SegmentedControl, DisabledDrawsAtReducedOpacity)
+{
+    auto* control = new SegmentedControl<Period>(QStringLiteral("Period"), Binding<Period>::constant(Period::year),
+        periods(), SegmentedControlBase::Size::regular);
+    control->setEnabled(false);
+    auto hosted = host(control, 400);
+    const QColor track = ViewEnvironment::of(control).theme().control(ControlToken::track);
+    EXPECT_TRUE(near(pixelAt(draw(*control), QPointF(control->width() / 2.0, 1)), withAlpha(track, 0.45), 2))
+        << "the track between its edge and the cells";
+}
+
+TEST(SegmentedControl, PickerOfOptionsForAssistiveTechnologies)
+{
+    auto selection = Binding<Period>::stored(Period::week);
+    auto* control = new SegmentedControl<Period>(QStringLiteral("Period"), selection, periods(),
+        SegmentedControlBase::Size::regular);
+    auto hosted = hostLive(control, 400);
+    QAccessibleInterface* picker = accessible(control);
+    EXPECT_EQ(picker->text(QAccessible::Name), QStringLiteral("Period"));
+    ASSERT_EQ(picker->childCount(), 4);
+    EXPECT_EQ(picker->child(2)->text(QAccessible::Name), QStringLiteral("Month"));
+    EXPECT_TRUE(picker->child(1)->state().checked);
+    EXPECT_FALSE(picker->child(2)->state().checked);
+    picker->child(2)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(selection.get(), Period::month);
+    EXPECT_EQ(picker->indexOfChild(picker->child(3)), 3);
+}
+
+} // namespace

@@ -1,0 +1,96 @@
+// The stage tab bar: the keyboard layer's moves (arrows, Home, End, no
+// wrapping, grids), clicks that report also the selected value, the cue
+// after a key, and no focus offscreen.
+#include "StridelogUI/Controls/StageTabBar.h"
+
+#include "ControlTestSupport.h"
+
+#include <QKeyEvent>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace stridelog;
+using namespace stridelog::uitest;
+
+namespace {
+
+struct PressRow {
+    const char* name;
+    int key;
+    int count;
+    std::optional<int> current;
+    std::optional<int> columns;
+    ChoiceKeyboard::Outcome outcome;
+};
+
+class ChoiceKeyboardPress : public testing::TestWithParam<PressRow> { };
+
+TEST_P(ChoiceKeyboardPress, MovesWithoutWrapping)
+{
+    const PressRow& row = GetParam();
+    EXPECT_EQ(ChoiceKeyboard::press(row.key, row.count, row.current, row.columns), row.outcome);
+}
+
+using O = ChoiceKeyboard::Outcome;
+
+INSTANTIATE_TEST_SUITE_P(Keys, ChoiceKeyboardPress,
+    testing::Values(PressRow { "rightMoves", Qt::Key_Right, 3, 0, std::nullopt, O { true, 1 } },
+        PressRow { "leftAtTheStartConsumed", Qt::Key_Left, 3, 0, std::nullopt, O { true, std::nullopt } },
+        PressRow { "rightAtTheEndConsumed", Qt::Key_Right, 3, 2, std::nullopt, O { true, std::nullopt } },
+        PressRow { "downIsRightInARow", Qt::Key_Down, 3, 1, std::nullopt, O { true, 2 } },
+        PressRow { "upIsLeftInARow", Qt::Key_Up, 3, 1, std::nullopt, O { true, 0 } },
+        PressRow { "homeGoesFirst", Qt::Key_Home, 3, 2, std::nullopt, O { true, 0 } },
+        PressRow { "homeOnTheFirstCallsNothing", Qt::Key_Home, 3, 0, std::nullopt, O { true, std::nullopt } },
+        PressRow { "endGoesLast", Qt::Key_End, 3, 0, std::nullopt, O { true, 2 } },
+        PressRow { "unknownSelectionArrowsPassOn", Qt::Key_Right, 3, std::nullopt, std::nullopt, O {} },
+        PressRow { "unknownSelectionHomeStillWorks", Qt::Key_Home, 3, std::nullopt, std::nullopt, O { true, 0 } },
+        PressRow { "emptyHomePassesOn", Qt::Key_Home, 0, std::nullopt, std::nullopt, O {} },
+        PressRow { "gridDownOffTheEnd", Qt::Key_Down, 7, 5, 3, O { true, std::nullopt } },
+        PressRow { "gridUpARow", Qt::Key_Up, 7, 5, 3, O { true, 2 } },
+        PressRow { "spacePassesOn", Qt::Key_Space, 3, 0, std::nullopt, O {} }),
+    [](const testing::TestParamInfo<PressRow>& info) { return info.param.name; });
+
+enum class Section { badges, month, board };
+
+std::vector<StridelogChoice<Section>> sections()
+{
+    return { { Section::badges, QStringLiteral("Badges"), QStringLiteral("keyboard") },
+        { Section::month, QStringLiteral("This Month"), std::nullopt, QStringLiteral("The monthly challenge") },
+        { Section::board, QStringLiteral("Leaderboard") } };
+}
+
+TEST(StridelogStageTabBar, ReportsClicksAndKeyMovesToItsOwner)
+{
+    std::vector<Section> reported;
+    auto* bar = new StridelogStageTabBar<Section>(QStringLiteral("Sections"), sections(), Section::month,
+        [&reported](const Section& s) { reported.push_back(s); });
+    auto hosted = hostLive(bar, 500);
+    ASSERT_TRUE(activate(hosted.get()));
+    const std::vector<double> widths = StageTabBarBase::tabWidths(bar->tabs(), 1);
+    QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(int(3 + widths[0] + 2 + 10), 17));
+    ASSERT_EQ(reported, std::vector<Section> { Section::month }) << "the selected tab reports too";
+
+    bar->setFocus(Qt::TabFocusReason);
+    EXPECT_FALSE(bar->showsCue()) << "no cue before a key";
+    QTest::keyClick(bar, Qt::Key_End);
+    EXPECT_TRUE(bar->showsCue());
+    EXPECT_EQ(reported.back(), Section::board);
+    EXPECT_EQ(reported.size(), 2u);
+    QTest::keyClick(bar, Qt::Key_Left);
+    EXPECT_EQ(reported.back(), Section::badges) << "the bar shows the owner's selection until told";
+    bar->setSelection(Section::badges);
+    QTest::keyClick(bar, Qt::Key_Left);
+    EXPECT_EQ(reported.size(), 3u) << "nothing left of the first tab";
+}
+
+TEST(StridelogStageTabBar, OffscreenTakesNoFocus)
+{
+    auto* bar = new StridelogStageTabBar<Section>(QStringLiteral("Sections"), sections(), Section::badges, {});
+    auto hosted = host(bar, 500);
+    EXPECT_EQ(bar->focusPolicy(), Qt::NoFocus);
+    EXPECT_EQ(bar->height(), 34);
+    EXPECT_EQ(accessible(bar)->text(QAccessible::Name), QStringLiteral("Sections"));
+}
+
+} // namespace

@@ -1,0 +1,60 @@
+// The sidebar selection list: the live list writes picks and never clears
+// the selection; the replica highlights the selected row, keeps its insets
+// and puts the shortcut at the trailing end.
+#include "StridelogUI/Sidebar/SidebarSelectionList.h"
+
+#include "ControlTestSupport.h"
+
+#include <QListWidget>
+
+#include <gtest/gtest.h>
+
+using namespace stridelog;
+using namespace stridelog::uitest;
+
+namespace {
+
+enum class Tab { today, history, heatMap };
+
+std::vector<SidebarItem<Tab>> items()
+{
+    return { { Tab::today, QStringLiteral("Today"), QStringLiteral("keyboard"), QStringLiteral("⌘1") },
+        { Tab::history, QStringLiteral("History"), QStringLiteral("keyboard"), std::nullopt },
+        { Tab::heatMap, QStringLiteral("Heat Map"), QStringLiteral("keyboard"), QStringLiteral("⌘3") } };
+}
+
+TEST(SidebarSelectionList, LivePicksWriteAndAClearedSelectionIsIgnored)
+{
+    auto selection = Binding<Tab>::stored(Tab::history);
+    auto* list = new SidebarSelectionList<Tab>(QStringLiteral("Sections"), selection, items());
+    auto hosted = hostLive(list, 200, 200);
+    QListWidget* live = list->listWidget();
+    ASSERT_NE(live, nullptr);
+    EXPECT_EQ(live->count(), 3);
+    EXPECT_EQ(live->currentRow(), 1);
+    live->setCurrentRow(2);
+    EXPECT_EQ(selection.get(), Tab::heatMap);
+    live->setCurrentRow(-1);
+    EXPECT_EQ(selection.get(), Tab::heatMap);
+    EXPECT_EQ(live->currentRow(), 2) << "the selected row stays selected";
+}
+
+TEST(SidebarSelectionList, ReplicaHighlightsTheSelectedRowOnly)
+{
+    for (const Tab selected : { Tab::history, Tab(42) }) {
+        auto* list = new SidebarSelectionList<Tab>(QStringLiteral("Sections"), Binding<Tab>::constant(selected), items());
+        auto hosted = host(list, 204, 200);
+        EXPECT_EQ(list->listWidget(), nullptr);
+        const QImage image = draw(*list);
+        const StridelogTheme theme = ViewEnvironment::of(list).theme();
+        const QColor fill = theme.control(ControlToken::selected);
+        const QRectF history = SidebarSelectionListBase::rowRect(1, 204);
+        EXPECT_EQ(history.top(), 10 + 28 + 1);
+        const QColor inHistory = pixelAt(image, QPointF(history.right() - 30, history.center().y()));
+        const QColor inToday = pixelAt(image, QPointF(history.right() - 30, SidebarSelectionListBase::rowRect(0, 204).top() + 3));
+        EXPECT_EQ(near(inHistory, fill, 2), selected == Tab::history) << inHistory;
+        EXPECT_EQ(inToday.alpha(), 0);
+    }
+}
+
+} // namespace
