@@ -2,6 +2,7 @@
 
 #include "AppGroup/Files/FileSystem.h"
 #include "OdometerStore/SQLiteConnection.h"
+#include "OdometerStore/StoreOpener.h"
 #include "OdometerStore/StoreError.h"
 #include "Platform/Log.h"
 
@@ -136,6 +137,7 @@ bool StoreRecovery::quarantine(Instant now)
             removeIfExists(destination);
             try {
                 fileSystem_->moveItem(source, destination);
+                makePrivateFile(destination); // whatever made it, only its owner reads it now
                 moved = true;
                 if (isDatabase)
                     lastQuarantinePath_ = destination;
