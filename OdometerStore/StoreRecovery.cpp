@@ -266,6 +266,14 @@ void StoreRecovery::pruneBackups()
 
 void StoreRecovery::removeAllBackups()
 {
+    const auto remove = [this](const QString& name, const QString& path) {
+        try {
+            fileSystem_->removeItem(path);
+        } catch (const std::exception& error) {
+            qCCritical(log::store, "could not remove %s: %s", qUtf8Printable(name),
+                qUtf8Printable(describeStoreError(error)));
+        }
+    };
     // Quarantined copies that could only be set aside in the data folder go too.
     QStringList inFolder;
     try {
@@ -273,26 +281,12 @@ void StoreRecovery::removeAllBackups()
     } catch (const std::exception&) {
     }
     for (const QString& name : inFolder) {
-        if (!naming_.quarantineStamp(name))
-            continue;
-        try {
-            fileSystem_->removeItem(inDirectory(name));
-        } catch (const std::exception& error) {
-            qCCritical(log::store, "could not remove %s: %s", qUtf8Printable(name),
-                qUtf8Printable(describeStoreError(error)));
-        }
+        if (naming_.quarantineStamp(name))
+            remove(name, inDirectory(name));
     }
     for (const QString& name : listBackups()) {
-        const bool ours = naming_.quarantineStamp(name).has_value()
-            || naming_.backupDay(withoutSideSuffix(name)).has_value();
-        if (!ours)
-            continue;
-        try {
-            fileSystem_->removeItem(inBackups(name));
-        } catch (const std::exception& error) {
-            qCCritical(log::store, "could not remove %s: %s", qUtf8Printable(name),
-                qUtf8Printable(describeStoreError(error)));
-        }
+        if (naming_.quarantineStamp(name) || naming_.backupDay(withoutSideSuffix(name)))
+            remove(name, inBackups(name));
     }
 }
 
