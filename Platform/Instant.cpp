@@ -17,7 +17,13 @@ Instant Instant::now()
 
 QString Instant::iso8601() const
 {
-    const double unix = std::floor(toUnix());
+    double unix = std::floor(toUnix());
+    // Range-checked before the conversion to whole seconds: -1e300 or NaN
+    // must not reach an integer.
+    if (!(unix >= kEarliestTextUnix))
+        unix = kEarliestTextUnix;
+    else if (unix > kLatestTextUnix)
+        unix = kLatestTextUnix;
     const QDateTime dt = QDateTime::fromSecsSinceEpoch(static_cast<qint64>(unix), QTimeZone::utc());
     return dt.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) + QLatin1Char('Z');
 }
@@ -27,7 +33,10 @@ std::optional<Instant> Instant::fromIso8601(QStringView text)
     const QDateTime dt = QDateTime::fromString(text.toString(), Qt::ISODateWithMs);
     if (!dt.isValid() || dt.timeSpec() == Qt::LocalTime)
         return std::nullopt;
-    return fromUnix(static_cast<double>(dt.toMSecsSinceEpoch()) / 1000.0);
+    const Instant instant = fromUnix(static_cast<double>(dt.toMSecsSinceEpoch()) / 1000.0);
+    if (!instant.hasTextForm())
+        return std::nullopt;
+    return instant;
 }
 
 double monotonicUptime()
