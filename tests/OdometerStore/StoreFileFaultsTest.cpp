@@ -15,6 +15,7 @@
 #include <QFile>
 
 #include <fcntl.h>
+#include <random>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -388,4 +389,59 @@ TEST_F(BackupRotation, ADailyBackupNeverReplacesOneOfTheSameDayHoldingMore)
     plant("DELETE FROM hour_bucket; DELETE FROM meta WHERE key = 'last_backup_day'");
     countDay(1);
     EXPECT_EQ(StoreRecovery::historyRowsOfFile(name), 12);
+}
+
+// Generated damage: a real store file holding history, cut or overwritten at
+// points drawn from a fixed seed. Opening never runs in memory (nothing holds
+// the file), never loses the damaged bytes, and either finds the file good or
+// tells the user what it did.
+TEST(GeneratedStoreFileDamage, OpeningKeepsTheBytesAndTellsTheUser)
+{
+    TempDir source;
+    FaultyFileSystem fs;
+    const DayKey today = *DayKey::fromString(u"2025-03-14");
+    {
+        StoreOpener::Opened opened
+            = StoreOpener(source.path(), StoreNaming::release(), fs, kNow, today, QStringLiteral("1"), 3).open();
+        addHistory(*opened.db, kFileHistory);
+        opened.db->execute(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    }
+    const QByteArray good = readBytes(source.file(QStringLiteral("store.sqlite")));
+    ASSERT_GT(good.size(), 4096);
+
+    std::mt19937 random(20250314);
+    for (int round = 0; round < 40; ++round) {
+        QByteArray damaged = good;
+        const auto at = [&](qsizetype size) { return std::uniform_int_distribution<qsizetype>(0, size - 1)(random); };
+        switch (round % 4) {
+        case 0: // cut
+            damaged.truncate(at(damaged.size()));
+            break;
+        case 1: // one byte changed
+            damaged[at(damaged.size())] ^= char(1 + at(255));
+            break;
+        case 2: // a run of bytes overwritten
+            for (qsizetype i = at(damaged.size()), end = std::min(damaged.size(), i + 167); i < end; ++i)
+                damaged[i] = char(at(256));
+            break;
+        default: // a header byte changed
+            damaged[at(100)] ^= char(1 + at(255));
+            break;
+        }
+        TempDir dir;
+        writeBytes(dir.file(QStringLiteral("store.sqlite")), damaged);
+        StoreOpener::Opened opened
+            = StoreOpener(dir.path(), StoreNaming::release(), fs, kNow, today, QStringLiteral("1"), 3).open();
+        SCOPED_TRACE(round);
+        EXPECT_FALSE(opened.health.inMemory);
+        const QStringList aside = QDir(dir.file(QStringLiteral("Backups")))
+                                      .entryList({ QStringLiteral("store.sqlite.corrupt-*") }, QDir::Files);
+        if (opened.health.corruptionNotice) {
+            ASSERT_EQ(aside.size(), 1);
+            EXPECT_TRUE(readBytes(dir.file(QStringLiteral("Backups/")) + aside.front()) == damaged);
+        } else {
+            EXPECT_TRUE(aside.isEmpty());
+            EXPECT_EQ(StoreRecovery::historyRows(*opened.db), kFileHistory);
+        }
+    }
 }
