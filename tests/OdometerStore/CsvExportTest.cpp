@@ -68,6 +68,16 @@ protected:
         await(store->exportCSV(exportPath()));
         return readBytes(exportPath());
     }
+    // The errno of the file error an export to `path` fails with; 0 when it succeeds.
+    int exportErrorNumber(const QString& path)
+    {
+        try {
+            await(store->exportCSV(path));
+        } catch (const FileSystemError& failure) {
+            return failure.errorNumber();
+        }
+        return 0;
+    }
     QStringList exportFolder() const
     {
         QStringList names
@@ -191,14 +201,7 @@ TEST_F(CsvExportTest, AnExistingFileIsReplacedButAFolderIsNeverTouched)
     QDir().mkpath(folder);
     writeBytes(folder + QStringLiteral("/keep.txt"), "mine");
     StoreLogCapture log;
-    const auto error = [&] {
-        try {
-            await(store->exportCSV(folder));
-        } catch (const FileSystemError& failure) {
-            return failure.errorNumber();
-        }
-        return 0;
-    }();
+    const int error = exportErrorNumber(folder);
     EXPECT_EQ(error, EISDIR);
     EXPECT_EQ(readBytes(folder + QStringLiteral("/keep.txt")), QByteArray("mine"));
     EXPECT_EQ(log.count(QStringLiteral("exportCSV(to:) failed: POSIX 21 ")), 1);
@@ -235,14 +238,7 @@ TEST_F(CsvExportTest, ATargetNamingAFolderFailsWithoutCreatingAnything)
 {
     for (const char* target : { "Export/new/", "Export/new/.", "Export/new/.." }) {
         const QString path = dir.file(QString::fromLatin1(target));
-        const auto error = [&] {
-            try {
-                await(store->exportCSV(path));
-            } catch (const FileSystemError& failure) {
-                return failure.errorNumber();
-            }
-            return 0;
-        }();
+        const int error = exportErrorNumber(path);
         EXPECT_EQ(error, EISDIR) << target;
         EXPECT_FALSE(QFileInfo::exists(dir.file(QStringLiteral("Export")))) << target;
     }
