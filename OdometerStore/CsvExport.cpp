@@ -3,6 +3,7 @@
 #include "AppGroup/Files/FileSystem.h"
 #include "OdometerStore/SQLiteConnection.h"
 
+#include <cerrno>
 #include <charconv>
 
 namespace stridelog::CsvExport {
@@ -115,6 +116,10 @@ QByteArray decimal(double value)
 
 void write(SQLiteConnection& db, const QString& path)
 {
+    // A target naming a folder is refused before anything is created.
+    const QStringView last = QStringView(path).mid(path.lastIndexOf(u'/') + 1);
+    if (last.isEmpty() || last == u"." || last == u"..")
+        throw FileSystemError(EISDIR, QStringLiteral("exportCSV"), path);
     const qsizetype slash = path.lastIndexOf(u'/');
     if (slash > 0)
         DefaultFileSystem().createDirectory(path.left(slash));
@@ -124,16 +129,18 @@ void write(SQLiteConnection& db, const QString& path)
     lines.append(header().toUtf8());
 
     eachRow(db, kPointerRows, [&](Statement& row) {
-        QByteArray line = row.text(0).toUtf8();
+        // Every text read from the file goes through the same escaping: a
+        // damaged or planted row must not break the rows or run as a formula.
+        QByteArray line = field(row.text(0)).toUtf8();
         line += ',' + integer(row.int64(1)) + ',' + integer(row.int64(2)) + ',' + field(row.text(3)).toUtf8() + ','
-            + row.text(4).toUtf8() + ',' + decimal(row.real(5)) + ',' + integer(row.int64(6)) + ','
+            + field(row.text(4)).toUtf8() + ',' + decimal(row.real(5)) + ',' + integer(row.int64(6)) + ','
             + integer(row.int64(7)) + ',' + integer(row.int64(8)) + ',' + decimal(row.real(9)) + ','
             + integer(row.int64(10)) + ',';
         lines.append(line);
     });
 
     eachRow(db, kKeyRows, [&](Statement& row) {
-        QByteArray line = row.text(0).toUtf8();
+        QByteArray line = field(row.text(0)).toUtf8();
         line += ',' + integer(row.int64(1)) + ',' + integer(row.int64(2)) + ",,,,,,,,," + integer(row.int64(3));
         lines.append(line);
     });

@@ -81,7 +81,7 @@ std::vector<int> run(SQLiteConnection& db, int target)
     return applied;
 }
 
-int64_t adopt(SQLiteConnection& db)
+std::optional<int64_t> adoptableVersion(SQLiteConnection& db)
 {
     const std::vector<SchemaRow> rows = schemaRows(db);
     if (rows.empty())
@@ -97,16 +97,25 @@ int64_t adopt(SQLiteConnection& db)
             }
             expected = schemaRows(scratch);
         }
-        if (!sameRows(rows, expected))
-            continue;
-        inImmediateTransaction(db, [&] { db.execute(versionPragma(candidate)); });
-        qCInfo(log::store, "a populated store had no schema version; adopted v%ld with no row changed",
-            long(candidate));
-        return candidate;
+        if (sameRows(rows, expected))
+            return candidate;
     }
-    qCCritical(log::store, "a populated store has no schema version and does not match v1, v2 or v3; "
-                         "counting in memory, the file is left as is");
-    throw AdoptionError();
+    return std::nullopt;
+}
+
+int64_t adopt(SQLiteConnection& db)
+{
+    const bool populated = !schemaRows(db).empty();
+    const std::optional<int64_t> version = adoptableVersion(db);
+    if (!version) {
+        qCCritical(log::store, "a populated store has no schema version and does not match v1, v2 or v3");
+        throw AdoptionError();
+    }
+    if (!populated)
+        return *version;
+    inImmediateTransaction(db, [&] { db.execute(versionPragma(int(*version))); });
+    qCInfo(log::store, "a populated store had no schema version; adopted v%ld with no row changed", long(*version));
+    return *version;
 }
 
 QString normalisedSQL(QStringView sql)

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace stridelog {
@@ -37,6 +38,10 @@ const std::vector<Migration>& all();
 // 1 ... 3) and returns the versions applied. Throws StoreError(readOnly) for a
 // file newer than this program, AdoptionError, or the failing SQLiteError.
 std::vector<int> run(SQLiteConnection& db, int target);
+
+// The version adopt() would give an unversioned file, without changing it;
+// absent for a populated file matching no known version. Throws SQLiteError.
+std::optional<int64_t> adoptableVersion(SQLiteConnection& db);
 
 // The version an unversioned file is adopted at (its own version, 0, when it
 // has no schema rows at all). Throws AdoptionError or SQLiteError.

@@ -127,6 +127,9 @@ OdometerStore::OdometerStore(Configuration configuration, std::unique_ptr<Single
     health_ = opened.health;
     installID_ = opened.installID;
     schemaVersion_ = opened.schemaVersion;
+    fileUnavailable_ = opened.fileUnavailable;
+    if (fileUnavailable_)
+        lastFileAttempt_ = now;
 }
 
 OdometerStore::~OdometerStore()
@@ -321,7 +324,122 @@ void OdometerStore::applyNow(const StoreDelta& delta, ApplyReason reason)
         qCCritical(log::store, "apply clamped %ld values", long(clampedInApply_));
         clampedValueTotal_ += clampedInApply_;
     }
+    writeMemoryToFileIfUsable(reason);
     backupIfDue(delta, reason);
+}
+
+void OdometerStore::writeMemoryToFileIfUsable(ApplyReason reason)
+{
+    constexpr double kRetrySeconds = 60;
+    if (!fileUnavailable_ || !health_.inMemory)
+        return;
+    const Instant now = time_->now();
+    if (reason != ApplyReason::quit && lastFileAttempt_ && now >= *lastFileAttempt_
+        && now - *lastFileAttempt_ < kRetrySeconds)
+        return;
+    lastFileAttempt_ = now;
+    std::optional<StoreOpener::Opened> opened
+        = StoreOpener(directory_, naming_, *fileSystem_, now, DayKey(now, calendar_), appVersion_, targetSchemaVersion_)
+              .openFileIfUsable();
+    if (!opened)
+        return;
+    try {
+        inImmediateTransaction(*opened->db, [&] { addMemoryRows(*opened->db); });
+    } catch (...) {
+        const std::exception_ptr error = std::current_exception();
+        qCCritical(log::store, "writing the counts held in memory to the file failed: %s",
+            qUtf8Printable(describeStoreError(error)));
+        return;
+    }
+    db_ = std::move(opened->db);
+    installID_ = opened->installID;
+    schemaVersion_ = opened->schemaVersion;
+    health_.inMemory = false;
+    health_.corruptionNotice = opened->health.corruptionNotice;
+    fileUnavailable_ = false;
+    latestDetectedSource_.clear();
+    qCInfo(log::store, "the store file is usable again: the counts held in memory were written to it");
+}
+
+void OdometerStore::addMemoryRows(SQLiteConnection& file)
+{
+    SQLiteConnection& memory = *db_;
+    // Displays first, matched by key; the file keeps a manual diagonal the
+    // memory does not have and its earliest first day.
+    const QString upsertDisplay = QStringLiteral(
+        "INSERT INTO display (key, name, point_width, point_height, pixel_width, pixel_height,\n"
+        "    reported_width_mm, reported_height_mm, scale_source, manual_diagonal_mm, first_seen, last_seen)\n"
+        "VALUES (?,?,?,?,?,?,?,?,?,?,?,?)\n"
+        "ON CONFLICT (key) DO UPDATE SET\n"
+        "    name = excluded.name,\n"
+        "    point_width = excluded.point_width, point_height = excluded.point_height,\n"
+        "    pixel_width = excluded.pixel_width, pixel_height = excluded.pixel_height,\n"
+        "    reported_width_mm = excluded.reported_width_mm, reported_height_mm = excluded.reported_height_mm,\n"
+        "    manual_diagonal_mm = COALESCE(excluded.manual_diagonal_mm, display.manual_diagonal_mm),\n"
+        "    scale_source = CASE WHEN COALESCE(excluded.manual_diagonal_mm, display.manual_diagonal_mm) IS NULL\n"
+        "                        THEN excluded.scale_source ELSE 'manual' END,\n"
+        "    first_seen = MIN(display.first_seen, excluded.first_seen),\n"
+        "    last_seen = MAX(display.last_seen, excluded.last_seen)");
+    QHash<int64_t, int64_t> fileIDs; // memory id -> file id
+    const auto rows = [&](const QString& sql, int columns) {
+        return memory.query(sql, {}, [columns](Statement& row) {
+            std::vector<SQLiteValue> values;
+            for (int i = 0; i < columns; ++i)
+                values.push_back(row.value(i));
+            return values;
+        });
+    };
+    for (std::vector<SQLiteValue>& display : rows(
+             QStringLiteral("SELECT id, key, name, point_width, point_height, pixel_width, pixel_height, "
+                            "reported_width_mm, reported_height_mm, scale_source, manual_diagonal_mm, first_seen, "
+                            "last_seen FROM display"),
+             13)) {
+        const int64_t memoryID = display[0].asInteger();
+        file.prepare(upsertDisplay)->run(SQLiteValues(display.data() + 1, display.size() - 1));
+        const SQLiteValue key[] = { display[1] };
+        if (const auto id = file.queryFirst(kSelectDisplayID, key, [](Statement& row) { return row.int64(0); }))
+            fileIDs.insert(memoryID, *id);
+    }
+    const auto fileID = [&](const SQLiteValue& memoryID) -> SQLiteValue {
+        const auto found = fileIDs.constFind(memoryID.asInteger());
+        if (found == fileIDs.constEnd())
+            throw SQLiteError(1, 1, QStringLiteral("display row missing while writing the counts held in memory"));
+        return SQLiteValue(*found);
+    };
+
+    for (std::vector<SQLiteValue>& bucket :
+        rows(QStringLiteral("SELECT hour_start, display_id, utc_offset, local_day, local_hour, distance_m, "
+                            "clicks_left, clicks_right, clicks_other, scroll_m, scroll_sessions FROM hour_bucket"),
+            11)) {
+        bucket[1] = fileID(bucket[1]);
+        file.prepare(kUpsertHourBucket)->run(bucket);
+    }
+    for (std::vector<SQLiteValue>& keyHour : rows(
+             QStringLiteral("SELECT hour_start, utc_offset, local_day, local_hour, key_presses FROM key_hour"), 5))
+        file.prepare(kUpsertKeyHour)->run(keyHour);
+    for (std::vector<SQLiteValue>& stat :
+        rows(QStringLiteral("SELECT local_day, longest_scroll_session_m FROM day_stat"), 2))
+        file.prepare(kUpsertDayStat)->run(stat);
+
+    // A heat grid in memory holds only what was counted while the file could
+    // not be used: it adds to the file's grid of that day.
+    const QString selectHeat
+        = QStringLiteral("SELECT cells FROM heat_day WHERE local_day = ?1 AND display_id = ?2 AND layer = ?3");
+    for (std::vector<SQLiteValue>& heat :
+        rows(QStringLiteral("SELECT local_day, display_id, layer, cells FROM heat_day"), 4)) {
+        heat[1] = fileID(heat[1]);
+        HeatGrid grid = HeatGridCodec::decode(heat[3].asBlob());
+        const SQLiteValue key[] = { heat[0], heat[1], heat[2] };
+        if (const auto stored = file.queryFirst(selectHeat, key, [](Statement& row) { return row.blob(0); });
+            stored && *stored) {
+            try {
+                grid.merge(HeatGridCodec::decode(**stored));
+            } catch (const std::exception&) {
+                // An unreadable stored grid is replaced by what was counted.
+            }
+        }
+        file.prepare(kUpsertHeatDay)->run({ heat[0], heat[1], heat[2], HeatGridCodec::encode(grid) });
+    }
 }
 
 bool OdometerStore::hasRowsToWrite(const StoreDelta& delta)
@@ -521,6 +639,18 @@ void OdometerStore::writeDailyBackupNow(const DayKey& day)
 
     const QString finalPath = joinPath(folder, naming_.backupFileName(dayBefore(day)));
     const QString temporaryPath = finalPath + QStringLiteral(".tmp");
+    // A backup of that day holding more history than the store now holds is
+    // what a repair may need: it is not traded for a poorer copy.
+    if (fileSystem_->fileExists(finalPath)) {
+        const int64_t kept = StoreRecovery::historyRowsOfFile(finalPath);
+        const int64_t current = StoreRecovery::historyRows(*db_);
+        if (kept > current) {
+            qCCritical(log::store, "kept %s: it holds more history (%ld rows) than the store (%ld)",
+                qUtf8Printable(naming_.backupFileName(dayBefore(day))), long(kept), long(current));
+            StoreOpener::upsertMeta(*db_, QStringLiteral("last_backup_day"), day.string());
+            return;
+        }
+    }
     if (fileSystem_->fileExists(temporaryPath))
         fileSystem_->removeItem(temporaryPath);
 

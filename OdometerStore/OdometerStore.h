@@ -195,6 +195,15 @@ private:
     void writeDailyBackupNow(const DayKey& day);
     void reopenAfterCorruption();
     void closeNow();
+    // While counting in memory because the file could not be used: opens the
+    // file again (at most once a minute, and always at quit) and, when it is
+    // usable, adds every count held in memory to it in one transaction and
+    // goes on with the file. Never throws.
+    void writeMemoryToFileIfUsable(ApplyReason reason);
+    // Adds the rows of db_ (the in-memory database) to `file`: counts add,
+    // heat grids add cell by cell, longest sessions keep the larger, displays
+    // are matched by key. Throws; the caller's transaction keeps it whole.
+    void addMemoryRows(SQLiteConnection& file);
 
     // Reads and results (StoreReads.cpp, StoreResults.cpp).
     std::vector<DayTotal> dayTotals(const QString& whereClause, SQLiteValues values);
@@ -243,6 +252,8 @@ private:
     Calendar calendar_;
     bool isClosed_ = false;
     bool hasReopenedAfterCorruption_ = false;
+    bool fileUnavailable_ = false; // in memory only until the file can be used
+    std::optional<Instant> lastFileAttempt_;
     QHash<DisplayKey, ScaleSource> latestDetectedSource_;
     StoreTestHooks hooks_;
     int64_t clampedInApply_ = 0;

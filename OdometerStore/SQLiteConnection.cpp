@@ -217,6 +217,22 @@ QString Statement::text(int column) const
     return QString::fromUtf8(text, sqlite3_column_bytes(handle_, column));
 }
 
+SQLiteValue Statement::value(int column) const
+{
+    switch (sqlite3_column_type(handle_, column)) {
+    case SQLITE_INTEGER:
+        return SQLiteValue(int64(column));
+    case SQLITE_FLOAT:
+        return SQLiteValue(real(column));
+    case SQLITE_TEXT:
+        return SQLiteValue(text(column));
+    case SQLITE_BLOB:
+        return SQLiteValue(blob(column).value_or(QByteArray()));
+    default:
+        return SQLiteValue::null();
+    }
+}
+
 std::optional<QByteArray> Statement::blob(int column) const
 {
     if (sqlite3_column_type(handle_, column) == SQLITE_NULL)
@@ -238,17 +254,39 @@ SQLiteConnection::SQLiteConnection(const QString& path, bool readOnly, bool crea
     const int flags = readOnly ? SQLITE_OPEN_READONLY
         : create               ? (SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)
                                : SQLITE_OPEN_READWRITE;
+    openWithFlags(path.toUtf8(), flags);
+}
+
+SQLiteConnection::SQLiteConnection(const QString& path, ImageTag)
+    : path_(path)
+    , readOnly_(true)
+{
+    // Every byte of the path that could be read as URI syntax is escaped.
+    const QByteArray uri = QByteArrayLiteral("file:") + path.toUtf8().toPercentEncoding("/")
+        + QByteArrayLiteral("?immutable=1");
+    openWithFlags(uri, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
+}
+
+std::unique_ptr<SQLiteConnection> SQLiteConnection::openImage(const QString& path)
+{
+    return std::unique_ptr<SQLiteConnection>(new SQLiteConnection(path, ImageTag {}));
+}
+
+void SQLiteConnection::openWithFlags(const QByteArray& name, int flags)
+{
     sqlite3* handle = nullptr;
-    const int result = sqlite3_open_v2(path.toUtf8().constData(), &handle, flags, nullptr);
+    const int result = sqlite3_open_v2(name.constData(), &handle, flags, nullptr);
     if (result == SQLITE_OK && handle) {
         sqlite3_extended_result_codes(handle, 1);
         handle_ = handle;
         return;
     }
-    const QString message = handle ? fromUtf8(sqlite3_errmsg(handle)) : QStringLiteral("cannot open ") + path;
+    const QString message = handle ? fromUtf8(sqlite3_errmsg(handle)) : QStringLiteral("cannot open ") + path_;
     sqlite3_close_v2(handle);
     throw SQLiteError::fromResult(result == SQLITE_OK ? SQLITE_CANTOPEN : result, message);
 }
+
+bool SQLiteConnection::isWritable() const { return handle_ && sqlite3_db_readonly(handle_, "main") == 0; }
 
 SQLiteConnection::~SQLiteConnection() { close(); }
 

@@ -145,6 +145,8 @@ public:
     double real(int column) const;
     QString text(int column) const;       // NULL reads as the empty text
     std::optional<QByteArray> blob(int column) const; // absent for NULL, empty for a zero-length blob
+    // The column as the value of its own storage class.
+    SQLiteValue value(int column) const;
 
 private:
     friend class SQLiteConnection;
@@ -163,12 +165,20 @@ public:
     // create when asked. Turns on extended result codes. Throws SQLiteError;
     // a half-opened handle is closed first.
     SQLiteConnection(const QString& path, bool readOnly, bool create);
+    // A file opened read-only as an unchanging image: no locks are taken and
+    // no "-wal" or "-shm" file is read or created next to it (for backups and
+    // quarantined copies, which nothing else writes).
+    static std::unique_ptr<SQLiteConnection> openImage(const QString& path);
     ~SQLiteConnection();
     SQLiteConnection(const SQLiteConnection&) = delete;
     SQLiteConnection& operator=(const SQLiteConnection&) = delete;
 
     const QString& path() const { return path_; }
     bool isReadOnly() const { return readOnly_; }
+    // Whether SQLite can write the main database: false for a read-only open
+    // and for a read-write open that SQLite had to downgrade (a write-protected
+    // file).
+    bool isWritable() const;
     bool isOpen() const { return handle_ != nullptr; }
     sqlite3* handle() const { return handle_; }
 
@@ -229,6 +239,10 @@ public:
     void logStatement(const QString& sql);
 
 private:
+    struct ImageTag { };
+    SQLiteConnection(const QString& path, ImageTag);
+    void openWithFlags(const QByteArray& name, int flags);
+
     QString path_;
     bool readOnly_ = false;
     sqlite3* handle_ = nullptr;

@@ -123,24 +123,40 @@ QUuid StoreOpener::ensureMeta(SQLiteConnection& db, const DayKey& today, const Q
     return replacement;
 }
 
-bool StoreOpener::passesQuickCheck(const QString& path)
+StoreOpener::FileCheck StoreOpener::checkFile(const QString& path)
 {
+    using State = FileCheck::State;
+    const QString name = QFileInfo(path).fileName();
     std::unique_ptr<SQLiteConnection> db;
     try {
         db = std::make_unique<SQLiteConnection>(path, false, false);
-    } catch (const SQLiteError&) {
-        return false;
-    }
-    try {
-        if (db->quickCheck())
-            return true;
-    } catch (const SQLiteError&) {
-        // A file that cannot even be checked counts as damaged.
+        // Another process in the middle of a write gets its time first.
+        db->execute(QStringLiteral("PRAGMA busy_timeout = 2000"));
+        if (db->quickCheck()) {
+            // An emptied or cut-off file opens as an empty database: it holds
+            // no store, whatever SQLite thinks of it.
+            const int64_t schemaRows
+                = db->scalarInt64(QStringLiteral("SELECT count(*) FROM sqlite_master")).value_or(0);
+            if (schemaRows > 0 || db->userVersion() != 0)
+                return { State::good, {} };
+            const QString reason = QStringLiteral("holds no database (%1 bytes)").arg(QFileInfo(path).size());
+            qCCritical(log::store, "%s %s", qUtf8Printable(name), qUtf8Printable(reason));
+            return { State::damaged, reason };
+        }
+    } catch (const SQLiteError& error) {
+        // Busy, locked, permission and I/O failures say nothing about the
+        // file's content: it must not be treated as damaged.
+        if (!error.isCorruption())
+            return { State::unavailable, error.description() };
+        if (!db) {
+            qCCritical(log::store, "quick_check failed for %s: ", qUtf8Printable(name));
+            return { State::damaged, error.description() };
+        }
     }
     const QStringList detail = db->integrityCheckMessages().mid(0, 5);
-    qCCritical(log::store, "quick_check failed for %s: %s", qUtf8Printable(QFileInfo(path).fileName()),
+    qCCritical(log::store, "quick_check failed for %s: %s", qUtf8Printable(name),
         qUtf8Printable(detail.join(QStringLiteral("; "))));
-    return false;
+    return { State::damaged, QStringLiteral("quick_check failed") };
 }
 
 std::optional<CorruptionNotice> StoreOpener::repair(bool& useMemory)
@@ -157,61 +173,182 @@ std::optional<CorruptionNotice> StoreOpener::repair(bool& useMemory)
         return std::nullopt;
     }
     recovery.pruneQuarantined();
-    const QString path = databasePath();
-    for (const StoreRecovery::Backup& backup : recovery.backups()) {
+
+    // What the damaged file still yields, gathered in memory.
+    std::unique_ptr<SQLiteConnection> salvaged;
+    int64_t salvagedHistory = 0;
+    if (const std::optional<QString> quarantined = recovery.lastQuarantinePath()) {
         try {
-            fileSystem_->copyItem(joinPath(recovery.backupsPath(), backup.fileName), path);
+            salvaged = std::make_unique<SQLiteConnection>(kInMemoryPath, false, true);
+            Migrations::run(*salvaged, targetVersion_);
+            salvagedHistory = StoreRecovery::salvage(*quarantined, *salvaged);
+        } catch (const std::exception&) {
+            salvaged.reset();
+            salvagedHistory = 0;
+        }
+    }
+
+    // The backups, richest first (the newest among equals): history lost
+    // before a backup was written must not hide an older one that holds it.
+    struct Candidate {
+        StoreRecovery::Backup backup;
+        int64_t history;
+    };
+    std::vector<Candidate> candidates;
+    for (StoreRecovery::Backup& backup : recovery.backups()) {
+        const int64_t history = StoreRecovery::historyRowsOfFile(joinPath(recovery.backupsPath(), backup.fileName));
+        candidates.push_back({ std::move(backup), history });
+    }
+    std::stable_sort(candidates.begin(), candidates.end(),
+        [](const Candidate& a, const Candidate& b) { return a.history > b.history; });
+
+    const QString path = databasePath();
+    const auto takeSalvage = [&]() -> bool {
+        if (!salvaged || salvagedHistory <= 0 || !recovery.removeDatabaseFiles())
+            return false;
+        try {
+            createEmptyPrivateFile(path);
+            Statement vacuum(QStringLiteral("VACUUM INTO ?1"), *salvaged);
+            vacuum.run({ path });
+        } catch (const std::exception&) {
+            recovery.removeDatabaseFiles();
+            return false;
+        }
+        if (passesQuickCheck(path))
+            return true;
+        recovery.removeDatabaseFiles();
+        return false;
+    };
+
+    for (const Candidate& candidate : candidates) {
+        if (salvagedHistory > 0 && salvagedHistory >= candidate.history && takeSalvage()) {
+            qCCritical(log::store,
+                "repair took over %ld history rows still readable in the damaged file; the richest backup (%s) "
+                "holds %ld",
+                long(salvagedHistory), qUtf8Printable(candidate.backup.fileName), long(candidate.history));
+            return CorruptionNotice::salvaged();
+        }
+        if (candidate.history < 0)
+            continue;
+        try {
+            fileSystem_->copyItem(joinPath(recovery.backupsPath(), candidate.backup.fileName), path);
         } catch (const std::exception&) {
             recovery.removeDatabaseFiles();
             continue;
         }
-        if (passesQuickCheck(path))
-            return CorruptionNotice::restored(backup.day);
+        if (passesQuickCheck(path)) {
+            qCCritical(log::store, "repair restored %s (%ld history rows; %ld were readable in the damaged file)",
+                qUtf8Printable(candidate.backup.fileName), long(candidate.history), long(salvagedHistory));
+            return CorruptionNotice::restored(candidate.backup.day);
+        }
         recovery.removeDatabaseFiles();
     }
-    if (recovery.removeDatabaseFiles())
+    if (takeSalvage()) {
+        qCCritical(log::store, "repair took over %ld history rows still readable in the damaged file; no backup",
+            long(salvagedHistory));
+        return CorruptionNotice::salvaged();
+    }
+    if (recovery.removeDatabaseFiles()) {
+        qCCritical(log::store,
+            "repair found nothing to restore: a new empty store begins; the damaged file is kept in Backups");
         return CorruptionNotice::fresh();
+    }
     useMemory = true;
     return std::nullopt;
+}
+
+StoreOpener::Opened StoreOpener::unavailable(const QString& reason)
+{
+    qCCritical(log::store, "%s cannot be used now (%s): counting in memory until it can be written",
+        qUtf8Printable(naming_.databaseFileName()), qUtf8Printable(reason));
+    Opened opened = makeInMemory(today_, appVersion_, targetVersion_);
+    opened.fileUnavailable = true;
+    return opened;
 }
 
 StoreOpener::Opened StoreOpener::open()
 {
     const QString path = databasePath();
     std::optional<CorruptionNotice> notice;
-    if (fileSystem_->fileExists(path) && !passesQuickCheck(path)) {
+    bool repaired = false;
+    const auto repairOrMemory = [&]() -> bool {
         bool useMemory = false;
         notice = repair(useMemory);
-        if (useMemory)
-            return makeInMemory(today_, appVersion_, targetVersion_);
-    }
-
-    std::unique_ptr<SQLiteConnection> db;
-    try {
-        makePrivateFile(path);
-        db = std::make_unique<SQLiteConnection>(path, false, true);
-        if (db->userVersion() > StoreSchema::currentVersion) {
-            db.reset();
-            try {
-                return openReadOnlyNewer();
-            } catch (const std::exception&) {
-                return makeInMemory(today_, appVersion_, targetVersion_);
-            }
-        }
-        configure(*db);
-        Migrations::run(*db, targetVersion_);
-        const QUuid installID = seedMetaInTransaction(*db, today_, appVersion_);
-        if (notice)
-            upsertMeta(*db, QStringLiteral("corruption_notice"), notice->metaValue());
-        StoreHealth health = StoreHealth::healthy();
-        if (const auto text = metaText(*db, kSelectNotice))
-            health.corruptionNotice = CorruptionNotice::fromMetaValue(*text);
-        const int64_t schemaVersion = db->userVersion();
-        return Opened { std::move(db), health, installID, schemaVersion };
-    } catch (const std::exception&) {
-        db.reset();
+        repaired = true;
+        return !useMemory;
+    };
+    const auto damagedInMemory = [&] {
+        qCCritical(log::store, "%s is damaged and could not be set aside: counting in memory",
+            qUtf8Printable(naming_.databaseFileName()));
         return makeInMemory(today_, appVersion_, targetVersion_);
+    };
+
+    if (fileSystem_->fileExists(path)) {
+        const FileCheck check = checkFile(path);
+        if (check.state == FileCheck::State::unavailable)
+            return unavailable(check.reason);
+        if (check.state == FileCheck::State::damaged && !repairOrMemory())
+            return damagedInMemory();
     }
+    try {
+        return openFile(notice);
+    } catch (const Migrations::AdoptionError& error) {
+        // A database of another program is no store of ours: it is set aside
+        // like a damaged one, never written to.
+        if (repaired)
+            return unavailable(QString::fromLatin1(error.what()));
+        qCCritical(log::store, "%s is no store of ours: set aside", qUtf8Printable(naming_.databaseFileName()));
+        if (!repairOrMemory())
+            return damagedInMemory();
+    } catch (const std::exception& error) {
+        return unavailable(describeStoreError(error));
+    }
+    try {
+        return openFile(notice);
+    } catch (const std::exception& error) {
+        return unavailable(describeStoreError(error));
+    }
+}
+
+std::optional<StoreOpener::Opened> StoreOpener::openFileIfUsable()
+{
+    const QString path = databasePath();
+    if (fileSystem_->fileExists(path) && checkFile(path).state != FileCheck::State::good)
+        return std::nullopt;
+    try {
+        Opened opened = openFile(std::nullopt);
+        if (opened.health.readOnlyNewerSchema)
+            return std::nullopt;
+        return opened;
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+StoreOpener::Opened StoreOpener::openFile(const std::optional<CorruptionNotice>& notice)
+{
+    const QString path = databasePath();
+    makePrivateFile(path);
+    auto db = std::make_unique<SQLiteConnection>(path, false, true);
+    if (db->userVersion() > StoreSchema::currentVersion) {
+        db.reset();
+        return openReadOnlyNewer();
+    }
+    if (!db->isWritable())
+        throw SQLiteError(8, 8, QStringLiteral("the database file is write-protected"));
+    // Another program's database is refused before anything is written to it.
+    if (db->userVersion() <= 0 && !Migrations::adoptableVersion(*db))
+        throw Migrations::AdoptionError();
+    configure(*db);
+    Migrations::run(*db, targetVersion_);
+    const QUuid installID = seedMetaInTransaction(*db, today_, appVersion_);
+    if (notice)
+        upsertMeta(*db, QStringLiteral("corruption_notice"), notice->metaValue());
+    StoreHealth health = StoreHealth::healthy();
+    if (const auto text = metaText(*db, kSelectNotice))
+        health.corruptionNotice = CorruptionNotice::fromMetaValue(*text);
+    const int64_t schemaVersion = db->userVersion();
+    return Opened { std::move(db), health, installID, schemaVersion };
 }
 
 StoreOpener::Opened StoreOpener::openReadOnlyNewer()

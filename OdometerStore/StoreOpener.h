@@ -3,8 +3,12 @@
 // checks an existing file for damage, repairs it from the newest good backup
 // or starts a new one, configures the connection, migrates the schema, makes
 // sure the identifying meta rows exist and works out the store's health. It
-// never fails: a file that cannot be used gives an in-memory database instead
-// (counting goes on until quit), and a file of a newer schema opens read-only.
+// never fails: a file of a newer schema opens read-only, and a file that is
+// there but cannot be used right now (locked, write-protected, unreadable,
+// failing I/O) gives an in-memory database; such a file is never moved,
+// replaced or removed, and the store writes what it counted into it once it
+// can (OdometerStore). Only a file that is no readable database of ours is
+// damage: it is set aside, never deleted.
 #include "ActivityModel/Calendar/CalendarKeys.h"
 #include "ActivityModel/Totals/StoreHealth.h"
 #include "Platform/Instant.h"
@@ -15,6 +19,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 namespace stridelog {
 
@@ -28,6 +33,20 @@ public:
         StoreHealth health;
         QUuid installID;
         int64_t schemaVersion = 0;
+        // In memory because the file could not be used right now; the store
+        // tries the file again later.
+        bool fileUnavailable = false;
+    };
+
+    // What a look at an existing database file found.
+    struct FileCheck {
+        enum class State {
+            good, // a database of ours (or a newer one) that passes its check
+            damaged, // no readable database of ours: garbage, truncated, emptied, failing its check
+            unavailable, // could not be looked at now: busy, locked, no permission, I/O failing
+        };
+        State state = State::good;
+        QString reason; // for the log line
     };
 
     StoreOpener(QString directory, StoreNaming naming, FileSystem& fileSystem, Instant now, DayKey today,
@@ -35,6 +54,9 @@ public:
 
     // Never throws.
     Opened open();
+    // The file as open() makes it usable, without any repair: absent when it
+    // is still unusable or damaged (nothing is changed then). Never throws.
+    std::optional<Opened> openFileIfUsable();
 
     // The in-memory database, prepared like a file. Stops the process when
     // even that cannot be set up (nothing could be counted at all).
@@ -44,9 +66,14 @@ public:
     // Seeds "tracking_since", "created_by_version" and "install_id" when
     // missing and returns the install id (replacing one that is not a UUID).
     static QUuid ensureMeta(SQLiteConnection& db, const DayKey& today, const QString& appVersion);
-    // Whether the file opens and passes "PRAGMA quick_check"; logs the first
-    // integrity messages when the check fails on a file that opened.
-    static bool passesQuickCheck(const QString& path);
+    // Looks at an existing file: waits for other writers within the busy
+    // bound, then runs "PRAGMA quick_check". Only SQLite's own damage results
+    // (corrupt, not a database), a failing check or a file holding no
+    // database at all count as damage; any other failure is unavailability.
+    // Logs the first integrity messages when the check fails on a file that
+    // opened.
+    static FileCheck checkFile(const QString& path);
+    static bool passesQuickCheck(const QString& path) { return checkFile(path).state == FileCheck::State::good; }
 
     // The four settings every working connection gets.
     static void configure(SQLiteConnection& db);
@@ -60,6 +87,11 @@ public:
 
 private:
     std::optional<CorruptionNotice> repair(bool& useMemory);
+    // Steps 3 on of opening: the working connection on the file. Throws.
+    Opened openFile(const std::optional<CorruptionNotice>& notice);
+    // The in-memory database standing in for a file that cannot be used now,
+    // with the reason logged.
+    Opened unavailable(const QString& reason);
 
     QString directory_;
     StoreNaming naming_;

@@ -1,6 +1,8 @@
 #include "OdometerStore/StoreRecovery.h"
 
 #include "AppGroup/Files/FileSystem.h"
+#include "OdometerStore/SQLiteConnection.h"
+#include "OdometerStore/StoreOpener.h"
 #include "OdometerStore/StoreError.h"
 #include "Platform/Log.h"
 
@@ -8,6 +10,61 @@
 #include <set>
 
 namespace stridelog {
+
+namespace {
+
+// The tables holding what was counted, whose rows make up a store's history.
+const char* const kHistoryTables[] = { "hour_bucket", "key_hour", "heat_day", "day_stat" };
+// Every table a salvage copies, displays before the rows that refer to them.
+const char* const kSalvagedTables[]
+    = { "meta", "display", "hour_bucket", "key_hour", "heat_day", "day_stat", "challenge_result", "badge_result" };
+
+QStringList columnsOf(SQLiteConnection& db, const QString& table)
+{
+    QStringList columns;
+    for (QString& name : db.query(QStringLiteral("SELECT name FROM pragma_table_info(?1)"), { table },
+             [](Statement& row) { return row.text(0); }))
+        columns << std::move(name);
+    return columns;
+}
+
+// Copies the rows of one table until the first one that cannot be read. The
+// target's own columns are read by name, so a table the damaged file lacks,
+// or holds in another shape, copies nothing.
+void salvageTable(SQLiteConnection& from, SQLiteConnection& into, const QString& table)
+{
+    const QStringList columns = columnsOf(into, table);
+    if (columns.isEmpty())
+        return;
+    QStringList quoted;
+    for (const QString& column : columns)
+        quoted << u'"' + column + u'"';
+    const QString list = quoted.join(u',');
+    std::unique_ptr<Statement> select;
+    try {
+        select = std::make_unique<Statement>(QStringLiteral("SELECT %1 FROM \"%2\"").arg(list, table), from);
+    } catch (const SQLiteError&) {
+        return;
+    }
+    const std::shared_ptr<Statement> insert = into.prepare(QStringLiteral("INSERT OR IGNORE INTO \"%1\" (%2) VALUES (%3)")
+            .arg(table, list, QStringList(columns.size(), QStringLiteral("?")).join(u',')));
+    std::vector<SQLiteValue> values(size_t(columns.size()));
+    try {
+        while (select->step()) {
+            for (int i = 0; i < columns.size(); ++i)
+                values[size_t(i)] = select->value(i);
+            try {
+                insert->run(values);
+            } catch (const SQLiteError&) {
+                // A row the schema refuses (a damaged value) is left behind.
+            }
+        }
+    } catch (const SQLiteError&) {
+        // The rest of this table lies behind a damaged page.
+    }
+}
+
+} // namespace
 
 const QStringList& StoreRecovery::sideFileSuffixes()
 {
@@ -66,17 +123,33 @@ bool StoreRecovery::quarantine(Instant now)
         { naming_.walFileName(), target + QStringLiteral("-wal") },
         { naming_.shmFileName(), target + QStringLiteral("-shm") },
     };
+    lastQuarantinePath_.reset();
     for (const auto& [sourceName, targetName] : moves) {
         const QString source = inDirectory(sourceName);
         if (!fileSystem_->fileExists(source))
             continue;
-        // A quarantine in the same second as an earlier one replaces it.
-        removeIfExists(inBackups(targetName));
-        try {
-            fileSystem_->moveItem(source, inBackups(targetName));
-        } catch (const std::exception&) {
-            removeIfExists(source);
+        const bool isDatabase = sourceName == naming_.databaseFileName();
+        // Into Backups, else beside the database under the same name (a
+        // Backups folder that cannot be written must not cost the file).
+        bool moved = false;
+        for (const QString& destination : { inBackups(targetName), inDirectory(targetName) }) {
+            // A quarantine in the same second as an earlier one replaces it.
+            removeIfExists(destination);
+            try {
+                fileSystem_->moveItem(source, destination);
+                makePrivateFile(destination); // whatever made it, only its owner reads it now
+                moved = true;
+                if (isDatabase)
+                    lastQuarantinePath_ = destination;
+                break;
+            } catch (const std::exception&) {
+            }
         }
+        // The database itself is never removed. A companion that cannot be
+        // moved anywhere goes, so that it cannot be read as part of the new
+        // file that takes the database's place.
+        if (!moved && !isDatabase)
+            removeIfExists(source);
     }
     return !fileSystem_->fileExists(databasePath());
 }
@@ -117,14 +190,74 @@ bool StoreRecovery::removeDatabaseFiles()
     return !fileSystem_->fileExists(databasePath());
 }
 
+int64_t StoreRecovery::historyRows(SQLiteConnection& db)
+{
+    int64_t rows = 0;
+    for (const char* table : kHistoryTables) {
+        try {
+            Statement count(QStringLiteral("SELECT count(*) FROM ") + QLatin1String(table), db);
+            if (count.step())
+                rows += count.int64(0);
+        } catch (const SQLiteError&) {
+            // A missing or unreadable table adds nothing.
+        }
+    }
+    return rows;
+}
+
+int64_t StoreRecovery::historyRowsOfFile(const QString& path)
+{
+    try {
+        const std::unique_ptr<SQLiteConnection> db = SQLiteConnection::openImage(path);
+        Statement schema(QStringLiteral("SELECT count(*) FROM sqlite_master"), *db);
+        schema.step();
+        return historyRows(*db);
+    } catch (const SQLiteError&) {
+        return -1;
+    }
+}
+
+int64_t StoreRecovery::salvage(const QString& damagedPath, SQLiteConnection& into)
+{
+    try {
+        const std::unique_ptr<SQLiteConnection> from = SQLiteConnection::openImage(damagedPath);
+        for (const char* table : kSalvagedTables)
+            salvageTable(*from, into, QLatin1String(table));
+        into.execute(QStringLiteral("DELETE FROM hour_bucket WHERE display_id NOT IN (SELECT id FROM display);"
+                                    "DELETE FROM heat_day WHERE display_id NOT IN (SELECT id FROM display)"));
+    } catch (const SQLiteError&) {
+        // Whatever was copied before the failure stays.
+    }
+    return historyRows(into);
+}
+
 void StoreRecovery::pruneBackups()
 {
     const std::vector<Backup> all = backups();
     if (int(all.size()) <= keptBackups)
         return;
+    // The richest older backup survives when no kept one holds as much.
+    int64_t keptHistory = -1;
+    for (auto it = all.begin(); it != all.begin() + keptBackups; ++it)
+        keptHistory = std::max(keptHistory, historyRowsOfFile(inBackups(it->fileName)));
+    std::optional<QString> richest;
+    int64_t richestHistory = keptHistory;
+    for (auto it = all.begin() + keptBackups; it != all.end(); ++it) {
+        const int64_t history = historyRowsOfFile(inBackups(it->fileName));
+        if (history > richestHistory) {
+            richest = it->fileName;
+            richestHistory = history;
+        }
+    }
+    if (richest) {
+        qCCritical(log::store, "kept %s: it holds more history (%ld rows) than the newer backups (%ld)",
+            qUtf8Printable(*richest), long(richestHistory), long(keptHistory));
+    }
     std::set<QString> remove;
-    for (auto it = all.begin() + keptBackups; it != all.end(); ++it)
-        remove.insert(it->fileName);
+    for (auto it = all.begin() + keptBackups; it != all.end(); ++it) {
+        if (it->fileName != richest)
+            remove.insert(it->fileName);
+    }
     for (const QString& name : listBackups()) {
         if (remove.count(withoutSideSuffix(name)))
             removeIfExists(inBackups(name));
@@ -133,17 +266,27 @@ void StoreRecovery::pruneBackups()
 
 void StoreRecovery::removeAllBackups()
 {
-    for (const QString& name : listBackups()) {
-        const bool ours = naming_.quarantineStamp(name).has_value()
-            || naming_.backupDay(withoutSideSuffix(name)).has_value();
-        if (!ours)
-            continue;
+    const auto remove = [this](const QString& name, const QString& path) {
         try {
-            fileSystem_->removeItem(inBackups(name));
+            fileSystem_->removeItem(path);
         } catch (const std::exception& error) {
             qCCritical(log::store, "could not remove %s: %s", qUtf8Printable(name),
                 qUtf8Printable(describeStoreError(error)));
         }
+    };
+    // Quarantined copies that could only be set aside in the data folder go too.
+    QStringList inFolder;
+    try {
+        inFolder = fileSystem_->contentsOfDirectory(directory_);
+    } catch (const std::exception&) {
+    }
+    for (const QString& name : inFolder) {
+        if (naming_.quarantineStamp(name))
+            remove(name, inDirectory(name));
+    }
+    for (const QString& name : listBackups()) {
+        if (naming_.quarantineStamp(name) || naming_.backupDay(withoutSideSuffix(name)))
+            remove(name, inBackups(name));
     }
 }
 

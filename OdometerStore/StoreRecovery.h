@@ -8,12 +8,15 @@
 
 #include <QString>
 
+#include <optional>
+
 #include <utility>
 #include <vector>
 
 namespace stridelog {
 
 class FileSystem;
+class SQLiteConnection;
 
 class StoreRecovery {
 public:
@@ -34,9 +37,13 @@ public:
     QString databasePath() const;
 
     // Moves the database and its "-wal"/"-shm" files into "Backups" under the
-    // quarantine name for `now` (a move that fails removes the source instead).
-    // True when the database file is no longer in the data folder.
+    // quarantine name for `now`, else (Backups not writable) beside the
+    // database under that name. The database file is never removed; a
+    // companion that cannot be moved anywhere is. True when the database file
+    // is no longer in the data folder.
     bool quarantine(Instant now);
+    // Where the last quarantine() put the database file.
+    const std::optional<QString>& lastQuarantinePath() const { return lastQuarantinePath_; }
     // Removes the quarantined files of all but the two newest stamps.
     void pruneQuarantined();
     // The backups in "Backups", newest day first.
@@ -44,11 +51,27 @@ public:
     // Removes the database and its "-wal"/"-shm" files; true when the database
     // file is gone.
     bool removeDatabaseFiles();
-    // Removes every backup older than the three newest, with its side files.
+    // Removes every backup older than the three newest, with its side files,
+    // except the one older backup holding the most history when it holds more
+    // than each of the three: rotation never trades history for recency.
     void pruneBackups();
-    // Removes every backup and every quarantined file with their side files,
-    // logging each removal that fails, so that no copy of erased data stays.
+    // Removes every backup and every quarantined file with their side files
+    // (also those set aside in the data folder), logging each removal that
+    // fails, so that no copy of erased data stays.
     void removeAllBackups();
+
+    // Rows of counted history (hour, key-hour, heat and day rows) a database
+    // holds; a table it lacks or cannot read counts what could be read.
+    static int64_t historyRows(SQLiteConnection& db);
+    // historyRows of a file read as an unchanging image (backups and
+    // quarantined copies); -1 when it is no readable database.
+    static int64_t historyRowsOfFile(const QString& path);
+    // Copies every row still readable from the database at `damagedPath`
+    // (read as an image) into `into`, table by table in the order references
+    // need, each table until its first unreadable row; rows that point at a
+    // display that did not survive are dropped. Returns historyRows of `into`.
+    // Never throws.
+    static int64_t salvage(const QString& damagedPath, SQLiteConnection& into);
 
 private:
     QString inBackups(const QString& name) const;
@@ -61,6 +84,7 @@ private:
     QString directory_;
     StoreNaming naming_;
     FileSystem* fileSystem_;
+    std::optional<QString> lastQuarantinePath_;
 };
 
 } // namespace stridelog

@@ -18,7 +18,13 @@ Instant Instant::now()
 
 QString Instant::iso8601() const
 {
-    const double unix = std::floor(toUnix());
+    double unix = std::floor(toUnix());
+    // Range-checked before the conversion to whole seconds: -1e300 or NaN
+    // must not reach an integer.
+    if (!(unix >= kEarliestTextUnix))
+        unix = kEarliestTextUnix;
+    else if (unix > kLatestTextUnix)
+        unix = kLatestTextUnix;
     const QDateTime dt = QDateTime::fromSecsSinceEpoch(static_cast<qint64>(unix), QTimeZone::utc());
     return dt.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) + QLatin1Char('Z');
 }
@@ -109,7 +115,10 @@ std::optional<Instant> Instant::fromIso8601(QStringView text)
     const double unix = denominator <= 1000
         ? static_cast<double>(whole * denominator + numerator) / static_cast<double>(denominator)
         : static_cast<double>(whole) + static_cast<double>(numerator) / static_cast<double>(denominator);
-    return fromUnix(unix);
+    const Instant instant = fromUnix(unix);
+    if (!instant.hasTextForm())
+        return std::nullopt;
+    return instant;
 }
 
 double monotonicUptime()

@@ -307,11 +307,13 @@ QByteArray encode(const Value& value, const EncodeOptions& options)
 QString iso8601(Instant instant, DateFraction fraction)
 {
     const double unix = instant.toUnix();
-    if (fraction == DateFraction::none || !std::isfinite(unix) || unix == std::floor(unix))
+    if (fraction == DateFraction::none || !instant.hasTextForm() || unix == std::floor(unix))
         return instant.iso8601();
     // Nearest millisecond, so that a value stored in whole milliseconds reads
-    // back exactly even where its double lies a hair below the true value.
-    const auto totalMs = static_cast<qint64>(std::llround(unix * 1000.0));
+    // back exactly even where its double lies a hair below the true value;
+    // never past the last millisecond of year 9999.
+    const auto totalMs = std::min(static_cast<qint64>(std::llround(unix * 1000.0)),
+        static_cast<qint64>(Instant::kLatestTextUnix) * 1000 + 999);
     qint64 seconds = totalMs / 1000;
     qint64 ms = totalMs % 1000;
     if (ms < 0) {

@@ -2,8 +2,40 @@
 
 namespace stridelog::json {
 
+bool withinLimits(QByteArrayView bytes, int maxNesting)
+{
+    if (bytes.size() > kMaxDocumentBytes)
+        return false;
+    int depth = 0;
+    bool inString = false;
+    bool escaped = false;
+    for (const char c : bytes) {
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+            continue;
+        }
+        if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > maxNesting)
+                return false;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return true;
+}
+
 nlohmann::json parse(QByteArrayView bytes)
 {
+    if (!withinLimits(bytes))
+        throw JsonDecodeError(JsonDecodeError::Kind::dataCorrupted, {},
+            QStringLiteral("The given data was not valid JSON."));
     try {
         return nlohmann::json::parse(bytes.begin(), bytes.end());
     } catch (const nlohmann::json::exception&) {

@@ -10,9 +10,20 @@
 
 namespace stridelog::json {
 
-// Parses bytes into a tree. Malformed text, and numbers or strings the parser
-// cannot hold, give JsonDecodeError (dataCorrupted, "The given data was not
-// valid JSON.").
+// The limits every JSON reader of the app applies before it builds anything:
+// no document of ours nests deeper than a dozen levels or comes near this
+// size, and a hostile one must not cost a tower of values (a few megabytes of
+// "[" would cost hundreds of megabytes and seconds to build and tear down).
+inline constexpr int kMaxNesting = 128;
+inline constexpr qsizetype kMaxDocumentBytes = 64 * 1024 * 1024;
+
+// Whether the bytes stay within both limits, by one linear scan that builds
+// nothing (brackets inside strings do not count).
+bool withinLimits(QByteArrayView bytes, int maxNesting = kMaxNesting);
+
+// Parses bytes into a tree. Malformed text, numbers or strings the parser
+// cannot hold, and a document beyond the limits above give JsonDecodeError
+// (dataCorrupted, "The given data was not valid JSON.").
 nlohmann::json parse(QByteArrayView bytes);
 
 // A parsed or built nlohmann tree as a value for the exact encoder, e.g. to

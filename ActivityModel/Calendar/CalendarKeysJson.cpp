@@ -14,8 +14,12 @@ OrderedJson encodeDate(Instant instant, JsonDateForm form, const QStringList& pa
 {
     // Checked in both forms: an ISO text of a non-finite instant would be garbage.
     const Json seconds = finiteNumber(instant.secondsSinceReference, path);
-    if (form == JsonDateForm::iso8601)
+    if (form == JsonDateForm::iso8601) {
+        // Only what the reader reads back as the same instant is written.
+        if (!instant.hasTextForm())
+            throw JsonEncodingError(path, QStringLiteral("Unable to encode a date outside the years 1 to 9999."));
         return OrderedJson(toStd(instant.iso8601()));
+    }
     return OrderedJson(seconds);
 }
 

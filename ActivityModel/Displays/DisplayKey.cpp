@@ -4,7 +4,6 @@
 
 #include <QList>
 #include <QStringView>
-#include <QTextBoundaryFinder>
 
 #include <cmath>
 #include <limits>
@@ -37,27 +36,15 @@ QString trimmedUuid(const QString& text)
     return QString::fromUcs4(reinterpret_cast<const char32_t*>(slice.constData()), slice.size());
 }
 
-// A UUID text goes into a key only when no user-perceived character of it is a
-// comma, a double quote or a line break: those would break the key's use in
-// CSV rows and stored texts.
+// A UUID text goes into a key only when none of its code points is a comma,
+// a double quote or a line break: those would break the key's use in CSV rows
+// and stored texts. Judged code point by code point, so that a combining mark
+// after a comma cannot hide it inside one user-perceived character.
 bool isUsableUuid(const QString& text)
 {
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype start = 0;
-    while (start < text.size()) {
-        qsizetype end = finder.toNextBoundary();
-        if (end < 0 || end <= start)
-            end = text.size();
-        const QStringView cluster = QStringView(text).mid(start, end - start);
-        if (cluster == u"," || cluster == u"\"")
+    for (const char32_t c : text.toUcs4()) {
+        if (c == U',' || c == U'"' || isLineBreak(c))
             return false;
-        const char32_t first
-            = cluster.size() >= 2 && cluster[0].isHighSurrogate() && cluster[1].isLowSurrogate()
-            ? QChar::surrogateToUcs4(cluster[0], cluster[1])
-            : cluster[0].unicode();
-        if (isLineBreak(first))
-            return false;
-        start = end;
     }
     return true;
 }

@@ -10,6 +10,7 @@ namespace {
 
 constexpr QStringView kRestoredPrefix = u"restored:";
 constexpr QStringView kFresh = u"fresh";
+constexpr QStringView kSalvaged = u"salvaged";
 
 } // namespace
 
@@ -17,6 +18,8 @@ std::optional<CorruptionNotice> CorruptionNotice::fromMetaValue(QStringView text
 {
     if (text == kFresh)
         return fresh();
+    if (text == kSalvaged)
+        return salvaged();
     if (text.startsWith(kRestoredPrefix)) {
         if (std::optional<DayKey> day = DayKey::fromString(text.mid(kRestoredPrefix.size())))
             return restored(std::move(*day));
@@ -28,6 +31,8 @@ QString CorruptionNotice::metaValue() const
 {
     if (m_case == Case::fresh)
         return kFresh.toString();
+    if (m_case == Case::salvaged)
+        return kSalvaged.toString();
     return kRestoredPrefix.toString() + m_day.string();
 }
 
@@ -36,6 +41,8 @@ QByteArray CorruptionNotice::toJson() const
     OrderedJson root = OrderedJson::object();
     if (m_case == Case::fresh) {
         root["fresh"] = OrderedJson::object();
+    } else if (m_case == Case::salvaged) {
+        root["salvaged"] = OrderedJson::object();
     } else {
         OrderedJson payload = OrderedJson::object();
         payload["_0"] = encodeTree(m_day);
@@ -50,12 +57,17 @@ CorruptionNotice CorruptionNotice::fromJson(QByteArrayView json)
     const ObjectReader object(root, {});
     const bool hasRestored = object.find("restored") != nullptr;
     const bool hasFresh = object.find("fresh") != nullptr;
-    if (hasRestored == hasFresh)
+    const bool hasSalvaged = object.find("salvaged") != nullptr;
+    if (int(hasRestored) + int(hasFresh) + int(hasSalvaged) != 1)
         fail(JsonDecodingError::Kind::typeMismatch, {},
             QStringLiteral("Invalid number of keys found, expected one."));
     if (hasFresh) {
         object.requireObject("fresh");
         return fresh();
+    }
+    if (hasSalvaged) {
+        object.requireObject("salvaged");
+        return salvaged();
     }
     const ObjectReader restoredObject = object.requireObject("restored");
     return restored(decodeDayKey(restoredObject.require("_0"), restoredObject.pathTo("_0")));

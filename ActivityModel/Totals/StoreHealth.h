@@ -27,12 +27,14 @@ inline constexpr std::array<ApplyReason, 4> kApplyReasonAllCases { ApplyReason::
     ApplyReason::rollover, ApplyReason::flush, ApplyReason::quit };
 
 // What the store did after finding its file damaged. Kept in the meta table
-// as text ("restored:<day>" or "fresh") until the user dismisses it.
+// as text ("restored:<day>", "salvaged" or "fresh") until the user dismisses it.
 class CorruptionNotice {
 public:
     enum class Case {
         restored, // set aside and restored from the backup of day()
         fresh, // set aside; no backup could be used, a new empty store began
+        salvaged, // set aside; the rows still readable in it were taken over,
+                  // because they held more history than any backup
     };
 
     static CorruptionNotice restored(DayKey backupDay)
@@ -40,8 +42,10 @@ public:
         return CorruptionNotice(Case::restored, std::move(backupDay));
     }
     static CorruptionNotice fresh() { return CorruptionNotice(Case::fresh, DayKey()); }
+    static CorruptionNotice salvaged() { return CorruptionNotice(Case::salvaged, DayKey()); }
 
-    // "fresh", or "restored:" + a valid day key; nothing for any other text.
+    // "fresh", "salvaged", or "restored:" + a valid day key; nothing for any
+    // other text.
     static std::optional<CorruptionNotice> fromMetaValue(QStringView text);
 
     Case kind() const { return m_case; }
@@ -54,9 +58,9 @@ public:
 
     friend bool operator==(const CorruptionNotice&, const CorruptionNotice&) = default;
 
-    // {"restored":{"_0":"2026-03-14"}} or {"fresh":{}}.
+    // {"restored":{"_0":"2026-03-14"}}, {"fresh":{}} or {"salvaged":{}}.
     QByteArray toJson() const;
-    // Exactly one of "restored" and "fresh" (unknown keys ignored), else
+    // Exactly one of "restored", "fresh" and "salvaged" (unknown keys ignored), else
     // "Invalid number of keys found, expected one."; a bad day fails as a day
     // key does. Throws JsonDecodingError.
     static CorruptionNotice fromJson(QByteArrayView json);
@@ -69,7 +73,7 @@ private:
     }
 
     Case m_case;
-    DayKey m_day; // empty for fresh, so equality is by case
+    DayKey m_day; // empty unless restored, so equality is by case
 };
 
 struct StoreHealth {

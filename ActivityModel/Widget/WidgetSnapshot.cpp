@@ -72,9 +72,11 @@ Instant readCaptureTime(const ObjectReader& object)
         if (const auto instant = parseCaptureTime(toQString(*member)))
             return *instant;
     } else if (member && member->is_number()) {
-        const double unix = member->get<double>();
-        if (std::isfinite(unix))
-            return Instant::fromUnix(unix);
+        // Range-checked like a text: an instant the writer could not write
+        // back (-1e300, 1e300) is no capture time.
+        const Instant instant = Instant::fromUnix(member->get<double>());
+        if (instant.hasTextForm())
+            return instant;
     }
     return WidgetSnapshot::distantPast();
 }
@@ -225,11 +227,19 @@ WidgetSnapshot::WidgetSnapshot(Instant capturedAt, Units units, bool isPaused, K
 QByteArray WidgetSnapshot::encoded() const
 {
     const auto at = [](const char* key) { return QStringList { QString::fromLatin1(key) }; };
-    if (!std::isfinite(capturedAt.secondsSinceReference))
-        throw JsonEncodingError(at("capturedAt"), QStringLiteral("Unable to encode a capture time that is not finite."));
+    // Only a capture time the reader reads back as the same instant is
+    // written. The reader's own fallback lies two days before year 1: it is
+    // written as its proleptic day, a text every reader refuses and so reads
+    // back as that same fallback.
+    const bool isFallback = capturedAt == distantPast();
+    if (!isFallback && !capturedAt.hasTextForm())
+        throw JsonEncodingError(at("capturedAt"),
+            QStringLiteral("Unable to encode a capture time outside the years 1 to 9999."));
     OrderedJson object = OrderedJson::object();
     object["version"] = version;
-    object["capturedAt"] = toStd(json::iso8601(capturedAt, json::DateFraction::millisecondsWhenNotWhole));
+    object["capturedAt"] = isFallback
+        ? std::string("0000-12-30T00:00:00Z")
+        : toStd(json::iso8601(capturedAt, json::DateFraction::millisecondsWhenNotWhole));
     object["units"] = rawText(units).data();
     object["isPaused"] = isPaused;
     object["keyboard"] = rawText(keyboard).data();

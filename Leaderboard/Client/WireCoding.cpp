@@ -16,7 +16,7 @@ QString WireDate::format(Instant instant)
     if (!std::isfinite(unix))
         unix = 0.0;
     // Years 0001 to 9999: the range the text form can carry.
-    unix = std::clamp(unix, -62135596800.0, 253402300799.999);
+    unix = std::clamp(unix, Instant::kEarliestTextUnix, Instant::kLatestTextUnix + 0.999);
     const auto ms = static_cast<qint64>(std::floor(unix * 1000.0 + 0.5));
     return QDateTime::fromMSecsSinceEpoch(ms, QTimeZone::utc()).toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"))
         + QLatin1Char('Z');

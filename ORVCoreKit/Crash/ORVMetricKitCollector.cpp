@@ -1,5 +1,7 @@
 #include "ORVCoreKit/Crash/ORVMetricKitCollector.h"
 
+#include "Platform/JsonRead.h"
+
 #include "ORVCoreKit/Storage/ORVJSON.h"
 #include "ORVCoreKit/Storage/ORVRedactor.h"
 #include "ORVCoreKit/Core/ORVSystem.h"
@@ -81,6 +83,9 @@ std::optional<json> parseTree(const QByteArray& bytes)
 {
     constexpr int kMaxDepth = 2 * (ORVMetricKitCollector::kMaxPathFrames + 8);
     bool tooDeep = false;
+    // The app's size limit; the nesting limit is this reader's own.
+    if (!stridelog::json::withinLimits(bytes, kMaxDepth))
+        return std::nullopt;
     json::parser_callback_t limit = [&tooDeep](int depth, json::parse_event_t, json&) {
         tooDeep = tooDeep || depth > kMaxDepth;
         return !tooDeep;

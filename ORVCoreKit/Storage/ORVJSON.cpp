@@ -1,6 +1,7 @@
 #include "ORVCoreKit/Storage/ORVJSON.h"
 
 #include "Platform/Json.h"
+#include "Platform/JsonRead.h"
 
 #include <nlohmann/json.hpp>
 
@@ -208,30 +209,10 @@ QByteArray encode(const nlohmann::json& value, bool pretty)
 
 std::optional<nlohmann::json> parse(const QByteArray& bytes)
 {
-    // No kit document nests deeper than a dozen levels; refuse absurd nesting
-    // before the parser builds (and later tears down) a tower of values.
-    constexpr int kMaxDepth = 128;
-    int depth = 0;
-    bool inString = false, escaped = false;
-    for (char c : bytes) {
-        if (inString) {
-            if (escaped)
-                escaped = false;
-            else if (c == '\\')
-                escaped = true;
-            else if (c == '"')
-                inString = false;
-            continue;
-        }
-        if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            if (++depth > kMaxDepth)
-                return std::nullopt;
-        } else if (c == ']' || c == '}') {
-            --depth;
-        }
-    }
+    // The app's one nesting and size limit, checked before the parser builds
+    // (and later tears down) a tower of values.
+    if (!stridelog::json::withinLimits(bytes))
+        return std::nullopt;
     nlohmann::json value = nlohmann::json::parse(bytes.constBegin(), bytes.constEnd(), nullptr, false);
     if (value.is_discarded())
         return std::nullopt;

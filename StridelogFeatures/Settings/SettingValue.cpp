@@ -1,5 +1,7 @@
 #include "StridelogFeatures/Settings/SettingValue.h"
 
+#include "Platform/JsonRead.h"
+
 #include <nlohmann/json.hpp>
 
 namespace stridelog {
@@ -21,6 +23,8 @@ std::optional<QStringList> SettingTraits<QStringList>::fromSettingsValue(const S
 {
     const QByteArray* bytes = stored.dataValue();
     if (!bytes)
+        return std::nullopt;
+    if (!stridelog::json::withinLimits(*bytes))
         return std::nullopt;
     const nlohmann::json parsed = nlohmann::json::parse(bytes->cbegin(), bytes->cend(), nullptr, false);
     if (!parsed.is_array())

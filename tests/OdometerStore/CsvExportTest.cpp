@@ -68,6 +68,16 @@ protected:
         await(store->exportCSV(exportPath()));
         return readBytes(exportPath());
     }
+    // The errno of the file error an export to `path` fails with; 0 when it succeeds.
+    int exportErrorNumber(const QString& path)
+    {
+        try {
+            await(store->exportCSV(path));
+        } catch (const FileSystemError& failure) {
+            return failure.errorNumber();
+        }
+        return 0;
+    }
     QStringList exportFolder() const
     {
         QStringList names
@@ -191,14 +201,7 @@ TEST_F(CsvExportTest, AnExistingFileIsReplacedButAFolderIsNeverTouched)
     QDir().mkpath(folder);
     writeBytes(folder + QStringLiteral("/keep.txt"), "mine");
     StoreLogCapture log;
-    const auto error = [&] {
-        try {
-            await(store->exportCSV(folder));
-        } catch (const FileSystemError& failure) {
-            return failure.errorNumber();
-        }
-        return 0;
-    }();
+    const int error = exportErrorNumber(folder);
     EXPECT_EQ(error, EISDIR);
     EXPECT_EQ(readBytes(folder + QStringLiteral("/keep.txt")), QByteArray("mine"));
     EXPECT_EQ(log.count(QStringLiteral("exportCSV(to:) failed: POSIX 21 ")), 1);
@@ -213,6 +216,32 @@ TEST_F(CsvExportTest, AnExistingFileIsReplacedButAFolderIsNeverTouched)
     EXPECT_TRUE(QFileInfo(link).isSymLink());
     EXPECT_EQ(exportFolder(), (QStringList { "Stridelog-2026-03-15.csv", "Stridelog-2026-03-16.csv", "link.csv" }))
         << "no temporary file is left behind";
+}
+
+TEST_F(CsvExportTest, KeysAndDaysReadFromTheFileAreEscapedLikeNames)
+{
+    // Rows a damaged or planted file could hold: keys and day texts that
+    // would split a row, end a line or run as a formula.
+    StoreDelta delta;
+    delta.buckets = { bucket(hourAt(kBaseUnix), kA, 1) };
+    apply(delta, ApplyReason::flush);
+    plant("UPDATE display SET key = '=HYPERLINK(\"x\"),' || char(13) || char(10) || 'next'");
+    plant("UPDATE hour_bucket SET local_day = '@SUM(A1)'");
+    plant("INSERT INTO key_hour VALUES (0, 0, '+1,2', 3, 4)");
+    const QByteArray expected = kHeader
+        + "'@SUM(A1),10,0,,\"'=HYPERLINK(\"\"x\"\"),\r\nnext\",1.000000,0,0,0,0.000000,0,\n"
+          "\"'+1,2\",3,0,,,,,,,,,4\n";
+    EXPECT_EQ(exportNow(), expected);
+}
+
+TEST_F(CsvExportTest, ATargetNamingAFolderFailsWithoutCreatingAnything)
+{
+    for (const char* target : { "Export/new/", "Export/new/.", "Export/new/.." }) {
+        const QString path = dir.file(QString::fromLatin1(target));
+        const int error = exportErrorNumber(path);
+        EXPECT_EQ(error, EISDIR) << target;
+        EXPECT_FALSE(QFileInfo::exists(dir.file(QStringLiteral("Export")))) << target;
+    }
 }
 
 TEST_F(CsvExportTest, AFailureHalfWayLeavesThePreviousExportAndNoPartialFile)

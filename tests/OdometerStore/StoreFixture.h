@@ -35,6 +35,7 @@ inline unsigned fileMode(const QString& path)
 class FaultyFileSystem final : public FileSystem {
 public:
     std::function<bool(const QString&)> failMove;   // from-path
+    std::function<bool(const QString&)> failMoveTo; // to-path
     std::function<bool(const QString&)> failRemove; // path
     std::function<bool(const QString&)> failCopy;   // to-path
     std::function<bool(const QString&)> failCreate; // path
@@ -48,7 +49,7 @@ public:
     }
     void moveItem(const QString& from, const QString& to) override
     {
-        if (failMove && failMove(from))
+        if ((failMove && failMove(from)) || (failMoveTo && failMoveTo(to)))
             throw FileSystemError(EACCES, QStringLiteral("moveItem"), from);
         real.moveItem(from, to);
     }

@@ -168,7 +168,7 @@ TEST_F(StoreOpenerTest, TruncatedDatabaseIsRepaired)
     EXPECT_EQ(meta(*opened.db, "marker"), QStringLiteral("backup"));
 }
 
-TEST_F(StoreOpenerTest, FailingIntegrityCheckIsRepaired)
+TEST_F(StoreOpenerTest, FailingIntegrityCheckKeepsTheRowsStillReadableOverAPoorerBackup)
 {
     makeBackup("2025-03-13", "backup");
     int64_t pages = 0;
@@ -198,8 +198,13 @@ TEST_F(StoreOpenerTest, FailingIntegrityCheckIsRepaired)
         EXPECT_FALSE(check.integrityCheckMessages().isEmpty());
     }
     StoreOpener::Opened opened = opener().open();
-    EXPECT_EQ(opened.health.corruptionNotice, CorruptionNotice::restored(day("2025-03-13")));
-    EXPECT_EQ(meta(*opened.db, "marker"), QStringLiteral("backup"));
+    // The backup holds no counted rows; most of the 2000 day rows can still be
+    // read from the damaged file, so they are taken over and the user is told.
+    EXPECT_EQ(opened.health.corruptionNotice, CorruptionNotice::salvaged());
+    EXPECT_EQ(meta(*opened.db, "corruption_notice"), QStringLiteral("salvaged"));
+    EXPECT_GT(opened.db->scalarInt64(QStringLiteral("SELECT count(*) FROM day_stat")).value_or(0), 1000);
+    EXPECT_TRUE(opened.db->quickCheck());
+    EXPECT_EQ(fileMode(dbPath()), 0600u);
     EXPECT_EQ(quarantined().size(), 1);
 }
 
@@ -223,24 +228,21 @@ TEST_F(StoreOpenerTest, NewerSchemaOpensReadOnlyWithoutChange)
     EXPECT_TRUE(readBytes(dbPath()) == before) << "the newer file was changed";
 }
 
-TEST_F(StoreOpenerTest, UnrecognisedSchemaCountsInMemoryAndLeavesTheFile)
+TEST_F(StoreOpenerTest, AnotherProgramsDatabaseIsSetAsideUnchangedAndTheStoreStartsFresh)
 {
     {
         SQLiteConnection db(dbPath(), false, true);
         db.execute(QStringLiteral("CREATE TABLE something_else (a TEXT); INSERT INTO something_else VALUES ('x')"));
     }
+    const QByteArray before = readBytes(dbPath());
     StoreOpener::Opened opened = opener().open();
-    EXPECT_TRUE(opened.health.inMemory);
-    EXPECT_FALSE(opened.health.corruptionNotice);
-    EXPECT_EQ(opened.db->path(), QStringLiteral(":memory:"));
+    EXPECT_FALSE(opened.health.inMemory);
+    EXPECT_EQ(opened.health.corruptionNotice, CorruptionNotice::fresh());
+    EXPECT_EQ(opened.db->path(), dbPath());
     EXPECT_EQ(opened.schemaVersion, 3);
-    EXPECT_EQ(meta(*opened.db, "tracking_since"), QStringLiteral("2025-03-14"));
-    // No table, row or version of the file changed.
-    SQLiteConnection file(dbPath(), true, false);
-    EXPECT_EQ(file.userVersion(), 0);
-    EXPECT_EQ(file.scalarInt64(QStringLiteral("SELECT count(*) FROM sqlite_master")), 1);
-    EXPECT_EQ(file.scalarText(QStringLiteral("SELECT a FROM something_else")),
-        std::optional<std::optional<QString>>(QStringLiteral("x")));
+    // The other program's file sits in Backups as it was, no row or version changed.
+    ASSERT_EQ(quarantined().size(), 1);
+    EXPECT_TRUE(readBytes(backups() + u'/' + quarantined().front()) == before);
 }
 
 TEST_F(StoreOpenerTest, DamagedFileThatCannotBeMovedOrRemovedCountsInMemory)

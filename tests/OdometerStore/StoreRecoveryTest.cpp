@@ -1,5 +1,8 @@
 #include "OdometerStore/StoreRecovery.h"
 
+#include "OdometerStore/Migrations.h"
+#include "OdometerStore/SQLiteConnection.h"
+
 #include "StoreFixture.h"
 
 #include "TestSupport/QtPrinters.h"
@@ -154,4 +157,71 @@ TEST_F(StoreRecoveryTest, FailedRemovalIsSkippedAndTheRestGoes)
     fs.failRemove = [](const QString& path) { return path.endsWith(QStringLiteral("13.sqlite")); };
     recovery().removeAllBackups();
     EXPECT_EQ(backupNames(), QStringList { QStringLiteral("store-2025-03-13.sqlite") });
+}
+
+namespace {
+
+// A store file holding `rows` hour rows, written as a backup of `day`.
+void writeBackupWithHistory(const QString& path, int rows)
+{
+    SQLiteConnection db(QStringLiteral(":memory:"), false, true);
+    Migrations::run(db, 3);
+    db.execute(QStringLiteral("INSERT INTO display VALUES (1, 'geo:1x1', 'A', 1, 1, 1, 1, 0, 0, 'fallback', NULL, "
+                              "'2025-03-01', '2025-03-01')"));
+    for (int i = 0; i < rows; ++i) {
+        db.prepare(QStringLiteral("INSERT INTO hour_bucket (hour_start, display_id, utc_offset, local_day, "
+                                  "local_hour, distance_m) VALUES (?1, 1, 0, '2025-03-01', 0, 1.0)"))
+            ->run({ int64_t(i) * 3600 });
+    }
+    Statement vacuum(QStringLiteral("VACUUM INTO ?1"), db);
+    vacuum.run({ path });
+}
+
+} // namespace
+
+TEST_F(StoreRecoveryTest, RotationKeepsTheOlderBackupThatHoldsMoreHistoryThanTheNewerOnes)
+{
+    // The file lost its history on the 11th; the backups after it hold less.
+    writeBackupWithHistory(backups() + QStringLiteral("/store-2025-03-10.sqlite"), 40);
+    writeBackupWithHistory(backups() + QStringLiteral("/store-2025-03-11.sqlite"), 50);
+    for (const char* day : { "2025-03-12", "2025-03-13", "2025-03-14" })
+        writeBackupWithHistory(backups() + QStringLiteral("/store-%1.sqlite").arg(QLatin1String(day)), 2);
+    recovery().pruneBackups();
+    EXPECT_EQ(backupNames(),
+        (QStringList { QStringLiteral("store-2025-03-11.sqlite"), QStringLiteral("store-2025-03-12.sqlite"),
+            QStringLiteral("store-2025-03-13.sqlite"), QStringLiteral("store-2025-03-14.sqlite") }));
+    EXPECT_EQ(StoreRecovery::historyRowsOfFile(backups() + QStringLiteral("/store-2025-03-11.sqlite")), 50);
+
+    // Once a newer backup holds as much, the old one goes.
+    writeBackupWithHistory(backups() + QStringLiteral("/store-2025-03-15.sqlite"), 50);
+    recovery().pruneBackups();
+    EXPECT_EQ(backupNames(),
+        (QStringList { QStringLiteral("store-2025-03-13.sqlite"), QStringLiteral("store-2025-03-14.sqlite"),
+            QStringLiteral("store-2025-03-15.sqlite") }));
+}
+
+TEST_F(StoreRecoveryTest, UnwritableBackupsFolderSetsTheDatabaseAsideInThePlaceOfTheFolder)
+{
+    writeBytes(dir.file(QStringLiteral("store.sqlite")), "db");
+    writeBytes(dir.file(QStringLiteral("store.sqlite-wal")), "wal");
+    fs.failMoveTo = [this](const QString& to) { return to.startsWith(backups()); };
+    StoreRecovery recovery = this->recovery();
+    EXPECT_TRUE(recovery.quarantine(Instant::fromUnix(1741939509)));
+    const QString aside = dir.file(QStringLiteral("store.sqlite.corrupt-2025-03-14T08-05-09"));
+    EXPECT_EQ(recovery.lastQuarantinePath(), aside);
+    EXPECT_EQ(readBytes(aside), QByteArray("db"));
+    EXPECT_EQ(readBytes(aside + QStringLiteral("-wal")), QByteArray("wal"));
+
+    // Erasing the data takes these copies too.
+    recovery.removeAllBackups();
+    EXPECT_FALSE(fs.fileExists(aside));
+    EXPECT_FALSE(fs.fileExists(aside + QStringLiteral("-wal")));
+}
+
+TEST_F(StoreRecoveryTest, DatabaseThatCannotBeMovedAnywhereIsNeverRemoved)
+{
+    writeBytes(dir.file(QStringLiteral("store.sqlite")), "db");
+    fs.failMove = [](const QString&) { return true; };
+    EXPECT_FALSE(recovery().quarantine(Instant::fromUnix(1741939509)));
+    EXPECT_EQ(readBytes(dir.file(QStringLiteral("store.sqlite"))), QByteArray("db"));
 }

@@ -165,7 +165,11 @@ INSTANTIATE_TEST_SUITE_P(Table, JsonDate,
             "2026-10-18T14:03:22.123Z"},
         DateRow{"beforeEpoch", -0.5, json::DateFraction::millisecondsWhenNotWhole, "1969-12-31T23:59:59.500Z"},
         DateRow{"fractionDropped", 1792332202.75, json::DateFraction::none, "2026-10-18T14:03:22Z"},
-        DateRow{"distantPast", -62135596800.0, json::DateFraction::millisecondsWhenNotWhole, "0001-01-01T00:00:00Z"}),
+        DateRow{"distantPast", -62135596800.0, json::DateFraction::millisecondsWhenNotWhole, "0001-01-01T00:00:00Z"},
+        DateRow{"lastMillisecondNeverRoundsIntoYear10000", 253402300799.9996,
+            json::DateFraction::millisecondsWhenNotWhole, "9999-12-31T23:59:59.999Z"},
+        DateRow{"farPastWithFraction", -1e300, json::DateFraction::millisecondsWhenNotWhole, "0001-01-01T00:00:00Z"},
+        DateRow{"farFutureWithFraction", 1e300, json::DateFraction::millisecondsWhenNotWhole, "9999-12-31T23:59:59Z"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(JsonRead, ParsesAndReportsMalformedText)
@@ -185,6 +189,36 @@ TEST(JsonRead, ParsesAndReportsMalformedText)
         }
     }
 }
+
+struct LimitRow {
+    const char* name;
+    QByteArray document;
+    bool accepted;
+};
+
+class JsonLimits : public ::testing::TestWithParam<LimitRow> {};
+
+// One nesting and size limit, checked by a scan before any tree is built.
+TEST_P(JsonLimits, AreCheckedBeforeParsing)
+{
+    const LimitRow& row = GetParam();
+    EXPECT_EQ(json::withinLimits(row.document), row.accepted);
+    if (row.accepted) {
+        EXPECT_NO_THROW(json::parse(row.document));
+    } else {
+        EXPECT_THROW(json::parse(row.document), json::JsonDecodeError);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, JsonLimits,
+    ::testing::Values(LimitRow{"atTheNestingLimit", QByteArray(128, '[') + QByteArray(128, ']'), true},
+        LimitRow{"oneLevelTooDeep", QByteArray(129, '[') + QByteArray(129, ']'), false},
+        LimitRow{"deepObjects", QByteArray(20000, '{').replace("{", "{\"a\":"), false},
+        LimitRow{"eightMegabytesOfOpenBrackets", QByteArray(8 * 1024 * 1024, '['), false},
+        LimitRow{"bracketsInsideAString", "\"" + QByteArray(1000, '[') + "\"", true},
+        LimitRow{"escapedQuoteKeepsTheStringOpen", "[\"\\\"" + QByteArray(500, '{') + "\"]", true},
+        LimitRow{"largerThanAnyDocument", QByteArray(json::kMaxDocumentBytes + 1, ' ') + "1", false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(JsonRoundTrip, EncodedOutputParsesBackToTheSameValues)
 {

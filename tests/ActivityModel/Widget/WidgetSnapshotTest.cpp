@@ -259,3 +259,65 @@ TEST(WidgetSnapshot, SampleIsFixed)
         weighted += static_cast<int64_t>(i) * cells[i];
     EXPECT_EQ(weighted, 721372);
 }
+
+TEST(WidgetSnapshot, CaptureTimesOutsideTheWritableYearsAreNoCaptureTime)
+{
+    for (const char* json : { R"({"capturedAt":-1e300})", R"({"capturedAt":1e300})", R"({"capturedAt":-62135596801})",
+             R"({"capturedAt":253402300800})", R"({"capturedAt":"0001-01-01T00:30:00+01:00"})" }) {
+        const WidgetSnapshot snapshot = WidgetSnapshot::decode(QByteArray(json));
+        EXPECT_EQ(snapshot.capturedAt, WidgetSnapshot::distantPast()) << json;
+        EXPECT_EQ(WidgetSnapshot::decode(snapshot.encoded()), snapshot) << json;
+    }
+    auto late = small();
+    late.capturedAt = Instant::fromUnix(253402300800.0); // year 10000
+    EXPECT_THROW(late.encoded(), JsonEncodingError);
+    late.capturedAt = Instant(-1e300);
+    EXPECT_THROW(late.encoded(), JsonEncodingError);
+}
+
+// Generated snapshots: every number field of a written snapshot replaced by
+// awkward values. Whatever the reader accepts, the writer writes back so that
+// reading gives the same snapshot and writing again the same bytes.
+TEST(WidgetSnapshot, WhatIsReadIsWrittenBackUnchanged)
+{
+    const QByteArray base = WidgetSnapshot::sample().encoded();
+    const char* const awkward[] = { "-1e300", "1e300", "1.7976931348623157e308", "-0", "0.1", "9223372036854775807",
+        "9223372036854775808", "-9223372036854775809", "4.9e-324", "65536", "-1", "1e15", "253402300799.9996",
+        "\"9999-12-31T23:59:59.999Z\"", "\"0000-12-30T00:00:00Z\"", "null", "[]" };
+    // Positions of every number in the written form.
+    std::vector<std::pair<qsizetype, qsizetype>> numbers;
+    for (qsizetype i = 0; i < base.size();) {
+        const char c = base[i];
+        const bool starts = (c == '-' || (c >= '0' && c <= '9')) && i > 0 && (base[i - 1] == ':' || base[i - 1] == ',' || base[i - 1] == '[');
+        if (!starts) {
+            ++i;
+            continue;
+        }
+        qsizetype end = i + 1;
+        while (end < base.size() && QByteArrayView("0123456789.eE+-").contains(base[end]))
+            ++end;
+        numbers.emplace_back(i, end - i);
+        i = end;
+    }
+    ASSERT_GT(numbers.size(), 20u);
+    int decoded = 0;
+    for (const auto& [at, length] : numbers) {
+        for (const char* value : awkward) {
+            QByteArray input = base;
+            input.replace(at, length, value);
+            WidgetSnapshot snapshot;
+            try {
+                snapshot = WidgetSnapshot::decode(input);
+            } catch (const JsonDecodingError&) {
+                continue;
+            }
+            ++decoded;
+            QByteArray written;
+            ASSERT_NO_THROW(written = snapshot.encoded()) << input.toStdString();
+            const WidgetSnapshot again = WidgetSnapshot::decode(written);
+            EXPECT_EQ(again, snapshot) << input.toStdString();
+            EXPECT_EQ(again.encoded(), written) << input.toStdString();
+        }
+    }
+    EXPECT_GT(decoded, 0);
+}

@@ -1,0 +1,447 @@
+// What happens to a store file holding real history when it meets a fault:
+// what opening does, what the user is told (health and log) and what remains
+// on disk. Every case runs on real files in a private folder.
+#include "OdometerStore/Migrations.h"
+#include "OdometerStore/SQLiteConnection.h"
+#include "OdometerStore/StoreOpener.h"
+#include "OdometerStore/StoreRecovery.h"
+#include "StoreFixture.h"
+#include "StoreTestSupport.h"
+
+#include "TestSupport/QtPrinters.h"
+#include "TestSupport/TempDir.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <fcntl.h>
+#include <random>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+using namespace stridelog;
+using namespace stridelog::test;
+
+namespace {
+
+const Instant kNow = Instant::fromUnix(1741939509); // 2025-03-14T08:05:09Z
+constexpr int kFileHistory = 30 * 24; // thirty days of hour rows
+constexpr int kBackupHistory = 20 * 24;
+
+// Fills a store file with `hours` hour rows of one display.
+void addHistory(SQLiteConnection& db, int hours)
+{
+    db.execute(QStringLiteral("INSERT OR IGNORE INTO display VALUES (1, 'geo:1x1', 'A', 1, 1, 1, 1, 0, 0, "
+                              "'fallback', NULL, '2025-02-01', '2025-03-13')"));
+    db.execute(QStringLiteral("BEGIN"));
+    for (int i = 0; i < hours; ++i) {
+        db.prepare(QStringLiteral("INSERT INTO hour_bucket (hour_start, display_id, utc_offset, local_day, "
+                                  "local_hour, distance_m) VALUES (?1, 1, 0, '2025-02-01', 0, 12.5)"))
+            ->run({ int64_t(1738368000) + int64_t(i) * 3600 });
+    }
+    db.execute(QStringLiteral("COMMIT"));
+}
+
+// Sets or clears the immutable flag, which keeps even the superuser from
+// writing a file or creating files in a folder. False where not supported.
+bool setImmutable(const QString& path, bool on)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    int flags = 0;
+    bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (done) {
+        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+        done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    ::close(fd);
+    return done;
+}
+
+class FileFaults;
+
+// What opening must do with the faulty file.
+enum class Outcome {
+    inMemoryFileKept, // not damage: counted in memory, the file left exactly as it was
+    restoredFromBackup, // damage: set aside, the backup restored
+    freshWithCopyKept, // damage, no backup: a new store, the faulty file kept aside
+};
+
+struct FaultCase {
+    const char* name;
+    void (*fault)(FileFaults&); // done to the file holding history
+    bool withBackup;
+    Outcome outcome;
+};
+
+class FileFaults : public ::testing::TestWithParam<FaultCase> {
+public:
+    TempDir dir;
+    FaultyFileSystem fs;
+    std::unique_ptr<SQLiteConnection> otherProcess; // holds a lock while opening runs
+    std::vector<std::function<void()>> undo;
+
+    QString dbPath() const { return dir.file(QStringLiteral("store.sqlite")); }
+    QString backups() const { return dir.file(QStringLiteral("Backups")); }
+    QString backupPath() const { return backups() + QStringLiteral("/store-2025-03-13.sqlite"); }
+
+    StoreOpener opener()
+    {
+        return StoreOpener(dir.path(), StoreNaming::release(), fs, kNow, *DayKey::fromString(u"2025-03-14"),
+            QStringLiteral("1.0.0 (1)"), 3);
+    }
+
+    void TearDown() override
+    {
+        for (auto it = undo.rbegin(); it != undo.rend(); ++it)
+            (*it)();
+    }
+
+    void writeProtect(const QString& path)
+    {
+        if (::geteuid() != 0) {
+            QFile::setPermissions(path, QFile::ReadOwner | QFile::ExeOwner);
+            undo.push_back([path] { QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner); });
+            return;
+        }
+        if (!setImmutable(path, true))
+            GTEST_SKIP() << "this file system cannot make a file unwritable for the superuser";
+        undo.push_back([path] { setImmutable(path, false); });
+    }
+
+    QStringList quarantined() const
+    {
+        QStringList names = QDir(backups()).entryList({ QStringLiteral("store.sqlite.corrupt-*") }, QDir::Files);
+        names += QDir(dir.path()).entryList({ QStringLiteral("store.sqlite.corrupt-*") }, QDir::Files);
+        return names;
+    }
+};
+
+void lockedByAnotherWriter(FileFaults& f)
+{
+    f.otherProcess = std::make_unique<SQLiteConnection>(f.dbPath(), false, false);
+    f.otherProcess->execute(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE"));
+    f.otherProcess->execute(QStringLiteral("BEGIN IMMEDIATE"));
+    f.otherProcess->execute(QStringLiteral("INSERT INTO meta VALUES ('other', 'writer')"));
+}
+
+void writeProtectedFile(FileFaults& f) { f.writeProtect(f.dbPath()); }
+
+void readOnlyFolder(FileFaults& f) { f.writeProtect(f.dir.path()); }
+
+void unreadableFile(FileFaults& f)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "the superuser reads any file";
+    QFile::setPermissions(f.dbPath(), {});
+    const QString path = f.dbPath();
+    f.undo.push_back([path] { QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner); });
+}
+
+void emptied(FileFaults& f) { QFile(f.dbPath()).resize(0); }
+void oneByte(FileFaults& f) { QFile(f.dbPath()).resize(1); }
+void garbage(FileFaults& f) { writeBytes(f.dbPath(), QByteArray(65536, '\x5a')); }
+void truncatedToTheHeader(FileFaults& f) { QFile(f.dbPath()).resize(90); }
+void anotherProgramsDatabase(FileFaults& f)
+{
+    QFile::remove(f.dbPath());
+    SQLiteConnection other(f.dbPath(), false, true);
+    other.execute(QStringLiteral("CREATE TABLE notes (body TEXT); INSERT INTO notes VALUES ('keep me')"));
+}
+void headerChanged(FileFaults& f)
+{
+    // One byte of the header's magic text changed.
+    QFile file(f.dbPath());
+    if (file.open(QIODevice::ReadWrite) && file.seek(3))
+        file.write("X");
+}
+
+const FaultCase kFaults[] = {
+    { "LockedByAnotherWriter", lockedByAnotherWriter, true, Outcome::inMemoryFileKept },
+    { "WriteProtectedFile", writeProtectedFile, true, Outcome::inMemoryFileKept },
+    { "ReadOnlyFolder", readOnlyFolder, true, Outcome::inMemoryFileKept },
+    { "UnreadableFile", unreadableFile, true, Outcome::inMemoryFileKept },
+    { "Emptied", emptied, true, Outcome::restoredFromBackup },
+    { "OneByte", oneByte, true, Outcome::restoredFromBackup },
+    { "Garbage", garbage, true, Outcome::restoredFromBackup },
+    { "TruncatedToTheHeader", truncatedToTheHeader, true, Outcome::restoredFromBackup },
+    { "HeaderChanged", headerChanged, true, Outcome::restoredFromBackup },
+    { "AnotherProgramsDatabase", anotherProgramsDatabase, true, Outcome::restoredFromBackup },
+    { "EmptiedWithoutBackup", emptied, false, Outcome::freshWithCopyKept },
+    { "GarbageWithoutBackup", garbage, false, Outcome::freshWithCopyKept },
+};
+
+TEST_P(FileFaults, OpeningNeverCostsTheHistory)
+{
+    const FaultCase& fault = GetParam();
+    {
+        StoreOpener::Opened opened = opener().open();
+        addHistory(*opened.db, kFileHistory);
+        opened.db->execute(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    }
+    if (fault.withBackup) {
+        SQLiteConnection source(QStringLiteral(":memory:"), false, true);
+        Migrations::run(source, 3);
+        addHistory(source, kBackupHistory);
+        fs.createDirectory(backups());
+        Statement vacuum(QStringLiteral("VACUUM INTO ?1"), source);
+        vacuum.run({ backupPath() });
+    }
+    fault.fault(*this);
+    if (IsSkipped())
+        return;
+    const QByteArray faultyBytes = readBytes(dbPath());
+    const QByteArray backupBytes = readBytes(backupPath());
+
+    StoreLogCapture log;
+    StoreOpener::Opened opened = opener().open();
+    const QStringList lines = log.lines();
+    otherProcess.reset();
+    for (auto it = undo.rbegin(); it != undo.rend(); ++it)
+        (*it)();
+    undo.clear();
+
+    switch (fault.outcome) {
+    case Outcome::inMemoryFileKept:
+        EXPECT_TRUE(opened.health.inMemory);
+        EXPECT_TRUE(opened.fileUnavailable);
+        EXPECT_FALSE(opened.health.corruptionNotice);
+        EXPECT_EQ(log.count(QStringLiteral("store.sqlite cannot be used now (")), 1) << lines.join(u'\n').toStdString();
+        EXPECT_EQ(log.count(QStringLiteral("quick_check failed")), 0) << lines.join(u'\n').toStdString();
+        EXPECT_TRUE(quarantined().isEmpty());
+        EXPECT_TRUE(readBytes(dbPath()) == faultyBytes) << "the file was changed";
+        EXPECT_TRUE(readBytes(backupPath()) == backupBytes) << "the backup was changed";
+        {
+            SQLiteConnection file(dbPath(), false, false);
+            EXPECT_EQ(StoreRecovery::historyRows(file), kFileHistory);
+        }
+        break;
+    case Outcome::restoredFromBackup:
+        EXPECT_FALSE(opened.health.inMemory);
+        EXPECT_EQ(opened.health.corruptionNotice, CorruptionNotice::restored(*DayKey::fromString(u"2025-03-13")));
+        EXPECT_EQ(StoreRecovery::historyRows(*opened.db), kBackupHistory);
+        ASSERT_EQ(quarantined().size(), 1);
+        EXPECT_TRUE(readBytes(backups() + u'/' + quarantined().front()) == faultyBytes);
+        EXPECT_EQ(fileMode(backups() + u'/' + quarantined().front()), 0600u);
+        EXPECT_GE(log.count(QStringLiteral("repair restored store-2025-03-13.sqlite")), 1)
+            << lines.join(u'\n').toStdString();
+        break;
+    case Outcome::freshWithCopyKept:
+        EXPECT_FALSE(opened.health.inMemory);
+        EXPECT_EQ(opened.health.corruptionNotice, CorruptionNotice::fresh());
+        EXPECT_EQ(StoreRecovery::historyRows(*opened.db), 0);
+        ASSERT_EQ(quarantined().size(), 1);
+        EXPECT_TRUE(readBytes(backups() + u'/' + quarantined().front()) == faultyBytes);
+        break;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(StoreFiles, FileFaults, ::testing::ValuesIn(kFaults),
+    [](const ::testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
+
+} // namespace
+
+namespace {
+
+// A store whose file is held by another writer at launch.
+class StoreFileComesBack : public StoreTest {
+protected:
+    void SetUp() override { }
+
+    static HeatGrid gridWith(int cell, uint16_t count)
+    {
+        HeatGrid grid;
+        grid.add(cell, count);
+        return grid;
+    }
+    StoreDelta delta(double distanceM, uint16_t heatCount)
+    {
+        StoreDelta d;
+        d.buckets.push_back(bucket(hourAt(kBaseUnix), kA, distanceM, 1));
+        d.keyHours.push_back(KeyHour { hourAt(kBaseUnix), 3 });
+        d.heat[hourAt(kBaseUnix).day][DisplayKey(kA)][HeatLayer::movement] = gridWith(7, heatCount);
+        return d;
+    }
+    HeatGrid storedGrid() const
+    {
+        auto db = reader();
+        const auto blob = db->queryFirst(QStringLiteral("SELECT cells FROM heat_day"), {},
+            [](Statement& row) { return row.blob(0); });
+        return blob && *blob ? HeatGridCodec::decode(**blob) : HeatGrid();
+    }
+};
+
+} // namespace
+
+TEST_F(StoreFileComesBack, CountsHeldInMemoryAreAddedToTheFileOnceItCanBeWritten)
+{
+    store = makeStore();
+    apply(delta(10.0, 4));
+    store.reset();
+
+    auto other = std::make_unique<SQLiteConnection>(dbPath(), false, false);
+    other->execute(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE"));
+    other->execute(QStringLiteral("BEGIN IMMEDIATE"));
+    StoreLogCapture log;
+    store = makeStore();
+    EXPECT_TRUE(health().inMemory);
+    EXPECT_EQ(log.count(QStringLiteral("store.sqlite cannot be used now (SQLite error 5")), 1)
+        << log.lines().join(u'\n').toStdString();
+
+    // Still held: the counts stay in memory, the file is not tried again
+    // within the minute.
+    apply(delta(2.5, 2));
+    EXPECT_TRUE(health().inMemory);
+    other.reset();
+
+    clock->setNow(Instant::fromUnix(kBaseUnix + 61));
+    apply(delta(1.0, 3)); // a day's grid is sent whole: 2 counted before, 1 now
+    const StoreHealth after = health();
+    EXPECT_FALSE(after.inMemory);
+    EXPECT_FALSE(after.corruptionNotice);
+    EXPECT_DOUBLE_EQ(real("SELECT distance_m FROM hour_bucket"), 13.5);
+    EXPECT_EQ(count("SELECT clicks_left FROM hour_bucket"), 3);
+    EXPECT_EQ(count("SELECT key_presses FROM key_hour"), 9);
+    EXPECT_EQ(count("SELECT count(*) FROM display"), 1);
+    EXPECT_EQ(storedGrid().at(7, 0), 7);
+
+    // From now on the store writes to the file directly.
+    apply(delta(1.0, 3));
+    EXPECT_DOUBLE_EQ(real("SELECT distance_m FROM hour_bucket"), 14.5);
+    EXPECT_FALSE(health().inMemory);
+}
+
+TEST_F(StoreFileComesBack, QuitTriesTheFileAtOnce)
+{
+    store = makeStore();
+    apply(delta(10.0, 4));
+    store.reset();
+    {
+        SQLiteConnection other(dbPath(), false, false);
+        other.execute(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE"));
+        other.execute(QStringLiteral("BEGIN IMMEDIATE"));
+        store = makeStore();
+    }
+    EXPECT_TRUE(health().inMemory);
+    apply(delta(2.0, 1), ApplyReason::quit);
+    EXPECT_FALSE(health().inMemory);
+    EXPECT_DOUBLE_EQ(real("SELECT distance_m FROM hour_bucket"), 12.0);
+    EXPECT_EQ(storedGrid().at(7, 0), 5);
+}
+
+namespace {
+
+class BackupRotation : public StoreTest {
+protected:
+    void SetUp() override { store = makeStore(); }
+
+    // One simulated day of counting: its own hour rows and its daily backup.
+    void countDay(int day)
+    {
+        const double at = kBaseUnix + day * 86400.0;
+        clock->setNow(Instant::fromUnix(at));
+        StoreDelta delta;
+        for (int hour = 0; hour < 6; ++hour)
+            delta.buckets.push_back(bucket(hourAt(at + hour * 3600.0), kA, 3.0));
+        apply(delta);
+    }
+    int64_t richestBackup() const
+    {
+        int64_t richest = -1;
+        for (const QString& name : QDir(dir.file(QStringLiteral("Backups"))).entryList({ QStringLiteral("store-*.sqlite") }))
+            richest = std::max(richest, StoreRecovery::historyRowsOfFile(dir.file(QStringLiteral("Backups/") + name)));
+        return richest;
+    }
+};
+
+} // namespace
+
+TEST_F(BackupRotation, AfterTheFileIsEmptiedAndFourMoreDaysTheHistoryIsStillRestorable)
+{
+    for (int day = 0; day < 5; ++day)
+        countDay(day);
+    const int64_t backedUp = richestBackup();
+    ASSERT_GE(backedUp, 24);
+    await(store->close());
+    store.reset();
+    QFile(dbPath()).resize(0);
+
+    store = makeStore();
+    EXPECT_TRUE(health().corruptionNotice) << "an emptied file must be reported";
+    for (int day = 5; day < 9; ++day)
+        countDay(day);
+    EXPECT_GE(richestBackup(), backedUp);
+    EXPECT_GE(count("SELECT count(*) FROM hour_bucket"), backedUp + 4 * 6);
+}
+
+TEST_F(BackupRotation, ADailyBackupNeverReplacesOneOfTheSameDayHoldingMore)
+{
+    countDay(0);
+    countDay(1);
+    const QString name = dir.file(QStringLiteral("Backups/store-2026-03-15.sqlite"));
+    ASSERT_EQ(StoreRecovery::historyRowsOfFile(name), 12);
+    // The store lost its rows (behind its back) and the backup of that day is
+    // due again.
+    plant("DELETE FROM hour_bucket; DELETE FROM meta WHERE key = 'last_backup_day'");
+    countDay(1);
+    EXPECT_EQ(StoreRecovery::historyRowsOfFile(name), 12);
+}
+
+// Generated damage: a real store file holding history, cut or overwritten at
+// points drawn from a fixed seed. Opening never runs in memory (nothing holds
+// the file), never loses the damaged bytes, and either finds the file good or
+// tells the user what it did.
+TEST(GeneratedStoreFileDamage, OpeningKeepsTheBytesAndTellsTheUser)
+{
+    TempDir source;
+    FaultyFileSystem fs;
+    const DayKey today = *DayKey::fromString(u"2025-03-14");
+    {
+        StoreOpener::Opened opened
+            = StoreOpener(source.path(), StoreNaming::release(), fs, kNow, today, QStringLiteral("1"), 3).open();
+        addHistory(*opened.db, kFileHistory);
+        opened.db->execute(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    }
+    const QByteArray good = readBytes(source.file(QStringLiteral("store.sqlite")));
+    ASSERT_GT(good.size(), 4096);
+
+    std::mt19937 random(20250314);
+    for (int round = 0; round < 40; ++round) {
+        QByteArray damaged = good;
+        const auto at = [&](qsizetype size) { return std::uniform_int_distribution<qsizetype>(0, size - 1)(random); };
+        switch (round % 4) {
+        case 0: // cut
+            damaged.truncate(at(damaged.size()));
+            break;
+        case 1: // one byte changed
+            damaged[at(damaged.size())] ^= char(1 + at(255));
+            break;
+        case 2: // a run of bytes overwritten
+            for (qsizetype i = at(damaged.size()), end = std::min(damaged.size(), i + 167); i < end; ++i)
+                damaged[i] = char(at(256));
+            break;
+        default: // a header byte changed
+            damaged[at(100)] ^= char(1 + at(255));
+            break;
+        }
+        TempDir dir;
+        writeBytes(dir.file(QStringLiteral("store.sqlite")), damaged);
+        StoreOpener::Opened opened
+            = StoreOpener(dir.path(), StoreNaming::release(), fs, kNow, today, QStringLiteral("1"), 3).open();
+        SCOPED_TRACE(round);
+        EXPECT_FALSE(opened.health.inMemory);
+        const QStringList aside = QDir(dir.file(QStringLiteral("Backups")))
+                                      .entryList({ QStringLiteral("store.sqlite.corrupt-*") }, QDir::Files);
+        if (opened.health.corruptionNotice) {
+            ASSERT_EQ(aside.size(), 1);
+            EXPECT_TRUE(readBytes(dir.file(QStringLiteral("Backups/")) + aside.front()) == damaged);
+        } else {
+            EXPECT_TRUE(aside.isEmpty());
+            EXPECT_EQ(StoreRecovery::historyRows(*opened.db), kFileHistory);
+        }
+    }
+}
