@@ -13,17 +13,7 @@ QString boolText(bool value)
     return value ? QStringLiteral("true") : QStringLiteral("false");
 }
 
-QCoro::Task<std::vector<KeyboardEffect>> noEffects(KeyboardEvent)
-{
-    co_return std::vector<KeyboardEffect> {};
-}
-
 } // namespace
-
-KeyboardActions KeyboardActions::none()
-{
-    return KeyboardActions { &noEffects, [] { } };
-}
 
 QString shortestDecimal(double value)
 {

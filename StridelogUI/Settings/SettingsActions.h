@@ -21,6 +21,7 @@
 #include "StridelogFeatures/Settings/MenuBarChoice.h"
 #include "StridelogFeatures/Settings/PauseSchedule.h"
 #include "StridelogFeatures/SupportKit/SupportKitConfiguration.h"
+#include "StridelogUI/Providers/KeyboardActions.h"
 
 #include <QList>
 #include <QString>
@@ -52,17 +53,6 @@ struct AppVersion {
     QString build;
 
     bool operator==(const AppVersion&) const = default;
-};
-
-// What the keyboard settings pane may do: send an event of the keyboard
-// counting flow (answering the effects to run) and delete the stored key
-// counts (returns at once; the deletion runs on).
-struct KeyboardActions {
-    std::function<QCoro::Task<std::vector<KeyboardEffect>>(KeyboardEvent)> send;
-    std::function<void()> deleteCounts;
-
-    // Functions that do nothing (send answers no effects).
-    static KeyboardActions none();
 };
 
 class SettingsActions {

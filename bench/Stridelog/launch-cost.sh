@@ -43,8 +43,6 @@ measure() {
 }
 
 if [ -z "${DISPLAY:-}" ]; then
-    export -f measure
-    export program runs settle
-    exec xvfb-run -a -s '-screen 0 1920x1080x24 -dpi 96' bash -c measure
+    exec xvfb-run -a -s '-screen 0 1920x1080x24 -dpi 96' bash "$0" "$program"
 fi
 measure

@@ -3,7 +3,7 @@
 // calling thread.
 #include "StridelogUI/Loaders/TodayLoader.h"
 
-#include "OdometerStore/FileSystem.h"
+#include "AppGroup/Files/FileSystem.h"
 #include "OdometerStore/OdometerStore.h"
 #include "StridelogFeatures/ScreenRows.h"
 #include "TestSupport/TempDir.h"
