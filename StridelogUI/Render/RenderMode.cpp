@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QFocusEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QVariantAnimation>
 #include <QWidget>
 
@@ -47,7 +48,7 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override
     {
-        if (!container_->showsRing())
+        if (!container_ || !container_->showsRing())
             return;
         QPainter painter(this);
         const QRectF control(margin(), margin(), width() - 2 * margin(), height() - 2 * margin());
@@ -55,7 +56,7 @@ protected:
     }
 
 private:
-    DrawnFocusContainer* container_;
+    QPointer<DrawnFocusContainer> container_;
 };
 
 DrawnFocusContainer::DrawnFocusContainer(QWidget* control, FocusShape shape, bool makesFocusable)
@@ -67,6 +68,11 @@ DrawnFocusContainer::DrawnFocusContainer(QWidget* control, FocusShape shape, boo
 {
     setObjectName(QStringLiteral("drawnFocusContainer"));
     control->installEventFilter(this);
+}
+
+DrawnFocusContainer::~DrawnFocusContainer()
+{
+    delete overlay_.data();
 }
 
 DrawnFocusContainer* DrawnFocusContainer::attach(QWidget* control, FocusShape shape, bool makesFocusable)

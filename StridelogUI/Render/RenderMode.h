@@ -68,6 +68,9 @@ public:
     // Every ring inside `subtree` shows as focused (still images of the
     // focused look of one control among others).
     static void forceRings(QWidget* subtree);
+    // The overlay lives in the control's window, which outlives the control
+    // when a view rebuilds its content: it goes with the container.
+    ~DrawnFocusContainer() override;
 
     FocusShape shape() const { return shape_; }
     // The control holds the keyboard focus (live only).

@@ -10,6 +10,7 @@
 #include "ControlTestSupport.h"
 
 #include <QHBoxLayout>
+#include <QPointer>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -66,6 +67,26 @@ TEST(DrawnFocusContainer, ForcedRingsReachOnlyTheirSubtree)
     auto hosted = host(row, 300);
     EXPECT_FALSE(DrawnFocusContainer::of(plain)->showsRing());
     EXPECT_TRUE(DrawnFocusContainer::of(forced)->showsRing());
+}
+
+// A view that rebuilds its content (the sheet does on a language change)
+// deletes its controls while the window, which holds the rings' overlays,
+// lives on: the next paint of the window must not reach the gone control.
+TEST(DrawnFocusContainer, ControlDeletedBeforeItsWindowTakesItsRingAlong)
+{
+    auto* row = new QWidget;
+    auto* forced = new PushButton(QStringLiteral("Cancel"), std::nullopt, PushButtonKind::standard, false, std::nullopt, {});
+    DrawnFocusContainer::forceRings(forced);
+    auto* layout = new QHBoxLayout(row);
+    layout->addWidget(forced);
+    auto hosted = host(row, 300);
+    const QPointer<QWidget> overlay = DrawnFocusContainer::of(forced)->overlay();
+    ASSERT_TRUE(overlay) << "a forced ring is drawn by an overlay on the window";
+
+    delete forced;
+    EXPECT_FALSE(overlay) << "the overlay goes with its control";
+    const QImage image = row->window()->grab().toImage();
+    EXPECT_FALSE(image.isNull());
 }
 
 QPainterPath capsule(const QRectF& rect)
