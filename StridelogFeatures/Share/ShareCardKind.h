@@ -63,4 +63,15 @@ struct RawValues<ShareCardFormat> {
 // 1080 × 1080 or 1080 × 1920 pixels.
 QSize pixelSize(ShareCardFormat format);
 
+// The palette a card is drawn in, whatever the desktop's own appearance.
+enum class CardAppearance { light, dark };
+
+template <>
+struct RawValues<CardAppearance> {
+    static constexpr std::array<std::pair<CardAppearance, const char*>, 2> table { {
+        { CardAppearance::light, "light" },
+        { CardAppearance::dark, "dark" },
+    } };
+};
+
 } // namespace stridelog

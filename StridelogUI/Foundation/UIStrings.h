@@ -235,7 +235,7 @@ inline constexpr UIString areaOfRight { u"heatmap.areaOf.right", u"right" };
 inline constexpr UIString areaOfLowerLeft { u"heatmap.areaOf.lowerLeft", u"lower left" };
 inline constexpr UIString areaOfLowerCentre { u"heatmap.areaOf.lowerCentre", u"lower center" };
 inline constexpr UIString areaOfLowerRight { u"heatmap.areaOf.lowerRight", u"lower right" };
-inline constexpr UIString areaOfDock { u"heatmap.areaOf.dock", u"the Dock" };
+inline constexpr UIString areaOfDock { u"heatmap.areaOf.dock", u"the dock or panel" };
 inline constexpr UIString areaOfMenuBar { u"heatmap.areaOf.menuBar", u"the menu bar" };
 inline constexpr UIString areaThenUpperLeft { u"heatmap.areaThen.upperLeft", u"the upper left" };
 inline constexpr UIString areaThenUpperCentre { u"heatmap.areaThen.upperCentre", u"the upper center" };
@@ -246,7 +246,7 @@ inline constexpr UIString areaThenRight { u"heatmap.areaThen.right", u"the right
 inline constexpr UIString areaThenLowerLeft { u"heatmap.areaThen.lowerLeft", u"the lower left" };
 inline constexpr UIString areaThenLowerCentre { u"heatmap.areaThen.lowerCentre", u"the lower center" };
 inline constexpr UIString areaThenLowerRight { u"heatmap.areaThen.lowerRight", u"the lower right" };
-inline constexpr UIString areaThenDock { u"heatmap.areaThen.dock", u"the Dock" };
+inline constexpr UIString areaThenDock { u"heatmap.areaThen.dock", u"the dock or panel" };
 inline constexpr UIString areaThenMenuBar { u"heatmap.areaThen.menuBar", u"the menu bar" };
 // The entry naming an area as the summary's lead ("upper left of …") and as
 // one of the areas after it ("the upper left").

@@ -11,6 +11,7 @@
 //
 // Main thread only.
 #include "ActivityModel/Calendar/CalendarKeys.h"
+#include "StridelogFeatures/Challenges/ChallengeShareModel.h"
 #include "StridelogFeatures/Share/ShareCardKind.h"
 #include "StridelogFeatures/Texts/CopyText.h"
 #include "StridelogUI/Providers/KeyboardActions.h"
@@ -30,6 +31,7 @@ namespace stridelog {
 
 class RenderScene;
 struct KeyboardTabModel;
+struct ShareCardContext;
 struct TodayModel;
 class KeysTile;
 
@@ -71,8 +73,17 @@ public:
     virtual std::unique_ptr<QWidget> settingsRows() = 0;
     // `shareSheetState` is the share sheet's state object the row edits.
     virtual std::unique_ptr<QWidget> shareOptions(ChallengeSharePart part, QObject* shareSheetState) = 0;
+    // The stamp card of the month, drawn for the format and appearance with
+    // the chosen switches; null when the month has nothing to share.
+    virtual std::unique_ptr<QWidget> stampCard(const MonthKey& month, const ShareCardContext& context,
+        CardAppearance appearance, ShareCardFormat format, const ChallengeShareModel::Options& options)
+        = 0;
     virtual std::vector<MonthKey> shareMonths() const = 0;
     virtual std::vector<QString> shareableBadgeIDs() const = 0;
+    // The card of an earned badge; null when that badge cannot be shared.
+    virtual std::unique_ptr<QWidget> badgeCard(const QString& badgeID, const ShareCardContext& context,
+        CardAppearance appearance, ShareCardFormat format)
+        = 0;
     virtual std::optional<ShareCardType> currentShareCard() const = 0;
     virtual bool isEnabled() const = 0;
     virtual std::unique_ptr<QWidget> segmentPicker() = 0;

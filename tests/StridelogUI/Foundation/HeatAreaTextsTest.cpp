@@ -30,7 +30,10 @@ TEST(HeatAreaTexts, EveryAreaHasBothFormsUnderItsKeys)
         UIStrings::HeatMap::areaThen(HeatArea::upperCentre).format(), QStringLiteral("the upper center"));
     EXPECT_EQ(UIStrings::HeatMap::areaOf(HeatArea::left).format(), QStringLiteral("left"));
     EXPECT_EQ(UIStrings::HeatMap::areaThen(HeatArea::centre).format(), QStringLiteral("the center"));
-    EXPECT_EQ(UIStrings::HeatMap::areaOf(HeatArea::dock).format(), QStringLiteral("the Dock"));
+    // The strip is whatever the desktop reserves along an edge: a dock on
+    // some desktops, a panel or task bar on others.
+    EXPECT_EQ(UIStrings::HeatMap::areaOf(HeatArea::dock).format(), QStringLiteral("the dock or panel"));
+    EXPECT_EQ(UIStrings::HeatMap::areaThen(HeatArea::dock).format(), QStringLiteral("the dock or panel"));
     EXPECT_EQ(UIStrings::HeatMap::areaThen(HeatArea::menuBar).format(), QStringLiteral("the menu bar"));
 
     const CopyText sentence = UIStrings::HeatMap::summaryMovement.copyText(
