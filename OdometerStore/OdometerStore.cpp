@@ -61,6 +61,26 @@ const QString kUpsertDisplay = QStringLiteral(
 const QString kSelectDisplayID = QStringLiteral("SELECT id FROM display WHERE key = ?1");
 const QString kSelectMeta = QStringLiteral("SELECT value FROM meta WHERE key = ?1");
 
+const HeatGrid* gridIn(
+    const std::map<DayKey, DisplayHeat>& grids, const DayKey& day, const DisplayKey& display, HeatLayer layer)
+{
+    const auto days = grids.find(day);
+    if (days == grids.end())
+        return nullptr;
+    const auto displays = days->second.find(display);
+    if (displays == days->second.end())
+        return nullptr;
+    const auto found = displays->second.find(layer);
+    return found == displays->second.end() ? nullptr : &found->second;
+}
+
+HeatGrid sum(const HeatGrid& a, const HeatGrid& b)
+{
+    HeatGrid result = a;
+    result.merge(b);
+    return result;
+}
+
 // The SQLite error inside an exception, if that is what it is.
 std::optional<SQLiteError> sqliteErrorOf(const std::exception_ptr& error)
 {
@@ -128,6 +148,7 @@ OdometerStore::OdometerStore(Configuration configuration, std::unique_ptr<Single
     installID_ = opened.installID;
     schemaVersion_ = opened.schemaVersion;
     fileUnavailable_ = opened.fileUnavailable;
+    memorySince_ = DayKey(now, calendar_);
     if (fileUnavailable_)
         lastFileAttempt_ = now;
 }
@@ -176,8 +197,30 @@ QCoro::Task<void> OdometerStore::close()
 
 QCoro::Task<void> OdometerStore::apply(StoreDelta delta, ApplyReason reason)
 {
-    auto work = [this, delta = std::move(delta), reason] { applyNow(delta, reason); };
+    // Decided on the writer's thread, where it took (or not yet) the grids
+    // of the returned file, not when the store's thread gets to the delta.
+    const bool countedAgainstMemory = !returnedFileGridsTaken();
+    auto work = [this, delta = std::move(delta), reason, countedAgainstMemory] {
+        applyNow(delta, reason, countedAgainstMemory);
+    };
     co_await onQueue(std::move(work));
+}
+
+std::optional<std::map<DayKey, DisplayHeat>> OdometerStore::takeReturnedFileGrids()
+{
+    std::lock_guard guard(returnedGridsMutex_);
+    if (!untakenReturnedGrids_)
+        return std::nullopt;
+    returnedGridsTaken_ = true;
+    std::optional<std::map<DayKey, DisplayHeat>> grids = std::move(untakenReturnedGrids_);
+    untakenReturnedGrids_.reset();
+    return grids;
+}
+
+bool OdometerStore::returnedFileGridsTaken() const
+{
+    std::lock_guard guard(returnedGridsMutex_);
+    return returnedGridsTaken_;
 }
 
 QCoro::Task<void> OdometerStore::writeDailyBackup(DayKey day)
@@ -212,15 +255,16 @@ bool OdometerStore::applyAndWait(StoreDelta delta, Duration timeout)
         bool done = false;
     };
     auto shared = std::make_shared<Shared>();
+    const bool countedAgainstMemory = !returnedFileGridsTaken();
     {
         std::lock_guard guard(queuedFlushesMutex_);
         ++queuedFlushes_;
     }
     QMetaObject::invokeMethod(
         executor(),
-        [this, shared, delta = std::move(delta)] {
+        [this, shared, delta = std::move(delta), countedAgainstMemory] {
             try {
-                applyNow(delta, ApplyReason::quit);
+                applyNow(delta, ApplyReason::quit, countedAgainstMemory);
                 std::lock_guard guard(shared->mutex);
                 shared->done = true;
             } catch (...) {
@@ -282,7 +326,7 @@ void OdometerStore::reopenAfterCorruption()
 // ---------------------------------------------------------------------------
 // Applying a delta
 
-void OdometerStore::applyNow(const StoreDelta& delta, ApplyReason reason)
+void OdometerStore::applyNow(const StoreDelta& delta, ApplyReason reason, bool countedAgainstMemory)
 {
     if (isClosed_)
         throw StoreError(StoreError::Kind::closed);
@@ -298,7 +342,7 @@ void OdometerStore::applyNow(const StoreDelta& delta, ApplyReason reason)
             hooks_.beforeWrite();
         db_->execute(QStringLiteral("BEGIN IMMEDIATE"));
         begun = true;
-        writeRows(delta);
+        writeRows(delta, countedAgainstMemory);
         db_->execute(QStringLiteral("COMMIT"));
     } catch (...) {
         const std::exception_ptr error = std::current_exception();
@@ -343,8 +387,13 @@ void OdometerStore::writeMemoryToFileIfUsable(ApplyReason reason)
               .openFileIfUsable();
     if (!opened)
         return;
+    std::map<DayKey, DisplayHeat> fileGrids;
     try {
-        inImmediateTransaction(*opened->db, [&] { addMemoryRows(*opened->db); });
+        inImmediateTransaction(*opened->db, [&] {
+            fileGrids = fileGridsSinceMemory(*opened->db);
+            addMemoryRows(*opened->db);
+            addMemoryResults(*opened->db, std::min(schemaVersion_, opened->schemaVersion));
+        });
     } catch (...) {
         const std::exception_ptr error = std::current_exception();
         qCCritical(log::store, "writing the counts held in memory to the file failed: %s",
@@ -358,6 +407,11 @@ void OdometerStore::writeMemoryToFileIfUsable(ApplyReason reason)
     health_.corruptionNotice = opened->health.corruptionNotice;
     fileUnavailable_ = false;
     latestDetectedSource_.clear();
+    returnedFileGrids_ = fileGrids;
+    {
+        std::lock_guard guard(returnedGridsMutex_);
+        untakenReturnedGrids_ = std::move(fileGrids);
+    }
     qCInfo(log::store, "the store file is usable again: the counts held in memory were written to it");
 }
 
@@ -381,14 +435,7 @@ void OdometerStore::addMemoryRows(SQLiteConnection& file)
         "    first_seen = MIN(display.first_seen, excluded.first_seen),\n"
         "    last_seen = MAX(display.last_seen, excluded.last_seen)");
     QHash<int64_t, int64_t> fileIDs; // memory id -> file id
-    const auto rows = [&](const QString& sql, int columns) {
-        return memory.query(sql, {}, [columns](Statement& row) {
-            std::vector<SQLiteValue> values;
-            for (int i = 0; i < columns; ++i)
-                values.push_back(row.value(i));
-            return values;
-        });
-    };
+    const auto rows = [&](const QString& sql, int columns) { return rowsOf(memory, sql, columns); };
     for (std::vector<SQLiteValue>& display : rows(
              QStringLiteral("SELECT id, key, name, point_width, point_height, pixel_width, pixel_height, "
                             "reported_width_mm, reported_height_mm, scale_source, manual_diagonal_mm, first_seen, "
@@ -442,6 +489,47 @@ void OdometerStore::addMemoryRows(SQLiteConnection& file)
     }
 }
 
+std::vector<std::vector<SQLiteValue>> OdometerStore::rowsOf(SQLiteConnection& db, const QString& sql, int columns)
+{
+    return db.query(sql, {}, [columns](Statement& row) {
+        std::vector<SQLiteValue> values;
+        for (int i = 0; i < columns; ++i)
+            values.push_back(row.value(i));
+        return values;
+    });
+}
+
+std::map<DayKey, DisplayHeat> OdometerStore::fileGridsSinceMemory(SQLiteConnection& file)
+{
+    // The memory may hold a day before the one it began on (a zone change).
+    DayKey since = memorySince_;
+    const std::optional<QString> earliest = db_->queryFirst(
+        QStringLiteral("SELECT MIN(local_day) FROM heat_day"), {}, [](Statement& row) { return row.text(0); });
+    if (const std::optional<DayKey> day = earliest ? DayKey::fromString(*earliest) : std::nullopt; day && *day < since)
+        since = *day;
+    struct Row {
+        QString day;
+        QString display;
+        int64_t layer = 0;
+        std::optional<QByteArray> cells;
+    };
+    const SQLiteValue from[] = { since.string() };
+    std::map<DayKey, DisplayHeat> grids;
+    for (const Row& row : file.query(QStringLiteral("SELECT h.local_day, d.key, h.layer, h.cells FROM heat_day h "
+                                                    "JOIN display d ON d.id = h.display_id WHERE h.local_day >= ?1"),
+             from, [](Statement& r) { return Row { r.text(0), r.text(1), r.int64(2), r.blob(3) }; })) {
+        const std::optional<DayKey> day = DayKey::fromString(row.day);
+        if (!day || !row.cells || (row.layer != rawValue(HeatLayer::movement) && row.layer != rawValue(HeatLayer::clicks)))
+            continue;
+        try {
+            grids[*day][DisplayKey(row.display)][HeatLayer(row.layer)] = HeatGridCodec::decode(*row.cells);
+        } catch (const std::exception&) {
+            // Replaced by what was counted in memory, so nothing to add back.
+        }
+    }
+    return grids;
+}
+
 bool OdometerStore::hasRowsToWrite(const StoreDelta& delta)
 {
     if (std::any_of(delta.buckets.begin(), delta.buckets.end(), [](const HourBucket& b) { return !b.isEmpty(); }))
@@ -482,7 +570,7 @@ int64_t OdometerStore::cachedDisplayID(QHash<DisplayKey, int64_t>& cache, const 
     return id;
 }
 
-void OdometerStore::writeRows(const StoreDelta& delta)
+void OdometerStore::writeRows(const StoreDelta& delta, bool countedAgainstMemory)
 {
     QHash<DisplayKey, int64_t> ids;
 
@@ -506,7 +594,10 @@ void OdometerStore::writeRows(const StoreDelta& delta)
             for (const auto& [display, layers] : displays) {
                 for (const auto& [layer, grid] : layers) {
                     const int64_t id = cachedDisplayID(ids, display, day);
-                    const QByteArray blob = HeatGridCodec::encode(grid);
+                    const HeatGrid* returned
+                        = countedAgainstMemory ? gridIn(returnedFileGrids_, day, display, layer) : nullptr;
+                    const QByteArray blob
+                        = returned ? HeatGridCodec::encode(sum(*returned, grid)) : HeatGridCodec::encode(grid);
                     heat->run({ day.string(), id, int64_t(rawValue(layer)), blob });
                 }
             }

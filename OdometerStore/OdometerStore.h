@@ -94,6 +94,7 @@ public:
     // does not call it at quit: the process ends with the connection open.
     QCoro::Task<void> close();
     QCoro::Task<void> apply(StoreDelta delta, ApplyReason reason) override;
+    std::optional<std::map<DayKey, DisplayHeat>> takeReturnedFileGrids() override;
     // Writes the dated backup named for the day before `day`.
     QCoro::Task<void> writeDailyBackup(DayKey day);
 
@@ -184,8 +185,11 @@ private:
     [[noreturn]] static void logAndRethrow(const char* name, std::exception_ptr error);
 
     // --- On the store's thread only.
-    void applyNow(const StoreDelta& delta, ApplyReason reason);
-    void writeRows(const StoreDelta& delta);
+    // `countedAgainstMemory`: the delta was handed over before its writer took
+    // the grids the returned file held (see takeReturnedFileGrids()).
+    void applyNow(const StoreDelta& delta, ApplyReason reason, bool countedAgainstMemory);
+    void writeRows(const StoreDelta& delta, bool countedAgainstMemory);
+    bool returnedFileGridsTaken() const;
     void upsertDisplay(const DisplaySighting& sighting);
     int64_t displayID(const DisplayKey& key, const DayKey& day);
     int64_t cachedDisplayID(QHash<DisplayKey, int64_t>& cache, const DisplayKey& key, const DayKey& day);
@@ -204,6 +208,16 @@ private:
     // heat grids add cell by cell, longest sessions keep the larger, displays
     // are matched by key. Throws; the caller's transaction keeps it whole.
     void addMemoryRows(SQLiteConnection& file);
+    // The file's heat grids of every day since the store began counting in
+    // memory, as they were before the counts held in memory were added.
+    std::map<DayKey, DisplayHeat> fileGridsSinceMemory(SQLiteConnection& file);
+    // Adds the badge and challenge results and since-marks of db_ (the
+    // in-memory database) to `file` under the rules of every save: a stored
+    // badge stays (it only becomes seen), a month's level never drops and its
+    // reached days stay, a since-mark is written once. Tables the schema
+    // `version` lacks are left out. Throws.
+    void addMemoryResults(SQLiteConnection& file, int64_t version);
+    static std::vector<std::vector<SQLiteValue>> rowsOf(SQLiteConnection& db, const QString& sql, int columns);
 
     // Reads and results (StoreReads.cpp, StoreResults.cpp).
     std::vector<DayTotal> dayTotals(const QString& whereClause, SQLiteValues values);
@@ -253,6 +267,13 @@ private:
     bool isClosed_ = false;
     bool hasReopenedAfterCorruption_ = false;
     bool fileUnavailable_ = false; // in memory only until the file can be used
+    DayKey memorySince_; // the day the store began counting in memory
+    // What the file held when it came back (empty until then), added to grids
+    // counted against the memory; and the copy a writer takes once.
+    std::map<DayKey, DisplayHeat> returnedFileGrids_;
+    mutable std::mutex returnedGridsMutex_;
+    std::optional<std::map<DayKey, DisplayHeat>> untakenReturnedGrids_;
+    bool returnedGridsTaken_ = false;
     std::optional<Instant> lastFileAttempt_;
     QHash<DisplayKey, ScaleSource> latestDetectedSource_;
     StoreTestHooks hooks_;

@@ -99,6 +99,31 @@ std::map<ChallengeMetric, double> decodeDetail(const QString& text)
 } // namespace
 
 // ---------------------------------------------------------------------------
+// Results counted in memory, written back to the file
+
+void OdometerStore::addMemoryResults(SQLiteConnection& file, int64_t version)
+{
+    SQLiteConnection& memory = *db_;
+    for (std::vector<SQLiteValue>& mark : rowsOf(memory,
+             QStringLiteral("SELECT key, value FROM meta WHERE key IN ('badges_since', 'challenges_since')"), 2))
+        file.prepare(QStringLiteral("INSERT INTO meta (key, value) VALUES (?1, ?2) ON CONFLICT (key) DO NOTHING"))
+            ->run(mark);
+    if (version >= kChallengeReads.schemaVersion) {
+        for (std::vector<SQLiteValue>& result : rowsOf(memory, kChallengeResults, 13))
+            file.prepare(kSaveChallenge)->run(result);
+    }
+    if (version >= kBadgeReads.schemaVersion) {
+        const std::shared_ptr<Statement> insert = file.prepare(kInsertBadge);
+        const std::shared_ptr<Statement> markSeen = file.prepare(kMarkBadgeSeen);
+        for (std::vector<SQLiteValue>& badge : rowsOf(memory, kBadgeResults, 6)) {
+            insert->run(badge);
+            if (badge[5].asInteger() != 0)
+                markSeen->run({ badge[0] });
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
 // Since-marks
 
 std::optional<DayKey> OdometerStore::sinceMark(const QString& key)

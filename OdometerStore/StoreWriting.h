@@ -6,6 +6,9 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <map>
+#include <optional>
+
 namespace stridelog {
 
 class StoreWriting {
@@ -17,6 +20,12 @@ public:
     // never be sent again. Runs on the store's own thread and resumes the
     // caller on its own.
     virtual QCoro::Task<void> apply(StoreDelta delta, ApplyReason reason) = 0;
+    // The whole-day heat grids the store's file held when it became usable
+    // again after the store had counted in memory; given once, then nothing.
+    // Grids handed to apply() before they were taken were counted against the
+    // memory alone, so the store adds these to them; the writer adds them to
+    // the grids it still holds. Any thread.
+    virtual std::optional<std::map<DayKey, DisplayHeat>> takeReturnedFileGrids() { return std::nullopt; }
 };
 
 } // namespace stridelog

@@ -123,6 +123,10 @@ QCoro::Task<void> OdometerEngine::runWrite(StoreDelta delta, ApplyReason reason)
         if (!m_failingSince)
             m_failingSince = m_time->now();
     }
+    // Taken before any other write can start, so every later write carries
+    // grids that include what the file held.
+    if (std::optional<std::map<DayKey, DisplayHeat>> returned = m_store.writing->takeReturnedFileGrids())
+        adoptReturnedFile(*returned);
     m_writeInFlight = false;
     startWriteIfIdle();
     resumeDrainWaiters();

@@ -416,6 +416,38 @@ std::vector<DayTotal> OdometerEngine::weekDays(const DayKey& ending, const std::
     return week;
 }
 
+void OdometerEngine::adoptReturnedFile(const std::map<DayKey, DisplayHeat>& fileGrids)
+{
+    // Whole-day grids replace the stored ones, so each grid about to be
+    // written gets what the file held added; the reseed then reads today's
+    // totals, the week, the lifetime and the clean grids from the file.
+    DisplayGrids dirty = m_ledger.takeDirtyGrids();
+    if (!dirty.empty()) {
+        StoreDelta taken;
+        taken.heat.emplace(m_ledger.day, std::move(dirty));
+        m_unsent.merge(taken);
+    }
+    for (auto& [day, displays] : m_unsent.heat) {
+        const auto fileDay = fileGrids.find(day);
+        if (fileDay == fileGrids.end())
+            continue;
+        for (auto& [display, layers] : displays) {
+            const auto fileDisplay = fileDay->second.find(display);
+            if (fileDisplay == fileDay->second.end())
+                continue;
+            for (auto& [layer, grid] : layers) {
+                const auto held = fileDisplay->second.find(layer);
+                if (held == fileDisplay->second.end())
+                    continue;
+                HeatGrid whole = held->second;
+                whole.merge(grid);
+                grid = std::move(whole);
+            }
+        }
+    }
+    reseed(UnsavedCounts::keep); // runs on as its own task
+}
+
 QCoro::Task<void> OdometerEngine::reseed(UnsavedCounts unsaved)
 {
     if (!m_isRunning)
@@ -436,7 +468,18 @@ QCoro::Task<void> OdometerEngine::reseed(UnsavedCounts unsaved)
         if (unsaved == UnsavedCounts::discardKeyPresses)
             m_unsent.keyHours.clear();
     }
-    m_ledger = freshLedger(m_ledger.day);
+    DayLedger fresh = freshLedger(m_ledger.day);
+    if (unsaved != UnsavedCounts::discardAll) {
+        // Displays whose stored grids were not merged in yet keep what this
+        // run counted on them; the new seed merges the stored grids in.
+        for (const DisplayKey& display : m_ledger.dirty) {
+            if (const auto grids = m_ledger.grids.find(display); grids != m_ledger.grids.end()) {
+                fresh.grids.insert(*grids);
+                fresh.dirty.insert(display);
+            }
+        }
+    }
+    m_ledger = std::move(fresh);
     m_gridRetryAt.reset();
     m_lastQueuedSighting.clear();
     queueSightings(std::nullopt);

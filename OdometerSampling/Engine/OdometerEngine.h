@@ -271,6 +271,9 @@ private:
     void rollDay(const DayKey& day, Duration at, Instant now);
     std::vector<DayTotal> weekDays(const DayKey& ending, const std::map<DayKey, Totals>& totals) const;
     void beginGeneration();
+    // The store's file came back after the store had counted in memory: the
+    // grids held here hold only what was counted against the memory.
+    void adoptReturnedFile(const std::map<DayKey, DisplayHeat>& fileGrids);
     void startFullSeedTask();
     DayLedger freshLedger(const DayKey& day) const;
     ScrollSessionTracker freshSessions() const;

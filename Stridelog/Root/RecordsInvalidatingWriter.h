@@ -17,6 +17,10 @@ public:
     RecordsInvalidatingWriter(std::shared_ptr<StoreWriting> store, std::shared_ptr<RecordsCache> cache);
     void setCache(std::shared_ptr<RecordsCache> cache);
     QCoro::Task<void> apply(StoreDelta delta, ApplyReason reason) override;
+    std::optional<std::map<DayKey, DisplayHeat>> takeReturnedFileGrids() override
+    {
+        return m_store->takeReturnedFileGrids();
+    }
 
 private:
     std::shared_ptr<RecordsCache> cache() const;

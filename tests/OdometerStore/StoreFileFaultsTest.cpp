@@ -309,10 +309,86 @@ TEST_F(StoreFileComesBack, CountsHeldInMemoryAreAddedToTheFileOnceItCanBeWritten
     EXPECT_EQ(count("SELECT count(*) FROM display"), 1);
     EXPECT_EQ(storedGrid().at(7, 0), 7);
 
-    // From now on the store writes to the file directly.
+    // From now on the store writes to the file directly. A writer that has
+    // not yet taken what the file held sends grids counted against the
+    // memory alone (2 + 1 + 3 here): the file's 4 are added.
     apply(delta(1.0, 3));
     EXPECT_DOUBLE_EQ(real("SELECT distance_m FROM hour_bucket"), 14.5);
     EXPECT_FALSE(health().inMemory);
+    EXPECT_EQ(storedGrid().at(7, 0), 7);
+
+    // Taken once: the file's grids as they were before the memory's counts
+    // joined them. A whole-day grid sent afterwards includes them.
+    const auto returned = store->takeReturnedFileGrids();
+    ASSERT_TRUE(returned.has_value());
+    EXPECT_EQ(returned->at(hourAt(kBaseUnix).day).at(DisplayKey(kA)).at(HeatLayer::movement).at(7, 0), 4);
+    EXPECT_FALSE(store->takeReturnedFileGrids().has_value());
+    apply(delta(1.0, 9));
+    EXPECT_EQ(storedGrid().at(7, 0), 9);
+}
+
+TEST_F(StoreFileComesBack, BadgeAndChallengeResultsSavedInMemoryJoinTheFilesUnderTheSavingRules)
+{
+    const DayKey day1 = *DayKey::fromString(u"2025-03-01");
+    const DayKey day9 = *DayKey::fromString(u"2025-03-09");
+    const MonthKey march = *MonthKey::fromString(u"2025-03");
+    const MonthKey february = *MonthKey::fromString(u"2025-02");
+    const auto challenge = [](MonthKey month, ChallengeLevel level, std::optional<DayKey> base,
+                               std::optional<DayKey> stretch) {
+        ChallengeResult result;
+        result.month = month;
+        result.challengeID = QStringLiteral("pointer-") + month.string();
+        result.level = level;
+        result.baseReachedDay = base;
+        result.stretchReachedDay = stretch;
+        result.targetBase = 100;
+        result.targetStretch = 200;
+        return result;
+    };
+
+    store = makeStore();
+    await(store->saveBadgeResults({ BadgeResult { QStringLiteral("distance-1"), BadgeCategory::distance, day1, 1000,
+        false, false } }));
+    await(store->saveChallengeResult(challenge(march, ChallengeLevel::base, day1, std::nullopt)));
+    await(store->markBadgesSince(day1));
+    store.reset();
+
+    auto other = std::make_unique<SQLiteConnection>(dbPath(), false, false);
+    other->execute(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE"));
+    other->execute(QStringLiteral("BEGIN IMMEDIATE"));
+    store = makeStore();
+    ASSERT_TRUE(health().inMemory);
+    // Saved in memory: the same badge earned again later (and seen), a new
+    // one, March reaching its stretch, February, and both since-marks.
+    await(store->saveBadgeResults({
+        BadgeResult { QStringLiteral("distance-1"), BadgeCategory::distance, day9, 1500, false, true },
+        BadgeResult { QStringLiteral("clicks-1"), BadgeCategory::clicks, day9, 50, false, false },
+    }));
+    await(store->saveChallengeResult(challenge(march, ChallengeLevel::stretch, day9, day9)));
+    await(store->saveChallengeResult(challenge(february, ChallengeLevel::base, day1, std::nullopt)));
+    await(store->markBadgesSince(day9));
+    await(store->markChallengesSince(day9));
+    other.reset();
+
+    clock->setNow(Instant::fromUnix(kBaseUnix + 61));
+    apply(delta(1.0, 1));
+    ASSERT_FALSE(health().inMemory);
+
+    const std::vector<BadgeResult> badges = await(store->badgeResults());
+    ASSERT_EQ(badges.size(), 2u);
+    EXPECT_EQ(badges[0].id, QStringLiteral("clicks-1"));
+    EXPECT_EQ(badges[1].id, QStringLiteral("distance-1"));
+    EXPECT_EQ(badges[1].earnedDay, day1) << "a saved badge never changes";
+    EXPECT_EQ(badges[1].value, 1000);
+    EXPECT_TRUE(badges[1].seen);
+    const std::vector<ChallengeResult> months = await(store->challengeResults());
+    ASSERT_EQ(months.size(), 2u);
+    EXPECT_EQ(months[0].month, february);
+    EXPECT_EQ(months[1].level, ChallengeLevel::stretch);
+    EXPECT_EQ(months[1].baseReachedDay, day1) << "a reached day, once stored, stays";
+    EXPECT_EQ(months[1].stretchReachedDay, day9);
+    EXPECT_EQ(await(store->badgesSince()), day1);
+    EXPECT_EQ(await(store->challengesSince()), day9);
 }
 
 TEST_F(StoreFileComesBack, QuitTriesTheFileAtOnce)
