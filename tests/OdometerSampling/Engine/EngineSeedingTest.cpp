@@ -425,6 +425,36 @@ TEST_F(EngineSeedingTest, ReseedDiscardingKeyPressesKeepsEverythingElse)
     EXPECT_FALSE(stored().keyPresses.has_value());
 }
 
+// A display whose stored grid could not be read yet holds only this run's
+// heat; a reseed keeping unsaved counts must keep it for the new seed to add
+// the stored grid to.
+TEST_F(EngineSeedingTest, ReseedKeepsHeatCountedOnADisplayWhoseGridIsNotLoaded)
+{
+    StoreDelta stored;
+    HeatGrid grid;
+    grid.add(5, 5);
+    stored.heat[day("2026-03-15")][DisplayKey(kDisplayB)][HeatLayer::movement] = grid;
+    preload(stored);
+    displays->set({ displayA() });
+    start();
+    settle();
+    store->failNextReads(1, RecordingStore::Read::heat);
+    displays->set({ displayA(), displayB() });
+    engine->handleActivity(ActivitySignal::displaysChanged);
+    settle();
+    pointer->set(QPointF(1100, 100));
+    fire();
+    moveBy(100);
+    call([this]() { return engine->reseed(Unsaved::keep); });
+    EXPECT_EQ(6, onEngine([this]() { return engine->makeSnapshot(); })
+                     .heat.at(DisplayKey(kDisplayB))
+                     .at(HeatLayer::movement)
+                     .total());
+    engine->handleActivity(ActivitySignal::screenLocked);
+    settle();
+    EXPECT_EQ(6, await(memory->heat(day("2026-03-15"), DisplayKey(kDisplayB), HeatLayer::movement))->total());
+}
+
 TEST_F(EngineSeedingTest, ReseedKeepingEverythingKeepsTheBaselineAndUnsavedGrids)
 {
     preload(history());
