@@ -138,7 +138,7 @@ void PausedBanner::relabel()
     const Localizer& t = environment().localizer;
     title_->setText(t.resolve(banner_.title()));
     detail_->setText(t.resolve(PauseBanner::detail()));
-    resume_->setText(t(UIStrings::Common::buttonResume));
+    resume_->setTitle(t(UIStrings::Common::buttonResume));
     column_->setAccessibleName(title_->text() + QStringLiteral(", ") + detail_->text());
 }
 

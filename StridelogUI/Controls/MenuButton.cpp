@@ -78,6 +78,15 @@ QStyle* menuStyle()
     return style;
 }
 
+QMenu* makeMenu(const std::function<void(QMenu&)>& content, QWidget* owner)
+{
+    auto* menu = new QMenu(owner);
+    menu->setStyle(menuStyle());
+    if (content)
+        content(*menu);
+    return menu;
+}
+
 MenuButton::MenuButton(MenuButtonLook look, MenuButtonTint tint, const QString& label, Content content, QWidget* parent)
     : EnvironmentWidget(parent)
     , look_(std::move(look))
@@ -118,11 +127,8 @@ void MenuButton::showMenu()
 {
     if (!isLive() || !isEnabled() || menu_)
         return;
-    auto* menu = new QMenu(this);
-    menu->setStyle(menuStyle());
+    QMenu* menu = makeMenu(content_, this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    if (content_)
-        content_(*menu);
     menu_ = menu;
     menu->popup(mapToGlobal(QPoint(0, height() + 2)));
 }

@@ -40,6 +40,9 @@ void paint(QPainter& painter, const QRectF& rect, const MenuButtonLook& look, Me
 // The style every menu of the module is shown in, whatever the desktop's.
 QStyle* menuStyle();
 
+// A new menu of `content` in that style, owned by `owner`.
+QMenu* makeMenu(const std::function<void(QMenu&)>& content, QWidget* owner);
+
 class MenuButton final : public EnvironmentWidget {
 public:
     using Content = std::function<void(QMenu&)>;

@@ -26,7 +26,7 @@ void paintPrimaryFace(QPainter& painter, const QRectF& rect, const StridelogThem
 }
 
 void paintContent(QPainter& painter, const QRectF& rect, const QString& title, const std::optional<QString>& symbol,
-    PushButtonKind kind, const StridelogTheme& theme)
+    PushButtonKind kind, const StridelogTheme& theme, const QFont& font)
 {
     painter.setRenderHint(QPainter::Antialiasing);
     if (kind == PushButtonKind::primary)
@@ -34,7 +34,6 @@ void paintContent(QPainter& painter, const QRectF& rect, const QString& title, c
     else
         BorderedFill::paint(painter, rect, FaceShape::capsule, MenuButtonTint::standard, theme);
 
-    const QFont& font = StridelogTypography::body();
     const double textWidth = QFontMetricsF(font).horizontalAdvance(title);
     const double contentWidth = textWidth + (symbol ? PushButtonFace::symbolSide + PushButtonFace::symbolSpacing : 0);
     double x = rect.center().x() - contentWidth / 2;
@@ -67,20 +66,26 @@ QColor PushButtonFace::titleColor(PushButtonKind kind, const StridelogTheme& the
     return ControlFace::labelInk(theme);
 }
 
-QSizeF PushButtonFace::size(const QString& title, bool hasSymbol, double height)
+QFont PushButtonStyle::titleFont() const
 {
-    const double text = QFontMetricsF(StridelogTypography::body()).horizontalAdvance(title);
+    return titleSize ? StridelogTypography::system(*titleSize) : StridelogTypography::body();
+}
+
+QSizeF PushButtonFace::size(const QString& title, bool hasSymbol, double height, const QFont& font)
+{
+    const double text = QFontMetricsF(font).horizontalAdvance(title);
     return QSizeF(2 * PushButtonStyle::horizontalPadding(height) + text + (hasSymbol ? symbolSide + symbolSpacing : 0),
         height);
 }
 
 void PushButtonFace::paint(QPainter& painter, const QRectF& rect, const QString& title,
-    const std::optional<QString>& symbol, PushButtonKind kind, const StridelogTheme& theme, bool enabled, bool pressed)
+    const std::optional<QString>& symbol, PushButtonKind kind, const StridelogTheme& theme, bool enabled, bool pressed,
+    const QFont& font)
 {
     painter.save();
     painter.setOpacity(painter.opacity() * ControlFace::opacity(enabled));
     if (!pressed) {
-        paintContent(painter, rect, title, symbol, kind, theme);
+        paintContent(painter, rect, title, symbol, kind, theme, font);
         painter.restore();
         return;
     }
@@ -93,7 +98,7 @@ void PushButtonFace::paint(QPainter& painter, const QRectF& rect, const QString&
     {
         QPainter p(&layer);
         p.translate(-area.topLeft());
-        paintContent(p, rect, title, symbol, kind, theme);
+        paintContent(p, rect, title, symbol, kind, theme, font);
     }
     ControlFace::lowerBrightness(layer, 0.05);
     painter.drawImage(area.topLeft(), layer);
@@ -131,26 +136,37 @@ PushButton::PushButton(const QString& title, std::optional<QString> symbol, Push
 
 PushButton::PushButton(const QString& title, PushButtonStyle style, std::function<void()> action, QWidget* parent)
     : FaceButton(std::move(action), parent)
+    , title_(title)
     , style_(style)
 {
-    // Plain text: Qt's button text is never read as markup, and the
-    // accessible name is the title alone.
-    setText(title);
+    // Plain text: the title is drawn as given. The button's own text reads
+    // "&" as a shortcut mark (a title with one would gain a keyboard
+    // shortcut and lose the "&" when spoken), so it holds the title with
+    // each "&" doubled, which stands for the character itself.
+    setTitle(title);
     setSizePolicy(style_.fillsWidth ? QSizePolicy::Expanding : QSizePolicy::Fixed, QSizePolicy::Fixed);
     DrawnFocusContainer::attach(this, FocusShape::capsule, false);
 }
 
+void PushButton::setTitle(const QString& title)
+{
+    title_ = title;
+    setText(QString(title).replace(QLatin1Char('&'), QStringLiteral("&&")));
+    updateGeometry();
+    update();
+}
+
 QSize PushButton::sizeHint() const
 {
-    const QSizeF face = PushButtonFace::size(text(), symbol_.has_value(), style_.height);
+    const QSizeF face = PushButtonFace::size(title_, symbol_.has_value(), style_.height, style_.titleFont());
     return QSize(int(std::ceil(face.width())), int(std::ceil(face.height())));
 }
 
 void PushButton::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    PushButtonFace::paint(painter, QRectF(rect()), text(), symbol_, style_.kind, ViewEnvironment::of(this).theme(),
-        isEnabled(), isDown());
+    PushButtonFace::paint(painter, QRectF(rect()), title_, symbol_, style_.kind, ViewEnvironment::of(this).theme(),
+        isEnabled(), isDown(), style_.titleFont());
 }
 
 IconButton::IconButton(QString symbol, const QString& label, std::function<void()> action, QWidget* parent)

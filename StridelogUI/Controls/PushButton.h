@@ -8,6 +8,7 @@
 #include "StridelogUI/Foundation/Theme.h"
 
 #include <QAbstractButton>
+#include <QFont>
 
 #include <functional>
 #include <optional>
@@ -21,6 +22,10 @@ struct PushButtonStyle {
     double height = ControlMetrics::buttonHeight;
     // Takes the width offered instead of its natural width.
     bool fillsWidth = false;
+    // The title's size in the system font; none: the body text style.
+    std::optional<double> titleSize = std::nullopt;
+
+    QFont titleFont() const;
 
     // 18 from a height of 30 on, else 12.
     static double horizontalPadding(double height) { return height >= 30 ? 18 : 12; }
@@ -30,11 +35,11 @@ namespace PushButtonFace {
 inline constexpr double symbolSide = 14;
 inline constexpr double symbolSpacing = 6;
 // The natural size of a face with this title and optional symbol.
-QSizeF size(const QString& title, bool hasSymbol, double height);
+QSizeF size(const QString& title, bool hasSymbol, double height, const QFont& font);
 // The title (and symbol) centred on the face of `style.kind` filling `rect`.
 // `pressed` darkens by 0.05; a disabled face is drawn at 0.45.
 void paint(QPainter& painter, const QRectF& rect, const QString& title, const std::optional<QString>& symbol,
-    PushButtonKind kind, const StridelogTheme& theme, bool enabled, bool pressed);
+    PushButtonKind kind, const StridelogTheme& theme, bool enabled, bool pressed, const QFont& font);
 QColor titleColor(PushButtonKind kind, const StridelogTheme& theme);
 } // namespace PushButtonFace
 
@@ -57,6 +62,9 @@ public:
     PushButton(const QString& title, PushButtonStyle style, std::function<void()> action, QWidget* parent = nullptr);
 
     const PushButtonStyle& buttonStyle() const { return style_; }
+    // The title as drawn.
+    const QString& title() const { return title_; }
+    void setTitle(const QString& title);
     const std::optional<QString>& symbol() const { return symbol_; }
 
     QSize sizeHint() const override;
@@ -66,6 +74,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    QString title_;
     std::optional<QString> symbol_;
     PushButtonStyle style_;
 };

@@ -20,6 +20,9 @@ void TwoFaced::build()
     if (face_) {
         layout()->addWidget(face_);
         setSizePolicy(face_->sizePolicy());
+        // A widget added to a control already on screen stays hidden until
+        // told (the new face after a change of render mode).
+        face_->show();
     }
     updateGeometry();
 }

@@ -13,6 +13,7 @@ constexpr const char* kRole = "_stridelog_accessibleRole";
 constexpr const char* kHidden = "_stridelog_accessibleHidden";
 constexpr const char* kToggle = "_stridelog_accessibleToggle";
 constexpr const char* kValue = "_stridelog_accessibleValue";
+constexpr const char* kSelected = "_stridelog_accessibleSelected";
 
 class PaintedView final : public QAccessibleWidget {
 public:
@@ -25,6 +26,10 @@ public:
         QAccessible::State s = QAccessibleWidget::state();
         if (isHidden(widget()))
             s.invisible = true;
+        if (widget()->property(kSelected).isValid()) {
+            s.selectable = true;
+            s.selected = isSelected(widget());
+        }
         return s;
     }
     // Read each time: a view may change what it stands for (a live menu
@@ -122,6 +127,23 @@ void setValue(QWidget* widget, const QString& value)
         QAccessibleValueChangeEvent event(widget, value);
         QAccessible::updateAccessibility(&event);
     }
+}
+
+void setSelected(QWidget* widget, bool selected)
+{
+    const bool changed = widget->property(kSelected).toBool() != selected;
+    widget->setProperty(kSelected, selected);
+    if (changed && widget->property(kRole).isValid()) {
+        QAccessible::State state;
+        state.selected = true;
+        QAccessibleStateChangeEvent event(widget, state);
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
+bool isSelected(const QWidget* widget)
+{
+    return widget->property(kSelected).toBool();
 }
 
 QString value(const QWidget* widget)

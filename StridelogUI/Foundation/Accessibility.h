@@ -16,6 +16,10 @@ void setRole(QWidget* widget, QAccessible::Role role);
 // Left out of what assistive technologies read (rules, backdrops, dividers).
 void setHidden(QWidget* widget, bool hidden = true);
 
+// A painted row or option that is the chosen one (announced as selected).
+void setSelected(QWidget* widget, bool selected);
+bool isSelected(const QWidget* widget);
+
 QAccessible::Role role(const QWidget* widget);
 bool isHidden(const QWidget* widget);
 

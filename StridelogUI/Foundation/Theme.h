@@ -240,6 +240,8 @@ public:
     QColor controlShadow() const;
     // The keyboard focus ring, drawn ControlMetrics::focusRingWidth wide.
     QColor focusRing() const;
+    // Link captions: the pointer colour in the dark scheme, else the accent.
+    const QColor& linkColor() const { return isDark() ? pointer_ : accent_; }
     // A faint fill: the quaternary ink, or the tertiary with increased contrast.
     QColor subtleStyle() const;
 

@@ -30,6 +30,7 @@ namespace stridelog {
 
 class Router;
 class ChallengesUIProvider;
+class DirectUIProvider;
 class KeyboardUIProvider;
 class LeaderboardUIProvider;
 
@@ -53,6 +54,9 @@ struct ViewEnvironment {
     std::shared_ptr<ChallengesUIProvider> challengesUI;
     std::shared_ptr<KeyboardUIProvider> keyboardUI;
     std::shared_ptr<LeaderboardUIProvider> leaderboardUI;
+    // What the directly distributed edition adds (its update rows); none
+    // elsewhere.
+    std::shared_ptr<DirectUIProvider> directUI;
     // What keyboard views trigger; by default no effects and nothing deleted.
     KeyboardActions keyboardActions = KeyboardActions::none();
 

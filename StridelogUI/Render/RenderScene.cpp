@@ -1,6 +1,7 @@
 #include "StridelogUI/Render/RenderScene.h"
 
 #include "StridelogUI/Foundation/LayoutSupport.h"
+#include "StridelogUI/Foundation/RootEnvironment.h"
 #include "StridelogUI/Navigation/Router.h"
 #include "StridelogUI/Foundation/ViewEnvironment.h"
 
@@ -78,6 +79,7 @@ std::unique_ptr<QWidget> RenderScene::hostView(const RenderContext& context, dou
     environment.calendar = context.calendar;
     environment.accentColor = accent.value_or(renderAccent(context.colorScheme, context.contrast));
     ViewEnvironment::set(host.get(), std::move(environment));
+    InkHierarchy::apply(host.get());
 
     QWidget* view = make(context);
     layout->addWidget(view);

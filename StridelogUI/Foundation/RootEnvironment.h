@@ -1,0 +1,40 @@
+#pragma once
+// The environment of every window root, and the ink hierarchy in it.
+//
+// The ink hierarchy makes the primary, secondary and tertiary text styles
+// of a subtree the theme's `label`, `label2` and `label3` inks: views ask
+// InkHierarchy::color for a style, and the toolkit's own widgets inside
+// (labels, fields, buttons) take them through their palette. It follows the
+// subtree's environment (appearance and contrast) as it changes. Outside a
+// hierarchy the styles are the application palette's text colour at the
+// toolkit's customary strengths.
+//
+// Main thread only.
+#include "StridelogUI/Foundation/ViewEnvironment.h"
+
+#include <memory>
+
+namespace stridelog {
+
+class DirectUIProvider;
+class KeyboardUIProvider;
+
+enum class HierarchicalStyle { primary, secondary, tertiary };
+
+namespace InkHierarchy {
+// The ink level a style stands for under a hierarchy.
+InkLevel level(HierarchicalStyle style);
+// Makes `root`'s subtree follow the hierarchy (idempotent).
+void apply(QWidget* root);
+// Whether `widget` lies in a subtree given the hierarchy.
+bool isApplied(const QWidget* widget);
+// The colour of a style for `widget`.
+QColor color(const QWidget* widget, HierarchicalStyle style);
+} // namespace InkHierarchy
+
+// Gives a window's root view its localizer, display preferences, router and
+// providers, and the ink hierarchy over them.
+void rootEnvironment(QWidget* root, Localizer localizer, DisplayPreferences display, std::shared_ptr<Router> router,
+    std::shared_ptr<KeyboardUIProvider> keyboardUI, std::shared_ptr<DirectUIProvider> directUI);
+
+} // namespace stridelog

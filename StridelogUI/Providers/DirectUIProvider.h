@@ -1,0 +1,19 @@
+#pragma once
+// What the directly distributed edition adds to the interface (the update
+// rows of the settings window among it). The application puts one into the
+// environment of its window roots; none in other editions and by default.
+// Main thread only.
+#include <QWidget>
+
+#include <memory>
+
+namespace stridelog {
+
+class DirectUIProvider {
+public:
+    virtual ~DirectUIProvider() = default;
+    // The rows of the settings window about updates; null: none.
+    virtual std::unique_ptr<QWidget> updateRows() = 0;
+};
+
+} // namespace stridelog

@@ -1,0 +1,164 @@
+#include "StridelogUI/Toolbar/ToolbarParts.h"
+
+#include "ORVCoreKitUI/ORVDrawing.h"
+#include "StridelogUI/Controls/BorderedFill.h"
+#include "StridelogUI/Foundation/Symbols.h"
+#include "StridelogUI/Foundation/Typography.h"
+
+#include <QBoxLayout>
+#include <QFontMetricsF>
+#include <QPainter>
+
+#include <cmath>
+
+namespace stridelog {
+
+namespace {
+
+constexpr double symbolSide = 14; // a 12-point symbol
+
+QFont titleFont()
+{
+    return StridelogTypography::system(12.5, QFont::Medium);
+}
+
+} // namespace
+
+InkLevel ToolbarButtonStyle::inkLevel(const State& state)
+{
+    if (!state.enabled)
+        return InkLevel::label3;
+    return state.highlighted() ? InkLevel::label : InkLevel::label2;
+}
+
+std::optional<QColor> ToolbarButtonStyle::fill(const State& state, const QColor& stage)
+{
+    if (!state.highlighted())
+        return std::nullopt;
+    QColor color = stage;
+    color.setAlphaF(float(color.alphaF() * (state.pressed ? pressedFill : hoveredFill)));
+    return color;
+}
+
+QSizeF ToolbarButtonStyle::size(QSizeF labelSize)
+{
+    return QSizeF(std::max(minimumWidth, labelSize.width() + 2 * padding), std::max(minimumHeight, labelSize.height()));
+}
+
+ToolbarButton::ToolbarButton(QString title, std::function<void()> action, QWidget* parent)
+    : QAbstractButton(parent)
+    , title_(std::move(title))
+{
+    // The toolkit's text reads "&" as a shortcut mark; doubled it is the
+    // character, so the spoken name is the title as given.
+    setText(QString(title_).replace(QLatin1Char('&'), QStringLiteral("&&")));
+    setAttribute(Qt::WA_Hover);
+    setFocusPolicy(Qt::TabFocus);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    if (action)
+        connect(this, &QAbstractButton::clicked, this, [action = std::move(action)] { action(); });
+}
+
+ToolbarButton::ToolbarButton(Symbol symbol, std::function<void()> action, QWidget* parent)
+    : ToolbarButton(QString(), std::move(action), parent)
+{
+    symbol_ = std::move(symbol.name);
+}
+
+ToolbarButtonStyle::State ToolbarButton::state() const
+{
+    return { isEnabled(), hovered_, isDown() };
+}
+
+QSizeF ToolbarButton::labelSize() const
+{
+    if (symbol_)
+        return QSizeF(symbolSide * Symbols::aspectRatio(*symbol_), symbolSide);
+    const QFontMetricsF metrics(titleFont());
+    return QSizeF(metrics.horizontalAdvance(title_), metrics.height());
+}
+
+QSize ToolbarButton::sizeHint() const
+{
+    const QSizeF size = ToolbarButtonStyle::size(labelSize());
+    return QSize(int(std::ceil(size.width())), int(std::ceil(size.height())));
+}
+
+bool ToolbarButton::event(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::HoverEnter:
+        hovered_ = true;
+        update();
+        break;
+    case QEvent::HoverLeave:
+        hovered_ = false;
+        update();
+        break;
+    default:
+        if (event->type() == ViewEnvironment::changeEventType())
+            update();
+        break;
+    }
+    return QAbstractButton::event(event);
+}
+
+void ToolbarButton::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const ViewEnvironment& environment = ViewEnvironment::of(this);
+    const ToolbarButtonStyle::State s = state();
+    const QRectF area(rect());
+    if (const std::optional<QColor> fill
+        = ToolbarButtonStyle::fill(s, environment.kitTheme.colors.stage.resolve(environment.kitScheme()))) {
+        painter.fillPath(orv::ORVDrawing::capsule(area), *fill);
+    }
+    const QColor ink = environment.theme().ink(ToolbarButtonStyle::inkLevel(s));
+    const QSizeF label = labelSize();
+    const QRectF box(area.center() - QPointF(label.width() / 2, label.height() / 2), label);
+    if (symbol_) {
+        Symbols::paint(painter, box, *symbol_, ink);
+        return;
+    }
+    painter.setFont(titleFont());
+    painter.setPen(ink);
+    painter.drawText(box.adjusted(0, 0, 1, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, title_);
+}
+
+ToolbarIconButton::ToolbarIconButton(QString symbol, const QString& label, std::function<void()> action, QWidget* parent)
+    : ToolbarButton(Symbol { std::move(symbol) }, std::move(action), parent)
+{
+    setToolTip(label);
+    setAccessibleName(label);
+}
+
+void GlassTray::paint(QPainter& painter, const QRectF& rect, const StridelogTheme& theme)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillPath(orv::ORVDrawing::capsule(rect), ControlFace::primary(theme, 0.06));
+    orv::ORVDrawing::strokeInside(painter, rect, std::min(rect.width(), rect.height()) / 2,
+        ControlFace::primary(theme, 0.08), 0.5);
+    painter.restore();
+}
+
+GlassGroup::GlassGroup(std::vector<QWidget*> content, QWidget* parent)
+    : EnvironmentWidget(parent)
+{
+    auto* row = new QHBoxLayout(this);
+    const int pad = int(GlassTray::padding);
+    row->setContentsMargins(pad, pad, pad, pad);
+    row->setSpacing(spacing);
+    row->setSizeConstraint(QLayout::SetFixedSize);
+    for (QWidget* widget : content)
+        row->addWidget(widget, 0, Qt::AlignVCenter);
+}
+
+void GlassGroup::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    GlassTray::paint(painter, QRectF(rect()), environment().theme());
+}
+
+} // namespace stridelog

@@ -1,0 +1,105 @@
+// The stage sidebar list: the replica's rows from the top inside the inset,
+// the selection drawn only behind the selected row (none for an empty or
+// unknown selection), the bottom view at the bottom edge; live, the same
+// rows in the same order, picking and clearing written to the binding.
+#include "StridelogUI/Sidebar/StageSidebarList.h"
+
+#include "ControlTestSupport.h"
+
+#include <QLabel>
+#include <QLayout>
+#include <QListWidget>
+
+#include <gtest/gtest.h>
+
+using namespace stridelog;
+using namespace stridelog::uitest;
+
+namespace {
+
+enum class Tab { today, history, lifetime };
+
+QWidget* label(Tab tab)
+{
+    static const char* names[] = { "Today", "History", "Lifetime" };
+    auto* view = new QLabel(QString::fromLatin1(names[int(tab)]));
+    view->setAccessibleName(view->text());
+    return view;
+}
+
+QWidget* bottomBlock()
+{
+    auto* block = new QWidget;
+    block->setFixedHeight(40);
+    return block;
+}
+
+using List = StageSidebarList<Tab>;
+
+struct SelectionRow {
+    const char* name;
+    std::vector<Tab> ids;
+    std::optional<Tab> selection;
+    std::optional<int> highlighted;
+};
+
+class ReplicaSelection : public testing::TestWithParam<SelectionRow> { };
+
+TEST_P(ReplicaSelection, IsDrawnBehindTheSelectedRowOnly)
+{
+    const SelectionRow& row = GetParam();
+    auto* list = new List(QStringLiteral("Sections"), Binding<std::optional<Tab>>::constant(row.selection), row.ids,
+        label, bottomBlock);
+    auto hosted = host(list, 200, 300);
+    const QColor selection = ViewEnvironment::of(list).theme().palette().sidebarSelection;
+    const QImage image = draw(*list);
+    for (int i = 0; i < list->rowCount(); ++i) {
+        const QRect host = list->rowHost(i)->geometry();
+        EXPECT_EQ(host.top(), 10 + i * 32);
+        EXPECT_EQ(host.left(), 10);
+        EXPECT_EQ(host.height(), 30);
+        const QColor behind = pixelAt(image, QPointF(host.right() - 2, host.center().y()));
+        EXPECT_EQ(near(behind, selection, 2), row.highlighted == i) << i << " " << behind;
+        EXPECT_EQ(accessible(list->rowHost(i))->state().selected, row.highlighted == i);
+        EXPECT_EQ(accessible(list->rowHost(i))->role(), QAccessible::Button);
+    }
+    EXPECT_EQ(list->bottomView()->geometry().bottom(), 299);
+    EXPECT_EQ(list->listWidget(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Selections, ReplicaSelection,
+    testing::Values(SelectionRow { "second", { Tab::today, Tab::history, Tab::lifetime }, Tab::history, 1 },
+        SelectionRow { "none", { Tab::today, Tab::history }, std::nullopt, std::nullopt },
+        SelectionRow { "notAmongTheRows", { Tab::today, Tab::history }, Tab::lifetime, std::nullopt },
+        SelectionRow { "noRows", {}, Tab::today, std::nullopt }),
+    [](const testing::TestParamInfo<SelectionRow>& info) { return info.param.name; });
+
+TEST(StageSidebarList, LiveListHasTheSameRowsAndWritesPicksAndClears)
+{
+    auto selection = Binding<std::optional<Tab>>::stored(Tab::today);
+    const std::vector<Tab> ids { Tab::today, Tab::history, Tab::lifetime };
+    auto* list = new List(QStringLiteral("Sections"), selection, ids, label, bottomBlock);
+    auto hosted = hostLive(list, 200, 300);
+    QListWidget* live = list->listWidget();
+    ASSERT_NE(live, nullptr);
+    list->layout()->activate();
+    ASSERT_EQ(live->count(), 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(static_cast<QLabel*>(live->itemWidget(live->item(i)))->text(), static_cast<QLabel*>(label(ids[size_t(i)]))->text());
+    EXPECT_EQ(live->currentRow(), 0);
+    EXPECT_EQ(list->bottomView()->geometry().bottom(), 299);
+    EXPECT_LE(live->geometry().bottom(), list->bottomView()->geometry().top());
+
+    live->setCurrentRow(2);
+    EXPECT_EQ(selection.get(), Tab::lifetime);
+    live->clearSelection();
+    EXPECT_EQ(selection.get(), std::nullopt);
+
+    // Back to a still image: the replica shows what the binding holds.
+    selection.set(Tab::history);
+    ViewEnvironment::modify(hosted.get(), [](ViewEnvironment& environment) { environment.renderMode = RenderMode::offscreen; });
+    EXPECT_EQ(list->listWidget(), nullptr);
+    EXPECT_TRUE(accessible(list->rowHost(1))->state().selected);
+}
+
+} // namespace
