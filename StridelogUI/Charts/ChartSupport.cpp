@@ -4,6 +4,7 @@
 #include "StridelogUI/Foundation/Typography.h"
 
 #include <QFontMetricsF>
+#include <QImage>
 #include <QPainter>
 #include <QWidget>
 
@@ -118,6 +119,54 @@ void ChartText::draw(QPainter& painter, const QString& text, QPointF point, Anch
     }
     painter.setPen(color);
     StridelogTypography::drawFigure(painter, baseline, text, font);
+}
+
+void TranslucentBars::fill(QPainter& painter, const QColor& color, const QPainterPath& shape)
+{
+    if (color.alpha() == 255) {
+        painter.fillPath(shape, color);
+        return;
+    }
+    for (auto& [c, shapes] : layers_) {
+        if (c == color) {
+            shapes.push_back(shape);
+            return;
+        }
+    }
+    layers_.push_back({ color, { shape } });
+}
+
+void TranslucentBars::finish(QPainter& painter)
+{
+    const double scale = painter.device() ? painter.device()->devicePixelRatioF() : 1;
+    for (const auto& [color, shapes] : layers_) {
+        QRectF area;
+        for (const QPainterPath& shape : shapes)
+            area |= shape.boundingRect();
+        area = painter.transform().mapRect(area).adjusted(-1, -1, 1, 1);
+        const QRect pixels = area.toAlignedRect();
+        if (pixels.isEmpty())
+            continue;
+        QImage layer(pixels.size() * scale, QImage::Format_ARGB32_Premultiplied);
+        layer.setDevicePixelRatio(scale);
+        layer.fill(Qt::transparent);
+        {
+            QPainter p(&layer);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.translate(-pixels.topLeft());
+            p.setTransform(painter.transform(), true);
+            QColor opaque = color;
+            opaque.setAlpha(255);
+            for (const QPainterPath& shape : shapes)
+                p.fillPath(shape, opaque);
+        }
+        painter.save();
+        painter.resetTransform();
+        painter.setOpacity(painter.opacity() * color.alphaF());
+        painter.drawImage(pixels.topLeft(), layer);
+        painter.restore();
+    }
+    layers_.clear();
 }
 
 } // namespace stridelog

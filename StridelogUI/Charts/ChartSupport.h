@@ -7,6 +7,7 @@
 #include "Platform/Locale.h"
 
 #include <QFont>
+#include <QPainterPath>
 #include <QPointF>
 #include <QString>
 #include <QStringList>
@@ -84,5 +85,22 @@ enum class Anchor { leading, bottomCentre, centre };
 // Draws `text` at `point` by `anchor` with every digit on one advance.
 void draw(QPainter& painter, const QString& text, QPointF point, Anchor anchor, const QFont& font, const QColor& color);
 } // namespace ChartText
+
+// Bars filled with a translucent colour. Filling a translucent colour
+// blends every pixel of the shape through the rasterizer's general path
+// (handed to worker threads, with their hand-over, for each tall shape); an
+// opaque fill of the same shape is a plain store. So the bars are filled
+// opaque onto one layer per colour, and each layer is laid down once at the
+// colour's opacity: for bars that do not overlap the picture is the same.
+class TranslucentBars {
+public:
+    // Opaque colours are filled at once; translucent ones are kept.
+    void fill(QPainter& painter, const QColor& color, const QPainterPath& shape);
+    // Lays down what was kept.
+    void finish(QPainter& painter);
+
+private:
+    std::vector<std::pair<QColor, std::vector<QPainterPath>>> layers_;
+};
 
 } // namespace stridelog

@@ -2,6 +2,7 @@
 
 #include "ORVCoreKitUI/ORVDrawing.h"
 #include "StridelogUI/Controls/BorderedFill.h"
+#include "StridelogUI/Charts/ChartSupport.h"
 #include "StridelogUI/Foundation/Accessibility.h"
 
 #include <QPainter>
@@ -126,6 +127,7 @@ void StageBarChart::paint(QPainter& painter, double width, const Model& model, c
         const QFont semibold = ChartText::labelFont(QFont::DemiBold);
         const QColor labelPrimary = theme.ink(InkLevel::label);
         painter.setPen(Qt::NoPen);
+        TranslucentBars bars;
         for (size_t i = 0; i < n; ++i) {
             const double v = model.values[i];
             const double x = double(i) * slot + inset;
@@ -138,9 +140,9 @@ void StageBarChart::paint(QPainter& painter, double width, const Model& model, c
                     opacity = 0.85;
                 QColor fill = model.tint;
                 fill.setAlphaF(float(fill.alphaF() * opacity));
-                painter.fillPath(orv::ORVDrawing::continuousRoundedRect(QRectF(x, bottom - h, bw, h), radius), fill);
+                bars.fill(painter, fill, orv::ORVDrawing::continuousRoundedRect(QRectF(x, bottom - h, bw, h), radius));
             } else {
-                painter.fillPath(orv::ORVDrawing::continuousRoundedRect(QRectF(x, bottom - 2, bw, 2), 1), stub);
+                bars.fill(painter, stub, orv::ORVDrawing::continuousRoundedRect(QRectF(x, bottom - 2, bw, 2), 1));
             }
             if (qsizetype(i) < model.labels.size() && !model.labels[qsizetype(i)].isEmpty()) {
                 const bool highlighted = model.highlight && int(i) == *model.highlight;
@@ -149,6 +151,7 @@ void StageBarChart::paint(QPainter& painter, double width, const Model& model, c
                     highlighted ? labelPrimary : secondary);
             }
         }
+        bars.finish(painter);
     }
 
     if (model.average && *model.average > 0) {

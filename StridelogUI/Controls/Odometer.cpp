@@ -5,6 +5,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QTextBoundaryFinder>
+#include <QVariantAnimation>
 
 #include <cmath>
 
@@ -26,7 +27,49 @@ QString firstCharacters(const QString& text, int count)
     return text;
 }
 
+// Draws `text` from `origin`, digit by digit; a character that differs from
+// the one at the same place from the right in `before` rolls in from below
+// (`up`) or above while the old one rolls out, by `t` of a line.
+double drawRolling(QPainter& painter, QPointF origin, const QString& text, const QString& before, double t, bool up,
+    const QFont& font, double letterSpacing)
+{
+    const double line = QFontMetricsF(font).height();
+    const double base = painter.opacity();
+    double x = origin.x();
+    const qsizetype shift = before.size() - text.size();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QString now(text[i]);
+        const qsizetype j = i + shift;
+        const QString then = j >= 0 && j < before.size() ? QString(before[j]) : QString();
+        if (then == now || t >= 1) {
+            x += StridelogTypography::drawFigure(painter, QPointF(x, origin.y()), now, font, letterSpacing);
+            continue;
+        }
+        const double travel = (up ? 1 : -1) * line;
+        if (!then.isEmpty()) {
+            painter.setOpacity(base * (1 - t));
+            StridelogTypography::drawFigure(painter, QPointF(x, origin.y() - travel * t), then, font, letterSpacing);
+        }
+        painter.setOpacity(base * t);
+        x += StridelogTypography::drawFigure(painter, QPointF(x, origin.y() + travel * (1 - t)), now, font, letterSpacing);
+        painter.setOpacity(base);
+    }
+    return x - origin.x();
+}
+
 } // namespace
+
+double Odometer::transitionValue(const QString& text)
+{
+    QString digits;
+    for (const QChar c : text) {
+        if (c.digitValue() >= 0)
+            digits += QChar(u'0' + c.digitValue());
+    }
+    bool ok = false;
+    const double value = digits.toDouble(&ok);
+    return ok ? value : 0;
+}
 
 Odometer::Split Odometer::Split::of(const QString& text, const QString& decimalSeparator,
     std::optional<int> maxFractionDigits)
@@ -106,6 +149,57 @@ Odometer::Odometer(DistanceFormat::Parts parts, OdometerPlacement placement, con
     source_ = std::move(parts);
 }
 
+void Odometer::setSplit(QString integer, std::optional<QString> decimal, bool animated)
+{
+    changeTo(Split { std::move(integer), std::move(decimal) }, animated);
+}
+
+void Odometer::setParts(DistanceFormat::Parts parts, bool animated)
+{
+    unit_ = parts.unit;
+    changeTo(std::move(parts), animated);
+}
+
+std::optional<double> Odometer::rollProgress() const
+{
+    if (!animation_ || progress_ >= 1)
+        return std::nullopt;
+    return progress_;
+}
+
+void Odometer::changeTo(std::variant<Split, DistanceFormat::Parts> source, bool animated)
+{
+    const Split before = shown();
+    source_ = std::move(source);
+    if (animation_)
+        animation_->stop();
+    from_.reset();
+    progress_ = 1;
+    const ViewEnvironment& environment = this->environment();
+    QVariantAnimation* animation = animated && environment.renderMode == RenderMode::live
+        ? EasedAnimation::make(environment.displayPreferences, this)
+        : nullptr;
+    if (animation && before != shown()) {
+        from_ = before;
+        progress_ = 0;
+        connect(animation, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+            progress_ = value.toDouble();
+            update();
+        });
+        connect(animation, &QAbstractAnimation::finished, this, [this] {
+            from_.reset();
+            progress_ = 1;
+            update();
+        });
+        animation_ = animation;
+        animation->start(QAbstractAnimation::DeleteWhenStopped);
+    } else {
+        delete animation;
+    }
+    updateGeometry();
+    update();
+}
+
 QString Odometer::separator() const
 {
     const QString separator = environment().locale.decimalSeparator();
@@ -132,11 +226,15 @@ double Odometer::draw(QPainter* painter) const
     const double baseline = QFontMetricsF(digits).ascent();
     const Split split = shown();
 
+    // While rolling, each part turns in the direction its number moves.
+    const std::optional<Split> from = painter && progress_ < 1 ? from_ : std::nullopt;
     double x = 0;
     if (painter) {
         painter->setRenderHint(QPainter::Antialiasing);
         painter->setPen(theme.ink(InkLevel::label));
-        x += StridelogTypography::drawFigure(*painter, QPointF(x, baseline), split.integer, digits, kerning);
+        x += from ? drawRolling(*painter, QPointF(x, baseline), split.integer, from->integer, progress_,
+                        transitionValue(split.integer) >= transitionValue(from->integer), digits, kerning)
+                  : StridelogTypography::drawFigure(*painter, QPointF(x, baseline), split.integer, digits, kerning);
     } else {
         x += StridelogTypography::figureWidth(split.integer, digits, kerning);
     }
@@ -144,7 +242,11 @@ double Odometer::draw(QPainter* painter) const
         const QString decimals = separator() + *split.fraction;
         if (painter) {
             painter->setPen(placement_ == OdometerPlacement::scroll ? theme.scroll() : theme.pointer());
-            x += StridelogTypography::drawFigure(*painter, QPointF(x, baseline), decimals, digits, kerning);
+            const QString before = from && from->fraction ? separator() + *from->fraction : QString();
+            x += from ? drawRolling(*painter, QPointF(x, baseline), decimals, before, progress_,
+                            transitionValue(*split.fraction) >= (from->fraction ? transitionValue(*from->fraction) : 0),
+                            digits, kerning)
+                      : StridelogTypography::drawFigure(*painter, QPointF(x, baseline), decimals, digits, kerning);
         } else {
             x += StridelogTypography::figureWidth(decimals, digits, kerning);
         }

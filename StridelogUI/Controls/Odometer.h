@@ -9,8 +9,12 @@
 #include "StridelogUI/Foundation/Typography.h"
 #include "StridelogUI/Foundation/ViewEnvironment.h"
 
+#include <QPointer>
+
 #include <optional>
 #include <variant>
+
+#include <QVariantAnimation>
 
 namespace stridelog {
 
@@ -42,6 +46,20 @@ public:
     Odometer(DistanceFormat::Parts parts, OdometerPlacement placement, const QString& a11yLabel,
         QWidget* parent = nullptr);
 
+    // New figures. With `animated`, live and with full motion, the digits
+    // that changed roll to their new value over 0.15 s (upward when the
+    // number grows, downward when it shrinks); else they change at once.
+    void setSplit(QString integer, std::optional<QString> decimal, bool animated);
+    void setParts(DistanceFormat::Parts parts, bool animated);
+
+    // The number a part's digits spell, for the direction of the roll: the
+    // integer part's characters that are numbers (grouping and sign
+    // ignored), the fraction as it reads; 0 for a text that reads as none.
+    static double transitionValue(const QString& text);
+    // The roll in progress (0…1), none when nothing rolls.
+    std::optional<double> rollProgress() const;
+    QVariantAnimation* animation() const { return animation_; }
+
     // What is drawn, for the environment's locale.
     Split shown() const;
     // The locale's decimal separator, or "." when it has none.
@@ -55,8 +73,13 @@ protected:
 
 private:
     double draw(QPainter* painter) const;
+    void changeTo(std::variant<Split, DistanceFormat::Parts> source, bool animated);
 
     std::variant<Split, DistanceFormat::Parts> source_;
+    // What showed before the roll, and how far it has gone.
+    std::optional<Split> from_;
+    double progress_ = 1;
+    QPointer<QVariantAnimation> animation_;
     QString unit_;
     OdometerPlacement placement_;
 };

@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QVariantAnimation>
 
 #include <cmath>
 #include <numeric>
@@ -158,17 +159,18 @@ bool SegmentedControlBase::showsDivider(int index, std::optional<int> selected)
     return index > 0 && selected != index && selected != index - 1;
 }
 
-void SegmentedControlBase::paint(QPainter& painter, QSizeF size, const std::vector<SegmentFace>& faces,
-    Size controlSize, std::optional<int> selected, bool rightToLeft, const StridelogTheme& theme, bool enabled)
-{
-    const Metrics m = metrics(controlSize);
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setOpacity(painter.opacity() * (enabled ? 1.0 : 0.45));
-    const QRectF track(QPointF(0, 0), QSizeF(size.width(), m.height));
-    painter.fillPath(orv::ORVDrawing::capsule(track), theme.control(ControlToken::track));
+namespace {
 
-    const std::vector<double> widths = cellWidths(faces, controlSize, selected);
+// The thumb, dividers and rows of the cells for one selection.
+void paintCells(QPainter& painter, QSizeF size, const std::vector<SegmentFace>& faces,
+    SegmentedControlBase::Size controlSize, std::optional<int> selected, bool rightToLeft, const StridelogTheme& theme)
+{
+    using B = SegmentedControlBase;
+    const B::Metrics m = B::metrics(controlSize);
+    constexpr double trackPadding = B::trackPadding;
+    constexpr double spacing = B::spacing;
+    constexpr double dotSide = B::dotSide;
+    const std::vector<double> widths = B::cellWidths(faces, controlSize, selected);
     const double cellHeight = m.height - 2 * trackPadding;
     double leading = trackPadding;
     const QColor symbolInk = theme.ink(InkLevel::label2);
@@ -185,7 +187,7 @@ void SegmentedControlBase::paint(QPainter& painter, QSizeF size, const std::vect
                 { { shadow, 1, QPointF(0, 1) } });
             orv::ORVDrawing::strokeInside(painter, cell, cell.height() / 2, theme.control(ControlToken::controlStroke), 0.5);
         }
-        if (showsDivider(int(i), selected)) {
+        if (B::showsDivider(int(i), selected)) {
             const double dividerX = rightToLeft ? cell.right() - 1 : cell.left();
             painter.fillRect(QRectF(dividerX, cell.top() + m.dividerInset, 1, cell.height() - 2 * m.dividerInset),
                 theme.control(ControlToken::separator));
@@ -221,6 +223,34 @@ void SegmentedControlBase::paint(QPainter& painter, QSizeF size, const std::vect
         if (face.trailingSymbol)
             drawSymbol(*face.trailingSymbol);
     }
+}
+
+} // namespace
+
+void SegmentedControlBase::paint(QPainter& painter, QSizeF size, const std::vector<SegmentFace>& faces,
+    Size controlSize, std::optional<int> selected, bool rightToLeft, const StridelogTheme& theme, bool enabled)
+{
+    paint(painter, size, faces, controlSize, selected, Transition { selected, 1 }, rightToLeft, theme, enabled);
+}
+
+void SegmentedControlBase::paint(QPainter& painter, QSizeF size, const std::vector<SegmentFace>& faces,
+    Size controlSize, std::optional<int> selected, const Transition& transition, bool rightToLeft,
+    const StridelogTheme& theme, bool enabled)
+{
+    const Metrics m = metrics(controlSize);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setOpacity(painter.opacity() * (enabled ? 1.0 : 0.45));
+    const QRectF track(QPointF(0, 0), QSizeF(size.width(), m.height));
+    painter.fillPath(orv::ORVDrawing::capsule(track), theme.control(ControlToken::track));
+    const double base = painter.opacity();
+    const double t = std::clamp(transition.progress, 0.0, 1.0);
+    if (transition.from != selected && t < 1) {
+        painter.setOpacity(base * (1 - t));
+        paintCells(painter, size, faces, controlSize, transition.from, rightToLeft, theme);
+    }
+    painter.setOpacity(base * (transition.from != selected ? t : 1.0));
+    paintCells(painter, size, faces, controlSize, selected, rightToLeft, theme);
     painter.restore();
 }
 
@@ -271,15 +301,55 @@ void SegmentedControlBase::choose(int index)
     if (!isEnabled() || index < 0 || index >= int(faces_.size()))
         return;
     write(index);
+    follow(selectedIndex());
     update();
     QAccessibleEvent event(this, QAccessible::SelectionAdd);
     QAccessible::updateAccessibility(&event);
 }
 
+std::optional<SegmentedControlBase::Transition> SegmentedControlBase::transition() const
+{
+    if (!animation_ || progress_ >= 1)
+        return std::nullopt;
+    return Transition { from_, progress_ };
+}
+
+void SegmentedControlBase::follow(std::optional<int> selected)
+{
+    if (hasDrawn_ && selected == drawn_)
+        return;
+    const std::optional<int> previous = drawn_;
+    const bool first = !hasDrawn_;
+    hasDrawn_ = true;
+    drawn_ = selected;
+    if (animation_)
+        animation_->stop(); // a new change starts from what shows now
+    if (first || environment().renderMode != RenderMode::live)
+        return;
+    QVariantAnimation* animation = EasedAnimation::make(environment().displayPreferences, this);
+    if (!animation)
+        return; // reduced motion: the change shows at once
+    from_ = previous;
+    progress_ = 0;
+    connect(animation, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        progress_ = value.toDouble();
+        update();
+    });
+    connect(animation, &QAbstractAnimation::finished, this, [this] {
+        progress_ = 1;
+        update();
+    });
+    animation_ = animation;
+    animation->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
 void SegmentedControlBase::paintEvent(QPaintEvent*)
 {
+    const std::optional<int> selected = selectedIndex();
+    follow(selected);
+    const Transition shown = transition().value_or(Transition { selected, 1 });
     QPainter painter(this);
-    paint(painter, QSizeF(width(), height()), faces_, size_, selectedIndex(), layoutDirection() == Qt::RightToLeft,
+    paint(painter, QSizeF(width(), height()), faces_, size_, selected, shown, layoutDirection() == Qt::RightToLeft,
         environment().theme(), isEnabled());
 }
 

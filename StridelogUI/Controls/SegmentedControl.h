@@ -8,8 +8,12 @@
 #include "StridelogUI/Foundation/Binding.h"
 #include "StridelogUI/Foundation/ViewEnvironment.h"
 
+#include <QPointer>
+
 #include <optional>
 #include <vector>
+
+#include <QVariantAnimation>
 
 namespace stridelog {
 
@@ -55,6 +59,16 @@ public:
     static bool showsDivider(int index, std::optional<int> selected);
     static void paint(QPainter& painter, QSizeF size, const std::vector<SegmentFace>& faces, Size controlSize,
         std::optional<int> selected, bool rightToLeft, const StridelogTheme& theme, bool enabled);
+    // A change of selection half shown: the track once, the cells of the
+    // earlier selection fading out as those of the new one fade in
+    // (`progress` 0…1). No indicator slides between cells.
+    struct Transition {
+        std::optional<int> from;
+        double progress = 1;
+    };
+    static void paint(QPainter& painter, QSizeF size, const std::vector<SegmentFace>& faces, Size controlSize,
+        std::optional<int> selected, const Transition& transition, bool rightToLeft, const StridelogTheme& theme,
+        bool enabled);
 
     Size controlSize() const { return size_; }
     const std::vector<SegmentFace>& faces() const { return faces_; }
@@ -64,6 +78,10 @@ public:
     void choose(int index);
     // The cell under a point, in the control's coordinates.
     std::optional<int> cellAt(QPointF point) const;
+    // The change being shown (live with full motion, for 0.15 s after the
+    // selection changed), else none.
+    std::optional<Transition> transition() const;
+    QVariantAnimation* animation() const { return animation_; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
@@ -77,8 +95,16 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // Starts the ease from what was drawn last when the selection differs.
+    void follow(std::optional<int> selected);
+
     std::vector<SegmentFace> faces_;
     Size size_;
+    std::optional<int> drawn_;
+    bool hasDrawn_ = false;
+    std::optional<int> from_;
+    double progress_ = 1;
+    QPointer<QVariantAnimation> animation_;
 };
 
 template <typename Value>

@@ -184,9 +184,10 @@ WindowGroupBox::WindowGroupBox(QMarginsF padding, QWidget* content, QWidget* par
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(padding.toMargins());
     layout->setSpacing(0);
-    // The content takes the whole padded box; what it holds starts at its
-    // top-leading corner.
+    // The content takes the whole padded box as far as it grows; what it
+    // does not take stays below it.
     layout->addWidget(content, 1);
+    layout->addStretch(0);
 }
 
 void WindowGroupBox::paintBox(QPainter& painter, const QRectF& rect, const StridelogTheme& theme)

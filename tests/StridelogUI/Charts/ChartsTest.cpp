@@ -1,5 +1,6 @@
 // The two bar charts: axis tops and ticks of each scale, the texts of axes
 // and values, the descriptor, and bars, stubs and opacities as drawn.
+#include "ORVCoreKitUI/ORVDrawing.h"
 #include "StridelogUI/Charts/ChartSupport.h"
 #include "StridelogUI/Charts/StageBarChart.h"
 #include "StridelogUI/Charts/WindowBarChart.h"
@@ -262,6 +263,55 @@ TEST(WindowBarChart, PeakTiesInactiveAndHighlight)
     model.highlight = 2;
     EXPECT_TRUE(near(sample(2), withAlpha(dark.scroll(), 0.85), 2));
     EXPECT_TRUE(near(sample(1), dark.chartInactive(), 2));
+}
+
+} // namespace
+
+namespace {
+
+// Translucent bars laid down through their layer look as if each had been
+// filled with its colour: same pixels, also under a translation and a clip.
+TEST(TranslucentBars, PaintTheSamePixelsAsFillingEachShape)
+{
+    const auto bar = [](double x, double h) {
+        return orv::ORVDrawing::continuousRoundedRect(QRectF(x, 150 - h, 19.3, h), 3);
+    };
+    const std::vector<std::pair<QColor, QPainterPath>> shapes {
+        { QColor::fromRgbF(0.2f, 0.5f, 0.9f, 0.55f), bar(10.2, 120) },
+        { QColor::fromRgbF(0.2f, 0.5f, 0.9f, 1.0f), bar(33.7, 80) },
+        { QColor::fromRgbF(0.2f, 0.5f, 0.9f, 0.55f), bar(57.1, 140) },
+        { QColor::fromRgbF(1, 1, 1, 0.09f), bar(80.6, 2) },
+    };
+    const auto paint = [&](bool layered) {
+        QImage image(QSize(120, 160) * 2, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(2);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.translate(3.5, 2);
+        painter.setClipRect(QRectF(0, 20, 100, 140));
+        TranslucentBars bars;
+        for (const auto& [color, shape] : shapes) {
+            if (layered)
+                bars.fill(painter, color, shape);
+            else
+                painter.fillPath(shape, color);
+        }
+        bars.finish(painter);
+        return image;
+    };
+    const QImage direct = paint(false);
+    const QImage layered = paint(true);
+    int worst = 0;
+    for (int y = 0; y < direct.height(); ++y) {
+        for (int x = 0; x < direct.width(); ++x) {
+            const QRgb a = direct.pixel(x, y);
+            const QRgb b = layered.pixel(x, y);
+            worst = std::max({ worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b)) });
+        }
+    }
+    EXPECT_LE(worst, 2);
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 
 #include "ControlTestSupport.h"
 
+#include <QVariantAnimation>
+
 #include <gtest/gtest.h>
 
 using namespace stridelog;
@@ -117,6 +119,70 @@ TEST(Odometer, DecimalsInThePlacementsTint)
                 found = near(image.pixelColor(x, y), tint, 3);
         }
         EXPECT_TRUE(found);
+    }
+}
+
+} // namespace
+
+namespace {
+
+struct TransitionRow {
+    const char* name;
+    const char16_t* text;
+    double value;
+};
+
+class OdometerTransitionValues : public testing::TestWithParam<TransitionRow> { };
+
+TEST_P(OdometerTransitionValues, AreTheNumberTheDigitsSpell)
+{
+    EXPECT_DOUBLE_EQ(Odometer::transitionValue(QString::fromUtf16(GetParam().text)), GetParam().value);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, OdometerTransitionValues,
+    testing::Values(TransitionRow { "grouped", u"1,234", 1234 }, TransitionRow { "negative", u"-12", 12 },
+        TransitionRow { "leadingZero", u"05", 5 }, TransitionRow { "germanGrouping", u"12.345", 12345 },
+        TransitionRow { "arabicIndicDigits", u"\u0664\u0662", 42 }, TransitionRow { "empty", u"", 0 },
+        TransitionRow { "noDigits", u"abc", 0 }),
+    [](const testing::TestParamInfo<TransitionRow>& info) { return info.param.name; });
+
+TEST(OdometerRoll, ChangedDigitsRollByTheAnimationClock)
+{
+    auto* odometer = new Odometer(QStringLiteral("12"), QStringLiteral("3"), QStringLiteral("km"), OdometerPlacement::today,
+        QStringLiteral("12.3 kilometres"));
+    auto hosted = hostLive(odometer, 400);
+    const QImage before = draw(*odometer);
+    odometer->setSplit(QStringLiteral("13"), QStringLiteral("3"), true);
+    ASSERT_NE(odometer->animation(), nullptr);
+    odometer->animation()->pause();
+    odometer->animation()->setCurrentTime(EasedAnimation::durationMs / 2);
+    ASSERT_TRUE(odometer->rollProgress().has_value());
+    EXPECT_GT(*odometer->rollProgress(), 0);
+    EXPECT_LT(*odometer->rollProgress(), 1);
+    const QImage halfway = draw(*odometer);
+    odometer->animation()->setCurrentTime(EasedAnimation::durationMs);
+    EXPECT_FALSE(odometer->rollProgress().has_value());
+    const QImage after = draw(*odometer);
+    EXPECT_NE(halfway, after);
+    EXPECT_NE(halfway, before);
+    EXPECT_NE(before, after);
+}
+
+TEST(OdometerRoll, NoRollWithReducedMotionInImagesOrUnasked)
+{
+    struct Case {
+        bool live;
+        MotionLevel motion;
+        bool animated;
+    };
+    for (const Case c : { Case { true, MotionLevel::reduced, true }, Case { false, MotionLevel::full, true },
+             Case { true, MotionLevel::full, false } }) {
+        auto* odometer = new Odometer(QStringLiteral("12"), std::nullopt, QStringLiteral("km"), OdometerPlacement::today,
+            QStringLiteral("12 kilometres"));
+        auto hosted = c.live ? hostLive(odometer, 400, std::nullopt, c.motion) : host(odometer, 400);
+        odometer->setSplit(QStringLiteral("13"), std::nullopt, c.animated);
+        EXPECT_EQ(odometer->animation(), nullptr);
+        EXPECT_EQ(odometer->shown(), (Odometer::Split { QStringLiteral("13"), std::nullopt }));
     }
 }
 

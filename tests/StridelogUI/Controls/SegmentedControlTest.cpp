@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QTest>
+#include <QVariantAnimation>
 
 #include <gtest/gtest.h>
 
@@ -174,6 +175,64 @@ TEST(SegmentedControl, PickerOfOptionsForAssistiveTechnologies)
     picker->child(2)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     EXPECT_EQ(selection.get(), Period::month);
     EXPECT_EQ(picker->indexOfChild(picker->child(3)), 3);
+}
+
+} // namespace
+
+namespace {
+
+// The thumb's face colour at the centre of a cell's leading padding.
+QColor thumbAt(SegmentedControl<Period>& control, int cell)
+{
+    const std::vector<double> widths = SegmentedControlBase::cellWidths(control.faces(), control.controlSize(), cell);
+    double x = SegmentedControlBase::trackPadding;
+    for (int i = 0; i < cell; ++i)
+        x += widths[size_t(i)];
+    return pixelAt(draw(control), QPointF(x + 4, control.height() / 2.0));
+}
+
+TEST(SegmentedTransition, FadesTheThumbAcrossByTheAnimationClock)
+{
+    auto selection = Binding<Period>::stored(Period::day);
+    auto* control = new SegmentedControl<Period>(QStringLiteral("Period"), selection, periods(),
+        SegmentedControlBase::Size::regular);
+    auto hosted = hostLive(control, 300, 26);
+    draw(*control); // what shows before the change
+    control->choose(2);
+    ASSERT_NE(control->animation(), nullptr);
+    control->animation()->pause();
+    control->animation()->setCurrentTime(EasedAnimation::durationMs / 2);
+    const std::optional<SegmentedControlBase::Transition> halfway = control->transition();
+    ASSERT_TRUE(halfway.has_value());
+    EXPECT_EQ(halfway->from, 0);
+    EXPECT_GT(halfway->progress, 0.5); // eased out: past half at half time
+    EXPECT_LT(halfway->progress, 1);
+    const QColor thumb = StridelogTheme(ColorScheme::light, ContrastLevel::normal).control(ControlToken::control);
+    const QColor track = pixelAt(draw(*control), QPointF(150, 1));
+    const QColor leaving = thumbAt(*control, 0);
+    const QColor arriving = thumbAt(*control, 2);
+    EXPECT_FALSE(near(leaving, thumb, 3)) << leaving;
+    EXPECT_FALSE(near(arriving, thumb, 3)) << arriving;
+    EXPECT_NE(arriving, track);
+
+    control->animation()->setCurrentTime(EasedAnimation::durationMs);
+    EXPECT_FALSE(control->transition().has_value());
+    EXPECT_TRUE(near(thumbAt(*control, 2), thumb, 3));
+}
+
+TEST(SegmentedTransition, ReducedMotionAndStillImagesShowTheChangeAtOnce)
+{
+    for (const bool live : { true, false }) {
+        auto selection = Binding<Period>::stored(Period::day);
+        auto* control = new SegmentedControl<Period>(QStringLiteral("Period"), selection, periods(),
+            SegmentedControlBase::Size::regular);
+        auto hosted = live ? hostLive(control, 300, 26, MotionLevel::reduced) : host(control, 300, 26);
+        draw(*control);
+        selection.set(Period::month); // a change from the binding's owner
+        draw(*control);
+        EXPECT_EQ(control->animation(), nullptr);
+        EXPECT_FALSE(control->transition().has_value());
+    }
 }
 
 } // namespace
