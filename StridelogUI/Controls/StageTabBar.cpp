@@ -77,8 +77,33 @@ std::vector<double> StageTabBarBase::tabWidths(const std::vector<TabFace>& tabs,
     return widths;
 }
 
+std::optional<QRectF> StageTabBarBase::pillRect(const std::vector<TabFace>& tabs, std::optional<int> selected)
+{
+    if (!selected || *selected < 0 || *selected >= int(tabs.size()))
+        return std::nullopt;
+    const std::vector<double> widths = tabWidths(tabs, selected);
+    double x = padding;
+    for (int i = 0; i < *selected; ++i)
+        x += widths[size_t(i)] + spacing;
+    return QRectF(x, padding, widths[size_t(*selected)], tabHeight);
+}
+
+double StageTabBarBase::spring(double seconds)
+{
+    // An underdamped spring from 0 to 1: stiffness from the response (the
+    // period of the undamped spring), damping as a fraction of critical.
+    constexpr double response = 0.22;
+    constexpr double damping = 0.85;
+    const double omega = 2 * M_PI / response;
+    const double decay = damping * omega;
+    const double omegaD = omega * std::sqrt(1 - damping * damping);
+    if (seconds <= 0)
+        return 0;
+    return 1 - std::exp(-decay * seconds) * (std::cos(omegaD * seconds) + decay / omegaD * std::sin(omegaD * seconds));
+}
+
 void StageTabBarBase::paint(QPainter& painter, QSizeF size, const std::vector<TabFace>& tabs, std::optional<int> selected,
-    std::optional<int> hovered, const ViewEnvironment& environment)
+    std::optional<int> hovered, const ViewEnvironment& environment, const Slide& slide)
 {
     const StridelogTheme theme = environment.theme();
     const QColor stage = environment.kitTheme.colors.stage.resolve(environment.kitScheme());
@@ -97,8 +122,16 @@ void StageTabBarBase::paint(QPainter& painter, QSizeF size, const std::vector<Ta
         x += widths[i] + spacing;
         const bool isSelected = selected == int(i);
         if (isSelected) {
-            orv::ORVDrawing::fillWithShadows(painter, orv::ORVDrawing::capsule(pill), stage, { { shade, 4, QPointF(0, 2) } });
-            orv::ORVDrawing::strokeInside(painter, pill, tabHeight / 2, ControlFace::primary(theme, 0.08), 0.5);
+            // On its way from the earlier tab while the selection springs.
+            QRectF shown = pill;
+            const std::optional<QRectF> start = slide.progress < 1 ? pillRect(tabs, slide.from) : std::nullopt;
+            if (start) {
+                const double t = slide.progress;
+                shown = QRectF(start->left() + (pill.left() - start->left()) * t, pill.top(),
+                    std::max(0.0, start->width() + (pill.width() - start->width()) * t), pill.height());
+            }
+            orv::ORVDrawing::fillWithShadows(painter, orv::ORVDrawing::capsule(shown), stage, { { shade, 4, QPointF(0, 2) } });
+            orv::ORVDrawing::strokeInside(painter, shown, tabHeight / 2, ControlFace::primary(theme, 0.08), 0.5);
         } else if (hovered == int(i)) {
             QColor soft = stage;
             soft.setAlphaF(soft.alphaF() * 0.45f);
@@ -160,10 +193,50 @@ std::optional<int> StageTabBarBase::tabAt(QPointF point) const
     return std::nullopt;
 }
 
+std::optional<StageTabBarBase::Slide> StageTabBarBase::slide() const
+{
+    if (!animation_ || progress_ >= 1)
+        return std::nullopt;
+    return Slide { from_, progress_ };
+}
+
+void StageTabBarBase::follow(std::optional<int> selected)
+{
+    if (hasDrawn_ && selected == drawn_)
+        return;
+    const std::optional<int> previous = drawn_;
+    const bool first = !hasDrawn_;
+    hasDrawn_ = true;
+    drawn_ = selected;
+    if (animation_)
+        animation_->stop();
+    if (first || environment().renderMode != RenderMode::live || !environment().displayPreferences.allowsMotion())
+        return;
+    auto* animation = new QVariantAnimation(this);
+    animation->setStartValue(0.0);
+    animation->setEndValue(1.0);
+    animation->setDuration(springMs);
+    from_ = previous;
+    progress_ = 0;
+    connect(animation, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        // The clock's share of the run, as the spring's position.
+        progress_ = value.toDouble() >= 1 ? 1 : spring(value.toDouble() * springMs / 1000.0);
+        update();
+    });
+    connect(animation, &QAbstractAnimation::finished, this, [this] {
+        progress_ = 1;
+        update();
+    });
+    animation_ = animation;
+    animation->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
 void StageTabBarBase::paintEvent(QPaintEvent*)
 {
+    const std::optional<int> selected = selectedIndex();
+    follow(selected);
     QPainter painter(this);
-    paint(painter, QSizeF(size()), tabs_, selectedIndex(), hovered_, environment());
+    paint(painter, QSizeF(size()), tabs_, selected, hovered_, environment(), slide().value_or(Slide { selected, 1 }));
     if (showsCue()) {
         // Drawn inside the bar's bounds, which the cue outlines.
         painter.setRenderHint(QPainter::Antialiasing);

@@ -8,6 +8,9 @@
 // holds focus. Titles and details are plain text.
 #include "StridelogUI/Foundation/ViewEnvironment.h"
 
+#include <QPointer>
+#include <QVariantAnimation>
+
 #include <functional>
 #include <optional>
 #include <vector>
@@ -47,8 +50,21 @@ public:
     static constexpr double spacing = 2;
 
     static std::vector<double> tabWidths(const std::vector<TabFace>& tabs, std::optional<int> selected);
+    // The selected tab's pill for a selection; none when nothing is selected.
+    static std::optional<QRectF> pillRect(const std::vector<TabFace>& tabs, std::optional<int> selected);
+    // The pill on its way from one tab to another: `from` at 0, the
+    // selection's own at 1 (a spring overshoots a little past it).
+    struct Slide {
+        std::optional<int> from;
+        double progress = 1;
+    };
     static void paint(QPainter& painter, QSizeF size, const std::vector<TabFace>& tabs, std::optional<int> selected,
-        std::optional<int> hovered, const ViewEnvironment& environment);
+        std::optional<int> hovered, const ViewEnvironment& environment, const Slide& slide);
+
+    // The selection spring (response 0.22 s, damping 0.85): its position
+    // at `seconds`, and how long it runs until it rests.
+    static double spring(double seconds);
+    static constexpr int springMs = 300;
 
     const std::vector<TabFace>& tabs() const { return tabs_; }
     virtual std::optional<int> selectedIndex() const = 0;
@@ -56,6 +72,9 @@ public:
     // Whether the focus cue is drawn (focused and a key pressed since).
     bool showsCue() const;
     std::optional<int> tabAt(QPointF point) const;
+    // The slide being shown (live, motion not reduced), else none.
+    std::optional<Slide> slide() const;
+    QVariantAnimation* animation() const { return animation_; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
@@ -73,9 +92,16 @@ protected:
     void environmentChanged() override;
 
 private:
+    void follow(std::optional<int> selected);
+
     std::vector<TabFace> tabs_;
     std::optional<int> hovered_;
     bool keyboardInUse_ = false;
+    std::optional<int> drawn_;
+    bool hasDrawn_ = false;
+    std::optional<int> from_;
+    double progress_ = 1;
+    QPointer<QVariantAnimation> animation_;
 };
 
 template <typename Value>

@@ -94,3 +94,49 @@ TEST(StridelogStageTabBar, OffscreenTakesNoFocus)
 }
 
 } // namespace
+
+namespace {
+
+TEST(StageTabBarSpring, StartsAtRestAndSettlesWithinItsRun)
+{
+    EXPECT_DOUBLE_EQ(StageTabBarBase::spring(0), 0);
+    EXPECT_GT(StageTabBarBase::spring(0.05), 0.2);
+    EXPECT_NEAR(StageTabBarBase::spring(StageTabBarBase::springMs / 1000.0), 1, 0.005);
+    double highest = 0;
+    for (int ms = 0; ms <= StageTabBarBase::springMs; ++ms)
+        highest = std::max(highest, StageTabBarBase::spring(ms / 1000.0));
+    EXPECT_GT(highest, 1); // a light overshoot, as a spring does
+    EXPECT_LT(highest, 1.01);
+}
+
+TEST(StageTabBarSpring, ThePillSlidesByTheAnimationClockOnlyWithMotion)
+{
+    for (const MotionLevel motion : { MotionLevel::full, MotionLevel::reduced }) {
+        auto* bar = new StridelogStageTabBar<Section>(QStringLiteral("Sections"), sections(), Section::badges, {});
+        auto hosted = hostLive(bar, 500, std::nullopt, motion);
+        draw(*bar);
+        bar->setSelection(Section::board);
+        draw(*bar);
+        if (motion == MotionLevel::reduced) {
+            EXPECT_EQ(bar->animation(), nullptr);
+            EXPECT_FALSE(bar->slide().has_value());
+            continue;
+        }
+        ASSERT_NE(bar->animation(), nullptr);
+        bar->animation()->pause();
+        bar->animation()->setCurrentTime(40);
+        ASSERT_TRUE(bar->slide().has_value());
+        EXPECT_EQ(bar->slide()->from, 0);
+        EXPECT_GT(bar->slide()->progress, 0);
+        EXPECT_LT(bar->slide()->progress, 1);
+        // Between the first tab and the last: the first's pill is gone.
+        const QRectF first = *StageTabBarBase::pillRect(bar->tabs(), 0);
+        const QColor atFirst = pixelAt(draw(*bar), QPointF(first.left() + 4, first.center().y()));
+        bar->animation()->setCurrentTime(StageTabBarBase::springMs);
+        EXPECT_FALSE(bar->slide().has_value());
+        const QColor afterwards = pixelAt(draw(*bar), QPointF(first.left() + 4, first.center().y()));
+        EXPECT_EQ(atFirst, afterwards);
+    }
+}
+
+} // namespace
