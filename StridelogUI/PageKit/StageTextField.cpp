@@ -105,6 +105,8 @@ QWidget* StageTextField::makeFace(bool live)
     edit->setPlaceholderText(prompt_);
     edit->setAccessibleName(label_);
     edit->setFont(font(large_, monospaced_));
+    // Names, codes and keys: no input method guessing or correcting words.
+    edit->setInputMethodHints(Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase);
     // The large size is a taller box.
     edit->setFixedHeight(int(replicaHeight(large_)));
     edit->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);

@@ -96,6 +96,7 @@ TEST(StageTextField, TypingWritesTheBindingAndReturnSubmits)
     EXPECT_EQ(edit->placeholderText(), QStringLiteral("Player name"));
     EXPECT_EQ(accessible(edit)->text(QAccessible::Name), QStringLiteral("Name"));
     EXPECT_EQ(edit->font().pointSizeF(), StageTextField::font(true, true).pointSizeF());
+    EXPECT_TRUE(edit->inputMethodHints().testFlag(Qt::ImhNoPredictiveText));
     QTest::keyClicks(edit, QStringLiteral("Ada"));
     EXPECT_EQ(text.get(), QStringLiteral("Ada"));
     QTest::keyClick(edit, Qt::Key_Return);
