@@ -54,6 +54,10 @@ int main(int argc, char** argv)
     QuitSignals signals([&delegate](int) { delegate.requestQuit(0); });
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &delegate,
         [&delegate](QSessionManager& manager) { delegate.commitData(manager); }, Qt::DirectConnection);
+    // A session manager may end the application without asking it to commit
+    // anything first (a local save, then die).
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate, [&delegate]() { delegate.eventLoopEnding(); },
+        Qt::DirectConnection);
 
     delegate.applicationDidFinishLaunching(linksFromArguments(QApplication::arguments()));
     const int result = app.exec();

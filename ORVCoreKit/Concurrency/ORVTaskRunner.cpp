@@ -38,15 +38,28 @@ std::shared_ptr<ORVTaskRunner> ORVTaskRunner::currentThread()
 
 ORVTaskRunner::~ORVTaskRunner()
 {
+    stop();
+}
+
+void ORVTaskRunner::stop()
+{
     if (actor_)
         actor_->stop();
 }
 
+QObject* ORVTaskRunner::executor() const
+{
+    // The actor forgets its executor when it stops (the object goes with the
+    // thread), so a stopped runner hands out nothing to post to.
+    return actor_ ? actor_->executor() : executor_;
+}
+
 void ORVTaskRunner::post(std::function<void()> fn)
 {
-    if (!executor_)
+    QObject* target = executor();
+    if (!target)
         return;
-    QMetaObject::invokeMethod(executor_, std::move(fn), Qt::QueuedConnection);
+    QMetaObject::invokeMethod(target, std::move(fn), Qt::QueuedConnection);
 }
 
 void ORVTaskRunner::spawn(std::function<QCoro::Task<>()> factory)
@@ -69,7 +82,7 @@ std::unique_ptr<ORVTaskRunner::Timer> ORVTaskRunner::schedule(double first, std:
     std::unique_ptr<Timer> handle(new Timer);
     handle->timer_ = std::make_shared<QPointer<QObject>>();
     auto slot = handle->timer_;
-    QObject* executor = executor_;
+    QObject* executor = this->executor();
     if (!executor)
         return handle;
     QMetaObject::invokeMethod(

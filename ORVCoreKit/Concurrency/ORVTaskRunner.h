@@ -29,6 +29,12 @@ public:
     ORVTaskRunner(const ORVTaskRunner&) = delete;
     ORVTaskRunner& operator=(const ORVTaskRunner&) = delete;
 
+    // Ends a background runner's thread: work not yet run is dropped, a task
+    // suspended on it never resumes, and later posts do nothing. Call from
+    // another thread than the runner's. Idempotent; nothing for a runner on
+    // the calling thread's loop.
+    void stop();
+
     // Runs fn on the runner's thread.
     void post(std::function<void()> fn);
     // Starts the task that factory makes on the runner's thread; nobody waits
@@ -51,7 +57,8 @@ public:
     };
     std::unique_ptr<Timer> schedule(double first, std::optional<double> interval, std::function<void()> fn);
 
-    QObject* executor() const { return executor_; }
+    // Nothing once a background runner has stopped.
+    QObject* executor() const;
 
 private:
     ORVTaskRunner() = default;

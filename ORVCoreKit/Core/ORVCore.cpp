@@ -156,6 +156,33 @@ void ORVCore::resetSharedForTesting()
     sharedInstance().reset();
 }
 
+void ORVCore::stopShared()
+{
+    std::shared_ptr<ORVCore> core;
+    {
+        std::lock_guard lock(sharedMutex());
+        core = std::exchange(sharedInstance(), nullptr);
+    }
+    if (core)
+        core->stop();
+}
+
+void ORVCore::stop()
+{
+    if (stopped_)
+        return;
+    stopped_ = true;
+    firstDrain_.reset();
+    if (crashes_)
+        crashes_->stopHangDetector();
+    hangDetectorRunning_ = false;
+    if (const std::shared_ptr<ORVOutbox> outbox = context_->outbox())
+        outbox->stop();
+    // Last, so the timers above are gone before their thread ends.
+    dependencies_.runner->stop();
+    context_->log()->flush();
+}
+
 bool ORVCore::isRunningTests()
 {
     return orv::isRunningTests();

@@ -75,8 +75,12 @@ public:
     // answers false.
     static bool startWithBuildKey(ORVConfiguration configuration, ORVCoreDependencies dependencies = {});
     static std::shared_ptr<ORVCore> shared();
-    // Forgets the shared instance (tests only; a started kit is never stopped).
+    // Forgets the shared instance (tests only).
     static void resetSharedForTesting();
+    // At quit, on the main thread while the application object still exists:
+    // stops the shared kit (stop()) and forgets it, so every static call does
+    // nothing from then on. Idempotent.
+    static void stopShared();
 
     static void track(const QString& event, const ORVEventProperties& properties = {});
     static void report(const ORVError& error, const QMap<QString, QString>& context = {}, bool includeMessage = true);
@@ -99,6 +103,10 @@ public:
     static std::shared_ptr<ORVCore> make(const ORVConfiguration& configuration, ORVCoreDependencies dependencies = {});
     // The launch sequence; answers whether the launch is held.
     bool launch();
+    // Ends the kit's threads: its timers, the hang detector's watchdog and
+    // the network thread. A send under way is dropped unanswered; its report
+    // stays in the outbox for the next start. The log is flushed. Idempotent.
+    void stop();
 
     ~ORVCore() override;
 
@@ -148,6 +156,7 @@ private:
     std::unique_ptr<ORVPrivacyComponent> privacy_;
     std::unique_ptr<ORVFeedbackComponent> feedback_;
     bool hangDetectorRunning_ = false;
+    bool stopped_ = false;
     bool observesConsent_ = false;
     ORVErrorThrottle errorThrottle_;
     std::mutex throttleMutex_;

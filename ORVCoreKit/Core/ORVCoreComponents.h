@@ -138,6 +138,8 @@ public:
     // Starts the hang watchdog.
     virtual void startHangDetector(double threshold, std::function<void(const ORVHang&)> onHang,
         std::function<void(ORVHangDiscardReason, double)> onDiscard) = 0;
+    // Ends the watchdog's thread (at quit); nothing when none runs.
+    virtual void stopHangDetector() { }
     // The calling thread's stack without its innermost `skipping` frames.
     virtual std::optional<ORVCapturedStack> captureCurrentStack(int skipping) = 0;
     // Stacks from addresses (hang samples).

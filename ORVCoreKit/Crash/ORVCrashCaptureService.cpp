@@ -121,6 +121,12 @@ void ORVCrashCaptureService::startHangDetector(double threshold, std::function<v
     hangDetector_->start();
 }
 
+void ORVCrashCaptureService::stopHangDetector()
+{
+    // The detector joins its watchdog thread when it goes.
+    hangDetector_.reset();
+}
+
 std::optional<ORVCapturedStack> ORVCrashCaptureService::captureCurrentStack(int skipping)
 {
     // This call's own frame goes too.

@@ -48,6 +48,7 @@ public:
     void openReporterHelper(const QString& name, bool held) override;
     void startHangDetector(double threshold, std::function<void(const ORVHang&)> onHang,
         std::function<void(ORVHangDiscardReason, double)> onDiscard) override;
+    void stopHangDetector() override;
     std::optional<ORVCapturedStack> captureCurrentStack(int skipping) override;
     ORVCapturedStack makeStack(const QList<ORVStackThreadAddresses>& threads) override;
 

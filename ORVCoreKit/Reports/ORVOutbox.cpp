@@ -156,6 +156,15 @@ void ORVOutbox::start()
     timer_ = std::move(timer);
 }
 
+void ORVOutbox::stop()
+{
+    std::unique_ptr<ORVTaskRunner::Timer> timer;
+    {
+        std::lock_guard lock(mutex_);
+        timer = std::move(timer_);
+    }
+}
+
 bool ORVOutbox::isStarted() const
 {
     std::lock_guard lock(mutex_);

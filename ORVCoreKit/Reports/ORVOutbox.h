@@ -76,6 +76,8 @@ public:
     void remove(const std::set<ORVReportKind>& kinds);
     // Starts the drain timer.
     void start();
+    // Stops the drain timer; entries stay for the next start.
+    void stop();
     bool isStarted() const;
     // One pass over the entries; returns at once when another drain runs.
     QCoro::Task<> drain();

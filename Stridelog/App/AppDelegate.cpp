@@ -1,7 +1,9 @@
 #include "Stridelog/App/AppDelegate.h"
 
-#include "Stridelog/App/ShellRouter.h"
+#include "Stridelog/App/AppLog.h"
 #include "Stridelog/Root/AppEnvironment.h"
+#include "Stridelog/Routing/AppRouter.h"
+#include "Stridelog/SupportKit/StridelogCore.h"
 
 #include "AppGroup/Locations/AppGroupLocations.h"
 #include "OdometerPlatform/RunningInstance.h"
@@ -74,10 +76,15 @@ AppDelegate::AppDelegate(Options options)
     if (!m_options.inputs)
         m_options.inputs = [](const AppGroupLocations& locations) { return LaunchInputs::live(locations); };
     QPointer<AppDelegate> self(this);
-    m_router = std::make_shared<ShellRouter>([self]() {
+    AppRouter::Desktop desktop = AppRouter::Desktop::standard();
+    // Quitting from a menu or a window takes the same bounded path as a
+    // signal or the end of the session.
+    desktop.quit = [self]() {
         if (self)
             self->requestQuit();
-    });
+    };
+    m_router = std::make_shared<AppRouter>(*m_windowState, std::move(desktop));
+    m_supportKit = m_options.supportKit ? m_options.supportKit : StridelogCore::live();
 }
 
 AppDelegate::~AppDelegate()
@@ -94,6 +101,9 @@ Localizer AppDelegate::localizer() const
 
 void AppDelegate::applicationDidFinishLaunching(const std::vector<QUrl>& urls)
 {
+    // The support kit first, so that its crash guard sees the whole launch;
+    // a build without a usable key leaves it off.
+    m_supportKit->configureOnce();
     // The data folder, created private, before anything else touches it.
     std::optional<AppGroupLocations> locations;
     QString supportDirectory;
@@ -151,8 +161,8 @@ bool AppDelegate::handOverToEarlierInstance(const std::vector<QUrl>& urls)
 
 void AppDelegate::startLaunch(AppGroupLocations locations, QString supportDirectory)
 {
-    AppEnvironment::LaunchParameters parameters { locations, supportDirectory, m_router, m_windowState, true,
-        m_options.inputs(locations), m_options.alerts };
+    AppEnvironment::LaunchParameters parameters { locations, supportDirectory, m_router, m_scenes, m_windowState, true,
+        m_options.inputs(locations), m_options.alerts, m_supportKit };
     QPointer<AppDelegate> self(this);
     launchTask(self, std::move(parameters), [self](LaunchOutcome outcome) {
         if (outcome.environment) {
@@ -234,15 +244,26 @@ void AppDelegate::requestQuit(int exitCode)
 void AppDelegate::commitData(QSessionManager& manager)
 {
     Q_UNUSED(manager);
+    qCInfo(appLog()) << "the session ends";
     // The session may end the process without another word.
     flushForQuit();
     requestQuit(0);
 }
 
+void AppDelegate::eventLoopEnding()
+{
+    m_quitting = true;
+    flushForQuit();
+}
+
 void AppDelegate::shutDown()
 {
     m_activation.reset();
-    // Support kit: its threads stop here once its start is wired.
+    // The counts are stored by now (the quit flush ran before the event loop
+    // ended): the support kit ends its threads, then the services stop and
+    // the store closes last.
+    if (m_supportKit)
+        m_supportKit->stop();
     if (m_environment)
         m_environment->shutDown();
     m_environment.reset();

@@ -11,6 +11,7 @@
 // Main thread only.
 #include "Stridelog/App/Alerts.h"
 #include "Stridelog/Launch/LaunchInputs.h"
+#include "Stridelog/Routing/SceneBridge.h"
 
 #include "Platform/Duration.h"
 #include "StridelogUI/Foundation/Localizer.h"
@@ -31,8 +32,10 @@ namespace stridelog {
 class ActivationChannel;
 class AppEnvironment;
 class AppGroupLocations;
+class AppRouter;
 class MainWindowState;
 class Router;
+class StridelogCore;
 
 class AppDelegate final : public QObject {
     Q_OBJECT
@@ -43,13 +46,16 @@ public:
         std::function<LaunchInputs(const AppGroupLocations&)> inputs;
         Duration quitFlushTimeout = Duration::seconds(2);
         Duration quitSnapshotTimeout = Duration::milliseconds(500);
+        // The door to the support kit; the live one by default.
+        std::shared_ptr<StridelogCore> supportKit;
     };
 
     AppDelegate();
     explicit AppDelegate(Options options);
     ~AppDelegate() override;
 
-    const std::shared_ptr<Router>& router() const { return m_router; }
+    const std::shared_ptr<AppRouter>& router() const { return m_router; }
+    const SceneBridge& scenes() const { return m_scenes; }
     const std::shared_ptr<MainWindowState>& windowState() const { return m_windowState; }
     AppEnvironment* environment() const { return m_environment.get(); }
     // The environment's localizer, else the one for the preferred languages.
@@ -68,6 +74,10 @@ public:
     void requestQuit(int exitCode = 0);
     // The session is ending: the counts go to the store now.
     void commitData(QSessionManager& manager);
+    // The event loop is about to end, by whatever path (a quit request, or
+    // the session manager telling the application to die): the counts go to
+    // the store now unless a quit path did it already.
+    void eventLoopEnding();
     // After the event loop ended: services stop, the store closes last.
     void shutDown();
 
@@ -84,7 +94,9 @@ private:
 
     Options m_options;
     std::shared_ptr<MainWindowState> m_windowState;
-    std::shared_ptr<Router> m_router;
+    SceneBridge m_scenes;
+    std::shared_ptr<AppRouter> m_router;
+    std::shared_ptr<StridelogCore> m_supportKit;
     std::unique_ptr<AppEnvironment> m_environment;
     std::vector<QUrl> m_pendingURLs;
     std::unique_ptr<ActivationChannel> m_activation;

@@ -4,7 +4,6 @@
 // keyboard-count deletion and CSV export. Main thread.
 #include "Stridelog/Root/AppEnvironment.h"
 
-#include "Stridelog/App/ShellRouter.h"
 
 #include "ActivityModel/Calendar/TimeSource.h"
 #include "OdometerPlatform/KeyboardCaptureMonitor.h"

@@ -1,7 +1,11 @@
 #include "Stridelog/Root/AppEnvironment.h"
 
-#include "Stridelog/App/ShellRouter.h"
+#include "Stridelog/App/AppLog.h"
 #include "Stridelog/Root/RecordsInvalidatingWriter.h"
+#include "Stridelog/Routing/AppRouter.h"
+#include "Stridelog/Routing/RouterHost.h"
+#include "Stridelog/SupportKit/DiagnosticsService.h"
+#include "Stridelog/SupportKit/StridelogCore.h"
 
 #include "ActivityModel/Calendar/TimeSource.h"
 #include "ActivityModel/Widget/WidgetSnapshot.h"
@@ -74,6 +78,44 @@ QCoro::Task<void> engineCall(std::shared_ptr<OdometerEngine> engine, std::functi
     QCoro::Task<void> calling = async::call(*engine, run);
     co_await std::move(calling);
 }
+
+// What the router asks of the root; answers as "nothing there" once the root
+// has gone.
+class EnvironmentRouterHost final : public RouterHost {
+public:
+    explicit EnvironmentRouterHost(AppEnvironment* environment)
+        : m_environment(environment)
+    {
+    }
+    bool hasKeyboard() const override { return m_environment && m_environment->keyboardAvailable(); }
+    // No challenge trackers, leaderboard screens or share host yet.
+    bool challengesEnabled() const override { return false; }
+    bool leaderboardAvailable() const override { return false; }
+    ShareHosting* shareHost() override { return nullptr; }
+    bool openBadge(const std::optional<QString>&) override { return false; }
+    bool openStamps(int) override { return false; }
+    void exportCSV() override
+    {
+        if (m_environment)
+            exportDetached(m_environment);
+    }
+    QString supportDirectory() const override { return m_environment ? m_environment->supportDirectory() : QString(); }
+    // No status item yet, so no popover to close.
+    void closePopover() override { }
+
+private:
+    static QCoro::Task<void> exportDetached(QPointer<AppEnvironment> environment)
+    {
+        try {
+            QCoro::Task<void> exporting = environment->exportCSV();
+            co_await std::move(exporting);
+        } catch (const std::exception& error) {
+            qCWarning(appLog(), "export failed: %s", error.what());
+        }
+    }
+
+    QPointer<AppEnvironment> m_environment;
+};
 
 } // namespace
 
@@ -157,6 +199,9 @@ QCoro::Task<std::unique_ptr<AppEnvironment>> AppEnvironment::launch(LaunchParame
     env.m_settings = settings;
     env.m_store = store;
     env.m_router = parameters.router;
+    env.m_appRouter = parameters.router;
+    env.m_scenes = parameters.scenes;
+    env.m_supportKit = parameters.supportKit;
     env.m_windowState = parameters.windowState;
     env.m_keyboardAvailable = parameters.keyboardAvailable;
     env.m_alerts = parameters.alerts ? parameters.alerts : processAlertPresenter();
@@ -182,7 +227,7 @@ QCoro::Task<std::unique_ptr<AppEnvironment>> AppEnvironment::launch(LaunchParame
     if (const auto stored = settings->storedValue(QLatin1String(LeaderboardAddress::hiddenSettingKey)))
         if (const QString* text = stored->stringValue())
             hiddenLeaderboard = *text;
-    env.m_services = Services::live(hiddenLeaderboard);
+    env.m_services = Services::live(hiddenLeaderboard, env.m_supportKit);
 
     // A6: records and tracking-since.
     auto writer = std::make_shared<RecordsInvalidatingWriter>(store, nullptr);
@@ -236,6 +281,21 @@ QCoro::Task<std::unique_ptr<AppEnvironment>> AppEnvironment::launch(LaunchParame
     env.m_sources = ScreenSources { store, env.m_recordsCache, time, settings,
         ScreenSources::liveDockEdge(QPointer<LiveState>(env.m_live.get())) };
     box->fill(&env);
+    env.m_routerHost = std::make_shared<EnvironmentRouterHost>(&env);
+    if (env.m_appRouter)
+        env.m_appRouter->setHost(env.m_routerHost);
+    if (env.m_supportKit) {
+        QPointer<AppEnvironment> root(&env);
+        env.m_supportKit->setWindowHost([root](QWidget* window) {
+            if (root)
+                root->host(window);
+        });
+    }
+    QObject::connect(&env, &AppEnvironment::localizerChanged, &env, [&env]() {
+        for (const QPointer<QWidget>& window : std::as_const(env.m_hostedWindows))
+            if (window)
+                ViewEnvironment::set(window, env.viewEnvironment());
+    });
     QObject::connect(env.m_live.get(), &LiveState::snapshotChanged, &env, [&env]() {
         if (const auto& snapshot = env.m_live->snapshot())
             env.handleSnapshot(*snapshot);
@@ -270,6 +330,10 @@ QCoro::Task<std::unique_ptr<AppEnvironment>> AppEnvironment::launch(LaunchParame
     else if (env.whatsNewDue())
         env.m_router->route(Route::whatsNew());
     env.markWhatsNewSeen();
+
+    // B9: diagnostics.
+    if (env.m_services.diagnostics && parameters.inputs.startsDiagnostics)
+        env.m_services.diagnostics->start();
 
     // B10: store-health alerts.
     QCoro::Task<void> alerts = env.presentStoreHealthAlerts();
@@ -311,6 +375,39 @@ ViewEnvironment AppEnvironment::viewEnvironment() const
     environment.locale = m_live->locale();
     environment.calendar = m_live->calendar();
     return environment;
+}
+
+void AppEnvironment::host(QWidget* window)
+{
+    if (!window)
+        return;
+    ViewEnvironment::set(window, viewEnvironment());
+    m_hostedWindows.removeAll(QPointer<QWidget>());
+    if (!m_hostedWindows.contains(window))
+        m_hostedWindows.append(window);
+}
+
+void AppEnvironment::registerWindow(const QString& sceneID, QWidget* window)
+{
+    host(window);
+    QPointer<QWidget> shown(window);
+    m_scenes.registerWindow(sceneID, [shown]() {
+        if (!shown)
+            return;
+        shown->show();
+        shown->raise();
+        shown->activateWindow();
+    });
+    // A window that goes away takes its scene with it (until another
+    // registers), so its routes are reported rather than lost in silence.
+    SceneBridge scenes = m_scenes;
+    connect(window, &QObject::destroyed, this, [scenes, sceneID]() mutable { scenes.unregisterWindow(sceneID); });
+    if (!m_appRouter)
+        return;
+    if (m_appRouter->hasOpenAction())
+        m_appRouter->performPending();
+    else
+        m_scenes.attachTo(*m_appRouter);
 }
 
 void AppEnvironment::handleSnapshot(const LiveSnapshot& snapshot)

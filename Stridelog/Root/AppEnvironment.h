@@ -11,14 +11,21 @@
 // engine, the store, the records cache and the widget sink are awaited hops
 // onto their own threads, so the state may change across each co_await.
 //
+// Windows are hosted here: each one registered for its scene gets its
+// ViewEnvironment from the root (the language controller's localizer, the
+// router, the live locale and calendar) and follows it when the language
+// changes; the first registration hands the scenes to the router, which then
+// performs the routes that waited for a window.
+//
 // Slots still empty until their modules exist (nothing of theirs is built or
 // started): the status item, the system observers, the display-preferences
 // observer, the challenge and badge trackers with their wiring and screens,
 // the leaderboard screens, the share host, the settings model, the
-// permission guide and the edition's interface.
+// permission guide, the windows themselves and the edition's interface.
 #include "Stridelog/App/Alerts.h"
 #include "Stridelog/Launch/LaunchInputs.h"
 #include "Stridelog/Root/Services.h"
+#include "Stridelog/Routing/SceneBridge.h"
 
 #include "ActivityModel/Calendar/CalendarKeys.h"
 #include "ActivityModel/Totals/LiveSnapshot.h"
@@ -44,13 +51,16 @@ namespace stridelog {
 
 class AppEnvironment;
 class AppLanguageController;
+class AppRouter;
 class KeyboardCaptureMonitor;
 class LiveState;
 class MainWindowState;
 class OdometerStore;
 class RecordsCache;
 class Router;
+class RouterHost;
 class SettingsStore;
+class StridelogCore;
 class SystemTime;
 class WidgetSnapshotSink;
 class WindowLiveFeed;
@@ -81,12 +91,16 @@ public:
     struct LaunchParameters {
         AppGroupLocations locations;
         QString supportDirectory;
-        std::shared_ptr<Router> router;
+        std::shared_ptr<AppRouter> router;
+        // The windows by scene; the router opens them once one is there.
+        SceneBridge scenes;
         std::shared_ptr<MainWindowState> windowState;
         // Keyboard counting is offered in this build.
         bool keyboardAvailable = true;
         LaunchInputs inputs;
         AlertPresenter alerts;
+        // The application's door to the support kit; none: the kit stays off.
+        std::shared_ptr<StridelogCore> supportKit;
     };
 
     // Builds every service in order, wires and starts them. Throws
@@ -115,6 +129,8 @@ public:
     const ReleaseNotes& releaseNotes() const { return m_releaseNotes; }
     // What the screens load from.
     const ScreenSources& sources() const { return m_sources; }
+    // Keyboard counting is offered in this build.
+    bool keyboardAvailable() const { return m_keyboardAvailable; }
     const Localizer& localizer() const { return m_localizer; }
     AppLanguageController& language() const { return *m_language; }
     const DayKey& trackingSince() const { return m_trackingSince; }
@@ -129,6 +145,12 @@ public:
     // The values a hosted window's views read: the current localizer, the
     // router, the live state's locale and calendar.
     ViewEnvironment viewEnvironment() const;
+    // Gives `window` the root's environment now and whenever the language
+    // changes, for as long as the window lives.
+    void host(QWidget* window);
+    // Hosts the scene's window and registers how it is shown; the first
+    // window hands the scenes to the router.
+    void registerWindow(const QString& sceneID, QWidget* window);
 
     // --- Snapshot and widget paths.
     // After the live state took a new snapshot: the keyboard watch, the day
@@ -210,6 +232,11 @@ private:
     std::shared_ptr<OdometerEngine> m_engine;
     std::shared_ptr<RecordsCache> m_recordsCache;
     std::shared_ptr<Router> m_router;
+    std::shared_ptr<AppRouter> m_appRouter;
+    std::shared_ptr<RouterHost> m_routerHost;
+    SceneBridge m_scenes;
+    QList<QPointer<QWidget>> m_hostedWindows;
+    std::shared_ptr<StridelogCore> m_supportKit;
     std::shared_ptr<MainWindowState> m_windowState;
     Services m_services;
     std::shared_ptr<WidgetSnapshotSink> m_widgetSink;

@@ -1,5 +1,7 @@
 #include "Stridelog/Root/Services.h"
 
+#include "Stridelog/SupportKit/DiagnosticsService.h"
+
 #include <QCoreApplication>
 #include <QHostAddress>
 
@@ -78,10 +80,14 @@ std::optional<QUrl> resolve(const QProcessEnvironment& environment, const std::o
 
 } // namespace LeaderboardAddress
 
-Services Services::live(const std::optional<QString>& hiddenLeaderboardSetting)
+Services Services::live(const std::optional<QString>& hiddenLeaderboardSetting,
+    const std::shared_ptr<StridelogCore>& supportKit)
 {
     Services services;
     services.loginItem = LoginItemService::live();
+    if (supportKit)
+        services.diagnostics
+            = std::make_shared<DiagnosticsService>(supportKit, DiagnosticsService::unconfiguredSurface());
     services.leaderboardAddress
         = LeaderboardAddress::resolve(QProcessEnvironment::systemEnvironment(), hiddenLeaderboardSetting);
     return services;

@@ -16,6 +16,9 @@
 
 namespace stridelog {
 
+class DiagnosticsService;
+class StridelogCore;
+
 class LoginItemControlling {
 public:
     virtual ~LoginItemControlling() = default;
@@ -53,14 +56,17 @@ bool isAcceptable(const QUrl& url, bool allowLoopbackHttp);
 
 struct Services {
     std::shared_ptr<LoginItemControlling> loginItem;
-    // Empty slots, filled when their modules exist: `diagnostics` (the
-    // support kit's start and feedback surface), `channel` (the edition's
+    // The support kit's start and the feedback surface; started at the end
+    // of the launch. None without a support-kit door.
+    std::shared_ptr<DiagnosticsService> diagnostics;
+    // Empty slots, filled when their modules exist: `channel` (the edition's
     // update services) and `leaderboard` (the leaderboard services). Until
     // then nothing of theirs is built or started.
     // The leaderboard address the services will be built over.
     std::optional<QUrl> leaderboardAddress;
 
-    static Services live(const std::optional<QString>& hiddenLeaderboardSetting);
+    static Services live(const std::optional<QString>& hiddenLeaderboardSetting,
+        const std::shared_ptr<StridelogCore>& supportKit);
 };
 
 } // namespace stridelog

@@ -1,6 +1,7 @@
 #include "Stridelog/Routing/AppRouter.h"
 
 #include "Platform/Log.h"
+#include "Stridelog/App/AppLog.h"
 #include "Stridelog/Routing/SceneBridge.h"
 
 #include <QCoreApplication>
@@ -68,6 +69,12 @@ void AppRouter::closePopover()
 }
 
 void AppRouter::route(const Route& route)
+{
+    qCInfo(appLog()).noquote() << "route" << route.description();
+    perform(route);
+}
+
+void AppRouter::perform(const Route& route)
 {
     const auto host = host_.lock();
     switch (route.kind()) {
@@ -149,10 +156,9 @@ void AppRouter::route(const Route& route)
 
 void AppRouter::show(const QString& sceneID, const Route& route)
 {
-    if (openWindow_) {
-        openWindow_(sceneID);
+    // A scene whose window is not there yet keeps its route waiting.
+    if (openWindow_ && openWindow_(sceneID))
         return;
-    }
     pending_.push_back(route);
 }
 
@@ -162,25 +168,37 @@ void AppRouter::attach(OpenWindow openWindow)
     openWindow_ = std::move(openWindow);
     if (!first)
         return;
+    performPending();
+}
+
+void AppRouter::performPending()
+{
     const std::vector<Route> waiting = std::exchange(pending_, {});
+    // Replays are the same requests again, not new ones: not logged twice.
+    // A route whose window is still missing waits again, in order.
     for (const Route& route : waiting)
-        this->route(route);
+        perform(route);
 }
 
 void SceneBridge::registerWindow(const QString& sceneID, Show show)
 {
-    windows_.insert(sceneID, std::move(show));
+    windows_->insert(sceneID, std::move(show));
 }
 
 void SceneBridge::unregisterWindow(const QString& sceneID)
 {
-    windows_.remove(sceneID);
+    windows_->remove(sceneID);
 }
 
 bool SceneBridge::open(const QString& sceneID) const
 {
-    const auto window = windows_.constFind(sceneID);
-    if (window == windows_.constEnd()) {
+    return open(*windows_, sceneID);
+}
+
+bool SceneBridge::open(const Windows& windows, const QString& sceneID)
+{
+    const auto window = windows.constFind(sceneID);
+    if (window == windows.constEnd()) {
         qCWarning(log::launch(), "no window for the scene \"%s\"; the route opens nothing", qUtf8Printable(sceneID));
         return false;
     }
@@ -190,7 +208,7 @@ bool SceneBridge::open(const QString& sceneID) const
 
 void SceneBridge::attachTo(AppRouter& router) const
 {
-    router.attach([this](const QString& sceneID) { return open(sceneID); });
+    router.attach([windows = windows_](const QString& sceneID) { return open(*windows, sceneID); });
 }
 
 } // namespace stridelog

@@ -54,8 +54,11 @@ public:
 
     void route(const Route& route) override;
     // Stores the open action; the first one replays the waiting routes in
-    // order, later ones only replace it.
+    // order, later ones only replace it. The action answers false for a
+    // scene without a window: its routes wait on.
     void attach(OpenWindow openWindow);
+    // Performs the waiting routes again, in order (a window arrived).
+    void performPending();
 
     bool hasOpenAction() const { return openWindow_ != nullptr; }
     const std::vector<Route>& pending() const { return pending_; }
@@ -73,6 +76,7 @@ Q_SIGNALS:
     void feedbackConversationChanged();
 
 private:
+    void perform(const Route& route);
     void show(const QString& sceneID, const Route& route);
     void closePopover();
     bool keyboardFlag() const;

@@ -5,9 +5,10 @@
 
 namespace stridelog {
 
-DiagnosticsService::DiagnosticsService(StridelogCore& core, std::shared_ptr<FeedbackSurface> feedback, QObject* parent)
+DiagnosticsService::DiagnosticsService(std::shared_ptr<StridelogCore> core, std::shared_ptr<FeedbackSurface> feedback,
+    QObject* parent)
     : QObject(parent)
-    , core_(core)
+    , core_(std::move(core))
     , feedback_(std::move(feedback))
 {
 }
@@ -19,7 +20,7 @@ std::shared_ptr<FeedbackSurface> DiagnosticsService::unconfiguredSurface()
 
 void DiagnosticsService::start()
 {
-    core_.configureOnce();
+    core_->configureOnce();
     feedback_ = std::make_shared<FeedbackHost>(core_);
     Q_EMIT feedbackChanged();
 }

@@ -16,7 +16,8 @@ class StridelogCore;
 class DiagnosticsService final : public QObject {
     Q_OBJECT
 public:
-    DiagnosticsService(StridelogCore& core, std::shared_ptr<FeedbackSurface> feedback, QObject* parent = nullptr);
+    DiagnosticsService(std::shared_ptr<StridelogCore> core, std::shared_ptr<FeedbackSurface> feedback,
+        QObject* parent = nullptr);
 
     // The unavailable surface of a build without a usable key.
     static std::shared_ptr<FeedbackSurface> unconfiguredSurface();
@@ -30,7 +31,7 @@ Q_SIGNALS:
     void feedbackChanged();
 
 private:
-    StridelogCore& core_;
+    std::shared_ptr<StridelogCore> core_;
     std::shared_ptr<FeedbackSurface> feedback_;
 };
 

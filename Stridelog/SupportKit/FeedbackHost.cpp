@@ -57,17 +57,18 @@ FeedbackPageRefresher::FeedbackPageRefresher(std::shared_ptr<FeedbackConversatio
     timer_.start(milliseconds(intervalSeconds));
 }
 
-FeedbackHost::FeedbackHost(const StridelogCore& core, QObject* parent)
+FeedbackHost::FeedbackHost(std::shared_ptr<StridelogCore> core, QObject* parent)
     : FeedbackSurface(parent)
-    , core_(core)
-    , availability_(FeedbackAvailabilityRules::resolve(core.hasUsableKey(), core.isRunning(), false))
+    , availability_(FeedbackAvailabilityRules::resolve(core->hasUsableKey(), core->isRunning(), false))
+    , pageOpenInterval_(core->feedbackSync().policy().pageOpenInterval)
 {
     if (availability_ == FeedbackAvailability::ready)
-        conversations_ = core.conversations();
+        conversations_ = core->conversations();
     if (FeedbackAvailabilityRules::showsConversations(availability_) && !conversations_)
         availability_ = FeedbackAvailability::notRunning;
     if (conversations_)
         connect(conversations_.get(), &FeedbackConversations::threadsChanged, this, &FeedbackSurface::unreadRepliesChanged);
+    door_ = std::move(core);
 }
 
 int64_t FeedbackHost::unreadReplies() const
@@ -81,14 +82,14 @@ QWidget* FeedbackHost::page(const std::optional<QString>& conversation)
         return nullptr;
     QWidget* page = conversations_->makePage(conversation);
     if (page)
-        new FeedbackPageRefresher(conversations_, core_.feedbackSync().policy().pageOpenInterval, page);
+        new FeedbackPageRefresher(conversations_, pageOpenInterval_, page);
     return page;
 }
 
 void FeedbackHost::showPrivacyOptions(const QString& title)
 {
     if (availability_ == FeedbackAvailability::ready)
-        const_cast<StridelogCore&>(core_).showPrivacyOptions(title);
+        door_->showPrivacyOptions(title);
 }
 
 } // namespace stridelog

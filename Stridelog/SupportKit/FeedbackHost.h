@@ -16,6 +16,7 @@
 
 namespace stridelog {
 
+class DiagnosticsDoor;
 class StridelogCore;
 
 // The kit's support conversations.
@@ -68,8 +69,9 @@ private:
 class FeedbackHost final : public FeedbackSurface {
     Q_OBJECT
 public:
-    // Decides once, from the kit's state now, whether feedback is available.
-    explicit FeedbackHost(const StridelogCore& core, QObject* parent = nullptr);
+    // Decides once, from the kit's state now, whether feedback is available;
+    // keeps the kit's door for the privacy options.
+    explicit FeedbackHost(std::shared_ptr<StridelogCore> core, QObject* parent = nullptr);
 
     FeedbackAvailability availability() const override { return availability_; }
     int64_t unreadReplies() const override;
@@ -77,9 +79,10 @@ public:
     void showPrivacyOptions(const QString& title) override;
 
 private:
-    const StridelogCore& core_;
+    std::shared_ptr<DiagnosticsDoor> door_;
     FeedbackAvailability availability_;
     std::shared_ptr<FeedbackConversations> conversations_;
+    double pageOpenInterval_;
 };
 
 } // namespace stridelog

@@ -2,6 +2,9 @@
 
 #include "ORVCoreKit/Core/ORVConsent.h"
 #include "ORVCoreKit/Core/ORVCore.h"
+#include "ORVCoreKit/Crash/ORVCrashCaptureService.h"
+#include "Stridelog/Launch/LaunchInputs.h"
+#include "Stridelog/Root/Services.h"
 #include "Stridelog/SupportKit/FeedbackHost.h"
 #include "Stridelog/SupportKit/FeedbackTheme.h"
 #include "StridelogUI/Foundation/UIStrings.h"
@@ -57,19 +60,49 @@ orv::ORVLogLevel kitLevel(StridelogCoreConfiguration::LogLevel level)
 StridelogCore::Kit StridelogCore::Kit::standard()
 {
     Kit kit;
-    kit.start = [](const orv::ORVConfiguration& configuration) { return orv::ORVCore::start(configuration); };
+    kit.start = [](const orv::ORVConfiguration& configuration) {
+        orv::ORVCoreDependencies dependencies;
+        dependencies.components.crashCapture = orv::ORVCrashCaptureService::factory();
+        return orv::ORVCore::start(configuration, std::move(dependencies));
+    };
     kit.shared = [] { return orv::ORVCore::shared(); };
+    kit.stop = [] { orv::ORVCore::stopShared(); };
     return kit;
 }
 
+StridelogCore::Service StridelogCore::Service::fromEnvironment(const QProcessEnvironment& environment)
+{
+    Service service;
+    service.ingestKey = environment.value(QStringLiteral("STRIDELOG_INGEST_KEY"), DiagnosticsAvailability::buildIngestKey());
+    const QString address = environment.value(QStringLiteral("STRIDELOG_SUPPORT_URL")).trimmed();
+    if (address.isEmpty())
+        return service;
+    const QUrl url(address, QUrl::StrictMode);
+    const bool loopback
+        = environment.value(QLatin1String(LeaderboardAddress::loopbackSwitch)) == QLatin1String("1");
+    if (LeaderboardAddress::isAcceptable(url, loopback))
+        service.address = url;
+    else
+        qCWarning(orvcoreLog, "STRIDELOG_SUPPORT_URL is not an address the kit may send to; it is ignored");
+    return service;
+}
+
 StridelogCore::StridelogCore(QString ingestKey, DistributionChannel channel, Kit kit,
-    StridelogCoreConfiguration configuration)
+    StridelogCoreConfiguration configuration, std::optional<QUrl> serviceAddress)
     : ingestKey_(std::move(ingestKey))
     , channel_(channel)
     , kit_(std::move(kit))
     , configuration_(std::move(configuration))
+    , serviceAddress_(std::move(serviceAddress))
     , sync_(std::make_unique<FeedbackSync>())
 {
+}
+
+std::shared_ptr<StridelogCore> StridelogCore::live()
+{
+    Service service = Service::fromEnvironment(QProcessEnvironment::systemEnvironment());
+    return std::make_shared<StridelogCore>(std::move(service.ingestKey), currentDistributionChannel(),
+        Kit::standard(), StridelogCoreConfiguration::shipped(), std::move(service.address));
 }
 
 StridelogCore::~StridelogCore()
@@ -135,10 +168,10 @@ QList<orv::ORVFeedbackCategory> StridelogCore::kitCategories(const StridelogCore
 }
 
 orv::ORVConfiguration StridelogCore::kitConfiguration(const StridelogCoreConfiguration& configuration,
-    const QString& ingestKey, const Localizer& localizer)
+    const QString& ingestKey, const Localizer& localizer, const std::optional<QUrl>& serviceAddress)
 {
     orv::ORVConfiguration kit(configuration.app, ingestKey);
-    kit.environment = orv::ORVEnvironment::automatic();
+    kit.environment = serviceAddress ? orv::ORVEnvironment::custom(*serviceAddress) : orv::ORVEnvironment::automatic();
     // The application's processes take the place of the kit's default one.
     kit.processes.clear();
     for (const QString& name : configuration.processDisplayNames) {
@@ -174,7 +207,11 @@ void StridelogCore::configureOnce()
         qCInfo(orvcoreLog, "ORV Core is not configured for this build; diagnostics and feedback are off.");
         return;
     }
-    const bool held = kit_.start(kitConfiguration(configuration_, ingestKey_, Localizer::standalone()));
+    // Plain http reaches this far only for a loopback host behind the tests'
+    // switch (Service::fromEnvironment); the kit's transport asks the same.
+    if (serviceAddress_ && serviceAddress_->scheme() == QLatin1String("http"))
+        orv::ORVTransport::setAllowsLoopbackHTTPForTesting(true);
+    const bool held = kit_.start(kitConfiguration(configuration_, ingestKey_, Localizer::standalone(), serviceAddress_));
     const std::shared_ptr<orv::ORVCore> core = kit_.shared();
     if (!core)
         return;
@@ -186,6 +223,18 @@ void StridelogCore::configureOnce()
     orv::ORVTheme::setCurrent(FeedbackTheme::kitTheme(FeedbackTheme::productName()));
     if (!held && kit_.presentFoundCrashes)
         kit_.presentFoundCrashes(*core);
+}
+
+void StridelogCore::stop()
+{
+    if (!running_)
+        return;
+    running_ = false;
+    delete privacyWindow_.data();
+    conversations_.reset();
+    sync_ = std::make_unique<FeedbackSync>(sync_->policy());
+    if (kit_.stop)
+        kit_.stop();
 }
 
 void StridelogCore::publishChannel(orv::ORVCore&)
@@ -238,6 +287,8 @@ void StridelogCore::showPrivacyOptions(const QString& title)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(view);
     privacyWindow_ = window;
+    if (windowHost_)
+        windowHost_(window);
     window->show();
     window->raise();
     window->activateWindow();

@@ -17,6 +17,8 @@
 #include "StridelogUI/Foundation/Localizer.h"
 
 #include <QPointer>
+#include <QProcessEnvironment>
+#include <QUrl>
 #include <QWidget>
 
 #include <functional>
@@ -49,17 +51,40 @@ public:
         // Called once when found crashes may be presented (the launch is not
         // held); the crash reporter window observes the kit from then on.
         std::function<void(orv::ORVCore&)> presentFoundCrashes;
+        // Ends the started kit's threads; what it was sending stays queued.
+        std::function<void()> stop;
 
-        // ORVCore::start and ORVCore::shared; no conversations, privacy view
-        // or crash reporter window yet.
+        // ORVCore::start, ORVCore::shared and ORVCore::stopShared; no
+        // conversations, privacy view or crash reporter window yet.
         static Kit standard();
     };
 
+    // The key and the service this process's kit talks to: the build's key
+    // and the maker's service, unless the environment names others (a key in
+    // STRIDELOG_INGEST_KEY; STRIDELOG_SUPPORT_URL as https, or as plain http
+    // to a loopback host while STRIDELOG_ALLOW_LOOPBACK_HTTP is "1", for the
+    // tests' own service). An address taken from nowhere else is refused.
+    struct Service {
+        QString ingestKey;
+        std::optional<QUrl> address;
+        static Service fromEnvironment(const QProcessEnvironment& environment);
+    };
+
     StridelogCore(QString ingestKey, DistributionChannel channel, Kit kit,
-        StridelogCoreConfiguration configuration = StridelogCoreConfiguration::shipped());
+        StridelogCoreConfiguration configuration = StridelogCoreConfiguration::shipped(),
+        std::optional<QUrl> serviceAddress = std::nullopt);
     ~StridelogCore() override;
+    // The door of this process: its service, the standard kit, the build's
+    // channel.
+    static std::shared_ptr<StridelogCore> live();
 
     void configureOnce();
+    // Ends the kit's threads (at quit, after the counts are stored); the
+    // door stays, answering as a kit that is off. Idempotent.
+    void stop();
+    // Every window the door opens gets its environment from here (the
+    // composition root's localizer and router); none: the window's own.
+    void setWindowHost(std::function<void(QWidget*)> host) { windowHost_ = std::move(host); }
     bool isConfigured() const { return configured_; }
     // The key is usable (whether or not the kit started).
     bool hasUsableKey() const;
@@ -79,7 +104,7 @@ public:
 
     // The kit configuration for a key, with texts from `localizer`.
     static orv::ORVConfiguration kitConfiguration(const StridelogCoreConfiguration& configuration,
-        const QString& ingestKey, const Localizer& localizer);
+        const QString& ingestKey, const Localizer& localizer, const std::optional<QUrl>& serviceAddress = std::nullopt);
     static QList<orv::ORVFeedbackCategory> kitCategories(const StridelogCoreConfiguration& configuration,
         const Localizer& localizer);
     // The kit's default category of the same identifier with the
@@ -96,6 +121,8 @@ private:
     DistributionChannel channel_;
     Kit kit_;
     StridelogCoreConfiguration configuration_;
+    std::optional<QUrl> serviceAddress_;
+    std::function<void(QWidget*)> windowHost_;
     bool configured_ = false;
     bool running_ = false;
     std::shared_ptr<FeedbackConversations> conversations_;

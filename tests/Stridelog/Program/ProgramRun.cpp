@@ -150,7 +150,21 @@ ProgramRun::~ProgramRun()
 QString ProgramRun::log()
 {
     m_log += QString::fromUtf8(m_process->readAllStandardError());
+    if (m_capturedLog.isEmpty())
+        return m_log;
+    QFile file(m_capturedLog);
+    if (file.open(QIODevice::ReadOnly) && file.size() > m_capturedRead) {
+        file.seek(m_capturedRead);
+        const QByteArray added = file.readAll();
+        m_capturedRead += added.size();
+        m_log += QString::fromUtf8(added);
+    }
     return m_log;
+}
+
+void ProgramRun::readCapturedStandardError(const QString& path)
+{
+    m_capturedLog = path;
 }
 
 bool ProgramRun::waitForLog(const QString& text, int timeoutMs)
@@ -159,7 +173,8 @@ bool ProgramRun::waitForLog(const QString& text, int timeoutMs)
     while (!log().contains(text)) {
         if (deadline.hasExpired() || m_process->state() == QProcess::NotRunning)
             return log().contains(text);
-        m_process->waitForReadyRead(100);
+        m_process->waitForReadyRead(20);
+        QCoreApplication::processEvents();
     }
     return true;
 }
@@ -168,9 +183,13 @@ bool ProgramRun::waitUntil(const std::function<bool()>& condition, int timeoutMs
 {
     QDeadlineTimer deadline(timeoutMs);
     while (!condition()) {
-        if (deadline.hasExpired() || m_process->state() == QProcess::NotRunning)
+        if (deadline.hasExpired() || m_process->state() == QProcess::NotRunning) {
+            log();
             return condition();
-        m_process->waitForReadyRead(100);
+        }
+        m_process->waitForReadyRead(20);
+        // Services the test plays in this process answer meanwhile.
+        QCoreApplication::processEvents();
         log();
     }
     return true;
@@ -194,6 +213,11 @@ std::optional<int> ProgramRun::waitForExit(int timeoutMs)
 void ProgramRun::signal(int number)
 {
     ::kill(static_cast<pid_t>(m_process->processId()), number);
+}
+
+bool ProgramRun::isRunning() const
+{
+    return m_process->state() != QProcess::NotRunning;
 }
 
 qint64 ProgramRun::processId() const

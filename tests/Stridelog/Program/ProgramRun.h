@@ -47,8 +47,11 @@ public:
     ProgramRun(const QProcessEnvironment& environment, QStringList arguments);
     ~ProgramRun();
 
-    // Everything written to stderr so far.
+    // Everything written to stderr so far (and to the file that captures it).
     QString log();
+    // Where the program's standard error goes once it captures it (the
+    // support kit's log file).
+    void readCapturedStandardError(const QString& path);
     // Waits for a log line containing `text`.
     bool waitForLog(const QString& text, int timeoutMs = 30000);
     int countInLog(const QString& text);
@@ -58,10 +61,13 @@ public:
     std::optional<int> waitForExit(int timeoutMs = 30000);
     void signal(int number);
     qint64 processId() const;
+    bool isRunning() const;
 
 private:
     std::unique_ptr<QProcess> m_process;
     QString m_log;
+    QString m_capturedLog;
+    qint64 m_capturedRead = 0;
 };
 
 // Real pointer input through XTest on the test's display.

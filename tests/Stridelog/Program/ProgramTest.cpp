@@ -1,12 +1,20 @@
 // The `stridelog` program run as a user runs it: under an X server with real
 // XTest input, in a home of its own, its counts read back from the SQLite
 // file after it ended.
+#include "Program/FakeSessionManager.h"
 #include "Program/ProgramRun.h"
 
+#include "ORVCoreKit/LoopbackService.h"
+#include "ORVCoreKit/Reports/ORVOutbox.h"
+#include "ORVCoreKit/Storage/ORVJSON.h"
+
+#include <QDir>
 #include <QFile>
+#include <QUuid>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <csignal>
 #include <unistd.h>
@@ -32,20 +40,10 @@ bool waitForClicks(ProgramRun& run, int64_t clicks)
     return run.waitForLog(QStringLiteral("today: %1 clicks").arg(clicks));
 }
 
-struct QuitPath {
-    const char* name;
-    int signal;
-};
-
-class ProgramQuitTest : public ::testing::TestWithParam<QuitPath> { };
-
-// Whatever the engine counted before the quit request is in the file when
-// the process has ended.
-TEST_P(ProgramQuitTest, EveryCountedInputIsStored)
+// Moves the pointer and clicks three times through XTest, and waits until
+// the program counted all of it; `counted` is the distance it showed.
+void giveInput(ProgramRun& run, double& counted)
 {
-    ProgramHome home;
-    ProgramRun run(home);
-    ASSERT_TRUE(run.waitForLog(QStringLiteral("launched"))) << run.log().toStdString();
     XTestPointer pointer;
     // The engine reads the pointer on its ticks: a click shows that a tick
     // has seen the first place before the pointer travels on.
@@ -65,8 +63,28 @@ TEST_P(ProgramQuitTest, EveryCountedInputIsStored)
     pointer.click(1);
     pointer.click(3);
     ASSERT_TRUE(waitForClicks(run, 3)) << run.log().toStdString();
-    const auto counted = lastToday(run.log());
-    ASSERT_TRUE(counted);
+    const auto today = lastToday(run.log());
+    ASSERT_TRUE(today);
+    counted = today->second;
+
+}
+
+struct QuitPath {
+    const char* name;
+    int signal;
+};
+
+class ProgramQuitTest : public ::testing::TestWithParam<QuitPath> { };
+
+// Whatever the engine counted before the quit request is in the file when
+// the process has ended.
+TEST_P(ProgramQuitTest, EveryCountedInputIsStored)
+{
+    ProgramHome home;
+    ProgramRun run(home);
+    ASSERT_TRUE(run.waitForLog(QStringLiteral("launched"))) << run.log().toStdString();
+    double counted = 0;
+    ASSERT_NO_FATAL_FAILURE(giveInput(run, counted));
 
     run.signal(GetParam().signal);
     ASSERT_EQ(run.waitForExit(), 0) << run.log().toStdString();
@@ -74,13 +92,102 @@ TEST_P(ProgramQuitTest, EveryCountedInputIsStored)
     const StoredCounts stored = home.storedCounts();
     EXPECT_EQ(stored.clicks, 3);
     EXPECT_GT(stored.distanceM, 0.0);
-    EXPECT_GE(stored.distanceM, counted->second - 1e-6);
+    EXPECT_GE(stored.distanceM, counted - 1e-6);
     EXPECT_TRUE(home.alerts().isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(EachSignal, ProgramQuitTest,
     ::testing::Values(QuitPath { "SIGTERM", SIGTERM }, QuitPath { "SIGINT", SIGINT }, QuitPath { "SIGHUP", SIGHUP }),
     [](const ::testing::TestParamInfo<QuitPath>& info) { return std::string(info.param.name); });
+
+struct SessionEnd {
+    const char* name;
+    FakeSessionManager::Save save;
+};
+
+class ProgramSessionEndTest : public ::testing::TestWithParam<SessionEnd> { };
+
+// The desktop ends the session (log-out) the way session managers do: save
+// yourself with shutdown, then die. Whatever the program was asked to save,
+// it stores what it counted and ends.
+TEST_P(ProgramSessionEndTest, EveryCountedInputIsStored)
+{
+    FakeSessionManager manager;
+    ASSERT_TRUE(manager.isListening());
+    ProgramHome home;
+    QProcessEnvironment environment = home.environment();
+    environment.insert(QStringLiteral("SESSION_MANAGER"), manager.address());
+    ProgramRun run(environment, {});
+    ASSERT_TRUE(run.waitUntil([&]() {
+        manager.pump(20);
+        return manager.hasRegisteredClient() && run.log().contains(QStringLiteral("launched"));
+    })) << run.log().toStdString();
+    double counted = 0;
+    ASSERT_NO_FATAL_FAILURE(giveInput(run, counted));
+
+    manager.endSession(GetParam().save);
+    ASSERT_TRUE(run.waitUntil([&]() {
+        manager.pump(20);
+        return manager.saveYourselfDone() || !run.isRunning();
+    })) << run.log().toStdString();
+    manager.die();
+    ASSERT_TRUE(run.waitUntil([&]() {
+        manager.pump(20);
+        return !run.isRunning();
+    })) << run.log().toStdString();
+    EXPECT_EQ(run.waitForExit(), 0);
+
+    const StoredCounts stored = home.storedCounts();
+    EXPECT_EQ(stored.clicks, 3);
+    EXPECT_GE(stored.distanceM, counted - 1e-6);
+    EXPECT_GT(stored.distanceM, 0.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(EachSave, ProgramSessionEndTest,
+    ::testing::Values(SessionEnd { "Local", FakeSessionManager::Save::local },
+        SessionEnd { "Global", FakeSessionManager::Save::global },
+        SessionEnd { "Both", FakeSessionManager::Save::both }),
+    [](const ::testing::TestParamInfo<SessionEnd>& info) { return std::string(info.param.name); });
+
+// The support kit sends to its service (the test's loopback service, which
+// never answers) when the user quits: the program ends cleanly at once, every
+// count is stored, and the report stays queued for the next start.
+TEST(ProgramTest, QuitWhileTheSupportKitIsSending)
+{
+    orv::test::LoopbackService service;
+    service.on("POST", "/v1/reports", orv::test::LoopbackService::Answer::stall());
+    ProgramHome home;
+    // One report waiting from an earlier run: the kit's first drain sends it.
+    const QString outbox = home.dataHome() + QStringLiteral("/ORVCoreKit/ORVCoreKit/Outbox");
+    ASSERT_TRUE(QDir().mkpath(outbox));
+    orv::ORVReport report;
+    report.kind = orv::ORVReportKind::feedback;
+    report.message = QStringLiteral("sent while the program quits");
+    const orv::ORVOutbox::Entry entry { QUuid::createUuid(), Instant::now(), 0, std::nullopt, report };
+    QFile file(outbox + QLatin1Char('/') + entry.fileName());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(orv::ORVJSON::encode(entry.toJSON()));
+    file.close();
+
+    QProcessEnvironment environment = home.environment();
+    environment.insert(QStringLiteral("STRIDELOG_INGEST_KEY"), QStringLiteral("orv_pk_") + QString(32, u'a'));
+    environment.insert(QStringLiteral("STRIDELOG_SUPPORT_URL"), service.baseURL().toString());
+    environment.insert(QStringLiteral("STRIDELOG_ALLOW_LOOPBACK_HTTP"), QStringLiteral("1"));
+    ProgramRun run(environment, {});
+    // The running kit keeps the program's standard error in its own log.
+    run.readCapturedStandardError(home.dataHome() + QStringLiteral("/ORVCoreKit/ORVCoreKit/Logs/app.log"));
+    ASSERT_TRUE(run.waitForLog(QStringLiteral("launched"))) << run.log().toStdString();
+    double counted = 0;
+    ASSERT_NO_FATAL_FAILURE(giveInput(run, counted));
+    ASSERT_TRUE(run.waitUntil([&]() { return !service.requests().empty(); })) << run.log().toStdString();
+
+    run.signal(SIGTERM);
+    ASSERT_EQ(run.waitForExit(), 0) << run.log().toStdString();
+    const StoredCounts stored = home.storedCounts();
+    EXPECT_EQ(stored.clicks, 3);
+    EXPECT_GE(stored.distanceM, counted - 1e-6);
+    EXPECT_EQ(QDir(outbox).entryList(QDir::Files).size(), 1) << "the unanswered report waits for the next start";
+}
 
 struct UnusableDataHome {
     const char* name;

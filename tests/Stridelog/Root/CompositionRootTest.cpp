@@ -1,18 +1,11 @@
 // The composition root launched in the test process over a real SQLite file
 // in a temporary data folder, with in-memory input sources: what the user's
 // operations on the stored data do when the store or the folder fails them.
-#include "Stridelog/Root/AppEnvironment.h"
+#include "RootLaunch.h"
 
-#include "AppGroup/Locations/AppGroupLocations.h"
-#include "OdometerSampling/InMemory/FakeSources.h"
 #include "OdometerStore/StoreError.h"
 #include "StridelogFeatures/Settings/SettingKeys.h"
-#include "StridelogFeatures/Settings/SettingsStore.h"
 #include "StridelogUI/Foundation/UIStrings.h"
-#include "StridelogUI/Navigation/MainWindowState.h"
-#include "StridelogUI/Navigation/Router.h"
-#include "TestSupport/AwaitTask.h"
-#include "TestSupport/TempDir.h"
 
 #include <QDir>
 
@@ -22,41 +15,8 @@
 namespace stridelog {
 namespace {
 
-class CompositionRootTest : public ::testing::Test {
+class CompositionRootTest : public ::testing::Test, protected test::RootLaunch {
 protected:
-    test::TempDir root;
-    std::shared_ptr<InMemorySettingsStore> settings = std::make_shared<InMemorySettingsStore>();
-    std::shared_ptr<RecordingRouter> router = std::make_shared<RecordingRouter>();
-    QStringList alertTitles;
-    QString dataFolder;
-
-    std::unique_ptr<AppEnvironment> launch()
-    {
-        const QString home = root.path();
-        AppGroupLocations locations(QStringLiteral("4QZ7N2K8PD.com.orvoworks.stridelog"),
-            QStringLiteral("com.orvoworks.stridelog"), nullptr,
-            [home](const QString& group) -> std::optional<QString> { return home + QLatin1Char('/') + group; });
-        dataFolder = locations.prepareStoreDirectory();
-        LaunchInputs inputs;
-        inputs.settings = settings;
-        inputs.widgetSnapshotWriter = [locations]() { return locations.widgetSnapshotWriter(); };
-        inputs.input = [](std::shared_ptr<const TimeSource>) {
-            LaunchInput input;
-            input.pointer = std::make_shared<FakePointer>(QPointF(10, 10));
-            input.clicks = std::make_shared<FakeClickCounters>();
-            input.scroll = std::make_shared<FakeScrollSource>();
-            input.displays = std::make_shared<FakeDisplays>();
-            return input;
-        };
-        AppEnvironment::LaunchParameters parameters { locations, dataFolder, router,
-            std::shared_ptr<MainWindowState>(MainWindowState::makeDefault()), false, inputs,
-            [this](const AlertRequest& request) {
-                alertTitles.append(request.title);
-                return 0;
-            } };
-        return test::await(AppEnvironment::launch(std::move(parameters)));
-    }
-
     void setSchemaVersion(int version) const
     {
         sqlite3* db = nullptr;

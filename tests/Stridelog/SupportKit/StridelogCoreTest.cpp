@@ -76,13 +76,13 @@ protected:
 TEST_F(StridelogCoreTest, WithoutAUsableKeyTheKitNeverStarts)
 {
     for (const QString& key : { QString(), QStringLiteral("orv_pk_"), QStringLiteral("orv_pk_TEST_KEY_NOT_SET") }) {
-        StridelogCore door(key, DistributionChannel::direct, kit());
-        door.configureOnce();
-        door.configureOnce();
-        EXPECT_TRUE(door.isConfigured());
-        EXPECT_FALSE(door.isRunning());
-        EXPECT_EQ(door.currentConsent(), DiagnosticsConsent::shippedDefaults());
-        door.showPrivacyOptions(QStringLiteral("Privacy"));
+        const auto door = std::make_shared<StridelogCore>(key, DistributionChannel::direct, kit());
+        door->configureOnce();
+        door->configureOnce();
+        EXPECT_TRUE(door->isConfigured());
+        EXPECT_FALSE(door->isRunning());
+        EXPECT_EQ(door->currentConsent(), DiagnosticsConsent::shippedDefaults());
+        door->showPrivacyOptions(QStringLiteral("Privacy"));
         EXPECT_EQ(FeedbackHost(door).availability(), FeedbackAvailability::unconfigured);
     }
     EXPECT_EQ(starts, 0);
@@ -91,11 +91,11 @@ TEST_F(StridelogCoreTest, WithoutAUsableKeyTheKitNeverStarts)
 TEST_F(StridelogCoreTest, AKitWithoutAFacadeIsNotRunning)
 {
     facadeAfterStart = false;
-    StridelogCore door(kUsableKey, DistributionChannel::direct, kit());
-    door.configureOnce();
-    door.configureOnce();
+    const auto door = std::make_shared<StridelogCore>(kUsableKey, DistributionChannel::direct, kit());
+    door->configureOnce();
+    door->configureOnce();
     EXPECT_EQ(starts, 1);
-    EXPECT_FALSE(door.isRunning());
+    EXPECT_FALSE(door->isRunning());
     EXPECT_EQ(conversations->stops, 0) << "no feedback sync";
     const FeedbackHost host(door);
     EXPECT_EQ(host.availability(), FeedbackAvailability::notRunning);
@@ -105,32 +105,32 @@ TEST_F(StridelogCoreTest, AKitWithoutAFacadeIsNotRunning)
 TEST_F(StridelogCoreTest, RunningKitGetsTheThemeTheSyncAndTheCrashObserver)
 {
     orv::ORVTheme::setCurrent(orv::ORVTheme {});
-    StridelogCore door(kUsableKey, DistributionChannel::mirvex, kit());
-    door.configureOnce();
-    ASSERT_TRUE(door.isRunning());
+    const auto door = std::make_shared<StridelogCore>(kUsableKey, DistributionChannel::mirvex, kit());
+    door->configureOnce();
+    ASSERT_TRUE(door->isRunning());
     EXPECT_EQ(orv::ORVTheme::current().brand.appName, QStringLiteral("Stridelog"));
     EXPECT_EQ(conversations->stops, 1) << "the kit's own polling is switched off";
-    EXPECT_TRUE(door.feedbackSync().hasLaunchCheck());
+    EXPECT_TRUE(door->feedbackSync().hasLaunchCheck());
     EXPECT_EQ(crashObservers, 1);
 }
 
 TEST_F(StridelogCoreTest, AHeldLaunchRunsWithoutTheCrashObserver)
 {
     held = true;
-    StridelogCore door(kUsableKey, DistributionChannel::direct, kit());
-    door.configureOnce();
-    EXPECT_TRUE(door.isRunning());
+    const auto door = std::make_shared<StridelogCore>(kUsableKey, DistributionChannel::direct, kit());
+    door->configureOnce();
+    EXPECT_TRUE(door->isRunning());
     EXPECT_EQ(crashObservers, 0);
 }
 
 TEST_F(StridelogCoreTest, ConsentSwitchesReachTheKitAndReadBack)
 {
-    StridelogCore door(kUsableKey, DistributionChannel::direct, kit());
-    door.configureOnce();
-    door.setConsent({ DiagnosticsConsent::CrashReportConsent::always, true, false });
+    const auto door = std::make_shared<StridelogCore>(kUsableKey, DistributionChannel::direct, kit());
+    door->configureOnce();
+    door->setConsent({ DiagnosticsConsent::CrashReportConsent::always, true, false });
     EXPECT_EQ(core->consent().state().crashReports, orv::ORVCrashConsent::automatic);
     EXPECT_FALSE(core->consent().state().usage);
-    EXPECT_EQ(door.currentConsent(), (DiagnosticsConsent { DiagnosticsConsent::CrashReportConsent::always, true, false }));
+    EXPECT_EQ(door->currentConsent(), (DiagnosticsConsent { DiagnosticsConsent::CrashReportConsent::always, true, false }));
 }
 
 TEST_F(StridelogCoreTest, KitConfigurationOfTheShippedValues)
@@ -171,7 +171,7 @@ TEST(StridelogCoreConsent, CrashConsentMapsBothWays)
 
 TEST_F(StridelogCoreTest, EachStartPublishesANewHostButStartsTheKitOnce)
 {
-    StridelogCore door(kUsableKey, DistributionChannel::direct, kit());
+    const auto door = std::make_shared<StridelogCore>(kUsableKey, DistributionChannel::direct, kit());
     DiagnosticsService service(door, DiagnosticsService::unconfiguredSurface());
     EXPECT_EQ(service.feedback()->availability(), FeedbackAvailability::unconfigured);
     int changes = 0;
@@ -188,8 +188,8 @@ TEST_F(StridelogCoreTest, EachStartPublishesANewHostButStartsTheKitOnce)
 TEST_F(StridelogCoreTest, UnreadRepliesLeaveOutGoneThreads)
 {
     conversations->list = { { 2, false }, { 5, true }, { 1, false } };
-    StridelogCore door(kUsableKey, DistributionChannel::direct, kit());
-    door.configureOnce();
+    const auto door = std::make_shared<StridelogCore>(kUsableKey, DistributionChannel::direct, kit());
+    door->configureOnce();
     const FeedbackHost host(door);
     EXPECT_EQ(host.availability(), FeedbackAvailability::ready);
     EXPECT_EQ(host.unreadReplies(), 3);

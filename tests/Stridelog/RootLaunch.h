@@ -1,0 +1,55 @@
+#pragma once
+// The composition root launched in the test process over a real SQLite file
+// in a temporary data folder, with in-memory input sources and an application
+// router whose desktop does nothing.
+#include "Stridelog/Root/AppEnvironment.h"
+#include "Stridelog/Routing/AppRouter.h"
+
+#include "AppGroup/Locations/AppGroupLocations.h"
+#include "OdometerSampling/InMemory/FakeSources.h"
+#include "StridelogFeatures/Settings/SettingsStore.h"
+#include "StridelogUI/Navigation/MainWindowState.h"
+#include "TestSupport/AwaitTask.h"
+#include "TestSupport/TempDir.h"
+
+namespace stridelog::test {
+
+class RootLaunch {
+public:
+    TempDir root;
+    std::shared_ptr<InMemorySettingsStore> settings = std::make_shared<InMemorySettingsStore>();
+    std::shared_ptr<MainWindowState> windowState { MainWindowState::makeDefault() };
+    std::shared_ptr<AppRouter> router = std::make_shared<AppRouter>(
+        *windowState, AppRouter::Desktop { [](const QUrl&) { return true; }, [](const QString&) {}, [] {} });
+    SceneBridge scenes;
+    QStringList alertTitles;
+    QString dataFolder;
+
+    std::unique_ptr<AppEnvironment> launch()
+    {
+        const QString home = root.path();
+        AppGroupLocations locations(QStringLiteral("4QZ7N2K8PD.com.orvoworks.stridelog"),
+            QStringLiteral("com.orvoworks.stridelog"), nullptr,
+            [home](const QString& group) -> std::optional<QString> { return home + QLatin1Char('/') + group; });
+        dataFolder = locations.prepareStoreDirectory();
+        LaunchInputs inputs;
+        inputs.settings = settings;
+        inputs.widgetSnapshotWriter = [locations]() { return locations.widgetSnapshotWriter(); };
+        inputs.input = [](std::shared_ptr<const TimeSource>) {
+            LaunchInput input;
+            input.pointer = std::make_shared<FakePointer>(QPointF(10, 10));
+            input.clicks = std::make_shared<FakeClickCounters>();
+            input.scroll = std::make_shared<FakeScrollSource>();
+            input.displays = std::make_shared<FakeDisplays>();
+            return input;
+        };
+        AppEnvironment::LaunchParameters parameters { locations, dataFolder, router, scenes, windowState, false,
+            inputs, [this](const AlertRequest& request) {
+                alertTitles.append(request.title);
+                return 0;
+            } };
+        return await(AppEnvironment::launch(std::move(parameters)));
+    }
+};
+
+} // namespace stridelog::test
