@@ -259,14 +259,7 @@ QCoro::Task<std::unique_ptr<AppEnvironment>> AppEnvironment::launch(LaunchParame
         engineStore, env.m_live->publishHandler(),
         [box](Decision decision) { deliverDecision(box, decision); });
 
-    // A8: workspace activity, started at once.
-    WorkspaceActivityOptions activityOptions;
-    activityOptions.displayEnumerator = input.namesEnumerator;
     std::shared_ptr<OdometerEngine> engine = env.m_engine;
-    activityOptions.flushBeforeSleep = [engine]() { return settleEngine(engine); };
-    activityOptions.sleepFlushTimeout = Duration::seconds(2);
-    env.m_activity = std::make_unique<WorkspaceActivitySource>(std::move(activityOptions));
-    env.m_activity->start([engine](ActivitySignal signal) { engine->handleActivity(signal); });
 
     // A9-A11: the rest of the root's state.
     env.m_releaseNotes = ReleaseNotes::load(QFileInfo::exists(QStringLiteral(":/whats-new.json"))
@@ -319,6 +312,17 @@ QCoro::Task<std::unique_ptr<AppEnvironment>> AppEnvironment::launch(LaunchParame
     co_await std::move(starting);
     engine->setPause(pause.state);
     qCInfo(log::launch()) << "counting";
+
+    // Workspace activity (sleep and wake, lock, session, screens asleep).
+    // Its options connect to the system and session buses, synchronous round
+    // trips (and, without a session bus, a bus started on demand), so it
+    // starts once the engine counts rather than before.
+    WorkspaceActivityOptions activityOptions;
+    activityOptions.displayEnumerator = input.namesEnumerator;
+    activityOptions.flushBeforeSleep = [engine]() { return settleEngine(engine); };
+    activityOptions.sleepFlushTimeout = Duration::seconds(2);
+    env.m_activity = std::make_unique<WorkspaceActivitySource>(std::move(activityOptions));
+    env.m_activity->start([engine](ActivitySignal signal) { engine->handleActivity(signal); });
 
     // B4: services and the login item.
     env.syncLoginItemIntent();
