@@ -31,13 +31,16 @@ measure() {
             sleep 0.002
         done
         end=$(date +%s%N)
+        local ticks cpu
+        ticks=$(awk '{ print $14 + $15 }' "/proc/$pid/stat")
+        cpu=$(( ticks * 1000 / $(getconf CLK_TCK) ))
         sleep "$settle"
         rss=$(awk '/^VmRSS/ { print $2 }' "/proc/$pid/status")
         kill -TERM "$pid"
         wait "$pid" || true
-        printf 'run %d (%s): launch to counting %d ms, RSS %.1f MB\n' "$run" \
+        printf 'run %d (%s): launch to counting %d ms (processor %d ms), RSS %.1f MB\n' "$run" \
             "$([ "$run" = 1 ] && echo "empty home" || echo "existing data")" \
-            $(( (end - start) / 1000000 )) "$(awk -v kb="$rss" 'BEGIN { print kb / 1024 }')"
+            $(( (end - start) / 1000000 )) "$cpu" "$(awk -v kb="$rss" 'BEGIN { print kb / 1024 }')"
     done
     rm -rf "$home"
 }
