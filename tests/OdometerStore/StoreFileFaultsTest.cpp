@@ -243,6 +243,56 @@ TEST_P(FileFaults, OpeningNeverCostsTheHistory)
 INSTANTIATE_TEST_SUITE_P(StoreFiles, FileFaults, ::testing::ValuesIn(kFaults),
     [](const ::testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
 
+// Not damage: once the fault is gone, the counts held in memory reach the
+// file (a quit tries it at once) next to its history.
+class FileFaultGoesAway : public FileFaults { };
+
+TEST_P(FileFaultGoesAway, TheCountsHeldInMemoryReachTheFile)
+{
+    {
+        StoreOpener::Opened opened = opener().open();
+        addHistory(*opened.db, kFileHistory);
+        opened.db->execute(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    }
+    GetParam().fault(*this);
+    if (IsSkipped())
+        return;
+    OdometerStore::Configuration configuration;
+    configuration.directory = dir.path();
+    configuration.naming = StoreNaming::release();
+    configuration.fileSystem = std::make_shared<DefaultFileSystem>();
+    configuration.time = std::make_shared<FakeTime>(kNow, Duration());
+    configuration.calendar = utcCalendar();
+    configuration.appVersion = QStringLiteral("1.0.0 (1)");
+    std::unique_ptr<OdometerStore> store = OdometerStore::create(configuration);
+    ASSERT_TRUE(await(store->health()).inMemory);
+
+    StoreDelta delta;
+    HourBucket row;
+    row.hour = LocalHour::containing(kNow, utcCalendar());
+    row.display = DisplayKey(QStringLiteral("geo:1x1"));
+    row.distanceM = 7.5;
+    delta.buckets.push_back(row);
+    await(store->apply(delta, ApplyReason::periodic));
+    otherProcess.reset();
+    for (auto it = undo.rbegin(); it != undo.rend(); ++it)
+        (*it)();
+    undo.clear();
+    await(store->apply(delta, ApplyReason::quit));
+    EXPECT_FALSE(await(store->health()).inMemory);
+    store.reset();
+
+    SQLiteConnection file(dbPath(), true, false);
+    EXPECT_EQ(StoreRecovery::historyRows(file), kFileHistory + 1);
+    EXPECT_DOUBLE_EQ(*file.queryFirst(QStringLiteral("SELECT distance_m FROM hour_bucket WHERE local_day = '2025-03-14'"),
+                         {}, [](Statement& r) { return r.real(0); }),
+        15.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(StoreFiles, FileFaultGoesAway,
+    ::testing::Values(kFaults[0], kFaults[1], kFaults[2], kFaults[3]),
+    [](const ::testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
+
 } // namespace
 
 namespace {
