@@ -441,6 +441,61 @@ TEST_F(StoreFileComesBack, BadgeAndChallengeResultsSavedInMemoryJoinTheFilesUnde
     EXPECT_EQ(await(store->challengesSince()), day9);
 }
 
+// What the user removed while counting in memory is removed from the file
+// too when it comes back; what was counted afterwards joins it.
+struct RemovalCase {
+    const char* name;
+    bool erase; // else the keyboard counts are deleted
+    double distanceM; // then in the file
+    int64_t keyPresses;
+    int heat;
+    bool historyKept;
+};
+
+class RemovalInMemory : public StoreFileComesBack, public ::testing::WithParamInterface<RemovalCase> { };
+
+TEST_P(RemovalInMemory, ReachesTheFileWhenItComesBack)
+{
+    const RemovalCase& removal = GetParam();
+    const DayKey day = *DayKey::fromString(u"2025-03-02");
+    store = makeStore();
+    apply(delta(10.0, 4));
+    await(store->saveBadgeResults({ BadgeResult { QStringLiteral("keys-1"), BadgeCategory::keys, day, 10, false, false },
+        BadgeResult { QStringLiteral("distance-1"), BadgeCategory::distance, day, 10, false, false } }));
+    store.reset();
+    auto other = std::make_unique<SQLiteConnection>(dbPath(), false, false);
+    other->execute(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE"));
+    other->execute(QStringLiteral("BEGIN IMMEDIATE"));
+    store = makeStore();
+    ASSERT_TRUE(health().inMemory);
+    if (removal.erase)
+        await(store->eraseEverything(hourAt(kBaseUnix).day));
+    else
+        await(store->deleteKeyboardCounts());
+    apply(delta(2.5, 2));
+    other.reset();
+
+    clock->setNow(Instant::fromUnix(kBaseUnix + 61));
+    apply(delta(1.0, 3));
+    ASSERT_FALSE(health().inMemory);
+    EXPECT_DOUBLE_EQ(real("SELECT total(distance_m) FROM hour_bucket"), removal.distanceM);
+    EXPECT_EQ(count("SELECT total(key_presses) FROM key_hour"), removal.keyPresses);
+    EXPECT_EQ(storedGrid().at(7, 0), removal.heat);
+    const std::vector<BadgeResult> badges = await(store->badgeResults());
+    ASSERT_EQ(badges.size(), removal.historyKept ? 1u : 0u);
+    if (removal.historyKept) {
+        EXPECT_EQ(badges.front().id, QStringLiteral("distance-1"));
+    }
+    if (removal.erase) {
+        EXPECT_EQ(await(store->trackingSince()), hourAt(kBaseUnix).day);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(StoreFiles, RemovalInMemory,
+    ::testing::Values(RemovalCase { "Erase", true, 3.5, 6, 3, false },
+        RemovalCase { "KeyboardCounts", false, 13.5, 6, 7, true }),
+    [](const ::testing::TestParamInfo<RemovalCase>& info) { return std::string(info.param.name); });
+
 TEST_F(StoreFileComesBack, QuitTriesTheFileAtOnce)
 {
     store = makeStore();
