@@ -316,6 +316,14 @@ protected:
         d.heat[hourAt(kBaseUnix).day][DisplayKey(kA)][HeatLayer::movement] = gridWith(7, heatCount);
         return d;
     }
+    // Another writer holding the file, as long as the connection lives.
+    std::unique_ptr<SQLiteConnection> holdFile() const
+    {
+        auto other = std::make_unique<SQLiteConnection>(dbPath(), false, false);
+        other->execute(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE"));
+        other->execute(QStringLiteral("BEGIN IMMEDIATE"));
+        return other;
+    }
     HeatGrid storedGrid() const
     {
         auto db = reader();
@@ -333,9 +341,7 @@ TEST_F(StoreFileComesBack, CountsHeldInMemoryAreAddedToTheFileOnceItCanBeWritten
     apply(delta(10.0, 4));
     store.reset();
 
-    auto other = std::make_unique<SQLiteConnection>(dbPath(), false, false);
-    other->execute(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE"));
-    other->execute(QStringLiteral("BEGIN IMMEDIATE"));
+    auto other = holdFile();
     StoreLogCapture log;
     store = makeStore();
     EXPECT_TRUE(health().inMemory);
@@ -403,9 +409,7 @@ TEST_F(StoreFileComesBack, BadgeAndChallengeResultsSavedInMemoryJoinTheFilesUnde
     await(store->markBadgesSince(day1));
     store.reset();
 
-    auto other = std::make_unique<SQLiteConnection>(dbPath(), false, false);
-    other->execute(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE"));
-    other->execute(QStringLiteral("BEGIN IMMEDIATE"));
+    auto other = holdFile();
     store = makeStore();
     ASSERT_TRUE(health().inMemory);
     // Saved in memory: the same badge earned again later (and seen), a new
@@ -463,9 +467,7 @@ TEST_P(RemovalInMemory, ReachesTheFileWhenItComesBack)
     await(store->saveBadgeResults({ BadgeResult { QStringLiteral("keys-1"), BadgeCategory::keys, day, 10, false, false },
         BadgeResult { QStringLiteral("distance-1"), BadgeCategory::distance, day, 10, false, false } }));
     store.reset();
-    auto other = std::make_unique<SQLiteConnection>(dbPath(), false, false);
-    other->execute(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE"));
-    other->execute(QStringLiteral("BEGIN IMMEDIATE"));
+    auto other = holdFile();
     store = makeStore();
     ASSERT_TRUE(health().inMemory);
     if (removal.erase)
@@ -502,9 +504,7 @@ TEST_F(StoreFileComesBack, QuitTriesTheFileAtOnce)
     apply(delta(10.0, 4));
     store.reset();
     {
-        SQLiteConnection other(dbPath(), false, false);
-        other.execute(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE"));
-        other.execute(QStringLiteral("BEGIN IMMEDIATE"));
+        const auto other = holdFile();
         store = makeStore();
     }
     EXPECT_TRUE(health().inMemory);

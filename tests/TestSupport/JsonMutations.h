@@ -10,6 +10,7 @@
 // nlohmann_json to use it.
 #include <QByteArray>
 
+#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <functional>
@@ -137,6 +138,31 @@ inline std::vector<JsonMutant> jsonMutants(const QByteArray& valid, uint32_t see
         }
     }
     return mutants;
+}
+
+// What a reader made of a document, next to its reading of the valid one.
+enum class JsonReading { refused, same, changed };
+
+// Runs the reader on every mutant of `valid`: an error that escapes it (not
+// its own) or a value taken for something else fails the calling test,
+// which stops after a dozen failures.
+template <class Read>
+void expectMutantsReadFaithfullyOrRefused(const QByteArray& valid, uint32_t seed, Read read)
+{
+    const ::testing::TestResult& result = *::testing::UnitTest::GetInstance()->current_test_info()->result();
+    for (const JsonMutant& mutant : jsonMutants(valid, seed)) {
+        if (result.total_part_count() > 12)
+            return; // enough to see what is wrong
+        SCOPED_TRACE(mutant.what);
+        try {
+            if (read(mutant.bytes) == JsonReading::changed && mutant.mustNotChangeReading)
+                ADD_FAILURE() << "taken for something else";
+        } catch (const std::exception& error) {
+            ADD_FAILURE() << "not the reader's own error: " << error.what();
+        } catch (...) {
+            ADD_FAILURE() << "not the reader's own error";
+        }
+    }
 }
 
 } // namespace stridelog::test

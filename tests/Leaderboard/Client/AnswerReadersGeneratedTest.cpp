@@ -25,7 +25,7 @@ using namespace stridelog::test;
 
 namespace {
 
-enum class Reading { refused, same, changed };
+using Reading = JsonReading;
 
 struct AnswerReader {
     const char* name;
@@ -121,20 +121,7 @@ TEST_P(AnswerReaders, HostileAnswersAreReadFaithfullyOrRefused)
 {
     const AnswerReader& reader = GetParam();
     ASSERT_NE(reader.read(reader.valid), Reading::changed);
-    const ::testing::TestResult& result = *::testing::UnitTest::GetInstance()->current_test_info()->result();
-    for (const JsonMutant& mutant : jsonMutants(reader.valid, 22)) {
-        if (result.total_part_count() > 12)
-            break; // enough to see what is wrong
-        SCOPED_TRACE(mutant.what);
-        try {
-            if (reader.read(mutant.bytes) == Reading::changed && mutant.mustNotChangeReading)
-                ADD_FAILURE() << "taken for something else";
-        } catch (const std::exception& error) {
-            ADD_FAILURE() << "not the reader's own error: " << error.what();
-        } catch (...) {
-            ADD_FAILURE() << "not the reader's own error";
-        }
-    }
+    expectMutantsReadFaithfullyOrRefused(reader.valid, 22, reader.read);
 }
 
 INSTANTIATE_TEST_SUITE_P(Generated, AnswerReaders, ::testing::ValuesIn(kReaders),

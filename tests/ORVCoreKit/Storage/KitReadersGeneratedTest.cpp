@@ -27,12 +27,14 @@
 
 using namespace orv;
 using stridelog::Instant;
+using stridelog::test::expectMutantsReadFaithfullyOrRefused;
 using stridelog::test::JsonMutant;
 using stridelog::test::jsonMutants;
 
 namespace {
 
-enum class Reading { refused, same, changed };
+using stridelog::test::JsonReading;
+using Reading = JsonReading;
 
 struct KitReader {
     const char* name;
@@ -159,20 +161,7 @@ TEST_P(KitReaders, HostileDocumentsAreReadFaithfullyOrRefused)
 {
     const KitReader& kit = GetParam();
     ASSERT_EQ(kit.read(kit.valid), Reading::same);
-    const ::testing::TestResult& result = *::testing::UnitTest::GetInstance()->current_test_info()->result();
-    for (const JsonMutant& mutant : jsonMutants(kit.valid, 22)) {
-        if (result.total_part_count() > 12)
-            break; // enough to see what is wrong
-        SCOPED_TRACE(mutant.what);
-        try {
-            if (kit.read(mutant.bytes) == Reading::changed && mutant.mustNotChangeReading)
-                ADD_FAILURE() << "taken for something else";
-        } catch (const std::exception& error) {
-            ADD_FAILURE() << "not the reader's own error: " << error.what();
-        } catch (...) {
-            ADD_FAILURE() << "not the reader's own error";
-        }
-    }
+    expectMutantsReadFaithfullyOrRefused(kit.valid, 22, kit.read);
 }
 
 // The crash records' list keeps what it can read: never an error.
