@@ -390,6 +390,10 @@ void OdometerStore::writeMemoryToFileIfUsable(ApplyReason reason)
     std::map<DayKey, DisplayHeat> fileGrids;
     try {
         inImmediateTransaction(*opened->db, [&] {
+            if (memoryChanges_.erasedOn)
+                eraseRows(*opened->db, opened->schemaVersion, *memoryChanges_.erasedOn, installID_);
+            else if (memoryChanges_.keyCountsDeleted)
+                deleteKeyRows(*opened->db, opened->schemaVersion);
             fileGrids = fileGridsSinceMemory(*opened->db);
             addMemoryRows(*opened->db);
             addMemoryResults(*opened->db, std::min(schemaVersion_, opened->schemaVersion));
@@ -401,10 +405,12 @@ void OdometerStore::writeMemoryToFileIfUsable(ApplyReason reason)
         return;
     }
     db_ = std::move(opened->db);
-    installID_ = opened->installID;
+    if (!memoryChanges_.erasedOn) {
+        installID_ = opened->installID;
+        health_.corruptionNotice = opened->health.corruptionNotice;
+    }
     schemaVersion_ = opened->schemaVersion;
     health_.inMemory = false;
-    health_.corruptionNotice = opened->health.corruptionNotice;
     fileUnavailable_ = false;
     latestDetectedSource_.clear();
     returnedFileGrids_ = fileGrids;
@@ -413,6 +419,12 @@ void OdometerStore::writeMemoryToFileIfUsable(ApplyReason reason)
         untakenReturnedGrids_ = std::move(fileGrids);
     }
     qCInfo(log::store, "the store file is usable again: the counts held in memory were written to it");
+    if (memoryChanges_.erasedOn || memoryChanges_.keyCountsDeleted) {
+        // Backups made before the file went away still hold what was removed.
+        compact("deletion held in memory");
+        StoreRecovery(directory_, naming_, *fileSystem_).removeAllBackups();
+    }
+    memoryChanges_ = {};
 }
 
 void OdometerStore::addMemoryRows(SQLiteConnection& file)

@@ -232,6 +232,10 @@ private:
     // Maintenance (StoreMaintenance.cpp).
     void eraseEverythingNow(const DayKey& today);
     void deleteKeyboardCountsNow();
+    // The rows an erase and a keyboard deletion remove, in `db` of schema
+    // `version`; the caller holds the transaction.
+    void eraseRows(SQLiteConnection& db, int64_t version, const DayKey& today, const QUuid& installID);
+    static void deleteKeyRows(SQLiteConnection& db, int64_t version);
     void setManualDiagonalNow(std::optional<double> diagonalMM, const DisplayKey& display);
     // VACUUM and a truncating checkpoint after a large delete; logs, never throws.
     void compact(const char* label);
@@ -268,6 +272,12 @@ private:
     bool hasReopenedAfterCorruption_ = false;
     bool fileUnavailable_ = false; // in memory only until the file can be used
     DayKey memorySince_; // the day the store began counting in memory
+    // What the user removed while the file could not be used: the file gets
+    // the same when it comes back, before the counts held in memory join it.
+    struct MemoryChanges {
+        std::optional<DayKey> erasedOn;
+        bool keyCountsDeleted = false;
+    } memoryChanges_;
     // What the file held when it came back (empty until then), added to grids
     // counted against the memory; and the copy a writer takes once.
     std::map<DayKey, DisplayHeat> returnedFileGrids_;

@@ -49,24 +49,31 @@ void OdometerStore::compact(const char* label)
 // ---------------------------------------------------------------------------
 // Erase
 
+void OdometerStore::eraseRows(SQLiteConnection& db, int64_t version, const DayKey& today, const QUuid& installID)
+{
+    QStringList tables { QStringLiteral("hour_bucket"), QStringLiteral("key_hour"), QStringLiteral("heat_day"),
+        QStringLiteral("day_stat") };
+    if (version >= 2)
+        tables << QStringLiteral("challenge_result");
+    if (version >= 3)
+        tables << QStringLiteral("badge_result");
+    tables << QStringLiteral("meta");
+    for (const QString& table : tables)
+        db.execute(QStringLiteral("DELETE FROM ") + table);
+    db.prepare(kResetDisplayDays)->run({ today.string(), today.string() });
+    db.prepare(kSeedMeta)->run({ today.string(), appVersion_, StoreOpener::uuidText(installID) });
+}
+
 void OdometerStore::eraseEverythingNow(const DayKey& today)
 {
     const QUuid newID = QUuid::createUuid();
-    inImmediateTransaction(*db_, [&] {
-        QStringList tables { QStringLiteral("hour_bucket"), QStringLiteral("key_hour"), QStringLiteral("heat_day"),
-            QStringLiteral("day_stat") };
-        if (schemaVersion_ >= 2)
-            tables << QStringLiteral("challenge_result");
-        if (schemaVersion_ >= 3)
-            tables << QStringLiteral("badge_result");
-        tables << QStringLiteral("meta");
-        for (const QString& table : tables)
-            db_->execute(QStringLiteral("DELETE FROM ") + table);
-        db_->prepare(kResetDisplayDays)->run({ today.string(), today.string() });
-        db_->prepare(kSeedMeta)->run({ today.string(), appVersion_, StoreOpener::uuidText(newID) });
-    });
+    inImmediateTransaction(*db_, [&] { eraseRows(*db_, schemaVersion_, today, newID); });
     installID_ = newID;
     health_.corruptionNotice.reset();
+    // The file that could not be used gets the same erase when it comes back.
+    if (fileUnavailable_)
+        memoryChanges_.erasedOn = today;
+    returnedFileGrids_.clear();
     compact("erase");
     // Every copy of the erased data goes: dated backups and the quarantined
     // copies of a damaged database alike.
@@ -82,15 +89,20 @@ QCoro::Task<void> OdometerStore::eraseEverything(DayKey today)
 // ---------------------------------------------------------------------------
 // Keyboard counts
 
+void OdometerStore::deleteKeyRows(SQLiteConnection& db, int64_t version)
+{
+    db.execute(QStringLiteral("DELETE FROM key_hour"));
+    if (version >= 2)
+        db.prepare(kDeleteKeyChallenges)->run({ QStringLiteral("keys") });
+    if (version >= 3)
+        db.prepare(kDeleteKeyBadges)->run({ QStringLiteral("keys") });
+}
+
 void OdometerStore::deleteKeyboardCountsNow()
 {
-    inImmediateTransaction(*db_, [&] {
-        db_->execute(QStringLiteral("DELETE FROM key_hour"));
-        if (schemaVersion_ >= 2)
-            db_->prepare(kDeleteKeyChallenges)->run({ QStringLiteral("keys") });
-        if (schemaVersion_ >= 3)
-            db_->prepare(kDeleteKeyBadges)->run({ QStringLiteral("keys") });
-    });
+    inImmediateTransaction(*db_, [&] { deleteKeyRows(*db_, schemaVersion_); });
+    if (fileUnavailable_)
+        memoryChanges_.keyCountsDeleted = true;
     compact("keyboard delete");
     StoreRecovery(directory_, naming_, *fileSystem_).removeAllBackups();
     if (health_.inMemory)

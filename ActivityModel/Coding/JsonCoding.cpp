@@ -117,8 +117,10 @@ std::optional<int64_t> exactInteger(const Json& value)
         return value.get<int64_t>();
     if (value.is_number_float()) {
         const double d = value.get<double>();
-        // 2^63 is the first double past the int64 range.
-        if (std::isfinite(d) && d == std::floor(d) && d >= -9223372036854775808.0 && d < 9223372036854775808.0)
+        // 2^63 is the first double past the int64 range. -2^63 itself is
+        // refused too: written as an integer it would have been read as one,
+        // so as a double it is what a number below the range rounds to.
+        if (std::isfinite(d) && d == std::floor(d) && d > -9223372036854775808.0 && d < 9223372036854775808.0)
             return static_cast<int64_t>(d);
     }
     return std::nullopt;

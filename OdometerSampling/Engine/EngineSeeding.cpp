@@ -445,6 +445,8 @@ void OdometerEngine::adoptReturnedFile(const std::map<DayKey, DisplayHeat>& file
             }
         }
     }
+    // Counts are saved again: the notice that they are lost at quit goes.
+    m_reportedHealth.inMemory = false;
     reseed(UnsavedCounts::keep); // runs on as its own task
 }
 

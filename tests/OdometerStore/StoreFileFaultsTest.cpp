@@ -243,6 +243,56 @@ TEST_P(FileFaults, OpeningNeverCostsTheHistory)
 INSTANTIATE_TEST_SUITE_P(StoreFiles, FileFaults, ::testing::ValuesIn(kFaults),
     [](const ::testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
 
+// Not damage: once the fault is gone, the counts held in memory reach the
+// file (a quit tries it at once) next to its history.
+class FileFaultGoesAway : public FileFaults { };
+
+TEST_P(FileFaultGoesAway, TheCountsHeldInMemoryReachTheFile)
+{
+    {
+        StoreOpener::Opened opened = opener().open();
+        addHistory(*opened.db, kFileHistory);
+        opened.db->execute(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    }
+    GetParam().fault(*this);
+    if (IsSkipped())
+        return;
+    OdometerStore::Configuration configuration;
+    configuration.directory = dir.path();
+    configuration.naming = StoreNaming::release();
+    configuration.fileSystem = std::make_shared<DefaultFileSystem>();
+    configuration.time = std::make_shared<FakeTime>(kNow, Duration());
+    configuration.calendar = utcCalendar();
+    configuration.appVersion = QStringLiteral("1.0.0 (1)");
+    std::unique_ptr<OdometerStore> store = OdometerStore::create(configuration);
+    ASSERT_TRUE(await(store->health()).inMemory);
+
+    StoreDelta delta;
+    HourBucket row;
+    row.hour = LocalHour::containing(kNow, utcCalendar());
+    row.display = DisplayKey(QStringLiteral("geo:1x1"));
+    row.distanceM = 7.5;
+    delta.buckets.push_back(row);
+    await(store->apply(delta, ApplyReason::periodic));
+    otherProcess.reset();
+    for (auto it = undo.rbegin(); it != undo.rend(); ++it)
+        (*it)();
+    undo.clear();
+    await(store->apply(delta, ApplyReason::quit));
+    EXPECT_FALSE(await(store->health()).inMemory);
+    store.reset();
+
+    SQLiteConnection file(dbPath(), true, false);
+    EXPECT_EQ(StoreRecovery::historyRows(file), kFileHistory + 1);
+    EXPECT_DOUBLE_EQ(*file.queryFirst(QStringLiteral("SELECT distance_m FROM hour_bucket WHERE local_day = '2025-03-14'"),
+                         {}, [](Statement& r) { return r.real(0); }),
+        15.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(StoreFiles, FileFaultGoesAway,
+    ::testing::Values(kFaults[0], kFaults[1], kFaults[2], kFaults[3]),
+    [](const ::testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
+
 } // namespace
 
 namespace {
@@ -266,6 +316,14 @@ protected:
         d.heat[hourAt(kBaseUnix).day][DisplayKey(kA)][HeatLayer::movement] = gridWith(7, heatCount);
         return d;
     }
+    // Another writer holding the file, as long as the connection lives.
+    std::unique_ptr<SQLiteConnection> holdFile() const
+    {
+        auto other = std::make_unique<SQLiteConnection>(dbPath(), false, false);
+        other->execute(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE"));
+        other->execute(QStringLiteral("BEGIN IMMEDIATE"));
+        return other;
+    }
     HeatGrid storedGrid() const
     {
         auto db = reader();
@@ -283,9 +341,7 @@ TEST_F(StoreFileComesBack, CountsHeldInMemoryAreAddedToTheFileOnceItCanBeWritten
     apply(delta(10.0, 4));
     store.reset();
 
-    auto other = std::make_unique<SQLiteConnection>(dbPath(), false, false);
-    other->execute(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE"));
-    other->execute(QStringLiteral("BEGIN IMMEDIATE"));
+    auto other = holdFile();
     StoreLogCapture log;
     store = makeStore();
     EXPECT_TRUE(health().inMemory);
@@ -353,9 +409,7 @@ TEST_F(StoreFileComesBack, BadgeAndChallengeResultsSavedInMemoryJoinTheFilesUnde
     await(store->markBadgesSince(day1));
     store.reset();
 
-    auto other = std::make_unique<SQLiteConnection>(dbPath(), false, false);
-    other->execute(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE"));
-    other->execute(QStringLiteral("BEGIN IMMEDIATE"));
+    auto other = holdFile();
     store = makeStore();
     ASSERT_TRUE(health().inMemory);
     // Saved in memory: the same badge earned again later (and seen), a new
@@ -391,15 +445,66 @@ TEST_F(StoreFileComesBack, BadgeAndChallengeResultsSavedInMemoryJoinTheFilesUnde
     EXPECT_EQ(await(store->challengesSince()), day9);
 }
 
+// What the user removed while counting in memory is removed from the file
+// too when it comes back; what was counted afterwards joins it.
+struct RemovalCase {
+    const char* name;
+    bool erase; // else the keyboard counts are deleted
+    double distanceM; // then in the file
+    int64_t keyPresses;
+    int heat;
+    bool historyKept;
+};
+
+class RemovalInMemory : public StoreFileComesBack, public ::testing::WithParamInterface<RemovalCase> { };
+
+TEST_P(RemovalInMemory, ReachesTheFileWhenItComesBack)
+{
+    const RemovalCase& removal = GetParam();
+    const DayKey day = *DayKey::fromString(u"2025-03-02");
+    store = makeStore();
+    apply(delta(10.0, 4));
+    await(store->saveBadgeResults({ BadgeResult { QStringLiteral("keys-1"), BadgeCategory::keys, day, 10, false, false },
+        BadgeResult { QStringLiteral("distance-1"), BadgeCategory::distance, day, 10, false, false } }));
+    store.reset();
+    auto other = holdFile();
+    store = makeStore();
+    ASSERT_TRUE(health().inMemory);
+    if (removal.erase)
+        await(store->eraseEverything(hourAt(kBaseUnix).day));
+    else
+        await(store->deleteKeyboardCounts());
+    apply(delta(2.5, 2));
+    other.reset();
+
+    clock->setNow(Instant::fromUnix(kBaseUnix + 61));
+    apply(delta(1.0, 3));
+    ASSERT_FALSE(health().inMemory);
+    EXPECT_DOUBLE_EQ(real("SELECT total(distance_m) FROM hour_bucket"), removal.distanceM);
+    EXPECT_EQ(count("SELECT total(key_presses) FROM key_hour"), removal.keyPresses);
+    EXPECT_EQ(storedGrid().at(7, 0), removal.heat);
+    const std::vector<BadgeResult> badges = await(store->badgeResults());
+    ASSERT_EQ(badges.size(), removal.historyKept ? 1u : 0u);
+    if (removal.historyKept) {
+        EXPECT_EQ(badges.front().id, QStringLiteral("distance-1"));
+    }
+    if (removal.erase) {
+        EXPECT_EQ(await(store->trackingSince()), hourAt(kBaseUnix).day);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(StoreFiles, RemovalInMemory,
+    ::testing::Values(RemovalCase { "Erase", true, 3.5, 6, 3, false },
+        RemovalCase { "KeyboardCounts", false, 13.5, 6, 7, true }),
+    [](const ::testing::TestParamInfo<RemovalCase>& info) { return std::string(info.param.name); });
+
 TEST_F(StoreFileComesBack, QuitTriesTheFileAtOnce)
 {
     store = makeStore();
     apply(delta(10.0, 4));
     store.reset();
     {
-        SQLiteConnection other(dbPath(), false, false);
-        other.execute(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE"));
-        other.execute(QStringLiteral("BEGIN IMMEDIATE"));
+        const auto other = holdFile();
         store = makeStore();
     }
     EXPECT_TRUE(health().inMemory);

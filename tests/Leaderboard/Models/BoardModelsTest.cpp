@@ -170,6 +170,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadAnswerCase { "MinPlayersFraction", R"({"period":{"current":"2025-06"},"min_players":2.5})" },
                       BadAnswerCase { "MinPlayersHuge", R"({"period":{"current":"2025-06"},"min_players":1e30})" },
                       BadAnswerCase { "MinPlayersBeyondInt", R"({"period":{"current":"2025-06"},"min_players":9223372036854775808})" },
+                      BadAnswerCase { "MinPlayersBelowInt", R"({"period":{"current":"2025-06"},"min_players":-9223372036854775809})" },
                       BadAnswerCase { "HugeDouble", R"({"period":{"current":"2025-06"},"boards":{"pointer":{"caps":{"hourly":1e400}}}})" },
                       BadAnswerCase { "BoardsAsList", R"({"period":{"current":"2025-06"},"boards":[]})" },
                       BadAnswerCase { "BoardNull", R"({"period":{"current":"2025-06"},"boards":{"pointer":null}})" },

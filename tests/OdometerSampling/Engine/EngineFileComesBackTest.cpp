@@ -94,7 +94,10 @@ TEST_P(EngineFileComesBack, NeitherTheFilesCountsNorTheMemorysAreLost)
 
     engine = std::make_unique<OdometerEngine>(config, clock, calendar, pointer, clicks, scroll, keys, permission,
         displays, scheduler, EngineStore(sqlite), nullptr, nullptr);
+    const StoreHealth atLaunch = await(sqlite->health());
+    onEngine([this, atLaunch]() { engine->setReportedHealth(atLaunch); });
     call([this]() { return engine->start(false); });
+    ASSERT_TRUE(onEngine([this]() { return engine->makeSnapshot(); }).storeHealth.inMemory);
     pointer->set(QPointF(100, 400));
     fire();
 
@@ -150,7 +153,9 @@ TEST_P(EngineFileComesBack, NeitherTheFilesCountsNorTheMemorysAreLost)
     EXPECT_NEAR(kFileMetres + travelledMetres(), stored.front().totals.distanceM, 1e-9);
     EXPECT_EQ(kFileClicks + clicksCounted, stored.front().totals.clicks.left);
 
-    // The live figures include what the file held too.
+    // The live figures include what the file held too, and the notice that
+    // counts are lost at quit is gone.
+    EXPECT_FALSE(onEngine([this]() { return engine->makeSnapshot(); }).storeHealth.inMemory);
     const Totals live = onEngine([this]() { return engine->ledger().base + engine->ledger().counted; });
     EXPECT_NEAR(kFileMetres + travelledMetres(), live.distanceM, 1e-9);
     EXPECT_EQ(kFileClicks + clicksCounted, live.clicks.left);

@@ -83,6 +83,37 @@ protected:
         delta.heat[day("2026-03-15")][DisplayKey(kDisplayA)][HeatLayer::movement] = grid;
         return delta;
     }
+
+    // B's stored movement grid holds 5; B is plugged in after the start and
+    // its grid read fails once, so B stays unloaded while the pointer moves
+    // one tick on it.
+    void moveOnBWhileItsGridIsUnread()
+    {
+        StoreDelta stored;
+        HeatGrid grid;
+        grid.add(5, 5);
+        stored.heat[day("2026-03-15")][DisplayKey(kDisplayB)][HeatLayer::movement] = grid;
+        preload(stored);
+        displays->set({ displayA() });
+        start();
+        settle();
+        store->failNextReads(1, RecordingStore::Read::heat);
+        displays->set({ displayA(), displayB() });
+        engine->handleActivity(ActivitySignal::displaysChanged);
+        settle();
+        EXPECT_FALSE(onEngine([this]() { return engine->ledger().loaded.contains(DisplayKey(kDisplayB)); }));
+        EXPECT_FALSE(onEngine([this]() { return engine->ledger().loading.contains(DisplayKey(kDisplayB)); }));
+        pointer->set(QPointF(1100, 100));
+        fire();
+        moveBy(100);
+    }
+    int heatOnB()
+    {
+        return onEngine([this]() { return engine->makeSnapshot(); })
+            .heat.at(DisplayKey(kDisplayB))
+            .at(HeatLayer::movement)
+            .total();
+    }
 };
 
 TEST_F(EngineSeedingTest, StartSeedsTodayTheWeekAndTheLifetime)
@@ -232,23 +263,7 @@ TEST_F(EngineSeedingTest, WriteWaitingForTheLastReadStartsOnlyAfterTheSeedApplie
 
 TEST_F(EngineSeedingTest, UnreadableGridIsRetriedAfterAMinuteAndAddsWhatWasCountedMeanwhile)
 {
-    StoreDelta stored;
-    HeatGrid grid;
-    grid.add(5, 5);
-    stored.heat[day("2026-03-15")][DisplayKey(kDisplayB)][HeatLayer::movement] = grid;
-    preload(stored);
-    displays->set({ displayA() });
-    start();
-    settle();
-    store->failNextReads(1, RecordingStore::Read::heat);
-    displays->set({ displayA(), displayB() });
-    engine->handleActivity(ActivitySignal::displaysChanged);
-    settle();
-    EXPECT_FALSE(onEngine([this]() { return engine->ledger().loaded.contains(DisplayKey(kDisplayB)); }));
-    EXPECT_FALSE(onEngine([this]() { return engine->ledger().loading.contains(DisplayKey(kDisplayB)); }));
-    pointer->set(QPointF(1100, 100));
-    fire();
-    moveBy(100);
+    moveOnBWhileItsGridIsUnread();
     // Not loaded: its partial grid is never written over the stored one.
     step(Duration::seconds(30));
     settle();
@@ -256,10 +271,7 @@ TEST_F(EngineSeedingTest, UnreadableGridIsRetriedAfterAMinuteAndAddsWhatWasCount
     step(Duration::seconds(30));
     settle();
     EXPECT_TRUE(onEngine([this]() { return engine->ledger().loaded.contains(DisplayKey(kDisplayB)); }));
-    EXPECT_EQ(6, onEngine([this]() { return engine->makeSnapshot(); })
-                     .heat.at(DisplayKey(kDisplayB))
-                     .at(HeatLayer::movement)
-                     .total());
+    EXPECT_EQ(6, heatOnB());
 }
 
 TEST_F(EngineSeedingTest, UnreadableHoursLeaveTodayUndercountedButTheRestIsRead)
@@ -430,26 +442,9 @@ TEST_F(EngineSeedingTest, ReseedDiscardingKeyPressesKeepsEverythingElse)
 // the stored grid to.
 TEST_F(EngineSeedingTest, ReseedKeepsHeatCountedOnADisplayWhoseGridIsNotLoaded)
 {
-    StoreDelta stored;
-    HeatGrid grid;
-    grid.add(5, 5);
-    stored.heat[day("2026-03-15")][DisplayKey(kDisplayB)][HeatLayer::movement] = grid;
-    preload(stored);
-    displays->set({ displayA() });
-    start();
-    settle();
-    store->failNextReads(1, RecordingStore::Read::heat);
-    displays->set({ displayA(), displayB() });
-    engine->handleActivity(ActivitySignal::displaysChanged);
-    settle();
-    pointer->set(QPointF(1100, 100));
-    fire();
-    moveBy(100);
+    moveOnBWhileItsGridIsUnread();
     call([this]() { return engine->reseed(Unsaved::keep); });
-    EXPECT_EQ(6, onEngine([this]() { return engine->makeSnapshot(); })
-                     .heat.at(DisplayKey(kDisplayB))
-                     .at(HeatLayer::movement)
-                     .total());
+    EXPECT_EQ(6, heatOnB());
     engine->handleActivity(ActivitySignal::screenLocked);
     settle();
     EXPECT_EQ(6, await(memory->heat(day("2026-03-15"), DisplayKey(kDisplayB), HeatLayer::movement))->total());
