@@ -51,6 +51,7 @@ void OdometerStore::compact(const char* label)
 
 void OdometerStore::eraseEverythingNow(const DayKey& today)
 {
+    forgetDayTotals();
     const QUuid newID = QUuid::createUuid();
     inImmediateTransaction(*db_, [&] {
         QStringList tables { QStringLiteral("hour_bucket"), QStringLiteral("key_hour"), QStringLiteral("heat_day"),
@@ -84,6 +85,7 @@ QCoro::Task<void> OdometerStore::eraseEverything(DayKey today)
 
 void OdometerStore::deleteKeyboardCountsNow()
 {
+    forgetDayTotals();
     inImmediateTransaction(*db_, [&] {
         db_->execute(QStringLiteral("DELETE FROM key_hour"));
         if (schemaVersion_ >= 2)
