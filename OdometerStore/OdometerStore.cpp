@@ -151,6 +151,11 @@ OdometerStore::OdometerStore(Configuration configuration, std::unique_ptr<Single
     memorySince_ = DayKey(now, calendar_);
     if (fileUnavailable_)
         lastFileAttempt_ = now;
+    try {
+        allDayTotals(); // once here, so that the first records need no scan
+    } catch (const std::exception&) {
+        // A read that needs them tries again and reports its own failure.
+    }
 }
 
 OdometerStore::~OdometerStore()
@@ -346,6 +351,7 @@ void OdometerStore::applyNow(const StoreDelta& delta, ApplyReason reason, bool c
         db_->execute(QStringLiteral("COMMIT"));
     } catch (...) {
         const std::exception_ptr error = std::current_exception();
+        forgetDayTotals(); // whatever the rollback left, they are read again
         if (begun)
             rollbackQuietly(*db_);
         if (!health_.failingSince)
@@ -362,6 +368,7 @@ void OdometerStore::applyNow(const StoreDelta& delta, ApplyReason reason, bool c
         throw;
     }
 
+    refreshDayTotals(delta);
     health_.failingSince.reset();
     health_.lastWriteError.reset();
     if (clampedInApply_ > 0) {

@@ -221,6 +221,14 @@ private:
 
     // Reads and results (StoreReads.cpp, StoreResults.cpp).
     std::vector<DayTotal> dayTotals(const QString& whereClause, SQLiteValues values);
+    // Every day's totals, from memory (StoreDayTotals.cpp): read with
+    // dayTotals() over all days once per connection, then kept current by
+    // each write. Throws as dayTotals() when they must be read and cannot be.
+    const std::vector<DayTotal>& allDayTotals();
+    // After a committed write: the days it touched are read again. Never throws.
+    void refreshDayTotals(const StoreDelta& delta);
+    // After anything that may have changed rows untracked: read all again on need.
+    void forgetDayTotals();
     Records recordsNow();
     std::optional<HeatGrid> heatDayNow(const DayKey& day, const DisplayKey& display, HeatLayer layer);
     std::optional<HeatGrid> heatRangeNow(const DayRange& days, const DisplayKey& display, HeatLayer layer);
@@ -289,6 +297,9 @@ private:
     StoreTestHooks hooks_;
     int64_t clampedInApply_ = 0;
     int64_t clampedValueTotal_ = 0;
+    // Ascending by day; valid while dayTotalsOf_ is db_'s serial (0: none).
+    std::vector<DayTotal> dayTotals_;
+    uint64_t dayTotalsOf_ = 0;
 };
 
 template <class Work>

@@ -1,5 +1,7 @@
 #include "OdometerStore/SQLiteConnection.h"
 
+#include <atomic>
+
 #include <sqlite3.h>
 
 #include <limits>
@@ -246,6 +248,12 @@ std::optional<QByteArray> Statement::blob(int column) const
 
 // ---------------------------------------------------------------------------
 // Connection
+
+uint64_t SQLiteConnection::nextSerial()
+{
+    static std::atomic<uint64_t> next { 0 };
+    return ++next;
+}
 
 SQLiteConnection::SQLiteConnection(const QString& path, bool readOnly, bool create)
     : path_(path)

@@ -175,6 +175,9 @@ public:
 
     const QString& path() const { return path_; }
     bool isReadOnly() const { return readOnly_; }
+    // Different for every connection the process opens, so that what is
+    // derived from one database is never taken for another's.
+    uint64_t serial() const { return serial_; }
     // Whether SQLite can write the main database: false for a read-only open
     // and for a read-write open that SQLite had to downgrade (a write-protected
     // file).
@@ -245,6 +248,8 @@ private:
 
     QString path_;
     bool readOnly_ = false;
+    const uint64_t serial_ = nextSerial();
+    static uint64_t nextSerial();
     sqlite3* handle_ = nullptr;
     QHash<QString, std::shared_ptr<Statement>> cache_;
 };

@@ -66,6 +66,7 @@ void OdometerStore::eraseRows(SQLiteConnection& db, int64_t version, const DayKe
 
 void OdometerStore::eraseEverythingNow(const DayKey& today)
 {
+    forgetDayTotals();
     const QUuid newID = QUuid::createUuid();
     inImmediateTransaction(*db_, [&] { eraseRows(*db_, schemaVersion_, today, newID); });
     installID_ = newID;
@@ -100,6 +101,7 @@ void OdometerStore::deleteKeyRows(SQLiteConnection& db, int64_t version)
 
 void OdometerStore::deleteKeyboardCountsNow()
 {
+    forgetDayTotals();
     inImmediateTransaction(*db_, [&] { deleteKeyRows(*db_, schemaVersion_); });
     if (fileUnavailable_)
         memoryChanges_.keyCountsDeleted = true;

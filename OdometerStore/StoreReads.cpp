@@ -8,6 +8,7 @@
 #include "Platform/Log.h"
 #include "Platform/TimeZone.h"
 
+#include <algorithm>
 #include <map>
 
 namespace stridelog {
@@ -33,7 +34,6 @@ const QString kDayTotalsHead = QStringLiteral(
     "FROM hour_bucket ");
 const QString kDayKeysHead = QStringLiteral("SELECT local_day, SUM(key_presses) FROM key_hour ");
 const QString kGroupByDay = QStringLiteral(" GROUP BY local_day");
-const QString kRangeClause = QStringLiteral("WHERE local_day BETWEEN ?1 AND ?2");
 
 const QString kLifetime = QStringLiteral(
     "SELECT COALESCE(SUM(distance_m), 0), COALESCE(SUM(clicks_left), 0), COALESCE(SUM(clicks_right), 0),\n"
@@ -196,8 +196,13 @@ std::vector<DayTotal> OdometerStore::dayTotals(const QString& whereClause, SQLit
 QCoro::Task<std::vector<DayTotal>> OdometerStore::days(DayRange range)
 {
     auto work = [this, range] {
-        const SQLiteValue values[] = { rangeLower(range), rangeUpper(range) };
-        return dayTotals(kRangeClause, values);
+        const std::vector<DayTotal>& all = allDayTotals();
+        const auto first = std::lower_bound(all.begin(), all.end(), range.lower,
+            [](const DayTotal& total, const DayKey& day) { return total.day < day; });
+        std::vector<DayTotal> result;
+        for (auto it = first; it != all.end() && it->day <= range.upper; ++it)
+            result.push_back(*it);
+        return result;
     };
     co_return co_await operation("days(in:)", {}, std::move(work));
 }
@@ -227,7 +232,7 @@ QCoro::Task<LifetimeTotals> OdometerStore::lifetime()
 
 Records OdometerStore::recordsNow()
 {
-    const std::vector<DayTotal> all = dayTotals(QString(), {});
+    const std::vector<DayTotal>& all = allDayTotals();
     const auto longest = db_->queryFirst(kLongestSession, {}, [](Statement& row) {
         std::optional<Records::ScrollSessionRecord> record;
         if (auto day = DayKey::fromString(row.text(0)))

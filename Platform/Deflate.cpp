@@ -1,5 +1,6 @@
 #include "Platform/Deflate.h"
 
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -212,6 +213,85 @@ QByteArray decompress(QByteArrayView input, qsizetype maxOutput)
         throw DeflateError(DeflateErrorCode::trailingData);
     out.truncate(produced);
     return out;
+}
+
+namespace {
+
+// libdeflate's states are set up once per thread and level and reused; the
+// compressor's is sized by its level (about 100 KiB at level 1).
+struct BlockCompressor {
+    int level;
+    libdeflate_compressor* state;
+    BlockCompressor(int level_, libdeflate_compressor* state_)
+        : level(level_)
+        , state(state_)
+    {
+    }
+    BlockCompressor(const BlockCompressor&) = delete;
+    BlockCompressor& operator=(const BlockCompressor&) = delete;
+    ~BlockCompressor() { libdeflate_free_compressor(state); }
+};
+
+libdeflate_compressor* blockCompressor(int level)
+{
+    const int resolved = level < 0 ? 6 : std::min(level, 12);
+    thread_local std::vector<std::unique_ptr<BlockCompressor>> compressors;
+    for (const auto& c : compressors) {
+        if (c->level == resolved)
+            return c->state;
+    }
+    libdeflate_compressor* state = libdeflate_alloc_compressor(resolved);
+    if (!state)
+        throw DeflateError(DeflateErrorCode::setupFailed);
+    compressors.push_back(std::make_unique<BlockCompressor>(resolved, state));
+    return state;
+}
+
+libdeflate_decompressor* blockDecompressor()
+{
+    struct Holder {
+        libdeflate_decompressor* state = libdeflate_alloc_decompressor();
+        Holder() = default;
+        Holder(const Holder&) = delete;
+        Holder& operator=(const Holder&) = delete;
+        ~Holder() { libdeflate_free_decompressor(state); }
+    };
+    thread_local Holder holder;
+    if (!holder.state)
+        throw DeflateError(DeflateErrorCode::setupFailed);
+    return holder.state;
+}
+
+} // namespace
+
+qsizetype compressInto(QByteArrayView input, std::span<char> out, int level)
+{
+    const std::size_t written
+        = libdeflate_deflate_compress(blockCompressor(level), input.data(), static_cast<std::size_t>(input.size()),
+            out.data(), out.size());
+    // 0 means the stream did not fit (libdeflate's only failure).
+    if (written == 0)
+        throw DeflateError(DeflateErrorCode::outputTooLarge);
+    return static_cast<qsizetype>(written);
+}
+
+qsizetype decompressInto(QByteArrayView input, std::span<char> out)
+{
+    std::size_t used = 0;
+    std::size_t written = 0;
+    const libdeflate_result result = libdeflate_deflate_decompress_ex(blockDecompressor(), input.data(),
+        static_cast<std::size_t>(input.size()), out.data(), out.size(), &used, &written);
+    switch (result) {
+    case LIBDEFLATE_SUCCESS:
+        break;
+    case LIBDEFLATE_INSUFFICIENT_SPACE:
+        throw DeflateError(DeflateErrorCode::outputTooLarge);
+    default:
+        throw DeflateError(DeflateErrorCode::corruptStream);
+    }
+    if (used != static_cast<std::size_t>(input.size()))
+        throw DeflateError(DeflateErrorCode::trailingData);
+    return static_cast<qsizetype>(written);
 }
 
 } // namespace stridelog::deflate

@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 
+#include <span>
 #include <stdexcept>
 
 namespace stridelog::deflate {
@@ -42,5 +43,19 @@ QByteArray compress(QByteArrayView input, qsizetype maxOutput = -1, int level = 
 // outputTooLarge when it would give more than maxOutput bytes, and truncated,
 // corruptStream or trailingData for damaged input.
 QByteArray decompress(QByteArrayView input, qsizetype maxOutput);
+
+// Whole-buffer forms for small blobs of known bounds (libdeflate, several
+// times faster than zlib on a few KiB): no allocation, the caller's buffer.
+// The streams are the same raw DEFLATE; either side reads the other's.
+
+// Compresses `input` into `out`; returns the bytes written. Throws
+// outputTooLarge when the stream does not fit. Levels as above (-1: 6).
+qsizetype compressInto(QByteArrayView input, std::span<char> out, int level = kDefaultLevel);
+
+// Inflates one complete stream that must use up all of `input` into `out`;
+// returns the bytes written. Throws outputTooLarge when the output does not
+// fit, corruptStream for damaged or truncated input, trailingData when bytes
+// follow the end of the stream.
+qsizetype decompressInto(QByteArrayView input, std::span<char> out);
 
 } // namespace stridelog::deflate

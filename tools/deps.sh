@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build ccache pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-multimedia-dev qcoro-qt6-dev qtkeychain-qt6-dev
-  libicu-dev libsqlite3-dev zlib1g-dev nlohmann-json3-dev
+  libicu-dev libsqlite3-dev zlib1g-dev libdeflate-dev nlohmann-json3-dev
   libx11-dev libxi-dev libxrandr-dev libxtst-dev
   libpulse-dev  # the default sound output's mute and volume
   libgtest-dev libgmock-dev googletest libbenchmark-dev

@@ -4,6 +4,7 @@
 #include "OdometerSampling/Engine/OdometerEngine.h"
 
 #include "ActivityModel/Calendar/TimeSource.h"
+#include "ActivityModel/Displays/Geometry.h"
 #include "OdometerSampling/Engine/EngineInternals.h"
 
 #include <QVarLengthArray>
@@ -58,16 +59,54 @@ struct ScrollRunSums {
 // metres are always finite and above 0, the metres that both hour rows take.
 constexpr double kLargestRunScale = 1e200;
 
-// Books the samples from `it` on that lie at `location` on a display of
+// Where the samples of one run may lie: at the run's first location, or
+// anywhere inside a display's bounds when the map gives that display for
+// every point inside them (no display before it in the map overlaps it).
+struct RunPlace {
+    double x = 0; // the first sample's location
+    double y = 0;
+    bool wholeDisplay = false;
+    double minX = 0; // the display's half-open bounds, when wholeDisplay
+    double maxX = 0;
+    double minY = 0;
+    double maxY = 0;
+};
+
+RunPlace runPlace(QPointF location, const OdometerDisplay& display, const DisplayMap& map)
+{
+    RunPlace place { location.x(), location.y() };
+    const QRectF& bounds = display.bounds;
+    const double minX = geometry::minX(bounds), maxX = geometry::maxX(bounds);
+    const double minY = geometry::minY(bounds), maxY = geometry::maxY(bounds);
+    // Finite edges: a point between them is finite too, as the map requires.
+    if (!(std::isfinite(minX) && std::isfinite(maxX) && std::isfinite(minY) && std::isfinite(maxY)))
+        return place;
+    for (const OdometerDisplay& earlier : map.displays()) {
+        if (&earlier == &display)
+            break;
+        const QRectF& other = earlier.bounds;
+        if (geometry::minX(other) < maxX && minX < geometry::maxX(other) && geometry::minY(other) < maxY
+            && minY < geometry::maxY(other))
+            return place; // overlapped: the earlier display may own some points
+    }
+    place.wholeDisplay = true;
+    place.minX = minX;
+    place.maxX = maxX;
+    place.minY = minY;
+    place.maxY = maxY;
+    return place;
+}
+
+// Books the samples from `it` on that lie at `place` on a display of
 // `metresPerPoint` (0 < metresPerPoint <= kLargestRunScale) whose unsaved and
 // today's hour rows the caller holds, while they fall inside the open
 // session's gap: each sample added on its own and in order to every sum,
 // exactly as the general path adds it. Zero samples are passed over, as
-// there. Stops at the first sample that needs more (another place, a session
-// to close) and returns it. Kept out of line so that its sums stay in
+// there. Stops at the first sample that needs more (another display, a
+// session to close) and returns it. Kept out of line so that its sums stay in
 // registers rather than in the tick's crowded frame.
 [[gnu::noinline]] const ScrollSample* addScrollRun(const ScrollSample* it, const ScrollSample* end,
-    QPointF location, double metresPerPoint, Duration gap, ScrollRunSums& sums)
+    const RunPlace& place, double metresPerPoint, Duration gap, ScrollRunSums& sums)
 {
     double unsaved = sums.unsaved;
     double today = sums.today;
@@ -75,8 +114,7 @@ constexpr double kLargestRunScale = 1e200;
     double lifetime = sums.lifetime;
     double session = sums.session;
     Duration lastEventAt = sums.lastEventAt;
-    const double x = location.x();
-    const double y = location.y();
+    const RunPlace p = place;
     for (; it != end; ++it) {
         const ScrollSample& sample = *it;
         // engine::scrollMagnitude(), with the zero test folded in.
@@ -90,7 +128,11 @@ constexpr double kLargestRunScale = 1e200;
         } else {
             points = sample.magnitude();
         }
-        if (sample.location.x() != x || sample.location.y() != y)
+        const double x = sample.location.x();
+        const double y = sample.location.y();
+        const bool samePlace = (x == p.x && y == p.y)
+            || (p.wholeDisplay && p.minX <= x && x < p.maxX && p.minY <= y && y < p.maxY);
+        if (!samePlace)
             break;
         const Duration since = sample.uptime - lastEventAt;
         if (!(since < gap))
@@ -203,8 +245,8 @@ void OdometerEngine::tick(Duration at, Instant now)
     // 6-8. Scroll samples in posting order, then key presses. A backlog can
     // hold thousands of samples, so the rows they add to are looked up once
     // per display, the display once per pointer location, and the running
-    // sums stay in registers between those points: a stretch of samples at
-    // one place inside one session goes through addScrollRun() with nothing
+    // sums stay in registers between those points: a stretch of samples on
+    // one display inside one session goes through addScrollRun() with nothing
     // but its sums to keep. Each sample is still added on its own and in
     // order, exactly as booking it alone would.
     m_mailbox->drain(m_drained);
@@ -293,13 +335,13 @@ void OdometerEngine::tick(Duration at, Instant now)
                 session = m_sessions.openRun();
             }
             scrolled = true;
-            // The samples that follow at the same place and inside the open
+            // The samples that follow on the same display and inside the open
             // session, on the rows now held: the common case of a backlog.
             const double scale = display->metresPerPoint();
             if (next != end && session && unsavedRow && todayRow && scale > 0 && scale <= kLargestRunScale) {
                 ScrollRunSums sums { unsavedSum, todaySum, countedSum, lifetimeSum, session->metres,
                     session->lastEventAt };
-                next = addScrollRun(next, end, *lastLocation, scale, gap, sums);
+                next = addScrollRun(next, end, runPlace(*lastLocation, *display, m_map), scale, gap, sums);
                 unsavedSum = sums.unsaved;
                 todaySum = sums.today;
                 countedSum = sums.counted;

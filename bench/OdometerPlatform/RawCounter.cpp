@@ -1,7 +1,11 @@
 // The smallest program that watches all input: raw motion, button and key
-// events selected on the root window, counted and nothing else.
+// events selected on the root window, counted and nothing else. Prints its
+// counts when told to stop (SIGINT or SIGTERM): clicks are buttons 1-3 and
+// 8 up, wheel steps buttons 4-7.
 #include <X11/Xlib.h>
 #include <X11/extensions/XInput2.h>
+
+#include <poll.h>
 
 #include <csignal>
 #include <cstdio>
@@ -29,10 +33,18 @@ int main()
     XIEventMask mask { XIAllMasterDevices, static_cast<int>(sizeof bits), bits };
     XISelectEvents(display, DefaultRootWindow(display), &mask, 1);
     XFlush(display);
-    std::signal(SIGTERM, stop);
-    std::signal(SIGINT, stop);
-    long motions = 0, buttons = 0, keys = 0;
+    // Without SA_RESTART, so that a signal wakes the wait below.
+    struct sigaction action {};
+    action.sa_handler = stop;
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+    long motions = 0, clicks = 0, steps = 0, keys = 0;
+    pollfd connection { ConnectionNumber(display), POLLIN, 0 };
     while (!stopping) {
+        if (XPending(display) == 0) {
+            poll(&connection, 1, -1); // until an event or a signal
+            continue;
+        }
         XEvent e;
         XNextEvent(display, &e);
         if (e.xcookie.type == GenericEvent && e.xcookie.extension == opcode && XGetEventData(display, &e.xcookie)) {
@@ -40,9 +52,11 @@ int main()
             case XI_RawMotion:
                 ++motions;
                 break;
-            case XI_RawButtonPress:
-                ++buttons;
+            case XI_RawButtonPress: {
+                const int button = static_cast<XIRawEvent*>(e.xcookie.data)->detail;
+                ++(button >= 4 && button <= 7 ? steps : clicks);
                 break;
+            }
             case XI_RawKeyPress:
                 ++keys;
                 break;
@@ -50,6 +64,6 @@ int main()
             XFreeEventData(display, &e.xcookie);
         }
     }
-    std::printf("motions %ld buttons %ld keys %ld\n", motions, buttons, keys);
+    std::printf("motions %ld clicks %ld steps %ld keys %ld\n", motions, clicks, steps, keys);
     return 0;
 }

@@ -1,8 +1,11 @@
-// Synthetic input for the cost comparison: pointer moves at 200 per second
-// for the given seconds (a circle), a left click every 50 moves and a wheel
-// step every 25.
+// Synthetic input for the cost comparison, the same for every program: for
+// the given seconds, pointer moves at 200 per second (a circle), a left click
+// every 50 moves, a wheel step every 25 and a key press every 20; every tenth
+// second of each ten the input rests, so that programs that slow down while
+// nothing happens can. Prints what it made.
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 #include <cmath>
 #include <cstdio>
@@ -15,26 +18,36 @@ int main(int argc, char** argv)
     Display* display = XOpenDisplay(nullptr);
     if (!display)
         return 1;
-    const long moves = static_cast<long>(seconds * 200);
+    const KeyCode shift = XKeysymToKeycode(display, XK_Shift_L); // types nothing anywhere
+    const long slots = static_cast<long>(seconds * 200);
     timespec next {};
     clock_gettime(CLOCK_MONOTONIC, &next);
-    long clicks = 0, steps = 0;
-    for (long i = 1; i <= moves; ++i) {
-        const double angle = static_cast<double>(i) * 0.01;
-        XTestFakeMotionEvent(display, -1, 600 + static_cast<int>(300 * std::cos(angle)),
-            500 + static_cast<int>(300 * std::sin(angle)), CurrentTime);
-        if (i % 50 == 0) {
-            XTestFakeButtonEvent(display, 1, True, CurrentTime);
-            XTestFakeButtonEvent(display, 1, False, CurrentTime);
-            ++clicks;
+    long moves = 0, clicks = 0, steps = 0, keys = 0;
+    for (long i = 1; i <= slots; ++i) {
+        const bool resting = (i / 200) % 10 == 9;
+        if (!resting) {
+            const double angle = static_cast<double>(i) * 0.01;
+            XTestFakeMotionEvent(display, -1, 600 + static_cast<int>(300 * std::cos(angle)),
+                500 + static_cast<int>(300 * std::sin(angle)), CurrentTime);
+            ++moves;
+            if (i % 50 == 0) {
+                XTestFakeButtonEvent(display, 1, True, CurrentTime);
+                XTestFakeButtonEvent(display, 1, False, CurrentTime);
+                ++clicks;
+            }
+            if (i % 25 == 0) {
+                const unsigned button = (i / 25) % 2 ? 4 : 5;
+                XTestFakeButtonEvent(display, button, True, CurrentTime);
+                XTestFakeButtonEvent(display, button, False, CurrentTime);
+                ++steps;
+            }
+            if (i % 20 == 0 && shift != 0) {
+                XTestFakeKeyEvent(display, shift, True, CurrentTime);
+                XTestFakeKeyEvent(display, shift, False, CurrentTime);
+                ++keys;
+            }
+            XFlush(display);
         }
-        if (i % 25 == 0) {
-            const unsigned button = (i / 25) % 2 ? 4 : 5;
-            XTestFakeButtonEvent(display, button, True, CurrentTime);
-            XTestFakeButtonEvent(display, button, False, CurrentTime);
-            ++steps;
-        }
-        XFlush(display);
         next.tv_nsec += 5'000'000;
         if (next.tv_nsec >= 1'000'000'000) {
             next.tv_nsec -= 1'000'000'000;
@@ -43,7 +56,7 @@ int main(int argc, char** argv)
         clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &next, nullptr);
     }
     XSync(display, False);
-    std::printf("moves %ld clicks %ld steps %ld\n", moves, clicks, steps);
+    std::printf("moves %ld clicks %ld steps %ld keys %ld\n", moves, clicks, steps, keys);
     XCloseDisplay(display);
     return 0;
 }

@@ -1,8 +1,11 @@
-// The engine's hot path: one full timer fire with four displays while the
-// pointer moves, a click arrives and the mailbox holds a full backlog of
-// 4096 scroll samples; and merging a fresh batch into a day's unsent delta.
-// The tick runs on the engine's own thread; only its own run is timed, in
-// that thread's CPU time.
+// The engine's hot path, one full timer fire with four displays while the
+// pointer moves: the typical tick (a click now and then, a handful of wheel
+// steps) and the worst one (the mailbox's whole backlog of 4096 scroll samples,
+// each at its own place and time, crossing displays and closing sessions);
+// and merging a fresh batch into a day's unsent delta. The tick runs on the
+// engine's own thread; only its own run is timed, in that thread's CPU time.
+// Each tick is timed on its own: the counters give the median and the 99th
+// percentile per tick, not a mean over a run.
 #include "OdometerSampling/InMemory/FakeSources.h"
 #include "OdometerSampling/InMemory/InMemoryStore.h"
 #include "OdometerSampling/Engine/OdometerEngine.h"
@@ -16,8 +19,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <ctime>
 #include <memory>
+#include <vector>
 
 using namespace stridelog;
 
@@ -53,74 +58,143 @@ double threadSeconds()
 
 QCoro::Task<void> startEngine(OdometerEngine* engine) { co_await engine->start(true); }
 
-} // namespace
-
-static void BM_EngineTickFourDisplaysFullMailbox(benchmark::State& state)
-{
-    application();
-    auto clock = std::make_shared<FakeTime>(Instant::fromUnix(1773568800.0), Duration::seconds(1000));
-    auto pointer = std::make_shared<FakePointer>(QPointF(100, 100));
-    auto clicks = std::make_shared<FakeClickCounters>();
-    auto scroll = std::make_shared<FakeScrollSource>();
-    auto keys = std::make_shared<FakeKeySource>();
-    auto permission = std::make_shared<FakePermission>(true, true, true);
-    auto displays = std::make_shared<FakeDisplays>(fourDisplays());
-    auto scheduler = std::make_shared<FakeTickScheduler>();
-    auto store = std::make_shared<InMemoryStore>(*DayKey::fromString(u"2026-01-01"), Calendar(TimeZone::utc()));
+// A started engine over fakes, four displays side by side in two rows.
+struct EngineRig {
+    std::shared_ptr<FakeTime> clock
+        = std::make_shared<FakeTime>(Instant::fromUnix(1773568800.0), Duration::seconds(1000));
+    std::shared_ptr<FakePointer> pointer = std::make_shared<FakePointer>(QPointF(100, 100));
+    std::shared_ptr<FakeClickCounters> clicks = std::make_shared<FakeClickCounters>();
+    std::shared_ptr<FakeKeySource> keys = std::make_shared<FakeKeySource>();
     int64_t published = 0;
-    OdometerEngine engine(EngineConfiguration::standard(), clock, Calendar(TimeZone::utc()), pointer, clicks, scroll,
-        keys, permission, displays, scheduler, EngineStore(store),
-        [&published](const LiveSnapshot&) { ++published; }, nullptr);
+    OdometerEngine engine;
+    int step = 0;
+
+    EngineRig()
+        : engine(EngineConfiguration::standard(), clock, Calendar(TimeZone::utc()), pointer, clicks,
+            std::make_shared<FakeScrollSource>(), keys, std::make_shared<FakePermission>(true, true, true),
+            std::make_shared<FakeDisplays>(fourDisplays()), std::make_shared<FakeTickScheduler>(),
+            EngineStore(std::make_shared<InMemoryStore>(*DayKey::fromString(u"2026-01-01"), Calendar(TimeZone::utc()))),
+            [this](const LiveSnapshot&) { ++published; }, nullptr)
     {
-        QCoro::Task<void> starting = async::call(engine, [&engine]() { return startEngine(&engine); });
+        application();
+        QCoro::Task<void> starting = async::call(engine, [this]() { return startEngine(&engine); });
         QCoro::waitFor(std::move(starting));
     }
+    ~EngineRig()
+    {
+        QCoro::Task<void> stopping = async::call(engine, [this]() { return engine.settle(); });
+        QCoro::waitFor(std::move(stopping));
+    }
 
-    // The pointer walks across all four displays; each fire it moves 40 points.
-    int step = 0;
-    const auto prepare = [&]() {
+    // The pointer walks across all four displays, 40 points a fire; a click
+    // every third fire, a key press every fire.
+    QPointF movePointer()
+    {
         const double x = 200 + (step * 40) % 3400;
         const double y = (step / 85) % 2 == 0 ? 500 : 1600;
         pointer->set(QPointF(x, y));
         clicks->add(step % 3 == 0 ? 1 : 0, 0, 0);
         keys->keyDown(false);
-        const std::shared_ptr<InputMailbox>& mailbox = engine.mailbox();
-        for (int i = 0; i < InputMailbox::defaultScrollCapacity; ++i)
-            mailbox->post(ScrollSample { clock->uptime(), 0, 3 + i % 5, i % 7 == 0, QPointF(x, y) });
+        return QPointF(x, y);
+    }
+    void advance()
+    {
         clock->advance(Duration::milliseconds(50));
         ++step;
-    };
-    const auto fire = [&]() {
+    }
+    // One timer fire, timed in the engine thread's own CPU time: on a shared
+    // machine wall time also counts the moments the thread was not running.
+    double fire()
+    {
         double seconds = 0;
         QMetaObject::invokeMethod(
             engine.executor(),
             [&]() {
-                // The engine thread's own CPU time: on a shared machine wall
-                // time also counts the moments the thread was not running.
                 const double begin = threadSeconds();
                 engine.handleTimer();
                 seconds = threadSeconds() - begin;
             },
             Qt::BlockingQueuedConnection);
         return seconds;
-    };
+    }
+};
+
+// Runs `prepare` then one fire per iteration; reports each fire's median and
+// 99th percentile in microseconds.
+template <class Prepare>
+void timeTicks(benchmark::State& state, EngineRig& rig, Prepare prepare)
+{
     for (int i = 0; i < 40; ++i) { // warm: rows, grids and buffers exist
         prepare();
-        fire();
+        rig.fire();
     }
+    std::vector<double> ticks;
     for (auto _ : state) {
         prepare();
-        state.SetIterationTime(fire()); // a periodic save falls on every 600th fire
+        const double seconds = rig.fire(); // a periodic save falls on every 600th fire
+        state.SetIterationTime(seconds);
+        ticks.push_back(seconds * 1e6);
     }
-    state.counters["published"] = static_cast<double>(published);
-    QCoro::Task<void> stopping = async::call(engine, [&engine]() { return engine.settle(); });
-    QCoro::waitFor(std::move(stopping));
+    std::sort(ticks.begin(), ticks.end());
+    if (!ticks.empty()) {
+        state.counters["median_us"] = ticks[ticks.size() / 2];
+        state.counters["p99_us"] = ticks[ticks.size() * 99 / 100];
+    }
+    state.counters["published"] = static_cast<double>(rig.published);
 }
-BENCHMARK(BM_EngineTickFourDisplaysFullMailbox)
-    ->UseManualTime()
-    ->Unit(benchmark::kMicrosecond)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
+
+} // namespace
+
+// What a fire costs while someone works: the pointer moves, now and then a
+// click, and the few wheel steps of 50 ms (four, each at the pointer).
+static void BM_EngineTickTypical(benchmark::State& state)
+{
+    EngineRig rig;
+    timeTicks(state, rig, [&]() {
+        const QPointF at = rig.movePointer();
+        for (int i = 0; i < 4; ++i)
+            rig.engine.mailbox()->post(ScrollSample { rig.clock->uptime() + Duration::milliseconds(12 * i), 0,
+                i % 2 ? 40 : -40, false, at });
+        rig.advance();
+    });
+}
+BENCHMARK(BM_EngineTickTypical)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(6000);
+
+// The worst backlog: 4096 samples, each at its own place (a spiral that
+// crosses all four displays) and time (1 ms apart, with a gap longer than a
+// session's every 1000 samples, so sessions close inside the backlog).
+static void BM_EngineTickWorstBacklog(benchmark::State& state)
+{
+    EngineRig rig;
+    timeTicks(state, rig, [&]() {
+        const QPointF at = rig.movePointer();
+        const std::shared_ptr<InputMailbox>& mailbox = rig.engine.mailbox();
+        Duration when = rig.clock->uptime();
+        for (int i = 0; i < InputMailbox::defaultScrollCapacity; ++i) {
+            when = when + (i % 1000 == 999 ? Duration::seconds(3) : Duration::milliseconds(1));
+            const double x = std::fmod(at.x() + i * 7.0, 3840.0);
+            const double y = std::fmod(at.y() + i * 3.0, 2160.0);
+            mailbox->post(ScrollSample { when, i % 5 == 0 ? 3 : 0, 3 + i % 5, i % 7 == 0, QPointF(x, y) });
+        }
+        rig.clock->advance(when - rig.clock->uptime());
+        rig.advance();
+    });
+}
+BENCHMARK(BM_EngineTickWorstBacklog)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(1500);
+
+// The old worst case for comparison: the whole backlog at one place and time.
+static void BM_EngineTickFourDisplaysFullMailbox(benchmark::State& state)
+{
+    EngineRig rig;
+    timeTicks(state, rig, [&]() {
+        const QPointF at = rig.movePointer();
+        const std::shared_ptr<InputMailbox>& mailbox = rig.engine.mailbox();
+        for (int i = 0; i < InputMailbox::defaultScrollCapacity; ++i)
+            mailbox->post(ScrollSample { rig.clock->uptime(), 0, 3 + i % 5, i % 7 == 0, at });
+        rig.advance();
+    });
+}
+BENCHMARK(BM_EngineTickFourDisplaysFullMailbox)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(1500);
 
 // Merging one tick-sized batch (four displays' rows of one hour, their two
 // grids, a sighting) into the unsent delta of a busy day (24 hours x four

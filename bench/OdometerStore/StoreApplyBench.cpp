@@ -1,8 +1,8 @@
 // Applying a typical 30-second delta to a store that already holds a year of
 // hourly rows: four hour buckets on two displays, two key hours, the main
 // display's two heat grids and a day statistic, committed with a full sync.
-// Reports the median time of one apply as the engine makes it (hop onto the
-// store's thread, transaction, commit, hop back).
+// Reports the median and the 99th percentile of one apply as the engine makes
+// it (hop onto the store's thread, transaction, commit, hop back).
 #include "StoreBenchSupport.h"
 
 #include "AppGroup/Files/FileSystem.h"
@@ -50,16 +50,21 @@ StoreDelta thirtySecondDelta(int lastDay, std::mt19937& random)
 void BM_ApplyThirtySecondDeltaToAYearOfRows(benchmark::State& state)
 {
     application();
-    // Argument 0: the temporary folder on this machine's disk (the real cost,
-    // one disk sync per commit). 1: a memory-backed folder, where the sync is
-    // free, which shows what the apply itself costs.
+    // Argument 0: a folder on a disk (the real cost, one disk sync per
+    // commit; never a memory-backed temporary folder). 1: a memory-backed
+    // folder, where the sync is free, which shows what the apply itself costs.
     const bool inMemoryFolder = state.range(0) == 1;
     if (inMemoryFolder && !QFileInfo(QStringLiteral("/dev/shm")).isWritable()) {
         state.SkipWithError("no /dev/shm");
         return;
     }
-    QTemporaryDir dir(inMemoryFolder ? QStringLiteral("/dev/shm/stridelog-bench-XXXXXX")
-                                     : QDir::tempPath() + QStringLiteral("/stridelog-bench-XXXXXX"));
+    QString why;
+    const QString disk = inMemoryFolder ? QStringLiteral("/dev/shm") : diskFolder(&why);
+    if (disk.isEmpty()) {
+        state.SkipWithError(qPrintable(why));
+        return;
+    }
+    QTemporaryDir dir(disk + QStringLiteral("/stridelog-bench-XXXXXX"));
     std::mt19937 random(7);
     constexpr int kDays = 365;
 
@@ -83,6 +88,7 @@ void BM_ApplyThirtySecondDeltaToAYearOfRows(benchmark::State& state)
     if (!milliseconds.empty()) {
         state.counters["median_ms"] = milliseconds[milliseconds.size() / 2];
         state.counters["p90_ms"] = milliseconds[milliseconds.size() * 9 / 10];
+        state.counters["p99_ms"] = milliseconds[milliseconds.size() * 99 / 100];
     }
 }
 

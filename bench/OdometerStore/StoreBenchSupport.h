@@ -6,6 +6,10 @@
 #include "Platform/TimeZone.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+
+#include <sys/vfs.h>
 
 #include <memory>
 #include <random>
@@ -75,6 +79,27 @@ inline StoreDelta dayDelta(int day, std::mt19937& random)
     }
     delta.dayStats = { DayStat { key, 3.5 } };
     return delta;
+}
+
+// The folder for files that must live on a real disk: STRIDELOG_BENCH_DIR
+// when set, else the temporary folder; empty (with the reason in `why`) when
+// that is memory (tmpfs), where a sync costs nothing.
+inline QString diskFolder(QString* why)
+{
+    const QString chosen = qEnvironmentVariableIsSet("STRIDELOG_BENCH_DIR")
+        ? qEnvironmentVariable("STRIDELOG_BENCH_DIR")
+        : QDir::tempPath();
+    struct statfs info {};
+    constexpr long kTmpfsMagic = 0x01021994;
+    if (::statfs(QFile::encodeName(chosen).constData(), &info) != 0) {
+        *why = chosen + QStringLiteral(" cannot be read; set STRIDELOG_BENCH_DIR to a folder on a disk");
+        return QString();
+    }
+    if (info.f_type == kTmpfsMagic) {
+        *why = chosen + QStringLiteral(" is in memory (tmpfs); set STRIDELOG_BENCH_DIR to a folder on a disk");
+        return QString();
+    }
+    return chosen;
 }
 
 // A store in `folder` whose clock stands `days` days after kYearStart.

@@ -104,4 +104,71 @@ TEST(Deflate, CompressRefusesOutputBeyondItsLimit)
     }
 }
 
+// The whole-buffer forms write and read the same raw streams as the
+// streaming ones, in both directions.
+TEST(DeflateBlock, StreamsCrossBetweenTheTwoForms)
+{
+    const QByteArray inputs[] = {QByteArray(2880, '\0'), QByteArray("hello hello hello hello"),
+        pseudoRandomBytes(2880, 5)};
+    for (int level : {0, 1, deflate::kDefaultLevel, 9}) {
+        for (const QByteArray& input : inputs) {
+            std::vector<char> packed(4096);
+            const qsizetype size = deflate::compressInto(input, packed, level);
+            EXPECT_EQ(deflate::decompress(QByteArrayView(packed.data(), size), input.size()), input)
+                << "level " << level << " size " << input.size();
+            const QByteArray streamed = deflate::compress(input, -1, level);
+            std::vector<char> back(static_cast<std::size_t>(input.size()) + 1);
+            const qsizetype got = deflate::decompressInto(streamed, back);
+            EXPECT_EQ(QByteArray(back.data(), got), input) << "level " << level << " size " << input.size();
+        }
+    }
+}
+
+DeflateErrorCode blockDecodeError(QByteArrayView blob, std::size_t room)
+{
+    std::vector<char> out(room);
+    try {
+        deflate::decompressInto(blob, out);
+    } catch (const deflate::DeflateError& error) {
+        return error.code();
+    }
+    ADD_FAILURE() << "decoded without error";
+    return DeflateErrorCode::setupFailed;
+}
+
+struct BadBlockRow {
+    const char* name;
+    QByteArray blob;
+    std::size_t room;
+    DeflateErrorCode expected;
+};
+
+class DeflateBadBlock : public ::testing::TestWithParam<BadBlockRow> {};
+
+TEST_P(DeflateBadBlock, IsReportedWithItsCase)
+{
+    EXPECT_EQ(blockDecodeError(GetParam().blob, GetParam().room), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, DeflateBadBlock,
+    ::testing::Values(BadBlockRow{"empty", QByteArray(), 100, DeflateErrorCode::corruptStream},
+        BadBlockRow{"cutShort", packedText().left(packedText().size() - 3), 100, DeflateErrorCode::corruptStream},
+        BadBlockRow{"extraByteAfterEnd", packedText() + QByteArray(1, '\x00'), 100, DeflateErrorCode::trailingData},
+        BadBlockRow{"outputOneByteTooLong", deflate::compress(QByteArray(2881, 'x')), 2880,
+            DeflateErrorCode::outputTooLarge},
+        BadBlockRow{"reservedBlockType", QByteArray::fromHex("07"), 100, DeflateErrorCode::corruptStream},
+        BadBlockRow{"zlibWrapped", QByteArray::fromHex("789c4b4c4a0600024d0127"), 100, DeflateErrorCode::corruptStream}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DeflateBlock, CompressRefusesOutputBeyondItsBuffer)
+{
+    std::vector<char> small(100);
+    try {
+        deflate::compressInto(pseudoRandomBytes(4000, 3), small);
+        FAIL() << "random bytes cannot fit in 100 bytes";
+    } catch (const deflate::DeflateError& error) {
+        EXPECT_EQ(error.code(), DeflateErrorCode::outputTooLarge);
+    }
+}
+
 } // namespace

@@ -188,6 +188,26 @@ TEST(HeatGridCodec, BlobsFromOtherCompressionSettingsDecode)
         EXPECT_EQ(HeatGridCodec::decode(QByteArray(validHeader() + stridelog::deflate::compress(raw, -1, level))), grid) << level;
 }
 
+// Blobs already stored stay readable: these bytes are a grid as the store
+// wrote it before (zlib, level 1), with cells 0, 47, 700 and 1439 set.
+TEST(HeatGridCodec, StoredBlobOfAnEarlierEncoderDecodes)
+{
+    const QByteArray golden = QByteArray::fromHex(
+        "01301e00636264a02160a7a1d9a3468f86c068088c86c0d00c81ffff87a6bb475d3d1a02a321301a02a321000a810d0b00");
+    HeatGrid expected;
+    expected.add(0, 0x0102);
+    expected.add(47, 7);
+    expected.add(700, 0xFFFF);
+    expected.add(1439, 0xA0B0);
+    EXPECT_EQ(HeatGridCodec::decode(golden), expected);
+    // And what the encoder writes now is the same format: the header, then a
+    // raw stream of the little-endian cells that zlib reads back.
+    const QByteArray blob = HeatGridCodec::encode(expected);
+    EXPECT_EQ(blob.left(4), validHeader());
+    EXPECT_EQ(stridelog::deflate::decompress(blob.sliced(4), 2880),
+        stridelog::deflate::decompress(golden.sliced(4), 2880));
+}
+
 struct BadBlobRow {
     const char* name;
     QByteArray blob;

@@ -109,18 +109,44 @@ TEST_F(EngineTest, ScrollIsMeasuredOnItsDisplayAndSessionsCloseAfterTheGap)
 // left-to-right sum of the samples' metres, to the last bit. The backlog
 // mixes places on two displays and off them, zero samples, diagonal and
 // sideways scroll, quiet gaps that close sessions (one exactly scrollGap)
-// and samples stamped out of order.
-TEST_F(EngineTest, ScrollBacklogAddsEverySampleOnItsOwnInPostingOrder)
+// and samples stamped out of order. The rows: the samples of a stretch at
+// one place, or each at its own place on the display; side-by-side displays,
+// or a second display listed first that covers part of A, so that a point
+// inside A's bounds may still belong to the other one.
+struct BacklogCase {
+    const char* name;
+    std::vector<OdometerDisplay> displays;
+    bool jitter; // each sample a few points away from its stretch's place
+};
+
+OdometerDisplay displayBOverA()
 {
+    return OdometerDisplay::withComputedScale(2, DisplayKey(kDisplayB), QStringLiteral("Studio"),
+        QRectF(250, 0, 1750, 800), QSizeF(1750, 800), QSizeF(875, 400), std::nullopt, false);
+}
+
+void PrintTo(const BacklogCase& c, std::ostream* os) { *os << c.name; }
+
+class EngineBacklogTest : public EngineTest, public ::testing::WithParamInterface<BacklogCase> {
+};
+
+TEST_P(EngineBacklogTest, ScrollBacklogAddsEverySampleOnItsOwnInPostingOrder)
+{
+    const BacklogCase& c = GetParam();
+    displays->set(c.displays);
+    const DisplayMap map(c.displays);
     start();
     pointer->set(QPointF(100, 100));
     fire();
     const Duration t0 = clock->uptime();
     const Duration gap = config.scrollGap;
 
-    const std::vector<QPointF> places { QPointF(300, 200), QPointF(310, 200), QPointF(1500, 100),
-        QPointF(-40, -40) }; // the last on no display: booked to the main one, A
-    const auto onB = [](QPointF p) { return p.x() >= 1000 && p.x() < 2000 && p.y() >= 0 && p.y() < 800; };
+    // Two near an edge of A, so that jittered samples cross into the other
+    // display; the last on no display: booked to the main one, A.
+    const std::vector<QPointF> places { QPointF(300, 200), QPointF(310, 200), QPointF(1500, 100), QPointF(230, 300),
+        QPointF(980, 300), QPointF(-40, -40) };
+    const auto onB = [&map](QPointF p) { return map.attribution(p)->key.string == kDisplayB; };
+    const auto scaleOf = [&map](QPointF p) { return map.attribution(p)->metresPerPoint(); };
     std::uint32_t seed = 12345;
     const auto random = [&seed](std::uint32_t below) {
         seed = seed * 1664525u + 1013904223u;
@@ -150,7 +176,7 @@ TEST_F(EngineTest, ScrollBacklogAddsEverySampleOnItsOwnInPostingOrder)
     int runLeft = 0;
     while (backlog.size() < 3000) {
         if (runLeft-- == 0) {
-            place = places[random(4)];
+            place = places[random(static_cast<std::uint32_t>(places.size()))];
             runLeft = 1 + static_cast<int>(random(60));
         }
         const std::uint32_t kind = random(100);
@@ -171,12 +197,15 @@ TEST_F(EngineTest, ScrollBacklogAddsEverySampleOnItsOwnInPostingOrder)
             t -= Duration::milliseconds(40);
         else
             t += Duration::milliseconds(1 + random(30));
-        const ScrollSample sample { t, dx, dy, kind % 7 == 0, place };
+        QPointF at = place;
+        if (c.jitter && at.x() >= 0)
+            at += QPointF(static_cast<double>(random(40)), static_cast<double>(random(40)));
+        const ScrollSample sample { t, dx, dy, kind % 7 == 0, at };
         backlog.push_back(sample);
         if (sample.isZero())
             continue;
-        const bool b = onB(place);
-        const double metres = sample.magnitude() * (b ? displayB() : displayA()).metresPerPoint();
+        const bool b = onB(at);
+        const double metres = sample.magnitude() * scaleOf(at);
         (b ? metresB : metresA).push_back(metres);
         counted += metres;
         if (open && sample.uptime - open->lastEventAt >= gap)
@@ -239,6 +268,13 @@ TEST_F(EngineTest, ScrollBacklogAddsEverySampleOnItsOwnInPostingOrder)
         EXPECT_EQ(std::optional(longest), engine->ledger().hours.longestScrollSessionM());
     });
 }
+
+INSTANTIATE_TEST_SUITE_P(Layouts, EngineBacklogTest,
+    ::testing::Values(BacklogCase { "sideBySideFixedPlaces", { displayA(), displayB() }, false },
+        BacklogCase { "sideBySideEverySampleElsewhere", { displayA(), displayB() }, true },
+        BacklogCase { "overlapListedFirstEverySampleElsewhere", { displayBOverA(), displayA() }, true },
+        BacklogCase { "overlapListedSecondEverySampleElsewhere", { displayA(), displayBOverA() }, true }),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EngineTest, KeyPressesCountOnlyWhileKeyboardCountingIsOn)
 {
