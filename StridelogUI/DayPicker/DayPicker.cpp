@@ -265,7 +265,7 @@ DayPickerSheet::DayPickerSheet(UIString title, DayRange range, Calendar calendar
     , calendar_(std::move(calendar))
     , choose_(std::move(choose))
 {
-    setFixedWidth(width);
+    setFixedWidth(sheetWidth);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(20, 20, 20, 20);
     layout->setSpacing(16);

@@ -10,6 +10,7 @@
 // without an answer fall back instead of failing, and the allowed interval
 // is never inverted. Main thread.
 #include "ActivityModel/Calendar/CalendarKeys.h"
+#include "ActivityModel/Calendar/DayRange.h"
 #include "Platform/Calendar.h"
 #include "Platform/Instant.h"
 #include "Platform/Locale.h"
@@ -29,13 +30,8 @@ namespace stridelog {
 class PushButton;
 class TextView;
 
-// First and last allowed day; the caller gives a lower bound not after the
-// upper one.
-struct DayRange {
-    DayKey lower;
-    DayKey upper;
-};
-
+// The range runs from the first to the last allowed day; the caller gives a
+// lower bound not after the upper one.
 namespace DayPickerDates {
 // The start of the lower bound's day; the reference instant for a
 // malformed key.
@@ -104,7 +100,7 @@ public:
 
     DayPickerSheet(UIString title, DayRange range, Calendar calendar, Choose choose, QWidget* parent = nullptr);
 
-    static constexpr int width = 300;
+    static constexpr int sheetWidth = 300;
 
     const UIString& title() const { return title_; }
     Instant firstDate() const { return DayPickerDates::first(range_, calendar_); }

@@ -132,8 +132,11 @@ QWidget* StageMenu::makeFace(bool live)
     button->setAccessibleDescription(title_);
     auto* menu = new QMenu(button);
     menu->setStyle(menuStyle());
-    if (content_)
-        content_(*menu);
+    // The items are made when the menu first opens, once.
+    connect(menu, &QMenu::aboutToShow, menu, [menu, content = content_] {
+        if (menu->isEmpty() && content)
+            content(*menu);
+    });
     button->setMenu(menu);
     return button;
 }

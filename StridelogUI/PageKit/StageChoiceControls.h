@@ -144,7 +144,7 @@ private:
 };
 
 // A bordered button showing `title` that opens a menu of the caller's items
-// (built once, with their own actions). Read as `label` with the value
+// (made when it first opens, with their own actions). Read as `label` with the value
 // `title`.
 class StageMenu final : public TwoFaced {
 public:

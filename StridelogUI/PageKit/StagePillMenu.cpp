@@ -86,6 +86,8 @@ StagePillMenuBase::StagePillMenuBase(const QString& label, std::vector<StageOpti
     setAccessibleName(label);
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_Hover);
+    // Held at its natural size: a wide row neither stretches nor squeezes it.
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     DrawnFocusContainer::attach(this, FocusShape::capsule, false);
 }
 
