@@ -67,6 +67,25 @@ std::optional<int> firstIndexOf(const std::vector<StageOption<Value>>& options, 
     return std::nullopt;
 }
 
+// The caller's selection seen by option index: the typed controls map the
+// indices their faces use to values.
+template <typename Value>
+class StageSelection {
+public:
+    StageSelection(Binding<Value> selection, std::vector<StageOption<Value>> options)
+        : selection_(std::move(selection))
+        , options_(std::move(options))
+    {
+    }
+
+    std::optional<int> index() const { return firstIndexOf(options_, selection_.get()); }
+    void set(int index) const { selection_.set(options_[size_t(index)].value); }
+
+private:
+    Binding<Value> selection_;
+    std::vector<StageOption<Value>> options_;
+};
+
 // The pop-up by option index; StagePopup maps indices to values.
 class StagePopupBase : public TwoFaced {
 public:
@@ -104,21 +123,19 @@ public:
     StagePopup(const QString& label, Binding<Value> selection, std::vector<StageOption<Value>> options,
         std::optional<double> width = std::nullopt, QWidget* parent = nullptr)
         : StagePopupBase(label, optionFaces(options), width)
-        , selection_(std::move(selection))
-        , values_(std::move(options))
+        , selection_(std::move(selection), std::move(options))
     {
         setParent(parent);
         build();
     }
 
-    std::optional<int> selectedIndex() const override { return firstIndexOf(values_, selection_.get()); }
+    std::optional<int> selectedIndex() const override { return selection_.index(); }
 
 protected:
-    void write(int index) override { selection_.set(values_[size_t(index)].value); }
+    void write(int index) override { selection_.set(index); }
 
 private:
-    Binding<Value> selection_;
-    std::vector<StageOption<Value>> values_;
+    StageSelection<Value> selection_;
 };
 
 // The drawn segmented control at the small size, titles only (symbols and

@@ -130,30 +130,28 @@ void StagePillMenuBase::showMenu()
 {
     if (!isLive() || !isEnabled() || menu_)
         return;
-    auto* menu = new QMenu(this);
-    menu->setStyle(menuStyle());
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    auto* group = new QActionGroup(menu);
-    group->setExclusive(true);
     const std::optional<int> selected = selectedIndex();
     const QColor ink = environment().theme().ink(InkLevel::label);
-    for (size_t i = 0; i < options_.size(); ++i) {
-        const StageOptionFace& option = options_[i];
-        QAction* action = menu->addAction(option.title);
-        if (option.symbol)
-            action->setIcon(Symbols::icon(*option.symbol, ink));
-        action->setCheckable(true);
-        action->setChecked(selected == int(i));
-        group->addAction(action);
-        connect(action, &QAction::triggered, this, [this, i] {
-            write(int(i));
-            refresh();
-        });
-        if (option.separatorAfter)
-            menu->addSeparator();
-    }
-    menu_ = menu;
-    menu->popup(mapToGlobal(QPoint(0, height() + 2)));
+    menu_ = MenuPopup::openBelow(this, [&](QMenu& menu) {
+        // The options as one exclusive choice, the chosen one checked.
+        auto* group = new QActionGroup(&menu);
+        group->setExclusive(true);
+        for (size_t i = 0; i < options_.size(); ++i) {
+            const StageOptionFace& option = options_[i];
+            QAction* action = menu.addAction(option.title);
+            if (option.symbol)
+                action->setIcon(Symbols::icon(*option.symbol, ink));
+            action->setCheckable(true);
+            action->setChecked(selected == int(i));
+            group->addAction(action);
+            connect(action, &QAction::triggered, this, [this, i] {
+                write(int(i));
+                refresh();
+            });
+            if (option.separatorAfter)
+                menu.addSeparator();
+        }
+    });
 }
 
 void StagePillMenuBase::mousePressEvent(QMouseEvent* event)
@@ -165,19 +163,10 @@ void StagePillMenuBase::mousePressEvent(QMouseEvent* event)
 
 void StagePillMenuBase::keyPressEvent(QKeyEvent* event)
 {
-    switch (event->key()) {
-    case Qt::Key_Space:
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Down:
-        if (isLive() && isEnabled()) {
-            showMenu();
-            event->accept();
-            return;
-        }
-        break;
-    default:
-        break;
+    if (MenuPopup::opensMenu(event->key()) && isLive() && isEnabled()) {
+        showMenu();
+        event->accept();
+        return;
     }
     event->ignore();
 }

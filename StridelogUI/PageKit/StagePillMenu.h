@@ -86,20 +86,18 @@ public:
     StagePillMenu(const QString& label, Binding<Value> selection, std::vector<StageOption<Value>> options,
         std::optional<QString> title = std::nullopt, QWidget* parent = nullptr)
         : StagePillMenuBase(label, optionFaces(options), std::move(title), parent)
-        , selection_(std::move(selection))
-        , values_(std::move(options))
+        , selection_(std::move(selection), std::move(options))
     {
         refresh();
     }
 
-    std::optional<int> selectedIndex() const override { return firstIndexOf(values_, selection_.get()); }
+    std::optional<int> selectedIndex() const override { return selection_.index(); }
 
 protected:
-    void write(int index) override { selection_.set(values_[size_t(index)].value); }
+    void write(int index) override { selection_.set(index); }
 
 private:
-    Binding<Value> selection_;
-    std::vector<StageOption<Value>> values_;
+    StageSelection<Value> selection_;
 };
 
 } // namespace stridelog
