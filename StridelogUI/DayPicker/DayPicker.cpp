@@ -12,6 +12,7 @@
 #include <QBoxLayout>
 #include <QCalendarWidget>
 #include <QDate>
+#include <QDialog>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QShortcut>
@@ -308,7 +309,23 @@ void DayPickerSheet::done()
 
 void DayPickerSheet::dismiss()
 {
-    window()->close();
+    if (auto* dialog = qobject_cast<QDialog*>(window()))
+        dialog->reject();
+    else if (isWindow())
+        close();
+}
+
+QDialog* DayPickerSheet::present(QWidget* parent, UIString title, DayRange range, Calendar calendar, Choose choose)
+{
+    auto* dialog = new QDialog(parent);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowModality(Qt::WindowModal);
+    auto* layout = new QVBoxLayout(dialog);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->addWidget(new DayPickerSheet(title, std::move(range), std::move(calendar), std::move(choose)));
+    dialog->show();
+    return dialog;
 }
 
 QCalendarWidget* DayPickerSheet::calendarWidget() const

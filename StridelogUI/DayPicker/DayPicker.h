@@ -5,8 +5,8 @@
 // the allowed days and starting its weeks on the calendar's first weekday;
 // offscreen a drawn month grid of the shown day's month with that day
 // marked (MonthStandIn). Done (Return) hands the shown day to `choose` and
-// leaves closing to the presenter; Cancel (Escape) closes the window that
-// holds the sheet without choosing. Malformed day keys and calendar queries
+// leaves closing to the presenter; Cancel (Escape) dismisses the dialog that
+// presents the sheet (present()) without choosing. Malformed day keys and calendar queries
 // without an answer fall back instead of failing, and the allowed interval
 // is never inverted. Main thread.
 #include "ActivityModel/Calendar/CalendarKeys.h"
@@ -24,6 +24,7 @@
 #include <optional>
 
 class QCalendarWidget;
+class QDialog;
 
 namespace stridelog {
 
@@ -100,6 +101,10 @@ public:
 
     DayPickerSheet(UIString title, DayRange range, Calendar calendar, Choose choose, QWidget* parent = nullptr);
 
+    // Shows a sheet in a window-modal dialog over `parent`'s window (with
+    // its environment); the dialog is deleted once it closes.
+    static QDialog* present(QWidget* parent, UIString title, DayRange range, Calendar calendar, Choose choose);
+
     static constexpr int sheetWidth = 300;
 
     const UIString& title() const { return title_; }
@@ -111,7 +116,8 @@ public:
 
     // Done: hands the shown day to `choose`.
     void done();
-    // Cancel: closes the window holding the sheet.
+    // Cancel: rejects the dialog presenting the sheet, or closes the sheet
+    // when it is a window of its own; never a window it is merely part of.
     void dismiss();
 
     TextView* heading() const { return heading_; }

@@ -11,6 +11,8 @@
 #include "ControlTestSupport.h"
 
 #include <QCalendarWidget>
+#include <QDialog>
+#include <QPointer>
 
 #include <gtest/gtest.h>
 
@@ -109,7 +111,26 @@ TEST(DayPickerSheet, DoneReturnsTheShownDayAndLeavesClosingToThePresenter)
 
     QTest::keyClick(sheet->doneButton(), Qt::Key_Escape);
     EXPECT_EQ(chosen.keys.size(), 2u) << "Escape chooses nothing";
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }, 5000)) << "and closes the sheet's window";
+    EXPECT_TRUE(window->isVisible()) << "nor closes a window the sheet is only part of";
+}
+
+TEST(DayPickerSheet, EscapeDismissesThePresentingDialogWithoutChoosing)
+{
+    Chosen chosen;
+    auto* owner = new QWidget;
+    auto window = hostLive(owner, 400, 300.0);
+    ASSERT_TRUE(activate(window.get()));
+    QPointer<QDialog> dialog = DayPickerSheet::present(owner, UIStrings::HeatMap::periodChooseDay,
+        { day("2025-03-10"), day("2025-04-02") }, utcCalendar(), chosen.action());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->isVisible(); }, 5000));
+    const auto sheets = descendants<DayPickerSheet>(dialog.data());
+    ASSERT_EQ(sheets.size(), 1u);
+    DayPickerSheet* sheet = sheets[0];
+    EXPECT_EQ(sheet->environment().renderMode, RenderMode::live) << "the owner's environment";
+    QTest::keyClick(sheet->cancelButton(), Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.isNull(); }, 5000)) << "closed and deleted";
+    EXPECT_TRUE(chosen.keys.empty());
+    EXPECT_TRUE(window->isVisible());
 }
 
 TEST(DayPickerSheet, LiveCalendarIsLimitedAndStartsOnTheCalendarsFirstWeekday)
