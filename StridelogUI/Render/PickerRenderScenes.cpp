@@ -6,6 +6,8 @@
 #include "StridelogUI/PageKit/StageChoiceControls.h"
 #include "StridelogUI/PageKit/StagePillMenu.h"
 #include "StridelogUI/PageKit/StageRows.h"
+#include "StridelogUI/PageKit/StridelogSwitch.h"
+#include "StridelogUI/PageKit/TabbedPane.h"
 #include "StridelogUI/Render/RenderCanvases.h"
 
 #include "ORVCoreKitUI/ORVDrawing.h"
@@ -135,14 +137,43 @@ QWidget* content(const RenderContext& context)
     return page;
 }
 
+enum class Tab { general, displays, privacy };
+
+QWidget* tabbedPane(const RenderContext& context)
+{
+    const Localizer t = context.localizer;
+    std::vector<StridelogChoice<Tab>> tabs { { Tab::general, t(Settings::tabGeneral) },
+        { Tab::displays, t(Settings::tabDisplays) }, { Tab::privacy, t(Settings::tabPrivacy) } };
+    const auto headline = [t](const Tab&) { return t(Settings::stageGeneralHeadline); };
+    const auto subline = [t](const Tab&) { return t(Settings::stageGeneralSubline); };
+    const auto page = [t](const Tab&) -> QWidget* {
+        auto* units = new StageSegmented<bool>(t(Settings::generalUnits), Binding<bool>::constant(true),
+            { { true, t(Settings::generalUnitsMetric) }, { false, t(Settings::generalUnitsImperial) } });
+        return new StageSection(t(Settings::generalSectionStartup), t(Settings::generalUnitsFootnote),
+            { new StageToggleRow(t(Settings::generalOpenAtLogin), t(Settings::generalOpenAtLoginSub),
+                  Binding<bool>::constant(true)),
+                new StageDivider,
+                new StageRow(t(Settings::generalMenuBarText), t(Settings::generalMenuBarTextSub), std::nullopt,
+                    new StagePopup<Figure>(t(Settings::generalMenuBarText), Binding<Figure>::constant(Figure::distance),
+                        figures(t), 140.0)),
+                new StageDivider, new StageRow(t(Settings::generalUnits), std::nullopt, std::nullopt, units) });
+    };
+    auto* accessory = new StagePillMenu<Figure>(t(History::metricA11y), Binding<Figure>::constant(Figure::distance),
+        figures(t));
+    return new StridelogTabbedPane<Tab>(t(Window::sidebarSettings), t(Window::sidebarSettings), headline, subline,
+        std::move(tabs), Binding<Tab>::constant(Tab::general), accessory, {}, page);
+}
+
 } // namespace
 
 std::vector<RenderScene> all()
 {
     return { RenderScene(QStringLiteral("components/pickers"), sheetSize, {},
-        [](const RenderContext& context) -> QWidget* {
-            return new SheetCanvas(sheetSize.widthValue(), sheetSize.heightRange().first, content(context));
-        }) };
+                 [](const RenderContext& context) -> QWidget* {
+                     return new SheetCanvas(sheetSize.widthValue(), sheetSize.heightRange().first, content(context));
+                 }),
+        RenderScene(QStringLiteral("components/tabbed-pane"), paneSize, {},
+            [](const RenderContext& context) -> QWidget* { return tabbedPane(context); }) };
 }
 
 } // namespace stridelog::PickerRenderScenes
