@@ -2,7 +2,7 @@
 
 #include "ORVCoreKitUI/ORVDrawing.h"
 #include "StridelogUI/Controls/BorderedFill.h"
-#include "StridelogUI/Controls/GlassTray.h"
+#include "StridelogUI/Toolbar/ToolbarParts.h"
 #include "StridelogUI/Controls/MenuButton.h"
 #include "StridelogUI/Foundation/Accessibility.h"
 #include "StridelogUI/Foundation/Symbols.h"

@@ -1,7 +1,7 @@
 // The pill menu: what the pill shows for a selection, its size on the tray,
 // the live menu with the chosen entry checked and a pick written back, and
 // the hover fill (live only).
-#include "StridelogUI/Controls/GlassTray.h"
+#include "StridelogUI/Toolbar/ToolbarParts.h"
 #include "StridelogUI/PageKit/StageKit.h"
 #include "StridelogUI/PageKit/StagePillMenu.h"
 
