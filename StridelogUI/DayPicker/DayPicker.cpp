@@ -343,8 +343,8 @@ void DayPickerSheet::relabel()
     const Localizer& t = environment().localizer;
     heading_->setText(t(title_));
     heading_->setAccessibleName(heading_->text());
-    cancel_->setText(t(UIStrings::Common::buttonCancel));
-    done_->setText(t(UIStrings::Common::buttonDone));
+    cancel_->setTitle(t(UIStrings::Common::buttonCancel));
+    done_->setTitle(t(UIStrings::Common::buttonDone));
     cancel_->updateGeometry();
     done_->updateGeometry();
 }

@@ -159,8 +159,9 @@ TEST(DayPickerSheet, HeadingAndButtonsFollowTheLocalizer)
     auto hosted = host(sheet, 300);
     EXPECT_EQ(sheet->heading()->text(), QStringLiteral("Choose Day…"));
     EXPECT_EQ(accessible(sheet->heading())->role(), QAccessible::Heading);
-    EXPECT_EQ(sheet->cancelButton()->text(), QStringLiteral("Cancel"));
-    EXPECT_EQ(sheet->doneButton()->text(), QStringLiteral("Done"));
+    EXPECT_EQ(sheet->cancelButton()->title(), QStringLiteral("Cancel")) << "the title drawn";
+    EXPECT_EQ(sheet->doneButton()->title(), QStringLiteral("Done"));
+    EXPECT_GT(sheet->doneButton()->width(), sheet->doneButton()->height()) << "sized for its title";
     EXPECT_EQ(sheet->width(), 300);
     ASSERT_NE(sheet->monthStandIn(), nullptr);
     EXPECT_TRUE(Accessibility::isHidden(sheet->monthStandIn())) << "a picture of the control";
