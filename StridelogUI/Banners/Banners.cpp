@@ -1,6 +1,7 @@
 #include "StridelogUI/Banners/Banners.h"
 
 #include "ORVCoreKitUI/ORVDrawing.h"
+#include "StridelogCards/TenthsDrumMark.h"
 #include "StridelogUI/Controls/PushButton.h"
 #include "StridelogUI/Foundation/Accessibility.h"
 #include "StridelogUI/Foundation/Symbols.h"
@@ -10,6 +11,9 @@
 
 #include <QBoxLayout>
 #include <QPainter>
+
+#include <algorithm>
+#include <cmath>
 
 namespace stridelog {
 
@@ -218,6 +222,23 @@ SettingsBanner::SettingsBanner(const QString& title, const QStringList& lines, Q
 int SettingsBanner::heightForWidth(int width) const
 {
     return heightOf(layout(), width);
+}
+
+// --- AppIconMark
+
+AppIconMark::AppIconMark(double side, QWidget* parent)
+    : QWidget(parent)
+    , side_(side)
+{
+    Accessibility::setHidden(this);
+    const int edge = int(std::ceil(std::max(0.0, side)));
+    setFixedSize(edge, edge);
+}
+
+void AppIconMark::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    TenthsDrumMark::paint(painter, QRectF(0, 0, side_, side_));
 }
 
 } // namespace stridelog

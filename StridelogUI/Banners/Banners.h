@@ -3,7 +3,7 @@
 // warning in the paused colour, a neutral information panel), the paused
 // banner with its Resume button, the inline notice with at most one button,
 // and the settings banner with a bold title, secondary lines and the
-// caller's actions. Texts handed in are shown as plain text, unchanged; the
+// caller's actions; and the application's icon mark. Texts handed in are shown as plain text, unchanged; the
 // paused banner looks its own texts up through the environment's localizer.
 #include "StridelogFeatures/Settings/PauseSchedule.h"
 #include "StridelogUI/Foundation/ViewEnvironment.h"
@@ -90,6 +90,21 @@ public:
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
+};
+
+// The application's brand mark (the drawn drum mark, not the icon file) in a
+// square of exactly `side` points; decoration, never announced.
+class AppIconMark final : public QWidget {
+public:
+    explicit AppIconMark(double side, QWidget* parent = nullptr);
+
+    double side() const { return side_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    double side_;
 };
 
 } // namespace stridelog

@@ -123,14 +123,24 @@ void MenuButton::environmentChanged()
     EnvironmentWidget::environmentChanged();
 }
 
+QMenu* MenuPopup::openBelow(QWidget* anchor, const std::function<void(QMenu&)>& fill)
+{
+    QMenu* menu = makeMenu(fill, anchor);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(anchor->mapToGlobal(QPoint(0, anchor->height() + 2)));
+    return menu;
+}
+
+bool MenuPopup::opensMenu(int key)
+{
+    return key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Down;
+}
+
 void MenuButton::showMenu()
 {
     if (!isLive() || !isEnabled() || menu_)
         return;
-    QMenu* menu = makeMenu(content_, this);
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu_ = menu;
-    menu->popup(mapToGlobal(QPoint(0, height() + 2)));
+    menu_ = MenuPopup::openBelow(this, content_);
 }
 
 void MenuButton::mousePressEvent(QMouseEvent* event)
@@ -142,19 +152,10 @@ void MenuButton::mousePressEvent(QMouseEvent* event)
 
 void MenuButton::keyPressEvent(QKeyEvent* event)
 {
-    switch (event->key()) {
-    case Qt::Key_Space:
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Down:
-        if (isLive() && isEnabled()) {
-            showMenu();
-            event->accept();
-            return;
-        }
-        break;
-    default:
-        break;
+    if (MenuPopup::opensMenu(event->key()) && isLive() && isEnabled()) {
+        showMenu();
+        event->accept();
+        return;
     }
     event->ignore();
 }

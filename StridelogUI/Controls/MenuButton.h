@@ -43,6 +43,15 @@ QStyle* menuStyle();
 // A new menu of `content` in that style, owned by `owner`.
 QMenu* makeMenu(const std::function<void(QMenu&)>& content, QWidget* owner);
 
+namespace MenuPopup {
+// Opens a menu in the module's style just below `anchor`, filled by `fill`
+// first and deleted once it closes.
+QMenu* openBelow(QWidget* anchor, const std::function<void(QMenu&)>& fill);
+// The keys that open a focused menu control's menu: Space, Return, Enter
+// and Down.
+bool opensMenu(int key);
+} // namespace MenuPopup
+
 class MenuButton final : public EnvironmentWidget {
 public:
     using Content = std::function<void(QMenu&)>;

@@ -108,7 +108,7 @@ private:
 };
 
 template <typename Value>
-class SegmentedControl final : public SegmentedControlBase {
+class SegmentedControl : public SegmentedControlBase {
 public:
     SegmentedControl(const QString& label, Binding<Value> selection, std::vector<Segment<Value>> segments, Size size,
         QWidget* parent = nullptr)

@@ -18,7 +18,7 @@ void TwoFaced::build()
     delete face_.data();
     face_ = makeFace(builtLive_);
     if (face_) {
-        layout()->addWidget(face_);
+        static_cast<QBoxLayout*>(layout())->addWidget(face_, 0, faceAlignment());
         setSizePolicy(face_->sizePolicy());
         // A widget added to a control already on screen stays hidden until
         // told (the new face after a change of render mode).

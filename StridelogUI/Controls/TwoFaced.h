@@ -23,6 +23,9 @@ protected:
     explicit TwoFaced(QWidget* parent);
     // Builds the face for the current render mode (owned by the control).
     virtual QWidget* makeFace(bool live) = 0;
+    // Where the face sits when the control is larger than it; default: it
+    // fills the control.
+    virtual Qt::Alignment faceAlignment() const { return {}; }
     // Call at the end of the derived constructor.
     void build();
     void environmentChanged() override;

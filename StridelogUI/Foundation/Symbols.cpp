@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QPaintDevice>
 #include <QPainter>
+#include <QPixmap>
 #include <QSvgRenderer>
 
 #include <cmath>
@@ -79,6 +80,25 @@ void paint(QPainter& painter, const QRectF& rect, const QString& name, const QCo
     }
     image.setDevicePixelRatio(scale);
     painter.drawImage(target.topLeft(), image);
+}
+
+QIcon icon(const QString& name, const QColor& tint, double side)
+{
+    if (!exists(name))
+        return {};
+    QIcon result;
+    for (const int scale : { 1, 2 }) {
+        const int edge = int(std::ceil(side * scale));
+        QPixmap pixmap(edge, edge);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        paint(painter, QRectF(0, 0, edge, edge), name, tint);
+        painter.end();
+        pixmap.setDevicePixelRatio(scale);
+        result.addPixmap(pixmap);
+    }
+    return result;
 }
 
 } // namespace stridelog::Symbols

@@ -3,6 +3,7 @@
 // "checkmark.circle.fill") from the application's own single-colour SVG set
 // and tinted when drawn. A name the set lacks draws nothing.
 #include <QColor>
+#include <QIcon>
 #include <QImage>
 #include <QRectF>
 #include <QString>
@@ -16,5 +17,10 @@ bool exists(const QString& name);
 double aspectRatio(const QString& name);
 // Draws the symbol fitted into `rect` (aspect kept, centred) in `tint`.
 void paint(QPainter& painter, const QRectF& rect, const QString& name, const QColor& tint);
+
+// The symbol as an icon `side` points square for the toolkit's widgets
+// (menu entries, pop-up items), drawn at 1× and 2×; a null icon for a name
+// the set lacks.
+QIcon icon(const QString& name, const QColor& tint, double side = 16);
 
 } // namespace stridelog::Symbols

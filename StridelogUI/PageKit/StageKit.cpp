@@ -5,6 +5,7 @@
 #include "ORVCoreKitUI/ORVStage.h"
 #include "StridelogUI/Foundation/Accessibility.h"
 #include "StridelogUI/Foundation/LayoutSupport.h"
+#include "StridelogUI/PageKit/CentredColumnLayout.h"
 #include "StridelogUI/PageKit/StageScroll.h"
 
 #include <QLayout>
@@ -49,72 +50,6 @@ QWidget* nearestSurface(const QWidget* widget)
     }
     return nullptr;
 }
-
-// One child laid out at most `maxWidth` wide, centred, inside margins.
-class CentredColumnLayout final : public QLayout {
-public:
-    CentredColumnLayout(QWidget* parent, double maxWidth, QMargins margins)
-        : QLayout(parent)
-        , maxWidth_(maxWidth)
-    {
-        setContentsMargins(margins);
-    }
-    ~CentredColumnLayout() override { delete item_; }
-
-    void addItem(QLayoutItem* item) override
-    {
-        delete item_;
-        item_ = item;
-    }
-    int count() const override { return item_ ? 1 : 0; }
-    QLayoutItem* itemAt(int index) const override { return index == 0 ? item_ : nullptr; }
-    QLayoutItem* takeAt(int index) override
-    {
-        if (index != 0)
-            return nullptr;
-        QLayoutItem* item = item_;
-        item_ = nullptr;
-        return item;
-    }
-    Qt::Orientations expandingDirections() const override { return Qt::Horizontal; }
-    bool hasHeightForWidth() const override { return item_ && item_->hasHeightForWidth(); }
-    int heightForWidth(int width) const override
-    {
-        const QMargins m = contentsMargins();
-        const int inner = innerWidth(width - m.left() - m.right());
-        const int h = item_ ? (item_->hasHeightForWidth() ? item_->heightForWidth(inner) : item_->sizeHint().height()) : 0;
-        return m.top() + h + m.bottom();
-    }
-    QSize sizeHint() const override
-    {
-        const QMargins m = contentsMargins();
-        const int w = int(maxWidth_) + m.left() + m.right();
-        return QSize(w, heightForWidth(w));
-    }
-    QSize minimumSize() const override
-    {
-        const QMargins m = contentsMargins();
-        return QSize(m.left() + m.right(), m.top() + m.bottom());
-    }
-    void setGeometry(const QRect& rect) override
-    {
-        QLayout::setGeometry(rect);
-        if (!item_)
-            return;
-        const QMargins m = contentsMargins();
-        const QRect area = rect.marginsRemoved(m);
-        const int w = innerWidth(area.width());
-        const int h = item_->hasHeightForWidth() ? item_->heightForWidth(w) : area.height();
-        item_->setGeometry(QRect(area.left() + (area.width() - w) / 2, area.top(), w, std::max(h, 0)));
-    }
-
-private:
-    int innerWidth(int available) const { return std::max(0, std::min(int(maxWidth_), available)); }
-
-    double maxWidth_;
-    QLayoutItem* item_ = nullptr;
-};
-
 
 } // namespace
 

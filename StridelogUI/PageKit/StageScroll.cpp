@@ -17,8 +17,9 @@ namespace {
 // Fades the viewport's content at both edges; follows the viewport's size.
 class EdgeFades final : public QGraphicsOpacityEffect {
 public:
-    explicit EdgeFades(QObject* parent)
+    EdgeFades(StageScroll::Fades lengths, QObject* parent)
         : QGraphicsOpacityEffect(parent)
+        , lengths_(lengths)
     {
     }
     void setHeight(int height)
@@ -26,19 +27,27 @@ public:
         if (height <= 0)
             return;
         QLinearGradient mask(0, 0, 0, height);
-        const double top = std::min(0.5, StageScroll::topFade / height);
-        const double bottom = std::max(0.5, 1.0 - StageScroll::bottomFade / height);
+        const double top = std::min(0.5, lengths_.top / height);
+        const double bottom = std::max(0.5, 1.0 - lengths_.bottom / height);
         mask.setColorAt(0, Qt::transparent);
         mask.setColorAt(top, Qt::black);
         mask.setColorAt(bottom, Qt::black);
         mask.setColorAt(1, Qt::transparent);
         setOpacityMask(mask);
     }
+
+private:
+    StageScroll::Fades lengths_;
 };
 
 } // namespace
 
 StageScroll::StageScroll(QVariant identity, bool fades, QWidget* content, QWidget* parent)
+    : StageScroll(std::move(identity), fades ? std::optional<Fades>(Fades {}) : std::nullopt, content, parent)
+{
+}
+
+StageScroll::StageScroll(QVariant identity, std::optional<Fades> fades, QWidget* content, QWidget* parent)
     : EnvironmentWidget(parent)
     , identity_(std::move(identity))
     , fades_(fades)
@@ -63,7 +72,7 @@ void StageScroll::build()
         area->setWidget(content_);
         content_->setAutoFillBackground(false);
         if (fades_)
-            area->viewport()->setGraphicsEffect(new EdgeFades(area->viewport()));
+            area->viewport()->setGraphicsEffect(new EdgeFades(*fades_, area->viewport()));
         area->setGeometry(rect());
         area->show();
         scrollArea_ = area;

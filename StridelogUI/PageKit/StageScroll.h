@@ -1,7 +1,7 @@
 #pragma once
 // The vertical scroll view of stage pages. Live: a scroll view with its
-// indicator, optionally fading its content over the top 14 and bottom 22
-// points; a new identity starts again at the top, the same identity keeps
+// indicator, optionally fading its content over its top and bottom edges
+// (14 and 22 points unless given); a new identity starts again at the top, the same identity keeps
 // the position. Offscreen: the content alone, laid out from its top at the
 // available width and cut at the bottom edge; no scrolling, no fades.
 #include "StridelogUI/Foundation/ViewEnvironment.h"
@@ -9,26 +9,36 @@
 #include <QPointer>
 #include <QVariant>
 
+#include <optional>
+
 #include <QScrollArea>
 
 namespace stridelog {
 
 class StageScroll final : public EnvironmentWidget {
 public:
-    // Takes ownership of `content`.
+    // How far the content fades out at the top and bottom edges.
+    static constexpr double topFade = 14;
+    static constexpr double bottomFade = 22;
+    struct Fades {
+        double top = topFade;
+        double bottom = bottomFade;
+    };
+
+    // Takes ownership of `content`; `fades` on: the standard fades.
     StageScroll(QVariant identity, bool fades, QWidget* content, QWidget* parent = nullptr);
+    StageScroll(QVariant identity, std::optional<Fades> fades, QWidget* content, QWidget* parent = nullptr);
 
     QWidget* content() const { return content_; }
     const QVariant& identity() const { return identity_; }
     // A different identity scrolls back to the top.
     void setIdentity(const QVariant& identity);
-    bool fades() const { return fades_; }
+    bool fades() const { return fades_.has_value(); }
+    const std::optional<Fades>& fadeLengths() const { return fades_; }
 
     // The live scroll view; null while offscreen.
     QScrollArea* scrollArea() const { return scrollArea_; }
 
-    static constexpr double topFade = 14;
-    static constexpr double bottomFade = 22;
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
@@ -43,7 +53,7 @@ private:
     void placeOffscreenContent();
 
     QVariant identity_;
-    bool fades_;
+    std::optional<Fades> fades_;
     QPointer<QWidget> content_;
     QPointer<QScrollArea> scrollArea_;
 };

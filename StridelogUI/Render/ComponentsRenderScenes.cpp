@@ -15,6 +15,7 @@
 #include "StridelogUI/Sidebar/SidebarSelectionList.h"
 
 #include <QBoxLayout>
+#include <QKeySequence>
 #include <QPainter>
 
 namespace stridelog::ComponentsRenderScenes {
@@ -110,15 +111,22 @@ protected:
     }
 };
 
+// The window's shortcut for a destination as this desktop spells it
+// ("Ctrl+1"), not another platform's glyphs.
+QString shortcutText(Qt::Key key)
+{
+    return QKeySequence(Qt::CTRL | key).toString(QKeySequence::NativeText);
+}
+
 QWidget* sidebar(const Localizer& t)
 {
     std::vector<SidebarItem<Tab>> items {
-        { Tab::today, t(Window::sidebarToday), QStringLiteral("sun.max"), QStringLiteral("⌘1") },
-        { Tab::history, t(Window::sidebarHistory), QStringLiteral("chart.bar.xaxis"), QStringLiteral("⌘2") },
-        { Tab::heatMap, t(Window::sidebarHeatMap), QStringLiteral("square.grid.4x3.fill"), QStringLiteral("⌘3") },
-        { Tab::scroll, t(Window::sidebarScroll), QStringLiteral("arrow.up.and.down"), QStringLiteral("⌘4") },
+        { Tab::today, t(Window::sidebarToday), QStringLiteral("sun.max"), shortcutText(Qt::Key_1) },
+        { Tab::history, t(Window::sidebarHistory), QStringLiteral("chart.bar.xaxis"), shortcutText(Qt::Key_2) },
+        { Tab::heatMap, t(Window::sidebarHeatMap), QStringLiteral("square.grid.4x3.fill"), shortcutText(Qt::Key_3) },
+        { Tab::scroll, t(Window::sidebarScroll), QStringLiteral("arrow.up.and.down"), shortcutText(Qt::Key_4) },
         { Tab::lifetime, t(Window::sidebarLifetime), QStringLiteral("point.topleft.down.to.point.bottomright.curvepath"),
-            QStringLiteral("⌘5") },
+            shortcutText(Qt::Key_5) },
     };
     return new OutlinedFrame(
         new SidebarSelectionList<Tab>(t(Window::sidebarA11y), Binding<Tab>::constant(Tab::history), std::move(items)));

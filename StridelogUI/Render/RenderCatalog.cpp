@@ -1,6 +1,7 @@
 #include "StridelogUI/Render/RenderCatalog.h"
 
 #include "StridelogUI/Render/ComponentsRenderScenes.h"
+#include "StridelogUI/Render/PickerRenderScenes.h"
 #include "StridelogUI/Render/StageRenderScenes.h"
 
 namespace stridelog::RenderCatalog {
@@ -12,6 +13,8 @@ std::vector<RenderScene> all(const UIFixtures& fixtures)
         scenes.push_back(std::move(scene));
     // The sheet of every basic control comes after every other family.
     for (RenderScene& scene : ComponentsRenderScenes::all())
+        scenes.push_back(std::move(scene));
+    for (RenderScene& scene : PickerRenderScenes::all())
         scenes.push_back(std::move(scene));
     return scenes;
 }

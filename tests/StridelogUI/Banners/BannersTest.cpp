@@ -3,10 +3,12 @@
 // both a title and an action, and every line of a settings banner.
 #include "StridelogUI/Banners/Banners.h"
 #include "StridelogUI/Controls/PushButton.h"
+#include "StridelogUI/Foundation/Accessibility.h"
 #include "StridelogUI/PageKit/StageRows.h"
 
 #include "ControlTestSupport.h"
 
+#include <QBoxLayout>
 #include <QLabel>
 #include <QTest>
 
@@ -118,6 +120,23 @@ TEST(SettingsBanner, EveryLineShowsAndTheActionsStayTheirOwn)
     EXPECT_EQ(same, 2);
     EXPECT_EQ(actions->geometry().right(), banner->width() - 11) << "actions at the trailing edge";
     EXPECT_EQ(accessible(actions)->text(QAccessible::Name), QStringLiteral("Open Settings"));
+}
+
+TEST(AppIconMark, ExactSquareInAnyContainerAndNeverAnnounced)
+{
+    auto* mark = new AppIconMark(64);
+    auto* wide = new QWidget;
+    auto* layout = new QHBoxLayout(wide);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(mark);
+    auto hosted = host(wide, 300, 120.0);
+    EXPECT_EQ(mark->size(), QSize(64, 64));
+    EXPECT_TRUE(Accessibility::isHidden(mark));
+    EXPECT_TRUE(accessible(mark)->state().invisible);
+    // The drawn tile starts 6.25 in from each edge.
+    const QImage image = draw(*mark);
+    EXPECT_EQ(pixelAt(image, { 3, 32 }).alpha(), 0);
+    EXPECT_EQ(pixelAt(image, { 8, 32 }).alpha(), 255);
 }
 
 } // namespace

@@ -1,0 +1,358 @@
+#include "StridelogUI/DayPicker/DayPicker.h"
+
+#include "Platform/DateFormat.h"
+#include "Platform/NumberFormat.h"
+#include "StridelogUI/Controls/MenuButton.h"
+#include "StridelogUI/Controls/PushButton.h"
+#include "StridelogUI/Foundation/Accessibility.h"
+#include "StridelogUI/Foundation/Typography.h"
+#include "StridelogUI/Foundation/UIStrings.h"
+#include "StridelogUI/PageKit/StageRows.h"
+
+#include <QBoxLayout>
+#include <QCalendarWidget>
+#include <QDate>
+#include <QDialog>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QShortcut>
+
+#include <algorithm>
+#include <cmath>
+
+namespace stridelog {
+
+namespace {
+
+std::optional<Instant> startOf(const DayKey& key, const Calendar& calendar)
+{
+    if (!DayKey::isValid(key.string()))
+        return std::nullopt;
+    return key.startDate(calendar);
+}
+
+QDate dateOf(Instant instant, const Calendar& calendar)
+{
+    const DateComponents c = calendar.components(instant);
+    if (!c.year || !c.month || !c.day)
+        return {};
+    return QDate(int(*c.year), int(*c.month), int(*c.day));
+}
+
+std::optional<Instant> instantOf(QDate date, const Calendar& calendar)
+{
+    if (!date.isValid())
+        return std::nullopt;
+    const std::optional<DayKey> key = DayKey::fromString(date.toString(QStringLiteral("yyyy-MM-dd")));
+    return key ? startOf(*key, calendar) : std::nullopt;
+}
+
+// Weekdays as the calendar numbers them (1 Sunday … 7 Saturday) to the
+// toolkit's (Monday 1 … Sunday 7).
+Qt::DayOfWeek qtWeekday(int weekday)
+{
+    return weekday == 1 ? Qt::Sunday : Qt::DayOfWeek(std::clamp(weekday - 1, 1, 6));
+}
+
+// The live calendar or the drawn month, built again when the render mode or
+// the theme changes.
+class CalendarSlot final : public TwoFaced {
+public:
+    explicit CalendarSlot(DayPickerSheet* sheet, const Calendar& calendar)
+        : TwoFaced(nullptr)
+        , sheet_(sheet)
+        , calendar_(calendar)
+    {
+        build();
+    }
+
+protected:
+    QWidget* makeFace(bool live) override
+    {
+        const Instant shown = sheet_->shownDate();
+        if (!live)
+            return new MonthStandIn(DayKey(shown, calendar_), calendar_, environment().locale);
+        auto* calendar = new QCalendarWidget;
+        // One fixed look whatever the desktop's style (the calendar is built
+        // of several widgets).
+        calendar->setStyle(menuStyle());
+        for (QWidget* part : calendar->findChildren<QWidget*>())
+            part->setStyle(menuStyle());
+        calendar->setLocale(QLocale(environment().locale.identifier()));
+        calendar->setFirstDayOfWeek(qtWeekday(calendar_.firstWeekday()));
+        calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+        calendar->setDateRange(dateOf(sheet_->firstDate(), calendar_), dateOf(sheet_->lastDate(), calendar_));
+        calendar->setSelectedDate(dateOf(shown, calendar_));
+        calendar->setAccessibleName(environment().localizer(sheet_->title()));
+        DayPickerSheet* sheet = sheet_;
+        const Calendar zone = calendar_;
+        connect(calendar, &QCalendarWidget::selectionChanged, calendar, [sheet, calendar, zone] {
+            if (const std::optional<Instant> picked = instantOf(calendar->selectedDate(), zone))
+                sheet->pick(*picked);
+        });
+        return calendar;
+    }
+
+private:
+    DayPickerSheet* sheet_;
+    Calendar calendar_;
+};
+
+} // namespace
+
+// --- DayPickerDates
+
+Instant DayPickerDates::first(const DayRange& range, const Calendar& calendar)
+{
+    return startOf(range.lower, calendar).value_or(Instant::referenceDate());
+}
+
+Instant DayPickerDates::last(const DayRange& range, const Calendar& calendar)
+{
+    const Instant upper = startOf(range.upper, calendar).value_or(first(range, calendar));
+    return std::max(upper, first(range, calendar));
+}
+
+Instant DayPickerDates::shown(std::optional<Instant> picked, const DayRange& range, const Calendar& calendar)
+{
+    const Instant lower = first(range, calendar);
+    const Instant upper = last(range, calendar);
+    return std::min(std::max(picked.value_or(upper), lower), upper);
+}
+
+// --- MonthGrid
+
+std::optional<int> MonthGrid::dayAt(int index) const
+{
+    const int day = index - leadingBlanks + 1;
+    if (day < 1 || day > dayCount)
+        return std::nullopt;
+    return day;
+}
+
+MonthGrid MonthGrid::make(const DayKey& day, const Calendar& calendar, const Locale& locale)
+{
+    MonthGrid grid;
+    const Instant instant = startOf(day, calendar).value_or(Instant::referenceDate());
+    const std::optional<DateInterval> month = calendar.dateInterval(CalendarUnit::month, instant);
+    const Instant monthStart = month ? month->start : instant;
+    if (month) {
+        if (const std::optional<int64_t> days = calendar.difference(CalendarUnit::day, month->start, month->end))
+            grid.dayCount = int(*days);
+    }
+    const int weekday = int(calendar.component(CalendarUnit::weekday, monthStart).value_or(calendar.firstWeekday()));
+    grid.leadingBlanks = ((weekday - calendar.firstWeekday()) % 7 + 7) % 7;
+    grid.markedDay = int(calendar.component(CalendarUnit::day, instant).value_or(1));
+    const TimeZone zone = calendar.timeZone();
+    for (int column = 0; column < 7; ++column) {
+        const Instant at = calendar.adding(CalendarUnit::day, column - grid.leadingBlanks, monthStart).value_or(monthStart);
+        grid.weekdayLetters << formatDateFields(at, u"EEEEE", zone, locale).value_or(QString());
+    }
+    grid.title = formatDateFields(monthStart, u"MMMMy", zone, locale).value_or(QString());
+    const NumberFormat numbers = NumberFormat::cached(locale, NumberFormatOptions::fractionDigits(0, false));
+    for (int d = 1; d <= grid.dayCount; ++d)
+        grid.dayNumbers << numbers.format(int64_t(d));
+    return grid;
+}
+
+// --- MonthStandIn
+
+namespace {
+
+const QFont& titleFont()
+{
+    static const QFont font = StridelogTypography::system(13, QFont::DemiBold);
+    return font;
+}
+
+const QFont& letterFont()
+{
+    static const QFont font = StridelogTypography::system(11);
+    return font;
+}
+
+const QFont& numberFont()
+{
+    static const QFont font = StridelogTypography::system(12);
+    return font;
+}
+
+constexpr double gridWidth = 7 * MonthStandIn::cellWidth + 6 * MonthStandIn::gap;
+
+} // namespace
+
+MonthStandIn::MonthStandIn(DayKey day, Calendar calendar, Locale locale, QWidget* parent)
+    : EnvironmentWidget(parent)
+    , grid_(MonthGrid::make(day, calendar, locale))
+{
+    Accessibility::setHidden(this);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+double MonthStandIn::gridLeft() const
+{
+    return std::max(0.0, (width() - gridWidth) / 2);
+}
+
+double MonthStandIn::headerTop() const
+{
+    return std::ceil(QFontMetricsF(titleFont()).height()) + titleGap;
+}
+
+double MonthStandIn::weekTop(int row) const
+{
+    return headerTop() + std::ceil(QFontMetricsF(letterFont()).height()) + gap + row * (cellHeight + gap);
+}
+
+QRectF MonthStandIn::cellRect(int column, int row) const
+{
+    return QRectF(gridLeft() + column * (cellWidth + gap), weekTop(row), cellWidth, cellHeight);
+}
+
+QSize MonthStandIn::sizeHint() const
+{
+    return QSize(int(std::ceil(gridWidth)), int(std::ceil(weekTop(grid_.rows()) - gap)));
+}
+
+void MonthStandIn::paintEvent(QPaintEvent*)
+{
+    const StridelogTheme theme = environment().theme();
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setFont(titleFont());
+    painter.setPen(theme.ink(InkLevel::label));
+    painter.drawText(QRectF(0, 0, width(), headerTop() - titleGap), Qt::AlignLeading | Qt::AlignVCenter | Qt::TextSingleLine,
+        grid_.title);
+
+    painter.setFont(letterFont());
+    painter.setPen(theme.ink(InkLevel::label2));
+    const double letterHeight = weekTop(0) - gap - headerTop();
+    for (int column = 0; column < 7; ++column) {
+        const QRectF cell(cellRect(column, 0).left(), headerTop(), cellWidth, letterHeight);
+        painter.drawText(cell, Qt::AlignCenter | Qt::TextSingleLine, grid_.weekdayLetters.value(column));
+    }
+
+    painter.setFont(numberFont());
+    for (int row = 0; row < grid_.rows(); ++row) {
+        for (int column = 0; column < 7; ++column) {
+            const std::optional<int> day = grid_.dayAt(row * 7 + column);
+            if (!day)
+                continue;
+            const QRectF cell = cellRect(column, row);
+            const bool marked = *day == grid_.markedDay;
+            if (marked) {
+                painter.setPen(Qt::NoPen);
+                painter.setBrush(theme.accent());
+                painter.drawEllipse(QRectF(cell.center() - QPointF(cellHeight / 2, cellHeight / 2),
+                    QSizeF(cellHeight, cellHeight)));
+            }
+            const QString number = grid_.dayNumbers.value(*day - 1);
+            painter.setPen(marked ? QColor(Qt::white) : theme.ink(InkLevel::label));
+            // Figures on one advance, so the columns stay straight.
+            const double w = StridelogTypography::figureWidth(number, numberFont());
+            const QFontMetricsF metrics(numberFont());
+            const double baseline = cell.center().y() + (metrics.ascent() - metrics.descent()) / 2;
+            StridelogTypography::drawFigure(painter, QPointF(cell.center().x() - w / 2, baseline), number, numberFont());
+        }
+    }
+}
+
+// --- DayPickerSheet
+
+DayPickerSheet::DayPickerSheet(UIString title, DayRange range, Calendar calendar, Choose choose, QWidget* parent)
+    : EnvironmentWidget(parent)
+    , title_(title)
+    , range_(std::move(range))
+    , calendar_(std::move(calendar))
+    , choose_(std::move(choose))
+{
+    setFixedWidth(sheetWidth);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(20, 20, 20, 20);
+    layout->setSpacing(16);
+    heading_ = new TextView(QString(), { 15, QFont::DemiBold, InkLevel::label, Qt::AlignLeft, 0 });
+    Accessibility::setRole(heading_, QAccessible::Heading);
+    layout->addWidget(heading_);
+    calendarSlot_ = new CalendarSlot(this, calendar_);
+    layout->addWidget(calendarSlot_);
+    auto* buttons = new QHBoxLayout;
+    buttons->setContentsMargins(0, 0, 0, 0);
+    buttons->setSpacing(8);
+    buttons->addStretch(1);
+    cancel_ = new PushButton(QString(), PushButtonStyle { PushButtonKind::standard }, [this] { dismiss(); });
+    done_ = new PushButton(QString(), PushButtonStyle { PushButtonKind::primary }, [this] { done(); });
+    buttons->addWidget(cancel_);
+    buttons->addWidget(done_);
+    layout->addLayout(buttons);
+
+    for (const QKeySequence& key : { QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter) }) {
+        auto* shortcut = new QShortcut(key, this);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(shortcut, &QShortcut::activated, this, [this] { done(); });
+    }
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(escape, &QShortcut::activated, this, [this] { dismiss(); });
+    relabel();
+}
+
+void DayPickerSheet::pick(Instant instant)
+{
+    date_ = instant;
+}
+
+void DayPickerSheet::done()
+{
+    if (choose_)
+        choose_(DayKey(shownDate(), calendar_));
+}
+
+void DayPickerSheet::dismiss()
+{
+    if (auto* dialog = qobject_cast<QDialog*>(window()))
+        dialog->reject();
+    else if (isWindow())
+        close();
+}
+
+QDialog* DayPickerSheet::present(QWidget* parent, UIString title, DayRange range, Calendar calendar, Choose choose)
+{
+    auto* dialog = new QDialog(parent);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowModality(Qt::WindowModal);
+    auto* layout = new QVBoxLayout(dialog);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->addWidget(new DayPickerSheet(title, std::move(range), std::move(calendar), std::move(choose)));
+    dialog->show();
+    return dialog;
+}
+
+QCalendarWidget* DayPickerSheet::calendarWidget() const
+{
+    return qobject_cast<QCalendarWidget*>(calendarSlot_->face());
+}
+
+MonthStandIn* DayPickerSheet::monthStandIn() const
+{
+    return dynamic_cast<MonthStandIn*>(calendarSlot_->face());
+}
+
+void DayPickerSheet::relabel()
+{
+    const Localizer& t = environment().localizer;
+    heading_->setText(t(title_));
+    heading_->setAccessibleName(heading_->text());
+    cancel_->setTitle(t(UIStrings::Common::buttonCancel));
+    done_->setTitle(t(UIStrings::Common::buttonDone));
+    cancel_->updateGeometry();
+    done_->updateGeometry();
+}
+
+void DayPickerSheet::environmentChanged()
+{
+    relabel();
+    EnvironmentWidget::environmentChanged();
+}
+
+} // namespace stridelog

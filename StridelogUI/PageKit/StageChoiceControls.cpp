@@ -1,0 +1,255 @@
+#include "StridelogUI/PageKit/StageChoiceControls.h"
+
+#include "StridelogUI/Controls/MenuButton.h"
+#include "StridelogUI/Foundation/Accessibility.h"
+#include "StridelogUI/Foundation/Symbols.h"
+
+#include <QBoxLayout>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QPushButton>
+#include <QToolButton>
+
+#include <algorithm>
+#include <cmath>
+
+namespace stridelog {
+
+namespace {
+
+constexpr const char* kOptionIndex = "_stridelog_optionIndex";
+
+// The combo-box row of option `index`, or −1.
+int rowOf(const QComboBox& box, std::optional<int> index)
+{
+    return index ? box.findData(*index) : -1;
+}
+
+} // namespace
+
+// --- StagePopup
+
+StagePopupBase::StagePopupBase(QString label, std::vector<StageOptionFace> options, std::optional<double> width)
+    : TwoFaced(nullptr)
+    , label_(std::move(label))
+    , options_(std::move(options))
+    , width_(width)
+{
+}
+
+QString StagePopupBase::shownTitle() const
+{
+    const std::optional<int> index = selectedIndex();
+    return index ? options_[size_t(*index)].title : QString();
+}
+
+void StagePopupBase::choose(int index)
+{
+    if (index < 0 || size_t(index) >= options_.size() || !isEnabled())
+        return;
+    write(index);
+    refresh();
+}
+
+void StagePopupBase::refresh()
+{
+    if (auto* box = qobject_cast<QComboBox*>(face()))
+        box->setCurrentIndex(rowOf(*box, selectedIndex()));
+    else
+        build();
+}
+
+QSize StagePopupBase::sizeHint() const
+{
+    QSize size = TwoFaced::sizeHint();
+    if (width_)
+        size.setWidth(std::max(size.width(), int(std::ceil(*width_))));
+    return size;
+}
+
+QWidget* StagePopupBase::makeFace(bool live)
+{
+    if (!live) {
+        auto* face = new MenuButton(MenuButtonLook::popup(shownTitle()), MenuButtonTint::standard, label_, {});
+        face->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        return face;
+    }
+    auto* box = new QComboBox;
+    box->setStyle(menuStyle());
+    box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    box->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    box->setAccessibleName(label_);
+    const QColor ink = environment().theme().ink(InkLevel::label);
+    for (size_t i = 0; i < options_.size(); ++i) {
+        const StageOptionFace& option = options_[i];
+        const QIcon icon = option.symbol ? Symbols::icon(*option.symbol, ink) : QIcon();
+        box->addItem(icon, option.title, int(i));
+        if (option.separatorAfter)
+            box->insertSeparator(box->count());
+    }
+    box->setCurrentIndex(rowOf(*box, selectedIndex()));
+    connect(box, &QComboBox::activated, this, [this, box](int row) {
+        const QVariant index = box->itemData(row);
+        if (index.isValid())
+            choose(index.toInt());
+    });
+    return box;
+}
+
+// --- StageMenu
+
+StageMenu::StageMenu(const QString& title, const QString& label, Content content, QWidget* parent)
+    : TwoFaced(parent)
+    , title_(title)
+    , label_(label)
+    , content_(std::move(content))
+{
+    build();
+}
+
+QMenu* StageMenu::menu() const
+{
+    auto* button = qobject_cast<QPushButton*>(face());
+    return button ? button->menu() : nullptr;
+}
+
+QWidget* StageMenu::makeFace(bool live)
+{
+    if (!live) {
+        auto* face = new MenuButton(MenuButtonLook::popup(title_), MenuButtonTint::standard, label_, {});
+        face->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        return face;
+    }
+    auto* button = new QPushButton(title_);
+    button->setStyle(menuStyle());
+    button->setAutoDefault(false);
+    button->setFixedHeight(int(ControlMetrics::buttonHeight));
+    button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    // The toolkit's button keeps its press and menu actions for assistive
+    // technologies; it has no value, so the title goes in the description.
+    button->setAccessibleName(label_);
+    button->setAccessibleDescription(title_);
+    auto* menu = new QMenu(button);
+    menu->setStyle(menuStyle());
+    // The items are made when the menu first opens, once.
+    connect(menu, &QMenu::aboutToShow, menu, [menu, content = content_] {
+        if (menu->isEmpty() && content)
+            content(*menu);
+    });
+    button->setMenu(menu);
+    return button;
+}
+
+// --- StageStepper
+
+namespace {
+
+// The two arrows, one above the other; Up and Down step too.
+class StepperArrows final : public QWidget {
+public:
+    StepperArrows(StageStepper* stepper, const QString& label)
+        : stepper_(stepper)
+    {
+        setFocusPolicy(Qt::StrongFocus);
+        setAccessibleName(label);
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+        up_ = arrow(Qt::UpArrow, 1);
+        down_ = arrow(Qt::DownArrow, -1);
+        layout->addWidget(up_);
+        layout->addWidget(down_);
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        sync();
+    }
+
+    void sync()
+    {
+        up_->setEnabled(stepper_->canStep(1));
+        down_->setEnabled(stepper_->canStep(-1));
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        const int direction = event->key() == Qt::Key_Up ? 1 : event->key() == Qt::Key_Down ? -1 : 0;
+        if (direction == 0) {
+            QWidget::keyPressEvent(event);
+            return;
+        }
+        stepper_->stepBy(direction);
+        event->accept();
+    }
+
+private:
+    QToolButton* arrow(Qt::ArrowType type, int direction)
+    {
+        auto* button = new QToolButton;
+        button->setStyle(menuStyle());
+        button->setArrowType(type);
+        button->setAutoRepeat(true);
+        button->setFocusPolicy(Qt::NoFocus);
+        button->setFixedSize(15, 11);
+        connect(button, &QToolButton::clicked, this, [this, direction] { stepper_->stepBy(direction); });
+        return button;
+    }
+
+    StageStepper* stepper_;
+    QToolButton* up_;
+    QToolButton* down_;
+};
+
+} // namespace
+
+StageStepper::StageStepper(const QString& label, Binding<double> value, Range range, double step, QWidget* parent)
+    : TwoFaced(parent)
+    , label_(label)
+    , value_(std::move(value))
+    , range_(range)
+    , step_(step)
+{
+    Accessibility::setRole(this, QAccessible::SpinBox);
+    setAccessibleName(label);
+    build();
+}
+
+double StageStepper::stepped(double value, int direction, Range range, double step)
+{
+    const double lower = range.lower;
+    const double upper = std::max(range.lower, range.upper);
+    const double from = std::isnan(value) ? lower : value;
+    const double moved = std::isfinite(step) && step > 0 ? from + direction * step : from;
+    return std::min(std::max(moved, lower), upper);
+}
+
+bool StageStepper::canStep(int direction) const
+{
+    const double now = value_.get();
+    return stepped(now, direction, range_, step_) != now;
+}
+
+void StageStepper::stepBy(int direction)
+{
+    if (!isEnabled() || !canStep(direction))
+        return;
+    value_.set(stepped(value_.get(), direction, range_, step_));
+    refresh();
+}
+
+void StageStepper::refresh()
+{
+    Accessibility::setValue(this, QString::number(value_.get()));
+    if (auto* arrows = dynamic_cast<StepperArrows*>(face()))
+        arrows->sync();
+}
+
+QWidget* StageStepper::makeFace(bool live)
+{
+    // Offscreen there is nothing to draw and no gap to leave in the row.
+    setHidden(!live);
+    Accessibility::setValue(this, QString::number(value_.get()));
+    return live ? new StepperArrows(this, label_) : nullptr;
+}
+
+} // namespace stridelog

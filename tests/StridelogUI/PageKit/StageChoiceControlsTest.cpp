@@ -1,0 +1,250 @@
+// The stage choice controls: the pop-up's shown title, trailing box and
+// live entries, an owner that refuses a pick, the segmented picker's titles,
+// the titled menu's two faces and the stepper's steps, ends and absence
+// offscreen.
+#include "StridelogUI/Controls/MenuButton.h"
+#include "StridelogUI/PageKit/StageChoiceControls.h"
+#include "StridelogUI/PageKit/StageRows.h"
+
+#include "ControlTestSupport.h"
+
+#include <QBoxLayout>
+#include <QComboBox>
+#include <QMenu>
+#include <QPushButton>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+using namespace stridelog;
+using namespace stridelog::uitest;
+
+namespace {
+
+enum class Figure { distance, clicks, scroll, keys };
+
+std::vector<StageOption<Figure>> figures()
+{
+    return { { Figure::distance, QStringLiteral("Distance"), QStringLiteral("cursorarrow.motionlines") },
+        { Figure::clicks, QStringLiteral("Clicks"), std::nullopt, true },
+        { Figure::scroll, QStringLiteral("Scroll"), QStringLiteral("arrow.up.and.down") } };
+}
+
+MenuButton* replicaOf(TwoFaced* control)
+{
+    return dynamic_cast<MenuButton*>(control->face());
+}
+
+struct TitleRow {
+    const char* name;
+    Figure selection;
+    const char* title;
+};
+
+class StagePopupTitle : public testing::TestWithParam<TitleRow> { };
+
+TEST_P(StagePopupTitle, OffscreenShowsTheSelectedOptionsTitle)
+{
+    auto* popup = new StagePopup<Figure>(QStringLiteral("Menu bar shows"), Binding<Figure>::constant(GetParam().selection),
+        figures());
+    auto hosted = host(popup, 300);
+    MenuButton* replica = replicaOf(popup);
+    ASSERT_NE(replica, nullptr);
+    EXPECT_EQ(replica->look(), MenuButtonLook::popup(QString::fromUtf8(GetParam().title)));
+    EXPECT_EQ(replica->accessibleName(), QStringLiteral("Menu bar shows"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Selections, StagePopupTitle,
+    testing::Values(TitleRow { "first", Figure::distance, "Distance" }, TitleRow { "last", Figure::scroll, "Scroll" },
+        TitleRow { "noOptionHoldsIt", Figure::keys, "" }),
+    [](const testing::TestParamInfo<TitleRow>& info) { return info.param.name; });
+
+struct BoxRow {
+    const char* name;
+    RenderMode mode;
+    std::optional<double> width;
+};
+
+class StagePopupBox : public testing::TestWithParam<BoxRow> { };
+
+TEST_P(StagePopupBox, SitsAgainstTheTrailingEdgeAndNeverShrinks)
+{
+    const BoxRow& row = GetParam();
+    auto* popup = new StagePopup<Figure>(QStringLiteral("Figure"), Binding<Figure>::constant(Figure::clicks), figures(),
+        row.width);
+    auto* holder = new QWidget;
+    auto* layout = new QHBoxLayout(holder);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addStretch(1);
+    layout->addWidget(popup);
+    auto hosted = row.mode == RenderMode::live ? hostLive(holder, 400) : host(holder, 400);
+    const int natural = popup->face()->sizeHint().width();
+    const int box = row.width ? std::max(natural, int(*row.width)) : natural;
+    // A new face is laid out by the next layout pass.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return popup->width() == box && popup->face()->width() == natural; }, 5000));
+    EXPECT_EQ(popup->width(), box);
+    EXPECT_EQ(popup->face()->width(), natural) << "the face keeps its natural size";
+    EXPECT_EQ(popup->face()->geometry().right(), popup->width() - 1) << "against the trailing edge";
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, StagePopupBox,
+    testing::Values(BoxRow { "offscreenNatural", RenderMode::offscreen, std::nullopt },
+        BoxRow { "offscreenBox", RenderMode::offscreen, 140.0 }, BoxRow { "offscreenNarrowBox", RenderMode::offscreen, 20.0 },
+        BoxRow { "liveNatural", RenderMode::live, std::nullopt }, BoxRow { "liveBox", RenderMode::live, 170.0 }),
+    [](const testing::TestParamInfo<BoxRow>& info) { return info.param.name; });
+
+TEST(StagePopup, LiveEntriesCarrySymbolsSeparatorsAndWriteTheirValue)
+{
+    auto selection = Binding<Figure>::stored(Figure::distance);
+    auto* popup = new StagePopup<Figure>(QStringLiteral("Figure"), selection, figures());
+    auto hosted = hostLive(popup, 300);
+    auto* box = qobject_cast<QComboBox*>(popup->face());
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->accessibleName(), QStringLiteral("Figure"));
+    // Distance, Clicks, a separator, Scroll.
+    ASSERT_EQ(box->count(), 4);
+    EXPECT_FALSE(box->itemIcon(0).isNull());
+    EXPECT_TRUE(box->itemIcon(1).isNull()) << "no symbol, no icon";
+    EXPECT_FALSE(box->itemData(2).isValid()) << "separator after Clicks";
+    EXPECT_EQ(box->itemText(3), QStringLiteral("Scroll"));
+    EXPECT_EQ(box->currentIndex(), 0);
+
+    Q_EMIT box->activated(3);
+    EXPECT_EQ(selection.get(), Figure::scroll);
+    EXPECT_EQ(box->currentIndex(), 3);
+}
+
+TEST(StagePopup, AnOwnerThatRefusesAPickKeepsItsValueShown)
+{
+    // The owner stores only distance and scroll.
+    auto stored = std::make_shared<Figure>(Figure::distance);
+    const Binding<Figure> guarded([stored] { return *stored; },
+        [stored](const Figure& value) {
+            if (value != Figure::clicks)
+                *stored = value;
+        });
+    auto* popup = new StagePopup<Figure>(QStringLiteral("Figure"), guarded, figures());
+    auto hosted = hostLive(popup, 300);
+    auto* box = qobject_cast<QComboBox*>(popup->face());
+    ASSERT_NE(box, nullptr);
+    box->setCurrentIndex(1); // what the combo box does before reporting
+    Q_EMIT box->activated(1);
+    EXPECT_EQ(*stored, Figure::distance);
+    EXPECT_EQ(box->currentText(), QStringLiteral("Distance"));
+}
+
+TEST(StageSegmented, SmallTitlesOnlyInBothFaces)
+{
+    for (const RenderMode mode : { RenderMode::live, RenderMode::offscreen }) {
+        auto* picker = new StageSegmented<Figure>(QStringLiteral("Figure"), Binding<Figure>::constant(Figure::clicks),
+            figures());
+        auto hosted = mode == RenderMode::live ? hostLive(picker, 400) : host(picker, 400);
+        EXPECT_EQ(picker->controlSize(), SegmentedControlBase::Size::small);
+        ASSERT_EQ(picker->faces().size(), 3u) << "a separator flag adds nothing";
+        for (const SegmentFace& face : picker->faces())
+            EXPECT_FALSE(face.symbol.has_value()) << face.title.toStdString();
+        EXPECT_EQ(picker->selectedIndex(), 1);
+        EXPECT_EQ(picker->height(), 22);
+    }
+}
+
+TEST(StageMenu, LiveButtonOpensTheItemsOffscreenThePopUpFace)
+{
+    int built = 0;
+    const auto items = [&built](QMenu& menu) {
+        ++built;
+        menu.addAction(QStringLiteral("Pause for an hour"));
+        menu.addAction(QStringLiteral("Pause until tomorrow"));
+    };
+    auto* still = new StageMenu(QStringLiteral("Counting"), QStringLiteral("Pause counting"), items);
+    auto image = host(still, 300);
+    MenuButton* replica = replicaOf(still);
+    ASSERT_NE(replica, nullptr);
+    EXPECT_EQ(replica->look(), MenuButtonLook::popup(QStringLiteral("Counting")));
+    EXPECT_EQ(accessible(replica)->text(QAccessible::Name), QStringLiteral("Pause counting"));
+    EXPECT_EQ(accessible(replica)->text(QAccessible::Value), QStringLiteral("Counting"));
+    EXPECT_EQ(built, 0) << "a still image builds no items";
+
+    auto* live = new StageMenu(QStringLiteral("Counting"), QStringLiteral("Pause counting"), items);
+    auto window = hostLive(live, 300);
+    auto* button = qobject_cast<QPushButton*>(live->face());
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->text(), QStringLiteral("Counting"));
+    EXPECT_EQ(accessible(button)->text(QAccessible::Name), QStringLiteral("Pause counting"));
+    ASSERT_NE(live->menu(), nullptr);
+    EXPECT_EQ(built, 0) << "made when the menu first opens";
+    for (int open = 0; open < 2; ++open)
+        Q_EMIT live->menu()->aboutToShow();
+    EXPECT_EQ(live->menu()->actions().size(), 2);
+    EXPECT_EQ(built, 1) << "and only once";
+}
+
+struct StepRow {
+    const char* name;
+    double value;
+    int direction;
+    StageStepper::Range range;
+    double step;
+    double expected;
+};
+
+class StepperSteps : public testing::TestWithParam<StepRow> { };
+
+TEST_P(StepperSteps, StayInTheRange)
+{
+    const StepRow& row = GetParam();
+    EXPECT_EQ(StageStepper::stepped(row.value, row.direction, row.range, row.step), row.expected);
+}
+
+constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+
+INSTANTIATE_TEST_SUITE_P(Values, StepperSteps,
+    testing::Values(StepRow { "up", 27, 1, { 5, 100 }, 0.5, 27.5 }, StepRow { "down", 27, -1, { 5, 100 }, 0.5, 26.5 },
+        StepRow { "upStopsAtTheTop", 99.8, 1, { 5, 100 }, 0.5, 100 },
+        StepRow { "downStopsAtTheBottom", 5, -1, { 5, 100 }, 0.5, 5 },
+        StepRow { "outsideComesBackIn", 120, -1, { 5, 100 }, 0.5, 100 },
+        StepRow { "notANumberStartsAtTheBottom", nan, 1, { 5, 100 }, 0.5, 5.5 },
+        StepRow { "noStepNoMove", 27, 1, { 5, 100 }, 0, 27 }, StepRow { "invertedRangeIsItsLowerEnd", 27, 1, { 5, 1 }, 1, 5 }),
+    [](const testing::TestParamInfo<StepRow>& info) { return info.param.name; });
+
+TEST(StageStepper, ArrowsAndKeysStepAndStopAtTheEnds)
+{
+    auto value = Binding<double>::stored(99.5);
+    auto* stepper = new StageStepper(QStringLiteral("Diagonal"), value, { 5, 100 }, 0.5);
+    auto window = hostLive(stepper, 100);
+    ASSERT_TRUE(activate(window.get()));
+    const auto arrows = stepper->face()->findChildren<QToolButton*>();
+    ASSERT_EQ(arrows.size(), 2);
+    EXPECT_TRUE(arrows[0]->isEnabled());
+    arrows[0]->click();
+    EXPECT_EQ(value.get(), 100);
+    EXPECT_FALSE(arrows[0]->isEnabled()) << "up cannot move past the top";
+    EXPECT_TRUE(arrows[1]->isEnabled());
+
+    stepper->face()->setFocus();
+    QTest::keyClick(stepper->face(), Qt::Key_Down);
+    QTest::keyClick(stepper->face(), Qt::Key_Down);
+    EXPECT_EQ(value.get(), 99);
+    EXPECT_EQ(accessible(stepper)->text(QAccessible::Name), QStringLiteral("Diagonal"));
+    EXPECT_EQ(accessible(stepper)->text(QAccessible::Value), QStringLiteral("99"));
+
+    stepper->setEnabled(false);
+    stepper->stepBy(1);
+    EXPECT_EQ(value.get(), 99);
+}
+
+TEST(StageStepper, OffscreenLeavesNoGapInItsRow)
+{
+    auto* with = new StageRow(QStringLiteral("Diagonal"), std::nullopt, std::nullopt,
+        new StageStepper(QStringLiteral("Diagonal"), Binding<double>::constant(27), { 5, 100 }, 0.5));
+    auto* without = new StageRow(QStringLiteral("Diagonal"));
+    auto a = host(with, 300);
+    auto b = host(without, 300);
+    EXPECT_TRUE(with->trailing()->isHidden());
+    EXPECT_EQ(with->text()->geometry(), without->text()->geometry());
+}
+
+} // namespace
