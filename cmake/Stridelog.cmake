@@ -39,10 +39,17 @@ endfunction()
 #   DBUS  runs the whole executable inside a private dbus-run-session
 #   KEYCHAIN  as DBUS, with an unlocked keyring of its own (gnome-keyring-daemon
 #         in a throw-away home) serving the Secret Service on that bus
-# Plain tests are registered case by case; X11/D-Bus tests as one executable so
-# that one display server or bus serves all of their cases.
+#   SHARDS n  plain tests only: how many CTest tests the cases are split into
+#         (default 4)
+# Starting a test process costs more than most cases, so plain tests are not
+# registered case by case: their cases are split into a few shards through
+# GoogleTest's sharding variables, each shard one CTest test ("Name/2of4"), so
+# the cases still spread over the cores. A shard prints only its failing cases
+# (brief output), by name. X11/D-Bus tests run as one executable so that one
+# display server or bus serves all of their cases. A single case runs with
+# `<executable> --gtest_filter=Suite.Case`.
 function(stridelog_add_test name)
-  cmake_parse_arguments(ARG "GUI;X11;DBUS;KEYCHAIN;AUTOMOC" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "GUI;X11;DBUS;KEYCHAIN;AUTOMOC" "SHARDS" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   # Tests sit in feature folders; their shared helpers stay at the top of the
   # module's test folder.
@@ -73,10 +80,18 @@ function(stridelog_add_test name)
     add_test(NAME ${name} COMMAND ${cmd})
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 300)
   else()
-    # Names are the case names alone (row names for tables), never the
-    # printed parameter: printed bytes and pointers change from run to run
-    # and would defeat --rerun-failed.
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES PROPERTIES ENVIRONMENT "${env}" TIMEOUT 120)
+    set(shards 4)
+    if(ARG_SHARDS)
+      set(shards ${ARG_SHARDS})
+    endif()
+    math(EXPR last "${shards} - 1")
+    foreach(index RANGE ${last})
+      math(EXPR number "${index} + 1")
+      add_test(NAME ${name}/${number}of${shards} COMMAND ${cmd})
+      set_tests_properties(${name}/${number}of${shards} PROPERTIES
+        ENVIRONMENT "${env};GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index};GTEST_BRIEF=1"
+        TIMEOUT 600)
+    endforeach()
   endif()
 endfunction()
 

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <memory>
 
@@ -18,6 +19,15 @@ int main(int argc, char** argv)
 {
     ::setenv("TZ", "UTC", 1);
     ::tzset();
+    // CTest runs the cases in shards (GTEST_TOTAL_SHARDS, GTEST_SHARD_INDEX).
+    // A run given its cases by name, such as a test's own child process, runs
+    // them all: its inherited shard would otherwise leave it no case to run.
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--gtest_filter=", 15) == 0) {
+            ::unsetenv("GTEST_TOTAL_SHARDS");
+            ::unsetenv("GTEST_SHARD_INDEX");
+        }
+    }
     ::testing::InitGoogleTest(&argc, argv);
 #ifdef STRIDELOG_TEST_GUI
     if (!std::getenv("DISPLAY") && !std::getenv("QT_QPA_PLATFORM"))

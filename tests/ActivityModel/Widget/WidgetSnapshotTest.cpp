@@ -284,11 +284,17 @@ TEST(WidgetSnapshot, WhatIsReadIsWrittenBackUnchanged)
     const char* const awkward[] = { "-1e300", "1e300", "1.7976931348623157e308", "-0", "0.1", "9223372036854775807",
         "9223372036854775808", "-9223372036854775809", "4.9e-324", "65536", "-1", "1e15", "253402300799.9996",
         "\"9999-12-31T23:59:59.999Z\"", "\"0000-12-30T00:00:00Z\"", "null", "[]" };
-    // Positions of every number in the written form.
+    // Positions of every member's number in the written form, and of the first
+    // two elements of each array: the heat preview's hundreds of cells are all
+    // read alike, and trying each of them made this test run for minutes.
     std::vector<std::pair<qsizetype, qsizetype>> numbers;
+    int laterElementsTaken = 0;
     for (qsizetype i = 0; i < base.size();) {
         const char c = base[i];
-        const bool starts = (c == '-' || (c >= '0' && c <= '9')) && i > 0 && (base[i - 1] == ':' || base[i - 1] == ',' || base[i - 1] == '[');
+        if (c == '[')
+            laterElementsTaken = 0;
+        const char before = i > 0 ? base[i - 1] : '\0';
+        const bool starts = (c == '-' || (c >= '0' && c <= '9')) && (before == ':' || before == ',' || before == '[');
         if (!starts) {
             ++i;
             continue;
@@ -296,7 +302,8 @@ TEST(WidgetSnapshot, WhatIsReadIsWrittenBackUnchanged)
         qsizetype end = i + 1;
         while (end < base.size() && QByteArrayView("0123456789.eE+-").contains(base[end]))
             ++end;
-        numbers.emplace_back(i, end - i);
+        if (before != ',' || laterElementsTaken++ < 1)
+            numbers.emplace_back(i, end - i);
         i = end;
     }
     ASSERT_GT(numbers.size(), 20u);

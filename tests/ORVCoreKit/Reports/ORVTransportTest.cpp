@@ -155,6 +155,9 @@ struct AnswerCase {
     std::optional<int> status; // success with this status
     std::optional<ORVTransportError> error;
     int times = 1; // the network stack sends once more after a connection fails
+    // Only the stalled answer waits for the timeout; the others are given
+    // time enough to be answered on a loaded machine.
+    double timeout = 30;
 };
 
 } // namespace
@@ -179,7 +182,7 @@ TEST_P(ORVTransportAnswers, MapToResponseOrError)
 {
     for (int i = 0; i < GetParam().times; ++i)
         service.enqueue(GetParam().answer);
-    const auto result = post(QByteArray("{}"), true, 0.3);
+    const auto result = post(QByteArray("{}"), true, GetParam().timeout);
     if (GetParam().status) {
         ASSERT_TRUE(std::holds_alternative<ORVResponse>(result)) << std::get<ORVTransportError>(result).what();
         EXPECT_EQ(std::get<ORVResponse>(result).status, *GetParam().status);
@@ -216,7 +219,7 @@ INSTANTIATE_TEST_SUITE_P(Service, ORVTransportAnswers,
         AnswerCase { "serverErrorHtml", Answer::text(500, "text/html", "<html><body>Internal error</body></html>"), std::nullopt,
             ORVTransportError::rejected(500, QStringLiteral("http_500"), QString()) },
         AnswerCase { "closedConnection", Answer::closeConnection(), std::nullopt, ORVTransportError::offline(), 3 },
-        AnswerCase { "stallPastTimeout", Answer::stall(), std::nullopt, ORVTransportError::offline() },
+        AnswerCase { "stallPastTimeout", Answer::stall(), std::nullopt, ORVTransportError::offline(), 1, 0.3 },
         // The network stack cannot tell a non-HTTP answer from a broken
         // connection: after its own retries it reports the connection closed.
         AnswerCase { "notHttp", Answer::notHTTP(), std::nullopt, ORVTransportError::offline(), 8 }),

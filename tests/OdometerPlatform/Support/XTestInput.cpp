@@ -76,7 +76,8 @@ OwnXServer::OwnXServer()
     std::string digits;
     pollfd p { fds[0], POLLIN, 0 };
     char c = 0;
-    while (::poll(&p, 1, 10'000) > 0 && ::read(fds[0], &c, 1) == 1 && c != '\n')
+    // A loaded machine can take many seconds to start a server.
+    while (::poll(&p, 1, 60'000) > 0 && ::read(fds[0], &c, 1) == 1 && c != '\n')
         digits += c;
     ::close(fds[0]);
     if (pid > 0 && !digits.empty()) {
@@ -109,8 +110,8 @@ bool OwnXServer::restart()
     if (pid < 0)
         return false;
     m_pid = pid;
-    // Poll until the server takes connections.
-    for (int attempt = 0; attempt < 200; ++attempt) {
+    // Poll until the server takes connections (up to a minute on a loaded machine).
+    for (int attempt = 0; attempt < 1200; ++attempt) {
         if (Display* probe = XOpenDisplay(display.constData())) {
             XCloseDisplay(probe);
             return true;
