@@ -225,25 +225,26 @@ void ActivationChannel::accept()
     }
 }
 
-bool ActivationChannel::send(const QString& socketPath, const QString& message, int timeoutMs)
+ActivationChannel::Delivery ActivationChannel::deliver(const QString& socketPath, const QString& message, int connectTimeoutMs,
+    int answerTimeoutMs)
 {
     QByteArray bytes = message.toUtf8();
     if (bytes.contains('\n') || bytes.size() >= maximumMessageBytes)
-        return false;
+        return Delivery::notDelivered;
     bytes.append('\n');
     QLocalSocket socket;
     socket.connectToServer(socketPath);
-    if (!socket.waitForConnected(timeoutMs))
-        return false;
+    if (!socket.waitForConnected(connectTimeoutMs))
+        return Delivery::notDelivered;
     socket.write(bytes);
-    if (!socket.waitForBytesWritten(timeoutMs))
-        return false;
+    if (!socket.waitForBytesWritten(connectTimeoutMs))
+        return Delivery::notDelivered;
     // The answer tells the message was taken.
     while (!socket.canReadLine()) {
-        if (!socket.waitForReadyRead(timeoutMs))
-            return false;
+        if (!socket.waitForReadyRead(answerTimeoutMs))
+            return socket.state() == QLocalSocket::ConnectedState ? Delivery::unanswered : Delivery::notDelivered;
     }
-    return socket.readLine().trimmed() == "ok";
+    return socket.readLine().trimmed() == "ok" ? Delivery::taken : Delivery::notDelivered;
 }
 
 } // namespace stridelog

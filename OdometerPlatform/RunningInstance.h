@@ -71,7 +71,16 @@ public:
     bool listen();
     // Sends one message to the listening instance and waits at most
     // `timeoutMs` for it to be taken; false when nobody listens.
-    static bool send(const QString& socketPath, const QString& message, int timeoutMs = 1000);
+    // What became of a message: not delivered (worth sending again),
+    // delivered and taken, or delivered with no answer in time. A message
+    // without an answer may still have been taken: sending it again could
+    // run it twice.
+    enum class Delivery { notDelivered, taken, unanswered };
+    static Delivery deliver(const QString& socketPath, const QString& message, int connectTimeoutMs, int answerTimeoutMs);
+    static bool send(const QString& socketPath, const QString& message, int timeoutMs = 1000)
+    {
+        return deliver(socketPath, message, timeoutMs, timeoutMs) == Delivery::taken;
+    }
 
 Q_SIGNALS:
     // A message from another start of this program by the same user.

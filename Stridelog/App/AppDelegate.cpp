@@ -1,5 +1,7 @@
 #include "Stridelog/App/AppDelegate.h"
 
+#include <algorithm>
+
 #include "Stridelog/App/AppLog.h"
 #include "Stridelog/Root/AppEnvironment.h"
 #include "Stridelog/Routing/AppRouter.h"
@@ -149,11 +151,18 @@ bool AppDelegate::handOverToEarlierInstance(const std::vector<QUrl>& urls)
         if (messages.isEmpty())
             messages.append(QString()); // "show yourself"
         // The earlier instance may still be starting: it listens as soon as
-        // its data folder is ready.
-        QDeadlineTimer deadline(5000);
+        // its data folder is ready. A message is sent again only when it did
+        // not arrive; one that arrived and waits for its answer (a busy
+        // machine) is never sent twice, or the link would run twice.
+        QDeadlineTimer deadline(10'000);
         for (const QString& message : messages) {
-            while (!ActivationChannel::send(*socket, message, 1000) && !deadline.hasExpired())
+            for (;;) {
+                const int answerWait = std::max(1000, static_cast<int>(deadline.remainingTime()));
+                const auto delivery = ActivationChannel::deliver(*socket, message, 1000, answerWait);
+                if (delivery != ActivationChannel::Delivery::notDelivered || deadline.hasExpired())
+                    break;
                 QThread::msleep(50);
+            }
         }
     }
     return true;

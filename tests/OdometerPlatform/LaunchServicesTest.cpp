@@ -9,6 +9,8 @@
 #include "TestSupport/TempDir.h"
 
 #include <QFileInfo>
+#include <QLocalServer>
+#include <QLocalSocket>
 
 #include <gtest/gtest.h>
 
@@ -218,6 +220,28 @@ TEST(ActivationChannel, APrivateSocketHandsTheMessageToTheRunningInstance)
     EXPECT_FALSE(ActivationChannel::send(*path, QStringLiteral("a\nb")));
     EXPECT_FALSE(ActivationChannel::send(*path, QString(5000, QLatin1Char('x'))));
     qputenv("XDG_RUNTIME_DIR", saved);
+}
+
+// A busy instance that took a message but answers late must not be sent the
+// message again: its link would run twice.
+TEST(ActivationChannel, AMessageTakenWithoutAnAnswerIsUnansweredNotUndelivered)
+{
+    test::TempDir folder;
+    const QString path = folder.path() + QStringLiteral("/busy.sock");
+    EXPECT_EQ(ActivationChannel::deliver(path, QStringLiteral("stridelog://open"), 200, 200), ActivationChannel::Delivery::notDelivered);
+
+    QLocalServer busy; // takes the line, never answers
+    ASSERT_TRUE(busy.listen(path));
+    QByteArray taken;
+    QObject::connect(&busy, &QLocalServer::newConnection, [&] {
+        QLocalSocket* socket = busy.nextPendingConnection();
+        QObject::connect(socket, &QLocalSocket::readyRead, [&taken, socket] { taken += socket->readAll(); });
+    });
+    ActivationChannel::Delivery delivery = ActivationChannel::Delivery::taken;
+    std::jthread sender([&] { delivery = ActivationChannel::deliver(path, QStringLiteral("stridelog://open"), 5000, 300); });
+    ASSERT_TRUE(test::eventually([&] { return taken == "stridelog://open\n"; }));
+    sender.join();
+    EXPECT_EQ(delivery, ActivationChannel::Delivery::unanswered);
 }
 
 TEST(ActivationChannel, AnOpenOrMissingRuntimeFolderGivesNoChannel)
