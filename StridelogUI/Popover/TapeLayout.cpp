@@ -87,9 +87,20 @@ TapeLayout::TapeLayout(double metres, double nextMetres, std::optional<double> p
     double first = std::ceil((value - needle / scale) / minorStep) * minorStep;
     if (first < 0)
         first = 0;
-    if (right >= first) {
-        for (double k = std::round(first / minorStep); k * minorStep <= right + 1e-9 * minorStep; k += 1) {
-            const double v = k * minorStep;
+    if (right >= first && std::isfinite(right) && scale > 0 && std::isfinite(scale)) {
+        // Minor ticks are at least minorSpacing points apart, so the band holds
+        // a bounded number of them. Counting by index keeps a huge distance,
+        // where k + 1 == k in doubles, from looping for ever.
+        const double k0 = std::round(first / minorStep);
+        const int most = int(std::ceil(width / minorSpacing)) + 2;
+        std::optional<double> previous;
+        for (int i = 0; i <= most; ++i) {
+            const double v = (k0 + i) * minorStep;
+            if (v > right + 1e-9 * minorStep)
+                break;
+            if (previous && v == *previous)
+                continue;
+            previous = v;
             const double x = (v - value) * scale + needle;
             if (x < 0 || x > width)
                 continue;

@@ -136,6 +136,31 @@ TEST(TapeLayout, TickTextsStayClearOfEndsAndMarkers)
     EXPECT_FALSE(layout.tickLabelFits(126, 10, 308)); // starts less than 4 points after it
 }
 
+// A stored distance far beyond any real day (a corrupted row), or a landmark
+// at no finite distance, used to loop for ever counting ticks: past 2^53 a
+// tick index plus one is the same double.
+struct HugeRow {
+    std::string name;
+    double metres;
+    double next;
+};
+
+class TapeLayoutHuge : public testing::TestWithParam<HugeRow> { };
+
+TEST_P(TapeLayoutHuge, FinishesWithFewDistinctTicks)
+{
+    const TapeLayout layout(GetParam().metres, GetParam().next, std::nullopt, QStringLiteral("m"));
+    EXPECT_LE(layout.ticks.size(), size_t(308 / TapeLayout::minorSpacing) + 2);
+    for (size_t i = 1; i < layout.ticks.size(); ++i)
+        EXPECT_LT(layout.ticks[i - 1].value, layout.ticks[i].value);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, TapeLayoutHuge,
+    testing::Values(HugeRow { "distanceBeyondExactIntegers", 1e20, 1e20 },
+        HugeRow { "distanceNearTheLargestDouble", 1e300, 1e300 },
+        HugeRow { "landmarkAtNoFiniteDistance", 150, std::numeric_limits<double>::infinity() }),
+    [](const auto& info) { return info.param.name; });
+
 struct LabelsRow {
     std::string name;
     double metres;
