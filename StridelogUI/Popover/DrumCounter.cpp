@@ -20,11 +20,6 @@ QColor withAlpha(QColor color, double alpha)
     return color;
 }
 
-QColor plain(const StridelogTheme& theme, double alpha)
-{
-    return withAlpha(theme.isDark() ? QColor(Qt::white) : QColor(Qt::black), alpha);
-}
-
 constexpr double wheelRadius = 7;
 constexpr double rowHeight = 40;
 constexpr double digitSize = 38;
@@ -91,16 +86,15 @@ void paintWheel(QPainter& painter, const DrumCounterLayout::Cell& cell, double p
 {
     using Style = DrumCounterLayout::Style;
     const bool lit = cell.style == Style::fraction && !isPaused;
-    const bool increased = theme.contrast() == ContrastLevel::increased;
     const QRectF face(0, 0, DrumCounterLayout::wheelWidth, DrumCounterLayout::height);
 
     QColor fill;
     QColor stroke;
     if (lit) {
-        fill = withAlpha(theme.pointer(), theme.isDark() ? (increased ? 0.17 : 0.15) : (increased ? 0.16 : 0.13));
+        fill = PopoverMetrics::pointerWash(theme);
         stroke = withAlpha(theme.pointer(), 0.3);
     } else {
-        fill = plain(theme, theme.isDark() ? 0.065 : 0.052);
+        fill = PopoverMetrics::plain(theme, theme.isDark() ? 0.065 : 0.052);
         stroke = PopoverMetrics::wheelStroke(theme);
     }
     QColor ink;

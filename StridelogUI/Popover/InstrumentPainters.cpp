@@ -14,13 +14,6 @@ namespace stridelog {
 
 namespace {
 
-QColor plain(const StridelogTheme& theme, double alpha)
-{
-    QColor color = theme.isDark() ? QColor(Qt::white) : QColor(Qt::black);
-    color.setAlphaF(float(alpha));
-    return color;
-}
-
 QColor withAlpha(QColor color, double alpha)
 {
     color.setAlphaF(float(alpha * color.alphaF()));
@@ -59,7 +52,7 @@ void HourChartPainter::paint(QPainter& painter, const HourSeries& series, double
 
     if (elapsedEnd < width)
         painter.fillRect(QRectF(elapsedEnd, 18, width - elapsedEnd, 1),
-            plain(theme, theme.contrast() == ContrastLevel::increased ? 0.16 : 0.1));
+            PopoverMetrics::plain(theme, theme.contrast() == ContrastLevel::increased ? 0.16 : 0.1));
 
     const QColor barInk = isPaused ? faint : withAlpha(theme.color(tint), 0.85);
     for (int i = 0; i < HourSeries::hours; ++i) {
@@ -117,14 +110,14 @@ void LandmarkTapePainter::paint(QPainter& painter, const Input& input, const Str
 
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.fillPath(rounded(band, 6), plain(theme, theme.isDark() ? 0.055 : 0.045));
+    painter.fillPath(rounded(band, 6), PopoverMetrics::plain(theme, theme.isDark() ? 0.055 : 0.045));
 
     painter.save();
     painter.setClipPath(rounded(band, 6), Qt::IntersectClip);
     if (layout.needle > layout.travelledStart) {
         const QColor travelled = input.isPaused
-            ? plain(theme, increased ? 0.16 : 0.1)
-            : withAlpha(theme.pointer(), theme.isDark() ? (increased ? 0.17 : 0.15) : (increased ? 0.16 : 0.13));
+            ? PopoverMetrics::plain(theme, increased ? 0.16 : 0.1)
+            : PopoverMetrics::pointerWash(theme);
         painter.fillRect(QRectF(layout.travelledStart, 16, layout.needle - layout.travelledStart, 30), travelled);
     }
     const QFont tickFont = StridelogTypography::system(10);

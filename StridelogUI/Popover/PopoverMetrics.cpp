@@ -9,14 +9,16 @@ struct Opacities {
     double increasedDark, increasedLight, normalDark, normalLight;
 };
 
-QColor tint(const StridelogTheme& theme, const Opacities& o)
+double pick(const StridelogTheme& theme, const Opacities& o)
 {
     const bool increased = theme.contrast() == ContrastLevel::increased;
-    const double opacity = theme.isDark() ? (increased ? o.increasedDark : o.normalDark)
-                                          : (increased ? o.increasedLight : o.normalLight);
-    QColor color = theme.isDark() ? QColor(Qt::white) : QColor(Qt::black);
-    color.setAlphaF(float(opacity));
-    return color;
+    return theme.isDark() ? (increased ? o.increasedDark : o.normalDark)
+                          : (increased ? o.increasedLight : o.normalLight);
+}
+
+QColor tint(const StridelogTheme& theme, const Opacities& o)
+{
+    return plain(theme, pick(theme, o));
 }
 
 // Increased dark, normal dark, increased light, normal light.
@@ -30,6 +32,20 @@ QColor teal(const StridelogTheme& theme, HexColor increasedDark, QColor normalDa
 }
 
 } // namespace
+
+QColor plain(const StridelogTheme& theme, double opacity)
+{
+    QColor color = theme.isDark() ? QColor(Qt::white) : QColor(Qt::black);
+    color.setAlphaF(float(opacity));
+    return color;
+}
+
+QColor pointerWash(const StridelogTheme& theme)
+{
+    QColor color = theme.pointer();
+    color.setAlphaF(float(pick(theme, { 0.17, 0.16, 0.15, 0.13 })));
+    return color;
+}
 
 QColor separator(const StridelogTheme& theme)
 {

@@ -22,4 +22,10 @@ QColor track(const StridelogTheme& theme);
 QColor fractionInk(const StridelogTheme& theme);
 QColor link(const StridelogTheme& theme);
 
+// White on a dark scheme, black on a light one, at `opacity`.
+QColor plain(const StridelogTheme& theme, double opacity);
+// The pointer colour washed over a face: a lit drum wheel, the tape's
+// travelled part (0.15 dark, 0.13 light; 0.17 and 0.16 with increased contrast).
+QColor pointerWash(const StridelogTheme& theme);
+
 } // namespace stridelog::PopoverMetrics
