@@ -64,7 +64,7 @@ inline constexpr UIString a11yDistance { u"menubar.a11y.distance", u"Stridelog, 
 inline constexpr UIString a11yClicks { u"menubar.a11y.clicks", u"Stridelog, %@ today" };
 inline constexpr UIString a11yScroll { u"menubar.a11y.scroll", u"Stridelog, scrolled %@ today" };
 inline constexpr UIString a11yPaused { u"menubar.a11y.paused", u"Stridelog, paused" };
-inline constexpr UIString help { u"menubar.help", u"Stridelog: today’s distance" };
+inline constexpr UIString help { u"menubar.help", u"Stridelog" };
 } // namespace MenuBar
 
 namespace Popover {

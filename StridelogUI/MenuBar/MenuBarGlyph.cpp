@@ -1,0 +1,126 @@
+#include "StridelogUI/MenuBar/MenuBarGlyph.h"
+
+#include <QPainter>
+#include <QPen>
+#include <QPolygonF>
+
+#include <algorithm>
+#include <cmath>
+
+namespace stridelog::MenuBarGlyph {
+
+namespace {
+
+// The arrow on the fine grid; the coarse grid moves it by (+0.4, −0.4).
+const std::vector<QPointF>& finePointer()
+{
+    static const std::vector<QPointF> points { { 10.6, 6.4 }, { 10.6, 14.6 }, { 12.5, 12.8 }, { 13.8, 15.6 },
+        { 15.2, 15.0 }, { 13.9, 12.2 }, { 16.5, 12.2 } };
+    return points;
+}
+
+QPainterPath pointerPath(const Geometry& geometry)
+{
+    QPainterPath path;
+    path.setFillRule(Qt::WindingFill);
+    path.addPolygon(QPolygonF(QList<QPointF>(geometry.pointer.begin(), geometry.pointer.end())));
+    path.closeSubpath();
+    return path;
+}
+
+// Draws into a device that holds nothing but the glyph: the cut around the
+// arrow clears whatever lies beneath it.
+void drawLayer(QPainter& painter, Grid grid, const QColor& ink)
+{
+    const Geometry geometry(grid);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(ink, geometry.wall, Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin));
+    painter.drawPath(outlinePath(geometry));
+
+    const QPainterPath arrow = pointerPath(geometry);
+    painter.setCompositionMode(QPainter::CompositionMode_Clear);
+    painter.setPen(QPen(Qt::black, geometry.knockout, Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin));
+    painter.setBrush(Qt::black);
+    painter.drawPath(arrow);
+
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(ink);
+    painter.drawPath(arrow);
+    painter.restore();
+}
+
+int pixels(double points, double scale)
+{
+    return int(std::round(points * scale)); // std::round: halves away from zero
+}
+
+} // namespace
+
+Grid grid(double scale)
+{
+    return scale < 1.5 ? Grid::oneX : Grid::twoX;
+}
+
+Geometry::Geometry(Grid grid)
+{
+    const bool fine = grid == Grid::twoX;
+    window = fine ? QRectF(1.25, 3.25, 13, 8.5) : QRectF(2, 4, 12, 8);
+    cornerRadius = fine ? 2.6 : 2.5;
+    wall = fine ? 1.5 : 2;
+    dividers = fine ? std::vector<double> { 5.75, 9.75 } : std::vector<double> { 6, 10 };
+    dividerTop = fine ? 3.75 : 4;
+    dividerBottom = fine ? 11.25 : 12;
+    pointer = finePointer();
+    if (!fine) {
+        for (QPointF& point : pointer)
+            point += QPointF(0.4, -0.4);
+    }
+    knockout = fine ? 2.6 : 2;
+}
+
+QPainterPath outlinePath(const Geometry& geometry)
+{
+    QPainterPath path;
+    path.addRoundedRect(geometry.window, geometry.cornerRadius, geometry.cornerRadius);
+    for (double x : geometry.dividers) {
+        path.moveTo(x, geometry.dividerTop);
+        path.lineTo(x, geometry.dividerBottom);
+    }
+    return path;
+}
+
+void draw(QPainter& painter, Grid grid)
+{
+    // The cut would clear the painter's own device; it is made in a layer the
+    // size of the glyph at the device's scale, which is then laid over it.
+    const QTransform transform = painter.deviceTransform();
+    const double scale = std::max(std::hypot(transform.m11(), transform.m12()), 0.01);
+    QImage layer(std::max(1, pixels(canvas.width(), scale)), std::max(1, pixels(canvas.height(), scale)),
+        QImage::Format_ARGB32_Premultiplied);
+    layer.fill(Qt::transparent);
+    {
+        QPainter layerPainter(&layer);
+        layerPainter.scale(double(layer.width()) / canvas.width(), double(layer.height()) / canvas.height());
+        drawLayer(layerPainter, grid, Qt::black);
+    }
+    painter.drawImage(QRectF(QPointF(0, 0), canvas), layer);
+}
+
+QImage image(double scale, const QColor& ink)
+{
+    const double s = std::isfinite(scale) ? std::max(scale, 1.0) : 1.0;
+    QImage result(pixels(canvas.width(), s), pixels(canvas.height(), s), QImage::Format_ARGB32_Premultiplied);
+    result.fill(Qt::transparent);
+    {
+        QPainter painter(&result);
+        painter.scale(s, s);
+        drawLayer(painter, grid(s), ink);
+    }
+    result.setDevicePixelRatio(s);
+    return result;
+}
+
+} // namespace stridelog::MenuBarGlyph

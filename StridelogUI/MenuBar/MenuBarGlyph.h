@@ -1,0 +1,56 @@
+#pragma once
+// The tray item's glyph: a window outline with two dividers and an arrow
+// pointer cut into its lower right, drawn from a handful of constants on an
+// 18 × 16 point canvas (origin top left, y downwards). Two grids keep its
+// lines on whole pixels: one for displays below 1.5 device pixels per point,
+// one for 1.5 and above. Only the alpha of the drawing counts; it is tinted
+// for the panel when shown. Pure; main thread (QPainter on QImage).
+#include <QColor>
+#include <QImage>
+#include <QPainterPath>
+#include <QPointF>
+#include <QRectF>
+#include <QSizeF>
+
+#include <vector>
+
+class QPainter;
+
+namespace stridelog::MenuBarGlyph {
+
+inline constexpr QSizeF canvas { 18, 16 };
+
+enum class Grid { oneX, twoX };
+
+// oneX below 1.5 device pixels per point, else twoX.
+Grid grid(double scale);
+
+struct Geometry {
+    QRectF window; // the outline
+    double cornerRadius = 0;
+    double wall = 0; // line width of the outline and the dividers
+    std::vector<double> dividers; // x of the vertical dividers
+    double dividerTop = 0; // y extent of every divider
+    double dividerBottom = 0;
+    std::vector<QPointF> pointer; // the arrow, a closed polygon starting at its tip
+    double knockout = 0; // width of the transparent band cut around the arrow
+
+    explicit Geometry(Grid grid);
+    bool operator==(const Geometry&) const = default;
+};
+
+// The outline and the dividers as one path.
+QPainterPath outlinePath(const Geometry& geometry);
+
+// Draws the glyph of a grid in opaque black into a painter whose user space
+// is the canvas; what the painter's device held outside the glyph's own
+// cut-out is left as it was (the cut is made in a layer of its own).
+void draw(QPainter& painter, Grid grid);
+
+// The glyph at `scale` device pixels per point: round(18 × scale) ×
+// round(16 × scale) pixels (halves away from zero), transparent outside the
+// glyph, in `ink`. A scale below 1 draws at 1. The image's device pixel
+// ratio is the scale.
+QImage image(double scale, const QColor& ink = Qt::black);
+
+} // namespace stridelog::MenuBarGlyph
