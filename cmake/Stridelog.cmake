@@ -58,6 +58,9 @@ function(stridelog_add_test name)
     set_target_properties(${name} PROPERTIES AUTOMOC ON)
   endif()
   stridelog_apply_options(${name})
+  # Every test source sees the project's printers first, so no failure
+  # message prints one of its values as raw bytes.
+  target_compile_options(${name} PRIVATE -include "${PROJECT_SOURCE_DIR}/tests/TestSupport/Printers.h")
   set(cmd $<TARGET_FILE:${name}>)
   set(env "QT_QPA_PLATFORM=offscreen" "LC_ALL=C.UTF-8")
   if(ARG_X11)
