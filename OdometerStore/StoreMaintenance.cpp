@@ -34,6 +34,7 @@ constexpr OdometerStore::Needs kWritable { true, 0 };
 
 void OdometerStore::compact(const char* label)
 {
+    assertCurrent(__func__);
     try {
         db_->execute(QStringLiteral("VACUUM"));
     } catch (const std::exception& error) {
@@ -51,6 +52,7 @@ void OdometerStore::compact(const char* label)
 
 void OdometerStore::eraseEverythingNow(const DayKey& today)
 {
+    assertCurrent(__func__);
     const QUuid newID = QUuid::createUuid();
     inImmediateTransaction(*db_, [&] {
         QStringList tables { QStringLiteral("hour_bucket"), QStringLiteral("key_hour"), QStringLiteral("heat_day"),
@@ -84,6 +86,7 @@ QCoro::Task<void> OdometerStore::eraseEverything(DayKey today)
 
 void OdometerStore::deleteKeyboardCountsNow()
 {
+    assertCurrent(__func__);
     inImmediateTransaction(*db_, [&] {
         db_->execute(QStringLiteral("DELETE FROM key_hour"));
         if (schemaVersion_ >= 2)
@@ -118,6 +121,7 @@ QCoro::Task<void> OdometerStore::deleteKeyboardCounts()
 
 void OdometerStore::setManualDiagonalNow(std::optional<double> diagonalMM, const DisplayKey& display)
 {
+    assertCurrent(__func__);
     ScaleSource detected = ScaleSource::fallback;
     if (const auto found = latestDetectedSource_.constFind(display); found != latestDetectedSource_.constEnd()) {
         detected = *found;

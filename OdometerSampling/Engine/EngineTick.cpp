@@ -112,6 +112,7 @@ constexpr double kLargestRunScale = 1e200;
 
 void OdometerEngine::handleTimer()
 {
+    assertCurrent(__func__);
     if (!m_isRunning)
         return;
     const Duration at = m_time->uptime();
