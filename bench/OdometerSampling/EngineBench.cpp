@@ -3,8 +3,8 @@
 // 4096 scroll samples; and merging a fresh batch into a day's unsent delta.
 // The tick runs on the engine's own thread; only its own run is timed, in
 // that thread's CPU time.
-#include "OdometerSampling/InMemory/FakeSources.h"
-#include "OdometerSampling/InMemory/InMemoryStore.h"
+#include "TestFakes/Sampling/FakeSources.h"
+#include "TestFakes/Sampling/InMemoryStore.h"
 #include "OdometerSampling/Engine/OdometerEngine.h"
 
 #include "ActivityModel/Calendar/TimeSource.h"
