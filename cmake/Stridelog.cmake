@@ -135,5 +135,7 @@ function(stridelog_write_layering_rules file)
     string(JOIN " " reach ${reach})
     string(APPEND text "${module}: ${reach}\n")
   endforeach()
+  # ICU is used through Platform's cached formatters and Unicode helpers only.
+  string(APPEND text "<unicode>: Platform\n")
   file(CONFIGURE OUTPUT "${file}" CONTENT "${text}")
 endfunction()
