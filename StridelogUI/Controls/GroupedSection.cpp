@@ -53,6 +53,7 @@ double Hairline::width(double displayScale)
 RowTitle::RowTitle(const QString& title, std::optional<QString> detail, QWidget* parent)
     : EnvironmentWidget(parent)
 {
+    setObjectName(QStringLiteral("rowTitle"));
     Accessibility::setRole(this, QAccessible::StaticText);
     setAccessibleName(detail ? title + QStringLiteral(", ") + *detail : title);
     auto* lines = new QVBoxLayout(this);
@@ -79,6 +80,7 @@ int RowTitle::heightForWidth(int width) const
 GroupedRowFrame::GroupedRowFrame(QWidget* parent)
     : EnvironmentWidget(parent)
 {
+    setObjectName(QStringLiteral("groupedRow"));
     setMinimumHeight(int(minimumHeight));
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
 }
@@ -106,6 +108,7 @@ void GroupedRowFrame::paintEvent(QPaintEvent*)
 GroupedRow::GroupedRow(const QString& title, std::optional<QString> detail, QWidget* trailing, QWidget* parent)
     : GroupedRowFrame(parent)
 {
+    setObjectName(QStringLiteral("groupedRow"));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(12, 8, 12, 8);
     row->setSpacing(12);
@@ -118,6 +121,7 @@ GroupedToggleRow::GroupedToggleRow(const QString& title, std::optional<QString> 
     QWidget* parent)
     : GroupedRowFrame(parent)
 {
+    setObjectName(QStringLiteral("groupedToggleRow"));
     auto* label = new RowTitle(title, detail);
     toggle_ = new StridelogToggle(label, label->accessibleName(), std::move(isOn), true);
     auto* row = new QHBoxLayout(this);
@@ -129,6 +133,7 @@ GroupedSection::GroupedSection(std::optional<QString> title, std::optional<QStri
     QWidget* parent)
     : EnvironmentWidget(parent)
 {
+    setObjectName(QStringLiteral("groupedSection"));
     Accessibility::setRole(this, QAccessible::Grouping);
     auto* stack = new QVBoxLayout(this);
     stack->setContentsMargins(0, 0, 0, 0);

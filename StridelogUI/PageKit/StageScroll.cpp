@@ -44,6 +44,7 @@ StageScroll::StageScroll(QVariant identity, bool fades, QWidget* content, QWidge
     , fades_(fades)
     , content_(content)
 {
+    setObjectName(QStringLiteral("stageScroll"));
     content_->setParent(this);
     build();
 }
