@@ -116,7 +116,9 @@ int compareIgnoringCaseAndAccents(const QString& a, const QString& b)
 {
     thread_local std::unique_ptr<icu::Collator> collator = []() -> std::unique_ptr<icu::Collator> {
         UErrorCode status = U_ZERO_ERROR;
-        std::unique_ptr<icu::Collator> made(icu::Collator::createInstance(icu::Locale("en_US_POSIX"), status));
+        // The root order: en_US_POSIX would rank ASCII letters by code point,
+        // so that case and accents decided after all (É after e).
+        std::unique_ptr<icu::Collator> made(icu::Collator::createInstance(icu::Locale::getRoot(), status));
         if (U_FAILURE(status) || !made)
             return nullptr;
         made->setStrength(icu::Collator::PRIMARY);
