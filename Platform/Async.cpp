@@ -196,6 +196,9 @@ bool Actor::postAfter(const Duration& delay, std::function<void()> work) const
         // A child of the executor: a timer still waiting when the actor stops
         // goes with the executor, and its work with it.
         auto* timer = new QTimer(executor);
+        // A coarse timer may fire up to 5 % early; delayed work never runs
+        // before its time.
+        timer->setTimerType(Qt::PreciseTimer);
         timer->setSingleShot(true);
         QObject::connect(timer, &QTimer::timeout, timer, [timer, work = std::move(work)]() {
             timer->deleteLater();

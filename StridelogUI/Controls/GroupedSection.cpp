@@ -25,6 +25,7 @@ int layoutHeight(const QLayout* layout, int width)
 // group stroke.
 class GroupCard final : public EnvironmentWidget {
 public:
+    GroupCard() { setObjectName(QStringLiteral("groupCard")); }
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override { return layoutHeight(layout(), width); }
 

@@ -25,8 +25,10 @@ TEST(ObjectNames, EveryControlTheCatalogueShowsHasOne)
         const std::unique_ptr<QWidget> hosted = scene.hostView(context, scene.size().widthValue(), std::nullopt);
         for (QWidget* widget : hosted->findChildren<QWidget*>()) {
             const bool control = dynamic_cast<EnvironmentWidget*>(widget) || qobject_cast<QAbstractButton*>(widget);
-            if (control && widget->objectName().isEmpty())
-                unnamed.insert(scene.id().toStdString() + ": " + typeid(*widget).name());
+            const std::string type = typeid(*widget).name();
+            // A scene's own scaffolding (frames, marks, the sheet) is no control.
+            if (control && widget->objectName().isEmpty() && type.find("RenderScenes") == std::string::npos)
+                unnamed.insert(scene.id().toStdString() + ": " + type);
         }
     }
     EXPECT_TRUE(unnamed.empty()) << testing::PrintToString(unnamed);
