@@ -25,6 +25,7 @@ QCoro::Task<WidgetSnapshotSink::Outcome> WidgetSnapshotSink::handle(
 WidgetSnapshotSink::Outcome WidgetSnapshotSink::handleNow(
     const WidgetReloadPolicy::Decision& decision, const WidgetSnapshot& snapshot)
 {
+    assertCurrent(__func__);
     if (!decision.writeSnapshot && !decision.reloadTimelines)
         return Outcome::skipped;
     if (decision.writeSnapshot) {

@@ -290,6 +290,7 @@ bool OdometerStore::applyAndWait(StoreDelta delta, Duration timeout)
 
 void OdometerStore::closeNow()
 {
+    assertCurrent(__func__);
     if (isClosed_)
         return;
     if (!db_->isReadOnly()) {
@@ -309,6 +310,7 @@ void OdometerStore::closeNow()
 
 void OdometerStore::reopenAfterCorruption()
 {
+    assertCurrent(__func__);
     if (hasReopenedAfterCorruption_ || health_.inMemory)
         return;
     hasReopenedAfterCorruption_ = true;
@@ -333,6 +335,7 @@ void OdometerStore::reopenAfterCorruption()
 
 void OdometerStore::applyNow(const StoreDelta& delta, ApplyReason reason, bool countedAgainstMemory)
 {
+    assertCurrent(__func__);
     if (isClosed_)
         throw StoreError(StoreError::Kind::closed);
     if (db_->isReadOnly() || health_.readOnlyNewerSchema)
@@ -381,6 +384,7 @@ void OdometerStore::applyNow(const StoreDelta& delta, ApplyReason reason, bool c
 
 void OdometerStore::writeMemoryToFileIfUsable(ApplyReason reason)
 {
+    assertCurrent(__func__);
     constexpr double kRetrySeconds = 60;
     if (!fileUnavailable_ || !health_.inMemory)
         return;
@@ -436,6 +440,7 @@ void OdometerStore::writeMemoryToFileIfUsable(ApplyReason reason)
 
 void OdometerStore::addMemoryRows(SQLiteConnection& file)
 {
+    assertCurrent(__func__);
     SQLiteConnection& memory = *db_;
     // Displays first, matched by key; the file keeps a manual diagonal the
     // memory does not have and its earliest first day.
@@ -591,6 +596,7 @@ int64_t OdometerStore::cachedDisplayID(QHash<DisplayKey, int64_t>& cache, const 
 
 void OdometerStore::writeRows(const StoreDelta& delta, bool countedAgainstMemory)
 {
+    assertCurrent(__func__);
     QHash<DisplayKey, int64_t> ids;
 
     for (const DisplaySighting& sighting : delta.displays)
@@ -635,6 +641,7 @@ void OdometerStore::writeRows(const StoreDelta& delta, bool countedAgainstMemory
 
 void OdometerStore::upsertDisplay(const DisplaySighting& sighting)
 {
+    assertCurrent(__func__);
     ScaleSource source = sighting.detectedSource;
     if (source == ScaleSource::manual) {
         // The stored source is what the display reports by itself; a manual
@@ -672,6 +679,7 @@ int64_t OdometerStore::displayID(const DisplayKey& key, const DayKey& day)
 
 void OdometerStore::upsertHourBucket(const HourBucket& bucket, int64_t displayID)
 {
+    assertCurrent(__func__);
     db_->prepare(kUpsertHourBucket)
         ->run({ bucket.hour.hourStartUnixSeconds(), displayID, bucket.hour.utcOffset, bucket.hour.day.string(),
             bucket.hour.hour, storedMeasure(bucket.distanceM), storedCount(bucket.clicks.left),
@@ -681,6 +689,7 @@ void OdometerStore::upsertHourBucket(const HourBucket& bucket, int64_t displayID
 
 void OdometerStore::upsertKeyHour(const KeyHour& keyHour)
 {
+    assertCurrent(__func__);
     db_->prepare(kUpsertKeyHour)
         ->run({ keyHour.hour.hourStartUnixSeconds(), keyHour.hour.utcOffset, keyHour.hour.day.string(),
             keyHour.hour.hour, keyHour.keyPresses });
@@ -717,6 +726,7 @@ DayKey OdometerStore::dayBefore(const DayKey& day)
 
 void OdometerStore::backupIfDue(const StoreDelta& delta, ApplyReason reason)
 {
+    assertCurrent(__func__);
     if (health_.inMemory)
         return;
     const std::optional<DayKey> candidate = latestDay(delta);
@@ -743,6 +753,7 @@ void OdometerStore::backupIfDue(const StoreDelta& delta, ApplyReason reason)
 
 void OdometerStore::writeDailyBackupNow(const DayKey& day)
 {
+    assertCurrent(__func__);
     const QString folder = joinPath(directory_, StoreNaming::backupsFolder());
     fileSystem_->createDirectory(folder);
     makePrivateDirectory(folder);

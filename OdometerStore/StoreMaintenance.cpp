@@ -34,6 +34,7 @@ constexpr OdometerStore::Needs kWritable { true, 0 };
 
 void OdometerStore::compact(const char* label)
 {
+    assertCurrent(__func__);
     try {
         db_->execute(QStringLiteral("VACUUM"));
     } catch (const std::exception& error) {
@@ -66,6 +67,7 @@ void OdometerStore::eraseRows(SQLiteConnection& db, int64_t version, const DayKe
 
 void OdometerStore::eraseEverythingNow(const DayKey& today)
 {
+    assertCurrent(__func__);
     forgetDayTotals();
     const QUuid newID = QUuid::createUuid();
     inImmediateTransaction(*db_, [&] { eraseRows(*db_, schemaVersion_, today, newID); });
@@ -101,6 +103,7 @@ void OdometerStore::deleteKeyRows(SQLiteConnection& db, int64_t version)
 
 void OdometerStore::deleteKeyboardCountsNow()
 {
+    assertCurrent(__func__);
     forgetDayTotals();
     inImmediateTransaction(*db_, [&] { deleteKeyRows(*db_, schemaVersion_); });
     if (fileUnavailable_)
@@ -132,6 +135,7 @@ QCoro::Task<void> OdometerStore::deleteKeyboardCounts()
 
 void OdometerStore::setManualDiagonalNow(std::optional<double> diagonalMM, const DisplayKey& display)
 {
+    assertCurrent(__func__);
     ScaleSource detected = ScaleSource::fallback;
     if (const auto found = latestDetectedSource_.constFind(display); found != latestDetectedSource_.constEnd()) {
         detected = *found;

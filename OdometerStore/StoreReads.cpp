@@ -232,6 +232,7 @@ QCoro::Task<LifetimeTotals> OdometerStore::lifetime()
 
 Records OdometerStore::recordsNow()
 {
+    assertCurrent(__func__);
     const std::vector<DayTotal>& all = allDayTotals();
     const auto longest = db_->queryFirst(kLongestSession, {}, [](Statement& row) {
         std::optional<Records::ScrollSessionRecord> record;
@@ -250,12 +251,14 @@ QCoro::Task<Records> OdometerStore::records()
 
 std::optional<HeatGrid> OdometerStore::heatDayNow(const DayKey& day, const DisplayKey& display, HeatLayer layer)
 {
+    assertCurrent(__func__);
     const SQLiteValue values[] = { day.string(), display.string, int64_t(rawValue(layer)) };
     return db_->queryFirst(kHeatDay, values, gridOfRow).value_or(std::nullopt);
 }
 
 std::optional<HeatGrid> OdometerStore::heatRangeNow(const DayRange& days, const DisplayKey& display, HeatLayer layer)
 {
+    assertCurrent(__func__);
     // One blob decoded at a time and merged at once: at most two grids live.
     const std::shared_ptr<Statement> statement = db_->prepare(kHeatRange);
     const SQLiteValue values[] = { rangeLower(days), rangeUpper(days), display.string, int64_t(rawValue(layer)) };
@@ -315,6 +318,7 @@ QCoro::Task<std::vector<DisplayRecord>> OdometerStore::displays(DayKey seenSince
 
 DayKey OdometerStore::trackingSinceNow()
 {
+    assertCurrent(__func__);
     const SQLiteValue values[] = { QStringLiteral("tracking_since") };
     if (const auto text = db_->scalarText(kSelectMeta, values); text && *text) {
         if (auto day = DayKey::fromString(**text))

@@ -195,6 +195,7 @@ QCoro::Task<std::vector<BadgeResult>> OdometerStore::badgeResults()
 
 void OdometerStore::saveBadgeResultsNow(const std::vector<BadgeResult>& results)
 {
+    assertCurrent(__func__);
     if (results.empty())
         return;
     int64_t clamped = 0;
@@ -280,6 +281,7 @@ QCoro::Task<std::vector<ChallengeResult>> OdometerStore::challengeResults()
 
 void OdometerStore::saveChallengeResultNow(const ChallengeResult& result)
 {
+    assertCurrent(__func__);
     int64_t clamped = 0;
     const double targetBase = StoredValue::measure(result.targetBase, clamped);
     const double targetStretch = StoredValue::measure(result.targetStretch, clamped);

@@ -1,9 +1,15 @@
 #include "Platform/Async.h"
 
+#include "Platform/Duration.h"
 #include "Platform/Log.h"
 
 #include <QCoreApplication>
 #include <QThreadStorage>
+#include <QTimer>
+
+#include <chrono>
+#include <condition_variable>
+#include <limits>
 
 namespace stridelog::async {
 
@@ -176,6 +182,65 @@ bool Actor::post(std::function<void()> work) const
         return false;
     // Posted under the lock: nothing lands behind the last work of stop().
     QMetaObject::invokeMethod(open_->executor, std::move(work), Qt::QueuedConnection);
+    return true;
+}
+
+bool Actor::postAfter(const Duration& delay, std::function<void()> work) const
+{
+    // QTimer counts whole milliseconds: round up, so the work never runs early.
+    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(std::chrono::nanoseconds(delay.waitNanoseconds()));
+    const auto milliseconds
+        = static_cast<int>(std::min<std::chrono::milliseconds::rep>(wait.count(), std::numeric_limits<int>::max()));
+    QObject* const executor = this->executor();
+    return post([executor, milliseconds, work = std::move(work)]() mutable {
+        // A child of the executor: a timer still waiting when the actor stops
+        // goes with the executor, and its work with it.
+        auto* timer = new QTimer(executor);
+        // A coarse timer may fire up to 5 % early; delayed work never runs
+        // before its time.
+        timer->setTimerType(Qt::PreciseTimer);
+        timer->setSingleShot(true);
+        QObject::connect(timer, &QTimer::timeout, timer, [timer, work = std::move(work)]() {
+            timer->deleteLater();
+            work();
+        });
+        timer->start(milliseconds);
+    });
+}
+
+bool Actor::runAndWait(const std::function<void()>& work) const
+{
+    if (isCurrent()) {
+        work();
+        return true;
+    }
+    struct Done {
+        std::mutex mutex;
+        std::condition_variable signal;
+        bool done = false;
+        std::exception_ptr failure;
+    };
+    auto done = std::make_shared<Done>();
+    // Work posted before stop() runs before the actor's last work, so an
+    // accepted post always finishes and the wait ends.
+    const bool posted = post([&work, done]() {
+        std::exception_ptr failure;
+        try {
+            work();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        std::lock_guard lock(done->mutex);
+        done->failure = failure;
+        done->done = true;
+        done->signal.notify_all();
+    });
+    if (!posted)
+        return false;
+    std::unique_lock lock(done->mutex);
+    done->signal.wait(lock, [&] { return done->done; });
+    if (done->failure)
+        std::rethrow_exception(done->failure);
     return true;
 }
 

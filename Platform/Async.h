@@ -51,6 +51,10 @@
 #include <utility>
 #include <vector>
 
+namespace stridelog {
+class Duration;
+}
+
 namespace stridelog::async {
 
 class Actor;
@@ -198,8 +202,20 @@ public:
     void assertCurrent(const char* method) const;
 
     // Runs `work` on the actor's thread; false (and `work` dropped) once the
-    // actor has stopped.
+    // actor has stopped. Work posted before stop() began still runs.
     bool post(std::function<void()> work) const;
+    // Runs `work` on the actor's thread once `delay` has passed (at the next
+    // turn when it is not positive); false (and `work` dropped) once the
+    // actor has stopped. A delayed work whose time has not come when the
+    // actor stops is dropped.
+    bool postAfter(const Duration& delay, std::function<void()> work) const;
+    // Runs `work` on the actor's thread and returns when it has run; at once
+    // on that thread (waiting there would never end). False, without running
+    // it, once the actor has stopped; what `work` throws is rethrown here.
+    // For code that is no coroutine and must
+    // see the work done (opening a file, a flush); never from a thread the
+    // actor itself waits for.
+    bool runAndWait(const std::function<void()>& work) const;
     // The object that stands for this actor's thread when posting work;
     // nullptr once stopped.
     QObject* executor() const;

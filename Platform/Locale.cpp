@@ -4,10 +4,12 @@
 
 #include <unicode/calendar.h>
 #include <unicode/dcfmtsym.h>
+#include <unicode/localebuilder.h>
 #include <unicode/locid.h>
 #include <unicode/ulocdata.h>
 
 #include <memory>
+#include <string>
 
 namespace stridelog {
 
@@ -42,6 +44,17 @@ Locale::Locale(const QString& identifier)
         locale = icu::Locale::createCanonical(bytes.constData());
     }
     identifier_ = locale.isBogus() ? QString() : latin1(locale.getName());
+}
+
+Locale Locale::fromLanguageTag(const QString& tag)
+{
+    QString dashed = tag;
+    dashed.replace(u'_', u'-');
+    UErrorCode status = U_ZERO_ERROR;
+    icu::Locale locale = icu::Locale::forLanguageTag(dashed.toStdString(), status);
+    if (U_FAILURE(status))
+        locale = icuLocale(tag);
+    return Locale(Canonical {}, locale.isBogus() ? QString() : latin1(locale.getName()));
 }
 
 Locale Locale::current()
@@ -127,6 +140,53 @@ QLocale Locale::toQLocale() const
     if (identifier_.isEmpty() || identifier_ == QStringLiteral("en_US_POSIX"))
         return QLocale::c();
     return QLocale(identifier_.section(u'@', 0, 0));
+}
+
+QString Locale::languageTag() const
+{
+    UErrorCode status = U_ZERO_ERROR;
+    const std::string tag = icuLocale(identifier_).toLanguageTag<std::string>(status);
+    if (U_FAILURE(status))
+        return identifier_;
+    return QString::fromStdString(tag);
+}
+
+QString Locale::languageDisplayName(const Locale& in) const
+{
+    icu::UnicodeString name;
+    icuLocale(identifier_).getDisplayLanguage(icuLocale(in.identifier_), name);
+    return icusupport::toQString(name);
+}
+
+QString Locale::regionDisplayName(const Locale& in) const
+{
+    icu::UnicodeString name;
+    icuLocale(identifier_).getDisplayCountry(icuLocale(in.identifier_), name);
+    return icusupport::toQString(name);
+}
+
+QString Locale::toUpper(const QString& text) const
+{
+    icu::UnicodeString upper = icusupport::toUnicode(text);
+    upper.toUpper(icuLocale(identifier_));
+    return icusupport::toQString(upper);
+}
+
+std::optional<Locale> Locale::withLanguageOf(const Locale& other) const
+{
+    const icu::Locale current = icuLocale(identifier_);
+    const icu::Locale chosen = icuLocale(other.identifier_);
+    UErrorCode status = U_ZERO_ERROR;
+    icu::LocaleBuilder builder;
+    builder.setLocale(current);
+    builder.setLanguage(chosen.getLanguage());
+    builder.setScript(chosen.getScript());
+    if (current.getCountry()[0] == '\0')
+        builder.setRegion(chosen.getCountry());
+    const icu::Locale combined = builder.build(status);
+    if (U_FAILURE(status))
+        return std::nullopt;
+    return Locale(latin1(combined.getName()));
 }
 
 } // namespace stridelog

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <optional>
+#include <utility>
 
 namespace stridelog {
 
@@ -25,6 +26,10 @@ public:
     static Locale current();
     // Fixed English formats for machine-readable text.
     static Locale posix() { return Locale(QStringLiteral("en_US_POSIX")); }
+    // A language tag as localisation folders name them ("pt-BR", also
+    // "pt_BR"), read as a BCP 47 tag; the text read as an identifier when it
+    // is no valid tag.
+    static Locale fromLanguageTag(const QString& tag);
 
     const QString& identifier() const { return identifier_; }
     // "en"; empty for the root locale.
@@ -50,9 +55,28 @@ public:
     // The same locale for Qt's own formatting and text functions.
     QLocale toQLocale() const;
 
+    // The BCP 47 form ("de-DE"); the identifier when it has none.
+    QString languageTag() const;
+    // The names of this locale's language and region written in `in`'s
+    // language ("Deutsch", "Deutschland" for de_DE in de_DE); empty when
+    // there is none.
+    QString languageDisplayName(const Locale& in) const;
+    QString regionDisplayName(const Locale& in) const;
+    // Upper-case mapping by this locale's rules (Turkish dotted I included).
+    QString toUpper(const QString& text) const;
+    // This locale with the language and script of `other`, and its region
+    // too when this one names none; nothing when they do not combine.
+    std::optional<Locale> withLanguageOf(const Locale& other) const;
+
     friend bool operator==(const Locale&, const Locale&) = default;
 
 private:
+    struct Canonical { };
+    Locale(Canonical, QString identifier)
+        : identifier_(std::move(identifier))
+    {
+    }
+
     QString identifier_;
 };
 

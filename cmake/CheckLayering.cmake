@@ -6,8 +6,11 @@
 # allowed entry is a module (any of its headers) or one header path (a
 # header-only part of a module that a target links on its own). A module
 # always reaches its own headers. An include whose first path component is
-# no module (Qt, the system, generated files) is not checked. Every include
-# of another module that its line does not allow is reported, and the script
+# no module (Qt, the system, generated files) is not checked, except for the
+# header folders of an outside library that one module wraps for all others:
+# a line "<folder>: Module" lets only that module include "folder/...".
+# Every include of another module that its line does not allow, and every
+# include of a wrapped library from elsewhere, is reported, and the script
 # fails when there is any.
 cmake_minimum_required(VERSION 3.25)
 
@@ -18,8 +21,12 @@ get_filename_component(ROOT "${ROOT}" ABSOLUTE)
 
 file(STRINGS "${RULES}" rule_lines)
 set(modules "")
+set(wrapped "")
 foreach(line IN LISTS rule_lines)
-  if(line MATCHES "^([A-Za-z0-9_]+):(.*)$")
+  if(line MATCHES "^<([A-Za-z0-9_]+)>:[ \t]*([A-Za-z0-9_]+)[ \t]*$")
+    list(APPEND wrapped "${CMAKE_MATCH_1}")
+    set("wrapper_${CMAKE_MATCH_1}" "${CMAKE_MATCH_2}")
+  elseif(line MATCHES "^([A-Za-z0-9_]+):(.*)$")
     set(module "${CMAKE_MATCH_1}")
     string(STRIP "${CMAKE_MATCH_2}" allowed)
     separate_arguments(allowed UNIX_COMMAND "${allowed}")
@@ -45,6 +52,12 @@ foreach(module IN LISTS modules)
         continue()
       endif()
       set(target "${CMAKE_MATCH_1}")
+      if(target IN_LIST wrapped)
+        if(NOT module STREQUAL wrapper_${target})
+          list(APPEND violations "${file}: includes \"${header}\", which only ${wrapper_${target}} may include (${module} calls it instead)")
+        endif()
+        continue()
+      endif()
       if(target STREQUAL module OR NOT target IN_LIST modules)
         continue()
       endif()
@@ -60,7 +73,7 @@ endforeach()
 if(violations)
   list(LENGTH violations count)
   string(JOIN "\n" text ${violations})
-  message(FATAL_ERROR "${text}\nlayering: ${count} include(s) of modules that are not linked")
+  message(FATAL_ERROR "${text}\nlayering: ${count} include(s) that break the layering")
 endif()
 list(LENGTH modules count)
 message(STATUS "layering: the includes of ${count} modules follow their links")

@@ -72,6 +72,9 @@ function(stridelog_add_test name)
     set_target_properties(${name} PROPERTIES AUTOMOC ON)
   endif()
   stridelog_apply_options(${name})
+  # Every test source sees the project's printers first, so no failure
+  # message prints one of its values as raw bytes.
+  target_compile_options(${name} PRIVATE -include "${PROJECT_SOURCE_DIR}/tests/TestSupport/Printers.h")
   set(cmd $<TARGET_FILE:${name}>)
   set(env "QT_QPA_PLATFORM=offscreen" "LC_ALL=C.UTF-8")
   if(ARG_X11)
@@ -154,5 +157,7 @@ function(stridelog_write_layering_rules file)
     string(JOIN " " reach ${reach})
     string(APPEND text "${module}: ${reach}\n")
   endforeach()
+  # ICU is used through Platform's cached formatters and Unicode helpers only.
+  string(APPEND text "<unicode>: Platform\n")
   file(CONFIGURE OUTPUT "${file}" CONTENT "${text}")
 endfunction()

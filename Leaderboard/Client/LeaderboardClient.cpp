@@ -259,6 +259,7 @@ std::optional<PostedScores> LeaderboardClient::postedScores() const
 
 void LeaderboardClient::writePostedScores(const std::optional<PostedScores>& posted)
 {
+    assertCurrent(__func__);
     if (!m_settings.writeData)
         return;
     std::optional<QByteArray> data;
@@ -279,12 +280,14 @@ std::optional<Instant> LeaderboardClient::lastPostAt() const
 
 void LeaderboardClient::writeLastPostAt(std::optional<Instant> at)
 {
+    assertCurrent(__func__);
     if (m_settings.writeDate)
         m_settings.writeDate(m_keys.lastPostAt, at);
 }
 
 void LeaderboardClient::markClosed(const MonthKey& month, const PostedScores& posted)
 {
+    assertCurrent(__func__);
     PostedScores closed = posted;
     if (!closed.closedPeriod || *closed.closedPeriod < month)
         closed.closedPeriod = month;
@@ -293,6 +296,7 @@ void LeaderboardClient::markClosed(const MonthKey& month, const PostedScores& po
 
 void LeaderboardClient::recordFailure(const LeaderboardError& error, Duration uptime)
 {
+    assertCurrent(__func__);
     m_state.session.recordFailure(error.isRetryable() ? error.retryAfter() : std::nullopt, uptime, m_random());
 }
 
@@ -333,6 +337,7 @@ QCoro::Task<bool> LeaderboardClient::saveHere(PlayerRecord record)
 
 QCoro::Task<void> LeaderboardClient::saveUnsavedRecordHere()
 {
+    assertCurrent(__func__);
     if (!m_state.recordUnsaved || !m_state.record)
         co_return;
     const PlayerRecord record = *m_state.record;
@@ -348,6 +353,7 @@ QCoro::Task<void> LeaderboardClient::saveUnsavedRecordHere()
 
 QCoro::Task<void> LeaderboardClient::forgetPlayerHere()
 {
+    assertCurrent(__func__);
     const std::shared_ptr<PlayerStoring> store = m_store;
     try {
         co_await store->remove();
@@ -371,6 +377,7 @@ QCoro::Task<void> LeaderboardClient::forgetPlayerHere()
 
 QCoro::Task<LeaderboardStartOutcome> LeaderboardClient::startHere()
 {
+    assertCurrent(__func__);
     m_state.loaded = true;
     const std::shared_ptr<PlayerStoring> store = m_store;
     std::optional<PlayerRecord> loaded;
@@ -410,6 +417,7 @@ QCoro::Task<LeaderboardStartOutcome> LeaderboardClient::startHere()
 
 QCoro::Task<LeaderboardDoneResult> LeaderboardClient::takeOverHere()
 {
+    assertCurrent(__func__);
     if (!m_state.record)
         co_return LeaderboardError(LeaderboardError::Case::notJoined);
     const PlayerRecord record = *m_state.record;
@@ -467,6 +475,7 @@ QCoro::Task<LeaderboardDoneResult> LeaderboardClient::takeOverHere()
 
 QCoro::Task<LeaderboardResult<StatusAnswer>> LeaderboardClient::fetchStatusHere()
 {
+    assertCurrent(__func__);
     const LeaderboardResult<LeaderboardResponse> response = co_await exchange(m_api.status());
     if (response.isFailure())
         co_return response.error();
@@ -480,6 +489,7 @@ QCoro::Task<LeaderboardResult<StatusAnswer>> LeaderboardClient::fetchStatusHere(
 
 QCoro::Task<LeaderboardResult<StatusAnswer>> LeaderboardClient::freshStatusHere()
 {
+    assertCurrent(__func__);
     if (m_state.status && m_state.statusFetchedAt && m_time->uptime() - *m_state.statusFetchedAt < m_configuration.statusMaxAge)
         co_return StatusAnswer(*m_state.status);
     LeaderboardResult<StatusAnswer> fetched = co_await fetchStatusHere();
@@ -490,6 +500,7 @@ QCoro::Task<LeaderboardResult<StatusAnswer>> LeaderboardClient::freshStatusHere(
 
 QCoro::Task<LeaderboardResult<StatusAnswer>> LeaderboardClient::openStatusHere()
 {
+    assertCurrent(__func__);
     LeaderboardResult<StatusAnswer> status = co_await freshStatusHere();
     if (status.isFailure())
         co_return status;

@@ -66,6 +66,7 @@ QCoro::Task<LeaderboardResult<PlayerSummary>> LeaderboardClient::linkWithRecover
 
 QCoro::Task<LeaderboardResult<PlayerSummary>> LeaderboardClient::linkHere(LeaderboardRequest request)
 {
+    assertCurrent(__func__);
     if (!m_state.loaded)
         co_await startHere();
     const LeaderboardResult<StatusAnswer> status = co_await openStatusHere();
@@ -84,6 +85,7 @@ QCoro::Task<LeaderboardResult<PlayerSummary>> LeaderboardClient::adoptHere(Playe
                                                                            std::optional<QString> recoveryKey,
                                                                            bool awaitsStamp)
 {
+    assertCurrent(__func__);
     const QByteArray salt = m_makeSalt();
     const std::shared_ptr<HardwareIdentity> identitySource = m_identity;
     const std::optional<QString> readIdentity = co_await identitySource->hardwareUUID();
@@ -134,6 +136,7 @@ QCoro::Task<LeaderboardResult<LinkCode>> LeaderboardClient::requestLinkCode()
 
 QCoro::Task<LeaderboardResult<MeAnswer>> LeaderboardClient::refreshAccountHere()
 {
+    assertCurrent(__func__);
     const RequestBuilder build = [this](const QString& token) { return m_api.me(token); };
     const LeaderboardResult<MeAnswer> result = co_await authorized<MeAnswer>(build, &LeaderboardAPI::decode<MeAnswer>);
     if (result.isFailure())
@@ -162,6 +165,7 @@ QCoro::Task<LeaderboardResult<MeAnswer>> LeaderboardClient::refreshAccountHere()
 
 QCoro::Task<void> LeaderboardClient::applyPlayerHere(Player player)
 {
+    assertCurrent(__func__);
     if (!m_state.record)
         co_return;
     if (m_state.record->name() == player.name && m_state.record->hidden() == player.hidden)

@@ -82,6 +82,7 @@ QCoro::Task<LeaderboardDoneResult> LeaderboardClient::remove(QString deviceID)
 
 QCoro::Task<LeaderboardDoneResult> LeaderboardClient::removeThisMacHere()
 {
+    assertCurrent(__func__);
     if (!m_state.loaded)
         co_await startHere();
     if (!m_state.record)

@@ -28,6 +28,7 @@ private:
 
 QCoro::Task<LeaderboardPostOutcome> LeaderboardClient::postHere()
 {
+    assertCurrent(__func__);
     using Kind = LeaderboardPostOutcome::Kind;
     using PostKind = LeaderboardPostingPolicy::Kind;
 

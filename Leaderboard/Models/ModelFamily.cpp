@@ -2,11 +2,10 @@
 
 #include "ActivityModel/Coding/JsonCoding.h"
 #include "ActivityModel/Coding/RawValue.h"
+#include "Platform/Unicode.h"
 
 #include <QFile>
 #include <QHash>
-
-#include <unicode/uchar.h>
 
 namespace stridelog {
 
@@ -55,7 +54,7 @@ namespace {
 // Space separators and the tab; line breaks are not trimmed.
 bool isTrimmable(char32_t c)
 {
-    return c == U'\t' || u_charType(static_cast<UChar32>(c)) == U_SPACE_SEPARATOR;
+    return c == U'\t' || unicode::isSpaceSeparator(c);
 }
 
 QList<char32_t> toScalars(const QString& text)
@@ -90,7 +89,7 @@ ModelFamily ModelFamily::fromModelIdentifier(const std::optional<QString>& ident
         return *found;
 
     qsizetype letters = 0;
-    while (letters < trimmedScalars.size() && u_hasBinaryProperty(static_cast<UChar32>(trimmedScalars[letters]), UCHAR_ALPHABETIC))
+    while (letters < trimmedScalars.size() && unicode::isAlphabetic(trimmedScalars[letters]))
         ++letters;
     const QString run = QString::fromUcs4(trimmedScalars.constData(), letters);
     if (run == u"MacBookPro")

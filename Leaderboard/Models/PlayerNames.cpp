@@ -5,22 +5,18 @@
 #include <QHash>
 #include <QRandomGenerator>
 
-#include <unicode/brkiter.h>
-#include <unicode/normalizer2.h>
-#include <unicode/uchar.h>
-#include <unicode/unistr.h>
+#include "Platform/Unicode.h"
 
 #include <algorithm>
-#include <memory>
 #include <string>
 
 namespace stridelog {
 
 namespace {
 
-// ---- Unicode helpers (ICU) ----------------------------------------------------
+// ---- Unicode helpers -----------------------------------------------------------
 
-using Scalars = std::u32string;
+using unicode::Scalars;
 
 Scalars scalarsOf(const QString& text)
 {
@@ -33,75 +29,12 @@ QString textOf(const Scalars& scalars)
     return QString::fromUcs4(scalars.data(), static_cast<qsizetype>(scalars.size()));
 }
 
-icu::UnicodeString toIcu(const QString& text)
-{
-    return icu::UnicodeString(reinterpret_cast<const UChar*>(text.utf16()), static_cast<int32_t>(text.size()));
-}
-
-QString fromIcu(const icu::UnicodeString& text)
-{
-    return QString(reinterpret_cast<const QChar*>(text.getBuffer()), text.length());
-}
-
-bool hasProperty(char32_t c, UProperty property)
-{
-    return u_hasBinaryProperty(static_cast<UChar32>(c), property);
-}
-
-int8_t category(char32_t c)
-{
-    return u_charType(static_cast<UChar32>(c));
-}
-
-bool isLetterCategory(char32_t c)
-{
-    switch (category(c)) {
-    case U_UPPERCASE_LETTER:
-    case U_LOWERCASE_LETTER:
-    case U_TITLECASE_LETTER:
-    case U_MODIFIER_LETTER:
-    case U_OTHER_LETTER:
-        return true;
-    default:
-        return false;
-    }
-}
-
-// Extended grapheme clusters, each as its scalars.
-QList<Scalars> graphemes(const QString& text)
-{
-    QList<Scalars> clusters;
-    if (text.isEmpty())
-        return clusters;
-    // Creating a break iterator loads rule data; one per thread is kept.
-    thread_local std::unique_ptr<icu::BreakIterator> it = [] {
-        UErrorCode status = U_ZERO_ERROR;
-        std::unique_ptr<icu::BreakIterator> made(
-            icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
-        return U_SUCCESS(status) ? std::move(made) : nullptr;
-    }();
-    const icu::UnicodeString u = toIcu(text);
-    if (!it) {
-        // Without break data every scalar stands alone; still safe.
-        for (char32_t c : scalarsOf(text))
-            clusters.append(Scalars(1, c));
-        return clusters;
-    }
-    it->setText(u);
-    int32_t start = it->first();
-    for (int32_t end = it->next(); end != icu::BreakIterator::DONE; start = end, end = it->next())
-        clusters.append(scalarsOf(fromIcu(u.tempSubStringBetween(start, end))));
-    return clusters;
-}
-
 // A user-perceived character counts as a letter or a number by its first scalar.
 bool isLetterOrNumber(const Scalars& cluster)
 {
     if (cluster.empty())
         return false;
-    const UChar32 first = static_cast<UChar32>(cluster.front());
-    return u_hasBinaryProperty(first, UCHAR_ALPHABETIC)
-        || u_getIntPropertyValue(first, UCHAR_NUMERIC_TYPE) != U_NT_NONE;
+    return unicode::isAlphabetic(cluster.front()) || unicode::hasNumericValue(cluster.front());
 }
 
 Scalars dropIgnorables(const Scalars& scalars)
@@ -109,7 +42,7 @@ Scalars dropIgnorables(const Scalars& scalars)
     Scalars kept;
     kept.reserve(scalars.size());
     for (char32_t c : scalars) {
-        if (!hasProperty(c, UCHAR_DEFAULT_IGNORABLE_CODE_POINT))
+        if (!unicode::isDefaultIgnorable(c))
             kept.push_back(c);
     }
     return kept;
@@ -180,7 +113,7 @@ bool mixesLatin(const Scalars& word)
     bool greek = false;
     bool cyrillic = false;
     for (char32_t c : word) {
-        if (!hasProperty(c, UCHAR_ALPHABETIC))
+        if (!unicode::isAlphabetic(c))
             continue;
         switch (scriptOf(c)) {
         case Script::latin:
@@ -208,20 +141,19 @@ bool isAllowed(const Scalars& cluster)
     const char32_t first = cluster.front();
     if (cluster.size() == 1 && (first == U'-' || first == U' '))
         return true;
-    if (isLetterCategory(first)) {
+    if (unicode::isLetter(first)) {
         for (size_t i = 1; i < cluster.size(); ++i) {
             const char32_t c = cluster[i];
-            const int8_t type = category(c);
-            if (type == U_NON_SPACING_MARK || type == U_COMBINING_SPACING_MARK)
+            if (unicode::isCombiningMark(c))
                 continue;
             // A conjunct: a letter joined by a virama.
-            if (isLetterCategory(c) && u_getCombiningClass(static_cast<UChar32>(cluster[i - 1])) == 9)
+            if (unicode::isLetter(c) && unicode::combiningClass(cluster[i - 1]) == 9)
                 continue;
             return false;
         }
         return true;
     }
-    if (category(first) == U_DECIMAL_DIGIT_NUMBER)
+    if (unicode::isDecimalDigit(first))
         return cluster.size() == 1;
     return false;
 }
@@ -272,7 +204,7 @@ const Tokens& foldedTokens(const QString& entry)
         return *found;
     if (memo.size() > 1024)
         memo.clear();
-    return *memo.insert(entry, tokenize(graphemes(PlayerNameRules::fold(entry))));
+    return *memo.insert(entry, tokenize(unicode::graphemeClusters(PlayerNameRules::fold(entry))));
 }
 
 const QStringList& standardReserved()
@@ -321,11 +253,11 @@ PlayerNameRules PlayerNameRules::fromAnswer(const std::optional<NameRulesAnswer>
 
 QString PlayerNameRules::clean(const QString& name)
 {
-    const QList<Scalars> clusters = graphemes(textOf(dropIgnorables(scalarsOf(name))));
+    const QList<Scalars> clusters = unicode::graphemeClusters(textOf(dropIgnorables(scalarsOf(name))));
     QStringList pieces;
     Scalars piece;
     for (const Scalars& cluster : clusters) {
-        if (hasProperty(cluster.front(), UCHAR_WHITE_SPACE)) {
+        if (unicode::isWhiteSpace(cluster.front())) {
             if (!piece.empty())
                 pieces.append(textOf(piece));
             piece.clear();
@@ -340,29 +272,19 @@ QString PlayerNameRules::clean(const QString& name)
 
 QString PlayerNameRules::fold(const QString& text)
 {
-    UErrorCode status = U_ZERO_ERROR;
-    const icu::Normalizer2* nfkc = icu::Normalizer2::getNFKCInstance(status);
-    QString composed = text;
-    if (U_SUCCESS(status) && nfkc) {
-        const icu::UnicodeString normalized = nfkc->normalize(toIcu(text), status);
-        if (U_SUCCESS(status))
-            composed = fromIcu(normalized);
-    }
-    Scalars scalars = dropIgnorables(scalarsOf(composed));
+    Scalars scalars = dropIgnorables(scalarsOf(unicode::normalizedNFKC(text)));
     const auto& map = confusables();
     for (char32_t& c : scalars) {
         const auto found = map.constFind(c);
         if (found != map.cend())
             c = *found;
     }
-    icu::UnicodeString lowered = toIcu(textOf(scalars));
-    lowered.toLower(icu::Locale::getRoot());
-    return fromIcu(lowered);
+    return unicode::lowercasedRoot(textOf(scalars));
 }
 
 bool PlayerNameRules::isReserved(const QString& cleanedName) const
 {
-    const QList<Scalars> folded = graphemes(fold(cleanedName));
+    const QList<Scalars> folded = unicode::graphemeClusters(fold(cleanedName));
     const QList<Tokens> variants = {
         tokenize(folded),
         tokenize(withDigitLookAlikes(folded, false)),
@@ -402,7 +324,7 @@ bool PlayerNameRules::isReserved(const QString& cleanedName) const
 PlayerNameCheck PlayerNameRules::validate(const QString& name) const
 {
     const QString cleaned = clean(name);
-    const QList<Scalars> clusters = graphemes(cleaned);
+    const QList<Scalars> clusters = unicode::graphemeClusters(cleaned);
 
     const auto length = static_cast<int64_t>(clusters.size());
     if (length < minLength || length > maxLength)

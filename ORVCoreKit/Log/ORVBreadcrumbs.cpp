@@ -2,6 +2,7 @@
 
 #include "ORVCoreKit/Storage/ORVFiles.h"
 #include "ORVCoreKit/Storage/ORVJSON.h"
+#include "Platform/Duration.h"
 
 #include <nlohmann/json.hpp>
 
@@ -54,7 +55,7 @@ void ORVBreadcrumbs::scheduleWrite()
             return;
         writePending_ = true;
     }
-    queue_.asyncAfter(writeDelay_, [this] { writeNow(); });
+    queue_.postAfter(stridelog::Duration::seconds(writeDelay_), [this] { writeNow(); });
 }
 
 void ORVBreadcrumbs::writeNow()

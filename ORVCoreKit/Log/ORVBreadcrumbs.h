@@ -2,12 +2,12 @@
 // The newest 100 breadcrumbs, redacted, kept in memory and mirrored to one
 // JSON file per running process ("<process>-<pid>.json" in the storage
 // root's "Breadcrumbs" folder), rewritten at most about every half second on
-// the serial queue "com.orvoworks.core.breadcrumbs". The file survives a
+// the actor thread "com.orvoworks.core.breadcrumbs". The file survives a
 // crash, so the next launch can attach the run's last steps to the crash.
 #include "ORVCoreKit/Log/ORVBreadcrumb.h"
 #include "ORVCoreKit/Core/ORVClock.h"
 #include "ORVCoreKit/Storage/ORVRedactor.h"
-#include "ORVCoreKit/Concurrency/ORVSerialQueue.h"
+#include "Platform/Async.h"
 
 #include <QList>
 #include <QMap>
@@ -64,7 +64,7 @@ private:
     bool writePending_ = false;
     std::atomic<int> writes_ { 0 };
     // Last, so it is destroyed first and no delayed write outlives the ring.
-    ORVSerialQueue queue_ { QStringLiteral("com.orvoworks.core.breadcrumbs") };
+    stridelog::async::Actor queue_ { QStringLiteral("com.orvoworks.core.breadcrumbs") };
 };
 
 } // namespace orv

@@ -97,7 +97,7 @@ void ORVLog::open(const QString& folder, const QString& process, const ORVLogOpt
     }
     if (!options.enabled)
         return;
-    queue_.sync([&] {
+    queue_.runAndWait([&] {
         if (handle_ >= 0)
             return;
         process_ = process;
@@ -139,7 +139,7 @@ void ORVLog::write(const QString& category, const QString& message, Level level)
     // write to standard error, which would feed the line back in for ever.
     if (options.mirrorToUnifiedLog && category != kStderrCategory)
         mirror(*logger, category, message, level);
-    queue_.async([this, category, message, level, now] {
+    queue_.post([this, category, message, level, now] {
         if (handle_ < 0)
             return;
         const QString line = timestamp(now) + QStringLiteral(" [") + process_ + QLatin1Char(' ') + QString::number(::getpid()) + QStringLiteral("] ")
@@ -209,7 +209,7 @@ void ORVLog::rotate()
 
 void ORVLog::flush()
 {
-    queue_.sync([this] {
+    queue_.runAndWait([this] {
         if (handle_ >= 0)
             ::fsync(handle_);
     });

@@ -9,13 +9,13 @@
 //   2026-03-01T09:30:00.123Z [app 4321] WARNING outbox: message
 //
 // The file rotates at maxBytes, keeping one previous file (".log.1"). All
-// file work runs on the serial queue "com.orvoworks.core.log"; callers never
+// file work runs on the actor thread "com.orvoworks.core.log"; callers never
 // wait for the disk. When asked, the process's standard error is captured
 // line by line into the log (category "stderr").
 #include "ORVCoreKit/Core/ORVClock.h"
 #include "ORVCoreKit/Core/ORVConfiguration.h"
 #include "ORVCoreKit/Storage/ORVRedactor.h"
-#include "ORVCoreKit/Concurrency/ORVSerialQueue.h"
+#include "Platform/Async.h"
 
 #include <QString>
 
@@ -79,7 +79,7 @@ private:
     std::shared_ptr<Logger> logger_;
     // Declared last so it is destroyed first: queued work finishes while
     // every other member still exists.
-    ORVSerialQueue queue_ { QStringLiteral("com.orvoworks.core.log") };
+    stridelog::async::Actor queue_ { QStringLiteral("com.orvoworks.core.log") };
 };
 
 } // namespace orv

@@ -142,18 +142,21 @@ void OdometerEngine::resumeDrainWaiters()
 
 QCoro::Task<void> OdometerEngine::settle()
 {
+    assertCurrent(__func__);
     while (m_writeInFlight || m_seedsInFlight > 0)
         co_await DrainWait(this);
 }
 
 QCoro::Task<void> OdometerEngine::awaitPendingWrites()
 {
+    assertCurrent(__func__);
     while (m_writeInFlight)
         co_await DrainWait(this);
 }
 
 QCoro::Task<void> OdometerEngine::changeStoredData(std::function<QCoro::Task<void>()> change, UnsavedCounts unsaved)
 {
+    assertCurrent(__func__);
     ++m_writeHolds;
     std::exception_ptr failure;
     try {

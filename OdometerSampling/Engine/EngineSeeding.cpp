@@ -360,6 +360,7 @@ void OdometerEngine::advanceHour(Instant now, Duration at)
 
 void OdometerEngine::recheckDay(std::optional<Calendar> calendar)
 {
+    assertCurrent(__func__);
     if (calendar)
         m_calendar = std::move(*calendar);
     m_nextBoundary = engine::kDistantPast;
@@ -452,6 +453,7 @@ void OdometerEngine::adoptReturnedFile(const std::map<DayKey, DisplayHeat>& file
 
 QCoro::Task<void> OdometerEngine::reseed(UnsavedCounts unsaved)
 {
+    assertCurrent(__func__);
     if (!m_isRunning)
         co_return;
     beginGeneration();

@@ -154,6 +154,7 @@ RunPlace runPlace(QPointF location, const OdometerDisplay& display, const Displa
 
 void OdometerEngine::handleTimer()
 {
+    assertCurrent(__func__);
     if (!m_isRunning)
         return;
     const Duration at = m_time->uptime();

@@ -102,13 +102,15 @@ OdometerEngine::~OdometerEngine()
 
 void OdometerEngine::post(std::function<void()> work)
 {
-    QMetaObject::invokeMethod(executor(), std::move(work), Qt::QueuedConnection);
+    // Dropped once the engine has stopped, like every post to an actor.
+    async::Actor::post(std::move(work));
 }
 
 // --- start and stop
 
 QCoro::Task<void> OdometerEngine::start(bool keyboardCounting)
 {
+    assertCurrent(__func__);
     if (m_isRunning || m_isStarting)
         co_return;
     m_isStarting = true;
@@ -151,6 +153,7 @@ QCoro::Task<void> OdometerEngine::start(bool keyboardCounting)
 
 QCoro::Task<void> OdometerEngine::refresh()
 {
+    assertCurrent(__func__);
     QCoro::Task<void> calibration = reloadCalibration();
     co_await std::move(calibration);
     if (m_isRunning)
@@ -159,6 +162,7 @@ QCoro::Task<void> OdometerEngine::refresh()
 
 QCoro::Task<void> OdometerEngine::stopEngine()
 {
+    assertCurrent(__func__);
     if (!m_isRunning)
         co_return;
     const Duration at = m_time->uptime();
@@ -185,7 +189,11 @@ QCoro::Task<void> OdometerEngine::stopEngine()
     co_await std::move(settling);
 }
 
-void OdometerEngine::setReportedHealth(StoreHealth health) { m_reportedHealth = std::move(health); }
+void OdometerEngine::setReportedHealth(StoreHealth health)
+{
+    assertCurrent(__func__);
+    m_reportedHealth = std::move(health);
+}
 
 // --- gate
 
@@ -379,6 +387,7 @@ void OdometerEngine::fillSnapshot(LiveSnapshot& into, Instant now, Duration at, 
 
 LiveSnapshot OdometerEngine::makeSnapshot()
 {
+    assertCurrent(__func__);
     LiveSnapshot snapshot;
     fillSnapshot(snapshot, m_time->now(), m_time->uptime(), m_ledger.grids);
     return snapshot;
@@ -435,13 +444,18 @@ void OdometerEngine::retryDeferredWidgetReload(Duration at)
 
 void OdometerEngine::updateAppActive(bool active)
 {
+    assertCurrent(__func__);
     const bool wasActive = m_appActive;
     m_appActive = active;
     if (wasActive && !active)
         decideWidget(Reason::appDeactivated, m_time->uptime());
 }
 
-void OdometerEngine::updateWidget(Reason reason) { decideWidget(reason, m_time->uptime()); }
+void OdometerEngine::updateWidget(Reason reason)
+{
+    assertCurrent(__func__);
+    decideWidget(reason, m_time->uptime());
+}
 
 // --- keyboard
 
@@ -452,6 +466,7 @@ std::vector<KeyboardEffect> OdometerEngine::feedKeyboard(KeyboardEvent event, Du
 
 std::vector<KeyboardEffect> OdometerEngine::handleKeyboardEvent(KeyboardEvent event)
 {
+    assertCurrent(__func__);
     if (!m_keys)
         return {};
     const Duration at = m_time->uptime();

@@ -281,6 +281,7 @@ void StridelogCore::showPrivacyOptions(const QString& title)
     }
     delete privacyWindow_.data();
     auto* window = new QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    window->setObjectName(QStringLiteral("privacyWindow"));
     window->setWindowTitle(title);
     window->setMinimumSize(460, 360);
     auto* layout = new QVBoxLayout(window);

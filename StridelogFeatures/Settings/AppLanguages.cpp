@@ -1,25 +1,16 @@
 #include "StridelogFeatures/Settings/AppLanguages.h"
 
-#include "Platform/IcuSupport.h"
+#include "Platform/Unicode.h"
 
 #include <QHash>
 #include <QLocale>
 #include <QSet>
 
-#include <unicode/coll.h>
-#include <unicode/localebuilder.h>
-#include <unicode/locid.h>
-#include <unicode/unistr.h>
-
 #include <algorithm>
-#include <memory>
 
 namespace stridelog {
 
 namespace {
-
-using icusupport::toQString;
-using icusupport::toUnicode;
 
 QString dashed(const QString& identifier)
 {
@@ -28,18 +19,9 @@ QString dashed(const QString& identifier)
     return text;
 }
 
-icu::Locale icuLocale(const QString& identifier)
-{
-    UErrorCode status = U_ZERO_ERROR;
-    icu::Locale locale = icu::Locale::forLanguageTag(dashed(identifier).toStdString(), status);
-    if (U_FAILURE(status))
-        return icu::Locale(identifier.toUtf8().constData());
-    return locale;
-}
-
 QString languageCode(const QString& identifier)
 {
-    const QString code = QString::fromLatin1(icuLocale(identifier).getLanguage());
+    const QString code = Locale::fromLanguageTag(identifier).languageCode();
     return code.isEmpty() ? identifier : code;
 }
 
@@ -56,25 +38,21 @@ namespace AppLanguages {
 
 QString endonym(const QString& identifier)
 {
-    const icu::Locale locale = icuLocale(identifier);
-    const QString language = QString::fromLatin1(locale.getLanguage());
+    const Locale locale = Locale::fromLanguageTag(identifier);
+    const QString language = locale.languageCode();
     QString name = identifier;
     if (!language.isEmpty()) {
-        icu::UnicodeString display;
-        icu::Locale(locale.getLanguage()).getDisplayLanguage(locale, display);
-        const QString shown = toQString(display);
+        const QString shown = locale.languageDisplayName(locale);
         if (!shown.isEmpty() && shown != language)
             name = shown;
     }
-    const QString region = QString::fromLatin1(locale.getCountry());
+    const QString region = locale.regionCode().value_or(QString());
     if (!region.isEmpty()) {
         static const QHash<QString, QString> shortNames { { QStringLiteral("GB"), QStringLiteral("UK") },
             { QStringLiteral("US"), QStringLiteral("US") } };
         QString regionName = shortNames.value(region);
         if (regionName.isEmpty()) {
-            icu::UnicodeString display;
-            locale.getDisplayCountry(locale, display);
-            regionName = toQString(display);
+            regionName = locale.regionDisplayName(locale);
             if (regionName.isEmpty())
                 regionName = region;
         }
@@ -84,9 +62,7 @@ QString endonym(const QString& identifier)
         return name;
     // The first character in the language's own capitalisation.
     const qsizetype firstLength = name.front().isHighSurrogate() && name.size() > 1 ? 2 : 1;
-    icu::UnicodeString first = toUnicode(name.left(firstLength));
-    first.toUpper(locale);
-    return toQString(first) + name.mid(firstLength);
+    return locale.toUpper(name.left(firstLength)) + name.mid(firstLength);
 }
 
 QList<AppLanguage> shipped(const LocalizationBundle& bundle)
@@ -113,27 +89,16 @@ QList<AppLanguage> shipped(const QStringList& localizations, const std::optional
     const auto rank = [&](const AppLanguage& language) {
         if (language.identifier == developmentId)
             return 0;
-        const QString code = QString::fromLatin1(icuLocale(language.identifier).getLanguage());
+        const QString code = Locale::fromLanguageTag(language.identifier).languageCode();
         return !code.isEmpty() && code == developmentLanguage ? 1 : 2;
-    };
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::Collator> collator(icu::Collator::createInstance(icu::Locale("en_US_POSIX"), status));
-    if (collator)
-        collator->setStrength(icu::Collator::PRIMARY); // neither case nor accents decide
-    const auto compareNames = [&](const QString& a, const QString& b) {
-        if (collator && U_SUCCESS(status)) {
-            UErrorCode compareStatus = U_ZERO_ERROR;
-            const UCollationResult result = collator->compare(toUnicode(a), toUnicode(b), compareStatus);
-            return result == UCOL_LESS ? -1 : (result == UCOL_GREATER ? 1 : 0);
-        }
-        return QString::compare(a, b, Qt::CaseInsensitive);
     };
     std::stable_sort(languages.begin(), languages.end(), [&](const AppLanguage& a, const AppLanguage& b) {
         const int rankA = rank(a);
         const int rankB = rank(b);
         if (rankA != rankB)
             return rankA < rankB;
-        if (const int byName = compareNames(a.endonym, b.endonym); byName != 0)
+        // Neither case nor accents decide.
+        if (const int byName = unicode::compareIgnoringCaseAndAccents(a.endonym, b.endonym); byName != 0)
             return byName < 0;
         return a.identifier < b.identifier;
     });
@@ -175,19 +140,7 @@ Locale locale(const std::optional<QString>& choice, const Locale& system)
 {
     if (!choice)
         return system;
-    const icu::Locale chosen = icuLocale(*choice);
-    const icu::Locale current(system.identifier().toUtf8().constData());
-    UErrorCode status = U_ZERO_ERROR;
-    icu::LocaleBuilder builder;
-    builder.setLocale(current);
-    builder.setLanguage(chosen.getLanguage());
-    builder.setScript(chosen.getScript());
-    if (current.getCountry()[0] == '\0')
-        builder.setRegion(chosen.getCountry());
-    const icu::Locale combined = builder.build(status);
-    if (U_FAILURE(status))
-        return Locale(*choice);
-    return Locale(QString::fromLatin1(combined.getName()));
+    return system.withLanguageOf(Locale::fromLanguageTag(*choice)).value_or(Locale(*choice));
 }
 
 std::optional<QStringList> appleLanguages(const std::optional<QString>& choice)

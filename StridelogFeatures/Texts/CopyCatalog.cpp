@@ -7,8 +7,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include <unicode/locid.h>
-
 namespace stridelog {
 
 namespace {
@@ -93,12 +91,7 @@ namespace LocalizationMatching {
 
 QString languageTag(const Locale& locale)
 {
-    UErrorCode status = U_ZERO_ERROR;
-    const icu::Locale icuLocale(locale.identifier().toUtf8().constData());
-    const std::string tag = icuLocale.toLanguageTag<std::string>(status);
-    if (U_FAILURE(status))
-        return locale.identifier();
-    return QString::fromStdString(tag);
+    return locale.languageTag();
 }
 
 QStringList preferredLocalizations(const QStringList& available, const QStringList& preferences)

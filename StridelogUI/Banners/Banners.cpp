@@ -96,6 +96,7 @@ BannerPanel::BannerPanel(BannerTone tone, QWidget* parent)
     : EnvironmentWidget(parent)
     , tone_(tone)
 {
+    setObjectName(QStringLiteral("banner"));
 }
 
 void BannerPanel::paintEvent(QPaintEvent*)
@@ -108,6 +109,7 @@ PausedBanner::PausedBanner(PauseBanner banner, std::function<void()> onResume, Q
     : BannerPanel(BannerTone::warning, parent)
     , banner_(std::move(banner))
 {
+    setObjectName(QStringLiteral("pausedBanner"));
     Accessibility::setRole(this, QAccessible::Grouping);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(10, 9, 10, 9);
@@ -128,6 +130,7 @@ PausedBanner::PausedBanner(PauseBanner banner, std::function<void()> onResume, Q
     row->addWidget(column_, 1, Qt::AlignVCenter);
 
     resume_ = new PushButton(QString(), PushButtonStyle { PushButtonKind::standard, 24, false }, std::move(onResume));
+    resume_->setObjectName(QStringLiteral("resumeButton"));
     row->addWidget(resume_, 0, Qt::AlignVCenter);
     relabel();
 }
@@ -156,6 +159,7 @@ Notice::Notice(const QString& message, BannerTone tone, std::optional<QString> b
     std::function<void()> action, QWidget* parent)
     : BannerPanel(tone, parent)
 {
+    setObjectName(QStringLiteral("notice"));
     Accessibility::setRole(this, QAccessible::StaticText);
     setAccessibleName(message);
     auto* row = new QHBoxLayout(this);
@@ -175,6 +179,7 @@ Notice::Notice(const QString& message, BannerTone tone, std::optional<QString> b
     column->addWidget(body);
     if (buttonTitle && action) {
         button_ = new PushButton(*buttonTitle, PushButtonStyle { PushButtonKind::standard, 24, false }, std::move(action));
+        button_->setObjectName(QStringLiteral("noticeButton"));
         column->addWidget(button_, 0, Qt::AlignLeft);
     }
     row->addLayout(column, 1);
@@ -192,6 +197,7 @@ int Notice::heightForWidth(int width) const
 SettingsBanner::SettingsBanner(const QString& title, const QStringList& lines, QWidget* actions, QWidget* parent)
     : BannerPanel(BannerTone::warning, parent)
 {
+    setObjectName(QStringLiteral("settingsBanner"));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(10, 9, 10, 9);
     row->setSpacing(10);

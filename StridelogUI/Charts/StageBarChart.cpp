@@ -171,6 +171,7 @@ StageBarChart::StageBarChart(Model model, QWidget* parent)
     : EnvironmentWidget(parent)
     , model_(std::move(model))
 {
+    setObjectName(QStringLiteral("stageBarChart"));
     Accessibility::setRole(this, QAccessible::Chart);
     describe();
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);

@@ -172,6 +172,7 @@ WindowBarChart::WindowBarChart(Model model, QWidget* parent)
     : EnvironmentWidget(parent)
     , model_(std::move(model))
 {
+    setObjectName(QStringLiteral("windowBarChart"));
     Accessibility::setRole(this, QAccessible::Chart);
     setAccessibleName(model_.summary);
     if (model_.descriptor)

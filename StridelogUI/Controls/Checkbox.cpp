@@ -68,6 +68,7 @@ StridelogCheckbox::StridelogCheckbox(QString title, std::optional<QString> note,
     , note_(std::move(note))
     , isOn_(std::move(isOn))
 {
+    setObjectName(QStringLiteral("checkbox"));
     Accessibility::setToggle(this, QAccessible::CheckBox);
     setAccessibleName(accessibilityLabel.value_or(title_));
     setEnabled(isEnabled);

@@ -23,6 +23,7 @@ DiagonalField::DiagonalField(const QString& label, Binding<double> value, Range 
     , step_(step)
     , unit_(std::move(unit))
 {
+    setObjectName(QStringLiteral("diagonalField"));
     Accessibility::setRole(this, QAccessible::SpinBox);
     setAccessibleName(label);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);

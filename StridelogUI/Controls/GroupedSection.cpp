@@ -25,6 +25,7 @@ int layoutHeight(const QLayout* layout, int width)
 // group stroke.
 class GroupCard final : public EnvironmentWidget {
 public:
+    GroupCard() { setObjectName(QStringLiteral("groupCard")); }
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override { return layoutHeight(layout(), width); }
 
@@ -53,6 +54,7 @@ double Hairline::width(double displayScale)
 RowTitle::RowTitle(const QString& title, std::optional<QString> detail, QWidget* parent)
     : EnvironmentWidget(parent)
 {
+    setObjectName(QStringLiteral("rowTitle"));
     Accessibility::setRole(this, QAccessible::StaticText);
     setAccessibleName(detail ? title + QStringLiteral(", ") + *detail : title);
     auto* lines = new QVBoxLayout(this);
@@ -79,6 +81,7 @@ int RowTitle::heightForWidth(int width) const
 GroupedRowFrame::GroupedRowFrame(QWidget* parent)
     : EnvironmentWidget(parent)
 {
+    setObjectName(QStringLiteral("groupedRow"));
     setMinimumHeight(int(minimumHeight));
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
 }
@@ -106,6 +109,7 @@ void GroupedRowFrame::paintEvent(QPaintEvent*)
 GroupedRow::GroupedRow(const QString& title, std::optional<QString> detail, QWidget* trailing, QWidget* parent)
     : GroupedRowFrame(parent)
 {
+    setObjectName(QStringLiteral("groupedRow"));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(12, 8, 12, 8);
     row->setSpacing(12);
@@ -118,6 +122,7 @@ GroupedToggleRow::GroupedToggleRow(const QString& title, std::optional<QString> 
     QWidget* parent)
     : GroupedRowFrame(parent)
 {
+    setObjectName(QStringLiteral("groupedToggleRow"));
     auto* label = new RowTitle(title, detail);
     toggle_ = new StridelogToggle(label, label->accessibleName(), std::move(isOn), true);
     auto* row = new QHBoxLayout(this);
@@ -129,6 +134,7 @@ GroupedSection::GroupedSection(std::optional<QString> title, std::optional<QStri
     QWidget* parent)
     : EnvironmentWidget(parent)
 {
+    setObjectName(QStringLiteral("groupedSection"));
     Accessibility::setRole(this, QAccessible::Grouping);
     auto* stack = new QVBoxLayout(this);
     stack->setContentsMargins(0, 0, 0, 0);

@@ -52,6 +52,7 @@ LinearProgress::LinearProgress(double value, Fill fill, double height, const QSt
     , fill_(fill)
     , height_(height)
 {
+    setObjectName(QStringLiteral("linearProgress"));
     Accessibility::setRole(this, QAccessible::ProgressBar);
     setAccessibleName(label);
     announce();

@@ -93,6 +93,7 @@ MenuButton::MenuButton(MenuButtonLook look, MenuButtonTint tint, const QString& 
     , tint_(tint)
     , content_(std::move(content))
 {
+    setObjectName(QStringLiteral("menuButton"));
     Accessibility::setRole(this, QAccessible::ButtonMenu);
     setAccessibleName(label);
     Accessibility::setValue(this, look_.kind == MenuButtonLook::Kind::popup ? look_.text : QString());

@@ -138,6 +138,7 @@ Odometer::Odometer(QString integer, std::optional<QString> decimal, QString unit
     , unit_(std::move(unit))
     , placement_(placement)
 {
+    setObjectName(QStringLiteral("odometer"));
     Accessibility::setRole(this, QAccessible::StaticText);
     setAccessibleName(a11yLabel);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);

@@ -139,6 +139,7 @@ PushButton::PushButton(const QString& title, PushButtonStyle style, std::functio
     , title_(title)
     , style_(style)
 {
+    setObjectName(QStringLiteral("pushButton"));
     // Plain text: the title is drawn as given. The button's own text reads
     // "&" as a shortcut mark (a title with one would gain a keyboard
     // shortcut and lose the "&" when spoken), so it holds the title with
@@ -173,6 +174,7 @@ IconButton::IconButton(QString symbol, const QString& label, std::function<void(
     : FaceButton(std::move(action), parent)
     , symbol_(std::move(symbol))
 {
+    setObjectName(QStringLiteral("iconButton"));
     setToolTip(label);
     setAccessibleName(label);
     setFixedSize(sizeHint());

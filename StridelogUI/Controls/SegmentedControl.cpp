@@ -260,6 +260,7 @@ SegmentedControlBase::SegmentedControlBase(std::vector<SegmentFace> faces, Size 
     , faces_(std::move(faces))
     , size_(size)
 {
+    setObjectName(QStringLiteral("segmentedControl"));
     static const bool installed = [] {
         QAccessible::installFactory(pickerFactory);
         return true;

@@ -158,6 +158,7 @@ StageTabBarBase::StageTabBarBase(std::vector<TabFace> tabs, const QString& label
     : EnvironmentWidget(parent)
     , tabs_(std::move(tabs))
 {
+    setObjectName(QStringLiteral("stageTabBar"));
     Accessibility::setRole(this, QAccessible::PageTabList);
     setAccessibleName(label);
     setMouseTracking(true);

@@ -16,6 +16,7 @@ StatusLabel::StatusLabel(QString text, Tone tone, QWidget* parent)
     , text_(std::move(text))
     , tone_(tone)
 {
+    setObjectName(QStringLiteral("statusLabel"));
     Accessibility::setRole(this, QAccessible::StaticText);
     setAccessibleName(text_);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);

@@ -12,6 +12,7 @@ StridelogToggle::StridelogToggle(QWidget* label, const QString& spokenLabel, Bin
     : EnvironmentWidget(parent)
     , label_(label)
 {
+    setObjectName(QStringLiteral("toggle"));
     Accessibility::setToggle(this, QAccessible::CheckBox);
     setAccessibleName(spokenLabel);
     // Refresh this toggle's announcement whenever the switch writes.

@@ -118,6 +118,7 @@ Tile::Tile(Model model, QWidget* parent)
     : EnvironmentWidget(parent)
     , model_(std::move(model))
 {
+    setObjectName(QStringLiteral("tile"));
     Accessibility::setRole(this, QAccessible::StaticText);
     setAccessibleName(model_.a11yLabel);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);

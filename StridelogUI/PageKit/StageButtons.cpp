@@ -23,6 +23,7 @@ StageButton::StageButton(Look look, QString title, bool isDestructive, bool larg
     , fillsWidth_(fillsWidth)
     , action_(std::move(action))
 {
+    setObjectName(QStringLiteral("stageButton"));
     build();
 }
 
@@ -52,6 +53,7 @@ QWidget* StageButton::makeFace(bool live)
         return face;
     }
     auto* button = new QPushButton(title_);
+    button->setObjectName(QStringLiteral("stageButtonLive"));
     button->setStyle(menuStyle());
     button->setAutoDefault(false);
     connect(button, &QPushButton::clicked, button, run);

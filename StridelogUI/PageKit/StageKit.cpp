@@ -60,6 +60,7 @@ StageCard::StageCard(QWidget* content, double cornerRadius, double opacity, QWid
     , cornerRadius_(cornerRadius)
     , opacity_(opacity)
 {
+    setObjectName(QStringLiteral("stageCard"));
     QVBoxLayout* layout = stackLayout(this, 0);
     if (content)
         layout->addWidget(content);
@@ -118,6 +119,7 @@ void StageCard::resizeEvent(QResizeEvent* event)
 StageSurface::StageSurface(QWidget* parent)
     : EnvironmentWidget(parent)
 {
+    setObjectName(QStringLiteral("stageSurface"));
     markAsSurface(this);
 }
 
@@ -154,6 +156,7 @@ void StageSurface::paintEvent(QPaintEvent*)
 StageBackground::StageBackground(QWidget* parent)
     : EnvironmentWidget(parent)
 {
+    setObjectName(QStringLiteral("stageBackground"));
     Accessibility::setHidden(this);
     StageSurface::markAsSurface(this);
 }
@@ -175,6 +178,7 @@ StageHeading::StageHeading(std::optional<QString> eyebrow, QString headline, std
     , headline_(std::move(headline))
     , subline_(std::move(subline))
 {
+    setObjectName(QStringLiteral("stageHeading"));
     setSizePolicy(heightForWidthPolicy(QSizePolicy::Preferred, QSizePolicy::Fixed));
     Accessibility::setRole(this, QAccessible::Heading);
     setAccessibleName(eyebrow_ ? *eyebrow_ + QStringLiteral(", ") + headline_ : headline_);
@@ -219,6 +223,7 @@ void StageHeading::paintEvent(QPaintEvent*)
 StageColumn::StageColumn(const std::vector<QWidget*>& content, QWidget* parent)
     : StageSurface(parent)
 {
+    setObjectName(QStringLiteral("stageColumn"));
     const int side = int(StageMetrics::pagePadding);
     auto* outer = new CentredColumnLayout(this, StageMetrics::columnWidth, QMargins(side, 12, side, 36));
     inner_ = new QWidget(this);
@@ -246,6 +251,7 @@ StagePage::StagePage(std::optional<QString> eyebrow, QString headline, std::opti
     : EnvironmentWidget(parent)
     , mark_(mark)
 {
+    setObjectName(QStringLiteral("stagePage"));
     auto* surface = new StageSurface;
     QVBoxLayout* layout = stackLayout(surface, 0);
     layout->setContentsMargins(0, int(StageMetrics::pagePadding), 0, 0);

@@ -31,6 +31,7 @@ TextView::TextView(QString text, Style style, QWidget* parent)
     , text_(std::move(text))
     , style_(style)
 {
+    setObjectName(QStringLiteral("textView"));
     setSizePolicy(heightForWidthPolicy(QSizePolicy::Preferred, QSizePolicy::Preferred));
     Accessibility::setRole(this, QAccessible::StaticText);
     setAccessibleName(text_);
@@ -87,6 +88,7 @@ StageRowText::StageRowText(QString title, std::optional<QString> detail, std::op
     , detail_(std::move(detail))
     , detailColor_(std::move(detailColor))
 {
+    setObjectName(QStringLiteral("stageRowText"));
     setSizePolicy(heightForWidthPolicy(QSizePolicy::Preferred, QSizePolicy::Preferred));
     Accessibility::setRole(this, QAccessible::StaticText);
     setAccessibleName(detail_ ? title_ + QStringLiteral(", ") + *detail_ : title_);
@@ -147,6 +149,7 @@ StageRow::StageRow(const QString& title, const std::optional<QString>& detail, s
     : EnvironmentWidget(parent)
     , trailing_(trailing)
 {
+    setObjectName(QStringLiteral("stageRow"));
     const std::optional<QString> shownDetail = detail && !detail->isEmpty() ? detail : std::nullopt;
     text_ = new StageRowText(title, shownDetail, std::move(detailColor));
     auto* layout = new QHBoxLayout(this);
@@ -178,6 +181,7 @@ StageToggleRow::StageToggleRow(const QString& title, const std::optional<QString
     QWidget* parent)
     : StageRow(title, detail, std::nullopt, new StageSwitch(title, std::move(isOn)), parent)
 {
+    setObjectName(QStringLiteral("stageToggleRow"));
 }
 
 StageSwitch* StageToggleRow::toggle() const
@@ -190,6 +194,7 @@ StageSwitch* StageToggleRow::toggle() const
 StageDivider::StageDivider(QWidget* parent)
     : EnvironmentWidget(parent)
 {
+    setObjectName(QStringLiteral("stageDivider"));
     setFixedHeight(1);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     Accessibility::setHidden(this);
@@ -213,6 +218,7 @@ void StageDivider::paintEvent(QPaintEvent*)
 StageGroup::StageGroup(const std::vector<QWidget*>& content, QWidget* parent)
     : StageCard(nullptr, 12, 1, parent)
 {
+    setObjectName(QStringLiteral("stageGroup"));
     for (QWidget* widget : content)
         addWidget(widget);
     setSizePolicy(heightForWidthPolicy(QSizePolicy::Expanding, QSizePolicy::Preferred));
@@ -229,6 +235,7 @@ StageSection::StageSection(const std::optional<QString>& title, const std::optio
     const std::vector<QWidget*>& content, QWidget* parent)
     : EnvironmentWidget(parent)
 {
+    setObjectName(QStringLiteral("stageSection"));
     QVBoxLayout* layout = stackLayout(this, 8);
     if (title) {
         title_ = new TextView(*title, { 13, QFont::DemiBold, InkLevel::label, Qt::AlignLeft, 0 });
@@ -251,6 +258,7 @@ StageSection::StageSection(const std::optional<QString>& title, const std::optio
 StageCentredNote::StageCentredNote(const QString& text, QWidget* parent)
     : TextView(text, { 11.5, QFont::Normal, InkLevel::label2, Qt::AlignHCenter, 0 }, parent)
 {
+    setObjectName(QStringLiteral("stageCentredNote"));
     setSizePolicy(heightForWidthPolicy(QSizePolicy::Expanding, QSizePolicy::Preferred));
 }
 

@@ -53,6 +53,7 @@ StageScroll::StageScroll(QVariant identity, std::optional<Fades> fades, QWidget*
     , fades_(fades)
     , content_(content)
 {
+    setObjectName(QStringLiteral("stageScroll"));
     content_->setParent(this);
     build();
 }

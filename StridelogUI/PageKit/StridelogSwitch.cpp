@@ -47,6 +47,7 @@ StridelogSwitch::StridelogSwitch(Binding<bool> isOn, QWidget* parent)
     , isOn_(std::move(isOn))
     , progress_(isOn_.get() ? 1 : 0)
 {
+    setObjectName(QStringLiteral("switch"));
     // Before anything that announces a change: the first announcement fixes
     // what assistive technologies are told this view is.
     Accessibility::setToggle(this);
@@ -136,6 +137,7 @@ void StridelogSwitch::changeEvent(QEvent* event)
 StageSwitch::StageSwitch(const QString& label, Binding<bool> isOn, QWidget* parent)
     : StridelogSwitch(std::move(isOn), parent)
 {
+    setObjectName(QStringLiteral("stageSwitch"));
     setAccessibleName(label);
 }
 

@@ -32,6 +32,7 @@ SheetCanvas::SheetCanvas(double width, std::optional<double> height, QWidget* co
     , height_(height)
     , content_(content)
 {
+    setObjectName(QStringLiteral("sheetCanvas"));
     StageSurface::markAsSurface(this);
     if (content_)
         content_->setParent(this);

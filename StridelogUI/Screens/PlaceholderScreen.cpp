@@ -33,6 +33,7 @@ PlaceholderScreen::PlaceholderScreen(CopyText title, std::optional<QString> deta
     , title_(std::move(title))
     , detail_(std::move(detail))
 {
+    setObjectName(QStringLiteral("placeholderScreen"));
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);

@@ -73,6 +73,7 @@ SidebarSelectionListBase::SidebarSelectionListBase(std::vector<SidebarRowFace> r
     : EnvironmentWidget(parent)
     , rows_(std::move(rows))
 {
+    setObjectName(QStringLiteral("sidebarSelectionList"));
     Accessibility::setRole(this, QAccessible::List);
     setAccessibleName(label);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);

@@ -47,6 +47,7 @@ TripRuler::TripRuler(double fraction, std::optional<double> passedFraction, Trip
     , passed_(passedFraction ? std::optional<double>(clamp01(*passedFraction)) : std::nullopt)
     , labels_(std::move(labels))
 {
+    setObjectName(QStringLiteral("tripRuler"));
     Accessibility::setRole(this, QAccessible::Graphic);
     setAccessibleName(accessibilityLabel);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);

@@ -3,7 +3,7 @@
 // map's live grid laid over a committed Today map (its busiest areas ranked
 // over all 1440 cells), and the heat-map picture rendered at 480 x 300 or
 // found in the raster cache.
-#include "OdometerSampling/InMemory/InMemoryStore.h"
+#include "TestFakes/Sampling/InMemoryStore.h"
 #include "StridelogUI/HeatMap/HeatMapImage.h"
 #include "StridelogUI/Loaders/HeatMapLoader.h"
 #include "StridelogUI/Loaders/HistoryLoader.h"

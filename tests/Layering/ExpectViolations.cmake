@@ -1,7 +1,8 @@
 cmake_minimum_required(VERSION 3.25)
 # Runs the layering check on the planted tree and passes only when it fails
 # with exactly the planted wrong includes: an upward include from a feature
-# folder, and a header of a module of which only one other header is linked.
+# folder, a header of a module of which only one other header is linked, and
+# a wrapped outside library's header included past its wrapping module.
 execute_process(
   COMMAND "${CMAKE_COMMAND}" -DRULES=${PLANTED}/rules.txt -DROOT=${PLANTED} -P "${CHECKER}"
   RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
@@ -11,15 +12,16 @@ if(result EQUAL 0)
 endif()
 set(expected
   "Mid/Feature/Wrong.cpp: includes \"High/High.h\", but Mid may not call High"
-  "Top/Top.cpp: includes \"Mid/Private.h\", but Top may not call Mid")
+  "Top/Top.cpp: includes \"Mid/Private.h\", but Top may not call Mid"
+  "Mid/Public.h: includes \"unicode/uchar.h\", which only Low may include")
 foreach(line IN LISTS expected)
   string(FIND "${text}" "${line}" at)
   if(at EQUAL -1)
     message(FATAL_ERROR "missing report: ${line}\n${text}")
   endif()
 endforeach()
-string(REGEX MATCHALL "may not call" reports "${text}")
+string(REGEX MATCHALL "may not call|only [A-Za-z]+ may include" reports "${text}")
 list(LENGTH reports count)
-if(NOT count EQUAL 2)
-  message(FATAL_ERROR "expected 2 reports, got ${count}:\n${text}")
+if(NOT count EQUAL 3)
+  message(FATAL_ERROR "expected 3 reports, got ${count}:\n${text}")
 endif()

@@ -4,7 +4,7 @@
 // ordering and record rules.
 #include "StoreTestSupport.h"
 
-#include "OdometerSampling/InMemory/InMemoryStore.h"
+#include "TestFakes/Sampling/InMemoryStore.h"
 
 #include "TestSupport/QtPrinters.h"
 

@@ -1,4 +1,6 @@
 #include "Platform/Async.h"
+#include "Platform/Duration.h"
+#include "TestSupport/Eventually.h"
 #include "TestSupport/QtPrinters.h"
 
 #include <QCoreApplication>
@@ -7,8 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <functional>
+#include <memory>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -268,8 +274,83 @@ TEST(Actor, PostAfterStopIsRefused)
 {
     Journal journal;
     journal.stop();
-    EXPECT_FALSE(journal.post([] {}));
+    bool ran = false;
+    EXPECT_FALSE(journal.post([&] { ran = true; }));
+    EXPECT_FALSE(journal.postAfter(stridelog::Duration::zero(), [&] { ran = true; }));
+    EXPECT_FALSE(journal.runAndWait([&] { ran = true; }));
+    EXPECT_FALSE(ran);
     EXPECT_EQ(journal.executor(), nullptr);
+}
+
+// The serial work of the support kit's log: queued work runs on the actor in
+// order and is done when stop() returns; waiting for work from the actor's
+// own thread runs it at once instead of waiting for ever.
+TEST(Actor, QueuedWorkRunsInOrderOnTheActorBeforeItStops)
+{
+    auto journal = std::make_unique<Journal>();
+    std::vector<int> order;
+    bool allOnActor = true;
+    for (int i = 0; i < 50; ++i)
+        journal->post([&, i, j = journal.get()] {
+            allOnActor = allOnActor && j->isCurrent();
+            order.push_back(i);
+        });
+    bool nested = false;
+    ASSERT_TRUE(journal->runAndWait([&, j = journal.get()] {
+        allOnActor = allOnActor && j->isCurrent();
+        j->runAndWait([&] { nested = true; });
+        order.push_back(50);
+    }));
+    EXPECT_TRUE(nested);
+    EXPECT_EQ(order.size(), 51u);
+    journal->post([&] { order.push_back(51); });
+    journal->stop();
+    ASSERT_EQ(order.size(), 52u);
+    for (int i = 0; i < 52; ++i)
+        EXPECT_EQ(order[i], i);
+    EXPECT_TRUE(allOnActor);
+}
+
+TEST(Actor, RunAndWaitHandsTheWorksExceptionToTheCaller)
+{
+    Journal journal;
+    EXPECT_THROW(journal.runAndWait([] { throw std::runtime_error("disk full"); }), std::runtime_error);
+    // The actor goes on working.
+    int value = 0;
+    EXPECT_TRUE(journal.runAndWait([&] { value = 3; }));
+    EXPECT_EQ(value, 3);
+}
+
+TEST(Actor, DelayedWorkRunsOnTheActorNotBeforeItsTime)
+{
+    Journal journal;
+    std::atomic<bool> ran = false;
+    std::atomic<bool> onActor = false;
+    const auto posted = std::chrono::steady_clock::now();
+    std::atomic<std::chrono::steady_clock::duration> waited {};
+    ASSERT_TRUE(journal.postAfter(stridelog::Duration::milliseconds(120), [&] {
+        waited = std::chrono::steady_clock::now() - posted;
+        onActor = journal.isCurrent();
+        ran = true;
+    }));
+    ASSERT_TRUE(stridelog::test::eventually([&] { return ran.load(); }));
+    EXPECT_TRUE(onActor);
+    EXPECT_GE(waited.load(), std::chrono::milliseconds(120));
+}
+
+// A delayed work whose time has not come is dropped when the actor stops:
+// it neither runs on a half-destroyed owner nor keeps its captures alive.
+TEST(Actor, DelayedWorkNotDueIsDroppedAtStop)
+{
+    auto journal = std::make_unique<Journal>();
+    auto capture = std::make_shared<int>(0);
+    bool ran = false;
+    ASSERT_TRUE(journal->postAfter(stridelog::Duration::seconds(3600), [&ran, capture] { ran = true; }));
+    // Known to be armed: work posted after it has run.
+    ASSERT_TRUE(journal->runAndWait([] {}));
+    journal->stop();
+    EXPECT_FALSE(ran);
+    EXPECT_EQ(capture.use_count(), 1);
 }
 
 #ifndef NDEBUG

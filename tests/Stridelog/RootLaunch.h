@@ -6,7 +6,7 @@
 #include "Stridelog/Routing/AppRouter.h"
 
 #include "AppGroup/Locations/AppGroupLocations.h"
-#include "OdometerSampling/InMemory/FakeSources.h"
+#include "TestFakes/Sampling/FakeSources.h"
 #include "StridelogFeatures/Settings/SettingsStore.h"
 #include "StridelogUI/Navigation/MainWindowState.h"
 #include "TestSupport/AwaitTask.h"

@@ -2,3 +2,4 @@
 #include <QString>
 // #include "High/High.h" (a comment, not an include)
 #include "Low/Other.h"
+#include <unicode/utypes.h>

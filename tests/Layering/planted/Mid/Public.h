@@ -1,2 +1,3 @@
 #pragma once
 #include "Low/Low.h"
+#include <unicode/uchar.h>

@@ -1,4 +1,4 @@
-#include "OdometerSampling/InMemory/FakeSources.h"
+#include "TestFakes/Sampling/FakeSources.h"
 
 #include <QMetaObject>
 #include <QObject>

@@ -1,5 +1,5 @@
 // The settable sources behave as the engine's fault-path tests rely on.
-#include "OdometerSampling/InMemory/FakeSources.h"
+#include "TestFakes/Sampling/FakeSources.h"
 
 #include <QObject>
 #include <QThread>

@@ -1,4 +1,4 @@
-#include "OdometerSampling/InMemory/InMemoryStore.h"
+#include "TestFakes/Sampling/InMemoryStore.h"
 
 #include "ActivityModel/Totals/PersonalRecords.h"
 #include "ActivityModel/Coding/StoredValue.h"

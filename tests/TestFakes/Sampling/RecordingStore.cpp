@@ -1,4 +1,4 @@
-#include "OdometerSampling/InMemory/RecordingStore.h"
+#include "TestFakes/Sampling/RecordingStore.h"
 
 #include "Platform/Async.h"
 
