@@ -84,6 +84,7 @@ public:
         , title_(std::move(title))
         , isActive_(isActive)
     {
+        setObjectName(QStringLiteral("capsuleMenuReplica"));
         Accessibility::setRole(this, QAccessible::Button);
         setAccessibleName(title_);
         const double width = SystemCapsuleMenu::leading + SystemCapsuleMenu::labelRowWidth(symbol_, title_)
@@ -123,6 +124,7 @@ SystemCapsuleButton::SystemCapsuleButton(QString title, bool fillsWidth, bool is
     , isCompact_(isCompact)
     , action_(std::move(action))
 {
+    setObjectName(QStringLiteral("systemCapsuleButton"));
     build();
 }
 
@@ -150,6 +152,7 @@ SystemCircleButton::SystemCircleButton(QString symbol, QString label, std::funct
     , label_(std::move(label))
     , action_(std::move(action))
 {
+    setObjectName(QStringLiteral("systemCircleButton"));
     build();
 }
 
@@ -177,6 +180,7 @@ SystemCircleMenu::SystemCircleMenu(QString symbol, QString label, bool isActive,
     , isActive_(isActive)
     , content_(std::move(content))
 {
+    setObjectName(QStringLiteral("systemCircleMenu"));
     build();
 }
 
@@ -217,6 +221,7 @@ SystemCapsuleMenu::SystemCapsuleMenu(QString symbol, QString title, QString labe
     , isActive_(isActive)
     , content_(std::move(content))
 {
+    setObjectName(QStringLiteral("systemCapsuleMenu"));
     build();
 }
 

@@ -63,6 +63,7 @@ public:
         , sheet_(sheet)
         , calendar_(calendar)
     {
+        setObjectName(QStringLiteral("calendarSlot"));
         build();
     }
 
@@ -185,6 +186,7 @@ MonthStandIn::MonthStandIn(DayKey day, Calendar calendar, Locale locale, QWidget
     : EnvironmentWidget(parent)
     , grid_(MonthGrid::make(day, calendar, locale))
 {
+    setObjectName(QStringLiteral("monthStandIn"));
     Accessibility::setHidden(this);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
@@ -266,6 +268,7 @@ DayPickerSheet::DayPickerSheet(UIString title, DayRange range, Calendar calendar
     , calendar_(std::move(calendar))
     , choose_(std::move(choose))
 {
+    setObjectName(QStringLiteral("dayPickerSheet"));
     setFixedWidth(sheetWidth);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(20, 20, 20, 20);

@@ -105,6 +105,7 @@ StageMenu::StageMenu(const QString& title, const QString& label, Content content
     , label_(label)
     , content_(std::move(content))
 {
+    setObjectName(QStringLiteral("stageMenu"));
     build();
 }
 
@@ -209,6 +210,7 @@ StageStepper::StageStepper(const QString& label, Binding<double> value, Range ra
     , range_(range)
     , step_(step)
 {
+    setObjectName(QStringLiteral("stageStepper"));
     Accessibility::setRole(this, QAccessible::SpinBox);
     setAccessibleName(label);
     build();

@@ -26,6 +26,7 @@ public:
         , large_(large)
         , monospaced_(monospaced)
     {
+        setObjectName(QStringLiteral("fieldReplica"));
         Accessibility::setRole(this, QAccessible::EditableText);
         setAccessibleName(field->label());
         Accessibility::setValue(this, text_.get());
@@ -62,6 +63,7 @@ StageTextField::StageTextField(QString label, QString prompt, Binding<QString> t
     , monospaced_(monospaced)
     , onSubmit_(std::move(onSubmit))
 {
+    setObjectName(QStringLiteral("stageTextField"));
     build();
 }
 
@@ -122,6 +124,7 @@ QWidget* StageTextField::makeFace(bool live)
 StageSpinner::StageSpinner(const QString& label, QWidget* parent)
     : EnvironmentWidget(parent)
 {
+    setObjectName(QStringLiteral("stageSpinner"));
     Accessibility::setRole(this, QAccessible::Animation);
     setAccessibleName(label);
     setFixedSize(sizeHint());

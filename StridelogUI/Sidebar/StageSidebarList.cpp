@@ -18,6 +18,7 @@ public:
     ReplicaRow(QWidget* content, bool selected)
         : selected_(selected)
     {
+        setObjectName(QStringLiteral("replicaRow"));
         Accessibility::setRole(this, QAccessible::Button);
         Accessibility::setSelected(this, selected);
         setAccessibleName(content->accessibleName());

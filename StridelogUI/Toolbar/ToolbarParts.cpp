@@ -49,6 +49,7 @@ ToolbarButton::ToolbarButton(QString title, std::function<void()> action, QWidge
     : QAbstractButton(parent)
     , title_(std::move(title))
 {
+    setObjectName(QStringLiteral("toolbarButton"));
     // The toolkit's text reads "&" as a shortcut mark; doubled it is the
     // character, so the spoken name is the title as given.
     setText(QString(title_).replace(QLatin1Char('&'), QStringLiteral("&&")));
@@ -62,6 +63,7 @@ ToolbarButton::ToolbarButton(QString title, std::function<void()> action, QWidge
 ToolbarButton::ToolbarButton(Symbol symbol, std::function<void()> action, QWidget* parent)
     : ToolbarButton(QString(), std::move(action), parent)
 {
+    setObjectName(QStringLiteral("toolbarButton"));
     symbol_ = std::move(symbol.name);
 }
 
@@ -129,6 +131,7 @@ void ToolbarButton::paintEvent(QPaintEvent*)
 ToolbarIconButton::ToolbarIconButton(QString symbol, const QString& label, std::function<void()> action, QWidget* parent)
     : ToolbarButton(Symbol { std::move(symbol) }, std::move(action), parent)
 {
+    setObjectName(QStringLiteral("toolbarIconButton"));
     setToolTip(label);
     setAccessibleName(label);
 }
@@ -146,6 +149,7 @@ void GlassTray::paint(QPainter& painter, const QRectF& rect, const StridelogThem
 GlassGroup::GlassGroup(std::vector<QWidget*> content, QWidget* parent)
     : EnvironmentWidget(parent)
 {
+    setObjectName(QStringLiteral("glassGroup"));
     auto* row = new QHBoxLayout(this);
     const int pad = int(GlassTray::padding);
     row->setContentsMargins(pad, pad, pad, pad);

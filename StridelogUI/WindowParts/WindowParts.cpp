@@ -45,6 +45,7 @@ public:
         : QAbstractButton(parent)
         , caption_(std::move(caption))
     {
+        setObjectName(QStringLiteral("headerLink"));
         // The caption stays plain: not the button's text, which reads "&" as
         // a shortcut mark.
         setAccessibleName(caption_);
@@ -85,6 +86,7 @@ WindowSectionHeader::WindowSectionHeader(const QString& title, std::optional<QSt
     , tint_(tint)
     , aside_(std::move(aside))
 {
+    setObjectName(QStringLiteral("windowSectionHeader"));
     Accessibility::setRole(this, QAccessible::Heading);
     setAccessibleName(title_);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -94,6 +96,7 @@ WindowSectionHeader::WindowSectionHeader(const QString& title, std::optional<QSt
     std::optional<ThemeToken> tint, std::optional<QString> link, std::function<void()> action, QWidget* parent)
     : WindowSectionHeader(title, std::move(symbol), tint, std::nullopt, parent)
 {
+    setObjectName(QStringLiteral("windowSectionHeader"));
     if (link && action)
         link_ = new HeaderLink(*link, std::move(action), this);
 }
@@ -180,6 +183,7 @@ WindowGroupBox::WindowGroupBox(QMarginsF padding, QWidget* content, QWidget* par
     : EnvironmentWidget(parent)
     , content_(content)
 {
+    setObjectName(QStringLiteral("windowGroupBox"));
     Accessibility::setRole(this, QAccessible::Grouping);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(padding.toMargins());
@@ -229,6 +233,7 @@ FigureText::FigureText(QString number, std::optional<QString> unit, double size,
     , size_(size)
     , unitSize_(unitSize.value_or(defaultUnitSize(size)))
 {
+    setObjectName(QStringLiteral("figureText"));
     Accessibility::setRole(this, QAccessible::StaticText);
     setAccessibleName(showsUnit() ? number_ + QLatin1Char(' ') + *unit_ : number_);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
@@ -311,6 +316,7 @@ WindowFact::WindowFact(QString title, QString number, std::optional<QString> uni
     , title_(std::move(title))
     , figure_ { std::move(number), std::move(unit), 22, 12 }
 {
+    setObjectName(QStringLiteral("windowFact"));
     Accessibility::setRole(this, QAccessible::StaticText);
     setAccessibleName(spokenLabel(title_, figure_.number, figure_.unit, a11yLabel));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -358,6 +364,7 @@ NextLandmarkRow::NextLandmarkRow(QString name, QString remaining, double fractio
     , remaining_(std::move(remaining))
     , percent_(percent)
 {
+    setObjectName(QStringLiteral("nextLandmarkRow"));
     // The texts are painted and left to the bar, which speaks the progress.
     Accessibility::setRole(this, QAccessible::Grouping);
     bar_ = new LinearProgress(fraction, tint, barHeight, barLabel(), this);
