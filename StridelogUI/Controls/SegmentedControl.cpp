@@ -310,38 +310,20 @@ void SegmentedControlBase::choose(int index)
 
 std::optional<SegmentedControlBase::Transition> SegmentedControlBase::transition() const
 {
-    if (!animation_ || progress_ >= 1)
+    const std::optional<SelectionMotion::Move> move = motion_.current();
+    if (!move)
         return std::nullopt;
-    return Transition { from_, progress_ };
+    return Transition { move->from, move->progress };
 }
 
 void SegmentedControlBase::follow(std::optional<int> selected)
 {
-    if (hasDrawn_ && selected == drawn_)
-        return;
-    const std::optional<int> previous = drawn_;
-    const bool first = !hasDrawn_;
-    hasDrawn_ = true;
-    drawn_ = selected;
-    if (animation_)
-        animation_->stop(); // a new change starts from what shows now
-    if (first || environment().renderMode != RenderMode::live)
+    if (!motion_.follow(selected) || environment().renderMode != RenderMode::live)
         return;
     QVariantAnimation* animation = EasedAnimation::make(environment().displayPreferences, this);
     if (!animation)
         return; // reduced motion: the change shows at once
-    from_ = previous;
-    progress_ = 0;
-    connect(animation, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
-        progress_ = value.toDouble();
-        update();
-    });
-    connect(animation, &QAbstractAnimation::finished, this, [this] {
-        progress_ = 1;
-        update();
-    });
-    animation_ = animation;
-    animation->start(QAbstractAnimation::DeleteWhenStopped);
+    motion_.run(this, animation, [](double value) { return value; });
 }
 
 void SegmentedControlBase::paintEvent(QPaintEvent*)

@@ -5,6 +5,7 @@
 // binding on a click, on the left and right arrows (in their visual
 // direction, mirrored right-to-left, never wrapping) and when an assistive
 // technology picks an option. Titles are drawn as plain text.
+#include "StridelogUI/Controls/SelectionMotion.h"
 #include "StridelogUI/Foundation/Binding.h"
 #include "StridelogUI/Foundation/ViewEnvironment.h"
 
@@ -81,7 +82,7 @@ public:
     // The change being shown (live with full motion, for 0.15 s after the
     // selection changed), else none.
     std::optional<Transition> transition() const;
-    QVariantAnimation* animation() const { return animation_; }
+    QVariantAnimation* animation() const { return motion_.animation(); }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
@@ -100,11 +101,7 @@ private:
 
     std::vector<SegmentFace> faces_;
     Size size_;
-    std::optional<int> drawn_;
-    bool hasDrawn_ = false;
-    std::optional<int> from_;
-    double progress_ = 1;
-    QPointer<QVariantAnimation> animation_;
+    SelectionMotion motion_;
 };
 
 template <typename Value>

@@ -196,40 +196,23 @@ std::optional<int> StageTabBarBase::tabAt(QPointF point) const
 
 std::optional<StageTabBarBase::Slide> StageTabBarBase::slide() const
 {
-    if (!animation_ || progress_ >= 1)
+    const std::optional<SelectionMotion::Move> move = motion_.current();
+    if (!move)
         return std::nullopt;
-    return Slide { from_, progress_ };
+    return Slide { move->from, move->progress };
 }
 
 void StageTabBarBase::follow(std::optional<int> selected)
 {
-    if (hasDrawn_ && selected == drawn_)
-        return;
-    const std::optional<int> previous = drawn_;
-    const bool first = !hasDrawn_;
-    hasDrawn_ = true;
-    drawn_ = selected;
-    if (animation_)
-        animation_->stop();
-    if (first || environment().renderMode != RenderMode::live || !environment().displayPreferences.allowsMotion())
+    if (!motion_.follow(selected) || environment().renderMode != RenderMode::live
+        || !environment().displayPreferences.allowsMotion())
         return;
     auto* animation = new QVariantAnimation(this);
     animation->setStartValue(0.0);
     animation->setEndValue(1.0);
     animation->setDuration(springMs);
-    from_ = previous;
-    progress_ = 0;
-    connect(animation, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
-        // The clock's share of the run, as the spring's position.
-        progress_ = value.toDouble() >= 1 ? 1 : spring(value.toDouble() * springMs / 1000.0);
-        update();
-    });
-    connect(animation, &QAbstractAnimation::finished, this, [this] {
-        progress_ = 1;
-        update();
-    });
-    animation_ = animation;
-    animation->start(QAbstractAnimation::DeleteWhenStopped);
+    // The clock's share of the run, as the spring's position.
+    motion_.run(this, animation, [](double value) { return value >= 1 ? 1 : spring(value * springMs / 1000.0); });
 }
 
 void StageTabBarBase::paintEvent(QPaintEvent*)

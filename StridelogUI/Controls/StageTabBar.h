@@ -6,6 +6,7 @@
 // focus stop: Left/Right (and Up/Down) move by one, Home and End go to the
 // ends, never wrapping; a cue rings the bar once a key was pressed while it
 // holds focus. Titles and details are plain text.
+#include "StridelogUI/Controls/SelectionMotion.h"
 #include "StridelogUI/Foundation/ViewEnvironment.h"
 
 #include <QPointer>
@@ -74,7 +75,7 @@ public:
     std::optional<int> tabAt(QPointF point) const;
     // The slide being shown (live, motion not reduced), else none.
     std::optional<Slide> slide() const;
-    QVariantAnimation* animation() const { return animation_; }
+    QVariantAnimation* animation() const { return motion_.animation(); }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
@@ -97,11 +98,7 @@ private:
     std::vector<TabFace> tabs_;
     std::optional<int> hovered_;
     bool keyboardInUse_ = false;
-    std::optional<int> drawn_;
-    bool hasDrawn_ = false;
-    std::optional<int> from_;
-    double progress_ = 1;
-    QPointer<QVariantAnimation> animation_;
+    SelectionMotion motion_;
 };
 
 template <typename Value>
