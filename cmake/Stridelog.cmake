@@ -15,6 +15,13 @@ if(STRIDELOG_SANITIZE)
 endif()
 set(STRIDELOG_COMMON_DEFINITIONS QT_NO_KEYWORDS QT_NO_CAST_FROM_BYTEARRAY QT_USE_QSTRINGBUILDER QT_NO_URL_CAST_FROM_STRING)
 
+# Line tables are all a test failure's stack needs; full debug info makes
+# every object file several times larger and the build about a fifth slower.
+option(STRIDELOG_LIGHT_DEBUG_INFO "Debug builds carry line tables only (-g1); OFF for full debug info" ON)
+if(STRIDELOG_LIGHT_DEBUG_INFO)
+  list(APPEND STRIDELOG_COMMON_OPTIONS $<$<CONFIG:Debug>:-g1>)
+endif()
+
 function(stridelog_apply_options target)
   target_compile_options(${target} PRIVATE ${STRIDELOG_COMMON_OPTIONS})
   target_compile_definitions(${target} PRIVATE ${STRIDELOG_COMMON_DEFINITIONS})
