@@ -11,7 +11,8 @@ KeyboardTabLoader::KeyboardTabLoader(LoaderContext context, QObject* parent)
 {
 }
 
-QCoro::Task<void> KeyboardTabLoader::load(std::optional<DayKey> anchor, KeyboardPermissionState keyboard)
+QCoro::Task<void> KeyboardTabLoader::load(
+    std::optional<DayKey> anchor, KeyboardPermissionState keyboard, std::stop_token cancel)
 {
     const QPointer<KeyboardTabLoader> self(this);
     const int64_t ticket = beginLoad();
@@ -31,7 +32,7 @@ QCoro::Task<void> KeyboardTabLoader::load(std::optional<DayKey> anchor, Keyboard
             failLoad(ticket);
         co_return;
     }
-    if (!self || !isCurrent(ticket))
+    if (!self || !mayCommit(ticket, cancel))
         co_return;
     days_ = days;
     calendar_ = calendar;

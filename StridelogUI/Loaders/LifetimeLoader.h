@@ -37,7 +37,8 @@ public:
     const std::optional<LifetimeModel>& model() const { return model_; }
     const LifetimeMonths& months() const { return months_; }
 
-    QCoro::Task<void> load(KeyboardAvailability keyboard, std::optional<Instant> keysSince, LiveFormat format);
+    QCoro::Task<void> load(KeyboardAvailability keyboard, std::optional<Instant> keysSince, LiveFormat format,
+        std::stop_token cancel = {});
     Shown model(const std::optional<LiveSnapshot>& live);
 
     int64_t liveBuilds() const { return memo_.computations; }

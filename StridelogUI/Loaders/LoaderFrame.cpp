@@ -58,6 +58,8 @@ ScreenLoader::ScreenLoader(LoaderContext context, QObject* parent)
 int64_t ScreenLoader::beginLoad()
 {
     ++ticket_.current;
+    if (phase_ != LoaderPhase::loading)
+        phaseBeforeLoad_ = phase_;
     setPhase(LoaderPhase::loading);
     return ticket_.current;
 }
@@ -66,6 +68,17 @@ void ScreenLoader::failLoad(int64_t ticket)
 {
     if (isCurrent(ticket))
         setPhase(LoaderPhase::failed);
+}
+
+bool ScreenLoader::mayCommit(int64_t ticket, const std::stop_token& cancel)
+{
+    if (!isCurrent(ticket))
+        return false;
+    if (cancel.stop_requested()) {
+        setPhase(phaseBeforeLoad_);
+        return false;
+    }
+    return true;
 }
 
 void ScreenLoader::finishCommit()

@@ -13,7 +13,8 @@ ScrollLoader::ScrollLoader(LoaderContext context, QObject* parent)
 {
 }
 
-QCoro::Task<void> ScrollLoader::load(std::optional<DayKey> anchor, Units units, Locale locale)
+QCoro::Task<void> ScrollLoader::load(
+    std::optional<DayKey> anchor, Units units, Locale locale, std::stop_token cancel)
 {
     const QPointer<ScrollLoader> self(this);
     const int64_t ticket = beginLoad();
@@ -36,7 +37,7 @@ QCoro::Task<void> ScrollLoader::load(std::optional<DayKey> anchor, Units units, 
             failLoad(ticket);
         co_return;
     }
-    if (!self || !isCurrent(ticket))
+    if (!self || !mayCommit(ticket, cancel))
         co_return;
     const auto stat = std::find_if(stats.begin(), stats.end(), [&day](const DayStat& s) { return s.day == day; });
     const std::optional<double> longest

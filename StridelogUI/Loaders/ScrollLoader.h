@@ -20,7 +20,7 @@ public:
     // The stored totals of the seven days ending on the loaded day.
     const std::vector<DayTotal>& days() const { return days_; }
 
-    QCoro::Task<void> load(std::optional<DayKey> anchor, Units units, Locale locale);
+    QCoro::Task<void> load(std::optional<DayKey> anchor, Units units, Locale locale, std::stop_token cancel = {});
     std::optional<ScrollTabModel> model(const std::optional<DayKey>& anchor, const std::optional<LiveSnapshot>& live);
 
     int64_t liveBuilds() const { return memo_.computations; }
