@@ -97,24 +97,34 @@ MainWindowModels MainWindowLoad::models(const LiveInputs& live, const DayKey& to
         = needsToday(tab) ? loaders.today->model(anchor, snapshot) : loaders.today->model();
     std::optional<ScrollTabModel> scroll
         = tab == DeepLink::Tab::scroll ? loaders.scroll->model(anchor, snapshot) : loaders.scroll->model();
+    // Tabs never loaded show placeholders, remembered for their inputs so an
+    // evaluation with nothing new builds none.
+    const PlaceholderKey placeholder { shown, today, live.keyboard, live.units, live.locale, live.calendar };
     std::optional<KeyboardTabModel> keyboard;
     if (keyboardOffered_) {
         keyboard = tab == DeepLink::Tab::keyboard ? loaders.keyboard->model(anchor, snapshot)
                                                   : loaders.keyboard->model();
         if (!keyboard)
-            keyboard.emplace(KeyboardViewState(live.keyboard), std::vector<KeyHour>(), shown,
-                std::vector<DayTotal>(), live.calendar);
+            keyboard = keyboardPlaceholder_.valueFor(placeholder, [&] {
+                return KeyboardTabModel(KeyboardViewState(live.keyboard), std::vector<KeyHour>(), shown,
+                    std::vector<DayTotal>(), live.calendar);
+            });
     }
-
     if (!todayModel)
-        todayModel.emplace(shown, std::vector<HourBucket>(), std::vector<KeyHour>(), std::vector<DisplayRecord>(),
-            KeyboardViewState(live.keyboard), live.units, live.calendar, live.locale);
+        todayModel = todayPlaceholder_.valueFor(placeholder, [&] {
+            return TodayModel(shown, std::vector<HourBucket>(), std::vector<KeyHour>(), std::vector<DisplayRecord>(),
+                KeyboardViewState(live.keyboard), live.units, live.calendar, live.locale);
+        });
     if (!scroll)
-        scroll.emplace(shown, std::vector<HourBucket>(), std::vector<DayTotal>(), std::nullopt, live.units,
-            live.calendar, live.locale);
+        scroll = scrollPlaceholder_.valueFor(placeholder, [&] {
+            return ScrollTabModel(shown, std::vector<HourBucket>(), std::vector<DayTotal>(), std::nullopt, live.units,
+                live.calendar, live.locale);
+        });
     if (!lifetime)
-        lifetime.emplace(LifetimeTotals::empty(today), Records::empty(), today, live.keyboard.availability(),
-            std::nullopt, live.units, live.calendar, live.locale);
+        lifetime = lifetimePlaceholder_.valueFor(placeholder, [&] {
+            return LifetimeModel(LifetimeTotals::empty(today), Records::empty(), today, live.keyboard.availability(),
+                std::nullopt, live.units, live.calendar, live.locale);
+        });
 
     return MainWindowModels { std::move(*todayModel), std::move(*scroll), std::move(*lifetime), std::move(keyboard),
         today, trackingSince_,
@@ -181,6 +191,12 @@ QCoro::Task<void> MainWindowLoad::reload(LiveInputs live, std::stop_token cancel
         ++self->runsFinished_;
         Q_EMIT self->runFinished();
     }
+}
+
+int64_t MainWindowLoad::placeholderBuilds() const
+{
+    return todayPlaceholder_.computations + scrollPlaceholder_.computations + lifetimePlaceholder_.computations
+        + keyboardPlaceholder_.computations;
 }
 
 void MainWindowLoad::appear()

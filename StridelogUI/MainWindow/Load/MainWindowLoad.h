@@ -87,12 +87,25 @@ public:
     // Runs started and runs that ended (cancelled ones included).
     int64_t runsStarted() const { return runsStarted_; }
     int64_t runsFinished() const { return runsFinished_; }
+    // Placeholder models built (each is remembered for its inputs).
+    int64_t placeholderBuilds() const;
 
 Q_SIGNALS:
     void evaluated();
     void runFinished();
 
 private:
+    // What a placeholder model depends on.
+    struct PlaceholderKey {
+        DayKey shown;
+        DayKey today;
+        KeyboardPermissionState keyboard = KeyboardPermissionState::off();
+        Units units = Units::metric;
+        Locale locale;
+        Calendar calendar;
+        friend bool operator==(const PlaceholderKey&, const PlaceholderKey&) = default;
+    };
+
     void scheduleEvaluate();
     void startRun();
     void cancelRun();
@@ -105,6 +118,11 @@ private:
     bool keyboardOffered_ = false;
     bool onScreen_ = false;
     bool evaluationDue_ = false;
+    // Before the models below: the first evaluation, at construction, fills them.
+    mutable LiveMemo<PlaceholderKey, TodayModel> todayPlaceholder_;
+    mutable LiveMemo<PlaceholderKey, ScrollTabModel> scrollPlaceholder_;
+    mutable LiveMemo<PlaceholderKey, LifetimeModel> lifetimePlaceholder_;
+    mutable LiveMemo<PlaceholderKey, KeyboardTabModel> keyboardPlaceholder_;
     LiveInputs live_;
     DayKey today_;
     ReloadKey key_;
