@@ -241,6 +241,23 @@ TEST_F(WindowLoad, PlaceholdersBeforeAnyLoad)
     EXPECT_FALSE(load->currentModels().keyboard);
 }
 
+TEST_F(WindowLoad, LifetimeTakesTheKeyboardStartFromTheSettingsStoreWhenThereIsOne)
+{
+    state.setSelectedTab(DeepLink::Tab::lifetime);
+    load->appear();
+    ASSERT_TRUE(runUntil([this] { return load->runsFinished() == 1; }));
+    ASSERT_TRUE(load->loaders().lifetime->model());
+    EXPECT_FALSE(load->loaders().lifetime->model()->keysSinceText);
+
+    settings = std::make_shared<InMemorySettingsStore>();
+    settings->set(std::optional<Instant>(at("2026-10-13T08:00:00Z")), SettingKeys::keyboardCountingSince);
+    remake();
+    load->appear();
+    ASSERT_TRUE(runUntil([this] { return load->runsFinished() == 1; }));
+    ASSERT_TRUE(load->loaders().lifetime->model());
+    EXPECT_EQ(load->loaders().lifetime->model()->keysSinceText, QStringLiteral("October 13, 2026"));
+}
+
 // The loaders ask the live state's calendar at every load: after a time-zone
 // change that moves the local day (noon UTC is already the 16th at UTC+14),
 // the run the change starts loads the new day, and today's key follows.

@@ -6,6 +6,8 @@
 // until a test calls appear().
 #include "StridelogFeatures/LiveState/LiveState.h"
 #include "StridelogFeatures/LiveState/WindowLiveFeed.h"
+#include "StridelogFeatures/Settings/SettingKeys.h"
+#include "StridelogFeatures/Settings/SettingsStore.h"
 #include "StridelogUI/MainWindow/Load/MainWindowLoad.h"
 #include "StridelogUI/Navigation/MainWindowState.h"
 
@@ -23,6 +25,7 @@ protected:
     MainWindowState state { DeepLink::Tab::today, HistoryPeriod::day, HistoryMetric::distance, HeatLayer::movement,
         HeatMapPeriod::today() };
     std::unique_ptr<MainWindowLoad> load;
+    std::shared_ptr<SettingsStore> settings; // none unless a test gives one before remake()
     int evaluations = 0;
 
     void SetUp() override
@@ -31,6 +34,11 @@ protected:
         feed = std::make_unique<WindowLiveFeed>(&live, time, Duration::seconds(int64_t { 1 }),
             [](Duration) -> QCoro::Task<void> { co_return; });
         feed->setCadence(WindowLiveCadence::live);
+        remake();
+    }
+
+    void remake()
+    {
         load = std::make_unique<MainWindowLoad>(state, *feed, sources(), dayKey("2026-10-13"));
         QObject::connect(load.get(), &MainWindowLoad::evaluated, [this] { ++evaluations; });
     }
@@ -43,7 +51,7 @@ protected:
         load.reset();
     }
 
-    ScreenSources sources() const { return ScreenSources { store, nullptr, time, nullptr, {} }; }
+    ScreenSources sources() const { return ScreenSources { store, nullptr, time, settings, {} }; }
 
     // Runs queued work until the evaluation that is due has happened.
     void settle()
