@@ -3,10 +3,10 @@
 // calling thread.
 #include "StridelogUI/Loaders/TodayLoader.h"
 
-#include "AppGroup/Files/FileSystem.h"
-#include "OdometerStore/OdometerStore.h"
 #include "StridelogFeatures/ScreenRows.h"
 #include "TestSupport/TempDir.h"
+
+#include "StoreFile.h"
 
 #include <QThread>
 
@@ -22,14 +22,7 @@ TEST(SQLiteLoad, TodayLoaderCommitsTheDayReadFromAFile)
     TempDir dir;
     const Calendar calendar(TimeZone::utc());
     auto time = std::make_shared<FakeTime>(at("2026-10-15T12:00:00Z"), Duration());
-    OdometerStore::Configuration configuration;
-    configuration.directory = dir.path();
-    configuration.naming = StoreNaming::release();
-    configuration.fileSystem = std::make_shared<DefaultFileSystem>();
-    configuration.time = time;
-    configuration.calendar = calendar;
-    configuration.appVersion = QStringLiteral("1.0.0 (1)");
-    const std::shared_ptr<OdometerStore> store = OdometerStore::create(std::move(configuration));
+    const std::shared_ptr<OdometerStore> store = storeFileIn(dir.path(), time, calendar);
 
     StoreDelta delta;
     delta.buckets = { bucket(hourAt("2026-10-15T09:10:00Z", calendar), 120, { 4, 1, 0 }),

@@ -6,13 +6,17 @@
 #include "StridelogUI/MainWindow/Load/MainWindowLoad.h"
 #include "StridelogUI/Navigation/MainWindowState.h"
 
-#include "AppGroup/Files/FileSystem.h"
-#include "OdometerStore/OdometerStore.h"
 #include "StridelogFeatures/ScreenRows.h"
 #include "TestSupport/Eventually.h"
 #include "TestSupport/TempDir.h"
 
+#include "../../Loaders/StoreFile.h"
+
+#include <QThread>
+
 #include <gtest/gtest.h>
+
+#include <set>
 
 using namespace stridelog;
 using namespace stridelog::test;
@@ -24,14 +28,7 @@ TEST(SQLiteWindowLoad, TheSelectedTabsModelComesFromTheFile)
     TempDir dir;
     const Calendar calendar(TimeZone::utc());
     auto time = std::make_shared<FakeTime>(at("2026-10-15T12:00:00Z"), Duration());
-    OdometerStore::Configuration configuration;
-    configuration.directory = dir.path();
-    configuration.naming = StoreNaming::release();
-    configuration.fileSystem = std::make_shared<DefaultFileSystem>();
-    configuration.time = time;
-    configuration.calendar = calendar;
-    configuration.appVersion = QStringLiteral("1.0.0 (1)");
-    const std::shared_ptr<OdometerStore> store = OdometerStore::create(std::move(configuration));
+    const std::shared_ptr<OdometerStore> store = storeFileIn(dir.path(), time, calendar);
 
     StoreDelta delta;
     delta.buckets = { bucket(hourAt("2026-10-15T09:10:00Z", calendar), 120, { 4, 1, 0 }, 2.5, 1),
@@ -46,22 +43,27 @@ TEST(SQLiteWindowLoad, TheSelectedTabsModelComesFromTheFile)
         DeepLink::Tab::today, HistoryPeriod::week, HistoryMetric::distance, HeatLayer::movement, HeatMapPeriod::today());
     MainWindowLoad load(state, feed, ScreenSources { store, nullptr, time, nullptr, {} }, std::nullopt);
 
+    std::set<const QThread*> finishedOn;
+    QObject::connect(&load, &MainWindowLoad::runFinished, [&finishedOn] { finishedOn.insert(QThread::currentThread()); });
+
     load.appear();
     ASSERT_TRUE(eventually([&] { return load.runsFinished() == 1 && load.currentModels().today.totals.distanceM > 0; }));
     EXPECT_DOUBLE_EQ(load.currentModels().today.totals.distanceM, 150);
     EXPECT_EQ(load.currentModels().today.totals.clicks.left, 6);
 
     state.setSelectedTab(DeepLink::Tab::scroll);
-    ASSERT_TRUE(eventually([&] { return load.runsFinished() == 2 && load.loaders().scroll->model(); }));
+    ASSERT_TRUE(eventually([&] { return load.runsFinished() == 2 && load.currentModels().scroll.metres > 0; }));
     const ScrollTabModel& scroll = load.currentModels().scroll;
     EXPECT_DOUBLE_EQ(scroll.metres, 2.5);
     ASSERT_EQ(scroll.last7Days.size(), 7U);
     EXPECT_DOUBLE_EQ(scroll.last7Days[5].totals.scrollM, 6.0);
 
     state.setSelectedTab(DeepLink::Tab::history);
-    ASSERT_TRUE(eventually([&] { return load.runsFinished() == 3 && load.loaders().history->read() == 1; }));
+    ASSERT_TRUE(eventually(
+        [&] { return load.runsFinished() == 3 && load.currentModels().history != HistoryScreenModel::empty(); }));
     EXPECT_EQ(load.currentModels().history.period(), HistoryPeriod::week);
     EXPECT_EQ(load.currentModels().history.history.range().upper, dayKey("2026-10-15"));
+    EXPECT_EQ(finishedOn, std::set<const QThread*> { QThread::currentThread() });
 }
 
 } // namespace
