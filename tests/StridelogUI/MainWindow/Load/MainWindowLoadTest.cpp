@@ -217,6 +217,18 @@ TEST_F(WindowLoad, GoingAwayCancelsAndComingBackRunsTheSameKeyAgain)
     EXPECT_EQ(load->loaders().scroll->read(), 1);
 }
 
+TEST_F(WindowLoad, AWindowGoneWhileItsRunWaitsIsLeftAlone)
+{
+    state.setSelectedTab(DeepLink::Tab::heatmap);
+    store->holdReads();
+    load->appear();
+    ASSERT_EQ(store->heldReadCount(), 2);
+    load.reset();
+    store->releaseReads();
+    // The loads read on to their end (their loaders are gone) and stop there.
+    EXPECT_TRUE(runUntil([this] { return memory->reads().size() >= 4; })) << memory->reads().join(u',').toStdString();
+}
+
 TEST_F(WindowLoad, PlaceholdersBeforeAnyLoad)
 {
     state.setDayAnchor(dayKey("2026-10-13"));

@@ -47,7 +47,8 @@ protected:
     {
         // Let every held read end before the store goes.
         store->releaseReads();
-        runUntil([this] { return load->runsFinished() == load->runsStarted(); });
+        if (load)
+            runUntil([this] { return load->runsFinished() == load->runsStarted(); });
         load.reset();
     }
 
