@@ -4,6 +4,11 @@
 #include "Stridelog/Root/RecordsInvalidatingWriter.h"
 #include "Stridelog/Routing/AppRouter.h"
 #include "Stridelog/Routing/RouterHost.h"
+#include "Stridelog/Observers/DisplayPreferencesObserver.h"
+#include "Stridelog/Observers/SystemObservers.h"
+#include "Stridelog/StatusItem/StatusItemController.h"
+#include "Stridelog/StatusItem/StatusItemHost.h"
+#include "Stridelog/Widgets/WidgetTriggerFeed.h"
 #include "Stridelog/SupportKit/DiagnosticsService.h"
 #include "Stridelog/SupportKit/StridelogCore.h"
 
@@ -30,6 +35,7 @@
 #include "StridelogUI/Navigation/Router.h"
 
 #include <QFileInfo>
+#include <QGuiApplication>
 
 namespace stridelog {
 
@@ -100,8 +106,11 @@ public:
             exportDetached(m_environment);
     }
     QString supportDirectory() const override { return m_environment ? m_environment->supportDirectory() : QString(); }
-    // No status item yet, so no popover to close.
-    void closePopover() override { }
+    void closePopover() override
+    {
+        if (m_environment)
+            m_environment->closePopover();
+    }
 
 private:
     static QCoro::Task<void> exportDetached(QPointer<AppEnvironment> environment)
@@ -125,6 +134,31 @@ struct WidgetWriteChain {
     std::shared_ptr<WidgetSnapshotSink> sink;
     int64_t requested = 0;
     int64_t finished = 0;
+};
+
+// What the tray item and the system observers ask of the root; the root owns
+// it and they hold it weakly.
+struct ShellHost final : StatusItemHost, SystemObserversHost {
+    explicit ShellHost(AppEnvironment& environment)
+        : root(environment)
+    {
+    }
+    LiveState& live() override { return root.live(); }
+    SettingsStore& settings() override { return root.settings(); }
+    Localizer localizer() const override { return root.localizer(); }
+    const KeyboardUIProvider* keyboardUI() const override { return nullptr; } // no keyboard interface yet
+    std::shared_ptr<const TimeSource> time() const override { return root.time(); }
+    void applyPause(const PausePlan& plan) override { root.applyPause(plan); }
+    void route(const Route& route) override { root.router()->route(route); }
+    bool welcomeOpen() const override { return root.welcomeOpen(); }
+    bool showsLoginHint() const override { return root.showsLoginHint(); }
+    void setPopoverActive(bool active) override { root.setSurface(ActiveSurface::popover, active); }
+    QCoro::Task<void> localeDidChange() override { return root.localeOrZoneChanged(); }
+    void recomputePause() override { root.recomputePause(); }
+    // No challenge or badge trackers yet: nothing to reload.
+    void reloadTrackersAfterWake() override { }
+
+    AppEnvironment& root;
 };
 
 namespace {
@@ -223,6 +257,7 @@ QCoro::Task<std::unique_ptr<AppEnvironment>> AppEnvironment::launch(LaunchParame
     // A5: live state and services.
     env.m_live = std::make_unique<LiveState>(time, units, locale, calendar, menuBarChoice, menuBarShortNumbers, pause);
     env.m_live->setLanguage(env.m_language->choice());
+    env.m_display = std::make_unique<DisplayPreferencesObserver>();
     std::optional<QString> hiddenLeaderboard;
     if (const auto stored = settings->storedValue(QLatin1String(LeaderboardAddress::hiddenSettingKey)))
         if (const QString* text = stored->stringValue())
@@ -284,11 +319,13 @@ QCoro::Task<std::unique_ptr<AppEnvironment>> AppEnvironment::launch(LaunchParame
                 root->host(window);
         });
     }
-    QObject::connect(&env, &AppEnvironment::localizerChanged, &env, [&env]() {
+    const auto rehost = [&env]() {
         for (const QPointer<QWidget>& window : std::as_const(env.m_hostedWindows))
             if (window)
                 ViewEnvironment::set(window, env.viewEnvironment());
-    });
+    };
+    QObject::connect(&env, &AppEnvironment::localizerChanged, &env, rehost);
+    QObject::connect(env.m_display.get(), &DisplayPreferencesObserver::preferencesChanged, &env, rehost);
     QObject::connect(env.m_live.get(), &LiveState::snapshotChanged, &env, [&env]() {
         if (const auto& snapshot = env.m_live->snapshot())
             env.handleSnapshot(*snapshot);
@@ -328,6 +365,19 @@ QCoro::Task<std::unique_ptr<AppEnvironment>> AppEnvironment::launch(LaunchParame
     env.syncLoginItemIntent();
     env.evaluateLoginHint();
 
+    // The tray item, then the observers of the system's clock, zone, locale
+    // and wake.
+    env.m_shellHost = std::make_shared<ShellHost>(env);
+    if (parameters.inputs.showsStatusItem && qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        StatusItemController::Parts parts;
+        if (parameters.popover)
+            parts.popover = parameters.popover(env);
+        env.m_statusItem = std::make_unique<StatusItemController>(env.m_shellHost, std::move(parts));
+        QObject::connect(&env, &AppEnvironment::localizerChanged, env.m_statusItem.get(),
+            &StatusItemController::refreshTexts);
+    }
+    env.m_observers = std::make_unique<SystemObservers>(env.m_shellHost, &env.m_activity->observers());
+
     // B7-B8: the first route, then this version is seen.
     if (!settings->value(SettingKeys::onboardingCompleted))
         env.m_router->route(Route::welcome());
@@ -357,10 +407,25 @@ void AppEnvironment::setTrackingSince(const DayKey& day)
 
 void AppEnvironment::setWelcomeOpen(bool open)
 {
+    // The welcome window closing is an occasion to look for the tray item,
+    // whatever the flag said before.
+    if (!open && m_statusItem)
+        m_statusItem->scheduleVisibilityCheck();
     if (open == m_welcomeOpen)
         return;
     m_welcomeOpen = open;
     Q_EMIT welcomeOpenChanged();
+}
+
+void AppEnvironment::recomputePause()
+{
+    applyPause(PauseSchedule::recompute(m_live->pause(), m_time->now(), m_time->uptime(), Calendar(TimeZone::current())));
+}
+
+void AppEnvironment::closePopover()
+{
+    if (m_statusItem && m_statusItem->popover())
+        m_statusItem->popover()->close();
 }
 
 void AppEnvironment::setShowsLoginHint(bool shows)
@@ -378,6 +443,8 @@ ViewEnvironment AppEnvironment::viewEnvironment() const
     environment.router = m_router;
     environment.locale = m_live->locale();
     environment.calendar = m_live->calendar();
+    if (m_display)
+        environment.displayPreferences = m_display->preferences();
     return environment;
 }
 
@@ -425,6 +492,11 @@ void AppEnvironment::handleSnapshot(const LiveSnapshot& snapshot)
     }
     if (m_keyboardWatch)
         m_keyboardWatch->update(snapshot.keyboard);
+    // The widgets' watcher, made by the first snapshot, which it also sees.
+    if (!m_widgetTriggerFeed && m_widgetSink && m_engine && !m_shutDown)
+        m_widgetTriggerFeed = std::make_unique<WidgetTriggerFeed>(m_widgetSink, m_engine);
+    if (m_widgetTriggerFeed)
+        m_widgetTriggerFeed->send(snapshot);
     qCDebug(appLog(), "today: %lld clicks, %.6f m", static_cast<long long>(snapshot.today.clicks.total()),
         snapshot.today.distanceM);
 }
@@ -528,6 +600,11 @@ void AppEnvironment::shutDown()
     if (m_shutDown)
         return;
     m_shutDown = true;
+    // The shell first: its feed calls the engine, its observers the root.
+    m_observers.reset();
+    m_statusItem.reset();
+    m_shellHost.reset();
+    m_widgetTriggerFeed.reset();
     m_keyboardWatch.reset();
     if (m_activity)
         m_activity->stop();
