@@ -8,7 +8,10 @@
 #include "Stridelog/Observers/SystemObservers.h"
 #include "Stridelog/StatusItem/StatusItemController.h"
 #include "Stridelog/StatusItem/StatusItemHost.h"
+#include "Stridelog/Timing/ShellClock.h"
 #include "Stridelog/Widgets/WidgetTriggerFeed.h"
+#include "Stridelog/Windows/TextFocusGuard.h"
+#include "Stridelog/Windows/WindowCadenceReader.h"
 #include "Stridelog/SupportKit/DiagnosticsService.h"
 #include "Stridelog/SupportKit/StridelogCore.h"
 
@@ -461,6 +464,22 @@ void AppEnvironment::host(QWidget* window)
 void AppEnvironment::registerWindow(const QString& sceneID, QWidget* window)
 {
     host(window);
+    if (sceneID == SceneID::main && window) {
+        // The main window paces its live feed by what it shows and keeps
+        // unasked text focus away; both live and go with the window.
+        auto* cadence = new WindowCadenceReader(m_windowFeed.get(), window);
+        cadence->attach(window);
+        auto* guard = new TextFocusGuard(ShellClock::system(), window);
+        if (m_windowState) {
+            guard->setPage(m_windowState->destination().rawValue());
+            QPointer<MainWindowState> state(m_windowState.get());
+            connect(m_windowState.get(), &MainWindowState::destinationChanged, guard, [guard, state]() {
+                if (state)
+                    guard->setPage(state->destination().rawValue());
+            });
+        }
+        guard->attach(window);
+    }
     QPointer<QWidget> shown(window);
     m_scenes.registerWindow(sceneID, [shown]() {
         if (!shown)
