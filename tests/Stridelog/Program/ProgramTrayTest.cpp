@@ -1,0 +1,76 @@
+// The `stridelog` program puts its item on the panel: a StatusNotifierWatcher
+// played by the test on the private session bus gets the item's registration,
+// and the item answers a panel's property reads with the glyph and the title.
+#include "Program/ProgramRun.h"
+
+#include <QCoreApplication>
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCall>
+#include <QDBusVariant>
+#include <QDBusVirtualObject>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+namespace stridelog::test {
+namespace {
+
+class PanelWatcher : public QDBusVirtualObject {
+public:
+    QStringList registered;
+    QString introspect(const QString&) const override { return {}; }
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override
+    {
+        if (message.member() == QLatin1String("RegisterStatusNotifierItem")) {
+            registered << message.arguments().value(0).toString();
+            connection.send(message.createReply());
+            return true;
+        }
+        if (message.member() == QLatin1String("Get")) {
+            connection.send(message.createReply(QVariant::fromValue(QDBusVariant(true))));
+            return true;
+        }
+        return false;
+    }
+};
+
+TEST(ProgramTrayTest, TheItemRegistersWithThePanelAndShowsItsGlyphAndTitle)
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    ASSERT_TRUE(bus.isConnected()) << "needs a session bus";
+    PanelWatcher watcher;
+    ASSERT_TRUE(bus.registerVirtualObject(QStringLiteral("/StatusNotifierWatcher"), &watcher));
+    ASSERT_TRUE(bus.registerService(QStringLiteral("org.kde.StatusNotifierWatcher")));
+
+    ProgramHome home;
+    ProgramRun run(home);
+    ASSERT_TRUE(run.waitUntil([&] { return !watcher.registered.isEmpty(); })) << run.log().toStdString();
+    const QString item = watcher.registered.front();
+
+    const auto property = [&](const char* name) -> QVariant {
+        QDBusMessage get = QDBusMessage::createMethodCall(item, QStringLiteral("/StatusNotifierItem"),
+            QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+        get << QStringLiteral("org.kde.StatusNotifierItem") << QString::fromLatin1(name);
+        QDBusPendingCall pending = bus.asyncCall(get);
+        run.waitUntil([&] { return pending.isFinished(); });
+        return pending.reply().arguments().value(0).value<QDBusVariant>().variant();
+    };
+    EXPECT_EQ(property("Id").toString(), QStringLiteral("stridelog"));
+    // The distance of today, as the menu-bar text shows it: "0 m" before any travel.
+    EXPECT_TRUE(run.waitUntil([&] { return !property("Title").toString().isEmpty(); })) << run.log().toStdString();
+    EXPECT_EQ(property("XAyatanaLabel").toString(), property("Title").toString());
+    const QDBusArgument icons = property("IconPixmap").value<QDBusArgument>();
+    icons.beginArray();
+    EXPECT_FALSE(icons.atEnd()) << "the glyph";
+
+    run.signal(SIGTERM);
+    EXPECT_EQ(run.waitForExit(), 0);
+    bus.unregisterService(QStringLiteral("org.kde.StatusNotifierWatcher"));
+    bus.unregisterObject(QStringLiteral("/StatusNotifierWatcher"));
+}
+
+} // namespace
+} // namespace stridelog::test
