@@ -190,7 +190,7 @@ void PopoverInputRow::paintEvent(QPaintEvent*)
     const QRectF nameRect(iconSide + spacing, 0, nameWidth, height - 1);
     const double natural = QFontMetricsF(font).horizontalAdvance(content_.name);
     if (natural > nameWidth)
-        font.setPointSizeF(std::max(12 * 0.8, 12 * nameWidth / natural));
+        font.setPointSizeF(font.pointSizeF() * std::max(0.8, nameWidth / natural));
     const QFontMetricsF nameMetrics(font);
     painter.setFont(font);
     painter.setPen(theme.ink(InkLevel::label2));

@@ -17,6 +17,7 @@
 #include <QBoxLayout>
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QPixmap>
 
 #include <algorithm>
 
@@ -233,6 +234,58 @@ private:
     std::optional<QString> total_;
 };
 
+// A picture of the popover's previous look, fading out over the new one.
+class FadeOverlay final : public QWidget {
+public:
+    FadeOverlay(QWidget* parent, AnimationClock clock)
+        : QWidget(parent)
+        , clock_(std::move(clock))
+        , ticker_(this)
+    {
+        setObjectName(QStringLiteral("popoverPauseFade"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        Accessibility::setHidden(this);
+        hide();
+    }
+    void start(QPixmap before)
+    {
+        before_ = std::move(before);
+        motion_ = Motion { 1, 0, { DrumRoll::Timing::Curve::easeOut, 0, 0.2 }, clock_() };
+        setGeometry(parentWidget()->rect());
+        show();
+        raise();
+        ticker_.run([this] {
+            const bool moving = motion_ && !motion_->isDone(clock_());
+            if (!moving)
+                hide();
+            return moving;
+        });
+    }
+    std::optional<double> opacity() const
+    {
+        if (!motion_ || motion_->isDone(clock_()))
+            return std::nullopt;
+        return motion_->value(clock_());
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        const std::optional<double> alpha = opacity();
+        if (!alpha)
+            return;
+        QPainter painter(this);
+        painter.setOpacity(*alpha);
+        painter.drawPixmap(0, 0, before_);
+    }
+
+private:
+    AnimationClock clock_;
+    FrameTicker ticker_;
+    QPixmap before_;
+    std::optional<Motion> motion_;
+};
+
 QWidget* padded(QWidget* child, int top, const char* name, Qt::Alignment alignment = {})
 {
     auto* holder = new QWidget;
@@ -266,6 +319,7 @@ PopoverView::PopoverView(LiveState& live, PopoverPresence& presence, Actions act
     : EnvironmentWidget(parent)
     , live_(live)
     , presence_(presence)
+    , clock_(clock ? clock : monotonicAnimationClock())
     , actions_(std::move(actions))
 {
     setObjectName(QStringLiteral("popoverView"));
@@ -297,7 +351,8 @@ PopoverView::PopoverView(LiveState& live, PopoverPresence& presence, Actions act
     auto* bannerRow = new QHBoxLayout;
     bannerRow->setContentsMargins(0, 0, 0, 0);
     bannerRow->setSpacing(8);
-    bannerRow->addWidget(new BannerTitle, 1);
+    bannerTitle_ = new BannerTitle;
+    bannerRow->addWidget(bannerTitle_, 1);
     bannerButtonHolder_ = new QWidget;
     bannerButtonHolder_->setObjectName(QStringLiteral("popoverResumeHolder"));
     stackLayout(bannerButtonHolder_, 0);
@@ -315,7 +370,8 @@ PopoverView::PopoverView(LiveState& live, PopoverPresence& presence, Actions act
     drumHolder_ = padded(drum_, 13, "popoverDrumHolder", Qt::AlignLeft);
     contentLayout_->addWidget(drumHolder_);
 
-    comparison_ = padded(new ComparisonLine, 7, "popoverComparisonHolder");
+    comparisonLine_ = new ComparisonLine;
+    comparison_ = padded(comparisonLine_, 7, "popoverComparisonHolder");
     contentLayout_->addWidget(comparison_);
 
     firstRunHolder_ = padded(nullptr, 10, "popoverFirstRun");
@@ -431,6 +487,13 @@ void PopoverView::refresh()
 
 void PopoverView::apply(const PopoverContent& content, bool force)
 {
+    // Pausing and resuming change the look of most sections at once: the old
+    // look fades out over the new one, unless motion is reduced.
+    const bool fades = !force && content.dims != content_.dims && isVisible()
+        && environment().displayPreferences.motion == MotionLevel::full && !size().isEmpty();
+    QPixmap before;
+    if (fades)
+        before = grab();
     const PopoverContent old = std::move(content_);
     content_ = content;
     applied_ = true;
@@ -440,7 +503,7 @@ void PopoverView::apply(const PopoverContent& content, bool force)
     contentLayout_->setContentsMargins(int(PopoverMetrics::inset), content.pauseTitle ? 14 - 3 : 14,
         int(PopoverMetrics::inset), 14);
     if (content.pauseTitle) {
-        banner_->findChild<BannerTitle*>()->set(*content.pauseTitle);
+        static_cast<BannerTitle*>(bannerTitle_)->set(*content.pauseTitle);
         bannerDetail_->setText(content.pauseDetail);
         if (force || old.resumeTitle != content.resumeTitle || bannerButtonHolder_->layout()->isEmpty()) {
             clearLayout(bannerButtonHolder_->layout());
@@ -456,7 +519,7 @@ void PopoverView::apply(const PopoverContent& content, bool force)
     drum_->setDrum(content.drum, presence_.catchUp());
 
     comparison_->setVisible(content.hasModel);
-    comparison_->findChild<ComparisonLine*>()->set(content.comparison);
+    static_cast<ComparisonLine*>(comparisonLine_)->set(content.comparison);
     firstRunHolder_->setVisible(content.firstRunLine.has_value());
     if (content.firstRunLine)
         firstRunText_->setText(*content.firstRunLine);
@@ -515,6 +578,16 @@ void PopoverView::apply(const PopoverContent& content, bool force)
     }
     updateGeometry();
     update();
+    if (fades) {
+        if (!fade_)
+            fade_ = new FadeOverlay(this, clock_);
+        static_cast<FadeOverlay*>(fade_)->start(std::move(before));
+    }
+}
+
+std::optional<double> PopoverView::pauseFadeOpacity() const
+{
+    return fade_ ? static_cast<FadeOverlay*>(fade_)->opacity() : std::nullopt;
 }
 
 QWidget* PopoverView::fixRow(const PopoverContent::FixRow& row)

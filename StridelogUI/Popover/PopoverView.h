@@ -73,6 +73,9 @@ public:
     static const Route& helpRoute();
 
     DrumCounterView* drumCounter() const { return drum_; }
+    // The old look fading out over the new one after a pause or a resume
+    // (ease-out, 0.2 s); its opacity now, or none when no fade runs.
+    std::optional<double> pauseFadeOpacity() const;
     LandmarkTapeView* tape() const { return tape_; }
 
     bool hasHeightForWidth() const override { return true; }
@@ -93,6 +96,8 @@ private:
 
     LiveState& live_;
     PopoverPresence& presence_;
+    AnimationClock clock_;
+    QWidget* fade_ = nullptr;
     Actions actions_;
     PopoverContent content_;
     PopoverEnvironment popoverEnvironment_;
@@ -103,6 +108,8 @@ private:
     QVBoxLayout* contentLayout_ = nullptr;
     QWidget* header_ = nullptr;
     QWidget* banner_ = nullptr;
+    QWidget* bannerTitle_ = nullptr;
+    QWidget* comparisonLine_ = nullptr;
     TextView* bannerDetail_ = nullptr;
     QWidget* bannerButtonHolder_ = nullptr;
     QWidget* drumHolder_ = nullptr;
