@@ -2,6 +2,7 @@
 
 #include "StridelogUI/Render/ComponentsRenderScenes.h"
 #include "StridelogUI/Render/PickerRenderScenes.h"
+#include "StridelogUI/Render/PopoverRenderScenes.h"
 #include "StridelogUI/Render/StageRenderScenes.h"
 
 namespace stridelog::RenderCatalog {
@@ -9,6 +10,10 @@ namespace stridelog::RenderCatalog {
 std::vector<RenderScene> all(const UIFixtures& fixtures)
 {
     std::vector<RenderScene> scenes;
+    for (RenderScene& scene : MenuBarRenderScenes::all(fixtures))
+        scenes.push_back(std::move(scene));
+    for (RenderScene& scene : PopoverRenderScenes::all(fixtures))
+        scenes.push_back(std::move(scene));
     for (RenderScene& scene : StageRenderScenes::all(fixtures))
         scenes.push_back(std::move(scene));
     // The sheet of every basic control comes after every other family.

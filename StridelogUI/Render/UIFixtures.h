@@ -74,9 +74,27 @@ struct LiveFixtures {
     LiveSnapshot huge;
 };
 
-// Stateless markers the popover and onboarding scene families hang their
-// builders on.
-struct PopoverFixtures { };
+struct UIFixtures;
+
+// The live snapshot the popover and menu-bar scenes draw: an ordinary day of
+// fixed totals (2310.48 m, clicks 4812/61/14, 38.64 m of scroll in 212
+// sessions, 9420 key presses), a week ending on it and today by hour, all
+// spent between 08:00 and 15:00. Each share of an hour is cut toward zero
+// on its own, so the hours need not add up to the day.
+struct PopoverFixtures {
+    static Totals dayTotals();
+    static const std::vector<double>& weekDistances();
+    // Local hour → share of the day; made once.
+    static const std::map<int, double>& hourShares();
+
+    static LiveSnapshot liveSnapshot(const UIFixtures& fixtures);
+    static LiveSnapshot pausedSnapshot(const UIFixtures& fixtures);
+    static LiveSnapshot liveSnapshot(const UIFixtures& fixtures, const KeyboardPermissionState& keyboard);
+    static LiveSnapshot liveSnapshot(const UIFixtures& fixtures, const StoreHealth& storeHealth);
+    static DayBreakdown todayHours(const UIFixtures& fixtures, const Totals& today);
+};
+
+// A stateless marker the onboarding scene family hangs its builders on.
 struct OnboardingFixtures { };
 
 struct UIFixtures {

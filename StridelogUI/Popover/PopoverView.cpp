@@ -1,0 +1,741 @@
+#include "StridelogUI/Popover/PopoverView.h"
+
+#include "StridelogFeatures/LiveState/LiveState.h"
+#include "StridelogFeatures/SupportKit/SupportContact.h"
+#include "StridelogUI/Controls/SystemButtons.h"
+#include "StridelogUI/Foundation/Accessibility.h"
+#include "StridelogUI/Foundation/LayoutSupport.h"
+#include "StridelogUI/Foundation/Symbols.h"
+#include "StridelogUI/Foundation/Typography.h"
+#include "StridelogUI/Foundation/UIStrings.h"
+#include "StridelogUI/PageKit/StageRows.h"
+#include "StridelogUI/Popover/PopoverMetrics.h"
+#include "StridelogUI/Popover/PopoverPresence.h"
+#include "StridelogUI/Providers/InterfaceProviders.h"
+
+#include <QAction>
+#include <QBoxLayout>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPixmap>
+
+#include <algorithm>
+
+namespace stridelog {
+
+namespace {
+
+using namespace UIStrings;
+
+// A one-line text that scales down (to `minimumScale` at most) before it is
+// cut, on the first baseline of its line.
+struct LineStyle {
+    QFont font;
+    InkLevel ink = InkLevel::label;
+    double minimumScale = 1;
+};
+
+void drawFittedLine(QPainter& painter, const QRectF& rect, const QString& text, const LineStyle& style,
+    const StridelogTheme& theme, Qt::Alignment alignment = Qt::AlignLeft)
+{
+    QFont font = style.font;
+    const double natural = QFontMetricsF(font).horizontalAdvance(text);
+    if (natural > rect.width() && natural > 0)
+        font.setPointSizeF(style.font.pointSizeF() * std::max(style.minimumScale, rect.width() / natural));
+    const QFontMetricsF metrics(font);
+    const QString shown = metrics.elidedText(text, Qt::ElideRight, rect.width());
+    const double width = metrics.horizontalAdvance(shown);
+    const double x = alignment & Qt::AlignRight ? rect.right() - width : rect.left();
+    painter.setFont(font);
+    painter.setPen(theme.ink(style.ink));
+    painter.drawText(QPointF(x, rect.top() + metrics.ascent()), shown);
+}
+
+// "Today" and the date, on one baseline.
+class HeaderRow final : public EnvironmentWidget {
+public:
+    HeaderRow()
+    {
+        setObjectName(QStringLiteral("popoverHeader"));
+        setFixedHeight(int(std::ceil(QFontMetricsF(titleFont()).height())));
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        Accessibility::setRole(this, QAccessible::Heading);
+    }
+    void set(const QString& title, const std::optional<QString>& date)
+    {
+        if (title == title_ && date == date_)
+            return;
+        title_ = title;
+        date_ = date;
+        setAccessibleName(date ? title + QStringLiteral(", ") + *date : title);
+        update();
+    }
+
+protected:
+    static QFont titleFont() { return StridelogTypography::system(13, QFont::DemiBold); }
+    void paintEvent(QPaintEvent*) override
+    {
+        const StridelogTheme theme = environment().theme();
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        const QFontMetricsF title(titleFont());
+        const double baseline = title.ascent();
+        painter.setFont(titleFont());
+        painter.setPen(theme.ink(InkLevel::label));
+        painter.drawText(QPointF(0, baseline), title_);
+        if (date_) {
+            const QFont font = StridelogTypography::system(11);
+            const QFontMetricsF metrics(font);
+            const double room = width() - title.horizontalAdvance(title_) - 12;
+            const QString shown = metrics.elidedText(*date_, Qt::ElideRight, std::max(0.0, room));
+            painter.setFont(font);
+            painter.setPen(theme.ink(InkLevel::label2));
+            painter.drawText(QPointF(width() - metrics.horizontalAdvance(shown), baseline), shown);
+        }
+    }
+
+private:
+    QString title_;
+    std::optional<QString> date_;
+};
+
+// The pause symbol and the banner's title, scaled to fit.
+class BannerTitle final : public EnvironmentWidget {
+public:
+    BannerTitle()
+    {
+        setObjectName(QStringLiteral("popoverPauseTitle"));
+        setFixedHeight(22);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        Accessibility::setRole(this, QAccessible::Heading);
+    }
+    void set(const QString& title)
+    {
+        if (title == title_)
+            return;
+        title_ = title;
+        setAccessibleName(title);
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        const StridelogTheme theme = environment().theme();
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        Symbols::paint(painter, QRectF(0, 4, 14, 14), QStringLiteral("pause.circle.fill"), theme.paused());
+        const QFont font = StridelogTypography::system(13, QFont::DemiBold);
+        const QFontMetricsF metrics(font);
+        drawFittedLine(painter, QRectF(22, (height() - metrics.height()) / 2, width() - 22, metrics.height()), title_,
+            { font, InkLevel::label, 0.85 }, theme);
+    }
+
+private:
+    QString title_;
+};
+
+// The comparison under the drum: serif italic, scaled down to 80 % to fit.
+class ComparisonLine final : public EnvironmentWidget {
+public:
+    ComparisonLine()
+    {
+        setObjectName(QStringLiteral("popoverComparison"));
+        setFixedHeight(int(std::ceil(QFontMetricsF(font()).height())));
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        // The drum's label speaks it.
+        Accessibility::setHidden(this);
+    }
+    void set(const QString& text)
+    {
+        if (text == text_)
+            return;
+        text_ = text;
+        update();
+    }
+    static QFont font()
+    {
+        QFont font = StridelogTypography::serif(15);
+        font.setItalic(true);
+        return font;
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        drawFittedLine(painter, rect(), text_, { font(), InkLevel::label2, 0.8 }, environment().theme());
+    }
+
+private:
+    QString text_;
+};
+
+class Dot final : public EnvironmentWidget {
+public:
+    Dot()
+    {
+        setObjectName(QStringLiteral("popoverFirstRunDot"));
+        setFixedSize(6, 6);
+        Accessibility::setHidden(this);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(environment().theme().positive());
+        painter.drawEllipse(QRectF(0, 0, 6, 6));
+    }
+};
+
+// "Last 7 days" and the week's total.
+class WeekTitle final : public EnvironmentWidget {
+public:
+    WeekTitle()
+    {
+        setObjectName(QStringLiteral("popoverWeekTitle"));
+        setFixedHeight(int(std::ceil(QFontMetricsF(StridelogTypography::system(11.5)).height())));
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        Accessibility::setRole(this, QAccessible::StaticText);
+    }
+    void set(const PopoverContent::Week& week)
+    {
+        title_ = week.title;
+        total_ = week.total;
+        setAccessibleName(week.totalA11y);
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        const StridelogTheme theme = environment().theme();
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        const QFont font = StridelogTypography::system(11.5);
+        const QFontMetricsF metrics(font);
+        painter.setFont(font);
+        painter.setPen(theme.ink(InkLevel::label2));
+        painter.drawText(QPointF(0, metrics.ascent()), title_);
+        if (total_) {
+            const QFont bold = StridelogTypography::system(11.5, QFont::DemiBold);
+            painter.setPen(theme.ink(InkLevel::label));
+            StridelogTypography::drawFigure(painter,
+                QPointF(width() - StridelogTypography::figureWidth(*total_, bold), metrics.ascent()), *total_, bold);
+        }
+    }
+
+private:
+    QString title_;
+    std::optional<QString> total_;
+};
+
+// A picture of the popover's previous look, fading out over the new one.
+class FadeOverlay final : public QWidget {
+public:
+    FadeOverlay(QWidget* parent, AnimationClock clock)
+        : QWidget(parent)
+        , clock_(std::move(clock))
+        , ticker_(this)
+    {
+        setObjectName(QStringLiteral("popoverPauseFade"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        Accessibility::setHidden(this);
+        hide();
+    }
+    void start(QPixmap before)
+    {
+        before_ = std::move(before);
+        motion_ = Motion { 1, 0, { DrumRoll::Timing::Curve::easeOut, 0, 0.2 }, clock_() };
+        setGeometry(parentWidget()->rect());
+        show();
+        raise();
+        ticker_.run([this] {
+            const bool moving = motion_ && !motion_->isDone(clock_());
+            if (!moving)
+                hide();
+            return moving;
+        });
+    }
+    std::optional<double> opacity() const
+    {
+        if (!motion_ || motion_->isDone(clock_()))
+            return std::nullopt;
+        return motion_->value(clock_());
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        const std::optional<double> alpha = opacity();
+        if (!alpha)
+            return;
+        QPainter painter(this);
+        painter.setOpacity(*alpha);
+        painter.drawPixmap(0, 0, before_);
+    }
+
+private:
+    AnimationClock clock_;
+    FrameTicker ticker_;
+    QPixmap before_;
+    std::optional<Motion> motion_;
+};
+
+QWidget* padded(QWidget* child, int top, const char* name, Qt::Alignment alignment = {})
+{
+    auto* holder = new QWidget;
+    holder->setObjectName(QString::fromLatin1(name));
+    auto* layout = new QVBoxLayout(holder);
+    layout->setContentsMargins(0, top, 0, 0);
+    layout->setSpacing(0);
+    if (child)
+        layout->addWidget(child, 0, alignment);
+    return holder;
+}
+
+void clearLayout(QLayout* layout)
+{
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        if (QWidget* widget = item->widget())
+            delete widget;
+        delete item;
+    }
+}
+
+} // namespace
+
+PopoverView::Actions PopoverView::Actions::none()
+{
+    return { [](PauseChoice) { }, [] { }, [] { return false; }, [] { } };
+}
+
+PopoverView::PopoverView(LiveState& live, PopoverPresence& presence, Actions actions, AnimationClock clock,
+    QWidget* parent)
+    : EnvironmentWidget(parent)
+    , live_(live)
+    , presence_(presence)
+    , clock_(clock ? clock : monotonicAnimationClock())
+    , actions_(std::move(actions))
+{
+    setObjectName(QStringLiteral("popoverView"));
+    setFixedWidth(int(PopoverMetrics::width));
+    setSizePolicy(heightForWidthPolicy(QSizePolicy::Fixed, QSizePolicy::Fixed));
+    setAttribute(Qt::WA_OpaquePaintEvent);
+
+    auto* outer = stackLayout(this, 0);
+    auto* contentWidget = new QWidget;
+    contentWidget->setObjectName(QStringLiteral("popoverContent"));
+    contentLayout_ = new QVBoxLayout(contentWidget);
+    contentLayout_->setContentsMargins(int(PopoverMetrics::inset), 14, int(PopoverMetrics::inset), 14);
+    contentLayout_->setSpacing(0);
+    outer->addWidget(contentWidget);
+    outer->addWidget(new PopoverRule);
+    footer_ = new QWidget;
+    footer_->setObjectName(QStringLiteral("popoverFooter"));
+    auto* footerLayout = new QHBoxLayout(footer_);
+    footerLayout->setContentsMargins(12, 10, 12, 12);
+    footerLayout->setSpacing(6);
+    outer->addWidget(footer_);
+
+    header_ = new HeaderRow;
+    contentLayout_->addWidget(header_);
+
+    banner_ = new QWidget;
+    banner_->setObjectName(QStringLiteral("popoverPauseBanner"));
+    auto* bannerLayout = stackLayout(banner_, 3);
+    auto* bannerRow = new QHBoxLayout;
+    bannerRow->setContentsMargins(0, 0, 0, 0);
+    bannerRow->setSpacing(8);
+    bannerTitle_ = new BannerTitle;
+    bannerRow->addWidget(bannerTitle_, 1);
+    bannerButtonHolder_ = new QWidget;
+    bannerButtonHolder_->setObjectName(QStringLiteral("popoverResumeHolder"));
+    stackLayout(bannerButtonHolder_, 0);
+    bannerRow->addWidget(bannerButtonHolder_, 0, Qt::AlignVCenter);
+    bannerLayout->addLayout(bannerRow);
+    bannerDetail_ = new TextView(QString(), { 11, QFont::Normal, InkLevel::label2, Qt::AlignLeft, 0 });
+    bannerDetail_->setObjectName(QStringLiteral("popoverPauseDetail"));
+    auto* detailRow = new QHBoxLayout;
+    detailRow->setContentsMargins(22, 0, 0, 0);
+    detailRow->addWidget(bannerDetail_);
+    bannerLayout->addLayout(detailRow);
+    contentLayout_->addWidget(banner_);
+
+    drum_ = new DrumCounterView(clock);
+    drumHolder_ = padded(drum_, 13, "popoverDrumHolder", Qt::AlignLeft);
+    contentLayout_->addWidget(drumHolder_);
+
+    comparisonLine_ = new ComparisonLine;
+    comparison_ = padded(comparisonLine_, 7, "popoverComparisonHolder");
+    contentLayout_->addWidget(comparison_);
+
+    firstRunHolder_ = padded(nullptr, 10, "popoverFirstRun");
+    auto* firstRunRow = new QHBoxLayout;
+    firstRunRow->setSpacing(6);
+    firstRunRow->addWidget(new Dot, 0, Qt::AlignVCenter);
+    firstRunText_ = new TextView(QString(), { 11.5, QFont::Normal, InkLevel::label2, Qt::AlignLeft, 0 });
+    firstRunText_->setObjectName(QStringLiteral("popoverFirstRunText"));
+    firstRunRow->addWidget(firstRunText_, 1);
+    static_cast<QVBoxLayout*>(firstRunHolder_->layout())->addLayout(firstRunRow);
+    contentLayout_->addWidget(firstRunHolder_);
+
+    tape_ = new LandmarkTapeView(clock);
+    tapeHolder_ = padded(tape_, 12, "popoverTapeHolder");
+    contentLayout_->addWidget(tapeHolder_);
+
+    challengeHolder_ = padded(nullptr, 0, "popoverChallengeStrip");
+    contentLayout_->addWidget(challengeHolder_);
+
+    inputsHolder_ = padded(new PopoverRule, 12, "popoverInputs");
+    for (const ThemeToken tint : { ThemeToken::clicks, ThemeToken::scroll }) {
+        auto* row = new PopoverInputRow({}, [tint] { return new HourChartView(HourSeries({}, std::nullopt), tint); });
+        row->setObjectName(tint == ThemeToken::clicks ? QStringLiteral("popoverClicksRow")
+                                                      : QStringLiteral("popoverScrollRow"));
+        inputsHolder_->layout()->addWidget(row);
+        rows_.push_back(row);
+    }
+    keysHolder_ = padded(nullptr, 0, "popoverKeysGroup");
+    inputsHolder_->layout()->addWidget(keysHolder_);
+    contentLayout_->addWidget(inputsHolder_);
+
+    storeHolder_ = padded(nullptr, 0, "popoverStoreRows");
+    contentLayout_->addWidget(storeHolder_);
+
+    weekHolder_ = padded(nullptr, 14, "popoverWeek");
+    static_cast<QVBoxLayout*>(weekHolder_->layout())->setSpacing(8);
+    weekTitle_ = new WeekTitle;
+    road_ = new WeekRoadView;
+    weekHolder_->layout()->addWidget(weekTitle_);
+    weekHolder_->layout()->addWidget(road_);
+    contentLayout_->addWidget(weekHolder_);
+    contentLayout_->addStretch(0);
+
+    // The key equivalents answer even while the More menu is closed.
+    for (const Shortcut shortcut : { Shortcut::open, Shortcut::settings, Shortcut::quit }) {
+        auto* action = new QAction(this);
+        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        switch (shortcut) {
+        case Shortcut::open:
+            action->setObjectName(QStringLiteral("popoverShortcutOpen"));
+            action->setShortcuts({ QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter) });
+            break;
+        case Shortcut::settings:
+            action->setObjectName(QStringLiteral("popoverShortcutSettings"));
+            action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
+            break;
+        case Shortcut::quit:
+            action->setObjectName(QStringLiteral("popoverShortcutQuit"));
+            action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+            break;
+        }
+        connect(action, &QAction::triggered, this, [this, shortcut] { sendRoute(route(shortcut)); });
+        addAction(action);
+        shortcuts_.push_back(action);
+    }
+
+    connect(&presence_, &PopoverPresence::isOpenChanged, this, [this](bool open) {
+        followLive(open);
+        refresh();
+    });
+    connect(&presence_, &PopoverPresence::frozenChanged, this, [this] {
+        if (!presence_.isOpen())
+            refresh();
+    });
+    connect(&presence_, &PopoverPresence::catchUpChanged, this, [this](bool catchUp) {
+        popoverEnvironment_.catchUp = catchUp;
+    });
+    // Settings changes reach the popover open or shut.
+    for (auto signal : { &LiveState::unitsChanged, &LiveState::localeChanged, &LiveState::calendarChanged })
+        connect(&live_, signal, this, [this] { refresh(); });
+    popoverEnvironment_.catchUp = presence_.catchUp();
+    followLive(presence_.isOpen());
+    buildFooter();
+    buildChallengeStrip();
+    refresh();
+}
+
+PopoverView::~PopoverView()
+{
+    followLive(false);
+}
+
+void PopoverView::followLive(bool open)
+{
+    for (const QMetaObject::Connection& connection : liveConnections_)
+        disconnect(connection);
+    liveConnections_.clear();
+    if (!open)
+        return;
+    // Only an open popover follows the publishes.
+    liveConnections_.push_back(connect(&live_, &LiveState::snapshotChanged, this, [this] { refresh(); }));
+    liveConnections_.push_back(connect(&live_, &LiveState::pauseChanged, this, [this] { refresh(); }));
+}
+
+void PopoverView::refresh()
+{
+    ++builds_;
+    const PopoverContent content = PopoverContent::build(presence_.frame(live_),
+        { live_.units(), live_.locale(), live_.calendar() }, environment().localizer,
+        actions_.showsLoginHint && actions_.showsLoginHint(), environment().keyboardUI.get());
+    apply(content, !applied_);
+}
+
+void PopoverView::apply(const PopoverContent& content, bool force)
+{
+    // Pausing and resuming change the look of most sections at once: the old
+    // look fades out over the new one, unless motion is reduced.
+    const bool fades = !force && content.dims != content_.dims && isVisible()
+        && environment().displayPreferences.motion == MotionLevel::full && !size().isEmpty();
+    QPixmap before;
+    if (fades)
+        before = grab();
+    const PopoverContent old = std::move(content_);
+    content_ = content;
+    applied_ = true;
+    static_cast<HeaderRow*>(header_)->set(content.headerTitle, content.date);
+    header_->setVisible(!content.pauseTitle);
+    banner_->setVisible(content.pauseTitle.has_value());
+    contentLayout_->setContentsMargins(int(PopoverMetrics::inset), content.pauseTitle ? 14 - 3 : 14,
+        int(PopoverMetrics::inset), 14);
+    if (content.pauseTitle) {
+        static_cast<BannerTitle*>(bannerTitle_)->set(*content.pauseTitle);
+        bannerDetail_->setText(content.pauseDetail);
+        if (force || old.resumeTitle != content.resumeTitle || bannerButtonHolder_->layout()->isEmpty()) {
+            clearLayout(bannerButtonHolder_->layout());
+            auto* resume = new SystemCapsuleButton(content.resumeTitle, false, true, [this] {
+                if (actions_.onResume)
+                    actions_.onResume();
+            });
+            resume->setObjectName(QStringLiteral("popoverResume"));
+            bannerButtonHolder_->layout()->addWidget(resume);
+        }
+    }
+
+    drum_->setDrum(content.drum, presence_.catchUp());
+
+    comparison_->setVisible(content.hasModel);
+    static_cast<ComparisonLine*>(comparisonLine_)->set(content.comparison);
+    firstRunHolder_->setVisible(content.firstRunLine.has_value());
+    if (content.firstRunLine)
+        firstRunText_->setText(*content.firstRunLine);
+    tapeHolder_->setVisible(content.tape.has_value());
+    if (content.tape)
+        tape_->setTape(*content.tape);
+    challengeHolder_->setVisible(content.hasModel && !challengeHolder_->layout()->isEmpty());
+
+    inputsHolder_->setVisible(content.hasModel);
+    for (size_t i = 0; i < rows_.size() && i < content.rows.size(); ++i) {
+        const PopoverContent::InputRow& row = content.rows[i];
+        rows_[i]->setContent({ row.symbol, row.tint, row.name, row.value, row.unit, row.valueIsSecondary, row.a11yLabel });
+        static_cast<HourChartView*>(rows_[i]->detail())->setSeries(row.series);
+    }
+
+    // The keys tile comes from the keyboard feature; it is built again only
+    // when what it shows changes.
+    popoverEnvironment_.keysSeries = content.keys ? std::optional<HourSeries>(content.keysSeries) : std::nullopt;
+    if (force || old.keys != content.keys || old.keyboardNotice != content.keyboardNotice) {
+        clearLayout(keysHolder_->layout());
+        if (content.keys) {
+            if (const std::shared_ptr<KeyboardUIProvider>& keyboard = environment().keyboardUI) {
+                if (std::unique_ptr<QWidget> tile = keyboard->keysTile(*content.keys))
+                    keysHolder_->layout()->addWidget(tile.release());
+            }
+            if (content.keyboardNotice)
+                keysHolder_->layout()->addWidget(fixRow(*content.keyboardNotice));
+        }
+    }
+    keysHolder_->setVisible(!keysHolder_->layout()->isEmpty());
+
+    if (force || old.storeRows != content.storeRows) {
+        clearLayout(storeHolder_->layout());
+        for (const PopoverContent::FixRow& row : content.storeRows)
+            storeHolder_->layout()->addWidget(fixRow(row));
+    }
+    storeHolder_->setVisible(content.hasModel && !content.storeRows.empty());
+
+    weekHolder_->setVisible(content.week.has_value());
+    if (content.week) {
+        static_cast<WeekTitle*>(weekTitle_)->set(*content.week);
+        std::vector<double> values;
+        QStringList letters;
+        for (const PopoverContent::WeekSlot& slot : content.week->slots) {
+            values.push_back(slot.value.value_or(0));
+            letters << slot.letter;
+        }
+        road_->setWeek(values, letters, content.week->isFirstRun, content.dims);
+        road_->setAccessibleName(content.week->summary);
+    }
+
+    if (popoverEnvironment_.dimsCounts != content.dims || force) {
+        popoverEnvironment_.dimsCounts = content.dims;
+        if (!force)
+            buildFooter();
+    }
+    updateGeometry();
+    update();
+    if (fades) {
+        if (!fade_)
+            fade_ = new FadeOverlay(this, clock_);
+        static_cast<FadeOverlay*>(fade_)->start(std::move(before));
+    }
+}
+
+std::optional<double> PopoverView::pauseFadeOpacity() const
+{
+    return fade_ ? static_cast<FadeOverlay*>(fade_)->opacity() : std::nullopt;
+}
+
+QWidget* PopoverView::fixRow(const PopoverContent::FixRow& row)
+{
+    std::function<void()> action;
+    switch (row.action) {
+    case PopoverContent::FixRow::Action::none:
+        break;
+    case PopoverContent::FixRow::Action::openSystemSettings:
+        action = [this] { environment().keyboardActions.post(KeyboardEvent::userOpensSystemSettings()); };
+        break;
+    case PopoverContent::FixRow::Action::loginHint:
+        action = [this] {
+            if (actions_.onLoginHint)
+                actions_.onLoginHint();
+        };
+        break;
+    }
+    return new PopoverFixRow(row.text,
+        row.glyph == PopoverContent::FixRow::Glyph::warning ? PopoverFixRow::Glyph::warning : PopoverFixRow::Glyph::info,
+        row.linkTitle, std::move(action));
+}
+
+void PopoverView::buildFooter()
+{
+    clearLayout(footer_->layout());
+    const Localizer& t = environment().localizer;
+    auto* layout = static_cast<QHBoxLayout*>(footer_->layout());
+
+    auto* open = new SystemCapsuleButton(t(Popover::open), true, false,
+        [this] { sendRoute(route(Shortcut::open)); });
+    open->setObjectName(QStringLiteral("popoverOpen"));
+    layout->addWidget(open, 1);
+
+    const auto pauseItem = [this](QMenu& menu, const QString& title, PauseChoice choice) {
+        QAction* action = menu.addAction(title);
+        QObject::connect(action, &QAction::triggered, this, [this, choice] {
+            if (actions_.onPause)
+                actions_.onPause(choice);
+        });
+    };
+    auto* pause = new SystemCapsuleMenu(QStringLiteral("pause"), t(Popover::pauseButton), t(Popover::pauseHelp),
+        popoverEnvironment_.dimsCounts, [t, pauseItem](QMenu& menu) {
+            // The same three choices while paused; resuming is the banner's.
+            pauseItem(menu, t(Popover::pauseHour), PauseChoice::oneHour);
+            pauseItem(menu, t(Popover::pauseTomorrow), PauseChoice::untilTomorrow);
+            pauseItem(menu, t(Popover::pauseResume), PauseChoice::untilResumed);
+        });
+    pause->setObjectName(QStringLiteral("popoverPause"));
+    pause->setAccessibleDescription(t(Popover::pauseA11yHint));
+    layout->addWidget(pause);
+
+    auto* more = new SystemCircleMenu(QStringLiteral("ellipsis"), t(Popover::moreHelp), false, [this, t](QMenu& menu) {
+        const StridelogTheme theme = environment().theme();
+        const auto item = [&](const QString& title, const QString& symbol, std::optional<QKeySequence> keys,
+                              Route target) {
+            QAction* action = menu.addAction(title);
+            if (!symbol.isEmpty())
+                action->setIcon(Symbols::icon(symbol, theme.ink(InkLevel::label)));
+            if (keys)
+                action->setShortcut(*keys);
+            QObject::connect(action, &QAction::triggered, this, [this, target] { sendRoute(target); });
+        };
+        item(t(Popover::shareMenu), QStringLiteral("square.and.arrow.up"), std::nullopt,
+            Route::shareSheet(ShareCardType::today()));
+        item(t(Popover::settingsMenu), QStringLiteral("gearshape"), QKeySequence(Qt::CTRL | Qt::Key_Comma),
+            route(Shortcut::settings));
+        item(t(Popover::helpMenu), QStringLiteral("questionmark.circle"), std::nullopt, helpRoute());
+        menu.addSeparator();
+        item(t(Popover::quitHelp), QString(), QKeySequence(Qt::CTRL | Qt::Key_Q), route(Shortcut::quit));
+    });
+    more->setObjectName(QStringLiteral("popoverMore"));
+    layout->addWidget(more);
+
+    // Labels of the key equivalents, read by nobody but kept in step.
+    const QString labels[] = { t(Popover::open), t(Popover::settingsMenu), t(Popover::quitHelp) };
+    for (size_t i = 0; i < shortcuts_.size(); ++i)
+        shortcuts_[i]->setText(labels[i]);
+}
+
+void PopoverView::buildChallengeStrip()
+{
+    const std::shared_ptr<ChallengesUIProvider>& provider = environment().challengesUI;
+    if (provider == builtChallenges_ && !challengeHolder_->layout()->isEmpty())
+        return;
+    builtChallenges_ = provider;
+    clearLayout(challengeHolder_->layout());
+    if (provider) {
+        if (std::unique_ptr<QWidget> strip = provider->popoverStrip())
+            challengeHolder_->layout()->addWidget(strip.release());
+    }
+}
+
+QAction* PopoverView::shortcutAction(Shortcut shortcut) const
+{
+    return shortcuts_[size_t(shortcut)];
+}
+
+Route PopoverView::route(Shortcut shortcut)
+{
+    switch (shortcut) {
+    case Shortcut::open:
+        return Route::openMainWindow(DeepLink::Tab::today);
+    case Shortcut::settings:
+        return Route::openSettings(SettingsPane::general);
+    case Shortcut::quit:
+        break;
+    }
+    return Route::quit();
+}
+
+const Route& PopoverView::helpRoute()
+{
+    static const Route help = Route::openURL(SupportContact::helpURL());
+    return help;
+}
+
+void PopoverView::sendRoute(const Route& target)
+{
+    environment().router->route(target);
+}
+
+int PopoverView::heightForWidth(int) const
+{
+    // Without a wrapping text shown, the layout has no height for a width.
+    const QLayout* stack = layout();
+    return stack->hasHeightForWidth() ? stack->totalHeightForWidth(int(PopoverMetrics::width))
+                                      : stack->totalSizeHint().height();
+}
+
+QSize PopoverView::sizeHint() const
+{
+    return QSize(int(PopoverMetrics::width), heightForWidth(int(PopoverMetrics::width)));
+}
+
+void PopoverView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), environment().theme().surface(ThemeSurface::popover));
+}
+
+void PopoverView::environmentChanged()
+{
+    buildFooter();
+    buildChallengeStrip();
+    applied_ = false;
+    refresh();
+    EnvironmentWidget::environmentChanged();
+}
+
+} // namespace stridelog

@@ -1,0 +1,70 @@
+#pragma once
+// The popover as a window of its own: a frameless popup shown at the point
+// where the tray item was activated, holding the one PopoverView of the
+// process. Showing opens the presence (the figures catch up), hiding (by
+// hidePopover(), a click outside or Escape) freezes the figures on screen.
+// The tray's controller shows, hides and asks; it never reaches inside.
+//
+// Main thread.
+#include "StridelogUI/Foundation/ViewEnvironment.h"
+#include "StridelogUI/Popover/PopoverPresence.h"
+#include "StridelogUI/Popover/PopoverView.h"
+
+#include <QPoint>
+#include <QRect>
+#include <QWidget>
+
+#include <optional>
+
+namespace stridelog {
+
+class LiveState;
+
+class PopoverWindow final : public QWidget {
+    Q_OBJECT
+public:
+    // `live` must outlive the window. The first frame is frozen here, so the
+    // first opening catches up like every other.
+    PopoverWindow(LiveState& live, PopoverView::Actions actions, PopoverPresence::Delay delay = {},
+        QWidget* parent = nullptr);
+    ~PopoverWindow() override;
+
+    // Shows the popover next to `anchor` (screen coordinates, the tray's
+    // activation point), kept inside the available area of the screen under
+    // it. Showing again moves it.
+    void showAt(const QPoint& anchor);
+    // Hides it; nothing when hidden.
+    void hidePopover();
+    // Hides when shown, else shows at `anchor`.
+    void toggleAt(const QPoint& anchor);
+    bool isShown() const;
+
+    // The views' environment (appearance, localizer, router, providers).
+    void setEnvironment(ViewEnvironment environment);
+
+    PopoverPresence& presence() { return presence_; }
+    PopoverView* view() const { return view_; }
+
+    // Where a popover of `size` goes for an activation at `anchor`: centred on
+    // it horizontally, below it in the upper half of the area and above it in
+    // the lower half, 6 points away, and always inside `available`.
+    static QRect placement(QSize size, QPoint anchor, QRect available);
+
+Q_SIGNALS:
+    void shownChanged(bool shown);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    void place();
+
+    LiveState& live_;
+    PopoverPresence presence_;
+    PopoverView* view_;
+    std::optional<QPoint> anchor_;
+};
+
+} // namespace stridelog

@@ -1,0 +1,276 @@
+// The popover view over a live state: what a publish costs open and shut,
+// the catch-up roll of an opening on an animation clock the test moves, the
+// tape's needle, reduced motion, the footer's routes and the row actions, and
+// the window that shows it at the tray's point.
+#include "UITestSupport.h"
+
+#include "StridelogFeatures/LiveState/LiveState.h"
+#include "StridelogUI/Popover/PopoverView.h"
+#include "StridelogUI/Popover/PopoverWindow.h"
+#include "StridelogUI/Render/UIFixtures.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace stridelog {
+namespace {
+
+// Delays the test never fires: the catch-up window stays open.
+PopoverPresence::Delay heldDelay()
+{
+    return [](double, std::function<void()>) { return std::function<void()>([] { }); };
+}
+
+class PopoverViewTest : public testing::Test {
+protected:
+    UIFixtures fixtures = UIFixtures::standard();
+    LiveSnapshot snapshot = PopoverFixtures::liveSnapshot(fixtures);
+    std::unique_ptr<LiveState> live = fixtures.liveState(snapshot, PausePlan::notPaused(), MenuBarChoice::distance);
+    PopoverPresence presence { false, heldDelay() };
+    double now = 100;
+    AnimationClock clock = [this] { return now; };
+
+    PopoverView* makeView(PopoverView::Actions actions = PopoverView::Actions::none())
+    {
+        return new PopoverView(*live, presence, std::move(actions), clock);
+    }
+    void publish(double metres)
+    {
+        LiveSnapshot next = snapshot;
+        next.today.distanceM = metres;
+        next.capturedAt = next.capturedAt + 1.0;
+        live->receive(next);
+    }
+};
+
+TEST_F(PopoverViewTest, AShutPopoverBuildsNothingPerPublishAndAnOpenOneFollowsEach)
+{
+    std::unique_ptr<PopoverView> view(makeView());
+    presence.close(*live);
+    const int64_t shut = view->builds();
+    const PopoverContent frozen = view->content();
+    for (int i = 1; i <= 8; ++i)
+        publish(snapshot.today.distanceM + i);
+    EXPECT_EQ(view->builds(), shut);
+    EXPECT_EQ(view->content().drum, frozen.drum);
+
+    presence.open();
+    const int64_t opened = view->builds();
+    EXPECT_GT(opened, shut);
+    EXPECT_NE(view->content().drum, frozen.drum); // the latest publish at once
+    publish(snapshot.today.distanceM + 20);
+    EXPECT_EQ(view->builds(), opened + 1);
+}
+
+TEST_F(PopoverViewTest, OpeningRollsTheChangedWheelsWithTheCatchUpFromTheRight)
+{
+    live = fixtures.liveState([&] {
+        LiveSnapshot s = snapshot;
+        s.today.distanceM = 2000.0; // "2,000.0 m"
+        return s;
+    }(), PausePlan::notPaused(), MenuBarChoice::distance);
+    presence.close(*live); // as the tray's set-up does
+    PopoverView* view = makeView();
+    auto host = uitest::host(view, 340);
+    publish(3111.1); // while shut: nothing moves
+    EXPECT_FALSE(view->drumCounter()->isRolling());
+
+    presence.open();
+    ASSERT_TRUE(presence.catchUp());
+    ASSERT_TRUE(view->drumCounter()->isRolling());
+    const std::vector<double> start = view->drumCounter()->positions();
+    now += 0.1;
+    const std::vector<double> early = view->drumCounter()->positions();
+    ASSERT_EQ(early.size(), start.size());
+    EXPECT_GT(early.back(), start.back()); // the rightmost wheel starts at once
+    EXPECT_DOUBLE_EQ(early.front(), start.front()); // the leftmost waits its turn
+    now += 1.0;
+    EXPECT_FALSE(view->drumCounter()->isRolling());
+    const std::vector<double> settled = view->drumCounter()->positions();
+    const std::vector<int> digits { 3, 1, 1, 1, 1 };
+    ASSERT_EQ(settled.size(), digits.size());
+    for (size_t i = 0; i < settled.size(); ++i) {
+        EXPECT_EQ(int(settled[i]) % 10, digits[i]) << i;
+        EXPECT_GE(settled[i], start[i]) << i; // forward only
+    }
+}
+
+TEST_F(PopoverViewTest, ReducedMotionJumpsTheWheelsAndTheNeedle)
+{
+    PopoverView* view = makeView();
+    auto host = uitest::host(view, 340, std::nullopt, ColorScheme::light, ContrastLevel::normal,
+        MotionLevel::reduced);
+    presence.open();
+    publish(snapshot.today.distanceM + 3.3);
+    EXPECT_FALSE(view->drumCounter()->isRolling());
+    EXPECT_DOUBLE_EQ(view->tape()->drawnMetres(), snapshot.today.distanceM + 3.3);
+}
+
+TEST_F(PopoverViewTest, TheNeedleMovesLinearlyToTheNewDistance)
+{
+    PopoverView* view = makeView();
+    auto host = uitest::host(view, 340);
+    presence.open();
+    const double from = snapshot.today.distanceM;
+    publish(from + 100);
+    EXPECT_DOUBLE_EQ(view->tape()->drawnMetres(), from);
+    now += 0.125;
+    EXPECT_NEAR(view->tape()->drawnMetres(), from + 50, 1e-9);
+    now += 1;
+    EXPECT_DOUBLE_EQ(view->tape()->drawnMetres(), from + 100);
+}
+
+TEST_F(PopoverViewTest, PausingFadesTheOldLookOutUnlessMotionIsReduced)
+{
+    for (const MotionLevel motion : { MotionLevel::full, MotionLevel::reduced }) {
+        live = fixtures.liveState(snapshot, PausePlan::notPaused(), MenuBarChoice::distance);
+        PopoverView* view = makeView();
+        auto host = uitest::host(view, 340, std::nullopt, ColorScheme::light, ContrastLevel::normal, motion);
+        presence.open();
+        ASSERT_FALSE(view->content().dims);
+        live->setPause(PauseSchedule::start(PauseChoice::untilResumed, fixtures.now, fixtures.uptime, fixtures.calendar));
+        ASSERT_TRUE(view->content().dims);
+        if (motion == MotionLevel::reduced) {
+            EXPECT_FALSE(view->pauseFadeOpacity());
+            continue;
+        }
+        ASSERT_TRUE(view->pauseFadeOpacity());
+        EXPECT_DOUBLE_EQ(*view->pauseFadeOpacity(), 1.0);
+        now += 0.1;
+        ASSERT_TRUE(view->pauseFadeOpacity());
+        EXPECT_GT(*view->pauseFadeOpacity(), 0.0);
+        EXPECT_LT(*view->pauseFadeOpacity(), 1.0);
+        now += 0.2;
+        EXPECT_FALSE(view->pauseFadeOpacity());
+        presence.close(*live);
+    }
+}
+
+struct ShortcutRow {
+    std::string name;
+    PopoverView::Shortcut shortcut;
+    QKeySequence keys;
+    Route route;
+};
+
+class PopoverShortcuts : public PopoverViewTest, public testing::WithParamInterface<ShortcutRow> { };
+
+TEST_P(PopoverShortcuts, SendTheirRouteToTheRouter)
+{
+    const ShortcutRow& row = GetParam();
+    PopoverView* view = makeView();
+    auto host = uitest::host(view, 340);
+    QAction* action = view->shortcutAction(row.shortcut);
+    EXPECT_TRUE(action->shortcuts().contains(row.keys));
+    action->trigger();
+    const auto router = RenderScene::routerOf(host.get());
+    ASSERT_EQ(router->routes().size(), 1u);
+    EXPECT_EQ(router->routes()[0], row.route);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, PopoverShortcuts,
+    testing::Values(ShortcutRow { "returnOpensToday", PopoverView::Shortcut::open, QKeySequence(Qt::Key_Return),
+                        Route::openMainWindow(DeepLink::Tab::today) },
+        ShortcutRow { "commandCommaOpensSettings", PopoverView::Shortcut::settings, QKeySequence(Qt::CTRL | Qt::Key_Comma),
+            Route::openSettings(SettingsPane::general) },
+        ShortcutRow { "commandQQuits", PopoverView::Shortcut::quit, QKeySequence(Qt::CTRL | Qt::Key_Q), Route::quit() }),
+    [](const auto& info) { return info.param.name; });
+
+TEST(PopoverHelpRoute, IsTheSameValueEveryTime)
+{
+    EXPECT_EQ(&PopoverView::helpRoute(), &PopoverView::helpRoute());
+    EXPECT_EQ(PopoverView::helpRoute().kind(), Route::Kind::openURL);
+}
+
+TEST_F(PopoverViewTest, ResumeAndTheLoginHintCallTheirActionsOncePerClick)
+{
+    live = fixtures.liveState(PopoverFixtures::pausedSnapshot(fixtures),
+        PauseSchedule::start(PauseChoice::untilResumed, fixtures.now, fixtures.uptime, fixtures.calendar),
+        MenuBarChoice::distance);
+    int resumed = 0;
+    int hinted = 0;
+    PopoverView::Actions actions = PopoverView::Actions::none();
+    actions.onResume = [&] { ++resumed; };
+    actions.onLoginHint = [&] { ++hinted; };
+    actions.showsLoginHint = [] { return true; };
+    std::unique_ptr<PopoverView> view(makeView(actions));
+    presence.open();
+    // Live controls, so that the buttons are the toolkit's own.
+    ViewEnvironment environment = ViewEnvironment::standard();
+    environment.renderMode = RenderMode::live;
+    ViewEnvironment::set(view.get(), environment);
+    view->resize(view->sizeHint());
+    view->show();
+
+    QWidget* resume = view->findChild<QWidget*>(QStringLiteral("popoverResume"));
+    ASSERT_NE(resume, nullptr);
+    auto* button = resume->findChild<QAbstractButton*>();
+    ASSERT_NE(button, nullptr);
+    button->click();
+    EXPECT_EQ(resumed, 1);
+
+    std::vector<PopoverFixRow*> rows = uitest::descendants<PopoverFixRow>(view.get());
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_TRUE(rows[0]->isButton());
+    QTest::mouseClick(rows[0], Qt::LeftButton);
+    EXPECT_EQ(hinted, 1);
+}
+
+// --- window ------------------------------------------------------------------
+
+struct PlacementRow {
+    std::string name;
+    QPoint anchor;
+    QRect expected;
+};
+
+class PopoverPlacement : public testing::TestWithParam<PlacementRow> { };
+
+TEST_P(PopoverPlacement, StaysByTheAnchorAndInsideTheArea)
+{
+    const QRect available(0, 0, 1920, 1080);
+    EXPECT_EQ(PopoverWindow::placement(QSize(340, 400), GetParam().anchor, available), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, PopoverPlacement,
+    testing::Values(PlacementRow { "topPanelBelowTheIcon", QPoint(1000, 12), QRect(830, 18, 340, 400) },
+        PlacementRow { "bottomPanelAboveTheIcon", QPoint(1000, 1070), QRect(830, 664, 340, 400) },
+        PlacementRow { "rightEdgeKeptInside", QPoint(1910, 12), QRect(1580, 18, 340, 400) },
+        PlacementRow { "leftEdgeKeptInside", QPoint(5, 1075), QRect(0, 669, 340, 400) },
+        PlacementRow { "aPointOutsideTheArea", QPoint(-50, -50), QRect(0, 0, 340, 400) }),
+    [](const auto& info) { return info.param.name; });
+
+TEST_F(PopoverViewTest, TheWindowOpensWhenShownAndFreezesWhenHidden)
+{
+    std::vector<std::function<void()>> ends;
+    PopoverWindow window(*live, PopoverView::Actions::none(), [&](double, std::function<void()> fire) {
+        ends.push_back(std::move(fire));
+        return std::function<void()>([] { });
+    });
+    EXPECT_TRUE(window.presence().frozen()); // frozen at set-up
+    QSignalSpy shown(&window, &PopoverWindow::shownChanged);
+    window.showAt(QPoint(200, 10));
+    EXPECT_TRUE(window.isShown());
+    EXPECT_TRUE(window.presence().isOpen());
+    EXPECT_TRUE(window.presence().catchUp());
+    EXPECT_LE(window.geometry().top(), 10 + 6 + 1);
+
+    publish(snapshot.today.distanceM + 42);
+    window.hidePopover();
+    EXPECT_FALSE(window.isShown());
+    EXPECT_FALSE(window.presence().isOpen());
+    EXPECT_FALSE(window.presence().catchUp());
+    EXPECT_EQ(window.presence().frozen()->snapshot->today.distanceM, snapshot.today.distanceM + 42);
+    ASSERT_GE(shown.count(), 2);
+    EXPECT_EQ(shown.first().at(0).toBool(), true);
+    EXPECT_EQ(shown.last().at(0).toBool(), false);
+}
+
+} // namespace
+} // namespace stridelog
