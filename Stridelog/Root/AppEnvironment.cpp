@@ -8,6 +8,8 @@
 #include "Stridelog/Observers/SystemObservers.h"
 #include "Stridelog/StatusItem/StatusItemController.h"
 #include "Stridelog/StatusItem/StatusItemHost.h"
+#include "Stridelog/StatusItem/PopoverWindowHost.h"
+#include "StridelogUI/Popover/PopoverWindow.h"
 #include "Stridelog/Timing/ShellClock.h"
 #include "Stridelog/Widgets/WidgetTriggerFeed.h"
 #include "Stridelog/Windows/TextFocusGuard.h"
@@ -129,6 +131,29 @@ private:
     QPointer<AppEnvironment> m_environment;
 };
 
+// What the popover's buttons do: pause, resume, the login hint. Each holds
+// the root weakly and does nothing (no hint) once it is gone.
+PopoverView::Actions popoverActions(AppEnvironment& environment)
+{
+    QPointer<AppEnvironment> root(&environment);
+    PopoverView::Actions actions;
+    actions.onPause = [root](PauseChoice choice) {
+        if (root)
+            root->applyPause(PauseSchedule::start(
+                choice, root->time()->now(), root->time()->uptime(), Calendar(TimeZone::current())));
+    };
+    actions.onResume = [root]() {
+        if (root)
+            root->applyPause(PauseSchedule::resume());
+    };
+    actions.showsLoginHint = [root]() { return root && root->showsLoginHint(); };
+    actions.onLoginHint = [root]() {
+        if (root)
+            root->acceptLoginHint();
+    };
+    return actions;
+}
+
 } // namespace
 
 // The widget writes in flight: each waits for the one before it, so they
@@ -155,7 +180,11 @@ struct ShellHost final : StatusItemHost, SystemObserversHost {
     void route(const Route& route) override { root.router()->route(route); }
     bool welcomeOpen() const override { return root.welcomeOpen(); }
     bool showsLoginHint() const override { return root.showsLoginHint(); }
-    void setPopoverActive(bool active) override { root.setSurface(ActiveSurface::popover, active); }
+    void setPopoverActive(bool active) override
+    {
+        qCDebug(appLog(), "popover %s", active ? "shown" : "closed");
+        root.setSurface(ActiveSurface::popover, active);
+    }
     QCoro::Task<void> localeDidChange() override { return root.localeOrZoneChanged(); }
     void recomputePause() override { root.recomputePause(); }
     // No challenge or badge trackers yet: nothing to reload.
@@ -373,8 +402,9 @@ QCoro::Task<std::unique_ptr<AppEnvironment>> AppEnvironment::launch(LaunchParame
     env.m_shellHost = std::make_shared<ShellHost>(env);
     if (parameters.inputs.showsStatusItem && qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
         StatusItemController::Parts parts;
-        if (parameters.popover)
-            parts.popover = parameters.popover(env);
+        auto popover = std::make_unique<PopoverWindowHost>(*env.m_live, popoverActions(env));
+        env.host(&popover->window());
+        parts.popover = std::move(popover);
         env.m_statusItem = std::make_unique<StatusItemController>(env.m_shellHost, std::move(parts));
         QObject::connect(&env, &AppEnvironment::localizerChanged, env.m_statusItem.get(),
             &StatusItemController::refreshTexts);

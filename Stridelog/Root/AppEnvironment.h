@@ -58,7 +58,6 @@ class AppEnvironment;
 class AppLanguageController;
 class AppRouter;
 class DisplayPreferencesObserver;
-class PopoverHost;
 class StatusItemController;
 class SystemObservers;
 class WidgetTriggerFeed;
@@ -111,9 +110,6 @@ public:
         AlertPresenter alerts;
         // The application's door to the support kit; none: the kit stays off.
         std::shared_ptr<StridelogCore> supportKit;
-        // The popover window the tray item opens; none: a click on the item
-        // opens nothing (the menu still does).
-        std::function<std::unique_ptr<PopoverHost>(AppEnvironment&)> popover;
     };
 
     // Builds every service in order, wires and starts them. Throws

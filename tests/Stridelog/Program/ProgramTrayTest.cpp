@@ -1,6 +1,7 @@
 // The `stridelog` program puts its item on the panel: a StatusNotifierWatcher
 // played by the test on the private session bus gets the item's registration,
-// and the item answers a panel's property reads with the glyph and the title.
+// the item answers a panel's property reads with the glyph and the title, and
+// a click on it opens and closes the popover.
 #include "Program/ProgramRun.h"
 
 #include <QCoreApplication>
@@ -65,6 +66,18 @@ TEST(ProgramTrayTest, TheItemRegistersWithThePanelAndShowsItsGlyphAndTitle)
     const QDBusArgument icons = property("IconPixmap").value<QDBusArgument>();
     icons.beginArray();
     EXPECT_FALSE(icons.atEnd()) << "the glyph";
+
+    // A click on the item opens the popover at the click; a second one closes it.
+    const auto activate = [&] {
+        QDBusMessage call = QDBusMessage::createMethodCall(
+            item, QStringLiteral("/StatusNotifierItem"), QStringLiteral("org.kde.StatusNotifierItem"), QStringLiteral("Activate"));
+        call << 960 << 10;
+        bus.asyncCall(call);
+    };
+    activate();
+    EXPECT_TRUE(run.waitForLog(QStringLiteral("popover shown"))) << run.log().toStdString();
+    activate();
+    EXPECT_TRUE(run.waitForLog(QStringLiteral("popover closed"))) << run.log().toStdString();
 
     run.signal(SIGTERM);
     EXPECT_EQ(run.waitForExit(), 0);
