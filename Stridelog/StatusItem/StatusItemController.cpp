@@ -59,6 +59,8 @@ StatusItemController::StatusItemController(std::shared_ptr<StatusItemHost> host,
     hooks.writeHelp = [this](const QString& text) {
         m_help = text;
         m_item->setToolTip(m_help, m_spoken);
+        if (m_pacer && m_pacer->applied())
+            m_item->setText(m_pacer->applied()->title, m_help);
     };
     hooks.writeSpoken = [this](const QString& text) {
         m_spoken = text;
@@ -145,7 +147,7 @@ void StatusItemController::write(const MenuBarItemContent& content)
     if (content.isPaused)
         ink.setAlphaF(float(MenuBarLabel::pausedOpacity));
     m_item->setIcon(MenuBarGlyph::image(scale, ink));
-    m_item->setTitle(content.title);
+    m_item->setText(content.title, m_help);
     updateSpokenLabel();
 }
 

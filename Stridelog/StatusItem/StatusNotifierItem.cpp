@@ -134,7 +134,7 @@ class StatusNotifierAdaptor : public QDBusAbstractAdaptor {
     Q_PROPERTY(stridelog::NotifierToolTip ToolTip READ toolTip)
     Q_PROPERTY(bool ItemIsMenu READ itemIsMenu)
     Q_PROPERTY(QDBusObjectPath Menu READ menu)
-    Q_PROPERTY(QString XAyatanaLabel READ title)
+    Q_PROPERTY(QString XAyatanaLabel READ label)
     Q_PROPERTY(QString XAyatanaLabelGuide READ labelGuide)
     Q_PROPERTY(uint XAyatanaOrderingIndex READ orderingIndex)
 public:
@@ -148,6 +148,7 @@ public:
     QString category() const { return QStringLiteral("ApplicationStatus"); }
     QString id() const { return QStringLiteral("stridelog"); }
     QString title() const { return m_item->title(); }
+    QString label() const { return m_item->label(); }
     QString status() const { return QStringLiteral("Active"); }
     int windowId() const { return 0; }
     QString emptyName() const { return QString(); }
@@ -324,18 +325,23 @@ void StatusNotifierItem::updateSystemTray()
 
 void StatusNotifierItem::setIcon(const QImage& icon)
 {
+    if (icon == m_icon)
+        return;
     m_icon = icon;
     Q_EMIT m_adaptor->NewIcon();
     updateSystemTray();
 }
 
-void StatusNotifierItem::setTitle(const QString& title)
+void StatusNotifierItem::setText(const QString& figure, const QString& name)
 {
-    if (title == m_title)
-        return;
-    m_title = title;
-    Q_EMIT m_adaptor->NewTitle();
-    Q_EMIT m_adaptor->XAyatanaNewLabel(m_title, labelGuide());
+    const QString title = this->title();
+    const bool labelChanged = figure != m_label;
+    m_label = figure;
+    m_name = name;
+    if (this->title() != title)
+        Q_EMIT m_adaptor->NewTitle();
+    if (labelChanged)
+        Q_EMIT m_adaptor->XAyatanaNewLabel(m_label, labelGuide());
 }
 
 void StatusNotifierItem::setToolTip(const QString& title, const QString& text)
@@ -350,7 +356,7 @@ void StatusNotifierItem::setToolTip(const QString& title, const QString& text)
 
 QString StatusNotifierItem::labelGuide() const
 {
-    QString guide = m_title;
+    QString guide = m_label;
     for (QChar& c : guide)
         if (c.isDigit())
             c = QLatin1Char('0');

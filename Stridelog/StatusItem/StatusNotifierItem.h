@@ -41,8 +41,11 @@ public:
     // watcher appearing and going away.
     void start();
 
+    // A new glyph; nothing when it equals the one shown.
     void setIcon(const QImage& icon);
-    void setTitle(const QString& title);
+    // The figure beside the icon (empty: the icon alone) and the item's name,
+    // which stands as its title while there is no figure.
+    void setText(const QString& figure, const QString& name);
     void setToolTip(const QString& title, const QString& text);
 
     Mode mode() const { return m_mode; }
@@ -51,7 +54,8 @@ public:
     const QString& serviceName() const { return m_serviceName; }
 
     // --- The D-Bus properties, as panels read them.
-    QString title() const { return m_title; }
+    QString title() const { return m_label.isEmpty() ? m_name : m_label; }
+    QString label() const { return m_label; }
     QString toolTipTitle() const { return m_toolTipTitle; }
     QString toolTipText() const { return m_toolTipText; }
     const QImage& icon() const { return m_icon; }
@@ -86,7 +90,8 @@ private:
     QDBusServiceWatcher* m_watcherWatch = nullptr;
     std::unique_ptr<QSystemTrayIcon> m_tray;
     QImage m_icon;
-    QString m_title;
+    QString m_label;
+    QString m_name;
     QString m_toolTipTitle;
     QString m_toolTipText;
 };

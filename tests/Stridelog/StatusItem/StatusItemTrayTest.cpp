@@ -291,7 +291,8 @@ TEST_F(StatusItemTray, TitleChangesAtMostOncePerSecondButPauseAndIconOnlyAtOnce)
     clock->advance(0.1);
     host->liveState->setMenuBarChoice(MenuBarChoice::none);
     QCoreApplication::processEvents();
-    EXPECT_EQ(title(), QString());
+    EXPECT_EQ(property("XAyatanaLabel").toString(), QString()) << "nothing beside the icon";
+    EXPECT_EQ(title(), QStringLiteral("Stridelog")) << "the item keeps its name";
     clock->advance(0.1);
     host->liveState->setMenuBarChoice(MenuBarChoice::distance);
     QCoreApplication::processEvents();
@@ -450,7 +451,7 @@ TEST_F(StatusItemTray, HintShowsOnceWhenNoPanelShowsTheItem)
     EXPECT_EQ(host->store.value(SettingKeys::menuBarText), MenuBarChoice::none);
     EXPECT_EQ(host->liveState->menuBarChoice(), MenuBarChoice::none);
     QCoreApplication::processEvents();
-    EXPECT_EQ(title(), QString()) << "the title goes at once";
+    EXPECT_EQ(property("XAyatanaLabel").toString(), QString()) << "the figure goes at once";
 
     // Never again, whatever happens later.
     controller->scheduleVisibilityCheck();
