@@ -2,6 +2,7 @@
 // played by the test on the private session bus gets the item's registration,
 // the item answers a panel's property reads with the glyph and the title, and
 // a click on it opens and closes the popover.
+#include "FakeStatusNotifierWatcher.h"
 #include "Program/ProgramRun.h"
 
 #include <QCoreApplication>
@@ -10,7 +11,6 @@
 #include <QDBusMessage>
 #include <QDBusPendingCall>
 #include <QDBusVariant>
-#include <QDBusVirtualObject>
 
 #include <gtest/gtest.h>
 
@@ -19,30 +19,11 @@
 namespace stridelog::test {
 namespace {
 
-class PanelWatcher : public QDBusVirtualObject {
-public:
-    QStringList registered;
-    QString introspect(const QString&) const override { return {}; }
-    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override
-    {
-        if (message.member() == QLatin1String("RegisterStatusNotifierItem")) {
-            registered << message.arguments().value(0).toString();
-            connection.send(message.createReply());
-            return true;
-        }
-        if (message.member() == QLatin1String("Get")) {
-            connection.send(message.createReply(QVariant::fromValue(QDBusVariant(true))));
-            return true;
-        }
-        return false;
-    }
-};
-
 TEST(ProgramTrayTest, TheItemRegistersWithThePanelAndShowsItsGlyphAndTitle)
 {
     QDBusConnection bus = QDBusConnection::sessionBus();
     ASSERT_TRUE(bus.isConnected()) << "needs a session bus";
-    PanelWatcher watcher;
+    FakeStatusNotifierWatcher watcher;
     ASSERT_TRUE(bus.registerVirtualObject(QStringLiteral("/StatusNotifierWatcher"), &watcher));
     ASSERT_TRUE(bus.registerService(QStringLiteral("org.kde.StatusNotifierWatcher")));
 

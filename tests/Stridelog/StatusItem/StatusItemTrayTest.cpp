@@ -6,6 +6,7 @@
 #include "Stridelog/StatusItem/StatusItemHost.h"
 
 #include "FakeShellClock.h"
+#include "FakeStatusNotifierWatcher.h"
 
 #include "ActivityModel/Calendar/TimeSource.h"
 #include "StridelogFeatures/LiveState/LiveState.h"
@@ -40,32 +41,13 @@ using test::FakeShellClock;
 const QString kWatcher = QStringLiteral("org.kde.StatusNotifierWatcher");
 const QString kItemInterface = QStringLiteral("org.kde.StatusNotifierItem");
 
-// The panel's side: a watcher that records registrations and says whether a
-// host shows items; it also counts the item's change signals.
-class FakeWatcher : public QDBusVirtualObject {
+// The panel's side, which also counts the item's change signals.
+class FakeWatcher : public test::FakeStatusNotifierWatcher {
     Q_OBJECT
 public:
-    bool hostRegistered = true;
-    QStringList registered;
     int newTitle = 0;
     int newToolTip = 0;
     int newLabel = 0;
-
-    QString introspect(const QString&) const override { return {}; }
-    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override
-    {
-        if (message.member() == QLatin1String("RegisterStatusNotifierItem")) {
-            registered << message.arguments().value(0).toString();
-            connection.send(message.createReply());
-            return true;
-        }
-        if (message.member() == QLatin1String("Get")
-            && message.arguments().value(1).toString() == QLatin1String("IsStatusNotifierHostRegistered")) {
-            connection.send(message.createReply(QVariant::fromValue(QDBusVariant(hostRegistered))));
-            return true;
-        }
-        return false;
-    }
 
 public Q_SLOTS:
     void onNewTitle() { ++newTitle; }
