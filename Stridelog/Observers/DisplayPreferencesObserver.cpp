@@ -31,7 +31,8 @@ QVariant plain(QVariant value)
     return value;
 }
 
-std::optional<QVariant> lookup(const std::map<QString, QVariantMap>& values, const QString& group, const QString& key)
+std::optional<QVariant> lookup(
+    const std::map<QString, QVariantMap>& values, const QString& group, const QString& key)
 {
     const auto found = values.find(group);
     if (found == values.end() || !found->second.contains(key))
@@ -66,7 +67,8 @@ DisplayPreferencesObserver::DisplayPreferencesObserver(QDBusConnection bus, QObj
     qDBusRegisterMetaType<PortalValues>();
     m_bus.connect(kPortalService, kPortalPath, kSettings, QStringLiteral("SettingChanged"), this,
         SLOT(settingChanged(QString, QString, QDBusVariant)));
-    QDBusMessage call = QDBusMessage::createMethodCall(kPortalService, kPortalPath, kSettings, QStringLiteral("ReadAll"));
+    QDBusMessage call
+        = QDBusMessage::createMethodCall(kPortalService, kPortalPath, kSettings, QStringLiteral("ReadAll"));
     call << QStringList { kAppearance, kGnomeInterface };
     auto* pending = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);
     connect(pending, &QDBusPendingCallWatcher::finished, this, [this, pending] {
@@ -87,7 +89,8 @@ DisplayPreferencesObserver::DisplayPreferencesObserver(QDBusConnection bus, QObj
     });
 }
 
-void DisplayPreferencesObserver::settingChanged(const QString& group, const QString& key, const QDBusVariant& value)
+void DisplayPreferencesObserver::settingChanged(
+    const QString& group, const QString& key, const QDBusVariant& value)
 {
     if (group != kAppearance && group != kGnomeInterface)
         return;

@@ -21,7 +21,8 @@ namespace stridelog {
 class DisplayPreferencesObserver : public QObject {
     Q_OBJECT
 public:
-    explicit DisplayPreferencesObserver(QDBusConnection bus = QDBusConnection::sessionBus(), QObject* parent = nullptr);
+    explicit DisplayPreferencesObserver(
+        QDBusConnection bus = QDBusConnection::sessionBus(), QObject* parent = nullptr);
 
     const DisplayPreferences& preferences() const { return m_preferences; }
     // Assigns only a different value (then preferencesChanged()).

@@ -5,7 +5,8 @@
 
 namespace stridelog {
 
-SystemObservers::SystemObservers(std::weak_ptr<SystemObserversHost> host, ActivityObservers* activity, QObject* parent)
+SystemObservers::SystemObservers(
+    std::weak_ptr<SystemObserversHost> host, ActivityObservers* activity, QObject* parent)
     : QObject(parent)
     , m_host(std::move(host))
 {

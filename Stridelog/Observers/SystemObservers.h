@@ -35,7 +35,8 @@ class SystemObservers : public QObject {
     Q_OBJECT
 public:
     // `activity` may be none (then only locale changes are heard).
-    SystemObservers(std::weak_ptr<SystemObserversHost> host, ActivityObservers* activity, QObject* parent = nullptr);
+    SystemObservers(
+        std::weak_ptr<SystemObserversHost> host, ActivityObservers* activity, QObject* parent = nullptr);
     ~SystemObservers() override;
 
     // What each event starts (public for the event sources).
@@ -46,7 +47,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    static QCoro::Task<void> run(std::weak_ptr<SystemObserversHost> host, bool refreshLocale, bool recompute, bool wake);
+    static QCoro::Task<void> run(
+        std::weak_ptr<SystemObserversHost> host, bool refreshLocale, bool recompute, bool wake);
 
     std::weak_ptr<SystemObserversHost> m_host;
 };

@@ -80,7 +80,8 @@ StatusItemController::StatusItemController(std::shared_ptr<StatusItemHost> host,
 
     connect(m_item, &StatusNotifierItem::activated, this, &StatusItemController::togglePopover);
     connect(m_item, &StatusNotifierItem::menuRequested, this, &StatusItemController::showMenu);
-    connect(m_item, &StatusNotifierItem::visibilityChanged, this, &StatusItemController::scheduleVisibilityCheck);
+    connect(
+        m_item, &StatusNotifierItem::visibilityChanged, this, &StatusItemController::scheduleVisibilityCheck);
     if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
         connect(gui, &QGuiApplication::screenAdded, this, &StatusItemController::scheduleVisibilityCheck);
         connect(gui, &QGuiApplication::screenRemoved, this, &StatusItemController::scheduleVisibilityCheck);
@@ -116,7 +117,8 @@ void StatusItemController::observeContent()
     if (!host)
         return;
     LiveState* live = &host->live();
-    for (auto signal : { &LiveState::menuBarChoiceChanged, &LiveState::pauseChanged, &LiveState::languageChanged })
+    for (auto signal :
+        { &LiveState::menuBarChoiceChanged, &LiveState::pauseChanged, &LiveState::languageChanged })
         connect(live, signal, this, &StatusItemController::contentChanged);
     connect(live, &LiveState::menuBarTextChanged, this, &StatusItemController::contentChanged);
     connect(live, &LiveState::isPausedForMenuChanged, this, &StatusItemController::contentChanged);
@@ -230,7 +232,8 @@ std::unique_ptr<QMenu> StatusItemController::makeMenu()
                   } else if (const StatusItemMenu::Command* command = item.command()) {
                       QAction* action = into->addAction(item.title);
                       if (!item.keyEquivalent.isEmpty())
-                          action->setShortcut(QKeySequence(QStringLiteral("Ctrl+") + item.keyEquivalent.toUpper()));
+                          action->setShortcut(
+                              QKeySequence(QStringLiteral("Ctrl+") + item.keyEquivalent.toUpper()));
                       const StatusItemMenu::Command chosen = *command;
                       connect(action, &QAction::triggered, this, [this, chosen] { perform(chosen); });
                   } else if (const std::vector<StatusItemMenu::Item>* submenu = item.submenu()) {
@@ -252,7 +255,8 @@ void StatusItemController::perform(const StatusItemMenu::Command& command)
     switch (command.kind) {
     case Kind::pause: {
         const std::shared_ptr<const TimeSource> time = host->time();
-        host->applyPause(PauseSchedule::start(command.pause, time->now(), time->uptime(), Calendar(TimeZone::current())));
+        host->applyPause(
+            PauseSchedule::start(command.pause, time->now(), time->uptime(), Calendar(TimeZone::current())));
         return;
     }
     case Kind::resume:
@@ -307,7 +311,8 @@ void StatusItemController::checkIconVisibility()
     ok->setObjectName(QStringLiteral("iconHintOk"));
     QPushButton* iconOnly = nullptr;
     if (host->live().menuBarChoice() != MenuBarChoice::none) {
-        iconOnly = box->addButton(localizer(UIStrings::Errors::hintIconShowIconOnly), QMessageBox::ActionRole);
+        iconOnly
+            = box->addButton(localizer(UIStrings::Errors::hintIconShowIconOnly), QMessageBox::ActionRole);
         iconOnly->setObjectName(QStringLiteral("iconHintShowIconOnly"));
     }
     connect(box, &QMessageBox::buttonClicked, this, [this, iconOnly](QAbstractButton* button) {

@@ -1,5 +1,6 @@
 #include "Stridelog/StatusItem/StatusNotifierItem.h"
 
+#include <QCursor>
 #include <QDBusAbstractAdaptor>
 #include <QDBusArgument>
 #include <QDBusConnectionInterface>
@@ -10,7 +11,6 @@
 #include <QDBusPendingReply>
 #include <QDBusServiceWatcher>
 #include <QDBusVariant>
-#include <QCursor>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QPixmap>
@@ -155,7 +155,8 @@ public:
     NotifierPixmaps iconPixmap() const { return pixmapsOf(m_item->icon()); }
     NotifierToolTip toolTip() const
     {
-        return NotifierToolTip { QString(), NotifierPixmaps(), m_item->toolTipTitle(), m_item->toolTipText() };
+        return NotifierToolTip { QString(), NotifierPixmaps(), m_item->toolTipTitle(),
+            m_item->toolTipText() };
     }
     bool itemIsMenu() const { return false; }
     // No exported menu: hosts ask for it through ContextMenu.
@@ -205,7 +206,8 @@ void StatusNotifierItem::start()
         m_bus.registerService(m_serviceName);
         m_watcherWatch = new QDBusServiceWatcher(kWatcherService, m_bus,
             QDBusServiceWatcher::WatchForRegistration | QDBusServiceWatcher::WatchForUnregistration, this);
-        connect(m_watcherWatch, &QDBusServiceWatcher::serviceRegistered, this, [this] { registerWithWatcher(); });
+        connect(
+            m_watcherWatch, &QDBusServiceWatcher::serviceRegistered, this, [this] { registerWithWatcher(); });
         connect(m_watcherWatch, &QDBusServiceWatcher::serviceUnregistered, this, [this] { watcherGone(); });
         // Hosts coming and going behind the watcher.
         for (const char* name : { "StatusNotifierHostRegistered", "StatusNotifierHostUnregistered" })
@@ -246,8 +248,8 @@ void StatusNotifierItem::readHostRegistered()
 {
     if (m_mode != Mode::notifierItem)
         return;
-    QDBusMessage call = QDBusMessage::createMethodCall(
-        kWatcherService, kWatcherPath, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+    QDBusMessage call = QDBusMessage::createMethodCall(kWatcherService, kWatcherPath,
+        QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
     call << kWatcherService << QStringLiteral("IsStatusNotifierHostRegistered");
     auto* pending = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);
     connect(pending, &QDBusPendingCallWatcher::finished, this, [this, pending] {
@@ -293,13 +295,14 @@ void StatusNotifierItem::useSystemTray()
     m_mode = Mode::systemTray;
     if (!m_tray) {
         m_tray = std::make_unique<QSystemTrayIcon>();
-        connect(m_tray.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-            const QPoint at = QCursor::pos();
-            if (reason == QSystemTrayIcon::Context || reason == QSystemTrayIcon::MiddleClick)
-                Q_EMIT menuRequested(at);
-            else if (reason == QSystemTrayIcon::Trigger)
-                Q_EMIT activated(at);
-        });
+        connect(m_tray.get(), &QSystemTrayIcon::activated, this,
+            [this](QSystemTrayIcon::ActivationReason reason) {
+                const QPoint at = QCursor::pos();
+                if (reason == QSystemTrayIcon::Context || reason == QSystemTrayIcon::MiddleClick)
+                    Q_EMIT menuRequested(at);
+                else if (reason == QSystemTrayIcon::Trigger)
+                    Q_EMIT activated(at);
+            });
     }
     updateSystemTray();
     m_tray->show();

@@ -39,7 +39,8 @@ WidgetTriggerFeed::WidgetTriggerFeed(Targets targets)
     setObjectName(QStringLiteral("widgetTriggerFeed"));
 }
 
-WidgetTriggerFeed::WidgetTriggerFeed(std::shared_ptr<WidgetSnapshotSink> sink, std::shared_ptr<OdometerEngine> engine)
+WidgetTriggerFeed::WidgetTriggerFeed(
+    std::shared_ptr<WidgetSnapshotSink> sink, std::shared_ptr<OdometerEngine> engine)
     : WidgetTriggerFeed(Targets {
         [sink]() { return sink->lastReloaded(); },
         [engine](Reason reason) { return askEngine(engine, reason); },

@@ -55,10 +55,11 @@ void TextFocusGuard::attach(QWidget* window)
     // Focus-in events of the window's widgets, for their reasons.
     QCoreApplication::instance()->installEventFilter(this);
     if (auto* application = qobject_cast<QApplication*>(QCoreApplication::instance()))
-        m_focusConnection = connect(application, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-            if (now && now->window() == m_window)
-                check();
-        });
+        m_focusConnection
+            = connect(application, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+                  if (now && now->window() == m_window)
+                      check();
+              });
     arm();
 }
 

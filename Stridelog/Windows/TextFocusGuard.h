@@ -35,7 +35,8 @@ class ShellTimer;
 class TextFocusGuard : public QObject {
     Q_OBJECT
 public:
-    inline static constexpr double settleDelays[] = { 0.05, 0.15, 0.4, 0.9, 1.5 }; // seconds, one after the other
+    inline static constexpr double settleDelays[]
+        = { 0.05, 0.15, 0.4, 0.9, 1.5 }; // seconds, one after the other
 
     explicit TextFocusGuard(std::shared_ptr<ShellClock> clock, QObject* parent = nullptr);
     ~TextFocusGuard() override;

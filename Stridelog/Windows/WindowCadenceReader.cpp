@@ -60,12 +60,14 @@ void WindowCadenceReader::attach(QWidget* window)
     watchHandle();
     // Another window taking or giving back the focus changes this one's key state.
     if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-        m_focusConnection = connect(gui, &QGuiApplication::focusWindowChanged, this, [this] { update(false); });
+        m_focusConnection
+            = connect(gui, &QGuiApplication::focusWindowChanged, this, [this] { update(false); });
     update(false);
     if (m_feed)
         m_feed->windowAppeared();
     // Focus and exposure are often settled only after this pass.
-    QMetaObject::invokeMethod(this, [this] { update(false); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { update(false); }, Qt::QueuedConnection);
 }
 
 void WindowCadenceReader::watchHandle()
@@ -103,7 +105,8 @@ bool WindowCadenceReader::eventFilter(QObject* watched, QEvent* event)
         }
     } else if (watched == m_handle && event->type() == QEvent::Expose) {
         // Delivered before the window's own handling: read it after.
-        QMetaObject::invokeMethod(this, [this] { update(false); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { update(false); }, Qt::QueuedConnection);
     }
     return QObject::eventFilter(watched, event);
 }
@@ -113,7 +116,8 @@ void WindowCadenceReader::update(bool closing)
     if (!m_window)
         return;
     const QWindow* handle = m_window->windowHandle();
-    const bool seen = !closing && m_window->isVisible() && !m_window->isMinimized() && handle && handle->isExposed();
+    const bool seen
+        = !closing && m_window->isVisible() && !m_window->isMinimized() && handle && handle->isExposed();
     const bool key = handle && QGuiApplication::focusWindow() == handle;
     const bool main = !key && ownsActiveWindow(m_window);
     const WindowLiveCadence cadence = cadenceOf(key, main, seen);

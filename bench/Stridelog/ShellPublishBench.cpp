@@ -62,7 +62,8 @@ public:
 struct Shell {
     UIFixtures fixtures = UIFixtures::standard();
     LiveSnapshot snapshot = PopoverFixtures::liveSnapshot(fixtures);
-    std::unique_ptr<LiveState> live = fixtures.liveState(snapshot, PausePlan::notPaused(), MenuBarChoice::distance);
+    std::unique_ptr<LiveState> live
+        = fixtures.liveState(snapshot, PausePlan::notPaused(), MenuBarChoice::distance);
     std::shared_ptr<BenchHost> host = std::make_shared<BenchHost>(*live);
     std::unique_ptr<StatusItemController> tray;
     PopoverWindowHost* popover = nullptr;

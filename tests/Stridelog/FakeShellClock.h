@@ -27,7 +27,8 @@ public:
         for (;;) {
             Timer* due = nullptr;
             for (Timer* timer : m_timers)
-                if (timer->deadline && *timer->deadline <= target + 1e-9 && (!due || *timer->deadline < *due->deadline))
+                if (timer->deadline && *timer->deadline <= target + 1e-9
+                    && (!due || *timer->deadline < *due->deadline))
                     due = timer;
             if (!due)
                 break;
@@ -42,7 +43,8 @@ public:
     // Timers waiting now.
     int pending() const
     {
-        return int(std::count_if(m_timers.begin(), m_timers.end(), [](const Timer* t) { return t->deadline.has_value(); }));
+        return int(std::count_if(
+            m_timers.begin(), m_timers.end(), [](const Timer* t) { return t->deadline.has_value(); }));
     }
 
 private:

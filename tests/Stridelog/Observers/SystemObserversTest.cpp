@@ -2,8 +2,8 @@
 // from a timedate1 and logind of the test's own, the clock and day events the
 // workspace observers raise, the locale event of the application, and the
 // accessibility display options from a settings portal of the test's own.
-#include "Stridelog/Observers/DisplayPreferencesObserver.h"
 #include "Stridelog/Observers/SystemObservers.h"
+#include "Stridelog/Observers/DisplayPreferencesObserver.h"
 
 #include "TestSupport/Eventually.h"
 
@@ -61,11 +61,13 @@ TEST_P(SystemObserverEvents, RunTheirWorkInOrder)
     auto host = std::make_shared<RecordingHost>();
     SystemObservers observers(host, nullptr);
     observers.handle(GetParam().event);
-    EXPECT_TRUE(eventually([&] { return host->calls == GetParam().calls; })) << host->calls.join(u',').toStdString();
+    EXPECT_TRUE(eventually([&] { return host->calls == GetParam().calls; }))
+        << host->calls.join(u',').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, SystemObserverEvents,
-    testing::Values(EventRow { "timeZone", ClockEvent::timeZoneChanged, { "locale", "locale done", "pause" } },
+    testing::Values(
+        EventRow { "timeZone", ClockEvent::timeZoneChanged, { "locale", "locale done", "pause" } },
         EventRow { "clockSet", ClockEvent::clockSet, { "pause" } },
         EventRow { "midnight", ClockEvent::dayChanged, { "pause" } },
         EventRow { "wake", ClockEvent::didWake, { "pause", "wake" } }),
@@ -96,7 +98,8 @@ TEST(SystemObservers, TheApplicationsLocaleEventRefreshesTheLocaleOnly)
 
 // timedate1 and logind on the private bus, as the workspace observers hear them.
 struct FromTheBus : testing::Test {
-    QDBusConnection service = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("fake-system"));
+    QDBusConnection service
+        = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("fake-system"));
     void SetUp() override
     {
         ASSERT_TRUE(service.isConnected()) << "needs a session bus";
@@ -109,7 +112,8 @@ struct FromTheBus : testing::Test {
         service.unregisterService(QStringLiteral("org.freedesktop.login1"));
         QDBusConnection::disconnectFromBus(QStringLiteral("fake-system"));
     }
-    void send(const QString& path, const QString& interface, const QString& name, const QVariantList& arguments)
+    void send(
+        const QString& path, const QString& interface, const QString& name, const QVariantList& arguments)
     {
         QDBusMessage signal = QDBusMessage::createSignal(path, interface, name);
         signal.setArguments(arguments);
@@ -131,8 +135,8 @@ TEST_F(FromTheBus, TimeZoneAndWakeFromTheSystemServicesReachTheObservers)
 
     send(QStringLiteral("/org/freedesktop/timedate1"), QStringLiteral("org.freedesktop.DBus.Properties"),
         QStringLiteral("PropertiesChanged"),
-        { QStringLiteral("org.freedesktop.timedate1"), QVariantMap { { QStringLiteral("Timezone"), QStringLiteral("Asia/Tokyo") } },
-            QStringList() });
+        { QStringLiteral("org.freedesktop.timedate1"),
+            QVariantMap { { QStringLiteral("Timezone"), QStringLiteral("Asia/Tokyo") } }, QStringList() });
     ASSERT_TRUE(eventually([&] { return host->calls.size() == 3; }));
     EXPECT_EQ(host->calls, (QStringList { "locale", "locale done", "pause" }));
 
@@ -142,7 +146,8 @@ TEST_F(FromTheBus, TimeZoneAndWakeFromTheSystemServicesReachTheObservers)
     ASSERT_TRUE(eventually([&] { return host->calls.size() == 2; }));
     EXPECT_EQ(host->calls, (QStringList { "pause", "wake" }));
     // The engine heard both as well.
-    EXPECT_EQ(engine, (std::vector<ActivitySignal> { ActivitySignal::dayMayHaveChanged, ActivitySignal::systemDidWake }));
+    EXPECT_EQ(engine,
+        (std::vector<ActivitySignal> { ActivitySignal::dayMayHaveChanged, ActivitySignal::systemDidWake }));
 
     // Going to sleep recomputes nothing.
     host->calls.clear();
@@ -194,12 +199,14 @@ INSTANTIATE_TEST_SUITE_P(Table, DisplayPreferencesFromPortal,
     testing::Values(PreferencesRow { "nothing", {}, DisplayPreferences::standard() },
         PreferencesRow { "highContrast", { { kAppearance, { { "contrast", 1u } } } },
             { ContrastLevel::increased, MotionLevel::full, TransparencyLevel::full } },
-        PreferencesRow { "noContrastPreference", { { kAppearance, { { "contrast", 0u } } } }, DisplayPreferences::standard() },
+        PreferencesRow { "noContrastPreference", { { kAppearance, { { "contrast", 0u } } } },
+            DisplayPreferences::standard() },
         PreferencesRow { "reducedMotion", { { kAppearance, { { "reduced-motion", 1u } } } },
             { ContrastLevel::normal, MotionLevel::reduced, TransparencyLevel::full } },
         PreferencesRow { "animationsOff", { { kGnome, { { "enable-animations", false } } } },
             { ContrastLevel::normal, MotionLevel::reduced, TransparencyLevel::full } },
-        PreferencesRow { "animationsOn", { { kGnome, { { "enable-animations", true } } } }, DisplayPreferences::standard() },
+        PreferencesRow { "animationsOn", { { kGnome, { { "enable-animations", true } } } },
+            DisplayPreferences::standard() },
         PreferencesRow { "reducedMotionKeyDecides",
             { { kAppearance, { { "reduced-motion", 0u } } }, { kGnome, { { "enable-animations", false } } } },
             DisplayPreferences::standard() },
@@ -208,8 +215,10 @@ INSTANTIATE_TEST_SUITE_P(Table, DisplayPreferencesFromPortal,
     [](const auto& info) { return std::string(info.param.name); });
 
 struct PortalFixture : testing::Test {
-    QDBusConnection portal = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("fake-portal"));
-    QDBusConnection stranger = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("stranger"));
+    QDBusConnection portal
+        = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("fake-portal"));
+    QDBusConnection stranger
+        = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("stranger"));
     FakePortal fake;
 
     void SetUp() override
@@ -229,7 +238,8 @@ struct PortalFixture : testing::Test {
         QDBusConnection::disconnectFromBus(QStringLiteral("fake-portal"));
         QDBusConnection::disconnectFromBus(QStringLiteral("stranger"));
     }
-    static void changed(QDBusConnection& from, const QString& group, const QString& key, const QVariant& value)
+    static void changed(
+        QDBusConnection& from, const QString& group, const QString& key, const QVariant& value)
     {
         QDBusMessage signal = QDBusMessage::createSignal(QStringLiteral("/org/freedesktop/portal/desktop"),
             QStringLiteral("org.freedesktop.portal.Settings"), QStringLiteral("SettingChanged"));
@@ -262,7 +272,8 @@ TEST_F(PortalFixture, ReadsAtStartAndTellsOfRealChangesOnce)
     ASSERT_TRUE(eventually([&] { return told >= 3; }));
     QCoreApplication::processEvents();
     EXPECT_EQ(told, 3);
-    EXPECT_EQ(observer.preferences(), (DisplayPreferences { ContrastLevel::normal, MotionLevel::reduced, TransparencyLevel::full }));
+    EXPECT_EQ(observer.preferences(),
+        (DisplayPreferences { ContrastLevel::normal, MotionLevel::reduced, TransparencyLevel::full }));
 }
 
 TEST_F(PortalFixture, WithoutAPortalTheStandardOptionsHold)

@@ -42,7 +42,8 @@ TEST(ProgramTrayTest, TheItemRegistersWithThePanelAndShowsItsGlyphAndTitle)
     };
     EXPECT_EQ(property("Id").toString(), QStringLiteral("stridelog"));
     // The distance of today, as the menu-bar text shows it: "0 m" before any travel.
-    EXPECT_TRUE(run.waitUntil([&] { return !property("Title").toString().isEmpty(); })) << run.log().toStdString();
+    EXPECT_TRUE(run.waitUntil([&] { return !property("Title").toString().isEmpty(); }))
+        << run.log().toStdString();
     EXPECT_EQ(property("XAyatanaLabel").toString(), property("Title").toString());
     const QDBusArgument icons = property("IconPixmap").value<QDBusArgument>();
     icons.beginArray();
@@ -50,8 +51,8 @@ TEST(ProgramTrayTest, TheItemRegistersWithThePanelAndShowsItsGlyphAndTitle)
 
     // A click on the item opens the popover at the click; a second one closes it.
     const auto activate = [&] {
-        QDBusMessage call = QDBusMessage::createMethodCall(
-            item, QStringLiteral("/StatusNotifierItem"), QStringLiteral("org.kde.StatusNotifierItem"), QStringLiteral("Activate"));
+        QDBusMessage call = QDBusMessage::createMethodCall(item, QStringLiteral("/StatusNotifierItem"),
+            QStringLiteral("org.kde.StatusNotifierItem"), QStringLiteral("Activate"));
         call << 960 << 10;
         bus.asyncCall(call);
     };

@@ -81,7 +81,8 @@ class FakeHost final : public StatusItemHost {
 public:
     explicit FakeHost(const UIFixtures& fixtures)
         : fixtures(fixtures)
-        , liveState(fixtures.liveState(fixtures.live.typical, PausePlan::notPaused(), MenuBarChoice::distance))
+        , liveState(
+              fixtures.liveState(fixtures.live.typical, PausePlan::notPaused(), MenuBarChoice::distance))
     {
     }
     LiveState& live() override { return *liveState; }
@@ -142,8 +143,8 @@ protected:
         service = controller->item().serviceName();
         for (auto [name, slot] : { std::pair { "NewTitle", SLOT(onNewTitle()) },
                  std::pair { "NewToolTip", SLOT(onNewToolTip()) } })
-            panel.connect(service, QStringLiteral("/StatusNotifierItem"), kItemInterface, QString::fromLatin1(name),
-                &watcher, slot);
+            panel.connect(service, QStringLiteral("/StatusNotifierItem"), kItemInterface,
+                QString::fromLatin1(name), &watcher, slot);
         panel.connect(service, QStringLiteral("/StatusNotifierItem"), kItemInterface,
             QStringLiteral("XAyatanaNewLabel"), &watcher, SLOT(onNewLabel(QString, QString)));
     }
@@ -188,7 +189,8 @@ protected:
         QCoreApplication::processEvents(); // the content is read once the change landed
     }
 
-    QDBusConnection panel = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("panel"));
+    QDBusConnection panel
+        = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("panel"));
     FakeWatcher watcher;
     std::shared_ptr<FakeShellClock> clock = std::make_shared<FakeShellClock>();
     std::shared_ptr<FakeHost> host = std::make_shared<FakeHost>(UIFixtures::standard());
@@ -225,7 +227,8 @@ TEST_F(StatusItemTray, RegistersWithTheWatcherAndShowsTheFigureAsTitleAndLabel)
     EXPECT_EQ(pixels.size(), 36 * 32 * 4);
 
     // A panel that shows items: nothing hidden, no hint.
-    ASSERT_TRUE(eventually([&] { return controller->item().visibility() == StatusNotifierItem::Visibility::visible; }));
+    ASSERT_TRUE(eventually(
+        [&] { return controller->item().visibility() == StatusNotifierItem::Visibility::visible; }));
     clock->advance(5);
     EXPECT_EQ(controller->iconHint(), nullptr);
 }
@@ -262,8 +265,8 @@ TEST_F(StatusItemTray, TitleChangesAtMostOncePerSecondButPauseAndIconOnlyAtOnce)
     // Pausing while a change waits: written at once.
     clock->advance(0.1);
     walk(2800);
-    const PausePlan paused
-        = PauseSchedule::start(PauseChoice::untilResumed, host->clock->now(), host->clock->uptime(), host->fixtures.calendar);
+    const PausePlan paused = PauseSchedule::start(
+        PauseChoice::untilResumed, host->clock->now(), host->clock->uptime(), host->fixtures.calendar);
     host->liveState->setPause(paused);
     QCoreApplication::processEvents();
     EXPECT_TRUE(controller->pacer().applied()->isPaused);
@@ -366,7 +369,8 @@ TEST_F(StatusItemTray, MenuCommandsPauseResumeAndRoute)
     pause->trigger();
     ASSERT_EQ(host->pauses.size(), 1u);
     EXPECT_EQ(host->pauses.front(),
-        PauseSchedule::start(oneHour.command()->pause, host->clock->now(), host->clock->uptime(), Calendar()));
+        PauseSchedule::start(
+            oneHour.command()->pause, host->clock->now(), host->clock->uptime(), Calendar()));
 
     for (const StatusItemMenu::Item& item : items) {
         const StatusItemMenu::Command* command = item.command();
@@ -406,7 +410,8 @@ TEST_F(StatusItemTray, HintShowsOnceWhenNoPanelShowsTheItem)
     watcher.hostRegistered = false;
     startWatcher();
     startItem();
-    ASSERT_TRUE(eventually([&] { return controller->item().visibility() == StatusNotifierItem::Visibility::hidden; }));
+    ASSERT_TRUE(eventually(
+        [&] { return controller->item().visibility() == StatusNotifierItem::Visibility::hidden; }));
 
     // The welcome window open: no hint; its closing is an occasion.
     host->welcome = true;
@@ -484,6 +489,22 @@ INSTANTIATE_TEST_SUITE_P(Table, HiddenIconHint,
         HintCase { "shownBefore", true, true, false, MenuBarChoice::distance, false, false },
         HintCase { "popoverOpen", true, false, true, MenuBarChoice::distance, false, false }),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(StatusItemTray, TheShortNumbersSettingReachesTheLiveStateOnlyWhenItDiffers)
+{
+    startItem();
+    int changes = 0;
+    QObject::connect(
+        host->liveState.get(), &LiveState::menuBarShortNumbersChanged, [&changes] { ++changes; });
+    const bool initial = host->liveState->menuBarShortNumbers();
+    host->store.set(true, SettingKeys::onboardingCompleted); // another key: nothing
+    host->store.set(initial, SettingKeys::menuBarShortNumbers); // the same value: nothing
+    QCoreApplication::processEvents();
+    EXPECT_EQ(changes, 0);
+    host->store.set(!initial, SettingKeys::menuBarShortNumbers);
+    EXPECT_TRUE(eventually([&] { return host->liveState->menuBarShortNumbers() == !initial; }));
+    EXPECT_EQ(changes, 1);
+}
 
 TEST_F(StatusItemTray, AWatcherThatAppearsLaterGetsTheItem)
 {
