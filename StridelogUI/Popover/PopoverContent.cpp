@@ -164,12 +164,14 @@ PopoverContent PopoverContent::build(const PopoverFrame& frame, const Settings& 
     const QString clicksLabel = t(Popover::tileClicksA11y,
         { model.clicksTotal, model.clicksDetail.left, model.clicksDetail.right, model.clicksDetail.other });
     const QString scrollLabel = t(Popover::tileScrollA11y, { spoken(model.scroll, locale), sessions });
-    content.rows.push_back({ QStringLiteral("cursorarrow.click"), ThemeToken::clicks, t(Common::inputClicks),
-        model.clicksTotal, std::nullopt, false,
-        labelWithBusiestHour(clicksLabel, series.clicks, calendar, locale, t), series.clicks });
-    content.rows.push_back({ QStringLiteral("arrow.up.and.down"), ThemeToken::scroll, t(Common::inputScroll),
-        model.scroll.number, model.scroll.unit, false,
-        labelWithBusiestHour(scrollLabel, series.scroll, calendar, locale, t), series.scroll });
+    content.rows.push_back({ { QStringLiteral("cursorarrow.click"), ThemeToken::clicks, t(Common::inputClicks),
+                                 model.clicksTotal, std::nullopt, false,
+                                 labelWithBusiestHour(clicksLabel, series.clicks, calendar, locale, t) },
+        series.clicks });
+    content.rows.push_back({ { QStringLiteral("arrow.up.and.down"), ThemeToken::scroll, t(Common::inputScroll),
+                                 model.scroll.number, model.scroll.unit, false,
+                                 labelWithBusiestHour(scrollLabel, series.scroll, calendar, locale, t) },
+        series.scroll });
 
     // The keys group and its notice, only with the keyboard feature.
     content.keysSeries = series.keys;

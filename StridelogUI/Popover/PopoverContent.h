@@ -27,6 +27,18 @@ namespace stridelog {
 
 class KeyboardUIProvider;
 
+// One input's row: its icon, name, count with unit and spoken label.
+struct PopoverInputRowContent {
+    QString symbol;
+    ThemeToken tint = ThemeToken::clicks;
+    QString name;
+    QString value;
+    std::optional<QString> unit;
+    bool valueIsSecondary = false;
+    QString a11yLabel;
+    bool operator==(const PopoverInputRowContent&) const = default;
+};
+
 struct PopoverContent {
     struct Drum {
         DrumDigits digits = DrumDigits(QString(), Locale(QStringLiteral("en_US")), 0);
@@ -37,14 +49,8 @@ struct PopoverContent {
     };
 
     struct InputRow {
-        QString symbol;
-        ThemeToken tint = ThemeToken::clicks;
-        QString name;
-        QString value;
-        std::optional<QString> unit;
-        bool valueIsSecondary = false;
-        QString a11yLabel;
-        HourSeries series = HourSeries({}, std::nullopt);
+        PopoverInputRowContent row;
+        HourSeries series = HourSeries({}, std::nullopt); // the detail's chart
         bool operator==(const InputRow&) const = default;
     };
 

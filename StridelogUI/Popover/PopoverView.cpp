@@ -531,7 +531,7 @@ void PopoverView::apply(const PopoverContent& content, bool force)
     inputsHolder_->setVisible(content.hasModel);
     for (size_t i = 0; i < rows_.size() && i < content.rows.size(); ++i) {
         const PopoverContent::InputRow& row = content.rows[i];
-        rows_[i]->setContent({ row.symbol, row.tint, row.name, row.value, row.unit, row.valueIsSecondary, row.a11yLabel });
+        rows_[i]->setContent(row.row);
         static_cast<HourChartView*>(rows_[i]->detail())->setSeries(row.series);
     }
 

@@ -1,6 +1,8 @@
 // What the popover shows for a frame: the sections that appear in each state,
 // the rows' busiest hours, the week's letters and values, the landmark passed
 // last, and the keyboard notices.
+#include "UITestSupport.h"
+
 #include "StridelogUI/Popover/PopoverContent.h"
 
 #include "ActivityModel/Catalogs/Landmarks.h"
@@ -157,8 +159,8 @@ TEST(PopoverContentSections, AnOrdinaryDay)
     ASSERT_TRUE(content.tape && content.tape->input.toGo);
     EXPECT_TRUE(content.tape->input.toGo->sentence.contains(content.tape->input.toGo->bold));
     ASSERT_EQ(content.rows.size(), 2u);
-    EXPECT_EQ(content.rows[0].value, QStringLiteral("4,887"));
-    EXPECT_TRUE(content.rows[0].a11yLabel.contains(QStringLiteral("Busiest hour")));
+    EXPECT_EQ(content.rows[0].row.value, QStringLiteral("4,887"));
+    EXPECT_TRUE(content.rows[0].row.a11yLabel.contains(QStringLiteral("Busiest hour")));
     EXPECT_FALSE(content.keys); // no keyboard feature
     ASSERT_TRUE(content.week);
     EXPECT_TRUE(content.week->total);
@@ -205,16 +207,6 @@ TEST(PopoverContentSections, StoreRowsKeepTheirOrderAndOnlyTheLoginHintHasALink)
     EXPECT_TRUE(content.storeRows[2].linkTitle);
 }
 
-class NoViewsKeyboard final : public KeyboardUIProvider {
-public:
-    std::unique_ptr<QWidget> consentView(const ConsentContext&) override { return nullptr; }
-    std::unique_ptr<QWidget> keyboardTab(const KeyboardTabModel&) override { return nullptr; }
-    std::unique_ptr<QWidget> settingsPane(const KeyboardSettingsModel&) override { return nullptr; }
-    std::unique_ptr<QWidget> keysTile(const KeysTile&) override { return nullptr; }
-    std::unique_ptr<QWidget> todayKeysBox(const TodayModel&) override { return nullptr; }
-    std::vector<RenderScene> renderScenes() const override { return {}; }
-};
-
 struct NoticeRow {
     std::string name;
     KeyboardPermissionState keyboard;
@@ -229,7 +221,7 @@ TEST_P(PopoverKeyboardNotice, FollowsTheKeyboardState)
 {
     const NoticeRow& row = GetParam();
     const UIFixtures f = UIFixtures::standard();
-    NoViewsKeyboard keyboard;
+    uitest::TextOnlyKeyboard keyboard;
     const PopoverContent content
         = contentOf(PopoverFixtures::liveSnapshot(f, row.keyboard), PausePlan::notPaused(), false, &keyboard);
     EXPECT_EQ(content.keys.has_value(), row.showsKeys);
