@@ -30,8 +30,8 @@ PopoverContent contentOf(const LiveSnapshot& snapshot, const PausePlan& pause = 
 {
     const UIFixtures f = UIFixtures::standard();
     const std::unique_ptr<LiveState> live = f.liveState(snapshot, pause, MenuBarChoice::distance);
-    return PopoverContent::build(PopoverFrame::of(*live), { f.units, f.locale, f.calendar }, english(), loginHint,
-        keyboard);
+    return PopoverContent::build(
+        PopoverFrame::of(*live), { f.units, f.locale, f.calendar }, english(), loginHint, keyboard);
 }
 
 // --- busiest hour ------------------------------------------------------------
@@ -49,8 +49,8 @@ TEST_P(BusiestHourLabel, AddsTheEarliestBusiestHourOnce)
 {
     const BusiestRow& row = GetParam();
     const HourSeries series(row.values, 15);
-    EXPECT_EQ(PopoverContent::labelWithBusiestHour(row.label, series, FixtureCalendar::calendar(),
-                  Locale(QStringLiteral("de_DE")), english()),
+    EXPECT_EQ(PopoverContent::labelWithBusiestHour(
+                  row.label, series, FixtureCalendar::calendar(), Locale(QStringLiteral("de_DE")), english()),
         row.expected);
 }
 
@@ -63,8 +63,8 @@ std::vector<double> at(std::initializer_list<std::pair<int, double>> hours)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, BusiestHourLabel,
-    testing::Values(BusiestRow { "tiesGoToTheEarliest", at({ { 9, 40 }, { 14, 40 }, { 11, 3 } }), QStringLiteral("Clicks."),
-                        QStringLiteral("Clicks. Busiest hour: 9:00.") },
+    testing::Values(BusiestRow { "tiesGoToTheEarliest", at({ { 9, 40 }, { 14, 40 }, { 11, 3 } }),
+                        QStringLiteral("Clicks."), QStringLiteral("Clicks. Busiest hour: 9:00.") },
         BusiestRow { "noFinalStopKeepsTheLabel", at({ { 14, 2 } }), QStringLiteral("Scroll, 3 m"),
             QStringLiteral("Scroll, 3 m. Busiest hour: 14:00.") },
         BusiestRow { "onlyOneFinalStopGoes", at({ { 8, 1 } }), QStringLiteral("Wow!."),
@@ -135,9 +135,10 @@ TEST(PopoverContentSections, BeforeTheFirstPublishAZeroDrumOfFiveWheelsAndNothin
 {
     const UIFixtures f = UIFixtures::standard();
     auto time = std::make_shared<FakeTime>(f.now, f.uptime);
-    LiveState live(time, f.units, f.locale, f.calendar, MenuBarChoice::distance, true, PausePlan::notPaused());
-    const PopoverContent content
-        = PopoverContent::build(PopoverFrame::of(live), { f.units, f.locale, f.calendar }, english(), true, nullptr);
+    LiveState live(
+        time, f.units, f.locale, f.calendar, MenuBarChoice::distance, true, PausePlan::notPaused());
+    const PopoverContent content = PopoverContent::build(
+        PopoverFrame::of(live), { f.units, f.locale, f.calendar }, english(), true, nullptr);
     EXPECT_FALSE(content.hasModel);
     EXPECT_FALSE(content.date);
     EXPECT_EQ(content.drum.digits.wheels().size(), 5u);
@@ -197,7 +198,8 @@ TEST(PopoverContentSections, StoreRowsKeepTheirOrderAndOnlyTheLoginHintHasALink)
     StoreHealth health;
     health.failingSince = f.now - 600.0;
     health.inMemory = true;
-    const PopoverContent content = contentOf(PopoverFixtures::liveSnapshot(f, health), PausePlan::notPaused(), true);
+    const PopoverContent content
+        = contentOf(PopoverFixtures::liveSnapshot(f, health), PausePlan::notPaused(), true);
     ASSERT_EQ(content.storeRows.size(), 3u);
     EXPECT_EQ(content.storeRows[0].text, english()(UIStrings::Popover::storageWarning));
     EXPECT_EQ(content.storeRows[1].text, english()(UIStrings::Popover::inMemory));

@@ -24,14 +24,15 @@ namespace {
 // Delays the test never fires: the catch-up window stays open.
 PopoverPresence::Delay heldDelay()
 {
-    return [](double, std::function<void()>) { return std::function<void()>([] { }); };
+    return [](double, std::function<void()>) { return std::function<void()>([] {}); };
 }
 
 class PopoverViewTest : public testing::Test {
 protected:
     UIFixtures fixtures = UIFixtures::standard();
     LiveSnapshot snapshot = PopoverFixtures::liveSnapshot(fixtures);
-    std::unique_ptr<LiveState> live = fixtures.liveState(snapshot, PausePlan::notPaused(), MenuBarChoice::distance);
+    std::unique_ptr<LiveState> live
+        = fixtures.liveState(snapshot, PausePlan::notPaused(), MenuBarChoice::distance);
     PopoverPresence presence { false, heldDelay() };
     double now = 100;
     AnimationClock clock = [this] { return now; };
@@ -70,11 +71,13 @@ TEST_F(PopoverViewTest, AShutPopoverBuildsNothingPerPublishAndAnOpenOneFollowsEa
 
 TEST_F(PopoverViewTest, OpeningRollsTheChangedWheelsWithTheCatchUpFromTheRight)
 {
-    live = fixtures.liveState([&] {
-        LiveSnapshot s = snapshot;
-        s.today.distanceM = 2000.0; // "2,000.0 m"
-        return s;
-    }(), PausePlan::notPaused(), MenuBarChoice::distance);
+    live = fixtures.liveState(
+        [&] {
+            LiveSnapshot s = snapshot;
+            s.today.distanceM = 2000.0; // "2,000.0 m"
+            return s;
+        }(),
+        PausePlan::notPaused(), MenuBarChoice::distance);
     presence.close(*live); // as the tray's set-up does
     PopoverView* view = makeView();
     auto host = uitest::host(view, 340);
@@ -104,8 +107,8 @@ TEST_F(PopoverViewTest, OpeningRollsTheChangedWheelsWithTheCatchUpFromTheRight)
 TEST_F(PopoverViewTest, ReducedMotionJumpsTheWheelsAndTheNeedle)
 {
     PopoverView* view = makeView();
-    auto host = uitest::host(view, 340, std::nullopt, ColorScheme::light, ContrastLevel::normal,
-        MotionLevel::reduced);
+    auto host = uitest::host(
+        view, 340, std::nullopt, ColorScheme::light, ContrastLevel::normal, MotionLevel::reduced);
     presence.open();
     publish(snapshot.today.distanceM + 3.3);
     EXPECT_FALSE(view->drumCounter()->isRolling());
@@ -134,7 +137,8 @@ TEST_F(PopoverViewTest, PausingFadesTheOldLookOutUnlessMotionIsReduced)
         auto host = uitest::host(view, 340, std::nullopt, ColorScheme::light, ContrastLevel::normal, motion);
         presence.open();
         ASSERT_FALSE(view->content().dims);
-        live->setPause(PauseSchedule::start(PauseChoice::untilResumed, fixtures.now, fixtures.uptime, fixtures.calendar));
+        live->setPause(PauseSchedule::start(
+            PauseChoice::untilResumed, fixtures.now, fixtures.uptime, fixtures.calendar));
         ASSERT_TRUE(view->content().dims);
         if (motion == MotionLevel::reduced) {
             EXPECT_FALSE(view->pauseFadeOpacity());
@@ -175,11 +179,12 @@ TEST_P(PopoverShortcuts, SendTheirRouteToTheRouter)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, PopoverShortcuts,
-    testing::Values(ShortcutRow { "returnOpensToday", PopoverView::Shortcut::open, QKeySequence(Qt::Key_Return),
-                        Route::openMainWindow(DeepLink::Tab::today) },
-        ShortcutRow { "commandCommaOpensSettings", PopoverView::Shortcut::settings, QKeySequence(Qt::CTRL | Qt::Key_Comma),
-            Route::openSettings(SettingsPane::general) },
-        ShortcutRow { "commandQQuits", PopoverView::Shortcut::quit, QKeySequence(Qt::CTRL | Qt::Key_Q), Route::quit() }),
+    testing::Values(ShortcutRow { "returnOpensToday", PopoverView::Shortcut::open,
+                        QKeySequence(Qt::Key_Return), Route::openMainWindow(DeepLink::Tab::today) },
+        ShortcutRow { "commandCommaOpensSettings", PopoverView::Shortcut::settings,
+            QKeySequence(Qt::CTRL | Qt::Key_Comma), Route::openSettings(SettingsPane::general) },
+        ShortcutRow { "commandQQuits", PopoverView::Shortcut::quit, QKeySequence(Qt::CTRL | Qt::Key_Q),
+            Route::quit() }),
     [](const auto& info) { return info.param.name; });
 
 TEST(PopoverHelpRoute, IsTheSameValueEveryTime)
@@ -251,7 +256,7 @@ TEST_F(PopoverViewTest, TheWindowOpensWhenShownAndFreezesWhenHidden)
     std::vector<std::function<void()>> ends;
     PopoverWindow window(*live, PopoverView::Actions::none(), [&](double, std::function<void()> fire) {
         ends.push_back(std::move(fire));
-        return std::function<void()>([] { });
+        return std::function<void()>([] {});
     });
     EXPECT_TRUE(window.presence().frozen()); // frozen at set-up
     QSignalSpy shown(&window, &PopoverWindow::shownChanged);
