@@ -169,6 +169,21 @@ TEST(PopoverContentSections, AnOrdinaryDay)
     EXPECT_TRUE(content.week->summary.contains(QStringLiteral("Busiest day")));
 }
 
+TEST(PopoverContentSections, TheScrollLabelCountsSessionsInTheSingularOnlyForOne)
+{
+    const UIFixtures f = UIFixtures::standard();
+    for (const int64_t sessions : { 0, 1, 2 }) {
+        LiveSnapshot snapshot = PopoverFixtures::liveSnapshot(f);
+        snapshot.today.scrollSessions = sessions;
+        const QString label = contentOf(snapshot).rows[1].row.a11yLabel;
+        const QString expected = QString::number(sessions)
+            + (sessions == 1 ? QStringLiteral(" session") : QStringLiteral(" sessions"));
+        EXPECT_TRUE(
+            label.contains(expected + QLatin1Char('.')) || label.contains(expected + QLatin1Char(',')))
+            << label.toStdString();
+    }
+}
+
 TEST(PopoverContentSections, PausedShowsTheBannerAndDimsTheCounts)
 {
     const UIFixtures f = UIFixtures::standard();

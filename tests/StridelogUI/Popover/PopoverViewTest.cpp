@@ -11,6 +11,8 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QMenu>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -225,6 +227,46 @@ TEST_F(PopoverViewTest, ResumeAndTheLoginHintCallTheirActionsOncePerClick)
     EXPECT_TRUE(rows[0]->isButton());
     QTest::mouseClick(rows[0], Qt::LeftButton);
     EXPECT_EQ(hinted, 1);
+}
+
+TEST_F(PopoverViewTest, ThePauseItemsAskForTheirChoiceEvenWhilePausedAndMoreSendsItsRoutes)
+{
+    live = fixtures.liveState(PopoverFixtures::pausedSnapshot(fixtures),
+        PauseSchedule::start(PauseChoice::oneHour, fixtures.now, fixtures.uptime, fixtures.calendar),
+        MenuBarChoice::distance);
+    std::vector<PauseChoice> chosen;
+    PopoverView::Actions actions = PopoverView::Actions::none();
+    actions.onPause = [&](PauseChoice choice) { chosen.push_back(choice); };
+    std::unique_ptr<PopoverView> view(makeView(actions));
+    presence.open();
+    ViewEnvironment environment = ViewEnvironment::standard();
+    environment.renderMode = RenderMode::live;
+    auto router = std::make_shared<RecordingRouter>();
+    environment.router = router;
+    ViewEnvironment::set(view.get(), environment);
+
+    const auto menuOf = [&](const char* name) -> QMenu* {
+        auto* control = view->findChild<QWidget*>(QString::fromLatin1(name));
+        auto* button = control ? control->findChild<QPushButton*>() : nullptr;
+        return button ? button->menu() : nullptr;
+    };
+    QMenu* pause = menuOf("popoverPause");
+    ASSERT_NE(pause, nullptr);
+    for (QAction* action : pause->actions())
+        action->trigger();
+    EXPECT_EQ(chosen,
+        (std::vector<PauseChoice> {
+            PauseChoice::oneHour, PauseChoice::untilTomorrow, PauseChoice::untilResumed }));
+
+    QMenu* more = menuOf("popoverMore");
+    ASSERT_NE(more, nullptr);
+    for (QAction* action : more->actions()) {
+        if (!action->isSeparator())
+            action->trigger();
+    }
+    EXPECT_EQ(router->routes(),
+        (std::vector<Route> { Route::shareSheet(ShareCardType::today()),
+            Route::openSettings(SettingsPane::general), PopoverView::helpRoute(), Route::quit() }));
 }
 
 // --- window ------------------------------------------------------------------
