@@ -578,7 +578,8 @@ void PopoverView::apply(const PopoverContent& content, bool force)
         if (!force)
             buildFooter();
     }
-    updateGeometry();
+    // Sections that appear, disappear or change height ask for a new layout
+    // themselves; a publish that only moves figures repaints.
     update();
     if (fades) {
         if (!fade_)
@@ -651,8 +652,14 @@ void PopoverView::buildFooter()
                 QAction* action = menu.addAction(title);
                 if (!symbol.isEmpty())
                     action->setIcon(Symbols::icon(symbol, theme.ink(InkLevel::label)));
-                if (keys)
+                if (keys) {
+                    // Shown in the menu; the view's own key equivalents
+                    // answer them while the menu is shut, so here they count
+                    // only in the open menu (two window-wide ones would
+                    // cancel each other out).
                     action->setShortcut(*keys);
+                    action->setShortcutContext(Qt::WidgetShortcut);
+                }
                 QObject::connect(action, &QAction::triggered, this, [this, target] { sendRoute(target); });
             };
             item(t(Popover::shareMenu), QStringLiteral("square.and.arrow.up"), std::nullopt,

@@ -2,6 +2,7 @@
 // the catch-up roll of an opening on an animation clock the test moves, the
 // tape's needle, reduced motion, the footer's routes and the row actions, and
 // the window that shows it at the tray's point.
+#include "ControlTestSupport.h"
 #include "UITestSupport.h"
 
 #include "StridelogFeatures/LiveState/LiveState.h"
@@ -188,6 +189,26 @@ INSTANTIATE_TEST_SUITE_P(Table, PopoverShortcuts,
         ShortcutRow { "commandQQuits", PopoverView::Shortcut::quit, QKeySequence(Qt::CTRL | Qt::Key_Q),
             Route::quit() }),
     [](const auto& info) { return info.param.name; });
+
+TEST_F(PopoverViewTest, KeysPressedInThePopoverReachTheRouter)
+{
+    std::unique_ptr<PopoverView> view(makeView());
+    ViewEnvironment environment = ViewEnvironment::standard();
+    environment.renderMode = RenderMode::live;
+    auto router = std::make_shared<RecordingRouter>();
+    environment.router = router;
+    ViewEnvironment::set(view.get(), environment);
+    view->resize(view->sizeHint());
+    ASSERT_TRUE(uitest::activate(view.get()));
+    QTest::keyClick(view.get(), Qt::Key_Return);
+    QTest::keyClick(view.get(), Qt::Key_Comma, Qt::ControlModifier);
+    QTest::keyClick(view.get(), Qt::Key_Q, Qt::ControlModifier);
+    for (const Route& route : router->routes())
+        qInfo() << route.description() << QApplication::focusWidget();
+    EXPECT_EQ(router->routes(),
+        (std::vector<Route> { Route::openMainWindow(DeepLink::Tab::today),
+            Route::openSettings(SettingsPane::general), Route::quit() }));
+}
 
 TEST(PopoverHelpRoute, IsTheSameValueEveryTime)
 {
