@@ -27,14 +27,25 @@ void TwoFaced::build()
     updateGeometry();
 }
 
+namespace {
+
+// A face with a fixed size (the live buttons) asks for exactly that size,
+// whatever its own hint says; a layout would otherwise squeeze it.
+QSize withinLimits(const QWidget& face, QSize hint)
+{
+    return hint.expandedTo(face.minimumSize()).boundedTo(face.maximumSize());
+}
+
+} // namespace
+
 QSize TwoFaced::sizeHint() const
 {
-    return face_ ? face_->sizeHint() : QSize(0, 0);
+    return face_ ? withinLimits(*face_, face_->sizeHint()) : QSize(0, 0);
 }
 
 QSize TwoFaced::minimumSizeHint() const
 {
-    return face_ ? face_->minimumSizeHint() : QSize(0, 0);
+    return face_ ? withinLimits(*face_, face_->minimumSizeHint()) : QSize(0, 0);
 }
 
 void TwoFaced::environmentChanged()

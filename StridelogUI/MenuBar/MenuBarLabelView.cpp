@@ -26,7 +26,8 @@ MenuBarLabelView::MenuBarLabelView(LiveState& live, QWidget* parent)
 
 void MenuBarLabelView::follow()
 {
-    setAccessibleName(MenuBarLabel::spokenText(live_, environment().localizer, environment().keyboardUI.get()));
+    setAccessibleName(
+        MenuBarLabel::spokenText(live_, environment().localizer, environment().keyboardUI.get()));
     updateGeometry();
     update();
 }

@@ -30,7 +30,8 @@ QString spoken(const DistanceFormat::Parts& parts, const Locale& locale)
 
 } // namespace
 
-std::optional<QString> PopoverContent::headerDate(const DayKey& day, const Calendar& calendar, const Locale& locale)
+std::optional<QString> PopoverContent::headerDate(
+    const DayKey& day, const Calendar& calendar, const Locale& locale)
 {
     const std::optional<Instant> start = day.startDate(calendar);
     if (!start)
@@ -38,8 +39,8 @@ std::optional<QString> PopoverContent::headerDate(const DayKey& day, const Calen
     return NumberText::dateFields(*start, "EEEEMMMMd", calendar, locale);
 }
 
-QString PopoverContent::labelWithBusiestHour(const QString& label, const HourSeries& series, const Calendar& calendar,
-    const Locale& locale, const Localizer& localizer)
+QString PopoverContent::labelWithBusiestHour(const QString& label, const HourSeries& series,
+    const Calendar& calendar, const Locale& locale, const Localizer& localizer)
 {
     const std::optional<int> hour = series.busiestHour();
     if (!hour)
@@ -64,8 +65,8 @@ QString PopoverContent::labelWithBusiestHour(const QString& label, const HourSer
     return localizer(Popover::rowA11y, { stem, *time });
 }
 
-std::vector<PopoverContent::WeekSlot> PopoverContent::weekSlots(const std::vector<DayBar>& week, bool isFirstRun,
-    const Calendar& calendar, const Locale& locale)
+std::vector<PopoverContent::WeekSlot> PopoverContent::weekSlots(
+    const std::vector<DayBar>& week, bool isFirstRun, const Calendar& calendar, const Locale& locale)
 {
     const QStringList symbols = narrowWeekdaySymbols(locale);
     std::vector<WeekSlot> slots;
@@ -74,7 +75,8 @@ std::vector<PopoverContent::WeekSlot> PopoverContent::weekSlots(const std::vecto
         WeekSlot slot;
         if (!(isFirstRun && i + 1 < week.size()))
             slot.value = week[i].totals.distanceM;
-        if (const std::optional<Instant> start = week[i].day.startDate(calendar); start && !symbols.isEmpty()) {
+        if (const std::optional<Instant> start = week[i].day.startDate(calendar);
+            start && !symbols.isEmpty()) {
             if (const std::optional<int64_t> weekday = calendar.component(CalendarUnit::weekday, *start)) {
                 const qsizetype k = symbols.size();
                 slot.letter = symbols[((*weekday + k - 1) % k + k) % k];
@@ -85,7 +87,8 @@ std::vector<PopoverContent::WeekSlot> PopoverContent::weekSlots(const std::vecto
     return slots;
 }
 
-std::optional<Landmark> PopoverContent::previousLandmark(double metres, double nextMetres, const Locale& locale)
+std::optional<Landmark> PopoverContent::previousLandmark(
+    double metres, double nextMetres, const Locale& locale)
 {
     const std::vector<Landmark> all = Landmarks::all(locale);
     for (auto it = all.rbegin(); it != all.rend(); ++it) {
@@ -139,7 +142,8 @@ PopoverContent PopoverContent::build(const PopoverFrame& frame, const Settings& 
     tape.input.metres = metres;
     tape.input.nextName = model.progress.next.name;
     tape.input.nextMetres = model.progress.next.metres;
-    if (const std::optional<Landmark> previous = previousLandmark(metres, model.progress.next.metres, locale)) {
+    if (const std::optional<Landmark> previous
+        = previousLandmark(metres, model.progress.next.metres, locale)) {
         tape.input.previousName = previous->name;
         tape.input.previousMetres = previous->metres;
     }
@@ -152,36 +156,42 @@ PopoverContent PopoverContent::build(const PopoverFrame& frame, const Settings& 
         const QString bold = remaining.string();
         tape.input.toGo = LandmarkTapePainter::ToGo { t(Common::progressToGo, { bold }), bold };
     }
-    tape.a11yLabel
-        = t(Popover::tapeA11y, { spoken(heroParts, locale), spoken(remaining, locale), model.progress.next.name });
+    tape.a11yLabel = t(Popover::tapeA11y,
+        { spoken(heroParts, locale), spoken(remaining, locale), model.progress.next.name });
     content.tape = std::move(tape);
 
     // The input rows.
     const HourSeries::Day series = frame.snapshot
         ? HourSeries::today(frame.snapshot->todayHours, frame.snapshot->capturedAt, calendar)
-        : HourSeries::Day { HourSeries({}, std::nullopt), HourSeries({}, std::nullopt), HourSeries({}, std::nullopt) };
+        : HourSeries::Day { HourSeries({}, std::nullopt), HourSeries({}, std::nullopt),
+              HourSeries({}, std::nullopt) };
     const QString sessions = t(Common::sessions, {}, model.scrollSessions);
     const QString clicksLabel = t(Popover::tileClicksA11y,
         { model.clicksTotal, model.clicksDetail.left, model.clicksDetail.right, model.clicksDetail.other });
     const QString scrollLabel = t(Popover::tileScrollA11y, { spoken(model.scroll, locale), sessions });
-    content.rows.push_back({ QStringLiteral("cursorarrow.click"), ThemeToken::clicks, t(Common::inputClicks),
-        model.clicksTotal, std::nullopt, false,
-        labelWithBusiestHour(clicksLabel, series.clicks, calendar, locale, t), series.clicks });
-    content.rows.push_back({ QStringLiteral("arrow.up.and.down"), ThemeToken::scroll, t(Common::inputScroll),
-        model.scroll.number, model.scroll.unit, false,
-        labelWithBusiestHour(scrollLabel, series.scroll, calendar, locale, t), series.scroll });
+    content.rows.push_back({ { QStringLiteral("cursorarrow.click"), ThemeToken::clicks,
+                                 t(Common::inputClicks), model.clicksTotal, std::nullopt, false,
+                                 labelWithBusiestHour(clicksLabel, series.clicks, calendar, locale, t) },
+        series.clicks });
+    content.rows.push_back({ { QStringLiteral("arrow.up.and.down"), ThemeToken::scroll,
+                                 t(Common::inputScroll), model.scroll.number, model.scroll.unit, false,
+                                 labelWithBusiestHour(scrollLabel, series.scroll, calendar, locale, t) },
+        series.scroll });
 
     // The keys group and its notice, only with the keyboard feature.
     content.keysSeries = series.keys;
     if (keyboardUI && model.keys.kind() != KeysTile::Case::hidden) {
         content.keys = model.keys;
         if (model.keyboard.kind() == KeyboardViewState::Case::revoked) {
-            content.keyboardNotice = FixRow { t.resolve(keyboardUI->text(KeyboardString::of(KeyboardString::Case::revokedNotice))),
-                FixRow::Glyph::warning, t(Common::buttonOpenSystemSettings), FixRow::Action::openSystemSettings };
+            content.keyboardNotice = FixRow { t.resolve(keyboardUI->text(
+                                                  KeyboardString::of(KeyboardString::Case::revokedNotice))),
+                FixRow::Glyph::warning, t(Common::buttonOpenSystemSettings),
+                FixRow::Action::openSystemSettings };
         } else if (model.keyboard.showsSecureInputNotice()) {
-            content.keyboardNotice
-                = FixRow { t.resolve(keyboardUI->text(KeyboardString::of(KeyboardString::Case::secureInputNotice))),
-                      FixRow::Glyph::info, std::nullopt, FixRow::Action::none };
+            content.keyboardNotice = FixRow {
+                t.resolve(keyboardUI->text(KeyboardString::of(KeyboardString::Case::secureInputNotice))),
+                FixRow::Glyph::info, std::nullopt, FixRow::Action::none
+            };
         }
     }
 
@@ -193,8 +203,8 @@ PopoverContent PopoverContent::build(const PopoverFrame& frame, const Settings& 
     if (model.isInMemory)
         content.storeRows.push_back({ t(Popover::inMemory), FixRow::Glyph::warning, std::nullopt });
     if (showsLoginHint) {
-        content.storeRows.push_back(
-            { t(Popover::loginHint), FixRow::Glyph::info, t(Popover::loginHintButton), FixRow::Action::loginHint });
+        content.storeRows.push_back({ t(Popover::loginHint), FixRow::Glyph::info, t(Popover::loginHintButton),
+            FixRow::Action::loginHint });
     }
 
     // The week.

@@ -27,6 +27,18 @@ namespace stridelog {
 
 class KeyboardUIProvider;
 
+// One input's row: its icon, name, count with unit and spoken label.
+struct PopoverInputRowContent {
+    QString symbol;
+    ThemeToken tint = ThemeToken::clicks;
+    QString name;
+    QString value;
+    std::optional<QString> unit;
+    bool valueIsSecondary = false;
+    QString a11yLabel;
+    bool operator==(const PopoverInputRowContent&) const = default;
+};
+
 struct PopoverContent {
     struct Drum {
         DrumDigits digits = DrumDigits(QString(), Locale(QStringLiteral("en_US")), 0);
@@ -37,14 +49,8 @@ struct PopoverContent {
     };
 
     struct InputRow {
-        QString symbol;
-        ThemeToken tint = ThemeToken::clicks;
-        QString name;
-        QString value;
-        std::optional<QString> unit;
-        bool valueIsSecondary = false;
-        QString a11yLabel;
-        HourSeries series = HourSeries({}, std::nullopt);
+        PopoverInputRowContent row;
+        HourSeries series = HourSeries({}, std::nullopt); // the detail's chart
         bool operator==(const InputRow&) const = default;
     };
 
@@ -104,26 +110,27 @@ struct PopoverContent {
         Calendar calendar;
     };
 
-    static PopoverContent build(const PopoverFrame& frame, const Settings& settings, const Localizer& localizer,
-        bool showsLoginHint, const KeyboardUIProvider* keyboardUI);
+    static PopoverContent build(const PopoverFrame& frame, const Settings& settings,
+        const Localizer& localizer, bool showsLoginHint, const KeyboardUIProvider* keyboardUI);
 
     // The row label with the hour that holds the most, "<label less its final
     // full stop>. Busiest hour: <time>."; the label alone when nothing was
     // counted or the hour cannot be placed.
-    static QString labelWithBusiestHour(const QString& label, const HourSeries& series, const Calendar& calendar,
-        const Locale& locale, const Localizer& localizer);
+    static QString labelWithBusiestHour(const QString& label, const HourSeries& series,
+        const Calendar& calendar, const Locale& locale, const Localizer& localizer);
 
     // The week's slots: each day's distance (absent before today on the first
     // run) and its narrow weekday letter in the locale.
-    static std::vector<WeekSlot> weekSlots(const std::vector<DayBar>& week, bool isFirstRun, const Calendar& calendar,
-        const Locale& locale);
+    static std::vector<WeekSlot> weekSlots(
+        const std::vector<DayBar>& week, bool isFirstRun, const Calendar& calendar, const Locale& locale);
 
     // The landmark passed last: the latest of the catalogue at or below the
     // distance and below the next landmark.
     static std::optional<Landmark> previousLandmark(double metres, double nextMetres, const Locale& locale);
 
     // The day's first instant shown as weekday, day and month in the locale.
-    static std::optional<QString> headerDate(const DayKey& day, const Calendar& calendar, const Locale& locale);
+    static std::optional<QString> headerDate(
+        const DayKey& day, const Calendar& calendar, const Locale& locale);
 };
 
 } // namespace stridelog

@@ -143,7 +143,8 @@ void DrumCounterView::setDrum(const PopoverContent::Drum& drum, bool catchUp)
                 const double current = wheel.motion ? wheel.motion->value(now) : wheel.rolled.value_or(from);
                 const double target = DrumRoll::target(wheel.rolled, from, cell.digit);
                 wheel.rolled = target;
-                wheel.motion = Motion { current, target, DrumRoll::timing(catchUp, cell.fromRight, reduced), now };
+                wheel.motion
+                    = Motion { current, target, DrumRoll::timing(catchUp, cell.fromRight, reduced), now };
             }
         }
         wheels[i] = wheel;
@@ -180,8 +181,9 @@ std::vector<double> DrumCounterView::positions() const
 bool DrumCounterView::isRolling() const
 {
     const double now = clock_();
-    return std::any_of(wheels_.begin(), wheels_.end(),
-        [now](const std::optional<Wheel>& wheel) { return wheel && wheel->motion && !wheel->motion->isDone(now); });
+    return std::any_of(wheels_.begin(), wheels_.end(), [now](const std::optional<Wheel>& wheel) {
+        return wheel && wheel->motion && !wheel->motion->isDone(now);
+    });
 }
 
 QSize DrumCounterView::sizeHint() const
@@ -194,7 +196,8 @@ void DrumCounterView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     const DrumCounterLayout layout(drum_.digits, DrumCounterPainter::unitWidth(drum_.unit));
-    DrumCounterPainter::paint(painter, layout, drum_.unit, drum_.isPaused, environment().theme(), positions());
+    DrumCounterPainter::paint(
+        painter, layout, drum_.unit, drum_.isPaused, environment().theme(), positions());
 }
 
 // --- LandmarkTapeView
@@ -284,7 +287,8 @@ WeekRoadView::WeekRoadView(QWidget* parent)
     Accessibility::setRole(this, QAccessible::StaticText);
 }
 
-void WeekRoadView::setWeek(const std::vector<double>& values, const QStringList& letters, bool isFirstRun, bool isPaused)
+void WeekRoadView::setWeek(
+    const std::vector<double>& values, const QStringList& letters, bool isFirstRun, bool isPaused)
 {
     if (values == values_ && letters == letters_ && isFirstRun == isFirstRun_ && isPaused == isPaused_)
         return;

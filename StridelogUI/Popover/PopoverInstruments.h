@@ -124,7 +124,8 @@ private:
 class WeekRoadView final : public EnvironmentWidget {
 public:
     explicit WeekRoadView(QWidget* parent = nullptr);
-    void setWeek(const std::vector<double>& values, const QStringList& letters, bool isFirstRun, bool isPaused);
+    void setWeek(
+        const std::vector<double>& values, const QStringList& letters, bool isFirstRun, bool isPaused);
 
     QSize sizeHint() const override;
 

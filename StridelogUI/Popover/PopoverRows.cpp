@@ -86,8 +86,8 @@ double PopoverRowLink::width(const QString& title, double size)
     return metrics.horizontalAdvance(title) + 3 + 6;
 }
 
-void PopoverRowLink::paint(QPainter& painter, QPointF topLeft, double height, const QString& title, double size,
-    const StridelogTheme& theme)
+void PopoverRowLink::paint(QPainter& painter, QPointF topLeft, double height, const QString& title,
+    double size, const StridelogTheme& theme)
 {
     const QColor ink = PopoverMetrics::link(theme);
     const QFont font = StridelogTypography::system(size, QFont::DemiBold);
@@ -98,7 +98,8 @@ void PopoverRowLink::paint(QPainter& painter, QPointF topLeft, double height, co
     const double baseline = topLeft.y() + height / 2 + metrics.capHeight() / 2;
     painter.drawText(QPointF(topLeft.x(), baseline), title);
     const double chevronX = topLeft.x() + metrics.horizontalAdvance(title) + 3;
-    Symbols::paint(painter, QRectF(chevronX, topLeft.y() + height / 2 - 4, 6, 8), QStringLiteral("chevron.right"), ink);
+    Symbols::paint(
+        painter, QRectF(chevronX, topLeft.y() + height / 2 - 4, 6, 8), QStringLiteral("chevron.right"), ink);
     painter.restore();
 }
 
@@ -159,7 +160,8 @@ QRectF PopoverInputRow::detailRect() const
 {
     const double left = iconSide + spacing + nameWidth + spacing;
     const double right = width() - valueWidth(content_) - spacing;
-    return QRectF(left, (height - HourSeries::chartHeight) / 2, std::max(0.0, right - left), HourSeries::chartHeight);
+    return QRectF(
+        left, (height - HourSeries::chartHeight) / 2, std::max(0.0, right - left), HourSeries::chartHeight);
 }
 
 QSize PopoverInputRow::sizeHint() const
@@ -219,8 +221,8 @@ void PopoverInputRow::paintEvent(QPaintEvent*)
 
 // --- PopoverFixRow
 
-PopoverFixRow::PopoverFixRow(QString text, Glyph glyph, std::optional<QString> linkTitle, std::function<void()> action,
-    QWidget* parent)
+PopoverFixRow::PopoverFixRow(QString text, Glyph glyph, std::optional<QString> linkTitle,
+    std::function<void()> action, QWidget* parent)
     : EnvironmentWidget(parent)
     , text_(std::move(text))
     , glyph_(glyph)
@@ -291,7 +293,9 @@ void PopoverFixRow::mouseReleaseEvent(QMouseEvent* event)
 
 void PopoverFixRow::keyPressEvent(QKeyEvent* event)
 {
-    if (isButton() && (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+    if (isButton()
+        && (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return
+            || event->key() == Qt::Key_Enter)) {
         action_();
         return;
     }

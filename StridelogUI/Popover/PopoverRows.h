@@ -8,6 +8,7 @@
 #include "StridelogUI/Foundation/Theme.h"
 #include "StridelogUI/Foundation/ViewEnvironment.h"
 #include "StridelogUI/Popover/HourSeries.h"
+#include "StridelogUI/Popover/PopoverContent.h"
 
 #include <QString>
 
@@ -77,16 +78,7 @@ public:
     static constexpr double spacing = 8;
     static constexpr double valueMinimum = 54;
 
-    struct Content {
-        QString symbol;
-        ThemeToken tint = ThemeToken::clicks;
-        QString name;
-        QString value;
-        std::optional<QString> unit;
-        bool valueIsSecondary = false;
-        QString a11yLabel;
-        bool operator==(const Content&) const = default;
-    };
+    using Content = PopoverInputRowContent;
 
     // `detail` is made once and owned by the row; null for none.
     PopoverInputRow(Content content, const std::function<QWidget*()>& detail, QWidget* parent = nullptr);

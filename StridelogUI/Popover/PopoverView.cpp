@@ -127,8 +127,8 @@ protected:
         Symbols::paint(painter, QRectF(0, 4, 14, 14), QStringLiteral("pause.circle.fill"), theme.paused());
         const QFont font = StridelogTypography::system(13, QFont::DemiBold);
         const QFontMetricsF metrics(font);
-        drawFittedLine(painter, QRectF(22, (height() - metrics.height()) / 2, width() - 22, metrics.height()), title_,
-            { font, InkLevel::label, 0.85 }, theme);
+        drawFittedLine(painter, QRectF(22, (height() - metrics.height()) / 2, width() - 22, metrics.height()),
+            title_, { font, InkLevel::label, 0.85 }, theme);
     }
 
 private:
@@ -225,7 +225,8 @@ protected:
             const QFont bold = StridelogTypography::system(11.5, QFont::DemiBold);
             painter.setPen(theme.ink(InkLevel::label));
             StridelogTypography::drawFigure(painter,
-                QPointF(width() - StridelogTypography::figureWidth(*total_, bold), metrics.ascent()), *total_, bold);
+                QPointF(width() - StridelogTypography::figureWidth(*total_, bold), metrics.ascent()), *total_,
+                bold);
         }
     }
 
@@ -311,11 +312,11 @@ void clearLayout(QLayout* layout)
 
 PopoverView::Actions PopoverView::Actions::none()
 {
-    return { [](PauseChoice) { }, [] { }, [] { return false; }, [] { } };
+    return { [](PauseChoice) {}, [] {}, [] { return false; }, [] {} };
 }
 
-PopoverView::PopoverView(LiveState& live, PopoverPresence& presence, Actions actions, AnimationClock clock,
-    QWidget* parent)
+PopoverView::PopoverView(
+    LiveState& live, PopoverPresence& presence, Actions actions, AnimationClock clock, QWidget* parent)
     : EnvironmentWidget(parent)
     , live_(live)
     , presence_(presence)
@@ -393,7 +394,8 @@ PopoverView::PopoverView(LiveState& live, PopoverPresence& presence, Actions act
 
     inputsHolder_ = padded(new PopoverRule, 12, "popoverInputs");
     for (const ThemeToken tint : { ThemeToken::clicks, ThemeToken::scroll }) {
-        auto* row = new PopoverInputRow({}, [tint] { return new HourChartView(HourSeries({}, std::nullopt), tint); });
+        auto* row = new PopoverInputRow(
+            {}, [tint] { return new HourChartView(HourSeries({}, std::nullopt), tint); });
         row->setObjectName(tint == ThemeToken::clicks ? QStringLiteral("popoverClicksRow")
                                                       : QStringLiteral("popoverScrollRow"));
         inputsHolder_->layout()->addWidget(row);
@@ -446,9 +448,8 @@ PopoverView::PopoverView(LiveState& live, PopoverPresence& presence, Actions act
         if (!presence_.isOpen())
             refresh();
     });
-    connect(&presence_, &PopoverPresence::catchUpChanged, this, [this](bool catchUp) {
-        popoverEnvironment_.catchUp = catchUp;
-    });
+    connect(&presence_, &PopoverPresence::catchUpChanged, this,
+        [this](bool catchUp) { popoverEnvironment_.catchUp = catchUp; });
     // Settings changes reach the popover open or shut.
     for (auto signal : { &LiveState::unitsChanged, &LiveState::localeChanged, &LiveState::calendarChanged })
         connect(&live_, signal, this, [this] { refresh(); });
@@ -500,8 +501,8 @@ void PopoverView::apply(const PopoverContent& content, bool force)
     static_cast<HeaderRow*>(header_)->set(content.headerTitle, content.date);
     header_->setVisible(!content.pauseTitle);
     banner_->setVisible(content.pauseTitle.has_value());
-    contentLayout_->setContentsMargins(int(PopoverMetrics::inset), content.pauseTitle ? 14 - 3 : 14,
-        int(PopoverMetrics::inset), 14);
+    contentLayout_->setContentsMargins(
+        int(PopoverMetrics::inset), content.pauseTitle ? 14 - 3 : 14, int(PopoverMetrics::inset), 14);
     if (content.pauseTitle) {
         static_cast<BannerTitle*>(bannerTitle_)->set(*content.pauseTitle);
         bannerDetail_->setText(content.pauseDetail);
@@ -531,13 +532,14 @@ void PopoverView::apply(const PopoverContent& content, bool force)
     inputsHolder_->setVisible(content.hasModel);
     for (size_t i = 0; i < rows_.size() && i < content.rows.size(); ++i) {
         const PopoverContent::InputRow& row = content.rows[i];
-        rows_[i]->setContent({ row.symbol, row.tint, row.name, row.value, row.unit, row.valueIsSecondary, row.a11yLabel });
+        rows_[i]->setContent(row.row);
         static_cast<HourChartView*>(rows_[i]->detail())->setSeries(row.series);
     }
 
     // The keys tile comes from the keyboard feature; it is built again only
     // when what it shows changes.
-    popoverEnvironment_.keysSeries = content.keys ? std::optional<HourSeries>(content.keysSeries) : std::nullopt;
+    popoverEnvironment_.keysSeries
+        = content.keys ? std::optional<HourSeries>(content.keysSeries) : std::nullopt;
     if (force || old.keys != content.keys || old.keyboardNotice != content.keyboardNotice) {
         clearLayout(keysHolder_->layout());
         if (content.keys) {
@@ -576,7 +578,8 @@ void PopoverView::apply(const PopoverContent& content, bool force)
         if (!force)
             buildFooter();
     }
-    updateGeometry();
+    // Sections that appear, disappear or change height ask for a new layout
+    // themselves; a publish that only moves figures repaints.
     update();
     if (fades) {
         if (!fade_)
@@ -607,7 +610,8 @@ QWidget* PopoverView::fixRow(const PopoverContent::FixRow& row)
         break;
     }
     return new PopoverFixRow(row.text,
-        row.glyph == PopoverContent::FixRow::Glyph::warning ? PopoverFixRow::Glyph::warning : PopoverFixRow::Glyph::info,
+        row.glyph == PopoverContent::FixRow::Glyph::warning ? PopoverFixRow::Glyph::warning
+                                                            : PopoverFixRow::Glyph::info,
         row.linkTitle, std::move(action));
 }
 
@@ -617,8 +621,8 @@ void PopoverView::buildFooter()
     const Localizer& t = environment().localizer;
     auto* layout = static_cast<QHBoxLayout*>(footer_->layout());
 
-    auto* open = new SystemCapsuleButton(t(Popover::open), true, false,
-        [this] { sendRoute(route(Shortcut::open)); });
+    auto* open = new SystemCapsuleButton(
+        t(Popover::open), true, false, [this] { sendRoute(route(Shortcut::open)); });
     open->setObjectName(QStringLiteral("popoverOpen"));
     layout->addWidget(open, 1);
 
@@ -629,8 +633,8 @@ void PopoverView::buildFooter()
                 actions_.onPause(choice);
         });
     };
-    auto* pause = new SystemCapsuleMenu(QStringLiteral("pause"), t(Popover::pauseButton), t(Popover::pauseHelp),
-        popoverEnvironment_.dimsCounts, [t, pauseItem](QMenu& menu) {
+    auto* pause = new SystemCapsuleMenu(QStringLiteral("pause"), t(Popover::pauseButton),
+        t(Popover::pauseHelp), popoverEnvironment_.dimsCounts, [t, pauseItem](QMenu& menu) {
             // The same three choices while paused; resuming is the banner's.
             pauseItem(menu, t(Popover::pauseHour), PauseChoice::oneHour);
             pauseItem(menu, t(Popover::pauseTomorrow), PauseChoice::untilTomorrow);
@@ -640,25 +644,32 @@ void PopoverView::buildFooter()
     pause->setAccessibleDescription(t(Popover::pauseA11yHint));
     layout->addWidget(pause);
 
-    auto* more = new SystemCircleMenu(QStringLiteral("ellipsis"), t(Popover::moreHelp), false, [this, t](QMenu& menu) {
-        const StridelogTheme theme = environment().theme();
-        const auto item = [&](const QString& title, const QString& symbol, std::optional<QKeySequence> keys,
-                              Route target) {
-            QAction* action = menu.addAction(title);
-            if (!symbol.isEmpty())
-                action->setIcon(Symbols::icon(symbol, theme.ink(InkLevel::label)));
-            if (keys)
-                action->setShortcut(*keys);
-            QObject::connect(action, &QAction::triggered, this, [this, target] { sendRoute(target); });
-        };
-        item(t(Popover::shareMenu), QStringLiteral("square.and.arrow.up"), std::nullopt,
-            Route::shareSheet(ShareCardType::today()));
-        item(t(Popover::settingsMenu), QStringLiteral("gearshape"), QKeySequence(Qt::CTRL | Qt::Key_Comma),
-            route(Shortcut::settings));
-        item(t(Popover::helpMenu), QStringLiteral("questionmark.circle"), std::nullopt, helpRoute());
-        menu.addSeparator();
-        item(t(Popover::quitHelp), QString(), QKeySequence(Qt::CTRL | Qt::Key_Q), route(Shortcut::quit));
-    });
+    auto* more = new SystemCircleMenu(
+        QStringLiteral("ellipsis"), t(Popover::moreHelp), false, [this, t](QMenu& menu) {
+            const StridelogTheme theme = environment().theme();
+            const auto item = [&](const QString& title, const QString& symbol,
+                                  std::optional<QKeySequence> keys, Route target) {
+                QAction* action = menu.addAction(title);
+                if (!symbol.isEmpty())
+                    action->setIcon(Symbols::icon(symbol, theme.ink(InkLevel::label)));
+                if (keys) {
+                    // Shown in the menu; the view's own key equivalents
+                    // answer them while the menu is shut, so here they count
+                    // only in the open menu (two window-wide ones would
+                    // cancel each other out).
+                    action->setShortcut(*keys);
+                    action->setShortcutContext(Qt::WidgetShortcut);
+                }
+                QObject::connect(action, &QAction::triggered, this, [this, target] { sendRoute(target); });
+            };
+            item(t(Popover::shareMenu), QStringLiteral("square.and.arrow.up"), std::nullopt,
+                Route::shareSheet(ShareCardType::today()));
+            item(t(Popover::settingsMenu), QStringLiteral("gearshape"),
+                QKeySequence(Qt::CTRL | Qt::Key_Comma), route(Shortcut::settings));
+            item(t(Popover::helpMenu), QStringLiteral("questionmark.circle"), std::nullopt, helpRoute());
+            menu.addSeparator();
+            item(t(Popover::quitHelp), QString(), QKeySequence(Qt::CTRL | Qt::Key_Q), route(Shortcut::quit));
+        });
     more->setObjectName(QStringLiteral("popoverMore"));
     layout->addWidget(more);
 

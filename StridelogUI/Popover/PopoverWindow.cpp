@@ -15,8 +15,8 @@ namespace {
 constexpr int anchorGap = 6;
 } // namespace
 
-PopoverWindow::PopoverWindow(LiveState& live, PopoverView::Actions actions, PopoverPresence::Delay delay,
-    QWidget* parent)
+PopoverWindow::PopoverWindow(
+    LiveState& live, PopoverView::Actions actions, PopoverPresence::Delay delay, QWidget* parent)
     : QWidget(parent, Qt::Popup | Qt::FramelessWindowHint)
     , live_(live)
     , presence_(false, std::move(delay))
@@ -38,10 +38,12 @@ QRect PopoverWindow::placement(QSize size, QPoint anchor, QRect available)
     const int width = std::min(size.width(), std::max(0, available.width()));
     const int height = std::min(size.height(), std::max(0, available.height()));
     int x = anchor.x() - width / 2;
-    x = std::clamp(x, available.left(), std::max(available.left(), available.left() + available.width() - width));
+    x = std::clamp(
+        x, available.left(), std::max(available.left(), available.left() + available.width() - width));
     const bool below = anchor.y() <= available.center().y();
     int y = below ? anchor.y() + anchorGap : anchor.y() - anchorGap - height;
-    y = std::clamp(y, available.top(), std::max(available.top(), available.top() + available.height() - height));
+    y = std::clamp(
+        y, available.top(), std::max(available.top(), available.top() + available.height() - height));
     return QRect(x, y, width, height);
 }
 

@@ -17,7 +17,13 @@ const std::vector<double>& PopoverFixtures::weekDistances()
 const std::map<int, double>& PopoverFixtures::hourShares()
 {
     static const std::map<int, double> shares {
-        { 8, 0.08 }, { 9, 0.16 }, { 10, 0.19 }, { 11, 0.17 }, { 12, 0.04 }, { 13, 0.12 }, { 14, 0.24 },
+        { 8, 0.08 },
+        { 9, 0.16 },
+        { 10, 0.19 },
+        { 11, 0.17 },
+        { 12, 0.04 },
+        { 13, 0.12 },
+        { 14, 0.24 },
     };
     return shares;
 }

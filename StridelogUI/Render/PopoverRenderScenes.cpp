@@ -90,8 +90,8 @@ QColor MenuBarRenderScenes::background(ColorScheme scheme)
     return scheme == ColorScheme::dark ? QColor(30, 30, 34) : QColor(246, 246, 248);
 }
 
-QWidget* MenuBarRenderScenes::view(const RenderContext&, const UIFixtures& fixtures, const LiveSnapshot& snapshot,
-    const PausePlan& pause, MenuBarChoice choice)
+QWidget* MenuBarRenderScenes::view(const RenderContext&, const UIFixtures& fixtures,
+    const LiveSnapshot& snapshot, const PausePlan& pause, MenuBarChoice choice)
 {
     auto* surface = new SceneSurface("menuBarScene", &background);
     LiveState* live = fixtures.liveState(snapshot, pause, choice).release();
@@ -111,7 +111,8 @@ std::vector<RenderScene> MenuBarRenderScenes::all(const UIFixtures& f)
     paused.isPaused = true;
     UIFixtures imperial = f;
     imperial.units = Units::imperial;
-    const PausePlan untilResumed = PauseSchedule::start(PauseChoice::untilResumed, f.now, f.uptime, f.calendar);
+    const PausePlan untilResumed
+        = PauseSchedule::start(PauseChoice::untilResumed, f.now, f.uptime, f.calendar);
 
     struct Row {
         const char* id;
@@ -128,11 +129,13 @@ std::vector<RenderScene> MenuBarRenderScenes::all(const UIFixtures& f)
         { "menubar/label-none", standard, PausePlan::notPaused(), MenuBarChoice::none, &f },
         { "menubar/label-paused", paused, untilResumed, MenuBarChoice::distance, &f },
         { "menubar/label-worst-metric", f.live.huge, PausePlan::notPaused(), MenuBarChoice::distance, &f },
-        { "menubar/label-worst-imperial", f.live.huge, PausePlan::notPaused(), MenuBarChoice::distance, &imperial },
+        { "menubar/label-worst-imperial", f.live.huge, PausePlan::notPaused(), MenuBarChoice::distance,
+            &imperial },
     };
     std::vector<RenderScene> scenes;
     for (const Row& row : rows) {
-        scenes.emplace_back(QString::fromLatin1(row.id), RenderCatalog::Sizes::menuBarLabel, std::set<RenderFlag> {},
+        scenes.emplace_back(QString::fromLatin1(row.id), RenderCatalog::Sizes::menuBarLabel,
+            std::set<RenderFlag> {},
             [fixtures = *row.fixtures, snapshot = row.snapshot, pause = row.pause, choice = row.choice](
                 const RenderContext& context) { return view(context, fixtures, snapshot, pause, choice); });
     }
@@ -165,7 +168,8 @@ std::vector<RenderScene> PopoverRenderScenes::all(const UIFixtures& f)
 {
     const LiveSnapshot standard = PopoverFixtures::liveSnapshot(f);
     const LiveSnapshot paused = PopoverFixtures::pausedSnapshot(f);
-    const auto pauseFor = [&f](PauseChoice choice) { return PauseSchedule::start(choice, f.now, f.uptime, f.calendar); };
+    const auto pauseFor
+        = [&f](PauseChoice choice) { return PauseSchedule::start(choice, f.now, f.uptime, f.calendar); };
     StoreHealth failing;
     failing.failingSince = f.now - 600.0;
     StoreHealth readOnly;
@@ -190,8 +194,10 @@ std::vector<RenderScene> PopoverRenderScenes::all(const UIFixtures& f)
         { "popover/paused-tomorrow", paused, pauseFor(PauseChoice::untilTomorrow) },
         { "popover/paused-indefinite", paused, pauseFor(PauseChoice::untilResumed) },
         { "popover/keys-off", PopoverFixtures::liveSnapshot(f, KeyboardPermissionState::off()) },
-        { "popover/keys-unavailable", PopoverFixtures::liveSnapshot(f, KeyboardPermissionState::unavailable()) },
-        { "popover/keys-revoked-notice", PopoverFixtures::liveSnapshot(f, KeyboardPermissionState::revoked()) },
+        { "popover/keys-unavailable",
+            PopoverFixtures::liveSnapshot(f, KeyboardPermissionState::unavailable()) },
+        { "popover/keys-revoked-notice",
+            PopoverFixtures::liveSnapshot(f, KeyboardPermissionState::revoked()) },
         { "popover/keys-secure-notice", PopoverFixtures::liveSnapshot(f, KeyboardPermissionState::on(true)) },
         { "popover/keys-denied", PopoverFixtures::liveSnapshot(f, KeyboardPermissionState::denied()) },
         { "popover/storage-warning", PopoverFixtures::liveSnapshot(f, failing) },
@@ -203,9 +209,10 @@ std::vector<RenderScene> PopoverRenderScenes::all(const UIFixtures& f)
     };
     std::vector<RenderScene> scenes;
     for (const Row& row : rows) {
-        scenes.emplace_back(QString::fromLatin1(row.id), RenderCatalog::Sizes::popover, std::set<RenderFlag> {},
-            [f, row](const RenderContext& context) {
-                return view(context, f, row.imperial, row.snapshot, row.pause, row.showsLoginHint, row.pseudo);
+        scenes.emplace_back(QString::fromLatin1(row.id), RenderCatalog::Sizes::popover,
+            std::set<RenderFlag> {}, [f, row](const RenderContext& context) {
+                return view(
+                    context, f, row.imperial, row.snapshot, row.pause, row.showsLoginHint, row.pseudo);
             });
     }
     return scenes;

@@ -25,8 +25,8 @@ QWidget* view(const RenderContext& context, const UIFixtures& fixtures, const Li
 
 namespace PopoverRenderScenes {
 std::vector<RenderScene> all(const UIFixtures& fixtures);
-QWidget* view(const RenderContext& context, const UIFixtures& fixtures, bool imperial, const LiveSnapshot& snapshot,
-    const PausePlan& pause, bool showsLoginHint, bool pseudo);
+QWidget* view(const RenderContext& context, const UIFixtures& fixtures, bool imperial,
+    const LiveSnapshot& snapshot, const PausePlan& pause, bool showsLoginHint, bool pseudo);
 } // namespace PopoverRenderScenes
 
 } // namespace stridelog

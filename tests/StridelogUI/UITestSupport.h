@@ -11,6 +11,7 @@ inline void PrintTo(const QColor& color, std::ostream* os)
 }
 QT_END_NAMESPACE
 
+#include "StridelogUI/Providers/InterfaceProviders.h"
 #include "StridelogUI/Render/RenderScene.h"
 #include "StridelogUI/Foundation/ViewEnvironment.h"
 
@@ -62,5 +63,17 @@ std::vector<T*> descendants(QWidget* root)
     }
     return found;
 }
+
+// The keyboard feature with its texts and no views of its own: views that
+// show the feature only when a provider is there see one.
+class TextOnlyKeyboard final : public KeyboardUIProvider {
+public:
+    std::unique_ptr<QWidget> consentView(const ConsentContext&) override { return nullptr; }
+    std::unique_ptr<QWidget> keyboardTab(const KeyboardTabModel&) override { return nullptr; }
+    std::unique_ptr<QWidget> settingsPane(const KeyboardSettingsModel&) override { return nullptr; }
+    std::unique_ptr<QWidget> keysTile(const KeysTile&) override { return nullptr; }
+    std::unique_ptr<QWidget> todayKeysBox(const TodayModel&) override { return nullptr; }
+    std::vector<RenderScene> renderScenes() const override { return {}; }
+};
 
 } // namespace stridelog::uitest

@@ -132,6 +132,25 @@ TEST(SystemCapsuleMenu, ActiveColoursOnlyTheSymbol)
     ASSERT_NE(button->menu(), nullptr);
 }
 
+TEST(SystemCapsuleMenu, InARowBesideAWideButtonTheLiveFaceKeepsItsWholeWidth)
+{
+    // A footer: a button that takes the width left, then the menu.
+    auto* row = new QWidget;
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new SystemCapsuleButton(QStringLiteral("Open Stridelog"), true, false, {}), 1);
+    auto* menu = new SystemCapsuleMenu(QStringLiteral("pause"), QStringLiteral("Pause"), QStringLiteral("Pause counting"),
+        false, oneItem);
+    layout->addWidget(menu);
+    auto hosted = hostLive(row, 300, 28);
+    hosted->layout()->activate();
+    row->layout()->activate();
+    QWidget* face = menu->face();
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(menu->sizeHint(), face->size());
+    EXPECT_GE(menu->width(), face->width());
+}
+
 TEST(PushButton, AnAmpersandInTheTitleIsTextNotAShortcut)
 {
     PushButton button(QStringLiteral("Fish & Chips"), std::nullopt, PushButtonKind::standard, false, std::nullopt, {});

@@ -1,5 +1,7 @@
 // The tray item's content, its title pacing under a test clock and timer,
 // and its spoken text.
+#include "UITestSupport.h"
+
 #include "StridelogFeatures/LiveState/LiveState.h"
 #include "StridelogUI/Foundation/Localizer.h"
 #include "StridelogUI/MenuBar/MenuBarLabel.h"
@@ -170,16 +172,6 @@ TEST(MenuBarTitlePacer, WritesToolTipAndSpokenLabelOnlyWhenTheyChange)
 
 // --- content and spoken text -------------------------------------------------
 
-class FakeKeyboard : public KeyboardUIProvider {
-public:
-    std::unique_ptr<QWidget> consentView(const ConsentContext&) override { return nullptr; }
-    std::unique_ptr<QWidget> keyboardTab(const KeyboardTabModel&) override { return nullptr; }
-    std::unique_ptr<QWidget> settingsPane(const KeyboardSettingsModel&) override { return nullptr; }
-    std::unique_ptr<QWidget> keysTile(const KeysTile&) override { return nullptr; }
-    std::unique_ptr<QWidget> todayKeysBox(const TodayModel&) override { return nullptr; }
-    std::vector<RenderScene> renderScenes() const override { return {}; }
-};
-
 struct SpokenRow {
     std::string name;
     MenuBarChoice choice;
@@ -203,7 +195,7 @@ TEST_P(MenuBarSpokenText, SpeaksTheChosenFigure)
     if (row.paused)
         pause = PauseSchedule::start(PauseChoice::untilResumed, fixtures.now, fixtures.uptime, fixtures.calendar);
     const auto live = fixtures.liveState(snapshot, pause, row.choice);
-    FakeKeyboard keyboard;
+    uitest::TextOnlyKeyboard keyboard;
     EXPECT_EQ(MenuBarLabel::spokenText(*live, Localizer::defaults(), row.keyboard ? &keyboard : nullptr), row.spoken);
 
     const MenuBarItemContent item = MenuBarItemContent::of(*live);

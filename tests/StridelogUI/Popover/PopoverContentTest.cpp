@@ -1,6 +1,8 @@
 // What the popover shows for a frame: the sections that appear in each state,
 // the rows' busiest hours, the week's letters and values, the landmark passed
 // last, and the keyboard notices.
+#include "UITestSupport.h"
+
 #include "StridelogUI/Popover/PopoverContent.h"
 
 #include "ActivityModel/Catalogs/Landmarks.h"
@@ -28,8 +30,8 @@ PopoverContent contentOf(const LiveSnapshot& snapshot, const PausePlan& pause = 
 {
     const UIFixtures f = UIFixtures::standard();
     const std::unique_ptr<LiveState> live = f.liveState(snapshot, pause, MenuBarChoice::distance);
-    return PopoverContent::build(PopoverFrame::of(*live), { f.units, f.locale, f.calendar }, english(), loginHint,
-        keyboard);
+    return PopoverContent::build(
+        PopoverFrame::of(*live), { f.units, f.locale, f.calendar }, english(), loginHint, keyboard);
 }
 
 // --- busiest hour ------------------------------------------------------------
@@ -47,8 +49,8 @@ TEST_P(BusiestHourLabel, AddsTheEarliestBusiestHourOnce)
 {
     const BusiestRow& row = GetParam();
     const HourSeries series(row.values, 15);
-    EXPECT_EQ(PopoverContent::labelWithBusiestHour(row.label, series, FixtureCalendar::calendar(),
-                  Locale(QStringLiteral("de_DE")), english()),
+    EXPECT_EQ(PopoverContent::labelWithBusiestHour(
+                  row.label, series, FixtureCalendar::calendar(), Locale(QStringLiteral("de_DE")), english()),
         row.expected);
 }
 
@@ -61,8 +63,8 @@ std::vector<double> at(std::initializer_list<std::pair<int, double>> hours)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, BusiestHourLabel,
-    testing::Values(BusiestRow { "tiesGoToTheEarliest", at({ { 9, 40 }, { 14, 40 }, { 11, 3 } }), QStringLiteral("Clicks."),
-                        QStringLiteral("Clicks. Busiest hour: 9:00.") },
+    testing::Values(BusiestRow { "tiesGoToTheEarliest", at({ { 9, 40 }, { 14, 40 }, { 11, 3 } }),
+                        QStringLiteral("Clicks."), QStringLiteral("Clicks. Busiest hour: 9:00.") },
         BusiestRow { "noFinalStopKeepsTheLabel", at({ { 14, 2 } }), QStringLiteral("Scroll, 3 m"),
             QStringLiteral("Scroll, 3 m. Busiest hour: 14:00.") },
         BusiestRow { "onlyOneFinalStopGoes", at({ { 8, 1 } }), QStringLiteral("Wow!."),
@@ -133,9 +135,10 @@ TEST(PopoverContentSections, BeforeTheFirstPublishAZeroDrumOfFiveWheelsAndNothin
 {
     const UIFixtures f = UIFixtures::standard();
     auto time = std::make_shared<FakeTime>(f.now, f.uptime);
-    LiveState live(time, f.units, f.locale, f.calendar, MenuBarChoice::distance, true, PausePlan::notPaused());
-    const PopoverContent content
-        = PopoverContent::build(PopoverFrame::of(live), { f.units, f.locale, f.calendar }, english(), true, nullptr);
+    LiveState live(
+        time, f.units, f.locale, f.calendar, MenuBarChoice::distance, true, PausePlan::notPaused());
+    const PopoverContent content = PopoverContent::build(
+        PopoverFrame::of(live), { f.units, f.locale, f.calendar }, english(), true, nullptr);
     EXPECT_FALSE(content.hasModel);
     EXPECT_FALSE(content.date);
     EXPECT_EQ(content.drum.digits.wheels().size(), 5u);
@@ -157,13 +160,28 @@ TEST(PopoverContentSections, AnOrdinaryDay)
     ASSERT_TRUE(content.tape && content.tape->input.toGo);
     EXPECT_TRUE(content.tape->input.toGo->sentence.contains(content.tape->input.toGo->bold));
     ASSERT_EQ(content.rows.size(), 2u);
-    EXPECT_EQ(content.rows[0].value, QStringLiteral("4,887"));
-    EXPECT_TRUE(content.rows[0].a11yLabel.contains(QStringLiteral("Busiest hour")));
+    EXPECT_EQ(content.rows[0].row.value, QStringLiteral("4,887"));
+    EXPECT_TRUE(content.rows[0].row.a11yLabel.contains(QStringLiteral("Busiest hour")));
     EXPECT_FALSE(content.keys); // no keyboard feature
     ASSERT_TRUE(content.week);
     EXPECT_TRUE(content.week->total);
     EXPECT_EQ(content.week->slots.size(), 7u);
     EXPECT_TRUE(content.week->summary.contains(QStringLiteral("Busiest day")));
+}
+
+TEST(PopoverContentSections, TheScrollLabelCountsSessionsInTheSingularOnlyForOne)
+{
+    const UIFixtures f = UIFixtures::standard();
+    for (const int64_t sessions : { 0, 1, 2 }) {
+        LiveSnapshot snapshot = PopoverFixtures::liveSnapshot(f);
+        snapshot.today.scrollSessions = sessions;
+        const QString label = contentOf(snapshot).rows[1].row.a11yLabel;
+        const QString expected = QString::number(sessions)
+            + (sessions == 1 ? QStringLiteral(" session") : QStringLiteral(" sessions"));
+        EXPECT_TRUE(
+            label.contains(expected + QLatin1Char('.')) || label.contains(expected + QLatin1Char(',')))
+            << label.toStdString();
+    }
 }
 
 TEST(PopoverContentSections, PausedShowsTheBannerAndDimsTheCounts)
@@ -195,7 +213,8 @@ TEST(PopoverContentSections, StoreRowsKeepTheirOrderAndOnlyTheLoginHintHasALink)
     StoreHealth health;
     health.failingSince = f.now - 600.0;
     health.inMemory = true;
-    const PopoverContent content = contentOf(PopoverFixtures::liveSnapshot(f, health), PausePlan::notPaused(), true);
+    const PopoverContent content
+        = contentOf(PopoverFixtures::liveSnapshot(f, health), PausePlan::notPaused(), true);
     ASSERT_EQ(content.storeRows.size(), 3u);
     EXPECT_EQ(content.storeRows[0].text, english()(UIStrings::Popover::storageWarning));
     EXPECT_EQ(content.storeRows[1].text, english()(UIStrings::Popover::inMemory));
@@ -204,16 +223,6 @@ TEST(PopoverContentSections, StoreRowsKeepTheirOrderAndOnlyTheLoginHintHasALink)
     EXPECT_FALSE(content.storeRows[1].linkTitle);
     EXPECT_TRUE(content.storeRows[2].linkTitle);
 }
-
-class NoViewsKeyboard final : public KeyboardUIProvider {
-public:
-    std::unique_ptr<QWidget> consentView(const ConsentContext&) override { return nullptr; }
-    std::unique_ptr<QWidget> keyboardTab(const KeyboardTabModel&) override { return nullptr; }
-    std::unique_ptr<QWidget> settingsPane(const KeyboardSettingsModel&) override { return nullptr; }
-    std::unique_ptr<QWidget> keysTile(const KeysTile&) override { return nullptr; }
-    std::unique_ptr<QWidget> todayKeysBox(const TodayModel&) override { return nullptr; }
-    std::vector<RenderScene> renderScenes() const override { return {}; }
-};
 
 struct NoticeRow {
     std::string name;
@@ -229,7 +238,7 @@ TEST_P(PopoverKeyboardNotice, FollowsTheKeyboardState)
 {
     const NoticeRow& row = GetParam();
     const UIFixtures f = UIFixtures::standard();
-    NoViewsKeyboard keyboard;
+    uitest::TextOnlyKeyboard keyboard;
     const PopoverContent content
         = contentOf(PopoverFixtures::liveSnapshot(f, row.keyboard), PausePlan::notPaused(), false, &keyboard);
     EXPECT_EQ(content.keys.has_value(), row.showsKeys);

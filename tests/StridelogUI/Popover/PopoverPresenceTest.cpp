@@ -58,7 +58,8 @@ TEST_F(PopoverPresenceTest, TheFirstOpeningCatchesUpFromTheFrameFrozenAtSetUpEve
 {
     const UIFixtures f = UIFixtures::standard();
     auto time = std::make_shared<FakeTime>(f.now, f.uptime);
-    LiveState empty(time, f.units, f.locale, f.calendar, MenuBarChoice::distance, true, PausePlan::notPaused());
+    LiveState empty(
+        time, f.units, f.locale, f.calendar, MenuBarChoice::distance, true, PausePlan::notPaused());
     PopoverPresence presence(false, delays.delay());
     presence.close(empty);
     ASSERT_TRUE(presence.frozen());

@@ -2,6 +2,7 @@
 // the catch-up roll of an opening on an animation clock the test moves, the
 // tape's needle, reduced motion, the footer's routes and the row actions, and
 // the window that shows it at the tray's point.
+#include "ControlTestSupport.h"
 #include "UITestSupport.h"
 
 #include "StridelogFeatures/LiveState/LiveState.h"
@@ -11,6 +12,8 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QMenu>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -24,14 +27,15 @@ namespace {
 // Delays the test never fires: the catch-up window stays open.
 PopoverPresence::Delay heldDelay()
 {
-    return [](double, std::function<void()>) { return std::function<void()>([] { }); };
+    return [](double, std::function<void()>) { return std::function<void()>([] {}); };
 }
 
 class PopoverViewTest : public testing::Test {
 protected:
     UIFixtures fixtures = UIFixtures::standard();
     LiveSnapshot snapshot = PopoverFixtures::liveSnapshot(fixtures);
-    std::unique_ptr<LiveState> live = fixtures.liveState(snapshot, PausePlan::notPaused(), MenuBarChoice::distance);
+    std::unique_ptr<LiveState> live
+        = fixtures.liveState(snapshot, PausePlan::notPaused(), MenuBarChoice::distance);
     PopoverPresence presence { false, heldDelay() };
     double now = 100;
     AnimationClock clock = [this] { return now; };
@@ -70,11 +74,13 @@ TEST_F(PopoverViewTest, AShutPopoverBuildsNothingPerPublishAndAnOpenOneFollowsEa
 
 TEST_F(PopoverViewTest, OpeningRollsTheChangedWheelsWithTheCatchUpFromTheRight)
 {
-    live = fixtures.liveState([&] {
-        LiveSnapshot s = snapshot;
-        s.today.distanceM = 2000.0; // "2,000.0 m"
-        return s;
-    }(), PausePlan::notPaused(), MenuBarChoice::distance);
+    live = fixtures.liveState(
+        [&] {
+            LiveSnapshot s = snapshot;
+            s.today.distanceM = 2000.0; // "2,000.0 m"
+            return s;
+        }(),
+        PausePlan::notPaused(), MenuBarChoice::distance);
     presence.close(*live); // as the tray's set-up does
     PopoverView* view = makeView();
     auto host = uitest::host(view, 340);
@@ -104,8 +110,8 @@ TEST_F(PopoverViewTest, OpeningRollsTheChangedWheelsWithTheCatchUpFromTheRight)
 TEST_F(PopoverViewTest, ReducedMotionJumpsTheWheelsAndTheNeedle)
 {
     PopoverView* view = makeView();
-    auto host = uitest::host(view, 340, std::nullopt, ColorScheme::light, ContrastLevel::normal,
-        MotionLevel::reduced);
+    auto host = uitest::host(
+        view, 340, std::nullopt, ColorScheme::light, ContrastLevel::normal, MotionLevel::reduced);
     presence.open();
     publish(snapshot.today.distanceM + 3.3);
     EXPECT_FALSE(view->drumCounter()->isRolling());
@@ -134,7 +140,8 @@ TEST_F(PopoverViewTest, PausingFadesTheOldLookOutUnlessMotionIsReduced)
         auto host = uitest::host(view, 340, std::nullopt, ColorScheme::light, ContrastLevel::normal, motion);
         presence.open();
         ASSERT_FALSE(view->content().dims);
-        live->setPause(PauseSchedule::start(PauseChoice::untilResumed, fixtures.now, fixtures.uptime, fixtures.calendar));
+        live->setPause(PauseSchedule::start(
+            PauseChoice::untilResumed, fixtures.now, fixtures.uptime, fixtures.calendar));
         ASSERT_TRUE(view->content().dims);
         if (motion == MotionLevel::reduced) {
             EXPECT_FALSE(view->pauseFadeOpacity());
@@ -175,12 +182,33 @@ TEST_P(PopoverShortcuts, SendTheirRouteToTheRouter)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, PopoverShortcuts,
-    testing::Values(ShortcutRow { "returnOpensToday", PopoverView::Shortcut::open, QKeySequence(Qt::Key_Return),
-                        Route::openMainWindow(DeepLink::Tab::today) },
-        ShortcutRow { "commandCommaOpensSettings", PopoverView::Shortcut::settings, QKeySequence(Qt::CTRL | Qt::Key_Comma),
-            Route::openSettings(SettingsPane::general) },
-        ShortcutRow { "commandQQuits", PopoverView::Shortcut::quit, QKeySequence(Qt::CTRL | Qt::Key_Q), Route::quit() }),
+    testing::Values(ShortcutRow { "returnOpensToday", PopoverView::Shortcut::open,
+                        QKeySequence(Qt::Key_Return), Route::openMainWindow(DeepLink::Tab::today) },
+        ShortcutRow { "commandCommaOpensSettings", PopoverView::Shortcut::settings,
+            QKeySequence(Qt::CTRL | Qt::Key_Comma), Route::openSettings(SettingsPane::general) },
+        ShortcutRow { "commandQQuits", PopoverView::Shortcut::quit, QKeySequence(Qt::CTRL | Qt::Key_Q),
+            Route::quit() }),
     [](const auto& info) { return info.param.name; });
+
+TEST_F(PopoverViewTest, KeysPressedInThePopoverReachTheRouter)
+{
+    std::unique_ptr<PopoverView> view(makeView());
+    ViewEnvironment environment = ViewEnvironment::standard();
+    environment.renderMode = RenderMode::live;
+    auto router = std::make_shared<RecordingRouter>();
+    environment.router = router;
+    ViewEnvironment::set(view.get(), environment);
+    view->resize(view->sizeHint());
+    ASSERT_TRUE(uitest::activate(view.get()));
+    QTest::keyClick(view.get(), Qt::Key_Return);
+    QTest::keyClick(view.get(), Qt::Key_Comma, Qt::ControlModifier);
+    QTest::keyClick(view.get(), Qt::Key_Q, Qt::ControlModifier);
+    for (const Route& route : router->routes())
+        qInfo() << route.description() << QApplication::focusWidget();
+    EXPECT_EQ(router->routes(),
+        (std::vector<Route> { Route::openMainWindow(DeepLink::Tab::today),
+            Route::openSettings(SettingsPane::general), Route::quit() }));
+}
 
 TEST(PopoverHelpRoute, IsTheSameValueEveryTime)
 {
@@ -222,6 +250,46 @@ TEST_F(PopoverViewTest, ResumeAndTheLoginHintCallTheirActionsOncePerClick)
     EXPECT_EQ(hinted, 1);
 }
 
+TEST_F(PopoverViewTest, ThePauseItemsAskForTheirChoiceEvenWhilePausedAndMoreSendsItsRoutes)
+{
+    live = fixtures.liveState(PopoverFixtures::pausedSnapshot(fixtures),
+        PauseSchedule::start(PauseChoice::oneHour, fixtures.now, fixtures.uptime, fixtures.calendar),
+        MenuBarChoice::distance);
+    std::vector<PauseChoice> chosen;
+    PopoverView::Actions actions = PopoverView::Actions::none();
+    actions.onPause = [&](PauseChoice choice) { chosen.push_back(choice); };
+    std::unique_ptr<PopoverView> view(makeView(actions));
+    presence.open();
+    ViewEnvironment environment = ViewEnvironment::standard();
+    environment.renderMode = RenderMode::live;
+    auto router = std::make_shared<RecordingRouter>();
+    environment.router = router;
+    ViewEnvironment::set(view.get(), environment);
+
+    const auto menuOf = [&](const char* name) -> QMenu* {
+        auto* control = view->findChild<QWidget*>(QString::fromLatin1(name));
+        auto* button = control ? control->findChild<QPushButton*>() : nullptr;
+        return button ? button->menu() : nullptr;
+    };
+    QMenu* pause = menuOf("popoverPause");
+    ASSERT_NE(pause, nullptr);
+    for (QAction* action : pause->actions())
+        action->trigger();
+    EXPECT_EQ(chosen,
+        (std::vector<PauseChoice> {
+            PauseChoice::oneHour, PauseChoice::untilTomorrow, PauseChoice::untilResumed }));
+
+    QMenu* more = menuOf("popoverMore");
+    ASSERT_NE(more, nullptr);
+    for (QAction* action : more->actions()) {
+        if (!action->isSeparator())
+            action->trigger();
+    }
+    EXPECT_EQ(router->routes(),
+        (std::vector<Route> { Route::shareSheet(ShareCardType::today()),
+            Route::openSettings(SettingsPane::general), PopoverView::helpRoute(), Route::quit() }));
+}
+
 // --- window ------------------------------------------------------------------
 
 struct PlacementRow {
@@ -251,7 +319,7 @@ TEST_F(PopoverViewTest, TheWindowOpensWhenShownAndFreezesWhenHidden)
     std::vector<std::function<void()>> ends;
     PopoverWindow window(*live, PopoverView::Actions::none(), [&](double, std::function<void()> fire) {
         ends.push_back(std::move(fire));
-        return std::function<void()>([] { });
+        return std::function<void()>([] {});
     });
     EXPECT_TRUE(window.presence().frozen()); // frozen at set-up
     QSignalSpy shown(&window, &PopoverWindow::shownChanged);

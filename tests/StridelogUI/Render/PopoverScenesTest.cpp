@@ -28,16 +28,16 @@ TEST(TrayScenes, ListTheirScenesInOrderAtTheirSizes)
     const UIFixtures f = UIFixtures::standard();
     const std::vector<RenderScene> menuBar = MenuBarRenderScenes::all(f);
     EXPECT_EQ(idsOf(menuBar),
-        QStringList({ "menubar/label-distance", "menubar/label-clicks", "menubar/label-scroll", "menubar/label-keys",
-            "menubar/label-none", "menubar/label-paused", "menubar/label-worst-metric",
+        QStringList({ "menubar/label-distance", "menubar/label-clicks", "menubar/label-scroll",
+            "menubar/label-keys", "menubar/label-none", "menubar/label-paused", "menubar/label-worst-metric",
             "menubar/label-worst-imperial" }));
     const std::vector<RenderScene> popover = PopoverRenderScenes::all(f);
     EXPECT_EQ(idsOf(popover),
         QStringList({ "popover/typical", "popover/imperial", "popover/first-run", "popover/paused-1h",
-            "popover/paused-tomorrow", "popover/paused-indefinite", "popover/keys-off", "popover/keys-unavailable",
-            "popover/keys-revoked-notice", "popover/keys-secure-notice", "popover/keys-denied",
-            "popover/storage-warning", "popover/read-only", "popover/in-memory", "popover/login-hint",
-            "popover/three-displays-huge-numbers", "popover/typical-pseudo" }));
+            "popover/paused-tomorrow", "popover/paused-indefinite", "popover/keys-off",
+            "popover/keys-unavailable", "popover/keys-revoked-notice", "popover/keys-secure-notice",
+            "popover/keys-denied", "popover/storage-warning", "popover/read-only", "popover/in-memory",
+            "popover/login-hint", "popover/three-displays-huge-numbers", "popover/typical-pseudo" }));
     for (const RenderScene& scene : menuBar)
         EXPECT_EQ(scene.size(), RenderCatalog::Sizes::menuBarLabel);
     for (const RenderScene& scene : popover)
@@ -119,7 +119,8 @@ QColor over(const QColor& background, const QColor& ink)
 {
     const double a = ink.alphaF();
     return QColor::fromRgbF(float(background.redF() * (1 - a) + ink.redF() * a),
-        float(background.greenF() * (1 - a) + ink.greenF() * a), float(background.blueF() * (1 - a) + ink.blueF() * a));
+        float(background.greenF() * (1 - a) + ink.greenF() * a),
+        float(background.blueF() * (1 - a) + ink.blueF() * a));
 }
 
 TEST_P(TrayScenePixels, BackgroundsAndTheFooterRuleFollowTheTables)
@@ -130,7 +131,8 @@ TEST_P(TrayScenePixels, BackgroundsAndTheFooterRuleFollowTheTables)
     QColor separator = row.scheme == ColorScheme::dark ? QColor(Qt::white) : QColor(Qt::black);
     separator.setAlphaF(float(row.separatorOpacity));
 
-    const QImage label = sceneNamed(MenuBarRenderScenes::all(f), QStringLiteral("menubar/label-distance")).render(context);
+    const QImage label
+        = sceneNamed(MenuBarRenderScenes::all(f), QStringLiteral("menubar/label-distance")).render(context);
     EXPECT_EQ(label.size(), QSize(400, 60));
     EXPECT_PRED2(near, uitest::pixelAt(label, QPointF(2, 2)), MenuBarRenderScenes::background(row.scheme));
 
