@@ -227,8 +227,11 @@ void ActivityObservers::onPrepareForSleep(bool start)
         releaseSleepDelay(); // the counts are saved (or the wait gave up): let it sleep
     else
         takeSleepDelay();
-    if (!start)
+    if (!start) {
         armMidnight();
+        if (m_onSignal)
+            Q_EMIT clockEvent(ClockEvent::didWake);
+    }
 }
 
 void ActivityObservers::onScreenSaverActiveChanged(bool active)
@@ -269,6 +272,8 @@ void ActivityObservers::onTimedatePropertiesChanged(
     if (changed.contains(QStringLiteral("Timezone")) || invalidated.contains(QStringLiteral("Timezone"))) {
         armMidnight();
         deliver(ActivitySignal::dayMayHaveChanged);
+        if (m_onSignal)
+            Q_EMIT clockEvent(ClockEvent::timeZoneChanged);
     }
 }
 
@@ -382,6 +387,8 @@ void ActivityObservers::startClockWatch()
                 ::timerfd_settime(m_clockFd, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &far, nullptr);
                 armMidnight();
                 deliver(ActivitySignal::dayMayHaveChanged);
+                if (m_onSignal)
+                    Q_EMIT clockEvent(ClockEvent::clockSet);
             });
         } else {
             ::close(m_clockFd);
@@ -394,6 +401,8 @@ void ActivityObservers::startClockWatch()
     connect(m_midnight, &QTimer::timeout, this, [this]() {
         armMidnight();
         deliver(ActivitySignal::dayMayHaveChanged);
+        if (m_onSignal)
+            Q_EMIT clockEvent(ClockEvent::dayChanged);
     });
     armMidnight();
 }

@@ -57,6 +57,10 @@ bool refreshesDisplayNames(ActivitySignal signal);
 
 } // namespace ActivitySignalMapping
 
+// What moved the day or the time, told apart for those who care which (the
+// engine hears each of them as a possible new day).
+enum class ClockEvent { timeZoneChanged, clockSet, dayChanged, didWake };
+
 struct WorkspaceActivityOptions {
     // logind's bus (the system bus; tests pass a private one).
     QDBusConnection systemBus { QDBusConnection::systemBus() };
@@ -88,6 +92,10 @@ public:
 
     // One signal from any of the sources.
     void deliver(ActivitySignal signal);
+
+Q_SIGNALS:
+    // After the engine's handler has heard the same event; only while started.
+    void clockEvent(stridelog::ClockEvent event);
 
 private Q_SLOTS:
     void onPrepareForSleep(bool start);

@@ -65,6 +65,8 @@ struct LaunchInputs {
     bool reloadsWidgets = true;
     bool watchesKeyboard = true;
     bool startsDiagnostics = true;
+    // The tray item on the session bus's panel (only in a GUI application).
+    bool showsStatusItem = true;
     std::function<LaunchInput(std::shared_ptr<const TimeSource>)> input;
 
     // The live values over the application's settings and data folder.

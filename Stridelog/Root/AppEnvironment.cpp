@@ -4,6 +4,16 @@
 #include "Stridelog/Root/RecordsInvalidatingWriter.h"
 #include "Stridelog/Routing/AppRouter.h"
 #include "Stridelog/Routing/RouterHost.h"
+#include "Stridelog/Observers/DisplayPreferencesObserver.h"
+#include "Stridelog/Observers/SystemObservers.h"
+#include "Stridelog/StatusItem/StatusItemController.h"
+#include "Stridelog/StatusItem/StatusItemHost.h"
+#include "Stridelog/StatusItem/PopoverWindowHost.h"
+#include "StridelogUI/Popover/PopoverWindow.h"
+#include "Stridelog/Timing/ShellClock.h"
+#include "Stridelog/Widgets/WidgetTriggerFeed.h"
+#include "Stridelog/Windows/TextFocusGuard.h"
+#include "Stridelog/Windows/WindowCadenceReader.h"
 #include "Stridelog/SupportKit/DiagnosticsService.h"
 #include "Stridelog/SupportKit/StridelogCore.h"
 
@@ -30,6 +40,7 @@
 #include "StridelogUI/Navigation/Router.h"
 
 #include <QFileInfo>
+#include <QGuiApplication>
 
 namespace stridelog {
 
@@ -100,8 +111,11 @@ public:
             exportDetached(m_environment);
     }
     QString supportDirectory() const override { return m_environment ? m_environment->supportDirectory() : QString(); }
-    // No status item yet, so no popover to close.
-    void closePopover() override { }
+    void closePopover() override
+    {
+        if (m_environment)
+            m_environment->closePopover();
+    }
 
 private:
     static QCoro::Task<void> exportDetached(QPointer<AppEnvironment> environment)
@@ -117,6 +131,29 @@ private:
     QPointer<AppEnvironment> m_environment;
 };
 
+// What the popover's buttons do: pause, resume, the login hint. Each holds
+// the root weakly and does nothing (no hint) once it is gone.
+PopoverView::Actions popoverActions(AppEnvironment& environment)
+{
+    QPointer<AppEnvironment> root(&environment);
+    PopoverView::Actions actions;
+    actions.onPause = [root](PauseChoice choice) {
+        if (root)
+            root->applyPause(PauseSchedule::start(
+                choice, root->time()->now(), root->time()->uptime(), Calendar(TimeZone::current())));
+    };
+    actions.onResume = [root]() {
+        if (root)
+            root->applyPause(PauseSchedule::resume());
+    };
+    actions.showsLoginHint = [root]() { return root && root->showsLoginHint(); };
+    actions.onLoginHint = [root]() {
+        if (root)
+            root->acceptLoginHint();
+    };
+    return actions;
+}
+
 } // namespace
 
 // The widget writes in flight: each waits for the one before it, so they
@@ -125,6 +162,35 @@ struct WidgetWriteChain {
     std::shared_ptr<WidgetSnapshotSink> sink;
     int64_t requested = 0;
     int64_t finished = 0;
+};
+
+// What the tray item and the system observers ask of the root; the root owns
+// it and they hold it weakly.
+struct ShellHost final : StatusItemHost, SystemObserversHost {
+    explicit ShellHost(AppEnvironment& environment)
+        : root(environment)
+    {
+    }
+    LiveState& live() override { return root.live(); }
+    SettingsStore& settings() override { return root.settings(); }
+    Localizer localizer() const override { return root.localizer(); }
+    const KeyboardUIProvider* keyboardUI() const override { return nullptr; } // no keyboard interface yet
+    std::shared_ptr<const TimeSource> time() const override { return root.time(); }
+    void applyPause(const PausePlan& plan) override { root.applyPause(plan); }
+    void route(const Route& route) override { root.router()->route(route); }
+    bool welcomeOpen() const override { return root.welcomeOpen(); }
+    bool showsLoginHint() const override { return root.showsLoginHint(); }
+    void setPopoverActive(bool active) override
+    {
+        qCDebug(appLog(), "popover %s", active ? "shown" : "closed");
+        root.setSurface(ActiveSurface::popover, active);
+    }
+    QCoro::Task<void> localeDidChange() override { return root.localeOrZoneChanged(); }
+    void recomputePause() override { root.recomputePause(); }
+    // No challenge or badge trackers yet: nothing to reload.
+    void reloadTrackersAfterWake() override { }
+
+    AppEnvironment& root;
 };
 
 namespace {
@@ -223,6 +289,7 @@ QCoro::Task<std::unique_ptr<AppEnvironment>> AppEnvironment::launch(LaunchParame
     // A5: live state and services.
     env.m_live = std::make_unique<LiveState>(time, units, locale, calendar, menuBarChoice, menuBarShortNumbers, pause);
     env.m_live->setLanguage(env.m_language->choice());
+    env.m_display = std::make_unique<DisplayPreferencesObserver>();
     std::optional<QString> hiddenLeaderboard;
     if (const auto stored = settings->storedValue(QLatin1String(LeaderboardAddress::hiddenSettingKey)))
         if (const QString* text = stored->stringValue())
@@ -284,11 +351,13 @@ QCoro::Task<std::unique_ptr<AppEnvironment>> AppEnvironment::launch(LaunchParame
                 root->host(window);
         });
     }
-    QObject::connect(&env, &AppEnvironment::localizerChanged, &env, [&env]() {
+    const auto rehost = [&env]() {
         for (const QPointer<QWidget>& window : std::as_const(env.m_hostedWindows))
             if (window)
                 ViewEnvironment::set(window, env.viewEnvironment());
-    });
+    };
+    QObject::connect(&env, &AppEnvironment::localizerChanged, &env, rehost);
+    QObject::connect(env.m_display.get(), &DisplayPreferencesObserver::preferencesChanged, &env, rehost);
     QObject::connect(env.m_live.get(), &LiveState::snapshotChanged, &env, [&env]() {
         if (const auto& snapshot = env.m_live->snapshot())
             env.handleSnapshot(*snapshot);
@@ -328,6 +397,20 @@ QCoro::Task<std::unique_ptr<AppEnvironment>> AppEnvironment::launch(LaunchParame
     env.syncLoginItemIntent();
     env.evaluateLoginHint();
 
+    // The tray item, then the observers of the system's clock, zone, locale
+    // and wake.
+    env.m_shellHost = std::make_shared<ShellHost>(env);
+    if (parameters.inputs.showsStatusItem && qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        StatusItemController::Parts parts;
+        auto popover = std::make_unique<PopoverWindowHost>(*env.m_live, popoverActions(env));
+        env.host(&popover->window());
+        parts.popover = std::move(popover);
+        env.m_statusItem = std::make_unique<StatusItemController>(env.m_shellHost, std::move(parts));
+        QObject::connect(&env, &AppEnvironment::localizerChanged, env.m_statusItem.get(),
+            &StatusItemController::refreshTexts);
+    }
+    env.m_observers = std::make_unique<SystemObservers>(env.m_shellHost, &env.m_activity->observers());
+
     // B7-B8: the first route, then this version is seen.
     if (!settings->value(SettingKeys::onboardingCompleted))
         env.m_router->route(Route::welcome());
@@ -357,10 +440,25 @@ void AppEnvironment::setTrackingSince(const DayKey& day)
 
 void AppEnvironment::setWelcomeOpen(bool open)
 {
+    // The welcome window closing is an occasion to look for the tray item,
+    // whatever the flag said before.
+    if (!open && m_statusItem)
+        m_statusItem->scheduleVisibilityCheck();
     if (open == m_welcomeOpen)
         return;
     m_welcomeOpen = open;
     Q_EMIT welcomeOpenChanged();
+}
+
+void AppEnvironment::recomputePause()
+{
+    applyPause(PauseSchedule::recompute(m_live->pause(), m_time->now(), m_time->uptime(), Calendar(TimeZone::current())));
+}
+
+void AppEnvironment::closePopover()
+{
+    if (m_statusItem && m_statusItem->popover())
+        m_statusItem->popover()->close();
 }
 
 void AppEnvironment::setShowsLoginHint(bool shows)
@@ -378,6 +476,8 @@ ViewEnvironment AppEnvironment::viewEnvironment() const
     environment.router = m_router;
     environment.locale = m_live->locale();
     environment.calendar = m_live->calendar();
+    if (m_display)
+        environment.displayPreferences = m_display->preferences();
     return environment;
 }
 
@@ -394,6 +494,22 @@ void AppEnvironment::host(QWidget* window)
 void AppEnvironment::registerWindow(const QString& sceneID, QWidget* window)
 {
     host(window);
+    if (sceneID == SceneID::main && window) {
+        // The main window paces its live feed by what it shows and keeps
+        // unasked text focus away; both live and go with the window.
+        auto* cadence = new WindowCadenceReader(m_windowFeed.get(), window);
+        cadence->attach(window);
+        auto* guard = new TextFocusGuard(ShellClock::system(), window);
+        if (m_windowState) {
+            guard->setPage(m_windowState->destination().rawValue());
+            QPointer<MainWindowState> state(m_windowState.get());
+            connect(m_windowState.get(), &MainWindowState::destinationChanged, guard, [guard, state]() {
+                if (state)
+                    guard->setPage(state->destination().rawValue());
+            });
+        }
+        guard->attach(window);
+    }
     QPointer<QWidget> shown(window);
     m_scenes.registerWindow(sceneID, [shown]() {
         if (!shown)
@@ -425,6 +541,11 @@ void AppEnvironment::handleSnapshot(const LiveSnapshot& snapshot)
     }
     if (m_keyboardWatch)
         m_keyboardWatch->update(snapshot.keyboard);
+    // The widgets' watcher, made by the first snapshot, which it also sees.
+    if (!m_widgetTriggerFeed && m_widgetSink && m_engine && !m_shutDown)
+        m_widgetTriggerFeed = std::make_unique<WidgetTriggerFeed>(m_widgetSink, m_engine);
+    if (m_widgetTriggerFeed)
+        m_widgetTriggerFeed->send(snapshot);
     qCDebug(appLog(), "today: %lld clicks, %.6f m", static_cast<long long>(snapshot.today.clicks.total()),
         snapshot.today.distanceM);
 }
@@ -528,6 +649,11 @@ void AppEnvironment::shutDown()
     if (m_shutDown)
         return;
     m_shutDown = true;
+    // The shell first: its feed calls the engine, its observers the root.
+    m_observers.reset();
+    m_statusItem.reset();
+    m_shellHost.reset();
+    m_widgetTriggerFeed.reset();
     m_keyboardWatch.reset();
     if (m_activity)
         m_activity->stop();

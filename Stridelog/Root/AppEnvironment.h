@@ -17,9 +17,14 @@
 // changes; the first registration hands the scenes to the router, which then
 // performs the routes that waited for a window.
 //
+// The shell's own pieces: the display-preferences observer (made early; the
+// hosted windows follow it), the tray item (made once the services run, when
+// the launch asks for it and the application has a GUI), the system observers
+// (right after the tray item) and the widget trigger feed (made by the first
+// live snapshot).
+//
 // Slots still empty until their modules exist (nothing of theirs is built or
-// started): the status item, the system observers, the display-preferences
-// observer, the challenge and badge trackers with their wiring and screens,
+// started): the challenge and badge trackers with their wiring and screens,
 // the leaderboard screens, the share host, the settings model, the
 // permission guide, the windows themselves and the edition's interface.
 #include "Stridelog/App/Alerts.h"
@@ -52,6 +57,10 @@ namespace stridelog {
 class AppEnvironment;
 class AppLanguageController;
 class AppRouter;
+class DisplayPreferencesObserver;
+class StatusItemController;
+class SystemObservers;
+class WidgetTriggerFeed;
 class KeyboardCaptureMonitor;
 class LiveState;
 class MainWindowState;
@@ -140,6 +149,14 @@ public:
     bool showsLoginHint() const { return m_showsLoginHint; }
     void setShowsLoginHint(bool shows);
     const std::set<ActiveSurface>& activeSurfaces() const { return m_activeSurfaces; }
+    // The shell's pieces; each may be none (see above).
+    DisplayPreferencesObserver* display() const { return m_display.get(); }
+    StatusItemController* statusItem() const { return m_statusItem.get(); }
+    SystemObservers* observers() const { return m_observers.get(); }
+    WidgetTriggerFeed* widgetTriggerFeed() const { return m_widgetTriggerFeed.get(); }
+    // The pause plan recomputed for the time, zone and calendar of now, applied.
+    void recomputePause();
+    void closePopover();
     const std::optional<DayKey>& lastSnapshotDay() const { return m_lastSnapshotDay; }
 
     // The values a hosted window's views read: the current localizer, the
@@ -254,6 +271,11 @@ private:
     std::optional<DayKey> m_lastSnapshotDay;
     AlertPresenter m_alerts;
     std::shared_ptr<EnvironmentBox> m_box;
+    std::unique_ptr<DisplayPreferencesObserver> m_display;
+    std::shared_ptr<struct ShellHost> m_shellHost;
+    std::unique_ptr<StatusItemController> m_statusItem;
+    std::unique_ptr<SystemObservers> m_observers;
+    std::unique_ptr<WidgetTriggerFeed> m_widgetTriggerFeed;
     // Widget writes requested and finished, for the quit path's wait.
     std::shared_ptr<struct WidgetWriteChain> m_widgetWrites;
     bool m_flushedForQuit = false;

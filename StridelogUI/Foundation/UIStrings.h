@@ -563,7 +563,7 @@ inline constexpr UIString shareMessage { u"error.share.message", u"Stridelog cou
 inline constexpr UIString loginTitle { u"error.login.title", u"Open at login isn’t on yet" };
 inline constexpr UIString loginMessage { u"error.login.message", u"Your desktop didn’t take Stridelog’s autostart entry. Check that ~/.config/autostart can be written, then try again." };
 inline constexpr UIString hintIconTitle { u"error.hint.icon.title", u"Can’t see the Stridelog icon?" };
-inline constexpr UIString hintIconMessage { u"error.hint.icon.message", u"The notch or other menu bar items may be hiding it. Hold ⌘ and drag icons in the menu bar to make room." };
+inline constexpr UIString hintIconMessage { u"error.hint.icon.message", u"Your panel shows no status icons, or keeps Stridelog’s among its hidden ones. Add a system tray or status notifier area to the panel, or look in its list of hidden icons." };
 inline constexpr UIString hintIconShowIconOnly { u"error.hint.icon.showIconOnly", u"Show Icon Only" };
 } // namespace Errors
 

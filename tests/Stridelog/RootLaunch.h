@@ -34,6 +34,8 @@ public:
         dataFolder = locations.prepareStoreDirectory();
         LaunchInputs inputs;
         inputs.settings = settings;
+        // Kept off the desktop's panel; the tray has tests of its own.
+        inputs.showsStatusItem = false;
         inputs.widgetSnapshotWriter = [locations]() { return locations.widgetSnapshotWriter(); };
         inputs.input = [](std::shared_ptr<const TimeSource>) {
             LaunchInput input;

@@ -3,7 +3,12 @@
 // operations on the stored data do when the store or the folder fails them.
 #include "RootLaunch.h"
 
+#include "Stridelog/Observers/SystemObservers.h"
+
+#include "ActivityModel/Calendar/TimeSource.h"
 #include "OdometerStore/StoreError.h"
+#include "StridelogFeatures/LiveState/LiveState.h"
+#include "TestSupport/Eventually.h"
 #include "StridelogFeatures/Settings/SettingKeys.h"
 #include "StridelogUI/Foundation/UIStrings.h"
 
@@ -96,6 +101,28 @@ TEST_F(CompositionRootTest, NewerSchemaAlertComesAtEveryLaunch)
     launch()->shutDown();
     launch()->shutDown();
     EXPECT_EQ(alertTitles.count(title), 2);
+}
+
+// The shell's pieces in the running root: the first live snapshot makes the
+// widget trigger feed, and a clock event recomputes the pause through the
+// system observers (a one-hour pause that ran out is over).
+TEST_F(CompositionRootTest, TheShellFollowsSnapshotsAndClockEvents)
+{
+    std::unique_ptr<AppEnvironment> environment = launch();
+    ASSERT_NE(environment->observers(), nullptr);
+    ASSERT_NE(environment->display(), nullptr);
+    EXPECT_TRUE(test::eventually([&] { return environment->widgetTriggerFeed() != nullptr; }));
+
+    const std::shared_ptr<SystemTime>& time = environment->time();
+    const PausePlan ranOut = PauseSchedule::start(
+        PauseChoice::oneHour, time->now(), time->uptime() - Duration::seconds(7200), Calendar());
+    environment->applyPause(ranOut);
+    ASSERT_EQ(environment->live().pause(), ranOut);
+    environment->observers()->handle(ClockEvent::dayChanged);
+    EXPECT_TRUE(test::eventually([&] { return environment->live().pause() != ranOut; }));
+    EXPECT_EQ(environment->live().pause(), PauseSchedule::recompute(ranOut, time->now(), time->uptime(), Calendar()));
+    EXPECT_FALSE(settings->value(SettingKeys::pause).isActive(time->now()));
+    environment->shutDown();
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 #include "RootLaunch.h"
 
 #include "StridelogFeatures/LiveState/LiveState.h"
+#include "StridelogFeatures/LiveState/WindowLiveFeed.h"
+#include "TestSupport/Eventually.h"
 #include "StridelogUI/Foundation/ViewEnvironment.h"
 #include "StridelogUI/Navigation/Router.h"
 
@@ -53,6 +55,13 @@ TEST(WindowHosting, AHostedWindowSeesTheRootAndOpensForTheRoutesThatWaited)
     const int before = counter.changes;
     environment->applyLanguage();
     EXPECT_GT(counter.changes, before) << "a language change reaches the window";
+
+    // The main window paces the window feed: live while it is in front,
+    // paused once hidden.
+    window->activateWindow();
+    EXPECT_TRUE(test::eventually([&] { return environment->windowFeed().cadence() == WindowLiveCadence::live; }));
+    window->hide();
+    EXPECT_EQ(environment->windowFeed().cadence(), WindowLiveCadence::paused);
 
     window.reset();
     EXPECT_FALSE(fixture.scenes.isRegistered(SceneID::main));

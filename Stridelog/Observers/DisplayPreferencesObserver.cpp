@@ -1,0 +1,109 @@
+#include "Stridelog/Observers/DisplayPreferencesObserver.h"
+
+#include <QDBusArgument>
+#include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+
+namespace stridelog {
+
+namespace {
+
+const QString kPortalService = QStringLiteral("org.freedesktop.portal.Desktop");
+const QString kPortalPath = QStringLiteral("/org/freedesktop/portal/desktop");
+const QString kSettings = QStringLiteral("org.freedesktop.portal.Settings");
+const QString kAppearance = QStringLiteral("org.freedesktop.appearance");
+const QString kGnomeInterface = QStringLiteral("org.gnome.desktop.interface");
+
+using PortalValues = QMap<QString, QVariantMap>;
+
+// A value as the portal sends it, unwrapped from any nesting of variants.
+QVariant plain(QVariant value)
+{
+    while (value.canConvert<QDBusVariant>() && value.userType() == qMetaTypeId<QDBusVariant>())
+        value = value.value<QDBusVariant>().variant();
+    if (value.userType() == qMetaTypeId<QDBusArgument>()) {
+        const QDBusArgument argument = value.value<QDBusArgument>();
+        if (argument.currentType() == QDBusArgument::VariantType)
+            return plain(qdbus_cast<QDBusVariant>(argument).variant());
+    }
+    return value;
+}
+
+std::optional<QVariant> lookup(
+    const std::map<QString, QVariantMap>& values, const QString& group, const QString& key)
+{
+    const auto found = values.find(group);
+    if (found == values.end() || !found->second.contains(key))
+        return std::nullopt;
+    return plain(found->second.value(key));
+}
+
+} // namespace
+
+DisplayPreferences DisplayPreferencesObserver::preferencesOf(const std::map<QString, QVariantMap>& values)
+{
+    DisplayPreferences preferences = DisplayPreferences::standard();
+    if (const auto contrast = lookup(values, kAppearance, QStringLiteral("contrast")))
+        if (contrast->toUInt() == 1)
+            preferences.contrast = ContrastLevel::increased;
+    if (const auto reduced = lookup(values, kAppearance, QStringLiteral("reduced-motion"))) {
+        if (reduced->toUInt() == 1)
+            preferences.motion = MotionLevel::reduced;
+    } else if (const auto animations = lookup(values, kGnomeInterface, QStringLiteral("enable-animations"))) {
+        if (animations->typeId() == QMetaType::Bool && !animations->toBool())
+            preferences.motion = MotionLevel::reduced;
+    }
+    return preferences;
+}
+
+DisplayPreferencesObserver::DisplayPreferencesObserver(QDBusConnection bus, QObject* parent)
+    : QObject(parent)
+    , m_bus(std::move(bus))
+{
+    if (!m_bus.isConnected())
+        return;
+    qDBusRegisterMetaType<PortalValues>();
+    m_bus.connect(kPortalService, kPortalPath, kSettings, QStringLiteral("SettingChanged"), this,
+        SLOT(settingChanged(QString, QString, QDBusVariant)));
+    QDBusMessage call
+        = QDBusMessage::createMethodCall(kPortalService, kPortalPath, kSettings, QStringLiteral("ReadAll"));
+    call << QStringList { kAppearance, kGnomeInterface };
+    auto* pending = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);
+    connect(pending, &QDBusPendingCallWatcher::finished, this, [this, pending] {
+        pending->deleteLater();
+        const QDBusPendingReply<PortalValues> reply = *pending;
+        if (reply.isValid()) {
+            const PortalValues all = reply.value();
+            for (auto it = all.begin(); it != all.end(); ++it) {
+                QVariantMap& group = m_values[it.key()];
+                for (auto value = it->begin(); value != it->end(); ++value)
+                    if (!group.contains(value.key())) // a change heard meanwhile is newer
+                        group.insert(value.key(), value.value());
+            }
+            setPreferences(preferencesOf(m_values));
+        }
+        m_read = true;
+        Q_EMIT firstReadDone();
+    });
+}
+
+void DisplayPreferencesObserver::settingChanged(
+    const QString& group, const QString& key, const QDBusVariant& value)
+{
+    if (group != kAppearance && group != kGnomeInterface)
+        return;
+    m_values[group].insert(key, value.variant());
+    setPreferences(preferencesOf(m_values));
+}
+
+void DisplayPreferencesObserver::setPreferences(const DisplayPreferences& preferences)
+{
+    if (preferences == m_preferences)
+        return;
+    m_preferences = preferences;
+    Q_EMIT preferencesChanged();
+}
+
+} // namespace stridelog

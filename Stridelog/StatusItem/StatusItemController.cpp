@@ -1,0 +1,353 @@
+#include "Stridelog/StatusItem/StatusItemController.h"
+
+#include "Stridelog/StatusItem/StatusItemHost.h"
+#include "Stridelog/Timing/ShellClock.h"
+
+#include "ActivityModel/Calendar/TimeSource.h"
+#include "Platform/Calendar.h"
+#include "StridelogFeatures/LiveState/LiveState.h"
+#include "StridelogFeatures/Settings/PauseSchedule.h"
+#include "StridelogFeatures/Settings/SettingKeys.h"
+#include "StridelogFeatures/Settings/SettingsStore.h"
+#include "StridelogUI/Foundation/UIStrings.h"
+#include "StridelogUI/MenuBar/MenuBarGlyph.h"
+#include "StridelogUI/Navigation/Router.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QKeySequence>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+
+namespace stridelog {
+
+namespace {
+
+// A click on the item while the popover is open first closes the popover (a
+// click outside a popup), then activates the item: within this time of a
+// close, the activation was that same click and reopens nothing.
+constexpr double kReopenGuard = 0.3; // seconds
+
+QColor panelInk()
+{
+    return QGuiApplication::palette().color(QPalette::WindowText);
+}
+
+} // namespace
+
+StatusItemController::StatusItemController(std::shared_ptr<StatusItemHost> host, Parts parts, QObject* parent)
+    : QObject(parent)
+    , m_host(host)
+    , m_clock(parts.clock ? parts.clock : ShellClock::system())
+    , m_popover(std::move(parts.popover))
+{
+    m_item = new StatusNotifierItem(parts.bus, parts.fallbackTray, this);
+    m_titleTimer = m_clock->makeTimer();
+    m_visibilityTimer = m_clock->makeTimer();
+
+    MenuBarTitlePacer::Hooks hooks;
+    hooks.now = [this] { return m_clock->now(); };
+    hooks.arm = [this](double seconds) { m_titleTimer->start(seconds); };
+    hooks.disarm = [this] { m_titleTimer->stop(); };
+    hooks.current = [this] {
+        const std::shared_ptr<StatusItemHost> h = m_host.lock();
+        return h ? MenuBarItemContent::of(h->live()) : m_pacer->applied().value_or(MenuBarItemContent {});
+    };
+    hooks.write = [this](const MenuBarItemContent& content) { write(content); };
+    hooks.writeHelp = [this](const QString& text) {
+        m_help = text;
+        m_item->setToolTip(m_help, m_spoken);
+        if (m_pacer && m_pacer->applied())
+            m_item->setText(m_pacer->applied()->title, m_help);
+    };
+    hooks.writeSpoken = [this](const QString& text) {
+        m_spoken = text;
+        m_item->setToolTip(m_help, m_spoken);
+    };
+    m_pacer = std::make_unique<MenuBarTitlePacer>(std::move(hooks));
+    m_titleTimer->fired = [this] { m_pacer->waitEnded(); };
+    m_visibilityTimer->fired = [this] { checkIconVisibility(); };
+
+    if (m_popover) {
+        m_popover->didShow = [this] {
+            if (const std::shared_ptr<StatusItemHost> h = m_host.lock())
+                h->setPopoverActive(true);
+        };
+        m_popover->didClose = [this] { popoverClosed(); };
+    }
+
+    connect(m_item, &StatusNotifierItem::activated, this, &StatusItemController::togglePopover);
+    connect(m_item, &StatusNotifierItem::menuRequested, this, &StatusItemController::showMenu);
+    connect(
+        m_item, &StatusNotifierItem::visibilityChanged, this, &StatusItemController::scheduleVisibilityCheck);
+    if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        connect(gui, &QGuiApplication::screenAdded, this, &StatusItemController::scheduleVisibilityCheck);
+        connect(gui, &QGuiApplication::screenRemoved, this, &StatusItemController::scheduleVisibilityCheck);
+    }
+
+    m_item->start();
+    observeContent();
+    refreshTexts();
+    if (host) {
+        host->settings().observe(SettingKeys::menuBarShortNumbers, this,
+            [this](const bool& shortNumbers) { syncShortNumbers(shortNumbers); });
+    }
+    scheduleVisibilityCheck();
+}
+
+StatusItemController::~StatusItemController()
+{
+    if (m_popover) {
+        m_popover->didShow = nullptr;
+        m_popover->didClose = nullptr;
+    }
+    if (m_iconHint)
+        delete m_iconHint.data();
+    if (m_menu)
+        delete m_menu.data();
+}
+
+// --- Title.
+
+void StatusItemController::observeContent()
+{
+    const std::shared_ptr<StatusItemHost> host = m_host.lock();
+    if (!host)
+        return;
+    LiveState* live = &host->live();
+    for (auto signal :
+        { &LiveState::menuBarChoiceChanged, &LiveState::pauseChanged, &LiveState::languageChanged })
+        connect(live, signal, this, &StatusItemController::contentChanged);
+    connect(live, &LiveState::menuBarTextChanged, this, &StatusItemController::contentChanged);
+    connect(live, &LiveState::isPausedForMenuChanged, this, &StatusItemController::contentChanged);
+    connect(live, &LiveState::snapshotChanged, this, &StatusItemController::updateSpokenLabel);
+    m_pacer->offer(MenuBarItemContent::of(*live));
+}
+
+void StatusItemController::contentChanged()
+{
+    // Several changes of one pass are read once, after they all landed.
+    if (m_contentQueued)
+        return;
+    m_contentQueued = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_contentQueued = false;
+            if (const std::shared_ptr<StatusItemHost> host = m_host.lock())
+                m_pacer->offer(MenuBarItemContent::of(host->live()));
+        },
+        Qt::QueuedConnection);
+}
+
+void StatusItemController::write(const MenuBarItemContent& content)
+{
+    const double scale = 2;
+    QColor ink = panelInk();
+    if (content.isPaused)
+        ink.setAlphaF(float(MenuBarLabel::pausedOpacity));
+    m_item->setIcon(MenuBarGlyph::image(scale, ink));
+    m_item->setText(content.title, m_help);
+    updateSpokenLabel();
+}
+
+void StatusItemController::refreshTexts()
+{
+    const std::shared_ptr<StatusItemHost> host = m_host.lock();
+    if (!host)
+        return;
+    m_pacer->setHelp(host->localizer()(UIStrings::MenuBar::help));
+    updateSpokenLabel();
+}
+
+void StatusItemController::updateSpokenLabel()
+{
+    const std::shared_ptr<StatusItemHost> host = m_host.lock();
+    if (!host || !m_pacer)
+        return;
+    m_pacer->setSpoken(MenuBarLabel::spokenText(host->live(), host->localizer(), host->keyboardUI()));
+}
+
+void StatusItemController::syncShortNumbers(bool shortNumbers)
+{
+    const std::shared_ptr<StatusItemHost> host = m_host.lock();
+    if (host && host->live().menuBarShortNumbers() != shortNumbers)
+        host->live().setMenuBarShortNumbers(shortNumbers);
+}
+
+// --- Popover and menu.
+
+void StatusItemController::togglePopover(const QPoint& at)
+{
+    if (!m_popover)
+        return;
+    if (m_popover->isShown()) {
+        m_popover->close();
+        return;
+    }
+    if (m_popoverClosedAt && m_clock->now() - *m_popoverClosedAt < kReopenGuard)
+        return;
+    m_popover->showAt(at);
+}
+
+void StatusItemController::popoverClosed()
+{
+    m_popoverClosedAt = m_clock->now();
+    const std::shared_ptr<StatusItemHost> host = m_host.lock();
+    if (!host)
+        return;
+    host->setPopoverActive(false);
+    if (host->showsLoginHint())
+        host->settings().set(true, SettingKeys::loginHintShown);
+}
+
+void StatusItemController::showMenu(const QPoint& at)
+{
+    if (m_popover && m_popover->isShown())
+        m_popover->close();
+    if (m_menu)
+        delete m_menu.data();
+    std::unique_ptr<QMenu> menu = makeMenu();
+    if (!menu)
+        return;
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    m_menu = menu.release();
+    m_menu->popup(at);
+}
+
+std::unique_ptr<QMenu> StatusItemController::makeMenu()
+{
+    const std::shared_ptr<StatusItemHost> host = m_host.lock();
+    if (!host)
+        return nullptr;
+    auto menu = std::make_unique<QMenu>();
+    menu->setObjectName(QStringLiteral("statusItemMenu"));
+    const std::function<void(QMenu*, const std::vector<StatusItemMenu::Item>&)> fill
+        = [this, &fill](QMenu* into, const std::vector<StatusItemMenu::Item>& items) {
+              for (const StatusItemMenu::Item& item : items) {
+                  if (item.isSeparator()) {
+                      into->addSeparator();
+                  } else if (const StatusItemMenu::Command* command = item.command()) {
+                      QAction* action = into->addAction(item.title);
+                      if (!item.keyEquivalent.isEmpty())
+                          action->setShortcut(
+                              QKeySequence(QStringLiteral("Ctrl+") + item.keyEquivalent.toUpper()));
+                      const StatusItemMenu::Command chosen = *command;
+                      connect(action, &QAction::triggered, this, [this, chosen] { perform(chosen); });
+                  } else if (const std::vector<StatusItemMenu::Item>* submenu = item.submenu()) {
+                      QMenu* sub = into->addMenu(item.title);
+                      fill(sub, *submenu);
+                  }
+              }
+          };
+    fill(menu.get(), StatusItemMenu::items(host->live().isPaused(), host->localizer()));
+    return menu;
+}
+
+void StatusItemController::perform(const StatusItemMenu::Command& command)
+{
+    const std::shared_ptr<StatusItemHost> host = m_host.lock();
+    if (!host)
+        return;
+    using Kind = StatusItemMenu::Command::Kind;
+    switch (command.kind) {
+    case Kind::pause: {
+        const std::shared_ptr<const TimeSource> time = host->time();
+        host->applyPause(
+            PauseSchedule::start(command.pause, time->now(), time->uptime(), Calendar(TimeZone::current())));
+        return;
+    }
+    case Kind::resume:
+        host->applyPause(PauseSchedule::resume());
+        return;
+    case Kind::open:
+    case Kind::settings:
+    case Kind::help:
+    case Kind::quit:
+        if (const std::optional<Route> route = StatusItemMenu::route(command)) {
+            if (m_popover && m_popover->isShown())
+                m_popover->close();
+            host->route(*route);
+        }
+        return;
+    }
+}
+
+// --- Hidden-icon hint.
+
+void StatusItemController::scheduleVisibilityCheck()
+{
+    m_visibilityTimer->stop();
+    m_visibilityTimer->start(2.0);
+}
+
+void StatusItemController::checkIconVisibility()
+{
+    const std::shared_ptr<StatusItemHost> host = m_host.lock();
+    if (!host || m_iconHint)
+        return;
+    SettingsStore& settings = host->settings();
+    if (!settings.value(SettingKeys::onboardingCompleted) || host->welcomeOpen())
+        return;
+    if (m_popover && m_popover->isShown())
+        return;
+    if (settings.value(SettingKeys::menuBarHintShown))
+        return;
+    if (m_item->visibility() != StatusNotifierItem::Visibility::hidden)
+        return;
+
+    const Localizer localizer = host->localizer();
+    auto* box = new QMessageBox();
+    box->setObjectName(QStringLiteral("iconHint"));
+    box->setAttribute(Qt::WA_DeleteOnClose, false);
+    box->setIcon(QMessageBox::Information);
+    box->setText(localizer(UIStrings::Errors::hintIconTitle));
+    box->setInformativeText(localizer(UIStrings::Errors::hintIconMessage));
+    box->setWindowFlag(Qt::WindowStaysOnTopHint);
+    box->setWindowModality(Qt::NonModal);
+    QPushButton* ok = box->addButton(localizer(UIStrings::Common::buttonOk), QMessageBox::AcceptRole);
+    ok->setObjectName(QStringLiteral("iconHintOk"));
+    QPushButton* iconOnly = nullptr;
+    if (host->live().menuBarChoice() != MenuBarChoice::none) {
+        iconOnly
+            = box->addButton(localizer(UIStrings::Errors::hintIconShowIconOnly), QMessageBox::ActionRole);
+        iconOnly->setObjectName(QStringLiteral("iconHintShowIconOnly"));
+    }
+    connect(box, &QMessageBox::buttonClicked, this, [this, iconOnly](QAbstractButton* button) {
+        if (iconOnly && button == iconOnly)
+            showIconOnly();
+        else
+            closeIconHint();
+    });
+    // Escape or the window's close button: the hint is gone all the same.
+    connect(box, &QDialog::finished, this, &StatusItemController::closeIconHint);
+    settings.set(true, SettingKeys::menuBarHintShown);
+    m_iconHint = box;
+    box->show();
+    if (QScreen* screen = box->screen())
+        box->move(screen->availableGeometry().center() - box->rect().center());
+    box->raise();
+    box->activateWindow();
+}
+
+void StatusItemController::closeIconHint()
+{
+    if (m_iconHint) {
+        m_iconHint->hide();
+        m_iconHint->deleteLater();
+    }
+    m_iconHint = nullptr;
+}
+
+void StatusItemController::showIconOnly()
+{
+    if (const std::shared_ptr<StatusItemHost> host = m_host.lock()) {
+        host->settings().set(MenuBarChoice::none, SettingKeys::menuBarText);
+        host->live().setMenuBarChoice(MenuBarChoice::none);
+    }
+    closeIconHint();
+}
+
+} // namespace stridelog

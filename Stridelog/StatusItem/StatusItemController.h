@@ -1,0 +1,103 @@
+#pragma once
+// The application's tray item: the glyph and today's figure on the panel, the
+// popover on a click, the menu on a right click, and the hint shown once when
+// no panel shows the item.
+//
+// The title follows the live state through the title pacer: at most one
+// write a second, a change of the paused flag or between icon only and text
+// written at once, a change back to what is shown dropping the waiting write.
+// Tool tip and spoken text are written only when they change. Pause and
+// resume from the menu go to the root's pause operation; every other command
+// becomes a route.
+//
+// The hint: two seconds after each occasion (start, the welcome window
+// closing, a panel or screen change; a burst gives one check after the last),
+// when the welcome flow is completed and closed, the popover is closed, the
+// hint was never shown and no panel shows the item, a non-modal box tells the
+// user how to get a tray area ("OK", and "Show Icon Only" unless the choice is
+// already none). "menuBarHintShown" is set as it appears.
+//
+// Main thread only.
+#include "Stridelog/StatusItem/PopoverHost.h"
+#include "Stridelog/StatusItem/StatusNotifierItem.h"
+#include "StridelogUI/MenuBar/MenuBarLabel.h"
+#include "StridelogUI/MenuBar/StatusItemMenu.h"
+
+#include <QDBusConnection>
+#include <QMenu>
+#include <QMessageBox>
+#include <QObject>
+#include <QPointer>
+
+#include <memory>
+#include <optional>
+
+namespace stridelog {
+
+class ShellClock;
+class ShellTimer;
+class StatusItemHost;
+
+class StatusItemController : public QObject {
+    Q_OBJECT
+public:
+    struct Parts {
+        std::shared_ptr<ShellClock> clock;
+        QDBusConnection bus { QDBusConnection::sessionBus() };
+        // The XEmbed tray while no watcher is on the bus.
+        bool fallbackTray = true;
+        // The popover window; none: a click does nothing.
+        std::unique_ptr<PopoverHost> popover;
+    };
+
+    StatusItemController(std::shared_ptr<StatusItemHost> host, Parts parts, QObject* parent = nullptr);
+    ~StatusItemController() override;
+
+    StatusNotifierItem& item() { return *m_item; }
+    PopoverHost* popover() const { return m_popover.get(); }
+    const MenuBarTitlePacer& pacer() const { return *m_pacer; }
+
+    // (Re)starts the delayed check for the hidden-icon hint.
+    void scheduleVisibilityCheck();
+    // The localizer changed: the tool tip and the spoken text again.
+    void refreshTexts();
+
+    // A click on the item at a screen point: the popover opens, or closes
+    // when it is shown.
+    void togglePopover(const QPoint& at);
+    // The menu at a screen point (the popover closes first).
+    void showMenu(const QPoint& at);
+    // The menu's entries for the pause state of this moment.
+    std::unique_ptr<QMenu> makeMenu();
+    void perform(const StatusItemMenu::Command& command);
+
+    // The hint on screen, if any.
+    QMessageBox* iconHint() const { return m_iconHint.data(); }
+    void closeIconHint();
+    void showIconOnly();
+
+private:
+    void observeContent();
+    void contentChanged();
+    void write(const MenuBarItemContent& content);
+    void updateSpokenLabel();
+    void syncShortNumbers(bool shortNumbers);
+    void checkIconVisibility();
+    void popoverClosed();
+
+    std::weak_ptr<StatusItemHost> m_host;
+    std::shared_ptr<ShellClock> m_clock;
+    StatusNotifierItem* m_item = nullptr;
+    std::unique_ptr<PopoverHost> m_popover;
+    std::unique_ptr<ShellTimer> m_titleTimer;
+    std::unique_ptr<ShellTimer> m_visibilityTimer;
+    std::unique_ptr<MenuBarTitlePacer> m_pacer;
+    QPointer<QMessageBox> m_iconHint;
+    QPointer<QMenu> m_menu;
+    QString m_help;
+    QString m_spoken;
+    bool m_contentQueued = false;
+    std::optional<double> m_popoverClosedAt;
+};
+
+} // namespace stridelog

@@ -1,0 +1,522 @@
+// The tray item on a private session bus, against a StatusNotifierWatcher of
+// the test's own and a clock moved by hand: it registers, shows the figure as
+// title and label, paces title writes, opens the popover and the menu on the
+// host's calls, and shows the hidden-icon hint once when no panel shows it.
+#include "Stridelog/StatusItem/StatusItemController.h"
+#include "Stridelog/StatusItem/StatusItemHost.h"
+
+#include "FakeShellClock.h"
+#include "FakeStatusNotifierWatcher.h"
+
+#include "ActivityModel/Calendar/TimeSource.h"
+#include "StridelogFeatures/LiveState/LiveState.h"
+#include "StridelogFeatures/Settings/PauseSchedule.h"
+#include "StridelogFeatures/Settings/SettingKeys.h"
+#include "StridelogFeatures/Settings/SettingsStore.h"
+#include "StridelogUI/Foundation/UIStrings.h"
+#include "StridelogUI/Navigation/Router.h"
+#include "StridelogUI/Render/UIFixtures.h"
+#include "TestSupport/Eventually.h"
+
+#include <QApplication>
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusPendingCall>
+#include <QDBusVariant>
+#include <QDBusVirtualObject>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+namespace stridelog {
+namespace {
+
+using test::eventually;
+using test::FakeShellClock;
+
+const QString kWatcher = QStringLiteral("org.kde.StatusNotifierWatcher");
+const QString kItemInterface = QStringLiteral("org.kde.StatusNotifierItem");
+
+// The panel's side, which also counts the item's change signals.
+class FakeWatcher : public test::FakeStatusNotifierWatcher {
+    Q_OBJECT
+public:
+    int newTitle = 0;
+    int newToolTip = 0;
+    int newLabel = 0;
+
+public Q_SLOTS:
+    void onNewTitle() { ++newTitle; }
+    void onNewToolTip() { ++newToolTip; }
+    void onNewLabel(const QString&, const QString&) { ++newLabel; }
+};
+
+class FakePopover final : public PopoverHost {
+public:
+    std::vector<QPoint> shownAt;
+    bool shown = false;
+    void showAt(const QPoint& anchor) override
+    {
+        shownAt.push_back(anchor);
+        shown = true;
+        if (didShow)
+            didShow();
+    }
+    void close() override
+    {
+        if (!shown)
+            return;
+        shown = false;
+        if (didClose)
+            didClose();
+    }
+    bool isShown() const override { return shown; }
+};
+
+class FakeHost final : public StatusItemHost {
+public:
+    explicit FakeHost(const UIFixtures& fixtures)
+        : fixtures(fixtures)
+        , liveState(
+              fixtures.liveState(fixtures.live.typical, PausePlan::notPaused(), MenuBarChoice::distance))
+    {
+    }
+    LiveState& live() override { return *liveState; }
+    SettingsStore& settings() override { return store; }
+    Localizer localizer() const override { return Localizer::defaults(); }
+    const KeyboardUIProvider* keyboardUI() const override { return nullptr; }
+    std::shared_ptr<const TimeSource> time() const override { return clock; }
+    void applyPause(const PausePlan& plan) override
+    {
+        pauses.push_back(plan);
+        liveState->setPause(plan);
+    }
+    void route(const Route& route) override { routes.push_back(route); }
+    bool welcomeOpen() const override { return welcome; }
+    bool showsLoginHint() const override { return loginHint; }
+    void setPopoverActive(bool active) override { popoverActive.push_back(active); }
+
+    UIFixtures fixtures;
+    std::shared_ptr<FakeTime> clock = std::make_shared<FakeTime>(fixtures.now, fixtures.uptime);
+    std::unique_ptr<LiveState> liveState;
+    InMemorySettingsStore store;
+    std::vector<PausePlan> pauses;
+    std::vector<Route> routes;
+    std::vector<bool> popoverActive;
+    bool welcome = false;
+    bool loginHint = false;
+};
+
+class StatusItemTray : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(panel.isConnected()) << "needs a session bus";
+        host->store.set(true, SettingKeys::onboardingCompleted);
+    }
+    void TearDown() override
+    {
+        controller.reset();
+        panel.unregisterObject(QStringLiteral("/StatusNotifierWatcher"));
+        panel.unregisterService(kWatcher);
+        QDBusConnection::disconnectFromBus(QStringLiteral("panel"));
+    }
+
+    void startWatcher()
+    {
+        ASSERT_TRUE(panel.registerVirtualObject(QStringLiteral("/StatusNotifierWatcher"), &watcher));
+        ASSERT_TRUE(panel.registerService(kWatcher));
+    }
+
+    void startItem()
+    {
+        StatusItemController::Parts parts;
+        parts.clock = clock;
+        auto popoverHost = std::make_unique<FakePopover>();
+        popover = popoverHost.get();
+        parts.popover = std::move(popoverHost);
+        controller = std::make_unique<StatusItemController>(host, std::move(parts));
+        service = controller->item().serviceName();
+        for (auto [name, slot] : { std::pair { "NewTitle", SLOT(onNewTitle()) },
+                 std::pair { "NewToolTip", SLOT(onNewToolTip()) } })
+            panel.connect(service, QStringLiteral("/StatusNotifierItem"), kItemInterface,
+                QString::fromLatin1(name), &watcher, slot);
+        panel.connect(service, QStringLiteral("/StatusNotifierItem"), kItemInterface,
+            QStringLiteral("XAyatanaNewLabel"), &watcher, SLOT(onNewLabel(QString, QString)));
+    }
+
+    // A property of the item as a panel reads it.
+    QVariant property(const char* name)
+    {
+        QDBusMessage get = QDBusMessage::createMethodCall(service, QStringLiteral("/StatusNotifierItem"),
+            QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+        get << kItemInterface << QString::fromLatin1(name);
+        const QDBusMessage reply = answer(get);
+        if (reply.type() != QDBusMessage::ReplyMessage)
+            return {};
+        return reply.arguments().value(0).value<QDBusVariant>().variant();
+    }
+    QString title() { return property("Title").toString(); }
+
+    void call(const char* method, int x, int y)
+    {
+        QDBusMessage message = QDBusMessage::createMethodCall(
+            service, QStringLiteral("/StatusNotifierItem"), kItemInterface, QString::fromLatin1(method));
+        message << x << y;
+        answer(message);
+    }
+
+    // The item answers on this thread: wait for the reply with the event loop running.
+    QDBusMessage answer(const QDBusMessage& message)
+    {
+        QDBusPendingCall pending = panel.asyncCall(message);
+        if (!eventually([&] { return pending.isFinished(); }))
+            return {};
+        return pending.reply();
+    }
+
+    // A new figure for today, `metres` far.
+    void walk(double metres)
+    {
+        LiveSnapshot snapshot = *host->liveState->snapshot();
+        snapshot.today.distanceM = metres;
+        snapshot.capturedAt = snapshot.capturedAt + 1;
+        host->liveState->receive(snapshot);
+        QCoreApplication::processEvents(); // the content is read once the change landed
+    }
+
+    QDBusConnection panel
+        = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("panel"));
+    FakeWatcher watcher;
+    std::shared_ptr<FakeShellClock> clock = std::make_shared<FakeShellClock>();
+    std::shared_ptr<FakeHost> host = std::make_shared<FakeHost>(UIFixtures::standard());
+    std::unique_ptr<StatusItemController> controller;
+    FakePopover* popover = nullptr;
+    QString service;
+};
+
+TEST_F(StatusItemTray, RegistersWithTheWatcherAndShowsTheFigureAsTitleAndLabel)
+{
+    startWatcher();
+    startItem();
+    ASSERT_TRUE(eventually([&] { return !watcher.registered.isEmpty(); }));
+    EXPECT_EQ(watcher.registered, QStringList { service });
+    EXPECT_EQ(controller->item().mode(), StatusNotifierItem::Mode::notifierItem);
+
+    const QString text = host->liveState->menuBarText();
+    ASSERT_FALSE(text.isEmpty());
+    EXPECT_EQ(title(), text);
+    EXPECT_EQ(property("XAyatanaLabel").toString(), text);
+    EXPECT_EQ(property("Status").toString(), QStringLiteral("Active"));
+
+    // The glyph at twice its size, as ARGB pixels.
+    const QDBusArgument icons = property("IconPixmap").value<QDBusArgument>();
+    icons.beginArray();
+    ASSERT_FALSE(icons.atEnd());
+    int width = 0, height = 0;
+    QByteArray pixels;
+    icons.beginStructure();
+    icons >> width >> height >> pixels;
+    icons.endStructure();
+    EXPECT_EQ(width, 36);
+    EXPECT_EQ(height, 32);
+    EXPECT_EQ(pixels.size(), 36 * 32 * 4);
+
+    // A panel that shows items: nothing hidden, no hint.
+    ASSERT_TRUE(eventually(
+        [&] { return controller->item().visibility() == StatusNotifierItem::Visibility::visible; }));
+    clock->advance(5);
+    EXPECT_EQ(controller->iconHint(), nullptr);
+}
+
+TEST_F(StatusItemTray, TitleChangesAtMostOncePerSecondButPauseAndIconOnlyAtOnce)
+{
+    startWatcher();
+    startItem();
+    ASSERT_TRUE(eventually([&] { return !watcher.registered.isEmpty(); }));
+    const QString first = title();
+
+    clock->advance(0.3);
+    walk(2500);
+    const QString second = host->liveState->menuBarText();
+    ASSERT_NE(second, first);
+    EXPECT_EQ(title(), first) << "a second change within the second waits";
+    clock->advance(0.5);
+    walk(2600); // a further change does not move the moment of the write
+    const QString third = host->liveState->menuBarText();
+    EXPECT_EQ(title(), first);
+    clock->advance(0.2); // one second after the first write
+    EXPECT_EQ(title(), third) << "the content current at that moment is written";
+
+    // Back to what is shown before the wait ends: nothing is written.
+    const int titlesBefore = watcher.newTitle;
+    clock->advance(0.4);
+    walk(2700);
+    walk(2600);
+    clock->advance(2);
+    EXPECT_EQ(title(), third);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(watcher.newTitle, titlesBefore);
+
+    // Pausing while a change waits: written at once.
+    clock->advance(0.1);
+    walk(2800);
+    const PausePlan paused = PauseSchedule::start(
+        PauseChoice::untilResumed, host->clock->now(), host->clock->uptime(), host->fixtures.calendar);
+    host->liveState->setPause(paused);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(controller->pacer().applied()->isPaused);
+    EXPECT_FALSE(controller->pacer().isWaiting());
+
+    // Icon only at once, and back.
+    clock->advance(0.1);
+    host->liveState->setMenuBarChoice(MenuBarChoice::none);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(property("XAyatanaLabel").toString(), QString()) << "nothing beside the icon";
+    EXPECT_EQ(title(), QStringLiteral("Stridelog")) << "the item keeps its name";
+    clock->advance(0.1);
+    host->liveState->setMenuBarChoice(MenuBarChoice::distance);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(title(), host->liveState->menuBarText());
+}
+
+TEST_F(StatusItemTray, ToolTipIsWrittenOnlyWhenItsTextChanges)
+{
+    startWatcher();
+    startItem();
+    ASSERT_TRUE(eventually([&] { return !watcher.registered.isEmpty(); }));
+    const QVariant tip = property("ToolTip");
+    ASSERT_TRUE(tip.isValid());
+    QCoreApplication::processEvents();
+    const int tips = watcher.newToolTip;
+    controller->refreshTexts(); // the same language again
+    clock->advance(3);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(watcher.newToolTip, tips);
+
+    walk(4321); // the spoken figure changes with the title
+    clock->advance(1);
+    EXPECT_TRUE(eventually([&] { return watcher.newToolTip > tips; }));
+}
+
+TEST_F(StatusItemTray, ActivateTogglesThePopoverAndTheMenuClosesItFirst)
+{
+    startWatcher();
+    startItem();
+    ASSERT_TRUE(eventually([&] { return !watcher.registered.isEmpty(); }));
+
+    call("Activate", 300, 12);
+    ASSERT_TRUE(eventually([&] { return popover->shown; }));
+    EXPECT_EQ(popover->shownAt, std::vector<QPoint> { QPoint(300, 12) });
+    EXPECT_EQ(host->popoverActive, std::vector<bool> { true });
+
+    host->loginHint = true;
+    call("Activate", 300, 12);
+    ASSERT_TRUE(eventually([&] { return !popover->shown; }));
+    EXPECT_EQ(host->popoverActive, (std::vector<bool> { true, false }));
+    EXPECT_TRUE(host->store.value(SettingKeys::loginHintShown)) << "closing with the login hint records it";
+
+    // The click that closed a popup by clicking outside it reopens nothing.
+    call("Activate", 300, 12);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(popover->shown);
+    clock->advance(1);
+    call("Activate", 300, 12);
+    ASSERT_TRUE(eventually([&] { return popover->shown; }));
+
+    call("ContextMenu", 310, 14);
+    ASSERT_TRUE(eventually([] {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (widget->objectName() == QLatin1String("statusItemMenu") && widget->isVisible())
+                return true;
+        return false;
+    }));
+    EXPECT_FALSE(popover->shown) << "the menu closes the popover first";
+}
+
+TEST_F(StatusItemTray, MenuCommandsPauseResumeAndRoute)
+{
+    startWatcher();
+    startItem();
+    const auto find = [](const QMenu& menu, const QString& title) -> QAction* {
+        for (QAction* action : menu.actions()) {
+            if (action->text() == title)
+                return action;
+            if (action->menu())
+                for (QAction* inner : action->menu()->actions())
+                    if (inner->text() == title)
+                        return inner;
+        }
+        return nullptr;
+    };
+    const std::vector<StatusItemMenu::Item> items = StatusItemMenu::items(false, Localizer::defaults());
+    std::unique_ptr<QMenu> menu = controller->makeMenu();
+    ASSERT_EQ(menu->actions().size(), qsizetype(items.size()));
+
+    // Every command item becomes an action doing that command.
+    const StatusItemMenu::Item* pauseSubmenu = nullptr;
+    for (const StatusItemMenu::Item& item : items)
+        if (item.submenu())
+            pauseSubmenu = &item;
+    ASSERT_NE(pauseSubmenu, nullptr);
+    const StatusItemMenu::Item& oneHour = pauseSubmenu->submenu()->front();
+    QAction* pause = find(*menu, oneHour.title);
+    ASSERT_NE(pause, nullptr);
+    pause->trigger();
+    ASSERT_EQ(host->pauses.size(), 1u);
+    EXPECT_EQ(host->pauses.front(),
+        PauseSchedule::start(
+            oneHour.command()->pause, host->clock->now(), host->clock->uptime(), Calendar()));
+
+    for (const StatusItemMenu::Item& item : items) {
+        const StatusItemMenu::Command* command = item.command();
+        if (!command || command->kind == StatusItemMenu::Command::Kind::resume)
+            continue;
+        QAction* action = find(*menu, item.title);
+        ASSERT_NE(action, nullptr) << item.title.toStdString();
+        if (!item.keyEquivalent.isEmpty()) {
+            EXPECT_FALSE(action->shortcut().isEmpty());
+        }
+        const size_t routes = host->routes.size();
+        action->trigger();
+        ASSERT_EQ(host->routes.size(), routes + 1) << item.title.toStdString();
+        EXPECT_EQ(host->routes.back(), *StatusItemMenu::route(*command));
+    }
+
+    // While paused the menu offers Resume.
+    std::unique_ptr<QMenu> pausedMenu = controller->makeMenu();
+    const std::vector<StatusItemMenu::Item> pausedItems = StatusItemMenu::items(true, Localizer::defaults());
+    for (const StatusItemMenu::Item& item : pausedItems)
+        if (item.command() && item.command()->kind == StatusItemMenu::Command::Kind::resume) {
+            QAction* resume = find(*pausedMenu, item.title);
+            ASSERT_NE(resume, nullptr);
+            resume->trigger();
+        }
+    ASSERT_EQ(host->pauses.size(), 2u);
+    EXPECT_EQ(host->pauses.back(), PauseSchedule::resume());
+}
+
+QMessageBox* hintOf(const StatusItemController& controller)
+{
+    return controller.iconHint();
+}
+
+TEST_F(StatusItemTray, HintShowsOnceWhenNoPanelShowsTheItem)
+{
+    watcher.hostRegistered = false;
+    startWatcher();
+    startItem();
+    ASSERT_TRUE(eventually(
+        [&] { return controller->item().visibility() == StatusNotifierItem::Visibility::hidden; }));
+
+    // The welcome window open: no hint; its closing is an occasion.
+    host->welcome = true;
+    clock->advance(2.5);
+    EXPECT_EQ(hintOf(*controller), nullptr);
+    host->welcome = false;
+    controller->scheduleVisibilityCheck();
+    clock->advance(1);
+    controller->scheduleVisibilityCheck(); // a burst: one check, two seconds after the last
+    clock->advance(1.5);
+    EXPECT_EQ(hintOf(*controller), nullptr);
+    clock->advance(0.5);
+    QMessageBox* hint = hintOf(*controller);
+    ASSERT_NE(hint, nullptr);
+    EXPECT_TRUE(hint->isVisible());
+    EXPECT_FALSE(hint->isModal());
+    EXPECT_TRUE(host->store.value(SettingKeys::menuBarHintShown));
+    EXPECT_EQ(hint->text(), Localizer::defaults()(UIStrings::Errors::hintIconTitle));
+
+    auto* iconOnly = hint->findChild<QPushButton*>(QStringLiteral("iconHintShowIconOnly"));
+    ASSERT_NE(iconOnly, nullptr);
+    iconOnly->click();
+    EXPECT_EQ(hintOf(*controller), nullptr);
+    EXPECT_EQ(host->store.value(SettingKeys::menuBarText), MenuBarChoice::none);
+    EXPECT_EQ(host->liveState->menuBarChoice(), MenuBarChoice::none);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(property("XAyatanaLabel").toString(), QString()) << "the figure goes at once";
+
+    // Never again, whatever happens later.
+    controller->scheduleVisibilityCheck();
+    clock->advance(3);
+    EXPECT_EQ(hintOf(*controller), nullptr);
+}
+
+struct HintCase {
+    const char* name;
+    bool onboarded;
+    bool shownBefore;
+    bool popoverOpen;
+    MenuBarChoice choice;
+    bool expectHint;
+    bool expectIconOnlyButton;
+};
+
+class HiddenIconHint : public StatusItemTray, public testing::WithParamInterface<HintCase> { };
+
+TEST_P(HiddenIconHint, AppearsOnlyWhenEveryConditionHolds)
+{
+    const HintCase& row = GetParam();
+    host->store.set(row.onboarded, SettingKeys::onboardingCompleted);
+    host->store.set(row.shownBefore, SettingKeys::menuBarHintShown);
+    host->liveState->setMenuBarChoice(row.choice);
+    // No watcher on the bus: the XEmbed tray, which the offscreen platform never shows.
+    startItem();
+    EXPECT_EQ(controller->item().mode(), StatusNotifierItem::Mode::systemTray);
+    EXPECT_EQ(controller->item().visibility(), StatusNotifierItem::Visibility::hidden);
+    if (row.popoverOpen)
+        controller->togglePopover(QPoint(5, 5));
+    clock->advance(2);
+    QMessageBox* hint = hintOf(*controller);
+    ASSERT_EQ(hint != nullptr, row.expectHint);
+    if (!hint)
+        return;
+    EXPECT_EQ(hint->findChild<QPushButton*>(QStringLiteral("iconHintShowIconOnly")) != nullptr,
+        row.expectIconOnlyButton);
+    hint->findChild<QPushButton*>(QStringLiteral("iconHintOk"))->click();
+    EXPECT_EQ(hintOf(*controller), nullptr);
+    EXPECT_EQ(host->liveState->menuBarChoice(), row.choice) << "OK changes nothing";
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, HiddenIconHint,
+    testing::Values(HintCase { "shows", true, false, false, MenuBarChoice::distance, true, true },
+        HintCase { "iconOnlyAlready", true, false, false, MenuBarChoice::none, true, false },
+        HintCase { "beforeOnboarding", false, false, false, MenuBarChoice::distance, false, false },
+        HintCase { "shownBefore", true, true, false, MenuBarChoice::distance, false, false },
+        HintCase { "popoverOpen", true, false, true, MenuBarChoice::distance, false, false }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(StatusItemTray, TheShortNumbersSettingReachesTheLiveStateOnlyWhenItDiffers)
+{
+    startItem();
+    int changes = 0;
+    QObject::connect(
+        host->liveState.get(), &LiveState::menuBarShortNumbersChanged, [&changes] { ++changes; });
+    const bool initial = host->liveState->menuBarShortNumbers();
+    host->store.set(true, SettingKeys::onboardingCompleted); // another key: nothing
+    host->store.set(initial, SettingKeys::menuBarShortNumbers); // the same value: nothing
+    QCoreApplication::processEvents();
+    EXPECT_EQ(changes, 0);
+    host->store.set(!initial, SettingKeys::menuBarShortNumbers);
+    EXPECT_TRUE(eventually([&] { return host->liveState->menuBarShortNumbers() == !initial; }));
+    EXPECT_EQ(changes, 1);
+}
+
+TEST_F(StatusItemTray, AWatcherThatAppearsLaterGetsTheItem)
+{
+    startItem();
+    EXPECT_EQ(controller->item().mode(), StatusNotifierItem::Mode::systemTray);
+    startWatcher();
+    ASSERT_TRUE(eventually([&] { return watcher.registered == QStringList { service }; }));
+    EXPECT_EQ(controller->item().mode(), StatusNotifierItem::Mode::notifierItem);
+    EXPECT_EQ(title(), host->liveState->menuBarText());
+}
+
+} // namespace
+} // namespace stridelog
+
+#include "StatusItemTrayTest.moc"
