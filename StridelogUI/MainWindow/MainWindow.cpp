@@ -8,6 +8,7 @@
 #include "StridelogUI/DayPicker/DayPicker.h"
 #include "StridelogUI/Feedback/FeedbackSurface.h"
 #include "StridelogUI/Foundation/UIStrings.h"
+#include "StridelogUI/MainWindow/Load/MainWindowLoad.h"
 #include "StridelogUI/Navigation/MainWindowState.h"
 #include "StridelogUI/PageKit/StageScroll.h"
 
@@ -48,6 +49,36 @@ void SceneStorage::setText(const QString& key, const QString& value)
     QSettings settings(filePath_, QSettings::IniFormat);
     settings.setValue(key, value);
     settings.sync();
+}
+
+// --- The load task as the window's model source
+
+namespace {
+
+class LoadTaskModelSource final : public WindowModelSource {
+public:
+    explicit LoadTaskModelSource(MainWindowLoad* load)
+        : load_(load)
+    {
+        load_->setParent(this);
+        connect(load_, &MainWindowLoad::evaluated, this, &WindowModelSource::modelsChanged);
+    }
+    const MainWindowModels& currentModels() const override { return load_->currentModels(); }
+    void appear() override { load_->appear(); }
+    void disappear() override { load_->disappear(); }
+    void setKeyboardOffered(bool offered) override { load_->setKeyboardOffered(offered); }
+
+private:
+    MainWindowLoad* load_;
+};
+
+} // namespace
+
+std::unique_ptr<WindowModelSource> makeLoadTask(
+    MainWindowState& state, WindowLiveFeed& feed, ScreenSources sources, std::optional<DayKey> trackingSince)
+{
+    return std::make_unique<LoadTaskModelSource>(
+        new MainWindowLoad(state, feed, std::move(sources), std::move(trackingSince)));
 }
 
 // --- MainWindow

@@ -13,6 +13,7 @@
 // Main thread.
 #include "ActivityModel/Calendar/CalendarKeys.h"
 #include "StridelogUI/MainWindow/MainWindowContent.h"
+#include "StridelogUI/Sources/ScreenSources.h"
 
 #include <QObject>
 #include <QString>
@@ -96,6 +97,11 @@ private:
     int disappearances_ = 0;
     bool keyboardOffered_ = false;
 };
+
+// The window's load task: models from the six loaders, reloaded while the
+// window is on screen whenever the reload key changes.
+std::unique_ptr<WindowModelSource> makeLoadTask(MainWindowState& state, WindowLiveFeed& feed, ScreenSources sources,
+    std::optional<DayKey> trackingSince);
 
 class MainWindow final : public QWidget {
 public:

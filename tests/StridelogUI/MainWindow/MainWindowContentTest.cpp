@@ -347,7 +347,7 @@ TEST(MainWindowContent, SlotsFillTheirDestinationsAndPagesStartBelowTheStrip)
     QWidget* page = content->findChild<QWidget*>(QStringLiteral("page-settings"));
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->mapTo(content, QPoint(0, 0)).y(), 52);
-    EXPECT_EQ(content->findChild<WindowToolbarStrip*>(), nullptr);
+    EXPECT_EQ(uitest::findWidget<WindowToolbarStrip>(content), nullptr);
     EXPECT_EQ(content->title(), QStringLiteral("Settings"));
 }
 
@@ -364,7 +364,7 @@ TEST(MainWindowContent, WindowLayoutTitleItemOrHeightKeeper)
     state->openWidgets();
     content->settle();
     EXPECT_EQ(content->toolbarTitle(), nullptr);
-    EXPECT_NE(content->findChild<ToolbarHeightKeeper*>(), nullptr);
+    EXPECT_NE(uitest::findWidget<ToolbarHeightKeeper>(content), nullptr);
 }
 
 TEST(WindowToolbarStrip, NamesArePlainText)
