@@ -179,7 +179,7 @@ SidebarMaterial::SidebarMaterial(QWidget* parent)
 
 QColor SidebarMaterial::fill(ColorScheme scheme)
 {
-    return scheme == ColorScheme::dark ? QColor(38, 38, 41) : QColor(236, 237, 241);
+    return FloatingSidebarPanel::look(scheme, ContrastLevel::normal).fill;
 }
 
 void SidebarMaterial::paintEvent(QPaintEvent*)

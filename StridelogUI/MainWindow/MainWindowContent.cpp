@@ -1,5 +1,6 @@
 #include "StridelogUI/MainWindow/MainWindowContent.h"
 
+#include "StridelogUI/Controls/KeyboardFocus.h"
 #include "StridelogUI/Foundation/Accessibility.h"
 #include "StridelogUI/Foundation/UIStrings.h"
 #include "StridelogUI/MainWindow/FloatingSidebarPanel.h"
@@ -225,6 +226,22 @@ MainWindowContent::MainWindowContent(MainWindowState& state, MainWindowModels mo
         auto* columns = new FixedSidebarLayout(WindowMetrics::sidebarWidth, this);
         columns->addWidget(new FixedSidebarColumn(sidebar_));
         columns->addWidget(detailHost_);
+        // The title strip stays while the detail under it is built again, so
+        // the title keeps the padding it measured.
+        auto* strip = new QWidget;
+        strip->setObjectName(QStringLiteral("windowTitleStrip"));
+        strip->setFixedHeight(int(WindowToolbarStrip::height));
+        auto* stripRow = new QHBoxLayout(strip);
+        stripRow->setContentsMargins(0, 0, 0, 0);
+        toolbarTitle_ = new WindowToolbarTitle(QString(), std::nullopt, WindowMetrics::titleLeading);
+        stripRow->addWidget(toolbarTitle_, 0, Qt::AlignLeft | Qt::AlignVCenter);
+        stripRow->addStretch(1);
+        heightKeeper_ = new ToolbarHeightKeeper;
+        stripRow->addWidget(heightKeeper_, 0, Qt::AlignCenter);
+        detailLayout->addWidget(strip);
+        // Nothing in the window takes the keyboard focus until the user
+        // moves it there.
+        InitialFocusSink::install(this);
     } else {
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(0, 0, 0, 0);
@@ -283,6 +300,11 @@ std::optional<QString> MainWindowContent::heatCovered() const
     return heatCovered(models_);
 }
 
+WindowToolbarTitle* MainWindowContent::toolbarTitle() const
+{
+    return toolbarTitle_ && state_.destination().tabValue() ? toolbarTitle_.data() : nullptr;
+}
+
 void MainWindowContent::settle()
 {
     if (rebuildPending_)
@@ -317,7 +339,6 @@ void MainWindowContent::rebuild()
     }
     screen_ = nullptr;
     header_ = nullptr;
-    toolbarTitle_ = nullptr;
     detail_ = makeDetail();
     detailHost_->layout()->addWidget(detail_);
     detail_->show();
@@ -352,21 +373,11 @@ QWidget* MainWindowContent::makeDetail()
     column->setSpacing(0);
     const std::optional<DeepLink::Tab> tab = destination.tabValue();
     if (layout_ == Layout::window) {
-        // The title strip: the title of a data screen, placed in the window
-        // by its own padding rule; a page keeps the strip's height.
-        auto* strip = new QWidget;
-        strip->setObjectName(QStringLiteral("windowTitleStrip"));
-        strip->setFixedHeight(int(WindowToolbarStrip::height));
-        auto* stripRow = new QHBoxLayout(strip);
-        stripRow->setContentsMargins(0, 0, 0, 0);
-        if (tab) {
-            toolbarTitle_ = new WindowToolbarTitle(title(), subtitle(), WindowMetrics::titleLeading);
-            stripRow->addWidget(toolbarTitle_, 0, Qt::AlignLeft | Qt::AlignVCenter);
-            stripRow->addStretch(1);
-        } else {
-            stripRow->addWidget(new ToolbarHeightKeeper, 0, Qt::AlignCenter);
-        }
-        column->addWidget(strip);
+        // The strip above: the title of a data screen, placed in the window
+        // by its own padding rule; a page keeps only the strip's height.
+        toolbarTitle_->setTexts(tab ? title() : QString(), tab ? subtitle() : std::nullopt);
+        toolbarTitle_->setVisible(tab.has_value());
+        heightKeeper_->setVisible(!tab);
         if (tab)
             column->addWidget(detailContainer_(makeDataColumn(*tab)), 1);
         else

@@ -34,6 +34,7 @@ namespace stridelog {
 class ChallengesUIProvider;
 class KeyboardUIProvider;
 class MainWindowState;
+class ToolbarHeightKeeper;
 
 // What a data screen's slot is given.
 struct ScreenSlotInput {
@@ -95,7 +96,9 @@ public:
     // The header row's widget (null on the heat map and on pages).
     QWidget* header() const { return header_; }
     // The window layout's title (null on a page or in the stack layout).
-    WindowToolbarTitle* toolbarTitle() const { return toolbarTitle_; }
+    WindowToolbarTitle* toolbarTitle() const;
+    // The window layout's height keeper, shown on a page.
+    ToolbarHeightKeeper* heightKeeper() const { return heightKeeper_; }
     // Builds the detail now if a rebuild is due (tests, still images).
     void settle();
 
@@ -145,6 +148,7 @@ private:
     QPointer<QWidget> screen_;
     QPointer<QWidget> header_;
     QPointer<WindowToolbarTitle> toolbarTitle_;
+    ToolbarHeightKeeper* heightKeeper_ = nullptr;
     bool rebuildPending_ = false;
 };
 

@@ -361,10 +361,24 @@ TEST(MainWindowContent, WindowLayoutTitleItemOrHeightKeeper)
     EXPECT_EQ(content->toolbarTitle()->leading(), WindowMetrics::titleLeading);
     EXPECT_EQ(content->toolbarTitle()->title(), QStringLiteral("Today"));
     EXPECT_EQ(content->sidebar()->parentWidget()->width(), int(WindowMetrics::sidebarWidth));
+    EXPECT_FALSE(content->heightKeeper()->isVisibleTo(content));
+
+    // New models build the detail again; the title keeps what it measured.
+    WindowToolbarTitle* title = content->toolbarTitle();
+    title->report(236);
+    MainWindowModels next = typicalModels();
+    next.today.dayTitle = QStringLiteral("Wednesday, October 14");
+    content->setModels(next);
+    content->settle();
+    EXPECT_EQ(content->toolbarTitle(), title);
+    EXPECT_EQ(title->padding(), 20.0);
+    EXPECT_EQ(title->subtitle(), QStringLiteral("Wednesday, October 14"));
+
     state->openWidgets();
     content->settle();
     EXPECT_EQ(content->toolbarTitle(), nullptr);
-    EXPECT_NE(uitest::findWidget<ToolbarHeightKeeper>(content), nullptr);
+    EXPECT_TRUE(content->heightKeeper()->isVisibleTo(content));
+    EXPECT_FALSE(title->isVisibleTo(content));
 }
 
 TEST(WindowToolbarStrip, NamesArePlainText)
