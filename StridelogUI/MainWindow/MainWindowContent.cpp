@@ -331,6 +331,27 @@ void MainWindowContent::scheduleRebuild()
 void MainWindowContent::rebuild()
 {
     rebuildPending_ = false;
+    const Destination destination = state_.destination();
+    // The same data screen with new models or another day: only the column
+    // inside the window's container is built again, so the container keeps
+    // its place (the user's scroll position).
+    if (layout_ == Layout::window && detail_ && columnHost_ && builtDestination_ == destination) {
+        if (QWidget* old = columnHost_->findChild<QWidget*>(QStringLiteral("dataColumn"), Qt::FindDirectChildrenOnly)) {
+            columnHost_->layout()->removeWidget(old);
+            old->hide();
+            old->setParent(nullptr);
+            old->deleteLater();
+        }
+        screen_ = nullptr;
+        header_ = nullptr;
+        columnHost_->layout()->addWidget(makeDataColumn(*destination.tabValue()));
+        toolbarTitle_->setTexts(title(), subtitle());
+        if (window())
+            window()->setWindowTitle(title());
+        return;
+    }
+    builtDestination_ = destination;
+    columnHost_ = nullptr;
     if (detail_) {
         detailHost_->layout()->removeWidget(detail_);
         detail_->hide();
@@ -378,10 +399,17 @@ QWidget* MainWindowContent::makeDetail()
         toolbarTitle_->setTexts(tab ? title() : QString(), tab ? subtitle() : std::nullopt);
         toolbarTitle_->setVisible(tab.has_value());
         heightKeeper_->setVisible(!tab);
-        if (tab)
-            column->addWidget(detailContainer_(makeDataColumn(*tab)), 1);
-        else
+        if (tab) {
+            auto* host = new QWidget;
+            host->setObjectName(QStringLiteral("dataColumnHost"));
+            auto* hostLayout = new QVBoxLayout(host);
+            hostLayout->setContentsMargins(0, 0, 0, 0);
+            hostLayout->addWidget(makeDataColumn(*tab));
+            columnHost_ = host;
+            column->addWidget(detailContainer_(host), 1);
+        } else {
             column->addWidget(makePage(destination), 1);
+        }
         return detail;
     }
     if (tab) {

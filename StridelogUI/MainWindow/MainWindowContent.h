@@ -149,6 +149,9 @@ private:
     QPointer<QWidget> header_;
     QPointer<WindowToolbarTitle> toolbarTitle_;
     ToolbarHeightKeeper* heightKeeper_ = nullptr;
+    // The window layout's data column sits in this, inside the container.
+    QPointer<QWidget> columnHost_;
+    std::optional<Destination> builtDestination_;
     bool rebuildPending_ = false;
 };
 

@@ -15,6 +15,8 @@
 #include "UITestSupport.h"
 
 #include <QAbstractButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -379,6 +381,42 @@ TEST(MainWindowContent, WindowLayoutTitleItemOrHeightKeeper)
     EXPECT_EQ(content->toolbarTitle(), nullptr);
     EXPECT_TRUE(content->heightKeeper()->isVisibleTo(content));
     EXPECT_FALSE(title->isVisibleTo(content));
+}
+
+TEST(MainWindowContent, NewModelsKeepTheScrolledContainer)
+{
+    const std::unique_ptr<MainWindowState> state(MainWindowState::makeDefault());
+    int containers = 0;
+    auto scrolling = [&containers](QWidget* column) -> QWidget* {
+        ++containers;
+        auto* area = new QScrollArea;
+        area->setObjectName(QStringLiteral("testScroll"));
+        area->setWidgetResizable(true);
+        column->setMinimumHeight(3000);
+        area->setWidget(column);
+        return area;
+    };
+    auto* content = new MainWindowContent(*state, typicalModels(), WindowFixtures::sidebar(fixtures()),
+        MainWindowContent::Layout::window, scrolling, MainWindowSlots {});
+    auto hosted = uitest::host(content, 1180, 800);
+    auto* area = content->findChild<QScrollArea*>(QStringLiteral("testScroll"));
+    ASSERT_NE(area, nullptr);
+    area->verticalScrollBar()->setValue(500);
+    const int before = containers;
+
+    MainWindowModels next = typicalModels();
+    next.today.dayTitle = QStringLiteral("Wednesday, October 14");
+    content->setModels(next);
+    content->settle();
+    EXPECT_EQ(containers, before);
+    EXPECT_EQ(content->findChild<QScrollArea*>(QStringLiteral("testScroll")), area);
+    EXPECT_EQ(area->verticalScrollBar()->value(), 500);
+    EXPECT_EQ(content->toolbarTitle()->subtitle(), QStringLiteral("Wednesday, October 14"));
+
+    // Another tab starts at the top of a new container.
+    state->setDestination(Destination::tab(DeepLink::Tab::scroll));
+    content->settle();
+    EXPECT_EQ(containers, before + 1);
 }
 
 TEST(WindowToolbarStrip, NamesArePlainText)
