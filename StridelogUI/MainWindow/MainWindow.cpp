@@ -230,9 +230,16 @@ void MainWindow::presentDayPicker()
     dayPicker_ = dialog;
 }
 
+void MainWindow::followCadence()
+{
+    if (feed_)
+        feed_->setCadence(windowLiveCadence(isVisible() && !isMinimized(), isActiveWindow()));
+}
+
 void MainWindow::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    followCadence();
     if (event->spontaneous())
         return;
     restoreDestination();
@@ -245,12 +252,19 @@ void MainWindow::showEvent(QShowEvent* event)
 void MainWindow::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
+    followCadence();
     if (!event->spontaneous())
         models_->disappear();
 }
 
 bool MainWindow::event(QEvent* event)
 {
+    if (event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate
+        || event->type() == QEvent::WindowStateChange) {
+        const bool handled = QWidget::event(event);
+        followCadence();
+        return handled;
+    }
     if (event->type() == ViewEnvironment::changeEventType()) {
         models_->setKeyboardOffered(keyboardOffered());
         refreshSidebar();

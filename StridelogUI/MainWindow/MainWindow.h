@@ -154,6 +154,9 @@ private:
     bool leaderboardOffered() const;
     void refreshSidebar();
     void presentDayPicker();
+    // The feed runs live while the window is visible and active, relaxed
+    // while only visible, and pauses while it is hidden.
+    void followCadence();
 
     std::shared_ptr<MainWindowState> state_;
     WindowLiveFeed* feed_;

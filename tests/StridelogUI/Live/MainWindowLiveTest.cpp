@@ -8,6 +8,10 @@
 #include "StridelogUI/Render/WindowFixtures.h"
 #include "StridelogUI/Sidebar/StageSidebarList.h"
 
+#include "StridelogFeatures/LiveState/LiveState.h"
+#include "StridelogFeatures/LiveState/WindowLiveFeed.h"
+#include "StridelogFeatures/Settings/PauseSchedule.h"
+
 #include <QAbstractButton>
 #include <QListWidget>
 #include <QTemporaryDir>
@@ -104,6 +108,36 @@ TEST(MainWindowLive, DayNavigationClicksMoveTheShownDay)
         20000);
     QTest::mouseClick(live.visible(QStringLiteral("nextDayButton")), Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(live.state->dayAnchor(), std::optional<DayKey>(), 20000);
+}
+
+class FixedClock final : public TimeSource {
+public:
+    Instant now() const override { return UIFixtures::standard().now; }
+    Duration uptime() const override { return Duration(); }
+};
+
+// The window's feed runs live only while the window is shown and active, and
+// the sidebar shows the snapshot's values.
+TEST(MainWindowLive, FeedFollowsTheWindow)
+{
+    const UIFixtures fixtures = UIFixtures::standard();
+    const std::unique_ptr<LiveState> live
+        = fixtures.liveState(fixtures.live.typical, PausePlan::notPaused(), MenuBarChoice::distance);
+    WindowLiveFeed feed(live.get(), std::make_shared<FixedClock>(), Duration::seconds(1), WindowLiveFeed::timerSleep());
+    EXPECT_EQ(feed.cadence(), WindowLiveCadence::paused);
+    QTemporaryDir folder;
+    const std::shared_ptr<MainWindowState> state(MainWindowState::makeDefault());
+    MainWindow::Inputs inputs { state, &feed,
+        std::make_unique<FixedModelSource>(WindowFixtures::models(fixtures, WindowFixtureState::typical)),
+        std::nullopt, nullptr, std::nullopt, SceneStorage(folder.filePath(QStringLiteral("windows.conf"))), {} };
+    MainWindow window(std::move(inputs));
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, 20000));
+    QTRY_COMPARE_WITH_TIMEOUT(feed.cadence(), WindowLiveCadence::live, 20000);
+    EXPECT_TRUE(window.content()->sidebar()->model().today.has_value());
+    window.hide();
+    QTRY_COMPARE_WITH_TIMEOUT(feed.cadence(), WindowLiveCadence::paused, 20000);
 }
 
 } // namespace
