@@ -104,8 +104,12 @@ MainWindow::MainWindow(Inputs inputs, QWidget* parent)
     MainWindowContent::Container scrolling = [](QWidget* column) -> QWidget* {
         return new StageScroll(QVariant(), false, column);
     };
+    slotPage_ = std::move(inputs.slots.page);
+    settingsPage_ = std::move(inputs.settingsPage);
+    MainWindowSlots slots = std::move(inputs.slots);
+    slots.page = [this](const Destination& destination) { return page(destination); };
     content_ = new MainWindowContent(*state_, models_->currentModels(), sidebarModel(),
-        MainWindowContent::Layout::window, scrolling, std::move(inputs.slots));
+        MainWindowContent::Layout::window, scrolling, std::move(slots));
     column->addWidget(content_);
     setWindowTitle(content_->title());
 
@@ -200,6 +204,19 @@ std::optional<QString> MainWindow::aboutJourney(const std::optional<DayKey>& tra
     const DistanceFormat::Parts parts = DistanceFormat::menuBarParts(metres, live.units(), live.locale(), true);
     const QString distance = parts.number + QChar(0x00A0) + parts.unit;
     return localizer(UIStrings::Settings::aboutJourney, { *date, distance });
+}
+
+QWidget* MainWindow::page(const Destination& destination)
+{
+    if (destination == Destination::feedback() && feedback_) {
+        if (QWidget* page = feedback_->page(feedbackConversation_))
+            return page;
+    }
+    if (destination == Destination::settings() && settingsPage_) {
+        if (QWidget* page = settingsPage_(*state_, aboutJourney()))
+            return page;
+    }
+    return slotPage_ ? slotPage_(destination) : nullptr;
 }
 
 void MainWindow::chooseHeatDay(const DayKey& day)

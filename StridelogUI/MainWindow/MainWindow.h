@@ -19,6 +19,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -115,6 +116,10 @@ public:
         std::optional<QString> feedbackConversation;
         SceneStorage storage = SceneStorage::standard();
         MainWindowSlots slots;
+        // The settings page, given the window state (its pane is the page's
+        // selection) and the About pane's journey sentence, worked out
+        // afresh each time the page is built. Empty: the slots' page.
+        std::function<QWidget*(MainWindowState&, const std::optional<QString>& journey)> settingsPage;
     };
 
     static constexpr QSize minimumWindowSize { 900, 620 };
@@ -140,6 +145,10 @@ public:
         const std::optional<LiveSnapshot>& snapshot, const LiveState& live, const Localizer& localizer);
     // The sheet chose a day: the heat map shows it and the sheet closes.
     void chooseHeatDay(const DayKey& day);
+    // The page of a destination that is not a data tab: the feedback
+    // surface's own page for Feedback, the settings page with the journey
+    // sentence for Settings, else the slots' page (null: a placeholder).
+    QWidget* page(const Destination& destination);
     // The open day sheet's dialog, if any.
     QWidget* dayPicker() const { return dayPicker_; }
 
@@ -165,6 +174,8 @@ private:
     std::shared_ptr<FeedbackSurface> feedback_;
     std::optional<QString> feedbackConversation_;
     SceneStorage storage_;
+    MainWindowSlots::Page slotPage_;
+    std::function<QWidget*(MainWindowState&, const std::optional<QString>&)> settingsPage_;
     MainWindowContent* content_ = nullptr;
     QPointer<QWidget> dayPicker_;
 };

@@ -151,7 +151,12 @@ class CountingFeedback final : public FeedbackSurface {
 public:
     FeedbackAvailability availability() const override { return availability_; }
     int64_t unreadReplies() const override { return unread_; }
-    QWidget* page(const std::optional<QString>&) override { return nullptr; }
+    QWidget* page(const std::optional<QString>& conversation) override
+    {
+        auto* page = new QWidget;
+        page->setObjectName(QStringLiteral("feedbackPage-") + conversation.value_or(QStringLiteral("none")));
+        return page;
+    }
     void showPrivacyOptions(const QString&) override { }
     void set(FeedbackAvailability availability, int64_t unread)
     {
@@ -177,6 +182,39 @@ TEST(MainWindowRoot, SidebarBadgeFollowsTheFeedbackSurface)
     feedback->set(FeedbackAvailability::notRunning, 3);
     EXPECT_EQ(test.window->content()->sidebar()->model().feedbackBadge, std::nullopt);
     EXPECT_EQ(test.window->content()->sidebar()->model().feedbackUnread, 3);
+}
+
+TEST(MainWindowRoot, PagesComeFromTheFeedbackSurfaceAndTheSettingsSlot)
+{
+    QTemporaryDir folder;
+    auto feedback = std::make_shared<CountingFeedback>();
+    auto state = std::shared_ptr<MainWindowState>(MainWindowState::makeDefault());
+    std::optional<QString> journeySeen = QStringLiteral("unset");
+    MainWindowState* stateSeen = nullptr;
+    MainWindow::Inputs inputs { state, nullptr,
+        std::make_unique<FixedModelSource>(WindowFixtures::models(fixtures(), WindowFixtureState::typical)),
+        std::nullopt, feedback, QStringLiteral("c42"), SceneStorage(folder.filePath(QStringLiteral("w.conf"))), {},
+        [&](MainWindowState& window, const std::optional<QString>& journey) -> QWidget* {
+            stateSeen = &window;
+            journeySeen = journey;
+            auto* page = new QWidget;
+            page->setObjectName(QStringLiteral("settingsPage"));
+            return page;
+        } };
+    MainWindow window(std::move(inputs));
+    state->openFeedback();
+    window.content()->settle();
+    EXPECT_NE(window.content()->findChild<QWidget*>(QStringLiteral("feedbackPage-c42")), nullptr);
+    state->openSettings(SettingsPane::about, false, false);
+    window.content()->settle();
+    EXPECT_NE(window.content()->findChild<QWidget*>(QStringLiteral("settingsPage")), nullptr);
+    EXPECT_EQ(stateSeen, state.get());
+    // No feed: no snapshot, so no journey.
+    EXPECT_EQ(journeySeen, std::nullopt);
+    // Widgets has no page yet: the placeholder.
+    state->openWidgets();
+    window.content()->settle();
+    EXPECT_NE(window.content()->findChild<QWidget*>(QStringLiteral("placeholderScreen")), nullptr);
 }
 
 TEST(MainWindowRoot, JourneySentenceNeedsAFirstDayAndADistance)
