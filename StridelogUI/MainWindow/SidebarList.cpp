@@ -230,11 +230,13 @@ QFont entryValueFont()
 // in the secondary ink. One element for assistive technologies.
 class SidebarEntryRow final : public EnvironmentWidget {
 public:
-    SidebarEntryRow(QString symbol, SidebarTint tint, QString title, std::function<std::optional<SidebarValue>()> value)
+    SidebarEntryRow(QString symbol, SidebarTint tint, QString title, std::function<std::optional<SidebarValue>()> value,
+        std::function<bool()> selected)
         : symbol_(std::move(symbol))
         , tint_(tint)
         , title_(std::move(title))
         , value_(std::move(value))
+        , selected_(std::move(selected))
     {
         setObjectName(QStringLiteral("sidebarEntry"));
         setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -253,18 +255,26 @@ protected:
         QPainter painter(this);
         const StridelogTheme theme = environment().theme();
         const double h = height();
-        SidebarIcon::paint(painter, QRectF(0, (h - SidebarIcon::side) / 2, SidebarIcon::side, SidebarIcon::side),
-            symbol_, tint_);
-        const double titleX = SidebarIcon::side + 8;
-        double titleRight = width();
+        // Live, the row sits in the list's cell as it is: it draws its own
+        // selection and keeps the replica's padding; the replica pads it.
+        const bool live = environment().renderMode == RenderMode::live;
+        const double leading = live ? StageSidebarListBase::rowLeading : 0;
+        const double trailing = live ? StageSidebarListBase::rowTrailing : 0;
+        if (live)
+            StageSidebarListBase::paintRowBackground(painter, QRectF(rect()), selected_(), theme);
+        SidebarIcon::paint(painter,
+            QRectF(leading, (h - SidebarIcon::side) / 2, SidebarIcon::side, SidebarIcon::side), symbol_, tint_);
+        const double titleX = leading + SidebarIcon::side + 8;
+        const double right = width() - trailing;
+        double titleRight = right;
         if (const std::optional<SidebarValue> value = value_()) {
             const QFontMetricsF metrics(entryValueFont());
             const double valueWidth = metrics.horizontalAdvance(value->text);
             painter.setFont(entryValueFont());
             painter.setPen(theme.ink(InkLevel::label2));
-            painter.drawText(QRectF(width() - valueWidth - 1, 0, valueWidth + 1, h),
+            painter.drawText(QRectF(right - valueWidth - 1, 0, valueWidth + 1, h),
                 Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, value->text);
-            titleRight = width() - valueWidth - 1 - 4;
+            titleRight = right - valueWidth - 1 - 4;
         }
         const QFontMetricsF metrics(entryTitleFont());
         painter.setFont(entryTitleFont());
@@ -284,6 +294,7 @@ private:
     SidebarTint tint_;
     QString title_;
     std::function<std::optional<SidebarValue>()> value_;
+    std::function<bool()> selected_;
 };
 
 // A pinned entry: a button 30 high on a rounded selection fill, the whole
@@ -440,7 +451,8 @@ QWidget* SidebarList::makeRow(DeepLink::Tab tab)
     const ChallengesUIProvider* challenges = env.challengesUI.get();
     auto* row = new SidebarEntryRow(symbol(tab, env.keyboardUI.get(), challenges), tint(tab),
         title(tab, env.localizer, env.keyboardUI.get(), challenges),
-        [this, tab]() { return value(tab, model_, environment().challengesUI.get()); });
+        [this, tab]() { return value(tab, model_, environment().challengesUI.get()); },
+        [this, tab]() { return state_.destination().tabValue() == tab; });
     row->setObjectName(QStringLiteral("sidebarEntry-") + rawValue(tab));
     return row;
 }
@@ -519,6 +531,18 @@ void SidebarList::rebuild()
         env.localizer(UIStrings::Window::sidebarA11y), std::move(selection), tabs_,
         [this](const DeepLink::Tab& tab) { return makeRow(tab); }, [this]() { return makePinned(); });
     list_->setObjectName(QStringLiteral("sidebarEntries"));
+    if (QListWidget* live = list_->listWidget()) {
+        // The rows draw the selection; the list keeps the replica's insets
+        // and spacing.
+        QPalette palette = live->palette();
+        palette.setColor(QPalette::Highlight, Qt::transparent);
+        palette.setColor(QPalette::HighlightedText, env.theme().ink(InkLevel::label));
+        live->setPalette(palette);
+        const int inset = int(StageSidebarListBase::inset);
+        live->setContentsMargins(inset, inset - 1, inset, 0);
+        live->setSpacing(int(StageSidebarListBase::rowSpacing / 2));
+        connect(live, &QListWidget::itemSelectionChanged, live, [live] { live->viewport()->update(); });
+    }
     layout()->addWidget(list_);
 }
 
