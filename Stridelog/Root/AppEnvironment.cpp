@@ -36,9 +36,11 @@
 #include "StridelogFeatures/Settings/SettingsStore.h"
 #include "StridelogUI/Foundation/UIStrings.h"
 #include "StridelogUI/Settings/AppLanguageController.h"
+#include "StridelogUI/MainWindow/MainWindow.h"
 #include "StridelogUI/Navigation/MainWindowState.h"
 #include "StridelogUI/Navigation/Router.h"
 
+#include <QApplication>
 #include <QFileInfo>
 #include <QGuiApplication>
 
@@ -411,12 +413,35 @@ QCoro::Task<std::unique_ptr<AppEnvironment>> AppEnvironment::launch(LaunchParame
     }
     env.m_observers = std::make_unique<SystemObservers>(env.m_shellHost, &env.m_activity->observers());
 
+    // The main window, for the router to show. Routes that wait for it run
+    // once it is registered. A process without widgets (a test of the
+    // services alone) has no windows.
+    if (env.m_windowState && env.m_windowFeed && qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        MainWindow::Inputs window;
+        window.state = env.m_windowState;
+        window.feed = env.m_windowFeed.get();
+        window.models = makeLoadTask(*env.m_windowState, *env.m_windowFeed, env.m_sources, env.m_trackingSince);
+        window.trackingSince = env.m_trackingSince;
+        if (env.m_appRouter && env.m_appRouter->feedbackOverride())
+            window.feedback = env.m_appRouter->feedbackOverride();
+        else if (env.m_services.diagnostics)
+            window.feedback = env.m_services.diagnostics->feedback();
+        if (env.m_appRouter)
+            window.feedbackConversation = env.m_appRouter->feedbackConversation();
+        env.m_mainWindow = std::make_unique<MainWindow>(std::move(window));
+        env.registerWindow(SceneID::main, env.m_mainWindow.get());
+    }
+
     // B7-B8: the first route, then this version is seen.
     if (!settings->value(SettingKeys::onboardingCompleted))
         env.m_router->route(Route::welcome());
     else if (env.whatsNewDue())
         env.m_router->route(Route::whatsNew());
     env.markWhatsNewSeen();
+    // Without a status item the main window is the only surface the user
+    // can reach, so the launch shows it.
+    if (env.m_mainWindow && !env.m_statusItem)
+        env.m_router->route(Route::openMainWindow());
 
     // B9: diagnostics.
     if (env.m_services.diagnostics && parameters.inputs.startsDiagnostics)

@@ -26,7 +26,8 @@
 // Slots still empty until their modules exist (nothing of theirs is built or
 // started): the challenge and badge trackers with their wiring and screens,
 // the leaderboard screens, the share host, the settings model, the
-// permission guide, the windows themselves and the edition's interface.
+// permission guide, the other windows and the edition's interface. A launch
+// without a status item (no GUI tray) opens the main window, the one way in.
 #include "Stridelog/App/Alerts.h"
 #include "Stridelog/Launch/LaunchInputs.h"
 #include "Stridelog/Root/Services.h"
@@ -63,6 +64,7 @@ class SystemObservers;
 class WidgetTriggerFeed;
 class KeyboardCaptureMonitor;
 class LiveState;
+class MainWindow;
 class MainWindowState;
 class OdometerStore;
 class RecordsCache;
@@ -138,6 +140,8 @@ public:
     const ReleaseNotes& releaseNotes() const { return m_releaseNotes; }
     // What the screens load from.
     const ScreenSources& sources() const { return m_sources; }
+    // The main window, registered for its scene; shown by the router.
+    MainWindow* mainWindow() const { return m_mainWindow.get(); }
     // Keyboard counting is offered in this build.
     bool keyboardAvailable() const { return m_keyboardAvailable; }
     const Localizer& localizer() const { return m_localizer; }
@@ -280,6 +284,9 @@ private:
     std::shared_ptr<struct WidgetWriteChain> m_widgetWrites;
     bool m_flushedForQuit = false;
     bool m_shutDown = false;
+    // Last, so it goes first: it reads the feed, the live state and the
+    // window state.
+    std::unique_ptr<MainWindow> m_mainWindow;
 };
 
 } // namespace stridelog

@@ -6,6 +6,22 @@
 #include "StridelogFeatures/Texts/WindowText.h"
 #include "StridelogUI/Foundation/Localizer.h"
 #include "StridelogUI/Foundation/UIStrings.h"
+#include "ORVCoreKitUI/ORVDrawing.h"
+#include "StridelogUI/Foundation/Accessibility.h"
+#include "StridelogUI/Foundation/Symbols.h"
+#include "StridelogUI/Foundation/Typography.h"
+#include "StridelogUI/Navigation/MainWindowState.h"
+#include "StridelogUI/Providers/InterfaceProviders.h"
+#include "StridelogUI/Sidebar/StageSidebarList.h"
+
+#include <QAbstractButton>
+#include <QListWidget>
+#include <QBoxLayout>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cmath>
 
 namespace stridelog {
 
@@ -45,8 +61,8 @@ SidebarValue WindowSidebarModel::count(int64_t value, const Locale& locale)
     return { text, text };
 }
 
-QString SidebarList::title(DeepLink::Tab tab, const Localizer& localizer,
-    const std::optional<SidebarFeatureEntry>& keyboard, const std::optional<SidebarFeatureEntry>& challenges)
+QString SidebarList::title(DeepLink::Tab tab, const Localizer& localizer, const KeyboardUIProvider* keyboard,
+    const ChallengesUIProvider* challenges)
 {
     using namespace UIStrings::Window;
     switch (tab) {
@@ -57,19 +73,20 @@ QString SidebarList::title(DeepLink::Tab tab, const Localizer& localizer,
     case DeepLink::Tab::heatmap:
         return localizer(sidebarHeatMap);
     case DeepLink::Tab::keyboard:
-        return keyboard ? localizer.resolve(keyboard->title) : QString();
+        return keyboard ? localizer.resolve(keyboard->text(KeyboardString::of(KeyboardString::Case::sidebarTab)))
+                        : QString();
     case DeepLink::Tab::scroll:
         return localizer(sidebarScroll);
     case DeepLink::Tab::lifetime:
         return localizer(sidebarLifetime);
     case DeepLink::Tab::challenges:
-        return challenges ? localizer.resolve(challenges->title) : QString();
+        return challenges ? localizer.resolve(challenges->text(ChallengesString::sidebarTab)) : QString();
     }
     return QString();
 }
 
-QString SidebarList::symbol(DeepLink::Tab tab, const std::optional<SidebarFeatureEntry>& keyboard,
-    const std::optional<SidebarFeatureEntry>& challenges)
+QString SidebarList::symbol(
+    DeepLink::Tab tab, const KeyboardUIProvider* keyboard, const ChallengesUIProvider* challenges)
 {
     const QString absent = QStringLiteral("questionmark");
     switch (tab) {
@@ -80,13 +97,13 @@ QString SidebarList::symbol(DeepLink::Tab tab, const std::optional<SidebarFeatur
     case DeepLink::Tab::heatmap:
         return QStringLiteral("circle.grid.3x3.fill");
     case DeepLink::Tab::keyboard:
-        return keyboard ? keyboard->symbol : absent;
+        return keyboard ? keyboard->sidebarSymbol() : absent;
     case DeepLink::Tab::scroll:
         return QStringLiteral("arrow.up.and.down");
     case DeepLink::Tab::lifetime:
         return QStringLiteral("point.topleft.down.to.point.bottomright.curvepath");
     case DeepLink::Tab::challenges:
-        return challenges ? challenges->symbol : absent;
+        return challenges ? challenges->sidebarSymbol() : absent;
     }
     return absent;
 }
@@ -113,7 +130,7 @@ SidebarTint SidebarList::tint(DeepLink::Tab tab)
 }
 
 std::optional<SidebarValue> SidebarList::value(
-    DeepLink::Tab tab, const WindowSidebarModel& model, const std::optional<SidebarFeatureEntry>& challenges)
+    DeepLink::Tab tab, const WindowSidebarModel& model, const ChallengesUIProvider* challenges)
 {
     switch (tab) {
     case DeepLink::Tab::today:
@@ -125,7 +142,11 @@ std::optional<SidebarValue> SidebarList::value(
     case DeepLink::Tab::lifetime:
         return model.lifetime;
     case DeepLink::Tab::challenges:
-        return challenges ? challenges->value : std::nullopt;
+        if (challenges) {
+            if (const std::optional<QString> text = challenges->sidebarValue())
+                return SidebarValue { *text, *text };
+        }
+        return std::nullopt;
     case DeepLink::Tab::history:
     case DeepLink::Tab::heatmap:
         return std::nullopt;
@@ -149,6 +170,386 @@ QString SidebarList::feedbackAccessibilityLabel(const WindowSidebarModel& model,
         return title;
     const QString unread = localizer(sidebarFeedbackUnread, {}, model.feedbackUnread);
     return localizer(sidebarValueA11y, { title, unread });
+}
+
+bool SidebarList::challengesOn(const ChallengesUIProvider* challenges)
+{
+    return challenges && challenges->isEnabled();
+}
+
+bool SidebarList::leaderboardOn(const LeaderboardUIProvider* leaderboard)
+{
+    return leaderboard && leaderboard->isAvailable();
+}
+
+// --- SidebarIcon
+
+SidebarIcon::SidebarIcon(QString symbol, SidebarTint tint, QWidget* parent)
+    : EnvironmentWidget(parent)
+    , symbol_(std::move(symbol))
+    , tint_(tint)
+{
+    setObjectName(QStringLiteral("sidebarIcon"));
+    setFixedSize(int(side), int(side));
+    Accessibility::setHidden(this);
+}
+
+void SidebarIcon::paint(QPainter& painter, const QRectF& rect, const QString& symbol, SidebarTint tint)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillPath(orv::ORVDrawing::continuousRoundedRect(rect, radius), sidebarTintGradient(tint, rect));
+    // The symbol at 11 points inside the square.
+    const double glyph = 11;
+    const double aspect = Symbols::exists(symbol) ? Symbols::aspectRatio(symbol) : 1.0;
+    const double w = aspect >= 1 ? glyph : glyph * aspect;
+    const double h = aspect >= 1 ? glyph / aspect : glyph;
+    Symbols::paint(painter, QRectF(rect.center().x() - w / 2, rect.center().y() - h / 2, w, h), symbol, Qt::white);
+    painter.restore();
+}
+
+void SidebarIcon::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    paint(painter, QRectF(rect()), symbol_, tint_);
+}
+
+namespace {
+
+QFont entryTitleFont()
+{
+    return StridelogTypography::system(13);
+}
+
+QFont entryValueFont()
+{
+    return StridelogTypography::system(12);
+}
+
+// A data entry: icon, title (one line), and its value at the trailing end
+// in the secondary ink. One element for assistive technologies.
+class SidebarEntryRow final : public EnvironmentWidget {
+public:
+    SidebarEntryRow(QString symbol, SidebarTint tint, QString title, std::function<std::optional<SidebarValue>()> value,
+        std::function<bool()> selected)
+        : symbol_(std::move(symbol))
+        , tint_(tint)
+        , title_(std::move(title))
+        , value_(std::move(value))
+        , selected_(std::move(selected))
+    {
+        setObjectName(QStringLiteral("sidebarEntry"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setMinimumHeight(int(StageSidebarListBase::rowHeight));
+        relabel();
+    }
+
+    void relabel() { setAccessibleName(SidebarList::accessibilityLabel(title_, value_(), environment().localizer)); }
+    const QString& title() const { return title_; }
+
+    QSize sizeHint() const override { return QSize(160, int(StageSidebarListBase::rowHeight)); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        const StridelogTheme theme = environment().theme();
+        const double h = height();
+        // Live, the row sits in the list's cell as it is: it draws its own
+        // selection and keeps the replica's padding; the replica pads it.
+        const bool live = environment().renderMode == RenderMode::live;
+        const double leading = live ? StageSidebarListBase::rowLeading : 0;
+        const double trailing = live ? StageSidebarListBase::rowTrailing : 0;
+        if (live)
+            StageSidebarListBase::paintRowBackground(painter, QRectF(rect()), selected_(), theme);
+        SidebarIcon::paint(painter,
+            QRectF(leading, (h - SidebarIcon::side) / 2, SidebarIcon::side, SidebarIcon::side), symbol_, tint_);
+        const double titleX = leading + SidebarIcon::side + 8;
+        const double right = width() - trailing;
+        double titleRight = right;
+        if (const std::optional<SidebarValue> value = value_()) {
+            const QFontMetricsF metrics(entryValueFont());
+            const double valueWidth = metrics.horizontalAdvance(value->text);
+            painter.setFont(entryValueFont());
+            painter.setPen(theme.ink(InkLevel::label2));
+            painter.drawText(QRectF(right - valueWidth - 1, 0, valueWidth + 1, h),
+                Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, value->text);
+            titleRight = right - valueWidth - 1 - 4;
+        }
+        const QFontMetricsF metrics(entryTitleFont());
+        painter.setFont(entryTitleFont());
+        painter.setPen(theme.ink(InkLevel::label));
+        const double available = std::max(0.0, titleRight - titleX);
+        painter.drawText(QRectF(titleX, 0, available, h), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+            metrics.elidedText(title_, Qt::ElideRight, available));
+    }
+    void environmentChanged() override
+    {
+        relabel();
+        EnvironmentWidget::environmentChanged();
+    }
+
+private:
+    QString symbol_;
+    SidebarTint tint_;
+    QString title_;
+    std::function<std::optional<SidebarValue>()> value_;
+    std::function<bool()> selected_;
+};
+
+// A pinned entry: a button 30 high on a rounded selection fill, the whole
+// row clickable, dimmed to 0.75 while pressed.
+class SidebarPinnedButton final : public QAbstractButton {
+public:
+    static constexpr double height = 30;
+
+    SidebarPinnedButton(QString symbol, SidebarTint tint, QString title, std::optional<QString> badge,
+        QString accessibleLabel, bool selected, std::function<void()> action)
+        : symbol_(std::move(symbol))
+        , tint_(tint)
+        , title_(std::move(title))
+        , badge_(std::move(badge))
+        , selected_(selected)
+    {
+        setFixedHeight(int(height));
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        setFocusPolicy(Qt::TabFocus);
+        setCursor(Qt::ArrowCursor);
+        // Plain text for the toolkit: "&" is a character, not a shortcut mark.
+        setText(QString(title_).replace(QLatin1Char('&'), QStringLiteral("&&")));
+        setAccessibleName(accessibleLabel);
+        Accessibility::setSelected(this, selected_);
+        connect(this, &QAbstractButton::clicked, this, [action = std::move(action)] { action(); });
+    }
+
+    bool isSelected() const { return selected_; }
+    QSize sizeHint() const override { return QSize(160, int(height)); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setOpacity(isDown() ? 0.75 : 1.0);
+        const ViewEnvironment& env = ViewEnvironment::of(this);
+        const StridelogTheme theme = env.theme();
+        const QRectF bounds(rect());
+        if (selected_)
+            painter.fillPath(orv::ORVDrawing::continuousRoundedRect(bounds, 9), theme.palette().sidebarSelection);
+        const double left = 6;
+        double right = bounds.width() - 8;
+        SidebarIcon::paint(painter, QRectF(left, (bounds.height() - SidebarIcon::side) / 2, SidebarIcon::side,
+                                            SidebarIcon::side),
+            symbol_, tint_);
+        if (badge_) {
+            const QFont font = StridelogTypography::system(11, QFont::Bold);
+            const QFontMetricsF metrics(font);
+            const double w = std::max(18.0, metrics.horizontalAdvance(*badge_) + 10);
+            const QRectF capsule(right - w, (bounds.height() - 16) / 2, w, 16);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(env.tint());
+            painter.drawRoundedRect(capsule, 8, 8);
+            painter.setFont(font);
+            painter.setPen(Qt::white);
+            painter.drawText(capsule, Qt::AlignCenter | Qt::TextSingleLine, *badge_);
+            right = capsule.left();
+        }
+        const double titleX = left + SidebarIcon::side + 8;
+        const QFontMetricsF metrics(entryTitleFont());
+        painter.setFont(entryTitleFont());
+        painter.setPen(theme.ink(InkLevel::label));
+        const double available = std::max(0.0, right - 8 - titleX);
+        painter.drawText(QRectF(titleX, 0, available, bounds.height()),
+            Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, metrics.elidedText(title_, Qt::ElideRight, available));
+    }
+
+private:
+    QString symbol_;
+    SidebarTint tint_;
+    QString title_;
+    std::optional<QString> badge_;
+    bool selected_;
+};
+
+// The hairline over the pinned entries.
+class PinnedDivider final : public EnvironmentWidget {
+public:
+    PinnedDivider()
+    {
+        setObjectName(QStringLiteral("sidebarPinnedDivider"));
+        Accessibility::setHidden(this);
+        setFixedHeight(4 + 1 + 6);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.fillRect(QRectF(6, 4, width() - 12, 0.5), environment().theme().palette().hairline);
+    }
+};
+
+} // namespace
+
+// --- SidebarList
+
+SidebarList::SidebarList(MainWindowState& state, WindowSidebarModel model, QWidget* parent)
+    : EnvironmentWidget(parent)
+    , state_(state)
+    , model_(std::move(model))
+{
+    setObjectName(QStringLiteral("sidebarList"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    connect(&state_, &MainWindowState::destinationChanged, this, [this] { refreshSelection(); });
+    rebuild();
+}
+
+QAbstractButton* SidebarList::pinnedButton(Pinned entry) const
+{
+    for (QAbstractButton* button : pinned_) {
+        const QString name = button->objectName();
+        if ((entry == Pinned::widgets && name == QLatin1String("sidebarWidgets"))
+            || (entry == Pinned::feedback && name == QLatin1String("sidebarFeedback"))
+            || (entry == Pinned::settings && name == QLatin1String("sidebarSettings")))
+            return button;
+    }
+    return nullptr;
+}
+
+void SidebarList::setModel(const WindowSidebarModel& model)
+{
+    if (model == model_)
+        return;
+    const bool pinnedChanged = model.showsFeedback != model_.showsFeedback
+        || model.feedbackBadge != model_.feedbackBadge || model.feedbackUnread != model_.feedbackUnread;
+    model_ = model;
+    if (pinnedChanged) {
+        rebuild();
+        return;
+    }
+    if (list_) {
+        for (int i = 0; i < list_->rowCount(); ++i) {
+            if (auto* row = dynamic_cast<SidebarEntryRow*>(list_->rowView(i))) {
+                row->relabel();
+                row->update();
+            }
+        }
+    }
+}
+
+void SidebarList::environmentChanged()
+{
+    rebuild();
+    EnvironmentWidget::environmentChanged();
+}
+
+QWidget* SidebarList::makeRow(DeepLink::Tab tab)
+{
+    const ViewEnvironment& env = environment();
+    const ChallengesUIProvider* challenges = env.challengesUI.get();
+    auto* row = new SidebarEntryRow(symbol(tab, env.keyboardUI.get(), challenges), tint(tab),
+        title(tab, env.localizer, env.keyboardUI.get(), challenges),
+        [this, tab]() { return value(tab, model_, environment().challengesUI.get()); },
+        [this, tab]() { return state_.destination().tabValue() == tab; });
+    row->setObjectName(QStringLiteral("sidebarEntry-") + rawValue(tab));
+    return row;
+}
+
+QWidget* SidebarList::makePinned()
+{
+    using namespace UIStrings::Window;
+    const ViewEnvironment& env = environment();
+    const Localizer& localizer = env.localizer;
+    pinned_.clear();
+    auto* block = new QWidget;
+    block->setObjectName(QStringLiteral("sidebarPinned"));
+    auto* column = new QVBoxLayout(block);
+    column->setContentsMargins(10, 0, 10, 10);
+    column->setSpacing(2);
+    column->addWidget(new PinnedDivider);
+    const std::optional<Destination::Page> page = state_.page();
+    QPointer<MainWindowState> state(&state_);
+    auto* widgets = new SidebarPinnedButton(QStringLiteral("rectangle.3.group.fill"), SidebarTint::widgets,
+        localizer(sidebarWidgets), std::nullopt, localizer(sidebarWidgets), page == Destination::Page::widgets,
+        [state] {
+            if (state)
+                state->openWidgets();
+        });
+    widgets->setObjectName(QStringLiteral("sidebarWidgets"));
+    column->addWidget(widgets);
+    pinned_.push_back(widgets);
+    if (model_.showsFeedback) {
+        auto* feedback = new SidebarPinnedButton(QStringLiteral("bubble.left.and.bubble.right.fill"),
+            SidebarTint::feedback, localizer(sidebarFeedback), model_.feedbackBadge,
+            feedbackAccessibilityLabel(model_, localizer), page == Destination::Page::feedback, [state] {
+                if (state)
+                    state->openFeedback();
+            });
+        feedback->setObjectName(QStringLiteral("sidebarFeedback"));
+        column->addWidget(feedback);
+        pinned_.push_back(feedback);
+    }
+    // The settings pane is read when the entry is clicked, with the
+    // providers of that moment.
+    auto* settings = new SidebarPinnedButton(QStringLiteral("gearshape.fill"), SidebarTint::settings,
+        localizer(sidebarSettings), std::nullopt, localizer(sidebarSettings), page == Destination::Page::settings,
+        [this, state] {
+            if (!state)
+                return;
+            const ViewEnvironment& now = environment();
+            state->openSettings(state->settingsTab(), now.keyboardUI != nullptr, leaderboardOn(now.leaderboardUI.get()));
+        });
+    settings->setObjectName(QStringLiteral("sidebarSettings"));
+    column->addWidget(settings);
+    pinned_.push_back(settings);
+    return block;
+}
+
+void SidebarList::rebuild()
+{
+    const ViewEnvironment& env = environment();
+    tabs_ = MainWindowState::visibleTabs(env.keyboardUI != nullptr, challengesOn(env.challengesUI.get()));
+    if (list_) {
+        // Possibly inside the list's own selection signal: it goes once that
+        // returns.
+        layout()->removeWidget(list_);
+        list_->hide();
+        list_->setParent(nullptr);
+        list_->deleteLater();
+    }
+    QPointer<MainWindowState> state(&state_);
+    Binding<std::optional<DeepLink::Tab>> selection(
+        [state]() -> std::optional<DeepLink::Tab> { return state ? state->destination().tabValue() : std::nullopt; },
+        [state](const std::optional<DeepLink::Tab>& tab) {
+            // Clearing the selection changes nothing.
+            if (state && tab)
+                state->setDestination(Destination::tab(*tab));
+        });
+    list_ = new StageSidebarList<DeepLink::Tab>(
+        env.localizer(UIStrings::Window::sidebarA11y), std::move(selection), tabs_,
+        [this](const DeepLink::Tab& tab) { return makeRow(tab); }, [this]() { return makePinned(); });
+    list_->setObjectName(QStringLiteral("sidebarEntries"));
+    if (QListWidget* live = list_->listWidget()) {
+        // The rows draw the selection; the list keeps the replica's insets
+        // and spacing.
+        QPalette palette = live->palette();
+        palette.setColor(QPalette::Highlight, Qt::transparent);
+        palette.setColor(QPalette::HighlightedText, env.theme().ink(InkLevel::label));
+        live->setPalette(palette);
+        const int inset = int(StageSidebarListBase::inset);
+        live->setContentsMargins(inset, inset - 1, inset, 0);
+        live->setSpacing(int(StageSidebarListBase::rowSpacing / 2));
+        connect(live, &QListWidget::itemSelectionChanged, live, [live] { live->viewport()->update(); });
+    }
+    layout()->addWidget(list_);
+}
+
+void SidebarList::refreshSelection()
+{
+    // The pinned entries show their selection as a fill: built again.
+    rebuild();
 }
 
 } // namespace stridelog

@@ -4,17 +4,22 @@
 // the Feedback entry's state, and each data entry's title, icon, tint and
 // value. The window root rebuilds the model from the live snapshot and the
 // feedback service and hands it to the list as a whole; render scenes build
-// it from fixtures. Plain values and pure functions, any thread.
+// it from fixtures. The model and the entry functions are plain values and
+// pure functions (any thread); the list itself is a view (main thread).
 #include "ActivityModel/App/DeepLink.h"
 #include "ActivityModel/Formatting/Units.h"
 #include "StridelogFeatures/Texts/CopyText.h"
 #include "StridelogFeatures/SupportKit/SupportKitConfiguration.h"
 #include "StridelogUI/Foundation/Theme.h"
+#include "StridelogUI/Foundation/ViewEnvironment.h"
 
 #include <QString>
 
 #include <cstdint>
 #include <optional>
+#include <vector>
+
+class QAbstractButton;
 
 namespace stridelog {
 
@@ -60,37 +65,67 @@ struct WindowSidebarModel {
     bool operator==(const WindowSidebarModel&) const = default;
 };
 
-// What a feature the application may leave out (keyboard counting, monthly
-// challenges) contributes to its sidebar entry: the entry's title, its icon
-// and the value beside it (challenges only). A feature that is not offered
-// contributes nothing and its entry is not listed.
-struct SidebarFeatureEntry {
-    CopyText title;
-    QString symbol;
-    std::optional<SidebarValue> value;
-    bool operator==(const SidebarFeatureEntry&) const = default;
+class ChallengesUIProvider;
+class KeyboardUIProvider;
+class LeaderboardUIProvider;
+class MainWindowState;
+template <typename Id>
+class StageSidebarList;
+
+// A data entry's icon: the symbol (11 semibold, white) in a 20 × 20 rounded
+// square filled with the entry's gradient; decoration only.
+class SidebarIcon final : public EnvironmentWidget {
+public:
+    static constexpr double side = 20;
+    static constexpr double radius = 5.5;
+    SidebarIcon(QString symbol, SidebarTint tint, QWidget* parent = nullptr);
+    static void paint(QPainter& painter, const QRectF& rect, const QString& symbol, SidebarTint tint);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString symbol_;
+    SidebarTint tint_;
 };
 
-class SidebarList {
+// The window's sidebar: the data entries the providers offer (with their
+// live values) as a selectable list, and under it the pinned Widgets,
+// Feedback and Settings entries. It changes the window state only through
+// its selection (a data entry) and the pinned entries' open actions.
+class SidebarList final : public EnvironmentWidget {
 public:
+    enum class Pinned { widgets, feedback, settings };
+
+    SidebarList(MainWindowState& state, WindowSidebarModel model, QWidget* parent = nullptr);
+
+    const WindowSidebarModel& model() const { return model_; }
+    // Replaces the model as a whole (the values and the Feedback entry).
+    void setModel(const WindowSidebarModel& model);
+    // The data entries listed now.
+    const std::vector<DeepLink::Tab>& tabs() const { return tabs_; }
+    // The list of data entries and a pinned entry's button (null when not
+    // listed).
+    StageSidebarList<DeepLink::Tab>* list() const { return list_; }
+    QAbstractButton* pinnedButton(Pinned entry) const;
+
     // The data entry's title in the localizer's language. Keyboard and
-    // Challenges take their feature's title; the empty text when the feature
-    // is absent. Also the name of the shown data screen elsewhere in the
-    // window.
-    static QString title(DeepLink::Tab tab, const Localizer& localizer,
-        const std::optional<SidebarFeatureEntry>& keyboard,
-        const std::optional<SidebarFeatureEntry>& challenges);
-    // The data entry's icon ("sun.max.fill"); "questionmark" for a feature
-    // that is absent.
-    static QString symbol(DeepLink::Tab tab, const std::optional<SidebarFeatureEntry>& keyboard,
-        const std::optional<SidebarFeatureEntry>& challenges);
+    // Challenges take their provider's title; the empty text when the
+    // provider is absent. Also the name of the shown data screen elsewhere
+    // in the window.
+    static QString title(DeepLink::Tab tab, const Localizer& localizer, const KeyboardUIProvider* keyboard,
+        const ChallengesUIProvider* challenges);
+    // The data entry's icon ("sun.max.fill"); "questionmark" for an entry
+    // whose provider is absent.
+    static QString symbol(
+        DeepLink::Tab tab, const KeyboardUIProvider* keyboard, const ChallengesUIProvider* challenges);
     // The tint at the entry's position (today, history, heatMap, ...).
     static SidebarTint tint(DeepLink::Tab tab);
     // The value beside a data entry: Today, Keyboard, Scroll and Lifetime
-    // from the model, Challenges from its feature; none for History and Heat
-    // Map.
-    static std::optional<SidebarValue> value(DeepLink::Tab tab, const WindowSidebarModel& model,
-        const std::optional<SidebarFeatureEntry>& challenges);
+    // from the model, Challenges from its provider; none for History and
+    // Heat Map.
+    static std::optional<SidebarValue> value(
+        DeepLink::Tab tab, const WindowSidebarModel& model, const ChallengesUIProvider* challenges);
 
     // What a data entry is read as: "Today, 2.31 kilometers" with a value,
     // the title alone without one.
@@ -99,6 +134,27 @@ public:
     // The Feedback entry: with a badge, the title and the unread replies
     // ("Feedback, 150 new replies"); else the title alone.
     static QString feedbackAccessibilityLabel(const WindowSidebarModel& model, const Localizer& localizer);
+
+    // Challenges counts only when its provider is there and enabled; the
+    // leaderboard only when its provider is there and available.
+    static bool challengesOn(const ChallengesUIProvider* challenges);
+    static bool leaderboardOn(const LeaderboardUIProvider* leaderboard);
+
+protected:
+    void environmentChanged() override;
+
+private:
+    void rebuild();
+    void refreshSelection();
+    QWidget* makeRow(DeepLink::Tab tab);
+    QWidget* makePinned();
+
+    MainWindowState& state_;
+    WindowSidebarModel model_;
+    std::vector<DeepLink::Tab> tabs_;
+    StageSidebarList<DeepLink::Tab>* list_ = nullptr;
+    std::vector<QAbstractButton*> pinned_;
+    bool hasFeedback_ = false;
 };
 
 } // namespace stridelog

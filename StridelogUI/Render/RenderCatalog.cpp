@@ -4,6 +4,7 @@
 #include "StridelogUI/Render/PickerRenderScenes.h"
 #include "StridelogUI/Render/PopoverRenderScenes.h"
 #include "StridelogUI/Render/StageRenderScenes.h"
+#include "StridelogUI/Render/WindowRenderScenes.h"
 
 namespace stridelog::RenderCatalog {
 
@@ -15,6 +16,8 @@ std::vector<RenderScene> all(const UIFixtures& fixtures)
     for (RenderScene& scene : PopoverRenderScenes::all(fixtures))
         scenes.push_back(std::move(scene));
     for (RenderScene& scene : StageRenderScenes::all(fixtures))
+        scenes.push_back(std::move(scene));
+    for (RenderScene& scene : WindowRenderScenes::all(fixtures))
         scenes.push_back(std::move(scene));
     // The sheet of every basic control comes after every other family.
     for (RenderScene& scene : ComponentsRenderScenes::all())

@@ -44,6 +44,17 @@ inline QColor pixelAt(const QImage& image, QPointF point, int scale = 2)
     return image.pixelColor(QPoint(int(point.x() * scale), int(point.y() * scale)));
 }
 
+// The first widget below `root` of a class that has no meta-object of its
+// own (findChild would take any QWidget for it).
+template <typename T>
+T* findWidget(const QObject* root)
+{
+    for (QWidget* widget : root->findChildren<QWidget*>())
+        if (auto* typed = dynamic_cast<T*>(widget))
+            return typed;
+    return nullptr;
+}
+
 // Colours equal within `tolerance` per 8-bit channel.
 inline bool near(const QColor& a, const QColor& b, int tolerance = 2)
 {

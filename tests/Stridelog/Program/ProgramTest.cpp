@@ -17,10 +17,42 @@
 #include <nlohmann/json.hpp>
 
 #include <csignal>
+#include <functional>
 #include <unistd.h>
+
+#include <X11/Xlib.h>
 
 namespace stridelog::test {
 namespace {
+
+// The names of the windows on the test's display.
+QStringList windowNames()
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return {};
+    QStringList names;
+    std::function<void(Window)> walk = [&](Window window) {
+        char* name = nullptr;
+        if (XFetchName(display, window, &name) && name) {
+            names.append(QString::fromUtf8(name));
+            XFree(name);
+        }
+        Window root = 0;
+        Window parent = 0;
+        Window* children = nullptr;
+        unsigned count = 0;
+        if (XQueryTree(display, window, &root, &parent, &children, &count)) {
+            for (unsigned i = 0; i < count; ++i)
+                walk(children[i]);
+            if (children)
+                XFree(children);
+        }
+    };
+    walk(DefaultRootWindow(display));
+    XCloseDisplay(display);
+    return names;
+}
 
 // The last "today: N clicks, D m" line the program logged for a snapshot.
 std::optional<std::pair<int64_t, double>> lastToday(const QString& log)
@@ -268,13 +300,48 @@ TEST(ProgramTest, SecondStartHandsItsLinkToTheRunningInstance)
     EXPECT_FALSE(second.log().contains(QStringLiteral("launched")));
     EXPECT_TRUE(first.waitForLog(QStringLiteral("route openMainWindow(history)"))) << first.log().toStdString();
 
+    // The launch itself opened the main window once; the bare start asks again.
     ProgramRun third(home);
     EXPECT_EQ(third.waitForExit(), 0) << third.log().toStdString();
-    EXPECT_TRUE(first.waitForLog(QStringLiteral("route openMainWindow(-)"))) << first.log().toStdString();
+    EXPECT_TRUE(first.waitUntil([&first] { return first.countInLog(QStringLiteral("route openMainWindow(-)")) == 2; }))
+        << first.log().toStdString();
 
     EXPECT_TRUE(home.alerts().isEmpty());
     first.signal(SIGTERM);
     EXPECT_EQ(first.waitForExit(), 0);
+}
+
+// The program opens its main window; the place the user went to is kept in
+// the window file of the user's configuration folder (nothing is written
+// before that) and the next start opens there.
+TEST(ProgramTest, MainWindowReturnsWhereItWasAfterARelaunch)
+{
+    ProgramHome home;
+    const QString sceneFile = home.root() + QStringLiteral("/home/.config/OrvoWorks/Stridelog-windows.conf");
+    {
+        ProgramRun first(home);
+        ASSERT_TRUE(first.waitForLog(QStringLiteral("launched"))) << first.log().toStdString();
+        ASSERT_TRUE(first.waitUntil([] { return windowNames().contains(QStringLiteral("Today")); }))
+            << windowNames().join(QLatin1Char(',')).toStdString();
+        EXPECT_FALSE(QFile::exists(sceneFile));
+
+        ProgramRun link(home, { QStringLiteral("stridelog://open?tab=history") });
+        EXPECT_EQ(link.waitForExit(), 0) << link.log().toStdString();
+        ASSERT_TRUE(first.waitUntil([] { return windowNames().contains(QStringLiteral("History")); }))
+            << windowNames().join(QLatin1Char(',')).toStdString();
+        first.signal(SIGTERM);
+        ASSERT_EQ(first.waitForExit(), 0);
+    }
+    QFile file(sceneFile);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().contains("mainWindow.destination=history"));
+
+    ProgramRun second(home);
+    ASSERT_TRUE(second.waitForLog(QStringLiteral("launched"))) << second.log().toStdString();
+    EXPECT_TRUE(second.waitUntil([] { return windowNames().contains(QStringLiteral("History")); }))
+        << windowNames().join(QLatin1Char(',')).toStdString();
+    second.signal(SIGTERM);
+    EXPECT_EQ(second.waitForExit(), 0);
 }
 
 // Links that arrive while the launch runs are performed once each, after it.

@@ -7,6 +7,7 @@
 #include "StridelogFeatures/LiveState/LiveState.h"
 #include "StridelogFeatures/LiveState/WindowLiveFeed.h"
 #include "TestSupport/Eventually.h"
+#include "StridelogUI/MainWindow/MainWindow.h"
 #include "StridelogUI/Foundation/ViewEnvironment.h"
 #include "StridelogUI/Navigation/Router.h"
 
@@ -32,21 +33,22 @@ TEST(WindowHosting, AHostedWindowSeesTheRootAndOpensForTheRoutesThatWaited)
 {
     test::RootLaunch fixture;
     fixture.router->route(Route::openMainWindow(DeepLink::Tab::history));
+    ASSERT_EQ(fixture.router->pending().size(), 1u) << "no window before the launch";
     std::unique_ptr<AppEnvironment> environment = fixture.launch();
-    ASSERT_EQ(fixture.router->pending().size(), 2u) << "no window yet (the main window's route, then the welcome)";
 
-    auto window = std::make_unique<QWidget>();
-    auto* view = new QWidget(window.get());
-    ChangeCounter counter;
-    view->installEventFilter(&counter);
-    environment->registerWindow(SceneID::main, window.get());
-
+    // The launch registers the main window: the route that waited opens it.
+    QWidget* window = environment->mainWindow();
+    ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->isVisible()) << "the waiting route opened the window";
     EXPECT_EQ(fixture.router->pending().size(), 1u) << "the welcome waits for its own window";
     EXPECT_EQ(fixture.windowState->dataTab(), DeepLink::Tab::history);
-    QWidget welcome;
-    environment->registerWindow(SceneID::welcome, &welcome);
-    EXPECT_TRUE(welcome.isVisible());
+    auto* view = new QWidget(window);
+    ChangeCounter counter;
+    view->installEventFilter(&counter);
+
+    auto welcome = std::make_unique<QWidget>();
+    environment->registerWindow(SceneID::welcome, welcome.get());
+    EXPECT_TRUE(welcome->isVisible());
     EXPECT_TRUE(fixture.router->pending().empty());
     const ViewEnvironment& seen = ViewEnvironment::of(view);
     EXPECT_EQ(seen.router.get(), static_cast<Router*>(fixture.router.get())) << "not a router of its own";
@@ -56,15 +58,16 @@ TEST(WindowHosting, AHostedWindowSeesTheRootAndOpensForTheRoutesThatWaited)
     environment->applyLanguage();
     EXPECT_GT(counter.changes, before) << "a language change reaches the window";
 
-    // The main window paces the window feed: live while it is in front,
-    // paused once hidden.
+    // The shell paces the window feed by the main window: live while it is
+    // in front, paused once hidden.
     window->activateWindow();
     EXPECT_TRUE(test::eventually([&] { return environment->windowFeed().cadence() == WindowLiveCadence::live; }));
     window->hide();
     EXPECT_EQ(environment->windowFeed().cadence(), WindowLiveCadence::paused);
 
-    window.reset();
-    EXPECT_FALSE(fixture.scenes.isRegistered(SceneID::main));
+    welcome.reset();
+    EXPECT_FALSE(fixture.scenes.isRegistered(SceneID::welcome));
+    EXPECT_TRUE(fixture.scenes.isRegistered(SceneID::main));
     environment->shutDown();
 }
 

@@ -8,6 +8,7 @@
 #include "StridelogUI/Render/UIFixtures.h"
 
 #include "TestSupport/QtPrinters.h"
+#include "MainWindow/FakeWindowProviders.h"
 #include "UITestSupport.h"
 
 #include <gtest/gtest.h>
@@ -116,12 +117,11 @@ TEST(WindowSidebarModel, FeedbackFollowsTheService)
 TEST(SidebarList, EntriesTitlesSymbolsAndValues)
 {
     const Localizer localizer = Localizer::defaults();
-    const SidebarFeatureEntry keyboard { CopyText { QStringLiteral("sidebar.keyboard"), {}, std::nullopt,
-                                             QStringLiteral("Keyboard") },
-        QStringLiteral("keyboard"), std::nullopt };
-    const SidebarFeatureEntry challenges { CopyText { QStringLiteral("challenge.sidebar.title"), {},
-                                               std::nullopt, QStringLiteral("Challenges") },
-        QStringLiteral("mountain.2.fill"), SidebarValue { QStringLiteral("3/5"), QStringLiteral("3 of 5") } };
+    uitest::FakeKeyboardUI keyboardProvider;
+    uitest::FakeChallengesUI challengesProvider;
+    challengesProvider.value = QStringLiteral("3/5");
+    const KeyboardUIProvider* keyboard = &keyboardProvider;
+    const ChallengesUIProvider* challenges = &challengesProvider;
 
     const QStringList titles { QStringLiteral("Today"), QStringLiteral("History"), QStringLiteral("Heat Map"),
         QStringLiteral("Keyboard"), QStringLiteral("Scroll"), QStringLiteral("Lifetime"),
@@ -141,8 +141,8 @@ TEST(SidebarList, EntriesTitlesSymbolsAndValues)
     }
 
     // A feature that is absent: empty title, a question mark, no value.
-    EXPECT_EQ(SidebarList::title(DeepLink::Tab::keyboard, localizer, std::nullopt, challenges), QString());
-    EXPECT_EQ(SidebarList::symbol(DeepLink::Tab::challenges, keyboard, std::nullopt),
+    EXPECT_EQ(SidebarList::title(DeepLink::Tab::keyboard, localizer, nullptr, challenges), QString());
+    EXPECT_EQ(SidebarList::symbol(DeepLink::Tab::challenges, keyboard, nullptr),
         QStringLiteral("questionmark"));
 
     WindowSidebarModel model;
@@ -152,8 +152,9 @@ TEST(SidebarList, EntriesTitlesSymbolsAndValues)
     EXPECT_EQ(SidebarList::value(DeepLink::Tab::keyboard, model, challenges), model.keys);
     EXPECT_EQ(SidebarList::value(DeepLink::Tab::history, model, challenges), std::nullopt);
     EXPECT_EQ(SidebarList::value(DeepLink::Tab::scroll, model, challenges), std::nullopt);
-    EXPECT_EQ(SidebarList::value(DeepLink::Tab::challenges, model, challenges), challenges.value);
-    EXPECT_EQ(SidebarList::value(DeepLink::Tab::challenges, model, std::nullopt), std::nullopt);
+    EXPECT_EQ(SidebarList::value(DeepLink::Tab::challenges, model, challenges),
+        (SidebarValue { QStringLiteral("3/5"), QStringLiteral("3/5") }));
+    EXPECT_EQ(SidebarList::value(DeepLink::Tab::challenges, model, nullptr), std::nullopt);
 
     EXPECT_EQ(SidebarList::accessibilityLabel(QStringLiteral("Today"), model.today, localizer),
         QStringLiteral("Today, 2.31 kilometers"));
@@ -166,9 +167,9 @@ TEST(SidebarList, GermanTitlesAndLabels)
 {
     const Locale german(QStringLiteral("de_DE"));
     const Localizer localizer = Localizer::application(german);
-    EXPECT_EQ(SidebarList::title(DeepLink::Tab::today, localizer, std::nullopt, std::nullopt),
+    EXPECT_EQ(SidebarList::title(DeepLink::Tab::today, localizer, nullptr, nullptr),
         QStringLiteral("Heute"));
-    EXPECT_EQ(SidebarList::title(DeepLink::Tab::lifetime, localizer, std::nullopt, std::nullopt),
+    EXPECT_EQ(SidebarList::title(DeepLink::Tab::lifetime, localizer, nullptr, nullptr),
         QStringLiteral("Gesamt"));
     const WindowSidebarModel model = WindowFixtures::sidebar(UIFixtures::localized(german, Units::metric));
     EXPECT_EQ(SidebarList::accessibilityLabel(QStringLiteral("Heute"), model.today, localizer),

@@ -1,0 +1,111 @@
+#include "StridelogUI/Render/WindowRenderScenes.h"
+
+#include "StridelogUI/MainWindow/MainWindowContent.h"
+#include "StridelogUI/MainWindow/MainWindowModels.h"
+#include "StridelogUI/MainWindow/SidebarList.h"
+#include "StridelogUI/Navigation/MainWindowState.h"
+
+namespace stridelog::WindowRenderScenes {
+
+namespace {
+
+MainWindowState* newState(DeepLink::Tab tab, QObject* parent)
+{
+    return new MainWindowState(
+        tab, HistoryPeriod::week, HistoryMetric::distance, HeatLayer::movement, HeatMapPeriod::today(), parent);
+}
+
+QWidget* canvas(MainWindowState* state, const MainWindowModels& models, const WindowSidebarModel& sidebar,
+    MainWindowSlots slots)
+{
+    auto* content = new MainWindowContent(*state, models, sidebar, MainWindowContent::Layout::stack,
+        [](QWidget* column) { return column; }, std::move(slots));
+    auto* view = new MainWindowCanvas(canvasSidebarWidth, content);
+    // The state lives as long as the drawn window.
+    state->setParent(view);
+    return view;
+}
+
+} // namespace
+
+QWidget* window(DeepLink::Tab tab, WindowFixtureState state, std::optional<Units> units,
+    std::optional<KeyboardPermissionState> keyboard, const UIFixtures& fixtures)
+{
+    MainWindowState* windowState = newState(tab, nullptr);
+    MainWindowSlots slots;
+    // Pages are not drawn in these scenes.
+    slots.page = [](const Destination&) { return new QWidget; };
+    return canvas(windowState, WindowFixtures::models(fixtures, state, units, keyboard),
+        WindowFixtures::sidebar(fixtures, std::nullopt, units), std::move(slots));
+}
+
+RenderScene scene(const QString& group, const QString& name, DeepLink::Tab tab, WindowFixtureState state,
+    std::optional<Units> units, std::optional<KeyboardPermissionState> keyboard, RenderSize size,
+    std::set<RenderFlag> flags, const UIFixtures& fixtures)
+{
+    return RenderScene(group + QLatin1Char('/') + name, size, std::move(flags),
+        [tab, state, units, keyboard, fixtures](const RenderContext&) {
+            return window(tab, state, units, keyboard, fixtures);
+        });
+}
+
+QWidget* pageWindow(const Destination& destination, SettingsPane pane, const UIFixtures& fixtures, Page page)
+{
+    MainWindowState* windowState = newState(DeepLink::Tab::today, nullptr);
+    windowState->setDestination(destination);
+    windowState->setSettingsTab(pane);
+    MainWindowSlots slots;
+    slots.page = std::move(page);
+    return canvas(windowState, WindowFixtures::models(fixtures, WindowFixtureState::typical),
+        WindowFixtures::sidebar(fixtures), std::move(slots));
+}
+
+RenderScene pageScene(const QString& id, const Destination& destination, SettingsPane pane,
+    const UIFixtures& fixtures, RenderSize size, Wrap wrap, Page page)
+{
+    return RenderScene(id, size, {}, [destination, pane, fixtures, wrap, page](const RenderContext& context) {
+        return wrap(pageWindow(destination, pane, fixtures, page), context);
+    });
+}
+
+std::vector<RenderScene> all(const UIFixtures& fixtures)
+{
+    using State = WindowFixtureState;
+    using Tab = DeepLink::Tab;
+    const QString group = QStringLiteral("window");
+    const RenderSize standard = RenderCatalog::Sizes::window;
+    const std::set<RenderFlag> shot { RenderFlag::screenshot };
+    struct Row {
+        const char* name;
+        Tab tab;
+        State state;
+        std::optional<Units> units;
+        RenderSize size;
+        bool screenshot;
+    };
+    const Row rows[] = {
+        { "today-typical", Tab::today, State::typical, std::nullopt, standard, true },
+        { "today-keys-off", Tab::today, State::keyboardOff, std::nullopt, standard, false },
+        { "today-empty-first-run", Tab::today, State::firstRun, std::nullopt, standard, false },
+        { "today-three-displays", Tab::today, State::threeDisplays, std::nullopt, standard, false },
+        { "today-imperial", Tab::today, State::typical, Units::imperial, standard, false },
+        { "today-huge", Tab::today, State::huge, std::nullopt, standard, false },
+        { "min-size-900x620-today", Tab::today, State::typical, std::nullopt, RenderCatalog::Sizes::windowMinimum,
+            false },
+        { "scroll-typical", Tab::scroll, State::typical, std::nullopt, standard, true },
+        { "scroll-empty", Tab::scroll, State::firstRun, std::nullopt, standard, false },
+        { "scroll-imperial", Tab::scroll, State::typical, Units::imperial, standard, false },
+        { "lifetime-typical", Tab::lifetime, State::typical, std::nullopt, standard, true },
+        { "lifetime-first-day", Tab::lifetime, State::firstDay, std::nullopt, standard, false },
+        { "lifetime-empty", Tab::lifetime, State::firstRun, std::nullopt, standard, false },
+        { "lifetime-huge", Tab::lifetime, State::huge, std::nullopt, standard, false },
+        { "lifetime-imperial", Tab::lifetime, State::typical, Units::imperial, standard, false },
+    };
+    std::vector<RenderScene> scenes;
+    for (const Row& row : rows)
+        scenes.push_back(scene(group, QString::fromLatin1(row.name), row.tab, row.state, row.units, std::nullopt,
+            row.size, row.screenshot ? shot : std::set<RenderFlag> {}, fixtures));
+    return scenes;
+}
+
+} // namespace stridelog::WindowRenderScenes
