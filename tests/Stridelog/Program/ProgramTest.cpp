@@ -300,20 +300,19 @@ TEST(ProgramTest, SecondStartHandsItsLinkToTheRunningInstance)
     EXPECT_FALSE(second.log().contains(QStringLiteral("launched")));
     EXPECT_TRUE(first.waitForLog(QStringLiteral("route openMainWindow(history)"))) << first.log().toStdString();
 
-    // The launch itself opened the main window once; the bare start asks again.
     ProgramRun third(home);
     EXPECT_EQ(third.waitForExit(), 0) << third.log().toStdString();
-    EXPECT_TRUE(first.waitUntil([&first] { return first.countInLog(QStringLiteral("route openMainWindow(-)")) == 2; }))
-        << first.log().toStdString();
+    EXPECT_TRUE(first.waitForLog(QStringLiteral("route openMainWindow(-)"))) << first.log().toStdString();
 
     EXPECT_TRUE(home.alerts().isEmpty());
     first.signal(SIGTERM);
     EXPECT_EQ(first.waitForExit(), 0);
 }
 
-// The program opens its main window; the place the user went to is kept in
-// the window file of the user's configuration folder (nothing is written
-// before that) and the next start opens there.
+// The main window (opened by a second start, as the tray item keeps the
+// launch windowless) keeps the place the user went to in the window file of
+// the user's configuration folder (nothing is written before that), and the
+// next start opens there.
 TEST(ProgramTest, MainWindowReturnsWhereItWasAfterARelaunch)
 {
     ProgramHome home;
@@ -321,6 +320,8 @@ TEST(ProgramTest, MainWindowReturnsWhereItWasAfterARelaunch)
     {
         ProgramRun first(home);
         ASSERT_TRUE(first.waitForLog(QStringLiteral("launched"))) << first.log().toStdString();
+        ProgramRun show(home);
+        EXPECT_EQ(show.waitForExit(), 0) << show.log().toStdString();
         ASSERT_TRUE(first.waitUntil([] { return windowNames().contains(QStringLiteral("Today")); }))
             << windowNames().join(QLatin1Char(',')).toStdString();
         EXPECT_FALSE(QFile::exists(sceneFile));
@@ -338,6 +339,8 @@ TEST(ProgramTest, MainWindowReturnsWhereItWasAfterARelaunch)
 
     ProgramRun second(home);
     ASSERT_TRUE(second.waitForLog(QStringLiteral("launched"))) << second.log().toStdString();
+    ProgramRun showAgain(home);
+    EXPECT_EQ(showAgain.waitForExit(), 0) << showAgain.log().toStdString();
     EXPECT_TRUE(second.waitUntil([] { return windowNames().contains(QStringLiteral("History")); }))
         << windowNames().join(QLatin1Char(',')).toStdString();
     second.signal(SIGTERM);
