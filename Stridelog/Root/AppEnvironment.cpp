@@ -21,6 +21,7 @@
 #include "StridelogFeatures/History/RecordsCache.h"
 #include "StridelogFeatures/LiveState/LiveState.h"
 #include "StridelogFeatures/LiveState/WindowLiveFeed.h"
+#include "StridelogFeatures/Badges/BadgeTracker.h"
 #include "StridelogFeatures/Settings/SettingKeys.h"
 #include "StridelogFeatures/Settings/SettingsDefaults.h"
 #include "StridelogFeatures/Settings/SettingsStore.h"
@@ -240,6 +241,14 @@ QCoro::Task<std::unique_ptr<AppEnvironment>> AppEnvironment::launch(LaunchParame
         env.m_trackingSince = DayKey(time->now(), systemCalendar);
     }
 
+    // The badge tracker, over the same store, settings and clock.
+    env.m_badges = std::make_unique<BadgeTracker>(BadgeTracker::Store::of(store), settings, time,
+        env.m_live->calendar().withWeekendOf(Locale::current()), env.m_keyboardAvailable);
+    settings->observe(SettingKeys::challengesEnabled, &env, [&env](bool on) {
+        if (on)
+            env.reloadBadges(ReloadReason::challengesEnabled);
+    });
+
     // A7: widget sink, displays and the engine.
     WidgetSnapshotWriter snapshotWriter = parameters.inputs.widgetSnapshotWriter();
     // The widget host watches the snapshot file and reloads when it is
@@ -323,6 +332,8 @@ QCoro::Task<std::unique_ptr<AppEnvironment>> AppEnvironment::launch(LaunchParame
     activityOptions.sleepFlushTimeout = Duration::seconds(2);
     env.m_activity = std::make_unique<WorkspaceActivitySource>(std::move(activityOptions));
     env.m_activity->start([engine](ActivitySignal signal) { engine->handleActivity(signal); });
+
+    env.reloadBadges(ReloadReason::launch);
 
     // B4: services and the login item.
     env.syncLoginItemIntent();
@@ -425,8 +436,19 @@ void AppEnvironment::handleSnapshot(const LiveSnapshot& snapshot)
     }
     if (m_keyboardWatch)
         m_keyboardWatch->update(snapshot.keyboard);
+    if (m_badges)
+        m_badges->receive(snapshot);
     qCDebug(appLog(), "today: %lld clicks, %.6f m", static_cast<long long>(snapshot.today.clicks.total()),
         snapshot.today.distanceM);
+}
+
+void AppEnvironment::reloadBadges(ReloadReason reason)
+{
+    if (!m_badges)
+        return;
+    m_badges->setCalendar(m_live->calendar().withWeekendOf(Locale::current()));
+    QCoro::Task<void> reloading = m_badges->reload(reason);
+    Q_UNUSED(reloading); // runs by itself; its jobs stop once the tracker is gone
 }
 
 void AppEnvironment::handleWidgetDecision(Decision decision)
@@ -529,6 +551,7 @@ void AppEnvironment::shutDown()
         return;
     m_shutDown = true;
     m_keyboardWatch.reset();
+    m_badges.reset();
     if (m_activity)
         m_activity->stop();
     // The engine's thread ends first so nothing writes behind the store's

@@ -177,12 +177,14 @@ double currentValue(BadgeMetric metric, const BadgeInputs& inputs)
         return larger(stored, inputs.todayHeatCover);
     case M::allRoundDay: {
         const auto& minimum = BadgeCatalog::allRoundMinimum;
-        if (inputs.today && t.distanceM >= minimum.pointerM && clicksOf(t) >= minimum.clicks && t.scrollM >= minimum.scrollM)
+        if (inputs.today && t.distanceM >= minimum.pointerM && clicksOf(t) >= minimum.clicks
+            && t.scrollM >= minimum.scrollM)
             return 1;
         return stored;
     }
     case M::trackingDays:
-        return static_cast<double>(std::max<int64_t>(0, daysBetween(inputs.trackingSince, inputs.todayKey, inputs.calendar)));
+        return static_cast<double>(
+            std::max<int64_t>(0, daysBetween(inputs.trackingSince, inputs.todayKey, inputs.calendar)));
     case M::scrollSessionMax:
     case M::firstDay:
     case M::displaysDay:
@@ -233,13 +235,14 @@ std::vector<BadgeProgress> nextUp(const std::vector<BadgeProgress>& progress, in
         if (!entry.earned && !entry.isHidden && !entry.definition.secret)
             candidates.push_back(&entry);
     const auto& positions = catalogPositions();
-    std::stable_sort(candidates.begin(), candidates.end(), [&](const BadgeProgress* a, const BadgeProgress* b) {
-        if (a->fraction != b->fraction)
-            return a->fraction > b->fraction;
-        if (a->definition.tier != b->definition.tier)
-            return a->definition.tier < b->definition.tier;
-        return positions.value(a->id, 0) < positions.value(b->id, 0);
-    });
+    std::stable_sort(
+        candidates.begin(), candidates.end(), [&](const BadgeProgress* a, const BadgeProgress* b) {
+            if (a->fraction != b->fraction)
+                return a->fraction > b->fraction;
+            if (a->definition.tier != b->definition.tier)
+                return a->definition.tier < b->definition.tier;
+            return positions.value(a->id, 0) < positions.value(b->id, 0);
+        });
     std::vector<BadgeProgress> result;
     const size_t taken = std::min(candidates.size(), static_cast<size_t>(count));
     result.reserve(taken);

@@ -20,7 +20,8 @@ namespace BadgeEngine {
 std::vector<BadgeProgress> evaluate(const BadgeInputs& inputs);
 
 // The ledger's crossing of the definition, with no date filter.
-std::optional<BadgeLedger::Crossing> crossingDay(const BadgeDefinition& definition, const BadgeLedger& ledger);
+std::optional<BadgeLedger::Crossing> crossingDay(
+    const BadgeDefinition& definition, const BadgeLedger& ledger);
 
 // At most `count` unearned, visible, not secret badges, the highest fraction
 // first, then the lower tier, then the catalogue position.

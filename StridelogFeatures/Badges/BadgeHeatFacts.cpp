@@ -31,7 +31,8 @@ double BadgeHeatFacts::coverage(const HeatGrid& grid)
 bool BadgeHeatFacts::hasAllCorners(const HeatGrid& grid)
 {
     const auto cells = grid.cells();
-    return std::all_of(kCorners.begin(), kCorners.end(), [&](size_t index) { return index < cells.size() && cells[index] != 0; });
+    return std::all_of(kCorners.begin(), kCorners.end(),
+        [&](size_t index) { return index < cells.size() && cells[index] != 0; });
 }
 
 } // namespace stridelog

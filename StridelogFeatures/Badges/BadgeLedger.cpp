@@ -29,8 +29,10 @@ const std::array<Group, 24>& definitionsByMetric()
         for (const BadgeDefinition& definition : BadgeCatalog::bundled())
             result[slot(definition.metric)].push_back(&definition);
         for (Group& group : result)
-            std::stable_sort(group.begin(), group.end(),
-                [](const BadgeDefinition* a, const BadgeDefinition* b) { return a->threshold < b->threshold; });
+            std::stable_sort(
+                group.begin(), group.end(), [](const BadgeDefinition* a, const BadgeDefinition* b) {
+                    return a->threshold < b->threshold;
+                });
         return result;
     }();
     return groups;
@@ -101,7 +103,8 @@ BadgeLedger::BadgeLedger(DayKey trackingSince, Calendar calendar)
 
 BadgeLedger BadgeLedger::build(const std::vector<DayTotal>& storedDays, const std::vector<DayStat>& dayStats,
     const std::vector<DisplayDay>& displayDays, const BadgeHeatFacts& heat,
-    const std::vector<ChallengeResult>& challengeResults, const DayKey& trackingSince, const Calendar& calendar)
+    const std::vector<ChallengeResult>& challengeResults, const DayKey& trackingSince,
+    const Calendar& calendar)
 {
     BadgeLedger ledger(trackingSince, calendar);
     Builder builder(ledger);
@@ -171,7 +174,8 @@ BadgeLedger BadgeLedger::build(const std::vector<DayTotal>& storedDays, const st
                 builder.raiseAndRecord(M::keysDay, day, k);
 
                 const auto& allRound = BadgeCatalog::allRoundMinimum;
-                if (d >= allRound.pointerM && c >= static_cast<double>(allRound.clicks) && s >= allRound.scrollM)
+                if (d >= allRound.pointerM && c >= static_cast<double>(allRound.clicks)
+                    && s >= allRound.scrollM)
                     builder.raiseAndRecord(M::allRoundDay, day, 1);
 
                 if (storedWalked >= BadgeCatalog::recordDayMinimumDays && d > bestDay)
@@ -256,7 +260,8 @@ BadgeLedger BadgeLedger::build(const std::vector<DayTotal>& storedDays, const st
         const DayKey firstOfMonth = result.month.firstDay();
         reached.push_back(result.baseReachedDay.value_or(firstOfMonth));
         if (result.level == ChallengeLevel::stretch)
-            stretched.push_back(result.stretchReachedDay.value_or(result.baseReachedDay.value_or(firstOfMonth)));
+            stretched.push_back(
+                result.stretchReachedDay.value_or(result.baseReachedDay.value_or(firstOfMonth)));
     }
     std::sort(reached.begin(), reached.end());
     std::sort(stretched.begin(), stretched.end());

@@ -52,7 +52,8 @@ public:
     // ignored. Pure; never fails.
     static BadgeLedger build(const std::vector<DayTotal>& storedDays, const std::vector<DayStat>& dayStats,
         const std::vector<DisplayDay>& displayDays, const BadgeHeatFacts& heat,
-        const std::vector<ChallengeResult>& challengeResults, const DayKey& trackingSince, const Calendar& calendar);
+        const std::vector<ChallengeResult>& challengeResults, const DayKey& trackingSince,
+        const Calendar& calendar);
 
     // The metric's value; 0 without an entry.
     double value(BadgeMetric metric) const;

@@ -10,7 +10,8 @@ namespace {
 
 const BadgeProgress* find(const QString& id, const std::vector<BadgeProgress>& progress)
 {
-    const auto found = std::find_if(progress.begin(), progress.end(), [&](const BadgeProgress& entry) { return entry.id == id; });
+    const auto found = std::find_if(
+        progress.begin(), progress.end(), [&](const BadgeProgress& entry) { return entry.id == id; });
     return found == progress.end() ? nullptr : &*found;
 }
 
@@ -38,7 +39,8 @@ std::optional<BadgeSheetModel::Rule> BadgeSheetModel::ruleFor(const BadgeDefinit
     }
 }
 
-std::optional<BadgeSheetModel> BadgeSheetModel::make(const QString& id, const std::vector<BadgeProgress>& progress)
+std::optional<BadgeSheetModel> BadgeSheetModel::make(
+    const QString& id, const std::vector<BadgeProgress>& progress)
 {
     const BadgeProgress* entry = find(id, progress);
     if (!entry || entry->isHidden)
@@ -63,15 +65,15 @@ std::optional<BadgeSheetModel> BadgeSheetModel::make(const QString& id, const st
     return model;
 }
 
-std::optional<BadgeShareModel> BadgeShareModel::make(const QString& id, const std::vector<BadgeProgress>& progress,
-    ShareCardFormat format)
+std::optional<BadgeShareModel> BadgeShareModel::make(
+    const QString& id, const std::vector<BadgeProgress>& progress, ShareCardFormat format)
 {
     const BadgeProgress* entry = find(id, progress);
     if (!entry || !entry->earned)
         return std::nullopt;
     const BadgeEngine::Counts counts = BadgeEngine::counts(progress);
-    return BadgeShareModel { format, id, entry->definition, entry->earned->earnedDay, entry->earned->retroactive,
-        counts.earned, counts.total };
+    return BadgeShareModel { format, id, entry->definition, entry->earned->earnedDay,
+        entry->earned->retroactive, counts.earned, counts.total };
 }
 
 QStringList BadgeShareModel::shareable(const std::vector<BadgeProgress>& progress)

@@ -65,8 +65,8 @@ struct BadgeShareModel {
     int64_t total = 0; // visible, whole catalogue
 
     // Nothing unless the badge is earned; a hidden earned badge still shares.
-    static std::optional<BadgeShareModel> make(const QString& id, const std::vector<BadgeProgress>& progress,
-        ShareCardFormat format);
+    static std::optional<BadgeShareModel> make(
+        const QString& id, const std::vector<BadgeProgress>& progress, ShareCardFormat format);
     // Every earned badge, hidden or not: the latest earned day first, then by id.
     static QStringList shareable(const std::vector<BadgeProgress>& progress);
 

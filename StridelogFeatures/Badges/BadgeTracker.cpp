@@ -20,13 +20,14 @@ namespace {
 
 bool isHeatMetric(BadgeMetric metric)
 {
-    return metric == BadgeMetric::heatCoverDay || metric == BadgeMetric::corners7d || metric == BadgeMetric::heatCover30d;
+    return metric == BadgeMetric::heatCoverDay || metric == BadgeMetric::corners7d
+        || metric == BadgeMetric::heatCover30d;
 }
 
 bool isHeatReason(ReloadReason reason)
 {
-    return reason == ReloadReason::launch || reason == ReloadReason::wake || reason == ReloadReason::dayChanged
-        || reason == ReloadReason::dataErased;
+    return reason == ReloadReason::launch || reason == ReloadReason::wake
+        || reason == ReloadReason::dayChanged || reason == ReloadReason::dataErased;
 }
 
 QSet<QString> idsOf(const std::vector<BadgeResult>& results)
@@ -39,8 +40,8 @@ QSet<QString> idsOf(const std::vector<BadgeResult>& results)
 
 } // namespace
 
-BadgeTracker::BadgeTracker(Store store, std::shared_ptr<SettingsStore> settings, std::shared_ptr<TimeSource> time,
-    Calendar calendar, bool keyboardAvailable, QObject* parent)
+BadgeTracker::BadgeTracker(Store store, std::shared_ptr<SettingsStore> settings,
+    std::shared_ptr<TimeSource> time, Calendar calendar, bool keyboardAvailable, QObject* parent)
     : QObject(parent)
     , store_(std::move(store))
     , settings_(std::move(settings))
@@ -219,10 +220,12 @@ QCoro::Task<void> BadgeTracker::reload(ReloadReason reason)
     if (reason == ReloadReason::dataErased)
         unsaved_.clear(); // the store was emptied on purpose
     else if (reason == ReloadReason::keyboardCountsDeleted)
-        std::erase_if(unsaved_, [](const BadgeResult& result) { return result.category == BadgeCategory::keys; });
+        std::erase_if(
+            unsaved_, [](const BadgeResult& result) { return result.category == BadgeCategory::keys; });
     const bool refreshHeat = isHeatReason(reason);
     const bool resetHeat = reason == ReloadReason::dataErased;
-    enqueue([refreshHeat, resetHeat](QPointer<BadgeTracker> self) { return rebuild(self, refreshHeat, resetHeat); });
+    enqueue([refreshHeat, resetHeat](
+                QPointer<BadgeTracker> self) { return rebuild(self, refreshHeat, resetHeat); });
     QCoro::Task<void> settling = settle();
     co_await settling;
 }
@@ -311,7 +314,8 @@ QCoro::Task<void> BadgeTracker::rebuild(QPointer<BadgeTracker> self, bool refres
         // succeeded: those keep their first day and value and are saved
         // again below, rather than being awarded (and announced) anew.
         const QSet<QString> storedIds = idsOf(stored);
-        std::erase_if(self->unsaved_, [&](const BadgeResult& result) { return storedIds.contains(result.id); });
+        std::erase_if(
+            self->unsaved_, [&](const BadgeResult& result) { return storedIds.contains(result.id); });
         const std::vector<BadgeResult> unsaved = self->unsaved_;
         self->setResults(merge(unsaved, stored));
 
@@ -325,7 +329,8 @@ QCoro::Task<void> BadgeTracker::rebuild(QPointer<BadgeTracker> self, bool refres
 
         self->trackingSince_ = tracking;
         self->setBadgesSince(since);
-        self->ledger_ = BadgeLedger::build(days, stats, displayDays, self->heat_, challenges, tracking, calendar);
+        self->ledger_
+            = BadgeLedger::build(days, stats, displayDays, self->heat_, challenges, tracking, calendar);
         self->setStoreFailed(false);
         std::vector<BadgeResult> resave;
         for (const BadgeResult& result : unsaved)
@@ -345,11 +350,13 @@ bool BadgeTracker::needsHeatFacts() const
 {
     const QSet<QString> earned = idsOf(results_);
     return std::any_of(BadgeCatalog::bundled().begin(), BadgeCatalog::bundled().end(),
-        [&](const BadgeDefinition& definition) { return isHeatMetric(definition.metric) && !earned.contains(definition.id); });
+        [&](const BadgeDefinition& definition) {
+            return isHeatMetric(definition.metric) && !earned.contains(definition.id);
+        });
 }
 
-QCoro::Task<BadgeHeatFacts> BadgeTracker::loadHeatFacts(std::shared_ptr<StoreReading> store, DayKey today,
-    DayKey trackingSince, Calendar calendar)
+QCoro::Task<BadgeHeatFacts> BadgeTracker::loadHeatFacts(
+    std::shared_ptr<StoreReading> store, DayKey today, DayKey trackingSince, Calendar calendar)
 {
     const std::optional<DayKey> yesterday = today.adding(-1, calendar);
     if (!yesterday || *yesterday < trackingSince)
@@ -367,12 +374,14 @@ QCoro::Task<BadgeHeatFacts> BadgeTracker::loadHeatFacts(std::shared_ptr<StoreRea
     const DayRange month { std::max(trackingSince, *from30), *yesterday };
     const DayRange week { std::max(trackingSince, *from7), *yesterday };
     for (const DisplayRecord& display : displays) {
-        QCoro::Task<std::optional<HeatGrid>> readingDay = store->heat(*yesterday, display.key, HeatLayer::movement);
+        QCoro::Task<std::optional<HeatGrid>> readingDay
+            = store->heat(*yesterday, display.key, HeatLayer::movement);
         if (const std::optional<HeatGrid> grid = co_await readingDay) {
             double& cover = facts.coverByDay[*yesterday];
             cover = std::max(cover, BadgeHeatFacts::coverage(*grid));
         }
-        QCoro::Task<std::optional<HeatGrid>> readingMonth = store->heat(month, display.key, HeatLayer::movement);
+        QCoro::Task<std::optional<HeatGrid>> readingMonth
+            = store->heat(month, display.key, HeatLayer::movement);
         if (const std::optional<HeatGrid> grid = co_await readingMonth)
             facts.cover30d = std::max(facts.cover30d, BadgeHeatFacts::coverage(*grid));
         QCoro::Task<std::optional<HeatGrid>> readingWeek = store->heat(week, display.key, HeatLayer::clicks);
@@ -400,10 +409,12 @@ void BadgeTracker::evaluate(Instant at, bool force)
     if (!ledger_ || !trackingSince_)
         return;
     const DayKey todayKey(at, calendar_);
-    const LiveSnapshot* live = snapshot_ && DayKey(snapshot_->capturedAt, calendar_) == todayKey ? &*snapshot_ : nullptr;
+    const LiveSnapshot* live
+        = snapshot_ && DayKey(snapshot_->capturedAt, calendar_) == todayKey ? &*snapshot_ : nullptr;
     const bool heatWanted = live && needsHeatFacts();
     BadgeInputs inputs { *ledger_, live ? std::optional<Totals>(live->today) : std::nullopt, todayKey,
-        heatWanted ? todayHeatCover(*live) : 0.0, *trackingSince_, badgesSince_, keyboardOn(), results_, calendar_ };
+        heatWanted ? todayHeatCover(*live) : 0.0, *trackingSince_, badgesSince_, keyboardOn(), results_,
+        calendar_ };
     std::vector<BadgeProgress> fresh = BadgeEngine::evaluate(inputs);
 
     std::vector<BadgeProgress> newOnes;
@@ -448,7 +459,8 @@ bool BadgeTracker::hasChanged(const std::vector<BadgeProgress>& from, const std:
     return false;
 }
 
-std::vector<BadgeResult> BadgeTracker::merge(const std::vector<BadgeResult>& fresh, const std::vector<BadgeResult>& held)
+std::vector<BadgeResult> BadgeTracker::merge(
+    const std::vector<BadgeResult>& fresh, const std::vector<BadgeResult>& held)
 {
     std::map<QString, BadgeResult> byId;
     for (const BadgeResult& result : held)

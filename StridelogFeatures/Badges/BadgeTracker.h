@@ -46,8 +46,7 @@ public:
         std::shared_ptr<BadgeResultStoring> badges;
         std::shared_ptr<ChallengeResultStoring> challenges;
 
-        template <class T>
-        static Store of(const std::shared_ptr<T>& store)
+        template <class T> static Store of(const std::shared_ptr<T>& store)
         {
             return Store { store, store, store };
         }
@@ -120,12 +119,13 @@ private:
     void clear();
     static QCoro::Task<void> rebuild(QPointer<BadgeTracker> self, bool refreshHeat, bool resetHeat);
     bool needsHeatFacts() const;
-    static QCoro::Task<BadgeHeatFacts> loadHeatFacts(std::shared_ptr<StoreReading> store, DayKey today,
-        DayKey trackingSince, Calendar calendar);
+    static QCoro::Task<BadgeHeatFacts> loadHeatFacts(
+        std::shared_ptr<StoreReading> store, DayKey today, DayKey trackingSince, Calendar calendar);
     void evaluate(Instant at, bool force);
     static double todayHeatCover(const LiveSnapshot& snapshot);
     static bool hasChanged(const std::vector<BadgeProgress>& from, const std::vector<BadgeProgress>& to);
-    static std::vector<BadgeResult> merge(const std::vector<BadgeResult>& fresh, const std::vector<BadgeResult>& held);
+    static std::vector<BadgeResult> merge(
+        const std::vector<BadgeResult>& fresh, const std::vector<BadgeResult>& held);
     // Queues the save of the results.
     void queueSave(std::vector<BadgeResult> results);
     static QCoro::Task<void> save(QPointer<BadgeTracker> self, std::vector<BadgeResult> results);

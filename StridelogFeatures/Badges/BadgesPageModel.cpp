@@ -6,8 +6,9 @@
 
 namespace stridelog {
 
-BadgesPageModel::BadgesPageModel(const std::vector<BadgeProgress>& progress, const std::vector<BadgeResult>& results,
-    const ChallengeHistory& history, std::optional<int64_t> shownYear)
+BadgesPageModel::BadgesPageModel(const std::vector<BadgeProgress>& progress,
+    const std::vector<BadgeResult>& results, const ChallengeHistory& history,
+    std::optional<int64_t> shownYear)
 {
     const BadgeEngine::Counts counts = BadgeEngine::counts(progress);
     earned = counts.earned;
@@ -28,7 +29,8 @@ BadgesPageModel::BadgesPageModel(const std::vector<BadgeProgress>& progress, con
             continue;
         const int64_t earnedInGroup = std::count_if(group->second.begin(), group->second.end(),
             [](const BadgeProgress& entry) { return entry.isEarned(); });
-        sections.push_back(Section { category, group->second, earnedInGroup, static_cast<int64_t>(group->second.size()) });
+        sections.push_back(
+            Section { category, group->second, earnedInGroup, static_cast<int64_t>(group->second.size()) });
     }
 
     std::vector<const BadgeResult*> revealed;

@@ -12,24 +12,8 @@ namespace {
 // A stored month's value in target units.
 double valueOf(const ChallengeResult& result)
 {
-    return result.metric == ChallengeMetric::mixed ? result.finalFraction * result.targetBase : result.finalValue;
-}
-
-// The cell's fraction as stored, not clamped like BadgeState::fill.
-double rawFraction(const BadgeState& state)
-{
-    switch (state.kind()) {
-    case BadgeState::Case::thisMonth:
-    case BadgeState::Case::missed:
-        return state.payloadFraction();
-    case BadgeState::Case::earned:
-    case BadgeState::Case::earnedStretch:
-        return 1;
-    case BadgeState::Case::notCounted:
-    case BadgeState::Case::upcoming:
-        return 0;
-    }
-    return 0;
+    return result.metric == ChallengeMetric::mixed ? result.finalFraction * result.targetBase
+                                                   : result.finalValue;
 }
 
 } // namespace
@@ -49,8 +33,10 @@ StampShareModel::StampShareModel(const ChallengeResult& result, const QString& c
             spareDays = std::max<int64_t>(0, ChallengeEngine::daysInMonth(month, calendar) - doneOn->day());
         isStretch = result.level != ChallengeLevel::base;
         if (history)
-            ordinal = std::count_if(history->cells.begin(), history->cells.end(),
-                [&](const ChallengeHistory::Month& cell) { return cell.month <= month && cell.state.isEarned(); });
+            ordinal = std::count_if(
+                history->cells.begin(), history->cells.end(), [&](const ChallengeHistory::Month& cell) {
+                    return cell.month <= month && cell.state.isEarned();
+                });
     }
     if (format == ShareCardFormat::story && history) {
         std::vector<BadgeState> states;
@@ -69,7 +55,9 @@ StampSheetModel::Stamp StampSheetModel::stamp(const ChallengeHistory::Month& cel
     stamp.challengeID = cell.challenge.id;
     stamp.state = cell.state;
     stamp.target = cell.targetBase;
-    stamp.value = cell.result ? valueOf(*cell.result) : rawFraction(cell.state) * cell.targetBase;
+    // Without a stored result the cell's own fraction (not clamped like fill;
+    // 1 for an earned month).
+    stamp.value = cell.result ? valueOf(*cell.result) : cell.fraction() * cell.targetBase;
     return stamp;
 }
 

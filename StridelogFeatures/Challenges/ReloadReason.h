@@ -20,8 +20,7 @@ enum class ReloadReason {
 
 // The raw value of a reason is its case name; a text that names no case
 // gives no reason (fromRawValue answers nothing).
-template <>
-struct RawValues<ReloadReason> {
+template <> struct RawValues<ReloadReason> {
     using R = ReloadReason;
     static constexpr std::array<std::pair<R, const char*>, 8> table { {
         { R::launch, "launch" },

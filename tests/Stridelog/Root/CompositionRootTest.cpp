@@ -3,7 +3,11 @@
 // operations on the stored data do when the store or the folder fails them.
 #include "RootLaunch.h"
 
+#include "ActivityModel/Calendar/TimeSource.h"
+#include "OdometerStore/OdometerStore.h"
 #include "OdometerStore/StoreError.h"
+#include "StridelogFeatures/Badges/BadgeTracker.h"
+#include "TestSupport/Eventually.h"
 #include "StridelogFeatures/Settings/SettingKeys.h"
 #include "StridelogUI/Foundation/UIStrings.h"
 
@@ -96,6 +100,46 @@ TEST_F(CompositionRootTest, NewerSchemaAlertComesAtEveryLaunch)
     launch()->shutDown();
     launch()->shutDown();
     EXPECT_EQ(alertTitles.count(title), 2);
+}
+
+// The badge tracker starts with the application: the launch reload marks the
+// day badges start counting in the file, and every live snapshot reaches it.
+TEST_F(CompositionRootTest, BadgesStartWithTheApplication)
+{
+    std::unique_ptr<AppEnvironment> environment = launch();
+    BadgeTracker* badges = environment->badges();
+    ASSERT_NE(badges, nullptr);
+    ASSERT_TRUE(test::eventually([badges] { return badges->badgesSince().has_value(); }));
+    EXPECT_EQ(test::await(environment->store()->badgesSince()), badges->badgesSince());
+
+    LiveSnapshot snapshot;
+    snapshot.capturedAt = environment->time()->now();
+    snapshot.today = Totals(60, ClickTotals { 3, 0, 0 }, 0, 0);
+    environment->handleSnapshot(snapshot);
+    const auto stored = [&environment] {
+        for (const BadgeResult& result : test::await(environment->store()->badgeResults()))
+            if (result.id == QLatin1StringView("dist-50m"))
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(test::eventually(stored));
+    EXPECT_FALSE(badges->storeFailed());
+}
+
+// A file written by a newer version takes no writes: the tracker says so and
+// the application runs on.
+TEST_F(CompositionRootTest, BadgesReportAStoreThatTakesNoWrites)
+{
+    launch()->shutDown();
+    setSchemaVersion(99);
+    std::unique_ptr<AppEnvironment> environment = launch();
+    BadgeTracker* badges = environment->badges();
+    LiveSnapshot snapshot;
+    snapshot.capturedAt = environment->time()->now();
+    snapshot.today = Totals(60, ClickTotals { 3, 0, 0 }, 0, 0);
+    environment->handleSnapshot(snapshot);
+    EXPECT_TRUE(test::eventually([badges] { return badges->storeFailed(); }));
+    EXPECT_TRUE(test::await(environment->store()->badgeResults()).empty());
 }
 
 } // namespace

@@ -46,9 +46,11 @@ TEST_P(BadgeProgressPercent, GuardedFloorBelowAHundredUntilEarned)
 
 INSTANTIATE_TEST_SUITE_P(Rows, BadgeProgressPercent,
     ::testing::Values(PercentRow { "TwentyNineDespiteRounding", 0.29, false, 29 },
-        PercentRow { "FiftySeven", 0.57, false, 57 }, PercentRow { "AlmostDoneShowsNinetyNine", 0.995, false, 99 },
-        PercentRow { "NeverAHundredUnearned", 0.9999999999, false, 99 }, PercentRow { "FullButUnearned", 1, false, 99 },
-        PercentRow { "Nothing", 0, false, 0 }, PercentRow { "NotANumber", std::nan(""), false, 0 },
+        PercentRow { "FiftySeven", 0.57, false, 57 },
+        PercentRow { "AlmostDoneShowsNinetyNine", 0.995, false, 99 },
+        PercentRow { "NeverAHundredUnearned", 0.9999999999, false, 99 },
+        PercentRow { "FullButUnearned", 1, false, 99 }, PercentRow { "Nothing", 0, false, 0 },
+        PercentRow { "NotANumber", std::nan(""), false, 0 },
         PercentRow { "EarnedWithAnyFraction", 0.2, true, 100 }),
     [](const ::testing::TestParamInfo<PercentRow>& info) { return std::string(info.param.name); });
 
@@ -80,8 +82,10 @@ TEST_P(BadgeEngineCurrentValue, StoredHistoryWithTodaysFigures)
 INSTANTIATE_TEST_SUITE_P(Rows, BadgeEngineCurrentValue,
     ::testing::Values(ValueRow { "LifetimeAddsToday", { { "2024-03-01", 10000 } }, today(250.5), "2024-03-05",
                           M::pointerLifetime, 10250.5 },
-        ValueRow { "DayTakesTheLargerToday", { { "2024-03-01", 800 } }, today(1200), "2024-03-05", M::pointerDay, 1200 },
-        ValueRow { "DayKeepsTheLargerStored", { { "2024-03-01", 800 } }, today(600), "2024-03-05", M::pointerDay, 800 },
+        ValueRow { "DayTakesTheLargerToday", { { "2024-03-01", 800 } }, today(1200), "2024-03-05",
+            M::pointerDay, 1200 },
+        ValueRow { "DayKeepsTheLargerStored", { { "2024-03-01", 800 } }, today(600), "2024-03-05",
+            M::pointerDay, 800 },
         ValueRow { "KeysDayWithoutKeysToday", {}, today(10), "2024-03-05", M::keysDay, 0 },
         ValueRow { "KeysLifetimeCountsToday", {}, today(10, 0, 0, 70), "2024-03-05", M::keysLifetime, 70 },
         ValueRow { "AllRoundToday", {}, today(1000, 1500, 200), "2024-03-05", M::allRoundDay, 1 },
@@ -94,15 +98,16 @@ INSTANTIATE_TEST_SUITE_P(Rows, BadgeEngineCurrentValue,
         ValueRow { "RunEndingYesterdayHolds",
             { { "2024-03-10", 600 }, { "2024-03-11", 600 }, { "2024-03-12", 600 }, { "2024-03-13", 600 } },
             today(499), "2024-03-14", M::activeRun, 4 },
-        ValueRow { "RunEndingTwoWorkingDaysAgoRestarts", { { "2024-03-11", 600 }, { "2024-03-12", 600 } }, today(500),
-            "2024-03-14", M::activeRun, 1 },
-        ValueRow { "RunEndingTwoWorkingDaysAgoIsGone", { { "2024-03-11", 600 }, { "2024-03-12", 600 } }, today(100),
-            "2024-03-14", M::activeRun, 0 },
+        ValueRow { "RunEndingTwoWorkingDaysAgoRestarts", { { "2024-03-11", 600 }, { "2024-03-12", 600 } },
+            today(500), "2024-03-14", M::activeRun, 1 },
+        ValueRow { "RunEndingTwoWorkingDaysAgoIsGone", { { "2024-03-11", 600 }, { "2024-03-12", 600 } },
+            today(100), "2024-03-14", M::activeRun, 0 },
         ValueRow { "FridayRunCarriesIntoMonday", { { "2024-03-07", 1200 }, { "2024-03-08", 1200 } }, today(0),
             "2024-03-11", M::kmRun, 2 },
-        ValueRow { "ThursdayRunEndsByMonday", { { "2024-03-07", 1200 } }, today(1000), "2024-03-11", M::kmRun, 1 },
-        ValueRow { "RunDatedAfterTodayCarriesWhole", { { "2024-03-07", 1200 }, { "2024-03-08", 1200 } }, today(0),
-            "2024-03-06", M::kmRun, 2 },
+        ValueRow {
+            "ThursdayRunEndsByMonday", { { "2024-03-07", 1200 } }, today(1000), "2024-03-11", M::kmRun, 1 },
+        ValueRow { "RunDatedAfterTodayCarriesWhole", { { "2024-03-07", 1200 }, { "2024-03-08", 1200 } },
+            today(0), "2024-03-06", M::kmRun, 2 },
         ValueRow { "TrackingDaysOnTheFirstDay", {}, std::nullopt, "2024-01-01", M::trackingDays, 0 },
         ValueRow { "TrackingDaysLater", {}, std::nullopt, "2024-03-01", M::trackingDays, 60 },
         ValueRow { "TrackingSinceAfterToday", {}, std::nullopt, "2023-12-30", M::trackingDays, 0 },
@@ -114,9 +119,11 @@ TEST(BadgeEngine, RunsFollowTheCalendarsWeekend)
     // A kilometre day on Thursday 7: on Sunday 10 the run still counts in
     // Jerusalem, where Friday and Saturday are the weekend, but not in UTC,
     // where Friday is a working day.
-    BadgeInputs jerusalem = inputsOf(ledgerOf(daysOf({ { "2024-03-07", 1200 } }), "2024-01-01", Cal::jerusalem), "2024-03-10");
+    BadgeInputs jerusalem
+        = inputsOf(ledgerOf(daysOf({ { "2024-03-07", 1200 } }), "2024-01-01", Cal::jerusalem), "2024-03-10");
     EXPECT_EQ(BadgeEngine::currentValue(M::kmRun, jerusalem), 1); // Friday and Saturday off
-    BadgeInputs utc = inputsOf(ledgerOf(daysOf({ { "2024-03-07", 1200 } }), "2024-01-01", Cal::utc), "2024-03-10");
+    BadgeInputs utc
+        = inputsOf(ledgerOf(daysOf({ { "2024-03-07", 1200 } }), "2024-01-01", Cal::utc), "2024-03-10");
     EXPECT_EQ(BadgeEngine::currentValue(M::kmRun, utc), 0); // Friday is a working day
 }
 
@@ -137,7 +144,8 @@ class BadgeEngineRunContinues : public ::testing::TestWithParam<ContinuesRow> { 
 TEST_P(BadgeEngineRunContinues, OnlyWeekendDaysBetween)
 {
     const ContinuesRow& row = GetParam();
-    EXPECT_EQ(BadgeEngine::runContinues(dayKey(row.from), dayKey(row.to), calendarOf(row.calendar)), row.continues);
+    EXPECT_EQ(
+        BadgeEngine::runContinues(dayKey(row.from), dayKey(row.to), calendarOf(row.calendar)), row.continues);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, BadgeEngineRunContinues,
@@ -146,8 +154,10 @@ INSTANTIATE_TEST_SUITE_P(Rows, BadgeEngineRunContinues,
         ContinuesRow { "NextDay", Cal::utc, "2024-03-12", "2024-03-13", true },
         ContinuesRow { "SameDay", Cal::utc, "2024-03-12", "2024-03-12", false },
         ContinuesRow { "Backwards", Cal::utc, "2024-03-13", "2024-03-12", false },
-        ContinuesRow { "ThursdayToSundayFridaySaturdayWeekend", Cal::jerusalem, "2024-03-07", "2024-03-10", true },
-        ContinuesRow { "FridayToMondayFridaySaturdayWeekend", Cal::jerusalem, "2024-03-08", "2024-03-11", false },
+        ContinuesRow {
+            "ThursdayToSundayFridaySaturdayWeekend", Cal::jerusalem, "2024-03-07", "2024-03-10", true },
+        ContinuesRow {
+            "FridayToMondayFridaySaturdayWeekend", Cal::jerusalem, "2024-03-08", "2024-03-11", false },
         ContinuesRow { "OverTheClockChange", Cal::berlin, "2024-03-29", "2024-04-01", true }),
     [](const ::testing::TestParamInfo<ContinuesRow>& info) { return std::string(info.param.name); });
 
@@ -156,7 +166,8 @@ INSTANTIATE_TEST_SUITE_P(Rows, BadgeEngineRunContinues,
 TEST(BadgeEngine, StoredResultStaysEarned)
 {
     BadgeInputs inputs = inputsOf(ledgerOf(daysOf({ { "2024-03-01", 5 } })), "2024-03-05", today(1));
-    inputs.previous = { resultOf("dist-10m", "2024-02-01", 12, true, true), resultOf("dist-50m", "2024-02-02", 3) };
+    inputs.previous
+        = { resultOf("dist-10m", "2024-02-01", 12, true, true), resultOf("dist-50m", "2024-02-02", 3) };
     const std::vector<BadgeProgress> progress = BadgeEngine::evaluate(inputs);
     const BadgeProgress* ten = entryOf(progress, "dist-10m");
     ASSERT_NE(ten, nullptr);
@@ -171,7 +182,8 @@ TEST(BadgeEngine, CrossingsUpToTodayEarnOnTheirDay)
 {
     // Tracking since 2024-02-10: 30 tracking days cross on 2024-03-11, after
     // today; 10 metres were crossed on 2024-03-01.
-    BadgeInputs inputs = inputsOf(ledgerOf(daysOf({ { "2024-03-01", 15 } }), "2024-02-10"), "2024-03-05", today(40));
+    BadgeInputs inputs
+        = inputsOf(ledgerOf(daysOf({ { "2024-03-01", 15 } }), "2024-02-10"), "2024-03-05", today(40));
     const std::vector<BadgeProgress> progress = BadgeEngine::evaluate(inputs);
     const BadgeProgress* ten = entryOf(progress, "dist-10m");
     EXPECT_EQ(ten->earned, resultOf("dist-10m", "2024-03-01", 15, true));
@@ -225,7 +237,8 @@ TEST(BadgeEngine, MonthBadgesAreNeverRetroactive)
     reached.month = monthKey("2024-01");
     reached.level = ChallengeLevel::base;
     reached.baseReachedDay = dayKey("2024-01-20");
-    const BadgeInputs inputs = inputsOf(ledgerOf({}, "2024-01-01", Cal::utc, BadgeHeatFacts::empty(), { reached }), "2024-03-05");
+    const BadgeInputs inputs
+        = inputsOf(ledgerOf({}, "2024-01-01", Cal::utc, BadgeHeatFacts::empty(), { reached }), "2024-03-05");
     const std::vector<BadgeProgress> progress = BadgeEngine::evaluate(inputs);
     const BadgeProgress* first = entryOf(progress, "month-first");
     ASSERT_TRUE(first->earned);
@@ -267,9 +280,10 @@ TEST(BadgeEngine, NextUpAndCounts)
         return p;
     };
     // dist-344km is a legend, dist-10m a spark; click-other-1 is secret.
-    const std::vector<BadgeProgress> list { entry("dist-344km", 0.5), entry("dist-10m", 0.5), entry("dist-50m", 0.9),
-        entry("dist-100m", 0.1), entry("click-other-1", 0.95), entry("dist-1km", 1, true), entry("keys-400", 1, true),
-        entry("click-1", 1, true), entry("explore-two-displays", 0.2, false, true) };
+    const std::vector<BadgeProgress> list { entry("dist-344km", 0.5), entry("dist-10m", 0.5),
+        entry("dist-50m", 0.9), entry("dist-100m", 0.1), entry("click-other-1", 0.95),
+        entry("dist-1km", 1, true), entry("keys-400", 1, true), entry("click-1", 1, true),
+        entry("explore-two-displays", 0.2, false, true) };
     const std::vector<BadgeProgress> next = BadgeEngine::nextUp(list, 3);
     ASSERT_EQ(next.size(), 3u);
     EXPECT_EQ(next[0].id, QStringLiteral("dist-50m"));

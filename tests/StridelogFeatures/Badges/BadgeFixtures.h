@@ -48,9 +48,10 @@ inline std::vector<DayTotal> daysOf(const std::vector<Walked>& walked)
     return days;
 }
 
-inline BadgeLedger ledgerOf(const std::vector<DayTotal>& days, const char* since = "2024-01-01", Cal cal = Cal::utc,
-    const BadgeHeatFacts& heat = BadgeHeatFacts::empty(), const std::vector<ChallengeResult>& challenges = {},
-    const std::vector<DayStat>& stats = {}, const std::vector<DisplayDay>& displays = {})
+inline BadgeLedger ledgerOf(const std::vector<DayTotal>& days, const char* since = "2024-01-01",
+    Cal cal = Cal::utc, const BadgeHeatFacts& heat = BadgeHeatFacts::empty(),
+    const std::vector<ChallengeResult>& challenges = {}, const std::vector<DayStat>& stats = {},
+    const std::vector<DisplayDay>& displays = {})
 {
     return BadgeLedger::build(days, stats, displays, heat, challenges, dayKey(since), calendarOf(cal));
 }
@@ -63,7 +64,8 @@ inline BadgeDefinition definitionOf(const char* id)
     return definition.value_or(BadgeDefinition {});
 }
 
-inline BadgeResult resultOf(const char* id, const char* day, double value = 1, bool retroactive = false, bool seen = false)
+inline BadgeResult resultOf(
+    const char* id, const char* day, double value = 1, bool retroactive = false, bool seen = false)
 {
     const BadgeDefinition definition = definitionOf(id);
     return BadgeResult { definition.id, definition.category, dayKey(day), value, retroactive, seen };
@@ -71,8 +73,8 @@ inline BadgeResult resultOf(const char* id, const char* day, double value = 1, b
 
 inline BadgeInputs inputsOf(BadgeLedger ledger, const char* today, std::optional<Totals> live = std::nullopt)
 {
-    BadgeInputs inputs { std::move(ledger), std::move(live), dayKey(today), 0, DayKey(), std::nullopt, false, {},
-        Calendar(TimeZone::utc()) };
+    BadgeInputs inputs { std::move(ledger), std::move(live), dayKey(today), 0, DayKey(), std::nullopt, false,
+        {}, Calendar(TimeZone::utc()) };
     inputs.trackingSince = inputs.ledger.trackingSince();
     inputs.calendar = inputs.ledger.calendar();
     return inputs;

@@ -1,5 +1,5 @@
-#include "BadgeFixtures.h"
 #include "ActivityModel/HeatGrid/HeatGrid.h"
+#include "BadgeFixtures.h"
 #include "TestSupport/QtPrinters.h"
 
 #include <gtest/gtest.h>
@@ -69,18 +69,19 @@ INSTANTIATE_TEST_SUITE_P(Rows, BadgeLedgerRuns,
             { { "2024-03-08", 1200 }, { "2024-03-11", 1200 } }, 1, "2024-03-11", 1, "2024-03-11" },
         RunRow { "DaysAroundTheClockChange", Cal::berlin,
             { { "2024-03-30", 1200 }, { "2024-03-31", 1200 }, { "2024-04-01", 1200 } }, 3, "2024-04-01", 3,
-                "2024-04-01" },
-        RunRow { "GapOverTheClockChangeWeekend", Cal::berlin, { { "2024-03-29", 1200 }, { "2024-04-01", 1200 } }, 2,
-            "2024-04-01", 2, "2024-04-01" },
+            "2024-04-01" },
+        RunRow { "GapOverTheClockChangeWeekend", Cal::berlin,
+            { { "2024-03-29", 1200 }, { "2024-04-01", 1200 } }, 2, "2024-04-01", 2, "2024-04-01" },
         RunRow { "ShortWeekdayBreaksTheKilometreRun", Cal::utc,
-            { { "2024-03-11", 1000 }, { "2024-03-12", 1000 }, { "2024-03-13", 700 } }, 3, "2024-03-13", 0, nullptr },
+            { { "2024-03-11", 1000 }, { "2024-03-12", 1000 }, { "2024-03-13", 700 } }, 3, "2024-03-13", 0,
+            nullptr },
         RunRow { "ShortWeekendDayKeepsTheKilometreRun", Cal::utc,
             { { "2024-03-07", 1000 }, { "2024-03-08", 1000 }, { "2024-03-09", 700 } }, 3, "2024-03-09", 2,
-                "2024-03-08" },
+            "2024-03-08" },
         RunRow { "QuietWeekendDayLeavesBoth", Cal::utc, { { "2024-03-08", 1200 }, { "2024-03-09", 100 } }, 1,
             "2024-03-08", 1, "2024-03-08" },
-        RunRow { "BrokenOnTheLastDay", Cal::utc, { { "2024-03-11", 1200 }, { "2024-03-12", 100 } }, 0, nullptr, 0,
-            nullptr }),
+        RunRow { "BrokenOnTheLastDay", Cal::utc, { { "2024-03-11", 1200 }, { "2024-03-12", 100 } }, 0,
+            nullptr, 0, nullptr }),
     [](const ::testing::TestParamInfo<RunRow>& info) { return std::string(info.param.name); });
 
 TEST(BadgeLedger, BrokenRunKeepsTheCrossingsItMade)
@@ -97,7 +98,8 @@ TEST(BadgeLedger, BrokenRunKeepsTheCrossingsItMade)
 
 TEST(BadgeLedger, FirstCrossingKeepsItsDayAndValue)
 {
-    const BadgeLedger ledger = ledgerOf(daysOf({ { "2024-03-01", 4 }, { "2024-03-02", 7 }, { "2024-03-03", 9 } }));
+    const BadgeLedger ledger
+        = ledgerOf(daysOf({ { "2024-03-01", 4 }, { "2024-03-02", 7 }, { "2024-03-03", 9 } }));
     EXPECT_EQ(crossingOf(ledger, "dist-10m"), crossed("2024-03-02", 11));
     EXPECT_EQ(ledger.value(M::pointerLifetime), 20);
     EXPECT_EQ(ledger.value(M::pointerDay), 9);
@@ -118,8 +120,8 @@ TEST(BadgeLedger, EntriesOfOneDayAddUp)
 
 TEST(BadgeLedger, ClickAndScrollSumsAndDayMaxima)
 {
-    std::vector<DayTotal> days { dayTotal("2024-03-01", clicks(900, 80, 1)), dayTotal("2024-03-02", clicks(2500, 30, 0)),
-        dayTotal("2024-03-03", scrolled(12)) };
+    std::vector<DayTotal> days { dayTotal("2024-03-01", clicks(900, 80, 1)),
+        dayTotal("2024-03-02", clicks(2500, 30, 0)), dayTotal("2024-03-03", scrolled(12)) };
     const BadgeLedger ledger = ledgerOf(days);
     EXPECT_EQ(ledger.value(M::clicksLifetime), 3511);
     EXPECT_EQ(ledger.value(M::clicksRightLifetime), 110);
@@ -150,14 +152,16 @@ class BadgeLedgerAllRound : public ::testing::TestWithParam<AllRoundRow> { };
 TEST_P(BadgeLedgerAllRound, NeedsAllThreeMinimums)
 {
     const AllRoundRow& row = GetParam();
-    const BadgeLedger ledger = ledgerOf({ dayTotal("2024-03-01", Totals(row.metres, ClickTotals { row.clicks, 0, 0 }, row.scrollM, 1)) });
+    const BadgeLedger ledger = ledgerOf(
+        { dayTotal("2024-03-01", Totals(row.metres, ClickTotals { row.clicks, 0, 0 }, row.scrollM, 1)) });
     EXPECT_EQ(ledger.value(M::allRoundDay), row.allRound ? 1 : 0);
     EXPECT_EQ(crossingOf(ledger, "life-all-round").has_value(), row.allRound);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, BadgeLedgerAllRound,
     ::testing::Values(AllRoundRow { "ExactlyTheMinimums", 1000, 1500, 200, true },
-        AllRoundRow { "DistanceShort", 999.9, 1500, 200, false }, AllRoundRow { "ClicksShort", 1000, 1499, 200, false },
+        AllRoundRow { "DistanceShort", 999.9, 1500, 200, false },
+        AllRoundRow { "ClicksShort", 1000, 1499, 200, false },
         AllRoundRow { "ScrollShort", 1000, 1500, 199.9, false }),
     [](const ::testing::TestParamInfo<AllRoundRow>& info) { return std::string(info.param.name); });
 
@@ -186,7 +190,8 @@ TEST_P(BadgeLedgerRecordDay, NeedsFourteenDaysBeforeAndANewBest)
         day = *day.adding(1, utc);
     }
     const BadgeLedger ledger = ledgerOf(days);
-    const std::optional<Crossing> expected = row.recordOn ? std::optional(crossed(row.recordOn, 1)) : std::nullopt;
+    const std::optional<Crossing> expected
+        = row.recordOn ? std::optional(crossed(row.recordOn, 1)) : std::nullopt;
     EXPECT_EQ(crossingOf(ledger, "life-best-day"), expected);
     EXPECT_EQ(ledger.value(M::recordDay), row.recordOn ? 1 : 0);
 }
@@ -210,7 +215,8 @@ TEST(BadgeLedger, DayStatisticsDisplaysAndHeatOfWalkedDaysOnly)
         { dayKey("2024-03-02"), DisplayKey { QStringLiteral("a") } },
         { dayKey("2024-02-20"), DisplayKey { QStringLiteral("c") } } }; // before the first stored day
     BadgeHeatFacts heat;
-    heat.coverByDay = { { dayKey("2024-03-02"), 0.3 }, { dayKey("2024-03-03"), 0 }, { dayKey("2024-03-09"), 0.95 } };
+    heat.coverByDay
+        = { { dayKey("2024-03-02"), 0.3 }, { dayKey("2024-03-03"), 0 }, { dayKey("2024-03-09"), 0.95 } };
     heat.cover30d = 0.4;
     heat.cornersHit7d = true;
     const BadgeLedger ledger = ledgerOf(days, "2024-01-01", Cal::utc, heat, {}, stats, displays);
@@ -253,7 +259,9 @@ TEST(BadgeLedger, WithoutStoredDaysOnlyMonthsAndTrackingDays)
     EXPECT_EQ(ledger.kmRun(), LedgerRun {});
     QStringList ids = ledger.crossings().keys();
     ids.sort();
-    EXPECT_EQ(ids, (QStringList { QStringLiteral("life-2y"), QStringLiteral("life-month"), QStringLiteral("life-year") }));
+    EXPECT_EQ(ids,
+        (QStringList {
+            QStringLiteral("life-2y"), QStringLiteral("life-month"), QStringLiteral("life-year") }));
 }
 
 namespace {
@@ -295,7 +303,8 @@ TEST(BadgeLedger, ChallengeMonthsCrossInOrderOfTheirDays)
         r.stretchReachedDay = optDay(stretch);
         return r;
     };
-    const std::vector<ChallengeResult> results { result("2024-05", ChallengeLevel::stretch, "2024-05-20", nullptr),
+    const std::vector<ChallengeResult> results { result("2024-05", ChallengeLevel::stretch, "2024-05-20",
+                                                     nullptr),
         result("2024-03", ChallengeLevel::base, "2024-03-10", nullptr),
         result("2024-04", ChallengeLevel::base, nullptr, nullptr),
         result("2024-06", ChallengeLevel::none, "2024-06-02", nullptr) };

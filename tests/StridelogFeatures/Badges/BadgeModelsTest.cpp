@@ -59,7 +59,8 @@ TEST(BadgeSheetModel, LockedEarnedHiddenAndMissing)
 
     const std::optional<BadgeSheetModel> earned = BadgeSheetModel::make(QStringLiteral("habit-row-3"), list);
     ASSERT_TRUE(earned);
-    EXPECT_EQ(earned->state, BadgeSheetModel::State(BadgeSheetModel::Earned { dayKey("2024-03-05"), 3, false }));
+    EXPECT_EQ(
+        earned->state, BadgeSheetModel::State(BadgeSheetModel::Earned { dayKey("2024-03-05"), 3, false }));
     EXPECT_TRUE(earned->isShareable);
     EXPECT_EQ(earned->rule, (Rule { Rule::Kind::weekend, 0 }));
     EXPECT_EQ(earned->categoryEarned, 1);
@@ -68,15 +69,18 @@ TEST(BadgeSheetModel, LockedEarnedHiddenAndMissing)
 
 TEST(BadgeSheetModel, HiddenBadgesNeverCountInTheTally)
 {
-    std::vector<BadgeProgress> list { entry("explore-cover-25", 1, "2024-03-02"), entry("explore-cover-50", 0.1),
-        entry("explore-two-displays", 0.5, nullptr, true), entry("explore-displays-5", 0.2, nullptr, true) };
-    const std::optional<BadgeSheetModel> sheet = BadgeSheetModel::make(QStringLiteral("explore-cover-50"), list);
+    std::vector<BadgeProgress> list { entry("explore-cover-25", 1, "2024-03-02"),
+        entry("explore-cover-50", 0.1), entry("explore-two-displays", 0.5, nullptr, true),
+        entry("explore-displays-5", 0.2, nullptr, true) };
+    const std::optional<BadgeSheetModel> sheet
+        = BadgeSheetModel::make(QStringLiteral("explore-cover-50"), list);
     EXPECT_EQ(sheet->categoryTotal, 2);
     EXPECT_EQ(sheet->categoryEarned, 1);
     EXPECT_FALSE(sheet->isSecret);
     // Earned, a secret badge shows, says it was secret and counts.
     list[2] = entry("explore-two-displays", 1, "2024-03-03");
-    const std::optional<BadgeSheetModel> secret = BadgeSheetModel::make(QStringLiteral("explore-two-displays"), list);
+    const std::optional<BadgeSheetModel> secret
+        = BadgeSheetModel::make(QStringLiteral("explore-two-displays"), list);
     ASSERT_TRUE(secret);
     EXPECT_TRUE(secret->isSecret);
     EXPECT_EQ(secret->categoryTotal, 3);
@@ -118,9 +122,11 @@ INSTANTIATE_TEST_SUITE_P(Rows, BadgeSheetRule,
 TEST(BadgeShareModel, EarnedBadgesOnlyWithTheWholeTally)
 {
     const std::vector<BadgeProgress> list = sampleList();
-    EXPECT_EQ(BadgeShareModel::make(QStringLiteral("dist-100m"), list, ShareCardFormat::square), std::nullopt);
+    EXPECT_EQ(
+        BadgeShareModel::make(QStringLiteral("dist-100m"), list, ShareCardFormat::square), std::nullopt);
     EXPECT_EQ(BadgeShareModel::make(QStringLiteral("dist-5km"), list, ShareCardFormat::square), std::nullopt);
-    const std::optional<BadgeShareModel> hidden = BadgeShareModel::make(QStringLiteral("click-other-1"), list, ShareCardFormat::story);
+    const std::optional<BadgeShareModel> hidden
+        = BadgeShareModel::make(QStringLiteral("click-other-1"), list, ShareCardFormat::story);
     ASSERT_TRUE(hidden);
     EXPECT_EQ(hidden->format, ShareCardFormat::story);
     EXPECT_EQ(hidden->earnedDay, dayKey("2024-03-01"));
@@ -164,7 +170,8 @@ ChallengeHistory sampleHistory(const char* since = "2024-02-10")
     const std::vector<ChallengeResult> results { monthResult("2024-02", ChallengeLevel::base, "2024-02-20"),
         monthResult("2024-03", ChallengeLevel::none, nullptr, 0.4),
         monthResult("2024-04", ChallengeLevel::stretch, "2024-04-30") };
-    return ChallengeHistory(results, std::nullopt, dayKey("2024-05-15"), optDay(since), false, Calendar(TimeZone::utc()));
+    return ChallengeHistory(
+        results, std::nullopt, dayKey("2024-05-15"), optDay(since), false, Calendar(TimeZone::utc()));
 }
 
 } // namespace
@@ -196,15 +203,16 @@ TEST(BadgesPageModel, TalliesSectionsAndNewResults)
 
 TEST(BadgesPageModel, RevealBatchByDayThenIdAndAnEmptyPage)
 {
-    const std::vector<BadgeProgress> list { entry("dist-10m", 0.1), entry("dist-50m", 0.5), entry("dist-100m", 0.2),
-        entry("habit-row-3", 0.2) };
+    const std::vector<BadgeProgress> list { entry("dist-10m", 0.1), entry("dist-50m", 0.5),
+        entry("dist-100m", 0.2), entry("habit-row-3", 0.2) };
     const std::vector<BadgeResult> results { resultOf("dist-50m", "2024-03-05", 50, true),
         resultOf("dist-10m", "2024-03-05", 10, true), resultOf("dist-100m", "2024-03-04", 100, true) };
     const BadgesPageModel page(list, results, sampleHistory(), 2023);
     EXPECT_TRUE(page.isEmpty()); // nothing in the list is earned
     EXPECT_EQ(page.sections.size(), 2u);
     EXPECT_EQ(page.reveal->ids,
-        (QStringList { QStringLiteral("dist-100m"), QStringLiteral("dist-10m"), QStringLiteral("dist-50m") }));
+        (QStringList {
+            QStringLiteral("dist-100m"), QStringLiteral("dist-10m"), QStringLiteral("dist-50m") }));
     EXPECT_EQ(page.reveal->count(), 3);
     EXPECT_EQ(page.year.year, 2023);
     const BadgesPageModel bare(list, {}, sampleHistory(), std::nullopt);
@@ -239,7 +247,8 @@ TEST_P(StampShareModelRows, FromTheStoredResult)
     const ChallengeHistory history = sampleHistory();
     const std::optional<ChallengeHistory::Year> year
         = row.withYear ? std::optional(history.year(row.result.month.year())) : std::nullopt;
-    const StampShareModel model(row.result, QStringLiteral("given-id"), year, row.format, Calendar(TimeZone::utc()));
+    const StampShareModel model(
+        row.result, QStringLiteral("given-id"), year, row.format, Calendar(TimeZone::utc()));
     EXPECT_EQ(model.challengeID, QStringLiteral("given-id"));
     EXPECT_EQ(model.number, row.result.month.month());
     EXPECT_EQ(model.goal, 1000);
@@ -258,14 +267,15 @@ INSTANTIATE_TEST_SUITE_P(Rows, StampShareModelRows,
     ::testing::Values(
         StampRow { "ReachedInALeapFebruary", monthResult("2024-02", ChallengeLevel::base, "2024-02-20"), true,
             ShareCardFormat::square, dayKey("2024-02-20"), 9, 1, false, 1000, false },
-        StampRow { "StretchReachedOnTheLastDay", monthResult("2024-04", ChallengeLevel::stretch, "2024-04-30"), true,
-            ShareCardFormat::story, dayKey("2024-04-30"), 0, 2, true, 1000, true },
-        StampRow { "MissedMonthStillHasItsYear", monthResult("2024-03", ChallengeLevel::none, nullptr, 0.4), true,
-            ShareCardFormat::story, std::nullopt, std::nullopt, std::nullopt, false, 400, true },
+        StampRow { "StretchReachedOnTheLastDay",
+            monthResult("2024-04", ChallengeLevel::stretch, "2024-04-30"), true, ShareCardFormat::story,
+            dayKey("2024-04-30"), 0, 2, true, 1000, true },
+        StampRow { "MissedMonthStillHasItsYear", monthResult("2024-03", ChallengeLevel::none, nullptr, 0.4),
+            true, ShareCardFormat::story, std::nullopt, std::nullopt, std::nullopt, false, 400, true },
         StampRow { "NoYearNoOrdinal", monthResult("2024-02", ChallengeLevel::base, "2024-02-20"), false,
             ShareCardFormat::story, dayKey("2024-02-20"), 9, std::nullopt, false, 1000, false },
-        StampRow { "ReachedWithoutADay", monthResult("2024-02", ChallengeLevel::base), true, ShareCardFormat::square,
-            std::nullopt, std::nullopt, 1, false, 1000, false },
+        StampRow { "ReachedWithoutADay", monthResult("2024-02", ChallengeLevel::base), true,
+            ShareCardFormat::square, std::nullopt, std::nullopt, 1, false, 1000, false },
         StampRow { "MixedValueIsFractionTimesBase",
             monthResult("2024-04", ChallengeLevel::base, "2024-04-12", 0.75, ChallengeMetric::mixed), true,
             ShareCardFormat::square, dayKey("2024-04-12"), 18, 2, false, 750, false }),
@@ -300,6 +310,7 @@ TEST(StampSheetModel, PastYearsAndMonthsBeforeTheStart)
     // Before the start no month counts, yet the current year is offered.
     const StampSheetModel early(sampleHistory("2024-02-10"), 2023);
     EXPECT_EQ(early.years, (std::vector<int64_t> { 2024 }));
-    const ChallengeHistory none({}, std::nullopt, dayKey("2024-05-15"), std::nullopt, false, Calendar(TimeZone::utc()));
+    const ChallengeHistory none(
+        {}, std::nullopt, dayKey("2024-05-15"), std::nullopt, false, Calendar(TimeZone::utc()));
     EXPECT_EQ(StampSheetModel(none, std::nullopt).years, (std::vector<int64_t> { 2024 }));
 }

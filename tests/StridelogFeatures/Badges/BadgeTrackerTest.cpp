@@ -1,11 +1,11 @@
 // The badge tracker over the recording store (a read held or failed, a write
 // failed on command) and over a real SQLite file, with a fake clock. Nothing
 // sleeps: each test waits for the job chain or for a held read.
-#include "BadgeFixtures.h"
+#include "StridelogFeatures/Badges/BadgeTracker.h"
 #include "ActivityModel/Calendar/LocalHour.h"
 #include "AppGroup/Files/FileSystem.h"
+#include "BadgeFixtures.h"
 #include "OdometerStore/OdometerStore.h"
-#include "StridelogFeatures/Badges/BadgeTracker.h"
 #include "StridelogFeatures/Settings/SettingKeys.h"
 #include "StridelogFeatures/Settings/SettingsStore.h"
 #include "TestFakes/Sampling/InMemoryStore.h"
@@ -41,14 +41,14 @@ LiveSnapshot snapshotAt(const char* iso, double metres, int coveredCells = 0)
     if (coveredCells > 0) {
         std::vector<uint16_t> cells(1440, 0);
         std::fill(cells.begin(), cells.begin() + coveredCells, uint16_t(1));
-        snapshot.heat[DisplayKey(QStringLiteral("uuid:A"))][HeatLayer::movement] = *HeatGrid::fromCells(cells);
+        snapshot.heat[DisplayKey(QStringLiteral("uuid:A"))][HeatLayer::movement]
+            = *HeatGrid::fromCells(cells);
     }
     return snapshot;
 }
 
 // Counts a signal's emissions.
-template <class Signal>
-std::shared_ptr<int> counting(BadgeTracker& tracker, Signal signal)
+template <class Signal> std::shared_ptr<int> counting(BadgeTracker& tracker, Signal signal)
 {
     auto count = std::make_shared<int>(0);
     QObject::connect(&tracker, signal, &tracker, [count] { ++*count; });
@@ -169,7 +169,8 @@ TEST_P(BadgeTrackerReload, GathersHeatFactsOnlyForTheHeatReasons)
 INSTANTIATE_TEST_SUITE_P(Rows, BadgeTrackerReload,
     ::testing::Values(ReloadRow { "Launch", ReloadReason::launch, true },
         ReloadRow { "DidBecomeActive", ReloadReason::didBecomeActive, false },
-        ReloadRow { "Wake", ReloadReason::wake, true }, ReloadRow { "DayChanged", ReloadReason::dayChanged, true },
+        ReloadRow { "Wake", ReloadReason::wake, true },
+        ReloadRow { "DayChanged", ReloadReason::dayChanged, true },
         ReloadRow { "LocaleOrZoneChanged", ReloadReason::localeOrZoneChanged, false },
         ReloadRow { "DataErased", ReloadReason::dataErased, true },
         ReloadRow { "KeyboardCountsDeleted", ReloadReason::keyboardCountsDeleted, false },
@@ -179,7 +180,8 @@ INSTANTIATE_TEST_SUITE_P(Rows, BadgeTrackerReload,
 TEST_F(BadgeTrackerTest, NoHeatReadsOnceEveryHeatBadgeIsStored)
 {
     std::vector<BadgeResult> heatResults;
-    for (const char* id : { "explore-cover-25", "explore-cover-50", "explore-cover-90", "explore-corners", "explore-cover-all" })
+    for (const char* id : { "explore-cover-25", "explore-cover-50", "explore-cover-90", "explore-corners",
+             "explore-cover-all" })
         heatResults.push_back(resultOf(id, "2024-03-02", 1, true, true));
     await(memory->saveBadgeResults(heatResults));
     DisplaySighting sighting;
@@ -403,8 +405,8 @@ TEST(BadgeTrackerOnFile, RebuildsFromTheFileAndMarksItsStartOnce)
     configuration.appVersion = QStringLiteral("1.0.0 (1)");
     const std::shared_ptr<OdometerStore> file = OdometerStore::create(std::move(configuration));
     StoreDelta delta;
-    delta.buckets = { walkedAt("2024-03-11T09:00:00Z", 600, { 40, 2, 0 }), walkedAt("2024-03-12T09:00:00Z", 600),
-        walkedAt("2024-03-13T09:00:00Z", 600) };
+    delta.buckets = { walkedAt("2024-03-11T09:00:00Z", 600, { 40, 2, 0 }),
+        walkedAt("2024-03-12T09:00:00Z", 600), walkedAt("2024-03-13T09:00:00Z", 600) };
     await(file->apply(delta, ApplyReason::periodic));
     time->setNow(at("2024-03-14T12:00:00Z"));
     auto settings = std::make_shared<InMemorySettingsStore>();
