@@ -331,7 +331,16 @@ QCoro::Task<std::unique_ptr<AppEnvironment>> AppEnvironment::launch(LaunchParame
     activityOptions.flushBeforeSleep = [engine]() { return settleEngine(engine); };
     activityOptions.sleepFlushTimeout = Duration::seconds(2);
     env.m_activity = std::make_unique<WorkspaceActivitySource>(std::move(activityOptions));
-    env.m_activity->start([engine](ActivitySignal signal) { engine->handleActivity(signal); });
+    env.m_activity->start([engine, box](ActivitySignal signal) {
+        engine->handleActivity(signal);
+        if (signal != ActivitySignal::systemDidWake && signal != ActivitySignal::dayMayHaveChanged)
+            return;
+        const ReloadReason reason = signal == ActivitySignal::systemDidWake ? ReloadReason::wake : ReloadReason::dayChanged;
+        async::onMainThread([box, reason] {
+            if (AppEnvironment* root = box->environment())
+                root->reloadBadges(reason);
+        });
+    });
 
     env.reloadBadges(ReloadReason::launch);
 

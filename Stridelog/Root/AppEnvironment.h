@@ -123,8 +123,9 @@ public:
     const std::shared_ptr<OdometerEngine>& engine() const { return m_engine; }
     const std::shared_ptr<RecordsCache>& recordsCache() const { return m_recordsCache; }
     // The badges' progress and results; reloaded at launch, on activation,
-    // after a locale or zone change, an erase, a deletion of key counts and
-    // when challenges are switched on; every snapshot goes to it.
+    // after wake, when the day may have changed, after a locale or zone
+    // change, an erase, a deletion of key counts and when challenges are
+    // switched on; every snapshot goes to it.
     BadgeTracker* badges() const { return m_badges.get(); }
     const std::shared_ptr<Router>& router() const { return m_router; }
     const std::shared_ptr<MainWindowState>& windowState() const { return m_windowState; }

@@ -3,6 +3,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace stridelog {
@@ -68,13 +69,12 @@ const QHash<QString, qsizetype>& catalogPositions()
 }
 
 BadgeProgress progressFor(const BadgeDefinition& definition, const BadgeInputs& inputs,
-    const QHash<QString, const BadgeResult*>& previous, const DayKey& since)
+    const QHash<QString, const BadgeResult*>& previous, const DayKey& since, double current)
 {
     BadgeProgress progress;
     progress.id = definition.id;
     progress.definition = definition;
     progress.threshold = definition.threshold;
-    const double current = currentValue(definition.metric, inputs);
 
     if (const BadgeResult* stored = previous.value(definition.id, nullptr)) {
         // A stored result keeps the badge earned, whatever the figures say now.
@@ -207,13 +207,19 @@ std::vector<BadgeProgress> evaluate(const BadgeInputs& inputs)
         previous.insert(result.id, &result);
     const DayKey& since = inputs.badgesSince ? *inputs.badgesSince : inputs.todayKey;
 
+    // Each metric's current value once: several badges share a metric, and
+    // the run and tracking-day values ask the calendar.
+    std::array<std::optional<double>, 24> current;
     std::vector<BadgeProgress> result;
     const auto& bundled = BadgeCatalog::bundled();
     result.reserve(bundled.size());
     for (const BadgeDefinition& definition : bundled) {
         if (definition.keyboardOnly && !inputs.keyboardOn)
             continue;
-        result.push_back(progressFor(definition, inputs, previous, since));
+        std::optional<double>& value = current[static_cast<size_t>(definition.metric)];
+        if (!value)
+            value = currentValue(definition.metric, inputs);
+        result.push_back(progressFor(definition, inputs, previous, since, *value));
     }
     return result;
 }

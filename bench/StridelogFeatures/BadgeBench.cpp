@@ -111,6 +111,15 @@ OdometerStore& fiveYearStore()
         StoreDelta week;
         for (int day = 0; day < 1826; ++day) {
             week.merge(dayDelta(day, random));
+            if (day >= 1796) { // both displays seen in the last 30 days
+                for (const QString& display : { kMain, kSecond }) {
+                    DisplaySighting sighting;
+                    sighting.key = DisplayKey(display);
+                    sighting.name = display;
+                    sighting.day = DayKey(Instant::fromUnix(kYearStart + day * 86400.0), calendar());
+                    week.displays.push_back(sighting);
+                }
+            }
             if (day % 7 == 6 || day == 1825) {
                 QCoro::waitFor(filled->apply(week, ApplyReason::flush));
                 week = StoreDelta();
@@ -121,14 +130,35 @@ OdometerStore& fiveYearStore()
     return *store;
 }
 
+// The file's badge results as a first rebuild finds them: none stored, and
+// nothing the rebuild awards is kept, so every run reads and folds the same
+// and every heat badge stays unearned (its grids are read).
+class NoStoredBadges final : public BadgeResultStoring {
+public:
+    explicit NoStoredBadges(std::shared_ptr<OdometerStore> file)
+        : file_(std::move(file))
+    {
+    }
+    QCoro::Task<std::vector<BadgeResult>> badgeResults() override { co_return std::vector<BadgeResult> {}; }
+    QCoro::Task<void> saveBadgeResults(std::vector<BadgeResult>) override { co_return; }
+    QCoro::Task<void> markBadgesSeen(QStringList) override { co_return; }
+    QCoro::Task<std::optional<DayKey>> badgesSince() override { return file_->badgesSince(); }
+    QCoro::Task<DayKey> markBadgesSince(DayKey day) override { return file_->markBadgesSince(std::move(day)); }
+
+private:
+    std::shared_ptr<OdometerStore> file_;
+};
+
 void BM_BadgeTrackerRebuildFiveYears(benchmark::State& state)
 {
     OdometerStore& file = fiveYearStore();
     const std::shared_ptr<OdometerStore> shared(std::shared_ptr<void>(), &file);
     auto settings = std::make_shared<InMemorySettingsStore>();
     auto time = std::make_shared<FakeTime>(Instant::fromUnix(kYearStart + 1826 * 86400.0 + 43200), Duration());
-    BadgeTracker tracker(BadgeTracker::Store::of(shared), settings, time, calendar(), true);
-    // The heat reasons read the grids as well while a heat badge is unearned.
+    const BadgeTracker::Store store { shared, std::make_shared<NoStoredBadges>(shared), shared };
+    BadgeTracker tracker(store, settings, time, calendar(), true);
+    // The heat reasons read the grids of both displays as well (three reads
+    // each) while a heat badge is unearned.
     const ReloadReason reason = state.range(0) != 0 ? ReloadReason::dayChanged : ReloadReason::didBecomeActive;
     QCoro::waitFor(tracker.reload(reason)); // warm the statement and page caches
     for (auto _ : state) {

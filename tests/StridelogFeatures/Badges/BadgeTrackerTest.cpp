@@ -11,8 +11,11 @@
 #include "TestFakes/Sampling/InMemoryStore.h"
 #include "TestFakes/Sampling/RecordingStore.h"
 #include "TestSupport/AwaitTask.h"
+#include "TestSupport/Eventually.h"
 #include "TestSupport/QtPrinters.h"
 #include "TestSupport/TempDir.h"
+
+#include <QCoreApplication>
 
 #include <gtest/gtest.h>
 
@@ -348,6 +351,19 @@ TEST_F(BadgeTrackerTest, EarnedBadgesKeepTheirFirstDayAndValue)
     const BadgeProgress* km = entryOf(tracker.progress(), "dist-1km");
     EXPECT_EQ(km->earned->earnedDay, dayKey("2024-03-05"));
     EXPECT_EQ(km->value, 10800); // the current value shows, the result keeps its own
+}
+
+TEST_F(BadgeTrackerTest, AJobOutlivingItsTrackerStopsAtItsNextStep)
+{
+    auto* gone = new BadgeTracker(BadgeTracker::Store::of(store), settings, time, utc, true);
+    store->holdReads();
+    gone->receive(snapshotAt("2024-03-14T12:00:00Z", 10)); // queues a rebuild
+    await(store->waitForHeldReads(1));
+    delete gone;
+    store->releaseReads();
+    ASSERT_TRUE(eventually([this] { return countOf(memory->reads(), "trackingSince") == 1; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(countOf(memory->reads(), "badgesSince"), 0);
 }
 
 // --- Seeing --------------------------------------------------------------------------------------
