@@ -341,6 +341,23 @@ TEST_F(BadgeTrackerTest, FailedSaveKeepsTheFirstDayAndIsSavedByTheNextJob)
     EXPECT_FALSE(tracker.storeFailed());
 }
 
+TEST_F(BadgeTrackerTest, AnEraseDropsBadgesWaitingForTheirSave)
+{
+    await(tracker.reload(ReloadReason::launch));
+    store->failNextWrites(1);
+    tracker.receive(snapshotAt("2024-03-14T18:00:00Z", 3300));
+    settle();
+    ASSERT_TRUE(tracker.storeFailed());
+    // Everything is erased; the live figures start again from nothing.
+    memory->eraseEverything(dayKey("2024-03-14"));
+    tracker.receive(snapshotAt("2024-03-14T18:01:00Z", 0));
+    await(tracker.reload(ReloadReason::dataErased));
+    const bool kept = std::any_of(tracker.results().begin(), tracker.results().end(),
+        [](const BadgeResult& result) { return result.id == QLatin1StringView("dist-5km"); });
+    EXPECT_FALSE(kept);
+    EXPECT_EQ(storedResult(*memory, "dist-5km"), std::nullopt);
+}
+
 TEST_F(BadgeTrackerTest, EarnedBadgesKeepTheirFirstDayAndValue)
 {
     await(memory->saveBadgeResults({ resultOf("dist-1km", "2024-03-05", 1001, true, true) }));
