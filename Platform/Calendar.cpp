@@ -42,17 +42,23 @@ struct Calendar::Data {
     TimeZone zone;
     int firstWeekday = 1;
     int minimumDays = 1;
+    // The locale whose region's rules name the weekend days; empty: the
+    // root locale (Saturday and Sunday).
+    QString weekendLocale;
     uint64_t serial = 0;
     std::unique_ptr<icu::Calendar> prototype;
 
-    Data(TimeZone z, int first, int minDays)
+    Data(TimeZone z, int first, int minDays, QString weekend = {})
         : zone(std::move(z))
         , firstWeekday(first)
         , minimumDays(minDays)
+        , weekendLocale(std::move(weekend))
         , serial(nextSerial.fetch_add(1, std::memory_order_relaxed))
     {
         UErrorCode status = U_ZERO_ERROR;
-        auto cal = std::make_unique<icu::GregorianCalendar>(zone.data().zone->clone(), icu::Locale::getRoot(), status);
+        const icu::Locale rules = weekendLocale.isEmpty() ? icu::Locale::getRoot()
+                                                          : icu::Locale(weekendLocale.toStdString().c_str());
+        auto cal = std::make_unique<icu::GregorianCalendar>(zone.data().zone->clone(), rules, status);
         if (U_FAILURE(status))
             cal = std::make_unique<icu::GregorianCalendar>(status = U_ZERO_ERROR);
         cal->setLenient(true);
@@ -244,7 +250,7 @@ Calendar::Calendar(const TimeZone& zone)
 }
 
 Calendar::Calendar(const TimeZone& zone, const Locale& locale)
-    : d_(std::make_shared<const Data>(zone, locale.firstWeekday(), locale.minimumDaysInFirstWeek()))
+    : d_(std::make_shared<const Data>(zone, locale.firstWeekday(), locale.minimumDaysInFirstWeek(), locale.identifier()))
 {
 }
 
@@ -270,21 +276,26 @@ int Calendar::minimumDaysInFirstWeek() const
 
 Calendar Calendar::withTimeZone(const TimeZone& zone) const
 {
-    return Calendar(std::make_shared<const Data>(zone, d_->firstWeekday, d_->minimumDays));
+    return Calendar(std::make_shared<const Data>(zone, d_->firstWeekday, d_->minimumDays, d_->weekendLocale));
+}
+
+Calendar Calendar::withWeekendOf(const Locale& locale) const
+{
+    return Calendar(std::make_shared<const Data>(d_->zone, d_->firstWeekday, d_->minimumDays, locale.identifier()));
 }
 
 Calendar Calendar::withFirstWeekday(int weekday) const
 {
     if (weekday < 1 || weekday > 7)
         return *this;
-    return Calendar(std::make_shared<const Data>(d_->zone, weekday, d_->minimumDays));
+    return Calendar(std::make_shared<const Data>(d_->zone, weekday, d_->minimumDays, d_->weekendLocale));
 }
 
 Calendar Calendar::withMinimumDaysInFirstWeek(int days) const
 {
     if (days < 1 || days > 7)
         return *this;
-    return Calendar(std::make_shared<const Data>(d_->zone, d_->firstWeekday, days));
+    return Calendar(std::make_shared<const Data>(d_->zone, d_->firstWeekday, days, d_->weekendLocale));
 }
 
 DateComponents Calendar::components(Instant instant) const
@@ -493,10 +504,21 @@ bool Calendar::isSameDay(Instant a, Instant b) const
     return ya && yb && ya->extendedYear == yb->extendedYear && ya->month == yb->month && ya->day == yb->day;
 }
 
+bool Calendar::isWeekend(Instant instant) const
+{
+    const UDate millis = icusupport::toUDate(instant);
+    if (!std::isfinite(millis))
+        return false;
+    UErrorCode status = U_ZERO_ERROR;
+    const bool weekend = d_->work().isWeekend(millis, status);
+    return U_SUCCESS(status) && weekend;
+}
+
 bool operator==(const Calendar& a, const Calendar& b)
 {
     return a.d_ == b.d_
-        || (a.d_->firstWeekday == b.d_->firstWeekday && a.d_->minimumDays == b.d_->minimumDays && a.d_->zone == b.d_->zone);
+        || (a.d_->firstWeekday == b.d_->firstWeekday && a.d_->minimumDays == b.d_->minimumDays && a.d_->zone == b.d_->zone
+            && a.d_->weekendLocale == b.d_->weekendLocale);
 }
 
 } // namespace stridelog

@@ -67,9 +67,11 @@ struct DateInterval {
 
 class Calendar {
 public:
-    // Sunday first, one day enough for the first week of a year.
+    // Sunday first, one day enough for the first week of a year, Saturday and
+    // Sunday the weekend.
     explicit Calendar(const TimeZone& zone = TimeZone::current());
-    // Week rules of the locale's region (de_DE: Monday, four days).
+    // Week rules and weekend days of the locale's region (de_DE: Monday, four
+    // days; he_IL: Friday and Saturday off).
     Calendar(const TimeZone& zone, const Locale& locale);
     static Calendar gregorian(const TimeZone& zone) { return Calendar(zone); }
 
@@ -82,6 +84,8 @@ public:
     Calendar withTimeZone(const TimeZone& zone) const;
     Calendar withFirstWeekday(int weekday) const;
     Calendar withMinimumDaysInFirstWeek(int days) const;
+    // The weekend days of the locale's region; the week rules stay.
+    Calendar withWeekendOf(const Locale& locale) const;
 
     // Every field of the instant in this calendar's zone. All fields absent for
     // an instant that is not finite.
@@ -123,6 +127,11 @@ public:
     std::optional<int64_t> difference(CalendarUnit unit, Instant from, Instant to) const;
 
     bool isSameDay(Instant a, Instant b) const;
+
+    // The instant lies in a weekend of this calendar's region (with the hour
+    // at which the weekend begins or ends where a region has one). False for
+    // an instant that is not finite.
+    bool isWeekend(Instant instant) const;
 
     // Seconds east of GMT of this calendar's zone at the instant.
     int secondsFromGMT(Instant instant) const { return timeZone().secondsFromGMT(instant); }

@@ -125,6 +125,7 @@ void AppEnvironment::applyKeyboardEffects(const std::vector<KeyboardEffect>& eff
 
 QCoro::Task<void> AppEnvironment::refreshOnActivation()
 {
+    reloadBadges(ReloadReason::didBecomeActive);
     if (!m_keyboardPermission)
         co_return;
     const bool granted = m_keyboardPermission->preflight();
@@ -249,6 +250,7 @@ QCoro::Task<void> AppEnvironment::localeOrZoneChanged()
     QCoro::Task<void> calendar = store->setCalendar(Calendar(TimeZone::current()));
     co_await std::move(calendar);
     m_recordsCache->invalidate();
+    reloadBadges(ReloadReason::localeOrZoneChanged);
     if (units != previous) {
         QCoro::Task<void> updating = updateWidget(m_engine, Reason::unitsChanged);
         co_await std::move(updating);
@@ -301,7 +303,7 @@ QCoro::Task<void> AppEnvironment::changeStoredData(
     m_live->receive(snapshot);
     QCoro::Task<void> updating = updateWidget(engine, reason);
     co_await std::move(updating);
-    // Challenge and badge trackers reload here once they exist.
+    // The callers reload the badge tracker with their own reason.
 }
 
 QCoro::Task<void> AppEnvironment::eraseAll()
@@ -311,6 +313,7 @@ QCoro::Task<void> AppEnvironment::eraseAll()
     QCoro::Task<void> changing = changeStoredData([store, day]() { return store->eraseEverything(day); },
         OdometerEngine::UnsavedCounts::discardAll, Reason::erase, [this, day]() { setTrackingSince(day); });
     co_await std::move(changing);
+    reloadBadges(ReloadReason::dataErased);
 }
 
 QCoro::Task<void> AppEnvironment::deleteKeyboardCounts()
@@ -319,6 +322,7 @@ QCoro::Task<void> AppEnvironment::deleteKeyboardCounts()
     QCoro::Task<void> changing = changeStoredData([store]() { return store->deleteKeyboardCounts(); },
         OdometerEngine::UnsavedCounts::discardKeyPresses, Reason::keyboardToggled, nullptr);
     co_await std::move(changing);
+    reloadBadges(ReloadReason::keyboardCountsDeleted);
 }
 
 // --- CSV export.

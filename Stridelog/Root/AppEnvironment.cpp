@@ -31,6 +31,7 @@
 #include "StridelogFeatures/History/RecordsCache.h"
 #include "StridelogFeatures/LiveState/LiveState.h"
 #include "StridelogFeatures/LiveState/WindowLiveFeed.h"
+#include "StridelogFeatures/Badges/BadgeTracker.h"
 #include "StridelogFeatures/Settings/SettingKeys.h"
 #include "StridelogFeatures/Settings/SettingsDefaults.h"
 #include "StridelogFeatures/Settings/SettingsStore.h"
@@ -189,8 +190,7 @@ struct ShellHost final : StatusItemHost, SystemObserversHost {
     }
     QCoro::Task<void> localeDidChange() override { return root.localeOrZoneChanged(); }
     void recomputePause() override { root.recomputePause(); }
-    // No challenge or badge trackers yet: nothing to reload.
-    void reloadTrackersAfterWake() override { }
+    void reloadTrackersAfterWake() override { root.reloadBadges(ReloadReason::wake); }
 
     AppEnvironment& root;
 };
@@ -309,6 +309,14 @@ QCoro::Task<std::unique_ptr<AppEnvironment>> AppEnvironment::launch(LaunchParame
         env.m_trackingSince = DayKey(time->now(), systemCalendar);
     }
 
+    // The badge tracker, over the same store, settings and clock.
+    env.m_badges = std::make_unique<BadgeTracker>(BadgeTracker::Store::of(store), settings, time,
+        env.m_live->calendar().withWeekendOf(Locale::current()), env.m_keyboardAvailable);
+    settings->observe(SettingKeys::challengesEnabled, &env, [&env](bool on) {
+        if (on)
+            env.reloadBadges(ReloadReason::challengesEnabled);
+    });
+
     // A7: widget sink, displays and the engine.
     WidgetSnapshotWriter snapshotWriter = parameters.inputs.widgetSnapshotWriter();
     // The widget host watches the snapshot file and reloads when it is
@@ -393,7 +401,19 @@ QCoro::Task<std::unique_ptr<AppEnvironment>> AppEnvironment::launch(LaunchParame
     activityOptions.flushBeforeSleep = [engine]() { return settleEngine(engine); };
     activityOptions.sleepFlushTimeout = Duration::seconds(2);
     env.m_activity = std::make_unique<WorkspaceActivitySource>(std::move(activityOptions));
-    env.m_activity->start([engine](ActivitySignal signal) { engine->handleActivity(signal); });
+    env.m_activity->start([engine, box](ActivitySignal signal) {
+        engine->handleActivity(signal);
+        // Wake reaches the trackers through the system observers, after the
+        // pause is recomputed.
+        if (signal != ActivitySignal::dayMayHaveChanged)
+            return;
+        async::onMainThread([box] {
+            if (AppEnvironment* root = box->environment())
+                root->reloadBadges(ReloadReason::dayChanged);
+        });
+    });
+
+    env.reloadBadges(ReloadReason::launch);
 
     // B4: services and the login item.
     env.syncLoginItemIntent();
@@ -571,8 +591,19 @@ void AppEnvironment::handleSnapshot(const LiveSnapshot& snapshot)
         m_widgetTriggerFeed = std::make_unique<WidgetTriggerFeed>(m_widgetSink, m_engine);
     if (m_widgetTriggerFeed)
         m_widgetTriggerFeed->send(snapshot);
+    if (m_badges)
+        m_badges->receive(snapshot);
     qCDebug(appLog(), "today: %lld clicks, %.6f m", static_cast<long long>(snapshot.today.clicks.total()),
         snapshot.today.distanceM);
+}
+
+void AppEnvironment::reloadBadges(ReloadReason reason)
+{
+    if (!m_badges)
+        return;
+    m_badges->setCalendar(m_live->calendar().withWeekendOf(Locale::current()));
+    QCoro::Task<void> reloading = m_badges->reload(reason);
+    Q_UNUSED(reloading); // runs by itself; its jobs stop once the tracker is gone
 }
 
 void AppEnvironment::handleWidgetDecision(Decision decision)
@@ -680,6 +711,7 @@ void AppEnvironment::shutDown()
     m_shellHost.reset();
     m_widgetTriggerFeed.reset();
     m_keyboardWatch.reset();
+    m_badges.reset();
     if (m_activity)
         m_activity->stop();
     // The engine's thread ends first so nothing writes behind the store's

@@ -24,7 +24,7 @@
 // live snapshot).
 //
 // Slots still empty until their modules exist (nothing of theirs is built or
-// started): the challenge and badge trackers with their wiring and screens,
+// started): the challenge tracker with the challenge wiring and screens,
 // the leaderboard screens, the share host, the settings model, the
 // permission guide, the other windows and the edition's interface. A launch
 // without a status item (no GUI tray) opens the main window, the one way in.
@@ -38,6 +38,7 @@
 #include "AppGroup/Locations/AppGroupLocations.h"
 #include "OdometerSampling/Engine/OdometerEngine.h"
 #include "OdometerSampling/Policies/WidgetReloadPolicy.h"
+#include "StridelogFeatures/Challenges/ReloadReason.h"
 #include "StridelogFeatures/Settings/PauseSchedule.h"
 #include "StridelogFeatures/Texts/ReleaseNotes.h"
 #include "StridelogUI/Foundation/Localizer.h"
@@ -62,6 +63,7 @@ class DisplayPreferencesObserver;
 class StatusItemController;
 class SystemObservers;
 class WidgetTriggerFeed;
+class BadgeTracker;
 class KeyboardCaptureMonitor;
 class LiveState;
 class MainWindow;
@@ -131,6 +133,11 @@ public:
     const std::shared_ptr<OdometerStore>& store() const { return m_store; }
     const std::shared_ptr<OdometerEngine>& engine() const { return m_engine; }
     const std::shared_ptr<RecordsCache>& recordsCache() const { return m_recordsCache; }
+    // The badges' progress and results; reloaded at launch, on activation,
+    // after wake, when the day may have changed, after a locale or zone
+    // change, an erase, a deletion of key counts and when challenges are
+    // switched on; every snapshot goes to it.
+    BadgeTracker* badges() const { return m_badges.get(); }
     const std::shared_ptr<Router>& router() const { return m_router; }
     const std::shared_ptr<MainWindowState>& windowState() const { return m_windowState; }
     const Services& services() const { return m_services; }
@@ -237,6 +244,10 @@ Q_SIGNALS:
 
 private:
     AppEnvironment();
+    // The badge tracker's calendar (the live state's, with the weekend of the
+    // user's region) is brought up to date, then a reload starts; it runs on
+    // by itself.
+    void reloadBadges(ReloadReason reason);
     // Runs a change of the stored data through the engine (no write of it
     // in between, reseeded after), then brings the interface in line.
     QCoro::Task<void> changeStoredData(std::function<QCoro::Task<void>()> change, OdometerEngine::UnsavedCounts unsaved,
@@ -252,6 +263,7 @@ private:
     std::shared_ptr<OdometerStore> m_store;
     std::shared_ptr<OdometerEngine> m_engine;
     std::shared_ptr<RecordsCache> m_recordsCache;
+    std::unique_ptr<BadgeTracker> m_badges;
     std::shared_ptr<Router> m_router;
     std::shared_ptr<AppRouter> m_appRouter;
     std::shared_ptr<RouterHost> m_routerHost;

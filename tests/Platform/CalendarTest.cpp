@@ -1,4 +1,5 @@
 #include "Platform/Calendar.h"
+#include "Platform/Locale.h"
 #include "Platform/TimeZone.h"
 #include "TestSupport/QtPrinters.h"
 #include "TestSupport/TimeFixtures.h"
@@ -462,4 +463,59 @@ TEST(Calendar, EqualityBySettings)
     EXPECT_FALSE(calendarIn("Europe/Berlin") == calendarIn("Europe/Berlin").withFirstWeekday(2));
     EXPECT_FALSE(calendarIn("Europe/Berlin") == calendarIn("UTC"));
     EXPECT_EQ(calendarIn("Europe/Berlin").withTimeZone(TimeZone::utc()).timeZone(), TimeZone::utc());
+}
+
+// --- Weekend days -------------------------------------------------------------
+
+namespace {
+
+struct WeekendRow {
+    const char* name;
+    const char* locale; // empty: a calendar made without a locale
+    const char* zone;
+    const char* instant;
+    bool weekend;
+};
+
+class CalendarWeekend : public ::testing::TestWithParam<WeekendRow> { };
+
+} // namespace
+
+TEST_P(CalendarWeekend, FollowsTheRegionsRules)
+{
+    const WeekendRow& row = GetParam();
+    Calendar calendar = calendarIn(row.zone);
+    if (*row.locale)
+        calendar = Calendar(zone(row.zone), Locale(QString::fromLatin1(row.locale)));
+    EXPECT_EQ(calendar.isWeekend(at(row.instant)), row.weekend);
+}
+
+// 2024-03-08 is a Friday; Europe/Berlin springs forward on Sunday 2024-03-31.
+INSTANTIATE_TEST_SUITE_P(Rows, CalendarWeekend,
+    ::testing::Values(WeekendRow { "RootFridayNoon", "", "UTC", "2024-03-08T12:00:00Z", false },
+        WeekendRow { "RootSaturdayNoon", "", "UTC", "2024-03-09T12:00:00Z", true },
+        WeekendRow { "RootSundayNoon", "", "UTC", "2024-03-10T12:00:00Z", true },
+        WeekendRow { "RootMondayNoon", "", "UTC", "2024-03-11T12:00:00Z", false },
+        WeekendRow { "GermanySundayOfTheClockChange", "de_DE", "Europe/Berlin", "2024-03-31T10:00:00Z", true },
+        WeekendRow { "GermanyMondayAfterTheChange", "de_DE", "Europe/Berlin", "2024-04-01T10:00:00Z", false },
+        WeekendRow { "IsraelFridayNoon", "he_IL", "Asia/Jerusalem", "2024-03-08T10:00:00Z", true },
+        WeekendRow { "IsraelSaturdayNoon", "he_IL", "Asia/Jerusalem", "2024-03-09T10:00:00Z", true },
+        WeekendRow { "IsraelSundayNoon", "he_IL", "Asia/Jerusalem", "2024-03-10T10:00:00Z", false },
+        // The zone decides the local day: Saturday 00:30 in Tokyo is still
+        // Friday in UTC.
+        WeekendRow { "LocalDayOfTheZone", "ja_JP", "Asia/Tokyo", "2024-03-08T15:30:00Z", true }),
+    [](const ::testing::TestParamInfo<WeekendRow>& info) { return std::string(info.param.name); });
+
+TEST(Calendar, WeekendRulesTravelWithTheCalendar)
+{
+    const Calendar israel = Calendar(zone("UTC")).withWeekendOf(Locale(QStringLiteral("he_IL")));
+    const Instant friday = at("2024-03-08T12:00:00Z");
+    EXPECT_TRUE(israel.isWeekend(friday));
+    // Changing the zone or the week rules keeps the weekend of the region.
+    EXPECT_TRUE(israel.withTimeZone(zone("Asia/Jerusalem")).isWeekend(friday));
+    EXPECT_TRUE(israel.withFirstWeekday(2).isWeekend(friday));
+    EXPECT_EQ(israel.firstWeekday(), 1);
+    // Two calendars with other weekends are not the same calendar.
+    EXPECT_FALSE(israel == Calendar(zone("UTC")));
+    EXPECT_FALSE(Calendar(zone("UTC")).isWeekend(Instant(std::numeric_limits<double>::quiet_NaN())));
 }

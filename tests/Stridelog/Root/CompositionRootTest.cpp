@@ -6,7 +6,9 @@
 #include "Stridelog/Observers/SystemObservers.h"
 
 #include "ActivityModel/Calendar/TimeSource.h"
+#include "OdometerStore/OdometerStore.h"
 #include "OdometerStore/StoreError.h"
+#include "StridelogFeatures/Badges/BadgeTracker.h"
 #include "StridelogFeatures/LiveState/LiveState.h"
 #include "TestSupport/Eventually.h"
 #include "StridelogFeatures/Settings/SettingKeys.h"
@@ -123,6 +125,46 @@ TEST_F(CompositionRootTest, TheShellFollowsSnapshotsAndClockEvents)
     EXPECT_EQ(environment->live().pause(), PauseSchedule::recompute(ranOut, time->now(), time->uptime(), Calendar()));
     EXPECT_FALSE(settings->value(SettingKeys::pause).isActive(time->now()));
     environment->shutDown();
+}
+
+// The badge tracker starts with the application: the launch reload marks the
+// day badges start counting in the file, and every live snapshot reaches it.
+TEST_F(CompositionRootTest, BadgesStartWithTheApplication)
+{
+    std::unique_ptr<AppEnvironment> environment = launch();
+    BadgeTracker* badges = environment->badges();
+    ASSERT_NE(badges, nullptr);
+    ASSERT_TRUE(test::eventually([badges] { return badges->badgesSince().has_value(); }));
+    EXPECT_EQ(test::await(environment->store()->badgesSince()), badges->badgesSince());
+
+    LiveSnapshot snapshot;
+    snapshot.capturedAt = environment->time()->now();
+    snapshot.today = Totals(60, ClickTotals { 3, 0, 0 }, 0, 0);
+    environment->handleSnapshot(snapshot);
+    const auto stored = [&environment] {
+        for (const BadgeResult& result : test::await(environment->store()->badgeResults()))
+            if (result.id == QLatin1StringView("dist-50m"))
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(test::eventually(stored));
+    EXPECT_FALSE(badges->storeFailed());
+}
+
+// A file written by a newer version takes no writes: the tracker says so and
+// the application runs on.
+TEST_F(CompositionRootTest, BadgesReportAStoreThatTakesNoWrites)
+{
+    launch()->shutDown();
+    setSchemaVersion(99);
+    std::unique_ptr<AppEnvironment> environment = launch();
+    BadgeTracker* badges = environment->badges();
+    LiveSnapshot snapshot;
+    snapshot.capturedAt = environment->time()->now();
+    snapshot.today = Totals(60, ClickTotals { 3, 0, 0 }, 0, 0);
+    environment->handleSnapshot(snapshot);
+    EXPECT_TRUE(test::eventually([badges] { return badges->storeFailed(); }));
+    EXPECT_TRUE(test::await(environment->store()->badgeResults()).empty());
 }
 
 } // namespace

@@ -1,0 +1,278 @@
+#include "StridelogFeatures/Badges/BadgeEngine.h"
+
+#include <QHash>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace stridelog {
+
+int BadgeProgress::percent() const
+{
+    if (earned)
+        return 100;
+    if (std::isnan(fraction))
+        return 0;
+    const double whole = std::floor(fraction * 100 + 1e-9);
+    return static_cast<int>(std::clamp(whole, 0.0, 99.0));
+}
+
+namespace BadgeEngine {
+
+namespace {
+
+using M = BadgeMetric;
+
+std::optional<Instant> noonOf(const DayKey& day, const Calendar& calendar)
+{
+    DateComponents noon;
+    noon.year = day.year();
+    noon.month = day.month();
+    noon.day = day.day();
+    noon.hour = 12;
+    return calendar.date(noon);
+}
+
+double larger(double stored, double today)
+{
+    return stored > today ? stored : today;
+}
+
+// The run's length carried into today, plus today when today reaches the
+// run's minimum.
+double runValue(const BadgeLedger::Run& run, const BadgeInputs& inputs, const Totals& today, double minimumM)
+{
+    int64_t carried = 0;
+    if (run.lastDay && run.length > 0
+        && (*run.lastDay >= inputs.todayKey || runContinues(*run.lastDay, inputs.todayKey, inputs.calendar)))
+        carried = run.length;
+    return static_cast<double>(today.distanceM >= minimumM ? carried + 1 : carried);
+}
+
+int64_t clicksOf(const Totals& totals)
+{
+    return totals.clicks.left + totals.clicks.right + totals.clicks.other;
+}
+
+// Catalogue positions by id, made once.
+const QHash<QString, qsizetype>& catalogPositions()
+{
+    static const QHash<QString, qsizetype> positions = [] {
+        QHash<QString, qsizetype> result;
+        const auto& bundled = BadgeCatalog::bundled();
+        for (size_t i = 0; i < bundled.size(); ++i)
+            result.insert(bundled[i].id, static_cast<qsizetype>(i));
+        return result;
+    }();
+    return positions;
+}
+
+BadgeProgress progressFor(const BadgeDefinition& definition, const BadgeInputs& inputs,
+    const QHash<QString, const BadgeResult*>& previous, const DayKey& since, double current)
+{
+    BadgeProgress progress;
+    progress.id = definition.id;
+    progress.definition = definition;
+    progress.threshold = definition.threshold;
+
+    if (const BadgeResult* stored = previous.value(definition.id, nullptr)) {
+        // A stored result keeps the badge earned, whatever the figures say now.
+        progress.value = current > stored->value ? current : stored->value;
+        progress.fraction = 1;
+        progress.earned = *stored;
+        return progress;
+    }
+
+    std::optional<BadgeLedger::Crossing> crossing;
+    if (const auto found = inputs.ledger.crossings().constFind(definition.id);
+        found != inputs.ledger.crossings().constEnd() && found->day <= inputs.todayKey)
+        crossing = *found; // a crossing dated after today is ignored
+    else if (definition.threshold > 0 && current >= definition.threshold)
+        crossing = BadgeLedger::Crossing { inputs.todayKey, current };
+
+    progress.value = current;
+    if (crossing) {
+        progress.fraction = 1;
+        progress.isNew = true;
+        progress.earned = BadgeResult { definition.id, definition.category, crossing->day, crossing->value,
+            definition.retroactive && crossing->day < since, false };
+        return progress;
+    }
+    double fraction = definition.threshold > 0 ? current / definition.threshold : 0;
+    if (!std::isfinite(fraction) || fraction < 0)
+        fraction = 0;
+    progress.fraction = std::min(fraction, 1.0);
+    progress.isHidden = definition.secret;
+    return progress;
+}
+
+} // namespace
+
+bool isWeekendDay(const DayKey& day, const Calendar& calendar)
+{
+    const std::optional<Instant> noon = noonOf(day, calendar);
+    return noon && calendar.isWeekend(*noon);
+}
+
+bool runContinues(const DayKey& from, const DayKey& to, const Calendar& calendar)
+{
+    if (from >= to)
+        return false;
+    DayKey day = from;
+    for (int step = 0; step < 8; ++step) {
+        const std::optional<DayKey> next = day.adding(1, calendar);
+        if (!next)
+            return false;
+        if (*next >= to)
+            return true;
+        if (!isWeekendDay(*next, calendar))
+            return false;
+        day = *next;
+    }
+    return false;
+}
+
+int64_t daysBetween(const DayKey& from, const DayKey& to, const Calendar& calendar)
+{
+    const std::optional<Instant> a = noonOf(from, calendar);
+    const std::optional<Instant> b = noonOf(to, calendar);
+    if (!a || !b)
+        return 0;
+    return calendar.difference(CalendarUnit::day, *a, *b).value_or(0);
+}
+
+double currentValue(BadgeMetric metric, const BadgeInputs& inputs)
+{
+    const Totals& t = inputs.today ? *inputs.today : Totals::zero();
+    const double stored = inputs.ledger.value(metric);
+    const double clicks = static_cast<double>(clicksOf(t));
+    const double keys = static_cast<double>(t.keyPresses.value_or(0));
+    switch (metric) {
+    case M::pointerLifetime:
+        return stored + t.distanceM;
+    case M::pointerDay:
+        return larger(stored, t.distanceM);
+    case M::clicksLifetime:
+        return stored + clicks;
+    case M::clicksRightLifetime:
+        return stored + static_cast<double>(t.clicks.right);
+    case M::clicksOtherLifetime:
+        return stored + static_cast<double>(t.clicks.other);
+    case M::clicksDay:
+        return larger(stored, clicks);
+    case M::scrollLifetime:
+        return stored + t.scrollM;
+    case M::keysLifetime:
+        return stored + keys;
+    case M::keysDay:
+        return larger(stored, keys);
+    case M::activeRun:
+        return runValue(inputs.ledger.activeRun(), inputs, t, BadgeCatalog::activeDayMinimumM);
+    case M::activeDays:
+        return t.distanceM >= BadgeCatalog::activeDayMinimumM ? stored + 1 : stored;
+    case M::kmRun:
+        return runValue(inputs.ledger.kmRun(), inputs, t, BadgeCatalog::kmDayMinimumM);
+    case M::heatCoverDay:
+        return larger(stored, inputs.todayHeatCover);
+    case M::allRoundDay: {
+        const auto& minimum = BadgeCatalog::allRoundMinimum;
+        if (inputs.today && t.distanceM >= minimum.pointerM && clicksOf(t) >= minimum.clicks
+            && t.scrollM >= minimum.scrollM)
+            return 1;
+        return stored;
+    }
+    case M::trackingDays:
+        return static_cast<double>(
+            std::max<int64_t>(0, daysBetween(inputs.trackingSince, inputs.todayKey, inputs.calendar)));
+    case M::scrollSessionMax:
+    case M::firstDay:
+    case M::displaysDay:
+    case M::corners7d:
+    case M::heatCover30d:
+    case M::displaysAll:
+    case M::recordDay:
+    case M::monthsReached:
+    case M::monthStretch:
+        return stored;
+    }
+    return stored;
+}
+
+std::vector<BadgeProgress> evaluate(const BadgeInputs& inputs)
+{
+    QHash<QString, const BadgeResult*> previous;
+    previous.reserve(static_cast<qsizetype>(inputs.previous.size()));
+    for (const BadgeResult& result : inputs.previous)
+        previous.insert(result.id, &result);
+    const DayKey& since = inputs.badgesSince ? *inputs.badgesSince : inputs.todayKey;
+
+    // Each metric's current value once: several badges share a metric, and
+    // the run and tracking-day values ask the calendar.
+    std::array<std::optional<double>, 24> current;
+    std::vector<BadgeProgress> result;
+    const auto& bundled = BadgeCatalog::bundled();
+    result.reserve(bundled.size());
+    for (const BadgeDefinition& definition : bundled) {
+        if (definition.keyboardOnly && !inputs.keyboardOn)
+            continue;
+        std::optional<double>& value = current[static_cast<size_t>(definition.metric)];
+        if (!value)
+            value = currentValue(definition.metric, inputs);
+        result.push_back(progressFor(definition, inputs, previous, since, *value));
+    }
+    return result;
+}
+
+std::optional<BadgeLedger::Crossing> crossingDay(const BadgeDefinition& definition, const BadgeLedger& ledger)
+{
+    const auto found = ledger.crossings().constFind(definition.id);
+    if (found == ledger.crossings().constEnd())
+        return std::nullopt;
+    return *found;
+}
+
+std::vector<BadgeProgress> nextUp(const std::vector<BadgeProgress>& progress, int64_t count)
+{
+    if (count <= 0)
+        return {};
+    std::vector<const BadgeProgress*> candidates;
+    for (const BadgeProgress& entry : progress)
+        if (!entry.earned && !entry.isHidden && !entry.definition.secret)
+            candidates.push_back(&entry);
+    const auto& positions = catalogPositions();
+    std::stable_sort(
+        candidates.begin(), candidates.end(), [&](const BadgeProgress* a, const BadgeProgress* b) {
+            if (a->fraction != b->fraction)
+                return a->fraction > b->fraction;
+            if (a->definition.tier != b->definition.tier)
+                return a->definition.tier < b->definition.tier;
+            return positions.value(a->id, 0) < positions.value(b->id, 0);
+        });
+    std::vector<BadgeProgress> result;
+    const size_t taken = std::min(candidates.size(), static_cast<size_t>(count));
+    result.reserve(taken);
+    for (size_t i = 0; i < taken; ++i)
+        result.push_back(*candidates[i]);
+    return result;
+}
+
+Counts counts(const std::vector<BadgeProgress>& progress)
+{
+    Counts result;
+    for (const BadgeProgress& entry : progress) {
+        if (entry.isHidden)
+            continue;
+        ++result.total;
+        if (entry.earned) {
+            ++result.earned;
+            if (entry.definition.category != BadgeCategory::keys)
+                ++result.earnedWithoutKeys;
+        }
+    }
+    return result;
+}
+
+} // namespace BadgeEngine
+
+} // namespace stridelog

@@ -1,0 +1,170 @@
+#pragma once
+// Keeps every badge's progress current: folds the stored history into a
+// badge ledger, gathers heat-map facts from the stored grids, evaluates each
+// live snapshot against them, stores each badge once it is earned and marks
+// results seen when the user looks. The one writer of badge results, seen
+// marks and the badges-since day.
+//
+// Threads: a QObject of the GUI thread, used only there. Store work runs as
+// jobs on one chain, one at a time in the order queued, each a coroutine on
+// the GUI thread that reaches the tracker through a QPointer and stops at its
+// next step once the tracker is gone. Live snapshots are evaluated at once,
+// outside the chain, and never touch the store. Observers hear of a property
+// only when its value changes.
+#include "ActivityModel/Catalogs/BadgeResult.h"
+#include "ActivityModel/Catalogs/ChallengeResults.h"
+#include "ActivityModel/Totals/LiveSnapshot.h"
+#include "OdometerStore/StoreReading.h"
+#include "StridelogFeatures/Badges/BadgeEngine.h"
+#include "StridelogFeatures/Challenges/ReloadReason.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+
+#include <qcoro/qcorotask.h>
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace stridelog {
+
+class SettingsStore;
+// Forward declared: moc cannot read the clock header.
+class TimeSource;
+
+class BadgeTracker final : public QObject {
+    Q_OBJECT
+public:
+    // The activity store through its three protocols (one object in the
+    // application).
+    struct Store {
+        std::shared_ptr<StoreReading> reading;
+        std::shared_ptr<BadgeResultStoring> badges;
+        std::shared_ptr<ChallengeResultStoring> challenges;
+
+        template <class T> static Store of(const std::shared_ptr<T>& store)
+        {
+            return Store { store, store, store };
+        }
+    };
+    using EarnedCallback = std::function<void(const std::vector<BadgeProgress>&)>;
+
+    // The smallest move of a badge's fraction that republishes progress.
+    static constexpr double publishStep = 0.005;
+
+    // Starts no work.
+    BadgeTracker(Store store, std::shared_ptr<SettingsStore> settings, std::shared_ptr<TimeSource> time,
+        Calendar calendar, bool keyboardAvailable, QObject* parent = nullptr);
+    ~BadgeTracker() override;
+
+    // The latest published evaluation, in the engine's order.
+    const std::vector<BadgeProgress>& progress() const { return progress_; }
+    // The results as the tracker knows them, by id: the stored rows and the
+    // badges earned since, saved or waiting to be saved.
+    const std::vector<BadgeResult>& results() const { return results_; }
+    const std::optional<DayKey>& badgesSince() const { return badgesSince_; }
+    // The badges earned live (not retroactively) by the latest evaluation
+    // that earned any.
+    const std::vector<BadgeProgress>& newlyEarned() const { return newlyEarned_; }
+    // A store call of a job failed since the last successful rebuild.
+    bool storeFailed() const { return storeFailed_; }
+    const Calendar& calendar() const { return calendar_; }
+    // Starts no work by itself.
+    void setCalendar(const Calendar& calendar);
+    // Told on the GUI thread, during the evaluation, with each new
+    // newlyEarned list.
+    void setOnEarned(EarnedCallback callback) { onEarned_ = std::move(callback); }
+
+    // Badges go on and off with the challenges ("challengesEnabled").
+    bool isEnabled() const;
+    // Keys are counted: available here and switched on.
+    bool keyboardOn() const;
+    // Results not seen yet whose badge shows, by earned day, then id.
+    std::vector<BadgeResult> unseen() const;
+    // The unseen results awarded from totals earned before badges counted.
+    std::vector<BadgeResult> revealBatch() const;
+    BadgeEngine::Counts counts() const;
+
+    // Evaluates the snapshot at once (a snapshot of a new day queues a
+    // rebuild instead). Never touches the store.
+    void receive(const LiveSnapshot& snapshot);
+    // Queues a rebuild for the reason; returns when the chain is empty.
+    QCoro::Task<void> reload(ReloadReason reason);
+    // Returns when no job is queued or running.
+    QCoro::Task<void> settle();
+    // The challenges page shows: a rebuild with heat facts.
+    QCoro::Task<void> pageAppeared();
+    // The badges tab shows: the unseen results become seen.
+    QCoro::Task<void> badgesTabAppeared();
+
+Q_SIGNALS:
+    void progressChanged();
+    void resultsChanged();
+    void badgesSinceChanged();
+    void newlyEarnedChanged();
+    void storeFailedChanged();
+    void calendarChanged();
+    // The job chain ran dry.
+    void chainEmptied();
+
+private:
+    using Job = std::function<QCoro::Task<void>(QPointer<BadgeTracker>)>;
+
+    void enqueue(Job job);
+    static QCoro::Task<void> runJobs(QPointer<BadgeTracker> self);
+    void clear();
+    static QCoro::Task<void> rebuild(QPointer<BadgeTracker> self, bool refreshHeat, bool resetHeat);
+    bool needsHeatFacts() const;
+    static QCoro::Task<BadgeHeatFacts> loadHeatFacts(
+        std::shared_ptr<StoreReading> store, DayKey today, DayKey trackingSince, Calendar calendar);
+    void evaluate(Instant at, bool force);
+    static double todayHeatCover(const LiveSnapshot& snapshot);
+    static bool hasChanged(const std::vector<BadgeProgress>& from, const std::vector<BadgeProgress>& to);
+    static std::vector<BadgeResult> merge(
+        const std::vector<BadgeResult>& fresh, const std::vector<BadgeResult>& held);
+    // Queues the save of the results.
+    void queueSave(std::vector<BadgeResult> results);
+    static QCoro::Task<void> save(QPointer<BadgeTracker> self, std::vector<BadgeResult> results);
+    static QCoro::Task<void> markUnseenSeen(QPointer<BadgeTracker> self);
+
+    void setProgress(std::vector<BadgeProgress> progress);
+    void setResults(std::vector<BadgeResult> results);
+    void setBadgesSince(std::optional<DayKey> day);
+    void setNewlyEarned(std::vector<BadgeProgress> earned);
+    void setStoreFailed(bool failed);
+
+    Store store_;
+    std::shared_ptr<SettingsStore> settings_;
+    std::shared_ptr<TimeSource> time_;
+    bool keyboardAvailable_;
+    Calendar calendar_;
+    EarnedCallback onEarned_;
+
+    std::vector<BadgeProgress> progress_;
+    std::vector<BadgeResult> results_;
+    std::optional<DayKey> badgesSince_;
+    std::vector<BadgeProgress> newlyEarned_;
+    bool storeFailed_ = false;
+
+    std::optional<BadgeLedger> ledger_;
+    std::optional<DayKey> trackingSince_;
+    BadgeHeatFacts heat_;
+    std::optional<DayKey> cachedDay_;
+    std::optional<LiveSnapshot> snapshot_;
+    // Earned results whose save has not succeeded yet. They stay in results
+    // across rebuilds (with their first day and value) and are saved again,
+    // so a badge is neither lost nor announced a second time.
+    std::vector<BadgeResult> unsaved_;
+    // Ids with a save queued or running: a rebuild saves again only the
+    // unsaved results no save is on its way for.
+    QSet<QString> savesQueued_;
+
+    std::deque<Job> jobs_;
+    bool chainRunning_ = false;
+};
+
+} // namespace stridelog

@@ -1,0 +1,471 @@
+// The badge tracker over the recording store (a read held or failed, a write
+// failed on command) and over a real SQLite file, with a fake clock. Nothing
+// sleeps: each test waits for the job chain or for a held read.
+#include "StridelogFeatures/Badges/BadgeTracker.h"
+#include "ActivityModel/Calendar/LocalHour.h"
+#include "AppGroup/Files/FileSystem.h"
+#include "BadgeFixtures.h"
+#include "OdometerStore/OdometerStore.h"
+#include "StridelogFeatures/Settings/SettingKeys.h"
+#include "StridelogFeatures/Settings/SettingsStore.h"
+#include "TestFakes/Sampling/InMemoryStore.h"
+#include "TestFakes/Sampling/RecordingStore.h"
+#include "TestSupport/AwaitTask.h"
+#include "TestSupport/Eventually.h"
+#include "TestSupport/QtPrinters.h"
+#include "TestSupport/TempDir.h"
+
+#include <QCoreApplication>
+
+#include <gtest/gtest.h>
+
+using namespace stridelog;
+using namespace stridelog::test;
+
+namespace {
+
+const Calendar utc { TimeZone::utc() };
+
+HourBucket walkedAt(const char* iso, double metres, ClickTotals clicks = {})
+{
+    HourBucket row;
+    row.hour = LocalHour::containing(at(iso), utc);
+    row.display = DisplayKey(QStringLiteral("uuid:A"));
+    row.distanceM = metres;
+    row.clicks = clicks;
+    return row;
+}
+
+LiveSnapshot snapshotAt(const char* iso, double metres, int coveredCells = 0)
+{
+    LiveSnapshot snapshot;
+    snapshot.capturedAt = at(iso);
+    snapshot.today = Totals(metres, ClickTotals::zero(), 0, 0);
+    if (coveredCells > 0) {
+        std::vector<uint16_t> cells(1440, 0);
+        std::fill(cells.begin(), cells.begin() + coveredCells, uint16_t(1));
+        snapshot.heat[DisplayKey(QStringLiteral("uuid:A"))][HeatLayer::movement]
+            = *HeatGrid::fromCells(cells);
+    }
+    return snapshot;
+}
+
+// Counts a signal's emissions.
+template <class Signal> std::shared_ptr<int> counting(BadgeTracker& tracker, Signal signal)
+{
+    auto count = std::make_shared<int>(0);
+    QObject::connect(&tracker, signal, &tracker, [count] { ++*count; });
+    return count;
+}
+
+int countOf(const QStringList& list, const char* name)
+{
+    return static_cast<int>(list.count(QString::fromLatin1(name)));
+}
+
+int writesOf(const RecordingStore& store, const char* call, bool succeeded = true)
+{
+    int n = 0;
+    for (const RecordingStore::ResultWrite& write : store.resultWrites())
+        n += write.call == QLatin1StringView(call) && write.succeeded == succeeded;
+    return n;
+}
+
+std::optional<BadgeResult> storedResult(InMemoryStore& store, const char* id)
+{
+    for (const BadgeResult& result : await(store.badgeResults()))
+        if (result.id == QLatin1StringView(id))
+            return result;
+    return std::nullopt;
+}
+
+// Tracking since 1 March 2024; now Thursday 14 March 2024, 12:00 UTC. The
+// store holds 600 metres on each of 11 to 13 March.
+class BadgeTrackerTest : public ::testing::Test {
+protected:
+    std::shared_ptr<InMemoryStore> memory = std::make_shared<InMemoryStore>(dayKey("2024-03-01"), utc);
+    std::shared_ptr<RecordingStore> store = std::make_shared<RecordingStore>(memory);
+    std::shared_ptr<InMemorySettingsStore> settings = std::make_shared<InMemorySettingsStore>();
+    std::shared_ptr<FakeTime> time = std::make_shared<FakeTime>(at("2024-03-14T12:00:00Z"), Duration());
+    BadgeTracker tracker { BadgeTracker::Store::of(store), settings, time, utc, true };
+    int announced = 0;
+
+    void SetUp() override
+    {
+        StoreDelta delta;
+        delta.buckets = { walkedAt("2024-03-11T09:00:00Z", 600), walkedAt("2024-03-12T09:00:00Z", 600),
+            walkedAt("2024-03-13T09:00:00Z", 600) };
+        memory->applyNow(delta, ApplyReason::periodic);
+        memory->resetReads();
+        tracker.setOnEarned([this](const std::vector<BadgeProgress>&) { ++announced; });
+    }
+
+    void settle() { await(tracker.settle()); }
+};
+
+} // namespace
+
+TEST_F(BadgeTrackerTest, ReceiveNeverTouchesTheStoreAndQueuesOneRebuildPerDay)
+{
+    tracker.receive(snapshotAt("2024-03-14T12:00:00Z", 10));
+    tracker.receive(snapshotAt("2024-03-14T12:00:01Z", 11));
+    EXPECT_TRUE(memory->reads().isEmpty());
+    EXPECT_TRUE(tracker.progress().empty()); // nothing before the first rebuild
+    settle();
+    EXPECT_EQ(countOf(memory->reads(), "trackingSince"), 1);
+    ASSERT_FALSE(tracker.progress().empty());
+    // The history's 1800 metres plus today's 11: the first kilometre is earned
+    // from the stored days, retroactively, on the day it was crossed.
+    const BadgeProgress* km = entryOf(tracker.progress(), "dist-1km");
+    ASSERT_TRUE(km && km->earned);
+    EXPECT_EQ(km->earned->earnedDay, dayKey("2024-03-12"));
+    EXPECT_TRUE(km->earned->retroactive);
+    EXPECT_EQ(tracker.badgesSince(), dayKey("2024-03-14"));
+    EXPECT_EQ(storedResult(*memory, "dist-1km")->earnedDay, dayKey("2024-03-12"));
+    EXPECT_EQ(announced, 0); // retroactive awards are revealed, not announced
+    EXPECT_FALSE(tracker.revealBatch().empty());
+}
+
+TEST_F(BadgeTrackerTest, FreshStoreGetsItsBadgesSinceDayOnce)
+{
+    auto fresh = std::make_shared<InMemoryStore>(dayKey("2024-03-14"), utc);
+    auto recorded = std::make_shared<RecordingStore>(fresh);
+    BadgeTracker first(BadgeTracker::Store::of(recorded), settings, time, utc, true);
+    await(first.reload(ReloadReason::launch));
+    EXPECT_EQ(first.badgesSince(), dayKey("2024-03-14"));
+    EXPECT_EQ(countOf(fresh->reads(), "days"), 0); // yesterday lies before tracking began
+    EXPECT_EQ(countOf(fresh->reads(), "displays"), 0);
+    time->setNow(at("2024-03-16T12:00:00Z"));
+    await(first.reload(ReloadReason::dayChanged));
+    EXPECT_EQ(writesOf(*recorded, "markBadgesSince"), 1);
+    EXPECT_EQ(first.badgesSince(), dayKey("2024-03-14"));
+}
+
+// --- The reload table ----------------------------------------------------------------
+
+namespace {
+
+struct ReloadRow {
+    const char* name;
+    ReloadReason reason;
+    bool gathersHeat;
+};
+
+class BadgeTrackerReload : public BadgeTrackerTest, public ::testing::WithParamInterface<ReloadRow> { };
+
+} // namespace
+
+TEST_P(BadgeTrackerReload, GathersHeatFactsOnlyForTheHeatReasons)
+{
+    DisplaySighting sighting;
+    sighting.key = DisplayKey(QStringLiteral("uuid:A"));
+    sighting.name = QStringLiteral("A");
+    sighting.day = dayKey("2024-03-13");
+    memory->upsertDisplay(sighting);
+    memory->resetReads();
+    await(tracker.reload(GetParam().reason));
+    EXPECT_EQ(countOf(memory->reads(), "displays") == 1, GetParam().gathersHeat);
+    EXPECT_FALSE(tracker.storeFailed());
+    EXPECT_FALSE(tracker.progress().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, BadgeTrackerReload,
+    ::testing::Values(ReloadRow { "Launch", ReloadReason::launch, true },
+        ReloadRow { "DidBecomeActive", ReloadReason::didBecomeActive, false },
+        ReloadRow { "Wake", ReloadReason::wake, true },
+        ReloadRow { "DayChanged", ReloadReason::dayChanged, true },
+        ReloadRow { "LocaleOrZoneChanged", ReloadReason::localeOrZoneChanged, false },
+        ReloadRow { "DataErased", ReloadReason::dataErased, true },
+        ReloadRow { "KeyboardCountsDeleted", ReloadReason::keyboardCountsDeleted, false },
+        ReloadRow { "ChallengesEnabled", ReloadReason::challengesEnabled, false }),
+    [](const ::testing::TestParamInfo<ReloadRow>& info) { return std::string(info.param.name); });
+
+TEST_F(BadgeTrackerTest, NoHeatReadsOnceEveryHeatBadgeIsStored)
+{
+    std::vector<BadgeResult> heatResults;
+    for (const char* id : { "explore-cover-25", "explore-cover-50", "explore-cover-90", "explore-corners",
+             "explore-cover-all" })
+        heatResults.push_back(resultOf(id, "2024-03-02", 1, true, true));
+    await(memory->saveBadgeResults(heatResults));
+    DisplaySighting sighting;
+    sighting.key = DisplayKey(QStringLiteral("uuid:A"));
+    sighting.day = dayKey("2024-03-13");
+    memory->upsertDisplay(sighting);
+    memory->resetReads();
+    await(tracker.reload(ReloadReason::launch));
+    EXPECT_EQ(countOf(memory->reads(), "displays"), 0);
+}
+
+// --- Publishing ---------------------------------------------------------------------------
+
+TEST_F(BadgeTrackerTest, RepublishesOnlyWhenAFractionMovesByThePublishStep)
+{
+    // Today's heat cover drives the quarter-cover badge: one cell of 1440 is
+    // 1/360 of its threshold, below the step; two cells pass it.
+    tracker.receive(snapshotAt("2024-03-14T12:00:00Z", 1, 180));
+    settle();
+    const std::shared_ptr<int> published = counting(tracker, &BadgeTracker::progressChanged);
+    tracker.receive(snapshotAt("2024-03-14T12:00:01Z", 1, 181));
+    EXPECT_EQ(*published, 0);
+    tracker.receive(snapshotAt("2024-03-14T12:00:02Z", 1, 182)); // measured against the published list
+    EXPECT_EQ(*published, 1);
+    EXPECT_DOUBLE_EQ(entryOf(tracker.progress(), "explore-cover-25")->fraction, 182.0 / 360);
+}
+
+TEST_F(BadgeTrackerTest, ClearsWhileChallengesAreOff)
+{
+    await(tracker.reload(ReloadReason::launch));
+    const std::vector<BadgeResult> results = tracker.results();
+    ASSERT_FALSE(tracker.progress().empty());
+    settings->set(false, SettingKeys::challengesEnabled);
+    memory->resetReads();
+    tracker.receive(snapshotAt("2024-03-14T12:01:00Z", 20));
+    EXPECT_TRUE(tracker.progress().empty());
+    EXPECT_EQ(tracker.results(), results);
+    await(tracker.reload(ReloadReason::didBecomeActive));
+    EXPECT_TRUE(memory->reads().isEmpty());
+    EXPECT_TRUE(tracker.progress().empty());
+
+    settings->set(true, SettingKeys::challengesEnabled);
+    tracker.receive(snapshotAt("2024-03-14T12:02:00Z", 20)); // no cached day: a rebuild
+    settle();
+    EXPECT_FALSE(tracker.progress().empty());
+}
+
+// --- Store failures --------------------------------------------------------------------------
+
+namespace {
+
+struct FailureRow {
+    const char* name;
+    RecordingStore::Read read;
+    const char* notRead; // a read that comes later and must not happen
+};
+
+class BadgeTrackerFailedRead : public BadgeTrackerTest, public ::testing::WithParamInterface<FailureRow> { };
+
+} // namespace
+
+TEST_P(BadgeTrackerFailedRead, EndsTheJobWithNothingComputedAfter)
+{
+    DisplaySighting sighting;
+    sighting.key = DisplayKey(QStringLiteral("uuid:A"));
+    sighting.day = dayKey("2024-03-13");
+    memory->upsertDisplay(sighting);
+    memory->resetReads();
+    store->failNextReads(1, GetParam().read);
+    const std::shared_ptr<int> failed = counting(tracker, &BadgeTracker::storeFailedChanged);
+    await(tracker.reload(ReloadReason::launch));
+    EXPECT_TRUE(tracker.storeFailed());
+    EXPECT_EQ(*failed, 1);
+    EXPECT_TRUE(tracker.progress().empty());
+    EXPECT_EQ(countOf(memory->reads(), GetParam().notRead), 0);
+    EXPECT_TRUE(await(memory->badgeResults()).empty()); // nothing awarded, nothing saved
+
+    await(tracker.reload(ReloadReason::launch));
+    EXPECT_FALSE(tracker.storeFailed());
+    EXPECT_FALSE(tracker.progress().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, BadgeTrackerFailedRead,
+    ::testing::Values(FailureRow { "TrackingSince", RecordingStore::Read::trackingSince, "badgeResults" },
+        FailureRow { "BadgesSince", RecordingStore::Read::badgesSince, "badgeResults" },
+        FailureRow { "BadgeResults", RecordingStore::Read::badgeResults, "days" },
+        FailureRow { "Days", RecordingStore::Read::days, "dayStats" },
+        FailureRow { "DisplayDays", RecordingStore::Read::displayDays, "challengeResults" },
+        FailureRow { "ChallengeResults", RecordingStore::Read::challengeResults, "displays" },
+        FailureRow { "HeatGrid", RecordingStore::Read::heat, "heatRange" }),
+    [](const ::testing::TestParamInfo<FailureRow>& info) { return std::string(info.param.name); });
+
+TEST_F(BadgeTrackerTest, FailedBadgesSinceMarkIsAskedAgain)
+{
+    store->failNextWrites(1);
+    await(tracker.reload(ReloadReason::launch));
+    EXPECT_TRUE(tracker.storeFailed());
+    EXPECT_EQ(tracker.badgesSince(), std::nullopt);
+    await(tracker.reload(ReloadReason::didBecomeActive));
+    EXPECT_EQ(tracker.badgesSince(), dayKey("2024-03-14"));
+    EXPECT_EQ(writesOf(*store, "markBadgesSince"), 1);
+}
+
+// --- Awards, saves and the interleaving of live evaluation with a rebuild ---------------------
+
+TEST_F(BadgeTrackerTest, LiveAwardDuringAWaitingRebuildIsAnnouncedAndSavedOnce)
+{
+    await(tracker.reload(ReloadReason::launch));
+    const int savesBefore = writesOf(*store, "saveBadgeResults");
+    ASSERT_EQ(entryOf(tracker.progress(), "dist-5km")->earned, std::nullopt);
+
+    store->holdReads();
+    QCoro::Task<void> rebuilding = tracker.reload(ReloadReason::didBecomeActive);
+    await(store->waitForHeldReads(1)); // the rebuild waits on its first read
+    // 1800 stored + 3300 today crosses 5 km live, between the rebuild's steps.
+    tracker.receive(snapshotAt("2024-03-14T12:05:00Z", 3300));
+    EXPECT_EQ(announced, 1);
+    EXPECT_NE(entryOf(tracker.newlyEarned(), "dist-5km"), nullptr);
+    store->releaseReads();
+    await(std::move(rebuilding));
+
+    EXPECT_EQ(announced, 1);
+    EXPECT_EQ(writesOf(*store, "saveBadgeResults"), savesBefore + 1);
+    const std::optional<BadgeResult> saved = storedResult(*memory, "dist-5km");
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->earnedDay, dayKey("2024-03-14"));
+    EXPECT_EQ(saved->value, 5100);
+    EXPECT_FALSE(saved->retroactive);
+}
+
+TEST_F(BadgeTrackerTest, FailedSaveKeepsTheFirstDayAndIsSavedByTheNextJob)
+{
+    await(tracker.reload(ReloadReason::launch));
+    store->failNextWrites(1);
+    tracker.receive(snapshotAt("2024-03-14T18:00:00Z", 3300)); // crosses 5 km on the 14th
+    settle();
+    EXPECT_TRUE(tracker.storeFailed());
+    EXPECT_EQ(storedResult(*memory, "dist-5km"), std::nullopt);
+    EXPECT_EQ(announced, 1);
+
+    // The next day the live figures pass 5 km again (the 14th never reached
+    // the store): the badge keeps its day and value and is not announced.
+    time->setNow(at("2024-03-15T09:00:00Z"));
+    tracker.receive(snapshotAt("2024-03-15T09:00:00Z", 4000));
+    settle();
+    EXPECT_EQ(announced, 1);
+    const std::optional<BadgeResult> saved = storedResult(*memory, "dist-5km");
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->earnedDay, dayKey("2024-03-14"));
+    EXPECT_EQ(saved->value, 5100);
+    const BadgeProgress* entry = entryOf(tracker.progress(), "dist-5km");
+    EXPECT_EQ(entry->earned->earnedDay, dayKey("2024-03-14"));
+    EXPECT_FALSE(entry->isNew);
+    EXPECT_FALSE(tracker.storeFailed());
+}
+
+TEST_F(BadgeTrackerTest, AnEraseDropsBadgesWaitingForTheirSave)
+{
+    await(tracker.reload(ReloadReason::launch));
+    store->failNextWrites(1);
+    tracker.receive(snapshotAt("2024-03-14T18:00:00Z", 3300));
+    settle();
+    ASSERT_TRUE(tracker.storeFailed());
+    // Everything is erased; the live figures start again from nothing.
+    memory->eraseEverything(dayKey("2024-03-14"));
+    tracker.receive(snapshotAt("2024-03-14T18:01:00Z", 0));
+    await(tracker.reload(ReloadReason::dataErased));
+    const bool kept = std::any_of(tracker.results().begin(), tracker.results().end(),
+        [](const BadgeResult& result) { return result.id == QLatin1StringView("dist-5km"); });
+    EXPECT_FALSE(kept);
+    EXPECT_EQ(storedResult(*memory, "dist-5km"), std::nullopt);
+}
+
+TEST_F(BadgeTrackerTest, EarnedBadgesKeepTheirFirstDayAndValue)
+{
+    await(memory->saveBadgeResults({ resultOf("dist-1km", "2024-03-05", 1001, true, true) }));
+    await(tracker.reload(ReloadReason::launch));
+    tracker.receive(snapshotAt("2024-03-14T13:00:00Z", 9000));
+    settle();
+    EXPECT_EQ(storedResult(*memory, "dist-1km"), resultOf("dist-1km", "2024-03-05", 1001, true, true));
+    const BadgeProgress* km = entryOf(tracker.progress(), "dist-1km");
+    EXPECT_EQ(km->earned->earnedDay, dayKey("2024-03-05"));
+    EXPECT_EQ(km->value, 10800); // the current value shows, the result keeps its own
+}
+
+TEST_F(BadgeTrackerTest, AJobOutlivingItsTrackerStopsAtItsNextStep)
+{
+    auto* gone = new BadgeTracker(BadgeTracker::Store::of(store), settings, time, utc, true);
+    store->holdReads();
+    gone->receive(snapshotAt("2024-03-14T12:00:00Z", 10)); // queues a rebuild
+    await(store->waitForHeldReads(1));
+    delete gone;
+    store->releaseReads();
+    ASSERT_TRUE(eventually([this] { return countOf(memory->reads(), "trackingSince") == 1; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(countOf(memory->reads(), "badgesSince"), 0);
+}
+
+// --- Seeing --------------------------------------------------------------------------------------
+
+TEST_F(BadgeTrackerTest, BadgesTabMarksOnlyVisibleUnseenResults)
+{
+    // A keys badge stays unseen while keys are not counted: it is not listed.
+    await(memory->saveBadgeResults({ resultOf("keys-400", "2024-03-02", 400, true, false) }));
+    await(tracker.reload(ReloadReason::launch));
+    tracker.receive(snapshotAt("2024-03-14T12:05:00Z", 3300));
+    ASSERT_FALSE(tracker.newlyEarned().empty());
+    const std::vector<BadgeResult> unseen = tracker.unseen();
+    ASSERT_FALSE(unseen.empty());
+    for (size_t i = 1; i < unseen.size(); ++i)
+        EXPECT_TRUE(unseen[i - 1].earnedDay < unseen[i].earnedDay
+            || (unseen[i - 1].earnedDay == unseen[i].earnedDay && unseen[i - 1].id < unseen[i].id));
+
+    await(tracker.badgesTabAppeared());
+    EXPECT_TRUE(tracker.unseen().empty());
+    EXPECT_TRUE(tracker.newlyEarned().empty());
+    EXPECT_TRUE(storedResult(*memory, "dist-5km")->seen);
+    EXPECT_TRUE(entryOf(tracker.progress(), "dist-5km")->earned->seen);
+    EXPECT_FALSE(storedResult(*memory, "keys-400")->seen);
+
+    // Nothing unseen: no store call at all.
+    const int marks = writesOf(*store, "markBadgesSeen");
+    await(tracker.badgesTabAppeared());
+    EXPECT_EQ(writesOf(*store, "markBadgesSeen"), marks);
+}
+
+TEST_F(BadgeTrackerTest, FailedSeenMarkingChangesNothing)
+{
+    await(tracker.reload(ReloadReason::launch));
+    const std::vector<BadgeResult> unseen = tracker.unseen();
+    ASSERT_FALSE(unseen.empty());
+    store->failNextWrites(1);
+    await(tracker.badgesTabAppeared());
+    EXPECT_TRUE(tracker.storeFailed());
+    EXPECT_EQ(tracker.unseen(), unseen);
+}
+
+// --- A real SQLite file -----------------------------------------------------------------------------
+
+TEST(BadgeTrackerOnFile, RebuildsFromTheFileAndMarksItsStartOnce)
+{
+    // The file is made on 1 March, when tracking begins.
+    TempDir dir;
+    auto time = std::make_shared<FakeTime>(at("2024-03-01T08:00:00Z"), Duration());
+    OdometerStore::Configuration configuration;
+    configuration.directory = dir.path();
+    configuration.naming = StoreNaming::release();
+    configuration.fileSystem = std::make_shared<DefaultFileSystem>();
+    configuration.time = time;
+    configuration.calendar = utc;
+    configuration.appVersion = QStringLiteral("1.0.0 (1)");
+    const std::shared_ptr<OdometerStore> file = OdometerStore::create(std::move(configuration));
+    StoreDelta delta;
+    delta.buckets = { walkedAt("2024-03-11T09:00:00Z", 600, { 40, 2, 0 }),
+        walkedAt("2024-03-12T09:00:00Z", 600), walkedAt("2024-03-13T09:00:00Z", 600) };
+    await(file->apply(delta, ApplyReason::periodic));
+    time->setNow(at("2024-03-14T12:00:00Z"));
+    auto settings = std::make_shared<InMemorySettingsStore>();
+
+    {
+        BadgeTracker tracker(BadgeTracker::Store::of(file), settings, time, utc, false);
+        await(tracker.reload(ReloadReason::launch));
+        EXPECT_FALSE(tracker.storeFailed());
+        EXPECT_EQ(tracker.badgesSince(), dayKey("2024-03-14"));
+        const BadgeProgress* km = entryOf(tracker.progress(), "dist-1km");
+        ASSERT_TRUE(km && km->earned);
+        EXPECT_EQ(km->earned->earnedDay, dayKey("2024-03-12"));
+        EXPECT_EQ(entryOf(tracker.progress(), "habit-row-3")->earned->earnedDay, dayKey("2024-03-13"));
+        tracker.receive(snapshotAt("2024-03-14T12:30:00Z", 3300));
+        await(tracker.settle());
+    }
+
+    // A day later a new tracker finds the start day and the results in the file.
+    time->setNow(at("2024-03-15T08:00:00Z"));
+    BadgeTracker later(BadgeTracker::Store::of(file), settings, time, utc, false);
+    await(later.reload(ReloadReason::launch));
+    EXPECT_EQ(later.badgesSince(), dayKey("2024-03-14"));
+    EXPECT_EQ(await(file->badgesSince()), dayKey("2024-03-14"));
+    const BadgeProgress* five = entryOf(later.progress(), "dist-5km");
+    ASSERT_TRUE(five && five->earned);
+    EXPECT_EQ(five->earned->earnedDay, dayKey("2024-03-14"));
+    EXPECT_FALSE(five->isNew);
+    EXPECT_EQ(entryOf(later.progress(), "dist-1km")->earned->earnedDay, dayKey("2024-03-12"));
+}
