@@ -243,6 +243,7 @@ Q_SIGNALS:
     void showsLoginHintChanged();
 
 private:
+    friend struct ShellHost; // reloads the trackers after wake
     AppEnvironment();
     // The badge tracker's calendar (the live state's, with the weekend of the
     // user's region) is brought up to date, then a reload starts; it runs on
