@@ -1,6 +1,7 @@
 // The `stridelog` program: a windowless Qt application that counts in the
 // background of an X11 session, one instance per user.
 #include "Stridelog/App/AppDelegate.h"
+#include "Stridelog/App/DeferredAccessibility.h"
 #include "Stridelog/App/QuitSignals.h"
 
 #include "OdometerPlatform/X11Connection.h"
@@ -50,6 +51,10 @@ int main(int argc, char** argv)
     QApplication::setDesktopFileName(QStringLiteral("com.orvoworks.stridelog"));
     QApplication::setQuitOnLastWindowClosed(false);
 
+    // The accessibility bridge waits until the launch has ended (the
+    // delegate releases it), so that its session bus connection does not
+    // delay counting.
+    deferredAccessibility::hold();
     AppDelegate delegate;
     QuitSignals signals([&delegate](int) { delegate.requestQuit(0); });
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &delegate,

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Stridelog/App/AppLog.h"
+#include "Stridelog/App/DeferredAccessibility.h"
 #include "Stridelog/Root/AppEnvironment.h"
 #include "Stridelog/Routing/AppRouter.h"
 #include "Stridelog/SupportKit/StridelogCore.h"
@@ -174,6 +175,9 @@ void AppDelegate::startLaunch(AppGroupLocations locations, QString supportDirect
         m_options.inputs(locations), m_options.alerts, m_supportKit };
     QPointer<AppDelegate> self(this);
     launchTask(self, std::move(parameters), [self](LaunchOutcome outcome) {
+        // Counting or failed: windows and alerts may follow, for assistive
+        // tools too.
+        deferredAccessibility::release();
         if (outcome.environment) {
             self->m_environment = std::move(outcome.environment);
             std::vector<QUrl> pending;
@@ -216,6 +220,7 @@ void AppDelegate::reopen()
 
 void AppDelegate::presentLaunchProblem(LaunchProblem problem)
 {
+    deferredAccessibility::release();
     const LaunchResponse response = responseTo(problem);
     if (response.activatesOtherInstance) {
         // The earlier instance is found again and takes the links, or shows
