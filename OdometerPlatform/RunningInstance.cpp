@@ -7,11 +7,17 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 
 namespace stridelog {
 
@@ -53,9 +59,18 @@ std::optional<size_t> RunningInstanceCheck::earlierCandidate(
 
 namespace {
 
-QString executableOf(int32_t pid)
+// The program a process runs, as its /proc entry names it (relative to the
+// open /proc folder); empty when it cannot be read (another user's process,
+// a kernel thread, a process that ended meanwhile).
+std::string executableAt(int procFolder, const char* entry)
 {
-    return QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(pid));
+    char link[64];
+    std::snprintf(link, sizeof link, "%s/exe", entry);
+    char target[PATH_MAX];
+    const ssize_t length = ::readlinkat(procFolder, link, target, sizeof target);
+    if (length <= 0 || static_cast<size_t>(length) >= sizeof target)
+        return {};
+    return std::string(target, static_cast<size_t>(length));
 }
 
 // The boot time and the clock ticks that /proc start times count in.
@@ -98,22 +113,32 @@ std::optional<ProcStat> readProcStat(int32_t pid)
 
 std::vector<RunningInstanceCheck::Candidate> RunningInstanceCheck::candidatesFromProc(int32_t ownProcess)
 {
+    // Runs before every launch over every process of the machine, so it reads
+    // /proc with plain system calls: the link of each of this user's
+    // processes, and the stat line only of those running this program.
     std::vector<Candidate> candidates;
-    const QString ownExecutable = executableOf(ownProcess);
-    const std::optional<double> boot = bootTime();
-    if (ownExecutable.isEmpty())
+    DIR* proc = ::opendir("/proc");
+    if (proc == nullptr)
         return candidates;
+    const int procFolder = ::dirfd(proc);
+    const std::string ownExecutable = executableAt(procFolder, std::to_string(ownProcess).c_str());
+    if (ownExecutable.empty()) {
+        ::closedir(proc);
+        return candidates;
+    }
+    const std::optional<double> boot = bootTime();
     const uid_t uid = ::getuid();
-    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    for (const QString& entry : entries) {
-        bool isNumber = false;
-        const int32_t pid = entry.toInt(&isNumber);
-        if (!isNumber)
+    while (const dirent* entry = ::readdir(proc)) {
+        char* end = nullptr;
+        errno = 0;
+        const long number = std::strtol(entry->d_name, &end, 10);
+        if (end == entry->d_name || *end != '\0' || errno != 0 || number < 0 || number > INT32_MAX)
             continue;
+        const auto pid = static_cast<int32_t>(number);
         struct stat info {};
-        if (::stat(QStringLiteral("/proc/%1").arg(pid).toLocal8Bit().constData(), &info) != 0 || info.st_uid != uid)
+        if (::fstatat(procFolder, entry->d_name, &info, 0) != 0 || info.st_uid != uid)
             continue;
-        if (executableOf(pid) != ownExecutable)
+        if (executableAt(procFolder, entry->d_name) != ownExecutable)
             continue;
         const std::optional<ProcStat> stat = readProcStat(pid);
         if (!stat)
@@ -125,6 +150,7 @@ std::vector<RunningInstanceCheck::Candidate> RunningInstanceCheck::candidatesFro
             candidate.launchDate = Instant::fromUnix(*boot + stat->startSeconds);
         candidates.push_back(candidate);
     }
+    ::closedir(proc);
     return candidates;
 }
 
