@@ -45,7 +45,11 @@ measure() {
     rm -rf "$home"
 }
 
+# -noreset: a desktop's X server stays up between clients. Without it Xvfb
+# starts over whenever its last client leaves (the program of the run before),
+# and the next run waits some hundred milliseconds for the X connection to be
+# accepted, a cost no real session has.
 if [ -z "${DISPLAY:-}" ]; then
-    exec xvfb-run -a -s '-screen 0 1920x1080x24 -dpi 96' bash "$0" "$program"
+    exec xvfb-run -a -s '-screen 0 1920x1080x24 -dpi 96 -noreset' bash "$0" "$program"
 fi
 measure
