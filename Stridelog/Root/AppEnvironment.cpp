@@ -291,7 +291,6 @@ QCoro::Task<std::unique_ptr<AppEnvironment>> AppEnvironment::launch(LaunchParame
     // A5: live state and services.
     env.m_live = std::make_unique<LiveState>(time, units, locale, calendar, menuBarChoice, menuBarShortNumbers, pause);
     env.m_live->setLanguage(env.m_language->choice());
-    env.m_display = std::make_unique<DisplayPreferencesObserver>();
     std::optional<QString> hiddenLeaderboard;
     if (const auto stored = settings->storedValue(QLatin1String(LeaderboardAddress::hiddenSettingKey)))
         if (const QString* text = stored->stringValue())
@@ -367,7 +366,6 @@ QCoro::Task<std::unique_ptr<AppEnvironment>> AppEnvironment::launch(LaunchParame
                 ViewEnvironment::set(window, env.viewEnvironment());
     };
     QObject::connect(&env, &AppEnvironment::localizerChanged, &env, rehost);
-    QObject::connect(env.m_display.get(), &DisplayPreferencesObserver::preferencesChanged, &env, rehost);
     QObject::connect(env.m_live.get(), &LiveState::snapshotChanged, &env, [&env]() {
         if (const auto& snapshot = env.m_live->snapshot())
             env.handleSnapshot(*snapshot);
@@ -391,6 +389,13 @@ QCoro::Task<std::unique_ptr<AppEnvironment>> AppEnvironment::launch(LaunchParame
     co_await std::move(starting);
     engine->setPause(pause.state);
     qCInfo(log::launch()) << "counting";
+
+    // The desktop's display options for the windows. Reaching the portal
+    // means a session bus connection (a synchronous round trip, or a bus
+    // started on demand), and no window exists before this point, so it
+    // comes once the engine counts.
+    env.m_display = std::make_unique<DisplayPreferencesObserver>();
+    QObject::connect(env.m_display.get(), &DisplayPreferencesObserver::preferencesChanged, &env, rehost);
 
     // Workspace activity (sleep and wake, lock, session, screens asleep).
     // Its options connect to the system and session buses, synchronous round
