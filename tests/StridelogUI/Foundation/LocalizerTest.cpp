@@ -16,6 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <vector>
+
 using namespace stridelog;
 
 namespace {
@@ -159,6 +162,74 @@ TEST(Localizer, ShippedTranslationsMatchTheCatalogue)
     }
     EXPECT_GT(translated, 200);
 }
+
+// Every text the main window, its toolbar and sidebar, the popover, the tray
+// menu and the hidden-icon hint show has a German entry of its own, so a German
+// desktop never meets an English word there. Texts that read the same in both
+// languages ("OK", the app's name, bare argument lists) still get an entry, so
+// a missing key is always a fault and never a look-alike.
+struct ShownTextsRow {
+    const char* place;
+    std::vector<const UIString*> texts;
+};
+void PrintTo(const ShownTextsRow& row, std::ostream* os) { *os << row.place; }
+
+class GermanShownTexts : public ::testing::TestWithParam<ShownTextsRow> { };
+
+TEST_P(GermanShownTexts, EveryShownKeyHasAGermanEntry)
+{
+    const LocalizationBundle bundle = Localizer::applicationBundle();
+    const std::optional<QString> folder = bundle.localizationPath(QStringLiteral("de"));
+    ASSERT_TRUE(folder.has_value());
+    QFile file(*folder + QStringLiteral("/Localizable.json"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QJsonObject table = QJsonDocument::fromJson(file.readAll()).object();
+    const Localizer german = Localizer::application(Locale(QStringLiteral("de_DE")));
+    for (const UIString* text : GetParam().texts) {
+        SCOPED_TRACE(text->key().toStdString());
+        EXPECT_TRUE(table.contains(text->key())) << "no German text";
+        const QString shown = german(*text, { QStringLiteral("A"), QStringLiteral("B") }, 2);
+        EXPECT_NE(shown, text->key());
+        EXPECT_FALSE(shown.isEmpty());
+        if (text->hasSingular()) {
+            EXPECT_TRUE(table.value(text->key()).isObject()) << "a counted text needs both German forms";
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, GermanShownTexts,
+    ::testing::Values(
+        ShownTextsRow { "Toolbar",
+            { &UIStrings::Window::toolbarPreviousDay, &UIStrings::Window::toolbarNextDay,
+                &UIStrings::Window::toolbarToday, &UIStrings::Window::toolbarShare,
+                &UIStrings::Window::toolbarSubtitleHeatmap, &UIStrings::Common::since,
+                &UIStrings::Common::sinceToday, &UIStrings::HeatMap::periodToday, &UIStrings::HeatMap::periodLast7,
+                &UIStrings::HeatMap::periodLast30, &UIStrings::HeatMap::periodChooseDay,
+                &UIStrings::Scroll::title, &UIStrings::Lifetime::title, &UIStrings::Settings::aboutJourney } },
+        ShownTextsRow { "Sidebar",
+            { &UIStrings::Window::sidebarA11y, &UIStrings::Window::sidebarToday,
+                &UIStrings::Window::sidebarHistory, &UIStrings::Window::sidebarHeatMap,
+                &UIStrings::Window::sidebarScroll, &UIStrings::Window::sidebarLifetime,
+                &UIStrings::Window::sidebarWidgets, &UIStrings::Window::sidebarSettings,
+                &UIStrings::Window::sidebarFeedback, &UIStrings::Window::sidebarValueA11y,
+                &UIStrings::Window::sidebarFeedbackUnread } },
+        ShownTextsRow { "Popover",
+            { &UIStrings::Popover::header, &UIStrings::Popover::firstRun, &UIStrings::Popover::pausedDetail,
+                &UIStrings::Popover::tileScrollA11y, &UIStrings::Popover::tileClicksA11y,
+                &UIStrings::Common::sessions, &UIStrings::Common::labelLast7Days,
+                &UIStrings::Common::progressToGo, &UIStrings::Common::inputDistance,
+                &UIStrings::Common::inputClicks, &UIStrings::Common::inputScroll } },
+        ShownTextsRow { "TrayMenu",
+            { &UIStrings::Popover::open, &UIStrings::Popover::pauseButton, &UIStrings::Popover::pauseHour,
+                &UIStrings::Popover::pauseTomorrow, &UIStrings::Popover::pauseResume,
+                &UIStrings::Popover::settingsMenu, &UIStrings::Popover::helpMenu, &UIStrings::Popover::quitHelp,
+                &UIStrings::Common::buttonResume, &UIStrings::MenuBar::help, &UIStrings::MenuBar::a11yDistance,
+                &UIStrings::MenuBar::a11yClicks, &UIStrings::MenuBar::a11yScroll,
+                &UIStrings::MenuBar::a11yPaused, &UIStrings::Common::clicksSpoken } },
+        ShownTextsRow { "HiddenIconHint",
+            { &UIStrings::Errors::hintIconTitle, &UIStrings::Errors::hintIconMessage,
+                &UIStrings::Errors::hintIconShowIconOnly, &UIStrings::Common::buttonOk } }),
+    [](const auto& info) { return std::string(info.param.place); });
 
 TEST(Localizer, ReleaseNotesResourceLoads)
 {
