@@ -97,7 +97,7 @@ ShareCardModel::ShareCardModel(const ShareCardType& type, ShareCardFormat format
     : type(type)
     , format(format)
     , dateLine(ShareCardDateLine::formatted(QString()))
-    , footer(plainCopy("share.card.footer", "for Mac"))
+    , footer(plainCopy("share.card.footer", "for Linux"))
 {
     const bool story = format == ShareCardFormat::story;
     Totals totals;

@@ -120,7 +120,7 @@ inline constexpr UIString sidebarValueA11y { u"sidebar.value.a11y", u"%1$@, %2$@
 inline constexpr UIString sidebarFeedbackUnread { u"sidebar.feedback.unread", u"%lld new reply", u"%lld new replies" };
 inline constexpr UIString toolbarSubtitleHeatmap { u"toolbar.subtitle.heatmap", u"%1$@, %2$@" };
 inline constexpr UIString feedbackUnavailableHeadline { u"feedback.unavailable.headline", u"Tell us what *you think.*" };
-inline constexpr UIString feedbackUnavailableSubline { u"feedback.unavailable.subline", u"Conversations inside Stridelog arrive in a future update. Until then, Stridelog sends nothing from this Mac." };
+inline constexpr UIString feedbackUnavailableSubline { u"feedback.unavailable.subline", u"Conversations inside Stridelog arrive in a future update. Until then, Stridelog sends nothing from this computer." };
 inline constexpr UIString feedbackUnavailableWrite { u"feedback.unavailable.write", u"Write an Email…" };
 inline constexpr UIString feedbackUnavailableNote { u"feedback.unavailable.note", u"Opens a new email to %@ in your mail app." };
 inline constexpr UIString feedbackUnavailableSupport { u"feedback.unavailable.support", u"Support Page" };
@@ -517,7 +517,7 @@ inline constexpr UIString appearanceDark { u"share.appearance.dark", u"Dark" };
 inline constexpr UIString includeLabel { u"share.include.label", u"Include" };
 inline constexpr UIString includeDistanceNote { u"share.include.distance.note", u"The distance is always on the card." };
 inline constexpr UIString includeDistanceA11y { u"share.include.distance.a11y", u"Distance, always included" };
-inline constexpr UIString note { u"share.note", u"The card shows no names, display names or times. It’s made on this Mac; Stridelog uploads nothing." };
+inline constexpr UIString note { u"share.note", u"The card shows no names, display names or times. It’s made on this computer; Stridelog uploads nothing." };
 inline constexpr UIString buttonSave { u"share.button.save", u"Save Image…" };
 inline constexpr UIString buttonShare { u"share.button.share", u"Share…" };
 inline constexpr UIString cardTitleToday { u"share.card.title.today", u"Today" };

@@ -102,7 +102,7 @@ TEST(ShareCardContent, WithoutALookupShowsEnglish)
 {
     const ShareCardContent content(model(ShareCardType::week()), context(enUS, Units::metric, 2, nullptr));
     EXPECT_EQ(content.title, QStringLiteral("This week"));
-    EXPECT_EQ(content.footer, QStringLiteral("for Mac"));
+    EXPECT_EQ(content.footer, QStringLiteral("for Linux"));
 }
 
 TEST(ShareCardContent, AccessibilityLabelDefault)

@@ -147,7 +147,7 @@ TEST_P(ShareCardContentByType, BuildsTheCard)
         stats.push_back(ShareCardStat::keys(QString::fromLatin1(c.keys)));
     EXPECT_EQ(model.stats, stats);
     EXPECT_EQ(model.footer,
-        (CopyText { QStringLiteral("share.card.footer"), {}, std::nullopt, QStringLiteral("for Mac") }));
+        (CopyText { QStringLiteral("share.card.footer"), {}, std::nullopt, QStringLiteral("for Linux") }));
 
     const bool story = c.format == ShareCardFormat::story;
     EXPECT_EQ(model.ruler.has_value(), story);
