@@ -1,5 +1,6 @@
 #include "Stridelog/StatusItem/StatusItemController.h"
 
+#include "Stridelog/StatusItem/DBusMenuExporter.h"
 #include "Stridelog/StatusItem/StatusItemHost.h"
 #include "Stridelog/Timing/ShellClock.h"
 
@@ -44,6 +45,11 @@ StatusItemController::StatusItemController(std::shared_ptr<StatusItemHost> host,
     , m_popover(std::move(parts.popover))
 {
     m_item = new StatusNotifierItem(parts.bus, parts.fallbackTray, this);
+    DBusMenuExporter::Hooks menuHooks;
+    menuHooks.items = [this] { return menuItems(); };
+    menuHooks.perform = [this](const StatusItemMenu::Command& command) { perform(command); };
+    m_exportedMenu = new DBusMenuExporter(parts.bus, std::move(menuHooks));
+    m_item->setMenu(m_exportedMenu, DBusMenuExporter::objectPath());
     m_titleTimer = m_clock->makeTimer();
     m_visibilityTimer = m_clock->makeTimer();
 
@@ -138,6 +144,7 @@ void StatusItemController::contentChanged()
             m_contentQueued = false;
             if (const std::shared_ptr<StatusItemHost> host = m_host.lock())
                 m_pacer->offer(MenuBarItemContent::of(host->live()));
+            m_exportedMenu->refresh();
         },
         Qt::QueuedConnection);
 }
@@ -160,6 +167,7 @@ void StatusItemController::refreshTexts()
         return;
     m_pacer->setHelp(host->localizer()(UIStrings::MenuBar::help));
     updateSpokenLabel();
+    m_exportedMenu->refresh();
 }
 
 void StatusItemController::updateSpokenLabel()
@@ -217,6 +225,14 @@ void StatusItemController::showMenu(const QPoint& at)
     m_menu->popup(at);
 }
 
+std::vector<StatusItemMenu::Item> StatusItemController::menuItems() const
+{
+    const std::shared_ptr<StatusItemHost> host = m_host.lock();
+    if (!host)
+        return {};
+    return StatusItemMenu::items(host->live().isPaused(), host->localizer());
+}
+
 std::unique_ptr<QMenu> StatusItemController::makeMenu()
 {
     const std::shared_ptr<StatusItemHost> host = m_host.lock();
@@ -242,7 +258,7 @@ std::unique_ptr<QMenu> StatusItemController::makeMenu()
                   }
               }
           };
-    fill(menu.get(), StatusItemMenu::items(host->live().isPaused(), host->localizer()));
+    fill(menu.get(), menuItems());
     return menu;
 }
 

@@ -34,6 +34,7 @@
 
 namespace stridelog {
 
+class DBusMenuExporter;
 class ShellClock;
 class ShellTimer;
 class StatusItemHost;
@@ -54,6 +55,8 @@ public:
     ~StatusItemController() override;
 
     StatusNotifierItem& item() { return *m_item; }
+    // The menu as panels read it over D-Bus.
+    DBusMenuExporter& exportedMenu() { return *m_exportedMenu; }
     PopoverHost* popover() const { return m_popover.get(); }
     const MenuBarTitlePacer& pacer() const { return *m_pacer; }
 
@@ -67,7 +70,8 @@ public:
     void togglePopover(const QPoint& at);
     // The menu at a screen point (the popover closes first).
     void showMenu(const QPoint& at);
-    // The menu's entries for the pause state of this moment.
+    // The menu's items, and as a QMenu, for the pause state of this moment.
+    std::vector<StatusItemMenu::Item> menuItems() const;
     std::unique_ptr<QMenu> makeMenu();
     void perform(const StatusItemMenu::Command& command);
 
@@ -88,6 +92,7 @@ private:
     std::weak_ptr<StatusItemHost> m_host;
     std::shared_ptr<ShellClock> m_clock;
     StatusNotifierItem* m_item = nullptr;
+    DBusMenuExporter* m_exportedMenu = nullptr;
     std::unique_ptr<PopoverHost> m_popover;
     std::unique_ptr<ShellTimer> m_titleTimer;
     std::unique_ptr<ShellTimer> m_visibilityTimer;

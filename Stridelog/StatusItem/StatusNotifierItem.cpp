@@ -11,6 +11,7 @@
 #include <QDBusPendingReply>
 #include <QDBusServiceWatcher>
 #include <QDBusVariant>
+#include <QDBusVirtualObject>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QPixmap>
@@ -159,8 +160,12 @@ public:
             m_item->toolTipText() };
     }
     bool itemIsMenu() const { return false; }
-    // No exported menu: hosts ask for it through ContextMenu.
-    QDBusObjectPath menu() const { return QDBusObjectPath(QStringLiteral("/NO_DBUSMENU")); }
+    // Without an exported menu hosts ask for it through ContextMenu.
+    QDBusObjectPath menu() const
+    {
+        return QDBusObjectPath(
+            m_item->m_menuRegistered ? m_item->m_menuPath : QStringLiteral("/NO_DBUSMENU"));
+    }
     QString labelGuide() const { return m_item->labelGuide(); }
     uint orderingIndex() const { return 0; }
 
@@ -192,6 +197,8 @@ StatusNotifierItem::StatusNotifierItem(QDBusConnection bus, bool fallback, QObje
 
 StatusNotifierItem::~StatusNotifierItem()
 {
+    if (m_menuRegistered)
+        m_bus.unregisterObject(m_menuPath);
     if (m_objectRegistered)
         m_bus.unregisterObject(kItemPath);
     if (!m_serviceName.isEmpty())
@@ -203,6 +210,8 @@ void StatusNotifierItem::start()
     if (m_bus.isConnected()) {
         m_serviceName = QStringLiteral("org.kde.StatusNotifierItem-%1-%2").arg(::getpid()).arg(itemCounter());
         m_objectRegistered = m_bus.registerObject(kItemPath, this, QDBusConnection::ExportAdaptors);
+        if (m_menu)
+            m_menuRegistered = m_bus.registerVirtualObject(m_menuPath, m_menu);
         m_bus.registerService(m_serviceName);
         m_watcherWatch = new QDBusServiceWatcher(kWatcherService, m_bus,
             QDBusServiceWatcher::WatchForRegistration | QDBusServiceWatcher::WatchForUnregistration, this);
@@ -273,6 +282,13 @@ void StatusNotifierItem::watcherGone()
     else
         m_mode = Mode::none;
     Q_EMIT visibilityChanged();
+}
+
+void StatusNotifierItem::setMenu(QDBusVirtualObject* menu, const QString& path)
+{
+    menu->setParent(this);
+    m_menu = menu;
+    m_menuPath = path;
 }
 
 StatusNotifierItem::Visibility StatusNotifierItem::visibility() const

@@ -5,7 +5,8 @@
 // QSystemTrayIcon (the XEmbed tray). It carries the glyph, the tool tip and
 // the figure as the item's title and as the label some panels show beside the
 // icon (the Ayatana label). Activate(x, y) asks for the popover at that point,
-// ContextMenu(x, y) and SecondaryActivate(x, y) for the menu.
+// ContextMenu(x, y) and SecondaryActivate(x, y) for the menu; panels that
+// draw the menu themselves read it from the object the Menu property names.
 //
 // The item also says whether any panel shows it: a watcher with a host
 // registered, or a system tray that Qt can reach.
@@ -20,6 +21,7 @@
 #include <memory>
 
 class QDBusServiceWatcher;
+class QDBusVirtualObject;
 class QSystemTrayIcon;
 
 namespace stridelog {
@@ -36,6 +38,10 @@ public:
     // XEmbed tray when no watcher is there (it needs a GUI application).
     explicit StatusNotifierItem(QDBusConnection bus, bool fallback = true, QObject* parent = nullptr);
     ~StatusNotifierItem() override;
+
+    // The menu panels read through the Menu property, exported with the item
+    // by start(); the item takes it over. Before start() only.
+    void setMenu(QDBusVirtualObject* menu, const QString& path);
 
     // Registers with the watcher (or shows the fallback) and follows the
     // watcher appearing and going away.
@@ -84,6 +90,9 @@ private:
     Mode m_mode = Mode::none;
     QString m_serviceName;
     bool m_objectRegistered = false;
+    QDBusVirtualObject* m_menu = nullptr;
+    QString m_menuPath;
+    bool m_menuRegistered = false;
     bool m_hostKnown = false;
     bool m_hostRegistered = false;
     StatusNotifierAdaptor* m_adaptor = nullptr;

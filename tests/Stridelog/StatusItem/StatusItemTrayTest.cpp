@@ -1,7 +1,9 @@
 // The tray item on a private session bus, against a StatusNotifierWatcher of
 // the test's own and a clock moved by hand: it registers, shows the figure as
 // title and label, paces title writes, opens the popover and the menu on the
-// host's calls, and shows the hidden-icon hint once when no panel shows it.
+// host's calls, exports its menu for panels that draw it themselves, and shows
+// the hidden-icon hint once when no panel shows it.
+#include "Stridelog/StatusItem/DBusMenuExporter.h"
 #include "Stridelog/StatusItem/StatusItemController.h"
 #include "Stridelog/StatusItem/StatusItemHost.h"
 
@@ -23,6 +25,7 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusObjectPath>
 #include <QDBusPendingCall>
 #include <QDBusVariant>
 #include <QDBusVirtualObject>
@@ -32,6 +35,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace stridelog {
 namespace {
 
@@ -40,6 +45,8 @@ using test::FakeShellClock;
 
 const QString kWatcher = QStringLiteral("org.kde.StatusNotifierWatcher");
 const QString kItemInterface = QStringLiteral("org.kde.StatusNotifierItem");
+const QString kMenuInterface = QStringLiteral("com.canonical.dbusmenu");
+const QString kMenuPath = QStringLiteral("/MenuBar");
 
 // The panel's side, which also counts the item's change signals.
 class FakeWatcher : public test::FakeStatusNotifierWatcher {
@@ -53,6 +60,10 @@ public Q_SLOTS:
     void onNewTitle() { ++newTitle; }
     void onNewToolTip() { ++newToolTip; }
     void onNewLabel(const QString&, const QString&) { ++newLabel; }
+    void onLayoutUpdated(uint revision, int) { layoutRevisions.push_back(revision); }
+
+public:
+    std::vector<uint> layoutRevisions;
 };
 
 class FakePopover final : public PopoverHost {
@@ -147,6 +158,84 @@ protected:
                 QString::fromLatin1(name), &watcher, slot);
         panel.connect(service, QStringLiteral("/StatusNotifierItem"), kItemInterface,
             QStringLiteral("XAyatanaNewLabel"), &watcher, SLOT(onNewLabel(QString, QString)));
+        panel.connect(service, kMenuPath, kMenuInterface, QStringLiteral("LayoutUpdated"), &watcher,
+            SLOT(onLayoutUpdated(uint, int)));
+    }
+
+    // --- The exported menu, as a panel that draws it reads it.
+    struct MenuNode {
+        int id = 0;
+        QVariantMap properties;
+        std::vector<MenuNode> children;
+        QString label() const { return properties.value(QStringLiteral("label")).toString(); }
+    };
+    struct Layout {
+        uint revision = 0;
+        MenuNode root;
+    };
+
+    static MenuNode readNode(const QDBusArgument& argument)
+    {
+        MenuNode node;
+        argument.beginStructure();
+        argument >> node.id >> node.properties;
+        argument.beginArray();
+        while (!argument.atEnd()) {
+            QDBusVariant child;
+            argument >> child;
+            node.children.push_back(readNode(child.variant().value<QDBusArgument>()));
+        }
+        argument.endArray();
+        argument.endStructure();
+        return node;
+    }
+
+    QDBusMessage menuCall(const char* method, const QVariantList& arguments)
+    {
+        QDBusMessage message
+            = QDBusMessage::createMethodCall(service, kMenuPath, kMenuInterface, QString::fromLatin1(method));
+        message.setArguments(arguments);
+        return answer(message);
+    }
+
+    std::optional<Layout> layout()
+    {
+        const QDBusMessage reply = menuCall("GetLayout", { 0, -1, QStringList() });
+        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() != 2)
+            return std::nullopt;
+        return Layout { reply.arguments()[0].toUInt(),
+            readNode(reply.arguments()[1].value<QDBusArgument>()) };
+    }
+
+    static const MenuNode* find(const MenuNode& node, const QString& label)
+    {
+        if (node.label() == label)
+            return &node;
+        for (const MenuNode& child : node.children)
+            if (const MenuNode* found = find(child, label))
+                return found;
+        return nullptr;
+    }
+
+    QDBusMessage click(int id, const QString& event = QStringLiteral("clicked"))
+    {
+        return menuCall("Event", { id, event, QVariant::fromValue(QDBusVariant(0)), 0u });
+    }
+
+    static QString titleOf(StatusItemMenu::Command::Kind kind)
+    {
+        const std::function<QString(const std::vector<StatusItemMenu::Item>&)> search
+            = [&](const std::vector<StatusItemMenu::Item>& items) {
+                  for (const StatusItemMenu::Item& item : items) {
+                      if (item.command() && item.command()->kind == kind)
+                          return item.title;
+                      if (item.submenu())
+                          if (QString found = search(*item.submenu()); !found.isEmpty())
+                              return found;
+                  }
+                  return QString();
+              };
+        return search(StatusItemMenu::items(true, Localizer::defaults()));
     }
 
     // A property of the item as a panel reads it.
@@ -399,6 +488,113 @@ TEST_F(StatusItemTray, MenuCommandsPauseResumeAndRoute)
     ASSERT_EQ(host->pauses.size(), 2u);
     EXPECT_EQ(host->pauses.back(), PauseSchedule::resume());
 }
+
+TEST_F(StatusItemTray, ExportedMenuRunsClickedCommandsAndFollowsThePauseState)
+{
+    startWatcher();
+    startItem();
+    ASSERT_TRUE(eventually([&] { return !watcher.registered.isEmpty(); }));
+    EXPECT_EQ(property("Menu").value<QDBusObjectPath>().path(), kMenuPath);
+
+    std::optional<Layout> before = layout();
+    ASSERT_TRUE(before);
+    using Kind = StatusItemMenu::Command::Kind;
+    const std::vector<StatusItemMenu::Item> items = StatusItemMenu::items(false, Localizer::defaults());
+    ASSERT_EQ(before->root.children.size(), items.size());
+    for (size_t i = 0; i < items.size(); ++i) {
+        const MenuNode& node = before->root.children[i];
+        if (items[i].isSeparator())
+            EXPECT_EQ(node.properties.value(QStringLiteral("type")).toString(), QStringLiteral("separator"));
+        else
+            EXPECT_EQ(node.label(), items[i].title);
+        EXPECT_EQ(node.children.size(), items[i].submenu() ? items[i].submenu()->size() : 0u);
+    }
+    EXPECT_EQ(find(before->root, titleOf(Kind::resume)), nullptr) << "no Resume while running";
+
+    // Settings: the same route the QMenu's action takes.
+    const MenuNode* settings = find(before->root, titleOf(Kind::settings));
+    ASSERT_NE(settings, nullptr);
+    EXPECT_EQ(click(settings->id).type(), QDBusMessage::ReplyMessage);
+    ASSERT_EQ(host->routes.size(), 1u);
+    EXPECT_EQ(host->routes.back(), *StatusItemMenu::route(StatusItemMenu::Command::of(Kind::settings)));
+    // Only a click runs a command.
+    click(settings->id, QStringLiteral("hovered"));
+    EXPECT_EQ(host->routes.size(), 1u);
+
+    // Pausing from the submenu changes the menu: a new revision, announced.
+    const auto submenu
+        = std::find_if(items.begin(), items.end(), [](const auto& item) { return item.submenu(); });
+    ASSERT_NE(submenu, items.end());
+    const StatusItemMenu::Item& oneHour = submenu->submenu()->front();
+    const MenuNode* pause = find(before->root, oneHour.title);
+    ASSERT_NE(pause, nullptr);
+    click(pause->id);
+    ASSERT_EQ(host->pauses.size(), 1u);
+    EXPECT_EQ(host->pauses.front(),
+        PauseSchedule::start(
+            oneHour.command()->pause, host->clock->now(), host->clock->uptime(), Calendar()));
+    ASSERT_TRUE(host->liveState->isPaused());
+    ASSERT_TRUE(eventually([&] { return !watcher.layoutRevisions.empty(); }));
+    std::optional<Layout> paused = layout();
+    ASSERT_TRUE(paused);
+    EXPECT_GT(paused->revision, before->revision);
+    EXPECT_EQ(watcher.layoutRevisions.back(), paused->revision);
+    const MenuNode* resume = find(paused->root, titleOf(Kind::resume));
+    ASSERT_NE(resume, nullptr);
+    EXPECT_EQ(find(paused->root, titleOf(Kind::settings))->id, settings->id) << "ids outlive a layout";
+
+    const int resumeId = resume->id;
+    click(resumeId);
+    ASSERT_EQ(host->pauses.size(), 2u);
+    EXPECT_EQ(host->pauses.back(), PauseSchedule::resume());
+    ASSERT_FALSE(host->liveState->isPaused());
+    // A click from a host still showing the older layout: Resume is gone, so
+    // its id runs nothing.
+    ASSERT_TRUE(eventually([&] { return layout() && layout()->revision > paused->revision; }));
+    EXPECT_EQ(click(resumeId).type(), QDBusMessage::ErrorMessage);
+    EXPECT_EQ(host->pauses.size(), 2u);
+}
+
+// Calls a host could make with ids and arguments the menu never gave out:
+// an error or nothing, and the menu keeps answering.
+struct BadMenuCall {
+    const char* name;
+    const char* method;
+    QVariantList arguments;
+    bool expectError;
+};
+
+class ExportedMenuInput : public StatusItemTray, public testing::WithParamInterface<BadMenuCall> { };
+
+TEST_P(ExportedMenuInput, IsRefusedWithoutRunningAnything)
+{
+    const BadMenuCall& row = GetParam();
+    startWatcher();
+    startItem();
+    ASSERT_TRUE(eventually([&] { return !watcher.registered.isEmpty(); }));
+    const QDBusMessage reply = menuCall(row.method, row.arguments);
+    ASSERT_NE(reply.type(), QDBusMessage::InvalidMessage) << "no answer";
+    EXPECT_EQ(reply.type() == QDBusMessage::ErrorMessage, row.expectError)
+        << reply.errorMessage().toStdString();
+    EXPECT_TRUE(host->routes.empty());
+    EXPECT_TRUE(host->pauses.empty());
+    EXPECT_TRUE(layout().has_value()) << "the menu still answers";
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ExportedMenuInput,
+    testing::Values(BadMenuCall { "eventUnknownId", "Event",
+                        { 4242, QStringLiteral("clicked"), QVariant::fromValue(QDBusVariant(0)), 0u }, true },
+        BadMenuCall { "eventWrongTypes", "Event",
+            { QStringLiteral("1"), QStringLiteral("clicked"), QStringLiteral("x"), 0u }, true },
+        BadMenuCall { "eventMissingArguments", "Event", { 1 }, true },
+        BadMenuCall { "eventOtherThanClicked", "Event",
+            { 1, QStringLiteral("opened"), QVariant::fromValue(QDBusVariant(0)), 0u }, false },
+        BadMenuCall { "layoutUnknownParent", "GetLayout", { -7, -1, QStringList() }, true },
+        BadMenuCall { "layoutWrongTypes", "GetLayout", { QStringLiteral("0"), -1, QStringList() }, true },
+        BadMenuCall { "aboutToShowUnknownId", "AboutToShow", { 4242 }, true },
+        BadMenuCall { "propertyUnknownId", "GetProperty", { 4242, QStringLiteral("label") }, true },
+        BadMenuCall { "unknownMethod", "Explode", { 1 }, true }),
+    [](const auto& info) { return std::string(info.param.name); });
 
 QMessageBox* hintOf(const StatusItemController& controller)
 {
