@@ -25,6 +25,7 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusMetaType>
 #include <QDBusObjectPath>
 #include <QDBusPendingCall>
 #include <QDBusVariant>
@@ -553,6 +554,86 @@ TEST_F(StatusItemTray, ExportedMenuRunsClickedCommandsAndFollowsThePauseState)
     ASSERT_TRUE(eventually([&] { return layout() && layout()->revision > paused->revision; }));
     EXPECT_EQ(click(resumeId).type(), QDBusMessage::ErrorMessage);
     EXPECT_EQ(host->pauses.size(), 2u);
+}
+
+// One event of an EventGroup call, as a host sends it.
+struct GroupEvent {
+    int id = 0;
+    QString name;
+    QDBusVariant data;
+    uint timestamp = 0;
+};
+
+QDBusArgument& operator<<(QDBusArgument& argument, const GroupEvent& event)
+{
+    argument.beginStructure();
+    argument << event.id << event.name << event.data << event.timestamp;
+    argument.endStructure();
+    return argument;
+}
+
+const QDBusArgument& operator>>(const QDBusArgument& argument, GroupEvent& event)
+{
+    argument.beginStructure();
+    argument >> event.id >> event.name >> event.data >> event.timestamp;
+    argument.endStructure();
+    return argument;
+}
+
+} // namespace
+} // namespace stridelog
+
+Q_DECLARE_METATYPE(stridelog::GroupEvent)
+
+namespace stridelog {
+namespace {
+
+TEST_F(StatusItemTray, ExportedMenuGroupCallsAnswerForKnownIdsAndNameTheRest)
+{
+    qDBusRegisterMetaType<GroupEvent>();
+    qDBusRegisterMetaType<QList<GroupEvent>>();
+    startWatcher();
+    startItem();
+    ASSERT_TRUE(eventually([&] { return !watcher.registered.isEmpty(); }));
+    const std::optional<Layout> menu = layout();
+    ASSERT_TRUE(menu);
+    const MenuNode* help = find(menu->root, titleOf(StatusItemMenu::Command::Kind::help));
+    ASSERT_NE(help, nullptr);
+    const int unknown = 4242;
+
+    const QDBusMessage properties = menuCall("GetGroupProperties",
+        { QVariant::fromValue(QList<int> { help->id, unknown }), QStringList { QStringLiteral("label") } });
+    ASSERT_EQ(properties.type(), QDBusMessage::ReplyMessage) << properties.errorMessage().toStdString();
+    const QDBusArgument list = properties.arguments().value(0).value<QDBusArgument>();
+    std::vector<std::pair<int, QVariantMap>> answered;
+    list.beginArray();
+    while (!list.atEnd()) {
+        int id = 0;
+        QVariantMap values;
+        list.beginStructure();
+        list >> id >> values;
+        list.endStructure();
+        answered.emplace_back(id, values);
+    }
+    list.endArray();
+    ASSERT_EQ(answered.size(), 1u) << "the unknown id is left out";
+    EXPECT_EQ(answered[0].first, help->id);
+    EXPECT_EQ(answered[0].second, (QVariantMap { { QStringLiteral("label"), help->label() } }))
+        << "only the properties asked for";
+
+    const QList<GroupEvent> events { { help->id, QStringLiteral("clicked"), QDBusVariant(0), 0 },
+        { unknown, QStringLiteral("clicked"), QDBusVariant(0), 0 } };
+    const QDBusMessage group = menuCall("EventGroup", { QVariant::fromValue(events) });
+    ASSERT_EQ(group.type(), QDBusMessage::ReplyMessage) << group.errorMessage().toStdString();
+    EXPECT_EQ(qdbus_cast<QList<int>>(group.arguments().value(0)), QList<int> { unknown });
+    ASSERT_EQ(host->routes.size(), 1u) << "the known click ran, once";
+    EXPECT_EQ(host->routes.back(),
+        *StatusItemMenu::route(StatusItemMenu::Command::of(StatusItemMenu::Command::Kind::help)));
+
+    const QDBusMessage show
+        = menuCall("AboutToShowGroup", { QVariant::fromValue(QList<int> { 0, help->id, unknown }) });
+    ASSERT_EQ(show.type(), QDBusMessage::ReplyMessage) << show.errorMessage().toStdString();
+    EXPECT_EQ(qdbus_cast<QList<int>>(show.arguments().value(1)), QList<int> { unknown });
 }
 
 // Calls a host could make with ids and arguments the menu never gave out:
