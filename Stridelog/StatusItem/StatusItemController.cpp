@@ -16,11 +16,16 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSaveFile>
 #include <QScreen>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 
 namespace stridelog {
 
@@ -30,6 +35,17 @@ namespace {
 // click outside a popup), then activates the item: within this time of a
 // close, the activation was that same click and reopens nothing.
 constexpr double kReopenGuard = 0.3; // seconds
+
+const QString kSymbolicIcon = QStringLiteral("stridelog-tray-symbolic");
+const QString kPausedSymbolicIcon = QStringLiteral("stridelog-tray-paused-symbolic");
+
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    if (!QDir().mkpath(QFileInfo(path).path()))
+        return false;
+    QSaveFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+}
 
 QColor panelInk()
 {
@@ -93,6 +109,7 @@ StatusItemController::StatusItemController(std::shared_ptr<StatusItemHost> host,
         connect(gui, &QGuiApplication::screenRemoved, this, &StatusItemController::scheduleVisibilityCheck);
     }
 
+    writeSymbolicIcons();
     m_item->start();
     observeContent();
     refreshTexts();
@@ -149,8 +166,33 @@ void StatusItemController::contentChanged()
         Qt::QueuedConnection);
 }
 
+// The glyph as icons a panel recolours for its own background: the pixmap is
+// drawn in the palette's text colour, which may not suit a dark panel under a
+// light palette. Each name is written flat (hosts adding the folder to their
+// search path) and into a hicolor tree (hosts reading it as a theme folder).
+void StatusItemController::writeSymbolicIcons()
+{
+    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (runtime.isEmpty())
+        return;
+    auto folder = std::make_unique<QTemporaryDir>(runtime + QStringLiteral("/stridelog-icons-XXXXXX"));
+    if (!folder->isValid())
+        return;
+    for (const auto& [name, opacity] : { std::pair { kSymbolicIcon, 1.0 },
+             std::pair { kPausedSymbolicIcon, MenuBarLabel::pausedOpacity } }) {
+        const QByteArray svg = MenuBarGlyph::symbolicSvg(opacity);
+        const QString file = name + QStringLiteral(".svg");
+        if (!writeFile(folder->filePath(file), svg)
+            || !writeFile(folder->filePath(QStringLiteral("hicolor/scalable/apps/") + file), svg))
+            return;
+    }
+    m_iconFolder = std::move(folder);
+}
+
 void StatusItemController::write(const MenuBarItemContent& content)
 {
+    if (m_iconFolder)
+        m_item->setIconName(content.isPaused ? kPausedSymbolicIcon : kSymbolicIcon, m_iconFolder->path());
     const double scale = 2;
     QColor ink = panelInk();
     if (content.isPaused)

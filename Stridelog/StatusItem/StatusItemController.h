@@ -32,6 +32,8 @@
 #include <memory>
 #include <optional>
 
+class QTemporaryDir;
+
 namespace stridelog {
 
 class DBusMenuExporter;
@@ -84,6 +86,7 @@ private:
     void observeContent();
     void contentChanged();
     void write(const MenuBarItemContent& content);
+    void writeSymbolicIcons();
     void updateSpokenLabel();
     void syncShortNumbers(bool shortNumbers);
     void checkIconVisibility();
@@ -97,6 +100,9 @@ private:
     std::unique_ptr<ShellTimer> m_titleTimer;
     std::unique_ptr<ShellTimer> m_visibilityTimer;
     std::unique_ptr<MenuBarTitlePacer> m_pacer;
+    // The glyph as symbolic icons, in a private folder of the runtime
+    // directory that goes with the controller.
+    std::unique_ptr<QTemporaryDir> m_iconFolder;
     QPointer<QMessageBox> m_iconHint;
     QPointer<QMenu> m_menu;
     QString m_help;

@@ -128,7 +128,8 @@ class StatusNotifierAdaptor : public QDBusAbstractAdaptor {
     Q_PROPERTY(QString Title READ title)
     Q_PROPERTY(QString Status READ status)
     Q_PROPERTY(int WindowId READ windowId)
-    Q_PROPERTY(QString IconName READ emptyName)
+    Q_PROPERTY(QString IconName READ iconName)
+    Q_PROPERTY(QString IconThemePath READ iconThemePath)
     Q_PROPERTY(stridelog::NotifierPixmaps IconPixmap READ iconPixmap)
     Q_PROPERTY(QString OverlayIconName READ emptyName)
     Q_PROPERTY(QString AttentionIconName READ emptyName)
@@ -153,6 +154,8 @@ public:
     QString status() const { return QStringLiteral("Active"); }
     int windowId() const { return 0; }
     QString emptyName() const { return QString(); }
+    QString iconName() const { return m_item->iconName(); }
+    QString iconThemePath() const { return m_item->iconThemePath(); }
     NotifierPixmaps iconPixmap() const { return pixmapsOf(m_item->icon()); }
     NotifierToolTip toolTip() const
     {
@@ -349,6 +352,15 @@ void StatusNotifierItem::setIcon(const QImage& icon)
     m_icon = icon;
     Q_EMIT m_adaptor->NewIcon();
     updateSystemTray();
+}
+
+void StatusNotifierItem::setIconName(const QString& name, const QString& themePath)
+{
+    if (name == m_iconName && themePath == m_iconThemePath)
+        return;
+    m_iconName = name;
+    m_iconThemePath = themePath;
+    Q_EMIT m_adaptor->NewIcon();
 }
 
 void StatusNotifierItem::setText(const QString& figure, const QString& name)

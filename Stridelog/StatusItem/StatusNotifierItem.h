@@ -49,6 +49,9 @@ public:
 
     // A new glyph; nothing when it equals the one shown.
     void setIcon(const QImage& icon);
+    // The glyph as a themed icon as well, which hosts prefer and may recolour
+    // for their panel: `name` in the folder `themePath`. Empty: none.
+    void setIconName(const QString& name, const QString& themePath);
     // The figure beside the icon (empty: the icon alone) and the item's name,
     // which stands as its title while there is no figure.
     void setText(const QString& figure, const QString& name);
@@ -65,6 +68,8 @@ public:
     QString toolTipTitle() const { return m_toolTipTitle; }
     QString toolTipText() const { return m_toolTipText; }
     const QImage& icon() const { return m_icon; }
+    const QString& iconName() const { return m_iconName; }
+    const QString& iconThemePath() const { return m_iconThemePath; }
     // The widest text the label has shown: digits as zeros.
     QString labelGuide() const;
 
@@ -99,6 +104,8 @@ private:
     QDBusServiceWatcher* m_watcherWatch = nullptr;
     std::unique_ptr<QSystemTrayIcon> m_tray;
     QImage m_icon;
+    QString m_iconName;
+    QString m_iconThemePath;
     QString m_label;
     QString m_name;
     QString m_toolTipTitle;

@@ -1,8 +1,10 @@
 #include "StridelogUI/MenuBar/MenuBarGlyph.h"
 
 #include <QPainter>
+#include <QPainterPathStroker>
 #include <QPen>
 #include <QPolygonF>
+#include <QTransform>
 
 #include <algorithm>
 #include <cmath>
@@ -55,6 +57,33 @@ void drawLayer(QPainter& painter, Grid grid, const QColor& ink)
 int pixels(double points, double scale)
 {
     return int(std::round(points * scale)); // std::round: halves away from zero
+}
+
+// SVG path data of a path: moves, lines and cubic curves in canvas units.
+QByteArray pathData(const QPainterPath& path, double scale)
+{
+    QByteArray data;
+    const auto number = [scale](double value) { return QByteArray::number(value / scale, 'f', 3); };
+    for (int i = 0; i < path.elementCount(); ++i) {
+        const QPainterPath::Element element = path.elementAt(i);
+        switch (element.type) {
+        case QPainterPath::MoveToElement:
+            data += (data.isEmpty() ? "M" : " Z M") + number(element.x) + ' ' + number(element.y);
+            break;
+        case QPainterPath::LineToElement:
+            data += " L" + number(element.x) + ' ' + number(element.y);
+            break;
+        case QPainterPath::CurveToElement:
+            data += " C" + number(element.x) + ' ' + number(element.y);
+            break;
+        case QPainterPath::CurveToDataElement:
+            data += ' ' + number(element.x) + ' ' + number(element.y);
+            break;
+        }
+    }
+    if (!data.isEmpty())
+        data += " Z";
+    return data;
 }
 
 } // namespace
@@ -121,6 +150,41 @@ QImage image(double scale, const QColor& ink)
     }
     result.setDevicePixelRatio(s);
     return result;
+}
+
+QByteArray symbolicSvg(double opacity)
+{
+    // The outlines are made 64 times larger: the set operations below turn
+    // curves into lines at a fixed absolute tolerance, which at canvas size
+    // would cut the rounded corners flat.
+    constexpr double up = 64;
+    const Geometry geometry(Grid::twoX);
+    const QTransform scaleUp = QTransform::fromScale(up, up);
+    QPainterPathStroker wall;
+    wall.setWidth(geometry.wall * up);
+    wall.setCapStyle(Qt::FlatCap);
+    wall.setJoinStyle(Qt::RoundJoin);
+    QPainterPathStroker cut;
+    cut.setWidth(geometry.knockout * up);
+    cut.setCapStyle(Qt::FlatCap);
+    cut.setJoinStyle(Qt::RoundJoin);
+    const QPainterPath arrow = scaleUp.map(pointerPath(geometry));
+    // Strokes become outlines: a host recolouring a symbolic icon refills
+    // paths and leaves strokes as they are.
+    const QPainterPath body = wall.createStroke(scaleUp.map(outlinePath(geometry)))
+                                  .subtracted(cut.createStroke(arrow).united(arrow));
+    const QByteArray alpha = QByteArray::number(std::clamp(opacity, 0.0, 1.0), 'f', 2);
+    QByteArray svg;
+    svg += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"18\" height=\"16\" viewBox=\"0 0 18 16\">\n";
+    svg += "<style type=\"text/css\" id=\"current-color-scheme\">.ColorScheme-Text { color:#bebebe; "
+           "}</style>\n";
+    svg += "<g opacity=\"" + alpha + "\">\n";
+    for (const QPainterPath& part : { body.simplified(), arrow.simplified() })
+        svg += "<path class=\"ColorScheme-Text\" style=\"fill:currentColor\" fill=\"#bebebe\" fill-rule=\""
+            + QByteArray(part.fillRule() == Qt::WindingFill ? "nonzero" : "evenodd") + "\" d=\""
+            + pathData(part, up) + "\"/>\n";
+    svg += "</g>\n</svg>\n";
+    return svg;
 }
 
 } // namespace stridelog::MenuBarGlyph

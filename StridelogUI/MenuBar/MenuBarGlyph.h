@@ -5,6 +5,7 @@
 // lines on whole pixels: one for displays below 1.5 device pixels per point,
 // one for 1.5 and above. Only the alpha of the drawing counts; it is tinted
 // for the panel when shown. Pure; main thread (QPainter on QImage).
+#include <QByteArray>
 #include <QColor>
 #include <QImage>
 #include <QPainterPath>
@@ -52,5 +53,12 @@ void draw(QPainter& painter, Grid grid);
 // glyph, in `ink`. A scale below 1 draws at 1. The image's device pixel
 // ratio is the scale.
 QImage image(double scale, const QColor& ink = Qt::black);
+
+// The glyph of the fine grid as a symbolic SVG icon on the 18 × 16 canvas:
+// filled paths only, coloured through KDE's "ColorScheme-Text" class and
+// mid grey elsewhere, so panels recolour it for their own background (GTK
+// hosts refill every path of an icon named "…-symbolic"). `opacity` below 1
+// dims the whole glyph, as for a pause.
+QByteArray symbolicSvg(double opacity = 1.0);
 
 } // namespace stridelog::MenuBarGlyph

@@ -16,6 +16,7 @@
 #include "StridelogFeatures/Settings/SettingKeys.h"
 #include "StridelogFeatures/Settings/SettingsStore.h"
 #include "StridelogUI/Foundation/UIStrings.h"
+#include "StridelogUI/MenuBar/MenuBarGlyph.h"
 #include "StridelogUI/Navigation/Router.h"
 #include "StridelogUI/Render/UIFixtures.h"
 #include "TestSupport/Eventually.h"
@@ -30,6 +31,8 @@
 #include <QDBusPendingCall>
 #include <QDBusVariant>
 #include <QDBusVirtualObject>
+#include <QFileInfo>
+#include <QImageReader>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
@@ -321,6 +324,61 @@ TEST_F(StatusItemTray, RegistersWithTheWatcherAndShowsTheFigureAsTitleAndLabel)
         [&] { return controller->item().visibility() == StatusNotifierItem::Visibility::visible; }));
     clock->advance(5);
     EXPECT_EQ(controller->iconHint(), nullptr);
+}
+
+// How much of the glyph an icon file covers differently from the pixmap.
+double mismatch(const QString& file, const QImage& glyph)
+{
+    QImageReader reader(file);
+    reader.setScaledSize(glyph.size());
+    const QImage icon = reader.read().convertToFormat(QImage::Format_ARGB32);
+    if (icon.size() != glyph.size())
+        return 1;
+    int differing = 0;
+    for (int y = 0; y < glyph.height(); ++y)
+        for (int x = 0; x < glyph.width(); ++x)
+            differing += std::abs(icon.pixelColor(x, y).alpha() - glyph.pixelColor(x, y).alpha()) > 96;
+    return double(differing) / (glyph.width() * glyph.height());
+}
+
+TEST_F(StatusItemTray, PublishesTheGlyphAsASymbolicIconBesideThePixmap)
+{
+    startWatcher();
+    startItem();
+    ASSERT_TRUE(eventually([&] { return !watcher.registered.isEmpty(); }));
+    const QString name = property("IconName").toString();
+    const QString folder = property("IconThemePath").toString();
+    EXPECT_TRUE(name.endsWith(QStringLiteral("-symbolic"))) << "hosts recolour only symbolic names";
+    ASSERT_FALSE(folder.isEmpty());
+    EXPECT_EQ(QFileInfo(folder).permissions() & (QFile::ReadOther | QFile::ReadGroup), QFile::Permissions())
+        << "a private folder";
+
+    // Both places a host looks render the glyph the pixmap shows.
+    const QImage glyph = MenuBarGlyph::image(2).convertToFormat(QImage::Format_ARGB32);
+    for (const QString& file : QStringList { folder + QLatin1Char('/') + name + QStringLiteral(".svg"),
+             folder + QStringLiteral("/hicolor/scalable/apps/") + name + QStringLiteral(".svg") }) {
+        ASSERT_TRUE(QFileInfo::exists(file)) << file.toStdString();
+        EXPECT_LT(mismatch(file, glyph), 0.005) << file.toStdString();
+    }
+    EXPECT_FALSE(property("IconPixmap").isNull()) << "the pixmap stays for hosts without themed icons";
+
+    // Paused: a dimmed icon under a name of its own, so no host shows a cached one.
+    host->liveState->setPause(PauseSchedule::start(
+        PauseChoice::untilResumed, host->clock->now(), host->clock->uptime(), host->fixtures.calendar));
+    ASSERT_TRUE(eventually([&] { return property("IconName").toString() != name; }));
+    const QString paused = property("IconName").toString();
+    EXPECT_TRUE(paused.endsWith(QStringLiteral("-symbolic")));
+    QImageReader reader(folder + QLatin1Char('/') + paused + QStringLiteral(".svg"));
+    reader.setScaledSize(glyph.size());
+    const QImage dimmed = reader.read();
+    int strongest = 0;
+    for (int y = 0; y < dimmed.height(); ++y)
+        for (int x = 0; x < dimmed.width(); ++x)
+            strongest = std::max(strongest, dimmed.pixelColor(x, y).alpha());
+    EXPECT_NEAR(strongest, 128, 8);
+
+    controller.reset();
+    EXPECT_FALSE(QFileInfo::exists(folder)) << "the folder goes with the item";
 }
 
 TEST_F(StatusItemTray, TitleChangesAtMostOncePerSecondButPauseAndIconOnlyAtOnce)
