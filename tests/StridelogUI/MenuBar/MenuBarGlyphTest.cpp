@@ -3,6 +3,7 @@
 #include "StridelogUI/MenuBar/MenuBarGlyph.h"
 
 #include <QPainter>
+#include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
 
@@ -64,14 +65,12 @@ INSTANTIATE_TEST_SUITE_P(Table, MenuBarGlyphPixels,
     testing::Values(PixelRow { "leftWallFirstPixel", 1, { 1, 8 }, true },
         PixelRow { "leftWallSecondPixel", 1, { 2, 8 }, true },
         PixelRow { "outsideTheLeftWall", 1, { 0, 8 }, false },
-        PixelRow { "insideTheLeftWall", 1, { 3, 8 }, false },
-        PixelRow { "leftDivider", 1, { 5, 8 }, true },
+        PixelRow { "insideTheLeftWall", 1, { 3, 8 }, false }, PixelRow { "leftDivider", 1, { 5, 8 }, true },
         PixelRow { "rightDividerAwayFromTheArrow", 1, { 9, 8 }, true },
         PixelRow { "rightDividerCutBesideTheArrow", 1, { 10, 8 }, false },
         PixelRow { "bottomWallCutBesideTheArrow", 1, { 10, 12 }, false },
         PixelRow { "bottomWallAwayFromTheArrow", 1, { 7, 12 }, true },
-        PixelRow { "arrowBody", 1, { 12, 10 }, true },
-        PixelRow { "aboveTheWindow", 1, { 8, 1 }, false },
+        PixelRow { "arrowBody", 1, { 12, 10 }, true }, PixelRow { "aboveTheWindow", 1, { 8, 1 }, false },
         PixelRow { "arrowBodyAtTwo", 2, { 24, 20 }, true },
         PixelRow { "cutBesideTheArrowAtTwo", 2, { 20, 16 }, false },
         PixelRow { "leftWallAtTwo", 2, { 2, 14 }, true }),
@@ -96,6 +95,35 @@ TEST(MenuBarGlyph, TintsWithTheInkGiven)
 {
     const QImage white = MenuBarGlyph::image(1, Qt::white);
     EXPECT_EQ(white.pixelColor(1, 8), QColor(Qt::white));
+}
+
+// Hosts recolour a symbolic icon by refilling its paths: a stroke, a mask or
+// an element of another kind would keep its grey on any panel.
+TEST(MenuBarGlyph, SymbolicIconIsFilledPathsOnly)
+{
+    QXmlStreamReader svg(MenuBarGlyph::symbolicSvg(0.5));
+    int paths = 0;
+    QString opacity;
+    while (!svg.atEnd()) {
+        if (svg.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        const QString name = svg.name().toString();
+        EXPECT_TRUE(QStringList(
+            { QStringLiteral("svg"), QStringLiteral("style"), QStringLiteral("g"), QStringLiteral("path") })
+                        .contains(name))
+            << name.toStdString();
+        EXPECT_FALSE(svg.attributes().hasAttribute(QStringLiteral("stroke"))) << name.toStdString();
+        if (name == QLatin1String("g"))
+            opacity = svg.attributes().value(QStringLiteral("opacity")).toString();
+        if (name == QLatin1String("path")) {
+            ++paths;
+            EXPECT_EQ(svg.attributes().value(QStringLiteral("class")), QLatin1String("ColorScheme-Text"));
+            EXPECT_FALSE(svg.attributes().value(QStringLiteral("d")).isEmpty());
+        }
+    }
+    EXPECT_FALSE(svg.hasError()) << svg.errorString().toStdString();
+    EXPECT_GT(paths, 0);
+    EXPECT_EQ(opacity, QStringLiteral("0.50"));
 }
 
 } // namespace
