@@ -86,6 +86,13 @@ function(stridelog_add_test name)
   elseif(ARG_DBUS)
     set(cmd dbus-run-session -- ${cmd})
   endif()
+  if(STRIDELOG_SANITIZE)
+    # Known leaks outside our code are listed, with the reason, in the
+    # suppression file; a failing check prints the stack that caused it.
+    list(APPEND env
+      "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tools/lsan-suppressions.txt:print_suppressions=0"
+      "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+  endif()
   if(ARG_X11 OR ARG_DBUS OR ARG_KEYCHAIN)
     add_test(NAME ${name} COMMAND ${cmd})
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 300)
