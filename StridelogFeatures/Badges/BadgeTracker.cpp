@@ -52,7 +52,16 @@ BadgeTracker::BadgeTracker(Store store, std::shared_ptr<SettingsStore> settings,
 {
 }
 
-BadgeTracker::~BadgeTracker() = default;
+BadgeTracker::~BadgeTracker()
+{
+    // Whoever waits for the chain to settle is let go: the jobs still out
+    // stop at their next step, and a waiting coroutine left suspended would
+    // never be freed.
+    if (chainRunning_) {
+        chainRunning_ = false;
+        Q_EMIT chainEmptied();
+    }
+}
 
 // --- Observable state ----------------------------------------------------------
 

@@ -113,7 +113,9 @@ void DiagonalField::environmentChanged()
 
 bool DiagonalField::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == edit_ && event->type() == QEvent::KeyPress) {
+    // The type first: a line edit being destroyed still sends events, and
+    // reading the guarded pointer then would cast a half-destroyed object.
+    if (event->type() == QEvent::KeyPress && watched == edit_) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down) {
             // Take what was typed first, so a step starts from it.
