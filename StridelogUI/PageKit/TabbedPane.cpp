@@ -56,7 +56,8 @@ void TabbedPaneBase::showTab(const QString& headline, const QString& subline, QW
     // Heading: first in the header.
     auto* heading = new StageHeading(title_, headline, subline);
     if (heading_) {
-        header_->replaceWidget(heading_, heading);
+        // The layout hands back the old widget's item; it is ours to delete.
+        delete header_->replaceWidget(heading_, heading);
         delete heading_;
     } else {
         header_->insertWidget(0, heading);
@@ -101,7 +102,7 @@ void TabbedPaneBase::showTab(const QString& headline, const QString& subline, QW
     auto* root = static_cast<QVBoxLayout*>(layout());
     if (scroll_) {
         // The accessory, built once, has moved into the new column already.
-        root->replaceWidget(scroll_, scroll);
+        delete root->replaceWidget(scroll_, scroll);
         delete scroll_.data();
     } else {
         root->addSpacing(kBodyGap);

@@ -161,7 +161,10 @@ void FakeSessionManager::pump(int timeoutMs)
     std::vector<pollfd> fds;
     for (int index = 0; index < d->listenerCount; ++index)
         fds.push_back({ IceGetListenConnectionNumber(d->listeners[index]), POLLIN, 0 });
-    for (IceConn connection : d->connections)
+    // Only the connections polled here are read below; one accepted in this
+    // round has no poll entry yet.
+    const std::vector<IceConn> open = d->connections;
+    for (IceConn connection : open)
         fds.push_back({ IceConnectionNumber(connection), POLLIN, 0 });
     if (::poll(fds.data(), fds.size(), timeoutMs) <= 0)
         return;
@@ -173,7 +176,6 @@ void FakeSessionManager::pump(int timeoutMs)
         if (connection)
             d->connections.push_back(connection);
     }
-    const std::vector<IceConn> open = d->connections;
     for (size_t index = 0; index < open.size(); ++index) {
         if (!(fds[static_cast<size_t>(d->listenerCount) + index].revents & (POLLIN | POLLHUP)))
             continue;
