@@ -42,6 +42,7 @@
 #include "StridelogUI/Navigation/Router.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QGuiApplication>
 
@@ -733,6 +734,11 @@ void AppEnvironment::shutDown()
         });
         store->stop();
     }
+    // Calls still waiting on the actors stopped above were answered (with
+    // ActorStopped) by a resume queued to this thread; run those resumes
+    // now, so no waiting coroutine is left suspended, holding what it
+    // captured, once the event loop has ended.
+    QCoreApplication::sendPostedEvents(async::currentThreadAnchor(), QEvent::MetaCall);
 }
 
 } // namespace stridelog

@@ -8,7 +8,6 @@
 #include <QMetaObject>
 #include <QSet>
 
-#include <qcoro/qcorosignal.h>
 
 #include <algorithm>
 #include <cmath>
@@ -54,13 +53,16 @@ BadgeTracker::BadgeTracker(Store store, std::shared_ptr<SettingsStore> settings,
 
 BadgeTracker::~BadgeTracker()
 {
-    // Whoever waits for the chain to settle is let go: the jobs still out
-    // stop at their next step, and a waiting coroutine left suspended would
-    // never be freed.
-    if (chainRunning_) {
-        chainRunning_ = false;
-        Q_EMIT chainEmptied();
-    }
+    chainRunning_ = false;
+    releaseSettleWaiters();
+}
+
+void BadgeTracker::releaseSettleWaiters()
+{
+    std::vector<std::coroutine_handle<>> waiters;
+    waiters.swap(settleWaiters_);
+    for (std::coroutine_handle<> waiter : waiters)
+        waiter.resume();
 }
 
 // --- Observable state ----------------------------------------------------------
@@ -212,13 +214,21 @@ QCoro::Task<void> BadgeTracker::runJobs(QPointer<BadgeTracker> self)
         co_return;
     self->chainRunning_ = false;
     Q_EMIT self->chainEmptied();
+    if (self)
+        self->releaseSettleWaiters();
 }
 
 QCoro::Task<void> BadgeTracker::settle()
 {
+    struct ChainEmptied {
+        std::vector<std::coroutine_handle<>>& waiters;
+        bool await_ready() const noexcept { return false; }
+        void await_suspend(std::coroutine_handle<> waiter) { waiters.push_back(waiter); }
+        void await_resume() const noexcept { }
+    };
     QPointer<BadgeTracker> self(this);
     while (self && self->chainRunning_) {
-        auto emptied = qCoro(self.data(), &BadgeTracker::chainEmptied);
+        ChainEmptied emptied { self->settleWaiters_ };
         co_await emptied;
     }
 }

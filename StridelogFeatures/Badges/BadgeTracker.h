@@ -24,6 +24,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <coroutine>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -165,6 +166,11 @@ private:
 
     std::deque<Job> jobs_;
     bool chainRunning_ = false;
+    // Coroutines waiting in settle(), resumed when the chain empties or the
+    // tracker goes (a queued signal would be dropped with the tracker and
+    // leave them suspended for good).
+    std::vector<std::coroutine_handle<>> settleWaiters_;
+    void releaseSettleWaiters();
 };
 
 } // namespace stridelog

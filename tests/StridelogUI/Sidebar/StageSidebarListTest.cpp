@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 using namespace stridelog;
 using namespace stridelog::uitest;
 
@@ -85,7 +87,10 @@ TEST(StageSidebarList, LiveListHasTheSameRowsAndWritesPicksAndClears)
     list->layout()->activate();
     ASSERT_EQ(live->count(), 3);
     for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(static_cast<QLabel*>(live->itemWidget(live->item(i)))->text(), static_cast<QLabel*>(label(ids[size_t(i)]))->text());
+    {
+        const std::unique_ptr<QWidget> expected(label(ids[size_t(i)]));
+        EXPECT_EQ(static_cast<QLabel*>(live->itemWidget(live->item(i)))->text(), static_cast<QLabel*>(expected.get())->text());
+    }
     EXPECT_EQ(live->currentRow(), 0);
     EXPECT_EQ(list->bottomView()->geometry().bottom(), 299);
     EXPECT_LE(live->geometry().bottom(), list->bottomView()->geometry().top());
