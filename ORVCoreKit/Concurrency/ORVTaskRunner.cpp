@@ -3,10 +3,12 @@
 #include "Platform/Async.h"
 
 #include <QMetaObject>
+#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace orv {
 
@@ -21,10 +23,24 @@ int milliseconds(double seconds)
 
 } // namespace
 
+class ORVTaskRunner::Thread final : public stridelog::async::Actor {
+public:
+    using Actor::Actor;
+    ~Thread() override { stop(); }
+    std::vector<std::function<void()>> hooks;
+
+protected:
+    void stopping() override
+    {
+        for (const std::function<void()>& hook : hooks)
+            hook();
+    }
+};
+
 std::shared_ptr<ORVTaskRunner> ORVTaskRunner::background(const QString& threadName)
 {
     std::shared_ptr<ORVTaskRunner> runner(new ORVTaskRunner);
-    runner->actor_ = std::make_unique<stridelog::async::Actor>(threadName);
+    runner->actor_ = std::make_unique<Thread>(threadName);
     runner->executor_ = runner->actor_->executor();
     return runner;
 }
@@ -43,8 +59,29 @@ ORVTaskRunner::~ORVTaskRunner()
 
 void ORVTaskRunner::stop()
 {
+    stopping_.store(true);
     if (actor_)
         actor_->stop();
+}
+
+void ORVTaskRunner::addStopHook(std::function<void()> hook)
+{
+    if (actor_)
+        actor_->hooks.push_back(std::move(hook));
+}
+
+void ORVTaskRunner::assertCurrent(const char* method) const
+{
+    if (actor_) {
+        actor_->assertCurrent(method);
+        return;
+    }
+#ifndef NDEBUG
+    if (executor_ && executor_->thread() != QThread::currentThread())
+        qFatal("%s called off its task runner's thread", method);
+#else
+    Q_UNUSED(method);
+#endif
 }
 
 QObject* ORVTaskRunner::executor() const

@@ -9,6 +9,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -29,11 +30,22 @@ public:
     ORVTaskRunner(const ORVTaskRunner&) = delete;
     ORVTaskRunner& operator=(const ORVTaskRunner&) = delete;
 
-    // Ends a background runner's thread: work not yet run is dropped, a task
-    // suspended on it never resumes, and later posts do nothing. Call from
-    // another thread than the runner's. Idempotent; nothing for a runner on
-    // the calling thread's loop.
+    // Ends a background runner's thread: work not yet run is dropped, the
+    // stop hooks run on the thread as its last work (to release what tasks
+    // still wait for), and later posts do nothing. A task still suspended
+    // after the hooks never resumes. Call from another thread than the
+    // runner's. Idempotent; nothing for a runner on the calling thread's
+    // loop but the stopping flag.
     void stop();
+    // True from the start of stop(): a task that fails while its runner
+    // stops leaves its state as it was for the next start.
+    bool isStopping() const { return stopping_.load(); }
+    // Work for the runner's thread when it stops (before its loop ends).
+    // Add hooks before the runner is shared between threads.
+    void addStopHook(std::function<void()> hook);
+    // Debug builds stop the program when called off the runner's thread (a
+    // method that touches the runner's state from elsewhere is a data race).
+    void assertCurrent(const char* method) const;
 
     // Runs fn on the runner's thread.
     void post(std::function<void()> fn);
@@ -61,9 +73,11 @@ public:
     QObject* executor() const;
 
 private:
+    class Thread;
     ORVTaskRunner() = default;
-    std::unique_ptr<stridelog::async::Actor> actor_;
+    std::unique_ptr<Thread> actor_;
     QObject* executor_ = nullptr;
+    std::atomic<bool> stopping_ { false };
 };
 
 } // namespace orv

@@ -288,6 +288,9 @@ ORVCore::ORVCore(const ORVConfiguration& configuration, ORVCoreDependencies depe
         dependencies_.clock = systemClock();
     if (!dependencies_.runner)
         dependencies_.runner = ORVTaskRunner::background(QStringLiteral("com.orvoworks.core.network"));
+    // Requests still on their way when the kit stops are cut off, so the
+    // tasks that sent them end (their work stays for the next start).
+    dependencies_.runner->addStopHook([] { ORVTransport::cancelRequestsOnThisThread(); });
 
     ORVBundle host = ORVBundle::main();
     if (dependencies_.hostBundle) {

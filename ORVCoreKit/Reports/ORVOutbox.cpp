@@ -196,6 +196,8 @@ QCoro::Task<> ORVOutbox::drainHolding(std::shared_ptr<ORVOutbox> outbox)
 
 QCoro::Task<> ORVOutbox::drain()
 {
+    if (runner_)
+        runner_->assertCurrent("ORVOutbox::drain");
     {
         std::lock_guard lock(mutex_);
         if (draining_)
@@ -260,6 +262,11 @@ QCoro::Task<> ORVOutbox::drain()
             if (log_)
                 log_->write(kCategory, QStringLiteral("sent ") + kindWord + QStringLiteral(" as ") + receipt->id, ORVLogLevel::info);
             continue;
+        }
+        if (runner_ && runner_->isStopping()) {
+            // Cut off by the kit's stop, not by the service: the entry
+            // stays as it was and goes first at the next start.
+            co_return;
         }
         if (failure->isRetryable()) {
             entry.attempts += 1;

@@ -4,6 +4,8 @@
 
 #include "Platform/Deflate.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QHostAddress>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -60,9 +62,20 @@ public:
 
 // One network manager per thread that sends requests, deleted with its
 // thread (or with the application for the main thread).
+thread_local QPointer<QNetworkAccessManager> tManager;
+// Requests of this thread whose sender has not had its answer yet.
+thread_local int tInFlight = 0;
+
+struct InFlight {
+    InFlight() { ++tInFlight; }
+    ~InFlight() { --tInFlight; }
+    InFlight(const InFlight&) = delete;
+    InFlight& operator=(const InFlight&) = delete;
+};
+
 QNetworkAccessManager* threadNetworkManager()
 {
-    static thread_local QPointer<QNetworkAccessManager> manager;
+    QPointer<QNetworkAccessManager>& manager = tManager;
     if (!manager) {
         auto* m = new QNetworkAccessManager;
         m->setCookieJar(nullptr);
@@ -101,7 +114,10 @@ QCoro::Task<ORVHTTPAnswer> performWithNetworkManager(ORVHTTPRequest request, dou
     });
     // The whole request, however slowly it progresses, ends after the limit.
     QTimer::singleShot(static_cast<int>(std::clamp(wholeRequestLimit, 0.001, 86400.0) * 1000.0), reply, [reply] { reply->abort(); });
-    co_await qCoro(reply).waitForFinished();
+    {
+        const InFlight counted;
+        co_await qCoro(reply).waitForFinished();
+    }
     reply->deleteLater();
 
     const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
@@ -206,6 +222,24 @@ ORVTransport::ORVTransport(QUrl baseURL, QString app, QString ingestKey, QString
 ORVPerform ORVTransport::defaultPerformer(double wholeRequestLimit)
 {
     return [wholeRequestLimit](ORVHTTPRequest request) { return performWithNetworkManager(std::move(request), wholeRequestLimit); };
+}
+
+void ORVTransport::cancelRequestsOnThisThread()
+{
+    if (tManager) {
+        for (QNetworkReply* reply : tManager->findChildren<QNetworkReply*>(Qt::FindDirectChildrenOnly)) {
+            if (!reply->isFinished())
+                reply->abort();
+        }
+    }
+    // The senders hear of the abort through queued signals: run them here,
+    // so each sender takes its failure and its coroutine ends instead of
+    // staying suspended when the thread's loop is gone. A sender that waits
+    // for something else after its failure is its own business; the bound
+    // keeps a quit from hanging on it.
+    QDeadlineTimer bound(2000);
+    while (tInFlight > 0 && !bound.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 
 void ORVTransport::setAllowsLoopbackHTTPForTesting(bool allows)

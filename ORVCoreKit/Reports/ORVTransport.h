@@ -133,6 +133,12 @@ public:
     static ORVPerform defaultPerformer(double wholeRequestLimit = 120);
     static constexpr qsizetype kMaxAnswerBytes = 8 * 1024 * 1024;
 
+    // Aborts the default executor's requests still running on the calling
+    // thread and lets their senders take the failure (offline) before it
+    // returns. For a thread about to end: without it, a request that never
+    // gets its answer leaves its sender suspended for good.
+    static void cancelRequestsOnThisThread();
+
     // Whether requests may go to this base address: https, or (only with the
     // test switch on) http to a loopback host.
     static bool isAllowedBaseURL(const QUrl& url);

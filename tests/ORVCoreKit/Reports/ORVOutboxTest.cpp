@@ -400,3 +400,26 @@ TEST_F(ORVOutboxTest, EntryDatesWithFractionsAreReadAndWrittenWhole)
 }
 
 } // namespace
+
+// Quitting while the service has not answered: the send is cut off, the
+// drain ends (nothing stays suspended once the runner's thread is gone) and
+// the entry is left exactly as it was, not postponed as if the service had
+// failed.
+TEST_F(ORVOutboxTest, StoppingTheRunnerMidSendEndsTheDrainAndKeepsTheEntryAsItWas)
+{
+    service.on("POST", "/v1/reports", Answer::stall());
+    auto runner = ORVTaskRunner::background(QStringLiteral("outbox-test"));
+    runner->addStopHook([] { ORVTransport::cancelRequestsOnThisThread(); });
+    auto outbox = make(runner);
+    const QString path = place(ORVReportKind::error, clock.now());
+    outbox->requestDrain();
+    ASSERT_TRUE(stridelog::test::eventually([&] { return !service.requests().empty(); }));
+    ASSERT_TRUE(outbox->isDraining());
+
+    runner->stop();
+
+    EXPECT_FALSE(outbox->isDraining());
+    const ORVOutbox::Entry entry = read(path);
+    EXPECT_EQ(entry.attempts, 0);
+    EXPECT_EQ(entry.notBefore, std::nullopt);
+}
