@@ -167,7 +167,7 @@ TEST_P(ProgramSessionEndTest, EveryCountedInputIsStored)
         manager.pump(20);
         return !run.isRunning();
     })) << run.log().toStdString();
-    EXPECT_EQ(run.waitForExit(), 0);
+    EXPECT_EQ(run.waitForExit(), 0) << run.log().toStdString();
 
     const StoredCounts stored = home.storedCounts();
     EXPECT_EQ(stored.clicks, 3);
@@ -377,7 +377,7 @@ TEST(ProgramTest, EachNewRepairNoticeIsShownOnce)
         ProgramRun run(home);
         EXPECT_TRUE(run.waitForLog(QStringLiteral("launched"))) << run.log().toStdString();
         run.signal(SIGTERM);
-        EXPECT_EQ(run.waitForExit(), 0);
+        EXPECT_EQ(run.waitForExit(), 0) << run.log().toStdString();
     };
     const auto damage = [&home]() {
         QFile file(home.databasePath());
