@@ -53,12 +53,14 @@ namespace {
 using Reason = WidgetReloadPolicy::Reason;
 using Decision = WidgetReloadPolicy::Decision;
 
-// Continues an engine widget decision on the main thread.
-QCoro::Task<> deliverDecision(std::shared_ptr<EnvironmentBox> box, Decision decision)
+// Continues an engine widget decision on the main thread (a posted function,
+// so one that arrives as the program quits is simply dropped).
+void deliverDecision(std::shared_ptr<EnvironmentBox> box, Decision decision)
 {
-    co_await async::toMainThread();
-    if (AppEnvironment* environment = box->environment())
-        environment->handleWidgetDecision(decision);
+    async::onMainThread([box = std::move(box), decision]() {
+        if (AppEnvironment* environment = box->environment())
+            environment->handleWidgetDecision(decision);
+    });
 }
 
 QCoro::Task<void> settleEngine(std::shared_ptr<OdometerEngine> engine)

@@ -14,11 +14,15 @@ namespace stridelog {
 namespace {
 
 // One publish on its way from the engine's thread to the main thread.
-QCoro::Task<> deliver(QPointer<LiveState> live, LiveSnapshot snapshot)
+// A plain posted function rather than a coroutine hop: a publish that
+// arrives as the program quits is dropped with its snapshot, where a
+// suspended coroutine would be left behind for good.
+void deliver(QPointer<LiveState> live, LiveSnapshot snapshot)
 {
-    co_await async::toMainThread();
-    if (live)
-        live->receive(snapshot);
+    async::onMainThread([live = std::move(live), snapshot = std::move(snapshot)]() {
+        if (live)
+            live->receive(snapshot);
+    });
 }
 
 } // namespace
