@@ -218,7 +218,17 @@ TEST(ProgramTest, QuitWhileTheSupportKitIsSending)
     const StoredCounts stored = home.storedCounts();
     EXPECT_EQ(stored.clicks, 3);
     EXPECT_GE(stored.distanceM, counted - 1e-6);
-    EXPECT_EQ(QDir(outbox).entryList(QDir::Files).size(), 1) << "the unanswered report waits for the next start";
+    // The unanswered report waits for the next start as it was, not
+    // postponed as if the service had failed (a loaded machine may queue a
+    // hang report of its own beside it).
+    QFile kept(outbox + QLatin1Char('/') + entry.fileName());
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly)) << "the unanswered report waits for the next start";
+    const std::optional<nlohmann::json> keptDocument = orv::ORVJSON::parse(kept.readAll());
+    ASSERT_TRUE(keptDocument);
+    const orv::ORVOutbox::Entry keptEntry = orv::ORVOutbox::Entry::fromJSON(*keptDocument);
+    EXPECT_EQ(keptEntry.id, entry.id);
+    EXPECT_EQ(keptEntry.attempts, 0);
+    EXPECT_EQ(keptEntry.notBefore, std::nullopt);
 }
 
 struct UnusableDataHome {
