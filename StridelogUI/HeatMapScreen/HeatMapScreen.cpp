@@ -344,8 +344,14 @@ void HeatMapScreen::rebuild()
     noteStyle.minimumScale = 0.85;
     note->addWidget(new ScreenText(env.localizer(UIStrings::HeatMap::notePrivate), noteStyle), 1);
     legend->addLayout(note, 1);
-    card->addWidget(legendRow, 0, Qt::AlignHCenter);
+    // At most 728 wide, centred: the row takes the width before the margins do.
     legendRow->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    auto* centred = new QHBoxLayout;
+    centred->setSpacing(0);
+    centred->addStretch(1);
+    centred->addWidget(legendRow, 1000);
+    centred->addStretch(1);
+    card->addLayout(centred);
     auto* mapCard = new StageCard(inner, 12, 1);
     mapCard->setObjectName(QStringLiteral("heatMapCard"));
     column->addWidget(mapCard);

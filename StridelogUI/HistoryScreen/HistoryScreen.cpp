@@ -282,7 +282,7 @@ void HistoryScreen::rebuild()
             historyMetricToken(model_.history.metric()), text.totalAccessibilityLabel()));
         if (const std::optional<QString> comparison = text.comparisonText()) {
             auto* line = new ScreenText(*comparison,
-                { StridelogTypography::serif(comparisonSize), InkLevel::label2, std::nullopt, 1, Qt::AlignLeading });
+                { StridelogTypography::serif(comparisonSize), InkLevel::label2, std::nullopt, 2, Qt::AlignLeading });
             line->setObjectName(QStringLiteral("historyComparison"));
             Accessibility::setHidden(line);
             blockColumn->addSpacing(10);
