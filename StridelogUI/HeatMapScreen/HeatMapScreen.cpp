@@ -335,15 +335,15 @@ void HeatMapScreen::rebuild()
     ramp->addWidget(new LegendRamp(model_.map.layer), 0, Qt::AlignVCenter);
     ramp->addWidget(more);
     legend->addLayout(ramp);
-    legend->addStretch(1);
     legend->addSpacing(8);
+    legend->addStretch(1);
     auto* note = new QHBoxLayout;
     note->setSpacing(5);
     note->addWidget(new PositiveSymbol(QStringLiteral("checkmark.shield")), 0, Qt::AlignVCenter);
     ScreenText::Style noteStyle = small;
     noteStyle.minimumScale = 0.85;
-    note->addWidget(new ScreenText(env.localizer(UIStrings::HeatMap::notePrivate), noteStyle), 1);
-    legend->addLayout(note, 1);
+    note->addWidget(new ScreenText(env.localizer(UIStrings::HeatMap::notePrivate), noteStyle));
+    legend->addLayout(note);
     // At most 728 wide, centred: the row takes the width before the margins do.
     legendRow->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     auto* centred = new QHBoxLayout;
