@@ -336,10 +336,7 @@ void HistoryScreen::rebuild()
         auto* columns = new WindowColumns({ 1, 1, 1 }, recordSpacing, row);
         for (size_t i = 0; i < size_t(recordsPerRow); ++i) {
             if (start + i < cells.size()) {
-                const HistoryRecordCell& cell = cells[start + i];
-                const HistoryScreenText::RecordTexts t = text.recordTexts(cell);
-                columns->addWidget(new RecordCard({ cell.value.kind(), t.name, t.symbol, t.colour, t.valueText,
-                    t.dateText, t.a11yLabel, t.a11yValue }));
+                columns->addWidget(new RecordCard(text.recordTexts(cells[start + i])));
             } else {
                 auto* empty = new QWidget;
                 Accessibility::setHidden(empty);

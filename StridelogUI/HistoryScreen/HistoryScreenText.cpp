@@ -485,23 +485,24 @@ HistoryScreenText::RecordTexts HistoryScreenText::recordTexts(const HistoryRecor
     RecordTexts texts;
     switch (cell.kind) {
     case RecordKind::longestDay:
-        texts = { format(recordsLongestDay), QStringLiteral("sun.max"), ThemeToken::pointer };
+        texts = { cell.value.kind(), format(recordsLongestDay), QStringLiteral("sun.max"), ThemeToken::pointer };
         break;
     case RecordKind::mostClicks:
-        texts = { format(recordsMostClicks), QStringLiteral("cursorarrow.click"), ThemeToken::clicks };
+        texts = { cell.value.kind(), format(recordsMostClicks), QStringLiteral("cursorarrow.click"), ThemeToken::clicks };
         break;
     case RecordKind::mostScroll:
-        texts = { format(recordsMostScroll), QStringLiteral("arrow.up.and.down"), ThemeToken::scroll };
+        texts = { cell.value.kind(), format(recordsMostScroll), QStringLiteral("arrow.up.and.down"), ThemeToken::scroll };
         break;
     case RecordKind::mostKeys:
-        texts = { providerText(keyboard_, localizer_, KeyboardString::Case::recordName),
+        texts = { cell.value.kind(), providerText(keyboard_, localizer_, KeyboardString::Case::recordName),
             keyboard_ ? keyboard_->sidebarSymbol() : QStringLiteral("keyboard"), ThemeToken::keys };
         break;
     case RecordKind::longestScrollSession:
-        texts = { format(recordsLongestScrollSession), QStringLiteral("arrow.up.and.down"), ThemeToken::scroll };
+        texts = { cell.value.kind(), format(recordsLongestScrollSession), QStringLiteral("arrow.up.and.down"),
+            ThemeToken::scroll };
         break;
     case RecordKind::bestWeek:
-        texts = { format(recordsBestWeek), QStringLiteral("chart.bar"), ThemeToken::pointer };
+        texts = { cell.value.kind(), format(recordsBestWeek), QStringLiteral("chart.bar"), ThemeToken::pointer };
         break;
     }
     const HistoryRecordCell::Value& value = cell.value;

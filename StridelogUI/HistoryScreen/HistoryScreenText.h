@@ -43,7 +43,9 @@ public:
         bool operator==(const Stat&) const = default;
     };
 
+    // What one record card shows and reads out.
     struct RecordTexts {
+        HistoryRecordCell::Value::Case kind = HistoryRecordCell::Value::Case::none;
         QString name;
         QString symbol;
         ThemeToken colour = ThemeToken::pointer;

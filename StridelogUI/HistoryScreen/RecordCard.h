@@ -7,6 +7,7 @@
 // assistive technologies (label, then value); clicking it does nothing.
 // Main thread.
 #include "StridelogFeatures/History/HistoryScreenModel.h"
+#include "StridelogUI/HistoryScreen/HistoryScreenText.h"
 #include "StridelogUI/Foundation/Theme.h"
 #include "StridelogUI/Foundation/ViewEnvironment.h"
 
@@ -19,16 +20,8 @@ class StageCard;
 
 class RecordCard final : public EnvironmentWidget {
 public:
-    struct Content {
-        HistoryRecordCell::Value::Case kind = HistoryRecordCell::Value::Case::none;
-        QString name;
-        QString symbol;
-        ThemeToken colour = ThemeToken::pointer;
-        std::optional<QString> valueText;
-        std::optional<QString> dateText;
-        QString a11yLabel;
-        QString a11yValue;
-    };
+    // Ready-made and localised by the page (HistoryScreenText).
+    using Content = HistoryScreenText::RecordTexts;
 
     static constexpr QMargins padding { 14, 11, 14, 11 };
     static constexpr double symbolSide = 16;
