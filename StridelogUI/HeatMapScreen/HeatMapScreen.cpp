@@ -266,6 +266,9 @@ void HeatMapScreen::rebuild()
         auto* menu = new StagePillMenu<DisplayKey>(env.localizer(UIStrings::HeatMap::displayA11y),
             std::move(selection), std::move(options));
         menu->setObjectName(QStringLiteral("heatDisplayMenu"));
+        // The menu follows the state at once, before the new model arrives.
+        if (state_)
+            QObject::connect(state_, &MainWindowState::heatDisplayChanged, menu, [menu] { menu->refresh(); });
         row->addWidget(menu);
     }
     std::vector<StridelogChoice<HeatLayer>> layers {

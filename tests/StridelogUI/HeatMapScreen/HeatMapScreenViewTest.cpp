@@ -4,6 +4,9 @@
 // drawn in both appearances.
 #include "StridelogUI/HeatMapScreen/HeatMapScreen.h"
 
+#include "StridelogUI/Controls/StageTabBar.h"
+#include "StridelogUI/Navigation/MainWindowState.h"
+#include "StridelogUI/PageKit/StagePillMenu.h"
 #include "StridelogUI/Render/HeatMapFixtures.h"
 #include "UITestSupport.h"
 
@@ -53,6 +56,24 @@ TEST(HeatMapScreenView, ControlsMapAndCards)
     EXPECT_EQ(screen->frame()->accessibleName(), QStringLiteral("Heat map of Studio Display, Movement layer"));
     // The studio display is 16:9: the map fills the box's width at that ratio.
     EXPECT_NEAR(double(screen->frame()->width()) / screen->frame()->height(), 16.0 / 9, 0.02);
+}
+
+TEST(HeatMapScreenView, ControlsFollowTheStateAtOnce)
+{
+    MainWindowState state(DeepLink::Tab::heatmap, HistoryPeriod::week, HistoryMetric::distance, HeatLayer::movement,
+        HeatMapPeriod::today());
+    auto* screen = new HeatMapScreen(
+        fixtureModel(true, { HeatMapFixtures::studioOption(), HeatMapFixtures::builtInOption() }), &state,
+        std::nullopt, nullptr);
+    const std::unique_ptr<QWidget> hosted = uitest::host(screen, 820);
+    auto* menu = screen->controls()->findChild<StagePillMenuBase*>(QStringLiteral("heatDisplayMenu"));
+    auto* layers = screen->controls()->findChild<StageTabBarBase*>(QStringLiteral("heatLayerBar"));
+    ASSERT_TRUE(menu && layers);
+    EXPECT_EQ(menu->shownTitle(), QStringLiteral("Studio Display"));
+    state.setHeatDisplay(HeatMapFixtures::builtInOption().key());
+    state.setHeatLayer(HeatLayer::clicks);
+    EXPECT_EQ(menu->shownTitle(), QStringLiteral("Built-in Display"));
+    EXPECT_EQ(layers->selectedIndex(), 1);
 }
 
 TEST(HeatMapScreenView, NoDisplaysAndAnEmptyMap)

@@ -253,6 +253,8 @@ TEST(HistoryChart, FutureBarsDrawAtZeroButKeepTheirValueForSpeech)
     // No ticks: the axis tops at 1 ÷ the unit factor.
     EXPECT_DOUBLE_EQ(descriptor.top, 1.0 / 1000);
     EXPECT_EQ(descriptor.valueRange().second, 1.0 / 1000);
+    EXPECT_EQ(descriptor.valueDescription(2.25), QStringLiteral("2.2"));
+    EXPECT_EQ(descriptor.valueDescription(1234), QStringLiteral("1,234"));
     // No busiest bar: the empty summary.
     EXPECT_TRUE(descriptor.summary.endsWith(QStringLiteral("Nothing counted yet."))) << descriptor.summary.toStdString();
     // Today's hour on the day view is never highlighted.
