@@ -224,6 +224,13 @@ HeatMapScreen::HeatMapScreen(HeatMapScreenModel model, MainWindowState* state, s
 
 HeatMapScreen::~HeatMapScreen() = default;
 
+bool HeatMapScreen::event(QEvent* event)
+{
+    if ((event->type() == QEvent::Polish || event->type() == QEvent::Show) && builtWith_ != &environment())
+        rebuild();
+    return EnvironmentWidget::event(event);
+}
+
 void HeatMapScreen::environmentChanged()
 {
     rebuild();
@@ -237,6 +244,7 @@ QSize HeatMapScreen::sizeHint() const { return layout()->sizeHint(); }
 void HeatMapScreen::rebuild()
 {
     const ViewEnvironment& env = environment();
+    builtWith_ = &env;
     const HeatMapScreenText text(model_, covered_, env.localizer, env.locale);
     // The trailing view outlives every rebuild.
     if (trailing_)

@@ -241,6 +241,13 @@ HistoryScreen::HistoryScreen(HistoryScreenModel model, MainWindowState* state, s
     rebuild();
 }
 
+bool HistoryScreen::event(QEvent* event)
+{
+    if ((event->type() == QEvent::Polish || event->type() == QEvent::Show) && builtWith_ != &environment())
+        rebuild();
+    return EnvironmentWidget::event(event);
+}
+
 void HistoryScreen::environmentChanged()
 {
     rebuild();
@@ -257,6 +264,7 @@ QSize HistoryScreen::sizeHint() const { return layout()->sizeHint(); }
 void HistoryScreen::rebuild()
 {
     const ViewEnvironment& env = environment();
+    builtWith_ = &env;
     const HistoryScreenText text(model_, previousTotal_, units_, env.localizer, env.locale, env.calendar,
         env.keyboardUI.get());
     delete body_;

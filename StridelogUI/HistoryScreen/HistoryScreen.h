@@ -49,10 +49,15 @@ public:
     QSize sizeHint() const override;
 
 protected:
+    // A view is often put into a parent that is not in a window yet, and
+    // hears of its environment only when it is polished or shown: it is
+    // built again then if the environment it finds is another.
+    bool event(QEvent* event) override;
     void environmentChanged() override;
 
 private:
     void rebuild();
+    const ViewEnvironment* builtWith_ = nullptr;
 
     HistoryScreenModel model_;
     QPointer<MainWindowState> state_;

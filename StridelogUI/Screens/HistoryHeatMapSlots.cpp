@@ -20,16 +20,29 @@ EnvironmentBuilt::EnvironmentBuilt(Build build, QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    environmentChanged();
+    rebuild();
+}
+
+bool EnvironmentBuilt::event(QEvent* event)
+{
+    if ((event->type() == QEvent::Polish || event->type() == QEvent::Show) && builtWith_ != &environment())
+        rebuild();
+    return EnvironmentWidget::event(event);
 }
 
 void EnvironmentBuilt::environmentChanged()
 {
+    rebuild();
+    EnvironmentWidget::environmentChanged();
+}
+
+void EnvironmentBuilt::rebuild()
+{
+    builtWith_ = &environment();
     delete content_;
     content_ = build_(environment());
     if (content_)
         layout()->addWidget(content_);
-    EnvironmentWidget::environmentChanged();
 }
 
 namespace HistoryHeatMapSlots {
