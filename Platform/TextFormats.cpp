@@ -5,6 +5,7 @@
 
 #include <unicode/dtintrv.h>
 #include <unicode/dtitvfmt.h>
+#include <unicode/listformatter.h>
 #include <unicode/measfmt.h>
 #include <unicode/measunit.h>
 #include <unicode/numberformatter.h>
@@ -13,8 +14,10 @@
 #include <unicode/timezone.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 namespace stridelog {
 
@@ -216,6 +219,43 @@ std::optional<double> parseNumber(QStringView text, const Locale& locale)
     if (U_FAILURE(status))
         return std::nullopt;
     return value;
+}
+
+std::optional<QString> formatWholePercent(double fraction, const Locale& locale)
+{
+    if (!std::isfinite(fraction))
+        return std::nullopt;
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::number::LocalizedNumberFormatter formatter
+        = icu::number::NumberFormatter::withLocale(icuLocale(locale))
+              .unit(icu::NoUnit::percent())
+              .scale(icu::number::Scale::powerOfTen(2))
+              .precision(icu::number::Precision::integer())
+              .roundingMode(UNUM_ROUND_HALFUP);
+    const icu::UnicodeString text = formatter.formatDouble(fraction, status).toString(status);
+    if (U_FAILURE(status))
+        return std::nullopt;
+    return icusupport::toQString(text);
+}
+
+QString formatAndList(const QStringList& items, const Locale& locale)
+{
+    if (items.isEmpty())
+        return {};
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::ListFormatter> formatter(
+        icu::ListFormatter::createInstance(icuLocale(locale), ULISTFMT_TYPE_AND, ULISTFMT_WIDTH_WIDE, status));
+    if (U_FAILURE(status) || !formatter)
+        return items.join(QStringLiteral(", "));
+    std::vector<icu::UnicodeString> strings;
+    strings.reserve(size_t(items.size()));
+    for (const QString& item : items)
+        strings.push_back(icusupport::toUnicode(item));
+    icu::UnicodeString joined;
+    formatter->format(strings.data(), int32_t(strings.size()), joined, status);
+    if (U_FAILURE(status))
+        return items.join(QStringLiteral(", "));
+    return icusupport::toQString(joined);
 }
 
 } // namespace stridelog

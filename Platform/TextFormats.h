@@ -9,6 +9,7 @@
 #include "Platform/TimeZone.h"
 
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 #include <optional>
@@ -43,5 +44,14 @@ std::optional<QString> formatDateInterval(
 // The number a text the locale wrote stands for ("1,234.5" in en_US,
 // "1.234,5" in de_DE); nothing unless the whole text is one number.
 std::optional<double> parseNumber(QStringView text, const Locale& locale);
+
+// A fraction as a whole percent in the locale ("12%", "12 %"), rounded
+// half away from zero, so a change of exactly half a percent never reads 0%.
+// Nothing when the value is not finite or the locale data cannot form it.
+std::optional<QString> formatWholePercent(double fraction, const Locale& locale);
+
+// The items joined as the locale joins a list with "and" in its standard
+// width ("a", "a and b", "a, b, and c"); the empty text for no items.
+QString formatAndList(const QStringList& items, const Locale& locale);
 
 } // namespace stridelog

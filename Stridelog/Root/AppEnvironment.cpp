@@ -39,6 +39,7 @@
 #include "StridelogUI/Settings/AppLanguageController.h"
 #include "StridelogUI/MainWindow/MainWindow.h"
 #include "StridelogUI/Navigation/MainWindowState.h"
+#include "StridelogUI/Screens/HistoryHeatMapSlots.h"
 #include "StridelogUI/Navigation/Router.h"
 
 #include <QApplication>
@@ -450,6 +451,7 @@ QCoro::Task<std::unique_ptr<AppEnvironment>> AppEnvironment::launch(LaunchParame
         window.feed = env.m_windowFeed.get();
         window.models = makeLoadTask(*env.m_windowState, *env.m_windowFeed, env.m_sources, env.m_trackingSince);
         window.trackingSince = env.m_trackingSince;
+        HistoryHeatMapSlots::fill(window.slots);
         if (env.m_appRouter && env.m_appRouter->feedbackOverride())
             window.feedback = env.m_appRouter->feedbackOverride();
         else if (env.m_services.diagnostics)

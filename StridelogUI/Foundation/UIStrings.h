@@ -157,7 +157,7 @@ inline constexpr UIString periodDay { u"history.period.day", u"Day" };
 inline constexpr UIString periodWeek { u"history.period.week", u"Week" };
 inline constexpr UIString periodMonth { u"history.period.month", u"Month" };
 inline constexpr UIString periodYear { u"history.period.year", u"Year" };
-inline constexpr UIString metricA11y { u"history.metric.a11y", u"Figure" };
+inline constexpr UIString metricA11y { u"history.metric.a11y", u"Metric" };
 inline constexpr UIString navPreviousDay { u"history.nav.previous.day", u"Previous Day" };
 inline constexpr UIString navPreviousWeek { u"history.nav.previous.week", u"Previous Week" };
 inline constexpr UIString navPreviousMonth { u"history.nav.previous.month", u"Previous Month" };
@@ -177,7 +177,7 @@ inline constexpr UIString recordsMostScroll { u"history.records.mostScroll", u"M
 inline constexpr UIString recordsLongestScrollSession { u"history.records.longestScrollSession", u"Longest scroll session" };
 inline constexpr UIString recordsBestWeek { u"history.records.bestWeek", u"Best week" };
 inline constexpr UIString recordsWeekOf { u"history.records.weekOf", u"Week of %@" };
-inline constexpr UIString recordsNone { u"history.records.none", u"No records yet." };
+inline constexpr UIString recordsNone { u"history.records.none", u"No record yet" };
 inline constexpr UIString recordA11y { u"history.record.a11y", u"%1$@, %2$@, %3$@" };
 inline constexpr UIString comparisonWeek { u"history.comparison.week", u"%@, in one week" };
 inline constexpr UIString comparisonMonth { u"history.comparison.month", u"%@, in one month" };
@@ -188,13 +188,13 @@ inline constexpr UIString statBusiestHour { u"history.stat.busiestHour", u"Busie
 inline constexpr UIString statLongestDay { u"history.stat.longestDay", u"Longest day" };
 inline constexpr UIString statBusiestDay { u"history.stat.busiestDay", u"Busiest day" };
 inline constexpr UIString statBusiestMonth { u"history.stat.busiestMonth", u"Busiest month" };
-inline constexpr UIString statPreviousDay { u"history.stat.previous.day", u"Previous day" };
-inline constexpr UIString statPreviousWeek { u"history.stat.previous.week", u"Previous week" };
-inline constexpr UIString statPreviousMonth { u"history.stat.previous.month", u"Previous month" };
-inline constexpr UIString statPreviousYear { u"history.stat.previous.year", u"Previous year" };
+inline constexpr UIString statPreviousDay { u"history.stat.previous.day", u"Day before" };
+inline constexpr UIString statPreviousWeek { u"history.stat.previous.week", u"Week before" };
+inline constexpr UIString statPreviousMonth { u"history.stat.previous.month", u"Month before" };
+inline constexpr UIString statPreviousYear { u"history.stat.previous.year", u"Year before" };
 inline constexpr UIString statChangeLess { u"history.stat.change.less", u"%@ less" };
 inline constexpr UIString statChangeMore { u"history.stat.change.more", u"%@ more" };
-inline constexpr UIString statChangeSame { u"history.stat.change.same", u"Same as before" };
+inline constexpr UIString statChangeSame { u"history.stat.change.same", u"About the same" };
 inline constexpr UIString chartHour { u"history.chart.hour", u"%@ by hour" };
 inline constexpr UIString chartDay { u"history.chart.day", u"%@ by day" };
 inline constexpr UIString chartMonth { u"history.chart.month", u"%@ by month" };
@@ -221,9 +221,9 @@ inline constexpr UIString summaryMovementOne { u"heatmap.summary.movement.one", 
 inline constexpr UIString summaryClicksOne { u"heatmap.summary.clicks.one", u"Most clicks: %1$@ of %2$@." };
 inline constexpr UIString summaryLeadMovement { u"heatmap.summary.lead.movement", u"Where the pointer went" };
 inline constexpr UIString summaryLeadClicks { u"heatmap.summary.lead.clicks", u"Where you clicked" };
-inline constexpr UIString summaryEmptyMovement { u"heatmap.summary.empty.movement", u"No pointer movement in this period." };
-inline constexpr UIString summaryEmptyClicks { u"heatmap.summary.empty.clicks", u"No clicks in this period." };
-inline constexpr UIString topTitle { u"heatmap.top.title", u"Top areas" };
+inline constexpr UIString summaryEmptyMovement { u"heatmap.summary.empty.movement", u"Nothing counted on this display yet. The map fills in as you move the pointer." };
+inline constexpr UIString summaryEmptyClicks { u"heatmap.summary.empty.clicks", u"No clicks counted on this display yet." };
+inline constexpr UIString topTitle { u"heatmap.top.title", u"Top three areas" };
 inline constexpr UIString topItem { u"heatmap.top.item", u"%1$lld, %2$@" };
 inline constexpr UIString mapA11y { u"heatmap.map.a11y", u"Heat map of %1$@, %2$@ layer" };
 inline constexpr UIString areaOfUpperLeft { u"heatmap.areaOf.upperLeft", u"upper left" };
@@ -253,12 +253,12 @@ inline constexpr UIString areaThenMenuBar { u"heatmap.areaThen.menuBar", u"the m
 const UIString& areaOf(HeatArea area);
 const UIString& areaThen(HeatArea area);
 inline constexpr UIString notePrivate { u"heatmap.note.private", u"Only where the pointer was. Never what was on screen." };
-inline constexpr UIString statCovered { u"heatmap.stat.covered", u"Screen covered" };
-inline constexpr UIString statCoveredNote { u"heatmap.stat.covered.note", u"Share of the screen the pointer reached." };
-inline constexpr UIString statHottest { u"heatmap.stat.hottest", u"Hottest spot" };
-inline constexpr UIString statReach { u"heatmap.stat.reach", u"Reach" };
-inline constexpr UIString statReachNoteMovement { u"heatmap.stat.reach.note.movement", u"How far from the centre the pointer went." };
-inline constexpr UIString statReachNoteClicks { u"heatmap.stat.reach.note.clicks", u"How far from the centre you clicked." };
+inline constexpr UIString statCovered { u"heatmap.stat.covered", u"Covered" };
+inline constexpr UIString statCoveredNote { u"heatmap.stat.covered.note", u"on this display today" };
+inline constexpr UIString statHottest { u"heatmap.stat.hottest", u"Hottest area" };
+inline constexpr UIString statReach { u"heatmap.stat.reach", u"Reached" };
+inline constexpr UIString statReachNoteMovement { u"heatmap.stat.reach.note.movement", u"of the screen, by the pointer" };
+inline constexpr UIString statReachNoteClicks { u"heatmap.stat.reach.note.clicks", u"of the screen, by your clicks" };
 inline constexpr UIString statPeriods { u"heatmap.stat.periods", u"Periods" };
 } // namespace HeatMap
 

@@ -138,7 +138,8 @@ void StagePillMenuBase::showMenu()
         group->setExclusive(true);
         for (size_t i = 0; i < options_.size(); ++i) {
             const StageOptionFace& option = options_[i];
-            QAction* action = menu.addAction(option.title);
+            // Titles are plain text: "&" is a character, not a mnemonic.
+            QAction* action = menu.addAction(QString(option.title).replace(QLatin1Char('&'), QStringLiteral("&&")));
             if (option.symbol)
                 action->setIcon(Symbols::icon(*option.symbol, ink));
             action->setCheckable(true);

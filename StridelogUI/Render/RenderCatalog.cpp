@@ -1,6 +1,8 @@
 #include "StridelogUI/Render/RenderCatalog.h"
 
 #include "StridelogUI/Render/ComponentsRenderScenes.h"
+#include "StridelogUI/Render/HeatMapRenderScenes.h"
+#include "StridelogUI/Render/HistoryRenderScenes.h"
 #include "StridelogUI/Render/PickerRenderScenes.h"
 #include "StridelogUI/Render/PopoverRenderScenes.h"
 #include "StridelogUI/Render/StageRenderScenes.h"
@@ -18,6 +20,10 @@ std::vector<RenderScene> all(const UIFixtures& fixtures)
     for (RenderScene& scene : StageRenderScenes::all(fixtures))
         scenes.push_back(std::move(scene));
     for (RenderScene& scene : WindowRenderScenes::all(fixtures))
+        scenes.push_back(std::move(scene));
+    for (RenderScene& scene : HistoryRenderScenes::all(fixtures))
+        scenes.push_back(std::move(scene));
+    for (RenderScene& scene : HeatMapRenderScenes::all(fixtures))
         scenes.push_back(std::move(scene));
     // The sheet of every basic control comes after every other family.
     for (RenderScene& scene : ComponentsRenderScenes::all())

@@ -4,6 +4,7 @@
 #include "StridelogUI/MainWindow/MainWindowModels.h"
 #include "StridelogUI/MainWindow/SidebarList.h"
 #include "StridelogUI/Navigation/MainWindowState.h"
+#include "StridelogUI/Screens/HistoryHeatMapSlots.h"
 
 namespace stridelog::WindowRenderScenes {
 
@@ -26,17 +27,31 @@ QWidget* canvas(MainWindowState* state, const MainWindowModels& models, const Wi
     return view;
 }
 
+// The screens drawn in still images; pages empty unless given.
+MainWindowSlots screenSlots(Page page = {})
+{
+    MainWindowSlots slots;
+    HistoryHeatMapSlots::fill(slots);
+    if (page)
+        slots.page = std::move(page);
+    else
+        slots.page = [](const Destination&) { return new QWidget; };
+    return slots;
+}
+
 } // namespace
+
+QWidget* window(MainWindowState* state, const MainWindowModels& models, const WindowSidebarModel& sidebar)
+{
+    return canvas(state, models, sidebar, screenSlots());
+}
 
 QWidget* window(DeepLink::Tab tab, WindowFixtureState state, std::optional<Units> units,
     std::optional<KeyboardPermissionState> keyboard, const UIFixtures& fixtures)
 {
     MainWindowState* windowState = newState(tab, nullptr);
-    MainWindowSlots slots;
-    // Pages are not drawn in these scenes.
-    slots.page = [](const Destination&) { return new QWidget; };
     return canvas(windowState, WindowFixtures::models(fixtures, state, units, keyboard),
-        WindowFixtures::sidebar(fixtures, std::nullopt, units), std::move(slots));
+        WindowFixtures::sidebar(fixtures, std::nullopt, units), screenSlots());
 }
 
 RenderScene scene(const QString& group, const QString& name, DeepLink::Tab tab, WindowFixtureState state,
@@ -54,10 +69,8 @@ QWidget* pageWindow(const Destination& destination, SettingsPane pane, const UIF
     MainWindowState* windowState = newState(DeepLink::Tab::today, nullptr);
     windowState->setDestination(destination);
     windowState->setSettingsTab(pane);
-    MainWindowSlots slots;
-    slots.page = std::move(page);
     return canvas(windowState, WindowFixtures::models(fixtures, WindowFixtureState::typical),
-        WindowFixtures::sidebar(fixtures), std::move(slots));
+        WindowFixtures::sidebar(fixtures), screenSlots(std::move(page)));
 }
 
 RenderScene pageScene(const QString& id, const Destination& destination, SettingsPane pane,

@@ -14,6 +14,12 @@
 #include <functional>
 #include <vector>
 
+namespace stridelog {
+class MainWindowState;
+struct MainWindowModels;
+struct WindowSidebarModel;
+} // namespace stridelog
+
 namespace stridelog::WindowRenderScenes {
 
 inline constexpr double canvasSidebarWidth = 220;
@@ -29,6 +35,11 @@ RenderScene scene(const QString& group, const QString& name, DeepLink::Tab tab, 
 // distance, movement, today), the fixture models and sidebar.
 QWidget* window(DeepLink::Tab tab, WindowFixtureState state, std::optional<Units> units,
     std::optional<KeyboardPermissionState> keyboard, const UIFixtures& fixtures);
+
+// The window of a scene from a state and models made for it: the content in
+// its stack layout with every screen in its slot, in a drawn window. The
+// drawn window owns `state`.
+QWidget* window(MainWindowState* state, const MainWindowModels& models, const WindowSidebarModel& sidebar);
 
 using Wrap = std::function<QWidget*(QWidget*, const RenderContext&)>;
 using Page = std::function<QWidget*(const Destination&)>;

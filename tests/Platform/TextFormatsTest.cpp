@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -163,6 +164,49 @@ TEST(TextFormatCaches, AnswerForWhatWasAskedFromManyThreads)
     for (std::thread& thread : threads)
         thread.join();
     EXPECT_EQ(wrong.load(), 0);
+}
+
+} // namespace
+
+namespace {
+
+struct PercentRow {
+    const char* name;
+    double fraction;
+    const char* locale;
+    std::optional<QString> expected;
+};
+void PrintTo(const PercentRow& row, std::ostream* os) { *os << row.name; }
+
+class WholePercents : public testing::TestWithParam<PercentRow> { };
+
+TEST_P(WholePercents, RoundHalvesAwayFromZero)
+{
+    const PercentRow& row = GetParam();
+    EXPECT_EQ(formatWholePercent(row.fraction, Locale(QString::fromLatin1(row.locale))), row.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WholePercents,
+    testing::Values(PercentRow { "english", 0.123, "en_US", QStringLiteral("12%") },
+        // Half to even would make both of these 0%.
+        PercentRow { "halfAPercent", 0.005, "en_US", QStringLiteral("1%") },
+        PercentRow { "minusHalfAPercent", -0.005, "en_US", QStringLiteral("-1%") },
+        PercentRow { "twoAndAHalf", 0.025, "en_US", QStringLiteral("3%") },
+        PercentRow { "germanSpacing", 0.2375, "de_DE", QStringLiteral("24\u00A0%") },
+        PercentRow { "notANumber", std::nan(""), "en_US", std::nullopt }),
+    [](const testing::TestParamInfo<PercentRow>& info) { return std::string(info.param.name); });
+
+TEST(AndLists, JoinAsTheLocaleDoes)
+{
+    const Locale english(QStringLiteral("en_US"));
+    EXPECT_EQ(formatAndList({}, english), QString());
+    EXPECT_EQ(formatAndList({ QStringLiteral("the left") }, english), QStringLiteral("the left"));
+    EXPECT_EQ(formatAndList({ QStringLiteral("the left"), QStringLiteral("the center") }, english),
+        QStringLiteral("the left and the center"));
+    EXPECT_EQ(formatAndList({ QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c") }, english),
+        QStringLiteral("a, b, and c"));
+    EXPECT_EQ(formatAndList({ QStringLiteral("links"), QStringLiteral("Mitte") }, Locale(QStringLiteral("de_DE"))),
+        QStringLiteral("links und Mitte"));
 }
 
 } // namespace

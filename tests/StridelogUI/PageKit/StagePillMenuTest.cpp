@@ -90,6 +90,24 @@ TEST(StagePillMenu, LiveMenuChecksTheChoiceAndWritesAPick)
     EXPECT_EQ(still->openMenu(), nullptr) << "a replica opens nothing";
 }
 
+TEST(StagePillMenu, MenuTitlesArePlainText)
+{
+    // A display named with "&" must not lose the character to a mnemonic.
+    std::vector<StageOption<int>> options { { 1, QStringLiteral("Dell & Co") }, { 2, QStringLiteral("A&&B") } };
+    auto* pill = new StagePillMenu<int>(QStringLiteral("Display"), Binding<int>::constant(1), options);
+    auto window = hostLive(pill, 300);
+    pill->showMenu();
+    QMenu* menu = pill->openMenu();
+    ASSERT_NE(menu, nullptr);
+    const QList<QAction*> actions = menu->actions();
+    ASSERT_EQ(actions.size(), 2);
+    EXPECT_EQ(actions[0]->text(), QStringLiteral("Dell && Co"));
+    EXPECT_EQ(actions[0]->iconText(), QStringLiteral("Dell & Co"));
+    EXPECT_EQ(actions[1]->iconText(), QStringLiteral("A&&B"));
+    EXPECT_EQ(pill->shownTitle(), QStringLiteral("Dell & Co"));
+    menu->close();
+}
+
 TEST(StagePillMenu, HoverFillShowsLiveOnly)
 {
     // A point inside the tray, between its edge and the title.

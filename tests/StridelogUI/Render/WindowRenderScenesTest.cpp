@@ -40,7 +40,8 @@ TEST(WindowRenderScenes, FifteenScenesInTheCatalogue)
     int inCatalogue = 0;
     for (const RenderScene& scene : RenderCatalog::all(UIFixtures::standard()))
         inCatalogue += scene.group() == QStringLiteral("window") ? 1 : 0;
-    EXPECT_EQ(inCatalogue, 15);
+    // These fifteen, then the ten History and eleven Heat Map scenes.
+    EXPECT_EQ(inCatalogue, 15 + 10 + 11);
 }
 
 struct DrawRow {

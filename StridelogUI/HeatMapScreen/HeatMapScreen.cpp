@@ -1,0 +1,391 @@
+#include "StridelogUI/HeatMapScreen/HeatMapScreen.h"
+
+#include "StridelogUI/Controls/StageTabBar.h"
+#include "StridelogUI/Foundation/Accessibility.h"
+#include "StridelogUI/Foundation/Symbols.h"
+#include "StridelogUI/Foundation/Typography.h"
+#include "StridelogUI/Foundation/UIStrings.h"
+#include "StridelogUI/HeatMap/HeatMapImage.h"
+#include "StridelogUI/HeatMapScreen/HeatMapScreenText.h"
+#include "StridelogUI/HistoryScreen/ScreenText.h"
+#include "StridelogUI/Navigation/MainWindowState.h"
+#include "StridelogUI/PageKit/StageKit.h"
+#include "StridelogUI/PageKit/StagePillMenu.h"
+#include "StridelogUI/WindowParts/WindowColumns.h"
+
+#include <QHBoxLayout>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace stridelog {
+
+namespace {
+
+constexpr double legendWidth = 120;
+constexpr double legendHeight = 6;
+constexpr double maximumBoxWidth = 728;
+
+// The box that keeps the display's proportions, with the map centred in it.
+class MapBox final : public QWidget {
+public:
+    MapBox(double ratio, HeatFrame* frame)
+        : ratio_(ratio)
+        , frame_(frame)
+    {
+        frame->setParent(this);
+        QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+    }
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override
+    {
+        return int(std::ceil(HeatMapScreenText::boxRect(ratio_, width).height()));
+    }
+    QSize sizeHint() const override { return { int(maximumBoxWidth), heightForWidth(int(maximumBoxWidth)) }; }
+
+protected:
+    void resizeEvent(QResizeEvent*) override
+    {
+        const QRectF box = HeatMapScreenText::boxRect(ratio_, width());
+        const QRectF map = HeatMapScreenText::mapRect(ratio_, box);
+        frame_->setGeometry(map.toRect());
+    }
+
+private:
+    double ratio_;
+    HeatFrame* frame_;
+};
+
+// "Less", the ramp in a capsule, "More".
+class LegendRamp final : public EnvironmentWidget {
+public:
+    explicit LegendRamp(HeatLayer layer)
+        : layer_(layer)
+    {
+        setObjectName(QStringLiteral("heatLegendRamp"));
+        setFixedSize(int(legendWidth), int(legendHeight));
+        Accessibility::setHidden(this);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const StridelogTheme theme = environment().theme();
+        QLinearGradient gradient(0, 0, width(), 0);
+        for (const HeatMapImage::LegendStop& stop : HeatMapImage::legendStops(layer_, theme.isDark(), theme.contrast()))
+            gradient.setColorAt(stop.location, stop.color);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(gradient);
+        painter.drawRoundedRect(QRectF(rect()), legendHeight / 2, legendHeight / 2);
+    }
+
+private:
+    HeatLayer layer_;
+};
+
+class PositiveSymbol final : public EnvironmentWidget {
+public:
+    explicit PositiveSymbol(QString name)
+        : name_(std::move(name))
+    {
+        setObjectName(QStringLiteral("heatPrivacySymbol"));
+        setFixedSize(13, 13);
+        Accessibility::setHidden(this);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        Symbols::paint(painter, QRectF(rect()), name_, environment().theme().positive());
+    }
+
+private:
+    QString name_;
+};
+
+// One statistic on a compact stage card: label, value, note.
+QWidget* statCard(const HeatMapScreenText::Card& card)
+{
+    auto* inner = new QWidget;
+    auto* column = new QVBoxLayout(inner);
+    column->setContentsMargins(14, 12, 14, 12);
+    column->setSpacing(2);
+    column->addWidget(new ScreenText(card.label, { StridelogTypography::system(11), InkLevel::label2 }));
+    column->addWidget(new ScreenText(card.value, { StridelogTypography::system(19, QFont::DemiBold), InkLevel::label,
+                                                     std::nullopt, 1, Qt::AlignLeading, 0.7 }));
+    column->addWidget(new ScreenText(card.note, { StridelogTypography::system(11), InkLevel::label2, std::nullopt, 2 }));
+    auto* widget = new StageCard(inner, 12, 1);
+    widget->setObjectName(QStringLiteral("heatStatCard"));
+    for (QWidget* child : widget->findChildren<QWidget*>())
+        Accessibility::setHidden(child);
+    Accessibility::setRole(widget, QAccessible::StaticText);
+    widget->setAccessibleName(card.label + QStringLiteral(", ") + card.value + QStringLiteral(", ") + card.note);
+    return widget;
+}
+
+} // namespace
+
+// --- HeatFrame
+
+HeatFrame::HeatFrame(std::optional<HeatGrid> grid, HeatLayer layer, QString label, QString summary, QWidget* parent)
+    : EnvironmentWidget(parent)
+    , grid_(std::move(grid))
+    , layer_(layer)
+{
+    setObjectName(QStringLiteral("heatFrame"));
+    Accessibility::setRole(this, QAccessible::Graphic);
+    setAccessibleName(label);
+    Accessibility::setValue(this, summary);
+}
+
+QPainterPath HeatFrame::gridLines(double width, double height)
+{
+    QPainterPath path;
+    // std::round takes halves away from zero.
+    for (int k = 1; k <= 7; ++k) {
+        const double x = std::round(width * k / 8);
+        path.moveTo(x, 0);
+        path.lineTo(x, height);
+    }
+    for (int k = 1; k <= 4; ++k) {
+        const double y = std::round(height * k / 5);
+        path.moveTo(0, y);
+        path.lineTo(width, y);
+    }
+    return path;
+}
+
+QColor HeatFrame::background(bool dark) { return dark ? QColor(20, 21, 24) : QColor(238, 240, 243); }
+
+void HeatFrame::paint(QPainter& painter, QSizeF size, const std::optional<HeatGrid>& grid, HeatLayer layer,
+    const StridelogTheme& theme)
+{
+    const bool dark = theme.isDark();
+    const QRectF bounds(QPointF(0, 0), size);
+    QPainterPath clip;
+    clip.addRoundedRect(bounds, cornerRadius, cornerRadius);
+    painter.save();
+    painter.setClipPath(clip);
+    painter.fillRect(bounds, background(dark));
+    if (grid) {
+        const QImage image = HeatRasterCache::shared().image(grid->cells(), layer, dark, theme.contrast());
+        if (!image.isNull()) {
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            painter.drawImage(bounds, image);
+        }
+    }
+    QColor line = dark ? QColor(Qt::white) : QColor(Qt::black);
+    line.setAlphaF(lineOpacity);
+    QPen pen(line, 1, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+    pen.setMiterLimit(10);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(gridLines(size.width(), size.height()));
+    painter.restore();
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPen border(theme.palette().cardLine, borderWidth, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+    painter.setPen(border);
+    const double inset = borderWidth / 2;
+    painter.drawRoundedRect(bounds.adjusted(inset, inset, -inset, -inset), cornerRadius - inset, cornerRadius - inset);
+}
+
+void HeatFrame::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    paint(painter, size(), grid_, layer_, environment().theme());
+}
+
+// --- HeatMapScreen
+
+HeatMapScreen::HeatMapScreen(HeatMapScreenModel model, MainWindowState* state, std::optional<QString> covered,
+    QWidget* trailing, QWidget* parent)
+    : EnvironmentWidget(parent)
+    , model_(std::move(model))
+    , state_(state)
+    , covered_(std::move(covered))
+    , trailing_(trailing)
+{
+    setObjectName(QStringLiteral("heatMapScreen"));
+    if (trailing)
+        trailing->setParent(this);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    rebuild();
+}
+
+HeatMapScreen::~HeatMapScreen() = default;
+
+bool HeatMapScreen::event(QEvent* event)
+{
+    if ((event->type() == QEvent::Polish || event->type() == QEvent::Show) && builtWith_ != &environment())
+        rebuild();
+    return EnvironmentWidget::event(event);
+}
+
+void HeatMapScreen::environmentChanged()
+{
+    rebuild();
+    EnvironmentWidget::environmentChanged();
+}
+
+int HeatMapScreen::heightForWidth(int width) const { return layout()->heightForWidth(width); }
+
+QSize HeatMapScreen::sizeHint() const { return layout()->sizeHint(); }
+
+void HeatMapScreen::rebuild()
+{
+    const ViewEnvironment& env = environment();
+    builtWith_ = &env;
+    const HeatMapScreenText text(model_, covered_, env.localizer, env.locale);
+    // The trailing view outlives every rebuild.
+    if (trailing_)
+        trailing_->setParent(this);
+    delete body_;
+    auto* body = new QWidget;
+    body_ = body;
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    QPointer<MainWindowState> guarded(state_);
+
+    // Controls.
+    auto* controls = new QWidget;
+    controls->setObjectName(QStringLiteral("heatControls"));
+    auto* row = new QHBoxLayout(controls);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(int(controlsSpacing));
+    if (!model_.displays.empty()) {
+        std::vector<StageOption<DisplayKey>> options;
+        for (const HeatDisplayOption& option : model_.displays)
+            options.push_back({ option.key(), text.optionTitle(option), QStringLiteral("display"), false });
+        const HeatMapScreenModel model = model_;
+        Binding<DisplayKey> selection(
+            [guarded, model] { return HeatMapChoices::selectedDisplay(model, guarded.data()); },
+            [guarded](const DisplayKey& key) { HeatMapChoices::chooseDisplay(guarded.data(), key); });
+        auto* menu = new StagePillMenu<DisplayKey>(env.localizer(UIStrings::HeatMap::displayA11y),
+            std::move(selection), std::move(options));
+        menu->setObjectName(QStringLiteral("heatDisplayMenu"));
+        // The menu follows the state at once, before the new model arrives.
+        if (state_)
+            QObject::connect(state_, &MainWindowState::heatDisplayChanged, menu, [menu] { menu->refresh(); });
+        row->addWidget(menu);
+    }
+    std::vector<StridelogChoice<HeatLayer>> layers {
+        { HeatLayer::movement, text.layerName(HeatLayer::movement), QStringLiteral("cursorarrow.motionlines") },
+        { HeatLayer::clicks, text.layerName(HeatLayer::clicks), QStringLiteral("cursorarrow.click") },
+    };
+    auto* layerBar = new StridelogStageTabBar<HeatLayer>(env.localizer(UIStrings::HeatMap::layerA11y),
+        std::move(layers), HeatMapChoices::selectedLayer(model_, state_),
+        [guarded](const HeatLayer& layer) { HeatMapChoices::chooseLayer(guarded.data(), layer); });
+    layerBar->setObjectName(QStringLiteral("heatLayerBar"));
+    if (state_) {
+        QObject::connect(state_, &MainWindowState::heatLayerChanged, layerBar,
+            [layerBar, guarded] { layerBar->setSelection(guarded->heatLayer()); });
+    }
+    row->addWidget(layerBar);
+    row->addStretch(1);
+    std::vector<StageOption<HeatPeriodChoice>> periods;
+    for (const HeatPeriodChoice choice : { HeatPeriodChoice::today, HeatPeriodChoice::chooseDay,
+             HeatPeriodChoice::last7Days, HeatPeriodChoice::last30Days })
+        periods.push_back({ choice, text.periodTitle(choice), std::nullopt, false });
+    const HeatPeriodChoice shown = model_.periodChoice();
+    Binding<HeatPeriodChoice> periodSelection([shown] { return shown; },
+        [guarded](const HeatPeriodChoice& choice) { HeatMapChoices::choosePeriod(guarded.data(), choice); });
+    auto* periodMenu = new StagePillMenu<HeatPeriodChoice>(env.localizer(UIStrings::HeatMap::periodA11y),
+        std::move(periodSelection), std::move(periods), text.periodMenuTitle());
+    periodMenu->setObjectName(QStringLiteral("heatPeriodMenu"));
+    row->addWidget(periodMenu);
+    if (trailing_)
+        row->addWidget(trailing_);
+    controls_ = controls;
+    column->addWidget(controls);
+    column->addSpacing(int(mapTop));
+
+    // The map card.
+    auto* inner = new QWidget;
+    auto* card = new QVBoxLayout(inner);
+    card->setContentsMargins(int(cardPadding), int(cardPadding), int(cardPadding), int(cardPadding));
+    card->setSpacing(int(cardSpacing));
+    auto* frame = new HeatFrame(model_.map.grid, model_.map.layer, text.mapLabel(), text.summary());
+    frame_ = frame;
+    // The top three areas, for assistive technologies only.
+    auto* topTitle = new QWidget(frame);
+    Accessibility::setRole(topTitle, QAccessible::Heading);
+    topTitle->setAccessibleName(text.topTitle());
+    topTitle->setGeometry(0, 0, 0, 0);
+    for (size_t i = 0; i < model_.map.topAreas.size(); ++i) {
+        auto* item = new QWidget(frame);
+        Accessibility::setRole(item, QAccessible::StaticText);
+        item->setAccessibleName(text.topAreaItem(int(i), model_.map.topAreas[i]));
+        item->setGeometry(0, 0, 0, 0);
+    }
+    card->addWidget(new MapBox(HeatMapScreenText::displayRatio(model_.selected), frame));
+
+    auto* legendRow = new QWidget;
+    legendRow->setMaximumWidth(int(maximumBoxWidth));
+    auto* legend = new QHBoxLayout(legendRow);
+    legend->setContentsMargins(0, 0, 0, 0);
+    legend->setSpacing(12);
+    auto* ramp = new QHBoxLayout;
+    ramp->setSpacing(8);
+    const ScreenText::Style small { StridelogTypography::system(11.5), InkLevel::label2 };
+    auto* less = new ScreenText(env.localizer(UIStrings::HeatMap::legendLess), small);
+    auto* more = new ScreenText(env.localizer(UIStrings::HeatMap::legendMore), small);
+    Accessibility::setHidden(less);
+    Accessibility::setHidden(more);
+    ramp->addWidget(less);
+    ramp->addWidget(new LegendRamp(model_.map.layer), 0, Qt::AlignVCenter);
+    ramp->addWidget(more);
+    legend->addLayout(ramp);
+    legend->addSpacing(8);
+    legend->addStretch(1);
+    auto* note = new QHBoxLayout;
+    note->setSpacing(5);
+    note->addWidget(new PositiveSymbol(QStringLiteral("checkmark.shield")), 0, Qt::AlignVCenter);
+    ScreenText::Style noteStyle = small;
+    noteStyle.minimumScale = 0.85;
+    note->addWidget(new ScreenText(env.localizer(UIStrings::HeatMap::notePrivate), noteStyle));
+    legend->addLayout(note);
+    // At most 728 wide, centred: the row takes the width before the margins do.
+    legendRow->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    auto* centred = new QHBoxLayout;
+    centred->setSpacing(0);
+    centred->addStretch(1);
+    centred->addWidget(legendRow, 1000);
+    centred->addStretch(1);
+    card->addLayout(centred);
+    auto* mapCard = new StageCard(inner, 12, 1);
+    mapCard->setObjectName(QStringLiteral("heatMapCard"));
+    column->addWidget(mapCard);
+    column->addSpacing(int(statsTop));
+
+    // The statistics.
+    const std::array<std::optional<HeatMapScreenText::Card>, 3> cards
+        = text.statCards(text.hottestArea(), text.reach());
+    std::vector<double> weights;
+    for (const std::optional<HeatMapScreenText::Card>& c : cards)
+        if (c)
+            weights.push_back(1);
+    if (weights.empty())
+        weights.push_back(1);
+    auto* stats = new QWidget;
+    stats->setObjectName(QStringLiteral("heatStats"));
+    auto* statsColumns = new WindowColumns(weights, statsSpacing, stats);
+    for (const std::optional<HeatMapScreenText::Card>& c : cards)
+        if (c)
+            statsColumns->addWidget(statCard(*c));
+    statsRow_ = stats;
+    column->addWidget(stats);
+    layout()->addWidget(body);
+}
+
+} // namespace stridelog

@@ -1,0 +1,361 @@
+#include "StridelogUI/HistoryScreen/HistoryScreen.h"
+
+#include "StridelogUI/Charts/StageBarChart.h"
+#include "StridelogUI/Foundation/Accessibility.h"
+#include "StridelogUI/Foundation/Symbols.h"
+#include "StridelogUI/Foundation/Typography.h"
+#include "StridelogUI/Foundation/UIStrings.h"
+#include "StridelogUI/HistoryScreen/HistoryScreenText.h"
+#include "StridelogUI/HistoryScreen/RecordCard.h"
+#include "StridelogUI/HistoryScreen/ScreenText.h"
+#include "StridelogUI/Navigation/MainWindowState.h"
+#include "StridelogUI/PageKit/StageKit.h"
+#include "StridelogUI/Providers/InterfaceProviders.h"
+#include "StridelogUI/WindowParts/WindowColumns.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace stridelog {
+
+namespace {
+
+// The period's total as a large figure: the whole part in the primary ink,
+// the separator and fraction in the metric's colour, the unit after it.
+class TotalFigure final : public EnvironmentWidget {
+public:
+    TotalFigure(QString number, QString unit, ThemeToken tint, QString label)
+        : number_(std::move(number))
+        , unit_(std::move(unit))
+        , tint_(tint)
+    {
+        setObjectName(QStringLiteral("historyTotalFigure"));
+        Accessibility::setRole(this, QAccessible::StaticText);
+        setAccessibleName(label);
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    }
+
+    QSize sizeHint() const override
+    {
+        const QFont digits = StridelogTypography::odometer(HistoryScreen::totalSize);
+        const double kerning = StridelogTypography::kerning(HistoryScreen::totalSize);
+        double width = StridelogTypography::figureWidth(number_, digits, kerning);
+        if (!unit_.isEmpty())
+            width += 8 + QFontMetricsF(StridelogTypography::unitFont(HistoryScreen::totalSize)).horizontalAdvance(unit_);
+        return { int(std::ceil(width)) + 2, int(std::ceil(QFontMetricsF(digits).height())) };
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const StridelogTheme theme = environment().theme();
+        const QFont digits = StridelogTypography::odometer(HistoryScreen::totalSize);
+        const double kerning = StridelogTypography::kerning(HistoryScreen::totalSize);
+        const double baseline = QFontMetricsF(digits).ascent();
+        const QString separator = environment().locale.decimalSeparator().isEmpty()
+            ? QStringLiteral(".")
+            : environment().locale.decimalSeparator();
+        const qsizetype cut = number_.lastIndexOf(separator);
+        const QString whole = cut < 0 ? number_ : number_.left(cut);
+        const QString fraction = cut < 0 ? QString() : number_.mid(cut);
+        painter.setPen(theme.ink(InkLevel::label));
+        double x = StridelogTypography::drawFigure(painter, QPointF(0, baseline), whole, digits, kerning);
+        if (!fraction.isEmpty()) {
+            painter.setPen(theme.color(tint_));
+            x += StridelogTypography::drawFigure(painter, QPointF(x, baseline), fraction, digits, kerning);
+        }
+        if (!unit_.isEmpty()) {
+            painter.setPen(theme.ink(InkLevel::label2));
+            painter.setFont(StridelogTypography::unitFont(HistoryScreen::totalSize));
+            painter.drawText(QPointF(x + 8, baseline), unit_);
+        }
+    }
+
+private:
+    QString number_;
+    QString unit_;
+    ThemeToken tint_;
+};
+
+// A symbol in the secondary ink, `side` points high.
+class SymbolView final : public EnvironmentWidget {
+public:
+    SymbolView(QString name, double side)
+        : name_(std::move(name))
+    {
+        setObjectName(QStringLiteral("historyKeysOffSymbol"));
+        const double ratio = Symbols::exists(name_) ? Symbols::aspectRatio(name_) : 1;
+        setFixedSize(int(std::ceil(side * ratio)), int(side));
+        Accessibility::setHidden(this);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        Symbols::paint(painter, QRectF(rect()), name_, environment().theme().ink(InkLevel::label2));
+    }
+
+private:
+    QString name_;
+};
+
+// One statistic: label, value and note, with a hairline at its leading edge.
+class StatCell final : public EnvironmentWidget {
+public:
+    explicit StatCell(const HistoryScreenText::Stat& stat)
+    {
+        setObjectName(QStringLiteral("historyStat"));
+        auto* column = new QVBoxLayout(this);
+        column->setContentsMargins(18, 0, 18, 0);
+        column->setSpacing(2);
+        column->addWidget(new ScreenText(stat.label, { StridelogTypography::system(11), InkLevel::label2 }));
+        column->addWidget(new ScreenText(stat.value, { StridelogTypography::system(19, QFont::DemiBold) }));
+        if (stat.note)
+            column->addWidget(new ScreenText(*stat.note, { StridelogTypography::system(11), InkLevel::label2 }));
+        for (QWidget* child : findChildren<QWidget*>())
+            Accessibility::setHidden(child);
+        Accessibility::setRole(this, QAccessible::StaticText);
+        QStringList parts { stat.label, stat.value };
+        if (stat.note)
+            parts.push_back(*stat.note);
+        setAccessibleName(parts.join(QStringLiteral(", ")));
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.fillRect(QRectF(0, 0, 1, height()), environment().theme().palette().hairline);
+    }
+};
+
+// The bar chart's card: title and aside above the chart, the hint over an
+// empty day.
+QWidget* chartCard(const HistoryScreenText& text, const ViewEnvironment& env, QPointer<StageBarChart>& chartOut)
+{
+    const HistoryScreenModel& model = text.model();
+    auto* inner = new QWidget;
+    auto* column = new QVBoxLayout(inner);
+    column->setContentsMargins(18, 16, 18, 14);
+    column->setSpacing(12);
+    auto* titleRow = new QHBoxLayout;
+    titleRow->setSpacing(8);
+    titleRow->addWidget(
+        new ScreenText(text.chartTitle(), { StridelogTypography::system(13, QFont::DemiBold), InkLevel::label }));
+    titleRow->addStretch(1);
+    if (const std::optional<QString> aside = text.chartAside())
+        titleRow->addWidget(new ScreenText(*aside, { StridelogTypography::system(12), InkLevel::label2 }));
+    column->addLayout(titleRow);
+
+    const StridelogTheme theme = env.theme();
+    StageBarChart::Model chartModel;
+    chartModel.values = text.chartValues();
+    chartModel.labels = text.barLabels();
+    chartModel.highlight = text.chartHighlight();
+    chartModel.tint = theme.color(historyMetricToken(model.history.metric()));
+    chartModel.plotHeight = HistoryScreen::chartPlotHeight;
+    chartModel.gap = text.chartGap();
+    chartModel.maxBar = 64;
+    chartModel.scale = model.chart.axis == HistoryChartModel::Axis::hour ? StageBarChart::Scale::coverTop
+                                                                          : StageBarChart::Scale::headroom;
+    const std::optional<QString> unit = text.tickUnit();
+    // The chart keeps the function: it captures values, not the texts.
+    const Locale locale = env.locale;
+    chartModel.axis = [locale, unit](double value) { return HistoryScreenText::axisLabel(value, unit, locale); };
+    chartModel.average = text.chartAverage();
+    chartModel.softensNonPeakInDark = true;
+    chartModel.summary = text.chartSummary();
+    auto* chart = new StageBarChart(chartModel);
+    chart->setObjectName(QStringLiteral("historyChart"));
+    text.chartDescriptor().attach(chart);
+    chartOut = chart;
+
+    auto* stack = new QWidget;
+    auto* grid = new QGridLayout(stack);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->addWidget(chart, 0, 0);
+    if (text.showsEmptyHint()) {
+        auto* hint = new ScreenText(env.localizer(UIStrings::Today::chartEmpty),
+            { StridelogTypography::system(12), InkLevel::label2, std::nullopt, 1, Qt::AlignHCenter });
+        auto* hintBox = new QWidget;
+        auto* hintLayout = new QVBoxLayout(hintBox);
+        hintLayout->setContentsMargins(0, 0, 46, 18);
+        hintLayout->addWidget(hint, 0, Qt::AlignCenter);
+        grid->addWidget(hintBox, 0, 0, Qt::AlignCenter);
+    }
+    column->addWidget(stack);
+    auto* card = new StageCard(inner, 12, 1);
+    card->setObjectName(QStringLiteral("historyChartCard"));
+    return card;
+}
+
+QWidget* makeKeysOffCard(const ViewEnvironment& env)
+{
+    auto* inner = new QWidget;
+    inner->setFixedHeight(int(HistoryScreen::keysOffHeight));
+    auto* column = new QVBoxLayout(inner);
+    column->setSpacing(8);
+    column->addStretch(1);
+    QStringList spoken;
+    if (const KeyboardUIProvider* keyboard = env.keyboardUI.get()) {
+        column->addWidget(new SymbolView(keyboard->sidebarSymbol(), 28), 0, Qt::AlignHCenter);
+        const QString title = env.localizer.resolve(keyboard->text(KeyboardString::of(KeyboardString::Case::historyOffTitle)));
+        const QString body = env.localizer.resolve(keyboard->text(KeyboardString::of(KeyboardString::Case::historyOffBody)));
+        column->addWidget(new ScreenText(title, { StridelogTypography::serif(22, QFont::Medium), InkLevel::label,
+                                                    std::nullopt, 0, Qt::AlignHCenter }));
+        column->addWidget(new ScreenText(body, { StridelogTypography::system(13), InkLevel::label2, std::nullopt, 0,
+                                                   Qt::AlignHCenter }));
+        spoken << title << body;
+    }
+    column->addStretch(1);
+    auto* card = new StageCard(inner, 12, 1);
+    card->setObjectName(QStringLiteral("historyKeysOffCard"));
+    for (QWidget* child : card->findChildren<QWidget*>())
+        Accessibility::setHidden(child);
+    Accessibility::setRole(card, QAccessible::StaticText);
+    card->setAccessibleName(spoken.join(QStringLiteral(", ")));
+    return card;
+}
+
+} // namespace
+
+HistoryScreen::HistoryScreen(HistoryScreenModel model, MainWindowState* state, std::optional<double> previousTotal,
+    Units units, QWidget* parent)
+    : EnvironmentWidget(parent)
+    , model_(std::move(model))
+    , state_(state)
+    , previousTotal_(previousTotal)
+    , units_(units)
+{
+    setObjectName(QStringLiteral("historyScreen"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    rebuild();
+}
+
+bool HistoryScreen::event(QEvent* event)
+{
+    if ((event->type() == QEvent::Polish || event->type() == QEvent::Show) && builtWith_ != &environment())
+        rebuild();
+    return EnvironmentWidget::event(event);
+}
+
+void HistoryScreen::environmentChanged()
+{
+    rebuild();
+    EnvironmentWidget::environmentChanged();
+}
+
+int HistoryScreen::heightForWidth(int width) const
+{
+    return layout()->heightForWidth(width);
+}
+
+QSize HistoryScreen::sizeHint() const { return layout()->sizeHint(); }
+
+void HistoryScreen::rebuild()
+{
+    const ViewEnvironment& env = environment();
+    builtWith_ = &env;
+    const HistoryScreenText text(model_, previousTotal_, units_, env.localizer, env.locale, env.calendar,
+        env.keyboardUI.get());
+    delete body_;
+    auto* body = new QWidget;
+    body_ = body;
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    // Header: the total, then the statistics at the trailing end.
+    auto* header = new QHBoxLayout;
+    header->setContentsMargins(0, int(headerTop), 0, int(headerBottom));
+    header->setSpacing(int(headerSpacing));
+    const bool keysNeverOn = model_.history.keysNeverOn();
+    totalBlock_ = nullptr;
+    if (model_.total && !keysNeverOn) {
+        auto* block = new QWidget;
+        block->setObjectName(QStringLiteral("historyTotal"));
+        auto* blockColumn = new QVBoxLayout(block);
+        blockColumn->setContentsMargins(0, 0, 0, 0);
+        blockColumn->setSpacing(0);
+        blockColumn->addWidget(new TotalFigure(model_.total->number, model_.total->unit,
+            historyMetricToken(model_.history.metric()), text.totalAccessibilityLabel()));
+        if (const std::optional<QString> comparison = text.comparisonText()) {
+            auto* line = new ScreenText(*comparison,
+                { StridelogTypography::serif(comparisonSize), InkLevel::label2, std::nullopt, 2, Qt::AlignLeading });
+            line->setObjectName(QStringLiteral("historyComparison"));
+            Accessibility::setHidden(line);
+            blockColumn->addSpacing(10);
+            blockColumn->addWidget(line);
+        }
+        totalBlock_ = block;
+        header->addWidget(block, 1, Qt::AlignBottom);
+    }
+    header->addStretch(0);
+    statsRow_ = nullptr;
+    const std::vector<HistoryScreenText::Stat> stats = text.stats();
+    if (!keysNeverOn && !stats.empty()) {
+        auto* row = new QWidget;
+        row->setObjectName(QStringLiteral("historyStats"));
+        auto* cells = new QHBoxLayout(row);
+        cells->setContentsMargins(0, 0, 0, 4);
+        cells->setSpacing(0);
+        for (const HistoryScreenText::Stat& stat : stats)
+            cells->addWidget(new StatCell(stat), 0, Qt::AlignTop);
+        row->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        statsRow_ = row;
+        header->addWidget(row, 0, Qt::AlignBottom);
+    }
+    column->addLayout(header);
+
+    chart_ = nullptr;
+    keysOffCard_ = nullptr;
+    if (keysNeverOn) {
+        keysOffCard_ = makeKeysOffCard(env);
+        column->addWidget(keysOffCard_);
+    } else {
+        column->addWidget(chartCard(text, env, chart_));
+    }
+
+    // Records: a header, then rows of three equal cards.
+    column->addSpacing(int(recordsTop));
+    auto* recordsHeader = new ScreenText(env.localizer(UIStrings::History::recordsTitle),
+        { StridelogTypography::system(13, QFont::DemiBold) });
+    recordsHeader->setObjectName(QStringLiteral("historyRecordsTitle"));
+    Accessibility::setRole(recordsHeader, QAccessible::Heading);
+    column->addWidget(recordsHeader);
+    column->addSpacing(10);
+    auto* grid = new QWidget;
+    grid->setObjectName(QStringLiteral("historyRecords"));
+    auto* rows = new QVBoxLayout(grid);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(int(recordSpacing));
+    const std::vector<HistoryRecordCell> cells = text.visibleRecordCells();
+    for (size_t start = 0; start < cells.size(); start += recordsPerRow) {
+        auto* row = new QWidget;
+        auto* columns = new WindowColumns({ 1, 1, 1 }, recordSpacing, row);
+        for (size_t i = 0; i < size_t(recordsPerRow); ++i) {
+            if (start + i < cells.size()) {
+                columns->addWidget(new RecordCard(text.recordTexts(cells[start + i])));
+            } else {
+                auto* empty = new QWidget;
+                Accessibility::setHidden(empty);
+                columns->addWidget(empty);
+            }
+        }
+        rows->addWidget(row);
+    }
+    recordsGrid_ = grid;
+    column->addWidget(grid);
+    layout()->addWidget(body);
+}
+
+} // namespace stridelog

@@ -1,0 +1,120 @@
+#include "StridelogUI/HistoryScreen/ScreenText.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace stridelog {
+
+ScreenText::ScreenText(QString text, Style style, QWidget* parent)
+    : EnvironmentWidget(parent)
+    , text_(std::move(text))
+    , style_(std::move(style))
+{
+    setObjectName(QStringLiteral("screenText"));
+    setAccessibleName(text_);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+}
+
+void ScreenText::setText(QString text)
+{
+    text_ = std::move(text);
+    setAccessibleName(text_);
+    updateGeometry();
+    update();
+}
+
+int ScreenText::lineCount(const QString& text, const QFont& font, double width)
+{
+    if (text.isEmpty())
+        return 1;
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    int lines = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(std::max(1.0, width));
+        ++lines;
+    }
+    layout.endLayout();
+    return std::max(1, lines);
+}
+
+double ScreenText::naturalWidth(const QString& text, const QFont& font)
+{
+    double widest = 0;
+    for (const QString& line : text.split(u'\n'))
+        widest = std::max(widest, QFontMetricsF(font).horizontalAdvance(line));
+    return std::ceil(widest);
+}
+
+double ScreenText::lineSpacing() const { return std::ceil(QFontMetricsF(style_.font).lineSpacing()); }
+
+QSize ScreenText::sizeHint() const
+{
+    const double height = style_.lineHeight.value_or(lineSpacing());
+    return { int(naturalWidth(text_, style_.font)), int(std::ceil(height)) };
+}
+
+QSize ScreenText::minimumSizeHint() const { return { 0, sizeHint().height() }; }
+
+int ScreenText::heightForWidth(int width) const
+{
+    if (style_.lineHeight)
+        return int(std::ceil(*style_.lineHeight));
+    int lines = 1;
+    if (style_.maxLines != 1) {
+        lines = lineCount(text_, style_.font, width);
+        if (style_.maxLines > 0)
+            lines = std::min(lines, style_.maxLines);
+    }
+    return int(lines * lineSpacing());
+}
+
+void ScreenText::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    const StridelogTheme theme = environment().theme();
+    painter.setPen(style_.colour.value_or(theme.ink(style_.ink)));
+    QFont font = style_.font;
+    const Qt::Alignment horizontal = style_.alignment & Qt::AlignHorizontal_Mask;
+    if (style_.maxLines == 1) {
+        double natural = naturalWidth(text_, font);
+        if (natural > width() && style_.minimumScale < 1) {
+            const double scale = std::max(style_.minimumScale, double(width()) / std::max(1.0, natural));
+            font.setPointSizeF(font.pointSizeF() * scale);
+        }
+        painter.setFont(font);
+        const QString shown = QFontMetricsF(font).elidedText(text_, Qt::ElideRight, width());
+        painter.drawText(rect(), int(horizontal | Qt::AlignVCenter | Qt::TextSingleLine), shown);
+        return;
+    }
+    painter.setFont(font);
+    QTextLayout layout(text_, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    option.setAlignment(horizontal);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    const double spacing = lineSpacing();
+    int lines = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        if (style_.maxLines > 0 && lines >= style_.maxLines)
+            break;
+        line.setLineWidth(width());
+        line.setPosition(QPointF(0, lines * spacing));
+        ++lines;
+    }
+    layout.endLayout();
+    layout.draw(&painter, QPointF(0, 0));
+}
+
+} // namespace stridelog

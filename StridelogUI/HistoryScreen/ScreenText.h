@@ -1,0 +1,54 @@
+#pragma once
+// A run of text drawn as plain text in one font and one ink (or a fixed
+// colour): on one line, or wrapped at word boundaries up to a number of
+// lines, aligned leading, centred or trailing. On one line it may shrink to
+// a minimum scale before it is cut with an ellipsis. Its natural width is
+// the unwrapped text's; its height follows the width (wrapped lines). For
+// assistive technologies it reads as static text unless hidden. Main thread.
+#include "StridelogUI/Foundation/Theme.h"
+#include "StridelogUI/Foundation/ViewEnvironment.h"
+
+#include <QFont>
+
+#include <optional>
+
+namespace stridelog {
+
+class ScreenText final : public EnvironmentWidget {
+public:
+    struct Style {
+        QFont font;
+        InkLevel ink = InkLevel::label;
+        std::optional<QColor> colour; // instead of the ink
+        int maxLines = 1; // 0: no limit
+        Qt::Alignment alignment = Qt::AlignLeading;
+        double minimumScale = 1; // one line only
+        std::optional<double> lineHeight; // a fixed height for one line
+    };
+
+    ScreenText(QString text, Style style, QWidget* parent = nullptr);
+
+    const QString& text() const { return text_; }
+    const Style& style() const { return style_; }
+    void setText(QString text);
+
+    // The lines `text` takes at `width` in `font` (at least 1).
+    static int lineCount(const QString& text, const QFont& font, double width);
+    // The natural single-line width.
+    static double naturalWidth(const QString& text, const QFont& font);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    double lineSpacing() const;
+    QString text_;
+    Style style_;
+};
+
+} // namespace stridelog

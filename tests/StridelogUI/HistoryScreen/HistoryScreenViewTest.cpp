@@ -1,0 +1,160 @@
+// The History page and its header controls as views: record rows of three
+// equal columns (the last row keeps its empty places), the keys-off state
+// without total or statistics, the drawn page in PNG, and controls that
+// write the window state only on a real change.
+#include "StridelogUI/HistoryScreen/HistoryControls.h"
+#include "StridelogUI/HistoryScreen/HistoryScreen.h"
+#include "StridelogUI/HistoryScreen/RecordCard.h"
+#include "StridelogUI/HistoryScreen/ScreenText.h"
+
+#include "StridelogUI/Navigation/MainWindowState.h"
+#include "StridelogUI/Render/HistoryFixtures.h"
+#include "StridelogUI/Render/UIFixtures.h"
+#include "StridelogUI/Toolbar/ToolbarParts.h"
+#include "UITestSupport.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace stridelog;
+
+namespace {
+
+const DayKey today = *DayKey::fromString(QStringLiteral("2026-10-15"));
+
+HistoryScreenModel built(HistoryPeriod period, HistoryMetric metric, bool keysOn,
+    KeyboardAvailability keyboard = KeyboardAvailability::on, std::optional<DayKey> anchor = std::nullopt)
+{
+    const Calendar& calendar = FixtureCalendar::calendar();
+    const HistoryFixtures data = HistoryFixtures::make(today, calendar, keysOn, false);
+    const HistoryModel history = HistoryModel::build(period, metric, anchor.value_or(today), today, keyboard,
+        data.trackingSince, data.buckets, {}, data.days, calendar);
+    return HistoryScreenModel(history, RecordsModel(data.records, keyboard), today, Units::metric, calendar,
+        Locale(QStringLiteral("en_US")), 16);
+}
+
+std::unique_ptr<MainWindowState> newState()
+{
+    return std::make_unique<MainWindowState>(DeepLink::Tab::history, HistoryPeriod::week, HistoryMetric::distance,
+        HeatLayer::movement, HeatMapPeriod::today());
+}
+
+TEST(HistoryScreenView, RecordRowsAreThreeEqualColumns)
+{
+    auto* screen = new HistoryScreen(built(HistoryPeriod::week, HistoryMetric::distance, true), nullptr,
+        std::nullopt, Units::metric);
+    const std::unique_ptr<QWidget> hosted = uitest::host(screen, 820);
+    // No keyboard provider: five cards, three and two.
+    const std::vector<RecordCard*> cards = uitest::descendants<RecordCard>(screen->recordsGrid());
+    ASSERT_EQ(cards.size(), 5u);
+    // Columns start on whole points, so widths differ by a point at most.
+    for (RecordCard* card : cards)
+        EXPECT_NEAR(card->width(), (820 - 2 * 12) / 3.0, 1);
+    auto at = [&](RecordCard* card) { return card->mapTo(screen->recordsGrid(), QPoint(0, 0)); };
+    EXPECT_EQ(at(cards[3]).x(), at(cards[0]).x());
+    EXPECT_EQ(at(cards[4]).x(), at(cards[1]).x());
+    EXPECT_GT(at(cards[3]).y(), at(cards[0]).y());
+    EXPECT_EQ(cards[4]->width(), cards[1]->width());
+    // The date column sits against the trailing edge of the card's row.
+    ASSERT_NE(cards[0]->dateText(), nullptr);
+    EXPECT_EQ(cards[0]->dateText()->geometry().right() + 1, cards[0]->row()->width());
+    EXPECT_TRUE(screen->totalBlock());
+    EXPECT_TRUE(screen->statsRow());
+    EXPECT_TRUE(screen->chart());
+}
+
+TEST(HistoryScreenView, KeysNeverOnShowsTheKeysOffCardAlone)
+{
+    auto* screen = new HistoryScreen(
+        built(HistoryPeriod::week, HistoryMetric::keys, false, KeyboardAvailability::off), nullptr, 1000,
+        Units::metric);
+    const std::unique_ptr<QWidget> hosted = uitest::host(screen, 820);
+    EXPECT_FALSE(screen->totalBlock());
+    EXPECT_FALSE(screen->statsRow());
+    EXPECT_FALSE(screen->chart());
+    ASSERT_TRUE(screen->keysOffCard());
+    EXPECT_EQ(screen->keysOffCard()->height(), HistoryScreen::keysOffHeight);
+}
+
+TEST(HistoryScreenView, DrawsTheWeekToPng)
+{
+    auto* screen = new HistoryScreen(built(HistoryPeriod::week, HistoryMetric::distance, true), nullptr, 11000,
+        Units::metric);
+    const std::unique_ptr<QWidget> hosted = uitest::host(screen, 820, std::nullopt, ColorScheme::dark);
+    QImage image(hosted->size() * 2, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(2);
+    image.fill(Qt::transparent);
+    hosted->render(&image);
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("history-week-dark.png"));
+    ASSERT_TRUE(image.save(path));
+    const QImage read(path);
+    EXPECT_EQ(read.size(), image.size());
+    // Today's bar, the last of the week, is drawn in the full pointer colour.
+    const QPoint corner = screen->chart()->mapTo(hosted.get(), QPoint(0, 0));
+    const StridelogTheme theme(ColorScheme::dark, ContrastLevel::normal);
+    bool found = false;
+    for (int x = corner.x() + screen->chart()->width() * 3 / 4; x < corner.x() + screen->chart()->width() && !found; ++x)
+        found = uitest::near(uitest::pixelAt(read, QPointF(x, corner.y() + HistoryScreen::chartPlotHeight - 4)),
+            theme.pointer(), 6);
+    EXPECT_TRUE(found);
+}
+
+TEST(HistoryControlsView, WriteOnlyRealChanges)
+{
+    const std::unique_ptr<MainWindowState> state = newState();
+    state->setHistoryAnchor(*DayKey::fromString(QStringLiteral("2026-09-01")));
+    QSignalSpy period(state.get(), &MainWindowState::historyPeriodChanged);
+    QSignalSpy metric(state.get(), &MainWindowState::historyMetricChanged);
+    QSignalSpy anchor(state.get(), &MainWindowState::historyAnchorChanged);
+    HistoryControls::choosePeriod(state.get(), HistoryPeriod::week);
+    HistoryControls::chooseMetric(state.get(), HistoryMetric::distance);
+    EXPECT_EQ(period.count() + metric.count(), 0);
+    // Week to month: only the period; the anchor stays.
+    HistoryControls::choosePeriod(state.get(), HistoryPeriod::month);
+    EXPECT_EQ(period.count(), 1);
+    EXPECT_TRUE(state->historyAnchor());
+    EXPECT_EQ(anchor.count(), 0);
+    HistoryControls::showCurrent(state.get());
+    HistoryControls::showCurrent(state.get());
+    EXPECT_EQ(anchor.count(), 1);
+    // Without a state every choice is ignored and the model's values show.
+    const HistoryScreenModel model = built(HistoryPeriod::year, HistoryMetric::scroll, true);
+    HistoryControls::choosePeriod(nullptr, HistoryPeriod::day);
+    HistoryControls::showPrevious(model, nullptr);
+    HistoryControls::showCurrent(nullptr);
+    EXPECT_EQ(HistoryControls::selectedPeriod(model, nullptr), HistoryPeriod::year);
+    EXPECT_EQ(HistoryControls::selectedMetric(model, nullptr), HistoryMetric::scroll);
+    EXPECT_EQ(HistoryControls::selectedPeriod(model, state.get()), HistoryPeriod::month);
+}
+
+TEST(HistoryControlsView, ArrowsFollowTheModelsNeighbours)
+{
+    const std::unique_ptr<MainWindowState> state = newState();
+    // The period with today: no next page; the first tracked week: no previous.
+    const HistoryScreenModel current = built(HistoryPeriod::week, HistoryMetric::distance, true);
+    std::unique_ptr<QWidget> group(HistoryControls::navigation(current, state.get(), Localizer::defaults()));
+    auto* previous = group->findChild<ToolbarButton*>(QStringLiteral("historyPrevious"));
+    auto* next = group->findChild<ToolbarButton*>(QStringLiteral("historyNext"));
+    auto* now = group->findChild<ToolbarButton*>(QStringLiteral("historyCurrent"));
+    ASSERT_TRUE(previous && next && now);
+    EXPECT_TRUE(previous->isEnabled());
+    EXPECT_FALSE(next->isEnabled());
+    EXPECT_TRUE(now->isEnabled());
+    EXPECT_EQ(previous->toolTip(), QStringLiteral("Previous Week"));
+    EXPECT_EQ(previous->accessibleName(), previous->toolTip());
+    previous->click();
+    EXPECT_EQ(state->historyAnchor(), current.history.previousAnchor());
+    const HistoryScreenModel first = built(HistoryPeriod::day, HistoryMetric::distance, true,
+        KeyboardAvailability::on, *DayKey::fromString(QStringLiteral("2026-03-31")));
+    std::unique_ptr<QWidget> firstGroup(HistoryControls::navigation(first, state.get(), Localizer::defaults()));
+    EXPECT_FALSE(firstGroup->findChild<ToolbarButton*>(QStringLiteral("historyPrevious"))->isEnabled());
+    EXPECT_TRUE(firstGroup->findChild<ToolbarButton*>(QStringLiteral("historyNext"))->isEnabled());
+    EXPECT_EQ(HistoryControls::navigationTexts(HistoryPeriod::day, Localizer::defaults()).current,
+        QStringLiteral("Today"));
+}
+
+} // namespace
