@@ -103,7 +103,7 @@ public:
     }
     void countCrashedSession(Instant date);
     void consentChanged();
-    void reset();
+    void reset() override;
     std::optional<ORVTelemetryBatch> fileSnapshot();
     void flush();
 
