@@ -3,6 +3,7 @@
 #include "ORVCoreKit/Core/ORVConsent.h"
 #include "ORVCoreKit/Core/ORVCore.h"
 #include "ORVCoreKit/Crash/ORVCrashCaptureService.h"
+#include "ORVCoreKit/Messages/ORVMessages.h"
 #include "ORVCoreKit/Privacy/ORVPrivacy.h"
 #include "ORVCoreKit/RemoteConfig/ORVRemoteConfig.h"
 #include "ORVCoreKit/Telemetry/ORVTelemetry.h"
@@ -69,6 +70,7 @@ StridelogCore::Kit StridelogCore::Kit::standard()
         dependencies.components.telemetry = orv::ORVTelemetry::factory();
         dependencies.components.remoteConfig = orv::ORVRemoteConfig::factory();
         dependencies.components.privacy = orv::ORVPrivacy::factory();
+        dependencies.components.messages = orv::ORVMessages::factory();
         return orv::ORVCore::start(configuration, std::move(dependencies));
     };
     kit.shared = [] { return orv::ORVCore::shared(); };
