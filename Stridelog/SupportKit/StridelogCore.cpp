@@ -3,6 +3,7 @@
 #include "ORVCoreKit/Core/ORVConsent.h"
 #include "ORVCoreKit/Core/ORVCore.h"
 #include "ORVCoreKit/Crash/ORVCrashCaptureService.h"
+#include "ORVCoreKit/Feedback/ORVFeedback.h"
 #include "ORVCoreKit/Messages/ORVMessages.h"
 #include "ORVCoreKit/Privacy/ORVPrivacy.h"
 #include "ORVCoreKit/RemoteConfig/ORVRemoteConfig.h"
@@ -71,6 +72,7 @@ StridelogCore::Kit StridelogCore::Kit::standard()
         dependencies.components.remoteConfig = orv::ORVRemoteConfig::factory();
         dependencies.components.privacy = orv::ORVPrivacy::factory();
         dependencies.components.messages = orv::ORVMessages::factory();
+        dependencies.components.feedback = orv::ORVFeedback::factory();
         return orv::ORVCore::start(configuration, std::move(dependencies));
     };
     kit.shared = [] { return orv::ORVCore::shared(); };
