@@ -168,9 +168,18 @@ QString ORVConversation::preview() const
 {
     if (messages.isEmpty())
         return {};
+    // Lines end at a lone line feed; a carriage return and line feed
+    // together are one character of the text and do not end a line.
     const QString& body = messages.first().body;
-    for (const QString& line : body.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
-        return line;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= body.size(); ++i) {
+        const bool end = i == body.size() || (body[i] == QLatin1Char('\n') && (i == 0 || body[i - 1] != QLatin1Char('\r')));
+        if (!end)
+            continue;
+        if (i > start)
+            return body.mid(start, i - start);
+        start = i + 1;
+    }
     return body;
 }
 
