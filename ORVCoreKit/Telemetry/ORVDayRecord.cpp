@@ -224,9 +224,14 @@ std::optional<ORVDayRecord> ORVDayRecord::merged(const QList<ORVDayRecord>& reco
         return std::nullopt;
     const ORVDayRecord& original = base ? *base : records.first();
     ORVDayRecord result = original;
+    // The base itself is in the list once and is skipped once; another
+    // process whose counts happen to be identical still adds its own.
+    bool baseSkipped = false;
     for (const ORVDayRecord& r : records) {
-        if (r == original)
+        if (!baseSkipped && r == original) {
+            baseSkipped = true;
             continue;
+        }
         result.sessions = saturatingAdd(result.sessions, r.sessions);
         result.crashedSessions = saturatingAdd(result.crashedSessions, r.crashedSessions);
         result.hangs = saturatingAdd(result.hangs, r.hangs);

@@ -77,7 +77,9 @@ struct ORVDayRecord {
     void addSpanSample(const QString& name, double milliseconds);
     // Folds the records of one day into the base (or the first record):
     // counters add up, active minutes take the larger, the base's own
-    // dimensions and lists win. Records equal to the base are skipped.
+    // dimensions and lists win. The base's own entry in the list (the first
+    // record equal to it) is skipped; identical records of other processes
+    // are not.
     static std::optional<ORVDayRecord> merged(const QList<ORVDayRecord>& records, const std::optional<ORVDayRecord>& base);
 
     bool operator==(const ORVDayRecord&) const = default;

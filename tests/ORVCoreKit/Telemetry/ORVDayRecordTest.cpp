@@ -113,7 +113,11 @@ TEST(ORVDayRecord, MergeFoldsOtherProcessesIntoTheBase)
     base.addSpanSample(QStringLiteral("s"), 1);
     EXPECT_EQ(ORVDayRecord::merged({}, base), base);
     EXPECT_EQ(ORVDayRecord::merged({ base }, std::nullopt), base);
-    EXPECT_EQ(ORVDayRecord::merged({ base, base }, std::nullopt), base); // a copy of the base adds nothing
+    // Two processes that counted exactly the same both count.
+    const ORVDayRecord twice = *ORVDayRecord::merged({ base, base }, std::nullopt);
+    EXPECT_EQ(twice.sessions, 4);
+    EXPECT_EQ(twice.events.value(0).count, 100'000);
+    EXPECT_EQ(ORVDayRecord::merged({ base, base }, base)->sessions, 4);
 
     ORVDayRecord other = record(QStringLiteral("2024-03-07"));
     other.appVersion = QStringLiteral("2.0");

@@ -360,6 +360,30 @@ TEST_F(ORVTelemetryTest, WithdrawnConsentEmptiesEverythingEvenFromAnotherProcess
     EXPECT_EQ(telemetryFiles(), QStringList { QStringLiteral("notes.txt") });
 }
 
+TEST_F(ORVTelemetryTest, OtherProcessesDayFilesMergeIntoOneUpload)
+{
+    make();
+    telemetry->countSession();
+    telemetry->fileSnapshot();
+    orv::test::runChildren(QStringLiteral("telemetry"), root, 2);
+    // The children count on the real date; this process on its fake one.
+    const auto batch = telemetry->fileSnapshot();
+    ASSERT_TRUE(batch.has_value());
+    qint64 sessions = 0;
+    for (const auto& day : batch->days)
+        sessions += day.sessions;
+    EXPECT_EQ(sessions, 11);
+    // Both helpers counted the same: one merged entry counting both.
+    qint64 helperRuns = 0;
+    for (const auto& e : batch->events) {
+        if (e.name == QStringLiteral("helper_ran"))
+            helperRuns += e.count;
+    }
+    EXPECT_EQ(helperRuns, 2);
+    for (const QString& name : { QStringLiteral("helper0.json"), QStringLiteral("helper1.json") })
+        EXPECT_EQ(orv::test::permissions(root + QStringLiteral("/Telemetry/") + name), 0600) << name.toStdString();
+}
+
 TEST_F(ORVTelemetryTest, ResetStartsOverWithANewInstall)
 {
     make();
