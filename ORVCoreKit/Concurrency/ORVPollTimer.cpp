@@ -72,4 +72,17 @@ ORVPollTimer::~ORVPollTimer()
         runner->post([state = std::move(state_)] { state->wake.reset(); });
 }
 
+ORVRefreshLoop::ORVRefreshLoop(const QString& threadName, double first, double interval, double slack, std::function<QCoro::Task<>()> task)
+    : runner_(ORVTaskRunner::background(threadName))
+{
+    ORVTaskRunner* runner = runner_.get();
+    timer_ = ORVPollTimer::start(runner_, first, interval, slack, [runner, task = std::move(task)] { runner->spawn(task); });
+}
+
+ORVRefreshLoop::~ORVRefreshLoop()
+{
+    timer_.reset();
+    runner_->stop();
+}
+
 } // namespace orv

@@ -26,4 +26,19 @@ private:
     std::shared_ptr<State> state_;
 };
 
+// A background refresh: a runner thread of its own on which a task starts
+// first after `first` seconds and then every `interval` (sleep counted).
+// Going away ends the thread; a task still waiting on it never resumes.
+class ORVRefreshLoop {
+public:
+    ORVRefreshLoop(const QString& threadName, double first, double interval, double slack, std::function<QCoro::Task<>()> task);
+    ~ORVRefreshLoop();
+    ORVRefreshLoop(const ORVRefreshLoop&) = delete;
+    ORVRefreshLoop& operator=(const ORVRefreshLoop&) = delete;
+
+private:
+    std::shared_ptr<ORVTaskRunner> runner_;
+    std::unique_ptr<ORVPollTimer> timer_;
+};
+
 } // namespace orv

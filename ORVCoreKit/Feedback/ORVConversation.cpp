@@ -1,10 +1,10 @@
 #include "ORVCoreKit/Feedback/ORVConversation.h"
 
+#include "ORVCoreKit/Storage/ORVCoding.h"
 #include "ORVCoreKit/Storage/ORVJSON.h"
 
 #include <nlohmann/json.hpp>
 
-#include <limits>
 
 namespace orv {
 
@@ -12,59 +12,6 @@ namespace {
 
 using json = nlohmann::json;
 std::string ss(const QString& s) { return s.toStdString(); }
-
-const json& member(const json& object, const char* key)
-{
-    if (!object.is_object())
-        throw ORVDecodingError("Expected an object.");
-    auto it = object.find(key);
-    if (it == object.end())
-        throw ORVDecodingError(std::string("Missing key ") + key);
-    return *it;
-}
-
-QString string(const json& object, const char* key)
-{
-    const json& v = member(object, key);
-    if (!v.is_string())
-        throw ORVDecodingError(std::string("Expected a string at ") + key);
-    return QString::fromStdString(v.get<std::string>());
-}
-
-qint64 integer(const json& object, const char* key)
-{
-    const json& v = member(object, key);
-    if (v.is_number_unsigned() && v.get<std::uint64_t>() > std::uint64_t(std::numeric_limits<qint64>::max()))
-        throw ORVDecodingError(std::string("Out of range at ") + key);
-    if (!v.is_number_integer())
-        throw ORVDecodingError(std::string("Expected an integer at ") + key);
-    return v.get<std::int64_t>();
-}
-
-bool boolean(const json& object, const char* key)
-{
-    const json& v = member(object, key);
-    if (!v.is_boolean())
-        throw ORVDecodingError(std::string("Expected a Boolean at ") + key);
-    return v.get<bool>();
-}
-
-Instant date(const json& object, const char* key)
-{
-    const QString text = string(object, key);
-    auto instant = Instant::fromIso8601(text);
-    if (!instant)
-        throw ORVDecodingError("Not an ISO 8601 date: " + text.toStdString());
-    return *instant;
-}
-
-const json& array(const json& object, const char* key)
-{
-    const json& v = member(object, key);
-    if (!v.is_array())
-        throw ORVDecodingError(std::string("Expected an array at ") + key);
-    return v;
-}
 
 } // namespace
 
@@ -85,20 +32,9 @@ nlohmann::json ORVConversationMessage::AttachmentInfo::toJSON(ORVKeyStyle style)
 
 ORVConversationMessage::AttachmentInfo ORVConversationMessage::AttachmentInfo::fromJSON(const nlohmann::json& value, ORVKeyStyle style)
 {
-    AttachmentInfo info;
-    info.name = string(value, "name");
-    // The service may write either form; names without "_" pass unchanged.
-    if (style == ORVKeyStyle::wire && !value.contains("content_type"))
-        info.contentType = string(value, "contentType");
-    else
-        info.contentType = string(value, style == ORVKeyStyle::wire ? "content_type" : "contentType");
-    info.size = integer(value, "size");
-    if (auto it = value.find("type"); it != value.end() && !it->is_null()) {
-        if (!it->is_string())
-            throw ORVDecodingError("Expected a string at type");
-        info.type = QString::fromStdString(it->get<std::string>());
-    }
-    return info;
+    // The wire reader matches "content_type" and "contentType" alike.
+    const coding::ObjectReader r(value, style);
+    return { r.string("name"), r.string("contentType"), r.int64("size"), r.optionalString("type") };
 }
 
 // --- Messages ---------------------------------------------------------------
@@ -114,18 +50,22 @@ nlohmann::json ORVConversationMessage::toJSON() const
 
 ORVConversationMessage ORVConversationMessage::fromJSON(const nlohmann::json& value)
 {
+    const coding::ObjectReader r(value, ORVKeyStyle::stored);
     ORVConversationMessage m;
-    m.seq = integer(value, "seq");
-    const QString author = string(value, "author");
+    m.seq = r.int64("seq");
+    const QString author = r.string("author");
     if (author == QLatin1String("user"))
         m.author = Author::user;
     else if (author == QLatin1String("team"))
         m.author = Author::team;
     else
         throw ORVDecodingError("Unknown author");
-    m.body = string(value, "body");
-    m.createdAt = date(value, "createdAt");
-    for (const json& a : array(value, "attachments"))
+    m.body = r.string("body");
+    m.createdAt = r.date("createdAt");
+    const json& list = r.required("attachments");
+    if (!list.is_array())
+        throw ORVDecodingError("Expected an array at attachments");
+    for (const json& a : list)
         m.attachments.push_back(AttachmentInfo::fromJSON(a, ORVKeyStyle::stored));
     return m;
 }
@@ -140,14 +80,15 @@ nlohmann::json ORVPendingReply::toJSON() const
 
 ORVPendingReply ORVPendingReply::fromJSON(const nlohmann::json& value)
 {
-    ORVPendingReply r;
-    r.id = QUuid::fromString(string(value, "id"));
-    if (r.id.isNull())
+    const coding::ObjectReader r(value, ORVKeyStyle::stored);
+    ORVPendingReply reply;
+    reply.id = QUuid::fromString(r.string("id"));
+    if (reply.id.isNull())
         throw ORVDecodingError("Not a UUID");
-    r.body = string(value, "body");
-    r.createdAt = date(value, "createdAt");
-    r.rejected = boolean(value, "rejected");
-    return r;
+    reply.body = r.string("body");
+    reply.createdAt = r.date("createdAt");
+    reply.rejected = r.boolean("rejected");
+    return reply;
 }
 
 // --- Conversations ----------------------------------------------------------
@@ -218,18 +159,23 @@ nlohmann::json ORVConversation::toJSON() const
 
 ORVConversation ORVConversation::fromJSON(const nlohmann::json& value)
 {
+    const coding::ObjectReader r(value, ORVKeyStyle::stored);
     ORVConversation c;
-    c.id = string(value, "id");
-    c.category = string(value, "category");
-    c.createdAt = date(value, "createdAt");
-    for (const json& m : array(value, "messages"))
+    c.id = r.string("id");
+    c.category = r.string("category");
+    c.createdAt = r.date("createdAt");
+    for (const char* key : { "messages", "pending" }) {
+        if (!r.required(key).is_array())
+            throw ORVDecodingError(std::string("Expected an array at ") + key);
+    }
+    for (const json& m : r.required("messages"))
         c.messages.push_back(ORVConversationMessage::fromJSON(m));
-    for (const json& p : array(value, "pending"))
+    for (const json& p : r.required("pending"))
         c.pending.push_back(ORVPendingReply::fromJSON(p));
-    c.latestSeq = integer(value, "latestSeq");
-    c.latestTeamSeq = integer(value, "latestTeamSeq");
-    c.userReadSeq = integer(value, "userReadSeq");
-    const QString status = string(value, "status");
+    c.latestSeq = r.int64("latestSeq");
+    c.latestTeamSeq = r.int64("latestTeamSeq");
+    c.userReadSeq = r.int64("userReadSeq");
+    const QString status = r.string("status");
     if (status == QLatin1String("open"))
         c.status = Status::open;
     else if (status == QLatin1String("answered"))
@@ -238,9 +184,9 @@ ORVConversation ORVConversation::fromJSON(const nlohmann::json& value)
         c.status = Status::closed;
     else
         throw ORVDecodingError("Unknown status");
-    c.lastActivityAt = date(value, "lastActivityAt");
-    c.diagnosticsRequested = boolean(value, "diagnosticsRequested");
-    c.gone = boolean(value, "gone");
+    c.lastActivityAt = r.date("lastActivityAt");
+    c.diagnosticsRequested = r.boolean("diagnosticsRequested");
+    c.gone = r.boolean("gone");
     return c;
 }
 

@@ -1,10 +1,10 @@
 #include "ORVCoreKit/Feedback/ORVConversationAPI.h"
 
+#include "ORVCoreKit/Storage/ORVCoding.h"
 #include "ORVCoreKit/Storage/ORVJSON.h"
 
 #include <nlohmann/json.hpp>
 
-#include <limits>
 
 namespace orv {
 
@@ -12,66 +12,15 @@ namespace {
 
 using json = nlohmann::json;
 
-// The wire decoder's key rule: "latest_seq" matches latestSeq, and so does a
-// key written as "latestSeq" (no underscores to convert).
-const json* find(const json& object, const char* camel)
+void readSummary(const coding::ObjectReader& r, ORVConversationAPI::Summary& s)
 {
-    if (!object.is_object())
-        throw ORVDecodingError("Expected an object.");
-    auto it = object.find(ORVJSON::snakeCase(camel));
-    if (it == object.end())
-        it = object.find(camel);
-    return it == object.end() ? nullptr : &*it;
-}
-
-const json& need(const json& object, const char* key)
-{
-    const json* v = find(object, key);
-    if (!v)
-        throw ORVDecodingError(std::string("Missing key ") + key);
-    return *v;
-}
-
-qint64 integer(const json& object, const char* key)
-{
-    const json& v = need(object, key);
-    if (v.is_number_unsigned() && v.get<std::uint64_t>() > std::uint64_t(std::numeric_limits<qint64>::max()))
-        throw ORVDecodingError("Out of range");
-    if (!v.is_number_integer())
-        throw ORVDecodingError(std::string("Expected an integer at ") + key);
-    return v.get<std::int64_t>();
-}
-
-QString string(const json& object, const char* key)
-{
-    const json& v = need(object, key);
-    if (!v.is_string())
-        throw ORVDecodingError(std::string("Expected a string at ") + key);
-    return QString::fromStdString(v.get<std::string>());
-}
-
-Instant date(const json& object, const char* key)
-{
-    const QString text = string(object, key);
-    auto instant = Instant::fromIso8601(text);
-    if (!instant)
-        throw ORVDecodingError("Not an ISO 8601 date: " + text.toStdString());
-    return *instant;
-}
-
-void readSummary(const json& value, ORVConversationAPI::Summary& s)
-{
-    s.id = string(value, "id");
-    s.latestSeq = integer(value, "latestSeq");
-    s.latestTeamSeq = integer(value, "latestTeamSeq");
-    s.userReadSeq = integer(value, "userReadSeq");
-    s.status = string(value, "status");
-    s.lastActivityAt = date(value, "lastActivityAt");
-    if (const json* d = find(value, "diagnosticsRequested"); d && !d->is_null()) {
-        if (!d->is_boolean())
-            throw ORVDecodingError("Expected a Boolean at diagnostics_requested");
-        s.diagnosticsRequested = d->get<bool>();
-    }
+    s.id = r.string("id");
+    s.latestSeq = r.int64("latestSeq");
+    s.latestTeamSeq = r.int64("latestTeamSeq");
+    s.userReadSeq = r.int64("userReadSeq");
+    s.status = r.string("status");
+    s.lastActivityAt = r.date("lastActivityAt");
+    s.diagnosticsRequested = r.optionalBoolean("diagnosticsRequested");
 }
 
 json attachmentsJSON(const QList<ORVReport::Attachment>& attachments)
@@ -100,24 +49,22 @@ T decode(const ORVResponse& response, Decode decodeFn)
 ORVConversationAPI::Summary ORVConversationAPI::summaryFromJSON(const nlohmann::json& value)
 {
     Summary s;
-    readSummary(value, s);
+    readSummary(coding::ObjectReader(value, ORVKeyStyle::wire), s);
     return s;
 }
 
 ORVConversationAPI::Thread ORVConversationAPI::threadFromJSON(const nlohmann::json& value)
 {
+    const coding::ObjectReader r(value, ORVKeyStyle::wire);
     Thread t;
-    readSummary(value, t);
-    const json& messages = need(value, "messages");
+    readSummary(r, t);
+    const json& messages = r.required("messages");
     if (!messages.is_array())
         throw ORVDecodingError("Expected an array at messages");
-    for (const json& m : messages) {
-        ThreadMessage message;
-        message.seq = integer(m, "seq");
-        message.author = string(m, "author");
-        message.body = string(m, "body");
-        message.createdAt = date(m, "createdAt");
-        if (const json* a = find(m, "attachments"); a && !a->is_null()) {
+    for (const json& item : messages) {
+        const coding::ObjectReader m(item, ORVKeyStyle::wire);
+        ThreadMessage message { m.int64("seq"), m.string("author"), m.string("body"), m.date("createdAt"), std::nullopt };
+        if (const json* a = m.find("attachments")) {
             if (!a->is_array())
                 throw ORVDecodingError("Expected an array at attachments");
             QList<ORVConversationMessage::AttachmentInfo> infos;
@@ -132,7 +79,8 @@ ORVConversationAPI::Thread ORVConversationAPI::threadFromJSON(const nlohmann::js
 
 ORVConversationAPI::Sent ORVConversationAPI::sentFromJSON(const nlohmann::json& value)
 {
-    return { integer(value, "seq"), date(value, "createdAt") };
+    const coding::ObjectReader r(value, ORVKeyStyle::wire);
+    return { r.int64("seq"), r.date("createdAt") };
 }
 
 QCoro::Task<QList<ORVConversationAPI::Summary>> ORVConversationAPI::updates(QList<ORVThreadReference> threads) const
@@ -144,7 +92,7 @@ QCoro::Task<QList<ORVConversationAPI::Summary>> ORVConversationAPI::updates(QLis
     QCoro::Task<ORVResponse> request = transport_.send(QStringLiteral("POST"), QStringLiteral("/v1/conversations/updates"), body, kTimeout, false);
     const ORVResponse response = co_await request;
     QList<Summary> summaries = decode<QList<Summary>>(response, [](const json& v) {
-        const json& items = need(v, "threads");
+        const json& items = coding::ObjectReader(v, ORVKeyStyle::wire).required("threads");
         if (!items.is_array())
             throw ORVDecodingError("Expected an array at threads");
         QList<Summary> out;

@@ -110,23 +110,16 @@ std::function<std::unique_ptr<ORVMessagesComponent>(ORVCoreContext&)> ORVMessage
     };
 }
 
-ORVMessages::~ORVMessages()
-{
-    timer_.reset();
-    if (runner_)
-        runner_->stop();
-}
+ORVMessages::~ORVMessages() = default;
 
 void ORVMessages::start()
 {
     if (!options_.enabled)
         return;
-    runner_ = ORVTaskRunner::background(QStringLiteral("com.orvoworks.core.messages"));
-    auto timer = ORVPollTimer::start(runner_, kFirstFetchDelay, options_.refreshInterval, kTimerSlack, [this] {
-        runner_->spawn([this]() -> QCoro::Task<> { return refresh(); });
-    });
+    auto loop = std::make_unique<ORVRefreshLoop>(QStringLiteral("com.orvoworks.core.messages"), kFirstFetchDelay, options_.refreshInterval, kTimerSlack,
+        [this]() -> QCoro::Task<> { return refresh(); });
     std::lock_guard guard(lock_);
-    timer_ = std::move(timer);
+    loop_ = std::move(loop);
 }
 
 std::optional<QString> ORVMessages::testKey() const

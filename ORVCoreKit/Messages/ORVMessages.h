@@ -26,7 +26,7 @@
 namespace orv {
 
 class ORVCoreContext;
-class ORVPollTimer;
+class ORVRefreshLoop;
 class ORVTaskRunner;
 struct ORVTargetingContext;
 
@@ -94,12 +94,11 @@ private:
     ORVCoreContext& context_;
     const ORVMessagesOptions options_;
     std::function<std::optional<QString>()> storedTestKey_;
-    std::shared_ptr<ORVTaskRunner> runner_;
     mutable std::mutex lock_;
     QList<ORVMessage> messages_;
     std::optional<QString> etag_;
     State state_;
-    std::unique_ptr<ORVPollTimer> timer_;
+    std::unique_ptr<ORVRefreshLoop> loop_;
 };
 
 } // namespace orv

@@ -168,24 +168,16 @@ std::function<std::unique_ptr<ORVRemoteConfigComponent>(ORVCoreContext&)> ORVRem
     };
 }
 
-ORVRemoteConfig::~ORVRemoteConfig()
-{
-    timer_.reset();
-    // A fetch suspended on the runner never resumes once it has stopped.
-    if (runner_)
-        runner_->stop();
-}
+ORVRemoteConfig::~ORVRemoteConfig() = default;
 
 void ORVRemoteConfig::start()
 {
     if (!options_.enabled)
         return;
-    runner_ = ORVTaskRunner::background(QStringLiteral("com.orvoworks.core.config"));
-    auto timer = ORVPollTimer::start(runner_, kFirstFetchDelay, options_.refreshInterval, kTimerSlack, [this] {
-        runner_->spawn([this]() -> QCoro::Task<> { return refresh(); });
-    });
+    auto loop = std::make_unique<ORVRefreshLoop>(QStringLiteral("com.orvoworks.core.config"), kFirstFetchDelay, options_.refreshInterval, kTimerSlack,
+        [this]() -> QCoro::Task<> { return refresh(); });
     std::lock_guard guard(lock_);
-    timer_ = std::move(timer);
+    loop_ = std::move(loop);
 }
 
 QCoro::Task<> ORVRemoteConfig::refresh()

@@ -29,7 +29,7 @@
 
 namespace orv {
 
-class ORVPollTimer;
+class ORVRefreshLoop;
 class ORVTaskRunner;
 class ORVCoreContext;
 
@@ -105,12 +105,11 @@ private:
 
     ORVCoreContext& context_;
     const ORVRemoteConfigOptions options_;
-    std::shared_ptr<ORVTaskRunner> runner_;
     mutable std::mutex lock_;
     std::optional<ORVRemoteConfigDocument> document_;
     std::optional<QString> etag_;
     QMap<QString, ORVJSONValue> overrides_;
-    std::unique_ptr<ORVPollTimer> timer_;
+    std::unique_ptr<ORVRefreshLoop> loop_;
 };
 
 } // namespace orv
