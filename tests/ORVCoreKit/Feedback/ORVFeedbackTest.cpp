@@ -117,14 +117,7 @@ protected:
     ORVFeedback& make(bool withStore = true, ORVFeedbackOptions options = {})
     {
         feedback.reset();
-        ORVConfiguration c(QStringLiteral("stridelog"), QStringLiteral("pk"));
-        c.storage = ORVStorageLocation::custom(root);
-        context = std::make_unique<ORVCoreContext>(c, ORVBundle {}, clock.clock());
-        ORVLogOptions logOptions;
-        logOptions.captureStandardError = false;
-        logOptions.mirrorToUnifiedLog = false;
-        context->log()->open(root + QStringLiteral("/Logs"), QStringLiteral("app"), logOptions);
-        context->setTransport(ORVTransport(service.baseURL(), QStringLiteral("stridelog"), QStringLiteral("pk"), QStringLiteral("c")));
+        context = orv::test::makeContext(ORVConfiguration(QStringLiteral("stridelog"), QStringLiteral("pk")), root, clock.clock(), service.baseURL());
         feedback = std::make_unique<ORVFeedback>(*context, options, withStore ? std::make_unique<MemoryBackend>(state) : nullptr);
         EXPECT_TRUE(eventually([&] { return feedback->isLoaded(); }));
         return *feedback;

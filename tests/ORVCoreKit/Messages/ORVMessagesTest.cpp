@@ -69,18 +69,11 @@ protected:
     {
         messages.reset();
         ORVConfiguration c(QStringLiteral("stridelog"), QStringLiteral("pk"));
-        c.storage = ORVStorageLocation::custom(root);
         c.channel = channel;
         ORVBundle bundle;
         bundle.shortVersion = QStringLiteral("2.0");
         bundle.build = QStringLiteral("120");
-        context = std::make_unique<ORVCoreContext>(c, bundle, clock.clock());
-        ORVLogOptions logOptions;
-        logOptions.captureStandardError = false;
-        logOptions.mirrorToUnifiedLog = false;
-        logOptions.minimumLevel = ORVLogLevel::debug;
-        context->log()->open(root + QStringLiteral("/Logs"), QStringLiteral("app"), logOptions);
-        context->setTransport(ORVTransport(service.baseURL(), QStringLiteral("stridelog"), QStringLiteral("pk"), QStringLiteral("c")));
+        context = orv::test::makeContext(c, root, clock.clock(), service.baseURL(), bundle, ORVLogLevel::debug);
         context->setTelemetry(telemetry);
         messages = ORVMessages::create(*context, options);
         messages->setStoredTestKeyReader([this] { return storedKey; });
@@ -94,13 +87,7 @@ protected:
             out << m.id;
         return out;
     }
-    bool logHas(const QString& text)
-    {
-        context->log()->flush();
-        QFile f(ORVLog::fileName(root + QStringLiteral("/Logs"), QStringLiteral("app")));
-        f.open(QIODevice::ReadOnly);
-        return QString::fromUtf8(f.readAll()).contains(text);
-    }
+    bool logHas(const QString& text) { return orv::test::kitLogHas(*context, root, text); }
 
     TempDir temp;
     QString root = temp.file(QStringLiteral("root"));

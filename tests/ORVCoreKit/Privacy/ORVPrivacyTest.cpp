@@ -63,14 +63,7 @@ protected:
     void SetUp() override
     {
         ORVTransport::setAllowsLoopbackHTTPForTesting(true);
-        ORVConfiguration c(QStringLiteral("stridelog"), QStringLiteral("pk"));
-        c.storage = ORVStorageLocation::custom(root);
-        context = std::make_unique<ORVCoreContext>(c, ORVBundle {});
-        ORVLogOptions logOptions;
-        logOptions.captureStandardError = false;
-        logOptions.mirrorToUnifiedLog = false;
-        context->log()->open(root + QStringLiteral("/Logs"), QStringLiteral("app"), logOptions);
-        context->setTransport(ORVTransport(service.baseURL(), QStringLiteral("stridelog"), QStringLiteral("pk"), QStringLiteral("c")));
+        context = orv::test::makeContext(ORVConfiguration(QStringLiteral("stridelog"), QStringLiteral("pk")), root, systemClock(), service.baseURL());
         context->setCrashCapture(&crashes);
         telemetry = ORVTelemetry::create({}, *context, {});
         context->setTelemetry(telemetry);

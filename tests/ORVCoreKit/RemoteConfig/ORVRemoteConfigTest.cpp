@@ -46,21 +46,14 @@ protected:
     {
         config.reset();
         ORVConfiguration c(QStringLiteral("stridelog"), QStringLiteral("pk"));
-        c.storage = ORVStorageLocation::custom(root);
         c.channel = ORVChannel::stable;
         ORVBundle bundle;
         bundle.identifier = QStringLiteral("com.orvoworks.stridelog");
         bundle.shortVersion = QStringLiteral("2.0");
         if (!build.isNull())
             bundle.build = build;
-        context = std::make_unique<ORVCoreContext>(c, bundle, clock.clock());
-        ORVLogOptions logOptions;
-        logOptions.captureStandardError = false;
-        logOptions.mirrorToUnifiedLog = false;
-        logOptions.minimumLevel = ORVLogLevel::debug;
-        context->log()->open(root + QStringLiteral("/Logs"), QStringLiteral("app"), logOptions);
-        if (transport)
-            context->setTransport(ORVTransport(service.baseURL(), QStringLiteral("stridelog"), QStringLiteral("pk"), QStringLiteral("c")));
+        context = orv::test::makeContext(c, root, clock.clock(), transport ? std::optional<QUrl>(service.baseURL()) : std::nullopt, bundle,
+            ORVLogLevel::debug);
         config = ORVRemoteConfig::create(*context, {});
         return *config;
     }
@@ -70,13 +63,7 @@ protected:
         QFile f(root + QStringLiteral("/Cache/config.json"));
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
-    bool logHas(const QString& text)
-    {
-        context->log()->flush();
-        QFile f(ORVLog::fileName(root + QStringLiteral("/Logs"), QStringLiteral("app")));
-        f.open(QIODevice::ReadOnly);
-        return QString::fromUtf8(f.readAll()).contains(text);
-    }
+    bool logHas(const QString& text) { return orv::test::kitLogHas(*context, root, text); }
 
     TempDir temp;
     QString root = temp.file(QStringLiteral("root"));

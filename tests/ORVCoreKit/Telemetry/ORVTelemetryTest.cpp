@@ -45,14 +45,8 @@ protected:
     std::shared_ptr<ORVTelemetry> make(ORVTelemetryOptions options = {}, ORVEventSchema schema = {})
     {
         ORVConfiguration c(QStringLiteral("stridelog"), QStringLiteral("pk"));
-        c.storage = ORVStorageLocation::custom(root);
         c.telemetry = options;
-        context = std::make_unique<ORVCoreContext>(c, ORVBundle {}, clock.clock());
-        ORVLogOptions logOptions;
-        logOptions.captureStandardError = false;
-        logOptions.mirrorToUnifiedLog = false;
-        context->log()->open(root + QStringLiteral("/Logs"), QStringLiteral("app"), logOptions);
-        context->setTransport(ORVTransport(service.baseURL(), QStringLiteral("stridelog"), QStringLiteral("pk"), QStringLiteral("c")));
+        context = orv::test::makeContext(c, root, clock.clock(), service.baseURL());
         ORVTelemetrySettings settings;
         settings.timeZone = QTimeZone(QByteArrayLiteral("UTC"));
         settings.jitter = [] { return 0.0; };
@@ -82,21 +76,7 @@ protected:
         return ORVTelemetryFile::fromJSON(*ORVJSON::parse(f.readAll()));
     }
     QStringList telemetryFiles() { return QDir(root + QStringLiteral("/Telemetry")).entryList(QDir::Files); }
-    QStringList logLines()
-    {
-        context->log()->flush();
-        QFile f(ORVLog::fileName(root + QStringLiteral("/Logs"), QStringLiteral("app")));
-        f.open(QIODevice::ReadOnly);
-        return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    }
-    bool logHas(const QString& text)
-    {
-        for (const QString& line : logLines()) {
-            if (line.contains(text))
-                return true;
-        }
-        return false;
-    }
+    bool logHas(const QString& text) { return orv::test::kitLogHas(*context, root, text); }
     // One minute step, then the upload it may have started runs to its end.
     void tickAndSettle()
     {
