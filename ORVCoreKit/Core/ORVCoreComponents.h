@@ -45,6 +45,9 @@ public:
     virtual void recordSpan(const QString& name, double milliseconds) = 0;
     // Synchronously on the telemetry queue: drops collected usage and its files.
     virtual void discardUsage() = 0;
+    // Synchronously on the telemetry queue: a new install id, no usage, the
+    // initial schedule, no files (the privacy requests' new identifiers).
+    virtual void reset() { }
 };
 
 class ORVRemoteConfigComponent {
@@ -57,6 +60,9 @@ class ORVMessagesComponent {
 public:
     virtual ~ORVMessagesComponent() = default;
     virtual void start() = 0; // first fetch after 5 s, then every refresh interval
+    // Forgets the seen and answered state held in memory (after the privacy
+    // requests deleted it on disk, so that it is not written back).
+    virtual void forgetLocalState() { }
 };
 
 class ORVPrivacyComponent {
@@ -64,9 +70,21 @@ public:
     virtual ~ORVPrivacyComponent() = default;
 };
 
+// A conversation the service knows, and the secret that reaches it.
+struct ORVThreadReference {
+    QString id;
+    QString token;
+    bool operator==(const ORVThreadReference&) const = default;
+};
+
 class ORVFeedbackComponent {
 public:
     virtual ~ORVFeedbackComponent() = default;
+    // The conversations with a thread token, in the component's order, once
+    // its store has been read.
+    virtual QList<ORVThreadReference> threadReferences() { return {}; }
+    // Forgets every conversation and thread token on this computer.
+    virtual void forgetAll() { }
     // Starts refreshing conversation threads periodically; returns at once.
     virtual void startPolling() = 0;
     // Waits until the conversation store's pending writes are done (no-op
@@ -140,6 +158,8 @@ public:
         std::function<void(ORVHangDiscardReason, double)> onDiscard) = 0;
     // Ends the watchdog's thread (at quit); nothing when none runs.
     virtual void stopHangDetector() { }
+    // Empties the crash guard's records (the privacy requests' erasure).
+    virtual void clearCrashRecords() { }
     // The calling thread's stack without its innermost `skipping` frames.
     virtual std::optional<ORVCapturedStack> captureCurrentStack(int skipping) = 0;
     // Stacks from addresses (hang samples).

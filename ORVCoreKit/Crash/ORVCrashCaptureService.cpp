@@ -127,6 +127,11 @@ void ORVCrashCaptureService::stopHangDetector()
     hangDetector_.reset();
 }
 
+void ORVCrashCaptureService::clearCrashRecords()
+{
+    guard_->updateRecords([](QList<ORVCrashRecord>& records) { records.clear(); });
+}
+
 std::optional<ORVCapturedStack> ORVCrashCaptureService::captureCurrentStack(int skipping)
 {
     // This call's own frame goes too.

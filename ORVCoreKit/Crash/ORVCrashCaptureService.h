@@ -49,6 +49,7 @@ public:
     void startHangDetector(double threshold, std::function<void(const ORVHang&)> onHang,
         std::function<void(ORVHangDiscardReason, double)> onDiscard) override;
     void stopHangDetector() override;
+    void clearCrashRecords() override;
     std::optional<ORVCapturedStack> captureCurrentStack(int skipping) override;
     ORVCapturedStack makeStack(const QList<ORVStackThreadAddresses>& threads) override;
 

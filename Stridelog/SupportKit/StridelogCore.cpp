@@ -3,6 +3,11 @@
 #include "ORVCoreKit/Core/ORVConsent.h"
 #include "ORVCoreKit/Core/ORVCore.h"
 #include "ORVCoreKit/Crash/ORVCrashCaptureService.h"
+#include "ORVCoreKit/Feedback/ORVFeedback.h"
+#include "ORVCoreKit/Messages/ORVMessages.h"
+#include "ORVCoreKit/Privacy/ORVPrivacy.h"
+#include "ORVCoreKit/RemoteConfig/ORVRemoteConfig.h"
+#include "ORVCoreKit/Telemetry/ORVTelemetry.h"
 #include "Stridelog/Launch/LaunchInputs.h"
 #include "Stridelog/Root/Services.h"
 #include "Stridelog/SupportKit/FeedbackHost.h"
@@ -63,6 +68,11 @@ StridelogCore::Kit StridelogCore::Kit::standard()
     kit.start = [](const orv::ORVConfiguration& configuration) {
         orv::ORVCoreDependencies dependencies;
         dependencies.components.crashCapture = orv::ORVCrashCaptureService::factory();
+        dependencies.components.telemetry = orv::ORVTelemetry::factory();
+        dependencies.components.remoteConfig = orv::ORVRemoteConfig::factory();
+        dependencies.components.privacy = orv::ORVPrivacy::factory();
+        dependencies.components.messages = orv::ORVMessages::factory();
+        dependencies.components.feedback = orv::ORVFeedback::factory();
         return orv::ORVCore::start(configuration, std::move(dependencies));
     };
     kit.shared = [] { return orv::ORVCore::shared(); };

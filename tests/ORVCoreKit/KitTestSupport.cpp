@@ -1,5 +1,8 @@
 #include "KitTestSupport.h"
 
+#include "ORVCoreKit/Log/ORVLog.h"
+#include "ORVCoreKit/Reports/ORVTransport.h"
+
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -10,6 +13,28 @@
 #include <sys/stat.h>
 
 namespace orv::test {
+
+std::unique_ptr<ORVCoreContext> makeContext(ORVConfiguration configuration, const QString& root, ORVClock clock, std::optional<QUrl> service,
+    ORVBundle bundle, ORVLogLevel level)
+{
+    configuration.storage = ORVStorageLocation::custom(root);
+    auto context = std::make_unique<ORVCoreContext>(std::move(configuration), std::move(bundle), std::move(clock));
+    ORVLogOptions log;
+    log.captureStandardError = false;
+    log.mirrorToUnifiedLog = false;
+    log.minimumLevel = level;
+    context->log()->open(root + QStringLiteral("/Logs"), QStringLiteral("app"), log);
+    if (service)
+        context->setTransport(ORVTransport(*service, QStringLiteral("stridelog"), QStringLiteral("pk"), QStringLiteral("c")));
+    return context;
+}
+
+bool kitLogHas(ORVCoreContext& context, const QString& root, const QString& text)
+{
+    context.log()->flush();
+    QFile f(ORVLog::fileName(root + QStringLiteral("/Logs"), QStringLiteral("app")));
+    return f.open(QIODevice::ReadOnly) && QString::fromUtf8(f.readAll()).contains(text);
+}
 
 int permissions(const QString& path)
 {

@@ -1,6 +1,7 @@
 #pragma once
 // Helpers shared by the support kit's tests.
 #include "ORVCoreKit/Core/ORVClock.h"
+#include "ORVCoreKit/Core/ORVCoreContext.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -16,6 +17,14 @@
 #include <optional>
 
 namespace orv::test {
+
+// A kit context over `root` with its log in "<root>/Logs" (no standard error
+// capture, nothing mirrored, lines from `level` up) and, when a service is
+// given, a transport to it.
+std::unique_ptr<ORVCoreContext> makeContext(ORVConfiguration configuration, const QString& root, ORVClock clock,
+    std::optional<QUrl> service = std::nullopt, ORVBundle bundle = {}, ORVLogLevel level = ORVLogLevel::info);
+// Whether the kit log of process "app" under `root` holds the text.
+bool kitLogHas(ORVCoreContext& context, const QString& root, const QString& text);
 
 // POSIX permission bits of a file or folder (-1 when it does not exist).
 int permissions(const QString& path);

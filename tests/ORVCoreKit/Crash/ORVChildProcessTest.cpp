@@ -1,6 +1,8 @@
 // The work that child processes of the cross-process tests do. Skipped in a
 // normal run; the parent starts this program with ORV_CHILD_ROLE set.
 #include "ORVCoreKit/Core/ORVConsent.h"
+#include "ORVCoreKit/Core/ORVCoreContext.h"
+#include "ORVCoreKit/Telemetry/ORVTelemetry.h"
 #include "ORVCoreKit/Storage/ORVStorage.h"
 
 #include <nlohmann/json.hpp>
@@ -55,6 +57,17 @@ TEST(ORVChildProcess, Run)
                 s.usage = index == 0;
             });
         }
+    } else if (role == QLatin1String("telemetry")) {
+        // Another process of the product counting into the shared folder.
+        ORVConfiguration c(QStringLiteral("stridelog"), QStringLiteral("pk"));
+        c.storage = ORVStorageLocation::custom(arg);
+        c.process = QStringLiteral("helper%1").arg(index);
+        ORVCoreContext context(c, ORVBundle {});
+        auto telemetry = ORVTelemetry::create({}, context, {});
+        for (int i = 0; i < 5; ++i)
+            telemetry->countSession();
+        telemetry->track(QStringLiteral("helper_ran"), QMap<QString, QString> {});
+        telemetry->fileSnapshot(); // writes the day file under the lock
     } else {
         FAIL() << "unknown role " << role.toStdString();
     }

@@ -1,0 +1,44 @@
+#pragma once
+// A repeating timer for the kit's background polls whose waits count the time
+// the machine sleeps (CLOCK_BOOTTIME): after a night in suspend a daily or
+// hourly refresh is due at once instead of a full interval later. It wakes on
+// the runner's thread at least every `slack` seconds to look at the clock, so
+// a due poll runs at most that late. The poll stops when the handle goes away.
+#include "ORVCoreKit/Concurrency/ORVTaskRunner.h"
+
+#include <functional>
+#include <memory>
+
+namespace orv {
+
+class ORVPollTimer {
+public:
+    // First after `first` seconds, then every `interval` seconds.
+    static std::unique_ptr<ORVPollTimer> start(const std::shared_ptr<ORVTaskRunner>& runner, double first, double interval, double slack,
+        std::function<void()> fire);
+    ~ORVPollTimer();
+    ORVPollTimer(const ORVPollTimer&) = delete;
+    ORVPollTimer& operator=(const ORVPollTimer&) = delete;
+
+private:
+    struct State;
+    ORVPollTimer() = default;
+    std::shared_ptr<State> state_;
+};
+
+// A background refresh: a runner thread of its own on which a task starts
+// first after `first` seconds and then every `interval` (sleep counted).
+// Going away ends the thread; a task still waiting on it never resumes.
+class ORVRefreshLoop {
+public:
+    ORVRefreshLoop(const QString& threadName, double first, double interval, double slack, std::function<QCoro::Task<>()> task);
+    ~ORVRefreshLoop();
+    ORVRefreshLoop(const ORVRefreshLoop&) = delete;
+    ORVRefreshLoop& operator=(const ORVRefreshLoop&) = delete;
+
+private:
+    std::shared_ptr<ORVTaskRunner> runner_;
+    std::unique_ptr<ORVPollTimer> timer_;
+};
+
+} // namespace orv
