@@ -208,7 +208,7 @@ void HeatFrame::paintEvent(QPaintEvent*)
 
 HeatMapScreen::HeatMapScreen(HeatMapScreenModel model, MainWindowState* state, std::optional<QString> covered,
     QWidget* trailing, QWidget* parent)
-    : EnvironmentWidget(parent)
+    : RebuildingView(parent)
     , model_(std::move(model))
     , state_(state)
     , covered_(std::move(covered))
@@ -217,41 +217,15 @@ HeatMapScreen::HeatMapScreen(HeatMapScreenModel model, MainWindowState* state, s
     setObjectName(QStringLiteral("heatMapScreen"));
     if (trailing)
         trailing->setParent(this);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
     rebuild();
 }
 
 HeatMapScreen::~HeatMapScreen() = default;
 
-bool HeatMapScreen::event(QEvent* event)
+QWidget* HeatMapScreen::makeBody(const ViewEnvironment& env)
 {
-    if ((event->type() == QEvent::Polish || event->type() == QEvent::Show) && builtWith_ != &environment())
-        rebuild();
-    return EnvironmentWidget::event(event);
-}
-
-void HeatMapScreen::environmentChanged()
-{
-    rebuild();
-    EnvironmentWidget::environmentChanged();
-}
-
-int HeatMapScreen::heightForWidth(int width) const { return layout()->heightForWidth(width); }
-
-QSize HeatMapScreen::sizeHint() const { return layout()->sizeHint(); }
-
-void HeatMapScreen::rebuild()
-{
-    const ViewEnvironment& env = environment();
-    builtWith_ = &env;
     const HeatMapScreenText text(model_, covered_, env.localizer, env.locale);
-    // The trailing view outlives every rebuild.
-    if (trailing_)
-        trailing_->setParent(this);
-    delete body_;
     auto* body = new QWidget;
-    body_ = body;
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -385,7 +359,7 @@ void HeatMapScreen::rebuild()
             statsColumns->addWidget(statCard(*c));
     statsRow_ = stats;
     column->addWidget(stats);
-    layout()->addWidget(body);
+    return body;
 }
 
 } // namespace stridelog

@@ -10,6 +10,7 @@
 // value and the top three areas as its children. Main thread.
 #include "StridelogFeatures/HeatMap/HeatMapModel.h"
 #include "StridelogUI/Foundation/ViewEnvironment.h"
+#include "StridelogUI/Screens/RebuildingView.h"
 
 #include <QPainterPath>
 #include <QPointer>
@@ -45,7 +46,7 @@ private:
     HeatLayer layer_;
 };
 
-class HeatMapScreen final : public EnvironmentWidget {
+class HeatMapScreen final : public RebuildingView {
 public:
     static constexpr double controlsSpacing = 10;
     static constexpr double mapTop = 18;
@@ -64,26 +65,15 @@ public:
     QWidget* statsRow() const { return statsRow_; }
     QWidget* controls() const { return controls_; }
 
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override;
-    QSize sizeHint() const override;
-
 protected:
-    // A view is often put into a parent that is not in a window yet, and
-    // hears of its environment only when it is polished or shown: it is
-    // built again then if the environment it finds is another.
-    bool event(QEvent* event) override;
-    void environmentChanged() override;
+    QWidget* makeBody(const ViewEnvironment& env) override;
 
 private:
-    void rebuild();
-    const ViewEnvironment* builtWith_ = nullptr;
 
     HeatMapScreenModel model_;
     QPointer<MainWindowState> state_;
     std::optional<QString> covered_;
     QPointer<QWidget> trailing_;
-    QPointer<QWidget> body_;
     QPointer<QWidget> controls_;
     QPointer<HeatFrame> frame_;
     QPointer<QWidget> statsRow_;

@@ -229,47 +229,21 @@ QWidget* makeKeysOffCard(const ViewEnvironment& env)
 
 HistoryScreen::HistoryScreen(HistoryScreenModel model, MainWindowState* state, std::optional<double> previousTotal,
     Units units, QWidget* parent)
-    : EnvironmentWidget(parent)
+    : RebuildingView(parent)
     , model_(std::move(model))
     , state_(state)
     , previousTotal_(previousTotal)
     , units_(units)
 {
     setObjectName(QStringLiteral("historyScreen"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
     rebuild();
 }
 
-bool HistoryScreen::event(QEvent* event)
+QWidget* HistoryScreen::makeBody(const ViewEnvironment& env)
 {
-    if ((event->type() == QEvent::Polish || event->type() == QEvent::Show) && builtWith_ != &environment())
-        rebuild();
-    return EnvironmentWidget::event(event);
-}
-
-void HistoryScreen::environmentChanged()
-{
-    rebuild();
-    EnvironmentWidget::environmentChanged();
-}
-
-int HistoryScreen::heightForWidth(int width) const
-{
-    return layout()->heightForWidth(width);
-}
-
-QSize HistoryScreen::sizeHint() const { return layout()->sizeHint(); }
-
-void HistoryScreen::rebuild()
-{
-    const ViewEnvironment& env = environment();
-    builtWith_ = &env;
     const HistoryScreenText text(model_, previousTotal_, units_, env.localizer, env.locale, env.calendar,
         env.keyboardUI.get());
-    delete body_;
     auto* body = new QWidget;
-    body_ = body;
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -355,7 +329,7 @@ void HistoryScreen::rebuild()
     }
     recordsGrid_ = grid;
     column->addWidget(grid);
-    layout()->addWidget(body);
+    return body;
 }
 
 } // namespace stridelog

@@ -10,7 +10,7 @@
 #include "ActivityModel/Formatting/Units.h"
 #include "StridelogFeatures/History/HistoryScreenModel.h"
 #include "StridelogUI/Charts/StageBarChart.h"
-#include "StridelogUI/Foundation/ViewEnvironment.h"
+#include "StridelogUI/Screens/RebuildingView.h"
 
 #include <QPointer>
 
@@ -20,7 +20,7 @@ namespace stridelog {
 
 class MainWindowState;
 
-class HistoryScreen final : public EnvironmentWidget {
+class HistoryScreen final : public RebuildingView {
 public:
     static constexpr double headerSpacing = 24;
     static constexpr double headerTop = 10;
@@ -44,26 +44,15 @@ public:
     QWidget* keysOffCard() const { return keysOffCard_; }
     QWidget* recordsGrid() const { return recordsGrid_; }
 
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override;
-    QSize sizeHint() const override;
-
 protected:
-    // A view is often put into a parent that is not in a window yet, and
-    // hears of its environment only when it is polished or shown: it is
-    // built again then if the environment it finds is another.
-    bool event(QEvent* event) override;
-    void environmentChanged() override;
+    QWidget* makeBody(const ViewEnvironment& env) override;
 
 private:
-    void rebuild();
-    const ViewEnvironment* builtWith_ = nullptr;
 
     HistoryScreenModel model_;
     QPointer<MainWindowState> state_;
     std::optional<double> previousTotal_;
     Units units_;
-    QPointer<QWidget> body_;
     QPointer<QWidget> totalBlock_;
     QPointer<QWidget> statsRow_;
     QPointer<StageBarChart> chart_;

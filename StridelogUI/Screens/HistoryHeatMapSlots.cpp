@@ -6,43 +6,17 @@
 #include "StridelogUI/MainWindow/MainWindowContent.h"
 #include "StridelogUI/Navigation/MainWindowState.h"
 
-#include <QHBoxLayout>
 #include <QPointer>
 
 namespace stridelog {
 
 EnvironmentBuilt::EnvironmentBuilt(Build build, QWidget* parent)
-    : EnvironmentWidget(parent)
+    : RebuildingView(parent)
     , build_(std::move(build))
 {
     setObjectName(QStringLiteral("environmentBuilt"));
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     rebuild();
-}
-
-bool EnvironmentBuilt::event(QEvent* event)
-{
-    if ((event->type() == QEvent::Polish || event->type() == QEvent::Show) && builtWith_ != &environment())
-        rebuild();
-    return EnvironmentWidget::event(event);
-}
-
-void EnvironmentBuilt::environmentChanged()
-{
-    rebuild();
-    EnvironmentWidget::environmentChanged();
-}
-
-void EnvironmentBuilt::rebuild()
-{
-    builtWith_ = &environment();
-    delete content_;
-    content_ = build_(environment());
-    if (content_)
-        layout()->addWidget(content_);
 }
 
 namespace HistoryHeatMapSlots {

@@ -1,0 +1,44 @@
+#include "StridelogUI/Screens/RebuildingView.h"
+
+#include <QEvent>
+#include <QVBoxLayout>
+
+namespace stridelog {
+
+RebuildingView::RebuildingView(QWidget* parent)
+    : EnvironmentWidget(parent)
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+}
+
+int RebuildingView::heightForWidth(int width) const { return layout()->heightForWidth(width); }
+
+QSize RebuildingView::sizeHint() const { return layout()->sizeHint(); }
+
+void RebuildingView::rebuild()
+{
+    const ViewEnvironment& env = environment();
+    builtWith_ = &env;
+    QWidget* fresh = makeBody(env);
+    delete body_;
+    body_ = fresh;
+    if (fresh)
+        layout()->addWidget(fresh);
+}
+
+bool RebuildingView::event(QEvent* event)
+{
+    if ((event->type() == QEvent::Polish || event->type() == QEvent::Show) && builtWith_ != &environment())
+        rebuild();
+    return EnvironmentWidget::event(event);
+}
+
+void RebuildingView::environmentChanged()
+{
+    rebuild();
+    EnvironmentWidget::environmentChanged();
+}
+
+} // namespace stridelog
