@@ -159,13 +159,14 @@ QCoro::Task<> ORVMessages::refresh()
         if (!QUuid::fromString(supportId).isNull())
             headers.push_back({ QStringLiteral("X-ORV-Support"), supportId.toLower() });
     }
+    QPointer<ORVMessages> self(this);
     QList<ORVMessage> fetched;
     std::optional<QString> answerTag;
     try {
         QCoro::Task<ORVResponse> request
             = transport->send(QStringLiteral("GET"), QStringLiteral("/v1/messages"), std::nullopt, kFetchTimeout, false, std::nullopt, etag, headers);
         const ORVResponse response = co_await request;
-        if (response.status == 304)
+        if (!self || response.status == 304)
             co_return;
         const std::optional<json> parsed = ORVJSON::parse(response.data);
         if (!parsed || !parsed->is_object() || !parsed->contains("messages"))
@@ -178,7 +179,8 @@ QCoro::Task<> ORVMessages::refresh()
         if (response.headers.contains(QStringLiteral("etag")))
             answerTag = response.headers.value(QStringLiteral("etag"));
     } catch (const ORVTransportError& error) {
-        context_.log()->write(kLogCategory, QStringLiteral("not fetched: ") + error.plainDescription(), ORVLogLevel::debug);
+        if (self)
+            context_.log()->write(kLogCategory, QStringLiteral("not fetched: ") + error.plainDescription(), ORVLogLevel::debug);
         co_return;
     }
     bool changed = false;
@@ -353,10 +355,11 @@ QCoro::Task<> ORVMessages::submitSurvey(ORVMessage message, ORVSurveyAnswers ans
         if (auto key = testKey())
             headers.push_back({ QStringLiteral("X-ORV-Test-Key"), *key });
     }
+    QPointer<ORVMessages> self(this);
     QCoro::Task<ORVResponse> request = transport->send(QStringLiteral("POST"), QStringLiteral("/v1/surveys/responses"), ORVJSON::encode(body),
         kSurveyTimeout, false, QUuid::createUuid(), std::nullopt, headers);
     co_await request;
-    if (message.isTest())
+    if (!self || message.isTest())
         co_return;
     {
         std::lock_guard guard(lock_);

@@ -190,13 +190,14 @@ QCoro::Task<> ORVRemoteConfig::refresh()
         std::lock_guard guard(lock_);
         etag = etag_;
     }
+    QPointer<ORVRemoteConfig> self(this);
     ORVRemoteConfigDocument fetched;
     std::optional<QString> answerTag;
     try {
         QCoro::Task<ORVResponse> request = transport->send(QStringLiteral("GET"), QStringLiteral("/v1/config"), std::nullopt, kFetchTimeout, false,
             std::nullopt, etag);
         const ORVResponse response = co_await request;
-        if (response.status == 304)
+        if (!self || response.status == 304)
             co_return;
         const std::optional<json> parsed = ORVJSON::parse(response.data);
         if (!parsed)
@@ -209,7 +210,8 @@ QCoro::Task<> ORVRemoteConfig::refresh()
         if (response.headers.contains(QStringLiteral("etag")))
             answerTag = response.headers.value(QStringLiteral("etag"));
     } catch (const ORVTransportError& error) {
-        context_.log()->write(kLogCategory, QStringLiteral("not fetched: ") + error.plainDescription(), ORVLogLevel::debug);
+        if (self)
+            context_.log()->write(kLogCategory, QStringLiteral("not fetched: ") + error.plainDescription(), ORVLogLevel::debug);
         co_return;
     }
     bool changed = false;
