@@ -529,7 +529,16 @@ ViewEnvironment AppEnvironment::viewEnvironment() const
     environment.calendar = m_live->calendar();
     if (m_display)
         environment.displayPreferences = m_display->preferences();
+    environment.widgetPreviews = m_widgetPreviews;
     return environment;
+}
+
+void AppEnvironment::setWidgetPreviews(std::shared_ptr<const WidgetPreviews> previews)
+{
+    m_widgetPreviews = std::move(previews);
+    m_hostedWindows.removeAll(QPointer<QWidget>());
+    for (const QPointer<QWidget>& window : std::as_const(m_hostedWindows))
+        ViewEnvironment::set(window, viewEnvironment());
 }
 
 void AppEnvironment::host(QWidget* window)

@@ -137,12 +137,15 @@ inline constexpr UIString feedbackCategoryIdeaPrompt { u"feedback.category.idea.
 
 namespace Today {
 inline constexpr UIString heroA11y { u"today.hero.a11y", u"Today, %1$@, %2$@" };
-inline constexpr UIString heroA11yEmpty { u"today.hero.a11y.empty", u"Today, nothing counted yet" };
+inline constexpr UIString heroA11yEmpty { u"today.hero.a11y.empty", u"Today, not moved yet" };
+inline constexpr UIString heroA11yDistance { u"today.hero.a11y.distance", u"Today, %@" };
+inline constexpr UIString heroA11yDay { u"today.hero.a11y.day", u"%1$@, %2$@, %3$@" };
+inline constexpr UIString heroA11yDayDistance { u"today.hero.a11y.day.distance", u"%1$@, %2$@" };
 inline constexpr UIString displayA11y { u"today.display.a11y", u"Distance by display" };
 inline constexpr UIString displayRowA11y { u"today.display.row.a11y", u"%1$@, %2$@" };
-inline constexpr UIString hourlyTitle { u"today.hourly.title", u"By hour" };
+inline constexpr UIString hourlyTitle { u"today.hourly.title", u"Distance by hour" };
 inline constexpr UIString hourlyMostActive { u"today.hourly.mostActive", u"Most active: %1$@, %2$@" };
-inline constexpr UIString chartEmpty { u"today.chart.empty", u"Nothing counted yet today." };
+inline constexpr UIString chartEmpty { u"today.chart.empty", u"Counting started. Each hour fills in as you go." };
 inline constexpr UIString scrollLink { u"today.scroll.link", u"Scroll details" };
 inline constexpr UIString scrollSummary { u"today.scroll.summary", u"%1$@, %2$@" };
 inline constexpr UIString miniA11y { u"today.mini.a11y", u"%1$@ by hour. Busiest hour %2$@, %3$@." };
@@ -266,9 +269,9 @@ namespace Scroll {
 inline constexpr UIString title { u"scroll.title", u"Scroll" };
 inline constexpr UIString heroA11y { u"scroll.hero.a11y", u"Scrolled today, %1$@, %2$@" };
 inline constexpr UIString comparison { u"scroll.comparison", u"%1$@, %2$@" };
-inline constexpr UIString factSessions { u"scroll.fact.sessions", u"Scroll sessions" };
+inline constexpr UIString factSessions { u"scroll.fact.sessions", u"Sessions" };
 inline constexpr UIString factLongest { u"scroll.fact.longest", u"Longest session" };
-inline constexpr UIString hourlyTitle { u"scroll.hourly.title", u"By hour" };
+inline constexpr UIString hourlyTitle { u"scroll.hourly.title", u"Scroll by hour" };
 inline constexpr UIString hourlyMostAt { u"scroll.hourly.mostAt", u"Most at %1$@, %2$@" };
 inline constexpr UIString pagesHelpMetric { u"scroll.pages.help.metric", u"A page is an A4 sheet, 29.7 cm tall." };
 inline constexpr UIString pagesHelpImperial { u"scroll.pages.help.imperial", u"A page is a US Letter sheet, 11 in tall." };
@@ -287,12 +290,12 @@ inline constexpr UIString rulerYou { u"lifetime.ruler.you", u"You, %@" };
 inline constexpr UIString factsTitle { u"lifetime.facts.title", u"Facts" };
 inline constexpr UIString factClicksDetail { u"lifetime.fact.clicks.detail", u"Left %1$@, right %2$@, other %3$@" };
 inline constexpr UIString factScrollDetail { u"lifetime.fact.scroll.detail", u"%@" };
-inline constexpr UIString factDaysTitle { u"lifetime.fact.days.title", u"Days counted" };
+inline constexpr UIString factDaysTitle { u"lifetime.fact.days.title", u"Days tracked" };
 inline constexpr UIString factAverageTitle { u"lifetime.fact.average.title", u"Daily average" };
 inline constexpr UIString factAverageDetail { u"lifetime.fact.average.detail", u"≈ %1$@× %2$@ a day" };
 inline constexpr UIString factLongestDayTitle { u"lifetime.fact.longestDay.title", u"Longest day" };
 inline constexpr UIString tripThen { u"lifetime.trip.then", u"Then %1$@, %2$@" };
-inline constexpr UIString monthsTitle { u"lifetime.months.title", u"By month" };
+inline constexpr UIString monthsTitle { u"lifetime.months.title", u"Distance by month" };
 inline constexpr UIString monthsSince { u"lifetime.months.since", u"Counting since %@" };
 } // namespace Lifetime
 
