@@ -38,6 +38,7 @@
 #include "StridelogUI/Foundation/UIStrings.h"
 #include "StridelogUI/Settings/AppLanguageController.h"
 #include "StridelogUI/MainWindow/MainWindow.h"
+#include "StridelogUI/Screens/DataPages.h"
 #include "StridelogUI/Navigation/MainWindowState.h"
 #include "StridelogUI/Navigation/Router.h"
 
@@ -448,6 +449,7 @@ QCoro::Task<std::unique_ptr<AppEnvironment>> AppEnvironment::launch(LaunchParame
         window.feed = env.m_windowFeed.get();
         window.models = makeLoadTask(*env.m_windowState, *env.m_windowFeed, env.m_sources, env.m_trackingSince);
         window.trackingSince = env.m_trackingSince;
+        DataPages::fill(window.slots);
         if (env.m_appRouter && env.m_appRouter->feedbackOverride())
             window.feedback = env.m_appRouter->feedbackOverride();
         else if (env.m_services.diagnostics)

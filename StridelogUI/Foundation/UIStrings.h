@@ -480,14 +480,14 @@ inline constexpr UIString widgetEmptyNoData { u"widget.empty.noData", u"Open Str
 inline constexpr UIString widgetEmptyA11y { u"widget.empty.a11y", u"Stridelog, no data yet" };
 inline constexpr UIString widgetPaused { u"widget.paused", u"Paused" };
 inline constexpr UIString widgetPausedSpoken { u"widget.paused.spoken", u"Counting is paused" };
-inline constexpr UIString widgetsStageHeadline { u"widgets.stage.headline", u"Your distance, *at a glance.*" };
-inline constexpr UIString widgetsStageSubline { u"widgets.stage.subline", u"Desktop widgets that show today’s figures." };
+inline constexpr UIString widgetsStageHeadline { u"widgets.stage.headline", u"Today, *on your desktop.*" };
+inline constexpr UIString widgetsStageSubline { u"widgets.stage.subline", u"Your numbers in three sizes, on the desktop or beside your panel." };
 inline constexpr UIString widgetsSizeSmall { u"widgets.size.small", u"Small" };
 inline constexpr UIString widgetsSizeMedium { u"widgets.size.medium", u"Medium" };
 inline constexpr UIString widgetsSizeLarge { u"widgets.size.large", u"Large" };
-inline constexpr UIString widgetsSizeSmallDetail { u"widgets.size.small.detail", u"Today’s distance and the next landmark." };
-inline constexpr UIString widgetsSizeMediumDetail { u"widgets.size.medium.detail", u"Today, the last 7 days and your clicks and scroll." };
-inline constexpr UIString widgetsSizeLargeDetail { u"widgets.size.large.detail", u"Everything, with today’s heat map." };
+inline constexpr UIString widgetsSizeSmallDetail { u"widgets.size.small.detail", u"Today’s distance, how it compares, and the next landmark." };
+inline constexpr UIString widgetsSizeMediumDetail { u"widgets.size.medium.detail", u"Adds the last 7 days, clicks and scroll." };
+inline constexpr UIString widgetsSizeLargeDetail { u"widgets.size.large.detail", u"Adds today’s heat map of your main display and your lifetime trip." };
 inline constexpr UIString widgetsPreviewA11y { u"widgets.preview.a11y", u"%1$@ widget: %2$@" };
 inline constexpr UIString widgetsAddHeader { u"widgets.add.header", u"Add a widget" };
 inline constexpr UIString widgetsAddDesktopTitle { u"widgets.add.desktop.title", u"On the desktop" };
@@ -500,7 +500,7 @@ inline constexpr UIString widgetsAddNcStep1 { u"widgets.add.nc.step1", u"Open yo
 inline constexpr UIString widgetsAddNcStep2 { u"widgets.add.nc.step2", u"Add a launcher for the Stridelog widgets." };
 inline constexpr UIString widgetsAddNcStep3 { u"widgets.add.nc.step3", u"Click it to show the widgets." };
 inline constexpr UIString widgetsAddNcStep4 { u"widgets.add.nc.step4", u"Click again to hide them." };
-inline constexpr UIString widgetsRefreshNote { u"widgets.refresh.note", u"Widgets refresh every few minutes, not continuously. When a widget’s numbers are more than 15 minutes old, it says so: “Updated 20 min ago”. Widget colors and where widgets appear are set in System Settings › Desktop & Dock." };
+inline constexpr UIString widgetsRefreshNote { u"widgets.refresh.note", u"Widgets refresh every few minutes, not continuously. When a widget’s numbers are more than 15 minutes old, it says so: “Updated 20 min ago”. Widgets follow Stridelog’s light or dark appearance and stay where you drag them." };
 } // namespace Widgets
 
 namespace Share {

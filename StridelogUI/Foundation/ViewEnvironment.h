@@ -91,6 +91,9 @@ struct ViewEnvironment {
         change(environment);
         set(widget, std::move(environment));
     }
+    // Tells `widget` and everything inside it that what they see may have
+    // changed (a subtree built apart and then put in place).
+    static void tell(QWidget* widget);
     // Whether `widget` holds an environment of its own.
     static bool isSetOn(const QWidget* widget);
 

@@ -5,6 +5,7 @@
 #include "StridelogUI/Render/PopoverRenderScenes.h"
 #include "StridelogUI/Render/StageRenderScenes.h"
 #include "StridelogUI/Render/WindowRenderScenes.h"
+#include "StridelogUI/WidgetsPage/WidgetsPage.h"
 
 namespace stridelog::RenderCatalog {
 
@@ -18,6 +19,8 @@ std::vector<RenderScene> all(const UIFixtures& fixtures)
     for (RenderScene& scene : StageRenderScenes::all(fixtures))
         scenes.push_back(std::move(scene));
     for (RenderScene& scene : WindowRenderScenes::all(fixtures))
+        scenes.push_back(std::move(scene));
+    for (RenderScene& scene : WidgetsRenderScenes::all(fixtures))
         scenes.push_back(std::move(scene));
     // The sheet of every basic control comes after every other family.
     for (RenderScene& scene : ComponentsRenderScenes::all())

@@ -4,6 +4,7 @@
 #include "StridelogUI/MainWindow/MainWindowModels.h"
 #include "StridelogUI/MainWindow/SidebarList.h"
 #include "StridelogUI/Navigation/MainWindowState.h"
+#include "StridelogUI/Screens/DataPages.h"
 
 namespace stridelog::WindowRenderScenes {
 
@@ -35,6 +36,7 @@ QWidget* window(DeepLink::Tab tab, WindowFixtureState state, std::optional<Units
     MainWindowSlots slots;
     // Pages are not drawn in these scenes.
     slots.page = [](const Destination&) { return new QWidget; };
+    DataPages::fill(slots);
     return canvas(windowState, WindowFixtures::models(fixtures, state, units, keyboard),
         WindowFixtures::sidebar(fixtures, std::nullopt, units), std::move(slots));
 }

@@ -222,20 +222,25 @@ QString LifetimeScreen::heroLabel(const LifetimeModel& model, const Localizer& l
 std::optional<QString> LifetimeScreen::followOnLine(const LifetimeModel& model, const Localizer& localizer,
     const Locale& locale)
 {
-    const std::vector<Landmark> trips = stridelog::Trips::all(locale);
-    const auto current = std::find_if(trips.begin(), trips.end(),
-        [&model](const Landmark& trip) { return trip.id == model.trip.next.id; });
-    if (current == trips.end() || std::next(current) == trips.end())
+    return followOnLine(model.trip.next, stridelog::Trips::all(locale), model.units, model.rulerUnit, localizer, locale);
+}
+
+std::optional<QString> LifetimeScreen::followOnLine(const Landmark& current, const std::vector<Landmark>& trips,
+    Units units, const QString& unit, const Localizer& localizer, const Locale& locale)
+{
+    const auto found = std::find_if(
+        trips.begin(), trips.end(), [&current](const Landmark& trip) { return trip.id == current.id; });
+    if (found == trips.end() || std::next(found) == trips.end())
         return std::nullopt;
-    const Landmark& following = *std::next(current);
-    const QStringList here = places(current->name);
+    const Landmark& following = *std::next(found);
+    const QStringList here = places(found->name);
     const QStringList there = places(following.name);
     if (here.size() != 2 || there.size() != 2 || here[1].isEmpty()
         || unicode::compareIgnoringCaseAndAccents(there[0], here[1]) != 0)
         return std::nullopt;
-    const double length = following.metres / (model.units == Units::imperial ? 1609.344 : 1000);
+    const double length = following.metres / (units == Units::imperial ? 1609.344 : 1000);
     const QString text = NumberFormat::cached(locale, NumberFormatOptions::fractionDigits(0)).format(length)
-        + QChar(0x00A0) + model.rulerUnit;
+        + QChar(0x00A0) + unit;
     return localizer(Lifetime::tripThen, { following.name, text });
 }
 

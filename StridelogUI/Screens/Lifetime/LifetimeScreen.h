@@ -65,7 +65,7 @@ private:
     Values values_;
 };
 
-class LifetimeScreen final : public EnvironmentWidget {
+class LifetimeScreen : public EnvironmentWidget {
 public:
     LifetimeScreen(LifetimeModel model, LifetimeMonths months, QWidget* parent = nullptr);
 
@@ -78,6 +78,9 @@ public:
     // without regard to case and accents); none otherwise.
     static std::optional<QString> followOnLine(const LifetimeModel& model, const Localizer& localizer,
         const Locale& locale);
+    // The same over a given list of trips.
+    static std::optional<QString> followOnLine(const Landmark& current, const std::vector<Landmark>& trips,
+        Units units, const QString& unit, const Localizer& localizer, const Locale& locale);
     // Kilometres or miles per bar.
     static std::vector<double> monthValues(const LifetimeMonths& months, Units units);
     static QString monthAxisText(double value, const QString& unit, const Locale& locale);

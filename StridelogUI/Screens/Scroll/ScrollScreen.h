@@ -18,7 +18,7 @@ class LandmarkRuler;
 class StageOdometer;
 class StatCard;
 
-class ScrollScreen final : public EnvironmentWidget {
+class ScrollScreen : public EnvironmentWidget {
 public:
     explicit ScrollScreen(ScrollTabModel model, QWidget* parent = nullptr);
 

@@ -451,13 +451,19 @@ void TodayScreen::applyKeysBox(bool force)
     KeyboardUIProvider* keyboard = environment().keyboardUI.get();
     auto* columns = static_cast<WindowColumns*>(tilesRow_->layout());
     if (!keyboard) {
-        delete keysBox_;
+        // The third column stays empty rather than widening the others.
+        if (!keysBox_ || keysModel_) {
+            delete keysBox_;
+            keysBox_ = new QWidget;
+            keysBox_->setObjectName(QStringLiteral("emptyKeysColumn"));
+            columns->addWidget(keysBox_);
+        }
         keysModel_.reset();
         return;
     }
     // The provider's box is a view of the whole model: asked again only when
     // the model changed in what it may show.
-    if (!force && keysBox_ && keysModel_ && keysView(*keysModel_) == keysView(model_))
+    if (!force && keysModel_ && keysView(*keysModel_) == keysView(model_))
         return;
     delete keysBox_;
     std::unique_ptr<QWidget> box = keyboard->todayKeysBox(model_);

@@ -27,7 +27,7 @@ class InputTile;
 class LandmarkRuler;
 class StageOdometer;
 
-class TodayScreen final : public EnvironmentWidget {
+class TodayScreen : public EnvironmentWidget {
 public:
     // `isToday`: the page shows the current day (else an earlier day).
     TodayScreen(TodayModel model, bool isToday, QWidget* parent = nullptr);
@@ -59,7 +59,8 @@ public:
     ChartCard* chartCard() const { return chartCard_; }
     InputTile* clicksTile() const { return clicksTile_; }
     InputTile* scrollTile() const { return scrollTile_; }
-    QWidget* keysBox() const { return keysBox_; }
+    // The keyboard provider's box; null without a provider.
+    QWidget* keysBox() const { return keysModel_ ? keysBox_.data() : nullptr; }
     QWidget* displaysCard() const { return displaysCard_; }
     StageOdometer* odometer() const { return odometer_; }
     LandmarkRuler* ruler() const { return ruler_; }
