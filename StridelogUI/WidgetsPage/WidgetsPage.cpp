@@ -309,6 +309,7 @@ public:
         : symbol_(std::move(symbol))
         , title_(std::move(title))
     {
+        setObjectName(QStringLiteral("widgetsStepsHeader"));
         Accessibility::setRole(this, QAccessible::Heading);
         setAccessibleName(title_);
         setFixedHeight(28);
@@ -342,6 +343,7 @@ public:
     explicit StepNumber(int number)
         : number_(number)
     {
+        setObjectName(QStringLiteral("widgetsStepNumber"));
         setFixedSize(18, 18);
         Accessibility::setHidden(this);
     }
@@ -426,7 +428,12 @@ WidgetsRefreshNote::WidgetsRefreshNote(const Localizer& localizer, QWidget* pare
     row->setSpacing(8);
     class Clock final : public EnvironmentWidget {
     public:
-        Clock() { setFixedSize(12, 14); Accessibility::setHidden(this); }
+        Clock()
+        {
+            setObjectName(QStringLiteral("widgetsRefreshClock"));
+            setFixedSize(12, 14);
+            Accessibility::setHidden(this);
+        }
     protected:
         void paintEvent(QPaintEvent*) override
         {
@@ -463,8 +470,16 @@ void WidgetsPage::environmentChanged()
 
 void WidgetsPage::build()
 {
-    const Localizer localizer = environment().localizer;
+    const ViewEnvironment& env = environment();
+    const Localizer localizer = env.localizer;
+    const QString builtFor = localizer(widgetsStageHeadline) + QLatin1Char('|') + env.locale.identifier()
+        + QLatin1Char('|') + WidgetPreviewSizes::detail(WidgetPreviewSize::medium, localizer, env.keyboardUI.get())
+        + QLatin1Char('|') + QString::number(int(env.renderMode));
+    if (scroll_ && builtFor == builtFor_)
+        return;
+    builtFor_ = builtFor;
     delete scroll_;
+    delete content_;
     auto* content = new QWidget;
     content->setObjectName(QStringLiteral("widgetsPageContent"));
     auto* stack = new QVBoxLayout(content);
@@ -509,6 +524,7 @@ void WidgetsPage::build()
     stack->addLayout(centred);
     stack->addStretch(1);
 
+    content_ = content;
     scroll_ = new StageScroll(0, false, content, this);
     layout()->addWidget(scroll_);
 }
@@ -523,6 +539,7 @@ public:
     explicit PseudoTexts(QWidget* child)
         : child_(child)
     {
+        setObjectName(QStringLiteral("pseudoTexts"));
         child_->setParent(this);
     }
 

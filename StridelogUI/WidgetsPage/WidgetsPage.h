@@ -135,7 +135,10 @@ protected:
 
 private:
     void build();
-    QWidget* scroll_ = nullptr;
+    QPointer<QWidget> scroll_;
+    QPointer<QWidget> content_;
+    // What the built texts depend on: they are built again when it changes.
+    QString builtFor_;
     WidgetsGallery* gallery_ = nullptr;
 };
 

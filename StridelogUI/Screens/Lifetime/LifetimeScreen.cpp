@@ -361,8 +361,12 @@ void LifetimeScreen::apply()
         columns->removeWidget(daysTile_);
         columns->addWidget(keysTile_);
         columns->addWidget(daysTile_);
+        // Added to a shown row: shown now, not after the next event.
+        keysTile_->show();
+        columns->invalidate();
     } else if (!keyboard && keysTile_) {
         delete keysTile_;
+        columns->invalidate();
     }
     if (keysTile_) {
         keysTile_->setLabel(localizer.resolve(keyboard->text(KeyboardString::of(KeyboardString::Case::inputName))));

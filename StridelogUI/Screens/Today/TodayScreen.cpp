@@ -125,6 +125,7 @@ public:
         while (rows_.size() < shares.size()) {
             auto* row = new DisplayRow(DisplayShare(), QString());
             contentLayout()->addWidget(row);
+            row->show();
             rows_.push_back(row);
         }
         for (size_t i = 0; i < shares.size(); ++i) {
@@ -441,6 +442,7 @@ void TodayScreen::applyDisplays()
         auto* card = new DisplaysCard;
         heroRow_->addStretch(0);
         heroRow_->addWidget(card, 0, Qt::AlignBottom);
+        card->show();
         displaysCard_ = card;
     }
     static_cast<DisplaysCard*>(displaysCard_.data())->set(model_.displays, environment());
@@ -457,6 +459,8 @@ void TodayScreen::applyKeysBox(bool force)
             keysBox_ = new QWidget;
             keysBox_->setObjectName(QStringLiteral("emptyKeysColumn"));
             columns->addWidget(keysBox_);
+            keysBox_->show();
+            columns->invalidate();
         }
         keysModel_.reset();
         return;
@@ -471,7 +475,10 @@ void TodayScreen::applyKeysBox(bool force)
     if (box) {
         keysBox_ = box.release();
         columns->addWidget(keysBox_);
+        // Added to a shown row: shown now, not after the next event.
+        keysBox_->show();
     }
+    columns->invalidate();
 }
 
 } // namespace stridelog
