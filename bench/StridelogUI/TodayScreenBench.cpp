@@ -1,6 +1,7 @@
 // What a live tick costs the Today page: a new TodayModel applied to the
 // page in place (odometer, ruler, charts, tiles refilled) and the page
 // painted into a 2x image at the window's column width, offscreen.
+#include "StridelogUI/MainWindow/MainWindowModels.h"
 #include "StridelogUI/Render/RenderScene.h"
 #include "StridelogUI/Render/UIFixtures.h"
 #include "StridelogUI/Render/WindowFixtures.h"
