@@ -74,14 +74,7 @@ double StageOdometer::unitSize(double size)
 
 double StageOdometer::spring(double seconds)
 {
-    constexpr double response = 0.3;
-    constexpr double damping = 0.85;
-    const double omega = 2 * M_PI / response;
-    const double decay = damping * omega;
-    const double omegaD = omega * std::sqrt(1 - damping * damping);
-    if (seconds <= 0)
-        return 0;
-    return 1 - std::exp(-decay * seconds) * (std::cos(omegaD * seconds) + decay / omegaD * std::sin(omegaD * seconds));
+    return springPosition(seconds, 0.3, 0.85);
 }
 
 StageOdometer::StageOdometer(Figure figure, double size, ThemeToken decimalTint, QString a11yLabel, bool tabular,
