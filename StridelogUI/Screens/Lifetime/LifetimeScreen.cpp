@@ -161,9 +161,11 @@ void TripCard::paintEvent(QPaintEvent*)
     painter.setFont(smallFont());
     painter.setPen(secondary);
     painter.drawText(QPointF(right - small.horizontalAdvance(end), smallBaseline), end);
-    const double centre = left + leftWidth + 12 + toGoWidth / 2;
-    StridelogTypography::drawFigure(painter, QPointF(centre - toGoWidth / 2, smallBaseline - 2), values_.remaining,
-        toGoFont());
+    // Between the two sides, the two spaces beside it equal.
+    const double leftNatural = std::min(leftWidth,
+        std::max(place.horizontalAdvance(values_.route.departure), small.horizontalAdvance(values_.zeroText)));
+    const double toGoX = left + leftNatural + std::max(12.0, (inner - leftNatural - rightWidth - toGoWidth) / 2);
+    StridelogTypography::drawFigure(painter, QPointF(toGoX, smallBaseline - 2), values_.remaining, toGoFont());
 
     // The ruler, 16 high, inset 6 at the sides.
     const double top = tripPadding.top() + place.height() + 1 + small.height() + 16;
