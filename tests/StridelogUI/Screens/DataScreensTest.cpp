@@ -12,6 +12,7 @@
 #include "StridelogUI/Screens/Lifetime/LifetimeScreen.h"
 #include "StridelogUI/Screens/Scroll/ScrollScreen.h"
 #include "StridelogUI/Screens/Today/TodayScreen.h"
+#include "StridelogFeatures/Screens/LifetimePlaceholder.h"
 #include "StridelogFeatures/Texts/WindowText.h"
 
 #include "MainWindow/FakeWindowProviders.h"
@@ -307,6 +308,23 @@ TEST(LifetimeScreen, FourEqualTilesWithAProviderThreeWithoutAndNoMonthsCardWitho
     screen->setModel(model, typical.lifetimeMonths);
     EXPECT_FALSE(screen->keysTile()->dimsValue());
     EXPECT_TRUE(screen->monthsCard()->isVisible());
+}
+
+TEST(LifetimeScreen, ThePlaceholderModelShowsAnEmptyFirstDay)
+{
+    const DayKey today = *DayKey::fromString(u"2026-10-15");
+    const LifetimeModel model = LifetimeModels::placeholder(
+        today, KeyboardAvailability::off, Units::metric, FixtureCalendar::calendar(), Locale(QStringLiteral("en_US")));
+    EXPECT_EQ(model.totals, Totals::zero());
+    EXPECT_EQ(model.trackingSince, today);
+    EXPECT_TRUE(model.isFirstDay);
+    EXPECT_FALSE(model.longestDay.has_value());
+    EXPECT_FALSE(model.passedTrip.has_value());
+    // The page draws it: a first trip at 0 percent, no months yet.
+    auto* screen = new LifetimeScreen(model, LifetimeMonths::empty());
+    const auto hosted = uitest::host(screen, 860);
+    EXPECT_EQ(screen->tripCard()->values().fraction, 0);
+    EXPECT_FALSE(screen->monthsCard()->isVisible());
 }
 
 // --- In the window
