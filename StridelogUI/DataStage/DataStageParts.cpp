@@ -10,6 +10,7 @@
 #include <QVariantAnimation>
 
 #include <cmath>
+#include <functional>
 
 namespace stridelog {
 
@@ -46,6 +47,34 @@ double fitScale(double natural, double width, double minimum)
     if (natural <= width || natural <= 0)
         return 1;
     return std::max(minimum, width / natural);
+}
+
+// Starts the spring (0.3 s response, 0.85 damping) that rolls a changed
+// figure of `view` into place, writing its position to `progress` and
+// calling `done` at the end; none when the figure changes at once (reduced
+// motion, offscreen, hidden).
+QVariantAnimation* startRoll(QWidget* view, const ViewEnvironment& env, double& progress, std::function<void()> done)
+{
+    if (env.renderMode != RenderMode::live || !env.displayPreferences.allowsMotion() || !view->isVisible())
+        return nullptr;
+    constexpr int springMs = 450;
+    auto* animation = new QVariantAnimation(view);
+    animation->setStartValue(0.0);
+    animation->setEndValue(1.0);
+    animation->setDuration(springMs);
+    progress = 0;
+    QObject::connect(animation, &QVariantAnimation::valueChanged, view, [view, &progress](const QVariant& value) {
+        const double t = value.toDouble();
+        progress = t >= 1 ? 1 : std::clamp(StageOdometer::spring(t * springMs / 1000.0), 0.0, 1.0);
+        view->update();
+    });
+    QObject::connect(animation, &QAbstractAnimation::finished, view, [view, &progress, done = std::move(done)] {
+        progress = 1;
+        done();
+        view->update();
+    });
+    animation->start(QAbstractAnimation::DeleteWhenStopped);
+    return animation;
 }
 
 } // namespace
@@ -112,31 +141,11 @@ void StageOdometer::setFigure(Figure figure)
     figure_ = std::move(figure);
     if (animation_)
         animation_->stop();
-    from_.reset();
     progress_ = 1;
-    const ViewEnvironment& env = environment();
-    const bool moves = env.renderMode == RenderMode::live && env.displayPreferences.allowsMotion() && isVisible();
-    if (moves) {
-        constexpr int springMs = 450;
-        auto* animation = new QVariantAnimation(this);
-        animation->setStartValue(0.0);
-        animation->setEndValue(1.0);
-        animation->setDuration(springMs);
-        from_ = before;
-        progress_ = 0;
-        connect(animation, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
-            const double t = value.toDouble();
-            progress_ = t >= 1 ? 1 : std::clamp(spring(t * springMs / 1000.0), 0.0, 1.0);
-            update();
-        });
-        connect(animation, &QAbstractAnimation::finished, this, [this] {
-            from_.reset();
-            progress_ = 1;
-            update();
-        });
-        animation_ = animation;
-        animation->start(QAbstractAnimation::DeleteWhenStopped);
-    }
+    from_ = before;
+    animation_ = startRoll(this, environment(), progress_, [this] { from_.reset(); });
+    if (!animation_)
+        from_.reset();
     updateGeometry();
     update();
 }
@@ -516,6 +525,16 @@ public:
     {
         if (value == value_ && unit == unit_ && dims == dims_)
             return;
+        if (value != value_) {
+            // The new figure counts up into place.
+            if (roll_)
+                roll_->stop();
+            from_ = value_;
+            progress_ = 1;
+            roll_ = startRoll(this, environment(), progress_, [this] { from_.reset(); });
+            if (!roll_)
+                from_.reset();
+        }
         value_ = std::move(value);
         unit_ = std::move(unit);
         dims_ = dims;
@@ -562,7 +581,19 @@ protected:
         unit.setPointSizeF(unit.pointSizeF() * scale);
         const double baseline = rowHeight() + 6 + QFontMetricsF(valueFont()).ascent();
         painter.setPen(dims_ ? secondaryInk(theme) : theme.ink(InkLevel::label));
-        const double w = StridelogTypography::drawFigure(painter, QPointF(0, baseline), value_, value, -0.3 * scale);
+        double w = 0;
+        if (from_ && progress_ < 1) {
+            const double travel = QFontMetricsF(value).height() * 0.6;
+            const double opacity = painter.opacity();
+            painter.setOpacity(opacity * (1 - progress_));
+            StridelogTypography::drawFigure(painter, QPointF(0, baseline - travel * progress_), *from_, value, -0.3 * scale);
+            painter.setOpacity(opacity * progress_);
+            w = StridelogTypography::drawFigure(
+                painter, QPointF(0, baseline + travel * (1 - progress_)), value_, value, -0.3 * scale);
+            painter.setOpacity(opacity);
+        } else {
+            w = StridelogTypography::drawFigure(painter, QPointF(0, baseline), value_, value, -0.3 * scale);
+        }
         if (showsUnit) {
             painter.setFont(unit);
             painter.setPen(secondaryInk(theme));
@@ -590,6 +621,9 @@ private:
     QString value_;
     std::optional<QString> unit_;
     bool dims_;
+    std::optional<QString> from_;
+    double progress_ = 1;
+    QPointer<QVariantAnimation> roll_;
 };
 
 InputTile::InputTile(QString symbol, ThemeToken tint, QString name, QString value, std::optional<QString> unit,
