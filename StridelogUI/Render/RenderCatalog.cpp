@@ -20,6 +20,8 @@ std::vector<RenderScene> all(const UIFixtures& fixtures)
         scenes.push_back(std::move(scene));
     for (RenderScene& scene : WindowRenderScenes::all(fixtures))
         scenes.push_back(std::move(scene));
+    for (RenderScene& scene : WindowRenderScenes::pseudoScenes(fixtures))
+        scenes.push_back(std::move(scene));
     for (RenderScene& scene : WidgetsRenderScenes::all(fixtures))
         scenes.push_back(std::move(scene));
     // The sheet of every basic control comes after every other family.

@@ -27,7 +27,54 @@ QWidget* canvas(MainWindowState* state, const MainWindowModels& models, const Wi
     return view;
 }
 
+// Hands every text of the window through the pseudo-localizer.
+class PseudoTexts final : public EnvironmentWidget {
+public:
+    explicit PseudoTexts(QWidget* child)
+        : child_(child)
+    {
+        setObjectName(QStringLiteral("pseudoTexts"));
+        child_->setParent(this);
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        child_->setGeometry(rect());
+        EnvironmentWidget::resizeEvent(event);
+    }
+    void environmentChanged() override
+    {
+        ViewEnvironment environment = this->environment();
+        environment.localizer = Localizer::pseudo(environment.localizer);
+        ViewEnvironment::set(child_, std::move(environment));
+        EnvironmentWidget::environmentChanged();
+    }
+
+private:
+    QWidget* child_;
+};
+
 } // namespace
+
+QWidget* pseudoLocalised(QWidget* window)
+{
+    return new PseudoTexts(window);
+}
+
+std::vector<RenderScene> pseudoScenes(const UIFixtures& fixtures)
+{
+    std::vector<RenderScene> scenes;
+    const std::pair<const char*, DeepLink::Tab> tabs[] = { { "today", DeepLink::Tab::today },
+        { "scroll", DeepLink::Tab::scroll }, { "lifetime", DeepLink::Tab::lifetime } };
+    for (const auto& [name, tab] : tabs) {
+        scenes.emplace_back(QStringLiteral("window/") + QString::fromLatin1(name) + QStringLiteral("-pseudo"),
+            RenderCatalog::Sizes::window, std::set<RenderFlag> {}, [tab, fixtures](const RenderContext&) {
+                return pseudoLocalised(window(tab, WindowFixtureState::typical, std::nullopt, std::nullopt, fixtures));
+            });
+    }
+    return scenes;
+}
 
 QWidget* window(DeepLink::Tab tab, WindowFixtureState state, std::optional<Units> units,
     std::optional<KeyboardPermissionState> keyboard, const UIFixtures& fixtures)

@@ -30,6 +30,12 @@ RenderScene scene(const QString& group, const QString& name, DeepLink::Tab tab, 
 QWidget* window(DeepLink::Tab tab, WindowFixtureState state, std::optional<Units> units,
     std::optional<KeyboardPermissionState> keyboard, const UIFixtures& fixtures);
 
+// The Today, Scroll and Lifetime windows with every text pseudo-localised:
+// "window/today-pseudo", "window/scroll-pseudo", "window/lifetime-pseudo".
+std::vector<RenderScene> pseudoScenes(const UIFixtures& fixtures);
+// `window` with every text of it passed through the pseudo-localizer.
+QWidget* pseudoLocalised(QWidget* window);
+
 using Wrap = std::function<QWidget*(QWidget*, const RenderContext&)>;
 using Page = std::function<QWidget*(const Destination&)>;
 // A scene of one page of the window, wrapped by `wrap`.

@@ -531,45 +531,13 @@ void WidgetsPage::build()
 
 // --- Render scenes
 
-namespace {
-
-// Hands every text of the window through the pseudo-localizer.
-class PseudoTexts final : public EnvironmentWidget {
-public:
-    explicit PseudoTexts(QWidget* child)
-        : child_(child)
-    {
-        setObjectName(QStringLiteral("pseudoTexts"));
-        child_->setParent(this);
-    }
-
-protected:
-    void resizeEvent(QResizeEvent* event) override
-    {
-        child_->setGeometry(rect());
-        EnvironmentWidget::resizeEvent(event);
-    }
-    void environmentChanged() override
-    {
-        ViewEnvironment environment = this->environment();
-        environment.localizer = Localizer::pseudo(environment.localizer);
-        ViewEnvironment::set(child_, std::move(environment));
-        EnvironmentWidget::environmentChanged();
-    }
-
-private:
-    QWidget* child_;
-};
-
-} // namespace
-
 std::vector<RenderScene> WidgetsRenderScenes::all(const UIFixtures& fixtures)
 {
     const Destination widgets = Destination::page(Destination::Page::widgets);
     const WindowRenderScenes::Page page = [](const Destination&) -> QWidget* { return new WidgetsPage; };
     const WindowRenderScenes::Wrap same = [](QWidget* window, const RenderContext&) { return window; };
     const WindowRenderScenes::Wrap pseudo = [](QWidget* window, const RenderContext&) -> QWidget* {
-        return new PseudoTexts(window);
+        return WindowRenderScenes::pseudoLocalised(window);
     };
     const SettingsPane first = SettingsPane::general;
     const QString id = QStringLiteral("window/widgets");

@@ -40,8 +40,8 @@ TEST(WindowRenderScenes, FifteenScenesInTheCatalogue)
     int inCatalogue = 0;
     for (const RenderScene& scene : RenderCatalog::all(UIFixtures::standard()))
         inCatalogue += scene.group() == QStringLiteral("window") ? 1 : 0;
-    // And the Widgets page's three.
-    EXPECT_EQ(inCatalogue, 15 + 3);
+    // And the pseudo-localised data pages and the Widgets page's three.
+    EXPECT_EQ(inCatalogue, 15 + 3 + 3);
 }
 
 struct DrawRow {
