@@ -38,6 +38,7 @@
 #include "StridelogUI/Foundation/UIStrings.h"
 #include "StridelogUI/Settings/AppLanguageController.h"
 #include "StridelogUI/MainWindow/MainWindow.h"
+#include "StridelogUI/Screens/DataPages.h"
 #include "StridelogUI/Navigation/MainWindowState.h"
 #include "StridelogUI/Screens/HistoryHeatMapSlots.h"
 #include "StridelogUI/Navigation/Router.h"
@@ -452,6 +453,7 @@ QCoro::Task<std::unique_ptr<AppEnvironment>> AppEnvironment::launch(LaunchParame
         window.models = makeLoadTask(*env.m_windowState, *env.m_windowFeed, env.m_sources, env.m_trackingSince);
         window.trackingSince = env.m_trackingSince;
         HistoryHeatMapSlots::fill(window.slots);
+        DataPages::fill(window.slots);
         if (env.m_appRouter && env.m_appRouter->feedbackOverride())
             window.feedback = env.m_appRouter->feedbackOverride();
         else if (env.m_services.diagnostics)
@@ -533,7 +535,16 @@ ViewEnvironment AppEnvironment::viewEnvironment() const
     environment.calendar = m_live->calendar();
     if (m_display)
         environment.displayPreferences = m_display->preferences();
+    environment.widgetPreviews = m_widgetPreviews;
     return environment;
+}
+
+void AppEnvironment::setWidgetPreviews(std::shared_ptr<const WidgetPreviews> previews)
+{
+    m_widgetPreviews = std::move(previews);
+    m_hostedWindows.removeAll(QPointer<QWidget>());
+    for (const QPointer<QWidget>& window : std::as_const(m_hostedWindows))
+        ViewEnvironment::set(window, viewEnvironment());
 }
 
 void AppEnvironment::host(QWidget* window)

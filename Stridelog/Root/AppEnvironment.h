@@ -63,6 +63,7 @@ class DisplayPreferencesObserver;
 class StatusItemController;
 class SystemObservers;
 class WidgetTriggerFeed;
+struct WidgetPreviews;
 class BadgeTracker;
 class KeyboardCaptureMonitor;
 class LiveState;
@@ -179,6 +180,9 @@ public:
     // Hosts the scene's window and registers how it is shown; the first
     // window hands the scenes to the router.
     void registerWindow(const QString& sceneID, QWidget* window);
+    // The live widget previews the Widgets page shows; given to every hosted
+    // window at once and to those hosted later. Null: skeletons.
+    void setWidgetPreviews(std::shared_ptr<const WidgetPreviews> previews);
 
     // --- Snapshot and widget paths.
     // After the live state took a new snapshot: the keyboard watch, the day
@@ -281,6 +285,7 @@ private:
     ReleaseNotes m_releaseNotes;
     ScreenSources m_sources;
     Localizer m_localizer = Localizer::defaults();
+    std::shared_ptr<const WidgetPreviews> m_widgetPreviews;
     DayKey m_trackingSince;
     bool m_welcomeOpen = false;
     bool m_showsLoginHint = false;

@@ -90,16 +90,7 @@ std::optional<QRectF> StageTabBarBase::pillRect(const std::vector<TabFace>& tabs
 
 double StageTabBarBase::spring(double seconds)
 {
-    // An underdamped spring from 0 to 1: stiffness from the response (the
-    // period of the undamped spring), damping as a fraction of critical.
-    constexpr double response = 0.22;
-    constexpr double damping = 0.85;
-    const double omega = 2 * M_PI / response;
-    const double decay = damping * omega;
-    const double omegaD = omega * std::sqrt(1 - damping * damping);
-    if (seconds <= 0)
-        return 0;
-    return 1 - std::exp(-decay * seconds) * (std::cos(omegaD * seconds) + decay / omegaD * std::sin(omegaD * seconds));
+    return springPosition(seconds, 0.22, 0.85);
 }
 
 void StageTabBarBase::paint(QPainter& painter, QSizeF size, const std::vector<TabFace>& tabs, std::optional<int> selected,

@@ -137,12 +137,15 @@ inline constexpr UIString feedbackCategoryIdeaPrompt { u"feedback.category.idea.
 
 namespace Today {
 inline constexpr UIString heroA11y { u"today.hero.a11y", u"Today, %1$@, %2$@" };
-inline constexpr UIString heroA11yEmpty { u"today.hero.a11y.empty", u"Today, nothing counted yet" };
+inline constexpr UIString heroA11yEmpty { u"today.hero.a11y.empty", u"Today, not moved yet" };
+inline constexpr UIString heroA11yDistance { u"today.hero.a11y.distance", u"Today, %@" };
+inline constexpr UIString heroA11yDay { u"today.hero.a11y.day", u"%1$@, %2$@, %3$@" };
+inline constexpr UIString heroA11yDayDistance { u"today.hero.a11y.day.distance", u"%1$@, %2$@" };
 inline constexpr UIString displayA11y { u"today.display.a11y", u"Distance by display" };
 inline constexpr UIString displayRowA11y { u"today.display.row.a11y", u"%1$@, %2$@" };
-inline constexpr UIString hourlyTitle { u"today.hourly.title", u"By hour" };
+inline constexpr UIString hourlyTitle { u"today.hourly.title", u"Distance by hour" };
 inline constexpr UIString hourlyMostActive { u"today.hourly.mostActive", u"Most active: %1$@, %2$@" };
-inline constexpr UIString chartEmpty { u"today.chart.empty", u"Nothing counted yet today." };
+inline constexpr UIString chartEmpty { u"today.chart.empty", u"Counting started. Each hour fills in as you go." };
 inline constexpr UIString scrollLink { u"today.scroll.link", u"Scroll details" };
 inline constexpr UIString scrollSummary { u"today.scroll.summary", u"%1$@, %2$@" };
 inline constexpr UIString miniA11y { u"today.mini.a11y", u"%1$@ by hour. Busiest hour %2$@, %3$@." };
@@ -266,9 +269,9 @@ namespace Scroll {
 inline constexpr UIString title { u"scroll.title", u"Scroll" };
 inline constexpr UIString heroA11y { u"scroll.hero.a11y", u"Scrolled today, %1$@, %2$@" };
 inline constexpr UIString comparison { u"scroll.comparison", u"%1$@, %2$@" };
-inline constexpr UIString factSessions { u"scroll.fact.sessions", u"Scroll sessions" };
+inline constexpr UIString factSessions { u"scroll.fact.sessions", u"Sessions" };
 inline constexpr UIString factLongest { u"scroll.fact.longest", u"Longest session" };
-inline constexpr UIString hourlyTitle { u"scroll.hourly.title", u"By hour" };
+inline constexpr UIString hourlyTitle { u"scroll.hourly.title", u"Scroll by hour" };
 inline constexpr UIString hourlyMostAt { u"scroll.hourly.mostAt", u"Most at %1$@, %2$@" };
 inline constexpr UIString pagesHelpMetric { u"scroll.pages.help.metric", u"A page is an A4 sheet, 29.7 cm tall." };
 inline constexpr UIString pagesHelpImperial { u"scroll.pages.help.imperial", u"A page is a US Letter sheet, 11 in tall." };
@@ -287,12 +290,12 @@ inline constexpr UIString rulerYou { u"lifetime.ruler.you", u"You, %@" };
 inline constexpr UIString factsTitle { u"lifetime.facts.title", u"Facts" };
 inline constexpr UIString factClicksDetail { u"lifetime.fact.clicks.detail", u"Left %1$@, right %2$@, other %3$@" };
 inline constexpr UIString factScrollDetail { u"lifetime.fact.scroll.detail", u"%@" };
-inline constexpr UIString factDaysTitle { u"lifetime.fact.days.title", u"Days counted" };
+inline constexpr UIString factDaysTitle { u"lifetime.fact.days.title", u"Days tracked" };
 inline constexpr UIString factAverageTitle { u"lifetime.fact.average.title", u"Daily average" };
 inline constexpr UIString factAverageDetail { u"lifetime.fact.average.detail", u"≈ %1$@× %2$@ a day" };
 inline constexpr UIString factLongestDayTitle { u"lifetime.fact.longestDay.title", u"Longest day" };
 inline constexpr UIString tripThen { u"lifetime.trip.then", u"Then %1$@, %2$@" };
-inline constexpr UIString monthsTitle { u"lifetime.months.title", u"By month" };
+inline constexpr UIString monthsTitle { u"lifetime.months.title", u"Distance by month" };
 inline constexpr UIString monthsSince { u"lifetime.months.since", u"Counting since %@" };
 } // namespace Lifetime
 
@@ -477,14 +480,14 @@ inline constexpr UIString widgetEmptyNoData { u"widget.empty.noData", u"Open Str
 inline constexpr UIString widgetEmptyA11y { u"widget.empty.a11y", u"Stridelog, no data yet" };
 inline constexpr UIString widgetPaused { u"widget.paused", u"Paused" };
 inline constexpr UIString widgetPausedSpoken { u"widget.paused.spoken", u"Counting is paused" };
-inline constexpr UIString widgetsStageHeadline { u"widgets.stage.headline", u"Your distance, *at a glance.*" };
-inline constexpr UIString widgetsStageSubline { u"widgets.stage.subline", u"Desktop widgets that show today’s figures." };
+inline constexpr UIString widgetsStageHeadline { u"widgets.stage.headline", u"Today, *on your desktop.*" };
+inline constexpr UIString widgetsStageSubline { u"widgets.stage.subline", u"Your numbers in three sizes, on the desktop or beside your panel." };
 inline constexpr UIString widgetsSizeSmall { u"widgets.size.small", u"Small" };
 inline constexpr UIString widgetsSizeMedium { u"widgets.size.medium", u"Medium" };
 inline constexpr UIString widgetsSizeLarge { u"widgets.size.large", u"Large" };
-inline constexpr UIString widgetsSizeSmallDetail { u"widgets.size.small.detail", u"Today’s distance and the next landmark." };
-inline constexpr UIString widgetsSizeMediumDetail { u"widgets.size.medium.detail", u"Today, the last 7 days and your clicks and scroll." };
-inline constexpr UIString widgetsSizeLargeDetail { u"widgets.size.large.detail", u"Everything, with today’s heat map." };
+inline constexpr UIString widgetsSizeSmallDetail { u"widgets.size.small.detail", u"Today’s distance, how it compares, and the next landmark." };
+inline constexpr UIString widgetsSizeMediumDetail { u"widgets.size.medium.detail", u"Adds the last 7 days, clicks and scroll." };
+inline constexpr UIString widgetsSizeLargeDetail { u"widgets.size.large.detail", u"Adds today’s heat map of your main display and your lifetime trip." };
 inline constexpr UIString widgetsPreviewA11y { u"widgets.preview.a11y", u"%1$@ widget: %2$@" };
 inline constexpr UIString widgetsAddHeader { u"widgets.add.header", u"Add a widget" };
 inline constexpr UIString widgetsAddDesktopTitle { u"widgets.add.desktop.title", u"On the desktop" };
@@ -497,7 +500,7 @@ inline constexpr UIString widgetsAddNcStep1 { u"widgets.add.nc.step1", u"Open yo
 inline constexpr UIString widgetsAddNcStep2 { u"widgets.add.nc.step2", u"Add a launcher for the Stridelog widgets." };
 inline constexpr UIString widgetsAddNcStep3 { u"widgets.add.nc.step3", u"Click it to show the widgets." };
 inline constexpr UIString widgetsAddNcStep4 { u"widgets.add.nc.step4", u"Click again to hide them." };
-inline constexpr UIString widgetsRefreshNote { u"widgets.refresh.note", u"Widgets refresh every few minutes, not continuously. When a widget’s numbers are more than 15 minutes old, it says so: “Updated 20 min ago”. Widget colors and where widgets appear are set in System Settings › Desktop & Dock." };
+inline constexpr UIString widgetsRefreshNote { u"widgets.refresh.note", u"Widgets refresh every few minutes, not continuously. When a widget’s numbers are more than 15 minutes old, it says so: “Updated 20 min ago”. Widgets follow Stridelog’s light or dark appearance and stay where you drag them." };
 } // namespace Widgets
 
 namespace Share {

@@ -88,6 +88,11 @@ void ViewEnvironment::set(QWidget* widget, ViewEnvironment environment)
     notifySubtree(widget);
 }
 
+void ViewEnvironment::tell(QWidget* widget)
+{
+    notifySubtree(widget);
+}
+
 bool ViewEnvironment::isSetOn(const QWidget* widget)
 {
     return holderOf(widget) != nullptr;

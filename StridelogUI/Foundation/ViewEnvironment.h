@@ -33,6 +33,7 @@ class ChallengesUIProvider;
 class DirectUIProvider;
 class KeyboardUIProvider;
 class LeaderboardUIProvider;
+struct WidgetPreviews;
 
 struct ViewEnvironment {
     ColorScheme colorScheme = ColorScheme::light;
@@ -57,6 +58,9 @@ struct ViewEnvironment {
     // What the directly distributed edition adds (its update rows); none
     // elsewhere.
     std::shared_ptr<DirectUIProvider> directUI;
+    // The live desktop widgets the Widgets page previews; none unless the
+    // application set them (the page then shows skeletons).
+    std::shared_ptr<const WidgetPreviews> widgetPreviews;
     // What keyboard views trigger; by default no effects and nothing deleted.
     KeyboardActions keyboardActions = KeyboardActions::none();
 
@@ -87,6 +91,9 @@ struct ViewEnvironment {
         change(environment);
         set(widget, std::move(environment));
     }
+    // Tells `widget` and everything inside it that what they see may have
+    // changed (a subtree built apart and then put in place).
+    static void tell(QWidget* widget);
     // Whether `widget` holds an environment of its own.
     static bool isSetOn(const QWidget* widget);
 

@@ -14,6 +14,8 @@
 #include <QBoxLayout>
 #include <QPainter>
 
+#include <utility>
+
 namespace stridelog {
 
 namespace {
@@ -266,8 +268,34 @@ void MainWindowContent::setModels(const MainWindowModels& models)
 {
     if (models == models_)
         return;
-    models_ = models;
+    const MainWindowModels before = std::exchange(models_, models);
+    if (!rebuildPending_ && updateInPlace(before))
+        return;
     scheduleRebuild();
+}
+
+bool MainWindowContent::updateInPlace(const MainWindowModels& before)
+{
+    const Destination destination = state_.destination();
+    const std::optional<DeepLink::Tab> tab = destination.tabValue();
+    auto* screen = dynamic_cast<InPlaceScreen*>(screen_.data());
+    if (!screen || !tab || builtDestination_ != destination)
+        return false;
+    // The header is built from the models too: it must stay as it is.
+    if (*tab == DeepLink::Tab::history || *tab == DeepLink::Tab::heatmap || before.todayKey != models_.todayKey
+        || before.trackingSince != models_.trackingSince
+        || showsDayNavigation(*tab, before) != showsDayNavigation(*tab, models_))
+        return false;
+    const ViewEnvironment& env = environment();
+    const std::optional<QString> subtitleBefore = subtitle(destination, before, env.localizer, env.challengesUI.get());
+    if (layout_ == Layout::stack && subtitleBefore != subtitle())
+        return false;
+    const ScreenSlotInput input { models_, state_, std::nullopt, nullptr };
+    if (!screen->takeModels(input))
+        return false;
+    if (toolbarTitle_)
+        toolbarTitle_->setTexts(title(), subtitle());
+    return true;
 }
 
 void MainWindowContent::setSidebarModel(const WindowSidebarModel& sidebar)
@@ -344,7 +372,10 @@ void MainWindowContent::rebuild()
         }
         screen_ = nullptr;
         header_ = nullptr;
-        columnHost_->layout()->addWidget(makeDataColumn(*destination.tabValue()));
+        QWidget* column = makeDataColumn(*destination.tabValue());
+        columnHost_->layout()->addWidget(column);
+        // Built apart from the window: its views learn their environment now.
+        ViewEnvironment::tell(column);
         toolbarTitle_->setTexts(title(), subtitle());
         if (window())
             window()->setWindowTitle(title());
@@ -362,6 +393,7 @@ void MainWindowContent::rebuild()
     header_ = nullptr;
     detail_ = makeDetail();
     detailHost_->layout()->addWidget(detail_);
+    ViewEnvironment::tell(detail_);
     detail_->show();
     if (layout_ == Layout::window && window())
         window()->setWindowTitle(title());

@@ -13,7 +13,8 @@
 // before its screen exists. The content keeps no state of its own: it reads
 // the window state, is handed new models and sidebar values as a whole, and
 // builds its detail again (after the current event) whenever the shown
-// destination, the day shown or the models change. Titles and names are
+// destination or the day shown changes, or when new models reach a screen
+// that cannot take them in place (InPlaceScreen). Titles and names are
 // drawn as plain text. Main thread.
 #include "StridelogFeatures/Share/ShareCardKind.h"
 #include "StridelogUI/Foundation/ViewEnvironment.h"
@@ -45,6 +46,16 @@ struct ScreenSlotInput {
     // Heat Map: the share button, for the screen to place in its own layout
     // (the screen owns it).
     QWidget* trailing = nullptr;
+};
+
+// A data screen that follows new models by updating its own widgets. The
+// content hands it the models while the same destination stays shown and
+// the header above it would not change; false asks for the screen to be
+// built again.
+class InPlaceScreen {
+public:
+    virtual ~InPlaceScreen() = default;
+    virtual bool takeModels(const ScreenSlotInput& input) = 0;
 };
 
 struct MainWindowSlots {
@@ -129,6 +140,8 @@ protected:
 
 private:
     void scheduleRebuild();
+    // Hands the shown screen the new models when it takes them in place.
+    bool updateInPlace(const MainWindowModels& before);
     void rebuild();
     QWidget* makeDetail();
     QWidget* makeDataColumn(DeepLink::Tab tab);

@@ -7,6 +7,7 @@
 #include "StridelogUI/Render/PopoverRenderScenes.h"
 #include "StridelogUI/Render/StageRenderScenes.h"
 #include "StridelogUI/Render/WindowRenderScenes.h"
+#include "StridelogUI/WidgetsPage/WidgetsPage.h"
 
 namespace stridelog::RenderCatalog {
 
@@ -24,6 +25,10 @@ std::vector<RenderScene> all(const UIFixtures& fixtures)
     for (RenderScene& scene : HistoryRenderScenes::all(fixtures))
         scenes.push_back(std::move(scene));
     for (RenderScene& scene : HeatMapRenderScenes::all(fixtures))
+        scenes.push_back(std::move(scene));
+    for (RenderScene& scene : WindowRenderScenes::pseudoScenes(fixtures))
+        scenes.push_back(std::move(scene));
+    for (RenderScene& scene : WidgetsRenderScenes::all(fixtures))
         scenes.push_back(std::move(scene));
     // The sheet of every basic control comes after every other family.
     for (RenderScene& scene : ComponentsRenderScenes::all())

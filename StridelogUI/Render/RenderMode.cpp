@@ -242,4 +242,14 @@ QVariantAnimation* EasedAnimation::make(const DisplayPreferences& preferences, Q
     return animation;
 }
 
+double springPosition(double seconds, double response, double damping)
+{
+    const double omega = 2 * M_PI / response;
+    const double decay = damping * omega;
+    const double omegaD = omega * std::sqrt(1 - damping * damping);
+    if (seconds <= 0)
+        return 0;
+    return 1 - std::exp(-decay * seconds) * (std::cos(omegaD * seconds) + decay / omegaD * std::sin(omegaD * seconds));
+}
+
 } // namespace stridelog

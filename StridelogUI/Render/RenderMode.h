@@ -113,4 +113,9 @@ QEasingCurve curve();
 QVariantAnimation* make(const DisplayPreferences& preferences, QObject* parent);
 } // namespace EasedAnimation
 
+// An underdamped spring from 0 to 1 after `seconds`: stiffness from the
+// response (the period of the undamped spring), damping as a fraction of
+// critical.
+double springPosition(double seconds, double response, double damping);
+
 } // namespace stridelog

@@ -4,6 +4,7 @@
 #include "StridelogUI/MainWindow/MainWindowModels.h"
 #include "StridelogUI/MainWindow/SidebarList.h"
 #include "StridelogUI/Navigation/MainWindowState.h"
+#include "StridelogUI/Screens/DataPages.h"
 #include "StridelogUI/Screens/HistoryHeatMapSlots.h"
 
 namespace stridelog::WindowRenderScenes {
@@ -31,6 +32,7 @@ QWidget* canvas(MainWindowState* state, const MainWindowModels& models, const Wi
 MainWindowSlots screenSlots(Page page = {})
 {
     MainWindowSlots slots;
+    DataPages::fill(slots);
     HistoryHeatMapSlots::fill(slots);
     if (page)
         slots.page = std::move(page);
@@ -39,7 +41,54 @@ MainWindowSlots screenSlots(Page page = {})
     return slots;
 }
 
+// Hands every text of the window through the pseudo-localizer.
+class PseudoTexts final : public EnvironmentWidget {
+public:
+    explicit PseudoTexts(QWidget* child)
+        : child_(child)
+    {
+        setObjectName(QStringLiteral("pseudoTexts"));
+        child_->setParent(this);
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        child_->setGeometry(rect());
+        EnvironmentWidget::resizeEvent(event);
+    }
+    void environmentChanged() override
+    {
+        ViewEnvironment environment = this->environment();
+        environment.localizer = Localizer::pseudo(environment.localizer);
+        ViewEnvironment::set(child_, std::move(environment));
+        EnvironmentWidget::environmentChanged();
+    }
+
+private:
+    QWidget* child_;
+};
+
 } // namespace
+
+QWidget* pseudoLocalised(QWidget* window)
+{
+    return new PseudoTexts(window);
+}
+
+std::vector<RenderScene> pseudoScenes(const UIFixtures& fixtures)
+{
+    std::vector<RenderScene> scenes;
+    const std::pair<const char*, DeepLink::Tab> tabs[] = { { "today", DeepLink::Tab::today },
+        { "scroll", DeepLink::Tab::scroll }, { "lifetime", DeepLink::Tab::lifetime } };
+    for (const auto& [name, tab] : tabs) {
+        scenes.emplace_back(QStringLiteral("window/") + QString::fromLatin1(name) + QStringLiteral("-pseudo"),
+            RenderCatalog::Sizes::window, std::set<RenderFlag> {}, [tab, fixtures](const RenderContext&) {
+                return pseudoLocalised(window(tab, WindowFixtureState::typical, std::nullopt, std::nullopt, fixtures));
+            });
+    }
+    return scenes;
+}
 
 QWidget* window(MainWindowState* state, const MainWindowModels& models, const WindowSidebarModel& sidebar)
 {

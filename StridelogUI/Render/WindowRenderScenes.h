@@ -40,6 +40,11 @@ QWidget* window(DeepLink::Tab tab, WindowFixtureState state, std::optional<Units
 // its stack layout with every screen in its slot, in a drawn window. The
 // drawn window owns `state`.
 QWidget* window(MainWindowState* state, const MainWindowModels& models, const WindowSidebarModel& sidebar);
+// The Today, Scroll and Lifetime windows with every text pseudo-localised:
+// "window/today-pseudo", "window/scroll-pseudo", "window/lifetime-pseudo".
+std::vector<RenderScene> pseudoScenes(const UIFixtures& fixtures);
+// `window` with every text of it passed through the pseudo-localizer.
+QWidget* pseudoLocalised(QWidget* window);
 
 using Wrap = std::function<QWidget*(QWidget*, const RenderContext&)>;
 using Page = std::function<QWidget*(const Destination&)>;

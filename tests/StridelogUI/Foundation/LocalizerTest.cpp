@@ -88,7 +88,7 @@ TEST_P(ShippedTables, TranslateOrFallBackToEnglish)
     EXPECT_EQ(localizer(UIStrings::Common::clicksSpoken, {}, 1), GetParam().oneClick);
     EXPECT_EQ(localizer(UIStrings::Common::clicksSpoken, {}, 20), GetParam().manyClicks);
     // A key no table has shows the catalogue's English, filled the same way.
-    EXPECT_EQ(localizer(UIStrings::Lifetime::tripToGo, { QStringLiteral("3 km") }), QStringLiteral("3 km to go"));
+    EXPECT_EQ(localizer(UIStrings::Lifetime::rulerYou, { QStringLiteral("3 km") }), QStringLiteral("You, 3 km"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, ShippedTables,
@@ -227,6 +227,40 @@ INSTANTIATE_TEST_SUITE_P(Places, GermanShownTexts,
                 &UIStrings::Common::buttonResume, &UIStrings::MenuBar::help, &UIStrings::MenuBar::a11yDistance,
                 &UIStrings::MenuBar::a11yClicks, &UIStrings::MenuBar::a11yScroll,
                 &UIStrings::MenuBar::a11yPaused, &UIStrings::Common::clicksSpoken } },
+        ShownTextsRow { "TodayPage",
+            { &UIStrings::Today::heroA11y, &UIStrings::Today::heroA11yEmpty, &UIStrings::Today::heroA11yDistance,
+                &UIStrings::Today::heroA11yDay, &UIStrings::Today::heroA11yDayDistance,
+                &UIStrings::Today::displayA11y, &UIStrings::Today::displayRowA11y, &UIStrings::Today::hourlyTitle,
+                &UIStrings::Today::chartEmpty, &UIStrings::Today::rulerStart, &UIStrings::Today::displaysTitle,
+                &UIStrings::Today::displaysConnected, &UIStrings::Today::miniA11y, &UIStrings::Common::progressNext,
+                &UIStrings::Common::progressA11y, &UIStrings::Common::comparisonSpoken,
+                &UIStrings::Common::clickLeft, &UIStrings::Common::clickRight, &UIStrings::Common::clickOther,
+                &UIStrings::Charts::asideBusiestHour, &UIStrings::Charts::summaryHour,
+                &UIStrings::Charts::summaryHourEmpty, &UIStrings::Charts::descriptorTitle,
+                &UIStrings::Charts::axisHour, &UIStrings::Charts::axisYDistance, &UIStrings::HeatMap::displayA11y } },
+        ShownTextsRow { "ScrollPage",
+            { &UIStrings::Scroll::heroA11y, &UIStrings::Scroll::comparison, &UIStrings::Scroll::factSessions,
+                &UIStrings::Scroll::factLongest, &UIStrings::Scroll::hourlyTitle, &UIStrings::Scroll::pagesHelpMetric,
+                &UIStrings::Scroll::pagesHelpImperial, &UIStrings::Common::pagesSpoken,
+                &UIStrings::Charts::axisYScroll, &UIStrings::Charts::summaryWeek7,
+                &UIStrings::Charts::summaryWeek7Empty } },
+        ShownTextsRow { "LifetimePage",
+            { &UIStrings::Lifetime::heroA11y, &UIStrings::Trips::furtherSpoken, &UIStrings::Trips::percentSpoken,
+                &UIStrings::Lifetime::tripToGo, &UIStrings::Lifetime::tripA11y, &UIStrings::Lifetime::tripThen,
+                &UIStrings::Common::valueOff, &UIStrings::Lifetime::factDaysTitle, &UIStrings::Lifetime::monthsTitle,
+                &UIStrings::Lifetime::monthsSince } },
+        ShownTextsRow { "WidgetsPage",
+            { &UIStrings::Widgets::widgetsStageHeadline, &UIStrings::Widgets::widgetsStageSubline,
+                &UIStrings::Widgets::widgetsSizeSmall, &UIStrings::Widgets::widgetsSizeMedium,
+                &UIStrings::Widgets::widgetsSizeLarge, &UIStrings::Widgets::widgetsSizeSmallDetail,
+                &UIStrings::Widgets::widgetsSizeMediumDetail, &UIStrings::Widgets::widgetsSizeLargeDetail,
+                &UIStrings::Widgets::widgetsPreviewA11y, &UIStrings::Widgets::widgetsAddHeader,
+                &UIStrings::Widgets::widgetsAddDesktopTitle, &UIStrings::Widgets::widgetsAddDesktopStep1,
+                &UIStrings::Widgets::widgetsAddDesktopStep2, &UIStrings::Widgets::widgetsAddDesktopStep3,
+                &UIStrings::Widgets::widgetsAddDesktopStep4, &UIStrings::Widgets::widgetsAddNcTitle,
+                &UIStrings::Widgets::widgetsAddNcStep1, &UIStrings::Widgets::widgetsAddNcStep2,
+                &UIStrings::Widgets::widgetsAddNcStep3, &UIStrings::Widgets::widgetsAddNcStep4,
+                &UIStrings::Widgets::widgetsRefreshNote } },
         ShownTextsRow { "HiddenIconHint",
             { &UIStrings::Errors::hintIconTitle, &UIStrings::Errors::hintIconMessage,
                 &UIStrings::Errors::hintIconShowIconOnly, &UIStrings::Common::buttonOk } },
@@ -249,7 +283,7 @@ TEST(Localizer, ReleaseNotesResourceLoads)
 TEST(UIStrings, CatalogueKeysAreUniqueAndWellFormed)
 {
     const auto entries = UIStrings::all();
-    ASSERT_EQ(entries.size(), 526u);
+    ASSERT_EQ(entries.size(), 529u);
     QSet<QString> keys;
     int singulars = 0;
     const QRegularExpression keyShape(QStringLiteral("^[a-z0-9]+(\\.[a-z0-9][A-Za-z0-9]*)+$"));

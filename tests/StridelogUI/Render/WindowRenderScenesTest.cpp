@@ -40,8 +40,9 @@ TEST(WindowRenderScenes, FifteenScenesInTheCatalogue)
     int inCatalogue = 0;
     for (const RenderScene& scene : RenderCatalog::all(UIFixtures::standard()))
         inCatalogue += scene.group() == QStringLiteral("window") ? 1 : 0;
-    // These fifteen, then the ten History and eleven Heat Map scenes.
-    EXPECT_EQ(inCatalogue, 15 + 10 + 11);
+    // These fifteen, the ten History and eleven Heat Map scenes, the
+    // pseudo-localised data pages and the Widgets page's three.
+    EXPECT_EQ(inCatalogue, 15 + 10 + 11 + 3 + 3);
 }
 
 struct DrawRow {

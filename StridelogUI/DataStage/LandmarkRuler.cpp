@@ -1,0 +1,183 @@
+#include "StridelogUI/DataStage/LandmarkRuler.h"
+
+#include "ORVCoreKitUI/ORVDrawing.h"
+#include "StridelogUI/Foundation/Accessibility.h"
+#include "StridelogUI/Foundation/Typography.h"
+#include "StridelogUI/Foundation/UIStrings.h"
+#include "StridelogUI/WindowParts/WindowParts.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cmath>
+
+namespace stridelog {
+
+namespace {
+QFont sentenceFont()
+{
+    return StridelogTypography::system(12.5);
+}
+QFont labelFont()
+{
+    return StridelogTypography::system(11);
+}
+QPainterPath capsule(const QRectF& rect)
+{
+    QPainterPath path;
+    const double r = std::min(rect.width(), rect.height()) / 2;
+    path.addRoundedRect(rect, r, r);
+    return path;
+}
+} // namespace
+
+double LandmarkRuler::clampFraction(double fraction)
+{
+    if (!std::isfinite(fraction))
+        return 0;
+    return std::clamp(fraction, 0.0, 1.0);
+}
+
+double LandmarkRuler::fillWidth(double fraction, double width)
+{
+    const double f = clampFraction(fraction);
+    return std::max(width * f, f > 0 ? 6.0 : 0.0);
+}
+
+double LandmarkRuler::tickX(int i, double width)
+{
+    const double x = std::round(double(i) * width / 40);
+    return std::max(0.0, std::min(x, width - 1));
+}
+
+double LandmarkRuler::tickHeight(int i)
+{
+    if (i % 10 == 0)
+        return 7;
+    return i % 5 == 0 ? 5 : 3;
+}
+
+LandmarkRuler::LandmarkRuler(Values values, QWidget* parent)
+    : EnvironmentWidget(parent)
+{
+    setObjectName(QStringLiteral("landmarkRuler"));
+    Accessibility::setRole(this, QAccessible::StaticText);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setValues(std::move(values));
+}
+
+void LandmarkRuler::setValues(Values values)
+{
+    values.fraction = clampFraction(values.fraction);
+    if (values == values_ && !accessibleName().isEmpty())
+        return;
+    values_ = std::move(values);
+    setAccessibleName(values_.a11yLabel);
+    update();
+}
+
+double LandmarkRuler::sentenceHeight() const
+{
+    return QFontMetricsF(sentenceFont()).height();
+}
+
+QSize LandmarkRuler::sizeHint() const
+{
+    const double height = sentenceHeight() + trackTop + trackHeight + scaleTop + scaleHeight + labelTop
+        + QFontMetricsF(labelFont()).height();
+    return QSize(300, int(std::ceil(height)));
+}
+
+QSize LandmarkRuler::minimumSizeHint() const
+{
+    return QSize(60, sizeHint().height());
+}
+
+void LandmarkRuler::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const ViewEnvironment& env = environment();
+    const StridelogTheme theme = env.theme();
+    const StagePalette palette = theme.palette();
+    const QColor secondary = theme.ink(InkLevel::label2);
+    const QColor primary = theme.ink(InkLevel::label);
+    const double width = this->width();
+
+    // The sentences: the next landmark's name and the remaining distance
+    // emphasised in them.
+    const QFont font = sentenceFont();
+    const QFontMetricsF metrics(font);
+    const QString nextSentence = env.localizer(UIStrings::Common::progressNext, { values_.next });
+    const QString toGo = env.localizer(UIStrings::Common::progressToGo, { values_.remaining });
+    const EmphasizedText nextText = emphasisText(values_.next, nextSentence);
+    const EmphasizedText toGoText = emphasisText(values_.remaining, toGo);
+    QFont strong = font;
+    strong.setBold(true);
+    const double toGoWidth = StridelogTypography::figureWidth(toGo, strong);
+    const double baseline = metrics.ascent();
+    painter.save();
+    painter.setClipRect(QRectF(0, 0, std::max(0.0, width - toGoWidth - 8), sentenceHeight()));
+    nextText.draw(painter, QPointF(0, baseline), font, secondary, primary);
+    painter.restore();
+    toGoText.draw(painter, QPointF(std::max(0.0, width - toGoWidth), baseline), font, secondary, primary);
+
+    // The track, the fill and the knob.
+    const double trackY = sentenceHeight() + trackTop;
+    const QRectF track(0, trackY, width, trackHeight);
+    painter.fillPath(capsule(track), palette.track);
+    const QColor tint = theme.color(values_.tint);
+    const double fill = fillWidth(values_.fraction, width);
+    if (fill > 0)
+        painter.fillPath(capsule(QRectF(0, trackY, std::min(fill, width), trackHeight)), tint);
+    const QPointF centre(width * values_.fraction, trackY + trackHeight / 2);
+    const QRectF knob(centre.x() - knobSide / 2, centre.y() - knobSide / 2, knobSide, knobSide);
+    orv::ORVDrawing::fillWithShadows(painter, [&] {
+        QPainterPath path;
+        path.addEllipse(knob);
+        return path;
+    }(), palette.stageCard, { { QColor::fromRgbF(0, 0, 0, 0.25f), 1.5, QPointF(0, 1) } });
+    painter.setPen(QPen(palette.cardLine, 0.5));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawEllipse(knob.adjusted(0.25, 0.25, -0.25, -0.25));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(tint);
+    painter.drawEllipse(knob.adjusted(4, 4, -4, -4));
+
+    // The scale.
+    const double scaleY = trackY + trackHeight + scaleTop;
+    double faint = theme.isDark() ? 0.26 : 0.28;
+    if (theme.contrast() == ContrastLevel::increased)
+        faint = 0.45;
+    QColor faintColor = primary;
+    faintColor.setAlphaF(float(faint));
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    for (int i = 0; i < tickCount; ++i)
+        painter.fillRect(QRectF(tickX(i, width), scaleY, 1, tickHeight(i)), i % 10 == 0 ? secondary : faintColor);
+    painter.setRenderHint(QPainter::Antialiasing);
+
+    // The starting point and the next landmark.
+    const QFont small = labelFont();
+    const QFontMetricsF smallMetrics(small);
+    painter.setFont(small);
+    painter.setPen(secondary);
+    const double labelBaseline = scaleY + scaleHeight + labelTop + smallMetrics.ascent();
+    const double nextWidth = std::min(smallMetrics.horizontalAdvance(values_.next), width / 2);
+    painter.drawText(QPointF(width - nextWidth, labelBaseline),
+        smallMetrics.elidedText(values_.next, Qt::ElideRight, nextWidth + 1));
+    painter.drawText(QPointF(0, labelBaseline),
+        smallMetrics.elidedText(values_.from, Qt::ElideRight, std::max(0.0, width - nextWidth - 8)));
+}
+
+std::optional<Landmark> previousLandmark(const Landmark& next, const Locale& locale)
+{
+    const std::vector<Landmark> all = Landmarks::all(locale);
+    for (auto it = all.rbegin(); it != all.rend(); ++it) {
+        if (it->metres < next.metres)
+            return *it;
+    }
+    return std::nullopt;
+}
+
+} // namespace stridelog

@@ -1,0 +1,65 @@
+#pragma once
+// How far the user has come from the landmark passed last towards the next
+// one: the next landmark and the distance still to go, a capsule track filled
+// to the position with a knob there, a scale of 41 ticks, and the starting
+// point and the next landmark under it. Nothing animates; it draws the same
+// live and offscreen. Main thread; previousLandmark is pure.
+#include "ActivityModel/Catalogs/Landmarks.h"
+#include "StridelogUI/Foundation/Theme.h"
+#include "StridelogUI/Foundation/ViewEnvironment.h"
+
+#include <optional>
+
+namespace stridelog {
+
+class LandmarkRuler final : public EnvironmentWidget {
+public:
+    static constexpr double trackHeight = 6;
+    static constexpr double trackTop = 9;
+    static constexpr double knobSide = 14;
+    static constexpr double scaleHeight = 7;
+    static constexpr double scaleTop = 5;
+    static constexpr double labelTop = 4;
+    static constexpr int tickCount = 41;
+
+    struct Values {
+        QString next;
+        QString remaining;
+        QString from;
+        double fraction = 0;
+        ThemeToken tint = ThemeToken::pointer;
+        QString a11yLabel;
+        bool operator==(const Values&) const = default;
+    };
+
+    explicit LandmarkRuler(Values values, QWidget* parent = nullptr);
+    void setValues(Values values);
+    const Values& values() const { return values_; }
+
+    // 0 for a fraction that is not finite, else clamped to 0…1.
+    static double clampFraction(double fraction);
+    // The fill's width on a track `width` wide: at least 6 once the fraction
+    // is above 0.
+    static double fillWidth(double fraction, double width);
+    // The left edge of tick i on a scale `width` wide: i × width / 40
+    // rounded, at most width − 1.
+    static double tickX(int i, double width);
+    // 7, 5 or 3 points high: every tenth tall, every fifth middle.
+    static double tickHeight(int i);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    double sentenceHeight() const;
+    Values values_;
+};
+
+// The landmark before `next` in the catalogue (the last entry with fewer
+// metres); none when no entry lies below it.
+std::optional<Landmark> previousLandmark(const Landmark& next, const Locale& locale);
+
+} // namespace stridelog

@@ -1,0 +1,364 @@
+// The Today, Scroll and Lifetime screens: what they speak and chart, how
+// they follow a new model in place, and what they show with and without a
+// keyboard provider.
+#include "StridelogUI/Charts/StageBarChart.h"
+#include "StridelogUI/DataStage/DataStageParts.h"
+#include "StridelogUI/DataStage/LandmarkRuler.h"
+#include "StridelogUI/MainWindow/MainWindowContent.h"
+#include "StridelogUI/Navigation/MainWindowState.h"
+#include "StridelogUI/Render/UIFixtures.h"
+#include "StridelogUI/Render/WindowFixtures.h"
+#include "StridelogUI/Screens/DataPages.h"
+#include "StridelogUI/Screens/Lifetime/LifetimeScreen.h"
+#include "StridelogUI/Screens/Scroll/ScrollScreen.h"
+#include "StridelogUI/Screens/Today/TodayScreen.h"
+#include "StridelogFeatures/Screens/LifetimePlaceholder.h"
+#include "StridelogFeatures/Texts/WindowText.h"
+
+#include "MainWindow/FakeWindowProviders.h"
+#include "UITestSupport.h"
+
+#include <QCoreApplication>
+
+#include <gtest/gtest.h>
+
+using namespace stridelog;
+
+namespace {
+
+const UIFixtures& fixtures()
+{
+    static const UIFixtures set = UIFixtures::standard();
+    return set;
+}
+
+MainWindowModels models(WindowFixtureState state = WindowFixtureState::typical, std::optional<Units> units = {})
+{
+    return WindowFixtures::models(fixtures(), state, units);
+}
+
+const Localizer& english()
+{
+    static const Localizer localizer = Localizer::defaults();
+    return localizer;
+}
+
+// --- Today
+
+struct HeroRow {
+    const char* name;
+    bool isToday;
+    bool comparison;
+    double metres;
+    QString expected; // %D: the distance spoken, %T: the day's title
+};
+void PrintTo(const HeroRow& row, std::ostream* os) { *os << row.name; }
+
+class TodayHero : public testing::TestWithParam<HeroRow> { };
+
+TEST_P(TodayHero, NamesTheShownDayAndSpeaksWhatMoved)
+{
+    const HeroRow& row = GetParam();
+    TodayModel model = models().today;
+    model.totals.distanceM = row.metres;
+    model.spokenDistance = QStringLiteral("0.3 meters");
+    model.dayTitle = QStringLiteral("Monday, October 12");
+    if (!row.comparison)
+        model.comparisonParts.reset();
+    else
+        model.comparisonParts = LandmarkComparison { QStringLiteral("1.3"), QStringLiteral("Brooklyn Bridge") };
+    QString expected = row.expected;
+    expected.replace(QStringLiteral("%D"), model.spokenDistance).replace(QStringLiteral("%T"), model.dayTitle);
+    EXPECT_EQ(TodayScreen::heroLabel(model, row.isToday, english()), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Days, TodayHero,
+    testing::Values(HeroRow { "todayCompared", true, true, 2000, "Today, %D, about 1.3 times Brooklyn Bridge" },
+        HeroRow { "todayUnderHalfAMetre", true, false, 0.3, "Today, %D" },
+        HeroRow { "todayStill", true, false, 0, "Today, not moved yet" },
+        HeroRow { "earlierDayCompared", false, true, 2000, "%T, %D, about 1.3 times Brooklyn Bridge" },
+        HeroRow { "earlierDayStill", false, false, 0, "%T, %D" }),
+    [](const testing::TestParamInfo<HeroRow>& info) { return info.param.name; });
+
+struct UnitRow {
+    const char* name;
+    Units units;
+    const char* unit;
+    double divisor;
+};
+void PrintTo(const UnitRow& row, std::ostream* os) { *os << row.name; }
+
+class TodayChartUnit : public testing::TestWithParam<UnitRow> { };
+
+TEST_P(TodayChartUnit, FollowsTheTotalWhileTheDescriptorStaysSmall)
+{
+    const UnitRow& row = GetParam();
+    TodayModel model = models().today;
+    model.units = row.units;
+    model.distance.unit = QString::fromLatin1(row.unit);
+    for (HourBar& bar : model.hourly)
+        bar.totals.distanceM = 0;
+    model.hourly[10].totals.distanceM = 850;
+    EXPECT_EQ(TodayScreen::chartDivisor(model), row.divisor);
+    EXPECT_DOUBLE_EQ(TodayScreen::chartValues(model)[10], 850 / row.divisor);
+    const WindowChartDescriptor descriptor
+        = TodayScreen::chartDescriptor(model, english(), Locale(QStringLiteral("en_US")));
+    EXPECT_DOUBLE_EQ(descriptor.values()[10], row.units == Units::imperial ? 850 / 0.3048 : 850);
+    EXPECT_EQ(descriptor.categories().size(), 24);
+    EXPECT_EQ(descriptor.categories()[7], QStringLiteral("07"));
+    const QString axis = TodayScreen::axisText(0.85, model, Locale(QStringLiteral("en_US")));
+    if (row.divisor > 1) {
+        EXPECT_EQ(axis, QStringLiteral("0.85\u00A0") + QString::fromLatin1(row.unit));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Units, TodayChartUnit,
+    testing::Values(UnitRow { "kilometres", Units::metric, "km", 1000 }, UnitRow { "metres", Units::metric, "m", 1 },
+        UnitRow { "miles", Units::imperial, "mi", 1609.344 }, UnitRow { "feet", Units::imperial, "ft", 0.3048 }),
+    [](const testing::TestParamInfo<UnitRow>& info) { return info.param.name; });
+
+TEST(TodayScreen, EmptyDayHasNoAsideAMessageAndNoSecondLines)
+{
+    const MainWindowModels empty = models(WindowFixtureState::firstRun);
+    ASSERT_TRUE(empty.today.isEmpty);
+    auto* screen = new TodayScreen(empty.today, true);
+    const auto hosted = uitest::host(screen, 860);
+    EXPECT_FALSE(screen->chartCard()->header()->aside().has_value());
+    EXPECT_TRUE(screen->emptyMessage()->isVisible());
+    EXPECT_FALSE(screen->clicksTile()->meta()->isVisible());
+    EXPECT_EQ(TodayScreen::chartSummary(empty.today, english()),
+        QStringLiteral("Pointer by hour, ") + empty.today.dayTitle + QStringLiteral(". Nothing counted yet."));
+
+    // A new model with movement: the same widgets now show it.
+    screen->setModel(models().today, true);
+    EXPECT_TRUE(screen->chartCard()->header()->aside().has_value());
+    EXPECT_FALSE(screen->emptyMessage()->isVisible());
+    EXPECT_TRUE(screen->clicksTile()->meta()->isVisible());
+    EXPECT_EQ(screen->clicksTile()->value(), models().today.clicksTotal);
+}
+
+TEST(TodayScreen, KeysBoxComesFromTheProviderAndOnlyWithOne)
+{
+    auto* screen = new TodayScreen(models().today, true);
+    const auto hosted = uitest::host(screen, 860);
+    EXPECT_EQ(screen->keysBox(), nullptr);
+    // The two tiles keep a third of the row each.
+    EXPECT_LT(screen->clicksTile()->width(), 860 / 2 - 20);
+    ViewEnvironment::modify(
+        hosted.get(), [](ViewEnvironment& env) { env.keyboardUI = std::make_shared<uitest::FakeKeyboardUI>(); });
+    EXPECT_NE(screen->keysBox(), nullptr);
+}
+
+TEST(TodayScreen, DisplaysCardShowsForTwoOrMoreShares)
+{
+    TodayModel model = models(WindowFixtureState::threeDisplays).today;
+    ASSERT_GE(model.displays.size(), 2u);
+    model.displays[0].name.reset();
+    auto* screen = new TodayScreen(model, true);
+    const auto hosted = uitest::host(screen, 860);
+    ASSERT_NE(screen->displaysCard(), nullptr);
+    EXPECT_EQ(TodayScreen::displayName(model.displays[0], english()), QStringLiteral("Display"));
+    model.displays.resize(1);
+    screen->setModel(model, true);
+    EXPECT_EQ(screen->displaysCard(), nullptr);
+}
+
+struct SymbolRow {
+    const char* name;
+    std::optional<QString> display;
+    const char* symbol;
+};
+void PrintTo(const SymbolRow& row, std::ostream* os) { *os << row.name; }
+
+class DisplaySymbol : public testing::TestWithParam<SymbolRow> { };
+
+TEST_P(DisplaySymbol, MarksBuiltInPanelsByName)
+{
+    DisplayShare share;
+    share.name = GetParam().display;
+    EXPECT_EQ(TodayScreen::displaySymbol(share), QString::fromLatin1(GetParam().symbol));
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, DisplaySymbol,
+    testing::Values(SymbolRow { "builtIn", QStringLiteral("Built-in Display"), "laptopcomputer" },
+        SymbolRow { "germanUpperCase", QStringLiteral("INTEGRIERTES Display"), "laptopcomputer" },
+        SymbolRow { "japanese", QStringLiteral("内蔵ディスプレイ"), "laptopcomputer" },
+        SymbolRow { "external", QStringLiteral("Studio Display"), "display" },
+        SymbolRow { "unnamed", std::nullopt, "display" }),
+    [](const testing::TestParamInfo<SymbolRow>& info) { return info.param.name; });
+
+// --- Scroll
+
+TEST(ScrollScreen, WeekSummaryNamesTheEarlierOfEqualDaysAndIsEmptyWithoutScroll)
+{
+    ScrollTabModel model = models().scroll;
+    ASSERT_EQ(model.last7Days.size(), 7u);
+    const Calendar calendar = FixtureCalendar::calendar();
+    const Locale locale(QStringLiteral("en_US"));
+    for (DayBar& bar : model.last7Days)
+        bar.totals.scrollM = 0;
+    EXPECT_EQ(ScrollScreen::weekSummary(model, english(), calendar, locale),
+        QStringLiteral("Scroll, last 7 days. Nothing counted yet."));
+    model.last7Days[2].totals.scrollM = 40;
+    model.last7Days[4].totals.scrollM = 40;
+    const QString summary = ScrollScreen::weekSummary(model, english(), calendar, locale);
+    EXPECT_TRUE(summary.contains(WindowText::dayTitle(model.last7Days[2].day, calendar, locale)));
+    EXPECT_FALSE(summary.contains(WindowText::dayTitle(model.last7Days[4].day, calendar, locale)));
+    model.last7Days.clear();
+    EXPECT_EQ(ScrollScreen::weekSummary(model, english(), calendar, locale),
+        QStringLiteral("Scroll, last 7 days. Nothing counted yet."));
+}
+
+TEST(ScrollScreen, ImperialChartsInFeetAndWithoutLongestSessionOneCard)
+{
+    ScrollTabModel model = models({}, Units::imperial).scroll;
+    model.longestSession.reset();
+    auto* screen = new ScrollScreen(model);
+    const auto hosted = uitest::host(screen, 860);
+    EXPECT_FALSE(screen->longestCard()->isVisible());
+    EXPECT_EQ(ScrollScreen::pagesHelp(model, english()), QStringLiteral("A page is a US Letter sheet, 11 in tall."));
+    EXPECT_DOUBLE_EQ(ScrollScreen::chartValues({ 3.048 }, Units::imperial)[0], 10);
+    model.pageCount = 1;
+    EXPECT_TRUE(ScrollScreen::heroLabel(model, english()).endsWith(QStringLiteral("about 1 page")));
+}
+
+TEST(WeekdayAndDayLabel, IsEmptyForAMalformedKey)
+{
+    const Calendar calendar = FixtureCalendar::calendar();
+    EXPECT_EQ(weekdayAndDayLabel(DayKey(), calendar, Locale(QStringLiteral("en_US"))), QString());
+    const QString label = weekdayAndDayLabel(*DayKey::fromString(u"2026-10-15"), calendar,
+        Locale(QStringLiteral("en_US")));
+    EXPECT_TRUE(label.contains(QStringLiteral("Thu")) && label.contains(QStringLiteral("15"))) << label.toStdString();
+}
+
+// --- Lifetime
+
+struct RouteRow {
+    const char* name;
+    QString trip;
+    QString departure;
+    std::optional<QString> arrival;
+};
+void PrintTo(const RouteRow& row, std::ostream* os) { *os << row.name; }
+
+class TripRoutes : public testing::TestWithParam<RouteRow> { };
+
+TEST_P(TripRoutes, SplitAtTheArrowIntoExactlyTwoPlaces)
+{
+    const RouteRow& row = GetParam();
+    EXPECT_EQ(TripRoute::of(row.trip), (TripRoute { row.departure, row.arrival }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, TripRoutes,
+    testing::Values(RouteRow { "twoPlaces", QStringLiteral("London → Paris"), "London", QStringLiteral("Paris") },
+        RouteRow { "noArrow", QStringLiteral("Around the Earth"), "Around the Earth", std::nullopt },
+        RouteRow { "twoArrows", QStringLiteral("A → B → C"), "A → B → C", std::nullopt },
+        RouteRow { "emptySide", QStringLiteral(" → Paris"), " → Paris", std::nullopt }),
+    [](const testing::TestParamInfo<RouteRow>& info) { return info.param.name; });
+
+Landmark trip(const char* id, const QString& name, double metres)
+{
+    return Landmark { QString::fromLatin1(id), QStringLiteral("trip.") + QString::fromLatin1(id), metres, name };
+}
+
+TEST(LifetimeFollowOn, NamesTheNextTripOnlyWhenItContinuesTheRoute)
+{
+    const Locale locale(QStringLiteral("en_US"));
+    const Landmark current = trip("a", QStringLiteral("London → Paris"), 344000);
+    const std::vector<Landmark> continues { current, trip("b", QStringLiteral("PARÍS → Zürich"), 600400) };
+    EXPECT_EQ(LifetimeScreen::followOnLine(current, continues, Units::metric, QStringLiteral("km"), english(), locale),
+        QStringLiteral("Then PARÍS → Zürich, 600\u00A0km"));
+    EXPECT_EQ(
+        LifetimeScreen::followOnLine(current, continues, Units::imperial, QStringLiteral("mi"), english(), locale),
+        QStringLiteral("Then PARÍS → Zürich, 373\u00A0mi"));
+    const std::vector<Landmark> elsewhere { current, trip("b", QStringLiteral("Rome → Zürich"), 600000) };
+    EXPECT_FALSE(LifetimeScreen::followOnLine(current, elsewhere, Units::metric, QStringLiteral("km"), english(), locale));
+    const std::vector<Landmark> last { trip("z", QStringLiteral("X → London"), 1), current };
+    EXPECT_FALSE(LifetimeScreen::followOnLine(current, last, Units::metric, QStringLiteral("km"), english(), locale));
+    EXPECT_FALSE(LifetimeScreen::followOnLine(current, {}, Units::metric, QStringLiteral("km"), english(), locale));
+}
+
+TEST(LifetimeScreen, FourEqualTilesWithAProviderThreeWithoutAndNoMonthsCardWithoutBars)
+{
+    const MainWindowModels typical = models();
+    LifetimeModel model = typical.lifetime;
+    model.keysText.reset();
+    auto* screen = new LifetimeScreen(model, LifetimeMonths::empty());
+    const auto hosted = uitest::host(screen, 860);
+    auto tiles = [screen] {
+        QList<StatCard*> cards;
+        for (QWidget* child : screen->tilesRow()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (auto* card = dynamic_cast<StatCard*>(child))
+                cards.append(card);
+        return cards;
+    };
+    EXPECT_EQ(tiles().size(), 3);
+    EXPECT_FALSE(screen->monthsCard()->isVisible());
+    ViewEnvironment::modify(
+        hosted.get(), [](ViewEnvironment& env) { env.keyboardUI = std::make_shared<uitest::FakeKeyboardUI>(); });
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    ASSERT_EQ(tiles().size(), 4);
+    ASSERT_NE(screen->keysTile(), nullptr);
+    EXPECT_EQ(screen->keysTile()->value(), QStringLiteral("Off"));
+    EXPECT_TRUE(screen->keysTile()->dimsValue());
+    const int width = tiles()[0]->width();
+    for (StatCard* tile : tiles())
+        EXPECT_NEAR(tile->width(), width, 1) << tile->label().toStdString();
+    model.keysText = QStringLiteral("0");
+    screen->setModel(model, typical.lifetimeMonths);
+    EXPECT_FALSE(screen->keysTile()->dimsValue());
+    EXPECT_TRUE(screen->monthsCard()->isVisible());
+}
+
+TEST(LifetimeScreen, ThePlaceholderModelShowsAnEmptyFirstDay)
+{
+    const DayKey today = *DayKey::fromString(u"2026-10-15");
+    const LifetimeModel model = LifetimeModels::placeholder(
+        today, KeyboardAvailability::off, Units::metric, FixtureCalendar::calendar(), Locale(QStringLiteral("en_US")));
+    EXPECT_EQ(model.totals, Totals::zero());
+    EXPECT_EQ(model.trackingSince, today);
+    EXPECT_TRUE(model.isFirstDay);
+    EXPECT_FALSE(model.longestDay.has_value());
+    EXPECT_FALSE(model.passedTrip.has_value());
+    // The page draws it: a first trip at 0 percent, no months yet.
+    auto* screen = new LifetimeScreen(model, LifetimeMonths::empty());
+    const auto hosted = uitest::host(screen, 860);
+    EXPECT_EQ(screen->tripCard()->values().fraction, 0);
+    EXPECT_FALSE(screen->monthsCard()->isVisible());
+}
+
+// --- In the window
+
+TEST(DataPagesInTheWindow, NewModelsReachTheSameScreenWithoutARebuild)
+{
+    for (const DeepLink::Tab tab : { DeepLink::Tab::today, DeepLink::Tab::scroll, DeepLink::Tab::lifetime }) {
+        const std::unique_ptr<MainWindowState> state(MainWindowState::makeDefault());
+        state->setDestination(Destination::tab(tab));
+        MainWindowSlots slots;
+        DataPages::fill(slots);
+        MainWindowModels before = models();
+        auto* content = new MainWindowContent(*state, before, WindowFixtures::sidebar(fixtures()),
+            MainWindowContent::Layout::window, [](QWidget* column) { return column; }, slots);
+        const auto hosted = uitest::host(content, 1180, 800);
+        QWidget* screen = content->screen();
+        ASSERT_NE(screen, nullptr);
+        MainWindowModels after = before;
+        after.today.distance.number = QStringLiteral("9.99");
+        after.scroll.distance.number = QStringLiteral("9.99");
+        after.lifetime.distanceParts.number = QStringLiteral("999");
+        content->setModels(after);
+        content->settle();
+        EXPECT_EQ(content->screen(), screen) << int(tab);
+        auto* odometer = uitest::findWidget<StageOdometer>(screen);
+        ASSERT_NE(odometer, nullptr);
+        EXPECT_TRUE(odometer->shownFigure().integer == QStringLiteral("9")
+            || odometer->shownFigure().integer == QStringLiteral("999"));
+        // Another day in the header's navigation builds the screen anew.
+        after.todayKey = *DayKey::fromString(u"2030-01-01");
+        content->setModels(after);
+        content->settle();
+        EXPECT_NE(content->screen(), screen) << int(tab);
+    }
+}
+
+} // namespace

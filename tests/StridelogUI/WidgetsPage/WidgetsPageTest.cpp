@@ -1,0 +1,192 @@
+// The Widgets page: the gallery's scale rule and layouts, the tiles with and
+// without live previews, the step markup, and texts that name this desktop.
+#include "StridelogUI/Foundation/UIStrings.h"
+#include "StridelogUI/Render/UIFixtures.h"
+#include "StridelogUI/WidgetsPage/WidgetsPage.h"
+
+#include "MainWindow/FakeWindowProviders.h"
+#include "UITestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace stridelog;
+
+namespace {
+
+struct ScaleRow {
+    const char* name;
+    double width;
+    std::optional<double> scale;
+};
+void PrintTo(const ScaleRow& row, std::ostream* os) { *os << row.name; }
+
+class GalleryScale : public testing::TestWithParam<ScaleRow> { };
+
+TEST_P(GalleryScale, OneRowDownToEightyPercentThenStacked)
+{
+    const ScaleRow& row = GetParam();
+    const std::optional<double> scale = WidgetsPageMetrics::scale(row.width);
+    ASSERT_EQ(scale.has_value(), row.scale.has_value());
+    if (scale) {
+        EXPECT_DOUBLE_EQ(*scale, *row.scale);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, GalleryScale,
+    testing::Values(ScaleRow { "unmeasured", 0, 1.0 }, ScaleRow { "negative", -4, 1.0 },
+        ScaleRow { "wider", 1200, 1.0 }, ScaleRow { "exact", 892, 1.0 }, ScaleRow { "eightyPercent", 713.6, 0.8 },
+        ScaleRow { "justNarrower", 713.5, std::nullopt }, ScaleRow { "narrow", 400, std::nullopt }),
+    [](const testing::TestParamInfo<ScaleRow>& info) { return info.param.name; });
+
+TEST(WidgetsGallery, ScalesTheRowAndStacksWhenNarrow)
+{
+    auto* gallery = new WidgetsGallery;
+    {
+        const auto hosted = uitest::host(gallery, 800);
+        const WidgetPreviewTile* large = gallery->tile(WidgetPreviewSize::large);
+        const double scale = 800.0 / 892;
+        EXPECT_NEAR(large->width(), 344 * scale, 1);
+        EXPECT_EQ(large->y(), 0);
+        EXPECT_NEAR(gallery->height(), 344 * scale, 1);
+    }
+    auto* stacked = new WidgetsGallery;
+    const auto hosted = uitest::host(stacked, 600);
+    const WidgetPreviewTile* large = stacked->tile(WidgetPreviewSize::large);
+    EXPECT_EQ(large->width(), 344);
+    EXPECT_EQ(large->y(), 344 + 20);
+    EXPECT_EQ(stacked->height(), 708);
+    EXPECT_EQ(stacked->sizeList()->width(), 528);
+}
+
+TEST(WidgetPreviewTile, ShowsTheLiveWidgetWhenGivenElseASkeleton)
+{
+    auto* tile = new WidgetPreviewTile(WidgetPreviewSize::medium);
+    const auto hosted = uitest::host(tile, 344, 164);
+    EXPECT_EQ(tile->preview(), nullptr);
+    std::vector<WidgetPreviewSize> asked;
+    auto previews = std::make_shared<WidgetPreviews>();
+    previews->view = [&asked](WidgetPreviewSize size) {
+        asked.push_back(size);
+        auto widget = std::make_unique<QWidget>();
+        widget->setObjectName(QStringLiteral("livePreview"));
+        return widget;
+    };
+    ViewEnvironment::modify(hosted.get(), [previews](ViewEnvironment& env) { env.widgetPreviews = previews; });
+    ASSERT_NE(tile->preview(), nullptr);
+    EXPECT_EQ(tile->preview()->objectName(), QStringLiteral("livePreview"));
+    EXPECT_EQ(tile->preview()->size(), QSize(344, 164));
+    EXPECT_EQ(asked, std::vector<WidgetPreviewSize> { WidgetPreviewSize::medium });
+    // The tile takes no clicks.
+    EXPECT_TRUE(tile->testAttribute(Qt::WA_TransparentForMouseEvents));
+}
+
+TEST(WidgetPreviewSizes, MediumDetailFollowsTheKeyboardProvider)
+{
+    const Localizer localizer = Localizer::defaults();
+    EXPECT_EQ(WidgetPreviewSizes::detail(WidgetPreviewSize::medium, localizer, nullptr),
+        QStringLiteral("Adds the last 7 days, clicks and scroll."));
+    const uitest::FakeKeyboardUI keyboard;
+    EXPECT_EQ(WidgetPreviewSizes::detail(WidgetPreviewSize::medium, localizer, &keyboard),
+        localizer.resolve(keyboard.text(KeyboardString::of(KeyboardString::Case::widgetsMediumDetail))));
+    EXPECT_EQ(rawValue(WidgetPreviewSize::large), QStringLiteral("large"));
+    EXPECT_FALSE(fromRawValue<WidgetPreviewSize>(u"huge").has_value());
+}
+
+TEST(WidgetSizeList, UnselectedShapesFollowTheScheme)
+{
+    EXPECT_EQ(WidgetSizeList::otherSizeFill(StridelogTheme(ColorScheme::dark, ContrastLevel::normal)),
+        QColor::fromRgbF(1, 1, 1, 0.1f));
+    EXPECT_EQ(WidgetSizeList::otherSizeFill(StridelogTheme(ColorScheme::light, ContrastLevel::normal)),
+        QColor::fromRgbF(0, 0, 0, 0.08f));
+}
+
+struct StepRow {
+    const char* name;
+    QString step;
+    QString shown;
+    std::vector<QString> marked;
+};
+void PrintTo(const StepRow& row, std::ostream* os) { *os << row.name; }
+
+class StepMarkup : public testing::TestWithParam<StepRow> { };
+
+TEST_P(StepMarkup, SetsTheWordsBetweenAsterisksSemibold)
+{
+    const StepRow& row = GetParam();
+    const StyledText text = WidgetsStepsCard::stepText(row.step);
+    EXPECT_EQ(text.text, row.shown);
+    std::vector<QString> marked;
+    for (const StyledText::Run& run : text.runs) {
+        EXPECT_EQ(run.weight, QFont::DemiBold);
+        marked.push_back(text.text.mid(run.start, run.length));
+    }
+    EXPECT_EQ(marked, row.marked);
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, StepMarkup,
+    testing::Values(StepRow { "oneWord", "Click *Done*.", "Click Done.", { "Done" } },
+        StepRow { "twoWords", "Choose *Edit Widgets*.", "Choose Edit Widgets.", { "Edit Widgets" } },
+        StepRow { "plain", "Drag it.", "Drag it.", {} },
+        StepRow { "unmatched", "Type *Stridelog here", "Type Stridelog here", { "Stridelog here" } },
+        StepRow { "leadingMark", "*Done* now", "Done now", { "Done" } },
+        StepRow { "doubleAsterisk", "a **b", "a b", {} }, StepRow { "empty", "", "", {} }),
+    [](const testing::TestParamInfo<StepRow>& info) { return info.param.name; });
+
+TEST(WidgetsPageTexts, NameNoOtherPlatformsFacilities)
+{
+    using namespace UIStrings::Widgets;
+    const UIString texts[] = { widgetsStageHeadline, widgetsStageSubline, widgetsSizeSmallDetail,
+        widgetsSizeMediumDetail, widgetsSizeLargeDetail, widgetsAddDesktopTitle, widgetsAddDesktopStep1,
+        widgetsAddDesktopStep2, widgetsAddDesktopStep3, widgetsAddDesktopStep4, widgetsAddNcTitle, widgetsAddNcStep1,
+        widgetsAddNcStep2, widgetsAddNcStep3, widgetsAddNcStep4, widgetsRefreshNote };
+    for (const UIString& text : texts) {
+        for (const char* foreign : { "System Settings", "Notification Center", "Edit Widgets", "Desktop & Dock",
+                 "Control-click", "macOS", "menu bar" })
+            EXPECT_FALSE(text.format().contains(QString::fromUtf8(foreign))) << text.key().toStdString();
+    }
+}
+
+TEST(WidgetsPage, StepsCountFromOneInEachCard)
+{
+    auto* page = new WidgetsPage;
+    const auto hosted = uitest::host(page, 1000, 1400);
+    QList<WidgetsStepsCard*> cards;
+    for (QWidget* child : page->findChildren<QWidget*>())
+        if (auto* card = dynamic_cast<WidgetsStepsCard*>(child))
+            cards.append(card);
+    ASSERT_EQ(cards.size(), 2);
+    for (const WidgetsStepsCard* card : cards) {
+        const QList<QWidget*> rows = card->findChildren<QWidget*>(QStringLiteral("widgetsStep"));
+        ASSERT_EQ(rows.size(), 4);
+        EXPECT_TRUE(rows[0]->accessibleName().startsWith(QStringLiteral("1 ")));
+        EXPECT_FALSE(rows[1]->accessibleName().contains(QLatin1Char('*')));
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST(WidgetsRenderScenes, DrawTheWindowWideNarrowAndPseudoLocalised)
+{
+    const std::vector<RenderScene> scenes = WidgetsRenderScenes::all(UIFixtures::standard());
+    ASSERT_EQ(scenes.size(), 3u);
+    EXPECT_EQ(scenes[0].id(), QStringLiteral("window/widgets"));
+    EXPECT_EQ(scenes[1].id(), QStringLiteral("window/widgets-narrow"));
+    EXPECT_EQ(scenes[2].id(), QStringLiteral("window/widgets-pseudo"));
+    EXPECT_EQ(scenes[1].size(), RenderSize::fixed(900, 620));
+    RenderContext context;
+    context.localizer = Localizer::defaults();
+    const std::unique_ptr<QWidget> pseudo = scenes[2].hostView(context, 1180, 800);
+    // Every text of the page goes through the pseudo-localizer.
+    auto* page = uitest::findWidget<WidgetsPage>(pseudo.get());
+    ASSERT_NE(page, nullptr);
+    auto* headline = uitest::findWidget<StageHeading>(page);
+    ASSERT_NE(headline, nullptr);
+    EXPECT_TRUE(headline->headline().startsWith(QLatin1Char('['))) << headline->headline().toStdString();
+    EXPECT_EQ(page->gallery()->tile(WidgetPreviewSize::small)->preview(), nullptr);
+}
+
+} // namespace
