@@ -92,7 +92,7 @@ std::vector<RenderScene> KeyboardSurfaces::renderScenes(const UIFixtures& fixtur
     // in its environment.
     const std::shared_ptr<KeyboardUIProvider> provider
         = std::make_shared<KeyboardSurfaces>([](const KeyboardAlert&) { return 0; });
-    for (const RenderScene& scene : KeyboardTab::renderScenes(fixtures, nullptr)) {
+    for (const RenderScene& scene : KeyboardTab::renderScenes(fixtures)) {
         scenes.emplace_back(scene.id(), scene.size(), scene.flags(), [scene, provider](const RenderContext& context) {
             return withProvider(scene.make(context), provider);
         });

@@ -40,6 +40,32 @@ QWidget* column(const std::vector<QWidget*>& widgets, int spacing = 0, Qt::Align
     return box;
 }
 
+// A rounded wash of the tint at 0.1 over a notice card.
+class TintWash final : public QWidget {
+public:
+    TintWash(QColor tint, QWidget* parent)
+        : QWidget(parent)
+        , tint_(std::move(tint))
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QColor wash = tint_;
+        wash.setAlphaF(0.1);
+        QPainterPath path;
+        path.addRoundedRect(QRectF(rect()), 12, 12);
+        painter.fillPath(path, wash);
+    }
+
+private:
+    QColor tint_;
+};
+
 } // namespace
 
 // --- KeyboardNotice
@@ -77,11 +103,23 @@ void KeyboardNotice::build(QVBoxLayout* layout)
         row->addWidget(new StageButton(*button_, false, action_), 0, Qt::AlignVCenter);
     inner->addLayout(row);
     layout->addWidget(card);
+
+    // The tinted wash over the whole card; it takes no clicks.
+    delete overlay_;
+    overlay_ = nullptr;
+    if (tint_) {
+        overlay_ = new TintWash(theme.color(*tint_), this);
+        overlay_->setGeometry(rect());
+        overlay_->raise();
+        overlay_->show();
+    }
 }
 
-void KeyboardNotice::paintEvent(QPaintEvent* event)
+void KeyboardNotice::resizeEvent(QResizeEvent* event)
 {
-    KeyboardView::paintEvent(event);
+    KeyboardView::resizeEvent(event);
+    if (overlay_)
+        overlay_->setGeometry(rect());
 }
 
 // --- KeyboardTab
@@ -123,11 +161,7 @@ DayKey KeyboardTab::chartDay(const KeyboardTabModel& model, const Calendar& cale
 
 std::vector<double> KeyboardTab::hourlyValues(const KeyboardTabModel& model)
 {
-    std::vector<double> values;
-    values.reserve(model.hourly.size());
-    for (const HourBar& bar : model.hourly)
-        values.push_back(double(bar.totals.keyPresses.value_or(0)));
-    return values;
+    return KeyboardKit::keyPressBars(model.hourly);
 }
 
 QString KeyboardTab::chartSummary(
@@ -452,9 +486,8 @@ void KeyboardTab::build(QVBoxLayout* layout)
     layout->addStretch(1);
 }
 
-std::vector<RenderScene> KeyboardTab::renderScenes(const UIFixtures& fixtures, KeyboardAlertPresenter alerts)
+std::vector<RenderScene> KeyboardTab::renderScenes(const UIFixtures& fixtures)
 {
-    Q_UNUSED(alerts);
     struct Row {
         const char* name;
         WindowFixtureState state;

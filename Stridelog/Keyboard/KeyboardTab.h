@@ -36,9 +36,10 @@ public:
 
 protected:
     void build(QVBoxLayout* layout) override;
-    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    QWidget* overlay_ = nullptr;
     QString symbol_;
     std::optional<ThemeToken> tint_;
     QString title_;
@@ -77,7 +78,7 @@ public:
     void openKeyboardSettings();
 
     // The six "keyboard/tab-…" scenes.
-    static std::vector<RenderScene> renderScenes(const UIFixtures& fixtures, KeyboardAlertPresenter alerts);
+    static std::vector<RenderScene> renderScenes(const UIFixtures& fixtures);
 
 protected:
     void build(QVBoxLayout* layout) override;

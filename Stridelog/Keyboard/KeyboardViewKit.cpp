@@ -233,6 +233,15 @@ bool countingSwitchReadsOn(KeyboardViewState state)
     return state.kind() != KeyboardViewState::Case::unavailable && state.kind() != KeyboardViewState::Case::off;
 }
 
+std::vector<double> keyPressBars(const std::vector<HourBar>& hours)
+{
+    std::vector<double> values;
+    values.reserve(hours.size());
+    for (const HourBar& bar : hours)
+        values.push_back(double(bar.totals.keyPresses.value_or(0)));
+    return values;
+}
+
 void clear(QBoxLayout* layout)
 {
     while (QLayoutItem* item = layout->takeAt(0)) {

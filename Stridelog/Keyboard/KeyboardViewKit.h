@@ -6,6 +6,7 @@
 //
 // Main thread only.
 #include "Platform/Locale.h"
+#include "StridelogFeatures/History/HistoryAggregation.h"
 #include "StridelogFeatures/Screens/KeyboardViewState.h"
 #include "StridelogUI/Foundation/ViewEnvironment.h"
 #include "StridelogUI/PageKit/StageRows.h"
@@ -17,6 +18,7 @@
 #include <functional>
 #include <optional>
 #include <utility>
+#include <vector>
 
 class QAbstractButton;
 class QBoxLayout;
@@ -96,6 +98,9 @@ QColor neverColor(const StridelogTheme& theme);
 // alike) reads on: in every state but unavailable and off, so flipping it
 // while waiting, refused or revoked turns counting off.
 bool countingSwitchReadsOn(KeyboardViewState state);
+
+// One bar value per hour: its key presses, 0 where it has none.
+std::vector<double> keyPressBars(const std::vector<HourBar>& hours);
 
 // Removes and deletes everything in `layout`, nested layouts too.
 void clear(QBoxLayout* layout);

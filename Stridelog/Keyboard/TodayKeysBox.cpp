@@ -55,11 +55,7 @@ TodayKeysBox::Form TodayKeysBox::form(KeyboardViewState state)
 
 std::vector<double> TodayKeysBox::hourlyValues(const TodayModel& model)
 {
-    std::vector<double> values;
-    values.reserve(model.hourly.size());
-    for (const HourBar& bar : model.hourly)
-        values.push_back(double(bar.totals.keyPresses.value_or(0)));
-    return values;
+    return KeyboardKit::keyPressBars(model.hourly);
 }
 
 QAbstractButton* TodayKeysBox::turnOnButton() const

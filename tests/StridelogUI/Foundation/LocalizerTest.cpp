@@ -164,8 +164,8 @@ TEST(Localizer, ShippedTranslationsMatchTheCatalogue)
 }
 
 // Every text the main window, its toolbar and sidebar, the popover, the tray
-// menu and the hidden-icon hint show has a German entry of its own, so a German
-// desktop never meets an English word there. Texts that read the same in both
+// menu, the keyboard views and the hidden-icon hint show has a German entry of
+// its own, so a German desktop never meets an English word there. Texts that read the same in both
 // languages ("OK", the app's name, bare argument lists) still get an entry, so
 // a missing key is always a fault and never a look-alike.
 struct ShownTextsRow {
@@ -175,6 +175,8 @@ struct ShownTextsRow {
 void PrintTo(const ShownTextsRow& row, std::ostream* os) { *os << row.place; }
 
 class GermanShownTexts : public ::testing::TestWithParam<ShownTextsRow> { };
+
+namespace K = UIStrings::Keyboard;
 
 TEST_P(GermanShownTexts, EveryShownKeyHasAGermanEntry)
 {
@@ -226,6 +228,34 @@ INSTANTIATE_TEST_SUITE_P(Places, GermanShownTexts,
                 &UIStrings::Common::buttonResume, &UIStrings::MenuBar::help, &UIStrings::MenuBar::a11yDistance,
                 &UIStrings::MenuBar::a11yClicks, &UIStrings::MenuBar::a11yScroll,
                 &UIStrings::MenuBar::a11yPaused, &UIStrings::Common::clicksSpoken } },
+        ShownTextsRow { "Keyboard",
+            { &K::menuBarSpoken, &K::keyPressesSpoken, &K::typedPagesApprox, &K::typedPagesSpoken,
+                &K::keysNoun, &K::historySince, &K::lifetimeSince, &K::sidebarTab, &K::tabTitle,
+                &K::settingsTab, &K::settingsHeadline, &K::settingsSubline, &K::menuBarChoice,
+                &K::inputKeys, &K::historyOffTitle, &K::historyOffBody, &K::recordMostKeys,
+                &K::recordKeysOff, &K::chartAxisKeys, &K::lifetimeOff, &K::revokedNotice,
+                &K::secureInputNotice, &K::widgetsMediumDetail, &K::consentA11y, &K::consentTitle,
+                &K::consentLede, &K::consentLedeAgain, &K::consentCounted, &K::consentNever,
+                &K::consentLocal, &K::consentNext, &K::consentWhere, &K::consentPath, &K::consentTurnOn,
+                &K::consentTurnOnHelp, &K::consentNotNowHelp, &K::consentFootnote, &K::guidePermission,
+                &K::guideTitle, &K::guideReason, &K::guideStepFind, &K::guideStepSwitch,
+                &K::guideStepPassword, &K::guideStepA11y, &K::guideDragCaption, &K::guideDragA11y,
+                &K::guideDragHint, &K::guidePlus, &K::guideShowInFinder, &K::guideOpenPane,
+                &K::guideChecking, &K::guideDoneTitle, &K::guideDoneBody, &K::guideClose, &K::guideA11y,
+                &K::keepTitle, &K::keepMessage, &K::keepKeep, &K::keepDelete, &K::deleteTitle,
+                &K::deleteMessage, &K::deleteConfirm, &K::deleteFailedTitle, &K::deleteFailedMessage,
+                &K::deniedTitle, &K::deniedBody, &K::deniedHint, &K::deniedTurnOff, &K::revokedTitle,
+                &K::revokedBody, &K::rowTitle, &K::offFootnote, &K::requestingBody,
+                &K::settingsRowTitle, &K::rowSub, &K::inputMonitoring, &K::statusNotRequested,
+                &K::statusWaiting, &K::statusOff, &K::statusSecure, &K::statusAllowed, &K::removeHint,
+                &K::sectionCounted, &K::sectionCounts, &K::secureFields, &K::deleteRowTitle,
+                &K::countsEmpty, &K::countsSub, &K::deleteButton, &K::heroA11y, &K::typedPagesHelp,
+                &K::switchA11y, &K::statusAllowedLine, &K::secureTitle, &K::secureBody, &K::offTitle,
+                &K::offBody, &K::offButton, &K::requestingTitle, &K::requestingA11y, &K::chartTitle,
+                &K::firstCountsHint, &K::tileA11y, &K::tilePausedValue, &K::tilePausedA11y,
+                &K::tileOffA11y, &K::tileOffSub, &K::tileOffHelp, &K::tileDeniedA11y, &K::boxPaused,
+                &K::boxOffBody, &K::boxOffButton,
+                &UIStrings::Common::buttonOpenSystemSettings } },
         ShownTextsRow { "HiddenIconHint",
             { &UIStrings::Errors::hintIconTitle, &UIStrings::Errors::hintIconMessage,
                 &UIStrings::Errors::hintIconShowIconOnly, &UIStrings::Common::buttonOk } }),
