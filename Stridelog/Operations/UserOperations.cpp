@@ -128,7 +128,8 @@ void AppEnvironment::applyKeyboardEffects(const std::vector<KeyboardEffect>& eff
             m_inputMonitoringGuide->open(
                 opens ? std::optional<QUrl>(InputMonitoringGuide::inputMonitoringPane()) : std::nullopt, m_localizer);
             opened = opens && m_inputMonitoringGuide->controller();
-        } else if (state.kind() != Case::on) {
+        } else if (state.kind() != Case::on && state.kind() != Case::requesting) {
+            // Counting on: the guide sees the grant through its own probe.
             m_inputMonitoringGuide->close();
         }
     }
