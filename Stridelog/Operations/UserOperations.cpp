@@ -6,6 +6,8 @@
 
 
 #include "ActivityModel/Calendar/TimeSource.h"
+#include "Stridelog/App/AppLog.h"
+#include "Stridelog/Keyboard/InputMonitoringGuide.h"
 #include "OdometerPlatform/KeyboardCaptureMonitor.h"
 #include "OdometerStore/OdometerStore.h"
 #include "AppGroup/Naming/StoreNaming.h"
@@ -115,12 +117,56 @@ QCoro::Task<std::vector<KeyboardEffect>> AppEnvironment::setKeyboardCounting(Key
 
 void AppEnvironment::applyKeyboardEffects(const std::vector<KeyboardEffect>& effects, KeyboardPermissionState state)
 {
-    Q_UNUSED(state);
-    // There is no system pane that grants input monitoring here: the route
-    // opens the application's own explanation instead. The permission
-    // guide fills its slot with its own module.
-    if (std::find(effects.begin(), effects.end(), KeyboardEffect::openSystemSettings) != effects.end())
+    const auto has = [&effects](KeyboardEffect effect) {
+        return std::find(effects.begin(), effects.end(), effect) != effects.end();
+    };
+    bool opened = false;
+    if (m_inputMonitoringGuide) {
+        using Case = KeyboardPermissionState::Case;
+        if (state.kind() == Case::requesting && (has(KeyboardEffect::openSystemSettings) || has(KeyboardEffect::callRequest))) {
+            const bool opens = has(KeyboardEffect::openSystemSettings);
+            m_inputMonitoringGuide->open(
+                opens ? std::optional<QUrl>(InputMonitoringGuide::inputMonitoringPane()) : std::nullopt, m_localizer);
+            opened = opens && m_inputMonitoringGuide->controller();
+        } else if (state.kind() != Case::on && state.kind() != Case::requesting) {
+            // Counting on: the guide sees the grant through its own probe.
+            m_inputMonitoringGuide->close();
+        }
+    }
+    // There is no system pane that grants key input here: the route opens
+    // the application's own explanation instead, unless the guide took it.
+    if (has(KeyboardEffect::openSystemSettings) && !opened)
         m_router->route(Route::openSystemSettings(SystemSettingsPane::inputMonitoring));
+}
+
+KeyboardActions AppEnvironment::keyboardActions()
+{
+    QPointer<AppEnvironment> root(this);
+    KeyboardActions actions;
+    actions.send = [root](KeyboardEvent event) -> QCoro::Task<std::vector<KeyboardEffect>> {
+        if (!root)
+            co_return std::vector<KeyboardEffect> {};
+        // Sent as the views give it: turning on from a view says "not yet
+        // granted", so the consent always comes first. Key input is always
+        // readable in an X11 session, and answering that here would skip
+        // the consent altogether.
+        QCoro::Task<std::vector<KeyboardEffect>> handling = root->setKeyboardCounting(event);
+        std::vector<KeyboardEffect> effects = co_await std::move(handling);
+        co_return effects;
+    };
+    actions.deleteCounts = [root]() -> QCoro::Task<bool> {
+        if (!root)
+            co_return false;
+        try {
+            QCoro::Task<void> deleting = root->deleteKeyboardCounts();
+            co_await std::move(deleting);
+        } catch (const std::exception& error) {
+            qCCritical(appLog(), "delete keyboard counts: %s", error.what());
+            co_return false;
+        }
+        co_return true;
+    };
+    return actions;
 }
 
 QCoro::Task<void> AppEnvironment::refreshOnActivation()

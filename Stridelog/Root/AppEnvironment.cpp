@@ -1,6 +1,8 @@
 #include "Stridelog/Root/AppEnvironment.h"
 
 #include "Stridelog/App/AppLog.h"
+#include "Stridelog/Keyboard/InputMonitoringGuide.h"
+#include "Stridelog/Keyboard/KeyboardSurfaces.h"
 #include "Stridelog/Root/RecordsInvalidatingWriter.h"
 #include "Stridelog/Routing/AppRouter.h"
 #include "Stridelog/Routing/RouterHost.h"
@@ -182,7 +184,7 @@ struct ShellHost final : StatusItemHost, SystemObserversHost {
     LiveState& live() override { return root.live(); }
     SettingsStore& settings() override { return root.settings(); }
     Localizer localizer() const override { return root.localizer(); }
-    const KeyboardUIProvider* keyboardUI() const override { return nullptr; } // no keyboard interface yet
+    const KeyboardUIProvider* keyboardUI() const override;
     std::shared_ptr<const TimeSource> time() const override { return root.time(); }
     void applyPause(const PausePlan& plan) override { root.applyPause(plan); }
     void route(const Route& route) override { root.router()->route(route); }
@@ -199,6 +201,11 @@ struct ShellHost final : StatusItemHost, SystemObserversHost {
 
     AppEnvironment& root;
 };
+
+const KeyboardUIProvider* ShellHost::keyboardUI() const
+{
+    return root.keyboardUI().get();
+}
 
 namespace {
 
@@ -278,6 +285,21 @@ QCoro::Task<std::unique_ptr<AppEnvironment>> AppEnvironment::launch(LaunchParame
     env.m_windowState = parameters.windowState;
     env.m_keyboardAvailable = parameters.keyboardAvailable;
     env.m_alerts = parameters.alerts ? parameters.alerts : processAlertPresenter();
+    if (env.m_keyboardAvailable) {
+        // Keyboard questions go through the root's presenter, like its other
+        // alerts.
+        QPointer<AppEnvironment> root(&env);
+        env.m_keyboardUI = std::make_shared<KeyboardSurfaces>([root](const KeyboardAlert& alert) {
+            if (!root)
+                return 0;
+            AlertRequest request;
+            request.style = alert.destructive ? AlertRequest::Style::critical : AlertRequest::Style::informational;
+            request.title = alert.title;
+            request.message = alert.message;
+            request.buttons = alert.buttons;
+            return root->presentAlert(request);
+        });
+    }
 
     // A3: language.
     env.m_language = std::make_unique<AppLanguageController>(*settings, Localizer::applicationBundle(),
@@ -349,6 +371,8 @@ QCoro::Task<std::unique_ptr<AppEnvironment>> AppEnvironment::launch(LaunchParame
     env.m_windowFeed = std::make_unique<WindowLiveFeed>(env.m_live.get(), time, Duration::seconds(1),
         WindowLiveFeed::timerSleep());
     env.m_keyboardPermission = input.keyboard ? input.keyboard->permission : nullptr;
+    if (env.m_keyboardPermission)
+        env.m_inputMonitoringGuide = std::make_unique<InputMonitoringGuide>(env.m_keyboardPermission, nullptr);
     env.m_localizer = env.m_language->localizer();
 
     // A12: what the screens load from, then the weak holders.
@@ -533,6 +557,9 @@ ViewEnvironment AppEnvironment::viewEnvironment() const
     environment.router = m_router;
     environment.locale = m_live->locale();
     environment.calendar = m_live->calendar();
+    environment.keyboardUI = m_keyboardUI;
+    if (m_keyboardUI)
+        environment.keyboardActions = const_cast<AppEnvironment*>(this)->keyboardActions();
     if (m_display)
         environment.displayPreferences = m_display->preferences();
     environment.widgetPreviews = m_widgetPreviews;

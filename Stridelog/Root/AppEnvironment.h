@@ -66,6 +66,8 @@ class WidgetTriggerFeed;
 struct WidgetPreviews;
 class BadgeTracker;
 class KeyboardCaptureMonitor;
+class KeyboardSurfaces;
+class InputMonitoringGuide;
 class LiveState;
 class MainWindow;
 class MainWindowState;
@@ -152,6 +154,13 @@ public:
     MainWindow* mainWindow() const { return m_mainWindow.get(); }
     // Keyboard counting is offered in this build.
     bool keyboardAvailable() const { return m_keyboardAvailable; }
+    // The keyboard views' provider; null when keyboard counting is not offered.
+    const std::shared_ptr<KeyboardSurfaces>& keyboardUI() const { return m_keyboardUI; }
+    // What keyboard views do: events go to the engine's keyboard state
+    // machine as sent (turning on always asks for consent first), deletion
+    // goes through the store and answers whether the counts went (a failure
+    // is logged and leaves them). Both hold the root weakly.
+    KeyboardActions keyboardActions();
     const Localizer& localizer() const { return m_localizer; }
     AppLanguageController& language() const { return *m_language; }
     const DayKey& trackingSince() const { return m_trackingSince; }
@@ -282,6 +291,11 @@ private:
     bool m_keyboardAvailable = true;
     std::shared_ptr<InputMonitoringPermission> m_keyboardPermission;
     std::unique_ptr<KeyboardCaptureMonitor> m_keyboardWatch;
+    std::shared_ptr<KeyboardSurfaces> m_keyboardUI;
+    // Opened while key input is being asked for; its panel comes with the
+    // permission guide's module (until then it shows nothing and the route
+    // to the Keyboard settings pane stands in).
+    std::unique_ptr<InputMonitoringGuide> m_inputMonitoringGuide;
     ReleaseNotes m_releaseNotes;
     ScreenSources m_sources;
     Localizer m_localizer = Localizer::defaults();

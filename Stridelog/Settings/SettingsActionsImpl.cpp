@@ -238,17 +238,19 @@ QCoro::Task<std::vector<KeyboardEffect>> SettingsActionsImpl::sendKeyboard(Keybo
     co_return effects;
 }
 
-QCoro::Task<void> SettingsActionsImpl::deleteKeyboardCounts()
+QCoro::Task<bool> SettingsActionsImpl::deleteKeyboardCounts()
 {
     const auto host = host_.lock();
     if (!host)
-        co_return;
+        co_return false;
     try {
         co_await host->deleteKeyboardCounts();
     } catch (const std::exception& error) {
         qCCritical(log::settings(), "delete keyboard counts: %s", error.what());
         diagnostics_->report(error, QStringLiteral("delete_keyboard_counts"));
+        co_return false;
     }
+    co_return true;
 }
 
 KeyboardActions SettingsActionsImpl::keyboardActions()
@@ -262,9 +264,12 @@ KeyboardActions SettingsActionsImpl::keyboardActions()
         std::vector<KeyboardEffect> effects = co_await self->sendKeyboard(event);
         co_return effects;
     };
-    actions.deleteCounts = [weak] {
-        if (const auto self = weak.lock())
-            self->deleteKeyboardCounts();
+    actions.deleteCounts = [weak]() -> QCoro::Task<bool> {
+        const auto self = weak.lock();
+        if (!self)
+            co_return false;
+        const bool deleted = co_await self->deleteKeyboardCounts();
+        co_return deleted;
     };
     return actions;
 }

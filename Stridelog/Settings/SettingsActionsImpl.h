@@ -75,7 +75,7 @@ public:
 private:
     QCoro::Task<void> storeDiagonal(std::optional<double> diagonalMillimetres, DisplayKey display);
     QCoro::Task<std::vector<KeyboardEffect>> sendKeyboard(KeyboardEvent event);
-    QCoro::Task<void> deleteKeyboardCounts();
+    QCoro::Task<bool> deleteKeyboardCounts();
 
     std::weak_ptr<SettingsActionsHost> host_;
     std::shared_ptr<DiagnosticsDoor> diagnostics_;

@@ -28,7 +28,9 @@ inline constexpr UIString buttonBack { u"common.button.back", u"Back" };
 inline constexpr UIString buttonNotNow { u"common.button.notNow", u"Not Now" };
 inline constexpr UIString buttonOk { u"common.button.ok", u"OK" };
 inline constexpr UIString buttonResume { u"common.button.resume", u"Resume" };
-inline constexpr UIString buttonOpenSystemSettings { u"common.button.openSystemSettings", u"Open System Settings" };
+// This desktop has no system pane for key input: the button leads to
+// Settings › Keyboard, which explains it.
+inline constexpr UIString buttonOpenSystemSettings { u"common.button.openSystemSettings", u"Open Keyboard Settings" };
 inline constexpr UIString inputDistance { u"common.input.distance", u"Pointer" };
 inline constexpr UIString inputClicks { u"common.input.clicks", u"Clicks" };
 inline constexpr UIString inputScroll { u"common.input.scroll", u"Scroll" };
@@ -607,7 +609,124 @@ inline constexpr UIString helpApp { u"cmd.help.app", u"Stridelog Help" };
 inline constexpr UIString helpFeedback { u"cmd.help.feedback", u"Send Feedback…" };
 } // namespace Commands
 
-// Every entry, in declaration order (526).
+// Keyboard counting: its page, pane, consent, tile, box and the texts other
+// screens ask the keyboard provider for.
+namespace Keyboard {
+inline constexpr UIString menuBarSpoken { u"menubar.a11y.keys", u"Stridelog, %@ today" };
+inline constexpr UIString keyPressesSpoken { u"common.keyPresses.spoken", u"%lld key press", u"%lld key presses" };
+inline constexpr UIString typedPagesApprox { u"common.typedPages.approx", u"≈ %lld typed page", u"≈ %lld typed pages" };
+inline constexpr UIString typedPagesSpoken { u"common.typedPages.spoken", u"about %lld typed page", u"about %lld typed pages" };
+inline constexpr UIString keysNoun { u"common.keys.noun", u"key", u"keys" };
+inline constexpr UIString historySince { u"history.keys.since", u"Keyboard counting since %@" };
+inline constexpr UIString lifetimeSince { u"lifetime.fact.keys.detail", u"Since %@" };
+inline constexpr UIString sidebarTab { u"sidebar.keyboard", u"Keyboard" };
+inline constexpr UIString tabTitle { u"keyboard.title", u"Keyboard" };
+inline constexpr UIString settingsTab { u"settings.tab.keyboard", u"Keyboard" };
+inline constexpr UIString settingsHeadline { u"settings.keyboard.stage.headline", u"Key counts, *never keys.*" };
+inline constexpr UIString settingsSubline { u"settings.keyboard.stage.subline", u"Only how many keys you press each hour. Never which keys or what you type." };
+inline constexpr UIString menuBarChoice { u"menubar.text.keys", u"Keys today" };
+inline constexpr UIString inputKeys { u"common.input.keys", u"Keys" };
+inline constexpr UIString historyOffTitle { u"history.keys.off.title", u"Keyboard counting is off" };
+inline constexpr UIString historyOffBody { u"history.keys.off.body", u"Turn it on to see key presses here." };
+inline constexpr UIString recordMostKeys { u"history.records.mostKeys", u"Most keys" };
+inline constexpr UIString recordKeysOff { u"history.records.keysOff", u"Off" };
+inline constexpr UIString chartAxisKeys { u"chart.axis.y.keys", u"Key presses" };
+inline constexpr UIString lifetimeOff { u"lifetime.fact.keys.off", u"Keyboard counting is off" };
+inline constexpr UIString revokedNotice { u"popover.keys.revoked.notice", u"Keyboard counting is paused: key input can’t be read on this desktop" };
+inline constexpr UIString secureInputNotice { u"popover.keys.secure.notice", u"Secure keyboard input is on, keys aren’t counted right now" };
+inline constexpr UIString widgetsMediumDetail { u"keyboard.widgets.medium.detail", u"Adds the last 7 days, clicks and keys." };
+inline constexpr UIString consentA11y { u"consent.window.a11y", u"Count your key presses?" };
+inline constexpr UIString consentTitle { u"consent.title", u"Count your key presses?" };
+inline constexpr UIString consentLede { u"consent.lede", u"This is optional. Everything else in Stridelog works without it." };
+inline constexpr UIString consentLedeAgain { u"consent.lede.again", u"Keyboard counting stopped because key input could no longer be read. Your earlier counts are kept." };
+inline constexpr UIString consentCounted { u"consent.counted", u"**Counted:** how many keys you press, per hour." };
+inline constexpr UIString consentNever { u"consent.never", u"**Never counted or stored:** which keys, what you type, passwords, the order of keys, the apps you type in, or anything finer than an hour." };
+inline constexpr UIString consentLocal { u"consent.local", u"Your key counts never leave this computer." };
+inline constexpr UIString consentNext { u"consent.macos", u"Next, Stridelog starts counting. This desktop asks for **no separate permission**: in an X11 session every app can see key presses, so it is up to Stridelog to count them only, and it does." };
+inline constexpr UIString consentWhere { u"consent.where", u"You can turn counting off at any time in %@, where you can also delete the counts." };
+inline constexpr UIString consentPath { u"consent.path", u"Settings › Keyboard" };
+inline constexpr UIString consentTurnOn { u"consent.turnOn", u"Turn On Keyboard Counting" };
+inline constexpr UIString consentTurnOnHelp { u"consent.turnOn.help", u"Starts counting key presses per hour." };
+inline constexpr UIString consentNotNowHelp { u"consent.notNow.help", u"Keeps keyboard counting off." };
+inline constexpr UIString consentFootnote { u"consent.footnote", u"Not Now keeps keyboard counting off. Stridelog won’t ask again." };
+inline constexpr UIString guidePermission { u"keyboard.guide.permission", u"Key input" };
+inline constexpr UIString guideTitle { u"keyboard.guide.title", u"Let Stridelog see key presses" };
+inline constexpr UIString guideReason { u"keyboard.guide.reason", u"So Stridelog can count how many keys you press. Never which keys." };
+inline constexpr UIString guideStepFind { u"keyboard.guide.step.find", u"Sign in to an X11 session (not Wayland)." };
+inline constexpr UIString guideStepSwitch { u"keyboard.guide.step.switch", u"Open Stridelog again." };
+inline constexpr UIString guideStepPassword { u"keyboard.guide.step.password", u"Turn on keyboard counting in Settings › Keyboard." };
+inline constexpr UIString guideStepA11y { u"keyboard.guide.step.a11y", u"Step %1$lld of %2$lld: %3$@" };
+inline constexpr UIString guideDragCaption { u"keyboard.guide.drag.caption", u"Not sure which session you use? The login screen names it." };
+inline constexpr UIString guideDragA11y { u"keyboard.guide.drag.a11y", u"Stridelog icon" };
+inline constexpr UIString guideDragHint { u"keyboard.guide.drag.hint", u"Stridelog reads key presses only in an X11 session." };
+inline constexpr UIString guidePlus { u"keyboard.guide.plus", u"Or choose an X11 session from the login screen’s session menu." };
+inline constexpr UIString guideShowInFinder { u"keyboard.guide.showInFinder", u"Show in Files" };
+inline constexpr UIString guideOpenPane { u"keyboard.guide.openPane", u"Open Help" };
+inline constexpr UIString guideChecking { u"keyboard.guide.status.checking", u"Checking" };
+inline constexpr UIString guideDoneTitle { u"keyboard.guide.done.title", u"You’re all set" };
+inline constexpr UIString guideDoneBody { u"keyboard.guide.done.body", u"Stridelog is counting key presses now." };
+inline constexpr UIString guideClose { u"keyboard.guide.close", u"Close the guide" };
+inline constexpr UIString guideA11y { u"keyboard.guide.a11y", u"Key input guide" };
+inline constexpr UIString keepTitle { u"alert.keyboardOff.title", u"Keep your keyboard counts or delete them?" };
+inline constexpr UIString keepMessage { u"alert.keyboardOff.message", u"Keyboard counting is now off. Deleting can’t be undone, and your pointer, click and scroll data stay." };
+inline constexpr UIString keepKeep { u"alert.keyboardOff.keep", u"Keep Counts" };
+inline constexpr UIString keepDelete { u"alert.keyboardOff.delete", u"Delete Counts" };
+inline constexpr UIString deleteTitle { u"alert.deleteKeys.title", u"Delete all keyboard counts?" };
+inline constexpr UIString deleteMessage { u"alert.deleteKeys.message", u"This removes all saved key counts. Your pointer, click and scroll data stay. This can’t be undone." };
+inline constexpr UIString deleteConfirm { u"alert.deleteKeys.confirm", u"Delete Keyboard Counts" };
+inline constexpr UIString deleteFailedTitle { u"alert.deleteKeys.failed.title", u"The keyboard counts couldn’t be deleted" };
+inline constexpr UIString deleteFailedMessage { u"alert.deleteKeys.failed.message", u"Nothing was removed: your key counts are still saved. Try again, and if it keeps failing, send feedback." };
+inline constexpr UIString deniedTitle { u"keyboard.denied.title", u"Key input can’t be read" };
+inline constexpr UIString deniedBody { u"keyboard.denied.body", u"This desktop doesn’t let Stridelog see key presses, as in a Wayland session. Everything else keeps working." };
+inline constexpr UIString deniedHint { u"keyboard.denied.hint", u"If you just switched to an X11 session and nothing changes, quit and reopen Stridelog." };
+inline constexpr UIString deniedTurnOff { u"keyboard.denied.turnOff", u"Turn Off Keyboard Counting" };
+inline constexpr UIString revokedTitle { u"keyboard.revoked.title", u"Keyboard counting is paused: key input can’t be read" };
+inline constexpr UIString revokedBody { u"keyboard.revoked.body", u"Stridelog can no longer see key presses in this session. Counting resumes when it can; if it doesn’t, quit and reopen Stridelog. Your earlier counts are kept." };
+inline constexpr UIString rowTitle { u"keyboard.row.title", u"Keyboard counting" };
+inline constexpr UIString offFootnote { u"settings.keyboard.off.footnote", u"Turning this on explains what is counted first. Counting starts only after you agree." };
+inline constexpr UIString requestingBody { u"keyboard.requesting.body", u"Stridelog is checking whether this desktop lets it see key presses. Counting starts as soon as it can; you can stop it in %@." };
+inline constexpr UIString settingsRowTitle { u"settings.keyboard.row.title", u"Count key presses" };
+inline constexpr UIString rowSub { u"keyboard.row.sub", u"Counts key presses per hour. Never which keys." };
+inline constexpr UIString inputMonitoring { u"settings.keyboard.inputMonitoring", u"Key input" };
+inline constexpr UIString statusNotRequested { u"settings.keyboard.status.notRequested", u"Not requested" };
+inline constexpr UIString statusWaiting { u"settings.keyboard.status.waiting", u"Checking" };
+inline constexpr UIString statusOff { u"settings.keyboard.status.off", u"Not readable" };
+inline constexpr UIString statusSecure { u"settings.keyboard.status.secure", u"Secure input is on" };
+inline constexpr UIString statusAllowed { u"settings.keyboard.status.allowed", u"Readable" };
+inline constexpr UIString removeHint { u"settings.keyboard.removeHint", u"Stridelog holds no system permission for key input here, so nothing else needs removing." };
+inline constexpr UIString sectionCounted { u"settings.keyboard.section.counted", u"What’s counted" };
+inline constexpr UIString sectionCounts { u"settings.keyboard.section.counts", u"Your key counts" };
+inline constexpr UIString secureFields { u"keyboard.footnote.secureFields", u"Key presses in password fields are counted like any other, as a number: never which key." };
+inline constexpr UIString deleteRowTitle { u"settings.keyboard.delete.title", u"Delete keyboard counts" };
+inline constexpr UIString countsEmpty { u"settings.keyboard.counts.empty", u"None yet." };
+inline constexpr UIString countsSub { u"settings.keyboard.counts.sub", u"%1$@ since %2$@." };
+inline constexpr UIString deleteButton { u"settings.keyboard.delete", u"Delete Keyboard Counts…" };
+inline constexpr UIString heroA11y { u"keyboard.hero.a11y", u"Today, %1$@, %2$@" };
+inline constexpr UIString typedPagesHelp { u"keyboard.typedPages.help", u"An estimate: one page is %@ key presses." };
+inline constexpr UIString switchA11y { u"keyboard.switch.a11y", u"Keyboard counting" };
+inline constexpr UIString statusAllowedLine { u"keyboard.status.allowed", u"Key input readable" };
+inline constexpr UIString secureTitle { u"keyboard.secure.title", u"Secure keyboard input is on, keys aren’t counted right now" };
+inline constexpr UIString secureBody { u"keyboard.secure.body", u"Another program holds the keyboard for itself, such as a password prompt. Counting resumes on its own." };
+inline constexpr UIString offTitle { u"keyboard.off.title", u"Keyboard counting is off" };
+inline constexpr UIString offBody { u"keyboard.off.body", u"Count how many keys you press each hour. Never which keys, never what you type." };
+inline constexpr UIString offButton { u"keyboard.off.button", u"Turn On Keyboard Counting…" };
+inline constexpr UIString requestingTitle { u"keyboard.requesting.title", u"Waiting for key input" };
+inline constexpr UIString requestingA11y { u"keyboard.requesting.a11y", u"Waiting for this desktop to let Stridelog see key presses." };
+inline constexpr UIString chartTitle { u"keyboard.chart.hourly.title", u"Keys by hour" };
+inline constexpr UIString firstCountsHint { u"keyboard.firstCounts.hint", u"Counting started. Your first keys appear within a few seconds." };
+inline constexpr UIString tileA11y { u"popover.tile.keys.a11y", u"Keys, %1$@, %2$@" };
+inline constexpr UIString tilePausedValue { u"popover.tile.keys.paused.value", u"Paused" };
+inline constexpr UIString tilePausedA11y { u"popover.tile.keys.paused.a11y", u"Keys, paused. Key input can’t be read." };
+inline constexpr UIString tileOffA11y { u"popover.tile.keys.off.a11y", u"Keys, off. Open Settings to turn on keyboard counting." };
+inline constexpr UIString tileOffSub { u"popover.tile.keys.off.sub", u"Open Settings" };
+inline constexpr UIString tileOffHelp { u"popover.tile.keys.off.help", u"Open Settings › Keyboard" };
+inline constexpr UIString tileDeniedA11y { u"popover.tile.keys.denied.a11y", u"Keys, off. Key input can’t be read." };
+inline constexpr UIString boxPaused { u"today.keys.paused.title", u"Paused" };
+inline constexpr UIString boxOffBody { u"today.keys.off.body", u"Count how many keys you press per hour. Never which keys." };
+inline constexpr UIString boxOffButton { u"today.keys.off.button", u"Turn On…" };
+} // namespace Keyboard
+
+// Every entry, in declaration order (638).
 std::span<const UIString* const> all();
 
 } // namespace stridelog::UIStrings

@@ -1,6 +1,7 @@
 #include "StridelogUI/Providers/InterfaceProviders.h"
 
 #include "StridelogUI/Foundation/UIString.h"
+#include "StridelogUI/Foundation/UIStrings.h"
 
 namespace stridelog {
 
@@ -12,35 +13,6 @@ inline constexpr UIString challengesSidebar { u"challenge.sidebar.title", u"Chal
 inline constexpr UIString challengesToolbar { u"challenge.toolbar.title", u"Challenges" };
 inline constexpr UIString challengeCard { u"challenge.share.card", u"Challenge" };
 inline constexpr UIString badgeCard { u"badges.share.card", u"Badge" };
-
-inline constexpr UIString menuBarSpoken { u"menubar.a11y.keys", u"Stridelog, %@ today" };
-inline constexpr UIString keyPressesSpoken { u"common.keyPresses.spoken", u"%lld key press", u"%lld key presses" };
-inline constexpr UIString typedPagesApprox { u"common.typedPages.approx", u"≈ %lld typed page", u"≈ %lld typed pages" };
-inline constexpr UIString typedPagesSpoken { u"common.typedPages.spoken", u"about %lld typed page",
-    u"about %lld typed pages" };
-inline constexpr UIString keysUnit { u"common.keys.noun", u"key", u"keys" };
-inline constexpr UIString historySince { u"history.keys.since", u"Keyboard counting since %@" };
-inline constexpr UIString lifetimeSince { u"lifetime.fact.keys.detail", u"Since %@" };
-inline constexpr UIString sidebarKeyboard { u"sidebar.keyboard", u"Keyboard" };
-inline constexpr UIString keyboardTitle { u"keyboard.title", u"Keyboard" };
-inline constexpr UIString settingsTabKeyboard { u"settings.tab.keyboard", u"Keyboard" };
-inline constexpr UIString keyboardHeadline { u"settings.keyboard.stage.headline", u"Key counts, *never keys.*" };
-inline constexpr UIString keyboardSubline { u"settings.keyboard.stage.subline",
-    u"Only how many keys you press each hour. Never which keys or what you type." };
-inline constexpr UIString menuBarKeys { u"menubar.text.keys", u"Keys today" };
-inline constexpr UIString inputKeys { u"common.input.keys", u"Keys" };
-inline constexpr UIString historyKeysOffTitle { u"history.keys.off.title", u"Keyboard counting is off" };
-inline constexpr UIString historyKeysOffBody { u"history.keys.off.body", u"Turn it on to see key presses here." };
-inline constexpr UIString recordMostKeys { u"history.records.mostKeys", u"Most keys" };
-inline constexpr UIString recordKeysOff { u"history.records.keysOff", u"Off" };
-inline constexpr UIString chartAxisKeys { u"chart.axis.y.keys", u"Key presses" };
-inline constexpr UIString lifetimeKeysOff { u"lifetime.fact.keys.off", u"Keyboard counting is off" };
-inline constexpr UIString revokedNotice { u"popover.keys.revoked.notice",
-    u"Keyboard counting is paused: key input can’t be read on this desktop" };
-inline constexpr UIString secureInputNotice { u"popover.keys.secure.notice",
-    u"Secure Input is on, keys aren’t counted right now" };
-inline constexpr UIString widgetsMediumDetail { u"keyboard.widgets.medium.detail",
-    u"Adds the last 7 days, clicks and keys." };
 
 inline constexpr UIString leaderboardPill { u"leaderboard.settings.pill", u"Leaderboard" };
 inline constexpr UIString leaderboardHeadline { u"leaderboard.settings.headline", u"Your month, *side by side.*" };
@@ -82,53 +54,53 @@ CopyText KeyboardString::copyText() const
 {
     switch (kind_) {
     case Case::menuBarSpoken:
-        return Texts::menuBarSpoken.copyText({ text_ });
+        return UIStrings::Keyboard::menuBarSpoken.copyText({ text_ });
     case Case::keyPressesSpoken:
-        return Texts::keyPressesSpoken.copyText({}, count_);
+        return UIStrings::Keyboard::keyPressesSpoken.copyText({}, count_);
     case Case::typedPagesApprox:
-        return Texts::typedPagesApprox.copyText({}, count_);
+        return UIStrings::Keyboard::typedPagesApprox.copyText({}, count_);
     case Case::typedPagesSpoken:
-        return Texts::typedPagesSpoken.copyText({}, count_);
+        return UIStrings::Keyboard::typedPagesSpoken.copyText({}, count_);
     case Case::unit:
-        return Texts::keysUnit.copyText({}, count_);
+        return UIStrings::Keyboard::keysNoun.copyText({}, count_);
     case Case::historySince:
-        return Texts::historySince.copyText({ text_ });
+        return UIStrings::Keyboard::historySince.copyText({ text_ });
     case Case::lifetimeSince:
-        return Texts::lifetimeSince.copyText({ text_ });
+        return UIStrings::Keyboard::lifetimeSince.copyText({ text_ });
     case Case::sidebarTab:
-        return Texts::sidebarKeyboard.copyText();
+        return UIStrings::Keyboard::sidebarTab.copyText();
     case Case::tabTitle:
-        return Texts::keyboardTitle.copyText();
+        return UIStrings::Keyboard::tabTitle.copyText();
     case Case::settingsTab:
-        return Texts::settingsTabKeyboard.copyText();
+        return UIStrings::Keyboard::settingsTab.copyText();
     case Case::settingsHeadline:
-        return Texts::keyboardHeadline.copyText();
+        return UIStrings::Keyboard::settingsHeadline.copyText();
     case Case::settingsSubline:
-        return Texts::keyboardSubline.copyText();
+        return UIStrings::Keyboard::settingsSubline.copyText();
     case Case::menuBarChoice:
-        return Texts::menuBarKeys.copyText();
+        return UIStrings::Keyboard::menuBarChoice.copyText();
     case Case::inputName:
-        return Texts::inputKeys.copyText();
+        return UIStrings::Keyboard::inputKeys.copyText();
     case Case::historyOffTitle:
-        return Texts::historyKeysOffTitle.copyText();
+        return UIStrings::Keyboard::historyOffTitle.copyText();
     case Case::historyOffBody:
-        return Texts::historyKeysOffBody.copyText();
+        return UIStrings::Keyboard::historyOffBody.copyText();
     case Case::recordName:
-        return Texts::recordMostKeys.copyText();
+        return UIStrings::Keyboard::recordMostKeys.copyText();
     case Case::recordOff:
-        return Texts::recordKeysOff.copyText();
+        return UIStrings::Keyboard::recordKeysOff.copyText();
     case Case::chartAxis:
-        return Texts::chartAxisKeys.copyText();
+        return UIStrings::Keyboard::chartAxisKeys.copyText();
     case Case::lifetimeOff:
-        return Texts::lifetimeKeysOff.copyText();
+        return UIStrings::Keyboard::lifetimeOff.copyText();
     case Case::revokedNotice:
-        return Texts::revokedNotice.copyText();
+        return UIStrings::Keyboard::revokedNotice.copyText();
     case Case::secureInputNotice:
-        return Texts::secureInputNotice.copyText();
+        return UIStrings::Keyboard::secureInputNotice.copyText();
     case Case::widgetsMediumDetail:
         break;
     }
-    return Texts::widgetsMediumDetail.copyText();
+    return UIStrings::Keyboard::widgetsMediumDetail.copyText();
 }
 
 QString paneSymbol(const KeyboardUIProvider* provider)

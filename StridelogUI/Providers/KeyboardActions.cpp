@@ -18,11 +18,16 @@ QCoro::Task<void> sendAndDrop(KeyboardActions::Send send, KeyboardEvent event)
     Q_UNUSED(dropped);
 }
 
+QCoro::Task<bool> deleteNothing()
+{
+    co_return false;
+}
+
 } // namespace
 
 KeyboardActions KeyboardActions::none()
 {
-    return KeyboardActions { &noEffects, [] { } };
+    return KeyboardActions { &noEffects, &deleteNothing };
 }
 
 void KeyboardActions::post(KeyboardEvent event) const

@@ -1,8 +1,9 @@
 #pragma once
 // The two things keyboard views ask of the application: send a permission
 // event to the keyboard state machine (answering the effects it produced)
-// and delete every stored key count. A value copied into the views that need
-// it; the default pair answers no effects and deletes nothing.
+// and delete every stored key count (answering whether they went, so a view
+// never reports a failed deletion as done). A value copied into the views
+// that need it; the default pair answers no effects and deletes nothing.
 //
 // Main thread: `send` runs and resumes there.
 #include "ActivityModel/App/KeyboardPermission.h"
@@ -21,12 +22,14 @@ namespace stridelog {
 
 struct KeyboardActions {
     using Send = std::function<QCoro::Task<std::vector<KeyboardEffect>>(KeyboardEvent)>;
-    using DeleteCounts = std::function<void()>;
+    // True once every stored key count is gone; false when the deletion
+    // failed (the application has logged why) and the counts are still there.
+    using DeleteCounts = std::function<QCoro::Task<bool>()>;
 
     Send send;
     DeleteCounts deleteCounts;
 
-    // No effects, nothing deleted.
+    // No effects; deleting answers false (nothing was deleted).
     static KeyboardActions none();
 
     // Sends the event from the event loop's next turn and drops the effects;

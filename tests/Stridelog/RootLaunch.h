@@ -24,6 +24,11 @@ public:
     SceneBridge scenes;
     QStringList alertTitles;
     QString dataFolder;
+    // Whether the build offers keyboard counting (its views and actions).
+    bool keyboardAvailable = false;
+    // Changes the in-memory inputs before the launch takes them (a real key
+    // source under an X server, for one).
+    std::function<void(LaunchInput&, const std::shared_ptr<const TimeSource>&)> changeInput;
 
     std::unique_ptr<AppEnvironment> launch()
     {
@@ -37,15 +42,17 @@ public:
         // Kept off the desktop's panel; the tray has tests of its own.
         inputs.showsStatusItem = false;
         inputs.widgetSnapshotWriter = [locations]() { return locations.widgetSnapshotWriter(); };
-        inputs.input = [](std::shared_ptr<const TimeSource>) {
+        inputs.input = [change = changeInput](std::shared_ptr<const TimeSource> time) {
             LaunchInput input;
             input.pointer = std::make_shared<FakePointer>(QPointF(10, 10));
             input.clicks = std::make_shared<FakeClickCounters>();
             input.scroll = std::make_shared<FakeScrollSource>();
             input.displays = std::make_shared<FakeDisplays>();
+            if (change)
+                change(input, time);
             return input;
         };
-        AppEnvironment::LaunchParameters parameters { locations, dataFolder, router, scenes, windowState, false,
+        AppEnvironment::LaunchParameters parameters { locations, dataFolder, router, scenes, windowState, keyboardAvailable,
             inputs, [this](const AlertRequest& request) {
                 alertTitles.append(request.title);
                 return 0;

@@ -347,7 +347,7 @@ TEST_F(SettingsActionsImplTest, KeyboardTurnOnCarriesTheCurrentPermissionCheck)
 TEST_F(SettingsActionsImplTest, KeyCountDeletionTheStoreRefusesIsReported)
 {
     host->storeFails = true;
-    actions->keyboardActions().deleteCounts();
+    EXPECT_FALSE(test::await(actions->keyboardActions().deleteCounts())) << "a failure is not reported as done";
     EXPECT_EQ(host->calls, QStringList { QStringLiteral("delete keys") });
     EXPECT_EQ(door->reports, QStringList { QStringLiteral("delete_keyboard_counts: disk I/O error") });
 }

@@ -163,10 +163,10 @@ TEST(Localizer, ShippedTranslationsMatchTheCatalogue)
     EXPECT_GT(translated, 200);
 }
 
-// Every text the main window, its toolbar and sidebar, its History and Heat
-// Map pages, the popover, the tray menu and the hidden-icon hint show has a
-// German entry of its own, so a German
-// desktop never meets an English word there. Texts that read the same in both
+// Every text the main window, its toolbar and sidebar, its data pages, the
+// popover, the tray menu, the keyboard views and the hidden-icon hint show has
+// a German entry of its own, so a German desktop never meets an English word
+// there. Texts that read the same in both
 // languages ("OK", the app's name, bare argument lists) still get an entry, so
 // a missing key is always a fault and never a look-alike.
 struct ShownTextsRow {
@@ -176,6 +176,8 @@ struct ShownTextsRow {
 void PrintTo(const ShownTextsRow& row, std::ostream* os) { *os << row.place; }
 
 class GermanShownTexts : public ::testing::TestWithParam<ShownTextsRow> { };
+
+namespace K = UIStrings::Keyboard;
 
 TEST_P(GermanShownTexts, EveryShownKeyHasAGermanEntry)
 {
@@ -261,6 +263,34 @@ INSTANTIATE_TEST_SUITE_P(Places, GermanShownTexts,
                 &UIStrings::Widgets::widgetsAddNcStep1, &UIStrings::Widgets::widgetsAddNcStep2,
                 &UIStrings::Widgets::widgetsAddNcStep3, &UIStrings::Widgets::widgetsAddNcStep4,
                 &UIStrings::Widgets::widgetsRefreshNote } },
+        ShownTextsRow { "Keyboard",
+            { &K::menuBarSpoken, &K::keyPressesSpoken, &K::typedPagesApprox, &K::typedPagesSpoken,
+                &K::keysNoun, &K::historySince, &K::lifetimeSince, &K::sidebarTab, &K::tabTitle,
+                &K::settingsTab, &K::settingsHeadline, &K::settingsSubline, &K::menuBarChoice,
+                &K::inputKeys, &K::historyOffTitle, &K::historyOffBody, &K::recordMostKeys,
+                &K::recordKeysOff, &K::chartAxisKeys, &K::lifetimeOff, &K::revokedNotice,
+                &K::secureInputNotice, &K::widgetsMediumDetail, &K::consentA11y, &K::consentTitle,
+                &K::consentLede, &K::consentLedeAgain, &K::consentCounted, &K::consentNever,
+                &K::consentLocal, &K::consentNext, &K::consentWhere, &K::consentPath, &K::consentTurnOn,
+                &K::consentTurnOnHelp, &K::consentNotNowHelp, &K::consentFootnote, &K::guidePermission,
+                &K::guideTitle, &K::guideReason, &K::guideStepFind, &K::guideStepSwitch,
+                &K::guideStepPassword, &K::guideStepA11y, &K::guideDragCaption, &K::guideDragA11y,
+                &K::guideDragHint, &K::guidePlus, &K::guideShowInFinder, &K::guideOpenPane,
+                &K::guideChecking, &K::guideDoneTitle, &K::guideDoneBody, &K::guideClose, &K::guideA11y,
+                &K::keepTitle, &K::keepMessage, &K::keepKeep, &K::keepDelete, &K::deleteTitle,
+                &K::deleteMessage, &K::deleteConfirm, &K::deleteFailedTitle, &K::deleteFailedMessage,
+                &K::deniedTitle, &K::deniedBody, &K::deniedHint, &K::deniedTurnOff, &K::revokedTitle,
+                &K::revokedBody, &K::rowTitle, &K::offFootnote, &K::requestingBody,
+                &K::settingsRowTitle, &K::rowSub, &K::inputMonitoring, &K::statusNotRequested,
+                &K::statusWaiting, &K::statusOff, &K::statusSecure, &K::statusAllowed, &K::removeHint,
+                &K::sectionCounted, &K::sectionCounts, &K::secureFields, &K::deleteRowTitle,
+                &K::countsEmpty, &K::countsSub, &K::deleteButton, &K::heroA11y, &K::typedPagesHelp,
+                &K::switchA11y, &K::statusAllowedLine, &K::secureTitle, &K::secureBody, &K::offTitle,
+                &K::offBody, &K::offButton, &K::requestingTitle, &K::requestingA11y, &K::chartTitle,
+                &K::firstCountsHint, &K::tileA11y, &K::tilePausedValue, &K::tilePausedA11y,
+                &K::tileOffA11y, &K::tileOffSub, &K::tileOffHelp, &K::tileDeniedA11y, &K::boxPaused,
+                &K::boxOffBody, &K::boxOffButton,
+                &UIStrings::Common::buttonOpenSystemSettings } },
         ShownTextsRow { "HiddenIconHint",
             { &UIStrings::Errors::hintIconTitle, &UIStrings::Errors::hintIconMessage,
                 &UIStrings::Errors::hintIconShowIconOnly, &UIStrings::Common::buttonOk } },
@@ -283,7 +313,7 @@ TEST(Localizer, ReleaseNotesResourceLoads)
 TEST(UIStrings, CatalogueKeysAreUniqueAndWellFormed)
 {
     const auto entries = UIStrings::all();
-    ASSERT_EQ(entries.size(), 529u);
+    ASSERT_EQ(entries.size(), 641u);
     QSet<QString> keys;
     int singulars = 0;
     const QRegularExpression keyShape(QStringLiteral("^[a-z0-9]+(\\.[a-z0-9][A-Za-z0-9]*)+$"));
@@ -304,7 +334,7 @@ TEST(UIStrings, CatalogueKeysAreUniqueAndWellFormed)
             EXPECT_EQ(CopyFormat::slots(*entry->singular()), slots);
         }
     }
-    EXPECT_EQ(singulars, 11);
+    EXPECT_EQ(singulars, 15);
     EXPECT_EQ(UIStrings::Charts::summaryWeek7Empty.format(), QStringLiteral("%1$@, last 7 days. Nothing counted yet."));
 }
 

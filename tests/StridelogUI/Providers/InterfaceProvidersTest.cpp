@@ -22,7 +22,7 @@ TEST(InterfaceProviders, AFreshEnvironmentHasNone)
     const std::vector<KeyboardEffect> effects
         = QCoro::waitFor(environment.keyboardActions.send(KeyboardEvent::userTurnsOff()));
     EXPECT_TRUE(effects.empty());
-    environment.keyboardActions.deleteCounts();
+    EXPECT_FALSE(QCoro::waitFor(environment.keyboardActions.deleteCounts()));
     EXPECT_EQ(paneSymbol(environment.keyboardUI.get()), QStringLiteral("questionmark"));
     EXPECT_EQ(paneSymbol(environment.leaderboardUI.get()), QStringLiteral("questionmark"));
 }

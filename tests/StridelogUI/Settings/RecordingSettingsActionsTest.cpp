@@ -83,7 +83,7 @@ TEST(KeyboardActions, NoneDoesNothing)
 {
     const KeyboardActions none = KeyboardActions::none();
     EXPECT_TRUE(test::await(none.send(KeyboardEvent::userTurnsOn(true))).empty());
-    none.deleteCounts();
+    EXPECT_FALSE(test::await(none.deleteCounts())) << "nothing was deleted";
 }
 
 } // namespace

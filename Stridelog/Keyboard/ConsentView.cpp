@@ -1,0 +1,208 @@
+#include "Stridelog/Keyboard/ConsentView.h"
+
+#include "StridelogUI/Controls/PushButton.h"
+#include "StridelogUI/Foundation/UIStrings.h"
+#include "StridelogUI/PageKit/StageKit.h"
+#include "StridelogUI/Render/RenderCanvases.h"
+
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QShortcut>
+#include <QVBoxLayout>
+
+namespace stridelog {
+
+namespace {
+
+namespace K = UIStrings::Keyboard;
+
+} // namespace
+
+ConsentView::ConsentView(ConsentContext context, QWidget* parent)
+    : KeyboardView(parent)
+    , context_(std::move(context))
+{
+    if (context_.placement == ConsentContext::Placement::settingsSheet) {
+        // Return and Escape decline; they never turn counting on.
+        for (const QKeySequence& key : { QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter) }) {
+            auto* shortcut = new QShortcut(key, this);
+            shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+            connect(shortcut, &QShortcut::activated, this, [this] { decline(); });
+        }
+        escapeShortcut(this, QStringLiteral("Not Now"), [this] { decline(); });
+    }
+    rebuild();
+}
+
+void ConsentView::decline()
+{
+    context_.actions.post(KeyboardEvent::userDeclinesConsent());
+}
+
+QStringList ConsentView::rowTexts() const
+{
+    QStringList texts;
+    for (const QLabel* label : findChildren<QLabel*>(QStringLiteral("consentRow")))
+        texts.append(label->text());
+    return texts;
+}
+
+QString ConsentView::lede() const
+{
+    const Localizer& t = environment().localizer;
+    return context_.isAfterRevocation ? t(K::consentLedeAgain) : t(K::consentLede);
+}
+
+void ConsentView::build(QVBoxLayout* layout)
+{
+    turnOn_ = nullptr;
+    notNow_ = nullptr;
+    const ViewEnvironment& env = environment();
+    const Localizer& t = env.localizer;
+    const StridelogTheme theme = env.theme();
+    const bool sheet = context_.placement == ConsentContext::Placement::settingsSheet;
+
+    auto* content = new QWidget;
+    content->setAccessibleName(t(K::consentA11y));
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(KeyboardKit::symbol(QStringLiteral("keyboard"), theme.keys(), 30, QSizeF(40, 40)), 0,
+        Qt::AlignHCenter);
+    column->addSpacing(10);
+    column->addWidget(KeyboardKit::text(t(K::consentTitle), 26, QFont::Bold, InkLevel::label, Qt::AlignHCenter));
+    column->addSpacing(6);
+    auto* lede = KeyboardKit::text(this->lede(), 15, QFont::Normal, InkLevel::label2, Qt::AlignHCenter);
+    lede->setMaximumWidth(500);
+    column->addWidget(lede, 0, Qt::AlignHCenter);
+    column->addSpacing(16);
+
+    struct Row {
+        const char* symbol;
+        QColor color;
+        QString text;
+    };
+    const QColor secondary = theme.ink(InkLevel::label2);
+    const Row rows[] = {
+        { "checkmark.circle.fill", theme.positive(), t(K::consentCounted) },
+        { "xmark.circle", theme.destructive(), t(K::consentNever) },
+        { "lock.shield", secondary, t(K::consentLocal) },
+        { "hand.raised", secondary, t(K::consentNext) },
+        { "gearshape", secondary, t(K::consentWhere, { t(K::consentPath) }) },
+    };
+    auto* rowsBox = new QWidget;
+    rowsBox->setFixedWidth(520);
+    auto* rowsLayout = new QVBoxLayout(rowsBox);
+    rowsLayout->setContentsMargins(0, 0, 0, 0);
+    rowsLayout->setSpacing(9);
+    for (const Row& row : rows) {
+        auto* line = new QHBoxLayout;
+        line->setSpacing(10);
+        line->addWidget(KeyboardKit::symbol(QString::fromLatin1(row.symbol), row.color, 14, QSizeF(18, 18)), 0,
+            Qt::AlignTop);
+        QLabel* label = KeyboardKit::markdownLabel(row.text, 13, theme);
+        label->setObjectName(QStringLiteral("consentRow"));
+        // A wrapped label asks for its height by its own width: fix it.
+        label->setFixedWidth(520 - 18 - 10);
+        line->addWidget(label, 1);
+        rowsLayout->addLayout(line);
+    }
+    column->addWidget(rowsBox, 0, Qt::AlignHCenter);
+
+    if (!sheet) {
+        auto* frame = new QWidget;
+        frame->setFixedWidth(640);
+        auto* frameLayout = new QVBoxLayout(frame);
+        frameLayout->setContentsMargins(0, 44, 0, 0);
+        frameLayout->addWidget(content);
+        layout->addWidget(frame, 0, Qt::AlignHCenter | Qt::AlignTop);
+        return;
+    }
+
+    QPointer<ConsentView> self(this);
+    turnOn_ = new PushButton(t(K::consentTurnOn), std::nullopt, PushButtonKind::standard, true,
+        t(K::consentTurnOnHelp), [self] {
+            if (self)
+                self->context_.actions.post(KeyboardEvent::userConfirmsConsent());
+        });
+    turnOn_->setObjectName(QStringLiteral("consentTurnOn"));
+    notNow_ = new PushButton(t(UIStrings::Common::buttonNotNow), std::nullopt, PushButtonKind::primary, true,
+        t(K::consentNotNowHelp), [self] {
+            if (self)
+                self->decline();
+        });
+    notNow_->setObjectName(QStringLiteral("consentNotNow"));
+    // A focused Turn On would take Return for itself: it is reached by pointer
+    // only, so no key ever confirms.
+    turnOn_->setFocusPolicy(Qt::NoFocus);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(10);
+    buttons->addStretch(1);
+    buttons->addWidget(turnOn_);
+    buttons->addWidget(notNow_);
+    auto* footer = new QWidget;
+    footer->setFixedWidth(520);
+    auto* footerLayout = new QVBoxLayout(footer);
+    footerLayout->setContentsMargins(0, 0, 0, 0);
+    footerLayout->setSpacing(6);
+    footerLayout->addLayout(buttons);
+    footerLayout->addWidget(
+        KeyboardKit::text(t(K::consentFootnote), 11, QFont::Normal, InkLevel::label2, Qt::AlignRight));
+
+    auto* frame = new QWidget;
+    frame->setFixedWidth(600);
+    auto* frameLayout = new QVBoxLayout(frame);
+    frameLayout->setContentsMargins(0, 28, 0, 20);
+    frameLayout->setSpacing(18);
+    frameLayout->addWidget(content);
+    frameLayout->addWidget(footer, 0, Qt::AlignHCenter);
+    layout->addWidget(frame, 0, Qt::AlignHCenter);
+}
+
+std::vector<RenderScene> ConsentView::renderScenes()
+{
+    std::vector<RenderScene> scenes;
+    for (const bool again : { false, true }) {
+        scenes.emplace_back(again ? QStringLiteral("keyboard/consent-again") : QStringLiteral("keyboard/consent"),
+            RenderSize::width(600, 200, 700), std::set<stridelog::RenderFlag> {}, [again](const RenderContext&) -> QWidget* {
+                ConsentContext context { ConsentContext::Placement::settingsSheet, again, KeyboardActions::none() };
+                return new SheetCanvas(600, std::nullopt, new ConsentView(context));
+            });
+    }
+    return scenes;
+}
+
+// --- ConsentSheet
+
+ConsentSheet::ConsentSheet(ConsentContext context, QWidget* parent)
+    : QDialog(parent)
+    , view_(new ConsentView(std::move(context)))
+{
+    setWindowModality(Qt::WindowModal);
+    setAccessibleName(QStringLiteral("consent"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(view_);
+}
+
+void ConsentSheet::keyPressEvent(QKeyEvent* event)
+{
+    // The dialog's own Return (default button) and Escape (reject) would
+    // answer a second time: the view's shortcuts already decline.
+    if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void ConsentSheet::closeEvent(QCloseEvent* event)
+{
+    if (isVisible())
+        view_->context().actions.post(KeyboardEvent::userDeclinesConsent());
+    QDialog::closeEvent(event);
+}
+
+} // namespace stridelog

@@ -1,0 +1,116 @@
+#include "Stridelog/Keyboard/InputMonitoringGuide.h"
+
+#include "OdometerSampling/Engine/EngineSources.h"
+#include "StridelogUI/Foundation/UIStrings.h"
+
+namespace stridelog {
+
+namespace {
+
+namespace K = UIStrings::Keyboard;
+
+QColor tokenColor(ThemeToken token, ColorScheme scheme, ContrastLevel contrast)
+{
+    return StridelogTheme::tokenColor(token, scheme, contrast == ContrastLevel::increased).color();
+}
+
+} // namespace
+
+QUrl InputMonitoringGuide::inputMonitoringPane()
+{
+    static const QUrl url(QStringLiteral("stridelog://settings/keyboard"));
+    return url;
+}
+
+QUrl InputMonitoringGuide::fallbackPane()
+{
+    static const QUrl url(QStringLiteral("stridelog://settings"));
+    return url;
+}
+
+InputMonitoringGuide::InputMonitoringGuide(
+    std::shared_ptr<InputMonitoringPermission> permission, MakeController makeController)
+    : permission_(std::move(permission))
+    , makeController_(std::move(makeController))
+{
+}
+
+GuidedPermission InputMonitoringGuide::permission(const std::optional<QUrl>& settingsURL, const Localizer& t) const
+{
+    GuidedPermission described;
+    described.settingsURL = settingsURL.value_or(inputMonitoringPane());
+    described.fallbackURL = fallbackPane();
+    described.grantKind = PermissionGrantKind::manualAdd;
+    described.requiresRestart = true;
+    const std::shared_ptr<InputMonitoringPermission> probe = permission_;
+    described.probe = [probe]() {
+        return probe && probe->preflight() ? PermissionStatus::granted : PermissionStatus::notGranted;
+    };
+    GuidedPermission::Copy& copy = described.copy;
+    copy.permissionName = t(K::guidePermission);
+    copy.title = t(K::guideTitle);
+    copy.reason = t(K::guideReason);
+    copy.steps = { t(K::guideStepFind), t(K::guideStepSwitch), t(K::guideStepPassword) };
+    copy.stepLabel = [t](int number, int count, const QString& step) {
+        return t(K::guideStepA11y, { QString::number(number), QString::number(count), step });
+    };
+    copy.dragCaption = t(K::guideDragCaption);
+    copy.dragLabel = t(K::guideDragA11y);
+    copy.dragHint = t(K::guideDragHint);
+    copy.plusFallback = t(K::guidePlus);
+    copy.showInFinder = t(K::guideShowInFinder);
+    copy.openPane = t(K::guideOpenPane);
+    copy.statusOff = t(K::statusOff);
+    copy.statusOn = t(K::statusAllowed);
+    copy.statusChecking = t(K::guideChecking);
+    copy.doneTitle = t(K::guideDoneTitle);
+    copy.doneBody = t(K::guideDoneBody);
+    copy.restartHint = t(K::deniedHint);
+    copy.close = t(K::guideClose);
+    copy.panelLabel = t(K::guideA11y);
+    return described;
+}
+
+PermissionGuideStyle InputMonitoringGuide::style()
+{
+    PermissionGuideStyle style;
+    style.accent = [](ColorScheme scheme, ContrastLevel contrast) { return tokenColor(ThemeToken::accent, scheme, contrast); };
+    style.positive
+        = [](ColorScheme scheme, ContrastLevel contrast) { return tokenColor(ThemeToken::positive, scheme, contrast); };
+    style.pending = [](ColorScheme scheme, ContrastLevel contrast) { return tokenColor(ThemeToken::paused, scheme, contrast); };
+    style.cornerRadius = 14;
+    return style;
+}
+
+void InputMonitoringGuide::open(const std::optional<QUrl>& settingsURL, const Localizer& localizer)
+{
+    if (controller_ && controller_->isActive()) {
+        controller_->start(settingsURL.has_value());
+        return;
+    }
+    if (!makeController_)
+        return;
+    std::unique_ptr<PermissionGuideController> created = makeController_(permission(settingsURL, localizer), style());
+    if (!created)
+        return;
+    PermissionGuideController* raw = created.get();
+    // Only the finish of the controller held now clears it: an older one
+    // reporting late leaves a newer guide in place. The finished controller
+    // is still running this call, so it is kept until the next one finishes.
+    created->onFinish = [this, raw](bool) {
+        if (controller_.get() == raw)
+            retired_ = std::move(controller_);
+    };
+    if (controller_)
+        retired_ = std::move(controller_);
+    controller_ = std::move(created);
+    controller_->start(settingsURL.has_value());
+}
+
+void InputMonitoringGuide::close()
+{
+    if (controller_)
+        controller_->close();
+}
+
+} // namespace stridelog

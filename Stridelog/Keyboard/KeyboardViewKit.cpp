@@ -1,0 +1,258 @@
+#include "Stridelog/Keyboard/KeyboardViewKit.h"
+
+#include "StridelogUI/Foundation/Symbols.h"
+#include "StridelogUI/Foundation/UIStrings.h"
+
+#include <QCoreApplication>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace stridelog {
+
+namespace {
+
+class SymbolWidget final : public QWidget {
+public:
+    SymbolWidget(QString name, QColor color, double side, std::optional<QColor> circle, QSizeF box)
+        : name_(std::move(name))
+        , color_(std::move(color))
+        , side_(side)
+        , circle_(std::move(circle))
+    {
+        setFixedSize(box.toSize());
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF frame(QPointF(0, 0), QSizeF(size()));
+        if (circle_) {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(*circle_);
+            painter.drawEllipse(frame);
+        }
+        QRectF glyph(0, 0, side_, side_);
+        glyph.moveCenter(frame.center());
+        Symbols::paint(painter, glyph, name_, color_);
+    }
+
+private:
+    QString name_;
+    QColor color_;
+    double side_;
+    std::optional<QColor> circle_;
+};
+
+QString trimmed(QString text)
+{
+    static const QString marks = QStringLiteral(": \u00A0\u202F\uFF1A\t\n");
+    while (!text.isEmpty() && marks.contains(text.front()))
+        text.remove(0, 1);
+    while (!text.isEmpty() && marks.contains(text.back()))
+        text.chop(1);
+    return text;
+}
+
+} // namespace
+
+KeyboardAlertPresenter modalKeyboardAlerts(QWidget* parent)
+{
+    QPointer<QWidget> owner(parent);
+    return [owner](const KeyboardAlert& alert) {
+        QMessageBox box(owner ? owner->window() : nullptr);
+        box.setWindowModality(Qt::WindowModal);
+        box.setText(alert.title);
+        box.setInformativeText(alert.message);
+        QList<QAbstractButton*> buttons;
+        for (int i = 0; i < alert.buttons.size(); ++i) {
+            const auto role = alert.destructive == i ? QMessageBox::DestructiveRole : QMessageBox::AcceptRole;
+            buttons.append(box.addButton(alert.buttons[i], role));
+        }
+        if (!buttons.isEmpty())
+            box.setDefaultButton(static_cast<QPushButton*>(buttons.front()));
+        box.exec();
+        const int chosen = int(buttons.indexOf(box.clickedButton()));
+        return chosen < 0 ? 0 : chosen;
+    };
+}
+
+KeyboardView::KeyboardView(QWidget* parent)
+    : EnvironmentWidget(parent)
+    , layout_(new QVBoxLayout(this))
+{
+    layout_->setContentsMargins(0, 0, 0, 0);
+    layout_->setSpacing(0);
+}
+
+void KeyboardView::rebuild()
+{
+    if (building_)
+        return;
+    building_ = true;
+    KeyboardKit::clear(layout_);
+    builtFor_ = builtFor();
+    build(layout_);
+    building_ = false;
+    // What was just built missed the change that caused the rebuild if it
+    // is under way: tell it now.
+    // Nested views rebuild on it, so each child is held weakly.
+    QList<QPointer<QWidget>> built;
+    for (QWidget* child : findChildren<QWidget*>())
+        built.append(child);
+    for (const QPointer<QWidget>& child : std::as_const(built)) {
+        if (!child)
+            continue;
+        QEvent event(ViewEnvironment::changeEventType());
+        QCoreApplication::sendEvent(child, &event);
+    }
+    // Children added to a view already shown stay hidden until told.
+    if (isVisible()) {
+        for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            child->show();
+    }
+    updateGeometry();
+    update();
+}
+
+void KeyboardView::rebuildLater()
+{
+    QTimer::singleShot(0, this, [this] { rebuild(); });
+}
+
+QString KeyboardView::builtFor() const
+{
+    const ViewEnvironment& env = environment();
+    const StridelogTheme theme = env.theme();
+    return QStringLiteral("%1|%2|%3|%4|%5|%6")
+        .arg(int(env.renderMode))
+        .arg(int(theme.scheme()))
+        .arg(int(theme.contrast()))
+        .arg(env.locale.identifier())
+        .arg(env.localizer(UIStrings::Keyboard::inputKeys))
+        .arg(quintptr(env.router.get()));
+}
+
+bool KeyboardView::event(QEvent* event)
+{
+    if (event->type() == QEvent::Show && !building_ && builtFor() != builtFor_)
+        rebuild();
+    return EnvironmentWidget::event(event);
+}
+
+void KeyboardView::environmentChanged()
+{
+    rebuild();
+    EnvironmentWidget::environmentChanged();
+}
+
+namespace KeyboardKit {
+
+TextView* text(const QString& text, double points, int weight, InkLevel ink, Qt::Alignment alignment)
+{
+    return new TextView(text, TextView::Style { points, weight, ink, alignment, 0 });
+}
+
+QString markdownToHtml(const QString& markdown)
+{
+    // Links keep their text: [text](address) reads "text".
+    static const QRegularExpression link(QStringLiteral("\\[([^\\]]*)\\]\\(([^)]*)\\)"));
+    QString plain = markdown;
+    plain.replace(link, QStringLiteral("\\1"));
+    if (plain.count(QStringLiteral("**")) % 2 != 0)
+        return plain.toHtmlEscaped();
+    QString html;
+    const QStringList strong = plain.split(QStringLiteral("**"));
+    for (qsizetype i = 0; i < strong.size(); ++i) {
+        QString part = strong[i].toHtmlEscaped();
+        if (i % 2 == 1)
+            part = QStringLiteral("<b>") + part + QStringLiteral("</b>");
+        html += part;
+    }
+    return html;
+}
+
+QLabel* markdownLabel(const QString& markdown, double points, const StridelogTheme& theme)
+{
+    auto* label = new QLabel;
+    label->setTextFormat(Qt::RichText);
+    label->setWordWrap(true);
+    label->setOpenExternalLinks(false);
+    label->setTextInteractionFlags(Qt::NoTextInteraction);
+    QFont font = label->font();
+    font.setPixelSize(int(std::lround(points)));
+    label->setFont(font);
+    label->setText(markdownToHtml(markdown));
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, theme.ink(InkLevel::label));
+    label->setPalette(palette);
+    label->setAccessibleName(QString(markdown).remove(QStringLiteral("**")));
+    return label;
+}
+
+QWidget* symbol(const QString& name, const QColor& color, double side, QSizeF box)
+{
+    return new SymbolWidget(name, color, side, std::nullopt, box);
+}
+
+QWidget* badge(const QString& name, const QColor& circle)
+{
+    return new SymbolWidget(name, Qt::white, 9, circle, QSizeF(18, 18));
+}
+
+std::pair<QString, QString> tidyLabel(const QString& text, const Locale& locale)
+{
+    const qsizetype first = text.indexOf(QStringLiteral("**"));
+    const qsizetype second = first < 0 ? -1 : text.indexOf(QStringLiteral("**"), first + 2);
+    if (second < 0)
+        return { QString(), text };
+    const QString label = trimmed(text.mid(first + 2, second - first - 2));
+    QString body = trimmed(text.mid(second + 2).remove(QStringLiteral("**")));
+    if (!body.isEmpty())
+        body = locale.toUpper(body.left(1)) + body.mid(1);
+    return { label, body };
+}
+
+QColor neverColor(const StridelogTheme& theme)
+{
+    QColor color = theme.ink(InkLevel::label);
+    color.setAlphaF(theme.isDark() ? 0.58 : 0.56);
+    return color;
+}
+
+bool countingSwitchReadsOn(KeyboardViewState state)
+{
+    return state.kind() != KeyboardViewState::Case::unavailable && state.kind() != KeyboardViewState::Case::off;
+}
+
+std::vector<double> keyPressBars(const std::vector<HourBar>& hours)
+{
+    std::vector<double> values;
+    values.reserve(hours.size());
+    for (const HourBar& bar : hours)
+        values.push_back(double(bar.totals.keyPresses.value_or(0)));
+    return values;
+}
+
+void clear(QBoxLayout* layout)
+{
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        if (QWidget* widget = item->widget())
+            delete widget;
+        else if (auto* inner = qobject_cast<QBoxLayout*>(item->layout()))
+            clear(inner);
+        delete item;
+    }
+}
+
+} // namespace KeyboardKit
+
+} // namespace stridelog

@@ -1,0 +1,19 @@
+#pragma once
+// The render harness's command line: draws the render scenes offscreen into
+// PNG files, one per scene, variant and locale. `extra` adds the scenes of a
+// module above this one (the application's keyboard views), drawn from the
+// same fixtures.
+#include "StridelogUI/Render/RenderScene.h"
+#include "StridelogUI/Render/UIFixtures.h"
+
+#include <functional>
+#include <vector>
+
+namespace stridelog {
+
+using ExtraScenes = std::function<std::vector<RenderScene>(const UIFixtures&)>;
+
+// Creates the application object; answers the process's exit status.
+int renderToolMain(int argc, char** argv, const ExtraScenes& extra = nullptr);
+
+} // namespace stridelog

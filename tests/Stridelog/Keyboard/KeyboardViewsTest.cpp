@@ -1,0 +1,474 @@
+// The keyboard views against recording actions and a recording alert
+// presenter: opt-in only by a click, a failed deletion never looks done, the
+// two counting switches read alike, the chart names today without days, and
+// the tile and box in each state. Offscreen widgets.
+#include "KeyboardTestSupport.h"
+
+#include "Stridelog/Keyboard/ConsentView.h"
+#include "Stridelog/Keyboard/KeyboardSettingsPane.h"
+#include "Stridelog/Keyboard/KeyboardSurfaces.h"
+#include "Stridelog/Keyboard/KeyboardTab.h"
+#include "Stridelog/Keyboard/KeysTileView.h"
+#include "Stridelog/Keyboard/TodayKeysBox.h"
+#include "StridelogFeatures/Texts/WindowText.h"
+#include "StridelogUI/Controls/PushButton.h"
+#include "StridelogUI/Foundation/UIStrings.h"
+#include "StridelogUI/MainWindow/MainWindowContent.h"
+#include "StridelogUI/MainWindow/SidebarList.h"
+#include "StridelogUI/Navigation/Router.h"
+#include "StridelogUI/PageKit/StridelogSwitch.h"
+#include "StridelogUI/Popover/PopoverContent.h"
+#include "StridelogUI/Render/WindowRenderScenes.h"
+#include "StridelogFeatures/LiveState/LiveState.h"
+#include "TestSupport/AwaitTask.h"
+
+#include <QAbstractButton>
+#include <QShortcut>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace stridelog;
+using test::ActionsRecorder;
+using test::AlertRecorder;
+
+namespace {
+
+namespace K = UIStrings::Keyboard;
+const Localizer english = Localizer::defaults();
+
+DayKey fixtureDay()
+{
+    return *DayKey::fromString(u"2026-10-15");
+}
+
+// Key presses reach the sheet as they would from the keyboard: through the
+// active window's shortcut map and focus.
+void press(QWidget& window, Qt::Key key)
+{
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QTest::keyClick(window.focusWidget() ? window.focusWidget() : &window, key);
+}
+
+// --- consent: opt-in only by a click -----------------------------------------
+
+struct ConsentRow {
+    const char* name;
+    std::function<void(ConsentSheet&)> act;
+    std::vector<KeyboardEvent> expected;
+};
+void PrintTo(const ConsentRow& row, std::ostream* os) { *os << row.name; }
+
+class ConsentSheetAnswers : public testing::TestWithParam<ConsentRow> { };
+
+TEST_P(ConsentSheetAnswers, OnlyAClickOnTurnOnConfirms)
+{
+    ActionsRecorder recorder;
+    ConsentSheet sheet(ConsentContext { ConsentContext::Placement::settingsSheet, false, recorder.actions() }, nullptr);
+    sheet.show();
+    GetParam().act(sheet);
+    EXPECT_EQ(recorder.settled(GetParam().expected.size()), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keyboard, ConsentSheetAnswers,
+    testing::Values(
+        ConsentRow { "ReturnDeclinesOnce", [](ConsentSheet& s) { press(s, Qt::Key_Return); },
+            { KeyboardEvent::userDeclinesConsent() } },
+        ConsentRow { "EnterDeclinesOnce", [](ConsentSheet& s) { press(s, Qt::Key_Enter); },
+            { KeyboardEvent::userDeclinesConsent() } },
+        ConsentRow { "EscapeDeclinesOnce", [](ConsentSheet& s) { press(s, Qt::Key_Escape); },
+            { KeyboardEvent::userDeclinesConsent() } },
+        ConsentRow { "ClosingDeclinesOnce", [](ConsentSheet& s) { s.close(); },
+            { KeyboardEvent::userDeclinesConsent() } },
+        ConsentRow { "NotNowDeclines", [](ConsentSheet& s) { s.view()->notNowButton()->click(); },
+            { KeyboardEvent::userDeclinesConsent() } },
+        ConsentRow { "TurnOnConfirms", [](ConsentSheet& s) { s.view()->turnOnButton()->click(); },
+            { KeyboardEvent::userConfirmsConsent() } }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ConsentView, TheWelcomePlacementHasNoButtonsAndIgnoresKeys)
+{
+    ActionsRecorder recorder;
+    ConsentView view(ConsentContext { ConsentContext::Placement::onboarding, false, recorder.actions() });
+    view.show();
+    EXPECT_EQ(view.turnOnButton(), nullptr);
+    EXPECT_EQ(view.notNowButton(), nullptr);
+    EXPECT_TRUE(view.findChildren<QShortcut*>().isEmpty());
+    press(view, Qt::Key_Return);
+    press(view, Qt::Key_Escape);
+    EXPECT_TRUE(recorder.settled(0).empty());
+}
+
+TEST(ConsentView, AfterRevocationOnlyTheLedeChanges)
+{
+    ConsentView first(ConsentContext { ConsentContext::Placement::settingsSheet, false, KeyboardActions::none() });
+    ConsentView again(ConsentContext { ConsentContext::Placement::settingsSheet, true, KeyboardActions::none() });
+    EXPECT_EQ(first.lede(), english(K::consentLede));
+    EXPECT_EQ(again.lede(), english(K::consentLedeAgain));
+    EXPECT_EQ(first.rowTexts(), again.rowTexts());
+    ASSERT_EQ(first.rowTexts().size(), 5);
+    EXPECT_TRUE(first.rowTexts()[4].contains(english(K::consentPath).toHtmlEscaped()))
+        << "the path sits inside the sentence";
+}
+
+struct MarkdownRow {
+    const char* name;
+    QString markdown;
+    QString html;
+};
+void PrintTo(const MarkdownRow& row, std::ostream* os) { *os << row.name; }
+
+class ConsentMarkdown : public testing::TestWithParam<MarkdownRow> { };
+
+TEST_P(ConsentMarkdown, RendersInlineMarksAndNothingElse)
+{
+    EXPECT_EQ(KeyboardKit::markdownToHtml(GetParam().markdown), GetParam().html);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keyboard, ConsentMarkdown,
+    testing::Values(MarkdownRow { "Strong", QStringLiteral("**Counted:** per hour"),
+                        QStringLiteral("<b>Counted:</b> per hour") },
+        MarkdownRow { "UnpairedMarksStayAsTyped", QStringLiteral("**Gezählt: pro Stunde"),
+            QStringLiteral("**Gezählt: pro Stunde") },
+        MarkdownRow { "LinksAreInert", QStringLiteral("see [help](https://example.invalid/x)"),
+            QStringLiteral("see help") },
+        MarkdownRow { "MarkupIsText", QStringLiteral("<img src=x> & **a**"),
+            QStringLiteral("&lt;img src=x&gt; &amp; <b>a</b>") }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ConsentLabels, SplitTheBoldLabelFromItsBody)
+{
+    const Locale locale(QStringLiteral("en_US"));
+    EXPECT_EQ(KeyboardKit::tidyLabel(english(K::consentCounted), locale),
+        std::make_pair(QStringLiteral("Counted"), QStringLiteral("How many keys you press, per hour.")));
+    EXPECT_EQ(KeyboardKit::tidyLabel(QStringLiteral("no marks here"), locale),
+        std::make_pair(QString(), QStringLiteral("no marks here")));
+}
+
+// --- deleting: a failure is never shown as done ------------------------------
+
+struct DeleteRow {
+    const char* name;
+    int choice; // 0 delete, 1 cancel
+    bool deletes;
+    int deleteCalls;
+    bool failureAlert;
+};
+void PrintTo(const DeleteRow& row, std::ostream* os) { *os << row.name; }
+
+class PaneDeletion : public testing::TestWithParam<DeleteRow> { };
+
+TEST_P(PaneDeletion, ReportsWhatHappened)
+{
+    const DeleteRow& row = GetParam();
+    ActionsRecorder recorder;
+    recorder.deletes = row.deletes;
+    AlertRecorder alerts;
+    alerts.choices = { row.choice };
+    KeyboardSettingsPane pane(
+        KeyboardSettingsModel { KeyboardPermissionState::on(false), 1200, std::nullopt, false, recorder.actions() },
+        alerts.presenter());
+    test::await(pane.askDelete());
+    EXPECT_EQ(recorder.deleteCalls, row.deleteCalls);
+    QStringList expected { english(K::deleteTitle) };
+    if (row.failureAlert)
+        expected << english(K::deleteFailedTitle);
+    EXPECT_EQ(alerts.titles, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keyboard, PaneDeletion,
+    testing::Values(DeleteRow { "DeletedQuietly", 0, true, 1, false },
+        DeleteRow { "FailureIsShown", 0, false, 1, true }, DeleteRow { "CancelDeletesNothing", 1, true, 0, false }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct KeepRow {
+    const char* name;
+    std::vector<KeyboardEffect> answer;
+    int choice; // 0 keep, 1 delete
+    bool deletes;
+    QStringList alerts;
+    int deleteCalls;
+};
+void PrintTo(const KeepRow& row, std::ostream* os) { *os << row.name; }
+
+class TurningOffFromThePage : public testing::TestWithParam<KeepRow> { };
+
+TEST_P(TurningOffFromThePage, AsksOnceAndReportsTheDeletion)
+{
+    const KeepRow& row = GetParam();
+    ActionsRecorder recorder;
+    recorder.answer = row.answer;
+    recorder.deletes = row.deletes;
+    AlertRecorder alerts;
+    alerts.choices = { row.choice };
+    KeyboardTabModel model(KeyboardViewState::counting(false), {}, fixtureDay(), {}, Calendar());
+    KeyboardTab tab(model, alerts.presenter());
+    ViewEnvironment::modify(&tab, [&](ViewEnvironment& env) { env.keyboardActions = recorder.actions(); });
+    test::await(tab.setCounting(false));
+    EXPECT_EQ(recorder.events, std::vector<KeyboardEvent> { KeyboardEvent::userTurnsOff() });
+    EXPECT_EQ(alerts.titles, row.alerts);
+    EXPECT_EQ(recorder.deleteCalls, row.deleteCalls);
+}
+
+const QString keepTitle = english(K::keepTitle);
+const QString failedTitle = english(K::deleteFailedTitle);
+INSTANTIATE_TEST_SUITE_P(Keyboard, TurningOffFromThePage,
+    testing::Values(KeepRow { "NoQuestionNoAlert", {}, 1, true, {}, 0 },
+        KeepRow { "AskedTwiceShownOnce", { KeyboardEffect::askKeepOrDelete, KeyboardEffect::askKeepOrDelete }, 0,
+            true, { keepTitle }, 0 },
+        KeepRow { "DeleteCounts", { KeyboardEffect::askKeepOrDelete }, 1, true, { keepTitle }, 1 },
+        KeepRow { "FailedDeletionIsShown", { KeyboardEffect::askKeepOrDelete }, 1, false, { keepTitle, failedTitle },
+            1 }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(KeyboardSettingsPane, KeepOrDeleteRaisesTheRemoveHintAndFailureIsShown)
+{
+    ActionsRecorder recorder;
+    recorder.answer = { KeyboardEffect::askKeepOrDelete };
+    recorder.deletes = false;
+    AlertRecorder alerts;
+    alerts.choices = { 1 };
+    KeyboardSettingsPane pane(
+        KeyboardSettingsModel { KeyboardPermissionState::off(), 50, std::nullopt, false, recorder.actions() },
+        alerts.presenter());
+    EXPECT_FALSE(pane.content()->showsRemoveHintRow());
+    test::await(pane.setCounting(false));
+    EXPECT_EQ(alerts.titles, (QStringList { english(K::keepTitle), english(K::deleteFailedTitle) }));
+    EXPECT_TRUE(test::eventually([&] { return pane.content()->showsRemoveHintRow(); }));
+    EXPECT_TRUE(pane.content()->showsCountsSection()) << "the stored count stays shown";
+}
+
+// --- the two switches read alike ---------------------------------------------
+
+struct SwitchRow {
+    const char* name;
+    KeyboardPermissionState state;
+    bool readsOn;
+};
+void PrintTo(const SwitchRow& row, std::ostream* os) { *os << row.name; }
+
+class CountingSwitches : public testing::TestWithParam<SwitchRow> { };
+
+TEST_P(CountingSwitches, PageAndPaneReadAlike)
+{
+    const SwitchRow& row = GetParam();
+    KeyboardSettingsContent pane(
+        KeyboardSettingsModel { row.state, std::nullopt, std::nullopt, false, KeyboardActions::none() }, false,
+        [](bool) { }, [] { });
+    ASSERT_NE(pane.countingSwitch(), nullptr);
+    EXPECT_EQ(pane.countingSwitch()->isOn(), row.readsOn);
+    KeyboardTab tab(KeyboardTabModel(KeyboardViewState(row.state), {}, fixtureDay(), {},
+                        Calendar()),
+        nullptr);
+    if (StageSwitch* pageSwitch = tab.countingSwitch()) {
+        EXPECT_EQ(pageSwitch->isOn(), row.readsOn);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Keyboard, CountingSwitches,
+    testing::Values(SwitchRow { "On", KeyboardPermissionState::on(false), true },
+        SwitchRow { "SecureInput", KeyboardPermissionState::on(true), true },
+        SwitchRow { "Revoked", KeyboardPermissionState::revoked(), true },
+        SwitchRow { "Consenting", KeyboardPermissionState::consenting(), true },
+        SwitchRow { "Requesting", KeyboardPermissionState::requesting(), true },
+        SwitchRow { "Denied", KeyboardPermissionState::denied(), true },
+        SwitchRow { "Off", KeyboardPermissionState::off(), false },
+        SwitchRow { "Unavailable", KeyboardPermissionState::unavailable(), false }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(KeyboardTab, RevokedSwitchTurnsCountingOff)
+{
+    ActionsRecorder recorder;
+    KeyboardTab tab(KeyboardTabModel(KeyboardViewState::revoked(), {}, fixtureDay(), {},
+                        Calendar()),
+        AlertRecorder().presenter());
+    ViewEnvironment::modify(&tab, [&](ViewEnvironment& env) { env.keyboardActions = recorder.actions(); });
+    ASSERT_NE(tab.countingSwitch(), nullptr);
+    tab.countingSwitch()->accessibleToggle();
+    EXPECT_EQ(recorder.settled(1), std::vector<KeyboardEvent> { KeyboardEvent::userTurnsOff() });
+}
+
+// --- the chart names a real day ----------------------------------------------
+
+TEST(KeyboardChart, WithoutDaysTheTextsNameToday)
+{
+    const Calendar calendar;
+    const Locale locale(QStringLiteral("en_US"));
+    const DayKey today(Instant::now(), calendar);
+    KeyboardTabModel model(KeyboardViewState::counting(false), {}, today, {}, calendar);
+    model.last7Days.clear();
+    EXPECT_EQ(KeyboardTab::chartDay(model, calendar), today);
+    const QString summary = KeyboardTab::chartSummary(model, english, calendar, locale);
+    EXPECT_TRUE(summary.contains(WindowText::dayTitle(today, calendar, locale))) << summary.toStdString();
+    EXPECT_FALSE(summary.contains(QStringLiteral("1969")) || summary.contains(QStringLiteral("1970")));
+}
+
+TEST(KeyboardChart, TheBusiestHourNamesCountAndUnit)
+{
+    const Calendar calendar;
+    const Locale locale(QStringLiteral("en_US"));
+    const DayKey day = fixtureDay();
+    KeyboardTabModel model(KeyboardViewState::counting(false), {}, day, {}, calendar);
+    model.busiestHour = KeyboardTabModel::BusiestHour { 9, 1 };
+    const std::optional<QString> aside = KeyboardTab::busiestAside(model, english, calendar, locale);
+    ASSERT_TRUE(aside);
+    EXPECT_TRUE(aside->endsWith(QStringLiteral("1\u00A0key"))) << aside->toStdString();
+    EXPECT_TRUE(KeyboardTab::chartSummary(model, english, calendar, locale).endsWith(QStringLiteral("1 key press.")));
+}
+
+// --- the Today box and the popover tile --------------------------------------
+
+struct BoxRow {
+    const char* name;
+    KeyboardViewState state;
+    int64_t presses;
+    TodayKeysBox::Form form;
+    std::optional<QString> meta;
+};
+void PrintTo(const BoxRow& row, std::ostream* os) { *os << row.name; }
+
+class TodayBox : public testing::TestWithParam<BoxRow> { };
+
+TodayModel todayWith(KeyboardViewState state, int64_t presses)
+{
+    TodayModel model = TodayModel(fixtureDay(), {}, {}, {}, state, Units::metric,
+        Calendar(), Locale(QStringLiteral("en_US")));
+    model.keyPresses = presses;
+    model.keyPressesText = QString::number(presses);
+    model.typedPages = TypedPages::of(presses);
+    return model;
+}
+
+TEST_P(TodayBox, ShowsTheStateItIsIn)
+{
+    const BoxRow& row = GetParam();
+    TodayKeysBox box(todayWith(row.state, row.presses));
+    EXPECT_EQ(box.form(), row.form);
+    EXPECT_EQ(box.metaText(), row.meta);
+    EXPECT_EQ(box.chart() != nullptr, row.form == TodayKeysBox::Form::on) << "the chart shows only while counting";
+}
+
+INSTANTIATE_TEST_SUITE_P(Keyboard, TodayBox,
+    testing::Values(BoxRow { "NothingYet", KeyboardViewState::counting(false), 0, TodayKeysBox::Form::on, std::nullopt },
+        BoxRow { "UnderAPage", KeyboardViewState::counting(false), 899, TodayKeysBox::Form::on,
+            QStringLiteral("≈ 0 typed pages") },
+        BoxRow { "OnePage", KeyboardViewState::counting(false), 900, TodayKeysBox::Form::on,
+            QStringLiteral("≈ 1 typed page") },
+        BoxRow { "SecureInput", KeyboardViewState::counting(true), 900, TodayKeysBox::Form::paused,
+            english(K::secureTitle) },
+        BoxRow { "Revoked", KeyboardViewState::revoked(), 900, TodayKeysBox::Form::paused, english(K::revokedTitle) },
+        BoxRow { "Denied", KeyboardViewState::denied(), 0, TodayKeysBox::Form::off, english(K::boxOffBody) }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TodayBox, TurnOnOpensTheKeyboardSettingsPane)
+{
+    auto router = std::make_shared<RecordingRouter>();
+    TodayKeysBox box(todayWith(KeyboardViewState::denied(), 0));
+    ViewEnvironment::modify(&box, [&](ViewEnvironment& env) { env.router = router; });
+    ASSERT_NE(box.turnOnButton(), nullptr);
+    box.turnOnButton()->click();
+    EXPECT_EQ(router->routes(), std::vector<Route> { Route::openSettings(SettingsPane::keyboard) });
+}
+
+TEST(KeysTile, OffLeadsToSettingsAndDeniedToTheSystemEvent)
+{
+    auto router = std::make_shared<RecordingRouter>();
+    ActionsRecorder recorder;
+    const auto setUp = [&](QWidget& view) {
+        ViewEnvironment::modify(&view, [&](ViewEnvironment& env) {
+            env.router = router;
+            env.keyboardActions = recorder.actions();
+        });
+    };
+    KeysTileView off(KeysTile::off());
+    KeysTileView denied(KeysTile::denied());
+    setUp(off);
+    setUp(denied);
+    ASSERT_NE(off.button(), nullptr);
+    ASSERT_NE(denied.button(), nullptr);
+    off.button()->click();
+    denied.button()->click();
+    EXPECT_EQ(router->routes(), std::vector<Route> { Route::openSettings(SettingsPane::keyboard) });
+    EXPECT_EQ(recorder.settled(1), std::vector<KeyboardEvent> { KeyboardEvent::userOpensSystemSettings() });
+}
+
+TEST(KeysTile, SpeaksCountsInTheirOwnNumberAndHidesWhenUnavailable)
+{
+    KeysTileView one(KeysTile::counting(1, 1, false));
+    EXPECT_EQ(one.accessibleName(), QStringLiteral("Keys, 1 key press, about 1 typed page"));
+    KeysTileView none(KeysTile::counting(0, 0, true));
+    EXPECT_EQ(none.accessibleName(), QStringLiteral("Keys, 0 key presses, about 0 typed pages"));
+    KeysTileView hidden(KeysTile::hidden());
+    EXPECT_TRUE(hidden.findChildren<QWidget*>().isEmpty());
+}
+
+// --- with the provider the keyboard appears; without it, nowhere ------------
+
+struct PlaceRow {
+    const char* name;
+    std::function<bool(const std::shared_ptr<KeyboardUIProvider>&)> shows;
+};
+void PrintTo(const PlaceRow& row, std::ostream* os) { *os << row.name; }
+
+class ProviderPlaces : public testing::TestWithParam<PlaceRow> { };
+
+TEST_P(ProviderPlaces, ShowTheKeyboardOnlyWithTheProvider)
+{
+    EXPECT_TRUE(GetParam().shows(std::make_shared<KeyboardSurfaces>(AlertRecorder().presenter())));
+    EXPECT_FALSE(GetParam().shows(nullptr));
+}
+
+bool windowShows(const std::shared_ptr<KeyboardUIProvider>& provider, bool sidebar)
+{
+    const UIFixtures fixtures = UIFixtures::standard();
+    QWidget* window = WindowRenderScenes::window(
+        DeepLink::Tab::keyboard, WindowFixtureState::typical, std::nullopt, std::nullopt, fixtures);
+    std::unique_ptr<QWidget> frame(KeyboardSurfaces::withProvider(window, provider));
+    frame->setAttribute(Qt::WA_DontShowOnScreen);
+    frame->resize(1180, 800);
+    frame->show();
+    auto* content = test::findView<MainWindowContent>(frame.get());
+    EXPECT_NE(content, nullptr);
+    if (!content)
+        return false;
+    content->settle();
+    if (sidebar) {
+        auto* list = test::findView<SidebarList>(frame.get());
+        EXPECT_NE(list, nullptr);
+        if (!list)
+            return false;
+        const std::vector<DeepLink::Tab>& tabs = list->tabs();
+        return std::find(tabs.begin(), tabs.end(), DeepLink::Tab::keyboard) != tabs.end();
+    }
+    // settle() built the detail: the page is there now or never.
+    return test::findView<KeyboardTab>(frame.get()) != nullptr;
+}
+
+INSTANTIATE_TEST_SUITE_P(Keyboard, ProviderPlaces,
+    testing::Values(PlaceRow { "SidebarEntry", [](const auto& p) { return windowShows(p, true); } },
+        PlaceRow { "KeyboardPage", [](const auto& p) { return windowShows(p, false); } },
+        PlaceRow { "PopoverKeysRow",
+            [](const auto& p) {
+                const UIFixtures f = UIFixtures::standard();
+                const std::unique_ptr<LiveState> live
+                    = f.liveState(f.live.typical, PausePlan::notPaused(), MenuBarChoice::distance);
+                return PopoverContent::build(PopoverFrame::of(*live), { f.units, f.locale, f.calendar }, english,
+                    false, p.get())
+                    .keys.has_value();
+            } }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(KeyboardSurfaces, ListsConsentFirstAndTheTodayBoxLast)
+{
+    const std::vector<RenderScene> scenes = KeyboardSurfaces().renderScenes(UIFixtures::standard());
+    ASSERT_FALSE(scenes.empty());
+    EXPECT_EQ(scenes.front().id(), QStringLiteral("keyboard/consent"));
+    EXPECT_EQ(scenes.back().id(), QStringLiteral("keyboard/today-keys-box-secure-input"));
+    int shots = 0;
+    for (const RenderScene& scene : scenes)
+        shots += scene.flags().contains(stridelog::RenderFlag::screenshot) ? 1 : 0;
+    EXPECT_EQ(shots, 1) << "only the page's first scene is a screenshot";
+}
+
+} // namespace
