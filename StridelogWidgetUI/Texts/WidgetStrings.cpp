@@ -28,6 +28,7 @@ WS(largeA11y, "widget.large.a11y",
     "Today %1$@, %2$@. Pointer heat map of %3$@, busiest %4$@. Last 7 days %5$@. Lifetime %6$@, %7$@.")
 WS(factClicksSpoken, "widget.fact.clicks.spoken", "Clicks %@")
 WS(factScrollSpoken, "widget.fact.scroll.spoken", "Scroll %@")
+WS(factKeysSpoken, "widget.fact.keys.spoken", "Keys %@")
 WS(progressToGo, "common.progress.toGo", "%@ to go")
 WS(comparisonSpoken, "common.comparison.spoken", "about %1$@ times %2$@")
 WS(tripFurther, "widget.large.trip.further", "%1$@ lifetime, further than %2$@")
@@ -57,7 +58,7 @@ const std::vector<WidgetString>& all()
         factScrollSpoken, progressToGo, comparisonSpoken, tripFurther, tripPercent, tripFurtherSpoken,
         tripPercentSpoken, inputClicks, areaOfUpperLeft, areaOfUpperCentre, areaOfUpperRight, areaOfLeft, areaOfCentre,
         areaOfRight, areaOfLowerLeft, areaOfLowerCentre, areaOfLowerRight, areaOfDock, areaOfMenuBar, noticeUnreadable,
-        noticeNewerVersion };
+        noticeNewerVersion, factKeysSpoken };
     return list;
 }
 

@@ -39,6 +39,9 @@ extern const WidgetString galleryName, galleryDescription, emptyNoData, emptyA11
 // What the host shows instead of figures when the widget file cannot be
 // used: never the built-in sample, which would pass for the user's own.
 extern const WidgetString noticeUnreadable, noticeNewerVersion;
+// The key presses in the medium widget's summary, named like the clicks
+// beside them (a bare number said nothing about what it counts).
+extern const WidgetString factKeysSpoken;
 
 // Every entry above (the notices after the rest), in table order.
 const std::vector<WidgetString>& all();
