@@ -129,3 +129,30 @@ TEST(TimeOfDayTest, UsesTheDaysRealLength)
 
 } // namespace
 } // namespace stridelog
+
+namespace stridelog {
+namespace {
+
+struct GlyphRow {
+    const char* name;
+    const char* glyph;
+    const char* drawn;
+};
+
+class ChallengeGlyphTest : public testing::TestWithParam<GlyphRow> { };
+
+// The glyph comes from the widget file: only a name of the symbol set is drawn.
+TEST_P(ChallengeGlyphTest, OnlyTheSymbolSet)
+{
+    EXPECT_EQ(WidgetCanvas::challengeGlyph(QString::fromUtf8(GetParam().glyph)), QString::fromUtf8(GetParam().drawn));
+}
+
+INSTANTIATE_TEST_SUITE_P(Faces, ChallengeGlyphTest,
+    testing::Values(GlyphRow { "known", "water.waves", "water.waves" }, GlyphRow { "empty", "", "mountain.2" },
+        GlyphRow { "unknown", "flame.fill", "mountain.2" }, GlyphRow { "parentFolder", "../symbols/clock", "mountain.2" },
+        GlyphRow { "otherResource", ":/stridelog-widgets/localization/de/Localizable", "mountain.2" },
+        GlyphRow { "upperCase", "Clock", "mountain.2" }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace stridelog
