@@ -113,6 +113,14 @@ std::optional<std::vector<uint8_t>> pixels(std::span<const uint16_t> cells, int 
     if (!top)
         return std::nullopt;
     const std::array<Rgba, 256> table = lookupTable(tone);
+    // Each level's pixel premultiplied once, not once per pixel.
+    std::array<Rgba, 256> premultiplied {};
+    for (size_t level = 0; level < table.size(); ++level) {
+        const Rgba& e = table[level];
+        const double alpha = e[3] / 255.0;
+        premultiplied[level] = { uint8_t(roundHalfAway(e[0] * alpha)), uint8_t(roundHalfAway(e[1] * alpha)),
+            uint8_t(roundHalfAway(e[2] * alpha)), e[3] };
+    }
     std::vector<uint8_t> out(size_t(width) * size_t(height) * 4, 0);
     // The column sampling is the same on every row.
     std::vector<int> x0s(static_cast<size_t>(width)), x1s(static_cast<size_t>(width));
@@ -143,13 +151,7 @@ std::optional<std::vector<uint8_t>> pixels(std::span<const uint16_t> cells, int 
             else if (t <= 0.1)
                 continue;
             const int level = std::min(int(roundHalfAway(255 * t)), 255);
-            const Rgba& e = table[size_t(level)];
-            const double alpha = e[3] / 255.0;
-            uint8_t* px = line + size_t(x) * 4;
-            px[0] = uint8_t(roundHalfAway(e[0] * alpha));
-            px[1] = uint8_t(roundHalfAway(e[1] * alpha));
-            px[2] = uint8_t(roundHalfAway(e[2] * alpha));
-            px[3] = e[3];
+            std::copy_n(premultiplied[size_t(level)].data(), 4, line + size_t(x) * 4);
         }
     }
     return out;

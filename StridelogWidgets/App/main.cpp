@@ -42,21 +42,20 @@ int main(int argc, char** argv)
     options.socketPath = WidgetHostChannel::socketPath(identifier);
     options.openLink = [](const QUrl& url) { QDesktopServices::openUrl(url); };
 
+    // A host already runs: hand it the placements and leave.
+    if (options.socketPath && WidgetHostChannel::requestReload(*options.socketPath)) {
+        for (const QString& request : parser.values(add))
+            ActivationChannel::send(*options.socketPath, QString::fromLatin1(WidgetHost::placePrefix) + request, 1000);
+        return 0;
+    }
+
     WidgetHost host(options);
     QObject::connect(&host, &WidgetHost::quitRequested, &app, &QApplication::quit);
     host.start();
     for (const QString& request : parser.values(add)) {
-        const QStringList parts = request.split(QLatin1Char(':'));
-        const std::optional<WidgetKind> kind = WidgetKinds::fromIdentifier(parts.value(0));
-        if (!kind) {
-            qCWarning(log::platform, "widgets: no widget is called %s", qPrintable(parts.value(0)));
-            continue;
-        }
-        const std::optional<WidgetFamilyKind> family = parts.size() > 1
-            ? fromRawValue<WidgetFamilyKind>(parts.value(1))
-            : std::optional(WidgetKinds::info(*kind).families.front());
-        if (!family || !host.place(*kind, *family))
-            qCWarning(log::platform, "widgets: %s cannot be placed at that size", qPrintable(request));
+        const std::optional<WidgetPlacement> placement = WidgetHost::placementRequest(request);
+        if (!placement || !host.place(placement->kind, placement->family))
+            qCWarning(log::platform, "widgets: %s cannot be placed", qPrintable(request));
     }
     // Nothing placed yet: start with the small widget, whose menu places the rest.
     if (host.windows().empty())

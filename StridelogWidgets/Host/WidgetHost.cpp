@@ -98,10 +98,15 @@ void WidgetHost::start()
         m_channel = std::make_unique<ActivationChannel>(*m_options.socketPath);
         m_listening = m_channel->listen();
         connect(m_channel.get(), &ActivationChannel::activated, this, [this](const QString& message) {
-            if (message == QLatin1String(WidgetHostChannel::reloadMessage))
+            if (message == QLatin1String(WidgetHostChannel::reloadMessage)) {
                 reload();
-            else
+            } else if (message.startsWith(QLatin1String(placePrefix))) {
+                const std::optional<WidgetPlacement> request = placementRequest(message.mid(qsizetype(qstrlen(placePrefix))));
+                if (!request || !place(request->kind, request->family))
+                    qCWarning(log::platform, "widgets: a placement request was refused");
+            } else {
                 qCWarning(log::platform, "widgets: an unknown message on the socket was ignored");
+            }
         });
     }
     watch();
@@ -120,6 +125,22 @@ WidgetWindow* WidgetHost::place(WidgetKind kind, WidgetFamilyKind family, std::o
     reload();
     s->window->show();
     return s->window;
+}
+
+std::optional<WidgetPlacement> WidgetHost::placementRequest(const QString& text)
+{
+    const QStringList parts = text.split(QLatin1Char(':'));
+    if (parts.size() > 2)
+        return std::nullopt;
+    const std::optional<WidgetKind> kind = WidgetKinds::fromIdentifier(parts.value(0));
+    if (!kind)
+        return std::nullopt;
+    const std::optional<WidgetFamilyKind> family = parts.size() > 1
+        ? fromRawValue<WidgetFamilyKind>(parts.value(1))
+        : std::optional(WidgetKinds::info(*kind).families.front());
+    if (!family || !WidgetKinds::supports(*kind, *family))
+        return std::nullopt;
+    return WidgetPlacement { *kind, *family, QPoint() };
 }
 
 void WidgetHost::remove(WidgetWindow* window)

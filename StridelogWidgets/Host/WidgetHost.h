@@ -39,6 +39,10 @@ public:
         std::optional<WidgetScheme> scheme; // none: follow the desktop's palette
     };
 
+    // A second start hands its placements to the running host: "place "
+    // and a request such as "Stridelog.challenge:medium".
+    static constexpr const char* placePrefix = "place ";
+
     explicit WidgetHost(Options options, QObject* parent = nullptr);
     ~WidgetHost() override;
 
@@ -47,6 +51,9 @@ public:
     WidgetWindow* place(WidgetKind kind, WidgetFamilyKind family, std::optional<QPoint> position = std::nullopt);
     void remove(WidgetWindow* window);
     std::vector<WidgetWindow*> windows() const;
+    // "Stridelog.large", "Stridelog.challenge:medium": a known kind in a
+    // size it offers (its first when none is named), else nothing.
+    static std::optional<WidgetPlacement> placementRequest(const QString& text);
     // The entry a window shows now.
     const StridelogEntry* shownEntry(const WidgetWindow* window) const;
     int64_t reads() const { return m_reads; }

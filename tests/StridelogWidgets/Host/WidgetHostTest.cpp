@@ -230,6 +230,22 @@ TEST_F(WidgetHostOnScreen, DrawsInTheLanguageTheFileNames)
     EXPECT_TRUE(waitFor([&] { return shown(medium).startsWith(QStringLiteral("Today ")); })) << shown(medium).toStdString();
 }
 
+TEST_F(WidgetHostOnScreen, ASecondStartHandsItsPlacementsToTheRunningHost)
+{
+    writeSnapshot(10);
+    WidgetHost& h = makeHost();
+    h.place(WidgetKind::small, WidgetFamilyKind::small);
+    std::jthread second([] {
+        const QString socket = *WidgetHostChannel::socketPath(QStringLiteral("com.example.stridelog"));
+        ActivationChannel::send(socket, QStringLiteral("place Stridelog.challenge:large"), 2000);
+        ActivationChannel::send(socket, QStringLiteral("place Stridelog.challenge:medium"), 2000);
+    });
+    EXPECT_TRUE(waitFor([&] { return h.windows().size() == 2; }));
+    second.join();
+    ASSERT_EQ(h.windows().size(), 2u);
+    EXPECT_EQ(h.windows().back()->placement().family, WidgetFamilyKind::medium);
+}
+
 TEST_F(WidgetHostOnScreen, PlacedWidgetsComeBack)
 {
     writeSnapshot(10);

@@ -1,4 +1,5 @@
 // What the host makes of the widget file, and how it keeps placements.
+#include "StridelogWidgets/Host/WidgetHost.h"
 #include "StridelogWidgets/Placement/WidgetPlacements.h"
 #include "StridelogWidgets/Timeline/WidgetTimelines.h"
 
@@ -119,6 +120,33 @@ TEST(WidgetPlacementsTest, RoundTripAndForgivingReading)
     many += "7]";
     EXPECT_EQ(WidgetPlacements::decode(many).size(), WidgetPlacements::maximumCount);
 }
+
+} // namespace
+} // namespace stridelog
+
+namespace stridelog {
+namespace {
+
+struct RequestRow {
+    const char* name;
+    const char* text;
+    std::optional<WidgetPlacement> placement;
+};
+
+class PlacementRequestTest : public testing::TestWithParam<RequestRow> { };
+
+TEST_P(PlacementRequestTest, OnlyKnownKindsInTheirSizes)
+{
+    EXPECT_EQ(WidgetHost::placementRequest(QString::fromUtf8(GetParam().text)), GetParam().placement);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rules, PlacementRequestTest,
+    testing::Values(RequestRow { "kindAlone", "Stridelog.large", WidgetPlacement { WidgetKind::large, WidgetFamilyKind::large, {} } },
+        RequestRow { "withSize", "Stridelog.challenge:medium", WidgetPlacement { WidgetKind::challenge, WidgetFamilyKind::medium, {} } },
+        RequestRow { "sizeNotOffered", "Stridelog.challenge:large", std::nullopt },
+        RequestRow { "unknown", "Stridelog.huge", std::nullopt }, RequestRow { "extra", "Stridelog.small:small:x", std::nullopt },
+        RequestRow { "empty", "", std::nullopt }),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace stridelog
