@@ -1,14 +1,11 @@
 #include "StridelogWidgetUI/Layout/ChallengeWidgetLayout.h"
 
 #include "Platform/DateFormat.h"
-#include "Platform/IcuSupport.h"
 #include "Platform/Locale.h"
 #include "Platform/NumberFormat.h"
 #include "Platform/TimeZone.h"
 #include "Platform/Calendar.h"
 
-#include <unicode/dtfmtsym.h>
-#include <unicode/numfmt.h>
 
 #include <algorithm>
 #include <cmath>
@@ -180,15 +177,7 @@ QString count(double value, const Locale& locale)
 QString percent(double fraction, const Locale& locale)
 {
     const double f = std::isfinite(fraction) && fraction >= 0 ? std::floor(fraction * 100 + 0.000000001) / 100 : 0;
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::NumberFormat> format(
-        icu::NumberFormat::createPercentInstance(icu::Locale(locale.identifier().toUtf8().constData()), status));
-    if (U_FAILURE(status) || !format)
-        return QString::number(int64_t(std::round(f * 100))) + QLatin1Char('%');
-    format->setMaximumFractionDigits(0);
-    icu::UnicodeString out;
-    format->format(f, out);
-    return QString(reinterpret_cast<const QChar*>(out.getBuffer()), out.length());
+    return formatPercent(f, locale);
 }
 
 QString distance(double metres, Units units, const Locale& locale)
@@ -230,16 +219,11 @@ QString spokenGoal(const WidgetChallenge& challenge, Units units, const Locale& 
 
 QString monthName(const MonthKey& month, const Locale& locale)
 {
-    UErrorCode status = U_ZERO_ERROR;
-    icu::DateFormatSymbols symbols(icu::Locale(locale.identifier().toUtf8().constData()), status);
-    int32_t n = 0;
-    const icu::UnicodeString* names
-        = U_SUCCESS(status) ? symbols.getMonths(n, icu::DateFormatSymbols::STANDALONE, icu::DateFormatSymbols::WIDE) : nullptr;
+    const QStringList names = monthSymbols(locale);
     const int64_t m = month.month();
-    if (!names || m < 1 || m > n)
+    if (m < 1 || m > names.size())
         return month.string();
-    const icu::UnicodeString& name = names[m - 1];
-    return QString(reinterpret_cast<const QChar*>(name.getBuffer()), name.length());
+    return names.at(m - 1);
 }
 
 QStringList monthLetters(const Locale& locale)
