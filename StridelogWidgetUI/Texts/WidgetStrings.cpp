@@ -29,6 +29,9 @@ WS(largeA11y, "widget.large.a11y",
 WS(factClicksSpoken, "widget.fact.clicks.spoken", "Clicks %@")
 WS(factScrollSpoken, "widget.fact.scroll.spoken", "Scroll %@")
 WS(factKeysSpoken, "widget.fact.keys.spoken", "Keys %@")
+WS(menuAdd, "widget.menu.add", "Add Widget")
+WS(menuRemove, "widget.menu.remove", "Remove Widget")
+WS(menuQuit, "widget.menu.quit", "Quit Widgets")
 WS(progressToGo, "common.progress.toGo", "%@ to go")
 WS(comparisonSpoken, "common.comparison.spoken", "about %1$@ times %2$@")
 WS(tripFurther, "widget.large.trip.further", "%1$@ lifetime, further than %2$@")
@@ -58,7 +61,7 @@ const std::vector<WidgetString>& all()
         factScrollSpoken, progressToGo, comparisonSpoken, tripFurther, tripPercent, tripFurtherSpoken,
         tripPercentSpoken, inputClicks, areaOfUpperLeft, areaOfUpperCentre, areaOfUpperRight, areaOfLeft, areaOfCentre,
         areaOfRight, areaOfLowerLeft, areaOfLowerCentre, areaOfLowerRight, areaOfDock, areaOfMenuBar, noticeUnreadable,
-        noticeNewerVersion, factKeysSpoken };
+        noticeNewerVersion, factKeysSpoken, menuAdd, menuRemove, menuQuit };
     return list;
 }
 

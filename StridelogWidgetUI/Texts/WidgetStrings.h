@@ -42,6 +42,8 @@ extern const WidgetString noticeUnreadable, noticeNewerVersion;
 // The key presses in the medium widget's summary, named like the clicks
 // beside them (a bare number said nothing about what it counts).
 extern const WidgetString factKeysSpoken;
+// The menu of a widget on the desktop.
+extern const WidgetString menuAdd, menuRemove, menuQuit;
 
 // Every entry above (the notices after the rest), in table order.
 const std::vector<WidgetString>& all();

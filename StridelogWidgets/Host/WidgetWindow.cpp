@@ -66,7 +66,7 @@ void WidgetWindow::contextMenuEvent(QContextMenuEvent* event)
 {
     QMenu menu(this);
     menu.setObjectName(QStringLiteral("widgetMenu"));
-    QMenu* add = menu.addMenu(QStringLiteral("Add Widget"));
+    QMenu* add = menu.addMenu(m_menuLocalizer(WidgetStrings::menuAdd()));
     for (const WidgetKinds::Info& info : WidgetKinds::all())
         for (const WidgetFamilyKind family : info.families) {
             const QString name = m_menuLocalizer(WidgetKinds::galleryName(info.kind)());
@@ -75,9 +75,9 @@ void WidgetWindow::contextMenuEvent(QContextMenuEvent* event)
             const WidgetKind kind = info.kind;
             connect(action, &QAction::triggered, this, [this, kind, family]() { Q_EMIT placeRequested(kind, family); });
         }
-    connect(menu.addAction(QStringLiteral("Remove Widget")), &QAction::triggered, this, &WidgetWindow::removeRequested);
+    connect(menu.addAction(m_menuLocalizer(WidgetStrings::menuRemove())), &QAction::triggered, this, &WidgetWindow::removeRequested);
     menu.addSeparator();
-    connect(menu.addAction(QStringLiteral("Quit Widgets")), &QAction::triggered, this, &WidgetWindow::quitRequested);
+    connect(menu.addAction(m_menuLocalizer(WidgetStrings::menuQuit())), &QAction::triggered, this, &WidgetWindow::quitRequested);
     menu.exec(event->globalPos());
 }
 
