@@ -244,6 +244,7 @@ void WidgetHost::scheduleReload()
         if (!earliest || slot->timeline.reloadAfter < *earliest)
             earliest = slot->timeline.reloadAfter;
     m_reloadTimer.stop();
+    m_nextReload = earliest;
     if (earliest)
         m_reloadTimer.start(delayMs(*earliest));
 }

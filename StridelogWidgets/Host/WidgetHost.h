@@ -57,6 +57,8 @@ public:
     // The entry a window shows now.
     const StridelogEntry* shownEntry(const WidgetWindow* window) const;
     int64_t reads() const { return m_reads; }
+    // When the next timeline request is due without a change or a ping.
+    std::optional<Instant> nextReload() const { return m_nextReload; }
     bool isListening() const { return m_listening; }
 
 public Q_SLOTS:
@@ -90,6 +92,7 @@ private:
     bool m_listening = false;
     int64_t m_reads = 0;
     QString m_lastSignature;
+    std::optional<Instant> m_nextReload;
 };
 
 } // namespace stridelog

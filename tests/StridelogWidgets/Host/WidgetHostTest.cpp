@@ -207,6 +207,9 @@ TEST_P(WidgetHostFiles, EveryFileGetsItsTimeline)
     ASSERT_TRUE(small && h.shownEntry(small));
     EXPECT_EQ(shown(small), GetParam().says);
     EXPECT_EQ(h.shownEntry(small)->entry.state.kind(), WidgetEntry::State::Case::empty);
+    // It asks again in half an hour, not at once.
+    ASSERT_TRUE(h.nextReload());
+    EXPECT_GE(*h.nextReload() - now(), 1790);
     // Then the application writes a real file: the widget follows.
     writeSnapshot(321);
     EXPECT_TRUE(waitFor([&] { return shown(small).contains(QStringLiteral("321 m")); })) << shown(small).toStdString();
