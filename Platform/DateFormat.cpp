@@ -69,7 +69,7 @@ std::optional<QString> formatCached(Instant instant, const TimeZone& zone, const
     return icusupport::toQString(text);
 }
 
-QStringList narrowSymbols(const Locale& locale, bool weekdays)
+QStringList calendarSymbols(const Locale& locale, bool weekdays, icu::DateFormatSymbols::DtWidthType width)
 {
     UErrorCode status = U_ZERO_ERROR;
     icu::Locale icuLocale(locale.identifier().toUtf8().constData());
@@ -80,8 +80,8 @@ QStringList narrowSymbols(const Locale& locale, bool weekdays)
         return {};
     int32_t count = 0;
     const icu::UnicodeString* list = weekdays
-        ? symbols.getWeekdays(count, icu::DateFormatSymbols::STANDALONE, icu::DateFormatSymbols::NARROW)
-        : symbols.getMonths(count, icu::DateFormatSymbols::STANDALONE, icu::DateFormatSymbols::NARROW);
+        ? symbols.getWeekdays(count, icu::DateFormatSymbols::STANDALONE, width)
+        : symbols.getMonths(count, icu::DateFormatSymbols::STANDALONE, width);
     QStringList result;
     // ICU's weekday list leaves its index 0 empty so that 1 is Sunday.
     for (int32_t i = weekdays ? 1 : 0; list && i < count; ++i)
@@ -121,12 +121,17 @@ std::optional<QString> formatDateFields(Instant instant, QStringView skeleton, c
 
 QStringList narrowWeekdaySymbols(const Locale& locale)
 {
-    return narrowSymbols(locale, true);
+    return calendarSymbols(locale, true, icu::DateFormatSymbols::NARROW);
 }
 
 QStringList narrowMonthSymbols(const Locale& locale)
 {
-    return narrowSymbols(locale, false);
+    return calendarSymbols(locale, false, icu::DateFormatSymbols::NARROW);
+}
+
+QStringList monthSymbols(const Locale& locale)
+{
+    return calendarSymbols(locale, false, icu::DateFormatSymbols::WIDE);
 }
 
 } // namespace stridelog

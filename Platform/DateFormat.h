@@ -36,5 +36,7 @@ std::optional<QString> formatDateFields(Instant instant, QStringView skeleton, c
 // empty when the locale has no data.
 QStringList narrowWeekdaySymbols(const Locale& locale);
 QStringList narrowMonthSymbols(const Locale& locale);
+// The full standalone month names, January first ("March", "März").
+QStringList monthSymbols(const Locale& locale);
 
 } // namespace stridelog

@@ -4,8 +4,11 @@
 #include "Platform/RecentList.h"
 
 #include <unicode/numberformatter.h>
+#include <unicode/numfmt.h>
 
 #include <algorithm>
+#include <cmath>
+#include <memory>
 #include <mutex>
 
 namespace stridelog {
@@ -155,6 +158,19 @@ QString NumberFormat::format(int64_t value) const
 QString formatNumber(double value, const Locale& locale, const NumberFormatOptions& options)
 {
     return NumberFormat::cached(locale, options).format(value);
+}
+
+QString formatPercent(double fraction, const Locale& locale)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::NumberFormat> format(
+        icu::NumberFormat::createPercentInstance(icu::Locale(locale.identifier().toUtf8().constData()), status));
+    if (U_FAILURE(status) || !format)
+        return QString::number(std::llround(fraction * 100)) + QLatin1Char('%');
+    format->setMaximumFractionDigits(0);
+    icu::UnicodeString out;
+    format->format(fraction, out);
+    return icusupport::toQString(out);
 }
 
 } // namespace stridelog

@@ -65,6 +65,9 @@ private:
 };
 
 // One-off convenience over NumberFormat::cached.
+// A fraction (1 is 100 percent) as a whole percentage in the locale's form
+// ("45%", "45 %"), rounded to the nearest.
+QString formatPercent(double fraction, const Locale& locale);
 QString formatNumber(double value, const Locale& locale, const NumberFormatOptions& options);
 
 } // namespace stridelog

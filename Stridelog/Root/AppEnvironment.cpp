@@ -25,6 +25,8 @@
 #include "OdometerPlatform/MainThread.h"
 #include "OdometerPlatform/SamplerTimer.h"
 #include "OdometerPlatform/WidgetSnapshotSink.h"
+#include "AppGroup/Channels/WidgetHostChannel.h"
+#include "AppGroup/Locations/AppGroupLocations.h"
 #include "OdometerPlatform/WorkspaceActivitySource.h"
 #include "AppGroup/Files/FileSystem.h"
 #include "OdometerStore/OdometerStore.h"
@@ -345,9 +347,14 @@ QCoro::Task<std::unique_ptr<AppEnvironment>> AppEnvironment::launch(LaunchParame
 
     // A7: widget sink, displays and the engine.
     WidgetSnapshotWriter snapshotWriter = parameters.inputs.widgetSnapshotWriter();
-    // The widget host watches the snapshot file and reloads when it is
-    // replaced, so a reload asks nothing more of it.
-    env.m_widgetSink = std::make_shared<WidgetSnapshotSink>(std::move(snapshotWriter), [](Reason) {});
+    // The widget host watches the snapshot file; a reload also asks a running
+    // host to read it at once (nothing happens when none runs).
+    const std::optional<QString> widgetSocket = WidgetHostChannel::socketPath(
+        AppBundle::current().bundleIdentifier.value_or(QString()));
+    env.m_widgetSink = std::make_shared<WidgetSnapshotSink>(std::move(snapshotWriter), [widgetSocket](Reason) {
+        if (widgetSocket)
+            WidgetHostChannel::requestReload(*widgetSocket);
+    });
     env.m_widgetWrites = std::make_shared<WidgetWriteChain>();
     env.m_widgetWrites->sink = env.m_widgetSink;
     env.m_box = std::make_shared<EnvironmentBox>();

@@ -1,7 +1,7 @@
 #include "StridelogUI/Controls/PushButton.h"
 
 #include "ORVCoreKitUI/ORVDrawing.h"
-#include "StridelogUI/Foundation/Symbols.h"
+#include "StridelogWidgetUI/Drawing/Symbols.h"
 #include "StridelogUI/Foundation/Typography.h"
 #include "StridelogUI/Foundation/ViewEnvironment.h"
 #include "StridelogUI/Render/RenderMode.h"

@@ -1,7 +1,7 @@
 #include "StridelogUI/Controls/SegmentedControl.h"
 
 #include "ORVCoreKitUI/ORVDrawing.h"
-#include "StridelogUI/Foundation/Symbols.h"
+#include "StridelogWidgetUI/Drawing/Symbols.h"
 #include "StridelogUI/Foundation/Typography.h"
 
 #include <QAccessibleWidget>

@@ -14,6 +14,7 @@
 // the same advance.
 #include "ActivityModel/Coding/RawValue.h"
 #include "StridelogUI/Foundation/Theme.h"
+#include "StridelogWidgetUI/Drawing/FigureText.h"
 
 #include <QFont>
 #include <QPointF>
@@ -56,14 +57,6 @@ double kerning(double size);
 // rounded to whole points, halves away from zero.
 QFont unitFont(double digitSize);
 double unitSize(double digitSize);
-
-// The width of `text` as drawFigure sets it.
-double figureWidth(const QString& text, const QFont& font, double letterSpacing = 0);
-// Draws `text` with its baseline starting at `origin`: every ASCII digit on
-// the widest digit's advance (centred in it), other characters on their own,
-// `letterSpacing` added after each character. Returns the width drawn.
-double drawFigure(QPainter& painter, QPointF origin, const QString& text, const QFont& font,
-    double letterSpacing = 0);
 
 } // namespace StridelogTypography
 

@@ -2,7 +2,7 @@
 
 #include "StridelogUI/Controls/StageTabBar.h"
 #include "StridelogUI/Foundation/Accessibility.h"
-#include "StridelogUI/Foundation/Symbols.h"
+#include "StridelogWidgetUI/Drawing/Symbols.h"
 #include "StridelogUI/Foundation/Typography.h"
 #include "StridelogUI/Foundation/UIStrings.h"
 #include "StridelogUI/HeatMap/HeatMapImage.h"

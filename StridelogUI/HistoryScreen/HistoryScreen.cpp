@@ -2,7 +2,7 @@
 
 #include "StridelogUI/Charts/StageBarChart.h"
 #include "StridelogUI/Foundation/Accessibility.h"
-#include "StridelogUI/Foundation/Symbols.h"
+#include "StridelogWidgetUI/Drawing/Symbols.h"
 #include "StridelogUI/Foundation/Typography.h"
 #include "StridelogUI/Foundation/UIStrings.h"
 #include "StridelogUI/HistoryScreen/HistoryScreenText.h"

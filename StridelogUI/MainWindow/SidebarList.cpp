@@ -8,7 +8,7 @@
 #include "StridelogUI/Foundation/UIStrings.h"
 #include "ORVCoreKitUI/ORVDrawing.h"
 #include "StridelogUI/Foundation/Accessibility.h"
-#include "StridelogUI/Foundation/Symbols.h"
+#include "StridelogWidgetUI/Drawing/Symbols.h"
 #include "StridelogUI/Foundation/Typography.h"
 #include "StridelogUI/Navigation/MainWindowState.h"
 #include "StridelogUI/Providers/InterfaceProviders.h"

@@ -5,7 +5,7 @@
 #include "StridelogUI/Toolbar/ToolbarParts.h"
 #include "StridelogUI/Controls/MenuButton.h"
 #include "StridelogUI/Foundation/Accessibility.h"
-#include "StridelogUI/Foundation/Symbols.h"
+#include "StridelogWidgetUI/Drawing/Symbols.h"
 #include "StridelogUI/Foundation/Typography.h"
 #include "StridelogUI/PageKit/StageKit.h"
 

@@ -2,7 +2,7 @@
 
 #include "StridelogUI/Foundation/Accessibility.h"
 #include "StridelogUI/Foundation/LayoutSupport.h"
-#include "StridelogUI/Foundation/Symbols.h"
+#include "StridelogWidgetUI/Drawing/Symbols.h"
 #include "StridelogUI/Foundation/Typography.h"
 #include "StridelogUI/PageKit/StageRows.h"
 #include "StridelogUI/Popover/PopoverMetrics.h"

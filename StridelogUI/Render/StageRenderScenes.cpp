@@ -9,7 +9,7 @@
 #include "StridelogUI/WindowParts/WindowParts.h"
 #include "StridelogUI/PageKit/StageKit.h"
 #include "StridelogUI/PageKit/StageRows.h"
-#include "StridelogUI/Foundation/Symbols.h"
+#include "StridelogWidgetUI/Drawing/Symbols.h"
 #include "StridelogUI/Foundation/UIStrings.h"
 
 #include "StridelogUI/Controls/StatusLabel.h"

@@ -3,7 +3,7 @@
 #include "ORVCoreKitUI/ORVDrawing.h"
 #include "StridelogUI/Controls/MenuButton.h"
 #include "StridelogUI/Foundation/Accessibility.h"
-#include "StridelogUI/Foundation/Symbols.h"
+#include "StridelogWidgetUI/Drawing/Symbols.h"
 #include "StridelogUI/Foundation/Typography.h"
 
 #include <QFontMetricsF>

@@ -2,7 +2,7 @@
 
 #include "ORVCoreKitUI/ORVDrawing.h"
 #include "StridelogUI/Controls/BorderedFill.h"
-#include "StridelogUI/Foundation/Symbols.h"
+#include "StridelogWidgetUI/Drawing/Symbols.h"
 #include "StridelogUI/Foundation/Typography.h"
 
 #include <QBoxLayout>

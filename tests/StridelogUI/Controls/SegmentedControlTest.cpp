@@ -3,7 +3,7 @@
 // disabled control, and the picker assistive technologies see.
 #include "StridelogUI/Controls/SegmentedControl.h"
 
-#include "StridelogUI/Foundation/Symbols.h"
+#include "StridelogWidgetUI/Drawing/Symbols.h"
 
 #include "ControlTestSupport.h"
 

@@ -1,4 +1,4 @@
-#include "StridelogUI/Foundation/Symbols.h"
+#include "StridelogWidgetUI/Drawing/Symbols.h"
 
 #include <QFile>
 #include <QHash>

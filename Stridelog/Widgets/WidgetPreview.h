@@ -1,0 +1,28 @@
+#pragma once
+// The desktop widgets as the Widgets page shows them: the real widget views
+// of the small, medium and large widgets, drawn in full colour from the live
+// figures (the first entry the widget feed would write now, or the sample
+// before the engine's first snapshot) with the widgets' own texts in the
+// application's language. Main thread.
+#include "StridelogFeatures/LiveState/LiveState.h"
+#include "StridelogWidgetUI/Views/WidgetView.h"
+
+#include <memory>
+
+namespace stridelog {
+
+namespace WidgetPreview {
+
+// The widgets' own string tables for the application's lookup locale; the
+// English defaults where they cannot be read.
+WidgetLocalizer widgetLocalizer(const Locale& lookupLocale);
+// What the preview of a size shows now.
+WidgetEntry entry(WidgetFamilyKind family, const LiveState& live, const DayKey& trackingSince, Instant now);
+// The widget view of a size, exactly its point size, on the widget
+// background of the scheme, in the live state's locale and calendar.
+std::unique_ptr<WidgetView> make(WidgetFamilyKind family, const LiveState& live, const DayKey& trackingSince,
+    const WidgetLocalizer& localizer, WidgetScheme scheme, Instant now);
+
+} // namespace WidgetPreview
+
+} // namespace stridelog

@@ -1,0 +1,92 @@
+#pragma once
+// The drawing pieces every widget face is made of, as functions that paint
+// into a QPainter at a given place: texts that shrink before they are cut,
+// the odometer, the header, the progress track, facts, the week chart, the
+// display preview, the trip line, the staleness line and the challenge's
+// road, cells and grid. Main thread (fonts).
+#include "ActivityModel/Formatting/DistanceFormat.h"
+#include "ActivityModel/Widget/WidgetSnapshot.h"
+#include "Platform/Calendar.h"
+#include "Platform/Locale.h"
+#include "StridelogFeatures/Widgets/WidgetEntry.h"
+#include "StridelogWidgetUI/Figures/WidgetFigures.h"
+#include "StridelogWidgetUI/Layout/ChallengeWidgetLayout.h"
+#include "StridelogWidgetUI/Style/WidgetTheme.h"
+#include "StridelogWidgetUI/Texts/WidgetStrings.h"
+
+#include <QFont>
+#include <QRectF>
+
+class QPainter;
+
+namespace stridelog {
+
+// What a widget reads from where it is shown.
+struct WidgetEnvironment {
+    WidgetScheme scheme = WidgetScheme::light;
+    Locale locale = Locale::current();
+    Calendar calendar;
+    WidgetLocalizer localizer = WidgetLocalizer::defaults();
+    // The host opens links from inside a widget (the heat preview's).
+    bool opensLinks = false;
+    double displayScale = 2;
+};
+
+namespace WidgetCanvas {
+
+QFont font(double size, int weight = QFont::Normal);
+QFont serifItalic(double size);
+
+// One line in `box`, vertically centred: shrunk down to `minScale` of the
+// font when too wide, then cut with an ellipsis. Returns the width drawn.
+double line(QPainter& p, const QRectF& box, const QString& text, const QFont& font, const QColor& colour,
+    Qt::Alignment align = Qt::AlignLeft, double minScale = 1);
+// Wrapped text from the top of `box` with a line height; the height used.
+double paragraph(QPainter& p, const QRectF& box, const QString& text, const QFont& font, const QColor& colour,
+    double lineHeight, int maxLines = 0);
+double paragraphHeight(const QString& text, const QFont& font, double width, double lineHeight, int maxLines = 0);
+double textWidth(const QString& text, const QFont& font);
+
+void roundedRect(QPainter& p, const QRectF& rect, double radius, const QColor& colour);
+void symbol(QPainter& p, const QRectF& box, const QString& name, const QColor& colour);
+void pauseGlyph(QPainter& p, const QRectF& box, const QColor& colour);
+void keysGlyph(QPainter& p, const QRectF& box, const QColor& colour);
+
+void odometer(QPainter& p, const QRectF& box, const DistanceFormat::Parts& parts, const WidgetEnvironment& env,
+    WidgetStyle style, double fontSize, WidgetOdometerText::Tone tone);
+void header(QPainter& p, const QRectF& box, bool paused, WidgetStyle style, const WidgetEnvironment& env);
+void comparison(QPainter& p, const QRectF& box, double metres, const WidgetEnvironment& env, double fontSize);
+void progressTrack(QPainter& p, const QRectF& box, double fraction, WidgetStyle style, const WidgetEnvironment& env);
+// 22 high: name and remaining above the track, or the narrow arrangement.
+void landmark(QPainter& p, const QRectF& box, double metres, Units units, DistanceFormat::Precision precision,
+    WidgetStyle style, const WidgetEnvironment& env);
+void staleness(QPainter& p, const QRectF& box, const Staleness& staleness, const WidgetEnvironment& env);
+enum class FactLayout { row, column };
+void facts(QPainter& p, const QRectF& box, int64_t clicks, const WidgetSecondaryFigure& secondary, Units units,
+    WidgetStyle style, FactLayout layout, const WidgetEnvironment& env);
+void weekHeader(QPainter& p, const QRectF& box, const std::optional<QString>& total, const WidgetEnvironment& env);
+void weekChart(QPainter& p, const QRectF& box, const std::vector<DayTotal>& week, WidgetFamilyKind family,
+    WidgetStyle style, WidgetWeekBars::Mode mode, const std::optional<DayKey>& endDay, const WidgetEnvironment& env);
+// The preview in the 167 × 100 slot at box's top-left; the rectangle drawn.
+QRectF display(QPainter& p, QPointF topLeft, const std::optional<HeatPreview>& preview, WidgetStyle style,
+    bool showsHeat, const WidgetEnvironment& env);
+void tripLine(QPainter& p, const QRectF& box, double lifetimeMetres, Units units, const WidgetEnvironment& env);
+double tripLineHeight(double lifetimeMetres, Units units, double width, const WidgetEnvironment& env);
+void emptyMessage(QPainter& p, const QRectF& box, const QString& text, double fontSize, double lineHeight,
+    const WidgetEnvironment& env);
+
+// The challenge's parts.
+void challengeHeader(QPainter& p, const QRectF& box, const QString& title, const QString& glyph, bool paused,
+    bool muted, WidgetStyle style, const WidgetEnvironment& env);
+void road(QPainter& p, const QRectF& box, const std::vector<double>& days, double goal, std::optional<int64_t> today,
+    bool done, std::optional<double> tick, bool paused, WidgetStyle style, const WidgetEnvironment& env);
+void yearCell(QPainter& p, const QRectF& box, const ChallengeWidgetLayout::Cell& cell, WidgetStyle style,
+    const WidgetEnvironment& env);
+void yearGrid(QPainter& p, const QRectF& box, const std::vector<ChallengeWidgetLayout::Cell>& cells,
+    const QStringList& letters, std::optional<int> current, WidgetStyle style, const WidgetEnvironment& env);
+// A glyph name from the widget file is drawn only when the symbol set has it.
+QString challengeGlyph(const QString& glyph);
+
+} // namespace WidgetCanvas
+
+} // namespace stridelog

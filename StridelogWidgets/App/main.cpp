@@ -1,0 +1,64 @@
+// stridelog-widgets: the desktop widgets of Stridelog. Started by its own
+// autostart entry; shows the widgets the user placed, follows their
+// timelines and opens the application on a click.
+#include "AppGroup/Channels/WidgetHostChannel.h"
+#include "AppGroup/Locations/AppGroupLocations.h"
+#include "Platform/Log.h"
+#include "StridelogWidgets/Host/WidgetHost.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDesktopServices>
+
+int main(int argc, char** argv)
+{
+    using namespace stridelog;
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("stridelog-widgets"));
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Stridelog's desktop widgets"));
+    parser.addHelpOption();
+    const QCommandLineOption add(QStringLiteral("add"),
+        QStringLiteral("Place a widget: Stridelog.small, Stridelog.medium, Stridelog.large or Stridelog.challenge, "
+                       "optionally followed by :small or :medium."),
+        QStringLiteral("kind"));
+    parser.addOption(add);
+    parser.process(app);
+
+    const AppBundle bundle = AppBundle::current();
+    const QString identifier = bundle.bundleIdentifier.value_or(QStringLiteral("com.orvoworks.stridelog"));
+    WidgetHost::Options options;
+    try {
+        const AppGroupLocations locations(bundle.groupIdentifier.toString(), identifier + QStringLiteral(".widgets"));
+        options.snapshotPath = locations.widgetSnapshotURL();
+    } catch (const LocationError&) {
+        // No shared folder: every widget shows its empty face.
+        qCWarning(log::platform, "widgets: the shared data folder is unavailable");
+    }
+    options.placementsPath = WidgetPlacements::defaultPath();
+    // A host already running keeps the socket; this one then only places widgets.
+    options.socketPath = WidgetHostChannel::socketPath(identifier);
+    options.openLink = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+
+    // A host already runs: hand it the placements and leave.
+    if (options.socketPath && WidgetHostChannel::requestReload(*options.socketPath)) {
+        for (const QString& request : parser.values(add))
+            ActivationChannel::send(*options.socketPath, QString::fromLatin1(WidgetHost::placePrefix) + request, 1000);
+        return 0;
+    }
+
+    WidgetHost host(options);
+    QObject::connect(&host, &WidgetHost::quitRequested, &app, &QApplication::quit);
+    host.start();
+    for (const QString& request : parser.values(add)) {
+        const std::optional<WidgetPlacement> placement = WidgetHost::placementRequest(request);
+        if (!placement || !host.place(placement->kind, placement->family))
+            qCWarning(log::platform, "widgets: %s cannot be placed", qPrintable(request));
+    }
+    // Nothing placed yet: start with the small widget, whose menu places the rest.
+    if (host.windows().empty())
+        host.place(WidgetKind::small, WidgetFamilyKind::small);
+    return app.exec();
+}

@@ -1,0 +1,98 @@
+#pragma once
+// The widget host: one window per placed widget, each following its
+// timeline. A timeline request reads the widget file once and gives every
+// window the entries of its size; each window moves to its next entry on a
+// timer of its own, and a new request follows when the timeline's reload
+// date comes, when the file is replaced (the folder is watched, since the
+// application replaces the file in one step) or when the application pings
+// the host over its private socket. Main thread.
+#include "AppGroup/Channels/ActivationChannel.h"
+#include "Platform/Calendar.h"
+#include "Platform/Locale.h"
+#include "StridelogWidgets/Host/WidgetWindow.h"
+#include "StridelogWidgets/Timeline/WidgetTimelines.h"
+
+#include <QFileSystemWatcher>
+#include <QObject>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace stridelog {
+
+class WidgetHost : public QObject {
+    Q_OBJECT
+public:
+    struct Options {
+        QString snapshotPath;
+        QString placementsPath;
+        std::optional<QString> socketPath; // none: no pings
+        std::function<Instant()> now = [] { return Instant::now(); };
+        // How much faster than real time `now` runs (tests run a fast clock).
+        double clockSpeed = 1;
+        std::function<void(const QUrl&)> openLink;
+        Calendar calendar;
+        Locale systemLocale = Locale::current();
+        std::optional<WidgetScheme> scheme; // none: follow the desktop's palette
+    };
+
+    // A second start hands its placements to the running host: "place "
+    // and a request such as "Stridelog.challenge:medium".
+    static constexpr const char* placePrefix = "place ";
+
+    explicit WidgetHost(Options options, QObject* parent = nullptr);
+    ~WidgetHost() override;
+
+    // Places the saved widgets, reads the file, starts watching and listening.
+    void start();
+    WidgetWindow* place(WidgetKind kind, WidgetFamilyKind family, std::optional<QPoint> position = std::nullopt);
+    void remove(WidgetWindow* window);
+    std::vector<WidgetWindow*> windows() const;
+    // "Stridelog.large", "Stridelog.challenge:medium": a known kind in a
+    // size it offers (its first when none is named), else nothing.
+    static std::optional<WidgetPlacement> placementRequest(const QString& text);
+    // The entry a window shows now.
+    const StridelogEntry* shownEntry(const WidgetWindow* window) const;
+    int64_t reads() const { return m_reads; }
+    // When the next timeline request is due without a change or a ping.
+    std::optional<Instant> nextReload() const { return m_nextReload; }
+    bool isListening() const { return m_listening; }
+
+public Q_SLOTS:
+    // One read of the file; new timelines for every window.
+    void reload();
+
+Q_SIGNALS:
+    void timelinesRead();
+    void entryShown(WidgetWindow* window);
+    void quitRequested();
+
+private:
+    struct Slot;
+
+    Slot* addSlot(const WidgetPlacement& placement);
+    void showEntry(Slot& slot);
+    void scheduleNext(Slot& slot);
+    void scheduleReload();
+    void fileEvent();
+    void watch();
+    void savePlacements() const;
+    int delayMs(Instant target) const;
+    WidgetEnvironment environmentFor(const Slot& slot) const;
+
+    Options m_options;
+    std::vector<std::unique_ptr<Slot>> m_slots;
+    QFileSystemWatcher m_watcher;
+    QTimer m_reloadTimer;
+    QTimer m_settleTimer;
+    std::unique_ptr<ActivationChannel> m_channel;
+    bool m_listening = false;
+    int64_t m_reads = 0;
+    QString m_lastSignature;
+    std::optional<Instant> m_nextReload;
+};
+
+} // namespace stridelog

@@ -1,0 +1,84 @@
+#include "StridelogWidgets/Host/WidgetWindow.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QVBoxLayout>
+
+namespace stridelog {
+
+WidgetWindow::WidgetWindow(WidgetPlacement placement, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnBottomHint | Qt::Tool)
+    , m_placement(placement)
+    , m_view(new WidgetView(this))
+{
+    setObjectName(QStringLiteral("widgetWindow.") + WidgetKinds::info(placement.kind).identifier);
+    setWindowTitle(WidgetKinds::info(placement.kind).identifier);
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    // The window takes the clicks; the view only draws.
+    m_view->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_view);
+    move(placement.position);
+}
+
+void WidgetWindow::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton) {
+        m_pressGlobal = event->globalPosition().toPoint();
+        m_pressWindow = pos();
+        m_dragging = false;
+    }
+    QWidget::mousePressEvent(event);
+}
+
+void WidgetWindow::mouseMoveEvent(QMouseEvent* event)
+{
+    if (m_pressGlobal && (event->buttons() & Qt::LeftButton)) {
+        const QPoint delta = event->globalPosition().toPoint() - *m_pressGlobal;
+        if (m_dragging || delta.manhattanLength() >= QApplication::startDragDistance()) {
+            m_dragging = true;
+            move(m_pressWindow + delta);
+        }
+    }
+    QWidget::mouseMoveEvent(event);
+}
+
+void WidgetWindow::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && m_pressGlobal) {
+        const bool dragged = m_dragging;
+        m_pressGlobal.reset();
+        m_dragging = false;
+        if (dragged) {
+            m_placement.position = pos();
+            Q_EMIT moved(pos());
+        } else if (rect().contains(event->position().toPoint())) {
+            Q_EMIT linkClicked(WidgetFacePainter::linkAt(m_view->model(), m_view->environment(), m_view->mapFrom(this, event->position())));
+        }
+    }
+    QWidget::mouseReleaseEvent(event);
+}
+
+void WidgetWindow::contextMenuEvent(QContextMenuEvent* event)
+{
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("widgetMenu"));
+    QMenu* add = menu.addMenu(m_menuLocalizer(WidgetStrings::menuAdd()));
+    for (const WidgetKinds::Info& info : WidgetKinds::all())
+        for (const WidgetFamilyKind family : info.families) {
+            const QString name = m_menuLocalizer(WidgetKinds::galleryName(info.kind)());
+            QAction* action = add->addAction(name + QStringLiteral(" (") + rawValue(family) + QLatin1Char(')'));
+            action->setToolTip(m_menuLocalizer(WidgetKinds::galleryDescription(info.kind)()));
+            const WidgetKind kind = info.kind;
+            connect(action, &QAction::triggered, this, [this, kind, family]() { Q_EMIT placeRequested(kind, family); });
+        }
+    connect(menu.addAction(m_menuLocalizer(WidgetStrings::menuRemove())), &QAction::triggered, this, &WidgetWindow::removeRequested);
+    menu.addSeparator();
+    connect(menu.addAction(m_menuLocalizer(WidgetStrings::menuQuit())), &QAction::triggered, this, &WidgetWindow::quitRequested);
+    menu.exec(event->globalPos());
+}
+
+} // namespace stridelog

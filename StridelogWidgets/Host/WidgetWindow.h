@@ -1,0 +1,44 @@
+#pragma once
+// One placed widget on the desktop: a frameless window kept below other
+// windows that shows one widget view. A click opens the link of the place
+// clicked, a drag moves the window, and its menu places more widgets by
+// their gallery names, removes this one or quits. Main thread.
+#include "StridelogWidgetUI/Views/WidgetView.h"
+#include "StridelogWidgets/Placement/WidgetPlacements.h"
+
+#include <QWidget>
+
+namespace stridelog {
+
+class WidgetWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit WidgetWindow(WidgetPlacement placement, QWidget* parent = nullptr);
+
+    const WidgetPlacement& placement() const { return m_placement; }
+    WidgetView* view() const { return m_view; }
+    void setMenuLocalizer(WidgetLocalizer localizer) { m_menuLocalizer = std::move(localizer); }
+
+Q_SIGNALS:
+    void linkClicked(const QUrl& url);
+    void moved(QPoint position);
+    void placeRequested(WidgetKind kind, WidgetFamilyKind family);
+    void removeRequested();
+    void quitRequested();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    WidgetPlacement m_placement;
+    WidgetView* m_view;
+    WidgetLocalizer m_menuLocalizer = WidgetLocalizer::defaults();
+    std::optional<QPoint> m_pressGlobal;
+    QPoint m_pressWindow;
+    bool m_dragging = false;
+};
+
+} // namespace stridelog

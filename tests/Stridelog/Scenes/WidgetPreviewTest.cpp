@@ -1,0 +1,46 @@
+// The Widgets page's previews: the real widget views at their sizes, from the
+// live figures, in the application's language.
+#include "Stridelog/Widgets/WidgetPreview.h"
+
+#include "ActivityModel/Calendar/TimeSource.h"
+#include "Platform/TimeZone.h"
+
+#include <gtest/gtest.h>
+
+namespace stridelog {
+namespace {
+
+class WidgetPreviewTest : public testing::Test {
+protected:
+    Calendar calendar { TimeZone::utc(), Locale(QStringLiteral("en_US")) };
+    std::shared_ptr<FakeTime> time = std::make_shared<FakeTime>(*Instant::fromIso8601(u"2026-10-15T12:00:00Z"), Duration());
+    LiveState live { time, Units::metric, Locale(QStringLiteral("en_US")), calendar, MenuBarChoice::distance, false,
+        PausePlan::notPaused() };
+};
+
+TEST_F(WidgetPreviewTest, BeforeTheFirstSnapshotEveryTileShowsTheSample)
+{
+    const WidgetLocalizer english = WidgetPreview::widgetLocalizer(Locale(QStringLiteral("en_US")));
+    for (const auto& [family, size] : { std::pair { WidgetFamilyKind::small, QSize(164, 164) },
+             { WidgetFamilyKind::medium, QSize(344, 164) }, { WidgetFamilyKind::large, QSize(344, 344) } }) {
+        const WidgetEntry entry = WidgetPreview::entry(family, live, DayKey(), time->now());
+        EXPECT_EQ(entry.state.kind(), WidgetEntry::State::Case::sample);
+        EXPECT_EQ(entry.family, family);
+        const std::unique_ptr<WidgetView> view
+            = WidgetPreview::make(family, live, DayKey(), english, WidgetScheme::dark, time->now());
+        EXPECT_EQ(view->size(), size);
+        EXPECT_TRUE(view->accessibleName().startsWith(QStringLiteral("Today "))) << view->accessibleName().toStdString();
+        // The gallery opens no links from inside a preview.
+        EXPECT_FALSE(WidgetFacePainter::heatLinkRect(view->model(), view->environment()));
+    }
+}
+
+TEST_F(WidgetPreviewTest, TextsFollowTheApplicationsLanguage)
+{
+    const std::unique_ptr<WidgetView> view = WidgetPreview::make(WidgetFamilyKind::medium, live, DayKey(),
+        WidgetPreview::widgetLocalizer(Locale(QStringLiteral("de_DE"))), WidgetScheme::light, time->now());
+    EXPECT_TRUE(view->accessibleName().startsWith(QStringLiteral("Heute "))) << view->accessibleName().toStdString();
+}
+
+} // namespace
+} // namespace stridelog

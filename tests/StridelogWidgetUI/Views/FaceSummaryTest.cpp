@@ -1,0 +1,158 @@
+// What each face chooses to show and what it speaks.
+#include "WidgetFixtures.h"
+
+#include "StridelogWidgetUI/Faces/WidgetFaces.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+namespace stridelog {
+namespace {
+
+using namespace WidgetFixtures;
+
+class FamilySummaryTest : public testing::TestWithParam<WidgetFamilyKind> { };
+
+TEST_P(FamilySummaryTest, SampleReadsLikeDataAndPrefixesComeInOrder)
+{
+    const WidgetEnvironment env = environment();
+    const WidgetFamilyKind family = GetParam();
+    const QString data = WidgetFacePainter::summary(activity(WidgetFixtures::data(family)), env);
+    EXPECT_EQ(WidgetFacePainter::summary(activity(sample(family)), env), data);
+    EXPECT_TRUE(data.startsWith(QStringLiteral("Today "))) << data.toStdString();
+
+    WidgetEntry both = paused(WidgetFixtures::data(family));
+    both.staleness = Staleness::minutes(20);
+    EXPECT_EQ(WidgetFacePainter::summary(activity(both), env),
+        QStringLiteral("Paused. Updated 20 minutes ago. ") + data);
+    EXPECT_EQ(WidgetFacePainter::summary(activity(empty(family)), env), QStringLiteral("Today, not moved yet"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Faces, FamilySummaryTest,
+    testing::Values(WidgetFamilyKind::small, WidgetFamilyKind::medium, WidgetFamilyKind::large),
+    [](const auto& info) { return rawValue(info.param).toStdString(); });
+
+TEST(FaceSummaryTest, MediumNamesItsSecondFigure)
+{
+    const Locale en(QStringLiteral("en_US"));
+    const WidgetLocalizer english = WidgetLocalizer::defaults();
+    EXPECT_EQ(WidgetFaces::spokenSecondary(WidgetSecondaryFigure::keys(1234), Units::metric, en, english),
+        QStringLiteral("Keys 1,234"));
+    EXPECT_EQ(WidgetFaces::spokenSecondary(WidgetSecondaryFigure::scroll(1500, 9), Units::metric, en, english),
+        QStringLiteral("Scroll 1.5 km"));
+    EXPECT_EQ(WidgetFaces::clickSum({ std::numeric_limits<int64_t>::max(), 5, 5 }), std::numeric_limits<int64_t>::max());
+}
+
+TEST(FaceSummaryTest, HeatPreviewIsALinkOnlyWhereTheHostOpensLinks)
+{
+    WidgetEnvironment env = environment();
+    const WidgetFaceModel large = activity(data(WidgetFamilyKind::large));
+    EXPECT_FALSE(WidgetFacePainter::heatLinkRect(large, env));
+    EXPECT_EQ(WidgetFacePainter::linkAt(large, env, QPointF(40, 150)), DeepLink::open(DeepLink::Tab::today).url());
+    env.opensLinks = true;
+    const std::optional<QRectF> heat = WidgetFacePainter::heatLinkRect(large, env);
+    ASSERT_TRUE(heat);
+    EXPECT_EQ(WidgetFacePainter::linkAt(large, env, heat->center()), DeepLink::open(DeepLink::Tab::heatmap).url());
+    EXPECT_EQ(WidgetFacePainter::linkAt(large, env, QPointF(20, 20)), DeepLink::open(DeepLink::Tab::today).url());
+    // A challenge widget always opens the challenges tab.
+    EXPECT_EQ(WidgetFacePainter::linkAt(challenge(challengeData(WidgetFamilyKind::small)), env, QPointF(20, 20)),
+        DeepLink::open(DeepLink::Tab::challenges).url());
+}
+
+TEST(ChallengeFaceTest, FaceChoice)
+{
+    const ChallengeWidgetCopy& copy = ChallengeWidgetCopy::standard();
+    EXPECT_EQ(ChallengeFaces::choose(challengeData(WidgetFamilyKind::small), copy).face, ChallengeFaces::Face::content);
+    EXPECT_EQ(ChallengeFaces::choose(ChallengeSample::entry(sample(WidgetFamilyKind::small)), copy).face, ChallengeFaces::Face::content);
+    EXPECT_EQ(ChallengeFaces::choose(empty(WidgetFamilyKind::small), copy).face, ChallengeFaces::Face::placeholder);
+    WidgetEntry without = challengeData(WidgetFamilyKind::small);
+    without.challenge.reset();
+    EXPECT_EQ(ChallengeFaces::choose(without, copy).message, std::nullopt);
+    WidgetEntry off = challengeData(WidgetFamilyKind::small);
+    off.challenge->isOff = true;
+    EXPECT_EQ(ChallengeFaces::choose(off, copy).message, copy.off);
+    EXPECT_EQ(WidgetFacePainter::summary(challenge(off), environment()),
+        QStringLiteral("Monthly Challenge, Monthly challenges are off."));
+}
+
+TEST(ChallengeFaceTest, TextsAndSummary)
+{
+    const Locale en(QStringLiteral("en_US"));
+    const WidgetLocalizer english = WidgetLocalizer::defaults();
+    const ChallengeWidgetCopy& copy = ChallengeWidgetCopy::standard();
+    const WidgetEntry entry = challengeData(WidgetFamilyKind::medium);
+    WidgetChallenge c = *entry.challenge;
+    const WidgetContent& content = *entry.content();
+    ChallengeFaces::Texts t = ChallengeFaces::texts(c, content, std::nullopt, WidgetFamilyKind::small, copy, en, english);
+    EXPECT_EQ(t.title, QStringLiteral("October challenge"));
+    EXPECT_EQ(t.statusText, QStringLiteral("4 days left"));
+    EXPECT_EQ(t.summary, QStringLiteral("October challenge, lakeAnnecy: ") + t.hero.string()
+            + QStringLiteral(" of 15 km, 4 days left"));
+    c.isLastDay = true;
+    c.daysLeft = 3;
+    EXPECT_EQ(ChallengeFaces::texts(c, content, std::nullopt, WidgetFamilyKind::small, copy, en, english).statusText,
+        QStringLiteral("Last day"));
+    c.level = ChallengeLevel::base;
+    c.days.clear();
+    t = ChallengeFaces::texts(c, content, Staleness::hours(1), WidgetFamilyKind::medium, copy, en, english);
+    EXPECT_EQ(t.statusText, QStringLiteral("Done Oct 1"));
+    EXPECT_TRUE(t.summary.startsWith(QStringLiteral("Updated 1 hour ago. October challenge")));
+    EXPECT_TRUE(t.summary.endsWith(QStringLiteral(", done. This year, 7 done."))) << t.summary.toStdString();
+    c.metric = ChallengeMetric::mixed;
+    t = ChallengeFaces::texts(c, content, std::nullopt, WidgetFamilyKind::small, copy, en, english);
+    EXPECT_EQ(t.goal, std::nullopt);
+    EXPECT_TRUE(t.summary.contains(QStringLiteral(" of 100%,")));
+}
+
+TEST(ChallengeSampleTest, YearAndFigures)
+{
+    const WidgetChallenge june = ChallengeSample::challenge(*DayKey::fromString(u"2027-06-10"));
+    EXPECT_EQ(june.value, 12698);
+    EXPECT_EQ(june.days.size(), 30u);
+    EXPECT_EQ(june.year, (std::vector<std::optional<ChallengeLevel>> { ChallengeLevel::base, ChallengeLevel::base,
+                             ChallengeLevel::none, ChallengeLevel::base, ChallengeLevel::base, std::nullopt,
+                             std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt }));
+    for (const auto& level : ChallengeSample::challenge(*DayKey::fromString(u"2027-01-10")).year)
+        EXPECT_EQ(level, std::nullopt);
+    EXPECT_EQ(ChallengeSample::entry(empty(WidgetFamilyKind::small)), empty(WidgetFamilyKind::small));
+}
+
+TEST(TimeOfDayTest, UsesTheDaysRealLength)
+{
+    // 2027-03-28 is 23 hours long in Bucharest; noon local is 11 hours after midnight.
+    const Calendar bucharest(*TimeZone::fromIdentifier(QStringLiteral("Europe/Bucharest")), Locale(QStringLiteral("en_US")));
+    const Instant noon = *Instant::fromIso8601(u"2027-03-28T09:00:00Z");
+    EXPECT_NEAR(WidgetFacePainter::timeOfDay(noon, bucharest), 11.0 / 23.0, 1e-12);
+    EXPECT_NEAR(WidgetFacePainter::timeOfDay(*Instant::fromIso8601(u"2027-03-14T12:00:00Z"), calendar()), 0.5, 1e-12);
+}
+
+} // namespace
+} // namespace stridelog
+
+namespace stridelog {
+namespace {
+
+struct GlyphRow {
+    const char* name;
+    const char* glyph;
+    const char* drawn;
+};
+
+class ChallengeGlyphTest : public testing::TestWithParam<GlyphRow> { };
+
+// The glyph comes from the widget file: only a name of the symbol set is drawn.
+TEST_P(ChallengeGlyphTest, OnlyTheSymbolSet)
+{
+    EXPECT_EQ(WidgetCanvas::challengeGlyph(QString::fromUtf8(GetParam().glyph)), QString::fromUtf8(GetParam().drawn));
+}
+
+INSTANTIATE_TEST_SUITE_P(Faces, ChallengeGlyphTest,
+    testing::Values(GlyphRow { "known", "water.waves", "water.waves" }, GlyphRow { "empty", "", "mountain.2" },
+        GlyphRow { "unknown", "flame.fill", "mountain.2" }, GlyphRow { "parentFolder", "../symbols/clock", "mountain.2" },
+        GlyphRow { "otherResource", ":/stridelog-widgets/localization/de/Localizable", "mountain.2" },
+        GlyphRow { "upperCase", "Clock", "mountain.2" }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace stridelog

@@ -1,0 +1,265 @@
+// The real host on an X server: windows for placed widgets, the widget file
+// it watches, the socket it listens on, its own timers and real clicks.
+#include "StridelogWidgets/Host/WidgetHost.h"
+
+#include "AppGroup/Channels/WidgetHostChannel.h"
+#include "Platform/TimeZone.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSaveFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#undef Bool
+#undef None
+#undef Status
+
+#include <thread>
+
+namespace stridelog {
+namespace {
+
+constexpr int waitMs = 20000;
+
+class WidgetHostOnScreen : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(base.isValid());
+        QDir(base.path()).mkpath(QStringLiteral("run"));
+        QFile::setPermissions(base.path() + QStringLiteral("/run"),
+            QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(base.path() + QStringLiteral("/run")));
+        qputenv("XDG_DATA_HOME", QFile::encodeName(base.path() + QStringLiteral("/data")));
+        snapshotPath = base.path() + QStringLiteral("/data/group/Library/Application Support/Stridelog/widget-snapshot.json");
+        clock.start();
+        display = XOpenDisplay(nullptr);
+        ASSERT_NE(display, nullptr);
+    }
+    void TearDown() override
+    {
+        host.reset();
+        if (display)
+            XCloseDisplay(display);
+    }
+
+    Instant now() const { return start + double(clock.elapsed()) / 1000.0 * speed; }
+
+    WidgetHost& makeHost()
+    {
+        WidgetHost::Options options;
+        options.snapshotPath = snapshotPath;
+        options.placementsPath = base.path() + QStringLiteral("/config/placements.json");
+        options.socketPath = WidgetHostChannel::socketPath(QStringLiteral("com.example.stridelog"));
+        options.now = [this] { return now(); };
+        options.clockSpeed = speed;
+        options.openLink = [this](const QUrl& url) { opened.append(url); };
+        options.calendar = Calendar(TimeZone::utc(), Locale(QStringLiteral("en_US")));
+        options.systemLocale = Locale(QStringLiteral("en_US"));
+        options.scheme = WidgetScheme::light;
+        host = std::make_unique<WidgetHost>(options);
+        host->start();
+        return *host;
+    }
+
+    // The application's way: a new file replaces the old one in one step.
+    void writeFile(const QByteArray& bytes)
+    {
+        QDir().mkpath(QFileInfo(snapshotPath).absolutePath());
+        QSaveFile file(snapshotPath);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        ASSERT_TRUE(file.commit());
+    }
+
+    void writeSnapshot(double metres, std::optional<QString> language = std::nullopt)
+    {
+        WidgetSnapshot s = WidgetSnapshot::sample();
+        s.capturedAt = now();
+        s.today.distanceM = metres;
+        s.todayRateMPerMin = 0;
+        s.language = std::move(language);
+        writeFile(s.encoded());
+    }
+
+    static QString shown(const WidgetWindow* window) { return window->view()->accessibleName(); }
+
+    bool waitFor(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, waitMs); }
+
+    bool waitExposed(WidgetWindow* window)
+    {
+        return QTest::qWaitForWindowExposed(window, waitMs);
+    }
+
+    void click(QPoint global)
+    {
+        XTestFakeMotionEvent(display, -1, global.x(), global.y(), CurrentTime);
+        XTestFakeButtonEvent(display, 1, True, CurrentTime);
+        XTestFakeButtonEvent(display, 1, False, CurrentTime);
+        XFlush(display);
+    }
+
+    QTemporaryDir base;
+    QString snapshotPath;
+    QElapsedTimer clock;
+    Instant start = Instant::now();
+    double speed = 1;
+    QList<QUrl> opened;
+    std::unique_ptr<WidgetHost> host;
+    Display* display = nullptr;
+};
+
+TEST_F(WidgetHostOnScreen, ReadsAgainWhenTheFileIsReplacedOrTheApplicationAsks)
+{
+    writeSnapshot(1234);
+    WidgetHost& h = makeHost();
+    ASSERT_TRUE(h.isListening());
+    WidgetWindow* small = h.place(WidgetKind::small, WidgetFamilyKind::small);
+    ASSERT_TRUE(small);
+    EXPECT_TRUE(waitFor([&] { return shown(small).contains(QStringLiteral("1,234 m")); })) << shown(small).toStdString();
+
+    // Another file in the same folder changes nothing.
+    const int64_t before = h.reads();
+    QFile other(QFileInfo(snapshotPath).absolutePath() + QStringLiteral("/store.sqlite"));
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    other.write("x");
+    other.close();
+    writeSnapshot(2500);
+    EXPECT_TRUE(waitFor([&] { return shown(small).contains(QStringLiteral("2,500 m")); })) << shown(small).toStdString();
+    EXPECT_EQ(h.reads(), before + 1);
+
+    // A ping: one more read. Only the reload message counts.
+    const int64_t pinged = h.reads();
+    std::jthread sender([] {
+        const QString socket = *WidgetHostChannel::socketPath(QStringLiteral("com.example.stridelog"));
+        ActivationChannel::send(socket, QStringLiteral("open everything"), 2000);
+        WidgetHostChannel::requestReload(socket);
+    });
+    EXPECT_TRUE(waitFor([&] { return h.reads() > pinged; }));
+    sender.join();
+    EXPECT_EQ(h.reads(), pinged + 1);
+}
+
+TEST_F(WidgetHostOnScreen, MovesToTheNextEntryOnItsOwnTimer)
+{
+    speed = 600; // five minutes pass in half a second
+    writeSnapshot(800);
+    WidgetHost& h = makeHost();
+    WidgetWindow* medium = h.place(WidgetKind::medium, WidgetFamilyKind::medium);
+    ASSERT_TRUE(medium);
+    const int64_t reads = h.reads();
+    const Instant first = h.shownEntry(medium)->date;
+    EXPECT_TRUE(waitFor([&] { return h.shownEntry(medium)->date > first; }));
+    const Instant second = h.shownEntry(medium)->date;
+    EXPECT_DOUBLE_EQ(second - first, 300);
+    EXPECT_TRUE(waitFor([&] { return h.shownEntry(medium)->date > second; }));
+    // Entries come from the timeline already read.
+    EXPECT_EQ(h.reads(), reads);
+}
+
+TEST_F(WidgetHostOnScreen, AClickOpensTheLinkOfThePlaceClicked)
+{
+    writeSnapshot(1500);
+    WidgetHost& h = makeHost();
+    WidgetWindow* large = h.place(WidgetKind::large, WidgetFamilyKind::large, QPoint(20, 20));
+    WidgetWindow* challenge = h.place(WidgetKind::challenge, WidgetFamilyKind::small, QPoint(600, 20));
+    ASSERT_TRUE(large && challenge);
+    ASSERT_TRUE(waitExposed(large) && waitExposed(challenge));
+    const std::optional<QRectF> heat = WidgetFacePainter::heatLinkRect(large->view()->model(), large->view()->environment());
+    ASSERT_TRUE(heat);
+
+    click(large->view()->mapToGlobal(heat->center().toPoint()));
+    ASSERT_TRUE(waitFor([&] { return opened.size() == 1; }));
+    EXPECT_EQ(opened.last(), DeepLink::open(DeepLink::Tab::heatmap).url());
+
+    click(large->view()->mapToGlobal(QPoint(30, 30)));
+    ASSERT_TRUE(waitFor([&] { return opened.size() == 2; }));
+    EXPECT_EQ(opened.last(), DeepLink::open(DeepLink::Tab::today).url());
+
+    click(challenge->view()->mapToGlobal(QPoint(80, 80)));
+    ASSERT_TRUE(waitFor([&] { return opened.size() == 3; }));
+    EXPECT_EQ(opened.last(), DeepLink::open(DeepLink::Tab::challenges).url());
+}
+
+struct FileRow {
+    const char* name;
+    std::optional<QByteArray> bytes; // none: no file
+    QString says;
+};
+
+class WidgetHostFiles : public WidgetHostOnScreen, public testing::WithParamInterface<FileRow> { };
+
+// No file, a damaged file and a newer one each get a timeline of one empty
+// entry that asks again in half an hour: no sample figures, no busy reading.
+TEST_P(WidgetHostFiles, EveryFileGetsItsTimeline)
+{
+    if (GetParam().bytes)
+        writeFile(*GetParam().bytes);
+    WidgetHost& h = makeHost();
+    WidgetWindow* small = h.place(WidgetKind::small, WidgetFamilyKind::small);
+    ASSERT_TRUE(small && h.shownEntry(small));
+    EXPECT_EQ(shown(small), GetParam().says);
+    EXPECT_EQ(h.shownEntry(small)->entry.state.kind(), WidgetEntry::State::Case::empty);
+    // It asks again in half an hour, not at once.
+    ASSERT_TRUE(h.nextReload());
+    EXPECT_GE(*h.nextReload() - now(), 1790);
+    // Then the application writes a real file: the widget follows.
+    writeSnapshot(321);
+    EXPECT_TRUE(waitFor([&] { return shown(small).contains(QStringLiteral("321 m")); })) << shown(small).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Host, WidgetHostFiles,
+    testing::Values(FileRow { "none", std::nullopt, QStringLiteral("Today, not moved yet") },
+        FileRow { "damaged", QByteArray("{\"version\": 1, \"capturedAt"),
+            QStringLiteral("Today, not moved yet. Stridelog’s widget file could not be read.") },
+        FileRow { "newer", QByteArray("{\"version\": 2}"),
+            QStringLiteral("Today, not moved yet. Update Stridelog’s widgets to show today’s figures.") }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(WidgetHostOnScreen, DrawsInTheLanguageTheFileNames)
+{
+    writeSnapshot(1000, QStringLiteral("de"));
+    WidgetHost& h = makeHost();
+    WidgetWindow* medium = h.place(WidgetKind::medium, WidgetFamilyKind::medium);
+    EXPECT_TRUE(shown(medium).startsWith(QStringLiteral("Heute "))) << shown(medium).toStdString();
+    writeSnapshot(1000, QStringLiteral("de/../../x"));
+    EXPECT_TRUE(waitFor([&] { return shown(medium).startsWith(QStringLiteral("Today ")); })) << shown(medium).toStdString();
+}
+
+TEST_F(WidgetHostOnScreen, ASecondStartHandsItsPlacementsToTheRunningHost)
+{
+    writeSnapshot(10);
+    WidgetHost& h = makeHost();
+    h.place(WidgetKind::small, WidgetFamilyKind::small);
+    std::jthread second([] {
+        const QString socket = *WidgetHostChannel::socketPath(QStringLiteral("com.example.stridelog"));
+        ActivationChannel::send(socket, QStringLiteral("place Stridelog.challenge:large"), 2000);
+        ActivationChannel::send(socket, QStringLiteral("place Stridelog.challenge:medium"), 2000);
+    });
+    EXPECT_TRUE(waitFor([&] { return h.windows().size() == 2; }));
+    second.join();
+    ASSERT_EQ(h.windows().size(), 2u);
+    EXPECT_EQ(h.windows().back()->placement().family, WidgetFamilyKind::medium);
+}
+
+TEST_F(WidgetHostOnScreen, PlacedWidgetsComeBack)
+{
+    writeSnapshot(10);
+    makeHost().place(WidgetKind::challenge, WidgetFamilyKind::medium, QPoint(300, 200));
+    host.reset();
+    WidgetHost& again = makeHost();
+    ASSERT_EQ(again.windows().size(), 1u);
+    EXPECT_EQ(again.windows().front()->placement(),
+        (WidgetPlacement { WidgetKind::challenge, WidgetFamilyKind::medium, QPoint(300, 200) }));
+    EXPECT_EQ(again.windows().front()->view()->sizeHint(), QSize(344, 164));
+}
+
+} // namespace
+} // namespace stridelog
