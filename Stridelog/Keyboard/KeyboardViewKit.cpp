@@ -1,6 +1,6 @@
 #include "Stridelog/Keyboard/KeyboardViewKit.h"
 
-#include "StridelogUI/Foundation/Symbols.h"
+#include "StridelogWidgetUI/Drawing/Symbols.h"
 #include "StridelogUI/Foundation/UIStrings.h"
 
 #include <QCoreApplication>

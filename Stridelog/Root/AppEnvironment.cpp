@@ -13,6 +13,8 @@
 #include "Stridelog/StatusItem/PopoverWindowHost.h"
 #include "StridelogUI/Popover/PopoverWindow.h"
 #include "Stridelog/Timing/ShellClock.h"
+#include "Stridelog/Widgets/WidgetPreview.h"
+#include "StridelogUI/WidgetsPage/WidgetPreviews.h"
 #include "Stridelog/Widgets/WidgetTriggerFeed.h"
 #include "Stridelog/Windows/TextFocusGuard.h"
 #include "Stridelog/Windows/WindowCadenceReader.h"
@@ -320,6 +322,7 @@ QCoro::Task<std::unique_ptr<AppEnvironment>> AppEnvironment::launch(LaunchParame
     // A5: live state and services.
     env.m_live = std::make_unique<LiveState>(time, units, locale, calendar, menuBarChoice, menuBarShortNumbers, pause);
     env.m_live->setLanguage(env.m_language->choice());
+    env.setWidgetPreviews(env.livePreviews());
     std::optional<QString> hiddenLeaderboard;
     if (const auto stored = settings->storedValue(QLatin1String(LeaderboardAddress::hiddenSettingKey)))
         if (const QString* text = stored->stringValue())
@@ -571,6 +574,24 @@ ViewEnvironment AppEnvironment::viewEnvironment() const
         environment.displayPreferences = m_display->preferences();
     environment.widgetPreviews = m_widgetPreviews;
     return environment;
+}
+
+std::shared_ptr<const WidgetPreviews> AppEnvironment::livePreviews()
+{
+    // The desktop widgets' own views, drawn at the moment the page asks from
+    // the live figures, in the language and colours of that moment.
+    auto previews = std::make_shared<WidgetPreviews>();
+    QPointer<AppEnvironment> self(this);
+    previews->view = [self](WidgetPreviewSize size) -> std::unique_ptr<QWidget> {
+        if (!self || !self->m_live)
+            return nullptr;
+        const WidgetLocalizer localizer = WidgetPreview::widgetLocalizer(self->m_live->locale());
+        const WidgetScheme scheme
+            = ViewEnvironment::standard().colorScheme == ColorScheme::dark ? WidgetScheme::dark : WidgetScheme::light;
+        return WidgetPreview::make(WidgetFamilyKind(static_cast<int>(size)), *self->m_live, self->m_trackingSince,
+            localizer, scheme, self->m_time->now());
+    };
+    return previews;
 }
 
 void AppEnvironment::setWidgetPreviews(std::shared_ptr<const WidgetPreviews> previews)

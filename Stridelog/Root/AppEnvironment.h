@@ -192,6 +192,8 @@ public:
     // The live widget previews the Widgets page shows; given to every hosted
     // window at once and to those hosted later. Null: skeletons.
     void setWidgetPreviews(std::shared_ptr<const WidgetPreviews> previews);
+    // The previews of the desktop widgets' own views from the live figures.
+    std::shared_ptr<const WidgetPreviews> livePreviews();
 
     // --- Snapshot and widget paths.
     // After the live state took a new snapshot: the keyboard watch, the day

@@ -2,7 +2,7 @@
 
 #include "StridelogUI/Controls/Odometer.h"
 #include "StridelogUI/Foundation/Accessibility.h"
-#include "StridelogUI/Foundation/Symbols.h"
+#include "StridelogWidgetUI/Drawing/Symbols.h"
 
 #include <QBoxLayout>
 #include <QFontMetricsF>

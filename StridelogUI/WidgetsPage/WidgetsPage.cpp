@@ -2,7 +2,7 @@
 
 #include "Platform/NumberFormat.h"
 #include "StridelogUI/Foundation/Accessibility.h"
-#include "StridelogUI/Foundation/Symbols.h"
+#include "StridelogWidgetUI/Drawing/Symbols.h"
 #include "StridelogUI/Foundation/UIStrings.h"
 #include "StridelogUI/Navigation/Destination.h"
 #include "StridelogUI/PageKit/StageScroll.h"

@@ -8,7 +8,7 @@
 #include "StridelogUI/DataStage/DataStageParts.h"
 #include "StridelogUI/DataStage/LandmarkRuler.h"
 #include "StridelogUI/Foundation/Accessibility.h"
-#include "StridelogUI/Foundation/Symbols.h"
+#include "StridelogWidgetUI/Drawing/Symbols.h"
 #include "StridelogUI/Foundation/UIStrings.h"
 #include "StridelogUI/Providers/InterfaceProviders.h"
 #include "StridelogUI/WindowParts/WindowColumns.h"

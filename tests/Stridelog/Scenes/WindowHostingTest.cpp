@@ -10,6 +10,7 @@
 #include "StridelogUI/MainWindow/MainWindow.h"
 #include "StridelogUI/Foundation/ViewEnvironment.h"
 #include "StridelogUI/Navigation/Router.h"
+#include "StridelogUI/WidgetsPage/WidgetPreviews.h"
 
 #include <gtest/gtest.h>
 
@@ -69,6 +70,24 @@ TEST(WindowHosting, AHostedWindowSeesTheRootAndOpensForTheRoutesThatWaited)
     EXPECT_FALSE(fixture.scenes.isRegistered(SceneID::welcome));
     EXPECT_TRUE(fixture.scenes.isRegistered(SceneID::main));
     environment->shutDown();
+}
+
+
+// The Widgets page of a hosted window draws the desktop widgets' own views at
+// their sizes (not the skeletons it shows without previews).
+TEST(WindowHosting, HostedWindowsGetTheLiveWidgetPreviews)
+{
+    test::RootLaunch fixture;
+    std::unique_ptr<AppEnvironment> environment = fixture.launch();
+    QWidget* window = environment->mainWindow();
+    ASSERT_NE(window, nullptr);
+    const ViewEnvironment& seen = ViewEnvironment::of(window);
+    ASSERT_TRUE(seen.widgetPreviews && seen.widgetPreviews->view);
+    for (const WidgetPreviewSize size : WidgetPreviewSizes::all) {
+        const std::unique_ptr<QWidget> view = seen.widgetPreviews->view(size);
+        ASSERT_NE(view, nullptr) << rawValue(size).toStdString();
+        EXPECT_EQ(QSizeF(view->size()), WidgetPreviewSizes::pointSize(size)) << rawValue(size).toStdString();
+    }
 }
 
 } // namespace
