@@ -1,7 +1,9 @@
 // The keyboard views against recording actions and a recording alert
 // presenter: opt-in only by a click, a failed deletion never looks done, the
 // two counting switches read alike, the chart names today without days, and
-// the tile and box in each state. Offscreen widgets.
+// the tile and box in each state; with the keyboard provider every keyboard
+// place of the window and popover appears, without it none. Offscreen
+// widgets.
 #include "KeyboardTestSupport.h"
 
 #include "Stridelog/Keyboard/ConsentView.h"
@@ -12,21 +14,28 @@
 #include "Stridelog/Keyboard/TodayKeysBox.h"
 #include "StridelogFeatures/Texts/WindowText.h"
 #include "StridelogUI/Controls/PushButton.h"
+#include "StridelogUI/DataStage/DataStageParts.h"
 #include "StridelogUI/Foundation/UIStrings.h"
 #include "StridelogUI/MainWindow/MainWindowContent.h"
 #include "StridelogUI/MainWindow/SidebarList.h"
 #include "StridelogUI/Navigation/Router.h"
+#include "StridelogUI/PageKit/StagePillMenu.h"
 #include "StridelogUI/PageKit/StridelogSwitch.h"
 #include "StridelogUI/Popover/PopoverContent.h"
 #include "StridelogUI/Render/WindowRenderScenes.h"
+#include "StridelogUI/Screens/Lifetime/LifetimeScreen.h"
+#include "StridelogUI/Screens/Today/TodayScreen.h"
 #include "StridelogFeatures/LiveState/LiveState.h"
 #include "TestSupport/AwaitTask.h"
 
 #include <QAbstractButton>
+#include <QLayout>
 #include <QShortcut>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace stridelog;
 using test::ActionsRecorder;
@@ -415,15 +424,20 @@ class ProviderPlaces : public testing::TestWithParam<PlaceRow> { };
 
 TEST_P(ProviderPlaces, ShowTheKeyboardOnlyWithTheProvider)
 {
-    EXPECT_TRUE(GetParam().shows(std::make_shared<KeyboardSurfaces>(AlertRecorder().presenter())));
+    AlertRecorder alerts;
+    EXPECT_TRUE(GetParam().shows(std::make_shared<KeyboardSurfaces>(alerts.presenter())));
     EXPECT_FALSE(GetParam().shows(nullptr));
 }
 
-bool windowShows(const std::shared_ptr<KeyboardUIProvider>& provider, bool sidebar)
+// The fixture window on `tab` with `provider` in its environment, as the
+// application frames it, its detail built (settle(): there now or never);
+// `answer` looks at the frame.
+bool windowAnswers(const std::shared_ptr<KeyboardUIProvider>& provider, DeepLink::Tab tab,
+    const std::function<bool(QWidget&)>& answer)
 {
     const UIFixtures fixtures = UIFixtures::standard();
-    QWidget* window = WindowRenderScenes::window(
-        DeepLink::Tab::keyboard, WindowFixtureState::typical, std::nullopt, std::nullopt, fixtures);
+    QWidget* window
+        = WindowRenderScenes::window(tab, WindowFixtureState::typical, std::nullopt, std::nullopt, fixtures);
     std::unique_ptr<QWidget> frame(KeyboardSurfaces::withProvider(window, provider));
     frame->setAttribute(Qt::WA_DontShowOnScreen);
     frame->resize(1180, 800);
@@ -433,21 +447,68 @@ bool windowShows(const std::shared_ptr<KeyboardUIProvider>& provider, bool sideb
     if (!content)
         return false;
     content->settle();
-    if (sidebar) {
-        auto* list = test::findView<SidebarList>(frame.get());
-        EXPECT_NE(list, nullptr);
-        if (!list)
-            return false;
-        const std::vector<DeepLink::Tab>& tabs = list->tabs();
-        return std::find(tabs.begin(), tabs.end(), DeepLink::Tab::keyboard) != tabs.end();
+    return answer(*frame);
+}
+
+bool sidebarListsKeyboard(QWidget& frame)
+{
+    auto* list = test::findView<SidebarList>(&frame);
+    EXPECT_NE(list, nullptr);
+    if (!list)
+        return false;
+    const std::vector<DeepLink::Tab>& tabs = list->tabs();
+    return std::find(tabs.begin(), tabs.end(), DeepLink::Tab::keyboard) != tabs.end();
+}
+
+// The History header's metric menu offers Keys among its options.
+bool historyOffersKeys(QWidget& frame)
+{
+    StagePillMenuBase* menu = nullptr;
+    for (QWidget* widget : frame.findChildren<QWidget*>(QStringLiteral("historyMetricMenu"))) {
+        if (auto* pill = dynamic_cast<StagePillMenuBase*>(widget))
+            menu = pill;
     }
-    // settle() built the detail: the page is there now or never.
-    return test::findView<KeyboardTab>(frame.get()) != nullptr;
+    EXPECT_NE(menu, nullptr) << "the History header has no metric menu";
+    if (!menu)
+        return false;
+    const std::vector<StageOptionFace>& options = menu->options();
+    return std::any_of(options.begin(), options.end(),
+        [](const StageOptionFace& option) { return option.title == english(K::inputKeys); });
+}
+
+// The Lifetime tiles are four, the keys tile among them.
+bool lifetimeHasKeysTile(QWidget& frame)
+{
+    auto* screen = test::findView<LifetimeScreen>(&frame);
+    EXPECT_NE(screen, nullptr);
+    if (!screen || !screen->keysTile())
+        return false;
+    QLayout* tiles = screen->tilesRow()->layout();
+    return tiles->count() == 4 && tiles->indexOf(screen->keysTile()) >= 0;
+}
+
+bool todayHoldsKeysBox(QWidget& frame)
+{
+    auto* screen = test::findView<TodayScreen>(&frame);
+    EXPECT_NE(screen, nullptr);
+    return screen && test::findView<TodayKeysBox>(screen) != nullptr;
 }
 
 INSTANTIATE_TEST_SUITE_P(Keyboard, ProviderPlaces,
-    testing::Values(PlaceRow { "SidebarEntry", [](const auto& p) { return windowShows(p, true); } },
-        PlaceRow { "KeyboardPage", [](const auto& p) { return windowShows(p, false); } },
+    testing::Values(
+        PlaceRow { "SidebarEntry",
+            [](const auto& p) { return windowAnswers(p, DeepLink::Tab::keyboard, sidebarListsKeyboard); } },
+        PlaceRow { "KeyboardPage",
+            [](const auto& p) {
+                return windowAnswers(p, DeepLink::Tab::keyboard,
+                    [](QWidget& frame) { return test::findView<KeyboardTab>(&frame) != nullptr; });
+            } },
+        PlaceRow { "HistoryKeysMetric",
+            [](const auto& p) { return windowAnswers(p, DeepLink::Tab::history, historyOffersKeys); } },
+        PlaceRow { "LifetimeKeysTile",
+            [](const auto& p) { return windowAnswers(p, DeepLink::Tab::lifetime, lifetimeHasKeysTile); } },
+        PlaceRow { "TodayKeysBox",
+            [](const auto& p) { return windowAnswers(p, DeepLink::Tab::today, todayHoldsKeysBox); } },
         PlaceRow { "PopoverKeysRow",
             [](const auto& p) {
                 const UIFixtures f = UIFixtures::standard();
