@@ -460,7 +460,9 @@ bool sidebarListsKeyboard(QWidget& frame)
     return std::find(tabs.begin(), tabs.end(), DeepLink::Tab::keyboard) != tabs.end();
 }
 
-// The History header's metric menu offers Keys among its options.
+// The History header's metric menu offers Keys among its options: one that
+// reads Keys or wears the keyboard symbol (a Keys option left without its
+// title by a missing provider still counts as offered).
 bool historyOffersKeys(QWidget& frame)
 {
     StagePillMenuBase* menu = nullptr;
@@ -473,7 +475,9 @@ bool historyOffersKeys(QWidget& frame)
         return false;
     const std::vector<StageOptionFace>& options = menu->options();
     return std::any_of(options.begin(), options.end(),
-        [](const StageOptionFace& option) { return option.title == english(K::inputKeys); });
+        [](const StageOptionFace& option) {
+            return option.title == english(K::inputKeys) || option.symbol == QStringLiteral("keyboard");
+        });
 }
 
 // The Lifetime tiles are four, the keys tile among them.
