@@ -1,19 +1,20 @@
 // The real host on an X server: windows for placed widgets, the widget file
-// it watches, the socket it listens on, its own timers and real clicks.
+// it watches, the socket it listens on, its own timers, real clicks and drags,
+// and the stacking of its windows against another one.
 #include "StridelogWidgets/Host/WidgetHost.h"
 
 #include "AppGroup/Channels/WidgetHostChannel.h"
 #include "Platform/TimeZone.h"
 
 #include <QApplication>
-#include <QMenu>
-#include <QWindow>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSaveFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
