@@ -16,4 +16,9 @@ bool requestReload(const QString& socketPath)
     return ActivationChannel::send(socketPath, QString::fromLatin1(reloadMessage), 500);
 }
 
+bool requestPeek(const QString& socketPath)
+{
+    return ActivationChannel::send(socketPath, QString::fromLatin1(peekMessage), 500);
+}
+
 } // namespace stridelog::WidgetHostChannel

@@ -1,21 +1,26 @@
 #pragma once
 // The widget host's private socket: after writing a new widget file the
 // application asks a running host to read it again (the host also watches
-// the file; the request makes the change show at once). Any thread; a
-// request waits at most half a second.
+// the file; the request makes the change show at once), and a second start
+// of the host hands its request to the running one. Any thread; a request
+// waits at most half a second.
 #include <QString>
 
 #include <optional>
 
 namespace stridelog::WidgetHostChannel {
 
-// The one message the host takes.
+// Read the widget file again.
 inline constexpr const char* reloadMessage = "reload";
+// Bring the widgets in front of every window, or put them back below when
+// they already are: a start from a launcher while the host runs.
+inline constexpr const char* peekMessage = "peek";
 
 // $XDG_RUNTIME_DIR/<id>.widgets.activation, or nothing without a private
 // runtime folder.
 std::optional<QString> socketPath(const QString& bundleIdentifier);
 // False when no host listens.
 bool requestReload(const QString& socketPath);
+bool requestPeek(const QString& socketPath);
 
 } // namespace stridelog::WidgetHostChannel

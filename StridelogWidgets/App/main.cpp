@@ -1,6 +1,6 @@
 // stridelog-widgets: the desktop widgets of Stridelog. Started by its own
-// autostart entry; shows the widgets the user placed, follows their
-// timelines and opens the application on a click.
+// autostart entry or from the applications menu; shows the widgets the user
+// placed, follows their timelines and opens the application on a click.
 #include "AppGroup/Channels/WidgetHostChannel.h"
 #include "AppGroup/Locations/AppGroupLocations.h"
 #include "Platform/Log.h"
@@ -38,16 +38,14 @@ int main(int argc, char** argv)
         qCWarning(log::platform, "widgets: the shared data folder is unavailable");
     }
     options.placementsPath = WidgetPlacements::defaultPath();
-    // A host already running keeps the socket; this one then only places widgets.
+    // A host already running keeps the socket; this one then only hands it its request.
     options.socketPath = WidgetHostChannel::socketPath(identifier);
     options.openLink = [](const QUrl& url) { QDesktopServices::openUrl(url); };
 
-    // A host already runs: hand it the placements and leave.
-    if (options.socketPath && WidgetHostChannel::requestReload(*options.socketPath)) {
-        for (const QString& request : parser.values(add))
-            ActivationChannel::send(*options.socketPath, QString::fromLatin1(WidgetHost::placePrefix) + request, 1000);
+    // A host already runs: hand it the placements, or (a start from a
+    // launcher) bring its widgets in front or put them back, and leave.
+    if (options.socketPath && WidgetHost::handOver(*options.socketPath, parser.values(add)))
         return 0;
-    }
 
     WidgetHost host(options);
     QObject::connect(&host, &WidgetHost::quitRequested, &app, &QApplication::quit);

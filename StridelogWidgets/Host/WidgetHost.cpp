@@ -69,6 +69,7 @@ WidgetHost::Slot* WidgetHost::addSlot(const WidgetPlacement& placement)
 {
     auto slot = std::make_unique<Slot>();
     slot->window = new WidgetWindow(placement);
+    slot->window->setInFront(m_inFront);
     Slot* s = slot.get();
     s->next.setSingleShot(true);
     connect(&s->next, &QTimer::timeout, this, [this, s]() {
@@ -100,6 +101,8 @@ void WidgetHost::start()
         connect(m_channel.get(), &ActivationChannel::activated, this, [this](const QString& message) {
             if (message == QLatin1String(WidgetHostChannel::reloadMessage)) {
                 reload();
+            } else if (message == QLatin1String(WidgetHostChannel::peekMessage)) {
+                setInFront(!m_inFront);
             } else if (message.startsWith(QLatin1String(placePrefix))) {
                 const std::optional<WidgetPlacement> request = placementRequest(message.mid(qsizetype(qstrlen(placePrefix))));
                 if (!request || !place(request->kind, request->family))
@@ -125,6 +128,24 @@ WidgetWindow* WidgetHost::place(WidgetKind kind, WidgetFamilyKind family, std::o
     reload();
     s->window->show();
     return s->window;
+}
+
+bool WidgetHost::handOver(const QString& socketPath, const QStringList& placements)
+{
+    if (placements.isEmpty())
+        return WidgetHostChannel::requestPeek(socketPath);
+    if (!WidgetHostChannel::requestReload(socketPath))
+        return false;
+    for (const QString& request : placements)
+        ActivationChannel::send(socketPath, QString::fromLatin1(placePrefix) + request, 1000);
+    return true;
+}
+
+void WidgetHost::setInFront(bool inFront)
+{
+    m_inFront = inFront;
+    for (const std::unique_ptr<Slot>& slot : m_slots)
+        slot->window->setInFront(inFront);
 }
 
 std::optional<WidgetPlacement> WidgetHost::placementRequest(const QString& text)

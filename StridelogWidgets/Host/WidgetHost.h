@@ -5,7 +5,9 @@
 // timer of its own, and a new request follows when the timeline's reload
 // date comes, when the file is replaced (the folder is watched, since the
 // application replaces the file in one step) or when the application pings
-// the host over its private socket. Main thread.
+// the host over its private socket. A start from a launcher brings every
+// widget in front of the other windows and the next one puts them back.
+// Main thread.
 #include "AppGroup/Channels/ActivationChannel.h"
 #include "Platform/Calendar.h"
 #include "Platform/Locale.h"
@@ -14,6 +16,7 @@
 
 #include <QFileSystemWatcher>
 #include <QObject>
+#include <QStringList>
 #include <QTimer>
 
 #include <functional>
@@ -42,6 +45,10 @@ public:
     // A second start hands its placements to the running host: "place "
     // and a request such as "Stridelog.challenge:medium".
     static constexpr const char* placePrefix = "place ";
+    // Hands a second start's request to the running host: its placements,
+    // or (none given, as from a launcher) the peek that brings the widgets
+    // in front or puts them back. False when no host listens.
+    static bool handOver(const QString& socketPath, const QStringList& placements);
 
     explicit WidgetHost(Options options, QObject* parent = nullptr);
     ~WidgetHost() override;
@@ -60,6 +67,10 @@ public:
     // When the next timeline request is due without a change or a ping.
     std::optional<Instant> nextReload() const { return m_nextReload; }
     bool isListening() const { return m_listening; }
+    // Every widget, placed ones too, in front of the other windows, or all
+    // back in their usual place below them.
+    void setInFront(bool inFront);
+    bool isInFront() const { return m_inFront; }
 
 public Q_SLOTS:
     // One read of the file; new timelines for every window.
@@ -90,6 +101,7 @@ private:
     QTimer m_settleTimer;
     std::unique_ptr<ActivationChannel> m_channel;
     bool m_listening = false;
+    bool m_inFront = false;
     int64_t m_reads = 0;
     QString m_lastSignature;
     std::optional<Instant> m_nextReload;

@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace stridelog {
 
@@ -22,6 +23,27 @@ WidgetWindow::WidgetWindow(WidgetPlacement placement, QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_view);
     move(placement.position);
+}
+
+void WidgetWindow::setInFront(bool inFront)
+{
+    if (inFront == isInFront())
+        return;
+    const Qt::WindowFlags flags = (windowFlags() & ~(Qt::WindowStaysOnTopHint | Qt::WindowStaysOnBottomHint))
+        | (inFront ? Qt::WindowStaysOnTopHint : Qt::WindowStaysOnBottomHint);
+    // Only the stacking hint changes, so the window system is told on the
+    // native window as it is: setWindowFlags would hide it and make a new
+    // one, cutting a drag or a menu short. The widget keeps the flags for a
+    // window made later.
+    overrideWindowFlags(flags);
+    if (QWindow* handle = windowHandle())
+        handle->setFlags(flags);
+    if (!isVisible())
+        return;
+    if (inFront)
+        raise();
+    else
+        lower();
 }
 
 void WidgetWindow::mousePressEvent(QMouseEvent* event)

@@ -1,8 +1,9 @@
 #pragma once
 // One placed widget on the desktop: a frameless window kept below other
-// windows that shows one widget view. A click opens the link of the place
-// clicked, a drag moves the window, and its menu places more widgets by
-// their gallery names, removes this one or quits. Main thread.
+// windows that shows one widget view; for a while it may instead stay in
+// front of every window. A click opens the link of the place clicked, a drag
+// moves the window, and its menu places more widgets by their gallery names,
+// removes this one or quits. Main thread.
 #include "StridelogWidgetUI/Views/WidgetView.h"
 #include "StridelogWidgets/Placement/WidgetPlacements.h"
 
@@ -18,6 +19,11 @@ public:
     const WidgetPlacement& placement() const { return m_placement; }
     WidgetView* view() const { return m_view; }
     void setMenuLocalizer(WidgetLocalizer localizer) { m_menuLocalizer = std::move(localizer); }
+    // In front: raised and kept above every window. Not in front: lowered
+    // and kept below them, the widget's usual place. A shown window stays
+    // shown, where it was.
+    void setInFront(bool inFront);
+    bool isInFront() const { return windowFlags().testFlag(Qt::WindowStaysOnTopHint); }
 
 Q_SIGNALS:
     void linkClicked(const QUrl& url);

@@ -1,5 +1,6 @@
 // The real host on an X server: windows for placed widgets, the widget file
-// it watches, the socket it listens on, its own timers and real clicks.
+// it watches, the socket it listens on, its own timers, real clicks and drags,
+// and the stacking of its windows against another one.
 #include "StridelogWidgets/Host/WidgetHost.h"
 
 #include "AppGroup/Channels/WidgetHostChannel.h"
@@ -12,6 +13,8 @@
 #include <QSaveFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -21,6 +24,7 @@
 #undef None
 #undef Status
 
+#include <atomic>
 #include <thread>
 
 namespace stridelog {
@@ -96,6 +100,68 @@ protected:
     bool waitExposed(WidgetWindow* window)
     {
         return QTest::qWaitForWindowExposed(window, waitMs);
+    }
+
+    // Another start of the program, as from a launcher (no placements) or
+    // with --add: it returns once the host took its messages.
+    bool secondStart(const QStringList& placements)
+    {
+        std::atomic<int> outcome = -1;
+        std::jthread second([&outcome, placements] {
+            const QString socket = *WidgetHostChannel::socketPath(QStringLiteral("com.example.stridelog"));
+            outcome = WidgetHost::handOver(socket, placements) ? 1 : 0;
+        });
+        EXPECT_TRUE(waitFor([&] { return outcome >= 0; }));
+        second.join();
+        return outcome == 1;
+    }
+
+    // What the window system is told: kept above every window, or below them.
+    static bool keptAbove(const WidgetWindow* window)
+    {
+        const Qt::WindowFlags flags = window->windowHandle()->flags();
+        return flags.testFlag(Qt::WindowStaysOnTopHint) && !flags.testFlag(Qt::WindowStaysOnBottomHint);
+    }
+    static bool keptBelow(const WidgetWindow* window)
+    {
+        const Qt::WindowFlags flags = window->windowHandle()->flags();
+        return flags.testFlag(Qt::WindowStaysOnBottomHint) && !flags.testFlag(Qt::WindowStaysOnTopHint);
+    }
+
+    // Whether `upper` is stacked above `lower` on the X server (no window
+    // manager: the windows are the root's children, bottom first).
+    bool stackedAbove(const QWidget* upper, const QWidget* lower)
+    {
+        XSync(display, False);
+        Window root = 0;
+        Window parent = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
+            return false;
+        int upperAt = -1;
+        int lowerAt = -1;
+        for (unsigned int i = 0; i < count; ++i) {
+            if (children[i] == Window(upper->winId()))
+                upperAt = int(i);
+            if (children[i] == Window(lower->winId()))
+                lowerAt = int(i);
+        }
+        if (children)
+            XFree(children);
+        return upperAt >= 0 && lowerAt >= 0 && upperAt > lowerAt;
+    }
+
+    void drag(QPoint from, QPoint to)
+    {
+        XTestFakeMotionEvent(display, -1, from.x(), from.y(), CurrentTime);
+        XTestFakeButtonEvent(display, 1, True, CurrentTime);
+        for (int step = 1; step <= 4; ++step) {
+            const QPoint at = from + (to - from) * step / 4;
+            XTestFakeMotionEvent(display, -1, at.x(), at.y(), CurrentTime);
+        }
+        XTestFakeButtonEvent(display, 1, False, CurrentTime);
+        XFlush(display);
     }
 
     void click(QPoint global)
@@ -248,6 +314,142 @@ TEST_F(WidgetHostOnScreen, ASecondStartHandsItsPlacementsToTheRunningHost)
     ASSERT_EQ(h.windows().size(), 2u);
     EXPECT_EQ(h.windows().back()->placement().family, WidgetFamilyKind::medium);
 }
+
+// A normal window covers the widgets; a start from a launcher brings them in
+// front of it, where they still move, follow the file and open their menu,
+// and the next start puts them back below it where they were.
+TEST_F(WidgetHostOnScreen, ALauncherBringsTheWidgetsInFrontAndTheNextPutsThemBack)
+{
+    writeSnapshot(100);
+    WidgetHost& h = makeHost();
+    WidgetWindow* small = h.place(WidgetKind::small, WidgetFamilyKind::small, QPoint(100, 100));
+    WidgetWindow* medium = h.place(WidgetKind::medium, WidgetFamilyKind::medium, QPoint(400, 100));
+    ASSERT_TRUE(small && medium);
+    ASSERT_TRUE(waitExposed(small) && waitExposed(medium));
+    QWidget other;
+    other.setGeometry(0, 0, 1000, 600);
+    other.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&other, waitMs));
+    for (WidgetWindow* window : { small, medium }) {
+        EXPECT_TRUE(keptBelow(window));
+        EXPECT_TRUE(waitFor([&] { return stackedAbove(&other, window); }));
+    }
+
+    ASSERT_TRUE(secondStart({}));
+    EXPECT_TRUE(h.isInFront());
+    for (WidgetWindow* window : { small, medium }) {
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_TRUE(keptAbove(window));
+        EXPECT_TRUE(waitFor([&] { return stackedAbove(window, &other); })) << window->objectName().toStdString();
+    }
+    EXPECT_EQ(small->pos(), QPoint(100, 100));
+    EXPECT_EQ(medium->pos(), QPoint(400, 100));
+
+    // In front it still moves, follows the file and opens its menu.
+    ASSERT_TRUE(waitExposed(small));
+    const QPoint grip = small->mapToGlobal(QPoint(20, 20));
+    drag(grip, grip + QPoint(60, 40));
+    EXPECT_TRUE(waitFor([&] { return small->placement().position == QPoint(160, 140); }))
+        << small->placement().position.x() << "," << small->placement().position.y();
+    writeSnapshot(2500);
+    EXPECT_TRUE(waitFor([&] { return shown(medium).contains(QStringLiteral("2,500")); })) << shown(medium).toStdString();
+    bool menuOpened = false;
+    QTimer menuWatch;
+    QObject::connect(&menuWatch, &QTimer::timeout, [&] {
+        // The menu runs a loop of its own; it is closed from inside it.
+        if (QWidget* popup = QApplication::activePopupWidget(); popup && popup->objectName() == QStringLiteral("widgetMenu")) {
+            menuOpened = true;
+            popup->close();
+        }
+    });
+    menuWatch.start(20);
+    const QPoint inside = medium->mapToGlobal(QPoint(30, 30));
+    XTestFakeMotionEvent(display, -1, inside.x(), inside.y(), CurrentTime);
+    XTestFakeButtonEvent(display, 3, True, CurrentTime);
+    XTestFakeButtonEvent(display, 3, False, CurrentTime);
+    XFlush(display);
+    EXPECT_TRUE(waitFor([&] { return menuOpened; }));
+    menuWatch.stop();
+
+    ASSERT_TRUE(secondStart({}));
+    EXPECT_FALSE(h.isInFront());
+    for (WidgetWindow* window : { small, medium }) {
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_TRUE(keptBelow(window));
+        EXPECT_TRUE(waitFor([&] { return stackedAbove(&other, window); })) << window->objectName().toStdString();
+    }
+    EXPECT_EQ(small->pos(), QPoint(160, 140));
+    EXPECT_EQ(medium->pos(), QPoint(400, 100));
+}
+
+// Widgets placed while the others are in front join them there, whether a
+// start with --add or the menu places them; a start with --add brings
+// nothing in front nor puts anything back.
+TEST_F(WidgetHostOnScreen, AWidgetPlacedWhileInFrontIsInFrontToo)
+{
+    writeSnapshot(10);
+    WidgetHost& h = makeHost();
+    WidgetWindow* small = h.place(WidgetKind::small, WidgetFamilyKind::small);
+    ASSERT_TRUE(small);
+
+    ASSERT_TRUE(secondStart({ QStringLiteral("Stridelog.medium") }));
+    ASSERT_EQ(h.windows().size(), 2u);
+    EXPECT_FALSE(h.isInFront());
+    EXPECT_TRUE(keptBelow(h.windows().back()));
+
+    ASSERT_TRUE(secondStart({}));
+    ASSERT_TRUE(secondStart({ QStringLiteral("Stridelog.challenge:medium") }));
+    ASSERT_EQ(h.windows().size(), 3u);
+    Q_EMIT small->placeRequested(WidgetKind::large, WidgetFamilyKind::large);
+    ASSERT_EQ(h.windows().size(), 4u);
+    EXPECT_TRUE(h.isInFront());
+    for (WidgetWindow* window : h.windows()) {
+        EXPECT_TRUE(window->isVisible()) << window->objectName().toStdString();
+        EXPECT_TRUE(keptAbove(window)) << window->objectName().toStdString();
+    }
+
+    ASSERT_TRUE(secondStart({}));
+    for (WidgetWindow* window : h.windows())
+        EXPECT_TRUE(keptBelow(window)) << window->objectName().toStdString();
+}
+
+TEST_F(WidgetHostOnScreen, WithoutARunningHostASecondStartHandsNothingOver)
+{
+    const QString socket = *WidgetHostChannel::socketPath(QStringLiteral("com.example.stridelog"));
+    EXPECT_FALSE(WidgetHost::handOver(socket, {}));
+    EXPECT_FALSE(WidgetHost::handOver(socket, { QStringLiteral("Stridelog.large") }));
+}
+
+class WidgetHostMessages : public WidgetHostOnScreen, public testing::WithParamInterface<const char*> { };
+
+// Only the exact word brings the widgets in front; anything else on the
+// socket is ignored, in front or not.
+TEST_P(WidgetHostMessages, AnUnknownMessageChangesNothing)
+{
+    writeSnapshot(10);
+    WidgetHost& h = makeHost();
+    ASSERT_TRUE(h.place(WidgetKind::small, WidgetFamilyKind::small));
+    for (const bool inFront : { false, true }) {
+        h.setInFront(inFront);
+        const int64_t reads = h.reads();
+        // The reload after it tells the unknown message was handled.
+        std::jthread sender([message = QString::fromUtf8(GetParam())] {
+            const QString socket = *WidgetHostChannel::socketPath(QStringLiteral("com.example.stridelog"));
+            ActivationChannel::send(socket, message, 2000);
+            WidgetHostChannel::requestReload(socket);
+        });
+        EXPECT_TRUE(waitFor([&] { return h.reads() > reads; }));
+        sender.join();
+        EXPECT_EQ(h.isInFront(), inFront);
+        ASSERT_EQ(h.windows().size(), 1u);
+        EXPECT_EQ(keptAbove(h.windows().front()), inFront);
+        EXPECT_EQ(keptBelow(h.windows().front()), !inFront);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Host, WidgetHostMessages,
+    testing::Values("Peek", "peek now", " peek", "peekpeek", "place peek", "place "),
+    [](const auto& info) { return std::to_string(info.index); });
 
 TEST_F(WidgetHostOnScreen, PlacedWidgetsComeBack)
 {
