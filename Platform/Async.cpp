@@ -44,6 +44,72 @@ void ResumeOn::await_resume() const
 
 namespace detail {
 
+class ThreadHome {
+public:
+    explicit ThreadHome(QObject* anchor)
+        : anchor_(anchor)
+    {
+    }
+
+    // Queues `work` on the thread; false, with `work` dropped, once the
+    // thread has ended. Posted under the lock, so the anchor cannot be
+    // deleted half way through.
+    bool post(std::function<void()> work)
+    {
+        std::lock_guard lock(mutex_);
+        if (!anchor_)
+            return false;
+        QMetaObject::invokeMethod(anchor_, std::move(work), Qt::QueuedConnection);
+        return true;
+    }
+
+    // The thread ends: its anchor goes, and nothing is posted to it any more.
+    void close()
+    {
+        std::lock_guard lock(mutex_);
+        anchor_ = nullptr;
+    }
+
+private:
+    std::mutex mutex_;
+    QObject* anchor_;
+};
+
+} // namespace detail
+
+namespace {
+
+// The object that stands for one thread when posting to it: made on the
+// thread's first use, deleted (on that thread) when it ends, closing its home
+// first.
+class ThreadAnchor final : public QObject {
+public:
+    ThreadAnchor()
+        : home(std::make_shared<detail::ThreadHome>(this))
+    {
+        setObjectName(QStringLiteral("stridelog.threadAnchor"));
+    }
+    ~ThreadAnchor() override { home->close(); }
+
+    const std::shared_ptr<detail::ThreadHome> home;
+};
+
+ThreadAnchor* currentAnchor()
+{
+    // QThreadStorage deletes each thread's anchor when that thread ends (the
+    // main thread's when the storage itself goes away at exit).
+    static QThreadStorage<ThreadAnchor*> anchors;
+    if (!anchors.hasLocalData())
+        anchors.setLocalData(new ThreadAnchor);
+    return anchors.localData();
+}
+
+} // namespace
+
+namespace detail {
+
+std::shared_ptr<ThreadHome> currentThreadHome() { return currentAnchor()->home; }
+
 bool CallState::fail(std::exception_ptr failure)
 {
     return settle([&] { failure_ = std::move(failure); });
@@ -60,8 +126,12 @@ bool CallState::settle(const std::function<void()>& store)
         store();
         waiter = std::exchange(waiter_, nullptr);
     }
-    if (waiter)
-        QMetaObject::invokeMethod(home_, [waiter]() { waiter.resume(); }, Qt::QueuedConnection);
+    if (waiter && !home_->post([waiter]() { waiter.resume(); })) {
+        // The caller's thread ended while it waited: its coroutine can resume
+        // nowhere (running it here would run the caller's code on a foreign
+        // thread), so it stays suspended, as its thread left it.
+        qCWarning(log::platform()) << "an answer was dropped: the thread that made the call has ended";
+    }
     return true;
 }
 
@@ -94,18 +164,7 @@ void close(OpenCalls& calls, const CallState* call)
 
 } // namespace detail
 
-QObject* currentThreadAnchor()
-{
-    // QThreadStorage deletes each thread's anchor when that thread ends (the
-    // main thread's when the storage itself goes away at exit).
-    static QThreadStorage<QObject*> anchors;
-    if (!anchors.hasLocalData()) {
-        auto* anchor = new QObject;
-        anchor->setObjectName(QStringLiteral("stridelog.threadAnchor"));
-        anchors.setLocalData(anchor);
-    }
-    return anchors.localData();
-}
+QObject* currentThreadAnchor() { return currentAnchor(); }
 
 ResumeOn resumeOn(QObject* target) { return ResumeOn(target); }
 

@@ -31,6 +31,11 @@
 // which runs on the actor's thread as its last work: release the waits there
 // so their coroutines finish and free their frames.
 //
+// A caller's thread must outlive its calls: an answer that comes after the
+// caller's thread has ended (an actor stopped while it awaited another actor)
+// is dropped and the caller stays suspended. Stop the actors a thread waits
+// on before ending that thread.
+//
 // Writing an awaitable of your own: g++ 12 may copy an awaitable object that
 // is co_awaited as an lvalue, so keep its state behind a pointer (co_await a
 // small proxy such as `gate.wait()`), never in the awaited object itself.
@@ -111,12 +116,20 @@ bool isMainThread();
 
 namespace detail {
 
+// Where the answers to one thread's calls are posted. A thread can end while
+// a call it made is still running on an actor (an actor stopped while it
+// awaited another one); its home then takes nothing more, and an answer that
+// comes later is dropped rather than posted to an object that is gone.
+class ThreadHome;
+std::shared_ptr<ThreadHome> currentThreadHome();
+
 // The answer of one call(): set once, by the method's end or by the actor's
-// stop, and handed to the caller on the caller's own thread.
+// stop, and handed to the caller on the caller's own thread (dropped when
+// that thread has ended: nothing can resume there any more).
 class CallState {
 public:
-    explicit CallState(QObject* home)
-        : home_(home)
+    explicit CallState(std::shared_ptr<ThreadHome> home)
+        : home_(std::move(home))
     {
     }
     virtual ~CallState() = default;
@@ -137,7 +150,7 @@ protected:
 
 private:
     std::mutex mutex_;
-    QObject* home_;
+    const std::shared_ptr<ThreadHome> home_;
     bool settled_ = false;
     std::exception_ptr failure_;
     std::coroutine_handle<> waiter_;
@@ -275,7 +288,7 @@ template <typename Fn>
 auto call(const Actor& actor, Fn fn) -> QCoro::Task<typename detail::TaskValue<std::invoke_result_t<Fn&>>::type>
 {
     using T = typename detail::TaskValue<std::invoke_result_t<Fn&>>::type;
-    auto state = std::make_shared<detail::CallValue<T>>(currentThreadAnchor());
+    auto state = std::make_shared<detail::CallValue<T>>(detail::currentThreadHome());
     auto shared = std::make_shared<Fn>(std::move(fn));
     auto start = [calls = actor.openCalls(), shared, state]() {
         // Runs by itself; its frame goes when the method ends.

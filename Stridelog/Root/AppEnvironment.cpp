@@ -781,11 +781,10 @@ void AppEnvironment::shutDown()
     if (m_shutDown)
         return;
     m_shutDown = true;
-    // The shell first: its feed calls the engine, its observers the root.
+    // The shell first: its observers call the root.
     m_observers.reset();
     m_statusItem.reset();
     m_shellHost.reset();
-    m_widgetTriggerFeed.reset();
     m_keyboardWatch.reset();
     m_badges.reset();
     if (m_activity)
@@ -794,6 +793,10 @@ void AppEnvironment::shutDown()
     // back; then the sink; the store closes last.
     if (m_engine)
         m_engine->stop();
+    // The widget feed waits on the engine from a thread of its own: it goes
+    // once the engine has answered (ActorStopped) every call it made, so its
+    // thread never ends with a call still waiting for an answer.
+    m_widgetTriggerFeed.reset();
     if (m_widgetSink)
         m_widgetSink->stop();
     if (m_store) {

@@ -96,7 +96,10 @@ std::optional<LiveSnapshot> WidgetTriggerFeed::take()
 QCoro::Task<void> WidgetTriggerFeed::drain(WidgetTriggerFeed* feed)
 {
     // Runs on the feed's thread; the feed's stop() ends the thread before
-    // its members go, and a call in flight then fails with ActorStopped.
+    // its members go. A call to an engine that stops fails with ActorStopped,
+    // which ends the drain; a call still waiting when the feed's own thread
+    // ends gets no answer at all and leaves this frame suspended, so the
+    // owner stops the engine first.
     while (std::optional<LiveSnapshot> snapshot = feed->take()) {
         if (feed->m_targets.lastReloaded)
             if (const std::optional<WidgetSnapshot> shown = feed->m_targets.lastReloaded())

@@ -8,7 +8,9 @@
 // next snapshot.
 //
 // send() runs on the main thread and never waits; everything else runs on the
-// feed's thread. Destroying the feed drops what is queued and ends its thread.
+// feed's thread. Destroying the feed drops what is queued and ends its thread;
+// destroy it after the engine has stopped, so that a call it is waiting on has
+// been answered while its thread still runs.
 #include "ActivityModel/Totals/LiveSnapshot.h"
 #include "ActivityModel/Widget/WidgetSnapshot.h"
 #include "OdometerSampling/Policies/WidgetReloadPolicy.h"

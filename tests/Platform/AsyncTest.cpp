@@ -238,6 +238,47 @@ TEST(Actor, StopAnswersTheCallsStillWaitingAndReturnsTheObject)
     journal.reset();
 }
 
+// Makes one call from the thread it starts on and notes when the answer
+// arrives. Named for the leak checker: its frame is the one an ended thread
+// abandons.
+QCoro::Task<void> callFromAThreadThatEnds(Journal* journal, Gate* gate, std::atomic<bool>* answered)
+{
+    QCoro::Task<int> calling = async::call(journal, &Journal::record, QStringLiteral("T"), gate);
+    co_await std::move(calling);
+    *answered = true;
+}
+
+// A caller whose thread ends while its call still runs on the actor (an
+// actor stopped while it awaited another one): the answer that comes later
+// has nowhere to go and is dropped, instead of being posted to the object
+// that stood for the ended thread, which is gone; the actor goes on.
+TEST(Actor, AnAnswerForACallerWhoseThreadHasEndedIsDropped)
+{
+    Journal journal;
+    Gate gate;
+    std::atomic<bool> answered = false;
+    QThread caller;
+    QObject onCaller;
+    onCaller.moveToThread(&caller);
+    caller.start();
+    QMetaObject::invokeMethod(
+        &onCaller,
+        [&] {
+            QCoro::Task<void> calling = callFromAThreadThatEnds(&journal, &gate, &answered);
+            Q_UNUSED(calling); // left suspended once its thread ends
+        },
+        Qt::QueuedConnection);
+    ASSERT_TRUE(stridelog::test::eventually([&] { return journal.notes().contains(QStringLiteral("T start")); }));
+    caller.quit();
+    ASSERT_TRUE(caller.wait());
+
+    journal.openOnActorThread(gate);
+    ASSERT_TRUE(stridelog::test::eventually([&] { return journal.notes().contains(QStringLiteral("T end")); }));
+    QCoro::Task<int> next = async::call(&journal, &Journal::record, QStringLiteral("U"), static_cast<Gate*>(nullptr));
+    EXPECT_EQ(QCoro::waitFor(next), 2);
+    EXPECT_FALSE(answered);
+}
+
 // Every way into an actor that has stopped fails with ActorStopped on the
 // caller's thread (it used to dereference a null executor).
 struct StoppedEntry {

@@ -152,13 +152,24 @@ TEST_F(CompositionRootTest, BadgesStartWithTheApplication)
 }
 
 // A file written by a newer version takes no writes: the tracker says so and
-// the application runs on.
+// the application runs on. The first launch marks the badges' start in the
+// file, so the read-only launch reads everything it needs and only the save
+// of the earned badge fails; the snapshot comes once that launch's reload has
+// settled, so it is evaluated at once.
 TEST_F(CompositionRootTest, BadgesReportAStoreThatTakesNoWrites)
 {
-    launch()->shutDown();
+    {
+        std::unique_ptr<AppEnvironment> first = launch();
+        test::await(first->badges()->settle());
+        ASSERT_TRUE(first->badges()->badgesSince().has_value());
+        first->shutDown();
+    }
     setSchemaVersion(99);
     std::unique_ptr<AppEnvironment> environment = launch();
     BadgeTracker* badges = environment->badges();
+    test::await(badges->settle());
+    ASSERT_TRUE(badges->badgesSince().has_value());
+    ASSERT_FALSE(badges->storeFailed());
     LiveSnapshot snapshot;
     snapshot.capturedAt = environment->time()->now();
     snapshot.today = Totals(60, ClickTotals { 3, 0, 0 }, 0, 0);
