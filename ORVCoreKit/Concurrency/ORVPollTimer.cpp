@@ -72,9 +72,12 @@ ORVPollTimer::~ORVPollTimer()
         runner->post([state = std::move(state_)] { state->wake.reset(); });
 }
 
-ORVRefreshLoop::ORVRefreshLoop(const QString& threadName, double first, double interval, double slack, std::function<QCoro::Task<>()> task)
+ORVRefreshLoop::ORVRefreshLoop(const QString& threadName, double first, double interval, double slack, std::function<QCoro::Task<>()> task,
+    std::function<void()> onStop)
     : runner_(ORVTaskRunner::background(threadName))
 {
+    if (onStop)
+        runner_->addStopHook(std::move(onStop));
     ORVTaskRunner* runner = runner_.get();
     timer_ = ORVPollTimer::start(runner_, first, interval, slack, [runner, task = std::move(task)] { runner->spawn(task); });
 }

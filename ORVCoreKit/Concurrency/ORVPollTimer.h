@@ -31,7 +31,10 @@ private:
 // Going away ends the thread; a task still waiting on it never resumes.
 class ORVRefreshLoop {
 public:
-    ORVRefreshLoop(const QString& threadName, double first, double interval, double slack, std::function<QCoro::Task<>()> task);
+    // `onStop` runs on the loop's thread when it stops (a network refresh
+    // cancels its requests in flight there, so none stays suspended).
+    ORVRefreshLoop(const QString& threadName, double first, double interval, double slack, std::function<QCoro::Task<>()> task,
+        std::function<void()> onStop = {});
     ~ORVRefreshLoop();
     ORVRefreshLoop(const ORVRefreshLoop&) = delete;
     ORVRefreshLoop& operator=(const ORVRefreshLoop&) = delete;

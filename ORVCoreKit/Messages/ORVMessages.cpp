@@ -117,7 +117,7 @@ void ORVMessages::start()
     if (!options_.enabled)
         return;
     auto loop = std::make_unique<ORVRefreshLoop>(QStringLiteral("com.orvoworks.core.messages"), kFirstFetchDelay, options_.refreshInterval, kTimerSlack,
-        [this]() -> QCoro::Task<> { return refresh(); });
+        [this]() -> QCoro::Task<> { return refresh(); }, [] { ORVTransport::cancelRequestsOnThisThread(); });
     std::lock_guard guard(lock_);
     loop_ = std::move(loop);
 }

@@ -175,7 +175,7 @@ void ORVRemoteConfig::start()
     if (!options_.enabled)
         return;
     auto loop = std::make_unique<ORVRefreshLoop>(QStringLiteral("com.orvoworks.core.config"), kFirstFetchDelay, options_.refreshInterval, kTimerSlack,
-        [this]() -> QCoro::Task<> { return refresh(); });
+        [this]() -> QCoro::Task<> { return refresh(); }, [] { ORVTransport::cancelRequestsOnThisThread(); });
     std::lock_guard guard(lock_);
     loop_ = std::move(loop);
 }

@@ -84,6 +84,10 @@ ORVTelemetry::ORVTelemetry(ORVEventSchema schema, ORVCoreContext& context, ORVTe
     , settings_(std::move(settings))
     , queue_(ORVTaskRunner::background(QString::fromLatin1(kQueueName)))
 {
+    // An upload still waiting for the service when the queue stops ends
+    // with an error (the days stay for the next upload) rather than staying
+    // suspended with its request.
+    queue_->addStopHook([] { ORVTransport::cancelRequestsOnThisThread(); });
 }
 
 std::shared_ptr<ORVTelemetry> ORVTelemetry::create(ORVEventSchema schema, ORVCoreContext& context, ORVTelemetryOptions options, Settings settings)

@@ -2,7 +2,7 @@
 
 #include "StridelogFeatures/LiveState/LiveState.h"
 
-#include <qcoro/qcorotimer.h>
+#include <QTimer>
 
 #include <chrono>
 
@@ -33,14 +33,6 @@ WindowLiveFeed::WindowLiveFeed(LiveState* live, std::shared_ptr<const TimeSource
 
 WindowLiveFeed::~WindowLiveFeed() = default;
 
-WindowLiveFeed::Sleep WindowLiveFeed::timerSleep()
-{
-    return [](Duration delay) -> QCoro::Task<void> {
-        const auto ms = std::chrono::milliseconds(int64_t(delay.toSeconds() * 1000.0 + 0.5));
-        co_await QCoro::sleepFor(ms);
-    };
-}
-
 const std::optional<LiveSnapshot>& WindowLiveFeed::snapshot() const
 {
     return cadence_ == WindowLiveCadence::live ? live_->snapshot() : held_;
@@ -52,6 +44,8 @@ void WindowLiveFeed::setCadence(WindowLiveCadence cadence)
         return;
     const std::optional<LiveSnapshot> before = snapshot();
     pending_ = 0; // a refresh still sleeping finds itself cancelled
+    if (refreshTimer_)
+        refreshTimer_->stop();
     cadence_ = cadence;
     hold();
     if (cadence_ == WindowLiveCadence::relaxed)
@@ -96,7 +90,20 @@ void WindowLiveFeed::schedule()
     if (delay < Duration::zero())
         delay = Duration::zero();
     pending_ = ++nextTicket_;
-    runRefresh(QPointer<WindowLiveFeed>(this), pending_, delay, sleep_);
+    if (sleep_) {
+        runRefresh(QPointer<WindowLiveFeed>(this), pending_, delay, sleep_);
+        return;
+    }
+    if (delay <= Duration::zero()) {
+        refreshDue(pending_);
+        return;
+    }
+    if (!refreshTimer_) {
+        refreshTimer_ = new QTimer(this);
+        refreshTimer_->setSingleShot(true);
+        connect(refreshTimer_, &QTimer::timeout, this, [this] { refreshDue(pending_); });
+    }
+    refreshTimer_->start(std::chrono::milliseconds(int64_t(delay.toSeconds() * 1000.0 + 0.5)));
 }
 
 QCoro::Task<> WindowLiveFeed::runRefresh(QPointer<WindowLiveFeed> feed, uint64_t ticket, Duration delay, Sleep sleep)
@@ -108,12 +115,18 @@ QCoro::Task<> WindowLiveFeed::runRefresh(QPointer<WindowLiveFeed> feed, uint64_t
             // Only the cancellation below decides whether the refresh happens.
         }
     }
-    if (!feed || feed->pending_ != ticket || feed->cadence_ != WindowLiveCadence::relaxed)
-        co_return;
-    feed->pending_ = 0;
-    if (feed->hold())
-        Q_EMIT feed->snapshotChanged();
-    feed->observeOnce();
+    if (feed)
+        feed->refreshDue(ticket);
+}
+
+void WindowLiveFeed::refreshDue(uint64_t ticket)
+{
+    if (ticket == 0 || pending_ != ticket || cadence_ != WindowLiveCadence::relaxed)
+        return;
+    pending_ = 0;
+    if (hold())
+        Q_EMIT snapshotChanged();
+    observeOnce();
 }
 
 } // namespace stridelog

@@ -22,6 +22,8 @@
 #include <memory>
 #include <optional>
 
+class QTimer;
+
 namespace stridelog {
 
 class LiveState;
@@ -35,6 +37,7 @@ class WindowLiveFeed : public QObject {
     Q_OBJECT
 public:
     // Waits before a scheduled refresh; may throw (the error is ignored).
+    // Empty: the feed's own timer.
     using Sleep = std::function<QCoro::Task<void>(Duration)>;
 
     // Starts paused, holding the live state's snapshot of the moment.
@@ -42,8 +45,9 @@ public:
         QObject* parent = nullptr);
     ~WindowLiveFeed() override;
 
-    // A sleep on a Qt timer, for the application.
-    static Sleep timerSleep();
+    // The application's wait: the feed's own timer, which goes with the feed,
+    // so no waiting refresh outlives it (an empty sleep).
+    static Sleep timerSleep() { return {}; }
 
     WindowLiveCadence cadence() const { return cadence_; }
     // A different cadence cancels a pending refresh and refreshes the held
@@ -63,6 +67,8 @@ Q_SIGNALS:
 
 private:
     static QCoro::Task<> runRefresh(QPointer<WindowLiveFeed> feed, uint64_t ticket, Duration delay, Sleep sleep);
+    // The refresh of `ticket` is due: done unless cancelled or overtaken.
+    void refreshDue(uint64_t ticket);
     // Copies the live state's snapshot into the held one; true when it changed.
     bool hold();
     void observeOnce();
@@ -77,6 +83,7 @@ private:
     std::optional<LiveSnapshot> held_;
     uint64_t pending_ = 0; // ticket of the scheduled refresh; 0 when none
     uint64_t nextTicket_ = 0;
+    QTimer* refreshTimer_ = nullptr; // with an empty sleep
     std::optional<Duration> lastHold_;
 };
 

@@ -134,7 +134,19 @@ MainWindow::MainWindow(Inputs inputs, QWidget* parent)
     });
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow()
+{
+    // Hiding the window while QWidget takes it apart can change the live
+    // feed's cadence, and the feed's signal would call into a MainWindow that
+    // no longer is one: the sources stop talking to it first.
+    if (feed_)
+        disconnect(feed_, nullptr, this, nullptr);
+    if (feedback_)
+        disconnect(feedback_.get(), nullptr, this, nullptr);
+    if (models_)
+        disconnect(models_.get(), nullptr, this, nullptr);
+    disconnect(state_.get(), nullptr, this, nullptr);
+}
 
 bool MainWindow::keyboardOffered() const
 {
