@@ -1,8 +1,62 @@
 #include "Stridelog/Widgets/WidgetPreview.h"
 
+#include "StridelogUI/Foundation/ViewEnvironment.h"
+#include "StridelogUI/Render/RenderScene.h"
+#include "StridelogUI/Render/UIFixtures.h"
+#include "StridelogUI/WidgetsPage/WidgetsPage.h"
+
 #include <QDir>
+#include <QVBoxLayout>
 
 namespace stridelog::WidgetPreview {
+
+namespace {
+
+// Hands the view it frames the previews in the frame's own colour scheme,
+// as the application hands them to its windows.
+class PreviewFrame final : public EnvironmentWidget {
+public:
+    PreviewFrame(QWidget* view, std::shared_ptr<const LiveState> live, DayKey trackingSince, Instant now)
+        : view_(view)
+        , live_(std::move(live))
+        , trackingSince_(trackingSince)
+        , now_(now)
+    {
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(view);
+        apply();
+    }
+
+protected:
+    void environmentChanged() override
+    {
+        apply();
+        EnvironmentWidget::environmentChanged();
+    }
+
+private:
+    void apply()
+    {
+        ViewEnvironment env = environment();
+        const WidgetScheme scheme = env.colorScheme == ColorScheme::dark ? WidgetScheme::dark : WidgetScheme::light;
+        auto previews = std::make_shared<WidgetPreviews>();
+        previews->view = [live = live_, since = trackingSince_, now = now_, scheme](
+                             WidgetPreviewSize size) -> std::unique_ptr<QWidget> {
+            return make(WidgetFamilyKind(static_cast<int>(size)), *live, since, widgetLocalizer(live->locale()),
+                scheme, now);
+        };
+        env.widgetPreviews = std::move(previews);
+        ViewEnvironment::set(view_, std::move(env));
+    }
+
+    QWidget* view_;
+    std::shared_ptr<const LiveState> live_;
+    DayKey trackingSince_;
+    Instant now_;
+};
+
+} // namespace
 
 WidgetLocalizer widgetLocalizer(const Locale& lookupLocale)
 {
@@ -38,6 +92,24 @@ std::unique_ptr<WidgetView> make(WidgetFamilyKind family, const LiveState& live,
     view->setModel(WidgetFaceModel { WidgetFaceModel::Kind::activity, entry(family, live, trackingSince, now),
         WidgetStyle::fullColor, std::nullopt });
     return view;
+}
+
+std::vector<RenderScene> renderScenes(const UIFixtures& fixtures)
+{
+    const std::shared_ptr<const LiveState> live
+        = fixtures.liveState(fixtures.live.typical, PausePlan::notPaused(), MenuBarChoice::distance);
+    // Counting began well before the fixture day, so the lifetime trip reads
+    // as it would after months of use.
+    const DayKey trackingSince = fixtures.today().adding(-400, fixtures.calendar).value_or(fixtures.today());
+    const Instant now = fixtures.now;
+    std::vector<RenderScene> scenes;
+    for (const RenderScene& scene : WidgetsRenderScenes::all(fixtures)) {
+        scenes.emplace_back(scene.id(), scene.size(), scene.flags(),
+            [scene, live, trackingSince, now](const RenderContext& context) -> QWidget* {
+                return new PreviewFrame(scene.make(context), live, trackingSince, now);
+            });
+    }
+    return scenes;
 }
 
 } // namespace stridelog::WidgetPreview

@@ -8,8 +8,12 @@
 #include "StridelogWidgetUI/Views/WidgetView.h"
 
 #include <memory>
+#include <vector>
 
 namespace stridelog {
+
+class RenderScene;
+struct UIFixtures;
 
 namespace WidgetPreview {
 
@@ -22,6 +26,12 @@ WidgetEntry entry(WidgetFamilyKind family, const LiveState& live, const DayKey& 
 // background of the scheme, in the live state's locale and calendar.
 std::unique_ptr<WidgetView> make(WidgetFamilyKind family, const LiveState& live, const DayKey& trackingSince,
     const WidgetLocalizer& localizer, WidgetScheme scheme, Instant now);
+
+// The Widgets page scenes as the application draws them ("window/widgets…",
+// replacing the render harness's own, whose tiles are skeletons): the page
+// with the widgets' own views as previews, from the fixtures' typical
+// figures, in each render's colour scheme.
+std::vector<RenderScene> renderScenes(const UIFixtures& fixtures);
 
 } // namespace WidgetPreview
 

@@ -90,8 +90,16 @@ int renderToolMain(int argc, char** argv, const ExtraScenes& extra)
         const UIFixtures fixtures = UIFixtures::localized(locale, locale.usesMetricSystem() ? Units::metric : Units::imperial);
         std::vector<RenderScene> scenes = RenderCatalog::all(fixtures);
         if (extra) {
-            for (RenderScene& scene : extra(fixtures))
-                scenes.push_back(std::move(scene));
+            // A scene the program draws itself replaces the catalogue's of
+            // the same id (the catalogue cannot reach the program's views).
+            for (RenderScene& scene : extra(fixtures)) {
+                const auto same = std::find_if(scenes.begin(), scenes.end(),
+                    [&scene](const RenderScene& other) { return other.id() == scene.id(); });
+                if (same != scenes.end())
+                    *same = std::move(scene);
+                else
+                    scenes.push_back(std::move(scene));
+            }
         }
         for (const RenderScene& scene : scenes) {
             const bool wanted = options.scenes.isEmpty()

@@ -2,7 +2,8 @@
 // The render harness's command line: draws the render scenes offscreen into
 // PNG files, one per scene, variant and locale. `extra` adds the scenes of a
 // module above this one (the application's keyboard views), drawn from the
-// same fixtures.
+// same fixtures; one with the id of a catalogue scene replaces it (the
+// Widgets page with the real widget views in place of skeletons).
 #include "StridelogUI/Render/RenderScene.h"
 #include "StridelogUI/Render/UIFixtures.h"
 

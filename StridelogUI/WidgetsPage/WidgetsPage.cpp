@@ -117,6 +117,14 @@ void WidgetPreviewTile::resizeEvent(QResizeEvent* event)
     EnvironmentWidget::resizeEvent(event);
 }
 
+void WidgetPreviewTile::showEvent(QShowEvent* event)
+{
+    // A tile made before its page joined a window that already had previews
+    // sees no change of environment: it looks again when it is shown.
+    refreshPreview();
+    EnvironmentWidget::showEvent(event);
+}
+
 void WidgetPreviewTile::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);

@@ -4,6 +4,9 @@
 
 #include "ActivityModel/Calendar/TimeSource.h"
 #include "Platform/TimeZone.h"
+#include "StridelogUI/Render/RenderCatalog.h"
+#include "StridelogUI/Render/RenderScene.h"
+#include "StridelogUI/Render/UIFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -40,6 +43,27 @@ TEST_F(WidgetPreviewTest, TextsFollowTheApplicationsLanguage)
     const std::unique_ptr<WidgetView> view = WidgetPreview::make(WidgetFamilyKind::medium, live, DayKey(),
         WidgetPreview::widgetLocalizer(Locale(QStringLiteral("de_DE"))), WidgetScheme::light, time->now());
     EXPECT_TRUE(view->accessibleName().startsWith(QStringLiteral("Heute "))) << view->accessibleName().toStdString();
+}
+
+// The application's render of the Widgets page draws the real widgets, in
+// the scene's colours, where the harness alone draws skeletons.
+TEST(WidgetPreviewScenes, ThePageShowsTheWidgetViewsInTheScenesColours)
+{
+    const UIFixtures fixtures = UIFixtures::standard();
+    const std::vector<RenderScene> scenes = WidgetPreview::renderScenes(fixtures);
+    ASSERT_FALSE(scenes.empty());
+    for (const RenderScene& scene : scenes)
+        EXPECT_TRUE(scene.id().startsWith(QStringLiteral("window/widgets"))) << scene.id().toStdString();
+    for (const RenderContext& context : RenderCatalog::variants(fixtures.locale, QStringLiteral("en"))) {
+        const std::unique_ptr<QWidget> hosted = scenes.front().hostView(context, 1180, 800);
+        const QList<WidgetView*> views = hosted->findChildren<WidgetView*>();
+        ASSERT_EQ(views.size(), 3) << "variant " << context.variantName().toStdString();
+        const WidgetScheme scheme = context.colorScheme == ColorScheme::dark ? WidgetScheme::dark : WidgetScheme::light;
+        for (const WidgetView* view : views) {
+            EXPECT_EQ(view->environment().scheme, scheme);
+            EXPECT_EQ(view->model().entry.state.kind(), WidgetEntry::State::Case::data) << view->objectName().toStdString();
+        }
+    }
 }
 
 } // namespace
