@@ -6,44 +6,7 @@
 #include "Stridelog/Keyboard/KeysTileView.h"
 #include "Stridelog/Keyboard/TodayKeysBox.h"
 
-#include <QVBoxLayout>
-
 namespace stridelog {
-
-namespace {
-
-class ProviderFrame final : public EnvironmentWidget {
-public:
-    ProviderFrame(QWidget* view, std::shared_ptr<KeyboardUIProvider> provider)
-        : view_(view)
-        , provider_(std::move(provider))
-    {
-        auto* layout = new QVBoxLayout(this);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(view);
-        apply();
-    }
-
-protected:
-    void environmentChanged() override
-    {
-        apply();
-        EnvironmentWidget::environmentChanged();
-    }
-
-private:
-    void apply()
-    {
-        ViewEnvironment env = environment();
-        env.keyboardUI = provider_;
-        ViewEnvironment::set(view_, std::move(env));
-    }
-
-    QWidget* view_;
-    std::shared_ptr<KeyboardUIProvider> provider_;
-};
-
-} // namespace
 
 KeyboardSurfaces::KeyboardSurfaces(KeyboardAlertPresenter alerts)
     : alerts_(std::move(alerts))
@@ -82,7 +45,7 @@ std::vector<RenderScene> KeyboardSurfaces::renderScenes() const
 
 QWidget* KeyboardSurfaces::withProvider(QWidget* view, std::shared_ptr<KeyboardUIProvider> provider)
 {
-    return new ProviderFrame(view, std::move(provider));
+    return new EnvironmentFrame(view, [provider = std::move(provider)](ViewEnvironment& env) { env.keyboardUI = provider; });
 }
 
 std::vector<RenderScene> KeyboardSurfaces::renderScenes(const UIFixtures& fixtures) const

@@ -6,57 +6,8 @@
 #include "StridelogUI/WidgetsPage/WidgetsPage.h"
 
 #include <QDir>
-#include <QVBoxLayout>
 
 namespace stridelog::WidgetPreview {
-
-namespace {
-
-// Hands the view it frames the previews in the frame's own colour scheme,
-// as the application hands them to its windows.
-class PreviewFrame final : public EnvironmentWidget {
-public:
-    PreviewFrame(QWidget* view, std::shared_ptr<const LiveState> live, DayKey trackingSince, Instant now)
-        : view_(view)
-        , live_(std::move(live))
-        , trackingSince_(trackingSince)
-        , now_(now)
-    {
-        auto* layout = new QVBoxLayout(this);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(view);
-        apply();
-    }
-
-protected:
-    void environmentChanged() override
-    {
-        apply();
-        EnvironmentWidget::environmentChanged();
-    }
-
-private:
-    void apply()
-    {
-        ViewEnvironment env = environment();
-        const WidgetScheme scheme = env.colorScheme == ColorScheme::dark ? WidgetScheme::dark : WidgetScheme::light;
-        auto previews = std::make_shared<WidgetPreviews>();
-        previews->view = [live = live_, since = trackingSince_, now = now_, scheme](
-                             WidgetPreviewSize size) -> std::unique_ptr<QWidget> {
-            return make(WidgetFamilyKind(static_cast<int>(size)), *live, since, widgetLocalizer(live->locale()),
-                scheme, now);
-        };
-        env.widgetPreviews = std::move(previews);
-        ViewEnvironment::set(view_, std::move(env));
-    }
-
-    QWidget* view_;
-    std::shared_ptr<const LiveState> live_;
-    DayKey trackingSince_;
-    Instant now_;
-};
-
-} // namespace
 
 WidgetLocalizer widgetLocalizer(const Locale& lookupLocale)
 {
@@ -106,7 +57,18 @@ std::vector<RenderScene> renderScenes(const UIFixtures& fixtures)
     for (const RenderScene& scene : WidgetsRenderScenes::all(fixtures)) {
         scenes.emplace_back(scene.id(), scene.size(), scene.flags(),
             [scene, live, trackingSince, now](const RenderContext& context) -> QWidget* {
-                return new PreviewFrame(scene.make(context), live, trackingSince, now);
+                // The previews in the frame's own colour scheme, as the
+                // application hands them to its windows.
+                return new EnvironmentFrame(scene.make(context), [live, trackingSince, now](ViewEnvironment& env) {
+                    const WidgetScheme scheme
+                        = env.colorScheme == ColorScheme::dark ? WidgetScheme::dark : WidgetScheme::light;
+                    auto previews = std::make_shared<WidgetPreviews>();
+                    previews->view = [live, trackingSince, now, scheme](WidgetPreviewSize size) -> std::unique_ptr<QWidget> {
+                        return make(WidgetFamilyKind(static_cast<int>(size)), *live, trackingSince,
+                            widgetLocalizer(live->locale()), scheme, now);
+                    };
+                    env.widgetPreviews = std::move(previews);
+                });
             });
     }
     return scenes;

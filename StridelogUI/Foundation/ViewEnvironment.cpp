@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QPalette>
 #include <QPointer>
+#include <QVBoxLayout>
 #include <QVariant>
 
 namespace stridelog {
@@ -122,6 +123,30 @@ void EnvironmentWidget::environmentChanged()
 {
     updateGeometry();
     update();
+}
+
+EnvironmentFrame::EnvironmentFrame(QWidget* view, Adjust adjust, QWidget* parent)
+    : EnvironmentWidget(parent)
+    , view_(view)
+    , adjust_(std::move(adjust))
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(view);
+    apply();
+}
+
+void EnvironmentFrame::environmentChanged()
+{
+    apply();
+    EnvironmentWidget::environmentChanged();
+}
+
+void EnvironmentFrame::apply()
+{
+    ViewEnvironment env = environment();
+    adjust_(env);
+    ViewEnvironment::set(view_, std::move(env));
 }
 
 } // namespace stridelog

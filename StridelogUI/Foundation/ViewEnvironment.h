@@ -23,6 +23,7 @@
 #include <QEvent>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -113,6 +114,24 @@ protected:
     bool event(QEvent* event) override;
     // Default: geometry and paint again.
     virtual void environmentChanged();
+};
+
+// A frame around one view that hands the view the frame's own environment
+// with something added by `adjust` (a provider or previews a program adds to
+// a scene), again whenever the frame's environment changes.
+class EnvironmentFrame final : public EnvironmentWidget {
+public:
+    using Adjust = std::function<void(ViewEnvironment&)>;
+    EnvironmentFrame(QWidget* view, Adjust adjust, QWidget* parent = nullptr);
+
+protected:
+    void environmentChanged() override;
+
+private:
+    void apply();
+
+    QWidget* view_;
+    Adjust adjust_;
 };
 
 } // namespace stridelog
