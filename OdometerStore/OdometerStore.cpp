@@ -8,6 +8,7 @@
 #include "OdometerStore/StoreOpener.h"
 #include "OdometerStore/StoreRecovery.h"
 #include "Platform/TimeZone.h"
+#include "OdometerStore/StoreSchema.h"
 
 #include <QFile>
 #include <QSemaphore>
@@ -59,7 +60,6 @@ const QString kUpsertDisplay = QStringLiteral(
     "    last_seen = excluded.last_seen");
 
 const QString kSelectDisplayID = QStringLiteral("SELECT id FROM display WHERE key = ?1");
-const QString kSelectMeta = QStringLiteral("SELECT value FROM meta WHERE key = ?1");
 
 const HeatGrid* gridIn(
     const std::map<DayKey, DisplayHeat>& grids, const DayKey& day, const DisplayKey& display, HeatLayer layer)
@@ -733,7 +733,7 @@ void OdometerStore::backupIfDue(const StoreDelta& delta, ApplyReason reason)
     std::optional<DayKey> last;
     try {
         const SQLiteValue values[] = { QStringLiteral("last_backup_day") };
-        if (const auto text = db_->scalarText(kSelectMeta, values); text && *text)
+        if (const auto text = db_->scalarText(StoreSchema::selectMetaValue(), values); text && *text)
             last = DayKey::fromString(**text);
     } catch (const SQLiteError&) {
         // Counts as no earlier backup.

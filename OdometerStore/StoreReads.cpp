@@ -7,6 +7,7 @@
 #include "ActivityModel/Totals/PersonalRecords.h"
 #include "Platform/Log.h"
 #include "Platform/TimeZone.h"
+#include "OdometerStore/StoreSchema.h"
 
 #include <algorithm>
 #include <map>
@@ -54,7 +55,6 @@ const QString kHeatRange = QStringLiteral(
     "SELECT h.cells FROM heat_day h JOIN display d ON d.id = h.display_id\n"
     "WHERE h.local_day BETWEEN ?1 AND ?2 AND d.key = ?3 AND h.layer = ?4");
 
-const QString kSelectMeta = QStringLiteral("SELECT value FROM meta WHERE key = ?1");
 
 const QString kDisplays = QStringLiteral(
     "SELECT key, name, point_width, point_height, pixel_width, pixel_height,\n"
@@ -320,7 +320,7 @@ DayKey OdometerStore::trackingSinceNow()
 {
     assertCurrent(__func__);
     const SQLiteValue values[] = { QStringLiteral("tracking_since") };
-    if (const auto text = db_->scalarText(kSelectMeta, values); text && *text) {
+    if (const auto text = db_->scalarText(StoreSchema::selectMetaValue(), values); text && *text) {
         if (auto day = DayKey::fromString(**text))
             return *day;
     }

@@ -8,6 +8,7 @@
 #include "Platform/Json.h"
 #include "Platform/JsonRead.h"
 #include "Platform/Log.h"
+#include "OdometerStore/StoreSchema.h"
 
 #include <map>
 
@@ -25,7 +26,6 @@ const QString kInsertBadge = QStringLiteral(
 
 const QString kMarkBadgeSeen = QStringLiteral("UPDATE badge_result SET seen = 1 WHERE id = ?1");
 
-const QString kSelectMeta = QStringLiteral("SELECT value FROM meta WHERE key = ?1");
 const QString kUpsertMeta
     = QStringLiteral("INSERT INTO meta (key, value) VALUES (?1, ?2) ON CONFLICT (key) DO UPDATE SET value = excluded.value");
 
@@ -129,7 +129,7 @@ void OdometerStore::addMemoryResults(SQLiteConnection& file, int64_t version)
 std::optional<DayKey> OdometerStore::sinceMark(const QString& key)
 {
     const SQLiteValue values[] = { key };
-    if (const auto text = db_->scalarText(kSelectMeta, values); text && *text)
+    if (const auto text = db_->scalarText(StoreSchema::selectMetaValue(), values); text && *text)
         return DayKey::fromString(**text);
     return std::nullopt;
 }

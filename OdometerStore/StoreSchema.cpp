@@ -107,4 +107,9 @@ QString version1() { return QString::fromUtf8(kVersion1); }
 QString version2() { return QString::fromUtf8(kVersion2); }
 QString version3() { return QString::fromUtf8(kVersion3); }
 
+QString selectMetaValue()
+{
+    return QStringLiteral("SELECT value FROM meta WHERE key = ?1");
+}
+
 } // namespace stridelog::StoreSchema

@@ -16,4 +16,8 @@ QString version2();
 // badge_result.
 QString version3();
 
+// The one read of the meta table, shared by the reads, the results and the
+// writer's own bookkeeping.
+QString selectMetaValue();
+
 } // namespace stridelog::StoreSchema

@@ -22,9 +22,45 @@ if(STRIDELOG_LIGHT_DEBUG_INFO)
   list(APPEND STRIDELOG_COMMON_OPTIONS $<$<CONFIG:Debug>:-g1>)
 endif()
 
+# Most of a translation unit's time goes to parsing Qt's and the standard
+# library's headers again; a unity build compiles a target's sources in batches
+# of a few files, so those headers are parsed once per batch. Every source must
+# therefore keep its file-local names unique within its target.
+option(STRIDELOG_UNITY_BUILD "Compile each target's sources in batches (unity build)" ON)
+if(STRIDELOG_UNITY_BUILD)
+  set(CMAKE_UNITY_BUILD ON)
+  set(CMAKE_UNITY_BUILD_BATCH_SIZE 8)
+  # In a batch every source is an included file, so a class with a member of a
+  # file-local type would draw this warning although nothing else can see it.
+  list(APPEND STRIDELOG_COMMON_OPTIONS -Wno-subobject-linkage)
+endif()
+
 function(stridelog_apply_options target)
   target_compile_options(${target} PRIVATE ${STRIDELOG_COMMON_OPTIONS})
   target_compile_definitions(${target} PRIVATE ${STRIDELOG_COMMON_DEFINITIONS})
+  if(STRIDELOG_UNITY_BUILD)
+    stridelog_keep_x11_sources_apart(${target})
+  endif()
+endfunction()
+
+# Xlib's headers define macros such as None, Status and Bool that break any
+# Qt header after them, so a source that includes them compiles on its own,
+# outside the batches. Found when CMake configures.
+function(stridelog_keep_x11_sources_apart target)
+  get_target_property(sources ${target} SOURCES)
+  get_target_property(folder ${target} SOURCE_DIR)
+  foreach(source IN LISTS sources)
+    if(NOT source MATCHES "\\.cpp$")
+      continue()
+    endif()
+    if(NOT IS_ABSOLUTE "${source}")
+      set(source "${folder}/${source}")
+    endif()
+    file(STRINGS "${source}" x11 REGEX "^#include <X11/" LIMIT_COUNT 1)
+    if(x11)
+      set_source_files_properties("${source}" TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+  endforeach()
 endfunction()
 
 # stridelog_add_module(Name SOURCES ... [PUBLIC_DEPS ...] [PRIVATE_DEPS ...] [AUTOMOC])

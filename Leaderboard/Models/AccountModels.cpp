@@ -19,11 +19,6 @@ using namespace wire;
 
 namespace {
 
-QByteArray dumpOrdered(const OrderedJson& value)
-{
-    return jsoncoding::dump(value);
-}
-
 Player decodePlayer(const Json& value, const QStringList& path)
 {
     const ObjectReader object(value, path);
@@ -115,7 +110,7 @@ Player Player::fromJson(QByteArrayView json)
 
 QByteArray Player::toJson() const
 {
-    return dumpOrdered(encodePlayer(*this));
+    return jsoncoding::dump(encodePlayer(*this));
 }
 
 QString Device::description() const
@@ -135,7 +130,7 @@ Device Device::fromJson(QByteArrayView json)
 
 QByteArray Device::toJson() const
 {
-    return dumpOrdered(encodeDevice(*this));
+    return jsoncoding::dump(encodeDevice(*this));
 }
 
 LinkedDevice LinkedDevice::fromJson(QByteArrayView json)
@@ -145,7 +140,7 @@ LinkedDevice LinkedDevice::fromJson(QByteArrayView json)
 
 QByteArray LinkedDevice::toJson() const
 {
-    return dumpOrdered(encodeLinkedDevice(*this));
+    return jsoncoding::dump(encodeLinkedDevice(*this));
 }
 
 // ---- Name source ------------------------------------------------------------------
@@ -172,7 +167,7 @@ NameSource nameSourceFromJson(QByteArrayView json)
 
 QByteArray toJson(NameSource source)
 {
-    return dumpOrdered(orderedText(rawValue(source)));
+    return jsoncoding::dump(orderedText(rawValue(source)));
 }
 
 // ---- Join, link and add-device answers ---------------------------------------------
@@ -208,7 +203,7 @@ QByteArray JoinAnswer::toJson() const
     object["name_source"] = orderedText(rawValue(nameSource));
     if (nameRefused)
         object["name_refused"] = orderedText(NameRefusal::rawValue(*nameRefused));
-    return dumpOrdered(object);
+    return jsoncoding::dump(object);
 }
 
 QString LinkAnswer::description() const
@@ -233,7 +228,7 @@ QByteArray LinkAnswer::toJson() const
     object["device"] = encodeDevice(device);
     if (recoveryKey)
         object["recovery_key"] = orderedText(*recoveryKey);
-    return dumpOrdered(object);
+    return jsoncoding::dump(object);
 }
 
 QString AddDeviceAnswer::description() const
@@ -271,7 +266,7 @@ QByteArray LinkCode::toJson() const
     OrderedJson object = OrderedJson::object();
     object["code"] = orderedText(code);
     object["expires_at"] = orderedDate(expiresAt);
-    return dumpOrdered(object);
+    return jsoncoding::dump(object);
 }
 
 MeAnswer MeAnswer::fromJson(QByteArrayView json)
@@ -331,7 +326,7 @@ QByteArray MeAnswer::toJson() const
             = encodeBoardMap(it.value(), [](const Standing& standing, const std::string&) { return encodeStanding(standing); });
     }
     object["standings"] = months;
-    return dumpOrdered(object);
+    return jsoncoding::dump(object);
 }
 
 RenameAnswer RenameAnswer::fromJson(QByteArrayView json)
@@ -349,7 +344,7 @@ QByteArray RenameAnswer::toJson() const
     object["player"] = encodePlayer(player);
     if (nameChangesLeft)
         object["name_changes_left"] = *nameChangesLeft;
-    return dumpOrdered(object);
+    return jsoncoding::dump(object);
 }
 
 LeaveAnswer LeaveAnswer::fromJson(QByteArrayView json)
@@ -370,7 +365,7 @@ QByteArray LeaveAnswer::toJson() const
     deleted["results"] = results;
     OrderedJson object = OrderedJson::object();
     object["deleted"] = deleted;
-    return dumpOrdered(object);
+    return jsoncoding::dump(object);
 }
 
 // ---- Text forms ------------------------------------------------------------------

@@ -34,11 +34,6 @@ QList<E> caseList()
     return QList<E>(cases.cbegin(), cases.cend());
 }
 
-QByteArray dumpOrdered(const OrderedJson& value)
-{
-    return jsoncoding::dump(value);
-}
-
 Visibility decodeVisibility(const Json& value, const QStringList& path)
 {
     const QString text = jsoncoding::readString(value, path);
@@ -218,7 +213,7 @@ LeaderboardBoard LeaderboardBoard::fromJson(QByteArrayView json)
 
 QByteArray LeaderboardBoard::toJson() const
 {
-    return dumpOrdered(orderedText(m_rawValue));
+    return jsoncoding::dump(orderedText(m_rawValue));
 }
 
 size_t qHash(const LeaderboardBoard& board, size_t seed) noexcept
@@ -250,7 +245,7 @@ Visibility visibilityFromJson(QByteArrayView json)
 
 QByteArray toJson(Visibility visibility)
 {
-    return dumpOrdered(orderedText(rawValue(visibility)));
+    return jsoncoding::dump(orderedText(rawValue(visibility)));
 }
 
 QString rawValue(ReportReason reason)
@@ -275,7 +270,7 @@ ReportReason reportReasonFromJson(QByteArrayView json)
 
 QByteArray toJson(ReportReason reason)
 {
-    return dumpOrdered(orderedText(rawValue(reason)));
+    return jsoncoding::dump(orderedText(rawValue(reason)));
 }
 
 // ---- Standing -------------------------------------------------------------------
@@ -304,7 +299,7 @@ Standing Standing::fromJson(QByteArrayView json)
 
 QByteArray Standing::toJson() const
 {
-    return dumpOrdered(encodeStanding(*this));
+    return jsoncoding::dump(encodeStanding(*this));
 }
 
 // ---- Board pages ----------------------------------------------------------------
@@ -316,7 +311,7 @@ BoardEntry BoardEntry::fromJson(QByteArrayView json)
 
 QByteArray BoardEntry::toJson() const
 {
-    return dumpOrdered(encodeEntry(*this));
+    return jsoncoding::dump(encodeEntry(*this));
 }
 
 BoardPosition BoardPosition::fromJson(QByteArrayView json)
@@ -326,7 +321,7 @@ BoardPosition BoardPosition::fromJson(QByteArrayView json)
 
 QByteArray BoardPosition::toJson() const
 {
-    return dumpOrdered(encodePosition(*this));
+    return jsoncoding::dump(encodePosition(*this));
 }
 
 BoardPage BoardPage::fromJson(QByteArrayView json)
@@ -361,7 +356,7 @@ QByteArray BoardPage::toJson() const
     object["around"] = encodeEntries(around);
     if (you)
         object["you"] = encodePosition(*you);
-    return dumpOrdered(object);
+    return jsoncoding::dump(object);
 }
 
 // ---- Scores answer --------------------------------------------------------------
@@ -388,7 +383,7 @@ QByteArray ScoresAnswer::toJson() const
     object["standings"] = encodeBoardMap(standings, [](const Standing& standing, const std::string&) {
         return encodeStanding(standing);
     });
-    return dumpOrdered(object);
+    return jsoncoding::dump(object);
 }
 
 size_t qHash(const ReportedName& name, size_t seed) noexcept
@@ -405,7 +400,7 @@ BoardCaps BoardCaps::fromJson(QByteArrayView json)
 
 QByteArray BoardCaps::toJson() const
 {
-    return dumpOrdered(encodeLocalCaps(*this, {}));
+    return jsoncoding::dump(encodeLocalCaps(*this, {}));
 }
 
 const ScorePolicy& ScorePolicy::standard()
@@ -430,7 +425,7 @@ QByteArray ScorePolicy::toJson() const
 {
     OrderedJson object = OrderedJson::object();
     object["boards"] = encodeBoardMap(boards, encodeLocalCaps);
-    return dumpOrdered(object);
+    return jsoncoding::dump(object);
 }
 
 // ---- Name rules -----------------------------------------------------------------
@@ -442,7 +437,7 @@ NameRulesAnswer NameRulesAnswer::fromJson(QByteArrayView json)
 
 QByteArray NameRulesAnswer::toJson() const
 {
-    return dumpOrdered(encodeNameRules(*this));
+    return jsoncoding::dump(encodeNameRules(*this));
 }
 
 // ---- Status answer --------------------------------------------------------------
@@ -497,7 +492,7 @@ QByteArray StatusAnswer::toJson() const
     });
     if (nameRules)
         object["names"] = encodeNameRules(*nameRules);
-    return dumpOrdered(object);
+    return jsoncoding::dump(object);
 }
 
 } // namespace stridelog

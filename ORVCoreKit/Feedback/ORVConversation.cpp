@@ -2,6 +2,7 @@
 
 #include "ORVCoreKit/Storage/ORVCoding.h"
 #include "ORVCoreKit/Storage/ORVJSON.h"
+#include "ORVCoreKit/Json/ORVJsonStrings.h"
 
 #include <nlohmann/json.hpp>
 
@@ -11,7 +12,7 @@ namespace orv {
 namespace {
 
 using json = nlohmann::json;
-std::string ss(const QString& s) { return s.toStdString(); }
+using jsonstrings::ss;
 
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "ORVCoreKit/Messages/ORVMessage.h"
 
 #include "ORVCoreKit/Storage/ORVJSON.h"
+#include "ORVCoreKit/Json/ORVJsonStrings.h"
 
 #include <nlohmann/json.hpp>
 
@@ -15,8 +16,8 @@ using json = nlohmann::json;
 
 constexpr double kTolerance = 0.000000001;
 
-QString qs(const std::string& s) { return QString::fromStdString(s); }
-std::string ss(const QString& s) { return s.toStdString(); }
+using jsonstrings::qs;
+using jsonstrings::ss;
 
 const json& member(const json& object, const char* key)
 {
@@ -88,7 +89,7 @@ std::optional<T> read(const json& object, const char* key, Read r)
     return r(*v, key);
 }
 
-const char* text(ORVMessage::Question::Kind kind)
+const char* kindText(ORVMessage::Question::Kind kind)
 {
     using K = ORVMessage::Question::Kind;
     switch (kind) {
@@ -268,7 +269,7 @@ ORVMessage::Question ORVMessage::Question::fromJSON(const nlohmann::json& value)
 
 nlohmann::json ORVMessage::Question::toJSON() const
 {
-    json out { { "id", ss(id) }, { "type", text(type) }, { "prompt", ss(prompt) }, { "required", required } };
+    json out { { "id", ss(id) }, { "type", kindText(type) }, { "prompt", ss(prompt) }, { "required", required } };
     if (scale) out["scale"] = *scale;
     if (min) out["min"] = *min;
     if (max) out["max"] = *max;

@@ -21,9 +21,9 @@ namespace {
 
 using json = nlohmann::json;
 
-const QString kLogCategory = QStringLiteral("config");
+const QString kConfigLog = QStringLiteral("config");
 
-const json& member(const json& object, const char* key)
+const json& configMember(const json& object, const char* key)
 {
     auto it = object.find(key);
     if (it == object.end())
@@ -31,7 +31,7 @@ const json& member(const json& object, const char* key)
     return *it;
 }
 
-qint64 integer(const json& value, const char* key)
+qint64 configInteger(const json& value, const char* key)
 {
     if (value.is_number_unsigned() && value.get<std::uint64_t>() > std::uint64_t(std::numeric_limits<qint64>::max()))
         throw ORVDecodingError(std::string("Out of range: ") + key);
@@ -71,7 +71,7 @@ ORVMinimumVersion ORVMinimumVersion::fromJSON(const nlohmann::json& value)
     if (!value.is_object())
         throw ORVDecodingError("The minimum is not an object.");
     ORVMinimumVersion m;
-    m.build = integer(member(value, "build"), "build");
+    m.build = configInteger(configMember(value, "build"), "build");
     if (auto text = optionalString(value, "message"))
         m.message = QString::fromStdString(*text);
     if (auto text = optionalString(value, "url")) {
@@ -108,8 +108,8 @@ ORVRemoteConfigDocument ORVRemoteConfigDocument::fromJSON(const nlohmann::json& 
     if (!value.is_object())
         throw ORVDecodingError("The configuration is not an object.");
     ORVRemoteConfigDocument d;
-    d.version = integer(member(value, "version"), "version");
-    const json& flags = member(value, "flags");
+    d.version = configInteger(configMember(value, "version"), "version");
+    const json& flags = configMember(value, "flags");
     if (!flags.is_object())
         throw ORVDecodingError("Expected an object at flags");
     for (auto it = flags.begin(); it != flags.end(); ++it) {
@@ -117,12 +117,12 @@ ORVRemoteConfigDocument ORVRemoteConfigDocument::fromJSON(const nlohmann::json& 
         if (!f.is_object())
             throw ORVDecodingError("A flag is not an object.");
         Flag flag;
-        const json& type = member(f, "type");
+        const json& type = configMember(f, "type");
         if (!type.is_string())
             throw ORVDecodingError("Expected a string at type");
         flag.type = QString::fromStdString(type.get<std::string>());
-        flag.defaultValue = ORVJSONValue::fromJSON(member(f, "default"));
-        const json& rules = member(f, "rules");
+        flag.defaultValue = ORVJSONValue::fromJSON(configMember(f, "default"));
+        const json& rules = configMember(f, "rules");
         if (!rules.is_array())
             throw ORVDecodingError("Expected an array at rules");
         for (const json& rule : rules) {
@@ -145,7 +145,7 @@ ORVRemoteConfig::ORVRemoteConfig(ORVCoreContext& context, ORVRemoteConfigOptions
 {
     if (auto document = context_.storage()->readJSON(QString::fromLatin1(kCacheFile))) {
         try {
-            ORVRemoteConfigDocument cached = ORVRemoteConfigDocument::fromJSON(member(*document, "document"));
+            ORVRemoteConfigDocument cached = ORVRemoteConfigDocument::fromJSON(configMember(*document, "document"));
             if (!document->contains("fetchedAt"))
                 throw ORVDecodingError("Missing key fetchedAt");
             document_ = std::move(cached);
@@ -211,7 +211,7 @@ QCoro::Task<> ORVRemoteConfig::refresh()
             answerTag = response.headers.value(QStringLiteral("etag"));
     } catch (const ORVTransportError& error) {
         if (self)
-            context_.log()->write(kLogCategory, QStringLiteral("not fetched: ") + error.plainDescription(), ORVLogLevel::debug);
+            context_.log()->write(kConfigLog, QStringLiteral("not fetched: ") + error.plainDescription(), ORVLogLevel::debug);
         co_return;
     }
     bool changed = false;

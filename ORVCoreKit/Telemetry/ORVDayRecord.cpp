@@ -1,6 +1,7 @@
 #include "ORVCoreKit/Telemetry/ORVDayRecord.h"
 
 #include "ORVCoreKit/Storage/ORVJSON.h"
+#include "ORVCoreKit/Json/ORVJsonStrings.h"
 
 #include <nlohmann/json.hpp>
 
@@ -13,8 +14,8 @@ namespace {
 
 using json = nlohmann::json;
 
-QString qs(const std::string& s) { return QString::fromStdString(s); }
-std::string ss(const QString& s) { return s.toStdString(); }
+using jsonstrings::qs;
+using jsonstrings::ss;
 
 const json& required(const json& object, const char* key)
 {

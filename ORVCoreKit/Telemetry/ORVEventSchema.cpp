@@ -3,6 +3,7 @@
 #include "ORVCoreKit/Storage/ORVFiles.h"
 #include "ORVCoreKit/Storage/ORVJSON.h"
 #include "ORVCoreKit/Storage/ORVText.h"
+#include "ORVCoreKit/Json/ORVJsonStrings.h"
 
 #include <QDir>
 #include <QFile>
@@ -48,7 +49,7 @@ bool hasLineBreak(const QString& value)
     return false;
 }
 
-std::optional<qint64> integer(const nlohmann::json& value)
+std::optional<qint64> boundedInteger(const nlohmann::json& value)
 {
     if (value.is_number_unsigned()) {
         const auto u = value.get<std::uint64_t>();
@@ -67,7 +68,7 @@ const nlohmann::json* objectMember(const nlohmann::json& object, const char* key
     return it == object.end() || !it->is_object() ? nullptr : &*it;
 }
 
-QString qs(const std::string& s) { return QString::fromStdString(s); }
+using jsonstrings::qs;
 
 QMap<QString, ORVEventSchema::Rule> rules(const nlohmann::json* object)
 {
@@ -151,7 +152,7 @@ ORVEventSchema::Rule ORVEventSchema::Rule::fromJSON(const nlohmann::json* value)
     if (auto it = value->find("pattern"); it != value->end() && it->is_string())
         return pattern(qs(it->get<std::string>()));
     if (auto it = value->find("max_length"); it != value->end()) {
-        if (auto n = integer(*it))
+        if (auto n = boundedInteger(*it))
             return maxLength(*n);
     }
     return defaultRule();
@@ -244,7 +245,7 @@ ORVEventSchema ORVEventSchema::fromData(const QByteArray& data)
     if (!root.is_object())
         throw std::runtime_error("The schema is not an object.");
     auto version = root.find("schema");
-    if (version == root.end() || integer(*version) != std::optional<qint64>(1))
+    if (version == root.end() || boundedInteger(*version) != std::optional<qint64>(1))
         throw std::runtime_error("The schema's version is not 1.");
 
     ORVEventSchema s;
@@ -259,7 +260,7 @@ ORVEventSchema ORVEventSchema::fromData(const QByteArray& data)
             qint64 max = kDefaultMetricMax;
             if (it->is_object()) {
                 if (auto m = it->find("max"); m != it->end()) {
-                    if (auto n = integer(*m))
+                    if (auto n = boundedInteger(*m))
                         max = *n;
                 }
             }
@@ -272,7 +273,7 @@ ORVEventSchema ORVEventSchema::fromData(const QByteArray& data)
             List list;
             if (it->is_object()) {
                 if (auto m = it->find("max_items"); m != it->end()) {
-                    if (auto n = integer(*m))
+                    if (auto n = boundedInteger(*m))
                         list.maxItems = *n;
                 }
                 list.fields = rules(objectMember(it.value(), "fields"));

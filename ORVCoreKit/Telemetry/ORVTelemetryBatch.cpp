@@ -1,4 +1,5 @@
 #include "ORVCoreKit/Telemetry/ORVTelemetryBatch.h"
+#include "ORVCoreKit/Json/ORVJsonStrings.h"
 
 #include <nlohmann/json.hpp>
 
@@ -9,7 +10,7 @@ namespace orv {
 namespace {
 
 using json = nlohmann::json;
-std::string ss(const QString& s) { return s.toStdString(); }
+using jsonstrings::ss;
 
 json strings(const QMap<QString, QString>& map)
 {

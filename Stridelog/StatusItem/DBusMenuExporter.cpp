@@ -104,7 +104,7 @@ const QString kProperties = QStringLiteral("org.freedesktop.DBus.Properties");
 const QString kInvalidArgs = QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs");
 const QString kUnknownMethod = QStringLiteral("org.freedesktop.DBus.Error.UnknownMethod");
 
-void registerTypes()
+void registerMenuTypes()
 {
     static const bool registered = [] {
         qDBusRegisterMetaType<DBusMenuLayout>();
@@ -157,7 +157,7 @@ DBusMenuExporter::DBusMenuExporter(QDBusConnection bus, Hooks hooks, QObject* pa
     , m_bus(std::move(bus))
     , m_hooks(std::move(hooks))
 {
-    registerTypes();
+    registerMenuTypes();
 }
 
 bool DBusMenuExporter::refresh()

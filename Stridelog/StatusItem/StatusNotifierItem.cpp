@@ -82,7 +82,7 @@ const QString kWatcherService = QStringLiteral("org.kde.StatusNotifierWatcher");
 const QString kWatcherPath = QStringLiteral("/StatusNotifierWatcher");
 const QString kItemPath = QStringLiteral("/StatusNotifierItem");
 
-void registerTypes()
+void registerNotifierTypes()
 {
     static const bool registered = [] {
         qDBusRegisterMetaType<NotifierPixmap>();
@@ -194,7 +194,7 @@ StatusNotifierItem::StatusNotifierItem(QDBusConnection bus, bool fallback, QObje
     , m_bus(std::move(bus))
     , m_fallback(fallback)
 {
-    registerTypes();
+    registerNotifierTypes();
     m_adaptor = new StatusNotifierAdaptor(this);
 }
 

@@ -26,7 +26,7 @@ namespace {
 
 constexpr double legendWidth = 120;
 constexpr double legendHeight = 6;
-constexpr double maximumBoxWidth = 728;
+constexpr double maximumBoxWidth = HeatMapScreenText::maximumBoxWidth;
 
 // The box that keeps the display's proportions, with the map centred in it.
 class MapBox final : public QWidget {

@@ -13,7 +13,6 @@ namespace {
 
 constexpr double minimumBoxRatio = 1.2;
 constexpr double maximumBoxRatio = 2.4;
-constexpr double maximumBoxWidth = 728;
 constexpr int cellCount = HeatGrid::columns * HeatGrid::rows;
 
 } // namespace

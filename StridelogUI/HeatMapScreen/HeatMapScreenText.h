@@ -62,8 +62,10 @@ public:
     // The display's width over its height: points, else pixels, else 16:9;
     // 1.6 with no display selected.
     static double displayRatio(const std::optional<HeatDisplayOption>& selected);
-    // The box the map sits in: the ratio clamped to 1.2 to 2.4, at most 728
-    // wide; and the map inside it at the display's own ratio, centred.
+    // The box the map sits in: the ratio clamped to 1.2 to 2.4, at most
+    // maximumBoxWidth wide; and the map inside it at the display's own ratio,
+    // centred.
+    static constexpr double maximumBoxWidth = 728;
     static QRectF boxRect(double ratio, double availableWidth);
     static QRectF mapRect(double ratio, const QRectF& box);
 

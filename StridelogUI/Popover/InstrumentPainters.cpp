@@ -14,7 +14,7 @@ namespace stridelog {
 
 namespace {
 
-QColor withAlpha(QColor color, double alpha)
+QColor alphaScaled(QColor color, double alpha)
 {
     color.setAlphaF(float(alpha * color.alphaF()));
     return color;
@@ -54,7 +54,7 @@ void HourChartPainter::paint(QPainter& painter, const HourSeries& series, double
         painter.fillRect(QRectF(elapsedEnd, 18, width - elapsedEnd, 1),
             PopoverMetrics::plain(theme, theme.contrast() == ContrastLevel::increased ? 0.16 : 0.1));
 
-    const QColor barInk = isPaused ? faint : withAlpha(theme.color(tint), 0.85);
+    const QColor barInk = isPaused ? faint : alphaScaled(theme.color(tint), 0.85);
     for (int i = 0; i < HourSeries::hours; ++i) {
         const HourSeries::Bar& bar = bars[size_t(i)];
         if (bar.kind != HourSeries::Bar::Kind::value)
@@ -81,7 +81,7 @@ void WeekRoadPainter::paint(QPainter& painter, const std::vector<double>& values
         else if (today)
             fill = isPaused ? theme.ink(InkLevel::label3) : theme.pointer();
         else
-            fill = withAlpha(theme.pointer(), 0.3);
+            fill = alphaScaled(theme.pointer(), 0.3);
         painter.fillPath(rounded(QRectF(segments[i].x, 0, segments[i].width, RoadLayout::height), 3), fill);
     }
     const double lettersTop = RoadLayout::height + rowGap;

@@ -26,7 +26,7 @@ const DisplayKey displayB(QStringLiteral("uuid:B"));
 
 // A snapshot as the engine publishes it late in the day: twelve hours on two
 // displays, both displays with both heat layers.
-LiveSnapshot snapshotAt(Instant capturedAt, double metres)
+LiveSnapshot busySnapshotAt(Instant capturedAt, double metres)
 {
     LiveSnapshot snapshot;
     snapshot.capturedAt = capturedAt;
@@ -115,14 +115,14 @@ void newSnapshots(benchmark::State& state, DeepLink::Tab tab)
     for (auto _ : state) {
         // Every snapshot is new but stays in the loaded 30-second slot.
         seconds += 1e-5;
-        window.evaluate(snapshotAt(noon + 1 + seconds, 1000 + seconds));
+        window.evaluate(busySnapshotAt(noon + 1 + seconds, 1000 + seconds));
     }
 }
 
 void sameSnapshot(benchmark::State& state, DeepLink::Tab tab)
 {
     Window window(tab);
-    const LiveSnapshot snapshot = snapshotAt(noon + 1, 1000);
+    const LiveSnapshot snapshot = busySnapshotAt(noon + 1, 1000);
     window.evaluate(snapshot);
     const int64_t builds = window.liveBuilds();
     if (!window.loaded() || builds == 0) {

@@ -6,16 +6,16 @@
 #include "Platform/Calendar.h"
 #include "Platform/Instant.h"
 #include "Platform/TimeZone.h"
+#include "ActivityModel/Coding/JsonError.h"
+#include "TestSupport/DayKeys.h"
 #include "TestSupport/TimeFixtures.h"
+
+#include <gtest/gtest.h>
 
 namespace stridelog::fixtures {
 
-inline DayKey day(const char* text)
-{
-    return *DayKey::fromString(QString::fromLatin1(text));
-}
-
 using test::at;
+using test::day;
 using test::calendarIn;
 
 // The UTC hour that starts at the given ISO instant.
@@ -29,6 +29,18 @@ inline HourBucket bucket(const LocalHour& hour, const char* display, double dist
 {
     return HourBucket { hour, DisplayKey(QString::fromLatin1(display)), InputDevice::any, distanceM, clicks,
         scrollM, scrollSessions };
+}
+
+// The kind of error `decode` throws; a failure when it decodes.
+inline JsonDecodingError::Kind decodeFailure(auto decode)
+{
+    try {
+        decode();
+    } catch (const JsonDecodingError& error) {
+        return error.kind();
+    }
+    ADD_FAILURE() << "decoded without an error";
+    return JsonDecodingError::Kind::typeMismatch;
 }
 
 } // namespace stridelog::fixtures

@@ -10,18 +10,11 @@
 #include <QMutex>
 
 #include <gtest/gtest.h>
+#include "TestSupport/DayKeys.h"
+#include "TestSupport/TimeFixtures.h"
 
 namespace stridelog::test {
 
-inline Instant at(const char* iso)
-{
-    return *Instant::fromIso8601(QString::fromLatin1(iso));
-}
-
-inline MonthKey month(const char* text)
-{
-    return *MonthKey::fromString(QString::fromLatin1(text));
-}
 
 inline const Calendar& utcCalendar()
 {

@@ -14,6 +14,7 @@
 #include "Platform/TimeZone.h"
 
 #include "TestSupport/AwaitTask.h"
+#include "TestSupport/DayKeys.h"
 #include "TestSupport/Eventually.h"
 #include "TestSupport/QtPrinters.h"
 #include "TestSupport/TimeFixtures.h"
@@ -49,8 +50,6 @@ inline OdometerDisplay displayB()
     return OdometerDisplay::withComputedScale(2, DisplayKey(kDisplayB), QStringLiteral("Studio"),
         QRectF(1000, 0, 1000, 800), QSizeF(1000, 800), QSizeF(500, 400), std::nullopt, false);
 }
-
-inline DayKey day(const char* text) { return *DayKey::fromString(QString::fromLatin1(text)); }
 
 inline Calendar utc() { return Calendar(TimeZone::utc()); }
 

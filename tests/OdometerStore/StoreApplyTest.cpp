@@ -16,6 +16,7 @@
 #include <cmath>
 #include <future>
 #include <limits>
+#include "TestSupport/SpecialValues.h"
 
 using namespace stridelog;
 using namespace stridelog::test;
@@ -44,8 +45,8 @@ HeatGrid gridWith(int cell, uint16_t count)
     return grid;
 }
 
-const double kNaN = std::numeric_limits<double>::quiet_NaN();
-const double kInf = std::numeric_limits<double>::infinity();
+using stridelog::test::kNaN;
+using stridelog::test::kInf;
 
 
 } // namespace

@@ -12,18 +12,19 @@
 
 #include <functional>
 #include <limits>
+#include "TestSupport/SpecialValues.h"
 
 using namespace stridelog;
 using namespace stridelog::test;
 
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+using stridelog::test::kNaN;
 
 // 2026-03-01T09:00:00Z: the day both stores start tracking on.
 constexpr double kCreatedUnix = 1772355600.0;
 
-const QString kB = QStringLiteral("geo:1920x1080");
+const QString kDisplayB = QStringLiteral("geo:1920x1080");
 
 // A store behind the four protocols, with whatever keeps it alive.
 struct Harness {
@@ -114,11 +115,11 @@ TEST_P(StoreContract, EmptyStoreAnswersNothingAndTheStartDay)
 
 TEST_P(StoreContract, HoursSumPerHourAndDisplayInHourThenKeyOrder)
 {
-    apply({ bucket(hourAt(march(15, 11)), kA, 1.5, 1), bucket(hourAt(march(15, 10)), kB, 2, 0, 1),
+    apply({ bucket(hourAt(march(15, 11)), kA, 1.5, 1), bucket(hourAt(march(15, 10)), kDisplayB, 2, 0, 1),
         bucket(hourAt(march(15, 10)), kA, 0.25, 0, 0, 3, 0.5, 1), bucket(hourAt(march(16, 10)), kA, 9) });
     apply({ bucket(hourAt(march(15, 10)), kA, 0.25, 2) });
 
-    const std::vector<HourBucket> expected { bucket(hourAt(march(15, 10)), kB, 2, 0, 1),
+    const std::vector<HourBucket> expected { bucket(hourAt(march(15, 10)), kDisplayB, 2, 0, 1),
         bucket(hourAt(march(15, 10)), kA, 0.5, 2, 0, 3, 0.5, 1), bucket(hourAt(march(15, 11)), kA, 1.5, 1) };
     // "geo:1920x1080" sorts before "geo:2880x1800".
     EXPECT_EQ(await(store.hours(dayKey("2026-03-15"))), expected);
@@ -148,7 +149,7 @@ TEST_P(StoreContract, DayTotalsKeepKeyPressesApartFromCounts)
 {
     StoreDelta delta;
     delta.buckets = { bucket(hourAt(march(14, 8)), kA, 1), bucket(hourAt(march(15, 8)), kA, 2, 1),
-        bucket(hourAt(march(15, 9)), kB, 3, 0, 2, 0, 1.5, 2), bucket(hourAt(march(18, 8)), kA, 4) };
+        bucket(hourAt(march(15, 9)), kDisplayB, 3, 0, 2, 0, 1.5, 2), bucket(hourAt(march(18, 8)), kA, 4) };
     delta.keyHours = { keys(march(15, 8), 7), keys(march(16, 8), 5) };
     apply(delta);
 
@@ -238,7 +239,7 @@ TEST_P(StoreContract, HeatGridsReplacePerLayerAndMergeOverARangeSaturating)
     first.heat[dayKey("2026-03-14")][DisplayKey(kA)][HeatLayer::movement] = gridWith({ { 0, 60000 }, { 1, 1 } });
     first.heat[dayKey("2026-03-15")][DisplayKey(kA)][HeatLayer::movement] = gridWith({ { 0, 9 } });
     first.heat[dayKey("2026-03-15")][DisplayKey(kA)][HeatLayer::clicks] = gridWith({ { 7, 2 } });
-    first.heat[dayKey("2026-03-16")][DisplayKey(kB)][HeatLayer::movement] = gridWith({ { 3, 3 } });
+    first.heat[dayKey("2026-03-16")][DisplayKey(kDisplayB)][HeatLayer::movement] = gridWith({ { 3, 3 } });
     apply(first);
     StoreDelta later; // the whole day so far: replaces, never adds
     later.heat[dayKey("2026-03-15")][DisplayKey(kA)][HeatLayer::movement] = gridWith({ { 0, 10000 } });
@@ -246,7 +247,7 @@ TEST_P(StoreContract, HeatGridsReplacePerLayerAndMergeOverARangeSaturating)
 
     EXPECT_EQ(await(store.heat(dayKey("2026-03-15"), DisplayKey(kA), HeatLayer::movement)), gridWith({ { 0, 10000 } }));
     EXPECT_EQ(await(store.heat(dayKey("2026-03-15"), DisplayKey(kA), HeatLayer::clicks)), gridWith({ { 7, 2 } }));
-    EXPECT_EQ(await(store.heat(dayKey("2026-03-15"), DisplayKey(kB), HeatLayer::movement)), std::nullopt);
+    EXPECT_EQ(await(store.heat(dayKey("2026-03-15"), DisplayKey(kDisplayB), HeatLayer::movement)), std::nullopt);
     EXPECT_EQ(await(store.heat(days("2026-03-14", "2026-03-16"), DisplayKey(kA), HeatLayer::movement)),
         gridWith({ { 0, 65535 }, { 1, 1 } }));
     EXPECT_EQ(await(store.heat(days("2026-03-17", "2026-03-20"), DisplayKey(kA), HeatLayer::movement)), std::nullopt);
@@ -256,7 +257,7 @@ TEST_P(StoreContract, DisplaysComeLatestFirstThenByName)
 {
     DisplaySighting zed = sighting(kA, dayKey("2026-03-12"));
     zed.name = QStringLiteral("Zed");
-    DisplaySighting alpha = sighting(kB, dayKey("2026-03-12"));
+    DisplaySighting alpha = sighting(kDisplayB, dayKey("2026-03-12"));
     alpha.name = QStringLiteral("Alpha");
     DisplaySighting old = sighting(QStringLiteral("geo:800x600"), dayKey("2026-02-01"));
     StoreDelta delta;
@@ -301,10 +302,10 @@ TEST_P(StoreContract, SightingsKeepFirstSeenAndRoundSizesAsStored)
 
 TEST_P(StoreContract, DisplayDaysListEachActiveDisplayOncePerDay)
 {
-    apply({ bucket(hourAt(march(15, 8)), kA, 1), bucket(hourAt(march(15, 9)), kA, 2), bucket(hourAt(march(15, 9)), kB, 0, 0, 0, 0, 0, 0),
-        bucket(hourAt(march(14, 9)), kB, 0, 0, 0, 1), bucket(hourAt(march(16, 9)), kB, kNaN),
-        bucket(hourAt(march(17, 9)), kB, 1) });
-    const std::vector<DisplayDay> expected { { dayKey("2026-03-14"), DisplayKey(kB) },
+    apply({ bucket(hourAt(march(15, 8)), kA, 1), bucket(hourAt(march(15, 9)), kA, 2), bucket(hourAt(march(15, 9)), kDisplayB, 0, 0, 0, 0, 0, 0),
+        bucket(hourAt(march(14, 9)), kDisplayB, 0, 0, 0, 1), bucket(hourAt(march(16, 9)), kDisplayB, kNaN),
+        bucket(hourAt(march(17, 9)), kDisplayB, 1) });
+    const std::vector<DisplayDay> expected { { dayKey("2026-03-14"), DisplayKey(kDisplayB) },
         { dayKey("2026-03-15"), DisplayKey(kA) } };
     EXPECT_EQ(await(store.displayDays(days("2026-03-14", "2026-03-16"))), expected)
         << "an all-zero row and a NaN distance (stored as 0) make no active day";

@@ -10,15 +10,16 @@
 #include <QDir>
 
 #include <gtest/gtest.h>
+#include "TestSupport/DayKeys.h"
 
 using namespace stridelog;
 using namespace stridelog::test;
 
 namespace {
 
-const Instant kNow = Instant::fromUnix(1741939509); // 2025-03-14T08:05:09Z
+const Instant kOpenedAt = Instant::fromUnix(1741939509); // 2025-03-14T08:05:09Z
 
-DayKey day(const char* text) { return *DayKey::fromString(QString::fromLatin1(text)); }
+using stridelog::test::day;
 
 class StoreOpenerTest : public ::testing::Test {
 protected:
@@ -30,7 +31,7 @@ protected:
 
     StoreOpener opener(const char* today = "2025-03-14", int target = 3)
     {
-        return StoreOpener(dir.path(), StoreNaming::release(), fs, kNow, day(today), QStringLiteral("1.0.0 (1)"), target);
+        return StoreOpener(dir.path(), StoreNaming::release(), fs, kOpenedAt, day(today), QStringLiteral("1.0.0 (1)"), target);
     }
 
     std::optional<QString> meta(SQLiteConnection& db, const char* key)
@@ -45,7 +46,7 @@ protected:
     {
         TempDir other;
         {
-            StoreOpener::Opened opened = StoreOpener(other.path(), StoreNaming::release(), fs, kNow,
+            StoreOpener::Opened opened = StoreOpener(other.path(), StoreNaming::release(), fs, kOpenedAt,
                 day(backupDay), QStringLiteral("1.0.0 (1)"), 3)
                                              .open();
             StoreOpener::upsertMeta(*opened.db, QStringLiteral("marker"), QString::fromLatin1(marker));
@@ -89,7 +90,7 @@ TEST_F(StoreOpenerTest, ReopeningKeepsTrackingSinceVersionAndInstallID)
         StoreOpener::Opened opened = opener("2025-03-14").open();
         first = opened.installID;
     }
-    StoreOpener::Opened again = StoreOpener(dir.path(), StoreNaming::release(), fs, kNow, day("2025-04-01"),
+    StoreOpener::Opened again = StoreOpener(dir.path(), StoreNaming::release(), fs, kOpenedAt, day("2025-04-01"),
         QStringLiteral("2.0.0 (9)"), 3)
                                     .open();
     EXPECT_EQ(again.installID, first);
@@ -258,7 +259,7 @@ TEST_F(StoreOpenerTest, DamagedFileThatCannotBeMovedOrRemovedCountsInMemory)
 TEST_F(StoreOpenerTest, MissingFolderCountsInMemory)
 {
     StoreOpener::Opened opened
-        = StoreOpener(dir.file(QStringLiteral("no/such")), StoreNaming::release(), fs, kNow, day("2025-03-14"),
+        = StoreOpener(dir.file(QStringLiteral("no/such")), StoreNaming::release(), fs, kOpenedAt, day("2025-03-14"),
             QStringLiteral("1"), 3)
               .open();
     EXPECT_TRUE(opened.health.inMemory);

@@ -13,6 +13,7 @@
 #include <optional>
 #include <thread>
 #include <vector>
+#include "TestSupport/Locales.h"
 
 using namespace stridelog;
 using stridelog::test::at;
@@ -20,8 +21,8 @@ using stridelog::test::zoneNamed;
 
 namespace {
 
-const Locale enUS(QStringLiteral("en_US"));
-const Locale deDE(QStringLiteral("de_DE"));
+using stridelog::test::shared::enUS;
+using stridelog::test::shared::deDE;
 
 struct PluralCase {
     const char* name;

@@ -13,16 +13,18 @@
 
 #include <cmath>
 #include <limits>
+#include "TestSupport/SpecialValues.h"
+#include "TestSupport/Locales.h"
 
 using namespace stridelog;
 using namespace stridelog::test;
 
 namespace {
 
-const Locale enUS(QStringLiteral("en_US"));
-const Locale deDE(QStringLiteral("de_DE"));
-const double nan = std::numeric_limits<double>::quiet_NaN();
-const double inf = std::numeric_limits<double>::infinity();
+using stridelog::test::shared::enUS;
+using stridelog::test::shared::deDE;
+using stridelog::test::kNaN;
+using stridelog::test::kInf;
 
 // Looks a text up as its English default, as a build without tables would.
 QString english(const CopyText& text)
@@ -227,7 +229,7 @@ TEST(ShareCardContent, RulerFractionIsClamped)
     };
     EXPECT_EQ(fraction(1.7), 1.0);
     EXPECT_EQ(fraction(-0.2), 0.0);
-    EXPECT_EQ(fraction(nan), 0.0);
+    EXPECT_EQ(fraction(kNaN), 0.0);
     EXPECT_EQ(fraction(0.3), 0.3);
 }
 
@@ -290,7 +292,7 @@ INSTANTIATE_TEST_SUITE_P(Hours, ShareCardHourChart,
         HourCase { "WorkingHours", { { 9, 500 }, { 17, 20 } }, 6, 21 },
         HourCase { "EarlyAndLate", { { 2, 10 }, { 23, 30 } }, 2, 23 },
         HourCase { "Midnight", { { 0, 1 } }, 0, 21 },
-        HourCase { "BadValuesAreNoActivity", { { 1, -5 }, { 3, nan }, { 22, inf } }, 6, 21 }),
+        HourCase { "BadValuesAreNoActivity", { { 1, -5 }, { 3, kNaN }, { 22, kInf } }, 6, 21 }),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ShareCardContent, ShortHourListStaysInRange)
@@ -305,7 +307,7 @@ TEST(ShareCardContent, ShortHourListStaysInRange)
 TEST(ShareCardContent, WeekBarsByWeekday)
 {
     ShareCardModel week = model(ShareCardType::week());
-    week.chart = { 10, -5, nan, 40, inf, 0, 0 };
+    week.chart = { 10, -5, kNaN, 40, kInf, 0, 0 };
     week.highlightedBar = 3;
     const ShareCardContent content(week, context());
     EXPECT_EQ(content.chart.widthRatio, 0.56);

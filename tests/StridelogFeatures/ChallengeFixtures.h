@@ -5,6 +5,7 @@
 #include "TestSupport/TimeFixtures.h"
 
 #include <gtest/gtest.h>
+#include "TestSupport/DayKeys.h"
 
 namespace stridelog::test {
 
@@ -14,14 +15,6 @@ inline MonthKey monthKey(const char* text)
     if (!key)
         ADD_FAILURE() << "bad month key in test: " << text;
     return key.value_or(MonthKey());
-}
-
-inline DayKey dayKey(const char* text)
-{
-    const std::optional<DayKey> key = DayKey::fromString(QString::fromLatin1(text));
-    if (!key)
-        ADD_FAILURE() << "bad day key in test: " << text;
-    return key.value_or(DayKey());
 }
 
 inline Totals metres(double distanceM)

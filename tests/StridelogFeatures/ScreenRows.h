@@ -11,16 +11,9 @@
 #include "TestSupport/TimeFixtures.h"
 
 #include <gtest/gtest.h>
+#include "TestSupport/DayKeys.h"
 
 namespace stridelog::test {
-
-inline DayKey dayKey(const char* text)
-{
-    const std::optional<DayKey> key = DayKey::fromString(QString::fromLatin1(text));
-    if (!key)
-        ADD_FAILURE() << "bad day key in test: " << text;
-    return key.value_or(DayKey());
-}
 
 // The local hour that holds the instant of `iso` in the calendar.
 inline LocalHour hourAt(const char* iso, const Calendar& calendar)

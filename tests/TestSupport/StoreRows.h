@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <cstdint>
+#include "TestSupport/DayKeys.h"
 
 namespace stridelog::test {
 
@@ -25,7 +26,6 @@ inline LocalHour hourAt(double unixSeconds)
     return LocalHour::containing(Instant::fromUnix(unixSeconds), utcCalendar());
 }
 
-inline DayKey dayKey(const char* text) { return *DayKey::fromString(QString::fromLatin1(text)); }
 
 inline HourBucket bucket(const LocalHour& hour, const QString& display, double distanceM, int64_t left = 0,
     int64_t right = 0, int64_t other = 0, double scrollM = 0, int64_t sessions = 0)

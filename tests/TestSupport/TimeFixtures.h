@@ -9,6 +9,11 @@
 
 namespace stridelog::test {
 
+inline Duration secs(double seconds)
+{
+    return Duration::seconds(seconds);
+}
+
 inline Instant at(const char* iso)
 {
     const std::optional<Instant> instant = Instant::fromIso8601(QString::fromLatin1(iso));
@@ -31,3 +36,12 @@ inline Calendar calendarIn(const char* id)
 }
 
 } // namespace stridelog::test
+
+// Values many test files share, apart from the helpers above so that a test
+// written inside namespace stridelog::test keeps its own names.
+namespace stridelog::test::shared {
+
+// The calendar of most tests that do not care about zones.
+inline const Calendar calendarUTC { TimeZone::utc() };
+
+} // namespace stridelog::test::shared

@@ -11,6 +11,7 @@
 #include <limits>
 #include <unordered_set>
 #include <vector>
+#include "TestSupport/DayKeys.h"
 
 using namespace stridelog;
 
@@ -19,21 +20,9 @@ namespace {
 using test::at;
 using test::calendarIn;
 
-DayKey day(const char* text)
-{
-    const std::optional<DayKey> key = DayKey::fromString(QString::fromUtf8(text));
-    if (!key)
-        ADD_FAILURE() << "not a day key in test: " << text;
-    return key.value_or(DayKey());
-}
+using stridelog::test::day;
 
-MonthKey month(const char* text)
-{
-    const std::optional<MonthKey> key = MonthKey::fromString(QString::fromUtf8(text));
-    if (!key)
-        ADD_FAILURE() << "not a month key in test: " << text;
-    return key.value_or(MonthKey());
-}
+using stridelog::test::month;
 
 } // namespace
 

@@ -6,20 +6,15 @@
 #include <QJsonObject>
 
 #include <gtest/gtest.h>
+#include "TestSupport/DayKeys.h"
 
 using namespace stridelog;
 
 namespace {
 
-MonthKey month(const char* text)
-{
-    return *MonthKey::fromString(QString::fromLatin1(text));
-}
+using stridelog::test::month;
 
-DayKey day(const char* text)
-{
-    return *DayKey::fromString(QString::fromLatin1(text));
-}
+using stridelog::test::day;
 
 ChallengeDefinition def(const char* id, int64_t year, int64_t monthNumber, ChallengeMetric metric = ChallengeMetric::pointer,
     std::optional<QString> alternate = std::nullopt)

@@ -8,6 +8,7 @@
 #include <string>
 
 #include <limits>
+#include "TestSupport/SpecialValues.h"
 
 using namespace stridelog;
 using Language = ModelText::Language;
@@ -16,8 +17,8 @@ namespace {
 
 const Locale kUS(QStringLiteral("en_US"));
 const Locale kDE(QStringLiteral("de_DE"));
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
+using stridelog::test::kNaN;
+using stridelog::test::kInf;
 
 QString utf8(const char* text)
 {

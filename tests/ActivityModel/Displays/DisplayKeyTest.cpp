@@ -8,12 +8,13 @@
 
 #include <limits>
 #include <string>
+#include "TestSupport/SpecialValues.h"
 
 using namespace stridelog;
 
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+using stridelog::test::kNaN;
 
 struct IdentifyCase {
     std::string name;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include "TestSupport/SpecialValues.h"
 
 using namespace stridelog;
 
@@ -15,8 +16,8 @@ OdometerDisplay display(std::uint32_t id, QRectF bounds, bool mirrored = false)
         QStringLiteral("Display %1").arg(id), bounds, bounds.size() * 2, { 0, 0 }, std::nullopt, mirrored);
 }
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
+using stridelog::test::kNaN;
+using stridelog::test::kInf;
 
 } // namespace
 

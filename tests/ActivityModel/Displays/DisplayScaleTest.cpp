@@ -7,13 +7,14 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include "TestSupport/SpecialValues.h"
 
 using namespace stridelog;
 
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
+using stridelog::test::kNaN;
+using stridelog::test::kInf;
 
 struct ScaleCase {
     std::string name;

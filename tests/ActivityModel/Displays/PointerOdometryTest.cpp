@@ -5,6 +5,7 @@
 
 #include <limits>
 #include <string>
+#include "TestSupport/SpecialValues.h"
 
 using namespace stridelog;
 using Odometry::Rejection;
@@ -12,8 +13,8 @@ using Odometry::StepOutcome;
 
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
+using stridelog::test::kNaN;
+using stridelog::test::kInf;
 
 OdometerDisplay display(std::uint32_t id, const char* key, QRectF bounds, double metresPerPoint)
 {

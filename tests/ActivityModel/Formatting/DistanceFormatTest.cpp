@@ -5,14 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include "TestSupport/SpecialValues.h"
 
 using namespace stridelog;
 using P = DistanceFormat::Precision;
 
 namespace {
 
-constexpr double kInf = std::numeric_limits<double>::infinity();
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+using stridelog::test::kInf;
+using stridelog::test::kNaN;
 
 enum class Form { coarse, fine, finest, total, remaining, likeM, likeKm, likeFt, likeMi, remainingLikeM, remainingLikeKm, remainingLikeFt,
     remainingLikeMi, menuBar, menuBarShort };

@@ -11,8 +11,8 @@ namespace {
 
 using namespace stridelog;
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
+using stridelog::test::kNaN;
+using stridelog::test::kInf;
 
 // ---- Point to cell
 
@@ -262,6 +262,7 @@ TEST(HeatGridCodec, ErrorsCompareByCaseAndPayloadAndNameThemselves)
 } // namespace
 
 #include "ActivityModel/HeatGrid/HeatGridJson.h"
+#include "TestSupport/SpecialValues.h"
 
 namespace {
 

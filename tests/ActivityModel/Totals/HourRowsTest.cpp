@@ -11,24 +11,16 @@
 #include <limits>
 #include <string>
 #include <unordered_set>
+#include "TestSupport/SpecialValues.h"
 
 using namespace stridelog;
 using namespace stridelog::fixtures;
 
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+using stridelog::test::kNaN;
 
-JsonDecodingError::Kind decodeFailure(auto decode)
-{
-    try {
-        decode();
-    } catch (const JsonDecodingError& error) {
-        return error.kind();
-    }
-    ADD_FAILURE() << "decoded without an error";
-    return JsonDecodingError::Kind::typeMismatch;
-}
+using fixtures::decodeFailure;
 
 struct EmptyCase {
     std::string name;

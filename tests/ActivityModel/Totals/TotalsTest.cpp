@@ -1,21 +1,20 @@
 #include "ActivityModel/Totals/Totals.h"
 #include "ActivityModel/Coding/JsonError.h"
 #include "ActivityModel/Coding/ModelJson.h"
+#include "ModelFixtures.h"
 #include "TestSupport/QtPrinters.h"
 
 #include <gtest/gtest.h>
 
 #include <limits>
 #include <string>
+#include "TestSupport/DayKeys.h"
 
 using namespace stridelog;
 
 namespace {
 
-DayKey day(const char* text)
-{
-    return *DayKey::fromString(QString::fromLatin1(text));
-}
+using stridelog::test::day;
 
 struct TotalsDecodeCase {
     std::string name;
@@ -30,16 +29,7 @@ void PrintTo(const TotalsDecodeCase& c, std::ostream* os)
 
 class TotalsForgivingDecode : public testing::TestWithParam<TotalsDecodeCase> { };
 
-JsonDecodingError::Kind decodeFailure(auto decode)
-{
-    try {
-        decode();
-    } catch (const JsonDecodingError& error) {
-        return error.kind();
-    }
-    ADD_FAILURE() << "decoded without an error";
-    return JsonDecodingError::Kind::typeMismatch;
-}
+using fixtures::decodeFailure;
 
 } // namespace
 

@@ -39,7 +39,7 @@ QJsonObject liveObject()
     return QJsonDocument::fromJson(liveBlock().toJson()).object();
 }
 
-WidgetChallenge decode(const QJsonObject& object)
+WidgetChallenge decodeChallenge(const QJsonObject& object)
 {
     return WidgetChallenge::fromJson(QJsonDocument(object).toJson(QJsonDocument::Compact));
 }
@@ -79,14 +79,14 @@ TEST(WidgetChallenge, OffWinsOverGarbage)
 {
     QJsonObject garbage { { QStringLiteral("month"), QStringLiteral("2027-03") }, { QStringLiteral("isOff"), true },
         { QStringLiteral("challengeID"), QString() }, { QStringLiteral("metric"), 7 }, { QStringLiteral("days"), QStringLiteral("x") } };
-    EXPECT_EQ(decode(garbage), WidgetChallenge::off(kMonth));
+    EXPECT_EQ(decodeChallenge(garbage), WidgetChallenge::off(kMonth));
 }
 
 TEST(WidgetChallenge, EssentialMembersFailTheBlock)
 {
     const auto failure = [](const QJsonObject& object) -> QString {
         try {
-            decode(object);
+            decodeChallenge(object);
         } catch (const JsonDecodingError& error) {
             return error.description();
         }
@@ -96,38 +96,38 @@ TEST(WidgetChallenge, EssentialMembersFailTheBlock)
     EXPECT_EQ(failure(with(with(with(liveObject(), "challengeID", QString()), "nameID", QString()), "isOff", false)),
         QStringLiteral("Empty challenge id or name"));
     EXPECT_EQ(failure(with(liveObject(), "month", QStringLiteral("March"))), QStringLiteral("Not a month key: March"));
-    EXPECT_THROW(decode(with(liveObject(), "month", QJsonValue::Undefined)), JsonDecodingError);
-    EXPECT_THROW(decode(with(liveObject(), "nameID", QJsonValue::Undefined)), JsonDecodingError);
-    EXPECT_THROW(decode(with(liveObject(), "metric", QStringLiteral("steps"))), JsonDecodingError);
-    EXPECT_THROW(decode(with(liveObject(), "level", 3)), JsonDecodingError);
-    EXPECT_THROW(decode(with(liveObject(), "level", QJsonValue::Undefined)), JsonDecodingError);
+    EXPECT_THROW(decodeChallenge(with(liveObject(), "month", QJsonValue::Undefined)), JsonDecodingError);
+    EXPECT_THROW(decodeChallenge(with(liveObject(), "nameID", QJsonValue::Undefined)), JsonDecodingError);
+    EXPECT_THROW(decodeChallenge(with(liveObject(), "metric", QStringLiteral("steps"))), JsonDecodingError);
+    EXPECT_THROW(decodeChallenge(with(liveObject(), "level", 3)), JsonDecodingError);
+    EXPECT_THROW(decodeChallenge(with(liveObject(), "level", QJsonValue::Undefined)), JsonDecodingError);
     EXPECT_THROW(WidgetChallenge::fromJson("[]"), JsonDecodingError);
 }
 
 TEST(WidgetChallenge, OtherMembersFallBack)
 {
-    EXPECT_EQ(decode(with(liveObject(), "value", -3)).value, 0);
-    EXPECT_EQ(decode(with(liveObject(), "value", QStringLiteral("lots"))).value, 0);
-    EXPECT_EQ(decode(with(liveObject(), "fractionOfBase", 1.25)).fractionOfBase, 1.25);
-    EXPECT_EQ(decode(with(liveObject(), "daysLeft", -2)).daysLeft, 0);
-    EXPECT_EQ(decode(with(liveObject(), "daysLeft", 2.5)).daysLeft, 0);
-    EXPECT_EQ(decode(with(liveObject(), "glyph", QJsonValue::Undefined)).glyph, QString());
-    EXPECT_FALSE(decode(with(liveObject(), "isLastDay", QStringLiteral("yes"))).isLastDay);
+    EXPECT_EQ(decodeChallenge(with(liveObject(), "value", -3)).value, 0);
+    EXPECT_EQ(decodeChallenge(with(liveObject(), "value", QStringLiteral("lots"))).value, 0);
+    EXPECT_EQ(decodeChallenge(with(liveObject(), "fractionOfBase", 1.25)).fractionOfBase, 1.25);
+    EXPECT_EQ(decodeChallenge(with(liveObject(), "daysLeft", -2)).daysLeft, 0);
+    EXPECT_EQ(decodeChallenge(with(liveObject(), "daysLeft", 2.5)).daysLeft, 0);
+    EXPECT_EQ(decodeChallenge(with(liveObject(), "glyph", QJsonValue::Undefined)).glyph, QString());
+    EXPECT_FALSE(decodeChallenge(with(liveObject(), "isLastDay", QStringLiteral("yes"))).isLastDay);
 
     QJsonArray forty;
     for (int i = 0; i < 40; ++i)
         forty.append(i + 1);
-    const auto days = decode(with(liveObject(), "days", forty)).days;
+    const auto days = decodeChallenge(with(liveObject(), "days", forty)).days;
     ASSERT_EQ(days.size(), 31u);
     EXPECT_EQ(days.front(), 1);
     EXPECT_EQ(days.back(), 31);
-    EXPECT_TRUE(decode(with(liveObject(), "days", QJsonArray { 1, QStringLiteral("two") })).days.empty());
-    EXPECT_EQ(decode(with(liveObject(), "days", QJsonArray { -1, 2 })).days, (std::vector<double> { 0, 2 }));
+    EXPECT_TRUE(decodeChallenge(with(liveObject(), "days", QJsonArray { 1, QStringLiteral("two") })).days.empty());
+    EXPECT_EQ(decodeChallenge(with(liveObject(), "days", QJsonArray { -1, 2 })).days, (std::vector<double> { 0, 2 }));
 }
 
 TEST(WidgetChallenge, YearAlwaysHoldsTwelveMonths)
 {
-    const auto year = [](const QJsonArray& entries) { return decode(with(liveObject(), "year", entries)).year; };
+    const auto year = [](const QJsonArray& entries) { return decodeChallenge(with(liveObject(), "year", entries)).year; };
     const auto five = year(QJsonArray { 1, 2, 0, QJsonValue::Null, 1 });
     ASSERT_EQ(five.size(), 12u);
     EXPECT_EQ(five[1], ChallengeLevel::stretch);
@@ -144,5 +144,5 @@ TEST(WidgetChallenge, YearAlwaysHoldsTwelveMonths)
 
     const auto invalid = year(QJsonArray { 7 });
     EXPECT_EQ(invalid, std::vector<std::optional<ChallengeLevel>>(12, std::nullopt));
-    EXPECT_EQ(decode(with(liveObject(), "year", QJsonValue::Undefined)).year.size(), 12u);
+    EXPECT_EQ(decodeChallenge(with(liveObject(), "year", QJsonValue::Undefined)).year.size(), 12u);
 }

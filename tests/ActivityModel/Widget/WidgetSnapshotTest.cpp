@@ -10,15 +10,13 @@
 
 #include <algorithm>
 #include <limits>
+#include "TestSupport/DayKeys.h"
 
 using namespace stridelog;
 
 namespace {
 
-DayKey day(const char* text)
-{
-    return *DayKey::fromString(QString::fromLatin1(text));
-}
+using stridelog::test::day;
 
 const Instant kCaptured = Instant::fromUnix(1792332202); // 2026-10-18T14:03:22Z
 
@@ -39,7 +37,7 @@ WidgetSnapshot decodeObject(const QJsonObject& object)
     return WidgetSnapshot::decode(QJsonDocument(object).toJson(QJsonDocument::Compact));
 }
 
-QString decodeFailure(QByteArrayView json)
+QString decodeFailureText(QByteArrayView json)
 {
     try {
         WidgetSnapshot::decode(json);
@@ -124,8 +122,8 @@ TEST(WidgetSnapshot, EmptyObjectTakesEveryFallback)
 
 TEST(WidgetSnapshot, OnlyANewerVersionOrANonObjectFails)
 {
-    EXPECT_EQ(decodeFailure(R"({"version":2})"), QStringLiteral("Snapshot version 2 is newer than 1"));
-    EXPECT_EQ(decodeFailure(R"({"version":2.0})"), QStringLiteral("Snapshot version 2.0 is newer than 1"));
+    EXPECT_EQ(decodeFailureText(R"({"version":2})"), QStringLiteral("Snapshot version 2 is newer than 1"));
+    EXPECT_EQ(decodeFailureText(R"({"version":2.0})"), QStringLiteral("Snapshot version 2.0 is newer than 1"));
     EXPECT_THROW(WidgetSnapshot::decode("[]"), JsonDecodingError);
     EXPECT_THROW(WidgetSnapshot::decode("\"snapshot\""), JsonDecodingError);
     for (const char* version : { R"({"version":0})", R"({"version":-4})", R"({"version":"7"})", R"({"version":1.5})", R"({})" })

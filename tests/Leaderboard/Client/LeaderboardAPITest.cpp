@@ -6,15 +6,13 @@
 
 #include <cmath>
 #include <limits>
+#include "TestSupport/DayKeys.h"
 
 using namespace stridelog;
 
 namespace {
 
-MonthKey month(const char* text)
-{
-    return *MonthKey::fromString(QString::fromLatin1(text));
-}
+using stridelog::test::month;
 
 const QUuid kKey = QUuid::fromString(QStringLiteral("{6F9619FF-8B86-D011-B42D-00C04FC964FF}"));
 

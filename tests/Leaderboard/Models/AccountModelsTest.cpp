@@ -6,22 +6,20 @@
 #include <QDebug>
 
 #include <gtest/gtest.h>
+#include "TestSupport/DayKeys.h"
 
 using namespace stridelog;
 
 namespace {
 
-const char* kToken = "dtok_SECRET_55e1";
+const char* kDeviceToken = "dtok_SECRET_55e1";
 const char* kRecovery = "RKEY-SECRET-ABCD-EFGH";
 
-MonthKey month(const char* text)
-{
-    return *MonthKey::fromString(QString::fromLatin1(text));
-}
+using stridelog::test::month;
 
 QByteArray joinBody(const QByteArray& extra = QByteArray())
 {
-    return R"({"player":{"id":"p1","name":"Teal Otter","tag":"4821"},"device":{"id":"d1","token":")" + QByteArray(kToken)
+    return R"({"player":{"id":"p1","name":"Teal Otter","tag":"4821"},"device":{"id":"d1","token":")" + QByteArray(kDeviceToken)
         + R"("},"recovery_key":")" + QByteArray(kRecovery) + "\"" + extra + "}";
 }
 
@@ -50,7 +48,7 @@ TEST(AccountModels, CredentialsStayOutOfEveryTextForm)
     const QStringList forms = { join.description(), logged(join), link.description(), logged(link),
                                 added.description(), logged(added), logged(join.device) };
     for (const QString& form : forms) {
-        EXPECT_FALSE(form.contains(QLatin1StringView(kToken))) << form.toStdString();
+        EXPECT_FALSE(form.contains(QLatin1StringView(kDeviceToken))) << form.toStdString();
         EXPECT_FALSE(form.contains(QLatin1StringView(kRecovery))) << form.toStdString();
         EXPECT_TRUE(form.contains(QStringLiteral("Device(d1)"))) << form.toStdString();
     }

@@ -9,15 +9,13 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include "TestSupport/DayKeys.h"
 
 using namespace stridelog;
 
 namespace {
 
-MonthKey month(const char* text)
-{
-    return *MonthKey::fromString(QString::fromLatin1(text));
-}
+using stridelog::test::month;
 
 ScorePolicy policyOf(std::initializer_list<std::pair<const char*, BoardCaps>> boards)
 {

@@ -7,15 +7,13 @@
 #include <QHash>
 
 #include <gtest/gtest.h>
+#include "TestSupport/DayKeys.h"
 
 using namespace stridelog;
 
 namespace {
 
-MonthKey month(const char* text)
-{
-    return *MonthKey::fromString(QString::fromLatin1(text));
-}
+using stridelog::test::month;
 
 LeaderboardSettingsAccess accessTo(SettingsStore& store, int* reads = nullptr)
 {

@@ -13,7 +13,7 @@ using namespace stridelog;
 
 namespace {
 
-const QString kToken = QStringLiteral("dtok_SECRET_91ac");
+const QString kPlayerToken = QStringLiteral("dtok_SECRET_91ac");
 const QString kRecoveryKey = QStringLiteral("RKEY-SECRET-7Q2M-X9PL-4HZD");
 const QString kIdentity = QStringLiteral("8C1F2E7A-1B3D-4C5E-9F60-7A8B9C0D1E2F");
 
@@ -24,7 +24,7 @@ QByteArray salt16()
 
 PlayerRecord makeRecord(std::optional<QString> recoveryKey = kRecoveryKey)
 {
-    return PlayerRecord(QStringLiteral("p_1"), QStringLiteral("d_1"), kToken, QStringLiteral("Teal Otter"),
+    return PlayerRecord(QStringLiteral("p_1"), QStringLiteral("d_1"), kPlayerToken, QStringLiteral("Teal Otter"),
                         QStringLiteral("4821"), false, recoveryKey, std::nullopt, std::nullopt, salt16(),
                         PlayerRecord::hardwareHash(salt16(), kIdentity), LeaderboardEnvironment::live,
                         Instant::fromUnix(1717000000.25));
@@ -150,7 +150,7 @@ TEST(PlayerRecord, TextFormsNeverShowSecrets)
     }
     EXPECT_EQ(labels, (QStringList { "name", "tag", "hidden", "environment" }));
     for (const QString& form : { record.description(), logged, dumped }) {
-        EXPECT_FALSE(form.contains(kToken));
+        EXPECT_FALSE(form.contains(kPlayerToken));
         EXPECT_FALSE(form.contains(kRecoveryKey));
         EXPECT_FALSE(form.contains(QStringLiteral("p_1")));
         EXPECT_FALSE(form.contains(QStringLiteral("d_1")));

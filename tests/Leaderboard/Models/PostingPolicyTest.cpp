@@ -8,21 +8,18 @@
 
 #include <cmath>
 #include <limits>
+#include "TestSupport/SpecialValues.h"
+#include "TestSupport/TimeFixtures.h"
+#include "TestSupport/DayKeys.h"
 
 using namespace stridelog;
 using namespace stridelog::LeaderboardPostingPolicy;
 
 namespace {
 
-MonthKey month(const char* text)
-{
-    return *MonthKey::fromString(QString::fromLatin1(text));
-}
+using stridelog::test::month;
 
-Duration secs(double seconds)
-{
-    return Duration::seconds(seconds);
-}
+using stridelog::test::secs;
 
 QMap<LeaderboardBoard, double> scores(double pointer, double scroll, double clicks)
 {
@@ -168,8 +165,8 @@ TEST_P(RetryDelay, BacksOffWithJitterOrTheServicesWord)
     EXPECT_DOUBLE_EQ(retryDelay(c.failures, c.retryAfter, c.random), c.expected);
 }
 
-const double kInf = std::numeric_limits<double>::infinity();
-const double kNaN = std::numeric_limits<double>::quiet_NaN();
+using stridelog::test::kInf;
+using stridelog::test::kNaN;
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RetryDelay,

@@ -27,7 +27,7 @@ using stridelog::test::TempDir;
 
 namespace {
 
-const QString kService = QStringLiteral("com.orvoworks.stridelog.tests.feedback");
+const QString kFeedbackService = QStringLiteral("com.orvoworks.stridelog.tests.feedback");
 
 struct Kit {
     explicit Kit(const QString& root, std::optional<QUrl> service = std::nullopt)
@@ -37,7 +37,7 @@ struct Kit {
         context = std::make_unique<ORVCoreContext>(c, ORVBundle {});
         if (service)
             context->setTransport(ORVTransport(*service, QStringLiteral("stridelog"), QStringLiteral("pk"), QStringLiteral("c")));
-        item = context->conversationsKeychainItem(kService);
+        item = context->conversationsKeychainItem(kFeedbackService);
         feedback = std::make_unique<ORVFeedback>(*context, ORVFeedbackOptions {}, std::make_unique<ORVFeedbackDiskBackend>(item, context->storage()));
         EXPECT_TRUE(eventually([&] { return feedback->isLoaded(); }));
     }

@@ -18,7 +18,7 @@ using stridelog::test::anyFileHolds;
 
 namespace {
 
-const QString kService = QStringLiteral("com.orvoworks.stridelog.tests");
+const QString kKeychainService = QStringLiteral("com.orvoworks.stridelog.tests");
 
 // Bytes no text form keeps: NUL, invalid UTF-8, line breaks.
 const QByteArray kBinary = QByteArray("tok\0en\xff\xfe\n\r-", 12);
@@ -30,7 +30,7 @@ protected:
         for (const ORVKeychainItem& item : made_)
             item.remove();
     }
-    ORVKeychainItem item(const QString& account, const QString& service = kService)
+    ORVKeychainItem item(const QString& account, const QString& service = kKeychainService)
     {
         ORVKeychainItem made { service, account, QStringLiteral("Stridelog test item") };
         made_.push_back(made);
@@ -71,7 +71,7 @@ TEST_F(ORVKeychainTest, ServiceAndAccountEachNameTheirOwnItem)
 {
     const ORVKeychainItem a = item(QStringLiteral("conversations-a"));
     const ORVKeychainItem b = item(QStringLiteral("conversations-b"));
-    const ORVKeychainItem other = item(QStringLiteral("conversations-a"), kService + QStringLiteral(".other"));
+    const ORVKeychainItem other = item(QStringLiteral("conversations-a"), kKeychainService + QStringLiteral(".other"));
     ASSERT_TRUE(a.write("A"));
     ASSERT_TRUE(b.write("B"));
     ASSERT_TRUE(other.write("other"));
@@ -86,12 +86,12 @@ TEST_F(ORVKeychainTest, ServiceAndAccountEachNameTheirOwnItem)
 TEST_F(ORVKeychainTest, StatusesOfTheAsynchronousCalls)
 {
     const QString account = item(QStringLiteral("statuses")).account;
-    EXPECT_EQ(ORVKeychain::wait(ORVKeychain::read(kService, account)).status, ORVKeychainStatus::itemNotFound);
-    EXPECT_EQ(ORVKeychain::wait(ORVKeychain::write(kService, account, "x")).status, ORVKeychainStatus::success);
-    const ORVKeychainAnswer read = ORVKeychain::wait(ORVKeychain::read(kService, account));
+    EXPECT_EQ(ORVKeychain::wait(ORVKeychain::read(kKeychainService, account)).status, ORVKeychainStatus::itemNotFound);
+    EXPECT_EQ(ORVKeychain::wait(ORVKeychain::write(kKeychainService, account, "x")).status, ORVKeychainStatus::success);
+    const ORVKeychainAnswer read = ORVKeychain::wait(ORVKeychain::read(kKeychainService, account));
     EXPECT_EQ(read.status, ORVKeychainStatus::success);
     EXPECT_EQ(read.data, QByteArray("x"));
-    EXPECT_EQ(ORVKeychain::wait(ORVKeychain::remove(kService, account)).status, ORVKeychainStatus::success);
+    EXPECT_EQ(ORVKeychain::wait(ORVKeychain::remove(kKeychainService, account)).status, ORVKeychainStatus::success);
 }
 
 TEST_F(ORVKeychainTest, CallsFromManyThreadsAllLandInOrder)
@@ -143,11 +143,11 @@ TEST(ORVKeychainWithoutService, FailsAndKeepsNothing)
     }
     // A process whose session bus leads nowhere.
     EXPECT_FALSE(ORVKeychain::isAvailable());
-    const ORVKeychainItem lost { kService, QStringLiteral("lost"), QStringLiteral("lost") };
+    const ORVKeychainItem lost { kKeychainService, QStringLiteral("lost"), QStringLiteral("lost") };
     EXPECT_FALSE(lost.write("ORV-unkept-secret-42"));
     EXPECT_EQ(lost.read(), std::nullopt);
     EXPECT_FALSE(lost.remove());
-    const ORVKeychainAnswer answer = ORVKeychain::wait(ORVKeychain::write(kService, QStringLiteral("lost"), "x"));
+    const ORVKeychainAnswer answer = ORVKeychain::wait(ORVKeychain::write(kKeychainService, QStringLiteral("lost"), "x"));
     EXPECT_NE(answer.status, ORVKeychainStatus::success);
     EXPECT_NE(answer.status, ORVKeychainStatus::timedOut);
 }

@@ -11,8 +11,8 @@ using namespace orv;
 
 namespace {
 
-nlohmann::json parse(const char* text) { return *ORVJSON::parse(QByteArray(text)); }
-ORVJSONValue value(const char* text) { return ORVJSONValue::fromJSON(parse(text)); }
+nlohmann::json parseJson(const char* text) { return *ORVJSON::parse(QByteArray(text)); }
+ORVJSONValue value(const char* text) { return ORVJSONValue::fromJSON(parseJson(text)); }
 
 const char* kMessage = R"({"id":"m1","kind":"survey","style":"sheet","priority":5,"title":"T","body":"B",
     "action":{"title":"Open","url":"https://example.com/x"},"dismiss_title":"Later","starts_at":"2024-03-01T00:00:00.250Z",
@@ -26,7 +26,7 @@ const char* kMessage = R"({"id":"m1","kind":"survey","style":"sheet","priority":
 
 TEST(ORVMessage, DecodesStrictlyButKeepsReadableQuestions)
 {
-    const ORVMessage m = ORVMessage::fromJSON(parse(kMessage));
+    const ORVMessage m = ORVMessage::fromJSON(parseJson(kMessage));
     EXPECT_EQ(m.kind, ORVMessage::Kind::survey);
     EXPECT_EQ(m.style, ORVMessage::Style::sheet);
     ASSERT_TRUE(m.survey);
@@ -49,8 +49,8 @@ TEST(ORVMessage, OneBadFieldRejectsTheMessage)
     for (const char* change : { R"({"style":"popup"})", R"({"kind":"promo"})", R"({"targeting":null})", R"({"priority":"1"})",
              R"({"starts_at":"yesterday"})", R"({"action":{"title":"x","url":"http://exa mple.com"}})", R"({"action":{"url":"https://e.com"}})",
              R"({"survey":{}})" }) {
-        nlohmann::json m = parse(kMessage);
-        const nlohmann::json replacements = parse(change);
+        nlohmann::json m = parseJson(kMessage);
+        const nlohmann::json replacements = parseJson(change);
         for (const auto& [key, replacement] : replacements.items()) {
             if (replacement.is_null())
                 m.erase(key);
@@ -84,7 +84,7 @@ ORVMessage::Question question(const char* id, ORVMessage::Question::Kind type, s
     return q;
 }
 
-ORVMessage::Condition condition(const char* json) { return ORVMessage::Condition::fromJSON(parse(json)); }
+ORVMessage::Condition condition(const char* json) { return ORVMessage::Condition::fromJSON(parseJson(json)); }
 
 struct ConditionCase {
     const char* name;

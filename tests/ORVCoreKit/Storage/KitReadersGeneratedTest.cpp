@@ -63,7 +63,7 @@ KitReader reader(const char* name, const T& sample, Decode decode, Encode encode
                       } };
 }
 
-ORVClientInfo client()
+ORVClientInfo readerClient()
 {
     return { QStringLiteral("com.orvoworks.stridelog"), QStringLiteral("2.1"), QStringLiteral("214"),
         QStringLiteral("stable"), QStringLiteral("12"), QStringLiteral("6.1.0"), QStringLiteral("x86_64"),
@@ -81,7 +81,7 @@ ORVReport report()
     ORVReport r;
     r.kind = ORVReportKind::crash;
     r.supportId = QStringLiteral("0a1b2c3d-4e5f-6789-abcd-ef0123456789");
-    r.client = client();
+    r.client = readerClient();
     r.occurredAt = Instant::fromUnix(1772357400);
     r.message = QStringLiteral("It crashed");
     r.crash = ORVReport::Crash::make(QStringLiteral("app"), true,

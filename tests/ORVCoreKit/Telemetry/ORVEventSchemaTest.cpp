@@ -72,14 +72,14 @@ TEST(ORVEventSchema, RefusesFilesThatAreNotVersionOne)
         EXPECT_ANY_THROW(parse(text)) << text;
 }
 
-struct RuleCase {
+struct SchemaRuleCase {
     const char* name;
     Rule rule;
     QString value;
     bool accepted;
 };
 
-class ORVEventSchemaRule : public ::testing::TestWithParam<RuleCase> { };
+class ORVEventSchemaRule : public ::testing::TestWithParam<SchemaRuleCase> { };
 
 TEST_P(ORVEventSchemaRule, Accepts)
 {
@@ -87,22 +87,22 @@ TEST_P(ORVEventSchemaRule, Accepts)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ORVEventSchemaRule,
-    ::testing::Values(RuleCase { "emptyRefusedEvenWhenListed", Rule::values({ QString() }), QString(), false },
-        RuleCase { "listedValue", Rule::values({ QStringLiteral("a") }), QStringLiteral("a"), true },
-        RuleCase { "valuesAreCaseSensitive", Rule::values({ QStringLiteral("a") }), QStringLiteral("A"), false },
-        RuleCase { "crlfRefused", Rule::maxLength(50), QStringLiteral("a\r\nb"), false },
-        RuleCase { "lineSeparatorRefused", Rule::maxLength(50), QStringLiteral("a\u2028b"), false },
-        RuleCase { "pattern201Refused", Rule::pattern(QStringLiteral("^a+$")), QString(201, QLatin1Char('a')), false },
-        RuleCase { "pattern200Accepted", Rule::pattern(QStringLiteral("^a+$")), QString(200, QLatin1Char('a')), true },
-        RuleCase { "patternIsASearch", Rule::pattern(QStringLiteral("b")), QStringLiteral("abc"), true },
-        RuleCase { "brokenPatternMatchesNothing", Rule::pattern(QStringLiteral("(")), QStringLiteral("("), false },
-        RuleCase { "maxLength300", Rule::maxLength(300), QString(300, QLatin1Char('x')), true },
-        RuleCase { "maxLength301", Rule::maxLength(300), QString(301, QLatin1Char('x')), false },
+    ::testing::Values(SchemaRuleCase { "emptyRefusedEvenWhenListed", Rule::values({ QString() }), QString(), false },
+        SchemaRuleCase { "listedValue", Rule::values({ QStringLiteral("a") }), QStringLiteral("a"), true },
+        SchemaRuleCase { "valuesAreCaseSensitive", Rule::values({ QStringLiteral("a") }), QStringLiteral("A"), false },
+        SchemaRuleCase { "crlfRefused", Rule::maxLength(50), QStringLiteral("a\r\nb"), false },
+        SchemaRuleCase { "lineSeparatorRefused", Rule::maxLength(50), QStringLiteral("a\u2028b"), false },
+        SchemaRuleCase { "pattern201Refused", Rule::pattern(QStringLiteral("^a+$")), QString(201, QLatin1Char('a')), false },
+        SchemaRuleCase { "pattern200Accepted", Rule::pattern(QStringLiteral("^a+$")), QString(200, QLatin1Char('a')), true },
+        SchemaRuleCase { "patternIsASearch", Rule::pattern(QStringLiteral("b")), QStringLiteral("abc"), true },
+        SchemaRuleCase { "brokenPatternMatchesNothing", Rule::pattern(QStringLiteral("(")), QStringLiteral("("), false },
+        SchemaRuleCase { "maxLength300", Rule::maxLength(300), QString(300, QLatin1Char('x')), true },
+        SchemaRuleCase { "maxLength301", Rule::maxLength(300), QString(301, QLatin1Char('x')), false },
         // Two flags are two characters even though they are eight UTF-16 units.
-        RuleCase { "maxLengthCountsCharacters", Rule::maxLength(2), QStringLiteral("\U0001F1E9\U0001F1EA\U0001F1EB\U0001F1F7"), true },
-        RuleCase { "defaultRule64", Rule::defaultRule(), QString(64, QLatin1Char('a')), true },
-        RuleCase { "defaultRule65", Rule::defaultRule(), QString(65, QLatin1Char('a')), false },
-        RuleCase { "defaultRuleSpace", Rule::defaultRule(), QStringLiteral("a b"), false }),
+        SchemaRuleCase { "maxLengthCountsCharacters", Rule::maxLength(2), QStringLiteral("\U0001F1E9\U0001F1EA\U0001F1EB\U0001F1F7"), true },
+        SchemaRuleCase { "defaultRule64", Rule::defaultRule(), QString(64, QLatin1Char('a')), true },
+        SchemaRuleCase { "defaultRule65", Rule::defaultRule(), QString(65, QLatin1Char('a')), false },
+        SchemaRuleCase { "defaultRuleSpace", Rule::defaultRule(), QStringLiteral("a b"), false }),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct EventCase {

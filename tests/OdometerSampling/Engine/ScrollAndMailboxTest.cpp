@@ -9,14 +9,12 @@
 
 #include <atomic>
 #include <thread>
+#include "TestSupport/TimeFixtures.h"
 
 using namespace stridelog;
 
 namespace {
-Duration secs(double s)
-{
-    return Duration::seconds(s);
-}
+using stridelog::test::secs;
 
 ScrollSample sample(double at, int64_t dx, int64_t dy, bool momentum = false, QPointF where = { 10, 10 })
 {

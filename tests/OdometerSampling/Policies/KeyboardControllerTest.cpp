@@ -3,14 +3,12 @@
 #include "OdometerSampling/Policies/KeyboardController.h"
 
 #include <gtest/gtest.h>
+#include "TestSupport/TimeFixtures.h"
 
 using namespace stridelog;
 
 namespace {
-Duration secs(double s)
-{
-    return Duration::seconds(s);
-}
+using stridelog::test::secs;
 using State = KeyboardPermissionState;
 
 // A controller that has just entered requesting at uptime `at`.

@@ -8,14 +8,13 @@
 #include "OdometerSampling/Policies/WidgetReloadPolicy.h"
 
 #include <gtest/gtest.h>
+#include "TestSupport/DayKeys.h"
+#include "TestSupport/TimeFixtures.h"
 
 using namespace stridelog;
 
 namespace {
-Duration secs(double s)
-{
-    return Duration::seconds(s);
-}
+using stridelog::test::secs;
 const Instant kNoon = Instant(800000000.0);
 } // namespace
 
@@ -248,10 +247,7 @@ INSTANTIATE_TEST_SUITE_P(Table, WidgetReloadCases,
 // --- Day ledger ------------------------------------------------------------
 
 namespace {
-DayKey day(const char* text)
-{
-    return *DayKey::fromString(QString::fromLatin1(text));
-}
+using stridelog::test::day;
 const DisplayKey kLeft(QStringLiteral("geo:1920x1080"));
 } // namespace
 

@@ -8,7 +8,7 @@ using namespace stridelog::test;
 
 namespace {
 
-using M = BadgeMetric;
+using BM = BadgeMetric;
 
 Totals today(double metres, int64_t left = 0, double scrollM = 0, std::optional<int64_t> keys = std::nullopt)
 {
@@ -63,7 +63,7 @@ struct ValueRow {
     std::vector<Walked> stored; // in UTC, tracking since 2024-01-01
     std::optional<Totals> live;
     const char* todayKey;
-    M metric;
+    BM metric;
     double expected;
 };
 
@@ -81,37 +81,37 @@ TEST_P(BadgeEngineCurrentValue, StoredHistoryWithTodaysFigures)
 // 2024-03-14 is a Thursday; the run days are 2024-03-11 (Monday) to 2024-03-14.
 INSTANTIATE_TEST_SUITE_P(Rows, BadgeEngineCurrentValue,
     ::testing::Values(ValueRow { "LifetimeAddsToday", { { "2024-03-01", 10000 } }, today(250.5), "2024-03-05",
-                          M::pointerLifetime, 10250.5 },
+                          BM::pointerLifetime, 10250.5 },
         ValueRow { "DayTakesTheLargerToday", { { "2024-03-01", 800 } }, today(1200), "2024-03-05",
-            M::pointerDay, 1200 },
+            BM::pointerDay, 1200 },
         ValueRow { "DayKeepsTheLargerStored", { { "2024-03-01", 800 } }, today(600), "2024-03-05",
-            M::pointerDay, 800 },
-        ValueRow { "KeysDayWithoutKeysToday", {}, today(10), "2024-03-05", M::keysDay, 0 },
-        ValueRow { "KeysLifetimeCountsToday", {}, today(10, 0, 0, 70), "2024-03-05", M::keysLifetime, 70 },
-        ValueRow { "AllRoundToday", {}, today(1000, 1500, 200), "2024-03-05", M::allRoundDay, 1 },
-        ValueRow { "AllRoundShortOfClicks", {}, today(1000, 1499, 200), "2024-03-05", M::allRoundDay, 0 },
-        ValueRow { "AllRoundWithoutToday", {}, std::nullopt, "2024-03-05", M::allRoundDay, 0 },
-        ValueRow { "ActiveDayToday", { { "2024-03-01", 600 } }, today(500), "2024-03-05", M::activeDays, 2 },
+            BM::pointerDay, 800 },
+        ValueRow { "KeysDayWithoutKeysToday", {}, today(10), "2024-03-05", BM::keysDay, 0 },
+        ValueRow { "KeysLifetimeCountsToday", {}, today(10, 0, 0, 70), "2024-03-05", BM::keysLifetime, 70 },
+        ValueRow { "AllRoundToday", {}, today(1000, 1500, 200), "2024-03-05", BM::allRoundDay, 1 },
+        ValueRow { "AllRoundShortOfClicks", {}, today(1000, 1499, 200), "2024-03-05", BM::allRoundDay, 0 },
+        ValueRow { "AllRoundWithoutToday", {}, std::nullopt, "2024-03-05", BM::allRoundDay, 0 },
+        ValueRow { "ActiveDayToday", { { "2024-03-01", 600 } }, today(500), "2024-03-05", BM::activeDays, 2 },
         ValueRow { "RunEndingYesterdayGrows",
             { { "2024-03-10", 600 }, { "2024-03-11", 600 }, { "2024-03-12", 600 }, { "2024-03-13", 600 } },
-            today(500), "2024-03-14", M::activeRun, 5 },
+            today(500), "2024-03-14", BM::activeRun, 5 },
         ValueRow { "RunEndingYesterdayHolds",
             { { "2024-03-10", 600 }, { "2024-03-11", 600 }, { "2024-03-12", 600 }, { "2024-03-13", 600 } },
-            today(499), "2024-03-14", M::activeRun, 4 },
+            today(499), "2024-03-14", BM::activeRun, 4 },
         ValueRow { "RunEndingTwoWorkingDaysAgoRestarts", { { "2024-03-11", 600 }, { "2024-03-12", 600 } },
-            today(500), "2024-03-14", M::activeRun, 1 },
+            today(500), "2024-03-14", BM::activeRun, 1 },
         ValueRow { "RunEndingTwoWorkingDaysAgoIsGone", { { "2024-03-11", 600 }, { "2024-03-12", 600 } },
-            today(100), "2024-03-14", M::activeRun, 0 },
+            today(100), "2024-03-14", BM::activeRun, 0 },
         ValueRow { "FridayRunCarriesIntoMonday", { { "2024-03-07", 1200 }, { "2024-03-08", 1200 } }, today(0),
-            "2024-03-11", M::kmRun, 2 },
+            "2024-03-11", BM::kmRun, 2 },
         ValueRow {
-            "ThursdayRunEndsByMonday", { { "2024-03-07", 1200 } }, today(1000), "2024-03-11", M::kmRun, 1 },
+            "ThursdayRunEndsByMonday", { { "2024-03-07", 1200 } }, today(1000), "2024-03-11", BM::kmRun, 1 },
         ValueRow { "RunDatedAfterTodayCarriesWhole", { { "2024-03-07", 1200 }, { "2024-03-08", 1200 } },
-            today(0), "2024-03-06", M::kmRun, 2 },
-        ValueRow { "TrackingDaysOnTheFirstDay", {}, std::nullopt, "2024-01-01", M::trackingDays, 0 },
-        ValueRow { "TrackingDaysLater", {}, std::nullopt, "2024-03-01", M::trackingDays, 60 },
-        ValueRow { "TrackingSinceAfterToday", {}, std::nullopt, "2023-12-30", M::trackingDays, 0 },
-        ValueRow { "HeatCoverOnlyFromTheLedger", {}, today(10), "2024-03-05", M::heatCover30d, 0 }),
+            today(0), "2024-03-06", BM::kmRun, 2 },
+        ValueRow { "TrackingDaysOnTheFirstDay", {}, std::nullopt, "2024-01-01", BM::trackingDays, 0 },
+        ValueRow { "TrackingDaysLater", {}, std::nullopt, "2024-03-01", BM::trackingDays, 60 },
+        ValueRow { "TrackingSinceAfterToday", {}, std::nullopt, "2023-12-30", BM::trackingDays, 0 },
+        ValueRow { "HeatCoverOnlyFromTheLedger", {}, today(10), "2024-03-05", BM::heatCover30d, 0 }),
     [](const ::testing::TestParamInfo<ValueRow>& info) { return std::string(info.param.name); });
 
 TEST(BadgeEngine, RunsFollowTheCalendarsWeekend)
@@ -121,10 +121,10 @@ TEST(BadgeEngine, RunsFollowTheCalendarsWeekend)
     // where Friday is a working day.
     BadgeInputs jerusalem
         = inputsOf(ledgerOf(daysOf({ { "2024-03-07", 1200 } }), "2024-01-01", Cal::jerusalem), "2024-03-10");
-    EXPECT_EQ(BadgeEngine::currentValue(M::kmRun, jerusalem), 1); // Friday and Saturday off
+    EXPECT_EQ(BadgeEngine::currentValue(BM::kmRun, jerusalem), 1); // Friday and Saturday off
     BadgeInputs utc
         = inputsOf(ledgerOf(daysOf({ { "2024-03-07", 1200 } }), "2024-01-01", Cal::utc), "2024-03-10");
-    EXPECT_EQ(BadgeEngine::currentValue(M::kmRun, utc), 0); // Friday is a working day
+    EXPECT_EQ(BadgeEngine::currentValue(BM::kmRun, utc), 0); // Friday is a working day
 }
 
 namespace {

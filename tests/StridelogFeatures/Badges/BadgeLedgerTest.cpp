@@ -9,7 +9,7 @@ using namespace stridelog::test;
 
 namespace {
 
-using M = BadgeMetric;
+using BM = BadgeMetric;
 using Crossing = BadgeLedger::Crossing;
 using LedgerRun = BadgeLedger::Run;
 
@@ -52,8 +52,8 @@ TEST_P(BadgeLedgerRuns, WeekendsNeitherExtendNorBreak)
     const BadgeLedger ledger = ledgerOf(daysOf(row.days), "2024-01-01", row.calendar);
     EXPECT_EQ(ledger.activeRun(), (LedgerRun { row.activeLength, optDay(row.activeLast) }));
     EXPECT_EQ(ledger.kmRun(), (LedgerRun { row.kmLength, optDay(row.kmLast) }));
-    EXPECT_EQ(ledger.value(M::activeRun), static_cast<double>(row.activeLength));
-    EXPECT_EQ(ledger.value(M::kmRun), static_cast<double>(row.kmLength));
+    EXPECT_EQ(ledger.value(BM::activeRun), static_cast<double>(row.activeLength));
+    EXPECT_EQ(ledger.value(BM::kmRun), static_cast<double>(row.kmLength));
 }
 
 // March 2024: Wednesday 6, Thursday 7, Friday 8, Saturday 9, Sunday 10, Monday 11.
@@ -89,7 +89,7 @@ TEST(BadgeLedger, BrokenRunKeepsTheCrossingsItMade)
     std::vector<Walked> walked { { "2024-03-11", 600 }, { "2024-03-12", 600 }, { "2024-03-13", 600 },
         { "2024-03-14", 0 } };
     const BadgeLedger ledger = ledgerOf(daysOf(walked));
-    EXPECT_EQ(ledger.value(M::activeRun), 0);
+    EXPECT_EQ(ledger.value(BM::activeRun), 0);
     EXPECT_EQ(crossingOf(ledger, "habit-row-3"), crossed("2024-03-13", 3));
     EXPECT_EQ(crossingOf(ledger, "habit-row-5"), std::nullopt);
 }
@@ -101,8 +101,8 @@ TEST(BadgeLedger, FirstCrossingKeepsItsDayAndValue)
     const BadgeLedger ledger
         = ledgerOf(daysOf({ { "2024-03-01", 4 }, { "2024-03-02", 7 }, { "2024-03-03", 9 } }));
     EXPECT_EQ(crossingOf(ledger, "dist-10m"), crossed("2024-03-02", 11));
-    EXPECT_EQ(ledger.value(M::pointerLifetime), 20);
-    EXPECT_EQ(ledger.value(M::pointerDay), 9);
+    EXPECT_EQ(ledger.value(BM::pointerLifetime), 20);
+    EXPECT_EQ(ledger.value(BM::pointerDay), 9);
     EXPECT_EQ(ledger.lastDay(), dayKey("2024-03-03"));
     // Crossed once, on the first stored day, with 1.
     EXPECT_EQ(crossingOf(ledger, "habit-first-day"), crossed("2024-03-01", 1));
@@ -113,9 +113,9 @@ TEST(BadgeLedger, EntriesOfOneDayAddUp)
     std::vector<DayTotal> days { dayTotal("2024-03-01", metres(300)), dayTotal("2024-03-01", metres(300)) };
     days[1].totals.keyPresses = 40;
     const BadgeLedger ledger = ledgerOf(days);
-    EXPECT_EQ(ledger.value(M::activeDays), 1);
-    EXPECT_EQ(ledger.value(M::pointerDay), 600);
-    EXPECT_EQ(ledger.value(M::keysLifetime), 40);
+    EXPECT_EQ(ledger.value(BM::activeDays), 1);
+    EXPECT_EQ(ledger.value(BM::pointerDay), 600);
+    EXPECT_EQ(ledger.value(BM::keysLifetime), 40);
 }
 
 TEST(BadgeLedger, ClickAndScrollSumsAndDayMaxima)
@@ -123,16 +123,16 @@ TEST(BadgeLedger, ClickAndScrollSumsAndDayMaxima)
     std::vector<DayTotal> days { dayTotal("2024-03-01", clicks(900, 80, 1)),
         dayTotal("2024-03-02", clicks(2500, 30, 0)), dayTotal("2024-03-03", scrolled(12)) };
     const BadgeLedger ledger = ledgerOf(days);
-    EXPECT_EQ(ledger.value(M::clicksLifetime), 3511);
-    EXPECT_EQ(ledger.value(M::clicksRightLifetime), 110);
-    EXPECT_EQ(ledger.value(M::clicksOtherLifetime), 1);
-    EXPECT_EQ(ledger.value(M::clicksDay), 2530);
-    EXPECT_EQ(ledger.value(M::scrollLifetime), 12);
+    EXPECT_EQ(ledger.value(BM::clicksLifetime), 3511);
+    EXPECT_EQ(ledger.value(BM::clicksRightLifetime), 110);
+    EXPECT_EQ(ledger.value(BM::clicksOtherLifetime), 1);
+    EXPECT_EQ(ledger.value(BM::clicksDay), 2530);
+    EXPECT_EQ(ledger.value(BM::scrollLifetime), 12);
     EXPECT_EQ(crossingOf(ledger, "click-1k"), crossed("2024-03-02", 3511));
     EXPECT_EQ(crossingOf(ledger, "click-right-100"), crossed("2024-03-02", 110));
     EXPECT_EQ(crossingOf(ledger, "scroll-10m"), crossed("2024-03-03", 12));
     EXPECT_EQ(crossingOf(ledger, "click-day-3k"), std::nullopt);
-    EXPECT_FALSE(ledger.hasValue(M::keysDay)); // no key presses seen
+    EXPECT_FALSE(ledger.hasValue(BM::keysDay)); // no key presses seen
 }
 
 namespace {
@@ -154,7 +154,7 @@ TEST_P(BadgeLedgerAllRound, NeedsAllThreeMinimums)
     const AllRoundRow& row = GetParam();
     const BadgeLedger ledger = ledgerOf(
         { dayTotal("2024-03-01", Totals(row.metres, ClickTotals { row.clicks, 0, 0 }, row.scrollM, 1)) });
-    EXPECT_EQ(ledger.value(M::allRoundDay), row.allRound ? 1 : 0);
+    EXPECT_EQ(ledger.value(BM::allRoundDay), row.allRound ? 1 : 0);
     EXPECT_EQ(crossingOf(ledger, "life-all-round").has_value(), row.allRound);
 }
 
@@ -193,7 +193,7 @@ TEST_P(BadgeLedgerRecordDay, NeedsFourteenDaysBeforeAndANewBest)
     const std::optional<Crossing> expected
         = row.recordOn ? std::optional(crossed(row.recordOn, 1)) : std::nullopt;
     EXPECT_EQ(crossingOf(ledger, "life-best-day"), expected);
-    EXPECT_EQ(ledger.value(M::recordDay), row.recordOn ? 1 : 0);
+    EXPECT_EQ(ledger.value(BM::recordDay), row.recordOn ? 1 : 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, BadgeLedgerRecordDay,
@@ -221,16 +221,16 @@ TEST(BadgeLedger, DayStatisticsDisplaysAndHeatOfWalkedDaysOnly)
     heat.cornersHit7d = true;
     const BadgeLedger ledger = ledgerOf(days, "2024-01-01", Cal::utc, heat, {}, stats, displays);
 
-    EXPECT_EQ(ledger.value(M::scrollSessionMax), 30); // the larger of one day's two rows
+    EXPECT_EQ(ledger.value(BM::scrollSessionMax), 30); // the larger of one day's two rows
     EXPECT_EQ(crossingOf(ledger, "scroll-session-25m"), crossed("2024-03-01", 30));
-    EXPECT_EQ(ledger.value(M::displaysDay), 2);
-    EXPECT_EQ(ledger.value(M::displaysAll), 2);
+    EXPECT_EQ(ledger.value(BM::displaysDay), 2);
+    EXPECT_EQ(ledger.value(BM::displaysAll), 2);
     EXPECT_EQ(crossingOf(ledger, "explore-two-displays"), crossed("2024-03-02", 2));
-    EXPECT_EQ(ledger.value(M::heatCoverDay), 0.3);
+    EXPECT_EQ(ledger.value(BM::heatCoverDay), 0.3);
     EXPECT_EQ(crossingOf(ledger, "explore-cover-25"), crossed("2024-03-02", 0.3));
     EXPECT_EQ(crossingOf(ledger, "explore-cover-90"), std::nullopt);
-    EXPECT_EQ(ledger.value(M::heatCover30d), 0.4);
-    EXPECT_EQ(ledger.value(M::corners7d), 4);
+    EXPECT_EQ(ledger.value(BM::heatCover30d), 0.4);
+    EXPECT_EQ(ledger.value(BM::corners7d), 4);
     EXPECT_EQ(crossingOf(ledger, "explore-corners"), crossed("2024-03-03", 4));
 }
 
@@ -239,9 +239,9 @@ TEST(BadgeLedger, ZeroHeatCoverMakesNoEntry)
     BadgeHeatFacts heat;
     heat.coverByDay = { { dayKey("2024-03-01"), 0 } };
     const BadgeLedger ledger = ledgerOf(daysOf({ { "2024-03-01", 10 } }), "2024-01-01", Cal::utc, heat);
-    EXPECT_FALSE(ledger.hasValue(M::heatCoverDay));
-    EXPECT_EQ(ledger.value(M::corners7d), 0); // a walk entry, set also when 0
-    EXPECT_TRUE(ledger.hasValue(M::corners7d));
+    EXPECT_FALSE(ledger.hasValue(BM::heatCoverDay));
+    EXPECT_EQ(ledger.value(BM::corners7d), 0); // a walk entry, set also when 0
+    EXPECT_TRUE(ledger.hasValue(BM::corners7d));
 }
 
 // --- Without stored days; tracking days and challenge months ---------------------
@@ -252,7 +252,7 @@ TEST(BadgeLedger, WithoutStoredDaysOnlyMonthsAndTrackingDays)
     heat.cover30d = 1;
     heat.cornersHit7d = true;
     const BadgeLedger ledger = ledgerOf({}, "2024-01-01", Cal::utc, heat);
-    const std::map<M, double> expected { { M::monthsReached, 0 }, { M::monthStretch, 0 } };
+    const std::map<BM, double> expected { { BM::monthsReached, 0 }, { BM::monthStretch, 0 } };
     EXPECT_EQ(ledger.values(), expected);
     EXPECT_EQ(ledger.lastDay(), std::nullopt);
     EXPECT_EQ(ledger.activeRun(), LedgerRun {});
@@ -284,7 +284,7 @@ TEST_P(BadgeLedgerTrackingDays, CrossOnTheirCalendarDay)
     const BadgeLedger ledger = ledgerOf(daysOf({ { "2024-05-05", 50 } }), row.since, row.calendar);
     EXPECT_EQ(crossingOf(ledger, "life-month"), crossed(row.monthOn, 30));
     EXPECT_EQ(crossingOf(ledger, "life-year"), crossed(row.yearOn, 365));
-    EXPECT_FALSE(ledger.hasValue(M::trackingDays));
+    EXPECT_FALSE(ledger.hasValue(BM::trackingDays));
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, BadgeLedgerTrackingDays,
@@ -309,8 +309,8 @@ TEST(BadgeLedger, ChallengeMonthsCrossInOrderOfTheirDays)
         result("2024-04", ChallengeLevel::base, nullptr, nullptr),
         result("2024-06", ChallengeLevel::none, "2024-06-02", nullptr) };
     const BadgeLedger ledger = ledgerOf({}, "2024-01-01", Cal::utc, BadgeHeatFacts::empty(), results);
-    EXPECT_EQ(ledger.value(M::monthsReached), 3);
-    EXPECT_EQ(ledger.value(M::monthStretch), 1);
+    EXPECT_EQ(ledger.value(BM::monthsReached), 3);
+    EXPECT_EQ(ledger.value(BM::monthStretch), 1);
     EXPECT_EQ(crossingOf(ledger, "month-first"), crossed("2024-03-10", 1));
     EXPECT_EQ(crossingOf(ledger, "month-3"), crossed("2024-05-20", 3));
     // A stretch month without its stretch day counts on its base day.

@@ -18,18 +18,19 @@
 #include <QCoreApplication>
 
 #include <gtest/gtest.h>
+#include "TestSupport/TimeFixtures.h"
 
 using namespace stridelog;
 using namespace stridelog::test;
 
 namespace {
 
-const Calendar utc { TimeZone::utc() };
+using stridelog::test::shared::calendarUTC;
 
 HourBucket walkedAt(const char* iso, double metres, ClickTotals clicks = {})
 {
     HourBucket row;
-    row.hour = LocalHour::containing(at(iso), utc);
+    row.hour = LocalHour::containing(at(iso), calendarUTC);
     row.display = DisplayKey(QStringLiteral("uuid:A"));
     row.distanceM = metres;
     row.clicks = clicks;
@@ -83,11 +84,11 @@ std::optional<BadgeResult> storedResult(InMemoryStore& store, const char* id)
 // store holds 600 metres on each of 11 to 13 March.
 class BadgeTrackerTest : public ::testing::Test {
 protected:
-    std::shared_ptr<InMemoryStore> memory = std::make_shared<InMemoryStore>(dayKey("2024-03-01"), utc);
+    std::shared_ptr<InMemoryStore> memory = std::make_shared<InMemoryStore>(dayKey("2024-03-01"), calendarUTC);
     std::shared_ptr<RecordingStore> store = std::make_shared<RecordingStore>(memory);
     std::shared_ptr<InMemorySettingsStore> settings = std::make_shared<InMemorySettingsStore>();
     std::shared_ptr<FakeTime> time = std::make_shared<FakeTime>(at("2024-03-14T12:00:00Z"), Duration());
-    BadgeTracker tracker { BadgeTracker::Store::of(store), settings, time, utc, true };
+    BadgeTracker tracker { BadgeTracker::Store::of(store), settings, time, calendarUTC, true };
     int announced = 0;
 
     void SetUp() override
@@ -128,9 +129,9 @@ TEST_F(BadgeTrackerTest, ReceiveNeverTouchesTheStoreAndQueuesOneRebuildPerDay)
 
 TEST_F(BadgeTrackerTest, FreshStoreGetsItsBadgesSinceDayOnce)
 {
-    auto fresh = std::make_shared<InMemoryStore>(dayKey("2024-03-14"), utc);
+    auto fresh = std::make_shared<InMemoryStore>(dayKey("2024-03-14"), calendarUTC);
     auto recorded = std::make_shared<RecordingStore>(fresh);
-    BadgeTracker first(BadgeTracker::Store::of(recorded), settings, time, utc, true);
+    BadgeTracker first(BadgeTracker::Store::of(recorded), settings, time, calendarUTC, true);
     await(first.reload(ReloadReason::launch));
     EXPECT_EQ(first.badgesSince(), dayKey("2024-03-14"));
     EXPECT_EQ(countOf(fresh->reads(), "days"), 0); // yesterday lies before tracking began
@@ -372,7 +373,7 @@ TEST_F(BadgeTrackerTest, EarnedBadgesKeepTheirFirstDayAndValue)
 
 TEST_F(BadgeTrackerTest, AJobOutlivingItsTrackerStopsAtItsNextStep)
 {
-    auto* gone = new BadgeTracker(BadgeTracker::Store::of(store), settings, time, utc, true);
+    auto* gone = new BadgeTracker(BadgeTracker::Store::of(store), settings, time, calendarUTC, true);
     store->holdReads();
     gone->receive(snapshotAt("2024-03-14T12:00:00Z", 10)); // queues a rebuild
     await(store->waitForHeldReads(1));
@@ -434,7 +435,7 @@ TEST(BadgeTrackerOnFile, RebuildsFromTheFileAndMarksItsStartOnce)
     configuration.naming = StoreNaming::release();
     configuration.fileSystem = std::make_shared<DefaultFileSystem>();
     configuration.time = time;
-    configuration.calendar = utc;
+    configuration.calendar = calendarUTC;
     configuration.appVersion = QStringLiteral("1.0.0 (1)");
     const std::shared_ptr<OdometerStore> file = OdometerStore::create(std::move(configuration));
     StoreDelta delta;
@@ -445,7 +446,7 @@ TEST(BadgeTrackerOnFile, RebuildsFromTheFileAndMarksItsStartOnce)
     auto settings = std::make_shared<InMemorySettingsStore>();
 
     {
-        BadgeTracker tracker(BadgeTracker::Store::of(file), settings, time, utc, false);
+        BadgeTracker tracker(BadgeTracker::Store::of(file), settings, time, calendarUTC, false);
         await(tracker.reload(ReloadReason::launch));
         EXPECT_FALSE(tracker.storeFailed());
         EXPECT_EQ(tracker.badgesSince(), dayKey("2024-03-14"));
@@ -459,7 +460,7 @@ TEST(BadgeTrackerOnFile, RebuildsFromTheFileAndMarksItsStartOnce)
 
     // A day later a new tracker finds the start day and the results in the file.
     time->setNow(at("2024-03-15T08:00:00Z"));
-    BadgeTracker later(BadgeTracker::Store::of(file), settings, time, utc, false);
+    BadgeTracker later(BadgeTracker::Store::of(file), settings, time, calendarUTC, false);
     await(later.reload(ReloadReason::launch));
     EXPECT_EQ(later.badgesSince(), dayKey("2024-03-14"));
     EXPECT_EQ(await(file->badgesSince()), dayKey("2024-03-14"));

@@ -2,6 +2,7 @@
 #include "TestSupport/QtPrinters.h"
 
 #include <gtest/gtest.h>
+#include "TestSupport/TimeFixtures.h"
 
 using namespace stridelog;
 using namespace stridelog::test;
@@ -15,7 +16,7 @@ ChallengeProgress progressOf(const char* month, std::vector<DayTotal> stored = {
     return ChallengeEngine::evaluate(inputsFor(month, "2027-06-15T12:00:00Z", "2026-01-01", std::move(stored)));
 }
 
-const Calendar utc { TimeZone::utc() };
+using stridelog::test::shared::calendarUTC;
 
 } // namespace
 
@@ -29,7 +30,7 @@ class DailyValuesLength : public testing::TestWithParam<LengthCase> { };
 
 TEST_P(DailyValuesLength, HasOneZeroPerDayWithoutTotals)
 {
-    const std::vector<double> values = progressOf(GetParam().month).dailyValues({}, std::nullopt, utc);
+    const std::vector<double> values = progressOf(GetParam().month).dailyValues({}, std::nullopt, calendarUTC);
     EXPECT_EQ(values, std::vector<double>(GetParam().days, 0.0));
 }
 
@@ -51,7 +52,7 @@ TEST(DailyValues, SumsADaysEntriesAndSkipsOtherMonthsAndDaysBeforeTheStart)
             dayTotal("2027-06-30", scrolled(4)),
             dayTotal("2027-06-12", scrolled(-3)), // never below 0
         },
-        dayKey("2027-06-10"), utc);
+        dayKey("2027-06-10"), calendarUTC);
     ASSERT_EQ(values.size(), 30u);
     std::vector<double> expected(30, 0.0);
     expected[9] = 3.5;
@@ -59,7 +60,7 @@ TEST(DailyValues, SumsADaysEntriesAndSkipsOtherMonthsAndDaysBeforeTheStart)
     EXPECT_EQ(values, expected);
 
     // Without a counting day every day of the month counts.
-    EXPECT_EQ(p.dailyValues({ dayTotal("2027-06-01", scrolled(5)) }, std::nullopt, utc)[0], 5);
+    EXPECT_EQ(p.dailyValues({ dayTotal("2027-06-01", scrolled(5)) }, std::nullopt, calendarUTC)[0], 5);
 }
 
 struct MetricDayCase {
@@ -77,7 +78,7 @@ TEST_P(DailyValueByMetric, IsInTheChallengesUnit)
     const ChallengeProgress p = progressOf(c.month);
     const QString text = p.challenge.month.string() + QStringLiteral("-03");
     const DayKey day = DayKey::fromString(text).value();
-    EXPECT_EQ(p.dailyValues({ { day, c.totals } }, std::nullopt, utc).at(2), c.expected);
+    EXPECT_EQ(p.dailyValues({ { day, c.totals } }, std::nullopt, calendarUTC).at(2), c.expected);
 }
 
 // January pointer, February scroll, March clicks, April keys (alternate:
@@ -98,7 +99,7 @@ TEST(DailyValues, KeysWithoutKeyPressesGiveZero)
     const ChallengeProgress p = ChallengeEngine::evaluate(in);
     ASSERT_EQ(p.challenge.definition.metric, M::keys);
     const std::vector<double> values = p.dailyValues(
-        { dayTotal("2027-04-01", metres(9000)), dayTotal("2027-04-02", Totals(0, {}, 0, 0, int64_t(4200))) }, std::nullopt, utc);
+        { dayTotal("2027-04-01", metres(9000)), dayTotal("2027-04-02", Totals(0, {}, 0, 0, int64_t(4200))) }, std::nullopt, calendarUTC);
     EXPECT_EQ(values[0], 0);
     EXPECT_EQ(values[1], 4200);
 }
@@ -110,7 +111,7 @@ TEST(DailyValues, MixedShowsTheWeakestPartInTheChallengesOwnTarget)
     const std::vector<DayTotal> month { dayTotal("2027-10-01", Totals(6000, ClickTotals { 9000, 0, 0 }, 360, 1)),
         dayTotal("2027-10-02", scrolled(240)) };
     const ChallengeProgress p = ChallengeEngine::evaluate(inputsFor("2027-10", "2027-10-02T12:00:00Z", "2026-01-01", month));
-    const std::vector<double> values = p.dailyValues(month, std::nullopt, utc);
+    const std::vector<double> values = p.dailyValues(month, std::nullopt, calendarUTC);
     ASSERT_EQ(values.size(), 31u);
     EXPECT_DOUBLE_EQ(values[0], 360.0 / 2400 * 1);
     EXPECT_DOUBLE_EQ(values[1], 240.0 / 2400 * 1);
@@ -122,8 +123,8 @@ TEST(DailyValues, MixedWithAllPartsAtZeroUsesTheFirstPartAndWithoutPartsGivesZer
     ChallengeProgress p = progressOf("2027-10");
     const std::vector<DayTotal> day { dayTotal("2027-10-04", Totals(1200, ClickTotals { 900, 0, 0 }, 60, 1)) };
     // All parts at 0: the first part of the map (pointer) is the weakest.
-    EXPECT_DOUBLE_EQ(p.dailyValues(day, std::nullopt, utc)[3], 1200.0 / 12000 * 1);
+    EXPECT_DOUBLE_EQ(p.dailyValues(day, std::nullopt, calendarUTC)[3], 1200.0 / 12000 * 1);
 
     p.partTargets.clear();
-    EXPECT_EQ(p.dailyValues(day, std::nullopt, utc), std::vector<double>(31, 0.0));
+    EXPECT_EQ(p.dailyValues(day, std::nullopt, calendarUTC), std::vector<double>(31, 0.0));
 }

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <limits>
+#include "TestSupport/SpecialValues.h"
 
 using namespace stridelog;
 using namespace stridelog::test;
@@ -12,7 +13,7 @@ using namespace stridelog::test;
 namespace {
 
 using M = ChallengeMetric;
-constexpr double inf = std::numeric_limits<double>::infinity();
+using stridelog::test::kInf;
 
 ResolvedChallenge custom(ChallengeMetric metric, double base, double stretch, const char* month)
 {
@@ -50,7 +51,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, RoundedTarget,
         RoundedCase { "singleDigit", 7.25, M::clicks, 7.3 }, RoundedCase { "zero", 0, M::pointer, 0 },
         RoundedCase { "negative", -1234, M::pointer, 0 },
         RoundedCase { "notANumber", std::numeric_limits<double>::quiet_NaN(), M::pointer, 0 },
-        RoundedCase { "infinite", inf, M::pointer, 0 }, RoundedCase { "daysAtLeastOne", 0.3, M::activeDays, 1 },
+        RoundedCase { "infinite", kInf, M::pointer, 0 }, RoundedCase { "daysAtLeastOne", 0.3, M::activeDays, 1 },
         RoundedCase { "daysWhole", 7.74, M::activeDays, 8 }, RoundedCase { "daysHalf", 12.5, M::activeDays, 13 },
         RoundedCase { "daysNotTwoDigits", 123.4, M::activeDays, 123 }),
     [](const auto& info) { return std::string(info.param.name); });

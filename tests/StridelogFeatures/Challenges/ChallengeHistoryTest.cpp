@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include "TestSupport/TimeFixtures.h"
 
 using namespace stridelog;
 using namespace stridelog::test;
@@ -14,7 +15,7 @@ namespace {
 using L = ChallengeLevel;
 const BadgeState beforeStart = BadgeState::notCounted(NotCountedReason::beforeStart);
 const BadgeState nothingCounted = BadgeState::notCounted(NotCountedReason::nothingCounted);
-const Calendar utc { TimeZone::utc() };
+using stridelog::test::shared::calendarUTC;
 
 ChallengeResult row(const char* month, L level, double finalValue = 0, double finalFraction = 0,
     std::optional<std::map<ChallengeMetric, double>> detail = std::nullopt)
@@ -58,7 +59,7 @@ void PrintTo(const BadgeState& s, std::ostream* os)
 
 TEST(ChallengeHistory, WithoutAStartDayNothingCounts)
 {
-    const ChallengeHistory h({}, std::nullopt, dayKey("2027-03-10"), std::nullopt, false, utc);
+    const ChallengeHistory h({}, std::nullopt, dayKey("2027-03-10"), std::nullopt, false, calendarUTC);
     EXPECT_TRUE(h.months().empty());
     EXPECT_EQ(h.firstCountedMonth(), std::nullopt);
     EXPECT_EQ(h.month(monthKey("2027-03")).state, beforeStart);
@@ -78,7 +79,7 @@ class HistoryFirstMonth : public testing::TestWithParam<HistoryStartCase> { };
 TEST_P(HistoryFirstMonth, AShortFirstMonthIsBeforeTheStart)
 {
     const HistoryStartCase& c = GetParam();
-    const ChallengeHistory h({}, std::nullopt, dayKey("2027-03-10"), dayKey(c.since), false, utc);
+    const ChallengeHistory h({}, std::nullopt, dayKey("2027-03-10"), dayKey(c.since), false, calendarUTC);
     ASSERT_EQ(h.months().size(), 3u);
     EXPECT_EQ(h.months()[0].month, monthKey("2027-01"));
     EXPECT_EQ(h.months()[0].state, c.january);
@@ -98,14 +99,14 @@ INSTANTIATE_TEST_SUITE_P(Rows, HistoryFirstMonth,
 TEST(ChallengeHistory, TheCurrentMonthComesFromItsProgressNeverBelowItsRow)
 {
     const ChallengeHistory h({ row("2027-03", L::stretch, 9, 2.5) }, progress("2027-03", L::base, 1.2), dayKey("2027-03-10"),
-        since("2027-01-01"), false, utc);
+        since("2027-01-01"), false, calendarUTC);
     const ChallengeHistory::Month cell = h.months().back();
     EXPECT_EQ(cell.state, BadgeState::thisMonth(L::stretch, 1.2));
     // The row's own targets win over the progress's.
     EXPECT_EQ(cell.targetBase, 1234);
     EXPECT_FALSE(cell.isPartial);
 
-    const ChallengeHistory fromProgress({}, progress("2027-03", L::none, -0.5), dayKey("2027-03-10"), since("2027-01-01"), false, utc);
+    const ChallengeHistory fromProgress({}, progress("2027-03", L::none, -0.5), dayKey("2027-03-10"), since("2027-01-01"), false, calendarUTC);
     EXPECT_EQ(fromProgress.months().back().state, BadgeState::thisMonth(L::none, 0));
     EXPECT_EQ(fromProgress.months().back().targetBase, 777);
     EXPECT_TRUE(fromProgress.months().back().isPartial);
@@ -114,9 +115,9 @@ TEST(ChallengeHistory, TheCurrentMonthComesFromItsProgressNeverBelowItsRow)
 TEST(ChallengeHistory, AProgressOfAnotherMonthIsIgnored)
 {
     const ChallengeHistory withRow({ row("2027-03", L::base, 5, 0.4) }, progress("2027-02", L::stretch, 3), dayKey("2027-03-10"),
-        since("2027-01-01"), false, utc);
+        since("2027-01-01"), false, calendarUTC);
     EXPECT_EQ(withRow.months().back().state, BadgeState::thisMonth(L::base, 0.4));
-    const ChallengeHistory withoutRow({}, progress("2027-02", L::stretch, 3), dayKey("2027-03-10"), since("2027-01-01"), false, utc);
+    const ChallengeHistory withoutRow({}, progress("2027-02", L::stretch, 3), dayKey("2027-03-10"), since("2027-01-01"), false, calendarUTC);
     EXPECT_EQ(withoutRow.months().back().state, beforeStart);
 }
 
@@ -124,7 +125,7 @@ TEST(ChallengeHistory, AFirstChallengeThatHasNotBegunIsBeforeTheStart)
 {
     ChallengeProgress p = progress("2027-03", L::none, 0.3);
     p.firstChallengeStarts = dayKey("2027-04-01");
-    const ChallengeHistory h({}, p, dayKey("2027-03-28"), since("2027-03-27"), false, utc);
+    const ChallengeHistory h({}, p, dayKey("2027-03-28"), since("2027-03-27"), false, calendarUTC);
     EXPECT_EQ(h.months().back().state, beforeStart);
     EXPECT_EQ(h.firstCountedMonth(), std::nullopt);
 }
@@ -176,7 +177,7 @@ TEST(ChallengeHistoryCell, EarnedFractionIsAtLeastOne)
 TEST(ChallengeHistoryYear, CountsAndLevels)
 {
     const ChallengeHistory h({ row("2027-01", L::base), row("2027-02", L::none, 100, 0.2), row("2027-03", L::stretch) },
-        progress("2027-05", L::base, 1.1), dayKey("2027-05-20"), since("2027-01-01"), false, utc);
+        progress("2027-05", L::base, 1.1), dayKey("2027-05-20"), since("2027-01-01"), false, calendarUTC);
 
     const ChallengeHistory::Year y = h.year(2027);
     ASSERT_EQ(y.cells.size(), 12u);
@@ -199,7 +200,7 @@ TEST(ChallengeHistoryYear, CountsAndLevels)
 TEST(ChallengeHistory, OfTwoRowsOfOneMonthTheLaterWins)
 {
     const ChallengeHistory h({ row("2027-01", L::stretch), row("2027-01", L::none, 10, 0.1) }, std::nullopt, dayKey("2027-03-10"),
-        since("2027-01-01"), false, utc);
+        since("2027-01-01"), false, calendarUTC);
     EXPECT_EQ(h.months().front().state, BadgeState::missed(0.1));
 }
 

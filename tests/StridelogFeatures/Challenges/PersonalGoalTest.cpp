@@ -6,12 +6,13 @@
 
 #include <cmath>
 #include <limits>
+#include "TestSupport/SpecialValues.h"
 
 using namespace stridelog;
 
 namespace {
 
-constexpr double inf = std::numeric_limits<double>::infinity();
+using stridelog::test::kInf;
 const double quietNaN = std::numeric_limits<double>::quiet_NaN();
 
 using M = ChallengeMetric;
@@ -46,7 +47,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, PersonalGoalTarget,
         TargetCase { "otherMetricOnly", { { M::scroll, 40 } }, M::pointer, true, std::nullopt },
         TargetCase { "zero", { { M::pointer, 0 } }, M::pointer, true, std::nullopt },
         TargetCase { "negative", { { M::pointer, -5 } }, M::pointer, true, std::nullopt },
-        TargetCase { "infinite", { { M::pointer, inf } }, M::pointer, true, std::nullopt },
+        TargetCase { "infinite", { { M::pointer, kInf } }, M::pointer, true, std::nullopt },
         TargetCase { "notANumber", { { M::pointer, quietNaN } }, M::pointer, true, std::nullopt },
         TargetCase { "mixedNeverApplies", { { M::mixed, 2 } }, M::mixed, true, std::nullopt },
         TargetCase { "tinyPositive", { { M::activeDays, 0.5 } }, M::activeDays, false, 0.5 }),
@@ -70,7 +71,7 @@ TEST(PersonalGoal, StoredFormIsTheTargetsObjectKeyedByRawValue)
     EXPECT_EQ(PersonalGoal::fromJson(R"({"targets":{"activeDays":12,"pointer":42195.5}})"),
         goal({ { M::pointer, 42195.5 }, { M::activeDays, 12 } }));
     EXPECT_EQ(PersonalGoal::fromJson(R"({"targets":{}})"), PersonalGoal {});
-    EXPECT_THROW(goal({ { M::pointer, inf } }).toJson(), std::exception);
+    EXPECT_THROW(goal({ { M::pointer, kInf } }).toJson(), std::exception);
 }
 
 struct UnreadableCase {
@@ -175,8 +176,8 @@ INSTANTIATE_TEST_SUITE_P(Rows, PersonalGoalRefused,
     testing::Values(RefusedCase { "zero", M::pointer, 0, PersonalGoalError::Kind::notPositive },
         RefusedCase { "negative", M::clicks, -1, PersonalGoalError::Kind::notPositive },
         RefusedCase { "negativeZero", M::clicks, -0.0, PersonalGoalError::Kind::notPositive },
-        RefusedCase { "infinite", M::pointer, inf, PersonalGoalError::Kind::notFinite },
-        RefusedCase { "minusInfinite", M::pointer, -inf, PersonalGoalError::Kind::notFinite },
+        RefusedCase { "infinite", M::pointer, kInf, PersonalGoalError::Kind::notFinite },
+        RefusedCase { "minusInfinite", M::pointer, -kInf, PersonalGoalError::Kind::notFinite },
         RefusedCase { "notANumber", M::clicks, quietNaN, PersonalGoalError::Kind::notANumber },
         RefusedCase { "mixed", M::mixed, 2, PersonalGoalError::Kind::noGoalForMetric }),
     [](const auto& info) { return std::string(info.param.name); });

@@ -14,25 +14,27 @@
 
 #include <cmath>
 #include <limits>
+#include "TestSupport/TimeFixtures.h"
+#include "TestSupport/Locales.h"
 
 using namespace stridelog;
 using namespace stridelog::test;
 
 namespace {
 
-const Calendar utc { TimeZone::utc() };
-const Locale enUS(QStringLiteral("en_US"));
+using stridelog::test::shared::calendarUTC;
+using stridelog::test::shared::enUS;
 
 // --- Periods
 
 TEST(HeatPeriods, RollingPeriodsEndOnTodayAndIncludeIt)
 {
     const DayKey today = dayKey("2026-03-03");
-    EXPECT_EQ(HeatMapPeriod::last7Days().range(today, utc), (DayRange { dayKey("2026-02-25"), today }));
-    EXPECT_EQ(HeatMapPeriod::last30Days().range(today, utc), (DayRange { dayKey("2026-02-02"), today }));
-    EXPECT_EQ(HeatMapPeriod::today().range(today, utc), (DayRange { today, today }));
+    EXPECT_EQ(HeatMapPeriod::last7Days().range(today, calendarUTC), (DayRange { dayKey("2026-02-25"), today }));
+    EXPECT_EQ(HeatMapPeriod::last30Days().range(today, calendarUTC), (DayRange { dayKey("2026-02-02"), today }));
+    EXPECT_EQ(HeatMapPeriod::today().range(today, calendarUTC), (DayRange { today, today }));
     // A chosen day is that day alone, whatever today is.
-    EXPECT_EQ(HeatMapPeriod::day(dayKey("2025-12-31")).range(today, utc),
+    EXPECT_EQ(HeatMapPeriod::day(dayKey("2025-12-31")).range(today, calendarUTC),
         (DayRange { dayKey("2025-12-31"), dayKey("2025-12-31") }));
     // Across a spring-forward night the range still counts calendar days.
     const Calendar berlin = calendarIn("Europe/Berlin");
@@ -43,7 +45,7 @@ TEST(HeatPeriods, RollingPeriodsEndOnTodayAndIncludeIt)
 TEST(HeatPeriods, AMalformedTodayGivesTodayAlone)
 {
     const DayKey broken; // no validating path makes one; a default key stands in
-    EXPECT_EQ(HeatMapPeriod::last30Days().range(broken, utc), (DayRange { broken, broken }));
+    EXPECT_EQ(HeatMapPeriod::last30Days().range(broken, calendarUTC), (DayRange { broken, broken }));
 }
 
 TEST(HeatPeriods, MenuEntries)

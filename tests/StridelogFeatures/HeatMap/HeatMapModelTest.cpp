@@ -20,15 +20,17 @@
 
 #include <initializer_list>
 #include <utility>
+#include "TestSupport/TimeFixtures.h"
+#include "TestSupport/Locales.h"
 
 using namespace stridelog;
 using namespace stridelog::test;
 
 namespace {
 
-const Calendar utc { TimeZone::utc() };
-const Locale enUS(QStringLiteral("en_US"));
-const DayKey today = dayKey("2026-03-03");
+using stridelog::test::shared::calendarUTC;
+using stridelog::test::shared::enUS;
+const DayKey marchDay = dayKey("2026-03-03");
 
 const DisplayKey kStudio(QStringLiteral("uuid:5A1C0E2B"));
 const DisplayKey kBuiltIn(QStringLiteral("uuid:0B9E2C51"));
@@ -118,16 +120,16 @@ INSTANTIATE_TEST_SUITE_P(Cases, BusiestAreas,
 
 TEST(HeatMapModels, AnAllZeroGridIsEmptyButKept)
 {
-    const HeatMapModel zero(HeatMapPeriod::today(), HeatLayer::clicks, HeatGrid(), today, DockEdge::bottom);
+    const HeatMapModel zero(HeatMapPeriod::today(), HeatLayer::clicks, HeatGrid(), marchDay, DockEdge::bottom);
     EXPECT_TRUE(zero.isEmpty);
     EXPECT_TRUE(zero.topAreas.empty());
     EXPECT_TRUE(zero.grid.has_value());
     const HeatMapModel none(
-        HeatMapPeriod::last7Days(), HeatLayer::movement, std::nullopt, today, DockEdge::left);
+        HeatMapPeriod::last7Days(), HeatLayer::movement, std::nullopt, marchDay, DockEdge::left);
     EXPECT_TRUE(none.isEmpty);
     EXPECT_FALSE(none.grid.has_value());
     const HeatMapModel some(
-        HeatMapPeriod::today(), HeatLayer::movement, grid({ { 47, 29, 1 } }), today, DockEdge::right);
+        HeatMapPeriod::today(), HeatLayer::movement, grid({ { 47, 29, 1 } }), marchDay, DockEdge::right);
     EXPECT_FALSE(some.isEmpty);
     EXPECT_EQ(some.topAreas, std::vector<HeatArea> { HeatArea::dock });
 }
@@ -137,10 +139,10 @@ TEST(HeatMapModels, SummaryAreasSplitTheLeadFromTheRest)
     HeatMapScreenModel model;
     EXPECT_EQ(model.summaryAreas(), std::nullopt);
     model.map = HeatMapModel(
-        HeatMapPeriod::today(), HeatLayer::movement, grid({ { 5, 0, 3 } }), today, DockEdge::bottom);
+        HeatMapPeriod::today(), HeatLayer::movement, grid({ { 5, 0, 3 } }), marchDay, DockEdge::bottom);
     EXPECT_EQ(model.summaryAreas(), (HeatMapScreenModel::SummaryAreas { HeatArea::menuBar, {} }));
     model.map = HeatMapModel(HeatMapPeriod::today(), HeatLayer::movement,
-        grid({ { 5, 0, 3 }, { 20, 12, 9 }, { 40, 25, 1 }, { 1, 1, 2 } }), today, DockEdge::hidden);
+        grid({ { 5, 0, 3 }, { 20, 12, 9 }, { 40, 25, 1 }, { 1, 1, 2 } }), marchDay, DockEdge::hidden);
     EXPECT_EQ(model.summaryAreas(),
         (HeatMapScreenModel::SummaryAreas { HeatArea::centre, { HeatArea::menuBar, HeatArea::upperLeft } }));
 }
@@ -175,7 +177,7 @@ TEST(HeatDisplayList, NinetyDaysBackAttachedFirstFirstRecordWins)
         record(kBuiltIn, "Built-in Display", "2025-06-01"), // old, but attached
     };
     const std::vector<HeatDisplayOption> options
-        = HeatMapModel::displayOptions(records, { kBuiltIn, kStudio }, today, utc);
+        = HeatMapModel::displayOptions(records, { kBuiltIn, kStudio }, marchDay, calendarUTC);
     EXPECT_EQ(keysOf(options), (std::vector<DisplayKey> { kStudio, kBuiltIn, kLG, kOld }));
     EXPECT_TRUE(options[0].isConnected());
     EXPECT_TRUE(options[1].isConnected());
@@ -196,7 +198,7 @@ TEST(HeatDisplayList, AttachedDisplaysWithoutARecordAreStillOffered)
         attached(kBuiltIn, "Same key twice"),
     };
     const std::vector<HeatDisplayOption> options
-        = HeatMapScreenModel::options(records, connected, today, utc);
+        = HeatMapScreenModel::options(records, connected, marchDay, calendarUTC);
     // Attached with a record, attached without one in the attached order, then
     // detached ones; a key is offered once.
     EXPECT_EQ(keysOf(options), (std::vector<DisplayKey> { kStudio, kLG, kBuiltIn, kOld }));
@@ -211,7 +213,7 @@ TEST(HeatDisplayList, SelectionFallsBackToTheFirstOption)
         HeatDisplayOption(record(kOld, "Projector", "2026-03-01"), false),
     };
     const HeatMapModel map(
-        HeatMapPeriod::today(), HeatLayer::movement, std::nullopt, today, DockEdge::bottom);
+        HeatMapPeriod::today(), HeatLayer::movement, std::nullopt, marchDay, DockEdge::bottom);
     EXPECT_EQ(HeatMapScreenModel(options, kOld, map, std::nullopt, DockEdge::left).selected->key(), kOld);
     EXPECT_EQ(HeatMapScreenModel(options, kLG, map, std::nullopt, DockEdge::left).selected->key(), kStudio);
     EXPECT_EQ(HeatMapScreenModel(options, std::nullopt, map, std::nullopt, DockEdge::left).selected->key(),
@@ -228,7 +230,7 @@ TEST(HeatDisplayList, SegmentsForUpToThreeDisplays)
         HeatDisplayOption(attached(kLG, "LG UltraFine")),
     };
     const HeatMapModel map(
-        HeatMapPeriod::today(), HeatLayer::movement, std::nullopt, today, DockEdge::bottom);
+        HeatMapPeriod::today(), HeatLayer::movement, std::nullopt, marchDay, DockEdge::bottom);
     EXPECT_TRUE(HeatMapScreenModel(options, std::nullopt, map, std::nullopt, DockEdge::bottom)
                     .showsSegmentedDisplayPicker());
     options.emplace_back(record(kOld, "Seen ten days ago", "2026-02-21"), false);
@@ -239,21 +241,21 @@ TEST(HeatDisplayList, SegmentsForUpToThreeDisplays)
 
 TEST(HeatDisplayList, ChosenDayText)
 {
-    EXPECT_EQ(HeatMapScreenModel::chosenDayTextFor(HeatMapPeriod::today(), utc, enUS), std::nullopt);
-    EXPECT_EQ(HeatMapScreenModel::chosenDayTextFor(HeatMapPeriod::last30Days(), utc, enUS), std::nullopt);
-    EXPECT_EQ(HeatMapScreenModel::chosenDayTextFor(HeatMapPeriod::day(today), utc, enUS),
+    EXPECT_EQ(HeatMapScreenModel::chosenDayTextFor(HeatMapPeriod::today(), calendarUTC, enUS), std::nullopt);
+    EXPECT_EQ(HeatMapScreenModel::chosenDayTextFor(HeatMapPeriod::last30Days(), calendarUTC, enUS), std::nullopt);
+    EXPECT_EQ(HeatMapScreenModel::chosenDayTextFor(HeatMapPeriod::day(marchDay), calendarUTC, enUS),
         QStringLiteral("Tuesday, March 3"));
-    EXPECT_EQ(HeatMapScreenModel::chosenDayTextFor(HeatMapPeriod::day(today),
+    EXPECT_EQ(HeatMapScreenModel::chosenDayTextFor(HeatMapPeriod::day(marchDay),
                   calendarIn("Pacific/Kiritimati"), Locale(QStringLiteral("de_DE"))),
         QStringLiteral("Dienstag, 3. März"));
-    EXPECT_EQ(HeatMapScreenModel::chosenDayTextFor(HeatMapPeriod::day(DayKey()), utc, enUS), std::nullopt);
+    EXPECT_EQ(HeatMapScreenModel::chosenDayTextFor(HeatMapPeriod::day(DayKey()), calendarUTC, enUS), std::nullopt);
 }
 
 // --- Loads through the read protocol
 
 class HeatLoads : public ::testing::Test {
 protected:
-    std::shared_ptr<InMemoryStore> memory = std::make_shared<InMemoryStore>(dayKey("2026-01-01"), utc);
+    std::shared_ptr<InMemoryStore> memory = std::make_shared<InMemoryStore>(dayKey("2026-01-01"), calendarUTC);
     RecordingStore store { memory };
     const std::vector<OdometerDisplay> connected { attached(kStudio, "Studio Display"),
         attached(kBuiltIn, "Built-in Display") };
@@ -271,7 +273,7 @@ protected:
         seen.name = QStringLiteral("Studio Display");
         seen.pointSize = QSizeF(2560, 1440);
         seen.pixelSize = QSizeF(5120, 2880);
-        seen.day = today;
+        seen.day = marchDay;
         delta.displays = { seen };
         memory->applyNow(delta, ApplyReason::periodic);
         memory->resetReads();
@@ -283,7 +285,7 @@ protected:
         if (displays.empty())
             displays = connected;
         return await(HeatMapScreenModel::load(store, std::move(displays), std::move(wanted),
-            std::move(period), layer, today, utc, enUS, dock, std::move(live)));
+            std::move(period), layer, marchDay, calendarUTC, enUS, dock, std::move(live)));
     }
 };
 
@@ -315,13 +317,13 @@ TEST_F(HeatLoads, AChosenDayThatIsTodayReadsTheStoreLikeAnyDay)
 {
     LiveHeatGrids live;
     live[kStudio][HeatLayer::movement] = grid({ { 45, 20, 3 } });
-    const HeatMapScreenModel model = load(kStudio, HeatMapPeriod::day(today), HeatLayer::movement, live);
+    const HeatMapScreenModel model = load(kStudio, HeatMapPeriod::day(marchDay), HeatLayer::movement, live);
     EXPECT_EQ(memory->reads(), (QStringList { QStringLiteral("displays"), QStringLiteral("heat") }));
     EXPECT_EQ(model.map.grid, grid({ { 20, 15, 10 }, { 3, 3, 1 } }));
     EXPECT_EQ(model.chosenDayText, QStringLiteral("Tuesday, March 3"));
     EXPECT_EQ(model.periodChoice(), HeatPeriodChoice::chooseDay);
     // And the live refresh leaves a chosen day alone.
-    EXPECT_EQ(model.showingLive(live, today), model);
+    EXPECT_EQ(model.showingLive(live, marchDay), model);
 }
 
 TEST_F(HeatLoads, RollingPeriodsSumTheirDays)
@@ -334,7 +336,7 @@ TEST_F(HeatLoads, RollingPeriodsSumTheirDays)
     EXPECT_EQ(week.map.grid, grid({ { 20, 15, 30 }, { 3, 3, 3 } }));
     EXPECT_EQ(week.map.period, HeatMapPeriod::last7Days());
     // The week's sum is kept under a new snapshot.
-    EXPECT_EQ(week.showingLive(live, today), week);
+    EXPECT_EQ(week.showingLive(live, marchDay), week);
 
     const HeatMapScreenModel month = load(kStudio, HeatMapPeriod::last30Days(), HeatLayer::movement);
     EXPECT_EQ(month.map.grid, grid({ { 20, 15, 40 }, { 3, 3, 4 } }));
@@ -357,9 +359,9 @@ TEST_F(HeatLoads, NoStoredGridStillGivesTheModel)
 
 TEST_F(HeatLoads, WithoutAnyDisplayNoGridIsRead)
 {
-    InMemoryStore blank(dayKey("2026-01-01"), utc);
+    InMemoryStore blank(dayKey("2026-01-01"), calendarUTC);
     const HeatMapScreenModel model = await(HeatMapScreenModel::load(blank, {}, kStudio,
-        HeatMapPeriod::last7Days(), HeatLayer::clicks, today, utc, enUS, DockEdge::right, {}));
+        HeatMapPeriod::last7Days(), HeatLayer::clicks, marchDay, calendarUTC, enUS, DockEdge::right, {}));
     EXPECT_EQ(blank.reads(), QStringList { QStringLiteral("displays") });
     EXPECT_TRUE(model.displays.empty());
     EXPECT_EQ(model.selected, std::nullopt);
@@ -410,18 +412,18 @@ TEST_F(HeatLoads, AFailingReadEndsTheLoadWithItsError)
     // The single model's load passes the error on too.
     store.failNextReads(1, RecordingStore::Read::heatRange);
     EXPECT_THROW(await(HeatMapModel::load(store, kStudio, HeatMapPeriod::last7Days(), HeatLayer::movement,
-                     today, utc, DockEdge::bottom)),
+                     marchDay, calendarUTC, DockEdge::bottom)),
         RecordingStore::ReadFailed);
 }
 
 TEST_F(HeatLoads, OneModelOfOneDisplay)
 {
     const HeatMapModel day = await(HeatMapModel::load(store, kStudio,
-        HeatMapPeriod::day(dayKey("2026-03-02")), HeatLayer::clicks, today, utc, DockEdge::bottom));
+        HeatMapPeriod::day(dayKey("2026-03-02")), HeatLayer::clicks, marchDay, calendarUTC, DockEdge::bottom));
     EXPECT_EQ(day.grid, grid({ { 40, 25, 6 } }));
     EXPECT_EQ(day.topAreas, std::vector<HeatArea> { HeatArea::lowerRight });
     const HeatMapModel week = await(HeatMapModel::load(
-        store, kStudio, HeatMapPeriod::last7Days(), HeatLayer::movement, today, utc, DockEdge::bottom));
+        store, kStudio, HeatMapPeriod::last7Days(), HeatLayer::movement, marchDay, calendarUTC, DockEdge::bottom));
     EXPECT_EQ(week.grid, grid({ { 20, 15, 30 }, { 3, 3, 3 } }));
     EXPECT_EQ(memory->reads(), (QStringList { QStringLiteral("heat"), QStringLiteral("heatRange") }));
 }
@@ -448,7 +450,7 @@ TEST_P(LiveRefresh, ReplacesTodaysGridOnly)
     if (c.selected)
         displays.emplace_back(attached(kStudio, "Studio Display"));
     const HeatMapScreenModel model(displays, kStudio,
-        HeatMapModel(c.period, c.layer, shown, today, DockEdge::right), std::nullopt, DockEdge::right);
+        HeatMapModel(c.period, c.layer, shown, marchDay, DockEdge::right), std::nullopt, DockEdge::right);
     LiveHeatGrids live;
     live[kBuiltIn][c.layer] = grid({ { 1, 1, 1 } });
     if (c.liveForLayer)
@@ -456,7 +458,7 @@ TEST_P(LiveRefresh, ReplacesTodaysGridOnly)
     else
         live[kStudio][c.layer == HeatLayer::movement ? HeatLayer::clicks : HeatLayer::movement] = newer;
 
-    const HeatMapScreenModel refreshed = model.showingLive(live, today);
+    const HeatMapScreenModel refreshed = model.showingLive(live, marchDay);
     if (!c.replaced) {
         EXPECT_EQ(refreshed, model);
         return;
@@ -471,7 +473,7 @@ TEST_P(LiveRefresh, ReplacesTodaysGridOnly)
     EXPECT_EQ(refreshed.selected, model.selected);
     EXPECT_EQ(refreshed.dock, DockEdge::right);
     // A second snapshot with the same grid changes nothing.
-    EXPECT_EQ(refreshed.showingLive(live, today), refreshed);
+    EXPECT_EQ(refreshed.showingLive(live, marchDay), refreshed);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LiveRefresh,
@@ -482,21 +484,21 @@ INSTANTIATE_TEST_SUITE_P(Cases, LiveRefresh,
         LiveCase { "nothingSelected", HeatMapPeriod::today(), HeatLayer::movement, false, true, false },
         LiveCase { "lastSevenDays", HeatMapPeriod::last7Days(), HeatLayer::movement, true, true, false },
         LiveCase { "lastThirtyDays", HeatMapPeriod::last30Days(), HeatLayer::movement, true, true, false },
-        LiveCase { "chosenToday", HeatMapPeriod::day(today), HeatLayer::movement, true, true, false }),
+        LiveCase { "chosenToday", HeatMapPeriod::day(marchDay), HeatLayer::movement, true, true, false }),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LiveRefreshOfAnEmptyMap, TodayWithoutAStoredGridFillsFromTheSnapshot)
 {
     const HeatMapScreenModel model({ HeatDisplayOption(attached(kStudio, "Studio Display")) }, std::nullopt,
-        HeatMapModel(HeatMapPeriod::today(), HeatLayer::movement, std::nullopt, today, DockEdge::bottom),
+        HeatMapModel(HeatMapPeriod::today(), HeatLayer::movement, std::nullopt, marchDay, DockEdge::bottom),
         std::nullopt, DockEdge::bottom);
     LiveHeatGrids live;
     live[kStudio][HeatLayer::movement] = HeatGrid();
-    const HeatMapScreenModel zero = model.showingLive(live, today);
+    const HeatMapScreenModel zero = model.showingLive(live, marchDay);
     EXPECT_EQ(zero.map.grid, HeatGrid());
     EXPECT_TRUE(zero.map.isEmpty);
     live[kStudio][HeatLayer::movement] = grid({ { 10, 29, 4 } });
-    EXPECT_EQ(zero.showingLive(live, today).map.topAreas, std::vector<HeatArea> { HeatArea::dock });
+    EXPECT_EQ(zero.showingLive(live, marchDay).map.topAreas, std::vector<HeatArea> { HeatArea::dock });
 }
 
 // --- A real SQLite file
@@ -507,7 +509,7 @@ TEST(HeatLoadOnSQLite, StoredDaysSumAndTodayFollowsTheSnapshot)
     OdometerStore::Configuration configuration;
     configuration.directory = dir.path();
     configuration.time = std::make_shared<FakeTime>(at("2026-03-03T12:00:00Z"), Duration());
-    configuration.calendar = utc;
+    configuration.calendar = calendarUTC;
     configuration.appVersion = QStringLiteral("1.0.0 (1)");
     const std::unique_ptr<OdometerStore> sqlite = OdometerStore::create(std::move(configuration));
 
@@ -528,13 +530,13 @@ TEST(HeatLoadOnSQLite, StoredDaysSumAndTodayFollowsTheSnapshot)
     studio.name = QStringLiteral("Studio Display");
     studio.pointSize = QSizeF(2560, 1440);
     studio.pixelSize = QSizeF(5120, 2880);
-    studio.day = today;
+    studio.day = marchDay;
     delta.displays = { old, studio };
     await(sqlite->apply(delta, ApplyReason::flush));
 
     const std::vector<OdometerDisplay> connected { attached(kStudio, "Studio Display") };
     const HeatMapScreenModel week = await(HeatMapScreenModel::load(*sqlite, connected, std::nullopt,
-        HeatMapPeriod::last7Days(), HeatLayer::movement, today, utc, enUS, DockEdge::bottom, {}));
+        HeatMapPeriod::last7Days(), HeatLayer::movement, marchDay, calendarUTC, enUS, DockEdge::bottom, {}));
     EXPECT_EQ(keysOf(week.displays), (std::vector<DisplayKey> { kStudio, kOld }));
     EXPECT_FALSE(week.displays[1].isConnected());
     EXPECT_EQ(week.displays[1].name(), QStringLiteral("Projector"));
@@ -548,19 +550,19 @@ TEST(HeatLoadOnSQLite, StoredDaysSumAndTodayFollowsTheSnapshot)
     LiveHeatGrids live;
     live[kStudio][HeatLayer::clicks] = grid({ { 47, 29, 5 }, { 0, 10, 8 } });
     const HeatMapScreenModel clicks = await(HeatMapScreenModel::load(*sqlite, connected, kStudio,
-        HeatMapPeriod::today(), HeatLayer::clicks, today, utc, enUS, DockEdge::bottom, live));
+        HeatMapPeriod::today(), HeatLayer::clicks, marchDay, calendarUTC, enUS, DockEdge::bottom, live));
     EXPECT_EQ(clicks.map.grid, live[kStudio][HeatLayer::clicks]);
     EXPECT_EQ(clicks.map.topAreas, (std::vector<HeatArea> { HeatArea::left, HeatArea::dock }));
     // Without a live grid the stored day is shown, and a newer snapshot
     // replaces it afterwards.
     const HeatMapScreenModel stored = await(HeatMapScreenModel::load(*sqlite, connected, kStudio,
-        HeatMapPeriod::today(), HeatLayer::clicks, today, utc, enUS, DockEdge::bottom, {}));
+        HeatMapPeriod::today(), HeatLayer::clicks, marchDay, calendarUTC, enUS, DockEdge::bottom, {}));
     EXPECT_EQ(stored.map.grid, grid({ { 47, 29, 5 } }));
-    EXPECT_EQ(stored.showingLive(live, today), clicks);
+    EXPECT_EQ(stored.showingLive(live, marchDay), clicks);
     // A chosen day before the history the store keeps reads no grid.
     const HeatMapScreenModel early = await(
         HeatMapScreenModel::load(*sqlite, connected, kStudio, HeatMapPeriod::day(dayKey("2025-01-01")),
-            HeatLayer::movement, today, utc, enUS, DockEdge::bottom, {}));
+            HeatLayer::movement, marchDay, calendarUTC, enUS, DockEdge::bottom, {}));
     EXPECT_EQ(early.map.grid, std::nullopt);
     EXPECT_EQ(early.chosenDayText, QStringLiteral("Wednesday, January 1"));
 }

@@ -5,13 +5,14 @@
 #include "TestSupport/QtPrinters.h"
 
 #include <gtest/gtest.h>
+#include "TestSupport/TimeFixtures.h"
 
 using namespace stridelog;
 using namespace stridelog::test;
 
 namespace {
 
-const Calendar utc { TimeZone::utc() };
+using stridelog::test::shared::calendarUTC;
 
 TEST(HistoryHours, TwentyFourBarsFromTheRowsOfTheDay)
 {
@@ -27,7 +28,7 @@ TEST(HistoryHours, TwentyFourBarsFromTheRowsOfTheDay)
         keyHour(filedHour("2026-10-15", 11), -5), // adds nothing, but the count is present
         keyHour(filedHour("2026-10-16", 9), 7),
     };
-    const std::vector<HourBar> bars = HistoryAggregation::hoursOfDay(buckets, keys, dayKey("2026-10-15"), utc);
+    const std::vector<HourBar> bars = HistoryAggregation::hoursOfDay(buckets, keys, dayKey("2026-10-15"), calendarUTC);
     ASSERT_EQ(bars.size(), 24u);
     for (size_t i = 0; i < bars.size(); ++i)
         EXPECT_EQ(bars[i].hour, int64_t(i));
@@ -93,7 +94,7 @@ TEST(HistoryDays, DayBarsCoverEveryDayOfTheRange)
         dayTotal("2026-10-01", 100), // outside the range
     };
     const DayRange range { dayKey("2026-10-12"), dayKey("2026-10-14") };
-    const std::vector<DayBar> bars = HistoryAggregation::dayBars(rows, range, utc);
+    const std::vector<DayBar> bars = HistoryAggregation::dayBars(rows, range, calendarUTC);
     ASSERT_EQ(bars.size(), 3u);
     EXPECT_EQ(bars[0], (DayBar { dayKey("2026-10-12"), Totals::zero() }));
     EXPECT_EQ(bars[1], (DayBar { dayKey("2026-10-13"), Totals(5, {}, 0, 0, 4) }));
@@ -106,7 +107,7 @@ TEST(HistoryDays, DayBarsCoverEveryDayOfTheRange)
     EXPECT_EQ(HistoryAggregation::days({ dayKey("2026-03-28"), dayKey("2026-03-30") }, bucharest).size(), 3u);
     EXPECT_EQ(HistoryAggregation::last7Days({}, dayKey("2026-10-27"), bucharest).front().day, dayKey("2026-10-21"));
 
-    const std::vector<DayKey> long_ = HistoryAggregation::days({ dayKey("2025-01-01"), dayKey("2026-12-31") }, utc);
+    const std::vector<DayKey> long_ = HistoryAggregation::days({ dayKey("2025-01-01"), dayKey("2026-12-31") }, calendarUTC);
     ASSERT_EQ(long_.size(), 400u);
     EXPECT_EQ(long_.back(), dayKey("2026-02-04"));
 }
@@ -114,14 +115,14 @@ TEST(HistoryDays, DayBarsCoverEveryDayOfTheRange)
 TEST(HistoryDays, WeekBarsFollowTheCalendarsFirstWeekday)
 {
     const std::vector<DayTotal> rows { dayTotal("2026-10-18", 7) }; // a Sunday
-    const std::vector<DayBar> monday = HistoryAggregation::daysOfWeek(rows, dayKey("2026-10-18"), utc.withFirstWeekday(2));
+    const std::vector<DayBar> monday = HistoryAggregation::daysOfWeek(rows, dayKey("2026-10-18"), calendarUTC.withFirstWeekday(2));
     ASSERT_EQ(monday.size(), 7u);
     EXPECT_EQ(monday.front().day, dayKey("2026-10-12"));
     EXPECT_EQ(monday.back(), (DayBar { dayKey("2026-10-18"), Totals(7, {}, 0, 0) }));
-    const std::vector<DayBar> sunday = HistoryAggregation::daysOfWeek(rows, dayKey("2026-10-18"), utc);
+    const std::vector<DayBar> sunday = HistoryAggregation::daysOfWeek(rows, dayKey("2026-10-18"), calendarUTC);
     ASSERT_EQ(sunday.size(), 7u);
     EXPECT_EQ(sunday.front(), (DayBar { dayKey("2026-10-18"), Totals(7, {}, 0, 0) }));
-    EXPECT_EQ(HistoryAggregation::daysOfMonth(rows, dayKey("2026-02-10"), utc).size(), 28u);
+    EXPECT_EQ(HistoryAggregation::daysOfMonth(rows, dayKey("2026-02-10"), calendarUTC).size(), 28u);
 }
 
 TEST(HistoryMonths, TwelveBarsOfTheYear)
@@ -132,7 +133,7 @@ TEST(HistoryMonths, TwelveBarsOfTheYear)
         dayTotal("2026-02-28", 3),
         dayTotal("2025-12-31", 50),
     };
-    const std::vector<MonthBar> months = HistoryAggregation::monthsOfYear(rows, dayKey("2026-06-15"), utc);
+    const std::vector<MonthBar> months = HistoryAggregation::monthsOfYear(rows, dayKey("2026-06-15"), calendarUTC);
     ASSERT_EQ(months.size(), 12u);
     EXPECT_EQ(months[0].firstDay, dayKey("2026-01-01"));
     EXPECT_EQ(months[0].totals.distanceM, 1);

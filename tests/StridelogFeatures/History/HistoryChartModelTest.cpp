@@ -10,20 +10,23 @@
 
 #include <cmath>
 #include <limits>
+#include "TestSupport/TimeFixtures.h"
+#include "TestSupport/Locales.h"
+#include "TestSupport/DayKeys.h"
 
 using namespace stridelog;
 using namespace stridelog::test;
 
 namespace {
 
-const Locale enUS(QStringLiteral("en_US"));
-const Locale deDE(QStringLiteral("de_DE"));
-const Calendar utc { TimeZone::utc() };
-const DayKey today = dayKey("2026-10-15");
+using stridelog::test::shared::enUS;
+using stridelog::test::shared::deDE;
+using stridelog::test::shared::calendarUTC;
+using stridelog::test::shared::today;
 
 HistoryText text(Units units = Units::metric, const Locale& locale = enUS)
 {
-    return HistoryText(units, utc, locale);
+    return HistoryText(units, calendarUTC, locale);
 }
 
 // A page of the given bar values: hour slots for a day, day slots from the
@@ -31,13 +34,13 @@ HistoryText text(Units units = Units::metric, const Locale& locale = enUS)
 HistoryModel page(HistoryPeriod period, HistoryMetric metric, const char* anchor, std::vector<double> values)
 {
     const DayKey day = dayKey(anchor);
-    const DayRange range = HistoryModel::range(period, day, today, utc);
+    const DayRange range = HistoryModel::range(period, day, today, calendarUTC);
     std::vector<HistoryBar> bars;
     for (size_t i = 0; i < values.size(); ++i) {
         if (period == HistoryPeriod::day) {
             bars.push_back({ HistoryBar::Slot::hour(int64_t(i)), values[i], false });
         } else {
-            const DayKey slotDay = *range.lower.adding(int64_t(i), utc);
+            const DayKey slotDay = *range.lower.adding(int64_t(i), calendarUTC);
             bars.push_back({ HistoryBar::Slot::day(slotDay), values[i], slotDay == today });
         }
     }
@@ -246,7 +249,7 @@ TEST(HistoryChartYear, MonthsAfterTodayAreFuture)
 {
     std::vector<DayTotal> days { dayTotal("2026-03-02", 100), dayTotal("2026-10-02", 50) };
     const HistoryModel year = HistoryModel::build(HistoryPeriod::year, HistoryMetric::distance, today, today,
-        KeyboardAvailability::off, std::nullopt, {}, {}, days, utc);
+        KeyboardAvailability::off, std::nullopt, {}, {}, days, calendarUTC);
     const HistoryChartModel chart = text().chart(year, today, 9);
     ASSERT_EQ(chart.bars.size(), 12u);
     EXPECT_EQ(chart.axis, HistoryChartModel::Axis::month);

@@ -8,21 +8,23 @@
 #include "TestSupport/QtPrinters.h"
 
 #include <gtest/gtest.h>
+#include "TestSupport/TimeFixtures.h"
+#include "TestSupport/DayKeys.h"
 
 using namespace stridelog;
 using namespace stridelog::test;
 
 namespace {
 
-const Calendar utc { TimeZone::utc() };
-const DayKey today = dayKey("2026-10-15"); // a Thursday
+using stridelog::test::shared::calendarUTC;
+using stridelog::test::shared::today;
 
 HistoryModel build(HistoryPeriod period, HistoryMetric metric, const char* anchor,
     const std::vector<DayTotal>& days = {}, const std::vector<HourBucket>& buckets = {},
     const std::vector<KeyHour>& keys = {}, KeyboardAvailability keyboard = KeyboardAvailability::on,
     std::optional<DayKey> since = std::nullopt)
 {
-    return HistoryModel::build(period, metric, dayKey(anchor), today, keyboard, since, buckets, keys, days, utc);
+    return HistoryModel::build(period, metric, dayKey(anchor), today, keyboard, since, buckets, keys, days, calendarUTC);
 }
 
 std::vector<double> values(const HistoryModel& model)
@@ -141,7 +143,7 @@ TEST(HistoryModelWeek, RollingWeeksPageBySevenDays)
 TEST(HistoryModelWeek, TheWeekIsRollingWhateverDayTheCalendarStartsItsWeeks)
 {
     for (const int firstWeekday : { 1, 2, 7 }) {
-        const Calendar calendar = utc.withFirstWeekday(firstWeekday);
+        const Calendar calendar = calendarUTC.withFirstWeekday(firstWeekday);
         const HistoryModel model = HistoryModel::build(HistoryPeriod::week, HistoryMetric::distance,
             dayKey("2026-10-05"), today, KeyboardAvailability::off, std::nullopt, {}, {}, {}, calendar);
         EXPECT_EQ(model.range(), (DayRange { dayKey("2026-10-02"), dayKey("2026-10-08") })) << firstWeekday;
@@ -284,7 +286,7 @@ class HistoryModelLoad : public HistoryStoreFixture {};
 TEST_F(HistoryModelLoad, ReadsOneAfterAnotherAndBuildsTheSamePage)
 {
     const HistoryModel day = await(HistoryModel::load(store, HistoryPeriod::day, HistoryMetric::keys, today, today,
-        KeyboardAvailability::off, utc));
+        KeyboardAvailability::off, calendarUTC));
     EXPECT_EQ(memory->reads(),
         (QStringList { QStringLiteral("trackingSince"), QStringLiteral("hours"), QStringLiteral("keyHours") }));
     EXPECT_EQ(day.bars()[10].value, 950);
@@ -292,7 +294,7 @@ TEST_F(HistoryModelLoad, ReadsOneAfterAnotherAndBuildsTheSamePage)
 
     memory->resetReads();
     const HistoryModel week = await(HistoryModel::load(store, HistoryPeriod::week, HistoryMetric::distance, today,
-        today, KeyboardAvailability::off, utc));
+        today, KeyboardAvailability::off, calendarUTC));
     EXPECT_EQ(memory->reads(), (QStringList { QStringLiteral("trackingSince"), QStringLiteral("days") }));
     EXPECT_EQ(values(week), (std::vector<double> { 0, 0, 0, 0, 500, 0, 120 }));
 }
@@ -301,7 +303,7 @@ TEST_F(HistoryModelLoad, AFailingTrackingSinceEndsTheLoadBeforeOtherReads)
 {
     store.failNextReads(1, RecordingStore::Read::trackingSince);
     EXPECT_THROW(await(HistoryModel::load(store, HistoryPeriod::month, HistoryMetric::distance, today, today,
-                     KeyboardAvailability::on, utc)),
+                     KeyboardAvailability::on, calendarUTC)),
         RecordingStore::ReadFailed);
     EXPECT_EQ(memory->reads(), QStringList());
 }

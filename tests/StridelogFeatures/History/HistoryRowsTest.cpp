@@ -9,15 +9,18 @@
 #include "TestSupport/QtPrinters.h"
 
 #include <gtest/gtest.h>
+#include "TestSupport/TimeFixtures.h"
+#include "TestSupport/Locales.h"
+#include "TestSupport/DayKeys.h"
 
 using namespace stridelog;
 using namespace stridelog::test;
 
 namespace {
 
-const Calendar utc { TimeZone::utc() };
-const Locale enUS(QStringLiteral("en_US"));
-const DayKey today = dayKey("2026-10-15");
+using stridelog::test::shared::calendarUTC;
+using stridelog::test::shared::enUS;
+using stridelog::test::shared::today;
 
 HistoryRows rows(HistoryPeriod period, const char* anchor, std::vector<DayTotal> days = {},
     std::vector<HourBucket> buckets = {}, Records records = Records::empty(), const DayKey& readOn = today)
@@ -51,7 +54,7 @@ TEST(HistoryRowsMerge, TodaysDayPageTakesTheLiveHoursAsAWhole)
     const HistoryModel merged = stored.history(snapshot("2026-10-15", 180,
                                                    { bucket(filedHour("2026-10-15", 9), 120),
                                                        bucket(filedHour("2026-10-15", 10), 60) }),
-        utc);
+        calendarUTC);
     EXPECT_EQ(merged.bars()[9].value, 120) << "09:00 is not doubled";
     EXPECT_EQ(merged.bars()[10].value, 60);
     EXPECT_EQ(merged.total(), 180.0);
@@ -59,34 +62,34 @@ TEST(HistoryRowsMerge, TodaysDayPageTakesTheLiveHoursAsAWhole)
     // Yesterday's day page ignores the snapshot.
     const HistoryRows yesterday
         = rows(HistoryPeriod::day, "2026-10-14", {}, { bucket(filedHour("2026-10-14", 9), 100) });
-    EXPECT_EQ(yesterday.history(snapshot("2026-10-15", 180, { bucket(filedHour("2026-10-15", 9), 120) }), utc),
-        yesterday.history(std::nullopt, utc));
+    EXPECT_EQ(yesterday.history(snapshot("2026-10-15", 180, { bucket(filedHour("2026-10-15", 9), 120) }), calendarUTC),
+        yesterday.history(std::nullopt, calendarUTC));
 }
 
 TEST(HistoryRowsMerge, TodaysRowsInAPeriodGiveWayToTheLiveTotals)
 {
     const HistoryRows month = rows(HistoryPeriod::month, "2026-10-15",
         { dayTotal("2026-10-02", 40), dayTotal("2026-10-15", 100), dayTotal("2026-10-15", 5) });
-    const HistoryModel merged = month.history(snapshot("2026-10-15", 130), utc);
+    const HistoryModel merged = month.history(snapshot("2026-10-15", 130), calendarUTC);
     EXPECT_EQ(merged.bars()[14].value, 130) << "130, not 230";
     EXPECT_EQ(merged.total(), 170.0);
 
     // No stored row of today: the live row joins in day order.
     const HistoryRows week = rows(HistoryPeriod::week, "2026-10-15", { dayTotal("2026-10-10", 7) });
-    EXPECT_EQ(values(week.history(snapshot("2026-10-15", 30), utc)), (std::vector<double> { 0, 7, 0, 0, 0, 0, 30 }));
+    EXPECT_EQ(values(week.history(snapshot("2026-10-15", 30), calendarUTC)), (std::vector<double> { 0, 7, 0, 0, 0, 0, 30 }));
 
     const HistoryRows year = rows(HistoryPeriod::year, "2026-03-01", { dayTotal("2026-10-15", 100) });
-    EXPECT_EQ(year.history(snapshot("2026-10-15", 130), utc).bars()[9].value, 130);
+    EXPECT_EQ(year.history(snapshot("2026-10-15", 130), calendarUTC).bars()[9].value, 130);
 }
 
 TEST(HistoryRowsMerge, SnapshotsThatDoNotMatchChangeNothing)
 {
     const HistoryRows lastMonth = rows(HistoryPeriod::month, "2026-09-10", { dayTotal("2026-09-30", 50) });
-    EXPECT_EQ(lastMonth.history(snapshot("2026-10-15", 130), utc), lastMonth.history(std::nullopt, utc));
+    EXPECT_EQ(lastMonth.history(snapshot("2026-10-15", 130), calendarUTC), lastMonth.history(std::nullopt, calendarUTC));
 
     // Rows read at 23:59 of the 15th; the snapshot is of the 16th.
     const HistoryRows beforeMidnight = rows(HistoryPeriod::week, "2026-10-15", { dayTotal("2026-10-15", 100) });
-    EXPECT_EQ(beforeMidnight.history(snapshot("2026-10-16", 3), utc).total(), 100.0);
+    EXPECT_EQ(beforeMidnight.history(snapshot("2026-10-16", 3), calendarUTC).total(), 100.0);
 
     // A snapshot without a day breakdown.
     LiveSnapshot bare = snapshot("2026-10-15", 999);
@@ -94,7 +97,7 @@ TEST(HistoryRowsMerge, SnapshotsThatDoNotMatchChangeNothing)
     Records stored;
     stored.longestDay = dayTotal("2026-10-01", 500);
     const HistoryRows month = rows(HistoryPeriod::month, "2026-10-15", { dayTotal("2026-10-15", 100) }, {}, stored);
-    EXPECT_EQ(month.history(bare, utc).total(), 100.0);
+    EXPECT_EQ(month.history(bare, calendarUTC).total(), 100.0);
     EXPECT_EQ(month.records(bare), stored);
     EXPECT_EQ(month.records(std::nullopt), stored);
 }
@@ -110,7 +113,7 @@ TEST(HistoryRowsMerge, LiveTodayTakesTheRecordsItBeats)
     EXPECT_EQ(merged.longestScrollSession, (Records::ScrollSessionRecord { today, 3.5 }));
 
     const HistoryScreenModel screen = month.screenModel(snapshot("2026-10-15", 800, {}, 3.5), 10, Units::metric,
-        utc, enUS);
+        calendarUTC, enUS);
     EXPECT_EQ(screen.recordCells[0].value.date(), QStringLiteral("Thursday, October 15"));
     EXPECT_EQ(screen.total, (DistanceFormat::Parts { QStringLiteral("800"), QStringLiteral("m") }));
     EXPECT_EQ(screen.today, today);
@@ -130,7 +133,7 @@ protected:
 TEST_F(HistoryRowsLoad, ReadsRecordsTrackingSinceThenThePagesRows)
 {
     const HistoryRows day = await(HistoryRows::load(store, nullptr, HistoryPeriod::day, HistoryMetric::keys, today,
-        today, KeyboardAvailability::on, utc));
+        today, KeyboardAvailability::on, calendarUTC));
     EXPECT_EQ(memory->reads(), reads({ "records", "trackingSince", "hours", "keyHours" }));
     EXPECT_EQ(day.trackingSince(), dayKey("2026-01-01"));
     EXPECT_EQ(day.buckets().size(), 1u);
@@ -140,7 +143,7 @@ TEST_F(HistoryRowsLoad, ReadsRecordsTrackingSinceThenThePagesRows)
 
     memory->resetReads();
     const HistoryRows week = await(HistoryRows::load(store, nullptr, HistoryPeriod::week, HistoryMetric::distance,
-        today, today, KeyboardAvailability::on, utc));
+        today, today, KeyboardAvailability::on, calendarUTC));
     EXPECT_EQ(memory->reads(), reads({ "records", "trackingSince", "days" }));
     EXPECT_TRUE(week.buckets().empty());
     EXPECT_EQ(week.days().size(), 2u);
@@ -152,17 +155,17 @@ TEST_F(HistoryRowsLoad, RecordsComeFromTheCacheWhenGiven)
     (void)await(cache.records());
     memory->resetReads();
     (void)await(HistoryRows::load(store, &cache, HistoryPeriod::month, HistoryMetric::distance, today, today,
-        KeyboardAvailability::on, utc));
+        KeyboardAvailability::on, calendarUTC));
     EXPECT_EQ(memory->reads(), reads({ "trackingSince", "days" }));
 }
 
 TEST_F(HistoryRowsLoad, TheOneCallLoadIsTheUnmergedScreenModel)
 {
     const HistoryScreenModel loaded = await(HistoryScreenModel::load(store, nullptr, 11, HistoryPeriod::week,
-        HistoryMetric::clicks, today, today, KeyboardAvailability::on, Units::metric, utc, enUS));
+        HistoryMetric::clicks, today, today, KeyboardAvailability::on, Units::metric, calendarUTC, enUS));
     const HistoryRows read = await(HistoryRows::load(store, nullptr, HistoryPeriod::week, HistoryMetric::clicks,
-        today, today, KeyboardAvailability::on, utc));
-    EXPECT_EQ(loaded, read.screenModel(std::nullopt, 11, Units::metric, utc, enUS));
+        today, today, KeyboardAvailability::on, calendarUTC));
+    EXPECT_EQ(loaded, read.screenModel(std::nullopt, 11, Units::metric, calendarUTC, enUS));
     EXPECT_EQ(loaded.total, (DistanceFormat::Parts { QStringLiteral("14"), QString() }));
 }
 
@@ -170,21 +173,21 @@ TEST_F(HistoryRowsLoad, AFailingReadEndsBothLoads)
 {
     store.failNextReads(1, RecordingStore::Read::trackingSince);
     EXPECT_THROW(await(HistoryRows::load(store, nullptr, HistoryPeriod::day, HistoryMetric::distance, today, today,
-                     KeyboardAvailability::on, utc)),
+                     KeyboardAvailability::on, calendarUTC)),
         RecordingStore::ReadFailed);
     EXPECT_EQ(memory->reads(), reads({ "records" })) << "hours, key hours and days are not read";
 
     memory->resetReads();
     store.failNextReads(1, RecordingStore::Read::trackingSince);
     EXPECT_THROW(await(HistoryScreenModel::load(store, nullptr, std::nullopt, HistoryPeriod::month,
-                     HistoryMetric::distance, today, today, KeyboardAvailability::on, Units::metric, utc, enUS)),
+                     HistoryMetric::distance, today, today, KeyboardAvailability::on, Units::metric, calendarUTC, enUS)),
         RecordingStore::ReadFailed);
     EXPECT_EQ(memory->reads(), reads({ "records" }));
 
     memory->resetReads();
     store.failNextReads(1, RecordingStore::Read::records);
     EXPECT_THROW(await(HistoryRows::load(store, nullptr, HistoryPeriod::year, HistoryMetric::distance, today, today,
-                     KeyboardAvailability::on, utc)),
+                     KeyboardAvailability::on, calendarUTC)),
         RecordingStore::ReadFailed);
     EXPECT_EQ(memory->reads(), QStringList());
 }

@@ -9,22 +9,25 @@
 #include <gtest/gtest.h>
 
 #include <thread>
+#include "TestSupport/TimeFixtures.h"
+#include "TestSupport/Locales.h"
+#include "TestSupport/DayKeys.h"
 
 using namespace stridelog;
 using namespace stridelog::test;
 
 namespace {
 
-const Locale enUS(QStringLiteral("en_US"));
-const Locale deDE(QStringLiteral("de_DE"));
-const Calendar utc { TimeZone::utc() };
-const DayKey today = dayKey("2026-10-15"); // a Thursday
+using stridelog::test::shared::enUS;
+using stridelog::test::shared::deDE;
+using stridelog::test::shared::calendarUTC;
+using stridelog::test::shared::today;
 
 HistoryModel page(HistoryPeriod period, HistoryMetric metric, DayKey anchor, std::optional<double> total,
     std::optional<HistorySubline> subline = std::nullopt, bool keysNeverOn = false)
 {
     const DayRange range = anchor == DayKey() ? DayRange { anchor, anchor }
-                                               : HistoryModel::range(period, anchor, today, utc);
+                                               : HistoryModel::range(period, anchor, today, calendarUTC);
     return HistoryModel(period, metric, anchor, range, {}, total, std::move(subline), keysNeverOn, std::nullopt,
         std::nullopt);
 }
@@ -37,7 +40,7 @@ RecordsModel noRecords(KeyboardAvailability keyboard = KeyboardAvailability::on)
 HistoryScreenModel screen(HistoryModel history, Units units = Units::metric, const Locale& locale = enUS,
     RecordsModel records = noRecords())
 {
-    return HistoryScreenModel(std::move(history), std::move(records), today, units, utc, locale, 12);
+    return HistoryScreenModel(std::move(history), std::move(records), today, units, calendarUTC, locale, 12);
 }
 
 struct TotalCase {
@@ -225,8 +228,8 @@ TEST(HistoryScreenModelBuild, AMonthPageFromStoredRows)
 {
     const HistoryModel month = HistoryModel::build(HistoryPeriod::month, HistoryMetric::distance, today, today,
         KeyboardAvailability::off, dayKey("2026-01-01"), {}, {},
-        { dayTotal("2026-10-02", 1000), dayTotal("2026-10-15", 2200), dayTotal("2026-10-20", 99) }, utc);
-    const HistoryScreenModel model(month, noRecords(), today, Units::metric, utc, enUS, 14);
+        { dayTotal("2026-10-02", 1000), dayTotal("2026-10-15", 2200), dayTotal("2026-10-20", 99) }, calendarUTC);
+    const HistoryScreenModel model(month, noRecords(), today, Units::metric, calendarUTC, enUS, 14);
     EXPECT_EQ(model.periodTitle, QStringLiteral("October 2026"));
     EXPECT_EQ(model.total, (DistanceFormat::Parts { QStringLiteral("3.2"), QStringLiteral("km") }));
     EXPECT_EQ(model.subline, HistorySublineText::dailyAverage(QStringLiteral("1.0 km")));

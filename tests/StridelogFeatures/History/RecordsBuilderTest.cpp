@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include "TestSupport/SpecialValues.h"
 
 using namespace stridelog;
 using namespace stridelog::test;
@@ -18,8 +19,8 @@ namespace {
 
 const Calendar sundayFirst { TimeZone::utc() };
 const Calendar mondayFirst = Calendar(TimeZone::utc()).withFirstWeekday(2);
-constexpr double kInf = std::numeric_limits<double>::infinity();
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+using stridelog::test::kInf;
+using stridelog::test::kNaN;
 
 DayTotal day(const char* key, Totals totals)
 {

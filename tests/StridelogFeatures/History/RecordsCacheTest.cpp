@@ -15,7 +15,7 @@ using namespace stridelog::test;
 
 namespace {
 
-StoreDelta walked(double metres, double hoursLater = 0)
+StoreDelta walkedDelta(double metres, double hoursLater = 0)
 {
     StoreDelta delta;
     delta.buckets.push_back(bucket(hourAt(kBaseUnix + hoursLater * 3600), kA, metres));
@@ -38,7 +38,7 @@ protected:
 
 TEST_F(RecordsCacheTest, KeepsTheFirstReadUntilInvalidated)
 {
-    inner->applyNow(walked(120), ApplyReason::periodic);
+    inner->applyNow(walkedDelta(120), ApplyReason::periodic);
     EXPECT_FALSE(cache.hasCachedValue());
 
     const Records first = await(cache.records());
@@ -48,7 +48,7 @@ TEST_F(RecordsCacheTest, KeepsTheFirstReadUntilInvalidated)
     const int64_t reads = storeReads();
 
     // New activity in the store does not empty the cache.
-    inner->applyNow(walked(500, 1), ApplyReason::periodic);
+    inner->applyNow(walkedDelta(500, 1), ApplyReason::periodic);
     EXPECT_EQ(await(cache.records()), first);
     EXPECT_EQ(storeReads(), reads) << "answered from the cache";
 
@@ -70,7 +70,7 @@ TEST_F(RecordsCacheTest, EmptyStoreRecordsAreCachedToo)
 
 TEST_F(RecordsCacheTest, InvalidateDuringTheReadReturnsTheReadButKeepsNothing)
 {
-    inner->applyNow(walked(75), ApplyReason::periodic);
+    inner->applyNow(walkedDelta(75), ApplyReason::periodic);
     store->holdReads();
     QCoro::Task<Records> reading = cache.records();
     await(store->waitForHeldReads(1));
@@ -88,7 +88,7 @@ TEST_F(RecordsCacheTest, InvalidateDuringTheReadReturnsTheReadButKeepsNothing)
 
 TEST_F(RecordsCacheTest, TwoReadsOnAnEmptyCacheBothAskTheStore)
 {
-    inner->applyNow(walked(40), ApplyReason::periodic);
+    inner->applyNow(walkedDelta(40), ApplyReason::periodic);
     store->holdReads();
     QCoro::Task<Records> first = cache.records();
     QCoro::Task<Records> second = cache.records();
@@ -103,7 +103,7 @@ TEST_F(RecordsCacheTest, TwoReadsOnAnEmptyCacheBothAskTheStore)
 // Only the call that began after the invalidate() keeps its result.
 TEST_F(RecordsCacheTest, AReadBegunAfterTheInvalidateKeepsItsResult)
 {
-    inner->applyNow(walked(40), ApplyReason::periodic);
+    inner->applyNow(walkedDelta(40), ApplyReason::periodic);
     store->holdReads();
     QCoro::Task<Records> before = cache.records();
     await(store->waitForHeldReads(1));
@@ -122,7 +122,7 @@ TEST_F(RecordsCacheTest, AReadBegunAfterTheInvalidateKeepsItsResult)
 
 TEST_F(RecordsCacheTest, StoreErrorIsPassedOnWithNothingCached)
 {
-    inner->applyNow(walked(33), ApplyReason::periodic);
+    inner->applyNow(walkedDelta(33), ApplyReason::periodic);
     store->failNextReads(1, RecordingStore::Read::records);
     EXPECT_THROW(await(cache.records()), RecordingStore::ReadFailed);
     EXPECT_FALSE(cache.hasCachedValue());

@@ -10,14 +10,16 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include "TestSupport/TimeFixtures.h"
+#include "TestSupport/Locales.h"
 
 using namespace stridelog;
 using namespace stridelog::test;
 
 namespace {
 
-const Calendar utc { TimeZone::utc() };
-const Locale enUS(QStringLiteral("en_US"));
+using stridelog::test::shared::calendarUTC;
+using stridelog::test::shared::enUS;
 
 struct Row {
     const char* day;
@@ -86,13 +88,13 @@ TEST_P(LiveMerge, ReplacesNeverAdds)
     if (c.liveModels) {
         // The page models of the shown day head with the live totals, not the
         // stored row plus the live one.
-        const TodayModel todayModel = *TodayModel::live(*live, {}, Units::metric, utc, enUS);
+        const TodayModel todayModel = *TodayModel::live(*live, {}, Units::metric, calendarUTC, enUS);
         EXPECT_EQ(todayModel.totals.distanceM, c.liveMetres);
         // The Scroll tab's week: the stored rows of the live day's seven days
         // with the live day put in place.
         const std::vector<DayTotal> week = LiveDay::overlay(rowsOf(c.stored), DayTotal { liveDay, live->today },
-            HistoryAggregation::last7DaysRange(liveDay, utc));
-        const ScrollTabModel scroll = *ScrollTabModel::live(*live, week, Units::metric, utc, enUS);
+            HistoryAggregation::last7DaysRange(liveDay, calendarUTC));
+        const ScrollTabModel scroll = *ScrollTabModel::live(*live, week, Units::metric, calendarUTC, enUS);
         EXPECT_EQ(scroll.metres, 1.5);
         EXPECT_EQ(scroll.last7Days.back().totals.scrollM, 1.5);
         EXPECT_EQ(scroll.last7Days.back().totals.distanceM, c.liveMetres);
@@ -205,16 +207,16 @@ TEST(LiveDayBuilders, NothingWithoutABreakdown)
 {
     LiveSnapshot s;
     s.today = Totals(5, {}, 0, 0);
-    EXPECT_EQ(TodayModel::live(s, {}, Units::metric, utc, enUS), std::nullopt);
-    EXPECT_EQ(ScrollTabModel::live(s, {}, Units::metric, utc, enUS), std::nullopt);
-    EXPECT_EQ(KeyboardTabModel::live(s, {}, utc), std::nullopt);
+    EXPECT_EQ(TodayModel::live(s, {}, Units::metric, calendarUTC, enUS), std::nullopt);
+    EXPECT_EQ(ScrollTabModel::live(s, {}, Units::metric, calendarUTC, enUS), std::nullopt);
+    EXPECT_EQ(KeyboardTabModel::live(s, {}, calendarUTC), std::nullopt);
     EXPECT_EQ(LiveDay::currentDay(dayKey("2026-05-02"), s), dayKey("2026-05-02"));
     EXPECT_EQ(LiveDay::breakdown(dayKey("2026-05-02"), s), std::nullopt);
     EXPECT_EQ(LiveDay::shownDay(std::nullopt, dayKey("2026-05-02"), std::nullopt), dayKey("2026-05-02"));
 
     s.keyboard = KeyboardPermissionState::on(false);
     s.todayHours = DayBreakdown(dayKey("2026-05-01"), {}, { keyHour(filedHour("2026-05-01", 23), 40) }, std::nullopt);
-    const KeyboardTabModel keys = *KeyboardTabModel::live(s, { dayTotal("2026-05-01", 0, 0, 0, 10) }, utc);
+    const KeyboardTabModel keys = *KeyboardTabModel::live(s, { dayTotal("2026-05-01", 0, 0, 0, 10) }, calendarUTC);
     EXPECT_EQ(keys.todayPresses, 40);
     EXPECT_EQ(keys.last7Days.back().totals.keyPresses, 40);
     EXPECT_EQ(keys.state, KeyboardViewState::counting(false));

@@ -13,13 +13,14 @@
 #include <chrono>
 #include <map>
 #include <thread>
+#include "TestSupport/Locales.h"
 
 using namespace stridelog;
 using namespace stridelog::test;
 
 namespace {
 
-const Locale enUS(QStringLiteral("en_US"));
+using stridelog::test::shared::enUS;
 const Instant start = at("2026-10-15T14:30:00Z");
 
 // Counts every signal of a live state by name.

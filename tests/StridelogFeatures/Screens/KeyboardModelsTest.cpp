@@ -6,6 +6,8 @@
 #include "TestSupport/QtPrinters.h"
 
 #include <gtest/gtest.h>
+#include "TestSupport/TimeFixtures.h"
+#include "TestSupport/DayKeys.h"
 
 using namespace stridelog;
 using namespace stridelog::test;
@@ -67,8 +69,8 @@ TEST(KeysTileCounts, TypedPagesRoundHalvesUp)
     EXPECT_EQ(TypedPages::of(-1800), 0);
 }
 
-const Calendar utc { TimeZone::utc() };
-const DayKey today = dayKey("2026-10-15");
+using stridelog::test::shared::calendarUTC;
+using stridelog::test::shared::today;
 
 const std::vector<DayTotal> storedDays {
     dayTotal("2026-10-09", 0, 0, 0, 100),
@@ -86,7 +88,7 @@ TEST(KeyboardTab, HoursPeaksAndTheWeek)
         keyHour(filedHour("2026-10-15", 14), -2),
         keyHour(filedHour("2026-10-14", 9), 500), // another day
     };
-    const KeyboardTabModel model(KeyboardViewState::counting(false), keys, today, storedDays, utc);
+    const KeyboardTabModel model(KeyboardViewState::counting(false), keys, today, storedDays, calendarUTC);
     ASSERT_EQ(model.hourly.size(), 24u);
     EXPECT_EQ(model.hourly[9].totals.keyPresses, 4);
     EXPECT_EQ(model.hourly[14].totals.keyPresses, 0);
@@ -109,7 +111,7 @@ TEST(KeyboardTab, TiesAndRounding)
         keyHour(filedHour("2026-10-15", 12), 2),
         keyHour(filedHour("2026-10-15", 13), 2),
     };
-    const KeyboardTabModel model(KeyboardViewState::counting(true), keys, today, {}, utc);
+    const KeyboardTabModel model(KeyboardViewState::counting(true), keys, today, {}, calendarUTC);
     EXPECT_EQ(model.busiestHour, (KeyboardTabModel::BusiestHour { 10, 3 }));
     EXPECT_EQ(model.perActiveHour, 3); // 2.5 rounds up
     EXPECT_EQ(model.state, KeyboardViewState::counting(true));
@@ -117,7 +119,7 @@ TEST(KeyboardTab, TiesAndRounding)
 
 TEST(KeyboardTab, WithoutTodaysRowsTheStoredWeekStands)
 {
-    const KeyboardTabModel none(KeyboardViewState::off(), {}, today, storedDays, utc);
+    const KeyboardTabModel none(KeyboardViewState::off(), {}, today, storedDays, calendarUTC);
     EXPECT_EQ(none.todayPresses, 0);
     EXPECT_EQ(none.typedPages, 0);
     EXPECT_EQ(none.activeHours, 0);
@@ -128,13 +130,13 @@ TEST(KeyboardTab, WithoutTodaysRowsTheStoredWeekStands)
 
     // Rows that sum to 0: the same figures, but today's bar gets a count of 0.
     const KeyboardTabModel zero(KeyboardViewState::counting(false), { keyHour(filedHour("2026-10-15", 9), 0) },
-        today, storedDays, utc);
+        today, storedDays, calendarUTC);
     EXPECT_EQ(zero.busiestHour, std::nullopt);
     EXPECT_EQ(zero.last7Days.back().totals.keyPresses, 0);
     EXPECT_EQ(zero.last7DaysTotal, 150);
 
     // A key that forms no date makes a one-day week.
-    EXPECT_EQ(KeyboardTabModel(KeyboardViewState::off(), {}, DayKey(), {}, utc).last7Days.size(), 1u);
+    EXPECT_EQ(KeyboardTabModel(KeyboardViewState::off(), {}, DayKey(), {}, calendarUTC).last7Days.size(), 1u);
 }
 
 } // namespace

@@ -13,15 +13,18 @@
 #include "TestSupport/QtPrinters.h"
 
 #include <gtest/gtest.h>
+#include "TestSupport/TimeFixtures.h"
+#include "TestSupport/Locales.h"
+#include "TestSupport/DayKeys.h"
 
 using namespace stridelog;
 using namespace stridelog::test;
 
 namespace {
 
-const Calendar utc { TimeZone::utc() };
-const Locale enUS(QStringLiteral("en_US"));
-const DayKey day = dayKey("2026-10-15");
+using stridelog::test::shared::calendarUTC;
+using stridelog::test::shared::enUS;
+using stridelog::test::shared::today;
 
 DisplaySighting seen(const char* key, const char* on)
 {
@@ -37,19 +40,19 @@ DisplaySighting seen(const char* key, const char* on)
 
 class ModelLoads : public ::testing::Test {
 protected:
-    std::shared_ptr<InMemoryStore> memory = std::make_shared<InMemoryStore>(dayKey("2026-01-01"), utc);
+    std::shared_ptr<InMemoryStore> memory = std::make_shared<InMemoryStore>(dayKey("2026-01-01"), calendarUTC);
     RecordingStore store { memory };
 
     void SetUp() override
     {
         StoreDelta delta;
         delta.buckets = {
-            bucket(hourAt("2026-10-15T09:10:00Z", utc), 120, { 4, 1, 0 }, 0.5, 1, "uuid:A"),
-            bucket(hourAt("2026-10-15T11:10:00Z", utc), 80, { 2, 0, 0 }, 0.25, 1, "uuid:A"),
-            bucket(hourAt("2026-10-13T11:10:00Z", utc), 500, { 9, 0, 0 }, 2.0, 2, "uuid:A"),
+            bucket(hourAt("2026-10-15T09:10:00Z", calendarUTC), 120, { 4, 1, 0 }, 0.5, 1, "uuid:A"),
+            bucket(hourAt("2026-10-15T11:10:00Z", calendarUTC), 80, { 2, 0, 0 }, 0.25, 1, "uuid:A"),
+            bucket(hourAt("2026-10-13T11:10:00Z", calendarUTC), 500, { 9, 0, 0 }, 2.0, 2, "uuid:A"),
         };
-        delta.keyHours = { keyHour(hourAt("2026-10-15T10:00:00Z", utc), 950) };
-        delta.dayStats = { DayStat { day, 0.45 } };
+        delta.keyHours = { keyHour(hourAt("2026-10-15T10:00:00Z", calendarUTC), 950) };
+        delta.dayStats = { DayStat { today, 0.45 } };
         delta.displays = { seen("uuid:A", "2026-10-15"), seen("uuid:OLD", "2026-06-01") };
         memory->applyNow(delta, ApplyReason::periodic);
         memory->resetReads();
@@ -58,7 +61,7 @@ protected:
 
 TEST_F(ModelLoads, TodayReadsTheDaysRowsAndRecentDisplays)
 {
-    const TodayModel loaded = await(TodayModel::load(store, day, KeyboardViewState::counting(false), Units::metric, utc, enUS));
+    const TodayModel loaded = await(TodayModel::load(store, today, KeyboardViewState::counting(false), Units::metric, calendarUTC, enUS));
     EXPECT_EQ(memory->reads(), (QStringList { QStringLiteral("hours"), QStringLiteral("keyHours"), QStringLiteral("displays") }));
     EXPECT_EQ(loaded.totals, Totals(200, { 6, 1, 0 }, 0.75, 2, 950));
     ASSERT_EQ(loaded.displays.size(), 1u);
@@ -67,13 +70,13 @@ TEST_F(ModelLoads, TodayReadsTheDaysRowsAndRecentDisplays)
 
     // A failing display read ends the load with its error.
     store.failNextReads(1, RecordingStore::Read::displays);
-    EXPECT_THROW(await(TodayModel::load(store, day, KeyboardViewState::off(), Units::metric, utc, enUS)),
+    EXPECT_THROW(await(TodayModel::load(store, today, KeyboardViewState::off(), Units::metric, calendarUTC, enUS)),
         RecordingStore::ReadFailed);
 }
 
 TEST_F(ModelLoads, ScrollReadsHoursTheWeekAndTheLongestSession)
 {
-    const ScrollTabModel loaded = await(ScrollTabModel::load(store, day, Units::metric, utc, enUS));
+    const ScrollTabModel loaded = await(ScrollTabModel::load(store, today, Units::metric, calendarUTC, enUS));
     EXPECT_EQ(loaded.metres, 0.75);
     EXPECT_EQ(loaded.sessions, 2);
     EXPECT_EQ(loaded.longestSessionM, 0.45);
@@ -82,20 +85,20 @@ TEST_F(ModelLoads, ScrollReadsHoursTheWeekAndTheLongestSession)
 
     memory->resetReads();
     store.failNextReads(1, RecordingStore::Read::days);
-    EXPECT_THROW(await(ScrollTabModel::load(store, day, Units::metric, utc, enUS)), RecordingStore::ReadFailed);
+    EXPECT_THROW(await(ScrollTabModel::load(store, today, Units::metric, calendarUTC, enUS)), RecordingStore::ReadFailed);
     EXPECT_FALSE(memory->reads().contains(QStringLiteral("dayStats")));
 }
 
 TEST_F(ModelLoads, LifetimeTakesRecordsFromTheCacheWhenGiven)
 {
     // A cache over another store, so its records differ from this store's.
-    auto other = std::make_shared<InMemoryStore>(dayKey("2026-01-01"), utc);
+    auto other = std::make_shared<InMemoryStore>(dayKey("2026-01-01"), calendarUTC);
     StoreDelta longDay;
-    longDay.buckets = { bucket(hourAt("2026-02-02T09:10:00Z", utc), 9999) };
+    longDay.buckets = { bucket(hourAt("2026-02-02T09:10:00Z", calendarUTC), 9999) };
     other->applyNow(longDay, ApplyReason::periodic);
     RecordsCache cache(other);
     const LifetimeModel fromCache = await(
-        LifetimeModel::load(store, &cache, day, KeyboardAvailability::off, std::nullopt, Units::metric, utc, enUS));
+        LifetimeModel::load(store, &cache, today, KeyboardAvailability::off, std::nullopt, Units::metric, calendarUTC, enUS));
     EXPECT_EQ(memory->reads(), QStringList { QStringLiteral("lifetime") });
     EXPECT_EQ(fromCache.longestDay, dayTotal("2026-02-02", 9999));
     EXPECT_TRUE(cache.hasCachedValue());
@@ -103,12 +106,12 @@ TEST_F(ModelLoads, LifetimeTakesRecordsFromTheCacheWhenGiven)
     EXPECT_EQ(fromCache.daysTracked, 2);
 
     const LifetimeModel fromStore
-        = await(LifetimeModel::load(store, nullptr, day, KeyboardAvailability::off, std::nullopt, Units::metric, utc, enUS));
+        = await(LifetimeModel::load(store, nullptr, today, KeyboardAvailability::off, std::nullopt, Units::metric, calendarUTC, enUS));
     EXPECT_EQ(fromStore.longestDay, (DayTotal { dayKey("2026-10-13"), Totals(500, { 9, 0, 0 }, 2.0, 2) }));
 
     store.failNextReads(1, RecordingStore::Read::lifetime);
-    EXPECT_THROW(await(LifetimeModel::load(store, nullptr, day, KeyboardAvailability::off, std::nullopt, Units::metric,
-                     utc, enUS)),
+    EXPECT_THROW(await(LifetimeModel::load(store, nullptr, today, KeyboardAvailability::off, std::nullopt, Units::metric,
+                     calendarUTC, enUS)),
         RecordingStore::ReadFailed);
 }
 

@@ -6,14 +6,16 @@
 #include "TestSupport/QtPrinters.h"
 
 #include <gtest/gtest.h>
+#include "TestSupport/TimeFixtures.h"
+#include "TestSupport/Locales.h"
 
 using namespace stridelog;
 using namespace stridelog::test;
 
 namespace {
 
-const Calendar utc { TimeZone::utc() };
-const Locale enUS(QStringLiteral("en_US"));
+using stridelog::test::shared::calendarUTC;
+using stridelog::test::shared::enUS;
 const Instant captured = at("2026-10-15T14:30:00Z");
 
 LiveSnapshot snapshot(Totals today, Totals lifetime = Totals(5000, { 10, 0, 0 }, 3, 1))
@@ -27,7 +29,7 @@ LiveSnapshot snapshot(Totals today, Totals lifetime = Totals(5000, { 10, 0, 0 },
 
 PopoverModel build(const LiveSnapshot& live, Instant now = captured)
 {
-    return PopoverModel(live, PauseState::none(), now, Units::metric, utc, enUS);
+    return PopoverModel(live, PauseState::none(), now, Units::metric, calendarUTC, enUS);
 }
 
 TEST(PopoverModel, DistancesComparisonAndCounts)
@@ -156,7 +158,7 @@ TEST_P(PopoverPause, BannerWhileThePauseRuns)
 {
     const PauseCase& c = GetParam();
     const PopoverModel model(snapshot(Totals()), c.plan, pauseEnd + c.wallOffset, Duration::seconds(c.uptime),
-        Units::metric, utc, enUS);
+        Units::metric, calendarUTC, enUS);
     if (!c.banner) {
         EXPECT_EQ(model.pause, std::nullopt);
         return;
@@ -164,7 +166,7 @@ TEST_P(PopoverPause, BannerWhileThePauseRuns)
     ASSERT_TRUE(model.pause);
     EXPECT_EQ(model.pause->kind(), *c.banner);
     if (*c.banner == PauseBanner::Kind::untilTime) {
-        EXPECT_EQ(model.pause->timeText(), NumberText::time(pauseEnd, utc, enUS));
+        EXPECT_EQ(model.pause->timeText(), NumberText::time(pauseEnd, calendarUTC, enUS));
     }
 }
 
@@ -189,8 +191,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, PopoverPause,
 TEST(PopoverPause, PauseStateAloneIsJudgedByTheWallClock)
 {
     const PauseState state = PauseState::until(pauseEnd, PauseIntent::oneHour);
-    EXPECT_TRUE(PopoverModel(snapshot(Totals()), state, pauseEnd + -1, Units::metric, utc, enUS).pause);
-    EXPECT_FALSE(PopoverModel(snapshot(Totals()), state, pauseEnd, Units::metric, utc, enUS).pause);
+    EXPECT_TRUE(PopoverModel(snapshot(Totals()), state, pauseEnd + -1, Units::metric, calendarUTC, enUS).pause);
+    EXPECT_FALSE(PopoverModel(snapshot(Totals()), state, pauseEnd, Units::metric, calendarUTC, enUS).pause);
 }
 
 } // namespace

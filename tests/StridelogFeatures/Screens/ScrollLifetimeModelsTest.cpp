@@ -10,21 +10,24 @@
 
 #include <cmath>
 #include <limits>
+#include "TestSupport/TimeFixtures.h"
+#include "TestSupport/Locales.h"
+#include "TestSupport/DayKeys.h"
 
 using namespace stridelog;
 using namespace stridelog::test;
 
 namespace {
 
-const Calendar utc { TimeZone::utc() };
-const Locale enUS(QStringLiteral("en_US"));
-const DayKey today = dayKey("2026-10-15");
+using stridelog::test::shared::calendarUTC;
+using stridelog::test::shared::enUS;
+using stridelog::test::shared::today;
 
 ScrollTabModel scroll(const std::vector<HourBucket>& buckets, const std::vector<DayTotal>& days = {},
     std::optional<double> longest = std::nullopt, std::optional<Totals> totals = std::nullopt,
     const DayKey& day = today)
 {
-    return ScrollTabModel(day, buckets, days, longest, Units::metric, utc, enUS, totals);
+    return ScrollTabModel(day, buckets, days, longest, Units::metric, calendarUTC, enUS, totals);
 }
 
 TEST(ScrollTab, EmptyDay)
@@ -62,7 +65,7 @@ TEST(ScrollTab, PeaksSessionsAndTheWeek)
     EXPECT_EQ(model.metres, 6.0);
     EXPECT_EQ(model.sessions, 3);
     EXPECT_EQ(model.mostAt, (HourPeak { 9, 2.5 }));
-    EXPECT_EQ(model.mostAtHour, NumberText::time(at("2026-10-15T09:00:00Z"), utc, enUS));
+    EXPECT_EQ(model.mostAtHour, NumberText::time(at("2026-10-15T09:00:00Z"), calendarUTC, enUS));
     EXPECT_EQ(model.mostAtDistance, QStringLiteral("2.5 m"));
     EXPECT_EQ(model.longestSession, (DistanceFormat::Parts { QStringLiteral("1.2"), QStringLiteral("m") }));
     EXPECT_EQ(model.pageCount, 20); // 6 m of A4 pages of 0.297 m
@@ -92,7 +95,7 @@ TEST(ScrollTab, BadLongestSessionsAndPages)
     }
     EXPECT_EQ(scroll({}, {}, std::nullopt, Totals(0, {}, 0.297, 0)).pageCount, 1);
     EXPECT_EQ(scroll({}, {}, std::nullopt, Totals(0, {}, 0.148, 0)).pageCount, 0);
-    EXPECT_EQ(ScrollTabModel(today, {}, {}, std::nullopt, Units::imperial, utc, enUS, Totals(0, {}, 0.2794, 0)).pageCount,
+    EXPECT_EQ(ScrollTabModel(today, {}, {}, std::nullopt, Units::imperial, calendarUTC, enUS, Totals(0, {}, 0.2794, 0)).pageCount,
         1);
     // Equal peaks: the earlier hour.
     const ScrollTabModel tie = scroll({ bucket(filedHour("2026-10-15", 14), 0, {}, 1.0, 0),
@@ -114,7 +117,7 @@ LifetimeModel lifetime(LifetimeTotals totals, KeyboardAvailability keyboard = Ke
     Units units = Units::metric, const Records& records = Records::empty(),
     std::optional<DayKey> keysSince = std::nullopt)
 {
-    return LifetimeModel(totals, records, today, keyboard, keysSince, units, utc, enUS);
+    return LifetimeModel(totals, records, today, keyboard, keysSince, units, calendarUTC, enUS);
 }
 
 TEST(LifetimePage, FirstLaunch)

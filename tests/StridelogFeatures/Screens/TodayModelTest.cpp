@@ -6,15 +6,18 @@
 #include "TestSupport/QtPrinters.h"
 
 #include <gtest/gtest.h>
+#include "TestSupport/TimeFixtures.h"
+#include "TestSupport/Locales.h"
+#include "TestSupport/DayKeys.h"
 
 using namespace stridelog;
 using namespace stridelog::test;
 
 namespace {
 
-const Calendar utc { TimeZone::utc() };
-const Locale enUS(QStringLiteral("en_US"));
-const DayKey day = dayKey("2026-10-15");
+using stridelog::test::shared::calendarUTC;
+using stridelog::test::shared::enUS;
+using stridelog::test::shared::today;
 
 const std::vector<DisplayRecord> records {
     displayRecord("uuid:A", "Studio Display", "2026-01-01", "2026-10-15"),
@@ -25,7 +28,7 @@ const std::vector<DisplayRecord> records {
 TodayModel build(const std::vector<HourBucket>& buckets, const std::vector<KeyHour>& keys = {},
     std::optional<Totals> totals = std::nullopt, Units units = Units::metric)
 {
-    return TodayModel(day, buckets, keys, records, KeyboardViewState::counting(false), units, utc, enUS, totals);
+    return TodayModel(today, buckets, keys, records, KeyboardViewState::counting(false), units, calendarUTC, enUS, totals);
 }
 
 TEST(TodayModel, EmptyDayListsTheDisplaysSeen)
@@ -64,7 +67,7 @@ TEST(TodayModel, EarliestHourWinsTiesAndSharesSplitByDisplay)
     };
     const TodayModel model = build(buckets, keys);
     EXPECT_EQ(model.mostActive, (HourPeak { 9, 300 }));
-    EXPECT_EQ(model.mostActiveHour, NumberText::time(at("2026-10-15T09:00:00Z"), utc, enUS));
+    EXPECT_EQ(model.mostActiveHour, NumberText::time(at("2026-10-15T09:00:00Z"), calendarUTC, enUS));
     EXPECT_EQ(model.mostActiveDistance, QStringLiteral("300 m"));
     EXPECT_EQ(model.mostActiveSpoken, QStringLiteral("300 meters"));
     EXPECT_EQ(model.busiestKeyHour, 10);

@@ -6,6 +6,7 @@
 #include <QTimeZone>
 
 #include <gtest/gtest.h>
+#include "TestSupport/Locales.h"
 
 using namespace stridelog;
 
@@ -28,7 +29,7 @@ Duration up(double seconds)
     return Duration::seconds(seconds);
 }
 
-const Locale german(QStringLiteral("de_DE"));
+using stridelog::test::shared::deDE;
 
 TEST(PauseSchedule, UntilTomorrowEndsAtTheNextMidnight)
 {
@@ -72,7 +73,7 @@ TEST(PauseSchedule, OneHourFollowsUptimeNotTheWallClock)
     EXPECT_FALSE(PauseSchedule::isActive(plan, now + 600.0, up(4600))) << "the deadline is exclusive";
     const PausePlan moved = PauseSchedule::recompute(plan, now + 7200.0, up(1600), berlin);
     EXPECT_EQ(moved, (PausePlan { PauseState::until(now + 7200.0 + 3000.0, PauseIntent::oneHour), up(4600) }));
-    EXPECT_EQ(PauseSchedule::banner(moved, now + 7200.0, up(1600), berlin, german)->timeText(), QStringLiteral("16:50"));
+    EXPECT_EQ(PauseSchedule::banner(moved, now + 7200.0, up(1600), berlin, deDE)->timeText(), QStringLiteral("16:50"));
 
     // Rebuilt at launch without a deadline: the wall clock decides.
     const PausePlan rebuilt { plan.state, std::nullopt };
@@ -101,10 +102,10 @@ TEST(PauseSchedule, RecomputeAfterChanges)
 TEST(PauseSchedule, Banners)
 {
     const Calendar berlin = zone("Europe/Berlin");
-    const Locale us(QStringLiteral("en_US"));
+    using stridelog::test::shared::enUS;
     const Instant now = at("Europe/Berlin", 2025, 3, 7, 14, 0);
     const auto title = [&](const PausePlan& plan) {
-        const std::optional<PauseBanner> b = PauseSchedule::banner(plan, now, up(0), berlin, us);
+        const std::optional<PauseBanner> b = PauseSchedule::banner(plan, now, up(0), berlin, enUS);
         return b ? b->title().defaultValue : QStringLiteral("<none>");
     };
     EXPECT_EQ(title(PauseSchedule::start(PauseChoice::oneHour, now, up(0), berlin)),
@@ -122,9 +123,9 @@ TEST(PauseSchedule, Banners)
                                  std::nullopt, QStringLiteral("Paused until 15:00") }));
     EXPECT_EQ(PauseBanner::detail(), (CopyText { QStringLiteral("popover.paused.detail"), {}, std::nullopt,
                                          QStringLiteral("Nothing is counted while paused.") }));
-    EXPECT_EQ(PauseSchedule::banner(PauseState::until(now + 1.0, PauseIntent::untilTomorrow), now, berlin, us),
+    EXPECT_EQ(PauseSchedule::banner(PauseState::until(now + 1.0, PauseIntent::untilTomorrow), now, berlin, enUS),
         PauseBanner::untilTomorrow());
-    EXPECT_EQ(PauseSchedule::banner(PauseState::until(now, PauseIntent::oneHour), now, berlin, us), std::nullopt);
+    EXPECT_EQ(PauseSchedule::banner(PauseState::until(now, PauseIntent::oneHour), now, berlin, enUS), std::nullopt);
 }
 
 } // namespace

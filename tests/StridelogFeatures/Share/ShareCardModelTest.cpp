@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <limits>
+#include "TestSupport/Locales.h"
 
 namespace stridelog {
 
@@ -43,8 +44,8 @@ using namespace stridelog::test;
 
 namespace {
 
-const Locale enUS(QStringLiteral("en_US"));
-const Locale deDE(QStringLiteral("de_DE"));
+using stridelog::test::shared::enUS;
+using stridelog::test::shared::deDE;
 
 Calendar mondayCalendar()
 {

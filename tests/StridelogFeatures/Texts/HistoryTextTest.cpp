@@ -11,14 +11,16 @@
 
 #include <cmath>
 #include <limits>
+#include "TestSupport/SpecialValues.h"
+#include "TestSupport/Locales.h"
 
 using namespace stridelog;
 using namespace stridelog::test;
 
 namespace {
 
-const Locale enUS(QStringLiteral("en_US"));
-const Locale deDE(QStringLiteral("de_DE"));
+using stridelog::test::shared::enUS;
+using stridelog::test::shared::deDE;
 const Calendar bucharest = calendarIn("Europe/Bucharest");
 
 HistoryText text(const Locale& locale, Units units = Units::metric, const Calendar& calendar = bucharest)
@@ -126,7 +128,7 @@ TEST_P(HistoryTextValues, ShowsAndSpeaksTheValue)
         count ? HistorySpokenValue::count(c.spokenCount) : HistorySpokenValue::distance(QString::fromUtf8(c.spokenText)));
 }
 
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+using stridelog::test::kNaN;
 constexpr double infinity = std::numeric_limits<double>::infinity();
 
 INSTANTIATE_TEST_SUITE_P(Cases, HistoryTextValues,
@@ -134,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, HistoryTextValues,
         ValueCase { "clicksHalfUp", "en_US", Units::metric, HistoryMetric::clicks, 2.5, "3", nullptr, 3 },
         ValueCase { "clicksBelowHalf", "en_US", Units::metric, HistoryMetric::clicks, 2.4999, "2", nullptr, 2 },
         ValueCase { "clicksNegative", "en_US", Units::metric, HistoryMetric::clicks, -0.6, "0", nullptr, 0 },
-        ValueCase { "clicksNotANumber", "en_US", Units::metric, HistoryMetric::clicks, nan, "0", nullptr, 0 },
+        ValueCase { "clicksNotANumber", "en_US", Units::metric, HistoryMetric::clicks, kNaN, "0", nullptr, 0 },
         ValueCase { "clicksGrouped", "en_US", Units::metric, HistoryMetric::clicks, 1234.5, "1,235", nullptr, 1235 },
         ValueCase { "keysGroupedGerman", "de_DE", Units::metric, HistoryMetric::keys, 1234567, "1.234.567", nullptr,
             1234567 },

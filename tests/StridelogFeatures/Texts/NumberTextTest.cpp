@@ -3,23 +3,22 @@
 #include "TestSupport/QtPrinters.h"
 
 #include <gtest/gtest.h>
+#include "TestSupport/DayKeys.h"
+#include "TestSupport/Locales.h"
 
 using namespace stridelog;
 
 namespace {
 
-const Locale us(QStringLiteral("en_US"));
-const Locale german(QStringLiteral("de_DE"));
+using stridelog::test::shared::enUS;
+using stridelog::test::shared::deDE;
 
 Calendar zone(const char* identifier)
 {
     return Calendar(*TimeZone::fromIdentifier(QString::fromLatin1(identifier)));
 }
 
-DayKey day(const char* text)
-{
-    return *DayKey::fromString(QString::fromLatin1(text));
-}
+using stridelog::test::day;
 
 TEST(NumberText, CompactCountsAreCutNeverRaised)
 {
@@ -44,46 +43,46 @@ TEST(NumberText, CompactCountsAreCutNeverRaised)
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.value);
-        EXPECT_EQ(NumberText::compactCount(row.value, us), QString::fromUtf8(row.english));
-        EXPECT_EQ(NumberText::compactCount(row.value, german), QString::fromUtf8(row.german));
+        EXPECT_EQ(NumberText::compactCount(row.value, enUS), QString::fromUtf8(row.english));
+        EXPECT_EQ(NumberText::compactCount(row.value, deDE), QString::fromUtf8(row.german));
     }
 }
 
 TEST(NumberText, CountsAndDimensions)
 {
-    EXPECT_EQ(NumberText::count(-3, us), QStringLiteral("0"));
-    EXPECT_EQ(NumberText::count(1234567, us), QStringLiteral("1,234,567"));
-    EXPECT_EQ(NumberText::count(1234567, german), QStringLiteral("1.234.567"));
-    EXPECT_EQ(NumberText::dimension(2560, us), QStringLiteral("2560"));
-    EXPECT_EQ(NumberText::dimension(-1, german), QStringLiteral("0"));
+    EXPECT_EQ(NumberText::count(-3, enUS), QStringLiteral("0"));
+    EXPECT_EQ(NumberText::count(1234567, enUS), QStringLiteral("1,234,567"));
+    EXPECT_EQ(NumberText::count(1234567, deDE), QStringLiteral("1.234.567"));
+    EXPECT_EQ(NumberText::dimension(2560, enUS), QStringLiteral("2560"));
+    EXPECT_EQ(NumberText::dimension(-1, deDE), QStringLiteral("0"));
 }
 
 TEST(NumberText, HoursAcrossDaylightSavingChanges)
 {
     const Calendar berlin = zone("Europe/Berlin");
     const QString nnbsp = QString(QChar(0x202F));
-    EXPECT_EQ(NumberText::hour(7, day("2025-03-07"), berlin, us), QStringLiteral("7:00") + nnbsp + QStringLiteral("AM"));
-    EXPECT_EQ(NumberText::hour(7, day("2025-03-07"), berlin, german), QStringLiteral("07:00"));
-    EXPECT_EQ(NumberText::hour(24, day("2025-03-07"), berlin, german), QStringLiteral("23:00")) << "clamped";
-    EXPECT_EQ(NumberText::hour(24, DayKey(), berlin, german), QStringLiteral("24:00")) << "invalid day";
+    EXPECT_EQ(NumberText::hour(7, day("2025-03-07"), berlin, enUS), QStringLiteral("7:00") + nnbsp + QStringLiteral("AM"));
+    EXPECT_EQ(NumberText::hour(7, day("2025-03-07"), berlin, deDE), QStringLiteral("07:00"));
+    EXPECT_EQ(NumberText::hour(24, day("2025-03-07"), berlin, deDE), QStringLiteral("23:00")) << "clamped";
+    EXPECT_EQ(NumberText::hour(24, DayKey(), berlin, deDE), QStringLiteral("24:00")) << "invalid day";
     // 02:00 does not exist on 2025-03-30 in Berlin: the next existing time.
-    EXPECT_EQ(NumberText::hour(2, day("2025-03-30"), berlin, german), QStringLiteral("03:00"));
+    EXPECT_EQ(NumberText::hour(2, day("2025-03-30"), berlin, deDE), QStringLiteral("03:00"));
     // 02:00 happens twice on 2025-10-26: the first, still in summer time.
-    EXPECT_EQ(NumberText::hour(2, day("2025-10-26"), berlin, german), QStringLiteral("02:00"));
-    EXPECT_EQ(NumberText::hour(3, day("2025-10-26"), berlin, german), QStringLiteral("03:00"));
+    EXPECT_EQ(NumberText::hour(2, day("2025-10-26"), berlin, deDE), QStringLiteral("02:00"));
+    EXPECT_EQ(NumberText::hour(3, day("2025-10-26"), berlin, deDE), QStringLiteral("03:00"));
 }
 
 TEST(NumberText, TimesAndDaysInTheCalendarsZone)
 {
     const Instant instant = Instant::fromUnix(1741359600.0); // 2025-03-07T15:00:00Z
-    EXPECT_EQ(NumberText::time(instant, zone("Europe/Berlin"), german), QStringLiteral("16:00"));
-    EXPECT_EQ(NumberText::time(instant, zone("America/New_York"), us),
+    EXPECT_EQ(NumberText::time(instant, zone("Europe/Berlin"), deDE), QStringLiteral("16:00"));
+    EXPECT_EQ(NumberText::time(instant, zone("America/New_York"), enUS),
         QStringLiteral("10:00") + QChar(0x202F) + QStringLiteral("AM"));
-    EXPECT_EQ(NumberText::day(day("2025-03-07"), zone("Asia/Tokyo"), us), QStringLiteral("March 7, 2025"));
-    EXPECT_EQ(NumberText::day(day("2025-03-07"), zone("Europe/Berlin"), german), QStringLiteral("7. März 2025"));
+    EXPECT_EQ(NumberText::day(day("2025-03-07"), zone("Asia/Tokyo"), enUS), QStringLiteral("March 7, 2025"));
+    EXPECT_EQ(NumberText::day(day("2025-03-07"), zone("Europe/Berlin"), deDE), QStringLiteral("7. März 2025"));
     EXPECT_EQ(NumberText::day(day("2025-03-07"), zone("Europe/Berlin"), Locale(QStringLiteral("ja_JP"))),
         QStringLiteral("2025年3月7日"));
-    EXPECT_EQ(NumberText::day(DayKey(), zone("Europe/Berlin"), german), QString());
+    EXPECT_EQ(NumberText::day(DayKey(), zone("Europe/Berlin"), deDE), QString());
 }
 
 TEST(TextFocusPolicy, ClearsOnlyUnrequestedFocusSoonAfterArming)

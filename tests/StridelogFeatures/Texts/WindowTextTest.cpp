@@ -9,14 +9,15 @@
 
 #include <cmath>
 #include <limits>
+#include "TestSupport/Locales.h"
 
 using namespace stridelog;
 using namespace stridelog::test;
 
 namespace {
 
-const Locale enUS(QStringLiteral("en_US"));
-const Locale deDE(QStringLiteral("de_DE"));
+using stridelog::test::shared::enUS;
+using stridelog::test::shared::deDE;
 
 TEST(WindowTextDays, TitleLetterAndLongDate)
 {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include "TestSupport/TimeFixtures.h"
 
 using namespace stridelog;
 using namespace stridelog::test;
@@ -12,7 +13,7 @@ using namespace stridelog::test;
 namespace {
 
 using Family = WidgetFamilyKind;
-const Calendar utc { TimeZone::utc() };
+using stridelog::test::shared::calendarUTC;
 
 // Captured at noon with 5 km today (the next landmark is 21097 m away) at
 // 10 m/min, keys not counted.
@@ -100,7 +101,7 @@ TEST_P(WidgetTimelineDates, EntriesFollowFiveMinuteStepsFromTheCapture)
 {
     const TimelineCase& c = GetParam();
     const WidgetSnapshot s = snapshotAt("2027-06-15T12:00:00Z");
-    const std::vector<WidgetEntry> list = WidgetEntryBuilder::entries(s, s.capturedAt + c.nowAfterCapture, utc, Family::medium);
+    const std::vector<WidgetEntry> list = WidgetEntryBuilder::entries(s, s.capturedAt + c.nowAfterCapture, calendarUTC, Family::medium);
     EXPECT_EQ(offsetsFrom(s.capturedAt, list), c.offsets);
     std::vector<std::optional<Staleness>> staleness;
     for (const WidgetEntry& e : list)
@@ -138,13 +139,13 @@ TEST(WidgetTimelineDatesBeforeCapture, FirstEntryIsNowThenTheRegularSteps)
     std::vector<double> expected = steps(0, 12);
     expected.front() = -600;
     expected.push_back(3600);
-    EXPECT_EQ(offsetsFrom(s.capturedAt, WidgetEntryBuilder::entries(s, s.capturedAt - 600, utc, Family::small)), expected);
+    EXPECT_EQ(offsetsFrom(s.capturedAt, WidgetEntryBuilder::entries(s, s.capturedAt - 600, calendarUTC, Family::small)), expected);
 }
 
 TEST(WidgetExtrapolation, RunsAtTheRateForFiftyFiveMinutesAtMost)
 {
     const WidgetSnapshot s = snapshotAt("2027-06-15T12:00:00Z");
-    const std::vector<WidgetEntry> list = WidgetEntryBuilder::entries(s, s.capturedAt + 120, utc, Family::small);
+    const std::vector<WidgetEntry> list = WidgetEntryBuilder::entries(s, s.capturedAt + 120, calendarUTC, Family::small);
     ASSERT_EQ(list.size(), 13u);
     EXPECT_EQ(list[0].content()->distanceM, 5000);
     EXPECT_FALSE(list[0].content()->isExtrapolated);
@@ -181,7 +182,7 @@ TEST_P(WidgetStill, ShowsTheStoredDistance)
     const StillCase& c = GetParam();
     WidgetSnapshot s = snapshotAt("2027-06-15T12:00:00Z", c.distance, c.rate);
     s.isPaused = c.paused;
-    for (const WidgetEntry& e : WidgetEntryBuilder::entries(s, s.capturedAt + 60, utc, Family::small)) {
+    for (const WidgetEntry& e : WidgetEntryBuilder::entries(s, s.capturedAt + 60, calendarUTC, Family::small)) {
         EXPECT_EQ(e.content()->distanceM, c.distance);
         EXPECT_FALSE(e.content()->isExtrapolated);
     }
@@ -195,7 +196,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, WidgetStill,
 TEST(WidgetContentAfterMidnight, TheNewDayStartsFromZero)
 {
     const WidgetSnapshot s = snapshotAt("2027-06-15T23:58:00Z");
-    const WidgetContent c = WidgetEntryBuilder::content(s, at("2027-06-16T00:03:00Z"), utc, Family::large);
+    const WidgetContent c = WidgetEntryBuilder::content(s, at("2027-06-16T00:03:00Z"), calendarUTC, Family::large);
     EXPECT_EQ(c.day, dayKey("2027-06-16"));
     EXPECT_EQ(c.distanceM, 0);
     EXPECT_FALSE(c.hasMoved);
@@ -214,7 +215,7 @@ TEST(WidgetContentAfterMidnight, TheNewDayStartsFromZero)
 TEST(WidgetContentSameDay, CopiesTheDaysFiguresAndPicksTheSecondaryFigure)
 {
     WidgetSnapshot s = snapshotAt("2027-06-15T12:00:00Z");
-    WidgetContent c = WidgetEntryBuilder::content(s, s.capturedAt, utc, Family::medium);
+    WidgetContent c = WidgetEntryBuilder::content(s, s.capturedAt, calendarUTC, Family::medium);
     EXPECT_EQ(c.clicks, (ClickTotals { 300, 20, 5 }));
     EXPECT_EQ(c.secondary, WidgetSecondaryFigure::scroll(12.5, 4));
     EXPECT_FALSE(c.heat); // medium widgets show no heat
@@ -223,11 +224,11 @@ TEST(WidgetContentSameDay, CopiesTheDaysFiguresAndPicksTheSecondaryFigure)
     EXPECT_EQ(c.trackingSince, dayKey("2026-02-01"));
 
     s.keyboard = KeyboardAvailability::on;
-    EXPECT_EQ(WidgetEntryBuilder::content(s, s.capturedAt, utc, Family::small).secondary, WidgetSecondaryFigure::keys(900));
+    EXPECT_EQ(WidgetEntryBuilder::content(s, s.capturedAt, calendarUTC, Family::small).secondary, WidgetSecondaryFigure::keys(900));
     s.today.keyPresses.reset();
-    EXPECT_EQ(WidgetEntryBuilder::content(s, s.capturedAt, utc, Family::small).secondary, WidgetSecondaryFigure::keys(0));
+    EXPECT_EQ(WidgetEntryBuilder::content(s, s.capturedAt, calendarUTC, Family::small).secondary, WidgetSecondaryFigure::keys(0));
     s.keyboard = KeyboardAvailability::paused;
-    EXPECT_EQ(WidgetEntryBuilder::content(s, s.capturedAt, utc, Family::small).secondary.kind(), WidgetSecondaryFigure::Case::scroll);
+    EXPECT_EQ(WidgetEntryBuilder::content(s, s.capturedAt, calendarUTC, Family::small).secondary.kind(), WidgetSecondaryFigure::Case::scroll);
 }
 
 struct TrackingCase {
@@ -242,7 +243,7 @@ TEST_P(WidgetTrackingSince, ImplausibleDaysAreDropped)
 {
     WidgetSnapshot s = snapshotAt("2027-06-15T12:00:00Z");
     s.trackingSince = GetParam().trackingSince ? dayKey(GetParam().trackingSince) : DayKey();
-    EXPECT_EQ(WidgetEntryBuilder::content(s, s.capturedAt, utc, Family::small).trackingSince.has_value(), GetParam().kept);
+    EXPECT_EQ(WidgetEntryBuilder::content(s, s.capturedAt, calendarUTC, Family::small).trackingSince.has_value(), GetParam().kept);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, WidgetTrackingSince,
@@ -254,12 +255,12 @@ INSTANTIATE_TEST_SUITE_P(Rows, WidgetTrackingSince,
 TEST(WidgetEntryLinks, TodayAlwaysAndTheHeatMapOnLargeWidgets)
 {
     const WidgetSnapshot s = snapshotAt("2027-06-15T12:00:00Z");
-    const WidgetEntry large = WidgetEntryBuilder::entries(s, s.capturedAt, utc, Family::large).front();
+    const WidgetEntry large = WidgetEntryBuilder::entries(s, s.capturedAt, calendarUTC, Family::large).front();
     EXPECT_EQ(large.link.url().toString(), QStringLiteral("stridelog://open?tab=today"));
     ASSERT_TRUE(large.heatMapLink);
     EXPECT_EQ(large.heatMapLink->url().toString(), QStringLiteral("stridelog://open?tab=heatmap"));
     EXPECT_TRUE(large.content()->heat);
-    EXPECT_FALSE(WidgetEntryBuilder::entries(s, s.capturedAt, utc, Family::small).front().heatMapLink);
+    EXPECT_FALSE(WidgetEntryBuilder::entries(s, s.capturedAt, calendarUTC, Family::small).front().heatMapLink);
 }
 
 struct OutcomeCase {
@@ -273,7 +274,7 @@ class WidgetTimelineOutcome : public testing::TestWithParam<OutcomeCase> { };
 TEST_P(WidgetTimelineOutcome, WithoutAUsableSnapshotOneEntryAndAskAgainInHalfAnHour)
 {
     const Instant now = at("2027-06-15T12:00:00Z");
-    const WidgetTimeline t = WidgetEntryBuilder::timeline(GetParam().outcome, now, utc, Family::large);
+    const WidgetTimeline t = WidgetEntryBuilder::timeline(GetParam().outcome, now, calendarUTC, Family::large);
     ASSERT_EQ(t.entries.size(), 1u);
     const WidgetEntry& e = t.entries.front();
     EXPECT_EQ(e.date, now);
@@ -286,7 +287,7 @@ TEST_P(WidgetTimelineOutcome, WithoutAUsableSnapshotOneEntryAndAskAgainInHalfAnH
         EXPECT_FALSE(e.content());
         EXPECT_FALSE(e.heatMapLink);
     } else {
-        EXPECT_EQ(e.content(), WidgetEntryBuilder::content(WidgetSnapshot::sample(), WidgetSnapshot::sample().capturedAt, utc, Family::large));
+        EXPECT_EQ(e.content(), WidgetEntryBuilder::content(WidgetSnapshot::sample(), WidgetSnapshot::sample().capturedAt, calendarUTC, Family::large));
         EXPECT_TRUE(e.heatMapLink);
     }
 }
@@ -312,8 +313,8 @@ TEST(WidgetTimelineOutcomeSnapshot, EntriesOfTheSnapshotAndItsReloadDate)
     WidgetSnapshot s = snapshotAt("2027-06-15T12:00:00Z");
     s.challenge = WidgetChallenge::off(monthKey("2027-06"));
     const Instant now = s.capturedAt + 120;
-    const WidgetTimeline t = WidgetEntryBuilder::timeline(WidgetSnapshotReader::Outcome::decoded(s), now, utc, Family::small);
-    EXPECT_EQ(t.entries, WidgetEntryBuilder::entries(s, now, utc, Family::small));
+    const WidgetTimeline t = WidgetEntryBuilder::timeline(WidgetSnapshotReader::Outcome::decoded(s), now, calendarUTC, Family::small);
+    EXPECT_EQ(t.entries, WidgetEntryBuilder::entries(s, now, calendarUTC, Family::small));
     EXPECT_EQ(t.reloadAfter, WidgetEntryBuilder::reloadDate(s.capturedAt, now));
     EXPECT_EQ(t.entries.front().state.kind(), WidgetEntry::State::Case::data);
     EXPECT_EQ(t.entries.back().challenge, s.challenge);

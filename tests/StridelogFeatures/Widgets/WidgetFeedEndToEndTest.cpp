@@ -13,13 +13,14 @@
 #include <QFile>
 
 #include <gtest/gtest.h>
+#include "TestSupport/TimeFixtures.h"
 
 using namespace stridelog;
 using namespace stridelog::test;
 
 namespace {
 
-const Calendar utc { TimeZone::utc() };
+using stridelog::test::shared::calendarUTC;
 
 struct Feed {
     TempDir dir;
@@ -34,12 +35,12 @@ std::optional<WidgetChallenge> juneBlock(const LiveSnapshot& live, const std::ve
 {
     ChallengeInputs inputs = inputsFor("2027-06", "2027-06-15T12:00:00Z", "2027-06-10", monthDays);
     inputs.now = live.capturedAt;
-    inputs.today = DayTotal { DayKey(live.capturedAt, utc), live.today };
+    inputs.today = DayTotal { DayKey(live.capturedAt, calendarUTC), live.today };
     const ChallengeProgress progress = ChallengeEngine::evaluate(inputs);
-    const ChallengeHistory history({}, progress, DayKey(live.capturedAt, utc), dayKey("2027-06-10"), false, utc);
+    const ChallengeHistory history({}, progress, DayKey(live.capturedAt, calendarUTC), dayKey("2027-06-10"), false, calendarUTC);
     std::vector<DayTotal> days = monthDays;
     days.push_back(*inputs.today);
-    return WidgetSnapshotBuilder::challenge(progress, days, dayKey("2027-06-10"), history.year(2027), true, live.capturedAt, utc);
+    return WidgetSnapshotBuilder::challenge(progress, days, dayKey("2027-06-10"), history.year(2027), true, live.capturedAt, calendarUTC);
 }
 
 } // namespace
@@ -49,7 +50,7 @@ TEST(WidgetFeedEndToEnd, TheWrittenFileReadsBackAsTheBuiltSnapshotAndDrivesTheTi
     Feed feed;
     const Instant first = at("2027-06-15T12:00:00Z");
     // Before the first write the widgets show their empty entry.
-    EXPECT_EQ(WidgetEntryBuilder::timeline(feed.readBack(), first, utc, WidgetFamilyKind::large).entries.front().state.kind(),
+    EXPECT_EQ(WidgetEntryBuilder::timeline(feed.readBack(), first, calendarUTC, WidgetFamilyKind::large).entries.front().state.kind(),
         WidgetEntry::State::Case::empty);
 
     LiveSnapshot live = liveAt("2027-06-15T11:59:58Z", 5000);
@@ -73,7 +74,7 @@ TEST(WidgetFeedEndToEnd, TheWrittenFileReadsBackAsTheBuiltSnapshotAndDrivesTheTi
         QFileDevice::Permissions());
 
     // Twelve minutes later the widget extrapolates from the file.
-    const WidgetTimeline timeline = WidgetEntryBuilder::timeline(outcome, first + 720, utc, WidgetFamilyKind::large);
+    const WidgetTimeline timeline = WidgetEntryBuilder::timeline(outcome, first + 720, calendarUTC, WidgetFamilyKind::large);
     ASSERT_EQ(timeline.entries.size(), 12u);
     const WidgetEntry& entry = timeline.entries.front();
     EXPECT_EQ(entry.date, first + 600);
@@ -97,7 +98,7 @@ TEST(WidgetFeedEndToEnd, TheWrittenFileReadsBackAsTheBuiltSnapshotAndDrivesTheTi
     const WidgetSnapshot last = WidgetSnapshotBuilder::atQuit(liveAt("2027-06-15T12:05:00Z", 21100), first + 300, Units::metric,
         dayKey("2026-02-01"));
     feed.writer.write(last);
-    const WidgetTimeline afterQuit = WidgetEntryBuilder::timeline(feed.readBack(), first + 3000, utc, WidgetFamilyKind::small);
+    const WidgetTimeline afterQuit = WidgetEntryBuilder::timeline(feed.readBack(), first + 3000, calendarUTC, WidgetFamilyKind::small);
     for (const WidgetEntry& e : afterQuit.entries) {
         EXPECT_EQ(e.content()->distanceM, 21100);
         EXPECT_FALSE(e.challenge);

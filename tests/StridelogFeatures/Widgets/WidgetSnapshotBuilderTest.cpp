@@ -5,13 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include "TestSupport/TimeFixtures.h"
 
 using namespace stridelog;
 using namespace stridelog::test;
 
 namespace {
 
-const Calendar utc { TimeZone::utc() };
+using stridelog::test::shared::calendarUTC;
 const Instant now = at("2027-06-15T12:00:05Z");
 
 WidgetSnapshot built(const LiveSnapshot& live, double rate = 12)
@@ -169,9 +170,9 @@ TEST(WidgetChallengeBlock, CondensesTheMonthsProgress)
 {
     const ChallengeProgress p = juneProgress(16);
     const std::vector<DayTotal> days { dayTotal("2027-06-02", scrolled(400)), dayTotal("2027-06-03", scrolled(100)) };
-    const ChallengeHistory history({}, p, dayKey("2027-06-15"), dayKey("2027-01-01"), false, utc);
+    const ChallengeHistory history({}, p, dayKey("2027-06-15"), dayKey("2027-01-01"), false, calendarUTC);
     const std::optional<WidgetChallenge> block
-        = WidgetSnapshotBuilder::challenge(p, days, dayKey("2027-06-03"), history.year(2027), true, now, utc);
+        = WidgetSnapshotBuilder::challenge(p, days, dayKey("2027-06-03"), history.year(2027), true, now, calendarUTC);
     ASSERT_TRUE(block);
     EXPECT_EQ(block->month, monthKey("2027-06"));
     EXPECT_EQ(block->challengeID, QStringLiteral("2027-06"));
@@ -207,7 +208,7 @@ class WidgetChallengeDaysLeft : public testing::TestWithParam<DaysLeftCase> { };
 
 TEST_P(WidgetChallengeDaysLeft, CountsTheDaysAfterToday)
 {
-    const auto block = WidgetSnapshotBuilder::challenge(juneProgress(GetParam().progressDaysLeft), {}, std::nullopt, std::nullopt, true, now, utc);
+    const auto block = WidgetSnapshotBuilder::challenge(juneProgress(GetParam().progressDaysLeft), {}, std::nullopt, std::nullopt, true, now, calendarUTC);
     ASSERT_TRUE(block);
     EXPECT_EQ(block->daysLeft, GetParam().daysLeft);
     EXPECT_EQ(block->isLastDay, GetParam().isLastDay);
@@ -224,10 +225,10 @@ TEST(WidgetChallengeBlock, OffAbsentOrNotYetBegun)
     const std::optional<WidgetChallenge> off
         = WidgetSnapshotBuilder::challenge(juneProgress(16), {}, std::nullopt, std::nullopt, false, at("2027-07-01T00:30:00Z"), calendarIn("Europe/Berlin"));
     EXPECT_EQ(off, WidgetChallenge::off(monthKey("2027-07")));
-    EXPECT_FALSE(WidgetSnapshotBuilder::challenge(std::nullopt, {}, std::nullopt, std::nullopt, true, now, utc));
+    EXPECT_FALSE(WidgetSnapshotBuilder::challenge(std::nullopt, {}, std::nullopt, std::nullopt, true, now, calendarUTC));
     ChallengeProgress waiting = juneProgress(5);
     waiting.firstChallengeStarts = dayKey("2027-07-01");
-    EXPECT_FALSE(WidgetSnapshotBuilder::challenge(waiting, {}, std::nullopt, std::nullopt, true, now, utc));
+    EXPECT_FALSE(WidgetSnapshotBuilder::challenge(waiting, {}, std::nullopt, std::nullopt, true, now, calendarUTC));
 }
 
 TEST(WidgetChallengeBlock, AShortYearIsPaddedToTwelveMonths)
@@ -237,7 +238,7 @@ TEST(WidgetChallengeBlock, AShortYearIsPaddedToTwelveMonths)
     year.cells[0].state = BadgeState::earnedStretch();
     year.cells[1].state = BadgeState::missed(0.3);
     year.cells[2].state = BadgeState::thisMonth(ChallengeLevel::base, 1.1);
-    const auto block = WidgetSnapshotBuilder::challenge(juneProgress(16), {}, std::nullopt, year, true, now, utc);
+    const auto block = WidgetSnapshotBuilder::challenge(juneProgress(16), {}, std::nullopt, year, true, now, calendarUTC);
     std::vector<std::optional<ChallengeLevel>> expected(12, std::nullopt);
     expected[0] = ChallengeLevel::stretch;
     expected[1] = ChallengeLevel::none;

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include "TestSupport/SpecialValues.h"
 
 using namespace stridelog;
 using namespace stridelog::uitest;
@@ -41,7 +42,7 @@ TEST_P(StageBarChartScale, TicksAndTop)
     EXPECT_NEAR(axis.top, row.top, 1e-9);
 }
 
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+using stridelog::test::kNaN;
 
 INSTANTIATE_TEST_SUITE_P(Scales, StageBarChartScale,
     testing::Values(StageScaleRow { "coverTop7", StageBarChart::Scale::coverTop, 7, { 0, 2.5, 5, 7.5 }, 7.5 },
@@ -54,7 +55,7 @@ INSTANTIATE_TEST_SUITE_P(Scales, StageBarChartScale,
         StageScaleRow { "coverTopSmall", StageBarChart::Scale::coverTop, 0.4, { 0, 0.15, 0.3, 0.45 }, 0.45 },
         StageScaleRow { "zero", StageBarChart::Scale::fit, 0, { 0 }, 1 },
         StageScaleRow { "negative", StageBarChart::Scale::coverTop, -3, { 0 }, 1 },
-        StageScaleRow { "notANumber", StageBarChart::Scale::headroom, nan, { 0 }, 1 }),
+        StageScaleRow { "notANumber", StageBarChart::Scale::headroom, kNaN, { 0 }, 1 }),
     [](const testing::TestParamInfo<StageScaleRow>& info) { return info.param.name; });
 
 struct WindowTicksRow {
@@ -171,7 +172,7 @@ TEST(WindowChartDescriptor, PointsRangeAndDivisor)
     EXPECT_EQ(feet.valueDescription(12.345), QStringLiteral("12.3"));
     EXPECT_EQ(feet.valueDescription(12), QStringLiteral("12"));
 
-    const WindowChartDescriptor unscaled(QString(), QString(), QString(), QString(), {}, { 5, nan }, 0, en);
+    const WindowChartDescriptor unscaled(QString(), QString(), QString(), QString(), {}, { 5, kNaN }, 0, en);
     EXPECT_EQ(unscaled.values()[0], 5) << "a divisor of 0 divides by 1";
     EXPECT_EQ(unscaled.valueRange(), std::make_pair(0.0, 5.0)) << "a value that is not a number is passed over";
 }

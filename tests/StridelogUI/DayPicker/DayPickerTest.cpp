@@ -15,6 +15,7 @@
 #include <QPointer>
 
 #include <gtest/gtest.h>
+#include "TestSupport/DayKeys.h"
 
 using namespace stridelog;
 using namespace stridelog::uitest;
@@ -26,10 +27,7 @@ Calendar utcCalendar(int firstWeekday = 1)
     return Calendar(TimeZone::utc()).withFirstWeekday(firstWeekday);
 }
 
-DayKey day(const char* text)
-{
-    return *DayKey::fromString(QString::fromLatin1(text));
-}
+using stridelog::test::day;
 
 // A key no validating path makes (for ranges handed in malformed).
 DayKey malformed()

@@ -11,13 +11,15 @@
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
+#include "TestSupport/Locales.h"
+#include "HistoryScreenFixture.h"
 
 using namespace stridelog;
 
 namespace {
 
-const Locale english(QStringLiteral("en_US"));
-const DayKey today = *DayKey::fromString(QStringLiteral("2026-10-15"));
+using stridelog::test::shared::english;
+using uitest::today;
 
 HeatGrid gridWith(std::initializer_list<std::tuple<int, int, std::uint16_t>> cells)
 {

@@ -13,12 +13,13 @@
 #include <QPainter>
 
 #include <gtest/gtest.h>
+#include "HistoryScreenFixture.h"
 
 using namespace stridelog;
 
 namespace {
 
-const DayKey today = *DayKey::fromString(QStringLiteral("2026-10-15"));
+using uitest::today;
 
 HeatMapScreenModel fixtureModel(bool withGrid, std::vector<HeatDisplayOption> displays)
 {

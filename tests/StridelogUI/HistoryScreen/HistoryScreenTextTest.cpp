@@ -11,24 +11,18 @@
 #include "UITestSupport.h"
 
 #include <gtest/gtest.h>
+#include "TestSupport/Locales.h"
+#include "HistoryScreenFixture.h"
 
 using namespace stridelog;
 
 namespace {
 
 const Calendar& calendar() { return FixtureCalendar::calendar(); }
-const Locale english(QStringLiteral("en_US"));
-const DayKey today = *DayKey::fromString(QStringLiteral("2026-10-15"));
+using stridelog::test::shared::english;
+using uitest::historyScreen;
+using uitest::today;
 
-HistoryScreenModel built(HistoryPeriod period, HistoryMetric metric, bool keysOn = true,
-    KeyboardAvailability keyboard = KeyboardAvailability::on)
-{
-    const HistoryFixtures data = HistoryFixtures::make(today, calendar(), keysOn, false);
-    const HistoryModel history = HistoryModel::build(period, metric, today, today, keyboard, data.trackingSince,
-        data.buckets, {}, data.days, calendar());
-    return HistoryScreenModel(history, RecordsModel(data.records, keyboard), today, Units::metric, calendar(),
-        english, 16);
-}
 
 // A model whose history page holds only what a case sets.
 HistoryScreenModel withHistory(HistoryPeriod period, HistoryMetric metric, std::vector<HistoryBar> bars,
@@ -108,7 +102,7 @@ class HistoryPeakStat : public testing::TestWithParam<PeakRow> { };
 TEST_P(HistoryPeakStat, FollowsThePeriodAndMetric)
 {
     const PeakRow& row = GetParam();
-    const HistoryScreenModel model = built(row.period, row.metric);
+    const HistoryScreenModel model = historyScreen(row.period, row.metric);
     const std::optional<Stat> peak = text(model).peakStat();
     ASSERT_EQ(peak.has_value(), row.label.has_value());
     if (!peak)
@@ -265,7 +259,7 @@ TEST(HistoryChart, FutureBarsDrawAtZeroButKeepTheirValueForSpeech)
 
 TEST(HistoryChart, SummaryNamesTheBusiestBarAndWeekLabelsAreComputedHere)
 {
-    const HistoryScreenModel model = built(HistoryPeriod::week, HistoryMetric::clicks);
+    const HistoryScreenModel model = historyScreen(HistoryPeriod::week, HistoryMetric::clicks);
     const HistoryScreenText t = text(model);
     EXPECT_TRUE(t.chartSummary().startsWith(QStringLiteral("Clicks by day, "))) << t.chartSummary().toStdString();
     EXPECT_TRUE(t.chartSummary().contains(QStringLiteral("Busiest day"))) << t.chartSummary().toStdString();
@@ -280,7 +274,7 @@ TEST(HistoryChart, SummaryNamesTheBusiestBarAndWeekLabelsAreComputedHere)
 
 TEST(HistoryRecords, KeyRecordOnlyWithAProviderAndTextsByCase)
 {
-    const HistoryScreenModel model = built(HistoryPeriod::week, HistoryMetric::distance);
+    const HistoryScreenModel model = historyScreen(HistoryPeriod::week, HistoryMetric::distance);
     const uitest::TextOnlyKeyboard keyboard;
     EXPECT_EQ(text(model).visibleRecordCells().size(), 5u);
     ASSERT_EQ(text(model, std::nullopt, &keyboard).visibleRecordCells().size(), 6u);

@@ -17,23 +17,15 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include "HistoryScreenFixture.h"
 
 using namespace stridelog;
 
 namespace {
 
-const DayKey today = *DayKey::fromString(QStringLiteral("2026-10-15"));
+using uitest::historyScreen;
+using uitest::today;
 
-HistoryScreenModel built(HistoryPeriod period, HistoryMetric metric, bool keysOn,
-    KeyboardAvailability keyboard = KeyboardAvailability::on, std::optional<DayKey> anchor = std::nullopt)
-{
-    const Calendar& calendar = FixtureCalendar::calendar();
-    const HistoryFixtures data = HistoryFixtures::make(today, calendar, keysOn, false);
-    const HistoryModel history = HistoryModel::build(period, metric, anchor.value_or(today), today, keyboard,
-        data.trackingSince, data.buckets, {}, data.days, calendar);
-    return HistoryScreenModel(history, RecordsModel(data.records, keyboard), today, Units::metric, calendar,
-        Locale(QStringLiteral("en_US")), 16);
-}
 
 std::unique_ptr<MainWindowState> newState()
 {
@@ -43,7 +35,7 @@ std::unique_ptr<MainWindowState> newState()
 
 TEST(HistoryScreenView, RecordRowsAreThreeEqualColumns)
 {
-    auto* screen = new HistoryScreen(built(HistoryPeriod::week, HistoryMetric::distance, true), nullptr,
+    auto* screen = new HistoryScreen(historyScreen(HistoryPeriod::week, HistoryMetric::distance, true), nullptr,
         std::nullopt, Units::metric);
     const std::unique_ptr<QWidget> hosted = uitest::host(screen, 820);
     // No keyboard provider: five cards, three and two.
@@ -68,7 +60,7 @@ TEST(HistoryScreenView, RecordRowsAreThreeEqualColumns)
 TEST(HistoryScreenView, KeysNeverOnShowsTheKeysOffCardAlone)
 {
     auto* screen = new HistoryScreen(
-        built(HistoryPeriod::week, HistoryMetric::keys, false, KeyboardAvailability::off), nullptr, 1000,
+        historyScreen(HistoryPeriod::week, HistoryMetric::keys, false, KeyboardAvailability::off), nullptr, 1000,
         Units::metric);
     const std::unique_ptr<QWidget> hosted = uitest::host(screen, 820);
     EXPECT_FALSE(screen->totalBlock());
@@ -80,7 +72,7 @@ TEST(HistoryScreenView, KeysNeverOnShowsTheKeysOffCardAlone)
 
 TEST(HistoryScreenView, DrawsTheWeekToPng)
 {
-    auto* screen = new HistoryScreen(built(HistoryPeriod::week, HistoryMetric::distance, true), nullptr, 11000,
+    auto* screen = new HistoryScreen(historyScreen(HistoryPeriod::week, HistoryMetric::distance, true), nullptr, 11000,
         Units::metric);
     const std::unique_ptr<QWidget> hosted = uitest::host(screen, 820, std::nullopt, ColorScheme::dark);
     QImage image(hosted->size() * 2, QImage::Format_ARGB32_Premultiplied);
@@ -122,7 +114,7 @@ TEST(HistoryControlsView, WriteOnlyRealChanges)
     HistoryControls::showCurrent(state.get());
     EXPECT_EQ(anchor.count(), 1);
     // Without a state every choice is ignored and the model's values show.
-    const HistoryScreenModel model = built(HistoryPeriod::year, HistoryMetric::scroll, true);
+    const HistoryScreenModel model = historyScreen(HistoryPeriod::year, HistoryMetric::scroll, true);
     HistoryControls::choosePeriod(nullptr, HistoryPeriod::day);
     HistoryControls::showPrevious(model, nullptr);
     HistoryControls::showCurrent(nullptr);
@@ -135,7 +127,7 @@ TEST(HistoryControlsView, ArrowsFollowTheModelsNeighbours)
 {
     const std::unique_ptr<MainWindowState> state = newState();
     // The period with today: no next page; the first tracked week: no previous.
-    const HistoryScreenModel current = built(HistoryPeriod::week, HistoryMetric::distance, true);
+    const HistoryScreenModel current = historyScreen(HistoryPeriod::week, HistoryMetric::distance, true);
     std::unique_ptr<QWidget> group(HistoryControls::navigation(current, state.get(), Localizer::defaults()));
     auto* previous = group->findChild<ToolbarButton*>(QStringLiteral("historyPrevious"));
     auto* next = group->findChild<ToolbarButton*>(QStringLiteral("historyNext"));
@@ -148,7 +140,7 @@ TEST(HistoryControlsView, ArrowsFollowTheModelsNeighbours)
     EXPECT_EQ(previous->accessibleName(), previous->toolTip());
     previous->click();
     EXPECT_EQ(state->historyAnchor(), current.history.previousAnchor());
-    const HistoryScreenModel first = built(HistoryPeriod::day, HistoryMetric::distance, true,
+    const HistoryScreenModel first = historyScreen(HistoryPeriod::day, HistoryMetric::distance, true,
         KeyboardAvailability::on, *DayKey::fromString(QStringLiteral("2026-03-31")));
     std::unique_ptr<QWidget> firstGroup(HistoryControls::navigation(first, state.get(), Localizer::defaults()));
     EXPECT_FALSE(firstGroup->findChild<ToolbarButton*>(QStringLiteral("historyPrevious"))->isEnabled());

@@ -15,13 +15,14 @@
 #include <functional>
 #include <ostream>
 #include <memory>
+#include "TestSupport/Locales.h"
 
 using namespace stridelog;
 using namespace stridelog::test;
 
 namespace {
 
-const Locale english(QStringLiteral("en_US"));
+using stridelog::test::shared::english;
 const DisplayKey shownDisplay(QStringLiteral("uuid:SHOWN"));
 
 // One stored movement grid per day, told apart by their counts.

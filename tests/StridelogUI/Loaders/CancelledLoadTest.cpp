@@ -12,13 +12,14 @@
 #include <functional>
 #include <memory>
 #include <ostream>
+#include "TestSupport/Locales.h"
 
 using namespace stridelog;
 using namespace stridelog::test;
 
 namespace {
 
-const Locale english(QStringLiteral("en_US"));
+using stridelog::test::shared::english;
 const KeyboardPermissionState counting = KeyboardPermissionState::on(false);
 
 struct Probe {

@@ -10,13 +10,14 @@
 #include "StridelogUI/Navigation/MainWindowState.h"
 
 #include "LoaderStore.h"
+#include "TestSupport/Locales.h"
 
 using namespace stridelog;
 using namespace stridelog::test;
 
 namespace {
 
-const Locale english(QStringLiteral("en_US"));
+using stridelog::test::shared::english;
 
 class HistoryLoading : public LoaderStore {
 protected:

@@ -7,6 +7,7 @@
 #include "StridelogUI/Loaders/TodayLoader.h"
 
 #include "LoaderStore.h"
+#include "TestSupport/Locales.h"
 
 
 using namespace stridelog;
@@ -14,7 +15,7 @@ using namespace stridelog::test;
 
 namespace {
 
-const Locale english(QStringLiteral("en_US"));
+using stridelog::test::shared::english;
 const KeyboardPermissionState counting = KeyboardPermissionState::on(false);
 
 class TodayLoading : public LoaderStore { };

@@ -8,15 +8,14 @@
 #include "UITestSupport.h"
 
 #include <gtest/gtest.h>
+#include "TestSupport/DayKeys.h"
+#include "TestSupport/Locales.h"
 
 using namespace stridelog;
 
 namespace {
 
-DayKey day(const char* text)
-{
-    return *DayKey::fromString(QString::fromLatin1(text));
-}
+using stridelog::test::day;
 
 DayTotal distanceOn(const char* key, double metres)
 {
@@ -31,7 +30,7 @@ QStringList labels(const LifetimeMonths& months)
     return out;
 }
 
-const Locale english(QStringLiteral("en_US"));
+using stridelog::test::shared::english;
 
 LifetimeMonths months(const char* today, std::optional<const char*> since, int64_t count,
     const std::vector<DayTotal>& days = {}, const Locale& locale = english)

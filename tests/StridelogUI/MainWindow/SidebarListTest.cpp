@@ -12,6 +12,7 @@
 #include "UITestSupport.h"
 
 #include <gtest/gtest.h>
+#include "TestSupport/Locales.h"
 
 namespace stridelog {
 inline void PrintTo(const SidebarValue& value, std::ostream* os)
@@ -24,7 +25,7 @@ using namespace stridelog;
 
 namespace {
 
-const Locale english(QStringLiteral("en_US"));
+using stridelog::test::shared::english;
 
 LiveSnapshot snapshot(KeyboardPermissionState keyboard, std::optional<int64_t> keyPresses)
 {

@@ -126,18 +126,18 @@ TEST(WindowLeadingReader, ReportsOnlyTheNewestMeasurementBeyondHalfAPoint)
 }
 
 // The data column: at most 860 wide inside 32 on either side, centred.
-struct ColumnRow {
+struct DataColumnRow {
     const char* name;
     int width;
     int columnX;
     int columnWidth;
 };
 
-class DataColumn : public testing::TestWithParam<ColumnRow> { };
+class DataColumn : public testing::TestWithParam<DataColumnRow> { };
 
 TEST_P(DataColumn, StaysAtMost860WideAndCentred)
 {
-    const ColumnRow& row = GetParam();
+    const DataColumnRow& row = GetParam();
     const UIFixtures fixtures = UIFixtures::standard();
     const std::unique_ptr<MainWindowState> state(MainWindowState::makeDefault());
     auto* content = new MainWindowContent(*state, WindowFixtures::models(fixtures, WindowFixtureState::typical),
@@ -152,9 +152,9 @@ TEST_P(DataColumn, StaysAtMost860WideAndCentred)
 }
 
 INSTANTIATE_TEST_SUITE_P(Widths, DataColumn,
-    testing::Values(ColumnRow { "wide", 1200, 32 + (1200 - 64 - 860) / 2, 860 },
-        ColumnRow { "exactlyFull", 924, 32, 860 }, ColumnRow { "narrow", 600, 32, 536 },
-        ColumnRow { "narrowerThanThePadding", 40, 32, 0 }),
-    [](const testing::TestParamInfo<ColumnRow>& info) { return info.param.name; });
+    testing::Values(DataColumnRow { "wide", 1200, 32 + (1200 - 64 - 860) / 2, 860 },
+        DataColumnRow { "exactlyFull", 924, 32, 860 }, DataColumnRow { "narrow", 600, 32, 536 },
+        DataColumnRow { "narrowerThanThePadding", 40, 32, 0 }),
+    [](const testing::TestParamInfo<DataColumnRow>& info) { return info.param.name; });
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include <limits>
 #include <string>
+#include "TestSupport/SpecialValues.h"
 
 namespace stridelog {
 namespace {
@@ -49,8 +50,8 @@ TEST_P(StatusItemVisibility, Judges)
     EXPECT_EQ(visibility(row.item, row.screen, areas), row.expected);
 }
 
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
-constexpr double inf = std::numeric_limits<double>::infinity();
+using stridelog::test::kNaN;
+using stridelog::test::kInf;
 
 INSTANTIATE_TEST_SUITE_P(Table, StatusItemVisibility,
     testing::Values(VisibilityRow { "onScreenNoAreas", QRectF(1200, 958, 40, 24), screen, false, Visibility::visible },
@@ -61,8 +62,8 @@ INSTANTIATE_TEST_SUITE_P(Table, StatusItemVisibility,
         VisibilityRow { "noWindow", std::nullopt, screen, true, Visibility::unknown },
         VisibilityRow { "noScreen", QRectF(1200, 958, 40, 24), std::nullopt, false, Visibility::unknown },
         VisibilityRow { "emptyScreen", QRectF(1200, 958, 40, 24), QRectF(0, 0, 0, 982), false, Visibility::unknown },
-        VisibilityRow { "notFinite", QRectF(nan, 958, 40, 24), screen, true, Visibility::unknown },
-        VisibilityRow { "infiniteWidth", QRectF(1200, 958, inf, 24), screen, true, Visibility::unknown },
+        VisibilityRow { "notFinite", QRectF(kNaN, 958, 40, 24), screen, true, Visibility::unknown },
+        VisibilityRow { "infiniteWidth", QRectF(1200, 958, kInf, 24), screen, true, Visibility::unknown },
         VisibilityRow { "zeroRectangle", QRectF(0, 0, 0, 0), screen, true, Visibility::unknown },
         VisibilityRow { "zeroWidthWithBand", QRectF(880, 958, 0, 24), screen, true, Visibility::hidden },
         VisibilityRow { "zeroWidthWithoutBand", QRectF(880, 958, 0, 24), screen, false, Visibility::unknown },

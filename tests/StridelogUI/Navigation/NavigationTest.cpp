@@ -12,17 +12,16 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include "TestSupport/DayKeys.h"
+#include "TestSupport/TimeFixtures.h"
 
 using namespace stridelog;
 
 namespace {
 
-DayKey day(const char* text)
-{
-    return *DayKey::fromString(QString::fromLatin1(text));
-}
+using stridelog::test::day;
 
-const Calendar utc { TimeZone::utc() };
+using stridelog::test::shared::calendarUTC;
 
 // Counts a signal's emissions.
 struct Counter {
@@ -172,15 +171,15 @@ TEST_F(MainWindowStateTest, StepsTheShownDay)
     EXPECT_FALSE(state->isShowingPastDay(today));
 
     state->setDayAnchor(day("2026-10-14"));
-    state->showNextDay(today, utc);
+    state->showNextDay(today, calendarUTC);
     EXPECT_EQ(state->dayAnchor(), std::nullopt) << "reaching today follows today again";
 
     state->setDayAnchor(day("2026-10-10"));
-    state->showPreviousDay(today, day("2026-10-10"), utc);
+    state->showPreviousDay(today, day("2026-10-10"), calendarUTC);
     EXPECT_EQ(state->dayAnchor(), day("2026-10-10")) << "not before the earliest day";
-    state->showPreviousDay(today, std::nullopt, utc);
+    state->showPreviousDay(today, std::nullopt, calendarUTC);
     EXPECT_EQ(state->dayAnchor(), day("2026-10-09"));
-    state->showNextDay(today, utc);
+    state->showNextDay(today, calendarUTC);
     EXPECT_EQ(state->dayAnchor(), day("2026-10-10"));
     EXPECT_TRUE(state->isShowingPastDay(today));
 }
@@ -188,14 +187,14 @@ TEST_F(MainWindowStateTest, StepsTheShownDay)
 TEST_F(MainWindowStateTest, PagesHistoryPeriods)
 {
     const DayKey today = day("2026-10-15");
-    EXPECT_FALSE(state->canShowNextPeriod(today, utc)) << "the current rolling week has no next page";
-    EXPECT_TRUE(state->canShowPreviousPeriod(today, std::nullopt, utc));
-    state->showPreviousPeriod(today, std::nullopt, utc);
+    EXPECT_FALSE(state->canShowNextPeriod(today, calendarUTC)) << "the current rolling week has no next page";
+    EXPECT_TRUE(state->canShowPreviousPeriod(today, std::nullopt, calendarUTC));
+    state->showPreviousPeriod(today, std::nullopt, calendarUTC);
     EXPECT_EQ(state->historyAnchor(), day("2026-10-02"));
-    EXPECT_TRUE(state->canShowNextPeriod(today, utc));
-    state->showNextPeriod(today, utc);
+    EXPECT_TRUE(state->canShowNextPeriod(today, calendarUTC));
+    state->showNextPeriod(today, calendarUTC);
     EXPECT_EQ(state->historyAnchor(), day("2026-10-09"));
-    EXPECT_FALSE(state->canShowPreviousPeriod(today, day("2026-10-09"), utc));
+    EXPECT_FALSE(state->canShowPreviousPeriod(today, day("2026-10-09"), calendarUTC));
     state->resetHistoryAnchor();
     EXPECT_EQ(state->effectiveHistoryAnchor(today), today);
 }

@@ -18,6 +18,7 @@
 
 #include <cmath>
 #include <limits>
+#include "TestSupport/SpecialValues.h"
 
 using namespace stridelog;
 using namespace stridelog::uitest;
@@ -199,14 +200,14 @@ TEST_P(StepperSteps, StayInTheRange)
     EXPECT_EQ(StageStepper::stepped(row.value, row.direction, row.range, row.step), row.expected);
 }
 
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+using stridelog::test::kNaN;
 
 INSTANTIATE_TEST_SUITE_P(Values, StepperSteps,
     testing::Values(StepRow { "up", 27, 1, { 5, 100 }, 0.5, 27.5 }, StepRow { "down", 27, -1, { 5, 100 }, 0.5, 26.5 },
         StepRow { "upStopsAtTheTop", 99.8, 1, { 5, 100 }, 0.5, 100 },
         StepRow { "downStopsAtTheBottom", 5, -1, { 5, 100 }, 0.5, 5 },
         StepRow { "outsideComesBackIn", 120, -1, { 5, 100 }, 0.5, 100 },
-        StepRow { "notANumberStartsAtTheBottom", nan, 1, { 5, 100 }, 0.5, 5.5 },
+        StepRow { "notANumberStartsAtTheBottom", kNaN, 1, { 5, 100 }, 0.5, 5.5 },
         StepRow { "noStepNoMove", 27, 1, { 5, 100 }, 0, 27 }, StepRow { "invertedRangeIsItsLowerEnd", 27, 1, { 5, 1 }, 1, 5 }),
     [](const testing::TestParamInfo<StepRow>& info) { return info.param.name; });
 

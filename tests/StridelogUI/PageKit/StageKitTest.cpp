@@ -200,12 +200,12 @@ TEST(StageSection, WithoutTitleAndFooterOnlyTheCardSpansTheColumn)
     EXPECT_EQ(full->y() - bare->geometry().bottom() - 1, 22) << "sections 22 apart";
 }
 
-struct ColumnRow {
+struct StageColumnRow {
     int window;
     int expectedWidth;
 };
 
-class ColumnWidths : public testing::TestWithParam<ColumnRow> { };
+class ColumnWidths : public testing::TestWithParam<StageColumnRow> { };
 
 TEST_P(ColumnWidths, AtMost620AndCentred)
 {
@@ -219,7 +219,7 @@ TEST_P(ColumnWidths, AtMost620AndCentred)
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, ColumnWidths,
-    testing::Values(ColumnRow { 1180, 620 }, ColumnRow { 664, 620 }, ColumnRow { 500, 456 }),
+    testing::Values(StageColumnRow { 1180, 620 }, StageColumnRow { 664, 620 }, StageColumnRow { 500, 456 }),
     [](const auto& info) { return "window" + std::to_string(info.param.window); });
 
 TEST(StagePage, HeadingOnlyKeepsTheGapAboveTheColumn)

@@ -25,7 +25,7 @@ std::vector<StageOption<Metric>> metrics()
         { Metric::clicks, QStringLiteral("Clicks") } };
 }
 
-struct ShownRow {
+struct PillShownRow {
     const char* name;
     Metric selection;
     std::optional<QString> title;
@@ -33,11 +33,11 @@ struct ShownRow {
     QString shown;
 };
 
-class PillShows : public testing::TestWithParam<ShownRow> { };
+class PillShows : public testing::TestWithParam<PillShownRow> { };
 
 TEST_P(PillShows, SymbolAndTitleOfTheChoiceOrTheFixedTitle)
 {
-    const ShownRow& row = GetParam();
+    const PillShownRow& row = GetParam();
     StagePillMenu<Metric> pill(QStringLiteral("Metric"), Binding<Metric>::constant(row.selection), metrics(), row.title);
     EXPECT_EQ(pill.shownSymbol(), row.symbol);
     EXPECT_EQ(pill.shownTitle(), row.shown);
@@ -45,13 +45,13 @@ TEST_P(PillShows, SymbolAndTitleOfTheChoiceOrTheFixedTitle)
 }
 
 INSTANTIATE_TEST_SUITE_P(Selections, PillShows,
-    testing::Values(ShownRow { "chosen", Metric::distance, std::nullopt, QStringLiteral("cursorarrow.motionlines"),
+    testing::Values(PillShownRow { "chosen", Metric::distance, std::nullopt, QStringLiteral("cursorarrow.motionlines"),
                         QStringLiteral("Distance") },
-        ShownRow { "chosenWithoutSymbol", Metric::clicks, std::nullopt, std::nullopt, QStringLiteral("Clicks") },
-        ShownRow { "fixedTitleKeepsTheSymbol", Metric::distance, QStringLiteral("October"),
+        PillShownRow { "chosenWithoutSymbol", Metric::clicks, std::nullopt, std::nullopt, QStringLiteral("Clicks") },
+        PillShownRow { "fixedTitleKeepsTheSymbol", Metric::distance, QStringLiteral("October"),
             QStringLiteral("cursorarrow.motionlines"), QStringLiteral("October") },
-        ShownRow { "noChoiceNoText", Metric::keys, std::nullopt, std::nullopt, QString() }),
-    [](const testing::TestParamInfo<ShownRow>& info) { return info.param.name; });
+        PillShownRow { "noChoiceNoText", Metric::keys, std::nullopt, std::nullopt, QString() }),
+    [](const testing::TestParamInfo<PillShownRow>& info) { return info.param.name; });
 
 TEST(StagePillMenu, ThirtyFourHighAndAsWideAsItsRow)
 {

@@ -20,7 +20,7 @@ using namespace stridelog::uitest;
 
 namespace {
 
-struct ShownRow {
+struct FieldShownRow {
     const char* name;
     QString text;
     QString prompt;
@@ -28,20 +28,20 @@ struct ShownRow {
     InkLevel ink;
 };
 
-class FieldReplicaText : public testing::TestWithParam<ShownRow> { };
+class FieldReplicaText : public testing::TestWithParam<FieldShownRow> { };
 
 TEST_P(FieldReplicaText, PromptOnlyForAnEmptyText)
 {
-    const ShownRow& row = GetParam();
+    const FieldShownRow& row = GetParam();
     EXPECT_EQ(StageTextField::shown(row.text, row.prompt), (StageTextField::Shown { row.shown, row.ink }));
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, FieldReplicaText,
-    testing::Values(ShownRow { "empty", QString(), QStringLiteral("Player name"), QStringLiteral("Player name"), InkLevel::label3 },
-        ShownRow { "spacesAreText", QStringLiteral("   "), QStringLiteral("Player name"), QStringLiteral("   "), InkLevel::label },
-        ShownRow { "emptyPromptEmptyText", QString(), QString(), QString(), InkLevel::label3 },
-        ShownRow { "text", QStringLiteral("Ada"), QStringLiteral("Player name"), QStringLiteral("Ada"), InkLevel::label }),
-    [](const testing::TestParamInfo<ShownRow>& info) { return info.param.name; });
+    testing::Values(FieldShownRow { "empty", QString(), QStringLiteral("Player name"), QStringLiteral("Player name"), InkLevel::label3 },
+        FieldShownRow { "spacesAreText", QStringLiteral("   "), QStringLiteral("Player name"), QStringLiteral("   "), InkLevel::label },
+        FieldShownRow { "emptyPromptEmptyText", QString(), QString(), QString(), InkLevel::label3 },
+        FieldShownRow { "text", QStringLiteral("Ada"), QStringLiteral("Player name"), QStringLiteral("Ada"), InkLevel::label }),
+    [](const testing::TestParamInfo<FieldShownRow>& info) { return info.param.name; });
 
 TEST(StageTextField, ReplicaHeightValueAndDimming)
 {

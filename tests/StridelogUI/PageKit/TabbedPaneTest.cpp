@@ -84,13 +84,13 @@ void clickTab(StageTabBarBase* bar, int index)
     ADD_FAILURE() << "no tab " << index;
 }
 
-struct ColumnRow {
+struct PaneColumnRow {
     const char* name;
     double pane;
     int column;
 };
 
-class PaneColumn : public testing::TestWithParam<ColumnRow> { };
+class PaneColumn : public testing::TestWithParam<PaneColumnRow> { };
 
 TEST_P(PaneColumn, ContentIsAtMostTheColumnWidthCentred)
 {
@@ -105,9 +105,9 @@ TEST_P(PaneColumn, ContentIsAtMostTheColumnWidthCentred)
 }
 
 INSTANTIATE_TEST_SUITE_P(Panes, PaneColumn,
-    testing::Values(ColumnRow { "wide", 1200, 720 }, ColumnRow { "widest", 1400, 820 },
-        ColumnRow { "narrowerThanTheColumn", 600, 600 - 44 }),
-    [](const testing::TestParamInfo<ColumnRow>& info) { return info.param.name; });
+    testing::Values(PaneColumnRow { "wide", 1200, 720 }, PaneColumnRow { "widest", 1400, 820 },
+        PaneColumnRow { "narrowerThanTheColumn", 600, 600 - 44 }),
+    [](const testing::TestParamInfo<PaneColumnRow>& info) { return info.param.name; });
 
 TEST(TabbedPane, APickIsWrittenEveryTimeAndRebuildsTheTab)
 {

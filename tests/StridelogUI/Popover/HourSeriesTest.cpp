@@ -8,13 +8,14 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include "TestSupport/SpecialValues.h"
 
 namespace stridelog {
 namespace {
 
 using Bar = HourSeries::Bar;
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
-constexpr double inf = std::numeric_limits<double>::infinity();
+using stridelog::test::kNaN;
+using stridelog::test::kInf;
 
 struct NormaliseRow {
     std::string name;
@@ -41,7 +42,7 @@ INSTANTIATE_TEST_SUITE_P(Table, HourSeriesNormalise,
     testing::Values(NormaliseRow { "emptyIsZeros", {}, 5, { 0, 0 }, 0, 5 },
         NormaliseRow { "shortIsPadded", { 3, 4 }, 5, { 3, 4, 0 }, 0, 5 },
         NormaliseRow { "longIsCut", std::vector<double>(30, 7), 5, { 7 }, 7, 5 },
-        NormaliseRow { "badValuesCountAsZero", { -1, nan, inf, -inf, 2 }, std::nullopt, { 0, 0, 0, 0, 2 }, 0, std::nullopt },
+        NormaliseRow { "badValuesCountAsZero", { -1, kNaN, kInf, -kInf, 2 }, std::nullopt, { 0, 0, 0, 0, 2 }, 0, std::nullopt },
         NormaliseRow { "hourAboveClamped", { 1 }, 30, { 1 }, 0, 23 },
         NormaliseRow { "hourBelowClamped", { 1 }, -2, { 1 }, 0, 0 }),
     [](const auto& info) { return info.param.name; });

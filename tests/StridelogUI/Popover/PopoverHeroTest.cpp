@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include "TestSupport/SpecialValues.h"
 
 namespace stridelog {
 namespace {
@@ -30,14 +31,14 @@ TEST_P(PopoverHeroParts, CutsDownAndSwitchesUnits)
     EXPECT_EQ(unit, row.unit);
 }
 
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
-constexpr double inf = std::numeric_limits<double>::infinity();
+using stridelog::test::kNaN;
+using stridelog::test::kInf;
 
 INSTANTIATE_TEST_SUITE_P(Table, PopoverHeroParts,
     testing::Values(HeroRow { "zero", 0, Units::metric, "en_US", QStringLiteral("0.0"), QStringLiteral("m") },
         HeroRow { "negative", -5, Units::metric, "en_US", QStringLiteral("0.0"), QStringLiteral("m") },
-        HeroRow { "notANumber", nan, Units::imperial, "en_US", QStringLiteral("0.0"), QStringLiteral("ft") },
-        HeroRow { "infinite", inf, Units::metric, "en_US", QStringLiteral("0.0"), QStringLiteral("m") },
+        HeroRow { "notANumber", kNaN, Units::imperial, "en_US", QStringLiteral("0.0"), QStringLiteral("ft") },
+        HeroRow { "infinite", kInf, Units::metric, "en_US", QStringLiteral("0.0"), QStringLiteral("m") },
         HeroRow { "metresCutNotRounded", 532.47, Units::metric, "en_US", QStringLiteral("532.4"), QStringLiteral("m") },
         HeroRow { "feetCutNotRounded", 532.47, Units::imperial, "en_US", QStringLiteral("1,746.9"), QStringLiteral("ft") },
         HeroRow { "justBelowTenKilometres", 9999.99, Units::metric, "en_US", QStringLiteral("9,999.9"), QStringLiteral("m") },

@@ -6,6 +6,7 @@
 
 #include <limits>
 #include <string>
+#include "TestSupport/SpecialValues.h"
 
 namespace stridelog {
 namespace {
@@ -34,7 +35,7 @@ TEST_P(RoadLayoutSegments, ShareTheWidthWithAFloor)
     }
 }
 
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+using stridelog::test::kNaN;
 constexpr double equal = 296.0 / 7;
 
 INSTANTIATE_TEST_SUITE_P(Table, RoadLayoutSegments,
@@ -43,7 +44,7 @@ INSTANTIATE_TEST_SUITE_P(Table, RoadLayoutSegments,
         RoadRow { "nothingCounted", { 0, 0, 0, 0, 0, 0, 0 }, { equal, equal, equal, equal, equal, equal, equal } },
         RoadRow { "oneDayOnly", { 0, 0, 0, 0, 0, 0, 900 }, { 14, 14, 14, 14, 14, 14, 212 } },
         RoadRow { "singleValueFillsTheRoad", { 42 }, { 308 } },
-        RoadRow { "badValuesCountAsZero", { -5, nan, std::numeric_limits<double>::infinity(), 0, 0, 0, 900 },
+        RoadRow { "badValuesCountAsZero", { -5, kNaN, std::numeric_limits<double>::infinity(), 0, 0, 0, 900 },
             { 14, 14, 14, 14, 14, 14, 212 } },
         RoadRow { "noDays", {}, {} }),
     [](const auto& info) { return info.param.name; });

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include "TestSupport/SpecialValues.h"
 
 namespace stridelog {
 namespace {
@@ -64,7 +65,7 @@ TEST_P(TapeLayoutOf, PlacesNeedleTicksAndLandmarks)
     }
 }
 
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+using stridelog::test::kNaN;
 
 INSTANTIATE_TEST_SUITE_P(Table, TapeLayoutOf,
     testing::Values(
@@ -74,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(Table, TapeLayoutOf,
             { 0, 200, 400, 600 }, 227.92, std::nullopt, 16 },
         LayoutRow { "negativeCountsAsNothing", -40, 500, std::nullopt, QStringLiteral("m"), 16, 211.92 / 500, 10,
             200, { 0, 200, 400, 600 }, 227.92, std::nullopt, 16 },
-        LayoutRow { "notFiniteCountsAsNothing", nan, 500, std::nullopt, QStringLiteral("m"), 16, 211.92 / 500, 10,
+        LayoutRow { "notFiniteCountsAsNothing", kNaN, 500, std::nullopt, QStringLiteral("m"), 16, 211.92 / 500, 10,
             200, { 0, 200, 400, 600 }, 227.92, std::nullopt, 16 },
         LayoutRow { "farNeedleWithPrevious", 1000, 1500, 800, QStringLiteral("m"), 128, 0.22, 20, 500,
             { 500, 1000, 1500 }, 238, 84, 0 },

@@ -10,15 +10,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include "TestSupport/DayKeys.h"
 
 using namespace stridelog;
 
 namespace {
 
-DayKey day(const char* text)
-{
-    return *DayKey::fromString(QString::fromLatin1(text));
-}
+using stridelog::test::day;
 
 TEST(FixtureCalendar, BucharestMondayWeeks)
 {

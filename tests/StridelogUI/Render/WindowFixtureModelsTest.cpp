@@ -1,4 +1,4 @@
-// The main window's screen models made from the window fixtures, one set per
+// The main window's screen standardModels made from the window fixtures, one set per
 // situation of the render scenes.
 #include "StridelogUI/MainWindow/MainWindowModels.h"
 
@@ -8,17 +8,15 @@
 #include "UITestSupport.h"
 
 #include <gtest/gtest.h>
+#include "TestSupport/DayKeys.h"
 
 using namespace stridelog;
 
 namespace {
 
-DayKey day(const char* text)
-{
-    return *DayKey::fromString(QString::fromLatin1(text));
-}
+using stridelog::test::day;
 
-MainWindowModels models(WindowFixtureState state, std::optional<Units> units = std::nullopt,
+MainWindowModels standardModels(WindowFixtureState state, std::optional<Units> units = std::nullopt,
     std::optional<KeyboardPermissionState> keyboard = std::nullopt)
 {
     return WindowFixtures::models(UIFixtures::standard(), state, units, keyboard);
@@ -36,7 +34,7 @@ int64_t keyPressesOf(const std::vector<HourBar>& bars)
 // Heat Map.
 TEST(WindowFixtureModels, Typical)
 {
-    const MainWindowModels m = models(WindowFixtureState::typical);
+    const MainWindowModels m = standardModels(WindowFixtureState::typical);
     EXPECT_EQ(m.todayKey, day("2026-10-15"));
     EXPECT_EQ(m.trackingSince, day("2026-03-31"));
     EXPECT_NEAR(m.today.totals.distanceM, 2310.48, 1e-9);
@@ -58,14 +56,14 @@ TEST(WindowFixtureModels, Typical)
     EXPECT_EQ(m.history, HistoryScreenModel::empty());
     EXPECT_EQ(m.heatMap, HeatMapScreenModel::empty());
     EXPECT_EQ(m.historyPreviousTotal, std::nullopt);
-    EXPECT_EQ(m, models(WindowFixtureState::typical)) << "built the same every time";
+    EXPECT_EQ(m, standardModels(WindowFixtureState::typical)) << "built the same every time";
 }
 
 // Nothing counted yet: no rows, zero lifetime tracked since today for one
 // day, no records, no month bars, keyboard off.
 TEST(WindowFixtureModels, FirstRun)
 {
-    const MainWindowModels m = models(WindowFixtureState::firstRun);
+    const MainWindowModels m = standardModels(WindowFixtureState::firstRun);
     EXPECT_TRUE(m.today.isEmpty);
     EXPECT_EQ(m.today.totals, Totals::zero());
     EXPECT_EQ(m.today.keyboard, KeyboardViewState::off());
@@ -88,7 +86,7 @@ TEST(WindowFixtureModels, FirstRun)
 // The first day: everything ever counted is today's fixture day.
 TEST(WindowFixtureModels, FirstDay)
 {
-    const MainWindowModels m = models(WindowFixtureState::firstDay);
+    const MainWindowModels m = standardModels(WindowFixtureState::firstDay);
     EXPECT_EQ(m.lifetime.totals.distanceM, 2310.48);
     EXPECT_EQ(m.lifetime.totals.clicks, (ClickTotals { 4812, 61, 14 }));
     EXPECT_EQ(m.lifetime.totals.scrollM, 38.64);
@@ -110,7 +108,7 @@ TEST(WindowFixtureModels, FirstDay)
 
 TEST(WindowFixtureModels, ThreeDisplays)
 {
-    const MainWindowModels m = models(WindowFixtureState::threeDisplays);
+    const MainWindowModels m = standardModels(WindowFixtureState::threeDisplays);
     ASSERT_EQ(m.today.displays.size(), 3u);
     QStringList keys;
     for (const DisplayShare& share : m.today.displays)
@@ -124,7 +122,7 @@ TEST(WindowFixtureModels, ThreeDisplays)
 // 9876543.21 m, month bars at 40 times the sample.
 TEST(WindowFixtureModels, Huge)
 {
-    const MainWindowModels m = models(WindowFixtureState::huge);
+    const MainWindowModels m = standardModels(WindowFixtureState::huge);
     EXPECT_NEAR(m.today.totals.distanceM, 98765.43, 1e-6);
     EXPECT_EQ(m.today.totals.clicks.total(), 8796600);
     EXPECT_EQ(m.lifetime.totals.distanceM, 9876543.21);
@@ -137,7 +135,7 @@ TEST(WindowFixtureModels, Huge)
 // off drops both.
 TEST(WindowFixtureModels, KeyboardRevokedAndOff)
 {
-    const MainWindowModels revoked = models(WindowFixtureState::keyboardRevoked);
+    const MainWindowModels revoked = standardModels(WindowFixtureState::keyboardRevoked);
     EXPECT_EQ(revoked.today.keyboard, KeyboardViewState::revoked());
     EXPECT_EQ(keyPressesOf(revoked.today.hourly), 9420);
     ASSERT_TRUE(revoked.keyboard.has_value());
@@ -148,7 +146,7 @@ TEST(WindowFixtureModels, KeyboardRevokedAndOff)
             day("2026-10-15"), KeyboardAvailability::paused, day("2026-06-02"), Units::metric,
             UIFixtures::standard().calendar, UIFixtures::standard().locale));
 
-    const MainWindowModels off = models(WindowFixtureState::keyboardOff);
+    const MainWindowModels off = standardModels(WindowFixtureState::keyboardOff);
     EXPECT_EQ(off.today.keyboard, KeyboardViewState::off());
     EXPECT_EQ(keyPressesOf(off.today.hourly), 0);
     EXPECT_EQ(off.keyboard->todayPresses, 0);
@@ -162,7 +160,7 @@ TEST(WindowFixtureModels, KeyboardRevokedAndOff)
 TEST(WindowFixtureModels, GivenKeyboardAndUnits)
 {
     const MainWindowModels m
-        = models(WindowFixtureState::typical, Units::imperial, KeyboardPermissionState::on(true));
+        = standardModels(WindowFixtureState::typical, Units::imperial, KeyboardPermissionState::on(true));
     EXPECT_EQ(m.today.units, Units::imperial);
     EXPECT_EQ(m.scroll.units, Units::imperial);
     EXPECT_EQ(m.lifetime.units, Units::imperial);
@@ -170,7 +168,7 @@ TEST(WindowFixtureModels, GivenKeyboardAndUnits)
     EXPECT_EQ(m.today.distance.unit, QStringLiteral("mi"));
 
     const MainWindowModels off
-        = models(WindowFixtureState::huge, std::nullopt, KeyboardPermissionState::off());
+        = standardModels(WindowFixtureState::huge, std::nullopt, KeyboardPermissionState::off());
     EXPECT_EQ(off.today.keyPresses, 0);
     EXPECT_EQ(off.keyboard->state, KeyboardViewState::off());
     EXPECT_EQ(off.lifetimeMonths, WindowFixtures::monthBars(UIFixtures::standard(), 40));

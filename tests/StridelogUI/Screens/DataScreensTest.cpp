@@ -32,12 +32,12 @@ const UIFixtures& fixtures()
     return set;
 }
 
-MainWindowModels models(WindowFixtureState state = WindowFixtureState::typical, std::optional<Units> units = {})
+MainWindowModels screenModels(WindowFixtureState state = WindowFixtureState::typical, std::optional<Units> units = {})
 {
     return WindowFixtures::models(fixtures(), state, units);
 }
 
-const Localizer& english()
+const Localizer& defaultLocalizer()
 {
     static const Localizer localizer = Localizer::defaults();
     return localizer;
@@ -59,7 +59,7 @@ class TodayHero : public testing::TestWithParam<HeroRow> { };
 TEST_P(TodayHero, NamesTheShownDayAndSpeaksWhatMoved)
 {
     const HeroRow& row = GetParam();
-    TodayModel model = models().today;
+    TodayModel model = screenModels().today;
     model.totals.distanceM = row.metres;
     model.spokenDistance = QStringLiteral("0.3 meters");
     model.dayTitle = QStringLiteral("Monday, October 12");
@@ -69,7 +69,7 @@ TEST_P(TodayHero, NamesTheShownDayAndSpeaksWhatMoved)
         model.comparisonParts = LandmarkComparison { QStringLiteral("1.3"), QStringLiteral("Brooklyn Bridge") };
     QString expected = row.expected;
     expected.replace(QStringLiteral("%D"), model.spokenDistance).replace(QStringLiteral("%T"), model.dayTitle);
-    EXPECT_EQ(TodayScreen::heroLabel(model, row.isToday, english()), expected);
+    EXPECT_EQ(TodayScreen::heroLabel(model, row.isToday, defaultLocalizer()), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Days, TodayHero,
@@ -93,7 +93,7 @@ class TodayChartUnit : public testing::TestWithParam<UnitRow> { };
 TEST_P(TodayChartUnit, FollowsTheTotalWhileTheDescriptorStaysSmall)
 {
     const UnitRow& row = GetParam();
-    TodayModel model = models().today;
+    TodayModel model = screenModels().today;
     model.units = row.units;
     model.distance.unit = QString::fromLatin1(row.unit);
     for (HourBar& bar : model.hourly)
@@ -102,7 +102,7 @@ TEST_P(TodayChartUnit, FollowsTheTotalWhileTheDescriptorStaysSmall)
     EXPECT_EQ(TodayScreen::chartDivisor(model), row.divisor);
     EXPECT_DOUBLE_EQ(TodayScreen::chartValues(model)[10], 850 / row.divisor);
     const WindowChartDescriptor descriptor
-        = TodayScreen::chartDescriptor(model, english(), Locale(QStringLiteral("en_US")));
+        = TodayScreen::chartDescriptor(model, defaultLocalizer(), Locale(QStringLiteral("en_US")));
     EXPECT_DOUBLE_EQ(descriptor.values()[10], row.units == Units::imperial ? 850 / 0.3048 : 850);
     EXPECT_EQ(descriptor.categories().size(), 24);
     EXPECT_EQ(descriptor.categories()[7], QStringLiteral("07"));
@@ -119,27 +119,27 @@ INSTANTIATE_TEST_SUITE_P(Units, TodayChartUnit,
 
 TEST(TodayScreen, EmptyDayHasNoAsideAMessageAndNoSecondLines)
 {
-    const MainWindowModels empty = models(WindowFixtureState::firstRun);
+    const MainWindowModels empty = screenModels(WindowFixtureState::firstRun);
     ASSERT_TRUE(empty.today.isEmpty);
     auto* screen = new TodayScreen(empty.today, true);
     const auto hosted = uitest::host(screen, 860);
     EXPECT_FALSE(screen->chartCard()->header()->aside().has_value());
     EXPECT_TRUE(screen->emptyMessage()->isVisible());
     EXPECT_FALSE(screen->clicksTile()->meta()->isVisible());
-    EXPECT_EQ(TodayScreen::chartSummary(empty.today, english()),
+    EXPECT_EQ(TodayScreen::chartSummary(empty.today, defaultLocalizer()),
         QStringLiteral("Pointer by hour, ") + empty.today.dayTitle + QStringLiteral(". Nothing counted yet."));
 
     // A new model with movement: the same widgets now show it.
-    screen->setModel(models().today, true);
+    screen->setModel(screenModels().today, true);
     EXPECT_TRUE(screen->chartCard()->header()->aside().has_value());
     EXPECT_FALSE(screen->emptyMessage()->isVisible());
     EXPECT_TRUE(screen->clicksTile()->meta()->isVisible());
-    EXPECT_EQ(screen->clicksTile()->value(), models().today.clicksTotal);
+    EXPECT_EQ(screen->clicksTile()->value(), screenModels().today.clicksTotal);
 }
 
 TEST(TodayScreen, KeysBoxComesFromTheProviderAndOnlyWithOne)
 {
-    auto* screen = new TodayScreen(models().today, true);
+    auto* screen = new TodayScreen(screenModels().today, true);
     const auto hosted = uitest::host(screen, 860);
     EXPECT_EQ(screen->keysBox(), nullptr);
     // The two tiles keep a third of the row each.
@@ -151,13 +151,13 @@ TEST(TodayScreen, KeysBoxComesFromTheProviderAndOnlyWithOne)
 
 TEST(TodayScreen, DisplaysCardShowsForTwoOrMoreShares)
 {
-    TodayModel model = models(WindowFixtureState::threeDisplays).today;
+    TodayModel model = screenModels(WindowFixtureState::threeDisplays).today;
     ASSERT_GE(model.displays.size(), 2u);
     model.displays[0].name.reset();
     auto* screen = new TodayScreen(model, true);
     const auto hosted = uitest::host(screen, 860);
     ASSERT_NE(screen->displaysCard(), nullptr);
-    EXPECT_EQ(TodayScreen::displayName(model.displays[0], english()), QStringLiteral("Display"));
+    EXPECT_EQ(TodayScreen::displayName(model.displays[0], defaultLocalizer()), QStringLiteral("Display"));
     model.displays.resize(1);
     screen->setModel(model, true);
     EXPECT_EQ(screen->displaysCard(), nullptr);
@@ -191,35 +191,35 @@ INSTANTIATE_TEST_SUITE_P(Names, DisplaySymbol,
 
 TEST(ScrollScreen, WeekSummaryNamesTheEarlierOfEqualDaysAndIsEmptyWithoutScroll)
 {
-    ScrollTabModel model = models().scroll;
+    ScrollTabModel model = screenModels().scroll;
     ASSERT_EQ(model.last7Days.size(), 7u);
     const Calendar calendar = FixtureCalendar::calendar();
     const Locale locale(QStringLiteral("en_US"));
     for (DayBar& bar : model.last7Days)
         bar.totals.scrollM = 0;
-    EXPECT_EQ(ScrollScreen::weekSummary(model, english(), calendar, locale),
+    EXPECT_EQ(ScrollScreen::weekSummary(model, defaultLocalizer(), calendar, locale),
         QStringLiteral("Scroll, last 7 days. Nothing counted yet."));
     model.last7Days[2].totals.scrollM = 40;
     model.last7Days[4].totals.scrollM = 40;
-    const QString summary = ScrollScreen::weekSummary(model, english(), calendar, locale);
+    const QString summary = ScrollScreen::weekSummary(model, defaultLocalizer(), calendar, locale);
     EXPECT_TRUE(summary.contains(WindowText::dayTitle(model.last7Days[2].day, calendar, locale)));
     EXPECT_FALSE(summary.contains(WindowText::dayTitle(model.last7Days[4].day, calendar, locale)));
     model.last7Days.clear();
-    EXPECT_EQ(ScrollScreen::weekSummary(model, english(), calendar, locale),
+    EXPECT_EQ(ScrollScreen::weekSummary(model, defaultLocalizer(), calendar, locale),
         QStringLiteral("Scroll, last 7 days. Nothing counted yet."));
 }
 
 TEST(ScrollScreen, ImperialChartsInFeetAndWithoutLongestSessionOneCard)
 {
-    ScrollTabModel model = models({}, Units::imperial).scroll;
+    ScrollTabModel model = screenModels({}, Units::imperial).scroll;
     model.longestSession.reset();
     auto* screen = new ScrollScreen(model);
     const auto hosted = uitest::host(screen, 860);
     EXPECT_FALSE(screen->longestCard()->isVisible());
-    EXPECT_EQ(ScrollScreen::pagesHelp(model, english()), QStringLiteral("A page is a US Letter sheet, 11 in tall."));
+    EXPECT_EQ(ScrollScreen::pagesHelp(model, defaultLocalizer()), QStringLiteral("A page is a US Letter sheet, 11 in tall."));
     EXPECT_DOUBLE_EQ(ScrollScreen::chartValues({ 3.048 }, Units::imperial)[0], 10);
     model.pageCount = 1;
-    EXPECT_TRUE(ScrollScreen::heroLabel(model, english()).endsWith(QStringLiteral("about 1 page")));
+    EXPECT_TRUE(ScrollScreen::heroLabel(model, defaultLocalizer()).endsWith(QStringLiteral("about 1 page")));
 }
 
 TEST(WeekdayAndDayLabel, IsEmptyForAMalformedKey)
@@ -266,21 +266,21 @@ TEST(LifetimeFollowOn, NamesTheNextTripOnlyWhenItContinuesTheRoute)
     const Locale locale(QStringLiteral("en_US"));
     const Landmark current = trip("a", QStringLiteral("London → Paris"), 344000);
     const std::vector<Landmark> continues { current, trip("b", QStringLiteral("PARÍS → Zürich"), 600400) };
-    EXPECT_EQ(LifetimeScreen::followOnLine(current, continues, Units::metric, QStringLiteral("km"), english(), locale),
+    EXPECT_EQ(LifetimeScreen::followOnLine(current, continues, Units::metric, QStringLiteral("km"), defaultLocalizer(), locale),
         QStringLiteral("Then PARÍS → Zürich, 600\u00A0km"));
     EXPECT_EQ(
-        LifetimeScreen::followOnLine(current, continues, Units::imperial, QStringLiteral("mi"), english(), locale),
+        LifetimeScreen::followOnLine(current, continues, Units::imperial, QStringLiteral("mi"), defaultLocalizer(), locale),
         QStringLiteral("Then PARÍS → Zürich, 373\u00A0mi"));
     const std::vector<Landmark> elsewhere { current, trip("b", QStringLiteral("Rome → Zürich"), 600000) };
-    EXPECT_FALSE(LifetimeScreen::followOnLine(current, elsewhere, Units::metric, QStringLiteral("km"), english(), locale));
+    EXPECT_FALSE(LifetimeScreen::followOnLine(current, elsewhere, Units::metric, QStringLiteral("km"), defaultLocalizer(), locale));
     const std::vector<Landmark> last { trip("z", QStringLiteral("X → London"), 1), current };
-    EXPECT_FALSE(LifetimeScreen::followOnLine(current, last, Units::metric, QStringLiteral("km"), english(), locale));
-    EXPECT_FALSE(LifetimeScreen::followOnLine(current, {}, Units::metric, QStringLiteral("km"), english(), locale));
+    EXPECT_FALSE(LifetimeScreen::followOnLine(current, last, Units::metric, QStringLiteral("km"), defaultLocalizer(), locale));
+    EXPECT_FALSE(LifetimeScreen::followOnLine(current, {}, Units::metric, QStringLiteral("km"), defaultLocalizer(), locale));
 }
 
 TEST(LifetimeScreen, FourEqualTilesWithAProviderThreeWithoutAndNoMonthsCardWithoutBars)
 {
-    const MainWindowModels typical = models();
+    const MainWindowModels typical = screenModels();
     LifetimeModel model = typical.lifetime;
     model.keysText.reset();
     auto* screen = new LifetimeScreen(model, LifetimeMonths::empty());
@@ -336,7 +336,7 @@ TEST(DataPagesInTheWindow, NewModelsReachTheSameScreenWithoutARebuild)
         state->setDestination(Destination::tab(tab));
         MainWindowSlots slots;
         DataPages::fill(slots);
-        MainWindowModels before = models();
+        MainWindowModels before = screenModels();
         auto* content = new MainWindowContent(*state, before, WindowFixtures::sidebar(fixtures()),
             MainWindowContent::Layout::window, [](QWidget* column) { return column; }, slots);
         const auto hosted = uitest::host(content, 1180, 800);

@@ -6,16 +6,17 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include "TestSupport/SpecialValues.h"
 
 namespace stridelog {
 namespace {
 
 using namespace ChallengeWidgetLayout;
 using Seg = Segment;
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
-constexpr double inf = std::numeric_limits<double>::infinity();
+using stridelog::test::kNaN;
+using stridelog::test::kInf;
 
-WidgetChallenge challenge(QString month, std::vector<double> days, int64_t daysLeft, ChallengeLevel level = ChallengeLevel::none)
+WidgetChallenge layoutChallenge(QString month, std::vector<double> days, int64_t daysLeft, ChallengeLevel level = ChallengeLevel::none)
 {
     WidgetChallenge c;
     c.month = *MonthKey::fromString(month);
@@ -51,37 +52,37 @@ INSTANTIATE_TEST_SUITE_P(Rules, RoadTest,
     testing::Values(RoadRow { "noDays", {}, 100, 100, {} }, RoadRow { "zeroWidth", { 30 }, 100, 0, {} },
         RoadRow { "nothingAtAll", { 0, 0 }, 0, 100, {} },
         RoadRow { "underTheGoal", { 30, 30 }, 100, 100, { { 0, 0, 29.4 }, { 1, 30, 29.4 } } },
-        RoadRow { "goalNotANumber", { 50, 50 }, nan, 100, { { 0, 0, 49.4 }, { 1, 50, 49.4 } } },
-        RoadRow { "goalInfinite", { 50, 50 }, inf, 100, { { 0, 0, 49.4 }, { 1, 50, 49.4 } } },
+        RoadRow { "goalNotANumber", { 50, 50 }, kNaN, 100, { { 0, 0, 49.4 }, { 1, 50, 49.4 } } },
+        RoadRow { "goalInfinite", { 50, 50 }, kInf, 100, { { 0, 0, 49.4 }, { 1, 50, 49.4 } } },
         RoadRow { "tinyDayLeavesItsShare", { 1.1, 50 }, 100, 100, { { 1, 1.1, 49.4 } } },
-        RoadRow { "badAmountsCountZero", { -5, nan, 50 }, 100, 100, { { 2, 0, 49.4 } } }),
+        RoadRow { "badAmountsCountZero", { -5, kNaN, 50 }, 100, 100, { { 2, 0, 49.4 } } }),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ChallengeLayoutTest, TodayIndexIsClampedAndNeverWraps)
 {
-    EXPECT_EQ(todayIndex(challenge("2027-03", std::vector<double>(31), 40)), 0);
-    EXPECT_EQ(todayIndex(challenge("2027-03", std::vector<double>(31), -3)), 30);
-    EXPECT_EQ(todayIndex(challenge("2027-03", {}, 0)), std::nullopt);
-    EXPECT_EQ(todayIndex(challenge("2027-03", std::vector<double>(31), std::numeric_limits<int64_t>::min())), 30);
-    EXPECT_EQ(todayIndex(challenge("2027-03", std::vector<double>(31), 10)), 20);
+    EXPECT_EQ(todayIndex(layoutChallenge("2027-03", std::vector<double>(31), 40)), 0);
+    EXPECT_EQ(todayIndex(layoutChallenge("2027-03", std::vector<double>(31), -3)), 30);
+    EXPECT_EQ(todayIndex(layoutChallenge("2027-03", {}, 0)), std::nullopt);
+    EXPECT_EQ(todayIndex(layoutChallenge("2027-03", std::vector<double>(31), std::numeric_limits<int64_t>::min())), 30);
+    EXPECT_EQ(todayIndex(layoutChallenge("2027-03", std::vector<double>(31), 10)), 20);
 }
 
 TEST(ChallengeLayoutTest, ReachedDay)
 {
-    EXPECT_EQ(reachedDay(challenge("2027-03", { 40, 70, 10, 0 }, 0)), 2);
-    WidgetChallenge zeroTarget = challenge("2027-03", { 40, 70, 10, 0 }, 1);
+    EXPECT_EQ(reachedDay(layoutChallenge("2027-03", { 40, 70, 10, 0 }, 0)), 2);
+    WidgetChallenge zeroTarget = layoutChallenge("2027-03", { 40, 70, 10, 0 }, 1);
     zeroTarget.targetBase = 0;
     EXPECT_EQ(reachedDay(zeroTarget), 3);
-    EXPECT_EQ(reachedDay(challenge("2027-03", {}, 0)), std::nullopt);
+    EXPECT_EQ(reachedDay(layoutChallenge("2027-03", {}, 0)), std::nullopt);
 }
 
 TEST(ChallengeLayoutTest, TickRules)
 {
-    const WidgetChallenge c = challenge("2027-03", std::vector<double>(31), 0);
+    const WidgetChallenge c = layoutChallenge("2027-03", std::vector<double>(31), 0);
     EXPECT_DOUBLE_EQ(*tick(c, 0), 30.0 / 31);
     EXPECT_DOUBLE_EQ(*tick(c, 1.7), 1.0);
-    EXPECT_DOUBLE_EQ(*tick(c, nan), 30.0 / 31);
-    EXPECT_EQ(tick(challenge("2027-03", std::vector<double>(31), 0, ChallengeLevel::base), 0.5), std::nullopt);
+    EXPECT_DOUBLE_EQ(*tick(c, kNaN), 30.0 / 31);
+    EXPECT_EQ(tick(layoutChallenge("2027-03", std::vector<double>(31), 0, ChallengeLevel::base), 0.5), std::nullopt);
     WidgetChallenge partial = c;
     partial.isPartial = true;
     EXPECT_EQ(tick(partial, 0.5), std::nullopt);
@@ -100,7 +101,7 @@ class TickAfterMidnightTest : public testing::TestWithParam<TickDayRow> { };
 // after midnight must not put the tick back into the 10th.
 TEST_P(TickAfterMidnightTest, ShownDayDecides)
 {
-    const WidgetChallenge c = challenge("2027-03", std::vector<double>(31), 21);
+    const WidgetChallenge c = layoutChallenge("2027-03", std::vector<double>(31), 21);
     const std::optional<double> got = tick(c, *DayKey::fromString(QString::fromLatin1(GetParam().shownDay)), GetParam().timeOfDay);
     ASSERT_EQ(got.has_value(), GetParam().tick.has_value());
     if (got) {
@@ -117,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(Rules, TickAfterMidnightTest,
 
 TEST(ChallengeLayoutTest, YearCells)
 {
-    WidgetChallenge c = challenge("2027-07", std::vector<double>(31), 3);
+    WidgetChallenge c = layoutChallenge("2027-07", std::vector<double>(31), 3);
     c.year = { std::nullopt, ChallengeLevel::base, ChallengeLevel::none };
     c.fractionOfBase = 0.4;
     const std::vector<Cell> cs = cells(c);
@@ -135,7 +136,7 @@ TEST(ChallengeLayoutTest, YearCells)
     EXPECT_EQ(cells(c)[6], Cell::of(Cell::Kind::earnedStretch));
     EXPECT_EQ(doneCount(c), 2);
 
-    WidgetChallenge odd = challenge("2027-03", {}, 0);
+    WidgetChallenge odd = layoutChallenge("2027-03", {}, 0);
     odd.month = MonthKey();
     for (const Cell& cell : cells(odd))
         EXPECT_NE(cell.kind, Cell::Kind::current);
@@ -162,7 +163,7 @@ TEST_P(ChallengeFormatTest, Texts)
 INSTANTIATE_TEST_SUITE_P(Rules, ChallengeFormatTest,
     testing::Values(FormatRow { "countDown", ChallengeWidgetFormat::count, 12345.9, "en_US", QStringLiteral("12,345") },
         FormatRow { "countNegative", ChallengeWidgetFormat::count, -5, "en_US", QStringLiteral("0") },
-        FormatRow { "countNaN", ChallengeWidgetFormat::count, nan, "en_US", QStringLiteral("0") },
+        FormatRow { "countNaN", ChallengeWidgetFormat::count, kNaN, "en_US", QStringLiteral("0") },
         FormatRow { "countHuge", ChallengeWidgetFormat::count, 1e300, "en_US", QStringLiteral("9,223,372,036,854,775,807") },
         FormatRow { "percentDown", ChallengeWidgetFormat::percent, 0.999, "en_US", QStringLiteral("99%") },
         FormatRow { "percentOver", ChallengeWidgetFormat::percent, 1.5, "en_US", QStringLiteral("150%") },
@@ -188,7 +189,7 @@ TEST(ChallengeFormatTest, MonthsYearsAndDays)
 TEST(ChallengeFormatTest, HeroAndGoalByMetric)
 {
     const Locale en(QStringLiteral("en_US"));
-    WidgetChallenge c = challenge("2027-03", {}, 0);
+    WidgetChallenge c = layoutChallenge("2027-03", {}, 0);
     c.metric = ChallengeMetric::mixed;
     c.fractionOfBase = 0.456;
     EXPECT_EQ(ChallengeWidgetFormat::hero(c, Units::metric, en), (DistanceFormat::Parts { QStringLiteral("45%"), QString() }));

@@ -6,12 +6,13 @@
 
 #include <cmath>
 #include <limits>
+#include "TestSupport/SpecialValues.h"
 
 namespace stridelog {
 namespace {
 
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
-constexpr double inf = std::numeric_limits<double>::infinity();
+using stridelog::test::kNaN;
+using stridelog::test::kInf;
 
 TEST(WidgetStyleTest, RenderingModesAndRawValues)
 {
@@ -78,7 +79,7 @@ TEST_P(BarHeightsTest, TallestFillsThePlotAndNoneFallsBelowTwo)
 INSTANTIATE_TEST_SUITE_P(Rules, BarHeightsTest,
     testing::Values(BarRow { "none", {}, 70, {} }, BarRow { "zeros", { 0, 0, 0 }, 70, { 2, 2, 2 } },
         BarRow { "proportional", { 5, 10 }, 70, { 35, 70 } }, BarRow { "negative", { -3, 10 }, 70, { 2, 70 } },
-        BarRow { "notNumbers", { nan, inf, 7 }, 70, { 2, 2, 70 } }, BarRow { "zeroPlot", { 5, 10 }, 0, { 2, 2 } },
+        BarRow { "notNumbers", { kNaN, kInf, 7 }, 70, { 2, 2, 70 } }, BarRow { "zeroPlot", { 5, 10 }, 0, { 2, 2 } },
         BarRow { "tinyDay", { 0.01, 100 }, 70, { 2, 70 } }),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -97,15 +98,15 @@ TEST_P(DisplaySizeTest, FitsTheSlot)
 
 INSTANTIATE_TEST_SUITE_P(Rules, DisplaySizeTest,
     testing::Values(DisplayRow { "wide", 2.0, { 167, 84 } }, DisplayRow { "sixteenTenths", 1.6, { 160, 100 } },
-        DisplayRow { "zero", 0, { 167, 100 } }, DisplayRow { "infinite", inf, { 167, 100 } },
-        DisplayRow { "notANumber", nan, { 167, 100 } }, DisplayRow { "slotItself", 1.67, { 167, 100 } },
+        DisplayRow { "zero", 0, { 167, 100 } }, DisplayRow { "infinite", kInf, { 167, 100 } },
+        DisplayRow { "notANumber", kNaN, { 167, 100 } }, DisplayRow { "slotItself", 1.67, { 167, 100 } },
         DisplayRow { "portrait", 0.5, { 50, 100 } }),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(WidgetLayoutTest, FillWidthKeepsAStubAndStaysOnTheTrack)
 {
     EXPECT_EQ(WidgetLayout::fillWidth(0, 100), 4);
-    EXPECT_EQ(WidgetLayout::fillWidth(nan, 100), 4);
+    EXPECT_EQ(WidgetLayout::fillWidth(kNaN, 100), 4);
     EXPECT_EQ(WidgetLayout::fillWidth(0.5, 100), 50);
     EXPECT_EQ(WidgetLayout::fillWidth(3, 100), 100);
     EXPECT_EQ(WidgetLayout::fillWidth(0.5, 3), 3);

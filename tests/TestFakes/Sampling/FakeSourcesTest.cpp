@@ -5,14 +5,12 @@
 #include <QThread>
 
 #include <gtest/gtest.h>
+#include "TestSupport/TimeFixtures.h"
 
 using namespace stridelog;
 
 namespace {
-Duration secs(double s)
-{
-    return Duration::seconds(s);
-}
+using stridelog::test::secs;
 } // namespace
 
 TEST(FakeSources, FailNextStartThrowsOnceThenStarts)

@@ -11,14 +11,15 @@
 
 #include <cmath>
 #include <limits>
+#include "TestSupport/SpecialValues.h"
 
 using namespace stridelog;
 using namespace stridelog::test;
 
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
+using stridelog::test::kNaN;
+using stridelog::test::kInf;
 
 const QString kB = QStringLiteral("geo:1920x1080");
 
