@@ -35,6 +35,17 @@ if(STRIDELOG_UNITY_BUILD)
   list(APPEND STRIDELOG_COMMON_OPTIONS -Wno-subobject-linkage)
 endif()
 
+# LLVM's linker links a test program about five times faster than the GNU
+# linker, and the suite links dozens of them.
+option(STRIDELOG_USE_LLD "Link with lld when it is installed" ON)
+if(STRIDELOG_USE_LLD)
+  include(CheckLinkerFlag)
+  check_linker_flag(CXX "-fuse-ld=lld" STRIDELOG_HAVE_LLD)
+  if(STRIDELOG_HAVE_LLD)
+    add_link_options(-fuse-ld=lld)
+  endif()
+endif()
+
 function(stridelog_apply_options target)
   target_compile_options(${target} PRIVATE ${STRIDELOG_COMMON_OPTIONS})
   target_compile_definitions(${target} PRIVATE ${STRIDELOG_COMMON_DEFINITIONS})
