@@ -24,12 +24,13 @@ endif()
 
 # Most of a translation unit's time goes to parsing Qt's and the standard
 # library's headers again; a unity build compiles a target's sources in batches
-# of a few files, so those headers are parsed once per batch. Every source must
+# of up to sixteen files, so those headers are parsed once per batch. Every source must
 # therefore keep its file-local names unique within its target.
 option(STRIDELOG_UNITY_BUILD "Compile each target's sources in batches (unity build)" ON)
 if(STRIDELOG_UNITY_BUILD)
   set(CMAKE_UNITY_BUILD ON)
-  set(CMAKE_UNITY_BUILD_BATCH_SIZE 8)
+  set(STRIDELOG_UNITY_BATCH_SIZE 16 CACHE STRING "Sources per unity batch")
+  set(CMAKE_UNITY_BUILD_BATCH_SIZE ${STRIDELOG_UNITY_BATCH_SIZE})
   # In a batch every source is an included file, so a class with a member of a
   # file-local type would draw this warning although nothing else can see it.
   list(APPEND STRIDELOG_COMMON_OPTIONS -Wno-subobject-linkage)

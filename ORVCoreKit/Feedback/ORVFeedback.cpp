@@ -28,7 +28,7 @@ namespace orv {
 
 namespace {
 
-const QString kLogCategory = QStringLiteral("feedback");
+const QString kFeedbackLog = QStringLiteral("feedback");
 
 QString trimmedPrefix(const QString& text, qsizetype characters)
 {
@@ -450,7 +450,7 @@ QCoro::Task<std::optional<ORVConversationMessage>> ORVFeedback::reply(QString co
     }
     if (!self)
         co_return std::optional<ORVConversationMessage>();
-    context_.log()->write(kLogCategory, QStringLiteral("reply with %1 attachment(s) sent to %2").arg(QString::number(attachments.size()), conversationID),
+    context_.log()->write(kFeedbackLog, QStringLiteral("reply with %1 attachment(s) sent to %2").arg(QString::number(attachments.size()), conversationID),
         ORVLogLevel::info);
     ORVConversationMessage message { sent.seq, ORVConversationMessage::Author::user, text, sent.createdAt, {} };
     for (const auto& a : attachments)
@@ -672,7 +672,7 @@ QCoro::Task<ORVReportReceipt> ORVFeedback::sendFeedback(
     if (options_.conversations && canKeepTokens())
         token = newThreadToken();
     const ORVReport report = makeReport(category, message, email, includeDiagnostics, attachments, token);
-    context_.log()->write(kLogCategory,
+    context_.log()->write(kFeedbackLog,
         QStringLiteral("sending %1, diagnostics %2").arg(category, includeDiagnostics ? QStringLiteral("on") : QStringLiteral("off")), ORVLogLevel::info);
     QCoro::Task<ORVResponse> request
         = transport->send(QStringLiteral("POST"), QStringLiteral("/v1/reports"), report.encoded(), kReportTimeout, true, QUuid::createUuid());
@@ -688,7 +688,7 @@ QCoro::Task<ORVReportReceipt> ORVFeedback::sendFeedback(
     }
     if (!self)
         co_return ORVReportReceipt(receipt);
-    context_.log()->write(kLogCategory, QStringLiteral("sent as ") + receipt.id, ORVLogLevel::info);
+    context_.log()->write(kFeedbackLog, QStringLiteral("sent as ") + receipt.id, ORVLogLevel::info);
     if (auto telemetry = context_.telemetry())
         telemetry->track(QStringLiteral("orv_feedback_sent"), ORVEventProperties { { QStringLiteral("category"), category } });
     if (receipt.conversation.value_or(false) && token)

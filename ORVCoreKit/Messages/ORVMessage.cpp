@@ -19,7 +19,7 @@ constexpr double kTolerance = 0.000000001;
 using jsonstrings::qs;
 using jsonstrings::ss;
 
-const json& member(const json& object, const char* key)
+const json& messageMember(const json& object, const char* key)
 {
     if (!object.is_object())
         throw ORVDecodingError("Expected an object.");
@@ -232,8 +232,8 @@ bool isSatisfied(const ORVMessage::Condition& condition, const std::optional<ORV
 ORVMessage::Question ORVMessage::Question::fromJSON(const nlohmann::json& value)
 {
     Question q;
-    q.id = string(member(value, "id"), "id");
-    const QString type = string(member(value, "type"), "type");
+    q.id = string(messageMember(value, "id"), "id");
+    const QString type = string(messageMember(value, "type"), "type");
     static const QMap<QString, Kind> kinds { { QStringLiteral("nps"), Kind::nps }, { QStringLiteral("scale"), Kind::scale },
         { QStringLiteral("slider"), Kind::slider }, { QStringLiteral("rating"), Kind::rating }, { QStringLiteral("choice"), Kind::choice },
         { QStringLiteral("text"), Kind::text } };
@@ -241,8 +241,8 @@ ORVMessage::Question ORVMessage::Question::fromJSON(const nlohmann::json& value)
     if (kind == kinds.constEnd())
         throw ORVDecodingError("Unknown question type");
     q.type = *kind;
-    q.prompt = string(member(value, "prompt"), "prompt");
-    q.required = boolean(member(value, "required"), "required");
+    q.prompt = string(messageMember(value, "prompt"), "prompt");
+    q.required = boolean(messageMember(value, "required"), "required");
     q.scale = read<qint64>(value, "scale", integer);
     q.min = read<double>(value, "min", number);
     q.max = read<double>(value, "max", number);
@@ -258,7 +258,7 @@ ORVMessage::Question ORVMessage::Question::fromJSON(const nlohmann::json& value)
             throw ORVDecodingError("Expected an array at options");
         QList<Option> list;
         for (const json& o : *options)
-            list.push_back({ string(member(o, "id"), "id"), string(member(o, "title"), "title") });
+            list.push_back({ string(messageMember(o, "id"), "id"), string(messageMember(o, "title"), "title") });
         q.options = list;
     }
     q.multiple = read<bool>(value, "multiple", boolean);
@@ -295,7 +295,7 @@ nlohmann::json ORVMessage::Question::toJSON() const
 
 ORVMessage::Survey ORVMessage::Survey::fromJSON(const nlohmann::json& value)
 {
-    const json& questions = member(value, "questions");
+    const json& questions = messageMember(value, "questions");
     if (!questions.is_array())
         throw ORVDecodingError("Expected an array at questions");
     Survey s;
@@ -381,8 +381,8 @@ QString ORVMessage::seenKey() const
 ORVMessage ORVMessage::fromJSON(const nlohmann::json& value)
 {
     ORVMessage m;
-    m.id = string(member(value, "id"), "id");
-    const QString kind = string(member(value, "kind"), "kind");
+    m.id = string(messageMember(value, "id"), "id");
+    const QString kind = string(messageMember(value, "kind"), "kind");
     if (kind == QLatin1String("announcement"))
         m.kind = Kind::announcement;
     else if (kind == QLatin1String("whats_new"))
@@ -391,27 +391,27 @@ ORVMessage ORVMessage::fromJSON(const nlohmann::json& value)
         m.kind = Kind::survey;
     else
         throw ORVDecodingError("Unknown message kind");
-    const QString style = string(member(value, "style"), "style");
+    const QString style = string(messageMember(value, "style"), "style");
     if (style == QLatin1String("banner"))
         m.style = Style::banner;
     else if (style == QLatin1String("sheet"))
         m.style = Style::sheet;
     else
         throw ORVDecodingError("Unknown message style");
-    m.priority = integer(member(value, "priority"), "priority");
-    m.title = string(member(value, "title"), "title");
-    m.body = string(member(value, "body"), "body");
+    m.priority = integer(messageMember(value, "priority"), "priority");
+    m.title = string(messageMember(value, "title"), "title");
+    m.body = string(messageMember(value, "body"), "body");
     if (const json* action = optional(value, "action")) {
-        const QString urlText = string(member(*action, "url"), "url");
+        const QString urlText = string(messageMember(*action, "url"), "url");
         const QUrl url(urlText, QUrl::StrictMode);
         if (urlText.isEmpty() || !url.isValid())
             throw ORVDecodingError("The action's url is not an address.");
-        m.action = Action { string(member(*action, "title"), "title"), url };
+        m.action = Action { string(messageMember(*action, "title"), "title"), url };
     }
     m.dismissTitle = read<QString>(value, "dismiss_title", string);
     m.startsAt = read<Instant>(value, "starts_at", date);
     m.endsAt = read<Instant>(value, "ends_at", date);
-    const json& targeting = member(value, "targeting");
+    const json& targeting = messageMember(value, "targeting");
     if (!targeting.is_object())
         throw ORVDecodingError("Expected an object at targeting");
     m.targeting = *ORVJSONValue::fromJSON(targeting).objectValue();

@@ -25,7 +25,7 @@ namespace orv {
 namespace {
 
 using json = nlohmann::json;
-const QString kLogCategory = QStringLiteral("messages");
+const QString kMessagesLog = QStringLiteral("messages");
 
 QList<ORVMessage> decodeList(const json& value)
 {
@@ -180,7 +180,7 @@ QCoro::Task<> ORVMessages::refresh()
             answerTag = response.headers.value(QStringLiteral("etag"));
     } catch (const ORVTransportError& error) {
         if (self)
-            context_.log()->write(kLogCategory, QStringLiteral("not fetched: ") + error.plainDescription(), ORVLogLevel::debug);
+            context_.log()->write(kMessagesLog, QStringLiteral("not fetched: ") + error.plainDescription(), ORVLogLevel::debug);
         co_return;
     }
     bool changed = false;

@@ -26,7 +26,7 @@ namespace orv {
 
 namespace {
 
-const QString kLogCategory = QStringLiteral("telemetry");
+const QString kTelemetryLog = QStringLiteral("telemetry");
 
 std::optional<ORVTelemetryFile> decodeFile(const std::optional<nlohmann::json>& document)
 {
@@ -294,7 +294,7 @@ void ORVTelemetry::setList(const QString& name, const QList<QMap<QString, QStrin
 {
     async([name, items](ORVTelemetry& self) {
         if (auto refusal = self.schema_.checkList(name, items)) {
-            self.context_.log()->write(kLogCategory, QStringLiteral("refused: ") + *refusal, ORVLogLevel::warning);
+            self.context_.log()->write(kTelemetryLog, QStringLiteral("refused: ") + *refusal, ORVLogLevel::warning);
             return;
         }
         self.withToday([&](ORVDayRecord& record) { record.lists.insert(name, items); });
@@ -567,7 +567,7 @@ void ORVTelemetry::finishSend(std::optional<ORVTransportError> error, std::optio
                 = error->kind() == ORVTransportError::Kind::busy ? error->retryAfter() : std::nullopt;
             schedule_.recordFailure(now, retryAfter, jitter());
         }
-        context_.log()->write(kLogCategory, QStringLiteral("not sent: ") + error->plainDescription(), ORVLogLevel::warning);
+        context_.log()->write(kTelemetryLog, QStringLiteral("not sent: ") + error->plainDescription(), ORVLogLevel::warning);
     } else {
         schedule_.resetFailures();
         if (through) {
@@ -576,7 +576,7 @@ void ORVTelemetry::finishSend(std::optional<ORVTransportError> error, std::optio
                 file_.lastSentDay = *through;
             context_.storage()->withLock([&] { pruneFiles(*through); });
         }
-        context_.log()->write(kLogCategory, QStringLiteral("sent %1 day(s)").arg(dayCount), ORVLogLevel::info);
+        context_.log()->write(kTelemetryLog, QStringLiteral("sent %1 day(s)").arg(dayCount), ORVLogLevel::info);
     }
     writeSchedule();
     save();

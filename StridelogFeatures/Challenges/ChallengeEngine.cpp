@@ -7,7 +7,7 @@ namespace stridelog {
 
 namespace {
 
-using M = ChallengeMetric;
+using CM = ChallengeMetric;
 
 // The least distance of an active day when a definition names none, and
 // always for the active-day part of a mixed challenge.
@@ -80,22 +80,22 @@ double dayValue(const Totals& totals, ChallengeMetric metric, double activeDayMi
 {
     double value = 0;
     switch (metric) {
-    case M::pointer:
+    case CM::pointer:
         value = totals.distanceM;
         break;
-    case M::scroll:
+    case CM::scroll:
         value = totals.scrollM;
         break;
-    case M::clicks:
+    case CM::clicks:
         value = static_cast<double>(totals.clicks.left + totals.clicks.right + totals.clicks.other);
         break;
-    case M::keys:
+    case CM::keys:
         value = static_cast<double>(totals.keyPresses.value_or(0));
         break;
-    case M::activeDays:
+    case CM::activeDays:
         value = totals.distanceM >= activeDayMinimumM ? 1 : 0;
         break;
-    case M::mixed:
+    case CM::mixed:
         value = 0;
         break;
     }
@@ -106,7 +106,7 @@ double roundedTarget(double x, ChallengeMetric metric)
 {
     if (!std::isfinite(x) || !(x > 0))
         return 0;
-    if (metric == M::activeDays)
+    if (metric == CM::activeDays)
         return std::max(std::round(x), 1.0);
     const double e = std::floor(std::log10(x)) - 1;
     if (e >= 0) {
@@ -165,7 +165,7 @@ AppliedTargets appliedTargets(const ResolvedChallenge& challenge, const MonthKey
     const double ratio = static_cast<double>(remaining) / static_cast<double>(n);
     double base = roundedTarget(definition.base.value * ratio, definition.metric);
     double stretch = roundedTarget(definition.stretch.value * ratio, definition.metric);
-    if (definition.metric == M::activeDays) {
+    if (definition.metric == CM::activeDays) {
         base = std::min(base, static_cast<double>(remaining));
         stretch = std::min(stretch, static_cast<double>(remaining));
     }
@@ -257,7 +257,7 @@ ChallengeProgress evaluate(const ChallengeInputs& inputs)
     std::optional<DayKey> computedBaseDay;
     std::optional<DayKey> computedStretchDay;
     double value = 0;
-    if (metric != M::mixed) {
+    if (metric != CM::mixed) {
         const std::vector<DayValue> list = dayList(counted, metric, activeDayMinimum(definition));
         for (const DayValue& entry : list)
             value += entry.value;
@@ -362,7 +362,7 @@ ChallengeProgress evaluate(const ChallengeInputs& inputs)
 
 ChallengeResult result(const ChallengeProgress& progress, const MonthKey& month, bool finalised)
 {
-    const bool mixed = progress.challenge.definition.metric == M::mixed;
+    const bool mixed = progress.challenge.definition.metric == CM::mixed;
     ChallengeResult row;
     row.month = month;
     row.challengeID = progress.challenge.id;

@@ -30,7 +30,7 @@ QFont digitFont()
     return StridelogTypography::odometer(digitSize);
 }
 
-QFont unitFont()
+QFont drumUnitFont()
 {
     return StridelogTypography::system(DrumCounterLayout::unitSize, QFont::Medium);
 }
@@ -254,7 +254,7 @@ QPainterPath DrumCounterPainter::commaPath(const QRectF& rect)
 
 double DrumCounterPainter::unitWidth(const QString& unit)
 {
-    return QFontMetricsF(unitFont()).horizontalAdvance(unit);
+    return QFontMetricsF(drumUnitFont()).horizontalAdvance(unit);
 }
 
 void DrumCounterPainter::paint(QPainter& painter, const DrumCounterLayout& layout, const QString& unit, bool isPaused,
@@ -272,7 +272,7 @@ void DrumCounterPainter::paint(QPainter& painter, const DrumCounterLayout& layou
             paintMark(painter, cell, theme);
         }
     }
-    const QFont font = unitFont();
+    const QFont font = drumUnitFont();
     const QFontMetricsF metrics(font);
     painter.setFont(font);
     painter.setPen(theme.ink(InkLevel::label2));

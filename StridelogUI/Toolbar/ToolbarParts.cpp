@@ -17,7 +17,7 @@ namespace {
 
 constexpr double symbolSide = 14; // a 12-point symbol
 
-QFont titleFont()
+QFont toolbarTitleFont()
 {
     return StridelogTypography::system(12.5, QFont::Medium);
 }
@@ -76,7 +76,7 @@ QSizeF ToolbarButton::labelSize() const
 {
     if (symbol_)
         return QSizeF(symbolSide * Symbols::aspectRatio(*symbol_), symbolSide);
-    const QFontMetricsF metrics(titleFont());
+    const QFontMetricsF metrics(toolbarTitleFont());
     return QSizeF(metrics.horizontalAdvance(title_), metrics.height());
 }
 
@@ -123,7 +123,7 @@ void ToolbarButton::paintEvent(QPaintEvent*)
         Symbols::paint(painter, box, *symbol_, ink);
         return;
     }
-    painter.setFont(titleFont());
+    painter.setFont(toolbarTitleFont());
     painter.setPen(ink);
     painter.drawText(box.adjusted(0, 0, 1, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, title_);
 }

@@ -102,13 +102,13 @@ TEST_F(CsvExportTest, PointerRowsThenKeyRowsInTheirOrder)
     delta.displays = { named, sighting(kB, dayKey("2026-03-15")) };
     const LocalHour ten = hourAt(kBaseUnix);
     const LocalHour eleven = hourAt(kBaseUnix + 3600);
-    delta.buckets = { bucket(eleven, kA, 2), bucket(ten, kA, 0.1234567, 3, 1, 2, 1234.5, 4),
-        bucket(ten, kB, 0, 1), bucket(hourAt(kBaseUnix + 7200), kB, 0) };
+    delta.buckets = { storedBucket(eleven, kA, 2), storedBucket(ten, kA, 0.1234567, 3, 1, 2, 1234.5, 4),
+        storedBucket(ten, kB, 0, 1), storedBucket(hourAt(kBaseUnix + 7200), kB, 0) };
     delta.keyHours = { KeyHour { eleven, 9 }, KeyHour { ten, 12 } };
     apply(delta, ApplyReason::flush);
     // A placeholder display: an empty name.
     StoreDelta later;
-    later.buckets = { bucket(hourAt(kBaseUnix - 86400), QStringLiteral("geo:800x600"), 1) };
+    later.buckets = { storedBucket(hourAt(kBaseUnix - 86400), QStringLiteral("geo:800x600"), 1) };
     apply(later, ApplyReason::flush);
 
     const QByteArray expected = kHeader
@@ -129,7 +129,7 @@ TEST_F(CsvExportTest, RepeatedClockHourKeepsItsTwoLinesApart)
     const LocalHour second = LocalHour::containing(Instant::fromUnix(1793512800), newYork); // 06:00Z = 01:00 EST
     ASSERT_EQ(first.hour, second.hour);
     StoreDelta delta;
-    delta.buckets = { bucket(first, kA, 1), bucket(second, kA, 2) };
+    delta.buckets = { storedBucket(first, kA, 1), storedBucket(second, kA, 2) };
     apply(delta, ApplyReason::flush);
     const QList<QByteArray> lines = exportNow().split('\n');
     ASSERT_EQ(lines.size(), 4); // header, two lines, the empty text after the last line feed
@@ -176,7 +176,7 @@ private:
 TEST_F(CsvExportTest, NumbersIgnoreTheProcessLocale)
 {
     StoreDelta delta;
-    delta.buckets = { bucket(hourAt(kBaseUnix), kA, 1234.5, 0, 0, 0, 0.25) };
+    delta.buckets = { storedBucket(hourAt(kBaseUnix), kA, 1234.5, 0, 0, 0, 0.25) };
     apply(delta, ApplyReason::flush);
 
     const TempDir localeDir;
@@ -223,7 +223,7 @@ TEST_F(CsvExportTest, KeysAndDaysReadFromTheFileAreEscapedLikeNames)
     // Rows a damaged or planted file could hold: keys and day texts that
     // would split a row, end a line or run as a formula.
     StoreDelta delta;
-    delta.buckets = { bucket(hourAt(kBaseUnix), kA, 1) };
+    delta.buckets = { storedBucket(hourAt(kBaseUnix), kA, 1) };
     apply(delta, ApplyReason::flush);
     plant("UPDATE display SET key = '=HYPERLINK(\"x\"),' || char(13) || char(10) || 'next'");
     plant("UPDATE hour_bucket SET local_day = '@SUM(A1)'");
@@ -247,7 +247,7 @@ TEST_F(CsvExportTest, ATargetNamingAFolderFailsWithoutCreatingAnything)
 TEST_F(CsvExportTest, AFailureHalfWayLeavesThePreviousExportAndNoPartialFile)
 {
     StoreDelta delta;
-    delta.buckets = { bucket(hourAt(kBaseUnix), kA, 3) };
+    delta.buckets = { storedBucket(hourAt(kBaseUnix), kA, 3) };
     apply(delta, ApplyReason::flush);
     const QByteArray first = exportNow();
     // The key rows' table is gone: the pointer rows are already written when
@@ -268,7 +268,7 @@ TEST_F(CsvExportTest, LargeExportIsWrittenWhole)
     // More than one 64 KiB chunk of lines.
     StoreDelta delta;
     for (int hour = 0; hour < 3000; ++hour)
-        delta.buckets.push_back(bucket(hourAt(kBaseUnix + hour * 3600.0), kA, 1));
+        delta.buckets.push_back(storedBucket(hourAt(kBaseUnix + hour * 3600.0), kA, 1));
     apply(delta, ApplyReason::flush);
     const QList<QByteArray> lines = exportNow().split('\n');
     ASSERT_EQ(lines.size(), 3002);

@@ -65,7 +65,7 @@ TEST_F(StoreTest, NewStoreIsHealthyPrivateAndCurrent)
 TEST_F(StoreTest, SameHourBucketAddsUp)
 {
     const LocalHour hour = hourAt(kBaseUnix);
-    const StoreDelta delta = bucketsDelta({ bucket(hour, uuidDisplay(), 5, 3) });
+    const StoreDelta delta = bucketsDelta({ storedBucket(hour, uuidDisplay(), 5, 3) });
     apply(delta);
     apply(delta);
     EXPECT_EQ(count("SELECT count(*) FROM hour_bucket"), 1);
@@ -86,11 +86,11 @@ TEST_F(StoreTest, EmptyDeltaRunsNothingAndLeavesAFailingHealthAsItIs)
     },
         {} }));
     const LocalHour hour = hourAt(kBaseUnix);
-    EXPECT_THROW(apply(bucketsDelta({ bucket(hour, uuidDisplay(), 1) })), std::runtime_error);
+    EXPECT_THROW(apply(bucketsDelta({ storedBucket(hour, uuidDisplay(), 1) })), std::runtime_error);
     const StoreHealth failing = health();
     ASSERT_TRUE(failing.failingSince);
 
-    StoreDelta nothing = bucketsDelta({ bucket(hour, uuidDisplay(), 0) });
+    StoreDelta nothing = bucketsDelta({ storedBucket(hour, uuidDisplay(), 0) });
     nothing.keyHours = { keyHour(hour, 0) };
     nothing.heat[hour.day][DisplayKey(uuidDisplay())]; // a display without layers
     apply(nothing);
@@ -112,7 +112,7 @@ class ClampTest : public StoreTest, public ::testing::WithParamInterface<ClampCa
 TEST_P(ClampTest, ValuesTheSchemaWouldRefuseAreStoredAsZero)
 {
     const ClampCase& c = GetParam();
-    apply(bucketsDelta({ bucket(hourAt(kBaseUnix), uuidDisplay(), c.distance, 0, c.right) }));
+    apply(bucketsDelta({ storedBucket(hourAt(kBaseUnix), uuidDisplay(), c.distance, 0, c.right) }));
     EXPECT_EQ(real("SELECT distance_m FROM hour_bucket"), c.storedDistance);
     EXPECT_EQ(count("SELECT clicks_right FROM hour_bucket"), c.storedRight);
     EXPECT_EQ(await(store->clampedValueTotal()), c.clamped);
@@ -183,7 +183,7 @@ TEST_F(StoreTest, ManualDetectedSourceIsWorkedOutAgainFromTheSizes)
 
 TEST_F(StoreTest, CountsForAnUnseenDisplayLandOnAPlaceholderRow)
 {
-    apply(bucketsDelta({ bucket(hourAt(kBaseUnix), QStringLiteral("geo:1920x1080"), 2.5) }));
+    apply(bucketsDelta({ storedBucket(hourAt(kBaseUnix), QStringLiteral("geo:1920x1080"), 2.5) }));
     EXPECT_EQ(text("SELECT key || '|' || name || '|' || point_width || '|' || scale_source || '|' || first_seen FROM "
                    "display"),
         QStringLiteral("geo:1920x1080||0|fallback|2026-03-15"));
@@ -234,7 +234,7 @@ TEST_F(StoreTest, StatementFailingMidTransactionLeavesNothingAndHealthReportsIt)
             "CREATE TRIGGER refuse BEFORE INSERT ON key_hour BEGIN SELECT RAISE(ABORT, 'refused'); END"));
     }
     const LocalHour hour = hourAt(kBaseUnix);
-    StoreDelta delta = bucketsDelta({ bucket(hour, uuidDisplay(), 5, 1), bucket(hour, QStringLiteral("geo:1x1"), 1) });
+    StoreDelta delta = bucketsDelta({ storedBucket(hour, uuidDisplay(), 5, 1), storedBucket(hour, QStringLiteral("geo:1x1"), 1) });
     delta.displays = { sighting(uuidDisplay(), hour.day) };
     delta.keyHours = { keyHour(hour, 3) };
 
@@ -265,7 +265,7 @@ TEST_F(StoreTest, StatementFailingMidTransactionLeavesNothingAndHealthReportsIt)
 TEST_F(StoreTest, FailingCommitHookRollsBackEverything)
 {
     await(store->setHooks({ {}, [] { throw std::runtime_error("before commit"); } }));
-    StoreDelta delta = bucketsDelta({ bucket(hourAt(kBaseUnix), uuidDisplay(), 5) });
+    StoreDelta delta = bucketsDelta({ storedBucket(hourAt(kBaseUnix), uuidDisplay(), 5) });
     delta.dayStats = { DayStat { dayKey("2026-03-15"), 3 } };
     EXPECT_THROW(apply(delta), std::runtime_error);
     EXPECT_EQ(count("SELECT count(*) FROM hour_bucket"), 0);
@@ -277,7 +277,7 @@ TEST_F(StoreTest, CorruptionErrorReopensOnceAndAMissingFileGoesToMemory)
 {
     const SQLiteError corrupt(11, 11, QStringLiteral("database disk image is malformed"));
     await(store->setHooks({ {}, [&] { throw corrupt; } }));
-    const StoreDelta delta = bucketsDelta({ bucket(hourAt(kBaseUnix), uuidDisplay(), 5) });
+    const StoreDelta delta = bucketsDelta({ storedBucket(hourAt(kBaseUnix), uuidDisplay(), 5) });
     EXPECT_EQ(storeErrorOf([&] { apply(delta); }), StoreError(corrupt));
     EXPECT_EQ(health().lastWriteError, StoreHealth::WriteError::corruption);
     EXPECT_FALSE(health().inMemory) << "the file reopened";
@@ -293,11 +293,11 @@ TEST_F(StoreTest, ReopenOfAMissingFileContinuesInMemoryWithANewInstallID)
     const QUuid before = await(store->installID());
     await(store->setHooks({ {}, [] { throw SQLiteError(26, 26, QStringLiteral("file is not a database")); } }));
     QFile::remove(dbPath());
-    EXPECT_THROW(apply(bucketsDelta({ bucket(hourAt(kBaseUnix), uuidDisplay(), 5) })), StoreError);
+    EXPECT_THROW(apply(bucketsDelta({ storedBucket(hourAt(kBaseUnix), uuidDisplay(), 5) })), StoreError);
     EXPECT_TRUE(health().inMemory);
     EXPECT_NE(await(store->installID()), before);
     await(store->setHooks({}));
-    apply(bucketsDelta({ bucket(hourAt(kBaseUnix), uuidDisplay(), 5) }));
+    apply(bucketsDelta({ storedBucket(hourAt(kBaseUnix), uuidDisplay(), 5) }));
     EXPECT_EQ(health().failingSince, std::nullopt);
 }
 
@@ -311,7 +311,7 @@ TEST_F(StoreTest, NewerSchemaRefusesWritesAndIsNotTouched)
     store = makeStore();
     EXPECT_TRUE(health().readOnlyNewerSchema);
     EXPECT_EQ(await(store->schemaVersion()), 4);
-    EXPECT_EQ(storeErrorOf([&] { apply(bucketsDelta({ bucket(hourAt(kBaseUnix), uuidDisplay(), 5) })); }),
+    EXPECT_EQ(storeErrorOf([&] { apply(bucketsDelta({ storedBucket(hourAt(kBaseUnix), uuidDisplay(), 5) })); }),
         StoreError(StoreError::Kind::readOnly));
     EXPECT_EQ(health().failingSince, std::nullopt) << "a refusal is not a failed write";
     await(store->close()); // skips the checkpoint of a read-only connection
@@ -322,7 +322,7 @@ TEST_F(StoreTest, ClosedStoreRefusesEveryOperation)
 {
     await(store->close());
     await(store->close());
-    EXPECT_EQ(storeErrorOf([&] { apply(bucketsDelta({ bucket(hourAt(kBaseUnix), uuidDisplay(), 5) })); }),
+    EXPECT_EQ(storeErrorOf([&] { apply(bucketsDelta({ storedBucket(hourAt(kBaseUnix), uuidDisplay(), 5) })); }),
         StoreError(StoreError::Kind::closed));
     EXPECT_EQ(storeErrorOf([&] { await(store->writeDailyBackup(dayKey("2026-03-15"))); }),
         StoreError(StoreError::Kind::closed));
@@ -384,7 +384,7 @@ protected:
     {
         const DayKey key = dayKey(day);
         const Instant noon = *key.startDate(utcCalendar()) + 12 * 3600.0;
-        return bucketsDelta({ bucket(LocalHour::containing(noon, utcCalendar()), uuidDisplay(), metres) });
+        return bucketsDelta({ storedBucket(LocalHour::containing(noon, utcCalendar()), uuidDisplay(), metres) });
     }
     QString lastBackupDay() const { return text("SELECT value FROM meta WHERE key = 'last_backup_day'"); }
 };
@@ -489,7 +489,7 @@ TEST_F(StoreBackupTest, BackupRestoresAfterTheDatabaseIsDamaged)
 
 TEST_F(StoreTest, ApplyAndWaitReportsAWriteThatFinishedInTime)
 {
-    EXPECT_TRUE(store->applyAndWait(bucketsDelta({ bucket(hourAt(kBaseUnix), uuidDisplay(), 5) }), Duration::seconds(int64_t(5))));
+    EXPECT_TRUE(store->applyAndWait(bucketsDelta({ storedBucket(hourAt(kBaseUnix), uuidDisplay(), 5) }), Duration::seconds(int64_t(5))));
     EXPECT_EQ(store->queuedFlushes(), 0);
     EXPECT_EQ(real("SELECT distance_m FROM hour_bucket"), 5);
 }
@@ -500,7 +500,7 @@ TEST_F(StoreTest, ApplyAndWaitGivesUpAtItsTimeoutAndTheWriteStillLands)
     std::shared_future<void> opened = gate.get_future().share();
     await(store->setHooks({ [opened] { opened.wait(); }, {} }));
     EXPECT_FALSE(
-        store->applyAndWait(bucketsDelta({ bucket(hourAt(kBaseUnix), uuidDisplay(), 5) }), Duration::milliseconds(20)));
+        store->applyAndWait(bucketsDelta({ storedBucket(hourAt(kBaseUnix), uuidDisplay(), 5) }), Duration::milliseconds(20)));
     EXPECT_EQ(store->queuedFlushes(), 1);
     gate.set_value();
     await(store->setHooks({})); // queued behind the held write

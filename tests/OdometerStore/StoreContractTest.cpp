@@ -115,20 +115,20 @@ TEST_P(StoreContract, EmptyStoreAnswersNothingAndTheStartDay)
 
 TEST_P(StoreContract, HoursSumPerHourAndDisplayInHourThenKeyOrder)
 {
-    apply({ bucket(hourAt(march(15, 11)), kA, 1.5, 1), bucket(hourAt(march(15, 10)), kDisplayB, 2, 0, 1),
-        bucket(hourAt(march(15, 10)), kA, 0.25, 0, 0, 3, 0.5, 1), bucket(hourAt(march(16, 10)), kA, 9) });
-    apply({ bucket(hourAt(march(15, 10)), kA, 0.25, 2) });
+    apply({ storedBucket(hourAt(march(15, 11)), kA, 1.5, 1), storedBucket(hourAt(march(15, 10)), kDisplayB, 2, 0, 1),
+        storedBucket(hourAt(march(15, 10)), kA, 0.25, 0, 0, 3, 0.5, 1), storedBucket(hourAt(march(16, 10)), kA, 9) });
+    apply({ storedBucket(hourAt(march(15, 10)), kA, 0.25, 2) });
 
-    const std::vector<HourBucket> expected { bucket(hourAt(march(15, 10)), kDisplayB, 2, 0, 1),
-        bucket(hourAt(march(15, 10)), kA, 0.5, 2, 0, 3, 0.5, 1), bucket(hourAt(march(15, 11)), kA, 1.5, 1) };
+    const std::vector<HourBucket> expected { storedBucket(hourAt(march(15, 10)), kDisplayB, 2, 0, 1),
+        storedBucket(hourAt(march(15, 10)), kA, 0.5, 2, 0, 3, 0.5, 1), storedBucket(hourAt(march(15, 11)), kA, 1.5, 1) };
     // "geo:1920x1080" sorts before "geo:2880x1800".
     EXPECT_EQ(await(store.hours(dayKey("2026-03-15"))), expected);
 }
 
 TEST_P(StoreContract, ValuesTheDatabaseRefusesReadBackAsZero)
 {
-    apply({ bucket(hourAt(march(15, 10)), kA, 5, 3), bucket(hourAt(march(15, 10)), kA, -2, 0, 4),
-        bucket(hourAt(march(15, 10)), kA, kNaN, -1) });
+    apply({ storedBucket(hourAt(march(15, 10)), kA, 5, 3), storedBucket(hourAt(march(15, 10)), kA, -2, 0, 4),
+        storedBucket(hourAt(march(15, 10)), kA, kNaN, -1) });
     const std::vector<HourBucket> hours = await(store.hours(dayKey("2026-03-15")));
     ASSERT_EQ(hours.size(), 1u);
     EXPECT_EQ(hours[0].distanceM, 5);
@@ -148,8 +148,8 @@ TEST_P(StoreContract, KeyHoursAddUpPerHourAndSkipEmptyOnes)
 TEST_P(StoreContract, DayTotalsKeepKeyPressesApartFromCounts)
 {
     StoreDelta delta;
-    delta.buckets = { bucket(hourAt(march(14, 8)), kA, 1), bucket(hourAt(march(15, 8)), kA, 2, 1),
-        bucket(hourAt(march(15, 9)), kDisplayB, 3, 0, 2, 0, 1.5, 2), bucket(hourAt(march(18, 8)), kA, 4) };
+    delta.buckets = { storedBucket(hourAt(march(14, 8)), kA, 1), storedBucket(hourAt(march(15, 8)), kA, 2, 1),
+        storedBucket(hourAt(march(15, 9)), kDisplayB, 3, 0, 2, 0, 1.5, 2), storedBucket(hourAt(march(18, 8)), kA, 4) };
     delta.keyHours = { keys(march(15, 8), 7), keys(march(16, 8), 5) };
     apply(delta);
 
@@ -171,8 +171,8 @@ TEST_P(StoreContract, DayTotalsKeepKeyPressesApartFromCounts)
 TEST_P(StoreContract, RecordsNeedAValueAboveZeroAndTiesKeepTheEarliestDay)
 {
     StoreDelta delta;
-    delta.buckets = { bucket(hourAt(march(10, 8)), kA, 7, 0, 0, 0, 2), bucket(hourAt(march(12, 8)), kA, 7, 0, 0, 0, 2),
-        bucket(hourAt(march(11, 8)), kA, 3) };
+    delta.buckets = { storedBucket(hourAt(march(10, 8)), kA, 7, 0, 0, 0, 2), storedBucket(hourAt(march(12, 8)), kA, 7, 0, 0, 0, 2),
+        storedBucket(hourAt(march(11, 8)), kA, 3) };
     delta.keyHours = { keys(march(11, 9), 40), keys(march(13, 9), 40) };
     delta.dayStats = { DayStat { dayKey("2026-03-12"), 4 }, DayStat { dayKey("2026-03-10"), 4 },
         DayStat { dayKey("2026-03-11"), 1 } };
@@ -196,8 +196,8 @@ TEST_P(StoreContract, RecordsNeedAValueAboveZeroAndTiesKeepTheEarliestDay)
 TEST_P(StoreContract, BestWeekTiesGoToTheEarlierWeekAndZeroSessionsAreNoRecord)
 {
     StoreDelta delta;
-    delta.buckets = { bucket(hourAt(march(20, 8)), kA, 6), bucket(hourAt(march(3, 8)), kA, 2),
-        bucket(hourAt(march(5, 8)), kA, 4) };
+    delta.buckets = { storedBucket(hourAt(march(20, 8)), kA, 6), storedBucket(hourAt(march(3, 8)), kA, 2),
+        storedBucket(hourAt(march(5, 8)), kA, 4) };
     delta.keyHours = { keys(march(25, 8), 3) }; // a week of key presses only
     delta.dayStats = { DayStat { dayKey("2026-03-03"), 0 } };
     apply(delta);
@@ -263,7 +263,7 @@ TEST_P(StoreContract, DisplaysComeLatestFirstThenByName)
     StoreDelta delta;
     delta.displays = { zed, alpha, old };
     // Counts for a display never sighted give it a record of its own.
-    delta.buckets = { bucket(hourAt(march(14, 8)), QStringLiteral("geo:640x480"), 1) };
+    delta.buckets = { storedBucket(hourAt(march(14, 8)), QStringLiteral("geo:640x480"), 1) };
     apply(delta);
 
     const std::vector<DisplayRecord> displays = await(store.displays(dayKey("2026-03-01")));
@@ -302,9 +302,9 @@ TEST_P(StoreContract, SightingsKeepFirstSeenAndRoundSizesAsStored)
 
 TEST_P(StoreContract, DisplayDaysListEachActiveDisplayOncePerDay)
 {
-    apply({ bucket(hourAt(march(15, 8)), kA, 1), bucket(hourAt(march(15, 9)), kA, 2), bucket(hourAt(march(15, 9)), kDisplayB, 0, 0, 0, 0, 0, 0),
-        bucket(hourAt(march(14, 9)), kDisplayB, 0, 0, 0, 1), bucket(hourAt(march(16, 9)), kDisplayB, kNaN),
-        bucket(hourAt(march(17, 9)), kDisplayB, 1) });
+    apply({ storedBucket(hourAt(march(15, 8)), kA, 1), storedBucket(hourAt(march(15, 9)), kA, 2), storedBucket(hourAt(march(15, 9)), kDisplayB, 0, 0, 0, 0, 0, 0),
+        storedBucket(hourAt(march(14, 9)), kDisplayB, 0, 0, 0, 1), storedBucket(hourAt(march(16, 9)), kDisplayB, kNaN),
+        storedBucket(hourAt(march(17, 9)), kDisplayB, 1) });
     const std::vector<DisplayDay> expected { { dayKey("2026-03-14"), DisplayKey(kDisplayB) },
         { dayKey("2026-03-15"), DisplayKey(kA) } };
     EXPECT_EQ(await(store.displayDays(days("2026-03-14", "2026-03-16"))), expected)

@@ -32,8 +32,8 @@ StoreDelta rows(const char* day, double metres, int64_t keys)
     for (int h = 0; h < 3; ++h) {
         const LocalHour hour = hourAt(noon + h * 3600.0);
         // Thirds, sevenths and tenths: sums whose last bit depends on order.
-        delta.buckets.push_back(bucket(hour, uuidDisplay(), metres / 3 + h * 0.1, 3, 1, 0, metres / 7, 1));
-        delta.buckets.push_back(bucket(hour, kSecond, metres / 10 + h * 0.7, 1, 0, 2, metres / 3, 0));
+        delta.buckets.push_back(storedBucket(hour, uuidDisplay(), metres / 3 + h * 0.1, 3, 1, 0, metres / 7, 1));
+        delta.buckets.push_back(storedBucket(hour, kSecond, metres / 10 + h * 0.7, 1, 0, 2, metres / 3, 0));
         if (keys > 0)
             delta.keyHours.push_back(KeyHour { hour, keys + h });
     }

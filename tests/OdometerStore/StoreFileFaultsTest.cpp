@@ -311,7 +311,7 @@ protected:
     StoreDelta delta(double distanceM, uint16_t heatCount)
     {
         StoreDelta d;
-        d.buckets.push_back(bucket(hourAt(kBaseUnix), kA, distanceM, 1));
+        d.buckets.push_back(storedBucket(hourAt(kBaseUnix), kA, distanceM, 1));
         d.keyHours.push_back(KeyHour { hourAt(kBaseUnix), 3 });
         d.heat[hourAt(kBaseUnix).day][DisplayKey(kA)][HeatLayer::movement] = gridWith(7, heatCount);
         return d;
@@ -527,7 +527,7 @@ protected:
         clock->setNow(Instant::fromUnix(at));
         StoreDelta delta;
         for (int hour = 0; hour < 6; ++hour)
-            delta.buckets.push_back(bucket(hourAt(at + hour * 3600.0), kA, 3.0));
+            delta.buckets.push_back(storedBucket(hourAt(at + hour * 3600.0), kA, 3.0));
         apply(delta);
     }
     int64_t richestBackup() const

@@ -33,7 +33,7 @@ protected:
     {
         StoreDelta delta;
         delta.displays = { sighting(kA, dayKey("2026-03-10")) };
-        delta.buckets = { bucket(hourAt(kBaseUnix), kA, 5, 2) };
+        delta.buckets = { storedBucket(hourAt(kBaseUnix), kA, 5, 2) };
         delta.keyHours = { KeyHour { hourAt(kBaseUnix), 30 } };
         delta.heat[dayKey("2026-03-15")][DisplayKey(kA)][HeatLayer::movement] = HeatGrid();
         delta.dayStats = { DayStat { dayKey("2026-03-15"), 3 } };
@@ -101,7 +101,7 @@ TEST_F(StoreMaintenanceTest, EraseLeavesNoCopyOfTheDataAndTheStoreKeepsWorking)
 
     // The store goes on counting and backing up.
     StoreDelta delta;
-    delta.buckets = { bucket(hourAt(kBaseUnix + 6 * 86400.0), kA, 7) };
+    delta.buckets = { storedBucket(hourAt(kBaseUnix + 6 * 86400.0), kA, 7) };
     apply(delta, ApplyReason::rollover);
     EXPECT_EQ(await(store->lifetime()).totals.distanceM, 7);
     EXPECT_TRUE(backupFiles().contains(QStringLiteral("store-2026-03-20.sqlite")));
@@ -112,7 +112,7 @@ TEST_F(StoreMaintenanceTest, EraseOfAVersionOneFileEmptiesTheTablesItHas)
     store.reset();
     store = makeStore(1, dir.file(QStringLiteral("v1")));
     StoreDelta delta;
-    delta.buckets = { bucket(hourAt(kBaseUnix), kA, 5) };
+    delta.buckets = { storedBucket(hourAt(kBaseUnix), kA, 5) };
     apply(delta, ApplyReason::flush);
     await(store->eraseEverything(dayKey("2026-03-16")));
     EXPECT_TRUE(await(store->days(allDays())).empty());

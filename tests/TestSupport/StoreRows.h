@@ -27,7 +27,7 @@ inline LocalHour hourAt(double unixSeconds)
 }
 
 
-inline HourBucket bucket(const LocalHour& hour, const QString& display, double distanceM, int64_t left = 0,
+inline HourBucket storedBucket(const LocalHour& hour, const QString& display, double distanceM, int64_t left = 0,
     int64_t right = 0, int64_t other = 0, double scrollM = 0, int64_t sessions = 0)
 {
     HourBucket b;

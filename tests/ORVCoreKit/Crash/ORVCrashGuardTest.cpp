@@ -252,7 +252,7 @@ TEST_P(ORVCrashLoopTest, LaunchDecision)
     EXPECT_EQ(hold.has_value(), GetParam().held);
 }
 
-const Instant kNow = Instant::fromUnix(1772357400);
+const Instant kCrashNow = Instant::fromUnix(1772357400);
 
 ORVCrashGuardState stableAt(Instant t)
 {
@@ -269,13 +269,13 @@ ORVCrashGuardState resetAt(Instant t)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ORVCrashLoopTest,
-    ::testing::Values(LoopCase { "TwoRecentStartupCrashes", { ORVCrashGuardTest::record(QStringLiteral("a"), kNow - 100), ORVCrashGuardTest::record(QStringLiteral("b"), kNow - 5) }, {}, true },
-        LoopCase { "OneIsNotALoop", { ORVCrashGuardTest::record(QStringLiteral("a"), kNow - 5) }, {}, false },
-        LoopCase { "OutsideTheWindow", { ORVCrashGuardTest::record(QStringLiteral("a"), kNow - 900), ORVCrashGuardTest::record(QStringLiteral("b"), kNow - 5) }, {}, false },
-        LoopCase { "AnotherBuild", { ORVCrashGuardTest::record(QStringLiteral("a"), kNow - 100, true, QStringLiteral("99")), ORVCrashGuardTest::record(QStringLiteral("b"), kNow - 5) }, {}, false },
-        LoopCase { "AfterTheStableMark", { ORVCrashGuardTest::record(QStringLiteral("a"), kNow - 100, false), ORVCrashGuardTest::record(QStringLiteral("b"), kNow - 5) }, {}, false },
-        LoopCase { "BeforeTheLastStableRun", { ORVCrashGuardTest::record(QStringLiteral("a"), kNow - 100), ORVCrashGuardTest::record(QStringLiteral("b"), kNow - 5) }, stableAt(kNow - 100), false },
-        LoopCase { "BeforeTheLastRelease", { ORVCrashGuardTest::record(QStringLiteral("a"), kNow - 100), ORVCrashGuardTest::record(QStringLiteral("b"), kNow - 5) }, resetAt(kNow - 50), false }),
+    ::testing::Values(LoopCase { "TwoRecentStartupCrashes", { ORVCrashGuardTest::record(QStringLiteral("a"), kCrashNow - 100), ORVCrashGuardTest::record(QStringLiteral("b"), kCrashNow - 5) }, {}, true },
+        LoopCase { "OneIsNotALoop", { ORVCrashGuardTest::record(QStringLiteral("a"), kCrashNow - 5) }, {}, false },
+        LoopCase { "OutsideTheWindow", { ORVCrashGuardTest::record(QStringLiteral("a"), kCrashNow - 900), ORVCrashGuardTest::record(QStringLiteral("b"), kCrashNow - 5) }, {}, false },
+        LoopCase { "AnotherBuild", { ORVCrashGuardTest::record(QStringLiteral("a"), kCrashNow - 100, true, QStringLiteral("99")), ORVCrashGuardTest::record(QStringLiteral("b"), kCrashNow - 5) }, {}, false },
+        LoopCase { "AfterTheStableMark", { ORVCrashGuardTest::record(QStringLiteral("a"), kCrashNow - 100, false), ORVCrashGuardTest::record(QStringLiteral("b"), kCrashNow - 5) }, {}, false },
+        LoopCase { "BeforeTheLastStableRun", { ORVCrashGuardTest::record(QStringLiteral("a"), kCrashNow - 100), ORVCrashGuardTest::record(QStringLiteral("b"), kCrashNow - 5) }, stableAt(kCrashNow - 100), false },
+        LoopCase { "BeforeTheLastRelease", { ORVCrashGuardTest::record(QStringLiteral("a"), kCrashNow - 100), ORVCrashGuardTest::record(QStringLiteral("b"), kCrashNow - 5) }, resetAt(kCrashNow - 50), false }),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ORVCrashGuardTest, HoldEndsAfterSixHoursOrForANewBuild)
@@ -303,10 +303,10 @@ TEST_F(ORVCrashGuardTest, HoldEndsAfterSixHoursOrForANewBuild)
 TEST_F(ORVCrashGuardTest, PruneKeepsTheNewestFiftyWithinThirtyDays)
 {
     QList<ORVCrashRecord> records;
-    records << record(QStringLiteral("old"), kNow - 2'592'000) << record(QStringLiteral("young"), kNow - 2'591'999);
+    records << record(QStringLiteral("old"), kCrashNow - 2'592'000) << record(QStringLiteral("young"), kCrashNow - 2'591'999);
     for (int i = 0; i < 50; ++i)
-        records << record(QStringLiteral("r%1").arg(i), kNow - 100 + i);
-    const QList<ORVCrashRecord> kept = ORVCrashGuard::prune(records, kNow);
+        records << record(QStringLiteral("r%1").arg(i), kCrashNow - 100 + i);
+    const QList<ORVCrashRecord> kept = ORVCrashGuard::prune(records, kCrashNow);
     ASSERT_EQ(kept.size(), 50);
     EXPECT_EQ(kept.first().id, QStringLiteral("r0"));
     EXPECT_EQ(kept.last().id, QStringLiteral("r49"));

@@ -39,7 +39,7 @@ using stridelog::test::TempDir;
 
 namespace {
 
-void out(const QString& line)
+void crashOut(const QString& line)
 {
     std::printf("OUT %s\n", line.toUtf8().constData());
     std::fflush(stdout);
@@ -99,7 +99,7 @@ TEST(ORVCrashChild, Run)
     const QString dir = qEnvironmentVariable("ORV_CRASH_DIR");
     auto core = ORVCore::make(childConfiguration(dir), childDependencies(dir));
     const bool held = core->launch();
-    out(QStringLiteral("held=%1").arg(held ? 1 : 0));
+    crashOut(QStringLiteral("held=%1").arg(held ? 1 : 0));
 
     if (role == QLatin1String("segv")) {
         volatile int* nowhere = nullptr;
@@ -115,7 +115,7 @@ TEST(ORVCrashChild, Run)
     } else if (role == QLatin1String("throw")) {
         throw std::runtime_error("disk full for user@example.com\nsecond line");
     } else if (role == QLatin1String("overflow")) {
-        out(QString::number(recurse(0)));
+        crashOut(QString::number(recurse(0)));
     } else if (role == QLatin1String("queue")) {
         const QString outbox = dir + QStringLiteral("/root/Outbox");
         const QString records = dir + QStringLiteral("/root/CrashGuard/crashes.json");
@@ -126,7 +126,7 @@ TEST(ORVCrashChild, Run)
                     && f.readAll().contains("\"status\":\"sent\"");
             },
             std::chrono::seconds(30));
-        out(QStringLiteral("queued=%1").arg(queued ? 1 : 0));
+        crashOut(QStringLiteral("queued=%1").arg(queued ? 1 : 0));
     }
     // "clean" and "queue" end normally: the exit hook removes the session.
 }

@@ -25,7 +25,7 @@ using stridelog::test::TempDir;
 
 namespace {
 
-const Instant kNow = Instant::fromUnix(1709812800); // 2024-03-07T12:00:00Z
+const Instant kMessagesNow = Instant::fromUnix(1709812800); // 2024-03-07T12:00:00Z
 
 struct RecordingTelemetry : ORVTelemetryComponent {
     void start() override { }
@@ -91,7 +91,7 @@ protected:
 
     TempDir temp;
     QString root = temp.file(QStringLiteral("root"));
-    orv::test::FakeClock clock { kNow };
+    orv::test::FakeClock clock { kMessagesNow };
     LoopbackService service;
     std::shared_ptr<RecordingTelemetry> telemetry = std::make_shared<RecordingTelemetry>();
     std::unique_ptr<ORVCoreContext> context;

@@ -31,7 +31,7 @@ using stridelog::test::TempDir;
 namespace {
 
 // 2024-03-07 12:00 UTC.
-const Instant kNow = Instant::fromUnix(1709812800);
+const Instant kTelemetryNow = Instant::fromUnix(1709812800);
 
 class ORVTelemetryTest : public ::testing::Test {
 protected:
@@ -87,7 +87,7 @@ protected:
 
     TempDir temp;
     QString root = temp.file(QStringLiteral("root"));
-    orv::test::FakeClock clock { kNow };
+    orv::test::FakeClock clock { kTelemetryNow };
     LoopbackService service;
     std::unique_ptr<ORVCoreContext> context;
     std::shared_ptr<ORVTelemetry> telemetry;
@@ -303,7 +303,7 @@ TEST_P(ORVTelemetryFailure, MovesTheSchedule)
     EXPECT_EQ(s.failures, c.failures);
     EXPECT_EQ(s.wantsSend, c.wantsSend);
     if (c.backoff > 0) {
-        EXPECT_EQ(s.notBefore, kNow + c.backoff);
+        EXPECT_EQ(s.notBefore, kTelemetryNow + c.backoff);
     } else {
         EXPECT_EQ(s.notBefore, std::nullopt);
     }
@@ -427,9 +427,9 @@ TEST_F(ORVTelemetryTest, CrashedSessionsCountOnTheirOwnDayOnly)
     file.days = { day(QStringLiteral("2024-03-05")) };
     writeDayFile(QStringLiteral("app"), file);
     make();
-    telemetry->countCrash(kNow - 2 * 86400);
-    telemetry->countCrash(kNow - 86400); // no record that day: not counted
-    telemetry->countCrash(kNow);
+    telemetry->countCrash(kTelemetryNow - 2 * 86400);
+    telemetry->countCrash(kTelemetryNow - 86400); // no record that day: not counted
+    telemetry->countCrash(kTelemetryNow);
     const ORVTelemetryFile after = telemetry->currentFile();
     ASSERT_EQ(after.days.size(), 2);
     EXPECT_EQ(after.days[0].crashedSessions, 1);

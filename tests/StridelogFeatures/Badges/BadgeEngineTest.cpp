@@ -10,7 +10,7 @@ namespace {
 
 using BM = BadgeMetric;
 
-Totals today(double metres, int64_t left = 0, double scrollM = 0, std::optional<int64_t> keys = std::nullopt)
+Totals todayTotals(double metres, int64_t left = 0, double scrollM = 0, std::optional<int64_t> keys = std::nullopt)
 {
     Totals t(metres, ClickTotals { left, 0, 0 }, scrollM, 0);
     t.keyPresses = keys;
@@ -80,38 +80,38 @@ TEST_P(BadgeEngineCurrentValue, StoredHistoryWithTodaysFigures)
 
 // 2024-03-14 is a Thursday; the run days are 2024-03-11 (Monday) to 2024-03-14.
 INSTANTIATE_TEST_SUITE_P(Rows, BadgeEngineCurrentValue,
-    ::testing::Values(ValueRow { "LifetimeAddsToday", { { "2024-03-01", 10000 } }, today(250.5), "2024-03-05",
+    ::testing::Values(ValueRow { "LifetimeAddsToday", { { "2024-03-01", 10000 } }, todayTotals(250.5), "2024-03-05",
                           BM::pointerLifetime, 10250.5 },
-        ValueRow { "DayTakesTheLargerToday", { { "2024-03-01", 800 } }, today(1200), "2024-03-05",
+        ValueRow { "DayTakesTheLargerToday", { { "2024-03-01", 800 } }, todayTotals(1200), "2024-03-05",
             BM::pointerDay, 1200 },
-        ValueRow { "DayKeepsTheLargerStored", { { "2024-03-01", 800 } }, today(600), "2024-03-05",
+        ValueRow { "DayKeepsTheLargerStored", { { "2024-03-01", 800 } }, todayTotals(600), "2024-03-05",
             BM::pointerDay, 800 },
-        ValueRow { "KeysDayWithoutKeysToday", {}, today(10), "2024-03-05", BM::keysDay, 0 },
-        ValueRow { "KeysLifetimeCountsToday", {}, today(10, 0, 0, 70), "2024-03-05", BM::keysLifetime, 70 },
-        ValueRow { "AllRoundToday", {}, today(1000, 1500, 200), "2024-03-05", BM::allRoundDay, 1 },
-        ValueRow { "AllRoundShortOfClicks", {}, today(1000, 1499, 200), "2024-03-05", BM::allRoundDay, 0 },
+        ValueRow { "KeysDayWithoutKeysToday", {}, todayTotals(10), "2024-03-05", BM::keysDay, 0 },
+        ValueRow { "KeysLifetimeCountsToday", {}, todayTotals(10, 0, 0, 70), "2024-03-05", BM::keysLifetime, 70 },
+        ValueRow { "AllRoundToday", {}, todayTotals(1000, 1500, 200), "2024-03-05", BM::allRoundDay, 1 },
+        ValueRow { "AllRoundShortOfClicks", {}, todayTotals(1000, 1499, 200), "2024-03-05", BM::allRoundDay, 0 },
         ValueRow { "AllRoundWithoutToday", {}, std::nullopt, "2024-03-05", BM::allRoundDay, 0 },
-        ValueRow { "ActiveDayToday", { { "2024-03-01", 600 } }, today(500), "2024-03-05", BM::activeDays, 2 },
+        ValueRow { "ActiveDayToday", { { "2024-03-01", 600 } }, todayTotals(500), "2024-03-05", BM::activeDays, 2 },
         ValueRow { "RunEndingYesterdayGrows",
             { { "2024-03-10", 600 }, { "2024-03-11", 600 }, { "2024-03-12", 600 }, { "2024-03-13", 600 } },
-            today(500), "2024-03-14", BM::activeRun, 5 },
+            todayTotals(500), "2024-03-14", BM::activeRun, 5 },
         ValueRow { "RunEndingYesterdayHolds",
             { { "2024-03-10", 600 }, { "2024-03-11", 600 }, { "2024-03-12", 600 }, { "2024-03-13", 600 } },
-            today(499), "2024-03-14", BM::activeRun, 4 },
+            todayTotals(499), "2024-03-14", BM::activeRun, 4 },
         ValueRow { "RunEndingTwoWorkingDaysAgoRestarts", { { "2024-03-11", 600 }, { "2024-03-12", 600 } },
-            today(500), "2024-03-14", BM::activeRun, 1 },
+            todayTotals(500), "2024-03-14", BM::activeRun, 1 },
         ValueRow { "RunEndingTwoWorkingDaysAgoIsGone", { { "2024-03-11", 600 }, { "2024-03-12", 600 } },
-            today(100), "2024-03-14", BM::activeRun, 0 },
-        ValueRow { "FridayRunCarriesIntoMonday", { { "2024-03-07", 1200 }, { "2024-03-08", 1200 } }, today(0),
+            todayTotals(100), "2024-03-14", BM::activeRun, 0 },
+        ValueRow { "FridayRunCarriesIntoMonday", { { "2024-03-07", 1200 }, { "2024-03-08", 1200 } }, todayTotals(0),
             "2024-03-11", BM::kmRun, 2 },
         ValueRow {
-            "ThursdayRunEndsByMonday", { { "2024-03-07", 1200 } }, today(1000), "2024-03-11", BM::kmRun, 1 },
+            "ThursdayRunEndsByMonday", { { "2024-03-07", 1200 } }, todayTotals(1000), "2024-03-11", BM::kmRun, 1 },
         ValueRow { "RunDatedAfterTodayCarriesWhole", { { "2024-03-07", 1200 }, { "2024-03-08", 1200 } },
-            today(0), "2024-03-06", BM::kmRun, 2 },
+            todayTotals(0), "2024-03-06", BM::kmRun, 2 },
         ValueRow { "TrackingDaysOnTheFirstDay", {}, std::nullopt, "2024-01-01", BM::trackingDays, 0 },
         ValueRow { "TrackingDaysLater", {}, std::nullopt, "2024-03-01", BM::trackingDays, 60 },
         ValueRow { "TrackingSinceAfterToday", {}, std::nullopt, "2023-12-30", BM::trackingDays, 0 },
-        ValueRow { "HeatCoverOnlyFromTheLedger", {}, today(10), "2024-03-05", BM::heatCover30d, 0 }),
+        ValueRow { "HeatCoverOnlyFromTheLedger", {}, todayTotals(10), "2024-03-05", BM::heatCover30d, 0 }),
     [](const ::testing::TestParamInfo<ValueRow>& info) { return std::string(info.param.name); });
 
 TEST(BadgeEngine, RunsFollowTheCalendarsWeekend)
@@ -165,7 +165,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, BadgeEngineRunContinues,
 
 TEST(BadgeEngine, StoredResultStaysEarned)
 {
-    BadgeInputs inputs = inputsOf(ledgerOf(daysOf({ { "2024-03-01", 5 } })), "2024-03-05", today(1));
+    BadgeInputs inputs = inputsOf(ledgerOf(daysOf({ { "2024-03-01", 5 } })), "2024-03-05", todayTotals(1));
     inputs.previous
         = { resultOf("dist-10m", "2024-02-01", 12, true, true), resultOf("dist-50m", "2024-02-02", 3) };
     const std::vector<BadgeProgress> progress = BadgeEngine::evaluate(inputs);
@@ -183,7 +183,7 @@ TEST(BadgeEngine, CrossingsUpToTodayEarnOnTheirDay)
     // Tracking since 2024-02-10: 30 tracking days cross on 2024-03-11, after
     // today; 10 metres were crossed on 2024-03-01.
     BadgeInputs inputs
-        = inputsOf(ledgerOf(daysOf({ { "2024-03-01", 15 } }), "2024-02-10"), "2024-03-05", today(40));
+        = inputsOf(ledgerOf(daysOf({ { "2024-03-01", 15 } }), "2024-02-10"), "2024-03-05", todayTotals(40));
     const std::vector<BadgeProgress> progress = BadgeEngine::evaluate(inputs);
     const BadgeProgress* ten = entryOf(progress, "dist-10m");
     EXPECT_EQ(ten->earned, resultOf("dist-10m", "2024-03-01", 15, true));

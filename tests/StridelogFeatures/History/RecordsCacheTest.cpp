@@ -18,7 +18,7 @@ namespace {
 StoreDelta walkedDelta(double metres, double hoursLater = 0)
 {
     StoreDelta delta;
-    delta.buckets.push_back(bucket(hourAt(kBaseUnix + hoursLater * 3600), kA, metres));
+    delta.buckets.push_back(storedBucket(hourAt(kBaseUnix + hoursLater * 3600), kA, metres));
     return delta;
 }
 

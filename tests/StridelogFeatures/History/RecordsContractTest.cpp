@@ -51,7 +51,7 @@ Rows makeRows(unsigned seed)
         if (kind != 1) {
             for (int n = pick(1, 3); n > 0; --n) {
                 const LocalHour hour = hourAt(dayStart + pick(0, 23) * 3600.0);
-                const HourBucket row = bucket(hour, pick(0, 1) ? kA : kB, pick(0, 8) * 250.0, pick(0, 4) * 10,
+                const HourBucket row = storedBucket(hour, pick(0, 1) ? kA : kB, pick(0, 8) * 250.0, pick(0, 4) * 10,
                     pick(0, 2) * 5, pick(0, 1), pick(0, 12) * 0.25, pick(0, 3));
                 rows.delta.buckets.push_back(row);
                 rows.days.push_back(DayTotal { row.hour.day, Totals(row) });
@@ -130,7 +130,7 @@ TEST_P(RecordsContract, CacheOverTheStoreKeepsItsReadUntilInvalidated)
 
     // A day longer than any before: the cache still answers with what it read.
     StoreDelta longer;
-    longer.buckets = { bucket(hourAt(kStart + 401 * 86400.0), kA, 90000) };
+    longer.buckets = { storedBucket(hourAt(kStart + 401 * 86400.0), kA, 90000) };
     await(store->apply(longer, ApplyReason::periodic));
     EXPECT_TRUE(await(cache.records()) == first);
 

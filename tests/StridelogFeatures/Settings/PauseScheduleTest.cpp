@@ -12,13 +12,13 @@ using namespace stridelog;
 
 namespace {
 
-Calendar zone(const char* identifier)
+Calendar zoneCalendar(const char* identifier)
 {
     return Calendar(*TimeZone::fromIdentifier(QString::fromLatin1(identifier)));
 }
 
 // A wall-clock time in a zone.
-Instant at(const char* zoneId, int y, int mo, int d, int h, int mi, double s = 0)
+Instant wallClock(const char* zoneId, int y, int mo, int d, int h, int mi, double s = 0)
 {
     const QDateTime local(QDate(y, mo, d), QTime(h, mi, int(s)), QTimeZone(QByteArray(zoneId)));
     return Instant::fromUnix(double(local.toSecsSinceEpoch()) + (s - int(s)));
@@ -33,28 +33,28 @@ using stridelog::test::shared::deDE;
 
 TEST(PauseSchedule, UntilTomorrowEndsAtTheNextMidnight)
 {
-    const Calendar berlin = zone("Europe/Berlin");
-    EXPECT_EQ(PauseSchedule::untilTomorrow(at("Europe/Berlin", 2025, 3, 7, 23, 59, 59.5), berlin),
-        at("Europe/Berlin", 2025, 3, 8, 0, 0));
-    EXPECT_EQ(PauseSchedule::untilTomorrow(at("Europe/Berlin", 2025, 3, 7, 0, 0), berlin),
-        at("Europe/Berlin", 2025, 3, 8, 0, 0)) << "exactly midnight: a whole day later";
-    EXPECT_EQ(PauseSchedule::untilTomorrow(at("Europe/Berlin", 2025, 12, 31, 18, 0), berlin),
-        at("Europe/Berlin", 2026, 1, 1, 0, 0));
+    const Calendar berlin = zoneCalendar("Europe/Berlin");
+    EXPECT_EQ(PauseSchedule::untilTomorrow(wallClock("Europe/Berlin", 2025, 3, 7, 23, 59, 59.5), berlin),
+        wallClock("Europe/Berlin", 2025, 3, 8, 0, 0));
+    EXPECT_EQ(PauseSchedule::untilTomorrow(wallClock("Europe/Berlin", 2025, 3, 7, 0, 0), berlin),
+        wallClock("Europe/Berlin", 2025, 3, 8, 0, 0)) << "exactly midnight: a whole day later";
+    EXPECT_EQ(PauseSchedule::untilTomorrow(wallClock("Europe/Berlin", 2025, 12, 31, 18, 0), berlin),
+        wallClock("Europe/Berlin", 2026, 1, 1, 0, 0));
     // Santiago skips 00:00 on 2024-09-08 (clocks go to 01:00).
-    const Calendar santiago = zone("America/Santiago");
-    const Instant end = PauseSchedule::untilTomorrow(at("America/Santiago", 2024, 9, 7, 20, 0), santiago);
-    EXPECT_EQ(end, at("America/Santiago", 2024, 9, 8, 1, 0));
-    EXPECT_EQ(end - at("America/Santiago", 2024, 9, 7, 20, 0), 4 * 3600.0);
+    const Calendar santiago = zoneCalendar("America/Santiago");
+    const Instant end = PauseSchedule::untilTomorrow(wallClock("America/Santiago", 2024, 9, 7, 20, 0), santiago);
+    EXPECT_EQ(end, wallClock("America/Santiago", 2024, 9, 8, 1, 0));
+    EXPECT_EQ(end - wallClock("America/Santiago", 2024, 9, 7, 20, 0), 4 * 3600.0);
 }
 
 TEST(PauseSchedule, StartMakesThePlanOfEachChoice)
 {
-    const Calendar berlin = zone("Europe/Berlin");
-    const Instant now = at("Europe/Berlin", 2025, 3, 7, 14, 30);
+    const Calendar berlin = zoneCalendar("Europe/Berlin");
+    const Instant now = wallClock("Europe/Berlin", 2025, 3, 7, 14, 30);
     EXPECT_EQ(PauseSchedule::start(PauseChoice::oneHour, now, up(500), berlin),
         (PausePlan { PauseState::until(now + 3600.0, PauseIntent::oneHour), up(4100) }));
     EXPECT_EQ(PauseSchedule::start(PauseChoice::untilTomorrow, now, up(500), berlin),
-        (PausePlan { PauseState::until(at("Europe/Berlin", 2025, 3, 8, 0, 0), PauseIntent::untilTomorrow),
+        (PausePlan { PauseState::until(wallClock("Europe/Berlin", 2025, 3, 8, 0, 0), PauseIntent::untilTomorrow),
             std::nullopt }));
     EXPECT_EQ(PauseSchedule::start(PauseChoice::untilResumed, now, up(500), berlin),
         (PausePlan { PauseState::untilResumed(), std::nullopt }));
@@ -65,8 +65,8 @@ TEST(PauseSchedule, StartMakesThePlanOfEachChoice)
 
 TEST(PauseSchedule, OneHourFollowsUptimeNotTheWallClock)
 {
-    const Calendar berlin = zone("Europe/Berlin");
-    const Instant now = at("Europe/Berlin", 2025, 3, 7, 14, 0);
+    const Calendar berlin = zoneCalendar("Europe/Berlin");
+    const Instant now = wallClock("Europe/Berlin", 2025, 3, 7, 14, 0);
     const PausePlan plan = PauseSchedule::start(PauseChoice::oneHour, now, up(1000), berlin);
     // The wall clock jumps two hours ahead; only ten minutes of uptime passed.
     EXPECT_TRUE(PauseSchedule::isActive(plan, now + 7200.0, up(1600)));
@@ -86,13 +86,13 @@ TEST(PauseSchedule, OneHourFollowsUptimeNotTheWallClock)
 
 TEST(PauseSchedule, RecomputeAfterChanges)
 {
-    const Calendar berlin = zone("Europe/Berlin");
-    const Instant now = at("Europe/Berlin", 2025, 3, 7, 22, 0);
+    const Calendar berlin = zoneCalendar("Europe/Berlin");
+    const Instant now = wallClock("Europe/Berlin", 2025, 3, 7, 22, 0);
     const PausePlan tomorrow = PauseSchedule::start(PauseChoice::untilTomorrow, now, up(0), berlin);
     // The user flew to New York: the end moves to the next midnight there.
-    const Calendar newYork = zone("America/New_York");
+    const Calendar newYork = zoneCalendar("America/New_York");
     EXPECT_EQ(PauseSchedule::recompute(tomorrow, now, up(0), newYork).state,
-        PauseState::until(at("America/New_York", 2025, 3, 8, 0, 0), PauseIntent::untilTomorrow));
+        PauseState::until(wallClock("America/New_York", 2025, 3, 8, 0, 0), PauseIntent::untilTomorrow));
     EXPECT_EQ(PauseSchedule::recompute(tomorrow, now + 7200.0, up(0), berlin), PausePlan::notPaused()) << "ended";
     const PausePlan resumed { PauseState::untilResumed(), std::nullopt };
     EXPECT_EQ(PauseSchedule::recompute(resumed, now, up(0), berlin), resumed);
@@ -101,9 +101,9 @@ TEST(PauseSchedule, RecomputeAfterChanges)
 
 TEST(PauseSchedule, Banners)
 {
-    const Calendar berlin = zone("Europe/Berlin");
+    const Calendar berlin = zoneCalendar("Europe/Berlin");
     using stridelog::test::shared::enUS;
-    const Instant now = at("Europe/Berlin", 2025, 3, 7, 14, 0);
+    const Instant now = wallClock("Europe/Berlin", 2025, 3, 7, 14, 0);
     const auto title = [&](const PausePlan& plan) {
         const std::optional<PauseBanner> b = PauseSchedule::banner(plan, now, up(0), berlin, enUS);
         return b ? b->title().defaultValue : QStringLiteral("<none>");

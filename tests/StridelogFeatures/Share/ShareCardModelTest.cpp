@@ -269,32 +269,32 @@ TEST_P(ShareCardStats, ShowsTheChosenStatisticsInOrder)
         c.expected);
 }
 
-using K = ShareCardStat::Kind;
+using SK = ShareCardStat::Kind;
 
 INSTANTIATE_TEST_SUITE_P(Options, ShareCardStats,
     ::testing::Values(StatCase { "AllOn", { true, true, true }, KeyboardPermissionState::on(false), 9420,
-                          { K::clicks, K::scroll, K::keys } },
+                          { SK::clicks, SK::scroll, SK::keys } },
         StatCase { "AllOff", { false, false, false }, KeyboardPermissionState::on(false), 9420, {} },
         StatCase {
-            "OnlyScroll", { false, true, false }, KeyboardPermissionState::on(false), 9420, { K::scroll } },
+            "OnlyScroll", { false, true, false }, KeyboardPermissionState::on(false), 9420, { SK::scroll } },
         StatCase {
-            "OnlyKeys", { false, false, true }, KeyboardPermissionState::on(false), 9420, { K::keys } },
+            "OnlyKeys", { false, false, true }, KeyboardPermissionState::on(false), 9420, { SK::keys } },
         StatCase { "SecureInputStillCounts", { true, true, true }, KeyboardPermissionState::on(true), 9420,
-            { K::clicks, K::scroll, K::keys } },
+            { SK::clicks, SK::scroll, SK::keys } },
         StatCase { "NoKeyPresses", { true, true, true }, KeyboardPermissionState::on(false), std::nullopt,
-            { K::clicks, K::scroll } },
+            { SK::clicks, SK::scroll } },
         StatCase { "KeyboardOff", { true, true, true }, KeyboardPermissionState::off(), 9420,
-            { K::clicks, K::scroll } },
+            { SK::clicks, SK::scroll } },
         StatCase { "Unavailable", { true, true, true }, KeyboardPermissionState::unavailable(), 9420,
-            { K::clicks, K::scroll } },
+            { SK::clicks, SK::scroll } },
         StatCase { "Consenting", { true, true, true }, KeyboardPermissionState::consenting(), 9420,
-            { K::clicks, K::scroll } },
+            { SK::clicks, SK::scroll } },
         StatCase { "Requesting", { true, true, true }, KeyboardPermissionState::requesting(), 9420,
-            { K::clicks, K::scroll } },
+            { SK::clicks, SK::scroll } },
         StatCase { "Denied", { true, true, true }, KeyboardPermissionState::denied(), 9420,
-            { K::clicks, K::scroll } },
+            { SK::clicks, SK::scroll } },
         StatCase { "Revoked", { true, true, true }, KeyboardPermissionState::revoked(), 9420,
-            { K::clicks, K::scroll } }),
+            { SK::clicks, SK::scroll } }),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ShareCardModel, OffersKeysOnlyWhileCounting)

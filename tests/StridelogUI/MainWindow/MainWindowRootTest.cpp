@@ -24,13 +24,13 @@ using namespace stridelog;
 
 namespace {
 
-const UIFixtures& fixtures()
+const UIFixtures& rootFixtures()
 {
     static const UIFixtures set = UIFixtures::standard();
     return set;
 }
 
-struct Providers {
+struct RootProviders {
     bool keyboard = false;
     std::optional<bool> challenges; // present, enabled or not
     std::optional<bool> leaderboard; // present, available or not
@@ -42,12 +42,12 @@ struct WindowUnderTest {
     std::unique_ptr<MainWindow> window;
     FixedModelSource* models = nullptr;
 
-    WindowUnderTest(const QString& file, const Providers& providers = {},
+    WindowUnderTest(const QString& file, const RootProviders& providers = {},
         std::shared_ptr<FeedbackSurface> feedback = nullptr)
     {
-        auto source = std::make_unique<FixedModelSource>(WindowFixtures::models(fixtures(), WindowFixtureState::typical));
+        auto source = std::make_unique<FixedModelSource>(WindowFixtures::models(rootFixtures(), WindowFixtureState::typical));
         models = source.get();
-        MainWindow::Inputs inputs { state, nullptr, std::move(source), fixtures().window.lifetime.trackingSince,
+        MainWindow::Inputs inputs { state, nullptr, std::move(source), rootFixtures().window.lifetime.trackingSince,
             std::move(feedback), std::nullopt, SceneStorage(file), {} };
         window = std::make_unique<MainWindow>(std::move(inputs));
         ViewEnvironment::modify(window.get(), [&providers](ViewEnvironment& env) {
@@ -95,7 +95,7 @@ struct RestoreRow {
     const char* name;
     const char* storedDestination;
     const char* storedPane;
-    Providers providers;
+    RootProviders providers;
     std::optional<DeepLink::Tab> routeBeforeShow;
     Destination destination;
     SettingsPane pane;
@@ -192,7 +192,7 @@ TEST(MainWindowRoot, PagesComeFromTheFeedbackSurfaceAndTheSettingsSlot)
     std::optional<QString> journeySeen = QStringLiteral("unset");
     MainWindowState* stateSeen = nullptr;
     MainWindow::Inputs inputs { state, nullptr,
-        std::make_unique<FixedModelSource>(WindowFixtures::models(fixtures(), WindowFixtureState::typical)),
+        std::make_unique<FixedModelSource>(WindowFixtures::models(rootFixtures(), WindowFixtureState::typical)),
         std::nullopt, feedback, QStringLiteral("c42"), SceneStorage(folder.filePath(QStringLiteral("w.conf"))), {},
         [&](MainWindowState& window, const std::optional<QString>& journey) -> QWidget* {
             stateSeen = &window;
@@ -219,9 +219,9 @@ TEST(MainWindowRoot, PagesComeFromTheFeedbackSurfaceAndTheSettingsSlot)
 
 TEST(MainWindowRoot, JourneySentenceNeedsAFirstDayAndADistance)
 {
-    LiveSnapshot snapshot = fixtures().live.typical;
+    LiveSnapshot snapshot = rootFixtures().live.typical;
     snapshot.lifetime.distanceM = 412816;
-    const std::unique_ptr<LiveState> live = fixtures().liveState(snapshot, PausePlan::notPaused(), MenuBarChoice::distance);
+    const std::unique_ptr<LiveState> live = rootFixtures().liveState(snapshot, PausePlan::notPaused(), MenuBarChoice::distance);
     const Localizer localizer = Localizer::defaults();
     const std::optional<DayKey> since = DayKey::fromString(QStringLiteral("2026-03-31"));
     const std::optional<QString> sentence = MainWindow::aboutJourney(since, snapshot, *live, localizer);

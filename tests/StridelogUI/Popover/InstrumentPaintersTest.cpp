@@ -28,7 +28,7 @@ QImage draw(QSizeF size, const std::function<void(QPainter&)>& paint)
     return image;
 }
 
-QColor alpha(QColor color, double opacity)
+QColor alphaOf(QColor color, double opacity)
 {
     color.setAlphaF(float(opacity * color.alphaF()));
     return color;
@@ -53,12 +53,12 @@ TEST(HourChartPainter, BarsMarkAndHoursToCome)
         HourChartPainter::paint(p, morning(), 276.8, ThemeToken::clicks, false, lightTheme);
     });
     const QColor clicks = lightTheme.color(ThemeToken::clicks);
-    EXPECT_PRED3(uitest::near, uitest::pixelAt(image, { 9 * 11.6 + 5, 2 }), alpha(clicks, 0.85), 2); // tallest bar
+    EXPECT_PRED3(uitest::near, uitest::pixelAt(image, { 9 * 11.6 + 5, 2 }), alphaOf(clicks, 0.85), 2); // tallest bar
     EXPECT_EQ(uitest::pixelAt(image, { 8 * 11.6 + 5, 5 }).alpha(), 0); // half as tall
-    EXPECT_PRED3(uitest::near, uitest::pixelAt(image, { 8 * 11.6 + 5, 12 }), alpha(clicks, 0.85), 2);
+    EXPECT_PRED3(uitest::near, uitest::pixelAt(image, { 8 * 11.6 + 5, 12 }), alphaOf(clicks, 0.85), 2);
     EXPECT_PRED3(uitest::near, uitest::pixelAt(image, { 10 * 11.6 + 5, 21 }), clicks, 2); // current hour mark
     EXPECT_EQ(uitest::pixelAt(image, { 15 * 11.6 + 5, 10 }).alpha(), 0); // future bar
-    EXPECT_PRED3(uitest::near, uitest::pixelAt(image, { 20 * 11.6, 18.5 }), alpha(Qt::black, 0.1), 2); // to come
+    EXPECT_PRED3(uitest::near, uitest::pixelAt(image, { 20 * 11.6, 18.5 }), alphaOf(Qt::black, 0.1), 2); // to come
     EXPECT_PRED3(uitest::near, uitest::pixelAt(image, { 3 * 11.6 + 5, 18 }),
         lightTheme.ink(InkLevel::label3), 2); // stub over the baseline, drawn once
 }
@@ -71,7 +71,7 @@ TEST(HourChartPainter, PausedDrawsCountsInTheFaintInk)
     const QColor faint = darkIncreased.ink(InkLevel::label3);
     EXPECT_PRED3(uitest::near, uitest::pixelAt(image, { 9 * 11.6 + 5, 2 }), faint, 2);
     EXPECT_PRED3(uitest::near, uitest::pixelAt(image, { 10 * 11.6 + 5, 21 }), faint, 2);
-    EXPECT_PRED3(uitest::near, uitest::pixelAt(image, { 20 * 11.6, 18.5 }), alpha(Qt::white, 0.16), 2);
+    EXPECT_PRED3(uitest::near, uitest::pixelAt(image, { 20 * 11.6, 18.5 }), alphaOf(Qt::white, 0.16), 2);
 }
 
 TEST(HourChartPainter, LateEveningRunsTheBaselineToTheEnd)
@@ -92,7 +92,7 @@ TEST(WeekRoadPainter, TodayStrongestOtherDaysFaded)
         [](QPainter& p) { WeekRoadPainter::paint(p, week, letters, false, false, lightTheme); });
     const std::vector<RoadLayout::Segment> segments = RoadLayout::segments(week);
     EXPECT_PRED3(uitest::near, uitest::pixelAt(image, { segments[6].midX(), 6 }), lightTheme.pointer(), 2);
-    EXPECT_PRED3(uitest::near, uitest::pixelAt(image, { segments[3].midX(), 6 }), alpha(lightTheme.pointer(), 0.3), 2);
+    EXPECT_PRED3(uitest::near, uitest::pixelAt(image, { segments[3].midX(), 6 }), alphaOf(lightTheme.pointer(), 0.3), 2);
     EXPECT_EQ(uitest::pixelAt(image, { segments[1].x + segments[1].width + 1, 6 }).alpha(), 0); // the gap
 }
 
@@ -144,7 +144,7 @@ TEST(LandmarkTapePainter, NeedleTravelledPartAndMarkers)
     EXPECT_PRED3(uitest::near, uitest::pixelAt(image, { 128, 30 }), lightTheme.pointer(), 2);
     // The travelled part: the pointer colour at 0.13 over the band's black at 0.045.
     EXPECT_PRED3(uitest::near, uitest::pixelAt(image, { 110, 36 }),
-        over(QColor::fromRgbF(0, 0, 0, 0.045f), alpha(lightTheme.pointer(), 0.13)), 3);
+        over(QColor::fromRgbF(0, 0, 0, 0.045f), alphaOf(lightTheme.pointer(), 0.13)), 3);
     EXPECT_PRED3(uitest::near, uitest::pixelAt(image, { 238, 44 }), lightTheme.ink(InkLevel::label), 3);
     EXPECT_GT(uitest::pixelAt(image, { 84, 44 }).alpha(), 100);
     EXPECT_LT(uitest::pixelAt(image, { 250, 36 }).alpha(), 30); // plain band beyond the next landmark

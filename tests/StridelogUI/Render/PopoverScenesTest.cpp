@@ -110,7 +110,7 @@ const RenderScene& sceneNamed(const std::vector<RenderScene>& scenes, const QStr
     throw std::runtime_error("no scene " + id.toStdString());
 }
 
-bool near(const QColor& a, const QColor& b)
+bool nearColour(const QColor& a, const QColor& b)
 {
     return uitest::near(a, b);
 }
@@ -134,14 +134,14 @@ TEST_P(TrayScenePixels, BackgroundsAndTheFooterRuleFollowTheTables)
     const QImage label
         = sceneNamed(MenuBarRenderScenes::all(f), QStringLiteral("menubar/label-distance")).render(context);
     EXPECT_EQ(label.size(), QSize(400, 60));
-    EXPECT_PRED2(near, uitest::pixelAt(label, QPointF(2, 2)), MenuBarRenderScenes::background(row.scheme));
+    EXPECT_PRED2(nearColour, uitest::pixelAt(label, QPointF(2, 2)), MenuBarRenderScenes::background(row.scheme));
 
     const std::vector<RenderScene> popovers = PopoverRenderScenes::all(f);
     const RenderScene& typical = sceneNamed(popovers, QStringLiteral("popover/typical"));
     const std::unique_ptr<QWidget> host = typical.hostView(context, 340, std::nullopt);
     const QImage image = rasterize(*host, 2);
     const QColor surface = surfaceColor(ThemeSurface::popover, row.scheme);
-    EXPECT_PRED2(near, uitest::pixelAt(image, QPointF(1, 1)), surface);
+    EXPECT_PRED2(nearColour, uitest::pixelAt(image, QPointF(1, 1)), surface);
     EXPECT_EQ(surface, row.scheme == ColorScheme::dark ? QColor(50, 50, 50) : QColor(236, 236, 236));
 
     // The rule over the footer: a direct child of the view.
@@ -155,7 +155,7 @@ TEST_P(TrayScenePixels, BackgroundsAndTheFooterRuleFollowTheTables)
     }
     ASSERT_NE(footerRule, nullptr);
     const QPointF centre = footerRule->mapTo(host.get(), QPointF(footerRule->width() / 2.0, 0.5));
-    EXPECT_PRED2(near, uitest::pixelAt(image, centre), over(surface, separator));
+    EXPECT_PRED2(nearColour, uitest::pixelAt(image, centre), over(surface, separator));
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, TrayScenePixels,

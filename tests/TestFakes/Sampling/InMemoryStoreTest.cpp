@@ -36,13 +36,13 @@ protected:
 TEST_F(InMemoryStoreTest, WriteJournalListsEveryApplyButEmptyRowsCreateNothing)
 {
     StoreDelta zeros;
-    zeros.buckets.push_back(bucket(hourAt(kBaseUnix), kA, 0));
+    zeros.buckets.push_back(storedBucket(hourAt(kBaseUnix), kA, 0));
     zeros.keyHours.push_back(KeyHour { hourAt(kBaseUnix), 0 });
     zeros.keyHours.push_back(KeyHour { hourAt(kBaseUnix + 3600), -4 });
     apply(zeros, ApplyReason::quit);
 
     StoreDelta real;
-    real.buckets.push_back(bucket(hourAt(kBaseUnix), kA, 2));
+    real.buckets.push_back(storedBucket(hourAt(kBaseUnix), kA, 2));
     apply(real, ApplyReason::rollover);
 
     const std::vector<InMemoryStore::Applied> expected { { zeros, ApplyReason::quit },
@@ -56,10 +56,10 @@ TEST_F(InMemoryStoreTest, WriteJournalListsEveryApplyButEmptyRowsCreateNothing)
 TEST_F(InMemoryStoreTest, ValuesTheDatabaseRefusesAreStoredAsZeroAndCounted)
 {
     StoreDelta delta;
-    delta.buckets.push_back(bucket(hourAt(kBaseUnix), kA, 5, 3));
-    delta.buckets.push_back(bucket(hourAt(kBaseUnix), kA, -2, 0, 4));
-    delta.buckets.push_back(bucket(hourAt(kBaseUnix), kA, kNaN, 0, 0, 0, kInf));
-    delta.buckets.push_back(bucket(hourAt(kBaseUnix), kA, -0.0, 0, 0, 0, 0, 1));
+    delta.buckets.push_back(storedBucket(hourAt(kBaseUnix), kA, 5, 3));
+    delta.buckets.push_back(storedBucket(hourAt(kBaseUnix), kA, -2, 0, 4));
+    delta.buckets.push_back(storedBucket(hourAt(kBaseUnix), kA, kNaN, 0, 0, 0, kInf));
+    delta.buckets.push_back(storedBucket(hourAt(kBaseUnix), kA, -0.0, 0, 0, 0, 0, 1));
     apply(delta);
 
     const std::vector<HourBucket> rows = store.allBuckets();
@@ -178,7 +178,7 @@ TEST_F(InMemoryStoreTest, EraseEmptiesDataKeepsDisplaysAndRestartsTracking)
 {
     StoreDelta delta;
     delta.displays.push_back(sighting(kA, dayKey("2026-03-10")));
-    delta.buckets.push_back(bucket(hourAt(kBaseUnix), kA, 3));
+    delta.buckets.push_back(storedBucket(hourAt(kBaseUnix), kA, 3));
     delta.keyHours.push_back(KeyHour { hourAt(kBaseUnix), 7 });
     delta.heat[dayKey("2026-03-15")][DisplayKey(kA)][HeatLayer::movement] = HeatGrid();
     delta.dayStats.push_back(DayStat { dayKey("2026-03-15"), 2 });
@@ -215,7 +215,7 @@ TEST_F(InMemoryStoreTest, EraseEmptiesDataKeepsDisplaysAndRestartsTracking)
 TEST_F(InMemoryStoreTest, DeletingKeyboardCountsRemovesOnlyWhatKeysEarned)
 {
     StoreDelta delta;
-    delta.buckets.push_back(bucket(hourAt(kBaseUnix), kA, 3));
+    delta.buckets.push_back(storedBucket(hourAt(kBaseUnix), kA, 3));
     delta.keyHours.push_back(KeyHour { hourAt(kBaseUnix), 7 });
     apply(delta);
     await(store.saveChallengeResult(challenge("2026-02", ChallengeMetric::keys, ChallengeLevel::base)));
@@ -294,7 +294,7 @@ TEST(InMemoryStoreRecords, WithoutACalendarThereIsNoBestWeek)
 {
     InMemoryStore store(dayKey("2026-03-01"));
     StoreDelta delta;
-    delta.buckets.push_back(bucket(hourAt(kBaseUnix), kA, 3));
+    delta.buckets.push_back(storedBucket(hourAt(kBaseUnix), kA, 3));
     await(store.apply(delta, ApplyReason::periodic));
     const Records records = await(store.records());
     EXPECT_EQ(records.bestWeek, std::nullopt);

@@ -23,7 +23,7 @@ namespace {
 StoreDelta deltaOf(double metres)
 {
     StoreDelta delta;
-    delta.buckets.push_back(bucket(hourAt(kBaseUnix), kA, metres));
+    delta.buckets.push_back(storedBucket(hourAt(kBaseUnix), kA, metres));
     return delta;
 }
 
