@@ -1,6 +1,7 @@
 #include "ActivityModel/HeatGrid/HeatGrid.h"
 #include "Platform/Deflate.h"
 #include "TestSupport/QtPrinters.h"
+#include "TestSupport/SpecialValues.h"
 
 #include <gtest/gtest.h>
 
