@@ -32,6 +32,10 @@ WS(factKeysSpoken, "widget.fact.keys.spoken", "Keys %@")
 WS(menuAdd, "widget.menu.add", "Add Widget")
 WS(menuRemove, "widget.menu.remove", "Remove Widget")
 WS(menuQuit, "widget.menu.quit", "Quit Widgets")
+WS(menuSized, "widget.menu.sized", "%1$@ (%2$@)")
+WS(menuSizeSmall, "widget.menu.size.small", "Small")
+WS(menuSizeMedium, "widget.menu.size.medium", "Medium")
+WS(menuSizeLarge, "widget.menu.size.large", "Large")
 WS(progressToGo, "common.progress.toGo", "%@ to go")
 WS(comparisonSpoken, "common.comparison.spoken", "about %1$@ times %2$@")
 WS(tripFurther, "widget.large.trip.further", "%1$@ lifetime, further than %2$@")
@@ -61,8 +65,22 @@ const std::vector<WidgetString>& all()
         factScrollSpoken, progressToGo, comparisonSpoken, tripFurther, tripPercent, tripFurtherSpoken,
         tripPercentSpoken, inputClicks, areaOfUpperLeft, areaOfUpperCentre, areaOfUpperRight, areaOfLeft, areaOfCentre,
         areaOfRight, areaOfLowerLeft, areaOfLowerCentre, areaOfLowerRight, areaOfDock, areaOfMenuBar, noticeUnreadable,
-        noticeNewerVersion, factKeysSpoken, menuAdd, menuRemove, menuQuit };
+        noticeNewerVersion, factKeysSpoken, menuAdd, menuRemove, menuQuit, menuSized, menuSizeSmall, menuSizeMedium,
+        menuSizeLarge };
     return list;
+}
+
+const WidgetString& menuSize(WidgetFamilyKind family)
+{
+    switch (family) {
+    case WidgetFamilyKind::small:
+        return menuSizeSmall;
+    case WidgetFamilyKind::medium:
+        return menuSizeMedium;
+    case WidgetFamilyKind::large:
+        return menuSizeLarge;
+    }
+    return menuSizeSmall;
 }
 
 const WidgetString& areaOf(HeatArea area)

@@ -8,6 +8,7 @@
 #include "StridelogFeatures/HeatMap/HeatArea.h"
 #include "StridelogFeatures/Texts/CopyCatalog.h"
 #include "StridelogFeatures/Texts/CopyText.h"
+#include "StridelogFeatures/Widgets/WidgetFamilyKind.h"
 #include "ActivityModel/Catalogs/ChallengeCatalog.h"
 
 #include <QString>
@@ -42,12 +43,14 @@ extern const WidgetString noticeUnreadable, noticeNewerVersion;
 // The key presses in the medium widget's summary, named like the clicks
 // beside them (a bare number said nothing about what it counts).
 extern const WidgetString factKeysSpoken;
-// The menu of a widget on the desktop.
-extern const WidgetString menuAdd, menuRemove, menuQuit;
+// The menu of a widget on the desktop. Each widget it offers is named with its
+// size, as "Today (Small)": the name, then the size, through menuSized.
+extern const WidgetString menuAdd, menuRemove, menuQuit, menuSized, menuSizeSmall, menuSizeMedium, menuSizeLarge;
 
 // Every entry above (the notices after the rest), in table order.
 const std::vector<WidgetString>& all();
 const WidgetString& areaOf(HeatArea area);
+const WidgetString& menuSize(WidgetFamilyKind family);
 
 } // namespace WidgetStrings
 

@@ -92,7 +92,8 @@ void WidgetWindow::contextMenuEvent(QContextMenuEvent* event)
     for (const WidgetKinds::Info& info : WidgetKinds::all())
         for (const WidgetFamilyKind family : info.families) {
             const QString name = m_menuLocalizer(WidgetKinds::galleryName(info.kind)());
-            QAction* action = add->addAction(name + QStringLiteral(" (") + rawValue(family) + QLatin1Char(')'));
+            const QString size = m_menuLocalizer(WidgetStrings::menuSize(family)());
+            QAction* action = add->addAction(m_menuLocalizer(WidgetStrings::menuSized({ name, size })));
             action->setToolTip(m_menuLocalizer(WidgetKinds::galleryDescription(info.kind)()));
             const WidgetKind kind = info.kind;
             connect(action, &QAction::triggered, this, [this, kind, family]() { Q_EMIT placeRequested(kind, family); });

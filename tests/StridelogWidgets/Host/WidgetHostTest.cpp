@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMenu>
 #include <QSaveFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -297,6 +298,53 @@ TEST_F(WidgetHostOnScreen, DrawsInTheLanguageTheFileNames)
     EXPECT_TRUE(shown(medium).startsWith(QStringLiteral("Heute "))) << shown(medium).toStdString();
     writeSnapshot(1000, QStringLiteral("de/../../x"));
     EXPECT_TRUE(waitFor([&] { return shown(medium).startsWith(QStringLiteral("Today ")); })) << shown(medium).toStdString();
+}
+
+// The entries of a widget's menu as the user reads them: the window gets a
+// right click's context-menu event, the open menu (and its Add Widget
+// submenu) is read and closed again.
+QStringList menuEntries(WidgetWindow* window)
+{
+    QStringList entries;
+    QTimer reader;
+    QObject::connect(&reader, &QTimer::timeout, [&reader, &entries] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return; // not shown yet: the timer asks again
+        reader.stop();
+        for (const QAction* action : menu->actions()) {
+            entries.append(action->text());
+            if (action->menu())
+                for (const QAction* inner : action->menu()->actions())
+                    entries.append(QStringLiteral("  ") + inner->text());
+        }
+        menu->close();
+    });
+    reader.start(0);
+    QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(5, 5), window->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(window, &click);
+    return entries;
+}
+
+TEST_F(WidgetHostOnScreen, TheMenuNamesEachWidgetWithItsSizeInTheFilesLanguage)
+{
+    writeSnapshot(1000);
+    WidgetHost& h = makeHost();
+    WidgetWindow* small = h.place(WidgetKind::small, WidgetFamilyKind::small);
+    const QStringList english = menuEntries(small);
+    EXPECT_TRUE(english.contains(QStringLiteral("  Today (Small)"))) << english.join(u'|').toStdString();
+    EXPECT_TRUE(english.contains(QStringLiteral("  Today (Large)"))) << english.join(u'|').toStdString();
+    EXPECT_TRUE(english.contains(QStringLiteral("  Monthly Challenge (Medium)"))) << english.join(u'|').toStdString();
+
+    writeSnapshot(1000, QStringLiteral("de"));
+    ASSERT_TRUE(waitFor([&] { return shown(small).startsWith(QStringLiteral("Heute ")); }));
+    const QStringList german = menuEntries(small);
+    EXPECT_TRUE(german.contains(QStringLiteral("Widget hinzufügen"))) << german.join(u'|').toStdString();
+    EXPECT_TRUE(german.contains(QStringLiteral("  Heute (klein)"))) << german.join(u'|').toStdString();
+    EXPECT_TRUE(german.contains(QStringLiteral("  Monats-Challenge (mittel)"))) << german.join(u'|').toStdString();
+    for (const QString& entry : german)
+        EXPECT_FALSE(entry.contains(QStringLiteral("(small)")) || entry.contains(QStringLiteral("(medium)")))
+            << entry.toStdString();
 }
 
 TEST_F(WidgetHostOnScreen, ASecondStartHandsItsPlacementsToTheRunningHost)
