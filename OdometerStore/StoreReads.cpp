@@ -55,7 +55,6 @@ const QString kHeatRange = QStringLiteral(
     "SELECT h.cells FROM heat_day h JOIN display d ON d.id = h.display_id\n"
     "WHERE h.local_day BETWEEN ?1 AND ?2 AND d.key = ?3 AND h.layer = ?4");
 
-
 const QString kDisplays = QStringLiteral(
     "SELECT key, name, point_width, point_height, pixel_width, pixel_height,\n"
     "       reported_width_mm, reported_height_mm, scale_source, manual_diagonal_mm, first_seen, last_seen\n"

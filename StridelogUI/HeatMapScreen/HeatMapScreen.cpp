@@ -26,7 +26,6 @@ namespace {
 
 constexpr double legendWidth = 120;
 constexpr double legendHeight = 6;
-constexpr double maximumBoxWidth = HeatMapScreenText::maximumBoxWidth;
 
 // The box that keeps the display's proportions, with the map centred in it.
 class MapBox final : public QWidget {
@@ -46,7 +45,11 @@ public:
     {
         return int(std::ceil(HeatMapScreenText::boxRect(ratio_, width).height()));
     }
-    QSize sizeHint() const override { return { int(maximumBoxWidth), heightForWidth(int(maximumBoxWidth)) }; }
+    QSize sizeHint() const override
+    {
+        const int width = int(HeatMapScreenText::maximumBoxWidth);
+        return { width, heightForWidth(width) };
+    }
 
 protected:
     void resizeEvent(QResizeEvent*) override
@@ -305,7 +308,7 @@ QWidget* HeatMapScreen::makeBody(const ViewEnvironment& env)
     card->addWidget(new MapBox(HeatMapScreenText::displayRatio(model_.selected), frame));
 
     auto* legendRow = new QWidget;
-    legendRow->setMaximumWidth(int(maximumBoxWidth));
+    legendRow->setMaximumWidth(int(HeatMapScreenText::maximumBoxWidth));
     auto* legend = new QHBoxLayout(legendRow);
     legend->setContentsMargins(0, 0, 0, 0);
     legend->setSpacing(12);

@@ -8,8 +8,8 @@
 #include "StridelogFeatures/HeatMap/HeatArea.h"
 #include "StridelogFeatures/Texts/CopyCatalog.h"
 #include "StridelogFeatures/Texts/CopyText.h"
-#include "StridelogFeatures/Widgets/WidgetFamilyKind.h"
 #include "ActivityModel/Catalogs/ChallengeCatalog.h"
+#include "StridelogFeatures/Widgets/WidgetFamilyKind.h"
 
 #include <QString>
 #include <QStringList>

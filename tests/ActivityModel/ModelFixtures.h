@@ -6,9 +6,9 @@
 #include "Platform/Calendar.h"
 #include "Platform/Instant.h"
 #include "Platform/TimeZone.h"
+#include "TestSupport/TimeFixtures.h"
 #include "ActivityModel/Coding/JsonError.h"
 #include "TestSupport/DayKeys.h"
-#include "TestSupport/TimeFixtures.h"
 
 #include <gtest/gtest.h>
 

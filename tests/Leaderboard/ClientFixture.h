@@ -6,12 +6,12 @@
 #include "Leaderboard/Client/LeaderboardClient.h"
 #include "StridelogFeatures/Settings/SettingKeys.h"
 #include "TestSupport/QtPrinters.h"
+#include "TestSupport/DayKeys.h"
+#include "TestSupport/TimeFixtures.h"
 
 #include <QMutex>
 
 #include <gtest/gtest.h>
-#include "TestSupport/DayKeys.h"
-#include "TestSupport/TimeFixtures.h"
 
 namespace stridelog::test {
 

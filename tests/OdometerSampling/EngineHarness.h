@@ -14,10 +14,10 @@
 #include "Platform/TimeZone.h"
 
 #include "TestSupport/AwaitTask.h"
-#include "TestSupport/DayKeys.h"
 #include "TestSupport/Eventually.h"
 #include "TestSupport/QtPrinters.h"
 #include "TestSupport/TimeFixtures.h"
+#include "TestSupport/DayKeys.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>

@@ -5,6 +5,7 @@
 #include "OdometerStore/StoreOpener.h"
 
 #include "TestSupport/QtPrinters.h"
+#include "TestSupport/SpecialValues.h"
 
 #include <QDir>
 
@@ -16,7 +17,6 @@
 #include <cmath>
 #include <future>
 #include <limits>
-#include "TestSupport/SpecialValues.h"
 
 using namespace stridelog;
 using namespace stridelog::test;

@@ -7,12 +7,12 @@
 #include "TestFakes/Sampling/InMemoryStore.h"
 
 #include "TestSupport/QtPrinters.h"
+#include "TestSupport/SpecialValues.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <limits>
-#include "TestSupport/SpecialValues.h"
 
 using namespace stridelog;
 using namespace stridelog::test;

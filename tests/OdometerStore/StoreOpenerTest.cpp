@@ -6,11 +6,11 @@
 
 #include "TestSupport/QtPrinters.h"
 #include "TestSupport/TempDir.h"
+#include "TestSupport/DayKeys.h"
 
 #include <QDir>
 
 #include <gtest/gtest.h>
-#include "TestSupport/DayKeys.h"
 
 using namespace stridelog;
 using namespace stridelog::test;

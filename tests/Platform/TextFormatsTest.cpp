@@ -5,6 +5,7 @@
 #include "Platform/TextFormats.h"
 #include "TestSupport/QtPrinters.h"
 #include "TestSupport/TimeFixtures.h"
+#include "TestSupport/Locales.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,6 @@
 #include <optional>
 #include <thread>
 #include <vector>
-#include "TestSupport/Locales.h"
 
 using namespace stridelog;
 using stridelog::test::at;

@@ -8,13 +8,13 @@
 #include "StridelogFeatures/Share/ShareCardModel.h"
 #include "TestSupport/QtPrinters.h"
 #include "TestSupport/TimeFixtures.h"
+#include "TestSupport/SpecialValues.h"
+#include "TestSupport/Locales.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
-#include "TestSupport/SpecialValues.h"
-#include "TestSupport/Locales.h"
 
 using namespace stridelog;
 using namespace stridelog::test;

@@ -3,9 +3,9 @@
 // challenge tests.
 #include "StridelogFeatures/Challenges/ChallengeEngine.h"
 #include "TestSupport/TimeFixtures.h"
+#include "TestSupport/DayKeys.h"
 
 #include <gtest/gtest.h>
-#include "TestSupport/DayKeys.h"
 
 namespace stridelog::test {
 

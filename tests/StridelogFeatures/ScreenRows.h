@@ -9,9 +9,9 @@
 #include "ActivityModel/Totals/Totals.h"
 #include "Platform/Calendar.h"
 #include "TestSupport/TimeFixtures.h"
+#include "TestSupport/DayKeys.h"
 
 #include <gtest/gtest.h>
-#include "TestSupport/DayKeys.h"
 
 namespace stridelog::test {
 

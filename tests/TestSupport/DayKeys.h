@@ -1,6 +1,6 @@
 #pragma once
-// Day and month keys from literal test text. A typo in a test's own data fails that
-// test instead of silently using another day or month.
+// Day and month keys from literal test text. A typo in a test's own data
+// fails that test instead of silently using another day or month.
 #include "ActivityModel/Calendar/CalendarKeys.h"
 
 #include <gtest/gtest.h>

@@ -7,12 +7,12 @@
 #include "ActivityModel/Calendar/LocalHour.h"
 #include "Platform/Calendar.h"
 #include "Platform/TimeZone.h"
+#include "TestSupport/DayKeys.h"
 
 #include <QSizeF>
 #include <QString>
 
 #include <cstdint>
-#include "TestSupport/DayKeys.h"
 
 namespace stridelog::test {
 

@@ -2,6 +2,7 @@
 #include "Platform/Calendar.h"
 #include "TestSupport/QtPrinters.h"
 #include "TestSupport/TimeFixtures.h"
+#include "TestSupport/DayKeys.h"
 
 #include <QSet>
 
@@ -11,7 +12,6 @@
 #include <limits>
 #include <unordered_set>
 #include <vector>
-#include "TestSupport/DayKeys.h"
 
 using namespace stridelog;
 

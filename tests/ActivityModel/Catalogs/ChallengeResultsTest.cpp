@@ -1,12 +1,12 @@
 #include "ActivityModel/Catalogs/ChallengeResults.h"
 #include "ActivityModel/Coding/JsonError.h"
 #include "TestSupport/QtPrinters.h"
+#include "TestSupport/DayKeys.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
 
 #include <gtest/gtest.h>
-#include "TestSupport/DayKeys.h"
 
 using namespace stridelog;
 

@@ -1,6 +1,7 @@
 #include "ActivityModel/Catalogs/Landmarks.h"
 #include "Platform/Locale.h"
 #include "TestSupport/QtPrinters.h"
+#include "TestSupport/SpecialValues.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +9,6 @@
 #include <string>
 
 #include <limits>
-#include "TestSupport/SpecialValues.h"
 
 using namespace stridelog;
 using Language = ModelText::Language;

@@ -1,6 +1,7 @@
 #include "ActivityModel/Displays/DisplayKey.h"
 #include "ActivityModel/Coding/ModelJson.h"
 #include "TestSupport/QtPrinters.h"
+#include "TestSupport/SpecialValues.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +9,6 @@
 
 #include <limits>
 #include <string>
-#include "TestSupport/SpecialValues.h"
 
 using namespace stridelog;
 

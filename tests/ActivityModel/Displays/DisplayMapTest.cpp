@@ -1,10 +1,10 @@
 #include "ActivityModel/Displays/OdometerDisplay.h"
 #include "TestSupport/QtPrinters.h"
+#include "TestSupport/SpecialValues.h"
 
 #include <gtest/gtest.h>
 
 #include <limits>
-#include "TestSupport/SpecialValues.h"
 
 using namespace stridelog;
 

@@ -1,13 +1,13 @@
 #include "ActivityModel/Displays/DisplayScale.h"
 #include "ActivityModel/Coding/JsonError.h"
 #include "TestSupport/QtPrinters.h"
+#include "TestSupport/SpecialValues.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 #include <string>
-#include "TestSupport/SpecialValues.h"
 
 using namespace stridelog;
 

@@ -1,11 +1,11 @@
 #include "ActivityModel/Displays/PointerOdometry.h"
 #include "TestSupport/QtPrinters.h"
+#include "TestSupport/SpecialValues.h"
 
 #include <gtest/gtest.h>
 
 #include <limits>
 #include <string>
-#include "TestSupport/SpecialValues.h"
 
 using namespace stridelog;
 using Odometry::Rejection;

@@ -1,11 +1,11 @@
 #include "ActivityModel/Formatting/DistanceFormat.h"
 #include "Platform/Locale.h"
 #include "TestSupport/QtPrinters.h"
+#include "TestSupport/SpecialValues.h"
 
 #include <gtest/gtest.h>
 
 #include <limits>
-#include "TestSupport/SpecialValues.h"
 
 using namespace stridelog;
 using P = DistanceFormat::Precision;

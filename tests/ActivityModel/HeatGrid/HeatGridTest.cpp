@@ -2,6 +2,7 @@
 #include "Platform/Deflate.h"
 #include "TestSupport/QtPrinters.h"
 #include "TestSupport/SpecialValues.h"
+#include "TestSupport/SpecialValues.h"
 
 #include <gtest/gtest.h>
 
@@ -263,7 +264,6 @@ TEST(HeatGridCodec, ErrorsCompareByCaseAndPayloadAndNameThemselves)
 } // namespace
 
 #include "ActivityModel/HeatGrid/HeatGridJson.h"
-#include "TestSupport/SpecialValues.h"
 
 namespace {
 

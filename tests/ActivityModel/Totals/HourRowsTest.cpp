@@ -3,6 +3,7 @@
 #include "ActivityModel/Coding/ModelJson.h"
 #include "ModelFixtures.h"
 #include "TestSupport/QtPrinters.h"
+#include "TestSupport/SpecialValues.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,6 @@
 #include <limits>
 #include <string>
 #include <unordered_set>
-#include "TestSupport/SpecialValues.h"
 
 using namespace stridelog;
 using namespace stridelog::fixtures;

@@ -1,14 +1,14 @@
 #include "ActivityModel/Totals/Totals.h"
 #include "ActivityModel/Coding/JsonError.h"
 #include "ActivityModel/Coding/ModelJson.h"
-#include "ModelFixtures.h"
 #include "TestSupport/QtPrinters.h"
+#include "ModelFixtures.h"
+#include "TestSupport/DayKeys.h"
 
 #include <gtest/gtest.h>
 
 #include <limits>
 #include <string>
-#include "TestSupport/DayKeys.h"
 
 using namespace stridelog;
 

@@ -1,6 +1,7 @@
 #include "ActivityModel/Widget/WidgetSnapshot.h"
 #include "ActivityModel/Coding/JsonError.h"
 #include "TestSupport/QtPrinters.h"
+#include "TestSupport/DayKeys.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -10,7 +11,6 @@
 
 #include <algorithm>
 #include <limits>
-#include "TestSupport/DayKeys.h"
 
 using namespace stridelog;
 

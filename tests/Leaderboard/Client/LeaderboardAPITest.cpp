@@ -1,12 +1,12 @@
 #include "Leaderboard/Client/LeaderboardAPI.h"
 #include "Leaderboard/Models/LeaderboardScore.h"
 #include "TestSupport/QtPrinters.h"
+#include "TestSupport/DayKeys.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
-#include "TestSupport/DayKeys.h"
 
 using namespace stridelog;
 

@@ -2,11 +2,11 @@
 #include "Leaderboard/Models/AccountModels.h"
 #include "Leaderboard/Client/DecodeAnswer.h"
 #include "TestSupport/QtPrinters.h"
+#include "TestSupport/DayKeys.h"
 
 #include <QDebug>
 
 #include <gtest/gtest.h>
-#include "TestSupport/DayKeys.h"
 
 using namespace stridelog;
 

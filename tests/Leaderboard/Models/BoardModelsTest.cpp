@@ -3,13 +3,13 @@
 #include "Leaderboard/Client/DecodeAnswer.h"
 #include "Leaderboard/Client/WireDate.h"
 #include "TestSupport/QtPrinters.h"
+#include "TestSupport/DayKeys.h"
 
 #include <QSet>
 
 #include <gtest/gtest.h>
 
 #include <limits>
-#include "TestSupport/DayKeys.h"
 
 using namespace stridelog;
 

@@ -3,11 +3,11 @@
 #include "StridelogFeatures/Settings/SettingKey.h"
 #include "StridelogFeatures/Settings/SettingsStore.h"
 #include "TestSupport/QtPrinters.h"
+#include "TestSupport/DayKeys.h"
 
 #include <QHash>
 
 #include <gtest/gtest.h>
-#include "TestSupport/DayKeys.h"
 
 using namespace stridelog;
 

@@ -3,14 +3,14 @@
 #include "StridelogFeatures/Settings/SettingKey.h"
 #include "StridelogFeatures/Settings/SettingsStore.h"
 #include "TestSupport/QtPrinters.h"
+#include "TestSupport/SpecialValues.h"
+#include "TestSupport/TimeFixtures.h"
+#include "TestSupport/DayKeys.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
-#include "TestSupport/SpecialValues.h"
-#include "TestSupport/TimeFixtures.h"
-#include "TestSupport/DayKeys.h"
 
 using namespace stridelog;
 using namespace stridelog::LeaderboardPostingPolicy;

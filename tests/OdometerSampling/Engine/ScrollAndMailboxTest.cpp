@@ -4,12 +4,12 @@
 #include "OdometerSampling/Engine/ScrollSession.h"
 
 #include "ActivityModel/Displays/OdometerDisplay.h"
+#include "TestSupport/TimeFixtures.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <thread>
-#include "TestSupport/TimeFixtures.h"
 
 using namespace stridelog;
 

@@ -1,9 +1,9 @@
 // The permission controller (engine side) and watch (interface side), run
 // against the real reducer with standard timings.
 #include "OdometerSampling/Policies/KeyboardController.h"
+#include "TestSupport/TimeFixtures.h"
 
 #include <gtest/gtest.h>
-#include "TestSupport/TimeFixtures.h"
 
 using namespace stridelog;
 

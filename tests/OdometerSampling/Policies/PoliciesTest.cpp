@@ -6,10 +6,10 @@
 #include "OdometerSampling/Policies/KeyTapPolicy.h"
 #include "OdometerSampling/Policies/SnapshotThrottle.h"
 #include "OdometerSampling/Policies/WidgetReloadPolicy.h"
-
-#include <gtest/gtest.h>
 #include "TestSupport/DayKeys.h"
 #include "TestSupport/TimeFixtures.h"
+
+#include <gtest/gtest.h>
 
 using namespace stridelog;
 

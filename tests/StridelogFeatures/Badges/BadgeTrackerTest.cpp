@@ -14,11 +14,11 @@
 #include "TestSupport/Eventually.h"
 #include "TestSupport/QtPrinters.h"
 #include "TestSupport/TempDir.h"
+#include "TestSupport/TimeFixtures.h"
 
 #include <QCoreApplication>
 
 #include <gtest/gtest.h>
-#include "TestSupport/TimeFixtures.h"
 
 using namespace stridelog;
 using namespace stridelog::test;

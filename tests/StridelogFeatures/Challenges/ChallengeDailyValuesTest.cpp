@@ -1,8 +1,8 @@
 #include "ChallengeFixtures.h"
 #include "TestSupport/QtPrinters.h"
+#include "TestSupport/TimeFixtures.h"
 
 #include <gtest/gtest.h>
-#include "TestSupport/TimeFixtures.h"
 
 using namespace stridelog;
 using namespace stridelog::test;

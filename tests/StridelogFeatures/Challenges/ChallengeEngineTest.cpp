@@ -1,11 +1,11 @@
 #include "ChallengeFixtures.h"
 #include "TestSupport/QtPrinters.h"
+#include "TestSupport/SpecialValues.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
-#include "TestSupport/SpecialValues.h"
 
 using namespace stridelog;
 using namespace stridelog::test;

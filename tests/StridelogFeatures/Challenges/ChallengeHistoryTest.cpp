@@ -1,11 +1,11 @@
 #include "ChallengeFixtures.h"
 #include "StridelogFeatures/Challenges/ChallengeHistory.h"
 #include "TestSupport/QtPrinters.h"
+#include "TestSupport/TimeFixtures.h"
 
 #include <gtest/gtest.h>
 
 #include <limits>
-#include "TestSupport/TimeFixtures.h"
 
 using namespace stridelog;
 using namespace stridelog::test;

@@ -1,12 +1,12 @@
 #include "StridelogFeatures/Challenges/PersonalGoal.h"
 #include "StridelogFeatures/Settings/SettingsStore.h"
 #include "TestSupport/QtPrinters.h"
+#include "TestSupport/SpecialValues.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
-#include "TestSupport/SpecialValues.h"
 
 using namespace stridelog;
 

@@ -9,13 +9,13 @@
 #include "ActivityModel/Displays/OdometerDisplay.h"
 #include "ScreenRows.h"
 #include "TestSupport/QtPrinters.h"
+#include "TestSupport/TimeFixtures.h"
+#include "TestSupport/Locales.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
-#include "TestSupport/TimeFixtures.h"
-#include "TestSupport/Locales.h"
 
 using namespace stridelog;
 using namespace stridelog::test;

@@ -15,13 +15,13 @@
 #include "TestSupport/AwaitTask.h"
 #include "TestSupport/QtPrinters.h"
 #include "TestSupport/TempDir.h"
+#include "TestSupport/TimeFixtures.h"
+#include "TestSupport/Locales.h"
 
 #include <gtest/gtest.h>
 
 #include <initializer_list>
 #include <utility>
-#include "TestSupport/TimeFixtures.h"
-#include "TestSupport/Locales.h"
 
 using namespace stridelog;
 using namespace stridelog::test;

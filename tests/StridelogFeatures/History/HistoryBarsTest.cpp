@@ -3,9 +3,9 @@
 
 #include "ScreenRows.h"
 #include "TestSupport/QtPrinters.h"
+#include "TestSupport/TimeFixtures.h"
 
 #include <gtest/gtest.h>
-#include "TestSupport/TimeFixtures.h"
 
 using namespace stridelog;
 using namespace stridelog::test;

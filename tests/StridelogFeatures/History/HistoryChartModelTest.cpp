@@ -5,14 +5,14 @@
 
 #include "ScreenRows.h"
 #include "TestSupport/QtPrinters.h"
+#include "TestSupport/TimeFixtures.h"
+#include "TestSupport/Locales.h"
+#include "TestSupport/DayKeys.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
-#include "TestSupport/TimeFixtures.h"
-#include "TestSupport/Locales.h"
-#include "TestSupport/DayKeys.h"
 
 using namespace stridelog;
 using namespace stridelog::test;

@@ -6,10 +6,10 @@
 #include "HistoryStoreFixture.h"
 #include "TestSupport/AwaitTask.h"
 #include "TestSupport/QtPrinters.h"
-
-#include <gtest/gtest.h>
 #include "TestSupport/TimeFixtures.h"
 #include "TestSupport/DayKeys.h"
+
+#include <gtest/gtest.h>
 
 using namespace stridelog;
 using namespace stridelog::test;

@@ -5,10 +5,10 @@
 #include "TestSupport/QtPrinters.h"
 
 #include "Platform/TimeZone.h"
-
-#include <gtest/gtest.h>
 #include "TestSupport/DayKeys.h"
 #include "TestSupport/TimeFixtures.h"
+
+#include <gtest/gtest.h>
 
 using namespace stridelog;
 

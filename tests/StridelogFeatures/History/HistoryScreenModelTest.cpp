@@ -5,13 +5,13 @@
 
 #include "ScreenRows.h"
 #include "TestSupport/QtPrinters.h"
+#include "TestSupport/TimeFixtures.h"
+#include "TestSupport/Locales.h"
+#include "TestSupport/DayKeys.h"
 
 #include <gtest/gtest.h>
 
 #include <thread>
-#include "TestSupport/TimeFixtures.h"
-#include "TestSupport/Locales.h"
-#include "TestSupport/DayKeys.h"
 
 using namespace stridelog;
 using namespace stridelog::test;

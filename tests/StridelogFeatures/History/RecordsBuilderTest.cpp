@@ -6,11 +6,11 @@
 #include "RecordsText.h"
 #include "ScreenRows.h"
 #include "TestSupport/QtPrinters.h"
+#include "TestSupport/SpecialValues.h"
 
 #include <gtest/gtest.h>
 
 #include <limits>
-#include "TestSupport/SpecialValues.h"
 
 using namespace stridelog;
 using namespace stridelog::test;

@@ -6,12 +6,12 @@
 
 #include "ScreenRows.h"
 #include "TestSupport/QtPrinters.h"
+#include "TestSupport/TimeFixtures.h"
+#include "TestSupport/Locales.h"
 
 #include <gtest/gtest.h>
 
 #include <limits>
-#include "TestSupport/TimeFixtures.h"
-#include "TestSupport/Locales.h"
 
 using namespace stridelog;
 using namespace stridelog::test;

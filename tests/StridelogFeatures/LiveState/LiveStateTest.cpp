@@ -4,6 +4,7 @@
 #include "ScreenRows.h"
 #include "TestSupport/Eventually.h"
 #include "TestSupport/QtPrinters.h"
+#include "TestSupport/Locales.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -13,7 +14,6 @@
 #include <chrono>
 #include <map>
 #include <thread>
-#include "TestSupport/Locales.h"
 
 using namespace stridelog;
 using namespace stridelog::test;

@@ -4,10 +4,10 @@
 
 #include "ScreenRows.h"
 #include "TestSupport/QtPrinters.h"
-
-#include <gtest/gtest.h>
 #include "TestSupport/TimeFixtures.h"
 #include "TestSupport/DayKeys.h"
+
+#include <gtest/gtest.h>
 
 using namespace stridelog;
 using namespace stridelog::test;

@@ -11,11 +11,11 @@
 #include "ScreenRows.h"
 #include "TestSupport/AwaitTask.h"
 #include "TestSupport/QtPrinters.h"
-
-#include <gtest/gtest.h>
 #include "TestSupport/TimeFixtures.h"
 #include "TestSupport/Locales.h"
 #include "TestSupport/DayKeys.h"
+
+#include <gtest/gtest.h>
 
 using namespace stridelog;
 using namespace stridelog::test;

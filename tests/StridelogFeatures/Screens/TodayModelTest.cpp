@@ -4,11 +4,11 @@
 #include "ScreenRows.h"
 #include "StridelogFeatures/Texts/NumberText.h"
 #include "TestSupport/QtPrinters.h"
-
-#include <gtest/gtest.h>
 #include "TestSupport/TimeFixtures.h"
 #include "TestSupport/Locales.h"
 #include "TestSupport/DayKeys.h"
+
+#include <gtest/gtest.h>
 
 using namespace stridelog;
 using namespace stridelog::test;

@@ -1,12 +1,12 @@
 #include "StridelogFeatures/Settings/PauseSchedule.h"
 
 #include "TestSupport/QtPrinters.h"
+#include "TestSupport/Locales.h"
 
 #include <QDateTime>
 #include <QTimeZone>
 
 #include <gtest/gtest.h>
-#include "TestSupport/Locales.h"
 
 using namespace stridelog;
 

@@ -6,12 +6,12 @@
 #include "ScreenRows.h"
 #include "StridelogFeatures/Texts/NumberText.h"
 #include "TestSupport/QtPrinters.h"
+#include "TestSupport/Locales.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
-#include "TestSupport/Locales.h"
 
 namespace stridelog {
 

@@ -6,13 +6,13 @@
 #include "ScreenRows.h"
 #include "StridelogFeatures/Texts/NumberText.h"
 #include "TestSupport/QtPrinters.h"
+#include "TestSupport/SpecialValues.h"
+#include "TestSupport/Locales.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
-#include "TestSupport/SpecialValues.h"
-#include "TestSupport/Locales.h"
 
 using namespace stridelog;
 using namespace stridelog::test;

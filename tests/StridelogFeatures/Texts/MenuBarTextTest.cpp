@@ -1,12 +1,12 @@
 #include "StridelogFeatures/Texts/MenuBarText.h"
 
 #include "TestSupport/QtPrinters.h"
+#include "TestSupport/SpecialValues.h"
+#include "TestSupport/Locales.h"
 
 #include <gtest/gtest.h>
 
 #include <limits>
-#include "TestSupport/SpecialValues.h"
-#include "TestSupport/Locales.h"
 
 using namespace stridelog;
 

@@ -1,10 +1,10 @@
 #include "StridelogFeatures/Texts/NumberText.h"
 
 #include "TestSupport/QtPrinters.h"
-
-#include <gtest/gtest.h>
 #include "TestSupport/DayKeys.h"
 #include "TestSupport/Locales.h"
+
+#include <gtest/gtest.h>
 
 using namespace stridelog;
 

@@ -4,12 +4,12 @@
 #include "ScreenRows.h"
 #include "StridelogFeatures/Texts/NumberText.h"
 #include "TestSupport/QtPrinters.h"
+#include "TestSupport/Locales.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
-#include "TestSupport/Locales.h"
 
 using namespace stridelog;
 using namespace stridelog::test;

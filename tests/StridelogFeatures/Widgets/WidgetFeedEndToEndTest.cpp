@@ -9,11 +9,11 @@
 #include "TestSupport/QtPrinters.h"
 #include "TestSupport/TempDir.h"
 #include "WidgetFeedFixtures.h"
+#include "TestSupport/TimeFixtures.h"
 
 #include <QFile>
 
 #include <gtest/gtest.h>
-#include "TestSupport/TimeFixtures.h"
 
 using namespace stridelog;
 using namespace stridelog::test;

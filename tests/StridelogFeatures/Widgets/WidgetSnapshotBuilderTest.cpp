@@ -1,11 +1,11 @@
 #include "StridelogFeatures/Widgets/WidgetSnapshotBuilder.h"
 #include "TestSupport/QtPrinters.h"
 #include "WidgetFeedFixtures.h"
+#include "TestSupport/TimeFixtures.h"
 
 #include <gtest/gtest.h>
 
 #include <limits>
-#include "TestSupport/TimeFixtures.h"
 
 using namespace stridelog;
 using namespace stridelog::test;

@@ -6,6 +6,7 @@
 #include "StridelogUI/Charts/WindowBarChart.h"
 
 #include "ControlTestSupport.h"
+#include "TestSupport/SpecialValues.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -13,7 +14,6 @@
 #include <gtest/gtest.h>
 
 #include <limits>
-#include "TestSupport/SpecialValues.h"
 
 using namespace stridelog;
 using namespace stridelog::uitest;

@@ -9,13 +9,13 @@
 #include "StridelogUI/PageKit/StageRows.h"
 
 #include "ControlTestSupport.h"
+#include "TestSupport/DayKeys.h"
 
 #include <QCalendarWidget>
 #include <QDialog>
 #include <QPointer>
 
 #include <gtest/gtest.h>
-#include "TestSupport/DayKeys.h"
 
 using namespace stridelog;
 using namespace stridelog::uitest;

@@ -7,12 +7,12 @@
 
 #include "StridelogUI/HeatMapScreen/HeatMapScreen.h"
 #include "StridelogUI/Navigation/MainWindowState.h"
+#include "TestSupport/Locales.h"
+#include "HistoryScreenFixture.h"
 
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
-#include "TestSupport/Locales.h"
-#include "HistoryScreenFixture.h"
 
 using namespace stridelog;
 

@@ -9,11 +9,11 @@
 #include "StridelogUI/PageKit/StagePillMenu.h"
 #include "StridelogUI/Render/HeatMapFixtures.h"
 #include "UITestSupport.h"
+#include "HistoryScreenFixture.h"
 
 #include <QPainter>
 
 #include <gtest/gtest.h>
-#include "HistoryScreenFixture.h"
 
 using namespace stridelog;
 

@@ -9,10 +9,10 @@
 #include "StridelogUI/Render/HistoryFixtures.h"
 #include "StridelogUI/Render/UIFixtures.h"
 #include "UITestSupport.h"
-
-#include <gtest/gtest.h>
 #include "TestSupport/Locales.h"
 #include "HistoryScreenFixture.h"
+
+#include <gtest/gtest.h>
 
 using namespace stridelog;
 

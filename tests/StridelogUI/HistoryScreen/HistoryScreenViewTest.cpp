@@ -12,12 +12,12 @@
 #include "StridelogUI/Render/UIFixtures.h"
 #include "StridelogUI/Toolbar/ToolbarParts.h"
 #include "UITestSupport.h"
+#include "HistoryScreenFixture.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-#include "HistoryScreenFixture.h"
 
 using namespace stridelog;
 

@@ -11,11 +11,11 @@
 #include "StridelogUI/Navigation/MainWindowState.h"
 
 #include "LoaderStore.h"
+#include "TestSupport/Locales.h"
 
 #include <functional>
 #include <ostream>
 #include <memory>
-#include "TestSupport/Locales.h"
 
 using namespace stridelog;
 using namespace stridelog::test;

@@ -8,11 +8,11 @@
 #include "StridelogUI/Loaders/TodayLoader.h"
 
 #include "LoaderStore.h"
+#include "TestSupport/Locales.h"
 
 #include <functional>
 #include <memory>
 #include <ostream>
-#include "TestSupport/Locales.h"
 
 using namespace stridelog;
 using namespace stridelog::test;

@@ -9,7 +9,6 @@
 #include "LoaderStore.h"
 #include "TestSupport/Locales.h"
 
-
 using namespace stridelog;
 using namespace stridelog::test;
 

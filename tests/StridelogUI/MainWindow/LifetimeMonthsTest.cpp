@@ -6,10 +6,10 @@
 
 #include "TestSupport/QtPrinters.h"
 #include "UITestSupport.h"
-
-#include <gtest/gtest.h>
 #include "TestSupport/DayKeys.h"
 #include "TestSupport/Locales.h"
+
+#include <gtest/gtest.h>
 
 using namespace stridelog;
 

@@ -10,9 +10,9 @@
 #include "TestSupport/QtPrinters.h"
 #include "MainWindow/FakeWindowProviders.h"
 #include "UITestSupport.h"
+#include "TestSupport/Locales.h"
 
 #include <gtest/gtest.h>
-#include "TestSupport/Locales.h"
 
 namespace stridelog {
 inline void PrintTo(const SidebarValue& value, std::ostream* os)

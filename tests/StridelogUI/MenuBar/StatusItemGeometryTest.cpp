@@ -1,12 +1,12 @@
 // Whether the tray item can be seen, from its frame, its screen and the
 // covered areas of the screen's top edge (y upwards).
 #include "StridelogUI/MenuBar/StatusItemGeometry.h"
+#include "TestSupport/SpecialValues.h"
 
 #include <gtest/gtest.h>
 
 #include <limits>
 #include <string>
-#include "TestSupport/SpecialValues.h"
 
 namespace stridelog {
 namespace {

@@ -8,12 +8,12 @@
 
 #include "Platform/Calendar.h"
 #include "Platform/TimeZone.h"
+#include "TestSupport/DayKeys.h"
+#include "TestSupport/TimeFixtures.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
-#include "TestSupport/DayKeys.h"
-#include "TestSupport/TimeFixtures.h"
 
 using namespace stridelog;
 

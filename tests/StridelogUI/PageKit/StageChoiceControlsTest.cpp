@@ -7,6 +7,7 @@
 #include "StridelogUI/PageKit/StageRows.h"
 
 #include "ControlTestSupport.h"
+#include "TestSupport/SpecialValues.h"
 
 #include <QBoxLayout>
 #include <QComboBox>
@@ -18,7 +19,6 @@
 
 #include <cmath>
 #include <limits>
-#include "TestSupport/SpecialValues.h"
 
 using namespace stridelog;
 using namespace stridelog::uitest;

@@ -2,13 +2,13 @@
 // positions, and the three series of a snapshot's day.
 #include "StridelogUI/Popover/HourSeries.h"
 #include "StridelogUI/Render/UIFixtures.h"
+#include "TestSupport/SpecialValues.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 #include <string>
-#include "TestSupport/SpecialValues.h"
 
 namespace stridelog {
 namespace {

@@ -1,13 +1,13 @@
 // The popover's big figure: unit switches and values cut down, never rounded
 // up, in locales with different grouping.
 #include "StridelogUI/Popover/PopoverHero.h"
+#include "TestSupport/SpecialValues.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 #include <string>
-#include "TestSupport/SpecialValues.h"
 
 namespace stridelog {
 namespace {

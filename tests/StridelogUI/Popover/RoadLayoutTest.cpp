@@ -1,12 +1,12 @@
 // The week road's segments: shares of the week's distance with a floor for
 // quiet days, always filling the width.
 #include "StridelogUI/Popover/RoadLayout.h"
+#include "TestSupport/SpecialValues.h"
 
 #include <gtest/gtest.h>
 
 #include <limits>
 #include <string>
-#include "TestSupport/SpecialValues.h"
 
 namespace stridelog {
 namespace {

@@ -1,13 +1,13 @@
 // The landmark tape's numbers: needle and scale either side of 600 m, tick
 // spacings and kinds, landmark positions, and where the texts may go.
 #include "StridelogUI/Popover/TapeLayout.h"
+#include "TestSupport/SpecialValues.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 #include <string>
-#include "TestSupport/SpecialValues.h"
 
 namespace stridelog {
 namespace {

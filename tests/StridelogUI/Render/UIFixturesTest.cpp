@@ -6,11 +6,11 @@
 
 #include "TestSupport/QtPrinters.h"
 #include "UITestSupport.h"
+#include "TestSupport/DayKeys.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include "TestSupport/DayKeys.h"
 
 using namespace stridelog;
 

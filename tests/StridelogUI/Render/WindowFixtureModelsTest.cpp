@@ -6,9 +6,9 @@
 
 #include "TestSupport/QtPrinters.h"
 #include "UITestSupport.h"
+#include "TestSupport/DayKeys.h"
 
 #include <gtest/gtest.h>
-#include "TestSupport/DayKeys.h"
 
 using namespace stridelog;
 

@@ -2,11 +2,11 @@
 #include "StridelogWidgetUI/Layout/ChallengeWidgetLayout.h"
 
 #include "Platform/Locale.h"
+#include "TestSupport/SpecialValues.h"
 
 #include <gtest/gtest.h>
 
 #include <limits>
-#include "TestSupport/SpecialValues.h"
 
 namespace stridelog {
 namespace {

@@ -1,12 +1,12 @@
 // The colour rules and measures the widget views are drawn from.
 #include "StridelogWidgetUI/Layout/WidgetLayout.h"
 #include "StridelogWidgetUI/Style/WidgetTheme.h"
+#include "TestSupport/SpecialValues.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
-#include "TestSupport/SpecialValues.h"
 
 namespace stridelog {
 namespace {

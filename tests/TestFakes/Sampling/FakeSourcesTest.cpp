@@ -1,11 +1,11 @@
 // The settable sources behave as the engine's fault-path tests rely on.
 #include "TestFakes/Sampling/FakeSources.h"
+#include "TestSupport/TimeFixtures.h"
 
 #include <QObject>
 #include <QThread>
 
 #include <gtest/gtest.h>
-#include "TestSupport/TimeFixtures.h"
 
 using namespace stridelog;
 

@@ -6,12 +6,12 @@
 #include "TestSupport/AwaitTask.h"
 #include "TestSupport/QtPrinters.h"
 #include "TestSupport/StoreRows.h"
+#include "TestSupport/SpecialValues.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
-#include "TestSupport/SpecialValues.h"
 
 using namespace stridelog;
 using namespace stridelog::test;
