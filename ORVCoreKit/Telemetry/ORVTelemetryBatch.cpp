@@ -26,10 +26,11 @@ ORVTelemetryBatch::ORVTelemetryBatch(const QString& id, QList<ORVDayRecord> reco
     : installId(id)
 {
     std::stable_sort(records.begin(), records.end(), [](const ORVDayRecord& a, const ORVDayRecord& b) { return a.day < b.day; });
-    // The oldest days go first: the rest stays kept and travels next time.
-    const bool daysCut = records.size() > kMaxDays;
-    if (daysCut)
-        records.resize(kMaxDays);
+    // Only the latest days travel: a backlog longer than a batch holds loses
+    // its oldest days (an accepted upload prunes them with the rest), never
+    // the newest day with its events and performance figures.
+    if (records.size() > kMaxDays)
+        records.remove(0, records.size() - kMaxDays);
 
     bool whole = true;
     for (qsizetype i = 0; i < records.size(); ++i) {

@@ -1,10 +1,11 @@
 #pragma once
 // The body of one telemetry upload: the install id and, for the days sent,
 // their totals, event counts and span histograms in three flat lists. At
-// most 40 days, 1000 events and 200 spans travel at once; the oldest days go
-// first, so what a cap leaves out is newer and goes with a later upload.
-// `completeThrough` says up to which day everything kept was carried, so an
-// accepted upload never prunes a day it did not send whole.
+// most 40 days travel at once, the latest 40; of those, at most 1000 events
+// and 200 spans, the oldest days' first, so what those caps leave out is
+// newer and goes with a later upload. `completeThrough` says up to which day
+// everything kept was carried, so an accepted upload never prunes a kept day
+// it did not send whole (days older than the kept ones are pruned with it).
 #include "ORVCoreKit/Telemetry/ORVDayRecord.h"
 
 #include <QList>

@@ -192,11 +192,17 @@ TEST(ORVTelemetryHelpers, ClientFieldsOfADay)
 
 // --- Batch ------------------------------------------------------------------
 
+// The key of the i-th day (0 is the oldest) of `days`.
+QString batchDayKey(int i)
+{
+    return QStringLiteral("2024-%1-%2").arg(1 + i / 28, 2, 10, QLatin1Char('0')).arg(1 + i % 28, 2, 10, QLatin1Char('0'));
+}
+
 QList<ORVDayRecord> days(int count, int eventsPerDay = 0, int spansPerDay = 0)
 {
     QList<ORVDayRecord> out;
     for (int i = 0; i < count; ++i) {
-        ORVDayRecord r = record(QStringLiteral("2024-%1-%2").arg(1 + i / 28, 2, 10, QLatin1Char('0')).arg(1 + i % 28, 2, 10, QLatin1Char('0')));
+        ORVDayRecord r = record(batchDayKey(i));
         for (int e = 0; e < eventsPerDay; ++e)
             r.countEvent(QStringLiteral("e%1").arg(e), {});
         for (int s = 0; s < spansPerDay; ++s)
@@ -206,15 +212,34 @@ QList<ORVDayRecord> days(int count, int eventsPerDay = 0, int spansPerDay = 0)
     return out;
 }
 
-TEST(ORVTelemetryBatch, SortsAndCarriesTheOldestDaysFirst)
+// However many days wait, the batch holds the latest 40, ascending, with
+// their events and spans; the newest day is never the one left out.
+TEST(ORVTelemetryBatch, CarriesTheLatestFortyDaysAscending)
 {
-    const ORVTelemetryBatch batch(QStringLiteral("id"), days(41, 1, 1));
-    ASSERT_EQ(batch.days.size(), 40);
-    EXPECT_EQ(batch.days.first().day, QStringLiteral("2024-01-01"));
-    EXPECT_EQ(batch.days.last().day, QStringLiteral("2024-02-12"));
-    EXPECT_EQ(batch.events.first().day, QStringLiteral("2024-01-01"));
-    EXPECT_EQ(batch.performance.size(), 40);
-    EXPECT_EQ(batch.completeThrough, QStringLiteral("2024-02-12"));
+    struct Case {
+        int waiting;
+        int firstKept; // index of the oldest day in the batch
+    };
+    for (const Case c : { Case { 1, 0 }, Case { 39, 0 }, Case { 40, 0 }, Case { 41, 1 }, Case { 60, 20 } }) {
+        SCOPED_TRACE(c.waiting);
+        const ORVTelemetryBatch batch(QStringLiteral("id"), days(c.waiting, 1, 1));
+        QStringList expected;
+        for (int i = c.firstKept; i < c.waiting; ++i)
+            expected.push_back(batchDayKey(i));
+        QStringList sent, eventDays, spanDays;
+        for (const ORVTelemetryBatch::Day& d : batch.days)
+            sent.push_back(d.day);
+        for (const ORVTelemetryBatch::Event& e : batch.events)
+            eventDays.push_back(e.day);
+        for (const ORVTelemetryBatch::Span& p : batch.performance)
+            spanDays.push_back(p.day);
+        EXPECT_EQ(sent, expected);
+        EXPECT_EQ(eventDays, expected);
+        EXPECT_EQ(spanDays, expected);
+        // Everything sent went whole, so an accepted upload may prune up to
+        // the newest day, the older days left out included.
+        EXPECT_EQ(batch.completeThrough, batchDayKey(c.waiting - 1));
+    }
 }
 
 TEST(ORVTelemetryBatch, CapsEventsAndSpansAndSaysWhatWentWhole)

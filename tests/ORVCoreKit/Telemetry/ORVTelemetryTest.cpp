@@ -242,7 +242,7 @@ TEST_F(ORVTelemetryTest, UploadMergesEveryProcessAndPrunesTheCompletedDays)
     EXPECT_EQ(service.requests().size(), 1u);
 }
 
-TEST_F(ORVTelemetryTest, WhatTheCapsLeaveOutIsSentLaterNotDeleted)
+TEST_F(ORVTelemetryTest, ABacklogLongerThanABatchSendsTheLatestDaysAndPrunesTheOlderOnes)
 {
     // Two processes with thirty different earlier days each: 60 days, more than one batch holds.
     ORVTelemetryFile a, b;
@@ -258,20 +258,17 @@ TEST_F(ORVTelemetryTest, WhatTheCapsLeaveOutIsSentLaterNotDeleted)
     service.on("POST", "/v1/telemetry", Answer::json(200, "{}"));
     tickAndSettle();
     ASSERT_EQ(service.requests().size(), 1u);
+    // The latest forty days travel, the newest included; the twenty oldest do not.
     const nlohmann::json first = lastBody();
     ASSERT_EQ(first["days"].size(), 40u);
-    EXPECT_EQ(first["days"][0]["day"], "2023-12-01");
-    // The helper's days after the fortieth are still kept.
-    const ORVTelemetryFile helper = *readDayFile(QStringLiteral("helper"));
-    EXPECT_EQ(helper.days.size(), 20);
-    EXPECT_EQ(helper.days.first().day, QStringLiteral("2024-01-11"));
-
-    clock.advance(700);
-    telemetry->flush();
-    ASSERT_TRUE(eventually([&] { return service.requests().size() == 2u; }));
+    EXPECT_EQ(first["days"][0]["day"], "2023-12-21");
+    EXPECT_EQ(first["days"][39]["day"], "2024-01-30");
+    // The accepted upload completes everything up to its newest day: the days
+    // left out are older and go with it, from every process's file.
     ASSERT_TRUE(eventually([&] { return !telemetry->isSending(); }));
-    EXPECT_EQ(lastBody()["days"][0]["day"], "2024-01-11");
     EXPECT_TRUE(readDayFile(QStringLiteral("helper"))->days.isEmpty());
+    EXPECT_EQ(readDayFile(QStringLiteral("helper"))->lastSentDay, QStringLiteral("2024-01-30"));
+    EXPECT_TRUE(telemetry->currentFile().days.isEmpty());
 }
 
 struct FailureCase {
