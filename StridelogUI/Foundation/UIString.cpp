@@ -1,5 +1,7 @@
 #include "StridelogUI/Foundation/UIString.h"
 
+#include "Platform/TextFormats.h"
+
 namespace stridelog {
 
 CopyText UIString::copyText() const
@@ -10,7 +12,9 @@ CopyText UIString::copyText() const
 
 CopyText UIString::copyText(const QStringList& arguments, std::optional<int64_t> count) const
 {
-    const QString english = count && *count == 1 && hasSingular_ ? view(singular_) : format();
+    const bool one = hasSingular_ && count
+        && pluralCategory(static_cast<double>(*count), CopyFormat::englishPOSIX()) == QLatin1String("one");
+    const QString english = one ? view(singular_) : format();
     return CopyText { key(), arguments, count, CopyFormat::fill(english, arguments, count, CopyFormat::englishPOSIX()) };
 }
 

@@ -15,16 +15,23 @@ namespace stridelog {
 
 class UIString {
 public:
+    // The English form of a counted phrase for a count that English's plural
+    // rules call "one" ("%lld click").
+    struct Singular {
+        std::u16string_view text;
+    };
+
     constexpr UIString(std::u16string_view key, std::u16string_view format)
         : key_(key)
         , format_(format)
     {
     }
-    // Singular first, then the general form ("%lld click", "%lld clicks").
-    constexpr UIString(std::u16string_view key, std::u16string_view singular, std::u16string_view format)
+    // The general form first, then the singular:
+    // { u"common.clicks.spoken", u"%lld clicks", UIString::Singular { u"%lld click" } }.
+    constexpr UIString(std::u16string_view key, std::u16string_view format, Singular singular)
         : key_(key)
         , format_(format)
-        , singular_(singular)
+        , singular_(singular.text)
         , hasSingular_(true)
     {
     }
@@ -40,9 +47,10 @@ public:
     // The entry without arguments or count; its default is the English format
     // filled with nothing ("%%" becomes "%").
     CopyText copyText() const;
-    // The entry with arguments and a count: the English singular when the
-    // count is exactly 1 and there is one, else the format; filled under
-    // en_US_POSIX with the same arguments and count.
+    // The entry with arguments and a count: the English singular when there
+    // is one and English's plural rules put the count in "one" (exactly 1),
+    // else the format; filled under en_US_POSIX with the same arguments and
+    // count.
     CopyText copyText(const QStringList& arguments, std::optional<int64_t> count = std::nullopt) const;
 
     constexpr bool operator==(const UIString& other) const

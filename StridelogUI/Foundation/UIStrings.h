@@ -9,6 +9,10 @@
 // positional forms ("%1$@", "%2$lld") as soon as a text takes two or more
 // arguments, "%%" a percent sign. A run between asterisks marks words shown
 // emphasised; the asterisks are markup, not text.
+//
+// English texts follow the product's reference wording, except where it names
+// a place this desktop does not have: those keys are listed, with their
+// reason, in LINUX-WORDING.md beside this file.
 #include "StridelogUI/Foundation/UIString.h"
 
 #include <span>
@@ -31,7 +35,7 @@ inline constexpr UIString buttonResume { u"common.button.resume", u"Resume" };
 // This desktop has no system pane for key input: the button leads to
 // Settings › Keyboard, which explains it.
 inline constexpr UIString buttonOpenSystemSettings { u"common.button.openSystemSettings", u"Open Keyboard Settings" };
-inline constexpr UIString inputDistance { u"common.input.distance", u"Pointer" };
+inline constexpr UIString inputDistance { u"common.input.distance", u"Distance" };
 inline constexpr UIString inputClicks { u"common.input.clicks", u"Clicks" };
 inline constexpr UIString inputScroll { u"common.input.scroll", u"Scroll" };
 inline constexpr UIString clickLeft { u"common.click.left", u"Left" };
@@ -44,10 +48,10 @@ inline constexpr UIString comparisonSpoken { u"common.comparison.spoken", u"abou
 inline constexpr UIString progressNext { u"common.progress.next", u"Next: %@" };
 inline constexpr UIString progressToGo { u"common.progress.toGo", u"%@ to go" };
 inline constexpr UIString progressA11y { u"common.progress.a11y", u"%1$lld percent of the way to %2$@" };
-inline constexpr UIString pagesSpoken { u"common.pages.spoken", u"about %lld page", u"about %lld pages" };
-inline constexpr UIString clicksSpoken { u"common.clicks.spoken", u"%lld click", u"%lld clicks" };
-inline constexpr UIString clicksNoun { u"common.clicks.noun", u"click", u"clicks" };
-inline constexpr UIString sessions { u"common.sessions", u"%lld session", u"%lld sessions" };
+inline constexpr UIString pagesSpoken { u"common.pages.spoken", u"about %lld pages", UIString::Singular { u"about %lld page" } };
+inline constexpr UIString clicksSpoken { u"common.clicks.spoken", u"%lld clicks", UIString::Singular { u"%lld click" } };
+inline constexpr UIString clicksNoun { u"common.clicks.noun", u"clicks", UIString::Singular { u"click" } };
+inline constexpr UIString sessions { u"common.sessions", u"%lld sessions", UIString::Singular { u"%lld session" } };
 inline constexpr UIString since { u"common.since", u"Since %@" };
 inline constexpr UIString sinceToday { u"common.since.today", u"Since today" };
 } // namespace Common
@@ -71,14 +75,14 @@ inline constexpr UIString help { u"menubar.help", u"Stridelog" };
 
 namespace Popover {
 inline constexpr UIString header { u"popover.header", u"Today" };
-inline constexpr UIString firstRun { u"popover.firstRun", u"Move the pointer to start counting." };
+inline constexpr UIString firstRun { u"popover.firstRun", u"Counting on every display. No permission needed." };
 inline constexpr UIString open { u"popover.open", u"Open Stridelog" };
 inline constexpr UIString pauseHelp { u"popover.pause.help", u"Pause counting" };
 inline constexpr UIString pauseButton { u"popover.pause.button", u"Pause" };
 inline constexpr UIString moreHelp { u"popover.more.help", u"More" };
-inline constexpr UIString shareMenu { u"popover.share.menu", u"Share Today…" };
+inline constexpr UIString shareMenu { u"popover.share.menu", u"Share…" };
 inline constexpr UIString settingsMenu { u"popover.settings.menu", u"Settings…" };
-inline constexpr UIString pauseA11yHint { u"popover.pause.a11y.hint", u"Stops counting for a while" };
+inline constexpr UIString pauseA11yHint { u"popover.pause.a11y.hint", u"Choose how long to pause." };
 inline constexpr UIString quitHelp { u"popover.quit.help", u"Quit Stridelog" };
 inline constexpr UIString helpMenu { u"popover.help.menu", u"Stridelog Help" };
 inline constexpr UIString pauseHour { u"popover.pause.hour", u"Pause for 1 Hour" };
@@ -96,7 +100,7 @@ inline constexpr UIString rowA11y { u"popover.row.a11y", u"%1$@. Busiest hour: %
 inline constexpr UIString storageWarning { u"popover.storage.warning", u"Counts can’t be saved right now. Stridelog keeps them in memory and keeps trying." };
 inline constexpr UIString readOnly { u"popover.readOnly", u"Saved by a newer version. Read-only, nothing is counted." };
 inline constexpr UIString inMemory { u"popover.inMemory", u"Your data can’t be saved. Counts are lost when you quit." };
-inline constexpr UIString loginHint { u"popover.loginHint", u"Open Stridelog at login so it counts every day." };
+inline constexpr UIString loginHint { u"popover.loginHint", u"Stridelog counts only while it’s open. Open it at login to keep counting after a restart." };
 inline constexpr UIString loginHintButton { u"popover.loginHint.button", u"Open at Login" };
 } // namespace Popover
 
@@ -108,25 +112,25 @@ inline constexpr UIString sidebarHistory { u"sidebar.history", u"History" };
 inline constexpr UIString sidebarHeatMap { u"sidebar.heatMap", u"Heat Map" };
 inline constexpr UIString sidebarScroll { u"sidebar.scroll", u"Scroll" };
 inline constexpr UIString sidebarLifetime { u"sidebar.lifetime", u"Lifetime" };
-inline constexpr UIString toolbarPreviousDay { u"toolbar.previousDay", u"Previous Day" };
-inline constexpr UIString toolbarNextDay { u"toolbar.nextDay", u"Next Day" };
+inline constexpr UIString toolbarPreviousDay { u"toolbar.previousDay", u"Previous day" };
+inline constexpr UIString toolbarNextDay { u"toolbar.nextDay", u"Next day" };
 inline constexpr UIString toolbarToday { u"toolbar.today", u"Today" };
 inline constexpr UIString toolbarThisWeek { u"toolbar.thisWeek", u"This Week" };
 inline constexpr UIString toolbarThisMonth { u"toolbar.thisMonth", u"This Month" };
 inline constexpr UIString toolbarThisYear { u"toolbar.thisYear", u"This Year" };
-inline constexpr UIString toolbarShare { u"toolbar.share", u"Share…" };
+inline constexpr UIString toolbarShare { u"toolbar.share", u"Share" };
 inline constexpr UIString sidebarWidgets { u"sidebar.widgets", u"Widgets" };
 inline constexpr UIString sidebarSettings { u"sidebar.settings", u"Settings" };
 inline constexpr UIString sidebarFeedback { u"sidebar.feedback", u"Feedback" };
 inline constexpr UIString sidebarValueA11y { u"sidebar.value.a11y", u"%1$@, %2$@" };
-inline constexpr UIString sidebarFeedbackUnread { u"sidebar.feedback.unread", u"%lld new reply", u"%lld new replies" };
+inline constexpr UIString sidebarFeedbackUnread { u"sidebar.feedback.unread", u"%lld new replies", UIString::Singular { u"%lld new reply" } };
 inline constexpr UIString toolbarSubtitleHeatmap { u"toolbar.subtitle.heatmap", u"%1$@, %2$@" };
-inline constexpr UIString feedbackUnavailableHeadline { u"feedback.unavailable.headline", u"Tell us what *you think.*" };
+inline constexpr UIString feedbackUnavailableHeadline { u"feedback.unavailable.headline", u"We’d love to *hear from you.*" };
 inline constexpr UIString feedbackUnavailableSubline { u"feedback.unavailable.subline", u"Conversations inside Stridelog arrive in a future update. Until then, Stridelog sends nothing from this computer." };
-inline constexpr UIString feedbackUnavailableWrite { u"feedback.unavailable.write", u"Write an Email…" };
+inline constexpr UIString feedbackUnavailableWrite { u"feedback.unavailable.write", u"Write to Us" };
 inline constexpr UIString feedbackUnavailableNote { u"feedback.unavailable.note", u"Opens a new email to %@ in your mail app." };
-inline constexpr UIString feedbackUnavailableSupport { u"feedback.unavailable.support", u"Support Page" };
-inline constexpr UIString feedbackUnavailableGuide { u"feedback.unavailable.guide", u"Help Guide" };
+inline constexpr UIString feedbackUnavailableSupport { u"feedback.unavailable.support", u"Visit the Support Page" };
+inline constexpr UIString feedbackUnavailableGuide { u"feedback.unavailable.guide", u"Read the User Guide" };
 inline constexpr UIString feedbackMailSubject { u"feedback.mail.subject", u"Stridelog feedback" };
 inline constexpr UIString feedbackMailFooter { u"feedback.mail.footer", u"Stridelog %1$@ (%2$@) · macOS %3$@" };
 inline constexpr UIString feedbackCategoryFeedback { u"feedback.category.feedback", u"Feedback" };
@@ -153,7 +157,7 @@ inline constexpr UIString scrollSummary { u"today.scroll.summary", u"%1$@, %2$@"
 inline constexpr UIString miniA11y { u"today.mini.a11y", u"%1$@ by hour. Busiest hour %2$@, %3$@." };
 inline constexpr UIString rulerStart { u"today.ruler.start", u"Start" };
 inline constexpr UIString displaysTitle { u"today.displays.title", u"Displays" };
-inline constexpr UIString displaysConnected { u"today.displays.connected", u"%lld connected", u"%lld connected" };
+inline constexpr UIString displaysConnected { u"today.displays.connected", u"%lld connected", UIString::Singular { u"%lld connected" } };
 } // namespace Today
 
 namespace History {
@@ -163,14 +167,14 @@ inline constexpr UIString periodWeek { u"history.period.week", u"Week" };
 inline constexpr UIString periodMonth { u"history.period.month", u"Month" };
 inline constexpr UIString periodYear { u"history.period.year", u"Year" };
 inline constexpr UIString metricA11y { u"history.metric.a11y", u"Metric" };
-inline constexpr UIString navPreviousDay { u"history.nav.previous.day", u"Previous Day" };
-inline constexpr UIString navPreviousWeek { u"history.nav.previous.week", u"Previous Week" };
-inline constexpr UIString navPreviousMonth { u"history.nav.previous.month", u"Previous Month" };
-inline constexpr UIString navPreviousYear { u"history.nav.previous.year", u"Previous Year" };
-inline constexpr UIString navNextDay { u"history.nav.next.day", u"Next Day" };
-inline constexpr UIString navNextWeek { u"history.nav.next.week", u"Next Week" };
-inline constexpr UIString navNextMonth { u"history.nav.next.month", u"Next Month" };
-inline constexpr UIString navNextYear { u"history.nav.next.year", u"Next Year" };
+inline constexpr UIString navPreviousDay { u"history.nav.previous.day", u"Previous day" };
+inline constexpr UIString navPreviousWeek { u"history.nav.previous.week", u"Previous week" };
+inline constexpr UIString navPreviousMonth { u"history.nav.previous.month", u"Previous month" };
+inline constexpr UIString navPreviousYear { u"history.nav.previous.year", u"Previous year" };
+inline constexpr UIString navNextDay { u"history.nav.next.day", u"Next day" };
+inline constexpr UIString navNextWeek { u"history.nav.next.week", u"Next week" };
+inline constexpr UIString navNextMonth { u"history.nav.next.month", u"Next month" };
+inline constexpr UIString navNextYear { u"history.nav.next.year", u"Next year" };
 inline constexpr UIString totalA11y { u"history.total.a11y", u"Total, %@" };
 inline constexpr UIString avgDaily { u"history.avg.daily", u"Daily average %@" };
 inline constexpr UIString avgMonthly { u"history.avg.monthly", u"Monthly average %@" };
@@ -278,7 +282,7 @@ inline constexpr UIString hourlyMostAt { u"scroll.hourly.mostAt", u"Most at %1$@
 inline constexpr UIString pagesHelpMetric { u"scroll.pages.help.metric", u"A page is an A4 sheet, 29.7 cm tall." };
 inline constexpr UIString pagesHelpImperial { u"scroll.pages.help.imperial", u"A page is a US Letter sheet, 11 in tall." };
 inline constexpr UIString fallbackNote { u"scroll.fallback.note", u"Scroll distance isn’t available on this version of macOS, so Stridelog counts scroll events instead." };
-inline constexpr UIString fallbackUnit { u"scroll.fallback.unit", u"scroll event", u"scroll events" };
+inline constexpr UIString fallbackUnit { u"scroll.fallback.unit", u"scroll events", UIString::Singular { u"scroll event" } };
 inline constexpr UIString weekSessions { u"scroll.week.sessions", u"%1$@ today, %2$@ this week" };
 } // namespace Scroll
 
@@ -305,16 +309,16 @@ namespace Onboarding {
 inline constexpr UIString welcomeSkip { u"welcome.skip", u"Skip" };
 inline constexpr UIString welcomeSoundOn { u"welcome.sound.on", u"Sound On" };
 inline constexpr UIString welcomeSoundOff { u"welcome.sound.off", u"Sound Off" };
-inline constexpr UIString welcomeSoundA11y { u"welcome.sound.a11y", u"Welcome sounds" };
-inline constexpr UIString welcomeSoundHelp { u"welcome.sound.help", u"Turn the welcome sounds on or off" };
-inline constexpr UIString welcome2Title { u"welcome.2.title", u"Every *metre* counts." };
-inline constexpr UIString welcome2Lede { u"welcome.2.lede", u"Stridelog measures how far your pointer travels on every display, in real distance." };
-inline constexpr UIString welcome3Title { u"welcome.3.title", u"Every *click*, too." };
-inline constexpr UIString welcome3Lede { u"welcome.3.lede", u"Left, right and other clicks, counted by the hour." };
+inline constexpr UIString welcomeSoundA11y { u"welcome.sound.a11y", u"Sound" };
+inline constexpr UIString welcomeSoundHelp { u"welcome.sound.help", u"Sound for the welcome" };
+inline constexpr UIString welcome2Title { u"welcome.2.title", u"Every move adds up" };
+inline constexpr UIString welcome2Lede { u"welcome.2.lede", u"Your pointer’s path becomes distance, on every display." };
+inline constexpr UIString welcome3Title { u"welcome.3.title", u"Clicks leave a heat map" };
+inline constexpr UIString welcome3Lede { u"welcome.3.lede", u"See where you click most, never what is on your screen." };
 inline constexpr UIString welcome3Busiest { u"welcome.3.busiest", u"Most clicks: %@" };
-inline constexpr UIString welcome4Title { u"welcome.4.title", u"And all the *scrolling.*" };
-inline constexpr UIString welcome4Lede { u"welcome.4.lede", u"Scroll distance and scroll sessions, told in pages." };
-inline constexpr UIString welcomeStart { u"welcome.start", u"Get Started" };
+inline constexpr UIString welcome4Title { u"welcome.4.title", u"Scrolling, in pages" };
+inline constexpr UIString welcome4Lede { u"welcome.4.lede", u"Every scroll adds up to distance and sheets of paper." };
+inline constexpr UIString welcomeStart { u"welcome.start", u"Start Counting" };
 inline constexpr UIString welcome1A11y { u"welcome.1.a11y", u"Example odometer: %@." };
 inline constexpr UIString welcome2A11y { u"welcome.2.a11y", u"Example: the pointer traveled %1$@, %2$@." };
 inline constexpr UIString welcome3A11y { u"welcome.3.a11y", u"Example: %1$@. Most clicks: %2$@." };
@@ -322,36 +326,36 @@ inline constexpr UIString welcome4A11y { u"welcome.4.a11y", u"Example: %1$@ of s
 inline constexpr UIString onboardingWindowA11y { u"onboarding.window.a11y", u"Welcome to Stridelog" };
 inline constexpr UIString onboardingStepA11y { u"onboarding.step.a11y", u"Step %1$lld of %2$lld" };
 inline constexpr UIString onboarding1IconA11y { u"onboarding.1.icon.a11y", u"Stridelog icon" };
-inline constexpr UIString onboarding1Title { u"onboarding.1.title", u"Welcome to *Stridelog.*" };
-inline constexpr UIString onboarding1Lede { u"onboarding.1.lede", u"A private odometer for your pointer. Everything stays on this computer." };
+inline constexpr UIString onboarding1Title { u"onboarding.1.title", u"Your computer’s odometer." };
+inline constexpr UIString onboarding1Lede { u"onboarding.1.lede", u"Your statistics stay on this computer." };
 inline constexpr UIString onboarding2Title { u"onboarding.2.title", u"Already *counting.*" };
 inline constexpr UIString onboarding2Lede { u"onboarding.2.lede", u"Stridelog works out real distances from the size of each display." };
 inline constexpr UIString onboarding2CounterA11y { u"onboarding.2.counter.a11y", u"Counting now, %@" };
 inline constexpr UIString onboarding2DisplayDetected { u"onboarding.2.display.detected", u"%@ detected" };
 inline constexpr UIString onboarding2DisplayA11y { u"onboarding.2.display.a11y", u"%1$@, %2$@ detected" };
 inline constexpr UIString onboarding2Hint { u"onboarding.2.hint", u"Move the pointer and watch the odometer." };
-inline constexpr UIString onboarding4Title { u"onboarding.4.title", u"Your counts, *your way.*" };
-inline constexpr UIString onboarding4Lede { u"onboarding.4.lede", u"Choose units and whether Stridelog opens when you log in." };
+inline constexpr UIString onboarding4Title { u"onboarding.4.title", u"Your choices" };
+inline constexpr UIString onboarding4Lede { u"onboarding.4.lede", u"You can change these any time in Settings." };
 inline constexpr UIString onboarding4UnitsA11y { u"onboarding.4.units.a11y", u"Units" };
 } // namespace Onboarding
 
 namespace Settings {
 inline constexpr UIString tabGeneral { u"settings.tab.general", u"General" };
 inline constexpr UIString tabDisplays { u"settings.tab.displays", u"Displays" };
-inline constexpr UIString tabPrivacy { u"settings.tab.privacy", u"Privacy" };
+inline constexpr UIString tabPrivacy { u"settings.tab.privacy", u"Privacy & Data" };
 inline constexpr UIString tabAbout { u"settings.tab.about", u"About" };
 inline constexpr UIString generalOpenAtLogin { u"settings.general.openAtLogin", u"Open at login" };
-inline constexpr UIString generalOpenAtLoginSub { u"settings.general.openAtLogin.sub", u"Start counting as soon as you log in." };
+inline constexpr UIString generalOpenAtLoginSub { u"settings.general.openAtLogin.sub", u"Stridelog counts only while it’s open." };
 inline constexpr UIString generalShowInDock { u"settings.general.showInDock", u"Show in task bar" };
-inline constexpr UIString generalShowInDockSub { u"settings.general.showInDock.sub", u"The menu-bar icon stays either way." };
-inline constexpr UIString generalMenuBarText { u"settings.general.menuBarText", u"Menu bar shows" };
+inline constexpr UIString generalShowInDockSub { u"settings.general.showInDock.sub", u"When off, Stridelog lives in the menu bar only." };
+inline constexpr UIString generalMenuBarText { u"settings.general.menuBarText", u"Menu bar text" };
 inline constexpr UIString generalUnits { u"settings.general.units", u"Units" };
-inline constexpr UIString generalUnitsMetric { u"settings.general.units.metric", u"Metric (km, m)" };
-inline constexpr UIString generalUnitsImperial { u"settings.general.units.imperial", u"Imperial (mi, ft)" };
+inline constexpr UIString generalUnitsMetric { u"settings.general.units.metric", u"Metric" };
+inline constexpr UIString generalUnitsImperial { u"settings.general.units.imperial", u"Imperial" };
 inline constexpr UIString generalUnitsFootnote { u"settings.general.units.footnote", u"Units follow your region until you change them. Stored data doesn’t change." };
 inline constexpr UIString displaysDetected { u"settings.displays.detected", u"Detected %1$@, %2$lld points per inch." };
 inline constexpr UIString displaysPixels { u"settings.displays.pixels", u"%1$@ × %2$@ pixels." };
-inline constexpr UIString displaysMain { u"settings.displays.main", u"Main display" };
+inline constexpr UIString displaysMain { u"settings.displays.main", u"Main display." };
 inline constexpr UIString displaysCorrected { u"settings.displays.corrected", u"Corrected to %1$@. Detected %2$@." };
 inline constexpr UIString displaysLastSeen { u"settings.displays.lastSeen", u"Last seen %@." };
 inline constexpr UIString displaysDiagonalA11y { u"settings.displays.diagonal.a11y", u"Diagonal of %@" };
@@ -363,43 +367,43 @@ inline constexpr UIString displaysInvalid { u"settings.displays.invalid", u"Ente
 inline constexpr UIString displaysEmpty { u"settings.displays.empty", u"No displays seen yet." };
 inline constexpr UIString privacyPauseTitle { u"settings.privacy.pause.title", u"Pause counting" };
 inline constexpr UIString privacyPauseNone { u"settings.privacy.pause.none", u"Counting" };
-inline constexpr UIString privacyExportTitle { u"settings.privacy.export.title", u"Export data" };
-inline constexpr UIString privacyExportSub { u"settings.privacy.export.sub", u"Every hourly count as a CSV file." };
+inline constexpr UIString privacyExportTitle { u"settings.privacy.export.title", u"Export" };
+inline constexpr UIString privacyExportSub { u"settings.privacy.export.sub", u"One row per hour as CSV." };
 inline constexpr UIString privacyExportButton { u"settings.privacy.export.button", u"Export CSV…" };
 inline constexpr UIString privacyEraseTitle { u"settings.privacy.erase.title", u"Erase all data" };
 inline constexpr UIString privacyEraseSub { u"settings.privacy.erase.sub", u"Removes every count and restarts Lifetime. This can’t be undone." };
 inline constexpr UIString privacyEraseButton { u"settings.privacy.erase.button", u"Erase All Data…" };
-inline constexpr UIString privacyFootnote { u"settings.privacy.footnote", u"Stridelog counts movement, clicks and scrolling, never what you type or what is on screen." };
+inline constexpr UIString privacyFootnote { u"settings.privacy.footnote", u"Your statistics are stored on this computer, in Stridelog’s own folder, and never leave it." };
 inline constexpr UIString privacyHelpTitle { u"settings.privacy.help.title", u"Help and feedback" };
 inline constexpr UIString privacyFeedbackTitle { u"settings.privacy.feedback.title", u"Send feedback" };
 inline constexpr UIString privacyFeedbackButton { u"settings.privacy.feedback.button", u"Send Feedback…" };
-inline constexpr UIString privacyCrashTitle { u"settings.privacy.crash.title", u"Send crash reports" };
-inline constexpr UIString privacyCrashSub { u"settings.privacy.crash.sub", u"Technical details only, never your statistics." };
+inline constexpr UIString privacyCrashTitle { u"settings.privacy.crash.title", u"Auto-send crash reports" };
+inline constexpr UIString privacyCrashSub { u"settings.privacy.crash.sub", u"Off asks after each crash. On sends without asking." };
 inline constexpr UIString privacyUsageTitle { u"settings.privacy.usage.title", u"Share anonymous usage" };
-inline constexpr UIString privacyUsageSub { u"settings.privacy.usage.sub", u"Which features you use, under a random ID you can reset." };
-inline constexpr UIString privacyHelpFootnote { u"settings.privacy.help.footnote", u"Nothing is sent unless you allow it here." };
-inline constexpr UIString privacyOptionsTitle { u"settings.privacy.options.title", u"Privacy options" };
-inline constexpr UIString privacyOptionsSub { u"settings.privacy.options.sub", u"See or delete what was sent, or reset your ID." };
+inline constexpr UIString privacyUsageSub { u"settings.privacy.usage.sub", u"Which features are used. Never distances, counts or heat maps." };
+inline constexpr UIString privacyHelpFootnote { u"settings.privacy.help.footnote", u"Usage is shared until you turn it off. Crash reports ask first." };
+inline constexpr UIString privacyOptionsTitle { u"settings.privacy.options.title", u"Data shared with Orvo Works" };
+inline constexpr UIString privacyOptionsSub { u"settings.privacy.options.sub", u"Reset its identifier, export it or delete it." };
 inline constexpr UIString privacyOptionsButton { u"settings.privacy.options.button", u"Privacy Options…" };
 inline constexpr UIString privacyOptionsWindow { u"settings.privacy.options.window", u"Privacy Options" };
 inline constexpr UIString aboutVersion { u"settings.about.version", u"Version %1$@ (%2$@)" };
 inline constexpr UIString aboutCopyright { u"settings.about.copyright", u"© 2026 Orvo Works. All rights reserved." };
-inline constexpr UIString aboutDataTitle { u"settings.about.data.title", u"Data folder" };
-inline constexpr UIString aboutDataSub { u"settings.about.data.sub", u"Where Stridelog keeps its counts." };
+inline constexpr UIString aboutDataTitle { u"settings.about.data.title", u"Where your data lives" };
+inline constexpr UIString aboutDataSub { u"settings.about.data.sub", u"On this computer only, in Stridelog’s own folder." };
 inline constexpr UIString aboutDataButton { u"settings.about.data.button", u"Show Folder" };
-inline constexpr UIString aboutPrivacyTitle { u"settings.about.privacy.title", u"Privacy policy" };
+inline constexpr UIString aboutPrivacyTitle { u"settings.about.privacy.title", u"Privacy Policy" };
 inline constexpr UIString aboutPrivacyButton { u"settings.about.privacy.button", u"Read Policy" };
-inline constexpr UIString aboutAcknowledgementsTitle { u"settings.about.acknowledgements.title", u"Acknowledgements" };
-inline constexpr UIString aboutAcknowledgementsButton { u"settings.about.acknowledgements.button", u"Show Acknowledgements" };
-inline constexpr UIString aboutOnboardingTitle { u"settings.about.onboarding.title", u"Welcome tour" };
-inline constexpr UIString aboutOnboardingButton { u"settings.about.onboarding.button", u"Show Welcome…" };
-inline constexpr UIString stageGeneralHeadline { u"settings.stage.general.headline", u"Make it *yours.*" };
-inline constexpr UIString stageGeneralSubline { u"settings.stage.general.subline", u"Start-up, menu bar, units and language." };
-inline constexpr UIString stageDisplaysHeadline { u"settings.stage.displays.headline", u"True *distances.*" };
-inline constexpr UIString stageDisplaysSubline { u"settings.stage.displays.subline", u"Display sizes turn pointer movement into metres." };
-inline constexpr UIString stagePrivacyHeadline { u"settings.stage.privacy.headline", u"Your data, *your rules.*" };
-inline constexpr UIString stagePrivacySubline { u"settings.stage.privacy.subline", u"Counts stay on this computer. You decide what is shared." };
-inline constexpr UIString stagePrivacySublineLocal { u"settings.stage.privacy.subline.local", u"Counts stay on this computer. Nothing is shared." };
+inline constexpr UIString aboutAcknowledgementsTitle { u"settings.about.acknowledgements.title", u"Acknowledgments" };
+inline constexpr UIString aboutAcknowledgementsButton { u"settings.about.acknowledgements.button", u"Open" };
+inline constexpr UIString aboutOnboardingTitle { u"settings.about.onboarding.title", u"Welcome screens" };
+inline constexpr UIString aboutOnboardingButton { u"settings.about.onboarding.button", u"Show Again" };
+inline constexpr UIString stageGeneralHeadline { u"settings.stage.general.headline", u"Your counts, *your way.*" };
+inline constexpr UIString stageGeneralSubline { u"settings.stage.general.subline", u"Startup, language, the menu bar item, and the units every number uses." };
+inline constexpr UIString stageDisplaysHeadline { u"settings.stage.displays.headline", u"Every screen, *measured true.*" };
+inline constexpr UIString stageDisplaysSubline { u"settings.stage.displays.subline", u"Distance comes from each display’s size. Correct one here if it looks off." };
+inline constexpr UIString stagePrivacyHeadline { u"settings.stage.privacy.headline", u"Your data, *on your computer.*" };
+inline constexpr UIString stagePrivacySubline { u"settings.stage.privacy.subline", u"Pause counting, export or erase your data, and choose what Orvo Works gets." };
+inline constexpr UIString stagePrivacySublineLocal { u"settings.stage.privacy.subline.local", u"Pause counting, export or erase your data. Nothing leaves this computer." };
 inline constexpr UIString generalSectionStartup { u"settings.general.section.startup", u"Start-up" };
 inline constexpr UIString generalSectionMenuBar { u"settings.general.section.menuBar", u"Menu bar" };
 inline constexpr UIString generalSectionUnits { u"settings.general.section.units", u"Units" };
@@ -418,21 +422,21 @@ inline constexpr UIString generalLanguageFootnote { u"settings.general.language.
 inline constexpr UIString generalQuit { u"settings.general.quit", u"Quit Stridelog" };
 inline constexpr UIString generalQuitSub { u"settings.general.quit.sub", u"Counting stops until Stridelog opens again." };
 inline constexpr UIString generalQuitButton { u"settings.general.quit.button", u"Quit" };
-inline constexpr UIString displaysUseDetectedTitle { u"settings.displays.useDetected.title", u"Size" };
-inline constexpr UIString displaysUseDetectedOn { u"settings.displays.useDetected.on", u"Detected" };
-inline constexpr UIString displaysUseDetectedOff { u"settings.displays.useDetected.off", u"Custom" };
+inline constexpr UIString displaysUseDetectedTitle { u"settings.displays.useDetected.title", u"Use detected size" };
+inline constexpr UIString displaysUseDetectedOn { u"settings.displays.useDetected.on", u"Read from the display itself." };
+inline constexpr UIString displaysUseDetectedOff { u"settings.displays.useDetected.off", u"Using the diagonal below." };
 inline constexpr UIString displaysDiagonal { u"settings.displays.diagonal", u"Diagonal" };
-inline constexpr UIString displaysDiagonalSub { u"settings.displays.diagonal.sub", u"The visible screen, corner to corner." };
+inline constexpr UIString displaysDiagonalSub { u"settings.displays.diagonal.sub", u"Measured corner to corner, without the bezel." };
 inline constexpr UIString privacySectionCounting { u"settings.privacy.section.counting", u"Counting" };
 inline constexpr UIString privacySectionData { u"settings.privacy.section.data", u"Your data" };
-inline constexpr UIString privacySectionSharing { u"settings.privacy.section.sharing", u"Sharing" };
-inline constexpr UIString privacySharingUnavailableTitle { u"settings.privacy.sharing.unavailable.title", u"Sharing is off in this build" };
-inline constexpr UIString privacySharingUnavailableSub { u"settings.privacy.sharing.unavailable.sub", u"This copy of Stridelog sends nothing." };
-inline constexpr UIString privacySectionSent { u"settings.privacy.section.sent", u"What is sent" };
-inline constexpr UIString privacyPauseSub { u"settings.privacy.pause.sub", u"Stop counting for a while." };
+inline constexpr UIString privacySectionSharing { u"settings.privacy.section.sharing", u"Sharing with Orvo Works" };
+inline constexpr UIString privacySharingUnavailableTitle { u"settings.privacy.sharing.unavailable.title", u"Not available in this version" };
+inline constexpr UIString privacySharingUnavailableSub { u"settings.privacy.sharing.unavailable.sub", u"Nothing is shared with Orvo Works or sent from this computer." };
+inline constexpr UIString privacySectionSent { u"settings.privacy.section.sent", u"Sent from this computer" };
+inline constexpr UIString privacyPauseSub { u"settings.privacy.pause.sub", u"Nothing is counted while paused." };
 inline constexpr UIString privacyPauseButton { u"settings.privacy.pause.button", u"Pause…" };
-inline constexpr UIString aboutStageHeadline { u"settings.about.stage.headline", u"A private *odometer.*" };
-inline constexpr UIString aboutOnboardingSub { u"settings.about.onboarding.sub", u"See the welcome pages again." };
+inline constexpr UIString aboutStageHeadline { u"settings.about.stage.headline", u"Stridelog, *by Orvo Works.*" };
+inline constexpr UIString aboutOnboardingSub { u"settings.about.onboarding.sub", u"The tour from the first launch." };
 inline constexpr UIString aboutWebsiteSub { u"settings.about.website.sub", u"News, help and the story behind Stridelog." };
 inline constexpr UIString aboutJourney { u"settings.about.journey", u"Counting since %1$@, %2$@ so far." };
 inline constexpr UIString aboutWebsiteButton { u"settings.about.website.button", u"Visit Website" };
@@ -443,29 +447,29 @@ inline constexpr UIString aboutMadeBy { u"settings.about.madeBy", u"A private od
 inline constexpr UIString aboutPillWebsite { u"settings.about.pill.website", u"Website" };
 inline constexpr UIString aboutPillSupport { u"settings.about.pill.support", u"Support" };
 inline constexpr UIString aboutPillTerms { u"settings.about.pill.terms", u"Terms" };
-inline constexpr UIString aboutAppsTitle { u"settings.about.apps.title", u"More from Orvo Works" };
+inline constexpr UIString aboutAppsTitle { u"settings.about.apps.title", u"Also from Orvo Works" };
 inline constexpr UIString aboutAppsLearnMore { u"settings.about.apps.learnMore", u"Learn More" };
 inline constexpr UIString tabUpdates { u"settings.tab.updates", u"Updates" };
-inline constexpr UIString stageUpdatesHeadline { u"settings.stage.updates.headline", u"Always *up to date.*" };
-inline constexpr UIString stageUpdatesSubline { u"settings.stage.updates.subline", u"New versions and what changed." };
-inline constexpr UIString updatesTitle { u"settings.updates.title", u"Software update" };
+inline constexpr UIString stageUpdatesHeadline { u"settings.stage.updates.headline", u"New versions, *quietly.*" };
+inline constexpr UIString stageUpdatesSubline { u"settings.stage.updates.subline", u"How Stridelog updates, and what changed in each version." };
+inline constexpr UIString updatesTitle { u"settings.updates.title", u"Updates" };
 inline constexpr UIString updatesVersion { u"settings.updates.version", u"Version %@" };
 inline constexpr UIString updatesAppStore { u"settings.updates.appStore", u"Updates come through your software centre." };
-inline constexpr UIString updatesWhatsNewTitle { u"settings.updates.whatsNew.title", u"What’s new" };
+inline constexpr UIString updatesWhatsNewTitle { u"settings.updates.whatsNew.title", u"What’s New" };
 inline constexpr UIString updatesWhatsNewSub { u"settings.updates.whatsNew.sub", u"The highlights of this version." };
-inline constexpr UIString updatesWhatsNewButton { u"settings.updates.whatsNew.button", u"Show What’s New…" };
-inline constexpr UIString updatesHistoryTitle { u"settings.updates.history.title", u"Release history" };
+inline constexpr UIString updatesWhatsNewButton { u"settings.updates.whatsNew.button", u"Show…" };
+inline constexpr UIString updatesHistoryTitle { u"settings.updates.history.title", u"Release History" };
 inline constexpr UIString updatesHistoryInstalled { u"settings.updates.history.installed", u"Installed" };
-inline constexpr UIString updatesHistoryShowA11y { u"settings.updates.history.show.a11y", u"Show details" };
-inline constexpr UIString updatesHistoryHideA11y { u"settings.updates.history.hide.a11y", u"Hide details" };
+inline constexpr UIString updatesHistoryShowA11y { u"settings.updates.history.show.a11y", u"Shows the notes for this version" };
+inline constexpr UIString updatesHistoryHideA11y { u"settings.updates.history.hide.a11y", u"Hides the notes for this version" };
 inline constexpr UIString whatsnewWindowTitle { u"whatsnew.window.title", u"What’s New in Stridelog" };
 inline constexpr UIString whatsnewSubline { u"whatsnew.subline", u"Version %1$@, released %2$@" };
 inline constexpr UIString whatsnewContinue { u"whatsnew.continue", u"Continue" };
 } // namespace Settings
 
 namespace Widgets {
-inline constexpr UIString widgetGalleryName { u"widget.gallery.name", u"Stridelog" };
-inline constexpr UIString widgetGalleryDescription { u"widget.gallery.description", u"Today’s pointer distance and the next landmark." };
+inline constexpr UIString widgetGalleryName { u"widget.gallery.name", u"Today" };
+inline constexpr UIString widgetGalleryDescription { u"widget.gallery.description", u"Today’s distance and your next landmark." };
 inline constexpr UIString widgetSmallA11y { u"widget.small.a11y", u"Today %1$@, %2$@, %3$@ to %4$@" };
 inline constexpr UIString widgetMediumA11y { u"widget.medium.a11y", u"Today %1$@. Last 7 days %2$@. %3$@. %4$@." };
 inline constexpr UIString widgetLargeA11y { u"widget.large.a11y", u"Today %1$@, %2$@. Pointer heat map of %3$@, busiest %4$@. Last 7 days %5$@. Lifetime %6$@, %7$@." };
@@ -474,14 +478,14 @@ inline constexpr UIString widgetFactScrollSpoken { u"widget.fact.scroll.spoken",
 inline constexpr UIString widgetWeek { u"widget.week", u"7 days" };
 inline constexpr UIString widgetLargeTripFurther { u"widget.large.trip.further", u"%1$@ lifetime, further than %2$@" };
 inline constexpr UIString widgetLargeTripPercent { u"widget.large.trip.percent", u"%1$@ lifetime, %2$lld%% of %3$@" };
-inline constexpr UIString widgetStaleMinutes { u"widget.stale.minutes", u"Updated %lld min ago", u"Updated %lld min ago" };
-inline constexpr UIString widgetStaleHours { u"widget.stale.hours", u"Updated %lld hr ago", u"Updated %lld hr ago" };
-inline constexpr UIString widgetStaleMinutesSpoken { u"widget.stale.minutes.spoken", u"Updated %lld minute ago", u"Updated %lld minutes ago" };
-inline constexpr UIString widgetStaleHoursSpoken { u"widget.stale.hours.spoken", u"Updated %lld hour ago", u"Updated %lld hours ago" };
+inline constexpr UIString widgetStaleMinutes { u"widget.stale.minutes", u"Updated %lld min ago", UIString::Singular { u"Updated %lld min ago" } };
+inline constexpr UIString widgetStaleHours { u"widget.stale.hours", u"Updated %lld hr ago", UIString::Singular { u"Updated %lld hr ago" } };
+inline constexpr UIString widgetStaleMinutesSpoken { u"widget.stale.minutes.spoken", u"Updated %lld minutes ago", UIString::Singular { u"Updated %lld minute ago" } };
+inline constexpr UIString widgetStaleHoursSpoken { u"widget.stale.hours.spoken", u"Updated %lld hours ago", UIString::Singular { u"Updated %lld hour ago" } };
 inline constexpr UIString widgetEmptyNoData { u"widget.empty.noData", u"Open Stridelog to start counting." };
-inline constexpr UIString widgetEmptyA11y { u"widget.empty.a11y", u"Stridelog, no data yet" };
+inline constexpr UIString widgetEmptyA11y { u"widget.empty.a11y", u"Today, not moved yet" };
 inline constexpr UIString widgetPaused { u"widget.paused", u"Paused" };
-inline constexpr UIString widgetPausedSpoken { u"widget.paused.spoken", u"Counting is paused" };
+inline constexpr UIString widgetPausedSpoken { u"widget.paused.spoken", u"Paused" };
 inline constexpr UIString widgetsStageHeadline { u"widgets.stage.headline", u"Today, *on your desktop.*" };
 inline constexpr UIString widgetsStageSubline { u"widgets.stage.subline", u"Your numbers in three sizes, on the desktop or beside your panel." };
 inline constexpr UIString widgetsSizeSmall { u"widgets.size.small", u"Small" };
@@ -506,12 +510,12 @@ inline constexpr UIString widgetsRefreshNote { u"widgets.refresh.note", u"Widget
 } // namespace Widgets
 
 namespace Share {
-inline constexpr UIString sheetA11y { u"share.sheet.a11y", u"Share" };
-inline constexpr UIString title { u"share.title", u"Share" };
-inline constexpr UIString previewA11y { u"share.preview.a11y", u"Card preview" };
+inline constexpr UIString sheetA11y { u"share.sheet.a11y", u"Share card" };
+inline constexpr UIString title { u"share.title", u"Share a card" };
+inline constexpr UIString previewA11y { u"share.preview.a11y", u"Preview of your card" };
 inline constexpr UIString cardLabel { u"share.card.label", u"Card" };
 inline constexpr UIString cardToday { u"share.card.today", u"Today" };
-inline constexpr UIString cardWeek { u"share.card.week", u"Week" };
+inline constexpr UIString cardWeek { u"share.card.week", u"This Week" };
 inline constexpr UIString cardLifetime { u"share.card.lifetime", u"Lifetime" };
 inline constexpr UIString formatLabel { u"share.format.label", u"Format" };
 inline constexpr UIString formatSquare { u"share.format.square", u"Square" };
@@ -520,7 +524,7 @@ inline constexpr UIString appearanceLabel { u"share.appearance.label", u"Appeara
 inline constexpr UIString appearanceLight { u"share.appearance.light", u"Light" };
 inline constexpr UIString appearanceDark { u"share.appearance.dark", u"Dark" };
 inline constexpr UIString includeLabel { u"share.include.label", u"Include" };
-inline constexpr UIString includeDistanceNote { u"share.include.distance.note", u"The distance is always on the card." };
+inline constexpr UIString includeDistanceNote { u"share.include.distance.note", u"always" };
 inline constexpr UIString includeDistanceA11y { u"share.include.distance.a11y", u"Distance, always included" };
 inline constexpr UIString note { u"share.note", u"The card shows no names, display names or times. It’s made on this computer; Stridelog uploads nothing." };
 inline constexpr UIString buttonSave { u"share.button.save", u"Save Image…" };
@@ -530,7 +534,7 @@ inline constexpr UIString cardTitleWeek { u"share.card.title.week", u"This week"
 inline constexpr UIString cardTitleLifetime { u"share.card.title.lifetime", u"Lifetime" };
 inline constexpr UIString cardFooter { u"share.card.footer", u"Counted with Stridelog" };
 inline constexpr UIString cardA11y { u"share.card.a11y", u"%1$@: %2$@, %3$@" };
-inline constexpr UIString savePanelTitle { u"share.save.panel.title", u"Save Card" };
+inline constexpr UIString savePanelTitle { u"share.save.panel.title", u"Save Card Image" };
 inline constexpr UIString savePanelFilename { u"share.save.panel.filename", u"Stridelog %@" };
 } // namespace Share
 
@@ -613,10 +617,10 @@ inline constexpr UIString helpFeedback { u"cmd.help.feedback", u"Send Feedback�
 // screens ask the keyboard provider for.
 namespace Keyboard {
 inline constexpr UIString menuBarSpoken { u"menubar.a11y.keys", u"Stridelog, %@ today" };
-inline constexpr UIString keyPressesSpoken { u"common.keyPresses.spoken", u"%lld key press", u"%lld key presses" };
-inline constexpr UIString typedPagesApprox { u"common.typedPages.approx", u"≈ %lld typed page", u"≈ %lld typed pages" };
-inline constexpr UIString typedPagesSpoken { u"common.typedPages.spoken", u"about %lld typed page", u"about %lld typed pages" };
-inline constexpr UIString keysNoun { u"common.keys.noun", u"key", u"keys" };
+inline constexpr UIString keyPressesSpoken { u"common.keyPresses.spoken", u"%lld key presses", UIString::Singular { u"%lld key press" } };
+inline constexpr UIString typedPagesApprox { u"common.typedPages.approx", u"≈ %lld typed pages", UIString::Singular { u"≈ %lld typed page" } };
+inline constexpr UIString typedPagesSpoken { u"common.typedPages.spoken", u"about %lld typed pages", UIString::Singular { u"about %lld typed page" } };
+inline constexpr UIString keysNoun { u"common.keys.noun", u"keys", UIString::Singular { u"key" } };
 inline constexpr UIString historySince { u"history.keys.since", u"Keyboard counting since %@" };
 inline constexpr UIString lifetimeSince { u"lifetime.fact.keys.detail", u"Since %@" };
 inline constexpr UIString sidebarTab { u"sidebar.keyboard", u"Keyboard" };

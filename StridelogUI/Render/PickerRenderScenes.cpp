@@ -22,7 +22,7 @@ namespace {
 using namespace UIStrings;
 
 enum class Figure { distance, clicks, scroll };
-enum class Size { detected, custom };
+enum class SampleUnits { metric, imperial };
 
 std::vector<StageOption<Figure>> figures(const Localizer& t)
 {
@@ -60,14 +60,14 @@ QWidget* choices(const Localizer& t)
         figures(t), 140.0);
     auto* natural = new StagePopup<Figure>(t(Settings::generalMenuBarText), Binding<Figure>::constant(Figure::clicks),
         figures(t));
-    auto* size = new StageSegmented<Size>(t(Settings::displaysUseDetectedTitle), Binding<Size>::constant(Size::detected),
-        { { Size::detected, t(Settings::displaysUseDetectedOn) }, { Size::custom, t(Settings::displaysUseDetectedOff) } });
+    auto* units = new StageSegmented<SampleUnits>(t(Settings::generalUnits), Binding<SampleUnits>::constant(SampleUnits::metric),
+        { { SampleUnits::metric, t(Settings::generalUnitsMetric) }, { SampleUnits::imperial, t(Settings::generalUnitsImperial) } });
     auto* pause = new StageMenu(t(Settings::privacyPauseNone), t(Settings::privacyPauseTitle), {});
     auto* stepper = new StageStepper(t(Settings::displaysDiagonal), Binding<double>::constant(27), { 5, 100 }, 0.5);
     auto* section = new StageSection(t(Settings::generalSectionMenuBar), std::nullopt,
         { new StageRow(t(Settings::generalMenuBarText), std::nullopt, std::nullopt, boxed), new StageDivider,
             new StageRow(t(Settings::generalDistance), std::nullopt, std::nullopt, natural), new StageDivider,
-            new StageRow(t(Settings::displaysUseDetectedTitle), std::nullopt, std::nullopt, size), new StageDivider,
+            new StageRow(t(Settings::generalUnits), std::nullopt, std::nullopt, units), new StageDivider,
             new StageRow(t(Settings::privacyPauseTitle), std::nullopt, std::nullopt, pause), new StageDivider,
             new StageRow(t(Settings::displaysDiagonal), t(Settings::displaysDiagonalSub), std::nullopt, stepper) });
     section->setFixedWidth(280);

@@ -23,7 +23,7 @@ using namespace stridelog;
 
 namespace {
 
-constexpr UIString clicks { u"test.clicks", u"%lld click", u"%lld clicks" };
+constexpr UIString clicks { u"test.clicks", u"%lld clicks", UIString::Singular { u"%lld click" } };
 constexpr UIString plain { u"test.plain", u"%lld items" };
 
 TEST(UIString, SingularOnlyForExactlyOne)
@@ -31,6 +31,9 @@ TEST(UIString, SingularOnlyForExactlyOne)
     EXPECT_EQ(clicks.copyText({}, 1).defaultValue, QStringLiteral("1 click"));
     EXPECT_EQ(clicks.copyText({}, 0).defaultValue, QStringLiteral("0 clicks"));
     EXPECT_EQ(clicks.copyText({}, 2).defaultValue, QStringLiteral("2 clicks"));
+    // English's plural rules, not the last digit: 21 and 101 are plural.
+    EXPECT_EQ(clicks.copyText({}, 21).defaultValue, QStringLiteral("21 clicks"));
+    EXPECT_EQ(clicks.copyText({}, 101).defaultValue, QStringLiteral("101 clicks"));
     EXPECT_EQ(clicks.copyText({}).defaultValue, QStringLiteral("0 clicks"));
     EXPECT_EQ(clicks.copyText({}, 1).key, QStringLiteral("test.clicks")) << "one key for both forms";
     EXPECT_EQ(plain.copyText({}, 1).defaultValue, QStringLiteral("1 items"));
@@ -42,7 +45,7 @@ TEST(UIString, SingularOnlyForExactlyOne)
 
 TEST(UIString, EqualityAndHashCoverTheSingular)
 {
-    constexpr UIString withOther { u"test.clicks", u"%lld clicky", u"%lld clicks" };
+    constexpr UIString withOther { u"test.clicks", u"%lld clicks", UIString::Singular { u"%lld clicky" } };
     constexpr UIString without { u"test.clicks", u"%lld clicks" };
     EXPECT_EQ(clicks, clicks);
     EXPECT_FALSE(clicks == withOther);
@@ -62,6 +65,9 @@ TEST(Localizer, DefaultsShowTheFilledEnglishText)
     EXPECT_EQ(english(UIStrings::Today::displaysConnected, {}, 1), QStringLiteral("1 connected"));
     EXPECT_EQ(english(UIStrings::Today::displaysConnected, {}, 3), QStringLiteral("3 connected"));
     EXPECT_EQ(english(UIStrings::Popover::pausedDetail), QStringLiteral("Nothing is counted while paused."));
+    // The week card's name also names its exported image.
+    EXPECT_EQ(english(UIStrings::Share::savePanelFilename, { english(UIStrings::Share::cardWeek) }),
+        QStringLiteral("Stridelog This Week"));
 }
 
 TEST(Localizer, PseudoWrapsEveryText)

@@ -272,6 +272,47 @@ TEST(HistoryChart, SummaryNamesTheBusiestBarAndWeekLabelsAreComputedHere)
     EXPECT_EQ(text(keys).chartDescriptor().yTitle, QString());
 }
 
+struct ChartTitleRow {
+    const char* name;
+    HistoryPeriod period;
+    HistoryMetric metric;
+    QString title; // the chart card's title; the descriptor and summary start with its metric
+    QString metric_;
+};
+void PrintTo(const ChartTitleRow& row, std::ostream* os) { *os << row.name; }
+
+class HistoryChartTitle : public testing::TestWithParam<ChartTitleRow> { };
+
+// The chart's title, its descriptor's title and the spoken summary name the
+// metric as the metric picker does, for every period.
+TEST_P(HistoryChartTitle, NamesTheMetricForEveryPeriod)
+{
+    const ChartTitleRow& row = GetParam();
+    const HistoryScreenModel model = historyScreen(row.period, row.metric);
+    const HistoryScreenText t = text(model);
+    EXPECT_EQ(t.metricName(), row.metric_);
+    EXPECT_EQ(t.chartTitle(), row.title);
+    EXPECT_EQ(t.chartDescriptor().title, row.metric_ + QStringLiteral(", ") + model.periodTitle);
+    const QString summary = t.chartSummary();
+    EXPECT_TRUE(summary.startsWith(row.title + QStringLiteral(", ") + model.periodTitle + QStringLiteral(". Total ")))
+        << summary.toStdString();
+    EXPECT_EQ(t.chartDescriptor().summary, summary);
+}
+
+INSTANTIATE_TEST_SUITE_P(MetricsAndPeriods, HistoryChartTitle,
+    testing::Values(
+        ChartTitleRow { "distanceDay", HistoryPeriod::day, HistoryMetric::distance, "Distance by hour", "Distance" },
+        ChartTitleRow { "distanceWeek", HistoryPeriod::week, HistoryMetric::distance, "Distance by day", "Distance" },
+        ChartTitleRow { "distanceMonth", HistoryPeriod::month, HistoryMetric::distance, "Distance by day", "Distance" },
+        ChartTitleRow { "distanceYear", HistoryPeriod::year, HistoryMetric::distance, "Distance by month", "Distance" },
+        ChartTitleRow { "clicksDay", HistoryPeriod::day, HistoryMetric::clicks, "Clicks by hour", "Clicks" },
+        ChartTitleRow { "clicksWeek", HistoryPeriod::week, HistoryMetric::clicks, "Clicks by day", "Clicks" },
+        ChartTitleRow { "clicksYear", HistoryPeriod::year, HistoryMetric::clicks, "Clicks by month", "Clicks" },
+        ChartTitleRow { "scrollDay", HistoryPeriod::day, HistoryMetric::scroll, "Scroll by hour", "Scroll" },
+        ChartTitleRow { "scrollMonth", HistoryPeriod::month, HistoryMetric::scroll, "Scroll by day", "Scroll" },
+        ChartTitleRow { "scrollYear", HistoryPeriod::year, HistoryMetric::scroll, "Scroll by month", "Scroll" }),
+    [](const testing::TestParamInfo<ChartTitleRow>& info) { return std::string(info.param.name); });
+
 TEST(HistoryRecords, KeyRecordOnlyWithAProviderAndTextsByCase)
 {
     const HistoryScreenModel model = historyScreen(HistoryPeriod::week, HistoryMetric::distance);

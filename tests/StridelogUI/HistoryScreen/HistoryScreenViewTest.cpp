@@ -136,7 +136,7 @@ TEST(HistoryControlsView, ArrowsFollowTheModelsNeighbours)
     EXPECT_TRUE(previous->isEnabled());
     EXPECT_FALSE(next->isEnabled());
     EXPECT_TRUE(now->isEnabled());
-    EXPECT_EQ(previous->toolTip(), QStringLiteral("Previous Week"));
+    EXPECT_EQ(previous->toolTip(), QStringLiteral("Previous week"));
     EXPECT_EQ(previous->accessibleName(), previous->toolTip());
     previous->click();
     EXPECT_EQ(state->historyAnchor(), current.history.previousAnchor());

@@ -166,6 +166,8 @@ TEST(PopoverContentSections, AnOrdinaryDay)
     ASSERT_TRUE(content.week);
     EXPECT_TRUE(content.week->total);
     EXPECT_EQ(content.week->slots.size(), 7u);
+    EXPECT_TRUE(content.week->summary.startsWith(QStringLiteral("Distance, last 7 days. Total ")))
+        << content.week->summary.toStdString();
     EXPECT_TRUE(content.week->summary.contains(QStringLiteral("Busiest day")));
 }
 
@@ -205,6 +207,7 @@ TEST(PopoverContentSections, TheFirstRunPadsTheDrumAndDropsTheToGoAndTheWeekTota
     EXPECT_EQ(content.drum.a11yLabel, english()(UIStrings::Today::heroA11yEmpty));
     EXPECT_FALSE(content.tape->input.toGo);
     EXPECT_FALSE(content.week->total);
+    EXPECT_EQ(content.week->summary, QStringLiteral("Distance, last 7 days. Nothing counted yet."));
 }
 
 TEST(PopoverContentSections, StoreRowsKeepTheirOrderAndOnlyTheLoginHintHasALink)

@@ -1,6 +1,7 @@
 // The components sheets: the sidebar sample writes its shortcuts as this
 // desktop does, and the pickers sheet gives every control its natural size
 // in every language.
+#include "StridelogUI/Controls/SegmentedControl.h"
 #include "StridelogUI/DayPicker/DayPicker.h"
 #include "StridelogUI/PageKit/StageChoiceControls.h"
 #include "StridelogUI/PageKit/StagePillMenu.h"
@@ -47,10 +48,14 @@ TEST(PickersSheet, EveryControlKeepsItsNaturalSizeInEveryLanguage)
             controls.push_back(popup);
         for (QWidget* sheet : descendants<DayPickerSheet>(hosted.get()))
             controls.push_back(sheet);
-        ASSERT_EQ(controls.size(), 6u) << name;
+        for (QWidget* segmented : descendants<SegmentedControlBase>(hosted.get()))
+            controls.push_back(segmented);
+        ASSERT_EQ(controls.size(), 7u) << name;
         for (QWidget* control : controls) {
             EXPECT_GE(control->width(), control->sizeHint().width()) << name << " " << control->accessibleName().toStdString();
             EXPECT_LE(control->geometry().right(), hosted->width()) << name;
+            EXPECT_LE(control->geometry().right(), control->parentWidget()->rect().right())
+                << name << " " << control->accessibleName().toStdString() << ": wider than its row";
         }
     }
 }

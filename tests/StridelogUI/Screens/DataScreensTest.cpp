@@ -127,7 +127,7 @@ TEST(TodayScreen, EmptyDayHasNoAsideAMessageAndNoSecondLines)
     EXPECT_TRUE(screen->emptyMessage()->isVisible());
     EXPECT_FALSE(screen->clicksTile()->meta()->isVisible());
     EXPECT_EQ(TodayScreen::chartSummary(empty.today, defaultLocalizer()),
-        QStringLiteral("Pointer by hour, ") + empty.today.dayTitle + QStringLiteral(". Nothing counted yet."));
+        QStringLiteral("Distance by hour, ") + empty.today.dayTitle + QStringLiteral(". Nothing counted yet."));
 
     // A new model with movement: the same widgets now show it.
     screen->setModel(screenModels().today, true);
