@@ -753,9 +753,10 @@ void AppEnvironment::showAlert(const UIString& title, const UIString& message)
 
 void AppEnvironment::trackUsage(const std::optional<UsagePayload>& payload) const
 {
-    // Usage events go only through a running support kit, whose start is
-    // not wired yet: nothing is sent.
-    Q_UNUSED(payload);
+    // The kit's door counts them only while the kit runs (a build with a
+    // usable ingest key) and the user allows usage data.
+    if (m_supportKit)
+        m_supportKit->track(payload);
 }
 
 void AppEnvironment::requireDataFolder() const
