@@ -6,12 +6,17 @@
 #include "ORVCoreKit/Concurrency/ORVTaskRunner.h"
 #include "ORVCoreKit/Core/ORVCore.h"
 #include "ORVCoreKit/Core/ORVConsent.h"
+#include "ORVCoreKit/Core/ORVCoreContext.h"
+#include "ORVCoreKit/Reports/ORVOutbox.h"
+#include "AppGroup/Naming/StoreNaming.h"
+#include "TestSupport/Eventually.h"
 #include "ORVCoreKit/Telemetry/ORVTelemetry.h"
 #include "Stridelog/SupportKit/StridelogCore.h"
 #include "StridelogFeatures/SupportKit/FeatureUsageEvents.h"
 #include "TestSupport/QtPrinters.h"
 
 #include <QDir>
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -98,6 +103,34 @@ TEST_F(UsageEventsTest, TheRootsEventsReachTheRunningKitsTelemetry)
     core->consent().setUsage(false);
     environment->trackUsage(UsageEvents::csvExported());
     EXPECT_EQ(recordedEvents(), before);
+    environment->shutDown();
+}
+
+TEST_F(UsageEventsTest, AFailedExportIsReportedToTheRunningKit)
+{
+    test::RootLaunch fixture;
+    fixture.supportKit = door(kUsableIngestKey);
+    std::unique_ptr<AppEnvironment> environment = fixture.launch();
+    ASSERT_TRUE(fixture.supportKit->isRunning());
+    // The kit's outbox, as its launch makes it, with no way out.
+    core->context().setOutbox(orv::ORVOutbox::create(kitFolder.file(QStringLiteral("Outbox")),
+        [] { return std::optional<orv::ORVTransport>(); }, [](orv::ORVReportKind) { return true; },
+        core->context().log(), orv::ORVTaskRunner::currentThread()));
+    // A file where the export folder goes: the store cannot write there.
+    const QString exportFolder = QDir(fixture.dataFolder).filePath(StoreNaming::exportFolder());
+    QDir().rmdir(exportFolder);
+    QFile blocker(exportFolder);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly)) << exportFolder.toStdString();
+    blocker.close();
+
+    test::await(environment->exportCSV());
+    EXPECT_EQ(fixture.alertTitles, QStringList { QStringLiteral("Couldn’t export your data") });
+    const std::shared_ptr<orv::ORVOutbox> outbox = core->context().outbox();
+    ASSERT_TRUE(test::eventually([&] { return outbox->pendingCount() == 1; }));
+    QFile report(outbox->entryFiles().value(0));
+    ASSERT_TRUE(report.open(QIODevice::ReadOnly)) << report.fileName().toStdString();
+    EXPECT_TRUE(report.readAll().contains("\"operation\":\"export_csv\""));
+    EXPECT_TRUE(recordedEvents().isEmpty()) << "no csv_exported for a failed export";
     environment->shutDown();
 }
 
