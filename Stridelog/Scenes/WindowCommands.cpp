@@ -72,13 +72,13 @@ StridelogCommands& attach(AppEnvironment& root, MainWindow& window)
     auto* holder = new CommandsHolder(root, window);
     auto* bar = new QMenuBar(&window);
     bar->setObjectName(QStringLiteral("mainMenuBar"));
-    window.setMenuBar(bar);
     QPointer<QMenuBar> guardedBar(bar);
     const auto populate = [holder, guardedBar] {
         if (guardedBar)
             holder->commands->populate(*guardedBar);
     };
     populate();
+    window.setMenuBar(bar);
     QObject::connect(&root, &AppEnvironment::localizerChanged, holder, populate);
     QObject::connect(&root.live(), &LiveState::isPausedForMenuChanged, holder, populate);
     return *holder->commands;

@@ -259,6 +259,8 @@ void MainWindow::setMenuBar(QMenuBar* menuBar)
     if (menuBar)
         menuBar->setParent(this);
     layout()->setMenuBar(menuBar);
+    // The content keeps the least room it asks for below the bar.
+    setMinimumSize(minimumWindowSize + QSize(0, menuBar ? menuBar->sizeHint().height() : 0));
 }
 
 void MainWindow::chooseHeatDay(const DayKey& day)

@@ -51,6 +51,13 @@ TEST(WindowCommands, TheRunningWindowsMenuBarCarriesTheCommands)
     ASSERT_NE(bar, nullptr);
     EXPECT_TRUE(bar->isVisible());
     EXPECT_EQ(bar->window(), window);
+    // Across the top, the content below it with no less room than it asks for.
+    EXPECT_EQ(bar->geometry().topLeft(), QPoint(0, 0));
+    EXPECT_EQ(bar->width(), window->width());
+    EXPECT_GE(window->content()->geometry().top(), bar->geometry().bottom());
+    window->resize(window->minimumSize());
+    QCoreApplication::processEvents();
+    EXPECT_GE(window->content()->height(), MainWindow::minimumWindowSize.height());
 
     // Chosen from the menus.
     QAction* feedback = menuAction(bar, QStringLiteral("Send Feedback…"));
