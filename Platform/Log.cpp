@@ -40,6 +40,11 @@ bool privateValuesVisible() { return visibleFlag().load(std::memory_order_relaxe
 
 void setPrivateValuesVisible(bool visible) { visibleFlag().store(visible, std::memory_order_relaxed); }
 
+void installDefaultRules()
+{
+    QLoggingCategory::setFilterRules(QString::fromLatin1(kDefaultRules));
+}
+
 QString privText(const QString& text)
 {
     return privateValuesVisible() ? text : QString::fromLatin1(kRedacted);

@@ -11,7 +11,9 @@
 // in a message is public: never log a secret, even wrapped.
 //
 // Debug-level messages are off by default (enable with QT_LOGGING_RULES, e.g.
-// "com.orvoworks.stridelog.*.debug=true"); info and above are on.
+// "com.orvoworks.stridelog.*.debug=true"); info and above are on. A program
+// makes that its default with installDefaultRules() at start, which also
+// covers categories declared without a level of their own.
 #include <QDebug>
 #include <QLoggingCategory>
 #include <QString>
@@ -27,6 +29,13 @@ const QLoggingCategory& updates();
 
 // The subsystem every category name starts with.
 inline constexpr const char* kSubsystem = "com.orvoworks.stridelog";
+
+// The program's default filter: no debug lines of the maker's categories
+// (ours and the support kit's), info and above as they are. Rules from
+// QT_LOGGING_RULES or a QT_LOGGING_CONF file take precedence, so they still
+// turn debug lines on.
+inline constexpr const char* kDefaultRules = "com.orvoworks.*.debug=false";
+void installDefaultRules();
 
 // Whether values marked private print as themselves. Off unless switched on.
 bool privateValuesVisible();

@@ -5,6 +5,7 @@
 #include "Stridelog/App/QuitSignals.h"
 
 #include "OdometerPlatform/X11Connection.h"
+#include "Platform/Log.h"
 
 #include <QApplication>
 #include <QSessionManager>
@@ -32,6 +33,9 @@ std::vector<QUrl> linksFromArguments(const QStringList& arguments)
 
 int main(int argc, char** argv)
 {
+    // The user's journal gets info and above; QT_LOGGING_RULES turns the
+    // debug lines (every live snapshot, among others) back on.
+    log::installDefaultRules();
     const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
     if (platform.isEmpty() || platform.startsWith("xcb")) {
         const X11Availability availability = environmentAvailability();

@@ -9,7 +9,4 @@ export CCACHE_NOHASHDIR=1
 build=build/release
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DSTRIDELOG_BUILD_TESTS=OFF -DSTRIDELOG_BUILD_BENCH=OFF
 cmake --build "$build"
-if [ -x "$build/Stridelog/stridelog" ]; then
-  exec "$build/Stridelog/stridelog" "$@"
-fi
-echo "Built the libraries in $build. The application itself is not part of this build yet."
+exec "$build/Stridelog/stridelog" "$@"

@@ -3,6 +3,7 @@
 // store-health alerts, what's new, language and units, pause, erase,
 // keyboard-count deletion and CSV export. Main thread.
 #include "Stridelog/Root/AppEnvironment.h"
+#include "Stridelog/SupportKit/StridelogCore.h"
 
 
 #include "ActivityModel/Calendar/TimeSource.h"
@@ -385,6 +386,9 @@ QCoro::Task<void> AppEnvironment::exportCSV()
         co_await std::move(exporting);
     } catch (const std::exception& error) {
         qCWarning(log::launch(), "CSV export failed: %s", error.what());
+        // The maker hears of it when the kit runs and the user allows error reports.
+        if (m_supportKit)
+            m_supportKit->report(error, QStringLiteral("export_csv"));
         failed = true;
     }
     if (failed) {

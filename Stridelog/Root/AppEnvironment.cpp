@@ -6,6 +6,7 @@
 #include "Stridelog/Root/RecordsInvalidatingWriter.h"
 #include "Stridelog/Routing/AppRouter.h"
 #include "Stridelog/Routing/RouterHost.h"
+#include "Stridelog/Scenes/WindowCommands.h"
 #include "Stridelog/Observers/DisplayPreferencesObserver.h"
 #include "Stridelog/Observers/SystemObservers.h"
 #include "Stridelog/StatusItem/StatusItemController.h"
@@ -488,13 +489,10 @@ QCoro::Task<std::unique_ptr<AppEnvironment>> AppEnvironment::launch(LaunchParame
         window.trackingSince = env.m_trackingSince;
         HistoryHeatMapSlots::fill(window.slots);
         DataPages::fill(window.slots);
-        if (env.m_appRouter && env.m_appRouter->feedbackOverride())
-            window.feedback = env.m_appRouter->feedbackOverride();
-        else if (env.m_services.diagnostics)
-            window.feedback = env.m_services.diagnostics->feedback();
-        if (env.m_appRouter)
-            window.feedbackConversation = env.m_appRouter->feedbackConversation();
         env.m_mainWindow = std::make_unique<MainWindow>(std::move(window));
+        // Its menu bar, and the feedback surface it follows from now on.
+        WindowCommands::attach(env, *env.m_mainWindow);
+        WindowCommands::followFeedback(env, *env.m_mainWindow, env.m_appRouter.get());
         env.registerWindow(SceneID::main, env.m_mainWindow.get());
     }
 
@@ -753,9 +751,10 @@ void AppEnvironment::showAlert(const UIString& title, const UIString& message)
 
 void AppEnvironment::trackUsage(const std::optional<UsagePayload>& payload) const
 {
-    // Usage events go only through a running support kit, whose start is
-    // not wired yet: nothing is sent.
-    Q_UNUSED(payload);
+    // The kit's door counts them only while the kit runs (a build with a
+    // usable ingest key) and the user allows usage data.
+    if (m_supportKit)
+        m_supportKit->track(payload);
 }
 
 void AppEnvironment::requireDataFolder() const

@@ -79,15 +79,16 @@ QList<CommandMenu> StridelogCommands::menus() const
     MainWindowState& state = windowState_;
     StridelogCommands* self = const_cast<StridelogCommands*>(this);
 
-    CommandMenu application { text(UIStrings::Window::windowTitle), {} };
-    application.commands.append({ text(Texts::appAbout), {}, true,
-        [&router] { router.route(Route::openSettings(SettingsPane::about)); } });
-    application.commands.append({ text(Texts::appSettings), QKeySequence(QStringLiteral("Ctrl+,")), true,
-        [&router, &state] { router.route(Route::openSettings(state.settingsTab())); } });
-
+    // A window's menu bar on this desktop: no menu named after the
+    // application; Settings and Quit close the File menu and About ends the
+    // Help menu, where people look for them here.
     CommandMenu file { text(kFileMenu), {} };
     file.commands.append({ text(Texts::fileShare), {}, true,
         [&router] { router.route(Route::shareSheet(ShareCardType::today())); } });
+    file.commands.append({ text(Texts::appSettings), QKeySequence(QStringLiteral("Ctrl+,")), true,
+        [&router, &state] { router.route(Route::openSettings(state.settingsTab())); }, true });
+    file.commands.append({ text(Texts::appQuit), QKeySequence(QStringLiteral("Ctrl+Q")), true,
+        [&router] { router.route(Route::quit()); }, true });
 
     CommandMenu go { text(Texts::menuGo), goTabs() };
     go.commands.append({ text(Texts::goPreviousDay), QKeySequence(QStringLiteral("Ctrl+[")), true,
@@ -101,11 +102,14 @@ QList<CommandMenu> StridelogCommands::menus() const
                               } });
 
     CommandMenu help { text(kHelpMenu), {} };
-    help.commands.append({ text(Texts::helpApp), QKeySequence(QStringLiteral("Ctrl+?")), true,
+    // F1 is this desktop's key for an application's help.
+    help.commands.append({ text(Texts::helpApp), QKeySequence(Qt::Key_F1), true,
         [&router] { router.route(Route::openURL(SupportContact::helpURL())); } });
     help.commands.append({ text(Texts::helpFeedback), {}, true, [&router] { router.route(Route::openFeedback()); } });
+    help.commands.append({ text(Texts::appAbout), {}, true,
+        [&router] { router.route(Route::openSettings(SettingsPane::about)); }, true });
 
-    return { application, file, go, counting, help };
+    return { file, go, counting, help };
 }
 
 void StridelogCommands::stepDay(int direction)
@@ -135,7 +139,13 @@ bool StridelogCommands::canResumeCounting() const
 
 void StridelogCommands::populate(QMenuBar& menuBar) const
 {
+    // The menus made before go once control is back in the event loop: one
+    // of their actions may be what asked for new menus.
+    const QList<QAction*> before = menuBar.actions();
     menuBar.clear();
+    for (QAction* action : before)
+        if (QMenu* menu = action->menu(); menu && menu->parent() == &menuBar)
+            menu->deleteLater();
     for (const CommandMenu& menu : menus()) {
         QMenu* qmenu = menuBar.addMenu(menu.title);
         for (const MenuCommand& command : menu.commands) {

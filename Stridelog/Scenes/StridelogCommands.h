@@ -1,11 +1,13 @@
 #pragma once
-// The application's menu commands: About and Settings, Share, the Go menu
-// (one entry per visible data tab with Ctrl+1, Ctrl+2, ... by position, then
-// Previous Day and Next Day), Resume Counting, Help and Send Feedback. Every
-// command is a route to the router, except the day steps (the window state)
-// and Resume Counting (the composition root). Texts are resolved each time
-// the menus are made, so a language change shows in the next menus. The main
-// window puts them into its menu bar (populate). Main thread only.
+// The application's menu commands, as a window's menu bar on this desktop
+// has them: File (Share…, Settings…, Quit), Go (one entry per visible data
+// tab with Ctrl+1, Ctrl+2, ... by position, then Previous Day and Next Day),
+// Counting (Resume Counting) and Help (the help pages on F1, Send Feedback…,
+// About). Every command is a route to the router, except the day steps (the
+// window state) and Resume Counting (the composition root). Texts are
+// resolved each time the menus are made, so a language change shows in the
+// next menus. The main window carries them in its menu bar (populate,
+// through WindowCommands). Main thread only.
 #include "ActivityModel/Calendar/CalendarKeys.h"
 #include "Platform/Calendar.h"
 #include "StridelogUI/Foundation/Localizer.h"
@@ -72,7 +74,8 @@ public:
     void stepDay(int direction);
     bool canResumeCounting() const;
 
-    // Replaces the menu bar's menus with these commands.
+    // Replaces the menu bar's menus with these commands (the old menus are
+    // deleted once control returns to the event loop).
     void populate(QMenuBar& menuBar) const;
 
 private:

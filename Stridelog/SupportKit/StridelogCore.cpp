@@ -2,6 +2,7 @@
 
 #include "ORVCoreKit/Core/ORVConsent.h"
 #include "ORVCoreKit/Core/ORVCore.h"
+#include "ORVCoreKit/Core/ORVCoreContext.h"
 #include "ORVCoreKit/Crash/ORVCrashCaptureService.h"
 #include "ORVCoreKit/Feedback/ORVFeedback.h"
 #include "ORVCoreKit/Messages/ORVMessages.h"
@@ -247,11 +248,13 @@ void StridelogCore::stop()
         kit_.stop();
 }
 
-void StridelogCore::publishChannel(orv::ORVCore&)
+void StridelogCore::publishChannel(orv::ORVCore& core)
 {
-    // The kit's usage telemetry takes no dimension of its own; the channel
-    // travels in the context of every report.
-    orv::ORVCore::setContext(rawValue(channel_), QStringLiteral("channel"));
+    // In the context of every report, and as the usage records' dimension.
+    const QString channel = rawValue(channel_);
+    core.context().setValue(channel, QStringLiteral("channel"));
+    if (auto* telemetry = dynamic_cast<orv::ORVTelemetry*>(core.telemetry()))
+        telemetry->setDimension(QStringLiteral("channel"), channel);
 }
 
 DiagnosticsConsent StridelogCore::currentConsent() const
@@ -309,16 +312,23 @@ void StridelogCore::track(const std::optional<UsagePayload>& payload)
 {
     if (!running_ || !payload)
         return;
+    // The kit this door started (not whatever facade the process shares):
+    // its telemetry counts the event when the user's usage consent allows.
+    const std::shared_ptr<orv::ORVCore> core = kit_.shared();
+    if (!core || !core->telemetry())
+        return;
     orv::ORVEventProperties properties;
     for (const auto& [key, value] : payload->props)
         properties.insert(key, value);
-    orv::ORVCore::track(payload->name(), properties);
+    core->telemetry()->track(payload->name(), properties);
 }
 
 void StridelogCore::report(const std::exception& error, const QString& operation)
 {
-    if (running_)
-        orv::ORVCore::report(error, { { QStringLiteral("operation"), operation } });
+    if (!running_)
+        return;
+    if (const std::shared_ptr<orv::ORVCore> core = kit_.shared())
+        core->reportError(orv::ORVError::from(error), { { QStringLiteral("operation"), operation } }, true);
 }
 
 } // namespace stridelog

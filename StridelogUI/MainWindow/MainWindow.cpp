@@ -118,8 +118,7 @@ MainWindow::MainWindow(Inputs inputs, QWidget* parent)
         [this] { content_->setModels(models_->currentModels()); });
     if (feed_)
         connect(feed_, &WindowLiveFeed::snapshotChanged, this, [this] { refreshSidebar(); });
-    if (feedback_)
-        connect(feedback_.get(), &FeedbackSurface::unreadRepliesChanged, this, [this] { refreshSidebar(); });
+    followFeedbackSurface();
     // Written back on every change, never for the initial values.
     connect(state, &MainWindowState::destinationChanged, this,
         [this] { storage_.setText(SceneStorage::destinationKey, state_->destination().rawValue()); });
@@ -229,6 +228,39 @@ QWidget* MainWindow::page(const Destination& destination)
             return page;
     }
     return slotPage_ ? slotPage_(destination) : nullptr;
+}
+
+void MainWindow::followFeedbackSurface()
+{
+    if (feedback_)
+        connect(feedback_.get(), &FeedbackSurface::unreadRepliesChanged, this, [this] { refreshSidebar(); });
+}
+
+void MainWindow::setFeedback(std::shared_ptr<FeedbackSurface> surface, const std::optional<QString>& conversation)
+{
+    if (surface == feedback_ && conversation == feedbackConversation_)
+        return;
+    if (feedback_)
+        disconnect(feedback_.get(), nullptr, this, nullptr);
+    feedback_ = std::move(surface);
+    feedbackConversation_ = conversation;
+    followFeedbackSurface();
+    refreshSidebar();
+    if (state_->destination() == Destination::feedback())
+        content_->rebuildDetail();
+}
+
+void MainWindow::setMenuBar(QMenuBar* menuBar)
+{
+    if (menuBar == menuBar_)
+        return;
+    delete menuBar_.data();
+    menuBar_ = menuBar;
+    if (menuBar)
+        menuBar->setParent(this);
+    layout()->setMenuBar(menuBar);
+    // The content keeps the least room it asks for below the bar.
+    setMinimumSize(minimumWindowSize + QSize(0, menuBar ? menuBar->sizeHint().height() : 0));
 }
 
 void MainWindow::chooseHeatDay(const DayKey& day)

@@ -15,7 +15,9 @@
 #include "StridelogUI/MainWindow/MainWindowContent.h"
 #include "StridelogUI/Sources/ScreenSources.h"
 
+#include <QMenuBar>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -152,6 +154,18 @@ public:
     // The open day sheet's dialog, if any.
     QWidget* dayPicker() const { return dayPicker_; }
 
+    // The feedback surface and the conversation its page opens on. A new
+    // surface (diagnostics started, another one routed in) takes over the
+    // sidebar's badge at once and, while the feedback page shows, the page.
+    const std::shared_ptr<FeedbackSurface>& feedback() const { return feedback_; }
+    const std::optional<QString>& feedbackConversation() const { return feedbackConversation_; }
+    void setFeedback(std::shared_ptr<FeedbackSurface> surface, const std::optional<QString>& conversation);
+
+    // The application's menu bar above the content; the window owns it.
+    // None until one is given.
+    void setMenuBar(QMenuBar* menuBar);
+    QMenuBar* menuBar() const { return menuBar_; }
+
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
@@ -163,6 +177,7 @@ private:
     bool leaderboardOffered() const;
     void refreshSidebar();
     void presentDayPicker();
+    void followFeedbackSurface();
 
     std::shared_ptr<MainWindowState> state_;
     WindowLiveFeed* feed_;
@@ -175,6 +190,7 @@ private:
     std::function<QWidget*(MainWindowState&, const std::optional<QString>&)> settingsPage_;
     MainWindowContent* content_ = nullptr;
     QPointer<QWidget> dayPicker_;
+    QPointer<QMenuBar> menuBar_;
 };
 
 } // namespace stridelog

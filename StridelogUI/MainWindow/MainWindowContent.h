@@ -112,6 +112,9 @@ public:
     ToolbarHeightKeeper* heightKeeper() const { return heightKeeper_; }
     // Builds the detail now if a rebuild is due (tests, still images).
     void settle();
+    // The detail is built again after the current event (a page's source
+    // changed while it shows).
+    void rebuildDetail() { scheduleRebuild(); }
 
     // The title of the shown destination, for the window's title as well.
     QString title() const;

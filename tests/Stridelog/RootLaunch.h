@@ -29,6 +29,8 @@ public:
     // Changes the in-memory inputs before the launch takes them (a real key
     // source under an X server, for one).
     std::function<void(LaunchInput&, const std::shared_ptr<const TimeSource>&)> changeInput;
+    // The support kit's door; none: the kit stays off.
+    std::shared_ptr<StridelogCore> supportKit;
 
     std::unique_ptr<AppEnvironment> launch()
     {
@@ -56,7 +58,8 @@ public:
             inputs, [this](const AlertRequest& request) {
                 alertTitles.append(request.title);
                 return 0;
-            } };
+            },
+            supportKit };
         return await(AppEnvironment::launch(std::move(parameters)));
     }
 };

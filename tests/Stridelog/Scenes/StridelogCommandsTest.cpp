@@ -150,16 +150,28 @@ TEST_F(StridelogCommandsTest, MenuBarCarriesTheCommands)
 {
     QMenuBar bar;
     commands.populate(bar);
-    QStringList titles;
-    for (QAction* menu : bar.actions())
-        titles.append(menu->text());
-    EXPECT_EQ(titles, (QStringList { QStringLiteral("Stridelog"), QStringLiteral("File"), QStringLiteral("Go"),
-                          QStringLiteral("Counting"), QStringLiteral("Help") }));
-    QMenu* go = bar.actions()[2]->menu();
-    ASSERT_NE(go, nullptr);
+    commands.populate(bar); // made again (a new language): the menus are replaced, not added
+    QStringList menus;
+    QStringList entries;
+    for (QAction* menu : bar.actions()) {
+        menus.append(menu->text());
+        ASSERT_NE(menu->menu(), nullptr);
+        QStringList items;
+        for (QAction* item : menu->menu()->actions())
+            items.append(item->isSeparator() ? QStringLiteral("-")
+                                             : item->text() + (item->shortcut().isEmpty() ? QString() : u' ' + item->shortcut().toString()));
+        entries.append(menu->text() + QStringLiteral(": ") + items.join(QStringLiteral(" | ")));
+    }
+    EXPECT_EQ(menus,
+        (QStringList { QStringLiteral("File"), QStringLiteral("Go"), QStringLiteral("Counting"), QStringLiteral("Help") }));
+    EXPECT_EQ(entries[0], QStringLiteral("File: Share… | - | Settings… Ctrl+, | - | Quit Stridelog Ctrl+Q"));
+    EXPECT_EQ(entries[3], QStringLiteral("Help: Stridelog Help F1 | Send Feedback… | - | About Stridelog"));
+    QMenu* go = bar.actions()[1]->menu();
     EXPECT_EQ(go->actions().size(), 6 + 1 + 2) << "six tabs, a separator, two day steps";
     go->actions()[0]->trigger();
     EXPECT_EQ(router.routes().back(), Route::openMainWindow(DeepLink::Tab::today));
+    bar.actions()[0]->menu()->actions().last()->trigger();
+    EXPECT_EQ(router.routes().back(), Route::quit());
 }
 
 } // namespace
