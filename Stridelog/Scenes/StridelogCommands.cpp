@@ -14,10 +14,6 @@ namespace {
 
 namespace Texts = UIStrings::Commands;
 
-// Menu titles the desktop needs besides those of the catalogue.
-constexpr UIString kFileMenu { u"cmd.menu.file", u"File" };
-constexpr UIString kHelpMenu { u"cmd.menu.help", u"Help" };
-
 } // namespace
 
 StridelogCommands::StridelogCommands(Router& router, MainWindowState& windowState,
@@ -82,7 +78,7 @@ QList<CommandMenu> StridelogCommands::menus() const
     // A window's menu bar on this desktop: no menu named after the
     // application; Settings and Quit close the File menu and About ends the
     // Help menu, where people look for them here.
-    CommandMenu file { text(kFileMenu), {} };
+    CommandMenu file { text(Texts::menuFile), {} };
     file.commands.append({ text(Texts::fileShare), {}, true,
         [&router] { router.route(Route::shareSheet(ShareCardType::today())); } });
     file.commands.append({ text(Texts::appSettings), QKeySequence(QStringLiteral("Ctrl+,")), true,
@@ -101,7 +97,7 @@ QList<CommandMenu> StridelogCommands::menus() const
                                       host->resumeCounting();
                               } });
 
-    CommandMenu help { text(kHelpMenu), {} };
+    CommandMenu help { text(Texts::menuHelp), {} };
     // F1 is this desktop's key for an application's help.
     help.commands.append({ text(Texts::helpApp), QKeySequence(Qt::Key_F1), true,
         [&router] { router.route(Route::openURL(SupportContact::helpURL())); } });

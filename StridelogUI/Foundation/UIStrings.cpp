@@ -535,6 +535,8 @@ constexpr const UIString* entries[] = {
     &Commands::windowMain,
     &Commands::helpApp,
     &Commands::helpFeedback,
+    &Commands::menuFile,
+    &Commands::menuHelp,
     &Keyboard::menuBarSpoken,
     &Keyboard::keyPressesSpoken,
     &Keyboard::typedPagesApprox,

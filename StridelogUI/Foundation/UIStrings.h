@@ -611,6 +611,9 @@ inline constexpr UIString fileShare { u"cmd.file.share", u"Share…" };
 inline constexpr UIString windowMain { u"cmd.window.main", u"Stridelog Window" };
 inline constexpr UIString helpApp { u"cmd.help.app", u"Stridelog Help" };
 inline constexpr UIString helpFeedback { u"cmd.help.feedback", u"Send Feedback…" };
+// The menu bar of the main window has File and Help menus as Linux users expect.
+inline constexpr UIString menuFile { u"cmd.menu.file", u"File" };
+inline constexpr UIString menuHelp { u"cmd.menu.help", u"Help" };
 } // namespace Commands
 
 // Keyboard counting: its page, pane, consent, tile, box and the texts other
