@@ -50,6 +50,9 @@ public:
     // the lower half, 6 points away, and always inside `available`.
     static QRect placement(QSize size, QPoint anchor, QRect available);
 
+    // The popover's width and the height its content asks for at that width.
+    QSize sizeHint() const override;
+
 Q_SIGNALS:
     void shownChanged(bool shown);
 
