@@ -345,6 +345,13 @@ TEST_F(PopoverViewTest, TheWindowOpensWhenShownAndFreezesWhenHidden)
     ASSERT_GE(shown.count(), 2);
     EXPECT_EQ(shown.first().at(0).toBool(), true);
     EXPECT_EQ(shown.last().at(0).toBool(), false);
+
+    // Escape closes it as well, and the figures freeze.
+    window.showAt(QPoint(200, 10));
+    ASSERT_TRUE(window.isShown());
+    QTest::keyClick(&window, Qt::Key_Escape);
+    EXPECT_FALSE(window.isShown());
+    EXPECT_FALSE(window.presence().isOpen());
 }
 
 } // namespace
