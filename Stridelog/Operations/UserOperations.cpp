@@ -169,6 +169,16 @@ KeyboardActions AppEnvironment::keyboardActions()
     return actions;
 }
 
+void AppEnvironment::applicationBecameActive()
+{
+    if (m_shutDown)
+        return;
+    qCDebug(appLog(), "application active");
+    syncLoginItemIntent();
+    QCoro::Task<void> refreshing = refreshOnActivation();
+    Q_UNUSED(refreshing); // runs by itself; the root lives for the process
+}
+
 QCoro::Task<void> AppEnvironment::refreshOnActivation()
 {
     reloadBadges(ReloadReason::didBecomeActive);

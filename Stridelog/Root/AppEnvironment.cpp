@@ -18,6 +18,7 @@
 #include "Stridelog/Widgets/WidgetTriggerFeed.h"
 #include "Stridelog/Windows/TextFocusGuard.h"
 #include "Stridelog/Windows/WindowCadenceReader.h"
+#include "Stridelog/Windows/WindowSurfaceWatch.h"
 #include "Stridelog/SupportKit/DiagnosticsService.h"
 #include "Stridelog/SupportKit/StridelogCore.h"
 
@@ -509,6 +510,16 @@ QCoro::Task<std::unique_ptr<AppEnvironment>> AppEnvironment::launch(LaunchParame
     if (env.m_mainWindow && !env.m_statusItem)
         env.m_router->route(Route::openMainWindow());
 
+    // The application becoming active (one of its windows, the popover or
+    // the main window, taking the focus) brings back what may have changed
+    // while it was not.
+    if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        QObject::connect(gui, &QGuiApplication::applicationStateChanged, &env, [&env](Qt::ApplicationState state) {
+            if (state == Qt::ApplicationActive)
+                env.applicationBecameActive();
+        });
+    }
+
     // B9: diagnostics.
     if (env.m_services.diagnostics && parameters.inputs.startsDiagnostics)
         env.m_services.diagnostics->start();
@@ -620,6 +631,12 @@ void AppEnvironment::registerWindow(const QString& sceneID, QWidget* window)
         // unasked text focus away; both live and go with the window.
         auto* cadence = new WindowCadenceReader(m_windowFeed.get(), window);
         cadence->attach(window);
+        // While it is up, the main window is a surface showing live figures.
+        QPointer<AppEnvironment> root(this);
+        new WindowSurfaceWatch(window, [root](bool up) {
+            if (root)
+                root->setSurface(ActiveSurface::window, up);
+        });
         auto* guard = new TextFocusGuard(ShellClock::system(), window);
         if (m_windowState) {
             guard->setPage(m_windowState->destination().rawValue());

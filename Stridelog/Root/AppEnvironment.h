@@ -222,6 +222,10 @@ public:
     // --- User operations.
     QCoro::Task<std::vector<KeyboardEffect>> setKeyboardCounting(KeyboardEvent event);
     void applyKeyboardEffects(const std::vector<KeyboardEffect>& effects, KeyboardPermissionState state);
+    // The application became active: the login-item intent follows the
+    // desktop's autostart entry, then the trackers reload and the key-input
+    // permission is read again (refreshOnActivation, running by itself).
+    void applicationBecameActive();
     QCoro::Task<void> refreshOnActivation();
     void syncLoginItemIntent();
     void evaluateLoginHint();
