@@ -120,11 +120,6 @@ bool PopoverWindow::isShown() const
     return isVisible();
 }
 
-void PopoverWindow::setEnvironment(ViewEnvironment environment)
-{
-    ViewEnvironment::set(this, std::move(environment));
-}
-
 void PopoverWindow::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
