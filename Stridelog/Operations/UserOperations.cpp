@@ -29,6 +29,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QUrl>
 
 #include <algorithm>
@@ -167,6 +168,17 @@ KeyboardActions AppEnvironment::keyboardActions()
         co_return true;
     };
     return actions;
+}
+
+void AppEnvironment::followApplicationState()
+{
+    auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    if (!gui)
+        return;
+    connect(gui, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (state == Qt::ApplicationActive)
+            applicationBecameActive();
+    });
 }
 
 void AppEnvironment::applicationBecameActive()

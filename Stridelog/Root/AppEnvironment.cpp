@@ -477,6 +477,7 @@ QCoro::Task<std::unique_ptr<AppEnvironment>> AppEnvironment::launch(LaunchParame
             &StatusItemController::refreshTexts);
     }
     env.m_observers = std::make_unique<SystemObservers>(env.m_shellHost, &env.m_activity->observers());
+    env.followApplicationState();
 
     // The main window, for the router to show. Routes that wait for it run
     // once it is registered. A process without widgets (a test of the
@@ -509,16 +510,6 @@ QCoro::Task<std::unique_ptr<AppEnvironment>> AppEnvironment::launch(LaunchParame
     // can reach, so the launch shows it.
     if (env.m_mainWindow && !env.m_statusItem)
         env.m_router->route(Route::openMainWindow());
-
-    // The application becoming active (one of its windows, the popover or
-    // the main window, taking the focus) brings back what may have changed
-    // while it was not.
-    if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-        QObject::connect(gui, &QGuiApplication::applicationStateChanged, &env, [&env](Qt::ApplicationState state) {
-            if (state == Qt::ApplicationActive)
-                env.applicationBecameActive();
-        });
-    }
 
     // B9: diagnostics.
     if (env.m_services.diagnostics && parameters.inputs.startsDiagnostics)
