@@ -30,6 +30,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QUrl>
 
 #include <algorithm>
@@ -168,6 +169,27 @@ KeyboardActions AppEnvironment::keyboardActions()
         co_return true;
     };
     return actions;
+}
+
+void AppEnvironment::followApplicationState()
+{
+    auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    if (!gui)
+        return;
+    connect(gui, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (state == Qt::ApplicationActive)
+            applicationBecameActive();
+    });
+}
+
+void AppEnvironment::applicationBecameActive()
+{
+    if (m_shutDown)
+        return;
+    qCDebug(appLog(), "application active");
+    syncLoginItemIntent();
+    QCoro::Task<void> refreshing = refreshOnActivation();
+    Q_UNUSED(refreshing); // runs by itself; the root lives for the process
 }
 
 QCoro::Task<void> AppEnvironment::refreshOnActivation()

@@ -19,6 +19,7 @@
 #include "Stridelog/Widgets/WidgetTriggerFeed.h"
 #include "Stridelog/Windows/TextFocusGuard.h"
 #include "Stridelog/Windows/WindowCadenceReader.h"
+#include "Stridelog/Windows/WindowSurfaceWatch.h"
 #include "Stridelog/SupportKit/DiagnosticsService.h"
 #include "Stridelog/SupportKit/StridelogCore.h"
 
@@ -477,6 +478,7 @@ QCoro::Task<std::unique_ptr<AppEnvironment>> AppEnvironment::launch(LaunchParame
             &StatusItemController::refreshTexts);
     }
     env.m_observers = std::make_unique<SystemObservers>(env.m_shellHost, &env.m_activity->observers());
+    env.followApplicationState();
 
     // The main window, for the router to show. Routes that wait for it run
     // once it is registered. A process without widgets (a test of the
@@ -618,6 +620,12 @@ void AppEnvironment::registerWindow(const QString& sceneID, QWidget* window)
         // unasked text focus away; both live and go with the window.
         auto* cadence = new WindowCadenceReader(m_windowFeed.get(), window);
         cadence->attach(window);
+        // While it is up, the main window is a surface showing live figures.
+        QPointer<AppEnvironment> root(this);
+        new WindowSurfaceWatch(window, [root](bool up) {
+            if (root)
+                root->setSurface(ActiveSurface::window, up);
+        });
         auto* guard = new TextFocusGuard(ShellClock::system(), window);
         if (m_windowState) {
             guard->setPage(m_windowState->destination().rawValue());

@@ -222,6 +222,10 @@ public:
     // --- User operations.
     QCoro::Task<std::vector<KeyboardEffect>> setKeyboardCounting(KeyboardEvent event);
     void applyKeyboardEffects(const std::vector<KeyboardEffect>& effects, KeyboardPermissionState state);
+    // The application became active: the login-item intent follows the
+    // desktop's autostart entry, then the trackers reload and the key-input
+    // permission is read again (refreshOnActivation, running by itself).
+    void applicationBecameActive();
     QCoro::Task<void> refreshOnActivation();
     void syncLoginItemIntent();
     void evaluateLoginHint();
@@ -264,6 +268,10 @@ private:
     // user's region) is brought up to date, then a reload starts; it runs on
     // by itself.
     void reloadBadges(ReloadReason reason);
+    // From now on, the application becoming active (one of its windows, the
+    // popover or the main window, taking the focus) runs
+    // applicationBecameActive().
+    void followApplicationState();
     // Runs a change of the stored data through the engine (no write of it
     // in between, reseeded after), then brings the interface in line.
     QCoro::Task<void> changeStoredData(std::function<QCoro::Task<void>()> change, OdometerEngine::UnsavedCounts unsaved,

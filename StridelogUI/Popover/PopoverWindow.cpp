@@ -2,9 +2,11 @@
 
 #include "StridelogFeatures/LiveState/LiveState.h"
 #include "StridelogUI/Foundation/LayoutSupport.h"
+#include "StridelogUI/Popover/PopoverMetrics.h"
 
 #include <QEvent>
 #include <QGuiApplication>
+#include <QLayout>
 #include <QScreen>
 
 #include <algorithm>
@@ -13,6 +15,20 @@ namespace stridelog {
 
 namespace {
 constexpr int anchorGap = 6;
+
+// Brings every layout below `widget` up to date, innermost first. A hidden
+// widget's layouts do not run (Qt lays out on a LayoutRequest only while
+// shown), so the sizes they report still hold the content of their last run.
+void layOutHidden(QWidget* widget)
+{
+    for (QObject* child : widget->children())
+        if (auto* inner = qobject_cast<QWidget*>(child); inner && !inner->isWindow() && !inner->isHidden())
+            layOutHidden(inner);
+    if (QLayout* layout = widget->layout()) {
+        layout->invalidate();
+        layout->activate();
+    }
+}
 } // namespace
 
 PopoverWindow::PopoverWindow(
@@ -23,10 +39,12 @@ PopoverWindow::PopoverWindow(
 {
     setObjectName(QStringLiteral("popoverWindow"));
     setAttribute(Qt::WA_ShowWithoutActivating, false);
-    auto* layout = stackLayout(this, 0);
-    view_ = new PopoverView(live_, presence_, std::move(actions));
-    layout->addWidget(view_);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    // The window takes the view's size itself, with no layout between them:
+    // a layout asks a widget that has one for its layout's height for a
+    // width, not the view's own answer, and without wrapping text shown that
+    // is none, which made the window 0 points high, and X never maps a window
+    // without height.
+    view_ = new PopoverView(live_, presence_, std::move(actions), {}, this);
     // Freeze a first frame: the first opening catches up from it.
     presence_.close(live_);
 }
@@ -47,15 +65,29 @@ QRect PopoverWindow::placement(QSize size, QPoint anchor, QRect available)
     return QRect(x, y, width, height);
 }
 
+QSize PopoverWindow::sizeHint() const
+{
+    const int width = int(PopoverMetrics::width);
+    return QSize(width, preferredHeight(*view_, width));
+}
+
 void PopoverWindow::place()
 {
     if (!anchor_)
         return;
+    if (!isVisible())
+        layOutHidden(view_);
+    const QSize size = sizeHint();
     QScreen* screen = QGuiApplication::screenAt(*anchor_);
     if (!screen)
         screen = QGuiApplication::primaryScreen();
-    const QRect available = screen ? screen->availableGeometry() : QRect(*anchor_, sizeHint());
-    setGeometry(placement(sizeHint(), *anchor_, available));
+    const QRect available = screen ? screen->availableGeometry() : QRect(*anchor_, size);
+    const QRect frame = placement(size, *anchor_, available);
+    // Taller than the screen's area: the view keeps its height and is cut at
+    // the bottom rather than squeezed.
+    view_->setGeometry(0, 0, size.width(), size.height());
+    setFixedSize(frame.size());
+    setGeometry(frame);
 }
 
 void PopoverWindow::showAt(const QPoint& anchor)
@@ -63,7 +95,6 @@ void PopoverWindow::showAt(const QPoint& anchor)
     anchor_ = anchor;
     if (!isVisible())
         presence_.open();
-    adjustSize();
     place();
     show();
     raise();
@@ -89,11 +120,6 @@ bool PopoverWindow::isShown() const
     return isVisible();
 }
 
-void PopoverWindow::setEnvironment(ViewEnvironment environment)
-{
-    ViewEnvironment::set(this, std::move(environment));
-}
-
 void PopoverWindow::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
@@ -113,7 +139,8 @@ void PopoverWindow::hideEvent(QHideEvent* event)
 bool PopoverWindow::event(QEvent* event)
 {
     const bool handled = QWidget::event(event);
-    // The content grew or shrank: keep the popover at its anchor.
+    // The content grew or shrank (the view's layout asks its parent, which
+    // has none, to lay out again): keep the popover at its anchor.
     if (event->type() == QEvent::LayoutRequest && isVisible())
         place();
     return handled;

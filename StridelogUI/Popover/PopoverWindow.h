@@ -3,7 +3,9 @@
 // where the tray item was activated, holding the one PopoverView of the
 // process. Showing opens the presence (the figures catch up), hiding (by
 // hidePopover(), a click outside or Escape) freezes the figures on screen.
-// The tray's controller shows, hides and asks; it never reaches inside.
+// The tray's controller shows, hides and asks; it never reaches inside. The
+// views read the environment set on the window (the composition root hosts
+// it, ViewEnvironment::set, and sets it again when the language changes).
 //
 // Main thread.
 #include "StridelogUI/Foundation/ViewEnvironment.h"
@@ -39,9 +41,6 @@ public:
     void toggleAt(const QPoint& anchor);
     bool isShown() const;
 
-    // The views' environment (appearance, localizer, router, providers).
-    void setEnvironment(ViewEnvironment environment);
-
     PopoverPresence& presence() { return presence_; }
     PopoverView* view() const { return view_; }
 
@@ -49,6 +48,9 @@ public:
     // it horizontally, below it in the upper half of the area and above it in
     // the lower half, 6 points away, and always inside `available`.
     static QRect placement(QSize size, QPoint anchor, QRect available);
+
+    // The popover's width and the height its content asks for at that width.
+    QSize sizeHint() const override;
 
 Q_SIGNALS:
     void shownChanged(bool shown);

@@ -1,25 +1,107 @@
-// The `stridelog` program puts its item on the panel: a StatusNotifierWatcher
-// played by the test on the private session bus gets the item's registration,
-// the item answers a panel's property reads with the glyph and the title, and
-// a click on it opens and closes the popover.
+// The `stridelog` program puts its item on the panel and its popover on the
+// screen. Against a StatusNotifierWatcher played by the test on the private
+// session bus: the item registers, answers a panel's property reads with the
+// glyph and the title, and Activate opens the popover at the given point and
+// closes it again. Against the real thing, lxqt-panel with its
+// StatusNotifier plugin under openbox: a click on the icon the panel draws
+// opens the popover above the panel, a second click closes it. Each time the
+// test looks where the user looks: a mapped window of the program, where it
+// should be, as large as the popover, with the popover painted in it.
 #include "FakeStatusNotifierWatcher.h"
 #include "Program/ProgramRun.h"
+#include "Program/ScreenWindows.h"
 
 #include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusPendingCall>
 #include <QDBusVariant>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <map>
 
 namespace stridelog::test {
 namespace {
 
-TEST(ProgramTrayTest, TheItemRegistersWithThePanelAndShowsItsGlyphAndTitle)
+constexpr int kPopoverWidth = 340;
+// Whatever the load, these waits end as soon as what they wait for happens.
+constexpr int kPatienceMs = 60000;
+
+// Waits, answering the bus meanwhile, until `condition` holds.
+bool until(const std::function<bool()>& condition, int timeoutMs = kPatienceMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return condition();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(10);
+    }
+    return true;
+}
+
+QVariant itemProperty(QDBusConnection& bus, const QString& item, const char* name)
+{
+    QDBusMessage get = QDBusMessage::createMethodCall(item, QStringLiteral("/StatusNotifierItem"),
+        QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+    get << QStringLiteral("org.kde.StatusNotifierItem") << QString::fromLatin1(name);
+    QDBusPendingCall pending = bus.asyncCall(get);
+    until([&] { return pending.isFinished(); });
+    return pending.reply().arguments().value(0).value<QDBusVariant>().variant();
+}
+
+// The popover's pixels: the hero figure's digits under the header, and the
+// footer's controls at the bottom, both standing out from the popover's own
+// background (an unpainted window is one colour throughout).
+struct PopoverPixels {
+    int hero = 0;
+    int footer = 0;
+};
+
+PopoverPixels popoverPixels(ScreenWindows& screen, const QRect& frame)
+{
+    const ScreenImage image = screen.grab(frame);
+    if (image.isEmpty() || image.area.size() != frame.size())
+        return {};
+    const uint32_t background = image.at(4, 4);
+    PopoverPixels pixels;
+    pixels.hero = image.countDiffering(QRect(16, 38, 150, 56), background);
+    pixels.footer = image.countDiffering(QRect(12, frame.height() - 44, kPopoverWidth - 24, 36), background);
+    return pixels;
+}
+
+// Waits for the popover to be painted, then checks it.
+void expectPopoverPainted(ScreenWindows& screen, const QRect& frame)
+{
+    PopoverPixels pixels;
+    until([&] {
+        pixels = popoverPixels(screen, frame);
+        return pixels.hero > 100 && pixels.footer > 30;
+    });
+    EXPECT_GT(pixels.hero, 100) << "the hero figure is not drawn";
+    EXPECT_GT(pixels.footer, 30) << "the footer is not drawn";
+}
+
+std::vector<QRect> popoverWindows(ScreenWindows& screen, const ProgramRun& run)
+{
+    std::vector<QRect> found;
+    for (const QRect& frame : screen.mappedWindowsOf(run.processId()))
+        if (frame.width() == kPopoverWidth)
+            found.push_back(frame);
+    return found;
+}
+
+TEST(ProgramTrayTest, TheItemRegistersShowsItsGlyphAndTitleAndActivateShowsThePopoverAtThePoint)
 {
     QDBusConnection bus = QDBusConnection::sessionBus();
     ASSERT_TRUE(bus.isConnected()) << "needs a session bus";
@@ -29,27 +111,27 @@ TEST(ProgramTrayTest, TheItemRegistersWithThePanelAndShowsItsGlyphAndTitle)
 
     ProgramHome home;
     ProgramRun run(home);
-    ASSERT_TRUE(run.waitUntil([&] { return !watcher.registered.isEmpty(); })) << run.log().toStdString();
+    ASSERT_TRUE(run.waitUntil([&] { return !watcher.registered.isEmpty(); }, kPatienceMs)) << run.log().toStdString();
     const QString item = watcher.registered.front();
 
-    const auto property = [&](const char* name) -> QVariant {
-        QDBusMessage get = QDBusMessage::createMethodCall(item, QStringLiteral("/StatusNotifierItem"),
-            QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
-        get << QStringLiteral("org.kde.StatusNotifierItem") << QString::fromLatin1(name);
-        QDBusPendingCall pending = bus.asyncCall(get);
-        run.waitUntil([&] { return pending.isFinished(); });
-        return pending.reply().arguments().value(0).value<QDBusVariant>().variant();
-    };
-    EXPECT_EQ(property("Id").toString(), QStringLiteral("stridelog"));
+    EXPECT_EQ(itemProperty(bus, item, "Id").toString(), QStringLiteral("stridelog"));
     // The distance of today, as the menu-bar text shows it: "0 m" before any travel.
-    EXPECT_TRUE(run.waitUntil([&] { return !property("Title").toString().isEmpty(); }))
+    EXPECT_TRUE(run.waitUntil([&] { return !itemProperty(bus, item, "Title").toString().isEmpty(); }))
         << run.log().toStdString();
-    EXPECT_EQ(property("XAyatanaLabel").toString(), property("Title").toString());
-    const QDBusArgument icons = property("IconPixmap").value<QDBusArgument>();
+    EXPECT_EQ(itemProperty(bus, item, "XAyatanaLabel").toString(), itemProperty(bus, item, "Title").toString());
+    const QDBusArgument icons = itemProperty(bus, item, "IconPixmap").value<QDBusArgument>();
     icons.beginArray();
     EXPECT_FALSE(icons.atEnd()) << "the glyph";
 
-    // A click on the item opens the popover at the click; a second one closes it.
+    // Past the first run (a click counted), the popover shows no wrapping text.
+    XTestPointer pointer;
+    pointer.moveTo(300, 700);
+    pointer.click(1);
+    ASSERT_TRUE(run.waitForLog(QStringLiteral("today: 1 clicks"))) << run.log().toStdString();
+
+    // Activate at a point in the upper half of the screen: the popover opens
+    // under it, centred on it, 6 points below.
+    ScreenWindows screen;
     const auto activate = [&] {
         QDBusMessage call = QDBusMessage::createMethodCall(item, QStringLiteral("/StatusNotifierItem"),
             QStringLiteral("org.kde.StatusNotifierItem"), QStringLiteral("Activate"));
@@ -57,14 +139,175 @@ TEST(ProgramTrayTest, TheItemRegistersWithThePanelAndShowsItsGlyphAndTitle)
         bus.asyncCall(call);
     };
     activate();
+    std::vector<QRect> shown;
+    EXPECT_TRUE(run.waitUntil([&] { return !(shown = popoverWindows(screen, run)).empty(); }, kPatienceMs))
+        << "no popover on the screen; the program's windows: " << screen.mappedWindowsOf(run.processId()).size()
+        << "\n" << run.log().toStdString();
+    if (!shown.empty()) {
+        ASSERT_EQ(shown.size(), 1u);
+        const QRect frame = shown.front();
+        EXPECT_EQ(frame.topLeft(), QPoint(960 - kPopoverWidth / 2, 10 + 6));
+        EXPECT_GT(frame.height(), 300);
+        expectPopoverPainted(screen, frame);
+    }
     EXPECT_TRUE(run.waitForLog(QStringLiteral("popover shown"))) << run.log().toStdString();
+
+    // A second activation closes it: nothing of it stays on the screen.
     activate();
+    EXPECT_TRUE(run.waitUntil([&] { return popoverWindows(screen, run).empty(); }, kPatienceMs));
     EXPECT_TRUE(run.waitForLog(QStringLiteral("popover closed"))) << run.log().toStdString();
 
     run.signal(SIGTERM);
     EXPECT_EQ(run.waitForExit(), 0);
     bus.unregisterService(QStringLiteral("org.kde.StatusNotifierWatcher"));
     bus.unregisterObject(QStringLiteral("/StatusNotifierWatcher"));
+}
+
+// A desktop process the test starts on its own display and bus, ended with
+// the test.
+class DesktopProcess {
+public:
+    DesktopProcess(const QString& program, const QProcessEnvironment& environment)
+    {
+        m_process.setProcessEnvironment(environment);
+        m_process.setProgram(program);
+        m_process.setProcessChannelMode(QProcess::MergedChannels);
+        m_process.start();
+        m_process.waitForStarted(kPatienceMs);
+    }
+    ~DesktopProcess()
+    {
+        if (m_process.state() == QProcess::NotRunning)
+            return;
+        m_process.terminate();
+        if (!m_process.waitForFinished(10000)) {
+            m_process.kill();
+            m_process.waitForFinished(10000);
+        }
+    }
+    int64_t processId() const { return m_process.processId(); }
+    bool isRunning() const { return m_process.state() == QProcess::Running; }
+    QString output() { return QString::fromLocal8Bit(m_process.readAll()); }
+
+private:
+    QProcess m_process;
+};
+
+// The colour most of `image` has.
+uint32_t mostCommonColour(const ScreenImage& image)
+{
+    std::map<uint32_t, int> counts;
+    for (const uint32_t pixel : image.pixels)
+        ++counts[pixel];
+    uint32_t colour = 0;
+    int most = -1;
+    for (const auto& [pixel, count] : counts)
+        if (count > most) {
+            colour = pixel;
+            most = count;
+        }
+    return colour;
+}
+
+TEST(ProgramTrayTest, OnLxqtPanelAClickOnTheIconOpensThePopoverAboveThePanelAndASecondClickClosesIt)
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    ASSERT_TRUE(bus.isConnected()) << "needs a session bus";
+    const QString openbox = QStandardPaths::findExecutable(QStringLiteral("openbox"));
+    const QString panelProgram = QStandardPaths::findExecutable(QStringLiteral("lxqt-panel"));
+    ASSERT_FALSE(openbox.isEmpty()) << "needs openbox (bash tools/deps.sh installs it)";
+    ASSERT_FALSE(panelProgram.isEmpty()) << "needs lxqt-panel (bash tools/deps.sh installs it)";
+    QFile defaults(QStringLiteral("/usr/share/lxqt/panel.conf"));
+    ASSERT_TRUE(defaults.open(QIODevice::ReadOnly)) << "lxqt-panel's default configuration";
+
+    // The panel with the StatusNotifier plugin alone, so that the only thing
+    // it draws is our item.
+    ProgramHome home;
+    const QString desktopConfig = home.root() + QStringLiteral("/desktop-config");
+    ASSERT_TRUE(QDir().mkpath(desktopConfig + QStringLiteral("/lxqt")));
+    QByteArray configuration;
+    for (const QByteArray& line : defaults.readAll().split('\n'))
+        configuration += (line.startsWith("plugins=") ? QByteArray("plugins=statusnotifier") : line) + '\n';
+    QFile panelConf(desktopConfig + QStringLiteral("/lxqt/panel.conf"));
+    ASSERT_TRUE(panelConf.open(QIODevice::WriteOnly) && panelConf.write(configuration) == configuration.size());
+    panelConf.close();
+    QProcessEnvironment desktop = QProcessEnvironment::systemEnvironment();
+    desktop.insert(QStringLiteral("HOME"), home.root() + QStringLiteral("/home"));
+    desktop.insert(QStringLiteral("XDG_CONFIG_HOME"), desktopConfig);
+    desktop.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.runtimeDir());
+    desktop.remove(QStringLiteral("QT_QPA_PLATFORM"));
+
+    ScreenWindows screen;
+    DesktopProcess windowManager(openbox, desktop);
+    ASSERT_TRUE(until([&] { return screen.hasWindowManager(); })) << windowManager.output().toStdString();
+    DesktopProcess panel(panelProgram, desktop);
+    const auto watcherUp = [&] {
+        return bus.interface()->isServiceRegistered(QStringLiteral("org.kde.StatusNotifierWatcher")).value();
+    };
+    QRect bar;
+    ASSERT_TRUE(until([&] {
+        for (const QRect& frame : screen.mappedWindowsOf(panel.processId()))
+            if (frame.width() > screen.screen().width() / 2)
+                bar = frame;
+        return watcherUp() && !bar.isEmpty();
+    })) << panel.output().toStdString();
+
+    ProgramRun run(home);
+    const auto registered = [&] {
+        QDBusMessage get = QDBusMessage::createMethodCall(QStringLiteral("org.kde.StatusNotifierWatcher"),
+            QStringLiteral("/StatusNotifierWatcher"), QStringLiteral("org.freedesktop.DBus.Properties"),
+            QStringLiteral("Get"));
+        get << QStringLiteral("org.kde.StatusNotifierWatcher") << QStringLiteral("RegisteredStatusNotifierItems");
+        const QDBusMessage reply = bus.call(get);
+        return reply.arguments().value(0).value<QDBusVariant>().variant().toStringList();
+    };
+    ASSERT_TRUE(run.waitUntil([&] { return !registered().isEmpty(); }, kPatienceMs)) << run.log().toStdString();
+
+    // Our icon is all the panel draws: find it on the bar.
+    QRect icon;
+    ASSERT_TRUE(run.waitUntil(
+        [&] {
+            const ScreenImage image = screen.grab(bar);
+            const QRect ink = image.boundsDiffering(mostCommonColour(image), 48);
+            if (!ink.isEmpty() && ink.width() <= bar.height() * 2 && ink.height() <= bar.height())
+                icon = ink.translated(bar.topLeft());
+            return !icon.isEmpty();
+        },
+        kPatienceMs))
+        << "no icon drawn on the panel\n" << panel.output().toStdString();
+
+    // Past the first run (a click counted), the popover shows no wrapping text.
+    XTestPointer pointer;
+    pointer.moveTo(300, 300);
+    pointer.click(1);
+    ASSERT_TRUE(run.waitForLog(QStringLiteral("today: 1 clicks"))) << run.log().toStdString();
+
+    pointer.moveTo(icon.center().x(), icon.center().y());
+    pointer.click(1);
+    std::vector<QRect> shown;
+    EXPECT_TRUE(run.waitUntil([&] { return !(shown = popoverWindows(screen, run)).empty(); }, kPatienceMs))
+        << "no popover on the screen\n" << run.log().toStdString();
+    if (!shown.empty()) {
+        ASSERT_EQ(shown.size(), 1u);
+        const QRect frame = shown.front();
+        // Above the panel, close to it, over the icon (or kept on screen).
+        EXPECT_LE(frame.bottom(), bar.top() - 1);
+        EXPECT_GE(frame.bottom(), bar.top() - 1 - 8);
+        EXPECT_TRUE((frame.left() <= icon.center().x() && icon.center().x() <= frame.right())
+            || frame.right() == screen.screen().right())
+            << frame.left() << ".." << frame.right() << " for the icon at " << icon.center().x();
+        EXPECT_GT(frame.height(), 300);
+        expectPopoverPainted(screen, frame);
+    }
+
+    // A second click on the icon closes it.
+    pointer.moveTo(icon.center().x(), icon.center().y());
+    pointer.click(1);
+    EXPECT_TRUE(run.waitUntil([&] { return popoverWindows(screen, run).empty(); }, kPatienceMs))
+        << run.log().toStdString();
+
+    run.signal(SIGTERM);
+    EXPECT_EQ(run.waitForExit(), 0);
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 // Windows hosted by the composition root: the views inside read the root's
 // environment (its router, the language's locale) and are told again when the
 // language is applied; routes that came before any window run once the first
-// one registers, and a window that went away takes its scene with it.
+// one registers, and a window that went away takes its scene with it. The
+// main window counts as a surface while it is up.
 #include "RootLaunch.h"
 
 #include "StridelogFeatures/LiveState/LiveState.h"
@@ -72,6 +73,25 @@ TEST(WindowHosting, AHostedWindowSeesTheRootAndOpensForTheRoutesThatWaited)
     environment->shutDown();
 }
 
+
+TEST(WindowHosting, TheMainWindowIsASurfaceWhileItIsUp)
+{
+    test::RootLaunch fixture;
+    std::unique_ptr<AppEnvironment> environment = fixture.launch();
+    QWidget* window = environment->mainWindow();
+    ASSERT_NE(window, nullptr);
+    const auto up = [&] { return environment->activeSurfaces().count(ActiveSurface::window) == 1; };
+    // Without a tray item the launch opens the main window.
+    ASSERT_TRUE(test::eventually([&] { return window->isVisible(); }));
+    EXPECT_TRUE(up());
+    window->showMinimized();
+    EXPECT_TRUE(test::eventually([&] { return !up(); })) << "minimised";
+    window->showNormal();
+    EXPECT_TRUE(test::eventually(up)) << "restored";
+    window->hide();
+    EXPECT_FALSE(up());
+    environment->shutDown();
+}
 
 // The Widgets page of a hosted window draws the desktop widgets' own views at
 // their sizes (not the skeletons it shows without previews).

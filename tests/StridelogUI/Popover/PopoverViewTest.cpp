@@ -7,6 +7,7 @@
 
 #include "StridelogFeatures/LiveState/LiveState.h"
 #include "StridelogUI/Popover/PopoverView.h"
+#include "StridelogUI/Foundation/LayoutSupport.h"
 #include "StridelogUI/Popover/PopoverWindow.h"
 #include "StridelogUI/Render/UIFixtures.h"
 
@@ -328,6 +329,12 @@ TEST_F(PopoverViewTest, TheWindowOpensWhenShownAndFreezesWhenHidden)
     EXPECT_TRUE(window.presence().isOpen());
     EXPECT_TRUE(window.presence().catchUp());
     EXPECT_LE(window.geometry().top(), 10 + 6 + 1);
+    // The whole content, at the popover's width: a window without height is
+    // never mapped, whatever Qt says about its visibility.
+    EXPECT_EQ(window.width(), 340);
+    EXPECT_EQ(window.height(), preferredHeight(*window.view(), 340));
+    EXPECT_GT(window.height(), 300);
+    EXPECT_EQ(window.view()->geometry(), window.rect());
 
     publish(snapshot.today.distanceM + 42);
     window.hidePopover();
@@ -338,6 +345,13 @@ TEST_F(PopoverViewTest, TheWindowOpensWhenShownAndFreezesWhenHidden)
     ASSERT_GE(shown.count(), 2);
     EXPECT_EQ(shown.first().at(0).toBool(), true);
     EXPECT_EQ(shown.last().at(0).toBool(), false);
+
+    // Escape closes it as well, and the figures freeze.
+    window.showAt(QPoint(200, 10));
+    ASSERT_TRUE(window.isShown());
+    QTest::keyClick(&window, Qt::Key_Escape);
+    EXPECT_FALSE(window.isShown());
+    EXPECT_FALSE(window.presence().isOpen());
 }
 
 } // namespace

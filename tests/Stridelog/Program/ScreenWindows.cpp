@@ -1,0 +1,172 @@
+#include "Program/ScreenWindows.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace stridelog::test {
+
+namespace {
+
+Display* displayOf(void* display)
+{
+    return static_cast<Display*>(display);
+}
+
+int channelDistance(uint32_t a, uint32_t b)
+{
+    int most = 0;
+    for (int shift : { 0, 8, 16 })
+        most = std::max(most, std::abs(int((a >> shift) & 0xff) - int((b >> shift) & 0xff)));
+    return most;
+}
+
+// The cardinal property `name` of `window`, if it has one.
+bool cardinalProperty(Display* display, Window window, Atom name, unsigned long& value)
+{
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    const bool found = XGetWindowProperty(display, window, name, 0, 1, False, XA_CARDINAL, &type, &format, &count,
+                           &after, &data)
+            == Success
+        && type == XA_CARDINAL && format == 32 && count == 1;
+    if (found)
+        value = *reinterpret_cast<unsigned long*>(data);
+    if (data)
+        XFree(data);
+    return found;
+}
+
+void collectWindows(Display* display, Window window, Atom pidAtom, unsigned long pid, int depth, std::vector<QRect>& found)
+{
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display, window, &root, &parent, &children, &count))
+        return;
+    for (unsigned int index = 0; index < count; ++index) {
+        const Window child = children[index];
+        XWindowAttributes attributes;
+        if (!XGetWindowAttributes(display, child, &attributes) || attributes.map_state != IsViewable)
+            continue;
+        unsigned long owner = 0;
+        if (cardinalProperty(display, child, pidAtom, owner) && owner == pid) {
+            int x = 0;
+            int y = 0;
+            Window ignored = 0;
+            XTranslateCoordinates(display, child, root, 0, 0, &x, &y, &ignored);
+            if (attributes.width >= 8 && attributes.height >= 8)
+                found.emplace_back(x, y, attributes.width, attributes.height);
+        } else if (depth < 3) {
+            // A window manager's frame holds the client window.
+            collectWindows(display, child, pidAtom, pid, depth + 1, found);
+        }
+    }
+    if (children)
+        XFree(children);
+}
+
+} // namespace
+
+int ScreenImage::countDiffering(const QRect& part, uint32_t colour, int distance) const
+{
+    const QRect inside = part & QRect(0, 0, area.width(), area.height());
+    int count = 0;
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            if (channelDistance(at(x, y), colour) > distance)
+                ++count;
+    return count;
+}
+
+QRect ScreenImage::boundsDiffering(uint32_t colour, int distance) const
+{
+    QRect bounds;
+    for (int y = 0; y < area.height(); ++y)
+        for (int x = 0; x < area.width(); ++x)
+            if (channelDistance(at(x, y), colour) > distance)
+                bounds |= QRect(x, y, 1, 1);
+    return bounds;
+}
+
+ScreenWindows::ScreenWindows()
+    : m_display(XOpenDisplay(nullptr))
+{
+}
+
+ScreenWindows::~ScreenWindows()
+{
+    if (m_display)
+        XCloseDisplay(displayOf(m_display));
+}
+
+QRect ScreenWindows::screen()
+{
+    Display* display = displayOf(m_display);
+    if (!display)
+        return {};
+    return QRect(0, 0, DisplayWidth(display, DefaultScreen(display)), DisplayHeight(display, DefaultScreen(display)));
+}
+
+std::vector<QRect> ScreenWindows::mappedWindowsOf(int64_t pid)
+{
+    std::vector<QRect> found;
+    Display* display = displayOf(m_display);
+    if (!display)
+        return found;
+    XSync(display, False);
+    const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", False);
+    collectWindows(display, DefaultRootWindow(display), pidAtom, static_cast<unsigned long>(pid), 0, found);
+    return found;
+}
+
+ScreenImage ScreenWindows::grab(const QRect& area)
+{
+    ScreenImage image;
+    Display* display = displayOf(m_display);
+    if (!display)
+        return image;
+    const QRect inside = area & screen();
+    if (inside.isEmpty())
+        return image;
+    XImage* shot = XGetImage(display, DefaultRootWindow(display), inside.x(), inside.y(),
+        static_cast<unsigned int>(inside.width()), static_cast<unsigned int>(inside.height()), AllPlanes, ZPixmap);
+    if (!shot)
+        return image;
+    image.area = inside;
+    image.pixels.reserve(size_t(inside.width()) * size_t(inside.height()));
+    for (int y = 0; y < inside.height(); ++y)
+        for (int x = 0; x < inside.width(); ++x)
+            image.pixels.push_back(static_cast<uint32_t>(XGetPixel(shot, x, y) & 0xffffff));
+    XDestroyImage(shot);
+    return image;
+}
+
+bool ScreenWindows::hasWindowManager()
+{
+    Display* display = displayOf(m_display);
+    if (!display)
+        return false;
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    const bool found = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type,
+                           &format, &count, &after, &data)
+            == Success
+        && count == 1;
+    if (data)
+        XFree(data);
+    return found;
+}
+
+} // namespace stridelog::test

@@ -1,0 +1,48 @@
+#pragma once
+// What is on the test's X screen, read as a user would see it: the windows a
+// process has mapped (wherever a window manager put them) and the pixels
+// inside a rectangle of the screen.
+#include <QRect>
+
+#include <cstdint>
+#include <vector>
+
+namespace stridelog::test {
+
+// Pixels of a screen rectangle, 0xRRGGBB, row by row.
+struct ScreenImage {
+    QRect area;
+    std::vector<uint32_t> pixels;
+
+    bool isEmpty() const { return pixels.empty(); }
+    // `x` and `y` relative to the area's top left.
+    uint32_t at(int x, int y) const { return pixels[size_t(y) * size_t(area.width()) + size_t(x)]; }
+    // How many pixels of `part` (relative to the area) differ from `colour`
+    // by more than `distance` in some channel.
+    int countDiffering(const QRect& part, uint32_t colour, int distance = 96) const;
+    // The smallest rectangle (relative to the area) holding every pixel that
+    // differs from `colour` that much; empty when none does.
+    QRect boundsDiffering(uint32_t colour, int distance = 96) const;
+};
+
+class ScreenWindows {
+public:
+    ScreenWindows();
+    ~ScreenWindows();
+    ScreenWindows(const ScreenWindows&) = delete;
+    ScreenWindows& operator=(const ScreenWindows&) = delete;
+
+    // The viewable windows whose _NET_WM_PID is `pid`, in screen coordinates,
+    // leaving out any smaller than 8 x 8 (Qt's helper windows).
+    std::vector<QRect> mappedWindowsOf(int64_t pid);
+    // The screen's pixels in `area` (clipped to the screen).
+    ScreenImage grab(const QRect& area);
+    // A window manager has announced itself on the root window.
+    bool hasWindowManager();
+    QRect screen();
+
+private:
+    void* m_display;
+};
+
+} // namespace stridelog::test
