@@ -1,9 +1,12 @@
 #include "StridelogWidgets/Host/WidgetWindow.h"
 
+#include "StridelogWidgets/Host/DesktopHints.h"
+
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QShowEvent>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -15,7 +18,7 @@ WidgetWindow::WidgetWindow(WidgetPlacement placement, QWidget* parent)
     , m_view(new WidgetView(this))
 {
     setObjectName(QStringLiteral("widgetWindow.") + WidgetKinds::info(placement.kind).identifier);
-    setWindowTitle(WidgetKinds::info(placement.kind).identifier);
+    setLocalizer(m_menuLocalizer);
     setAttribute(Qt::WA_DeleteOnClose, false);
     // The window takes the clicks; the view only draws.
     m_view->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -23,6 +26,29 @@ WidgetWindow::WidgetWindow(WidgetPlacement placement, QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_view);
     move(placement.position);
+}
+
+void WidgetWindow::setLocalizer(WidgetLocalizer localizer)
+{
+    m_menuLocalizer = std::move(localizer);
+    const QString name = m_menuLocalizer(WidgetKinds::galleryName(m_placement.kind)());
+    const QString size = m_menuLocalizer(WidgetStrings::windowSize(m_placement.family)());
+    setWindowTitle(m_menuLocalizer(WidgetStrings::windowTitle({ name, size })));
+}
+
+void WidgetWindow::placeAt(QPoint position)
+{
+    m_placement.position = position;
+    move(position);
+}
+
+void WidgetWindow::showEvent(QShowEvent* event)
+{
+    // Sent before the window is mapped (a spontaneous one comes after): the
+    // last moment to tell the window manager where the window belongs.
+    if (!event->spontaneous())
+        DesktopHints::beforeMap(windowHandle());
+    QWidget::showEvent(event);
 }
 
 void WidgetWindow::setInFront(bool inFront)
