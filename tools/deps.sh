@@ -12,6 +12,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth xdotool dbus dbus-x11 gnome-keyring
   desktop-file-utils  # the tests validate the desktop entry
+  openbox lxqt-panel  # a real window manager and taskbar for the tests of windows on the desktop
   libsecret-1-0  # loaded by QtKeychain at run time: its Secret Service backend
   fonts-inter fonts-noto-core
 )
