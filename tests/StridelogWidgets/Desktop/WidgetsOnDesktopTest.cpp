@@ -165,6 +165,26 @@ public:
         return QRect(int(area[0]), int(area[1]), int(area[2]), int(area[3]));
     }
 
+    // How many colours the screen shows inside `rect`, leaving out `hole`.
+    int colours(const QRect& rect, const QRect& hole = QRect()) const
+    {
+        XImage* image = XGetImage(m_display, root(), rect.x(), rect.y(), unsigned(rect.width()), unsigned(rect.height()),
+            AllPlanes, ZPixmap);
+        if (!image)
+            return 0;
+        std::vector<unsigned long> seen;
+        for (int y = 0; y < rect.height(); ++y)
+            for (int x = 0; x < rect.width(); ++x) {
+                if (hole.contains(rect.topLeft() + QPoint(x, y)))
+                    continue;
+                const unsigned long pixel = XGetPixel(image, x, y);
+                if (std::find(seen.begin(), seen.end(), pixel) == seen.end())
+                    seen.push_back(pixel);
+            }
+        XDestroyImage(image);
+        return int(seen.size());
+    }
+
     // Asks the window manager for another workspace, as a pager does.
     void switchToWorkspace(long number) const
     {
@@ -349,6 +369,17 @@ TEST_F(WidgetsOnDesktop, WidgetsAreNoTasksAndStayOnEveryWorkspaceBelowOtherWindo
     EXPECT_EQ(titles,
         QStringList({ QStringLiteral("Stridelog – Monthly Challenge, medium"), QStringLiteral("Stridelog – Today, large"),
             QStringLiteral("Stridelog – Today, small") }));
+
+    // On screen, the taskbar shows that window's button and nothing else:
+    // the panel is bare around it.
+    const std::vector<long> icon = x.longs(other, "_NET_WM_ICON_GEOMETRY").value_or(std::vector<long>(4, 0));
+    const QRect button { int(icon[0]), int(icon[1]), int(icon[2]), int(icon[3]) };
+    const std::vector<Window> panels = x.clientsOfClass(QStringLiteral("lxqt-panel"));
+    ASSERT_EQ(panels.size(), 1u);
+    const QRect panel = x.geometry(panels.front());
+    ASSERT_TRUE(panel.contains(button));
+    EXPECT_TRUE(waitUntil([&] { return x.colours(button) > 1; })) << "the button was never drawn";
+    EXPECT_EQ(x.colours(panel, button), 1) << "the taskbar shows more than the ordinary window's button";
 
     // Kept below the ordinary window, which overlaps them.
     const std::vector<Window> stack = x.clients();
