@@ -2,8 +2,8 @@
 
 #include "AppGroup/Channels/WidgetHostChannel.h"
 #include "Platform/Log.h"
-#include "StridelogWidgets/Placement/FreeSpot.h"
 #include "StridelogFeatures/Settings/AppLanguages.h"
+#include "StridelogWidgets/Placement/FreeSpot.h"
 
 #include <QApplication>
 #include <QDir>
