@@ -128,11 +128,14 @@ WidgetWindow* WidgetHost::place(WidgetKind kind, WidgetFamilyKind family, std::o
     // The read gives the new window its entry, and with it its size.
     reload();
     if (!position) {
+        // Where the host put each widget (or the user dragged it), not where
+        // the window system has it now: a window manager framing a widget
+        // just shown may still hold it at 0,0, and Qt may keep that long after.
         std::vector<QRect> others;
         for (const std::unique_ptr<Slot>& slot : m_slots)
             if (slot.get() != s)
-                others.push_back(slot->window->frameGeometry());
-        s->window->placeAt(FreeSpot::find(s->window->frameGeometry().size(), availableArea(), others));
+                others.push_back(QRect(slot->window->placement().position, slot->window->size()));
+        s->window->placeAt(FreeSpot::find(s->window->size(), availableArea(), others));
     }
     savePlacements();
     s->window->show();

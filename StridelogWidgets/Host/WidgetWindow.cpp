@@ -76,7 +76,10 @@ void WidgetWindow::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton) {
         m_pressGlobal = event->globalPosition().toPoint();
-        m_pressWindow = pos();
+        // Where the press says the window is (the pointer's place on the
+        // screen less its place in the window): pos() may lag behind the
+        // window manager, and a drag from it would make the window jump.
+        m_pressWindow = (event->globalPosition() - event->position()).toPoint();
         m_dragging = false;
     }
     QWidget::mousePressEvent(event);
@@ -88,7 +91,7 @@ void WidgetWindow::mouseMoveEvent(QMouseEvent* event)
         const QPoint delta = event->globalPosition().toPoint() - *m_pressGlobal;
         if (m_dragging || delta.manhattanLength() >= QApplication::startDragDistance()) {
             m_dragging = true;
-            move(m_pressWindow + delta);
+            placeAt(m_pressWindow + delta);
         }
     }
     QWidget::mouseMoveEvent(event);
@@ -101,8 +104,7 @@ void WidgetWindow::mouseReleaseEvent(QMouseEvent* event)
         m_pressGlobal.reset();
         m_dragging = false;
         if (dragged) {
-            m_placement.position = pos();
-            Q_EMIT moved(pos());
+            Q_EMIT moved(m_placement.position);
         } else if (rect().contains(event->position().toPoint())) {
             Q_EMIT linkClicked(WidgetFacePainter::linkAt(m_view->model(), m_view->environment(), m_view->mapFrom(this, event->position())));
         }

@@ -7,6 +7,10 @@
 // on its window, as _NET_WM_ICON_GEOMETRY).
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMap>
 #include <QProcess>
 #include <QRect>
 #include <QTemporaryDir>
@@ -17,6 +21,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 #undef Bool
 #undef None
 #undef Status
@@ -199,6 +204,19 @@ public:
         XFlush(m_display);
     }
 
+    // A drag with the left button, as a hand makes it.
+    void drag(QPoint from, QPoint to) const
+    {
+        XTestFakeMotionEvent(m_display, -1, from.x(), from.y(), CurrentTime);
+        XTestFakeButtonEvent(m_display, 1, 1, CurrentTime);
+        for (int step = 1; step <= 8; ++step) {
+            const QPoint at = from + (to - from) * step / 8;
+            XTestFakeMotionEvent(m_display, -1, at.x(), at.y(), CurrentTime);
+        }
+        XTestFakeButtonEvent(m_display, 1, 0, CurrentTime);
+        XFlush(m_display);
+    }
+
     // A plain window of another program, which the taskbar lists.
     Window openOrdinaryWindow(const QRect& rect) const
     {
@@ -326,6 +344,29 @@ protected:
 
     std::vector<Window> widgets() const { return x.clientsOfClass(QStringLiteral("stridelog-widgets")); }
 
+    std::optional<Window> widgetTitled(const QString& title) const
+    {
+        for (const Window widget : widgets())
+            if (x.text(widget, "_NET_WM_NAME") == title)
+                return widget;
+        return std::nullopt;
+    }
+
+    // The places the host keeps, by kind and size ("Stridelog.large:large").
+    QMap<QString, QPoint> keptPlaces() const
+    {
+        QFile file(home.path() + QStringLiteral("/config/stridelog-widgets/placements.json"));
+        QMap<QString, QPoint> out;
+        if (!file.open(QIODevice::ReadOnly))
+            return out;
+        for (const QJsonValue row : QJsonDocument::fromJson(file.readAll()).array()) {
+            const QJsonObject o = row.toObject();
+            out.insert(o.value(QStringLiteral("kind")).toString() + u':' + o.value(QStringLiteral("family")).toString(),
+                QPoint(o.value(QStringLiteral("x")).toInt(), o.value(QStringLiteral("y")).toInt()));
+        }
+        return out;
+    }
+
     // A window of another program that the taskbar lists, which the panel
     // marks once it has caught up with every window mapped before it.
     Window ordinaryWindowListed(const QRect& rect)
@@ -409,14 +450,39 @@ TEST_F(WidgetsOnDesktop, EachNewWidgetGoesWhereItCoversNoOtherOnTheScreen)
 
     const QRect area = x.workArea();
     std::vector<QRect> placed;
+    std::string where;
     for (const Window widget : widgets()) {
         const QRect rect = x.geometry(widget);
-        EXPECT_TRUE(area.contains(rect)) << x.text(widget, "_NET_WM_NAME").toStdString() << " at " << rect.x() << ","
-                                         << rect.y() << " " << rect.width() << "x" << rect.height();
+        where += x.text(widget, "_NET_WM_NAME").toStdString() + " at " + std::to_string(rect.x()) + ","
+            + std::to_string(rect.y()) + " " + std::to_string(rect.width()) + "x" + std::to_string(rect.height()) + "; ";
+        EXPECT_TRUE(area.contains(rect)) << where;
         for (const QRect& before : placed)
-            EXPECT_FALSE(rect.intersects(before)) << x.text(widget, "_NET_WM_NAME").toStdString();
+            EXPECT_FALSE(rect.intersects(before)) << where;
         placed.push_back(rect);
     }
+}
+
+// A widget dragged under the window manager goes where the hand takes it,
+// from where it is on the screen, and the host keeps the new place.
+TEST_F(WidgetsOnDesktop, ADraggedWidgetGoesWhereTheHandTakesIt)
+{
+    startWidgets({ QStringLiteral("--add"), QStringLiteral("Stridelog.large"), QStringLiteral("--add"),
+        QStringLiteral("Stridelog.challenge:medium"), QStringLiteral("--add"), QStringLiteral("Stridelog.small") });
+    ASSERT_TRUE(waitUntil([this] { return widgets().size() == 3; }));
+    const std::optional<Window> challenge = widgetTitled(QStringLiteral("Stridelog – Monthly Challenge, medium"));
+    ASSERT_TRUE(challenge);
+    const QRect before = x.geometry(*challenge);
+    ASSERT_TRUE(waitUntil([&] { return keptPlaces().value(QStringLiteral("Stridelog.challenge:medium")) == before.topLeft(); }));
+
+    const QPoint grip = before.topLeft() + QPoint(40, 40);
+    const QPoint delta(120, 400);
+    x.drag(grip, grip + delta);
+    EXPECT_TRUE(waitUntil([&] { return x.geometry(*challenge).topLeft() == before.topLeft() + delta; }))
+        << x.geometry(*challenge).x() << "," << x.geometry(*challenge).y();
+    EXPECT_TRUE(waitUntil(
+        [&] { return keptPlaces().value(QStringLiteral("Stridelog.challenge:medium")) == before.topLeft() + delta; }));
+    // The others stay where they were.
+    EXPECT_EQ(keptPlaces().value(QStringLiteral("Stridelog.large:large")), QPoint(16, 16));
 }
 
 } // namespace
