@@ -12,7 +12,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth xdotool dbus dbus-x11 gnome-keyring
   desktop-file-utils  # the tests validate the desktop entry
-  lxqt-panel openbox  # the tray test clicks our item on a real panel under a real window manager
+  openbox lxqt-panel  # a real window manager, tray host and taskbar for the tests of what shows on the desktop
   libsecret-1-0  # loaded by QtKeychain at run time: its Secret Service backend
   fonts-inter fonts-noto-core
 )

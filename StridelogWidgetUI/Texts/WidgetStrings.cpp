@@ -36,6 +36,10 @@ WS(menuSized, "widget.menu.sized", "%1$@ (%2$@)")
 WS(menuSizeSmall, "widget.menu.size.small", "Small")
 WS(menuSizeMedium, "widget.menu.size.medium", "Medium")
 WS(menuSizeLarge, "widget.menu.size.large", "Large")
+WS(windowTitle, "widget.window.title", "Stridelog – %1$@, %2$@")
+WS(windowSizeSmall, "widget.window.size.small", "small")
+WS(windowSizeMedium, "widget.window.size.medium", "medium")
+WS(windowSizeLarge, "widget.window.size.large", "large")
 WS(progressToGo, "common.progress.toGo", "%@ to go")
 WS(comparisonSpoken, "common.comparison.spoken", "about %1$@ times %2$@")
 WS(tripFurther, "widget.large.trip.further", "%1$@ lifetime, further than %2$@")
@@ -66,8 +70,21 @@ const std::vector<WidgetString>& all()
         tripPercentSpoken, inputClicks, areaOfUpperLeft, areaOfUpperCentre, areaOfUpperRight, areaOfLeft, areaOfCentre,
         areaOfRight, areaOfLowerLeft, areaOfLowerCentre, areaOfLowerRight, areaOfDock, areaOfMenuBar, noticeUnreadable,
         noticeNewerVersion, factKeysSpoken, menuAdd, menuRemove, menuQuit, menuSized, menuSizeSmall, menuSizeMedium,
-        menuSizeLarge };
+        menuSizeLarge, windowTitle, windowSizeSmall, windowSizeMedium, windowSizeLarge };
     return list;
+}
+
+const WidgetString& windowSize(WidgetFamilyKind family)
+{
+    switch (family) {
+    case WidgetFamilyKind::small:
+        return windowSizeSmall;
+    case WidgetFamilyKind::medium:
+        return windowSizeMedium;
+    case WidgetFamilyKind::large:
+        return windowSizeLarge;
+    }
+    return windowSizeSmall;
 }
 
 const WidgetString& menuSize(WidgetFamilyKind family)

@@ -46,11 +46,16 @@ extern const WidgetString factKeysSpoken;
 // The menu of a widget on the desktop. Each widget it offers is named with its
 // size, as "Today (Small)": the name, then the size, through menuSized.
 extern const WidgetString menuAdd, menuRemove, menuQuit, menuSized, menuSizeSmall, menuSizeMedium, menuSizeLarge;
+// The title of a widget's window, which the window manager and task
+// switchers show: "Stridelog – Today, large", the name and the size in
+// running text, through windowTitle.
+extern const WidgetString windowTitle, windowSizeSmall, windowSizeMedium, windowSizeLarge;
 
 // Every entry above (the notices after the rest), in table order.
 const std::vector<WidgetString>& all();
 const WidgetString& areaOf(HeatArea area);
 const WidgetString& menuSize(WidgetFamilyKind family);
+const WidgetString& windowSize(WidgetFamilyKind family);
 
 } // namespace WidgetStrings
 

@@ -3,11 +3,13 @@
 #include "AppGroup/Channels/WidgetHostChannel.h"
 #include "Platform/Log.h"
 #include "StridelogFeatures/Settings/AppLanguages.h"
+#include "StridelogWidgets/Placement/FreeSpot.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QPalette>
+#include <QScreen>
 
 #include <sys/stat.h>
 
@@ -122,12 +124,30 @@ WidgetWindow* WidgetHost::place(WidgetKind kind, WidgetFamilyKind family, std::o
 {
     if (!WidgetKinds::supports(kind, family) || m_slots.size() >= WidgetPlacements::maximumCount)
         return nullptr;
-    const int step = 24 * int(m_slots.size());
-    Slot* s = addSlot(WidgetPlacement { kind, family, position.value_or(QPoint(40 + step, 40 + step)) });
-    savePlacements();
+    Slot* s = addSlot(WidgetPlacement { kind, family, position.value_or(QPoint()) });
+    // The read gives the new window its entry, and with it its size.
     reload();
+    if (!position) {
+        // Where the host put each widget (or the user dragged it), not where
+        // the window system has it now: a window manager framing a widget
+        // just shown may still hold it at 0,0, and Qt may keep that long after.
+        std::vector<QRect> others;
+        for (const std::unique_ptr<Slot>& slot : m_slots)
+            if (slot.get() != s)
+                others.push_back(QRect(slot->window->placement().position, slot->window->size()));
+        s->window->placeAt(FreeSpot::find(s->window->size(), availableArea(), others));
+    }
+    savePlacements();
     s->window->show();
     return s->window;
+}
+
+QRect WidgetHost::availableArea() const
+{
+    if (m_options.availableArea)
+        return m_options.availableArea();
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect();
 }
 
 bool WidgetHost::handOver(const QString& socketPath, const QStringList& placements)
@@ -237,7 +257,7 @@ void WidgetHost::showEntry(Slot& slot)
     model.style = WidgetStyle::fullColor;
     model.notice = entry.notice;
     const WidgetEnvironment env = environmentFor(slot);
-    slot.window->setMenuLocalizer(env.localizer);
+    slot.window->setLocalizer(env.localizer);
     slot.window->view()->setEnvironment(env);
     slot.window->view()->setModel(model);
     slot.window->adjustSize();

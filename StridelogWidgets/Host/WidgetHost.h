@@ -40,6 +40,8 @@ public:
         Calendar calendar;
         Locale systemLocale = Locale::current();
         std::optional<WidgetScheme> scheme; // none: follow the desktop's palette
+        // Where new widgets may go; none: the primary screen less its panels.
+        std::function<QRect()> availableArea;
     };
 
     // A second start hands its placements to the running host: "place "
@@ -55,6 +57,9 @@ public:
 
     // Places the saved widgets, reads the file, starts watching and listening.
     void start();
+    // A new widget; without a position it goes where it overlaps no other
+    // widget and stays on screen (where it overlaps them least when the
+    // screen has no room left).
     WidgetWindow* place(WidgetKind kind, WidgetFamilyKind family, std::optional<QPoint> position = std::nullopt);
     void remove(WidgetWindow* window);
     std::vector<WidgetWindow*> windows() const;
@@ -93,6 +98,7 @@ private:
     void savePlacements() const;
     int delayMs(Instant target) const;
     WidgetEnvironment environmentFor(const Slot& slot) const;
+    QRect availableArea() const;
 
     Options m_options;
     std::vector<std::unique_ptr<Slot>> m_slots;

@@ -1,9 +1,12 @@
 #include "StridelogWidgets/Host/WidgetWindow.h"
 
+#include "StridelogWidgets/Host/DesktopHints.h"
+
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QShowEvent>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -15,7 +18,7 @@ WidgetWindow::WidgetWindow(WidgetPlacement placement, QWidget* parent)
     , m_view(new WidgetView(this))
 {
     setObjectName(QStringLiteral("widgetWindow.") + WidgetKinds::info(placement.kind).identifier);
-    setWindowTitle(WidgetKinds::info(placement.kind).identifier);
+    setLocalizer(m_menuLocalizer);
     setAttribute(Qt::WA_DeleteOnClose, false);
     // The window takes the clicks; the view only draws.
     m_view->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -23,6 +26,29 @@ WidgetWindow::WidgetWindow(WidgetPlacement placement, QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_view);
     move(placement.position);
+}
+
+void WidgetWindow::setLocalizer(WidgetLocalizer localizer)
+{
+    m_menuLocalizer = std::move(localizer);
+    const QString name = m_menuLocalizer(WidgetKinds::galleryName(m_placement.kind)());
+    const QString size = m_menuLocalizer(WidgetStrings::windowSize(m_placement.family)());
+    setWindowTitle(m_menuLocalizer(WidgetStrings::windowTitle({ name, size })));
+}
+
+void WidgetWindow::placeAt(QPoint position)
+{
+    m_placement.position = position;
+    move(position);
+}
+
+void WidgetWindow::showEvent(QShowEvent* event)
+{
+    // Sent before the window is mapped (a spontaneous one comes after): the
+    // last moment to tell the window manager where the window belongs.
+    if (!event->spontaneous())
+        DesktopHints::beforeMap(windowHandle());
+    QWidget::showEvent(event);
 }
 
 void WidgetWindow::setInFront(bool inFront)
@@ -50,7 +76,10 @@ void WidgetWindow::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton) {
         m_pressGlobal = event->globalPosition().toPoint();
-        m_pressWindow = pos();
+        // Where the press says the window is (the pointer's place on the
+        // screen less its place in the window): pos() may lag behind the
+        // window manager, and a drag from it would make the window jump.
+        m_pressWindow = (event->globalPosition() - event->position()).toPoint();
         m_dragging = false;
     }
     QWidget::mousePressEvent(event);
@@ -62,7 +91,7 @@ void WidgetWindow::mouseMoveEvent(QMouseEvent* event)
         const QPoint delta = event->globalPosition().toPoint() - *m_pressGlobal;
         if (m_dragging || delta.manhattanLength() >= QApplication::startDragDistance()) {
             m_dragging = true;
-            move(m_pressWindow + delta);
+            placeAt(m_pressWindow + delta);
         }
     }
     QWidget::mouseMoveEvent(event);
@@ -75,8 +104,7 @@ void WidgetWindow::mouseReleaseEvent(QMouseEvent* event)
         m_pressGlobal.reset();
         m_dragging = false;
         if (dragged) {
-            m_placement.position = pos();
-            Q_EMIT moved(pos());
+            Q_EMIT moved(m_placement.position);
         } else if (rect().contains(event->position().toPoint())) {
             Q_EMIT linkClicked(WidgetFacePainter::linkAt(m_view->model(), m_view->environment(), m_view->mapFrom(this, event->position())));
         }

@@ -1,9 +1,12 @@
 #pragma once
 // One placed widget on the desktop: a frameless window kept below other
 // windows that shows one widget view; for a while it may instead stay in
-// front of every window. A click opens the link of the place clicked, a drag
-// moves the window, and its menu places more widgets by their gallery names,
-// removes this one or quits. Main thread.
+// front of every window. It is part of the desktop rather than a window of
+// its own: on every workspace, in no taskbar or pager, and titled for a
+// person ("Stridelog – Today, large") where a window list names it anyway.
+// A click opens the link of the place clicked, a drag moves the window, and
+// its menu places more widgets by their gallery names, removes this one or
+// quits. Main thread.
 #include "StridelogWidgetUI/Views/WidgetView.h"
 #include "StridelogWidgets/Placement/WidgetPlacements.h"
 
@@ -18,7 +21,10 @@ public:
 
     const WidgetPlacement& placement() const { return m_placement; }
     WidgetView* view() const { return m_view; }
-    void setMenuLocalizer(WidgetLocalizer localizer) { m_menuLocalizer = std::move(localizer); }
+    // The language of the menu and the title.
+    void setLocalizer(WidgetLocalizer localizer);
+    // Moves the window and keeps the new place as its placement.
+    void placeAt(QPoint position);
     // In front: raised and kept above every window. Not in front: lowered
     // and kept below them, the widget's usual place. A shown window stays
     // shown, where it was.
@@ -37,6 +43,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     WidgetPlacement m_placement;

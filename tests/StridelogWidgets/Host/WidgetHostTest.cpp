@@ -69,6 +69,8 @@ protected:
         options.calendar = Calendar(TimeZone::utc(), Locale(QStringLiteral("en_US")));
         options.systemLocale = Locale(QStringLiteral("en_US"));
         options.scheme = WidgetScheme::light;
+        if (area)
+            options.availableArea = [this] { return *area; };
         host = std::make_unique<WidgetHost>(options);
         host->start();
         return *host;
@@ -180,6 +182,7 @@ protected:
     double speed = 1;
     QList<QUrl> opened;
     std::unique_ptr<WidgetHost> host;
+    std::optional<QRect> area; // none: the screen's
     Display* display = nullptr;
 };
 
@@ -345,6 +348,73 @@ TEST_F(WidgetHostOnScreen, TheMenuNamesEachWidgetWithItsSizeInTheFilesLanguage)
     for (const QString& entry : german)
         EXPECT_FALSE(entry.contains(QStringLiteral("(small)")) || entry.contains(QStringLiteral("(medium)")))
             << entry.toStdString();
+}
+
+// The title the window manager and task switchers show names the widget
+// and its size in the widgets' language.
+TEST_F(WidgetHostOnScreen, TheWindowTitleNamesTheWidgetAndItsSizeInTheFilesLanguage)
+{
+    writeSnapshot(1000);
+    WidgetHost& h = makeHost();
+    WidgetWindow* large = h.place(WidgetKind::large, WidgetFamilyKind::large);
+    WidgetWindow* challenge = h.place(WidgetKind::challenge, WidgetFamilyKind::small);
+    ASSERT_TRUE(large && challenge);
+    EXPECT_EQ(large->windowTitle(), QStringLiteral("Stridelog – Today, large"));
+    EXPECT_EQ(challenge->windowTitle(), QStringLiteral("Stridelog – Monthly Challenge, small"));
+    ASSERT_TRUE(waitExposed(large));
+    EXPECT_EQ(large->windowHandle()->title(), large->windowTitle());
+
+    writeSnapshot(1000, QStringLiteral("de"));
+    EXPECT_TRUE(waitFor([&] { return large->windowTitle() == QStringLiteral("Stridelog – Heute, groß"); }))
+        << large->windowTitle().toStdString();
+    EXPECT_EQ(challenge->windowTitle(), QStringLiteral("Stridelog – Monats-Challenge, klein"));
+}
+
+// Each new widget goes beside the others, inside the area, until the area is
+// full; then it still lies wholly inside it. A widget dragged away leaves
+// its place to the next one, and one placed where the user put it keeps it.
+TEST_F(WidgetHostOnScreen, ANewWidgetGoesWhereItCoversNoOther)
+{
+    area = QRect(0, 20, 900, 560);
+    writeSnapshot(10);
+    WidgetHost& h = makeHost();
+    std::vector<QRect> placed;
+    for (const auto& [kind, family] : std::vector<std::pair<WidgetKind, WidgetFamilyKind>> {
+             { WidgetKind::large, WidgetFamilyKind::large }, { WidgetKind::medium, WidgetFamilyKind::medium },
+             { WidgetKind::small, WidgetFamilyKind::small }, { WidgetKind::challenge, WidgetFamilyKind::medium },
+             { WidgetKind::small, WidgetFamilyKind::small } }) {
+        WidgetWindow* window = h.place(kind, family);
+        ASSERT_TRUE(window);
+        const QRect rect = window->frameGeometry();
+        EXPECT_EQ(window->placement().position, rect.topLeft());
+        EXPECT_TRUE(area->contains(rect)) << window->windowTitle().toStdString();
+        for (const QRect& other : placed)
+            EXPECT_FALSE(rect.intersects(other)) << window->windowTitle().toStdString();
+        placed.push_back(rect);
+    }
+    // The first went to the top left corner, a little way in.
+    EXPECT_EQ(placed.front().topLeft(), QPoint(16, 36));
+
+    // Dragged off its corner, the first leaves room there.
+    WidgetWindow* first = h.windows().front();
+    ASSERT_TRUE(waitExposed(first));
+    drag(first->mapToGlobal(QPoint(30, 30)), first->mapToGlobal(QPoint(30, 30)) + QPoint(400, 0));
+    ASSERT_TRUE(waitFor([&] { return first->placement().position == QPoint(416, 36); }));
+    WidgetWindow* intoTheCorner = h.place(WidgetKind::small, WidgetFamilyKind::small);
+    ASSERT_TRUE(intoTheCorner);
+    EXPECT_EQ(intoTheCorner->pos(), QPoint(16, 36));
+
+    // A full area: every new widget still lies wholly inside it.
+    while (h.windows().size() < WidgetPlacements::maximumCount) {
+        WidgetWindow* window = h.place(WidgetKind::large, WidgetFamilyKind::large);
+        ASSERT_TRUE(window);
+        EXPECT_TRUE(area->contains(window->frameGeometry())) << window->pos().x() << "," << window->pos().y();
+    }
+    EXPECT_EQ(h.place(WidgetKind::small, WidgetFamilyKind::small, QPoint(700, 500)), nullptr);
+    h.remove(h.windows().back());
+    WidgetWindow* kept = h.place(WidgetKind::small, WidgetFamilyKind::small, QPoint(700, 500));
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->pos(), QPoint(700, 500));
 }
 
 TEST_F(WidgetHostOnScreen, ASecondStartHandsItsPlacementsToTheRunningHost)

@@ -1,0 +1,28 @@
+#pragma once
+// Where a new widget goes on the desktop: a spot inside the screen's
+// available area (the screen less its panels) that overlaps no widget
+// already there, with a little room around it where there is room. When
+// the widgets cover the area so that no free spot is left, the spot that
+// overlaps them least, still wholly inside the area. Among equal spots the
+// highest comes first, then the leftmost, so widgets fill the desktop in
+// rows from its top left corner. Pure; any thread.
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+
+#include <vector>
+
+namespace stridelog::FreeSpot {
+
+// Room kept between widgets, and between a widget and the area's edges,
+// wherever the area has room for it.
+inline constexpr int spacing = 16;
+
+// The top left corner for a widget of `size` in `area`, clear of `others`.
+// A widget larger than the area starts at the area's top left corner.
+QPoint find(QSize size, const QRect& area, const std::vector<QRect>& others);
+
+// How many pixels `rect` shares with `others`, summed over them.
+qint64 overlap(const QRect& rect, const std::vector<QRect>& others);
+
+} // namespace stridelog::FreeSpot
