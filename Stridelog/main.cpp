@@ -4,7 +4,9 @@
 #include "Stridelog/App/DeferredAccessibility.h"
 #include "Stridelog/App/QuitSignals.h"
 
+#include "AppGroup/Locations/PlacesMigration.h"
 #include "OdometerPlatform/X11Connection.h"
+#include "Platform/Places.h"
 
 #include <QApplication>
 #include <QSessionManager>
@@ -50,6 +52,11 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Stridelog"));
     QApplication::setDesktopFileName(QStringLiteral("com.orvoworks.stridelog"));
     QApplication::setQuitOnLastWindowClosed(false);
+
+    // Files an earlier build kept elsewhere move to the XDG places before
+    // the support kit, the settings or the store touch them; files that
+    // cannot move are used where they are for this run.
+    Places::adopt(PlacesMigration(Places::fromEnvironment(), LegacyPlaces::fromEnvironment()).moveApplicationFiles().places);
 
     // The accessibility bridge waits until the launch has ended (the
     // delegate releases it), so that its session bus connection does not

@@ -326,7 +326,7 @@ TEST(ProgramTest, SecondStartHandsItsLinkToTheRunningInstance)
 TEST(ProgramTest, MainWindowReturnsWhereItWasAfterARelaunch)
 {
     ProgramHome home;
-    const QString sceneFile = home.root() + QStringLiteral("/home/.config/OrvoWorks/Stridelog-windows.conf");
+    const QString sceneFile = home.root() + QStringLiteral("/home/.config/stridelog/Stridelog-windows.conf");
     {
         ProgramRun first(home);
         ASSERT_TRUE(first.waitForLog(QStringLiteral("launched"))) << first.log().toStdString();
