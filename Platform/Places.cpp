@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStandardPaths>
 
 #include <cerrno>
 #include <mutex>
@@ -63,6 +64,15 @@ QString configHome() { return baseFolder("XDG_CONFIG_HOME", ".config"); }
 QString cacheHome() { return baseFolder("XDG_CACHE_HOME", ".cache"); }
 QString stateHome() { return baseFolder("XDG_STATE_HOME", ".local/state"); }
 QString runtimeDir() { return absoluteVariable("XDG_RUNTIME_DIR"); }
+
+QString runtimeDirOrReplacement()
+{
+    const QString runtime = runtimeDir();
+    if (!runtime.isEmpty())
+        return runtime;
+    const QString replacement = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    return QDir::isAbsolutePath(replacement) ? QDir::cleanPath(replacement) : QString();
+}
 
 } // namespace xdg
 

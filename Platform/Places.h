@@ -61,6 +61,11 @@ QString cacheHome();  // ~/.cache
 QString stateHome();  // ~/.local/state
 // $XDG_RUNTIME_DIR when absolute, else empty.
 QString runtimeDir();
+// $XDG_RUNTIME_DIR when absolute, else the private replacement folder the
+// XDG rules ask for (/tmp/runtime-<user>, made 0700 and checked to be the
+// user's); empty when neither can be had. For files of one session that
+// no other process has to find (the sockets need the real one).
+QString runtimeDirOrReplacement();
 } // namespace xdg
 
 // Creates a folder and any missing parents; the folders made here are

@@ -173,7 +173,8 @@ void StatusItemController::contentChanged()
 // search path) and into a hicolor tree (hosts reading it as a theme folder).
 void StatusItemController::writeSymbolicIcons()
 {
-    const QString runtime = Places::current().runtime;
+    const QString base = xdg::runtimeDirOrReplacement();
+    const QString runtime = base.isEmpty() ? QString() : base + QLatin1Char('/') + QLatin1String(Places::folderName);
     if (runtime.isEmpty() || !makePrivateFolder(runtime))
         return;
     auto folder = std::make_unique<QTemporaryDir>(runtime + QStringLiteral("/icons-XXXXXX"));

@@ -4,6 +4,8 @@
 // that fails at any step leaves both places exactly as they were.
 #include "AppGroup/Locations/PlacesMigration.h"
 
+#include "AppGroup/Locations/AppGroupLocations.h"
+
 #include "TestSupport/TempDir.h"
 
 #include <QDir>
@@ -480,3 +482,19 @@ TEST(LegacyPlaces, FollowTheEnvironmentAsEarlierBuildsDid)
 }
 
 } // namespace
+
+// A run that could not move an earlier build's files adopts the old places:
+// the data folder is then found there, and the environment again once the
+// adoption ends.
+TEST(LegacyPlaces, AdoptedPlacesAreWhereTheDataFolderIsFound)
+{
+    Places places = Places::fromEnvironment();
+    places.data = QStringLiteral("/earlier/Library/Application Support/Stridelog");
+    Places::adopt(places);
+    const AppGroupLocations locations(QStringLiteral("ABCDE12345.x"), QStringLiteral("com.example.app"));
+    EXPECT_EQ(locations.storeDirectory(), QStringLiteral("/earlier/Library/Application Support/Stridelog/"));
+    EXPECT_EQ(Places::current(), places);
+    Places::adopt(std::nullopt);
+    EXPECT_EQ(Places::current(), Places::fromEnvironment());
+    EXPECT_EQ(locations.storeDirectory(), Places::fromEnvironment().data + u'/');
+}

@@ -190,7 +190,7 @@ TEST(ProgramTest, QuitWhileTheSupportKitIsSending)
     service.on("POST", "/v1/reports", orv::test::LoopbackService::Answer::stall());
     ProgramHome home;
     // One report waiting from an earlier run: the kit's first drain sends it.
-    const QString outbox = home.dataHome() + QStringLiteral("/ORVCoreKit/ORVCoreKit/Outbox");
+    const QString outbox = home.dataFolder() + QStringLiteral("/ORVCoreKit/Outbox");
     ASSERT_TRUE(QDir().mkpath(outbox));
     orv::ORVReport report;
     report.kind = orv::ORVReportKind::feedback;
@@ -207,7 +207,7 @@ TEST(ProgramTest, QuitWhileTheSupportKitIsSending)
     environment.insert(QStringLiteral("STRIDELOG_ALLOW_LOOPBACK_HTTP"), QStringLiteral("1"));
     ProgramRun run(environment, {});
     // The running kit keeps the program's standard error in its own log.
-    run.readCapturedStandardError(home.dataHome() + QStringLiteral("/ORVCoreKit/ORVCoreKit/Logs/app.log"));
+    run.readCapturedStandardError(home.dataFolder() + QStringLiteral("/ORVCoreKit/Logs/app.log"));
     ASSERT_TRUE(run.waitForLog(QStringLiteral("launched"))) << run.log().toStdString();
     double counted = 0;
     ASSERT_NO_FATAL_FAILURE(giveInput(run, counted));
