@@ -28,6 +28,9 @@ const QString kKitGroup = QStringLiteral("support kit");
 const QString kSettingsGroup = QStringLiteral("settings");
 const QString kPlacementsGroup = QStringLiteral("widget placements");
 
+// The name a copy across file systems has until it is complete.
+constexpr const char* kTemporaryPrefix = ".stridelog-move-";
+
 QByteArray nativePath(const QString& path) { return QFile::encodeName(path); }
 
 struct Status {
@@ -235,10 +238,11 @@ public:
         return complete;
     }
 
-    // Everything arrived: the originals of copies go, the folders touched
-    // are flushed.
+    // Everything arrived: the new entries are flushed to the disk first,
+    // then the originals of copies go.
     void commit()
     {
+        syncFolders();
         for (const Step& step : m_steps) {
             if (step.kind != Step::Kind::copied)
                 continue;
@@ -285,7 +289,7 @@ private:
     void copyAcross(const QString& from, const QString& to)
     {
         const QString temporary = joinPath(parentOf(to),
-            QStringLiteral(".stridelog-move-") + QString::number(QRandomGenerator::global()->generate64(), 36));
+            QLatin1String(kTemporaryPrefix) + QString::number(QRandomGenerator::global()->generate64(), 36));
         try {
             copyTree(from, temporary);
             syncPath(parentOf(to));
@@ -520,6 +524,32 @@ std::vector<PlacesMigration::Plan> PlacesMigration::plan(bool application) const
     return plans;
 }
 
+// A copy across file systems that a crash cut short leaves its temporary
+// folder or file beside the new place; under the lock nobody is writing one.
+void PlacesMigration::removeStaleCopies() const
+{
+    QStringList folders;
+    for (const QString& place : { m_target.data, m_target.config, m_target.widgetPlacementsFile, m_target.supportKitFolder })
+        if (!place.isEmpty() && !folders.contains(parentOf(place)))
+            folders.append(parentOf(place));
+    for (const QString& folder : folders) {
+        QStringList names;
+        try {
+            names = m_fileSystem->contentsOfDirectory(folder);
+        } catch (const FileSystemError&) {
+            continue;
+        }
+        for (const QString& name : names) {
+            if (!name.startsWith(QLatin1String(kTemporaryPrefix)))
+                continue;
+            try {
+                m_fileSystem->removeItem(joinPath(folder, name));
+            } catch (const FileSystemError&) {
+            }
+        }
+    }
+}
+
 PlacesMigration::Report PlacesMigration::run(bool application)
 {
     Report report;
@@ -565,6 +595,7 @@ PlacesMigration::Report PlacesMigration::run(bool application)
         markMoving(Outcome::failed);
         return finish();
     }
+    removeStaleCopies();
     plans = plan(application);
     if (!movesAnything())
         return finish();

@@ -88,6 +88,7 @@ public:
 
 private:
     std::vector<Plan> plan(bool application) const;
+    void removeStaleCopies() const;
     Report run(bool application);
 
     Places m_target;

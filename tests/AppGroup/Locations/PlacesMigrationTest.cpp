@@ -445,6 +445,8 @@ TEST(PlacesMigration, AcrossFileSystemsEverythingArrivesAndTheOriginalsGo)
     ASSERT_TRUE(oldRoot.isValid());
     EarlierBuildHome home(oldRoot.path());
     home.populate();
+    // What a copy cut short by a crash left behind.
+    placeFile(home.legacy.dataHome + QStringLiteral("/.stridelog-move-stale/store.sqlite"), "half a store");
     const QMap<QString, QByteArray> oldData = placeContents(home.legacy.dataFolder);
     const QMap<QString, QByteArray> oldKit = placeContents(home.legacy.supportKitFolder);
 
