@@ -343,7 +343,8 @@ LegacyPlaces LegacyPlaces::fromEnvironment(const QString& groupIdentifier)
     if (!dataHome.isEmpty()) {
         if (!groupIdentifier.isEmpty() && !groupIdentifier.contains(u'/') && groupIdentifier != QLatin1String(".")
             && groupIdentifier != QLatin1String(".."))
-            legacy.dataFolder = dataHome + u'/' + groupIdentifier + QStringLiteral("/Library/Application Support/Stridelog");
+            legacy.dataFolder
+                = dataHome + u'/' + groupIdentifier + QStringLiteral("/Library/Application Support/Stridelog");
         // Earlier builds named no program identifier for the kit, whose
         // folder then fell back to this one.
         legacy.supportKitFolder = dataHome + QStringLiteral("/ORVCoreKit/ORVCoreKit");
@@ -414,7 +415,8 @@ void planFolder(const FileSystem& files, PlacesMigration::Plan& plan, const QStr
         return;
     }
     // Merges one folder into an existing one holding no data.
-    std::function<bool(const QString&, const QString&)> merge = [&](const QString& source, const QString& destination) {
+    std::function<bool(const QString&, const QString&)> merge;
+    merge = [&](const QString& source, const QString& destination) {
         QStringList names;
         try {
             names = files.contentsOfDirectory(source);
@@ -457,7 +459,8 @@ std::vector<PlacesMigration::Plan> PlacesMigration::plan(bool application) const
             places.widgetPlacementsFile = legacy.widgetPlacementsFile;
         };
         placements.cleanUp = [](const QString& oldPlace) { ::rmdir(nativePath(parentOf(oldPlace)).constData()); };
-        if (!placements.oldPlace.isEmpty() && !placements.newPlace.isEmpty() && statusOf(placements.oldPlace).exists) {
+        if (!placements.oldPlace.isEmpty() && !placements.newPlace.isEmpty()
+            && statusOf(placements.oldPlace).exists) {
             if (statusOf(placements.newPlace).exists) {
                 placements.outcome = Outcome::leftAlone;
             } else {
@@ -482,7 +485,8 @@ std::vector<PlacesMigration::Plan> PlacesMigration::plan(bool application) const
     data.name = kDataGroup;
     data.useOldPlace = [legacy = m_legacy](Places& places) { places.data = legacy.dataFolder; };
     data.cleanUp = folderCleanUp(3); // "Application Support", "Library", the group's folder
-    planFolder(files, data, m_legacy.dataFolder, m_target.data, { QFileInfo(m_target.supportKitFolder).fileName() });
+    planFolder(files, data, m_legacy.dataFolder, m_target.data,
+        { QFileInfo(m_target.supportKitFolder).fileName() });
     plans.push_back(std::move(data));
 
     Plan kit;
@@ -529,7 +533,8 @@ std::vector<PlacesMigration::Plan> PlacesMigration::plan(bool application) const
 void PlacesMigration::removeStaleCopies() const
 {
     QStringList folders;
-    for (const QString& place : { m_target.data, m_target.config, m_target.widgetPlacementsFile, m_target.supportKitFolder })
+    for (const QString& place :
+        { m_target.data, m_target.config, m_target.widgetPlacementsFile, m_target.supportKitFolder })
         if (!place.isEmpty() && !folders.contains(parentOf(place)))
             folders.append(parentOf(place));
     for (const QString& folder : folders) {
@@ -568,7 +573,8 @@ PlacesMigration::Report PlacesMigration::run(bool application)
         return report;
     };
     const auto movesAnything = [&plans]() {
-        return std::any_of(plans.begin(), plans.end(), [](const Plan& plan) { return plan.outcome == Outcome::moved; });
+        return std::any_of(
+            plans.begin(), plans.end(), [](const Plan& plan) { return plan.outcome == Outcome::moved; });
     };
     const auto markMoving = [&plans](Outcome outcome) {
         for (Plan& plan : plans)
@@ -591,7 +597,8 @@ PlacesMigration::Report PlacesMigration::run(bool application)
         lock = lockFolder(m_legacy.dataHome);
     }
     if (!lock) {
-        qCCritical(log::platform, "places: the data home cannot be locked; the files of an earlier build stay where they are");
+        qCCritical(log::platform,
+            "places: the data home cannot be locked; the files of an earlier build stay where they are");
         markMoving(Outcome::failed);
         return finish();
     }
@@ -610,8 +617,10 @@ PlacesMigration::Report PlacesMigration::run(bool application)
         } catch (const FileSystemError&) {
         }
         for (const QString& name : names) {
-            if (isLockFileName(name) && takeOldLock(joinPath(m_legacy.dataFolder, name), oldLocks) == OldLock::heldElsewhere) {
-                qCWarning(log::platform, "places: an earlier instance uses the files in %s; they stay there for this run",
+            if (isLockFileName(name)
+                && takeOldLock(joinPath(m_legacy.dataFolder, name), oldLocks) == OldLock::heldElsewhere) {
+                qCWarning(log::platform,
+                    "places: an earlier instance uses the files in %s; they stay there for this run",
                     qUtf8Printable(log::privText(m_legacy.dataFolder)));
                 markMoving(Outcome::inUse);
                 return finish();
@@ -630,8 +639,10 @@ PlacesMigration::Report PlacesMigration::run(bool application)
         }
     } catch (const FileSystemError& error) {
         const bool undone = mover.rollBack();
-        qCCritical(log::platform, "places: moving the %s of an earlier build failed (%s, %s)%s; this run uses the old places",
-            qUtf8Printable(failingGroup), qUtf8Printable(error.operation()), qUtf8Printable(error.publicDescription()),
+        qCCritical(log::platform,
+            "places: moving the %s of an earlier build failed (%s, %s)%s; this run uses the old places",
+            qUtf8Printable(failingGroup), qUtf8Printable(error.operation()),
+            qUtf8Printable(error.publicDescription()),
             undone ? " and every file moved went back" : " and not every file could go back");
         markMoving(Outcome::failed);
         return finish();

@@ -73,7 +73,9 @@ ORVMessages::ORVMessages(ORVCoreContext& context, ORVMessagesOptions options)
     : context_(context)
     , options_(std::move(options))
     , storedTestKey_([]() -> std::optional<QString> {
-        const QVariant value = QSettings(stridelog::Places::current().settingsFile, QSettings::IniFormat).value(QString::fromLatin1(kStoredTestKey));
+        // The application's own settings file.
+        const QSettings settings(stridelog::Places::current().settingsFile, QSettings::IniFormat);
+        const QVariant value = settings.value(QString::fromLatin1(kStoredTestKey));
         return value.isValid() ? std::optional<QString>(value.toString()) : std::nullopt;
     })
 {
