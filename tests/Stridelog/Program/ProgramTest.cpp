@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QUuid>
 #include <QRegularExpression>
 
@@ -346,6 +347,9 @@ TEST(ProgramTest, MainWindowReturnsWhereItWasAfterARelaunch)
     QFile file(sceneFile);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(file.readAll().contains("mainWindow.destination=history"));
+    // The user's alone, like the settings beside it.
+    EXPECT_EQ(QFileInfo(sceneFile).permissions() & 0x0077, 0);
+    EXPECT_EQ(QFileInfo(QFileInfo(sceneFile).absolutePath()).permissions() & 0x0077, 0);
 
     ProgramRun second(home);
     ASSERT_TRUE(second.waitForLog(QStringLiteral("launched"))) << second.log().toStdString();
