@@ -124,7 +124,8 @@ bool makePrivateFolder(const QString& path)
     struct stat info {};
     if (::lstat(full.constData(), &info) != 0 || !S_ISDIR(info.st_mode))
         return false;
-    if ((info.st_mode & 0777) != 0700 && info.st_uid == ::getuid())
+    // A folder shared on purpose (sticky, like /tmp) is never narrowed.
+    if ((info.st_mode & 0777) != 0700 && info.st_uid == ::getuid() && (info.st_mode & S_ISVTX) == 0)
         ::chmod(full.constData(), 0700);
     return true;
 }

@@ -69,9 +69,10 @@ QString runtimeDirOrReplacement();
 } // namespace xdg
 
 // Creates a folder and any missing parents; the folders made here are
-// private to the user (0700) and so is the folder itself, even when it
-// existed. False when it cannot be made or is not a folder (a symbolic link
-// to one is not taken).
+// private to the user (0700) and so is the folder itself when it existed
+// and is the user's (unless it is sticky, shared on purpose like /tmp).
+// False when it cannot be made or is not a folder (a symbolic link to one
+// is not taken).
 bool makePrivateFolder(const QString& path);
 
 } // namespace stridelog

@@ -56,7 +56,8 @@ int main(int argc, char** argv)
     // Files an earlier build kept elsewhere move to the XDG places before
     // the support kit, the settings or the store touch them; files that
     // cannot move are used where they are for this run.
-    Places::adopt(PlacesMigration(Places::fromEnvironment(), LegacyPlaces::fromEnvironment()).moveApplicationFiles().places);
+    PlacesMigration earlierFiles(Places::fromEnvironment(), LegacyPlaces::fromEnvironment());
+    Places::adopt(earlierFiles.moveApplicationFiles().places);
 
     // The accessibility bridge waits until the launch has ended (the
     // delegate releases it), so that its session bus connection does not

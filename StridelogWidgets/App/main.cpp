@@ -51,7 +51,8 @@ int main(int argc, char** argv)
     // The placements an earlier build kept in a folder of their own move
     // beside the application's settings before they are read (the
     // application moves its own files, never these).
-    Places::adopt(PlacesMigration(Places::fromEnvironment(), LegacyPlaces::fromEnvironment()).moveWidgetPlacements().places);
+    PlacesMigration earlierFiles(Places::fromEnvironment(), LegacyPlaces::fromEnvironment());
+    Places::adopt(earlierFiles.moveWidgetPlacements().places);
     options.placementsPath = WidgetPlacements::defaultPath();
 
     WidgetHost host(options);
