@@ -1,7 +1,7 @@
 #pragma once
 // One running instance per user: at launch the program looks for an earlier
 // instance of itself (same user, same executable) and, when there is one,
-// hands it its request over a private local socket in $XDG_RUNTIME_DIR and
+// hands it its request over a private local socket in $XDG_RUNTIME_DIR/stridelog and
 // quits. The socket only takes connections from the same user, and only
 // short, single-line messages.
 #include "AppGroup/Channels/ActivationChannel.h"

@@ -4,8 +4,10 @@
 #include "Stridelog/App/DeferredAccessibility.h"
 #include "Stridelog/App/QuitSignals.h"
 
+#include "AppGroup/Locations/PlacesMigration.h"
 #include "OdometerPlatform/X11Connection.h"
 #include "Platform/Log.h"
+#include "Platform/Places.h"
 
 #include <QApplication>
 #include <QSessionManager>
@@ -54,6 +56,12 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Stridelog"));
     QApplication::setDesktopFileName(QStringLiteral("com.orvoworks.stridelog"));
     QApplication::setQuitOnLastWindowClosed(false);
+
+    // Files an earlier build kept elsewhere move to the XDG places before
+    // the support kit, the settings or the store touch them; files that
+    // cannot move are used where they are for this run.
+    PlacesMigration earlierFiles(Places::fromEnvironment(), LegacyPlaces::fromEnvironment());
+    Places::adopt(earlierFiles.moveApplicationFiles().places);
 
     // The accessibility bridge waits until the launch has ended (the
     // delegate releases it), so that its session bus connection does not

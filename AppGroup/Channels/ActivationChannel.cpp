@@ -1,8 +1,8 @@
 #include "AppGroup/Channels/ActivationChannel.h"
 
 #include "Platform/Log.h"
+#include "Platform/Places.h"
 
-#include <QDir>
 #include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -17,17 +17,22 @@ namespace stridelog {
 
 std::optional<QString> ActivationChannel::socketPath(const QString& bundleIdentifier)
 {
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (!QDir::isAbsolutePath(runtime))
-        return std::nullopt;
-    struct stat info {};
-    // The runtime folder must be this user's and closed to others.
-    if (::stat(runtime.toLocal8Bit().constData(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::getuid()
-        || (info.st_mode & 0077) != 0)
-        return std::nullopt;
     if (bundleIdentifier.isEmpty() || bundleIdentifier.contains(QLatin1Char('/')))
         return std::nullopt;
-    return QDir::cleanPath(runtime) + QLatin1Char('/') + bundleIdentifier + QStringLiteral(".activation");
+    const QString runtime = xdg::runtimeDir();
+    const QString folder = Places::current().runtime;
+    if (runtime.isEmpty() || folder.isEmpty())
+        return std::nullopt;
+    // The runtime folder must be this user's and closed to others, and so
+    // must the program's folder in it.
+    const auto isPrivate = [](const QString& path) {
+        struct stat info {};
+        return ::stat(QFile::encodeName(path).constData(), &info) == 0 && S_ISDIR(info.st_mode)
+            && info.st_uid == ::getuid() && (info.st_mode & 0077) == 0;
+    };
+    if (!isPrivate(runtime) || !makePrivateFolder(folder) || !isPrivate(folder))
+        return std::nullopt;
+    return folder + QLatin1Char('/') + bundleIdentifier + QStringLiteral(".activation");
 }
 
 ActivationChannel::ActivationChannel(QString socketPath, QObject* parent)

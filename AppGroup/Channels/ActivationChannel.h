@@ -1,5 +1,5 @@
 #pragma once
-// A private local socket in $XDG_RUNTIME_DIR through which one of the user's
+// A private local socket in $XDG_RUNTIME_DIR/stridelog through which one of the user's
 // processes hands another a short, single-line message: a second start of
 // the application passes its request to the running one, and the
 // application asks the widget host to read the widget file again. Only
@@ -20,9 +20,10 @@ class ActivationChannel : public QObject {
 public:
     static constexpr qsizetype maximumMessageBytes = 4096;
 
-    // The socket for a program identifier: $XDG_RUNTIME_DIR/<id>.activation;
-    // nothing without a usable runtime folder (absolute, owned by the user,
-    // private).
+    // The socket for a program identifier:
+    // $XDG_RUNTIME_DIR/stridelog/<id>.activation, the program's folder made
+    // when missing; nothing without a usable runtime folder (absolute, owned
+    // by the user, private) or when the program's folder is not private.
     static std::optional<QString> socketPath(const QString& bundleIdentifier);
 
     explicit ActivationChannel(QString socketPath, QObject* parent = nullptr);

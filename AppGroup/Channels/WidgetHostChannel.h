@@ -16,7 +16,7 @@ inline constexpr const char* reloadMessage = "reload";
 // they already are: a start from a launcher while the host runs.
 inline constexpr const char* peekMessage = "peek";
 
-// $XDG_RUNTIME_DIR/<id>.widgets.activation, or nothing without a private
+// $XDG_RUNTIME_DIR/stridelog/<id>.widgets.activation, or nothing without a private
 // runtime folder.
 std::optional<QString> socketPath(const QString& bundleIdentifier);
 // False when no host listens.

@@ -3,8 +3,8 @@
 #include "AppGroup/Locations/StridelogLocation.h"
 #include "AppGroup/Locations/AppBundleConfig.h"
 #include "AppGroup/Snapshot/WidgetSnapshotWriter.h"
+#include "Platform/Places.h"
 
-#include <QDir>
 
 namespace stridelog {
 
@@ -86,15 +86,11 @@ QString AppGroupLocations::validate(const QString& groupIdentifier)
 
 AppGroupLocations::Lookup AppGroupLocations::dataHomeLookup()
 {
-    return [](const QString& groupIdentifier) -> std::optional<QString> {
-        QString base = qEnvironmentVariable("XDG_DATA_HOME");
-        if (!QDir::isAbsolutePath(base)) {
-            const QString home = qEnvironmentVariable("HOME");
-            if (!QDir::isAbsolutePath(home))
-                return std::nullopt;
-            base = home + QStringLiteral("/.local/share");
-        }
-        return QDir::cleanPath(base) + QLatin1Char('/') + groupIdentifier;
+    return [](const QString&) -> std::optional<QString> {
+        const QString folder = Places::current().data;
+        if (folder.isEmpty())
+            return std::nullopt;
+        return folder;
     };
 }
 

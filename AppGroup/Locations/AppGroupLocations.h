@@ -1,8 +1,9 @@
 #pragma once
 // Where the application and the widget host keep their shared data: the
-// group's folder under the user's data home ($XDG_DATA_HOME, else
-// ~/.local/share) named by the build's app-group identifier, and the data
-// folder inside it. Folders are created private to the user (0700).
+// data folder the places name ($XDG_DATA_HOME/stridelog, see
+// Platform/Places.h), checked against the build's app-group identifier, which
+// still has to be there and well formed. Folders are created private to the
+// user (0700).
 #include "AppGroup/Files/FileSystem.h"
 #include "AppGroup/Naming/StoreNaming.h"
 
@@ -61,14 +62,16 @@ public:
 
     // The trimmed identifier when its form is right; throws LocationError.
     static QString validate(const QString& groupIdentifier);
-    // $XDG_DATA_HOME (absolute) or ~/.local/share, then the identifier.
+    // The places' data folder ($XDG_DATA_HOME, else ~/.local/share, then
+    // "stridelog"; or the place adopted for this run), whatever the
+    // identifier; nothing without a home.
     static Lookup dataHomeLookup();
 
     const QString& groupIdentifier() const { return m_groupIdentifier; }
     const StoreNaming& naming() const { return m_naming; }
 
     QString containerURL() const;
-    // container/Library/Application Support/Stridelog/ (nothing created).
+    // The container with a trailing "/" (nothing created).
     QString storeDirectory() const;
     // Creates the data folder, "Backups" and "Export"; the data folder.
     QString prepareStoreDirectory() const;

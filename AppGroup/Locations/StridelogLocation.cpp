@@ -4,14 +4,14 @@ namespace stridelog::StridelogLocation {
 
 QString storeDirectory(QStringView container)
 {
-    // Appending folder components: one separator between the container and
-    // "Library" whether or not the container already ends in one.
+    // Exactly one separator at the end, whether or not the container
+    // already ends in some.
     QString base = container.toString();
     while (base.size() > 1 && base.endsWith(QLatin1Char('/')))
         base.chop(1);
     if (!base.isEmpty() && !base.endsWith(QLatin1Char('/')))
         base += QLatin1Char('/');
-    return base + QStringLiteral("Library/Application Support/Stridelog/");
+    return base;
 }
 
 QString fileSuffix(QStringView bundleIdentifier)

@@ -15,9 +15,9 @@ inline constexpr const char* appGroupInfoPlistKey = "StridelogAppGroup";
 // The file-name suffix of development builds.
 inline constexpr const char* debugSuffix = ".dev";
 
-// The data folder inside the shared container: the container followed by
-// "Library/Application Support/Stridelog/" (always ending in "/"). For a
-// container at /C: "/C/Library/Application Support/Stridelog/".
+// The data folder of a shared container: the container itself, which on
+// this desktop is the data folder ($XDG_DATA_HOME/stridelog), always ending
+// in "/". For a container at /C: "/C/".
 QString storeDirectory(QStringView container);
 
 // "" for release identifiers and ".dev" for identifiers ending in ".dev";

@@ -44,8 +44,8 @@ public:
     // In "Export": "Stridelog-" + text + ".csv".
     static QString exportFileName(QStringView text);
 
-    // The data folder inside the shared container:
-    // container/Library/Application Support/Stridelog/.
+    // The data folder of the shared container: the container itself, with
+    // a trailing "/".
     static QString directory(const QString& container);
 
     // The day of a backup file name: the text between the backup prefix and

@@ -10,6 +10,7 @@
 #include "ORVCoreKit/Storage/ORVStorage.h"
 #include "ORVCoreKit/Targeting/ORVTargeting.h"
 #include "Platform/Async.h"
+#include "Platform/Places.h"
 
 #include <QCryptographicHash>
 #include <QPointer>
@@ -72,7 +73,9 @@ ORVMessages::ORVMessages(ORVCoreContext& context, ORVMessagesOptions options)
     : context_(context)
     , options_(std::move(options))
     , storedTestKey_([]() -> std::optional<QString> {
-        const QVariant value = QSettings().value(QString::fromLatin1(kStoredTestKey));
+        // The application's own settings file.
+        const QSettings settings(stridelog::Places::current().settingsFile, QSettings::IniFormat);
+        const QVariant value = settings.value(QString::fromLatin1(kStoredTestKey));
         return value.isValid() ? std::optional<QString>(value.toString()) : std::nullopt;
     })
 {

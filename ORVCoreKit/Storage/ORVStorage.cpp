@@ -1,7 +1,7 @@
 #include "ORVCoreKit/Storage/ORVStorage.h"
 
-#include "ORVCoreKit/Core/ORVBundle.h"
 #include "ORVCoreKit/Storage/ORVJSON.h"
+#include "Platform/Places.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -16,14 +16,6 @@
 namespace orv {
 
 namespace {
-
-QString xdgFolder(const char* variable, const QString& fallbackUnderHome)
-{
-    const QString value = qEnvironmentVariable(variable);
-    if (!value.isEmpty() && QDir::isAbsolutePath(value))
-        return QDir::cleanPath(value);
-    return QDir::cleanPath(ORVStorage::homeDirectory() + QLatin1Char('/') + fallbackUnderHome);
-}
 
 bool isSingleComponent(const QString& name)
 {
@@ -42,21 +34,22 @@ QString ORVStorage::resolveRoot(const ORVStorageLocation& location)
     switch (location.kind()) {
     case ORVStorageLocation::Kind::sharedLogs:
         // The per-user folder for logs and state that outlives a run.
-        return xdgFolder("XDG_STATE_HOME", QStringLiteral(".local/state")) + QLatin1Char('/') + location.payload();
-    case ORVStorageLocation::Kind::appGroup: {
-        const QString group = location.payload();
-        const QString container = isSingleComponent(group)
-            ? xdgFolder("XDG_DATA_HOME", QStringLiteral(".local/share")) + QLatin1Char('/') + group
-            : QDir::tempPath() + QLatin1Char('/') + group;
-        return QDir::cleanPath(container + QStringLiteral("/ORVCoreKit"));
+        return stridelog::xdg::stateHome() + QLatin1Char('/') + location.payload();
+    case ORVStorageLocation::Kind::appGroup:
+    case ORVStorageLocation::Kind::applicationSupport: {
+        // Both are the application's data folder here (the group's container
+        // and the application's own support folder are one); the kit keeps a
+        // folder of its own inside it. Without a home, or for a group that is
+        // no folder name, a folder in the temporary folder stands in.
+        const QString group = location.kind() == ORVStorageLocation::Kind::appGroup ? location.payload() : QString();
+        const QString folder = stridelog::Places::current().supportKitFolder;
+        if ((location.kind() == ORVStorageLocation::Kind::appGroup && !isSingleComponent(group)) || folder.isEmpty())
+            return QDir::cleanPath(QDir::tempPath() + QLatin1Char('/') + (group.isEmpty() ? QStringLiteral("stridelog") : group)
+                + QStringLiteral("/ORVCoreKit"));
+        return folder;
     }
     case ORVStorageLocation::Kind::custom:
         return location.payload();
-    case ORVStorageLocation::Kind::applicationSupport: {
-        const std::optional<QString> identifier = ORVBundle::main().identifier;
-        const QString folder = identifier && isSingleComponent(*identifier) ? *identifier : QStringLiteral("ORVCoreKit");
-        return xdgFolder("XDG_DATA_HOME", QStringLiteral(".local/share")) + QLatin1Char('/') + folder + QStringLiteral("/ORVCoreKit");
-    }
     }
     return {};
 }

@@ -6,6 +6,7 @@
 
 #include "ActivityModel/Calendar/TimeSource.h"
 #include "Platform/Calendar.h"
+#include "Platform/Places.h"
 #include "StridelogFeatures/LiveState/LiveState.h"
 #include "StridelogFeatures/Settings/PauseSchedule.h"
 #include "StridelogFeatures/Settings/SettingKeys.h"
@@ -14,6 +15,7 @@
 #include "StridelogUI/MenuBar/MenuBarGlyph.h"
 #include "StridelogUI/Navigation/Router.h"
 
+#include "Platform/Places.h"
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -24,7 +26,6 @@
 #include <QPushButton>
 #include <QSaveFile>
 #include <QScreen>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 namespace stridelog {
@@ -172,10 +173,11 @@ void StatusItemController::contentChanged()
 // search path) and into a hicolor tree (hosts reading it as a theme folder).
 void StatusItemController::writeSymbolicIcons()
 {
-    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (runtime.isEmpty())
+    const QString base = xdg::runtimeDirOrReplacement();
+    const QString runtime = base.isEmpty() ? QString() : base + QLatin1Char('/') + QLatin1String(Places::folderName);
+    if (runtime.isEmpty() || !makePrivateFolder(runtime))
         return;
-    auto folder = std::make_unique<QTemporaryDir>(runtime + QStringLiteral("/stridelog-icons-XXXXXX"));
+    auto folder = std::make_unique<QTemporaryDir>(runtime + QStringLiteral("/icons-XXXXXX"));
     if (!folder->isValid())
         return;
     for (const auto& [name, opacity] : { std::pair { kSymbolicIcon, 1.0 },

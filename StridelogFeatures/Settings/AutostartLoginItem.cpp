@@ -1,5 +1,7 @@
 #include "StridelogFeatures/Settings/AutostartLoginItem.h"
 
+#include "Platform/Places.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -55,10 +57,7 @@ AutostartLoginItem::AutostartLoginItem(QString configHome, QString executable, Q
 
 QString AutostartLoginItem::userConfigHome()
 {
-    const QString configured = qEnvironmentVariable("XDG_CONFIG_HOME");
-    if (!configured.isEmpty() && QDir::isAbsolutePath(configured))
-        return configured;
-    return QDir::homePath() + QLatin1String("/.config");
+    return xdg::configHome();
 }
 
 QString AutostartLoginItem::entryPath() const

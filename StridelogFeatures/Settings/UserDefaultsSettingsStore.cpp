@@ -1,6 +1,7 @@
 #include "StridelogFeatures/Settings/UserDefaultsSettingsStore.h"
 
-#include <QCoreApplication>
+#include "Platform/Places.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -29,11 +30,11 @@ std::unique_ptr<QSettings> openSettings(const QString& explicitPath, const std::
 {
     if (!explicitPath.isEmpty())
         return std::make_unique<QSettings>(explicitPath, QSettings::IniFormat);
-    const QString organisation = QCoreApplication::organizationName();
+    const Places places = Places::current();
     if (suiteName && isPlainFileName(*suiteName))
-        return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, organisation, *suiteName);
-    return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, organisation,
-        QCoreApplication::applicationName());
+        return std::make_unique<QSettings>(places.config + QLatin1Char('/') + *suiteName + QStringLiteral(".conf"),
+            QSettings::IniFormat);
+    return std::make_unique<QSettings>(places.settingsFile, QSettings::IniFormat);
 }
 
 const QRegularExpression& integerPattern()

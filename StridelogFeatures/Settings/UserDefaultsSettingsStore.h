@@ -1,7 +1,8 @@
 #pragma once
-// The settings store over QSettings in its native INI form under the user's
-// configuration folder (~/.config/<organisation>/<application>.conf, or
-// <suite>.conf for a named suite), one entry per setting named as the setting.
+// The settings store over QSettings in its INI form in the settings folder
+// the places name ($XDG_CONFIG_HOME/stridelog/Stridelog.conf, or
+// <suite>.conf beside it for a named suite), one entry per setting named as
+// the setting.
 //
 // The file is text, so every value is written as text whose shape tells its
 // kind when read back, by this store, by another instance or by the next run:

@@ -12,14 +12,15 @@
 #include "StridelogUI/Navigation/MainWindowState.h"
 #include "StridelogUI/PageKit/StageScroll.h"
 
+#include "Platform/Places.h"
+
 #include <QBoxLayout>
-#include <QCoreApplication>
 #include <QDialog>
-#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QShowEvent>
 #include <QHideEvent>
 #include <QSettings>
-#include <QStandardPaths>
 
 namespace stridelog {
 
@@ -32,9 +33,7 @@ SceneStorage::SceneStorage(QString filePath)
 
 SceneStorage SceneStorage::standard()
 {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QLatin1Char('/')
-        + QCoreApplication::organizationName();
-    return SceneStorage(folder + QLatin1Char('/') + QCoreApplication::applicationName() + QStringLiteral("-windows.conf"));
+    return SceneStorage(Places::current().windowsFile);
 }
 
 QString SceneStorage::text(const QString& key) const
@@ -46,9 +45,12 @@ QString SceneStorage::text(const QString& key) const
 
 void SceneStorage::setText(const QString& key, const QString& value)
 {
+    // The folder and the file are the user's alone, like the settings.
+    makePrivateFolder(QFileInfo(filePath_).absolutePath());
     QSettings settings(filePath_, QSettings::IniFormat);
     settings.setValue(key, value);
     settings.sync();
+    QFile::setPermissions(filePath_, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 // --- The load task as the window's model source

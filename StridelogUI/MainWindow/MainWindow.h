@@ -41,7 +41,7 @@ public:
 
     // Over an INI file (created on the first write).
     explicit SceneStorage(QString filePath);
-    // The application's: "<configuration folder>/<organisation>/<application>-windows.conf".
+    // The application's: "$XDG_CONFIG_HOME/stridelog/Stridelog-windows.conf" (the places' windowsFile).
     static SceneStorage standard();
 
     const QString& filePath() const { return filePath_; }

@@ -3,7 +3,9 @@
 // placed, follows their timelines and opens the application on a click.
 #include "AppGroup/Channels/WidgetHostChannel.h"
 #include "AppGroup/Locations/AppGroupLocations.h"
+#include "AppGroup/Locations/PlacesMigration.h"
 #include "Platform/Log.h"
+#include "Platform/Places.h"
 #include "StridelogWidgets/Host/WidgetHost.h"
 
 #include <QApplication>
@@ -37,7 +39,6 @@ int main(int argc, char** argv)
         // No shared folder: every widget shows its empty face.
         qCWarning(log::platform, "widgets: the shared data folder is unavailable");
     }
-    options.placementsPath = WidgetPlacements::defaultPath();
     // A host already running keeps the socket; this one then only hands it its request.
     options.socketPath = WidgetHostChannel::socketPath(identifier);
     options.openLink = [](const QUrl& url) { QDesktopServices::openUrl(url); };
@@ -46,6 +47,13 @@ int main(int argc, char** argv)
     // launcher) bring its widgets in front or put them back, and leave.
     if (options.socketPath && WidgetHost::handOver(*options.socketPath, parser.values(add)))
         return 0;
+
+    // The placements an earlier build kept in a folder of their own move
+    // beside the application's settings before they are read (the
+    // application moves its own files, never these).
+    PlacesMigration earlierFiles(Places::fromEnvironment(), LegacyPlaces::fromEnvironment());
+    Places::adopt(earlierFiles.moveWidgetPlacements().places);
+    options.placementsPath = WidgetPlacements::defaultPath();
 
     WidgetHost host(options);
     QObject::connect(&host, &WidgetHost::quitRequested, &app, &QApplication::quit);

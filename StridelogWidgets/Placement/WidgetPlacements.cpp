@@ -1,13 +1,13 @@
 #include "StridelogWidgets/Placement/WidgetPlacements.h"
 
-#include <QDir>
+#include "Platform/Places.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSaveFile>
-#include <QStandardPaths>
 
 #include <cmath>
 
@@ -20,8 +20,7 @@ constexpr int maximumCoordinate = 1 << 20;
 
 QString defaultPath()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-        + QStringLiteral("/stridelog-widgets/placements.json");
+    return Places::current().widgetPlacementsFile;
 }
 
 std::vector<WidgetPlacement> decode(const QByteArray& json)
@@ -67,10 +66,8 @@ std::vector<WidgetPlacement> load(const QString& path)
 
 bool save(const QString& path, const std::vector<WidgetPlacement>& placements)
 {
-    const QString folder = QFileInfo(path).absolutePath();
-    if (!QDir().mkpath(folder))
+    if (!makePrivateFolder(QFileInfo(path).absolutePath()))
         return false;
-    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;

@@ -1,6 +1,6 @@
 #pragma once
 // Where the user placed widgets on the desktop, kept in a file of its own
-// ($XDG_CONFIG_HOME/stridelog-widgets/placements.json, private to the user):
+// ($XDG_CONFIG_HOME/stridelog/widget-placements.json, private to the user):
 // one row per widget with its kind, size and position. Reading is forgiving:
 // rows that name no known kind, a size the kind does not offer, or no
 // position are left out, and at most `maximumCount` rows are kept. Files:
@@ -26,6 +26,7 @@ namespace WidgetPlacements {
 
 inline constexpr size_t maximumCount = 24;
 
+// The places' widget placements file.
 QString defaultPath();
 std::vector<WidgetPlacement> decode(const QByteArray& json);
 QByteArray encode(const std::vector<WidgetPlacement>& placements);

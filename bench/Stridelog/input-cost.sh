@@ -118,8 +118,8 @@ one_run() {
     local pid
     case $name in
       stridelog)
-        mkdir -p "$XDG_CONFIG_HOME/OrvoWorks"
-        printf '[General]\nkeyboardCountingEnabled=true\n' >"$XDG_CONFIG_HOME/OrvoWorks/Stridelog.conf"
+        mkdir -p -m 0700 "$XDG_CONFIG_HOME/stridelog"
+        printf '[General]\nkeyboardCountingEnabled=true\n' >"$XDG_CONFIG_HOME/stridelog/Stridelog.conf"
         setsid taskset -c "$program_core" "$app" >"$work/out" 2>"$work/err" &
         pid=$!
         for _ in $(seq 1200); do grep -q counting "$work/err" && break; kill -0 $pid || break; sleep 0.05; done

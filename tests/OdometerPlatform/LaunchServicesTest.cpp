@@ -8,12 +8,14 @@
 #include "TestSupport/QtPrinters.h"
 #include "TestSupport/TempDir.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 
 #include <gtest/gtest.h>
 
+#include <pwd.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -101,7 +103,8 @@ TEST(AppGroupLocations, FoldersArePrivateAndNamedForTheBuild)
         nullptr, [&](const QString& id) -> std::optional<QString> { return home + QLatin1Char('/') + id; });
     EXPECT_EQ(locations.groupIdentifier(), QStringLiteral("ABCDE12345.stridelog"));
     const QString directory = locations.prepareStoreDirectory();
-    EXPECT_EQ(directory, home + QStringLiteral("/ABCDE12345.stridelog/Library/Application Support/Stridelog/"));
+    // The container is the data folder: no folders of another platform inside.
+    EXPECT_EQ(directory, home + QStringLiteral("/ABCDE12345.stridelog/"));
     const QStringList folders { home, home + QStringLiteral("/ABCDE12345.stridelog"), directory,
         directory + QStringLiteral("Backups"), directory + QStringLiteral("Export") };
     for (const QString& path : folders) {
@@ -127,13 +130,21 @@ TEST(AppGroupLocations, DataHomeFollowsXdgAndIgnoresRelativePaths)
     const QByteArray savedData = qgetenv("XDG_DATA_HOME");
     const QByteArray savedHome = qgetenv("HOME");
     const auto lookup = AppGroupLocations::dataHomeLookup();
+    // One folder named for the program, whatever the group's identifier.
     qputenv("XDG_DATA_HOME", "/srv/data/");
-    EXPECT_EQ(lookup(QStringLiteral("G")), QStringLiteral("/srv/data/G"));
+    EXPECT_EQ(lookup(QStringLiteral("G")), QStringLiteral("/srv/data/stridelog"));
     qputenv("XDG_DATA_HOME", "relative/data");
     qputenv("HOME", "/home/someone");
-    EXPECT_EQ(lookup(QStringLiteral("G")), QStringLiteral("/home/someone/.local/share/G"));
+    EXPECT_EQ(lookup(QStringLiteral("G")), QStringLiteral("/home/someone/.local/share/stridelog"));
+    AppGroupLocations locations(QStringLiteral("ABCDE12345.x"), QStringLiteral("com.example.app"));
+    EXPECT_EQ(locations.storeDirectory(), QStringLiteral("/home/someone/.local/share/stridelog/"));
+    EXPECT_EQ(locations.widgetSnapshotURL(), QStringLiteral("/home/someone/.local/share/stridelog/widget-snapshot.json"));
+    // Without $HOME, the password database's home.
     qputenv("HOME", "");
-    EXPECT_EQ(lookup(QStringLiteral("G")), std::nullopt);
+    const passwd* entry = ::getpwuid(::getuid());
+    EXPECT_EQ(lookup(QStringLiteral("G")),
+        entry ? std::optional(QDir::cleanPath(QFile::decodeName(entry->pw_dir)) + QStringLiteral("/.local/share/stridelog"))
+              : std::nullopt);
     qputenv("XDG_DATA_HOME", savedData);
     qputenv("HOME", savedHome);
 }
@@ -199,7 +210,8 @@ TEST(ActivationChannel, APrivateSocketHandsTheMessageToTheRunningInstance)
     qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
     const std::optional<QString> path = ActivationChannel::socketPath(QStringLiteral("com.example.app"));
     ASSERT_TRUE(path);
-    EXPECT_TRUE(path->startsWith(runtime.path()));
+    EXPECT_EQ(*path, runtime.path() + QStringLiteral("/stridelog/com.example.app.activation"));
+    EXPECT_EQ(modeOf(runtime.path() + QStringLiteral("/stridelog")), 0700u);
 
     ActivationChannel first(*path);
     ASSERT_TRUE(first.listen());

@@ -4,7 +4,9 @@
 // Locale and time zone are pinned so no test depends on the machine it runs on;
 // tests that care pass their own calendar and locale explicitly anyway.
 #include <QCoreApplication>
+#include <QFile>
 #include <QLocale>
+#include <QTemporaryDir>
 #ifdef STRIDELOG_TEST_GUI
 #include <QApplication>
 #endif
@@ -29,6 +31,14 @@ int main(int argc, char** argv)
         }
     }
     ::testing::InitGoogleTest(&argc, argv);
+    // The program keeps its settings and data in the user's XDG folders:
+    // tests get folders of their own, so that a test writing the standard
+    // settings never touches the user's.
+    const QTemporaryDir xdgHomes;
+    if (xdgHomes.isValid()) {
+        ::setenv("XDG_CONFIG_HOME", QFile::encodeName(xdgHomes.filePath(QStringLiteral("config"))).constData(), 1);
+        ::setenv("XDG_DATA_HOME", QFile::encodeName(xdgHomes.filePath(QStringLiteral("data"))).constData(), 1);
+    }
 #ifdef STRIDELOG_TEST_GUI
     if (!std::getenv("DISPLAY") && !std::getenv("QT_QPA_PLATFORM"))
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);

@@ -32,13 +32,13 @@ INSTANTIATE_TEST_SUITE_P(Table, FileSuffix,
         SuffixRow{"empty", "", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(StridelogLocation, StoreDirectoryAppendsThreeFolders)
+TEST(StridelogLocation, StoreDirectoryIsTheContainerWithOneTrailingSeparator)
 {
-    EXPECT_EQ(StridelogLocation::storeDirectory(u"/C"), QStringLiteral("/C/Library/Application Support/Stridelog/"));
-    EXPECT_EQ(StridelogLocation::storeDirectory(u"/C/"), QStringLiteral("/C/Library/Application Support/Stridelog/"));
-    EXPECT_EQ(StridelogLocation::storeDirectory(u"/"), QStringLiteral("/Library/Application Support/Stridelog/"));
-    EXPECT_EQ(StridelogLocation::storeDirectory(u"/home/a/.local/share/K7M2R9T4W6.com.orvoworks.stridelog"),
-        QStringLiteral("/home/a/.local/share/K7M2R9T4W6.com.orvoworks.stridelog/Library/Application Support/Stridelog/"));
+    EXPECT_EQ(StridelogLocation::storeDirectory(u"/C"), QStringLiteral("/C/"));
+    EXPECT_EQ(StridelogLocation::storeDirectory(u"/C//"), QStringLiteral("/C/"));
+    EXPECT_EQ(StridelogLocation::storeDirectory(u"/"), QStringLiteral("/"));
+    EXPECT_EQ(StridelogLocation::storeDirectory(u"/home/a/.local/share/stridelog"),
+        QStringLiteral("/home/a/.local/share/stridelog/"));
 }
 
 TEST(StridelogLocation, SnapshotFileNameTakesTheSuffixAsGiven)

@@ -38,7 +38,7 @@ QStringList entries(const QString& folder)
 TEST(WidgetSnapshotWriterTest, FirstWriteCreatesTheMissingFolderPrivately)
 {
     TempDir dir;
-    const QString folder = dir.file(QStringLiteral("Library/Application Support/Stridelog"));
+    const QString folder = dir.file(QStringLiteral("data/stridelog"));
     const WidgetSnapshotWriter writer(folder, StoreNaming::release());
     EXPECT_EQ(writer.url(), folder + QStringLiteral("/widget-snapshot.json"));
     writer.write(WidgetSnapshot::sample());

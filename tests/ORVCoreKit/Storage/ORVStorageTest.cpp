@@ -192,17 +192,19 @@ protected:
 TEST_F(ORVStorageRoots, ResolveEachLocation)
 {
     EXPECT_EQ(ORVStorage::resolveRoot(ORVStorageLocation::sharedLogs(QStringLiteral("Stridelog"))), temp.file(QStringLiteral("state/Stridelog")));
+    // The group's container and the application's support folder are both
+    // the application's data folder.
     EXPECT_EQ(ORVStorage::resolveRoot(ORVStorageLocation::appGroup(QStringLiteral("group.com.orvoworks.stridelog"))),
-        temp.file(QStringLiteral("data/group.com.orvoworks.stridelog/ORVCoreKit")));
+        temp.file(QStringLiteral("data/stridelog/ORVCoreKit")));
     EXPECT_EQ(ORVStorage::resolveRoot(ORVStorageLocation::custom(QStringLiteral("/some/where"))), QStringLiteral("/some/where"));
     ORVBundle saved = ORVBundle::main();
     ORVBundle bundle = saved;
     bundle.identifier = QStringLiteral("com.orvoworks.stridelog");
     ORVBundle::setMain(bundle);
-    EXPECT_EQ(ORVStorage::resolveRoot(ORVStorageLocation::applicationSupport()), temp.file(QStringLiteral("data/com.orvoworks.stridelog/ORVCoreKit")));
+    EXPECT_EQ(ORVStorage::resolveRoot(ORVStorageLocation::applicationSupport()), temp.file(QStringLiteral("data/stridelog/ORVCoreKit")));
     bundle.identifier.reset();
     ORVBundle::setMain(bundle);
-    EXPECT_EQ(ORVStorage::resolveRoot(ORVStorageLocation::applicationSupport()), temp.file(QStringLiteral("data/ORVCoreKit/ORVCoreKit")));
+    EXPECT_EQ(ORVStorage::resolveRoot(ORVStorageLocation::applicationSupport()), temp.file(QStringLiteral("data/stridelog/ORVCoreKit")));
     ORVBundle::setMain(saved);
 }
 

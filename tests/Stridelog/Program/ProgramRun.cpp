@@ -16,12 +16,6 @@
 
 namespace stridelog::test {
 
-namespace {
-
-const char* const kAppGroup = "4QZ7N2K8PD.com.orvoworks.stridelog";
-
-} // namespace
-
 struct ProgramHome::Private {
     QTemporaryDir dir;
 };
@@ -58,8 +52,7 @@ QString ProgramHome::alertLog() const
 
 QString ProgramHome::dataFolder() const
 {
-    return dataHome() + QLatin1Char('/') + QLatin1String(kAppGroup)
-        + QStringLiteral("/Library/Application Support/Stridelog");
+    return dataHome() + QStringLiteral("/stridelog");
 }
 
 QString ProgramHome::databasePath() const

@@ -26,7 +26,7 @@ public:
     QString dataHome() const;
     QString runtimeDir() const;
     QString alertLog() const;
-    // The data folder inside the app-group folder.
+    // The data folder ($XDG_DATA_HOME/stridelog).
     QString dataFolder() const;
     QString databasePath() const;
     QStringList alerts() const;

@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QUuid>
 #include <QRegularExpression>
 
@@ -190,7 +191,7 @@ TEST(ProgramTest, QuitWhileTheSupportKitIsSending)
     service.on("POST", "/v1/reports", orv::test::LoopbackService::Answer::stall());
     ProgramHome home;
     // One report waiting from an earlier run: the kit's first drain sends it.
-    const QString outbox = home.dataHome() + QStringLiteral("/ORVCoreKit/ORVCoreKit/Outbox");
+    const QString outbox = home.dataFolder() + QStringLiteral("/ORVCoreKit/Outbox");
     ASSERT_TRUE(QDir().mkpath(outbox));
     orv::ORVReport report;
     report.kind = orv::ORVReportKind::feedback;
@@ -207,7 +208,7 @@ TEST(ProgramTest, QuitWhileTheSupportKitIsSending)
     environment.insert(QStringLiteral("STRIDELOG_ALLOW_LOOPBACK_HTTP"), QStringLiteral("1"));
     ProgramRun run(environment, {});
     // The running kit keeps the program's standard error in its own log.
-    run.readCapturedStandardError(home.dataHome() + QStringLiteral("/ORVCoreKit/ORVCoreKit/Logs/app.log"));
+    run.readCapturedStandardError(home.dataFolder() + QStringLiteral("/ORVCoreKit/Logs/app.log"));
     ASSERT_TRUE(run.waitForLog(QStringLiteral("launched"))) << run.log().toStdString();
     double counted = 0;
     ASSERT_NO_FATAL_FAILURE(giveInput(run, counted));
@@ -326,7 +327,7 @@ TEST(ProgramTest, SecondStartHandsItsLinkToTheRunningInstance)
 TEST(ProgramTest, MainWindowReturnsWhereItWasAfterARelaunch)
 {
     ProgramHome home;
-    const QString sceneFile = home.root() + QStringLiteral("/home/.config/OrvoWorks/Stridelog-windows.conf");
+    const QString sceneFile = home.root() + QStringLiteral("/home/.config/stridelog/Stridelog-windows.conf");
     {
         ProgramRun first(home);
         ASSERT_TRUE(first.waitForLog(QStringLiteral("launched"))) << first.log().toStdString();
@@ -346,6 +347,9 @@ TEST(ProgramTest, MainWindowReturnsWhereItWasAfterARelaunch)
     QFile file(sceneFile);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(file.readAll().contains("mainWindow.destination=history"));
+    // The user's alone, like the settings beside it.
+    EXPECT_EQ(QFileInfo(sceneFile).permissions() & 0x0077, 0);
+    EXPECT_EQ(QFileInfo(QFileInfo(sceneFile).absolutePath()).permissions() & 0x0077, 0);
 
     ProgramRun second(home);
     ASSERT_TRUE(second.waitForLog(QStringLiteral("launched"))) << second.log().toStdString();

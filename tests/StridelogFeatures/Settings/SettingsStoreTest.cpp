@@ -4,6 +4,7 @@
 #include "StridelogFeatures/Settings/SettingKeys.h"
 #include "StridelogFeatures/Settings/SettingsStore.h"
 #include "StridelogFeatures/Settings/UserDefaultsSettingsStore.h"
+#include "Platform/Places.h"
 
 #include "TestSupport/QtPrinters.h"
 #include "TestSupport/TempDir.h"
@@ -197,13 +198,14 @@ TEST(SettingsStore, FileAndNewFolderArePrivate)
 TEST(SettingsStore, SuiteThatCannotBeOpenedFallsBackToTheApplicationFile)
 {
     const UserDefaultsSettingsStore standard;
-    EXPECT_TRUE(standard.filePath().endsWith(QStringLiteral("/StridelogTests.conf")));
+    EXPECT_EQ(standard.filePath(), Places::current().settingsFile);
+    EXPECT_TRUE(standard.filePath().endsWith(QStringLiteral("/stridelog/Stridelog.conf")));
     for (const QString& bad : { QString(), QStringLiteral(".."), QStringLiteral("../elsewhere"), QStringLiteral("a/b") }) {
         SCOPED_TRACE(bad.toStdString());
         EXPECT_EQ(UserDefaultsSettingsStore(bad).filePath(), standard.filePath());
     }
-    EXPECT_TRUE(UserDefaultsSettingsStore(QStringLiteral("group.widgets")).filePath().endsWith(
-        QStringLiteral("/group.widgets.conf")));
+    EXPECT_EQ(UserDefaultsSettingsStore(QStringLiteral("group.widgets")).filePath(),
+        Places::current().config + QStringLiteral("/group.widgets.conf"));
 }
 
 // One bad entry per row, written as raw text into a real settings file.

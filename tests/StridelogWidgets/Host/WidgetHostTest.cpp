@@ -43,7 +43,7 @@ protected:
             QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(base.path() + QStringLiteral("/run")));
         qputenv("XDG_DATA_HOME", QFile::encodeName(base.path() + QStringLiteral("/data")));
-        snapshotPath = base.path() + QStringLiteral("/data/group/Library/Application Support/Stridelog/widget-snapshot.json");
+        snapshotPath = base.path() + QStringLiteral("/data/stridelog/widget-snapshot.json");
         clock.start();
         display = XOpenDisplay(nullptr);
         ASSERT_NE(display, nullptr);

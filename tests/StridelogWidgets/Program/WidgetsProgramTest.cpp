@@ -1,0 +1,100 @@
+// The real `stridelog-widgets` program in a home of its own: the placements
+// an earlier build kept in $XDG_CONFIG_HOME/stridelog-widgets move beside
+// the application's settings at its start, and it shows the widgets they
+// name.
+#include "TestSupport/Eventually.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <sys/stat.h>
+
+#include <X11/Xlib.h>
+
+namespace {
+
+QStringList hostWindowNames()
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return {};
+    QStringList names;
+    std::function<void(Window)> walk = [&](Window window) {
+        char* name = nullptr;
+        if (XFetchName(display, window, &name) && name) {
+            names.append(QString::fromUtf8(name));
+            XFree(name);
+        }
+        Window root = 0;
+        Window parent = 0;
+        Window* children = nullptr;
+        unsigned count = 0;
+        if (XQueryTree(display, window, &root, &parent, &children, &count)) {
+            for (unsigned index = 0; index < count; ++index)
+                walk(children[index]);
+            if (children)
+                XFree(children);
+        }
+    };
+    walk(DefaultRootWindow(display));
+    XCloseDisplay(display);
+    return names;
+}
+
+TEST(WidgetsProgram, PlacementsOfAnEarlierBuildMoveBesideTheSettingsAndAreShown)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const QString config = root.filePath(QStringLiteral("home/.config"));
+    const QString oldFile = config + QStringLiteral("/stridelog-widgets/placements.json");
+    const QString newFile = config + QStringLiteral("/stridelog/widget-placements.json");
+    const QByteArray placements = "[{\"kind\":\"Stridelog.large\",\"family\":\"large\",\"x\":300,\"y\":200}]";
+    QDir().mkpath(QFileInfo(oldFile).absolutePath());
+    {
+        QFile file(oldFile);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(placements);
+    }
+    QDir().mkpath(root.filePath(QStringLiteral("run")));
+    QFile::setPermissions(root.filePath(QStringLiteral("run")), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), root.filePath(QStringLiteral("home")));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), root.filePath(QStringLiteral("home/.local/share")));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), root.filePath(QStringLiteral("run")));
+    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    QProcess host;
+    host.setProcessEnvironment(environment);
+    host.setProgram(QStringLiteral(STRIDELOG_WIDGETS_PROGRAM));
+    host.start();
+    ASSERT_TRUE(host.waitForStarted(10000));
+
+    // The large widget the file names is on screen, and no small one was
+    // placed for a host that found no placements.
+    const bool shown = stridelog::test::eventually([] {
+        const QStringList names = hostWindowNames();
+        return std::any_of(names.begin(), names.end(), [](const QString& name) { return name.contains(QLatin1String("large")); });
+    });
+    const QStringList names = hostWindowNames();
+    host.kill();
+    host.waitForFinished(10000);
+    EXPECT_TRUE(shown) << names.join(QLatin1Char(',')).toStdString() << host.readAllStandardError().toStdString();
+    EXPECT_FALSE(std::any_of(names.begin(), names.end(), [](const QString& name) { return name.contains(QLatin1String("small")); }))
+        << names.join(QLatin1Char(',')).toStdString();
+
+    QFile moved(newFile);
+    ASSERT_TRUE(moved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(moved.readAll(), placements);
+    EXPECT_EQ(moved.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
+    EXPECT_FALSE(QFileInfo::exists(QFileInfo(oldFile).absolutePath()));
+}
+
+} // namespace
