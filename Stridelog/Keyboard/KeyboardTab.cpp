@@ -4,7 +4,8 @@
 #include "StridelogFeatures/Texts/WindowText.h"
 #include "StridelogUI/Charts/ChartSupport.h"
 #include "StridelogUI/Charts/StageBarChart.h"
-#include "StridelogUI/Controls/Odometer.h"
+#include "StridelogUI/DataStage/DataStageParts.h"
+#include "StridelogUI/Foundation/Accessibility.h"
 #include "StridelogUI/Foundation/UIStrings.h"
 #include "StridelogUI/MainWindow/MainWindowContent.h"
 #include "StridelogUI/Navigation/Router.h"
@@ -239,14 +240,20 @@ QWidget* KeyboardTab::figureRow()
     const StridelogTheme theme = env.theme();
     const QString a11y = t(K::heroA11y,
         { t(K::keyPressesSpoken, {}, model_.todayPresses), t(K::typedPagesSpoken, {}, model_.typedPages) });
-    auto* odometer = new Odometer(NumberText::count(model_.todayPresses, env.locale), std::nullopt,
-        t(K::keysNoun, {}, model_.todayPresses), OdometerPlacement::keys, a11y);
-    auto* pages = KeyboardKit::text(t(K::typedPagesApprox, {}, model_.typedPages), 21, QFont::Normal, InkLevel::label2);
+    // The figure is the stage odometer the other data pages use; the
+    // typed pages under it are read as part of its label, not again.
+    const StageOdometer::Figure presses { NumberText::count(model_.todayPresses, env.locale), std::nullopt,
+        QStringLiteral("."), t(K::keysNoun, {}, model_.todayPresses) };
+    auto* odometer = new StageOdometer(presses, 84, ThemeToken::pointer, a11y, true);
+    auto* pages = new ComparisonLine(t(K::typedPagesApprox, {}, model_.typedPages), 21);
+    pages->setObjectName(QStringLiteral("typedPagesLine"));
+    Accessibility::setHidden(pages);
     pages->setToolTip(t(K::typedPagesHelp, { NumberText::count(KeyboardTabModel::keysPerTypedPage, env.locale) }));
     auto* figure = column({ odometer, pages }, 12);
 
     // The switch row: title, status line (not when revoked) and the switch.
     auto* card = new StageCard;
+    card->setObjectName(QStringLiteral("keyboardSwitchRow"));
     card->setFixedWidth(300);
     QBoxLayout* inner = card->contentLayout();
     inner->setContentsMargins(12, 11, 12, 11);
@@ -261,8 +268,14 @@ QWidget* KeyboardTab::figureRow()
         QWidget* dot = KeyboardKit::badge(QString(), theme.positive());
         dot->setFixedSize(7, 7);
         line->addWidget(dot, 0, Qt::AlignVCenter);
-        line->addWidget(KeyboardKit::text(t(K::statusAllowedLine), 11.5, QFont::Normal, InkLevel::label2), 1);
+        TextView* allowed = KeyboardKit::text(t(K::statusAllowedLine), 11.5, QFont::Normal, InkLevel::label2);
+        line->addWidget(allowed, 1);
+        // One element for the dot and its words.
+        status->setObjectName(QStringLiteral("keyboardStatusLine"));
+        Accessibility::setRole(status, QAccessible::StaticText);
         status->setAccessibleName(t(K::statusAllowedLine));
+        Accessibility::setHidden(dot);
+        Accessibility::setHidden(allowed);
         texts.push_back(status);
     }
     row->addWidget(column(texts, 2), 1);
@@ -281,7 +294,12 @@ QWidget* KeyboardTab::figureRow()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(28);
     layout->addWidget(figure, 1, Qt::AlignBottom);
-    layout->addWidget(card, 0, Qt::AlignBottom);
+    // The card sits 6 above the row's foot, the typed-pages line's bottom.
+    auto* raised = new QWidget;
+    auto* raisedLayout = new QVBoxLayout(raised);
+    raisedLayout->setContentsMargins(0, 0, 0, 6);
+    raisedLayout->addWidget(card);
+    layout->addWidget(raised, 0, Qt::AlignBottom);
     return box;
 }
 

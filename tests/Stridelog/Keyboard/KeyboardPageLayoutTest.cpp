@@ -1,0 +1,107 @@
+// The Keyboard page as its render scenes lay it out in the 1180 × 800
+// window: the stage odometer at 84 points with the typed pages under it in
+// the comparison line's italic 21 points, read only through the odometer's
+// label; the switch card 6 points above the row's foot; the status line one
+// element. Offscreen.
+#include "KeyboardTestSupport.h"
+
+#include "Stridelog/Keyboard/KeyboardSurfaces.h"
+#include "Stridelog/Keyboard/KeyboardTab.h"
+#include "StridelogUI/DataStage/DataStageParts.h"
+#include "StridelogUI/Foundation/Accessibility.h"
+#include "StridelogUI/Foundation/Typography.h"
+#include "StridelogUI/MainWindow/MainWindowContent.h"
+#include "StridelogUI/Render/RenderCatalog.h"
+#include "StridelogUI/Render/UIFixtures.h"
+
+#include <QFontMetricsF>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace stridelog;
+
+namespace {
+
+struct KeyboardPageRow {
+    const char* scene;
+    bool statusLine;
+};
+void PrintTo(const KeyboardPageRow& row, std::ostream* os) { *os << row.scene; }
+
+// Bottom edge of `widget` in `root`'s coordinates (one past its last row).
+int bottomIn(const QWidget* widget, const QWidget* root)
+{
+    return widget->mapTo(root, QPoint(0, widget->height())).y();
+}
+
+class KeyboardPageLayout : public testing::TestWithParam<KeyboardPageRow> { };
+
+TEST_P(KeyboardPageLayout, MatchesTheStageFigureRow)
+{
+    const KeyboardPageRow& row = GetParam();
+    const UIFixtures fixtures = UIFixtures::standard();
+    std::optional<RenderScene> scene;
+    // As the render program draws them: the window with the provider.
+    for (RenderScene& each : KeyboardSurfaces().renderScenes(fixtures))
+        if (each.id() == QLatin1String(row.scene))
+            scene = each;
+    ASSERT_TRUE(scene.has_value());
+    const RenderContext context = RenderCatalog::context(
+        ColorScheme::light, ContrastLevel::normal, Locale(QStringLiteral("en_US")), QStringLiteral("en"));
+    const std::unique_ptr<QWidget> hosted = scene->hostView(context, 1180, 800.0);
+    auto* content = test::findView<MainWindowContent>(hosted.get());
+    ASSERT_NE(content, nullptr);
+    content->settle();
+    auto* tab = test::findView<KeyboardTab>(hosted.get());
+    ASSERT_NE(tab, nullptr);
+
+    // The odometer: the data pages' stage odometer, 84 points.
+    auto* odometer = test::findView<StageOdometer>(tab);
+    ASSERT_NE(odometer, nullptr);
+    const QFontMetricsF digits(StridelogTypography::system(84, QFont::Medium));
+    EXPECT_EQ(odometer->height(), int(std::ceil(digits.ascent() + digits.descent())));
+    EXPECT_FALSE(odometer->shownFigure().fraction.has_value());
+    EXPECT_EQ(odometer->shownFigure().unit, QStringLiteral("keys"));
+    EXPECT_TRUE(odometer->accessibleName().contains(QStringLiteral("typed page")))
+        << odometer->accessibleName().toStdString();
+
+    // The typed pages: a comparison line 12 below, hidden from assistive
+    // technology, with the estimate as its help.
+    auto* pages = test::findView<ComparisonLine>(tab);
+    ASSERT_NE(pages, nullptr);
+    EXPECT_TRUE(Accessibility::isHidden(pages));
+    EXPECT_EQ(pages->textFont().pointSizeF(), StridelogTypography::serif(21).pointSizeF());
+    EXPECT_TRUE(pages->textFont().italic());
+    EXPECT_EQ(pages->mapTo(tab, QPoint()).y() - bottomIn(odometer, tab), 12);
+    EXPECT_EQ(pages->toolTip(), QStringLiteral("An estimate: one page is 1,800 key presses."));
+
+    // The switch card ends 6 above the row's foot, where the line ends.
+    auto* card = tab->findChild<QWidget*>(QStringLiteral("keyboardSwitchRow"));
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->width(), 300);
+    EXPECT_EQ(bottomIn(pages, tab) - bottomIn(card, tab), 6);
+
+    // The status line is one element: the dot and words inside are not
+    // read again.
+    auto* status = tab->findChild<QWidget*>(QStringLiteral("keyboardStatusLine"));
+    EXPECT_EQ(status != nullptr, row.statusLine);
+    if (status) {
+        EXPECT_FALSE(status->accessibleName().isEmpty());
+        for (QWidget* child : status->findChildren<QWidget*>())
+            EXPECT_TRUE(Accessibility::isHidden(child)) << child->metaObject()->className();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Keyboard, KeyboardPageLayout,
+    testing::Values(KeyboardPageRow { "keyboard/tab-on", true }, KeyboardPageRow { "keyboard/tab-revoked", false },
+        KeyboardPageRow { "keyboard/tab-secure-input", true }),
+    [](const auto& info) {
+        std::string name = info.param.scene;
+        name = name.substr(name.find('/') + 1);
+        name.erase(std::remove(name.begin(), name.end(), '-'), name.end());
+        return name;
+    });
+
+} // namespace
