@@ -1,0 +1,170 @@
+// The window's pages as their render scenes lay them out at 1180 × 800:
+// the space between named parts, the sizes and fonts the pages promise, and
+// what assistive technologies are told of them. Offscreen.
+#include "StridelogUI/DataStage/DataStageParts.h"
+#include "StridelogUI/Foundation/Accessibility.h"
+#include "StridelogUI/Foundation/Typography.h"
+#include "StridelogUI/MainWindow/MainWindowContent.h"
+#include "StridelogUI/Render/RenderCatalog.h"
+#include "StridelogUI/Render/UIFixtures.h"
+#include "StridelogUI/Toolbar/ToolbarParts.h"
+
+#include "UITestSupport.h"
+
+#include <QFontMetricsF>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+using namespace stridelog;
+
+namespace {
+
+// The scene's window, hosted and with its page built.
+std::unique_ptr<QWidget> hostedScene(const QString& id)
+{
+    static const UIFixtures fixtures = UIFixtures::standard();
+    const RenderContext context = RenderCatalog::context(
+        ColorScheme::light, ContrastLevel::normal, Locale(QStringLiteral("en_US")), QStringLiteral("en"));
+    for (const RenderScene& scene : RenderCatalog::all(fixtures)) {
+        if (scene.id() != id)
+            continue;
+        std::unique_ptr<QWidget> hosted = scene.hostView(context, 1180, 800.0);
+        if (auto* content = uitest::findWidget<MainWindowContent>(hosted.get()))
+            content->settle();
+        return hosted;
+    }
+    return nullptr;
+}
+
+QWidget* named(const QWidget* root, const char* name)
+{
+    return root->findChild<QWidget*>(QString::fromLatin1(name));
+}
+
+QRect inWindow(const QWidget* widget)
+{
+    return QRect(widget->mapTo(widget->window(), QPoint()), widget->size());
+}
+
+// Whether `widget` is drawn whole: no box around it, up to `root`, is
+// shorter or narrower than it.
+testing::AssertionResult drawnWhole(const QWidget* widget, const QWidget* root)
+{
+    for (const QWidget* box = widget->parentWidget(); box && box != root; box = box->parentWidget()) {
+        if (!box->rect().contains(QRect(widget->mapTo(box, QPoint()), widget->size())))
+            return testing::AssertionFailure() << "cut by " << box->objectName().toStdString() << ", "
+                                               << box->width() << " x " << box->height();
+    }
+    return testing::AssertionSuccess();
+}
+
+// --- distances between named parts
+
+enum class Measure {
+    // second's top − first's bottom
+    gapBelow,
+    // first's bottom − second's bottom: how far `second` ends above `first`
+    bottomsApart,
+    // first's width
+    width,
+};
+
+struct SpacingRow {
+    const char* name;
+    const char* scene;
+    const char* first;
+    const char* second;
+    Measure measure;
+    int expected;
+};
+void PrintTo(const SpacingRow& row, std::ostream* os) { *os << row.name; }
+
+class PageSpacing : public testing::TestWithParam<SpacingRow> { };
+
+TEST_P(PageSpacing, IsWhatThePageAsks)
+{
+    const SpacingRow& row = GetParam();
+    const std::unique_ptr<QWidget> hosted = hostedScene(QString::fromLatin1(row.scene));
+    ASSERT_NE(hosted, nullptr) << row.scene;
+    QWidget* first = named(hosted.get(), row.first);
+    ASSERT_NE(first, nullptr) << row.first;
+    QWidget* second = row.second ? named(hosted.get(), row.second) : nullptr;
+    ASSERT_TRUE(!row.second || second) << row.second;
+    ASSERT_TRUE(first->isVisibleTo(hosted.get()));
+    const QRect a = inWindow(first);
+    switch (row.measure) {
+    case Measure::gapBelow:
+        EXPECT_EQ(inWindow(second).top() - (a.bottom() + 1), row.expected);
+        break;
+    case Measure::bottomsApart:
+        EXPECT_EQ(a.bottom() - inWindow(second).bottom(), row.expected);
+        break;
+    case Measure::width:
+        EXPECT_EQ(a.width(), row.expected);
+        break;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, PageSpacing,
+    testing::Values(
+        // Today: the displays card ends 4 above the figure column's foot.
+        SpacingRow { "TodayDisplaysCardRaised", "window/today-three-displays", "comparisonLine", "displaysCard",
+            Measure::bottomsApart, 4 },
+        SpacingRow { "TodayDisplaysCardWidth", "window/today-three-displays", "displaysCard", nullptr, Measure::width,
+            280 },
+        SpacingRow { "TodayComparisonUnderOdometer", "window/today-typical", "stageOdometer", "comparisonLine",
+            Measure::gapBelow, 12 }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// --- the History header's current-period button
+
+struct CurrentRow {
+    const char* scene;
+    const char* title;
+};
+void PrintTo(const CurrentRow& row, std::ostream* os) { *os << row.scene; }
+
+class HistoryCurrentButton : public testing::TestWithParam<CurrentRow> { };
+
+// Its text sits 8 from either edge: the style's 10 less 2.
+TEST_P(HistoryCurrentButton, IsTighterThanTheStyle)
+{
+    const CurrentRow& row = GetParam();
+    const std::unique_ptr<QWidget> hosted = hostedScene(QString::fromLatin1(row.scene));
+    ASSERT_NE(hosted, nullptr);
+    auto* current = dynamic_cast<ToolbarButton*>(named(hosted.get(), "historyCurrent"));
+    ASSERT_NE(current, nullptr);
+    EXPECT_TRUE(current->isVisibleTo(hosted.get()));
+    EXPECT_TRUE(drawnWhole(current, hosted.get()));
+    EXPECT_EQ(current->text(), QString::fromUtf8(row.title));
+    ToolbarButton plain(QString::fromUtf8(row.title), nullptr);
+    EXPECT_EQ(current->width(), plain.sizeHint().width() - 4);
+    EXPECT_EQ(current->height(), plain.sizeHint().height());
+}
+
+INSTANTIATE_TEST_SUITE_P(Periods, HistoryCurrentButton,
+    testing::Values(CurrentRow { "window/history-week", "This Week" }, CurrentRow { "window/history-day", "Today" },
+        CurrentRow { "window/history-year", "This Year" }),
+    [](const auto& info) {
+        std::string name = info.param.scene;
+        return name.substr(name.find('-') + 1);
+    });
+
+// The header's controls, built from the environment they land in, keep
+// their own height in the header row.
+TEST(HistoryHeader, ControlsAreDrawnWhole)
+{
+    const std::unique_ptr<QWidget> hosted = hostedScene(QStringLiteral("window/history-week"));
+    ASSERT_NE(hosted, nullptr);
+    for (const char* name : { "historyPeriodPicker", "historyMetricMenu", "historyNavigation" }) {
+        QWidget* control = named(hosted.get(), name);
+        ASSERT_NE(control, nullptr) << name;
+        EXPECT_GE(control->height(), 28) << name;
+        EXPECT_TRUE(drawnWhole(control, hosted.get())) << name;
+    }
+}
+
+} // namespace
