@@ -116,7 +116,64 @@ INSTANTIATE_TEST_SUITE_P(Pages, PageSpacing,
         SpacingRow { "TodayDisplaysCardWidth", "window/today-three-displays", "displaysCard", nullptr, Measure::width,
             280 },
         SpacingRow { "TodayComparisonUnderOdometer", "window/today-typical", "stageOdometer", "comparisonLine",
-            Measure::gapBelow, 12 }),
+            Measure::gapBelow, 12 },
+        SpacingRow { "ScrollComparisonUnderOdometer", "window/scroll-typical", "stageOdometer", "comparisonLine",
+            Measure::gapBelow, 12 },
+        SpacingRow { "LifetimeComparisonUnderOdometer", "window/lifetime-typical", "stageOdometer",
+            "comparisonLine", Measure::gapBelow, 14 },
+        SpacingRow { "HistoryComparisonUnderTotal", "window/history-week", "historyTotalFigure",
+            "historyComparison", Measure::gapBelow, 10 }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// --- the figures: stage odometers and the comparison lines under them
+
+enum class Figure { odometer, comparison };
+
+struct FigureRow {
+    const char* name;
+    const char* scene;
+    const char* object;
+    Figure figure;
+    double size;
+};
+void PrintTo(const FigureRow& row, std::ostream* os) { *os << row.name; }
+
+class PageFigures : public testing::TestWithParam<FigureRow> { };
+
+TEST_P(PageFigures, HaveTheirSizeAndVoice)
+{
+    const FigureRow& row = GetParam();
+    const std::unique_ptr<QWidget> hosted = hostedScene(QString::fromLatin1(row.scene));
+    ASSERT_NE(hosted, nullptr) << row.scene;
+    QWidget* widget = named(hosted.get(), row.object);
+    ASSERT_NE(widget, nullptr) << row.object;
+    if (row.figure == Figure::odometer) {
+        // Spoken by its label alone; as high as its digits' font.
+        auto* odometer = dynamic_cast<StageOdometer*>(widget);
+        ASSERT_NE(odometer, nullptr) << widget->metaObject()->className();
+        const QFontMetricsF digits(StridelogTypography::system(row.size, QFont::Medium));
+        EXPECT_EQ(odometer->height(), int(std::ceil(digits.ascent() + digits.descent())));
+        EXPECT_FALSE(odometer->accessibleName().isEmpty());
+        EXPECT_FALSE(Accessibility::isHidden(odometer));
+    } else {
+        // Italic serif, left to the odometer's label.
+        auto* line = dynamic_cast<ComparisonLine*>(widget);
+        ASSERT_NE(line, nullptr) << widget->metaObject()->className();
+        EXPECT_EQ(line->textFont().pointSizeF(), StridelogTypography::serif(row.size).pointSizeF());
+        EXPECT_TRUE(line->textFont().italic());
+        EXPECT_TRUE(Accessibility::isHidden(line));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, PageFigures,
+    testing::Values(FigureRow { "TodayOdometer", "window/today-typical", "stageOdometer", Figure::odometer, 92 },
+        FigureRow { "TodayComparison", "window/today-typical", "comparisonLine", Figure::comparison, 21 },
+        FigureRow { "ScrollOdometer", "window/scroll-typical", "stageOdometer", Figure::odometer, 92 },
+        FigureRow { "ScrollComparison", "window/scroll-typical", "comparisonLine", Figure::comparison, 21 },
+        FigureRow { "LifetimeOdometer", "window/lifetime-typical", "stageOdometer", Figure::odometer, 104 },
+        FigureRow { "LifetimeComparison", "window/lifetime-typical", "comparisonLine", Figure::comparison, 22 },
+        FigureRow { "HistoryTotal", "window/history-week", "historyTotalFigure", Figure::odometer, 64 },
+        FigureRow { "HistoryComparison", "window/history-week", "historyComparison", Figure::comparison, 18 }),
     [](const auto& info) { return std::string(info.param.name); });
 
 // --- the History header's current-period button
