@@ -122,7 +122,32 @@ INSTANTIATE_TEST_SUITE_P(Pages, PageSpacing,
         SpacingRow { "LifetimeComparisonUnderOdometer", "window/lifetime-typical", "stageOdometer",
             "comparisonLine", Measure::gapBelow, 14 },
         SpacingRow { "HistoryComparisonUnderTotal", "window/history-week", "historyTotalFigure",
-            "historyComparison", Measure::gapBelow, 10 }),
+            "historyComparison", Measure::gapBelow, 10 },
+        // Today: ruler 26 under the hero, the chart 22 under the ruler, the
+        // tiles 14 under the chart.
+        SpacingRow { "TodayRulerUnderHero", "window/today-typical", "comparisonLine", "landmarkRuler",
+            Measure::gapBelow, 26 },
+        SpacingRow { "TodayChartUnderRuler", "window/today-typical", "landmarkRuler", "chartCard", Measure::gapBelow,
+            22 },
+        SpacingRow { "TodayTilesUnderChart", "window/today-typical", "chartCard", "todayTiles", Measure::gapBelow,
+            14 },
+        // Scroll: the fact cards end 6 above the hero's foot.
+        SpacingRow { "ScrollFactsRaised", "window/scroll-typical", "comparisonLine", "statCard",
+            Measure::bottomsApart, 6 },
+        SpacingRow { "ScrollRulerUnderHero", "window/scroll-typical", "comparisonLine", "landmarkRuler",
+            Measure::gapBelow, 26 },
+        SpacingRow { "ScrollChartUnderRuler", "window/scroll-typical", "landmarkRuler", "chartCard",
+            Measure::gapBelow, 22 },
+        // Lifetime: the trip card 26 under the hero, the tiles 14 under it.
+        SpacingRow { "LifetimeTripUnderHero", "window/lifetime-typical", "comparisonLine", "tripCard",
+            Measure::gapBelow, 26 },
+        SpacingRow { "LifetimeTilesUnderTrip", "window/lifetime-typical", "tripCard", "lifetimeTiles",
+            Measure::gapBelow, 14 },
+        // Heat map: the map card 18 under the controls, the stats 14 under it.
+        SpacingRow { "HeatMapCardUnderControls", "window/heatmap-movement", "heatControls", "heatMapCard",
+            Measure::gapBelow, 18 },
+        SpacingRow { "HeatMapStatsUnderCard", "window/heatmap-movement", "heatMapCard", "heatStats",
+            Measure::gapBelow, 14 }),
     [](const auto& info) { return std::string(info.param.name); });
 
 // --- the figures: stage odometers and the comparison lines under them
