@@ -6,7 +6,9 @@
 #include "StridelogUI/Charts/StageBarChart.h"
 #include "StridelogUI/DataStage/DataStageParts.h"
 #include "StridelogUI/Foundation/Accessibility.h"
+#include "StridelogUI/Foundation/Typography.h"
 #include "StridelogUI/Foundation/UIStrings.h"
+#include "StridelogUI/HistoryScreen/ScreenText.h"
 #include "StridelogUI/MainWindow/MainWindowContent.h"
 #include "StridelogUI/Navigation/Router.h"
 #include "StridelogUI/PageKit/StageButtons.h"
@@ -38,6 +40,22 @@ QWidget* column(const std::vector<QWidget*>& widgets, int spacing = 0, Qt::Align
     layout->setSpacing(spacing);
     for (QWidget* widget : widgets)
         layout->addWidget(widget, 0, alignment);
+    return box;
+}
+
+// `text` at most `width` wide, centred in the width it gets, wrapping to the
+// height it needs (an alignment in the parent's layout would keep it to one
+// line's height).
+QWidget* centredMeasure(QWidget* text, int width)
+{
+    auto* box = new QWidget;
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    text->setMaximumWidth(width);
+    row->addStretch(0);
+    row->addWidget(text, 1);
+    row->addStretch(0);
     return box;
 }
 
@@ -366,7 +384,12 @@ QWidget* KeyboardTab::privacyCard()
         text->setContentsMargins(26, 0, 0, 0);
         layout->addWidget(text);
         layout->addStretch(1);
+        // One element: the badge, label and body are read as one sentence.
+        box->setObjectName(QStringLiteral("keyboardPrivacyColumn"));
+        Accessibility::setRole(box, QAccessible::StaticText);
         box->setAccessibleName(label + QStringLiteral(": ") + body);
+        for (QWidget* child : box->findChildren<QWidget*>())
+            Accessibility::setHidden(child);
         return box;
     };
     auto* card = new StageCard;
@@ -399,10 +422,18 @@ QWidget* KeyboardTab::statePanel(
         KeyboardKit::symbol(QStringLiteral("keyboard"), tint ? theme.color(*tint) : theme.ink(InkLevel::label2), 44,
             QSizeF(64, 56)),
         0, Qt::AlignHCenter);
-    auto* heading = KeyboardKit::text(title, 24, QFont::Medium, InkLevel::label, Qt::AlignHCenter);
+    // The title in the serif of the pages' headings, a heading for
+    // assistive technology; the body in a measure a reader can follow.
+    inner->addSpacing(4);
+    auto* heading = new ScreenText(
+        title, { StridelogTypography::serif(24, QFont::Medium), InkLevel::label, std::nullopt, 0, Qt::AlignHCenter });
+    heading->setObjectName(QStringLiteral("keyboardPanelTitle"));
+    Accessibility::setRole(heading, QAccessible::Heading);
     heading->setAccessibleName(title);
     inner->addWidget(heading);
-    inner->addWidget(KeyboardKit::text(body, 13, QFont::Normal, InkLevel::label2, Qt::AlignHCenter));
+    TextView* text = KeyboardKit::text(body, 13, QFont::Normal, InkLevel::label2, Qt::AlignHCenter);
+    text->setObjectName(QStringLiteral("keyboardPanelBody"));
+    inner->addWidget(centredMeasure(text, 400));
     inner->addSpacing(8);
     inner->addWidget(actions);
     return card;
@@ -494,7 +525,9 @@ void KeyboardTab::build(QVBoxLayout* layout)
         stack->setSpacing(10);
         stack->addWidget(StageButton::prominent(t(UIStrings::Common::buttonOpenSystemSettings), false, false, toSystem),
             0, Qt::AlignHCenter);
-        stack->addWidget(KeyboardKit::text(t(K::deniedHint), 12, QFont::Normal, InkLevel::label2, Qt::AlignHCenter));
+        TextView* hint = KeyboardKit::text(t(K::deniedHint), 12, QFont::Normal, InkLevel::label2, Qt::AlignHCenter);
+        hint->setObjectName(QStringLiteral("keyboardDeniedHint"));
+        stack->addWidget(centredMeasure(hint, 380));
         stack->addWidget(new StageButton(t(K::deniedTurnOff), false, toSettings), 0, Qt::AlignHCenter);
         layout->addSpacing(14);
         layout->addWidget(statePanel(std::nullopt, t(K::deniedTitle), t(K::deniedBody), actions));

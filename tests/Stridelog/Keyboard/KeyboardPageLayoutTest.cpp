@@ -10,6 +10,7 @@
 #include "StridelogUI/DataStage/DataStageParts.h"
 #include "StridelogUI/Foundation/Accessibility.h"
 #include "StridelogUI/Foundation/Typography.h"
+#include "StridelogUI/HistoryScreen/ScreenText.h"
 #include "StridelogUI/MainWindow/MainWindowContent.h"
 #include "StridelogUI/Render/RenderCatalog.h"
 #include "StridelogUI/Render/UIFixtures.h"
@@ -36,24 +37,31 @@ int bottomIn(const QWidget* widget, const QWidget* root)
     return widget->mapTo(root, QPoint(0, widget->height())).y();
 }
 
+// The scene as the render program draws it: the window with the provider,
+// its page built.
+std::unique_ptr<QWidget> hostedKeyboardScene(const char* id)
+{
+    const UIFixtures fixtures = UIFixtures::standard();
+    for (RenderScene& each : KeyboardSurfaces().renderScenes(fixtures)) {
+        if (each.id() != QLatin1String(id))
+            continue;
+        const RenderContext context = RenderCatalog::context(
+            ColorScheme::light, ContrastLevel::normal, Locale(QStringLiteral("en_US")), QStringLiteral("en"));
+        std::unique_ptr<QWidget> hosted = each.hostView(context, 1180, 800.0);
+        if (auto* content = test::findView<MainWindowContent>(hosted.get()))
+            content->settle();
+        return hosted;
+    }
+    return nullptr;
+}
+
 class KeyboardPageLayout : public testing::TestWithParam<KeyboardPageRow> { };
 
 TEST_P(KeyboardPageLayout, MatchesTheStageFigureRow)
 {
     const KeyboardPageRow& row = GetParam();
-    const UIFixtures fixtures = UIFixtures::standard();
-    std::optional<RenderScene> scene;
-    // As the render program draws them: the window with the provider.
-    for (RenderScene& each : KeyboardSurfaces().renderScenes(fixtures))
-        if (each.id() == QLatin1String(row.scene))
-            scene = each;
-    ASSERT_TRUE(scene.has_value());
-    const RenderContext context = RenderCatalog::context(
-        ColorScheme::light, ContrastLevel::normal, Locale(QStringLiteral("en_US")), QStringLiteral("en"));
-    const std::unique_ptr<QWidget> hosted = scene->hostView(context, 1180, 800.0);
-    auto* content = test::findView<MainWindowContent>(hosted.get());
-    ASSERT_NE(content, nullptr);
-    content->settle();
+    const std::unique_ptr<QWidget> hosted = hostedKeyboardScene(row.scene);
+    ASSERT_NE(hosted, nullptr);
     auto* tab = test::findView<KeyboardTab>(hosted.get());
     ASSERT_NE(tab, nullptr);
 
@@ -97,6 +105,79 @@ TEST_P(KeyboardPageLayout, MatchesTheStageFigureRow)
 INSTANTIATE_TEST_SUITE_P(Keyboard, KeyboardPageLayout,
     testing::Values(KeyboardPageRow { "keyboard/tab-on", true }, KeyboardPageRow { "keyboard/tab-revoked", false },
         KeyboardPageRow { "keyboard/tab-secure-input", true }),
+    [](const auto& info) {
+        std::string name = info.param.scene;
+        name = name.substr(name.find('/') + 1);
+        name.erase(std::remove(name.begin(), name.end(), '-'), name.end());
+        return name;
+    });
+
+// --- the state panels and the privacy card
+
+struct PanelRow {
+    const char* scene;
+    bool panel;
+    bool deniedHint;
+};
+void PrintTo(const PanelRow& row, std::ostream* os) { *os << row.scene; }
+
+class KeyboardPageReading : public testing::TestWithParam<PanelRow> { };
+
+TEST_P(KeyboardPageReading, SymbolsAreSilentAndTitlesAreHeadings)
+{
+    const PanelRow& row = GetParam();
+    const std::unique_ptr<QWidget> hosted = hostedKeyboardScene(row.scene);
+    ASSERT_NE(hosted, nullptr);
+    auto* tab = test::findView<KeyboardTab>(hosted.get());
+    ASSERT_NE(tab, nullptr);
+
+    // Every symbol stands beside words that say it.
+    const QList<QWidget*> symbols = tab->findChildren<QWidget*>(QStringLiteral("keyboardSymbol"));
+    EXPECT_FALSE(symbols.isEmpty());
+    for (QWidget* symbol : symbols)
+        EXPECT_TRUE(Accessibility::isHidden(symbol));
+
+    if (row.panel) {
+        // The title: a serif heading 14 under the symbol; the body at most
+        // 400 wide.
+        auto* title = tab->findChild<QWidget*>(QStringLiteral("keyboardPanelTitle"));
+        ASSERT_NE(title, nullptr);
+        EXPECT_EQ(Accessibility::role(title), QAccessible::Heading);
+        EXPECT_FALSE(title->accessibleName().isEmpty());
+        auto* titleText = dynamic_cast<ScreenText*>(title);
+        ASSERT_NE(titleText, nullptr);
+        const QFont serif = StridelogTypography::serif(24, QFont::Medium);
+        EXPECT_EQ(titleText->style().font.family(), serif.family());
+        EXPECT_EQ(titleText->style().font.pointSizeF(), serif.pointSizeF());
+        ASSERT_FALSE(symbols.isEmpty());
+        EXPECT_EQ(title->mapTo(tab, QPoint()).y() - bottomIn(symbols.front(), tab), 14);
+        auto* body = tab->findChild<QWidget*>(QStringLiteral("keyboardPanelBody"));
+        ASSERT_NE(body, nullptr);
+        EXPECT_LE(body->width(), 400);
+        EXPECT_GE(body->height(), body->heightForWidth(body->width())) << "drawn whole";
+    }
+    if (row.deniedHint) {
+        auto* hint = tab->findChild<QWidget*>(QStringLiteral("keyboardDeniedHint"));
+        ASSERT_NE(hint, nullptr);
+        EXPECT_LE(hint->width(), 380);
+        EXPECT_GE(hint->height(), hint->heightForWidth(hint->width())) << "drawn whole";
+    }
+    if (!row.panel) {
+        // The privacy card's two columns read as one sentence each.
+        const QList<QWidget*> columns = tab->findChildren<QWidget*>(QStringLiteral("keyboardPrivacyColumn"));
+        EXPECT_EQ(columns.size(), 2);
+        for (QWidget* column : columns) {
+            EXPECT_FALSE(column->accessibleName().isEmpty());
+            for (QWidget* child : column->findChildren<QWidget*>())
+                EXPECT_TRUE(Accessibility::isHidden(child));
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Keyboard, KeyboardPageReading,
+    testing::Values(PanelRow { "keyboard/tab-off", true, false }, PanelRow { "keyboard/tab-requesting", true, false },
+        PanelRow { "keyboard/tab-denied", true, true }, PanelRow { "keyboard/tab-on", false, false },
+        PanelRow { "keyboard/tab-revoked", false, false }),
     [](const auto& info) {
         std::string name = info.param.scene;
         name = name.substr(name.find('/') + 1);
