@@ -201,6 +201,42 @@ INSTANTIATE_TEST_SUITE_P(Pages, PageFigures,
         FigureRow { "HistoryComparison", "window/history-week", "historyComparison", Figure::comparison, 18 }),
     [](const auto& info) { return std::string(info.param.name); });
 
+// --- parts read as one element: a name, and nothing inside read again
+
+struct OneElementRow {
+    const char* name;
+    const char* scene;
+    const char* object;
+};
+void PrintTo(const OneElementRow& row, std::ostream* os) { *os << row.name; }
+
+class OneElement : public testing::TestWithParam<OneElementRow> { };
+
+TEST_P(OneElement, CombinesItsChildren)
+{
+    const OneElementRow& row = GetParam();
+    const std::unique_ptr<QWidget> hosted = hostedScene(QString::fromLatin1(row.scene));
+    ASSERT_NE(hosted, nullptr) << row.scene;
+    const QList<QWidget*> parts = hosted->findChildren<QWidget*>(QString::fromLatin1(row.object));
+    ASSERT_FALSE(parts.isEmpty()) << row.object;
+    for (QWidget* part : parts) {
+        EXPECT_FALSE(part->accessibleName().isEmpty());
+        EXPECT_FALSE(Accessibility::isHidden(part));
+        for (QWidget* child : part->findChildren<QWidget*>())
+            EXPECT_TRUE(Accessibility::isHidden(child))
+                << child->objectName().toStdString() << " in " << part->accessibleName().toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, OneElement,
+    testing::Values(OneElementRow { "WidgetsStep", "window/widgets", "widgetsStep" },
+        OneElementRow { "HeatMapStatCard", "window/heatmap-movement", "heatStatCard" },
+        OneElementRow { "HistoryRecordCard", "window/history-week", "recordCard" },
+        OneElementRow { "ScrollFactCard", "window/scroll-typical", "statCard" },
+        OneElementRow { "LifetimeTotalCard", "window/lifetime-typical", "statCard" },
+        OneElementRow { "TodayDisplayRow", "window/today-three-displays", "displayRow" }),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // --- the History header's current-period button
 
 struct CurrentRow {
