@@ -344,22 +344,16 @@ QWidget* KeyboardTab::hourlyChart()
         t(C::axisHour), t(K::chartAxisKeys), hourAxisLabels(int(values.size()), 1, env.locale), values, 1, env.locale);
     chart_ = new StageBarChart(chartModel);
 
-    auto* card = new StageCard;
-    QBoxLayout* inner = card->contentLayout();
-    inner->setContentsMargins(18, 14, 18, 14);
-    inner->setSpacing(10);
-    auto* head = new QHBoxLayout;
-    head->addWidget(KeyboardKit::text(t(K::chartTitle), 13, QFont::DemiBold), 1);
-    if (const std::optional<QString> aside = busiestAside(model_, t, env.calendar, env.locale))
-        head->addWidget(KeyboardKit::text(*aside, 12, QFont::Normal, InkLevel::label2, Qt::AlignRight));
-    inner->addLayout(head);
-    inner->addWidget(chart_);
+    // The data pages' chart card; before the first key the hint lies over
+    // the empty bars.
+    QWidget* content = chart_;
     if (!model_.busiestHour) {
-        auto* hint = KeyboardKit::text(t(K::firstCountsHint), 12, QFont::Normal, InkLevel::label2, Qt::AlignHCenter);
+        auto* hint = new TextBlock(StyledText::plain(t(K::firstCountsHint)), StridelogTypography::system(12),
+            TextBlock::Ink::secondary);
         hint->setObjectName(QStringLiteral("firstCountsHint"));
-        inner->addWidget(hint);
+        content = new ChartWithNote(chart_, hint);
     }
-    return card;
+    return new ChartCard(t(K::chartTitle), busiestAside(model_, t, env.calendar, env.locale), content);
 }
 
 QWidget* KeyboardTab::privacyCard()

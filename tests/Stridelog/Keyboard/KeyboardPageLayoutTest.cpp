@@ -28,6 +28,7 @@ namespace {
 struct KeyboardPageRow {
     const char* scene;
     bool statusLine;
+    bool notice; // the secure-input notice between the figures and the chart
 };
 void PrintTo(const KeyboardPageRow& row, std::ostream* os) { *os << row.scene; }
 
@@ -91,6 +92,20 @@ TEST_P(KeyboardPageLayout, MatchesTheStageFigureRow)
     EXPECT_EQ(card->width(), 300);
     EXPECT_EQ(bottomIn(pages, tab) - bottomIn(card, tab), 6);
 
+    // The chart: the data pages' chart card, 26 under the figure row (14
+    // under the secure-input notice).
+    auto* chartCard = test::findView<ChartCard>(tab);
+    ASSERT_NE(chartCard, nullptr);
+    EXPECT_EQ(chartCard->header()->mapTo(chartCard, QPoint()).y(), 16);
+    EXPECT_EQ(Accessibility::role(chartCard->header()), QAccessible::Heading);
+    if (row.notice) {
+        auto* notice = test::findView<KeyboardNotice>(tab);
+        ASSERT_NE(notice, nullptr);
+        EXPECT_EQ(chartCard->mapTo(tab, QPoint()).y() - bottomIn(notice, tab), 14);
+    } else {
+        EXPECT_EQ(chartCard->mapTo(tab, QPoint()).y() - bottomIn(pages, tab), 26);
+    }
+
     // The status line is one element: the dot and words inside are not
     // read again.
     auto* status = tab->findChild<QWidget*>(QStringLiteral("keyboardStatusLine"));
@@ -103,8 +118,9 @@ TEST_P(KeyboardPageLayout, MatchesTheStageFigureRow)
 }
 
 INSTANTIATE_TEST_SUITE_P(Keyboard, KeyboardPageLayout,
-    testing::Values(KeyboardPageRow { "keyboard/tab-on", true }, KeyboardPageRow { "keyboard/tab-revoked", false },
-        KeyboardPageRow { "keyboard/tab-secure-input", true }),
+    testing::Values(KeyboardPageRow { "keyboard/tab-on", true, false },
+        KeyboardPageRow { "keyboard/tab-revoked", false, false },
+        KeyboardPageRow { "keyboard/tab-secure-input", true, true }),
     [](const auto& info) {
         std::string name = info.param.scene;
         name = name.substr(name.find('/') + 1);
@@ -184,5 +200,30 @@ INSTANTIATE_TEST_SUITE_P(Keyboard, KeyboardPageReading,
         name.erase(std::remove(name.begin(), name.end(), '-'), name.end());
         return name;
     });
+
+// Before the first key the hint lies over the empty bars, clear of the
+// trailing axis and the labels.
+TEST(KeyboardChart, TheFirstCountsHintLiesOverTheBars)
+{
+    const Calendar calendar;
+    KeyboardTabModel model(KeyboardViewState::counting(false), {}, *DayKey::fromString(u"2026-10-15"), {}, calendar);
+    ASSERT_FALSE(model.busiestHour.has_value());
+    auto* tab = new KeyboardTab(model, nullptr);
+    const RenderScene scene(QStringLiteral("test/keyboard-empty"), RenderSize::fixed(860, 700), {},
+        [tab](const RenderContext&) { return tab; });
+    const std::unique_ptr<QWidget> hosted = scene.hostView(RenderCatalog::context(ColorScheme::light,
+                                                               ContrastLevel::normal, Locale(QStringLiteral("en_US")),
+                                                               QStringLiteral("en")),
+        860, 700.0);
+    auto* chartCard = test::findView<ChartCard>(tab);
+    ASSERT_NE(chartCard, nullptr);
+    auto* hint = tab->findChild<QWidget*>(QStringLiteral("firstCountsHint"));
+    ASSERT_NE(hint, nullptr);
+    QWidget* chart = chartCard->chart();
+    const QRect inChart(hint->mapTo(chart, QPoint()), hint->size());
+    EXPECT_TRUE(QRect(0, 0, chart->width() - 46, chart->height() - 18).contains(inChart))
+        << inChart.x() << "," << inChart.y() << " " << inChart.width() << "x" << inChart.height() << " in "
+        << chart->width() << "x" << chart->height();
+}
 
 } // namespace
