@@ -237,6 +237,25 @@ INSTANTIATE_TEST_SUITE_P(Pages, OneElement,
         OneElementRow { "TodayDisplayRow", "window/today-three-displays", "displayRow" }),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The heat map's statistics are the data pages' compact cards, each read as
+// label, value and note.
+TEST(HeatMapStats, AreCompactStatCards)
+{
+    const std::unique_ptr<QWidget> hosted = hostedScene(QStringLiteral("window/heatmap-movement"));
+    ASSERT_NE(hosted, nullptr);
+    const QList<QWidget*> cards = hosted->findChildren<QWidget*>(QStringLiteral("heatStatCard"));
+    ASSERT_EQ(cards.size(), 3);
+    for (QWidget* widget : cards) {
+        auto* card = dynamic_cast<StatCard*>(widget);
+        ASSERT_NE(card, nullptr) << widget->metaObject()->className();
+        EXPECT_EQ(card->style(), StatCard::Style::compact);
+        auto* note = uitest::findWidget<StatNote>(card);
+        ASSERT_NE(note, nullptr);
+        EXPECT_TRUE(card->accessibleName().endsWith(QStringLiteral(", ") + note->text().text))
+            << card->accessibleName().toStdString();
+    }
+}
+
 // --- the History header's current-period button
 
 struct CurrentRow {
