@@ -85,19 +85,6 @@ protected:
 QWidget* chartCard(const HistoryScreenText& text, const ViewEnvironment& env, QPointer<StageBarChart>& chartOut)
 {
     const HistoryScreenModel& model = text.model();
-    auto* inner = new QWidget;
-    auto* column = new QVBoxLayout(inner);
-    column->setContentsMargins(18, 16, 18, 14);
-    column->setSpacing(12);
-    auto* titleRow = new QHBoxLayout;
-    titleRow->setSpacing(8);
-    titleRow->addWidget(
-        new ScreenText(text.chartTitle(), { StridelogTypography::system(13, QFont::DemiBold), InkLevel::label }));
-    titleRow->addStretch(1);
-    if (const std::optional<QString> aside = text.chartAside())
-        titleRow->addWidget(new ScreenText(*aside, { StridelogTypography::system(12), InkLevel::label2 }));
-    column->addLayout(titleRow);
-
     const StridelogTheme theme = env.theme();
     StageBarChart::Model chartModel;
     chartModel.values = text.chartValues();
@@ -121,21 +108,16 @@ QWidget* chartCard(const HistoryScreenText& text, const ViewEnvironment& env, QP
     text.chartDescriptor().attach(chart);
     chartOut = chart;
 
-    auto* stack = new QWidget;
-    auto* grid = new QGridLayout(stack);
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->addWidget(chart, 0, 0);
+    // The data pages' chart card; on an empty day the hint lies over the
+    // bars.
+    QWidget* content = chart;
     if (text.showsEmptyHint()) {
-        auto* hint = new ScreenText(env.localizer(UIStrings::Today::chartEmpty),
-            { StridelogTypography::system(12), InkLevel::label2, std::nullopt, 1, Qt::AlignHCenter });
-        auto* hintBox = new QWidget;
-        auto* hintLayout = new QVBoxLayout(hintBox);
-        hintLayout->setContentsMargins(0, 0, 46, 18);
-        hintLayout->addWidget(hint, 0, Qt::AlignCenter);
-        grid->addWidget(hintBox, 0, 0, Qt::AlignCenter);
+        auto* hint = new TextBlock(StyledText::plain(env.localizer(UIStrings::Today::chartEmpty)),
+            StridelogTypography::system(12), TextBlock::Ink::secondary);
+        hint->setObjectName(QStringLiteral("historyEmptyHint"));
+        content = new ChartWithNote(chart, hint);
     }
-    column->addWidget(stack);
-    auto* card = new StageCard(inner, 12, 1);
+    auto* card = new ChartCard(text.chartTitle(), text.chartAside(), content);
     card->setObjectName(QStringLiteral("historyChartCard"));
     return card;
 }

@@ -237,6 +237,42 @@ INSTANTIATE_TEST_SUITE_P(Pages, OneElement,
         OneElementRow { "TodayDisplayRow", "window/today-three-displays", "displayRow" }),
     [](const auto& info) { return std::string(info.param.name); });
 
+// --- chart cards: the header 16 from the card's top, a heading, the chart
+// 14 under it
+
+struct ChartCardRow {
+    const char* name;
+    const char* scene;
+    const char* object;
+};
+void PrintTo(const ChartCardRow& row, std::ostream* os) { *os << row.name; }
+
+class PageChartCards : public testing::TestWithParam<ChartCardRow> { };
+
+TEST_P(PageChartCards, FollowTheDataPagesCard)
+{
+    const ChartCardRow& row = GetParam();
+    const std::unique_ptr<QWidget> hosted = hostedScene(QString::fromLatin1(row.scene));
+    ASSERT_NE(hosted, nullptr) << row.scene;
+    QWidget* widget = named(hosted.get(), row.object);
+    ASSERT_NE(widget, nullptr) << row.object;
+    auto* card = dynamic_cast<ChartCard*>(widget);
+    ASSERT_NE(card, nullptr) << widget->metaObject()->className();
+    EXPECT_EQ(card->header()->mapTo(card, QPoint()).y(), 16);
+    EXPECT_EQ(card->header()->mapTo(card, QPoint()).x(), 18);
+    EXPECT_EQ(Accessibility::role(card->header()), QAccessible::Heading);
+    EXPECT_EQ(card->chart()->mapTo(card, QPoint()).y() - (card->header()->mapTo(card, QPoint()).y()
+                                                               + card->header()->height()),
+        14);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, PageChartCards,
+    testing::Values(ChartCardRow { "Today", "window/today-typical", "chartCard" },
+        ChartCardRow { "Scroll", "window/scroll-typical", "chartCard" },
+        ChartCardRow { "HistoryWeek", "window/history-week", "historyChartCard" },
+        ChartCardRow { "HistoryDay", "window/history-day", "historyChartCard" }),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // The heat map's statistics are the data pages' compact cards, each read as
 // label, value and note.
 TEST(HeatMapStats, AreCompactStatCards)
