@@ -4,8 +4,11 @@
 #include "StridelogFeatures/Texts/WindowText.h"
 #include "StridelogUI/Charts/ChartSupport.h"
 #include "StridelogUI/Charts/StageBarChart.h"
-#include "StridelogUI/Controls/Odometer.h"
+#include "StridelogUI/DataStage/DataStageParts.h"
+#include "StridelogUI/Foundation/Accessibility.h"
+#include "StridelogUI/Foundation/Typography.h"
 #include "StridelogUI/Foundation/UIStrings.h"
+#include "StridelogUI/HistoryScreen/ScreenText.h"
 #include "StridelogUI/MainWindow/MainWindowContent.h"
 #include "StridelogUI/Navigation/Router.h"
 #include "StridelogUI/PageKit/StageButtons.h"
@@ -37,6 +40,22 @@ QWidget* column(const std::vector<QWidget*>& widgets, int spacing = 0, Qt::Align
     layout->setSpacing(spacing);
     for (QWidget* widget : widgets)
         layout->addWidget(widget, 0, alignment);
+    return box;
+}
+
+// `text` at most `width` wide, centred in the width it gets, wrapping to the
+// height it needs (an alignment in the parent's layout would keep it to one
+// line's height).
+QWidget* centredMeasure(QWidget* text, int width)
+{
+    auto* box = new QWidget;
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    text->setMaximumWidth(width);
+    row->addStretch(0);
+    row->addWidget(text, 1);
+    row->addStretch(0);
     return box;
 }
 
@@ -239,14 +258,20 @@ QWidget* KeyboardTab::figureRow()
     const StridelogTheme theme = env.theme();
     const QString a11y = t(K::heroA11y,
         { t(K::keyPressesSpoken, {}, model_.todayPresses), t(K::typedPagesSpoken, {}, model_.typedPages) });
-    auto* odometer = new Odometer(NumberText::count(model_.todayPresses, env.locale), std::nullopt,
-        t(K::keysNoun, {}, model_.todayPresses), OdometerPlacement::keys, a11y);
-    auto* pages = KeyboardKit::text(t(K::typedPagesApprox, {}, model_.typedPages), 21, QFont::Normal, InkLevel::label2);
+    // The figure is the stage odometer the other data pages use; the
+    // typed pages under it are read as part of its label, not again.
+    const StageOdometer::Figure presses { NumberText::count(model_.todayPresses, env.locale), std::nullopt,
+        QStringLiteral("."), t(K::keysNoun, {}, model_.todayPresses) };
+    auto* odometer = new StageOdometer(presses, 84, ThemeToken::pointer, a11y, true);
+    auto* pages = new ComparisonLine(t(K::typedPagesApprox, {}, model_.typedPages), 21);
+    pages->setObjectName(QStringLiteral("typedPagesLine"));
+    Accessibility::setHidden(pages);
     pages->setToolTip(t(K::typedPagesHelp, { NumberText::count(KeyboardTabModel::keysPerTypedPage, env.locale) }));
     auto* figure = column({ odometer, pages }, 12);
 
     // The switch row: title, status line (not when revoked) and the switch.
     auto* card = new StageCard;
+    card->setObjectName(QStringLiteral("keyboardSwitchRow"));
     card->setFixedWidth(300);
     QBoxLayout* inner = card->contentLayout();
     inner->setContentsMargins(12, 11, 12, 11);
@@ -261,8 +286,14 @@ QWidget* KeyboardTab::figureRow()
         QWidget* dot = KeyboardKit::badge(QString(), theme.positive());
         dot->setFixedSize(7, 7);
         line->addWidget(dot, 0, Qt::AlignVCenter);
-        line->addWidget(KeyboardKit::text(t(K::statusAllowedLine), 11.5, QFont::Normal, InkLevel::label2), 1);
+        TextView* allowed = KeyboardKit::text(t(K::statusAllowedLine), 11.5, QFont::Normal, InkLevel::label2);
+        line->addWidget(allowed, 1);
+        // One element for the dot and its words.
+        status->setObjectName(QStringLiteral("keyboardStatusLine"));
+        Accessibility::setRole(status, QAccessible::StaticText);
         status->setAccessibleName(t(K::statusAllowedLine));
+        Accessibility::setHidden(dot);
+        Accessibility::setHidden(allowed);
         texts.push_back(status);
     }
     row->addWidget(column(texts, 2), 1);
@@ -281,7 +312,12 @@ QWidget* KeyboardTab::figureRow()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(28);
     layout->addWidget(figure, 1, Qt::AlignBottom);
-    layout->addWidget(card, 0, Qt::AlignBottom);
+    // The card sits 6 above the row's foot, the typed-pages line's bottom.
+    auto* raised = new QWidget;
+    auto* raisedLayout = new QVBoxLayout(raised);
+    raisedLayout->setContentsMargins(0, 0, 0, 6);
+    raisedLayout->addWidget(card);
+    layout->addWidget(raised, 0, Qt::AlignBottom);
     return box;
 }
 
@@ -308,22 +344,16 @@ QWidget* KeyboardTab::hourlyChart()
         t(C::axisHour), t(K::chartAxisKeys), hourAxisLabels(int(values.size()), 1, env.locale), values, 1, env.locale);
     chart_ = new StageBarChart(chartModel);
 
-    auto* card = new StageCard;
-    QBoxLayout* inner = card->contentLayout();
-    inner->setContentsMargins(18, 14, 18, 14);
-    inner->setSpacing(10);
-    auto* head = new QHBoxLayout;
-    head->addWidget(KeyboardKit::text(t(K::chartTitle), 13, QFont::DemiBold), 1);
-    if (const std::optional<QString> aside = busiestAside(model_, t, env.calendar, env.locale))
-        head->addWidget(KeyboardKit::text(*aside, 12, QFont::Normal, InkLevel::label2, Qt::AlignRight));
-    inner->addLayout(head);
-    inner->addWidget(chart_);
+    // The data pages' chart card; before the first key the hint lies over
+    // the empty bars.
+    QWidget* content = chart_;
     if (!model_.busiestHour) {
-        auto* hint = KeyboardKit::text(t(K::firstCountsHint), 12, QFont::Normal, InkLevel::label2, Qt::AlignHCenter);
+        auto* hint = new TextBlock(StyledText::plain(t(K::firstCountsHint)), StridelogTypography::system(12),
+            TextBlock::Ink::secondary);
         hint->setObjectName(QStringLiteral("firstCountsHint"));
-        inner->addWidget(hint);
+        content = new ChartWithNote(chart_, hint);
     }
-    return card;
+    return new ChartCard(t(K::chartTitle), busiestAside(model_, t, env.calendar, env.locale), content);
 }
 
 QWidget* KeyboardTab::privacyCard()
@@ -348,7 +378,12 @@ QWidget* KeyboardTab::privacyCard()
         text->setContentsMargins(26, 0, 0, 0);
         layout->addWidget(text);
         layout->addStretch(1);
+        // One element: the badge, label and body are read as one sentence.
+        box->setObjectName(QStringLiteral("keyboardPrivacyColumn"));
+        Accessibility::setRole(box, QAccessible::StaticText);
         box->setAccessibleName(label + QStringLiteral(": ") + body);
+        for (QWidget* child : box->findChildren<QWidget*>())
+            Accessibility::setHidden(child);
         return box;
     };
     auto* card = new StageCard;
@@ -381,10 +416,18 @@ QWidget* KeyboardTab::statePanel(
         KeyboardKit::symbol(QStringLiteral("keyboard"), tint ? theme.color(*tint) : theme.ink(InkLevel::label2), 44,
             QSizeF(64, 56)),
         0, Qt::AlignHCenter);
-    auto* heading = KeyboardKit::text(title, 24, QFont::Medium, InkLevel::label, Qt::AlignHCenter);
+    // The title in the serif of the pages' headings, a heading for
+    // assistive technology; the body in a measure a reader can follow.
+    inner->addSpacing(4);
+    auto* heading = new ScreenText(
+        title, { StridelogTypography::serif(24, QFont::Medium), InkLevel::label, std::nullopt, 0, Qt::AlignHCenter });
+    heading->setObjectName(QStringLiteral("keyboardPanelTitle"));
+    Accessibility::setRole(heading, QAccessible::Heading);
     heading->setAccessibleName(title);
     inner->addWidget(heading);
-    inner->addWidget(KeyboardKit::text(body, 13, QFont::Normal, InkLevel::label2, Qt::AlignHCenter));
+    TextView* text = KeyboardKit::text(body, 13, QFont::Normal, InkLevel::label2, Qt::AlignHCenter);
+    text->setObjectName(QStringLiteral("keyboardPanelBody"));
+    inner->addWidget(centredMeasure(text, 400));
     inner->addSpacing(8);
     inner->addWidget(actions);
     return card;
@@ -476,7 +519,9 @@ void KeyboardTab::build(QVBoxLayout* layout)
         stack->setSpacing(10);
         stack->addWidget(StageButton::prominent(t(UIStrings::Common::buttonOpenSystemSettings), false, false, toSystem),
             0, Qt::AlignHCenter);
-        stack->addWidget(KeyboardKit::text(t(K::deniedHint), 12, QFont::Normal, InkLevel::label2, Qt::AlignHCenter));
+        TextView* hint = KeyboardKit::text(t(K::deniedHint), 12, QFont::Normal, InkLevel::label2, Qt::AlignHCenter);
+        hint->setObjectName(QStringLiteral("keyboardDeniedHint"));
+        stack->addWidget(centredMeasure(hint, 380));
         stack->addWidget(new StageButton(t(K::deniedTurnOff), false, toSettings), 0, Qt::AlignHCenter);
         layout->addSpacing(14);
         layout->addWidget(statePanel(std::nullopt, t(K::deniedTitle), t(K::deniedBody), actions));

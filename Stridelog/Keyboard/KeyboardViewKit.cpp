@@ -1,7 +1,8 @@
 #include "Stridelog/Keyboard/KeyboardViewKit.h"
 
-#include "StridelogWidgetUI/Drawing/Symbols.h"
+#include "StridelogUI/Foundation/Accessibility.h"
 #include "StridelogUI/Foundation/UIStrings.h"
+#include "StridelogWidgetUI/Drawing/Symbols.h"
 
 #include <QCoreApplication>
 #include <QMessageBox>
@@ -25,6 +26,9 @@ public:
         , side_(side)
         , circle_(std::move(circle))
     {
+        setObjectName(QStringLiteral("keyboardSymbol"));
+        // Drawn beside words that say the same: never read on its own.
+        Accessibility::setHidden(this);
         setFixedSize(box.toSize());
         setAttribute(Qt::WA_TransparentForMouseEvents);
     }

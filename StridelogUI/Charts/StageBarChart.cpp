@@ -4,6 +4,7 @@
 #include "StridelogUI/Controls/BorderedFill.h"
 #include "StridelogUI/Charts/ChartSupport.h"
 #include "StridelogUI/Foundation/Accessibility.h"
+#include "StridelogUI/Foundation/Typography.h"
 
 #include <QPainter>
 
@@ -88,6 +89,13 @@ StageBarChart::AxisTicks StageBarChart::ticks(Scale scale, double max)
     return { { 0 }, 1 };
 }
 
+double StageBarChart::labelCentre(double barCentre, double labelWidth, double chartWidth)
+{
+    if (labelWidth >= chartWidth)
+        return chartWidth / 2;
+    return std::clamp(barCentre, labelWidth / 2, chartWidth - labelWidth / 2);
+}
+
 void StageBarChart::paint(QPainter& painter, double width, const Model& model, const StridelogTheme& theme)
 {
     painter.save();
@@ -146,9 +154,12 @@ void StageBarChart::paint(QPainter& painter, double width, const Model& model, c
             }
             if (qsizetype(i) < model.labels.size() && !model.labels[qsizetype(i)].isEmpty()) {
                 const bool highlighted = model.highlight && int(i) == *model.highlight;
-                ChartText::draw(painter, model.labels[qsizetype(i)], QPointF(x + bw / 2, model.plotHeight + 20),
-                    ChartText::Anchor::bottomCentre, highlighted ? semibold : regular,
-                    highlighted ? labelPrimary : secondary);
+                const QString& label = model.labels[qsizetype(i)];
+                const QFont& font = highlighted ? semibold : regular;
+                const double centre
+                    = labelCentre(x + bw / 2, StridelogTypography::figureWidth(label, font), width);
+                ChartText::draw(painter, label, QPointF(centre, model.plotHeight + 20),
+                    ChartText::Anchor::bottomCentre, font, highlighted ? labelPrimary : secondary);
             }
         }
         bars.finish(painter);

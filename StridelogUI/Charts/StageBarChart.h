@@ -56,6 +56,10 @@ public:
     // plotHeight + topInset + labelBand.
     static double chartHeight(const Model& model) { return model.plotHeight + topInset + labelBand; }
     static void paint(QPainter& painter, double width, const Model& model, const StridelogTheme& theme);
+    // Where a bar's label is centred: under its bar, moved in just enough
+    // to stay whole inside the chart (a long first or last label, such as
+    // "00 Uhr", would otherwise be cut at the chart's edge).
+    static double labelCentre(double barCentre, double labelWidth, double chartWidth);
 
     explicit StageBarChart(Model model, QWidget* parent = nullptr);
 

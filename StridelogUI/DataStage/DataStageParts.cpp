@@ -368,7 +368,10 @@ StatCard::StatCard(Style style, std::optional<QString> symbol, std::optional<The
 {
     setObjectName(QStringLiteral("statCard"));
     Accessibility::setRole(this, QAccessible::StaticText);
-    setAccessibleName(label_ + QStringLiteral(", ") + value_);
+    // One element: the note is read with the label and value, not again.
+    if (note_)
+        Accessibility::setHidden(note_);
+    setAccessibleName(spokenName());
     const QMarginsF pad = padding(style_);
     QBoxLayout* layout = contentLayout();
     layout->setContentsMargins(int(pad.left()), int(pad.top()), int(pad.right()), int(pad.bottom()));
@@ -391,7 +394,7 @@ void StatCard::setValue(QString value, bool dimsValue)
         return;
     value_ = std::move(value);
     dimsValue_ = dimsValue;
-    setAccessibleName(label_ + QStringLiteral(", ") + value_);
+    setAccessibleName(spokenName());
     updateGeometry();
     update();
 }
@@ -401,9 +404,17 @@ void StatCard::setLabel(QString label)
     if (label == label_)
         return;
     label_ = std::move(label);
-    setAccessibleName(label_ + QStringLiteral(", ") + value_);
+    setAccessibleName(spokenName());
     updateGeometry();
     update();
+}
+
+QString StatCard::spokenName() const
+{
+    QString name = label_ + QStringLiteral(", ") + value_;
+    if (const auto* note = dynamic_cast<const TextBlock*>(note_); note && !note->text().text.isEmpty())
+        name += QStringLiteral(", ") + note->text().text;
+    return name;
 }
 
 QColor StatCard::symbolColor() const

@@ -158,6 +158,8 @@ protected:
 private:
     double headerHeight() const;
     double valueHeight() const;
+    // Label, value and the note's text, as one sentence.
+    QString spokenName() const;
 
     Style style_;
     std::optional<QString> symbol_;

@@ -43,6 +43,7 @@ public:
 
     void setText(StyledText text);
     const StyledText& text() const { return text_; }
+    const QFont& textFont() const { return font_; }
     void setLineSpacing(double spacing);
     // Height of the text laid out at `width`.
     double heightAt(double width) const;

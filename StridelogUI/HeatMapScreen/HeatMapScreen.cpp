@@ -1,6 +1,7 @@
 #include "StridelogUI/HeatMapScreen/HeatMapScreen.h"
 
 #include "StridelogUI/Controls/StageTabBar.h"
+#include "StridelogUI/DataStage/DataStageParts.h"
 #include "StridelogUI/Foundation/Accessibility.h"
 #include "StridelogWidgetUI/Drawing/Symbols.h"
 #include "StridelogUI/Foundation/Typography.h"
@@ -115,23 +116,12 @@ private:
     QString name_;
 };
 
-// One statistic on a compact stage card: label, value, note.
+// One statistic on the data pages' compact card: label, value, note.
 QWidget* statCard(const HeatMapScreenText::Card& card)
 {
-    auto* inner = new QWidget;
-    auto* column = new QVBoxLayout(inner);
-    column->setContentsMargins(14, 12, 14, 12);
-    column->setSpacing(2);
-    column->addWidget(new ScreenText(card.label, { StridelogTypography::system(11), InkLevel::label2 }));
-    column->addWidget(new ScreenText(card.value, { StridelogTypography::system(19, QFont::DemiBold), InkLevel::label,
-                                                     std::nullopt, 1, Qt::AlignLeading, 0.7 }));
-    column->addWidget(new ScreenText(card.note, { StridelogTypography::system(11), InkLevel::label2, std::nullopt, 2 }));
-    auto* widget = new StageCard(inner, 12, 1);
+    auto* widget = new StatCard(StatCard::Style::compact, std::nullopt, std::nullopt, card.label, card.value, false,
+        card.note.isEmpty() ? nullptr : new StatNote(card.note));
     widget->setObjectName(QStringLiteral("heatStatCard"));
-    for (QWidget* child : widget->findChildren<QWidget*>())
-        Accessibility::setHidden(child);
-    Accessibility::setRole(widget, QAccessible::StaticText);
-    widget->setAccessibleName(card.label + QStringLiteral(", ") + card.value + QStringLiteral(", ") + card.note);
     return widget;
 }
 

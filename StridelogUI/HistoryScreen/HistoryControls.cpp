@@ -133,6 +133,8 @@ QWidget* navigation(const HistoryScreenModel& model, MainWindowState* state, con
     previous->setEnabled(model.history.previousAnchor().has_value());
     auto* current = new ToolbarButton(texts.current, [guarded] { showCurrent(guarded.data()); });
     current->setObjectName(QStringLiteral("historyCurrent"));
+    // Tighter than the arrows beside it: 8 points each side of its text.
+    current->setLabelPadding(-2);
     auto* next = new ToolbarIconButton(QStringLiteral("chevron.right"), texts.next,
         [guarded, shown] { showNext(shown, guarded.data()); });
     next->setObjectName(QStringLiteral("historyNext"));

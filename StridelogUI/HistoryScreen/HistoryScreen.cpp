@@ -1,6 +1,8 @@
 #include "StridelogUI/HistoryScreen/HistoryScreen.h"
 
 #include "StridelogUI/Charts/StageBarChart.h"
+#include "StridelogUI/Controls/Odometer.h"
+#include "StridelogUI/DataStage/DataStageParts.h"
 #include "StridelogUI/Foundation/Accessibility.h"
 #include "StridelogWidgetUI/Drawing/Symbols.h"
 #include "StridelogUI/Foundation/Typography.h"
@@ -22,65 +24,6 @@
 namespace stridelog {
 
 namespace {
-
-// The period's total as a large figure: the whole part in the primary ink,
-// the separator and fraction in the metric's colour, the unit after it.
-class TotalFigure final : public EnvironmentWidget {
-public:
-    TotalFigure(QString number, QString unit, ThemeToken tint, QString label)
-        : number_(std::move(number))
-        , unit_(std::move(unit))
-        , tint_(tint)
-    {
-        setObjectName(QStringLiteral("historyTotalFigure"));
-        Accessibility::setRole(this, QAccessible::StaticText);
-        setAccessibleName(label);
-        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    }
-
-    QSize sizeHint() const override
-    {
-        const QFont digits = StridelogTypography::odometer(HistoryScreen::totalSize);
-        const double kerning = StridelogTypography::kerning(HistoryScreen::totalSize);
-        double width = StridelogTypography::figureWidth(number_, digits, kerning);
-        if (!unit_.isEmpty())
-            width += 8 + QFontMetricsF(StridelogTypography::unitFont(HistoryScreen::totalSize)).horizontalAdvance(unit_);
-        return { int(std::ceil(width)) + 2, int(std::ceil(QFontMetricsF(digits).height())) };
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const StridelogTheme theme = environment().theme();
-        const QFont digits = StridelogTypography::odometer(HistoryScreen::totalSize);
-        const double kerning = StridelogTypography::kerning(HistoryScreen::totalSize);
-        const double baseline = QFontMetricsF(digits).ascent();
-        const QString separator = environment().locale.decimalSeparator().isEmpty()
-            ? QStringLiteral(".")
-            : environment().locale.decimalSeparator();
-        const qsizetype cut = number_.lastIndexOf(separator);
-        const QString whole = cut < 0 ? number_ : number_.left(cut);
-        const QString fraction = cut < 0 ? QString() : number_.mid(cut);
-        painter.setPen(theme.ink(InkLevel::label));
-        double x = StridelogTypography::drawFigure(painter, QPointF(0, baseline), whole, digits, kerning);
-        if (!fraction.isEmpty()) {
-            painter.setPen(theme.color(tint_));
-            x += StridelogTypography::drawFigure(painter, QPointF(x, baseline), fraction, digits, kerning);
-        }
-        if (!unit_.isEmpty()) {
-            painter.setPen(theme.ink(InkLevel::label2));
-            painter.setFont(StridelogTypography::unitFont(HistoryScreen::totalSize));
-            painter.drawText(QPointF(x + 8, baseline), unit_);
-        }
-    }
-
-private:
-    QString number_;
-    QString unit_;
-    ThemeToken tint_;
-};
 
 // A symbol in the secondary ink, `side` points high.
 class SymbolView final : public EnvironmentWidget {
@@ -142,19 +85,6 @@ protected:
 QWidget* chartCard(const HistoryScreenText& text, const ViewEnvironment& env, QPointer<StageBarChart>& chartOut)
 {
     const HistoryScreenModel& model = text.model();
-    auto* inner = new QWidget;
-    auto* column = new QVBoxLayout(inner);
-    column->setContentsMargins(18, 16, 18, 14);
-    column->setSpacing(12);
-    auto* titleRow = new QHBoxLayout;
-    titleRow->setSpacing(8);
-    titleRow->addWidget(
-        new ScreenText(text.chartTitle(), { StridelogTypography::system(13, QFont::DemiBold), InkLevel::label }));
-    titleRow->addStretch(1);
-    if (const std::optional<QString> aside = text.chartAside())
-        titleRow->addWidget(new ScreenText(*aside, { StridelogTypography::system(12), InkLevel::label2 }));
-    column->addLayout(titleRow);
-
     const StridelogTheme theme = env.theme();
     StageBarChart::Model chartModel;
     chartModel.values = text.chartValues();
@@ -178,21 +108,16 @@ QWidget* chartCard(const HistoryScreenText& text, const ViewEnvironment& env, QP
     text.chartDescriptor().attach(chart);
     chartOut = chart;
 
-    auto* stack = new QWidget;
-    auto* grid = new QGridLayout(stack);
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->addWidget(chart, 0, 0);
+    // The data pages' chart card; on an empty day the hint lies over the
+    // bars.
+    QWidget* content = chart;
     if (text.showsEmptyHint()) {
-        auto* hint = new ScreenText(env.localizer(UIStrings::Today::chartEmpty),
-            { StridelogTypography::system(12), InkLevel::label2, std::nullopt, 1, Qt::AlignHCenter });
-        auto* hintBox = new QWidget;
-        auto* hintLayout = new QVBoxLayout(hintBox);
-        hintLayout->setContentsMargins(0, 0, 46, 18);
-        hintLayout->addWidget(hint, 0, Qt::AlignCenter);
-        grid->addWidget(hintBox, 0, 0, Qt::AlignCenter);
+        auto* hint = new TextBlock(StyledText::plain(env.localizer(UIStrings::Today::chartEmpty)),
+            StridelogTypography::system(12), TextBlock::Ink::secondary);
+        hint->setObjectName(QStringLiteral("historyEmptyHint"));
+        content = new ChartWithNote(chart, hint);
     }
-    column->addWidget(stack);
-    auto* card = new StageCard(inner, 12, 1);
+    auto* card = new ChartCard(text.chartTitle(), text.chartAside(), content);
     card->setObjectName(QStringLiteral("historyChartCard"));
     return card;
 }
@@ -260,11 +185,16 @@ QWidget* HistoryScreen::makeBody(const ViewEnvironment& env)
         auto* blockColumn = new QVBoxLayout(block);
         blockColumn->setContentsMargins(0, 0, 0, 0);
         blockColumn->setSpacing(0);
-        blockColumn->addWidget(new TotalFigure(model_.total->number, model_.total->unit,
-            historyMetricToken(model_.history.metric()), text.totalAccessibilityLabel()));
+        // Every decimal the total has, in the metric's colour.
+        const QString separator
+            = env.locale.decimalSeparator().isEmpty() ? QStringLiteral(".") : env.locale.decimalSeparator();
+        const Odometer::Split split = Odometer::Split::of(model_.total->number, separator);
+        auto* figure = new StageOdometer({ split.integer, split.fraction, separator, model_.total->unit }, totalSize,
+            historyMetricToken(model_.history.metric()), text.totalAccessibilityLabel(), false);
+        figure->setObjectName(QStringLiteral("historyTotalFigure"));
+        blockColumn->addWidget(figure);
         if (const std::optional<QString> comparison = text.comparisonText()) {
-            auto* line = new ScreenText(*comparison,
-                { StridelogTypography::serif(comparisonSize), InkLevel::label2, std::nullopt, 2, Qt::AlignLeading });
+            auto* line = new ComparisonLine(*comparison, comparisonSize);
             line->setObjectName(QStringLiteral("historyComparison"));
             Accessibility::setHidden(line);
             blockColumn->addSpacing(10);

@@ -13,7 +13,13 @@ RebuildingView::RebuildingView(QWidget* parent)
     layout->setSpacing(0);
 }
 
-int RebuildingView::heightForWidth(int width) const { return layout()->heightForWidth(width); }
+bool RebuildingView::hasHeightForWidth() const { return layout()->hasHeightForWidth(); }
+
+int RebuildingView::heightForWidth(int width) const
+{
+    const int height = layout()->heightForWidth(width);
+    return height >= 0 ? height : sizeHint().height();
+}
 
 QSize RebuildingView::sizeHint() const { return layout()->sizeHint(); }
 

@@ -16,7 +16,9 @@ class RebuildingView : public EnvironmentWidget {
 public:
     QWidget* body() const { return body_; }
 
-    bool hasHeightForWidth() const override { return true; }
+    // As its body: a body without a height for its width (a row of
+    // controls) gives its own height, never none.
+    bool hasHeightForWidth() const override;
     int heightForWidth(int width) const override;
     QSize sizeHint() const override;
 

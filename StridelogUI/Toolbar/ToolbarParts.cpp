@@ -9,6 +9,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace stridelog {
@@ -80,9 +81,20 @@ QSizeF ToolbarButton::labelSize() const
     return QSizeF(metrics.horizontalAdvance(title_), metrics.height());
 }
 
+void ToolbarButton::setLabelPadding(double points)
+{
+    if (points == labelPadding_)
+        return;
+    labelPadding_ = points;
+    updateGeometry();
+    update();
+}
+
 QSize ToolbarButton::sizeHint() const
 {
-    const QSizeF size = ToolbarButtonStyle::size(labelSize());
+    const QSizeF label = labelSize();
+    const QSizeF padded(std::max(0.0, label.width() + 2 * labelPadding_), label.height());
+    const QSizeF size = ToolbarButtonStyle::size(padded);
     return QSize(int(std::ceil(size.width())), int(std::ceil(size.height())));
 }
 

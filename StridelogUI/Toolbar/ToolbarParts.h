@@ -47,6 +47,10 @@ public:
 
     ToolbarButtonStyle::State state() const;
     bool isHovered() const { return hovered_; }
+    // Padding on the label's leading and trailing sides, inside the style's
+    // own; a negative one tightens the button.
+    void setLabelPadding(double points);
+    double labelPadding() const { return labelPadding_; }
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
 
@@ -65,6 +69,7 @@ private:
     QString title_;
     std::optional<QString> symbol_;
     bool hovered_ = false;
+    double labelPadding_ = 0;
 };
 
 // A symbol (12 points, medium) in the toolbar button style; `label` is the

@@ -405,6 +405,8 @@ WidgetsStepsCard::WidgetsStepsCard(QString symbol, QString title, QStringList st
         text->setLineSpacing(3);
         text->setContentsMargins(0, 1, 0, 0);
         line->addWidget(text, 1);
+        // Number and text are read together, once.
+        Accessibility::setHidden(text);
         Accessibility::setRole(row, QAccessible::StaticText);
         row->setAccessibleName(QString::number(i + 1) + QLatin1Char(' ') + text->text().text);
         layout->addWidget(row);

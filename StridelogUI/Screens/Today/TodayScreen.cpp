@@ -432,7 +432,8 @@ void TodayScreen::applyDisplays()
     const bool shows = model_.displays.size() >= 2;
     if (!shows) {
         if (displaysCard_) {
-            delete displaysCard_;
+            // The card's box, which holds the 4 points under it.
+            delete displaysCard_->parentWidget();
             // The spacer before it goes too.
             delete heroRow_->takeAt(1);
         }
@@ -440,9 +441,16 @@ void TodayScreen::applyDisplays()
     }
     if (!displaysCard_) {
         auto* card = new DisplaysCard;
+        // 4 points under the card: it ends a little above the comparison line.
+        auto* box = new QWidget;
+        box->setObjectName(QStringLiteral("displaysCardBox"));
+        auto* boxLayout = new QVBoxLayout(box);
+        boxLayout->setContentsMargins(0, 0, 0, 4);
+        boxLayout->setSpacing(0);
+        boxLayout->addWidget(card);
         heroRow_->addStretch(0);
-        heroRow_->addWidget(card, 0, Qt::AlignBottom);
-        card->show();
+        heroRow_->addWidget(box, 0, Qt::AlignBottom);
+        box->show();
         displaysCard_ = card;
     }
     static_cast<DisplaysCard*>(displaysCard_.data())->set(model_.displays, environment());

@@ -16,8 +16,9 @@
 #include "StridelogFeatures/LiveState/LiveState.h"
 #include "StridelogFeatures/Screens/KeyboardTabModel.h"
 #include "StridelogFeatures/Screens/TodayModel.h"
-#include "StridelogUI/Controls/Odometer.h"
+#include "StridelogFeatures/Texts/NumberText.h"
 #include "StridelogUI/Controls/PushButton.h"
+#include "StridelogUI/DataStage/DataStageParts.h"
 #include "StridelogUI/PageKit/StridelogSwitch.h"
 
 #include <QAccessible>
@@ -144,7 +145,10 @@ TEST_F(KeyboardCountingEndToEnd, TurnOnAgreeTypeSeeTurnOffDelete)
     EXPECT_EQ(tab->pageLayout(), KeyboardTab::Layout::counting);
     EXPECT_EQ(tab->model().todayPresses, counted.today.keyPresses.value_or(0));
     EXPECT_GE(tab->model().todayPresses, 12);
-    EXPECT_NE(test::findView<Odometer>(page.get()), nullptr);
+    auto* odometer = test::findView<StageOdometer>(page.get());
+    ASSERT_NE(odometer, nullptr);
+    EXPECT_EQ(odometer->shownFigure().integer,
+        NumberText::count(tab->model().todayPresses, environment_->live().locale()));
     const std::optional<TodayModel> today = TodayModel::live(
         counted, {}, Units::metric, environment_->live().calendar(), environment_->live().locale());
     ASSERT_TRUE(today);

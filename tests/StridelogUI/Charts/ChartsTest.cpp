@@ -218,6 +218,41 @@ TEST(StageBarChart, HighlightStubsAndSoftenedBars)
     EXPECT_TRUE(near(sample(model, 2, nearBottom), withAlpha(dark.keys(), 0.55), 2));
 }
 
+// A long label under the first or last of many bars stays whole inside the
+// chart: drawn on a wider image, nothing of it lies outside the chart.
+TEST(StageBarChart, EdgeLabelsStayInsideTheChart)
+{
+    const StridelogTheme light(ColorScheme::light, ContrastLevel::normal);
+    StageBarChart::Model model;
+    model.values = std::vector<double>(24, 1);
+    model.labels = QStringList(24, QString());
+    model.labels[0] = QStringLiteral("00 Uhr");
+    model.labels[23] = QStringLiteral("23 Uhr");
+    model.tint = light.pointer();
+    model.plotHeight = 100;
+    model.gap = 5;
+    model.scale = StageBarChart::Scale::fit;
+    const double margin = 50;
+    const double width = 300;
+    const QImage image = drawn(QSizeF(width + 2 * margin, StageBarChart::chartHeight(model)), [&](QPainter& p) {
+        p.translate(margin, 0);
+        StageBarChart::paint(p, width, model, light);
+    });
+    // The label band, below the bars.
+    const double top = StageBarChart::topInset + model.plotHeight + 1;
+    const auto inked = [&](double x0, double x1) {
+        for (double x = x0; x < x1; x += 0.5)
+            for (double y = top; y < StageBarChart::chartHeight(model); y += 0.5)
+                if (pixelAt(image, QPointF(x, y)).alpha() > 0)
+                    return true;
+        return false;
+    };
+    EXPECT_FALSE(inked(0, margin)) << "cut at the leading edge";
+    EXPECT_FALSE(inked(margin + width, width + 2 * margin)) << "cut at the trailing edge";
+    EXPECT_TRUE(inked(margin, margin + 12));
+    EXPECT_TRUE(inked(margin + width - 12, margin + width));
+}
+
 TEST(StageBarChart, OneViewWhateverTheBarCountAndSpokenBySummary)
 {
     StageBarChart::Model model = StageBarChart::sparkline(std::vector<double>(31, 1.0), Qt::red, QStringLiteral("31 days"));

@@ -19,9 +19,9 @@ using namespace stridelog::uitest;
 
 namespace {
 
-enum class Tab { today, history, lifetime };
+enum class StageTab { today, history, lifetime };
 
-QWidget* label(Tab tab)
+QWidget* label(StageTab tab)
 {
     static const char* names[] = { "Today", "History", "Lifetime" };
     auto* view = new QLabel(QString::fromLatin1(names[int(tab)]));
@@ -36,12 +36,12 @@ QWidget* bottomBlock()
     return block;
 }
 
-using List = StageSidebarList<Tab>;
+using List = StageSidebarList<StageTab>;
 
 struct SelectionRow {
     const char* name;
-    std::vector<Tab> ids;
-    std::optional<Tab> selection;
+    std::vector<StageTab> ids;
+    std::optional<StageTab> selection;
     std::optional<int> highlighted;
 };
 
@@ -50,7 +50,7 @@ class ReplicaSelection : public testing::TestWithParam<SelectionRow> { };
 TEST_P(ReplicaSelection, IsDrawnBehindTheSelectedRowOnly)
 {
     const SelectionRow& row = GetParam();
-    auto* list = new List(QStringLiteral("Sections"), Binding<std::optional<Tab>>::constant(row.selection), row.ids,
+    auto* list = new List(QStringLiteral("Sections"), Binding<std::optional<StageTab>>::constant(row.selection), row.ids,
         label, bottomBlock);
     auto hosted = host(list, 200, 300);
     const QColor selection = ViewEnvironment::of(list).theme().palette().sidebarSelection;
@@ -70,16 +70,16 @@ TEST_P(ReplicaSelection, IsDrawnBehindTheSelectedRowOnly)
 }
 
 INSTANTIATE_TEST_SUITE_P(Selections, ReplicaSelection,
-    testing::Values(SelectionRow { "second", { Tab::today, Tab::history, Tab::lifetime }, Tab::history, 1 },
-        SelectionRow { "none", { Tab::today, Tab::history }, std::nullopt, std::nullopt },
-        SelectionRow { "notAmongTheRows", { Tab::today, Tab::history }, Tab::lifetime, std::nullopt },
-        SelectionRow { "noRows", {}, Tab::today, std::nullopt }),
+    testing::Values(SelectionRow { "second", { StageTab::today, StageTab::history, StageTab::lifetime }, StageTab::history, 1 },
+        SelectionRow { "none", { StageTab::today, StageTab::history }, std::nullopt, std::nullopt },
+        SelectionRow { "notAmongTheRows", { StageTab::today, StageTab::history }, StageTab::lifetime, std::nullopt },
+        SelectionRow { "noRows", {}, StageTab::today, std::nullopt }),
     [](const testing::TestParamInfo<SelectionRow>& info) { return info.param.name; });
 
 TEST(StageSidebarList, LiveListHasTheSameRowsAndWritesPicksAndClears)
 {
-    auto selection = Binding<std::optional<Tab>>::stored(Tab::today);
-    const std::vector<Tab> ids { Tab::today, Tab::history, Tab::lifetime };
+    auto selection = Binding<std::optional<StageTab>>::stored(StageTab::today);
+    const std::vector<StageTab> ids { StageTab::today, StageTab::history, StageTab::lifetime };
     auto* list = new List(QStringLiteral("Sections"), selection, ids, label, bottomBlock);
     auto hosted = hostLive(list, 200, 300);
     QListWidget* live = list->listWidget();
@@ -96,12 +96,12 @@ TEST(StageSidebarList, LiveListHasTheSameRowsAndWritesPicksAndClears)
     EXPECT_LE(live->geometry().bottom(), list->bottomView()->geometry().top());
 
     live->setCurrentRow(2);
-    EXPECT_EQ(selection.get(), Tab::lifetime);
+    EXPECT_EQ(selection.get(), StageTab::lifetime);
     live->clearSelection();
     EXPECT_EQ(selection.get(), std::nullopt);
 
     // Back to a still image: the replica shows what the binding holds.
-    selection.set(Tab::history);
+    selection.set(StageTab::history);
     ViewEnvironment::modify(hosted.get(), [](ViewEnvironment& environment) { environment.renderMode = RenderMode::offscreen; });
     EXPECT_EQ(list->listWidget(), nullptr);
     EXPECT_TRUE(accessible(list->rowHost(1))->state().selected);
