@@ -355,7 +355,7 @@ protected:
     // The places the host keeps, by kind and size ("Stridelog.large:large").
     QMap<QString, QPoint> keptPlaces() const
     {
-        QFile file(home.path() + QStringLiteral("/config/stridelog-widgets/placements.json"));
+        QFile file(home.path() + QStringLiteral("/config/stridelog/widget-placements.json"));
         QMap<QString, QPoint> out;
         if (!file.open(QIODevice::ReadOnly))
             return out;

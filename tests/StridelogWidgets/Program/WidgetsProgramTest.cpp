@@ -25,11 +25,22 @@ QStringList hostWindowNames()
     Display* display = XOpenDisplay(nullptr);
     if (!display)
         return {};
+    const Atom netWmName = XInternAtom(display, "_NET_WM_NAME", False);
+    const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
     QStringList names;
     std::function<void(Window)> walk = [&](Window window) {
-        char* name = nullptr;
-        if (XFetchName(display, window, &name) && name) {
-            names.append(QString::fromUtf8(name));
+        // The widgets' titles are not Latin-1 ("Stridelog – Today, large"):
+        // read the UTF-8 name the window manager shows.
+        Atom type = 0;
+        int format = 0;
+        unsigned long items = 0;
+        unsigned long after = 0;
+        unsigned char* name = nullptr;
+        if (XGetWindowProperty(display, window, netWmName, 0, 1024, False, utf8, &type, &format, &items, &after, &name)
+                == Success
+            && name) {
+            if (type == utf8 && format == 8)
+                names.append(QString::fromUtf8(reinterpret_cast<const char*>(name), int(items)));
             XFree(name);
         }
         Window root = 0;
