@@ -5,6 +5,8 @@
 #include "Program/PrivateDisplay.h"
 #include "Program/ProgramRun.h"
 
+#include "ORVCoreKit/LoopbackService.h"
+
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -77,6 +79,36 @@ INSTANTIATE_TEST_SUITE_P(Cases, ProgramDisplayLossTest,
         DisplayLoss { "SigtermAsTheServerCrashes", Ending::sigtermWithServer, SIGKILL },
         DisplayLoss { "SigtermAsTheServerIsEnded", Ending::sigtermWithServer, SIGTERM }),
     [](const ::testing::TestParamInfo<DisplayLoss>& info) { return std::string(info.param.name); });
+
+// With the support kit on, a run that ended because its display went away
+// ended on purpose: the crash guard's mark of the running process is gone,
+// so the next start reports no crash for it.
+TEST(ProgramDisplayLossTest, TheCrashGuardSeesAnIntendedEnd)
+{
+    orv::test::LoopbackService service;
+    PrivateDisplay display;
+    ASSERT_TRUE(display.isRunning());
+    ProgramHome home;
+    QProcessEnvironment environment = home.environment();
+    environment.insert(QStringLiteral("DISPLAY"), display.name());
+    environment.insert(QStringLiteral("STRIDELOG_INGEST_KEY"), QStringLiteral("orv_pk_") + QString(32, u'a'));
+    environment.insert(QStringLiteral("STRIDELOG_SUPPORT_URL"), service.baseURL().toString());
+    environment.insert(QStringLiteral("STRIDELOG_ALLOW_LOOPBACK_HTTP"), QStringLiteral("1"));
+    ProgramRun run(environment, {});
+    const QString mark = QStringLiteral("-%1.session").arg(run.processId());
+    const auto marked = [&home, &mark]() {
+        for (const QString& file : home.files())
+            if (file.contains(QStringLiteral("/CrashGuard/")) && file.endsWith(mark))
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(run.waitUntil(marked)) << home.files().join(QLatin1Char('\n')).toStdString();
+
+    display.signal(SIGKILL);
+    ASSERT_TRUE(display.waitForEnd());
+    EXPECT_EQ(run.waitForExit(), 0) << run.log().toStdString();
+    EXPECT_FALSE(marked()) << home.files().join(QLatin1Char('\n')).toStdString();
+}
 
 } // namespace
 } // namespace stridelog::test
