@@ -23,7 +23,6 @@ struct IoErrorRegistry {
     std::mutex lock;
     std::vector<Display*> ours;
     XIOErrorHandler previous = nullptr;
-    bool installed = false;
     std::function<void(const QString&)> onLost;
 };
 
@@ -53,10 +52,15 @@ void registerDisplay(Display* display)
 {
     IoErrorRegistry& reg = registry();
     std::lock_guard guard(reg.lock);
-    if (!reg.installed) {
-        reg.previous = XSetIOErrorHandler(ioErrorHandler);
-        reg.installed = true;
-    }
+    // Whoever set the handler last owns it for every connection. Qt's X
+    // platform sets one of its own once the application exists, after our
+    // first connection, and that one ends the process from the thread that
+    // noticed the loss (the engine's input thread, under the main thread's
+    // feet). So ours goes back in front for every new connection; the one it
+    // replaced still serves the connections of others.
+    const XIOErrorHandler replaced = XSetIOErrorHandler(ioErrorHandler);
+    if (replaced != ioErrorHandler)
+        reg.previous = replaced;
     reg.ours.push_back(display);
 }
 
@@ -143,8 +147,14 @@ X11Availability X11Connection::availability() const
     return X11Availability::available;
 }
 
-void X11Connection::exitHandler(Display*, void* self)
+void X11Connection::exitHandler(Display* display, void* self)
 {
+    // Before it calls here Xlib locks the display for this thread for good,
+    // expecting the process to end now. The connection lives on, marked
+    // lost, and its owner may close it from another thread (the engine's
+    // sources end on the main thread): that close would wait for this lock
+    // forever. So it is given back.
+    XUnlockDisplay(display);
     auto* connection = static_cast<X11Connection*>(self);
     if (connection->m_lost.exchange(true, std::memory_order_acq_rel))
         return;

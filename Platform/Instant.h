@@ -36,8 +36,9 @@ struct Instant {
     // second included). Encoders that can fail refuse other instants.
     constexpr bool hasTextForm() const
     {
-        const double unix = toUnix();
-        return unix >= kEarliestTextUnix && unix < kLatestTextUnix + 1.0;
+        // Not named `unix`: a predefined macro in the compiler's GNU mode.
+        const double unixSeconds = toUnix();
+        return unixSeconds >= kEarliestTextUnix && unixSeconds < kLatestTextUnix + 1.0;
     }
     // "2026-03-29T01:30:00Z": whole seconds (the fraction is cut toward the
     // past), always in UTC. An instant without a text form is written as the

@@ -2,6 +2,7 @@
 // background of an X11 session, one instance per user.
 #include "Stridelog/App/AppDelegate.h"
 #include "Stridelog/App/DeferredAccessibility.h"
+#include "Stridelog/App/DisplayLossGuard.h"
 #include "Stridelog/App/QuitSignals.h"
 
 #include "AppGroup/Locations/PlacesMigration.h"
@@ -76,8 +77,18 @@ int main(int argc, char** argv)
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate, [&delegate]() { delegate.eventLoopEnding(); },
         Qt::DirectConnection);
 
+    // The display may go away under the program (an X crash, a killed
+    // session): the counts are stored and the program ends without it.
+    DisplayLossGuard displayLoss([&delegate]() { return delegate.displayLost(); });
+    if (QGuiApplication::platformName() == QLatin1String("xcb") && !displayLoss.watch())
+        qWarning("stridelog: cannot watch the X display; its loss ends the program without storing the last counts");
+
     delegate.applicationDidFinishLaunching(linksFromArguments(QApplication::arguments()));
     const int result = app.exec();
+    // The ordinary shut-down closes windows on the display, and so does the
+    // application's own end: neither may run once the display is gone.
+    displayLoss.endIfLost();
     delegate.shutDown();
+    displayLoss.endIfLost();
     return result == 0 ? delegate.exitCode() : result;
 }

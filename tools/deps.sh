@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build ccache pkg-config lld
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-multimedia-dev qcoro-qt6-dev qtkeychain-qt6-dev
   libicu-dev libsqlite3-dev zlib1g-dev libdeflate-dev nlohmann-json3-dev
-  libx11-dev libxi-dev libxrandr-dev libxtst-dev
+  libx11-dev libxi-dev libxrandr-dev libxtst-dev libxcb1-dev
   libpulse-dev  # the default sound output's mute and volume
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth xdotool dbus dbus-x11 gnome-keyring

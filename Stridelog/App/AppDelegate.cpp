@@ -272,6 +272,7 @@ void AppDelegate::eventLoopEnding()
 
 void AppDelegate::shutDown()
 {
+    m_shutDown = true;
     m_activation.reset();
     // The counts are stored by now (the quit flush ran before the event loop
     // ended): the support kit ends its threads, then the services stop and
@@ -281,6 +282,23 @@ void AppDelegate::shutDown()
     if (m_environment)
         m_environment->shutDown();
     m_environment.reset();
+}
+
+int AppDelegate::displayLost()
+{
+    // A shut-down under way (the display went during it) stored the counts
+    // before it began.
+    if (m_shutDown)
+        return m_exitCode;
+    m_shutDown = true;
+    m_quitting = true;
+    flushForQuit();
+    m_activation.reset();
+    if (m_supportKit)
+        m_supportKit->stop();
+    if (m_environment)
+        m_environment->shutDownWithoutDisplay();
+    return m_exitCode;
 }
 
 } // namespace stridelog

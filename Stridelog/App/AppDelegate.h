@@ -80,6 +80,11 @@ public:
     void eventLoopEnding();
     // After the event loop ended: services stop, the store closes last.
     void shutDown();
+    // The X display went away: the counts go to the store (unless a quit
+    // path stored them already), then the services stop in order without
+    // touching the display, the store last. The process ends right after;
+    // returns its exit code.
+    int displayLost();
 
     int exitCode() const { return m_exitCode; }
 
@@ -101,6 +106,7 @@ private:
     std::vector<QUrl> m_pendingURLs;
     std::unique_ptr<ActivationChannel> m_activation;
     bool m_quitting = false;
+    bool m_shutDown = false;
     int m_exitCode = 0;
 };
 

@@ -783,6 +783,12 @@ void AppEnvironment::flushForQuit(Duration flushTimeout, Duration snapshotTimeou
         qCWarning(log::launch()) << "quit widget snapshot did not finish in time";
 }
 
+void AppEnvironment::shutDownWithoutDisplay()
+{
+    m_displayGone = true;
+    shutDown();
+}
+
 void AppEnvironment::shutDown()
 {
     if (m_shutDown)
@@ -790,8 +796,10 @@ void AppEnvironment::shutDown()
     m_shutDown = true;
     // The shell first: its observers call the root.
     m_observers.reset();
-    m_statusItem.reset();
-    m_shellHost.reset();
+    if (!m_displayGone) {
+        m_statusItem.reset();
+        m_shellHost.reset();
+    }
     m_keyboardWatch.reset();
     m_badges.reset();
     if (m_activity)

@@ -254,6 +254,10 @@ public:
     void flushForQuit(Duration flushTimeout, Duration snapshotTimeout);
     // Stops the services in order, the store last (bounded waits).
     void shutDown();
+    // As shutDown(), when the X display has gone away: the tray item and the
+    // windows, which would talk to it, are left as they are for the process's
+    // end right after.
+    void shutDownWithoutDisplay();
 
 Q_SIGNALS:
     void localizerChanged();
@@ -326,6 +330,7 @@ private:
     std::shared_ptr<struct WidgetWriteChain> m_widgetWrites;
     bool m_flushedForQuit = false;
     bool m_shutDown = false;
+    bool m_displayGone = false;
     // Last, so it goes first: it reads the feed, the live state and the
     // window state.
     std::unique_ptr<MainWindow> m_mainWindow;

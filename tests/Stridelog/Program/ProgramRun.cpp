@@ -218,8 +218,8 @@ qint64 ProgramRun::processId() const
     return m_process->processId();
 }
 
-XTestPointer::XTestPointer()
-    : m_display(XOpenDisplay(nullptr))
+XTestPointer::XTestPointer(const QString& displayName)
+    : m_display(XOpenDisplay(displayName.isEmpty() ? nullptr : displayName.toLocal8Bit().constData()))
 {
 }
 

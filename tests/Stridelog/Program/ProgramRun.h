@@ -70,10 +70,11 @@ private:
     qint64 m_capturedRead = 0;
 };
 
-// Real pointer input through XTest on the test's display.
+// Real pointer input through XTest on the test's display, or on the display
+// named.
 class XTestPointer {
 public:
-    XTestPointer();
+    explicit XTestPointer(const QString& displayName = {});
     ~XTestPointer();
     void moveTo(int x, int y);
     void click(int button);

@@ -1,0 +1,107 @@
+#include "Stridelog/App/DisplayLossGuard.h"
+
+#include "Stridelog/App/AppLog.h"
+
+#include "ORVCoreKit/Crash/ORVCrashGuard.h"
+#include "OdometerPlatform/DisplayWatch.h"
+
+#include <QGuiApplication>
+
+#include <xcb/xcb.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
+
+namespace stridelog {
+
+namespace {
+
+std::atomic<DisplayLossGuard*> g_displayLossGuard { nullptr };
+
+// Longer than the whole ending takes at most (the quit flush, the widget
+// snapshot and the store's close, each bounded).
+constexpr auto kLongestEnding = std::chrono::seconds(15);
+
+} // namespace
+
+DisplayLossGuard::DisplayLossGuard(std::function<int()> ending, QObject* parent)
+    : QObject(parent)
+    , m_ending(std::move(ending))
+    , m_mainThread(std::this_thread::get_id())
+{
+    g_displayLossGuard.store(this, std::memory_order_release);
+    std::atexit(&DisplayLossGuard::exitHandler);
+}
+
+DisplayLossGuard::~DisplayLossGuard()
+{
+    // The watch's thread ends first, so its report never reaches a guard
+    // that is gone.
+    m_watch.reset();
+    g_displayLossGuard.store(nullptr, std::memory_order_release);
+}
+
+bool DisplayLossGuard::watch(const QString& displayName)
+{
+    if (auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr)
+        m_application = x11->connection();
+    // The watch ends before this guard does, so `this` outlives its reports.
+    m_watch = DisplayWatch::start(displayName, [this]() {
+        // On the watch's thread. From now on an exit() from anywhere comes
+        // here before any other exit handler runs.
+        std::atexit(&DisplayLossGuard::exitHandler);
+        QMetaObject::invokeMethod(this, [this]() { end(); }, Qt::QueuedConnection);
+    });
+    return m_watch != nullptr;
+}
+
+bool DisplayLossGuard::isLost() const
+{
+    return (m_watch && m_watch->isLost()) || (m_application && xcb_connection_has_error(m_application) != 0);
+}
+
+void DisplayLossGuard::endIfLost()
+{
+    if (isLost())
+        end();
+}
+
+void DisplayLossGuard::end()
+{
+    if (m_endStarted.exchange(true)) {
+        // Something inside the ending ended the process: end it now.
+        std::fflush(nullptr);
+        ::_exit(m_exitCode);
+    }
+    qCWarning(appLog()) << "the display went away: storing the counts and ending";
+    m_exitCode = m_ending ? m_ending() : 0;
+    // The crash guard's mark of a process that ended on purpose, which
+    // exit() would have run.
+    orv::ORVCrashGuard::exitHook();
+    qCInfo(appLog()) << "ended without the display";
+    std::fflush(nullptr);
+    ::_exit(m_exitCode);
+}
+
+void DisplayLossGuard::exitHandler()
+{
+    if (DisplayLossGuard* guard = g_displayLossGuard.load(std::memory_order_acquire))
+        guard->exitRequested();
+}
+
+void DisplayLossGuard::exitRequested()
+{
+    if (!isLost())
+        return; // an ordinary end
+    if (std::this_thread::get_id() == m_mainThread)
+        end();
+    // Another thread ends the process (a library's own connection-loss
+    // path): the main thread runs the ending, this one waits for its _exit.
+    QMetaObject::invokeMethod(this, [this]() { end(); }, Qt::QueuedConnection);
+    std::this_thread::sleep_for(kLongestEnding);
+    ::_exit(1);
+}
+
+} // namespace stridelog
