@@ -337,7 +337,7 @@ QWidget* KeyboardTab::hourlyChart()
     chartModel.gap = 5;
     chartModel.scale = StageBarChart::Scale::coverTop;
     const Locale locale = env.locale;
-    chartModel.axis = [locale](double value) { return NumberText::count(int64_t(std::llround(value)), locale); };
+    chartModel.axis = [locale](double value, int) { return NumberText::count(int64_t(std::llround(value)), locale); };
     chartModel.summary = summary;
     chartModel.descriptor = WindowChartDescriptor(
         t(C::descriptorTitle, { keys, WindowText::dayTitle(day, env.calendar, env.locale) }), summary,

@@ -76,10 +76,16 @@ QStringList hourAxisLabels(int count, int every, const Locale& locale)
     return labels;
 }
 
-QString chartValueText(double value, Units units, const Locale& locale)
+QString chartValueText(double value, Units units, const Locale& locale, int stepFractionDigits)
 {
     const bool tenths = value != std::floor(value) && value < 10;
-    const QString number = NumberFormat::cached(locale, NumberFormatOptions::fractionDigits(tenths ? 1 : 0)).format(value);
+    NumberFormatOptions options = NumberFormatOptions::fractionDigits(tenths ? 1 : 0);
+    if (stepFractionDigits > 1) {
+        // A fine step (0.08, 0.16, …) keeps its ticks apart.
+        options.minimumFractionDigits = 0;
+        options.maximumFractionDigits = stepFractionDigits;
+    }
+    const QString number = NumberFormat::cached(locale, options).format(value);
     return number + QChar(0x00A0) + (units == Units::imperial ? QStringLiteral("ft") : QStringLiteral("m"));
 }
 

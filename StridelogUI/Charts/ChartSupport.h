@@ -73,7 +73,7 @@ private:
 QStringList hourAxisLabels(int count, int every, const Locale& locale);
 // One fraction digit below 10 when not whole, else none; the locale's
 // grouping; a no-break space and "m" or "ft".
-QString chartValueText(double value, Units units, const Locale& locale);
+QString chartValueText(double value, Units units, const Locale& locale, int stepFractionDigits = 0);
 // Metres per display unit: 1 or 0.3048.
 double chartUnitLength(Units units);
 double chartValue(double metres, Units units);

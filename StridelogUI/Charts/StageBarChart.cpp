@@ -115,12 +115,13 @@ void StageBarChart::paint(QPainter& painter, double width, const Model& model, c
     const QFont regular = ChartText::labelFont(QFont::Normal);
 
     if (model.axis && !axis.ticks.empty()) {
+        const int digits = stepFractionDigits(axis);
         const QPen tickPen(ControlFace::primary(theme, increased ? 0.18 : 0.07), 1);
         for (const double t : axis.ticks) {
             const double y = snapped(yOf(t));
             painter.setPen(tickPen);
             painter.drawLine(QPointF(0, y), QPointF(plotWidth, y));
-            ChartText::draw(painter, model.axis(t), QPointF(plotWidth + 8, y), ChartText::Anchor::leading, regular,
+            ChartText::draw(painter, model.axis(t, digits), QPointF(plotWidth + 8, y), ChartText::Anchor::leading, regular,
                 secondary);
         }
     }
@@ -215,6 +216,22 @@ void StageBarChart::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     paint(painter, width(), model_, environment().theme());
+}
+
+int StageBarChart::stepFractionDigits(const AxisTicks& ticks)
+{
+    if (ticks.ticks.size() < 2)
+        return 0;
+    const double step = ticks.ticks[1] - ticks.ticks[0];
+    if (!std::isfinite(step) || step <= 0)
+        return 0;
+    // The steps are a few multiples of a power of ten, built by addition:
+    // allow for the rounding that leaves behind.
+    double scaled = step;
+    for (int digits = 0; digits < 4; ++digits, scaled *= 10)
+        if (std::abs(scaled - std::round(scaled)) < 1e-6 * std::max(1.0, scaled))
+            return digits;
+    return 4;
 }
 
 } // namespace stridelog

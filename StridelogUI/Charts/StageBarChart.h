@@ -36,8 +36,10 @@ public:
         double gap = 2.5;
         double maxBar = std::numeric_limits<double>::infinity();
         Scale scale = Scale::fit;
-        // Present: tick lines and labels, and room for them.
-        std::function<QString(double)> axis;
+        // Present: tick lines and labels, and room for them. Called with a
+        // tick's value and the fraction digits its step needs, so that two
+        // ticks never read alike (a step of 0.08 needs two: 0.08, 0.16, 0.24).
+        std::function<QString(double value, int stepFractionDigits)> axis;
         std::optional<double> average;
         bool softensNonPeakInDark = false;
         QString summary;
@@ -53,6 +55,9 @@ public:
 
     static AxisTicks ticks(Scale scale, double max);
     static std::vector<double> niceTicks(int count, double target);
+    // The fraction digits that tell the ticks apart: those of their step
+    // (0 for whole steps, at most 4).
+    static int stepFractionDigits(const AxisTicks& ticks);
     // plotHeight + topInset + labelBand.
     static double chartHeight(const Model& model) { return model.plotHeight + topInset + labelBand; }
     static void paint(QPainter& painter, double width, const Model& model, const StridelogTheme& theme);

@@ -99,7 +99,9 @@ QWidget* chartCard(const HistoryScreenText& text, const ViewEnvironment& env, QP
     const std::optional<QString> unit = text.tickUnit();
     // The chart keeps the function: it captures values, not the texts.
     const Locale locale = env.locale;
-    chartModel.axis = [locale, unit](double value) { return HistoryScreenText::axisLabel(value, unit, locale); };
+    chartModel.axis = [locale, unit](double value, int digits) {
+        return HistoryScreenText::axisLabel(value, unit, locale, digits);
+    };
     chartModel.average = text.chartAverage();
     chartModel.softensNonPeakInDark = true;
     chartModel.summary = text.chartSummary();

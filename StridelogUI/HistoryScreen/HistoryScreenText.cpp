@@ -333,16 +333,17 @@ std::optional<QString> HistoryScreenText::tickUnit(const std::vector<HistoryChar
 
 std::optional<QString> HistoryScreenText::tickUnit() const { return tickUnit(model_.chart.ticks); }
 
-QString HistoryScreenText::axisLabel(double value, const std::optional<QString>& unit) const
+QString HistoryScreenText::axisLabel(double value, const std::optional<QString>& unit, int stepFractionDigits) const
 {
-    return axisLabel(value, unit, locale_);
+    return axisLabel(value, unit, locale_, stepFractionDigits);
 }
 
-QString HistoryScreenText::axisLabel(double value, const std::optional<QString>& unit, const Locale& locale)
+QString HistoryScreenText::axisLabel(
+    double value, const std::optional<QString>& unit, const Locale& locale, int stepFractionDigits)
 {
     NumberFormatOptions options;
     options.minimumFractionDigits = 0;
-    options.maximumFractionDigits = 1;
+    options.maximumFractionDigits = std::max(1, stepFractionDigits);
     const QString number = formatNumber(value, locale, options);
     return unit ? number + noBreakSpace + *unit : number;
 }

@@ -84,9 +84,10 @@ public:
     // The unit read off the first tick label with a letter.
     std::optional<QString> tickUnit() const;
     static std::optional<QString> tickUnit(const std::vector<HistoryChartTick>& ticks);
-    QString axisLabel(double value, const std::optional<QString>& unit) const;
+    QString axisLabel(double value, const std::optional<QString>& unit, int stepFractionDigits = 0) const;
     // 0 to 1 fraction digits in the locale, a no-break space and the unit.
-    static QString axisLabel(double value, const std::optional<QString>& unit, const Locale& locale);
+    static QString axisLabel(
+        double value, const std::optional<QString>& unit, const Locale& locale, int stepFractionDigits = 0);
     QString chartSummary() const;
     HistoryChartDescriptor chartDescriptor() const;
     // What the bar chart draws: future bars at 0, in chart units.

@@ -48,7 +48,7 @@ void BM_StageBarChart31(benchmark::State& state)
     model.maxBar = 64;
     model.scale = StageBarChart::Scale::coverTop;
     const Locale locale(QStringLiteral("en_US"));
-    model.axis = [locale](double v) { return chartValueText(v, Units::metric, locale); };
+    model.axis = [locale](double v, int digits) { return chartValueText(v, Units::metric, locale, digits); };
     model.average = 520;
     model.softensNonPeakInDark = true;
     const double width = 760;

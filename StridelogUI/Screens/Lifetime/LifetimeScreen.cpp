@@ -255,11 +255,11 @@ std::vector<double> LifetimeScreen::monthValues(const LifetimeMonths& months, Un
     return values;
 }
 
-QString LifetimeScreen::monthAxisText(double value, const QString& unit, const Locale& locale)
+QString LifetimeScreen::monthAxisText(double value, const QString& unit, const Locale& locale, int stepFractionDigits)
 {
     NumberFormatOptions options;
     options.minimumFractionDigits = 0;
-    options.maximumFractionDigits = 1;
+    options.maximumFractionDigits = std::max(1, stepFractionDigits);
     return NumberFormat::cached(locale, options).format(value) + QChar(0x00A0) + unit;
 }
 
@@ -402,7 +402,7 @@ void LifetimeScreen::apply()
     chart.scale = StageBarChart::Scale::headroom;
     const QString unit = model.rulerUnit;
     const Locale locale = env.locale;
-    chart.axis = [unit, locale](double value) { return monthAxisText(value, unit, locale); };
+    chart.axis = [unit, locale](double value, int digits) { return monthAxisText(value, unit, locale, digits); };
     chart.summary = title;
     monthsChart_->setModel(std::move(chart));
 }

@@ -83,7 +83,7 @@ public:
         Units units, const QString& unit, const Localizer& localizer, const Locale& locale);
     // Kilometres or miles per bar.
     static std::vector<double> monthValues(const LifetimeMonths& months, Units units);
-    static QString monthAxisText(double value, const QString& unit, const Locale& locale);
+    static QString monthAxisText(double value, const QString& unit, const Locale& locale, int stepFractionDigits = 0);
     static QString scrollValue(const LifetimeModel& model);
 
     TripCard* tripCard() const { return tripCard_; }

@@ -208,7 +208,7 @@ void ScrollScreen::apply()
 
     const Units units = model.units;
     const Locale locale = env.locale;
-    auto axis = [units, locale](double value) { return chartValueText(value, units, locale); };
+    auto axis = [units, locale](double value, int digits) { return chartValueText(value, units, locale, digits); };
 
     hourlyCard_->header()->setTexts(localizer(Scroll::hourlyTitle),
         model.mostAtHour && model.mostAtDistance

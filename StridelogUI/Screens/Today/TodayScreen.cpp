@@ -196,15 +196,15 @@ std::vector<double> TodayScreen::chartValues(const TodayModel& model)
     return values;
 }
 
-QString TodayScreen::axisText(double value, const TodayModel& model, const Locale& locale)
+QString TodayScreen::axisText(double value, const TodayModel& model, const Locale& locale, int stepFractionDigits)
 {
     if (model.distance.unit == QLatin1String("km") || model.distance.unit == QLatin1String("mi")) {
         NumberFormatOptions options;
         options.minimumFractionDigits = 0;
-        options.maximumFractionDigits = 2;
+        options.maximumFractionDigits = std::max(2, stepFractionDigits);
         return NumberFormat::cached(locale, options).format(value) + QChar(0x00A0) + model.distance.unit;
     }
-    return chartValueText(value, model.units, locale);
+    return chartValueText(value, model.units, locale, stepFractionDigits);
 }
 
 QString TodayScreen::chartSummary(const TodayModel& model, const Localizer& localizer)
@@ -241,7 +241,7 @@ StageBarChart::Model TodayScreen::hourlyChart(const TodayModel& model, const Vie
     chart.maxBar = std::numeric_limits<double>::infinity();
     chart.scale = StageBarChart::Scale::coverTop;
     const Locale locale = env.locale;
-    chart.axis = [model, locale](double value) { return axisText(value, model, locale); };
+    chart.axis = [model, locale](double value, int digits) { return axisText(value, model, locale, digits); };
     chart.summary = chartSummary(model, env.localizer);
     chart.descriptor = chartDescriptor(model, env.localizer, env.locale);
     return chart;

@@ -45,7 +45,7 @@ public:
     // km or mi, else 1 or 0.3048.
     static double chartDivisor(const TodayModel& model);
     static std::vector<double> chartValues(const TodayModel& model);
-    static QString axisText(double value, const TodayModel& model, const Locale& locale);
+    static QString axisText(double value, const TodayModel& model, const Locale& locale, int stepFractionDigits = 0);
     static QString chartSummary(const TodayModel& model, const Localizer& localizer);
     // Speaks in metres or feet whatever unit the bars use.
     static WindowChartDescriptor chartDescriptor(const TodayModel& model, const Localizer& localizer,

@@ -4,12 +4,14 @@
 #include "StridelogUI/Charts/ChartSupport.h"
 #include "StridelogUI/Charts/StageBarChart.h"
 #include "StridelogUI/Charts/WindowBarChart.h"
+#include "StridelogUI/HistoryScreen/HistoryScreenText.h"
 
 #include "ControlTestSupport.h"
 #include "TestSupport/SpecialValues.h"
 
 #include <QLabel>
 #include <QPainter>
+#include <QSet>
 
 #include <gtest/gtest.h>
 
@@ -57,6 +59,57 @@ INSTANTIATE_TEST_SUITE_P(Scales, StageBarChartScale,
         StageScaleRow { "negative", StageBarChart::Scale::coverTop, -3, { 0 }, 1 },
         StageScaleRow { "notANumber", StageBarChart::Scale::headroom, kNaN, { 0 }, 1 }),
     [](const testing::TestParamInfo<StageScaleRow>& info) { return info.param.name; });
+
+// The tick labels a chart draws, with the History page's and the hour
+// charts' formatters: two ticks never read alike, whatever step the scale chose
+// (a step of 0.08 mi once read "0.1 mi, 0.2 mi, 0.2 mi").
+struct AxisLabelRow {
+    const char* name;
+    StageBarChart::Scale scale;
+    double max;
+};
+
+class StageBarChartAxisLabels : public testing::TestWithParam<AxisLabelRow> { };
+
+TEST_P(StageBarChartAxisLabels, EveryTickReadsDifferently)
+{
+    const AxisLabelRow& row = GetParam();
+    const StridelogTheme light(ColorScheme::light, ContrastLevel::normal);
+    const std::vector<std::pair<const char*, std::function<QString(double, int)>>> formatters {
+        { "history", [](double v, int digits) {
+             return HistoryScreenText::axisLabel(v, QStringLiteral("mi"), Locale(QStringLiteral("de_DE")), digits);
+         } },
+        { "feet", [](double v, int digits) {
+             return chartValueText(v, Units::imperial, Locale(QStringLiteral("en_US")), digits);
+         } },
+    };
+    for (const auto& [which, format] : formatters) {
+        QStringList labels;
+        StageBarChart::Model model;
+        model.values = { row.max / 2, row.max };
+        model.plotHeight = 190;
+        model.scale = row.scale;
+        model.axis = [&](double v, int digits) {
+            labels.push_back(format(v, digits));
+            return labels.back();
+        };
+        QImage image(320, 220, QImage::Format_ARGB32_Premultiplied);
+        QPainter painter(&image);
+        StageBarChart::paint(painter, 320, model, light);
+        ASSERT_GE(labels.size(), 2) << which;
+        EXPECT_EQ(QSet<QString>(labels.begin(), labels.end()).size(), labels.size())
+            << which << ": " << labels.join(QStringLiteral(" | ")).toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, StageBarChartAxisLabels,
+    testing::Values(AxisLabelRow { "headroomStepOfEightHundredths", StageBarChart::Scale::headroom, 0.2 },
+        AxisLabelRow { "coverTopStepOfFifteenHundredths", StageBarChart::Scale::coverTop, 0.4 },
+        AxisLabelRow { "coverTopStepOfOneAndAHalfTenths", StageBarChart::Scale::coverTop, 0.21 },
+        AxisLabelRow { "headroomStepOfTwoAndAHalf", StageBarChart::Scale::headroom, 7 },
+        AxisLabelRow { "headroomWholeSteps", StageBarChart::Scale::headroom, 100 },
+        AxisLabelRow { "coverTopTiny", StageBarChart::Scale::coverTop, 0.013 }),
+    [](const testing::TestParamInfo<AxisLabelRow>& info) { return info.param.name; });
 
 struct WindowTicksRow {
     const char* name;
