@@ -55,6 +55,9 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("OrvoWorks"));
     QApplication::setApplicationName(QStringLiteral("Stridelog"));
+    // Window titles name the page and then the application ("History —
+    // Stridelog"), so the taskbar and window switcher say whose window it is.
+    QApplication::setApplicationDisplayName(QStringLiteral("Stridelog"));
     QApplication::setDesktopFileName(QStringLiteral("com.orvoworks.stridelog"));
     QApplication::setQuitOnLastWindowClosed(false);
 

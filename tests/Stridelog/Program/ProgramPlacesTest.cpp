@@ -4,6 +4,7 @@
 // widget file and settings move at the first start and the program reads
 // them there.
 #include "Program/ProgramRun.h"
+#include "Program/ScreenWindows.h"
 
 #include "ActivityModel/Calendar/TimeSource.h"
 #include "AppGroup/Files/FileSystem.h"
@@ -27,7 +28,6 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
-#include <X11/Xlib.h>
 
 using namespace stridelog;
 using namespace stridelog::test;
@@ -72,33 +72,10 @@ QString installIdIn(const QString& database)
     return id;
 }
 
-// The names of the display's windows.
+// The titles of the windows on the test's display.
 QStringList xWindowNames()
 {
-    Display* display = XOpenDisplay(nullptr);
-    if (!display)
-        return {};
-    QStringList names;
-    std::function<void(Window)> walk = [&](Window window) {
-        char* name = nullptr;
-        if (XFetchName(display, window, &name) && name) {
-            names.append(QString::fromUtf8(name));
-            XFree(name);
-        }
-        Window root = 0;
-        Window parent = 0;
-        Window* children = nullptr;
-        unsigned count = 0;
-        if (XQueryTree(display, window, &root, &parent, &children, &count)) {
-            for (unsigned index = 0; index < count; ++index)
-                walk(children[index]);
-            if (children)
-                XFree(children);
-        }
-    };
-    walk(DefaultRootWindow(display));
-    XCloseDisplay(display);
-    return names;
+    return ScreenWindows().titles();
 }
 
 unsigned modeOfPath(const QString& path)
@@ -158,7 +135,7 @@ TEST(ProgramPlacesTest, AnEarlierBuildsFilesMoveAtTheFirstStartAndAreRead)
     // language of the settings ("Verlauf").
     ProgramRun show(home);
     EXPECT_EQ(show.waitForExit(), 0) << show.log().toStdString();
-    EXPECT_TRUE(run.waitUntil([] { return xWindowNames().contains(QStringLiteral("Verlauf")); }))
+    EXPECT_TRUE(run.waitUntil([] { return xWindowNames().contains(QStringLiteral("Verlauf — Stridelog")); }))
         << xWindowNames().join(QLatin1Char(',')).toStdString();
     const QString newData = home.dataHome() + QStringLiteral("/stridelog");
     run.signal(SIGTERM);

@@ -3,6 +3,7 @@
 // file after it ended.
 #include "Program/FakeSessionManager.h"
 #include "Program/ProgramRun.h"
+#include "Program/ScreenWindows.h"
 
 #include "ORVCoreKit/LoopbackService.h"
 #include "ORVCoreKit/Reports/ORVOutbox.h"
@@ -21,38 +22,14 @@
 #include <functional>
 #include <unistd.h>
 
-#include <X11/Xlib.h>
 
 namespace stridelog::test {
 namespace {
 
-// The names of the windows on the test's display.
+// The titles of the windows on the test's display.
 QStringList windowNames()
 {
-    Display* display = XOpenDisplay(nullptr);
-    if (!display)
-        return {};
-    QStringList names;
-    std::function<void(Window)> walk = [&](Window window) {
-        char* name = nullptr;
-        if (XFetchName(display, window, &name) && name) {
-            names.append(QString::fromUtf8(name));
-            XFree(name);
-        }
-        Window root = 0;
-        Window parent = 0;
-        Window* children = nullptr;
-        unsigned count = 0;
-        if (XQueryTree(display, window, &root, &parent, &children, &count)) {
-            for (unsigned i = 0; i < count; ++i)
-                walk(children[i]);
-            if (children)
-                XFree(children);
-        }
-    };
-    walk(DefaultRootWindow(display));
-    XCloseDisplay(display);
-    return names;
+    return ScreenWindows().titles();
 }
 
 // The last "today: N clicks, D m" line the program logged for a snapshot.
@@ -333,13 +310,13 @@ TEST(ProgramTest, MainWindowReturnsWhereItWasAfterARelaunch)
         ASSERT_TRUE(first.waitForLog(QStringLiteral("launched"))) << first.log().toStdString();
         ProgramRun show(home);
         EXPECT_EQ(show.waitForExit(), 0) << show.log().toStdString();
-        ASSERT_TRUE(first.waitUntil([] { return windowNames().contains(QStringLiteral("Today")); }))
+        ASSERT_TRUE(first.waitUntil([] { return windowNames().contains(QStringLiteral("Today — Stridelog")); }))
             << windowNames().join(QLatin1Char(',')).toStdString();
         EXPECT_FALSE(QFile::exists(sceneFile));
 
         ProgramRun link(home, { QStringLiteral("stridelog://open?tab=history") });
         EXPECT_EQ(link.waitForExit(), 0) << link.log().toStdString();
-        ASSERT_TRUE(first.waitUntil([] { return windowNames().contains(QStringLiteral("History")); }))
+        ASSERT_TRUE(first.waitUntil([] { return windowNames().contains(QStringLiteral("History — Stridelog")); }))
             << windowNames().join(QLatin1Char(',')).toStdString();
         first.signal(SIGTERM);
         ASSERT_EQ(first.waitForExit(), 0);
@@ -355,7 +332,7 @@ TEST(ProgramTest, MainWindowReturnsWhereItWasAfterARelaunch)
     ASSERT_TRUE(second.waitForLog(QStringLiteral("launched"))) << second.log().toStdString();
     ProgramRun showAgain(home);
     EXPECT_EQ(showAgain.waitForExit(), 0) << showAgain.log().toStdString();
-    EXPECT_TRUE(second.waitUntil([] { return windowNames().contains(QStringLiteral("History")); }))
+    EXPECT_TRUE(second.waitUntil([] { return windowNames().contains(QStringLiteral("History — Stridelog")); }))
         << windowNames().join(QLatin1Char(',')).toStdString();
     second.signal(SIGTERM);
     EXPECT_EQ(second.waitForExit(), 0);

@@ -73,6 +73,47 @@ void collectWindows(Display* display, Window window, Atom pidAtom, unsigned long
         XFree(children);
 }
 
+QString windowTitle(Display* display, Window window, Atom netWmName, Atom utf8)
+{
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    QString title;
+    if (XGetWindowProperty(display, window, netWmName, 0, 1024, False, utf8, &type, &format, &count, &after, &data)
+            == Success
+        && data && type == utf8 && format == 8)
+        title = QString::fromUtf8(reinterpret_cast<const char*>(data), int(count));
+    if (data)
+        XFree(data);
+    if (title.isEmpty()) {
+        char* name = nullptr;
+        if (XFetchName(display, window, &name) && name) {
+            title = QString::fromLocal8Bit(name);
+            XFree(name);
+        }
+    }
+    return title;
+}
+
+void collectTitles(Display* display, Window window, Atom netWmName, Atom utf8, QStringList& titles)
+{
+    const QString title = windowTitle(display, window, netWmName, utf8);
+    if (!title.isEmpty())
+        titles.append(title);
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display, window, &root, &parent, &children, &count))
+        return;
+    for (unsigned int index = 0; index < count; ++index)
+        collectTitles(display, children[index], netWmName, utf8, titles);
+    if (children)
+        XFree(children);
+}
+
 } // namespace
 
 int ScreenImage::countDiffering(const QRect& part, uint32_t colour, int distance) const
@@ -147,6 +188,17 @@ ScreenImage ScreenWindows::grab(const QRect& area)
             image.pixels.push_back(static_cast<uint32_t>(XGetPixel(shot, x, y) & 0xffffff));
     XDestroyImage(shot);
     return image;
+}
+
+QStringList ScreenWindows::titles()
+{
+    QStringList found;
+    if (!m_display)
+        return found;
+    Display* display = displayOf(m_display);
+    collectTitles(display, DefaultRootWindow(display), XInternAtom(display, "_NET_WM_NAME", False),
+        XInternAtom(display, "UTF8_STRING", False), found);
+    return found;
 }
 
 bool ScreenWindows::hasWindowManager()

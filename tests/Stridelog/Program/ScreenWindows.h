@@ -3,6 +3,7 @@
 // process has mapped (wherever a window manager put them) and the pixels
 // inside a rectangle of the screen.
 #include <QRect>
+#include <QStringList>
 
 #include <cstdint>
 #include <vector>
@@ -37,6 +38,9 @@ public:
     std::vector<QRect> mappedWindowsOf(int64_t pid);
     // The screen's pixels in `area` (clipped to the screen).
     ScreenImage grab(const QRect& area);
+    // The titles of every window on the screen, as a taskbar reads them
+    // (_NET_WM_NAME in UTF-8, else WM_NAME).
+    QStringList titles();
     // A window manager has announced itself on the root window.
     bool hasWindowManager();
     QRect screen();
