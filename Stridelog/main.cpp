@@ -2,6 +2,7 @@
 // background of an X11 session, one instance per user.
 #include "Stridelog/App/AppDelegate.h"
 #include "Stridelog/App/DeferredAccessibility.h"
+#include "Stridelog/App/PaintProbe.h"
 #include "Stridelog/App/QuitSignals.h"
 
 #include "OdometerPlatform/X11Connection.h"
@@ -50,6 +51,8 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Stridelog"));
     QApplication::setDesktopFileName(QStringLiteral("com.orvoworks.stridelog"));
     QApplication::setQuitOnLastWindowClosed(false);
+    // Frame timestamps for bench/Stridelog/ui-latency.sh, only with timing marks on.
+    installPaintProbe(app);
 
     // The accessibility bridge waits until the launch has ended (the
     // delegate releases it), so that its session bus connection does not

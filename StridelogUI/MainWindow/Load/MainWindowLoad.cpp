@@ -5,9 +5,12 @@
 #include "StridelogFeatures/Settings/SettingKeys.h"
 #include "StridelogFeatures/Settings/SettingsStore.h"
 #include "StridelogUI/Navigation/MainWindowState.h"
+#include "Platform/TimingMarks.h"
 
 #include <QMetaObject>
 #include <QPointer>
+
+#include <iterator>
 
 namespace stridelog {
 
@@ -189,6 +192,8 @@ QCoro::Task<void> MainWindowLoad::reload(LiveInputs live, std::stop_token cancel
         co_await *child;
     if (self) {
         ++self->runsFinished_;
+        if (!cancel.stop_requested())
+            self->markLoaded(tab);
         Q_EMIT self->runFinished();
     }
 }
@@ -223,6 +228,27 @@ void MainWindowLoad::evaluate()
         startRun();
     models_ = models(live_, today_);
     Q_EMIT evaluated();
+    if (loadedMark_) {
+        log::mark(loadedMark_);
+        loadedMark_ = nullptr;
+    }
+}
+
+void MainWindowLoad::markLoaded(DeepLink::Tab tab)
+{
+    if (!log::timing().isDebugEnabled())
+        return;
+    // In the order of DeepLink::Tab.
+    static constexpr const char* marks[] = { "loaded:today", "loaded:history", "loaded:heatmap", "loaded:keyboard",
+        "loaded:scroll", "loaded:lifetime", "loaded:challenges" };
+    static_assert(std::size(marks) == RawValues<DeepLink::Tab>::table.size());
+    const char* mark = marks[static_cast<size_t>(tab)];
+    // The loaders' commits each asked for an evaluation: the models reach
+    // the window with the one still due.
+    if (evaluationDue_)
+        loadedMark_ = mark;
+    else
+        log::mark(mark);
 }
 
 void MainWindowLoad::scheduleEvaluate()

@@ -108,6 +108,9 @@ private:
 
     void scheduleEvaluate();
     void startRun();
+    // With timing marks on: marks when the models of a run that ended reach
+    // the window (bench/Stridelog/ui-latency.sh).
+    void markLoaded(DeepLink::Tab tab);
     void cancelRun();
 
     MainWindowState& state_;
@@ -131,6 +134,7 @@ private:
     std::optional<std::stop_source> run_; // of the run in progress
     int64_t runsStarted_ = 0;
     int64_t runsFinished_ = 0;
+    const char* loadedMark_ = nullptr; // due with the next evaluation
 };
 
 } // namespace stridelog
