@@ -21,7 +21,12 @@ long long monotonicMicroseconds()
 void mark(const char* what)
 {
     if (timingCategory().isDebugEnabled())
-        qCDebug(timingCategory, "mark %s %lld", what, monotonicMicroseconds());
+        mark(what, monotonicMicroseconds());
+}
+
+void mark(const char* what, long long at)
+{
+    qCDebug(timingCategory, "mark %s %lld", what, at);
 }
 
 } // namespace stridelog::log

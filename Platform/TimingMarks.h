@@ -14,7 +14,10 @@ const QLoggingCategory& timing();
 // The monotonic clock in microseconds.
 long long monotonicMicroseconds();
 
-// Logs "mark <what> <microseconds>" when timing is on.
+// Logs "mark <what> <microseconds>" when timing is on: now, or at a moment
+// taken earlier with monotonicMicroseconds() (a line may then come after
+// lines of later moments).
 void mark(const char* what);
+void mark(const char* what, long long at);
 
 } // namespace stridelog::log

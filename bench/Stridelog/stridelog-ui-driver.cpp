@@ -12,16 +12,18 @@
 // clock just before it acts, acts (StatusNotifierItem.Activate on the item,
 // a click on the item's exported menu entry with that label, an XTest click
 // at a screen point), then waits for the marks in order, each at or after
-// the one before; a mark given as a prefix ending in ':' matches any mark
+// the one before (the earliest such); a mark given as a prefix ending in ':' matches any mark
 // that starts with it. It prints the milliseconds from the action to the
 // last mark, or "missing" (exit 3) when they did not all come within
-// STRIDELOG_DRIVER_TIMEOUT_MS (5000). `close` asks a window to close as a
+// STRIDELOG_DRIVER_TIMEOUT_MS (5000). Marks are matched by their moments,
+// not by the order of their lines. `close` asks a window to close as a
 // window manager's close button does (WM_DELETE_WINDOW).
 #include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVariant>
+#include <QDir>
 #include <QFile>
 #include <QStringList>
 #include <QThread>
@@ -32,7 +34,9 @@
 
 #include <cstdio>
 #include <ctime>
+#include <map>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -83,7 +87,10 @@ std::optional<int> menuEntry(const QString& service, const QString& label)
     return findEntry(reply.arguments().at(1).value<QDBusArgument>(), label);
 }
 
-// The marks in order, read from the log's end as it was before the action.
+// The marks in order of their moments, each at or after the one before,
+// read from where the log ended before the action. A mark's line may come
+// after lines of later moments (a mark taken at an earlier moment), so every
+// mark read is kept and the chain is looked for again after each read.
 bool waitForMarks(const QString& logPath, qint64 from, long long since, const QStringList& marks, long long* last)
 {
     QFile log(logPath);
@@ -94,10 +101,9 @@ bool waitForMarks(const QString& logPath, qint64 from, long long since, const QS
         ? qEnvironmentVariableIntValue("STRIDELOG_DRIVER_TIMEOUT_MS")
         : 5000;
     const long long deadline = nowMicroseconds() + timeoutMs * 1000;
-    qsizetype next = 0;
-    long long after = since;
+    std::vector<std::pair<QString, long long>> seen;
     QByteArray partial;
-    while (next < marks.size()) {
+    for (;;) {
         const QByteArray more = log.readAll();
         if (more.isEmpty()) {
             if (nowMicroseconds() > deadline)
@@ -107,27 +113,61 @@ bool waitForMarks(const QString& logPath, qint64 from, long long since, const QS
         }
         partial += more;
         qsizetype end = 0;
-        while (next < marks.size() && (end = partial.indexOf('\n')) >= 0) {
+        while ((end = partial.indexOf('\n')) >= 0) {
             const QByteArray line = partial.left(end);
             partial.remove(0, end + 1);
-            const qsizetype at = line.indexOf("mark ");
-            if (at < 0)
+            // After the category's name, or alone (a message pattern of the message only).
+            const qsizetype at = line.startsWith("mark ") ? 0 : line.indexOf(" mark ") + 1;
+            if (at <= 0 && !line.startsWith("mark "))
                 continue;
             const QList<QByteArray> words = line.mid(at + 5).trimmed().split(' ');
-            if (words.size() != 2)
-                continue;
-            const QString what = QString::fromUtf8(words[0]);
-            const long long when = words[1].toLongLong();
-            const QString& wanted = marks[next];
-            const bool matches = wanted.endsWith(QLatin1Char(':')) ? what.startsWith(wanted) : what == wanted;
-            if (matches && when >= after) {
-                after = when;
-                ++next;
+            if (words.size() == 2)
+                seen.emplace_back(QString::fromUtf8(words[0]), words[1].toLongLong());
+        }
+        long long after = since;
+        qsizetype found = 0;
+        for (const QString& wanted : marks) {
+            std::optional<long long> earliest;
+            for (const auto& [what, when] : seen) {
+                const bool matches = wanted.endsWith(QLatin1Char(':')) ? what.startsWith(wanted) : what == wanted;
+                if (matches && when >= after && (!earliest || when < *earliest))
+                    earliest = when;
             }
+            if (!earliest)
+                break;
+            after = *earliest;
+            ++found;
+        }
+        if (found == marks.size()) {
+            *last = after;
+            return true;
         }
     }
-    *last = after;
-    return true;
+}
+
+// Processor time of each thread of a process (nanoseconds on a processor,
+// from the scheduler's own accounting), by thread id with its name.
+std::map<QString, std::pair<QString, long long>> threadTimes(const QString& pid)
+{
+    std::map<QString, std::pair<QString, long long>> times;
+    const QString tasks = QStringLiteral("/proc/%1/task").arg(pid);
+    for (const QString& task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile schedstat(tasks + QLatin1Char('/') + task + QStringLiteral("/schedstat"));
+        QFile comm(tasks + QLatin1Char('/') + task + QStringLiteral("/comm"));
+        if (!schedstat.open(QIODevice::ReadOnly) || !comm.open(QIODevice::ReadOnly))
+            continue;
+        const long long ns = schedstat.readAll().split(' ').value(0).toLongLong();
+        times[task] = { QString::fromUtf8(comm.readAll().trimmed()), ns };
+    }
+    return times;
+}
+
+long long totalTime(const std::map<QString, std::pair<QString, long long>>& times)
+{
+    long long total = 0;
+    for (const auto& [task, entry] : times)
+        total += entry.second;
+    return total;
 }
 
 bool clickAt(int x, int y, long long* started)
@@ -187,6 +227,12 @@ int main(int argc, char** argv)
     if (action != QLatin1String("click") && !QDBusConnection::sessionBus().isConnected())
         return fail("no session bus");
 
+    // With STRIDELOG_DRIVER_PID: the processor time the program spent
+    // between the action and the last mark, after the wall time; with
+    // STRIDELOG_DRIVER_THREADS=1 also each thread's share, on standard error.
+    const QString pid = qEnvironmentVariable("STRIDELOG_DRIVER_PID");
+    const auto timesBefore = pid.isEmpty() ? std::map<QString, std::pair<QString, long long>>() : threadTimes(pid);
+
     long long started = 0;
     if (action == QLatin1String("activate") && !parameters.isEmpty()) {
         const int x = parameters.size() > 2 ? parameters[1].toInt() : 1550;
@@ -219,6 +265,19 @@ int main(int argc, char** argv)
         std::printf("missing\n");
         return 3;
     }
-    std::printf("%.1f\n", (last - started) / 1000.0);
+    if (pid.isEmpty()) {
+        std::printf("%.1f\n", (last - started) / 1000.0);
+        return 0;
+    }
+    const auto timesAfter = threadTimes(pid);
+    std::printf("%.1f %.1f\n", (last - started) / 1000.0, (totalTime(timesAfter) - totalTime(timesBefore)) / 1e6);
+    if (qEnvironmentVariableIntValue("STRIDELOG_DRIVER_THREADS") == 1) {
+        for (const auto& [task, entry] : timesAfter) {
+            const auto before = timesBefore.find(task);
+            const long long spent = entry.second - (before == timesBefore.end() ? 0 : before->second.second);
+            if (spent > 100000)
+                std::fprintf(stderr, "  %-32s %7.1f ms\n", qPrintable(entry.first), spent / 1e6);
+        }
+    }
     return 0;
 }

@@ -6,8 +6,8 @@
 #             first frame is on screen
 #   window    the tray menu's "Open Stridelog" (the item's exported menu),
 #             until the main window has painted Today with its stored data
-#   history   a click on History in the sidebar (year period), until painted
-#             with the loaded year
+#   history   a click on History in the sidebar (its period as the window starts it), until painted
+#             with the loaded period
 #   heatmap   a click on Heat Map in the sidebar, until painted with its data
 #   RSS       resident memory idle before any window, with the window open,
 #             and a few seconds after it closed
@@ -60,6 +60,8 @@ state=$(mktemp -d /tmp/stridelog-ui-latency.XXXXXX)
 pids=()
 cleanup() {
     local p
+    # The program's log stays for a look at what happened.
+    [ -f "$state/stridelog.log" ] && cp "$state/stridelog.log" "${TMPDIR:-/tmp}/stridelog-ui-latency.log"
     for (( i=${#pids[@]}-1; i>=0; i-- )); do kill "${pids[i]}" 2>/dev/null || true; done
     sleep 0.5
     for p in "${pids[@]}"; do kill -9 "$p" 2>/dev/null || true; done
@@ -118,28 +120,32 @@ sleep $(( settle * 2 ))
 idle=$(rss)
 echo "idle RSS ${idle} MB (load $(load))"
 
-# The main window's geometry: its id, then the left and top of its inside.
-window_id() { xdotool search --all --pid "$pid" --onlyvisible --name '.' 2>/dev/null | while read -r w; do
-    [ "$(xdotool getwindowname "$w")" != "" ] && xwininfo -id "$w" | grep -q 'Width: [0-9]\{3,\}' && echo "$w"; done | head -n 1; }
-# A point of the sidebar's row of a destination, inside the window.
-sidebar_row() {
-    local x y
-    eval "$(xdotool getwindowgeometry --shell "$1")"
-    case $2 in
-    today) echo "$(( X + 70 )) $(( Y + ${ROW_TODAY:-104} ))" ;;
-    history) echo "$(( X + 70 )) $(( Y + ${ROW_HISTORY:-136} ))" ;;
-    heatmap) echo "$(( X + 70 )) $(( Y + ${ROW_HEATMAP:-168} ))" ;;
-    esac
+# The main window: the program's visible top-level window with a title.
+window_id() {
+    xdotool search --all --pid "$pid" --onlyvisible --name '.' 2>/dev/null | head -n 1
 }
-year_segment() {
-    eval "$(xdotool getwindowgeometry --shell "$1")"
-    echo "$(( X + ${YEAR_X:-760} )) $(( Y + ${YEAR_Y:-60} ))"
+# A point on the screen, given in points from the top left of the window's
+# inside (xwininfo's absolute corner; no window manager frame).
+at() {
+    local x y
+    x=$(xwininfo -id "$1" | awk '/Absolute upper-left X/ { print $4 }')
+    y=$(xwininfo -id "$1" | awk '/Absolute upper-left Y/ { print $4 }')
+    echo "$(( x + $2 )) $(( y + $3 ))"
+}
+# The sidebar's rows (Today, History, Heat Map: 32 points apart).
+row() {
+    case $2 in
+    today) at "$1" 60 24 ;;
+    history) at "$1" 60 56 ;;
+    heatmap) at "$1" 60 88 ;;
+    esac
 }
 
 results=$state/results
 : >"$results"
+export STRIDELOG_DRIVER_PID=$pid
 for run in $(seq 0 "$runs"); do
-    # Run 0 warms up (and sets History's period to year); it is not counted.
+    # Run 0 warms up; it is not counted.
     before=$(load)
     popover=$(STRIDELOG_DRIVER_TIMEOUT_MS=2000 "$driver" "$log" activate "$service" -- painted:stridelog::PopoverWindow || true)
     if [ "$popover" != missing ]; then
@@ -152,39 +158,34 @@ for run in $(seq 0 "$runs"); do
     w=$(window_id)
     [ -n "$w" ] || { echo "run $run: no main window on screen"; exit 1; }
     # shellcheck disable=SC2046
-    history=$("$driver" "$log" click $(sidebar_row "$w" history) -- loaded:history painted:mainWindow || true)
+    history=$("$driver" "$log" click $(row "$w" history) -- loaded:history painted:mainWindow || true)
     sleep 0.5
-    if [ "$run" = 0 ]; then
-        # shellcheck disable=SC2046
-        "$driver" "$log" click $(year_segment "$w") -- loaded:history painted:mainWindow >/dev/null || true
-        sleep 0.5
-    fi
     # shellcheck disable=SC2046
-    heatmap=$("$driver" "$log" click $(sidebar_row "$w" heatmap) -- loaded:heatmap painted:mainWindow || true)
+    heatmap=$("$driver" "$log" click $(row "$w" heatmap) -- loaded:heatmap painted:mainWindow || true)
     sleep 0.5
     # Back to Today, which the next "Open Stridelog" restores.
     # shellcheck disable=SC2046
-    "$driver" "$log" click $(sidebar_row "$w" today) -- loaded:today painted:mainWindow >/dev/null || true
+    "$driver" "$log" click $(row "$w" today) -- loaded:today painted:mainWindow >/dev/null || true
     sleep "$settle"
     open=$(rss)
     "$driver" close "$w"
     sleep "$settle"
     closed=$(rss)
     after=$(load)
-    printf 'run %d%s: popover %s ms, window %s ms, history %s ms, heat map %s ms; RSS open %s MB, closed %s MB (load %s, then %s)\n' \
-        "$run" "$([ "$run" = 0 ] && echo " (warm-up)")" "$popover" "$window" "$history" "$heatmap" "$open" "$closed" \
-        "$before" "$after"
-    [ "$run" = 0 ] || echo "$popover $window $history $heatmap $open $closed" >>"$results"
+    printf 'run %d%s: popover %s, window %s, history %s, heat map %s (ms wall, ms processor); RSS open %s MB, closed %s MB (load %s, then %s)\n' \
+        "$run" "$([ "$run" = 0 ] && echo " (warm-up)")" "${popover// //}" "${window// //}" "${history// //}" \
+        "${heatmap// //}" "$open" "$closed" "$before" "$after"
+    [ "$run" = 0 ] || echo "${popover%% *} ${window%% *} ${history%% *} ${heatmap%% *} $open $closed ${popover##* } ${window##* } ${history##* } ${heatmap##* }" >>"$results"
 done
 
 median() { sort -g | awk '{ v[NR] = $1 } END { if (NR == 0) print "missing"; else if (NR % 2) print v[(NR + 1) / 2]; else printf "%.1f\n", (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 column() { awk -v c="$1" '$c != "missing" { print $c }' "$results" | median; }
 range() { awk -v c="$1" '$c != "missing" { print $c }' "$results" | sort -g | sed -n '1p;$p' | paste -sd '-' -; }
 missing() { awk -v c="$1" '$c == "missing"' "$results" | wc -l; }
-echo "medians of $runs runs (range; runs missing):"
-echo "  popover   $(column 1) ms ($(range 1); $(missing 1) missing)   goal < 50 ms"
-echo "  window    $(column 2) ms ($(range 2); $(missing 2) missing)   goal < 250 ms"
-echo "  history   $(column 3) ms ($(range 3); $(missing 3) missing)   goal < 100 ms"
-echo "  heat map  $(column 4) ms ($(range 4); $(missing 4) missing)   goal < 100 ms"
+echo "medians of $runs runs (range; runs missing; processor time of the program's threads):"
+echo "  popover   $(column 1) ms ($(range 1); $(missing 1) missing; processor $(column 7) ms)   goal < 50 ms"
+echo "  window    $(column 2) ms ($(range 2); $(missing 2) missing; processor $(column 8) ms)   goal < 250 ms"
+echo "  history   $(column 3) ms ($(range 3); $(missing 3) missing; processor $(column 9) ms)   goal < 100 ms"
+echo "  heat map  $(column 4) ms ($(range 4); $(missing 4) missing; processor $(column 10) ms)   goal < 100 ms"
 echo "  RSS idle ${idle} MB, window open $(column 5) MB, after close $(column 6) MB   goal: within 10 MB of idle after close"
 echo "load average at the end: $(load)"

@@ -226,10 +226,19 @@ void MainWindowLoad::evaluate()
     key_ = reloadKey(live_);
     if (onScreen_ && runKey_ != key_)
         startRun();
-    models_ = models(live_, today_);
+    if (!log::timing().isDebugEnabled()) {
+        models_ = models(live_, today_);
+        Q_EMIT evaluated();
+        return;
+    }
+    MainWindowModels next = models(live_, today_);
+    const bool changed = !(next == models_);
+    models_ = std::move(next);
     Q_EMIT evaluated();
+    if (changed || lastChange_ < runStarted_)
+        lastChange_ = log::monotonicMicroseconds();
     if (loadedMark_) {
-        log::mark(loadedMark_);
+        log::mark(loadedMark_, lastChange_);
         loadedMark_ = nullptr;
     }
 }
@@ -243,12 +252,13 @@ void MainWindowLoad::markLoaded(DeepLink::Tab tab)
         "loaded:scroll", "loaded:lifetime", "loaded:challenges" };
     static_assert(std::size(marks) == RawValues<DeepLink::Tab>::table.size());
     const char* mark = marks[static_cast<size_t>(tab)];
-    // The loaders' commits each asked for an evaluation: the models reach
-    // the window with the one still due.
+    // Marked at the evaluation that last changed the window's models (the
+    // one still due when the loaders' last commit asked for it, else one
+    // before), or at the run's first when the loads changed nothing.
     if (evaluationDue_)
         loadedMark_ = mark;
     else
-        log::mark(mark);
+        log::mark(mark, lastChange_);
 }
 
 void MainWindowLoad::scheduleEvaluate()
@@ -271,6 +281,8 @@ void MainWindowLoad::startRun()
     run_.emplace();
     runKey_ = key_;
     ++runsStarted_;
+    if (log::timing().isDebugEnabled())
+        runStarted_ = log::monotonicMicroseconds();
     // Not kept: a task let go runs on and frees itself when it ends.
     QCoro::Task<void> run = reload(live_, run_->get_token());
 }

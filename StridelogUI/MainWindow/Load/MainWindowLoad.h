@@ -108,8 +108,11 @@ private:
 
     void scheduleEvaluate();
     void startRun();
-    // With timing marks on: marks when the models of a run that ended reach
-    // the window (bench/Stridelog/ui-latency.sh).
+    // With timing marks on: marks when the models of a run that ended
+    // reached the window (bench/Stridelog/ui-latency.sh): "loaded:<tab>" at
+    // the moment of the evaluation that last changed them (or of the run's
+    // first evaluation when the loads changed nothing), which the next frame
+    // shows.
     void markLoaded(DeepLink::Tab tab);
     void cancelRun();
 
@@ -135,6 +138,10 @@ private:
     int64_t runsStarted_ = 0;
     int64_t runsFinished_ = 0;
     const char* loadedMark_ = nullptr; // due with the next evaluation
+    // When timing is on: the last evaluation that changed the models (or the
+    // first of the run in progress), and when that run started.
+    long long lastChange_ = 0;
+    long long runStarted_ = 0;
 };
 
 } // namespace stridelog
