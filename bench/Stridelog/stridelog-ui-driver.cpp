@@ -12,8 +12,8 @@
 // clock just before it acts, acts (StatusNotifierItem.Activate on the item,
 // a click on the item's exported menu entry with that label, an XTest click
 // at a screen point), then waits for the marks in order, each at or after
-// the one before (the earliest such); a mark given as a prefix ending in ':' matches any mark
-// that starts with it. It prints the milliseconds from the action to the
+// the one before (the earliest such); a mark given as a prefix ending in
+// ':' matches any mark that starts with it, and "a|b" matches either. It prints the milliseconds from the action to the
 // last mark, or "missing" (exit 3) when they did not all come within
 // STRIDELOG_DRIVER_TIMEOUT_MS (5000). Marks are matched by their moments,
 // not by the order of their lines. `close` asks a window to close as a
@@ -32,6 +32,7 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <map>
@@ -128,8 +129,11 @@ bool waitForMarks(const QString& logPath, qint64 from, long long since, const QS
         qsizetype found = 0;
         for (const QString& wanted : marks) {
             std::optional<long long> earliest;
+            const QStringList alternatives = wanted.split(QLatin1Char('|'));
             for (const auto& [what, when] : seen) {
-                const bool matches = wanted.endsWith(QLatin1Char(':')) ? what.startsWith(wanted) : what == wanted;
+                const bool matches = std::any_of(alternatives.begin(), alternatives.end(), [&](const QString& one) {
+                    return one.endsWith(QLatin1Char(':')) ? what.startsWith(one) : what == one;
+                });
                 if (matches && when >= after && (!earliest || when < *earliest))
                     earliest = when;
             }

@@ -35,7 +35,8 @@ for tool in "$program" "$seed" "$driver"; do
 done
 
 # The one place that knows where the program keeps its data, under a data
-# home ($XDG_DATA_HOME): the app group's folder named by the build.
+# home ($XDG_DATA_HOME): the app group's folder named by the build. (Once the
+# program keeps its files in the XDG places: "$1/stridelog".)
 data_folder() {
     local group
     group=$(sed -n 's/^STRIDELOG_APP_GROUP:[A-Z]*=//p' "$build/CMakeCache.txt")
@@ -43,6 +44,7 @@ data_folder() {
 }
 
 # The program's settings file under a configuration home ($XDG_CONFIG_HOME).
+# (In the XDG places: "$1/stridelog/Stridelog.conf".)
 settings_file() {
     echo "$1/OrvoWorks/Stridelog.conf"
 }
@@ -120,10 +122,18 @@ sleep $(( settle * 2 ))
 idle=$(rss)
 echo "idle RSS ${idle} MB (load $(load))"
 
-# The main window: the program's visible top-level window with a title.
+# The main window: the program's visible top-level window with a title,
+# waited for (a window manager may take seconds to map it).
 window_id() {
-    xdotool search --all --pid "$pid" --onlyvisible --name '.' 2>/dev/null | head -n 1
+    local w
+    for _ in $(seq 300); do
+        w=$(xdotool search --all --pid "$pid" --onlyvisible --name '.' 2>/dev/null | head -n 1)
+        [ -n "$w" ] && { echo "$w"; return; }
+        sleep 0.1
+    done
 }
+# Whether a window is still on screen.
+viewable() { xwininfo -id "$1" 2>/dev/null | grep -q IsViewable; }
 # A point on the screen, given in points from the top left of the window's
 # inside (xwininfo's absolute corner; no window manager frame).
 at() {
@@ -144,10 +154,12 @@ row() {
 results=$state/results
 : >"$results"
 export STRIDELOG_DRIVER_PID=$pid
+# A window that comes late is measured as late, not left out.
+export STRIDELOG_DRIVER_TIMEOUT_MS=${STRIDELOG_DRIVER_TIMEOUT_MS:-30000}
 for run in $(seq 0 "$runs"); do
     # Run 0 warms up; it is not counted.
     before=$(load)
-    popover=$(STRIDELOG_DRIVER_TIMEOUT_MS=2000 "$driver" "$log" activate "$service" -- painted:stridelog::PopoverWindow || true)
+    popover=$(STRIDELOG_DRIVER_TIMEOUT_MS=2000 "$driver" "$log" activate "$service" -- "painted:popoverWindow|painted:stridelog::PopoverWindow" || true)
     if [ "$popover" != missing ]; then
         sleep 0.5
         "$driver" "$log" activate "$service" -- >/dev/null 2>&1 || true
@@ -169,6 +181,8 @@ for run in $(seq 0 "$runs"); do
     sleep "$settle"
     open=$(rss)
     "$driver" close "$w"
+    for _ in $(seq 50); do viewable "$w" || break; sleep 0.1; done
+    viewable "$w" && { echo "run $run: the main window did not close"; exit 1; }
     sleep "$settle"
     closed=$(rss)
     after=$(load)
