@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QSet>
 #include <QWidget>
+#include <QWindow>
 
 namespace stridelog {
 
@@ -19,7 +20,27 @@ public:
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() != QEvent::Paint || !watched->isWidgetType())
+        switch (event->type()) {
+        case QEvent::Show:
+        case QEvent::Hide:
+            if (watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow())
+                markWindow(event->type() == QEvent::Show ? "shown:" : "hidden:", static_cast<QWidget*>(watched));
+            return false;
+        case QEvent::Expose:
+            // The X server shows the window (or hides it again).
+            if (auto* window = qobject_cast<QWindow*>(watched); window && window->isExposed()) {
+                for (QWidget* top : QApplication::topLevelWidgets()) {
+                    if (top->windowHandle() == window)
+                        markWindow("exposed:", top);
+                }
+            }
+            return false;
+        case QEvent::Paint:
+            break;
+        default:
+            return false;
+        }
+        if (!watched->isWidgetType())
             return false;
         QWidget* window = static_cast<QWidget*>(watched)->window();
         if (framing_.contains(window))
@@ -31,16 +52,19 @@ public:
             this,
             [this, window, guard = QPointer<QWidget>(window)] {
                 framing_.remove(window);
-                if (!guard)
-                    return;
-                const QString name
-                    = guard->objectName().isEmpty() ? QString::fromLatin1(guard->metaObject()->className())
-                                                    : guard->objectName();
-                const QByteArray text = QByteArrayLiteral("painted:") + name.toUtf8();
-                log::mark(text.constData());
+                if (guard)
+                    markWindow("painted:", guard);
             },
             Qt::QueuedConnection);
         return false;
+    }
+
+    static void markWindow(const char* what, const QWidget* window)
+    {
+        const QString name = window->objectName().isEmpty() ? QString::fromLatin1(window->metaObject()->className())
+                                                            : window->objectName();
+        const QByteArray text = QByteArray(what) + name.toUtf8();
+        log::mark(text.constData());
     }
 
 private:

@@ -224,8 +224,11 @@ void MainWindowLoad::evaluate()
     live_ = LiveInputs(feed_);
     today_ = todayKey(live_);
     key_ = reloadKey(live_);
-    if (onScreen_ && runKey_ != key_)
+    if (onScreen_ && runKey_ != key_) {
+        evaluating_ = true;
         startRun();
+        evaluating_ = false;
+    }
     if (!log::timing().isDebugEnabled()) {
         models_ = models(live_, today_);
         Q_EMIT evaluated();
@@ -255,7 +258,9 @@ void MainWindowLoad::markLoaded(DeepLink::Tab tab)
     // Marked at the evaluation that last changed the window's models (the
     // one still due when the loaders' last commit asked for it, else one
     // before), or at the run's first when the loads changed nothing.
-    if (evaluationDue_)
+    // A run whose loads were already at hand ends inside the evaluation
+    // that started it: marked by that evaluation too.
+    if (evaluationDue_ || evaluating_)
         loadedMark_ = mark;
     else
         log::mark(mark, lastChange_);

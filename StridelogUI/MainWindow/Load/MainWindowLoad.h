@@ -138,6 +138,7 @@ private:
     int64_t runsStarted_ = 0;
     int64_t runsFinished_ = 0;
     const char* loadedMark_ = nullptr; // due with the next evaluation
+    bool evaluating_ = false; // starting a run inside an evaluation
     // When timing is on: the last evaluation that changed the models (or the
     // first of the run in progress), and when that run started.
     long long lastChange_ = 0;
