@@ -8,6 +8,7 @@
 #include "StridelogUI/DayPicker/DayPicker.h"
 #include "StridelogUI/Feedback/FeedbackSurface.h"
 #include "StridelogUI/Foundation/UIStrings.h"
+#include "StridelogUI/HeatMap/HeatMapImage.h"
 #include "StridelogUI/MainWindow/Load/MainWindowLoad.h"
 #include "StridelogUI/Navigation/MainWindowState.h"
 #include "StridelogUI/PageKit/StageScroll.h"
@@ -20,6 +21,8 @@
 #include <QHideEvent>
 #include <QSettings>
 #include <QStandardPaths>
+
+#include <malloc.h>
 
 namespace stridelog {
 
@@ -274,8 +277,16 @@ void MainWindow::showEvent(QShowEvent* event)
 void MainWindow::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
-    if (!event->spontaneous())
-        models_->disappear();
+    if (event->spontaneous())
+        return;
+    models_->disappear();
+    // Closed, not minimised: the heat map's pictures (up to eight of 480 x
+    // 300) go, and the heap the window's pages freed goes back to the
+    // system, so that a closed window leaves the program about as small as
+    // before it opened. The next heat map renders its picture again (a few
+    // milliseconds).
+    HeatRasterCache::shared().clear();
+    ::malloc_trim(0);
 }
 
 bool MainWindow::event(QEvent* event)

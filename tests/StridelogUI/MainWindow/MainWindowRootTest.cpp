@@ -2,6 +2,7 @@
 // restored in a new window (as after a relaunch); nothing is written before
 // the user navigates; the sidebar's values; the About pane's sentence; the
 // heat map's day sheet.
+#include "StridelogUI/HeatMap/HeatMapImage.h"
 #include "StridelogUI/MainWindow/MainWindow.h"
 #include "StridelogUI/Feedback/FeedbackSurface.h"
 #include "StridelogUI/Navigation/MainWindowState.h"
@@ -19,6 +20,9 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
 
 using namespace stridelog;
 
@@ -86,6 +90,25 @@ TEST(MainWindowRoot, FirstWindowWritesNothingUntilTheUserNavigates)
     test.state->setDestination(Destination::tab(DeepLink::Tab::lifetime));
     EXPECT_EQ(storage.text(SceneStorage::destinationKey), QStringLiteral("lifetime"));
     test.window->hide();
+    EXPECT_EQ(test.models->disappearances(), 1);
+}
+
+// A closed window leaves the heat map's pictures behind no more: they are
+// the largest thing its pages keep (up to eight of 480 x 300), and the
+// program stays open in the tray for the rest of the session.
+TEST(MainWindowRoot, ClosingDropsTheHeatMapPictures)
+{
+    QTemporaryDir folder;
+    WindowUnderTest test(folder.filePath(QStringLiteral("windows.conf")));
+    test.window->show();
+    std::vector<std::uint16_t> cells(HeatGrid::cellCount, 0);
+    cells[100] = 40;
+    HeatRasterCache& cache = HeatRasterCache::shared();
+    ASSERT_FALSE(cache.image(cells, HeatLayer::movement, false, ContrastLevel::normal).isNull());
+    ASSERT_GE(cache.size(), 1u);
+
+    test.window->close();
+    EXPECT_EQ(cache.size(), 0u);
     EXPECT_EQ(test.models->disappearances(), 1);
 }
 
