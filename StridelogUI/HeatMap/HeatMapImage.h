@@ -6,9 +6,8 @@
 // Pixels are RGBA with straight (not premultiplied) alpha, red first.
 //
 // HeatRasterCache keeps the last eight pictures at one fixed size (until the
-// main window closes), keyed by
-// the counts and the three styling choices, so redrawing the screen does not
-// render again. Main thread only (no lock).
+// main window closes), keyed by the counts and the three styling choices, so
+// redrawing the screen does not render again. Main thread only (no lock).
 #include "ActivityModel/HeatGrid/HeatGrid.h"
 #include "StridelogUI/Foundation/Theme.h"
 
