@@ -13,6 +13,7 @@
 #include "StridelogUI/Navigation/MainWindowState.h"
 #include "StridelogUI/PageKit/StageScroll.h"
 
+#include <QBackingStore>
 #include <QBoxLayout>
 #include <QCoreApplication>
 #include <QDialog>
@@ -281,11 +282,15 @@ void MainWindow::hideEvent(QHideEvent* event)
         return;
     models_->disappear();
     // Closed, not minimised: the heat map's pictures (up to eight of 480 x
-    // 300) go, and the heap the window's pages freed goes back to the
-    // system, so that a closed window leaves the program about as small as
+    // 300) and the window's image go, and the heap the window's pages freed
+    // goes back to the system, so that a closed window leaves the program about as small as
     // before it opened. The next heat map renders its picture again (a few
     // milliseconds).
     HeatRasterCache::shared().clear();
+    // The window's image shared with the X server (its whole size in
+    // pixels): made again, at the window's size, before the next frame.
+    if (QBackingStore* store = backingStore())
+        store->resize(QSize());
     ::malloc_trim(0);
 }
 

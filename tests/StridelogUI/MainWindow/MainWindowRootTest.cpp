@@ -14,6 +14,7 @@
 #include "MainWindow/FakeWindowProviders.h"
 #include "TestSupport/QtPrinters.h"
 
+#include <QBackingStore>
 #include <QDialog>
 #include <QFile>
 #include <QTemporaryDir>
@@ -93,10 +94,10 @@ TEST(MainWindowRoot, FirstWindowWritesNothingUntilTheUserNavigates)
     EXPECT_EQ(test.models->disappearances(), 1);
 }
 
-// A closed window leaves the heat map's pictures behind no more: they are
-// the largest thing its pages keep (up to eight of 480 x 300), and the
+// A closed window leaves behind neither the heat map's pictures (up to
+// eight of 480 x 300) nor its own image (its whole size in pixels): the
 // program stays open in the tray for the rest of the session.
-TEST(MainWindowRoot, ClosingDropsTheHeatMapPictures)
+TEST(MainWindowRoot, ClosingGivesBackTheHeatMapPicturesAndTheWindowImage)
 {
     QTemporaryDir folder;
     WindowUnderTest test(folder.filePath(QStringLiteral("windows.conf")));
@@ -107,9 +108,20 @@ TEST(MainWindowRoot, ClosingDropsTheHeatMapPictures)
     ASSERT_FALSE(cache.image(cells, HeatLayer::movement, false, ContrastLevel::normal).isNull());
     ASSERT_GE(cache.size(), 1u);
 
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(test.window.get()));
+    test.window->repaint();
+    ASSERT_FALSE(test.window->backingStore()->size().isEmpty());
+
     test.window->close();
     EXPECT_EQ(cache.size(), 0u);
+    EXPECT_TRUE(test.window->backingStore()->size().isEmpty()) << "the window's image goes too";
     EXPECT_EQ(test.models->disappearances(), 1);
+
+    // Shown again, it draws at its full size.
+    test.window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(test.window.get()));
+    test.window->repaint();
+    EXPECT_EQ(test.window->backingStore()->size(), test.window->size());
 }
 
 // What a new window (as in a relaunched application) shows for what the
