@@ -3,10 +3,14 @@
 #include "ORVCoreKitUI/ORVDrawing.h"
 #include "ORVCoreKitUI/ORVFonts.h"
 
+#include <QImage>
 #include <QPainter>
+#include <QPixmap>
 #include <QRadialGradient>
 
 #include <algorithm>
+#include <cmath>
+#include <vector>
 
 namespace orv {
 
@@ -18,17 +22,88 @@ QColor faded(QColor color, double opacity)
     return color;
 }
 
+constexpr double kDotPitch = 18;
+constexpr double kDotRadius = 1.1;
+
+// One cell of the dot grid at a device scale: the dot in the middle of an
+// 18-point square, drawn as the grid's path draws it. The last few are kept
+// (a colour per appearance, a scale per screen).
+QPixmap dotCell(const QColor& color, double scale)
+{
+    struct Cell {
+        QRgb color;
+        double scale;
+        QPixmap pixmap;
+    };
+    static std::vector<Cell> cells;
+    for (const Cell& cell : cells) {
+        if (cell.color == color.rgba() && cell.scale == scale)
+            return cell.pixmap;
+    }
+    const int side = int(std::lround(kDotPitch * scale));
+    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.scale(scale, scale);
+        QPainterPath dot;
+        dot.addEllipse(QPointF(kDotPitch / 2, kDotPitch / 2), kDotRadius, kDotRadius);
+        painter.fillPath(dot, color);
+    }
+    QPixmap pixmap = QPixmap::fromImage(image);
+    pixmap.setDevicePixelRatio(scale);
+    if (cells.size() >= 4)
+        cells.erase(cells.begin());
+    cells.push_back({ color.rgba(), scale, pixmap });
+    return pixmap;
+}
+
+// The grid as the path would fill it, for a painter that only moves and
+// scales by a whole number of device pixels per cell: the cell repeated over
+// the cells whose dots lie inside. False when it cannot be drawn so.
+bool paintDotCells(QPainter& painter, const QRectF& rect, const QColor& color)
+{
+    const QTransform device = painter.deviceTransform();
+    if (device.type() > QTransform::TxScale || device.m11() != device.m22() || device.m11() <= 0)
+        return false;
+    const double scale = device.m11();
+    const QPointF origin = device.map(rect.topLeft());
+    // The cell must fall on whole device pixels, or its dots would sit
+    // elsewhere than the path's.
+    const double side = kDotPitch * scale;
+    if (side != std::round(side) || origin.x() != std::round(origin.x()) || origin.y() != std::round(origin.y()))
+        return false;
+    const double columns = std::ceil((rect.width() - kDotPitch / 2) / kDotPitch);
+    const double rows = std::ceil((rect.height() - kDotPitch / 2) / kDotPitch);
+    if (columns <= 0 || rows <= 0)
+        return true;
+    // The cells start at the rectangle's corner: the painter moves there,
+    // as a brush's own offset would be taken in the cell's device pixels.
+    painter.save();
+    painter.translate(rect.topLeft());
+    painter.fillRect(QRectF(0, 0, columns * kDotPitch, rows * kDotPitch), QBrush(dotCell(color, scale)));
+    painter.restore();
+    return true;
+}
+
 } // namespace
 
 QPainterPath ORVStageBackground::dotGrid(QSizeF size)
 {
     QPainterPath path;
     path.setFillRule(Qt::WindingFill);
-    for (double y = 9; y < size.height(); y += 18) {
-        for (double x = 9; x < size.width(); x += 18)
-            path.addEllipse(QPointF(x, y), 1.1, 1.1);
+    for (double y = kDotPitch / 2; y < size.height(); y += kDotPitch) {
+        for (double x = kDotPitch / 2; x < size.width(); x += kDotPitch)
+            path.addEllipse(QPointF(x, y), kDotRadius, kDotRadius);
     }
     return path;
+}
+
+void ORVStageBackground::paintDots(QPainter& painter, const QRectF& rect, const QColor& color)
+{
+    if (!paintDotCells(painter, rect, color))
+        painter.fillPath(dotGrid(rect.size()).translated(rect.topLeft()), color);
 }
 
 void ORVStageBackground::paint(QPainter& painter, const QRectF& rect, const ORVColors& colors, ORVColorScheme scheme)
@@ -37,14 +112,10 @@ void ORVStageBackground::paint(QPainter& painter, const QRectF& rect, const ORVC
     painter.fillRect(rect, colors.stage.resolve(scheme));
     painter.setRenderHint(QPainter::Antialiasing);
 
-    // The grid is one path, rebuilt only when the size changes.
-    static QSizeF cachedSize(-1, -1);
-    static QPainterPath cachedGrid;
-    if (cachedSize != rect.size()) {
-        cachedSize = rect.size();
-        cachedGrid = dotGrid(rect.size());
-    }
-    painter.fillPath(cachedGrid.translated(rect.topLeft()), colors.stageDots.resolve(scheme));
+    // Thousands of dots over a window: filled as one path they cost more
+    // than the rest of a page together, so the grid is one cell repeated
+    // (same pixels), and the path only under a turned or uneven transform.
+    paintDots(painter, rect, colors.stageDots.resolve(scheme));
 
     const QPointF centre(rect.left() + rect.width() * 0.5, rect.top() + rect.height() * 0.4);
     QRadialGradient shade(centre, 900);

@@ -9,6 +9,7 @@
 #include "ORVCoreKitUI/ORVTextBlock.h"
 #include "ORVCoreKitUI/ORVTheme.h"
 
+#include <QColor>
 #include <QPainterPath>
 #include <QRectF>
 #include <QSizeF>
@@ -24,6 +25,12 @@ namespace ORVStageBackground {
 // Dots of radius 1.1 at x, y = 9, 27, 45, ... strictly inside the size, as one
 // path (filled once).
 QPainterPath dotGrid(QSizeF size);
+// The dot grid of `rect` (the path's dots at its top left) with the path's
+// pixels. Thousands of dots over a window cost more as one path than the
+// rest of a page together, so where the painter only moves and scales by
+// whole device pixels per cell the grid is one drawn cell repeated; under
+// any other transform, the path.
+void paintDots(QPainter& painter, const QRectF& rect, const QColor& color);
 // Stage colour, dot grid, and the shade: clear within 260 points of a centre
 // at 50 % across and 40 % down, rising to the shade colour at 35 % at 900.
 void paint(QPainter& painter, const QRectF& rect, const ORVColors& colors, ORVColorScheme scheme);

@@ -3,6 +3,7 @@
 #include "Stridelog/App/AppDelegate.h"
 #include "Stridelog/App/DeferredAccessibility.h"
 #include "Stridelog/App/DisplayLossGuard.h"
+#include "Stridelog/App/PaintProbe.h"
 #include "Stridelog/App/QuitSignals.h"
 
 #include "AppGroup/Locations/PlacesMigration.h"
@@ -60,6 +61,8 @@ int main(int argc, char** argv)
     QApplication::setApplicationDisplayName(QStringLiteral("Stridelog"));
     QApplication::setDesktopFileName(QStringLiteral("com.orvoworks.stridelog"));
     QApplication::setQuitOnLastWindowClosed(false);
+    // Frame timestamps for bench/Stridelog/ui-latency.sh, only with timing marks on.
+    installPaintProbe(app);
 
     // Files an earlier build kept elsewhere move to the XDG places before
     // the support kit, the settings or the store touch them; files that

@@ -5,9 +5,9 @@
 // layer, appearance and contrast; opacity grows over the ramp's first part.
 // Pixels are RGBA with straight (not premultiplied) alpha, red first.
 //
-// HeatRasterCache keeps the last eight pictures at one fixed size, keyed by
-// the counts and the three styling choices, so redrawing the screen does not
-// render again. Main thread only (no lock).
+// HeatRasterCache keeps the last eight pictures at one fixed size (until the
+// main window closes), keyed by the counts and the three styling choices, so
+// redrawing the screen does not render again. Main thread only (no lock).
 #include "ActivityModel/HeatGrid/HeatGrid.h"
 #include "StridelogUI/Foundation/Theme.h"
 
@@ -96,6 +96,9 @@ public:
     // an all-zero grid, which is never stored. Eviction follows insertion:
     // the ninth key drops the oldest inserted, however recently it was used.
     QImage image(std::span<const std::uint16_t> cells, HeatLayer layer, bool dark, ContrastLevel contrast);
+
+    // Drops every picture (the screen that shows them went away).
+    void clear();
 
     // Pictures rendered so far (one per miss that gave a picture).
     std::int64_t computations() const { return computations_; }

@@ -8,12 +8,14 @@
 #include "StridelogUI/DayPicker/DayPicker.h"
 #include "StridelogUI/Feedback/FeedbackSurface.h"
 #include "StridelogUI/Foundation/UIStrings.h"
+#include "StridelogUI/HeatMap/HeatMapImage.h"
 #include "StridelogUI/MainWindow/Load/MainWindowLoad.h"
 #include "StridelogUI/Navigation/MainWindowState.h"
 #include "StridelogUI/PageKit/StageScroll.h"
 
 #include "Platform/Places.h"
 
+#include <QBackingStore>
 #include <QBoxLayout>
 #include <QDialog>
 #include <QFile>
@@ -21,6 +23,8 @@
 #include <QShowEvent>
 #include <QHideEvent>
 #include <QSettings>
+
+#include <malloc.h>
 
 namespace stridelog {
 
@@ -308,8 +312,20 @@ void MainWindow::showEvent(QShowEvent* event)
 void MainWindow::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
-    if (!event->spontaneous())
-        models_->disappear();
+    if (event->spontaneous())
+        return;
+    models_->disappear();
+    // Closed, not minimised: the heat map's pictures (up to eight of 480 x
+    // 300) and the window's image go, and the heap the window's pages freed
+    // goes back to the system, so that a closed window leaves the program about as small as
+    // before it opened. The next heat map renders its picture again (a few
+    // milliseconds).
+    HeatRasterCache::shared().clear();
+    // The window's image shared with the X server (its whole size in
+    // pixels): made again, at the window's size, before the next frame.
+    if (QBackingStore* store = backingStore())
+        store->resize(QSize());
+    ::malloc_trim(0);
 }
 
 bool MainWindow::event(QEvent* event)

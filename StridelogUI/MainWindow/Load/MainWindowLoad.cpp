@@ -5,9 +5,12 @@
 #include "StridelogFeatures/Settings/SettingKeys.h"
 #include "StridelogFeatures/Settings/SettingsStore.h"
 #include "StridelogUI/Navigation/MainWindowState.h"
+#include "Platform/TimingMarks.h"
 
 #include <QMetaObject>
 #include <QPointer>
+
+#include <iterator>
 
 namespace stridelog {
 
@@ -189,6 +192,8 @@ QCoro::Task<void> MainWindowLoad::reload(LiveInputs live, std::stop_token cancel
         co_await *child;
     if (self) {
         ++self->runsFinished_;
+        if (!cancel.stop_requested())
+            self->markLoaded(tab);
         Q_EMIT self->runFinished();
     }
 }
@@ -219,10 +224,46 @@ void MainWindowLoad::evaluate()
     live_ = LiveInputs(feed_);
     today_ = todayKey(live_);
     key_ = reloadKey(live_);
-    if (onScreen_ && runKey_ != key_)
+    if (onScreen_ && runKey_ != key_) {
+        evaluating_ = true;
         startRun();
-    models_ = models(live_, today_);
+        evaluating_ = false;
+    }
+    if (!log::timing().isDebugEnabled()) {
+        models_ = models(live_, today_);
+        Q_EMIT evaluated();
+        return;
+    }
+    MainWindowModels next = models(live_, today_);
+    const bool changed = !(next == models_);
+    models_ = std::move(next);
     Q_EMIT evaluated();
+    if (changed || lastChange_ < runStarted_)
+        lastChange_ = log::monotonicMicroseconds();
+    if (loadedMark_) {
+        log::mark(loadedMark_, lastChange_);
+        loadedMark_ = nullptr;
+    }
+}
+
+void MainWindowLoad::markLoaded(DeepLink::Tab tab)
+{
+    if (!log::timing().isDebugEnabled())
+        return;
+    // In the order of DeepLink::Tab.
+    static constexpr const char* marks[] = { "loaded:today", "loaded:history", "loaded:heatmap", "loaded:keyboard",
+        "loaded:scroll", "loaded:lifetime", "loaded:challenges" };
+    static_assert(std::size(marks) == RawValues<DeepLink::Tab>::table.size());
+    const char* mark = marks[static_cast<size_t>(tab)];
+    // Marked at the evaluation that last changed the window's models (the
+    // one still due when the loaders' last commit asked for it, else one
+    // before), or at the run's first when the loads changed nothing.
+    // A run whose loads were already at hand ends inside the evaluation
+    // that started it: marked by that evaluation too.
+    if (evaluationDue_ || evaluating_)
+        loadedMark_ = mark;
+    else
+        log::mark(mark, lastChange_);
 }
 
 void MainWindowLoad::scheduleEvaluate()
@@ -245,6 +286,8 @@ void MainWindowLoad::startRun()
     run_.emplace();
     runKey_ = key_;
     ++runsStarted_;
+    if (log::timing().isDebugEnabled())
+        runStarted_ = log::monotonicMicroseconds();
     // Not kept: a task let go runs on and frees itself when it ends.
     QCoro::Task<void> run = reload(live_, run_->get_token());
 }

@@ -108,6 +108,12 @@ private:
 
     void scheduleEvaluate();
     void startRun();
+    // With timing marks on: marks when the models of a run that ended
+    // reached the window (bench/Stridelog/ui-latency.sh): "loaded:<tab>" at
+    // the moment of the evaluation that last changed them (or of the run's
+    // first evaluation when the loads changed nothing), which the next frame
+    // shows.
+    void markLoaded(DeepLink::Tab tab);
     void cancelRun();
 
     MainWindowState& state_;
@@ -131,6 +137,12 @@ private:
     std::optional<std::stop_source> run_; // of the run in progress
     int64_t runsStarted_ = 0;
     int64_t runsFinished_ = 0;
+    const char* loadedMark_ = nullptr; // due with the next evaluation
+    bool evaluating_ = false; // starting a run inside an evaluation
+    // When timing is on: the last evaluation that changed the models (or the
+    // first of the run in progress), and when that run started.
+    long long lastChange_ = 0;
+    long long runStarted_ = 0;
 };
 
 } // namespace stridelog

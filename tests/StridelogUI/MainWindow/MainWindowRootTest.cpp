@@ -2,6 +2,7 @@
 // restored in a new window (as after a relaunch); nothing is written before
 // the user navigates; the sidebar's values; the About pane's sentence; the
 // heat map's day sheet.
+#include "StridelogUI/HeatMap/HeatMapImage.h"
 #include "StridelogUI/MainWindow/MainWindow.h"
 #include "StridelogUI/Feedback/FeedbackSurface.h"
 #include "StridelogUI/Navigation/MainWindowState.h"
@@ -13,12 +14,16 @@
 #include "MainWindow/FakeWindowProviders.h"
 #include "TestSupport/QtPrinters.h"
 
+#include <QBackingStore>
 #include <QDialog>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
 
 using namespace stridelog;
 
@@ -87,6 +92,36 @@ TEST(MainWindowRoot, FirstWindowWritesNothingUntilTheUserNavigates)
     EXPECT_EQ(storage.text(SceneStorage::destinationKey), QStringLiteral("lifetime"));
     test.window->hide();
     EXPECT_EQ(test.models->disappearances(), 1);
+}
+
+// A closed window leaves behind neither the heat map's pictures (up to
+// eight of 480 x 300) nor its own image (its whole size in pixels): the
+// program stays open in the tray for the rest of the session.
+TEST(MainWindowRoot, ClosingGivesBackTheHeatMapPicturesAndTheWindowImage)
+{
+    QTemporaryDir folder;
+    WindowUnderTest test(folder.filePath(QStringLiteral("windows.conf")));
+    test.window->show();
+    std::vector<std::uint16_t> cells(HeatGrid::cellCount, 0);
+    cells[100] = 40;
+    HeatRasterCache& cache = HeatRasterCache::shared();
+    ASSERT_FALSE(cache.image(cells, HeatLayer::movement, false, ContrastLevel::normal).isNull());
+    ASSERT_GE(cache.size(), 1u);
+
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(test.window.get()));
+    test.window->repaint();
+    ASSERT_FALSE(test.window->backingStore()->size().isEmpty());
+
+    test.window->close();
+    EXPECT_EQ(cache.size(), 0u);
+    EXPECT_TRUE(test.window->backingStore()->size().isEmpty()) << "the window's image goes too";
+    EXPECT_EQ(test.models->disappearances(), 1);
+
+    // Shown again, it draws at its full size.
+    test.window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(test.window.get()));
+    test.window->repaint();
+    EXPECT_EQ(test.window->backingStore()->size(), test.window->size());
 }
 
 // What a new window (as in a relaunched application) shows for what the

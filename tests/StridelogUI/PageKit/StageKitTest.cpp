@@ -20,6 +20,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+
 using namespace stridelog;
 using stridelog::uitest::host;
 
@@ -281,6 +284,63 @@ TEST(StageBackground, DotGrid)
     EXPECT_TRUE(grid.contains(QPointF(9, 27)));
     EXPECT_FALSE(grid.contains(QPointF(27, 9)));
     EXPECT_NEAR(grid.boundingRect().width(), 2.2, 1e-6);
+}
+
+// The dots drawn from one repeated cell are the grid path's pixels: at each
+// scale a window is drawn at, for a backdrop at the origin or inside a page,
+// for sizes that end on a cell, within one and before the first dot; a
+// painter turned or scaled unevenly gets the path itself.
+TEST(StageBackground, DotsAreTheGridPathsPixels)
+{
+    struct Case {
+        const char* name;
+        QRectF rect;
+        double scale;
+        QTransform extra;
+    };
+    const Case cases[] = {
+        { "window at 1x", QRectF(0, 0, 1180, 800), 1, {} },
+        { "window at 2x", QRectF(0, 0, 590, 400), 2, {} },
+        { "inside a page", QRectF(13, 27, 200, 131), 1, {} },
+        { "inside a page at 2x", QRectF(13, 27, 200, 131), 2, {} },
+        { "ends on a cell", QRectF(0, 0, 9 + 18 * 4, 18 * 3), 1, {} },
+        { "before the first dot", QRectF(0, 0, 9, 40), 1, {} },
+        { "at 1.5x", QRectF(0, 0, 160, 90), 1.5, {} },
+        { "turned", QRectF(0, 0, 120, 80), 1, QTransform().rotate(3) },
+    };
+    const QColor background(238, 239, 242);
+    const QColor dots(60, 70, 90, 200);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QPoint corner = (c.rect.bottomRight() * c.scale).toPoint() + QPoint(4, 4);
+        QImage drawn(QSize(corner.x(), corner.y()), QImage::Format_ARGB32_Premultiplied);
+        QImage path = drawn;
+        for (QImage* image : { &drawn, &path }) {
+            image->fill(background);
+            QPainter painter(image);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.scale(c.scale, c.scale);
+            painter.setTransform(c.extra, true);
+            if (image == &drawn)
+                orv::ORVStageBackground::paintDots(painter, c.rect, dots);
+            else
+                painter.fillPath(orv::ORVStageBackground::dotGrid(c.rect.size()).translated(c.rect.topLeft()), dots);
+        }
+        int differing = 0;
+        int worst = 0;
+        for (int y = 0; y < drawn.height(); ++y) {
+            for (int x = 0; x < drawn.width(); ++x) {
+                const QColor a = drawn.pixelColor(x, y);
+                const QColor b = path.pixelColor(x, y);
+                const int d = std::max({ std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
+                    std::abs(a.blue() - b.blue()) });
+                worst = std::max(worst, d);
+                differing += d > 0 ? 1 : 0;
+            }
+        }
+        // Blending a drawn cell rounds once more than filling the path.
+        EXPECT_LE(worst, 2) << differing << " pixels differ";
+    }
 }
 
 TEST(StageDivider, HairlineNeverAnnounced)
