@@ -35,18 +35,14 @@ for tool in "$program" "$seed" "$driver"; do
 done
 
 # The one place that knows where the program keeps its data, under a data
-# home ($XDG_DATA_HOME): the app group's folder named by the build. (Once the
-# program keeps its files in the XDG places: "$1/stridelog".)
+# home ($XDG_DATA_HOME).
 data_folder() {
-    local group
-    group=$(sed -n 's/^STRIDELOG_APP_GROUP:[A-Z]*=//p' "$build/CMakeCache.txt")
-    echo "$1/$group/Library/Application Support/Stridelog"
+    echo "$1/stridelog"
 }
 
 # The program's settings file under a configuration home ($XDG_CONFIG_HOME).
-# (In the XDG places: "$1/stridelog/Stridelog.conf".)
 settings_file() {
-    echo "$1/OrvoWorks/Stridelog.conf"
+    echo "$1/stridelog/Stridelog.conf"
 }
 
 need() {
