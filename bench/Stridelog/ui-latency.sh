@@ -8,6 +8,8 @@
 #             until the main window has painted Today with its stored data
 #   history   a click on History in the sidebar (its period as the window starts it), until painted
 #             with the loaded period
+#   year      then a click on the History page's Year segment, until painted
+#             with the year loaded
 #   heatmap   a click on Heat Map in the sidebar, until painted with its data
 #   RSS       resident memory idle before any window, with the window open,
 #             and a few seconds after it closed
@@ -138,12 +140,15 @@ at() {
     y=$(xwininfo -id "$1" | awk '/Absolute upper-left Y/ { print $4 }')
     echo "$(( x + $2 )) $(( y + $3 ))"
 }
-# The sidebar's rows (Today, History, Heat Map: 32 points apart).
+# The sidebar's rows (Today, History, Heat Map: 32 points apart, below the
+# window's menu bar), and the History page's Year segment.
 row() {
     case $2 in
-    today) at "$1" 60 24 ;;
-    history) at "$1" 60 56 ;;
-    heatmap) at "$1" 60 88 ;;
+    today) at "$1" 60 47 ;;
+    history) at "$1" 60 79 ;;
+    heatmap) at "$1" 60 111 ;;
+    year) at "$1" 490 110 ;;
+    week) at "$1" 363 110 ;;
     esac
 }
 
@@ -169,6 +174,13 @@ for run in $(seq 0 "$runs"); do
     history=$("$driver" "$log" click $(row "$w" history) -- loaded:history painted:mainWindow || true)
     sleep 0.5
     # shellcheck disable=SC2046
+    year=$("$driver" "$log" click $(row "$w" year) -- loaded:history painted:mainWindow || true)
+    sleep 0.5
+    # Back to the week, so that every run switches to the year from it.
+    # shellcheck disable=SC2046
+    "$driver" "$log" click $(row "$w" week) -- loaded:history painted:mainWindow >/dev/null || true
+    sleep 0.5
+    # shellcheck disable=SC2046
     heatmap=$("$driver" "$log" click $(row "$w" heatmap) -- loaded:heatmap painted:mainWindow || true)
     sleep 0.5
     # Back to Today, which the next "Open Stridelog" restores.
@@ -182,10 +194,10 @@ for run in $(seq 0 "$runs"); do
     sleep "$settle"
     closed=$(rss)
     after=$(load)
-    printf 'run %d%s: popover %s, window %s, history %s, heat map %s (ms wall, ms processor); RSS open %s MB, closed %s MB (load %s, then %s)\n' \
+    printf 'run %d%s: popover %s, window %s, history %s, year %s, heat map %s (ms wall, ms processor); RSS open %s MB, closed %s MB (load %s, then %s)\n' \
         "$run" "$([ "$run" = 0 ] && echo " (warm-up)")" "${popover// //}" "${window// //}" "${history// //}" \
-        "${heatmap// //}" "$open" "$closed" "$before" "$after"
-    [ "$run" = 0 ] || echo "${popover%% *} ${window%% *} ${history%% *} ${heatmap%% *} $open $closed ${popover##* } ${window##* } ${history##* } ${heatmap##* }" >>"$results"
+        "${year// //}" "${heatmap// //}" "$open" "$closed" "$before" "$after"
+    [ "$run" = 0 ] || echo "${popover%% *} ${window%% *} ${history%% *} ${heatmap%% *} $open $closed ${popover##* } ${window##* } ${history##* } ${heatmap##* } ${year%% *} ${year##* }" >>"$results"
 done
 
 median() { sort -g | awk '{ v[NR] = $1 } END { if (NR == 0) print "missing"; else if (NR % 2) print v[(NR + 1) / 2]; else printf "%.1f\n", (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
@@ -196,6 +208,7 @@ echo "medians of $runs runs (range; runs missing; processor time of the program'
 echo "  popover   $(column 1) ms ($(range 1); $(missing 1) missing; processor $(column 7) ms)   goal < 50 ms"
 echo "  window    $(column 2) ms ($(range 2); $(missing 2) missing; processor $(column 8) ms)   goal < 250 ms"
 echo "  history   $(column 3) ms ($(range 3); $(missing 3) missing; processor $(column 9) ms)   goal < 100 ms"
+echo "  year      $(column 11) ms ($(range 11); $(missing 11) missing; processor $(column 12) ms)   History's Year segment, goal < 100 ms"
 echo "  heat map  $(column 4) ms ($(range 4); $(missing 4) missing; processor $(column 10) ms)   goal < 100 ms"
 echo "  RSS idle ${idle} MB, window open $(column 5) MB, after close $(column 6) MB   goal: within 10 MB of idle after close"
 echo "load average at the end: $(load)"
