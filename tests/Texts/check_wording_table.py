@@ -3,7 +3,7 @@
 
 Every key in the table must hold, in StridelogUI/Foundation/UIStrings.h,
 exactly the text the table shows; and the keys whose English text differs
-from the product's reference wording (as the shared english-defaults tool
+from the product's own wording (as the shared english-defaults tool
 beside the checkout finds them) must be exactly the keys of the table.
 Exits 77 (skipped) when the shared tools are not beside the checkout."""
 import os
@@ -50,9 +50,9 @@ for line in out.splitlines():
     if m and ' | project ' in line:
         differ.add(m.group(1))
 for key in sorted(differ - set(rows)):
-    failures.append(f'{key}: its English text differs from the reference wording but is not listed')
+    failures.append(f'{key}: its English text differs from the product wording but is not listed')
 for key in sorted(set(rows) - differ):
-    failures.append(f'{key}: listed, but its English text follows the reference wording')
+    failures.append(f'{key}: listed, but its English text follows the product wording')
 for f in failures:
     print(f)
 sys.exit(1 if failures else 0)
