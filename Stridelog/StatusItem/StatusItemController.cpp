@@ -28,6 +28,8 @@
 #include <QScreen>
 #include <QTemporaryDir>
 
+#include <utility>
+
 namespace stridelog {
 
 namespace {
@@ -69,6 +71,7 @@ StatusItemController::StatusItemController(std::shared_ptr<StatusItemHost> host,
     m_item->setMenu(m_exportedMenu, DBusMenuExporter::objectPath());
     m_titleTimer = m_clock->makeTimer();
     m_visibilityTimer = m_clock->makeTimer();
+    m_spokenTimer = m_clock->makeTimer();
 
     MenuBarTitlePacer::Hooks hooks;
     hooks.now = [this] { return m_clock->now(); };
@@ -92,6 +95,7 @@ StatusItemController::StatusItemController(std::shared_ptr<StatusItemHost> host,
     m_pacer = std::make_unique<MenuBarTitlePacer>(std::move(hooks));
     m_titleTimer->fired = [this] { m_pacer->waitEnded(); };
     m_visibilityTimer->fired = [this] { checkIconVisibility(); };
+    m_spokenTimer->fired = [this] { updateSpokenLabel(); };
 
     if (m_popover) {
         m_popover->didShow = [this] {
@@ -141,12 +145,20 @@ void StatusItemController::observeContent()
     if (!host)
         return;
     LiveState* live = &host->live();
+    // The menu follows the pause state and the language, never the figure:
+    // a new menu-bar text alone leaves it as it is.
     for (auto signal :
         { &LiveState::menuBarChoiceChanged, &LiveState::pauseChanged, &LiveState::languageChanged })
-        connect(live, signal, this, &StatusItemController::contentChanged);
+        connect(live, signal, this, [this] {
+            m_menuStale = true;
+            contentChanged();
+        });
+    connect(live, &LiveState::isPausedForMenuChanged, this, [this] {
+        m_menuStale = true;
+        contentChanged();
+    });
     connect(live, &LiveState::menuBarTextChanged, this, &StatusItemController::contentChanged);
-    connect(live, &LiveState::isPausedForMenuChanged, this, &StatusItemController::contentChanged);
-    connect(live, &LiveState::snapshotChanged, this, &StatusItemController::updateSpokenLabel);
+    connect(live, &LiveState::snapshotChanged, this, &StatusItemController::spokenMayHaveChanged);
     m_pacer->offer(MenuBarItemContent::of(*live));
 }
 
@@ -162,7 +174,8 @@ void StatusItemController::contentChanged()
             m_contentQueued = false;
             if (const std::shared_ptr<StatusItemHost> host = m_host.lock())
                 m_pacer->offer(MenuBarItemContent::of(host->live()));
-            m_exportedMenu->refresh();
+            if (std::exchange(m_menuStale, false))
+                m_exportedMenu->refresh();
         },
         Qt::QueuedConnection);
 }
@@ -214,11 +227,29 @@ void StatusItemController::refreshTexts()
     m_exportedMenu->refresh();
 }
 
+// A new snapshot may change the spoken figure. The engine publishes up to four
+// times a second while input arrives; the label (and the tool tip it fills)
+// is read at most once a second, like the title, and a change still shows
+// within that second.
+void StatusItemController::spokenMayHaveChanged()
+{
+    if (m_spokenTimer->isActive())
+        return;
+    const double delay = MenuBarTitleThrottle::delay(
+        m_spokenReadAt ? std::optional<double>(m_clock->now() - *m_spokenReadAt) : std::nullopt);
+    if (delay <= 0)
+        updateSpokenLabel();
+    else
+        m_spokenTimer->start(delay);
+}
+
 void StatusItemController::updateSpokenLabel()
 {
     const std::shared_ptr<StatusItemHost> host = m_host.lock();
     if (!host || !m_pacer)
         return;
+    m_spokenTimer->stop();
+    m_spokenReadAt = m_clock->now();
     m_pacer->setSpoken(MenuBarLabel::spokenText(host->live(), host->localizer(), host->keyboardUI()));
 }
 

@@ -88,6 +88,7 @@ private:
     void write(const MenuBarItemContent& content);
     void writeSymbolicIcons();
     void updateSpokenLabel();
+    void spokenMayHaveChanged();
     void syncShortNumbers(bool shortNumbers);
     void checkIconVisibility();
     void popoverClosed();
@@ -99,6 +100,10 @@ private:
     std::unique_ptr<PopoverHost> m_popover;
     std::unique_ptr<ShellTimer> m_titleTimer;
     std::unique_ptr<ShellTimer> m_visibilityTimer;
+    // The spoken label is read at the title's pace: a publish within a second
+    // of the last read waits for this timer instead of formatting the text.
+    std::unique_ptr<ShellTimer> m_spokenTimer;
+    std::optional<double> m_spokenReadAt;
     std::unique_ptr<MenuBarTitlePacer> m_pacer;
     // The glyph as symbolic icons, in a private folder of the runtime
     // directory that goes with the controller.
@@ -108,6 +113,8 @@ private:
     QString m_help;
     QString m_spoken;
     bool m_contentQueued = false;
+    // Something besides the title changed, so the exported menu may differ.
+    bool m_menuStale = false;
     std::optional<double> m_popoverClosedAt;
 };
 

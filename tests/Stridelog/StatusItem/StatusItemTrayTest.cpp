@@ -102,7 +102,11 @@ public:
     }
     LiveState& live() override { return *liveState; }
     SettingsStore& settings() override { return store; }
-    Localizer localizer() const override { return Localizer::defaults(); }
+    Localizer localizer() const override
+    {
+        ++localizerReads; // each tray text the controller formats reads the localizer
+        return Localizer::defaults();
+    }
     const KeyboardUIProvider* keyboardUI() const override { return nullptr; }
     std::shared_ptr<const TimeSource> time() const override { return clock; }
     void applyPause(const PausePlan& plan) override
@@ -124,6 +128,7 @@ public:
     std::vector<bool> popoverActive;
     bool welcome = false;
     bool loginHint = false;
+    mutable int localizerReads = 0;
 };
 
 class StatusItemTray : public testing::Test {
@@ -449,6 +454,55 @@ TEST_F(StatusItemTray, ToolTipIsWrittenOnlyWhenItsTextChanges)
     walk(4321); // the spoken figure changes with the title
     clock->advance(1);
     EXPECT_TRUE(eventually([&] { return watcher.newToolTip > tips; }));
+}
+
+// The engine publishes up to four times a second while input arrives, all
+// day, mostly with no window open: between two paced title writes a publish
+// formats no tray text and sends the panel nothing, and the tool tip still
+// follows the figure within a second.
+TEST_F(StatusItemTray, PublishesBetweenTitleWritesFormatNothingAndTheToolTipFollowsWithinASecond)
+{
+    startWatcher();
+    startItem();
+    ASSERT_TRUE(eventually([&] { return !watcher.registered.isEmpty(); }));
+    clock->advance(2);
+    walk(3000); // written at once: the last write is long past
+    ASSERT_EQ(title(), host->liveState->menuBarText());
+    property("ToolTip"); // every signal sent so far has arrived
+    const int reads = host->localizerReads;
+    const int tips = watcher.newToolTip;
+    const int titles = watcher.newTitle;
+
+    for (int step = 1; step <= 3; ++step) {
+        clock->advance(0.25);
+        walk(3000 + 100 * step);
+    }
+    property("ToolTip");
+    EXPECT_EQ(host->localizerReads, reads) << "no tray text formatted within the second";
+    EXPECT_EQ(watcher.newToolTip, tips) << "no tool tip sent within the second";
+    EXPECT_EQ(watcher.newTitle, titles);
+
+    clock->advance(0.25); // one second after the write
+    EXPECT_EQ(title(), host->liveState->menuBarText());
+    const QString spoken
+        = MenuBarLabel::spokenText(*host->liveState, Localizer::defaults(), host->keyboardUI());
+    EXPECT_TRUE(eventually([&] { return watcher.newToolTip > tips; }));
+    const QDBusArgument tip = property("ToolTip").value<QDBusArgument>();
+    QString iconName, tipTitle, tipText;
+    tip.beginStructure();
+    tip >> iconName;
+    tip.beginArray();
+    while (!tip.atEnd()) {
+        int width = 0, height = 0;
+        QByteArray bytes;
+        tip.beginStructure();
+        tip >> width >> height >> bytes;
+        tip.endStructure();
+    }
+    tip.endArray();
+    tip >> tipTitle >> tipText;
+    tip.endStructure();
+    EXPECT_EQ(tipText, spoken) << "the tool tip speaks the figure now on the title";
 }
 
 TEST_F(StatusItemTray, ActivateTogglesThePopoverAndTheMenuClosesItFirst)
