@@ -59,8 +59,10 @@ public:
     Window root() const { return DefaultRootWindow(m_display); }
     Atom atom(const char* name) const { return XInternAtom(m_display, name, 0); }
 
-    // A property of 32-bit items (atoms, cardinals, windows) as longs.
-    std::optional<std::vector<long>> longs(Window window, const char* name) const
+    // Reads property `name` of `window` and hands its format, item count and
+    // data to `use`; nothing when the window has no such property.
+    template <typename Result, typename Use>
+    std::optional<Result> readProperty(Window window, const char* name, Use use) const
     {
         Atom type = 0;
         int format = 0;
@@ -72,30 +74,28 @@ public:
             || !data) {
             return std::nullopt;
         }
-        std::optional<std::vector<long>> out;
-        if (format == 32) {
-            const auto* values = reinterpret_cast<const long*>(data);
-            out = std::vector<long>(values, values + count);
-        }
+        std::optional<Result> out = use(format, count, data);
         XFree(data);
         return out;
     }
 
+    // A property of 32-bit items (atoms, cardinals, windows) as longs.
+    std::optional<std::vector<long>> longs(Window window, const char* name) const
+    {
+        return readProperty<std::vector<long>>(window, name,
+            [](int format, unsigned long count, const unsigned char* data) -> std::optional<std::vector<long>> {
+                if (format != 32)
+                    return std::nullopt;
+                const auto* values = reinterpret_cast<const long*>(data);
+                return std::vector<long>(values, values + count);
+            });
+    }
+
     QString text(Window window, const char* name) const
     {
-        Atom type = 0;
-        int format = 0;
-        unsigned long count = 0;
-        unsigned long after = 0;
-        unsigned char* data = nullptr;
-        if (XGetWindowProperty(m_display, window, atom(name), 0, 4096, 0, AnyPropertyType, &type, &format, &count,
-                &after, &data) != Success
-            || !data) {
-            return {};
-        }
-        const QString out = QString::fromUtf8(reinterpret_cast<const char*>(data), int(count));
-        XFree(data);
-        return out;
+        return readProperty<QString>(window, name, [](int, unsigned long count, const unsigned char* data) {
+            return std::optional<QString>(QString::fromUtf8(reinterpret_cast<const char*>(data), int(count)));
+        }).value_or(QString());
     }
 
     QString windowClass(Window window) const
