@@ -259,9 +259,12 @@ SQLiteConnection::SQLiteConnection(const QString& path, bool readOnly, bool crea
     : path_(path)
     , readOnly_(readOnly)
 {
-    const int flags = readOnly ? SQLITE_OPEN_READONLY
-        : create               ? (SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)
-                               : SQLITE_OPEN_READWRITE;
+    int flags = readOnly ? SQLITE_OPEN_READONLY
+        : create         ? (SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)
+                         : SQLITE_OPEN_READWRITE;
+    // A link where a database belongs could lead anywhere: it is refused.
+    if (path != QLatin1String(":memory:"))
+        flags |= SQLITE_OPEN_NOFOLLOW;
     openWithFlags(path.toUtf8(), flags);
 }
 

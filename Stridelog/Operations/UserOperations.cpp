@@ -259,10 +259,17 @@ QCoro::Task<void> AppEnvironment::presentStoreHealthAlerts()
         // failed), and it is lowered as soon as the store holds none, so a
         // later repair is shown too.
         if (!m_settings->value(SettingKeys::corruptionNoticeShown)) {
-            if (notice->kind() == CorruptionNotice::Case::restored)
+            switch (notice->kind()) {
+            case CorruptionNotice::Case::restored:
                 showAlert(UIStrings::Errors::storeRestoredTitle, UIStrings::Errors::storeRestoredMessage);
-            else
+                break;
+            case CorruptionNotice::Case::salvaged:
+                showAlert(UIStrings::Errors::storeSalvagedTitle, UIStrings::Errors::storeSalvagedMessage);
+                break;
+            case CorruptionNotice::Case::fresh:
                 showAlert(UIStrings::Errors::storeFreshTitle, UIStrings::Errors::storeFreshMessage);
+                break;
+            }
             m_settings->set(true, SettingKeys::corruptionNoticeShown);
         }
         bool cleared = true;
@@ -279,6 +286,8 @@ QCoro::Task<void> AppEnvironment::presentStoreHealthAlerts()
     }
     if (health.readOnlyNewerSchema)
         showAlert(UIStrings::Errors::storeNewerTitle, UIStrings::Errors::storeNewerMessage);
+    if (health.fileNotRegular)
+        showAlert(UIStrings::Errors::storeNotFileTitle, UIStrings::Errors::storeNotFileMessage);
 }
 
 // --- What's new.

@@ -270,6 +270,7 @@ QCoro::Task<std::unique_ptr<AppEnvironment>> AppEnvironment::launch(LaunchParame
         configuration.calendar = systemCalendar;
         configuration.appVersion = appVersionText();
         configuration.targetSchemaVersion = 3;
+        configuration.checksPagesLater = true;
         store = OdometerStore::create(std::move(configuration));
     } catch (const StoreError& error) {
         if (error.kind() == StoreError::Kind::anotherInstance)
@@ -513,7 +514,13 @@ QCoro::Task<std::unique_ptr<AppEnvironment>> AppEnvironment::launch(LaunchParame
     if (env.m_services.diagnostics && parameters.inputs.startsDiagnostics)
         env.m_services.diagnostics->start();
 
-    // B10: store-health alerts.
+    // B10: every page of the file is read now that counting runs (on the
+    // store's thread); damage found there is repaired and told like damage
+    // found at opening.
+    QCoro::Task<bool> checking = store->checkWholeFile();
+    if (co_await std::move(checking))
+        env.m_recordsCache->invalidate();
+    // Store-health alerts.
     QCoro::Task<void> alerts = env.presentStoreHealthAlerts();
     co_await std::move(alerts);
 

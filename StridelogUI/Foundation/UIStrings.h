@@ -232,6 +232,8 @@ inline constexpr UIString summaryLeadMovement { u"heatmap.summary.lead.movement"
 inline constexpr UIString summaryLeadClicks { u"heatmap.summary.lead.clicks", u"Where you clicked" };
 inline constexpr UIString summaryEmptyMovement { u"heatmap.summary.empty.movement", u"Nothing counted on this display yet. The map fills in as you move the pointer." };
 inline constexpr UIString summaryEmptyClicks { u"heatmap.summary.empty.clicks", u"No clicks counted on this display yet." };
+inline constexpr UIString summaryUnreadable { u"heatmap.summary.unreadable", u"This heat map can’t be shown: its saved data is damaged. Counting goes on as usual." };
+inline constexpr UIString summaryPartlyUnreadable { u"heatmap.summary.partlyUnreadable", u"Some days are left out: their saved heat maps are damaged." };
 inline constexpr UIString topTitle { u"heatmap.top.title", u"Top three areas" };
 inline constexpr UIString topItem { u"heatmap.top.item", u"%1$lld, %2$@" };
 inline constexpr UIString mapA11y { u"heatmap.map.a11y", u"Heat map of %1$@, %2$@ layer" };
@@ -559,6 +561,10 @@ inline constexpr UIString storeRestoredTitle { u"error.store.restored.title", u"
 inline constexpr UIString storeRestoredMessage { u"error.store.restored.message", u"Stridelog found a damaged data file and restored yesterday’s backup. Counts from up to one day may be missing." };
 inline constexpr UIString storeFreshTitle { u"error.store.fresh.title", u"Your data file was damaged" };
 inline constexpr UIString storeFreshMessage { u"error.store.fresh.message", u"Stridelog couldn’t restore it, so it started a new one. The damaged file is kept in Stridelog’s data folder." };
+inline constexpr UIString storeSalvagedTitle { u"error.store.salvaged.title", u"Your data was repaired" };
+inline constexpr UIString storeSalvagedMessage { u"error.store.salvaged.message", u"Stridelog found a damaged data file and kept everything it could still read from it. The damaged file is kept in Stridelog’s data folder." };
+inline constexpr UIString storeNotFileTitle { u"error.store.notFile.title", u"Stridelog can’t save your counts" };
+inline constexpr UIString storeNotFileMessage { u"error.store.notFile.message", u"Something other than a file, such as a folder or a link, stands where Stridelog keeps its data file in its data folder. Stridelog keeps counting and saves everything as soon as a file can be made there again." };
 inline constexpr UIString storeNewerTitle { u"error.store.newer.title", u"Your data was saved by a newer version" };
 inline constexpr UIString storeNewerMessage { u"error.store.newer.message", u"Stridelog is showing it read-only and won’t change it. Update Stridelog to keep counting." };
 inline constexpr UIString storeContainerTitle { u"error.store.container.title", u"Stridelog can’t open its data folder" };
