@@ -91,8 +91,9 @@ public:
 
     // Awaitable from any thread with an event loop.
     QCoro::Task<StoreHealth> health();
-    // Reads every page of the file ("PRAGMA quick_check") on the store's
-    // thread. A file found damaged is set aside and restored or salvaged as
+    // Reads every page of the file and compares every index with its table
+    // ("PRAGMA integrity_check", about 30 ms for two years of history) on
+    // the store's thread. A file found damaged is set aside and restored or salvaged as
     // at opening, and its notice joins the health; true then. Damage found
     // when the file cannot be set aside leaves the store counting in memory.
     QCoro::Task<bool> checkWholeFile();

@@ -376,6 +376,15 @@ bool SQLiteConnection::quickCheck()
     return rows.size() == 1 && rows.front() == QLatin1String("ok");
 }
 
+bool SQLiteConnection::integrityCheck()
+{
+    Statement statement(QStringLiteral("PRAGMA integrity_check"), *this);
+    QStringList rows;
+    while (statement.step())
+        rows.append(statement.text(0));
+    return rows.size() == 1 && rows.front() == QLatin1String("ok");
+}
+
 QStringList SQLiteConnection::integrityCheckMessages()
 {
     QStringList rows;

@@ -264,16 +264,16 @@ StoreOpener::FileCheck StoreOpener::checkWhole(SQLiteConnection& db, const QStri
 {
     using State = FileCheck::State;
     try {
-        if (db.quickCheck())
+        if (db.integrityCheck())
             return { State::good, {} };
     } catch (const SQLiteError& error) {
         if (!error.isCorruption())
             return { State::good, error.description() };
     }
     const QStringList detail = db.integrityCheckMessages().mid(0, 5);
-    qCCritical(log::store, "quick_check failed for %s: %s", qUtf8Printable(name),
+    qCCritical(log::store, "integrity_check failed for %s: %s", qUtf8Printable(name),
         qUtf8Printable(detail.join(QStringLiteral("; "))));
-    return { State::damaged, QStringLiteral("quick_check failed") };
+    return { State::damaged, QStringLiteral("integrity_check failed") };
 }
 
 std::optional<CorruptionNotice> StoreOpener::repair(bool& useMemory)

@@ -103,9 +103,10 @@ public:
     // Logs the first integrity messages when the check fails on a file that
     // opened.
     static FileCheck checkFile(const QString& path, Depth depth = Depth::whole);
-    // Every page of an open connection's file ("PRAGMA quick_check"): good,
-    // or damaged with the first messages logged. Busy or I/O failures say
-    // nothing about the content and count as good. Never throws.
+    // Every page of an open connection's file, and every index against its
+    // table ("PRAGMA integrity_check"): good, or damaged with the first
+    // messages logged. Busy or I/O failures say nothing about the content and
+    // count as good. Never throws.
     static FileCheck checkWhole(SQLiteConnection& db, const QString& name);
     static bool passesQuickCheck(const QString& path) { return checkFile(path).state == FileCheck::State::good; }
 

@@ -60,12 +60,14 @@ public:
     virtual QCoro::Task<HeatReading> heatReading(DayKey day, DisplayKey display, HeatLayer layer)
     {
         QCoro::Task<std::optional<HeatGrid>> reading = heat(std::move(day), std::move(display), layer);
-        co_return HeatReading { co_await std::move(reading), 0 };
+        std::optional<HeatGrid> grid = co_await std::move(reading);
+        co_return HeatReading { std::move(grid), 0 };
     }
     virtual QCoro::Task<HeatReading> heatReading(DayRange days, DisplayKey display, HeatLayer layer)
     {
         QCoro::Task<std::optional<HeatGrid>> reading = heat(std::move(days), std::move(display), layer);
-        co_return HeatReading { co_await std::move(reading), 0 };
+        std::optional<HeatGrid> grid = co_await std::move(reading);
+        co_return HeatReading { std::move(grid), 0 };
     }
     // Displays last seen on or after the day: latest first, then by name.
     virtual QCoro::Task<std::vector<DisplayRecord>> displays(DayKey seenSince) = 0;

@@ -462,7 +462,7 @@ TEST_F(LaterCheck, FindsDamagedPagesRepairsAndKeepsCounting)
     EXPECT_FALSE(health.inMemory);
     ASSERT_TRUE(health.corruptionNotice);
     EXPECT_EQ(quarantined().size(), 1);
-    EXPECT_GE(log.count(QStringLiteral("quick_check failed")), 1) << log.lines().join(u'\n').toStdString();
+    EXPECT_GE(log.count(QStringLiteral("integrity_check failed")), 1) << log.lines().join(u'\n').toStdString();
 
     // Counting goes on into the repaired file, and a second check finds it sound.
     await(store->apply(sevenAndAHalfMetres(), ApplyReason::periodic));
@@ -470,6 +470,56 @@ TEST_F(LaterCheck, FindsDamagedPagesRepairsAndKeepsCounting)
     store.reset();
     SQLiteConnection file(dbPath(), true, false);
     EXPECT_GE(StoreRecovery::historyRows(file), kBackupHistory + 1);
+}
+
+// A one-byte change in a day text of the hour rows that quick_check cannot
+// see (the pages stay well formed) but that hides rows from the reads by day,
+// found by trying the digits of the b-tree pages on a scratch copy.
+QByteArray dayTextDamageQuickCheckMisses(const QByteArray& good, const QString& scratch)
+{
+    constexpr qsizetype pageSize = 4096;
+    for (qsizetype page = good.size() / pageSize - 1; page >= 1; --page) {
+        const qsizetype start = page * pageSize;
+        if (good[start] != char(0x0A)) // index and WITHOUT ROWID leaf pages
+            continue;
+        for (qsizetype at = start + pageSize - 1; at > start; --at) {
+            if (good[at] < '0' || good[at] > '8')
+                continue;
+            QByteArray damaged = good;
+            damaged[at] = char(damaged[at] + 1);
+            writeBytes(scratch, damaged);
+            try {
+                SQLiteConnection db(scratch, true, false);
+                if (db.quickCheck() && !db.integrityCheck())
+                    return damaged;
+            } catch (const SQLiteError&) {
+            }
+        }
+    }
+    return {};
+}
+
+TEST_F(LaterCheck, FindsADamagedDayTextThatQuickCheckCannotSee)
+{
+    {
+        StoreOpener::Opened opened = opener().open();
+        addHistory(*opened.db, kFileHistory);
+        opened.db->execute(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    }
+    const QByteArray damaged = dayTextDamageQuickCheckMisses(readBytes(dbPath()), dir.file(QStringLiteral("scratch")));
+    ASSERT_FALSE(damaged.isEmpty());
+    QFile::remove(dir.file(QStringLiteral("scratch")));
+    writeBytes(dbPath(), damaged);
+
+    std::unique_ptr<OdometerStore> store = makeStore(true);
+    EXPECT_TRUE(await(store->checkWholeFile()));
+    const StoreHealth health = await(store->health());
+    EXPECT_EQ(health.corruptionNotice, CorruptionNotice::salvaged());
+    ASSERT_EQ(quarantined().size(), 1);
+    EXPECT_TRUE(readBytes(backups() + u'/' + quarantined().front()) == damaged);
+    store.reset();
+    SQLiteConnection file(dbPath(), true, false);
+    EXPECT_TRUE(file.integrityCheck());
 }
 
 TEST_F(LaterCheck, ASoundFileIsLeftAlone)
