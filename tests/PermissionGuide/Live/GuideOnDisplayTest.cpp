@@ -14,14 +14,20 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QImage>
 #include <QPainter>
 #include <QProcess>
 #include <QScreen>
 #include <QStandardPaths>
+#include <QWindow>
 #include <QWidget>
 
 #include <cstdlib>
+
+// Last: Xlib defines words such as Bool and None as macros.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
 
 namespace stridelog {
 namespace {
@@ -57,9 +63,50 @@ TEST(GuideProbeOnDisplay, ASessionWithOnlyAWaylandDisplayDoesNot)
     EXPECT_EQ(answer, PermissionStatus::notGranted);
 }
 
+// A window manager has announced itself on the root window.
+bool hasWindowManager()
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return false;
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long left = 0;
+    unsigned char* data = nullptr;
+    const bool found = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type,
+                           &format, &count, &left, &data)
+            == Success
+        && count == 1;
+    if (data)
+        XFree(data);
+    XCloseDisplay(display);
+    return found;
+}
+
+// Gives `window` the focus as the window manager does on a click, and waits
+// until the application is active with it.
+bool focus(QWidget* window)
+{
+    if (!test::eventually([window] { return window->windowHandle() && window->windowHandle()->isExposed(); })) {
+        ADD_FAILURE() << "not exposed";
+        return false;
+    }
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return false;
+    XSetInputFocus(display, static_cast<Window>(window->winId()), RevertToParent, CurrentTime);
+    XSync(display, False);
+    XCloseDisplay(display);
+    return test::eventually([window] { return QApplication::activeWindow() == window; });
+}
+
 class GuideFollowsAWindow : public ::testing::Test {
 protected:
-    void SetUp() override
+    // Started once the test's window is on screen: openbox then takes it
+    // over as it does the windows it finds at its start.
+    void startWindowManager()
     {
         const QString openbox = QStandardPaths::findExecutable(QStringLiteral("openbox"));
         ASSERT_FALSE(openbox.isEmpty()) << "needs openbox (bash tools/deps.sh installs it)";
@@ -69,6 +116,7 @@ protected:
         windowManager.setProcessChannelMode(QProcess::MergedChannels);
         windowManager.start(openbox, { QStringLiteral("--sm-disable") });
         ASSERT_TRUE(windowManager.waitForStarted());
+        ASSERT_TRUE(test::eventually(hasWindowManager)) << windowManager.readAll().toStdString();
     }
     void TearDown() override
     {
@@ -97,14 +145,11 @@ double drawnShare(const QRect& area)
 TEST_F(GuideFollowsAWindow, StandsBelowTheWindowFollowsItAndLeavesItTheFocus)
 {
     QWidget window;
-    window.setWindowTitle(QStringLiteral("Asking window"));
     window.setGeometry(300, 120, 640, 420);
     window.show();
-    // Managed: openbox put its frame around the window.
-    ASSERT_TRUE(test::eventually([&] { return window.frameGeometry() != window.geometry(); }))
-        << windowManager.readAll().toStdString();
-    window.activateWindow();
-    ASSERT_TRUE(test::eventually([&] { return QApplication::activeWindow() == &window; }));
+    ASSERT_TRUE(test::eventually([&] { return window.windowHandle() && window.windowHandle()->isExposed(); }));
+    ASSERT_NO_FATAL_FAILURE(startWindowManager());
+    ASSERT_TRUE(focus(&window)) << windowManager.readAll().toStdString();
 
     auto answer = std::make_shared<std::atomic<PermissionStatus>>(PermissionStatus::notGranted);
     std::vector<QUrl> opened;
@@ -147,8 +192,9 @@ TEST_F(GuideFollowsAWindow, ClosingTheWindowThatAskedEndsTheGuide)
     auto window = std::make_unique<QWidget>();
     window->setGeometry(200, 100, 500, 400);
     window->show();
-    window->activateWindow();
-    ASSERT_TRUE(test::eventually([&] { return QApplication::activeWindow() == window.get(); }));
+    ASSERT_TRUE(test::eventually([&] { return window->windowHandle() && window->windowHandle()->isExposed(); }));
+    ASSERT_NO_FATAL_FAILURE(startWindowManager());
+    ASSERT_TRUE(focus(window.get()));
     auto answer = std::make_shared<std::atomic<PermissionStatus>>(PermissionStatus::notGranted);
     GuideController controller(test::guidedPermission(answer), PermissionGuideStyle {},
         GuideDesktop::application([](const QUrl&) { return true; }, nullptr));
