@@ -96,6 +96,37 @@ private:
     QColor tint_;
 };
 
+// The plain close control: a small cross in the secondary ink, 18 points
+// square with 10 points of padding, all of it clickable.
+class CloseGlyph final : public QAbstractButton {
+public:
+    CloseGlyph(const QString& label, QWidget* parent)
+        : QAbstractButton(parent)
+    {
+        setToolTip(label);
+        setAccessibleName(label);
+        setCursor(Qt::ArrowCursor);
+        setFixedSize(38, 38);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const StridelogTheme theme = ViewEnvironment::of(this).theme();
+        QColor ink = theme.ink(InkLevel::label2);
+        if (isDown())
+            ink = theme.ink(InkLevel::label);
+        Symbols::paint(painter, QRectF(14, 14, 10, 10), QStringLiteral("xmark"), ink);
+        if (hasFocus()) {
+            painter.setPen(QPen(theme.focusRing(), 2));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawEllipse(QRectF(9, 9, 20, 20));
+        }
+    }
+};
+
 } // namespace
 
 // The status as a coloured dot and word in a faint capsule of the same
@@ -303,66 +334,36 @@ PermissionGuideView::~PermissionGuideView()
 void PermissionGuideView::build(bool screenReader)
 {
     const GuidedPermission::Copy& copy = m_permission.copy;
-    auto* root = new QVBoxLayout(this);
-    root->setContentsMargins(16, 12, 16, 12);
-    root->setSpacing(10);
+    const auto text = [](const QString& value, QFont font, InkLevel ink, QWidget* parent) {
+        return new ScreenText(value, ScreenText::Style { std::move(font), ink, {}, 0 }, parent);
+    };
 
     // Guiding: header, drag row, footer.
     m_guiding = new QWidget(this);
-    auto* guiding = new QVBoxLayout(m_guiding);
-    guiding->setContentsMargins(0, 0, 0, 0);
-    guiding->setSpacing(10);
-    auto* header = new QHBoxLayout;
-    header->setSpacing(12);
-    header->addWidget(new MarkView(m_guiding), 0, Qt::AlignTop);
-    auto* column = new QVBoxLayout;
-    column->setSpacing(4);
-    column->setContentsMargins(0, 0, 22, 0);
-    auto* titleRow = new QHBoxLayout;
-    titleRow->setSpacing(8);
-    auto* title = new ScreenText(copy.title, { T::system(13, QFont::DemiBold), InkLevel::label, {}, 0 }, m_guiding);
-    title->setObjectName(QStringLiteral("guideTitle"));
-    titleRow->addWidget(title, 1, Qt::AlignTop);
+    m_parts.mark = new MarkView(m_guiding);
+    m_parts.title = text(copy.title, T::system(13, QFont::DemiBold), InkLevel::label, m_guiding);
+    m_parts.title->setObjectName(QStringLiteral("guideTitle"));
     m_chip = new GuideStatusChip(m_guiding);
-    titleRow->addWidget(m_chip, 0, Qt::AlignTop);
-    column->addLayout(titleRow);
-    column->addWidget(new ScreenText(copy.reason, { T::system(12), InkLevel::label2, {}, 0 }, m_guiding));
+    m_parts.reason = text(copy.reason, T::system(12), InkLevel::label2, m_guiding);
     // A screen reader gets every step at once.
     if (!screenReader && copy.steps.size() > 1) {
         m_carousel = new StepCarousel(copy.steps, copy.stepLabel, m_guiding);
-        column->addSpacing(2);
-        column->addWidget(m_carousel);
     } else {
-        auto* list = new QVBoxLayout;
-        list->setSpacing(2);
-        list->setContentsMargins(0, 2, 0, 0);
         for (int i = 0; i < copy.steps.size(); ++i) {
-            auto* line = new ScreenText(QString::number(i + 1) + QStringLiteral(". ") + copy.steps.at(i),
-                { T::system(12), InkLevel::label, {}, 0 }, m_guiding);
+            ScreenText* line
+                = text(QString::number(i + 1) + QStringLiteral(". ") + copy.steps.at(i), T::system(12), InkLevel::label, m_guiding);
             if (copy.stepLabel)
                 line->setAccessibleName(copy.stepLabel(i + 1, int(copy.steps.size()), copy.steps.at(i)));
-            list->addWidget(line);
             m_listed.push_back(line);
         }
-        column->addLayout(list);
     }
-    header->addLayout(column, 1);
-    guiding->addLayout(header);
-
     if (m_permission.grantKind == PermissionGrantKind::manualAdd) {
-        auto* divider = new QFrame(m_guiding);
-        divider->setObjectName(QStringLiteral("guideDivider"));
-        divider->setFixedHeight(1);
-        guiding->addWidget(divider);
-        auto* drag = new QHBoxLayout;
-        drag->setSpacing(12);
+        m_parts.divider = new QWidget(m_guiding);
+        m_parts.divider->setObjectName(QStringLiteral("guideDivider"));
+        m_parts.divider->setAutoFillBackground(true);
         m_dragTile = new AppDragTile(m_fileURL, copy.dragLabel, copy.dragHint, QColor(), m_guiding);
-        drag->addWidget(m_dragTile, 0, Qt::AlignVCenter);
-        auto* texts = new QVBoxLayout;
-        texts->setSpacing(3);
-        texts->addWidget(new ScreenText(copy.dragCaption, { T::system(12, QFont::Medium), InkLevel::label, {}, 0 }, m_guiding));
-        texts->addWidget(new ScreenText(copy.plusFallback, { T::system(11), InkLevel::label2, {}, 0 }, m_guiding));
-        drag->addLayout(texts, 1);
+        m_parts.caption = text(copy.dragCaption, T::system(12, QFont::Medium), InkLevel::label, m_guiding);
+        m_parts.plus = text(copy.plusFallback, T::system(11), InkLevel::label2, m_guiding);
         m_showInFiles = new PushButton(copy.showInFinder, PushButtonStyle { PushButtonKind::standard, 24 },
             [this]() {
                 if (m_actions.showInFinder)
@@ -370,16 +371,9 @@ void PermissionGuideView::build(bool screenReader)
             },
             m_guiding);
         m_showInFiles->setObjectName(QStringLiteral("guideShowInFiles"));
-        drag->addWidget(m_showInFiles, 0, Qt::AlignVCenter);
-        guiding->addLayout(drag);
     }
-
-    auto* footer = new QHBoxLayout;
-    footer->setSpacing(10);
-    m_restartHint = new ScreenText(copy.restartHint, { T::system(11), InkLevel::label2, {}, 0 }, m_guiding);
+    m_restartHint = text(copy.restartHint, T::system(11), InkLevel::label2, m_guiding);
     m_restartHint->setObjectName(QStringLiteral("guideRestartHint"));
-    footer->addWidget(m_restartHint, 1);
-    footer->addStretch(0);
     m_openPane = new PushButton(copy.openPane, PushButtonStyle { PushButtonKind::primary, 24 },
         [this]() {
             if (m_actions.openPane)
@@ -387,37 +381,115 @@ void PermissionGuideView::build(bool screenReader)
         },
         m_guiding);
     m_openPane->setObjectName(QStringLiteral("guideOpenPane"));
-    footer->addWidget(m_openPane, 0, Qt::AlignVCenter);
-    guiding->addLayout(footer);
-    root->addWidget(m_guiding);
 
     // Granted: the done row.
     m_done = new QWidget(this);
-    auto* done = new QHBoxLayout(m_done);
-    done->setContentsMargins(0, 0, 22, 0);
-    done->setSpacing(12);
-    done->addWidget(new MarkView(m_done), 0, Qt::AlignVCenter);
+    m_parts.doneMark = new MarkView(m_done);
     auto* check = new SymbolView(QStringLiteral("checkmark.circle.fill"), 22, m_done);
     m_check = check;
-    done->addWidget(check, 0, Qt::AlignVCenter);
-    auto* doneTexts = new QVBoxLayout;
-    doneTexts->setSpacing(2);
-    doneTexts->addWidget(new ScreenText(copy.doneTitle, { T::system(13, QFont::DemiBold), InkLevel::label, {}, 0 }, m_done));
-    doneTexts->addWidget(new ScreenText(copy.doneBody, { T::system(12), InkLevel::label2, {}, 0 }, m_done));
-    done->addLayout(doneTexts, 1);
+    m_parts.doneTitle = text(copy.doneTitle, T::system(13, QFont::DemiBold), InkLevel::label, m_done);
+    m_parts.doneBody = text(copy.doneBody, T::system(12), InkLevel::label2, m_done);
     m_doneChip = new GuideStatusChip(m_done);
-    done->addWidget(m_doneChip, 0, Qt::AlignVCenter);
-    root->addWidget(m_done);
 
-    m_close = new IconButton(QStringLiteral("xmark"), copy.close,
-        [this]() {
-            if (m_actions.close)
-                m_actions.close();
-        },
-        this);
+    m_close = new CloseGlyph(copy.close, this);
     m_close->setObjectName(QStringLiteral("guideClose"));
+    QObject::connect(m_close, &QAbstractButton::clicked, this, [this]() {
+        if (m_actions.close)
+            m_actions.close();
+    });
     m_close->raise();
     applyLook();
+}
+
+// Lays the parts out for `width` (when `apply`) and returns the height they
+// take. One function for both, so the height asked for a width is the height
+// the parts then get.
+int PermissionGuideView::arrange(int width, bool apply) const
+{
+    const auto place = [apply](QWidget* widget, double x, double y, double w, double h) {
+        if (apply && widget)
+            widget->setGeometry(QRect(int(std::round(x)), int(std::round(y)), int(std::round(w)), int(std::round(h))));
+    };
+    const auto textHeight = [](const ScreenText* text, double w) { return double(text->heightForWidth(int(w))); };
+    const double left = 16;
+    const double right = width - 16;
+    double y = 12;
+
+    if (m_model->phase() == GuideModel::Phase::granted) {
+        // Mark, checkmark, texts, chip (with room for the close button).
+        const QSize chip = m_doneChip->sizeHint();
+        const double chipX = right - 22 - chip.width();
+        const double textX = left + 36 + 12 + 22 + 12;
+        const double textW = std::max(40.0, chipX - 12 - textX);
+        const double titleH = textHeight(m_parts.doneTitle, textW);
+        const double bodyH = textHeight(m_parts.doneBody, textW);
+        const double rowH = std::max({ 36.0, titleH + 2 + bodyH, double(chip.height()) });
+        place(m_parts.doneMark, left, y + (rowH - 36) / 2, 36, 36);
+        place(m_check, left + 48, y + (rowH - 22) / 2, 22, 22);
+        const double textTop = y + (rowH - titleH - 2 - bodyH) / 2;
+        place(m_parts.doneTitle, textX, textTop, textW, titleH);
+        place(m_parts.doneBody, textX, textTop + titleH + 2, textW, bodyH);
+        place(m_doneChip, chipX, y + (rowH - chip.height()) / 2, chip.width(), chip.height());
+        return int(std::ceil(y + rowH + 12));
+    }
+
+    // Header: the mark, then a column with room for the close button.
+    const double columnX = left + 36 + 12;
+    const double columnW = std::max(60.0, right - 22 - columnX);
+    const QSize chip = m_chip->sizeHint();
+    const double titleW = std::max(40.0, columnW - 8 - chip.width());
+    const double titleH = textHeight(m_parts.title, titleW);
+    place(m_parts.title, columnX, y, titleW, titleH);
+    // The chip's text on the title's first line.
+    place(m_chip, columnX + titleW + 8, y - 1, chip.width(), chip.height());
+    double columnY = y + std::max(titleH, double(chip.height()) - 1) + 4;
+    const double reasonH = textHeight(m_parts.reason, columnW);
+    place(m_parts.reason, columnX, columnY, columnW, reasonH);
+    columnY += reasonH + 4 + 2;
+    if (m_carousel) {
+        const double h = m_carousel->heightForWidth(int(columnW));
+        place(m_carousel, columnX, columnY, columnW, h);
+        columnY += h;
+    } else {
+        for (std::size_t i = 0; i < m_listed.size(); ++i) {
+            const double h = textHeight(m_listed[i], columnW);
+            place(m_listed[i], columnX, columnY, columnW, h);
+            columnY += h + (i + 1 < m_listed.size() ? 2 : 0);
+        }
+    }
+    place(m_parts.mark, left, y, 36, 36);
+    y = std::max(y + 36, columnY);
+
+    if (m_dragTile) {
+        y += 10;
+        place(m_parts.divider, left, y, right - left, 1);
+        y += 1 + 10;
+        const QSize button = m_showInFiles->sizeHint();
+        const double textX = left + AppDragTile::side + 12;
+        const double textW = std::max(40.0, right - button.width() - 12 - textX);
+        const double captionH = textHeight(m_parts.caption, textW);
+        const double plusH = textHeight(m_parts.plus, textW);
+        const double rowH = std::max({ AppDragTile::side, captionH + 3 + plusH, double(button.height()) });
+        place(m_dragTile, left, y + (rowH - AppDragTile::side) / 2, AppDragTile::side, AppDragTile::side);
+        const double textTop = y + (rowH - captionH - 3 - plusH) / 2;
+        place(m_parts.caption, textX, textTop, textW, captionH);
+        place(m_parts.plus, textX, textTop + captionH + 3, textW, plusH);
+        place(m_showInFiles, right - button.width(), y + (rowH - button.height()) / 2, button.width(), button.height());
+        y += rowH;
+    }
+
+    // Footer: the restart hint at the leading end, the button at the trailing.
+    y += 10;
+    const QSize button = m_openPane->sizeHint();
+    double rowH = button.height();
+    const bool hint = m_model->showsRestartHint();
+    const double hintW = std::max(40.0, right - left - button.width() - 10);
+    const double hintH = hint ? textHeight(m_restartHint, hintW) : 0;
+    rowH = std::max(rowH, hintH);
+    if (hint)
+        place(m_restartHint, left, y + (rowH - hintH) / 2, hintW, hintH);
+    place(m_openPane, right - button.width(), y + (rowH - button.height()) / 2, button.width(), button.height());
+    return int(std::ceil(y + rowH + 12));
 }
 
 void PermissionGuideView::modelChanged()
@@ -445,6 +517,7 @@ void PermissionGuideView::modelChanged()
     if (m_carousel)
         m_carousel->setIndex(m_model->stepIndex());
     updateGeometry();
+    arrange(width(), true);
 }
 
 void PermissionGuideView::applyLook()
@@ -456,11 +529,10 @@ void PermissionGuideView::applyLook()
     if (m_dragTile)
         m_dragTile->setOutline(accent);
     static_cast<SymbolView*>(m_check)->setTint(m_style.positive(env.colorScheme, env.displayPreferences.contrast));
-    for (QFrame* divider : findChildren<QFrame*>(QStringLiteral("guideDivider"))) {
-        divider->setAutoFillBackground(true);
-        QPalette palette = divider->palette();
+    if (m_parts.divider) {
+        QPalette palette = m_parts.divider->palette();
         palette.setColor(QPalette::Window, env.theme().control(ControlToken::separator));
-        divider->setPalette(palette);
+        m_parts.divider->setPalette(palette);
     }
 }
 
@@ -473,7 +545,7 @@ void PermissionGuideView::environmentChanged()
 
 int PermissionGuideView::heightForWidth(int width) const
 {
-    return layout() ? layout()->totalHeightForWidth(width) : 120;
+    return arrange(width, false);
 }
 
 QSize PermissionGuideView::sizeHint() const
@@ -502,8 +574,10 @@ void PermissionGuideView::paintEvent(QPaintEvent*)
 void PermissionGuideView::resizeEvent(QResizeEvent* event)
 {
     EnvironmentWidget::resizeEvent(event);
-    const QSize side = m_close->size();
-    m_close->move(width() - side.width() - 8, 8);
+    m_guiding->setGeometry(rect());
+    m_done->setGeometry(rect());
+    arrange(width(), true);
+    m_close->move(width() - m_close->width(), 0);
 }
 
 void PermissionGuideView::keyPressEvent(QKeyEvent* event)

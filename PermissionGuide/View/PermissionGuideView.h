@@ -14,6 +14,7 @@
 #include "Platform/ShellClock.h"
 #include "StridelogUI/Foundation/ViewEnvironment.h"
 
+#include <QAbstractButton>
 #include <QUrl>
 
 #include <functional>
@@ -23,7 +24,6 @@
 namespace stridelog {
 
 class AppDragTile;
-class IconButton;
 class PushButton;
 class ScreenText;
 class StepCarousel;
@@ -63,7 +63,7 @@ public:
     QStringList listedSteps() const;
     PushButton* openPaneButton() const { return m_openPane; }
     PushButton* showInFilesButton() const { return m_showInFiles; }
-    IconButton* closeButton() const { return m_close; }
+    QAbstractButton* closeButton() const { return m_close; }
     AppDragTile* dragTile() const { return m_dragTile; }
     // The pointer over the panel (tests call it as hover events do).
     void setHovering(bool hovering);
@@ -80,6 +80,7 @@ protected:
 
 private:
     void build(bool screenReader);
+    int arrange(int width, bool apply) const;
     void modelChanged();
     void applyLook();
     void scheduleRotation();
@@ -104,8 +105,20 @@ private:
     PushButton* m_showInFiles = nullptr;
     ScreenText* m_restartHint = nullptr;
     PushButton* m_openPane = nullptr;
-    IconButton* m_close = nullptr;
+    QAbstractButton* m_close = nullptr;
     QWidget* m_check = nullptr;
+    // The parts only the layout places.
+    struct Parts {
+        QWidget* mark = nullptr;
+        ScreenText* title = nullptr;
+        ScreenText* reason = nullptr;
+        QWidget* divider = nullptr;
+        ScreenText* caption = nullptr;
+        ScreenText* plus = nullptr;
+        QWidget* doneMark = nullptr;
+        ScreenText* doneTitle = nullptr;
+        ScreenText* doneBody = nullptr;
+    } m_parts;
 };
 
 } // namespace stridelog
