@@ -77,9 +77,9 @@ protected:
     void openGuide()
     {
         send(KeyboardEvent::userTurnsOn(false));
-        ASSERT_EQ(state(), Case::consenting);
+        ASSERT_TRUE(test::eventually([&] { return state() == Case::consenting; }));
         send(KeyboardEvent::userConfirmsConsent());
-        ASSERT_EQ(state(), Case::requesting);
+        ASSERT_TRUE(test::eventually([&] { return state() == Case::requesting; }));
         ASSERT_TRUE(test::eventually([&] { return panel() != nullptr; })) << "the guide panel";
     }
 
@@ -91,7 +91,9 @@ protected:
 TEST_F(GuideFromRoot, StandsBesideTheMainWindowOpensKeyboardSettingsAndEndsOnEscapeCloseAndOff)
 {
     openGuide();
-    EXPECT_TRUE(beside()) << "panel " << panel()->geometry() << " window " << window_->frameGeometry();
+    // It rises into place.
+    EXPECT_TRUE(test::eventually([&] { return beside(); })) << "panel " << ::testing::PrintToString(panel()->geometry()) << " window "
+                         << ::testing::PrintToString(window_->frameGeometry());
     EXPECT_EQ(QApplication::activeWindow(), window_) << "the panel took the focus";
     ASSERT_NE(view(), nullptr);
     EXPECT_EQ(view()->openPaneButton()->title(), QStringLiteral("Open Keyboard Settings"));
@@ -122,7 +124,7 @@ TEST_F(GuideFromRoot, StandsBesideTheMainWindowOpensKeyboardSettingsAndEndsOnEsc
     send(KeyboardEvent::userOpensSystemSettings());
     ASSERT_TRUE(test::eventually([&] { return panel() != nullptr; }));
     send(KeyboardEvent::userTurnsOff());
-    EXPECT_EQ(state(), Case::off);
+    EXPECT_TRUE(test::eventually([&] { return state() == Case::off; }));
     ASSERT_TRUE(test::eventually([&] { return panel() == nullptr; }));
 }
 
