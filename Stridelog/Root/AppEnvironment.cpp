@@ -13,7 +13,7 @@
 #include "Stridelog/StatusItem/StatusItemHost.h"
 #include "Stridelog/StatusItem/PopoverWindowHost.h"
 #include "StridelogUI/Popover/PopoverWindow.h"
-#include "Stridelog/Timing/ShellClock.h"
+#include "Platform/ShellClock.h"
 #include "Stridelog/Widgets/WidgetPreview.h"
 #include "StridelogUI/WidgetsPage/WidgetPreviews.h"
 #include "Stridelog/Widgets/WidgetTriggerFeed.h"
@@ -385,7 +385,11 @@ QCoro::Task<std::unique_ptr<AppEnvironment>> AppEnvironment::launch(LaunchParame
         WindowLiveFeed::timerSleep());
     env.m_keyboardPermission = input.keyboard ? input.keyboard->permission : nullptr;
     if (env.m_keyboardPermission)
-        env.m_inputMonitoringGuide = std::make_unique<InputMonitoringGuide>(env.m_keyboardPermission, nullptr);
+        env.m_inputMonitoringGuide = std::make_unique<InputMonitoringGuide>(env.m_keyboardPermission,
+            InputMonitoringGuide::panelControllers(env.m_router, [root = QPointer<AppEnvironment>(&env)](QWidget* panel) {
+                if (root)
+                    root->host(panel);
+            }));
     env.m_localizer = env.m_language->localizer();
 
     // A12: what the screens load from, then the weak holders.

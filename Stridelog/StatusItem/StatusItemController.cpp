@@ -2,7 +2,7 @@
 
 #include "Stridelog/StatusItem/DBusMenuExporter.h"
 #include "Stridelog/StatusItem/StatusItemHost.h"
-#include "Stridelog/Timing/ShellClock.h"
+#include "Platform/ShellClock.h"
 
 #include "ActivityModel/Calendar/TimeSource.h"
 #include "Platform/Calendar.h"

@@ -1,7 +1,8 @@
 #pragma once
-// The monotonic clock and one-shot timers of the shell's delayed work (the
+// The monotonic clock and one-shot timers of delayed interface work (the
 // tray title's pacing, the hidden-icon check, the text focus guard's settle
-// checks), behind a seam so that tests move time by hand. Main thread.
+// checks, the permission guide's ticks), behind a seam so that tests move
+// time by hand. Main thread.
 #include <functional>
 #include <memory>
 

@@ -1,4 +1,4 @@
-#include "Stridelog/Timing/ShellClock.h"
+#include "Platform/ShellClock.h"
 
 #include <QTimer>
 

@@ -1,7 +1,7 @@
 #pragma once
 // A shell clock moved by hand: timers fire, in deadline order, while
 // advance() carries the clock past their deadlines; nothing moves by itself.
-#include "Stridelog/Timing/ShellClock.h"
+#include "Platform/ShellClock.h"
 
 #include <algorithm>
 #include <limits>
