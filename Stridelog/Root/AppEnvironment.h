@@ -70,6 +70,7 @@ class KeyboardSurfaces;
 class InputMonitoringGuide;
 class LiveState;
 class MainWindow;
+class ShareHost;
 class MainWindowState;
 class OdometerStore;
 class RecordsCache;
@@ -152,6 +153,9 @@ public:
     const ScreenSources& sources() const { return m_sources; }
     // The main window, registered for its scene; shown by the router.
     MainWindow* mainWindow() const { return m_mainWindow.get(); }
+    // Where shared, saved and exported files go; none in a process without
+    // widgets.
+    ShareHost* shareHost() const { return m_shareHost.get(); }
     // Keyboard counting is offered in this build.
     bool keyboardAvailable() const { return m_keyboardAvailable; }
     // The keyboard views' provider; null when keyboard counting is not offered.
@@ -331,6 +335,7 @@ private:
     bool m_flushedForQuit = false;
     bool m_shutDown = false;
     bool m_displayGone = false;
+    std::unique_ptr<ShareHost> m_shareHost;
     // Last, so it goes first: it reads the feed, the live state and the
     // window state.
     std::unique_ptr<MainWindow> m_mainWindow;
