@@ -18,14 +18,15 @@
 // performs the routes that waited for a window.
 //
 // The shell's own pieces: the display-preferences observer (made early; the
-// hosted windows follow it), the tray item (made once the services run, when
+// hosted windows follow it), the share host (with the main window; the
+// main window carries the share sheet host), the tray item (made once the services run, when
 // the launch asks for it and the application has a GUI), the system observers
 // (right after the tray item) and the widget trigger feed (made by the first
 // live snapshot).
 //
 // Slots still empty until their modules exist (nothing of theirs is built or
 // started): the challenge tracker with the challenge wiring and screens,
-// the leaderboard screens, the share host, the settings model, the
+// the leaderboard screens, the settings model, the
 // permission guide, the other windows and the edition's interface. A launch
 // without a status item (no GUI tray) opens the main window, the one way in.
 #include "Stridelog/App/Alerts.h"

@@ -57,7 +57,14 @@ void ShareSheetHost::follow()
         waitingForWindow_ = true;
         return;
     }
-    present();
+    // After the route that asked has brought the window forward, so the
+    // sheet lands on top of it.
+    QTimer::singleShot(0, this, [this] {
+        const std::optional<ShareCardType> still
+            = inputs_.windowState ? inputs_.windowState->shareSheet() : std::optional<ShareCardType>();
+        if (still && !(dialog_ && presentedID_ == still->id()))
+            present();
+    });
 }
 
 void ShareSheetHost::present()

@@ -114,7 +114,6 @@ ShareSheetContent::ShareSheetContent(ShareSheetState* state, Inputs inputs, QWid
     setFixedWidth(int(sheetWidth));
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSizeConstraint(QLayout::SetMinAndMaxSize);
     setFocusPolicy(Qt::StrongFocus);
     if (state_) {
         // A change of card may change the rows (a challenge card brings its
