@@ -339,9 +339,11 @@ void ShareSheetContent::keyPressEvent(QKeyEvent* event)
 QWidget* ShareSheetContent::labelledRow(const QString& label, QWidget* control, double width)
 {
     auto* row = new QWidget;
-    auto* text = new TextView(label, TextView::Style { 13, QFont::Normal, InkLevel::label2, Qt::AlignRight, 1 });
-    Accessibility::setHidden(text);
+    // Beside the control when both fit the width, else above it.
     const bool sideBySide = labelWidth + labelSpacing + control->sizeHint().width() <= width;
+    auto* text = new TextView(label,
+        TextView::Style { 13, QFont::Normal, InkLevel::label2, sideBySide ? Qt::AlignRight : Qt::AlignLeft, 1 });
+    Accessibility::setHidden(text);
     if (sideBySide) {
         auto* layout = new QHBoxLayout(row);
         layout->setContentsMargins(0, 0, 0, 0);
