@@ -90,12 +90,22 @@ ShareHost::Ports ShareHost::Ports::desktop(std::function<void(const UIString&, c
         dialog->selectFile(question.suggestedName);
         if (question.window)
             dialog->setWindowModality(Qt::WindowModal);
-        QObject::connect(dialog, &QFileDialog::finished, dialog, [dialog, promise](int result) {
-            const QStringList files = dialog->selectedFiles();
-            promise->addResult(result == QDialog::Accepted && !files.isEmpty() ? std::optional<QString>(files.front())
-                                                                               : std::nullopt);
+        auto answered = std::make_shared<bool>(false);
+        auto answer = [promise, answered](std::optional<QString> path) {
+            if (*answered)
+                return;
+            *answered = true;
+            promise->addResult(std::move(path));
             promise->finish();
+        };
+        QObject::connect(dialog, &QFileDialog::finished, dialog, [dialog, answer](int result) {
+            const QStringList files = dialog->selectedFiles();
+            answer(result == QDialog::Accepted && !files.isEmpty() ? std::optional<QString>(files.front())
+                                                                   : std::nullopt);
         });
+        // A dialog that goes with its window (the application quitting) is
+        // a cancel, never an answer left open.
+        QObject::connect(dialog, &QObject::destroyed, [answer] { answer(std::nullopt); });
         dialog->open();
         return promise->future();
     };
@@ -128,6 +138,7 @@ ShareHost::Ports ShareHost::Ports::desktop(std::function<void(const UIString&, c
         QObject::connect(menu, &QMenu::aboutToHide, menu, [answer] {
             QTimer::singleShot(0, [answer] { answer(std::nullopt); });
         });
+        QObject::connect(menu, &QObject::destroyed, [answer] { answer(std::nullopt); });
         menu->popup(at);
         return promise->future();
     };
