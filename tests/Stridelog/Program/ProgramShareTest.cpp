@@ -3,9 +3,13 @@
 // window, Save Image… writes a PNG of the card's size where the save dialog
 // is answered, Share… ▸ Copy Image offers the image from the private share
 // folder, Escape closes the sheet and a second Share opens a fresh one.
+#include "FakeStatusNotifierWatcher.h"
 #include "Program/ProgramRun.h"
 #include "Program/ScreenWindows.h"
 
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCall>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -166,6 +170,51 @@ TEST(ProgramShareTest, ToolbarShareSaveImageCopyImageAndAFreshSecondSheet)
     run.signal(SIGTERM);
     EXPECT_EQ(run.waitForExit(), 0);
     EXPECT_TRUE(home.alerts().isEmpty()) << home.alerts().join(QLatin1Char('\n')).toStdString();
+}
+
+// The popover's "…" menu holds Share: the sheet opens on the main window.
+TEST(ProgramShareTest, PopoverShareOpensTheSheetOnTheMainWindow)
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    ASSERT_TRUE(bus.isConnected()) << "needs a session bus";
+    FakeStatusNotifierWatcher watcher;
+    ASSERT_TRUE(bus.registerVirtualObject(QStringLiteral("/StatusNotifierWatcher"), &watcher));
+    ASSERT_TRUE(bus.registerService(QStringLiteral("org.kde.StatusNotifierWatcher")));
+
+    ProgramHome home;
+    ProgramRun run(home);
+    ASSERT_TRUE(run.waitUntil([&] { return !watcher.registered.isEmpty(); })) << run.log().toStdString();
+    ASSERT_TRUE(run.waitForLog(QStringLiteral("launched"))) << run.log().toStdString();
+    QDBusMessage activate = QDBusMessage::createMethodCall(watcher.registered.front(),
+        QStringLiteral("/StatusNotifierItem"), QStringLiteral("org.kde.StatusNotifierItem"), QStringLiteral("Activate"));
+    activate << 960 << 10;
+    bus.asyncCall(activate);
+    ScreenWindows screen;
+    std::optional<QRect> popover;
+    ASSERT_TRUE(run.waitUntil([&] { return (popover = windowOfWidth(screen, run, 340)).has_value(); }))
+        << frames(screen, run) << run.log().toStdString();
+    ASSERT_TRUE(run.waitForLog(QStringLiteral("popover shown")));
+
+    // The footer's trailing "…" button, then the menu's first item.
+    clickAt(QPoint(popover->left() + 314, popover->bottom() - 26));
+    ASSERT_TRUE(run.waitUntil([&] {
+        for (const QRect& frame : screen.mappedWindowsOf(run.processId()))
+            if (frame != *popover)
+                return true;
+        return false;
+    })) << frames(screen, run);
+    xdotool({ QStringLiteral("key"), QStringLiteral("Down") });
+    xdotool({ QStringLiteral("key"), QStringLiteral("Return") });
+
+    EXPECT_TRUE(run.waitForLog(QStringLiteral("route shareSheet(today)"))) << run.log().toStdString();
+    EXPECT_TRUE(run.waitUntil([&] { return windowOfWidth(screen, run, kSheetWidth) && mainWindow(screen, run); }))
+        << frames(screen, run) << run.log().toStdString();
+    EXPECT_TRUE(run.waitUntil([&] { return !windowOfWidth(screen, run, 340); })) << "the popover closed";
+
+    run.signal(SIGTERM);
+    EXPECT_EQ(run.waitForExit(), 0);
+    bus.unregisterService(QStringLiteral("org.kde.StatusNotifierWatcher"));
+    bus.unregisterObject(QStringLiteral("/StatusNotifierWatcher"));
 }
 
 } // namespace
