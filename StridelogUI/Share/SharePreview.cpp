@@ -39,6 +39,9 @@ void SharePreview::show(std::optional<ShareCardModel> model, QWidget* card, std:
     appearance_ = appearance;
     format_ = format;
     setAccessibleName(environment().localizer(UIStrings::Share::previewA11y));
+    // What the card says, spoken as one summary.
+    setAccessibleDescription(
+        !card_ && model_ && context_ ? ShareCardContent(*model_, *context_).accessibilityLabel : QString());
     updateGeometry();
     update();
 }

@@ -205,6 +205,8 @@ TEST(ShareSheetContentTest, SaveSendsThePNGOfTheChosenCardWithItsNameAndStaysOpe
     bool dismissed = false;
     h.content->setDismiss([&] { dismissed = true; });
     EXPECT_TRUE(h.router->routes().empty()) << "no image before a button is pressed";
+    EXPECT_TRUE(h.content->preview()->accessibleDescription().startsWith(QStringLiteral("Today: ")))
+        << h.content->preview()->accessibleDescription().toStdString();
     h.state->selectFormat(ShareCardFormat::story);
     h.state->setFailure(ShareFailure::saveFailed);
     QTest::mouseClick(h.content->saveButton(), Qt::LeftButton);
