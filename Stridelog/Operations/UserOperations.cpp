@@ -3,6 +3,7 @@
 // store-health alerts, what's new, language and units, pause, erase,
 // keyboard-count deletion and CSV export. Main thread.
 #include "Stridelog/Root/AppEnvironment.h"
+#include "Stridelog/Share/ShareHost.h"
 #include "Stridelog/SupportKit/StridelogCore.h"
 
 
@@ -426,8 +427,21 @@ QCoro::Task<void> AppEnvironment::exportCSV()
         showAlert(UIStrings::Errors::exportTitle, UIStrings::Errors::exportMessage);
         co_return;
     }
-    // The share host, with its save dialog, fills its slot with its own
-    // module; until then the file is shown where it was written.
+    // With a share host the user picks the place; a file not placed there
+    // leaves nothing behind. Without one it is shown where it was written.
+    if (ShareHost* host = m_shareHost.get()) {
+        const CSVExportRequest request(day);
+        QPointer<AppEnvironment> self(this);
+        QCoro::Task<bool> saving = host->saveCSV(path, request);
+        const bool saved = co_await std::move(saving);
+        if (!self)
+            co_return;
+        if (saved)
+            trackUsage(UsageEvents::csvExported());
+        else
+            QFile::remove(path);
+        co_return;
+    }
     revealFile(path);
     trackUsage(UsageEvents::csvExported());
 }

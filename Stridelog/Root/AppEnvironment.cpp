@@ -7,6 +7,8 @@
 #include "Stridelog/Routing/AppRouter.h"
 #include "Stridelog/Routing/RouterHost.h"
 #include "Stridelog/Scenes/WindowCommands.h"
+#include "Stridelog/Share/ShareHost.h"
+#include "Stridelog/Share/ShareSheetHost.h"
 #include "Stridelog/Observers/DisplayPreferencesObserver.h"
 #include "Stridelog/Observers/SystemObservers.h"
 #include "Stridelog/StatusItem/StatusItemController.h"
@@ -115,10 +117,10 @@ public:
     {
     }
     bool hasKeyboard() const override { return m_environment && m_environment->keyboardAvailable(); }
-    // No challenge trackers, leaderboard screens or share host yet.
+    // No challenge trackers or leaderboard screens yet.
     bool challengesEnabled() const override { return false; }
     bool leaderboardAvailable() const override { return false; }
-    ShareHosting* shareHost() override { return nullptr; }
+    ShareHosting* shareHost() override { return m_environment ? m_environment->shareHost() : nullptr; }
     bool openBadge(const std::optional<QString>&) override { return false; }
     bool openStamps(int) override { return false; }
     void exportCSV() override
@@ -489,6 +491,22 @@ QCoro::Task<std::unique_ptr<AppEnvironment>> AppEnvironment::launch(LaunchParame
     // once it is registered. A process without widgets (a test of the
     // services alone) has no windows.
     if (env.m_windowState && env.m_windowFeed && qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        // The share host: card images shared and saved, the CSV export
+        // placed where the user picks.
+        QPointer<AppEnvironment> root(&env);
+        env.m_shareHost = std::make_unique<ShareHost>(
+            ShareHost::Ports::desktop(
+                [root](const UIString& title, const UIString& message) {
+                    if (root)
+                        root->showAlert(title, message);
+                },
+                [root](const std::optional<UsagePayload>& event) {
+                    if (root)
+                        root->trackUsage(event);
+                },
+                [root]() { return root ? root->localizer() : Localizer::defaults(); },
+                [root]() -> QWidget* { return root ? root->mainWindow() : nullptr; }),
+            ShareHost::standardShareFolder());
         MainWindow::Inputs window;
         window.state = env.m_windowState;
         window.feed = env.m_windowFeed.get();
@@ -647,6 +665,16 @@ void AppEnvironment::registerWindow(const QString& sceneID, QWidget* window)
             });
         }
         guard->attach(window);
+        // The share sheet sits on the main window whenever it is asked for.
+        if (m_shareHost && m_windowState) {
+            QPointer<AppEnvironment> root(this);
+            new ShareSheetHost(window,
+                ShareSheetHost::Inputs { m_windowState, m_live.get(), &m_sources, m_shareHost.get(),
+                    [root](const Route& route) {
+                        if (root && root->router())
+                            root->router()->route(route);
+                    } });
+        }
     }
     QPointer<QWidget> shown(window);
     m_scenes.registerWindow(sceneID, [shown]() {

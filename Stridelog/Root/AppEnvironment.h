@@ -18,14 +18,15 @@
 // performs the routes that waited for a window.
 //
 // The shell's own pieces: the display-preferences observer (made early; the
-// hosted windows follow it), the tray item (made once the services run, when
+// hosted windows follow it), the share host (with the main window; the
+// main window carries the share sheet host), the tray item (made once the services run, when
 // the launch asks for it and the application has a GUI), the system observers
 // (right after the tray item) and the widget trigger feed (made by the first
 // live snapshot).
 //
 // Slots still empty until their modules exist (nothing of theirs is built or
 // started): the challenge tracker with the challenge wiring and screens,
-// the leaderboard screens, the share host, the settings model, the
+// the leaderboard screens, the settings model, the
 // permission guide, the other windows and the edition's interface. A launch
 // without a status item (no GUI tray) opens the main window, the one way in.
 #include "Stridelog/App/Alerts.h"
@@ -70,6 +71,7 @@ class KeyboardSurfaces;
 class InputMonitoringGuide;
 class LiveState;
 class MainWindow;
+class ShareHost;
 class MainWindowState;
 class OdometerStore;
 class RecordsCache;
@@ -152,6 +154,9 @@ public:
     const ScreenSources& sources() const { return m_sources; }
     // The main window, registered for its scene; shown by the router.
     MainWindow* mainWindow() const { return m_mainWindow.get(); }
+    // Where shared, saved and exported files go; none in a process without
+    // widgets.
+    ShareHost* shareHost() const { return m_shareHost.get(); }
     // Keyboard counting is offered in this build.
     bool keyboardAvailable() const { return m_keyboardAvailable; }
     // The keyboard views' provider; null when keyboard counting is not offered.
@@ -331,6 +336,7 @@ private:
     bool m_flushedForQuit = false;
     bool m_shutDown = false;
     bool m_displayGone = false;
+    std::unique_ptr<ShareHost> m_shareHost;
     // Last, so it goes first: it reads the feed, the live state and the
     // window state.
     std::unique_ptr<MainWindow> m_mainWindow;

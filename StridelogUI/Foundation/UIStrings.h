@@ -538,6 +538,9 @@ inline constexpr UIString cardFooter { u"share.card.footer", u"Counted with Stri
 inline constexpr UIString cardA11y { u"share.card.a11y", u"%1$@: %2$@, %3$@" };
 inline constexpr UIString savePanelTitle { u"share.save.panel.title", u"Save Card Image" };
 inline constexpr UIString savePanelFilename { u"share.save.panel.filename", u"Stridelog %@" };
+inline constexpr UIString menuCopy { u"share.menu.copy", u"Copy Image" };
+inline constexpr UIString menuSaveAs { u"share.menu.saveAs", u"Save As…" };
+inline constexpr UIString menuOpen { u"share.menu.open", u"Open in Default Viewer" };
 } // namespace Share
 
 namespace Alerts {

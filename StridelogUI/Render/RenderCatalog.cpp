@@ -5,6 +5,7 @@
 #include "StridelogUI/Render/HistoryRenderScenes.h"
 #include "StridelogUI/Render/PickerRenderScenes.h"
 #include "StridelogUI/Render/PopoverRenderScenes.h"
+#include "StridelogUI/Render/ShareRenderScenes.h"
 #include "StridelogUI/Render/StageRenderScenes.h"
 #include "StridelogUI/Render/WindowRenderScenes.h"
 #include "StridelogUI/WidgetsPage/WidgetsPage.h"
@@ -29,6 +30,8 @@ std::vector<RenderScene> all(const UIFixtures& fixtures)
     for (RenderScene& scene : WindowRenderScenes::pseudoScenes(fixtures))
         scenes.push_back(std::move(scene));
     for (RenderScene& scene : WidgetsRenderScenes::all(fixtures))
+        scenes.push_back(std::move(scene));
+    for (RenderScene& scene : ShareRenderScenes::all(fixtures))
         scenes.push_back(std::move(scene));
     // The sheet of every basic control comes after every other family.
     for (RenderScene& scene : ComponentsRenderScenes::all())
