@@ -69,11 +69,13 @@ SettingsModel* makeModel(const ModelRow& row, const UIFixtures& fixtures, QObjec
 // every text through the pseudo-localizer.
 QWidget* wrap(QWidget* view, bool pseudo)
 {
-    return new EnvironmentFrame(view, [pseudo](ViewEnvironment& environment) {
+    auto* frame = new EnvironmentFrame(view, [pseudo](ViewEnvironment& environment) {
         environment.releaseNotes = SettingsFixtures::releaseNotes();
         if (pseudo)
             environment.localizer = Localizer::pseudo(environment.localizer);
     });
+    frame->setObjectName(QStringLiteral("settingsScene"));
+    return frame;
 }
 
 // The window with the pane as its page; the page owns its model and live

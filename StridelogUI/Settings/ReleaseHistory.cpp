@@ -301,6 +301,7 @@ MarkdownTextView::MarkdownTextView(InlineMarkdown text, Style style, QWidget* pa
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
     setMouseTracking(true);
+    setObjectName(QStringLiteral("markdownText"));
     setAccessibleName(text_.text);
     Accessibility::setRole(this, QAccessible::StaticText);
 }

@@ -401,6 +401,7 @@ void SettingsCanvas::rebuild()
     };
     auto* tabbed = new StridelogTabbedPane<SettingsPane>(title, title, headline, subline,
         settingsTabsFor(SettingsPaneText::visible(env), env), Binding<SettingsPane>::constant(selected_), content);
+    tabbed->setObjectName(QStringLiteral("settingsTabs"));
     if (tabbed_) {
         tabbed_->hide();
         layout()->removeWidget(tabbed_);

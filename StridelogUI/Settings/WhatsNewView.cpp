@@ -30,6 +30,7 @@ public:
     explicit WhatsNewSymbol(QString symbol)
         : symbol_(std::move(symbol))
     {
+        setObjectName(QStringLiteral("featureSymbol"));
         setFixedSize(40, 32);
         Accessibility::setHidden(this);
     }
