@@ -5,6 +5,7 @@
 #include "StridelogUI/Render/HistoryRenderScenes.h"
 #include "StridelogUI/Render/PickerRenderScenes.h"
 #include "StridelogUI/Render/PopoverRenderScenes.h"
+#include "StridelogUI/Render/SettingsRenderScenes.h"
 #include "StridelogUI/Render/ShareRenderScenes.h"
 #include "StridelogUI/Render/StageRenderScenes.h"
 #include "StridelogUI/Render/WindowRenderScenes.h"
@@ -28,6 +29,8 @@ std::vector<RenderScene> all(const UIFixtures& fixtures)
     for (RenderScene& scene : HeatMapRenderScenes::all(fixtures))
         scenes.push_back(std::move(scene));
     for (RenderScene& scene : WindowRenderScenes::pseudoScenes(fixtures))
+        scenes.push_back(std::move(scene));
+    for (RenderScene& scene : SettingsRenderScenes::all(fixtures))
         scenes.push_back(std::move(scene));
     for (RenderScene& scene : WidgetsRenderScenes::all(fixtures))
         scenes.push_back(std::move(scene));
