@@ -3,6 +3,7 @@
 #include "Stridelog/App/AppDelegate.h"
 #include "Stridelog/App/DeferredAccessibility.h"
 #include "Stridelog/App/DisplayLossGuard.h"
+#include "Stridelog/App/KeyboardStateEvents.h"
 #include "Stridelog/App/PaintProbe.h"
 #include "Stridelog/App/QuitSignals.h"
 
@@ -63,6 +64,9 @@ int main(int argc, char** argv)
     QApplication::setQuitOnLastWindowClosed(false);
     // Frame timestamps for bench/Stridelog/ui-latency.sh, only with timing marks on.
     installPaintProbe(app);
+    // Clicks and wheel steps reach Qt's connection no more (the counting has
+    // a connection of its own).
+    KeyboardStateEvents::narrowForApplication();
 
     // Files an earlier build kept elsewhere move to the XDG places before
     // the support kit, the settings or the store touch them; files that
