@@ -323,7 +323,7 @@ void StatusNotifierItem::useSystemTray()
                     Q_EMIT activated(at);
             });
     }
-    updateSystemTray();
+    updateSystemTray(true);
     m_tray->show();
 }
 
@@ -334,11 +334,11 @@ void StatusNotifierItem::dropSystemTray()
     m_tray.reset();
 }
 
-void StatusNotifierItem::updateSystemTray()
+void StatusNotifierItem::updateSystemTray(bool iconChanged)
 {
     if (!m_tray)
         return;
-    if (!m_icon.isNull())
+    if (iconChanged && !m_icon.isNull())
         m_tray->setIcon(QIcon(QPixmap::fromImage(m_icon)));
     // The XEmbed tray shows a square icon only: the figure goes into the tip.
     QString tip = m_toolTipText.isEmpty() ? m_toolTipTitle : m_toolTipText;
@@ -351,7 +351,7 @@ void StatusNotifierItem::setIcon(const QImage& icon)
         return;
     m_icon = icon;
     Q_EMIT m_adaptor->NewIcon();
-    updateSystemTray();
+    updateSystemTray(true);
 }
 
 void StatusNotifierItem::setIconName(const QString& name, const QString& themePath)
@@ -382,7 +382,7 @@ void StatusNotifierItem::setToolTip(const QString& title, const QString& text)
     m_toolTipTitle = title;
     m_toolTipText = text;
     Q_EMIT m_adaptor->NewToolTip();
-    updateSystemTray();
+    updateSystemTray(false);
 }
 
 QString StatusNotifierItem::labelGuide() const

@@ -88,7 +88,8 @@ private:
     void watcherGone();
     void useSystemTray();
     void dropSystemTray();
-    void updateSystemTray();
+    // The fallback tray item takes the icon only when it changed.
+    void updateSystemTray(bool iconChanged);
 
     QDBusConnection m_bus;
     bool m_fallback;
