@@ -64,9 +64,9 @@ int main(int argc, char** argv)
     QApplication::setQuitOnLastWindowClosed(false);
     // Frame timestamps for bench/Stridelog/ui-latency.sh, only with timing marks on.
     installPaintProbe(app);
-    // Clicks and wheel steps reach Qt's connection no more (the counting has
-    // a connection of its own).
-    KeyboardStateEvents::narrowForApplication();
+    // Input reaches Qt's connection only as far as an active window needs
+    // it (the counting has a connection of its own).
+    KeyboardStateEvents::followApplication();
 
     // Files an earlier build kept elsewhere move to the XDG places before
     // the support kit, the settings or the store touch them; files that

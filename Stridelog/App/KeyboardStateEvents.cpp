@@ -1,6 +1,7 @@
 #include "Stridelog/App/KeyboardStateEvents.h"
 
 #include <QGuiApplication>
+#include <QObject>
 
 #include <sys/uio.h>
 #include <xcb/xcb.h>
@@ -30,13 +31,13 @@ struct SelectStateDetails {
     uint16_t map = 0;
     // The details of the one event kind named in affectWhich.
     uint16_t affectState = allStateDetails;
-    uint16_t stateDetails = keptDetails;
+    uint16_t stateDetails = activeDetails;
 };
 static_assert(sizeof(SelectStateDetails) == 20);
 
 } // namespace
 
-bool narrow(xcb_connection_t* connection)
+bool select(xcb_connection_t* connection, uint16_t details)
 {
     if (!connection || xcb_connection_has_error(connection))
         return false;
@@ -44,6 +45,7 @@ bool narrow(xcb_connection_t* connection)
     if (!extension || !extension->present)
         return false;
     SelectStateDetails request;
+    request.stateDetails = details;
     iovec parts[4] {};
     parts[2].iov_base = &request;
     parts[2].iov_len = sizeof request;
@@ -55,10 +57,18 @@ bool narrow(xcb_connection_t* connection)
     return true;
 }
 
-bool narrowForApplication()
+bool followApplication()
 {
     auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return x11 && narrow(x11->connection());
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (!connection)
+        return false;
+    const auto detailsFor = [](Qt::ApplicationState state) {
+        return state == Qt::ApplicationActive ? activeDetails : inactiveDetails;
+    };
+    QObject::connect(qGuiApp, &QGuiApplication::applicationStateChanged, qGuiApp,
+        [connection, detailsFor](Qt::ApplicationState state) { select(connection, detailsFor(state)); });
+    return select(connection, detailsFor(QGuiApplication::applicationState()));
 }
 
 } // namespace stridelog::KeyboardStateEvents
