@@ -350,7 +350,8 @@ void StatusNotifierItem::setIcon(const QImage& icon)
     if (icon == m_icon)
         return;
     m_icon = icon;
-    Q_EMIT m_adaptor->NewIcon();
+    if (announces())
+        Q_EMIT m_adaptor->NewIcon();
     updateSystemTray(true);
 }
 
@@ -360,7 +361,8 @@ void StatusNotifierItem::setIconName(const QString& name, const QString& themePa
         return;
     m_iconName = name;
     m_iconThemePath = themePath;
-    Q_EMIT m_adaptor->NewIcon();
+    if (announces())
+        Q_EMIT m_adaptor->NewIcon();
 }
 
 void StatusNotifierItem::setText(const QString& figure, const QString& name)
@@ -369,6 +371,8 @@ void StatusNotifierItem::setText(const QString& figure, const QString& name)
     const bool labelChanged = figure != m_label;
     m_label = figure;
     m_name = name;
+    if (!announces())
+        return;
     if (this->title() != title)
         Q_EMIT m_adaptor->NewTitle();
     if (labelChanged)
@@ -381,7 +385,8 @@ void StatusNotifierItem::setToolTip(const QString& title, const QString& text)
         return;
     m_toolTipTitle = title;
     m_toolTipText = text;
-    Q_EMIT m_adaptor->NewToolTip();
+    if (announces())
+        Q_EMIT m_adaptor->NewToolTip();
     updateSystemTray(false);
 }
 

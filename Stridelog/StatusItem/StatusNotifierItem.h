@@ -88,6 +88,9 @@ private:
     void watcherGone();
     void useSystemTray();
     void dropSystemTray();
+    // Whether a change is worth a signal on the bus: only a watcher's hosts
+    // listen, and one that registers later reads every property afresh.
+    bool announces() const { return m_mode == Mode::notifierItem; }
     // The fallback tray item takes the icon only when it changed.
     void updateSystemTray(bool iconChanged);
 
