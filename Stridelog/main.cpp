@@ -3,6 +3,7 @@
 #include "Stridelog/App/AppDelegate.h"
 #include "Stridelog/App/DeferredAccessibility.h"
 #include "Stridelog/App/DisplayLossGuard.h"
+#include "Stridelog/App/KeyboardStateEvents.h"
 #include "Stridelog/App/PaintProbe.h"
 #include "Stridelog/App/ProcessLanguage.h"
 #include "StridelogFeatures/Settings/UserDefaultsSettingsStore.h"
@@ -65,6 +66,9 @@ int main(int argc, char** argv)
     QApplication::setQuitOnLastWindowClosed(false);
     // Frame timestamps for bench/Stridelog/ui-latency.sh, only with timing marks on.
     installPaintProbe(app);
+    // Input reaches Qt's connection only as far as an active window needs
+    // it (the counting has a connection of its own).
+    KeyboardStateEvents::followApplication();
 
     // Files an earlier build kept elsewhere move to the XDG places before
     // the support kit, the settings or the store touch them; files that

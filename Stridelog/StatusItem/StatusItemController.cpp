@@ -212,7 +212,10 @@ void StatusItemController::write(const MenuBarItemContent& content)
     QColor ink = panelInk();
     if (content.isPaused)
         ink.setAlphaF(float(MenuBarLabel::pausedOpacity));
-    m_item->setIcon(MenuBarGlyph::image(scale, ink));
+    if (m_glyphInk != ink.rgba()) {
+        m_glyphInk = ink.rgba();
+        m_item->setIcon(MenuBarGlyph::image(scale, ink));
+    }
     m_item->setText(content.title, m_help);
     updateSpokenLabel();
 }
