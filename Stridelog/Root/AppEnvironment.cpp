@@ -517,7 +517,6 @@ QCoro::Task<std::unique_ptr<AppEnvironment>> AppEnvironment::launch(LaunchParame
         HistoryHeatMapSlots::fill(window.slots);
         DataPages::fill(window.slots);
         // The settings actions and model, and the Settings page over them.
-        QPointer<AppEnvironment> root(&env);
         env.m_settingsParts = SettingsHost::make(env, [root](bool shown) {
             if (root && root->m_taskbar)
                 root->m_taskbar->setShown(shown);
