@@ -9,11 +9,15 @@
 
 #include <QBoxLayout>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QShortcut>
 #include <QDateTime>
 #include <QEvent>
 #include <QLabel>
 #include <QLocale>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimeZone>
@@ -311,6 +315,12 @@ ORVCrashReporterView::SentView::SentView(ORVReportReceipt receipt, bool isLoop, 
             close_();
     });
     setDefaultButton(closeButton_);
+    // Copy takes the reference, unless part of it is selected.
+    auto* copying = new QShortcut(QKeySequence::Copy, this, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+    QObject::connect(copying, &QShortcut::activated, this, [this] {
+        const QString selected = reference_->selectedText();
+        QGuiApplication::clipboard()->setText(selected.isEmpty() ? receipt_.id : selected);
+    });
 }
 
 void ORVCrashReporterView::SentView::environmentChanged()
@@ -352,6 +362,8 @@ void ORVCrashReporterView::SentView::showEvent(QShowEvent* event)
     if (appeared_)
         return;
     appeared_ = true;
+    // The form's controls are gone: the closing button takes the focus.
+    closeButton_->setFocus(Qt::OtherFocusReason);
     auto* spring = new QVariantAnimation(this);
     spring->setDuration(450);
     spring->setEasingCurve(QEasingCurve::OutBack);
@@ -465,6 +477,7 @@ void ORVCrashReporterView::build()
     macRow_ = new ORVCardRow(t.symbols.mac, ORVColor(QColor(0x8E, 0x8E, 0x93), QColor(0x98, 0x98, 0x9D)), {}, {});
     macRow_->setObjectName(QStringLiteral("macRow"));
     seeWhatsSent_ = new SeeWhatsSentButton;
+    seeWhatsSent_->setFocusPolicy(Qt::TabFocus);
     card->addWidget(reportRow_);
     card->addWidget(new ORVCardDivider);
     card->addWidget(logsRow_);
@@ -763,10 +776,20 @@ void ORVCrashReporterView::showFace()
         faces_->addWidget(sent_);
         setDefaultButton(sent_->closeButton());
         setCancelButton(nullptr);
-        sent_->closeButton()->setFocus();
     }
     if (sent_)
         sent_->setVisible(phase == Kind::sent);
+    // The note is where a person starts typing.
+    if (form_->isVisible() && !noteFocused_ && window()->isVisible()) {
+        noteFocused_ = true;
+        note_->editor()->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void ORVCrashReporterView::showEvent(QShowEvent* event)
+{
+    ORVKitView::showEvent(event);
+    showFace();
 }
 
 } // namespace orv

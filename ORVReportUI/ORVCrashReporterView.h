@@ -65,6 +65,7 @@ public:
 
 protected:
     void environmentChanged() override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void build();
@@ -106,6 +107,7 @@ private:
     QPushButton* dontSend_ = nullptr;
     QPushButton* send_ = nullptr;
     bool refreshing_ = false;
+    bool noteFocused_ = false;
 };
 
 // The thanks after a sent report: the badge, the service's reference

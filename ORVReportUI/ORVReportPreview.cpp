@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QTemporaryFile>
 
 #include <cmath>
@@ -466,6 +467,10 @@ ORVReportPreview::ORVReportPreview(ORVReport report, std::function<void()> onClo
     footer->addWidget(done_);
     column->addLayout(footer);
     setDefaultButton(done_);
+    done_->setFocus();
+    // The shortcut copies what the Copy button copies.
+    auto* copying = new QShortcut(QKeySequence::Copy, this);
+    QObject::connect(copying, &QShortcut::activated, this, [this] { copy(selectedItem(items())); });
     QObject::connect(copy_, &QPushButton::clicked, this, [this] { copy(selectedItem(items())); });
     QObject::connect(done_, &QPushButton::clicked, this, [this] {
         if (onClose_)
