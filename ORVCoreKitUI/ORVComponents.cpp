@@ -94,6 +94,13 @@ ORVIconTile::ORVIconTile(QString symbol, ORVColor tint, double size, QWidget* pa
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
+void ORVIconTile::setSymbol(const QString& symbol, const ORVColor& tint)
+{
+    symbol_ = symbol;
+    tint_ = tint;
+    update();
+}
+
 void ORVIconTile::paint(QPainter& painter, const QRectF& rect, const QString& symbol, const QColor& tint,
     const QColor& glyph)
 {
@@ -116,13 +123,14 @@ ORVCardRow::ORVCardRow(QString symbol, ORVColor tint, QString title, QString det
     : ORVKitView(parent)
     , title_(std::move(title))
     , detail_(std::move(detail))
+    , tile_(new ORVIconTile(std::move(symbol), std::move(tint), 28))
     , titleLabel_(new QLabel(title_))
     , detailLabel_(new QLabel(detail_))
 {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(14, 10, 14, 10);
     row->setSpacing(12);
-    row->addWidget(new ORVIconTile(std::move(symbol), std::move(tint), 28), 0, Qt::AlignVCenter);
+    row->addWidget(tile_, 0, Qt::AlignVCenter);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
     texts->setContentsMargins(0, 0, 0, 0);
@@ -143,6 +151,11 @@ void ORVCardRow::setTitle(const QString& title)
 {
     title_ = title;
     titleLabel_->setText(title);
+}
+
+void ORVCardRow::setTile(const QString& symbol, const ORVColor& tint)
+{
+    tile_->setSymbol(symbol, tint);
 }
 
 void ORVCardRow::setDetail(const QString& detail)
@@ -297,6 +310,12 @@ void ORVTextArea::setText(const QString& text)
     settingText_ = false;
 }
 
+void ORVTextArea::setPlaceholder(const QString& placeholder)
+{
+    placeholder_ = placeholder;
+    update();
+}
+
 bool ORVTextArea::showsPlaceholder() const
 {
     return editor_->document()->isEmpty();
@@ -355,6 +374,12 @@ ORVTextField::ORVTextField(QString placeholder, QWidget* parent)
         if (!settingText_ && changed_)
             changed_(text);
     });
+}
+
+void ORVTextField::setPlaceholder(const QString& placeholder)
+{
+    placeholder_ = placeholder;
+    edit_->setPlaceholderText(placeholder);
 }
 
 QString ORVTextField::text() const
@@ -517,6 +542,12 @@ void ORVNotice::setText(const QString& text)
     label_->setText(text);
 }
 
+void ORVNotice::setTint(const ORVColor& tint)
+{
+    tint_ = tint;
+    update();
+}
+
 void ORVNotice::environmentChanged()
 {
     const ORVTheme t = theme();
@@ -544,6 +575,13 @@ ORVBadgedAppIcon::ORVBadgedAppIcon(QString badge, ORVColor tint, QWidget* parent
     , tint_(std::move(tint))
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void ORVBadgedAppIcon::setBadge(const QString& badge, const ORVColor& tint)
+{
+    badge_ = badge;
+    tint_ = tint;
+    update();
 }
 
 QRectF ORVBadgedAppIcon::badgeRect() const

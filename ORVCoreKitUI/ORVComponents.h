@@ -47,6 +47,7 @@ private:
 class ORVIconTile : public ORVKitView {
 public:
     ORVIconTile(QString symbol, ORVColor tint, double size, QWidget* parent = nullptr);
+    void setSymbol(const QString& symbol, const ORVColor& tint);
     double glyphSize() const { return size_ * 0.46; }
     double cornerRadius() const { return size_ * 0.25; }
     static void paint(QPainter& painter, const QRectF& rect, const QString& symbol, const QColor& tint,
@@ -69,6 +70,7 @@ public:
         QWidget* parent = nullptr);
     void setTitle(const QString& title);
     void setDetail(const QString& detail);
+    void setTile(const QString& symbol, const ORVColor& tint);
     QString title() const { return title_; }
     QString detail() const { return detail_; }
 
@@ -78,6 +80,7 @@ protected:
 private:
     QString title_;
     QString detail_;
+    ORVIconTile* tile_;
     QLabel* titleLabel_;
     QLabel* detailLabel_;
 };
@@ -140,6 +143,7 @@ public:
     void setOnTextChanged(std::function<void(const QString&)> changed) { changed_ = std::move(changed); }
     QPlainTextEdit* editor() const { return editor_; }
     QString placeholder() const { return placeholder_; }
+    void setPlaceholder(const QString& placeholder);
     bool showsPlaceholder() const;
 
 protected:
@@ -163,6 +167,7 @@ public:
     void setText(const QString& text);
     void setOnTextChanged(std::function<void(const QString&)> changed) { changed_ = std::move(changed); }
     QLineEdit* lineEdit() const { return edit_; }
+    void setPlaceholder(const QString& placeholder);
 
 protected:
     void environmentChanged() override;
@@ -221,6 +226,7 @@ class ORVNotice : public ORVKitView {
 public:
     ORVNotice(QString symbol, QString text, ORVColor tint, QWidget* parent = nullptr);
     void setText(const QString& text);
+    void setTint(const ORVColor& tint);
     QString noticeText() const { return text_; }
     double cornerRadius() const { return theme().metrics.controlCornerRadius + 2; }
 
@@ -241,6 +247,7 @@ private:
 class ORVBadgedAppIcon : public ORVKitView {
 public:
     ORVBadgedAppIcon(QString badge, ORVColor tint, QWidget* parent = nullptr);
+    void setBadge(const QString& badge, const ORVColor& tint);
     // The badge's square in the icon's coordinates.
     QRectF badgeRect() const;
 

@@ -51,8 +51,15 @@ void tellSubtree(QWidget* root)
 {
     QEvent event(environmentEvent());
     QCoreApplication::sendEvent(root, &event);
-    const QList<QWidget*> children = root->findChildren<QWidget*>();
-    for (QWidget* child : children) {
+    // A view may rebuild its children when told: hold the rest weakly.
+    const QList<QWidget*> found = root->findChildren<QWidget*>();
+    QList<QPointer<QWidget>> children;
+    children.reserve(found.size());
+    for (QWidget* child : found)
+        children.append(child);
+    for (const QPointer<QWidget>& child : std::as_const(children)) {
+        if (!child)
+            continue;
         QEvent childEvent(environmentEvent());
         QCoreApplication::sendEvent(child, &childEvent);
     }

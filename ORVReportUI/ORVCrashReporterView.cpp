@@ -1,6 +1,7 @@
 #include "ORVReportUI/ORVCrashReporterView.h"
 
 #include "ORVCoreKit/Core/ORVClientInfo.h"
+#include "ORVCoreKit/Core/ORVSystem.h"
 #include "ORVCoreKitUI/ORVDrawing.h"
 #include "ORVCoreKitUI/ORVFonts.h"
 #include "ORVCoreKitUI/ORVStageControls.h"
@@ -290,8 +291,11 @@ ORVCrashReporterView::SentView::SentView(ORVReportReceipt receipt, bool isLoop, 
         update_->setObjectName(QStringLiteral("updateOffer"));
         update_->setAttribute(Qt::WA_StyledBackground);
         auto* row = new QHBoxLayout(update_);
-        row->setContentsMargins(12 + 22 + 12, 12, 12, 12);
+        row->setContentsMargins(12, 12, 12, 12);
         row->setSpacing(12);
+        updateIcon_ = new QLabel;
+        updateIcon_->setFixedSize(22, 22);
+        row->addWidget(updateIcon_);
         auto* texts = new QVBoxLayout;
         texts->setSpacing(2);
         updateTitle_ = wrapping();
@@ -339,6 +343,7 @@ void ORVCrashReporterView::SentView::environmentChanged()
                              .arg(pillFill.name(QColor::HexArgb))
                              .arg(pill_->sizeHint().height() / 2));
     if (knownFix_) {
+        knownFix_->setTint(t.colors.accent);
         knownFix_->setText(text(ORVStringKey::crashKnownFix, { { QStringLiteral("version"), receipt_.issue->resolvedIn } }));
     }
     if (update_) {
@@ -349,11 +354,26 @@ void ORVCrashReporterView::SentView::environmentChanged()
         paintLabel(updateDetail_, t.typography.caption, color(t.colors.textSecondary));
         updateDetail_->setText(text(ORVStringKey::crashUpdateDetail));
         download_->setText(text(ORVStringKey::download));
+        QPixmap arrow(44, 44);
+        arrow.setDevicePixelRatio(2);
+        arrow.fill(Qt::transparent);
+        QPainter painter(&arrow);
+        painter.setRenderHint(QPainter::Antialiasing);
+        ORVSymbolSet::paint(painter, QRectF(0, 0, 22, 22), QStringLiteral("arrow.down.circle.fill"), color(t.colors.accent));
+        painter.end();
+        updateIcon_->setPixmap(arrow);
         makePlain(download_, t, s);
     }
     closeButton_->setText(text(isLoop_ ? ORVStringKey::crashContinue : ORVStringKey::done));
     closeButton_->setFont(t.typography.body);
     makeProminent(closeButton_, t, s);
+}
+
+void ORVCrashReporterView::SentView::settle()
+{
+    appeared_ = true;
+    badge_->progress = 1;
+    badge_->update();
 }
 
 void ORVCrashReporterView::SentView::showEvent(QShowEvent* event)
@@ -374,9 +394,6 @@ void ORVCrashReporterView::SentView::showEvent(QShowEvent* event)
         badge_->update();
     });
     spring->start(QAbstractAnimation::DeleteWhenStopped);
-    // Offscreen renders and tests see the settled badge.
-    if (!isWindow() && !window()->isVisible())
-        badge_->progress = 1;
 }
 
 // The view.
@@ -636,6 +653,12 @@ void ORVCrashReporterView::environmentChanged()
         button->setFont(t.typography.body);
     makePlain(dontSend_, t, s);
     makeProminent(send_, t, s);
+    // Symbols and tints of the theme.
+    icon_->setBadge(t.symbols.crash, t.colors.warning);
+    reportRow_->setTile(t.symbols.crashReport, t.colors.warning);
+    logsRow_->setTile(t.symbols.logs, ORVColor(QColor(0x00, 0x7A, 0xFF), QColor(0x0A, 0x84, 0xFF)));
+    macRow_->setTile(t.symbols.mac, ORVColor(QColor(0x8E, 0x8E, 0x93), QColor(0x98, 0x98, 0x9D)));
+    failure_->setTint(t.colors.danger);
     // Texts that do not follow the model.
     collectingText_->setText(text(ORVStringKey::crashCollecting));
     logsRow_->setTitle(text(ORVStringKey::crashLogsRow));
@@ -644,6 +667,8 @@ void ORVCrashReporterView::environmentChanged()
     required_->setText(text(ORVStringKey::crashRequired));
     seeWhatsSent_->setText(text(ORVStringKey::seeWhatsSent));
     noteLabel_->setText(text(ORVStringKey::crashNoteLabel));
+    note_->setPlaceholder(text(ORVStringKey::crashNotePlaceholder));
+    email_->setPlaceholder(text(ORVStringKey::crashEmailPrompt));
     recoveryLabel_->setText(text(ORVStringKey::crashRecoveryLabel));
     autoSendTitle_->setText(text(ORVStringKey::crashAutoSend));
     autoSendDetail_->setText(text(ORVStringKey::crashAutoSendDetail));
@@ -696,10 +721,11 @@ void ORVCrashReporterView::refresh()
                                                        : text(ORVStringKey::crashReportsRow, { { QStringLiteral("count"), count } }));
     const QList<ORVProcess> processes = m.crashes() ? m.crashes()->processes() : QList<ORVProcess>();
     reportRow_->setDetail(reportDetail(collection, processes, text(ORVStringKey::crashCollecting), QDateTime::currentDateTime()));
-    if (m.crashes()) {
-        const ORVClientInfo client = ORVClientInfo::current(m.crashes()->hostBundle(), QStringLiteral("app"), std::nullopt);
+    {
+        const ORVClientInfo client = ORVClientInfo::current(m.crashes() ? m.crashes()->hostBundle() : ORVBundle::main(),
+            QStringLiteral("app"), std::nullopt);
         macRow_->setDetail(text(ORVStringKey::crashMacDetail,
-            { { QStringLiteral("os"), client.os }, { QStringLiteral("model"), client.model },
+            { { QStringLiteral("os"), ORVSystem::osName().isEmpty() ? client.os : ORVSystem::osName() }, { QStringLiteral("model"), client.model },
                 { QStringLiteral("version"), client.appVersion }, { QStringLiteral("build"), client.build } }));
     }
     logsSwitch_->setChecked(m.includeLogs());

@@ -119,6 +119,8 @@ public:
     QPushButton* closeButton() const { return closeButton_; }
     QPushButton* downloadButton() const { return download_; }
     bool appeared() const { return appeared_; }
+    // The badge at its final size (a still image of the view).
+    void settle();
 
 protected:
     void environmentChanged() override;
@@ -137,6 +139,7 @@ private:
     QWidget* pill_;
     ORVNotice* knownFix_ = nullptr;
     QWidget* update_ = nullptr;
+    QLabel* updateIcon_ = nullptr;
     QLabel* updateTitle_ = nullptr;
     QLabel* updateDetail_ = nullptr;
     QPushButton* download_ = nullptr;

@@ -13,7 +13,8 @@
 #include <QLocale>
 #include <QPainter>
 #include <QPdfDocument>
-#include <QPdfView>
+#include <QHash>
+#include <QPaintEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -331,17 +332,68 @@ void ORVAttachmentPreview::paintEvent(QPaintEvent*)
 
 // PDF view.
 
+class ORVPDFView::Pages final : public QWidget {
+public:
+    explicit Pages(ORVPDFView* owner)
+        : owner_(owner)
+    {
+    }
+    QSize sizeHint() const override { return QSize(400, heightFor(width())); }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return heightFor(width); }
+    void forget() { images_.clear(); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        QPdfDocument* document = owner_->document();
+        if (!document)
+            return;
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        const double ratio = devicePixelRatioF();
+        const QList<QRectF> rects = owner_->pageRects(width());
+        for (int page = 0; page < rects.size(); ++page) {
+            const QRectF r = rects[page];
+            if (!r.intersects(QRectF(event->rect())))
+                continue;
+            const QSize pixels(int(std::ceil(r.width() * ratio)), int(std::ceil(r.height() * ratio)));
+            QImage& image = images_[page];
+            if (image.size() != pixels) {
+                image = document->render(page, pixels);
+                image.setDevicePixelRatio(ratio);
+            }
+            painter.fillRect(r.translated(0, 1), QColor(0, 0, 0, 40));
+            painter.fillRect(r, Qt::white);
+            painter.drawImage(r.topLeft(), image);
+        }
+    }
+    void resizeEvent(QResizeEvent*) override { images_.clear(); }
+
+private:
+    int heightFor(int width) const
+    {
+        const QList<QRectF> rects = owner_->pageRects(width);
+        return rects.isEmpty() ? 0 : int(std::ceil(rects.last().bottom() + 12));
+    }
+    ORVPDFView* owner_;
+    QHash<int, QImage> images_;
+};
+
 ORVPDFView::ORVPDFView(QPdfDocument* document, QWidget* parent)
     : QWidget(parent)
+    , pages_(new Pages(this))
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto* view = new QPdfView(this);
-    view->setPageMode(QPdfView::PageMode::MultiPage);
-    view->setZoomMode(QPdfView::ZoomMode::FitToWidth);
-    view->setFrameShape(QFrame::NoFrame);
-    view_ = view;
-    layout->addWidget(view);
+    auto* scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(pages_);
+    scroll->viewport()->setAutoFillBackground(false);
+    pages_->setAutoFillBackground(false);
+    layout->addWidget(scroll);
     setDocument(document);
 }
 
@@ -350,7 +402,28 @@ void ORVPDFView::setDocument(QPdfDocument* document)
     if (document_ == document)
         return;
     document_ = document;
-    static_cast<QPdfView*>(view_)->setDocument(document);
+    pages_->forget();
+    pages_->updateGeometry();
+    pages_->update();
+}
+
+QList<QRectF> ORVPDFView::pageRects(double width) const
+{
+    QList<QRectF> rects;
+    if (!document_)
+        return rects;
+    const double margin = 12;
+    const double usable = std::max(1.0, width - 2 * margin);
+    double y = margin;
+    for (int page = 0; page < document_->pageCount(); ++page) {
+        const QSizeF points = document_->pagePointSize(page);
+        if (points.width() <= 0 || points.height() <= 0)
+            continue;
+        const double height = usable * points.height() / points.width();
+        rects.append(QRectF(margin, y, usable, height));
+        y += height + margin;
+    }
+    return rects;
 }
 
 // Report preview.
@@ -540,8 +613,12 @@ void ORVReportPreview::environmentChanged()
 void ORVReportPreview::rebuild()
 {
     const QList<Item> all = items();
+    // The clicked row is still in its signal: rows go once it returned.
     while (QLayoutItem* item = rows_->takeAt(0)) {
-        delete item->widget();
+        if (QWidget* row = item->widget()) {
+            row->hide();
+            row->deleteLater();
+        }
         delete item;
     }
     const Item selected = selectedItem(all);
@@ -554,7 +631,8 @@ void ORVReportPreview::rebuild()
     rows_->addStretch(1);
     if (pane_) {
         paneHolder_->removeWidget(pane_);
-        pane_->deleteLater();
+        delete pane_;
+        pane_ = nullptr;
     }
     if (selected.binary) {
         const QByteArray data = decodedBase64(selected.binary->content).value_or(QByteArray());

@@ -65,17 +65,21 @@ private:
     QWidget* canvas_ = nullptr;
 };
 
-// The platform's PDF view for one document: pages one after another,
-// scaled to the width.
+// One PDF document as its pages one after another, each scaled to the
+// view's width (drawn when shown; a page's image is kept for its width).
 class ORVPDFView : public QWidget {
 public:
     explicit ORVPDFView(QPdfDocument* document, QWidget* parent = nullptr);
+    // Nothing changes when the document is the one shown.
     void setDocument(QPdfDocument* document);
     QPdfDocument* document() const { return document_; }
+    // The pages' rectangles for a view `width` points wide.
+    QList<QRectF> pageRects(double width) const;
 
 private:
+    class Pages;
     QPdfDocument* document_ = nullptr;
-    QWidget* view_;
+    Pages* pages_;
 };
 
 class ORVReportPreview : public ORVKitView {
