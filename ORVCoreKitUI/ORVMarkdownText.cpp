@@ -112,10 +112,13 @@ std::optional<QString> renderInline(const QString& text, int depth)
     return html;
 }
 
-QLabel* textLabel(const QString& source, const QFont& font)
+QLabel* textLabel(const QString& source, const QFont& font, const QColor& link)
 {
     auto* label = new QLabel;
     label->setFont(font);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::Link, link);
+    label->setPalette(palette);
     label->setWordWrap(true);
     label->setTextInteractionFlags(Qt::TextBrowserInteraction);
     label->setOpenExternalLinks(false);
@@ -245,10 +248,10 @@ void ORVMarkdownText::rebuild()
     for (const Block& block : blocks(markdown_)) {
         switch (block.kind) {
         case Block::Kind::heading:
-            column->addWidget(textLabel(block.text, t.typography.headline));
+            column->addWidget(textLabel(block.text, t.typography.headline, color(t.colors.accent)));
             break;
         case Block::Kind::paragraph:
-            column->addWidget(textLabel(block.text, t.typography.body));
+            column->addWidget(textLabel(block.text, t.typography.body, color(t.colors.accent)));
             break;
         case Block::Kind::list: {
             auto* listWidget = new QWidget;
@@ -265,7 +268,7 @@ void ORVMarkdownText::rebuild()
                 palette.setColor(QPalette::WindowText, color(t.colors.textSecondary));
                 marker->setPalette(palette);
                 row->addWidget(marker, 0, Qt::AlignTop);
-                row->addWidget(textLabel(item.text, t.typography.body), 1);
+                row->addWidget(textLabel(item.text, t.typography.body, color(t.colors.accent)), 1);
                 rows->addLayout(row);
             }
             column->addWidget(listWidget);

@@ -630,6 +630,8 @@ void ORVCrashReporterView::environmentChanged()
     const ORVTheme t = theme();
     const ORVColorScheme s = scheme();
     setFixedWidth(int(t.metrics.reporterWidth));
+    // The window keeps its content's size: this width whatever the face.
+    faces_->addStrut(int(t.metrics.reporterWidth));
     setAutoFillBackground(true);
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, color(t.colors.background));

@@ -642,6 +642,7 @@ void ORVReportPreview::rebuild()
     }
     pane_->setObjectName(QStringLiteral("pane:") + selected.id);
     paneHolder_->addWidget(pane_);
+    pane_->ensurePolished();
     footer_->setText(footerText());
 }
 
