@@ -288,6 +288,9 @@ ORVTextArea::ORVTextArea(QString placeholder, double height, QWidget* parent)
     editor_->setBackgroundVisible(false);
     editor_->document()->setDocumentMargin(0);
     editor_->setTabChangesFocus(true);
+    // Lines wrap at the field's width; longer text scrolls up and down.
+    editor_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    editor_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     editor_->installEventFilter(this);
     QObject::connect(editor_, &QPlainTextEdit::textChanged, this, [this] {
         update();

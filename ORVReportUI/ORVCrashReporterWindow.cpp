@@ -128,6 +128,9 @@ ORVConfiguration ORVCrashReporterHelper::helperConfiguration(ORVConfiguration co
     configuration.feedback.conversations = false;
     configuration.remoteConfig.enabled = false;
     configuration.messages.enabled = false;
+    // The helper is not the application: its own start must not count as a
+    // launch of a guarded process (sessions, unclean exits, crash loops).
+    configuration.process = QStringLiteral("crash-reporter");
     return configuration;
 }
 

@@ -227,5 +227,53 @@ TEST(ProgramCrashReporterTest, UnderAutomaticConsentTheNextStartSendsWithoutAWin
     EXPECT_EQ(reportsReceived(service).size(), 1u);
 }
 
+// The reporter as a program of its own: nothing pending ends it at once;
+// after a crash it presents, and Escape (Don't Send) ends it with status 0.
+TEST(ProgramCrashReporterTest, TheHelperProgramPresentsAndEndsWithTheReporter)
+{
+    orv::test::LoopbackService service;
+    ProgramHome home;
+    const QProcessEnvironment environment = kitEnvironment(home, service);
+    const auto runHelper = [&environment](QProcess& helper) {
+        helper.setProcessEnvironment(environment);
+        helper.setProgram(QStringLiteral(STRIDELOG_CRASH_REPORTER));
+        helper.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        helper.start();
+        return helper.waitForStarted(10000);
+    };
+    {
+        QProcess helper;
+        ASSERT_TRUE(runHelper(helper));
+        ASSERT_TRUE(helper.waitForFinished(30000));
+        EXPECT_EQ(helper.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(helper.exitCode(), 0);
+    }
+    ASSERT_NO_FATAL_FAILURE(crashOnce(environment, home));
+    // The application finds the crash first and keeps it pending.
+    {
+        ProgramRun app(environment, {});
+        readKitLog(app, home);
+        ASSERT_TRUE(app.waitUntil([] { return hasWindow(kReporterTitle); }, 60000)) << app.log().toStdString();
+        app.signal(SIGTERM);
+        ASSERT_EQ(app.waitForExit(), 0) << app.log().toStdString();
+    }
+    ASSERT_TRUE(recordStatuses(home).contains(QStringLiteral("pending")));
+    QProcess helper;
+    ASSERT_TRUE(runHelper(helper));
+    const auto waitFor = [&helper](const std::function<bool()>& condition) {
+        for (int i = 0; i < 600 && !condition(); ++i)
+            helper.waitForFinished(100);
+        return condition();
+    };
+    ASSERT_TRUE(waitFor([] { return hasWindow(kReporterTitle); }));
+    focus(windowNamed(kReporterTitle));
+    keys({ QStringLiteral("Escape") });
+    ASSERT_TRUE(helper.waitForFinished(30000));
+    EXPECT_EQ(helper.exitCode(), 0);
+    EXPECT_FALSE(recordStatuses(home).contains(QStringLiteral("pending")));
+    EXPECT_TRUE(recordStatuses(home).contains(QStringLiteral("dismissed")));
+    EXPECT_TRUE(reportsReceived(service).empty());
+}
+
 } // namespace
 } // namespace stridelog::test
