@@ -54,6 +54,7 @@
 #include "StridelogUI/Navigation/MainWindowState.h"
 #include "StridelogUI/Screens/HistoryHeatMapSlots.h"
 #include "StridelogUI/Navigation/Router.h"
+#include "ORVCoreKitUI/ORVKitEnvironment.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -409,6 +410,12 @@ QCoro::Task<std::unique_ptr<AppEnvironment>> AppEnvironment::launch(LaunchParame
             if (root)
                 root->host(window);
         });
+        // Addresses from the support service open through the router.
+        std::weak_ptr<AppRouter> router = env.m_appRouter;
+        orv::ORVCoreKitUI::setURLOpener([router](const QUrl& url) {
+            if (const std::shared_ptr<AppRouter> opener = router.lock())
+                opener->route(Route::openURL(url));
+        });
     }
     const auto rehost = [&env]() {
         for (const QPointer<QWidget>& window : std::as_const(env.m_hostedWindows))
@@ -446,6 +453,14 @@ QCoro::Task<std::unique_ptr<AppEnvironment>> AppEnvironment::launch(LaunchParame
     // comes once the engine counts.
     env.m_display = std::make_unique<DisplayPreferencesObserver>();
     QObject::connect(env.m_display.get(), &DisplayPreferencesObserver::preferencesChanged, &env, rehost);
+    if (env.m_supportKit) {
+        // The kit's windows follow the desktop's contrast too.
+        const auto followContrast = [kit = env.m_supportKit, display = env.m_display.get()]() {
+            kit->setHighContrast(display->preferences().contrast == ContrastLevel::increased);
+        };
+        followContrast();
+        QObject::connect(env.m_display.get(), &DisplayPreferencesObserver::preferencesChanged, &env, followContrast);
+    }
 
     // Workspace activity (sleep and wake, lock, session, screens asleep).
     // Its options connect to the system and session buses, synchronous round

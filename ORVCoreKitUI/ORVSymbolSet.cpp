@@ -1,4 +1,4 @@
-#include "StridelogWidgetUI/Drawing/Symbols.h"
+#include "ORVCoreKitUI/ORVSymbolSet.h"
 
 #include <QFile>
 #include <QHash>
@@ -10,7 +10,7 @@
 #include <cmath>
 #include <memory>
 
-namespace stridelog::Symbols {
+namespace orv::ORVSymbolSet {
 
 namespace {
 
@@ -101,4 +101,4 @@ QIcon icon(const QString& name, const QColor& tint, double side)
     return result;
 }
 
-} // namespace stridelog::Symbols
+} // namespace orv::ORVSymbolSet
