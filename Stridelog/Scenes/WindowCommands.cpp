@@ -1,6 +1,7 @@
 #include "Stridelog/Scenes/WindowCommands.h"
 
 #include "Stridelog/Root/AppEnvironment.h"
+#include "Stridelog/Keyboard/KeyboardSurfaces.h"
 #include "Stridelog/Routing/AppRouter.h"
 #include "Stridelog/Scenes/StridelogCommands.h"
 #include "Stridelog/SupportKit/DiagnosticsService.h"
