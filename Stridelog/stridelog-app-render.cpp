@@ -1,8 +1,8 @@
 // stridelog-app-render: the render harness's program with the application's
-// own scenes added (the keyboard views, "keyboard/…" and the challenge
-// screens, "month…" and "challenges/…", and
-// "settings/keyboard-…") and the Widgets page with the desktop widgets' own
-// views ("window/widgets…"); the same options as stridelog-render.
+// own scenes added (the keyboard views, "keyboard/…" and
+// "settings/keyboard-…"; the challenge screens, "month…" and "challenges/…")
+// and the Widgets page with the desktop widgets' own views
+// ("window/widgets…"); the same options as stridelog-render.
 #include "Stridelog/Challenges/ChallengesSurfaces.h"
 #include "Stridelog/Keyboard/KeyboardSurfaces.h"
 #include "Stridelog/Widgets/WidgetPreview.h"
