@@ -776,7 +776,9 @@ bool AppEnvironment::writeQuitWidgetSnapshot(Duration timeout)
     std::optional<WidgetSnapshot> snapshot = m_live->quitWidgetSnapshot(m_trackingSince);
     if (!snapshot)
         return true;
-    const WidgetSnapshot finished = addingChallenge(std::move(*snapshot));
+    // The last snapshot carries no challenge block (the widgets show none
+    // while the application is not running).
+    const WidgetSnapshot finished = std::move(*snapshot);
     std::shared_ptr<WidgetSnapshotSink> sink = m_widgetSink;
     const Decision decision { true, false, Reason::gateClosed };
     // The sink takes calls in the order they reach it, so this write lands
@@ -856,9 +858,14 @@ void AppEnvironment::shutDown()
         m_shellHost.reset();
     }
     m_keyboardWatch.reset();
-    m_challenges.reset();
-    m_challengeNotifier.reset();
-    m_badges.reset();
+    if (!m_displayGone) {
+        // Without a display the process ends right after this: the trackers,
+        // the notifier and the wiring (whose tasks the trackers resume as
+        // they go) are left to that end, like the tray item.
+        m_challenges.reset();
+        m_challengeNotifier.reset();
+        m_badges.reset();
+    }
     if (m_activity)
         m_activity->stop();
     // The engine's thread ends first so nothing writes behind the store's
