@@ -1,8 +1,10 @@
 // stridelog-app-render: the render harness's program with the application's
 // own scenes added (the keyboard views, "keyboard/…" and
 // "settings/keyboard-…", the key-input guide's panel, "guide/…", the support
-// kit's views and windows, "kit/…") and the Widgets page with the desktop widgets' own
-// views ("window/widgets…"); the same options as stridelog-render.
+// kit's views and windows, "kit/…"; the challenge screens, "month…" and
+// "challenges/…") and the Widgets page with the desktop widgets' own views
+// ("window/widgets…"); the same options as stridelog-render.
+#include "Stridelog/Challenges/ChallengesSurfaces.h"
 #include "Stridelog/Keyboard/InputMonitoringGuide.h"
 #include "Stridelog/Keyboard/KeyboardSurfaces.h"
 #include "Stridelog/SupportKit/KitRenderScenes.h"
@@ -18,6 +20,8 @@ int main(int argc, char** argv)
         for (stridelog::RenderScene& scene : stridelog::WidgetPreview::renderScenes(fixtures))
             scenes.push_back(std::move(scene));
         for (stridelog::RenderScene& scene : stridelog::KitRenderScenes::scenes())
+            scenes.push_back(std::move(scene));
+        for (stridelog::RenderScene& scene : stridelog::ChallengesSurfaces(std::nullopt).renderScenes(fixtures))
             scenes.push_back(std::move(scene));
         return scenes;
     });
