@@ -538,6 +538,15 @@ inline constexpr UIString savePanelTitle { u"share.save.panel.title", u"Save Car
 inline constexpr UIString savePanelFilename { u"share.save.panel.filename", u"Stridelog %@" };
 } // namespace Share
 
+// The challenge texts whose English says what is true on this desktop (the
+// rest of the challenge texts live with the challenge screens).
+namespace Challenges {
+inline constexpr UIString settingsEnabledSub { u"challenge.settings.enabled.sub", u"One goal a month, worked out on this computer." };
+// No notification service answered: this desktop shows none of ours.
+inline constexpr UIString settingsNotifyDenied { u"challenge.settings.notify.denied", u"This desktop shows no notifications from Stridelog: no notification service answered." };
+inline constexpr UIString shareNote { u"challenge.share.note", u"The Month menu lists the challenges you finished. The card shows no names or times. It’s made on this computer; Stridelog uploads nothing." };
+} // namespace Challenges
+
 namespace Alerts {
 inline constexpr UIString eraseTitle { u"alert.erase.title", u"Erase all data?" };
 inline constexpr UIString eraseMessage { u"alert.erase.message", u"This removes every count and every heat map, deletes Stridelog’s backups, and restarts Lifetime from zero. This can’t be undone." };
