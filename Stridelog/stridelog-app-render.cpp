@@ -13,8 +13,13 @@ int main(int argc, char** argv)
         std::vector<stridelog::RenderScene> scenes = stridelog::KeyboardSurfaces().renderScenes(fixtures);
         for (stridelog::RenderScene& scene : stridelog::WidgetPreview::renderScenes(fixtures))
             scenes.push_back(std::move(scene));
-        for (stridelog::RenderScene& scene : stridelog::BadgeRenderScenes::galleryScenes())
-            scenes.push_back(std::move(scene));
+        using namespace stridelog::BadgeRenderScenes;
+        for (auto* list : { &galleryScenes })
+            for (stridelog::RenderScene& scene : (*list)())
+                scenes.push_back(std::move(scene));
+        for (auto* list : { &pageScenes, &sheetScenes, &overlayScenes })
+            for (stridelog::RenderScene& scene : (*list)(fixtures))
+                scenes.push_back(std::move(scene));
         return scenes;
     });
 }

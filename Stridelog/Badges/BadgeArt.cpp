@@ -190,16 +190,28 @@ void BadgeFace::paint(QPainter& painter, QPointF origin) const
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
 
-    // 2. Drop shadow.
+    // 2. Drop shadow: the same for every medal of a shape, finish and size,
+    // so the blurred image is kept (the blur is most of a medal's cost).
     {
         const double blur = 3.2 * s;
         const double margin = 4 * s + 3 * blur;
         const QRectF rect = square.adjusted(-margin, -margin, margin, margin);
-        QImage shadow = MedalEffects::layer(rect, MedalEffects::deviceScale(painter), [&](QPainter& p) {
-            p.fillPath(outer.translated(0, 4 * s), black(finish == BadgeFinish::plain ? 0.24 : 0.32));
-        });
-        MedalEffects::blur(shadow, blur / 2);
-        MedalEffects::drawLayer(painter, rect, shadow);
+        const double scale = MedalEffects::deviceScale(painter);
+        const bool plain = finish == BadgeFinish::plain;
+        const QString key = QStringLiteral("%1/%2/%3/%4").arg(int(shapeOf(category))).arg(plain).arg(size).arg(scale);
+        static QHash<QString, QImage> shadows;
+        auto found = shadows.constFind(key);
+        if (found == shadows.constEnd()) {
+            QImage shadow = MedalEffects::layer(QRectF(rect.topLeft() - origin, rect.size()), scale, [&](QPainter& p) {
+                p.fillPath(BadgeShapes::scaledTo(BadgeShapes::path(shapeOf(category), 0), QRectF(0, 0, size, size)).translated(0, 4 * s),
+                    black(plain ? 0.24 : 0.32));
+            });
+            MedalEffects::blur(shadow, blur / 2);
+            if (shadows.size() > 256)
+                shadows.clear();
+            found = shadows.insert(key, shadow);
+        }
+        MedalEffects::drawLayer(painter, rect, *found);
     }
 
     // 3. Body.

@@ -1,50 +1,31 @@
 #include "Stridelog/Badges/BadgeDays.h"
 
-#include "Platform/DateFormat.h"
-#include "StridelogFeatures/Texts/NumberText.h"
-#include "StridelogUI/Foundation/UIString.h"
+#include "Stridelog/Challenges/ChallengeFormat.h"
 
 namespace stridelog::BadgeDays {
 
-namespace {
-inline constexpr UIString spareDaysText { u"challenge.spare.days", u"%lld days", UIString::Singular { u"%lld day" } };
-}
-
-Figure spareDays(int64_t days, Units, const Locale& locale, const Calendar&, const Localizer& localizer)
+Figure spareDays(int64_t days, Units units, const Locale& locale, const Calendar& calendar, const Localizer& localizer)
 {
-    const QString phrase = localizer(spareDaysText, { QString::number(days) }, days);
-    const QString count = NumberText::count(days, locale);
-    const QString trimmed = phrase.trimmed();
-    if (trimmed.startsWith(count))
-        return { count, trimmed.mid(count.size()).trimmed() };
-    return { phrase, QString() };
+    const ChallengeFormat::Figure figure = ChallengeFormat(units, locale, calendar, localizer).spareDays(days);
+    return { figure.number, figure.unit };
 }
 
 QString joined(const QString& number, const QString& unit)
 {
-    if (unit.isEmpty())
-        return number;
-    if (unit == QLatin1String("%"))
-        return number + unit;
-    return number + QChar(0x00A0) + unit;
+    return ChallengeFormat::joined(number, unit);
 }
 
-QString shortMonth(const MonthKey& month, Units, const Locale& locale, const Calendar& calendar, const Localizer&)
+QString shortMonth(const MonthKey& month, Units units, const Locale& locale, const Calendar& calendar,
+    const Localizer& localizer)
 {
-    const std::optional<DayKey> first = DayKey::fromString(QString(month.string() + QStringLiteral("-01")));
-    const std::optional<Instant> start = first ? first->startDate(calendar) : std::nullopt;
-    if (!start)
-        return month.string();
-    const std::optional<QString> text = formatDateFields(*start + 43200, u"MMM", calendar.timeZone(), locale);
-    return text.value_or(month.string());
+    return ChallengeFormat(units, locale, calendar, localizer).monthName(month, ChallengeFormat::MonthStyle::abbreviated);
 }
 
-QString shortDay(const DayKey& day, Units, const Locale& locale, const Calendar& calendar, const Localizer&)
+QString shortDay(const DayKey& day, Units units, const Locale& locale, const Calendar& calendar, const Localizer& localizer)
 {
-    const std::optional<Instant> start = DayKey::isValid(day.string()) ? day.startDate(calendar) : std::nullopt;
-    if (!start)
+    if (!DayKey::isValid(day.string()))
         return day.string();
-    return formatDateFields(*start + 43200, u"dMMM", calendar.timeZone(), locale).value_or(day.string());
+    return ChallengeFormat(units, locale, calendar, localizer).dayText(day, ChallengeFormat::MonthStyle::abbreviated);
 }
 
 } // namespace stridelog::BadgeDays

@@ -10,6 +10,13 @@
 
 namespace stridelog::BadgeViewKit {
 
+EnvironmentKey EnvironmentKey::of(const ViewEnvironment& env)
+{
+    static constexpr UIString probe { u"badges.collection.title", u"Collection" };
+    return { env.colorScheme, env.displayPreferences.contrast, env.displayPreferences.motion, env.locale.identifier(),
+        env.calendar.timeZone().identifier(), env.localizer(probe), env.keyboardUI.get(), env.renderMode };
+}
+
 void clear(QLayout* layout)
 {
     while (QLayoutItem* item = layout->takeAt(0)) {

@@ -13,6 +13,23 @@
 
 namespace stridelog::BadgeViewKit {
 
+// What a rebuilt view's content depends on in its environment; a view
+// rebuilds only when this changes (an environment is told to every widget
+// of a subtree, often with nothing new for it).
+struct EnvironmentKey {
+    ColorScheme scheme = ColorScheme::light;
+    ContrastLevel contrast = ContrastLevel::normal;
+    MotionLevel motion = MotionLevel::full;
+    QString locale;
+    QString calendar;
+    QString language; // a probe text through the localizer
+    const void* keyboard = nullptr;
+    RenderMode renderMode = RenderMode::live;
+
+    static EnvironmentKey of(const ViewEnvironment& environment);
+    bool operator==(const EnvironmentKey&) const = default;
+};
+
 // Deletes every item and widget of the layout.
 void clear(QLayout* layout);
 
