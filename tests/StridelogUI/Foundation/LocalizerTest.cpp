@@ -340,7 +340,7 @@ TEST(UIStrings, CatalogueKeysAreUniqueAndWellFormed)
             EXPECT_EQ(CopyFormat::slots(*entry->singular()), slots);
         }
     }
-    EXPECT_EQ(singulars, 15);
+    EXPECT_EQ(singulars, 19);
     EXPECT_EQ(UIStrings::Charts::summaryWeek7Empty.format(), QStringLiteral("%1$@, last 7 days. Nothing counted yet."));
 }
 
