@@ -1,8 +1,9 @@
 // stridelog-app-render: the render harness's program with the application's
-// own scenes added (the keyboard views, "keyboard/…" and
+// own scenes added (the keyboard views, "keyboard/…" and the challenge
+// screens, "month…" and "challenges/…", and
 // "settings/keyboard-…") and the Widgets page with the desktop widgets' own
 // views ("window/widgets…"); the same options as stridelog-render.
-#include "Stridelog/Badges/BadgeRenderScenes.h"
+#include "Stridelog/Challenges/ChallengesSurfaces.h"
 #include "Stridelog/Keyboard/KeyboardSurfaces.h"
 #include "Stridelog/Widgets/WidgetPreview.h"
 #include "StridelogUI/Render/RenderTool.h"
@@ -13,13 +14,8 @@ int main(int argc, char** argv)
         std::vector<stridelog::RenderScene> scenes = stridelog::KeyboardSurfaces().renderScenes(fixtures);
         for (stridelog::RenderScene& scene : stridelog::WidgetPreview::renderScenes(fixtures))
             scenes.push_back(std::move(scene));
-        using namespace stridelog::BadgeRenderScenes;
-        for (auto* list : { &galleryScenes })
-            for (stridelog::RenderScene& scene : (*list)())
-                scenes.push_back(std::move(scene));
-        for (auto* list : { &pageScenes, &sheetScenes, &overlayScenes })
-            for (stridelog::RenderScene& scene : (*list)(fixtures))
-                scenes.push_back(std::move(scene));
+        for (stridelog::RenderScene& scene : stridelog::ChallengesSurfaces(std::nullopt).renderScenes(fixtures))
+            scenes.push_back(std::move(scene));
         return scenes;
     });
 }

@@ -39,7 +39,13 @@
 #include "StridelogFeatures/History/RecordsCache.h"
 #include "StridelogFeatures/LiveState/LiveState.h"
 #include "StridelogFeatures/LiveState/WindowLiveFeed.h"
+#include "Platform/Places.h"
 #include "StridelogFeatures/Badges/BadgeTracker.h"
+#include "Stridelog/Challenges/ChallengeNotifier.h"
+#include "Stridelog/Challenges/ChallengeWiring.h"
+#include "Stridelog/Challenges/ChallengesScreenState.h"
+#include "Stridelog/Challenges/ChallengesSurfaces.h"
+#include "StridelogFeatures/Challenges/ChallengeTracker.h"
 #include "StridelogFeatures/Settings/SettingKeys.h"
 #include "StridelogFeatures/Settings/SettingsDefaults.h"
 #include "StridelogFeatures/Settings/SettingsStore.h"
@@ -52,6 +58,7 @@
 #include "StridelogUI/Navigation/Router.h"
 
 #include <QApplication>
+#include <QDBusConnection>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -115,12 +122,24 @@ public:
     {
     }
     bool hasKeyboard() const override { return m_environment && m_environment->keyboardAvailable(); }
-    // No challenge trackers, leaderboard screens or share host yet.
-    bool challengesEnabled() const override { return false; }
+    bool challengesEnabled() const override { return state() && state()->isEnabled(); }
+    // No leaderboard screens or share host yet.
     bool leaderboardAvailable() const override { return false; }
     ShareHosting* shareHost() override { return nullptr; }
-    bool openBadge(const std::optional<QString>&) override { return false; }
-    bool openStamps(int) override { return false; }
+    bool openBadge(const std::optional<QString>& id) override
+    {
+        if (!state())
+            return false;
+        state()->openBadge(id);
+        return true;
+    }
+    bool openStamps(int year) override
+    {
+        if (!state())
+            return false;
+        state()->openStamps(year);
+        return true;
+    }
     void exportCSV() override
     {
         if (m_environment)
@@ -134,6 +153,10 @@ public:
     }
 
 private:
+    ChallengesScreenState* state() const
+    {
+        return m_environment && m_environment->challenges() ? m_environment->challenges()->state().get() : nullptr;
+    }
     static QCoro::Task<void> exportDetached(QPointer<AppEnvironment> environment)
     {
         try {
@@ -203,7 +226,7 @@ struct ShellHost final : StatusItemHost, SystemObserversHost {
     }
     QCoro::Task<void> localeDidChange() override { return root.localeOrZoneChanged(); }
     void recomputePause() override { root.recomputePause(); }
-    void reloadTrackersAfterWake() override { root.reloadBadges(ReloadReason::wake); }
+    void reloadTrackersAfterWake() override { root.reloadChallenges(ReloadReason::wake); }
 
     AppEnvironment& root;
 };
@@ -345,10 +368,6 @@ QCoro::Task<std::unique_ptr<AppEnvironment>> AppEnvironment::launch(LaunchParame
     // The badge tracker, over the same store, settings and clock.
     env.m_badges = std::make_unique<BadgeTracker>(BadgeTracker::Store::of(store), settings, time,
         env.m_live->calendar().withWeekendOf(Locale::current()), env.m_keyboardAvailable);
-    settings->observe(SettingKeys::challengesEnabled, &env, [&env](bool on) {
-        if (on)
-            env.reloadBadges(ReloadReason::challengesEnabled);
-    });
 
     // A7: widget sink, displays and the engine.
     WidgetSnapshotWriter snapshotWriter = parameters.inputs.widgetSnapshotWriter();
@@ -450,16 +469,51 @@ QCoro::Task<std::unique_ptr<AppEnvironment>> AppEnvironment::launch(LaunchParame
     env.m_activity->start([engine, box](ActivitySignal signal) {
         engine->handleActivity(signal);
         // Wake reaches the trackers through the system observers, after the
-        // pause is recomputed.
-        if (signal != ActivitySignal::dayMayHaveChanged)
-            return;
-        async::onMainThread([box] {
-            if (AppEnvironment* root = box->environment())
-                root->reloadBadges(ReloadReason::dayChanged);
-        });
+        // pause is recomputed; a new day reaches them through their snapshots.
     });
 
-    env.reloadBadges(ReloadReason::launch);
+    // The challenge tracker beside the badge tracker, the one challenges
+    // screen state, the notifier, the wiring between them and the provider
+    // the windows ask for challenge views.
+    {
+        QPointer<AppEnvironment> root(&env);
+        auto tracker = std::make_unique<ChallengeTracker>(ChallengeTracker::Store::of(store), settings, time,
+            env.m_live->calendar(), env.m_keyboardAvailable);
+        auto state = std::make_shared<ChallengesScreenState>(env.m_live->locale(), env.m_live->calendar(), env.m_localizer);
+        state->setUnits(env.m_live->units());
+        state->setIsEnabled(settings->value(SettingKeys::challengesEnabled));
+        state->setNotifyOn(settings->value(SettingKeys::challengeNotifications));
+        state->setNow(time->now());
+        const QString runtime = xdg::runtimeDirOrReplacement();
+        env.m_challengeNotifier = std::make_unique<ChallengeNotifier>(QDBusConnection::sessionBus(),
+            runtime.isEmpty() ? QString() : runtime + QStringLiteral("/stridelog/notification-stamps"));
+        ChallengeWiring::Host host;
+        host.live = env.m_live.get();
+        host.settings = settings;
+        host.time = time;
+        host.store = store;
+        host.localizer = [root]() { return root ? root->localizer() : Localizer::defaults(); };
+        host.route = [root](const Route& route) {
+            if (root)
+                root->router()->route(route);
+        };
+        host.updateWidget = [root](WidgetReloadPolicy::Reason reason) {
+            if (!root || !root->engine())
+                return;
+            engineCall(root->engine(), [reason](OdometerEngine& e) { e.updateWidget(reason); });
+        };
+        host.trackUsage = [root](const std::optional<UsagePayload>& payload) {
+            if (root)
+                root->trackUsage(payload);
+        };
+        host.windowUp = [root]() { return root && root->activeSurfaces().contains(ActiveSurface::window); };
+        host.anySurfaceUp = [root]() { return root && !root->activeSurfaces().empty(); };
+        env.m_challenges = std::make_unique<ChallengeWiring>(std::move(host), std::move(tracker), env.m_badges.get(),
+            state, env.m_challengeNotifier.get());
+        env.m_challengesUI = std::make_shared<ChallengesSurfaces>(ChallengesHandle(state));
+        env.m_challenges->start();
+    }
+    env.reloadChallenges(ReloadReason::launch);
 
     // B4: services and the login item.
     env.syncLoginItemIntent();
@@ -568,6 +622,7 @@ ViewEnvironment AppEnvironment::viewEnvironment() const
     environment.locale = m_live->locale();
     environment.calendar = m_live->calendar();
     environment.keyboardUI = m_keyboardUI;
+    environment.challengesUI = m_challengesUI;
     if (m_keyboardUI)
         environment.keyboardActions = const_cast<AppEnvironment*>(this)->keyboardActions();
     if (m_display)
@@ -673,19 +728,16 @@ void AppEnvironment::handleSnapshot(const LiveSnapshot& snapshot)
         m_widgetTriggerFeed = std::make_unique<WidgetTriggerFeed>(m_widgetSink, m_engine);
     if (m_widgetTriggerFeed)
         m_widgetTriggerFeed->send(snapshot);
-    if (m_badges)
-        m_badges->receive(snapshot);
+    if (m_challenges)
+        m_challenges->receive(snapshot);
     qCDebug(appLog(), "today: %lld clicks, %.6f m", static_cast<long long>(snapshot.today.clicks.total()),
         snapshot.today.distanceM);
 }
 
-void AppEnvironment::reloadBadges(ReloadReason reason)
+void AppEnvironment::reloadChallenges(ReloadReason reason)
 {
-    if (!m_badges)
-        return;
-    m_badges->setCalendar(m_live->calendar().withWeekendOf(Locale::current()));
-    QCoro::Task<void> reloading = m_badges->reload(reason);
-    Q_UNUSED(reloading); // runs by itself; its jobs stop once the tracker is gone
+    if (m_challenges)
+        m_challenges->reloadChallenges(reason);
 }
 
 void AppEnvironment::handleWidgetDecision(Decision decision)
@@ -700,8 +752,9 @@ void AppEnvironment::handleWidgetDecision(Decision decision)
 
 WidgetSnapshot AppEnvironment::addingChallenge(WidgetSnapshot snapshot) const
 {
-    // No challenge tracker yet: the snapshot goes as it is.
-    return snapshot;
+    if (!m_challenges)
+        return snapshot;
+    return m_challenges->addingChallenge(std::move(snapshot));
 }
 
 QCoro::Task<void> AppEnvironment::writeWidgetSnapshot(WidgetSnapshot snapshot, Decision decision)
@@ -742,6 +795,8 @@ void AppEnvironment::setSurface(ActiveSurface surface, bool active)
     else
         m_activeSurfaces.erase(surface);
     const bool anyShowing = !m_activeSurfaces.empty();
+    if (m_challenges)
+        m_challenges->surfacesChanged();
     std::function<void(OdometerEngine&)> tell = [anyShowing](OdometerEngine& e) { e.updateAppActive(anyShowing); };
     engineCall(m_engine, tell);
 }
@@ -801,6 +856,8 @@ void AppEnvironment::shutDown()
         m_shellHost.reset();
     }
     m_keyboardWatch.reset();
+    m_challenges.reset();
+    m_challengeNotifier.reset();
     m_badges.reset();
     if (m_activity)
         m_activity->stop();
