@@ -6,6 +6,7 @@
 #include "Stridelog/Badges/BadgeSheet.h"
 #include "Stridelog/Badges/BadgeToast.h"
 #include "Stridelog/Badges/BadgesTab.h"
+#include "Stridelog/Challenges/ChallengeRenderScenes.h"
 #include "Stridelog/Challenges/ChallengesScreenState.h"
 #include "StridelogFeatures/Badges/BadgeEngine.h"
 #include "StridelogUI/PageKit/StageKit.h"
@@ -101,60 +102,19 @@ namespace {
 using Sample = ChallengeFixtures::Sample;
 using BadgeSample = ChallengeFixtures::BadgeSample;
 
-// The challenges page of a scene: the badges tab of the state on the stage,
-// with the toast over it. Stands in for the challenges provider's page.
-class ScenePage final : public ChallengesUIProvider {
-public:
-    explicit ScenePage(std::shared_ptr<ChallengesScreenState> state)
-        : state_(std::move(state))
-    {
-    }
-    std::unique_ptr<QWidget> popoverStrip() override { return nullptr; }
-    std::unique_ptr<QWidget> page() override
-    {
-        auto page = std::make_unique<EnvironmentWidget>();
-        page->setObjectName(QStringLiteral("challengesPage"));
-        auto* layout = new QVBoxLayout(page.get());
-        layout->setContentsMargins(0, 0, 0, 0);
-        if (state_->badges())
-            layout->addWidget(new BadgesTab(*state_->badges(), state_.get()));
-        new BadgeToastOverlay(page.get(), state_.get());
-        return page;
-    }
-    std::unique_ptr<QWidget> settingsRows() override { return nullptr; }
-    std::unique_ptr<QWidget> shareOptions(ChallengeSharePart, QObject*) override { return nullptr; }
-    std::unique_ptr<QWidget> stampCard(const MonthKey&, const ShareCardContext&, CardAppearance, ShareCardFormat,
-        const ChallengeShareModel::Options&) override
-    {
-        return nullptr;
-    }
-    std::vector<MonthKey> shareMonths() const override { return {}; }
-    std::vector<QString> shareableBadgeIDs() const override { return {}; }
-    std::unique_ptr<QWidget> badgeCard(const QString&, const ShareCardContext&, CardAppearance, ShareCardFormat) override
-    {
-        return nullptr;
-    }
-    std::optional<ShareCardType> currentShareCard() const override { return std::nullopt; }
-    bool isEnabled() const override { return true; }
-    std::unique_ptr<QWidget> segmentPicker() override { return nullptr; }
-    std::optional<QString> sidebarValue() const override { return std::nullopt; }
-    std::optional<QString> toolbarSubtitle() const override { return std::nullopt; }
-    std::vector<RenderScene> renderScenes() const override { return {}; }
+// The main window on the challenges destination, its page over the state.
+// The fixture set at a sample's moment.
+UIFixtures at(UIFixtures fixtures, ChallengeFixtures::Sample sample)
+{
+    const ChallengeFixtures::Spec spec = ChallengeFixtures::definition(sample);
+    fixtures.now = FixtureCalendar::date(spec.year, spec.month, spec.day, spec.hour, spec.minute, fixtures.calendar);
+    fixtures.live = UIFixtures::make(fixtures.now, fixtures.calendar, fixtures.locale);
+    return fixtures;
+}
 
-private:
-    std::shared_ptr<ChallengesScreenState> state_;
-};
-
-// The main window on the challenges destination, its page from the state.
 QWidget* windowOf(const std::shared_ptr<ChallengesScreenState>& state, const UIFixtures& fixtures)
 {
-    QWidget* window = WindowRenderScenes::window(DeepLink::Tab::challenges, WindowFixtureState::typical, std::nullopt,
-        std::nullopt, fixtures);
-    auto provider = std::make_shared<ScenePage>(state);
-    auto* frame = new EnvironmentFrame(window, [provider](ViewEnvironment& env) { env.challengesUI = provider; });
-    // The drawn window keeps the state alive.
-    QObject::connect(frame, &QObject::destroyed, [state] { });
-    return frame;
+    return ChallengeRenderScenes::windowState(at(fixtures, ChallengeFixtures::Sample::progress), state);
 }
 
 } // namespace
@@ -162,9 +122,7 @@ QWidget* windowOf(const std::shared_ptr<ChallengesScreenState>& state, const UIF
 std::shared_ptr<ChallengesScreenState> BadgeRenderScenes::prepare(Sample sample, BadgeSample badges, UIFixtures fixtures,
     const Localizer& localizer, std::optional<ChallengesTab> tab)
 {
-    const ChallengeFixtures::Spec spec = ChallengeFixtures::definition(sample);
-    fixtures.now = FixtureCalendar::date(spec.year, spec.month, spec.day, spec.hour, spec.minute, fixtures.calendar);
-    fixtures.live = UIFixtures::make(fixtures.now, fixtures.calendar, fixtures.locale);
+    fixtures = at(std::move(fixtures), sample);
     std::shared_ptr<ChallengesScreenState> state = ChallengeFixtures::make(sample, fixtures, localizer, true,
         ChallengeNotificationAuthorization::authorized, true, std::nullopt, badges);
     if (tab)
