@@ -490,12 +490,67 @@ BadgeFace BadgeArt::face(const KeyboardUIProvider* keyboardUI) const
     return result;
 }
 
+namespace {
+
+// Drawn medals by what they depend on: a collection redraws the same medals
+// on every scroll and resize, and each costs several offscreen layers.
+QString cacheKey(const BadgeArt& art, const BadgeFace& face, ColorScheme scheme, double scale)
+{
+    return QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8|%9")
+        .arg(int(art.category))
+        .arg(int(art.finish))
+        .arg(face.glyph.value_or(QString()))
+        .arg(face.value ? face.value->number + QChar(0x1F) + face.value->unit : QStringLiteral("-"))
+        .arg(art.dots)
+        .arg(face.ink.rgb())
+        .arg(art.state.description() + QChar(0x1F) + QString::number(art.state.fraction(), 'g', 17))
+        .arg(QString::number(art.size, 'g', 17) + QChar(0x1F) + QString::number(scale, 'g', 17))
+        .arg(int(scheme));
+}
+
+QHash<QString, QImage>& medalCache()
+{
+    static QHash<QString, QImage> cache;
+    return cache;
+}
+
+} // namespace
+
+void BadgeArt::clearDrawnMedals()
+{
+    medalCache().clear();
+}
+
 void BadgeArt::paint(QPainter& painter, QPointF origin, ColorScheme scheme, const KeyboardUIProvider* keyboardUI,
     double earnTime) const
 {
     if (isBlank(keyboardUI) || !(size > 0))
         return;
     const BadgeFace medal = face(keyboardUI);
+    // A medal at rest is drawn once per look and kept; a running earn
+    // animation is drawn frame by frame.
+    const bool atRest = state.kind() != BadgeArtState::Case::justEarned || earnTime >= 2.8;
+    if (atRest) {
+        const double scale = MedalEffects::deviceScale(painter);
+        const double margin = 0.35 * size + 8;
+        const QRectF rect(origin - QPointF(margin, margin), QSizeF(size + 2 * margin, size + 2 * margin));
+        const QString key = cacheKey(*this, medal, scheme, scale);
+        auto found = medalCache().constFind(key);
+        if (found == medalCache().constEnd()) {
+            const QImage image = MedalEffects::layer(QRectF(QPointF(-margin, -margin), rect.size()), scale,
+                [&](QPainter& p) { drawUncached(p, medal, scheme, earnTime); });
+            if (medalCache().size() >= 400)
+                medalCache().clear();
+            found = medalCache().insert(key, image);
+        }
+        MedalEffects::drawLayer(painter, rect, *found);
+        return;
+    }
+    drawUncached(painter, medal, scheme, earnTime, origin);
+}
+
+void BadgeArt::drawUncached(QPainter& painter, const BadgeFace& medal, ColorScheme scheme, double earnTime, QPointF origin) const
+{
     const bool dark = scheme == ColorScheme::dark;
     switch (state.kind()) {
     case BadgeArtState::Case::earned:

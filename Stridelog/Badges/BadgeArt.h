@@ -111,6 +111,13 @@ struct BadgeArt {
     // look).
     void paint(QPainter& painter, QPointF origin, ColorScheme scheme, const KeyboardUIProvider* keyboardUI,
         double earnTime = 2.8) const;
+
+    // Forgets every drawn medal (the cache holds at most a few hundred).
+    static void clearDrawnMedals();
+
+private:
+    void drawUncached(QPainter& painter, const BadgeFace& medal, ColorScheme scheme, double earnTime,
+        QPointF origin = {}) const;
 };
 
 // One medal as a widget, `size` square, hidden from accessibility. A

@@ -26,7 +26,10 @@ void ensureApplication()
     new QApplication(argc, argv);
 }
 
-void paintCollection(benchmark::State& state, BadgeArtState (*stateOf)(size_t))
+// `fresh`: every medal drawn from scratch (the first paint of a collection);
+// otherwise the drawn medals kept from the first iteration are reused (a
+// repaint on scrolling).
+void paintCollection(benchmark::State& state, BadgeArtState (*stateOf)(size_t), bool fresh = true)
 {
     ensureApplication();
     const BadgeArtFormat format;
@@ -34,6 +37,8 @@ void paintCollection(benchmark::State& state, BadgeArtState (*stateOf)(size_t))
     image.setDevicePixelRatio(2);
     const auto& all = BadgeArtFixture::all();
     for (auto _ : state) {
+        if (fresh)
+            BadgeArt::clearDrawnMedals();
         image.fill(Qt::transparent);
         QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing);
@@ -62,6 +67,11 @@ void BM_CollectionMixed(benchmark::State& state)
     paintCollection(state, [](size_t i) { return i % 3 == 0 ? BadgeArtState::earned() : BadgeArtState::locked(); });
 }
 
+void BM_CollectionMixedRepaint(benchmark::State& state)
+{
+    paintCollection(state, [](size_t i) { return i % 3 == 0 ? BadgeArtState::earned() : BadgeArtState::locked(); }, false);
+}
+
 void BM_LevelMedals(benchmark::State& state)
 {
     paintCollection(state, [](size_t i) { return BadgeArtState::filling(double(i % 10) / 10); });
@@ -72,4 +82,5 @@ void BM_LevelMedals(benchmark::State& state)
 BENCHMARK(BM_CollectionEarned)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CollectionLocked)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CollectionMixed)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CollectionMixedRepaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LevelMedals)->Unit(benchmark::kMillisecond);
