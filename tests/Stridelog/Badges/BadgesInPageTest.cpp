@@ -7,6 +7,8 @@
 #include "Stridelog/Challenges/ChallengeFixtures.h"
 #include "Stridelog/Challenges/ChallengesPage.h"
 #include "Stridelog/Challenges/ChallengesScreenState.h"
+#include "Stridelog/Challenges/ChallengesSurfaces.h"
+#include "StridelogCards/ShareCardContent.h"
 #include "StridelogUI/Navigation/Router.h"
 
 #include <QAbstractButton>
@@ -99,6 +101,24 @@ TEST_F(BadgesInPage, TheToastsViewOpensItsBadge)
     EXPECT_FALSE(state->toast());
     EXPECT_EQ(state->sheetBadge(), earned->id);
     QTRY_VERIFY(openSheet());
+}
+
+// The share sheet's card of a badge comes from the challenges provider: an
+// earned badge's card at the format's size, none for a locked badge.
+TEST_F(BadgesInPage, TheProviderDrawsTheCardOfAnEarnedBadgeOnly)
+{
+    ChallengesSurfaces provider { ChallengesHandle(state) };
+    const ShareCardContext context(Calendar(), Locale(QStringLiteral("en_US")), Units::metric, {});
+    const auto& progress = state->badgeProgress();
+    const auto earned = std::find_if(progress.begin(), progress.end(), [](const BadgeProgress& p) { return p.isEarned(); });
+    const auto locked = std::find_if(progress.begin(), progress.end(), [](const BadgeProgress& p) { return !p.isEarned(); });
+    ASSERT_NE(earned, progress.end());
+    ASSERT_NE(locked, progress.end());
+    const auto story = provider.badgeCard(earned->id, context, CardAppearance::dark, ShareCardFormat::story);
+    ASSERT_TRUE(story);
+    EXPECT_EQ(story->size(), QSize(1080, 1920));
+    EXPECT_FALSE(provider.badgeCard(locked->id, context, CardAppearance::dark, ShareCardFormat::square));
+    EXPECT_FALSE(provider.badgeCard(QStringLiteral("no-such-badge"), context, CardAppearance::light, ShareCardFormat::square));
 }
 
 } // namespace
