@@ -1,5 +1,9 @@
 #include "Stridelog/Challenges/ChallengesPage.h"
 
+#include "Stridelog/Badges/BadgeSheet.h"
+#include "Stridelog/Badges/BadgeToast.h"
+#include "Stridelog/Badges/BadgesTab.h"
+
 #include "Stridelog/Challenges/ChallengeFormat.h"
 #include "Stridelog/Challenges/ChallengeStrings.h"
 #include "Stridelog/Challenges/ChallengeCopyTables.h"
@@ -24,8 +28,11 @@ bool leaderboardIn(const ViewEnvironment& env)
 void clear(QLayout* layout)
 {
     while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* widget = item->widget())
+        if (QWidget* widget = item->widget()) {
+            // Out of sight at once: it would still paint until deleted.
+            widget->hide();
             widget->deleteLater();
+        }
         delete item;
     }
 }
@@ -75,25 +82,6 @@ QWidget* monthSummary(const ChallengesScreenState& state, const ViewEnvironment&
     return section;
 }
 
-// The badges segment's plain summary: the count and the badges next up.
-QWidget* badgesSummary(const ChallengesScreenState& state, const ViewEnvironment& env)
-{
-    const BadgesPageModel& badges = *state.badges();
-    std::vector<QWidget*> rows;
-    for (const BadgeProgress& next : BadgeEngine::nextUp(state.badgeProgress(), 3)) {
-        if (!rows.empty())
-            rows.push_back(new StageDivider);
-        const std::optional<UIString> name = ChallengeCopyTables::badgeCopy(next.id);
-        rows.push_back(new StageRow(name ? env.localizer(*name) : next.id,
-            formatOf(state, env).percent(next.percent())));
-    }
-    auto* section = new StageSection(env.localizer(ChallengeStrings::badgesCount,
-                                          { QString::number(badges.earned), QString::number(badges.total) }),
-        std::nullopt, rows);
-    section->setObjectName(QStringLiteral("challengeBadgesSegment"));
-    return section;
-}
-
 } // namespace
 
 ChallengesPage::ChallengesPage(std::shared_ptr<ChallengesScreenState> state, QWidget* parent)
@@ -112,6 +100,10 @@ ChallengesPage::ChallengesPage(std::shared_ptr<ChallengesScreenState> state, QWi
              &ChallengesScreenState::unitsChanged, &ChallengesScreenState::localizerChanged })
         connect(state_.get(), signal, this, &ChallengesPage::rebuild);
     rebuild();
+    // The badge toast over the page's top centre, and the sheet of the badge
+    // the state names.
+    new BadgeToastOverlay(this, state_.get());
+    new BadgeSheetPresenter(state_.get(), this);
 }
 
 bool ChallengesPage::leaderboardAvailable() const
@@ -154,7 +146,7 @@ void ChallengesPage::rebuild()
     if (state.tab() == ChallengesTab::leaderboard && leaderboardIn(env))
         content = env.leaderboardUI->segment().release();
     else if (state.tab() == ChallengesTab::badges && state.badges())
-        content = badgesSummary(state, env);
+        content = new BadgesTab(*state.badges(), state_.get());
     else if (state.page())
         content = monthSummary(state, env);
     if (content) {

@@ -1,5 +1,8 @@
 #include "Stridelog/Challenges/ChallengesSurfaces.h"
 
+#include "Stridelog/Badges/BadgeCardView.h"
+#include "Stridelog/Badges/BadgeRenderScenes.h"
+
 #include "Stridelog/Challenges/ChallengeFormat.h"
 #include "Stridelog/Challenges/ChallengeRenderScenes.h"
 #include "Stridelog/Challenges/ChallengeSettingsRows.h"
@@ -88,10 +91,15 @@ std::vector<QString> ChallengesSurfaces::shareableBadgeIDs() const
 }
 
 std::unique_ptr<QWidget> ChallengesSurfaces::badgeCard(
-    const QString&, const ShareCardContext&, CardAppearance, ShareCardFormat)
+    const QString& badgeID, const ShareCardContext& context, CardAppearance appearance, ShareCardFormat format)
 {
-    // The badge card's view comes with the badge screens.
-    return nullptr;
+    ChallengesScreenState* s = state();
+    if (!s)
+        return nullptr;
+    const std::optional<BadgeShareModel> model = BadgeShareModel::make(badgeID, s->badgeProgress(), format);
+    if (!model)
+        return nullptr;
+    return std::make_unique<BadgeCardView>(*model, context, appearance);
 }
 
 std::optional<ShareCardType> ChallengesSurfaces::currentShareCard() const
@@ -172,7 +180,13 @@ std::vector<RenderScene> ChallengesSurfaces::renderScenes() const
 
 std::vector<RenderScene> ChallengesSurfaces::renderScenes(const UIFixtures& fixtures) const
 {
-    return ChallengeRenderScenes::all(fixtures);
+    std::vector<RenderScene> scenes = ChallengeRenderScenes::all(fixtures);
+    for (RenderScene& scene : BadgeRenderScenes::galleryScenes())
+        scenes.push_back(std::move(scene));
+    for (auto* list : { &BadgeRenderScenes::pageScenes, &BadgeRenderScenes::sheetScenes, &BadgeRenderScenes::overlayScenes })
+        for (RenderScene& scene : (*list)(fixtures))
+            scenes.push_back(std::move(scene));
+    return scenes;
 }
 
 void ChallengesSurfaces::observe(QObject* context, std::function<void()> changed)

@@ -752,7 +752,70 @@ inline constexpr UIString boxOffBody { u"today.keys.off.body", u"Count how many 
 inline constexpr UIString boxOffButton { u"today.keys.off.button", u"Turn On…" };
 } // namespace Keyboard
 
-// Every entry, in declaration order (638).
+// Badges: the badges tab, collection, first-run banner, detail sheet, toast
+// and share card, and the badge texts they share.
+namespace Badges {
+inline constexpr UIString progress { u"badges.progress", u"%1$@ of %2$@" };
+inline constexpr UIString progressA11y { u"badges.progress.a11y", u"%1$@ of %2$@, %3$lld percent" };
+inline constexpr UIString catDistance { u"badges.cat.distance", u"Distance" };
+inline constexpr UIString catClicks { u"badges.cat.clicks", u"Clicks" };
+inline constexpr UIString catScroll { u"badges.cat.scroll", u"Scroll" };
+inline constexpr UIString catKeys { u"keyboard.badges.cat.keys", u"Keys" };
+inline constexpr UIString catDays { u"badges.cat.days", u"Days" };
+inline constexpr UIString catExplorer { u"badges.cat.explorer", u"Explorer" };
+inline constexpr UIString catMilestones { u"badges.cat.milestones", u"Milestones" };
+inline constexpr UIString catStamps { u"badges.cat.stamps", u"Stamps" };
+inline constexpr UIString collectionTitle { u"badges.collection.title", u"Collection" };
+inline constexpr UIString collectionAside { u"badges.collection.aside", u"Earned badges in color; the gray ones show how far you are." };
+inline constexpr UIString catCount { u"badges.cat.count", u"%1$lld of %2$lld" };
+inline constexpr UIString catA11y { u"badges.cat.a11y", u"%1$@, %2$lld of %3$lld earned" };
+inline constexpr UIString cellNew { u"badges.cell.new", u"New" };
+inline constexpr UIString cellToday { u"badges.cell.today", u"Today" };
+inline constexpr UIString cellHint { u"badges.cell.a11y.hint", u"Opens the badge." };
+inline constexpr UIString cellLocked { u"badges.cell.a11y.locked", u"%1$@, not earned yet. %2$@. %3$@." };
+inline constexpr UIString cellEarned { u"badges.cell.a11y.earned", u"%1$@, earned %2$@. %3$@." };
+inline constexpr UIString cellEarnedHistory { u"badges.cell.a11y.earnedHistory", u"%1$@, earned %2$@, from your earlier totals. %3$@." };
+inline constexpr UIString firstTitle { u"badges.first.title", u"You already have %lld badges", UIString::Singular { u"You already have %lld badge" } };
+inline constexpr UIString firstDetail { u"badges.first.detail", u"Worked out from the totals Stridelog already had. Each one shows the day you reached it." };
+inline constexpr UIString countA11y { u"badges.count.a11y", u"%1$lld of %2$lld badges earned" };
+inline constexpr UIString summaryOf { u"badges.summary.of", u"of %lld badges" };
+inline constexpr UIString summaryClosest { u"badges.summary.closest", u"The closest: %1$@, %2$lld%% there" };
+inline constexpr UIString empty { u"badges.empty", u"No badges yet. The first one is a click away." };
+inline constexpr UIString yearTitle { u"badges.year.title", u"Monthly challenges, %@" };
+inline constexpr UIString foot { u"badges.foot", u"Badges are worked out on this computer from your totals. Nothing about them leaves it." };
+inline constexpr UIString sheetFinish { u"badges.sheet.finish", u"%@ finish" };
+inline constexpr UIString sheetCatCount { u"badges.sheet.catCount", u"%1$lld of %2$lld in %3$@" };
+inline constexpr UIString sheetSecret { u"badges.sheet.secret", u"Secret badge" };
+inline constexpr UIString sheetShare { u"badges.sheet.share", u"Share Badge…" };
+inline constexpr UIString sheetEarned { u"badges.sheet.earned", u"%1$@. Earned on %2$@." };
+inline constexpr UIString sheetEarnedHistory { u"badges.sheet.earnedHistory", u"%1$@. Earned on %2$@, from your earlier totals." };
+inline constexpr UIString sheetLocked { u"badges.sheet.locked", u"%1$@. %2$@, %3$lld%% of the way." };
+inline constexpr UIString finishPlain { u"badges.finish.plain", u"Plain" };
+inline constexpr UIString finishGlazed { u"badges.finish.glazed", u"Glazed" };
+inline constexpr UIString finishEngraved { u"badges.finish.engraved", u"Engraved" };
+inline constexpr UIString finishPrism { u"badges.finish.prism", u"Prism" };
+inline constexpr UIString ruleLongest { u"badges.rule.longest", u"Counts once Stridelog has %@ of history." };
+inline constexpr UIString ruleWeekend { u"badges.rule.weekend", u"A weekend day without counting doesn’t break a row." };
+inline constexpr UIString ruleMap { u"badges.rule.map", u"Measured on the Heat Map, one display at a time." };
+inline constexpr UIString ruleMonths { u"badges.rule.months", u"The months don’t have to follow each other." };
+inline constexpr UIString toastTitle { u"badges.toast.title", u"Badge earned" };
+inline constexpr UIString toastManyTitle { u"badges.toast.many.title", u"%lld badges earned", UIString::Singular { u"%lld badge earned" } };
+inline constexpr UIString toastDetail { u"badges.toast.detail", u"%1$@ %2$lld of %3$lld badges." };
+inline constexpr UIString toastManyDetail { u"badges.toast.many.detail", u"%1$@ and %2$lld more.", UIString::Singular { u"%1$@ and %2$lld more." } };
+inline constexpr UIString toastView { u"badges.toast.view", u"View" };
+inline constexpr UIString toastDismissA11y { u"badges.toast.dismiss.a11y", u"Dismiss" };
+inline constexpr UIString toastA11y { u"badges.toast.a11y", u"Badge earned: %@." };
+inline constexpr UIString toastManyA11y { u"badges.toast.many.a11y", u"%lld badges earned.", UIString::Singular { u"%lld badge earned." } };
+inline constexpr UIString cardEyebrow { u"badges.card.eyebrow", u"Badge earned" };
+inline constexpr UIString cardMeta { u"badges.card.meta", u"%1$@ finish · %2$lld of %3$lld badges" };
+inline constexpr UIString cardA11y { u"badges.card.a11y", u"%1$@, badge earned on %2$@. %3$@" };
+inline constexpr UIString nextTitle { u"badges.next.title", u"Next up" };
+inline constexpr UIString nextAside { u"badges.next.aside", u"Closest to done" };
+inline constexpr UIString nextEmpty { u"badges.next.empty", u"Every badge you can earn right now is yours." };
+inline constexpr UIString percent { u"badges.percent", u"%lld%%" };
+} // namespace Badges
+
+// Every entry, in declaration order (701).
 std::span<const UIString* const> all();
 
 } // namespace stridelog::UIStrings
