@@ -2,6 +2,10 @@
 
 #include <QHash>
 
+#include <mutex>
+
+#include <map>
+
 #include <array>
 
 namespace stridelog::ChallengeCopyTables {
@@ -258,16 +262,19 @@ constexpr std::array<Entry, 7> keyboardBadgeEarned { {
 template <size_t N>
 const QHash<QString, UIString>& indexed(const std::array<Entry, N>& entries)
 {
-    // Built once, on first use; a function-local static is initialised once
-    // even when two threads ask together.
-    static const QHash<QString, UIString> index = [&entries] {
-        QHash<QString, UIString> built;
-        built.reserve(qsizetype(N));
+    // One index per table, built on first use. Keyed by the table itself:
+    // several tables have the same size, so a static per size would answer
+    // one table's lookups from another's index.
+    static std::mutex mutex;
+    static std::map<const void*, QHash<QString, UIString>> indexes;
+    const std::lock_guard guard(mutex);
+    auto [it, inserted] = indexes.try_emplace(static_cast<const void*>(&entries));
+    if (inserted) {
+        it->second.reserve(qsizetype(N));
         for (const Entry& entry : entries)
-            built.insert(QString::fromUtf16(entry.lookup.data(), qsizetype(entry.lookup.size())), entry.text);
-        return built;
-    }();
-    return index;
+            it->second.insert(QString::fromUtf16(entry.lookup.data(), qsizetype(entry.lookup.size())), entry.text);
+    }
+    return it->second;
 }
 
 template <size_t N>
