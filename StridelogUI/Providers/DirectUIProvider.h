@@ -14,6 +14,8 @@ public:
     virtual ~DirectUIProvider() = default;
     // The rows of the settings window about updates; null: none.
     virtual std::unique_ptr<QWidget> updateRows() = 0;
+    // The line at the foot of the welcome tour's last page; null: none.
+    virtual std::unique_ptr<QWidget> welcomeFootnote() { return nullptr; }
 };
 
 } // namespace stridelog
