@@ -310,6 +310,7 @@ constexpr const UIString* entries[] = {
     &Settings::displaysFootnote,
     &Settings::displaysInvalid,
     &Settings::displaysEmpty,
+    &Settings::displaysInvalidRange,
     &Settings::privacyPauseTitle,
     &Settings::privacyPauseNone,
     &Settings::privacyExportTitle,

@@ -62,10 +62,10 @@ inline constexpr UIString percentSpoken { u"trip.percent.spoken", u"%1$lld perce
 } // namespace Trips
 
 namespace MenuBar {
-inline constexpr UIString textDistance { u"menubar.text.distance", u"Distance" };
-inline constexpr UIString textClicks { u"menubar.text.clicks", u"Clicks" };
-inline constexpr UIString textScroll { u"menubar.text.scroll", u"Scroll" };
-inline constexpr UIString textNone { u"menubar.text.none", u"Icon only" };
+inline constexpr UIString textDistance { u"menubar.text.distance", u"Distance today" };
+inline constexpr UIString textClicks { u"menubar.text.clicks", u"Clicks today" };
+inline constexpr UIString textScroll { u"menubar.text.scroll", u"Scroll today" };
+inline constexpr UIString textNone { u"menubar.text.none", u"None (icon only)" };
 inline constexpr UIString a11yDistance { u"menubar.a11y.distance", u"Stridelog, %@ today" };
 inline constexpr UIString a11yClicks { u"menubar.a11y.clicks", u"Stridelog, %@ today" };
 inline constexpr UIString a11yScroll { u"menubar.a11y.scroll", u"Stridelog, scrolled %@ today" };
@@ -367,6 +367,7 @@ inline constexpr UIString displaysUnitCentimetres { u"settings.displays.unit.cen
 inline constexpr UIString displaysUseDetected { u"settings.displays.useDetected", u"Use Detected Size" };
 inline constexpr UIString displaysFootnote { u"settings.displays.footnote", u"Enter the diagonal if a display’s size looks wrong. Changes apply from now on; past distance stays as measured." };
 inline constexpr UIString displaysInvalid { u"settings.displays.invalid", u"Enter a size greater than zero." };
+inline constexpr UIString displaysInvalidRange { u"settings.displays.invalid.range", u"Enter a size from %1$@ to %2$@ inches." };
 inline constexpr UIString displaysEmpty { u"settings.displays.empty", u"No displays seen yet." };
 inline constexpr UIString privacyPauseTitle { u"settings.privacy.pause.title", u"Pause counting" };
 inline constexpr UIString privacyPauseNone { u"settings.privacy.pause.none", u"Counting" };
@@ -407,10 +408,10 @@ inline constexpr UIString stageDisplaysSubline { u"settings.stage.displays.subli
 inline constexpr UIString stagePrivacyHeadline { u"settings.stage.privacy.headline", u"Your data, *on your computer.*" };
 inline constexpr UIString stagePrivacySubline { u"settings.stage.privacy.subline", u"Pause counting, export or erase your data, and choose what Orvo Works gets." };
 inline constexpr UIString stagePrivacySublineLocal { u"settings.stage.privacy.subline.local", u"Pause counting, export or erase your data. Nothing leaves this computer." };
-inline constexpr UIString generalSectionStartup { u"settings.general.section.startup", u"Start-up" };
+inline constexpr UIString generalSectionStartup { u"settings.general.section.startup", u"Startup" };
 inline constexpr UIString generalSectionMenuBar { u"settings.general.section.menuBar", u"Menu bar" };
 inline constexpr UIString generalSectionUnits { u"settings.general.section.units", u"Units" };
-inline constexpr UIString generalMenuBarTextSub { u"settings.general.menuBarText.sub", u"The figure beside the menu-bar icon." };
+inline constexpr UIString generalMenuBarTextSub { u"settings.general.menuBarText.sub", u"Shown next to the icon." };
 inline constexpr UIString generalMenuBarPreviewA11y { u"settings.general.menuBarPreview.a11y", u"Menu bar preview: %@" };
 inline constexpr UIString generalShortNumbers { u"settings.general.shortNumbers", u"Short numbers" };
 inline constexpr UIString generalShortNumbersSubExample { u"settings.general.shortNumbers.sub.example", u"%1$@ instead of %2$@, so the item stays narrow next to the notch." };
@@ -419,11 +420,11 @@ inline constexpr UIString generalDistance { u"settings.general.distance", u"Dist
 inline constexpr UIString generalWeekStart { u"settings.general.weekStart", u"Week starts on" };
 inline constexpr UIString generalWeekStartSystem { u"settings.general.weekStart.system", u"%@ (System)" };
 inline constexpr UIString generalSectionLanguage { u"settings.general.section.language", u"Language" };
-inline constexpr UIString generalLanguage { u"settings.general.language", u"Language" };
+inline constexpr UIString generalLanguage { u"settings.general.language", u"App language" };
 inline constexpr UIString generalLanguageSystem { u"settings.general.language.system", u"System (%@)" };
-inline constexpr UIString generalLanguageFootnote { u"settings.general.language.footnote", u"The new language applies to every window at once." };
+inline constexpr UIString generalLanguageFootnote { u"settings.general.language.footnote", u"The app, its widgets and the menu bar switch at once. Menus and Feedback follow the next time Stridelog opens." };
 inline constexpr UIString generalQuit { u"settings.general.quit", u"Quit Stridelog" };
-inline constexpr UIString generalQuitSub { u"settings.general.quit.sub", u"Counting stops until Stridelog opens again." };
+inline constexpr UIString generalQuitSub { u"settings.general.quit.sub", u"Nothing is counted until you open Stridelog again." };
 inline constexpr UIString generalQuitButton { u"settings.general.quit.button", u"Quit" };
 inline constexpr UIString displaysUseDetectedTitle { u"settings.displays.useDetected.title", u"Use detected size" };
 inline constexpr UIString displaysUseDetectedOn { u"settings.displays.useDetected.on", u"Read from the display itself." };
