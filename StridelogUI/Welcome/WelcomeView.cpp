@@ -103,13 +103,16 @@ WelcomeView::WelcomeView(WelcomeFlow* flow, SettingsStore& store, SettingsAction
     setObjectName(QStringLiteral("welcomeView"));
     Accessibility::setRole(this, QAccessible::Grouping);
     setFixedSize(640, 560);
+    // Takes the window's first keyboard focus, so that Return and Escape
+    // reach the tour before any button has been pressed.
+    setFocusPolicy(Qt::ClickFocus);
     connect(flow, &WelcomeFlow::indexChanged, this, &WelcomeView::pageChanged);
     connect(flow, &WelcomeFlow::progressChanged, this, &WelcomeView::progressChanged);
     connect(flow, &WelcomeFlow::soundOnChanged, this, &WelcomeView::soundChanged);
     returnKey_ = new QShortcut(QKeySequence(Qt::Key_Return), this);
     enterKey_ = new QShortcut(QKeySequence(Qt::Key_Enter), this);
     for (QShortcut* key : { returnKey_, enterKey_ }) {
-        key->setContext(Qt::WidgetWithChildrenShortcut);
+        key->setContext(Qt::WindowShortcut);
         connect(key, &QShortcut::activated, this, [this] {
             if (primary_ && primary_->isEnabled())
                 primary_->click();
@@ -378,6 +381,9 @@ void WelcomeView::buildBars()
                 true, text.resolve(beat_->notNowHelp), decline, bottomBar_);
             primary_->setObjectName(QStringLiteral("welcomeNotNow"));
             escape_ = stridelog::escapeShortcut(this, text(UIStrings::Common::buttonNotNow), decline);
+            // The tour is the whole window: Escape declines wherever the
+            // focus is (the pressed Continue button went with its page).
+            escape_->setContext(Qt::WindowShortcut);
             auto* foot = new WelcomeLede(text.resolve(beat_->footnote), bottomBar_);
             foot->setObjectName(QStringLiteral("welcomeFootnote"));
             footnote_ = foot;
@@ -453,6 +459,8 @@ void WelcomeView::paintEvent(QPaintEvent*)
 void WelcomeView::showEvent(QShowEvent* event)
 {
     EnvironmentWidget::showEvent(event);
+    if (!window()->focusWidget())
+        setFocus(Qt::OtherFocusReason);
     if (started_ || !flow_)
         return;
     started_ = true;
