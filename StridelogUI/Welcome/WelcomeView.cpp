@@ -384,7 +384,7 @@ void WelcomeView::buildBars()
             // The tour is the whole window: Escape declines wherever the
             // focus is (the pressed Continue button went with its page).
             escape_->setContext(Qt::WindowShortcut);
-            auto* foot = new WelcomeLede(text.resolve(beat_->footnote), bottomBar_);
+            auto* foot = new WelcomeLede(text.resolve(beat_->footnote), 11, Qt::AlignRight, 640 - 48, bottomBar_);
             foot->setObjectName(QStringLiteral("welcomeFootnote"));
             footnote_ = foot;
         }
@@ -430,9 +430,6 @@ void WelcomeView::place()
         const QSize dots = dots_->sizeHint();
         dots_->setGeometry(24, rowTop + (30 - dots.height()) / 2, dots.width(), dots.height());
         if (footnote_) {
-            const QString text = static_cast<WelcomeLede*>(footnote_)->text();
-            const QFont font = orv::ORVFonts::system(11);
-            Q_UNUSED(font);
             footnote_->setGeometry(24, rowTop + 30 + 7, 640 - 48, std::max(15, barHeight - rowTop - 30 - 7 - 18));
         }
     }

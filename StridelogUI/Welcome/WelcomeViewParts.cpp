@@ -64,8 +64,16 @@ void WelcomeHeadline::paintEvent(QPaintEvent*)
 }
 
 WelcomeLede::WelcomeLede(QString text, QWidget* parent)
+    : WelcomeLede(std::move(text), 15, Qt::AlignHCenter, 500, parent)
+{
+}
+
+WelcomeLede::WelcomeLede(QString text, double size, Qt::Alignment alignment, int maxWidth, QWidget* parent)
     : EnvironmentWidget(parent)
     , text_(std::move(text))
+    , size_(size)
+    , alignment_(alignment)
+    , maxWidth_(maxWidth)
 {
     Accessibility::setRole(this, QAccessible::StaticText);
     setAccessibleName(text_);
@@ -75,8 +83,8 @@ int WelcomeLede::heightForWidth(int width) const
 {
     if (text_.isEmpty())
         return 0;
-    const orv::ORVTextBlock block(text_, orv::ORVFonts::system(15), Qt::black, Qt::AlignHCenter);
-    return int(std::ceil(block.height(std::min(500, width))));
+    const orv::ORVTextBlock block(text_, orv::ORVFonts::system(size_), Qt::black, alignment_);
+    return int(std::ceil(block.height(std::min(maxWidth_, width))));
 }
 
 QSize WelcomeLede::sizeHint() const
@@ -87,10 +95,10 @@ QSize WelcomeLede::sizeHint() const
 void WelcomeLede::paintEvent(QPaintEvent*)
 {
     const StridelogTheme theme = environment().theme();
-    const orv::ORVTextBlock block(text_, orv::ORVFonts::system(15), theme.ink(InkLevel::label2), Qt::AlignHCenter);
+    const orv::ORVTextBlock block(text_, orv::ORVFonts::system(size_), theme.ink(InkLevel::label2), alignment_);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const double w = std::min(500, width());
+    const double w = std::min(maxWidth_, width());
     block.paint(painter, QRectF((width() - w) / 2, 0, w, height()));
 }
 
@@ -196,7 +204,9 @@ WelcomeStageView::WelcomeStageView(
     , line_(std::move(line))
 {
     Accessibility::setRole(this, QAccessible::Graphic);
-    setFixedSize(640, 300);
+    // The stage's frame is 300 high; its caption may reach a few points
+    // below it, into the space above the headline, as it would unclipped.
+    setFixedSize(640, 320);
     setAttribute(Qt::WA_TranslucentBackground);
 }
 

@@ -31,10 +31,12 @@ private:
     QString text_;
 };
 
-// A centred block of secondary text (the lede): system 15, at most 500 wide.
+// A block of secondary text: the lede (system 15, centred, at most 500
+// wide) or a footnote (another size and alignment, the full width).
 class WelcomeLede final : public EnvironmentWidget {
 public:
     explicit WelcomeLede(QString text, QWidget* parent = nullptr);
+    WelcomeLede(QString text, double size, Qt::Alignment alignment, int maxWidth, QWidget* parent = nullptr);
     const QString& text() const { return text_; }
     int heightForWidth(int width) const override;
     bool hasHeightForWidth() const override { return true; }
@@ -45,6 +47,9 @@ protected:
 
 private:
     QString text_;
+    double size_ = 15;
+    Qt::Alignment alignment_ = Qt::AlignHCenter;
+    int maxWidth_ = 500;
 };
 
 // The top-bar look: system 12 in the secondary ink, 9 padding at the sides,
@@ -83,7 +88,8 @@ private:
     int count_ = 5;
 };
 
-// A page's stage (640 × 300) at the progress it is handed.
+// A page's stage (its 640 × 300 frame, and room below for the caption) at
+// the progress it is handed.
 class WelcomeStageView final : public EnvironmentWidget {
 public:
     WelcomeStageView(WelcomePage page, const WelcomeExamples* examples, QString unit, QString line,
@@ -91,7 +97,7 @@ public:
     WelcomePage page() const { return page_; }
     double progress() const { return progress_; }
     void setProgress(double progress);
-    QSize sizeHint() const override { return QSize(640, 300); }
+    QSize sizeHint() const override { return QSize(640, 320); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
