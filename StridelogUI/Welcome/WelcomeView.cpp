@@ -236,6 +236,7 @@ void WelcomeView::buildPage()
     choices_ = nullptr;
     if (!background_) {
         background_ = new StageBackground(this);
+        background_->setObjectName(QStringLiteral("welcomeBackground"));
         background_->lower();
     }
     if (!flow_)

@@ -35,6 +35,7 @@ WelcomeHeadline::WelcomeHeadline(QString text, QWidget* parent)
     , text_(std::move(text))
 {
     Accessibility::setRole(this, QAccessible::Heading);
+    setObjectName(QStringLiteral("welcomeHeadline"));
     setAccessibleName(withoutAsterisks(text_));
     setFixedHeight(38);
 }
@@ -76,6 +77,7 @@ WelcomeLede::WelcomeLede(QString text, double size, Qt::Alignment alignment, int
     , maxWidth_(maxWidth)
 {
     Accessibility::setRole(this, QAccessible::StaticText);
+    setObjectName(QStringLiteral("welcomeText"));
     setAccessibleName(text_);
 }
 
@@ -166,6 +168,7 @@ WelcomeStepDots::WelcomeStepDots(QWidget* parent)
     : EnvironmentWidget(parent)
 {
     Accessibility::setRole(this, QAccessible::StaticText);
+    setObjectName(QStringLiteral("welcomeSteps"));
 }
 
 void WelcomeStepDots::setStep(int current, int count, const QString& label)
@@ -204,6 +207,7 @@ WelcomeStageView::WelcomeStageView(
     , line_(std::move(line))
 {
     Accessibility::setRole(this, QAccessible::Graphic);
+    setObjectName(QStringLiteral("welcomeStage"));
     // The stage's frame is 300 high; its caption may reach a few points
     // below it, into the space above the headline, as it would unclipped.
     setFixedSize(640, 320);
