@@ -101,6 +101,14 @@ void WelcomeWindow::startSession()
     view_ = new WelcomeView(session->flow.get(), *store, *actions, WelcomeExamples(units, env.locale),
         keyboard ? inputs_.keyboardBeat : std::nullopt, this);
     layout()->addWidget(view_);
+    // Without an announcement call in this toolkit, a page change becomes the
+    // window's accessible description, which assistive technologies read
+    // when it changes.
+    QPointer<WelcomeView> view(view_);
+    connect(view_, &WelcomeView::announced, this, [view](const QString& text) {
+        if (view)
+            view->setAccessibleDescription(text);
+    });
     session_ = std::move(session);
     ++sessionsStarted_;
 }

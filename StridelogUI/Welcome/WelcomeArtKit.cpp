@@ -1,5 +1,6 @@
 #include "StridelogUI/Welcome/WelcomeArtKit.h"
 
+#include <QImage>
 #include <QPainter>
 
 #include <algorithm>
@@ -282,7 +283,9 @@ const ViewPoints& cursorOutline()
     return outline;
 }
 
-void drawDesk(QPainter& painter, const HairlineInk& ink)
+namespace {
+
+void paintDesk(QPainter& painter, const HairlineInk& ink)
 {
     const DeskScene& s = deskScene();
     const QPen silhouette = roundStroke(ink.silhouette, 1.15);
@@ -302,6 +305,46 @@ void drawDesk(QPainter& painter, const HairlineInk& ink)
     painter.strokePath(s.screen, low);
     painter.fillPath(s.menuBar, ink.tint);
     painter.fillPath(s.dock, ink.tint);
+}
+
+} // namespace
+
+void drawDesk(QPainter& painter, const HairlineInk& ink)
+{
+    // The desk never moves: drawn once per ink and pixel scale into a
+    // picture of the art area, then copied on every frame.
+    const QTransform& transform = painter.worldTransform();
+    const double scale = painter.device() ? painter.device()->devicePixelRatioF() : 1;
+    if (transform.type() > QTransform::TxTranslate) {
+        paintDesk(painter, ink);
+        return;
+    }
+    struct Cached {
+        QRgb silhouette, low, plate, tint;
+        double scale;
+        QImage image;
+    };
+    static std::vector<Cached> cache;
+    const auto same = [&](const Cached& c) {
+        return c.silhouette == ink.silhouette.rgba() && c.low == ink.low.rgba() && c.plate == ink.plate.rgba()
+            && c.tint == ink.tint.rgba() && c.scale == scale;
+    };
+    auto found = std::find_if(cache.begin(), cache.end(), same);
+    if (found == cache.end()) {
+        QImage image(QSize(int(std::ceil(640 * scale)), int(std::ceil(228 * scale))), QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(scale);
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        paintDesk(p, ink);
+        p.end();
+        // A handful of appearances at most; the oldest goes first.
+        if (cache.size() >= 8)
+            cache.erase(cache.begin());
+        cache.push_back({ ink.silhouette.rgba(), ink.low.rgba(), ink.plate.rgba(), ink.tint.rgba(), scale, image });
+        found = cache.end() - 1;
+    }
+    painter.drawImage(QRectF(0, 0, 640, 228), found->image);
 }
 
 void drawMouse(QPainter& painter, const HairlineInk& ink, bool pressed, double dx, double dy)

@@ -346,8 +346,12 @@ const KeysGeometry& KeysGeometry::shared()
             return (c.x * std::cos(theta) - c.y * std::sin(theta)) + (c.x * std::sin(theta) + c.y * std::cos(theta));
         };
         std::stable_sort(caps.begin(), caps.end(), [&](const Cap& a, const Cap& b) { return depth(a) < depth(b); });
-        for (Cap& c : caps)
+        for (Cap& c : caps) {
             c.ring = WelcomeShapes::roundedRing(c.x - c.width / 2, c.y - 7.5, c.x + c.width / 2, c.y + 7.5, 3, 3);
+            const Slab rest = WelcomeShapes::extrude(c.ring, g.camera, 1.4, 6, 10.5);
+            c.restOutline = WelcomeShapes::closedPath(rest.outline);
+            c.restCrease = WelcomeShapes::openPath(rest.crease);
+        }
         g.caps = std::move(caps);
         std::vector<int> pressable;
         for (size_t i = 0; i < g.caps.size(); ++i) {
@@ -392,23 +396,90 @@ int64_t odometerValue(int64_t keyPresses, double p)
     return int64_t(std::floor(double(keyPresses) * (sum / double(presses.size()))));
 }
 
+namespace {
+
+// The keyboard with the caps at the given depths (absent: at rest), only
+// the caps whose rest outline meets `within` when it is given.
+void paintKeyboard(QPainter& painter, const HairlineInk& ink, const std::map<int, double>& depths,
+    const std::optional<QRect>& within)
+{
+    const KeysGeometry& g = KeysGeometry::shared();
+    const QPen silhouette = WelcomeShapes::roundStroke(ink.silhouette, 1.15);
+    const QPen low = WelcomeShapes::roundStroke(ink.low, 1.15);
+    const QPen pressed = WelcomeShapes::roundStroke(ink.ink, 1.6);
+    painter.fillPath(g.slab, ink.plate);
+    painter.strokePath(g.slab, silhouette);
+    painter.strokePath(g.slabCrease, low);
+    for (size_t k = 0; k < g.caps.size(); ++k) {
+        const KeysGeometry::Cap& cap = g.caps[k];
+        if (within && !cap.restOutline.boundingRect().adjusted(-2, -2, 2, 2).intersects(QRectF(*within)))
+            continue;
+        const auto found = depths.find(int(k));
+        const double d = found == depths.end() ? 0 : found->second;
+        if (d == 0) {
+            painter.fillPath(cap.restOutline, ink.plate);
+            painter.strokePath(cap.restOutline, silhouette);
+            painter.strokePath(cap.restCrease, low);
+            continue;
+        }
+        const Slab pressedCap = WelcomeShapes::extrude(cap.ring, g.camera, 1.4, 6, 10.5 - 2.6 * d);
+        const QPainterPath outline = WelcomeShapes::closedPath(pressedCap.outline);
+        painter.fillPath(outline, ink.plate);
+        painter.strokePath(outline, d > 0.05 ? pressed : silhouette);
+        painter.strokePath(WelcomeShapes::openPath(pressedCap.crease), low);
+    }
+}
+
+} // namespace
+
 void drawArt(QPainter& painter, const WelcomeStageInputs& inputs, double p)
 {
     const HairlineInk ink(inputs.theme.scheme(), inputs.theme.contrast(), inputs.theme.keys());
-    const KeysGeometry& g = KeysGeometry::shared();
-    painter.fillPath(g.slab, ink.plate);
-    painter.strokePath(g.slab, WelcomeShapes::roundStroke(ink.silhouette, 1.15));
-    painter.strokePath(g.slabCrease, WelcomeShapes::roundStroke(ink.low, 1.15));
     const std::map<int, double> depths = pressDepths(p);
-    for (size_t k = 0; k < g.caps.size(); ++k) {
-        const auto found = depths.find(int(k));
-        const double d = found == depths.end() ? 0 : found->second;
-        const Slab cap = WelcomeShapes::extrude(g.caps[k].ring, g.camera, 1.4, 6, 10.5 - 2.6 * d);
-        const QPainterPath outline = WelcomeShapes::closedPath(cap.outline);
-        painter.fillPath(outline, ink.plate);
-        painter.strokePath(outline,
-            d > 0.05 ? WelcomeShapes::roundStroke(ink.ink, 1.6) : WelcomeShapes::roundStroke(ink.silhouette, 1.15));
-        painter.strokePath(WelcomeShapes::openPath(cap.crease), WelcomeShapes::roundStroke(ink.low, 1.15));
+    const double scale = painter.device() ? painter.device()->devicePixelRatioF() : 1;
+    if (painter.worldTransform().type() > QTransform::TxTranslate) {
+        paintKeyboard(painter, ink, depths, std::nullopt);
+        return;
+    }
+    // The keyboard at rest is drawn once per ink and pixel scale; a frame
+    // copies it and draws again only around the caps that move.
+    struct Cached {
+        QRgb silhouette, low, plate;
+        double scale;
+        QImage image;
+    };
+    static std::vector<Cached> cache;
+    auto found = std::find_if(cache.begin(), cache.end(), [&](const Cached& c) {
+        return c.silhouette == ink.silhouette.rgba() && c.low == ink.low.rgba() && c.plate == ink.plate.rgba()
+            && c.scale == scale;
+    });
+    if (found == cache.end()) {
+        QImage image(QSize(int(std::ceil(640 * scale)), int(std::ceil(228 * scale))), QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(scale);
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        paintKeyboard(p, ink, {}, std::nullopt);
+        p.end();
+        if (cache.size() >= 8)
+            cache.erase(cache.begin());
+        cache.push_back({ ink.silhouette.rgba(), ink.low.rgba(), ink.plate.rgba(), scale, image });
+        found = cache.end() - 1;
+    }
+    const KeysGeometry& g = KeysGeometry::shared();
+    QRegion moving;
+    for (const auto& [k, depth] : depths)
+        moving += g.caps[size_t(k)].restOutline.boundingRect().adjusted(-2, -2, 2, 2).toAlignedRect();
+    painter.save();
+    if (!moving.isEmpty())
+        painter.setClipRegion(QRegion(QRect(0, 0, 640, 228)).subtracted(moving), Qt::IntersectClip);
+    painter.drawImage(QRectF(0, 0, 640, 228), found->image);
+    painter.restore();
+    for (const QRect& area : moving) {
+        painter.save();
+        painter.setClipRect(area, Qt::IntersectClip);
+        paintKeyboard(painter, ink, depths, area);
+        painter.restore();
     }
 }
 

@@ -83,6 +83,9 @@ struct KeysGeometry {
         double x = 0, y = 0, width = 17;
         bool pressable = true;
         Ring ring;
+        // The cap at rest, drawn on most frames.
+        QPainterPath restOutline;
+        QPainterPath restCrease;
     };
     WelcomeCamera camera;
     QPainterPath slab;
