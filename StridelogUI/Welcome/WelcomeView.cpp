@@ -302,6 +302,7 @@ void WelcomeView::buildBars()
     if (!flow_)
         return;
     const Localizer& text = environment().localizer;
+    setAccessibleName(text(O::onboardingWindowA11y));
     const WelcomePage page = flow_->currentPage();
     QPointer<WelcomeFlow> flow = flow_;
     QPointer<WelcomeView> self(this);
