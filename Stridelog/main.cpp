@@ -4,6 +4,8 @@
 #include "Stridelog/App/DeferredAccessibility.h"
 #include "Stridelog/App/DisplayLossGuard.h"
 #include "Stridelog/App/PaintProbe.h"
+#include "Stridelog/App/ProcessLanguage.h"
+#include "StridelogFeatures/Settings/UserDefaultsSettingsStore.h"
 #include "Stridelog/App/QuitSignals.h"
 
 #include "AppGroup/Locations/PlacesMigration.h"
@@ -69,6 +71,8 @@ int main(int argc, char** argv)
     // cannot move are used where they are for this run.
     PlacesMigration earlierFiles(Places::fromEnvironment(), LegacyPlaces::fromEnvironment());
     Places::adopt(earlierFiles.moveApplicationFiles().places);
+    // The language chosen in Settings at an earlier run, before any window.
+    ProcessLanguage::applyStored(UserDefaultsSettingsStore());
 
     // The accessibility bridge waits until the launch has ended (the
     // delegate releases it), so that its session bus connection does not

@@ -2,6 +2,8 @@
 #include "Stridelog/Welcome/WelcomeWiring.h"
 
 #include "Stridelog/App/AppLog.h"
+#include "Stridelog/App/TaskbarPresence.h"
+#include "Stridelog/Settings/SettingsActionsImpl.h"
 #include "Stridelog/Keyboard/InputMonitoringGuide.h"
 #include "Stridelog/Keyboard/KeyboardSurfaces.h"
 #include "Stridelog/Root/RecordsInvalidatingWriter.h"
@@ -493,7 +495,15 @@ QCoro::Task<std::unique_ptr<AppEnvironment>> AppEnvironment::launch(LaunchParame
         window.trackingSince = env.m_trackingSince;
         HistoryHeatMapSlots::fill(window.slots);
         DataPages::fill(window.slots);
+        // The settings actions and model, and the Settings page over them.
+        QPointer<AppEnvironment> root(&env);
+        env.m_settingsParts = SettingsHost::make(env, [root](bool shown) {
+            if (root && root->m_taskbar)
+                root->m_taskbar->setShown(shown);
+        });
+        window.settingsPage = SettingsHost::page(env);
         env.m_mainWindow = std::make_unique<MainWindow>(std::move(window));
+        env.m_taskbar = new TaskbarPresence(env.m_mainWindow.get(), settings->value(SettingKeys::showInDock));
         // Its menu bar, and the feedback surface it follows from now on.
         WindowCommands::attach(env, *env.m_mainWindow);
         WindowCommands::followFeedback(env, *env.m_mainWindow, env.m_appRouter.get());
@@ -578,6 +588,7 @@ ViewEnvironment AppEnvironment::viewEnvironment() const
     if (m_display)
         environment.displayPreferences = m_display->preferences();
     environment.widgetPreviews = m_widgetPreviews;
+    environment.releaseNotes = m_releaseNotes;
     return environment;
 }
 
@@ -799,6 +810,8 @@ void AppEnvironment::shutDown()
     if (m_shutDown)
         return;
     m_shutDown = true;
+    // From now on the settings actions answer without the root.
+    m_settingsParts.host.reset();
     // The shell first: its observers call the root.
     m_observers.reset();
     if (!m_displayGone) {

@@ -31,6 +31,8 @@
 #include "Stridelog/App/Alerts.h"
 #include "Stridelog/Launch/LaunchInputs.h"
 #include "Stridelog/Root/Services.h"
+#include "Stridelog/Root/SettingsHost.h"
+#include "Stridelog/App/TaskbarPresence.h"
 #include "Stridelog/Routing/SceneBridge.h"
 
 #include "ActivityModel/Calendar/CalendarKeys.h"
@@ -77,6 +79,7 @@ class Router;
 class RouterHost;
 class SettingsStore;
 class StridelogCore;
+class TaskbarPresence;
 class SystemTime;
 class WidgetSnapshotSink;
 class WindowLiveFeed;
@@ -148,6 +151,14 @@ public:
     KeyboardCaptureMonitor* keyboardWatch() const { return m_keyboardWatch.get(); }
     const std::shared_ptr<InputMonitoringPermission>& keyboardPermission() const { return m_keyboardPermission; }
     const ReleaseNotes& releaseNotes() const { return m_releaseNotes; }
+    // The settings page's model and the actions under it; null in a process
+    // without widgets.
+    SettingsModel* settingsModel() const { return m_settingsParts.model.get(); }
+    const std::shared_ptr<SettingsActionsImpl>& settingsActions() const { return m_settingsParts.actions; }
+    // The application's door to the support kit; null when the kit stays off.
+    const std::shared_ptr<StridelogCore>& supportKit() const { return m_supportKit; }
+    // Whether the main window shows in the task bar; null without it.
+    TaskbarPresence* taskbarPresence() const { return m_taskbar.data(); }
     // What the screens load from.
     const ScreenSources& sources() const { return m_sources; }
     // The main window, registered for its scene; shown by the router.
@@ -267,6 +278,7 @@ Q_SIGNALS:
 
 private:
     friend struct ShellHost; // reloads the trackers after wake
+    friend struct RootSettingsHost; // reloads them when the week starts elsewhere
     AppEnvironment();
     // The badge tracker's calendar (the live state's, with the weekend of the
     // user's region) is brought up to date, then a reload starts; it runs on
@@ -331,6 +343,9 @@ private:
     bool m_flushedForQuit = false;
     bool m_shutDown = false;
     bool m_displayGone = false;
+    // The settings actions and model; the main window's page reads them.
+    SettingsParts m_settingsParts;
+    QPointer<TaskbarPresence> m_taskbar;
     // Last, so it goes first: it reads the feed, the live state and the
     // window state.
     std::unique_ptr<MainWindow> m_mainWindow;

@@ -1,6 +1,7 @@
 #include "Stridelog/SupportKit/StridelogCore.h"
 
 #include "ORVCoreKit/Core/ORVConsent.h"
+#include "Stridelog/App/ProcessLanguage.h"
 #include "ORVCoreKit/Core/ORVCore.h"
 #include "ORVCoreKit/Core/ORVCoreContext.h"
 #include "ORVCoreKit/Crash/ORVCrashCaptureService.h"
@@ -222,7 +223,7 @@ void StridelogCore::configureOnce()
     // switch (Service::fromEnvironment); the kit's transport asks the same.
     if (serviceAddress_ && serviceAddress_->scheme() == QLatin1String("http"))
         orv::ORVTransport::setAllowsLoopbackHTTPForTesting(true);
-    const bool held = kit_.start(kitConfiguration(configuration_, ingestKey_, Localizer::standalone(), serviceAddress_));
+    const bool held = kit_.start(kitConfiguration(configuration_, ingestKey_, Localizer::standalone(ProcessLanguage::preferences()), serviceAddress_));
     const std::shared_ptr<orv::ORVCore> core = kit_.shared();
     if (!core)
         return;

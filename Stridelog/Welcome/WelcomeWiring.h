@@ -3,7 +3,8 @@
 // registers them for their scenes ("welcome", "whatsNew"); the root owns
 // them from then on. The welcome window's sound asks the session's sound
 // server through the root's output probe; its keyboard pages exist when
-// keyboard counting is offered. Main thread.
+// keyboard counting is offered; finishing and the choices page go through
+// the root's settings actions. Main thread.
 namespace stridelog {
 
 class AppEnvironment;

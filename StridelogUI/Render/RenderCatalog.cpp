@@ -6,6 +6,7 @@
 #include "StridelogUI/Render/OnboardingRenderScenes.h"
 #include "StridelogUI/Render/PickerRenderScenes.h"
 #include "StridelogUI/Render/PopoverRenderScenes.h"
+#include "StridelogUI/Render/SettingsRenderScenes.h"
 #include "StridelogUI/Render/StageRenderScenes.h"
 #include "StridelogUI/Render/WindowRenderScenes.h"
 #include "StridelogUI/WidgetsPage/WidgetsPage.h"
@@ -30,6 +31,8 @@ std::vector<RenderScene> all(const UIFixtures& fixtures)
     for (RenderScene& scene : OnboardingRenderScenes::all(fixtures))
         scenes.push_back(std::move(scene));
     for (RenderScene& scene : WindowRenderScenes::pseudoScenes(fixtures))
+        scenes.push_back(std::move(scene));
+    for (RenderScene& scene : SettingsRenderScenes::all(fixtures))
         scenes.push_back(std::move(scene));
     for (RenderScene& scene : WidgetsRenderScenes::all(fixtures))
         scenes.push_back(std::move(scene));

@@ -36,6 +36,7 @@ public:
         : icon_(std::move(icon))
         , name_(std::move(name))
     {
+        setObjectName(QStringLiteral("appIcon"));
         setFixedSize(40, 40);
         Accessibility::setHidden(this);
     }

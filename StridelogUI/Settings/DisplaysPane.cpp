@@ -112,6 +112,7 @@ DisplayArt::DisplayArt(double aspect, double width, bool isBuiltIn, QWidget* par
     , width_(width)
     , isBuiltIn_(isBuiltIn)
 {
+    setObjectName(QStringLiteral("displayArt"));
     setFixedSize(72, 48);
     Accessibility::setHidden(this);
 }

@@ -5,6 +5,7 @@
 #include "StridelogUI/Foundation/UIStrings.h"
 #include "StridelogUI/Navigation/Router.h"
 #include "StridelogUI/PageKit/StageRows.h"
+#include "StridelogUI/Settings/SettingsPaneKit.h"
 #include "StridelogWidgetUI/Drawing/Symbols.h"
 
 #include <QMouseEvent>
@@ -296,8 +297,11 @@ MarkdownTextView::MarkdownTextView(InlineMarkdown text, Style style, QWidget* pa
     , text_(std::move(text))
     , style_(style)
 {
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
     setMouseTracking(true);
+    setObjectName(QStringLiteral("markdownText"));
     setAccessibleName(text_.text);
     Accessibility::setRole(this, QAccessible::StaticText);
 }
@@ -503,7 +507,8 @@ void ReleaseHistorySection::showEvent(QShowEvent* event)
 
 void ReleaseHistorySection::environmentChanged()
 {
-    rebuild();
+    if (settingsFingerprint(environment()) != builtFor_)
+        rebuild();
     EnvironmentWidget::environmentChanged();
 }
 
@@ -517,14 +522,15 @@ void ReleaseHistorySection::rebuild()
         delete item;
     }
     const ViewEnvironment& env = environment();
+    builtFor_ = settingsFingerprint(env);
     shownNotes_ = env.releaseNotes;
     built_ = true;
     const QList<ReleaseNotes::Entry> entries = shownNotes_.newestFirst();
+    // Without notes the section draws nothing and takes no height.
     if (entries.isEmpty()) {
-        setVisible(false);
+        updateGeometry();
         return;
     }
-    setVisible(true);
     std::vector<QWidget*> content;
     bool first = true;
     for (const ReleaseNotes::Entry& entry : entries) {
@@ -555,6 +561,9 @@ void ReleaseHistorySection::rebuild()
     }
     auto* section = new StageSection(env.localizer(S::updatesHistoryTitle), std::nullopt, content);
     layout_->addWidget(section);
+    // Children added to a view already on screen stay hidden until shown.
+    if (isVisible())
+        section->show();
     for (auto* header : section->findChildren<ReleaseRowHeader*>())
         header->setExpanded(header->property("releaseOpen").toBool());
     updateGeometry();

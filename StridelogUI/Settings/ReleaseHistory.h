@@ -131,6 +131,7 @@ private:
     bool didSetInitialExpansion_ = false;
     ReleaseNotes shownNotes_;
     bool built_ = false;
+    QString builtFor_;
     QVBoxLayout* layout_;
 };
 

@@ -1,5 +1,6 @@
 #include "StridelogUI/Settings/SettingsPaneKit.h"
 
+#include "StridelogUI/Foundation/UIStrings.h"
 #include "StridelogUI/Settings/SettingsModel.h"
 
 #include <QHBoxLayout>
@@ -44,9 +45,30 @@ SettingsPaneBody::SettingsPaneBody(SettingsModel* model, QWidget* parent)
 {
     column_->setContentsMargins(0, 0, 0, 0);
     column_->setSpacing(0);
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
     if (model)
         QObject::connect(model, &SettingsModel::revisionChanged, this, [this] { rebuild(); });
+}
+
+QString settingsFingerprint(const ViewEnvironment& env)
+{
+    const StridelogTheme theme = env.theme();
+    return QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8|%9")
+        .arg(int(env.renderMode))
+        .arg(int(theme.scheme()))
+        .arg(int(theme.contrast()))
+        .arg(env.locale.identifier())
+        .arg(env.localizer(UIStrings::Settings::tabGeneral) + env.localizer(UIStrings::Common::buttonOk))
+        .arg(quintptr(env.router.get()))
+        .arg(QStringLiteral("%1.%2.%3.%4")
+                .arg(quintptr(env.keyboardUI.get()))
+                .arg(quintptr(env.leaderboardUI.get()))
+                .arg(quintptr(env.challengesUI.get()))
+                .arg(quintptr(env.directUI.get())))
+        .arg(env.releaseNotes.entries.size())
+        .arg(env.releaseNotes.entries.isEmpty() ? QString() : env.releaseNotes.entries.first().version);
 }
 
 void SettingsPaneBody::rebuild()
@@ -54,12 +76,12 @@ void SettingsPaneBody::rebuild()
     if (building_)
         return;
     building_ = true;
+    builtFor_ = settingsFingerprint(environment());
     // The old sections leave at once but are deleted later: the control
     // whose handler led here may still be running.
     if (body_) {
         body_->hide();
         column_->removeWidget(body_);
-        body_->setParent(nullptr);
         body_->deleteLater();
     }
     body_ = new QWidget(this);
@@ -89,7 +111,7 @@ QSize SettingsPaneBody::sizeHint() const
 
 void SettingsPaneBody::environmentChanged()
 {
-    if (built_)
+    if (built_ && settingsFingerprint(environment()) != builtFor_)
         rebuild();
     EnvironmentWidget::environmentChanged();
 }

@@ -63,7 +63,13 @@ private:
     QWidget* body_ = nullptr;
     bool building_ = false;
     bool built_ = false;
+    QString builtFor_;
 };
+
+// What a settings view's content depends on in its environment (texts,
+// colours, locale, render mode, router, providers, release notes), as a value
+// that compares: the same value needs no rebuild.
+QString settingsFingerprint(const ViewEnvironment& environment);
 
 // A handler that routes `route` through the router of `view`'s environment
 // at the moment of the press (nothing once the view is gone).

@@ -58,8 +58,11 @@ public:
 protected:
     void environmentChanged() override
     {
-        shown_.reset();
-        refresh();
+        if (settingsFingerprint(environment()) != builtFor_) {
+            builtFor_ = settingsFingerprint(environment());
+            shown_.reset();
+            refresh();
+        }
         EnvironmentWidget::environmentChanged();
     }
 
@@ -89,7 +92,6 @@ private:
         if (current_) {
             current_->hide();
             layout_->removeWidget(current_);
-            current_->setParent(nullptr);
             current_->deleteLater();
         }
         current_ = pane.release();
@@ -104,6 +106,7 @@ private:
     QVBoxLayout* layout_;
     std::optional<Shown> shown_;
     QPointer<QWidget> current_;
+    QString builtFor_;
 };
 
 } // namespace
@@ -303,12 +306,12 @@ void SettingsView::rebuild()
     if (tabbed_) {
         tabbed_->hide();
         layout()->removeWidget(tabbed_);
-        tabbed_->setParent(nullptr);
         tabbed_->deleteLater();
     }
     tabbed_ = tabbed;
     layout()->addWidget(tabbed);
     shown_ = pane_.get();
+    builtFor_ = settingsFingerprint(env);
 }
 
 void SettingsView::select(SettingsPane pane)
@@ -342,10 +345,7 @@ void SettingsView::environmentChanged()
     const ViewEnvironment& env = environment();
     // Texts and tabs follow a new language or provider; other changes reach
     // the panes through their own environment.
-    if (SettingsPaneText::visible(env) != builtTabs_
-        || env.localizer(UIStrings::Window::sidebarSettings) != builtLanguage_
-        || tabbed_->heading()->headline()
-            != SettingsPaneText::headline(shown_, env.localizer, env.keyboardUI.get(), env.leaderboardUI.get()))
+    if (settingsFingerprint(env) != builtFor_)
         rebuild();
     EnvironmentWidget::environmentChanged();
 }
@@ -389,9 +389,11 @@ void SettingsCanvas::rebuild()
     auto subline = [self](const SettingsPane& pane) {
         if (!self)
             return QString();
+        const ViewEnvironment& e = self->environment();
+        if (self->sublineOf_)
+            return self->sublineOf_(e.localizer);
         if (self->subline_)
             return *self->subline_;
-        const ViewEnvironment& e = self->environment();
         return SettingsPaneText::subline(pane, e.localizer, e.keyboardUI.get(), e.leaderboardUI.get(), true);
     };
     auto content = [self](const SettingsPane&) -> QWidget* {
@@ -399,19 +401,27 @@ void SettingsCanvas::rebuild()
     };
     auto* tabbed = new StridelogTabbedPane<SettingsPane>(title, title, headline, subline,
         settingsTabsFor(SettingsPaneText::visible(env), env), Binding<SettingsPane>::constant(selected_), content);
+    tabbed->setObjectName(QStringLiteral("settingsTabs"));
     if (tabbed_) {
         tabbed_->hide();
         layout()->removeWidget(tabbed_);
-        tabbed_->setParent(nullptr);
         tabbed_->deleteLater();
     }
     tabbed_ = tabbed;
     layout()->addWidget(tabbed);
+    builtFor_ = settingsFingerprint(env);
+}
+
+void SettingsCanvas::setSubline(std::function<QString(const Localizer&)> subline)
+{
+    sublineOf_ = std::move(subline);
+    rebuild();
 }
 
 void SettingsCanvas::environmentChanged()
 {
-    rebuild();
+    if (settingsFingerprint(environment()) != builtFor_)
+        rebuild();
     EnvironmentWidget::environmentChanged();
 }
 

@@ -83,6 +83,7 @@ private:
     std::function<void()> refreshTabs_;
     std::vector<SettingsPane> builtTabs_;
     QString builtLanguage_;
+    QString builtFor_;
 };
 
 class SettingsCanvas final : public EnvironmentWidget {
@@ -94,6 +95,9 @@ public:
         std::function<QWidget*()> content, QWidget* parent = nullptr);
 
     TabbedPaneBase* tabbedPane() const { return tabbed_; }
+    // A subline worked out in the canvas's language (About's version line);
+    // it takes the place of the given one.
+    void setSubline(std::function<QString(const Localizer&)> subline);
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
@@ -108,8 +112,10 @@ private:
     SettingsPane selected_;
     std::optional<QString> headline_;
     std::optional<QString> subline_;
+    std::function<QString(const Localizer&)> sublineOf_;
     std::function<QWidget*()> content_;
     QPointer<TabbedPaneBase> tabbed_;
+    QString builtFor_;
 };
 
 } // namespace stridelog

@@ -9,6 +9,7 @@
 #include "StridelogUI/PageKit/StageRows.h"
 #include "StridelogUI/PageKit/StageScroll.h"
 #include "StridelogUI/Settings/ReleaseHistory.h"
+#include "StridelogUI/Settings/SettingsPaneKit.h"
 #include "StridelogWidgetUI/Drawing/Symbols.h"
 
 #include <QGraphicsDropShadowEffect>
@@ -29,6 +30,7 @@ public:
     explicit WhatsNewSymbol(QString symbol)
         : symbol_(std::move(symbol))
     {
+        setObjectName(QStringLiteral("featureSymbol"));
         setFixedSize(40, 32);
         Accessibility::setHidden(this);
     }
@@ -103,7 +105,8 @@ void WhatsNewView::pressContinue()
 
 void WhatsNewView::environmentChanged()
 {
-    build();
+    if (settingsFingerprint(environment()) != builtFor_)
+        build();
     EnvironmentWidget::environmentChanged();
 }
 
@@ -117,15 +120,18 @@ void WhatsNewView::paintEvent(QPaintEvent*)
 
 void WhatsNewView::build()
 {
-    auto* column = static_cast<QVBoxLayout*>(layout());
-    while (QLayoutItem* item = column->takeAt(0)) {
-        if (QWidget* widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
     const ViewEnvironment& env = environment();
+    builtFor_ = settingsFingerprint(env);
+    if (page_) {
+        page_->hide();
+        layout()->removeWidget(page_);
+        page_->deleteLater();
+    }
+    page_ = new QWidget(this);
+    auto* column = new QVBoxLayout(page_);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    layout()->addWidget(page_);
     const Localizer& t = env.localizer;
 
     auto* content = new QWidget;
@@ -148,8 +154,12 @@ void WhatsNewView::build()
     header->addWidget(heading_);
     auto* intro = new MarkdownTextView(inlineMarkdown(entry_.intro), { 13, QFont::Normal, InkLevel::label2, Qt::AlignHCenter });
     intro->setObjectName(QStringLiteral("whatsNewIntro"));
-    intro->setMaximumWidth(440);
-    header->addWidget(intro, 0, Qt::AlignHCenter);
+    // At most 440 wide, centred in the 480 the page leaves.
+    auto* introColumn = new QWidget;
+    auto* introLayout = new QHBoxLayout(introColumn);
+    introLayout->setContentsMargins(20, 0, 20, 0);
+    introLayout->addWidget(intro);
+    header->addWidget(introColumn);
     stack->addLayout(header);
 
     // Features.
@@ -202,6 +212,9 @@ void WhatsNewView::build()
     footer->addWidget(continue_);
     footer->addStretch(1);
     column->addLayout(footer);
+    ViewEnvironment::tell(page_);
+    if (isVisible())
+        page_->show();
 }
 
 } // namespace stridelog

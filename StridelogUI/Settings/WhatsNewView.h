@@ -9,6 +9,8 @@
 #include "StridelogFeatures/Texts/ReleaseNotes.h"
 #include "StridelogUI/Foundation/ViewEnvironment.h"
 
+#include <QPointer>
+
 #include <functional>
 
 class QAbstractButton;
@@ -52,7 +54,9 @@ private:
     StageButton* continue_ = nullptr;
     QWidget* notesCard_ = nullptr;
     QWidget* body_ = nullptr;
+    QPointer<QWidget> page_;
     int featureCount_ = 0;
+    QString builtFor_;
 };
 
 } // namespace stridelog
