@@ -7,6 +7,7 @@
 #include "StridelogFeatures/Settings/SettingsStore.h"
 #include "StridelogUI/Foundation/UIStrings.h"
 #include "StridelogUI/Settings/SettingsActions.h"
+#include "StridelogUI/Settings/SettingsModel.h"
 #include "StridelogUI/Welcome/WelcomeFlow.h"
 #include "StridelogUI/Welcome/WelcomeSoundGate.h"
 #include "StridelogUI/Welcome/WelcomeView.h"
@@ -99,7 +100,7 @@ void WelcomeWindow::startSession()
     const Units units = stored.value_or(preferredUnits(env.locale));
     delete view_;
     view_ = new WelcomeView(session->flow.get(), *store, *actions, WelcomeExamples(units, env.locale),
-        keyboard ? inputs_.keyboardBeat : std::nullopt, this);
+        keyboard ? inputs_.keyboardBeat : std::nullopt, this, inputs_.model.data());
     layout()->addWidget(view_);
     // Without an announcement call in this toolkit, a page change becomes the
     // window's accessible description, which assistive technologies read

@@ -13,6 +13,7 @@
 #include "StridelogUI/Welcome/OutputDevice.h"
 #include "StridelogUI/Welcome/WelcomeKeyboardBeat.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -22,6 +23,7 @@
 namespace stridelog {
 
 class SettingsActions;
+class SettingsModel;
 class SettingsStore;
 class WelcomeFlow;
 class WelcomeSound;
@@ -34,6 +36,9 @@ public:
     struct Inputs {
         std::shared_ptr<SettingsStore> store;
         std::shared_ptr<SettingsActions> actions;
+        // The root's settings model, when it has one: the choices page
+        // changes settings through it.
+        QPointer<SettingsModel> model;
         std::shared_ptr<OutputDeviceProbing> probe;
         WelcomeAudioOutputFactory output = makeSystemAudioOutput;
         // Present: the tour has its keys and consent pages.

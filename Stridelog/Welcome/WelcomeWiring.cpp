@@ -86,6 +86,7 @@ void installWelcomeWindows(AppEnvironment& root)
     WelcomeWindow::Inputs inputs;
     inputs.store = store;
     inputs.actions = root.settingsActions();
+    inputs.model = root.settingsModel();
     inputs.probe = std::make_shared<PulseOutputProbe>();
     if (root.keyboardUI())
         inputs.keyboardBeat = WelcomeKeyboardStrings::beat();

@@ -8,6 +8,7 @@
 #include "StridelogUI/PageKit/StageRows.h"
 #include "StridelogUI/Providers/DirectUIProvider.h"
 #include "StridelogUI/Settings/SettingsActions.h"
+#include "StridelogUI/Settings/SettingsModel.h"
 #include "StridelogUI/Welcome/WelcomeAppIcon.h"
 #include "StridelogUI/Welcome/WelcomeMotion.h"
 #include "StridelogUI/Welcome/WelcomeViewParts.h"
@@ -46,10 +47,12 @@ double WelcomeChoicesPage::headReveal(double progress) { return eased(progress /
 double WelcomeChoicesPage::rowsReveal(double progress) { return eased((progress - 0.15) / 0.45); }
 
 WelcomeChoicesPage::WelcomeChoicesPage(
-    SettingsStore& store, SettingsActions& actions, Units defaultUnits, double progress, QWidget* parent)
+    SettingsStore& store, SettingsActions& actions, Units defaultUnits, double progress, QWidget* parent,
+    SettingsModel* model)
     : EnvironmentWidget(parent)
     , store_(store)
     , actions_(actions)
+    , model_(model)
     , defaultUnits_(defaultUnits)
     , progress_(progress)
 {
@@ -71,7 +74,10 @@ void WelcomeChoicesPage::reload()
 
 void WelcomeChoicesPage::changeOpenAtLogin(bool on)
 {
-    actions_.setLoginItem(on);
+    if (model_)
+        model_->setLaunchAtLogin(on);
+    else
+        actions_.setLoginItem(on);
     openAtLogin_ = store_.value(SettingKeys::launchAtLoginIntent);
     update();
     for (QWidget* child : findChildren<QWidget*>())
@@ -81,13 +87,19 @@ void WelcomeChoicesPage::changeOpenAtLogin(bool on)
 void WelcomeChoicesPage::changeShowInDock(bool on)
 {
     showInDock_ = on;
-    actions_.setShowInDock(on);
+    if (model_)
+        model_->setShowInDock(on);
+    else
+        actions_.setShowInDock(on);
 }
 
 void WelcomeChoicesPage::changeUnits(Units units)
 {
     units_ = units;
-    actions_.setUnits(units);
+    if (model_)
+        model_->setUnits(units);
+    else
+        actions_.setUnits(units);
 }
 
 void WelcomeChoicesPage::build()

@@ -10,9 +10,12 @@
 #include "ActivityModel/Formatting/Units.h"
 #include "StridelogUI/Foundation/ViewEnvironment.h"
 
+#include <QPointer>
+
 namespace stridelog {
 
 class SettingsActions;
+class SettingsModel;
 class SettingsStore;
 class StageGroup;
 class WelcomeAppIconView;
@@ -21,8 +24,10 @@ class WelcomeLede;
 
 class WelcomeChoicesPage final : public EnvironmentWidget {
 public:
+    // With a settings model, changes go through it (so that a settings page
+    // open beside the tour shows them); else straight to the actions.
     WelcomeChoicesPage(SettingsStore& store, SettingsActions& actions, Units defaultUnits, double progress,
-        QWidget* parent = nullptr);
+        QWidget* parent = nullptr, SettingsModel* model = nullptr);
 
     double progress() const { return progress_; }
     void setProgress(double progress);
@@ -53,6 +58,7 @@ private:
 
     SettingsStore& store_;
     SettingsActions& actions_;
+    QPointer<SettingsModel> model_;
     Units defaultUnits_;
     double progress_;
     bool openAtLogin_ = false;

@@ -7,6 +7,7 @@
 #include "StridelogUI/Foundation/UIStrings.h"
 #include "StridelogUI/PageKit/StageKit.h"
 #include "StridelogUI/Providers/InterfaceProviders.h"
+#include "StridelogUI/Settings/SettingsModel.h"
 #include "StridelogUI/Welcome/WelcomeChoicesPage.h"
 #include "StridelogUI/Welcome/WelcomeFlow.h"
 #include "StridelogUI/Welcome/WelcomeHeatMap.h"
@@ -91,11 +92,12 @@ void setInvisible(QWidget* widget, bool invisible)
 } // namespace
 
 WelcomeView::WelcomeView(WelcomeFlow* flow, SettingsStore& store, SettingsActions& actions, WelcomeExamples examples,
-    std::optional<WelcomeKeyboardBeat> keyboardBeat, QWidget* parent)
+    std::optional<WelcomeKeyboardBeat> keyboardBeat, QWidget* parent, SettingsModel* model)
     : EnvironmentWidget(parent)
     , flow_(flow)
     , store_(store)
     , actions_(actions)
+    , model_(model)
     , examples_(std::move(examples))
     , beat_(std::move(keyboardBeat))
     , shownPage_(flow->currentPage())
@@ -277,7 +279,7 @@ void WelcomeView::buildPage()
             page_ = new QWidget;
         break;
     case WelcomePage::choices:
-        choices_ = new WelcomeChoicesPage(store_, actions_, examples_.units, progress);
+        choices_ = new WelcomeChoicesPage(store_, actions_, examples_.units, progress, nullptr, model_);
         page_ = choices_;
         break;
     }

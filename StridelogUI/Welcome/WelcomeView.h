@@ -25,6 +25,7 @@ namespace stridelog {
 
 class PushButton;
 class SettingsActions;
+class SettingsModel;
 class SettingsStore;
 class WelcomeChoicesPage;
 class WelcomeFlow;
@@ -35,8 +36,9 @@ class WelcomeTopBarButton;
 class WelcomeView final : public EnvironmentWidget {
     Q_OBJECT
 public:
+    // `model`, when given, is what the choices page changes settings through.
     WelcomeView(WelcomeFlow* flow, SettingsStore& store, SettingsActions& actions, WelcomeExamples examples,
-        std::optional<WelcomeKeyboardBeat> keyboardBeat, QWidget* parent = nullptr);
+        std::optional<WelcomeKeyboardBeat> keyboardBeat, QWidget* parent = nullptr, SettingsModel* model = nullptr);
     ~WelcomeView() override;
 
     WelcomeFlow* flow() const { return flow_; }
@@ -87,6 +89,7 @@ private:
     QPointer<WelcomeFlow> flow_;
     SettingsStore& store_;
     SettingsActions& actions_;
+    QPointer<SettingsModel> model_;
     WelcomeExamples examples_;
     std::optional<WelcomeKeyboardBeat> beat_;
     WelcomePage shownPage_;

@@ -4,6 +4,7 @@
 #include "StridelogUI/Foundation/Accessibility.h"
 #include "StridelogUI/Render/RenderCatalog.h"
 #include "StridelogUI/Render/UIFixtures.h"
+#include "StridelogUI/Settings/SettingsModel.h"
 #include "StridelogUI/Welcome/WelcomeChoicesPage.h"
 #include "StridelogUI/Welcome/WelcomeFlow.h"
 #include "StridelogUI/Welcome/WelcomeRenderScenes.h"
@@ -212,6 +213,20 @@ TEST(WelcomeChoicesPage, ChangesApplyAtOnceAndTheLoginSwitchReadsBack)
     refused.changeShowInDock(true);
     EXPECT_TRUE(refused.showInDock());
     EXPECT_EQ(refusing.calls, (QStringList { QStringLiteral("setLoginItem(true)"), QStringLiteral("setShowInDock(true)") }));
+}
+
+TEST(WelcomeChoicesPage, WithASettingsModelChangesGoThroughIt)
+{
+    auto store = std::make_shared<InMemorySettingsStore>();
+    auto storing = std::make_shared<test::StoringSettingsActions>(store);
+    SettingsModel model(store, storing);
+    WelcomeChoicesPage page(*store, *storing, Units::metric, 1, nullptr, &model);
+    const int64_t before = model.revision();
+    page.changeUnits(Units::imperial);
+    page.changeOpenAtLogin(true);
+    EXPECT_EQ(model.revision(), before + 2) << "an open settings page shows the tour's changes";
+    EXPECT_EQ(store->value(SettingKeys::units), Units::imperial);
+    EXPECT_TRUE(page.openAtLogin());
 }
 
 TEST(WelcomeChoicesPage, RevealsWithTheProgress)
