@@ -1,4 +1,5 @@
 #include "Stridelog/Root/AppEnvironment.h"
+#include "Stridelog/Welcome/WelcomeWiring.h"
 
 #include "Stridelog/App/AppLog.h"
 #include "Stridelog/App/TaskbarPresence.h"
@@ -402,8 +403,9 @@ QCoro::Task<std::unique_ptr<AppEnvironment>> AppEnvironment::launch(LaunchParame
     std::shared_ptr<OdometerEngine> engine = env.m_engine;
 
     // A9-A11: the rest of the root's state.
-    env.m_releaseNotes = ReleaseNotes::load(QFileInfo::exists(QStringLiteral(":/whats-new.json"))
-            ? std::optional<QString>(QStringLiteral(":/whats-new.json"))
+    // The notes ship in the interface module's resources.
+    env.m_releaseNotes = ReleaseNotes::load(QFileInfo::exists(QStringLiteral(":/stridelog/whats-new.json"))
+            ? std::optional<QString>(QStringLiteral(":/stridelog/whats-new.json"))
             : std::nullopt);
     env.m_windowFeed = std::make_unique<WindowLiveFeed>(env.m_live.get(), time, Duration::seconds(1),
         WindowLiveFeed::timerSleep());
@@ -598,6 +600,9 @@ QCoro::Task<std::unique_ptr<AppEnvironment>> AppEnvironment::launch(LaunchParame
         WindowCommands::followFeedback(env, *env.m_mainWindow, env.m_appRouter.get());
         env.registerWindow(SceneID::main, env.m_mainWindow.get());
     }
+    // The welcome and What's New windows, for the first route below.
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()))
+        installWelcomeWindows(env);
 
     // B7-B8: the first route, then this version is seen.
     if (!settings->value(SettingKeys::onboardingCompleted))

@@ -325,6 +325,9 @@ inline constexpr UIString welcome1A11y { u"welcome.1.a11y", u"Example odometer: 
 inline constexpr UIString welcome2A11y { u"welcome.2.a11y", u"Example: the pointer traveled %1$@, %2$@." };
 inline constexpr UIString welcome3A11y { u"welcome.3.a11y", u"Example: %1$@. Most clicks: %2$@." };
 inline constexpr UIString welcome4A11y { u"welcome.4.a11y", u"Example: %1$@ of scrolling, %2$@." };
+inline constexpr UIString welcome5Title { u"welcome.5.title", u"Key presses, only if you say so" };
+inline constexpr UIString welcome5Lede { u"welcome.5.lede", u"Stridelog can count how many keys you press. Never which ones." };
+inline constexpr UIString welcome5A11y { u"welcome.5.a11y", u"Example: %1$@, %2$@. Keyboard counting stays off unless you turn it on." };
 inline constexpr UIString onboardingWindowA11y { u"onboarding.window.a11y", u"Welcome to Stridelog" };
 inline constexpr UIString onboardingStepA11y { u"onboarding.step.a11y", u"Step %1$lld of %2$lld" };
 inline constexpr UIString onboarding1IconA11y { u"onboarding.1.icon.a11y", u"Stridelog icon" };

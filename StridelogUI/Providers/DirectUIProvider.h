@@ -16,6 +16,8 @@ public:
     virtual ~DirectUIProvider() = default;
     // The rows of the settings window about updates; null: none.
     virtual std::unique_ptr<QWidget> updateRows() = 0;
+    // The line at the foot of the welcome tour's last page; null: none.
+    virtual std::unique_ptr<QWidget> welcomeFootnote() { return nullptr; }
     // The edition's own acknowledgements document; none: the application's.
     virtual std::optional<QUrl> acknowledgementsURL() const { return std::nullopt; }
     // True hides the About pane's Website pill and the maker's other

@@ -3,6 +3,7 @@
 #include "StridelogUI/Render/ComponentsRenderScenes.h"
 #include "StridelogUI/Render/HeatMapRenderScenes.h"
 #include "StridelogUI/Render/HistoryRenderScenes.h"
+#include "StridelogUI/Render/OnboardingRenderScenes.h"
 #include "StridelogUI/Render/PickerRenderScenes.h"
 #include "StridelogUI/Render/PopoverRenderScenes.h"
 #include "StridelogUI/Render/SettingsRenderScenes.h"
@@ -27,6 +28,8 @@ std::vector<RenderScene> all(const UIFixtures& fixtures)
     for (RenderScene& scene : HistoryRenderScenes::all(fixtures))
         scenes.push_back(std::move(scene));
     for (RenderScene& scene : HeatMapRenderScenes::all(fixtures))
+        scenes.push_back(std::move(scene));
+    for (RenderScene& scene : OnboardingRenderScenes::all(fixtures))
         scenes.push_back(std::move(scene));
     for (RenderScene& scene : WindowRenderScenes::pseudoScenes(fixtures))
         scenes.push_back(std::move(scene));
