@@ -65,6 +65,7 @@ public:
     std::optional<Instant> lastUpdateCheckDate() const override;
     bool canCheckForUpdates() const override { return m_started && !m_busy; }
     void checkForUpdates() override;
+    void applicationWillTerminate() override { installAtQuitIfAllowed(); }
 
     // The application quits: installs a verified update when the user
     // allowed installing at quit. True when the package was handed over.

@@ -56,6 +56,9 @@ public:
     virtual bool canCheckForUpdates() const = 0;
     // A check the user asked for.
     virtual void checkForUpdates() = 0;
+    // The application quits: an update waiting to be installed is installed
+    // now when the user allowed installing at quit.
+    virtual void applicationWillTerminate() { }
 
 Q_SIGNALS:
     void canCheckForUpdatesChanged(bool canCheck);

@@ -185,6 +185,12 @@ void UpdateCoordinator::checkNow()
     m_updater->checkForUpdates();
 }
 
+void UpdateCoordinator::applicationWillTerminate()
+{
+    if (m_updater)
+        m_updater->applicationWillTerminate();
+}
+
 void UpdateCoordinator::installNow()
 {
     if (!m_immediateInstall)

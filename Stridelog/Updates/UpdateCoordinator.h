@@ -60,6 +60,9 @@ public:
     // "updater inert: <code>" line. Only the first call acts.
     void start();
 
+    // The application quits (the updater may install at quit).
+    void applicationWillTerminate();
+
     std::optional<UpdateIssue> issue() const { return m_issue; }
     bool canCheckForUpdates() const { return m_canCheckForUpdates; }
     std::optional<Instant> lastCheckedAt() const { return m_lastCheckedAt; }
