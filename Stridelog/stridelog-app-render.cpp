@@ -2,9 +2,12 @@
 // own scenes added (the keyboard views, "keyboard/…" and
 // "settings/keyboard-…", the key-input guide's panel, "guide/…") and the
 // Widgets page with the desktop widgets' own
-// views ("window/widgets…"); the same options as stridelog-render.
+// views ("window/widgets…"), the update views ("updates/…") and the Feedback
+// destination's e-mail page ("feedback/unavailable"); the same options as
+// stridelog-render.
 #include "Stridelog/Keyboard/InputMonitoringGuide.h"
 #include "Stridelog/Keyboard/KeyboardSurfaces.h"
+#include "Stridelog/Updates/UpdateRenderScenes.h"
 #include "Stridelog/Widgets/WidgetPreview.h"
 #include "StridelogUI/Render/RenderTool.h"
 
@@ -15,6 +18,8 @@ int main(int argc, char** argv)
         for (stridelog::RenderScene& scene : stridelog::InputMonitoringGuide::renderScenes())
             scenes.push_back(std::move(scene));
         for (stridelog::RenderScene& scene : stridelog::WidgetPreview::renderScenes(fixtures))
+            scenes.push_back(std::move(scene));
+        for (stridelog::RenderScene& scene : stridelog::UpdateRenderScenes::all(fixtures))
             scenes.push_back(std::move(scene));
         return scenes;
     });

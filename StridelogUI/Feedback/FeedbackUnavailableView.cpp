@@ -91,7 +91,7 @@ private:
     QFont font13() const
     {
         QFont font = this->font();
-        font.setPointSizeF(13);
+        font.setPixelSize(13);
         return font;
     }
     QString title_;
