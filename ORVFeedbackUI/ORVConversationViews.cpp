@@ -49,6 +49,22 @@ QDateTime dateTime(Instant instant)
     return QDateTime::fromMSecsSinceEpoch(qint64(instant.toUnix() * 1000.0));
 }
 
+// Hours and minutes as the locale writes them, without seconds.
+QString shortTime(const QTime& time)
+{
+    QString format = QLocale().timeFormat(QLocale::ShortFormat);
+    format.remove(QStringLiteral(":ss"));
+    return QLocale().toString(time, format);
+}
+
+// A wrapping label at its natural width up to `maximum`.
+void fitWidth(QLabel* label, int maximum)
+{
+    const QRect natural = QFontMetrics(label->font()).boundingRect(QRect(0, 0, maximum, 100000), Qt::TextWordWrap, label->text());
+    label->setMinimumWidth(std::min(maximum, natural.width() + 2));
+    label->setMaximumWidth(maximum);
+}
+
 QString errorText(const std::exception& error)
 {
     if (auto* transport = dynamic_cast<const ORVTransportError*>(&error))
@@ -261,7 +277,11 @@ QString activityDate(const QDateTime& when, const QDateTime& now, const ORVStrin
     const QDate day = when.toLocalTime().date();
     const QDate today = now.toLocalTime().date();
     if (day == today)
-        return locale.toString(when.toLocalTime().time(), QLocale::ShortFormat);
+        {
+        QString format = locale.timeFormat(QLocale::ShortFormat);
+        format.remove(QStringLiteral(":ss"));
+        return locale.toString(when.toLocalTime().time(), format);
+    }
     if (day == today.addDays(-1))
         return strings.string(ORVStringKey::feedbackYesterday, brand);
     return locale.toString(day, QStringLiteral("MMM d"));
@@ -384,18 +404,20 @@ void ORVStageConversationRow::paintEvent(QPaintEvent*)
     layout.beginLayout();
     QStringList lines;
     int start = 0;
+    int lastStart = 0;
     for (int i = 0; i < 2; ++i) {
         QTextLine line = layout.createLine();
         if (!line.isValid())
             break;
         line.setLineWidth(textWidth);
+        lastStart = line.textStart();
         const int end = line.textStart() + line.textLength();
         lines << conversation_.preview().mid(start, end - start).trimmed();
         start = end;
     }
     layout.endLayout();
     if (start < conversation_.preview().size() && !lines.isEmpty())
-        lines.back() = metrics.elidedText(lines.back() + conversation_.preview().mid(start), Qt::ElideRight, textWidth);
+        lines.back() = metrics.elidedText(conversation_.preview().mid(lastStart), Qt::ElideRight, textWidth);
     painter.setFont(previewFont);
     painter.setPen(color(t.colors.textPrimary));
     double y = 9;
@@ -715,7 +737,7 @@ QWidget* ORVConversationView::buildMessageRow(const ORVConversation& conversatio
         QFont authorFont = t.typography.callout;
         authorFont.setWeight(QFont::DemiBold);
         line->addWidget(label(author, authorFont, t.colors.textPrimary.resolve(s)));
-        line->addWidget(label(QLocale().toString(created.time(), QLocale::ShortFormat), t.typography.caption, t.colors.textSecondary.resolve(s)));
+        line->addWidget(label(shortTime(created.time()), t.typography.caption, t.colors.textSecondary.resolve(s)));
         if (seen)
             line->addWidget(label(QStringLiteral("· ") + text(ORVStringKey::feedbackSeen), t.typography.caption, t.colors.textTertiary.resolve(s)));
         column->addLayout(line);
@@ -735,7 +757,7 @@ QWidget* ORVConversationView::buildMessageRow(const ORVConversation& conversatio
                                            : (user ? t.colors.userBubbleText : t.colors.teamBubbleText).resolve(s);
             auto* body = label(message.body, t.typography.body, textColor, true);
             body->setTextInteractionFlags(Qt::TextSelectableByMouse);
-            body->setMaximumWidth(460);
+            fitWidth(body, 440);
             b->addWidget(body);
         }
         if (!stage)
@@ -747,7 +769,7 @@ QWidget* ORVConversationView::buildMessageRow(const ORVConversation& conversatio
         for (const auto& info : message.attachments)
             column->addWidget(receivedAttachment(info, true, t, s, row), 0, side);
     if (!stage) {
-        QString footer = QLocale().toString(created, QLocale::ShortFormat);
+        QString footer = QLocale().toString(created.date(), QLocale::ShortFormat) + QLatin1Char(' ') + shortTime(created.time());
         if (seen)
             footer += QStringLiteral(" · ") + text(ORVStringKey::feedbackSeen);
         column->addWidget(label(footer, t.typography.caption, t.colors.textTertiary.resolve(s)), 0, side);
@@ -786,7 +808,7 @@ QWidget* ORVConversationView::buildPendingRow(const ORVPendingReply& pending, bo
     auto* b = new QVBoxLayout(bubble);
     b->setContentsMargins(stage ? 13 : 12, stage ? 10 : 8, stage ? 13 : 12, stage ? 10 : 8);
     auto* body = label(pending.body, t.typography.body, stage ? t.colors.textPrimary.resolve(s) : t.colors.userBubbleText.resolve(s), true);
-    body->setMaximumWidth(460);
+    fitWidth(body, 440);
     b->addWidget(body);
     column->addWidget(bubble, 0, Qt::AlignRight);
     auto* status = new QHBoxLayout;

@@ -706,6 +706,8 @@ void ORVMinimumVersionGate::showEvent(QShowEvent* event)
 
 void ORVMinimumVersionGate::refresh()
 {
+    if (fixture_)
+        return;
     follow();
     ORVRemoteConfig* config = config_ ? config_() : nullptr;
     if (!config || !config->isBelowMinimum()) {

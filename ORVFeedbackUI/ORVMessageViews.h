@@ -185,6 +185,14 @@ public:
         QWidget* parent = nullptr);
 
     void refresh();
+    // Shows the state of a minimum without asking the configuration or
+    // counting anything (fixtures of render scenes).
+    void showFixture(const std::optional<ORVMinimumVersion>& minimum)
+    {
+        fixture_ = true;
+        minimum_ = minimum;
+        apply();
+    }
     std::optional<ORVMinimumVersion> minimum() const { return minimum_; }
     bool isDismissed() const { return dismissed_; }
     // The warning strip and the covering view while shown, else null.
@@ -212,6 +220,7 @@ private:
     QPointer<QObject> followed_;
     std::optional<ORVMinimumVersion> minimum_;
     bool dismissed_ = false;
+    bool fixture_ = false;
     QVBoxLayout* column_;
     QPointer<QWidget> banner_;
     QPointer<ORVUpdateRequiredView> overlay_;

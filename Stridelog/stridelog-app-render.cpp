@@ -4,6 +4,7 @@
 // "settings/keyboard-…") and the Widgets page with the desktop widgets' own
 // views ("window/widgets…"); the same options as stridelog-render.
 #include "Stridelog/Keyboard/KeyboardSurfaces.h"
+#include "Stridelog/SupportKit/FeedbackRenderScenes.h"
 #include "Stridelog/SupportKit/KitRenderScenes.h"
 #include "Stridelog/Widgets/WidgetPreview.h"
 #include "StridelogUI/Render/RenderTool.h"
@@ -15,6 +16,8 @@ int main(int argc, char** argv)
         for (stridelog::RenderScene& scene : stridelog::WidgetPreview::renderScenes(fixtures))
             scenes.push_back(std::move(scene));
         for (stridelog::RenderScene& scene : stridelog::KitRenderScenes::scenes())
+            scenes.push_back(std::move(scene));
+        for (stridelog::RenderScene& scene : stridelog::FeedbackRenderScenes::scenes())
             scenes.push_back(std::move(scene));
         return scenes;
     });

@@ -1,5 +1,7 @@
 #include "Stridelog/Root/AppEnvironment.h"
 
+#include "Stridelog/SupportKit/KitConversations.h"
+
 #include "Stridelog/App/AppLog.h"
 #include "Stridelog/Keyboard/InputMonitoringGuide.h"
 #include "Stridelog/Keyboard/KeyboardSurfaces.h"
@@ -506,6 +508,7 @@ QCoro::Task<std::unique_ptr<AppEnvironment>> AppEnvironment::launch(LaunchParame
         window.trackingSince = env.m_trackingSince;
         HistoryHeatMapSlots::fill(window.slots);
         DataPages::fill(window.slots);
+        window.wrapRoot = KitSurfaces::wrapMainWindowRoot;
         env.m_mainWindow = std::make_unique<MainWindow>(std::move(window));
         // Its menu bar, and the feedback surface it follows from now on.
         WindowCommands::attach(env, *env.m_mainWindow);

@@ -122,6 +122,10 @@ public:
         // selection) and the About pane's journey sentence, worked out
         // afresh each time the page is built. Empty: the slots' page.
         std::function<QWidget*(MainWindowState&, const std::optional<QString>& journey)> settingsPage;
+        // Wraps the window's root (the content) once, in whatever must stand
+        // around it (the support kit's messages and its minimum-version
+        // gate); answers the new root. Empty: the content is the root.
+        std::function<QWidget*(QWidget* content)> wrapRoot;
     };
 
     static constexpr QSize minimumWindowSize { 900, 620 };
