@@ -625,7 +625,7 @@ void ORVMessagePresenter::handleDone(const ORVMessage& message, const QString& a
 {
     if (ORVMessages* messages = messages_ ? messages_() : nullptr)
         messages->trackAction(action, message);
-    if (action == QLatin1String("primary") && message.action && message.kind != ORVMessage::Kind::survey)
+    if (action == QLatin1String("primary") && message.action)
         ORVCoreKitUI::openServiceURL(message.action->url);
     Q_EMIT finished(action);
 }
