@@ -119,6 +119,39 @@ protected:
     }
 };
 
+// A checkbox in the theme's colours: a rounded square, filled with the
+// accent and a white check when on.
+class KitCheckBox final : public QAbstractButton {
+public:
+    KitCheckBox()
+    {
+        setCheckable(true);
+        setFocusPolicy(Qt::TabFocus);
+    }
+    QSize sizeHint() const override { return QSize(16, 16); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        const ORVTheme theme = ORVKitEnvironment::theme(this);
+        const ORVColorScheme scheme = ORVKitEnvironment::scheme(this);
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        if (!isEnabled())
+            painter.setOpacity(0.5);
+        const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
+        if (isChecked()) {
+            painter.fillPath(ORVDrawing::continuousRoundedRect(box, 4), theme.colors.accent.resolve(scheme));
+            ORVSymbolSet::paint(painter, box.adjusted(2.5, 2.5, -2.5, -2.5), QStringLiteral("checkmark"), Qt::white);
+        } else {
+            painter.fillPath(ORVDrawing::continuousRoundedRect(box, 4), theme.colors.field.resolve(scheme));
+            QColor edge = theme.colors.textPrimary.resolve(scheme);
+            edge.setAlphaF(0.35f);
+            ORVDrawing::strokeInside(painter, box, 4, edge, 1);
+        }
+    }
+};
+
 // A switch at the small size for the logs row.
 class SmallSwitch final : public ORVStageSwitch {
 public:
@@ -539,9 +572,10 @@ void ORVCrashReporterView::build()
 
     auto* autoRow = new QHBoxLayout;
     autoRow->setSpacing(6);
-    autoSend_ = new QCheckBox;
+    autoSend_ = new KitCheckBox;
     autoSend_->setObjectName(QStringLiteral("autoSend"));
     autoRow->addWidget(autoSend_, 0, Qt::AlignTop);
+    autoRow->addSpacing(2);
     auto* autoTexts = new QVBoxLayout;
     autoTexts->setSpacing(1);
     autoSendTitle_ = wrapping();
@@ -597,7 +631,7 @@ void ORVCrashReporterView::build()
         if (model_)
             model_->setEmail(text);
     });
-    QObject::connect(autoSend_, &QCheckBox::toggled, this, [this](bool on) {
+    QObject::connect(autoSend_, &QAbstractButton::toggled, this, [this](bool on) {
         if (model_ && !refreshing_)
             model_->setSendsAutomatically(on);
     });

@@ -97,7 +97,7 @@ private:
     QLabel* recoveryLabel_ = nullptr;
     QVBoxLayout* recoveryRows_ = nullptr;
     QList<std::pair<ORVRecoveryRow*, ORVCrashRecovery>> rows_;
-    QCheckBox* autoSend_ = nullptr;
+    QAbstractButton* autoSend_ = nullptr;
     QLabel* autoSendTitle_ = nullptr;
     QLabel* autoSendDetail_ = nullptr;
     ORVNotice* failure_ = nullptr;

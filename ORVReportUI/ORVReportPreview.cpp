@@ -553,7 +553,9 @@ ORVReportPreview::ORVReportPreview(ORVReport report, std::function<void()> onClo
 
 QList<ORVReportPreview::Item> ORVReportPreview::items() const
 {
-    return items(report_, strings(), theme().brand);
+    if (!items_)
+        items_ = items(report_, strings(), theme().brand);
+    return *items_;
 }
 
 ORVReportPreview::Item ORVReportPreview::selectedItem(const QList<Item>& all) const
@@ -573,17 +575,22 @@ void ORVReportPreview::select(const QString& id)
 
 QString ORVReportPreview::footerText() const
 {
+    if (footerText_)
+        return *footerText_;
     qint64 bytes = 0;
     try {
         bytes = report_.encoded(false).size();
     } catch (...) {
         bytes = 0;
     }
-    return text(ORVStringKey::previewFooter, { { QStringLiteral("size"), ORVByteCount::text(bytes) } });
+    footerText_ = text(ORVStringKey::previewFooter, { { QStringLiteral("size"), ORVByteCount::text(bytes) } });
+    return *footerText_;
 }
 
 void ORVReportPreview::environmentChanged()
 {
+    items_.reset();
+    footerText_.reset();
     const ORVTheme t = theme();
     setAutoFillBackground(true);
     QPalette palette = this->palette();

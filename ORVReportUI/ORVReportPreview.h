@@ -121,6 +121,10 @@ private:
     Item selectedItem(const QList<Item>& all) const;
 
     ORVReport report_;
+    // The entries and the footer for the environment's texts: the report
+    // never changes, so a large one is encoded once, not on every selection.
+    mutable std::optional<QList<Item>> items_;
+    mutable std::optional<QString> footerText_;
     std::function<void()> onClose_;
     QString selection_ = QStringLiteral("#summary");
     QVBoxLayout* rows_ = nullptr;
