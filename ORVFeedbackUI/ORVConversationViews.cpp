@@ -734,12 +734,16 @@ QWidget* ORVConversationView::buildMessageRow(const ORVConversation& conversatio
     if (stage) {
         auto* line = new QHBoxLayout;
         line->setSpacing(6);
+        if (user)
+            line->addStretch(1);
         QFont authorFont = t.typography.callout;
         authorFont.setWeight(QFont::DemiBold);
         line->addWidget(label(author, authorFont, t.colors.textPrimary.resolve(s)));
         line->addWidget(label(shortTime(created.time()), t.typography.caption, t.colors.textSecondary.resolve(s)));
         if (seen)
             line->addWidget(label(QStringLiteral("· ") + text(ORVStringKey::feedbackSeen), t.typography.caption, t.colors.textTertiary.resolve(s)));
+        if (!user)
+            line->addStretch(1);
         column->addLayout(line);
     } else {
         column->addWidget(label(author, t.typography.caption, t.colors.textSecondary.resolve(s)), 0, side);
