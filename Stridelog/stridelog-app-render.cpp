@@ -9,6 +9,7 @@
 #include "Stridelog/Challenges/ChallengesSurfaces.h"
 #include "Stridelog/Keyboard/InputMonitoringGuide.h"
 #include "Stridelog/Keyboard/KeyboardSurfaces.h"
+#include "Stridelog/SupportKit/FeedbackRenderScenes.h"
 #include "Stridelog/SupportKit/KitRenderScenes.h"
 #include "Stridelog/Updates/UpdateRenderScenes.h"
 #include "Stridelog/Widgets/WidgetPreview.h"
@@ -27,6 +28,8 @@ int main(int argc, char** argv)
         for (stridelog::RenderScene& scene : stridelog::ChallengesSurfaces(std::nullopt).renderScenes(fixtures))
             scenes.push_back(std::move(scene));
         for (stridelog::RenderScene& scene : stridelog::UpdateRenderScenes::all(fixtures))
+            scenes.push_back(std::move(scene));
+        for (stridelog::RenderScene& scene : stridelog::FeedbackRenderScenes::scenes())
             scenes.push_back(std::move(scene));
         return scenes;
     });
