@@ -255,25 +255,27 @@ constexpr std::array<Entry, 7> keyboardBadgeEarned { {
     { u"keysDay10k", UIString { u"keyboard.badges.earned.keysDay10k", u"%@ key presses in a single day." } },
 } };
 
-template <size_t N>
-const QHash<QString, UIString>& indexed(const std::array<Entry, N>& entries)
+// One index per table, keyed by the table itself: tables of the same size
+// must never share an index.
+template <const auto& Table>
+const QHash<QString, UIString>& indexed()
 {
     // Built once, on first use; a function-local static is initialised once
     // even when two threads ask together.
-    static const QHash<QString, UIString> index = [&entries] {
+    static const QHash<QString, UIString> index = [] {
         QHash<QString, UIString> built;
-        built.reserve(qsizetype(N));
-        for (const Entry& entry : entries)
+        built.reserve(qsizetype(Table.size()));
+        for (const Entry& entry : Table)
             built.insert(QString::fromUtf16(entry.lookup.data(), qsizetype(entry.lookup.size())), entry.text);
         return built;
     }();
     return index;
 }
 
-template <size_t N>
-std::optional<UIString> find(const std::array<Entry, N>& entries, const QString& key)
+template <const auto& Table>
+std::optional<UIString> find(const QString& key)
 {
-    const QHash<QString, UIString>& index = indexed(entries);
+    const QHash<QString, UIString>& index = indexed<Table>();
     const auto found = index.constFind(key);
     if (found == index.constEnd())
         return std::nullopt;
@@ -295,8 +297,8 @@ std::vector<UIString> all(const std::array<Entry, N>& entries)
 std::optional<UIString> challengeName(const QString& nameID, ChallengeMetric metric)
 {
     if (metric == ChallengeMetric::keys)
-        return find(keyboardChallengeNames, nameID);
-    return find(challengeNames, nameID);
+        return find<keyboardChallengeNames>(nameID);
+    return find<challengeNames>(nameID);
 }
 
 QString badgeCopyKey(const QString& badgeID)
@@ -315,25 +317,25 @@ QString badgeCopyKey(const QString& badgeID)
 std::optional<UIString> badgeCopy(const QString& badgeID)
 {
     const QString key = badgeCopyKey(badgeID);
-    if (std::optional<UIString> found = find(badgeNames, key))
+    if (std::optional<UIString> found = find<badgeNames>(key))
         return found;
-    return find(keyboardBadgeNames, key);
+    return find<keyboardBadgeNames>(key);
 }
 
 std::optional<UIString> badgeGoal(const QString& badgeID)
 {
     const QString key = badgeCopyKey(badgeID);
-    if (std::optional<UIString> found = find(badgeGoals, key))
+    if (std::optional<UIString> found = find<badgeGoals>(key))
         return found;
-    return find(keyboardBadgeGoals, key);
+    return find<keyboardBadgeGoals>(key);
 }
 
 std::optional<UIString> badgeCopyAlternate(const QString& badgeID)
 {
     const QString key = badgeCopyKey(badgeID);
-    if (std::optional<UIString> found = find(badgeEarned, key))
+    if (std::optional<UIString> found = find<badgeEarned>(key))
         return found;
-    return find(keyboardBadgeEarned, key);
+    return find<keyboardBadgeEarned>(key);
 }
 
 std::vector<UIString> allEntries()

@@ -5,6 +5,8 @@
 #include "Stridelog/Challenges/ChallengeSettingsRows.h"
 #include "Stridelog/Challenges/ChallengeStrings.h"
 #include "Stridelog/Challenges/ChallengesSurfaces.h"
+#include "Stridelog/Challenges/MonthCard.h"
+#include "Stridelog/Challenges/PopoverChallengeStrip.h"
 #include "StridelogCards/TenthsDrumMark.h"
 #include "StridelogUI/MainWindow/MainWindowContent.h"
 #include "StridelogUI/MainWindow/MainWindowModels.h"
@@ -78,6 +80,31 @@ std::vector<RenderScene> ChallengeRenderScenes::all(const UIFixtures& fixtures)
                 return windowState(moved, state);
             });
     }
+    const std::pair<const char*, Sample> strips[] = { { "progress", Sample::progress }, { "done", Sample::done },
+        { "partial", Sample::partial }, { "february", Sample::february }, { "encore", Sample::encore },
+        { "keysoff", Sample::keysOff }, { "ranked", Sample::ranked }, { "paused", Sample::paused } };
+    for (const auto& [name, sample] : strips) {
+        scenes.emplace_back(QStringLiteral("challenges/strip-") + QLatin1String(name), RenderSize::fixed(340, 150),
+            std::set<RenderFlag> {}, [fixtures, sample](const RenderContext& context) -> QWidget* {
+                const UIFixtures moved = at(fixtures, sample);
+                auto state = ChallengeFixtures::make(sample, moved, context.localizer, true, A::authorized, true);
+                return onStage(new PopoverChallengeStrip(state), 14);
+            });
+    }
+    scenes.emplace_back(QStringLiteral("challenges/strip-newbadge"), RenderSize::fixed(340, 200),
+        std::set<RenderFlag> {}, [fixtures](const RenderContext& context) -> QWidget* {
+            const UIFixtures moved = at(fixtures, Sample::progress);
+            auto state = ChallengeFixtures::make(Sample::progress, moved, context.localizer, true, A::authorized, true);
+            PopoverChallengeModel model = *state->popover();
+            model.newBadge = PopoverChallengeModel::NewBadge { QStringLiteral("dist-1000km"), BadgeCategory::distance, 3 };
+            return onStage(new PopoverChallengeStrip(model, state->units()), 14);
+        });
+    scenes.emplace_back(QStringLiteral("challenges/goal-sheet"), RenderSize::fixed(360, 240), std::set<RenderFlag> {},
+        [](const RenderContext&) -> QWidget* {
+            return onStage(new PersonalGoalSheet(ChallengeMetric::pointer, 42000, 5000, Units::metric,
+                               [](std::optional<double>) { }, [] { }),
+                0);
+        });
     scenes.emplace_back(QStringLiteral("challenges/settings-rows"), RenderSize::width(660, 200, 900),
         std::set<RenderFlag> {}, [fixtures](const RenderContext& context) -> QWidget* {
             const UIFixtures moved = at(fixtures, Sample::progress);

@@ -8,6 +8,7 @@
 #include "Stridelog/Challenges/ChallengeStrings.h"
 #include "Stridelog/Challenges/ChallengeCopyTables.h"
 #include "Stridelog/Challenges/ChallengesScreenState.h"
+#include "Stridelog/Challenges/MonthCard.h"
 #include "StridelogFeatures/Badges/BadgeEngine.h"
 #include "StridelogUI/Controls/StageTabBar.h"
 #include "StridelogUI/PageKit/StageRows.h"
@@ -35,51 +36,6 @@ void clear(QLayout* layout)
         }
         delete item;
     }
-}
-
-ChallengeFormat formatOf(const ChallengesScreenState& state, const ViewEnvironment& env)
-{
-    return ChallengeFormat(state.units(), env.locale, env.calendar, env.localizer);
-}
-
-// The month segment's plain summary: the challenge, its goal, how far it is.
-QWidget* monthSummary(const ChallengesScreenState& state, const ViewEnvironment& env)
-{
-    const ChallengesPageModel& page = *state.page();
-    const ChallengeFormat format = formatOf(state, env);
-    std::vector<QWidget*> rows;
-    if (const ChallengesPageModel::Hero* hero = page.hero()) {
-        const ChallengeDefinition& definition = hero->challenge.definition;
-        const std::optional<UIString> name = ChallengeFormat::name(definition.nameID, definition.metric);
-        const QString goal = format.phrase(hero->challenge, hero->target, hero->partTargets);
-        auto* title = new StageRow(name ? env.localizer(*name) : goal, goal);
-        title->setObjectName(QStringLiteral("challengeHero"));
-        rows.push_back(title);
-        rows.push_back(new StageDivider);
-        const ChallengeFormat::Figure done = format.count(hero->value, definition.metric, hero->target);
-        const ChallengeFormat::Figure target = format.figure(hero->target, definition.metric);
-        const int64_t percent = ChallengeFormat::wholePercent(hero->target > 0 ? hero->value / hero->target : 0);
-        rows.push_back(new StageRow(ChallengeFormat::joined(done) + QStringLiteral(" / ") + ChallengeFormat::joined(target),
-            format.percent(percent)));
-        if (page.facts) {
-            rows.push_back(new StageDivider);
-            const QString left = page.facts->isLastDay ? env.localizer(ChallengeStrings::stripLastDay)
-                                                       : env.localizer(ChallengeStrings::stripDaysLeft, {},
-                                                           page.facts->daysLeft);
-            rows.push_back(new StageRow(left,
-                page.facts->doneOn ? std::optional<QString>(format.dayText(*page.facts->doneOn,
-                                                                ChallengeFormat::MonthStyle::wide))
-                                   : std::nullopt));
-        }
-    } else if (const ChallengesPageModel::Preview* preview = page.preview()) {
-        const ChallengeDefinition& definition = preview->upcoming.definition;
-        const std::optional<UIString> name = ChallengeFormat::name(definition.nameID, definition.metric);
-        rows.push_back(new StageRow(name ? env.localizer(*name) : QString(),
-            format.dayText(preview->firstChallengeStarts, ChallengeFormat::MonthStyle::wide)));
-    }
-    auto* section = new StageSection(format.monthTitle(page.month), std::nullopt, rows);
-    section->setObjectName(QStringLiteral("challengeMonthSegment"));
-    return section;
 }
 
 } // namespace
@@ -148,7 +104,7 @@ void ChallengesPage::rebuild()
     else if (state.tab() == ChallengesTab::badges && state.badges())
         content = new BadgesTab(*state.badges(), state_.get());
     else if (state.page())
-        content = monthSummary(state, env);
+        content = new MonthTab(*state.page(), state_);
     if (content) {
         layout_->addWidget(content);
         ViewEnvironment::tell(content);
