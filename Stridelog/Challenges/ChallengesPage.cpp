@@ -53,7 +53,8 @@ ChallengesPage::ChallengesPage(std::shared_ptr<ChallengesScreenState> state, QWi
         rebuild();
     });
     for (auto signal : { &ChallengesScreenState::pageChanged, &ChallengesScreenState::badgesChanged,
-             &ChallengesScreenState::unitsChanged, &ChallengesScreenState::localizerChanged })
+             &ChallengesScreenState::unitsChanged, &ChallengesScreenState::localizerChanged,
+             &ChallengesScreenState::stampSheetYearChanged, &ChallengesScreenState::popoverChanged })
         connect(state_.get(), signal, this, &ChallengesPage::rebuild);
     rebuild();
     // The badge toast over the page's top centre, and the sheet of the badge

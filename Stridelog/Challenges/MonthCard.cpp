@@ -7,6 +7,7 @@
 #include "Stridelog/Challenges/ChallengeViewStrings.h"
 #include "Stridelog/Challenges/ChallengesScreenState.h"
 #include "Stridelog/Challenges/PopoverChallengeStrip.h"
+#include "Stridelog/Stamps/StampRow.h"
 #include "StridelogFeatures/Challenges/PersonalGoal.h"
 #include "StridelogFeatures/Texts/NumberText.h"
 #include "ORVCoreKitUI/ORVDrawing.h"
@@ -765,6 +766,30 @@ MonthTab::MonthTab(const ChallengesPageModel& page, std::shared_ptr<ChallengesSc
     column->setSpacing(0);
     card_ = new MonthCard(page, state, this);
     addWithTop(column, card_, 6);
+    if (page.hero()) {
+        // Open exactly while the state holds a stamp-sheet year.
+        std::weak_ptr<ChallengesScreenState> weak = state;
+        const int64_t pageYear = page.stamps.year;
+        Binding<bool> expanded(
+            [weak] {
+                auto s = weak.lock();
+                return s && s->stampSheetYear().has_value();
+            },
+            [weak, pageYear](const bool& open) {
+                auto s = weak.lock();
+                if (!s)
+                    return;
+                if (!open)
+                    s->setStampSheetYear(std::nullopt);
+                else if (!s->stampSheetYear())
+                    s->setStampSheetYear(pageYear);
+            });
+        stampRow_ = new StampRow(page.stamps, expanded, [weak](int64_t year) {
+            if (auto s = weak.lock())
+                s->setStampSheetYear(year);
+        });
+        addWithTop(column, stampRow_, 14);
+    }
     if (page.showsFoot) {
         auto* foot = new BlockText(ViewEnvironment::of(this).localizer(S::foot), T::system(12), secondary);
         foot->setObjectName(QStringLiteral("challengeFoot"));

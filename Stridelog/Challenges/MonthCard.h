@@ -28,6 +28,7 @@ namespace stridelog {
 
 class ChallengesScreenState;
 class PushButton;
+class StampRow;
 
 namespace MonthCardRules {
 
@@ -138,9 +139,11 @@ class MonthTab final : public EnvironmentWidget {
 public:
     MonthTab(const ChallengesPageModel& page, std::shared_ptr<ChallengesScreenState> state, QWidget* parent = nullptr);
     MonthCard* card() const { return card_; }
+    StampRow* stampRow() const { return stampRow_; }
 
 private:
     MonthCard* card_;
+    StampRow* stampRow_ = nullptr;
 };
 
 } // namespace stridelog
