@@ -7,6 +7,9 @@
 #include "Stridelog/Challenges/ChallengesSurfaces.h"
 #include "Stridelog/Challenges/MonthCard.h"
 #include "Stridelog/Challenges/PopoverChallengeStrip.h"
+#include "Stridelog/Stamps/StampRow.h"
+#include "StridelogUI/Foundation/Binding.h"
+#include <QHBoxLayout>
 #include "StridelogCards/TenthsDrumMark.h"
 #include "StridelogUI/MainWindow/MainWindowContent.h"
 #include "StridelogUI/MainWindow/MainWindowModels.h"
@@ -99,6 +102,36 @@ std::vector<RenderScene> ChallengeRenderScenes::all(const UIFixtures& fixtures)
             model.newBadge = PopoverChallengeModel::NewBadge { QStringLiteral("dist-1000km"), BadgeCategory::distance, 3 };
             return onStage(new PopoverChallengeStrip(model, state->units()), 14);
         });
+    scenes.emplace_back(QStringLiteral("stamps/looks"), RenderSize::fixed(760, 430), std::set<RenderFlag> {},
+        [](const RenderContext&) -> QWidget* {
+            auto* gallery = new QWidget;
+            auto* rows = new QVBoxLayout(gallery);
+            auto* looks = new QHBoxLayout;
+            const MonthKey november = *MonthKey::fromString(u"2027-11");
+            for (const StampLook& look : { StampLook::collected(), StampLook::filling(0), StampLook::filling(0.62),
+                     StampLook::filling(1.7), StampLook::missed(0.45), StampLook::toCome(), StampLook::notCounted() })
+                looks->addWidget(new StampView(StampArt(november, QStringLiteral("2027-11")), look, 90, true));
+            rows->addLayout(looks);
+            auto* sizes = new QHBoxLayout;
+            sizes->addWidget(new StampView(StampArt(*MonthKey::fromString(u"2027-04"), QStringLiteral("2027-04-alt")),
+                StampLook::collected(), 200, true));
+            sizes->addWidget(new StampView(StampArt(*MonthKey::fromString(u"2027-09"), QStringLiteral("2027-09")),
+                StampLook::collected(), 56, false));
+            sizes->addStretch(1);
+            rows->addLayout(sizes);
+            return onStage(gallery, 16);
+        });
+    const std::tuple<const char*, Sample, bool> stampRows[] = { { "row-progress", Sample::progress, false },
+        { "row-done", Sample::done, false }, { "row-open", Sample::done, true }, { "row-preview", Sample::partial, false } };
+    for (const auto& [name, sample, open] : stampRows) {
+        scenes.emplace_back(QStringLiteral("stamps/") + QLatin1String(name),
+            RenderSize::fixed(900, open ? 560 : 140), std::set<RenderFlag> {},
+            [fixtures, sample, open](const RenderContext& context) -> QWidget* {
+                const UIFixtures moved = at(fixtures, sample);
+                auto state = ChallengeFixtures::make(sample, moved, context.localizer, true, A::authorized, true);
+                return onStage(new StampRow(state->page()->stamps, Binding<bool>::constant(open), [](int64_t) { }), 16);
+            });
+    }
     scenes.emplace_back(QStringLiteral("challenges/goal-sheet"), RenderSize::fixed(360, 240), std::set<RenderFlag> {},
         [](const RenderContext&) -> QWidget* {
             return onStage(new PersonalGoalSheet(ChallengeMetric::pointer, 42000, 5000, Units::metric,
