@@ -6,6 +6,7 @@
 #include "Stridelog/Challenges/ChallengeStrings.h"
 #include "Stridelog/Challenges/ChallengesSurfaces.h"
 #include "Stridelog/Challenges/MonthCard.h"
+#include "Stridelog/Challenges/MonthDoneSheet.h"
 #include "Stridelog/Challenges/PopoverChallengeStrip.h"
 #include "Stridelog/Stamps/StampRow.h"
 #include "StridelogUI/Foundation/Binding.h"
@@ -132,6 +133,12 @@ std::vector<RenderScene> ChallengeRenderScenes::all(const UIFixtures& fixtures)
                 return onStage(new StampRow(state->page()->stamps, Binding<bool>::constant(open), [](int64_t) { }), 16);
             });
     }
+    scenes.emplace_back(QStringLiteral("challenges/month-done-sheet"), RenderSize::fixed(420, 470),
+        std::set<RenderFlag> {}, [fixtures](const RenderContext& context) -> QWidget* {
+            const UIFixtures moved = at(fixtures, Sample::done);
+            auto state = ChallengeFixtures::make(Sample::done, moved, context.localizer, true, A::authorized, true);
+            return onStage(new MonthDoneSheet(*state->page(), state, [] { }), 0);
+        });
     scenes.emplace_back(QStringLiteral("challenges/goal-sheet"), RenderSize::fixed(360, 240), std::set<RenderFlag> {},
         [](const RenderContext&) -> QWidget* {
             return onStage(new PersonalGoalSheet(ChallengeMetric::pointer, 42000, 5000, Units::metric,

@@ -9,6 +9,7 @@
 #include "Stridelog/Challenges/ChallengeCopyTables.h"
 #include "Stridelog/Challenges/ChallengesScreenState.h"
 #include "Stridelog/Challenges/MonthCard.h"
+#include "Stridelog/Challenges/MonthDoneSheet.h"
 #include "StridelogFeatures/Badges/BadgeEngine.h"
 #include "StridelogUI/Controls/StageTabBar.h"
 #include "StridelogUI/PageKit/StageRows.h"
@@ -61,6 +62,8 @@ ChallengesPage::ChallengesPage(std::shared_ptr<ChallengesScreenState> state, QWi
     // the state names.
     new BadgeToastOverlay(this, state_.get());
     new BadgeSheetPresenter(state_.get(), this);
+    // The month-done sheet while the state says the month was just done.
+    new MonthDoneSheetPresenter(state_, this);
 }
 
 bool ChallengesPage::leaderboardAvailable() const

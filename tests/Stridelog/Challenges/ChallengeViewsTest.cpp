@@ -7,6 +7,10 @@
 #include "Stridelog/Challenges/ChallengesScreenState.h"
 #include "Stridelog/Challenges/ChallengesSurfaces.h"
 #include "Stridelog/Challenges/MonthCard.h"
+#include "Stridelog/Challenges/MonthDoneSheet.h"
+#include "StridelogFeatures/Share/ShareCardKind.h"
+#include "StridelogUI/Foundation/Accessibility.h"
+#include <QDialog>
 #include "Stridelog/Challenges/PopoverChallengeStrip.h"
 #include "StridelogUI/Controls/PushButton.h"
 #include "StridelogUI/Navigation/Router.h"
@@ -402,6 +406,56 @@ TEST(MonthTabTest, PreviewHasNoHeroAndTheGoalSheetSetsAndClears)
     ASSERT_TRUE(goals[0]);
     EXPECT_GT(*goals[0], 0);
     QTRY_VERIFY(!tab.card()->goalSheet());
+}
+
+} // namespace challenge_views_test
+
+namespace challenge_views_test {
+
+TEST(MonthDoneSheetTest, TextsAndButtonsClearTheFlag)
+{
+    auto state = fixtureState(ChallengeFixtures::Sample::done);
+    ChallengesPageModel page = *state->page();
+    ChallengesPageModel::Hero h = *page.hero();
+    h.level = ChallengeLevel::base;
+    page.facts->spareDays = 1;
+    QStringList lines = MonthDoneText::paragraph(page, h, format());
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines[0].endsWith(QStringLiteral(", with 1 day to spare."))) << qPrintable(lines[0]);
+    page.facts->spareDays = 0;
+    h.level = ChallengeLevel::stretch;
+    lines = MonthDoneText::paragraph(page, h, format());
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_FALSE(lines[0].contains(QStringLiteral("spare")));
+    EXPECT_EQ(lines[2], QStringLiteral("You also reached the stretch goal."));
+
+    // Share: the flag goes first, then the share sheet of the month.
+    std::vector<QString> announced;
+    Accessibility::setAnnouncementListener([&announced](const QString& text) { announced.push_back(text); });
+    state->setShowsMonthDone(true);
+    int dismissed = 0;
+    MonthDoneSheet sheet(*state->page(), state, [&dismissed] { ++dismissed; });
+    const auto router = routeInto(&sheet);
+    sheet.show();
+    EXPECT_EQ(announced.size(), 1u);
+    sheet.share();
+    EXPECT_FALSE(state->showsMonthDone());
+    EXPECT_EQ(dismissed, 1);
+    ASSERT_EQ(router->routes().size(), 1u);
+    EXPECT_EQ(router->routes()[0], Route::shareSheet(ShareCardType::challenge(state->page()->hero()->month)));
+    Accessibility::setAnnouncementListener(nullptr);
+
+    // The page's presenter shows the sheet while the flag is set.
+    QWidget window;
+    MonthDoneSheetPresenter presenter(state, &window);
+    EXPECT_FALSE(presenter.dialog());
+    state->setShowsMonthDone(true);
+    ASSERT_TRUE(presenter.dialog());
+    auto* shown = presenter.dialog()->findChild<MonthDoneSheet*>();
+    ASSERT_TRUE(shown);
+    shown->notNow();
+    EXPECT_FALSE(state->showsMonthDone());
+    QTRY_VERIFY(!presenter.dialog());
 }
 
 } // namespace challenge_views_test
