@@ -18,14 +18,45 @@ ListenOnlyKeyTap::ListenOnlyKeyTap(std::shared_ptr<const TimeSource> time, QStri
 {
 }
 
+ListenOnlyKeyTap::ListenOnlyKeyTap(std::shared_ptr<const TimeSource> time, std::shared_ptr<RawInputListener> shared)
+    : m_time(std::move(time))
+    , m_shared(std::move(shared))
+{
+    m_shared->setHandler(RawInputListener::Selection::keys, [this](const RawInput& input) {
+        if (input.kind == RawInput::Kind::keyPress)
+            handle(KeyTapSignal::keyDown(false));
+    });
+}
+
 ListenOnlyKeyTap::~ListenOnlyKeyTap()
 {
     stop();
+    // Waits for a key press being handled: the listener outlives the tap.
+    if (m_shared)
+        m_shared->setHandler(RawInputListener::Selection::keys, nullptr);
 }
 
 void ListenOnlyKeyTap::start(std::shared_ptr<InputMailbox> mailbox, DisabledCallback onDisabled)
 {
     stop();
+    if (m_shared) {
+        {
+            std::lock_guard guard(m_lock);
+            m_running = Running { m_shared, std::move(mailbox), std::move(onDisabled), KeyTapPolicy {} };
+        }
+        const RawInputListener::StartResult result = m_shared->ensureStarted(startTimeout);
+        if (result == RawInputListener::StartResult::started) {
+            m_shared->setSelecting(RawInputListener::Selection::keys, true);
+            return;
+        }
+        {
+            std::lock_guard guard(m_lock);
+            m_running.reset();
+        }
+        throw KeyTapStartError(result == RawInputListener::StartResult::unavailable
+                ? KeyTapStartError::Code::tapUnavailable
+                : KeyTapStartError::Code::threadDidNotStart);
+    }
     auto listener = std::make_shared<RawInputListener>(m_displayName, RawInputListener::Selection::keys,
         [this](const RawInput& input) {
             if (input.kind == RawInput::Kind::keyPress)
@@ -54,7 +85,10 @@ void ListenOnlyKeyTap::setEnabled(bool enabled)
     if (!m_running)
         return;
     m_running->policy.setEnabled(enabled);
-    m_running->listener->setSelecting(enabled);
+    if (m_shared)
+        m_running->listener->setSelecting(RawInputListener::Selection::keys, enabled);
+    else
+        m_running->listener->setSelecting(enabled);
 }
 
 void ListenOnlyKeyTap::stop()
@@ -67,7 +101,10 @@ void ListenOnlyKeyTap::stop()
         listener = std::move(m_running->listener);
         m_running.reset();
     }
-    listener->stop();
+    if (m_shared)
+        listener->setSelecting(RawInputListener::Selection::keys, false);
+    else
+        listener->stop();
 }
 
 bool ListenOnlyKeyTap::isRunning() const

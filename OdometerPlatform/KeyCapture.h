@@ -38,6 +38,10 @@ public:
     static constexpr Duration startTimeout = Duration::seconds(1);
 
     ListenOnlyKeyTap(std::shared_ptr<const TimeSource> time, QString displayName = {});
+    // On a listener shared with the pointer buttons: the tap selects key
+    // presses while it runs and counts, and starts the listener only when
+    // it is not running; stopping the tap leaves the listener running.
+    ListenOnlyKeyTap(std::shared_ptr<const TimeSource> time, std::shared_ptr<RawInputListener> shared);
     ~ListenOnlyKeyTap() override;
 
     // Replaces a running tap. Throws KeyTapStartError.
@@ -65,6 +69,7 @@ private:
 
     std::shared_ptr<const TimeSource> m_time;
     QString m_displayName;
+    std::shared_ptr<RawInputListener> m_shared;
     mutable std::mutex m_lock;
     std::optional<Running> m_running;
 };

@@ -14,10 +14,33 @@ namespace stridelog {
 namespace {
 // Scroll steps within this time share one pointer query.
 constexpr Duration pointerCacheAge = Duration::milliseconds(50);
+// A reading of the engine's serves while it is at most one of its 50 ms
+// ticks old, with a little room for a tick that fires late.
+constexpr Duration sightingAge = Duration::milliseconds(60);
 } // namespace
+
+void PointerSighting::record(QPointF location, Duration at)
+{
+    std::lock_guard guard(m_lock);
+    m_last = Seen { location, at };
+}
+
+std::optional<PointerSighting::Seen> PointerSighting::last() const
+{
+    std::lock_guard guard(m_lock);
+    return m_last;
+}
 
 X11PointerLocationSource::X11PointerLocationSource(std::shared_ptr<X11Link> link)
     : m_link(std::move(link))
+{
+}
+
+X11PointerLocationSource::X11PointerLocationSource(
+    std::shared_ptr<X11Link> link, std::shared_ptr<PointerSighting> sighting, std::shared_ptr<const TimeSource> time)
+    : m_link(std::move(link))
+    , m_sighting(std::move(sighting))
+    , m_time(std::move(time))
 {
 }
 
@@ -34,7 +57,10 @@ std::optional<QPointF> X11PointerLocationSource::currentLocation()
         = XQueryPointer(display, DefaultRootWindow(display), &root, &child, &rootX, &rootY, &winX, &winY, &buttons);
     if (!sameScreen || connection->isLost())
         return std::nullopt;
-    return QPointF(rootX, rootY);
+    const QPointF location(rootX, rootY);
+    if (m_sighting && m_time)
+        m_sighting->record(location, m_time->uptime());
+    return location;
 }
 
 CounterClickSource::CounterClickSource(Reader reader)
@@ -108,13 +134,28 @@ PointerButtonMonitor::PointerButtonMonitor(
     , m_retryInterval(retryInterval)
     , m_counters(std::make_shared<ClickCounters>())
 {
-    m_listener = std::make_unique<RawInputListener>(
+    m_listener = std::make_shared<RawInputListener>(
         std::move(displayName), RawInputListener::Selection::buttons, [this](const RawInput& input) { handle(input); });
+}
+
+PointerButtonMonitor::PointerButtonMonitor(
+    std::shared_ptr<RawInputListener> listener, std::shared_ptr<const TimeSource> time, Duration retryInterval)
+    : m_time(std::move(time))
+    , m_retryInterval(retryInterval)
+    , m_counters(std::make_shared<ClickCounters>())
+    , m_listener(std::move(listener))
+{
+    m_listener->setHandler(RawInputListener::Selection::buttons, [this](const RawInput& input) { handle(input); });
+    m_listener->setSelecting(RawInputListener::Selection::buttons, true);
 }
 
 PointerButtonMonitor::~PointerButtonMonitor()
 {
-    m_listener->stop();
+    // A shared listener lives on for the others without this monitor.
+    m_listener->setSelecting(RawInputListener::Selection::buttons, false);
+    m_listener->setHandler(RawInputListener::Selection::buttons, nullptr);
+    if (m_listener.use_count() == 1)
+        m_listener->stop();
 }
 
 bool PointerButtonMonitor::ensureRunning()
@@ -130,7 +171,7 @@ bool PointerButtonMonitor::ensureRunning()
     }
     // More patient than the key tap: a server that just came back, or a busy
     // machine, may take a moment to answer.
-    const RawInputListener::StartResult result = m_listener->start(Duration::seconds(3));
+    const RawInputListener::StartResult result = m_listener->ensureStarted(Duration::seconds(3));
     std::lock_guard guard(m_lock);
     if (result != RawInputListener::StartResult::started) {
         // Once per outage, not on every retry.
@@ -155,6 +196,12 @@ void PointerButtonMonitor::setScrollSink(std::shared_ptr<InputMailbox> mailbox)
     m_mailbox = std::move(mailbox);
 }
 
+void PointerButtonMonitor::setPointerSighting(std::shared_ptr<const PointerSighting> sighting)
+{
+    std::lock_guard guard(m_lock);
+    m_sighting = std::move(sighting);
+}
+
 void PointerButtonMonitor::handle(const RawInput& input)
 {
     if (input.kind != RawInput::Kind::buttonPress)
@@ -177,14 +224,27 @@ void PointerButtonMonitor::handle(const RawInput& input)
     }
 
     std::shared_ptr<InputMailbox> mailbox;
+    std::shared_ptr<const PointerSighting> sighting;
     {
         std::lock_guard guard(m_lock);
         mailbox = m_mailbox;
+        sighting = m_sighting;
     }
     if (!mailbox)
         return;
     const Duration now = m_time->uptime();
-    if (!m_lastPointerAt || now - *m_lastPointerAt >= pointerCacheAge || !m_lastPointer) {
+    // While input arrives the engine reads the pointer every 50 ms: its
+    // reading is as fresh as one of our own.
+    bool fresh = m_lastPointer && m_lastPointerAt && now - *m_lastPointerAt < pointerCacheAge;
+    if (sighting) {
+        if (const std::optional<PointerSighting::Seen> seen = sighting->last();
+            seen && now - seen->at < sightingAge && (!m_lastPointerAt || seen->at >= *m_lastPointerAt)) {
+            m_lastPointer = seen->location;
+            m_lastPointerAt = seen->at;
+            fresh = true;
+        }
+    }
+    if (!fresh) {
         m_lastPointer = m_listener->pointerPosition();
         m_lastPointerAt = now;
     }

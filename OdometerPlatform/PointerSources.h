@@ -23,15 +23,37 @@ class TimeSource;
 class X11Link;
 struct RawInput;
 
+// Where the pointer was last read and when (uptime): the engine reads it
+// on every tick, and a wheel step handled soon after takes that place
+// rather than asking the server again. Safe from any thread.
+class PointerSighting {
+public:
+    struct Seen {
+        QPointF location;
+        Duration at;
+    };
+    void record(QPointF location, Duration at);
+    std::optional<Seen> last() const;
+
+private:
+    mutable std::mutex m_lock;
+    std::optional<Seen> m_last;
+};
+
 class X11PointerLocationSource final : public PointerLocationSource {
 public:
     explicit X11PointerLocationSource(std::shared_ptr<X11Link> link);
+    // Records every position read in the sighting, at the time source's uptime.
+    X11PointerLocationSource(std::shared_ptr<X11Link> link, std::shared_ptr<PointerSighting> sighting,
+        std::shared_ptr<const TimeSource> time);
     // The pointer in root-window pixels (one pixel is one point), nothing
     // without a live connection or when the pointer is on another screen.
     std::optional<QPointF> currentLocation() override;
 
 private:
     std::shared_ptr<X11Link> m_link;
+    std::shared_ptr<PointerSighting> m_sighting;
+    std::shared_ptr<const TimeSource> m_time;
 };
 
 // Running mouse-down counters, wrapping like 32-bit system counters.
@@ -79,6 +101,10 @@ class PointerButtonMonitor : public std::enable_shared_from_this<PointerButtonMo
 public:
     PointerButtonMonitor(QString displayName, std::shared_ptr<const TimeSource> time,
         Duration retryInterval = Duration::seconds(5));
+    // On a listener shared with the key tap: the monitor handles and selects
+    // its button presses, and starts it again when it stopped.
+    PointerButtonMonitor(std::shared_ptr<RawInputListener> listener, std::shared_ptr<const TimeSource> time,
+        Duration retryInterval = Duration::seconds(5));
     ~PointerButtonMonitor();
 
     // Whether the listener runs, starting it when it does not and the last
@@ -89,6 +115,9 @@ public:
 
     // Where scroll samples go; none drops them.
     void setScrollSink(std::shared_ptr<InputMailbox> mailbox);
+    // A wheel step takes the pointer's place from the sighting when it is
+    // fresh enough, and asks the server only otherwise.
+    void setPointerSighting(std::shared_ptr<const PointerSighting> sighting);
 
     // One classified press, as the listener thread hands it over.
     void handle(const RawInput& input);
@@ -99,11 +128,12 @@ private:
     std::shared_ptr<const TimeSource> m_time;
     Duration m_retryInterval;
     std::shared_ptr<ClickCounters> m_counters;
-    std::unique_ptr<RawInputListener> m_listener;
+    std::shared_ptr<RawInputListener> m_listener;
     mutable std::mutex m_lock;
     std::optional<Duration> m_lastStart;
     bool m_failureReported = false;
     std::shared_ptr<InputMailbox> m_mailbox;
+    std::shared_ptr<const PointerSighting> m_sighting;
     // Listener thread only: the pointer position cached for scroll steps.
     std::optional<QPointF> m_lastPointer;
     std::optional<Duration> m_lastPointerAt;

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <utility>
 
 static_assert(stridelog::RawInputMapping::rawKeyPress == XI_RawKeyPress);
 static_assert(stridelog::RawInputMapping::rawButtonPress == XI_RawButtonPress);
@@ -48,8 +49,14 @@ RawInput classify(int eventType, int buttonDetail, int flags, const std::vector<
 
 RawInputListener::RawInputListener(QString displayName, Selection selection, Handler handler)
     : m_displayName(std::move(displayName))
-    , m_selection(selection)
-    , m_handler(std::move(handler))
+{
+    (selection == Selection::keys ? m_keyHandler : m_buttonHandler) = std::move(handler);
+    (selection == Selection::keys ? m_selecting.keys : m_selecting.buttons) = true;
+    (selection == Selection::keys ? m_handled.keys : m_handled.buttons) = true;
+}
+
+RawInputListener::RawInputListener(QString displayName)
+    : m_displayName(std::move(displayName))
 {
 }
 
@@ -107,12 +114,55 @@ void RawInputListener::stop()
         m_wakeFd = -1;
 }
 
+RawInputListener::StartResult RawInputListener::ensureStarted(Duration timeout)
+{
+    std::lock_guard starting(m_startLock);
+    if (isRunning())
+        return StartResult::started;
+    return start(timeout);
+}
+
+void RawInputListener::setHandler(Selection kind, Handler handler)
+{
+    const bool handled = static_cast<bool>(handler);
+    Handler old;
+    {
+        std::lock_guard guard(m_handlerLock);
+        old = std::exchange(kind == Selection::keys ? m_keyHandler : m_buttonHandler, std::move(handler));
+    }
+    std::lock_guard guard(m_lock);
+    (kind == Selection::keys ? m_handled.keys : m_handled.buttons) = handled;
+}
+
+void RawInputListener::dispatch(const RawInput& input)
+{
+    std::lock_guard guard(m_handlerLock);
+    const Handler& handler = input.kind == RawInput::Kind::keyPress ? m_keyHandler : m_buttonHandler;
+    if (handler)
+        handler(input);
+}
+
 void RawInputListener::setSelecting(bool selecting)
 {
+    Selecting handled;
+    {
+        std::lock_guard guard(m_lock);
+        handled = m_handled;
+    }
+    if (handled.buttons)
+        setSelecting(Selection::buttons, selecting);
+    if (handled.keys)
+        setSelecting(Selection::keys, selecting);
+}
+
+void RawInputListener::setSelecting(Selection kind, bool selecting)
+{
     std::lock_guard guard(m_lock);
-    if (m_selecting == selecting)
+    Selecting next = m_selecting;
+    (kind == Selection::keys ? next.keys : next.buttons) = selecting;
+    if (next == m_selecting)
         return;
-    m_selecting = selecting;
+    m_selecting = next;
     m_selectionChanged = true;
     ++m_selectionRequests;
     if (m_wakeFd >= 0) {
@@ -139,11 +189,13 @@ void RawInputListener::setLostHandler(std::function<void()> handler)
     m_onLost = std::move(handler);
 }
 
-void RawInputListener::applySelection(X11Connection& connection, bool selecting)
+void RawInputListener::applySelection(X11Connection& connection, Selecting selecting)
 {
     unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
-    if (selecting)
-        XISetMask(bits, m_selection == Selection::keys ? XI_RawKeyPress : XI_RawButtonPress);
+    if (selecting.buttons)
+        XISetMask(bits, XI_RawButtonPress);
+    if (selecting.keys)
+        XISetMask(bits, XI_RawKeyPress);
     XIEventMask mask { XIAllMasterDevices, static_cast<int>(sizeof bits), bits };
     Display* display = connection.display();
     XISelectEvents(display, DefaultRootWindow(display), &mask, 1);
@@ -152,8 +204,6 @@ void RawInputListener::applySelection(X11Connection& connection, bool selecting)
 
 void RawInputListener::refreshButtonMap(X11Connection& connection)
 {
-    if (m_selection != Selection::buttons)
-        return;
     unsigned char map[256] = {};
     const int count = XGetPointerMapping(connection.display(), map, 256);
     m_buttonMap.assign(map, map + std::max(0, count));
@@ -178,14 +228,14 @@ void RawInputListener::dispatchForTesting(int eventType, int detail, int flags)
     const RawInput input = RawInputMapping::classify(
         eventType, eventType == XI_RawButtonPress ? detail : 0, flags, m_buttonMap);
     if (input.kind != RawInput::Kind::ignored)
-        m_handler(input);
+        dispatch(input);
 }
 
 void RawInputListener::run(std::shared_ptr<X11Connection> connection, int wakeFd)
 {
     m_connection = connection;
     Display* display = connection->display();
-    bool selecting = false;
+    Selecting selecting;
     uint64_t requests = 0;
     {
         std::lock_guard guard(m_lock);
@@ -224,7 +274,7 @@ void RawInputListener::run(std::shared_ptr<X11Connection> connection, int wakeFd
             const RawInput input = RawInputMapping::classify(raw->evtype, detail, raw->flags, m_buttonMap);
             XFreeEventData(display, cookie);
             if (input.kind != RawInput::Kind::ignored)
-                m_handler(input);
+                dispatch(input);
         }
         if (connection->isLost())
             break;

@@ -4,7 +4,9 @@
 // focus or a grab, and only the event kinds selected wake the thread: the
 // engine polls the pointer position itself on its tick, so raw motion is
 // never selected. Key events are classified by their type alone; the key
-// code they carry is never read.
+// code they carry is never read. The application runs one listener for
+// both kinds (one thread, one connection): button presses for the click
+// counters and wheel steps, key presses for the key tap while it counts.
 #include "Platform/Duration.h"
 
 #include <QPointF>
@@ -67,7 +69,11 @@ public:
     // ignored. It may call pointerPosition() and nothing else of the listener.
     using Handler = std::function<void(const RawInput&)>;
 
+    // One kind, selected from the start, to the handler.
     RawInputListener(QString displayName, Selection selection, Handler handler);
+    // Both kinds, neither selected nor handled until told (setHandler,
+    // setSelecting): the listener several sources share.
+    explicit RawInputListener(QString displayName);
     ~RawInputListener();
     RawInputListener(const RawInputListener&) = delete;
     RawInputListener& operator=(const RawInputListener&) = delete;
@@ -77,9 +83,17 @@ public:
     StartResult start(Duration timeout = Duration::seconds(1));
     // Ends the thread and closes the connection; harmless when stopped.
     void stop();
+    // Starts the listener unless it runs; a running one is left as it is
+    // (a restart would miss the events of the gap). Safe from any thread.
+    StartResult ensureStarted(Duration timeout = Duration::seconds(1));
     // Selects or deselects the events without ending the thread: a listener
-    // that does not select wakes for nothing.
+    // that does not select wakes for nothing. The first form: every kind
+    // the listener handles.
     void setSelecting(bool selecting);
+    void setSelecting(Selection kind, bool selecting);
+    // The handler of one kind; none drops its events. Replacing it waits
+    // for a call of the old one in progress, so its owner may go after.
+    void setHandler(Selection kind, Handler handler);
 
     bool isRunning() const;
     // Whether the server has been told the latest selection (setSelecting
@@ -100,18 +114,28 @@ public:
 
 private:
     void run(std::shared_ptr<X11Connection> connection, int wakeFd);
-    void applySelection(X11Connection& connection, bool selecting);
+    struct Selecting {
+        bool buttons = false;
+        bool keys = false;
+        friend bool operator==(Selecting, Selecting) = default;
+    };
+    void applySelection(X11Connection& connection, Selecting selecting);
     void refreshButtonMap(X11Connection& connection);
+    void dispatch(const RawInput& input);
 
     const QString m_displayName;
-    const Selection m_selection;
-    const Handler m_handler;
+
+    std::mutex m_startLock;
+    std::mutex m_handlerLock;
+    Handler m_buttonHandler;
+    Handler m_keyHandler;
 
     mutable std::mutex m_lock;
     std::condition_variable m_ready;
     bool m_isReady = false;
     bool m_stopping = false;
-    bool m_selecting = true;
+    Selecting m_selecting;
+    Selecting m_handled; // the kinds with a handler
     bool m_selectionChanged = false;
     uint64_t m_selectionRequests = 0;
     std::atomic<uint64_t> m_selectionApplied { 0 };

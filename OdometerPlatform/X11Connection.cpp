@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 #include <vector>
 
 namespace stridelog {
@@ -93,6 +94,27 @@ const char* describe(X11Availability availability)
     return "available";
 }
 
+namespace {
+
+bool hasXWaylandOutputs(Display* display)
+{
+    XRRScreenResources* resources = XRRGetScreenResourcesCurrent(display, DefaultRootWindow(display));
+    if (!resources)
+        return false;
+    bool found = false;
+    for (int i = 0; i < resources->noutput && !found; ++i) {
+        XRROutputInfo* output = XRRGetOutputInfo(display, resources, resources->outputs[i]);
+        if (!output)
+            continue;
+        found = output->name && std::string_view(output->name, std::size_t(output->nameLen)).starts_with("XWAYLAND");
+        XRRFreeOutputInfo(output);
+    }
+    XRRFreeScreenResources(resources);
+    return found;
+}
+
+} // namespace
+
 X11Connection::X11Connection(Display* display, QString name)
     : m_display(display)
     , m_name(std::move(name))
@@ -121,8 +143,13 @@ std::shared_ptr<X11Connection> X11Connection::open(const QString& displayName)
     connection->m_isXWayland = XQueryExtension(display, "XWAYLAND", &opcode, &event, &error);
     int randrEvent = 0, randrError = 0, randrMajor = 0, randrMinor = 0;
     if (XRRQueryExtension(display, &randrEvent, &randrError) && XRRQueryVersion(display, &randrMajor, &randrMinor)
-        && (randrMajor > 1 || (randrMajor == 1 && randrMinor >= 3)))
+        && (randrMajor > 1 || (randrMajor == 1 && randrMinor >= 3))) {
         connection->m_randrEventBase = randrEvent;
+        // XWayland before 23.1 has no extension of its own name; its outputs
+        // are named "XWAYLAND0", "XWAYLAND1", …
+        if (!connection->m_isXWayland)
+            connection->m_isXWayland = hasXWaylandOutputs(display);
+    }
     return connection;
 }
 

@@ -10,6 +10,7 @@
 #include "Platform/TimeZone.h"
 #include "OdometerStore/StoreSchema.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSemaphore>
 
@@ -141,8 +142,10 @@ OdometerStore::OdometerStore(Configuration configuration, std::unique_ptr<Single
     // The whole opening runs here, on the creating thread, before any call
     // can reach the store's own thread.
     const Instant now = time_->now();
+    const StoreOpener::Depth depth
+        = configuration.checksPagesLater ? StoreOpener::Depth::header : StoreOpener::Depth::whole;
     StoreOpener::Opened opened
-        = StoreOpener(directory_, naming_, *fileSystem_, now, DayKey(now, calendar_), appVersion_, target).open();
+        = StoreOpener(directory_, naming_, *fileSystem_, now, DayKey(now, calendar_), appVersion_, target).open(depth);
     db_ = std::move(opened.db);
     health_ = opened.health;
     installID_ = opened.installID;
@@ -308,6 +311,48 @@ void OdometerStore::closeNow()
     isClosed_ = true;
 }
 
+QCoro::Task<bool> OdometerStore::checkWholeFile()
+{
+    co_return co_await onQueue([this] { return checkWholeFileNow(); });
+}
+
+bool OdometerStore::checkWholeFileNow()
+{
+    assertCurrent(__func__);
+    if (isClosed_ || health_.inMemory || health_.readOnlyNewerSchema || db_->isReadOnly())
+        return false;
+    QElapsedTimer timer;
+    timer.start();
+    const StoreOpener::FileCheck check = StoreOpener::checkWhole(*db_, naming_.databaseFileName());
+    qCInfo(log::store, "checked every page of %s in %lld ms", qUtf8Printable(naming_.databaseFileName()),
+        static_cast<long long>(timer.elapsed()));
+    if (check.state != StoreOpener::FileCheck::State::damaged)
+        return false;
+    // What this session wrote is in the file: closing it moves the log's
+    // pages in, so that setting it aside keeps them and a salvage can read them.
+    db_->close();
+    forgetDayTotals();
+    const Instant now = time_->now();
+    std::optional<StoreOpener::Opened> opened
+        = StoreOpener(directory_, naming_, *fileSystem_, now, DayKey(now, calendar_), appVersion_, targetSchemaVersion_)
+              .repairAndOpen();
+    if (!opened) {
+        qCCritical(log::store, "%s is damaged and could not be set aside: counting in memory",
+            qUtf8Printable(naming_.databaseFileName()));
+        StoreOpener::Opened memory = StoreOpener::makeInMemory(DayKey(now, calendar_), appVersion_, targetSchemaVersion_);
+        db_ = std::move(memory.db);
+        schemaVersion_ = memory.schemaVersion;
+        health_.inMemory = true;
+        memorySince_ = DayKey(now, calendar_);
+        return true;
+    }
+    db_ = std::move(opened->db);
+    installID_ = opened->installID;
+    schemaVersion_ = opened->schemaVersion;
+    health_.corruptionNotice = opened->health.corruptionNotice;
+    return true;
+}
+
 void OdometerStore::reopenAfterCorruption()
 {
     assertCurrent(__func__);
@@ -422,6 +467,7 @@ void OdometerStore::writeMemoryToFileIfUsable(ApplyReason reason)
     }
     schemaVersion_ = opened->schemaVersion;
     health_.inMemory = false;
+    health_.fileNotRegular = false;
     fileUnavailable_ = false;
     latestDetectedSource_.clear();
     returnedFileGrids_ = fileGrids;

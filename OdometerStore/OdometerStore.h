@@ -32,6 +32,7 @@
 
 #include <functional>
 #include <memory>
+#include <set>
 #include <mutex>
 #include <type_traits>
 
@@ -68,6 +69,10 @@ public:
         Calendar calendar;
         QString appVersion;
         int targetSchemaVersion = StoreSchema::currentVersion; // clamped to 1 ... 3
+        // Opening looks at the header and schema only, and every page is
+        // checked by checkWholeFile() once counting runs: a launch then
+        // costs the same whatever the file's size.
+        bool checksPagesLater = false;
     };
 
     // Creates the data folder, takes the single-instance lock and opens the
@@ -86,6 +91,12 @@ public:
 
     // Awaitable from any thread with an event loop.
     QCoro::Task<StoreHealth> health();
+    // Reads every page of the file and compares every index with its table
+    // ("PRAGMA integrity_check", about 30 ms for two years of history) on
+    // the store's thread. A file found damaged is set aside and restored or salvaged as
+    // at opening, and its notice joins the health; true then. Damage found
+    // when the file cannot be set aside leaves the store counting in memory.
+    QCoro::Task<bool> checkWholeFile();
     QCoro::Task<QUuid> installID();
     QCoro::Task<int64_t> schemaVersion();
     QCoro::Task<void> setCalendar(Calendar calendar);
@@ -109,6 +120,8 @@ public:
     QCoro::Task<Records> records() override;
     QCoro::Task<std::optional<HeatGrid>> heat(DayKey day, DisplayKey display, HeatLayer layer) override;
     QCoro::Task<std::optional<HeatGrid>> heat(DayRange days, DisplayKey display, HeatLayer layer) override;
+    QCoro::Task<HeatReading> heatReading(DayKey day, DisplayKey display, HeatLayer layer) override;
+    QCoro::Task<HeatReading> heatReading(DayRange days, DisplayKey display, HeatLayer layer) override;
     QCoro::Task<std::vector<DisplayRecord>> displays(DayKey seenSince) override;
     // The stored day, else today (not written back).
     QCoro::Task<DayKey> trackingSince() override;
@@ -198,6 +211,7 @@ private:
     void backupIfDue(const StoreDelta& delta, ApplyReason reason);
     void writeDailyBackupNow(const DayKey& day);
     void reopenAfterCorruption();
+    bool checkWholeFileNow();
     void closeNow();
     // While counting in memory because the file could not be used: opens the
     // file again (at most once a minute, and always at quit) and, when it is
@@ -230,8 +244,12 @@ private:
     // After anything that may have changed rows untracked: read all again on need.
     void forgetDayTotals();
     Records recordsNow();
-    std::optional<HeatGrid> heatDayNow(const DayKey& day, const DisplayKey& display, HeatLayer layer);
-    std::optional<HeatGrid> heatRangeNow(const DayRange& days, const DisplayKey& display, HeatLayer layer);
+    HeatReading heatDayNow(const DayKey& day, const DisplayKey& display, HeatLayer layer);
+    HeatReading heatRangeNow(const DayRange& days, const DisplayKey& display, HeatLayer layer);
+    // The grid of a heat_day row (cells, local_day), absent for NULL or a
+    // blob that does not decode: that one is logged, counted in `unreadable`
+    // and, once per blob, in the health.
+    std::optional<HeatGrid> gridOfRow(Statement& row, const DisplayKey& display, HeatLayer layer, int64_t& unreadable);
     DayKey trackingSinceNow();
     std::optional<DayKey> sinceMark(const QString& key);
     DayKey markSince(const QString& key, const DayKey& day);
@@ -271,6 +289,8 @@ private:
     mutable std::mutex queuedFlushesMutex_;
     int queuedFlushes_ = 0;
     StoreHealth health_;
+    // The heat grids found undecodable (day, display, layer), each counted once.
+    std::set<QString> unreadableGrids_;
     QUuid installID_;
     int64_t schemaVersion_ = 0;
     std::unique_ptr<SQLiteConnection> db_;

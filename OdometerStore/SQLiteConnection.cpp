@@ -259,9 +259,12 @@ SQLiteConnection::SQLiteConnection(const QString& path, bool readOnly, bool crea
     : path_(path)
     , readOnly_(readOnly)
 {
-    const int flags = readOnly ? SQLITE_OPEN_READONLY
-        : create               ? (SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)
-                               : SQLITE_OPEN_READWRITE;
+    int flags = readOnly ? SQLITE_OPEN_READONLY
+        : create         ? (SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)
+                         : SQLITE_OPEN_READWRITE;
+    // A link where a database belongs could lead anywhere: it is refused.
+    if (path != QLatin1String(":memory:"))
+        flags |= SQLITE_OPEN_NOFOLLOW;
     openWithFlags(path.toUtf8(), flags);
 }
 
@@ -367,6 +370,15 @@ int64_t SQLiteConnection::userVersion()
 bool SQLiteConnection::quickCheck()
 {
     Statement statement(QStringLiteral("PRAGMA quick_check"), *this);
+    QStringList rows;
+    while (statement.step())
+        rows.append(statement.text(0));
+    return rows.size() == 1 && rows.front() == QLatin1String("ok");
+}
+
+bool SQLiteConnection::integrityCheck()
+{
+    Statement statement(QStringLiteral("PRAGMA integrity_check"), *this);
     QStringList rows;
     while (statement.step())
         rows.append(statement.text(0));

@@ -229,6 +229,10 @@ public:
     int64_t userVersion();
     // "PRAGMA quick_check": true only for exactly one row reading "ok". Throws.
     bool quickCheck();
+    // "PRAGMA integrity_check": as quickCheck(), and also compares every
+    // index with its table (a damaged index page hides rows from the reads
+    // that use it, which quick_check cannot see). Throws.
+    bool integrityCheck();
     // "PRAGMA integrity_check" rows; never throws (an error ends the list).
     QStringList integrityCheckMessages();
 

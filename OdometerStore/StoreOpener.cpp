@@ -63,6 +63,103 @@ void makePrivateDirectory(const QString& path)
         ::chmod(native.constData(), info.st_mode & 0700);
 }
 
+StoreOpener::Entry StoreOpener::entryAt(const QString& path, QString* kind)
+{
+    struct stat info {};
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
+        return errno == ENOENT || errno == ENOTDIR ? Entry::missing : Entry::other;
+    if (S_ISREG(info.st_mode))
+        return Entry::regularFile;
+    if (kind) {
+        if (S_ISDIR(info.st_mode))
+            *kind = QStringLiteral("a folder");
+        else if (S_ISLNK(info.st_mode))
+            *kind = QStringLiteral("a symbolic link");
+        else if (S_ISFIFO(info.st_mode))
+            *kind = QStringLiteral("a named pipe");
+        else if (S_ISSOCK(info.st_mode))
+            *kind = QStringLiteral("a socket");
+        else
+            *kind = QStringLiteral("a device");
+    }
+    return Entry::other;
+}
+
+namespace {
+
+constexpr int kHeaderSize = 100;
+
+// The first 100 bytes of a regular file, read without following a link or
+// waiting on anything; fewer when the file is shorter.
+QByteArray headerBytes(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return {};
+    QByteArray bytes(kHeaderSize, '\0');
+    qsizetype got = 0;
+    while (got < kHeaderSize) {
+        const ssize_t n = ::read(fd, bytes.data() + got, size_t(kHeaderSize - got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        got += n;
+    }
+    ::close(fd);
+    bytes.truncate(got);
+    return bytes;
+}
+
+uint32_t bigEndian32(const QByteArray& bytes, int at)
+{
+    uint32_t value = 0;
+    for (int i = 0; i < 4; ++i)
+        value = (value << 8) | static_cast<uint8_t>(bytes[at + i]);
+    return value;
+}
+
+} // namespace
+
+std::optional<QString> StoreOpener::headerDamage(const QString& path)
+{
+    const QByteArray header = headerBytes(path);
+    if (header.size() < kHeaderSize || !header.startsWith(QByteArrayView("SQLite format 3\0", 16)))
+        return std::nullopt;
+    const auto byte = [&](int at) { return static_cast<uint8_t>(header[at]); };
+    if (byte(18) != 1 && byte(18) != 2)
+        return QStringLiteral("its header holds write version %1").arg(byte(18));
+    if (byte(19) != 1 && byte(19) != 2)
+        return QStringLiteral("its header holds read version %1").arg(byte(19));
+    const uint32_t schemaFormat = bigEndian32(header, 44);
+    if (schemaFormat > 4)
+        return QStringLiteral("its header holds schema format %1").arg(schemaFormat);
+    return std::nullopt;
+}
+
+bool StoreOpener::copyWithMendedHeader(const QString& from, const QString& to)
+{
+    QFile source(from);
+    if (!source.open(QIODevice::ReadOnly))
+        return false;
+    QByteArray bytes = source.readAll();
+    if (bytes.size() < kHeaderSize)
+        return false;
+    bytes[18] = 1;
+    bytes[19] = 1;
+    if (bigEndian32(bytes, 44) > 4) {
+        bytes[44] = 0;
+        bytes[45] = 0;
+        bytes[46] = 0;
+        bytes[47] = 4;
+    }
+    QFile target(to);
+    if (!target.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    target.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return target.write(bytes) == bytes.size() && target.flush();
+}
+
 StoreOpener::StoreOpener(QString directory, StoreNaming naming, FileSystem& fileSystem, Instant now, DayKey today,
     QString appVersion, int targetVersion)
     : directory_(std::move(directory))
@@ -123,20 +220,24 @@ QUuid StoreOpener::ensureMeta(SQLiteConnection& db, const DayKey& today, const Q
     return replacement;
 }
 
-StoreOpener::FileCheck StoreOpener::checkFile(const QString& path)
+StoreOpener::FileCheck StoreOpener::checkFile(const QString& path, Depth depth)
 {
     using State = FileCheck::State;
     const QString name = QFileInfo(path).fileName();
+    if (const std::optional<QString> damage = headerDamage(path)) {
+        qCCritical(log::store, "%s %s", qUtf8Printable(name), qUtf8Printable(*damage));
+        return { State::damaged, *damage };
+    }
     std::unique_ptr<SQLiteConnection> db;
     try {
         db = std::make_unique<SQLiteConnection>(path, false, false);
         // Another process in the middle of a write gets its time first.
         db->execute(QStringLiteral("PRAGMA busy_timeout = 2000"));
-        if (db->quickCheck()) {
+        // The schema is read either way: a file that is no database fails here.
+        const int64_t schemaRows = db->scalarInt64(QStringLiteral("SELECT count(*) FROM sqlite_master")).value_or(0);
+        if (depth == Depth::header || db->quickCheck()) {
             // An emptied or cut-off file opens as an empty database: it holds
             // no store, whatever SQLite thinks of it.
-            const int64_t schemaRows
-                = db->scalarInt64(QStringLiteral("SELECT count(*) FROM sqlite_master")).value_or(0);
             if (schemaRows > 0 || db->userVersion() != 0)
                 return { State::good, {} };
             const QString reason = QStringLiteral("holds no database (%1 bytes)").arg(QFileInfo(path).size());
@@ -157,6 +258,22 @@ StoreOpener::FileCheck StoreOpener::checkFile(const QString& path)
     qCCritical(log::store, "quick_check failed for %s: %s", qUtf8Printable(name),
         qUtf8Printable(detail.join(QStringLiteral("; "))));
     return { State::damaged, QStringLiteral("quick_check failed") };
+}
+
+StoreOpener::FileCheck StoreOpener::checkWhole(SQLiteConnection& db, const QString& name)
+{
+    using State = FileCheck::State;
+    try {
+        if (db.integrityCheck())
+            return { State::good, {} };
+    } catch (const SQLiteError& error) {
+        if (!error.isCorruption())
+            return { State::good, error.description() };
+    }
+    const QStringList detail = db.integrityCheckMessages().mid(0, 5);
+    qCCritical(log::store, "integrity_check failed for %s: %s", qUtf8Printable(name),
+        qUtf8Printable(detail.join(QStringLiteral("; "))));
+    return { State::damaged, QStringLiteral("integrity_check failed") };
 }
 
 std::optional<CorruptionNotice> StoreOpener::repair(bool& useMemory)
@@ -181,7 +298,15 @@ std::optional<CorruptionNotice> StoreOpener::repair(bool& useMemory)
         try {
             salvaged = std::make_unique<SQLiteConnection>(kInMemoryPath, false, true);
             Migrations::run(*salvaged, targetVersion_);
-            salvagedHistory = StoreRecovery::salvage(*quarantined, *salvaged);
+            // A damaged header hides pages that are still sound: they are read
+            // through a copy with the header's fields set right.
+            const QString mended = *quarantined + QStringLiteral(".mended");
+            if (headerDamage(*quarantined) && copyWithMendedHeader(*quarantined, mended)) {
+                salvagedHistory = StoreRecovery::salvage(mended, *salvaged);
+                QFile::remove(mended);
+            } else {
+                salvagedHistory = StoreRecovery::salvage(*quarantined, *salvaged);
+            }
         } catch (const std::exception&) {
             salvaged.reset();
             salvagedHistory = 0;
@@ -266,9 +391,36 @@ StoreOpener::Opened StoreOpener::unavailable(const QString& reason)
     return opened;
 }
 
-StoreOpener::Opened StoreOpener::open()
+StoreOpener::Opened StoreOpener::notAFile(const QString& kind)
+{
+    Opened opened = unavailable(QStringLiteral("%1 stands where the database belongs").arg(kind));
+    opened.health.fileNotRegular = true;
+    return opened;
+}
+
+std::optional<StoreOpener::Opened> StoreOpener::repairAndOpen()
+{
+    bool useMemory = false;
+    const std::optional<CorruptionNotice> notice = repair(useMemory);
+    if (useMemory)
+        return std::nullopt;
+    try {
+        return openFile(notice);
+    } catch (const std::exception& error) {
+        qCCritical(log::store, "%s could not be opened after its repair: %s",
+            qUtf8Printable(naming_.databaseFileName()), qUtf8Printable(describeStoreError(error)));
+        return std::nullopt;
+    }
+}
+
+StoreOpener::Opened StoreOpener::open(Depth depth)
 {
     const QString path = databasePath();
+    // Never opened: a link could lead out of the data folder, a pipe would
+    // block the launch, and nothing counted could be kept in the others.
+    QString kind;
+    if (entryAt(path, &kind) == Entry::other)
+        return notAFile(kind);
     std::optional<CorruptionNotice> notice;
     bool repaired = false;
     const auto repairOrMemory = [&]() -> bool {
@@ -284,7 +436,7 @@ StoreOpener::Opened StoreOpener::open()
     };
 
     if (fileSystem_->fileExists(path)) {
-        const FileCheck check = checkFile(path);
+        const FileCheck check = checkFile(path, depth);
         if (check.state == FileCheck::State::unavailable)
             return unavailable(check.reason);
         if (check.state == FileCheck::State::damaged && !repairOrMemory())
@@ -313,7 +465,8 @@ StoreOpener::Opened StoreOpener::open()
 std::optional<StoreOpener::Opened> StoreOpener::openFileIfUsable()
 {
     const QString path = databasePath();
-    if (fileSystem_->fileExists(path) && checkFile(path).state != FileCheck::State::good)
+    const Entry entry = entryAt(path);
+    if (entry == Entry::other || (entry == Entry::regularFile && checkFile(path).state != FileCheck::State::good))
         return std::nullopt;
     try {
         Opened opened = openFile(std::nullopt);

@@ -38,6 +38,27 @@ public:
         bool fileUnavailable = false;
     };
 
+    // What stands at a path, looked at without following a link and without
+    // opening it (a pipe would block a reader).
+    enum class Entry {
+        missing,
+        regularFile,
+        other, // a folder, a symbolic link (dangling or not), a pipe, a socket, a device
+    };
+    static Entry entryAt(const QString& path, QString* kind = nullptr);
+
+    // A field of SQLite's 100-byte header holding a value no SQLite writes:
+    // the file format versions (bytes 18 and 19) and the schema format
+    // (bytes 44 to 47). SQLite would open such a file read-only or refuse it
+    // as of an unsupported format, although it is damage. Absent when the
+    // header is fine, or too short or foreign to judge (SQLite judges those).
+    static std::optional<QString> headerDamage(const QString& path);
+    // Copies a file whose header holds such values with the fields set to
+    // what this build writes (rollback journal, schema format 4), so that
+    // what its pages still hold can be read. Returns false when the copy
+    // could not be made.
+    static bool copyWithMendedHeader(const QString& from, const QString& to);
+
     // What a look at an existing database file found.
     struct FileCheck {
         enum class State {
@@ -52,8 +73,17 @@ public:
     StoreOpener(QString directory, StoreNaming naming, FileSystem& fileSystem, Instant now, DayKey today,
         QString appVersion, int targetVersion);
 
+    // How much of an existing file opening looks at: its header and schema
+    // only (the rest is checked once counting runs: checkWhole), or every
+    // page as well.
+    enum class Depth { header, whole };
+
     // Never throws.
-    Opened open();
+    Opened open(Depth depth = Depth::whole);
+    // After a later check found the file damaged (its connection closed):
+    // sets it aside and restores or salvages as opening does. Absent when the
+    // file could not be set aside or nothing could be opened. Never throws.
+    std::optional<Opened> repairAndOpen();
     // The file as open() makes it usable, without any repair: absent when it
     // is still unusable or damaged (nothing is changed then). Never throws.
     std::optional<Opened> openFileIfUsable();
@@ -72,7 +102,12 @@ public:
     // database at all count as damage; any other failure is unavailability.
     // Logs the first integrity messages when the check fails on a file that
     // opened.
-    static FileCheck checkFile(const QString& path);
+    static FileCheck checkFile(const QString& path, Depth depth = Depth::whole);
+    // Every page of an open connection's file, and every index against its
+    // table ("PRAGMA integrity_check"): good, or damaged with the first
+    // messages logged. Busy or I/O failures say nothing about the content and
+    // count as good. Never throws.
+    static FileCheck checkWhole(SQLiteConnection& db, const QString& name);
     static bool passesQuickCheck(const QString& path) { return checkFile(path).state == FileCheck::State::good; }
 
     // The four settings every working connection gets.
@@ -92,6 +127,9 @@ private:
     // The in-memory database standing in for a file that cannot be used now,
     // with the reason logged.
     Opened unavailable(const QString& reason);
+    // The same for something that is no regular file where the database
+    // belongs; the user is told.
+    Opened notAFile(const QString& kind);
 
     QString directory_;
     StoreNaming naming_;

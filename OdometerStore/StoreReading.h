@@ -17,10 +17,19 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <cstdint>
 #include <optional>
 #include <vector>
 
 namespace stridelog {
+
+// A heat read: the readable grid (merged for a range) and how many stored
+// grids could not be decoded and were left out.
+struct HeatReading {
+    std::optional<HeatGrid> grid;
+    int64_t unreadable = 0;
+    friend bool operator==(const HeatReading&, const HeatReading&) = default;
+};
 
 class StoreReading {
 public:
@@ -45,6 +54,21 @@ public:
     // The grids of the range merged cell by cell (saturating); absent when
     // no day of the range has one.
     virtual QCoro::Task<std::optional<HeatGrid>> heat(DayRange days, DisplayKey display, HeatLayer layer) = 0;
+    // As heat(), telling a grid that is stored but cannot be decoded from one
+    // that is not stored: `unreadable` counts the stored grids left out.
+    // Stores that cannot hold a damaged grid answer with none unreadable.
+    virtual QCoro::Task<HeatReading> heatReading(DayKey day, DisplayKey display, HeatLayer layer)
+    {
+        QCoro::Task<std::optional<HeatGrid>> reading = heat(std::move(day), std::move(display), layer);
+        std::optional<HeatGrid> grid = co_await std::move(reading);
+        co_return HeatReading { std::move(grid), 0 };
+    }
+    virtual QCoro::Task<HeatReading> heatReading(DayRange days, DisplayKey display, HeatLayer layer)
+    {
+        QCoro::Task<std::optional<HeatGrid>> reading = heat(std::move(days), std::move(display), layer);
+        std::optional<HeatGrid> grid = co_await std::move(reading);
+        co_return HeatReading { std::move(grid), 0 };
+    }
     // Displays last seen on or after the day: latest first, then by name.
     virtual QCoro::Task<std::vector<DisplayRecord>> displays(DayKey seenSince) = 0;
     virtual QCoro::Task<DayKey> trackingSince() = 0;

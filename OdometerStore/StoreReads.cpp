@@ -49,10 +49,10 @@ const QString kLongestSession = QStringLiteral(
     "ORDER BY longest_scroll_session_m DESC, local_day LIMIT 1");
 
 const QString kHeatDay = QStringLiteral(
-    "SELECT h.cells FROM heat_day h JOIN display d ON d.id = h.display_id\n"
+    "SELECT h.cells, h.local_day FROM heat_day h JOIN display d ON d.id = h.display_id\n"
     "WHERE h.local_day = ?1 AND d.key = ?2 AND h.layer = ?3");
 const QString kHeatRange = QStringLiteral(
-    "SELECT h.cells FROM heat_day h JOIN display d ON d.id = h.display_id\n"
+    "SELECT h.cells, h.local_day FROM heat_day h JOIN display d ON d.id = h.display_id\n"
     "WHERE h.local_day BETWEEN ?1 AND ?2 AND d.key = ?3 AND h.layer = ?4");
 
 const QString kDisplays = QStringLiteral(
@@ -86,21 +86,6 @@ LocalHour localHourOfRow(Statement& row, int c)
 
 SQLiteValue rangeLower(const DayRange& range) { return range.lower.string(); }
 SQLiteValue rangeUpper(const DayRange& range) { return range.upper.string(); }
-
-// The grid of a heat_day cells column, absent for NULL or a blob that does
-// not decode (logged).
-std::optional<HeatGrid> gridOfRow(Statement& row)
-{
-    const std::optional<QByteArray> blob = row.blob(0);
-    if (!blob)
-        return std::nullopt;
-    try {
-        return HeatGridCodec::decode(*blob);
-    } catch (const HeatGridCodecError& error) {
-        qCCritical(log::store, "unreadable heat_day blob: %s", qUtf8Printable(describeStoreError(error)));
-        return std::nullopt;
-    }
-}
 
 } // namespace
 
@@ -248,47 +233,81 @@ QCoro::Task<Records> OdometerStore::records()
     co_return co_await operation("records()", {}, std::move(work));
 }
 
-std::optional<HeatGrid> OdometerStore::heatDayNow(const DayKey& day, const DisplayKey& display, HeatLayer layer)
+std::optional<HeatGrid> OdometerStore::gridOfRow(
+    Statement& row, const DisplayKey& display, HeatLayer layer, int64_t& unreadable)
+{
+    const std::optional<QByteArray> blob = row.blob(0);
+    if (!blob)
+        return std::nullopt;
+    try {
+        return HeatGridCodec::decode(*blob);
+    } catch (const HeatGridCodecError& error) {
+        ++unreadable;
+        qCCritical(log::store, "unreadable heat_day blob: %s (%s, layer %d)", qUtf8Printable(describeStoreError(error)),
+            qUtf8Printable(row.text(1)), int(rawValue(layer)));
+        unreadableGrids_.insert(row.text(1) + u' ' + display.string + u' ' + QString::number(rawValue(layer)));
+        health_.unreadableHeatGrids = int64_t(unreadableGrids_.size());
+        return std::nullopt;
+    }
+}
+
+HeatReading OdometerStore::heatDayNow(const DayKey& day, const DisplayKey& display, HeatLayer layer)
 {
     assertCurrent(__func__);
     const SQLiteValue values[] = { day.string(), display.string, int64_t(rawValue(layer)) };
-    return db_->queryFirst(kHeatDay, values, gridOfRow).value_or(std::nullopt);
+    HeatReading reading;
+    reading.grid = db_->queryFirst(kHeatDay, values, [&](Statement& row) {
+                          return gridOfRow(row, display, layer, reading.unreadable);
+                      }).value_or(std::nullopt);
+    return reading;
 }
 
-std::optional<HeatGrid> OdometerStore::heatRangeNow(const DayRange& days, const DisplayKey& display, HeatLayer layer)
+HeatReading OdometerStore::heatRangeNow(const DayRange& days, const DisplayKey& display, HeatLayer layer)
 {
     assertCurrent(__func__);
     // One blob decoded at a time and merged at once: at most two grids live.
     const std::shared_ptr<Statement> statement = db_->prepare(kHeatRange);
     const SQLiteValue values[] = { rangeLower(days), rangeUpper(days), display.string, int64_t(rawValue(layer)) };
-    std::optional<HeatGrid> sum;
+    HeatReading reading;
     try {
         statement->bind(values);
         db_->logStatement(kHeatRange);
         while (statement->step()) {
-            std::optional<HeatGrid> grid = gridOfRow(*statement);
+            std::optional<HeatGrid> grid = gridOfRow(*statement, display, layer, reading.unreadable);
             if (!grid)
                 continue;
-            if (sum)
-                sum->merge(*grid);
+            if (reading.grid)
+                reading.grid->merge(*grid);
             else
-                sum = std::move(grid);
+                reading.grid = std::move(grid);
         }
     } catch (...) {
         statement->reset();
         throw;
     }
     statement->reset();
-    return sum;
+    return reading;
 }
 
 QCoro::Task<std::optional<HeatGrid>> OdometerStore::heat(DayKey day, DisplayKey display, HeatLayer layer)
+{
+    auto work = [this, day, display, layer] { return heatDayNow(day, display, layer).grid; };
+    co_return co_await operation("heat(day:display:layer:)", {}, std::move(work));
+}
+
+QCoro::Task<std::optional<HeatGrid>> OdometerStore::heat(DayRange days, DisplayKey display, HeatLayer layer)
+{
+    auto work = [this, days, display, layer] { return heatRangeNow(days, display, layer).grid; };
+    co_return co_await operation("heat(days:display:layer:)", {}, std::move(work));
+}
+
+QCoro::Task<HeatReading> OdometerStore::heatReading(DayKey day, DisplayKey display, HeatLayer layer)
 {
     auto work = [this, day, display, layer] { return heatDayNow(day, display, layer); };
     co_return co_await operation("heat(day:display:layer:)", {}, std::move(work));
 }
 
-QCoro::Task<std::optional<HeatGrid>> OdometerStore::heat(DayRange days, DisplayKey display, HeatLayer layer)
+QCoro::Task<HeatReading> OdometerStore::heatReading(DayRange days, DisplayKey display, HeatLayer layer)
 {
     auto work = [this, days, display, layer] { return heatRangeNow(days, display, layer); };
     co_return co_await operation("heat(days:display:layer:)", {}, std::move(work));

@@ -247,21 +247,6 @@ libdeflate_compressor* blockCompressor(int level)
     return state;
 }
 
-libdeflate_decompressor* blockDecompressor()
-{
-    struct Holder {
-        libdeflate_decompressor* state = libdeflate_alloc_decompressor();
-        Holder() = default;
-        Holder(const Holder&) = delete;
-        Holder& operator=(const Holder&) = delete;
-        ~Holder() { libdeflate_free_decompressor(state); }
-    };
-    thread_local Holder holder;
-    if (!holder.state)
-        throw DeflateError(DeflateErrorCode::setupFailed);
-    return holder.state;
-}
-
 } // namespace
 
 qsizetype compressInto(QByteArrayView input, std::span<char> out, int level)
@@ -277,21 +262,36 @@ qsizetype compressInto(QByteArrayView input, std::span<char> out, int level)
 
 qsizetype decompressInto(QByteArrayView input, std::span<char> out)
 {
-    std::size_t used = 0;
-    std::size_t written = 0;
-    const libdeflate_result result = libdeflate_deflate_decompress_ex(blockDecompressor(), input.data(),
-        static_cast<std::size_t>(input.size()), out.data(), out.size(), &used, &written);
-    switch (result) {
-    case LIBDEFLATE_SUCCESS:
-        break;
-    case LIBDEFLATE_INSUFFICIENT_SPACE:
+    // zlib, not libdeflate: libdeflate's decoder is lenient and inflates some
+    // streams that are no valid DEFLATE (length symbols 286 and 287, code
+    // lengths repeated past their table). With no checksum in the stream,
+    // refusing those is the only sign a damaged blob gives. On the small
+    // blobs this form serves, zlib costs a few microseconds more.
+    if (input.size() > kMaxChunk || static_cast<qsizetype>(out.size()) > kMaxChunk)
         throw DeflateError(DeflateErrorCode::outputTooLarge);
+    z_stream& zs = inflateStream();
+    zs.next_in = const_cast<Bytef*>(reinterpret_cast<const Bytef*>(input.data()));
+    zs.avail_in = static_cast<uInt>(input.size());
+    zs.next_out = reinterpret_cast<Bytef*>(out.data());
+    zs.avail_out = static_cast<uInt>(out.size());
+    const int status = ::inflate(&zs, Z_FINISH);
+    switch (status) {
+    case Z_STREAM_END:
+        break;
+    case Z_MEM_ERROR:
+        throw DeflateError(DeflateErrorCode::setupFailed);
+    case Z_BUF_ERROR:
+        // Out of room while the stream goes on, or out of input before its
+        // final block.
+        if (zs.avail_out == 0)
+            throw DeflateError(DeflateErrorCode::outputTooLarge);
+        throw DeflateError(DeflateErrorCode::corruptStream);
     default:
         throw DeflateError(DeflateErrorCode::corruptStream);
     }
-    if (used != static_cast<std::size_t>(input.size()))
+    if (zs.avail_in > 0)
         throw DeflateError(DeflateErrorCode::trailingData);
-    return static_cast<qsizetype>(written);
+    return static_cast<qsizetype>(zs.total_out);
 }
 
 } // namespace stridelog::deflate

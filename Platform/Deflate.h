@@ -44,9 +44,15 @@ QByteArray compress(QByteArrayView input, qsizetype maxOutput = -1, int level = 
 // corruptStream or trailingData for damaged input.
 QByteArray decompress(QByteArrayView input, qsizetype maxOutput);
 
-// Whole-buffer forms for small blobs of known bounds (libdeflate, several
-// times faster than zlib on a few KiB): no allocation, the caller's buffer.
-// The streams are the same raw DEFLATE; either side reads the other's.
+// Whole-buffer forms for small blobs of known bounds: no allocation, the
+// caller's buffer. Compression uses libdeflate (several times faster than
+// zlib on a few KiB); decoding uses zlib, which refuses every stream that is
+// not valid DEFLATE. The streams are the same raw DEFLATE; either side reads
+// the other's.
+//
+// A raw stream carries no checksum: a damaged byte that still forms valid
+// DEFLATE decodes to different data without any error. Callers that must
+// notice such damage need a check of their own.
 
 // Compresses `input` into `out`; returns the bytes written. Throws
 // outputTooLarge when the stream does not fit. Levels as above (-1: 6).
@@ -54,8 +60,8 @@ qsizetype compressInto(QByteArrayView input, std::span<char> out, int level = kD
 
 // Inflates one complete stream that must use up all of `input` into `out`;
 // returns the bytes written. Throws outputTooLarge when the output does not
-// fit, corruptStream for damaged or truncated input, trailingData when bytes
-// follow the end of the stream.
+// fit, corruptStream for truncated input and for any stream that is not valid
+// DEFLATE, trailingData when bytes follow the end of the stream.
 qsizetype decompressInto(QByteArrayView input, std::span<char> out);
 
 } // namespace stridelog::deflate

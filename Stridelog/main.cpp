@@ -3,7 +3,10 @@
 #include "Stridelog/App/AppDelegate.h"
 #include "Stridelog/App/DeferredAccessibility.h"
 #include "Stridelog/App/DisplayLossGuard.h"
+#include "Stridelog/App/KeyboardStateEvents.h"
 #include "Stridelog/App/PaintProbe.h"
+#include "Stridelog/App/ProcessLanguage.h"
+#include "StridelogFeatures/Settings/UserDefaultsSettingsStore.h"
 #include "Stridelog/App/QuitSignals.h"
 
 #include "AppGroup/Locations/PlacesMigration.h"
@@ -63,12 +66,17 @@ int main(int argc, char** argv)
     QApplication::setQuitOnLastWindowClosed(false);
     // Frame timestamps for bench/Stridelog/ui-latency.sh, only with timing marks on.
     installPaintProbe(app);
+    // Input reaches Qt's connection only as far as an active window needs
+    // it (the counting has a connection of its own).
+    KeyboardStateEvents::followApplication();
 
     // Files an earlier build kept elsewhere move to the XDG places before
     // the support kit, the settings or the store touch them; files that
     // cannot move are used where they are for this run.
     PlacesMigration earlierFiles(Places::fromEnvironment(), LegacyPlaces::fromEnvironment());
     Places::adopt(earlierFiles.moveApplicationFiles().places);
+    // The language chosen in Settings at an earlier run, before any window.
+    ProcessLanguage::applyStored(UserDefaultsSettingsStore());
 
     // The accessibility bridge waits until the launch has ended (the
     // delegate releases it), so that its session bus connection does not

@@ -1,10 +1,13 @@
 // stridelog-app-render: the render harness's program with the application's
-// own scenes added (the keyboard views, "keyboard/…" and the challenge
-// screens, "month…" and "challenges/…", and
-// "settings/keyboard-…") and the Widgets page with the desktop widgets' own
-// views ("window/widgets…"); the same options as stridelog-render.
+// own scenes added (the keyboard views, "keyboard/…" and
+// "settings/keyboard-…", the key-input guide's panel, "guide/…", the support
+// kit's views and windows, "kit/…"; the challenge screens, "month…" and
+// "challenges/…") and the Widgets page with the desktop widgets' own views
+// ("window/widgets…"); the same options as stridelog-render.
 #include "Stridelog/Challenges/ChallengesSurfaces.h"
+#include "Stridelog/Keyboard/InputMonitoringGuide.h"
 #include "Stridelog/Keyboard/KeyboardSurfaces.h"
+#include "Stridelog/SupportKit/KitRenderScenes.h"
 #include "Stridelog/Widgets/WidgetPreview.h"
 #include "StridelogUI/Render/RenderTool.h"
 
@@ -12,7 +15,11 @@ int main(int argc, char** argv)
 {
     return stridelog::renderToolMain(argc, argv, [](const stridelog::UIFixtures& fixtures) {
         std::vector<stridelog::RenderScene> scenes = stridelog::KeyboardSurfaces().renderScenes(fixtures);
+        for (stridelog::RenderScene& scene : stridelog::InputMonitoringGuide::renderScenes())
+            scenes.push_back(std::move(scene));
         for (stridelog::RenderScene& scene : stridelog::WidgetPreview::renderScenes(fixtures))
+            scenes.push_back(std::move(scene));
+        for (stridelog::RenderScene& scene : stridelog::KitRenderScenes::scenes())
             scenes.push_back(std::move(scene));
         for (stridelog::RenderScene& scene : stridelog::ChallengesSurfaces(std::nullopt).renderScenes(fixtures))
             scenes.push_back(std::move(scene));

@@ -69,7 +69,7 @@ void CardChart::paint(QPainter& painter, const QRectF& rect) const
     painter.restore();
 }
 
-LandmarkRuler::Geometry LandmarkRuler::layout(double fraction, double trackWidth)
+cards::LandmarkRuler::Geometry cards::LandmarkRuler::layout(double fraction, double trackWidth)
 {
     const double w = trackWidth;
     const double filled = fraction * w;
@@ -86,7 +86,7 @@ LandmarkRuler::Geometry LandmarkRuler::layout(double fraction, double trackWidth
     return geometry;
 }
 
-void LandmarkRuler::paint(QPainter& painter, const QRectF& rect) const
+void cards::LandmarkRuler::paint(QPainter& painter, const QRectF& rect) const
 {
     const Geometry geometry = layout(ruler.fraction, rect.width());
     painter.save();

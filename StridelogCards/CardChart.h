@@ -45,6 +45,9 @@ struct CardChart {
     void paint(QPainter& painter, const QRectF& rect) const;
 };
 
+// The cards' own ruler, apart from the main window's of the same name.
+namespace cards {
+
 struct LandmarkRuler {
     ShareCardContent::Ruler ruler;
     CardPalette palette;
@@ -72,5 +75,7 @@ struct LandmarkRuler {
     // Paints into the ruler's slot `rect` (the track spans it exactly).
     void paint(QPainter& painter, const QRectF& rect) const;
 };
+
+} // namespace cards
 
 } // namespace stridelog

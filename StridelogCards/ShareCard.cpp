@@ -54,7 +54,7 @@ std::vector<ShareCardLayout::Frame> ShareCardLayout::frames() const
         CardHero { content.heroWhole, content.heroFraction, content.heroUnit, m.heroSize, palette }.height());
     add(Part::comparison, CardSlot::fixed(), comparisonHeight(m));
     if (m.isStory && content.ruler)
-        add(Part::ruler, CardSlot::fixed(), m.rulerTop + LandmarkRuler::height);
+        add(Part::ruler, CardSlot::fixed(), m.rulerTop + cards::LandmarkRuler::height);
     add(Part::chart, CardSlot::chart(m.chartTop, m.chartHeight), 0);
     double statsHeight = 0;
     if (m.isStory) {
@@ -104,8 +104,8 @@ void ShareCardLayout::paint(QPainter& painter) const
             break;
         }
         case Part::ruler:
-            LandmarkRuler { *content.ruler, palette, rulerOverhang }.paint(
-                painter, QRectF(r.left(), r.top() + m.rulerTop, r.width(), LandmarkRuler::height));
+            cards::LandmarkRuler { *content.ruler, palette, rulerOverhang }.paint(
+                painter, QRectF(r.left(), r.top() + m.rulerTop, r.width(), cards::LandmarkRuler::height));
             break;
         case Part::chart:
             CardChart { content.chart, palette, chartLabelHeight }.paint(

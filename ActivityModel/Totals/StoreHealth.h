@@ -11,6 +11,7 @@
 #include <QStringView>
 
 #include <array>
+#include <cstdint>
 #include <optional>
 
 namespace stridelog {
@@ -86,6 +87,13 @@ struct StoreHealth {
     std::optional<WriteError> lastWriteError;
     bool readOnlyNewerSchema = false; // read but never written; nothing is counted
     bool inMemory = false; // counts are lost at quit
+    // Something other than a regular file (a folder, a link, a pipe) stands
+    // where the database belongs: counts are held in memory and written to
+    // the file once one can be made there.
+    bool fileNotRegular = false;
+    // Stored heat grids that could not be decoded since launch; the screens
+    // show those grids as unavailable.
+    int64_t unreadableHeatGrids = 0;
     std::optional<CorruptionNotice> corruptionNotice;
 
     static StoreHealth healthy() { return {}; }

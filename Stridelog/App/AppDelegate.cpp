@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Stridelog/App/AppLog.h"
+#include "Stridelog/App/ProcessLanguage.h"
 #include "Stridelog/App/DeferredAccessibility.h"
 #include "Stridelog/Root/AppEnvironment.h"
 #include "Stridelog/Routing/AppRouter.h"
@@ -99,7 +100,7 @@ Localizer AppDelegate::localizer() const
 {
     if (m_environment)
         return m_environment->localizer();
-    return Localizer::standalone();
+    return Localizer::standalone(ProcessLanguage::preferences());
 }
 
 void AppDelegate::applicationDidFinishLaunching(const std::vector<QUrl>& urls)

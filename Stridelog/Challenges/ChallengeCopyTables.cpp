@@ -2,6 +2,10 @@
 
 #include <QHash>
 
+#include <mutex>
+
+#include <map>
+
 #include <array>
 
 namespace stridelog::ChallengeCopyTables {
@@ -255,27 +259,28 @@ constexpr std::array<Entry, 7> keyboardBadgeEarned { {
     { u"keysDay10k", UIString { u"keyboard.badges.earned.keysDay10k", u"%@ key presses in a single day." } },
 } };
 
-// One index per table, keyed by the table itself: tables of the same size
-// must never share an index.
-template <const auto& Table>
-const QHash<QString, UIString>& indexed()
+template <size_t N>
+const QHash<QString, UIString>& indexed(const std::array<Entry, N>& entries)
 {
-    // Built once, on first use; a function-local static is initialised once
-    // even when two threads ask together.
-    static const QHash<QString, UIString> index = [] {
-        QHash<QString, UIString> built;
-        built.reserve(qsizetype(Table.size()));
-        for (const Entry& entry : Table)
-            built.insert(QString::fromUtf16(entry.lookup.data(), qsizetype(entry.lookup.size())), entry.text);
-        return built;
-    }();
-    return index;
+    // One index per table, built on first use. Keyed by the table itself:
+    // several tables have the same size, so a static per size would answer
+    // one table's lookups from another's index.
+    static std::mutex mutex;
+    static std::map<const void*, QHash<QString, UIString>> indexes;
+    const std::lock_guard guard(mutex);
+    auto [it, inserted] = indexes.try_emplace(static_cast<const void*>(&entries));
+    if (inserted) {
+        it->second.reserve(qsizetype(N));
+        for (const Entry& entry : entries)
+            it->second.insert(QString::fromUtf16(entry.lookup.data(), qsizetype(entry.lookup.size())), entry.text);
+    }
+    return it->second;
 }
 
-template <const auto& Table>
-std::optional<UIString> find(const QString& key)
+template <size_t N>
+std::optional<UIString> find(const std::array<Entry, N>& entries, const QString& key)
 {
-    const QHash<QString, UIString>& index = indexed<Table>();
+    const QHash<QString, UIString>& index = indexed(entries);
     const auto found = index.constFind(key);
     if (found == index.constEnd())
         return std::nullopt;
@@ -297,8 +302,8 @@ std::vector<UIString> all(const std::array<Entry, N>& entries)
 std::optional<UIString> challengeName(const QString& nameID, ChallengeMetric metric)
 {
     if (metric == ChallengeMetric::keys)
-        return find<keyboardChallengeNames>(nameID);
-    return find<challengeNames>(nameID);
+        return find(keyboardChallengeNames, nameID);
+    return find(challengeNames, nameID);
 }
 
 QString badgeCopyKey(const QString& badgeID)
@@ -317,25 +322,25 @@ QString badgeCopyKey(const QString& badgeID)
 std::optional<UIString> badgeCopy(const QString& badgeID)
 {
     const QString key = badgeCopyKey(badgeID);
-    if (std::optional<UIString> found = find<badgeNames>(key))
+    if (std::optional<UIString> found = find(badgeNames, key))
         return found;
-    return find<keyboardBadgeNames>(key);
+    return find(keyboardBadgeNames, key);
 }
 
 std::optional<UIString> badgeGoal(const QString& badgeID)
 {
     const QString key = badgeCopyKey(badgeID);
-    if (std::optional<UIString> found = find<badgeGoals>(key))
+    if (std::optional<UIString> found = find(badgeGoals, key))
         return found;
-    return find<keyboardBadgeGoals>(key);
+    return find(keyboardBadgeGoals, key);
 }
 
 std::optional<UIString> badgeCopyAlternate(const QString& badgeID)
 {
     const QString key = badgeCopyKey(badgeID);
-    if (std::optional<UIString> found = find<badgeEarned>(key))
+    if (std::optional<UIString> found = find(badgeEarned, key))
         return found;
-    return find<keyboardBadgeEarned>(key);
+    return find(keyboardBadgeEarned, key);
 }
 
 std::vector<UIString> allEntries()

@@ -45,7 +45,10 @@ ChallengeWiring::ChallengeWiring(Host host, std::unique_ptr<ChallengeTracker> tr
     listen();
 }
 
-ChallengeWiring::~ChallengeWiring() = default;
+ChallengeWiring::~ChallengeWiring()
+{
+    *alive_ = false;
+}
 
 // --- Start and reloads -------------------------------------------------------------------
 
@@ -125,18 +128,19 @@ void ChallengeWiring::reloadChallenges(ReloadReason reason)
     if (badges_)
         badges_->setCalendar(calendar.withWeekendOf(Locale::current()));
     QPointer<ChallengeWiring> self(this);
-    auto run = [](QPointer<ChallengeWiring> self, ReloadReason reason) -> QCoro::Task<void> {
+    auto run = [](QPointer<ChallengeWiring> self, std::shared_ptr<bool> alive,
+                   ReloadReason reason) -> QCoro::Task<void> {
         QCoro::Task<void> challenges = self->tracker_->reload(reason);
         co_await challenges;
-        if (!self)
+        if (!self || !*alive)
             co_return;
         self->finishChallengeReload(reason);
-        if (!self || !self->badges_)
+        if (!self || !*alive || !self->badges_)
             co_return;
         QCoro::Task<void> badges = self->badges_->reload(reason);
         co_await badges;
     };
-    detach(run(self, reason));
+    detach(run(self, alive_, reason));
 }
 
 void ChallengeWiring::finishChallengeReload(ReloadReason reason)
@@ -296,15 +300,15 @@ void ChallengeWiring::setPersonalGoal(std::optional<double> goal)
 void ChallengeWiring::pageAppeared()
 {
     QPointer<ChallengeWiring> self(this);
-    auto run = [](QPointer<ChallengeWiring> self) -> QCoro::Task<void> {
+    auto run = [](QPointer<ChallengeWiring> self, std::shared_ptr<bool> alive) -> QCoro::Task<void> {
         QCoro::Task<void> completing = self->tracker_->completeHistory();
         co_await completing;
-        if (!self || !self->badges_)
+        if (!self || !*alive || !self->badges_)
             co_return;
         QCoro::Task<void> appeared = self->badges_->pageAppeared();
         co_await appeared;
     };
-    detach(run(self));
+    detach(run(self, alive_));
 }
 
 void ChallengeWiring::badgesTabAppeared()
@@ -450,7 +454,7 @@ void ChallengeWiring::loadPastDailyValues(const ChallengeResult& result)
     QPointer<ChallengeWiring> self(this);
     auto run = [](QPointer<ChallengeWiring> self, std::shared_ptr<StoreReading> store, ChallengeResult result,
                    Calendar calendar, Instant now, DayKey tracking, DayKey since,
-                   int64_t epoch) -> QCoro::Task<void> {
+                   int64_t epoch, std::shared_ptr<bool> alive) -> QCoro::Task<void> {
         std::optional<std::vector<DayTotal>> days;
         try {
             QCoro::Task<std::vector<DayTotal>> reading
@@ -460,7 +464,7 @@ void ChallengeWiring::loadPastDailyValues(const ChallengeResult& result)
             // Not cached: the month is asked for again at a later refresh,
             // rather than keeping the bars of an empty month for good.
         }
-        if (!self)
+        if (!self || !*alive)
             co_return;
         self->loadingMonths_.remove(result.month);
         // A load that straddled an erase or a deletion of key counts would
@@ -473,7 +477,7 @@ void ChallengeWiring::loadPastDailyValues(const ChallengeResult& result)
         self->pastDailyValues_[result.month] = progress.dailyValues(*days, std::max(tracking, since), calendar);
         Q_EMIT self->pastDailyValuesChanged();
     };
-    detach(run(self, host_.store, result, calendar, now, *tracking, *since, pastValuesEpoch_));
+    detach(run(self, host_.store, result, calendar, now, *tracking, *since, pastValuesEpoch_, alive_));
 }
 
 // --- Widget --------------------------------------------------------------------------------------------

@@ -121,6 +121,9 @@ private:
     bool refreshPending_ = false;
     int64_t refreshCount_ = 0;
     std::optional<std::pair<MonthKey, ChallengeLevel>> widgetChallengeMark_;
+    // False from the start of the destructor: the trackers it owns resume
+    // the tasks waiting on them as they go, while this object is half gone.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 } // namespace stridelog

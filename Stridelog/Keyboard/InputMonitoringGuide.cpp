@@ -1,6 +1,8 @@
 #include "Stridelog/Keyboard/InputMonitoringGuide.h"
 
 #include "OdometerSampling/Engine/EngineSources.h"
+#include "PermissionGuide/Controller/GuideController.h"
+#include "StridelogUI/Navigation/Router.h"
 #include "StridelogUI/Foundation/UIStrings.h"
 
 namespace stridelog {
@@ -28,6 +30,34 @@ QUrl InputMonitoringGuide::fallbackPane()
     return url;
 }
 
+std::optional<Route> InputMonitoringGuide::routeFor(const QUrl& address)
+{
+    if (address == inputMonitoringPane())
+        return Route::openSettings(SettingsPane::keyboard);
+    if (address == fallbackPane())
+        return Route::openSettings(SettingsPane::general);
+    return std::nullopt;
+}
+
+InputMonitoringGuide::MakeController InputMonitoringGuide::panelControllers(
+    std::shared_ptr<Router> router, std::function<void(QWidget*)> host)
+{
+    return [router = std::move(router), host = std::move(host)](GuidedPermission permission, PermissionGuideStyle style)
+               -> std::unique_ptr<PermissionGuideController> {
+        const std::weak_ptr<Router> weakRouter = router;
+        auto open = [weakRouter](const QUrl& address) {
+            const std::optional<Route> route = routeFor(address);
+            const std::shared_ptr<Router> to = weakRouter.lock();
+            if (!route || !to)
+                return false;
+            to->route(*route);
+            return true;
+        };
+        return std::make_unique<GuideController>(
+            std::move(permission), std::move(style), GuideDesktop::application(std::move(open), host));
+    };
+}
+
 InputMonitoringGuide::InputMonitoringGuide(
     std::shared_ptr<InputMonitoringPermission> permission, MakeController makeController)
     : permission_(std::move(permission))
@@ -40,7 +70,9 @@ GuidedPermission InputMonitoringGuide::permission(const std::optional<QUrl>& set
     GuidedPermission described;
     described.settingsURL = settingsURL.value_or(inputMonitoringPane());
     described.fallbackURL = fallbackPane();
-    described.grantKind = PermissionGrantKind::manualAdd;
+    // Key input is turned on in Settings › Keyboard, never dragged into a
+    // list: no drag row and no file button.
+    described.grantKind = PermissionGrantKind::toggle;
     described.requiresRestart = true;
     const std::shared_ptr<InputMonitoringPermission> probe = permission_;
     described.probe = [probe]() {
@@ -59,7 +91,8 @@ GuidedPermission InputMonitoringGuide::permission(const std::optional<QUrl>& set
     copy.dragHint = t(K::guideDragHint);
     copy.plusFallback = t(K::guidePlus);
     copy.showInFinder = t(K::guideShowInFinder);
-    copy.openPane = t(K::guideOpenPane);
+    // The button opens Settings › Keyboard and says so.
+    copy.openPane = t(UIStrings::Common::buttonOpenSystemSettings);
     copy.statusOff = t(K::statusOff);
     copy.statusOn = t(K::statusAllowed);
     copy.statusChecking = t(K::guideChecking);

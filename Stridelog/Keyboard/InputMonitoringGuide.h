@@ -11,80 +11,28 @@
 // the guide from the keyboard state machine's effects.
 //
 // Main thread; the probe runs off it.
+#include "PermissionGuide/Model/GuidedPermission.h"
+#include "PermissionGuide/Model/PermissionGuideController.h"
 #include "StridelogUI/Foundation/Localizer.h"
 #include "StridelogUI/Foundation/Theme.h"
-
-#include <qcoro/qcorotask.h>
 
 #include <QString>
 #include <QStringList>
 #include <QUrl>
 
+class QWidget;
+
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace stridelog {
 
 class InputMonitoringPermission;
-
-enum class PermissionGrantKind { prompt, toggle, manualAdd, approval };
-enum class PermissionStatus { granted, notGranted, unknown };
-
-struct GuidedPermission {
-    struct Copy {
-        QString permissionName;
-        QString title;
-        QString reason;
-        QStringList steps;
-        // Step number, step count, step text: the spoken label, looked up
-        // on every call.
-        std::function<QString(int, int, const QString&)> stepLabel;
-        QString dragCaption;
-        QString dragLabel;
-        QString dragHint;
-        QString plusFallback;
-        QString showInFinder;
-        QString openPane;
-        QString statusOff;
-        QString statusOn;
-        QString statusChecking;
-        QString doneTitle;
-        QString doneBody;
-        QString restartHint;
-        QString close;
-        QString panelLabel;
-    };
-
-    QUrl settingsURL;
-    QUrl fallbackURL;
-    PermissionGrantKind grantKind = PermissionGrantKind::manualAdd;
-    bool requiresRestart = true;
-    // Runs off the main thread.
-    std::function<PermissionStatus()> probe;
-    Copy copy;
-};
-
-struct PermissionGuideStyle {
-    std::function<QColor(ColorScheme, ContrastLevel)> accent;
-    std::function<QColor(ColorScheme, ContrastLevel)> positive;
-    std::function<QColor(ColorScheme, ContrastLevel)> pending;
-    double cornerRadius = 14;
-};
-
-// One running guide, as the guide module gives it.
-class PermissionGuideController {
-public:
-    virtual ~PermissionGuideController() = default;
-    virtual bool isActive() const = 0;
-    // Shows the guide; with `opensSettings` it also opens the settings address.
-    virtual void start(bool opensSettings) = 0;
-    // Ends an active guide; reports the finish through `onFinish`.
-    virtual void close() = 0;
-
-    // Called once when the guide ends (granted, closed by the user, or closed).
-    std::function<void(bool granted)> onFinish;
-};
+class RenderScene;
+class Route;
+class Router;
 
 class InputMonitoringGuide {
 public:
@@ -97,10 +45,23 @@ public:
 
     InputMonitoringGuide(std::shared_ptr<InputMonitoringPermission> permission, MakeController makeController);
 
+    // Where the guide's addresses lead: the Keyboard pane and the general
+    // pane of Settings; none for any other address (refused).
+    static std::optional<Route> routeFor(const QUrl& address);
+    // The guide module's panel controllers, opening addresses through
+    // `router` and giving each panel the application's view environment
+    // through `host`.
+    static MakeController panelControllers(std::shared_ptr<Router> router, std::function<void(QWidget*)> host);
+
     // Opens the guide (or, while one runs, only its settings address when
     // `settingsURL` is given).
     void open(const std::optional<QUrl>& settingsURL, const Localizer& localizer);
     void close();
+
+    // The guide panel as the user meets it ("guide/…"): turning steps, the
+    // listed steps, the restart hint, the granted state, and a panel for a
+    // permission added by hand (with the drag tile).
+    static std::vector<RenderScene> renderScenes();
 
     PermissionGuideController* controller() const { return controller_.get(); }
     // What the guide is told, for `settingsURL`, in `localizer`'s language.

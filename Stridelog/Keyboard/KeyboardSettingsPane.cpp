@@ -9,6 +9,8 @@
 #include "StridelogUI/PageKit/StageRows.h"
 #include "StridelogUI/PageKit/StridelogSwitch.h"
 #include "StridelogUI/Render/RenderCanvases.h"
+#include "StridelogUI/Settings/SettingsView.h"
+#include "Stridelog/Keyboard/KeyboardSurfaces.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
@@ -310,15 +312,19 @@ std::vector<RenderScene> KeyboardSettingsPane::renderScenes(const UIFixtures& fi
     std::vector<RenderScene> scenes;
     const std::optional<DayKey> since = fixtures.settings.keyboardCountsSince;
     for (const Row& row : rows) {
-        scenes.emplace_back(QString::fromLatin1(row.id), RenderSize::width(940, 200, 900), std::set<stridelog::RenderFlag> {},
+        scenes.emplace_back(QString::fromLatin1(row.id), RenderSize::width(SettingsCanvas::width, 200, 900), std::set<stridelog::RenderFlag> {},
             [row, since](const RenderContext&) -> QWidget* {
-                KeyboardSettingsModel model { row.state, row.stored, since, false, KeyboardActions::none() };
-                auto* content = new KeyboardSettingsContent(model, row.hint, [](bool) { }, [] { });
-                auto* padded = new QWidget;
-                auto* layout = new QVBoxLayout(padded);
-                layout->setContentsMargins(40, 28, 40, 28);
-                layout->addWidget(content);
-                return new SheetCanvas(940, std::nullopt, padded);
+                // The settings page's chrome with the Keyboard tab selected.
+                auto* canvas = new SettingsCanvas(SettingsPane::keyboard, std::nullopt, std::nullopt, [row, since] {
+                    KeyboardSettingsModel model { row.state, row.stored, since, false, KeyboardActions::none() };
+                    return new KeyboardSettingsContent(model, row.hint, [](bool) { }, [] { });
+                });
+                auto* frame = new EnvironmentFrame(canvas, [](ViewEnvironment& environment) {
+                    if (!environment.keyboardUI)
+                        environment.keyboardUI = std::make_shared<KeyboardSurfaces>();
+                });
+                frame->setObjectName(QStringLiteral("keyboardSettingsScene"));
+                return frame;
             });
     }
     return scenes;

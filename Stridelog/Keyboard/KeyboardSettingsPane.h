@@ -72,7 +72,7 @@ public:
     QCoro::Task<void> setCounting(bool on);
     QCoro::Task<void> askDelete();
 
-    // The seven "settings/keyboard-…" scenes, on a sheet canvas 940 wide.
+    // The seven "settings/keyboard-…" scenes, in the settings chrome 940 wide.
     static std::vector<RenderScene> renderScenes(const UIFixtures& fixtures);
 
 protected:

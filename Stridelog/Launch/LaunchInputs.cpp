@@ -6,6 +6,7 @@
 #include "AppGroup/Locations/AppGroupLocations.h"
 #include "OdometerPlatform/KeyCapture.h"
 #include "OdometerPlatform/PointerSources.h"
+#include "OdometerPlatform/RawInputListener.h"
 #include "OdometerPlatform/X11Connection.h"
 #include "OdometerPlatform/X11DisplayEnumerator.h"
 #include "StridelogFeatures/Settings/UserDefaultsSettingsStore.h"
@@ -70,16 +71,23 @@ DistributionChannel currentDistributionChannel(const AppInfo& info)
 LaunchInput LaunchInput::live(std::shared_ptr<const TimeSource> time)
 {
     auto link = std::make_shared<X11Link>(QString(), time);
-    auto monitor = std::make_shared<PointerButtonMonitor>(QString(), time);
+    // One raw-input thread and connection serve the clicks, the wheel and
+    // the key tap.
+    auto raw = std::make_shared<RawInputListener>(QString());
+    auto monitor = std::make_shared<PointerButtonMonitor>(raw, time);
+    // The engine's pointer readings serve the wheel steps too: one round
+    // trip per tick, none more per step.
+    auto sighting = std::make_shared<PointerSighting>();
+    monitor->setPointerSighting(sighting);
     auto names = std::make_shared<DisplayNameCache>(x11DisplayNamesReader());
     auto displays = std::make_shared<X11DisplayEnumerator>(names, link);
     LaunchInput input;
-    input.pointer = std::make_shared<X11PointerLocationSource>(link);
+    input.pointer = std::make_shared<X11PointerLocationSource>(link, sighting, time);
     input.clicks = std::make_shared<MonitoredClickSource>(monitor);
     input.scroll = std::make_shared<XInputScrollSource>(monitor);
     input.displays = displays;
     input.namesEnumerator = displays;
-    input.keyboard = Keyboard { std::make_shared<ListenOnlyKeyTap>(time),
+    input.keyboard = Keyboard { std::make_shared<ListenOnlyKeyTap>(time, raw),
         std::make_shared<X11InputMonitoringPermission>() };
     return input;
 }

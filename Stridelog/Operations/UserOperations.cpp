@@ -3,6 +3,7 @@
 // store-health alerts, what's new, language and units, pause, erase,
 // keyboard-count deletion and CSV export. Main thread.
 #include "Stridelog/Root/AppEnvironment.h"
+#include "Stridelog/Share/ShareHost.h"
 #include "Stridelog/SupportKit/StridelogCore.h"
 
 
@@ -259,10 +260,17 @@ QCoro::Task<void> AppEnvironment::presentStoreHealthAlerts()
         // failed), and it is lowered as soon as the store holds none, so a
         // later repair is shown too.
         if (!m_settings->value(SettingKeys::corruptionNoticeShown)) {
-            if (notice->kind() == CorruptionNotice::Case::restored)
+            switch (notice->kind()) {
+            case CorruptionNotice::Case::restored:
                 showAlert(UIStrings::Errors::storeRestoredTitle, UIStrings::Errors::storeRestoredMessage);
-            else
+                break;
+            case CorruptionNotice::Case::salvaged:
+                showAlert(UIStrings::Errors::storeSalvagedTitle, UIStrings::Errors::storeSalvagedMessage);
+                break;
+            case CorruptionNotice::Case::fresh:
                 showAlert(UIStrings::Errors::storeFreshTitle, UIStrings::Errors::storeFreshMessage);
+                break;
+            }
             m_settings->set(true, SettingKeys::corruptionNoticeShown);
         }
         bool cleared = true;
@@ -279,6 +287,8 @@ QCoro::Task<void> AppEnvironment::presentStoreHealthAlerts()
     }
     if (health.readOnlyNewerSchema)
         showAlert(UIStrings::Errors::storeNewerTitle, UIStrings::Errors::storeNewerMessage);
+    if (health.fileNotRegular)
+        showAlert(UIStrings::Errors::storeNotFileTitle, UIStrings::Errors::storeNotFileMessage);
 }
 
 // --- What's new.
@@ -418,8 +428,21 @@ QCoro::Task<void> AppEnvironment::exportCSV()
         showAlert(UIStrings::Errors::exportTitle, UIStrings::Errors::exportMessage);
         co_return;
     }
-    // The share host, with its save dialog, fills its slot with its own
-    // module; until then the file is shown where it was written.
+    // With a share host the user picks the place; a file not placed there
+    // leaves nothing behind. Without one it is shown where it was written.
+    if (ShareHost* host = m_shareHost.get()) {
+        const CSVExportRequest request(day);
+        QPointer<AppEnvironment> self(this);
+        QCoro::Task<bool> saving = host->saveCSV(path, request);
+        const bool saved = co_await std::move(saving);
+        if (!self)
+            co_return;
+        if (saved)
+            trackUsage(UsageEvents::csvExported());
+        else
+            QFile::remove(path);
+        co_return;
+    }
     revealFile(path);
     trackUsage(UsageEvents::csvExported());
 }

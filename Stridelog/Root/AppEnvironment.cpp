@@ -1,19 +1,24 @@
 #include "Stridelog/Root/AppEnvironment.h"
+#include "Stridelog/Welcome/WelcomeWiring.h"
 
 #include "Stridelog/App/AppLog.h"
+#include "Stridelog/App/TaskbarPresence.h"
+#include "Stridelog/Settings/SettingsActionsImpl.h"
 #include "Stridelog/Keyboard/InputMonitoringGuide.h"
 #include "Stridelog/Keyboard/KeyboardSurfaces.h"
 #include "Stridelog/Root/RecordsInvalidatingWriter.h"
 #include "Stridelog/Routing/AppRouter.h"
 #include "Stridelog/Routing/RouterHost.h"
 #include "Stridelog/Scenes/WindowCommands.h"
+#include "Stridelog/Share/ShareHost.h"
+#include "Stridelog/Share/ShareSheetHost.h"
 #include "Stridelog/Observers/DisplayPreferencesObserver.h"
 #include "Stridelog/Observers/SystemObservers.h"
 #include "Stridelog/StatusItem/StatusItemController.h"
 #include "Stridelog/StatusItem/StatusItemHost.h"
 #include "Stridelog/StatusItem/PopoverWindowHost.h"
 #include "StridelogUI/Popover/PopoverWindow.h"
-#include "Stridelog/Timing/ShellClock.h"
+#include "Platform/ShellClock.h"
 #include "Stridelog/Widgets/WidgetPreview.h"
 #include "StridelogUI/WidgetsPage/WidgetPreviews.h"
 #include "Stridelog/Widgets/WidgetTriggerFeed.h"
@@ -56,6 +61,7 @@
 #include "StridelogUI/Navigation/MainWindowState.h"
 #include "StridelogUI/Screens/HistoryHeatMapSlots.h"
 #include "StridelogUI/Navigation/Router.h"
+#include "ORVCoreKitUI/ORVKitEnvironment.h"
 
 #include <QApplication>
 #include <QDBusConnection>
@@ -123,9 +129,9 @@ public:
     }
     bool hasKeyboard() const override { return m_environment && m_environment->keyboardAvailable(); }
     bool challengesEnabled() const override { return state() && state()->isEnabled(); }
-    // No leaderboard screens or share host yet.
+    // No leaderboard screens yet.
     bool leaderboardAvailable() const override { return false; }
-    ShareHosting* shareHost() override { return nullptr; }
+    ShareHosting* shareHost() override { return m_environment ? m_environment->shareHost() : nullptr; }
     bool openBadge(const std::optional<QString>& id) override
     {
         if (!state())
@@ -293,6 +299,7 @@ QCoro::Task<std::unique_ptr<AppEnvironment>> AppEnvironment::launch(LaunchParame
         configuration.calendar = systemCalendar;
         configuration.appVersion = appVersionText();
         configuration.targetSchemaVersion = 3;
+        configuration.checksPagesLater = true;
         store = OdometerStore::create(std::move(configuration));
     } catch (const StoreError& error) {
         if (error.kind() == StoreError::Kind::anotherInstance)
@@ -396,14 +403,19 @@ QCoro::Task<std::unique_ptr<AppEnvironment>> AppEnvironment::launch(LaunchParame
     std::shared_ptr<OdometerEngine> engine = env.m_engine;
 
     // A9-A11: the rest of the root's state.
-    env.m_releaseNotes = ReleaseNotes::load(QFileInfo::exists(QStringLiteral(":/whats-new.json"))
-            ? std::optional<QString>(QStringLiteral(":/whats-new.json"))
+    // The notes ship in the interface module's resources.
+    env.m_releaseNotes = ReleaseNotes::load(QFileInfo::exists(QStringLiteral(":/stridelog/whats-new.json"))
+            ? std::optional<QString>(QStringLiteral(":/stridelog/whats-new.json"))
             : std::nullopt);
     env.m_windowFeed = std::make_unique<WindowLiveFeed>(env.m_live.get(), time, Duration::seconds(1),
         WindowLiveFeed::timerSleep());
     env.m_keyboardPermission = input.keyboard ? input.keyboard->permission : nullptr;
     if (env.m_keyboardPermission)
-        env.m_inputMonitoringGuide = std::make_unique<InputMonitoringGuide>(env.m_keyboardPermission, nullptr);
+        env.m_inputMonitoringGuide = std::make_unique<InputMonitoringGuide>(env.m_keyboardPermission,
+            InputMonitoringGuide::panelControllers(env.m_router, [root = QPointer<AppEnvironment>(&env)](QWidget* panel) {
+                if (root)
+                    root->host(panel);
+            }));
     env.m_localizer = env.m_language->localizer();
 
     // A12: what the screens load from, then the weak holders.
@@ -418,6 +430,12 @@ QCoro::Task<std::unique_ptr<AppEnvironment>> AppEnvironment::launch(LaunchParame
         env.m_supportKit->setWindowHost([root](QWidget* window) {
             if (root)
                 root->host(window);
+        });
+        // Addresses from the support service open through the router.
+        std::weak_ptr<AppRouter> router = env.m_appRouter;
+        orv::ORVCoreKitUI::setURLOpener([router](const QUrl& url) {
+            if (const std::shared_ptr<AppRouter> opener = router.lock())
+                opener->route(Route::openURL(url));
         });
     }
     const auto rehost = [&env]() {
@@ -456,6 +474,14 @@ QCoro::Task<std::unique_ptr<AppEnvironment>> AppEnvironment::launch(LaunchParame
     // comes once the engine counts.
     env.m_display = std::make_unique<DisplayPreferencesObserver>();
     QObject::connect(env.m_display.get(), &DisplayPreferencesObserver::preferencesChanged, &env, rehost);
+    if (env.m_supportKit) {
+        // The kit's windows follow the desktop's contrast too.
+        const auto followContrast = [kit = env.m_supportKit, display = env.m_display.get()]() {
+            kit->setHighContrast(display->preferences().contrast == ContrastLevel::increased);
+        };
+        followContrast();
+        QObject::connect(env.m_display.get(), &DisplayPreferencesObserver::preferencesChanged, &env, followContrast);
+    }
 
     // Workspace activity (sleep and wake, lock, session, screens asleep).
     // Its options connect to the system and session buses, synchronous round
@@ -538,6 +564,22 @@ QCoro::Task<std::unique_ptr<AppEnvironment>> AppEnvironment::launch(LaunchParame
     // once it is registered. A process without widgets (a test of the
     // services alone) has no windows.
     if (env.m_windowState && env.m_windowFeed && qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        // The share host: card images shared and saved, the CSV export
+        // placed where the user picks.
+        QPointer<AppEnvironment> root(&env);
+        env.m_shareHost = std::make_unique<ShareHost>(
+            ShareHost::Ports::desktop(
+                [root](const UIString& title, const UIString& message) {
+                    if (root)
+                        root->showAlert(title, message);
+                },
+                [root](const std::optional<UsagePayload>& event) {
+                    if (root)
+                        root->trackUsage(event);
+                },
+                [root]() { return root ? root->localizer() : Localizer::defaults(); },
+                [root]() -> QWidget* { return root ? root->mainWindow() : nullptr; }),
+            ShareHost::standardShareFolder());
         MainWindow::Inputs window;
         window.state = env.m_windowState;
         window.feed = env.m_windowFeed.get();
@@ -545,12 +587,22 @@ QCoro::Task<std::unique_ptr<AppEnvironment>> AppEnvironment::launch(LaunchParame
         window.trackingSince = env.m_trackingSince;
         HistoryHeatMapSlots::fill(window.slots);
         DataPages::fill(window.slots);
+        // The settings actions and model, and the Settings page over them.
+        env.m_settingsParts = SettingsHost::make(env, [root](bool shown) {
+            if (root && root->m_taskbar)
+                root->m_taskbar->setShown(shown);
+        });
+        window.settingsPage = SettingsHost::page(env);
         env.m_mainWindow = std::make_unique<MainWindow>(std::move(window));
+        env.m_taskbar = new TaskbarPresence(env.m_mainWindow.get(), settings->value(SettingKeys::showInDock));
         // Its menu bar, and the feedback surface it follows from now on.
         WindowCommands::attach(env, *env.m_mainWindow);
         WindowCommands::followFeedback(env, *env.m_mainWindow, env.m_appRouter.get());
         env.registerWindow(SceneID::main, env.m_mainWindow.get());
     }
+    // The welcome and What's New windows, for the first route below.
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()))
+        installWelcomeWindows(env);
 
     // B7-B8: the first route, then this version is seen.
     if (!settings->value(SettingKeys::onboardingCompleted))
@@ -567,7 +619,13 @@ QCoro::Task<std::unique_ptr<AppEnvironment>> AppEnvironment::launch(LaunchParame
     if (env.m_services.diagnostics && parameters.inputs.startsDiagnostics)
         env.m_services.diagnostics->start();
 
-    // B10: store-health alerts.
+    // B10: every page of the file is read now that counting runs (on the
+    // store's thread); damage found there is repaired and told like damage
+    // found at opening.
+    QCoro::Task<bool> checking = store->checkWholeFile();
+    if (co_await std::move(checking))
+        env.m_recordsCache->invalidate();
+    // Store-health alerts.
     QCoro::Task<void> alerts = env.presentStoreHealthAlerts();
     co_await std::move(alerts);
 
@@ -628,6 +686,7 @@ ViewEnvironment AppEnvironment::viewEnvironment() const
     if (m_display)
         environment.displayPreferences = m_display->preferences();
     environment.widgetPreviews = m_widgetPreviews;
+    environment.releaseNotes = m_releaseNotes;
     return environment;
 }
 
@@ -691,6 +750,16 @@ void AppEnvironment::registerWindow(const QString& sceneID, QWidget* window)
             });
         }
         guard->attach(window);
+        // The share sheet sits on the main window whenever it is asked for.
+        if (m_shareHost && m_windowState) {
+            QPointer<AppEnvironment> root(this);
+            new ShareSheetHost(window,
+                ShareSheetHost::Inputs { m_windowState, m_live.get(), &m_sources, m_shareHost.get(),
+                    [root](const Route& route) {
+                        if (root && root->router())
+                            root->router()->route(route);
+                    } });
+        }
     }
     QPointer<QWidget> shown(window);
     m_scenes.registerWindow(sceneID, [shown]() {
@@ -776,7 +845,9 @@ bool AppEnvironment::writeQuitWidgetSnapshot(Duration timeout)
     std::optional<WidgetSnapshot> snapshot = m_live->quitWidgetSnapshot(m_trackingSince);
     if (!snapshot)
         return true;
-    const WidgetSnapshot finished = addingChallenge(std::move(*snapshot));
+    // The last snapshot carries no challenge block (the widgets show none
+    // while the application is not running).
+    const WidgetSnapshot finished = std::move(*snapshot);
     std::shared_ptr<WidgetSnapshotSink> sink = m_widgetSink;
     const Decision decision { true, false, Reason::gateClosed };
     // The sink takes calls in the order they reach it, so this write lands
@@ -849,6 +920,8 @@ void AppEnvironment::shutDown()
     if (m_shutDown)
         return;
     m_shutDown = true;
+    // From now on the settings actions answer without the root.
+    m_settingsParts.host.reset();
     // The shell first: its observers call the root.
     m_observers.reset();
     if (!m_displayGone) {
@@ -856,9 +929,14 @@ void AppEnvironment::shutDown()
         m_shellHost.reset();
     }
     m_keyboardWatch.reset();
-    m_challenges.reset();
-    m_challengeNotifier.reset();
-    m_badges.reset();
+    if (!m_displayGone) {
+        // Without a display the process ends right after this: the trackers,
+        // the notifier and the wiring (whose tasks the trackers resume as
+        // they go) are left to that end, like the tray item.
+        m_challenges.reset();
+        m_challengeNotifier.reset();
+        m_badges.reset();
+    }
     if (m_activity)
         m_activity->stop();
     // The engine's thread ends first so nothing writes behind the store's

@@ -18,19 +18,22 @@
 // performs the routes that waited for a window.
 //
 // The shell's own pieces: the display-preferences observer (made early; the
-// hosted windows follow it), the tray item (made once the services run, when
+// hosted windows follow it), the share host (with the main window; the
+// main window carries the share sheet host), the tray item (made once the services run, when
 // the launch asks for it and the application has a GUI), the system observers
 // (right after the tray item) and the widget trigger feed (made by the first
 // live snapshot).
 //
 // Slots still empty until their modules exist (nothing of theirs is built or
 // started): the challenge tracker with the challenge wiring and screens,
-// the leaderboard screens, the share host, the settings model, the
+// the leaderboard screens, the settings model, the
 // permission guide, the other windows and the edition's interface. A launch
 // without a status item (no GUI tray) opens the main window, the one way in.
 #include "Stridelog/App/Alerts.h"
 #include "Stridelog/Launch/LaunchInputs.h"
 #include "Stridelog/Root/Services.h"
+#include "Stridelog/Root/SettingsHost.h"
+#include "Stridelog/App/TaskbarPresence.h"
 #include "Stridelog/Routing/SceneBridge.h"
 
 #include "ActivityModel/Calendar/CalendarKeys.h"
@@ -73,6 +76,7 @@ class KeyboardSurfaces;
 class InputMonitoringGuide;
 class LiveState;
 class MainWindow;
+class ShareHost;
 class MainWindowState;
 class OdometerStore;
 class RecordsCache;
@@ -80,6 +84,7 @@ class Router;
 class RouterHost;
 class SettingsStore;
 class StridelogCore;
+class TaskbarPresence;
 class SystemTime;
 class WidgetSnapshotSink;
 class WindowLiveFeed;
@@ -155,10 +160,21 @@ public:
     KeyboardCaptureMonitor* keyboardWatch() const { return m_keyboardWatch.get(); }
     const std::shared_ptr<InputMonitoringPermission>& keyboardPermission() const { return m_keyboardPermission; }
     const ReleaseNotes& releaseNotes() const { return m_releaseNotes; }
+    // The settings page's model and the actions under it; null in a process
+    // without widgets.
+    SettingsModel* settingsModel() const { return m_settingsParts.model.get(); }
+    const std::shared_ptr<SettingsActionsImpl>& settingsActions() const { return m_settingsParts.actions; }
+    // The application's door to the support kit; null when the kit stays off.
+    const std::shared_ptr<StridelogCore>& supportKit() const { return m_supportKit; }
+    // Whether the main window shows in the task bar; null without it.
+    TaskbarPresence* taskbarPresence() const { return m_taskbar.data(); }
     // What the screens load from.
     const ScreenSources& sources() const { return m_sources; }
     // The main window, registered for its scene; shown by the router.
     MainWindow* mainWindow() const { return m_mainWindow.get(); }
+    // Where shared, saved and exported files go; none in a process without
+    // widgets.
+    ShareHost* shareHost() const { return m_shareHost.get(); }
     // Keyboard counting is offered in this build.
     bool keyboardAvailable() const { return m_keyboardAvailable; }
     // The keyboard views' provider; null when keyboard counting is not offered.
@@ -274,6 +290,7 @@ Q_SIGNALS:
 
 private:
     friend struct ShellHost; // reloads the trackers after wake
+    friend struct RootSettingsHost; // reloads them when the week starts elsewhere
     AppEnvironment();
     // Both trackers take the live calendar, then reload for the reason (the
     // challenge tracker first); it runs on by itself.
@@ -340,6 +357,10 @@ private:
     bool m_flushedForQuit = false;
     bool m_shutDown = false;
     bool m_displayGone = false;
+    std::unique_ptr<ShareHost> m_shareHost;
+    // The settings actions and model; the main window's page reads them.
+    SettingsParts m_settingsParts;
+    QPointer<TaskbarPresence> m_taskbar;
     // Last, so it goes first: it reads the feed, the live state and the
     // window state.
     std::unique_ptr<MainWindow> m_mainWindow;

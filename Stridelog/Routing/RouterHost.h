@@ -2,15 +2,20 @@
 // What the router needs of the composition root. The root implements it and
 // hands it to the router (weakly) once it exists; until then, and after it
 // is gone, routes that need it skip those steps. Main thread only.
+#include "StridelogFeatures/Settings/LoginItemPolicy.h"
+
 #include <QByteArray>
 #include <QRectF>
 #include <QString>
 
 #include <optional>
 
+#include <qcoro/qcorotask.h>
+
 namespace stridelog {
 
-// Saving and sharing images for the screens (the share host).
+// Saving and sharing images for the screens, and placing the CSV export
+// (the share host).
 class ShareHosting {
 public:
     virtual ~ShareHosting() = default;
@@ -18,6 +23,10 @@ public:
     virtual void saveImage(const QByteArray& png, const QString& suggestedName) = 0;
     // The sharing menu for the PNG data, at `anchor` in the key window.
     virtual void shareImage(const QByteArray& png, const QRectF& anchor) = 0;
+    // A save dialog for the CSV file the store exported at `exportedPath`;
+    // true once the file is where the user chose, false when cancelled or
+    // when it could not be put there (the host has said so).
+    virtual QCoro::Task<bool> saveCSV(const QString& exportedPath, const CSVExportRequest& request) = 0;
 };
 
 class RouterHost {

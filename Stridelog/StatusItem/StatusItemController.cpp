@@ -2,7 +2,7 @@
 
 #include "Stridelog/StatusItem/DBusMenuExporter.h"
 #include "Stridelog/StatusItem/StatusItemHost.h"
-#include "Stridelog/Timing/ShellClock.h"
+#include "Platform/ShellClock.h"
 
 #include "ActivityModel/Calendar/TimeSource.h"
 #include "Platform/Calendar.h"
@@ -212,7 +212,10 @@ void StatusItemController::write(const MenuBarItemContent& content)
     QColor ink = panelInk();
     if (content.isPaused)
         ink.setAlphaF(float(MenuBarLabel::pausedOpacity));
-    m_item->setIcon(MenuBarGlyph::image(scale, ink));
+    if (m_glyphInk != ink.rgba()) {
+        m_glyphInk = ink.rgba();
+        m_item->setIcon(MenuBarGlyph::image(scale, ink));
+    }
     m_item->setText(content.title, m_help);
     updateSpokenLabel();
 }

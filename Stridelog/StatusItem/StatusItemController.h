@@ -108,6 +108,9 @@ private:
     // The glyph as symbolic icons, in a private folder of the runtime
     // directory that goes with the controller.
     std::unique_ptr<QTemporaryDir> m_iconFolder;
+    // The ink of the glyph last drawn: the title changes every second while
+    // input arrives, the glyph only with the panel's colour or the pause.
+    std::optional<QRgb> m_glyphInk;
     QPointer<QMessageBox> m_iconHint;
     QPointer<QMenu> m_menu;
     QString m_help;

@@ -323,7 +323,7 @@ void StatusNotifierItem::useSystemTray()
                     Q_EMIT activated(at);
             });
     }
-    updateSystemTray();
+    updateSystemTray(true);
     m_tray->show();
 }
 
@@ -334,11 +334,11 @@ void StatusNotifierItem::dropSystemTray()
     m_tray.reset();
 }
 
-void StatusNotifierItem::updateSystemTray()
+void StatusNotifierItem::updateSystemTray(bool iconChanged)
 {
     if (!m_tray)
         return;
-    if (!m_icon.isNull())
+    if (iconChanged && !m_icon.isNull())
         m_tray->setIcon(QIcon(QPixmap::fromImage(m_icon)));
     // The XEmbed tray shows a square icon only: the figure goes into the tip.
     QString tip = m_toolTipText.isEmpty() ? m_toolTipTitle : m_toolTipText;
@@ -350,8 +350,9 @@ void StatusNotifierItem::setIcon(const QImage& icon)
     if (icon == m_icon)
         return;
     m_icon = icon;
-    Q_EMIT m_adaptor->NewIcon();
-    updateSystemTray();
+    if (announces())
+        Q_EMIT m_adaptor->NewIcon();
+    updateSystemTray(true);
 }
 
 void StatusNotifierItem::setIconName(const QString& name, const QString& themePath)
@@ -360,7 +361,8 @@ void StatusNotifierItem::setIconName(const QString& name, const QString& themePa
         return;
     m_iconName = name;
     m_iconThemePath = themePath;
-    Q_EMIT m_adaptor->NewIcon();
+    if (announces())
+        Q_EMIT m_adaptor->NewIcon();
 }
 
 void StatusNotifierItem::setText(const QString& figure, const QString& name)
@@ -369,6 +371,8 @@ void StatusNotifierItem::setText(const QString& figure, const QString& name)
     const bool labelChanged = figure != m_label;
     m_label = figure;
     m_name = name;
+    if (!announces())
+        return;
     if (this->title() != title)
         Q_EMIT m_adaptor->NewTitle();
     if (labelChanged)
@@ -381,8 +385,9 @@ void StatusNotifierItem::setToolTip(const QString& title, const QString& text)
         return;
     m_toolTipTitle = title;
     m_toolTipText = text;
-    Q_EMIT m_adaptor->NewToolTip();
-    updateSystemTray();
+    if (announces())
+        Q_EMIT m_adaptor->NewToolTip();
+    updateSystemTray(false);
 }
 
 QString StatusNotifierItem::labelGuide() const

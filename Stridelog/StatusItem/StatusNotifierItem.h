@@ -88,7 +88,11 @@ private:
     void watcherGone();
     void useSystemTray();
     void dropSystemTray();
-    void updateSystemTray();
+    // Whether a change is worth a signal on the bus: only a watcher's hosts
+    // listen, and one that registers later reads every property afresh.
+    bool announces() const { return m_mode == Mode::notifierItem; }
+    // The fallback tray item takes the icon only when it changed.
+    void updateSystemTray(bool iconChanged);
 
     QDBusConnection m_bus;
     bool m_fallback;

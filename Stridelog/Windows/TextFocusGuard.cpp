@@ -1,6 +1,6 @@
 #include "Stridelog/Windows/TextFocusGuard.h"
 
-#include "Stridelog/Timing/ShellClock.h"
+#include "Platform/ShellClock.h"
 
 #include <QAccessible>
 #include <QApplication>

@@ -49,6 +49,15 @@ BadgeTracker::BadgeTracker(Store store, std::shared_ptr<SettingsStore> settings,
     , calendar_(std::move(calendar))
     , heat_(BadgeHeatFacts::empty())
 {
+    // Both are read on every live snapshot: kept here and followed through
+    // the store, rather than read from the settings file four times a second.
+    if (settings_) {
+        challengesEnabled_ = settings_->value(SettingKeys::challengesEnabled);
+        keyboardCounting_ = settings_->value(SettingKeys::keyboardCountingEnabled);
+        settings_->observe(SettingKeys::challengesEnabled, this, [this](const bool& on) { challengesEnabled_ = on; });
+        settings_->observe(
+            SettingKeys::keyboardCountingEnabled, this, [this](const bool& on) { keyboardCounting_ = on; });
+    }
 }
 
 BadgeTracker::~BadgeTracker()
@@ -117,12 +126,12 @@ void BadgeTracker::setStoreFailed(bool failed)
 
 bool BadgeTracker::isEnabled() const
 {
-    return settings_->value(SettingKeys::challengesEnabled);
+    return challengesEnabled_;
 }
 
 bool BadgeTracker::keyboardOn() const
 {
-    return keyboardAvailable_ && settings_->value(SettingKeys::keyboardCountingEnabled);
+    return keyboardAvailable_ && keyboardCounting_;
 }
 
 std::vector<BadgeResult> BadgeTracker::unseen() const

@@ -142,6 +142,9 @@ private:
     std::shared_ptr<SettingsStore> settings_;
     std::shared_ptr<TimeSource> time_;
     bool keyboardAvailable_;
+    // The two settings as the store last announced them.
+    bool challengesEnabled_ = false;
+    bool keyboardCounting_ = false;
     Calendar calendar_;
     EarnedCallback onEarned_;
 

@@ -52,15 +52,14 @@ const HeatGrid* liveGrid(const LiveHeatGrids& grids, const DisplayKey& display, 
 }
 
 // One stored grid for a one-day range, else the sum of the range's grids.
-QCoro::Task<std::optional<HeatGrid>> storedGrid(
-    StoreReading& store, DayRange range, DisplayKey display, HeatLayer layer)
+QCoro::Task<HeatReading> storedGrid(StoreReading& store, DayRange range, DisplayKey display, HeatLayer layer)
 {
     if (range.lower == range.upper) {
         const DayKey day = range.lower;
-        std::optional<HeatGrid> grid = co_await store.heat(day, display, layer);
+        HeatReading grid = co_await store.heatReading(day, display, layer);
         co_return grid;
     }
-    std::optional<HeatGrid> sum = co_await store.heat(range, display, layer);
+    HeatReading sum = co_await store.heatReading(range, display, layer);
     co_return sum;
 }
 
@@ -107,8 +106,9 @@ QCoro::Task<HeatMapModel> HeatMapModel::load(StoreReading& store, DisplayKey dis
     HeatLayer layer, DayKey today, Calendar calendar, DockEdge dock)
 {
     const DayRange range = period.range(today, calendar);
-    std::optional<HeatGrid> grid = co_await storedGrid(store, range, display, layer);
-    HeatMapModel model(period, layer, std::move(grid), today, dock);
+    HeatReading reading = co_await storedGrid(store, range, display, layer);
+    HeatMapModel model(period, layer, std::move(reading.grid), today, dock);
+    model.unreadableGrids = reading.unreadable;
     co_return model;
 }
 
@@ -219,8 +219,9 @@ QCoro::Task<HeatMapScreenModel> HeatMapScreenModel::load(StoreReading& store,
         }
     }
     const DayRange range = period.range(today, calendar);
-    std::optional<HeatGrid> grid = co_await storedGrid(store, range, shown, layer);
-    model.map = HeatMapModel(period, layer, std::move(grid), today, dock);
+    HeatReading reading = co_await storedGrid(store, range, shown, layer);
+    model.map = HeatMapModel(period, layer, std::move(reading.grid), today, dock);
+    model.map.unreadableGrids = reading.unreadable;
     co_return model;
 }
 

@@ -42,6 +42,9 @@ struct HeatMapModel {
     std::optional<HeatGrid> grid; // absent: the store holds none for the period
     std::vector<HeatArea> topAreas; // busiest first, at most 3
     bool isEmpty = true; // no grid, or every cell 0
+    // Stored grids of the period that could not be decoded and are left out
+    // of `grid` (the screen says so).
+    int64_t unreadableGrids = 0;
 
     // The map of a grid; the areas are named with the dock's strip. `today`
     // does not change the map (a period's days are read before).

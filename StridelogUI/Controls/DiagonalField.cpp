@@ -62,7 +62,7 @@ bool DiagonalField::commit(const QString& text)
 {
     const std::optional<double> parsed = parse(text, environment().locale);
     if (parsed)
-        value_.set(range_.clamp(*parsed));
+        value_.set(*parsed);
     showValue();
     return parsed.has_value();
 }

@@ -3,9 +3,11 @@
 // environment's locale, Up and Down stepping by a fixed step within a closed
 // range. Live it is a line edit (under the module's fixed style); offscreen a
 // drawn replica of the same 64 × 24 footprint. A typed value is parsed in the
-// locale when committed (Return or leaving the field) and clamped into the
-// range, so a value outside it never reaches the binding; text that does
-// not parse is dropped and the field shows the current value again.
+// locale when committed (Return or leaving the field) and reaches the binding
+// as parsed, also outside the range, so that its owner can refuse it (a
+// clamp would store a typed "270" as 120); text that does not parse is
+// dropped and the field shows the current value again. The arrow keys stay
+// within the range.
 #include "StridelogUI/Foundation/Binding.h"
 #include "StridelogUI/Foundation/ViewEnvironment.h"
 
@@ -41,7 +43,7 @@ public:
     // Adds `amount`, clamps into the range and writes; false (the key
     // travels on) when disabled.
     bool nudge(double amount);
-    // Takes typed text as a commit does: parsed, clamped, written; or
+    // Takes typed text as a commit does: parsed and written as it is; or
     // dropped. Returns whether a value was written.
     bool commit(const QString& text);
 

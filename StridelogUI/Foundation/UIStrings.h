@@ -62,10 +62,10 @@ inline constexpr UIString percentSpoken { u"trip.percent.spoken", u"%1$lld perce
 } // namespace Trips
 
 namespace MenuBar {
-inline constexpr UIString textDistance { u"menubar.text.distance", u"Distance" };
-inline constexpr UIString textClicks { u"menubar.text.clicks", u"Clicks" };
-inline constexpr UIString textScroll { u"menubar.text.scroll", u"Scroll" };
-inline constexpr UIString textNone { u"menubar.text.none", u"Icon only" };
+inline constexpr UIString textDistance { u"menubar.text.distance", u"Distance today" };
+inline constexpr UIString textClicks { u"menubar.text.clicks", u"Clicks today" };
+inline constexpr UIString textScroll { u"menubar.text.scroll", u"Scroll today" };
+inline constexpr UIString textNone { u"menubar.text.none", u"None (icon only)" };
 inline constexpr UIString a11yDistance { u"menubar.a11y.distance", u"Stridelog, %@ today" };
 inline constexpr UIString a11yClicks { u"menubar.a11y.clicks", u"Stridelog, %@ today" };
 inline constexpr UIString a11yScroll { u"menubar.a11y.scroll", u"Stridelog, scrolled %@ today" };
@@ -232,6 +232,8 @@ inline constexpr UIString summaryLeadMovement { u"heatmap.summary.lead.movement"
 inline constexpr UIString summaryLeadClicks { u"heatmap.summary.lead.clicks", u"Where you clicked" };
 inline constexpr UIString summaryEmptyMovement { u"heatmap.summary.empty.movement", u"Nothing counted on this display yet. The map fills in as you move the pointer." };
 inline constexpr UIString summaryEmptyClicks { u"heatmap.summary.empty.clicks", u"No clicks counted on this display yet." };
+inline constexpr UIString summaryUnreadable { u"heatmap.summary.unreadable", u"This heat map can’t be shown: its saved data is damaged. Counting goes on as usual." };
+inline constexpr UIString summaryPartlyUnreadable { u"heatmap.summary.partlyUnreadable", u"Some days are left out: their saved heat maps are damaged." };
 inline constexpr UIString topTitle { u"heatmap.top.title", u"Top three areas" };
 inline constexpr UIString topItem { u"heatmap.top.item", u"%1$lld, %2$@" };
 inline constexpr UIString mapA11y { u"heatmap.map.a11y", u"Heat map of %1$@, %2$@ layer" };
@@ -323,6 +325,9 @@ inline constexpr UIString welcome1A11y { u"welcome.1.a11y", u"Example odometer: 
 inline constexpr UIString welcome2A11y { u"welcome.2.a11y", u"Example: the pointer traveled %1$@, %2$@." };
 inline constexpr UIString welcome3A11y { u"welcome.3.a11y", u"Example: %1$@. Most clicks: %2$@." };
 inline constexpr UIString welcome4A11y { u"welcome.4.a11y", u"Example: %1$@ of scrolling, %2$@." };
+inline constexpr UIString welcome5Title { u"welcome.5.title", u"Key presses, only if you say so" };
+inline constexpr UIString welcome5Lede { u"welcome.5.lede", u"Stridelog can count how many keys you press. Never which ones." };
+inline constexpr UIString welcome5A11y { u"welcome.5.a11y", u"Example: %1$@, %2$@. Keyboard counting stays off unless you turn it on." };
 inline constexpr UIString onboardingWindowA11y { u"onboarding.window.a11y", u"Welcome to Stridelog" };
 inline constexpr UIString onboardingStepA11y { u"onboarding.step.a11y", u"Step %1$lld of %2$lld" };
 inline constexpr UIString onboarding1IconA11y { u"onboarding.1.icon.a11y", u"Stridelog icon" };
@@ -364,6 +369,7 @@ inline constexpr UIString displaysUnitCentimetres { u"settings.displays.unit.cen
 inline constexpr UIString displaysUseDetected { u"settings.displays.useDetected", u"Use Detected Size" };
 inline constexpr UIString displaysFootnote { u"settings.displays.footnote", u"Enter the diagonal if a display’s size looks wrong. Changes apply from now on; past distance stays as measured." };
 inline constexpr UIString displaysInvalid { u"settings.displays.invalid", u"Enter a size greater than zero." };
+inline constexpr UIString displaysInvalidRange { u"settings.displays.invalid.range", u"Enter a size from %1$@ to %2$@ inches." };
 inline constexpr UIString displaysEmpty { u"settings.displays.empty", u"No displays seen yet." };
 inline constexpr UIString privacyPauseTitle { u"settings.privacy.pause.title", u"Pause counting" };
 inline constexpr UIString privacyPauseNone { u"settings.privacy.pause.none", u"Counting" };
@@ -404,10 +410,10 @@ inline constexpr UIString stageDisplaysSubline { u"settings.stage.displays.subli
 inline constexpr UIString stagePrivacyHeadline { u"settings.stage.privacy.headline", u"Your data, *on your computer.*" };
 inline constexpr UIString stagePrivacySubline { u"settings.stage.privacy.subline", u"Pause counting, export or erase your data, and choose what Orvo Works gets." };
 inline constexpr UIString stagePrivacySublineLocal { u"settings.stage.privacy.subline.local", u"Pause counting, export or erase your data. Nothing leaves this computer." };
-inline constexpr UIString generalSectionStartup { u"settings.general.section.startup", u"Start-up" };
+inline constexpr UIString generalSectionStartup { u"settings.general.section.startup", u"Startup" };
 inline constexpr UIString generalSectionMenuBar { u"settings.general.section.menuBar", u"Menu bar" };
 inline constexpr UIString generalSectionUnits { u"settings.general.section.units", u"Units" };
-inline constexpr UIString generalMenuBarTextSub { u"settings.general.menuBarText.sub", u"The figure beside the menu-bar icon." };
+inline constexpr UIString generalMenuBarTextSub { u"settings.general.menuBarText.sub", u"Shown next to the icon." };
 inline constexpr UIString generalMenuBarPreviewA11y { u"settings.general.menuBarPreview.a11y", u"Menu bar preview: %@" };
 inline constexpr UIString generalShortNumbers { u"settings.general.shortNumbers", u"Short numbers" };
 inline constexpr UIString generalShortNumbersSubExample { u"settings.general.shortNumbers.sub.example", u"%1$@ instead of %2$@, so the item stays narrow next to the notch." };
@@ -416,11 +422,11 @@ inline constexpr UIString generalDistance { u"settings.general.distance", u"Dist
 inline constexpr UIString generalWeekStart { u"settings.general.weekStart", u"Week starts on" };
 inline constexpr UIString generalWeekStartSystem { u"settings.general.weekStart.system", u"%@ (System)" };
 inline constexpr UIString generalSectionLanguage { u"settings.general.section.language", u"Language" };
-inline constexpr UIString generalLanguage { u"settings.general.language", u"Language" };
+inline constexpr UIString generalLanguage { u"settings.general.language", u"App language" };
 inline constexpr UIString generalLanguageSystem { u"settings.general.language.system", u"System (%@)" };
-inline constexpr UIString generalLanguageFootnote { u"settings.general.language.footnote", u"The new language applies to every window at once." };
+inline constexpr UIString generalLanguageFootnote { u"settings.general.language.footnote", u"The app, its widgets and the menu bar switch at once. Menus and Feedback follow the next time Stridelog opens." };
 inline constexpr UIString generalQuit { u"settings.general.quit", u"Quit Stridelog" };
-inline constexpr UIString generalQuitSub { u"settings.general.quit.sub", u"Counting stops until Stridelog opens again." };
+inline constexpr UIString generalQuitSub { u"settings.general.quit.sub", u"Nothing is counted until you open Stridelog again." };
 inline constexpr UIString generalQuitButton { u"settings.general.quit.button", u"Quit" };
 inline constexpr UIString displaysUseDetectedTitle { u"settings.displays.useDetected.title", u"Use detected size" };
 inline constexpr UIString displaysUseDetectedOn { u"settings.displays.useDetected.on", u"Read from the display itself." };
@@ -536,6 +542,9 @@ inline constexpr UIString cardFooter { u"share.card.footer", u"Counted with Stri
 inline constexpr UIString cardA11y { u"share.card.a11y", u"%1$@: %2$@, %3$@" };
 inline constexpr UIString savePanelTitle { u"share.save.panel.title", u"Save Card Image" };
 inline constexpr UIString savePanelFilename { u"share.save.panel.filename", u"Stridelog %@" };
+inline constexpr UIString menuCopy { u"share.menu.copy", u"Copy Image" };
+inline constexpr UIString menuSaveAs { u"share.menu.saveAs", u"Save As…" };
+inline constexpr UIString menuOpen { u"share.menu.open", u"Open in Default Viewer" };
 } // namespace Share
 
 // The challenge texts whose English says what is true on this desktop (the
@@ -568,6 +577,10 @@ inline constexpr UIString storeRestoredTitle { u"error.store.restored.title", u"
 inline constexpr UIString storeRestoredMessage { u"error.store.restored.message", u"Stridelog found a damaged data file and restored yesterday’s backup. Counts from up to one day may be missing." };
 inline constexpr UIString storeFreshTitle { u"error.store.fresh.title", u"Your data file was damaged" };
 inline constexpr UIString storeFreshMessage { u"error.store.fresh.message", u"Stridelog couldn’t restore it, so it started a new one. The damaged file is kept in Stridelog’s data folder." };
+inline constexpr UIString storeSalvagedTitle { u"error.store.salvaged.title", u"Your data was repaired" };
+inline constexpr UIString storeSalvagedMessage { u"error.store.salvaged.message", u"Stridelog found a damaged data file and kept everything it could still read from it. The damaged file is kept in Stridelog’s data folder." };
+inline constexpr UIString storeNotFileTitle { u"error.store.notFile.title", u"Stridelog can’t save your counts" };
+inline constexpr UIString storeNotFileMessage { u"error.store.notFile.message", u"Something other than a file, such as a folder or a link, stands where Stridelog keeps its data file in its data folder. Stridelog keeps counting and saves everything as soon as a file can be made there again." };
 inline constexpr UIString storeNewerTitle { u"error.store.newer.title", u"Your data was saved by a newer version" };
 inline constexpr UIString storeNewerMessage { u"error.store.newer.message", u"Stridelog is showing it read-only and won’t change it. Update Stridelog to keep counting." };
 inline constexpr UIString storeContainerTitle { u"error.store.container.title", u"Stridelog can’t open its data folder" };

@@ -18,6 +18,7 @@
 #include "StridelogUI/Render/RenderMode.h"
 #include "StridelogUI/Foundation/Theme.h"
 #include "StridelogUI/Providers/KeyboardActions.h"
+#include "StridelogFeatures/Texts/ReleaseNotes.h"
 
 #include <QColor>
 #include <QEvent>
@@ -64,6 +65,9 @@ struct ViewEnvironment {
     std::shared_ptr<const WidgetPreviews> widgetPreviews;
     // What keyboard views trigger; by default no effects and nothing deleted.
     KeyboardActions keyboardActions = KeyboardActions::none();
+    // The application's release notes (the Updates pane and What's New read
+    // them); none by default.
+    ReleaseNotes releaseNotes;
 
     // Built on every read from the appearance and the contrast preference.
     StridelogTheme theme() const { return StridelogTheme(colorScheme, displayPreferences.contrast); }

@@ -144,16 +144,23 @@ QString HeatMapScreenText::summary() const
     using namespace UIStrings::HeatMap;
     const bool clicks = model_.map.layer == HeatLayer::clicks;
     const std::optional<HeatMapScreenModel::SummaryAreas> areas = model_.summaryAreas();
+    const bool unreadable = model_.map.unreadableGrids > 0;
     if (areas && !model_.map.isEmpty) {
+        QString text;
         if (!areas->then.empty()) {
             QStringList phrases;
             for (const HeatArea area : areas->then)
                 phrases.push_back(areaPhrase(area));
-            return format(clicks ? summaryClicks : summaryMovement,
+            text = format(clicks ? summaryClicks : summaryMovement,
                 { areaName(areas->lead), displayName(), formatAndList(phrases, locale_) });
+        } else {
+            text = format(clicks ? summaryClicksOne : summaryMovementOne, { areaName(areas->lead), displayName() });
         }
-        return format(clicks ? summaryClicksOne : summaryMovementOne, { areaName(areas->lead), displayName() });
+        // A sum that lacks damaged days says so.
+        return unreadable ? text + u' ' + format(summaryPartlyUnreadable) : text;
     }
+    if (unreadable)
+        return format(summaryUnreadable);
     return format(clicks ? summaryEmptyClicks : summaryEmptyMovement);
 }
 

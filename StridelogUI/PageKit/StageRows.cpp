@@ -50,7 +50,7 @@ void TextView::setText(const QString& text)
 orv::ORVTextBlock TextView::block() const
 {
     return orv::ORVTextBlock(text_, orv::ORVFonts::system(style_.points, style_.weight),
-        environment().theme().ink(style_.ink), style_.alignment, style_.maxLines);
+        style_.color.value_or(environment().theme().ink(style_.ink)), style_.alignment, style_.maxLines);
 }
 
 int TextView::heightForWidth(int width) const

@@ -114,6 +114,19 @@ void TabbedPaneBase::showTab(const QString& headline, const QString& subline, QW
     updateGeometry();
 }
 
+int TabbedPaneBase::naturalHeight(int width) const
+{
+    const QWidget* header = layout()->itemAt(0)->widget();
+    const int headerHeight = header->hasHeightForWidth() ? header->heightForWidth(width) : header->sizeHint().height();
+    const int column = int(StridelogPaneMetrics::columnWidth(width));
+    int body = 0;
+    if (accessory_)
+        body += accessory_->sizeHint().height() + kAccessoryGap;
+    if (content_)
+        body += content_->hasHeightForWidth() ? content_->heightForWidth(column) : content_->sizeHint().height();
+    return headerHeight + kBodyGap + 12 + body + 36;
+}
+
 void TabbedPaneBase::paintEvent(QPaintEvent*)
 {
     const ViewEnvironment& env = environment();

@@ -51,6 +51,9 @@ public:
     StageScroll* scroll() const { return scroll_; }
     // The width the column is given at the pane's current width.
     double columnWidth() const { return StridelogPaneMetrics::columnWidth(width()); }
+    // The height that shows the heading, tab bar and the whole content
+    // without scrolling at `width` (still images of a pane on its own).
+    int naturalHeight(int width) const;
 
     static constexpr double topFade = 14;
     static constexpr double bottomFade = 18;

@@ -3,8 +3,11 @@
 #include "StridelogUI/Render/ComponentsRenderScenes.h"
 #include "StridelogUI/Render/HeatMapRenderScenes.h"
 #include "StridelogUI/Render/HistoryRenderScenes.h"
+#include "StridelogUI/Render/OnboardingRenderScenes.h"
 #include "StridelogUI/Render/PickerRenderScenes.h"
 #include "StridelogUI/Render/PopoverRenderScenes.h"
+#include "StridelogUI/Render/SettingsRenderScenes.h"
+#include "StridelogUI/Render/ShareRenderScenes.h"
 #include "StridelogUI/Render/StageRenderScenes.h"
 #include "StridelogUI/Render/WindowRenderScenes.h"
 #include "StridelogUI/WidgetsPage/WidgetsPage.h"
@@ -26,9 +29,15 @@ std::vector<RenderScene> all(const UIFixtures& fixtures)
         scenes.push_back(std::move(scene));
     for (RenderScene& scene : HeatMapRenderScenes::all(fixtures))
         scenes.push_back(std::move(scene));
+    for (RenderScene& scene : OnboardingRenderScenes::all(fixtures))
+        scenes.push_back(std::move(scene));
     for (RenderScene& scene : WindowRenderScenes::pseudoScenes(fixtures))
         scenes.push_back(std::move(scene));
+    for (RenderScene& scene : SettingsRenderScenes::all(fixtures))
+        scenes.push_back(std::move(scene));
     for (RenderScene& scene : WidgetsRenderScenes::all(fixtures))
+        scenes.push_back(std::move(scene));
+    for (RenderScene& scene : ShareRenderScenes::all(fixtures))
         scenes.push_back(std::move(scene));
     // The sheet of every basic control comes after every other family.
     for (RenderScene& scene : ComponentsRenderScenes::all())

@@ -9,13 +9,22 @@
 #   same-work-floor  the least that does Stridelog's work: the pointer polled
 #                    at the engine's cadence (50 ms while input arrives, 0.5 s
 #                    after 2 s without), raw buttons, wheel steps and keys
-# Each program runs RUNS times (default 5), the programs taking turns; each
+# Each program runs RUNS times (default 7), the programs taking turns; each
 # run measures the CPU seconds of the program and its children over the
-# driven stretch and their peak RSS, and checks the program's own counts of
-# clicks, wheel steps and key presses against what the driver made (a
+# driven stretch, their wake-ups per second (times a thread was put on a
+# processor, from /proc/<pid>/task/*/schedstat), their peak RSS and their
+# RSS after five seconds without input, and checks the program's own counts
+# of clicks, wheel steps and key presses against what the driver made (a
 # program that misses input is marked, so it cannot win). Stridelog's counts
 # are read from its store after it quits; it runs with keyboard counting on
-# and no window open. Prints medians and ranges and the machine's load.
+# and no window open. Prints medians with their min-max spread, the ratios
+# to the floor and to Workrave, and the machine's load before, during and
+# after: a ratio measured beside builds flatters the heavier program, so a
+# load above 2 is flagged and the comparison should be repeated.
+#
+# Then, unless REST_SECONDS is 0, the at-rest comparison: Stridelog and the
+# floor each run REST_SECONDS (default 600) without any input, and their CPU
+# seconds over that stretch and their wake-ups per second are printed.
 #
 #   cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release
 #   cmake --build build/release --target stridelog xi2-raw-counter same-work-floor xtest-drive
@@ -30,7 +39,8 @@ set -euo pipefail
 
 build=${1:-build/release}
 seconds=${2:-60}
-runs=${RUNS:-5}
+runs=${RUNS:-7}
+rest_seconds=${REST_SECONDS:-600}
 program_core=${PROGRAM_CORE:-6}
 driver_core=${DRIVER_CORE:-7}
 bin="$build/bench/OdometerPlatform"
@@ -89,6 +99,27 @@ hwm_of() {
   done
   echo $total
 }
+# Times the threads of a process and its descendants were put on a processor.
+wakeups_of() {
+  local total=0 pid task
+  for pid in $(pgrep -g "$(ps -o pgid= "$1" | tr -d ' ')" 2>/dev/null || echo "$1"); do
+    for task in /proc/"$pid"/task/*; do
+      [ -r "$task/schedstat" ] || continue
+      total=$((total + $(awk '{ print $3 }' "$task/schedstat")))
+    done
+  done
+  echo $total
+}
+# Resident set of a process and its descendants now, in KiB.
+rss_of() {
+  local total=0 pid
+  for pid in $(pgrep -g "$(ps -o pgid= "$1" | tr -d ' ')" 2>/dev/null || echo "$1"); do
+    [ -r "/proc/$pid/status" ] || continue
+    total=$((total + $(awk '/^VmRSS:/ { print $2 }' "/proc/$pid/status")))
+  done
+  echo $total
+}
+load1() { cut -d' ' -f1 /proc/loadavg; }
 wait_gone() {
   for _ in $(seq 200); do kill -0 "$1" 2>/dev/null || return 0; sleep 0.05; done
   kill -KILL "$1" 2>/dev/null || true
@@ -96,13 +127,16 @@ wait_gone() {
 field() { awk -v k="$2" '{ for (i = 1; i < NF; ++i) if ($i == k) { print $(i + 1); exit } }' <<<"$1"; }
 
 hz=$(getconf CLK_TCK)
+load_before=$(load1)
 echo "load before: $(uptime)"
 echo "each program $runs times, ${seconds} s of input each; program on core $program_core, server and driver on $driver_core"
 results="$root/results"
 : >"$results"
 
+# one_run NAME RUN MODE: MODE "drive" gives the program the script's input
+# for `seconds`; "rest" leaves it alone for `rest_seconds`.
 one_run() {
-  local name=$1 run=$2 work="$root/$1-$2"
+  local name=$1 run=$2 mode=$3 work="$root/$1-$2-$3"
   mkdir -p "$work/home" "$work/runtime" && chmod 700 "$work/runtime"
   exec 3>"$work/display"
   taskset -c "$driver_core" Xvfb -displayfd 3 -screen 0 1920x1080x24 -dpi 96 -nolisten tcp >"$work/xvfb.log" 2>&1 &
@@ -129,11 +163,24 @@ one_run() {
       *) setsid taskset -c "$program_core" "$bin/$name" >"$work/out" 2>"$work/err" & pid=$! ;;
     esac
     sleep 3 # everything settles before the measured stretch
-    local before after drive counts
+    local before after wakes_before wakes_after drive counts load span
+    load=$(load1)
     before=$(ticks_of $pid)
-    drive=$(taskset -c "$driver_core" "$bin/xtest-drive" "$seconds")
+    wakes_before=$(wakeups_of $pid)
+    if [ "$mode" = drive ]; then
+      span=$seconds
+      drive=$(taskset -c "$driver_core" "$bin/xtest-drive" "$seconds")
+    else
+      span=$rest_seconds
+      sleep "$rest_seconds"
+      drive="moves 0 clicks 0 steps 0 keys 0"
+    fi
     after=$(ticks_of $pid)
+    wakes_after=$(wakeups_of $pid)
     local hwm; hwm=$(hwm_of $pid)
+    # Idle: five seconds after the last input.
+    [ "$mode" = drive ] && sleep 5
+    local idle; idle=$(rss_of $pid)
     case $name in
       stridelog) kill -TERM $pid ;;
       # Only a quit of its own writes its statistics.
@@ -157,46 +204,81 @@ one_run() {
         ;;
       *) counts=$(cat "$work/out") ;;
     esac
-    local check=ok key
+    local check=ok key checked=0
     drive="$drive presses $(( $(field "$drive" clicks) + $(field "$drive" steps) ))"
     for key in clicks steps presses keys; do
       local want got; want=$(field "$drive" $key); got=$(field "$counts" $key)
       [ -z "$got" ] && continue # a count the program does not keep
+      checked=$((checked + 1))
       [ "$got" = "$want" ] || check="MISSED $key $got of $want"
     done
-    echo "$name $run $((after - before)) $hwm $check" >>"$results"
-    printf '%-16s run %d: cpu %s s, peak RSS %s MiB, counted: %s (driver: %s) %s\n' "$name" "$run" \
-      "$(awk -v t=$((after - before)) -v hz="$hz" 'BEGIN { printf "%.2f", t / hz }')" \
-      "$(awk -v k="$hwm" 'BEGIN { printf "%.1f", k / 1024 }')" "$counts" "$drive" "$check"
+    [ "$checked" -gt 0 ] || check="UNCHECKED"
+    local per_second; per_second=$(awk -v w=$((wakes_after - wakes_before)) -v s="$span" 'BEGIN { printf "%.1f", w / s }')
+    echo "$mode $name $run $((after - before)) $hwm $idle $per_second $load $check" >>"$results"
+    printf '%-5s %-16s run %d: cpu %s s, %s wake-ups/s, peak RSS %s MiB, idle RSS %s MiB, load %s, counted: %s (driver: %s) %s\n' \
+      "$mode" "$name" "$run" "$(awk -v t=$((after - before)) -v hz="$hz" 'BEGIN { printf "%.2f", t / hz }')" "$per_second" \
+      "$(awk -v k="$hwm" 'BEGIN { printf "%.1f", k / 1024 }')" "$(awk -v k="$idle" 'BEGIN { printf "%.1f", k / 1024 }')" \
+      "$load" "$counts" "$drive" "$check"
   )
   kill $xvfb 2>/dev/null || true
   wait $xvfb 2>/dev/null || true
 }
 
+# summary MODE: one line per program, medians with their min-max spread.
+summary() {
+  local mode=$1 name
+  printf '%-16s %22s %16s %20s %20s %s\n' program "cpu s median (range)" "wake-ups/s" "peak RSS MiB" "idle RSS MiB" "counts"
+  for name in "${programs[@]}"; do
+    awk -v m="$mode" -v n="$name" -v hz="$hz" '
+      $1 == m && $2 == n { ++c; cpu[c] = $4 / hz; rss[c] = $5 / 1024; idle[c] = $6 / 1024; wake[c] = $7
+                           if ($9 != "ok") bad = $9 }
+      function sort(a, n,   i, j, t) {
+        for (i = 1; i <= n; ++i) for (j = i + 1; j <= n; ++j) if (a[j] < a[i]) { t = a[i]; a[i] = a[j]; a[j] = t }
+      }
+      function median(a, n) { sort(a, n); return n % 2 ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2 }
+      function spread(a, n, f) { sort(a, n); return sprintf(f, a[1], a[n]) }
+      END {
+        if (!c) exit
+        printf "%-16s %8.2f (%s) %6.1f (%s) %6.1f (%s) %6.1f (%s) %s\n", n,
+          median(cpu, c), spread(cpu, c, "%.2f-%.2f"), median(wake, c), spread(wake, c, "%.1f-%.1f"),
+          median(rss, c), spread(rss, c, "%.0f-%.0f"), median(idle, c), spread(idle, c, "%.0f-%.0f"),
+          m == "rest" ? "no input" : (bad ? "MISSED INPUT" : "all checked")
+      }' "$results"
+  done
+}
+median_of() { awk -v n="$1" '$1 == n { print $2 }' "$2"; }
+loads() { awk -v m="$1" '$1 == m { if (lo == "" || $8 < lo) lo = $8; if (hi == "" || $8 > hi) hi = $8 } END { printf "%s-%s", lo, hi }' "$results"; }
+
 for run in $(seq "$runs"); do
-  for name in "${programs[@]}"; do one_run "$name" "$run"; done
+  for name in "${programs[@]}"; do one_run "$name" "$run" drive; done
 done
 
+load_after=$(load1)
 echo "load after: $(uptime)"
 echo
-printf '%-16s %22s %22s %s\n' program "cpu s median (range)" "peak RSS MiB (range)" "counts"
-for name in "${programs[@]}"; do
-  awk -v n="$name" -v hz="$hz" '
-    $1 == n { cpu[++c] = $3 / hz; rss[c] = $4 / 1024; if ($5 != "ok") bad = 1 }
-    function median(a, n,   i, j, t) {
-      for (i = 1; i <= n; ++i) for (j = i + 1; j <= n; ++j) if (a[j] < a[i]) { t = a[i]; a[i] = a[j]; a[j] = t }
-      return n % 2 ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2
-    }
-    END {
-      lo = hi = cpu[1]; rlo = rhi = rss[1]
-      for (i = 1; i <= c; ++i) { if (cpu[i] < lo) lo = cpu[i]; if (cpu[i] > hi) hi = cpu[i]; if (rss[i] < rlo) rlo = rss[i]; if (rss[i] > rhi) rhi = rss[i] }
-      printf "%-16s %8.2f (%.2f-%.2f) %9.1f (%.1f-%.1f) %s\n", n, median(cpu, c), lo, hi, median(rss, c), rlo, rhi, bad ? "MISSED INPUT" : "all checked"
-    }' "$results"
-done | tee "$root/summary"
-median_of() { awk -v n="$1" '$1 == n { print $2 }' "$root/summary"; }
-floor=$(median_of same-work-floor)
-stride=$(median_of stridelog)
-awk -v s="$stride" -v f="$floor" 'BEGIN { if (f > 0) printf "stridelog / same-work floor: %.2f (goal at most 1.5)\n", s / f }'
+echo "with input (${seconds} s, $runs runs each, load $load_before before, $(loads drive) during, $load_after after):"
+summary drive | tee "$root/summary"
+floor=$(median_of same-work-floor "$root/summary")
+stride=$(median_of stridelog "$root/summary")
+awk -v s="$stride" -v f="$floor" 'BEGIN { if (f > 0) printf "stridelog / same-work floor: %.2f (goal at most 1.2)\n", s / f }'
 if grep -q '^workrave' "$root/summary"; then
-  awk -v s="$stride" -v w="$(median_of workrave)" 'BEGIN { if (w > 0) printf "stridelog / workrave: %.2f (goal below 1)\n", s / w }'
+  awk -v s="$stride" -v w="$(median_of workrave "$root/summary")" 'BEGIN { if (w > 0) printf "stridelog / workrave: %.2f (goal below 1)\n", s / w }'
+fi
+if awk -v a="$load_before" -v b="$load_after" -v d="$(loads drive)" 'BEGIN { split(d, r, "-"); exit !(a > 2 || b > 2 || r[2] > 2) }'; then
+  echo "LOAD ABOVE 2: the machine was not quiet; repeat the comparison"
+fi
+
+if [ "$rest_seconds" != 0 ]; then
+  rest_programs=()
+  for name in "${programs[@]}"; do
+    case $name in stridelog | same-work-floor) rest_programs+=("$name") ;; esac
+  done
+  echo
+  echo "at rest: ${rest_seconds} s without input, once each"
+  for name in "${rest_programs[@]}"; do one_run "$name" 1 rest; done
+  programs=("${rest_programs[@]}")
+  echo "at rest (${rest_seconds} s, load $(loads rest), $(load1) after):"
+  summary rest | tee "$root/rest"
+  awk -v s="$(median_of stridelog "$root/rest")" -v f="$(median_of same-work-floor "$root/rest")" \
+    'BEGIN { if (f > 0) printf "at rest, stridelog / same-work floor: %.2f (goal at most 1)\n", s / f }'
 fi

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace stridelog;
 namespace M = RawInputMapping;
 
@@ -143,4 +145,33 @@ TEST(XInputScrollSource, StartFailsWhileNoListenerCanRunAndLeavesItStopped)
     EXPECT_FALSE(source.isStarted());
     source.stop();
     EXPECT_FALSE(source.isStarted());
+}
+
+// A wheel step takes its place from the engine's last pointer reading while
+// that is at most one tick (and a little) old; an older one is not used (the
+// monitor here cannot ask the server, so its own answer is no place).
+TEST_F(ButtonMonitorFixture, WheelStepsTakeTheEnginesFreshPointerReading)
+{
+    struct Case {
+        Duration age;
+        bool taken;
+    };
+    for (const Case c : { Case { Duration::milliseconds(0), true }, Case { Duration::milliseconds(59), true },
+             Case { Duration::milliseconds(60), false }, Case { Duration::seconds(1), false } }) {
+        SCOPED_TRACE(c.age.toSeconds());
+        auto fresh = std::make_shared<FakeTime>(Instant(0), Duration::seconds(100));
+        auto sightingMonitor = std::make_shared<PointerButtonMonitor>(QStringLiteral(":no-such-display"), fresh);
+        auto sighting = std::make_shared<PointerSighting>();
+        sightingMonitor->setPointerSighting(sighting);
+        sightingMonitor->setScrollSink(mailbox);
+        sighting->record(QPointF(10, 20), Duration::seconds(100));
+        fresh->advance(c.age);
+        sightingMonitor->listener().dispatchForTesting(M::rawButtonPress, 4, 0);
+        const std::vector<ScrollSample> samples = mailbox->drain().scroll;
+        ASSERT_EQ(samples.size(), 1u);
+        if (c.taken)
+            EXPECT_EQ(samples[0].location, QPointF(10, 20));
+        else
+            EXPECT_TRUE(std::isnan(samples[0].location.x()));
+    }
 }

@@ -4,6 +4,7 @@
 // it, and a server that goes away under the sources.
 #include "OdometerPlatform/KeyCapture.h"
 #include "OdometerPlatform/PointerSources.h"
+#include "OdometerPlatform/RawInputListener.h"
 #include "OdometerPlatform/X11Connection.h"
 #include "OdometerPlatform/X11DisplayEnumerator.h"
 
@@ -239,4 +240,65 @@ TEST(X11ConnectionLoss, SourcesSurviveTheServerGoingAway)
     keys.stop();
     server.kill();
     X11Connection::setLostHandler(nullptr);
+}
+
+// The application's form: one listener thread and connection for the
+// buttons and the keys. Each source keeps its exact counts, the tap's
+// switches touch only the keys, and its end leaves the buttons counted.
+TEST_F(X11Fixture, OneSharedListenerCountsButtonsAndKeysExactly)
+{
+    auto raw = std::make_shared<RawInputListener>(QString());
+    auto monitor = std::make_shared<PointerButtonMonitor>(raw, time);
+    auto tap = std::make_unique<ListenOnlyKeyTap>(time, raw);
+    auto mailbox = std::make_shared<InputMailbox>();
+    XInputScrollSource scroll(monitor);
+    scroll.start(mailbox);
+    tap->start(mailbox, nullptr);
+    ASSERT_TRUE(tap->isRunning());
+    ASSERT_TRUE(monitor->isRunning());
+    ASSERT_TRUE(test::eventually([&] { return tap->isSettled(); }));
+    CounterClickSource clicks = CounterClickSource::reading(monitor->counters());
+
+    int64_t keys = 0;
+    size_t steps = 0;
+    auto drain = [&] {
+        InputMailbox::Pending pending = mailbox->drain();
+        keys += pending.keyPresses;
+        steps += pending.scroll.size();
+    };
+    input.moveTo(300, 300);
+    for (int i = 0; i < 3; ++i) {
+        input.click(1);
+        input.tapKey('a');
+        input.click(4);
+    }
+    ASSERT_TRUE(test::eventually([&] {
+        drain();
+        return clicks.counts().left == 3 && keys == 3 && steps == 3;
+    }));
+
+    // Keys off: buttons go on being counted on the same listener.
+    tap->setEnabled(false);
+    ASSERT_TRUE(test::eventually([&] { return tap->isSettled(); }));
+    input.tapKey('b');
+    input.click(1);
+    ASSERT_TRUE(test::eventually([&] { return clicks.counts().left == 4; }));
+    tap->setEnabled(true);
+    ASSERT_TRUE(test::eventually([&] { return tap->isSettled(); }));
+    input.tapKey('c');
+    input.click(1);
+    ASSERT_TRUE(test::eventually([&] {
+        drain();
+        return clicks.counts().left == 5 && keys == 4;
+    }));
+
+    // The tap stops and goes; the listener runs on for the buttons.
+    tap->stop();
+    tap.reset();
+    input.tapKey('d');
+    input.click(1);
+    ASSERT_TRUE(test::eventually([&] { return clicks.counts().left == 6; }));
+    drain();
+    EXPECT_EQ(keys, 4);
+    EXPECT_TRUE(monitor->isRunning());
 }

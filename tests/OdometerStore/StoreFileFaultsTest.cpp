@@ -18,6 +18,7 @@
 #include <random>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -69,6 +70,8 @@ enum class Outcome {
     inMemoryFileKept, // not damage: counted in memory, the file left exactly as it was
     restoredFromBackup, // damage: set aside, the backup restored
     freshWithCopyKept, // damage, no backup: a new store, the faulty file kept aside
+    salvagedWholeHistory, // damage that hides sound pages: set aside, every row taken over
+    notAFile, // no regular file: counted in memory, the user told, nothing at the place touched
 };
 
 struct FaultCase {
@@ -81,6 +84,7 @@ struct FaultCase {
 class FileFaults : public ::testing::TestWithParam<FaultCase> {
 public:
     TempDir dir;
+    TempDir outside; // a folder a link could lead to
     FaultyFileSystem fs;
     std::unique_ptr<SQLiteConnection> otherProcess; // holds a lock while opening runs
     std::vector<std::function<void()>> undo;
@@ -160,6 +164,41 @@ void headerChanged(FileFaults& f)
         file.write("X");
 }
 
+// One header byte set to a value no SQLite writes.
+void setHeaderByte(FileFaults& f, qint64 at, char value)
+{
+    QFile file(f.dbPath());
+    if (file.open(QIODevice::ReadWrite) && file.seek(at))
+        file.write(&value, 1);
+}
+void writeVersionChanged(FileFaults& f) { setHeaderByte(f, 18, 3); }
+void readVersionChanged(FileFaults& f) { setHeaderByte(f, 19, 7); }
+void schemaFormatChanged(FileFaults& f) { setHeaderByte(f, 47, 5); }
+
+// The history moves out of the way for something that is no regular file.
+QString moveHistoryAside(FileFaults& f)
+{
+    const QString aside = f.dir.file(QStringLiteral("aside.sqlite"));
+    QFile::rename(f.dbPath(), aside);
+    return aside;
+}
+void folderInItsPlace(FileFaults& f)
+{
+    moveHistoryAside(f);
+    QDir().mkdir(f.dbPath());
+}
+void pipeInItsPlace(FileFaults& f)
+{
+    moveHistoryAside(f);
+    ::mkfifo(QFile::encodeName(f.dbPath()).constData(), 0600);
+}
+void danglingLinkOutOfTheFolder(FileFaults& f)
+{
+    moveHistoryAside(f);
+    QFile::link(f.outside.file(QStringLiteral("elsewhere.sqlite")), f.dbPath());
+}
+void linkToTheHistory(FileFaults& f) { QFile::link(moveHistoryAside(f), f.dbPath()); }
+
 const FaultCase kFaults[] = {
     { "LockedByAnotherWriter", lockedByAnotherWriter, true, Outcome::inMemoryFileKept },
     { "WriteProtectedFile", writeProtectedFile, true, Outcome::inMemoryFileKept },
@@ -173,6 +212,13 @@ const FaultCase kFaults[] = {
     { "AnotherProgramsDatabase", anotherProgramsDatabase, true, Outcome::restoredFromBackup },
     { "EmptiedWithoutBackup", emptied, false, Outcome::freshWithCopyKept },
     { "GarbageWithoutBackup", garbage, false, Outcome::freshWithCopyKept },
+    { "WriteVersionChanged", writeVersionChanged, true, Outcome::salvagedWholeHistory },
+    { "ReadVersionChanged", readVersionChanged, true, Outcome::salvagedWholeHistory },
+    { "SchemaFormatChanged", schemaFormatChanged, true, Outcome::salvagedWholeHistory },
+    { "FolderInItsPlace", folderInItsPlace, true, Outcome::notAFile },
+    { "PipeInItsPlace", pipeInItsPlace, true, Outcome::notAFile },
+    { "DanglingLinkOutOfTheFolder", danglingLinkOutOfTheFolder, true, Outcome::notAFile },
+    { "LinkToTheHistory", linkToTheHistory, true, Outcome::notAFile },
 };
 
 TEST_P(FileFaults, OpeningNeverCostsTheHistory)
@@ -194,7 +240,8 @@ TEST_P(FileFaults, OpeningNeverCostsTheHistory)
     fault.fault(*this);
     if (IsSkipped())
         return;
-    const QByteArray faultyBytes = readBytes(dbPath());
+    const QByteArray faultyBytes = fault.outcome == Outcome::notAFile ? QByteArray() : readBytes(dbPath());
+    const QByteArray asideBytes = readBytes(dir.file(QStringLiteral("aside.sqlite")));
     const QByteArray backupBytes = readBytes(backupPath());
 
     StoreLogCapture log;
@@ -230,6 +277,29 @@ TEST_P(FileFaults, OpeningNeverCostsTheHistory)
         EXPECT_GE(log.count(QStringLiteral("repair restored store-2025-03-13.sqlite")), 1)
             << lines.join(u'\n').toStdString();
         break;
+    case Outcome::salvagedWholeHistory:
+        EXPECT_FALSE(opened.health.inMemory);
+        EXPECT_EQ(opened.health.corruptionNotice, CorruptionNotice::salvaged());
+        EXPECT_EQ(StoreRecovery::historyRows(*opened.db), kFileHistory);
+        EXPECT_TRUE(opened.db->isWritable());
+        ASSERT_EQ(quarantined().size(), 1);
+        EXPECT_TRUE(readBytes(backups() + u'/' + quarantined().front()) == faultyBytes);
+        EXPECT_TRUE(readBytes(backupPath()) == backupBytes) << "the backup was changed";
+        break;
+    case Outcome::notAFile: {
+        EXPECT_TRUE(opened.health.inMemory);
+        EXPECT_TRUE(opened.health.fileNotRegular);
+        EXPECT_TRUE(opened.fileUnavailable);
+        EXPECT_FALSE(opened.health.corruptionNotice);
+        EXPECT_TRUE(quarantined().isEmpty());
+        EXPECT_EQ(StoreOpener::entryAt(dbPath()), StoreOpener::Entry::other);
+        EXPECT_TRUE(QDir(outside.path()).isEmpty()) << "a file was made where a link led";
+        EXPECT_TRUE(readBytes(dir.file(QStringLiteral("aside.sqlite"))) == asideBytes) << "the linked file was changed";
+        // Nor does a later attempt open it.
+        EXPECT_FALSE(opener().openFileIfUsable());
+        EXPECT_TRUE(QDir(outside.path()).isEmpty());
+        break;
+    }
     case Outcome::freshWithCopyKept:
         EXPECT_FALSE(opened.health.inMemory);
         EXPECT_EQ(opened.health.corruptionNotice, CorruptionNotice::fresh());
@@ -292,6 +362,177 @@ TEST_P(FileFaultGoesAway, TheCountsHeldInMemoryReachTheFile)
 INSTANTIATE_TEST_SUITE_P(StoreFiles, FileFaultGoesAway,
     ::testing::Values(kFaults[0], kFaults[1], kFaults[2], kFaults[3]),
     [](const ::testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
+
+// Something that is no file stands at the database's place: the session
+// counts in memory and, once a file can be made there, its counts are saved.
+class NotAFileGoesAway : public FileFaults {
+public:
+    std::unique_ptr<OdometerStore> makeStore(bool checksPagesLater)
+    {
+        OdometerStore::Configuration configuration;
+        configuration.directory = dir.path();
+        configuration.naming = StoreNaming::release();
+        configuration.fileSystem = std::make_shared<DefaultFileSystem>();
+        configuration.time = std::make_shared<FakeTime>(kNow, Duration());
+        configuration.calendar = utcCalendar();
+        configuration.appVersion = QStringLiteral("1.0.0 (1)");
+        configuration.checksPagesLater = checksPagesLater;
+        return OdometerStore::create(configuration);
+    }
+    static StoreDelta sevenAndAHalfMetres()
+    {
+        StoreDelta delta;
+        HourBucket row;
+        row.hour = LocalHour::containing(kNow, utcCalendar());
+        row.display = DisplayKey(QStringLiteral("geo:1x1"));
+        row.distanceM = 7.5;
+        delta.buckets.push_back(row);
+        return delta;
+    }
+};
+
+TEST_P(NotAFileGoesAway, TheSessionsCountsReachTheFileMadeThere)
+{
+    {
+        StoreOpener::Opened opened = opener().open();
+        addHistory(*opened.db, kFileHistory);
+    }
+    GetParam().fault(*this);
+    std::unique_ptr<OdometerStore> store = makeStore(true);
+    const StoreHealth before = await(store->health());
+    EXPECT_TRUE(before.inMemory);
+    EXPECT_TRUE(before.fileNotRegular);
+    await(store->apply(sevenAndAHalfMetres(), ApplyReason::periodic));
+
+    const QFileInfo entry(dbPath());
+    if (entry.isDir() && !entry.isSymLink())
+        QDir().rmdir(dbPath());
+    else
+        QFile::remove(dbPath());
+    await(store->apply(sevenAndAHalfMetres(), ApplyReason::quit));
+    const StoreHealth after = await(store->health());
+    EXPECT_FALSE(after.inMemory);
+    EXPECT_FALSE(after.fileNotRegular);
+    store.reset();
+
+    EXPECT_TRUE(QDir(outside.path()).isEmpty());
+    SQLiteConnection file(dbPath(), true, false);
+    EXPECT_DOUBLE_EQ(*file.queryFirst(QStringLiteral("SELECT distance_m FROM hour_bucket WHERE local_day = '2025-03-14'"),
+                         {}, [](Statement& r) { return r.real(0); }),
+        15.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(StoreFiles, NotAFileGoesAway,
+    ::testing::Values(kFaults[15], kFaults[16], kFaults[17], kFaults[18]),
+    [](const ::testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
+
+// Damage inside the pages, which opening no longer reads: the check that
+// follows once counting runs finds it, repairs the file as opening would
+// and keeps what the session counted.
+class LaterCheck : public NotAFileGoesAway { };
+
+TEST_F(LaterCheck, FindsDamagedPagesRepairsAndKeepsCounting)
+{
+    {
+        StoreOpener::Opened opened = opener().open();
+        addHistory(*opened.db, kFileHistory);
+    }
+    {
+        SQLiteConnection source(QStringLiteral(":memory:"), false, true);
+        Migrations::run(source, 3);
+        addHistory(source, kBackupHistory);
+        fs.createDirectory(backups());
+        Statement vacuum(QStringLiteral("VACUUM INTO ?1"), source);
+        vacuum.run({ backupPath() });
+    }
+    // The last page (a page of hour rows) overwritten: the header and the
+    // schema still read.
+    QByteArray bytes = readBytes(dbPath());
+    const qsizetype pageSize = 4096;
+    ASSERT_GE(bytes.size(), 3 * pageSize);
+    for (qsizetype i = bytes.size() - pageSize; i < bytes.size(); ++i)
+        bytes[i] = char(0xA5);
+    writeBytes(dbPath(), bytes);
+
+    StoreLogCapture log;
+    std::unique_ptr<OdometerStore> store = makeStore(true);
+    EXPECT_FALSE(await(store->health()).corruptionNotice) << "opening read every page";
+    EXPECT_TRUE(await(store->checkWholeFile()));
+    const StoreHealth health = await(store->health());
+    EXPECT_FALSE(health.inMemory);
+    ASSERT_TRUE(health.corruptionNotice);
+    EXPECT_EQ(quarantined().size(), 1);
+    EXPECT_GE(log.count(QStringLiteral("integrity_check failed")), 1) << log.lines().join(u'\n').toStdString();
+
+    // Counting goes on into the repaired file, and a second check finds it sound.
+    await(store->apply(sevenAndAHalfMetres(), ApplyReason::periodic));
+    EXPECT_FALSE(await(store->checkWholeFile()));
+    store.reset();
+    SQLiteConnection file(dbPath(), true, false);
+    EXPECT_GE(StoreRecovery::historyRows(file), kBackupHistory + 1);
+}
+
+// A one-byte change in a day text of the hour rows that quick_check cannot
+// see (the pages stay well formed) but that hides rows from the reads by day,
+// found by trying the digits of the b-tree pages on a scratch copy.
+QByteArray dayTextDamageQuickCheckMisses(const QByteArray& good, const QString& scratch)
+{
+    constexpr qsizetype pageSize = 4096;
+    for (qsizetype page = good.size() / pageSize - 1; page >= 1; --page) {
+        const qsizetype start = page * pageSize;
+        if (good[start] != char(0x0A)) // index and WITHOUT ROWID leaf pages
+            continue;
+        for (qsizetype at = start + pageSize - 1; at > start; --at) {
+            if (good[at] < '0' || good[at] > '8')
+                continue;
+            QByteArray damaged = good;
+            damaged[at] = char(damaged[at] + 1);
+            writeBytes(scratch, damaged);
+            try {
+                SQLiteConnection db(scratch, true, false);
+                if (db.quickCheck() && !db.integrityCheck())
+                    return damaged;
+            } catch (const SQLiteError&) {
+            }
+        }
+    }
+    return {};
+}
+
+TEST_F(LaterCheck, FindsADamagedDayTextThatQuickCheckCannotSee)
+{
+    {
+        StoreOpener::Opened opened = opener().open();
+        addHistory(*opened.db, kFileHistory);
+        opened.db->execute(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    }
+    const QByteArray damaged = dayTextDamageQuickCheckMisses(readBytes(dbPath()), dir.file(QStringLiteral("scratch")));
+    ASSERT_FALSE(damaged.isEmpty());
+    QFile::remove(dir.file(QStringLiteral("scratch")));
+    writeBytes(dbPath(), damaged);
+
+    std::unique_ptr<OdometerStore> store = makeStore(true);
+    EXPECT_TRUE(await(store->checkWholeFile()));
+    const StoreHealth health = await(store->health());
+    EXPECT_EQ(health.corruptionNotice, CorruptionNotice::salvaged());
+    ASSERT_EQ(quarantined().size(), 1);
+    EXPECT_TRUE(readBytes(backups() + u'/' + quarantined().front()) == damaged);
+    store.reset();
+    SQLiteConnection file(dbPath(), true, false);
+    EXPECT_TRUE(file.integrityCheck());
+}
+
+TEST_F(LaterCheck, ASoundFileIsLeftAlone)
+{
+    {
+        StoreOpener::Opened opened = opener().open();
+        addHistory(*opened.db, kFileHistory);
+    }
+    std::unique_ptr<OdometerStore> store = makeStore(true);
+    EXPECT_FALSE(await(store->checkWholeFile()));
+    EXPECT_EQ(await(store->health()), StoreHealth::healthy());
+    EXPECT_TRUE(quarantined().isEmpty());
+}
 
 } // namespace
 

@@ -75,6 +75,43 @@ TEST_F(StoreReadsTest, AnUnreadableHeatBlobIsLoggedAndSkipped)
     both.add(2, 10);
     EXPECT_EQ(await(store->heat(allDays(), DisplayKey(kA), HeatLayer::movement)), both);
     EXPECT_EQ(log.count(QStringLiteral("unreadable heat_day blob: HeatGridCodec.Error.")), 3);
+
+    // Told apart from a grid that is not stored, and counted once per blob
+    // in the health however often it is read.
+    EXPECT_EQ(await(store->heatReading(dayKey("2026-03-15"), DisplayKey(kA), HeatLayer::movement)),
+        (HeatReading { std::nullopt, 1 }));
+    EXPECT_EQ(await(store->heatReading(dayKey("2026-03-18"), DisplayKey(kA), HeatLayer::movement)),
+        (HeatReading { std::nullopt, 0 }));
+    EXPECT_EQ(await(store->heatReading(allDays(), DisplayKey(kA), HeatLayer::movement)), (HeatReading { both, 2 }));
+    EXPECT_EQ(health().unreadableHeatGrids, 2);
+}
+
+// A grid cut by its last byte, or whose stream is no valid DEFLATE although a
+// lenient decoder would inflate it, is unreadable: it never shows as a map.
+TEST_F(StoreReadsTest, DamagedGridStreamsAreUnreadable)
+{
+    HeatGrid grid;
+    for (int cell = 0; cell < HeatGrid::cellCount; cell += 7)
+        grid.add(cell, uint16_t(cell % 300 + 1));
+    const QByteArray good = HeatGridCodec::encode(grid);
+    // The header, then a stream that inflates to 2,880 zero bytes through
+    // length symbol 286, which no valid stream holds.
+    const QByteArray lengthSymbol286 = good.left(4) + QByteArray::fromHex("63180363600c8c81313006c6c018180363600c100d00");
+    const struct {
+        const char* name;
+        QByteArray blob;
+    } cases[] = {
+        { "lastByteCut", good.left(good.size() - 1) },
+        { "lengthSymbol286", lengthSymbol286 },
+    };
+    seedDisplay();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        plant(QStringLiteral("DELETE FROM heat_day"));
+        plant(QStringLiteral("INSERT INTO heat_day VALUES ('2026-03-15', 1, 0, x'%1')").arg(QString::fromLatin1(c.blob.toHex())));
+        EXPECT_EQ(await(store->heatReading(dayKey("2026-03-15"), DisplayKey(kA), HeatLayer::movement)),
+            (HeatReading { std::nullopt, 1 }));
+    }
 }
 
 TEST_F(StoreReadsTest, DisplayRowsAreNeverDroppedAndGetTheirFallbacks)

@@ -124,6 +124,19 @@ TEST(DeflateBlock, StreamsCrossBetweenTheTwoForms)
     }
 }
 
+// Dynamic-Huffman blocks (255 literals of 8 bits, two of 9, two distance
+// codes of 1 bit) written bit by bit: the first valid, the other two with
+// code-length repeats that no valid stream holds.
+constexpr char kValidDynamic[] = "05e105401000000020a8aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa05ff01";
+constexpr char kRepeatFirst[] = "05e1054010000000208caaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa6ac17f";
+constexpr char kRepeatOverrun[] = "05e105401000000020a8aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaac5fc07";
+
+TEST(DeflateBlock, HandWrittenDynamicBlockIsValid)
+{
+    std::vector<char> out(16);
+    EXPECT_EQ(deflate::decompressInto(QByteArray::fromHex(kValidDynamic), out), 0);
+}
+
 DeflateErrorCode blockDecodeError(QByteArrayView blob, std::size_t room)
 {
     std::vector<char> out(room);
@@ -157,7 +170,17 @@ INSTANTIATE_TEST_SUITE_P(Table, DeflateBadBlock,
         BadBlockRow{"outputOneByteTooLong", deflate::compress(QByteArray(2881, 'x')), 2880,
             DeflateErrorCode::outputTooLarge},
         BadBlockRow{"reservedBlockType", QByteArray::fromHex("07"), 100, DeflateErrorCode::corruptStream},
-        BadBlockRow{"zlibWrapped", QByteArray::fromHex("789c4b4c4a0600024d0127"), 100, DeflateErrorCode::corruptStream}),
+        BadBlockRow{"zlibWrapped", QByteArray::fromHex("789c4b4c4a0600024d0127"), 100, DeflateErrorCode::corruptStream},
+        // Fixed Huffman: the literal 'a', then length symbol 286 or 287
+        // (no valid stream uses them), distance 1, end of block.
+        BadBlockRow{"lengthSymbol286", QByteArray::fromHex("4b1c0300"), 1000, DeflateErrorCode::corruptStream},
+        BadBlockRow{"lengthSymbol287", QByteArray::fromHex("4b1c0700"), 1000, DeflateErrorCode::corruptStream},
+        BadBlockRow{"distanceSymbol30", QByteArray::fromHex("4b043e00"), 1000, DeflateErrorCode::corruptStream},
+        // Dynamic Huffman: the code lengths open with "repeat the previous
+        // length", or a repeat runs past the last distance code.
+        BadBlockRow{"lengthRepeatFirst", QByteArray::fromHex(kRepeatFirst), 1000, DeflateErrorCode::corruptStream},
+        BadBlockRow{"lengthRepeatOverrun", QByteArray::fromHex(kRepeatOverrun), 1000,
+            DeflateErrorCode::corruptStream}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DeflateBlock, CompressRefusesOutputBeyondItsBuffer)

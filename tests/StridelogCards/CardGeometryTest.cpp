@@ -194,7 +194,7 @@ class Ruler : public testing::TestWithParam<RulerRow> { };
 
 TEST_P(Ruler, ProgressAndMarker)
 {
-    const auto g = LandmarkRuler::layout(GetParam().fraction, GetParam().width);
+    const auto g = cards::LandmarkRuler::layout(GetParam().fraction, GetParam().width);
     EXPECT_EQ(g.track, QRectF(0, 44, GetParam().width, 14));
     EXPECT_EQ(g.progress, GetParam().progress);
     EXPECT_NEAR(g.marker.center().x(), GetParam().markerCentre, 1e-9);
@@ -211,7 +211,7 @@ INSTANTIATE_TEST_SUITE_P(Fractions, Ruler,
 
 TEST(Ruler, TwentyOneTicksEveryFifthLonger)
 {
-    const auto g = LandmarkRuler::layout(0.3, 800);
+    const auto g = cards::LandmarkRuler::layout(0.3, 800);
     ASSERT_EQ(g.ticks.size(), 21u);
     for (size_t i = 0; i < 21; ++i) {
         EXPECT_DOUBLE_EQ(g.ticks[i].x, double(i) * 40) << i;

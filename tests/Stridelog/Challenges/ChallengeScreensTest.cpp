@@ -153,6 +153,13 @@ TEST(ChallengeCopyTablesTest, KeysAndLookups)
     EXPECT_EQ(ChallengeCopyTables::badgeCopy(QStringLiteral("click-right-100"))->format(), QStringLiteral("Second opinion"));
     EXPECT_FALSE(ChallengeCopyTables::badgeCopy(QStringLiteral("no-such-badge")));
     EXPECT_FALSE(ChallengeCopyTables::badgeCopyAlternate(QStringLiteral("no-such-badge")));
+    // Name, goal and earned line of one badge come from their own tables,
+    // which hold the same number of entries; whichever is asked first.
+    EXPECT_EQ(ChallengeCopyTables::badgeGoal(QStringLiteral("keys-400"))->key(), QStringLiteral("keyboard.badges.goal.keys400"));
+    EXPECT_EQ(ChallengeCopyTables::badgeCopyAlternate(QStringLiteral("click-right-100"))->key().section(u'.', 0, 1),
+        QStringLiteral("badges.earned"));
+    EXPECT_EQ(ChallengeCopyTables::badgeGoal(QStringLiteral("click-right-100"))->key().section(u'.', 0, 1),
+        QStringLiteral("badges.goal"));
     // Every badge of the catalogue has its three texts.
     for (const BadgeDefinition& badge : BadgeCatalog::bundled()) {
         EXPECT_TRUE(ChallengeCopyTables::badgeCopy(badge.id)) << qPrintable(badge.id);

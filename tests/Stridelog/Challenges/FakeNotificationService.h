@@ -28,6 +28,7 @@ public:
 
     std::vector<Notification> shown;
     int refuseNext = 0;
+    int capabilitiesAsked = 0;
     bool answersCapabilities = true;
 
     explicit FakeNotificationService(QDBusConnection connection)
@@ -50,6 +51,7 @@ public:
     bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override
     {
         if (message.member() == QLatin1String("GetCapabilities")) {
+            ++capabilitiesAsked;
             if (answersCapabilities)
                 connection.send(message.createReply(QStringList { QStringLiteral("actions"), QStringLiteral("body") }));
             return answersCapabilities; // unanswered: the caller times out

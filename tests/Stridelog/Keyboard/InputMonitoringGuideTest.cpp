@@ -89,7 +89,10 @@ TEST(InputMonitoringGuide, DescribesThePermissionInTheLanguageItWasOpenedWith)
     EXPECT_EQ(described.copy.title, QStringLiteral("«keyboard.guide.title»"));
     EXPECT_EQ(described.copy.steps.size(), 3);
     EXPECT_EQ(described.copy.stepLabel(1, 3, QStringLiteral("x")), QStringLiteral("«keyboard.guide.step.a11y»"));
-    EXPECT_EQ(described.grantKind, PermissionGrantKind::manualAdd);
+    // Turned on in Settings › Keyboard: no drag row, no file button.
+    EXPECT_EQ(described.grantKind, PermissionGrantKind::toggle);
+    // The button names what it opens.
+    EXPECT_EQ(described.copy.openPane, QStringLiteral("«common.button.openSystemSettings»"));
     EXPECT_TRUE(described.requiresRestart);
     EXPECT_EQ(described.fallbackURL, InputMonitoringGuide::fallbackPane());
 

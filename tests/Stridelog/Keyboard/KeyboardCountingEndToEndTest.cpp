@@ -1,7 +1,8 @@
 // Keyboard counting as a user meets it, under an X server: the composition
 // root over a real SQLite file with the real key source; the settings pane
 // turns counting on, the consent sheet is agreed to with a click, keys are
-// pressed through XTest, the Keyboard page and the Today box show them, the
+// pressed through XTest (no permission guide shows: an X11 session gives key
+// input at once), the Keyboard page and the Today box show them, the
 // pane turns counting off and the counts are deleted: the file then holds no
 // key hours. (That the other rows stay is the store's own test.)
 #include "KeyboardTestSupport.h"
@@ -9,6 +10,7 @@
 #include "../RootLaunch.h"
 
 #include "OdometerPlatform/KeyCapture.h"
+#include "PermissionGuide/Panel/GuidePanel.h"
 #include "Stridelog/Keyboard/KeyboardSettingsPane.h"
 #include "Stridelog/Keyboard/KeyboardSurfaces.h"
 #include "Stridelog/Keyboard/KeyboardTab.h"
@@ -22,6 +24,7 @@
 #include "StridelogUI/PageKit/StridelogSwitch.h"
 
 #include <QAccessible>
+#include <QApplication>
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -127,6 +130,8 @@ TEST_F(KeyboardCountingEndToEnd, TurnOnAgreeTypeSeeTurnOffDelete)
         consenting->consentSheet()->view()->turnOnButton()->click();
         ASSERT_TRUE(test::eventually([&] { return state() == Case::on; }));
     }
+    for (QWidget* window : QApplication::topLevelWidgets())
+        EXPECT_FALSE(dynamic_cast<GuidePanel*>(window) && window->isVisible()) << "a guide panel in an X11 session";
 
     // Type; the counts arrive.
     typeKeys(12);

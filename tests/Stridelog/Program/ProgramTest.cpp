@@ -395,5 +395,39 @@ TEST(ProgramTest, EachNewRepairNoticeIsShownOnce)
     EXPECT_EQ(repairAlerts(), 2);
 }
 
+// Damage opening cannot see, and something that is no file where the data
+// file belongs: each is told at launch, and counting goes on.
+TEST(ProgramTest, StoreFaultsFoundAtLaunchAreTold)
+{
+    const auto alertsAfterOneRun = [](ProgramHome& home) {
+        ProgramRun run(home);
+        EXPECT_TRUE(run.waitForLog(QStringLiteral("launched"))) << run.log().toStdString();
+        EXPECT_TRUE(run.log().contains(QStringLiteral("counting"))) << run.log().toStdString();
+        run.signal(SIGTERM);
+        EXPECT_EQ(run.waitForExit(), 0) << run.log().toStdString();
+        return home.alerts();
+    };
+    {
+        ProgramHome home;
+        QDir().mkpath(home.databasePath());
+        const QStringList alerts = alertsAfterOneRun(home);
+        ASSERT_EQ(alerts.size(), 1) << alerts.join(u'\n').toStdString();
+        EXPECT_TRUE(alerts.front().contains(QStringLiteral("can’t save your counts"))) << alerts.front().toStdString();
+    }
+    {
+        // The write version in the header set to one no SQLite writes.
+        ProgramHome home;
+        alertsAfterOneRun(home);
+        QFile file(home.databasePath());
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite) && file.seek(18));
+        file.write(QByteArray(1, '\x03'));
+        file.close();
+        const QStringList alerts = alertsAfterOneRun(home);
+        ASSERT_EQ(alerts.size(), 1) << alerts.join(u'\n').toStdString();
+        EXPECT_TRUE(alerts.front().contains(QStringLiteral("damaged")) || alerts.front().contains(QStringLiteral("repaired")))
+            << alerts.front().toStdString();
+    }
+}
+
 } // namespace
 } // namespace stridelog::test

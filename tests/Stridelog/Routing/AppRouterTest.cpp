@@ -13,6 +13,7 @@ class FakeShare final : public ShareHosting {
 public:
     void saveImage(const QByteArray&, const QString& name) override { saved.append(name); }
     void shareImage(const QByteArray& png, const QRectF&) override { shared.append(png); }
+    QCoro::Task<bool> saveCSV(const QString&, const CSVExportRequest&) override { co_return false; }
     QStringList saved;
     QList<QByteArray> shared;
 };

@@ -7,7 +7,7 @@
 #include "Stridelog/StatusItem/StatusItemController.h"
 #include "Stridelog/StatusItem/StatusItemHost.h"
 
-#include "FakeShellClock.h"
+#include "TestSupport/FakeShellClock.h"
 #include "FakeStatusNotifierWatcher.h"
 
 #include "ActivityModel/Calendar/TimeSource.h"

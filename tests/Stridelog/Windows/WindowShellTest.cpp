@@ -5,7 +5,7 @@
 #include "Stridelog/Windows/TextFocusGuard.h"
 #include "Stridelog/Windows/WindowCadenceReader.h"
 
-#include "FakeShellClock.h"
+#include "TestSupport/FakeShellClock.h"
 
 #include "ActivityModel/Calendar/TimeSource.h"
 #include "StridelogFeatures/LiveState/LiveState.h"

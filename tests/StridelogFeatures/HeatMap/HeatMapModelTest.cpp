@@ -11,6 +11,7 @@
 #include "TestFakes/Sampling/InMemoryStore.h"
 #include "TestFakes/Sampling/RecordingStore.h"
 #include "OdometerStore/OdometerStore.h"
+#include "OdometerStore/SQLiteConnection.h"
 #include "ScreenRows.h"
 #include "TestSupport/AwaitTask.h"
 #include "TestSupport/QtPrinters.h"
@@ -565,6 +566,45 @@ TEST(HeatLoadOnSQLite, StoredDaysSumAndTodayFollowsTheSnapshot)
             HeatLayer::movement, marchDay, calendarUTC, enUS, DockEdge::bottom, {}));
     EXPECT_EQ(early.map.grid, std::nullopt);
     EXPECT_EQ(early.chosenDayText, QStringLiteral("Wednesday, January 1"));
+}
+
+// A stored grid cut by a byte: the day shows no map and says why, and a week
+// holding it shows the other days and counts it.
+TEST(HeatLoadOnSQLite, AnUnreadableStoredGridIsCountedNotHidden)
+{
+    TempDir dir;
+    OdometerStore::Configuration configuration;
+    configuration.directory = dir.path();
+    configuration.time = std::make_shared<FakeTime>(at("2026-03-03T12:00:00Z"), Duration());
+    configuration.calendar = calendarUTC;
+    configuration.appVersion = QStringLiteral("1.0.0 (1)");
+    const std::unique_ptr<OdometerStore> sqlite = OdometerStore::create(std::move(configuration));
+    StoreDelta delta;
+    delta.heat[dayKey("2026-03-01")][kStudio][HeatLayer::movement] = grid({ { 20, 15, 40 } });
+    delta.heat[dayKey("2026-03-02")][kStudio][HeatLayer::movement] = grid({ { 5, 5, 9 } });
+    DisplaySighting studio;
+    studio.key = kStudio;
+    studio.name = QStringLiteral("Studio Display");
+    studio.pointSize = QSizeF(2560, 1440);
+    studio.day = marchDay;
+    delta.displays = { studio };
+    await(sqlite->apply(delta, ApplyReason::flush));
+    {
+        SQLiteConnection writer(sqlite->databaseURL(), false, false);
+        writer.execute(QStringLiteral("UPDATE heat_day SET cells = substr(cells, 1, length(cells) - 1) "
+                                      "WHERE local_day = '2026-03-02'"));
+    }
+
+    const std::vector<OdometerDisplay> connected { attached(kStudio, "Studio Display") };
+    const HeatMapScreenModel day = await(HeatMapScreenModel::load(*sqlite, connected, kStudio,
+        HeatMapPeriod::day(dayKey("2026-03-02")), HeatLayer::movement, marchDay, calendarUTC, enUS, DockEdge::bottom, {}));
+    EXPECT_EQ(day.map.grid, std::nullopt);
+    EXPECT_EQ(day.map.unreadableGrids, 1);
+    const HeatMapScreenModel week = await(HeatMapScreenModel::load(*sqlite, connected, kStudio,
+        HeatMapPeriod::last7Days(), HeatLayer::movement, marchDay, calendarUTC, enUS, DockEdge::bottom, {}));
+    EXPECT_EQ(week.map.grid, grid({ { 20, 15, 40 } }));
+    EXPECT_EQ(week.map.unreadableGrids, 1);
+    EXPECT_EQ(await(sqlite->health()).unreadableHeatGrids, 1);
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 // The diagonal field: arrows step and stop at the bounds, a typed value
-// outside the range is clamped before it reaches the binding (and text that
-// is not a number is dropped), the locale's separator both ways, and the
-// replica's footprint.
+// reaches the binding as typed, also outside the range, for its owner to
+// refuse (text that is not a number is dropped), the locale's separator both
+// ways, and the replica's footprint.
 #include "StridelogUI/Controls/DiagonalField.h"
 
 #include "ControlTestSupport.h"
@@ -55,7 +55,7 @@ struct TypedRow {
 
 class DiagonalFieldTyped : public testing::TestWithParam<TypedRow> { };
 
-TEST_P(DiagonalFieldTyped, ClampedOrDroppedNeverOutsideTheRange)
+TEST_P(DiagonalFieldTyped, WrittenAsTypedOrDropped)
 {
     const TypedRow& row = GetParam();
     auto value = Binding<double>::stored(27);
@@ -74,8 +74,8 @@ TEST_P(DiagonalFieldTyped, ClampedOrDroppedNeverOutsideTheRange)
 
 INSTANTIATE_TEST_SUITE_P(Texts, DiagonalFieldTyped,
     testing::Values(TypedRow { "inside", "en_US", "23.84", 23.84, true },
-        TypedRow { "aboveTheRange", "en_US", "500", 120, true },
-        TypedRow { "belowTheRange", "en_US", "-3", 5, true },
+        TypedRow { "aboveTheRange", "en_US", "270", 270, true },
+        TypedRow { "belowTheRange", "en_US", "-3", -3, true },
         TypedRow { "notANumber", "en_US", "big", 27, false },
         TypedRow { "decimalComma", "de_DE", "23,8", 23.8, true }),
     [](const testing::TestParamInfo<TypedRow>& info) { return info.param.name; });

@@ -136,6 +136,20 @@ TEST(HeatSummary, OneTwoOrThreeAreasAndTheEmptyMap)
         QStringLiteral("No clicks counted on this display yet."));
 }
 
+// A stored grid that could not be read is said, in place of the empty text
+// or after the summary of the days that could.
+TEST(HeatSummary, UnreadableGridsAreSaid)
+{
+    HeatMapScreenModel none = modelOf(std::nullopt);
+    none.map.unreadableGrids = 1;
+    EXPECT_EQ(text(none).summary(),
+        QStringLiteral("This heat map can’t be shown: its saved data is damaged. Counting goes on as usual."));
+    HeatMapScreenModel some = modelOf(gridWith({ { 2, 3, 9 } }));
+    some.map.unreadableGrids = 2;
+    EXPECT_EQ(text(some).summary(), QStringLiteral("Busiest area: upper left of Studio Display. Some days are left "
+                                                   "out: their saved heat maps are damaged."));
+}
+
 TEST(HeatMapBox, RatioIsClampedAndTheMapKeepsItsOwn)
 {
     // 32:9: the box is 2.4:1, the map inside keeps 32:9 with bands above and below.

@@ -1,0 +1,152 @@
+#include "PermissionGuide/DragTile/AppDragTile.h"
+
+#include "StridelogCards/TenthsDrumMark.h"
+
+#include <QApplication>
+#include <QDrag>
+#include <QDragEnterEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+
+#include <cmath>
+
+namespace stridelog {
+
+namespace {
+
+inline constexpr char tileFormat[] = "application/x-stridelog-guide-tile";
+
+// Refuses the tile's drag over every widget of the application: the drop
+// belongs to another program's list.
+class RefuseInsideFilter final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const QEvent::Type type = event->type();
+        if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop)
+            return QObject::eventFilter(watched, event);
+        auto* drop = static_cast<QDropEvent*>(event);
+        if (!drop->mimeData() || !drop->mimeData()->hasFormat(QString::fromLatin1(tileFormat)))
+            return QObject::eventFilter(watched, event);
+        drop->setDropAction(Qt::IgnoreAction);
+        drop->ignore();
+        return true;
+    }
+};
+
+void installRefusal()
+{
+    static QPointer<RefuseInsideFilter> filter;
+    if (!filter && qApp) {
+        filter = new RefuseInsideFilter(qApp);
+        qApp->installEventFilter(filter);
+    }
+}
+
+void runDrag(AppDragTile* tile, QMimeData* data)
+{
+    installRefusal();
+    auto* drag = new QDrag(tile);
+    drag->setMimeData(data);
+    QPixmap image(tile->size() * tile->devicePixelRatioF());
+    image.setDevicePixelRatio(tile->devicePixelRatioF());
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        TenthsDrumMark::paint(painter, QRectF(6, 6, 40, 40));
+    }
+    drag->setPixmap(image);
+    drag->setHotSpot(QPoint(int(AppDragTile::side / 2), int(AppDragTile::side / 2)));
+    drag->exec(AppDragTile::operations(false), Qt::CopyAction);
+}
+
+} // namespace
+
+AppDragTile::AppDragTile(QUrl fileURL, QString label, QString hint, QColor outline, QWidget* parent)
+    : QWidget(parent)
+    , m_fileURL(std::move(fileURL))
+    , m_outline(std::move(outline))
+    , m_startDrag(runDrag)
+{
+    setObjectName(QStringLiteral("guideDragTile"));
+    setFixedSize(int(side), int(side));
+    setAccessibleName(label);
+    setAccessibleDescription(hint);
+    setToolTip(hint);
+    setCursor(Qt::OpenHandCursor);
+}
+
+void AppDragTile::setOutline(const QColor& outline)
+{
+    m_outline = outline;
+    update();
+}
+
+Qt::DropActions AppDragTile::operations(bool insideApplication)
+{
+    if (insideApplication)
+        return Qt::IgnoreAction;
+    return Qt::CopyAction | Qt::LinkAction;
+}
+
+bool AppDragTile::startsDrag(QPointF pressed, QPointF now)
+{
+    return std::hypot(now.x() - pressed.x(), now.y() - pressed.y()) > dragDistance;
+}
+
+QSize AppDragTile::sizeHint() const
+{
+    return QSize(int(side), int(side));
+}
+
+void AppDragTile::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    TenthsDrumMark::paint(painter, QRectF(6, 6, 40, 40));
+    QPen pen(m_outline, 1.5, Qt::CustomDashLine, Qt::FlatCap, Qt::MiterJoin);
+    pen.setMiterLimit(10);
+    // Dash lengths in line widths: 4 and 3 points.
+    pen.setDashPattern({ 4 / 1.5, 3 / 1.5 });
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75), 10, 10);
+}
+
+void AppDragTile::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return QWidget::mousePressEvent(event);
+    m_pressedAt = event->scenePosition();
+    event->accept();
+}
+
+void AppDragTile::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!m_pressedAt || !startsDrag(*m_pressedAt, event->scenePosition()))
+        return;
+    // Cleared first: one press starts one session.
+    m_pressedAt.reset();
+    auto* data = new QMimeData;
+    data->setUrls({ m_fileURL });
+    data->setData(QString::fromLatin1(tileFormat), QByteArray("1"));
+    if (m_startDrag)
+        m_startDrag(this, data);
+    else
+        delete data;
+}
+
+void AppDragTile::mouseReleaseEvent(QMouseEvent* event)
+{
+    m_pressedAt.reset();
+    QWidget::mouseReleaseEvent(event);
+}
+
+} // namespace stridelog

@@ -1,0 +1,681 @@
+#include "PermissionGuide/View/PermissionGuideView.h"
+
+#include "PermissionGuide/DragTile/AppDragTile.h"
+#include "StridelogCards/TenthsDrumMark.h"
+#include "StridelogUI/Controls/PushButton.h"
+#include "StridelogUI/Foundation/Typography.h"
+#include "StridelogUI/HistoryScreen/ScreenText.h"
+#include "StridelogUI/Render/RenderMode.h"
+#include "StridelogWidgetUI/Drawing/Symbols.h"
+
+#include <QAccessible>
+#include <QElapsedTimer>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTextLayout>
+#include <QVBoxLayout>
+#include <QVariantAnimation>
+
+#include <algorithm>
+#include <cmath>
+
+namespace stridelog {
+
+namespace T = StridelogTypography;
+
+namespace {
+
+QColor withAlpha(QColor colour, double alpha)
+{
+    colour.setAlphaF(float(alpha));
+    return colour;
+}
+
+bool increased(const ViewEnvironment& environment)
+{
+    return environment.displayPreferences.contrast == ContrastLevel::increased;
+}
+
+// Wrapped lines of `text` in `font` at `width`, one line at least.
+double wrappedHeight(const QString& text, const QFont& font, double width)
+{
+    return ScreenText::lineCount(text, font, std::max(1.0, width)) * std::ceil(QFontMetricsF(font).lineSpacing());
+}
+
+void drawWrapped(QPainter& painter, const QString& text, const QFont& font, const QRectF& rect)
+{
+    painter.setFont(font);
+    painter.drawText(rect, int(Qt::AlignLeading | Qt::AlignTop | Qt::TextWordWrap), text);
+}
+
+// The application's mark, 36 points square.
+class MarkView final : public QWidget {
+public:
+    explicit MarkView(QWidget* parent)
+        : QWidget(parent)
+    {
+        setFixedSize(36, 36);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        TenthsDrumMark::paint(painter, QRectF(rect()));
+    }
+};
+
+class SymbolView final : public QWidget {
+public:
+    SymbolView(QString name, double side, QWidget* parent)
+        : QWidget(parent)
+        , name_(std::move(name))
+    {
+        setFixedSize(int(side), int(side));
+    }
+    void setTint(const QColor& tint)
+    {
+        tint_ = tint;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        Symbols::paint(painter, QRectF(rect()), name_, tint_);
+    }
+
+private:
+    QString name_;
+    QColor tint_;
+};
+
+// The plain close control: a small cross in the secondary ink, 18 points
+// square with 10 points of padding, all of it clickable.
+class CloseGlyph final : public QAbstractButton {
+public:
+    CloseGlyph(const QString& label, QWidget* parent)
+        : QAbstractButton(parent)
+    {
+        setToolTip(label);
+        setAccessibleName(label);
+        setCursor(Qt::ArrowCursor);
+        setFixedSize(38, 38);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const StridelogTheme theme = ViewEnvironment::of(this).theme();
+        QColor ink = theme.ink(InkLevel::label2);
+        if (isDown())
+            ink = theme.ink(InkLevel::label);
+        Symbols::paint(painter, QRectF(14, 14, 10, 10), QStringLiteral("xmark"), ink);
+        if (hasFocus()) {
+            painter.setPen(QPen(theme.focusRing(), 2));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawEllipse(QRectF(9, 9, 20, 20));
+        }
+    }
+};
+
+} // namespace
+
+// The status as a coloured dot and word in a faint capsule of the same
+// colour; never wraps or shrinks.
+class GuideStatusChip final : public EnvironmentWidget {
+public:
+    explicit GuideStatusChip(QWidget* parent)
+        : EnvironmentWidget(parent)
+    {
+        setObjectName(QStringLiteral("guideStatusChip"));
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    }
+
+    void set(QString text, QColor colour, QString accessible)
+    {
+        text_ = std::move(text);
+        colour_ = std::move(colour);
+        setAccessibleName(accessible);
+        updateGeometry();
+        update();
+    }
+    const QString& text() const { return text_; }
+    const QColor& colour() const { return colour_; }
+
+    QSize sizeHint() const override
+    {
+        const QFontMetricsF metrics(font());
+        return QSize(int(std::ceil(7 + 7 + 4 + metrics.horizontalAdvance(text_) + 7)),
+            int(std::ceil(std::max(7.0, metrics.height()) + 4)));
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const ViewEnvironment& env = environment();
+        const QRectF bounds(rect());
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(withAlpha(colour_, increased(env) ? 0.22 : 0.14));
+        painter.drawRoundedRect(bounds, bounds.height() / 2, bounds.height() / 2);
+        painter.setBrush(colour_);
+        painter.drawEllipse(QRectF(7, (bounds.height() - 7) / 2, 7, 7));
+        painter.setPen(env.theme().ink(InkLevel::label));
+        painter.setFont(font());
+        painter.drawText(QRectF(18, 0, bounds.width() - 18, bounds.height()), int(Qt::AlignLeading | Qt::AlignVCenter), text_);
+    }
+
+private:
+    QFont font() const { return T::system(11, QFont::Medium); }
+    QString text_;
+    QColor colour_;
+};
+
+// One step at a time: the counter "k/n" in the accent colour, then the step,
+// coming in from the trailing edge (a cross-fade with reduced motion). Every
+// step is measured, so the carousel keeps the height of the tallest.
+class StepCarousel final : public EnvironmentWidget {
+public:
+    StepCarousel(QStringList steps, std::function<QString(int, int, const QString&)> label, QWidget* parent)
+        : EnvironmentWidget(parent)
+        , steps_(std::move(steps))
+        , label_(std::move(label))
+    {
+        setObjectName(QStringLiteral("guideStepCarousel"));
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+    }
+
+    int count() const { return int(steps_.size()); }
+    int shown() const { return std::clamp(index_, 0, std::max(0, count() - 1)); }
+    QString counter() const { return QString::number(shown() + 1) + u'/' + QString::number(count()); }
+    QString step() const { return count() > 0 ? steps_.at(shown()) : QString(); }
+    void setAccent(const QColor& accent)
+    {
+        accent_ = accent;
+        update();
+    }
+
+    void setIndex(int index)
+    {
+        if (index == index_)
+            return;
+        previous_ = shown();
+        index_ = index;
+        if (label_ && count() > 0)
+            setAccessibleName(label_(shown() + 1, count(), step()));
+        const ViewEnvironment& env = environment();
+        if (env.renderMode == RenderMode::offscreen || !isVisible()) {
+            progress_ = 1;
+            update();
+            return;
+        }
+        if (!animation_) {
+            animation_ = new QVariantAnimation(this);
+            animation_->setStartValue(0.0);
+            animation_->setEndValue(1.0);
+            QObject::connect(animation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+                const double t = value.toDouble();
+                progress_ = reduced_ ? t : std::min(1.0, springPosition(t * springSeconds, 0.35, 1));
+                update();
+            });
+        }
+        reduced_ = !env.displayPreferences.allowsMotion();
+        animation_->stop();
+        animation_->setDuration(reduced_ ? 200 : int(springSeconds * 1000));
+        progress_ = 0;
+        animation_->start();
+    }
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override
+    {
+        const double textWidth = width - counterWidth() - 8;
+        double tallest = std::ceil(QFontMetricsF(stepFont()).lineSpacing());
+        for (const QString& each : steps_)
+            tallest = std::max(tallest, wrappedHeight(each, stepFont(), textWidth));
+        return int(std::ceil(tallest)) + 2;
+    }
+    QSize sizeHint() const override { return QSize(240, heightForWidth(240)); }
+    QSize minimumSizeHint() const override { return QSize(120, heightForWidth(120)); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const StridelogTheme theme = environment().theme();
+        const double left = counterWidth() + 8;
+        const QRectF textRect(left, 2, width() - left, height() - 2);
+        // Counter and step share the first baseline.
+        const double baseline = 2 + QFontMetricsF(stepFont()).ascent();
+        painter.setPen(accent_);
+        painter.setFont(counterFont());
+        painter.drawText(QPointF(0, baseline), counter());
+        painter.setClipRect(textRect);
+        painter.setPen(theme.ink(InkLevel::label));
+        if (progress_ < 1 && previous_ >= 0 && previous_ < count()) {
+            painter.setOpacity(1 - progress_);
+            drawWrapped(painter, steps_.at(previous_), stepFont(), textRect);
+        }
+        painter.setOpacity(progress_);
+        const double slide = reduced_ ? 0 : (1 - progress_) * 24;
+        const double direction = layoutDirection() == Qt::RightToLeft ? -1 : 1;
+        drawWrapped(painter, step(), stepFont(), textRect.translated(direction * slide, 0));
+    }
+
+private:
+    static constexpr double springSeconds = 0.5;
+    static QFont stepFont() { return T::system(12); }
+    // The theme's font has tabular digits.
+    static QFont counterFont() { return T::system(11, QFont::DemiBold); }
+    double counterWidth() const
+    {
+        const QString widest = QString::number(count()) + u'/' + QString::number(count());
+        return std::ceil(QFontMetricsF(counterFont()).horizontalAdvance(widest));
+    }
+
+    QStringList steps_;
+    std::function<QString(int, int, const QString&)> label_;
+    QColor accent_;
+    int index_ = -1;
+    int previous_ = -1;
+    double progress_ = 1;
+    bool reduced_ = false;
+    QVariantAnimation* animation_ = nullptr;
+};
+
+PermissionGuideView::PermissionGuideView(std::shared_ptr<GuideModel> model, GuidedPermission permission,
+    PermissionGuideStyle style, QUrl fileURL, Actions actions, std::shared_ptr<ShellClock> clock,
+    std::optional<bool> screenReader, QWidget* parent)
+    : EnvironmentWidget(parent)
+    , m_model(std::move(model))
+    , m_permission(std::move(permission))
+    , m_style(std::move(style))
+    , m_fileURL(std::move(fileURL))
+    , m_actions(std::move(actions))
+    , m_clock(clock ? std::move(clock) : ShellClock::system())
+{
+    setObjectName(QStringLiteral("permissionGuideView"));
+    setAccessibleName(m_permission.copy.panelLabel);
+    setFocusPolicy(Qt::ClickFocus);
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    m_rotation = m_clock->makeTimer();
+    m_rotation->fired = [this]() {
+        if (m_carousel && !m_hovering && m_carousel->count() > 0)
+            m_model->setStepIndex((m_model->stepIndex() + 1) % m_carousel->count());
+        scheduleRotation();
+    };
+    build(screenReader.value_or(QAccessible::isActive()));
+    m_observer = m_model->observe([this]() { modelChanged(); });
+    modelChanged();
+}
+
+PermissionGuideView::~PermissionGuideView()
+{
+    m_model->forget(m_observer);
+}
+
+void PermissionGuideView::build(bool screenReader)
+{
+    const GuidedPermission::Copy& copy = m_permission.copy;
+    const auto text = [](const QString& value, QFont font, InkLevel ink, QWidget* parent) {
+        return new ScreenText(value, ScreenText::Style { std::move(font), ink, {}, 0 }, parent);
+    };
+
+    // Guiding: header, drag row, footer.
+    m_guiding = new QWidget(this);
+    m_parts.mark = new MarkView(m_guiding);
+    m_parts.title = text(copy.title, T::system(13, QFont::DemiBold), InkLevel::label, m_guiding);
+    m_parts.title->setObjectName(QStringLiteral("guideTitle"));
+    m_chip = new GuideStatusChip(m_guiding);
+    m_parts.reason = text(copy.reason, T::system(12), InkLevel::label2, m_guiding);
+    // A screen reader gets every step at once.
+    if (!screenReader && copy.steps.size() > 1) {
+        m_carousel = new StepCarousel(copy.steps, copy.stepLabel, m_guiding);
+    } else {
+        for (int i = 0; i < copy.steps.size(); ++i) {
+            ScreenText* line
+                = text(QString::number(i + 1) + QStringLiteral(". ") + copy.steps.at(i), T::system(12), InkLevel::label, m_guiding);
+            if (copy.stepLabel)
+                line->setAccessibleName(copy.stepLabel(i + 1, int(copy.steps.size()), copy.steps.at(i)));
+            m_listed.push_back(line);
+        }
+    }
+    if (m_permission.grantKind == PermissionGrantKind::manualAdd) {
+        m_parts.divider = new QWidget(m_guiding);
+        m_parts.divider->setObjectName(QStringLiteral("guideDivider"));
+        m_parts.divider->setAutoFillBackground(true);
+        m_dragTile = new AppDragTile(m_fileURL, copy.dragLabel, copy.dragHint, QColor(), m_guiding);
+        m_parts.caption = text(copy.dragCaption, T::system(12, QFont::Medium), InkLevel::label, m_guiding);
+        m_parts.plus = text(copy.plusFallback, T::system(11), InkLevel::label2, m_guiding);
+        m_showInFiles = new PushButton(copy.showInFinder, PushButtonStyle { PushButtonKind::standard, 24 },
+            [this]() {
+                if (m_actions.showInFinder)
+                    m_actions.showInFinder();
+            },
+            m_guiding);
+        m_showInFiles->setObjectName(QStringLiteral("guideShowInFiles"));
+    }
+    m_restartHint = text(copy.restartHint, T::system(11), InkLevel::label2, m_guiding);
+    m_restartHint->setObjectName(QStringLiteral("guideRestartHint"));
+    m_openPane = new PushButton(copy.openPane, PushButtonStyle { PushButtonKind::primary, 24 },
+        [this]() {
+            if (m_actions.openPane)
+                m_actions.openPane();
+        },
+        m_guiding);
+    m_openPane->setObjectName(QStringLiteral("guideOpenPane"));
+
+    // Granted: the done row.
+    m_done = new QWidget(this);
+    m_parts.doneMark = new MarkView(m_done);
+    auto* check = new SymbolView(QStringLiteral("checkmark.circle.fill"), 22, m_done);
+    m_check = check;
+    m_parts.doneTitle = text(copy.doneTitle, T::system(13, QFont::DemiBold), InkLevel::label, m_done);
+    m_parts.doneBody = text(copy.doneBody, T::system(12), InkLevel::label2, m_done);
+    m_doneChip = new GuideStatusChip(m_done);
+
+    m_close = new CloseGlyph(copy.close, this);
+    m_close->setObjectName(QStringLiteral("guideClose"));
+    QObject::connect(m_close, &QAbstractButton::clicked, this, [this]() {
+        if (m_actions.close)
+            m_actions.close();
+    });
+    m_close->raise();
+    applyLook();
+}
+
+// Lays the parts out for `width` (when `apply`) and returns the height they
+// take. One function for both, so the height asked for a width is the height
+// the parts then get.
+int PermissionGuideView::arrange(int width, bool apply) const
+{
+    const auto place = [apply](QWidget* widget, double x, double y, double w, double h) {
+        if (apply && widget)
+            widget->setGeometry(QRect(int(std::round(x)), int(std::round(y)), int(std::round(w)), int(std::round(h))));
+    };
+    const auto textHeight = [](const ScreenText* text, double w) { return double(text->heightForWidth(int(w))); };
+    const double left = 16;
+    const double right = width - 16;
+    double y = 12;
+
+    if (m_model->phase() == GuideModel::Phase::granted) {
+        // Mark, checkmark, texts, chip (with room for the close button).
+        const QSize chip = m_doneChip->sizeHint();
+        const double chipX = right - 22 - chip.width();
+        const double textX = left + 36 + 12 + 22 + 12;
+        const double textW = std::max(40.0, chipX - 12 - textX);
+        const double titleH = textHeight(m_parts.doneTitle, textW);
+        const double bodyH = textHeight(m_parts.doneBody, textW);
+        const double rowH = std::max({ 36.0, titleH + 2 + bodyH, double(chip.height()) });
+        place(m_parts.doneMark, left, y + (rowH - 36) / 2, 36, 36);
+        place(m_check, left + 48, y + (rowH - 22) / 2, 22, 22);
+        const double textTop = y + (rowH - titleH - 2 - bodyH) / 2;
+        place(m_parts.doneTitle, textX, textTop, textW, titleH);
+        place(m_parts.doneBody, textX, textTop + titleH + 2, textW, bodyH);
+        place(m_doneChip, chipX, y + (rowH - chip.height()) / 2, chip.width(), chip.height());
+        return int(std::ceil(y + rowH + 12));
+    }
+
+    // Header: the mark, then a column with room for the close button.
+    const double columnX = left + 36 + 12;
+    const double columnW = std::max(60.0, right - 22 - columnX);
+    const QSize chip = m_chip->sizeHint();
+    const double titleW = std::max(40.0, columnW - 8 - chip.width());
+    const double titleH = textHeight(m_parts.title, titleW);
+    place(m_parts.title, columnX, y, titleW, titleH);
+    // The chip's text on the title's first line.
+    place(m_chip, columnX + titleW + 8, y - 1, chip.width(), chip.height());
+    double columnY = y + std::max(titleH, double(chip.height()) - 1) + 4;
+    const double reasonH = textHeight(m_parts.reason, columnW);
+    place(m_parts.reason, columnX, columnY, columnW, reasonH);
+    columnY += reasonH + 4 + 2;
+    if (m_carousel) {
+        const double h = m_carousel->heightForWidth(int(columnW));
+        place(m_carousel, columnX, columnY, columnW, h);
+        columnY += h;
+    } else {
+        for (std::size_t i = 0; i < m_listed.size(); ++i) {
+            const double h = textHeight(m_listed[i], columnW);
+            place(m_listed[i], columnX, columnY, columnW, h);
+            columnY += h + (i + 1 < m_listed.size() ? 2 : 0);
+        }
+    }
+    place(m_parts.mark, left, y, 36, 36);
+    y = std::max(y + 36, columnY);
+
+    if (m_dragTile) {
+        y += 10;
+        place(m_parts.divider, left, y, right - left, 1);
+        y += 1 + 10;
+        const QSize button = m_showInFiles->sizeHint();
+        const double textX = left + AppDragTile::side + 12;
+        const double textW = std::max(40.0, right - button.width() - 12 - textX);
+        const double captionH = textHeight(m_parts.caption, textW);
+        const double plusH = textHeight(m_parts.plus, textW);
+        const double rowH = std::max({ AppDragTile::side, captionH + 3 + plusH, double(button.height()) });
+        place(m_dragTile, left, y + (rowH - AppDragTile::side) / 2, AppDragTile::side, AppDragTile::side);
+        const double textTop = y + (rowH - captionH - 3 - plusH) / 2;
+        place(m_parts.caption, textX, textTop, textW, captionH);
+        place(m_parts.plus, textX, textTop + captionH + 3, textW, plusH);
+        place(m_showInFiles, right - button.width(), y + (rowH - button.height()) / 2, button.width(), button.height());
+        y += rowH;
+    }
+
+    // Footer: the restart hint at the leading end, the button at the trailing.
+    y += 10;
+    const QSize button = m_openPane->sizeHint();
+    double rowH = button.height();
+    const bool hint = m_model->showsRestartHint();
+    const double hintW = std::max(40.0, right - left - button.width() - 10);
+    const double hintH = hint ? textHeight(m_restartHint, hintW) : 0;
+    rowH = std::max(rowH, hintH);
+    if (hint)
+        place(m_restartHint, left, y + (rowH - hintH) / 2, hintW, hintH);
+    place(m_openPane, right - button.width(), y + (rowH - button.height()) / 2, button.width(), button.height());
+    return int(std::ceil(y + rowH + 12));
+}
+
+void PermissionGuideView::modelChanged()
+{
+    const GuidedPermission::Copy& copy = m_permission.copy;
+    const ViewEnvironment& env = environment();
+    const ColorScheme scheme = env.colorScheme;
+    const ContrastLevel contrast = env.displayPreferences.contrast;
+    QString text = copy.statusChecking;
+    QColor colour = env.theme().ink(InkLevel::label2);
+    if (m_model->status() == PermissionStatus::granted) {
+        text = copy.statusOn;
+        colour = m_style.positive(scheme, contrast);
+    } else if (m_model->status() == PermissionStatus::notGranted) {
+        text = copy.statusOff;
+        colour = m_style.pending(scheme, contrast);
+    }
+    const QString spoken = copy.permissionName + QStringLiteral(": ") + text;
+    m_chip->set(text, colour, spoken);
+    m_doneChip->set(text, colour, spoken);
+    const bool granted = m_model->phase() == GuideModel::Phase::granted;
+    m_guiding->setVisible(!granted);
+    m_done->setVisible(granted);
+    m_restartHint->setVisible(m_model->showsRestartHint());
+    if (m_carousel)
+        m_carousel->setIndex(m_model->stepIndex());
+    updateGeometry();
+    arrange(width(), true);
+}
+
+void PermissionGuideView::applyLook()
+{
+    const ViewEnvironment& env = environment();
+    const QColor accent = m_style.accent(env.colorScheme, env.displayPreferences.contrast);
+    if (m_carousel)
+        m_carousel->setAccent(accent);
+    if (m_dragTile)
+        m_dragTile->setOutline(accent);
+    static_cast<SymbolView*>(m_check)->setTint(m_style.positive(env.colorScheme, env.displayPreferences.contrast));
+    if (m_parts.divider) {
+        QPalette palette = m_parts.divider->palette();
+        palette.setColor(QPalette::Window, env.theme().control(ControlToken::separator));
+        m_parts.divider->setPalette(palette);
+    }
+}
+
+void PermissionGuideView::environmentChanged()
+{
+    applyLook();
+    modelChanged();
+    EnvironmentWidget::environmentChanged();
+}
+
+int PermissionGuideView::heightForWidth(int width) const
+{
+    return arrange(width, false);
+}
+
+QSize PermissionGuideView::sizeHint() const
+{
+    return QSize(380, heightForWidth(380));
+}
+
+void PermissionGuideView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const ViewEnvironment& env = environment();
+    const StridelogTheme theme = env.theme();
+    const double radius = m_style.cornerRadius;
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(theme.surface(ThemeSurface::popover));
+    painter.drawRoundedRect(QRectF(rect()), radius, radius);
+    const bool strong = increased(env);
+    const double line = strong ? 1.5 : 1;
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(withAlpha(theme.ink(InkLevel::label), strong ? 0.6 : 0.12), line));
+    const double inset = line / 2;
+    painter.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), radius - inset, radius - inset);
+}
+
+void PermissionGuideView::resizeEvent(QResizeEvent* event)
+{
+    EnvironmentWidget::resizeEvent(event);
+    m_guiding->setGeometry(rect());
+    m_done->setGeometry(rect());
+    arrange(width(), true);
+    m_close->move(width() - m_close->width(), 0);
+}
+
+void PermissionGuideView::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        if (m_actions.close)
+            m_actions.close();
+        return;
+    }
+    EnvironmentWidget::keyPressEvent(event);
+}
+
+void PermissionGuideView::setHovering(bool hovering)
+{
+    if (m_hovering == hovering)
+        return;
+    m_hovering = hovering;
+    // Each change starts the wait again: after the pointer leaves, the next
+    // step comes a full turn later.
+    scheduleRotation();
+}
+
+void PermissionGuideView::enterEvent(QEnterEvent* event)
+{
+    setHovering(true);
+    EnvironmentWidget::enterEvent(event);
+}
+
+void PermissionGuideView::leaveEvent(QEvent* event)
+{
+    setHovering(false);
+    EnvironmentWidget::leaveEvent(event);
+}
+
+void PermissionGuideView::showEvent(QShowEvent* event)
+{
+    EnvironmentWidget::showEvent(event);
+    scheduleRotation();
+}
+
+void PermissionGuideView::hideEvent(QHideEvent* event)
+{
+    m_rotation->stop();
+    EnvironmentWidget::hideEvent(event);
+}
+
+void PermissionGuideView::scheduleRotation()
+{
+    const bool turns = m_carousel && !m_hovering && isVisible() && environment().renderMode != RenderMode::offscreen
+        && m_model->phase() == GuideModel::Phase::guiding;
+    if (turns)
+        m_rotation->start(rotationSeconds);
+    else
+        m_rotation->stop();
+}
+
+bool PermissionGuideView::isRotating() const
+{
+    return m_rotation->isActive();
+}
+
+bool PermissionGuideView::showsDoneRow() const
+{
+    return m_model->phase() == GuideModel::Phase::granted;
+}
+
+bool PermissionGuideView::showsRestartHint() const
+{
+    return m_model->showsRestartHint() && m_model->phase() == GuideModel::Phase::guiding;
+}
+
+QString PermissionGuideView::chipText() const
+{
+    return m_chip->text();
+}
+
+QColor PermissionGuideView::chipColor() const
+{
+    return m_chip->colour();
+}
+
+QString PermissionGuideView::carouselCounter() const
+{
+    return m_carousel ? m_carousel->counter() : QString();
+}
+
+QString PermissionGuideView::carouselStep() const
+{
+    return m_carousel ? m_carousel->step() : QString();
+}
+
+QStringList PermissionGuideView::listedSteps() const
+{
+    QStringList lines;
+    for (const ScreenText* line : m_listed)
+        lines << line->text();
+    return lines;
+}
+
+} // namespace stridelog

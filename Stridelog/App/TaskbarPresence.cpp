@@ -1,0 +1,111 @@
+#include "Stridelog/App/TaskbarPresence.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QTimer>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+
+namespace stridelog {
+
+namespace {
+
+xcb_connection_t* connection()
+{
+    const auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->connection() : nullptr;
+}
+
+xcb_atom_t atom(xcb_connection_t* c, const char* name)
+{
+    xcb_intern_atom_reply_t* reply
+        = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr);
+    if (!reply)
+        return XCB_ATOM_NONE;
+    const xcb_atom_t found = reply->atom;
+    std::free(reply);
+    return found;
+}
+
+xcb_window_t rootOf(xcb_connection_t* c)
+{
+    const xcb_setup_t* setup = xcb_get_setup(c);
+    return xcb_setup_roots_iterator(setup).data->root;
+}
+
+} // namespace
+
+TaskbarPresence::TaskbarPresence(QWidget* window, bool shown)
+    : QObject(window)
+    , window_(window)
+    , shown_(shown)
+{
+    if (window)
+        window->installEventFilter(this);
+    apply();
+}
+
+void TaskbarPresence::setShown(bool shown)
+{
+    shown_ = shown;
+    apply();
+}
+
+bool TaskbarPresence::eventFilter(QObject* watched, QEvent* event)
+{
+    // Qt writes the window's state anew when it maps it: ask again after.
+    if (watched == window_ && event->type() == QEvent::Show)
+        QTimer::singleShot(0, this, [this] { apply(); });
+    return QObject::eventFilter(watched, event);
+}
+
+void TaskbarPresence::apply()
+{
+    xcb_connection_t* c = connection();
+    if (!c || !window_ || !window_->isVisible() || !window_->windowHandle())
+        return;
+    const xcb_atom_t state = atom(c, "_NET_WM_STATE");
+    const xcb_atom_t skip = atom(c, "_NET_WM_STATE_SKIP_TASKBAR");
+    if (state == XCB_ATOM_NONE || skip == XCB_ATOM_NONE)
+        return;
+    // The request of the window-manager specification for a mapped window:
+    // remove (0) or add (1) the state, from a normal application (1).
+    xcb_client_message_event_t message {};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = xcb_window_t(window_->winId());
+    message.type = state;
+    message.data.data32[0] = shown_ ? 0 : 1;
+    message.data.data32[1] = skip;
+    message.data.data32[2] = 0;
+    message.data.data32[3] = 1;
+    xcb_send_event(c, 0, rootOf(c), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+        reinterpret_cast<const char*>(&message));
+    xcb_flush(c);
+}
+
+std::optional<bool> TaskbarPresence::skipsTaskbar(const QWidget* window)
+{
+    xcb_connection_t* c = connection();
+    if (!c || !window || !window->windowHandle())
+        return std::nullopt;
+    const xcb_atom_t state = atom(c, "_NET_WM_STATE");
+    const xcb_atom_t skip = atom(c, "_NET_WM_STATE_SKIP_TASKBAR");
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(c,
+        xcb_get_property(c, 0, xcb_window_t(window->winId()), state, XCB_ATOM_ATOM, 0, 64), nullptr);
+    if (!reply)
+        return std::nullopt;
+    bool found = false;
+    const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
+    const int count = xcb_get_property_value_length(reply) / int(sizeof(xcb_atom_t));
+    for (int i = 0; i < count; ++i)
+        found = found || atoms[i] == skip;
+    std::free(reply);
+    return found;
+}
+
+} // namespace stridelog

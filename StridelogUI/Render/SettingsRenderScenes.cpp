@@ -1,0 +1,162 @@
+#include "StridelogUI/Render/SettingsRenderScenes.h"
+
+#include "StridelogFeatures/LiveState/LiveState.h"
+#include "StridelogFeatures/Settings/PauseSchedule.h"
+#include "StridelogUI/Render/RenderCanvases.h"
+#include "StridelogUI/Render/SettingsFixtures.h"
+#include "StridelogUI/Render/WindowRenderScenes.h"
+#include "StridelogUI/Settings/AboutPane.h"
+#include "StridelogUI/Settings/SettingsModel.h"
+#include "StridelogUI/Settings/SettingsView.h"
+#include "StridelogUI/Settings/WhatsNewView.h"
+
+#include <QVBoxLayout>
+
+namespace stridelog {
+
+namespace SettingsRenderScenes {
+
+namespace {
+
+enum class Actions { standard, approval, unavailable };
+enum class Live { typical, paused, noDisplays };
+
+struct ModelRow {
+    Actions actions;
+    std::vector<DisplayRecord> records;
+    SettingsModel::InvalidDiagonals invalid;
+};
+
+std::unique_ptr<LiveState> makeLive(Live which, const UIFixtures& fixtures)
+{
+    switch (which) {
+    case Live::typical:
+        return fixtures.liveState(fixtures.live.typical, PausePlan::notPaused(), MenuBarChoice::distance);
+    case Live::paused:
+        return fixtures.liveState(fixtures.live.paused,
+            PauseSchedule::start(PauseChoice::untilTomorrow, fixtures.now, fixtures.uptime, fixtures.calendar),
+            MenuBarChoice::distance);
+    case Live::noDisplays: {
+        LiveSnapshot snapshot = fixtures.live.empty;
+        snapshot.displays.clear();
+        return fixtures.liveState(snapshot, PausePlan::notPaused(), MenuBarChoice::distance);
+    }
+    }
+    return nullptr;
+}
+
+SettingsModel* makeModel(const ModelRow& row, const UIFixtures& fixtures, QObject* owner)
+{
+    std::shared_ptr<RecordingSettingsActions> actions;
+    switch (row.actions) {
+    case Actions::standard:
+        actions = fixtureActions();
+        break;
+    case Actions::approval:
+        actions = fixtureActions(LoginItemStatus::requiresApproval);
+        break;
+    case Actions::unavailable:
+        actions = fixtureActions(LoginItemStatus::notRegistered, false);
+        break;
+    }
+    auto* model = new SettingsModel(std::make_shared<FixedSettingsStore>(), actions, row.records,
+        fixtures.settings.keyboardCountsSince, row.invalid);
+    model->setParent(owner);
+    return model;
+}
+
+// Every scene carries the fixture release notes; the pseudo scene also runs
+// every text through the pseudo-localizer.
+QWidget* wrap(QWidget* view, bool pseudo)
+{
+    auto* frame = new EnvironmentFrame(view, [pseudo](ViewEnvironment& environment) {
+        environment.releaseNotes = SettingsFixtures::releaseNotes();
+        if (pseudo)
+            environment.localizer = Localizer::pseudo(environment.localizer);
+    });
+    frame->setObjectName(QStringLiteral("settingsScene"));
+    return frame;
+}
+
+// The window with the pane as its page; the page owns its model and live
+// state.
+RenderScene windowScene(const char* id, SettingsPane pane, ModelRow model, Live live, bool pseudo,
+    const UIFixtures& fixtures)
+{
+    return WindowRenderScenes::pageScene(QString::fromLatin1(id), Destination::settings(), pane, fixtures,
+        RenderCatalog::Sizes::window, [pseudo](QWidget* window, const RenderContext&) { return wrap(window, pseudo); },
+        [pane, model, live, fixtures](const Destination&) -> QWidget* {
+            auto* holder = new QWidget;
+            auto* layout = new QVBoxLayout(holder);
+            layout->setContentsMargins(0, 0, 0, 0);
+            LiveState* state = makeLive(live, fixtures).release();
+            state->setParent(holder);
+            SettingsModel* settings = makeModel(model, fixtures, holder);
+            layout->addWidget(paneView(pane, *settings, *state));
+            return holder;
+        });
+}
+
+} // namespace
+
+std::shared_ptr<RecordingSettingsActions> fixtureActions(LoginItemStatus loginStatus, bool diagnosticsAvailable)
+{
+    return std::make_shared<RecordingSettingsActions>(loginStatus, DiagnosticsConsent::shippedDefaults(),
+        diagnosticsAvailable, std::vector<DisplayRecord> {}, AppVersion { QStringLiteral("1.0"), QStringLiteral("100") },
+        std::nullopt, QUrl::fromLocalFile(QStringLiteral("/Acknowledgements.html")));
+}
+
+QWidget* paneView(SettingsPane pane, SettingsModel& model, LiveState& live)
+{
+    SettingsPaneInputs inputs;
+    inputs.model = &model;
+    inputs.live = &live;
+    inputs.feedback = FeedbackAvailability::unconfigured;
+    SettingsModel* settings = &model;
+    auto* canvas = new SettingsCanvas(pane, std::nullopt, std::nullopt, [pane, inputs]() -> QWidget* {
+        return makeSettingsPane(pane, inputs, ViewEnvironment::standard());
+    });
+    if (pane == SettingsPane::about) {
+        // The version line follows the canvas's language.
+        canvas->setSubline([settings](const Localizer& localizer) { return AboutPane::versionText(*settings, localizer); });
+    }
+    return canvas;
+}
+
+std::vector<RenderScene> all(const UIFixtures& fixtures)
+{
+    const SettingsFixtures& f = fixtures.settings;
+    const ModelRow a { Actions::standard, {}, {} };
+    const ModelRow b { Actions::approval, {}, {} };
+    const ModelRow c { Actions::unavailable, {}, {} };
+    const ModelRow d { Actions::standard, { f.studio, f.builtIn }, {} };
+    const ModelRow e { Actions::standard, { f.studio, f.builtInCorrected }, {} };
+    const ModelRow fRow { Actions::standard, { f.studio, f.builtInCorrected, f.lastSeen }, {} };
+    const ModelRow g { Actions::standard, {}, {} };
+    const ModelRow h { Actions::standard, { f.studio, f.builtIn }, { { f.builtIn.key, 0.0 } } };
+    using P = SettingsPane;
+    std::vector<RenderScene> scenes {
+        windowScene("settings/general", P::general, a, Live::typical, false, fixtures),
+        windowScene("settings/general-approval", P::general, b, Live::typical, false, fixtures),
+        windowScene("settings/general-pseudo", P::general, a, Live::typical, true, fixtures),
+        windowScene("settings/displays-detected", P::displays, d, Live::typical, false, fixtures),
+        windowScene("settings/displays-corrected", P::displays, e, Live::typical, false, fixtures),
+        windowScene("settings/displays-disconnected", P::displays, fRow, Live::typical, false, fixtures),
+        windowScene("settings/displays-empty", P::displays, g, Live::noDisplays, false, fixtures),
+        windowScene("settings/displays-invalid", P::displays, h, Live::typical, false, fixtures),
+        windowScene("settings/privacy", P::privacy, a, Live::typical, false, fixtures),
+        windowScene("settings/privacy-paused", P::privacy, a, Live::paused, false, fixtures),
+        windowScene("settings/privacy-unavailable", P::privacy, c, Live::typical, false, fixtures),
+        windowScene("settings/updates", P::updates, a, Live::typical, false, fixtures),
+        windowScene("settings/about", P::about, a, Live::typical, false, fixtures),
+    };
+    scenes.emplace_back(QStringLiteral("settings/whats-new"), RenderCatalog::Sizes::whatsNew, std::set<RenderFlag> {},
+        [](const RenderContext&) -> QWidget* {
+            return new WhatsNewView(SettingsFixtures::releaseNotes().entries.first(), [] { });
+        });
+    return scenes;
+}
+
+} // namespace SettingsRenderScenes
+
+} // namespace stridelog

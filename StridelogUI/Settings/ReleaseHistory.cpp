@@ -1,0 +1,572 @@
+#include "StridelogUI/Settings/ReleaseHistory.h"
+
+#include "ORVCoreKitUI/ORVFonts.h"
+#include "StridelogUI/Foundation/Accessibility.h"
+#include "StridelogUI/Foundation/UIStrings.h"
+#include "StridelogUI/Navigation/Router.h"
+#include "StridelogUI/PageKit/StageRows.h"
+#include "StridelogUI/Settings/SettingsPaneKit.h"
+#include "StridelogWidgetUI/Drawing/Symbols.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTextLine>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace stridelog {
+
+namespace {
+
+namespace S = UIStrings::Settings;
+
+struct MarkdownStyle {
+    bool strong = false;
+    bool emphasis = false;
+    bool code = false;
+    std::optional<QUrl> link;
+};
+
+bool isSymbolChar(QChar c)
+{
+    return c.unicode() < 128 && (c.isPunct() || c.isSymbol());
+}
+
+class MarkdownParser {
+public:
+    InlineMarkdown out;
+
+    void add(const QString& text, const MarkdownStyle& style)
+    {
+        if (text.isEmpty())
+            return;
+        const qsizetype start = out.text.size();
+        out.text += text;
+        if (style.strong || style.emphasis || style.code || style.link)
+            out.runs.push_back({ start, text.size(), style.strong, style.emphasis, style.code, style.link });
+    }
+
+    // Position of the closing `marker` from `from`, not preceded by a space;
+    // -1 when there is none.
+    static qsizetype closing(QStringView s, qsizetype from, QStringView marker)
+    {
+        for (qsizetype i = from; i + marker.size() <= s.size(); ++i) {
+            if (s[i] == u'\\') {
+                ++i;
+                continue;
+            }
+            if (s.mid(i, marker.size()) == marker && i > from && !s[i - 1].isSpace()) {
+                // A single marker never closes on half of a double one.
+                if (marker.size() == 1 && i + 1 < s.size() && s[i + 1] == marker[0])
+                    continue;
+                return i;
+            }
+        }
+        return -1;
+    }
+
+    void parse(QStringView s, const MarkdownStyle& style)
+    {
+        QString plain;
+        auto flush = [&] {
+            add(plain, style);
+            plain.clear();
+        };
+        qsizetype i = 0;
+        while (i < s.size()) {
+            const QChar c = s[i];
+            if (c == u'\\' && i + 1 < s.size() && isSymbolChar(s[i + 1])) {
+                plain += s[i + 1];
+                i += 2;
+                continue;
+            }
+            if (c == u'`') {
+                const qsizetype end = s.indexOf(u'`', i + 1);
+                if (end > i + 1) {
+                    flush();
+                    MarkdownStyle code = style;
+                    code.code = true;
+                    add(s.mid(i + 1, end - i - 1).toString(), code);
+                    i = end + 1;
+                    continue;
+                }
+            }
+            if (c == u'[') {
+                const qsizetype close = s.indexOf(u']', i + 1);
+                if (close > i && close + 1 < s.size() && s[close + 1] == u'(') {
+                    const qsizetype paren = s.indexOf(u')', close + 2);
+                    const QString address = paren > 0 ? s.mid(close + 2, paren - close - 2).trimmed().toString() : QString();
+                    const QUrl url(address, QUrl::StrictMode);
+                    if (paren > 0 && !address.isEmpty() && url.isValid() && !address.contains(u' ')) {
+                        flush();
+                        MarkdownStyle linked = style;
+                        linked.link = url;
+                        parse(s.mid(i + 1, close - i - 1), linked);
+                        i = paren + 1;
+                        continue;
+                    }
+                }
+            }
+            if (c == u'*' || c == u'_') {
+                const bool twice = i + 1 < s.size() && s[i + 1] == c;
+                const QString marker = twice ? QString(2, c) : QString(c);
+                const qsizetype open = i + marker.size();
+                // An underscore inside a word is a letter, not a marker.
+                const bool intraword = c == u'_' && i > 0 && s[i - 1].isLetterOrNumber();
+                if (!intraword && open < s.size() && !s[open].isSpace()) {
+                    const qsizetype end = closing(s, open, marker);
+                    if (end > open) {
+                        flush();
+                        MarkdownStyle inner = style;
+                        if (twice)
+                            inner.strong = true;
+                        else
+                            inner.emphasis = true;
+                        parse(s.mid(open, end - open), inner);
+                        i = end + marker.size();
+                        continue;
+                    }
+                }
+                plain += marker;
+                i += marker.size();
+                continue;
+            }
+            plain += c;
+            ++i;
+        }
+        flush();
+    }
+};
+
+QColor releaseInk(const ViewEnvironment& environment, InkLevel level)
+{
+    return environment.theme().ink(level);
+}
+
+// The row's header: chevron, version, badge, date; the whole strip clicks.
+class ReleaseRowHeader final : public QAbstractButton {
+public:
+    ReleaseRowHeader(ReleaseNotes::Entry entry, bool installed, QWidget* parent)
+        : QAbstractButton(parent)
+        , entry_(std::move(entry))
+        , installed_(installed)
+    {
+        setCursor(Qt::PointingHandCursor);
+        setMinimumHeight(36);
+    }
+
+    void setExpanded(bool expanded)
+    {
+        expanded_ = expanded;
+        const ViewEnvironment& env = ViewEnvironment::of(this);
+        setAccessibleName(ReleaseHistorySection::accessibleText(entry_, installed_, env.localizer, env.locale));
+        setAccessibleDescription(env.localizer(expanded ? S::updatesHistoryHideA11y : S::updatesHistoryShowA11y));
+        update();
+    }
+
+    QSize sizeHint() const override { return QSize(300, 36); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        const ViewEnvironment& env = ViewEnvironment::of(this);
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        const double mid = height() / 2.0;
+        double x = 12;
+        // Chevron, turned a quarter when open.
+        painter.save();
+        painter.translate(x + 5, mid);
+        if (expanded_)
+            painter.rotate(90);
+        Symbols::paint(painter, QRectF(-5, -5, 10, 10), QStringLiteral("chevron.right"), releaseInk(env, InkLevel::label2));
+        painter.restore();
+        x += 10 + 8;
+        const QFont titleFont = orv::ORVFonts::system(12.5, QFont::DemiBold);
+        const QString title = env.localizer(S::updatesVersion, { entry_.version });
+        painter.setFont(titleFont);
+        painter.setPen(releaseInk(env, InkLevel::label));
+        const QFontMetricsF titleMetrics(titleFont);
+        painter.drawText(QPointF(x, mid + (titleMetrics.ascent() - titleMetrics.descent()) / 2), title);
+        x += titleMetrics.horizontalAdvance(title) + 8;
+        if (installed_) {
+            const QFont badgeFont = orv::ORVFonts::system(10, QFont::DemiBold);
+            const QFontMetricsF metrics(badgeFont);
+            const QString text = env.localizer(S::updatesHistoryInstalled);
+            const QColor tint = env.theme().positive();
+            const QRectF badge(x, mid - (metrics.height() + 3) / 2, metrics.horizontalAdvance(text) + 12,
+                metrics.height() + 3);
+            QColor fill = tint;
+            fill.setAlphaF(0.14f);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(fill);
+            painter.drawRoundedRect(badge, badge.height() / 2, badge.height() / 2);
+            painter.setFont(badgeFont);
+            painter.setPen(tint);
+            painter.drawText(badge, Qt::AlignCenter, text);
+        }
+        if (const std::optional<Instant> date = entry_.releaseDate()) {
+            const QString text = releaseDateText(*date, DateStyle::mediumForm, env.locale);
+            const QFont dateFont = orv::ORVFonts::system(11.5);
+            painter.setFont(dateFont);
+            painter.setPen(releaseInk(env, InkLevel::label2));
+            painter.drawText(QRectF(0, 0, width() - 12, height()), Qt::AlignRight | Qt::AlignVCenter, text);
+        }
+    }
+
+private:
+    ReleaseNotes::Entry entry_;
+    bool installed_;
+    bool expanded_ = false;
+};
+
+InlineMarkdown releaseFeatureLine(const ReleaseNotes::Feature& feature)
+{
+    if (feature.title.isEmpty())
+        return inlineMarkdown(feature.body);
+    InlineMarkdown line;
+    line.text = feature.title;
+    line.runs.push_back({ 0, feature.title.size(), true, false, false, std::nullopt });
+    if (feature.body.isEmpty())
+        return line;
+    line.append(InlineMarkdown::plain(QStringLiteral(": ")));
+    line.append(inlineMarkdown(feature.body));
+    return line;
+}
+
+// A bullet and its text, aligned on the first line.
+QWidget* releaseBulleted(const InlineMarkdown& text, double points)
+{
+    auto* line = new QWidget;
+    auto* row = new QHBoxLayout(line);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(7);
+    auto* bullet = new TextView(QStringLiteral("•"), { points, QFont::Normal, InkLevel::label3, Qt::AlignLeft, 1 });
+    Accessibility::setHidden(bullet);
+    row->addWidget(bullet, 0, Qt::AlignTop);
+    row->addWidget(new MarkdownTextView(text, { points, QFont::Normal, InkLevel::label2, Qt::AlignLeft }), 1);
+    return line;
+}
+
+QWidget* releaseNotesBody(const ReleaseNotes::Entry& entry)
+{
+    auto* body = new QWidget;
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(30, 0, 12, 12);
+    column->setSpacing(8);
+    if (!entry.intro.isEmpty())
+        column->addWidget(new MarkdownTextView(inlineMarkdown(entry.intro), {}));
+    for (const ReleaseNotes::Feature& feature : entry.features)
+        column->addWidget(releaseBulleted(releaseFeatureLine(feature), 12));
+    for (const QString& note : entry.notes)
+        column->addWidget(releaseBulleted(inlineMarkdown(note), 12));
+    return body;
+}
+
+} // namespace
+
+void InlineMarkdown::append(const InlineMarkdown& other)
+{
+    const qsizetype offset = text.size();
+    text += other.text;
+    for (Run run : other.runs) {
+        run.start += offset;
+        runs.push_back(run);
+    }
+}
+
+InlineMarkdown inlineMarkdown(const QString& source)
+{
+    MarkdownParser parser;
+    parser.parse(source, MarkdownStyle {});
+    return parser.out;
+}
+
+QString releaseDateText(Instant date, DateStyle style, const Locale& locale)
+{
+    return formatDate(date, style, DateStyle::none, TimeZone::utc(), locale).value_or(QString());
+}
+
+// --- MarkdownTextView
+
+MarkdownTextView::MarkdownTextView(InlineMarkdown text, Style style, QWidget* parent)
+    : EnvironmentWidget(parent)
+    , text_(std::move(text))
+    , style_(style)
+{
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    setMouseTracking(true);
+    setObjectName(QStringLiteral("markdownText"));
+    setAccessibleName(text_.text);
+    Accessibility::setRole(this, QAccessible::StaticText);
+}
+
+double MarkdownTextView::layOut(QTextLayout& layout, double width) const
+{
+    const ViewEnvironment& env = environment();
+    const QFont base = orv::ORVFonts::system(style_.points, style_.weight);
+    layout.setText(text_.text);
+    layout.setFont(base);
+    QTextOption option(style_.alignment);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    QList<QTextLayout::FormatRange> formats;
+    const QColor linkInk = env.theme().palette().accentInk;
+    for (const InlineMarkdown::Run& run : text_.runs) {
+        QTextLayout::FormatRange range;
+        range.start = int(run.start);
+        range.length = int(run.length);
+        if (run.strong)
+            range.format.setFontWeight(QFont::DemiBold);
+        if (run.emphasis)
+            range.format.setFontItalic(true);
+        if (run.code)
+            range.format.setFont(orv::ORVFonts::monospaced(style_.points * 0.95));
+        if (run.link)
+            range.format.setForeground(linkInk);
+        formats.append(range);
+    }
+    layout.setFormats(formats);
+    layout.beginLayout();
+    double y = 0;
+    while (true) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(std::max(1.0, width));
+        line.setPosition(QPointF(0, y));
+        y += line.height();
+    }
+    layout.endLayout();
+    return std::ceil(y);
+}
+
+int MarkdownTextView::heightForWidth(int width) const
+{
+    if (text_.text.isEmpty())
+        return 0;
+    QTextLayout layout;
+    return int(layOut(layout, width));
+}
+
+QSize MarkdownTextView::sizeHint() const
+{
+    const int width = 360;
+    return QSize(width, heightForWidth(width));
+}
+
+QSize MarkdownTextView::minimumSizeHint() const
+{
+    return QSize(40, 0);
+}
+
+std::optional<QUrl> MarkdownTextView::linkAt(const QPointF& point) const
+{
+    QTextLayout layout;
+    layOut(layout, width());
+    for (int i = 0; i < layout.lineCount(); ++i) {
+        const QTextLine line = layout.lineAt(i);
+        if (!line.rect().contains(point))
+            continue;
+        const int position = line.xToCursor(point.x(), QTextLine::CursorOnCharacter);
+        for (const InlineMarkdown::Run& run : text_.runs) {
+            if (run.link && position >= run.start && position < run.start + run.length)
+                return run.link;
+        }
+    }
+    return std::nullopt;
+}
+
+void MarkdownTextView::openLink(const QUrl& url) const
+{
+    if (linkHandler_) {
+        linkHandler_(url);
+        return;
+    }
+    if (const std::shared_ptr<Router>& router = environment().router)
+        router->route(Route::openURL(url));
+}
+
+void MarkdownTextView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setPen(environment().theme().ink(style_.ink));
+    QTextLayout layout;
+    layOut(layout, width());
+    layout.draw(&painter, QPointF(0, 0));
+}
+
+void MarkdownTextView::mouseMoveEvent(QMouseEvent* event)
+{
+    setCursor(linkAt(event->position()) ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    EnvironmentWidget::mouseMoveEvent(event);
+}
+
+void MarkdownTextView::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton) {
+        if (const std::optional<QUrl> url = linkAt(event->position())) {
+            openLink(*url);
+            return;
+        }
+    }
+    EnvironmentWidget::mouseReleaseEvent(event);
+}
+
+// --- ReleaseHistorySection
+
+ReleaseHistorySection::ReleaseHistorySection(QString currentVersion, QWidget* parent)
+    : EnvironmentWidget(parent)
+    , currentVersion_(std::move(currentVersion))
+    , layout_(new QVBoxLayout(this))
+{
+    setObjectName(QStringLiteral("releaseHistory"));
+    layout_->setContentsMargins(0, 0, 0, 0);
+    rebuild();
+}
+
+std::optional<QString> ReleaseHistorySection::initialExpandedVersion(
+    const ReleaseNotes& notes, const QString& currentVersion)
+{
+    if (const std::optional<ReleaseNotes::Entry> entry = notes.entry(currentVersion))
+        return entry->version;
+    const QList<ReleaseNotes::Entry> newest = notes.newestFirst();
+    if (newest.isEmpty())
+        return std::nullopt;
+    return newest.first().version;
+}
+
+bool ReleaseHistorySection::isInstalled(
+    const ReleaseNotes& notes, const QString& currentVersion, const ReleaseNotes::Entry& entry)
+{
+    const std::optional<ReleaseNotes::Entry> found = notes.entry(currentVersion);
+    return found && found->version == entry.version;
+}
+
+QString ReleaseHistorySection::accessibleText(
+    const ReleaseNotes::Entry& entry, bool installed, const Localizer& localizer, const Locale& locale)
+{
+    QStringList parts { localizer(S::updatesVersion, { entry.version }) };
+    if (installed)
+        parts.append(localizer(S::updatesHistoryInstalled));
+    if (const std::optional<Instant> date = entry.releaseDate())
+        parts.append(releaseDateText(*date, DateStyle::mediumForm, locale));
+    return parts.join(QStringLiteral(", "));
+}
+
+bool ReleaseHistorySection::isExpanded(const QString& version) const
+{
+    if (expanded_.count(version))
+        return true;
+    if (didSetInitialExpansion_)
+        return false;
+    return initialExpandedVersion(environment().releaseNotes, currentVersion_) == version;
+}
+
+void ReleaseHistorySection::setExpanded(const QString& version, bool expanded)
+{
+    didSetInitialExpansion_ = true;
+    if (expanded)
+        expanded_.insert(version);
+    else
+        expanded_.erase(version);
+    rebuild();
+}
+
+QStringList ReleaseHistorySection::shownVersions() const
+{
+    QStringList versions;
+    if (built_)
+        for (const ReleaseNotes::Entry& entry : shownNotes_.newestFirst())
+            versions.append(entry.version);
+    return versions;
+}
+
+QWidget* ReleaseHistorySection::row(const QString& version) const
+{
+    return findChild<QWidget*>(QStringLiteral("releaseRow:") + version);
+}
+
+void ReleaseHistorySection::showEvent(QShowEvent* event)
+{
+    EnvironmentWidget::showEvent(event);
+    if (didSetInitialExpansion_)
+        return;
+    didSetInitialExpansion_ = true;
+    expanded_.clear();
+    if (const std::optional<QString> initial = initialExpandedVersion(environment().releaseNotes, currentVersion_))
+        expanded_.insert(*initial);
+    rebuild();
+}
+
+void ReleaseHistorySection::environmentChanged()
+{
+    if (settingsFingerprint(environment()) != builtFor_)
+        rebuild();
+    EnvironmentWidget::environmentChanged();
+}
+
+void ReleaseHistorySection::rebuild()
+{
+    while (QLayoutItem* item = layout_->takeAt(0)) {
+        if (QWidget* widget = item->widget()) {
+            widget->hide();
+            widget->deleteLater();
+        }
+        delete item;
+    }
+    const ViewEnvironment& env = environment();
+    builtFor_ = settingsFingerprint(env);
+    shownNotes_ = env.releaseNotes;
+    built_ = true;
+    const QList<ReleaseNotes::Entry> entries = shownNotes_.newestFirst();
+    // Without notes the section draws nothing and takes no height.
+    if (entries.isEmpty()) {
+        updateGeometry();
+        return;
+    }
+    std::vector<QWidget*> content;
+    bool first = true;
+    for (const ReleaseNotes::Entry& entry : entries) {
+        if (!first)
+            content.push_back(new StageDivider);
+        first = false;
+        const bool installed = isInstalled(shownNotes_, currentVersion_, entry);
+        const bool open = isExpanded(entry.version);
+        auto* row = new QWidget;
+        row->setObjectName(QStringLiteral("releaseRow:") + entry.version);
+        auto* column = new QVBoxLayout(row);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(0);
+        auto* header = new ReleaseRowHeader(entry, installed, row);
+        header->setObjectName(QStringLiteral("releaseRowHeader"));
+        column->addWidget(header);
+        if (open)
+            column->addWidget(releaseNotesBody(entry));
+        QPointer<ReleaseHistorySection> self(this);
+        const QString version = entry.version;
+        QObject::connect(header, &QAbstractButton::clicked, this, [self, version]() {
+            if (self)
+                self->setExpanded(version, !self->isExpanded(version));
+        });
+        content.push_back(row);
+        // The header reads the section's environment once it is in place.
+        header->setProperty("releaseOpen", open);
+    }
+    auto* section = new StageSection(env.localizer(S::updatesHistoryTitle), std::nullopt, content);
+    layout_->addWidget(section);
+    // Children added to a view already on screen stay hidden until shown.
+    if (isVisible())
+        section->show();
+    for (auto* header : section->findChildren<ReleaseRowHeader*>())
+        header->setExpanded(header->property("releaseOpen").toBool());
+    updateGeometry();
+}
+
+} // namespace stridelog

@@ -1,0 +1,148 @@
+#include "StridelogUI/Settings/SettingsPaneKit.h"
+
+#include "StridelogUI/Foundation/UIStrings.h"
+#include "StridelogUI/Settings/SettingsModel.h"
+
+#include <QHBoxLayout>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace stridelog {
+
+SettingsAlertPresenter modalSettingsAlerts(QWidget* parent)
+{
+    QPointer<QWidget> owner(parent);
+    return [owner](const SettingsAlert& alert) {
+        QMessageBox box(owner ? owner->window() : nullptr);
+        box.setWindowTitle(alert.title);
+        box.setText(alert.title);
+        box.setInformativeText(alert.message);
+        box.setIcon(alert.destructive ? QMessageBox::Warning : QMessageBox::Information);
+        QList<QAbstractButton*> buttons;
+        for (int i = 0; i < alert.buttons.size(); ++i) {
+            QMessageBox::ButtonRole role = QMessageBox::AcceptRole;
+            if (alert.destructive == i)
+                role = QMessageBox::DestructiveRole;
+            else if (alert.cancel == i)
+                role = QMessageBox::RejectRole;
+            QPushButton* button = box.addButton(alert.buttons[i], role);
+            buttons.append(button);
+            if (i == 0)
+                box.setDefaultButton(button);
+            if (alert.cancel == i)
+                box.setEscapeButton(button);
+        }
+        box.exec();
+        const int chosen = int(buttons.indexOf(box.clickedButton()));
+        return chosen >= 0 ? chosen : alert.cancel.value_or(int(alert.buttons.size()) - 1);
+    };
+}
+
+SettingsPaneBody::SettingsPaneBody(SettingsModel* model, QWidget* parent)
+    : EnvironmentWidget(parent)
+    , column_(new QVBoxLayout(this))
+{
+    column_->setContentsMargins(0, 0, 0, 0);
+    column_->setSpacing(0);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    if (model)
+        QObject::connect(model, &SettingsModel::revisionChanged, this, [this] { rebuild(); });
+}
+
+QString settingsFingerprint(const ViewEnvironment& env)
+{
+    const StridelogTheme theme = env.theme();
+    return QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8|%9")
+        .arg(int(env.renderMode))
+        .arg(int(theme.scheme()))
+        .arg(int(theme.contrast()))
+        .arg(env.locale.identifier())
+        .arg(env.localizer(UIStrings::Settings::tabGeneral) + env.localizer(UIStrings::Common::buttonOk))
+        .arg(quintptr(env.router.get()))
+        .arg(QStringLiteral("%1.%2.%3.%4")
+                .arg(quintptr(env.keyboardUI.get()))
+                .arg(quintptr(env.leaderboardUI.get()))
+                .arg(quintptr(env.challengesUI.get()))
+                .arg(quintptr(env.directUI.get())))
+        .arg(env.releaseNotes.entries.size())
+        .arg(env.releaseNotes.entries.isEmpty() ? QString() : env.releaseNotes.entries.first().version);
+}
+
+void SettingsPaneBody::rebuild()
+{
+    if (building_)
+        return;
+    building_ = true;
+    builtFor_ = settingsFingerprint(environment());
+    // The old sections leave at once but are deleted later: the control
+    // whose handler led here may still be running.
+    if (body_) {
+        body_->hide();
+        column_->removeWidget(body_);
+        body_->deleteLater();
+    }
+    body_ = new QWidget(this);
+    auto* sections = new QVBoxLayout(body_);
+    sections->setContentsMargins(0, 0, 0, 0);
+    sections->setSpacing(sectionSpacing);
+    column_->addWidget(body_);
+    build(sections, environment());
+    built_ = true;
+    // What was just built hears of the environment it now sits in.
+    ViewEnvironment::tell(body_);
+    if (isVisible())
+        body_->show();
+    building_ = false;
+    updateGeometry();
+}
+
+int SettingsPaneBody::heightForWidth(int width) const
+{
+    return column_->hasHeightForWidth() ? column_->heightForWidth(width) : column_->sizeHint().height();
+}
+
+QSize SettingsPaneBody::sizeHint() const
+{
+    return column_->sizeHint();
+}
+
+void SettingsPaneBody::environmentChanged()
+{
+    if (built_ && settingsFingerprint(environment()) != builtFor_)
+        rebuild();
+    EnvironmentWidget::environmentChanged();
+}
+
+bool SettingsPaneBody::event(QEvent* event)
+{
+    if ((event->type() == QEvent::Polish || event->type() == QEvent::Show) && !built_)
+        rebuild();
+    return EnvironmentWidget::event(event);
+}
+
+std::function<void()> settingsRouting(QWidget* view, Route route)
+{
+    QPointer<QWidget> owner(view);
+    return [owner, route]() {
+        if (!owner)
+            return;
+        if (const std::shared_ptr<Router>& router = ViewEnvironment::of(owner).router)
+            router->route(route);
+    };
+}
+
+QWidget* trailingRow(const std::vector<QWidget*>& controls, int spacing)
+{
+    auto* row = new QWidget;
+    auto* line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(spacing);
+    for (QWidget* control : controls)
+        line->addWidget(control, 0, Qt::AlignVCenter);
+    return row;
+}
+
+} // namespace stridelog

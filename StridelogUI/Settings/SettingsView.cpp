@@ -1,0 +1,438 @@
+#include "StridelogUI/Settings/SettingsView.h"
+
+#include "StridelogFeatures/LiveState/LiveState.h"
+#include "StridelogFeatures/LiveState/WindowLiveFeed.h"
+#include "StridelogUI/Foundation/UIStrings.h"
+#include "StridelogUI/Providers/InterfaceProviders.h"
+#include "StridelogUI/Settings/AboutPane.h"
+#include "StridelogUI/Settings/DisplaysPane.h"
+#include "StridelogUI/Settings/GeneralPane.h"
+#include "StridelogUI/Settings/PrivacyPane.h"
+#include "StridelogUI/Settings/SettingsModel.h"
+#include "StridelogUI/Settings/UpdatesPane.h"
+
+#include <QVBoxLayout>
+
+namespace stridelog {
+
+namespace {
+
+namespace S = UIStrings::Settings;
+
+QString resolveText(const Localizer& localizer, const CopyText& text)
+{
+    return localizer.resolve(text);
+}
+
+bool leaderboardShown(const LeaderboardUIProvider* leaderboard)
+{
+    return leaderboard && leaderboard->isAvailable();
+}
+
+// The keyboard provider's pane, made again whenever what it is shown with
+// changes (the permission state, the stored key presses, the first day with
+// counts); the same values make nothing new.
+class KeyboardPaneHost final : public EnvironmentWidget {
+public:
+    explicit KeyboardPaneHost(const SettingsPaneInputs& inputs)
+        : inputs_(inputs)
+        , layout_(new QVBoxLayout(this))
+    {
+        setObjectName(QStringLiteral("keyboardPaneHost"));
+        layout_->setContentsMargins(0, 0, 0, 0);
+        const auto check = [this] { refresh(); };
+        if (inputs_.feed)
+            QObject::connect(inputs_.feed, &WindowLiveFeed::snapshotChanged, this, check);
+        else if (inputs_.live)
+            QObject::connect(inputs_.live, &LiveState::snapshotChanged, this, check);
+        QObject::connect(inputs_.model, &SettingsModel::keyboardCountsSinceChanged, this, check);
+        refresh();
+    }
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override
+    {
+        return layout_->hasHeightForWidth() ? layout_->heightForWidth(width) : layout_->sizeHint().height();
+    }
+
+protected:
+    void environmentChanged() override
+    {
+        if (settingsFingerprint(environment()) != builtFor_) {
+            builtFor_ = settingsFingerprint(environment());
+            shown_.reset();
+            refresh();
+        }
+        EnvironmentWidget::environmentChanged();
+    }
+
+private:
+    struct Shown {
+        KeyboardPermissionState state;
+        std::optional<int64_t> stored;
+        std::optional<DayKey> since;
+        bool operator==(const Shown&) const = default;
+    };
+
+    void refresh()
+    {
+        const std::shared_ptr<KeyboardUIProvider>& provider = environment().keyboardUI;
+        if (!provider)
+            return;
+        const std::optional<LiveSnapshot>& snapshot
+            = inputs_.feed ? inputs_.feed->snapshot() : inputs_.live->snapshot();
+        const Shown now { snapshot ? snapshot->keyboard : KeyboardPermissionState::off(),
+            snapshot ? snapshot->lifetime.keyPresses : std::nullopt, inputs_.model->keyboardCountsSince() };
+        if (shown_ && *shown_ == now)
+            return;
+        shown_ = now;
+        KeyboardSettingsModel model { now.state, now.stored, now.since, false,
+            inputs_.model->actions().keyboardActions() };
+        std::unique_ptr<QWidget> pane = provider->settingsPane(model);
+        if (current_) {
+            current_->hide();
+            layout_->removeWidget(current_);
+            current_->deleteLater();
+        }
+        current_ = pane.release();
+        if (current_) {
+            layout_->addWidget(current_);
+            current_->show();
+        }
+        updateGeometry();
+    }
+
+    SettingsPaneInputs inputs_;
+    QVBoxLayout* layout_;
+    std::optional<Shown> shown_;
+    QPointer<QWidget> current_;
+    QString builtFor_;
+};
+
+} // namespace
+
+namespace SettingsPaneText {
+
+QString tabTitle(SettingsPane pane, const Localizer& t, const KeyboardUIProvider* keyboard,
+    const LeaderboardUIProvider* leaderboard)
+{
+    switch (pane) {
+    case SettingsPane::general:
+        return t(S::tabGeneral);
+    case SettingsPane::displays:
+        return t(S::tabDisplays);
+    case SettingsPane::keyboard:
+        return keyboard ? resolveText(t, keyboard->text(KeyboardString::of(KeyboardString::Case::settingsTab))) : QString();
+    case SettingsPane::leaderboard:
+        return leaderboard ? resolveText(t, leaderboard->text(LeaderboardString::settingsTab)) : QString();
+    case SettingsPane::privacy:
+        return t(S::tabPrivacy);
+    case SettingsPane::updates:
+        return t(S::tabUpdates);
+    case SettingsPane::about:
+        return t(S::tabAbout);
+    }
+    return QString();
+}
+
+QString headline(SettingsPane pane, const Localizer& t, const KeyboardUIProvider* keyboard,
+    const LeaderboardUIProvider* leaderboard)
+{
+    switch (pane) {
+    case SettingsPane::general:
+        return t(S::stageGeneralHeadline);
+    case SettingsPane::displays:
+        return t(S::stageDisplaysHeadline);
+    case SettingsPane::keyboard:
+        return keyboard ? resolveText(t, keyboard->text(KeyboardString::of(KeyboardString::Case::settingsHeadline)))
+                        : QString();
+    case SettingsPane::leaderboard:
+        return leaderboard ? resolveText(t, leaderboard->text(LeaderboardString::settingsHeadline)) : QString();
+    case SettingsPane::privacy:
+        return t(S::stagePrivacyHeadline);
+    case SettingsPane::updates:
+        return t(S::stageUpdatesHeadline);
+    case SettingsPane::about:
+        return t(S::aboutStageHeadline);
+    }
+    return QString();
+}
+
+QString subline(SettingsPane pane, const Localizer& t, const KeyboardUIProvider* keyboard,
+    const LeaderboardUIProvider* leaderboard, bool diagnosticsAvailable)
+{
+    switch (pane) {
+    case SettingsPane::general:
+        return t(S::stageGeneralSubline);
+    case SettingsPane::displays:
+        return t(S::stageDisplaysSubline);
+    case SettingsPane::keyboard:
+        return keyboard ? resolveText(t, keyboard->text(KeyboardString::of(KeyboardString::Case::settingsSubline)))
+                        : QString();
+    case SettingsPane::leaderboard:
+        return leaderboard ? resolveText(t, leaderboard->text(LeaderboardString::settingsSubline)) : QString();
+    case SettingsPane::privacy:
+        return t(diagnosticsAvailable ? S::stagePrivacySubline : S::stagePrivacySublineLocal);
+    case SettingsPane::updates:
+        return t(S::stageUpdatesSubline);
+    case SettingsPane::about:
+        return QString();
+    }
+    return QString();
+}
+
+QString symbol(SettingsPane pane, const KeyboardUIProvider* keyboard, const LeaderboardUIProvider* leaderboard)
+{
+    switch (pane) {
+    case SettingsPane::general:
+        return QStringLiteral("gearshape");
+    case SettingsPane::displays:
+        return QStringLiteral("display");
+    case SettingsPane::keyboard:
+        return paneSymbol(keyboard);
+    case SettingsPane::leaderboard:
+        return paneSymbol(leaderboard);
+    case SettingsPane::privacy:
+        return QStringLiteral("hand.raised");
+    case SettingsPane::updates:
+        return QStringLiteral("arrow.triangle.2.circlepath");
+    case SettingsPane::about:
+        return QStringLiteral("info");
+    }
+    return QString();
+}
+
+std::vector<SettingsPane> visible(const ViewEnvironment& environment)
+{
+    return visibleSettingsPanes(environment.keyboardUI != nullptr, leaderboardShown(environment.leaderboardUI.get()));
+}
+
+} // namespace SettingsPaneText
+
+QWidget* makeSettingsPane(SettingsPane pane, const SettingsPaneInputs& inputs, const ViewEnvironment& environment)
+{
+    switch (pane) {
+    case SettingsPane::general:
+        return new GeneralPane(*inputs.model, *inputs.live, inputs.feed);
+    case SettingsPane::displays:
+        return new DisplaysPane(*inputs.model, *inputs.live, inputs.feed);
+    case SettingsPane::keyboard:
+        return environment.keyboardUI ? new KeyboardPaneHost(inputs) : nullptr;
+    case SettingsPane::leaderboard:
+        if (leaderboardShown(environment.leaderboardUI.get()))
+            return environment.leaderboardUI->settingsPane().release();
+        return nullptr;
+    case SettingsPane::privacy:
+        return new PrivacyPane(*inputs.model, *inputs.live, inputs.feedback, inputs.alerts);
+    case SettingsPane::updates:
+        return new UpdatesPane(*inputs.model);
+    case SettingsPane::about:
+        return new AboutPane(*inputs.model, inputs.aboutJourney);
+    }
+    return nullptr;
+}
+
+namespace {
+
+std::vector<StridelogChoice<SettingsPane>> settingsTabsFor(const std::vector<SettingsPane>& panes, const ViewEnvironment& env)
+{
+    std::vector<StridelogChoice<SettingsPane>> tabs;
+    for (SettingsPane pane : panes)
+        tabs.push_back({ pane, SettingsPaneText::tabTitle(pane, env.localizer, env.keyboardUI.get(), env.leaderboardUI.get()),
+            SettingsPaneText::symbol(pane, env.keyboardUI.get(), env.leaderboardUI.get()) });
+    return tabs;
+}
+
+} // namespace
+
+// --- SettingsView
+
+SettingsView::SettingsView(SettingsPaneInputs inputs, Binding<SettingsPane> pane, QWidget* parent)
+    : EnvironmentWidget(parent)
+    , inputs_(std::move(inputs))
+    , pane_(std::move(pane))
+    , shown_(pane_.get())
+{
+    setObjectName(QStringLiteral("settingsView"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    rebuild();
+}
+
+QWidget* SettingsView::paneContent() const
+{
+    return tabbed_ ? tabbed_->content() : nullptr;
+}
+
+void SettingsView::rebuild()
+{
+    const ViewEnvironment& env = environment();
+    const std::vector<SettingsPane> panes = SettingsPaneText::visible(env);
+    builtTabs_ = panes;
+    builtLanguage_ = env.localizer(UIStrings::Window::sidebarSettings);
+    const QString title = env.localizer(UIStrings::Window::sidebarSettings);
+    QPointer<SettingsView> self(this);
+    SettingsModel* model = inputs_.model;
+    auto headline = [self](const SettingsPane& pane) {
+        if (!self)
+            return QString();
+        const ViewEnvironment& e = self->environment();
+        return SettingsPaneText::headline(pane, e.localizer, e.keyboardUI.get(), e.leaderboardUI.get());
+    };
+    auto subline = [self, model](const SettingsPane& pane) {
+        if (!self)
+            return QString();
+        const ViewEnvironment& e = self->environment();
+        if (pane == SettingsPane::about)
+            return AboutPane::versionText(*model, e.localizer);
+        return SettingsPaneText::subline(pane, e.localizer, e.keyboardUI.get(), e.leaderboardUI.get(),
+            model->diagnosticsControls().showsGroup);
+    };
+    Binding<SettingsPane> selection([self] { return self ? self->pane_.get() : SettingsPane::general; },
+        [self](const SettingsPane& pane) {
+            if (self)
+                self->select(pane);
+        });
+    auto content = [self](const SettingsPane& pane) -> QWidget* {
+        if (!self)
+            return nullptr;
+        return makeSettingsPane(pane, self->inputs_, self->environment());
+    };
+    auto* tabbed = new StridelogTabbedPane<SettingsPane>(title, title, headline, subline, settingsTabsFor(panes, env),
+        selection, content);
+    tabbed->setObjectName(QStringLiteral("settingsTabs"));
+    refreshTabs_ = [tabbed] { tabbed->refresh(); };
+    if (tabbed_) {
+        tabbed_->hide();
+        layout()->removeWidget(tabbed_);
+        tabbed_->deleteLater();
+    }
+    tabbed_ = tabbed;
+    layout()->addWidget(tabbed);
+    shown_ = pane_.get();
+    builtFor_ = settingsFingerprint(env);
+}
+
+void SettingsView::select(SettingsPane pane)
+{
+    pane_.set(pane);
+    paneDidChange(pane_.get());
+}
+
+void SettingsView::refresh()
+{
+    paneDidChange(pane_.get());
+    if (refreshTabs_)
+        refreshTabs_();
+}
+
+void SettingsView::paneDidChange(SettingsPane pane)
+{
+    if (pane == shown_)
+        return;
+    shown_ = pane;
+    // The new pane reads every setting afresh; Displays its records too.
+    inputs_.model->invalidate();
+    if (pane == SettingsPane::displays) {
+        QCoro::Task<void> reloading = inputs_.model->reloadDisplays();
+        Q_UNUSED(reloading);
+    }
+}
+
+void SettingsView::environmentChanged()
+{
+    const ViewEnvironment& env = environment();
+    // Texts and tabs follow a new language or provider; other changes reach
+    // the panes through their own environment.
+    if (settingsFingerprint(env) != builtFor_)
+        rebuild();
+    EnvironmentWidget::environmentChanged();
+}
+
+void SettingsView::showEvent(QShowEvent* event)
+{
+    EnvironmentWidget::showEvent(event);
+    QCoro::Task<void> reloading = inputs_.model->reload();
+    Q_UNUSED(reloading);
+}
+
+// --- SettingsCanvas
+
+SettingsCanvas::SettingsCanvas(SettingsPane selected, std::optional<QString> headline,
+    std::optional<QString> subline, std::function<QWidget*()> content, QWidget* parent)
+    : EnvironmentWidget(parent)
+    , selected_(selected)
+    , headline_(std::move(headline))
+    , subline_(std::move(subline))
+    , content_(std::move(content))
+{
+    setObjectName(QStringLiteral("settingsCanvas"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    rebuild();
+}
+
+void SettingsCanvas::rebuild()
+{
+    const ViewEnvironment& env = environment();
+    const QString title = env.localizer(UIStrings::Window::sidebarSettings);
+    QPointer<SettingsCanvas> self(this);
+    auto headline = [self](const SettingsPane& pane) {
+        if (!self)
+            return QString();
+        if (self->headline_)
+            return *self->headline_;
+        const ViewEnvironment& e = self->environment();
+        return SettingsPaneText::headline(pane, e.localizer, e.keyboardUI.get(), e.leaderboardUI.get());
+    };
+    auto subline = [self](const SettingsPane& pane) {
+        if (!self)
+            return QString();
+        const ViewEnvironment& e = self->environment();
+        if (self->sublineOf_)
+            return self->sublineOf_(e.localizer);
+        if (self->subline_)
+            return *self->subline_;
+        return SettingsPaneText::subline(pane, e.localizer, e.keyboardUI.get(), e.leaderboardUI.get(), true);
+    };
+    auto content = [self](const SettingsPane&) -> QWidget* {
+        return self && self->content_ ? self->content_() : nullptr;
+    };
+    auto* tabbed = new StridelogTabbedPane<SettingsPane>(title, title, headline, subline,
+        settingsTabsFor(SettingsPaneText::visible(env), env), Binding<SettingsPane>::constant(selected_), content);
+    tabbed->setObjectName(QStringLiteral("settingsTabs"));
+    if (tabbed_) {
+        tabbed_->hide();
+        layout()->removeWidget(tabbed_);
+        tabbed_->deleteLater();
+    }
+    tabbed_ = tabbed;
+    layout()->addWidget(tabbed);
+    builtFor_ = settingsFingerprint(env);
+}
+
+void SettingsCanvas::setSubline(std::function<QString(const Localizer&)> subline)
+{
+    sublineOf_ = std::move(subline);
+    rebuild();
+}
+
+void SettingsCanvas::environmentChanged()
+{
+    if (settingsFingerprint(environment()) != builtFor_)
+        rebuild();
+    EnvironmentWidget::environmentChanged();
+}
+
+int SettingsCanvas::heightForWidth(int width) const
+{
+    return tabbed_ ? tabbed_->naturalHeight(width) : 0;
+}
+
+QSize SettingsCanvas::sizeHint() const
+{
+    return QSize(int(width), heightForWidth(int(width)));
+}
+
+} // namespace stridelog

@@ -1,0 +1,214 @@
+// The guide panel's content as the user meets it: which rows show for which
+// state and grant kind, the status chip, the turning carousel (paused under
+// the pointer, one height for every step), the list for a screen reader,
+// Escape, and the drag tile's press rules.
+#include "GuideFixtures.h"
+
+#include "PermissionGuide/DragTile/AppDragTile.h"
+#include "PermissionGuide/View/PermissionGuideView.h"
+#include "StridelogUI/Controls/PushButton.h"
+#include "TestSupport/FakeShellClock.h"
+
+#include <gtest/gtest.h>
+
+#include <QAccessible>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+
+namespace stridelog {
+namespace {
+
+struct ViewRig {
+    std::shared_ptr<test::FakeShellClock> clock = std::make_shared<test::FakeShellClock>();
+    std::shared_ptr<GuideModel> model = std::make_shared<GuideModel>();
+    int closes = 0;
+    int opens = 0;
+    std::unique_ptr<PermissionGuideView> view;
+
+    explicit ViewRig(PermissionGrantKind kind = PermissionGrantKind::toggle, QStringList steps = test::guideCopy().steps,
+        bool screenReader = false)
+    {
+        GuidedPermission permission
+            = test::guidedPermission(std::make_shared<std::atomic<PermissionStatus>>(PermissionStatus::unknown), kind);
+        permission.copy.steps = std::move(steps);
+        PermissionGuideView::Actions actions { [this] { ++closes; }, [this] { ++opens; }, [] {} };
+        view = std::make_unique<PermissionGuideView>(model, permission, PermissionGuideStyle {},
+            QUrl::fromLocalFile(QStringLiteral("/usr/bin/stridelog")), actions, clock, screenReader);
+        view->resize(380, view->heightForWidth(380));
+        view->show();
+    }
+};
+
+TEST(PermissionGuideView, TheCarouselTurnsEveryThreeAndAHalfSecondsAndWraps)
+{
+    ViewRig rig;
+    ASSERT_TRUE(rig.view->showsCarousel());
+    const QStringList expected { QStringLiteral("1/3"), QStringLiteral("2/3"), QStringLiteral("3/3"), QStringLiteral("1/3") };
+    for (int turn = 0; turn < 4; ++turn) {
+        EXPECT_EQ(rig.view->carouselCounter(), expected.at(turn));
+        EXPECT_EQ(rig.view->carouselStep(), test::guideCopy().steps.at(turn % 3));
+        rig.clock->advance(3.49);
+        EXPECT_EQ(rig.view->carouselCounter(), expected.at(turn));
+        rig.clock->advance(0.01);
+    }
+}
+
+TEST(PermissionGuideView, TheCarouselPausesUnderThePointerAndWaitsAFullTurnAfter)
+{
+    ViewRig rig;
+    rig.clock->advance(2);
+    rig.view->setHovering(true);
+    rig.clock->advance(60);
+    EXPECT_EQ(rig.view->carouselCounter(), QStringLiteral("1/3"));
+    rig.view->setHovering(false);
+    rig.clock->advance(3.4);
+    EXPECT_EQ(rig.view->carouselCounter(), QStringLiteral("1/3"));
+    rig.clock->advance(0.1);
+    EXPECT_EQ(rig.view->carouselCounter(), QStringLiteral("2/3"));
+}
+
+TEST(PermissionGuideView, KeepsOneHeightWhileTheStepsTurn)
+{
+    ViewRig rig(PermissionGrantKind::toggle,
+        { QStringLiteral("Short."),
+            QStringLiteral("A much longer step that takes several lines at this width, so that the panel would grow "
+                           "and shrink as the carousel turns if each step were measured alone."),
+            QStringLiteral("Short again.") });
+    const int height = rig.view->heightForWidth(380);
+    for (int turn = 0; turn < 3; ++turn) {
+        EXPECT_EQ(rig.view->heightForWidth(380), height);
+        rig.clock->advance(PermissionGuideView::rotationSeconds);
+    }
+    ViewRig shortOnly(PermissionGrantKind::toggle, { QStringLiteral("Short."), QStringLiteral("Short again.") });
+    EXPECT_GT(height, shortOnly.view->heightForWidth(380)) << "the tallest step sets the height";
+}
+
+TEST(PermissionGuideView, OneStepOrAScreenReaderGetsTheNumberedList)
+{
+    {
+        ViewRig rig(PermissionGrantKind::toggle, { QStringLiteral("Only this.") });
+        EXPECT_FALSE(rig.view->showsCarousel());
+        EXPECT_EQ(rig.view->listedSteps(), QStringList { QStringLiteral("1. Only this.") });
+        EXPECT_FALSE(rig.view->isRotating());
+    }
+    {
+        ViewRig rig(PermissionGrantKind::toggle, test::guideCopy().steps, true);
+        EXPECT_FALSE(rig.view->showsCarousel());
+        EXPECT_EQ(rig.view->listedSteps().size(), 3);
+        EXPECT_EQ(rig.view->listedSteps().at(1), QStringLiteral("2. Open the application again."));
+        rig.clock->advance(10);
+        EXPECT_EQ(rig.model->stepIndex(), 0);
+    }
+}
+
+TEST(PermissionGuideView, TheChipFollowsTheStatus)
+{
+    ViewRig rig;
+    const PermissionGuideStyle style;
+    struct Row {
+        std::optional<PermissionStatus> status;
+        QString text;
+        std::optional<QColor> colour;
+    };
+    const std::vector<Row> rows {
+        { std::nullopt, QStringLiteral("Checking"), std::nullopt },
+        { PermissionStatus::notGranted, QStringLiteral("Off"), style.pending(ColorScheme::light, ContrastLevel::normal) },
+        { PermissionStatus::unknown, QStringLiteral("Checking"), std::nullopt },
+        { PermissionStatus::granted, QStringLiteral("Allowed"), style.positive(ColorScheme::light, ContrastLevel::normal) },
+    };
+    for (const Row& row : rows) {
+        rig.model->setStatus(row.status);
+        EXPECT_EQ(rig.view->chipText(), row.text);
+        if (row.colour) {
+            EXPECT_EQ(rig.view->chipColor(), *row.colour);
+        }
+    }
+}
+
+TEST(PermissionGuideView, RowsByGrantKindHintAndPhase)
+{
+    ViewRig toggle;
+    EXPECT_FALSE(toggle.view->showsDragRow());
+    EXPECT_EQ(toggle.view->showInFilesButton(), nullptr);
+    ViewRig manual(PermissionGrantKind::manualAdd);
+    EXPECT_TRUE(manual.view->showsDragRow());
+    EXPECT_GT(manual.view->heightForWidth(380), toggle.view->heightForWidth(380));
+
+    EXPECT_FALSE(toggle.view->showsRestartHint());
+    const int before = toggle.view->heightForWidth(380);
+    toggle.model->setShowsRestartHint(true);
+    EXPECT_TRUE(toggle.view->showsRestartHint());
+    EXPECT_GE(toggle.view->heightForWidth(380), before);
+
+    toggle.model->setStatus(PermissionStatus::granted);
+    toggle.model->setPhase(GuideModel::Phase::granted);
+    EXPECT_TRUE(toggle.view->showsDoneRow());
+    EXPECT_FALSE(toggle.view->openPaneButton()->isVisible());
+    EXPECT_EQ(toggle.view->chipText(), QStringLiteral("Allowed"));
+}
+
+TEST(PermissionGuideView, EscapeAndTheButtonsCallTheirActions)
+{
+    ViewRig rig;
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(rig.view.get(), &escape);
+    EXPECT_EQ(rig.closes, 1);
+    rig.view->closeButton()->click();
+    EXPECT_EQ(rig.closes, 2);
+    rig.view->openPaneButton()->click();
+    EXPECT_EQ(rig.opens, 1);
+}
+
+// Presses and moves as the window system delivers them.
+void mouse(QWidget* widget, QEvent::Type type, QPointF at)
+{
+    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, at, at, widget->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+        held, Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &event);
+}
+
+TEST(AppDragTile, StartsOneDragPerPressBeyondThreePoints)
+{
+    AppDragTile tile(QUrl::fromLocalFile(QStringLiteral("/usr/bin/stridelog")), QStringLiteral("Icon"),
+        QStringLiteral("Drag me"), Qt::blue);
+    std::vector<QList<QUrl>> drags;
+    tile.setStartDrag([&drags](AppDragTile*, QMimeData* data) {
+        drags.push_back(data->urls());
+        delete data;
+    });
+    struct Row {
+        QPointF to;
+        int drags;
+    };
+    for (const Row& row : { Row { QPointF(13, 10), 0 }, Row { QPointF(10, 13), 0 }, Row { QPointF(13.01, 10), 1 } }) {
+        drags.clear();
+        mouse(&tile, QEvent::MouseButtonPress, QPointF(10, 10));
+        mouse(&tile, QEvent::MouseMove, row.to);
+        EXPECT_EQ(int(drags.size()), row.drags) << row.to.x() << ',' << row.to.y();
+        // Further along, the same press has its one drag.
+        mouse(&tile, QEvent::MouseMove, row.to + QPointF(20, 20));
+        mouse(&tile, QEvent::MouseMove, row.to + QPointF(30, 20));
+        mouse(&tile, QEvent::MouseButtonRelease, row.to);
+        EXPECT_EQ(drags.size(), 1u);
+    }
+    // A move without a press starts nothing.
+    drags.clear();
+    mouse(&tile, QEvent::MouseMove, QPointF(40, 40));
+    EXPECT_TRUE(drags.empty());
+    // What a drop target receives: the program's file address.
+    mouse(&tile, QEvent::MouseButtonPress, QPointF(10, 10));
+    mouse(&tile, QEvent::MouseMove, QPointF(30, 30));
+    ASSERT_EQ(drags.size(), 1u);
+    EXPECT_EQ(drags.front(), QList<QUrl> { QUrl::fromLocalFile(QStringLiteral("/usr/bin/stridelog")) });
+
+    EXPECT_EQ(AppDragTile::operations(true), Qt::DropActions(Qt::IgnoreAction));
+    EXPECT_EQ(AppDragTile::operations(false), Qt::CopyAction | Qt::LinkAction);
+    EXPECT_EQ(tile.size(), QSize(52, 52));
+    EXPECT_EQ(tile.accessibleName(), QStringLiteral("Icon"));
+    EXPECT_EQ(tile.toolTip(), QStringLiteral("Drag me"));
+}
+
+} // namespace
+} // namespace stridelog

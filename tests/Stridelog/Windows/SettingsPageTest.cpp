@@ -1,0 +1,94 @@
+// The Settings page in the running composition root on a real X server: the
+// routes open it on their pane, its panes change the settings through the
+// application's settings actions (the settings store, the live state, the
+// language of every hosted window), the erase runs after its question, and
+// the pane shown comes back from the window's scene storage.
+#include "RootLaunch.h"
+
+#include "Stridelog/App/TaskbarPresence.h"
+#include "StridelogFeatures/LiveState/LiveState.h"
+#include "StridelogFeatures/Settings/SettingKeys.h"
+#include "StridelogUI/MainWindow/MainWindow.h"
+#include "StridelogUI/PageKit/StageKit.h"
+#include "StridelogUI/Settings/PrivacyPane.h"
+#include "StridelogUI/Settings/SettingsModel.h"
+#include "StridelogUI/Settings/SettingsView.h"
+#include "TestSupport/Eventually.h"
+
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+namespace stridelog {
+namespace {
+
+using test::eventually;
+
+SettingsView* settingsView(AppEnvironment& environment)
+{
+    MainWindow* window = environment.mainWindow();
+    return window ? window->findChild<SettingsView*>(QStringLiteral("settingsView")) : nullptr;
+}
+
+TEST(SettingsPage, RoutesOpenItAndItsChangesReachTheApplication)
+{
+    test::RootLaunch fixture;
+    std::unique_ptr<AppEnvironment> environment = fixture.launch();
+    ASSERT_NE(environment->settingsModel(), nullptr);
+
+    fixture.router->route(Route::openSettings(SettingsPane::displays));
+    ASSERT_TRUE(eventually([&] { return settingsView(*environment) && environment->mainWindow()->isVisible(); }));
+    EXPECT_EQ(settingsView(*environment)->shownPane(), SettingsPane::displays);
+    // The window keeps the pane for the next launch.
+    EXPECT_EQ(environment->mainWindow()->storage().text(SceneStorage::settingsTabKey), QStringLiteral("displays"));
+
+    // Another route changes the pane of the page on screen.
+    fixture.router->route(Route::openSettings(SettingsPane::general));
+    EXPECT_TRUE(eventually([&] { return settingsView(*environment)->shownPane() == SettingsPane::general; }));
+
+    SettingsModel& model = *environment->settingsModel();
+    model.setUnits(Units::imperial);
+    EXPECT_EQ(fixture.settings->value(SettingKeys::units), Units::imperial);
+    EXPECT_TRUE(eventually([&] { return environment->live().units() == Units::imperial; }));
+    model.setMenuBarText(MenuBarChoice::clicks);
+    EXPECT_EQ(environment->live().menuBarChoice(), MenuBarChoice::clicks);
+    model.setShowInDock(true);
+    EXPECT_TRUE(fixture.settings->value(SettingKeys::showInDock));
+    ASSERT_NE(environment->taskbarPresence(), nullptr);
+    EXPECT_TRUE(environment->taskbarPresence()->shown());
+
+    // A language re-texts the page at once and is kept for the next launch.
+    model.setLanguageChoice(QStringLiteral("de"));
+    EXPECT_EQ(fixture.settings->value(SettingKeys::appLanguage), QStringLiteral("de"));
+    EXPECT_EQ(fixture.settings->value(SettingKeys::preferredLanguages), QStringList { QStringLiteral("de") });
+    EXPECT_TRUE(eventually([&] {
+        SettingsView* view = settingsView(*environment);
+        return view && view->tabbedPane()->heading()->eyebrow() == QStringLiteral("Einstellungen");
+    }));
+    model.setLanguageChoice(std::nullopt);
+    EXPECT_EQ(fixture.settings->value(SettingKeys::preferredLanguages), std::nullopt);
+
+    environment->shutDown();
+}
+
+TEST(SettingsPage, EraseRunsAfterItsQuestion)
+{
+    test::RootLaunch fixture;
+    std::unique_ptr<AppEnvironment> environment = fixture.launch();
+    fixture.router->route(Route::openSettings(SettingsPane::privacy));
+    ASSERT_TRUE(eventually([&] { return settingsView(*environment) != nullptr; }));
+    QPointer<PrivacyPane> pane;
+    ASSERT_TRUE(eventually([&] {
+        pane = settingsView(*environment)->findChild<PrivacyPane*>(QStringLiteral("privacyPane"));
+        return pane && pane->isVisible();
+    }));
+    // The root's presenter takes the first button: "Erase All Data".
+    test::await(pane->askErase());
+    EXPECT_EQ(fixture.alertTitles, QStringList { QStringLiteral("Erase all data?") });
+    ASSERT_TRUE(pane);
+    EXPECT_TRUE(pane->erased());
+    environment->shutDown();
+}
+
+} // namespace
+} // namespace stridelog

@@ -1,0 +1,200 @@
+// Release notes as the settings page and What's New show them: inline
+// Markdown only, a written day in any time zone, newest first by numeric
+// version with the installed row open once per section.
+#include "StridelogUI/Settings/ReleaseHistory.h"
+#include "StridelogUI/Settings/WhatsNewView.h"
+
+#include "TestSupport/Locales.h"
+#include "TestSupport/QtPrinters.h"
+#include "ControlTestSupport.h"
+#include "StridelogUI/Navigation/Router.h"
+#include "UITestSupport.h"
+
+#include <QAbstractButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+
+using namespace stridelog;
+using test::shared::enUS;
+
+namespace {
+
+struct MarkdownRow {
+    const char* name;
+    const char* source;
+    const char* text;
+    std::vector<InlineMarkdown::Run> runs;
+};
+
+class InlineMarkdownCases : public ::testing::TestWithParam<MarkdownRow> { };
+
+TEST_P(InlineMarkdownCases, ReadInlineSyntaxOnly)
+{
+    const InlineMarkdown parsed = inlineMarkdown(QString::fromUtf8(GetParam().source));
+    EXPECT_EQ(parsed.text, QString::fromUtf8(GetParam().text));
+    EXPECT_EQ(parsed.runs, GetParam().runs);
+}
+
+using Run = InlineMarkdown::Run;
+
+INSTANTIATE_TEST_SUITE_P(Texts, InlineMarkdownCases,
+    ::testing::Values(MarkdownRow { "strong", "**Today**, then", "Today, then", { Run { 0, 5, true } } },
+        MarkdownRow { "emphasis", "a *b* c", "a b c", { Run { 2, 1, false, true } } },
+        MarkdownRow { "code", "run `ls` now", "run ls now", { Run { 4, 2, false, false, true } } },
+        MarkdownRow { "link", "see [the site](https://example.com/x)", "see the site",
+            { Run { 4, 8, false, false, false, QUrl(QStringLiteral("https://example.com/x")) } } },
+        MarkdownRow { "headingStaysLiteral", "# Title", "# Title", {} },
+        MarkdownRow { "listStaysLiteral", "- item", "- item", {} },
+        MarkdownRow { "unclosedStaysLiteral", "a **b", "a **b", {} },
+        MarkdownRow { "underscoresInsideWords", "snake_case_name", "snake_case_name", {} },
+        MarkdownRow { "escaped", "\\*not\\*", "*not*", {} },
+        MarkdownRow { "brokenLinkStaysLiteral", "[x](not a url)", "[x](not a url)", {} }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The process's zone for one test; the one before comes back after.
+class ZoneScope {
+public:
+    explicit ZoneScope(const char* zone)
+        : previous_(qgetenv("TZ"))
+        , had_(qEnvironmentVariableIsSet("TZ"))
+    {
+        qputenv("TZ", zone);
+        tzset();
+    }
+    ~ZoneScope()
+    {
+        if (had_)
+            qputenv("TZ", previous_);
+        else
+            qunsetenv("TZ");
+        tzset();
+    }
+
+private:
+    QByteArray previous_;
+    bool had_;
+};
+
+ReleaseNotes::Entry entry(const char* version, const char* date = "2026-03-02")
+{
+    ReleaseNotes::Entry e;
+    e.version = QString::fromLatin1(version);
+    e.date = QString::fromLatin1(date);
+    e.title = QStringLiteral("Title");
+    e.intro = QStringLiteral("Intro");
+    return e;
+}
+
+TEST(ReleaseDate, ShowsTheWrittenDayWestOfUTC)
+{
+    const ZoneScope west("America/Los_Angeles");
+    const ReleaseNotes::Entry e = entry("1.4.0");
+    EXPECT_EQ(releaseDateText(*e.releaseDate(), DateStyle::longForm, enUS), QStringLiteral("March 2, 2026"));
+    EXPECT_EQ(WhatsNewView::sublineText(e, Localizer::defaults(), enUS),
+        QStringLiteral("Version 1.4.0, released March 2, 2026"));
+    // A date that does not parse shows as written.
+    EXPECT_EQ(WhatsNewView::sublineText(entry("1.4.0", "soon"), Localizer::defaults(), enUS),
+        QStringLiteral("Version 1.4.0, released soon"));
+}
+
+TEST(ReleaseHistory, AccessibleTextNamesVersionBadgeAndDate)
+{
+    EXPECT_EQ(ReleaseHistorySection::accessibleText(entry("1.4.0"), true, Localizer::defaults(), enUS),
+        QStringLiteral("Version 1.4.0, Installed, Mar 2, 2026"));
+    EXPECT_EQ(ReleaseHistorySection::accessibleText(entry("1.4.0", "x"), false, Localizer::defaults(), enUS),
+        QStringLiteral("Version 1.4.0"));
+}
+
+ReleaseNotes threeVersions()
+{
+    return ReleaseNotes { { entry("1.2.0"), entry("1.3.0"), entry("1.10.0") } };
+}
+
+// The section in an environment that holds the notes before it first shows.
+std::unique_ptr<QWidget> hostSection(ReleaseHistorySection* section, const ReleaseNotes& notes)
+{
+    auto* frame = new EnvironmentFrame(section, [notes](ViewEnvironment& e) { e.releaseNotes = notes; });
+    auto hosted = uitest::hostLive(frame, 620);
+    hosted->show();
+    return hosted;
+}
+
+TEST(ReleaseHistory, NewestFirstWithTheInstalledRowOpen)
+{
+    auto* section = new ReleaseHistorySection(QStringLiteral("1.3"));
+    auto hosted = hostSection(section, threeVersions());
+    EXPECT_EQ(section->shownVersions(),
+        (QStringList { QStringLiteral("1.10.0"), QStringLiteral("1.3.0"), QStringLiteral("1.2.0") }));
+    EXPECT_TRUE(section->isExpanded(QStringLiteral("1.3.0")));
+    EXPECT_FALSE(section->isExpanded(QStringLiteral("1.10.0")));
+    EXPECT_TRUE(ReleaseHistorySection::isInstalled(threeVersions(), QStringLiteral("1.3"), entry("1.3.0")));
+    EXPECT_FALSE(ReleaseHistorySection::isInstalled(threeVersions(), QStringLiteral("1.3"), entry("1.2.0")));
+}
+
+TEST(ReleaseHistory, WithoutTheRunningVersionTheNewestOpensAndNoneIsInstalled)
+{
+    EXPECT_EQ(ReleaseHistorySection::initialExpandedVersion(threeVersions(), QStringLiteral("9.9")),
+        QStringLiteral("1.10.0"));
+    EXPECT_EQ(ReleaseHistorySection::initialExpandedVersion(ReleaseNotes {}, QStringLiteral("1.0")), std::nullopt);
+}
+
+TEST(ReleaseHistory, RowsStayAsLeftUntilTheSectionIsMadeAgain)
+{
+    auto* section = new ReleaseHistorySection(QStringLiteral("1.3"));
+    auto hosted = hostSection(section, threeVersions());
+    // A click on a header opens or closes its row.
+    auto* header = section->row(QStringLiteral("1.3.0"))->findChild<QAbstractButton*>(QStringLiteral("releaseRowHeader"));
+    ASSERT_NE(header, nullptr);
+    header->click();
+    section->setExpanded(QStringLiteral("1.2.0"), true);
+    EXPECT_FALSE(section->isExpanded(QStringLiteral("1.3.0")));
+    EXPECT_TRUE(section->isExpanded(QStringLiteral("1.2.0")));
+    // Shown again, nothing is reapplied.
+    section->hide();
+    section->show();
+    EXPECT_FALSE(section->isExpanded(QStringLiteral("1.3.0")));
+    // A new section starts from the installed row.
+    auto* fresh = new ReleaseHistorySection(QStringLiteral("1.3"));
+    auto hostedFresh = hostSection(fresh, threeVersions());
+    EXPECT_TRUE(fresh->isExpanded(QStringLiteral("1.3.0")));
+    EXPECT_FALSE(fresh->isExpanded(QStringLiteral("1.2.0")));
+}
+
+TEST(ReleaseHistory, LinksOpenOnlyThroughTheRouter)
+{
+    InlineMarkdown text = inlineMarkdown(QStringLiteral("[docs](https://example.com/docs)"));
+    auto* view = new MarkdownTextView(text, {});
+    auto hosted = uitest::hostLive(view, 300);
+    auto router = std::make_shared<RecordingRouter>();
+    ViewEnvironment::modify(hosted.get(), [&](ViewEnvironment& e) { e.router = router; });
+    hosted->show();
+    const std::optional<QUrl> url = view->linkAt(QPointF(5, 5));
+    ASSERT_TRUE(url.has_value());
+    QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(5, 5));
+    ASSERT_EQ(router->routes().size(), 1u);
+    EXPECT_EQ(router->routes().front(), Route::openURL(QUrl(QStringLiteral("https://example.com/docs"))));
+}
+
+TEST(WhatsNewView, NotesCardOnlyWithNotesAndReturnContinuesOnce)
+{
+    ReleaseNotes::Entry withNotes = entry("1.0.0");
+    withNotes.features = { ReleaseNotes::Feature { QStringLiteral("flame"), QStringLiteral("Heat"), QStringLiteral("b") } };
+    withNotes.notes = { QStringLiteral("A note") };
+    int continued = 0;
+    auto* view = new WhatsNewView(withNotes, [&] { ++continued; });
+    auto hosted = uitest::hostLive(view, 560, 640);
+    ASSERT_TRUE(uitest::activate(hosted.get()));
+    EXPECT_NE(view->notesCard(), nullptr);
+    EXPECT_EQ(view->featureCount(), 1);
+    QTest::keyClick(hosted.get(), Qt::Key_Return);
+    EXPECT_EQ(continued, 1);
+    auto* bare = new WhatsNewView(entry("1.0.0"), [] { });
+    auto hostedBare = uitest::host(bare, 560, 640);
+    EXPECT_EQ(bare->notesCard(), nullptr);
+}
+
+} // namespace

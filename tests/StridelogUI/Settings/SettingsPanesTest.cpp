@@ -1,0 +1,336 @@
+// The settings page and its panes over a model with actions that store what
+// they are told: what each pane offers, what its controls send, the
+// questions of Privacy & Data and the page's pane switching.
+#include "StridelogUI/Settings/GeneralPane.h"
+#include "StridelogUI/Settings/PrivacyPane.h"
+#include "StridelogUI/Settings/SettingsModel.h"
+#include "StridelogUI/Settings/SettingsView.h"
+#include "StridelogUI/Settings/UpdatesPane.h"
+
+#include "StoringSettingsActions.h"
+#include "StridelogFeatures/LiveState/LiveState.h"
+#include "StridelogUI/PageKit/StageButtons.h"
+#include "StridelogUI/PageKit/StageChoiceControls.h"
+#include "StridelogUI/PageKit/StageRows.h"
+#include "StridelogUI/PageKit/StridelogSwitch.h"
+#include "StridelogUI/Render/SettingsFixtures.h"
+#include "StridelogUI/Render/UIFixtures.h"
+#include "TestSupport/AwaitTask.h"
+#include "TestSupport/Locales.h"
+#include "TestSupport/QtPrinters.h"
+#include "ControlTestSupport.h"
+#include "StridelogUI/Navigation/Router.h"
+#include "UITestSupport.h"
+
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+using namespace stridelog;
+using test::StoringSettingsActions;
+using test::shared::enUS;
+
+namespace {
+
+struct Page {
+    UIFixtures fixtures = UIFixtures::standard();
+    std::shared_ptr<SettingsStore> store = std::make_shared<InMemorySettingsStore>();
+    std::shared_ptr<StoringSettingsActions> actions = std::make_shared<StoringSettingsActions>(store);
+    SettingsModel model { store, actions };
+    std::unique_ptr<LiveState> live
+        = fixtures.liveState(fixtures.live.typical, PausePlan::notPaused(), MenuBarChoice::distance);
+    std::shared_ptr<RecordingRouter> router = std::make_shared<RecordingRouter>();
+    std::vector<SettingsAlert> asked;
+    std::vector<int> answers;
+
+    SettingsAlertPresenter presenter()
+    {
+        return [this](const SettingsAlert& alert) {
+            asked.push_back(alert);
+            const int answer = answers.empty() ? 0 : answers.front();
+            if (!answers.empty())
+                answers.erase(answers.begin());
+            return answer;
+        };
+    }
+
+    std::unique_ptr<QWidget> hosted(QWidget* view)
+    {
+        auto host = uitest::hostLive(view, 700);
+        ViewEnvironment::modify(host.get(), [this](ViewEnvironment& e) { e.router = router; });
+        host->show();
+        return host;
+    }
+};
+
+// Deleted sections leave on the event loop's next turn.
+void settle()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+template <class T>
+T* named(QWidget* root, const char* name)
+{
+    settle();
+    return root->findChild<T*>(QString::fromLatin1(name));
+}
+
+// Presses a stage button (its live face) found by name.
+bool press(QWidget* root, const char* name)
+{
+    QWidget* button = named<QWidget>(root, name);
+    QAbstractButton* face = button ? button->findChild<QAbstractButton*>() : nullptr;
+    if (!face)
+        return false;
+    face->click();
+    return true;
+}
+
+// --- General
+
+TEST(GeneralPane, MenuBarChoicesFollowTheKeyboardAndItsProvider)
+{
+    const UIFixtures fixtures = UIFixtures::standard();
+    LiveSnapshot on = fixtures.live.typical;
+    on.keyboard = KeyboardPermissionState::on(true);
+    LiveSnapshot denied = fixtures.live.typical;
+    denied.keyboard = KeyboardPermissionState::denied();
+    using C = MenuBarChoice;
+    const QList<C> withoutKeys { C::distance, C::clicks, C::scroll, C::none };
+    EXPECT_EQ(GeneralPane::offeredChoices(std::nullopt, true), withoutKeys);
+    EXPECT_EQ(GeneralPane::offeredChoices(denied, true), withoutKeys);
+    EXPECT_EQ(GeneralPane::offeredChoices(on, false), withoutKeys);
+    EXPECT_EQ(GeneralPane::offeredChoices(on, true), (QList<C> { C::distance, C::clicks, C::scroll, C::keys, C::none }));
+}
+
+struct WeekRow {
+    const char* name;
+    int systemFirst;
+    QStringList titles;
+};
+
+class GeneralPaneWeekStart : public ::testing::TestWithParam<WeekRow> { };
+
+TEST_P(GeneralPaneWeekStart, OffersTheSystemFirstThenSevenDays)
+{
+    QStringList titles;
+    std::vector<int> values;
+    for (const auto& [value, title] : GeneralPane::weekStartOptions(GetParam().systemFirst, enUS, Localizer::defaults())) {
+        values.push_back(value);
+        titles.append(title);
+    }
+    EXPECT_EQ(titles, GetParam().titles);
+    ASSERT_EQ(values.size(), 8u);
+    EXPECT_EQ(values.front(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(FirstDays, GeneralPaneWeekStart,
+    ::testing::Values(
+        WeekRow { "monday", 2,
+            { QStringLiteral("Monday (System)"), QStringLiteral("Monday"), QStringLiteral("Tuesday"),
+                QStringLiteral("Wednesday"), QStringLiteral("Thursday"), QStringLiteral("Friday"),
+                QStringLiteral("Saturday"), QStringLiteral("Sunday") } },
+        WeekRow { "sunday", 1,
+            { QStringLiteral("Sunday (System)"), QStringLiteral("Sunday"), QStringLiteral("Monday"),
+                QStringLiteral("Tuesday"), QStringLiteral("Wednesday"), QStringLiteral("Thursday"),
+                QStringLiteral("Friday"), QStringLiteral("Saturday") } },
+        WeekRow { "outsideIsTheNearestEnd", 9,
+            { QStringLiteral("Saturday (System)"), QStringLiteral("Saturday"), QStringLiteral("Sunday"),
+                QStringLiteral("Monday"), QStringLiteral("Tuesday"), QStringLiteral("Wednesday"),
+                QStringLiteral("Thursday"), QStringLiteral("Friday") } }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(GeneralPane, ShortNumbersExampleInTheUnitsInForce)
+{
+    EXPECT_EQ(GeneralPane::shortNumbersExample(Units::metric, enUS, Localizer::defaults()),
+        QStringLiteral("2.3 km instead of 2.31 km, so the item stays narrow next to the notch."));
+}
+
+TEST(GeneralPane, ControlsSendTheirActionsAndTheApprovalFormShowsWhenAsked)
+{
+    Page p;
+    auto* pane = new GeneralPane(p.model, *p.live, nullptr);
+    auto host = p.hosted(pane);
+    EXPECT_EQ(named<QWidget>(pane, "openLoginItems"), nullptr);
+    // The System entry sends none, a language its identifier.
+    named<StagePopupBase>(pane, "languagePopup")->choose(2);
+    named<StagePopupBase>(pane, "languagePopup")->choose(0);
+    named<StagePopupBase>(pane, "menuBarTextPopup")->choose(1);
+    EXPECT_EQ(p.actions->calls, (QStringList { QStringLiteral("setLanguage(de)"), QStringLiteral("setLanguage(system)"),
+                                    QStringLiteral("setMenuBarText") }));
+    EXPECT_EQ(p.model.menuBarText(), MenuBarChoice::clicks);
+    // Waiting for approval: the row offers the login-items route and a switch.
+    p.actions->status = LoginItemStatus::requiresApproval;
+    p.model.invalidate();
+    auto* open = named<StageButton>(pane, "openLoginItems");
+    ASSERT_NE(open, nullptr);
+    ASSERT_NE(named<StageSwitch>(pane, "openAtLogin"), nullptr);
+    // Quit routes quit.
+    ASSERT_TRUE(press(pane, "quitButton"));
+    ASSERT_FALSE(p.router->routes().empty());
+    EXPECT_EQ(p.router->routes().back(), Route::quit());
+}
+
+// --- Privacy & Data
+
+TEST(PrivacyPane, EraseAsksThenChangesTheFootnoteAndReloads)
+{
+    Page p;
+    p.actions->records = { SettingsFixtures::standard().studio };
+    auto* pane = new PrivacyPane(p.model, *p.live, FeedbackAvailability::unconfigured, p.presenter());
+    auto host = p.hosted(pane);
+    p.answers = { 1 }; // Cancel
+    test::await(pane->askErase());
+    EXPECT_TRUE(p.actions->calls.isEmpty());
+    p.answers = { 0 }; // Erase All Data
+    test::await(pane->askErase());
+    EXPECT_EQ(p.actions->calls, QStringList { QStringLiteral("eraseAll") });
+    EXPECT_TRUE(pane->erased());
+    EXPECT_EQ(named<StageSection>(pane, "dataSection")->footer()->text(),
+        QStringLiteral("All data erased. Counting continues from zero."));
+    EXPECT_EQ(p.model.displayRecords().size(), 1u);
+}
+
+TEST(PrivacyPane, AFailedEraseSaysSoAndChangesNothing)
+{
+    Page p;
+    p.actions->failsErase = true;
+    auto* pane = new PrivacyPane(p.model, *p.live, FeedbackAvailability::unconfigured, p.presenter());
+    auto host = p.hosted(pane);
+    test::await(pane->askErase());
+    ASSERT_EQ(p.asked.size(), 2u);
+    EXPECT_EQ(p.asked[1].title, QStringLiteral("Couldn’t erase your data"));
+    EXPECT_FALSE(pane->erased());
+    EXPECT_NE(named<StageSection>(pane, "dataSection")->footer()->text(),
+        QStringLiteral("All data erased. Counting continues from zero."));
+    EXPECT_EQ(p.actions->displayReads, 0);
+}
+
+struct UsageRow {
+    const char* name;
+    bool startsOn;
+    bool turnOn;
+    std::vector<int> answers;
+    size_t questions;
+    bool endsOn;
+};
+
+class PrivacyPaneUsage : public ::testing::TestWithParam<UsageRow> { };
+
+TEST_P(PrivacyPaneUsage, OnAsksFirstOffDoesNot)
+{
+    const UsageRow& row = GetParam();
+    Page p;
+    p.actions->consent.usage = row.startsOn;
+    p.answers = row.answers;
+    auto* pane = new PrivacyPane(p.model, *p.live, FeedbackAvailability::unconfigured, p.presenter());
+    auto host = p.hosted(pane);
+    pane->setUsage(row.turnOn);
+    EXPECT_EQ(p.asked.size(), row.questions);
+    EXPECT_EQ(p.actions->consent.usage, row.endsOn);
+    EXPECT_EQ(named<StageSwitch>(pane, "shareUsage")->isOn(), row.endsOn);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, PrivacyPaneUsage,
+    ::testing::Values(UsageRow { "onShared", false, true, { 0 }, 1, true },
+        UsageRow { "onDeclined", false, true, { 1 }, 1, false }, UsageRow { "off", true, false, {}, 0, false }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PrivacyPane, CrashReportsSwitchBetweenAlwaysAndAsk)
+{
+    Page p;
+    p.actions->consent.crashReports = DiagnosticsConsent::CrashReportConsent::never;
+    auto* pane = new PrivacyPane(p.model, *p.live, FeedbackAvailability::unconfigured, p.presenter());
+    auto host = p.hosted(pane);
+    EXPECT_FALSE(named<StageSwitch>(pane, "crashReports")->isOn());
+    pane->setCrashReports(true);
+    EXPECT_EQ(p.actions->consent.crashReports, DiagnosticsConsent::CrashReportConsent::always);
+    pane->setCrashReports(false);
+    EXPECT_EQ(p.actions->consent.crashReports, DiagnosticsConsent::CrashReportConsent::ask);
+}
+
+TEST(PrivacyPane, WithoutTheKitNothingIsShared)
+{
+    Page p;
+    p.actions->available = false;
+    auto* pane = new PrivacyPane(p.model, *p.live, FeedbackAvailability::ready, p.presenter());
+    auto host = p.hosted(pane);
+    EXPECT_NE(named<QWidget>(pane, "sharingUnavailable"), nullptr);
+    EXPECT_EQ(named<QWidget>(pane, "shareUsage"), nullptr);
+    EXPECT_EQ(named<QWidget>(pane, "privacyOptions"), nullptr);
+}
+
+TEST(PrivacyPane, DataButtonsRouteExportAndTheDataFolder)
+{
+    Page p;
+    auto* pane = new PrivacyPane(p.model, *p.live, FeedbackAvailability::unconfigured, p.presenter());
+    auto host = p.hosted(pane);
+    for (const char* name : { "exportCSV", "revealDataFolder" })
+        ASSERT_TRUE(press(pane, name));
+    EXPECT_EQ(p.router->routes(), (std::vector<Route> { Route::exportCSV(), Route::revealDataFolder() }));
+}
+
+// --- Updates
+
+TEST(UpdatesPane, ShowIsOffWithoutNotesForTheRunningVersion)
+{
+    Page p; // the actions run version 1.3
+    auto* pane = new UpdatesPane(p.model);
+    auto host = p.hosted(pane);
+    ViewEnvironment::modify(host.get(), [](ViewEnvironment& e) {
+        ReleaseNotes::Entry entry;
+        entry.version = QStringLiteral("1.3.0");
+        entry.date = QStringLiteral("2026-03-02");
+        e.releaseNotes = ReleaseNotes { { entry } };
+    });
+    EXPECT_TRUE(pane->whatsNewButton()->isEnabled());
+    ViewEnvironment::modify(host.get(), [](ViewEnvironment& e) { e.releaseNotes = ReleaseNotes {}; });
+    EXPECT_FALSE(pane->whatsNewButton()->isEnabled());
+}
+
+// --- The page
+
+TEST(SettingsView, TabsWithoutProvidersAndSwitchingReadsAfresh)
+{
+    Page p;
+    SettingsPaneInputs inputs;
+    inputs.model = &p.model;
+    inputs.live = p.live.get();
+    inputs.alerts = p.presenter();
+    auto selection = Binding<SettingsPane>::stored(SettingsPane::general);
+    auto* view = new SettingsView(inputs, selection);
+    auto host = p.hosted(view);
+    EXPECT_EQ(SettingsPaneText::visible(view->environment()),
+        (std::vector<SettingsPane> { SettingsPane::general, SettingsPane::displays, SettingsPane::privacy,
+            SettingsPane::updates, SettingsPane::about }));
+    const int64_t before = p.model.revision();
+    const int readsBefore = p.actions->displayReads;
+    selection.set(SettingsPane::displays);
+    view->refresh();
+    EXPECT_EQ(p.model.revision(), before + 1);
+    EXPECT_EQ(p.actions->displayReads, readsBefore + 1);
+    EXPECT_EQ(view->shownPane(), SettingsPane::displays);
+    selection.set(SettingsPane::general);
+    view->refresh();
+    EXPECT_EQ(p.model.revision(), before + 2);
+    EXPECT_EQ(p.actions->displayReads, readsBefore + 1);
+}
+
+TEST(SettingsView, TheKeyboardTabComesWithItsProvider)
+{
+    ViewEnvironment environment = ViewEnvironment::standard();
+    environment.keyboardUI = std::make_shared<uitest::TextOnlyKeyboard>();
+    const std::vector<SettingsPane> panes = SettingsPaneText::visible(environment);
+    EXPECT_EQ(panes[2], SettingsPane::keyboard);
+    EXPECT_EQ(SettingsPaneText::tabTitle(SettingsPane::keyboard, Localizer::defaults(), environment.keyboardUI.get(),
+                  nullptr),
+        QStringLiteral("Keyboard"));
+    EXPECT_EQ(SettingsPaneText::symbol(SettingsPane::leaderboard, nullptr, nullptr), QStringLiteral("questionmark"));
+    EXPECT_EQ(SettingsPaneText::subline(SettingsPane::privacy, Localizer::defaults(), nullptr, nullptr, false),
+        QStringLiteral("Pause counting, export or erase your data. Nothing leaves this computer."));
+}
+
+} // namespace
