@@ -1,5 +1,7 @@
 #include "Stridelog/Badges/BadgeArtSheet.h"
 
+#include "ORVCoreKitUI/ORVDrawing.h"
+
 #include "ORVCoreKitUI/ORVStage.h"
 #include "Stridelog/Badges/BadgeArtModifiers.h"
 #include "Stridelog/Badges/BadgeDays.h"
