@@ -5,6 +5,7 @@
 #include "Stridelog/Challenges/ChallengeSettingsRows.h"
 #include "Stridelog/Challenges/ChallengeStrings.h"
 #include "Stridelog/Challenges/ChallengesSurfaces.h"
+#include "Stridelog/Badges/MonthlyParts.h"
 #include "Stridelog/Challenges/MonthCard.h"
 #include "Stridelog/Challenges/MonthDoneSheet.h"
 #include "Stridelog/Challenges/PopoverChallengeStrip.h"
@@ -138,6 +139,14 @@ std::vector<RenderScene> ChallengeRenderScenes::all(const UIFixtures& fixtures)
             const UIFixtures moved = at(fixtures, Sample::done);
             auto state = ChallengeFixtures::make(Sample::done, moved, context.localizer, true, A::authorized, true);
             return onStage(new MonthDoneSheet(*state->page(), state, [] { }), 0);
+        });
+    scenes.emplace_back(QStringLiteral("challenges/year-grid"), RenderSize::fixed(900, 230), std::set<RenderFlag> {},
+        [fixtures](const RenderContext& context) -> QWidget* {
+            const UIFixtures moved = at(fixtures, Sample::done);
+            auto state = ChallengeFixtures::make(Sample::done, moved, context.localizer, true, A::authorized, true);
+            return onStage(new YearGrid(state->page()->year, state->page()->month, state->units(), std::nullopt,
+                               nullptr, true),
+                16);
         });
     scenes.emplace_back(QStringLiteral("challenges/goal-sheet"), RenderSize::fixed(360, 240), std::set<RenderFlag> {},
         [](const RenderContext&) -> QWidget* {

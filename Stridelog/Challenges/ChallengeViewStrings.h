@@ -5,6 +5,7 @@
 // another desktop's places say what is true here; they are listed in
 // StridelogUI/Foundation/LINUX-WORDING.md.
 #include "StridelogUI/Foundation/UIString.h"
+#include "StridelogUI/Foundation/UIStrings.h"
 
 namespace stridelog::ChallengeViewStrings {
 
@@ -23,8 +24,7 @@ inline constexpr UIString badgeKickerMany { u"badges.popover.kicker.many", u"%ll
 inline constexpr UIString badgeA11y { u"badges.popover.a11y", u"New badge: %@. Opens Badges." };
 
 // Month card.
-inline constexpr UIString foot { u"challenge.foot",
-    u"Challenges are worked out on this computer from your hourly totals. Nothing about them leaves it." };
+inline constexpr UIString foot = UIStrings::Challenges::foot;
 inline constexpr UIString drumDone { u"badges.month.drum.done", u"%@ badge earned" };
 inline constexpr UIString drumPending { u"badges.month.drum.pending", u"%@ badge" };
 inline constexpr UIString drumDoneDetail { u"badges.month.drum.doneDetail", u"%1$@, %2$@" };
@@ -50,8 +50,7 @@ inline constexpr UIString factToGo { u"challenge.facts.toGo", u"To go" };
 inline constexpr UIString factAhead { u"challenge.facts.ahead", u"Ahead of an even split" };
 inline constexpr UIString factUnder { u"challenge.facts.under", u"Under an even split" };
 inline constexpr UIString notify { u"challenge.facts.notify", u"Notify me when it’s done" };
-inline constexpr UIString notifyHelp { u"challenge.facts.notify.help",
-    u"Stridelog asks the desktop for permission the first time you turn this on." };
+inline constexpr UIString notifyHelp = UIStrings::Challenges::notifyHelp;
 
 // Personal goal.
 inline constexpr UIString goalTitle { u"challenge.goal.title", u"Personal goal" };

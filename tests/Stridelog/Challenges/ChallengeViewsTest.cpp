@@ -3,6 +3,7 @@
 // its refusal of entries that overflow, and the views themselves drawn
 // offscreen and clicked: the strip and its new-badge line route, follow the
 // state, and the card's goal sheet saves and removes.
+#include "Stridelog/Badges/MonthlyParts.h"
 #include "Stridelog/Challenges/ChallengeFixtures.h"
 #include "Stridelog/Challenges/ChallengesScreenState.h"
 #include "Stridelog/Challenges/ChallengesSurfaces.h"
@@ -456,6 +457,71 @@ TEST(MonthDoneSheetTest, TextsAndButtonsClearTheFlag)
     shown->notNow();
     EXPECT_FALSE(state->showsMonthDone());
     QTRY_VERIFY(!presenter.dialog());
+}
+
+} // namespace challenge_views_test
+
+namespace challenge_views_test {
+
+TEST(YearGridRulesTest, SummaryKeepsTheTranslationsTextAroundTheMarkers)
+{
+    const Localizer english = Localizer::defaults();
+    EXPECT_EQ(YearGridRules::summary(0, 0, 0, english), QString());
+    EXPECT_EQ(YearGridRules::summary(0, 0, 12, english), QStringLiteral("12 to come"));
+    EXPECT_EQ(YearGridRules::summary(3, 1, 0, english), QStringLiteral("3 earned, 1 missed"));
+    struct Case {
+        const char* pattern;
+        const char* summary;
+    };
+    for (const Case& c : { Case { "(%1$@ · %2$@ · %3$@)", "(3 earned · 1 missed · 8 to come)" },
+             Case { "no markers here", "3 earned, 1 missed, 8 to come" },
+             Case { "%2$@ / %1$@ / %3$@", "3 earned, 1 missed, 8 to come" } }) {
+        const QString pattern = QString::fromUtf8(c.pattern);
+        const Localizer translated([pattern](const CopyText& text) {
+            if (text.key == QStringLiteral("challenge.year.summary"))
+                return CopyFormat::fill(pattern, text.arguments, text.count, CopyFormat::englishPOSIX());
+            return text.defaultValue;
+        });
+        EXPECT_EQ(YearGridRules::summary(3, 1, 8, translated), QString::fromUtf8(c.summary)) << c.pattern;
+    }
+}
+
+TEST(YearGridRulesTest, CaptionsAndSpokenStates)
+{
+    ChallengeHistory::Month cell;
+    cell.month = month("2027-03");
+    cell.challenge.definition.metric = M::pointer;
+    cell.challenge.definition.nameID = QStringLiteral("lakeAnnecy");
+    cell.targetBase = 12000;
+    struct Case {
+        BadgeState state;
+        bool isNext;
+        const char* caption;
+        const char* spoken;
+    };
+    for (const Case& c : {
+             Case { BadgeState::missed(0.999), false, "99%", "Missed, 99%" },
+             Case { BadgeState::missed(1.4), false, "99%", "Missed, 99%" },
+             Case { BadgeState::thisMonth(ChallengeLevel::none, 1.2), false, "120%", "This month, 120%" },
+             Case { BadgeState::notCounted(NotCountedReason::nothingCounted), false, "\u2013", "Not counted" },
+             Case { BadgeState::notCounted(NotCountedReason::beforeStart), false, "\u2013", "Before you started" },
+             Case { BadgeState::earned(), false, "12.0\u00A0km", "Earned, 12.0\u00A0km" },
+             Case { BadgeState::upcoming(), true, "Next", "Upcoming" },
+             Case { BadgeState::upcoming(), false, "", "Upcoming" } }) {
+        cell.state = c.state;
+        cell.isNext = c.isNext;
+        EXPECT_EQ(YearGridRules::caption(cell, format()), QString::fromUtf8(c.caption)) << c.spoken;
+        EXPECT_EQ(YearGridRules::spokenState(cell, format()), QString::fromUtf8(c.spoken));
+    }
+    cell.state = BadgeState::upcoming();
+    EXPECT_EQ(YearGridRules::tooltip(cell, format()), QStringLiteral("Coming in March"));
+    cell.state = BadgeState::earned();
+    EXPECT_EQ(YearGridRules::tooltip(cell, format()), QString());
+    EXPECT_EQ(YearGridRules::spokenLabel(cell, format()),
+        QStringLiteral("March: Lake Annecy, end to end, Earned, 12.0\u00A0km"));
+    cell.challenge.definition.metric = M::clicks;
+    cell.targetBase = 15000;
+    EXPECT_EQ(YearGridRules::caption(cell, format()), QStringLiteral("15,000"));
 }
 
 } // namespace challenge_views_test
