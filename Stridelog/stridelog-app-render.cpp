@@ -3,11 +3,14 @@
 // "settings/keyboard-…", the key-input guide's panel, "guide/…", the support
 // kit's views and windows, "kit/…"; the challenge screens, "month…" and
 // "challenges/…") and the Widgets page with the desktop widgets' own views
-// ("window/widgets…"); the same options as stridelog-render.
+// ("window/widgets…"), the update views ("updates/…") and the Feedback
+// destination's e-mail page ("feedback/unavailable"); the same options as
+// stridelog-render.
 #include "Stridelog/Challenges/ChallengesSurfaces.h"
 #include "Stridelog/Keyboard/InputMonitoringGuide.h"
 #include "Stridelog/Keyboard/KeyboardSurfaces.h"
 #include "Stridelog/SupportKit/KitRenderScenes.h"
+#include "Stridelog/Updates/UpdateRenderScenes.h"
 #include "Stridelog/Widgets/WidgetPreview.h"
 #include "StridelogUI/Render/RenderTool.h"
 
@@ -22,6 +25,8 @@ int main(int argc, char** argv)
         for (stridelog::RenderScene& scene : stridelog::KitRenderScenes::scenes())
             scenes.push_back(std::move(scene));
         for (stridelog::RenderScene& scene : stridelog::ChallengesSurfaces(std::nullopt).renderScenes(fixtures))
+            scenes.push_back(std::move(scene));
+        for (stridelog::RenderScene& scene : stridelog::UpdateRenderScenes::all(fixtures))
             scenes.push_back(std::move(scene));
         return scenes;
     });

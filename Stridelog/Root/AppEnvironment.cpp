@@ -27,6 +27,8 @@
 #include "Stridelog/Windows/WindowSurfaceWatch.h"
 #include "Stridelog/SupportKit/DiagnosticsService.h"
 #include "Stridelog/SupportKit/StridelogCore.h"
+#include "Stridelog/Launch/AppInfoConfig.h"
+#include "Stridelog/Updates/EditionServices.h"
 
 #include "ActivityModel/Calendar/TimeSource.h"
 #include "ActivityModel/Widget/WidgetSnapshot.h"
@@ -65,6 +67,8 @@
 
 #include <QApplication>
 #include <QDBusConnection>
+#include <QDesktopServices>
+#include <QProcessEnvironment>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -244,6 +248,34 @@ const KeyboardUIProvider* ShellHost::keyboardUI() const
 
 namespace {
 
+// Installing a verified update: the package goes to the desktop, which opens
+// an archive or a distribution package with its own tool; any other file is
+// only shown in the file manager, so that nothing downloaded is ever run by
+// Stridelog itself. Then the application quits through its normal path.
+std::function<bool(const QString&)> updatePackageHandOver(AppEnvironment& env)
+{
+    QPointer<AppEnvironment> root(&env);
+    return [root](const QString& path) {
+        if (!root)
+            return false;
+        static const QStringList handedOver { QStringLiteral(".tar.gz"), QStringLiteral(".tar.xz"),
+            QStringLiteral(".tgz"), QStringLiteral(".zip"), QStringLiteral(".deb"), QStringLiteral(".rpm") };
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                | QFileDevice::ReadOther);
+        bool taken = false;
+        for (const QString& ending : handedOver)
+            if (path.endsWith(ending))
+                taken = QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+        if (!taken) {
+            QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
+            return false;
+        }
+        qCInfo(log::updates(), "update handed to the desktop");
+        root->router()->route(Route::quit());
+        return true;
+    };
+}
+
 QCoro::Task<void> runWidgetWrite(std::shared_ptr<WidgetWriteChain> chain, Decision decision, WidgetSnapshot snapshot)
 {
     // The sink runs its calls one at a time in the order they reach it, and
@@ -360,6 +392,8 @@ QCoro::Task<std::unique_ptr<AppEnvironment>> AppEnvironment::launch(LaunchParame
         if (const QString* text = stored->stringValue())
             hiddenLeaderboard = *text;
     env.m_services = Services::live(hiddenLeaderboard, env.m_supportKit);
+    env.m_services.channel = EditionServices::live(QString::fromUtf8(appinfo::channel),
+        QProcessEnvironment::systemEnvironment(), updatePackageHandOver(env));
 
     // A6: records and tracking-since.
     auto writer = std::make_shared<RecordsInvalidatingWriter>(store, nullptr);
@@ -542,6 +576,8 @@ QCoro::Task<std::unique_ptr<AppEnvironment>> AppEnvironment::launch(LaunchParame
     env.reloadChallenges(ReloadReason::launch);
 
     // B4: services and the login item.
+    if (env.m_services.channel && env.m_services.channel->updates)
+        env.m_services.channel->updates->start();
     env.syncLoginItemIntent();
     env.evaluateLoginHint();
 
@@ -585,6 +621,7 @@ QCoro::Task<std::unique_ptr<AppEnvironment>> AppEnvironment::launch(LaunchParame
         window.feed = env.m_windowFeed.get();
         window.models = makeLoadTask(*env.m_windowState, *env.m_windowFeed, env.m_sources, env.m_trackingSince);
         window.trackingSince = env.m_trackingSince;
+        window.appVersion = AppVersion { QString::fromUtf8(appinfo::shortVersion), QString::fromUtf8(appinfo::buildVersion) };
         HistoryHeatMapSlots::fill(window.slots);
         DataPages::fill(window.slots);
         // The settings actions and model, and the Settings page over them.
@@ -687,6 +724,8 @@ ViewEnvironment AppEnvironment::viewEnvironment() const
         environment.displayPreferences = m_display->preferences();
     environment.widgetPreviews = m_widgetPreviews;
     environment.releaseNotes = m_releaseNotes;
+    if (m_services.channel)
+        environment.directUI = m_services.channel->surfaces;
     return environment;
 }
 
@@ -922,6 +961,9 @@ void AppEnvironment::shutDown()
     m_shutDown = true;
     // From now on the settings actions answer without the root.
     m_settingsParts.host.reset();
+    // An update the user allowed to install at quit is handed over now.
+    if (m_services.channel && m_services.channel->updates)
+        m_services.channel->updates->applicationWillTerminate();
     // The shell first: its observers call the root.
     m_observers.reset();
     if (!m_displayGone) {

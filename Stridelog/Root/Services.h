@@ -17,6 +17,7 @@
 namespace stridelog {
 
 class DiagnosticsService;
+struct EditionServices;
 class StridelogCore;
 
 class LoginItemControlling {
@@ -59,9 +60,11 @@ struct Services {
     // The support kit's start and the feedback surface; started at the end
     // of the launch. None without a support-kit door.
     std::shared_ptr<DiagnosticsService> diagnostics;
-    // Empty slots, filled when their modules exist: `channel` (the edition's
-    // update services) and `leaderboard` (the leaderboard services). Until
-    // then nothing of theirs is built or started.
+    // The edition's update services (the launch fills it and starts the
+    // coordinator); none in an edition that does not update itself.
+    std::shared_ptr<EditionServices> channel;
+    // An empty slot, filled when its module exists: `leaderboard` (the
+    // leaderboard services). Until then nothing of theirs is built or started.
     // The leaderboard address the services will be built over.
     std::optional<QUrl> leaderboardAddress;
 

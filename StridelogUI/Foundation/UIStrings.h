@@ -132,7 +132,7 @@ inline constexpr UIString feedbackUnavailableNote { u"feedback.unavailable.note"
 inline constexpr UIString feedbackUnavailableSupport { u"feedback.unavailable.support", u"Visit the Support Page" };
 inline constexpr UIString feedbackUnavailableGuide { u"feedback.unavailable.guide", u"Read the User Guide" };
 inline constexpr UIString feedbackMailSubject { u"feedback.mail.subject", u"Stridelog feedback" };
-inline constexpr UIString feedbackMailFooter { u"feedback.mail.footer", u"Stridelog %1$@ (%2$@) · macOS %3$@" };
+inline constexpr UIString feedbackMailFooter { u"feedback.mail.footer", u"Stridelog %1$@ (%2$@) · %3$@" };
 inline constexpr UIString feedbackCategoryFeedback { u"feedback.category.feedback", u"Feedback" };
 inline constexpr UIString feedbackCategoryFeedbackPrompt { u"feedback.category.feedback.prompt", u"What do you like, and what would you change?" };
 inline constexpr UIString feedbackCategoryProblem { u"feedback.category.problem", u"Problem" };
@@ -820,7 +820,39 @@ inline constexpr UIString nextEmpty { u"badges.next.empty", u"Every badge you ca
 inline constexpr UIString percent { u"badges.percent", u"%lld%%" };
 } // namespace Badges
 
-// Every entry, in declaration order (701).
+
+namespace Updates {
+inline constexpr UIString title { u"direct.updates.title", u"Updates" };
+inline constexpr UIString unavailableNotInstalled { u"direct.updates.unavailable.notInstalled", u"Unpack Stridelog into /opt or ~/Applications to get updates." };
+inline constexpr UIString unavailableOther { u"direct.updates.unavailable.other", u"Updates aren’t available in this copy of Stridelog." };
+inline constexpr UIString automatic { u"direct.updates.auto", u"Check for updates automatically" };
+inline constexpr UIString automaticSub { u"direct.updates.auto.sub", u"Once a day, Stridelog asks our website if a newer version exists, sending its version. Nothing installs without your say." };
+inline constexpr UIString install { u"direct.updates.install", u"Install updates automatically" };
+inline constexpr UIString installSub { u"direct.updates.install.sub", u"Installs a new version when you quit Stridelog." };
+inline constexpr UIString ready { u"direct.updates.ready", u"Stridelog %@ is ready to install." };
+inline constexpr UIString installRelaunch { u"direct.button.installRelaunch", u"Install and Relaunch" };
+inline constexpr UIString updatedTo { u"direct.updates.updatedTo", u"Updated to %1$@ (%2$@)." };
+inline constexpr UIString welcomeFootnote { u"direct.welcome.updates", u"Once a day, Stridelog checks for a new version. Turn this off in Settings › Updates." };
+inline constexpr UIString statusNever { u"direct.updates.status.never", u"Not checked yet" };
+inline constexpr UIString statusIdle { u"direct.updates.status.idle", u"Last checked %@." };
+inline constexpr UIString statusUpToDate { u"direct.updates.status.upToDate", u"Stridelog is up to date." };
+inline constexpr UIString statusUpToDateAt { u"direct.updates.status.upToDate.at", u"Stridelog is up to date. Checked %@." };
+inline constexpr UIString statusAvailable { u"direct.updates.status.available", u"Version %@ is available." };
+inline constexpr UIString statusFailed { u"direct.updates.status.failed", u"Couldn’t check for updates." };
+inline constexpr UIString statusChecking { u"direct.updates.status.checking", u"Checking for updates…" };
+inline constexpr UIString statusDownloading { u"direct.updates.status.downloading", u"Downloading the update…" };
+inline constexpr UIString statusReady { u"direct.updates.status.ready", u"The update is ready to install." };
+inline constexpr UIString failedDetail { u"direct.updates.failed.detail", u"Check your internet connection and try again. Stridelog keeps working as it is." };
+inline constexpr UIString failedCode { u"direct.updates.failed.code", u"Error code %@." };
+inline constexpr UIString statusA11y { u"direct.a11y.updatesStatus", u"Updates, %@" };
+inline constexpr UIString checkingA11y { u"direct.a11y.checkingUpdates", u"Checking for updates" };
+inline constexpr UIString viewUpdate { u"direct.button.viewUpdate", u"View Update…" };
+inline constexpr UIString checkNow { u"direct.button.checkNow", u"Check Now" };
+inline constexpr UIString checkNowA11y { u"direct.a11y.checkNowUpdates", u"Check for updates now" };
+} // namespace Updates
+
+
+// Every entry, in declaration order (728).
 std::span<const UIString* const> all();
 
 } // namespace stridelog::UIStrings

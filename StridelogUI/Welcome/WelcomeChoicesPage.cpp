@@ -138,7 +138,7 @@ void WelcomeChoicesPage::build()
     auto* unitsRow = new StageRow(text(O::onboarding4UnitsA11y), std::nullopt, std::nullopt, units);
     group_ = new StageGroup({ login, new StageDivider, dock, new StageDivider, unitsRow }, this);
     if (const std::shared_ptr<DirectUIProvider>& direct = environment().directUI) {
-        if (std::unique_ptr<QWidget> foot = direct->welcomeFootnote()) {
+        if (std::unique_ptr<QWidget> foot = direct->welcomeUpdatesFootnote()) {
             footnote_ = foot.release();
             footnote_->setParent(this);
         }

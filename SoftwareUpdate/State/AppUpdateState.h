@@ -5,6 +5,7 @@
 // (UpdateReceipt). Plain values; nothing here touches the network or a file.
 #include "ActivityModel/Coding/RawValue.h"
 #include "Platform/Instant.h"
+#include "SoftwareUpdate/State/UpdaterEvent.h"
 
 #include <QString>
 
@@ -73,6 +74,11 @@ public:
     bool canCheckNow() const;
     // A check or a download runs.
     bool isBusy() const { return kind_ == Kind::checking || kind_ == Kind::downloading; }
+
+    // The next state after the updater reported the event; an unavailable
+    // state never changes. The first failure of a cycle is the one kept,
+    // except that start and download failures always replace it.
+    AppUpdateState applying(const UpdaterEvent& event) const;
 
     // Same case and equal payload.
     bool operator==(const AppUpdateState&) const = default;
