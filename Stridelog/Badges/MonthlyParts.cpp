@@ -10,6 +10,7 @@
 #include "StridelogFeatures/Texts/NumberText.h"
 #include "StridelogUI/DataStage/DataStageParts.h"
 #include "StridelogUI/Foundation/Accessibility.h"
+#include "StridelogUI/Foundation/Typography.h"
 #include "StridelogUI/Foundation/UIStrings.h"
 #include "StridelogUI/PageKit/StageRows.h"
 
@@ -155,13 +156,124 @@ void NextUpCard::rebuild()
     contentLayout()->addLayout(row);
 }
 
+namespace YearGridRules {
+
+namespace {
+inline constexpr UIString comingIn { u"challenge.coming.in", u"Coming in %@" };
+inline constexpr UIString cellA11y { u"challenge.year.cell.a11y", u"%1$@: %2$@, %3$@" };
+inline constexpr UIString cellNext { u"challenge.cell.next", u"Next" };
+inline constexpr UIString stateCurrent { u"challenge.state.current", u"This month" };
+inline constexpr UIString stateMissed { u"challenge.state.missed", u"Missed" };
+inline constexpr UIString stateNotCounted { u"challenge.state.notCounted", u"Not counted" };
+inline constexpr UIString stateUntracked { u"challenge.state.untracked", u"Before you started" };
+inline constexpr UIString stateEarned { u"challenge.state.earned", u"Earned" };
+inline constexpr UIString stateUpcoming { u"challenge.state.upcoming", u"Upcoming" };
+inline constexpr UIString yearEarned { u"challenge.year.earned", u"%lld earned", UIString::Singular { u"%lld earned" } };
+inline constexpr UIString yearMissed { u"challenge.year.missed", u"%lld missed", UIString::Singular { u"%lld missed" } };
+inline constexpr UIString yearToCome { u"challenge.year.toCome", u"%lld to come", UIString::Singular { u"%lld to come" } };
+inline constexpr UIString yearSummary { u"challenge.year.summary", u"%1$@, %2$@, %3$@" };
+} // namespace
+
+QString caption(const ChallengeHistory::Month& cell, const ChallengeFormat& format)
+{
+    using C = BadgeState::Case;
+    switch (cell.state.kind()) {
+    case C::thisMonth:
+        return format.percent(ChallengeFormat::wholePercent(cell.state.payloadFraction()));
+    case C::missed:
+        return format.percent(std::min<int64_t>(ChallengeFormat::wholePercent(cell.state.payloadFraction()), 99));
+    case C::notCounted:
+        return QString(QChar(0x2013));
+    case C::earned:
+    case C::earnedStretch: {
+        const ChallengeMetric metric = cell.challenge.definition.metric;
+        double value = cell.targetBase;
+        if (cell.result)
+            value = cell.result->metric == ChallengeMetric::mixed ? cell.result->targetBase * cell.result->finalFraction
+                                                                   : cell.result->finalValue;
+        const ChallengeFormat::Figure figure = format.count(value, metric, cell.targetBase);
+        if (metric == ChallengeMetric::clicks || metric == ChallengeMetric::keys)
+            return figure.number;
+        return ChallengeFormat::joined(figure);
+    }
+    case C::upcoming:
+        return cell.isNext ? format.localizer()(cellNext) : QString();
+    }
+    return {};
+}
+
+QString spokenState(const ChallengeHistory::Month& cell, const ChallengeFormat& format)
+{
+    using C = BadgeState::Case;
+    const Localizer& t = format.localizer();
+    const QString withCaption = QStringLiteral(", ") + caption(cell, format);
+    switch (cell.state.kind()) {
+    case C::thisMonth:
+        return t(stateCurrent) + withCaption;
+    case C::missed:
+        return t(stateMissed) + withCaption;
+    case C::notCounted:
+        return t(cell.state.reason() == NotCountedReason::beforeStart ? stateUntracked : stateNotCounted);
+    case C::earned:
+    case C::earnedStretch:
+        return t(stateEarned) + withCaption;
+    case C::upcoming:
+        return t(stateUpcoming);
+    }
+    return {};
+}
+
+QString spokenLabel(const ChallengeHistory::Month& cell, const ChallengeFormat& format)
+{
+    const ChallengeDefinition& definition = cell.challenge.definition;
+    const std::optional<UIString> name = ChallengeFormat::name(definition.nameID, definition.metric);
+    return format.localizer()(cellA11y, { format.monthName(cell.month, ChallengeFormat::MonthStyle::wide),
+                                            name ? format.localizer()(*name) : QString(), spokenState(cell, format) });
+}
+
+QString tooltip(const ChallengeHistory::Month& cell, const ChallengeFormat& format)
+{
+    if (cell.state.kind() != BadgeState::Case::upcoming)
+        return {};
+    return format.localizer()(comingIn, { format.monthName(cell.month, ChallengeFormat::MonthStyle::wide) });
+}
+
+QString summary(int64_t earned, int64_t missed, int64_t toCome, const Localizer& t)
+{
+    QStringList parts;
+    if (earned > 0)
+        parts << t(yearEarned, {}, earned);
+    if (missed > 0)
+        parts << t(yearMissed, {}, missed);
+    if (toCome > 0)
+        parts << t(yearToCome, {}, toCome);
+    const QString m1(QChar(0x0001)), m2(QChar(0x0002)), m3(QChar(0x0003));
+    const QString pattern = t(yearSummary, { m1, m2, m3 });
+    const qsizetype i1 = pattern.indexOf(m1);
+    const qsizetype i2 = pattern.indexOf(m2);
+    const qsizetype i3 = pattern.indexOf(m3);
+    if (i1 < 0 || i2 < 0 || i3 < 0 || i2 < i1 + 1)
+        return parts.join(QStringLiteral(", "));
+    return pattern.left(i1) + parts.join(pattern.mid(i1 + 1, i2 - i1 - 1)) + pattern.mid(i3 + 1);
+}
+
+std::vector<std::pair<BadgeState, UIString>> legend()
+{
+    return { { BadgeState::earned(), stateEarned }, { BadgeState::thisMonth(ChallengeLevel::none, 0.5), stateCurrent },
+        { BadgeState::missed(0.3), stateMissed }, { BadgeState::upcoming(), stateUpcoming },
+        { BadgeState::notCounted(NotCountedReason::beforeStart), stateUntracked } };
+}
+
+} // namespace YearGridRules
+
 YearGrid::YearGrid(ChallengeHistory::Year year, MonthKey currentMonth, Units units, std::optional<QString> title,
-    QWidget* parent)
+    QWidget* parent, bool showsLegend)
     : StageCard(nullptr, 12, 1, parent)
     , year_(std::move(year))
     , currentMonth_(std::move(currentMonth))
     , units_(units)
     , title_(std::move(title))
+    , showsLegend_(showsLegend)
 {
     setObjectName(QStringLiteral("yearGrid"));
     contentLayout()->setContentsMargins(18, 14, 18, 14);
@@ -181,39 +293,59 @@ void YearGrid::rebuild()
     builtFor_ = BadgeViewKit::EnvironmentKey::of(environment());
     BadgeViewKit::clear(contentLayout());
     const ViewEnvironment& env = environment();
-    contentLayout()->addWidget(new DataCardHeader(title_.value_or(QString::number(year_.year)), std::nullopt));
+    const ChallengeFormat format(units_, env.locale, env.calendar, env.localizer);
+    const QString summary = YearGridRules::summary(year_.earned, year_.missed, year_.toCome, env.localizer);
+    contentLayout()->addWidget(new DataCardHeader(title_.value_or(QString::number(year_.year)),
+        summary.isEmpty() ? std::nullopt : std::optional<QString>(summary)));
     auto* row = new QHBoxLayout();
     row->setSpacing(0);
     for (const ChallengeHistory::Month& cell : year_.cells) {
-        const bool current = cell.month == currentMonth_;
-        auto* column = new QVBoxLayout();
+        const bool current = cell.month.string() == currentMonth_.string();
+        auto* holder = new QWidget;
+        holder->setObjectName(QStringLiteral("yearCell"));
+        auto* column = new QVBoxLayout(holder);
+        column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(6);
         column->addWidget(new BadgeCellView(BadgeCell { cell.state, cell.challenge.definition.glyph, 56, cell.month }), 0,
             Qt::AlignHCenter);
-        const QString name = BadgeDays::shortMonth(cell.month, units_, env.locale, env.calendar, env.localizer);
-        column->addWidget(new TextView(name, { 11.5, current ? int(QFont::Bold) : int(QFont::Normal),
-                                                current ? InkLevel::label : InkLevel::label2, Qt::AlignHCenter, 1 }));
-        QString caption;
-        switch (cell.state.kind()) {
-        case BadgeState::Case::thisMonth:
-            caption = NumberText::count(int64_t(std::floor(cell.state.fill() * 100 + 1e-9)), env.locale) + QLatin1Char('%');
-            break;
-        case BadgeState::Case::missed:
-            caption = NumberText::count(std::min<int64_t>(99, int64_t(std::floor(cell.state.fill() * 100 + 1e-9))), env.locale)
-                + QLatin1Char('%');
-            break;
-        case BadgeState::Case::notCounted:
-            caption = QString(QChar(0x2013));
-            break;
-        default:
-            caption = QStringLiteral(" ");
-            break;
-        }
-        column->addWidget(new TextView(caption, { 10.5, current ? int(QFont::DemiBold) : int(QFont::Normal),
-                                                   InkLevel::label2, Qt::AlignHCenter, 1 }));
-        row->addLayout(column, 1);
+        column->addWidget(new TextView(format.monthName(cell.month, ChallengeFormat::MonthStyle::abbreviated),
+            { 11.5, current ? int(QFont::Bold) : int(QFont::Normal), current ? InkLevel::label : InkLevel::label2,
+                Qt::AlignHCenter, 1 }));
+        const QString caption = YearGridRules::caption(cell, format);
+        auto colour = [current](const ViewEnvironment& e) {
+            return current ? e.theme().palette().accentInk : e.theme().ink(InkLevel::label2);
+        };
+        auto* captionText = new BadgeViewKit::ColoredText(caption.isEmpty() ? QStringLiteral(" ") : caption,
+            StridelogTypography::system(10.5, current ? QFont::DemiBold : QFont::Normal), colour);
+        captionText->setObjectName(QStringLiteral("yearCellCaption"));
+        column->addWidget(captionText, 0, Qt::AlignHCenter);
+        holder->setToolTip(YearGridRules::tooltip(cell, format));
+        holder->setAccessibleName(YearGridRules::spokenLabel(cell, format));
+        for (QWidget* child : holder->findChildren<QWidget*>())
+            Accessibility::setHidden(child);
+        row->addWidget(holder, 1);
     }
     contentLayout()->addLayout(row);
+    if (showsLegend_) {
+        contentLayout()->addWidget(new BadgeViewKit::Rule(Qt::Horizontal));
+        auto* legend = new QWidget;
+        legend->setObjectName(QStringLiteral("yearLegend"));
+        auto* entries = new QHBoxLayout(legend);
+        entries->setContentsMargins(0, 0, 0, 0);
+        entries->setSpacing(18);
+        QStringList spoken;
+        for (const auto& [state, label] : YearGridRules::legend()) {
+            auto* swatch = new BadgeCellView(BadgeCell { state, QString(), 13, std::nullopt });
+            Accessibility::setHidden(swatch);
+            entries->addWidget(swatch);
+            entries->addSpacing(6 - 18);
+            entries->addWidget(new TextView(env.localizer(label), { 11.5, QFont::Normal, InkLevel::label2, Qt::AlignLeft, 1 }));
+            spoken << env.localizer(label);
+        }
+        entries->addStretch(1);
+        legend->setAccessibleName(spoken.join(QStringLiteral(", ")));
+        contentLayout()->addWidget(legend);
+    }
 }
 
 } // namespace stridelog

@@ -1,9 +1,8 @@
 #pragma once
 // The pieces of the monthly challenge views the badges tab stands on: the
 // thin badge bar, the card of the badges closest to done, and the year of
-// monthly challenge cells. The year grid here is the least the tab needs: a
-// card with its title and the twelve month cells with their month names and
-// a short caption.
+// monthly challenge cells with the year's tally, captions, tooltips, spoken
+// labels and, on request, the legend of the states.
 //
 // Main thread.
 #include "ActivityModel/Calendar/CalendarKeys.h"
@@ -13,6 +12,7 @@
 #include "StridelogUI/PageKit/StageKit.h"
 
 #include "Stridelog/Badges/BadgeViewKit.h"
+#include "Stridelog/Challenges/ChallengeFormat.h"
 
 #include <QPointer>
 
@@ -60,10 +60,23 @@ private:
 };
 
 // One year of monthly challenges as a row of twelve drum cells.
+// The year's rules: a cell's caption (a missed month never reads 100 %), its
+// spoken state and label, the upcoming tooltip, the header's summary (the
+// translation's text around its three markers kept, ", " without them) and
+// the legend's states.
+namespace YearGridRules {
+QString caption(const ChallengeHistory::Month& cell, const ChallengeFormat& format);
+QString spokenState(const ChallengeHistory::Month& cell, const ChallengeFormat& format);
+QString spokenLabel(const ChallengeHistory::Month& cell, const ChallengeFormat& format);
+QString tooltip(const ChallengeHistory::Month& cell, const ChallengeFormat& format);
+QString summary(int64_t earned, int64_t missed, int64_t toCome, const Localizer& localizer);
+std::vector<std::pair<BadgeState, UIString>> legend();
+} // namespace YearGridRules
+
 class YearGrid final : public StageCard {
 public:
     YearGrid(ChallengeHistory::Year year, MonthKey currentMonth, Units units, std::optional<QString> title,
-        QWidget* parent = nullptr);
+        QWidget* parent = nullptr, bool showsLegend = false);
 
 protected:
     void environmentChanged() override;
@@ -75,6 +88,7 @@ private:
     MonthKey currentMonth_;
     Units units_;
     std::optional<QString> title_;
+    bool showsLegend_ = false;
 };
 
 } // namespace stridelog

@@ -5,6 +5,13 @@
 #include "Stridelog/Challenges/ChallengeSettingsRows.h"
 #include "Stridelog/Challenges/ChallengeStrings.h"
 #include "Stridelog/Challenges/ChallengesSurfaces.h"
+#include "Stridelog/Badges/MonthlyParts.h"
+#include "Stridelog/Challenges/MonthCard.h"
+#include "Stridelog/Challenges/MonthDoneSheet.h"
+#include "Stridelog/Challenges/PopoverChallengeStrip.h"
+#include "Stridelog/Stamps/StampRow.h"
+#include "StridelogUI/Foundation/Binding.h"
+#include <QHBoxLayout>
 #include "StridelogCards/TenthsDrumMark.h"
 #include "StridelogUI/MainWindow/MainWindowContent.h"
 #include "StridelogUI/MainWindow/MainWindowModels.h"
@@ -78,6 +85,75 @@ std::vector<RenderScene> ChallengeRenderScenes::all(const UIFixtures& fixtures)
                 return windowState(moved, state);
             });
     }
+    const std::pair<const char*, Sample> strips[] = { { "progress", Sample::progress }, { "done", Sample::done },
+        { "partial", Sample::partial }, { "february", Sample::february }, { "encore", Sample::encore },
+        { "keysoff", Sample::keysOff }, { "ranked", Sample::ranked }, { "paused", Sample::paused } };
+    for (const auto& [name, sample] : strips) {
+        scenes.emplace_back(QStringLiteral("challenges/strip-") + QLatin1String(name), RenderSize::fixed(340, 150),
+            std::set<RenderFlag> {}, [fixtures, sample](const RenderContext& context) -> QWidget* {
+                const UIFixtures moved = at(fixtures, sample);
+                auto state = ChallengeFixtures::make(sample, moved, context.localizer, true, A::authorized, true);
+                return onStage(new PopoverChallengeStrip(state), 14);
+            });
+    }
+    scenes.emplace_back(QStringLiteral("challenges/strip-newbadge"), RenderSize::fixed(340, 200),
+        std::set<RenderFlag> {}, [fixtures](const RenderContext& context) -> QWidget* {
+            const UIFixtures moved = at(fixtures, Sample::progress);
+            auto state = ChallengeFixtures::make(Sample::progress, moved, context.localizer, true, A::authorized, true);
+            PopoverChallengeModel model = *state->popover();
+            model.newBadge = PopoverChallengeModel::NewBadge { QStringLiteral("dist-1000km"), BadgeCategory::distance, 3 };
+            return onStage(new PopoverChallengeStrip(model, state->units()), 14);
+        });
+    scenes.emplace_back(QStringLiteral("stamps/looks"), RenderSize::fixed(760, 430), std::set<RenderFlag> {},
+        [](const RenderContext&) -> QWidget* {
+            auto* gallery = new QWidget;
+            auto* rows = new QVBoxLayout(gallery);
+            auto* looks = new QHBoxLayout;
+            const MonthKey november = *MonthKey::fromString(u"2027-11");
+            for (const StampLook& look : { StampLook::collected(), StampLook::filling(0), StampLook::filling(0.62),
+                     StampLook::filling(1.7), StampLook::missed(0.45), StampLook::toCome(), StampLook::notCounted() })
+                looks->addWidget(new StampView(StampArt(november, QStringLiteral("2027-11")), look, 90, true));
+            rows->addLayout(looks);
+            auto* sizes = new QHBoxLayout;
+            sizes->addWidget(new StampView(StampArt(*MonthKey::fromString(u"2027-04"), QStringLiteral("2027-04-alt")),
+                StampLook::collected(), 200, true));
+            sizes->addWidget(new StampView(StampArt(*MonthKey::fromString(u"2027-09"), QStringLiteral("2027-09")),
+                StampLook::collected(), 56, false));
+            sizes->addStretch(1);
+            rows->addLayout(sizes);
+            return onStage(gallery, 16);
+        });
+    const std::tuple<const char*, Sample, bool> stampRows[] = { { "row-progress", Sample::progress, false },
+        { "row-done", Sample::done, false }, { "row-open", Sample::done, true }, { "row-preview", Sample::partial, false } };
+    for (const auto& [name, sample, open] : stampRows) {
+        scenes.emplace_back(QStringLiteral("stamps/") + QLatin1String(name),
+            RenderSize::fixed(900, open ? 560 : 140), std::set<RenderFlag> {},
+            [fixtures, sample, open](const RenderContext& context) -> QWidget* {
+                const UIFixtures moved = at(fixtures, sample);
+                auto state = ChallengeFixtures::make(sample, moved, context.localizer, true, A::authorized, true);
+                return onStage(new StampRow(state->page()->stamps, Binding<bool>::constant(open), [](int64_t) { }), 16);
+            });
+    }
+    scenes.emplace_back(QStringLiteral("challenges/month-done-sheet"), RenderSize::fixed(420, 470),
+        std::set<RenderFlag> {}, [fixtures](const RenderContext& context) -> QWidget* {
+            const UIFixtures moved = at(fixtures, Sample::done);
+            auto state = ChallengeFixtures::make(Sample::done, moved, context.localizer, true, A::authorized, true);
+            return onStage(new MonthDoneSheet(*state->page(), state, [] { }), 0);
+        });
+    scenes.emplace_back(QStringLiteral("challenges/year-grid"), RenderSize::fixed(900, 230), std::set<RenderFlag> {},
+        [fixtures](const RenderContext& context) -> QWidget* {
+            const UIFixtures moved = at(fixtures, Sample::done);
+            auto state = ChallengeFixtures::make(Sample::done, moved, context.localizer, true, A::authorized, true);
+            return onStage(new YearGrid(state->page()->year, state->page()->month, state->units(), std::nullopt,
+                               nullptr, true),
+                16);
+        });
+    scenes.emplace_back(QStringLiteral("challenges/goal-sheet"), RenderSize::fixed(360, 240), std::set<RenderFlag> {},
+        [](const RenderContext&) -> QWidget* {
+            return onStage(new PersonalGoalSheet(ChallengeMetric::pointer, 42000, 5000, Units::metric,
+                               [](std::optional<double>) { }, [] { }),
+                0);
+        });
     scenes.emplace_back(QStringLiteral("challenges/settings-rows"), RenderSize::width(660, 200, 900),
         std::set<RenderFlag> {}, [fixtures](const RenderContext& context) -> QWidget* {
             const UIFixtures moved = at(fixtures, Sample::progress);

@@ -8,6 +8,8 @@
 #include "Stridelog/Challenges/ChallengeStrings.h"
 #include "Stridelog/Challenges/ChallengeCopyTables.h"
 #include "Stridelog/Challenges/ChallengesScreenState.h"
+#include "Stridelog/Challenges/MonthCard.h"
+#include "Stridelog/Challenges/MonthDoneSheet.h"
 #include "StridelogFeatures/Badges/BadgeEngine.h"
 #include "StridelogUI/Controls/StageTabBar.h"
 #include "StridelogUI/PageKit/StageRows.h"
@@ -37,51 +39,6 @@ void clear(QLayout* layout)
     }
 }
 
-ChallengeFormat formatOf(const ChallengesScreenState& state, const ViewEnvironment& env)
-{
-    return ChallengeFormat(state.units(), env.locale, env.calendar, env.localizer);
-}
-
-// The month segment's plain summary: the challenge, its goal, how far it is.
-QWidget* monthSummary(const ChallengesScreenState& state, const ViewEnvironment& env)
-{
-    const ChallengesPageModel& page = *state.page();
-    const ChallengeFormat format = formatOf(state, env);
-    std::vector<QWidget*> rows;
-    if (const ChallengesPageModel::Hero* hero = page.hero()) {
-        const ChallengeDefinition& definition = hero->challenge.definition;
-        const std::optional<UIString> name = ChallengeFormat::name(definition.nameID, definition.metric);
-        const QString goal = format.phrase(hero->challenge, hero->target, hero->partTargets);
-        auto* title = new StageRow(name ? env.localizer(*name) : goal, goal);
-        title->setObjectName(QStringLiteral("challengeHero"));
-        rows.push_back(title);
-        rows.push_back(new StageDivider);
-        const ChallengeFormat::Figure done = format.count(hero->value, definition.metric, hero->target);
-        const ChallengeFormat::Figure target = format.figure(hero->target, definition.metric);
-        const int64_t percent = ChallengeFormat::wholePercent(hero->target > 0 ? hero->value / hero->target : 0);
-        rows.push_back(new StageRow(ChallengeFormat::joined(done) + QStringLiteral(" / ") + ChallengeFormat::joined(target),
-            format.percent(percent)));
-        if (page.facts) {
-            rows.push_back(new StageDivider);
-            const QString left = page.facts->isLastDay ? env.localizer(ChallengeStrings::stripLastDay)
-                                                       : env.localizer(ChallengeStrings::stripDaysLeft, {},
-                                                           page.facts->daysLeft);
-            rows.push_back(new StageRow(left,
-                page.facts->doneOn ? std::optional<QString>(format.dayText(*page.facts->doneOn,
-                                                                ChallengeFormat::MonthStyle::wide))
-                                   : std::nullopt));
-        }
-    } else if (const ChallengesPageModel::Preview* preview = page.preview()) {
-        const ChallengeDefinition& definition = preview->upcoming.definition;
-        const std::optional<UIString> name = ChallengeFormat::name(definition.nameID, definition.metric);
-        rows.push_back(new StageRow(name ? env.localizer(*name) : QString(),
-            format.dayText(preview->firstChallengeStarts, ChallengeFormat::MonthStyle::wide)));
-    }
-    auto* section = new StageSection(format.monthTitle(page.month), std::nullopt, rows);
-    section->setObjectName(QStringLiteral("challengeMonthSegment"));
-    return section;
-}
-
 } // namespace
 
 ChallengesPage::ChallengesPage(std::shared_ptr<ChallengesScreenState> state, QWidget* parent)
@@ -97,13 +54,16 @@ ChallengesPage::ChallengesPage(std::shared_ptr<ChallengesScreenState> state, QWi
         rebuild();
     });
     for (auto signal : { &ChallengesScreenState::pageChanged, &ChallengesScreenState::badgesChanged,
-             &ChallengesScreenState::unitsChanged, &ChallengesScreenState::localizerChanged })
+             &ChallengesScreenState::unitsChanged, &ChallengesScreenState::localizerChanged,
+             &ChallengesScreenState::stampSheetYearChanged, &ChallengesScreenState::popoverChanged })
         connect(state_.get(), signal, this, &ChallengesPage::rebuild);
     rebuild();
     // The badge toast over the page's top centre, and the sheet of the badge
     // the state names.
     new BadgeToastOverlay(this, state_.get());
     new BadgeSheetPresenter(state_.get(), this);
+    // The month-done sheet while the state says the month was just done.
+    new MonthDoneSheetPresenter(state_, this);
 }
 
 bool ChallengesPage::leaderboardAvailable() const
@@ -148,7 +108,7 @@ void ChallengesPage::rebuild()
     else if (state.tab() == ChallengesTab::badges && state.badges())
         content = new BadgesTab(*state.badges(), state_.get());
     else if (state.page())
-        content = monthSummary(state, env);
+        content = new MonthTab(*state.page(), state_);
     if (content) {
         layout_->addWidget(content);
         ViewEnvironment::tell(content);

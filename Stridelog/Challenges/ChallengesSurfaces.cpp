@@ -9,6 +9,7 @@
 #include "Stridelog/Challenges/ChallengeStrings.h"
 #include "Stridelog/Challenges/ChallengesPage.h"
 #include "Stridelog/Challenges/ChallengesScreenState.h"
+#include "Stridelog/Challenges/PopoverChallengeStrip.h"
 #include "StridelogFeatures/Badges/BadgeSheetModel.h"
 #include "StridelogUI/PageKit/StageRows.h"
 
@@ -35,7 +36,10 @@ std::shared_ptr<ChallengesScreenState> ChallengesSurfaces::sharedState() const
 
 std::unique_ptr<QWidget> ChallengesSurfaces::popoverStrip()
 {
-    // The strip's view comes with the monthly challenge views.
+    // The strip follows the state while the popover is open: it shows
+    // itself as soon as a model arrives and hides while there is none.
+    if (const std::shared_ptr<ChallengesScreenState> s = sharedState())
+        return std::make_unique<PopoverChallengeStrip>(s);
     return nullptr;
 }
 

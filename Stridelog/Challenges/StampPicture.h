@@ -1,7 +1,7 @@
 #pragma once
-// The month's stamp as a picture for its notification: a perforated stamp
-// with the challenge's glyph, its name and the month, drawn at twice its
-// 200-point width. Main thread (it paints text).
+// The month's stamp as a picture for its notification: the collected stamp
+// of the month (StampView's drawing), at twice its 200-point width. Main
+// thread (it paints text).
 #include "ActivityModel/Calendar/CalendarKeys.h"
 #include "Stridelog/Challenges/ChallengeFormat.h"
 

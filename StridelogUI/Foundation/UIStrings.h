@@ -554,6 +554,8 @@ inline constexpr UIString settingsEnabledSub { u"challenge.settings.enabled.sub"
 // No notification service answered: this desktop shows none of ours.
 inline constexpr UIString settingsNotifyDenied { u"challenge.settings.notify.denied", u"This desktop shows no notifications from Stridelog: no notification service answered." };
 inline constexpr UIString shareNote { u"challenge.share.note", u"The Month menu lists the challenges you finished. The card shows no names or times. It’s made on this computer; Stridelog uploads nothing." };
+inline constexpr UIString foot { u"challenge.foot", u"Challenges are worked out on this computer from your hourly totals. Nothing about them leaves it." };
+inline constexpr UIString notifyHelp { u"challenge.facts.notify.help", u"Stridelog asks the desktop for permission the first time you turn this on." };
 } // namespace Challenges
 
 namespace Alerts {

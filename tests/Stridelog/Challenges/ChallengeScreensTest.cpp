@@ -117,6 +117,21 @@ TEST(ChallengeFormatTest, SpareDaysSplitsOffTheNumberOnlyWhenItLeads)
 
 // --- Copy tables ---------------------------------------------------------------------------------
 
+// The name, goal and earned tables have the same size; each lookup must still
+// answer from its own table, whichever is asked first.
+TEST(ChallengeCopyTablesTest, SameSizedTablesKeepTheirOwnEntries)
+{
+    for (const QString& id : { QStringLiteral("dist-1000km"), QStringLiteral("keys-400") }) {
+        const QString goal = ChallengeCopyTables::badgeGoal(id)->key();
+        const QString earned = ChallengeCopyTables::badgeCopyAlternate(id)->key();
+        const QString name = ChallengeCopyTables::badgeCopy(id)->key();
+        EXPECT_TRUE(goal.contains(QStringLiteral(".goal."))) << qPrintable(goal);
+        EXPECT_TRUE(name.contains(QStringLiteral(".name."))) << qPrintable(name);
+        EXPECT_NE(earned, name);
+        EXPECT_NE(earned, goal);
+    }
+}
+
 TEST(ChallengeCopyTablesTest, KeysAndLookups)
 {
     struct KeyCase {

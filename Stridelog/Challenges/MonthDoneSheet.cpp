@@ -1,0 +1,267 @@
+#include "Stridelog/Challenges/MonthDoneSheet.h"
+
+#include "Stridelog/Badges/BadgeViewKit.h"
+#include "Stridelog/Challenges/ChallengeFormat.h"
+#include "Stridelog/Challenges/ChallengeStrings.h"
+#include "Stridelog/Challenges/ChallengesScreenState.h"
+#include "Stridelog/Challenges/MonthCard.h"
+#include "Stridelog/Stamps/StampView.h"
+#include "StridelogFeatures/Share/ShareCardKind.h"
+#include "StridelogUI/Controls/PushButton.h"
+#include "StridelogUI/Foundation/Accessibility.h"
+#include "StridelogUI/Foundation/Typography.h"
+#include "StridelogUI/Foundation/UIStrings.h"
+#include "StridelogUI/Navigation/Router.h"
+#include "StridelogUI/Render/RenderMode.h"
+
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QShortcut>
+#include <QVBoxLayout>
+#include <QVariantAnimation>
+
+namespace stridelog {
+
+namespace T = StridelogTypography;
+using BadgeViewKit::BlockText;
+
+namespace {
+inline constexpr UIString doneTitle { u"badges.monthDone.title", u"%@ challenge done" };
+inline constexpr UIString doneBody { u"badges.monthDone.body", u"%1$@: %2$@, %3$@." };
+inline constexpr UIString doneBodyLastDay { u"badges.monthDone.bodyLastDay", u"%1$@: %2$@." };
+inline constexpr UIString doneStamp { u"badges.monthDone.stamp", u"The %@ stamp is now in your collection." };
+inline constexpr UIString doneStretch { u"badges.monthDone.stretch", u"You also reached the stretch goal." };
+inline constexpr UIString doneA11y { u"badges.monthDone.a11y", u"%@ challenge done. The stamp is in your collection." };
+
+constexpr double stampWidth = 150;
+constexpr double dropDistance = 40;
+
+// The stamp turned by −3°, moved up and faded by how far it has dropped.
+class TiltedStamp final : public EnvironmentWidget {
+public:
+    TiltedStamp(StampArt art, const MonthDoneSheet* sheet)
+        : art_(std::move(art))
+        , sheet_(sheet)
+    {
+        setObjectName(QStringLiteral("monthDoneStamp"));
+        Accessibility::setHidden(this);
+        setFixedSize(int(stampWidth + 24), int(stampWidth * 1.25 + 24));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        const double d = sheet_->dropped();
+        QPainter painter(this);
+        painter.setOpacity(std::clamp(d, 0.0, 1.0));
+        painter.translate(width() / 2.0, height() / 2.0 - dropDistance * (1 - d));
+        painter.rotate(-3);
+        StampPainter::paint(painter, QPointF(-stampWidth / 2, -stampWidth * 1.25 / 2), art_, StampLook::collected(),
+            stampWidth, true, environment());
+    }
+
+private:
+    StampArt art_;
+    const MonthDoneSheet* sheet_;
+};
+
+} // namespace
+
+namespace MonthDoneText {
+
+QString title(const ChallengesPageModel::Hero& hero, const ChallengeFormat& format)
+{
+    return format.localizer()(doneTitle, { format.monthName(hero.month, ChallengeFormat::MonthStyle::wide) });
+}
+
+QStringList paragraph(const ChallengesPageModel& page, const ChallengesPageModel::Hero& hero,
+    const ChallengeFormat& format)
+{
+    const Localizer& t = format.localizer();
+    const QString name = MonthCardRules::displayName(hero.challenge.definition, t);
+    const QString phrase = format.phrase(hero.challenge, hero.target, hero.partTargets);
+    const int64_t spare = page.facts && page.facts->spareDays ? *page.facts->spareDays : 0;
+    QStringList lines;
+    lines << (spare >= 1 ? t(doneBody, { name, phrase, t(ChallengeStrings::notifyReachedSpare, {}, spare) })
+                         : t(doneBodyLastDay, { name, phrase }));
+    lines << t(doneStamp, { format.monthName(hero.month, ChallengeFormat::MonthStyle::wide) });
+    if (hero.level == ChallengeLevel::stretch)
+        lines << t(doneStretch);
+    return lines;
+}
+
+} // namespace MonthDoneText
+
+MonthDoneSheet::MonthDoneSheet(const ChallengesPageModel& page, std::shared_ptr<ChallengesScreenState> state,
+    std::function<void()> dismiss, QWidget* parent)
+    : EnvironmentWidget(parent)
+    , page_(page)
+    , state_(std::move(state))
+    , dismiss_(std::move(dismiss))
+{
+    setObjectName(QStringLiteral("monthDoneSheet"));
+    setFixedWidth(420);
+    const ChallengesPageModel::Hero* hero = page_.hero();
+    if (!hero)
+        return;
+    const ViewEnvironment& env = ViewEnvironment::of(this);
+    const ChallengeFormat format(state_->units(), env.locale, env.calendar, env.localizer);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(24, 24, 24, 24);
+    column->setSpacing(0);
+    column->addSpacing(6);
+    column->addWidget(new TiltedStamp(StampArt(hero->month, hero->challenge.id), this), 0, Qt::AlignHCenter);
+    column->addSpacing(18);
+    auto* title = new BlockText(MonthDoneText::title(*hero, format), T::serif(24, QFont::Medium),
+        [](const ViewEnvironment& e) { return e.theme().ink(InkLevel::label); }, Qt::AlignHCenter);
+    title->setObjectName(QStringLiteral("monthDoneTitle"));
+    column->addWidget(title);
+    column->addSpacing(8);
+    auto* paragraph = new BlockText(MonthDoneText::paragraph(page_, *hero, format).join(QLatin1Char('\n')),
+        T::system(12.5), [](const ViewEnvironment& e) { return e.theme().ink(InkLevel::label2); }, Qt::AlignHCenter);
+    paragraph->setObjectName(QStringLiteral("monthDoneParagraph"));
+    column->addWidget(paragraph);
+    column->addSpacing(20);
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(10);
+    buttons->addStretch(1);
+    auto* notNowButton = new PushButton(env.localizer(UIStrings::Common::buttonNotNow), std::nullopt,
+        PushButtonKind::standard, false, std::nullopt, [this] { notNow(); });
+    notNowButton->setObjectName(QStringLiteral("monthDoneNotNow"));
+    buttons->addWidget(notNowButton);
+    auto* shareButton = new PushButton(env.localizer(ChallengeStrings::notifyShareAction),
+        QStringLiteral("square.and.arrow.up"), PushButtonKind::primary, false, std::nullopt, [this] { share(); });
+    shareButton->setObjectName(QStringLiteral("monthDoneShare"));
+    buttons->addWidget(shareButton);
+    column->addLayout(buttons);
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this, [this] { notNow(); });
+    escape->setContext(Qt::WidgetWithChildrenShortcut);
+    for (int key : { int(Qt::Key_Return), int(Qt::Key_Enter) }) {
+        auto* ret = new QShortcut(QKeySequence(key), this, [this] { share(); });
+        ret->setContext(Qt::WidgetWithChildrenShortcut);
+    }
+    const bool still = env.renderMode != RenderMode::live || !env.displayPreferences.allowsMotion();
+    dropped_ = still ? 1 : 0;
+}
+
+void MonthDoneSheet::showEvent(QShowEvent* event)
+{
+    EnvironmentWidget::showEvent(event);
+    if (appeared_ || !page_.hero())
+        return;
+    appeared_ = true;
+    const ViewEnvironment& env = environment();
+    const ChallengeFormat format(state_->units(), env.locale, env.calendar, env.localizer);
+    Accessibility::announce(this,
+        env.localizer(doneA11y, { format.monthName(page_.hero()->month, ChallengeFormat::MonthStyle::wide) }));
+    if (env.renderMode != RenderMode::live || !env.displayPreferences.allowsMotion()) {
+        dropped_ = 1;
+        update();
+        return;
+    }
+    // The spring runs over a fixed time; its position drives the drop.
+    auto* animation = new QVariantAnimation(this);
+    animation->setStartValue(0.0);
+    animation->setEndValue(1.6);
+    animation->setDuration(1600);
+    connect(animation, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        dropped_ = springPosition(value.toDouble(), 0.9, 0.65);
+        for (QWidget* child : findChildren<QWidget*>(QStringLiteral("monthDoneStamp")))
+            child->update();
+    });
+    connect(animation, &QVariantAnimation::finished, this, [this] {
+        dropped_ = 1;
+        update();
+    });
+    drop_ = animation;
+    animation->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void MonthDoneSheet::notNow()
+{
+    state_->setShowsMonthDone(false);
+    dismiss_();
+}
+
+void MonthDoneSheet::share()
+{
+    const ChallengesPageModel::Hero* hero = page_.hero();
+    state_->setShowsMonthDone(false);
+    const std::shared_ptr<Router> router = environment().router;
+    dismiss_();
+    if (hero && router)
+        router->route(Route::shareSheet(ShareCardType::challenge(hero->month)));
+}
+
+// --- Presenter -------------------------------------------------------------------------------------
+
+namespace {
+
+class MonthDoneDialog final : public QDialog {
+public:
+    explicit MonthDoneDialog(QWidget* parent)
+        : QDialog(parent)
+    {
+        setObjectName(QStringLiteral("monthDoneDialog"));
+        setWindowModality(Qt::WindowModal);
+        setAttribute(Qt::WA_DeleteOnClose);
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Escape) {
+            event->accept();
+            return;
+        }
+        QDialog::keyPressEvent(event);
+    }
+};
+
+} // namespace
+
+MonthDoneSheetPresenter::MonthDoneSheetPresenter(std::shared_ptr<ChallengesScreenState> state, QWidget* window)
+    : QObject(window)
+    , state_(std::move(state))
+    , window_(window)
+{
+    connect(state_.get(), &ChallengesScreenState::showsMonthDoneChanged, this, &MonthDoneSheetPresenter::follow);
+    follow();
+}
+
+void MonthDoneSheetPresenter::follow()
+{
+    if (!state_->showsMonthDone() || !state_->page() || !state_->page()->hero()) {
+        if (dialog_) {
+            QDialog* closing = dialog_;
+            dialog_ = nullptr;
+            closing->close();
+        }
+        return;
+    }
+    if (dialog_)
+        return;
+    auto* dialog = new MonthDoneDialog(window_->window());
+    ViewEnvironment::set(dialog, ViewEnvironment::of(window_));
+    QPointer<QDialog> guard = dialog;
+    auto* sheet = new MonthDoneSheet(*state_->page(), state_, [guard] {
+        if (guard)
+            guard->close();
+    });
+    dialog->layout()->addWidget(sheet);
+    ViewEnvironment::tell(sheet);
+    // Closed by the window's own close button: the flag goes too.
+    connect(dialog, &QDialog::finished, this, [this] {
+        if (state_->showsMonthDone())
+            state_->setShowsMonthDone(false);
+    });
+    dialog_ = dialog;
+    dialog->show();
+}
+
+} // namespace stridelog

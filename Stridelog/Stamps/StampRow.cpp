@@ -1,0 +1,295 @@
+#include "Stridelog/Stamps/StampRow.h"
+
+#include "ORVCoreKitUI/ORVDrawing.h"
+#include "Platform/TextFormats.h"
+#include "Stridelog/Badges/BadgeViewKit.h"
+#include "StridelogUI/Foundation/Accessibility.h"
+#include "StridelogUI/Foundation/Theme.h"
+#include "StridelogUI/Foundation/Typography.h"
+#include "StridelogUI/PageKit/StageChoiceControls.h"
+#include "StridelogWidgetUI/Drawing/Symbols.h"
+
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace stridelog {
+
+namespace T = StridelogTypography;
+using BadgeViewKit::BlockText;
+using BadgeViewKit::ColoredText;
+
+namespace {
+
+namespace Strings {
+inline constexpr UIString stampDone { u"badges.month.stamp.done", u"The %@ stamp is in your collection" };
+inline constexpr UIString stampPending { u"badges.month.stamp.pending", u"Finish to collect the %@ stamp" };
+inline constexpr UIString sheetTitle { u"badges.year.sheet.title", u"Your %@ stamp sheet" };
+inline constexpr UIString doneDetail { u"badges.month.stamp.done.detail", u"Share it as a card, square or story." };
+inline constexpr UIString pendingDetail { u"badges.month.stamp.pending.detail",
+    u"Each month has its own stamp. Yours so far: %@." };
+inline constexpr UIString pendingNone { u"badges.month.stamp.pending.none",
+    u"Each month has its own stamp. Your first is waiting." };
+inline constexpr UIString sheetFull { u"badges.year.sheet.full", u"The sheet is full." };
+inline constexpr UIString sheetCount { u"badges.year.sheet.count", u"%1$lld of %2$lld stamps" };
+inline constexpr UIString stampsEmpty { u"badges.stamps.empty", u"Finished months leave a stamp here." };
+inline constexpr UIString collectedA11y { u"badges.stamp.a11y.collected", u"%@ stamp, collected" };
+inline constexpr UIString sheetNote { u"badges.year.sheet.note", u"Each finished month adds one stamp." };
+} // namespace Strings
+
+QColor secondary(const ViewEnvironment& env) { return env.theme().ink(InkLevel::label2); }
+QColor tertiary(const ViewEnvironment& env) { return env.theme().ink(InkLevel::label3); }
+QColor primary(const ViewEnvironment& env) { return env.theme().ink(InkLevel::label); }
+
+ChallengeFormat formatIn(const ViewEnvironment& env)
+{
+    return ChallengeFormat(Units::metric, env.locale, env.calendar, env.localizer);
+}
+
+QString digits(int64_t value)
+{
+    return QString::number(value);
+}
+
+QString monthOf(const StampSheetModel::Stamp& stamp, const ChallengeFormat& format)
+{
+    return format.monthName(stamp.month, ChallengeFormat::MonthStyle::wide);
+}
+
+StampView* stampOf(const StampSheetModel::Stamp& stamp, StampLook look, double width)
+{
+    auto* view = new StampView(StampArt(stamp.month, stamp.challengeID), look, width, look.isCollected());
+    return view;
+}
+
+class Chevron final : public QAbstractButton {
+public:
+    explicit Chevron(QWidget* parent = nullptr)
+        : QAbstractButton(parent)
+    {
+        setObjectName(QStringLiteral("stampSheetToggle"));
+        setFixedSize(24, 24);
+        setCursor(Qt::PointingHandCursor);
+    }
+    bool down = false;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.translate(12, 12);
+        if (down)
+            painter.rotate(90);
+        Symbols::paint(painter, QRectF(-6, -6, 12, 12), QStringLiteral("chevron.right"),
+            secondary(ViewEnvironment::of(this)));
+    }
+};
+
+} // namespace
+
+namespace StampTexts {
+
+QString title(const StampSheetModel& model, const Localizer& t)
+{
+    return t(Strings::sheetTitle, { digits(model.year) });
+}
+
+QString count(const StampSheetModel& model, const Localizer& t)
+{
+    return t(Strings::sheetCount, { digits(model.collected), digits(int64_t(model.stamps.size())) });
+}
+
+QString headline(const StampSheetModel& model, const ChallengeFormat& format)
+{
+    const Localizer& t = format.localizer();
+    if (!model.current)
+        return title(model, t);
+    const QString month = monthOf(*model.current, format);
+    return t(StampLook::of(model.current->state).isCollected() ? Strings::stampDone : Strings::stampPending, { month });
+}
+
+QString detail(const StampSheetModel& model, const ChallengeFormat& format)
+{
+    const Localizer& t = format.localizer();
+    if (!model.current)
+        return model.isFull() ? t(Strings::sheetFull) : count(model, t);
+    if (StampLook::of(model.current->state).isCollected())
+        return t(Strings::doneDetail);
+    if (model.collectedBefore.empty())
+        return t(Strings::pendingNone);
+    QStringList months;
+    for (const StampSheetModel::Stamp& stamp : model.collectedBefore)
+        months << monthOf(stamp, format);
+    return t(Strings::pendingDetail, { formatAndList(months, format.locale()) });
+}
+
+std::vector<std::vector<StampSheetModel::Stamp>> rows(const std::vector<StampSheetModel::Stamp>& stamps)
+{
+    std::vector<std::vector<StampSheetModel::Stamp>> out;
+    for (size_t k = 0; k < stamps.size(); k += 6)
+        out.emplace_back(stamps.begin() + qsizetype(k), stamps.begin() + qsizetype(std::min(k + 6, stamps.size())));
+    return out;
+}
+
+} // namespace StampTexts
+
+// --- Sheet -----------------------------------------------------------------------------------------
+
+StampSheet::StampSheet(StampSheetModel model, std::function<void(int64_t)> chooseYear, QWidget* parent)
+    : EnvironmentWidget(parent)
+{
+    setObjectName(QStringLiteral("stampSheet"));
+    const ViewEnvironment& env = ViewEnvironment::of(this);
+    const ChallengeFormat format = formatIn(env);
+    const Localizer& t = env.localizer;
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(16);
+
+    auto* header = new QHBoxLayout;
+    header->setSpacing(12);
+    const QString title = StampTexts::title(model, t);
+    header->addWidget(new ColoredText(title, T::system(13, QFont::DemiBold), primary));
+    if (chooseYear && model.years.size() >= 2) {
+        std::vector<StageOption<int64_t>> options;
+        for (int64_t year : model.years)
+            options.push_back({ year, digits(year) });
+        const int64_t shown = model.year;
+        auto* picker = new StagePopup<int64_t>(title,
+            Binding<int64_t>([shown] { return shown; }, [chooseYear](const int64_t& year) { chooseYear(year); }),
+            options);
+        picker->setObjectName(QStringLiteral("stampYearPicker"));
+        header->addWidget(picker);
+    }
+    header->addStretch(1);
+    auto* countText = new ColoredText(model.isFull() ? t(Strings::sheetFull) : StampTexts::count(model, t),
+        T::system(12), secondary);
+    countText->setObjectName(QStringLiteral("stampSheetCount"));
+    header->addWidget(countText);
+    column->addLayout(header);
+
+    auto* grid = new QVBoxLayout;
+    grid->setSpacing(18);
+    for (const std::vector<StampSheetModel::Stamp>& row : StampTexts::rows(model.stamps)) {
+        auto* line = new QHBoxLayout;
+        line->setSpacing(22);
+        for (const StampSheetModel::Stamp& stamp : row) {
+            const bool emphasised = model.current && model.current->month.string() == stamp.month.string();
+            auto* cell = new QWidget;
+            cell->setObjectName(QStringLiteral("stampCell"));
+            auto* cellColumn = new QVBoxLayout(cell);
+            cellColumn->setContentsMargins(0, 0, 0, 0);
+            cellColumn->setSpacing(8);
+            cellColumn->addWidget(stampOf(stamp, StampLook::of(stamp.state), 96), 0, Qt::AlignHCenter);
+            cellColumn->addWidget(new ColoredText(format.monthName(stamp.month, ChallengeFormat::MonthStyle::abbreviated),
+                                      T::system(11.5, emphasised ? QFont::Bold : QFont::Normal),
+                                      emphasised ? primary : secondary),
+                0, Qt::AlignHCenter);
+            cell->setAccessibleName(StampPainter::spokenLabel(stamp, format));
+            line->addWidget(cell, 0, Qt::AlignTop);
+        }
+        line->addStretch(1);
+        grid->addLayout(line);
+    }
+    column->addLayout(grid);
+    column->addWidget(new BlockText(t(Strings::sheetNote), T::system(11.5), secondary));
+}
+
+// --- Row -------------------------------------------------------------------------------------------
+
+StampRow::StampRow(StampSheetModel model, Binding<bool> isExpanded, std::function<void(int64_t)> chooseYear,
+    QWidget* parent)
+    : EnvironmentWidget(parent)
+    , model_(std::move(model))
+    , isExpanded_(std::move(isExpanded))
+    , chooseYear_(std::move(chooseYear))
+{
+    setObjectName(QStringLiteral("stampRow"));
+    setCursor(Qt::PointingHandCursor);
+    const ViewEnvironment& env = ViewEnvironment::of(this);
+    const ChallengeFormat format = formatIn(env);
+    const Localizer& t = env.localizer;
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(18, 14, 18, 14);
+    column->setSpacing(0);
+
+    auto* line = new QHBoxLayout;
+    line->setSpacing(16);
+    if (model_.current) {
+        auto* current = stampOf(*model_.current, StampLook::of(model_.current->state), 56);
+        current->setObjectName(QStringLiteral("currentStamp"));
+        current->setAccessibleName(StampPainter::spokenLabel(*model_.current, format));
+        line->addWidget(current);
+    }
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(3);
+    auto* headline = new BlockText(StampTexts::headline(model_, format), T::system(13, QFont::DemiBold), primary);
+    headline->setObjectName(QStringLiteral("stampHeadline"));
+    auto* detail = new BlockText(StampTexts::detail(model_, format), T::system(12), secondary);
+    detail->setObjectName(QStringLiteral("stampDetail"));
+    texts->addWidget(headline);
+    texts->addWidget(detail);
+    line->addLayout(texts, 1);
+    line->addSpacing(12);
+    if (!model_.collectedBefore.empty()) {
+        auto* strip = new QWidget;
+        strip->setObjectName(QStringLiteral("collectedStrip"));
+        auto* stamps = new QHBoxLayout(strip);
+        stamps->setContentsMargins(0, 0, 0, 0);
+        stamps->setSpacing(6);
+        QStringList spoken;
+        for (const StampSheetModel::Stamp& stamp : model_.collectedBefore) {
+            stamps->addWidget(stampOf(stamp, StampLook::collected(), 34));
+            spoken << t(Strings::collectedA11y, { monthOf(stamp, format) });
+        }
+        strip->setAccessibleName(spoken.join(QStringLiteral(", ")));
+        line->addWidget(strip);
+    } else if (!(model_.current && StampLook::of(model_.current->state).isCollected())) {
+        auto* hint = new ColoredText(t(Strings::stampsEmpty), T::system(11.5), tertiary);
+        hint->setObjectName(QStringLiteral("stampsEmpty"));
+        line->addWidget(hint);
+    }
+    auto* chevron = new Chevron;
+    chevron->down = isExpanded_.get();
+    chevron->setAccessibleName(StampTexts::title(model_, t));
+    chevron->setAccessibleDescription(StampTexts::count(model_, t));
+    Accessibility::setSelected(chevron, isExpanded_.get());
+    connect(chevron, &QAbstractButton::clicked, this, &StampRow::toggle);
+    chevron_ = chevron;
+    line->addWidget(chevron);
+    column->addLayout(line);
+
+    if (isExpanded_.get()) {
+        column->addSpacing(14);
+        column->addWidget(new BadgeViewKit::Rule(Qt::Horizontal));
+        column->addSpacing(16);
+        sheet_ = new StampSheet(model_, chooseYear_);
+        column->addWidget(sheet_);
+    }
+}
+
+void StampRow::toggle()
+{
+    // The host rebuilds the row from its binding; the change shows at once
+    // (the open sheet has no transition of its own here).
+    isExpanded_.set(!isExpanded_.get());
+}
+
+void StampRow::mouseReleaseEvent(QMouseEvent* event)
+{
+    // A click on the summary line (above the open sheet) toggles.
+    const int lineBottom = sheet_ ? sheet_->geometry().top() - 16 : height();
+    if (event->button() == Qt::LeftButton && event->position().y() < lineBottom)
+        toggle();
+    EnvironmentWidget::mouseReleaseEvent(event);
+}
+
+void StampRow::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillPath(orv::ORVDrawing::continuousRoundedRect(rect(), 12), environment().theme().palette().stageCard);
+}
+
+} // namespace stridelog

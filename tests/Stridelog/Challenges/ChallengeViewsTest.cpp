@@ -1,0 +1,527 @@
+// The monthly challenge views: the road's pieces and tick, the month card's
+// rules (notes, month ends, caption, facts), the goal sheet's parsing and
+// its refusal of entries that overflow, and the views themselves drawn
+// offscreen and clicked: the strip and its new-badge line route, follow the
+// state, and the card's goal sheet saves and removes.
+#include "Stridelog/Badges/MonthlyParts.h"
+#include "Stridelog/Challenges/ChallengeFixtures.h"
+#include "Stridelog/Challenges/ChallengesScreenState.h"
+#include "Stridelog/Challenges/ChallengesSurfaces.h"
+#include "Stridelog/Challenges/MonthCard.h"
+#include "Stridelog/Challenges/MonthDoneSheet.h"
+#include "StridelogFeatures/Share/ShareCardKind.h"
+#include "StridelogUI/Foundation/Accessibility.h"
+#include <QDialog>
+#include "Stridelog/Challenges/PopoverChallengeStrip.h"
+#include "StridelogUI/Controls/PushButton.h"
+#include "StridelogUI/Navigation/Router.h"
+#include "StridelogUI/PageKit/StageButtons.h"
+#include "TestSupport/QtPrinters.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace challenge_views_test {
+
+using namespace stridelog;
+using Segment = PopoverChallengeModel::Segment;
+using Kind = PopoverChallengeModel::SegmentKind;
+using Piece = MonthRoadRules::Piece;
+using M = ChallengeMetric;
+
+ChallengeFormat format(Units units = Units::metric, const char* locale = "en_US")
+{
+    return ChallengeFormat(units, Locale(QString::fromLatin1(locale)), Calendar(TimeZone::utc()), Localizer::defaults());
+}
+
+MonthKey month(const char* text)
+{
+    return *MonthKey::fromString(QString::fromLatin1(text));
+}
+
+DayKey day(const char* text)
+{
+    return *DayKey::fromString(QString::fromLatin1(text));
+}
+
+std::shared_ptr<ChallengesScreenState> fixtureState(ChallengeFixtures::Sample sample)
+{
+    UIFixtures fixtures = UIFixtures::standard();
+    fixtures.now = ChallengeFixtures::now(sample, fixtures.calendar);
+    return ChallengeFixtures::make(sample, fixtures, Localizer::defaults(), true,
+        ChallengeNotificationAuthorization::authorized, true);
+}
+
+// --- Road ----------------------------------------------------------------------------------------
+
+TEST(MonthRoadRulesTest, PiecesSkipEmptySharesCapAtOneAndKeepTheGap)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const std::vector<Segment> segments { { 1, 0.1, Kind::past }, { 2, 0, Kind::past }, { 3, -0.2, Kind::past },
+        { 4, nan, Kind::past }, { 5, 1.5, Kind::today }, { 6, 0.002, Kind::future } };
+    const std::vector<Piece> pieces = MonthRoadRules::pieces(segments, 100);
+    const std::vector<Piece> expected { { 0, 0, 9 }, { 4, 10, 99 }, { 5, 110, 1 } };
+    ASSERT_EQ(pieces.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(pieces[i].index, expected[i].index) << i;
+        EXPECT_DOUBLE_EQ(pieces[i].x, expected[i].x) << i;
+        EXPECT_DOUBLE_EQ(pieces[i].width, expected[i].width) << i;
+    }
+}
+
+TEST(MonthRoadRulesTest, TickStaysOnTheRoad)
+{
+    struct Case {
+        double tick;
+        double x;
+    };
+    for (const Case& c : { Case { 0, 0 }, Case { 1, 158.5 }, Case { 0.5, 79.25 }, Case { 0.001, 0 }, Case { 2, 158.5 } })
+        EXPECT_DOUBLE_EQ(MonthRoadRules::tickX(c.tick, 160), c.x) << c.tick;
+}
+
+TEST(MonthRoadRulesTest, BetweenRunsFromTheOldPiecesToTheNew)
+{
+    const std::vector<Piece> from { { 0, 0, 9 }, { 2, 10, 5 } };
+    const std::vector<Piece> to { { 0, 0, 19 }, { 3, 20, 9 } };
+    const std::vector<Piece> end = MonthRoadRules::between(from, to, 1);
+    ASSERT_EQ(end.size(), 3u);
+    EXPECT_DOUBLE_EQ(end[0].width, 19);
+    EXPECT_DOUBLE_EQ(end[1].width, 9);
+    EXPECT_DOUBLE_EQ(end[2].width, 0); // the gone piece has shrunk away
+    const std::vector<Piece> half = MonthRoadRules::between(from, to, 0.5);
+    EXPECT_DOUBLE_EQ(half[0].width, 14);
+    EXPECT_DOUBLE_EQ(half[1].width, 4.5);
+    EXPECT_DOUBLE_EQ(half[2].width, 2.5);
+}
+
+// --- Month card rules ------------------------------------------------------------------------------
+
+TEST(MonthCardRulesTest, MonthEndsWithTheThirtyDayFallback)
+{
+    const Calendar calendar(TimeZone::utc());
+    struct Case {
+        const char* month;
+        const char* last;
+    };
+    for (const Case& c : { Case { "2027-02", "2027-02-28" }, Case { "2028-02", "2028-02-29" },
+             Case { "2027-11", "2027-11-30" }, Case { "2027-12", "2027-12-31" } }) {
+        const auto [first, last] = MonthCardRules::roadEnds(month(c.month), calendar);
+        EXPECT_EQ(first.string(), QString::fromLatin1(c.month) + QStringLiteral("-01"));
+        EXPECT_EQ(last.string(), QString::fromLatin1(c.last)) << c.month;
+    }
+    // A month the calendar cannot place: both ends are its first day.
+    const MonthKey broken { DayKey() };
+    const auto [first, last] = MonthCardRules::roadEnds(broken, calendar);
+    EXPECT_EQ(first, last);
+}
+
+ChallengesPageModel::Hero hero(M metric, double value, double target)
+{
+    ChallengesPageModel::Hero h;
+    h.month = month("2027-11");
+    h.challenge.month = h.month;
+    h.challenge.definition.metric = metric;
+    h.challenge.definition.nameID = QStringLiteral("lakeAnnecy");
+    h.value = value;
+    h.target = target;
+    return h;
+}
+
+TEST(MonthCardRulesTest, RuleNotesInOrder)
+{
+    ChallengesPageModel::Hero days = hero(M::activeDays, 3, 14);
+    EXPECT_EQ(MonthCardRules::ruleNotes(days, format()),
+        std::vector<QString> { QStringLiteral("A day counts from 500\u00A0m of pointer.") });
+    EXPECT_EQ(MonthCardRules::ruleNotes(days, format(Units::imperial)),
+        std::vector<QString> { QStringLiteral("A day counts from 1,640\u00A0ft of pointer.") });
+    days.activeDayMinimumM = 12000;
+    EXPECT_EQ(MonthCardRules::ruleNotes(days, format()),
+        std::vector<QString> { QStringLiteral("A day counts from 12.0\u00A0km of pointer.") });
+
+    ChallengesPageModel::Hero mixed = hero(M::mixed, 0.4, 1);
+    mixed.partialSince = day("2027-11-10");
+    mixed.isEncore = true;
+    const std::vector<QString> notes = MonthCardRules::ruleNotes(mixed, format());
+    ASSERT_EQ(notes.size(), 3u);
+    EXPECT_EQ(notes[0], QStringLiteral("All three goals count, in any order."));
+    EXPECT_TRUE(notes[1].startsWith(QStringLiteral("You started on November 10"))) << qPrintable(notes[1]);
+    EXPECT_TRUE(notes[2].startsWith(QStringLiteral("This is last year"))) << qPrintable(notes[2]);
+    EXPECT_TRUE(MonthCardRules::ruleNotes(hero(M::pointer, 1, 2), format()).empty());
+}
+
+TEST(MonthCardRulesTest, CaptionSaysEarnedAndHowFar)
+{
+    UIFixtures fixtures = UIFixtures::standard();
+    const auto state = fixtureState(ChallengeFixtures::Sample::progress);
+    ChallengesPageModel page = *state->page();
+    ChallengesPageModel::Hero h = hero(M::pointer, 5000, 0);
+    EXPECT_EQ(MonthCardRules::captionDetail(page, h, format()), QStringLiteral("0% of the way"));
+    h.target = 10000;
+    EXPECT_EQ(MonthCardRules::captionDetail(page, h, format()), QStringLiteral("50% of the way"));
+    EXPECT_EQ(MonthCardRules::captionTitle(h, format()), QStringLiteral("November badge"));
+
+    h.level = ChallengeLevel::base;
+    page.facts->doneOn.reset();
+    EXPECT_EQ(MonthCardRules::captionTitle(h, format()), QStringLiteral("November badge earned"));
+    EXPECT_EQ(MonthCardRules::captionDetail(page, h, format()), QStringLiteral("50% of the way"));
+    page.facts->doneOn = day("2027-11-20");
+    page.facts->spareDays = 0;
+    EXPECT_EQ(MonthCardRules::captionDetail(page, h, format()), QStringLiteral("November 20"));
+    page.facts->spareDays = 1;
+    EXPECT_EQ(MonthCardRules::captionDetail(page, h, format()), QStringLiteral("November 20, with 1 day to spare"));
+    page.facts.reset();
+    EXPECT_EQ(MonthCardRules::captionDetail(page, h, format()), QStringLiteral("50% of the way"));
+}
+
+TEST(MonthCardRulesTest, FactsBySignAndPresence)
+{
+    using Fact = MonthCardRules::FactItem;
+    ChallengesPageModel::Facts facts;
+    facts.daysLeft = 4;
+    facts.toGo = 900;
+    facts.aheadBy = 0;
+    std::vector<Fact> items = MonthCardRules::factItems(facts, M::pointer, 12000, format());
+    ASSERT_EQ(items.size(), 3u);
+    EXPECT_EQ(items[0], (Fact { QStringLiteral("Days left"), QStringLiteral("4"), {}, false }));
+    EXPECT_EQ(items[2].label, QStringLiteral("Ahead of an even split"));
+    EXPECT_TRUE(items[2].accent);
+    facts.aheadBy = -1500;
+    facts.isLastDay = true;
+    items = MonthCardRules::factItems(facts, M::pointer, 12000, format());
+    EXPECT_EQ(items[0].value, QStringLiteral("Last day"));
+    EXPECT_EQ(items[2].label, QStringLiteral("Under an even split"));
+    EXPECT_EQ(items[2].value, QStringLiteral("1.5")); // never negative
+    EXPECT_FALSE(items[2].accent);
+
+    facts.doneOn = day("2027-11-20");
+    facts.stretchTarget = 18000;
+    EXPECT_EQ(MonthCardRules::factItems(facts, M::pointer, 12000, format()).size(), 2u);
+    facts.spareDays = 0;
+    items = MonthCardRules::factItems(facts, M::pointer, 12000, format());
+    ASSERT_EQ(items.size(), 3u);
+    EXPECT_EQ(items[1].value, QStringLiteral("Last day"));
+    EXPECT_EQ(items[2], (Fact { QStringLiteral("Stretch goal"), QStringLiteral("18"), QStringLiteral("km"), false }));
+}
+
+TEST(MonthCardRulesTest, OdometerLabelBeginsWithTheColonWithoutAName)
+{
+    ChallengesPageModel::Hero h = hero(M::pointer, 4500, 12000);
+    h.challenge.definition.nameID = QStringLiteral("noSuchChallenge");
+    EXPECT_TRUE(MonthCardRules::heroA11y(h, format()).startsWith(QStringLiteral(": "))) << qPrintable(
+        MonthCardRules::heroA11y(h, format()));
+}
+
+// --- Goal sheet ------------------------------------------------------------------------------------
+
+TEST(PersonalGoalSheetTest, ParsesInTheFieldsUnitAndRefusesBadEntries)
+{
+    struct Case {
+        const char* name;
+        Units units;
+        const char* locale;
+        M metric;
+        double target;
+        const char* text;
+        std::optional<double> goal;
+    };
+    const double huge = std::numeric_limits<double>::max() / 10;
+    const QString hugeText = QString::number(huge, 'g', 17);
+    const QByteArray hugeBytes = hugeText.toLatin1();
+    for (const Case& c : {
+             Case { "km", Units::metric, "en_US", M::pointer, 42000, "12.5", 12500 },
+             Case { "metres", Units::metric, "en_US", M::pointer, 9000, "5000", 5000 },
+             Case { "miles", Units::imperial, "en_US", M::pointer, 8046.72, "3", 4828.032 },
+             Case { "clicks", Units::metric, "en_US", M::clicks, 15000, "2,500", 2500 },
+             Case { "comma", Units::metric, "de_DE", M::pointer, 42000, "12,5", 12500 },
+             Case { "zero", Units::metric, "en_US", M::pointer, 42000, "0", std::nullopt },
+             Case { "negative", Units::metric, "en_US", M::pointer, 42000, "-3", std::nullopt },
+             Case { "letters", Units::metric, "en_US", M::pointer, 42000, "abc", std::nullopt },
+             Case { "empty", Units::metric, "en_US", M::pointer, 42000, "", std::nullopt },
+             // Finite as typed, infinite once turned into metres.
+             Case { "overflow", Units::metric, "en_US", M::pointer, 42000, hugeBytes.constData(), std::nullopt },
+         }) {
+        const std::optional<double> goal = PersonalGoalSheet::parsedGoal(
+            QString::fromLatin1(c.text), c.metric, c.target, format(c.units, c.locale));
+        ASSERT_EQ(goal.has_value(), c.goal.has_value()) << c.name;
+        if (goal) {
+            EXPECT_NEAR(*goal, *c.goal, 1e-9) << c.name;
+        }
+    }
+    EXPECT_EQ(PersonalGoalSheet::initialText(M::pointer, 42000, 5000, format()), QStringLiteral("5"));
+    EXPECT_EQ(PersonalGoalSheet::unitAndScale(M::pointer, 9000, format()).unit, QStringLiteral("m"));
+}
+
+TEST(PersonalGoalSheetTest, DoneSavesOnceRemoveSavesNothingCancelKeeps)
+{
+    std::vector<std::optional<double>> saved;
+    int dismissed = 0;
+    auto save = [&saved](std::optional<double> goal) { saved.push_back(goal); };
+    auto dismiss = [&dismissed] { ++dismissed; };
+    PersonalGoalSheet sheet(M::pointer, 42000, 5000, Units::metric, save, dismiss);
+    EXPECT_EQ(sheet.text(), QStringLiteral("5"));
+    sheet.setText(QStringLiteral("1e400"));
+    EXPECT_FALSE(sheet.doneButton()->isEnabled());
+    sheet.done();
+    EXPECT_TRUE(saved.empty());
+    sheet.cancel();
+    EXPECT_TRUE(saved.empty());
+    sheet.setText(QStringLiteral("7.5"));
+    EXPECT_TRUE(sheet.doneButton()->isEnabled());
+    sheet.done();
+    sheet.done();
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_DOUBLE_EQ(*saved[0], 7500);
+
+    PersonalGoalSheet removing(M::pointer, 42000, 5000, Units::metric, save, dismiss);
+    removing.remove();
+    ASSERT_EQ(saved.size(), 2u);
+    EXPECT_FALSE(saved[1]);
+    PersonalGoalSheet fresh(M::pointer, 42000, std::nullopt, Units::metric, save, dismiss);
+    EXPECT_FALSE(fresh.findChild<QWidget*>(QStringLiteral("goalRemove")));
+}
+
+// --- Views ------------------------------------------------------------------------------------------
+
+std::shared_ptr<RecordingRouter> routeInto(QWidget* widget)
+{
+    auto router = std::make_shared<RecordingRouter>();
+    ViewEnvironment::modify(widget, [router](ViewEnvironment& env) { env.router = router; });
+    return router;
+}
+
+TEST(PopoverChallengeStripTest, KickerCountsAndNames)
+{
+    const ViewEnvironment env = ViewEnvironment::standard();
+    using NB = PopoverChallengeModel::NewBadge;
+    EXPECT_EQ(ChallengeStripText::badgeKicker(NB { QStringLiteral("dist-1km"), BadgeCategory::distance, 0 }, env),
+        QStringLiteral("NEW BADGE"));
+    EXPECT_EQ(ChallengeStripText::badgeKicker(NB { QStringLiteral("dist-1km"), BadgeCategory::distance, 1 }, env),
+        QStringLiteral("NEW BADGE"));
+    EXPECT_EQ(ChallengeStripText::badgeKicker(NB { QStringLiteral("dist-1km"), BadgeCategory::distance, 3 }, env),
+        QStringLiteral("3 NEW BADGES"));
+    EXPECT_TRUE(ChallengeStripText::badgeName(NB { QStringLiteral("nope"), BadgeCategory::distance, 1 }, Units::metric,
+        env)
+                    .isEmpty());
+}
+
+TEST(PopoverChallengeStripTest, ClicksRouteAndTheStripFollowsTheState)
+{
+    auto state = fixtureState(ChallengeFixtures::Sample::progress);
+    ASSERT_TRUE(state->popover());
+    PopoverChallengeModel model = *state->popover();
+    model.newBadge = PopoverChallengeModel::NewBadge { QStringLiteral("dist-1km"), BadgeCategory::distance, 1 };
+    state->setPopover(model);
+
+    ChallengesSurfaces surfaces { ChallengesHandle(state) };
+    QWidget host;
+    host.resize(340, 160);
+    auto* layout = new QVBoxLayout(&host);
+    std::unique_ptr<QWidget> made = surfaces.popoverStrip();
+    ASSERT_TRUE(made);
+    auto* strip = static_cast<PopoverChallengeStrip*>(made.release());
+    layout->addWidget(strip);
+    const auto router = routeInto(&host);
+    host.show();
+    ASSERT_TRUE(strip->isVisible());
+    ASSERT_TRUE(strip->newBadgeLine());
+    QTest::mouseClick(strip->band(), Qt::LeftButton, {}, QPoint(20, 20));
+    QTest::mouseClick(strip->newBadgeLine(), Qt::LeftButton, {}, QPoint(20, 20));
+    ASSERT_EQ(router->routes().size(), 2u);
+    EXPECT_EQ(router->routes()[0], Route::openChallenges());
+    EXPECT_EQ(router->routes()[1], Route::openBadges(QStringLiteral("dist-1km")));
+
+    // The road is drawn in the pointer colour.
+    const QImage image = strip->grab().toImage();
+    const QColor pointer = ViewEnvironment::of(strip).theme().pointer();
+    bool found = false;
+    for (int x = 0; x < image.width() && !found; ++x)
+        for (int y = 0; y < image.height() && !found; ++y)
+            found = image.pixelColor(x, y).rgb() == pointer.rgb();
+    EXPECT_TRUE(found);
+
+    // No model: gone; a model again, without a new badge: back, no line.
+    state->setPopover(std::nullopt);
+    EXPECT_FALSE(strip->isVisible());
+    model.newBadge.reset();
+    model.value += 100;
+    state->setPopover(model);
+    EXPECT_TRUE(strip->isVisible());
+    EXPECT_FALSE(strip->newBadgeLine());
+    EXPECT_EQ(strip->band()->model().value, model.value);
+}
+
+TEST(PopoverChallengeStripTest, ReducedMotionShowsTheEndAtOnce)
+{
+    auto state = fixtureState(ChallengeFixtures::Sample::progress);
+    PopoverChallengeModel model = *state->popover();
+    MonthRoad road(model);
+    road.resize(190, 14);
+    ViewEnvironment::modify(&road, [](ViewEnvironment& env) { env.displayPreferences.motion = MotionLevel::reduced; });
+    road.show();
+    model.value += 500;
+    if (!model.segments.empty())
+        model.segments.back().share = 0.05;
+    road.setModel(model);
+    EXPECT_FALSE(road.isAnimating());
+    ViewEnvironment::modify(&road, [](ViewEnvironment& env) { env.displayPreferences.motion = MotionLevel::full; });
+    model.value += 500;
+    road.setModel(model);
+    EXPECT_TRUE(road.isAnimating());
+    road.hide();
+    EXPECT_FALSE(road.isAnimating());
+}
+
+TEST(MonthTabTest, PreviewHasNoHeroAndTheGoalSheetSetsAndClears)
+{
+    const auto preview = fixtureState(ChallengeFixtures::Sample::preview);
+    MonthTab previewTab(*preview->page(), preview);
+    EXPECT_TRUE(previewTab.findChild<ChallengePreviewHero*>());
+    EXPECT_FALSE(previewTab.findChild<QWidget*>(QStringLiteral("monthOdometer")));
+
+    auto state = fixtureState(ChallengeFixtures::Sample::progress);
+    std::vector<std::optional<double>> goals;
+    ChallengeScreenActions actions = state->actions();
+    actions.setPersonalGoal = [&goals](std::optional<double> goal) { goals.push_back(goal); };
+    state->setActions(actions);
+    MonthTab tab(*state->page(), state);
+    tab.resize(1000, 700);
+    tab.show();
+    ASSERT_TRUE(tab.findChild<QWidget*>(QStringLiteral("monthOdometer")));
+    ASSERT_TRUE(tab.findChild<QWidget*>(QStringLiteral("monthRoad")));
+    ASSERT_TRUE(state->page()->personalGoal);
+    tab.card()->editGoal();
+    ASSERT_TRUE(tab.card()->goalSheet());
+    auto* sheet = tab.card()->goalSheet()->findChild<PersonalGoalSheet*>();
+    ASSERT_TRUE(sheet);
+    sheet->setText(QStringLiteral("12.5"));
+    sheet->done();
+    ASSERT_EQ(goals.size(), 1u);
+    ASSERT_TRUE(goals[0]);
+    EXPECT_GT(*goals[0], 0);
+    QTRY_VERIFY(!tab.card()->goalSheet());
+}
+
+} // namespace challenge_views_test
+
+namespace challenge_views_test {
+
+TEST(MonthDoneSheetTest, TextsAndButtonsClearTheFlag)
+{
+    auto state = fixtureState(ChallengeFixtures::Sample::done);
+    ChallengesPageModel page = *state->page();
+    ChallengesPageModel::Hero h = *page.hero();
+    h.level = ChallengeLevel::base;
+    page.facts->spareDays = 1;
+    QStringList lines = MonthDoneText::paragraph(page, h, format());
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines[0].endsWith(QStringLiteral(", with 1 day to spare."))) << qPrintable(lines[0]);
+    page.facts->spareDays = 0;
+    h.level = ChallengeLevel::stretch;
+    lines = MonthDoneText::paragraph(page, h, format());
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_FALSE(lines[0].contains(QStringLiteral("spare")));
+    EXPECT_EQ(lines[2], QStringLiteral("You also reached the stretch goal."));
+
+    // Share: the flag goes first, then the share sheet of the month.
+    std::vector<QString> announced;
+    Accessibility::setAnnouncementListener([&announced](const QString& text) { announced.push_back(text); });
+    state->setShowsMonthDone(true);
+    int dismissed = 0;
+    MonthDoneSheet sheet(*state->page(), state, [&dismissed] { ++dismissed; });
+    const auto router = routeInto(&sheet);
+    sheet.show();
+    EXPECT_EQ(announced.size(), 1u);
+    sheet.share();
+    EXPECT_FALSE(state->showsMonthDone());
+    EXPECT_EQ(dismissed, 1);
+    ASSERT_EQ(router->routes().size(), 1u);
+    EXPECT_EQ(router->routes()[0], Route::shareSheet(ShareCardType::challenge(state->page()->hero()->month)));
+    Accessibility::setAnnouncementListener(nullptr);
+
+    // The page's presenter shows the sheet while the flag is set.
+    QWidget window;
+    MonthDoneSheetPresenter presenter(state, &window);
+    EXPECT_FALSE(presenter.dialog());
+    state->setShowsMonthDone(true);
+    ASSERT_TRUE(presenter.dialog());
+    auto* shown = presenter.dialog()->findChild<MonthDoneSheet*>();
+    ASSERT_TRUE(shown);
+    shown->notNow();
+    EXPECT_FALSE(state->showsMonthDone());
+    QTRY_VERIFY(!presenter.dialog());
+}
+
+} // namespace challenge_views_test
+
+namespace challenge_views_test {
+
+TEST(YearGridRulesTest, SummaryKeepsTheTranslationsTextAroundTheMarkers)
+{
+    const Localizer english = Localizer::defaults();
+    EXPECT_EQ(YearGridRules::summary(0, 0, 0, english), QString());
+    EXPECT_EQ(YearGridRules::summary(0, 0, 12, english), QStringLiteral("12 to come"));
+    EXPECT_EQ(YearGridRules::summary(3, 1, 0, english), QStringLiteral("3 earned, 1 missed"));
+    struct Case {
+        const char* pattern;
+        const char* summary;
+    };
+    for (const Case& c : { Case { "(%1$@ · %2$@ · %3$@)", "(3 earned · 1 missed · 8 to come)" },
+             Case { "no markers here", "3 earned, 1 missed, 8 to come" },
+             Case { "%2$@ / %1$@ / %3$@", "3 earned, 1 missed, 8 to come" } }) {
+        const QString pattern = QString::fromUtf8(c.pattern);
+        const Localizer translated([pattern](const CopyText& text) {
+            if (text.key == QStringLiteral("challenge.year.summary"))
+                return CopyFormat::fill(pattern, text.arguments, text.count, CopyFormat::englishPOSIX());
+            return text.defaultValue;
+        });
+        EXPECT_EQ(YearGridRules::summary(3, 1, 8, translated), QString::fromUtf8(c.summary)) << c.pattern;
+    }
+}
+
+TEST(YearGridRulesTest, CaptionsAndSpokenStates)
+{
+    ChallengeHistory::Month cell;
+    cell.month = month("2027-03");
+    cell.challenge.definition.metric = M::pointer;
+    cell.challenge.definition.nameID = QStringLiteral("lakeAnnecy");
+    cell.targetBase = 12000;
+    struct Case {
+        BadgeState state;
+        bool isNext;
+        const char* caption;
+        const char* spoken;
+    };
+    for (const Case& c : {
+             Case { BadgeState::missed(0.999), false, "99%", "Missed, 99%" },
+             Case { BadgeState::missed(1.4), false, "99%", "Missed, 99%" },
+             Case { BadgeState::thisMonth(ChallengeLevel::none, 1.2), false, "120%", "This month, 120%" },
+             Case { BadgeState::notCounted(NotCountedReason::nothingCounted), false, "\u2013", "Not counted" },
+             Case { BadgeState::notCounted(NotCountedReason::beforeStart), false, "\u2013", "Before you started" },
+             Case { BadgeState::earned(), false, "12.0\u00A0km", "Earned, 12.0\u00A0km" },
+             Case { BadgeState::upcoming(), true, "Next", "Upcoming" },
+             Case { BadgeState::upcoming(), false, "", "Upcoming" } }) {
+        cell.state = c.state;
+        cell.isNext = c.isNext;
+        EXPECT_EQ(YearGridRules::caption(cell, format()), QString::fromUtf8(c.caption)) << c.spoken;
+        EXPECT_EQ(YearGridRules::spokenState(cell, format()), QString::fromUtf8(c.spoken));
+    }
+    cell.state = BadgeState::upcoming();
+    EXPECT_EQ(YearGridRules::tooltip(cell, format()), QStringLiteral("Coming in March"));
+    cell.state = BadgeState::earned();
+    EXPECT_EQ(YearGridRules::tooltip(cell, format()), QString());
+    EXPECT_EQ(YearGridRules::spokenLabel(cell, format()),
+        QStringLiteral("March: Lake Annecy, end to end, Earned, 12.0\u00A0km"));
+    cell.challenge.definition.metric = M::clicks;
+    cell.targetBase = 15000;
+    EXPECT_EQ(YearGridRules::caption(cell, format()), QStringLiteral("15,000"));
+}
+
+} // namespace challenge_views_test

@@ -1,0 +1,233 @@
+// The stamps: the perforated outline (centres, placement, collapse), the art
+// resolution, tints and level line, looks from badge states and spoken
+// labels, the row's texts and rows of six, a stamp drawn offscreen at its
+// level, and the row's binding on the month tab through the state's year.
+#include "Stridelog/Challenges/ChallengeFixtures.h"
+#include "Stridelog/Challenges/ChallengesScreenState.h"
+#include "Stridelog/Challenges/MonthCard.h"
+#include "Stridelog/Stamps/StampRow.h"
+#include "Stridelog/Stamps/StampView.h"
+#include "TestSupport/QtPrinters.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace stamp_views_test {
+
+using namespace stridelog;
+using Stamp = StampSheetModel::Stamp;
+
+ChallengeFormat format()
+{
+    return ChallengeFormat(Units::metric, Locale(QStringLiteral("en_US")), Calendar(TimeZone::utc()),
+        Localizer::defaults());
+}
+
+MonthKey month(const char* text)
+{
+    return *MonthKey::fromString(QString::fromLatin1(text));
+}
+
+TEST(StampShapeTest, CentresAndPlacement)
+{
+    const std::vector<QPointF>& centres = StampShape::centres();
+    ASSERT_EQ(centres.size(), 72u);
+    EXPECT_EQ(centres[0], QPointF(0, 0));
+    EXPECT_EQ(centres[1], QPointF(0, 250));
+    EXPECT_EQ(centres[33], QPointF(200, 250));
+    EXPECT_EQ(centres[34], QPointF(0, 12.5));
+    EXPECT_EQ(centres[71], QPointF(200, 237.5));
+
+    struct Case {
+        QRectF rect;
+        QRectF bounds;
+    };
+    for (const Case& c : { Case { QRectF(0, 0, 200, 250), QRectF(0, 0, 200, 250) },
+             Case { QRectF(0, 0, 56, 70), QRectF(0, 0, 56, 70) },
+             Case { QRectF(10, 20, 100, 250), QRectF(10, 20, 100, 125) },
+             Case { QRectF(5, 7, 0, 100), QRectF(5, 7, 0, 0) } }) {
+        const QRectF bounds = StampShape::path(c.rect).boundingRect();
+        EXPECT_NEAR(bounds.left(), c.bounds.left(), 1e-6);
+        EXPECT_NEAR(bounds.top(), c.bounds.top(), 1e-6);
+        EXPECT_NEAR(bounds.width(), c.bounds.width(), 1e-6);
+        EXPECT_NEAR(bounds.height(), c.bounds.height(), 1e-6);
+    }
+    // Notches: a point just inside an edge hole is not paper, one between
+    // two holes is.
+    const QPainterPath& outline = StampShape::designOutline();
+    EXPECT_FALSE(outline.contains(QPointF(12.5, 1)));
+    EXPECT_TRUE(outline.contains(QPointF(6.25, 1)));
+    EXPECT_FALSE(outline.contains(QPointF(1, 1)));
+    EXPECT_TRUE(outline.contains(QPointF(100, 125)));
+}
+
+TEST(StampArtTest, IdFirstThenTheMonth)
+{
+    const StampArt alternate(month("2027-04"), QStringLiteral("2027-04-alt"));
+    EXPECT_EQ(alternate.sceneID, QStringLiteral("2027-04-alt"));
+    const StampArt plain(month("2027-11"), QStringLiteral("2027-11"));
+    EXPECT_EQ(plain.sceneID, QStringLiteral("2027-11"));
+    EXPECT_FALSE(plain.glyph.isEmpty());
+    // Unknown ids resolve through the month; "-alt" asks for keyboard off.
+    const ResolvedChallenge on = ChallengeCatalog::resolve(month("2027-04"), true, ChallengeCatalog::bundled());
+    const ResolvedChallenge off = ChallengeCatalog::resolve(month("2027-04"), false, ChallengeCatalog::bundled());
+    EXPECT_EQ(StampArt(month("2027-04"), QStringLiteral("old-id")).sceneID, on.definition.id);
+    EXPECT_EQ(StampArt(month("2027-04"), QStringLiteral("old-id-alt")).sceneID, off.definition.id);
+}
+
+TEST(StampPainterTest, TintsAndLevel)
+{
+    EXPECT_EQ(StampPainter::tint(1), 0x3E6CC4u);
+    EXPECT_EQ(StampPainter::tint(0), 0x3E6CC4u);
+    EXPECT_EQ(StampPainter::tint(11), 0x5557BCu);
+    EXPECT_EQ(StampPainter::tint(40), 0xB03646u);
+    EXPECT_EQ(StampPainter::mix(0x000000, 0xFFFFFF, 0.5), QColor(128, 128, 128));
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        double fraction;
+        std::optional<double> y;
+        double fill;
+    };
+    for (const Case& c : { Case { 0, std::nullopt, 0 }, Case { 0.62, 83.44, 0.62 }, Case { 1, std::nullopt, 1 },
+             Case { 1.7, std::nullopt, 1 }, Case { -0.3, std::nullopt, 0 }, Case { nan, std::nullopt, 0 },
+             Case { 0.45, 115.4, 0.45 } }) {
+        const std::optional<double> y = StampPainter::levelY(c.fraction);
+        ASSERT_EQ(y.has_value(), c.y.has_value()) << c.fraction;
+        if (y) {
+            EXPECT_NEAR(*y, *c.y, 1e-9);
+        }
+        EXPECT_DOUBLE_EQ(StampPainter::fillLevel(c.fraction), c.fill) << c.fraction;
+    }
+}
+
+TEST(StampLookTest, FromStatesAndSpoken)
+{
+    struct Case {
+        BadgeState state;
+        StampLook look;
+        const char* spoken;
+    };
+    for (const Case& c : {
+             Case { BadgeState::thisMonth(ChallengeLevel::none, 0.4), StampLook::filling(0.4),
+                 "March stamp, not collected yet" },
+             Case { BadgeState::thisMonth(ChallengeLevel::base, 1), StampLook::collected(), "March stamp, collected" },
+             Case { BadgeState::missed(1.2), StampLook::missed(1.2), "March: %N, Missed" },
+             Case { BadgeState::notCounted(NotCountedReason::beforeStart), StampLook::notCounted(),
+                 "March: %N, Before you started" },
+             Case { BadgeState::earnedStretch(), StampLook::collected(), "March stamp, collected" },
+             Case { BadgeState::upcoming(), StampLook::toCome(), "March stamp, not collected yet" } }) {
+        EXPECT_EQ(StampLook::of(c.state), c.look) << c.spoken;
+        Stamp stamp;
+        stamp.month = month("2027-03");
+        stamp.challengeID = QStringLiteral("2027-03");
+        stamp.state = c.state;
+        const StampArt art(stamp.month, stamp.challengeID);
+        const QString name = Localizer::defaults()(*ChallengeFormat::name(art.nameID, art.metric));
+        QString expected = QString::fromUtf8(c.spoken);
+        expected.replace(QStringLiteral("%N"), name);
+        EXPECT_EQ(StampPainter::spokenLabel(stamp, format()), expected);
+    }
+}
+
+std::vector<Stamp> stamps(int count, int collectedUpTo)
+{
+    std::vector<Stamp> list;
+    for (int i = 1; i <= count; ++i) {
+        Stamp stamp;
+        stamp.month = *MonthKey::fromString(QStringLiteral("2027-%1").arg(i, 2, 10, QLatin1Char('0')));
+        stamp.challengeID = stamp.month.string();
+        stamp.state = i <= collectedUpTo ? BadgeState::earned() : BadgeState::upcoming();
+        list.push_back(stamp);
+    }
+    return list;
+}
+
+TEST(StampRowTest, RowsOfSixAndTexts)
+{
+    EXPECT_EQ(StampTexts::rows(stamps(12, 0)).size(), 2u);
+    const auto seven = StampTexts::rows(stamps(7, 0));
+    ASSERT_EQ(seven.size(), 2u);
+    EXPECT_EQ(seven[1].size(), 1u);
+    EXPECT_TRUE(StampTexts::rows({}).empty());
+
+    UIFixtures fixtures = UIFixtures::standard();
+    fixtures.now = ChallengeFixtures::now(ChallengeFixtures::Sample::progress, fixtures.calendar);
+    auto state = ChallengeFixtures::make(ChallengeFixtures::Sample::progress, fixtures, Localizer::defaults(), true,
+        ChallengeNotificationAuthorization::authorized, true);
+    StampSheetModel model = state->page()->stamps;
+    ASSERT_TRUE(model.current);
+
+    // Pending with earlier stamps: the list of their months.
+    model.current->state = BadgeState::thisMonth(ChallengeLevel::none, 0.3);
+    model.collectedBefore = { stamps(2, 2)[0], stamps(2, 2)[1] };
+    EXPECT_EQ(StampTexts::detail(model, format()),
+        QStringLiteral("Each month has its own stamp. Yours so far: January and February."));
+    model.collectedBefore.clear();
+    EXPECT_EQ(StampTexts::detail(model, format()), QStringLiteral("Each month has its own stamp. Your first is waiting."));
+    model.current->state = BadgeState::thisMonth(ChallengeLevel::base, 1);
+    EXPECT_EQ(StampTexts::detail(model, format()), QStringLiteral("Share it as a card, square or story."));
+
+    // A past year's sheet: title with plain digits, full or counted.
+    model.current.reset();
+    model.year = 12027;
+    model.stamps = stamps(12, 12);
+    model.collected = 12;
+    EXPECT_EQ(StampTexts::headline(model, format()), QStringLiteral("Your 12027 stamp sheet"));
+    EXPECT_EQ(StampTexts::detail(model, format()), QStringLiteral("The sheet is full."));
+    EXPECT_EQ(StampTexts::count(model, Localizer::defaults()), QStringLiteral("12 of 12 stamps"));
+    model.stamps.clear();
+    model.collected = 0;
+    EXPECT_EQ(StampTexts::detail(model, format()), QStringLiteral("0 of 0 stamps"));
+}
+
+TEST(StampViewTest, FillingShowsColourBelowTheLevelOnly)
+{
+    StampView view(StampArt(month("2027-11"), QStringLiteral("2027-11")), StampLook::filling(0.5), 200, false);
+    const QImage image = view.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    auto saturation = [&](double x, double y) {
+        const double ratio = image.width() / 200.0;
+        return image.pixelColor(int(x * ratio), int(y * ratio)).hsvSaturationF();
+    };
+    EXPECT_GT(saturation(30, 180), 0.3); // below the level: in colour
+    EXPECT_LT(saturation(30, 60), 0.05); // above it: grey
+    EXPECT_LT(saturation(30, 230), 0.05); // the paper below the window stays grey
+}
+
+TEST(StampRowTest, TheMonthTabsRowOpensThroughTheStatesYear)
+{
+    UIFixtures fixtures = UIFixtures::standard();
+    fixtures.now = ChallengeFixtures::now(ChallengeFixtures::Sample::done, fixtures.calendar);
+    auto state = ChallengeFixtures::make(ChallengeFixtures::Sample::done, fixtures, Localizer::defaults(), true,
+        ChallengeNotificationAuthorization::authorized, true);
+    {
+        MonthTab tab(*state->page(), state);
+        ASSERT_TRUE(tab.stampRow());
+        EXPECT_FALSE(tab.stampRow()->sheet());
+        tab.stampRow()->toggle();
+    }
+    ASSERT_TRUE(state->stampSheetYear());
+    EXPECT_EQ(*state->stampSheetYear(), state->page()->stamps.year);
+    state->setStampSheetYear(2026);
+    {
+        MonthTab tab(*state->page(), state);
+        ASSERT_TRUE(tab.stampRow()->sheet());
+        tab.stampRow()->toggle(); // opening again would keep the year; closing clears it
+    }
+    EXPECT_FALSE(state->stampSheetYear());
+
+    const auto preview = [&] {
+        UIFixtures f = UIFixtures::standard();
+        f.now = ChallengeFixtures::now(ChallengeFixtures::Sample::preview, f.calendar);
+        return ChallengeFixtures::make(ChallengeFixtures::Sample::preview, f, Localizer::defaults(), true,
+            ChallengeNotificationAuthorization::authorized, true);
+    }();
+    MonthTab previewTab(*preview->page(), preview);
+    EXPECT_FALSE(previewTab.stampRow());
+}
+
+} // namespace stamp_views_test
