@@ -1,5 +1,7 @@
 #include "Stridelog/Welcome/WelcomeWiring.h"
 
+#include "StridelogUI/Settings/SettingsModel.h"
+
 #include "Stridelog/Audio/PulseOutputProbe.h"
 #include "Stridelog/Settings/SettingsActionsImpl.h"
 #include "Stridelog/Launch/LaunchInputs.h"
