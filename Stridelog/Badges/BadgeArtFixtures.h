@@ -31,8 +31,8 @@ struct BadgeArtFixture {
     static const std::vector<BadgeArtFixture>& all();
     static std::optional<BadgeArtFixture> fixture(const QString& id);
 
-    // The medal: the face spec's glyph and dots, the threshold as value when
-    // the spec shows one, no month.
+    // The medal: the face's glyph and dots, the threshold as its value when
+    // the face shows one, no month.
     BadgeArt art(const BadgeArtState& state, double size, const BadgeArtFormat& format) const;
 
     friend bool operator==(const BadgeArtFixture&, const BadgeArtFixture&) = default;

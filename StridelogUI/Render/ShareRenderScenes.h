@@ -29,7 +29,7 @@ struct Spec {
     bool pseudo = false;
 };
 
-// The ten specifications, in order.
+// The ten scene descriptions, in order.
 const std::vector<Spec>& specs();
 std::vector<RenderScene> all(const UIFixtures& fixtures);
 
