@@ -17,6 +17,7 @@
 namespace stridelog {
 
 class DiagnosticsService;
+class LeaderboardServices;
 class StridelogCore;
 
 class LoginItemControlling {
@@ -59,14 +60,17 @@ struct Services {
     // The support kit's start and the feedback surface; started at the end
     // of the launch. None without a support-kit door.
     std::shared_ptr<DiagnosticsService> diagnostics;
-    // Empty slots, filled when their modules exist: `channel` (the edition's
-    // update services) and `leaderboard` (the leaderboard services). Until
-    // then nothing of theirs is built or started.
-    // The leaderboard address the services will be built over.
+    // An empty slot, filled when its module exists: `channel` (the edition's
+    // update services).
+    // The leaderboard address the services are built over.
     std::optional<QUrl> leaderboardAddress;
+    // The leaderboard services: none without an address or a usable ingest
+    // key (and dropped by the launch when the session has no keychain).
+    std::shared_ptr<LeaderboardServices> leaderboard;
 
+    // `storedTestKey`: the tester's key kept in the settings, if any.
     static Services live(const std::optional<QString>& hiddenLeaderboardSetting,
-        const std::shared_ptr<StridelogCore>& supportKit);
+        const std::shared_ptr<StridelogCore>& supportKit, const std::optional<QString>& storedTestKey = std::nullopt);
 };
 
 } // namespace stridelog

@@ -1,5 +1,6 @@
 #include "Stridelog/Scenes/WindowCommands.h"
 
+#include "Stridelog/Keyboard/KeyboardSurfaces.h"
 #include "Stridelog/Root/AppEnvironment.h"
 #include "Stridelog/Routing/AppRouter.h"
 #include "Stridelog/Scenes/StridelogCommands.h"
