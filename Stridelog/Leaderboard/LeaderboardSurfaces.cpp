@@ -4,6 +4,7 @@
 #include "StridelogUI/Render/RenderCanvases.h"
 
 #include <QHash>
+#include <QPainter>
 #include <QVBoxLayout>
 
 namespace stridelog {
@@ -215,11 +216,21 @@ LeaderboardScreenState* joinedScreenState(LeaderboardSheet sheet, const QString&
 
 namespace {
 
+// The stage behind a scene, in the scene's appearance.
+class StageBackdrop final : public EnvironmentWidget {
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), environment().theme().palette().stage);
+    }
+};
+
 // A scene's view owns its screen state.
 template <typename Build>
 QWidget* owning(Build build)
 {
-    auto* holder = new QWidget;
+    auto* holder = new StageBackdrop;
     auto* layout = new QVBoxLayout(holder);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(build(holder));
@@ -305,7 +316,7 @@ std::vector<RenderScene> LeaderboardSurfaces::renderScenes(const UIFixtures& fix
                     LeaderboardScreenState* state = LeaderboardFixtures::joinedScreenState(which, v, fixtures, owner);
                     auto* host = new LeaderboardSheetHost(state, which);
                     host->rebuild();
-                    return host;
+                    return new SheetCanvas(LeaderboardSheetHost::width(which), std::nullopt, host);
                 });
             });
     }
