@@ -51,6 +51,12 @@ QString sheetRefusalKey(const std::optional<NameRefusal>& refusal)
     return refusal ? QString::number(int(refusal->reason())) : QString();
 }
 
+// A text with its emphasis marks taken out.
+QString plainText(QString text)
+{
+    return text.remove(QLatin1Char('*'));
+}
+
 QLineEdit* field(const QString& value, bool monospaced)
 {
     auto* edit = new QLineEdit(value);
@@ -317,7 +323,7 @@ void LeaderboardSheetHost::buildHaveName(QVBoxLayout* layout)
     }
     mh->addStretch(1);
     layout->addWidget(modes);
-    layout->addWidget(KeyboardKit::markdownLabel(t(byKey ? T::haveKeyStep1 : T::haveCodeStep1), 13, environment().theme()));
+    layout->addWidget(leaderboardText(plainText(t(byKey ? T::haveKeyStep1 : T::haveCodeStep1)), 13));
     layout->addWidget(leaderboardText(byKey ? t(T::haveKeyStep2) : t(T::haveCodeStep2, { f.duration(15) }), 13));
     auto* parts = new QWidget;
     auto* ph = new QHBoxLayout(parts);
@@ -393,7 +399,7 @@ void LeaderboardSheetHost::buildMoveCode(QVBoxLayout* layout)
     QPointer<LeaderboardScreenState> state = state_;
     layout->addWidget(leaderboardText(t(T::moveTitle, { playerName(*state_) }), 20, QFont::Bold));
     layout->addWidget(leaderboardText(QStringLiteral("1. ") + t(T::moveStep1), 13));
-    layout->addWidget(KeyboardKit::markdownLabel(QStringLiteral("2. ") + t(T::moveStep2), 13, environment().theme()));
+    layout->addWidget(leaderboardText(QStringLiteral("2. ") + plainText(t(T::moveStep2)), 13));
     layout->addWidget(leaderboardText(QStringLiteral("3. ") + t(T::moveStep3), 13));
     if (const std::optional<LinkCode>& code = state_->linkCode()) {
         QString shown = code->code;

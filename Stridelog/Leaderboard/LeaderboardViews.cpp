@@ -157,7 +157,8 @@ void JoinPrompt::build(QVBoxLayout* layout)
         Qt::AlignHCenter);
     layout->addWidget(leaderboardText(t(T::joinTitle), 22, QFont::Bold, InkLevel::label, Qt::AlignHCenter));
     TextView* lede = leaderboardText(t(T::joinLede), 13.5, QFont::Normal, InkLevel::label2, Qt::AlignHCenter);
-    lede->setMaximumWidth(480);
+    lede->setFixedWidth(480);
+    lede->setMinimumHeight(lede->heightForWidth(480));
     layout->addWidget(lede, 0, Qt::AlignHCenter);
     layout->addSpacing(10);
     QPointer<LeaderboardScreenState> state = state_;
