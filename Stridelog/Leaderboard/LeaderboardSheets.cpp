@@ -677,11 +677,13 @@ void LeaderboardSettingsPane::build(QVBoxLayout* layout)
                                                   : t(T::settingsPostSubNever),
             11.5, QFont::Normal, InkLevel::label2));
         h->addLayout(texts, 1);
-        h->addWidget(new StridelogSwitch(Binding<bool>([]() { return true; },
+        auto* posting = new StridelogSwitch(Binding<bool>([]() { return true; },
             [self](const bool& on) {
                 if (self && !on)
                     self->setPosting(false);
-            })));
+            }));
+        posting->setObjectName(QStringLiteral("postSwitch"));
+        h->addWidget(posting);
         layout->addWidget(r);
     }
     // Recovery key.

@@ -465,7 +465,12 @@ QCoro::Task<std::unique_ptr<AppEnvironment>> AppEnvironment::launch(LaunchParame
         actions.copy = [](const QString& text) { LeaderboardSurfaces::copyToClipboard(text); };
         env.m_leaderboardScreen = std::make_unique<LeaderboardScreenState>(
             leaderboard->state(*settings), env.m_services.leaderboard, std::move(actions), units);
-        env.m_leaderboardUI = std::make_shared<LeaderboardSurfaces>(env.m_leaderboardScreen.get());
+        // The pane's confirmations go through the root's alert seam; with the
+        // root gone every question answers its last (cancelling) button.
+        env.m_leaderboardUI = std::make_shared<LeaderboardSurfaces>(env.m_leaderboardScreen.get(),
+            [root](const AlertRequest& request) {
+                return root ? root->presentAlert(request) : int(request.buttons.size()) - 1;
+            });
         leaderboard->onJoined = [root]() {
             if (root)
                 root->trackUsage(UsageEvents::leaderboardJoined());
