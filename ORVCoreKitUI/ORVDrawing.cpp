@@ -215,7 +215,7 @@ QImage renderLayer(const QPainterPath& path, const QColor& fill, std::initialize
 QString cacheKey(const QPainterPath& path, const QColor& fill, std::initializer_list<Shadow> shadows, double scale,
     bool shadowsOnly)
 {
-    size_t h = qHash(path.elementCount());
+    size_t h = ::qHash(path.elementCount());
     for (int i = 0; i < path.elementCount(); ++i) {
         const QPainterPath::Element e = path.elementAt(i);
         h = qHashMulti(h, e.x, e.y, int(e.type));

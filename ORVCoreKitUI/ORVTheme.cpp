@@ -2,7 +2,12 @@
 
 #include "ORVCoreKitUI/ORVFonts.h"
 
+#include "ORVCoreKitUI/ORVDrawing.h"
+
 #include <QGuiApplication>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPixmap>
 
 namespace orv {
 
@@ -111,9 +116,46 @@ QIcon ORVBrand::resolvedIcon() const
 {
     if (icon)
         return *icon;
-    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-        return QGuiApplication::windowIcon();
-    return QIcon();
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        return QIcon();
+    // The application's (or, for a helper, its host's) icon, else the
+    // desktop theme's icon of that name, else a generic application icon.
+    if (const QIcon window = QGuiApplication::windowIcon(); !window.isNull())
+        return window;
+    const QString name = QCoreApplication::applicationName().toLower();
+    if (!name.isEmpty() && QIcon::hasThemeIcon(name))
+        return QIcon::fromTheme(name);
+    return genericApplicationIcon();
+}
+
+QIcon ORVBrand::genericApplicationIcon()
+{
+    QIcon made;
+    for (const int side : { 64, 128 }) {
+        QPixmap pixmap(side, side);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF tile(side * 0.06, side * 0.06, side * 0.88, side * 0.88);
+        QLinearGradient fill(tile.topLeft(), tile.bottomLeft());
+        fill.setColorAt(0, QColor(0xF4, 0xF5, 0xF7));
+        fill.setColorAt(1, QColor(0xD5, 0xD8, 0xDE));
+        painter.setPen(QPen(QColor(0, 0, 0, 40), side / 64.0));
+        painter.setBrush(fill);
+        painter.drawPath(ORVDrawing::continuousRoundedRect(tile, side * 0.2));
+        const QRectF glyph(side * 0.3, side * 0.3, side * 0.4, side * 0.4);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(0x8E, 0x8E, 0x93));
+        const double cell = glyph.width() / 2;
+        for (int row = 0; row < 2; ++row)
+            for (int col = 0; col < 2; ++col)
+                painter.drawRoundedRect(QRectF(glyph.left() + col * cell + cell * 0.08, glyph.top() + row * cell + cell * 0.08,
+                                            cell * 0.84, cell * 0.84),
+                    cell * 0.2, cell * 0.2);
+        painter.end();
+        made.addPixmap(pixmap);
+    }
+    return made;
 }
 
 bool ORVBrand::operator==(const ORVBrand& other) const

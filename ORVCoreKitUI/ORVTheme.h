@@ -131,9 +131,11 @@ struct ORVBrand {
         std::optional<QIcon> icon = std::nullopt, std::optional<QUrl> privacyPolicyURL = std::nullopt,
         std::optional<QUrl> supportURL = std::nullopt);
 
-    // The icon to show: the set one, else the application's window icon, else
-    // an empty icon.
+    // The icon to show: the set one, else the application's window icon (a
+    // helper program sets its host's), else the desktop theme's icon of the
+    // application's name, else a generic application icon.
     QIcon resolvedIcon() const;
+    static QIcon genericApplicationIcon();
 
     bool operator==(const ORVBrand& other) const;
 };

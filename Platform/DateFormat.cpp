@@ -6,6 +6,7 @@
 #include <unicode/datefmt.h>
 #include <unicode/dtfmtsym.h>
 #include <unicode/dtptngen.h>
+#include <unicode/reldatefmt.h>
 #include <unicode/smpdtfmt.h>
 #include <unicode/timezone.h>
 
@@ -132,6 +133,49 @@ QStringList narrowMonthSymbols(const Locale& locale)
 QStringList monthSymbols(const Locale& locale)
 {
     return calendarSymbols(locale, false, icu::DateFormatSymbols::WIDE);
+}
+
+} // namespace stridelog
+
+namespace stridelog {
+
+QString relativePhrase(Instant instant, Instant now, const Locale& locale)
+{
+    const double seconds = std::max(0.0, now - instant);
+    if (!std::isfinite(seconds))
+        return {};
+    UErrorCode status = U_ZERO_ERROR;
+    icu::RelativeDateTimeFormatter formatter(icu::Locale(locale.identifier().toUtf8().constData()), nullptr,
+        UDAT_STYLE_LONG, UDISPCTX_CAPITALIZATION_NONE, status);
+    if (U_FAILURE(status))
+        return {};
+    struct Step {
+        double seconds;
+        URelativeDateTimeUnit unit;
+    };
+    static constexpr Step steps[] = {
+        { 365.0 * 86400, UDAT_REL_UNIT_YEAR },
+        { 30.0 * 86400, UDAT_REL_UNIT_MONTH },
+        { 7.0 * 86400, UDAT_REL_UNIT_WEEK },
+        { 86400, UDAT_REL_UNIT_DAY },
+        { 3600, UDAT_REL_UNIT_HOUR },
+        { 60, UDAT_REL_UNIT_MINUTE },
+        { 1, UDAT_REL_UNIT_SECOND },
+    };
+    icu::UnicodeString text;
+    bool formatted = false;
+    for (const Step& step : steps) {
+        if (seconds < step.seconds)
+            continue;
+        formatter.format(-std::floor(seconds / step.seconds), step.unit, text, status);
+        formatted = true;
+        break;
+    }
+    if (!formatted)
+        formatter.format(UDAT_DIRECTION_PLAIN, UDAT_ABSOLUTE_NOW, text, status);
+    if (U_FAILURE(status))
+        return {};
+    return icusupport::toQString(text);
 }
 
 } // namespace stridelog

@@ -40,3 +40,13 @@ QStringList narrowMonthSymbols(const Locale& locale);
 QStringList monthSymbols(const Locale& locale);
 
 } // namespace stridelog
+
+namespace stridelog {
+
+// How long before `now` the instant lies, as the locale says it in words with
+// the largest fitting unit ("5 minutes ago", "yesterday", "vor 2 Stunden");
+// an instant after `now` reads as the present moment ("now"). Empty when the
+// locale has no data.
+QString relativePhrase(Instant instant, Instant now, const Locale& locale);
+
+} // namespace stridelog

@@ -85,6 +85,16 @@ NumberFormatOptions NumberFormatOptions::significantDigits(int digits, bool grou
     return options;
 }
 
+NumberFormatOptions NumberFormatOptions::compactName(int maxFractionDigits, RoundingMode rounding)
+{
+    NumberFormatOptions options;
+    options.minimumFractionDigits = 0;
+    options.maximumFractionDigits = maxFractionDigits;
+    options.roundingMode = rounding;
+    options.compact = true;
+    return options;
+}
+
 // ICU's localized formatter is immutable and safe to use from several threads.
 struct NumberFormat::Data {
     Locale locale;
@@ -98,7 +108,8 @@ struct NumberFormat::Data {
                   .precision(precisionOf(o))
                   .roundingMode(icuRounding(o.roundingMode))
                   .grouping(o.usesGrouping ? UNUM_GROUPING_AUTO : UNUM_GROUPING_OFF)
-                  .integerWidth(number::IntegerWidth::zeroFillTo(std::clamp(o.minimumIntegerDigits, 0, kMaxDigits))))
+                  .integerWidth(number::IntegerWidth::zeroFillTo(std::clamp(o.minimumIntegerDigits, 0, kMaxDigits)))
+                  .notation(o.compact ? number::Notation::compactShort() : number::Notation::simple()))
     {
     }
 

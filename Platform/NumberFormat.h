@@ -34,11 +34,17 @@ struct NumberFormatOptions {
     bool usesGrouping = true; // the locale's digit grouping (1,234 / 1.234 / 1 234)
     RoundingMode roundingMode = RoundingMode::halfEven;
     int minimumIntegerDigits = 1; // 0.5 with 0 shows as ".5"
+    // The locale's short compact-name notation ("10K", "5M" in English,
+    // "10.000", "5 Mio." in German); the precision applies to the shortened
+    // number.
+    bool compact = false;
 
     // Exactly `digits` fraction digits.
     static NumberFormatOptions fractionDigits(int digits, bool grouping = true, RoundingMode rounding = RoundingMode::halfEven);
     // Exactly `digits` significant digits.
     static NumberFormatOptions significantDigits(int digits, bool grouping = true, RoundingMode rounding = RoundingMode::halfEven);
+    // Compact names with 0 up to `maxFractionDigits` fraction digits.
+    static NumberFormatOptions compactName(int maxFractionDigits, RoundingMode rounding = RoundingMode::halfEven);
 
     friend bool operator==(const NumberFormatOptions&, const NumberFormatOptions&) = default;
 };

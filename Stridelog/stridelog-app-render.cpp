@@ -1,12 +1,18 @@
 // stridelog-app-render: the render harness's program with the application's
 // own scenes added (the keyboard views, "keyboard/…" and
-// "settings/keyboard-…", the key-input guide's panel, "guide/…", the
-// leaderboard's boards, sheets and pane, "leaderboard/…") and the
-// Widgets page with the desktop widgets' own
-// views ("window/widgets…"); the same options as stridelog-render.
+// "settings/keyboard-…", the key-input guide's panel, "guide/…", the support
+// kit's views and windows, "kit/…"; the challenge screens, "month…" and
+// "challenges/…"; the leaderboard's boards, sheets and pane, "leaderboard/…")
+// and the Widgets page with the desktop widgets' own views
+// ("window/widgets…"), the update views ("updates/…") and the Feedback
+// destination's e-mail page ("feedback/unavailable"); the same options as
+// stridelog-render.
+#include "Stridelog/Challenges/ChallengesSurfaces.h"
 #include "Stridelog/Keyboard/InputMonitoringGuide.h"
 #include "Stridelog/Keyboard/KeyboardSurfaces.h"
 #include "Stridelog/Leaderboard/LeaderboardSurfaces.h"
+#include "Stridelog/SupportKit/KitRenderScenes.h"
+#include "Stridelog/Updates/UpdateRenderScenes.h"
 #include "Stridelog/Widgets/WidgetPreview.h"
 #include "StridelogUI/Render/RenderTool.h"
 
@@ -19,6 +25,12 @@ int main(int argc, char** argv)
         for (stridelog::RenderScene& scene : stridelog::LeaderboardSurfaces(nullptr).renderScenes(fixtures))
             scenes.push_back(std::move(scene));
         for (stridelog::RenderScene& scene : stridelog::WidgetPreview::renderScenes(fixtures))
+            scenes.push_back(std::move(scene));
+        for (stridelog::RenderScene& scene : stridelog::KitRenderScenes::scenes())
+            scenes.push_back(std::move(scene));
+        for (stridelog::RenderScene& scene : stridelog::ChallengesSurfaces(std::nullopt).renderScenes(fixtures))
+            scenes.push_back(std::move(scene));
+        for (stridelog::RenderScene& scene : stridelog::UpdateRenderScenes::all(fixtures))
             scenes.push_back(std::move(scene));
         return scenes;
     });

@@ -87,6 +87,16 @@ const QList<ORVProcess>& ORVCrashReporting::processes() const
     return crashGuard_->processes();
 }
 
+QList<ORVCrashRecoveryOption> ORVCrashReporting::recoveryOptions() const
+{
+    return core_.configuration().crashReporting.recoveryOptions;
+}
+
+const ORVBundle& ORVCrashReporting::hostBundle() const
+{
+    return core_.hostBundle();
+}
+
 std::optional<Instant> ORVCrashReporting::scanMark() const
 {
     return ORVCrashGuard::Settings::from(crashGuard_->storage().readJSON(QStringLiteral("CrashGuard/settings.json"))).lastSystemReportScan;

@@ -89,6 +89,10 @@ public:
     bool sendsAutomatically() const;
     void setSendsAutomatically(bool automatic);
     const QList<ORVProcess>& processes() const;
+    // The configured recovery choices after a crash loop, in order.
+    QList<ORVCrashRecoveryOption> recoveryOptions() const;
+    // The application bundle the kit describes in its reports.
+    const ORVBundle& hostBundle() const;
 
     void applyRecovery(const ORVCrashRecovery& recovery, const QString& process);
     void recover(const QString& process);

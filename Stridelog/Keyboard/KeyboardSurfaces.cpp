@@ -5,6 +5,7 @@
 #include "Stridelog/Keyboard/KeyboardTab.h"
 #include "Stridelog/Keyboard/KeysTileView.h"
 #include "Stridelog/Keyboard/TodayKeysBox.h"
+#include "Stridelog/Welcome/WelcomeKeyboardStrings.h"
 
 namespace stridelog {
 
@@ -55,6 +56,9 @@ std::vector<RenderScene> KeyboardSurfaces::renderScenes(const UIFixtures& fixtur
     // in its environment.
     const std::shared_ptr<KeyboardUIProvider> provider
         = std::make_shared<KeyboardSurfaces>([](const KeyboardAlert&) { return 0; });
+    // The welcome tour's keys and consent pages follow the consent scenes.
+    for (RenderScene& scene : WelcomeKeyboardStrings::scenes(fixtures, provider))
+        scenes.push_back(std::move(scene));
     for (const RenderScene& scene : KeyboardTab::renderScenes(fixtures)) {
         scenes.emplace_back(scene.id(), scene.size(), scene.flags(), [scene, provider](const RenderContext& context) {
             return withProvider(scene.make(context), provider);

@@ -195,7 +195,7 @@ void AppEnvironment::applicationBecameActive()
 
 QCoro::Task<void> AppEnvironment::refreshOnActivation()
 {
-    reloadBadges(ReloadReason::didBecomeActive);
+    reloadChallenges(ReloadReason::didBecomeActive);
     if (!m_keyboardPermission)
         co_return;
     const bool granted = m_keyboardPermission->preflight();
@@ -329,7 +329,7 @@ QCoro::Task<void> AppEnvironment::localeOrZoneChanged()
     QCoro::Task<void> calendar = store->setCalendar(Calendar(TimeZone::current()));
     co_await std::move(calendar);
     m_recordsCache->invalidate();
-    reloadBadges(ReloadReason::localeOrZoneChanged);
+    reloadChallenges(ReloadReason::localeOrZoneChanged);
     if (units != previous) {
         QCoro::Task<void> updating = updateWidget(m_engine, Reason::unitsChanged);
         co_await std::move(updating);
@@ -344,6 +344,7 @@ QCoro::Task<void> AppEnvironment::refreshUnits()
     m_live->setUnits(units);
     QCoro::Task<void> updating = updateWidget(m_engine, Reason::unitsChanged);
     co_await std::move(updating);
+    reloadChallenges(ReloadReason::localeOrZoneChanged);
 }
 
 // --- Pause.
@@ -392,7 +393,7 @@ QCoro::Task<void> AppEnvironment::eraseAll()
     QCoro::Task<void> changing = changeStoredData([store, day]() { return store->eraseEverything(day); },
         OdometerEngine::UnsavedCounts::discardAll, Reason::erase, [this, day]() { setTrackingSince(day); });
     co_await std::move(changing);
-    reloadBadges(ReloadReason::dataErased);
+    reloadChallenges(ReloadReason::dataErased);
 }
 
 QCoro::Task<void> AppEnvironment::deleteKeyboardCounts()
@@ -401,7 +402,7 @@ QCoro::Task<void> AppEnvironment::deleteKeyboardCounts()
     QCoro::Task<void> changing = changeStoredData([store]() { return store->deleteKeyboardCounts(); },
         OdometerEngine::UnsavedCounts::discardKeyPresses, Reason::keyboardToggled, nullptr);
     co_await std::move(changing);
-    reloadBadges(ReloadReason::keyboardCountsDeleted);
+    reloadChallenges(ReloadReason::keyboardCountsDeleted);
 }
 
 // --- CSV export.

@@ -1,4 +1,5 @@
 #include "Stridelog/Root/AppEnvironment.h"
+#include "Stridelog/Welcome/WelcomeWiring.h"
 
 #include "Stridelog/App/AppLog.h"
 #include "Stridelog/App/TaskbarPresence.h"
@@ -31,6 +32,8 @@
 #include "Stridelog/Windows/WindowSurfaceWatch.h"
 #include "Stridelog/SupportKit/DiagnosticsService.h"
 #include "Stridelog/SupportKit/StridelogCore.h"
+#include "Stridelog/Launch/AppInfoConfig.h"
+#include "Stridelog/Updates/EditionServices.h"
 
 #include "ActivityModel/Calendar/TimeSource.h"
 #include "ActivityModel/Widget/WidgetSnapshot.h"
@@ -48,7 +51,13 @@
 #include "StridelogFeatures/History/RecordsCache.h"
 #include "StridelogFeatures/LiveState/LiveState.h"
 #include "StridelogFeatures/LiveState/WindowLiveFeed.h"
+#include "Platform/Places.h"
 #include "StridelogFeatures/Badges/BadgeTracker.h"
+#include "Stridelog/Challenges/ChallengeNotifier.h"
+#include "Stridelog/Challenges/ChallengeWiring.h"
+#include "Stridelog/Challenges/ChallengesScreenState.h"
+#include "Stridelog/Challenges/ChallengesSurfaces.h"
+#include "StridelogFeatures/Challenges/ChallengeTracker.h"
 #include "StridelogFeatures/Settings/SettingKeys.h"
 #include "StridelogFeatures/Settings/SettingsDefaults.h"
 #include "StridelogFeatures/Settings/SettingsStore.h"
@@ -59,8 +68,12 @@
 #include "StridelogUI/Navigation/MainWindowState.h"
 #include "StridelogUI/Screens/HistoryHeatMapSlots.h"
 #include "StridelogUI/Navigation/Router.h"
+#include "ORVCoreKitUI/ORVKitEnvironment.h"
 
 #include <QApplication>
+#include <QDBusConnection>
+#include <QDesktopServices>
+#include <QProcessEnvironment>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -124,15 +137,26 @@ public:
     {
     }
     bool hasKeyboard() const override { return m_environment && m_environment->keyboardAvailable(); }
-    // No challenge trackers or leaderboard screens yet.
-    bool challengesEnabled() const override { return false; }
+    bool challengesEnabled() const override { return state() && state()->isEnabled(); }
     bool leaderboardAvailable() const override
     {
         return m_environment && m_environment->leaderboardUI() && m_environment->leaderboardUI()->isAvailable();
     }
     ShareHosting* shareHost() override { return m_environment ? m_environment->shareHost() : nullptr; }
-    bool openBadge(const std::optional<QString>&) override { return false; }
-    bool openStamps(int) override { return false; }
+    bool openBadge(const std::optional<QString>& id) override
+    {
+        if (!state())
+            return false;
+        state()->openBadge(id);
+        return true;
+    }
+    bool openStamps(int year) override
+    {
+        if (!state())
+            return false;
+        state()->openStamps(year);
+        return true;
+    }
     void exportCSV() override
     {
         if (m_environment)
@@ -146,6 +170,10 @@ public:
     }
 
 private:
+    ChallengesScreenState* state() const
+    {
+        return m_environment && m_environment->challenges() ? m_environment->challenges()->state().get() : nullptr;
+    }
     static QCoro::Task<void> exportDetached(QPointer<AppEnvironment> environment)
     {
         try {
@@ -215,7 +243,7 @@ struct ShellHost final : StatusItemHost, SystemObserversHost {
     }
     QCoro::Task<void> localeDidChange() override { return root.localeOrZoneChanged(); }
     void recomputePause() override { root.recomputePause(); }
-    void reloadTrackersAfterWake() override { root.reloadBadges(ReloadReason::wake); }
+    void reloadTrackersAfterWake() override { root.reloadChallenges(ReloadReason::wake); }
 
     AppEnvironment& root;
 };
@@ -226,6 +254,34 @@ const KeyboardUIProvider* ShellHost::keyboardUI() const
 }
 
 namespace {
+
+// Installing a verified update: the package goes to the desktop, which opens
+// an archive or a distribution package with its own tool; any other file is
+// only shown in the file manager, so that nothing downloaded is ever run by
+// Stridelog itself. Then the application quits through its normal path.
+std::function<bool(const QString&)> updatePackageHandOver(AppEnvironment& env)
+{
+    QPointer<AppEnvironment> root(&env);
+    return [root](const QString& path) {
+        if (!root)
+            return false;
+        static const QStringList handedOver { QStringLiteral(".tar.gz"), QStringLiteral(".tar.xz"),
+            QStringLiteral(".tgz"), QStringLiteral(".zip"), QStringLiteral(".deb"), QStringLiteral(".rpm") };
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                | QFileDevice::ReadOther);
+        bool taken = false;
+        for (const QString& ending : handedOver)
+            if (path.endsWith(ending))
+                taken = QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+        if (!taken) {
+            QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
+            return false;
+        }
+        qCInfo(log::updates(), "update handed to the desktop");
+        root->router()->route(Route::quit());
+        return true;
+    };
+}
 
 QCoro::Task<void> runWidgetWrite(std::shared_ptr<WidgetWriteChain> chain, Decision decision, WidgetSnapshot snapshot)
 {
@@ -347,6 +403,8 @@ QCoro::Task<std::unique_ptr<AppEnvironment>> AppEnvironment::launch(LaunchParame
         if (const QString* text = stored->stringValue())
             storedTestKey = *text;
     env.m_services = Services::live(hiddenLeaderboard, env.m_supportKit, storedTestKey);
+    env.m_services.channel = EditionServices::live(QString::fromUtf8(appinfo::channel),
+        QProcessEnvironment::systemEnvironment(), updatePackageHandOver(env));
 
     // A6: records and tracking-since.
     auto writer = std::make_shared<RecordsInvalidatingWriter>(store, nullptr);
@@ -362,10 +420,6 @@ QCoro::Task<std::unique_ptr<AppEnvironment>> AppEnvironment::launch(LaunchParame
     // The badge tracker, over the same store, settings and clock.
     env.m_badges = std::make_unique<BadgeTracker>(BadgeTracker::Store::of(store), settings, time,
         env.m_live->calendar().withWeekendOf(Locale::current()), env.m_keyboardAvailable);
-    settings->observe(SettingKeys::challengesEnabled, &env, [&env](bool on) {
-        if (on)
-            env.reloadBadges(ReloadReason::challengesEnabled);
-    });
 
     // A7: widget sink, displays and the engine.
     WidgetSnapshotWriter snapshotWriter = parameters.inputs.widgetSnapshotWriter();
@@ -394,8 +448,9 @@ QCoro::Task<std::unique_ptr<AppEnvironment>> AppEnvironment::launch(LaunchParame
     std::shared_ptr<OdometerEngine> engine = env.m_engine;
 
     // A9-A11: the rest of the root's state.
-    env.m_releaseNotes = ReleaseNotes::load(QFileInfo::exists(QStringLiteral(":/whats-new.json"))
-            ? std::optional<QString>(QStringLiteral(":/whats-new.json"))
+    // The notes ship in the interface module's resources.
+    env.m_releaseNotes = ReleaseNotes::load(QFileInfo::exists(QStringLiteral(":/stridelog/whats-new.json"))
+            ? std::optional<QString>(QStringLiteral(":/stridelog/whats-new.json"))
             : std::nullopt);
     env.m_windowFeed = std::make_unique<WindowLiveFeed>(env.m_live.get(), time, Duration::seconds(1),
         WindowLiveFeed::timerSleep());
@@ -420,6 +475,12 @@ QCoro::Task<std::unique_ptr<AppEnvironment>> AppEnvironment::launch(LaunchParame
         env.m_supportKit->setWindowHost([root](QWidget* window) {
             if (root)
                 root->host(window);
+        });
+        // Addresses from the support service open through the router.
+        std::weak_ptr<AppRouter> router = env.m_appRouter;
+        orv::ORVCoreKitUI::setURLOpener([router](const QUrl& url) {
+            if (const std::shared_ptr<AppRouter> opener = router.lock())
+                opener->route(Route::openURL(url));
         });
     }
     const auto rehost = [&env]() {
@@ -494,6 +555,14 @@ QCoro::Task<std::unique_ptr<AppEnvironment>> AppEnvironment::launch(LaunchParame
     // comes once the engine counts.
     env.m_display = std::make_unique<DisplayPreferencesObserver>();
     QObject::connect(env.m_display.get(), &DisplayPreferencesObserver::preferencesChanged, &env, rehost);
+    if (env.m_supportKit) {
+        // The kit's windows follow the desktop's contrast too.
+        const auto followContrast = [kit = env.m_supportKit, display = env.m_display.get()]() {
+            kit->setHighContrast(display->preferences().contrast == ContrastLevel::increased);
+        };
+        followContrast();
+        QObject::connect(env.m_display.get(), &DisplayPreferencesObserver::preferencesChanged, &env, followContrast);
+    }
 
     // Workspace activity (sleep and wake, lock, session, screens asleep).
     // Its options connect to the system and session buses, synchronous round
@@ -507,18 +576,55 @@ QCoro::Task<std::unique_ptr<AppEnvironment>> AppEnvironment::launch(LaunchParame
     env.m_activity->start([engine, box](ActivitySignal signal) {
         engine->handleActivity(signal);
         // Wake reaches the trackers through the system observers, after the
-        // pause is recomputed.
-        if (signal != ActivitySignal::dayMayHaveChanged)
-            return;
-        async::onMainThread([box] {
-            if (AppEnvironment* root = box->environment())
-                root->reloadBadges(ReloadReason::dayChanged);
-        });
+        // pause is recomputed; a new day reaches them through their snapshots.
     });
 
-    env.reloadBadges(ReloadReason::launch);
+    // The challenge tracker beside the badge tracker, the one challenges
+    // screen state, the notifier, the wiring between them and the provider
+    // the windows ask for challenge views.
+    {
+        QPointer<AppEnvironment> root(&env);
+        auto tracker = std::make_unique<ChallengeTracker>(ChallengeTracker::Store::of(store), settings, time,
+            env.m_live->calendar(), env.m_keyboardAvailable);
+        auto state = std::make_shared<ChallengesScreenState>(env.m_live->locale(), env.m_live->calendar(), env.m_localizer);
+        state->setUnits(env.m_live->units());
+        state->setIsEnabled(settings->value(SettingKeys::challengesEnabled));
+        state->setNotifyOn(settings->value(SettingKeys::challengeNotifications));
+        state->setNow(time->now());
+        const QString runtime = xdg::runtimeDirOrReplacement();
+        env.m_challengeNotifier = std::make_unique<ChallengeNotifier>(QDBusConnection::sessionBus(),
+            runtime.isEmpty() ? QString() : runtime + QStringLiteral("/stridelog/notification-stamps"));
+        ChallengeWiring::Host host;
+        host.live = env.m_live.get();
+        host.settings = settings;
+        host.time = time;
+        host.store = store;
+        host.localizer = [root]() { return root ? root->localizer() : Localizer::defaults(); };
+        host.route = [root](const Route& route) {
+            if (root)
+                root->router()->route(route);
+        };
+        host.updateWidget = [root](WidgetReloadPolicy::Reason reason) {
+            if (!root || !root->engine())
+                return;
+            engineCall(root->engine(), [reason](OdometerEngine& e) { e.updateWidget(reason); });
+        };
+        host.trackUsage = [root](const std::optional<UsagePayload>& payload) {
+            if (root)
+                root->trackUsage(payload);
+        };
+        host.windowUp = [root]() { return root && root->activeSurfaces().contains(ActiveSurface::window); };
+        host.anySurfaceUp = [root]() { return root && !root->activeSurfaces().empty(); };
+        env.m_challenges = std::make_unique<ChallengeWiring>(std::move(host), std::move(tracker), env.m_badges.get(),
+            state, env.m_challengeNotifier.get());
+        env.m_challengesUI = std::make_shared<ChallengesSurfaces>(ChallengesHandle(state));
+        env.m_challenges->start();
+    }
+    env.reloadChallenges(ReloadReason::launch);
 
     // B4: services and the login item.
+    if (env.m_services.channel && env.m_services.channel->updates)
+        env.m_services.channel->updates->start();
     env.syncLoginItemIntent();
     env.evaluateLoginHint();
 
@@ -562,6 +668,7 @@ QCoro::Task<std::unique_ptr<AppEnvironment>> AppEnvironment::launch(LaunchParame
         window.feed = env.m_windowFeed.get();
         window.models = makeLoadTask(*env.m_windowState, *env.m_windowFeed, env.m_sources, env.m_trackingSince);
         window.trackingSince = env.m_trackingSince;
+        window.appVersion = AppVersion { QString::fromUtf8(appinfo::shortVersion), QString::fromUtf8(appinfo::buildVersion) };
         HistoryHeatMapSlots::fill(window.slots);
         DataPages::fill(window.slots);
         // The settings actions and model, and the Settings page over them.
@@ -577,6 +684,9 @@ QCoro::Task<std::unique_ptr<AppEnvironment>> AppEnvironment::launch(LaunchParame
         WindowCommands::followFeedback(env, *env.m_mainWindow, env.m_appRouter.get());
         env.registerWindow(SceneID::main, env.m_mainWindow.get());
     }
+    // The welcome and What's New windows, for the first route below.
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()))
+        installWelcomeWindows(env);
 
     // B7-B8: the first route, then this version is seen.
     if (!settings->value(SettingKeys::onboardingCompleted))
@@ -655,12 +765,15 @@ ViewEnvironment AppEnvironment::viewEnvironment() const
     environment.calendar = m_live->calendar();
     environment.keyboardUI = m_keyboardUI;
     environment.leaderboardUI = m_leaderboardUI;
+    environment.challengesUI = m_challengesUI;
     if (m_keyboardUI)
         environment.keyboardActions = const_cast<AppEnvironment*>(this)->keyboardActions();
     if (m_display)
         environment.displayPreferences = m_display->preferences();
     environment.widgetPreviews = m_widgetPreviews;
     environment.releaseNotes = m_releaseNotes;
+    if (m_services.channel)
+        environment.directUI = m_services.channel->surfaces;
     return environment;
 }
 
@@ -774,8 +887,8 @@ void AppEnvironment::handleSnapshot(const LiveSnapshot& snapshot)
         m_widgetTriggerFeed = std::make_unique<WidgetTriggerFeed>(m_widgetSink, m_engine);
     if (m_widgetTriggerFeed)
         m_widgetTriggerFeed->send(snapshot);
-    if (m_badges)
-        m_badges->receive(snapshot);
+    if (m_challenges)
+        m_challenges->receive(snapshot);
     if (LeaderboardServices* leaderboard = m_services.leaderboard.get()) {
         // At most one progress refresh a minute while snapshots arrive.
         const Duration uptime = m_time->uptime();
@@ -793,7 +906,7 @@ Calendar AppEnvironment::leaderboardCalendar() const
     return m_live ? m_live->calendar() : Calendar(TimeZone::current());
 }
 
-void AppEnvironment::reloadBadges(ReloadReason reason)
+void AppEnvironment::reloadChallenges(ReloadReason reason)
 {
     if (LeaderboardServices* leaderboard = m_services.leaderboard.get()) {
         switch (reason) {
@@ -819,11 +932,8 @@ void AppEnvironment::reloadBadges(ReloadReason reason)
             break;
         }
     }
-    if (!m_badges)
-        return;
-    m_badges->setCalendar(m_live->calendar().withWeekendOf(Locale::current()));
-    QCoro::Task<void> reloading = m_badges->reload(reason);
-    Q_UNUSED(reloading); // runs by itself; its jobs stop once the tracker is gone
+    if (m_challenges)
+        m_challenges->reloadChallenges(reason);
 }
 
 void AppEnvironment::handleWidgetDecision(Decision decision)
@@ -838,8 +948,9 @@ void AppEnvironment::handleWidgetDecision(Decision decision)
 
 WidgetSnapshot AppEnvironment::addingChallenge(WidgetSnapshot snapshot) const
 {
-    // No challenge tracker yet: the snapshot goes as it is.
-    return snapshot;
+    if (!m_challenges)
+        return snapshot;
+    return m_challenges->addingChallenge(std::move(snapshot));
 }
 
 QCoro::Task<void> AppEnvironment::writeWidgetSnapshot(WidgetSnapshot snapshot, Decision decision)
@@ -861,7 +972,9 @@ bool AppEnvironment::writeQuitWidgetSnapshot(Duration timeout)
     std::optional<WidgetSnapshot> snapshot = m_live->quitWidgetSnapshot(m_trackingSince);
     if (!snapshot)
         return true;
-    const WidgetSnapshot finished = addingChallenge(std::move(*snapshot));
+    // The last snapshot carries no challenge block (the widgets show none
+    // while the application is not running).
+    const WidgetSnapshot finished = std::move(*snapshot);
     std::shared_ptr<WidgetSnapshotSink> sink = m_widgetSink;
     const Decision decision { true, false, Reason::gateClosed };
     // The sink takes calls in the order they reach it, so this write lands
@@ -880,6 +993,8 @@ void AppEnvironment::setSurface(ActiveSurface surface, bool active)
     else
         m_activeSurfaces.erase(surface);
     const bool anyShowing = !m_activeSurfaces.empty();
+    if (m_challenges)
+        m_challenges->surfacesChanged();
     std::function<void(OdometerEngine&)> tell = [anyShowing](OdometerEngine& e) { e.updateAppActive(anyShowing); };
     engineCall(m_engine, tell);
 }
@@ -934,6 +1049,9 @@ void AppEnvironment::shutDown()
     m_shutDown = true;
     // From now on the settings actions answer without the root.
     m_settingsParts.host.reset();
+    // An update the user allowed to install at quit is handed over now.
+    if (m_services.channel && m_services.channel->updates)
+        m_services.channel->updates->applicationWillTerminate();
     // The shell first: its observers call the root.
     m_observers.reset();
     if (!m_displayGone) {
@@ -941,7 +1059,14 @@ void AppEnvironment::shutDown()
         m_shellHost.reset();
     }
     m_keyboardWatch.reset();
-    m_badges.reset();
+    if (!m_displayGone) {
+        // Without a display the process ends right after this: the trackers,
+        // the notifier and the wiring (whose tasks the trackers resume as
+        // they go) are left to that end, like the tray item.
+        m_challenges.reset();
+        m_challengeNotifier.reset();
+        m_badges.reset();
+    }
     if (m_activity)
         m_activity->stop();
     // The engine's thread ends first so nothing writes behind the store's

@@ -68,6 +68,9 @@ class SystemObservers;
 class WidgetTriggerFeed;
 struct WidgetPreviews;
 class BadgeTracker;
+class ChallengeNotifier;
+class ChallengeWiring;
+class ChallengesSurfaces;
 class KeyboardCaptureMonitor;
 class KeyboardSurfaces;
 class LeaderboardScreenState;
@@ -149,6 +152,10 @@ public:
     // change, an erase, a deletion of key counts and when challenges are
     // switched on; every snapshot goes to it.
     BadgeTracker* badges() const { return m_badges.get(); }
+    // The challenge tracker, the challenges screen state and everything that
+    // reacts to them; the provider the hosted windows ask for challenge views.
+    ChallengeWiring* challenges() const { return m_challenges.get(); }
+    const std::shared_ptr<ChallengesSurfaces>& challengesUI() const { return m_challengesUI; }
     const std::shared_ptr<Router>& router() const { return m_router; }
     const std::shared_ptr<MainWindowState>& windowState() const { return m_windowState; }
     const Services& services() const { return m_services; }
@@ -295,10 +302,9 @@ private:
     friend struct ShellHost; // reloads the trackers after wake
     friend struct RootSettingsHost; // reloads them when the week starts elsewhere
     AppEnvironment();
-    // The badge tracker's calendar (the live state's, with the weekend of the
-    // user's region) is brought up to date, then a reload starts; it runs on
-    // by itself.
-    void reloadBadges(ReloadReason reason);
+    // Both trackers take the live calendar, then reload for the reason (the
+    // challenge tracker first); it runs on by itself.
+    void reloadChallenges(ReloadReason reason);
     // From now on, the application becoming active (one of its windows, the
     // popover or the main window, taking the focus) runs
     // applicationBecameActive().
@@ -319,6 +325,9 @@ private:
     std::shared_ptr<OdometerEngine> m_engine;
     std::shared_ptr<RecordsCache> m_recordsCache;
     std::unique_ptr<BadgeTracker> m_badges;
+    std::unique_ptr<ChallengeNotifier> m_challengeNotifier;
+    std::unique_ptr<ChallengeWiring> m_challenges;
+    std::shared_ptr<ChallengesSurfaces> m_challengesUI;
     std::shared_ptr<Router> m_router;
     std::shared_ptr<AppRouter> m_appRouter;
     std::shared_ptr<RouterHost> m_routerHost;

@@ -17,6 +17,7 @@
 namespace stridelog {
 
 class DiagnosticsService;
+struct EditionServices;
 class LeaderboardServices;
 class StridelogCore;
 
@@ -60,8 +61,9 @@ struct Services {
     // The support kit's start and the feedback surface; started at the end
     // of the launch. None without a support-kit door.
     std::shared_ptr<DiagnosticsService> diagnostics;
-    // An empty slot, filled when its module exists: `channel` (the edition's
-    // update services).
+    // The edition's update services (the launch fills it and starts the
+    // coordinator); none in an edition that does not update itself.
+    std::shared_ptr<EditionServices> channel;
     // The leaderboard address the services are built over.
     std::optional<QUrl> leaderboardAddress;
     // The leaderboard services: none without an address or a usable ingest

@@ -76,8 +76,8 @@ struct RootSettingsHost final : SettingsActionsHost {
     QCoro::Task<void> refreshUnits() override { return root.refreshUnits(); }
     void applyLanguage() override { root.applyLanguage(); }
     void refreshWidgetsNow() override { root.refreshWidgetsNow(); }
-    // The badges read the calendar in force; no challenge trackers yet.
-    void reloadChallengesAfterCalendarChange() override { root.reloadBadges(ReloadReason::localeOrZoneChanged); }
+    // The challenge and badge trackers read the calendar in force.
+    void reloadChallengesAfterCalendarChange() override { root.reloadChallenges(ReloadReason::localeOrZoneChanged); }
     QCoro::Task<std::vector<KeyboardEffect>> setKeyboardCounting(KeyboardEvent event) override
     {
         return root.setKeyboardCounting(event);

@@ -2,6 +2,7 @@
 
 #include "Stridelog/Keyboard/KeyboardSurfaces.h"
 #include "Stridelog/Root/AppEnvironment.h"
+#include "Stridelog/Keyboard/KeyboardSurfaces.h"
 #include "Stridelog/Routing/AppRouter.h"
 #include "Stridelog/Scenes/StridelogCommands.h"
 #include "Stridelog/SupportKit/DiagnosticsService.h"

@@ -1,5 +1,7 @@
 #include "Stridelog/SupportKit/FeedbackHost.h"
 
+#include "StridelogUI/Feedback/FeedbackUnavailableView.h"
+
 #include "Stridelog/SupportKit/StridelogCore.h"
 
 #include <chrono>
@@ -78,8 +80,9 @@ int64_t FeedbackHost::unreadReplies() const
 
 QWidget* FeedbackHost::page(const std::optional<QString>& conversation)
 {
+    // Without the kit's conversations: the page that offers e-mail instead.
     if (!conversations_)
-        return nullptr;
+        return new FeedbackUnavailableView();
     QWidget* page = conversations_->makePage(conversation);
     if (page)
         new FeedbackPageRefresher(conversations_, pageOpenInterval_, page);

@@ -15,6 +15,14 @@
 #include "Stridelog/SupportKit/FeedbackHost.h"
 #include "Stridelog/SupportKit/FeedbackTheme.h"
 #include "StridelogUI/Foundation/UIStrings.h"
+#include "ORVCoreKitUI/ORVKitEnvironment.h"
+#include "ORVCoreKitUI/ORVWindowHost.h"
+#include "ORVReportUI/ORVCrashReporterWindow.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLocale>
 
 #include <QApplication>
 #include <QLoggingCategory>
@@ -79,6 +87,7 @@ StridelogCore::Kit StridelogCore::Kit::standard()
     };
     kit.shared = [] { return orv::ORVCore::shared(); };
     kit.stop = [] { orv::ORVCore::stopShared(); };
+    kit.presentFoundCrashes = [](orv::ORVCore& core) { orv::ORVCrashReporterWindow::installCrashFoundObserver(core); };
     return kit;
 }
 
@@ -120,6 +129,55 @@ std::shared_ptr<StridelogCore> StridelogCore::live()
 StridelogCore::~StridelogCore()
 {
     delete privacyWindow_.data();
+    if (windowHost_)
+        orv::ORVWindowHost::shared().setPrepareWindow({});
+}
+
+void StridelogCore::setWindowHost(std::function<void(QWidget*)> host)
+{
+    windowHost_ = std::move(host);
+    orv::ORVWindowHost::shared().setPrepareWindow([this](QWidget* window) {
+        if (windowHost_)
+            windowHost_(window);
+    });
+}
+
+void StridelogCore::setHighContrast(bool high)
+{
+    if (high == highContrast_)
+        return;
+    highContrast_ = high;
+    // Windows built from now on draw with the theme of the new contrast.
+    if (running_)
+        orv::ORVCoreKitUI::configure(FeedbackTheme::kitTheme(FeedbackTheme::productName(), highContrast_), orv::ORVStrings::current());
+}
+
+QString StridelogCore::kitLocalization(const std::optional<QStringList>& preferences)
+{
+    const LocalizationBundle bundle = Localizer::applicationBundle();
+    const QStringList picked = LocalizationMatching::preferredLocalizations(
+        bundle.localizations(), preferences ? *preferences : QLocale::system().uiLanguages());
+    return picked.isEmpty() ? QStringLiteral("en") : picked.first();
+}
+
+orv::ORVStrings StridelogCore::kitStrings(const QString& localization)
+{
+    orv::ORVStrings strings;
+    auto table = std::make_shared<orv::ORVStrings::Table>();
+    const std::optional<QString> folder = Localizer::applicationBundle().localizationPath(localization);
+    if (folder) {
+        QFile file(*folder + QLatin1Char('/') + strings.tableName + QStringLiteral(".json"));
+        if (file.open(QIODevice::ReadOnly)) {
+            const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
+            const QJsonObject object = document.object();
+            for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
+                if (it.value().isString())
+                    table->insert(it.key(), it.value().toString());
+            }
+        }
+    }
+    strings.setHostTable(std::move(table));
+    return strings;
 }
 
 bool StridelogCore::hasUsableKey() const
@@ -232,7 +290,9 @@ void StridelogCore::configureOnce()
     if (kit_.conversations)
         conversations_ = kit_.conversations(*core);
     sync_->start(conversations_);
-    orv::ORVTheme::setCurrent(FeedbackTheme::kitTheme(FeedbackTheme::productName()));
+    // Theme and texts before anything may open a kit window.
+    orv::ORVCoreKitUI::configure(FeedbackTheme::kitTheme(FeedbackTheme::productName(), highContrast_),
+        kitStrings(kitLocalization()));
     if (!held && kit_.presentFoundCrashes)
         kit_.presentFoundCrashes(*core);
 }

@@ -12,6 +12,7 @@
 // thread only.
 #include "ActivityModel/App/UsageEvents.h"
 #include "ORVCoreKit/Core/ORVConfiguration.h"
+#include "ORVCoreKitUI/ORVStrings.h"
 #include "Stridelog/SupportKit/DiagnosticsDoor.h"
 #include "StridelogFeatures/SupportKit/SupportKitConfiguration.h"
 #include "StridelogUI/Foundation/Localizer.h"
@@ -49,13 +50,15 @@ public:
         // The kit's privacy settings view; nothing while there is none.
         std::function<QWidget*()> makePrivacyView;
         // Called once when found crashes may be presented (the launch is not
-        // held); the crash reporter window observes the kit from then on.
+        // held), after the kit's theme and strings are configured; the crash
+        // reporter window observes the kit from then on.
         std::function<void(orv::ORVCore&)> presentFoundCrashes;
         // Ends the started kit's threads; what it was sending stays queued.
         std::function<void()> stop;
 
-        // ORVCore::start, ORVCore::shared and ORVCore::stopShared; no
-        // conversations, privacy view or crash reporter window yet.
+        // ORVCore::start, ORVCore::shared and ORVCore::stopShared, and the
+        // crash reporter window's crash-found observer; no conversations or
+        // privacy view yet.
         static Kit standard();
     };
 
@@ -84,7 +87,12 @@ public:
     void stop();
     // Every window the door opens gets its environment from here (the
     // composition root's localizer and router); none: the window's own.
-    void setWindowHost(std::function<void(QWidget*)> host) { windowHost_ = std::move(host); }
+    // Kit windows (the crash reporter, the what-is-sent preview) get it too.
+    void setWindowHost(std::function<void(QWidget*)> host);
+    // The desktop's contrast: the kit's theme is made for it at launch and
+    // again whenever it changes.
+    void setHighContrast(bool high);
+    bool isHighContrast() const { return highContrast_; }
     bool isConfigured() const { return configured_; }
     // The key is usable (whether or not the kit started).
     bool hasUsableKey() const;
@@ -111,6 +119,12 @@ public:
     // application's title and prompt; nothing when the kit has none.
     static std::optional<orv::ORVFeedbackCategory> kitCategory(StridelogCoreConfiguration::FeedbackCategory category,
         const Localizer& localizer);
+    // The kit's string table for an interface language: the application's
+    // "ORVCoreKit" table of that language, read once, behind no overrides.
+    static orv::ORVStrings kitStrings(const QString& localization);
+    // The language the kit's texts follow: the shipped one the preferred
+    // languages pick (the system's when none are given), "en" when none.
+    static QString kitLocalization(const std::optional<QStringList>& preferences = std::nullopt);
     static orv::ORVCrashConsent kitCrashConsent(DiagnosticsConsent::CrashReportConsent consent);
     static DiagnosticsConsent::CrashReportConsent crashConsent(orv::ORVCrashConsent consent);
 
@@ -124,6 +138,7 @@ private:
     std::optional<QUrl> serviceAddress_;
     std::function<void(QWidget*)> windowHost_;
     bool configured_ = false;
+    bool highContrast_ = false;
     bool running_ = false;
     std::shared_ptr<FeedbackConversations> conversations_;
     std::unique_ptr<FeedbackSync> sync_;

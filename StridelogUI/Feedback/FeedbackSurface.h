@@ -40,9 +40,9 @@ public:
     }
     FeedbackAvailability availability() const override { return availability_; }
     int64_t unreadReplies() const override { return 0; }
-    // The page that explains why and offers the support links belongs to the
-    // feedback screens; none until they exist.
-    QWidget* page(const std::optional<QString>&) override { return nullptr; }
+    // The page that offers the e-mail, the support page and the guide,
+    // whatever the conversation.
+    QWidget* page(const std::optional<QString>& conversation) override;
     void showPrivacyOptions(const QString&) override { }
 
 private:

@@ -162,4 +162,30 @@ bool isHidden(const QWidget* widget)
     return widget->property(kHidden).toBool();
 }
 
+namespace {
+std::function<void(const QString&)>& announcementListener()
+{
+    static std::function<void(const QString&)> listener;
+    return listener;
+}
+} // namespace
+
+void announce(QWidget* source, const QString& text)
+{
+    if (source && QAccessible::isActive()) {
+        // The source keeps the text as its name, so a reader that asks
+        // later still finds it.
+        source->setAccessibleName(text);
+        QAccessibleEvent event(source, QAccessible::Alert);
+        QAccessible::updateAccessibility(&event);
+    }
+    if (announcementListener())
+        announcementListener()(text);
+}
+
+void setAnnouncementListener(std::function<void(const QString&)> listener)
+{
+    announcementListener() = std::move(listener);
+}
+
 } // namespace stridelog::Accessibility

@@ -3,6 +3,9 @@
 // their role (a heading, a switch, static text, ...) and whether a purely
 // decorative view is left out.
 #include <QAccessible>
+#include <QString>
+
+#include <functional>
 
 class QWidget;
 
@@ -40,5 +43,12 @@ void setToggle(QWidget* widget, QAccessible::Role role = QAccessible::Button);
 // chosen title, a picker's selection); empty: none.
 void setValue(QWidget* widget, const QString& value);
 QString value(const QWidget* widget);
+
+// Tells assistive technologies something that happened without moving the
+// focus (badges newly earned): an alert event from `source` carrying the
+// text as its name. Qt of this version has no announcement of its own.
+// Every announcement also reaches the listener, when one is set (tests).
+void announce(QWidget* source, const QString& text);
+void setAnnouncementListener(std::function<void(const QString&)> listener);
 
 } // namespace stridelog::Accessibility

@@ -132,7 +132,7 @@ inline constexpr UIString feedbackUnavailableNote { u"feedback.unavailable.note"
 inline constexpr UIString feedbackUnavailableSupport { u"feedback.unavailable.support", u"Visit the Support Page" };
 inline constexpr UIString feedbackUnavailableGuide { u"feedback.unavailable.guide", u"Read the User Guide" };
 inline constexpr UIString feedbackMailSubject { u"feedback.mail.subject", u"Stridelog feedback" };
-inline constexpr UIString feedbackMailFooter { u"feedback.mail.footer", u"Stridelog %1$@ (%2$@) · macOS %3$@" };
+inline constexpr UIString feedbackMailFooter { u"feedback.mail.footer", u"Stridelog %1$@ (%2$@) · %3$@" };
 inline constexpr UIString feedbackCategoryFeedback { u"feedback.category.feedback", u"Feedback" };
 inline constexpr UIString feedbackCategoryFeedbackPrompt { u"feedback.category.feedback.prompt", u"What do you like, and what would you change?" };
 inline constexpr UIString feedbackCategoryProblem { u"feedback.category.problem", u"Problem" };
@@ -325,6 +325,9 @@ inline constexpr UIString welcome1A11y { u"welcome.1.a11y", u"Example odometer: 
 inline constexpr UIString welcome2A11y { u"welcome.2.a11y", u"Example: the pointer traveled %1$@, %2$@." };
 inline constexpr UIString welcome3A11y { u"welcome.3.a11y", u"Example: %1$@. Most clicks: %2$@." };
 inline constexpr UIString welcome4A11y { u"welcome.4.a11y", u"Example: %1$@ of scrolling, %2$@." };
+inline constexpr UIString welcome5Title { u"welcome.5.title", u"Key presses, only if you say so" };
+inline constexpr UIString welcome5Lede { u"welcome.5.lede", u"Stridelog can count how many keys you press. Never which ones." };
+inline constexpr UIString welcome5A11y { u"welcome.5.a11y", u"Example: %1$@, %2$@. Keyboard counting stays off unless you turn it on." };
 inline constexpr UIString onboardingWindowA11y { u"onboarding.window.a11y", u"Welcome to Stridelog" };
 inline constexpr UIString onboardingStepA11y { u"onboarding.step.a11y", u"Step %1$lld of %2$lld" };
 inline constexpr UIString onboarding1IconA11y { u"onboarding.1.icon.a11y", u"Stridelog icon" };
@@ -544,6 +547,15 @@ inline constexpr UIString menuSaveAs { u"share.menu.saveAs", u"Save As…" };
 inline constexpr UIString menuOpen { u"share.menu.open", u"Open in Default Viewer" };
 } // namespace Share
 
+// The challenge texts whose English says what is true on this desktop (the
+// rest of the challenge texts live with the challenge screens).
+namespace Challenges {
+inline constexpr UIString settingsEnabledSub { u"challenge.settings.enabled.sub", u"One goal a month, worked out on this computer." };
+// No notification service answered: this desktop shows none of ours.
+inline constexpr UIString settingsNotifyDenied { u"challenge.settings.notify.denied", u"This desktop shows no notifications from Stridelog: no notification service answered." };
+inline constexpr UIString shareNote { u"challenge.share.note", u"The Month menu lists the challenges you finished. The card shows no names or times. It’s made on this computer; Stridelog uploads nothing." };
+} // namespace Challenges
+
 namespace Alerts {
 inline constexpr UIString eraseTitle { u"alert.erase.title", u"Erase all data?" };
 inline constexpr UIString eraseMessage { u"alert.erase.message", u"This removes every count and every heat map, deletes Stridelog’s backups, and restarts Lifetime from zero. This can’t be undone." };
@@ -743,7 +755,102 @@ inline constexpr UIString boxOffBody { u"today.keys.off.body", u"Count how many 
 inline constexpr UIString boxOffButton { u"today.keys.off.button", u"Turn On…" };
 } // namespace Keyboard
 
-// Every entry, in declaration order (638).
+// Badges: the badges tab, collection, first-run banner, detail sheet, toast
+// and share card, and the badge texts they share.
+namespace Badges {
+inline constexpr UIString progress { u"badges.progress", u"%1$@ of %2$@" };
+inline constexpr UIString progressA11y { u"badges.progress.a11y", u"%1$@ of %2$@, %3$lld percent" };
+inline constexpr UIString catDistance { u"badges.cat.distance", u"Distance" };
+inline constexpr UIString catClicks { u"badges.cat.clicks", u"Clicks" };
+inline constexpr UIString catScroll { u"badges.cat.scroll", u"Scroll" };
+inline constexpr UIString catKeys { u"keyboard.badges.cat.keys", u"Keys" };
+inline constexpr UIString catDays { u"badges.cat.days", u"Days" };
+inline constexpr UIString catExplorer { u"badges.cat.explorer", u"Explorer" };
+inline constexpr UIString catMilestones { u"badges.cat.milestones", u"Milestones" };
+inline constexpr UIString catStamps { u"badges.cat.stamps", u"Stamps" };
+inline constexpr UIString collectionTitle { u"badges.collection.title", u"Collection" };
+inline constexpr UIString collectionAside { u"badges.collection.aside", u"Earned badges in color; the gray ones show how far you are." };
+inline constexpr UIString catCount { u"badges.cat.count", u"%1$lld of %2$lld" };
+inline constexpr UIString catA11y { u"badges.cat.a11y", u"%1$@, %2$lld of %3$lld earned" };
+inline constexpr UIString cellNew { u"badges.cell.new", u"New" };
+inline constexpr UIString cellToday { u"badges.cell.today", u"Today" };
+inline constexpr UIString cellHint { u"badges.cell.a11y.hint", u"Opens the badge." };
+inline constexpr UIString cellLocked { u"badges.cell.a11y.locked", u"%1$@, not earned yet. %2$@. %3$@." };
+inline constexpr UIString cellEarned { u"badges.cell.a11y.earned", u"%1$@, earned %2$@. %3$@." };
+inline constexpr UIString cellEarnedHistory { u"badges.cell.a11y.earnedHistory", u"%1$@, earned %2$@, from your earlier totals. %3$@." };
+inline constexpr UIString firstTitle { u"badges.first.title", u"You already have %lld badges", UIString::Singular { u"You already have %lld badge" } };
+inline constexpr UIString firstDetail { u"badges.first.detail", u"Worked out from the totals Stridelog already had. Each one shows the day you reached it." };
+inline constexpr UIString countA11y { u"badges.count.a11y", u"%1$lld of %2$lld badges earned" };
+inline constexpr UIString summaryOf { u"badges.summary.of", u"of %lld badges" };
+inline constexpr UIString summaryClosest { u"badges.summary.closest", u"The closest: %1$@, %2$lld%% there" };
+inline constexpr UIString empty { u"badges.empty", u"No badges yet. The first one is a click away." };
+inline constexpr UIString yearTitle { u"badges.year.title", u"Monthly challenges, %@" };
+inline constexpr UIString foot { u"badges.foot", u"Badges are worked out on this computer from your totals. Nothing about them leaves it." };
+inline constexpr UIString sheetFinish { u"badges.sheet.finish", u"%@ finish" };
+inline constexpr UIString sheetCatCount { u"badges.sheet.catCount", u"%1$lld of %2$lld in %3$@" };
+inline constexpr UIString sheetSecret { u"badges.sheet.secret", u"Secret badge" };
+inline constexpr UIString sheetShare { u"badges.sheet.share", u"Share Badge…" };
+inline constexpr UIString sheetEarned { u"badges.sheet.earned", u"%1$@. Earned on %2$@." };
+inline constexpr UIString sheetEarnedHistory { u"badges.sheet.earnedHistory", u"%1$@. Earned on %2$@, from your earlier totals." };
+inline constexpr UIString sheetLocked { u"badges.sheet.locked", u"%1$@. %2$@, %3$lld%% of the way." };
+inline constexpr UIString finishPlain { u"badges.finish.plain", u"Plain" };
+inline constexpr UIString finishGlazed { u"badges.finish.glazed", u"Glazed" };
+inline constexpr UIString finishEngraved { u"badges.finish.engraved", u"Engraved" };
+inline constexpr UIString finishPrism { u"badges.finish.prism", u"Prism" };
+inline constexpr UIString ruleLongest { u"badges.rule.longest", u"Counts once Stridelog has %@ of history." };
+inline constexpr UIString ruleWeekend { u"badges.rule.weekend", u"A weekend day without counting doesn’t break a row." };
+inline constexpr UIString ruleMap { u"badges.rule.map", u"Measured on the Heat Map, one display at a time." };
+inline constexpr UIString ruleMonths { u"badges.rule.months", u"The months don’t have to follow each other." };
+inline constexpr UIString toastTitle { u"badges.toast.title", u"Badge earned" };
+inline constexpr UIString toastManyTitle { u"badges.toast.many.title", u"%lld badges earned", UIString::Singular { u"%lld badge earned" } };
+inline constexpr UIString toastDetail { u"badges.toast.detail", u"%1$@ %2$lld of %3$lld badges." };
+inline constexpr UIString toastManyDetail { u"badges.toast.many.detail", u"%1$@ and %2$lld more.", UIString::Singular { u"%1$@ and %2$lld more." } };
+inline constexpr UIString toastView { u"badges.toast.view", u"View" };
+inline constexpr UIString toastDismissA11y { u"badges.toast.dismiss.a11y", u"Dismiss" };
+inline constexpr UIString toastA11y { u"badges.toast.a11y", u"Badge earned: %@." };
+inline constexpr UIString toastManyA11y { u"badges.toast.many.a11y", u"%lld badges earned.", UIString::Singular { u"%lld badge earned." } };
+inline constexpr UIString cardEyebrow { u"badges.card.eyebrow", u"Badge earned" };
+inline constexpr UIString cardMeta { u"badges.card.meta", u"%1$@ finish · %2$lld of %3$lld badges" };
+inline constexpr UIString cardA11y { u"badges.card.a11y", u"%1$@, badge earned on %2$@. %3$@" };
+inline constexpr UIString nextTitle { u"badges.next.title", u"Next up" };
+inline constexpr UIString nextAside { u"badges.next.aside", u"Closest to done" };
+inline constexpr UIString nextEmpty { u"badges.next.empty", u"Every badge you can earn right now is yours." };
+inline constexpr UIString percent { u"badges.percent", u"%lld%%" };
+} // namespace Badges
+
+
+namespace Updates {
+inline constexpr UIString title { u"direct.updates.title", u"Updates" };
+inline constexpr UIString unavailableNotInstalled { u"direct.updates.unavailable.notInstalled", u"Unpack Stridelog into /opt or ~/Applications to get updates." };
+inline constexpr UIString unavailableOther { u"direct.updates.unavailable.other", u"Updates aren’t available in this copy of Stridelog." };
+inline constexpr UIString automatic { u"direct.updates.auto", u"Check for updates automatically" };
+inline constexpr UIString automaticSub { u"direct.updates.auto.sub", u"Once a day, Stridelog asks our website if a newer version exists, sending its version. Nothing installs without your say." };
+inline constexpr UIString install { u"direct.updates.install", u"Install updates automatically" };
+inline constexpr UIString installSub { u"direct.updates.install.sub", u"Installs a new version when you quit Stridelog." };
+inline constexpr UIString ready { u"direct.updates.ready", u"Stridelog %@ is ready to install." };
+inline constexpr UIString installRelaunch { u"direct.button.installRelaunch", u"Install and Relaunch" };
+inline constexpr UIString updatedTo { u"direct.updates.updatedTo", u"Updated to %1$@ (%2$@)." };
+inline constexpr UIString welcomeFootnote { u"direct.welcome.updates", u"Once a day, Stridelog checks for a new version. Turn this off in Settings › Updates." };
+inline constexpr UIString statusNever { u"direct.updates.status.never", u"Not checked yet" };
+inline constexpr UIString statusIdle { u"direct.updates.status.idle", u"Last checked %@." };
+inline constexpr UIString statusUpToDate { u"direct.updates.status.upToDate", u"Stridelog is up to date." };
+inline constexpr UIString statusUpToDateAt { u"direct.updates.status.upToDate.at", u"Stridelog is up to date. Checked %@." };
+inline constexpr UIString statusAvailable { u"direct.updates.status.available", u"Version %@ is available." };
+inline constexpr UIString statusFailed { u"direct.updates.status.failed", u"Couldn’t check for updates." };
+inline constexpr UIString statusChecking { u"direct.updates.status.checking", u"Checking for updates…" };
+inline constexpr UIString statusDownloading { u"direct.updates.status.downloading", u"Downloading the update…" };
+inline constexpr UIString statusReady { u"direct.updates.status.ready", u"The update is ready to install." };
+inline constexpr UIString failedDetail { u"direct.updates.failed.detail", u"Check your internet connection and try again. Stridelog keeps working as it is." };
+inline constexpr UIString failedCode { u"direct.updates.failed.code", u"Error code %@." };
+inline constexpr UIString statusA11y { u"direct.a11y.updatesStatus", u"Updates, %@" };
+inline constexpr UIString checkingA11y { u"direct.a11y.checkingUpdates", u"Checking for updates" };
+inline constexpr UIString viewUpdate { u"direct.button.viewUpdate", u"View Update…" };
+inline constexpr UIString checkNow { u"direct.button.checkNow", u"Check Now" };
+inline constexpr UIString checkNowA11y { u"direct.a11y.checkNowUpdates", u"Check for updates now" };
+} // namespace Updates
+
+
+// Every entry, in declaration order (728).
 std::span<const UIString* const> all();
 
 } // namespace stridelog::UIStrings

@@ -7,6 +7,7 @@
 #include "StridelogFeatures/Texts/NumberText.h"
 #include "StridelogUI/DayPicker/DayPicker.h"
 #include "StridelogUI/Feedback/FeedbackSurface.h"
+#include "StridelogUI/Feedback/FeedbackUnavailableView.h"
 #include "StridelogUI/Foundation/UIStrings.h"
 #include "StridelogUI/HeatMap/HeatMapImage.h"
 #include "StridelogUI/MainWindow/Load/MainWindowLoad.h"
@@ -97,6 +98,7 @@ MainWindow::MainWindow(Inputs inputs, QWidget* parent)
     , trackingSince_(std::move(inputs.trackingSince))
     , feedback_(std::move(inputs.feedback))
     , feedbackConversation_(std::move(inputs.feedbackConversation))
+    , appVersion_(std::move(inputs.appVersion))
     , storage_(std::move(inputs.storage))
 {
     setObjectName(QStringLiteral("mainWindow"));
@@ -225,10 +227,8 @@ std::optional<QString> MainWindow::aboutJourney(const std::optional<DayKey>& tra
 
 QWidget* MainWindow::page(const Destination& destination)
 {
-    if (destination == Destination::feedback() && feedback_) {
-        if (QWidget* page = feedback_->page(feedbackConversation_))
-            return page;
-    }
+    if (destination == Destination::feedback())
+        return FeedbackDestination::page(feedback_.get(), feedbackConversation_, appVersion_);
     if (destination == Destination::settings() && settingsPage_) {
         if (QWidget* page = settingsPage_(*state_, aboutJourney()))
             return page;

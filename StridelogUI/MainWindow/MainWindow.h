@@ -12,6 +12,7 @@
 // "mainWindow.settingsTab"), apart from the user's settings.
 // Main thread.
 #include "ActivityModel/Calendar/CalendarKeys.h"
+#include "StridelogUI/Settings/SettingsActions.h"
 #include "StridelogUI/MainWindow/MainWindowContent.h"
 #include "StridelogUI/Sources/ScreenSources.h"
 
@@ -122,6 +123,9 @@ public:
         // selection) and the About pane's journey sentence, worked out
         // afresh each time the page is built. Empty: the slots' page.
         std::function<QWidget*(MainWindowState&, const std::optional<QString>& journey)> settingsPage;
+        // The running version for the feedback mail; none: the
+        // application's own version and no build.
+        std::optional<AppVersion> appVersion;
     };
 
     static constexpr QSize minimumWindowSize { 900, 620 };
@@ -185,6 +189,7 @@ private:
     std::optional<DayKey> trackingSince_;
     std::shared_ptr<FeedbackSurface> feedback_;
     std::optional<QString> feedbackConversation_;
+    std::optional<AppVersion> appVersion_;
     SceneStorage storage_;
     MainWindowSlots::Page slotPage_;
     std::function<QWidget*(MainWindowState&, const std::optional<QString>&)> settingsPage_;

@@ -399,8 +399,42 @@ void MainWindowContent::rebuild()
         window()->setWindowTitle(title());
 }
 
+QString MainWindowContent::challengeHeaderKey() const
+{
+    ChallengesUIProvider* challenges = environment().challengesUI.get();
+    if (!challenges)
+        return QString();
+    const std::optional<ShareCardType> card = shareCard();
+    return (challenges->isEnabled() ? QStringLiteral("on:") : QStringLiteral("off:")) + (card ? card->id() : QString());
+}
+
+void MainWindowContent::challengesChanged()
+{
+    const std::optional<DeepLink::Tab> tab = state_.destination().tabValue();
+    const QString key = challengeHeaderKey();
+    // Off the Challenges page only the switch matters (the page may go).
+    if (key != challengeHeaderKey_ && (tab == DeepLink::Tab::challenges || key.left(3) != challengeHeaderKey_.left(3))) {
+        challengeHeaderKey_ = key;
+        scheduleRebuild();
+        return;
+    }
+    challengeHeaderKey_ = key;
+    if (tab == DeepLink::Tab::challenges && toolbarTitle_)
+        toolbarTitle_->setTexts(title(), subtitle());
+}
+
 void MainWindowContent::environmentChanged()
 {
+    ChallengesUIProvider* challenges = environment().challengesUI.get();
+    if (challenges && challenges != observedChallenges_) {
+        observedChallenges_ = challenges;
+        QPointer<MainWindowContent> self(this);
+        challenges->observe(this, [self]() {
+            if (self)
+                self->challengesChanged();
+        });
+    }
+    challengeHeaderKey_ = challengeHeaderKey();
     // Told from outside the detail (a new language, appearance or provider):
     // built again at once, so a still image shows the new environment.
     rebuild();

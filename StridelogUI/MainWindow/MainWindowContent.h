@@ -169,6 +169,12 @@ private:
     QPointer<QWidget> columnHost_;
     std::optional<Destination> builtDestination_;
     bool rebuildPending_ = false;
+    // The challenges provider observed, and what of its answers the header
+    // was built with (switch and share card).
+    ChallengesUIProvider* observedChallenges_ = nullptr;
+    QString challengeHeaderKey_;
+    QString challengeHeaderKey() const;
+    void challengesChanged();
 };
 
 // An invisible 1 × 1 point that keeps a page's title strip as high as a

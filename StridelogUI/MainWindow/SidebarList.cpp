@@ -142,10 +142,8 @@ std::optional<SidebarValue> SidebarList::value(
     case DeepLink::Tab::lifetime:
         return model.lifetime;
     case DeepLink::Tab::challenges:
-        if (challenges) {
-            if (const std::optional<QString> text = challenges->sidebarValue())
-                return SidebarValue { *text, *text };
-        }
+        if (challenges)
+            return challenges->sidebarValue();
         return std::nullopt;
     case DeepLink::Tab::history:
     case DeepLink::Tab::heatmap:
@@ -441,8 +439,28 @@ void SidebarList::setModel(const WindowSidebarModel& model)
 
 void SidebarList::environmentChanged()
 {
+    ChallengesUIProvider* challenges = environment().challengesUI.get();
+    if (challenges && challenges != observedChallenges_) {
+        observedChallenges_ = challenges;
+        QPointer<SidebarList> self(this);
+        challenges->observe(this, [self]() {
+            if (self)
+                self->challengesChanged();
+        });
+    }
     rebuild();
     EnvironmentWidget::environmentChanged();
+}
+
+void SidebarList::challengesChanged()
+{
+    const ViewEnvironment& env = environment();
+    if (MainWindowState::visibleTabs(env.keyboardUI != nullptr, challengesOn(env.challengesUI.get())) != tabs_) {
+        rebuild();
+        return;
+    }
+    for (QWidget* row : findChildren<QWidget*>(QStringLiteral("sidebarEntry-challenges")))
+        row->update();
 }
 
 QWidget* SidebarList::makeRow(DeepLink::Tab tab)

@@ -12,6 +12,7 @@
 #include "StridelogFeatures/SupportKit/SupportKitConfiguration.h"
 #include "StridelogUI/Foundation/Theme.h"
 #include "StridelogUI/Foundation/ViewEnvironment.h"
+#include "StridelogUI/Providers/InterfaceProviders.h"
 
 #include <QString>
 
@@ -28,12 +29,6 @@ class Localizer;
 struct LiveSnapshot;
 
 // A value drawn beside an entry, and what a screen reader says for it.
-struct SidebarValue {
-    QString text; // "2.31 km"
-    QString spoken; // "2.31 kilometers"
-    bool operator==(const SidebarValue&) const = default;
-};
-
 struct WindowSidebarModel {
     std::optional<SidebarValue> today; // today's pointer distance
     std::optional<SidebarValue> keys; // today's key presses
@@ -146,6 +141,9 @@ protected:
 private:
     void rebuild();
     void refreshSelection();
+    // The challenges provider's answers changed: the entry comes or goes
+    // with the switch, its value is drawn again.
+    void challengesChanged();
     QWidget* makeRow(DeepLink::Tab tab);
     QWidget* makePinned();
 
@@ -155,6 +153,7 @@ private:
     StageSidebarList<DeepLink::Tab>* list_ = nullptr;
     std::vector<QAbstractButton*> pinned_;
     bool hasFeedback_ = false;
+    const ChallengesUIProvider* observedChallenges_ = nullptr;
 };
 
 } // namespace stridelog

@@ -682,6 +682,18 @@ void PopoverView::buildFooter()
 void PopoverView::buildChallengeStrip()
 {
     const std::shared_ptr<ChallengesUIProvider>& provider = environment().challengesUI;
+    if (provider && provider.get() != observedChallenges_) {
+        // The strip is asked for again whenever the provider's answers
+        // change (its state fills after the popover first showed).
+        observedChallenges_ = provider.get();
+        QPointer<PopoverView> self(this);
+        provider->observe(this, [self]() {
+            if (!self)
+                return;
+            self->builtChallenges_.reset();
+            self->buildChallengeStrip();
+        });
+    }
     if (provider == builtChallenges_ && !challengeHolder_->layout()->isEmpty())
         return;
     builtChallenges_ = provider;

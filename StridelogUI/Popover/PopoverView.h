@@ -130,6 +130,7 @@ private:
     QWidget* footer_ = nullptr;
     std::vector<QAction*> shortcuts_;
     std::shared_ptr<ChallengesUIProvider> builtChallenges_;
+    ChallengesUIProvider* observedChallenges_ = nullptr;
 };
 
 } // namespace stridelog

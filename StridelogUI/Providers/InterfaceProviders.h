@@ -22,6 +22,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <typeinfo>
@@ -60,6 +61,13 @@ private:
 };
 
 enum class ChallengesString { sidebarTab, tabTitle, shareCard, badgeCard };
+
+// A figure beside a sidebar entry: as shown, and as spoken.
+struct SidebarValue {
+    QString text; // "2.31 km"
+    QString spoken; // "2.31 kilometers"
+    bool operator==(const SidebarValue&) const = default;
+};
 enum class ChallengeSharePart { month, include, note };
 
 CopyText copyText(ChallengesString text);
@@ -89,10 +97,19 @@ public:
     virtual std::unique_ptr<QWidget> segmentPicker() = 0;
     // The texts of ChallengesString, whatever the state.
     virtual CopyText text(ChallengesString which) const { return copyText(which); }
-    virtual std::optional<QString> sidebarValue() const = 0;
+    virtual std::optional<SidebarValue> sidebarValue() const = 0;
     virtual std::optional<QString> toolbarSubtitle() const = 0;
     virtual QString sidebarSymbol() const { return QStringLiteral("mountain.2.fill"); }
     virtual std::vector<RenderScene> renderScenes() const = 0;
+    // Calls `changed` on the main thread, for as long as `context` lives,
+    // whenever the answers above may differ (the switch, the strip, the page,
+    // the tab, the share cards); a view that keeps an answer asks again then.
+    // Default: the answers never change.
+    virtual void observe(QObject* context, std::function<void()> changed)
+    {
+        Q_UNUSED(context);
+        Q_UNUSED(changed);
+    }
 };
 
 // The keyboard texts; the counted ones take the English singular at 1.

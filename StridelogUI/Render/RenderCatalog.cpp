@@ -3,6 +3,7 @@
 #include "StridelogUI/Render/ComponentsRenderScenes.h"
 #include "StridelogUI/Render/HeatMapRenderScenes.h"
 #include "StridelogUI/Render/HistoryRenderScenes.h"
+#include "StridelogUI/Render/OnboardingRenderScenes.h"
 #include "StridelogUI/Render/PickerRenderScenes.h"
 #include "StridelogUI/Render/PopoverRenderScenes.h"
 #include "StridelogUI/Render/SettingsRenderScenes.h"
@@ -13,34 +14,46 @@
 
 namespace stridelog::RenderCatalog {
 
+namespace {
+
+void append(std::vector<RenderScene>& scenes, std::vector<RenderScene> family)
+{
+    for (RenderScene& scene : family)
+        scenes.push_back(std::move(scene));
+}
+
+} // namespace
+
 std::vector<RenderScene> all(const UIFixtures& fixtures)
 {
     std::vector<RenderScene> scenes;
-    for (RenderScene& scene : MenuBarRenderScenes::all(fixtures))
-        scenes.push_back(std::move(scene));
-    for (RenderScene& scene : PopoverRenderScenes::all(fixtures))
-        scenes.push_back(std::move(scene));
-    for (RenderScene& scene : StageRenderScenes::all(fixtures))
-        scenes.push_back(std::move(scene));
-    for (RenderScene& scene : WindowRenderScenes::all(fixtures))
-        scenes.push_back(std::move(scene));
-    for (RenderScene& scene : HistoryRenderScenes::all(fixtures))
-        scenes.push_back(std::move(scene));
-    for (RenderScene& scene : HeatMapRenderScenes::all(fixtures))
-        scenes.push_back(std::move(scene));
-    for (RenderScene& scene : WindowRenderScenes::pseudoScenes(fixtures))
-        scenes.push_back(std::move(scene));
-    for (RenderScene& scene : SettingsRenderScenes::all(fixtures))
-        scenes.push_back(std::move(scene));
-    for (RenderScene& scene : WidgetsRenderScenes::all(fixtures))
-        scenes.push_back(std::move(scene));
-    for (RenderScene& scene : ShareRenderScenes::all(fixtures))
-        scenes.push_back(std::move(scene));
+    append(scenes, PopoverRenderScenes::all(fixtures));
+    append(scenes, MenuBarRenderScenes::all(fixtures));
+    append(scenes, WindowRenderScenes::all(fixtures));
+    append(scenes, HistoryRenderScenes::all(fixtures));
+    append(scenes, HeatMapRenderScenes::all(fixtures));
+    append(scenes, OnboardingRenderScenes::all(fixtures));
+    append(scenes, SettingsRenderScenes::all(fixtures));
+    append(scenes, WidgetsRenderScenes::all(fixtures));
+    append(scenes, ShareRenderScenes::all(fixtures));
     // The sheet of every basic control comes after every other family.
-    for (RenderScene& scene : ComponentsRenderScenes::all())
-        scenes.push_back(std::move(scene));
-    for (RenderScene& scene : PickerRenderScenes::all())
-        scenes.push_back(std::move(scene));
+    append(scenes, ComponentsRenderScenes::all());
+    return scenes;
+}
+
+std::vector<RenderScene> extras(const UIFixtures& fixtures)
+{
+    std::vector<RenderScene> scenes;
+    append(scenes, StageRenderScenes::all(fixtures));
+    append(scenes, WindowRenderScenes::pseudoScenes(fixtures));
+    append(scenes, PickerRenderScenes::all());
+    return scenes;
+}
+
+std::vector<RenderScene> everything(const UIFixtures& fixtures)
+{
+    std::vector<RenderScene> scenes = all(fixtures);
+    append(scenes, extras(fixtures));
     return scenes;
 }
 

@@ -88,7 +88,7 @@ int renderToolMain(int argc, char** argv, const ExtraScenes& extra)
     for (const auto& [identifier, name] : options.locales) {
         const Locale locale(identifier);
         const UIFixtures fixtures = UIFixtures::localized(locale, locale.usesMetricSystem() ? Units::metric : Units::imperial);
-        std::vector<RenderScene> scenes = RenderCatalog::all(fixtures);
+        std::vector<RenderScene> scenes = RenderCatalog::everything(fixtures);
         if (extra) {
             // A scene the program draws itself replaces the catalogue's of
             // the same id (the catalogue cannot reach the program's views).

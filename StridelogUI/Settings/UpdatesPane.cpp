@@ -35,7 +35,7 @@ void UpdatesPane::build(QVBoxLayout* column, const ViewEnvironment& env)
     const Localizer& t = env.localizer;
     const QString version = model_.appVersion().version;
 
-    std::unique_ptr<QWidget> rows = env.directUI ? env.directUI->updateRows() : nullptr;
+    std::unique_ptr<QWidget> rows = env.directUI ? env.directUI->updatesSection() : nullptr;
     if (rows) {
         column->addWidget(rows.release());
     } else {

@@ -4,7 +4,7 @@
 // installed, the update installed before this launch, and the two actions.
 // Implementations notify through the signals only when a value changed.
 // Main thread only.
-#include "StridelogFeatures/Updates/AppUpdateState.h"
+#include "SoftwareUpdate/State/AppUpdateState.h"
 
 #include <QObject>
 

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Checks StridelogUI/Foundation/LINUX-WORDING.md against the English texts.
 
-Every key in the table must hold, in StridelogUI/Foundation/UIStrings.h,
-exactly the text the table shows; and the keys whose English text differs
+Every key in the table must hold, in StridelogUI/Foundation/UIStrings.h or
+the support kit's ORVCoreKitUI/ORVStrings.cpp, exactly the text the table
+shows; and the keys whose English text differs
 from the product's own wording (as the shared english-defaults tool
 beside the checkout finds them) must be exactly the keys of the table.
 Exits 77 (skipped) when the shared tools are not beside the checkout."""
@@ -25,12 +26,16 @@ for line in open(table_path, encoding='utf-8'):
 if not rows:
     sys.exit('the table has no rows')
 
+# The application's string table, and the support kit's own.
 source = open(strings_path, encoding='utf-8').read()
+kit_strings = os.path.join(root, 'ORVCoreKitUI', 'ORVStrings.cpp')
+if os.path.isfile(kit_strings):
+    source += open(kit_strings, encoding='utf-8').read()
 failures = []
 for key, text in sorted(rows.items()):
     m = re.search(r'u"' + re.escape(key) + r'",\s*u"((?:[^"\\]|\\.)*)"', source)
     if not m:
-        failures.append(f'{key}: listed, but not an entry of UIStrings.h')
+        failures.append(f'{key}: listed, but not an entry of UIStrings.h or the kit\'s string table')
     elif m.group(1) != text:
         failures.append(f'{key}: the table shows {text!r}, UIStrings.h holds {m.group(1)!r}')
 

@@ -63,24 +63,40 @@ TEST(GuideProbeOnDisplay, ASessionWithOnlyAWaylandDisplayDoesNot)
     EXPECT_EQ(answer, PermissionStatus::notGranted);
 }
 
-// A window manager has announced itself on the root window.
-bool hasWindowManager()
+int ignoreXErrors(Display*, XErrorEvent*) { return 0; }
+
+// The window a window's _NET_SUPPORTING_WM_CHECK names, or 0.
+Window supportingCheck(Display* display, Window window, Atom check)
 {
-    Display* display = XOpenDisplay(nullptr);
-    if (!display)
-        return false;
-    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
     Atom type = 0;
     int format = 0;
     unsigned long count = 0;
     unsigned long left = 0;
     unsigned char* data = nullptr;
-    const bool found = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type,
-                           &format, &count, &left, &data)
+    Window named = 0;
+    if (XGetWindowProperty(display, window, check, 0, 1, False, XA_WINDOW, &type, &format, &count, &left, &data)
             == Success
-        && count == 1;
+        && count == 1 && data)
+        named = *reinterpret_cast<Window*>(data);
     if (data)
         XFree(data);
+    return named;
+}
+
+// A running window manager has announced itself on the root window. A
+// manager that has quit leaves its announcement behind, naming a window
+// that is gone: the named window must name itself, as the live one does.
+bool hasWindowManager()
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return false;
+    const auto previous = XSetErrorHandler(ignoreXErrors);
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+    const Window named = supportingCheck(display, DefaultRootWindow(display), check);
+    const bool found = named != 0 && supportingCheck(display, named, check) == named;
+    XSync(display, False);
+    XSetErrorHandler(previous);
     XCloseDisplay(display);
     return found;
 }

@@ -32,6 +32,9 @@ TEST(ProgramLog, ByDefaultNoDebugLinesReachTheJournal)
 
     const QString log = run.log();
     EXPECT_TRUE(log.contains(QStringLiteral("launched"))) << "information lines stay";
+    // A build without an update feed or key (and a copy in the build folder)
+    // makes no update request and says so once.
+    EXPECT_EQ(log.count(QStringLiteral("updater inert: UPDATER_")), 1) << log.toStdString();
     EXPECT_FALSE(log.contains(QStringLiteral("today:"))) << log.toStdString();
     EXPECT_FALSE(log.contains(QStringLiteral("popover "))) << log.toStdString();
 }

@@ -42,15 +42,15 @@ QSize pngSize(const QString& path)
 }
 
 // Input as the desktop's own tools send it (XTest underneath).
-bool xdotool(const QStringList& arguments)
+bool sendXdotool(const QStringList& arguments)
 {
     return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
 }
 
 void clickAt(QPoint point)
 {
-    xdotool({ QStringLiteral("mousemove"), QString::number(point.x()), QString::number(point.y()) });
-    xdotool({ QStringLiteral("click"), QStringLiteral("1") });
+    sendXdotool({ QStringLiteral("mousemove"), QString::number(point.x()), QString::number(point.y()) });
+    sendXdotool({ QStringLiteral("click"), QStringLiteral("1") });
 }
 
 std::optional<QRect> windowOfWidth(ScreenWindows& screen, const ProgramRun& run, int width)
@@ -133,10 +133,10 @@ TEST(ProgramShareTest, ToolbarShareSaveImageCopyImageAndAFreshSecondSheet)
         return (dialog = otherWindow(screen, run)).has_value();
     })) << frames(screen, run) << run.log().toStdString();
     // The name field has the focus: a path typed over the suggested name.
-    xdotool({ QStringLiteral("mousemove"), QString::number(dialog->center().x()), QString::number(dialog->center().y()) });
-    xdotool({ QStringLiteral("key"), QStringLiteral("ctrl+a") });
-    xdotool({ QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("5"), target });
-    xdotool({ QStringLiteral("key"), QStringLiteral("Return") });
+    sendXdotool({ QStringLiteral("mousemove"), QString::number(dialog->center().x()), QString::number(dialog->center().y()) });
+    sendXdotool({ QStringLiteral("key"), QStringLiteral("ctrl+a") });
+    sendXdotool({ QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("5"), target });
+    sendXdotool({ QStringLiteral("key"), QStringLiteral("Return") });
     ASSERT_TRUE(run.waitUntil([&] { return QFileInfo::exists(target); })) << frames(screen, run) << run.log().toStdString();
     ASSERT_TRUE(run.waitUntil([&] { return pngSize(target) == QSize(1080, 1080); }));
     EXPECT_TRUE(windowOfWidth(screen, run, kSheetWidth)) << "the sheet stays open";
@@ -148,8 +148,8 @@ TEST(ProgramShareTest, ToolbarShareSaveImageCopyImageAndAFreshSecondSheet)
     clickAt(shareAt);
     ASSERT_TRUE(run.waitUntil([&] { return otherWindow(screen, run).has_value(); })) << "the share menu";
     // Its first item, from the keyboard.
-    xdotool({ QStringLiteral("key"), QStringLiteral("Down") });
-    xdotool({ QStringLiteral("key"), QStringLiteral("Return") });
+    sendXdotool({ QStringLiteral("key"), QStringLiteral("Down") });
+    sendXdotool({ QStringLiteral("key"), QStringLiteral("Return") });
     const QString shared = home.runtimeDir() + QStringLiteral("/stridelog/share/Stridelog Today.png");
     ASSERT_TRUE(run.waitUntil([&] { return QFileInfo::exists(shared) && !otherWindow(screen, run); }))
         << frames(screen, run) << run.log().toStdString();
@@ -160,8 +160,8 @@ TEST(ProgramShareTest, ToolbarShareSaveImageCopyImageAndAFreshSecondSheet)
     EXPECT_EQ(info.st_mode & 0777, 0700u);
 
     // Escape closes the sheet; a second Share opens a fresh one.
-    xdotool({ QStringLiteral("mousemove"), QString::number(sheet->center().x()), QString::number(sheet->center().y()) });
-    xdotool({ QStringLiteral("key"), QStringLiteral("Escape") });
+    sendXdotool({ QStringLiteral("mousemove"), QString::number(sheet->center().x()), QString::number(sheet->center().y()) });
+    sendXdotool({ QStringLiteral("key"), QStringLiteral("Escape") });
     ASSERT_TRUE(run.waitUntil([&] { return !windowOfWidth(screen, run, kSheetWidth); })) << run.log().toStdString();
     clickAt(*share);
     EXPECT_TRUE(run.waitUntil([&] { return windowOfWidth(screen, run, kSheetWidth).has_value(); }))
@@ -203,8 +203,8 @@ TEST(ProgramShareTest, PopoverShareOpensTheSheetOnTheMainWindow)
                 return true;
         return false;
     })) << frames(screen, run);
-    xdotool({ QStringLiteral("key"), QStringLiteral("Down") });
-    xdotool({ QStringLiteral("key"), QStringLiteral("Return") });
+    sendXdotool({ QStringLiteral("key"), QStringLiteral("Down") });
+    sendXdotool({ QStringLiteral("key"), QStringLiteral("Return") });
 
     EXPECT_TRUE(run.waitForLog(QStringLiteral("route shareSheet(today)"))) << run.log().toStdString();
     EXPECT_TRUE(run.waitUntil([&] { return windowOfWidth(screen, run, kSheetWidth) && mainWindow(screen, run); }))

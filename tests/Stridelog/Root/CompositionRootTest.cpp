@@ -6,8 +6,11 @@
 #include "Stridelog/Observers/SystemObservers.h"
 
 #include "ActivityModel/Calendar/TimeSource.h"
+#include "ActivityModel/Widget/WidgetSnapshot.h"
 #include "OdometerStore/OdometerStore.h"
+#include "Stridelog/Challenges/ChallengesSurfaces.h"
 #include "OdometerStore/StoreError.h"
+#include "Stridelog/Challenges/ChallengeWiring.h"
 #include "StridelogFeatures/Badges/BadgeTracker.h"
 #include "StridelogFeatures/LiveState/LiveState.h"
 #include "TestSupport/Eventually.h"
@@ -151,6 +154,29 @@ TEST_F(CompositionRootTest, BadgesStartWithTheApplication)
     EXPECT_FALSE(badges->storeFailed());
 }
 
+// The challenge tracker starts with the application beside the badges: the
+// launch reload records the day challenges start, snapshots reach it, the
+// widget snapshot carries the month's block and the hosted windows get the
+// challenges provider.
+TEST_F(CompositionRootTest, ChallengesStartWithTheApplication)
+{
+    std::unique_ptr<AppEnvironment> environment = launch();
+    ChallengeWiring* wiring = environment->challenges();
+    ASSERT_NE(wiring, nullptr);
+    ASSERT_TRUE(test::eventually([wiring] { return wiring->tracker().challengesSince().has_value(); }));
+    EXPECT_EQ(test::await(environment->store()->challengesSince()), wiring->tracker().challengesSince());
+    ASSERT_TRUE(wiring->tracker().current());
+
+    LiveSnapshot snapshot;
+    snapshot.capturedAt = environment->time()->now();
+    snapshot.today = Totals(60, ClickTotals { 3, 0, 0 }, 0, 0);
+    environment->handleSnapshot(snapshot);
+    EXPECT_GE(wiring->tracker().current()->value, 0);
+    EXPECT_TRUE(environment->addingChallenge(WidgetSnapshot()).challenge.has_value());
+    ASSERT_TRUE(environment->challengesUI());
+    EXPECT_TRUE(environment->challengesUI()->isEnabled());
+}
+
 // A file written by a newer version takes no writes: the tracker says so and
 // the application runs on. The first launch marks the badges' start in the
 // file, so the read-only launch reads everything it needs and only the save
@@ -160,6 +186,8 @@ TEST_F(CompositionRootTest, BadgesReportAStoreThatTakesNoWrites)
 {
     {
         std::unique_ptr<AppEnvironment> first = launch();
+        // The badges reload once the challenge tracker's has finished.
+        test::await(first->challenges()->tracker().settle());
         test::await(first->badges()->settle());
         ASSERT_TRUE(first->badges()->badgesSince().has_value());
         first->shutDown();
@@ -167,6 +195,7 @@ TEST_F(CompositionRootTest, BadgesReportAStoreThatTakesNoWrites)
     setSchemaVersion(99);
     std::unique_ptr<AppEnvironment> environment = launch();
     BadgeTracker* badges = environment->badges();
+    test::await(environment->challenges()->tracker().settle());
     test::await(badges->settle());
     ASSERT_TRUE(badges->badgesSince().has_value());
     ASSERT_FALSE(badges->storeFailed());

@@ -42,7 +42,8 @@ TEST(WindowHosting, AHostedWindowSeesTheRootAndOpensForTheRoutesThatWaited)
     QWidget* window = environment->mainWindow();
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->isVisible()) << "the waiting route opened the window";
-    EXPECT_EQ(fixture.router->pending().size(), 1u) << "the welcome waits for its own window";
+    EXPECT_TRUE(fixture.router->pending().empty()) << "the welcome route opened the tour's window";
+    EXPECT_TRUE(fixture.scenes.isRegistered(SceneID::welcome));
     EXPECT_EQ(fixture.windowState->dataTab(), DeepLink::Tab::history);
     auto* view = new QWidget(window);
     ChangeCounter counter;
@@ -50,6 +51,7 @@ TEST(WindowHosting, AHostedWindowSeesTheRootAndOpensForTheRoutesThatWaited)
 
     auto welcome = std::make_unique<QWidget>();
     environment->registerWindow(SceneID::welcome, welcome.get());
+    fixture.router->route(Route::welcome());
     EXPECT_TRUE(welcome->isVisible());
     EXPECT_TRUE(fixture.router->pending().empty());
     const ViewEnvironment& seen = ViewEnvironment::of(view);

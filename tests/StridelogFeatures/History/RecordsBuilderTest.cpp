@@ -18,7 +18,7 @@ using namespace stridelog::test;
 namespace {
 
 const Calendar sundayFirst { TimeZone::utc() };
-const Calendar mondayFirst = Calendar(TimeZone::utc()).withFirstWeekday(2);
+const Calendar recordsMondayFirst = Calendar(TimeZone::utc()).withFirstWeekday(2);
 using stridelog::test::kInf;
 using stridelog::test::kNaN;
 
@@ -177,7 +177,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, RecordsFromRows,
         BuilderCase { "keysAbsentEverywhere", { day("2026-03-10", Totals(9, { 2, 0, 0 }, 0, 0, std::nullopt)) }, {},
             &sundayFirst, keysAbsentEverywhere() },
         BuilderCase { "sundayUnderMonday", { day("2026-03-15", walked(30)), day("2026-03-09", walked(10)) }, {},
-            &mondayFirst, sundayUnderMonday() },
+            &recordsMondayFirst, sundayUnderMonday() },
         BuilderCase { "sundayUnderSunday", { day("2026-03-15", walked(30)), day("2026-03-09", walked(10)) }, {},
             &sundayFirst, sundayUnderSunday() },
         BuilderCase { "weekBeforeTheFirstDay", { day("2026-03-06", walked(8)) }, {}, &sundayFirst,

@@ -59,7 +59,8 @@ TEST(InkHierarchy, ToolkitWidgetsInsideFollowAChangeOfAppearance)
 
 class UpdateRows final : public DirectUIProvider {
 public:
-    std::unique_ptr<QWidget> updateRows() override { return nullptr; }
+    std::unique_ptr<QWidget> updatesSection() override { return nullptr; }
+    std::unique_ptr<QWidget> welcomeUpdatesFootnote() override { return nullptr; }
 };
 
 TEST(RootEnvironment, CarriesItsValuesAndInksFollowTheDisplayPreferences)

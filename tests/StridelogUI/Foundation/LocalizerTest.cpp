@@ -319,7 +319,7 @@ TEST(Localizer, ReleaseNotesResourceLoads)
 TEST(UIStrings, CatalogueKeysAreUniqueAndWellFormed)
 {
     const auto entries = UIStrings::all();
-    ASSERT_EQ(entries.size(), 653u);
+    ASSERT_EQ(entries.size(), 701u);
     QSet<QString> keys;
     int singulars = 0;
     const QRegularExpression keyShape(QStringLiteral("^[a-z0-9]+(\\.[a-z0-9][A-Za-z0-9]*)+$"));
@@ -340,7 +340,7 @@ TEST(UIStrings, CatalogueKeysAreUniqueAndWellFormed)
             EXPECT_EQ(CopyFormat::slots(*entry->singular()), slots);
         }
     }
-    EXPECT_EQ(singulars, 15);
+    EXPECT_EQ(singulars, 19);
     EXPECT_EQ(UIStrings::Charts::summaryWeek7Empty.format(), QStringLiteral("%1$@, last 7 days. Nothing counted yet."));
 }
 

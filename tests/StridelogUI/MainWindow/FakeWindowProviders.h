@@ -59,7 +59,12 @@ public:
         picker->setObjectName(QStringLiteral("fakeSegmentPicker"));
         return picker;
     }
-    std::optional<QString> sidebarValue() const override { return value; }
+    std::optional<SidebarValue> sidebarValue() const override
+    {
+        if (!value)
+            return std::nullopt;
+        return SidebarValue { *value, *value };
+    }
     std::optional<QString> toolbarSubtitle() const override { return subtitle; }
     std::vector<RenderScene> renderScenes() const override { return {}; }
 };

@@ -16,13 +16,22 @@ using namespace stridelog;
 
 namespace {
 
+// Every scene the render program draws is hosted once here (light,
+// English): its controls are named and it comes out at its size.
 TEST(ObjectNames, EveryControlTheCatalogueShowsHasOne)
 {
     const RenderContext context = RenderCatalog::context(
         ColorScheme::light, ContrastLevel::normal, Locale(QStringLiteral("en_US")), QStringLiteral("en"));
     std::set<std::string> unnamed;
-    for (const RenderScene& scene : RenderCatalog::all(UIFixtures::standard())) {
-        const std::unique_ptr<QWidget> hosted = scene.hostView(context, scene.size().widthValue(), std::nullopt);
+    std::set<std::string> missized;
+    for (const RenderScene& scene : RenderCatalog::everything(UIFixtures::standard())) {
+        const std::unique_ptr<QWidget> hosted = scene.hostView(context, scene.size().widthValue(),
+            scene.size().isFixed() ? std::optional<double>(scene.size().heightRange().first) : std::nullopt);
+        const auto [low, high] = scene.size().heightRange();
+        if (hosted->width() != qRound(scene.size().widthValue()) || hosted->height() < qFloor(low)
+            || hosted->height() > qCeil(high))
+            missized.insert(scene.id().toStdString() + ": " + std::to_string(hosted->width()) + "x"
+                + std::to_string(hosted->height()));
         for (QWidget* widget : hosted->findChildren<QWidget*>()) {
             const bool control = dynamic_cast<EnvironmentWidget*>(widget) || qobject_cast<QAbstractButton*>(widget);
             const std::string type = typeid(*widget).name();
@@ -32,6 +41,7 @@ TEST(ObjectNames, EveryControlTheCatalogueShowsHasOne)
         }
     }
     EXPECT_TRUE(unnamed.empty()) << testing::PrintToString(unnamed);
+    EXPECT_TRUE(missized.empty()) << testing::PrintToString(missized);
 }
 
 } // namespace

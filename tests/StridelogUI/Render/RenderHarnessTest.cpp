@@ -258,7 +258,7 @@ protected:
     QImage writeAndRead(const QString& id, std::unique_ptr<QWidget>& hosted)
     {
         const auto [scheme, contrast] = GetParam();
-        const std::vector<RenderScene> scenes = RenderCatalog::all(UIFixtures::standard());
+        const std::vector<RenderScene> scenes = RenderCatalog::everything(UIFixtures::standard());
         const auto scene = std::ranges::find_if(scenes, [&](const RenderScene& s) { return s.id() == id; });
         if (scene == scenes.end()) {
             ADD_FAILURE() << "no scene " << id.toStdString();

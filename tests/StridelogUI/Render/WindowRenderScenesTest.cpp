@@ -40,9 +40,13 @@ TEST(WindowRenderScenes, FifteenScenesInTheCatalogue)
     int inCatalogue = 0;
     for (const RenderScene& scene : RenderCatalog::all(UIFixtures::standard()))
         inCatalogue += scene.group() == QStringLiteral("window") ? 1 : 0;
-    // These fifteen, the ten History and eleven Heat Map scenes, the
-    // pseudo-localised data pages and the Widgets page's three.
-    EXPECT_EQ(inCatalogue, 15 + 10 + 11 + 3 + 3);
+    // These fifteen, the ten History and eleven Heat Map scenes and the
+    // Widgets page's three; the pseudo-localised data pages are extras.
+    EXPECT_EQ(inCatalogue, 15 + 10 + 11 + 3);
+    int inExtras = 0;
+    for (const RenderScene& scene : RenderCatalog::extras(UIFixtures::standard()))
+        inExtras += scene.group() == QStringLiteral("window") ? 1 : 0;
+    EXPECT_EQ(inExtras, 3);
 }
 
 struct DrawRow {

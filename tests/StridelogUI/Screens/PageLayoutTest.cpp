@@ -28,7 +28,7 @@ std::unique_ptr<QWidget> hostedScene(const QString& id)
     static const UIFixtures fixtures = UIFixtures::standard();
     const RenderContext context = RenderCatalog::context(
         ColorScheme::light, ContrastLevel::normal, Locale(QStringLiteral("en_US")), QStringLiteral("en"));
-    for (const RenderScene& scene : RenderCatalog::all(fixtures)) {
+    for (const RenderScene& scene : RenderCatalog::everything(fixtures)) {
         if (scene.id() != id)
             continue;
         std::unique_ptr<QWidget> hosted = scene.hostView(context, 1180, 800.0);

@@ -63,7 +63,7 @@ public:
     std::optional<ShareCardType> currentShareCard() const override { return std::nullopt; }
     bool isEnabled() const override { return true; }
     std::unique_ptr<QWidget> segmentPicker() override { return nullptr; }
-    std::optional<QString> sidebarValue() const override { return std::nullopt; }
+    std::optional<SidebarValue> sidebarValue() const override { return std::nullopt; }
     std::optional<QString> toolbarSubtitle() const override { return std::nullopt; }
     std::vector<RenderScene> renderScenes() const override { return {}; }
 };

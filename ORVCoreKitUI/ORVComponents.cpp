@@ -1,0 +1,669 @@
+#include "ORVCoreKitUI/ORVComponents.h"
+
+#include "ORVCoreKitUI/ORVDrawing.h"
+#include "ORVCoreKitUI/ORVFonts.h"
+#include "ORVCoreKitUI/ORVSymbolSet.h"
+
+#include <QBoxLayout>
+#include <QEasingCurve>
+#include <QEnterEvent>
+#include <QFocusEvent>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QVariantAnimation>
+
+#include <limits>
+
+namespace orv {
+
+namespace {
+
+QColor withOpacity(QColor color, double opacity)
+{
+    color.setAlphaF(float(color.alphaF() * opacity));
+    return color;
+}
+
+// The one-colour gradient the desktop puts on a tinted tile: a little
+// lighter at the top, the tint at the bottom.
+QLinearGradient standardGradient(const QRectF& rect, const QColor& tint)
+{
+    QLinearGradient gradient(rect.topLeft(), rect.bottomLeft());
+    gradient.setColorAt(0, tint.lighter(112));
+    gradient.setColorAt(1, tint);
+    return gradient;
+}
+
+void setLabelColor(QLabel* label, const QColor& color)
+{
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    palette.setColor(QPalette::Text, color);
+    label->setPalette(palette);
+}
+
+QFont weighted(QFont font, QFont::Weight weight)
+{
+    font.setWeight(weight);
+    return font;
+}
+
+} // namespace
+
+// Card.
+
+ORVCard::ORVCard(QWidget* parent)
+    : ORVKitView(parent)
+    , column_(new QVBoxLayout(this))
+{
+    column_->setContentsMargins(0, 0, 0, 0);
+    column_->setSpacing(0);
+}
+
+void ORVCard::addWidget(QWidget* widget)
+{
+    column_->addWidget(widget);
+}
+
+void ORVCard::paintEvent(QPaintEvent*)
+{
+    const ORVTheme t = theme();
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF r = QRectF(rect());
+    painter.fillPath(ORVDrawing::continuousRoundedRect(r, t.metrics.cornerRadius), color(t.colors.surface));
+    ORVDrawing::strokeInside(painter, r, t.metrics.cornerRadius, color(t.colors.border), 1);
+}
+
+// Icon tile.
+
+ORVIconTile::ORVIconTile(QString symbol, ORVColor tint, double size, QWidget* parent)
+    : ORVKitView(parent)
+    , symbol_(std::move(symbol))
+    , tint_(std::move(tint))
+    , size_(size)
+{
+    setFixedSize(int(std::ceil(size)), int(std::ceil(size)));
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void ORVIconTile::setSymbol(const QString& symbol, const ORVColor& tint)
+{
+    symbol_ = symbol;
+    tint_ = tint;
+    update();
+}
+
+void ORVIconTile::paint(QPainter& painter, const QRectF& rect, const QString& symbol, const QColor& tint,
+    const QColor& glyph)
+{
+    const double size = std::min(rect.width(), rect.height());
+    painter.fillPath(ORVDrawing::continuousRoundedRect(rect, size * 0.25), standardGradient(rect, tint));
+    const double g = size * 0.46;
+    ORVSymbolSet::paint(painter, QRectF(rect.center() - QPointF(g / 2, g / 2), QSizeF(g, g)), symbol, glyph);
+}
+
+void ORVIconTile::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    paint(painter, QRectF(0, 0, size_, size_), symbol_, color(tint_), color(theme().colors.onAccent));
+}
+
+// Card row.
+
+ORVCardRow::ORVCardRow(QString symbol, ORVColor tint, QString title, QString detail, QWidget* trailing, QWidget* parent)
+    : ORVKitView(parent)
+    , title_(std::move(title))
+    , detail_(std::move(detail))
+    , tile_(new ORVIconTile(std::move(symbol), std::move(tint), 28))
+    , titleLabel_(new QLabel(title_))
+    , detailLabel_(new QLabel(detail_))
+{
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(14, 10, 14, 10);
+    row->setSpacing(12);
+    row->addWidget(tile_, 0, Qt::AlignVCenter);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    texts->setContentsMargins(0, 0, 0, 0);
+    titleLabel_->setTextFormat(Qt::PlainText);
+    detailLabel_->setTextFormat(Qt::PlainText);
+    detailLabel_->setWordWrap(true);
+    titleLabel_->setObjectName(QStringLiteral("title"));
+    detailLabel_->setObjectName(QStringLiteral("detail"));
+    texts->addWidget(titleLabel_);
+    texts->addWidget(detailLabel_);
+    row->addLayout(texts, 1);
+    row->addSpacing(8);
+    if (trailing)
+        row->addWidget(trailing, 0, Qt::AlignVCenter);
+}
+
+void ORVCardRow::setTitle(const QString& title)
+{
+    title_ = title;
+    titleLabel_->setText(title);
+}
+
+void ORVCardRow::setTile(const QString& symbol, const ORVColor& tint)
+{
+    tile_->setSymbol(symbol, tint);
+}
+
+void ORVCardRow::setDetail(const QString& detail)
+{
+    detail_ = detail;
+    detailLabel_->setText(detail);
+}
+
+void ORVCardRow::environmentChanged()
+{
+    const ORVTheme t = theme();
+    titleLabel_->setFont(weighted(t.typography.callout, QFont::DemiBold));
+    setLabelColor(titleLabel_, color(t.colors.textPrimary));
+    detailLabel_->setFont(t.typography.caption);
+    setLabelColor(detailLabel_, color(t.colors.textSecondary));
+}
+
+// Card divider.
+
+ORVCardDivider::ORVCardDivider(QWidget* parent)
+    : ORVKitView(parent)
+{
+    setFixedHeight(1);
+}
+
+void ORVCardDivider::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(QRectF(leadingInset, 0, std::max(0.0, width() - leadingInset), 1),
+        color(theme().colors.border));
+}
+
+// Field chrome.
+
+ORVFieldChrome::Ring ORVFieldChrome::ring(const ORVTheme& theme, ORVColorScheme scheme, bool focused, bool invalid)
+{
+    if (invalid)
+        return { withOpacity(theme.colors.danger.resolve(scheme), 0.8), 2 };
+    if (focused)
+        return { withOpacity(theme.colors.accent.resolve(scheme), 0.7), 2 };
+    return { theme.colors.border.resolve(scheme), 1 };
+}
+
+void ORVFieldChrome::paint(QPainter& painter, const QRectF& rect, const ORVTheme& theme, ORVColorScheme scheme,
+    double focus, bool invalid, bool visible)
+{
+    if (!visible)
+        return;
+    const double radius = theme.metrics.controlCornerRadius;
+    painter.fillPath(ORVDrawing::continuousRoundedRect(rect, radius), theme.colors.field.resolve(scheme));
+    Ring shown;
+    if (invalid) {
+        shown = ring(theme, scheme, false, true);
+    } else {
+        // The focus ring and the border blend while the ring animates.
+        const Ring off = ring(theme, scheme, false, false);
+        const Ring on = ring(theme, scheme, true, false);
+        const auto mix = [focus](double a, double b) { return a + (b - a) * focus; };
+        shown.color = QColor::fromRgbF(float(mix(off.color.redF(), on.color.redF())),
+            float(mix(off.color.greenF(), on.color.greenF())), float(mix(off.color.blueF(), on.color.blueF())),
+            float(mix(off.color.alphaF(), on.color.alphaF())));
+        shown.width = mix(off.width, on.width);
+    }
+    ORVDrawing::strokeInside(painter, rect, radius, shown.color, shown.width);
+}
+
+ORVFieldChromeFrame::ORVFieldChromeFrame(QWidget* parent)
+    : ORVKitView(parent)
+    , animation_(new QVariantAnimation(this))
+{
+    animation_->setDuration(120);
+    animation_->setEasingCurve(QEasingCurve::OutQuad);
+    QObject::connect(animation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        focus_ = value.toDouble();
+        update();
+    });
+}
+
+void ORVFieldChromeFrame::setFocused(bool focused)
+{
+    if (focused == focused_)
+        return;
+    focused_ = focused;
+    animation_->stop();
+    if (!draws_ || !isVisible()) {
+        focus_ = focused ? 1 : 0;
+        update();
+        return;
+    }
+    animation_->setStartValue(focus_);
+    animation_->setEndValue(focused ? 1.0 : 0.0);
+    animation_->start();
+}
+
+void ORVFieldChromeFrame::setInvalid(bool invalid)
+{
+    if (invalid == invalid_)
+        return;
+    invalid_ = invalid;
+    update();
+}
+
+void ORVFieldChromeFrame::setDrawsChrome(bool draws)
+{
+    draws_ = draws;
+    update();
+}
+
+void ORVFieldChromeFrame::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    ORVFieldChrome::paint(painter, QRectF(rect()), theme(), scheme(), focus_, invalid_, draws_);
+}
+
+// Text area.
+
+ORVTextArea::ORVTextArea(QString placeholder, double height, QWidget* parent)
+    : ORVFieldChromeFrame(parent)
+    , placeholder_(std::move(placeholder))
+    , editor_(new QPlainTextEdit(this))
+{
+    setFixedHeight(int(std::round(height)));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(6, 8, 6, 8);
+    layout->addWidget(editor_);
+    editor_->setFrameShape(QFrame::NoFrame);
+    editor_->viewport()->setAutoFillBackground(false);
+    editor_->setAutoFillBackground(false);
+    editor_->setBackgroundVisible(false);
+    editor_->document()->setDocumentMargin(0);
+    editor_->setTabChangesFocus(true);
+    // Lines wrap at the field's width; longer text scrolls up and down.
+    editor_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    editor_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    editor_->installEventFilter(this);
+    QObject::connect(editor_, &QPlainTextEdit::textChanged, this, [this] {
+        update();
+        if (!settingText_ && changed_)
+            changed_(editor_->toPlainText());
+    });
+}
+
+QString ORVTextArea::text() const
+{
+    return editor_->toPlainText();
+}
+
+void ORVTextArea::setText(const QString& text)
+{
+    if (text == editor_->toPlainText())
+        return;
+    settingText_ = true;
+    editor_->setPlainText(text);
+    settingText_ = false;
+}
+
+void ORVTextArea::setPlaceholder(const QString& placeholder)
+{
+    placeholder_ = placeholder;
+    update();
+}
+
+bool ORVTextArea::showsPlaceholder() const
+{
+    return editor_->document()->isEmpty();
+}
+
+void ORVTextArea::environmentChanged()
+{
+    const ORVTheme t = theme();
+    editor_->setFont(t.typography.body);
+    QPalette palette = editor_->palette();
+    palette.setColor(QPalette::Base, Qt::transparent);
+    palette.setColor(QPalette::Text, color(t.colors.textPrimary));
+    editor_->setPalette(palette);
+}
+
+void ORVTextArea::paintEvent(QPaintEvent* event)
+{
+    ORVFieldChromeFrame::paintEvent(event);
+    if (!showsPlaceholder())
+        return;
+    const ORVTheme t = theme();
+    QPainter painter(this);
+    painter.setFont(t.typography.body);
+    painter.setPen(color(t.colors.textTertiary));
+    painter.drawText(QRectF(11, 8, width() - 22, height() - 16), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
+        placeholder_);
+}
+
+bool ORVTextArea::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == editor_) {
+        if (event->type() == QEvent::FocusIn)
+            setFocused(true);
+        else if (event->type() == QEvent::FocusOut)
+            setFocused(false);
+    }
+    return ORVFieldChromeFrame::eventFilter(watched, event);
+}
+
+// Text field.
+
+ORVTextField::ORVTextField(QString placeholder, QWidget* parent)
+    : ORVFieldChromeFrame(parent)
+    , placeholder_(std::move(placeholder))
+    , edit_(new QLineEdit(this))
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(11, 7, 11, 7);
+    layout->addWidget(edit_);
+    edit_->setFrame(false);
+    edit_->setPlaceholderText(placeholder_);
+    edit_->setAttribute(Qt::WA_MacShowFocusRect, false);
+    edit_->installEventFilter(this);
+    setCursor(Qt::IBeamCursor);
+    QObject::connect(edit_, &QLineEdit::textChanged, this, [this](const QString& text) {
+        if (!settingText_ && changed_)
+            changed_(text);
+    });
+}
+
+void ORVTextField::setPlaceholder(const QString& placeholder)
+{
+    placeholder_ = placeholder;
+    edit_->setPlaceholderText(placeholder);
+}
+
+QString ORVTextField::text() const
+{
+    return edit_->text();
+}
+
+void ORVTextField::setText(const QString& text)
+{
+    if (text == edit_->text())
+        return;
+    settingText_ = true;
+    edit_->setText(text);
+    settingText_ = false;
+}
+
+void ORVTextField::environmentChanged()
+{
+    const ORVTheme t = theme();
+    edit_->setFont(t.typography.body);
+    QPalette palette = edit_->palette();
+    palette.setColor(QPalette::Base, Qt::transparent);
+    palette.setColor(QPalette::Text, color(t.colors.textPrimary));
+    palette.setColor(QPalette::PlaceholderText, color(t.colors.textTertiary));
+    edit_->setPalette(palette);
+}
+
+void ORVTextField::mousePressEvent(QMouseEvent* event)
+{
+    if (edit_->isEnabled())
+        edit_->setFocus(Qt::MouseFocusReason);
+    ORVFieldChromeFrame::mousePressEvent(event);
+}
+
+bool ORVTextField::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == edit_) {
+        if (event->type() == QEvent::FocusIn)
+            setFocused(true);
+        else if (event->type() == QEvent::FocusOut)
+            setFocused(false);
+    }
+    return ORVFieldChromeFrame::eventFilter(watched, event);
+}
+
+// Link button.
+
+void ORVLinkButtonStyle::hoverChanged(bool inside, bool enabled)
+{
+    hovering_ = inside;
+    if (inside) {
+        if (enabled && !cursorPushed_) {
+            QGuiApplication::setOverrideCursor(Qt::PointingHandCursor);
+            cursorPushed_ = true;
+        }
+    } else if (cursorPushed_) {
+        QGuiApplication::restoreOverrideCursor();
+        cursorPushed_ = false;
+    }
+}
+
+void ORVLinkButtonStyle::release()
+{
+    if (cursorPushed_) {
+        QGuiApplication::restoreOverrideCursor();
+        cursorPushed_ = false;
+    }
+}
+
+void ORVLinkButtonStyle::paint(QPainter& painter, const QRectF& rect, const QString& text, const QFont& font,
+    const ORVTheme& theme, ORVColorScheme scheme, bool enabled, bool pressed) const
+{
+    QFont shown = font;
+    shown.setUnderline(hovering_ && enabled);
+    painter.save();
+    painter.setOpacity(pressed ? 0.6 : 1.0);
+    painter.setFont(shown);
+    painter.setPen(enabled ? theme.colors.accent.resolve(scheme) : theme.colors.textTertiary.resolve(scheme));
+    painter.drawText(rect, Qt::AlignLeft | Qt::AlignVCenter, text);
+    painter.restore();
+}
+
+ORVLinkButton::ORVLinkButton(const QString& text, QWidget* parent)
+    : QAbstractButton(parent)
+{
+    setText(text);
+    setAttribute(Qt::WA_Hover);
+    setFocusPolicy(Qt::TabFocus);
+}
+
+ORVLinkButton::~ORVLinkButton()
+{
+    // A link that goes while it holds the pointing hand gives it back.
+    style_.release();
+}
+
+void ORVLinkButton::setLinkFont(const QFont& font)
+{
+    font_ = font;
+    updateGeometry();
+    update();
+}
+
+QSize ORVLinkButton::sizeHint() const
+{
+    const QFontMetrics metrics(font_ ? *font_ : ORVKitEnvironment::theme(this).typography.callout);
+    return QSize(metrics.horizontalAdvance(text()) + 2, metrics.height() + 2);
+}
+
+void ORVLinkButton::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    const ORVTheme t = ORVKitEnvironment::theme(this);
+    style_.paint(painter, QRectF(rect()), text(), font_ ? *font_ : t.typography.callout, t,
+        ORVKitEnvironment::scheme(this), isEnabled(), isDown());
+}
+
+void ORVLinkButton::enterEvent(QEnterEvent* event)
+{
+    style_.hoverChanged(true, isEnabled());
+    update();
+    QAbstractButton::enterEvent(event);
+}
+
+void ORVLinkButton::leaveEvent(QEvent* event)
+{
+    style_.hoverChanged(false, isEnabled());
+    update();
+    QAbstractButton::leaveEvent(event);
+}
+
+void ORVLinkButton::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::EnabledChange)
+        update();
+    QAbstractButton::changeEvent(event);
+}
+
+// Notice.
+
+ORVNotice::ORVNotice(QString symbol, QString text, ORVColor tint, QWidget* parent)
+    : ORVKitView(parent)
+    , symbol_(std::move(symbol))
+    , text_(std::move(text))
+    , tint_(std::move(tint))
+    , label_(new QLabel(text_))
+{
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(12 + 16 + 10, 12, 12, 12);
+    row->setSpacing(0);
+    label_->setWordWrap(true);
+    label_->setTextFormat(Qt::PlainText);
+    label_->setObjectName(QStringLiteral("noticeText"));
+    row->addWidget(label_, 1);
+}
+
+void ORVNotice::setText(const QString& text)
+{
+    text_ = text;
+    label_->setText(text);
+}
+
+void ORVNotice::setTint(const ORVColor& tint)
+{
+    tint_ = tint;
+    update();
+}
+
+void ORVNotice::environmentChanged()
+{
+    const ORVTheme t = theme();
+    label_->setFont(t.typography.callout);
+    setLabelColor(label_, color(t.colors.textPrimary));
+}
+
+void ORVNotice::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QColor tint = color(tint_);
+    painter.fillPath(ORVDrawing::continuousRoundedRect(QRectF(rect()), cornerRadius()), withOpacity(tint, 0.09));
+    // The symbol beside the first line, in the text's size.
+    const QFontMetricsF metrics(theme().typography.callout);
+    const double side = std::round(metrics.height());
+    ORVSymbolSet::paint(painter, QRectF(12, 12, 16, side), symbol_, tint);
+}
+
+// Badged app icon.
+
+ORVBadgedAppIcon::ORVBadgedAppIcon(QString badge, ORVColor tint, QWidget* parent)
+    : ORVKitView(parent)
+    , badge_(std::move(badge))
+    , tint_(std::move(tint))
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void ORVBadgedAppIcon::setBadge(const QString& badge, const ORVColor& tint)
+{
+    badge_ = badge;
+    tint_ = tint;
+    update();
+}
+
+QRectF ORVBadgedAppIcon::badgeRect() const
+{
+    const double s = theme().metrics.headerIconSize;
+    return QRectF(s - 26 + 4, s - 26 + 4, 26, 26);
+}
+
+void ORVBadgedAppIcon::environmentChanged()
+{
+    const double s = theme().metrics.headerIconSize;
+    setFixedSize(int(std::ceil(s + 4)), int(std::ceil(s + 4)));
+}
+
+void ORVBadgedAppIcon::paintEvent(QPaintEvent*)
+{
+    const ORVTheme t = theme();
+    const double s = t.metrics.headerIconSize;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QIcon icon = t.brand.resolvedIcon();
+    const double ratio = devicePixelRatioF();
+    const QPixmap pixmap = icon.pixmap(QSize(int(std::ceil(s)), int(std::ceil(s))), ratio);
+    if (!pixmap.isNull())
+        painter.drawPixmap(QRectF(0, 0, s, s), pixmap, QRectF(pixmap.rect()));
+    const QRectF badge = badgeRect();
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(standardGradient(badge, color(tint_)));
+    painter.drawEllipse(badge);
+    QPen ring(color(t.colors.background), 2.5);
+    painter.setPen(ring);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawEllipse(badge.adjusted(1.25, 1.25, -1.25, -1.25));
+    ORVSymbolSet::paint(painter, QRectF(badge.center() - QPointF(6.5, 6.5), QSizeF(13, 13)), badge_, Qt::white);
+}
+
+// Monospaced text.
+
+ORVMonospacedText::ORVMonospacedText(const QString& text, QWidget* parent)
+    : ORVKitView(parent)
+    , view_(new QPlainTextEdit(this))
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(view_);
+    view_->setReadOnly(true);
+    view_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    view_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    view_->setFrameShape(QFrame::NoFrame);
+    view_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    view_->document()->setDocumentMargin(12);
+    view_->viewport()->setAutoFillBackground(false);
+    view_->setBackgroundVisible(false);
+    view_->setPlainText(text);
+}
+
+void ORVMonospacedText::setText(const QString& text)
+{
+    if (view_->toPlainText() == text)
+        return;
+    view_->setPlainText(text);
+    view_->moveCursor(QTextCursor::Start);
+    view_->horizontalScrollBar()->setValue(0);
+    view_->verticalScrollBar()->setValue(0);
+}
+
+QString ORVMonospacedText::text() const
+{
+    return view_->toPlainText();
+}
+
+void ORVMonospacedText::environmentChanged()
+{
+    view_->setFont(ORVFonts::monospaced(11));
+    QPalette palette = view_->palette();
+    palette.setColor(QPalette::Base, Qt::transparent);
+    palette.setColor(QPalette::Text, color(theme().colors.textPrimary));
+    view_->setPalette(palette);
+}
+
+} // namespace orv

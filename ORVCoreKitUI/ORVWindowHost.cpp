@@ -1,0 +1,108 @@
+#include "ORVCoreKitUI/ORVWindowHost.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QLayout>
+#include <QScreen>
+#include <QWidget>
+
+namespace orv {
+
+ORVWindowHost& ORVWindowHost::shared()
+{
+    static ORVWindowHost* host = new ORVWindowHost;
+    return *host;
+}
+
+bool ORVWindowHost::bringForward(const QString& identifier)
+{
+    QWidget* open = windows.value(identifier);
+    if (!open)
+        return false;
+    open->show();
+    open->raise();
+    open->activateWindow();
+    return true;
+}
+
+QWidget* ORVWindowHost::open(const Opening& opening, QWidget* root)
+{
+    if (bringForward(opening.identifier)) {
+        delete root;
+        return windows.value(opening.identifier);
+    }
+    root->setParent(nullptr, Qt::Window);
+    root->setAttribute(Qt::WA_DeleteOnClose, false);
+    root->setWindowTitle(opening.title);
+    root->setProperty(identifierProperty, opening.identifier);
+    root->setObjectName(opening.identifier);
+    root->installEventFilter(this);
+    if (prepare_)
+        prepare_(root);
+    if (opening.resizable) {
+        root->resize(opening.size);
+    } else {
+        // The window follows its content's size; the user cannot resize it.
+        root->resize(opening.size);
+        if (root->layout())
+            root->layout()->setSizeConstraint(QLayout::SetFixedSize);
+        root->adjustSize();
+    }
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        root->move(area.center() - QPoint(root->width() / 2, root->height() / 2));
+    }
+    windows.insert(opening.identifier, root);
+    if (opening.onClose)
+        onClose.insert(opening.identifier, opening.onClose);
+    root->show();
+    root->raise();
+    root->activateWindow();
+    return root;
+}
+
+void ORVWindowHost::close(const QString& identifier)
+{
+    if (QWidget* open = windows.value(identifier))
+        open->close();
+}
+
+void ORVWindowHost::windowWillClose(QWidget* window)
+{
+    if (!window)
+        return;
+    const QString identifier = window->property(identifierProperty).toString();
+    if (identifier.isEmpty())
+        return;
+    if (windows.value(identifier) == window) {
+        windows.remove(identifier);
+        window->removeEventFilter(this);
+        window->deleteLater();
+    }
+    const std::function<void()> handler = onClose.take(identifier);
+    if (handler)
+        handler();
+}
+
+bool ORVWindowHost::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Close && watched->isWidgetType()) {
+        auto* window = static_cast<QWidget*>(watched);
+        if (windows.value(window->property(identifierProperty).toString()) == window) {
+            // Let the window see its close first; only a close that goes
+            // ahead forgets the window.
+            window->removeEventFilter(this);
+            QCoreApplication::sendEvent(window, event);
+            if (event->isAccepted()) {
+                windowWillClose(window);
+                return true;
+            }
+            window->installEventFilter(this);
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+} // namespace orv

@@ -1,0 +1,857 @@
+#include "ORVReportUI/ORVCrashReporterView.h"
+
+#include "ORVCoreKit/Core/ORVClientInfo.h"
+#include "ORVCoreKit/Core/ORVSystem.h"
+#include "ORVCoreKitUI/ORVDrawing.h"
+#include "ORVCoreKitUI/ORVFonts.h"
+#include "ORVCoreKitUI/ORVStageControls.h"
+#include "ORVCoreKitUI/ORVSymbolSet.h"
+#include "ORVReportUI/ORVReportPreview.h"
+
+#include <QBoxLayout>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QShortcut>
+#include <QDateTime>
+#include <QEvent>
+#include <QLabel>
+#include <QLocale>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimeZone>
+#include <QVariantAnimation>
+
+#include <qcoro/qcorotask.h>
+
+namespace orv {
+
+namespace {
+
+using Kind = ORVCrashReporterModel::Phase::Kind;
+
+QColor faded(QColor color, double opacity)
+{
+    color.setAlphaF(float(color.alphaF() * opacity));
+    return color;
+}
+
+void paintLabel(QLabel* label, const QFont& font, const QColor& color)
+{
+    label->setFont(font);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    palette.setColor(QPalette::Text, color);
+    label->setPalette(palette);
+}
+
+QLabel* wrapping(QWidget* parent = nullptr)
+{
+    auto* label = new QLabel(parent);
+    label->setWordWrap(true);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+QFont weighted(QFont font, QFont::Weight weight)
+{
+    font.setWeight(weight);
+    return font;
+}
+
+// A push button in the accent, white title: the window's main action.
+void makeProminent(QPushButton* button, const ORVTheme& theme, ORVColorScheme scheme)
+{
+    const QColor accent = theme.colors.accent.resolve(scheme);
+    button->setStyleSheet(QStringLiteral(
+        "QPushButton { background: %1; color: white; border: none; border-radius: 6px; padding: 5px 16px; }"
+        "QPushButton:pressed { background: %2; }"
+        "QPushButton:disabled { background: %3; color: rgba(255,255,255,150); }")
+                              .arg(accent.name(), accent.darker(115).name(), faded(accent, 0.45).name(QColor::HexArgb)));
+}
+
+void makePlain(QPushButton* button, const ORVTheme& theme, ORVColorScheme scheme)
+{
+    const QColor text = theme.colors.textPrimary.resolve(scheme);
+    const QColor fill = scheme == ORVColorScheme::dark ? QColor(255, 255, 255, 40) : QColor(0, 0, 0, 18);
+    button->setStyleSheet(QStringLiteral(
+        "QPushButton { background: %1; color: %2; border: none; border-radius: 6px; padding: 5px 14px; }"
+        "QPushButton:pressed { background: %3; }"
+        "QPushButton:disabled { color: %4; }")
+                              .arg(fill.name(QColor::HexArgb), text.name(QColor::HexArgb),
+                                  faded(fill, 2).name(QColor::HexArgb), faded(text, 0.4).name(QColor::HexArgb)));
+}
+
+// "See exactly what's sent": eye, text, chevron; the whole row is the target.
+class SeeWhatsSentButton final : public QAbstractButton {
+public:
+    explicit SeeWhatsSentButton(QWidget* parent = nullptr)
+        : QAbstractButton(parent)
+    {
+        setCursor(Qt::PointingHandCursor);
+        setObjectName(QStringLiteral("seeWhatsSent"));
+    }
+    QSize sizeHint() const override
+    {
+        const QFontMetrics metrics(font());
+        return QSize(200, metrics.height() + 20);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        const ORVTheme theme = ORVKitEnvironment::theme(this);
+        const ORVColorScheme scheme = ORVKitEnvironment::scheme(this);
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QColor accent = theme.colors.accent.resolve(scheme);
+        if (isDown())
+            painter.setOpacity(0.6);
+        const double h = height();
+        ORVSymbolSet::paint(painter, QRectF(14, h / 2 - 7, 16, 14), QStringLiteral("eye"), accent);
+        painter.setFont(font());
+        painter.setPen(accent);
+        painter.drawText(QRectF(36, 0, width() - 70, h), Qt::AlignLeft | Qt::AlignVCenter, text());
+        ORVSymbolSet::paint(painter, QRectF(width() - 14 - 10, h / 2 - 5, 10, 10), QStringLiteral("chevron.right"),
+            faded(theme.colors.textPrimary.resolve(scheme), 0.35));
+    }
+};
+
+// A checkbox in the theme's colours: a rounded square, filled with the
+// accent and a white check when on.
+class KitCheckBox final : public QAbstractButton {
+public:
+    KitCheckBox()
+    {
+        setCheckable(true);
+        setFocusPolicy(Qt::TabFocus);
+    }
+    QSize sizeHint() const override { return QSize(16, 16); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        const ORVTheme theme = ORVKitEnvironment::theme(this);
+        const ORVColorScheme scheme = ORVKitEnvironment::scheme(this);
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        if (!isEnabled())
+            painter.setOpacity(0.5);
+        const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
+        if (isChecked()) {
+            painter.fillPath(ORVDrawing::continuousRoundedRect(box, 4), theme.colors.accent.resolve(scheme));
+            ORVSymbolSet::paint(painter, box.adjusted(2.5, 2.5, -2.5, -2.5), QStringLiteral("checkmark"), Qt::white);
+        } else {
+            painter.fillPath(ORVDrawing::continuousRoundedRect(box, 4), theme.colors.field.resolve(scheme));
+            QColor edge = theme.colors.textPrimary.resolve(scheme);
+            edge.setAlphaF(0.35f);
+            ORVDrawing::strokeInside(painter, box, 4, edge, 1);
+        }
+    }
+};
+
+// A switch at the small size for the logs row.
+class SmallSwitch final : public ORVStageSwitch {
+public:
+    using ORVStageSwitch::ORVStageSwitch;
+    QSize sizeHint() const override { return QSize(32, 18); }
+};
+
+QString processNameOf(const QString& id, const QList<ORVProcess>& processes)
+{
+    for (const ORVProcess& p : processes) {
+        if (p.id == id)
+            return p.displayName;
+    }
+    return id;
+}
+
+} // namespace
+
+// Recovery row.
+
+ORVRecoveryRow::ORVRecoveryRow(QString symbol, QString title, QString detail, QWidget* parent)
+    : QAbstractButton(parent)
+    , symbol_(std::move(symbol))
+    , title_(wrapping())
+    , detail_(wrapping())
+{
+    setCheckable(false);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(12 + 15 + 12 + 20 + 12, 8, 12, 8);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(1);
+    texts->addWidget(title_);
+    texts->addWidget(detail_);
+    row->addLayout(texts, 1);
+    title_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    detail_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    setTexts(title, detail);
+}
+
+void ORVRecoveryRow::setTexts(const QString& title, const QString& detail)
+{
+    title_->setText(title);
+    detail_->setText(detail);
+    setAccessibleName(title);
+}
+
+void ORVRecoveryRow::setSelected(bool selected)
+{
+    if (selected == selected_)
+        return;
+    selected_ = selected;
+    update();
+}
+
+void ORVRecoveryRow::style()
+{
+    const ORVTheme theme = ORVKitEnvironment::theme(this);
+    const ORVColorScheme scheme = ORVKitEnvironment::scheme(this);
+    paintLabel(title_, weighted(theme.typography.callout, QFont::Medium), theme.colors.textPrimary.resolve(scheme));
+    paintLabel(detail_, theme.typography.caption, theme.colors.textSecondary.resolve(scheme));
+}
+
+bool ORVRecoveryRow::event(QEvent* event)
+{
+    if (event->type() == QEvent::Polish || event->type() >= QEvent::User)
+        style();
+    return QAbstractButton::event(event);
+}
+
+void ORVRecoveryRow::paintEvent(QPaintEvent*)
+{
+    const ORVTheme theme = ORVKitEnvironment::theme(this);
+    const ORVColorScheme scheme = ORVKitEnvironment::scheme(this);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (!isEnabled())
+        painter.setOpacity(0.5);
+    const QRectF r = QRectF(rect());
+    const QColor accent = theme.colors.accent.resolve(scheme);
+    const QColor primary = theme.colors.textPrimary.resolve(scheme);
+    painter.fillPath(ORVDrawing::continuousRoundedRect(r, 9), selected_ ? faded(accent, 0.1) : faded(primary, 0.035 / std::max(0.01, double(primary.alphaF()))));
+    if (selected_)
+        ORVDrawing::strokeInside(painter, r, 9, faded(accent, 0.55), 1);
+    const double mid = r.height() / 2;
+    ORVSymbolSet::paint(painter, QRectF(12, mid - 7.5, 15, 15),
+        selected_ ? QStringLiteral("largecircle.fill.circle") : QStringLiteral("circle"),
+        selected_ ? accent : theme.colors.textSecondary.resolve(scheme));
+    ORVSymbolSet::paint(painter, QRectF(12 + 15 + 12, mid - 7, 20, 14), symbol_, theme.colors.textSecondary.resolve(scheme));
+}
+
+// The sent view's badge: springs in once when first shown.
+class ORVCrashReporterView::SentView::Badge final : public QWidget {
+public:
+    explicit Badge(QWidget* parent)
+        : QWidget(parent)
+    {
+        setFixedSize(86, 86 + 8);
+    }
+    double progress = 0;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        const ORVTheme theme = ORVKitEnvironment::theme(this);
+        const QColor success = theme.colors.success.resolve(ORVKitEnvironment::scheme(this));
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QPointF centre(43, 8 + 43);
+        const double circle = 86 * (0.6 + 0.4 * progress);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(faded(success, 0.14));
+        painter.drawEllipse(centre, circle / 2, circle / 2);
+        const double mark = 54 * (0.4 + 0.6 * progress) * (45.0 / 54.0);
+        painter.setOpacity(std::clamp(progress, 0.0, 1.0));
+        QLinearGradient gradient(centre - QPointF(0, mark / 2), centre + QPointF(0, mark / 2));
+        gradient.setColorAt(0, success.lighter(112));
+        gradient.setColorAt(1, success);
+        painter.setBrush(gradient);
+        painter.drawEllipse(centre, mark / 2, mark / 2);
+        ORVSymbolSet::paint(painter, QRectF(centre - QPointF(mark * 0.28, mark * 0.28), QSizeF(mark * 0.56, mark * 0.56)),
+            QStringLiteral("checkmark"), Qt::white);
+    }
+};
+
+ORVCrashReporterView::SentView::SentView(ORVReportReceipt receipt, bool isLoop, std::function<void()> close, QWidget* parent)
+    : ORVKitView(parent)
+    , receipt_(std::move(receipt))
+    , isLoop_(isLoop)
+    , close_(std::move(close))
+    , badge_(new Badge(this))
+    , title_(wrapping())
+    , detail_(wrapping())
+    , referenceLabel_(new QLabel)
+    , reference_(new QLabel)
+    , pill_(new QWidget)
+    , closeButton_(new QPushButton)
+{
+    setObjectName(QStringLiteral("sentView"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(36, 36, 36, 26);
+    column->setSpacing(16);
+    column->addWidget(badge_, 0, Qt::AlignHCenter);
+    auto* heading = new QVBoxLayout;
+    heading->setSpacing(6);
+    title_->setAlignment(Qt::AlignHCenter);
+    detail_->setAlignment(Qt::AlignHCenter);
+    heading->addWidget(title_);
+    heading->addWidget(detail_);
+    column->addLayout(heading);
+
+    auto* pillRow = new QHBoxLayout(pill_);
+    pillRow->setContentsMargins(12, 6, 12, 6);
+    pillRow->setSpacing(6);
+    reference_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    reference_->setObjectName(QStringLiteral("reference"));
+    reference_->setText(receipt_.id);
+    pillRow->addWidget(referenceLabel_);
+    pillRow->addWidget(reference_);
+    pill_->setAttribute(Qt::WA_StyledBackground);
+    pill_->setObjectName(QStringLiteral("referencePill"));
+    column->addWidget(pill_, 0, Qt::AlignHCenter);
+
+    if (receipt_.issue) {
+        knownFix_ = new ORVNotice(QStringLiteral("wrench.and.screwdriver"), {}, ORVTheme::current().colors.accent);
+        knownFix_->setObjectName(QStringLiteral("knownFix"));
+        column->addWidget(knownFix_);
+    }
+    if (receipt_.update) {
+        update_ = new QWidget;
+        update_->setObjectName(QStringLiteral("updateOffer"));
+        update_->setAttribute(Qt::WA_StyledBackground);
+        auto* row = new QHBoxLayout(update_);
+        row->setContentsMargins(12, 12, 12, 12);
+        row->setSpacing(12);
+        updateIcon_ = new QLabel;
+        updateIcon_->setFixedSize(22, 22);
+        row->addWidget(updateIcon_);
+        auto* texts = new QVBoxLayout;
+        texts->setSpacing(2);
+        updateTitle_ = wrapping();
+        updateDetail_ = wrapping();
+        texts->addWidget(updateTitle_);
+        texts->addWidget(updateDetail_);
+        row->addLayout(texts, 1);
+        download_ = new QPushButton;
+        download_->setObjectName(QStringLiteral("download"));
+        row->addWidget(download_);
+        const QUrl url = receipt_.update->url;
+        QObject::connect(download_, &QPushButton::clicked, this, [url] { ORVCoreKitUI::openServiceURL(url); });
+        column->addWidget(update_);
+    }
+    column->addSpacing(4);
+    closeButton_->setObjectName(QStringLiteral("closeReporter"));
+    closeButton_->setMinimumWidth(110);
+    column->addWidget(closeButton_, 0, Qt::AlignHCenter);
+    QObject::connect(closeButton_, &QPushButton::clicked, this, [this] {
+        if (close_)
+            close_();
+    });
+    setDefaultButton(closeButton_);
+    // Copy takes the reference, unless part of it is selected.
+    auto* copying = new QShortcut(QKeySequence::Copy, this, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+    QObject::connect(copying, &QShortcut::activated, this, [this] {
+        const QString selected = reference_->selectedText();
+        QGuiApplication::clipboard()->setText(selected.isEmpty() ? receipt_.id : selected);
+    });
+}
+
+void ORVCrashReporterView::SentView::environmentChanged()
+{
+    const ORVTheme t = theme();
+    const ORVColorScheme s = scheme();
+    paintLabel(title_, t.typography.title, color(t.colors.textPrimary));
+    title_->setText(text(ORVStringKey::crashSentTitle));
+    paintLabel(detail_, t.typography.callout, color(t.colors.textSecondary));
+    detail_->setText(text(ORVStringKey::crashSentDetail));
+    paintLabel(referenceLabel_, t.typography.callout, color(t.colors.textSecondary));
+    referenceLabel_->setText(text(ORVStringKey::reference));
+    paintLabel(reference_, weighted(t.typography.monospaced, QFont::DemiBold), color(t.colors.textPrimary));
+    const QColor pillFill = faded(color(t.colors.textPrimary), 0.1 * 0.6 / std::max(0.01, double(color(t.colors.textPrimary).alphaF())));
+    pill_->setStyleSheet(QStringLiteral("#referencePill { background: %1; border-radius: %2px; }")
+                             .arg(pillFill.name(QColor::HexArgb))
+                             .arg(pill_->sizeHint().height() / 2));
+    if (knownFix_) {
+        knownFix_->setTint(t.colors.accent);
+        knownFix_->setText(text(ORVStringKey::crashKnownFix, { { QStringLiteral("version"), receipt_.issue->resolvedIn } }));
+    }
+    if (update_) {
+        update_->setStyleSheet(QStringLiteral("#updateOffer { background: %1; border-radius: 10px; }")
+                                   .arg(faded(color(t.colors.accent), 0.08).name(QColor::HexArgb)));
+        paintLabel(updateTitle_, weighted(t.typography.callout, QFont::DemiBold), color(t.colors.textPrimary));
+        updateTitle_->setText(text(ORVStringKey::crashUpdateAvailable, { { QStringLiteral("version"), receipt_.update->version } }));
+        paintLabel(updateDetail_, t.typography.caption, color(t.colors.textSecondary));
+        updateDetail_->setText(text(ORVStringKey::crashUpdateDetail));
+        download_->setText(text(ORVStringKey::download));
+        QPixmap arrow(44, 44);
+        arrow.setDevicePixelRatio(2);
+        arrow.fill(Qt::transparent);
+        QPainter painter(&arrow);
+        painter.setRenderHint(QPainter::Antialiasing);
+        ORVSymbolSet::paint(painter, QRectF(0, 0, 22, 22), QStringLiteral("arrow.down.circle.fill"), color(t.colors.accent));
+        painter.end();
+        updateIcon_->setPixmap(arrow);
+        makePlain(download_, t, s);
+    }
+    closeButton_->setText(text(isLoop_ ? ORVStringKey::crashContinue : ORVStringKey::done));
+    closeButton_->setFont(t.typography.body);
+    makeProminent(closeButton_, t, s);
+}
+
+void ORVCrashReporterView::SentView::settle()
+{
+    appeared_ = true;
+    badge_->progress = 1;
+    badge_->update();
+}
+
+void ORVCrashReporterView::SentView::showEvent(QShowEvent* event)
+{
+    ORVKitView::showEvent(event);
+    if (appeared_)
+        return;
+    appeared_ = true;
+    // The form's controls are gone: the closing button takes the focus.
+    closeButton_->setFocus(Qt::OtherFocusReason);
+    auto* spring = new QVariantAnimation(this);
+    spring->setDuration(450);
+    spring->setEasingCurve(QEasingCurve::OutBack);
+    spring->setStartValue(0.0);
+    spring->setEndValue(1.0);
+    QObject::connect(spring, &QVariantAnimation::valueChanged, badge_, [this](const QVariant& value) {
+        badge_->progress = value.toDouble();
+        badge_->update();
+    });
+    spring->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+// The view.
+
+ORVCrashReporterView::ORVCrashReporterView(ORVCrashReporterModel* model, std::function<void()> close, QWidget* parent)
+    : ORVKitView(parent)
+    , model_(model)
+    , close_(std::move(close))
+{
+    setObjectName(QStringLiteral("crashReporter"));
+    build();
+    if (model_)
+        QObject::connect(model_, &ORVCrashReporterModel::changed, this, [this] { refresh(); });
+}
+
+QString ORVCrashReporterView::processName() const
+{
+    const ORVProcess p = model_ ? model_->process() : ORVProcess::mainProcess();
+    return p.id == QLatin1String("app") ? theme().brand.appName : p.displayName;
+}
+
+QString ORVCrashReporterView::reportDetail(const ORVCrashCollection& collection, const QList<ORVProcess>& processes,
+    const QString& collectingText, const QDateTime& now)
+{
+    if (collection.records.isEmpty())
+        return collectingText;
+    const ORVCrashRecord& last = collection.records.last();
+    QStringList parts;
+    parts.append(processNameOf(last.process, processes));
+    const QDateTime moment = QDateTime::fromMSecsSinceEpoch(qint64(last.crashTime().toUnix() * 1000.0)).toLocalTime();
+    const QLocale locale;
+    if (moment.date() == now.toLocalTime().date())
+        parts.append(locale.toString(moment.time(), QLocale::ShortFormat));
+    else
+        parts.append(locale.toString(moment.date(), QLocale::ShortFormat) + QLatin1Char(' ')
+            + locale.toString(moment.time(), QLocale::ShortFormat));
+    if (last.exceptionName)
+        parts.append(*last.exceptionName);
+    else if (const std::optional<QString> signal = last.signalDescription())
+        parts.append(*signal);
+    return parts.join(QStringLiteral(" · "));
+}
+
+void ORVCrashReporterView::build()
+{
+    const ORVTheme t = ORVTheme::current();
+    faces_ = new QVBoxLayout(this);
+    faces_->setContentsMargins(0, 0, 0, 0);
+    faces_->setSpacing(0);
+
+    // Collecting face.
+    collecting_ = new QWidget;
+    auto* collecting = new QVBoxLayout(collecting_);
+    collecting->setContentsMargins(60, 60, 60, 60);
+    collecting->setSpacing(14);
+    auto* spinner = new QProgressBar;
+    spinner->setRange(0, 0);
+    spinner->setTextVisible(false);
+    spinner->setFixedSize(120, 6);
+    collecting->addWidget(spinner, 0, Qt::AlignHCenter);
+    collectingText_ = new QLabel;
+    collectingText_->setAlignment(Qt::AlignHCenter);
+    collecting->addWidget(collectingText_);
+    faces_->addWidget(collecting_);
+
+    // The form.
+    form_ = new QWidget;
+    form_->setObjectName(QStringLiteral("form"));
+    auto* form = new QVBoxLayout(form_);
+    form->setContentsMargins(int(t.metrics.windowPadding), 34, int(t.metrics.windowPadding), 22);
+    form->setSpacing(int(t.metrics.spacing));
+
+    auto* header = new QHBoxLayout;
+    header->setSpacing(18);
+    icon_ = new ORVBadgedAppIcon(t.symbols.crash, t.colors.warning);
+    header->addWidget(icon_, 0, Qt::AlignTop);
+    auto* headings = new QVBoxLayout;
+    headings->setSpacing(6);
+    title_ = wrapping();
+    title_->setObjectName(QStringLiteral("title"));
+    subtitle_ = wrapping();
+    subtitle_->setObjectName(QStringLiteral("subtitle"));
+    headings->addWidget(title_);
+    headings->addWidget(subtitle_);
+    headings->addStretch(1);
+    header->addLayout(headings, 1);
+    form->addLayout(header);
+
+    auto* card = new ORVCard;
+    required_ = new QLabel;
+    required_->setObjectName(QStringLiteral("required"));
+    required_->setContentsMargins(7, 2, 7, 2);
+    reportRow_ = new ORVCardRow(t.symbols.crashReport, t.colors.warning, {}, {}, required_);
+    reportRow_->setObjectName(QStringLiteral("reportRow"));
+    logsSwitch_ = new SmallSwitch;
+    logsSwitch_->setObjectName(QStringLiteral("includeLogs"));
+    logsRow_ = new ORVCardRow(t.symbols.logs, ORVColor(QColor(0x00, 0x7A, 0xFF), QColor(0x0A, 0x84, 0xFF)), {}, {}, logsSwitch_);
+    macRow_ = new ORVCardRow(t.symbols.mac, ORVColor(QColor(0x8E, 0x8E, 0x93), QColor(0x98, 0x98, 0x9D)), {}, {});
+    macRow_->setObjectName(QStringLiteral("macRow"));
+    seeWhatsSent_ = new SeeWhatsSentButton;
+    seeWhatsSent_->setFocusPolicy(Qt::TabFocus);
+    card->addWidget(reportRow_);
+    card->addWidget(new ORVCardDivider);
+    card->addWidget(logsRow_);
+    card->addWidget(new ORVCardDivider);
+    card->addWidget(macRow_);
+    card->addWidget(new ORVCardDivider);
+    card->addWidget(seeWhatsSent_);
+    form->addWidget(card);
+
+    auto* noteSection = new QVBoxLayout;
+    noteSection->setSpacing(10);
+    auto* noteColumn = new QVBoxLayout;
+    noteColumn->setSpacing(5);
+    noteLabel_ = new QLabel;
+    noteColumn->addWidget(noteLabel_);
+    note_ = new ORVTextArea({}, 64);
+    note_->setObjectName(QStringLiteral("note"));
+    noteColumn->addWidget(note_);
+    noteSection->addLayout(noteColumn);
+    auto* emailRow = new QHBoxLayout;
+    emailRow->setSpacing(10);
+    email_ = new ORVTextField({});
+    email_->setObjectName(QStringLiteral("email"));
+    emailRow->addWidget(email_, 1);
+    emailInvalid_ = new QLabel;
+    emailInvalid_->setObjectName(QStringLiteral("emailInvalid"));
+    emailRow->addWidget(emailInvalid_);
+    noteSection->addLayout(emailRow);
+    form->addLayout(noteSection);
+
+    recovery_ = new QWidget;
+    recovery_->setObjectName(QStringLiteral("recovery"));
+    auto* recovery = new QVBoxLayout(recovery_);
+    recovery->setContentsMargins(0, 0, 0, 0);
+    recovery->setSpacing(8);
+    recoveryLabel_ = new QLabel;
+    recovery->addWidget(recoveryLabel_);
+    recoveryRows_ = new QVBoxLayout;
+    recoveryRows_->setSpacing(6);
+    recovery->addLayout(recoveryRows_);
+    form->addWidget(recovery_);
+
+    auto* autoRow = new QHBoxLayout;
+    autoRow->setSpacing(6);
+    autoSend_ = new KitCheckBox;
+    autoSend_->setObjectName(QStringLiteral("autoSend"));
+    autoRow->addWidget(autoSend_, 0, Qt::AlignTop);
+    autoRow->addSpacing(2);
+    auto* autoTexts = new QVBoxLayout;
+    autoTexts->setSpacing(1);
+    autoSendTitle_ = wrapping();
+    autoSendDetail_ = wrapping();
+    autoTexts->addWidget(autoSendTitle_);
+    autoTexts->addWidget(autoSendDetail_);
+    autoRow->addLayout(autoTexts, 1);
+    form->addLayout(autoRow);
+
+    failure_ = new ORVNotice(t.symbols.offline, {}, t.colors.danger);
+    failure_->setObjectName(QStringLiteral("failure"));
+    form->addWidget(failure_);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(10);
+    if (t.brand.privacyPolicyURL) {
+        privacy_ = new ORVLinkButton({});
+        privacy_->setObjectName(QStringLiteral("privacyPolicy"));
+        const QUrl url = *t.brand.privacyPolicyURL;
+        QObject::connect(privacy_, &QAbstractButton::clicked, this, [url] { ORVCoreKitUI::openServiceURL(url); });
+        buttons->addWidget(privacy_);
+    }
+    buttons->addStretch(1);
+    progress_ = new QProgressBar;
+    progress_->setRange(0, 0);
+    progress_->setTextVisible(false);
+    progress_->setFixedSize(40, 6);
+    buttons->addWidget(progress_);
+    sending_ = new QLabel;
+    buttons->addWidget(sending_);
+    dontSend_ = new QPushButton;
+    dontSend_->setObjectName(QStringLiteral("dontSend"));
+    buttons->addWidget(dontSend_);
+    send_ = new QPushButton;
+    send_->setObjectName(QStringLiteral("send"));
+    send_->setMinimumWidth(92);
+    buttons->addWidget(send_);
+    form->addLayout(buttons);
+    faces_->addWidget(form_);
+    setDefaultButton(send_);
+    setCancelButton(dontSend_);
+
+    // Edits go straight into the model.
+    QObject::connect(logsSwitch_, &QAbstractButton::toggled, this, [this](bool on) {
+        if (model_ && !refreshing_)
+            model_->setIncludeLogs(on);
+    });
+    note_->setOnTextChanged([this](const QString& text) {
+        if (model_)
+            model_->setNote(text);
+    });
+    email_->setOnTextChanged([this](const QString& text) {
+        if (model_)
+            model_->setEmail(text);
+    });
+    QObject::connect(autoSend_, &QAbstractButton::toggled, this, [this](bool on) {
+        if (model_ && !refreshing_)
+            model_->setSendsAutomatically(on);
+    });
+    QObject::connect(seeWhatsSent_, &QAbstractButton::clicked, this, [this] {
+        if (model_)
+            ORVReportPreview::present(model_->report());
+    });
+    QObject::connect(dontSend_, &QPushButton::clicked, this, [this] {
+        if (model_)
+            model_->dismiss();
+        if (close_)
+            close_();
+    });
+    QObject::connect(send_, &QPushButton::clicked, this, [this] {
+        if (!model_)
+            return;
+        // Runs on; the phase tells the view how it goes.
+        [](QPointer<ORVCrashReporterModel> model) -> QCoro::Task<> {
+            if (model) {
+                QCoro::Task<> sending = model->send();
+                co_await std::move(sending);
+            }
+        }(model_);
+    });
+    setFixedWidth(int(t.metrics.reporterWidth));
+}
+
+void ORVCrashReporterView::environmentChanged()
+{
+    const ORVTheme t = theme();
+    const ORVColorScheme s = scheme();
+    setFixedWidth(int(t.metrics.reporterWidth));
+    // The window keeps its content's size: this width whatever the face.
+    faces_->addStrut(int(t.metrics.reporterWidth));
+    setAutoFillBackground(true);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, color(t.colors.background));
+    setPalette(palette);
+    paintLabel(collectingText_, t.typography.callout, color(t.colors.textSecondary));
+    paintLabel(title_, t.typography.title, color(t.colors.textPrimary));
+    paintLabel(subtitle_, t.typography.callout, color(t.colors.textSecondary));
+    paintLabel(required_, weighted(t.typography.caption, QFont::Medium), color(t.colors.textSecondary));
+    required_->setStyleSheet(QStringLiteral("background: %1; border-radius: 8px;")
+                                 .arg(faded(color(t.colors.textPrimary), 0.12).name(QColor::HexArgb)));
+    seeWhatsSent_->setFont(weighted(t.typography.callout, QFont::Medium));
+    paintLabel(noteLabel_, weighted(t.typography.caption, QFont::Medium), color(t.colors.textPrimary));
+    paintLabel(emailInvalid_, t.typography.caption, color(t.colors.danger));
+    paintLabel(recoveryLabel_, weighted(t.typography.caption, QFont::Medium), color(t.colors.textPrimary));
+    paintLabel(autoSendTitle_, t.typography.callout, color(t.colors.textPrimary));
+    paintLabel(autoSendDetail_, t.typography.caption, color(t.colors.textSecondary));
+    paintLabel(sending_, t.typography.callout, color(t.colors.textSecondary));
+    if (privacy_)
+        privacy_->setLinkFont(t.typography.caption);
+    for (QPushButton* button : { dontSend_, send_ })
+        button->setFont(t.typography.body);
+    makePlain(dontSend_, t, s);
+    makeProminent(send_, t, s);
+    // Symbols and tints of the theme.
+    icon_->setBadge(t.symbols.crash, t.colors.warning);
+    reportRow_->setTile(t.symbols.crashReport, t.colors.warning);
+    logsRow_->setTile(t.symbols.logs, ORVColor(QColor(0x00, 0x7A, 0xFF), QColor(0x0A, 0x84, 0xFF)));
+    macRow_->setTile(t.symbols.mac, ORVColor(QColor(0x8E, 0x8E, 0x93), QColor(0x98, 0x98, 0x9D)));
+    failure_->setTint(t.colors.danger);
+    // Texts that do not follow the model.
+    collectingText_->setText(text(ORVStringKey::crashCollecting));
+    logsRow_->setTitle(text(ORVStringKey::crashLogsRow));
+    logsRow_->setDetail(text(ORVStringKey::crashLogsDetail));
+    macRow_->setTitle(text(ORVStringKey::crashMacRow));
+    required_->setText(text(ORVStringKey::crashRequired));
+    seeWhatsSent_->setText(text(ORVStringKey::seeWhatsSent));
+    noteLabel_->setText(text(ORVStringKey::crashNoteLabel));
+    note_->setPlaceholder(text(ORVStringKey::crashNotePlaceholder));
+    email_->setPlaceholder(text(ORVStringKey::crashEmailPrompt));
+    recoveryLabel_->setText(text(ORVStringKey::crashRecoveryLabel));
+    autoSendTitle_->setText(text(ORVStringKey::crashAutoSend));
+    autoSendDetail_->setText(text(ORVStringKey::crashAutoSendDetail));
+    sending_->setText(text(ORVStringKey::sending));
+    dontSend_->setText(text(ORVStringKey::crashDontSend));
+    if (privacy_)
+        privacy_->setText(text(ORVStringKey::privacyPolicy));
+    rows_.clear();
+    while (QLayoutItem* item = recoveryRows_->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    refresh();
+}
+
+QString ORVCrashReporterView::title() const { return title_->text(); }
+QString ORVCrashReporterView::subtitle() const { return subtitle_->text(); }
+QString ORVCrashReporterView::reportRowTitle() const { return reportRow_->title(); }
+QString ORVCrashReporterView::reportRowDetail() const { return reportRow_->detail(); }
+QString ORVCrashReporterView::macDetail() const { return macRow_->detail(); }
+
+void ORVCrashReporterView::refresh()
+{
+    if (!model_)
+        return;
+    refreshing_ = true;
+    const ORVCrashReporterModel& m = *model_;
+    const ORVCrashCollection& collection = m.collection();
+    const ORVProcess process = m.process();
+    const QString count = QString::number(collection.records.size());
+    const QString name = processName();
+
+    // Title and subtitle.
+    if (collection.hold) {
+        const QString crashes = QString::number(collection.hold->second.crashes);
+        title_->setText(text(ORVStringKey::crashLoopTitle, { { QStringLiteral("process"), name }, { QStringLiteral("count"), crashes } }));
+        subtitle_->setText(text(ORVStringKey::crashLoopSubtitle, { { QStringLiteral("count"), crashes } }));
+    } else {
+        if (process.id != QLatin1String("app"))
+            title_->setText(text(ORVStringKey::crashTitleProcess, { { QStringLiteral("process"), process.displayName } }));
+        else if (collection.records.size() < 2)
+            title_->setText(text(ORVStringKey::crashTitle));
+        else
+            title_->setText(text(ORVStringKey::crashTitleMany, { { QStringLiteral("count"), count } }));
+        subtitle_->setText(text(ORVStringKey::crashSubtitle));
+    }
+
+    // What is sent.
+    reportRow_->setTitle(collection.records.size() < 2 ? text(ORVStringKey::crashReportRow)
+                                                       : text(ORVStringKey::crashReportsRow, { { QStringLiteral("count"), count } }));
+    const QList<ORVProcess> processes = m.crashes() ? m.crashes()->processes() : QList<ORVProcess>();
+    reportRow_->setDetail(reportDetail(collection, processes, text(ORVStringKey::crashCollecting), QDateTime::currentDateTime()));
+    {
+        const ORVClientInfo client = ORVClientInfo::current(m.crashes() ? m.crashes()->hostBundle() : ORVBundle::main(),
+            QStringLiteral("app"), std::nullopt);
+        macRow_->setDetail(text(ORVStringKey::crashMacDetail,
+            { { QStringLiteral("os"), ORVSystem::osName().isEmpty() ? client.os : ORVSystem::osName() }, { QStringLiteral("model"), client.model },
+                { QStringLiteral("version"), client.appVersion }, { QStringLiteral("build"), client.build } }));
+    }
+    logsSwitch_->setChecked(m.includeLogs());
+
+    // Note and address.
+    note_->setText(m.note());
+    email_->setText(m.email());
+    const bool valid = m.emailIsValid();
+    email_->setInvalid(!valid);
+    emailInvalid_->setText(text(ORVStringKey::emailInvalid));
+    emailInvalid_->setVisible(!valid);
+
+    // Recovery after a crash loop.
+    recovery_->setVisible(collection.hold.has_value());
+    if (collection.hold) {
+        QList<std::pair<QString, std::tuple<QString, QString, QString, ORVCrashRecovery>>> wanted;
+        wanted.append({ QStringLiteral("#tryAgain"),
+            { QStringLiteral("arrow.clockwise"), text(ORVStringKey::crashRecoveryTryAgain, { { QStringLiteral("process"), name } }),
+                text(ORVStringKey::crashRecoveryTryAgainDetail), ORVCrashRecovery::tryAgain() } });
+        for (const ORVCrashRecoveryOption& option : m.recoveryOptions())
+            wanted.append({ option.id, { option.symbol, option.title, option.detail, ORVCrashRecovery::withOption(option.id) } });
+        wanted.append({ QStringLiteral("#stop"),
+            { QStringLiteral("pause.circle"), text(ORVStringKey::crashRecoveryStop), text(ORVStringKey::crashRecoveryStopDetail),
+                ORVCrashRecovery::stayStopped() } });
+        if (rows_.size() != wanted.size()) {
+            rows_.clear();
+            while (QLayoutItem* item = recoveryRows_->takeAt(0)) {
+                delete item->widget();
+                delete item;
+            }
+            for (const auto& [id, row] : wanted) {
+                const auto& [symbol, rowTitle, detail, choice] = row;
+                auto* widget = new ORVRecoveryRow(symbol, rowTitle, detail);
+                widget->setObjectName(QStringLiteral("recovery:") + id);
+                const ORVCrashRecovery chosen = choice;
+                QObject::connect(widget, &QAbstractButton::clicked, this, [this, chosen] {
+                    if (model_)
+                        model_->setRecovery(chosen);
+                });
+                recoveryRows_->addWidget(widget);
+                rows_.append({ widget, choice });
+            }
+        }
+        for (int i = 0; i < rows_.size(); ++i) {
+            const auto& row = std::get<1>(wanted[i]);
+            rows_[i].first->setTexts(std::get<1>(row), std::get<2>(row));
+            rows_[i].first->setSelected(rows_[i].second == m.recovery());
+        }
+    }
+
+    autoSend_->setChecked(m.sendsAutomatically());
+
+    const Kind phase = m.phase().kind;
+    const bool sending = phase == Kind::sending;
+    failure_->setVisible(phase == Kind::failed);
+    failure_->setText(m.phase().message);
+    progress_->setVisible(sending);
+    sending_->setVisible(sending);
+    for (QWidget* input : std::initializer_list<QWidget*> { logsSwitch_, note_, email_, recovery_, autoSend_, dontSend_ })
+        input->setEnabled(!sending);
+    send_->setText(text(phase == Kind::failed ? ORVStringKey::tryAgain : ORVStringKey::crashSend));
+    send_->setEnabled(!sending && valid && !collection.records.isEmpty());
+    refreshing_ = false;
+    showFace();
+}
+
+void ORVCrashReporterView::showFace()
+{
+    const Kind phase = model_ ? model_->phase().kind : Kind::collecting;
+    collecting_->setVisible(phase == Kind::collecting);
+    form_->setVisible(phase != Kind::collecting && phase != Kind::sent);
+    if (phase == Kind::sent && !sent_) {
+        sent_ = new SentView(*model_->phase().receipt, model_->isOnHold(), close_);
+        faces_->addWidget(sent_);
+        setDefaultButton(sent_->closeButton());
+        setCancelButton(nullptr);
+    }
+    if (sent_)
+        sent_->setVisible(phase == Kind::sent);
+    // The note is where a person starts typing.
+    if (form_->isVisible() && !noteFocused_ && window()->isVisible()) {
+        noteFocused_ = true;
+        note_->editor()->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void ORVCrashReporterView::showEvent(QShowEvent* event)
+{
+    ORVKitView::showEvent(event);
+    showFace();
+}
+
+} // namespace orv

@@ -1,0 +1,78 @@
+#pragma once
+// The share card of one earned badge, 1080 × 1080 (square) or 1080 × 1920
+// (story) points, light or dark: the eyebrow with the day it was earned, the
+// medal on a soft glow, the name, the earned sentence with the threshold in
+// it, the finish and the collected tally, and the cards' footer. Every block
+// sits at a fixed offset from the top-left corner. The card sets its own
+// locale, calendar, texts and appearance; only the keyboard provider (keys
+// medals) comes from where it is shown. AchievementCard holds the blocks it
+// shares with the monthly achievement card: palette, top, footer and
+// background.
+//
+// Main thread. BadgeCardView::paint is a pure function of its fields and the
+// keyboard provider, usable as the share-card renderer's painter.
+#include "Stridelog/Badges/BadgeArt.h"
+#include "StridelogCards/ShareCardContent.h"
+#include "StridelogFeatures/Badges/BadgeSheetModel.h"
+
+namespace stridelog {
+
+namespace AchievementCard {
+
+struct Palette {
+    HexColor ink;
+    CardAppearance appearance = CardAppearance::light;
+    // The accent: the ink mixed toward black by 0.2 (light) or toward white
+    // by 0.5 (dark).
+    QColor tint() const;
+};
+
+// Base colour, a radial glow of the ink at 28 % / 26 % and a dot grid.
+void paintBackground(QPainter& painter, const QSizeF& size, const Palette& palette);
+// The eyebrow upper-cased (bold 22, spacing 5, tint) over the when line (26).
+void paintTop(QPainter& painter, const QRectF& rect, const Palette& palette, const QString& eyebrow, const QString& when,
+    const Locale& locale);
+// A 56-point mark beside the product name (semibold 30) and a second line (24).
+void paintFooter(QPainter& painter, const QRectF& rect, const Palette& palette, const Localizer& localizer);
+
+} // namespace AchievementCard
+
+class BadgeCardView final : public EnvironmentWidget {
+public:
+    struct Metrics {
+        double height;
+        double medal;
+        double medalTop;
+        double gap;
+        double footerInset;
+        double nameSize;
+    };
+    static Metrics metrics(ShareCardFormat format);
+
+    BadgeCardView(BadgeShareModel model, ShareCardContext context, CardAppearance appearance, QWidget* parent = nullptr);
+
+    // "March 14, 2027": day, full month and year; the key's text when it
+    // does not parse.
+    static QString whenLine(const DayKey& day, const ShareCardContext& context);
+    // The threshold as the earned line shows it.
+    static QString valueText(const BadgeDefinition& definition, const ShareCardContext& context);
+    static QString nameText(const BadgeShareModel& model, const ShareCardContext& context);
+    static QString earnedText(const BadgeShareModel& model, const ShareCardContext& context);
+    static QString metaText(const BadgeShareModel& model, const ShareCardContext& context);
+    static QString accessibilityText(const BadgeShareModel& model, const ShareCardContext& context);
+
+    static void paint(QPainter& painter, const BadgeShareModel& model, const ShareCardContext& context,
+        CardAppearance appearance, const KeyboardUIProvider* keyboardUI);
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    BadgeShareModel model_;
+    ShareCardContext context_;
+    CardAppearance appearance_;
+};
+
+} // namespace stridelog

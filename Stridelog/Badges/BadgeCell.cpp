@@ -1,0 +1,152 @@
+#include "Stridelog/Badges/BadgeCell.h"
+
+#include "Stridelog/Badges/BadgeDays.h"
+#include "StridelogUI/Foundation/Accessibility.h"
+#include "StridelogUI/PageKit/StageKit.h"
+
+#include <cmath>
+
+namespace stridelog {
+
+std::optional<QString> BadgeCell::monthLabel(const Locale& locale, const Calendar& calendar, const Localizer& localizer) const
+{
+    if (!month)
+        return std::nullopt;
+    const QString text = QString::asprintf("%04lld-%02lld", static_cast<long long>(month->year()),
+        static_cast<long long>(month->month()));
+    const std::optional<MonthKey> parsed = MonthKey::fromString(text);
+    if (!parsed)
+        return QString();
+    QString name = BadgeDays::shortMonth(*parsed, Units::metric, locale, calendar, localizer);
+    name.remove(QLatin1Char('.'));
+    return locale.toUpper(name);
+}
+
+BadgeArt BadgeCell::art(const Locale& locale, const Calendar& calendar, const Localizer& localizer) const
+{
+    BadgeArt medal;
+    medal.category = BadgeArtCategory::monthly;
+    const bool stretch = (state.kind() == BadgeState::Case::thisMonth && state.payloadLevel() == ChallengeLevel::stretch)
+        || state.kind() == BadgeState::Case::earnedStretch;
+    medal.finish = stretch ? BadgeFinish::engraved : BadgeFinish::glazed;
+    if (!glyph.isEmpty())
+        medal.glyph = BadgeGlyph::symbol(glyph);
+    if (const std::optional<QString> label = monthLabel(locale, calendar, localizer))
+        medal.value = BadgeArtValue { *label, QString() };
+    if (month)
+        medal.month = int(month->month());
+    switch (state.kind()) {
+    case BadgeState::Case::thisMonth:
+        medal.state = BadgeArtState::filling(state.fill());
+        break;
+    case BadgeState::Case::missed:
+        medal.state = BadgeArtState::missed(state.fill());
+        break;
+    case BadgeState::Case::notCounted:
+        medal.state = BadgeArtState::untracked();
+        break;
+    case BadgeState::Case::earned:
+    case BadgeState::Case::earnedStretch:
+        medal.state = BadgeArtState::earned();
+        break;
+    case BadgeState::Case::upcoming:
+        medal.state = BadgeArtState::upcoming();
+        break;
+    }
+    medal.size = medalSize();
+    return medal;
+}
+
+void BadgeCell::paint(QPainter& painter, QPointF origin, const ViewEnvironment& env) const
+{
+    const BadgeArt medal = art(env.locale, env.calendar, env.localizer);
+    const QPointF centre = origin + QPointF(width / 2, height() / 2);
+    medal.paint(painter, centre - QPointF(medal.size / 2, medal.size / 2), env.colorScheme, env.keyboardUI.get());
+}
+
+BadgeCellView::BadgeCellView(BadgeCell cell, QWidget* parent)
+    : EnvironmentWidget(parent)
+    , cell_(std::move(cell))
+{
+    Accessibility::setHidden(this);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+void BadgeCellView::setCell(BadgeCell cell)
+{
+    cell_ = std::move(cell);
+    updateGeometry();
+    update();
+}
+
+QSize BadgeCellView::sizeHint() const
+{
+    return QSize(int(std::ceil(cell_.width)), int(std::ceil(cell_.height())));
+}
+
+void BadgeCellView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    cell_.paint(painter, QPointF((width() - cell_.width) / 2, (height() - cell_.height()) / 2), environment());
+}
+
+const std::vector<BadgeCell>& BadgeCellSheet::samples()
+{
+    static const std::vector<BadgeCell> list = [] {
+        const auto month = [](const char* text) { return MonthKey::fromString(QString::fromLatin1(text)); };
+        return std::vector<BadgeCell> {
+            { BadgeState::earned(), QStringLiteral("cursorarrow.click"), 56, month("2026-08") },
+            { BadgeState::earnedStretch(), QStringLiteral("mountain.2"), 56, month("2026-09") },
+            { BadgeState::thisMonth(ChallengeLevel::none, 0.85), QStringLiteral("water.waves"), 56, month("2026-10") },
+            { BadgeState::thisMonth(ChallengeLevel::base, 1.0), QStringLiteral("water.waves"), 56, month("2026-10") },
+            { BadgeState::missed(0.6), QStringLiteral("calendar"), 56, month("2026-07") },
+            { BadgeState::upcoming(), QStringLiteral("mountain.2"), 56, month("2026-11") },
+            { BadgeState::notCounted(NotCountedReason::beforeStart), QStringLiteral("water.waves"), 56, month("2026-02") },
+            { BadgeState::notCounted(NotCountedReason::nothingCounted), QStringLiteral("square.stack"), 56, month("2026-03") },
+        };
+    }();
+    return list;
+}
+
+BadgeCellSheet::BadgeCellSheet(QWidget* parent)
+    : EnvironmentWidget(parent)
+{
+    setObjectName(QStringLiteral("badgeCellSheet"));
+}
+
+namespace {
+constexpr std::array<double, 2> sheetWidths { 56, 26 };
+
+double rowWidth(double width)
+{
+    return 8 * width + 7 * (width > 30 ? 14 : 10);
+}
+} // namespace
+
+QSize BadgeCellSheet::sizeHint() const
+{
+    double height = 24;
+    for (const double width : sheetWidths)
+        height += width * 72 / 56 + 18;
+    return QSize(int(std::ceil(rowWidth(56) + 48)), int(std::ceil(height - 18 + 24)));
+}
+
+void BadgeCellSheet::paintEvent(QPaintEvent*)
+{
+    const ViewEnvironment& env = environment();
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    double y = 24;
+    for (const double width : sheetWidths) {
+        double x = 24;
+        for (BadgeCell cell : samples()) {
+            cell.width = width;
+            cell.paint(painter, QPointF(x, y), env);
+            x += width + (width > 30 ? 14 : 10);
+        }
+        y += width * 72 / 56 + 18;
+    }
+}
+
+} // namespace stridelog

@@ -1,0 +1,136 @@
+#include "Stridelog/Badges/BadgeViewKit.h"
+
+#include "ORVCoreKitUI/ORVTextBlock.h"
+#include "StridelogUI/Foundation/Accessibility.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+
+#include <cmath>
+
+namespace stridelog::BadgeViewKit {
+
+EnvironmentKey EnvironmentKey::of(const ViewEnvironment& env)
+{
+    static constexpr UIString probe { u"badges.collection.title", u"Collection" };
+    return { env.colorScheme, env.displayPreferences.contrast, env.displayPreferences.motion, env.locale.identifier(),
+        env.calendar.timeZone().identifier(), env.localizer(probe), env.keyboardUI.get(), env.renderMode };
+}
+
+void clear(QLayout* layout)
+{
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        if (QWidget* widget = item->widget())
+            delete widget;
+        else if (QLayout* inner = item->layout())
+            clear(inner);
+        delete item;
+    }
+}
+
+Rule::Rule(Qt::Orientation orientation, QWidget* parent)
+    : EnvironmentWidget(parent)
+    , orientation_(orientation)
+{
+    Accessibility::setHidden(this);
+    if (orientation == Qt::Horizontal)
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    else
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+}
+
+QSize Rule::sizeHint() const
+{
+    return orientation_ == Qt::Horizontal ? QSize(10, 1) : QSize(1, 10);
+}
+
+void Rule::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    const QColor colour = environment().theme().palette().hairline;
+    if (orientation_ == Qt::Horizontal)
+        painter.fillRect(QRectF(0, (height() - 0.5) / 2, width(), 0.5), colour);
+    else
+        painter.fillRect(QRectF((width() - 0.5) / 2, 0, 0.5, height()), colour);
+}
+
+ColoredText::ColoredText(QString text, QFont font, Color color, QWidget* parent)
+    : EnvironmentWidget(parent)
+    , text_(std::move(text))
+    , font_(std::move(font))
+    , color_(std::move(color))
+{
+    setAccessibleName(text_);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+QSize ColoredText::sizeHint() const
+{
+    const QFontMetricsF fm(font_);
+    return QSize(int(std::ceil(fm.horizontalAdvance(text_))) + 1, int(std::ceil(fm.ascent() + fm.descent())));
+}
+
+void ColoredText::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setFont(font_);
+    painter.setPen(color_(environment()));
+    const QFontMetricsF fm(font_);
+    painter.drawText(QPointF(0, (height() - fm.ascent() - fm.descent()) / 2 + fm.ascent()), text_);
+}
+
+BlockText::BlockText(QString text, QFont font, Color color, Qt::Alignment alignment, int maxLines, QWidget* parent)
+    : EnvironmentWidget(parent)
+    , text_(std::move(text))
+    , font_(std::move(font))
+    , color_(std::move(color))
+    , alignment_(alignment)
+    , maxLines_(maxLines)
+{
+    setAccessibleName(text_);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+}
+
+namespace {
+orv::ORVTextBlock blockOf(const QString& text, const QFont& font, const QColor& color, Qt::Alignment alignment,
+    int maxLines, double spacing)
+{
+    orv::ORVTextBlock block(text, font, color, alignment, maxLines);
+    block.setLetterSpacing(spacing);
+    return block;
+}
+} // namespace
+
+int BlockText::heightForWidth(int width) const
+{
+    return int(std::ceil(blockOf(text_, font_, Qt::black, alignment_, maxLines_, letterSpacing_).height(std::max(1, width))));
+}
+
+QSize BlockText::sizeHint() const
+{
+    const int w = int(std::ceil(blockOf(text_, font_, Qt::black, alignment_, maxLines_, letterSpacing_).naturalWidth())) + 1;
+    return QSize(w, heightForWidth(w));
+}
+
+QSize BlockText::minimumSizeHint() const
+{
+    const QFontMetricsF fm(font_);
+    return QSize(1, int(std::ceil(fm.ascent() + fm.descent())));
+}
+
+void BlockText::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    blockOf(text_, font_, color_(environment()), alignment_, maxLines_, letterSpacing_).paint(painter, QRectF(rect()));
+}
+
+QColor ink(const ViewEnvironment& environment, InkLevel level)
+{
+    return environment.theme().ink(level);
+}
+
+} // namespace stridelog::BadgeViewKit

@@ -1,0 +1,348 @@
+#include "Stridelog/Badges/CollectionSection.h"
+
+#include "ORVCoreKitUI/ORVDrawing.h"
+#include "Stridelog/Badges/BadgeDays.h"
+#include "Stridelog/Badges/BadgeViewKit.h"
+#include "Stridelog/Badges/MonthlyParts.h"
+#include "Stridelog/Challenges/ChallengesScreenState.h"
+#include "StridelogUI/Foundation/Accessibility.h"
+#include "StridelogUI/Foundation/Typography.h"
+#include "StridelogUI/Foundation/UIStrings.h"
+#include "StridelogUI/PageKit/StageRows.h"
+#include "StridelogUI/Providers/InterfaceProviders.h"
+#include "StridelogWidgetUI/Drawing/Symbols.h"
+
+#include <QBoxLayout>
+#include <QFontMetricsF>
+#include <QGridLayout>
+#include <QPainter>
+
+#include <cmath>
+
+namespace stridelog {
+
+namespace {
+
+constexpr double medalSide = 68;
+constexpr double slotMargin = 24;
+
+// The "New" capsule: accent ink, white bold text.
+class NewMark final : public EnvironmentWidget {
+public:
+    explicit NewMark(QString text, QWidget* parent)
+        : EnvironmentWidget(parent)
+        , text_(std::move(text))
+    {
+        Accessibility::setHidden(this);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        resize(sizeHint());
+    }
+    QSize sizeHint() const override
+    {
+        const QFontMetricsF fm(font());
+        return QSize(int(std::ceil(fm.horizontalAdvance(text_) + 10)), int(std::ceil(fm.ascent() + fm.descent() + 3)));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.fillPath(orv::ORVDrawing::capsule(QRectF(rect())), environment().theme().palette().accentInk);
+        painter.setFont(font());
+        painter.setPen(Qt::white);
+        const QFontMetricsF fm(font());
+        painter.drawText(QPointF(5, 1.5 + fm.ascent()), text_);
+    }
+
+private:
+    static QFont font() { return StridelogTypography::system(9.5, QFont::Bold); }
+    QString text_;
+};
+
+// The medal with room for the New mark at its top-trailing corner.
+class MedalSlot final : public EnvironmentWidget {
+public:
+    MedalSlot(BadgeArt art, std::optional<QString> mark, QWidget* parent = nullptr)
+        : EnvironmentWidget(parent)
+    {
+        Accessibility::setHidden(this);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFixedSize(int(medalSide + 2 * slotMargin), int(medalSide + 4));
+        auto* medal = new BadgeArtView(std::move(art), this);
+        medal->setObjectName(QStringLiteral("badgeMedal"));
+        medal->setGeometry(int(slotMargin), 4, int(medalSide), int(medalSide));
+        if (mark) {
+            auto* newMark = new NewMark(*mark, this);
+            newMark->setObjectName(QStringLiteral("badgeNewMark"));
+            newMark->move(int(slotMargin + medalSide - newMark->width() + 6), 4 - 2);
+            newMark->raise();
+        }
+    }
+};
+
+} // namespace
+
+// --- CategoryTile
+
+CategoryTile::CategoryTile(BadgeCategory category, double size, QWidget* parent)
+    : EnvironmentWidget(parent)
+    , category_(category)
+    , size_(size)
+{
+    Accessibility::setHidden(this);
+    setFixedSize(int(std::ceil(size)), int(std::ceil(size)));
+}
+
+std::optional<QString> CategoryTile::symbol(BadgeCategory category, const KeyboardUIProvider* keyboardUI)
+{
+    switch (category) {
+    case BadgeCategory::distance:
+        return QStringLiteral("cursorarrow.motionlines");
+    case BadgeCategory::clicks:
+        return QStringLiteral("cursorarrow.click");
+    case BadgeCategory::scroll:
+        return QStringLiteral("arrow.up.and.down");
+    case BadgeCategory::keys:
+        if (!keyboardUI)
+            return std::nullopt;
+        return keyboardUI->sidebarSymbol();
+    case BadgeCategory::habits:
+        return QStringLiteral("calendar");
+    case BadgeCategory::explorer:
+        return QStringLiteral("safari");
+    case BadgeCategory::lifetime:
+        return QStringLiteral("flag");
+    case BadgeCategory::monthly:
+        return QStringLiteral("seal");
+    }
+    return std::nullopt;
+}
+
+QSize CategoryTile::sizeHint() const
+{
+    return QSize(int(std::ceil(size_)), int(std::ceil(size_)));
+}
+
+void CategoryTile::paintEvent(QPaintEvent*)
+{
+    const ViewEnvironment& env = environment();
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF tile((width() - size_) / 2, (height() - size_) / 2, size_, size_);
+    painter.fillPath(orv::ORVDrawing::continuousRoundedRect(tile, 0.28 * size_), BadgeText::ink(category_, env.theme()));
+    if (const auto name = symbol(category_, env.keyboardUI.get())) {
+        const double side = 0.55 * size_;
+        Symbols::paint(painter, QRectF(tile.center() - QPointF(side / 2, side / 2), QSizeF(side, side)), *name, Qt::white);
+    }
+}
+
+// --- BadgeCollectionCell
+
+BadgeCollectionCell::BadgeCollectionCell(BadgeProgress item, bool isNew, ChallengesScreenState* state, QWidget* parent)
+    : QAbstractButton(parent)
+    , item_(std::move(item))
+    , isNew_(isNew)
+    , state_(state)
+{
+    setObjectName(QStringLiteral("badgeCell-") + item_.id);
+    setCursor(Qt::PointingHandCursor);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    connect(this, &QAbstractButton::clicked, this, [this] {
+        if (state_)
+            state_->setSheetBadge(item_.id);
+    });
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(6);
+    layout->setAlignment(Qt::AlignTop);
+    rebuild();
+}
+
+BadgeText BadgeCollectionCell::text() const
+{
+    const ViewEnvironment& env = ViewEnvironment::of(this);
+    return BadgeText { state_ ? state_->units() : Units::metric, env.locale, env.calendar, env.localizer };
+}
+
+BadgeArtState BadgeCollectionCell::medalState() const
+{
+    if (!item_.isEarned())
+        return BadgeArtState::locked();
+    if (isNew_ && !item_.earned->retroactive)
+        return BadgeArtState::justEarned();
+    return BadgeArtState::earned();
+}
+
+bool BadgeCollectionCell::isEarnedToday() const
+{
+    if (!item_.earned || !state_)
+        return false;
+    return item_.earned->earnedDay == DayKey(state_->now(), state_->calendar());
+}
+
+QString BadgeCollectionCell::caption() const
+{
+    if (!item_.earned)
+        return QString();
+    const ViewEnvironment& env = ViewEnvironment::of(this);
+    if (isEarnedToday())
+        return env.localizer(UIStrings::Badges::cellToday);
+    const BadgeText t = text();
+    return BadgeDays::shortDay(item_.earned->earnedDay, t.units, env.locale, env.calendar, env.localizer);
+}
+
+QString BadgeCollectionCell::accessibilityLabelText() const
+{
+    const ViewEnvironment& env = ViewEnvironment::of(this);
+    const BadgeText t = text();
+    const QString name = t.name(item_.definition);
+    const QString detail = t.detail(item_.definition);
+    if (!item_.earned)
+        return env.localizer(UIStrings::Badges::cellLocked, { name, detail, t.progressAccessibility(item_) });
+    const QString day = isEarnedToday() ? env.localizer(UIStrings::Badges::cellToday) : t.longDay(item_.earned->earnedDay);
+    return env.localizer(item_.earned->retroactive ? UIStrings::Badges::cellEarnedHistory : UIStrings::Badges::cellEarned,
+        { name, day, detail });
+}
+
+void BadgeCollectionCell::rebuild()
+{
+    builtFor_ = BadgeViewKit::EnvironmentKey::of(ViewEnvironment::of(this));
+    BadgeViewKit::clear(layout());
+    auto* column = static_cast<QVBoxLayout*>(layout());
+    const ViewEnvironment& env = ViewEnvironment::of(this);
+    const BadgeText t = text();
+    std::optional<QString> mark;
+    if (isNew_)
+        mark = env.localizer(UIStrings::Badges::cellNew);
+    column->addWidget(new MedalSlot(t.art(item_.definition, medalState(), medalSide), mark), 0, Qt::AlignHCenter);
+    auto* name = new TextView(t.name(item_.definition), { 12, QFont::DemiBold, InkLevel::label, Qt::AlignHCenter, 2 });
+    name->setObjectName(QStringLiteral("badgeName"));
+    column->addWidget(name);
+    if (item_.isEarned()) {
+        auto* day = new TextView(caption(), { 11, QFont::Normal, InkLevel::label2, Qt::AlignHCenter, 1 });
+        day->setObjectName(QStringLiteral("badgeCaption"));
+        column->addWidget(day);
+    } else {
+        column->addSpacing(1);
+        auto* bar = new BadgeBar(item_.fraction, BadgeText::ink(item_.definition.category, env.theme()), 3);
+        bar->setFixedWidth(74);
+        column->addWidget(bar, 0, Qt::AlignHCenter);
+        auto* progress = new TextView(t.progressLine(item_), { 11, QFont::Normal, InkLevel::label2, Qt::AlignHCenter, 1 });
+        progress->setObjectName(QStringLiteral("badgeCaption"));
+        column->addWidget(progress);
+    }
+    for (QWidget* child : findChildren<QWidget*>())
+        child->setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAccessibleName(accessibilityLabelText());
+    setAccessibleDescription(env.localizer(UIStrings::Badges::cellHint));
+}
+
+void BadgeCollectionCell::paintEvent(QPaintEvent*)
+{
+}
+
+bool BadgeCollectionCell::event(QEvent* event)
+{
+    if (event->type() == ViewEnvironment::changeEventType()
+        && builtFor_ != BadgeViewKit::EnvironmentKey::of(ViewEnvironment::of(this)))
+        rebuild();
+    return QAbstractButton::event(event);
+}
+
+// --- CollectionSection
+
+CollectionSection::CollectionSection(BadgesPageModel model, ChallengesScreenState* state, QWidget* parent)
+    : EnvironmentWidget(parent)
+    , model_(std::move(model))
+    , state_(state)
+{
+    setObjectName(QStringLiteral("badgeCollection"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(18);
+    if (state_) {
+        connect(state_, &ChallengesScreenState::unitsChanged, this, [this] { rebuild(); });
+        connect(state_, &ChallengesScreenState::keyboardOnChanged, this, [this] { rebuild(); });
+        connect(state_, &ChallengesScreenState::nowChanged, this, [this] { rebuild(); });
+        connect(state_, &ChallengesScreenState::calendarChanged, this, [this] { rebuild(); });
+    }
+    rebuild();
+}
+
+std::vector<BadgesPageModel::Section> CollectionSection::visibleSections(
+    const BadgesPageModel& model, bool keyboardOn, const KeyboardUIProvider* keyboardUI)
+{
+    std::vector<BadgesPageModel::Section> result;
+    for (const BadgesPageModel::Section& section : model.sections)
+        if (section.category != BadgeCategory::keys || (keyboardOn && keyboardUI))
+            result.push_back(section);
+    return result;
+}
+
+void CollectionSection::environmentChanged()
+{
+    EnvironmentWidget::environmentChanged();
+    if (builtFor_ != BadgeViewKit::EnvironmentKey::of(environment()))
+        rebuild();
+}
+
+void CollectionSection::rebuild()
+{
+    builtFor_ = BadgeViewKit::EnvironmentKey::of(environment());
+    auto* column = static_cast<QVBoxLayout*>(layout());
+    BadgeViewKit::clear(column);
+    const ViewEnvironment& env = environment();
+    const BadgeText t { state_ ? state_->units() : Units::metric, env.locale, env.calendar, env.localizer };
+
+    auto* titleRow = new QHBoxLayout();
+    titleRow->setSpacing(12);
+    auto* title = new TextView(env.localizer(UIStrings::Badges::collectionTitle), { 13, QFont::DemiBold, InkLevel::label });
+    Accessibility::setRole(title, QAccessible::Heading);
+    titleRow->addWidget(title, 0, Qt::AlignBaseline);
+    titleRow->addStretch(1);
+    titleRow->addSpacing(8);
+    titleRow->addWidget(new TextView(env.localizer(UIStrings::Badges::collectionAside), { 12, QFont::Normal, InkLevel::label2, Qt::AlignRight, 1 }));
+    column->addLayout(titleRow);
+
+    const bool keyboardOn = state_ && state_->keyboardOn();
+    for (const BadgesPageModel::Section& section : visibleSections(model_, keyboardOn, env.keyboardUI.get())) {
+        auto* block = new QVBoxLayout();
+        block->setSpacing(16);
+        auto* header = new EnvironmentWidget();
+        header->setObjectName(QStringLiteral("badgeSection-") + rawValue(section.category));
+        auto* headerRow = new QHBoxLayout(header);
+        headerRow->setContentsMargins(0, 0, 0, 0);
+        headerRow->setSpacing(8);
+        const QString categoryTitle = t.categoryTitle(section.category);
+        headerRow->addWidget(new CategoryTile(section.category, 18));
+        headerRow->addWidget(new TextView(categoryTitle, { 12.5, QFont::DemiBold, InkLevel::label }));
+        headerRow->addWidget(new TextView(env.localizer(UIStrings::Badges::catCount,
+                                              { QString::number(section.earned), QString::number(section.total) }),
+            { 12, QFont::Normal, InkLevel::label2 }));
+        headerRow->addSpacing(6);
+        headerRow->addWidget(new BadgeViewKit::Rule(Qt::Horizontal), 1);
+        for (QWidget* child : header->findChildren<QWidget*>())
+            Accessibility::setHidden(child);
+        header->setAccessibleName(env.localizer(UIStrings::Badges::catA11y,
+            { categoryTitle, QString::number(section.earned), QString::number(section.total) }));
+        Accessibility::setRole(header, QAccessible::Heading);
+        block->addWidget(header);
+
+        auto* grid = new QGridLayout();
+        grid->setHorizontalSpacing(8);
+        grid->setVerticalSpacing(18);
+        for (int c = 0; c < 6; ++c)
+            grid->setColumnStretch(c, 1);
+        int index = 0;
+        for (const BadgeProgress& badge : section.badges) {
+            grid->addWidget(new BadgeCollectionCell(badge, model_.newIDs.contains(badge.id), state_), index / 6, index % 6,
+                Qt::AlignTop);
+            ++index;
+        }
+        block->addLayout(grid);
+        column->addLayout(block);
+    }
+}
+
+} // namespace stridelog

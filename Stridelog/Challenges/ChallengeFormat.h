@@ -1,0 +1,96 @@
+#pragma once
+// Display text of the monthly challenge and the badges: an amount as number
+// and unit apart (so views can set them in different type), the same amount
+// in words, a challenge's goal phrase, whole percentages (never capped at
+// 100), month and day titles, and challenge names (ChallengeCopyTables.h).
+// A distance takes the unit of its reference amount: metres below 10000 m,
+// else kilometres with one digit; feet below 10000 ft, else miles. Progress
+// amounts are rounded down (after adding 1e-9 so 0.29 stays 29 %). A number
+// and its unit are joined by a no-break space, "%" follows directly.
+//
+// A small value built from units, locale, calendar and localizer; any thread.
+#include "ActivityModel/Calendar/CalendarKeys.h"
+#include "ActivityModel/Catalogs/ChallengeResults.h"
+#include "ActivityModel/Formatting/Units.h"
+#include "Platform/Calendar.h"
+#include "Platform/Locale.h"
+#include "StridelogUI/Foundation/Localizer.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <map>
+#include <optional>
+
+namespace stridelog {
+
+class ChallengeFormat {
+public:
+    struct Figure {
+        QString number;
+        QString unit; // empty when `number` holds the whole text
+        bool operator==(const Figure&) const = default;
+    };
+
+    enum class MonthStyle { wide, abbreviated };
+
+    static constexpr double unitSwitch = 10000;
+    static constexpr double roundingGuard = 1e-9;
+    static constexpr QChar noBreakSpace { 0x00A0 };
+
+    ChallengeFormat(Units units, Locale locale, Calendar calendar, Localizer localizer);
+
+    Units units() const { return units_; }
+    const Locale& locale() const { return locale_; }
+    const Calendar& calendar() const { return calendar_; }
+    const Localizer& localizer() const { return localizer_; }
+
+    static QString joined(const QString& number, const QString& unit);
+    static int64_t wholePercent(double fraction);
+    static QString joined(const Figure& figure) { return joined(figure.number, figure.unit); }
+
+    // An amount on its own (a target): distances rounded by the number
+    // format, kilometres and miles with a digit only when it is not zero.
+    Figure figure(double value, ChallengeMetric metric) const;
+    // Progress toward `target`, in the target's unit, rounded down.
+    Figure count(double value, ChallengeMetric metric, double target) const;
+    // The same amount in words ("4.5 kilometers", "12 clicks").
+    QString text(double value, ChallengeMetric metric, double target) const;
+    Figure spareDays(int64_t days) const;
+    // "12 km of pointer", "15,000 clicks", "14 days at the pointer".
+    QString phrase(const ResolvedChallenge& challenge, double target,
+        const std::map<ChallengeMetric, double>& partTargets) const;
+    QString number(double value, int minimumFractionDigits, int maximumFractionDigits) const;
+    QString number(double value, int exactDigits) const;
+    QString percent(int64_t wholePercent) const;
+    QString monthName(const MonthKey& month, MonthStyle style) const;
+    QString monthTitle(const MonthKey& month) const;
+    QString dayText(const DayKey& day, MonthStyle style) const;
+    // The localised count ("15,000").
+    QString countText(int64_t value) const;
+
+    // The display name of a challenge name identifier: the keyboard table for
+    // key challenges, the general one for every other; nothing when absent.
+    static std::optional<UIString> name(const QString& nameID, ChallengeMetric metric);
+
+    // The target of one part of a mixed challenge.
+    static double partTarget(ChallengeMetric part, double target, const std::map<ChallengeMetric, double>& parts,
+        const ChallengeDefinition& definition);
+
+private:
+    struct Distance {
+        double amount = 0;
+        QString unit;
+        int digits = 0;
+    };
+    Distance distance(double metres, double reference) const;
+    static double roundedDown(double value, int digits);
+    QString monthText(const MonthKey& month, QStringView skeleton) const;
+
+    Units units_;
+    Locale locale_;
+    Calendar calendar_;
+    Localizer localizer_;
+};
+
+} // namespace stridelog

@@ -1,0 +1,56 @@
+#pragma once
+// The Challenges page of the main window and its segment picker. The page
+// shows one segment, chosen by the state's tab: the badges, this month's
+// challenge, or the leaderboard (while a leaderboard provider says it is
+// available); it tells the wiring when it comes on screen and when the
+// badges segment shows, and falls back to the badges segment when the
+// leaderboard goes. The segments' own views come with the badge screens and
+// the monthly challenge views; until then each segment shows a plain
+// summary of its model.
+//
+// Main thread.
+#include "StridelogUI/Foundation/ViewEnvironment.h"
+
+#include <memory>
+
+class QVBoxLayout;
+
+namespace stridelog {
+
+class ChallengesScreenState;
+enum class ChallengesTab;
+
+class ChallengesPage final : public EnvironmentWidget {
+public:
+    explicit ChallengesPage(std::shared_ptr<ChallengesScreenState> state, QWidget* parent = nullptr);
+
+    // The leaderboard segment can show.
+    bool leaderboardAvailable() const;
+
+protected:
+    void environmentChanged() override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void rebuild();
+    void tabChanged();
+
+    std::shared_ptr<ChallengesScreenState> state_;
+    QVBoxLayout* layout_;
+    bool appeared_ = false;
+};
+
+class ChallengesSegmentPicker final : public EnvironmentWidget {
+public:
+    explicit ChallengesSegmentPicker(std::shared_ptr<ChallengesScreenState> state, QWidget* parent = nullptr);
+
+protected:
+    void environmentChanged() override;
+
+private:
+    void rebuild();
+
+    std::shared_ptr<ChallengesScreenState> state_;
+};
+
+} // namespace stridelog

@@ -1,0 +1,25 @@
+#include "Stridelog/Updates/DirectEditionSurfaces.h"
+
+#include "StridelogUI/Updates/UpdatesSection.h"
+
+namespace stridelog {
+
+DirectEditionSurfaces::DirectEditionSurfaces(
+    std::shared_ptr<DirectUpdateControlling> updates, AppVersion version, std::function<Instant()> now)
+    : m_updates(std::move(updates))
+    , m_version(std::move(version))
+    , m_now(std::move(now))
+{
+}
+
+std::unique_ptr<QWidget> DirectEditionSurfaces::updatesSection()
+{
+    return std::make_unique<UpdatesSection>(m_updates.get(), m_version, m_now);
+}
+
+std::unique_ptr<QWidget> DirectEditionSurfaces::welcomeUpdatesFootnote()
+{
+    return std::make_unique<WelcomeUpdatesFootnote>();
+}
+
+} // namespace stridelog

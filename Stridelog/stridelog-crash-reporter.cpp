@@ -1,0 +1,37 @@
+// stridelog-crash-reporter: the crash reporter as a program of its own,
+// installed beside `stridelog` (where the kit's crash guard looks for a
+// helper). It reads the same crash records as the application, presents the
+// reporter with the application's theme and texts, sends to the same
+// service, and ends when the reporter closes; with nothing to present, or
+// without a usable key, it exits at once with status 0.
+#include "ORVCoreKit/Reports/ORVTransport.h"
+#include "ORVCoreKitUI/ORVKitEnvironment.h"
+#include "ORVReportUI/ORVCrashReporterWindow.h"
+#include "Stridelog/SupportKit/FeedbackTheme.h"
+#include "Stridelog/SupportKit/StridelogCore.h"
+#include "StridelogFeatures/SupportKit/SupportKitConfiguration.h"
+#include "StridelogUI/Navigation/Router.h"
+
+#include <QApplication>
+#include <QProcessEnvironment>
+
+int main(int argc, char** argv)
+{
+    using namespace stridelog;
+    QApplication app(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("OrvoWorks"));
+    QApplication::setApplicationName(QStringLiteral("Stridelog"));
+    QApplication::setApplicationDisplayName(FeedbackTheme::productName());
+    QApplication::setDesktopFileName(QStringLiteral("com.orvoworks.stridelog"));
+
+    const StridelogCore::Service service = StridelogCore::Service::fromEnvironment(QProcessEnvironment::systemEnvironment());
+    if (!DiagnosticsAvailability::isConfigured(service.ingestKey))
+        return 0;
+    if (service.address && service.address->scheme() == QLatin1String("http"))
+        orv::ORVTransport::setAllowsLoopbackHTTPForTesting(true);
+    const orv::ORVConfiguration configuration = StridelogCore::kitConfiguration(
+        StridelogCoreConfiguration::shipped(), service.ingestKey, Localizer::standalone(), service.address);
+    orv::ORVCoreKitUI::setURLOpener([](const QUrl& url) { openExternalURL(url); });
+    return orv::ORVCrashReporterHelper::main(configuration,
+        FeedbackTheme::kitTheme(FeedbackTheme::productName()), StridelogCore::kitStrings(StridelogCore::kitLocalization()));
+}

@@ -1,0 +1,579 @@
+#include "StridelogFeatures/Challenges/ChallengeTracker.h"
+
+#include "ActivityModel/Calendar/DayRange.h"
+#include "ActivityModel/Calendar/TimeSource.h"
+#include "StridelogFeatures/Challenges/PersonalGoal.h"
+#include "StridelogFeatures/History/HistoryAggregation.h"
+#include "StridelogFeatures/Settings/SettingKeys.h"
+#include "StridelogFeatures/Settings/SettingsStore.h"
+
+#include <QMetaObject>
+#include <QSet>
+
+#include <algorithm>
+
+namespace stridelog {
+
+namespace {
+
+bool isRecheckReason(ReloadReason reason)
+{
+    return reason == ReloadReason::launch || reason == ReloadReason::didBecomeActive;
+}
+
+ChallengeProgress substanceOf(ChallengeProgress progress)
+{
+    progress.evenSplitValue = 0;
+    progress.aheadByValue = 0;
+    return progress;
+}
+
+} // namespace
+
+ChallengeTracker::ChallengeTracker(Store store, std::shared_ptr<SettingsStore> settings,
+    std::shared_ptr<TimeSource> time, Calendar calendar, bool keyboardAvailable, QObject* parent)
+    : QObject(parent)
+    , store_(std::move(store))
+    , settings_(std::move(settings))
+    , time_(std::move(time))
+    , keyboardAvailable_(keyboardAvailable)
+    , calendar_(std::move(calendar))
+{
+}
+
+ChallengeTracker::~ChallengeTracker()
+{
+    chainRunning_ = false;
+    releaseSettleWaiters();
+}
+
+void ChallengeTracker::releaseSettleWaiters()
+{
+    std::vector<std::coroutine_handle<>> waiters;
+    waiters.swap(settleWaiters_);
+    for (std::coroutine_handle<> waiter : waiters)
+        waiter.resume();
+}
+
+// --- Observable state ------------------------------------------------------------
+
+void ChallengeTracker::setCalendar(const Calendar& calendar)
+{
+    if (calendar == calendar_)
+        return;
+    calendar_ = calendar;
+    Q_EMIT calendarChanged();
+}
+
+void ChallengeTracker::setCurrent(std::optional<ChallengeProgress> progress)
+{
+    if (progress == current_)
+        return;
+    current_ = std::move(progress);
+    Q_EMIT currentChanged();
+}
+
+void ChallengeTracker::setMonthDays(std::vector<DayTotal> days)
+{
+    if (days == monthDays_)
+        return;
+    monthDays_ = std::move(days);
+    Q_EMIT monthDaysChanged();
+}
+
+void ChallengeTracker::setResults(std::vector<ChallengeResult> results)
+{
+    if (results == results_)
+        return;
+    results_ = std::move(results);
+    Q_EMIT resultsChanged();
+}
+
+void ChallengeTracker::setChallengesSince(std::optional<DayKey> day)
+{
+    if (day == challengesSince_)
+        return;
+    challengesSince_ = std::move(day);
+    Q_EMIT challengesSinceChanged();
+}
+
+void ChallengeTracker::setTrackingSince(std::optional<DayKey> day)
+{
+    if (day == trackingSince_)
+        return;
+    trackingSince_ = std::move(day);
+    Q_EMIT trackingSinceChanged();
+}
+
+void ChallengeTracker::setStoreFailed(bool failed)
+{
+    if (failed == storeFailed_)
+        return;
+    storeFailed_ = failed;
+    Q_EMIT storeFailedChanged();
+}
+
+bool ChallengeTracker::isEnabled() const
+{
+    return settings_->value(SettingKeys::challengesEnabled);
+}
+
+bool ChallengeTracker::keyboardOn() const
+{
+    return keyboardAvailable_ && settings_->value(SettingKeys::keyboardCountingEnabled);
+}
+
+std::optional<DayKey> ChallengeTracker::countingSince() const
+{
+    if (!challengesSince_ || !trackingSince_)
+        return std::nullopt;
+    return std::max(*challengesSince_, *trackingSince_);
+}
+
+ChallengeHistory ChallengeTracker::history() const
+{
+    return ChallengeHistory(
+        results_, current_, DayKey(time_->now(), calendar_), challengesSince_, keyboardOn(), calendar_);
+}
+
+std::optional<PersonalGoal> ChallengeTracker::personalGoal() const
+{
+    return settings_->value(SettingKeys::challengePersonalGoal);
+}
+
+std::optional<ChallengeResult> ChallengeTracker::storedResult(const MonthKey& month) const
+{
+    for (auto row = results_.rbegin(); row != results_.rend(); ++row)
+        if (row->month == month)
+            return *row;
+    return std::nullopt;
+}
+
+// --- Live snapshots ----------------------------------------------------------------
+
+void ChallengeTracker::receive(const LiveSnapshot& snapshot)
+{
+    snapshot_ = snapshot;
+    if (!isEnabled()) {
+        clearMonth();
+        return;
+    }
+    const DayKey day(snapshot.capturedAt, calendar_);
+    if (cachedDay_ == day) {
+        evaluate(snapshot.capturedAt);
+        return;
+    }
+    cachedDay_ = day;
+    enqueue([](QPointer<ChallengeTracker> self) { return loadMonth(self, ReloadReason::dayChanged); });
+}
+
+void ChallengeTracker::clearMonth()
+{
+    setCurrent(std::nullopt);
+    setMonthDays({});
+    loadedMonth_.reset();
+    cachedDay_.reset();
+    lastSubstance_.reset();
+}
+
+// --- The job chain -------------------------------------------------------------------
+
+void ChallengeTracker::enqueue(Job job)
+{
+    jobs_.push_back(std::move(job));
+    if (chainRunning_)
+        return;
+    chainRunning_ = true;
+    // The chain starts from the event loop, never inside the caller.
+    QPointer<ChallengeTracker> self(this);
+    QMetaObject::invokeMethod(
+        this,
+        [self]() {
+            QCoro::Task<void> running = runJobs(self);
+            Q_UNUSED(running); // runs by itself to its end
+        },
+        Qt::QueuedConnection);
+}
+
+QCoro::Task<void> ChallengeTracker::runJobs(QPointer<ChallengeTracker> self)
+{
+    while (self && !self->jobs_.empty()) {
+        const Job job = std::move(self->jobs_.front());
+        self->jobs_.pop_front();
+        QCoro::Task<void> running = job(self);
+        co_await running; // jobs report store failures themselves and never throw
+    }
+    if (!self)
+        co_return;
+    self->chainRunning_ = false;
+    Q_EMIT self->chainEmptied();
+    if (self)
+        self->releaseSettleWaiters();
+}
+
+QCoro::Task<void> ChallengeTracker::settle()
+{
+    struct ChainEmptied {
+        std::vector<std::coroutine_handle<>>& waiters;
+        bool await_ready() const noexcept { return false; }
+        void await_suspend(std::coroutine_handle<> waiter) { waiters.push_back(waiter); }
+        void await_resume() const noexcept { }
+    };
+    QPointer<ChallengeTracker> self(this);
+    while (self && self->chainRunning_) {
+        ChainEmptied emptied { self->settleWaiters_ };
+        co_await emptied;
+    }
+}
+
+QCoro::Task<void> ChallengeTracker::reload(ReloadReason reason)
+{
+    cachedDay_ = DayKey(time_->now(), calendar_);
+    enqueue([reason](QPointer<ChallengeTracker> self) { return loadMonth(self, reason); });
+    QCoro::Task<void> settling = settle();
+    co_await settling;
+}
+
+QCoro::Task<void> ChallengeTracker::completeHistory()
+{
+    enqueue([](QPointer<ChallengeTracker> self) { return fillMissingMonths(self); });
+    QCoro::Task<void> settling = settle();
+    co_await settling;
+}
+
+// --- Month load ------------------------------------------------------------------------
+
+QCoro::Task<void> ChallengeTracker::loadMonth(QPointer<ChallengeTracker> self, ReloadReason reason)
+{
+    if (!self)
+        co_return;
+    if (!self->isEnabled()) {
+        self->clearMonth();
+        co_return;
+    }
+    const Instant now = self->time_->now();
+    const Calendar calendar = self->calendar_;
+    const DayKey today(now, calendar);
+    const MonthKey month(today);
+    self->cachedDay_ = today;
+    if (reason == ReloadReason::dataErased) {
+        self->pendingRecheck_.reset();
+        self->lastSubstance_.reset();
+    }
+    // Held for the whole job, so the store outlives every call below.
+    const Store store = self->store_;
+
+    try {
+        QCoro::Task<DayKey> readingTracking = store.reading->trackingSince();
+        const DayKey tracking = co_await readingTracking;
+        if (!self)
+            co_return;
+        QCoro::Task<DayKey> marking = store.challenges->markChallengesSince(today);
+        const DayKey since = co_await marking;
+        if (!self)
+            co_return;
+        QCoro::Task<std::vector<ChallengeResult>> readingRows = store.challenges->challengeResults();
+        const std::vector<ChallengeResult> rows = co_await readingRows;
+        if (!self)
+            co_return;
+
+        std::vector<ChallengeResult> working = rows;
+        QSet<QString> finalised;
+        for (const ChallengeResult& row : rows) {
+            if (row.month == month || !(row.month < month) || row.finalised)
+                continue;
+            QCoro::Task<ChallengeResult> finalising = finalise(self, store, row, now, tracking, since, calendar);
+            const ChallengeResult merged = co_await finalising;
+            if (!self)
+                co_return;
+            upsert(merged, working);
+            finalised.insert(row.month.string());
+            if (!isRecheckReason(reason))
+                self->pendingRecheck_ = row.month;
+            if (self->onResult_)
+                self->onResult_(std::max(row.level, merged.level));
+            if (!self)
+                co_return;
+        }
+
+        if (isRecheckReason(reason)) {
+            const std::optional<MonthKey> candidate
+                = reason == ReloadReason::launch ? month.previous(calendar) : self->pendingRecheck_;
+            if (candidate && !finalised.contains(candidate->string()) && *candidate < month) {
+                std::optional<ChallengeResult> row;
+                for (auto entry = working.rbegin(); entry != working.rend(); ++entry)
+                    if (entry->month == *candidate) {
+                        row = *entry;
+                        break;
+                    }
+                if (row && row->finalised) {
+                    QCoro::Task<ChallengeResult> finalising
+                        = finalise(self, store, *row, now, tracking, since, calendar);
+                    const ChallengeResult merged = co_await finalising;
+                    if (!self)
+                        co_return;
+                    upsert(merged, working);
+                }
+            }
+            self->pendingRecheck_.reset();
+        }
+
+        QCoro::Task<std::vector<DayTotal>> readingDays
+            = store.reading->days(HistoryAggregation::monthRange(month.firstDay(), calendar));
+        std::vector<DayTotal> days = co_await readingDays;
+        if (!self)
+            co_return;
+
+        self->storedDays_ = std::move(days);
+        self->loadedMonth_ = month;
+        self->setTrackingSince(tracking);
+        self->setChallengesSince(since);
+        self->setResults(std::move(working));
+        self->setStoreFailed(false);
+
+        const QStringList sent = self->settings_->value(SettingKeys::challengeNotificationsSent);
+        const QStringList kept = ChallengeNotificationPolicy::keepingOnly(month, sent);
+        if (kept != sent)
+            self->settings_->set(kept, SettingKeys::challengeNotificationsSent);
+
+        self->evaluate(now);
+    } catch (...) {
+        // Reported through storeFailed only; nothing after the failed call is
+        // published.
+        if (self)
+            self->setStoreFailed(true);
+    }
+}
+
+QCoro::Task<ChallengeResult> ChallengeTracker::finalise(QPointer<ChallengeTracker> self, Store store,
+    ChallengeResult row, Instant now, DayKey tracking, DayKey since, Calendar calendar)
+{
+    QCoro::Task<std::vector<DayTotal>> readingDays
+        = store.reading->days(HistoryAggregation::monthRange(row.month.firstDay(), calendar));
+    std::vector<DayTotal> days = co_await readingDays;
+    ChallengeInputs inputs { row.month, std::move(days), std::nullopt, now, calendar, tracking, since,
+        row.metric == ChallengeMetric::keys, row, std::nullopt };
+    const ChallengeProgress progress = ChallengeEngine::evaluate(inputs);
+    const ChallengeResult merged = merge(ChallengeEngine::result(progress, row.month, true), row);
+    QCoro::Task<void> saving = store.challenges->saveChallengeResult(merged);
+    co_await saving;
+    Q_UNUSED(self);
+    co_return merged;
+}
+
+// --- Evaluation ----------------------------------------------------------------------------
+
+void ChallengeTracker::evaluate(Instant now)
+{
+    if (!challengesSince_ || !trackingSince_ || !loadedMonth_)
+        return;
+    const DayKey today(now, calendar_);
+    if (MonthKey(today) != *loadedMonth_)
+        return;
+    std::optional<DayTotal> live;
+    if (snapshot_ && DayKey(snapshot_->capturedAt, calendar_) == today)
+        live = DayTotal { today, snapshot_->today };
+
+    ChallengeInputs inputs { *loadedMonth_, storedDays_, live, now, calendar_, *trackingSince_, *challengesSince_,
+        keyboardOn(), storedResult(*loadedMonth_), personalGoal() };
+    ChallengeProgress progress = ChallengeEngine::evaluate(inputs);
+
+    std::vector<DayTotal> days;
+    days.reserve(storedDays_.size() + 1);
+    std::optional<DayTotal> storedToday;
+    for (const DayTotal& day : storedDays_) {
+        if (!loadedMonth_->contains(day.day))
+            continue;
+        if (day.day == today) {
+            if (!storedToday)
+                storedToday = day;
+            continue;
+        }
+        days.push_back(day);
+    }
+    if (live)
+        days.push_back(*live);
+    else if (storedToday)
+        days.push_back(*storedToday);
+    std::stable_sort(days.begin(), days.end(), [](const DayTotal& a, const DayTotal& b) { return a.day < b.day; });
+    setMonthDays(std::move(days));
+    setCurrent(progress);
+
+    QPointer<ChallengeTracker> self(this);
+    const ChallengeProgress substance = substanceOf(progress);
+    if (!lastSubstance_ || *lastSubstance_ != substance) {
+        lastSubstance_ = substance;
+        if (onEvaluated_)
+            onEvaluated_(progress);
+        if (!self)
+            return;
+    }
+
+    if (progress.firstChallengeStarts)
+        return;
+    const std::optional<ChallengeResult> row = storedResult(progress.challenge.month);
+    if (!row)
+        enqueue([](QPointer<ChallengeTracker> tracker) { return saveCurrent(tracker); });
+    else if (!row->finalised && row->challengeID == progress.challenge.id && row->level < progress.level)
+        enqueue([](QPointer<ChallengeTracker> tracker) { return saveCurrent(tracker); });
+}
+
+QCoro::Task<void> ChallengeTracker::saveCurrent(QPointer<ChallengeTracker> self)
+{
+    if (!self || !self->current_ || self->current_->firstChallengeStarts)
+        co_return;
+    const ChallengeProgress progress = *self->current_;
+    const MonthKey month = progress.challenge.month;
+    const std::optional<ChallengeResult> row = self->storedResult(month);
+    if (row && (row->finalised || !(row->level < progress.level)))
+        co_return;
+    // The month's row belongs to the challenge stored first: another
+    // challenge's level is never written into it.
+    if (row && row->challengeID != progress.challenge.id)
+        co_return;
+    ChallengeResult result = ChallengeEngine::result(progress, month, false);
+    if (row)
+        result = merge(result, *row);
+    const Store store = self->store_;
+    try {
+        QCoro::Task<void> saving = store.challenges->saveChallengeResult(result);
+        co_await saving;
+    } catch (...) {
+        if (self)
+            self->setStoreFailed(true);
+        co_return;
+    }
+    if (!self)
+        co_return;
+    std::vector<ChallengeResult> results = self->results_;
+    upsert(result, results);
+    self->setResults(std::move(results));
+}
+
+QCoro::Task<void> ChallengeTracker::fillMissingMonths(QPointer<ChallengeTracker> self)
+{
+    if (!self || !self->isEnabled() || !self->challengesSince_ || !self->trackingSince_)
+        co_return;
+    const Instant now = self->time_->now();
+    const Calendar calendar = self->calendar_;
+    const MonthKey current(DayKey(now, calendar));
+    MonthKey m(*self->challengesSince_);
+    std::vector<ChallengeResult> working = self->results_;
+    const DayKey tracking = *self->trackingSince_;
+    const DayKey since = *self->challengesSince_;
+    const bool keys = self->keyboardOn();
+    const Store store = self->store_;
+    try {
+        while (m < current) {
+            const bool present = std::any_of(
+                working.begin(), working.end(), [&](const ChallengeResult& row) { return row.month == m; });
+            if (!present) {
+                QCoro::Task<std::vector<DayTotal>> readingDays
+                    = store.reading->days(HistoryAggregation::monthRange(m.firstDay(), calendar));
+                std::vector<DayTotal> days = co_await readingDays;
+                if (!self)
+                    co_return;
+                ChallengeInputs inputs { m, std::move(days), std::nullopt, now, calendar, tracking, since, keys,
+                    std::nullopt, std::nullopt };
+                const ChallengeProgress progress = ChallengeEngine::evaluate(inputs);
+                if (!progress.firstChallengeStarts) {
+                    const ChallengeResult result = ChallengeEngine::result(progress, m, true);
+                    QCoro::Task<void> saving = store.challenges->saveChallengeResult(result);
+                    co_await saving;
+                    if (!self)
+                        co_return;
+                    upsert(result, working);
+                }
+            }
+            const std::optional<MonthKey> next = m.next(calendar);
+            if (!next || !(m < *next))
+                break;
+            m = *next;
+        }
+    } catch (...) {
+        if (self)
+            self->setStoreFailed(true);
+        co_return;
+    }
+    if (self)
+        self->setResults(std::move(working));
+}
+
+// --- Rows ------------------------------------------------------------------------------------
+
+ChallengeResult ChallengeTracker::merge(const ChallengeResult& fresh, const ChallengeResult& stored)
+{
+    if (fresh.challengeID == stored.challengeID) {
+        ChallengeResult merged = fresh;
+        merged.finalValue = std::max(fresh.finalValue, stored.finalValue);
+        merged.finalFraction = std::max(fresh.finalFraction, stored.finalFraction);
+        if (stored.detail) {
+            std::map<ChallengeMetric, double> detail = fresh.detail.value_or(std::map<ChallengeMetric, double> {});
+            for (const auto& [metric, value] : *stored.detail) {
+                const auto found = detail.find(metric);
+                if (found == detail.end())
+                    detail[metric] = value;
+                else
+                    found->second = std::max(found->second, value);
+            }
+            merged.detail = std::move(detail);
+        }
+        return merged;
+    }
+    ChallengeResult merged = fresh;
+    merged.finalValue = stored.finalValue;
+    merged.finalFraction = stored.finalFraction;
+    merged.detail = stored.detail;
+    return merged;
+}
+
+void ChallengeTracker::upsert(const ChallengeResult& row, std::vector<ChallengeResult>& rows)
+{
+    for (ChallengeResult& entry : rows) {
+        if (entry.month != row.month)
+            continue;
+        entry.level = std::max(entry.level, row.level);
+        if (!entry.baseReachedDay)
+            entry.baseReachedDay = row.baseReachedDay;
+        if (!entry.stretchReachedDay)
+            entry.stretchReachedDay = row.stretchReachedDay;
+        // As the store does: a final month keeps its final figures against a
+        // row that is not final.
+        if (!(entry.finalised && !row.finalised)) {
+            entry.finalValue = row.finalValue;
+            entry.finalFraction = row.finalFraction;
+            entry.detail = row.detail;
+        }
+        entry.finalised = entry.finalised || row.finalised;
+        return;
+    }
+    rows.push_back(row);
+    std::stable_sort(
+        rows.begin(), rows.end(), [](const ChallengeResult& a, const ChallengeResult& b) { return a.month < b.month; });
+}
+
+// --- Notifications ---------------------------------------------------------------------------
+
+std::vector<ChallengeNotification> ChallengeTracker::dueNotifications(
+    ChallengeNotificationAuthorization authorization) const
+{
+    if (!current_)
+        return {};
+    return ChallengeNotificationPolicy::due(*current_, settings_->value(SettingKeys::challengeNotificationsSent),
+        settings_->value(SettingKeys::challengeNotifications), authorization, time_->now(), calendar_);
+}
+
+void ChallengeTracker::markDelivered(const std::vector<ChallengeNotification>& notifications)
+{
+    if (notifications.empty())
+        return;
+    QStringList sent = settings_->value(SettingKeys::challengeNotificationsSent);
+    for (const ChallengeNotification& notification : notifications) {
+        const QString id = notification.id();
+        if (!sent.contains(id))
+            sent.push_back(id);
+    }
+    settings_->set(sent, SettingKeys::challengeNotificationsSent);
+}
+
+} // namespace stridelog

@@ -1,0 +1,176 @@
+#pragma once
+// Keeps the current month's challenge evaluated and its result stored:
+// gathers the month's stored days and the live total, evaluates them,
+// stores the running month's result whenever its level rises (and the
+// month's first result at any level), finalises past months once a load
+// runs in a later month (and again at the next launch or activation),
+// keeps the stored rows it mirrors, and answers which challenge
+// notifications are due. The one writer of challenge results and the
+// challenges-since day.
+//
+// Threads: a QObject of the GUI thread, used only there. Store work runs as
+// jobs on one chain, one at a time in the order queued, each a coroutine on
+// the GUI thread that reaches the tracker through a QPointer and ends once
+// the tracker is gone. Live snapshots are evaluated at once, outside the
+// chain, and never touch the store. Observers hear of a property only when
+// its value changes.
+//
+// A failed store call ends its job, sets storeFailed and publishes nothing
+// the job computed after it; the next evaluation queues a failed save again.
+// A month's row belongs to the challenge first stored for it: while key
+// counting is switched during a month, the other challenge's progress is
+// shown live but never saved into that row, so its level is never credited
+// to a challenge that did not reach it.
+#include "ActivityModel/Catalogs/ChallengeResults.h"
+#include "ActivityModel/Totals/LiveSnapshot.h"
+#include "OdometerStore/StoreReading.h"
+#include "StridelogFeatures/Challenges/ChallengeEngine.h"
+#include "StridelogFeatures/Challenges/ChallengeHistory.h"
+#include "StridelogFeatures/Challenges/ChallengeNotificationPolicy.h"
+#include "StridelogFeatures/Challenges/ReloadReason.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <qcoro/qcorotask.h>
+
+#include <coroutine>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace stridelog {
+
+class SettingsStore;
+// Forward declared: moc cannot read the clock header.
+class TimeSource;
+
+class ChallengeTracker final : public QObject {
+    Q_OBJECT
+public:
+    // The activity store through the two protocols the tracker uses (one
+    // object in the application).
+    struct Store {
+        std::shared_ptr<StoreReading> reading;
+        std::shared_ptr<ChallengeResultStoring> challenges;
+
+        template <class T> static Store of(const std::shared_ptr<T>& store) { return Store { store, store }; }
+    };
+    using EvaluatedCallback = std::function<void(const ChallengeProgress&)>;
+    using ResultCallback = std::function<void(ChallengeLevel)>;
+
+    // Starts no work.
+    ChallengeTracker(Store store, std::shared_ptr<SettingsStore> settings, std::shared_ptr<TimeSource> time,
+        Calendar calendar, bool keyboardAvailable, QObject* parent = nullptr);
+    ~ChallengeTracker() override;
+
+    const std::optional<ChallengeProgress>& current() const { return current_; }
+    // The month's day totals as last evaluated: stored days plus today's live
+    // total, ascending.
+    const std::vector<DayTotal>& monthDays() const { return monthDays_; }
+    // The stored rows as the tracker mirrors them, ascending by month.
+    const std::vector<ChallengeResult>& results() const { return results_; }
+    const std::optional<DayKey>& challengesSince() const { return challengesSince_; }
+    const std::optional<DayKey>& trackingSince() const { return trackingSince_; }
+    bool storeFailed() const { return storeFailed_; }
+    const Calendar& calendar() const { return calendar_; }
+    // Takes effect at the next load or evaluation.
+    void setCalendar(const Calendar& calendar);
+    // Told on the GUI thread after an evaluation whose substance changed
+    // (the passing of time within a day alone does not count).
+    void setOnEvaluated(EvaluatedCallback callback) { onEvaluated_ = std::move(callback); }
+    // Told with the month's level after a past month was finalised.
+    void setOnResult(ResultCallback callback) { onResult_ = std::move(callback); }
+
+    bool isEnabled() const;
+    bool keyboardOn() const;
+    // The later of challengesSince and trackingSince; nothing before a load.
+    std::optional<DayKey> countingSince() const;
+    // Built afresh on every call.
+    ChallengeHistory history() const;
+
+    // Evaluates the snapshot at once (the first snapshot of another day
+    // queues a load instead). Never touches the store.
+    void receive(const LiveSnapshot& snapshot);
+    // Queues a month load for the reason; returns when the chain is empty.
+    QCoro::Task<void> reload(ReloadReason reason);
+    // Returns when no job is queued or running.
+    QCoro::Task<void> settle();
+    // Stores a finalised row for every month since challenges started that
+    // has none; returns when the chain is empty.
+    QCoro::Task<void> completeHistory();
+
+    // What the notification policy says is due now; records nothing.
+    std::vector<ChallengeNotification> dueNotifications(ChallengeNotificationAuthorization authorization) const;
+    // Adds the notifications' identifiers to the delivered list.
+    void markDelivered(const std::vector<ChallengeNotification>& notifications);
+
+    // The store's rule for putting a row into a list of rows.
+    static void upsert(const ChallengeResult& row, std::vector<ChallengeResult>& rows);
+    // A fresh result joined with the stored row of its month.
+    static ChallengeResult merge(const ChallengeResult& fresh, const ChallengeResult& stored);
+
+Q_SIGNALS:
+    void currentChanged();
+    void monthDaysChanged();
+    void resultsChanged();
+    void challengesSinceChanged();
+    void trackingSinceChanged();
+    void storeFailedChanged();
+    void calendarChanged();
+    // The job chain ran dry.
+    void chainEmptied();
+
+private:
+    using Job = std::function<QCoro::Task<void>(QPointer<ChallengeTracker>)>;
+
+    void enqueue(Job job);
+    static QCoro::Task<void> runJobs(QPointer<ChallengeTracker> self);
+    void releaseSettleWaiters();
+    void clearMonth();
+    static QCoro::Task<void> loadMonth(QPointer<ChallengeTracker> self, ReloadReason reason);
+    static QCoro::Task<ChallengeResult> finalise(QPointer<ChallengeTracker> self, Store store,
+        ChallengeResult row, Instant now, DayKey tracking, DayKey since, Calendar calendar);
+    static QCoro::Task<void> saveCurrent(QPointer<ChallengeTracker> self);
+    static QCoro::Task<void> fillMissingMonths(QPointer<ChallengeTracker> self);
+    void evaluate(Instant now);
+    std::optional<ChallengeResult> storedResult(const MonthKey& month) const;
+    std::optional<PersonalGoal> personalGoal() const;
+
+    void setCurrent(std::optional<ChallengeProgress> progress);
+    void setMonthDays(std::vector<DayTotal> days);
+    void setResults(std::vector<ChallengeResult> results);
+    void setChallengesSince(std::optional<DayKey> day);
+    void setTrackingSince(std::optional<DayKey> day);
+    void setStoreFailed(bool failed);
+
+    Store store_;
+    std::shared_ptr<SettingsStore> settings_;
+    std::shared_ptr<TimeSource> time_;
+    bool keyboardAvailable_;
+    Calendar calendar_;
+    EvaluatedCallback onEvaluated_;
+    ResultCallback onResult_;
+
+    std::optional<ChallengeProgress> current_;
+    std::vector<DayTotal> monthDays_;
+    std::vector<ChallengeResult> results_;
+    std::optional<DayKey> challengesSince_;
+    std::optional<DayKey> trackingSince_;
+    bool storeFailed_ = false;
+
+    std::vector<DayTotal> storedDays_;
+    std::optional<MonthKey> loadedMonth_;
+    std::optional<DayKey> cachedDay_;
+    std::optional<LiveSnapshot> snapshot_;
+    std::optional<ChallengeProgress> lastSubstance_;
+    std::optional<MonthKey> pendingRecheck_;
+
+    std::deque<Job> jobs_;
+    bool chainRunning_ = false;
+    std::vector<std::coroutine_handle<>> settleWaiters_;
+};
+
+} // namespace stridelog

@@ -1,0 +1,216 @@
+#include "StridelogUI/Updates/UpdatesSection.h"
+
+#include "Platform/DateFormat.h"
+#include "StridelogUI/Foundation/Localizer.h"
+#include "StridelogUI/Foundation/UIStrings.h"
+#include "StridelogUI/PageKit/StageButtons.h"
+#include "StridelogUI/PageKit/StageTextField.h"
+#include "StridelogUI/PageKit/StridelogSwitch.h"
+
+#include <QVBoxLayout>
+
+namespace stridelog {
+
+namespace S = UIStrings::Updates;
+
+namespace UpdatesTexts {
+
+QString status(const AppUpdateState& state, Instant now, const Localizer& localizer, const Locale& locale)
+{
+    // A date after `now` reads as the present moment.
+    const auto phrase = [&](Instant at) { return relativePhrase(std::min(at, now), now, locale); };
+    switch (state.kind()) {
+    case AppUpdateState::Kind::idle:
+        if (const std::optional<Instant> last = state.date())
+            return localizer(S::statusIdle, { phrase(*last) });
+        return localizer(S::statusNever);
+    case AppUpdateState::Kind::upToDate: {
+        const Instant at = state.date().value_or(now);
+        if (now - at < 60)
+            return localizer(S::statusUpToDate);
+        return localizer(S::statusUpToDateAt, { phrase(at) });
+    }
+    case AppUpdateState::Kind::updateAvailable:
+        return localizer(S::statusAvailable, { state.text().value_or(QString()) });
+    case AppUpdateState::Kind::failed:
+        return localizer(S::statusFailed);
+    case AppUpdateState::Kind::checking:
+        return localizer(S::statusChecking);
+    case AppUpdateState::Kind::downloading:
+        return localizer(S::statusDownloading);
+    case AppUpdateState::Kind::readyToInstall:
+        return localizer(S::statusReady);
+    case AppUpdateState::Kind::unavailable:
+        break;
+    }
+    return {};
+}
+
+std::optional<QString> detail(const AppUpdateState& state, const Localizer& localizer)
+{
+    if (state.kind() != AppUpdateState::Kind::failed)
+        return std::nullopt;
+    return localizer(S::failedDetail) + QLatin1Char(' ')
+        + localizer(S::failedCode, { state.text().value_or(QString()) });
+}
+
+} // namespace UpdatesTexts
+
+UpdatesStatusRow::UpdatesStatusRow(
+    const AppUpdateState& state, Instant now, const Localizer& localizer, const Locale& locale, QWidget* parent)
+    : StageRow(UpdatesTexts::status(state, now, localizer, locale), UpdatesTexts::detail(state, localizer),
+        std::nullopt, nullptr, parent)
+{
+    QString spoken = text()->title();
+    if (const std::optional<QString> more = text()->detail())
+        spoken += QLatin1Char(' ') + *more;
+    setAccessibleName(localizer(S::statusA11y, { spoken }));
+    setObjectName(QStringLiteral("updatesStatus"));
+}
+
+QWidget* makeUpdatesCheckButton(const AppUpdateState& state, std::function<void()> action, const Localizer& localizer)
+{
+    if (state.isBusy())
+        return new StageSpinner(localizer(S::checkingA11y));
+    const bool offered = state.kind() == AppUpdateState::Kind::updateAvailable
+        || state.kind() == AppUpdateState::Kind::readyToInstall;
+    auto* button = new StageButton(localizer(offered ? S::viewUpdate : S::checkNow), false, std::move(action));
+    if (!offered) {
+        button->setAccessibleName(localizer(S::checkNowA11y));
+        button->setEnabled(state.canCheckNow());
+    }
+    button->setObjectName(QStringLiteral("updatesCheck"));
+    return button;
+}
+
+UpdatesSection::UpdatesSection(
+    DirectUpdateControlling* updates, AppVersion version, std::function<Instant()> now, QWidget* parent)
+    : EnvironmentWidget(parent)
+    , updates_(updates)
+    , hadControl_(updates != nullptr)
+    , version_(std::move(version))
+    , now_(now ? std::move(now) : std::function<Instant()>(&Instant::now))
+    , layout_(new QVBoxLayout(this))
+{
+    layout_->setContentsMargins(0, 0, 0, 0);
+    if (updates) {
+        for (auto signal : { &DirectUpdateControlling::updateStateChanged,
+                 &DirectUpdateControlling::automaticallyChecksForUpdatesChanged,
+                 &DirectUpdateControlling::automaticallyInstallsUpdatesChanged,
+                 &DirectUpdateControlling::pendingInstallVersionChanged,
+                 &DirectUpdateControlling::lastCompletedUpdateChanged })
+            connect(updates, signal, this, [this] { rebuild(); });
+    }
+    rebuild();
+}
+
+AppUpdateState UpdatesSection::state() const
+{
+    return updates_ ? updates_->updateState() : AppUpdateState::unavailable(UpdateIssue::debugBuild);
+}
+
+void UpdatesSection::environmentChanged()
+{
+    rebuild();
+    EnvironmentWidget::environmentChanged();
+}
+
+void UpdatesSection::rebuild()
+{
+    const ViewEnvironment& env = environment();
+    const Localizer& localizer = env.localizer;
+    const AppUpdateState shown = state();
+    const QString versionText = localizer(UIStrings::Settings::aboutVersion, { version_.version, version_.build });
+    QPointer<DirectUpdateControlling> control = updates_;
+
+    std::vector<QWidget*> rows;
+    if (shown.kind() == AppUpdateState::Kind::unavailable) {
+        const bool location = shown.issue() && UpdateIssues::isLocationIssue(*shown.issue());
+        rows.push_back(new StageRow(versionText, localizer(location ? S::unavailableNotInstalled : S::unavailableOther)));
+    } else {
+        rows.push_back(new StageToggleRow(localizer(S::automatic), localizer(S::automaticSub),
+            Binding<bool>([control] { return control && control->automaticallyChecksForUpdates(); },
+                [control](const bool& on) {
+                    if (control)
+                        control->setAutomaticallyChecksForUpdates(on);
+                })));
+        rows.push_back(new StageDivider);
+        auto* install = new StageToggleRow(localizer(S::install), localizer(S::installSub),
+            Binding<bool>([control] { return control && control->automaticallyInstallsUpdates(); },
+                [control](const bool& on) {
+                    if (control)
+                        control->setAutomaticallyInstallsUpdates(on);
+                }));
+        install->toggle()->setEnabled(control && control->automaticallyChecksForUpdates());
+        rows.push_back(install);
+        rows.push_back(new StageDivider);
+        rows.push_back(new StageRow(versionText, std::nullopt, std::nullopt,
+            makeUpdatesCheckButton(
+                shown,
+                [control] {
+                    if (control)
+                        control->checkNow();
+                },
+                localizer)));
+        rows.push_back(new StageDivider);
+        const std::optional<QString> pending = control ? control->pendingInstallVersion() : std::nullopt;
+        if (pending) {
+            auto* button = new StageButton(localizer(S::installRelaunch), false, [control] {
+                if (control)
+                    control->installNow();
+            });
+            button->setObjectName(QStringLiteral("updatesInstall"));
+            rows.push_back(new StageRow(localizer(S::ready, { *pending }), std::nullopt, std::nullopt, button));
+        } else {
+            rows.push_back(new UpdatesStatusRow(shown, now_(), localizer, env.locale));
+        }
+        if (const std::optional<UpdateReceipt> last = control ? control->lastCompletedUpdate() : std::nullopt) {
+            rows.push_back(new StageDivider);
+            rows.push_back(new StageRow(localizer(S::updatedTo, { last->version, last->build })));
+        }
+    }
+    auto* next = new StageSection(localizer(S::title), std::nullopt, rows);
+    next->setObjectName(QStringLiteral("updatesSection"));
+    if (section_) {
+        layout_->removeWidget(section_);
+        section_->deleteLater();
+        section_->hide();
+    }
+    section_ = next;
+    layout_->addWidget(section_);
+    updateGeometry();
+}
+
+int UpdatesSection::heightForWidth(int width) const
+{
+    return section_ ? section_->heightForWidth(width) : 0;
+}
+
+QSize UpdatesSection::sizeHint() const
+{
+    return section_ ? section_->sizeHint() : QSize();
+}
+
+WelcomeUpdatesFootnote::WelcomeUpdatesFootnote(Style style, QWidget* parent)
+    : TextView(QString(), style, parent)
+{
+    setObjectName(QStringLiteral("welcomeUpdatesFootnote"));
+    setText(environment().localizer(S::welcomeFootnote));
+}
+
+TextView::Style WelcomeUpdatesFootnote::defaultStyle()
+{
+    Style style;
+    style.points = 11.5;
+    style.ink = InkLevel::label2;
+    style.alignment = Qt::AlignHCenter;
+    return style;
+}
+
+void WelcomeUpdatesFootnote::environmentChanged()
+{
+    setText(environment().localizer(S::welcomeFootnote));
+    TextView::environmentChanged();
+}
+
+} // namespace stridelog

@@ -1,0 +1,85 @@
+#pragma once
+// The views through which the user of the directly distributed edition sees
+// and steers software updates: the Updates section of the settings window
+// (two switches, the running version with a check button, a status line or
+// the install prompt, and the update completed before this launch) and the
+// one-sentence footnote of the welcome page. They read the update control
+// and keep no state of their own: the section is built again whenever a
+// value of the control changes, with a fresh date of reference for its
+// relative phrases. Main thread only.
+#include "StridelogUI/PageKit/StageRows.h"
+#include "StridelogUI/Settings/SettingsActions.h"
+#include "StridelogUI/Updates/DirectUpdateControlling.h"
+
+#include <QPointer>
+
+#include <functional>
+
+class QVBoxLayout;
+
+namespace stridelog {
+
+class Localizer;
+class Locale;
+
+namespace UpdatesTexts {
+// The status line of a state, with `now` as date of reference.
+QString status(const AppUpdateState& state, Instant now, const Localizer& localizer, const Locale& locale);
+// The detail under it: only for a failed state, naming its code.
+std::optional<QString> detail(const AppUpdateState& state, const Localizer& localizer);
+} // namespace UpdatesTexts
+
+// The status line: the state's text, and in a failed state a detail with the
+// code; one element for assistive technologies ("Updates, …").
+class UpdatesStatusRow final : public StageRow {
+public:
+    UpdatesStatusRow(const AppUpdateState& state, Instant now, const Localizer& localizer, const Locale& locale,
+        QWidget* parent = nullptr);
+};
+
+// A spinner while checking or downloading, "View Update…" when an update is
+// offered or ready, otherwise "Check Now" (disabled when no check may start).
+QWidget* makeUpdatesCheckButton(const AppUpdateState& state, std::function<void()> action, const Localizer& localizer);
+
+class UpdatesSection final : public EnvironmentWidget {
+public:
+    // `updates` may be null: the section then says that this copy gets no
+    // updates.
+    UpdatesSection(DirectUpdateControlling* updates, AppVersion version, std::function<Instant()> now,
+        QWidget* parent = nullptr);
+
+    StageSection* section() const { return section_; }
+    // The state shown: the control's, or unavailable without a control.
+    AppUpdateState state() const;
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+
+protected:
+    void environmentChanged() override;
+
+private:
+    void rebuild();
+
+    QPointer<DirectUpdateControlling> updates_;
+    bool hadControl_;
+    AppVersion version_;
+    std::function<Instant()> now_;
+    QVBoxLayout* layout_;
+    StageSection* section_ = nullptr;
+};
+
+// The welcome page's note: "Once a day, Stridelog checks for a new version…"
+// in the text style the caller gives (the welcome page's own small secondary
+// style).
+class WelcomeUpdatesFootnote final : public TextView {
+public:
+    explicit WelcomeUpdatesFootnote(Style style = defaultStyle(), QWidget* parent = nullptr);
+    static Style defaultStyle();
+
+protected:
+    void environmentChanged() override;
+};
+
+} // namespace stridelog

@@ -1,0 +1,116 @@
+#pragma once
+// The whole content of the welcome window (640 × 560): the current page of
+// the tour (its stage, headline and lede; the keyboard consent; the
+// choices), a top bar with the sound toggle and Skip, and a bottom bar with
+// the step dots and the navigation buttons. It keeps no tour state: every
+// button calls one operation of the flow it is given, and it follows the
+// flow's page, progress and sound toggle. A tick repaints only the stage.
+// Texts come from the environment's localizer (rebuilt when it changes).
+//
+// Any click inside the window counts as an interaction (the flow ignores it
+// when frozen). A page change after the first display is announced through
+// `announced` (the page's spoken description, else its title). Main thread.
+#include "StridelogUI/Foundation/ViewEnvironment.h"
+#include "StridelogUI/Welcome/WelcomeExamples.h"
+#include "StridelogUI/Welcome/WelcomeKeyboardBeat.h"
+#include "StridelogUI/Welcome/WelcomeTimeline.h"
+
+#include <QPointer>
+
+#include <optional>
+
+class QShortcut;
+
+namespace stridelog {
+
+class PushButton;
+class SettingsActions;
+class SettingsModel;
+class SettingsStore;
+class WelcomeChoicesPage;
+class WelcomeFlow;
+class WelcomeStageView;
+class WelcomeStepDots;
+class WelcomeTopBarButton;
+
+class WelcomeView final : public EnvironmentWidget {
+    Q_OBJECT
+public:
+    // `model`, when given, is what the choices page changes settings through.
+    WelcomeView(WelcomeFlow* flow, SettingsStore& store, SettingsActions& actions, WelcomeExamples examples,
+        std::optional<WelcomeKeyboardBeat> keyboardBeat, QWidget* parent = nullptr, SettingsModel* model = nullptr);
+    ~WelcomeView() override;
+
+    WelcomeFlow* flow() const { return flow_; }
+    const WelcomeExamples& examples() const { return examples_; }
+
+    // Resolved texts of a page (empty where it has none).
+    QString title(WelcomePage page) const;
+    QString lede(WelcomePage page) const;
+    QString spokenDescription(WelcomePage page) const;
+    // What a change to `page` announces (empty: nothing).
+    QString announcement(WelcomePage page) const;
+
+    // For tests and the window: the live parts.
+    QWidget* pageContent() const { return page_; }
+    WelcomeStageView* stageView() const { return stage_; }
+    WelcomeChoicesPage* choicesPage() const { return choices_; }
+    WelcomeTopBarButton* soundButton() const { return sound_; }
+    WelcomeTopBarButton* skipButton() const { return skip_; }
+    PushButton* backButton() const { return back_; }
+    // The primary button of the page (Continue, Not Now, Start Counting).
+    PushButton* primaryButton() const { return primary_; }
+    PushButton* turnOnButton() const { return turnOn_; }
+    WelcomeStepDots* stepDots() const { return dots_; }
+    QShortcut* escapeKey() const { return escape_; }
+    bool reduceMotion() const;
+    int bottomBarHeight() const;
+
+Q_SIGNALS:
+    void announced(const QString& text);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void environmentChanged() override;
+
+private:
+    void rebuild();
+    void buildPage();
+    void buildBars();
+    void place();
+    void pageChanged();
+    void progressChanged();
+    void soundChanged();
+    void crossFade();
+
+    QPointer<WelcomeFlow> flow_;
+    SettingsStore& store_;
+    SettingsActions& actions_;
+    QPointer<SettingsModel> model_;
+    WelcomeExamples examples_;
+    std::optional<WelcomeKeyboardBeat> beat_;
+    WelcomePage shownPage_;
+    bool started_ = false;
+
+    QWidget* background_ = nullptr;
+    QWidget* page_ = nullptr;
+    WelcomeStageView* stage_ = nullptr;
+    WelcomeChoicesPage* choices_ = nullptr;
+    QWidget* topBar_ = nullptr;
+    WelcomeTopBarButton* sound_ = nullptr;
+    WelcomeTopBarButton* skip_ = nullptr;
+    QWidget* bottomBar_ = nullptr;
+    WelcomeStepDots* dots_ = nullptr;
+    PushButton* back_ = nullptr;
+    PushButton* primary_ = nullptr;
+    PushButton* turnOn_ = nullptr;
+    QWidget* footnote_ = nullptr;
+    QShortcut* escape_ = nullptr;
+    QShortcut* returnKey_ = nullptr;
+    QShortcut* enterKey_ = nullptr;
+};
+
+} // namespace stridelog

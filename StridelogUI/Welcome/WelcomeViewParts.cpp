@@ -1,0 +1,238 @@
+#include "StridelogUI/Welcome/WelcomeViewParts.h"
+
+#include "ORVCoreKitUI/ORVFonts.h"
+#include "ORVCoreKitUI/ORVTextBlock.h"
+#include "StridelogUI/Foundation/Accessibility.h"
+#include "StridelogWidgetUI/Drawing/Symbols.h"
+
+#include <QEvent>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cmath>
+
+namespace stridelog {
+
+namespace {
+
+QFont headlineFont(double size)
+{
+    QFont font = orv::ORVFonts::serif(size, QFont::Medium);
+    font.setLetterSpacing(QFont::AbsoluteSpacing, -0.4);
+    return font;
+}
+
+QString withoutAsterisks(QString text)
+{
+    return text.remove(QLatin1Char('*'));
+}
+
+} // namespace
+
+WelcomeHeadline::WelcomeHeadline(QString text, QWidget* parent)
+    : EnvironmentWidget(parent)
+    , text_(std::move(text))
+{
+    Accessibility::setRole(this, QAccessible::Heading);
+    setObjectName(QStringLiteral("welcomeHeadline"));
+    setAccessibleName(withoutAsterisks(text_));
+    setFixedHeight(38);
+}
+
+double WelcomeHeadline::fittedSize(const QString& text, double width)
+{
+    const QString plain = withoutAsterisks(text);
+    const double natural = QFontMetricsF(headlineFont(30)).horizontalAdvance(plain);
+    if (natural <= width || natural <= 0)
+        return 30;
+    return std::max(24.0, std::floor(30 * width / natural * 10) / 10);
+}
+
+void WelcomeHeadline::paintEvent(QPaintEvent*)
+{
+    if (text_.isEmpty())
+        return;
+    const StridelogTheme theme = environment().theme();
+    const double size = fittedSize(text_, width() - 24);
+    orv::ORVTextBlock block = orv::ORVTextBlock::emphasized(
+        text_, headlineFont(size), theme.ink(InkLevel::label), theme.palette().accentInk, Qt::AlignHCenter, 1);
+    block.setLetterSpacing(-0.4);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const double h = block.height(width() - 24);
+    block.paint(painter, QRectF(12, (height() - h) / 2, width() - 24, h));
+}
+
+WelcomeLede::WelcomeLede(QString text, QWidget* parent)
+    : WelcomeLede(std::move(text), 15, Qt::AlignHCenter, 500, parent)
+{
+}
+
+WelcomeLede::WelcomeLede(QString text, double size, Qt::Alignment alignment, int maxWidth, QWidget* parent)
+    : EnvironmentWidget(parent)
+    , text_(std::move(text))
+    , size_(size)
+    , alignment_(alignment)
+    , maxWidth_(maxWidth)
+{
+    Accessibility::setRole(this, QAccessible::StaticText);
+    setObjectName(QStringLiteral("welcomeText"));
+    setAccessibleName(text_);
+}
+
+int WelcomeLede::heightForWidth(int width) const
+{
+    if (text_.isEmpty())
+        return 0;
+    const orv::ORVTextBlock block(text_, orv::ORVFonts::system(size_), Qt::black, alignment_);
+    return int(std::ceil(block.height(std::min(maxWidth_, width))));
+}
+
+QSize WelcomeLede::sizeHint() const
+{
+    return QSize(640, heightForWidth(640));
+}
+
+void WelcomeLede::paintEvent(QPaintEvent*)
+{
+    const StridelogTheme theme = environment().theme();
+    const orv::ORVTextBlock block(text_, orv::ORVFonts::system(size_), theme.ink(InkLevel::label2), alignment_);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const double w = std::min(maxWidth_, width());
+    block.paint(painter, QRectF((width() - w) / 2, 0, w, height()));
+}
+
+WelcomeTopBarButton::WelcomeTopBarButton(
+    QString title, std::optional<QString> symbol, std::function<void()> action, QWidget* parent)
+    : QAbstractButton(parent)
+    , symbol_(std::move(symbol))
+{
+    setText(title);
+    setCursor(Qt::ArrowCursor);
+    setFocusPolicy(Qt::TabFocus);
+    connect(this, &QAbstractButton::clicked, this, [action = std::move(action)] {
+        if (action)
+            action();
+    });
+}
+
+void WelcomeTopBarButton::setContent(const QString& title, const std::optional<QString>& symbol)
+{
+    setText(title);
+    symbol_ = symbol;
+    updateGeometry();
+    update();
+}
+
+QSize WelcomeTopBarButton::sizeHint() const
+{
+    const double text = QFontMetricsF(orv::ORVFonts::system(12)).horizontalAdvance(this->text());
+    const double symbolWidth = symbol_ ? 15 + 5 : 0;
+    return QSize(int(std::ceil(9 + symbolWidth + text + 9)), 24);
+}
+
+bool WelcomeTopBarButton::event(QEvent* event)
+{
+    if (event->type() == ViewEnvironment::changeEventType())
+        update();
+    return QAbstractButton::event(event);
+}
+
+void WelcomeTopBarButton::paintEvent(QPaintEvent*)
+{
+    const StridelogTheme theme = ViewEnvironment::of(this).theme();
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF bounds = QRectF(rect());
+    if (isDown()) {
+        QPainterPath capsule;
+        capsule.addRoundedRect(bounds, bounds.height() / 2, bounds.height() / 2);
+        painter.fillPath(capsule, theme.ink(InkLevel::label4));
+    }
+    const QColor ink = theme.ink(InkLevel::label2);
+    double x = 9;
+    if (symbol_) {
+        Symbols::paint(painter, QRectF(x, (height() - 15) / 2.0, 15, 15), *symbol_, ink);
+        x += 15 + 5;
+    }
+    const QFont font = orv::ORVFonts::system(12);
+    painter.setFont(font);
+    painter.setPen(ink);
+    const QFontMetricsF metrics(font);
+    painter.drawText(QPointF(x, (height() + metrics.ascent() - metrics.descent()) / 2), text());
+}
+
+WelcomeStepDots::WelcomeStepDots(QWidget* parent)
+    : EnvironmentWidget(parent)
+{
+    Accessibility::setRole(this, QAccessible::StaticText);
+    setObjectName(QStringLiteral("welcomeSteps"));
+}
+
+void WelcomeStepDots::setStep(int current, int count, const QString& label)
+{
+    current_ = current;
+    count_ = count;
+    setAccessibleName(label);
+    updateGeometry();
+    update();
+}
+
+QSize WelcomeStepDots::sizeHint() const
+{
+    return QSize(count_ * 8 + std::max(0, count_ - 1) * 8, 8);
+}
+
+void WelcomeStepDots::paintEvent(QPaintEvent*)
+{
+    const StridelogTheme theme = environment().theme();
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    const double top = (height() - 8) / 2.0;
+    for (int i = 0; i < count_; ++i) {
+        painter.setBrush(theme.ink(i == current_ ? InkLevel::label2 : InkLevel::label3));
+        painter.drawEllipse(QRectF(i * 16, top, 8, 8));
+    }
+}
+
+WelcomeStageView::WelcomeStageView(
+    WelcomePage page, const WelcomeExamples* examples, QString unit, QString line, QWidget* parent)
+    : EnvironmentWidget(parent)
+    , page_(page)
+    , examples_(examples)
+    , unit_(std::move(unit))
+    , line_(std::move(line))
+{
+    Accessibility::setRole(this, QAccessible::Graphic);
+    setObjectName(QStringLiteral("welcomeStage"));
+    // The stage's frame is 300 high; its caption may reach a few points
+    // below it, into the space above the headline, as it would unclipped.
+    setFixedSize(640, 320);
+    setAttribute(Qt::WA_TranslucentBackground);
+}
+
+void WelcomeStageView::setProgress(double progress)
+{
+    if (progress == progress_)
+        return;
+    progress_ = progress;
+    update();
+}
+
+void WelcomeStageView::paintEvent(QPaintEvent*)
+{
+    const ViewEnvironment& env = environment();
+    WelcomeStageInputs inputs;
+    inputs.theme = env.theme();
+    inputs.locale = env.locale;
+    inputs.examples = examples_;
+    inputs.unit = unit_;
+    inputs.line = line_;
+    QPainter painter(this);
+    paintWelcomeStage(painter, page_, inputs, progress_);
+}
+
+} // namespace stridelog

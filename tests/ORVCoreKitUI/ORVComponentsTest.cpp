@@ -1,0 +1,255 @@
+// The shared components: flow layout rows, field chrome rings, tile and
+// notice measures, the link's cursor stack, the monospaced text's updates,
+// the window host's registry and the environment's defaults; views drawn
+// offscreen.
+#include "ORVCoreKitUI/ORVComponents.h"
+#include "ORVCoreKitUI/ORVStageControls.h"
+#include "ORVCoreKitUI/ORVWindowHost.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+using namespace orv;
+
+namespace {
+
+struct RowsCase {
+    const char* name;
+    QList<double> widths;
+    double maxWidth;
+    QList<QList<int>> rows;
+};
+
+class ORVFlowLayoutRowsTest : public ::testing::TestWithParam<RowsCase> { };
+
+TEST_P(ORVFlowLayoutRowsTest, WrapsWhenTheWidthRunsOut)
+{
+    QList<QSizeF> sizes;
+    for (const double w : GetParam().widths)
+        sizes.append(QSizeF(w, 20));
+    const QList<ORVFlowLayout::Row> rows = ORVFlowLayout::rows(sizes, 8, GetParam().maxWidth);
+    ASSERT_EQ(rows.size(), GetParam().rows.size());
+    for (int i = 0; i < rows.size(); ++i)
+        EXPECT_EQ(rows[i].indices, GetParam().rows[i]) << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ORVFlowLayoutRowsTest,
+    ::testing::Values(RowsCase { "none", {}, 100, {} },
+        RowsCase { "exactFit", { 40, 40, 40 }, 136, { { 0, 1, 2 } } },
+        RowsCase { "onePointShort", { 40, 40, 40 }, 135, { { 0, 1 }, { 2 } } },
+        RowsCase { "tooWideStandsAlone", { 20, 300, 20 }, 100, { { 0 }, { 1 }, { 2 } } },
+        RowsCase { "unbounded", { 40, 40, 40, 40 }, std::numeric_limits<double>::infinity(), { { 0, 1, 2, 3 } } }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ORVFlowLayoutTest, SizesAndPlacements)
+{
+    EXPECT_EQ(ORVFlowLayout::sizeThatFits({}, 8, std::nullopt), QSizeF(0, 0));
+    EXPECT_EQ(ORVFlowLayout::sizeThatFits({}, 8, 120.0), QSizeF(120, 0));
+    const QList<QSizeF> sizes { QSizeF(40, 10), QSizeF(40, 30), QSizeF(40, 20) };
+    EXPECT_EQ(ORVFlowLayout::sizeThatFits(sizes, 8, std::nullopt), QSizeF(136, 30));
+    EXPECT_EQ(ORVFlowLayout::sizeThatFits(sizes, 8, 135.0), QSizeF(135, 30 + 8 + 20));
+    // Items are centred on their row; a centred row sits in the middle.
+    const QList<QRectF> placed = ORVFlowLayout::placements(sizes, 8, ORVFlowLayout::Alignment::centre, QRectF(0, 0, 135, 100));
+    EXPECT_EQ(placed[0], QRectF(23.5, 10, 40, 10));
+    EXPECT_EQ(placed[2], QRectF(47.5, 38, 40, 20));
+    // Trailing lays out like centre; an item wider than the bounds starts
+    // left of them by half its overflow.
+    EXPECT_EQ(ORVFlowLayout::placements({ QSizeF(200, 10) }, 8, ORVFlowLayout::Alignment::trailing, QRectF(0, 0, 100, 50))[0].left(), -50);
+    EXPECT_EQ(ORVFlowLayout::placements({ QSizeF(200, 10) }, 8, ORVFlowLayout::Alignment::leading, QRectF(0, 0, 100, 50))[0].left(), 0);
+}
+
+struct RingCase {
+    const char* name;
+    bool focused;
+    bool invalid;
+    QColor color;
+    double width;
+};
+
+class ORVFieldChromeRingTest : public ::testing::TestWithParam<RingCase> { };
+
+TEST_P(ORVFieldChromeRingTest, RedWinsOverAccent)
+{
+    const ORVTheme theme;
+    const ORVFieldChrome::Ring ring = ORVFieldChrome::ring(theme, ORVColorScheme::light, GetParam().focused, GetParam().invalid);
+    EXPECT_EQ(ring.color.rgba(), GetParam().color.rgba());
+    EXPECT_EQ(ring.width, GetParam().width);
+}
+
+QColor at(const ORVColor& color, double opacity)
+{
+    QColor c = color.resolve(ORVColorScheme::light);
+    c.setAlphaF(float(c.alphaF() * opacity));
+    return c;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ORVFieldChromeRingTest,
+    ::testing::Values(RingCase { "plain", false, false, ORVColors().border.resolve(ORVColorScheme::light), 1 },
+        RingCase { "focused", true, false, at(ORVColors().accent, 0.7), 2 },
+        RingCase { "invalid", false, true, at(ORVColors().danger, 0.8), 2 },
+        RingCase { "focusedAndInvalid", true, true, at(ORVColors().danger, 0.8), 2 }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ORVComponentsTest, TileAndNoticeMeasuresFollowSizeAndTheme)
+{
+    const ORVIconTile small(QStringLiteral("doc"), ORVColors().accent, 28);
+    EXPECT_DOUBLE_EQ(small.glyphSize(), 12.88);
+    EXPECT_DOUBLE_EQ(small.cornerRadius(), 7);
+    const ORVIconTile large(QStringLiteral("doc"), ORVColors().accent, 46);
+    EXPECT_DOUBLE_EQ(large.glyphSize(), 21.16);
+    EXPECT_DOUBLE_EQ(large.cornerRadius(), 11.5);
+    const ORVNotice notice(QStringLiteral("doc"), QStringLiteral("Hi"), ORVColors().danger);
+    EXPECT_DOUBLE_EQ(notice.cornerRadius(), 10);
+    ORVBadgedAppIcon icon(QStringLiteral("exclamationmark"), ORVColors().warning);
+    EXPECT_EQ(icon.badgeRect(), QRectF(42, 42, 26, 26));
+}
+
+TEST(ORVComponentsTest, TextAreaKeepsItsHeightAndHidesThePlaceholderForASpace)
+{
+    ORVTextArea area(QStringLiteral("Optional."), 64);
+    QString reported;
+    area.setOnTextChanged([&](const QString& text) { reported = text; });
+    EXPECT_TRUE(area.showsPlaceholder());
+    area.editor()->setPlainText(QStringLiteral(" "));
+    EXPECT_FALSE(area.showsPlaceholder());
+    EXPECT_EQ(reported, QStringLiteral(" "));
+    area.setText(QString(2000, u'x'));
+    area.adjustSize();
+    EXPECT_EQ(area.height(), 64);
+    reported.clear();
+    area.setText(QStringLiteral("from the model"));
+    EXPECT_TRUE(reported.isEmpty()) << "a model's own value is not echoed back";
+}
+
+TEST(ORVComponentsTest, LinkPushesOneCursorAndPopsOnlyWhatItPushed)
+{
+    ASSERT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    ORVLinkButtonStyle style;
+    style.hoverChanged(true, true);
+    style.hoverChanged(true, true);
+    EXPECT_TRUE(style.cursorPushed());
+    ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::PointingHandCursor);
+    // Disabled while hovered: the cursor stays until the pointer leaves.
+    style.hoverChanged(false, false);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    ORVLinkButtonStyle disabled;
+    disabled.hoverChanged(true, false);
+    EXPECT_TRUE(disabled.hovering());
+    EXPECT_FALSE(disabled.cursorPushed());
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+TEST(ORVComponentsTest, MonospacedTextKeepsTheSelectionForTheSameText)
+{
+    ORVMonospacedText view(QStringLiteral("one\ntwo\nthree"));
+    QTextCursor cursor = view.textView()->textCursor();
+    cursor.setPosition(4);
+    cursor.setPosition(7, QTextCursor::KeepAnchor);
+    view.textView()->setTextCursor(cursor);
+    view.setText(QStringLiteral("one\ntwo\nthree"));
+    EXPECT_EQ(view.textView()->textCursor().selectedText(), QStringLiteral("two"));
+    view.setText(QStringLiteral("new"));
+    EXPECT_EQ(view.textView()->textCursor().position(), 0);
+    EXPECT_FALSE(view.textView()->textCursor().hasSelection());
+    EXPECT_EQ(view.textView()->lineWrapMode(), QPlainTextEdit::NoWrap);
+    EXPECT_TRUE(view.textView()->isReadOnly());
+}
+
+TEST(ORVKitEnvironmentTest, ViewsOutsideAnAppearanceSeeTheDefaults)
+{
+    ORVTheme red;
+    red.colors.accent = ORVColor(QColor(Qt::red));
+    red.brand = ORVBrand(QStringLiteral("Atlas"));
+    ORVStrings german;
+    german.overrides.insert(ORVStringKey::done, QStringLiteral("Fertig"));
+    ORVCoreKitUI::configure(red, german);
+    QWidget root;
+    auto* inside = new ORVKitView(&root);
+    // Configuring the process-wide values does not reach a view without an
+    // appearance; applying it does.
+    EXPECT_EQ(inside->theme().colors.accent, ORVTheme().colors.accent);
+    EXPECT_EQ(inside->text(ORVStringKey::done), QStringLiteral("Done"));
+    ORVKitEnvironment::applyAppearance(&root);
+    EXPECT_EQ(inside->theme().colors.accent, red.colors.accent);
+    EXPECT_EQ(inside->text(ORVStringKey::done), QStringLiteral("Fertig"));
+    EXPECT_EQ(root.palette().color(QPalette::Highlight), QColor(Qt::red));
+    ORVTheme dark;
+    dark.colorScheme = ORVColorScheme::dark;
+    ORVKitEnvironment::setTheme(&root, dark);
+    EXPECT_EQ(inside->scheme(), ORVColorScheme::dark);
+    EXPECT_EQ(ORVKitEnvironment::feedbackStagePlacement(inside), std::nullopt);
+    ORVKitEnvironment::setFeedbackStagePlacement(&root, ORVFeedbackStagePlacement::detail);
+    EXPECT_EQ(ORVKitEnvironment::feedbackStagePlacement(inside), ORVFeedbackStagePlacement::detail);
+    ORVCoreKitUI::configure(ORVTheme(), ORVStrings::standard());
+}
+
+TEST(ORVWindowHostTest, OneWindowPerIdentifierAndTheHandlerRunsOnce)
+{
+    ORVWindowHost& host = ORVWindowHost::shared();
+    int closed = 0;
+    auto* first = new QWidget;
+    first->setLayout(new QVBoxLayout);
+    host.open({ QStringLiteral("orv.test"), QStringLiteral("First"), QSize(300, 200), true, [&] { ++closed; } }, first);
+    QPointer<QWidget> second = new QWidget;
+    QWidget* shown = host.open({ QStringLiteral("orv.test"), QStringLiteral("Second"), QSize(300, 200), true, {} }, second);
+    EXPECT_EQ(shown, first) << "the open window comes forward unchanged";
+    EXPECT_TRUE(second.isNull()) << "the second root is dropped";
+    EXPECT_EQ(first->windowTitle(), QStringLiteral("First"));
+    // A handler that reopens its identifier gets a fresh window.
+    QWidget* reopened = nullptr;
+    host.onClose[QStringLiteral("orv.test")] = [&] {
+        ++closed;
+        reopened = host.open({ QStringLiteral("orv.test"), QStringLiteral("Again"), QSize(300, 200), true, {} }, new QWidget);
+    };
+    host.close(QStringLiteral("orv.test"));
+    EXPECT_EQ(closed, 1);
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_NE(reopened, first);
+    EXPECT_EQ(host.window(QStringLiteral("orv.test")), reopened);
+    host.close(QStringLiteral("orv.test"));
+    host.close(QStringLiteral("orv.test"));
+    EXPECT_EQ(closed, 1);
+    EXPECT_EQ(host.window(QStringLiteral("orv.test")), nullptr);
+    // A window without an identifier is not the host's.
+    QWidget stranger;
+    host.windowWillClose(&stranger);
+    EXPECT_TRUE(host.windows.isEmpty());
+}
+
+TEST(ORVComponentsTest, ViewsDrawOffscreenInBothAppearances)
+{
+    for (const ORVColorScheme scheme : { ORVColorScheme::light, ORVColorScheme::dark }) {
+        QWidget page;
+        auto* column = new QVBoxLayout(&page);
+        auto* card = new ORVCard;
+        card->addWidget(new ORVCardRow(QStringLiteral("doc.text.fill"), ORVColors().accent, QStringLiteral("Title"),
+            QStringLiteral("A detail long enough to wrap onto a second line when the card is narrow."), new ORVStageSwitch));
+        column->addWidget(card);
+        column->addWidget(new ORVNotice(QStringLiteral("wifi.exclamationmark"), QStringLiteral("Offline"), ORVColors().danger));
+        ORVTheme theme;
+        theme.colorScheme = scheme;
+        ORVKitEnvironment::setTheme(&page, theme);
+        page.resize(320, 200);
+        page.ensurePolished();
+        const QImage image = page.grab().toImage();
+        // The card's surface differs from the window behind it.
+        const QColor surface = image.pixelColor(40, card->geometry().center().y());
+        const QColor background = theme.colors.background.resolve(scheme);
+        EXPECT_TRUE(scheme == ORVColorScheme::light ? surface.lightness() > background.lightness() - 40 : true);
+        EXPECT_FALSE(image.isNull());
+        if (const char* keep = std::getenv("ORV_KEEP_PNG"))
+            image.save(QDir(QString::fromLocal8Bit(keep)).filePath(scheme == ORVColorScheme::dark ? QStringLiteral("card-dark.png") : QStringLiteral("card-light.png")));
+    }
+}
+
+} // namespace

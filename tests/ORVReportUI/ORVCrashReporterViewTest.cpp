@@ -1,0 +1,117 @@
+// The crash reporter form's texts and controls by case, drawn offscreen.
+#include "ORVReportUI/ORVCrashReporterView.h"
+
+#include "ReporterFixture.h"
+
+#include <QDir>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+using namespace orv;
+using Kind = ORVCrashReporterModel::Phase::Kind;
+using Phase = ORVCrashReporterModel::Phase;
+
+namespace {
+
+struct TitleCase {
+    const char* name;
+    int records;
+    QString process;
+    std::optional<qint64> hold;
+    QString title;
+    QString subtitleStart;
+    QString reportRow;
+};
+
+class ORVCrashReporterTitleTest : public ::testing::TestWithParam<TitleCase> { };
+
+TEST_P(ORVCrashReporterTitleTest, TitleFollowsCountProcessAndLoop)
+{
+    const TitleCase& c = GetParam();
+    test::ReporterFixture f(QList<ORVCrashRecoveryOption> {}, false);
+    ORVCrashCollection collection;
+    for (int i = 0; i < c.records; ++i)
+        collection.records.append(f.record(QStringLiteral("r%1").arg(i), 60.0 * (c.records - i), c.process));
+    if (c.hold)
+        collection.hold = qMakePair(c.process, ORVCrashGuardState::Hold { f.clock.now(), {}, {}, *c.hold, {} });
+    ORVCrashReporterModel model(collection, f.front.get(), Phase::of(Kind::ready));
+    ORVCrashReporterView view(&model, [] { });
+    ORVTheme theme;
+    theme.brand = ORVBrand(QStringLiteral("Atlas"));
+    ORVKitEnvironment::setTheme(&view, theme);
+    EXPECT_EQ(view.title(), c.title);
+    EXPECT_TRUE(view.subtitle().startsWith(c.subtitleStart)) << view.subtitle().toStdString();
+    EXPECT_EQ(view.reportRowTitle(), c.reportRow);
+    auto* send = view.findChild<QPushButton*>(QStringLiteral("send"));
+    ASSERT_NE(send, nullptr);
+    EXPECT_EQ(send->isEnabled(), c.records > 0);
+    EXPECT_EQ(view.findChild<QWidget*>(QStringLiteral("recovery"))->isVisibleTo(&view), c.hold.has_value());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ORVCrashReporterTitleTest,
+    ::testing::Values(TitleCase { "oneOfTheApp", 1, QStringLiteral("app"), std::nullopt, QStringLiteral("Atlas quit unexpectedly"),
+                          QStringLiteral("Sending this report"), QStringLiteral("Crash report") },
+        TitleCase { "threeOfTheApp", 3, QStringLiteral("app"), std::nullopt, QStringLiteral("Atlas quit unexpectedly 3 times"),
+            QStringLiteral("Sending this report"), QStringLiteral("3 crash reports") },
+        TitleCase { "twoOfTheHelper", 2, QStringLiteral("helper"), std::nullopt, QStringLiteral("Atlas Helper quit unexpectedly"),
+            QStringLiteral("Sending this report"), QStringLiteral("2 crash reports") },
+        TitleCase { "loop", 1, QStringLiteral("app"), 4, QStringLiteral("Atlas keeps quitting as it opens"),
+            QStringLiteral("It quit 4 times while starting"), QStringLiteral("Crash report") },
+        TitleCase { "holdWithoutRecords", 0, QStringLiteral("app"), 2, QStringLiteral("Atlas keeps quitting as it opens"),
+            QStringLiteral("It quit 2 times"), QStringLiteral("Crash report") }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ORVCrashReporterViewTest, ReportDetailNamesProcessTimeAndCause)
+{
+    test::ReporterFixture f(QList<ORVCrashRecoveryOption> {}, false);
+    ORVCrashRecord r = f.record(QStringLiteral("r"), 0);
+    const QDateTime now = QDateTime::fromMSecsSinceEpoch(qint64(r.crashTime().toUnix() * 1000)).toLocalTime();
+    const QList<ORVProcess> processes = f.front->processes();
+    const auto detail = [&](const ORVCrashRecord& record) {
+        return ORVCrashReporterView::reportDetail(ORVCrashCollection { { record }, std::nullopt, {} }, processes, QStringLiteral("…"), now);
+    };
+    const QString time = QLocale().toString(now.time(), QLocale::ShortFormat);
+    EXPECT_EQ(detail(r), QStringLiteral("Atlas · ") + time + QStringLiteral(" · SIGSEGV"));
+    r.signal = 30;
+    EXPECT_EQ(detail(r), QStringLiteral("Atlas · ") + time + QStringLiteral(" · signal 30"));
+    r.exceptionName = QStringLiteral("std::bad_alloc");
+    EXPECT_TRUE(detail(r).endsWith(QStringLiteral(" · std::bad_alloc")));
+    r.exceptionName.reset();
+    r.signal.reset();
+    r.process = QStringLiteral("unlisted");
+    EXPECT_EQ(detail(r), QStringLiteral("unlisted · ") + time);
+    EXPECT_EQ(ORVCrashReporterView::reportDetail(ORVCrashCollection {}, processes, QStringLiteral("gathering"), now), QStringLiteral("gathering"));
+    // A crash of yesterday carries its date.
+    EXPECT_NE(ORVCrashReporterView::reportDetail(ORVCrashCollection { { f.record(QStringLiteral("y"), 86'400) }, std::nullopt, {} }, processes,
+                  QString(), now),
+        QStringLiteral("Atlas · ") + time);
+}
+
+TEST(ORVCrashReporterViewTest, SendingDisablesInputsAndAFailureOffersTryAgain)
+{
+    test::ReporterFixture f(QList<ORVCrashRecoveryOption> {}, false);
+    ORVCrashReporterModel model(ORVCrashCollection { { f.record(QStringLiteral("r"), 10) }, std::nullopt, {} }, f.front.get(),
+        Phase::of(Kind::sending));
+    ORVCrashReporterView view(&model, [] { });
+    view.ensurePolished();
+    auto* send = view.findChild<QPushButton*>(QStringLiteral("send"));
+    auto* dontSend = view.findChild<QPushButton*>(QStringLiteral("dontSend"));
+    EXPECT_FALSE(send->isEnabled());
+    EXPECT_FALSE(dontSend->isEnabled());
+    EXPECT_FALSE(view.findChild<QWidget*>(QStringLiteral("note"))->isEnabled());
+    EXPECT_TRUE(view.findChild<QAbstractButton*>(QStringLiteral("seeWhatsSent"))->isEnabled());
+    model.setPhase(Phase::failed(QStringLiteral("The service is down.")));
+    EXPECT_TRUE(send->isEnabled());
+    EXPECT_EQ(send->text(), QStringLiteral("Try Again"));
+    auto* failure = view.findChild<ORVNotice*>(QStringLiteral("failure"));
+    EXPECT_TRUE(failure->isVisibleTo(&view));
+    EXPECT_EQ(failure->noticeText(), QStringLiteral("The service is down."));
+    model.setEmail(QStringLiteral("ada@lovelace"));
+    EXPECT_FALSE(send->isEnabled());
+    EXPECT_TRUE(view.findChild<QWidget*>(QStringLiteral("emailInvalid"))->isVisibleTo(&view));
+    model.setEmail(QStringLiteral("   "));
+    EXPECT_TRUE(send->isEnabled());
+}
+
+} // namespace

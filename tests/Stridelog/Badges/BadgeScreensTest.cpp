@@ -1,0 +1,253 @@
+// The badge screens over a real screen state: what the toast, sheet, cells
+// and banner write back, when the toast clears itself, and the share card's
+// exact size through the share-card renderer.
+#include "BadgeTestSupport.h"
+
+#include "Stridelog/Badges/BadgeCardView.h"
+#include "Stridelog/Badges/BadgeSheet.h"
+#include "Stridelog/Badges/BadgeToast.h"
+#include "Stridelog/Badges/BadgesTab.h"
+#include "Stridelog/Badges/CollectionSection.h"
+#include "Stridelog/Challenges/ChallengesScreenState.h"
+#include "StridelogCards/ShareCardRenderer.h"
+#include "StridelogUI/Foundation/Accessibility.h"
+#include "StridelogUI/Navigation/Router.h"
+
+#include <QAbstractButton>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace stridelog {
+namespace {
+
+BadgeProgress progressOf(const char* id, std::optional<BadgeResult> earned = std::nullopt, double fraction = 0.5)
+{
+    BadgeProgress p;
+    p.id = QLatin1String(id);
+    p.definition = *BadgeCatalog::definition(p.id);
+    p.threshold = p.definition.threshold;
+    p.value = p.threshold * fraction;
+    p.fraction = earned ? 1 : fraction;
+    p.earned = std::move(earned);
+    return p;
+}
+
+BadgeResult resultOn(const char* id, const char* day, bool retroactive = false)
+{
+    BadgeResult r;
+    r.id = QLatin1String(id);
+    r.earnedDay = *DayKey::fromString(QString::fromLatin1(day));
+    r.retroactive = retroactive;
+    return r;
+}
+
+std::unique_ptr<ChallengesScreenState> newState(std::vector<BadgeProgress> progress = {})
+{
+    auto state = std::make_unique<ChallengesScreenState>(Locale(QStringLiteral("en_US")), Calendar(), Localizer::defaults());
+    state->setBadgeProgress(std::move(progress));
+    return state;
+}
+
+TEST(BadgeToast, OneBadgeOpensItsSheetManyOpenTheTab)
+{
+    auto state = newState();
+    const BadgeToastModel one { { progressOf("dist-1km", resultOn("dist-1km", "2027-03-14")) }, 12, 57 };
+    state->setToast(one);
+    BadgeToast toast(one, state.get());
+    EXPECT_EQ(toast.headline(), QStringLiteral("First stone"));
+    EXPECT_EQ(toast.detail(), QStringLiteral("1\u00A0km of pointer. The first stone is passed. 12 of 57 badges."));
+    state->setTab(ChallengesTab::month);
+    toast.viewEarned();
+    EXPECT_EQ(state->sheetBadge(), QStringLiteral("dist-1km"));
+    EXPECT_EQ(state->tab(), ChallengesTab::month);
+    EXPECT_FALSE(state->toast());
+
+    const BadgeToastModel two { { progressOf("dist-1km", resultOn("dist-1km", "2027-03-14")),
+                                    progressOf("click-1", resultOn("click-1", "2027-03-14")) },
+        13, 57 };
+    state->setSheetBadge(std::nullopt);
+    state->setToast(two);
+    BadgeToast many(two, state.get());
+    EXPECT_EQ(many.headline(), QStringLiteral("2 badges earned"));
+    EXPECT_EQ(many.detail(), QStringLiteral("First stone and 1 more."));
+    EXPECT_EQ(many.announcement(), QStringLiteral("2 badges earned."));
+    many.viewEarned();
+    EXPECT_EQ(state->tab(), ChallengesTab::badges);
+    EXPECT_FALSE(state->sheetBadge());
+    EXPECT_FALSE(state->toast());
+    EXPECT_DOUBLE_EQ(BadgeToast::medalStackWidth(5), 80);
+    EXPECT_DOUBLE_EQ(BadgeToast::medalStackWidth(1), 52);
+    EXPECT_DOUBLE_EQ(BadgeToast::opacity(0.96), 1);
+    EXPECT_NEAR(BadgeToast::opacity(0.98), 0.5, 1e-9);
+}
+
+TEST(BadgeToast, TheEndOfALifeClearsOnlyTheModelItStartedWith)
+{
+    auto state = newState();
+    const BadgeToastModel first { { progressOf("dist-1km", resultOn("dist-1km", "2027-03-14")) }, 12, 57 };
+    const BadgeToastModel merged { { progressOf("dist-1km", resultOn("dist-1km", "2027-03-14")),
+                                       progressOf("click-1", resultOn("click-1", "2027-03-14")) },
+        13, 57 };
+    QStringList announced;
+    Accessibility::setAnnouncementListener([&](const QString& text) { announced << text; });
+    state->setToast(first);
+    BadgeToast toast(first, state.get());
+    toast.startLifetime();
+    ASSERT_EQ(announced.size(), 1);
+    // A second batch arrives: the first life's end must not clear it.
+    state->setToast(merged);
+    toast.setModel(merged);
+    toast.expire(first);
+    EXPECT_EQ(state->toast(), merged);
+    // An equal model is no change: no new announcement.
+    toast.setModel(merged);
+    toast.expire(merged);
+    EXPECT_FALSE(state->toast());
+    Accessibility::setAnnouncementListener({});
+}
+
+TEST(BadgeToast, LivesSixSecondsThenClearsItself)
+{
+    auto state = newState();
+    const BadgeToastModel one { { progressOf("dist-1km", resultOn("dist-1km", "2027-03-14")) }, 12, 57 };
+    state->setToast(one);
+    BadgeToast toast(one, state.get());
+    toast.show();
+    EXPECT_TRUE(state->toast());
+    QTRY_VERIFY_WITH_TIMEOUT(!state->toast().has_value(), 15000);
+}
+
+TEST(BadgeSheet, ShareDismissesFirstThenRoutesTheBadgesCard)
+{
+    auto state = newState({ progressOf("dist-1km", resultOn("dist-1km", "2027-03-14")) });
+    state->setSheetBadge(QStringLiteral("dist-1km"));
+    const auto model = BadgeSheetModel::make(QStringLiteral("dist-1km"), state->badgeProgress());
+    ASSERT_TRUE(model);
+    auto router = std::make_shared<RecordingRouter>();
+    std::vector<QString> steps;
+    QWidget host;
+    ViewEnvironment env = ViewEnvironment::standard();
+    env.router = router;
+    ViewEnvironment::set(&host, env);
+    auto* sheet = new BadgeSheet(*model, state.get(), [&] {
+        steps.push_back(QStringLiteral("dismiss:%1").arg(router->routes().size()));
+    }, &host);
+    EXPECT_TRUE(sheet->findChild<QWidget*>(QStringLiteral("badgeSheetShare")));
+    EXPECT_FALSE(sheet->findChild<QWidget*>(QStringLiteral("badgeSheetBar")));
+    sheet->share();
+    ASSERT_EQ(steps, std::vector<QString> { QStringLiteral("dismiss:0") });
+    ASSERT_EQ(router->routes().size(), 1u);
+    EXPECT_EQ(router->routes().front(), Route::shareSheet(ShareCardType::badge(QStringLiteral("dist-1km"))));
+    sheet->done();
+    EXPECT_FALSE(state->sheetBadge());
+    EXPECT_EQ(steps.size(), 2u);
+}
+
+TEST(BadgeSheet, ALockedBadgeNeverReadsMoreThan99Percent)
+{
+    auto state = newState({ progressOf("dist-1km", std::nullopt, 0.999) });
+    auto model = BadgeSheetModel::make(QStringLiteral("dist-1km"), state->badgeProgress());
+    ASSERT_TRUE(model);
+    BadgeSheet sheet(*model, state.get());
+    EXPECT_EQ(sheet.statusLine(), QStringLiteral("Move the pointer 1\u00A0km in total. 0.9 of 1\u00A0km, 99% of the way."));
+    EXPECT_FALSE(sheet.findChild<QWidget*>(QStringLiteral("badgeSheetShare")));
+    EXPECT_TRUE(sheet.findChild<QWidget*>(QStringLiteral("badgeSheetBar")));
+    // Missing from the progress list: an empty progress part.
+    state->setBadgeProgress({});
+    EXPECT_EQ(sheet.statusLine(), QStringLiteral("Move the pointer 1\u00A0km in total. , 99% of the way."));
+}
+
+TEST(BadgeCollection, ACellClickOpensItsSheetAndNewLiveBadgesPlayTheirEarn)
+{
+    auto state = newState();
+    BadgeCollectionCell earnedLive(progressOf("click-1", resultOn("click-1", "2027-03-14")), true, state.get());
+    BadgeCollectionCell earnedBefore(progressOf("click-100", resultOn("click-100", "2027-03-14", true)), true, state.get());
+    BadgeCollectionCell locked(progressOf("click-1k"), true, state.get());
+    EXPECT_EQ(earnedLive.medalState(), BadgeArtState::justEarned());
+    EXPECT_EQ(earnedBefore.medalState(), BadgeArtState::earned());
+    EXPECT_EQ(locked.medalState(), BadgeArtState::locked());
+    EXPECT_TRUE(locked.findChild<QWidget*>(QStringLiteral("badgeNewMark")));
+    EXPECT_TRUE(earnedBefore.accessibilityLabelText().contains(QStringLiteral("from your earlier totals")));
+    QTest::mouseClick(&locked, Qt::LeftButton);
+    EXPECT_EQ(state->sheetBadge(), QStringLiteral("click-1k"));
+    QSignalSpy spy(state.get(), &ChallengesScreenState::sheetBadgeChanged);
+    QTest::mouseClick(&locked, Qt::LeftButton);
+    EXPECT_EQ(spy.count(), 0);
+    // Earned today reads "Today"; the next day the short day.
+    state->setNow(*DayKey::fromString(u"2027-03-14")->startDate(state->calendar()) + 3600);
+    EXPECT_EQ(earnedLive.caption(), QStringLiteral("Today"));
+    state->setNow(*DayKey::fromString(u"2027-03-15")->startDate(state->calendar()) + 3600);
+    EXPECT_NE(earnedLive.caption(), QStringLiteral("Today"));
+}
+
+TEST(BadgeCollection, TheKeysBlockNeedsKeyboardCountingAndAProvider)
+{
+    BadgesPageModel model({}, {}, ChallengeHistory({}, std::nullopt, *DayKey::fromString(u"2027-03-14"),
+                                      *DayKey::fromString(u"2027-01-01"), false, Calendar()),
+        std::nullopt);
+    model.sections = { { BadgeCategory::distance, {}, 0, 0 }, { BadgeCategory::keys, {}, 0, 0 } };
+    const badgetests::Keyboard keyboard;
+    EXPECT_EQ(CollectionSection::visibleSections(model, true, &keyboard).size(), 2u);
+    EXPECT_EQ(CollectionSection::visibleSections(model, false, &keyboard).size(), 1u);
+    EXPECT_EQ(CollectionSection::visibleSections(model, true, nullptr).size(), 1u);
+    EXPECT_EQ(CategoryTile::symbol(BadgeCategory::keys, &keyboard), QStringLiteral("keyboard"));
+    EXPECT_EQ(CategoryTile::symbol(BadgeCategory::keys, nullptr), std::nullopt);
+}
+
+TEST(FirstRunBanner, CountsEveryRevealedBadgeAndShowsAtMostFive)
+{
+    std::vector<BadgeProgress> progress;
+    QStringList ids;
+    for (const char* id : { "dist-10m", "dist-50m", "dist-100m", "dist-330m", "dist-1km", "click-1", "click-100" }) {
+        progress.push_back(progressOf(id, resultOn(id, "2027-03-14", true)));
+        ids << QLatin1String(id);
+    }
+    ids << QStringLiteral("no-such-badge");
+    auto state = newState(progress);
+    int dismissed = 0;
+    ChallengeScreenActions actions;
+    actions.dismissReveal = [&] { ++dismissed; };
+    state->setActions(actions);
+    FirstRunBanner banner(BadgesPageModel::Reveal { ids }, state.get());
+    EXPECT_EQ(banner.revealedDefinitions().size(), 7u);
+    EXPECT_EQ(banner.findChild<QWidget*>(QStringLiteral("firstRunMedals"))->children().size(), 5);
+    banner.dismiss();
+    EXPECT_EQ(dismissed, 1);
+    FirstRunBanner single(BadgesPageModel::Reveal { { QStringLiteral("dist-10m") } }, state.get());
+    EXPECT_EQ(single.findChild<QWidget*>(QStringLiteral("firstRunMedals"))->children().size(), 1);
+}
+
+TEST(BadgeCard, RendersAtExactlyTheFormatsSize)
+{
+    const ShareCardContext context(Calendar(), Locale(QStringLiteral("en_US")), Units::metric,
+        [](const CopyText& text) { return Localizer::defaults().resolve(text); });
+    std::vector<BadgeProgress> progress { progressOf("dist-1km", resultOn("dist-1km", "2027-03-14")) };
+    for (const ShareCardFormat format : { ShareCardFormat::square, ShareCardFormat::story }) {
+        const auto model = BadgeShareModel::make(QStringLiteral("dist-1km"), progress, format);
+        ASSERT_TRUE(model);
+        for (const CardAppearance appearance : { CardAppearance::light, CardAppearance::dark }) {
+            const QImage image = ShareCardRenderer::image(
+                [&](QPainter& painter, const QSizeF&) { BadgeCardView::paint(painter, *model, context, appearance, nullptr); },
+                format, context, appearance);
+            EXPECT_EQ(image.size(), format == ShareCardFormat::square ? QSize(1080, 1080) : QSize(1080, 1920));
+            // The medal's face at the centre of its square is coloured.
+            const double top = BadgeCardView::metrics(format).medalTop;
+            const QColor face = image.pixelColor(540, int(top + BadgeCardView::metrics(format).medal * 0.85));
+            EXPECT_GT(face.toHsv().hsvSaturationF(), 0.3);
+        }
+        EXPECT_EQ(BadgeCardView::earnedText(*model, context), QStringLiteral("1\u00A0km of pointer. The first stone is passed."));
+        EXPECT_EQ(BadgeCardView::whenLine(model->earnedDay, context), QStringLiteral("March 14, 2027"));
+        EXPECT_EQ(BadgeCardView::accessibilityText(*model, context),
+            QStringLiteral("First stone, badge earned on March 14, 2027. 1\u00A0km of pointer. The first stone is passed."));
+    }
+    BadgeShareModel many = *BadgeShareModel::make(QStringLiteral("dist-1km"), progress, ShareCardFormat::square);
+    many.earnedCount = 1234;
+    many.total = 1300;
+    EXPECT_EQ(BadgeCardView::metaText(many, context), QStringLiteral("Plain finish · 1234 of 1300 badges"));
+    EXPECT_EQ(BadgeCardView::whenLine(DayKey(), context), QString());
+}
+
+} // namespace
+} // namespace stridelog

@@ -1,0 +1,125 @@
+// The badge views where the user meets them: the challenges page over a
+// fixture screen state, clicked through. A collection cell opens the badge's
+// sheet, Done closes it, Share closes it and routes the badge's share sheet;
+// a toast's View opens its badge; opening a badge by route shows its sheet.
+#include "Stridelog/Badges/BadgeToast.h"
+#include "Stridelog/Badges/CollectionSection.h"
+#include "Stridelog/Challenges/ChallengeFixtures.h"
+#include "Stridelog/Challenges/ChallengesPage.h"
+#include "Stridelog/Challenges/ChallengesScreenState.h"
+#include "Stridelog/Challenges/ChallengesSurfaces.h"
+#include "StridelogCards/ShareCardContent.h"
+#include "StridelogUI/Navigation/Router.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+namespace stridelog {
+namespace {
+
+class BadgesInPage : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        state = ChallengeFixtures::make(ChallengeFixtures::Sample::progress, UIFixtures::standard(), Localizer::defaults(),
+            true, ChallengeNotificationAuthorization::authorized, true, std::nullopt,
+            ChallengeFixtures::BadgeSample::typical);
+        state->setTab(ChallengesTab::badges);
+        ViewEnvironment env = ViewEnvironment::standard();
+        env.router = router;
+        ViewEnvironment::set(&window, env);
+        auto* layout = new QVBoxLayout(&window);
+        page = new ChallengesPage(state);
+        layout->addWidget(page);
+        window.resize(900, 2600);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    }
+
+    QDialog* openSheet() const
+    {
+        for (QDialog* dialog : window.findChildren<QDialog*>(QStringLiteral("badgeSheetDialog")))
+            if (dialog->isVisible())
+                return dialog;
+        return nullptr;
+    }
+
+    template <typename T = QAbstractButton>
+    T* find(QObject* in, const QString& name) const
+    {
+        return in->findChild<T*>(name);
+    }
+
+    std::shared_ptr<RecordingRouter> router = std::make_shared<RecordingRouter>();
+    std::shared_ptr<ChallengesScreenState> state;
+    QWidget window;
+    ChallengesPage* page = nullptr;
+};
+
+TEST_F(BadgesInPage, ACellOpensTheSheetAndDoneClosesIt)
+{
+    QAbstractButton* cell = find(page, QStringLiteral("badgeCell-dist-1km"));
+    ASSERT_TRUE(cell);
+    QTest::mouseClick(cell, Qt::LeftButton);
+    EXPECT_EQ(state->sheetBadge(), QStringLiteral("dist-1km"));
+    QTRY_VERIFY(openSheet());
+    QAbstractButton* done = find(openSheet(), QStringLiteral("badgeSheetDone"));
+    ASSERT_TRUE(done);
+    QTest::mouseClick(done, Qt::LeftButton);
+    QTRY_VERIFY(!openSheet());
+    EXPECT_FALSE(state->sheetBadge());
+    EXPECT_TRUE(router->routes().empty());
+}
+
+TEST_F(BadgesInPage, ShareClosesTheSheetThenRoutesTheBadgesCard)
+{
+    state->openBadge(QStringLiteral("dist-1km"));
+    QTRY_VERIFY(openSheet());
+    QAbstractButton* share = find(openSheet(), QStringLiteral("badgeSheetShare"));
+    ASSERT_TRUE(share);
+    QTest::mouseClick(share, Qt::LeftButton);
+    QTRY_VERIFY(!openSheet());
+    ASSERT_EQ(router->routes().size(), 1u);
+    EXPECT_EQ(router->routes().front(), Route::shareSheet(ShareCardType::badge(QStringLiteral("dist-1km"))));
+    EXPECT_FALSE(state->sheetBadge());
+}
+
+TEST_F(BadgesInPage, TheToastsViewOpensItsBadge)
+{
+    const auto& progress = state->badgeProgress();
+    const auto earned = std::find_if(progress.begin(), progress.end(), [](const BadgeProgress& p) { return p.isEarned(); });
+    ASSERT_NE(earned, progress.end());
+    state->setToast(BadgeToastModel { { *earned }, 1, 2 });
+    BadgeToast* toast = nullptr;
+    QTRY_VERIFY((toast = page->findChild<BadgeToast*>(QStringLiteral("badgeToast"))) && toast->isVisible());
+    QTest::mouseClick(find(toast, QStringLiteral("badgeToastView")), Qt::LeftButton);
+    EXPECT_FALSE(state->toast());
+    EXPECT_EQ(state->sheetBadge(), earned->id);
+    QTRY_VERIFY(openSheet());
+}
+
+// The share sheet's card of a badge comes from the challenges provider: an
+// earned badge's card at the format's size, none for a locked badge.
+TEST_F(BadgesInPage, TheProviderDrawsTheCardOfAnEarnedBadgeOnly)
+{
+    ChallengesSurfaces provider { ChallengesHandle(state) };
+    const ShareCardContext context(Calendar(), Locale(QStringLiteral("en_US")), Units::metric, {});
+    const auto& progress = state->badgeProgress();
+    const auto earned = std::find_if(progress.begin(), progress.end(), [](const BadgeProgress& p) { return p.isEarned(); });
+    const auto locked = std::find_if(progress.begin(), progress.end(), [](const BadgeProgress& p) { return !p.isEarned(); });
+    ASSERT_NE(earned, progress.end());
+    ASSERT_NE(locked, progress.end());
+    const auto story = provider.badgeCard(earned->id, context, CardAppearance::dark, ShareCardFormat::story);
+    ASSERT_TRUE(story);
+    EXPECT_EQ(story->size(), QSize(1080, 1920));
+    EXPECT_FALSE(provider.badgeCard(locked->id, context, CardAppearance::dark, ShareCardFormat::square));
+    EXPECT_FALSE(provider.badgeCard(QStringLiteral("no-such-badge"), context, CardAppearance::light, ShareCardFormat::square));
+}
+
+} // namespace
+} // namespace stridelog

@@ -1,0 +1,438 @@
+// The challenge screens: the format and copy tables (tables of cases), the
+// screen state's routes and share lists, the fixtures, the settings rows and
+// the provider's answers drawn offscreen, and the notifier against a
+// notification service of the test's own on a private session bus.
+#include "FakeNotificationService.h"
+#include "Stridelog/Challenges/ChallengeCopyTables.h"
+#include "Stridelog/Challenges/ChallengeFixtures.h"
+#include "Stridelog/Challenges/ChallengeFormat.h"
+#include "Stridelog/Challenges/ChallengeNotifier.h"
+#include "Stridelog/Challenges/ChallengeSettingsRows.h"
+#include "Stridelog/Challenges/ChallengesScreenState.h"
+#include "Stridelog/Challenges/ChallengesSurfaces.h"
+#include "StridelogFeatures/Badges/BadgeSheetModel.h"
+#include "StridelogUI/PageKit/StageRows.h"
+#include "TestSupport/DayKeys.h"
+#include "TestSupport/Eventually.h"
+#include "TestSupport/QtPrinters.h"
+#include "TestSupport/TempDir.h"
+#include "TestSupport/TimeFixtures.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+namespace challenge_screens_test {
+
+using namespace stridelog;
+using namespace stridelog::test;
+
+const QString nbsp = QString(QChar(0x00A0));
+
+ChallengeFormat format(Units units = Units::metric, const char* locale = "en_US")
+{
+    return ChallengeFormat(units, Locale(QString::fromLatin1(locale)), Calendar(TimeZone::utc()), Localizer::defaults());
+}
+
+MonthKey month(const char* text)
+{
+    return *MonthKey::fromString(QString::fromLatin1(text));
+}
+
+// --- Format --------------------------------------------------------------------------------------
+
+struct CountCase {
+    const char* name;
+    Units units;
+    double value;
+    ChallengeMetric metric;
+    double target;
+    const char* number;
+    const char* unit;
+};
+
+class FormatCount : public ::testing::TestWithParam<CountCase> { };
+
+TEST_P(FormatCount, PicksTheTargetsUnitAndRoundsDown)
+{
+    const CountCase& c = GetParam();
+    const ChallengeFormat::Figure figure = format(c.units).count(c.value, c.metric, c.target);
+    EXPECT_EQ(figure.number, QString::fromUtf8(c.number));
+    EXPECT_EQ(figure.unit, QString::fromUtf8(c.unit));
+}
+
+using M = ChallengeMetric;
+INSTANTIATE_TEST_SUITE_P(Cases, FormatCount,
+    ::testing::Values(CountCase { "metresBelowTheSwitch", Units::metric, 4000, M::pointer, 9999.9, "4,000", "m" },
+        CountCase { "kilometresAtTheSwitch", Units::metric, 4000, M::pointer, 10000, "4.0", "km" },
+        CountCase { "roundedDownNotNearest", Units::metric, 12960, M::pointer, 20000, "12.9", "km" },
+        CountCase { "milesAtTenThousandFeet", Units::imperial, 3048, M::scroll, 3048, "1.8", "mi" },
+        CountCase { "feetJustBelow", Units::imperial, 3047, M::scroll, 3047, "9,996", "ft" },
+        CountCase { "oneClick", Units::metric, 1, M::clicks, 100, "1", "click" },
+        CountCase { "twoKeys", Units::metric, 2.7, M::keys, 100, "2", "keys" },
+        CountCase { "oneDay", Units::metric, 1, M::activeDays, 14, "1", "day" },
+        CountCase { "mixedAgainstNoTarget", Units::metric, 0.5, M::mixed, 0, "0", "%" },
+        CountCase { "mixedNotCapped", Units::metric, 1.5, M::mixed, 1, "150", "%" },
+        CountCase { "negativeCountsAsNothing", Units::metric, -5, M::clicks, 100, "0", "clicks" }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ChallengeFormatTest, FiguresPercentsJoinsAndPhrases)
+{
+    const ChallengeFormat f = format();
+    EXPECT_EQ(f.figure(12000, M::pointer), (ChallengeFormat::Figure { QStringLiteral("12"), QStringLiteral("km") }));
+    EXPECT_EQ(f.figure(12500, M::pointer), (ChallengeFormat::Figure { QStringLiteral("12.5"), QStringLiteral("km") }));
+    EXPECT_EQ(f.figure(12960, M::pointer).number, QStringLiteral("13")); // the figure rounds to nearest
+    EXPECT_EQ(f.figure(0.3, M::mixed), (ChallengeFormat::Figure { QStringLiteral("100"), QStringLiteral("%") }));
+    for (const auto& [fraction, whole] :
+        std::vector<std::pair<double, int64_t>> { { 0.29, 29 }, { -0.2, 0 }, { 1.5, 150 }, { std::nan(""), 0 } })
+        EXPECT_EQ(ChallengeFormat::wholePercent(fraction), whole) << fraction;
+    EXPECT_EQ(ChallengeFormat::joined(QStringLiteral("12"), QStringLiteral("%")), QStringLiteral("12%"));
+    EXPECT_EQ(ChallengeFormat::joined(QStringLiteral("12"), QString()), QStringLiteral("12"));
+    EXPECT_EQ(ChallengeFormat::joined(QStringLiteral("12"), QStringLiteral("km")), QStringLiteral("12") + nbsp + QStringLiteral("km"));
+
+    const ResolvedChallenge days = ChallengeCatalog::resolve(month("2027-04"), false, ChallengeCatalog::bundled());
+    EXPECT_EQ(f.phrase(days, 1, {}), QStringLiteral("1 day at the pointer"));
+    const ResolvedChallenge mixed = ChallengeCatalog::resolve(month("2027-10"), false, ChallengeCatalog::bundled());
+    EXPECT_EQ(f.phrase(mixed, 1, {}), QStringLiteral("12") + nbsp + QStringLiteral("km of pointer, 2,400") + nbsp
+            + QStringLiteral("m of scroll and 18,000 clicks"));
+    EXPECT_EQ(f.monthTitle(month("2027-03")), QStringLiteral("March 2027"));
+    EXPECT_EQ(format(Units::metric, "de_DE").monthTitle(month("2027-03")), QStringLiteral("März 2027"));
+    EXPECT_EQ(f.text(4500, M::pointer, 12000), QStringLiteral("4.5 kilometers"));
+}
+
+TEST(ChallengeFormatTest, SpareDaysSplitsOffTheNumberOnlyWhenItLeads)
+{
+    EXPECT_EQ(format().spareDays(1), (ChallengeFormat::Figure { QStringLiteral("1"), QStringLiteral("day") }));
+    const Localizer wordsFirst([](const CopyText& text) {
+        return text.key == QLatin1String("challenge.spare.days") ? QStringLiteral("noch %lld Tage").replace(
+                   QStringLiteral("%lld"), QString::number(text.count.value_or(0)))
+                                                                 : text.defaultValue;
+    });
+    const ChallengeFormat german(Units::metric, Locale(QStringLiteral("de_DE")), Calendar(TimeZone::utc()), wordsFirst);
+    EXPECT_EQ(german.spareDays(3), (ChallengeFormat::Figure { QStringLiteral("noch 3 Tage"), QString() }));
+}
+
+// --- Copy tables ---------------------------------------------------------------------------------
+
+TEST(ChallengeCopyTablesTest, KeysAndLookups)
+{
+    struct KeyCase {
+        const char* id;
+        const char* key;
+    };
+    for (const KeyCase& c : { KeyCase { "scroll-session-25m", "scrollSession25m" },
+             KeyCase { "explore-two-displays", "exploreTwoDisplays" }, KeyCase { "dist-10m", "dist10m" },
+             KeyCase { "dist--10m-", "dist10m" }, KeyCase { "---", "---" }, KeyCase { "", "" } })
+        EXPECT_EQ(ChallengeCopyTables::badgeCopyKey(QString::fromLatin1(c.id)), QString::fromLatin1(c.key)) << c.id;
+
+    EXPECT_EQ(ChallengeCopyTables::challengeName(QStringLiteral("keys100k"), M::keys)->key(),
+        QStringLiteral("keyboard.challenge.name.keys100k"));
+    EXPECT_FALSE(ChallengeCopyTables::challengeName(QStringLiteral("keys100k"), M::clicks));
+    EXPECT_FALSE(ChallengeCopyTables::challengeName(QStringLiteral("mountFuji"), M::keys));
+    EXPECT_EQ(ChallengeCopyTables::challengeName(QStringLiteral("lakeAnnecy"), M::pointer)->format(),
+        QStringLiteral("Lake Annecy, end to end"));
+    EXPECT_EQ(ChallengeCopyTables::badgeCopy(QStringLiteral("keys-400"))->key(), QStringLiteral("keyboard.badges.name.keys400"));
+    EXPECT_EQ(ChallengeCopyTables::badgeCopy(QStringLiteral("click-right-100"))->format(), QStringLiteral("Second opinion"));
+    EXPECT_FALSE(ChallengeCopyTables::badgeCopy(QStringLiteral("no-such-badge")));
+    EXPECT_FALSE(ChallengeCopyTables::badgeCopyAlternate(QStringLiteral("no-such-badge")));
+    // Name, goal and earned line of one badge come from their own tables,
+    // which hold the same number of entries; whichever is asked first.
+    EXPECT_EQ(ChallengeCopyTables::badgeGoal(QStringLiteral("keys-400"))->key(), QStringLiteral("keyboard.badges.goal.keys400"));
+    EXPECT_EQ(ChallengeCopyTables::badgeCopyAlternate(QStringLiteral("click-right-100"))->key().section(u'.', 0, 1),
+        QStringLiteral("badges.earned"));
+    EXPECT_EQ(ChallengeCopyTables::badgeGoal(QStringLiteral("click-right-100"))->key().section(u'.', 0, 1),
+        QStringLiteral("badges.goal"));
+    // Every badge of the catalogue has its three texts.
+    for (const BadgeDefinition& badge : BadgeCatalog::bundled()) {
+        EXPECT_TRUE(ChallengeCopyTables::badgeCopy(badge.id)) << qPrintable(badge.id);
+        EXPECT_TRUE(ChallengeCopyTables::badgeGoal(badge.id)) << qPrintable(badge.id);
+        EXPECT_TRUE(ChallengeCopyTables::badgeCopyAlternate(badge.id)) << qPrintable(badge.id);
+    }
+    // And every challenge name of the catalogue its name.
+    for (const ChallengeDefinition& challenge : ChallengeCatalog::bundled())
+        EXPECT_TRUE(ChallengeCopyTables::challengeName(challenge.nameID, challenge.metric)) << qPrintable(challenge.id);
+}
+
+TEST(ChallengeShareNoteTest, WeavesTheLeaderboardSentenceAfterTheFirstSentence)
+{
+    EXPECT_EQ(joinedShareNote(QStringLiteral("One. Two.  "), QStringLiteral("L.")), QStringLiteral("One. L. Two."));
+    EXPECT_EQ(joinedShareNote(QStringLiteral("No mark"), QStringLiteral("L.")), QStringLiteral("No mark L."));
+    EXPECT_EQ(joinedShareNote(QStringLiteral("一。二。"), QStringLiteral("L。")), QStringLiteral("一。L。二。"));
+}
+
+// --- Screen state and fixtures -------------------------------------------------------------------
+
+std::shared_ptr<ChallengesScreenState> fixtureState(ChallengeFixtures::Sample sample,
+    std::optional<ChallengeShareModel::Standing> standing = std::nullopt,
+    ChallengeFixtures::BadgeSample badges = ChallengeFixtures::BadgeSample::typical)
+{
+    UIFixtures fixtures = UIFixtures::standard();
+    fixtures.now = ChallengeFixtures::now(sample, fixtures.calendar);
+    return ChallengeFixtures::make(sample, fixtures, Localizer::defaults(), true,
+        ChallengeNotificationAuthorization::authorized, true, standing, badges);
+}
+
+TEST(ChallengeFixturesTest, SamplesGiveTheirSituations)
+{
+    using S = ChallengeFixtures::Sample;
+    const auto preview = fixtureState(S::preview);
+    ASSERT_TRUE(preview->page());
+    EXPECT_TRUE(preview->page()->preview());
+    EXPECT_FALSE(preview->popover());
+
+    const auto done = fixtureState(S::done, ChallengeShareModel::Standing { 20, 1842 });
+    ASSERT_TRUE(done->page() && done->page()->hero());
+    EXPECT_NE(done->page()->hero()->level, ChallengeLevel::none);
+    // Months with level none have no share input; the current month has one.
+    const std::vector<MonthKey> months = done->shareMonths();
+    EXPECT_EQ(months.front(), month("2027-11"));
+    EXPECT_EQ(std::count(months.begin(), months.end(), month("2027-05")), 0);
+    for (const MonthKey& key : months)
+        EXPECT_EQ(done->standings().at(key).players, 1842);
+    EXPECT_EQ(done->shareModel(month("2027-11"), ShareCardFormat::square, { false, false, true })->percentilePill, 20);
+
+    const auto february = fixtureState(S::february);
+    EXPECT_EQ(february->shareMonths(), std::vector<MonthKey> { month("2027-01") });
+    EXPECT_FALSE(fixtureState(S::keysOff)->keyboardOn());
+    EXPECT_EQ(fixtureState(S::ranked)->popover()->aside, PopoverChallengeModel::Aside::ranked(20));
+    EXPECT_TRUE(fixtureState(S::paused)->popover()->isPaused);
+
+    const auto newOne = fixtureState(S::progress, std::nullopt, ChallengeFixtures::BadgeSample::newOne);
+    ASSERT_TRUE(newOne->popover() && newOne->popover()->newBadge);
+    EXPECT_EQ(newOne->popover()->newBadge->unseenCount, 1);
+}
+
+TEST(ChallengesScreenStateTest, RoutesSwitchTabsAndOpenOnlyKnownSheets)
+{
+    const auto state = fixtureState(ChallengeFixtures::Sample::progress);
+    state->setTab(ChallengesTab::month);
+    state->openBadge(std::nullopt);
+    EXPECT_EQ(state->tab(), ChallengesTab::badges);
+    EXPECT_FALSE(state->sheetBadge());
+    const QString earned = BadgeShareModel::shareable(state->badgeProgress()).front();
+    state->openBadge(earned);
+    EXPECT_EQ(state->sheetBadge(), earned);
+    state->openBadge(QStringLiteral("no-such-badge"));
+    EXPECT_EQ(state->sheetBadge(), earned); // the open sheet stays
+
+    int notified = 0;
+    QObject::connect(state.get(), &ChallengesScreenState::changed, [&] { ++notified; });
+    state->openStamps(2026);
+    EXPECT_EQ(state->tab(), ChallengesTab::month);
+    EXPECT_EQ(state->stampSheetYear(), 2026);
+    notified = 0;
+    state->openStamps(2026);
+    EXPECT_EQ(notified, 0); // nothing changed, nobody told
+}
+
+TEST(ChallengesSurfacesTest, AnswersFromTheStateAndFallsBackWithoutIt)
+{
+    ChallengesSurfaces none(std::nullopt);
+    EXPECT_FALSE(none.isEnabled());
+    EXPECT_TRUE(none.shareMonths().empty());
+    EXPECT_FALSE(none.sidebarValue());
+    EXPECT_TRUE(none.page());
+    ChallengesSurfaces other(ChallengesHandle(std::make_shared<QObject>()));
+    EXPECT_FALSE(other.isEnabled());
+
+    const auto state = fixtureState(ChallengeFixtures::Sample::progress);
+    ChallengesSurfaces surfaces { ChallengesHandle(state) };
+    const std::optional<SidebarValue> value = surfaces.sidebarValue();
+    ASSERT_TRUE(value);
+    EXPECT_EQ(value->text, QStringLiteral("89%"));
+    EXPECT_EQ(value->spoken, QStringLiteral("89 percent of this month’s goal"));
+    EXPECT_EQ(surfaces.toolbarSubtitle(), QStringLiteral("%1 of %2 badges")
+                                              .arg(state->badges()->earned)
+                                              .arg(state->badges()->total));
+    state->setTab(ChallengesTab::leaderboard);
+    EXPECT_EQ(surfaces.toolbarSubtitle(), QStringLiteral("Leaderboard, November 2027"));
+    state->setTab(ChallengesTab::month);
+    // Not reached this month: the newest earlier month is offered.
+    EXPECT_EQ(surfaces.currentShareCard(), ShareCardType::challenge(month("2027-10")));
+    state->setIsEnabled(false);
+    EXPECT_FALSE(surfaces.sidebarValue());
+    EXPECT_FALSE(surfaces.shareOptions(ChallengeSharePart::note, nullptr));
+    EXPECT_TRUE(surfaces.toolbarSubtitle());
+}
+
+// --- Settings rows, drawn --------------------------------------------------------------------------
+
+TEST(ChallengeSettingsRowsTest, DeniedNoteOnlyWhileWantedAndDenied)
+{
+    using A = ChallengeNotificationAuthorization;
+    struct Case {
+        bool notify;
+        A authorization;
+        bool note;
+    };
+    for (const Case& c : { Case { true, A::denied, true }, Case { false, A::denied, false },
+             Case { true, A::authorized, false }, Case { true, A::notDetermined, false } }) {
+        const auto state = fixtureState(ChallengeFixtures::Sample::progress);
+        state->setNotifyOn(c.notify);
+        state->setAuthorization(c.authorization);
+        int opened = 0;
+        ChallengeScreenActions actions;
+        actions.openNotificationSettings = [&] { ++opened; };
+        state->setActions(actions);
+        ChallengeSettingsRows rows(state);
+        rows.resize(660, 300);
+        const QImage image = rows.grab().toImage();
+        EXPECT_FALSE(image.isNull());
+        EXPECT_EQ(rows.findChild<QWidget*>(QStringLiteral("challengeNotificationsDenied")) != nullptr, c.note);
+    }
+    const auto off = fixtureState(ChallengeFixtures::Sample::progress);
+    off->setIsEnabled(false);
+    ChallengeSettingsRows rows(off);
+    EXPECT_FALSE(rows.findChild<QWidget*>(QStringLiteral("challengeNotificationsRow"))->isEnabled());
+}
+
+// --- Notifier over the session bus -----------------------------------------------------------------
+
+class ChallengeNotifierBus : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(desktop.isConnected()) << "needs a session bus";
+        ASSERT_TRUE(service.start());
+        notifier.setOnRoute([this](const Route& route) { routes.push_back(route); });
+    }
+    void TearDown() override
+    {
+        service.stop();
+        QDBusConnection::disconnectFromBus(QStringLiteral("desktop"));
+    }
+
+    void authorise()
+    {
+        bool done = false;
+        notifier.refreshAuthorization([&] { done = true; });
+        ASSERT_TRUE(eventually([&] { return done; }));
+    }
+
+    ChallengeProgress reachedProgress(int64_t daysLeft)
+    {
+        ChallengeProgress progress;
+        progress.challenge = ChallengeCatalog::resolve(month("2027-03"), false, ChallengeCatalog::bundled());
+        progress.targets = { 20000, 50000 };
+        progress.value = 21000;
+        progress.fractionOfBase = 1.05;
+        progress.level = ChallengeLevel::base;
+        progress.daysLeft = daysLeft;
+        return progress;
+    }
+
+    QDBusConnection desktop = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("desktop"));
+    FakeNotificationService service { desktop };
+    TempDir pictures;
+    ChallengeNotifier notifier { QDBusConnection::sessionBus(), pictures.path() + QStringLiteral("/stamps") };
+    std::vector<Route> routes;
+    std::vector<ChallengeNotification> accepted;
+};
+
+TEST_F(ChallengeNotifierBus, AuthorisedOnlyWhenTheServiceAnswers)
+{
+    authorise();
+    EXPECT_EQ(notifier.authorization(), ChallengeNotificationAuthorization::authorized);
+    service.stop();
+    bool done = false;
+    notifier.refreshAuthorization([&] { done = true; });
+    ASSERT_TRUE(eventually([&] { return done; }));
+    EXPECT_EQ(notifier.authorization(), ChallengeNotificationAuthorization::denied);
+    // Denied: nothing is posted.
+    notifier.post({ { month("2027-03"), ChallengeNotificationKind::reached } }, reachedProgress(3), format());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(service.shown.empty());
+}
+
+TEST_F(ChallengeNotifierBus, PostsTextsActionsAndAPictureAndRoutesTheAnswers)
+{
+    authorise();
+    notifier.post({ { month("2027-03"), ChallengeNotificationKind::monthStart },
+                      { month("2027-03"), ChallengeNotificationKind::reached } },
+        reachedProgress(3), format(), [this](const ChallengeNotification& n) { accepted.push_back(n); });
+    ASSERT_TRUE(eventually([&] { return accepted.size() == 2; }));
+    ASSERT_EQ(service.shown.size(), 2u);
+    const FakeNotificationService::Notification& start = service.shown[0];
+    EXPECT_EQ(start.summary, QStringLiteral("March challenge"));
+    EXPECT_EQ(start.body, QStringLiteral("Twenty thousand clicks: 20,000 clicks this month."));
+    EXPECT_FALSE(start.actions.contains(QStringLiteral("stridelog.challenge.share")));
+    const FakeNotificationService::Notification& reached = service.shown[1];
+    EXPECT_EQ(reached.summary, QStringLiteral("March challenge done"));
+    EXPECT_EQ(reached.body, QStringLiteral("Twenty thousand clicks: 20,000 clicks, with 2 days to spare. Your March "
+                                           "stamp is in Challenges."));
+    EXPECT_EQ(reached.actions, (QStringList { QStringLiteral("default"), QString(), QStringLiteral("stridelog.challenge.share"),
+                                   QStringLiteral("Share Card…") }));
+    EXPECT_EQ(reached.hints.value(QStringLiteral("x-stridelog-month")).toString(), QStringLiteral("2027-03"));
+    const QString picture = QUrl(reached.hints.value(QStringLiteral("image-path")).toString()).toLocalFile();
+    ASSERT_TRUE(QFile::exists(picture));
+    EXPECT_TRUE(QFileInfo(picture).fileName().startsWith(QStringLiteral("stamp-2027-03-")));
+    EXPECT_FALSE(QImage(picture).isNull());
+
+    service.invoke(reached.id, QStringLiteral("stridelog.challenge.share"));
+    service.invoke(reached.id, QStringLiteral("default"));
+    service.invoke(start.id, QStringLiteral("default"));
+    ASSERT_TRUE(eventually([&] { return routes.size() == 3; }));
+    EXPECT_EQ(routes[0], Route::shareSheet(ShareCardType::challenge(month("2027-03"))));
+    EXPECT_EQ(routes[1], Route::openStamps(2027));
+    EXPECT_EQ(routes[2], Route::openChallenges());
+
+    service.close(reached.id);
+    EXPECT_TRUE(eventually([&] { return !QFile::exists(picture); }));
+}
+
+TEST_F(ChallengeNotifierBus, ARefusedPostIsNotCountedAndLeavesNoPicture)
+{
+    authorise();
+    service.refuseNext = 1;
+    const ChallengeNotification reached { month("2027-03"), ChallengeNotificationKind::reached };
+    notifier.post({ reached }, reachedProgress(1), format(), [this](const ChallengeNotification& n) { accepted.push_back(n); });
+    ASSERT_TRUE(eventually([&] { return QDir(pictures.path() + QStringLiteral("/stamps")).isEmpty(); }));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(accepted.empty());
+    // Tried again, it goes through, with the last-day body.
+    notifier.post({ reached }, reachedProgress(1), format(), [this](const ChallengeNotification& n) { accepted.push_back(n); });
+    ASSERT_TRUE(eventually([&] { return accepted.size() == 1; }));
+    EXPECT_EQ(service.shown.back().body,
+        QStringLiteral("Twenty thousand clicks: 20,000 clicks. Your March stamp is in Challenges."));
+}
+
+TEST(ChallengeNotifierRoutes, EarlyAnswersWaitInOrderAndAnInvalidMonthSharesNothing)
+{
+    ChallengeNotifier notifier(QDBusConnection(QStringLiteral("none")), QString());
+    notifier.handleResponse(QStringLiteral("stridelog.challenge.share"), QStringLiteral("2027-13"), true);
+    notifier.handleResponse(QStringLiteral("default"), QStringLiteral("2027-03"), true);
+    notifier.handleResponse(QStringLiteral("default"), std::nullopt, true);
+    notifier.handleResponse(QStringLiteral("dismissed"), QStringLiteral("2027-03"), false);
+    ASSERT_EQ(notifier.pendingRoutes().size(), 2u);
+    std::vector<Route> routes;
+    notifier.setOnRoute([&](const Route& route) { routes.push_back(route); });
+    notifier.flushPendingRoutes();
+    EXPECT_EQ(routes, (std::vector<Route> { Route::openStamps(2027), Route::openChallenges() }));
+    EXPECT_TRUE(notifier.pendingRoutes().empty());
+    // Without a bus nothing is authorised.
+    bool done = false;
+    notifier.refreshAuthorization([&] { done = true; });
+    EXPECT_TRUE(done);
+    EXPECT_EQ(notifier.authorization(), ChallengeNotificationAuthorization::denied);
+}
+
+TEST(ChallengeNotifierContent, AlmostThereCountsTheDaysAfterToday)
+{
+    ChallengeProgress progress;
+    progress.challenge = ChallengeCatalog::resolve(month("2027-01"), false, ChallengeCatalog::bundled());
+    progress.targets = { 14000, 33000 };
+    progress.fractionOfBase = 0.8;
+    progress.daysLeft = 3;
+    const ChallengeNotifier::Content three
+        = ChallengeNotifier::content(ChallengeNotificationKind::almost, progress, format());
+    EXPECT_EQ(three.body, QStringLiteral("Across the Strait of Gibraltar: 80% done, 2 days left."));
+    EXPECT_FALSE(three.share);
+    progress.daysLeft = 1;
+    EXPECT_EQ(ChallengeNotifier::content(ChallengeNotificationKind::almost, progress, format()).body,
+        QStringLiteral("Across the Strait of Gibraltar: 80% done, Last day."));
+}
+
+} // namespace challenge_screens_test

@@ -1,0 +1,208 @@
+// The wiring between the challenge tracker, the screen state and the
+// surfaces, over the recording store and a fake clock: the refresh runs only
+// while a surface is up and folds a burst of changes into one run; past
+// months' bars are loaded once, a failed read is asked for again and a load
+// that straddles an erase writes nothing; the personal goal action.
+#include "Stridelog/Challenges/ChallengeWiring.h"
+
+#include "ActivityModel/Calendar/LocalHour.h"
+#include "Stridelog/Challenges/ChallengesScreenState.h"
+#include "StridelogFeatures/LiveState/LiveState.h"
+#include "StridelogFeatures/Settings/PauseSchedule.h"
+#include "StridelogFeatures/Settings/SettingKeys.h"
+#include "StridelogFeatures/Settings/SettingsStore.h"
+#include "TestFakes/Sampling/InMemoryStore.h"
+#include "TestFakes/Sampling/RecordingStore.h"
+#include "TestSupport/AwaitTask.h"
+#include "TestSupport/DayKeys.h"
+#include "TestSupport/Eventually.h"
+#include "TestSupport/QtPrinters.h"
+#include "TestSupport/TimeFixtures.h"
+
+#include <QCoreApplication>
+
+#include <gtest/gtest.h>
+
+namespace challenge_wiring_test {
+
+using namespace stridelog;
+using namespace stridelog::test;
+
+const Calendar utc = Calendar(TimeZone::utc());
+
+HourBucket clicksAt(const char* iso, int64_t clicks)
+{
+    HourBucket row;
+    row.hour = LocalHour::containing(at(iso), utc);
+    row.display = DisplayKey(QStringLiteral("uuid:A"));
+    row.clicks = { clicks, 0, 0 };
+    return row;
+}
+
+// March 2027 asks for 20,000 clicks; February 2027 was reached and finalised.
+class ChallengeWiringTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        StoreDelta delta;
+        delta.buckets = { clicksAt("2027-02-10T09:00:00Z", 3000), clicksAt("2027-03-02T09:00:00Z", 500) };
+        memory->applyNow(delta, ApplyReason::periodic);
+        await(memory->markChallengesSince(dayKey("2027-01-01")));
+        ChallengeResult february;
+        february.month = *MonthKey::fromString(u"2027-02");
+        february.challengeID = QStringLiteral("2027-02");
+        february.metric = ChallengeMetric::scroll;
+        february.level = ChallengeLevel::base;
+        february.targetBase = 1800;
+        february.finalValue = 1900;
+        february.finalised = true;
+        await(memory->saveChallengeResult(february));
+
+        ChallengeWiring::Host host;
+        host.live = &live;
+        host.settings = settings;
+        host.time = time;
+        host.store = store;
+        host.localizer = [] { return Localizer::defaults(); };
+        host.route = [this](const Route& route) { routes.push_back(route); };
+        host.updateWidget = [this](WidgetReloadPolicy::Reason reason) { widgetReasons.push_back(reason); };
+        host.windowUp = [this] { return windowUp; };
+        host.anySurfaceUp = [this] { return windowUp || popoverUp; };
+        auto tracker = std::make_unique<ChallengeTracker>(
+            ChallengeTracker::Store::of(store), settings, time, utc, true);
+        state = std::make_shared<ChallengesScreenState>(Locale(QStringLiteral("en_US")), utc, Localizer::defaults());
+        wiring = std::make_unique<ChallengeWiring>(std::move(host), std::move(tracker), nullptr, state, nullptr);
+        wiring->start();
+    }
+
+    void reload(ReloadReason reason)
+    {
+        wiring->reloadChallenges(reason);
+        await(wiring->tracker().settle());
+        QCoreApplication::processEvents();
+    }
+
+    void settle()
+    {
+        await(wiring->tracker().settle());
+        QCoreApplication::processEvents();
+    }
+
+    std::shared_ptr<FakeTime> time = std::make_shared<FakeTime>(at("2027-03-10T12:00:00Z"), Duration());
+    std::shared_ptr<InMemoryStore> memory = std::make_shared<InMemoryStore>(dayKey("2027-01-01"), utc);
+    std::shared_ptr<RecordingStore> store = std::make_shared<RecordingStore>(memory);
+    std::shared_ptr<InMemorySettingsStore> settings = std::make_shared<InMemorySettingsStore>();
+    LiveState live { time, Units::metric, Locale(QStringLiteral("en_US")), utc, MenuBarChoice::distance, false,
+        PausePlan::notPaused() };
+    std::shared_ptr<ChallengesScreenState> state;
+    std::unique_ptr<ChallengeWiring> wiring;
+    std::vector<Route> routes;
+    std::vector<WidgetReloadPolicy::Reason> widgetReasons;
+    bool windowUp = false;
+    bool popoverUp = false;
+};
+
+LiveSnapshot clicked(const char* iso, int64_t clicks)
+{
+    LiveSnapshot snapshot;
+    snapshot.capturedAt = at(iso);
+    snapshot.today = Totals(0, ClickTotals { clicks, 0, 0 }, 0, 0);
+    return snapshot;
+}
+
+TEST_F(ChallengeWiringTest, NothingIsRecomputedWhileNoSurfaceIsUp)
+{
+    reload(ReloadReason::launch);
+    ASSERT_TRUE(wiring->tracker().current());
+    EXPECT_EQ(wiring->refreshCount(), 0);
+    EXPECT_FALSE(state->page());
+    EXPECT_EQ(widgetReasons, std::vector<WidgetReloadPolicy::Reason> { WidgetReloadPolicy::Reason::landmarkCrossed });
+    live.receive(clicked("2027-03-10T12:01:00Z", 10));
+    wiring->receive(*live.snapshot());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(wiring->refreshCount(), 0);
+}
+
+TEST_F(ChallengeWiringTest, ABurstOfChangesFoldsIntoOneRunWhileASurfaceIsUp)
+{
+    reload(ReloadReason::launch);
+    popoverUp = true;
+    wiring->surfacesChanged();
+    EXPECT_EQ(wiring->refreshCount(), 1); // at once when the popover opens
+    ASSERT_TRUE(state->page());
+    const int64_t before = wiring->refreshCount();
+    for (int i = 1; i <= 5; ++i) {
+        const QByteArray iso = QStringLiteral("2027-03-10T12:0%1:00Z").arg(i).toLatin1();
+        live.receive(clicked(iso.constData(), 10 * i));
+        wiring->receive(*live.snapshot());
+    }
+    QCoreApplication::processEvents();
+    settle();
+    EXPECT_EQ(wiring->refreshCount(), before + 1);
+    // 3,000 stored clicks in March... not counted: only the 500 of 2 March and
+    // today's live 50 are March's.
+    EXPECT_DOUBLE_EQ(state->page()->hero()->value, 550);
+
+    popoverUp = false;
+    live.receive(clicked("2027-03-10T12:09:00Z", 60));
+    wiring->receive(*live.snapshot());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(wiring->refreshCount(), before + 1); // gone: no more runs
+}
+
+TEST_F(ChallengeWiringTest, PastMonthsLoadOnceAndAFailedReadIsAskedForAgain)
+{
+    reload(ReloadReason::launch);
+    store->failNextReads(1, RecordingStore::Read::days);
+    windowUp = true;
+    wiring->surfacesChanged();
+    ASSERT_TRUE(eventually([&] { return wiring->loadingMonths().isEmpty(); }));
+    EXPECT_TRUE(wiring->pastDailyValues().empty()); // not cached as an empty month
+    EXPECT_TRUE(state->shareMonths().empty());
+    wiring->refreshChallengeScreenState();
+    ASSERT_TRUE(eventually([&] { return !wiring->pastDailyValues().empty(); }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(state->shareMonths(), std::vector<MonthKey> { *MonthKey::fromString(u"2027-02") });
+    EXPECT_EQ(wiring->pastDailyValues().begin()->second.size(), 28u);
+}
+
+TEST_F(ChallengeWiringTest, ALoadStraddlingAnEraseWritesNothing)
+{
+    reload(ReloadReason::launch);
+    store->holdReads();
+    wiring->refreshChallengeScreenState(); // starts February's load, held
+    ASSERT_FALSE(wiring->loadingMonths().isEmpty());
+    wiring->reloadChallenges(ReloadReason::dataErased);
+    store->releaseReads();
+    ASSERT_TRUE(eventually([&] { return wiring->loadingMonths().isEmpty(); }));
+    settle();
+    EXPECT_TRUE(wiring->pastDailyValues().empty());
+    EXPECT_TRUE(std::count(widgetReasons.begin(), widgetReasons.end(), WidgetReloadPolicy::Reason::erase) == 1);
+}
+
+TEST_F(ChallengeWiringTest, PersonalGoalOfTheMonthsMetric)
+{
+    state->actions().setPersonalGoal(12000); // before the first evaluation: nothing
+    EXPECT_FALSE(settings->value(SettingKeys::challengePersonalGoal));
+    reload(ReloadReason::launch);
+    state->actions().setPersonalGoal(12000);
+    ASSERT_TRUE(settings->value(SettingKeys::challengePersonalGoal));
+    EXPECT_EQ(settings->value(SettingKeys::challengePersonalGoal)->targets.at(ChallengeMetric::clicks), 12000);
+    for (double cleared : { 0.0, -3.0, std::numeric_limits<double>::infinity() }) {
+        state->actions().setPersonalGoal(12000);
+        state->actions().setPersonalGoal(cleared);
+        EXPECT_FALSE(settings->value(SettingKeys::challengePersonalGoal)) << cleared;
+    }
+}
+
+TEST_F(ChallengeWiringTest, SwitchingOffShowsAtOnceAndReloads)
+{
+    reload(ReloadReason::launch);
+    state->actions().setEnabled(false);
+    EXPECT_FALSE(state->isEnabled());
+    settle();
+    EXPECT_FALSE(wiring->tracker().current());
+    EXPECT_TRUE(std::count(widgetReasons.begin(), widgetReasons.end(), WidgetReloadPolicy::Reason::unitsChanged) == 1);
+}
+
+} // namespace challenge_wiring_test

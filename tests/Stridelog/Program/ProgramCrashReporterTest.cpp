@@ -1,0 +1,279 @@
+// The crash reporter as a person meets it: the real `stridelog`, with its
+// support kit at the tests' loopback service, dies of SIGSEGV; the next start
+// opens the crash reporter once the crashes are gathered. The person types a
+// note, looks at exactly what is sent (the JSON holds the note), closes that
+// window and sends: the service receives one report and the window shows its
+// reference. Under automatic consent the next start sends without a window.
+#include "Program/ProgramRun.h"
+#include "Program/ScreenWindows.h"
+
+#include "ORVCoreKit/LoopbackService.h"
+
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+namespace stridelog::test {
+namespace {
+
+const QString kReporterTitle = QStringLiteral("Stridelog Crash Reporter");
+const QString kPreviewTitle = QStringLiteral("What's Sent");
+
+QString xdotool(const QStringList& arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral("xdotool"), arguments);
+    process.waitForFinished(15000);
+    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+// The X window whose title begins with `title` (the desktop adds the
+// application's name after it), or empty.
+QString windowNamed(const QString& title)
+{
+    return xdotool({ QStringLiteral("search"), QStringLiteral("--name"), QLatin1Char('^') + title })
+        .section(QLatin1Char('\n'), 0, 0);
+}
+
+bool hasWindow(const QString& title)
+{
+    const QStringList titles = ScreenWindows().titles();
+    return std::any_of(titles.begin(), titles.end(), [&](const QString& t) { return t.startsWith(title); });
+}
+
+void focus(const QString& window)
+{
+    xdotool({ QStringLiteral("windowfocus"), QStringLiteral("--sync"), window });
+}
+
+void keys(const QStringList& names)
+{
+    QStringList arguments { QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("60") };
+    arguments += names;
+    xdotool(arguments);
+}
+
+QString clipboardText()
+{
+    return QGuiApplication::clipboard()->text();
+}
+
+QProcessEnvironment kitEnvironment(const ProgramHome& home, const orv::test::LoopbackService& service)
+{
+    QProcessEnvironment environment = home.environment();
+    environment.insert(QStringLiteral("STRIDELOG_INGEST_KEY"), QStringLiteral("orv_pk_") + QString(32, u'a'));
+    environment.insert(QStringLiteral("STRIDELOG_SUPPORT_URL"), service.baseURL().toString());
+    environment.insert(QStringLiteral("STRIDELOG_ALLOW_LOOPBACK_HTTP"), QStringLiteral("1"));
+    return environment;
+}
+
+// Every record's status in the kit's crash record file.
+QStringList recordStatuses(const ProgramHome& home)
+{
+    QFile file(home.dataFolder() + QStringLiteral("/ORVCoreKit/CrashGuard/crashes.json"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QStringList statuses;
+    const std::function<void(const QJsonValue&)> walk = [&](const QJsonValue& value) {
+        if (value.isArray()) {
+            for (const QJsonValue& item : value.toArray())
+                walk(item);
+        } else if (value.isObject()) {
+            const QJsonObject object = value.toObject();
+            if (object.contains(QStringLiteral("status")) && object.value(QStringLiteral("status")).isString())
+                statuses.append(object.value(QStringLiteral("status")).toString());
+            for (const QJsonValue& item : object)
+                walk(item);
+        }
+    };
+    const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
+    walk(document.isArray() ? QJsonValue(document.array()) : QJsonValue(document.object()));
+    return statuses;
+}
+
+// Starts the program, lets it count, then kills it with SIGSEGV.
+// The running kit keeps the program's standard error in its own log.
+void readKitLog(ProgramRun& run, const ProgramHome& home)
+{
+    run.readCapturedStandardError(home.dataFolder() + QStringLiteral("/ORVCoreKit/Logs/app.log"));
+}
+
+void crashOnce(const QProcessEnvironment& environment, const ProgramHome& home)
+{
+    ProgramRun run(environment, {});
+    readKitLog(run, home);
+    ASSERT_TRUE(run.waitForLog(QStringLiteral("launched"))) << run.log().toStdString();
+    run.signal(SIGSEGV);
+    const std::optional<int> status = run.waitForExit();
+    ASSERT_TRUE(status.has_value());
+    EXPECT_NE(*status, 0);
+}
+
+// The crash reports the service received.
+std::vector<const orv::test::LoopbackService::Request*> reportsReceived(const orv::test::LoopbackService& service)
+{
+    std::vector<const orv::test::LoopbackService::Request*> reports;
+    for (const auto& request : service.requests()) {
+        if (request.method == "POST" && request.path == "/v1/reports"
+            && QJsonDocument::fromJson(request.body).object().value(QStringLiteral("kind")).toString() == QLatin1String("crash"))
+            reports.push_back(&request);
+    }
+    return reports;
+}
+
+TEST(ProgramCrashReporterTest, NextStartPresentsTheReporterAndSendsOnRequest)
+{
+    orv::test::LoopbackService service;
+    service.on("POST", "/v1/reports", orv::test::LoopbackService::Answer::json(201, R"({"id":"R-4711"})"));
+    ProgramHome home;
+    const QProcessEnvironment environment = kitEnvironment(home, service);
+    ASSERT_NO_FATAL_FAILURE(crashOnce(environment, home));
+
+    ProgramRun second(environment, {});
+    readKitLog(second, home);
+    ASSERT_TRUE(second.waitUntil([] { return hasWindow(kReporterTitle); }, 60000))
+        << second.log().toStdString();
+    const QString reporter = windowNamed(kReporterTitle);
+    ASSERT_FALSE(reporter.isEmpty());
+    ScreenWindows screen;
+    std::vector<QRect> mapped = screen.mappedWindowsOf(second.processId());
+    ASSERT_FALSE(mapped.empty());
+    const int formHeight = std::max_element(mapped.begin(), mapped.end(), [](const QRect& a, const QRect& b) {
+        return a.height() < b.height();
+    })->height();
+    EXPECT_EQ(reportsReceived(service).size(), 0u) << "nothing is sent before the person chooses";
+
+    // The note has the focus: type, then step back to the link and open it.
+    focus(reporter);
+    xdotool({ QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), QStringLiteral("I had just opened Settings") });
+    keys({ QStringLiteral("shift+Tab"), QStringLiteral("space") });
+    ASSERT_TRUE(second.waitUntil([] { return hasWindow(kPreviewTitle); }))
+        << second.log().toStdString();
+    const QString preview = windowNamed(kPreviewTitle);
+    focus(preview);
+    QGuiApplication::clipboard()->clear();
+    keys({ QStringLiteral("ctrl+c") });
+    ASSERT_TRUE(second.waitUntil([] { return clipboardText().contains(QStringLiteral("I had just opened Settings")); }))
+        << "the summary JSON holds the typed note: " << clipboardText().toStdString();
+    EXPECT_TRUE(clipboardText().contains(QStringLiteral("\"kind\""))) << clipboardText().toStdString();
+    keys({ QStringLiteral("Return") });
+    ASSERT_TRUE(second.waitUntil([] { return !hasWindow(kPreviewTitle); }));
+
+    // Send: the focus is back on the link, Return presses Send.
+    focus(reporter);
+    keys({ QStringLiteral("Return") });
+    ASSERT_TRUE(second.waitUntil([&] { return !reportsReceived(service).empty(); })) << second.log().toStdString();
+    // The sent view is shorter than the form.
+    ASSERT_TRUE(second.waitUntil([&] {
+        const std::vector<QRect> now = ScreenWindows().mappedWindowsOf(second.processId());
+        return std::any_of(now.begin(), now.end(), [&](const QRect& r) { return r.height() < formHeight - 40 && r.height() > 100; });
+    })) << second.log().toStdString();
+    ASSERT_EQ(reportsReceived(service).size(), 1u);
+    const QByteArray body = reportsReceived(service).front()->body;
+    EXPECT_TRUE(body.contains("I had just opened Settings")) << body.toStdString();
+
+    // The window shows the service's reference: Copy takes it.
+    QGuiApplication::clipboard()->clear();
+    focus(reporter);
+    keys({ QStringLiteral("ctrl+c") });
+    ASSERT_TRUE(second.waitUntil([] { return clipboardText() == QStringLiteral("R-4711"); }))
+        << "clipboard: " << clipboardText().toStdString();
+    keys({ QStringLiteral("Return") });
+    ASSERT_TRUE(second.waitUntil([] { return !hasWindow(kReporterTitle); }));
+    EXPECT_FALSE(recordStatuses(home).contains(QStringLiteral("pending"))) << recordStatuses(home).join(u',').toStdString();
+    second.signal(SIGTERM);
+    ASSERT_EQ(second.waitForExit(), 0) << second.log().toStdString();
+
+    // A third start has nothing to present.
+    ProgramRun third(environment, {});
+    readKitLog(third, home);
+    // The kit's log holds every run's lines: this is the third "launched".
+    ASSERT_TRUE(third.waitUntil([&] { return third.countInLog(QStringLiteral("launched")) >= 3; })) << third.log().toStdString();
+    EXPECT_FALSE(hasWindow(kReporterTitle));
+    third.signal(SIGTERM);
+    ASSERT_EQ(third.waitForExit(), 0) << third.log().toStdString();
+    EXPECT_EQ(reportsReceived(service).size(), 1u);
+}
+
+TEST(ProgramCrashReporterTest, UnderAutomaticConsentTheNextStartSendsWithoutAWindow)
+{
+    orv::test::LoopbackService service;
+    service.on("POST", "/v1/reports", orv::test::LoopbackService::Answer::json(201, R"({"id":"R-5"})"));
+    ProgramHome home;
+    const QProcessEnvironment environment = kitEnvironment(home, service);
+    ASSERT_NO_FATAL_FAILURE(crashOnce(environment, home));
+    QFile consent(home.dataFolder() + QStringLiteral("/ORVCoreKit/consent.json"));
+    ASSERT_TRUE(consent.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    consent.write(R"({"crashReports":"automatic","errors":true,"usage":true})");
+    consent.close();
+
+    ProgramRun second(environment, {});
+    readKitLog(second, home);
+    ASSERT_TRUE(second.waitUntil([&] { return !reportsReceived(service).empty(); }, 60000)) << second.log().toStdString();
+    ASSERT_TRUE(second.waitUntil([&] { return !recordStatuses(home).contains(QStringLiteral("pending")); }))
+        << recordStatuses(home).join(u',').toStdString();
+    EXPECT_FALSE(hasWindow(kReporterTitle));
+    second.signal(SIGTERM);
+    ASSERT_EQ(second.waitForExit(), 0) << second.log().toStdString();
+    EXPECT_EQ(reportsReceived(service).size(), 1u);
+}
+
+// The reporter as a program of its own: nothing pending ends it at once;
+// after a crash it presents, and Escape (Don't Send) ends it with status 0.
+TEST(ProgramCrashReporterTest, TheHelperProgramPresentsAndEndsWithTheReporter)
+{
+    orv::test::LoopbackService service;
+    ProgramHome home;
+    const QProcessEnvironment environment = kitEnvironment(home, service);
+    const auto runHelper = [&environment](QProcess& helper) {
+        helper.setProcessEnvironment(environment);
+        helper.setProgram(QStringLiteral(STRIDELOG_CRASH_REPORTER));
+        helper.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        helper.start();
+        return helper.waitForStarted(10000);
+    };
+    {
+        QProcess helper;
+        ASSERT_TRUE(runHelper(helper));
+        ASSERT_TRUE(helper.waitForFinished(30000));
+        EXPECT_EQ(helper.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(helper.exitCode(), 0);
+    }
+    ASSERT_NO_FATAL_FAILURE(crashOnce(environment, home));
+    // The application finds the crash first and keeps it pending.
+    {
+        ProgramRun app(environment, {});
+        readKitLog(app, home);
+        ASSERT_TRUE(app.waitUntil([] { return hasWindow(kReporterTitle); }, 60000)) << app.log().toStdString();
+        app.signal(SIGTERM);
+        ASSERT_EQ(app.waitForExit(), 0) << app.log().toStdString();
+    }
+    ASSERT_TRUE(recordStatuses(home).contains(QStringLiteral("pending")));
+    QProcess helper;
+    ASSERT_TRUE(runHelper(helper));
+    const auto waitFor = [&helper](const std::function<bool()>& condition) {
+        for (int i = 0; i < 600 && !condition(); ++i)
+            helper.waitForFinished(100);
+        return condition();
+    };
+    ASSERT_TRUE(waitFor([] { return hasWindow(kReporterTitle); }));
+    focus(windowNamed(kReporterTitle));
+    keys({ QStringLiteral("Escape") });
+    ASSERT_TRUE(helper.waitForFinished(30000));
+    EXPECT_EQ(helper.exitCode(), 0);
+    EXPECT_FALSE(recordStatuses(home).contains(QStringLiteral("pending")));
+    EXPECT_TRUE(recordStatuses(home).contains(QStringLiteral("dismissed")));
+    EXPECT_TRUE(reportsReceived(service).empty());
+}
+
+} // namespace
+} // namespace stridelog::test

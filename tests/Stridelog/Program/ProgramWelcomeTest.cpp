@@ -1,0 +1,273 @@
+// The welcome tour and the What's New window in the real program: a first
+// launch in a fresh home shows the tour on its first page, Continue walks
+// every page (the keys and consent pages too, keyboard counting being
+// offered), the consent is declined with Not Now or Escape, Start Counting
+// stores "onboardingCompleted" and closes the window; the close button
+// stores nothing; after an update What's New shows once.
+#include "Program/ProgramRun.h"
+#include "Program/ScreenWindows.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+// After every C++ header: Xlib's macros (None, Bool, Status) break them.
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+namespace stridelog::test {
+namespace {
+
+const QSize welcomeSize(640, 560);
+const QSize whatsNewSize(560, 640);
+
+QString settingsFile(const ProgramHome& home)
+{
+    return home.root() + QStringLiteral("/home/.config/stridelog/Stridelog.conf");
+}
+
+void writeSettings(const ProgramHome& home, const QByteArray& text)
+{
+    const QString path = settingsFile(home);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text);
+}
+
+QVariant storedSetting(const ProgramHome& home, const QString& key)
+{
+    QSettings settings(settingsFile(home), QSettings::IniFormat);
+    return settings.value(key);
+}
+
+std::optional<QRect> windowOfSize(const ProgramRun& run, QSize size)
+{
+    for (const QRect& rect : ScreenWindows().mappedWindowsOf(run.processId())) {
+        if (rect.size() == size)
+            return rect;
+    }
+    return std::nullopt;
+}
+
+// A key through XTest (Escape, Return).
+void tapKeysym(unsigned long keysym)
+{
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    const KeyCode code = XKeysymToKeycode(display, keysym);
+    XTestFakeKeyEvent(display, code, True, 0);
+    XTestFakeKeyEvent(display, code, False, 0);
+    XSync(display, False);
+    XCloseDisplay(display);
+}
+
+// The keyboard focus on the top-level window at `window` (what a window
+// manager does on a click).
+void focusWindow(const QRect& window)
+{
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    Window root = DefaultRootWindow(display);
+    Window child = 0;
+    int x = 0;
+    int y = 0;
+    XTranslateCoordinates(display, root, root, window.center().x(), window.center().y(), &x, &y, &child);
+    ASSERT_NE(child, 0UL);
+    XSetInputFocus(display, child, RevertToParent, CurrentTime);
+    XSync(display, False);
+    XCloseDisplay(display);
+}
+
+// What the window manager's close button sends.
+void requestClose(const QRect& window)
+{
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    const Atom protocols = XInternAtom(display, "WM_PROTOCOLS", False);
+    const Atom deleteWindow = XInternAtom(display, "WM_DELETE_WINDOW", False);
+    // The top-level window under the window's centre.
+    Window root = DefaultRootWindow(display);
+    Window child = 0;
+    int x = 0;
+    int y = 0;
+    XTranslateCoordinates(display, root, root, window.center().x(), window.center().y(), &x, &y, &child);
+    ASSERT_NE(child, 0UL);
+    XEvent event {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = child;
+    event.xclient.message_type = protocols;
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = long(deleteWindow);
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, child, False, NoEventMask, &event);
+    XSync(display, False);
+    XCloseDisplay(display);
+}
+
+// The tour as its user sees it: the window, its lit step dot, its buttons.
+class Tour {
+public:
+    explicit Tour(ProgramRun& run)
+        : run_(run)
+    {
+    }
+
+    bool appears()
+    {
+        return run_.waitUntil([this] {
+            if (const auto found = windowOfSize(run_, welcomeSize)) {
+                window_ = *found;
+                return true;
+            }
+            return false;
+        });
+    }
+    bool gone()
+    {
+        return run_.waitUntil([this] { return !windowOfSize(run_, welcomeSize); });
+    }
+
+    // The darkest of the six dot places in the bottom bar (92 high on the
+    // consent page, else 66).
+    int litDot(bool consentBar)
+    {
+        const int y = window_.top() + (consentBar ? 468 + 18 + 15 : 494 + 18 + 15);
+        const ScreenImage image = ScreenWindows().grab(QRect(window_.left() + 24, y, 16 * 6, 1));
+        if (image.isEmpty())
+            return -1;
+        int darkest = -1;
+        int least = 3 * 256;
+        for (int i = 0; i < 6; ++i) {
+            const uint32_t pixel = image.at(i * 16 + 4, 0);
+            const int sum = int((pixel >> 16) & 0xFF) + int((pixel >> 8) & 0xFF) + int(pixel & 0xFF);
+            if (sum < least) {
+                least = sum;
+                darkest = i;
+            }
+        }
+        return darkest;
+    }
+    bool reaches(int dot, bool consentBar = false)
+    {
+        return run_.waitUntil([&] { return litDot(consentBar) == dot; }, 10000);
+    }
+
+    // The right-hand (primary) button of the bottom bar.
+    void pressPrimary(bool consentBar = false)
+    {
+        XTestPointer pointer;
+        const int y = window_.top() + (consentBar ? 468 + 18 + 15 : 494 + 18 + 15);
+        pointer.moveTo(window_.left() + 640 - 24 - 30, y);
+        pointer.click(1);
+    }
+    const QRect& window() const { return window_; }
+
+private:
+    ProgramRun& run_;
+    QRect window_;
+};
+
+void walkToConsent(Tour& tour)
+{
+    ASSERT_TRUE(tour.reaches(0));
+    for (int dot = 1; dot <= 4; ++dot) {
+        tour.pressPrimary();
+        ASSERT_TRUE(tour.reaches(dot)) << "dot " << dot;
+    }
+    // Keys (dot 5 of 6), then the consent page shares its dot.
+    tour.pressPrimary();
+    ASSERT_TRUE(tour.reaches(4, true));
+}
+
+TEST(ProgramWelcomeTest, FirstLaunchWalksEveryPageDeclinesWithNotNowAndFinishes)
+{
+    ProgramHome home;
+    ProgramRun run(home);
+    ASSERT_TRUE(run.waitForLog(QStringLiteral("launched"))) << run.log().toStdString();
+    Tour tour(run);
+    ASSERT_TRUE(tour.appears()) << run.log().toStdString();
+    ASSERT_NO_FATAL_FAILURE(walkToConsent(tour));
+    tour.pressPrimary(true); // Not Now
+    ASSERT_TRUE(tour.reaches(5)) << "the choices page";
+    EXPECT_FALSE(storedSetting(home, QStringLiteral("onboardingCompleted")).toBool());
+    tour.pressPrimary(); // Start Counting
+    ASSERT_TRUE(tour.gone());
+    ASSERT_TRUE(run.waitUntil([&] { return storedSetting(home, QStringLiteral("onboardingCompleted")).toBool(); }));
+    EXPECT_NE(storedSetting(home, QStringLiteral("keyboardCountingEnabled")).toString(), QStringLiteral("true"));
+    run.signal(SIGTERM);
+    ASSERT_EQ(run.waitForExit(), 0);
+
+    // Completed: the next launch shows no tour (and no What's New: nothing
+    // was updated).
+    ProgramRun again(home);
+    ASSERT_TRUE(again.waitForLog(QStringLiteral("launched"))) << again.log().toStdString();
+    EXPECT_FALSE(again.waitUntil([&] { return windowOfSize(again, welcomeSize) || windowOfSize(again, whatsNewSize); }, 2000));
+    again.signal(SIGTERM);
+    EXPECT_EQ(again.waitForExit(), 0);
+}
+
+TEST(ProgramWelcomeTest, EscapeDeclinesAndTheCloseButtonLeavesTheTourForNextTime)
+{
+    ProgramHome home;
+    {
+        ProgramRun run(home);
+        ASSERT_TRUE(run.waitForLog(QStringLiteral("launched"))) << run.log().toStdString();
+        Tour tour(run);
+        ASSERT_TRUE(tour.appears());
+        ASSERT_NO_FATAL_FAILURE(walkToConsent(tour));
+        // Escape goes to the window with the keyboard focus.
+        focusWindow(tour.window());
+        tapKeysym(XK_Escape);
+        ASSERT_TRUE(tour.reaches(5)) << "Escape moves on to the choices page";
+        requestClose(tour.window());
+        ASSERT_TRUE(tour.gone());
+        run.signal(SIGTERM);
+        ASSERT_EQ(run.waitForExit(), 0);
+        EXPECT_FALSE(storedSetting(home, QStringLiteral("onboardingCompleted")).toBool());
+        EXPECT_NE(storedSetting(home, QStringLiteral("keyboardCountingEnabled")).toString(), QStringLiteral("true"));
+    }
+    ProgramRun next(home);
+    ASSERT_TRUE(next.waitForLog(QStringLiteral("launched"))) << next.log().toStdString();
+    Tour tour(next);
+    ASSERT_TRUE(tour.appears()) << "the tour comes back";
+    EXPECT_TRUE(tour.reaches(0));
+    next.signal(SIGTERM);
+    EXPECT_EQ(next.waitForExit(), 0);
+}
+
+TEST(ProgramWelcomeTest, AnUpdateShowsWhatsNewOnceAndContinueClosesIt)
+{
+    ProgramHome home;
+    writeSettings(home, "[General]\nonboardingCompleted=true\nhasLaunchedBefore=true\nWhatsNewLastSeenVersion=0.9.0\n");
+    {
+        ProgramRun run(home);
+        ASSERT_TRUE(run.waitForLog(QStringLiteral("launched"))) << run.log().toStdString();
+        ASSERT_TRUE(run.waitUntil([&] { return windowOfSize(run, whatsNewSize).has_value(); })) << run.log().toStdString();
+        EXPECT_FALSE(windowOfSize(run, welcomeSize));
+        const QRect window = *windowOfSize(run, whatsNewSize);
+        // The window focused, Return presses Continue.
+        focusWindow(window);
+        ASSERT_TRUE(run.waitUntil([&] {
+            tapKeysym(XK_Return);
+            return !windowOfSize(run, whatsNewSize);
+        }, 10000)) << run.log().toStdString();
+        ASSERT_TRUE(run.waitUntil([&] { return !windowOfSize(run, whatsNewSize); })) << run.log().toStdString();
+        run.signal(SIGTERM);
+        ASSERT_EQ(run.waitForExit(), 0);
+    }
+    ProgramRun again(home);
+    ASSERT_TRUE(again.waitForLog(QStringLiteral("launched"))) << again.log().toStdString();
+    EXPECT_FALSE(again.waitUntil([&] { return windowOfSize(again, whatsNewSize).has_value(); }, 2000));
+    again.signal(SIGTERM);
+    EXPECT_EQ(again.waitForExit(), 0);
+}
+
+} // namespace
+} // namespace stridelog::test

@@ -1,0 +1,113 @@
+// The welcome window's sessions and what its endings store, offscreen and
+// without a sound device.
+#include "Stridelog/Welcome/WelcomeWindow.h"
+#include "Stridelog/Welcome/WhatsNewWindow.h"
+#include "StridelogFeatures/Settings/SettingKeys.h"
+#include "StridelogFeatures/Settings/SettingsStore.h"
+#include "StridelogUI/Controls/PushButton.h"
+#include "StridelogUI/Settings/SettingsActions.h"
+#include "StridelogUI/Settings/WhatsNewView.h"
+#include "StridelogUI/Welcome/WelcomeFlow.h"
+#include "StridelogUI/Welcome/WelcomeView.h"
+
+#include <gtest/gtest.h>
+
+using namespace stridelog;
+
+namespace {
+
+struct WelcomeWindowRig {
+    WelcomeWindowRig()
+        : store(std::make_shared<InMemorySettingsStore>())
+        , actions(std::make_shared<RecordingSettingsActions>(LoginItemStatus::notRegistered,
+              DiagnosticsConsent::shippedDefaults(), true, std::vector<DisplayRecord> {}, AppVersion {}, std::nullopt,
+              std::nullopt))
+    {
+        WelcomeWindow::Inputs inputs;
+        inputs.store = store;
+        inputs.actions = actions;
+        inputs.output = [] { return std::unique_ptr<WelcomeAudioOutput>(); };
+        inputs.setOpen = [this](bool open) { opens.push_back(open); };
+        window = std::make_unique<WelcomeWindow>(std::move(inputs));
+        window->setAttribute(Qt::WA_DontShowOnScreen);
+    }
+    std::shared_ptr<InMemorySettingsStore> store;
+    std::shared_ptr<RecordingSettingsActions> actions;
+    std::vector<bool> opens;
+    std::unique_ptr<WelcomeWindow> window;
+};
+
+TEST(WelcomeWindow, EachShowingStartsANewSessionOnTheFirstPage)
+{
+    WelcomeWindowRig rig;
+    rig.window->show();
+    ASSERT_TRUE(rig.window->flow());
+    EXPECT_EQ(rig.window->size(), QSize(640, 560));
+    rig.window->flow()->next(true);
+    EXPECT_EQ(rig.window->flow()->currentPage(), WelcomePage::trail);
+    rig.window->close();
+    EXPECT_FALSE(rig.window->hasSession());
+    EXPECT_FALSE(rig.store->value(SettingKeys::onboardingCompleted)) << "the close button stores nothing";
+    rig.window->show();
+    ASSERT_TRUE(rig.window->flow());
+    EXPECT_EQ(rig.window->flow()->currentPage(), WelcomePage::hero);
+    EXPECT_EQ(rig.window->sessionsStarted(), 2);
+    EXPECT_EQ(rig.opens, (std::vector<bool> { true, false, true }));
+    EXPECT_FALSE(rig.window->flow()->hasKeyboardPages()) << "no keyboard texts: five pages";
+}
+
+TEST(WelcomeWindow, FinishGoesThroughTheActionsAndSkipStoresDirectly)
+{
+    WelcomeWindowRig rig;
+    rig.window->show();
+    rig.window->flow()->finish();
+    EXPECT_EQ(rig.actions->calls, QStringList { QStringLiteral("finishOnboarding") });
+    EXPECT_FALSE(rig.window->isVisible());
+    EXPECT_EQ(rig.opens.back(), false);
+
+    WelcomeWindowRig skipping;
+    skipping.window->show();
+    skipping.window->flow()->skip();
+    EXPECT_TRUE(skipping.store->value(SettingKeys::onboardingCompleted));
+    EXPECT_TRUE(skipping.actions->calls.isEmpty()) << "no usage event";
+    EXPECT_FALSE(skipping.window->isVisible());
+}
+
+TEST(WelcomeWindow, TheSoundToggleIsReadAgainForEachSession)
+{
+    WelcomeWindowRig rig;
+    rig.window->show();
+    rig.window->flow()->toggleSound();
+    rig.window->close();
+    rig.window->show();
+    EXPECT_FALSE(rig.window->flow()->soundOn());
+}
+
+TEST(WhatsNewWindow, TheRunningVersionsEntryElseTheNewest)
+{
+    ReleaseNotes notes;
+    ReleaseNotes::Entry older;
+    older.version = QStringLiteral("1.3.2");
+    ReleaseNotes::Entry newer;
+    newer.version = QStringLiteral("1.4.0");
+    notes.entries = { newer, older };
+    EXPECT_EQ(WhatsNewWindow::chooseEntry(notes, QStringLiteral("1.3.2"))->version, QStringLiteral("1.3.2"));
+    EXPECT_EQ(WhatsNewWindow::chooseEntry(notes, QStringLiteral("1.4"))->version, QStringLiteral("1.4.0"));
+    EXPECT_EQ(WhatsNewWindow::chooseEntry(notes, QStringLiteral("0"))->version, QStringLiteral("1.4.0"));
+    EXPECT_FALSE(WhatsNewWindow::chooseEntry(ReleaseNotes(), QStringLiteral("1.4.0")));
+
+    // Empty notes: nothing of its own, not even Continue.
+    WhatsNewWindow empty(ReleaseNotes(), QStringLiteral("1.0"));
+    empty.setAttribute(Qt::WA_DontShowOnScreen);
+    empty.show();
+    EXPECT_EQ(empty.view(), nullptr);
+    WhatsNewWindow window(notes, QStringLiteral("1.3.2"));
+    window.setAttribute(Qt::WA_DontShowOnScreen);
+    window.show();
+    ASSERT_NE(window.view(), nullptr);
+    EXPECT_EQ(window.view()->entry().version, QStringLiteral("1.3.2"));
+    window.view()->pressContinue();
+    EXPECT_FALSE(window.isVisible());
+}
+
+} // namespace

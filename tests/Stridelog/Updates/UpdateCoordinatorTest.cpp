@@ -1,0 +1,230 @@
+#include "Stridelog/Updates/UpdateCoordinator.h"
+
+#include "TestSupport/Eventually.h"
+#include "TestSupport/QtPrinters.h"
+#include "TestSupport/TempDir.h"
+
+#include <QCoreApplication>
+
+#include <gtest/gtest.h>
+
+using namespace stridelog;
+
+namespace {
+
+// An updater whose answers the test sets and whose reports the test sends.
+class ScriptedUpdater final : public SoftwareUpdater {
+public:
+    bool startSucceeds = true;
+    std::optional<int> startCode;
+    bool checks = true;
+    bool downloads = false;
+    std::optional<Instant> lastCheck;
+    bool can = true;
+    int manualChecks = 0;
+    int starts = 0;
+
+    bool start(UpdaterError* error) override
+    {
+        ++starts;
+        if (!startSucceeds && error)
+            *error = { startCode, QStringLiteral("no") };
+        return startSucceeds;
+    }
+    bool automaticallyChecksForUpdates() const override { return checks; }
+    void setAutomaticallyChecksForUpdates(bool on) override { checks = on; }
+    bool automaticallyDownloadsUpdates() const override { return downloads; }
+    void setAutomaticallyDownloadsUpdates(bool on) override { downloads = on; }
+    std::optional<Instant> lastUpdateCheckDate() const override { return lastCheck; }
+    bool canCheckForUpdates() const override { return can; }
+    void checkForUpdates() override { ++manualChecks; }
+};
+
+const QString goodKey = QString::fromLatin1(QByteArray(32, 'k').toBase64());
+const Instant clock(5000.0);
+
+struct Fixture {
+    test::TempDir dir;
+    std::shared_ptr<QSettings> settings
+        = std::make_shared<QSettings>(dir.file(QStringLiteral("s.ini")), QSettings::IniFormat);
+    ScriptedUpdater* updater = nullptr;
+    int made = 0;
+
+    UpdateCoordinator::Inputs inputs(QString location = QStringLiteral("/opt/stridelog"))
+    {
+        UpdateCoordinator::Inputs in;
+        in.location = QUrl::fromLocalFile(location);
+        in.isInstalled = [](const QUrl& url) { return UpdateEligibility::isUnpackedCopy(url, QStringLiteral("/home/ann")); };
+        in.feedURL = QStringLiteral("https://updates.example.org/feed.json");
+        in.publicKey = goodKey;
+        in.version = QStringLiteral("1.4");
+        in.build = QStringLiteral("42");
+        in.settings = settings;
+        in.makeUpdater = [this] {
+            ++made;
+            auto u = std::make_unique<ScriptedUpdater>();
+            updater = u.get();
+            prepare(*u);
+            return u;
+        };
+        in.now = [] { return clock; };
+        return in;
+    }
+    std::function<void(ScriptedUpdater&)> prepare = [](ScriptedUpdater&) { };
+};
+
+TEST(UpdateCoordinator, InertCopyMakesNoUpdaterAndKeepsChoices)
+{
+    Fixture f;
+    UpdateCoordinator coordinator(f.inputs(QStringLiteral("/home/ann/src/build")));
+    EXPECT_EQ(coordinator.updateState(), AppUpdateState::unavailable(UpdateIssue::notInstalledInApplications));
+    coordinator.start();
+    EXPECT_EQ(f.made, 0);
+    coordinator.checkNow();
+    coordinator.installNow();
+    EXPECT_EQ(coordinator.updateState(), AppUpdateState::unavailable(UpdateIssue::notInstalledInApplications));
+    coordinator.setAutomaticallyChecksForUpdates(false);
+    EXPECT_FALSE(f.settings->value(QLatin1String(UpdateKeys::automaticChecks)).toBool());
+    EXPECT_FALSE(coordinator.automaticallyChecksForUpdates());
+}
+
+TEST(UpdateCoordinator, EmptyBuildSettingsAndTestMarkerAreInert)
+{
+    struct Case {
+        QString feed;
+        QString key;
+        QHash<QString, QString> environment;
+        UpdateIssue issue;
+    };
+    const Case cases[] = {
+        { QString(), QString(), {}, UpdateIssue::missingFeedURL },
+        { QStringLiteral("https://u.example.org/f"), QString(), {}, UpdateIssue::missingPublicKey },
+        { QStringLiteral("https://u.example.org/f"), goodKey,
+            { { QStringLiteral("ORVCOREKIT_TEST_HARNESS"), QStringLiteral("1") } }, UpdateIssue::runningTests },
+    };
+    for (const Case& c : cases) {
+        Fixture f;
+        auto in = f.inputs();
+        in.feedURL = c.feed;
+        in.publicKey = c.key;
+        in.environment = c.environment;
+        UpdateCoordinator coordinator(std::move(in));
+        coordinator.start();
+        EXPECT_EQ(coordinator.updateState(), AppUpdateState::unavailable(c.issue));
+        EXPECT_EQ(f.made, 0);
+    }
+}
+
+TEST(UpdateCoordinator, StartsOnceAndFollowsReports)
+{
+    Fixture f;
+    f.prepare = [](ScriptedUpdater& u) {
+        u.lastCheck = Instant(100.0);
+        u.checks = false;
+        u.downloads = true;
+    };
+    UpdateCoordinator coordinator(f.inputs());
+    coordinator.start();
+    coordinator.start();
+    EXPECT_EQ(f.made, 1);
+    EXPECT_EQ(f.updater->starts, 1);
+    EXPECT_EQ(coordinator.updateState(), AppUpdateState::idle(Instant(100.0)));
+    EXPECT_FALSE(coordinator.automaticallyChecksForUpdates());
+    EXPECT_TRUE(coordinator.automaticallyInstallsUpdates());
+    // The flag arrives one turn later: a check in the same turn does nothing.
+    coordinator.checkNow();
+    EXPECT_EQ(f.updater->manualChecks, 0);
+    ASSERT_TRUE(test::eventually([&] { return coordinator.canCheckForUpdates(); }));
+    coordinator.checkNow();
+    EXPECT_EQ(f.updater->manualChecks, 1);
+    EXPECT_EQ(coordinator.updateState(), AppUpdateState::checking());
+    // Busy: a second check does nothing.
+    coordinator.checkNow();
+    EXPECT_EQ(f.updater->manualChecks, 1);
+
+    Q_EMIT f.updater->didFindValidUpdate({ QStringLiteral("1.5"), QStringLiteral("43") });
+    EXPECT_EQ(coordinator.updateState(), AppUpdateState::updateAvailable(QStringLiteral("1.5")));
+    Q_EMIT f.updater->willDownloadUpdate();
+    EXPECT_EQ(coordinator.updateState(), AppUpdateState::downloading());
+    int installs = 0;
+    Q_EMIT f.updater->willInstallUpdateOnQuit({ QStringLiteral("1.5"), QStringLiteral("43") }, [&] { ++installs; });
+    EXPECT_EQ(coordinator.updateState(), AppUpdateState::readyToInstall());
+    EXPECT_EQ(coordinator.pendingInstallVersion(), QStringLiteral("1.5"));
+    coordinator.installNow();
+    coordinator.installNow();
+    EXPECT_EQ(installs, 1);
+
+    // The receipt of the update about to be installed.
+    Q_EMIT f.updater->willInstallUpdate({ QStringLiteral("1.5"), QStringLiteral("43") });
+    EXPECT_EQ(UpdateCoordinator::takeOverReceipt(*f.settings, QStringLiteral("1.5"), QStringLiteral("43")),
+        (UpdateReceipt { QStringLiteral("1.5"), QStringLiteral("43") }));
+
+    coordinator.setAutomaticallyChecksForUpdates(true);
+    EXPECT_TRUE(f.updater->checks);
+}
+
+TEST(UpdateCoordinator, ScheduledCheckShowsOnlyFromIdleAndNoUpdateCodeIsUpToDate)
+{
+    Fixture f;
+    UpdateCoordinator coordinator(f.inputs());
+    coordinator.start();
+    Q_EMIT f.updater->didNotFindUpdate();
+    EXPECT_EQ(coordinator.updateState(), AppUpdateState::upToDate(clock));
+    Q_EMIT f.updater->didFinishLoadingFeed();
+    EXPECT_EQ(coordinator.updateState(), AppUpdateState::upToDate(clock));
+    Q_EMIT f.updater->didFinishUpdateCycle(UpdaterError { 2001, {} });
+    EXPECT_EQ(coordinator.updateState(), AppUpdateState::failed(QStringLiteral("UPDATER_CHECK_FAILED_2001")));
+    Q_EMIT f.updater->didFinishUpdateCycle(UpdaterError { 1001, {} });
+    EXPECT_EQ(coordinator.updateState(), AppUpdateState::upToDate(clock));
+    Q_EMIT f.updater->failedToDownloadUpdate(UpdaterError { 3002, {} });
+    EXPECT_EQ(coordinator.updateState(), AppUpdateState::failed(QStringLiteral("UPDATER_DOWNLOAD_FAILED_3002")));
+}
+
+TEST(UpdateCoordinator, FailedStartIsReportedOnce)
+{
+    Fixture f;
+    f.prepare = [](ScriptedUpdater& u) { u.startSucceeds = false; };
+    UpdateCoordinator coordinator(f.inputs());
+    coordinator.start();
+    coordinator.start();
+    EXPECT_EQ(f.made, 1);
+    EXPECT_EQ(coordinator.updateState(), AppUpdateState::failed(QStringLiteral("UPDATER_START_FAILED")));
+    QCoreApplication::processEvents();
+    coordinator.checkNow();
+    EXPECT_EQ(f.updater->manualChecks, 0);
+}
+
+TEST(UpdateCoordinator, ReceiptIsConsumedByTheFirstLaunch)
+{
+    struct Case {
+        const char* name;
+        QVariant stored;
+        QString runningBuild;
+        std::optional<UpdateReceipt> completed;
+        bool keptAfter;
+    };
+    const Case cases[] = {
+        { "matching build", QStringLiteral("{\"version\":\"9.9\",\"build\":\"42\"}"), QStringLiteral("42"),
+            UpdateReceipt { QStringLiteral("1.4"), QStringLiteral("42") }, false },
+        { "other build", QStringLiteral("{\"version\":\"1.4\",\"build\":\"42\"}"), QStringLiteral("41"),
+            std::nullopt, false },
+        { "not strings", QStringLiteral("{\"version\":1,\"build\":\"42\"}"), QStringLiteral("42"), std::nullopt,
+            true },
+        { "not json", QStringLiteral("{"), QStringLiteral("42"), std::nullopt, true },
+    };
+    for (const Case& c : cases) {
+        Fixture f;
+        f.settings->setValue(QLatin1String(UpdateKeys::receipt), c.stored);
+        auto in = f.inputs();
+        in.build = c.runningBuild;
+        UpdateCoordinator first(in);
+        EXPECT_EQ(first.lastCompletedUpdate(), c.completed) << c.name;
+        EXPECT_EQ(f.settings->contains(QLatin1String(UpdateKeys::receipt)), c.keptAfter) << c.name;
+        UpdateCoordinator second(in);
+        if (!c.keptAfter) {
+            EXPECT_EQ(second.lastCompletedUpdate(), std::nullopt) << c.name;
+        }
+    }
+}
+
+} // namespace

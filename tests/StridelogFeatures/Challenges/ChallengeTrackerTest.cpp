@@ -1,0 +1,725 @@
+// The challenge tracker over the recording store (reads and writes failed
+// on command) and over a real SQLite file, with a fake clock (nothing
+// sleeps: each test waits for the job chain); then the models the challenge
+// screens draw, from progress values made by hand so each case shows the one
+// input it turns on.
+#include "StridelogFeatures/Challenges/ChallengeTracker.h"
+
+#include "ActivityModel/Calendar/LocalHour.h"
+#include "AppGroup/Files/FileSystem.h"
+#include "OdometerStore/OdometerStore.h"
+#include "StridelogFeatures/Challenges/PersonalGoal.h"
+#include "StridelogFeatures/Settings/SettingKeys.h"
+#include "StridelogFeatures/Settings/SettingsStore.h"
+#include "TestFakes/Sampling/InMemoryStore.h"
+#include "TestFakes/Sampling/RecordingStore.h"
+#include "TestSupport/AwaitTask.h"
+#include "TestSupport/QtPrinters.h"
+#include "TestSupport/TempDir.h"
+#include "TestSupport/TimeFixtures.h"
+
+#include "StridelogFeatures/Challenges/ChallengeShareModel.h"
+#include "StridelogFeatures/Challenges/ChallengesPageModel.h"
+#include "StridelogFeatures/Challenges/PopoverChallengeModel.h"
+#include "ChallengeFixtures.h"
+#include <numeric>
+#include <gtest/gtest.h>
+
+using namespace stridelog;
+using namespace stridelog::test;
+
+namespace challenge_tracker_test {
+
+using stridelog::test::shared::calendarUTC;
+
+HourBucket walkedAt(const char* iso, double metres, ClickTotals clicks = {})
+{
+    HourBucket row;
+    row.hour = LocalHour::containing(at(iso), calendarUTC);
+    row.display = DisplayKey(QStringLiteral("uuid:A"));
+    row.distanceM = metres;
+    row.clicks = clicks;
+    return row;
+}
+
+LiveSnapshot snapshotAt(const char* iso, double metres, int64_t keys = 0)
+{
+    LiveSnapshot snapshot;
+    snapshot.capturedAt = at(iso);
+    snapshot.today = Totals(metres, ClickTotals::zero(), 0, 0, keys);
+    return snapshot;
+}
+
+MonthKey monthKey(const char* text)
+{
+    return *MonthKey::fromString(QString::fromLatin1(text));
+}
+
+std::optional<ChallengeResult> rowOf(InMemoryStore& store, const char* month)
+{
+    for (const ChallengeResult& row : await(store.challengeResults()))
+        if (row.month == monthKey(month))
+            return row;
+    return std::nullopt;
+}
+
+int writesOf(const RecordingStore& store, const char* call, bool succeeded = true)
+{
+    int n = 0;
+    for (const RecordingStore::ResultWrite& write : store.resultWrites())
+        n += write.call == QLatin1StringView(call) && write.succeeded == succeeded;
+    return n;
+}
+
+// January 2027's challenge is 14 km of pointer. Tracking and challenges
+// since 1 December 2026; now 14 January 2027, 12:00 UTC; 1 km walked on each of 11 to 13
+// January and 2 km on 20 December.
+class ChallengeTrackerTest : public ::testing::Test {
+protected:
+    std::shared_ptr<InMemoryStore> memory = std::make_shared<InMemoryStore>(dayKey("2026-12-01"), calendarUTC);
+    std::shared_ptr<RecordingStore> store = std::make_shared<RecordingStore>(memory);
+    std::shared_ptr<InMemorySettingsStore> settings = std::make_shared<InMemorySettingsStore>();
+    std::shared_ptr<FakeTime> time = std::make_shared<FakeTime>(at("2027-01-14T12:00:00Z"), Duration());
+    ChallengeTracker tracker { ChallengeTracker::Store::of(store), settings, time, calendarUTC, true };
+    std::vector<ChallengeProgress> evaluated;
+    std::vector<ChallengeLevel> closed;
+
+    void SetUp() override
+    {
+        StoreDelta delta;
+        delta.buckets = { walkedAt("2026-12-20T09:00:00Z", 2000), walkedAt("2027-01-11T09:00:00Z", 1000),
+            walkedAt("2027-01-12T09:00:00Z", 1000), walkedAt("2027-01-13T09:00:00Z", 1000) };
+        memory->applyNow(delta, ApplyReason::periodic);
+        await(memory->markChallengesSince(dayKey("2026-12-01")));
+        memory->resetReads();
+        tracker.setOnEvaluated([this](const ChallengeProgress& progress) { evaluated.push_back(progress); });
+        tracker.setOnResult([this](ChallengeLevel level) { closed.push_back(level); });
+    }
+
+    void reload(ReloadReason reason) { await(tracker.reload(reason)); }
+    void settle() { await(tracker.settle()); }
+};
+
+
+TEST_F(ChallengeTrackerTest, ReceiveNeverReadsTheStoreAndQueuesOneLoadPerDay)
+{
+    tracker.receive(snapshotAt("2027-01-14T12:00:00Z", 500));
+    tracker.receive(snapshotAt("2027-01-14T12:00:01Z", 600));
+    EXPECT_TRUE(memory->reads().isEmpty());
+    EXPECT_FALSE(tracker.current()); // nothing before the first load
+    settle();
+    EXPECT_EQ(memory->readCount(QStringLiteral("trackingSince")), 1);
+    ASSERT_TRUE(tracker.current());
+    // Three stored kilometres and today's live 600 metres.
+    EXPECT_DOUBLE_EQ(tracker.current()->value, 3600);
+    ASSERT_EQ(tracker.monthDays().size(), 4u);
+    EXPECT_EQ(tracker.monthDays().back().day, dayKey("2027-01-14"));
+    EXPECT_EQ(tracker.challengesSince(), dayKey("2026-12-01"));
+    EXPECT_EQ(tracker.countingSince(), dayKey("2026-12-01"));
+
+    memory->resetReads();
+    tracker.receive(snapshotAt("2027-01-14T12:00:02Z", 700));
+    EXPECT_DOUBLE_EQ(tracker.current()->value, 3700);
+    settle();
+    EXPECT_EQ(memory->readCount(QStringLiteral("trackingSince")), 0);
+}
+
+TEST_F(ChallengeTrackerTest, StoresTheFirstResultAtAnyLevelThenOnlyWhenTheLevelRises)
+{
+    reload(ReloadReason::launch);
+    ASSERT_TRUE(rowOf(*memory, "2027-01"));
+    EXPECT_EQ(rowOf(*memory, "2027-01")->level, ChallengeLevel::none);
+    EXPECT_EQ(writesOf(*store, "saveChallengeResult"), 1);
+
+    tracker.receive(snapshotAt("2027-01-14T13:00:00Z", 5000));
+    settle();
+    EXPECT_EQ(writesOf(*store, "saveChallengeResult"), 1); // still below the base target
+
+    // 3 km stored plus 11 km today reaches the 14 km base target.
+    tracker.receive(snapshotAt("2027-01-14T14:00:00Z", 11000));
+    tracker.receive(snapshotAt("2027-01-14T14:00:01Z", 11001));
+    settle();
+    EXPECT_EQ(tracker.current()->level, ChallengeLevel::base);
+    EXPECT_EQ(rowOf(*memory, "2027-01")->level, ChallengeLevel::base);
+    EXPECT_EQ(rowOf(*memory, "2027-01")->baseReachedDay, dayKey("2027-01-14"));
+    EXPECT_EQ(writesOf(*store, "saveChallengeResult"), 2);
+    EXPECT_EQ(tracker.results().back().level, ChallengeLevel::base);
+}
+
+TEST_F(ChallengeTrackerTest, TimePassingAloneDoesNotReportAnEvaluation)
+{
+    reload(ReloadReason::launch);
+    const size_t reported = evaluated.size();
+    ASSERT_GE(reported, 1u);
+    tracker.receive(snapshotAt("2027-01-14T12:00:00Z", 0));
+    time->setNow(at("2027-01-14T18:00:00Z"));
+    tracker.receive(snapshotAt("2027-01-14T18:00:00Z", 0)); // only the even pace moved
+    EXPECT_EQ(evaluated.size(), reported);
+    tracker.receive(snapshotAt("2027-01-14T18:00:01Z", 250));
+    EXPECT_EQ(evaluated.size(), reported + 1);
+}
+
+TEST_F(ChallengeTrackerTest, TheFirstOfAMonthFinalisesThePastMonthAndRechecksItOnActivation)
+{
+    reload(ReloadReason::launch);
+    ASSERT_FALSE(rowOf(*memory, "2027-01")->finalised);
+
+    // The first snapshot of February queues a day-change load.
+    time->setNow(at("2027-02-01T08:00:00Z"));
+    tracker.receive(snapshotAt("2027-02-01T08:00:00Z", 10));
+    EXPECT_EQ(tracker.current()->challenge.month, monthKey("2027-01")); // not evaluated by itself
+    settle();
+    EXPECT_TRUE(rowOf(*memory, "2027-01")->finalised);
+    EXPECT_EQ(closed, std::vector<ChallengeLevel> { ChallengeLevel::none });
+    EXPECT_EQ(tracker.current()->challenge.month, monthKey("2027-02"));
+
+    // A late write to January (counts flushed after midnight) is picked up
+    // by the recheck at the next activation, once.
+    StoreDelta late;
+    late.buckets = { walkedAt("2027-01-31T23:00:00Z", 12000) };
+    memory->applyNow(late, ApplyReason::periodic);
+    reload(ReloadReason::didBecomeActive);
+    EXPECT_EQ(rowOf(*memory, "2027-01")->level, ChallengeLevel::base);
+    EXPECT_TRUE(rowOf(*memory, "2027-01")->finalised);
+    EXPECT_EQ(closed.size(), 1u); // the recheck tells nobody
+    const int saves = writesOf(*store, "saveChallengeResult");
+    reload(ReloadReason::didBecomeActive);
+    EXPECT_EQ(writesOf(*store, "saveChallengeResult"), saves); // nothing left to recheck
+}
+
+TEST_F(ChallengeTrackerTest, ALaunchFinalisesAnOpenPastMonthOnceWithoutRecheckingIt)
+{
+    reload(ReloadReason::launch);
+    time->setNow(at("2027-03-02T08:00:00Z"));
+    ChallengeTracker later(ChallengeTracker::Store::of(store), settings, time, calendarUTC, true);
+    std::vector<ChallengeLevel> laterClosed;
+    later.setOnResult([&](ChallengeLevel level) { laterClosed.push_back(level); });
+    const int before = writesOf(*store, "saveChallengeResult");
+    await(later.reload(ReloadReason::launch));
+    EXPECT_TRUE(rowOf(*memory, "2027-01")->finalised);
+    EXPECT_EQ(laterClosed.size(), 1u);
+    // January once (finalised), March's first result once; no recheck of January.
+    EXPECT_EQ(writesOf(*store, "saveChallengeResult"), before + 2);
+}
+
+TEST_F(ChallengeTrackerTest, SwitchedOffItTouchesNoStoreAndSwitchedOnItLoadsAgain)
+{
+    reload(ReloadReason::launch);
+    settings->set(false, SettingKeys::challengesEnabled);
+    memory->resetReads();
+    tracker.receive(snapshotAt("2027-01-14T12:30:00Z", 100));
+    EXPECT_FALSE(tracker.current());
+    EXPECT_TRUE(tracker.monthDays().empty());
+    reload(ReloadReason::challengesEnabled);
+    EXPECT_TRUE(memory->reads().isEmpty());
+    EXPECT_FALSE(tracker.current());
+
+    settings->set(true, SettingKeys::challengesEnabled);
+    tracker.receive(snapshotAt("2027-01-14T12:31:00Z", 100)); // finds no day held: queues a load
+    settle();
+    ASSERT_TRUE(tracker.current());
+    EXPECT_DOUBLE_EQ(tracker.current()->value, 3100);
+}
+
+TEST_F(ChallengeTrackerTest, AFailedReadPublishesNothingAndAFailedSaveIsTriedAgain)
+{
+    reload(ReloadReason::launch);
+    const std::vector<ChallengeResult> rows = tracker.results();
+
+    time->setNow(at("2027-02-01T08:00:00Z"));
+    store->failNextReads(1, RecordingStore::Read::days); // while finalising January
+    reload(ReloadReason::wake);
+    EXPECT_TRUE(tracker.storeFailed());
+    EXPECT_EQ(tracker.results(), rows);
+    EXPECT_EQ(tracker.current()->challenge.month, monthKey("2027-01")); // February not published
+    EXPECT_FALSE(rowOf(*memory, "2027-01")->finalised);
+
+    reload(ReloadReason::wake);
+    EXPECT_FALSE(tracker.storeFailed());
+    EXPECT_TRUE(rowOf(*memory, "2027-01")->finalised);
+    ASSERT_EQ(rowOf(*memory, "2027-02")->level, ChallengeLevel::none);
+
+    // February asks for 1.8 km of scroll: the save of the reached level fails...
+    store->failNextWrites(1);
+    LiveSnapshot scrolled = snapshotAt("2027-02-01T08:05:00Z", 0);
+    scrolled.today.scrollM = 2000;
+    tracker.receive(scrolled);
+    settle();
+    EXPECT_TRUE(tracker.storeFailed());
+    EXPECT_EQ(writesOf(*store, "saveChallengeResult", false), 1);
+    EXPECT_EQ(rowOf(*memory, "2027-02")->level, ChallengeLevel::none);
+    EXPECT_EQ(tracker.results().back().level, ChallengeLevel::none); // nothing published after it
+
+    // ...and the next evaluation finds the stored level still lower and saves again.
+    scrolled.capturedAt = at("2027-02-01T08:06:00Z");
+    tracker.receive(scrolled);
+    settle();
+    EXPECT_EQ(rowOf(*memory, "2027-02")->level, ChallengeLevel::base);
+    EXPECT_EQ(tracker.results().back().level, ChallengeLevel::base);
+}
+
+TEST_F(ChallengeTrackerTest, KeyCountingSwitchedMidMonthNeverCreditsTheOtherChallenge)
+{
+    // April 2027: 100,000 key presses, or 14 active days without keys.
+    time->setNow(at("2027-04-20T12:00:00Z"));
+    StoreDelta april;
+    for (int day = 1; day <= 19; ++day) {
+        const QByteArray iso = QStringLiteral("2027-04-%1T09:00:00Z").arg(day, 2, 10, QLatin1Char('0')).toLatin1();
+        april.buckets.push_back(walkedAt(iso.constData(), 800));
+    }
+    memory->applyNow(april, ApplyReason::periodic);
+    settings->set(true, SettingKeys::keyboardCountingEnabled);
+    reload(ReloadReason::launch);
+    ASSERT_EQ(tracker.current()->challenge.id, QStringLiteral("2027-04"));
+    EXPECT_EQ(rowOf(*memory, "2027-04")->challengeID, QStringLiteral("2027-04"));
+
+    // Without keys the month's challenge is 14 active days, already reached.
+    settings->set(false, SettingKeys::keyboardCountingEnabled);
+    tracker.receive(snapshotAt("2027-04-20T12:30:00Z", 800));
+    settle();
+    EXPECT_EQ(tracker.current()->challenge.id, QStringLiteral("2027-04-alt"));
+    EXPECT_EQ(tracker.current()->level, ChallengeLevel::base);
+    const std::optional<ChallengeResult> row = rowOf(*memory, "2027-04");
+    EXPECT_EQ(row->challengeID, QStringLiteral("2027-04"));
+    EXPECT_EQ(row->level, ChallengeLevel::none); // the key challenge was never reached
+}
+
+TEST_F(ChallengeTrackerTest, AnEraseStartsChallengesAgainAndReportsTheEvaluation)
+{
+    reload(ReloadReason::launch);
+    const size_t reported = evaluated.size();
+    time->setNow(at("2027-01-20T10:00:00Z"));
+    memory->eraseEverything(dayKey("2027-01-20"));
+    reload(ReloadReason::dataErased);
+    EXPECT_EQ(tracker.challengesSince(), dayKey("2027-01-20"));
+    EXPECT_EQ(evaluated.size(), reported + 1);
+    EXPECT_DOUBLE_EQ(tracker.current()->value, 0);
+}
+
+TEST_F(ChallengeTrackerTest, DeliveredNotificationsAreKeptOnceAndOnlyForTheLoadedMonth)
+{
+    settings->set(QStringList { QStringLiteral("2026-12:reached"), QStringLiteral("2027-01:monthStart") },
+        SettingKeys::challengeNotificationsSent);
+    reload(ReloadReason::launch);
+    EXPECT_EQ(settings->value(SettingKeys::challengeNotificationsSent),
+        QStringList { QStringLiteral("2027-01:monthStart") });
+    const ChallengeNotification reached { monthKey("2027-01"), ChallengeNotificationKind::reached };
+    const ChallengeNotification start { monthKey("2027-01"), ChallengeNotificationKind::monthStart };
+    tracker.markDelivered({ start, reached, reached });
+    EXPECT_EQ(settings->value(SettingKeys::challengeNotificationsSent),
+        (QStringList { QStringLiteral("2027-01:monthStart"), QStringLiteral("2027-01:reached") }));
+}
+
+TEST_F(ChallengeTrackerTest, CompletingTheHistoryStoresEveryMissingMonthFinalised)
+{
+    memory->eraseEverything(dayKey("2026-10-05"));
+    time->setNow(at("2026-10-05T10:00:00Z"));
+    reload(ReloadReason::launch);
+    time->setNow(at("2027-01-14T12:00:00Z"));
+    ChallengeTracker later(ChallengeTracker::Store::of(store), settings, time, calendarUTC, true);
+    await(later.reload(ReloadReason::wake));
+    await(later.completeHistory());
+    for (const char* month : { "2026-10", "2026-11", "2026-12" }) {
+        ASSERT_TRUE(rowOf(*memory, month)) << month;
+        EXPECT_TRUE(rowOf(*memory, month)->finalised) << month;
+    }
+    EXPECT_FALSE(rowOf(*memory, "2026-09"));
+    EXPECT_EQ(later.results().size(), 4u);
+}
+
+TEST(ChallengeTrackerRows, UpsertFollowsTheStoresRule)
+{
+    ChallengeResult stored;
+    stored.month = monthKey("2027-01");
+    stored.challengeID = QStringLiteral("2027-01");
+    stored.level = ChallengeLevel::base;
+    stored.baseReachedDay = dayKey("2027-01-10");
+    stored.finalValue = 15000;
+    stored.finalised = true;
+    ChallengeResult later = stored;
+    later.challengeID = QStringLiteral("other");
+    later.level = ChallengeLevel::none;
+    later.baseReachedDay = dayKey("2027-01-20");
+    later.finalValue = 100;
+    later.finalised = false;
+    std::vector<ChallengeResult> rows { stored };
+    ChallengeTracker::upsert(later, rows);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].challengeID, QStringLiteral("2027-01"));
+    EXPECT_EQ(rows[0].level, ChallengeLevel::base); // levels only rise
+    EXPECT_EQ(rows[0].baseReachedDay, dayKey("2027-01-10"));
+    EXPECT_EQ(rows[0].finalValue, 15000); // a final month keeps its figures
+    EXPECT_TRUE(rows[0].finalised);
+}
+
+// --- A real SQLite file ------------------------------------------------------------------------
+
+TEST(ChallengeTrackerOnFile, FinalisedMonthsStayFinalAndLevelsOnlyRise)
+{
+    TempDir dir;
+    auto time = std::make_shared<FakeTime>(at("2027-01-01T08:00:00Z"), Duration());
+    OdometerStore::Configuration configuration;
+    configuration.directory = dir.path();
+    configuration.naming = StoreNaming::release();
+    configuration.fileSystem = std::make_shared<DefaultFileSystem>();
+    configuration.time = time;
+    configuration.calendar = calendarUTC;
+    configuration.appVersion = QStringLiteral("1.0.0 (1)");
+    const std::shared_ptr<OdometerStore> file = OdometerStore::create(std::move(configuration));
+    StoreDelta delta;
+    delta.buckets = { walkedAt("2027-01-10T09:00:00Z", 15000) };
+    await(file->apply(delta, ApplyReason::periodic));
+    await(file->markChallengesSince(dayKey("2027-01-01")));
+    time->setNow(at("2027-01-20T12:00:00Z"));
+    auto settings = std::make_shared<InMemorySettingsStore>();
+    {
+        ChallengeTracker tracker(ChallengeTracker::Store::of(file), settings, time, calendarUTC, false);
+        await(tracker.reload(ReloadReason::launch));
+        EXPECT_FALSE(tracker.storeFailed());
+        EXPECT_EQ(tracker.current()->level, ChallengeLevel::base);
+        await(tracker.settle());
+    }
+    // In February a new tracker finalises January from the file.
+    time->setNow(at("2027-02-02T08:00:00Z"));
+    ChallengeTracker later(ChallengeTracker::Store::of(file), settings, time, calendarUTC, false);
+    await(later.reload(ReloadReason::launch));
+    const std::vector<ChallengeResult> rows = await(file->challengeResults());
+    ASSERT_GE(rows.size(), 2u);
+    EXPECT_EQ(rows[0].month, monthKey("2027-01"));
+    EXPECT_TRUE(rows[0].finalised);
+    EXPECT_EQ(rows[0].level, ChallengeLevel::base);
+    EXPECT_EQ(rows[0].baseReachedDay, dayKey("2027-01-10"));
+    EXPECT_EQ(later.challengesSince(), dayKey("2027-01-01"));
+}
+
+} // namespace challenge_tracker_test
+
+// --- Screen models ---------------------------------------------------------------------------
+
+namespace challenge_screen_models_test {
+
+using namespace stridelog;
+using namespace stridelog::test;
+
+const Calendar utc = Calendar(TimeZone::utc());
+
+// A progress of the month's own challenge with the base and stretch targets.
+ChallengeProgress progressOf(const char* month, double value, double base, double stretch, int64_t daysLeft,
+    bool keyboardOn = false)
+{
+    ChallengeProgress progress;
+    progress.challenge = ChallengeCatalog::resolve(monthKey(month), keyboardOn, ChallengeCatalog::bundled());
+    progress.targets = { base, stretch };
+    progress.value = value;
+    progress.fractionOfBase = base > 0 ? value / base : 0;
+    progress.daysLeft = daysLeft;
+    progress.level = value >= stretch ? ChallengeLevel::stretch : value >= base ? ChallengeLevel::base
+                                                                                : ChallengeLevel::none;
+    return progress;
+}
+
+// --- Popover strip --------------------------------------------------------------------------
+
+struct AsideCase {
+    const char* name;
+    const char* month; // 2027-01 has a board; 2027-04 counts keys
+    double value;
+    std::optional<const char*> reachedDay;
+    int64_t daysLeft;
+    KeyboardPermissionState keyboard;
+    std::optional<int64_t> topPercent;
+    PopoverChallengeModel::Aside aside;
+    PopoverChallengeModel::SpokenStatus spoken;
+};
+
+using Spoken = PopoverChallengeModel::SpokenStatus;
+using Aside = PopoverChallengeModel::Aside;
+
+class PopoverAside : public ::testing::TestWithParam<AsideCase> { };
+
+TEST_P(PopoverAside, FirstRuleThatAppliesWins)
+{
+    const AsideCase& c = GetParam();
+    ChallengeProgress progress = progressOf(c.month, c.value, 1000, 2000, c.daysLeft, true);
+    if (c.reachedDay)
+        progress.baseReachedDay = dayKey(*c.reachedDay);
+    const std::optional<PopoverChallengeModel> model = PopoverChallengeModel::make(progress, {}, std::nullopt,
+        at("2027-01-14T12:00:00Z"), utc, false, c.keyboard, c.topPercent, std::nullopt);
+    ASSERT_TRUE(model);
+    EXPECT_EQ(model->aside, c.aside);
+    EXPECT_EQ(model->spokenStatus, c.spoken);
+}
+
+const auto on = KeyboardPermissionState::on(false);
+
+INSTANTIATE_TEST_SUITE_P(Cases, PopoverAside,
+    ::testing::Values(
+        AsideCase { "keysOffEvenWhenReached", "2027-04", 5000, "2027-04-10", 5, KeyboardPermissionState::off(),
+            std::nullopt, Aside::notCounted(), { Spoken::Case::done, 0 } },
+        AsideCase { "doneToday", "2027-01", 1000, "2027-01-14", 5, on, 20, Aside::doneToday(),
+            { Spoken::Case::done, 0 } },
+        AsideCase { "doneEarlier", "2027-01", 1000, "2027-01-10", 5, on, 20, Aside::doneOn(dayKey("2027-01-10")),
+            { Spoken::Case::done, 0 } },
+        AsideCase { "reachedWithoutADayFallsThrough", "2027-01", 1000, std::nullopt, 5, on, std::nullopt,
+            Aside::daysLeft(4), { Spoken::Case::done, 0 } },
+        AsideCase { "ranked", "2027-01", 10, std::nullopt, 5, on, 20, Aside::ranked(20),
+            { Spoken::Case::daysLeft, 4 } },
+        AsideCase { "topPercentZeroIsNoRank", "2027-01", 10, std::nullopt, 5, on, 0, Aside::daysLeft(4),
+            { Spoken::Case::daysLeft, 4 } },
+        AsideCase { "topPercent101IsNoRank", "2027-01", 10, std::nullopt, 5, on, 101, Aside::daysLeft(4),
+            { Spoken::Case::daysLeft, 4 } },
+        AsideCase { "lastDay", "2027-01", 10, std::nullopt, 1, on, std::nullopt, Aside::lastDay(),
+            { Spoken::Case::lastDay, 0 } },
+        AsideCase { "monthOver", "2027-01", 10, std::nullopt, 0, on, std::nullopt, Aside::lastDay(),
+            { Spoken::Case::lastDay, 0 } }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PopoverStrip, SharesNeverExceedTheWholeAndCountDaysBeforeTheStart)
+{
+    // 14 km base: 10 km before the counting start (not counted), then 3 km,
+    // 12 km (only 11 of them still fit) and 500 m today (nothing left).
+    ChallengeProgress progress = progressOf("2027-01", 15500, 14000, 33000, 18);
+    progress.level = ChallengeLevel::none; // as if the stretch rules said so: the tick still shows
+    progress.evenSplitValue = 20000; // past the base: the tick stops at the end
+    const std::vector<DayTotal> days { dayTotal("2027-01-02", metres(10000)), dayTotal("2027-01-12", metres(3000)),
+        dayTotal("2027-01-13", metres(12000)), dayTotal("2027-01-14", metres(500)) };
+    const std::optional<PopoverChallengeModel> model = PopoverChallengeModel::make(progress, days,
+        dayKey("2027-01-10"), at("2027-01-14T12:00:00Z"), utc, true, on, std::nullopt, std::nullopt);
+    ASSERT_TRUE(model);
+    ASSERT_EQ(model->segments.size(), 31u);
+    using K = PopoverChallengeModel::SegmentKind;
+    EXPECT_EQ(model->segments[1].kind, K::beforeStart);
+    EXPECT_EQ(model->segments[1].share, 0);
+    EXPECT_EQ(model->segments[11].kind, K::past);
+    EXPECT_DOUBLE_EQ(model->segments[11].share, 3000.0 / 14000);
+    EXPECT_DOUBLE_EQ(model->segments[12].share, 1.0 - 3000.0 / 14000);
+    EXPECT_EQ(model->segments[13].kind, K::today);
+    EXPECT_EQ(model->segments[13].share, 0);
+    EXPECT_EQ(model->segments[14].kind, K::future);
+    const double total = std::accumulate(model->segments.begin(), model->segments.end(), 0.0,
+        [](double sum, const PopoverChallengeModel::Segment& s) { return sum + s.share; });
+    EXPECT_LE(total, 1.0);
+    EXPECT_EQ(model->tick, 1.0);
+    EXPECT_TRUE(model->isPaused);
+    EXPECT_EQ(model->segments[0].day, 1);
+}
+
+TEST(PopoverStrip, NoModelBeforeTheFirstChallengeAndNoTickWithoutATarget)
+{
+    ChallengeProgress preview = progressOf("2027-01", 0, 14000, 33000, 3);
+    preview.firstChallengeStarts = dayKey("2027-02-01");
+    EXPECT_FALSE(PopoverChallengeModel::make(
+        preview, {}, std::nullopt, at("2027-01-29T12:00:00Z"), utc, false, on, 20, std::nullopt));
+    EXPECT_FALSE(PopoverChallengeModel::make(
+        std::nullopt, {}, std::nullopt, at("2027-01-29T12:00:00Z"), utc, false, on, 20, std::nullopt));
+    const std::optional<PopoverChallengeModel> zero = PopoverChallengeModel::make(progressOf("2027-01", 0, 0, 0, 3),
+        { dayTotal("2027-01-02", metres(100)) }, std::nullopt, at("2027-01-29T12:00:00Z"), utc, false, on,
+        std::nullopt, std::nullopt);
+    ASSERT_TRUE(zero);
+    EXPECT_FALSE(zero->tick);
+    for (const auto& segment : zero->segments)
+        EXPECT_EQ(segment.share, 0);
+}
+
+TEST(PopoverStrip, TheNewBadgeHintIsTheLastUnseenResult)
+{
+    EXPECT_FALSE(PopoverChallengeModel::NewBadge::make({}));
+    BadgeResult a;
+    a.id = QStringLiteral("dist-1km");
+    BadgeResult b;
+    b.id = QStringLiteral("click-100");
+    b.category = BadgeCategory::clicks;
+    const auto hint = PopoverChallengeModel::NewBadge::make({ a, b });
+    ASSERT_TRUE(hint);
+    EXPECT_EQ(hint->id, QStringLiteral("click-100"));
+    EXPECT_EQ(hint->category, BadgeCategory::clicks);
+    EXPECT_EQ(hint->unseenCount, 2);
+}
+
+// --- Month page ------------------------------------------------------------------------------
+
+ChallengesPageModel pageOf(const ChallengeProgress& progress, bool notifyOn = false,
+    ChallengeNotificationAuthorization authorization = ChallengeNotificationAuthorization::authorized,
+    bool keyboardOn = true)
+{
+    const ChallengeHistory history({}, progress, dayKey("2027-01-14"), dayKey("2027-01-01"), keyboardOn, utc);
+    return ChallengesPageModel(progress, {}, history, dayKey("2027-01-01"), at("2027-01-14T12:00:00Z"), utc,
+        notifyOn, authorization, keyboardOn);
+}
+
+struct FactsCase {
+    const char* name;
+    int64_t daysLeft;
+    double value;
+    std::optional<const char*> reachedDay;
+    int64_t expectedDaysLeft;
+    bool isLastDay;
+    double toGo;
+    std::optional<int64_t> spareDays;
+};
+
+class PageFacts : public ::testing::TestWithParam<FactsCase> { };
+
+TEST_P(PageFacts, FollowTheProgress)
+{
+    const FactsCase& c = GetParam();
+    ChallengeProgress progress = progressOf("2027-01", c.value, 14000, 33000, c.daysLeft);
+    if (c.reachedDay)
+        progress.baseReachedDay = dayKey(*c.reachedDay);
+    const ChallengesPageModel page = pageOf(progress);
+    ASSERT_TRUE(page.facts);
+    EXPECT_EQ(page.facts->daysLeft, c.expectedDaysLeft);
+    EXPECT_EQ(page.facts->isLastDay, c.isLastDay);
+    EXPECT_DOUBLE_EQ(page.facts->toGo, c.toGo);
+    EXPECT_EQ(page.facts->spareDays, c.spareDays);
+    EXPECT_EQ(page.facts->doneOn.has_value(), c.spareDays.has_value());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PageFacts,
+    ::testing::Values(FactsCase { "lastDay", 1, 100, std::nullopt, 0, true, 13900, std::nullopt },
+        FactsCase { "twoLeft", 2, 100, std::nullopt, 1, false, 13900, std::nullopt },
+        FactsCase { "afterTheMonth", 0, 100, std::nullopt, 0, true, 13900, std::nullopt },
+        FactsCase { "reachedOnTheLastDay", 1, 15000, "2027-01-31", 0, true, 0, 0 },
+        FactsCase { "reachedEarly", 20, 15000, "2027-01-11", 19, false, 0, 20 },
+        FactsCase { "levelNoneHidesTheDay", 20, 100, "2027-01-11", 19, false, 13900, std::nullopt }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PageModel, DeniedOnlyWhileTheSwitchIsOnAndGoalRowsByMetric)
+{
+    const ChallengeProgress pointer = progressOf("2027-01", 100, 14000, 33000, 10);
+    using A = ChallengeNotificationAuthorization;
+    EXPECT_TRUE(pageOf(pointer, true, A::denied).facts->notifyDenied);
+    EXPECT_FALSE(pageOf(pointer, false, A::denied).facts->notifyDenied);
+    EXPECT_FALSE(pageOf(pointer, true, A::notDetermined).facts->notifyDenied);
+    EXPECT_EQ(pageOf(pointer).personalGoal, ChallengesPageModel::PersonalGoalRow {}); // not set
+    EXPECT_FALSE(pageOf(progressOf("2027-10", 0.5, 1, 2, 10)).personalGoal); // mixed
+    EXPECT_FALSE(pageOf(progressOf("2027-04", 10, 100000, 250000, 10, true), false, A::authorized, false)
+                     .personalGoal); // keys while counting is off
+    ChallengeProgress days = progressOf("2027-04", 3, 14, 21, 10, false); // the keyboard-free alternate
+    ASSERT_EQ(days.challenge.definition.metric, ChallengeMetric::activeDays);
+    EXPECT_EQ(std::get<ChallengesPageModel::Hero>(pageOf(days).content).activeDayMinimumM, 500.0);
+
+    ChallengeProgress preview = pointer;
+    preview.firstChallengeStarts = dayKey("2027-02-01");
+    const ChallengesPageModel page = pageOf(preview);
+    ASSERT_TRUE(page.preview());
+    EXPECT_EQ(page.preview()->upcoming.id, QStringLiteral("2027-02"));
+    EXPECT_FALSE(page.facts);
+    EXPECT_FALSE(page.personalGoal);
+    EXPECT_EQ(page.year.year, 2027);
+}
+
+TEST(PageRoute, StopsScaleWithTheTargetAndAStopAtThePositionIsPassed)
+{
+    // Lake Annecy: stops at 0, 9 km and 15 km of a 15 km route.
+    ChallengeProgress half = progressOf("2027-11", 4500, 7500, 18000, 10);
+    const std::optional<ChallengesPageModel::Route> route = ChallengesPageModel::route(half);
+    ASSERT_TRUE(route);
+    EXPECT_EQ(route->length, 7500);
+    ASSERT_EQ(route->stops.size(), 3u);
+    EXPECT_DOUBLE_EQ(route->stops[1].atM, 4500);
+    EXPECT_TRUE(route->stops[1].isPassed);
+    EXPECT_TRUE(route->stops[2].isNext);
+    ASSERT_TRUE(route->next);
+    EXPECT_DOUBLE_EQ(route->next->distance, 3000);
+
+    ChallengeProgress past = progressOf("2027-11", 20000, 15000, 36000, 10);
+    const auto done = ChallengesPageModel::route(past);
+    ASSERT_TRUE(done);
+    EXPECT_EQ(done->position, 15000);
+    EXPECT_FALSE(done->next);
+    for (const char* month : { "2027-03", "2027-07", "2027-10" })
+        EXPECT_FALSE(ChallengesPageModel::route(progressOf(month, 1, 10, 20, 10))) << month;
+}
+
+// --- Share card --------------------------------------------------------------------------------
+
+ChallengeResult januaryResult(ChallengeLevel level)
+{
+    ChallengeResult result;
+    result.month = monthKey("2027-01");
+    result.challengeID = QStringLiteral("2027-01");
+    result.metric = ChallengeMetric::pointer;
+    result.level = level;
+    result.baseReachedDay = dayKey("2027-01-20");
+    result.targetBase = 14000;
+    result.targetStretch = 33000;
+    result.finalValue = 20000;
+    result.finalFraction = 20000.0 / 14000;
+    result.finalised = true;
+    return result;
+}
+
+struct PillCase {
+    const char* name;
+    bool percentile;
+    std::optional<ChallengeShareModel::Standing> standing;
+    std::optional<int64_t> pill;
+};
+
+class SharePill : public ::testing::TestWithParam<PillCase> { };
+
+TEST_P(SharePill, NeedsTheSwitchAHundredPlayersAndAPercentInRange)
+{
+    const PillCase& c = GetParam();
+    const ChallengeResult result = januaryResult(ChallengeLevel::base);
+    for (ShareCardFormat format : { ShareCardFormat::square, ShareCardFormat::story }) {
+        const ChallengeShareModel model(result, ChallengeHistory::challenge(result), {}, std::nullopt, format,
+            { false, false, c.percentile }, c.standing, utc);
+        EXPECT_EQ(model.percentilePill, c.pill);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SharePill,
+    ::testing::Values(PillCase { "ninetyNinePlayers", true, ChallengeShareModel::Standing { 12, 99 }, std::nullopt },
+        PillCase { "aHundredPlayersTopHundred", true, ChallengeShareModel::Standing { 100, 100 }, 100 },
+        PillCase { "topZero", true, ChallengeShareModel::Standing { 0, 500 }, std::nullopt },
+        PillCase { "top101", true, ChallengeShareModel::Standing { 101, 500 }, std::nullopt },
+        PillCase { "switchedOff", false, ChallengeShareModel::Standing { 12, 500 }, std::nullopt },
+        PillCase { "noStanding", true, std::nullopt, std::nullopt }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ShareModel, SquareCardsHaveNoStripsAndStoryCardsEndTheRouteAtTheEvenPace)
+{
+    const ChallengeResult result = januaryResult(ChallengeLevel::base);
+    const ChallengeHistory history({ result }, std::nullopt, dayKey("2027-02-14"), dayKey("2027-01-01"), false, utc);
+    const ChallengeShareModel::Options all { true, true, true };
+    const ChallengeShareModel square(result, ChallengeHistory::challenge(result), { 1, 2 }, history.year(2027),
+        ShareCardFormat::square, all, std::nullopt, utc);
+    EXPECT_FALSE(square.route);
+    EXPECT_FALSE(square.yearCells);
+    EXPECT_EQ(square.bars, (std::vector<double> { 1, 2 }));
+    EXPECT_EQ(square.spareDays, 11);
+
+    const ChallengeShareModel story(result, ChallengeHistory::challenge(result), {}, history.year(2027),
+        ShareCardFormat::story, all, std::nullopt, utc);
+    ASSERT_TRUE(story.route);
+    EXPECT_EQ(story.route->evenSplitPosition, story.route->length);
+    EXPECT_FALSE(story.route->next); // 20 km passes every stop
+    ASSERT_TRUE(story.yearCells);
+    EXPECT_EQ(story.yearCells->size(), history.year(2027).cells.size());
+
+    const ChallengeShareModel noYear(result, ChallengeHistory::challenge(result), {}, std::nullopt,
+        ShareCardFormat::story, all, std::nullopt, utc);
+    EXPECT_FALSE(noYear.yearCells);
+    EXPECT_FALSE(noYear.yearEarned);
+
+    const ChallengeShareModel none(januaryResult(ChallengeLevel::none), ChallengeHistory::challenge(result), {},
+        std::nullopt, ShareCardFormat::square, {}, std::nullopt, utc);
+    EXPECT_FALSE(none.doneOn);
+    EXPECT_FALSE(none.spareDays);
+    EXPECT_FALSE(none.bars);
+
+    ChallengeResult mixed = januaryResult(ChallengeLevel::base);
+    mixed.month = monthKey("2027-10");
+    mixed.challengeID = QStringLiteral("2027-10");
+    mixed.metric = ChallengeMetric::mixed;
+    mixed.targetBase = 1;
+    mixed.finalValue = 0;
+    mixed.finalFraction = 1.25;
+    const ChallengeShareModel three(mixed, ChallengeHistory::challenge(mixed), {}, std::nullopt,
+        ShareCardFormat::square, {}, std::nullopt, utc);
+    EXPECT_DOUBLE_EQ(three.value, 1.25);
+}
+
+} // namespace challenge_screen_models_test

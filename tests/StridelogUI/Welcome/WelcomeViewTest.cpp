@@ -1,0 +1,240 @@
+#include "StridelogFeatures/Settings/SettingKeys.h"
+#include "StridelogFeatures/Settings/SettingsStore.h"
+#include "StridelogUI/Controls/PushButton.h"
+#include "StridelogUI/Foundation/Accessibility.h"
+#include "StridelogUI/Render/RenderCatalog.h"
+#include "StridelogUI/Render/UIFixtures.h"
+#include "StridelogUI/Settings/SettingsModel.h"
+#include "StridelogUI/Welcome/WelcomeChoicesPage.h"
+#include "StridelogUI/Welcome/WelcomeFlow.h"
+#include "StridelogUI/Welcome/WelcomeRenderScenes.h"
+#include "StridelogUI/Welcome/WelcomeView.h"
+#include "StridelogUI/Welcome/WelcomeViewParts.h"
+
+#include "Settings/StoringSettingsActions.h"
+#include "UITestSupport.h"
+
+#include <QShortcut>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace stridelog;
+using P = WelcomePage;
+
+namespace {
+
+WelcomeKeyboardBeat testBeat()
+{
+    WelcomeKeyboardBeat beat;
+    beat.title = CopyText { QStringLiteral("t"), {}, std::nullopt, QStringLiteral("Keys *title*") };
+    beat.lede = CopyText { QStringLiteral("l"), {}, std::nullopt, QStringLiteral("Keys lede") };
+    beat.unit = CopyText { QStringLiteral("u"), {}, 9420, QStringLiteral("keys") };
+    beat.typedPages = CopyText { QStringLiteral("p"), {}, 5, QStringLiteral("≈ 5 typed pages") };
+    beat.summary = [](const Localizer&) { return QStringLiteral("keys summary"); };
+    beat.turnOn = CopyText { QStringLiteral("on"), {}, std::nullopt, QStringLiteral("Turn On Keyboard Counting") };
+    beat.turnOnHelp = CopyText { QStringLiteral("h"), {}, std::nullopt, QStringLiteral("help") };
+    beat.notNowHelp = CopyText { QStringLiteral("n"), {}, std::nullopt, QStringLiteral("help") };
+    beat.footnote = CopyText { QStringLiteral("f"), {}, std::nullopt, QStringLiteral("Not Now keeps it off.") };
+    beat.consentTitle = CopyText { QStringLiteral("c"), {}, std::nullopt, QStringLiteral("Count your key presses?") };
+    return beat;
+}
+
+struct ViewRig {
+    ViewRig(WelcomePage page, bool keyboard, double progress = 1)
+        : store(std::make_shared<InMemorySettingsStore>())
+        , actions(store)
+        , flow(page, keyboard, true, progress)
+    {
+        auto* view = new WelcomeView(&flow, *store, actions, WelcomeExamples(Units::metric, Locale(QStringLiteral("en_US"))),
+            keyboard ? std::optional(testBeat()) : std::nullopt);
+        hosted = uitest::host(view, 640, 560);
+        this->view = view;
+    }
+    std::shared_ptr<InMemorySettingsStore> store;
+    test::StoringSettingsActions actions;
+    WelcomeFlow flow;
+    std::unique_ptr<QWidget> hosted;
+    WelcomeView* view = nullptr;
+};
+
+TEST(WelcomeRenderScenes, FifteenPageScenesAtTheWindowSize)
+{
+    const std::vector<RenderScene> scenes = WelcomeRenderScenes::scenes(UIFixtures::standard());
+    ASSERT_EQ(scenes.size(), 15u);
+    EXPECT_EQ(scenes.front().id(), QStringLiteral("welcome/step1-p0"));
+    EXPECT_EQ(scenes[1].id(), QStringLiteral("welcome/step1-p50"));
+    EXPECT_EQ(scenes.back().id(), QStringLiteral("welcome/choices-p100"));
+    for (const RenderScene& scene : scenes) {
+        EXPECT_EQ(scene.size(), RenderSize::fixed(640, 560));
+        EXPECT_TRUE(scene.flags().empty());
+    }
+    int inCatalogue = 0;
+    for (const RenderScene& scene : RenderCatalog::all(UIFixtures::standard()))
+        inCatalogue += scene.id().startsWith(QStringLiteral("welcome/")) ? 1 : 0;
+    EXPECT_EQ(inCatalogue, 15);
+}
+
+TEST(WelcomeRenderScenes, ImagesShowTheWindowDotsAndSoundOn)
+{
+    const RenderScene scene = WelcomeRenderScenes::scenes(UIFixtures::standard())[2];
+    const QImage image = scene.render(RenderContext(), 1);
+    EXPECT_EQ(image.size(), QSize(640, 560));
+    EXPECT_TRUE(uitest::near(image.pixelColor(26, 24), QColor(0xFF, 0x5F, 0x57), 12));
+    EXPECT_TRUE(uitest::near(image.pixelColor(66, 24), QColor(0x28, 0xC8, 0x40), 12));
+    // A keys scene without keyboard texts shows the first page.
+    const RenderScene keys = WelcomeRenderScenes::scene(QStringLiteral("k"), P::keys, 0.5, std::nullopt, UIFixtures::standard());
+    std::unique_ptr<QWidget> hosted = keys.hostView(RenderContext(), 640, 560);
+    WelcomeView* view = uitest::findWidget<WelcomeView>(hosted.get());
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->flow()->currentPage(), P::hero);
+    EXPECT_EQ(Accessibility::value(view->soundButton()), QStringLiteral("Sound On"));
+}
+
+TEST(WelcomeView, FirstPageKeepsAnInvisibleBack)
+{
+    ViewRig rig(P::hero, false);
+    EXPECT_FALSE(rig.view->backButton()->isEnabled());
+    EXPECT_TRUE(Accessibility::isHidden(rig.view->backButton()));
+    ASSERT_NE(rig.view->primaryButton(), nullptr);
+    EXPECT_EQ(rig.view->primaryButton()->title(), QStringLiteral("Continue"));
+    EXPECT_EQ(rig.view->bottomBarHeight(), 66);
+    EXPECT_EQ(rig.view->escapeKey(), nullptr);
+    ViewRig second(P::trail, false);
+    EXPECT_EQ(second.view->backButton()->geometry().right() + 10 + 1, second.view->primaryButton()->geometry().left());
+    EXPECT_EQ(rig.view->primaryButton()->geometry(), second.view->primaryButton()->geometry());
+}
+
+struct StepLabelCase {
+    const char* name;
+    WelcomePage page;
+    bool keyboard;
+    int current;
+    const char* label;
+};
+
+class WelcomeStepLabels : public ::testing::TestWithParam<StepLabelCase> { };
+
+TEST_P(WelcomeStepLabels, DotsAndTheirSpokenStep)
+{
+    ViewRig rig(GetParam().page, GetParam().keyboard);
+    EXPECT_EQ(rig.view->stepDots()->current(), GetParam().current);
+    EXPECT_EQ(rig.view->stepDots()->accessibleName(), QString::fromLatin1(GetParam().label));
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, WelcomeStepLabels,
+    ::testing::Values(StepLabelCase { "choicesOfSix", P::choices, true, 5, "Step 6 of 6" },
+        StepLabelCase { "choicesOfFive", P::choices, false, 4, "Step 5 of 5" },
+        StepLabelCase { "keys", P::keys, true, 4, "Step 5 of 6" },
+        StepLabelCase { "consentSharesTheDot", P::consent, true, 4, "Step 5 of 6" }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(WelcomeView, ConsentPageDeclinesWithReturnAndEscape)
+{
+    ViewRig rig(P::consent, true);
+    EXPECT_EQ(rig.view->bottomBarHeight(), 92);
+    ASSERT_NE(rig.view->turnOnButton(), nullptr);
+    EXPECT_EQ(rig.view->primaryButton()->title(), QStringLiteral("Not Now"));
+    EXPECT_LT(rig.view->turnOnButton()->geometry().left(), rig.view->primaryButton()->geometry().left());
+    ASSERT_NE(rig.view->escapeKey(), nullptr);
+    EXPECT_EQ(rig.view->escapeKey()->key(), QKeySequence(Qt::Key_Escape));
+    // Without the keyboard texts: only Back.
+    ViewRig bare(P::consent, false);
+    EXPECT_EQ(bare.view->flow()->currentPage(), P::hero) << "a five-page run has no consent page";
+}
+
+TEST(WelcomeView, TextsAndSpokenDescriptions)
+{
+    ViewRig rig(P::hero, true);
+    EXPECT_EQ(rig.view->title(P::trail), QStringLiteral("Every move adds up"));
+    EXPECT_EQ(rig.view->spokenDescription(P::hero), QStringLiteral("Example odometer: 2,310.4 m."));
+    EXPECT_EQ(rig.view->spokenDescription(P::clicks), QStringLiteral("Example: 1284 clicks. Most clicks: upper left."));
+    EXPECT_EQ(rig.view->spokenDescription(P::keys), QStringLiteral("keys summary"));
+    EXPECT_EQ(rig.view->announcement(P::choices), QStringLiteral("Your choices"));
+    EXPECT_EQ(rig.view->announcement(P::consent), QStringLiteral("Count your key presses?"));
+    ViewRig bare(P::hero, false);
+    EXPECT_TRUE(bare.view->title(P::keys).isEmpty());
+    EXPECT_TRUE(bare.view->announcement(P::consent).isEmpty());
+    // The headline's emphasis marks are not read out.
+    EXPECT_EQ(WelcomeHeadline(QStringLiteral("Your *choices*")).accessibleName(), QStringLiteral("Your choices"));
+}
+
+TEST(WelcomeView, ALiveTourMovesAnnouncesAndCountsClicks)
+{
+    auto store = std::make_shared<InMemorySettingsStore>();
+    test::StoringSettingsActions actions(store);
+    struct Player final : WelcomeSoundPlaying {
+        void noteInteraction() override { ++interactions; }
+        void play(WelcomePage, bool) override { }
+        void stop() override { }
+        void setSoundOn(bool) override { }
+        int interactions = 0;
+    };
+    auto player = std::make_shared<Player>();
+    WelcomeFlow flow(false, store, nullptr, player, WelcomeActions::none());
+    auto* view = new WelcomeView(&flow, *store, actions, WelcomeExamples(Units::metric, Locale(QStringLiteral("en_US"))), std::nullopt);
+    std::unique_ptr<QWidget> hosted = uitest::host(view, 640, 560);
+    QSignalSpy announced(view, &WelcomeView::announced);
+    view->primaryButton()->click();
+    EXPECT_EQ(flow.currentPage(), P::trail);
+    ASSERT_EQ(announced.count(), 1);
+    EXPECT_TRUE(announced.first().first().toString().startsWith(QStringLiteral("Example: the pointer traveled")));
+    // A click on an empty part of the window is an interaction.
+    const int before = player->interactions;
+    QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(30, 200));
+    EXPECT_EQ(player->interactions, before + 1);
+    view->soundButton()->click();
+    EXPECT_EQ(Accessibility::value(view->soundButton()), QStringLiteral("Sound Off"));
+    EXPECT_EQ(view->soundButton()->symbol(), QStringLiteral("speaker.slash"));
+}
+
+TEST(WelcomeChoicesPage, ChangesApplyAtOnceAndTheLoginSwitchReadsBack)
+{
+    auto store = std::make_shared<InMemorySettingsStore>();
+    test::StoringSettingsActions storing(store);
+    WelcomeChoicesPage page(*store, storing, Units::imperial, 1);
+    EXPECT_EQ(page.units(), Units::imperial) << "no stored units: the locale's";
+    page.changeOpenAtLogin(true);
+    EXPECT_TRUE(page.openAtLogin());
+    page.changeUnits(Units::metric);
+    EXPECT_EQ(store->value(SettingKeys::units), Units::metric);
+    page.changeShowInDock(true);
+    EXPECT_TRUE(store->value(SettingKeys::showInDock));
+
+    // A login item that could not be enabled leaves the switch off; the
+    // task-bar choice shows what the user picked whatever the action did.
+    RecordingSettingsActions refusing(LoginItemStatus::requiresApproval, DiagnosticsConsent::shippedDefaults(), true, {},
+        {}, std::nullopt, std::nullopt);
+    auto other = std::make_shared<InMemorySettingsStore>();
+    WelcomeChoicesPage refused(*other, refusing, Units::metric, 1);
+    refused.changeOpenAtLogin(true);
+    EXPECT_FALSE(refused.openAtLogin());
+    refused.changeShowInDock(true);
+    EXPECT_TRUE(refused.showInDock());
+    EXPECT_EQ(refusing.calls, (QStringList { QStringLiteral("setLoginItem(true)"), QStringLiteral("setShowInDock(true)") }));
+}
+
+TEST(WelcomeChoicesPage, WithASettingsModelChangesGoThroughIt)
+{
+    auto store = std::make_shared<InMemorySettingsStore>();
+    auto storing = std::make_shared<test::StoringSettingsActions>(store);
+    SettingsModel model(store, storing);
+    WelcomeChoicesPage page(*store, *storing, Units::metric, 1, nullptr, &model);
+    const int64_t before = model.revision();
+    page.changeUnits(Units::imperial);
+    page.changeOpenAtLogin(true);
+    EXPECT_EQ(model.revision(), before + 2) << "an open settings page shows the tour's changes";
+    EXPECT_EQ(store->value(SettingKeys::units), Units::imperial);
+    EXPECT_TRUE(page.openAtLogin());
+}
+
+TEST(WelcomeChoicesPage, RevealsWithTheProgress)
+{
+    EXPECT_EQ(WelcomeChoicesPage::headReveal(0), 0);
+    EXPECT_EQ(WelcomeChoicesPage::headReveal(0.4), 1);
+    EXPECT_EQ(WelcomeChoicesPage::rowsReveal(0.15), 0);
+    EXPECT_EQ(WelcomeChoicesPage::rowsReveal(0.6), 1);
+}
+
+} // namespace
