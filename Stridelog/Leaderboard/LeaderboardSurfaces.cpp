@@ -259,6 +259,13 @@ std::vector<RenderScene> LeaderboardSurfaces::renderScenes(const UIFixtures& fix
                     auto* canvas = new QWidget;
                     auto* v = new QVBoxLayout(canvas);
                     v->setContentsMargins(24, 20, 24, 20);
+                    v->setSpacing(14);
+                    // As the challenges page shows them: its controls above the board.
+                    if (state->model()->isJoined()) {
+                        auto* controls = new BoardControls(state);
+                        controls->rebuild();
+                        v->addWidget(controls);
+                    }
                     v->addWidget(segment);
                     return canvas;
                 });

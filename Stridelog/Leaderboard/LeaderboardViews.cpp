@@ -527,7 +527,8 @@ void LeaderboardSegment::build(QVBoxLayout* layout)
         layout->addWidget(new JoinPrompt(state_));
         return;
     }
-    layout->addWidget(new BoardControls(state_));
+    // The metric and month pickers are the page's own toolbar controls
+    // (boardControls()), beside its tabs.
     if (state_->reportedNotice())
         layout->addWidget(leaderboardText(f.localizer(T::reportDone), 12, QFont::Normal, InkLevel::label2));
     auto* body = new QWidget;
