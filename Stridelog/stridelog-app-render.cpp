@@ -11,6 +11,7 @@
 #include "Stridelog/Keyboard/InputMonitoringGuide.h"
 #include "Stridelog/Keyboard/KeyboardSurfaces.h"
 #include "Stridelog/Leaderboard/LeaderboardSurfaces.h"
+#include "Stridelog/SupportKit/FeedbackRenderScenes.h"
 #include "Stridelog/SupportKit/KitRenderScenes.h"
 #include "Stridelog/Updates/UpdateRenderScenes.h"
 #include "Stridelog/Widgets/WidgetPreview.h"
@@ -31,6 +32,8 @@ int main(int argc, char** argv)
         for (stridelog::RenderScene& scene : stridelog::ChallengesSurfaces(std::nullopt).renderScenes(fixtures))
             scenes.push_back(std::move(scene));
         for (stridelog::RenderScene& scene : stridelog::UpdateRenderScenes::all(fixtures))
+            scenes.push_back(std::move(scene));
+        for (stridelog::RenderScene& scene : stridelog::FeedbackRenderScenes::scenes())
             scenes.push_back(std::move(scene));
         return scenes;
     });

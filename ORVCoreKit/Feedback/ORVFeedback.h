@@ -90,6 +90,10 @@ public:
         const QList<ORVReport::Attachment>& attachments);
     void adoptConversation(const QString& id, const QString& token, const QString& category, const QString& body, Instant date);
 
+    // Shows these conversations as the component's own, storing nothing: a
+    // component without a backend drawn from fixtures (render scenes).
+    void showFixtures(QList<ORVConversation> list) { setConversations(std::move(list)); }
+
     // Sorts, trims, drops orphan tokens and hands what changed to the store.
     void commit();
 

@@ -300,6 +300,15 @@ void ORVMessages::markShown(const ORVMessage& message)
         count(QStringLiteral("orv_message_shown"), { { QStringLiteral("message"), message.id } });
 }
 
+void ORVMessages::retire(const ORVMessage& message)
+{
+    {
+        std::lock_guard guard(lock_);
+        state_.seen.insert(message.seenKey());
+    }
+    saveState();
+}
+
 void ORVMessages::trackAction(const QString& action, const ORVMessage& message)
 {
     static const QStringList known { QStringLiteral("primary"), QStringLiteral("dismiss"), QStringLiteral("link") };

@@ -1,6 +1,8 @@
 #include "Stridelog/Root/AppEnvironment.h"
 #include "Stridelog/Welcome/WelcomeWiring.h"
 
+#include "Stridelog/SupportKit/KitConversations.h"
+
 #include "Stridelog/App/AppLog.h"
 #include "Stridelog/App/TaskbarPresence.h"
 #include "Stridelog/Settings/SettingsActionsImpl.h"
@@ -677,6 +679,7 @@ QCoro::Task<std::unique_ptr<AppEnvironment>> AppEnvironment::launch(LaunchParame
                 root->m_taskbar->setShown(shown);
         });
         window.settingsPage = SettingsHost::page(env);
+        window.wrapRoot = KitSurfaces::wrapMainWindowRoot;
         env.m_mainWindow = std::make_unique<MainWindow>(std::move(window));
         env.m_taskbar = new TaskbarPresence(env.m_mainWindow.get(), settings->value(SettingKeys::showInDock));
         // Its menu bar, and the feedback surface it follows from now on.

@@ -1,5 +1,9 @@
 #include "Stridelog/SupportKit/StridelogCore.h"
 
+#include "ORVFeedbackUI/ORVKitComponents.h"
+#include "ORVFeedbackUI/ORVPrivacySettingsView.h"
+#include "Stridelog/SupportKit/KitConversations.h"
+
 #include "ORVCoreKit/Core/ORVConsent.h"
 #include "Stridelog/App/ProcessLanguage.h"
 #include "ORVCoreKit/Core/ORVCore.h"
@@ -88,6 +92,17 @@ StridelogCore::Kit StridelogCore::Kit::standard()
     kit.shared = [] { return orv::ORVCore::shared(); };
     kit.stop = [] { orv::ORVCore::stopShared(); };
     kit.presentFoundCrashes = [](orv::ORVCore& core) { orv::ORVCrashReporterWindow::installCrashFoundObserver(core); };
+    kit.conversations = [](orv::ORVCore& core) -> std::shared_ptr<FeedbackConversations> {
+        orv::ORVFeedback* feedback = orv::ORVKitComponents::feedback(core);
+        if (!feedback)
+            return nullptr;
+        return std::make_shared<KitConversations>(feedback);
+    };
+    kit.makePrivacyView = []() -> QWidget* {
+        auto* view = new orv::ORVPrivacySettingsView();
+        orv::ORVKitEnvironment::applyAppearance(view);
+        return view;
+    };
     return kit;
 }
 

@@ -57,8 +57,8 @@ public:
         std::function<void()> stop;
 
         // ORVCore::start, ORVCore::shared and ORVCore::stopShared, and the
-        // crash reporter window's crash-found observer; no conversations or
-        // privacy view yet.
+        // crash reporter window's crash-found observer, the conversations over
+        // the kit's feedback component and the kit's privacy pane.
         static Kit standard();
     };
 

@@ -850,7 +850,7 @@ inline constexpr UIString checkNowA11y { u"direct.a11y.checkNowUpdates", u"Check
 } // namespace Updates
 
 
-// Every entry, in declaration order (728).
+// Every entry, in declaration order (741).
 std::span<const UIString* const> all();
 
 } // namespace stridelog::UIStrings

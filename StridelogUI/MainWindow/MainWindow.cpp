@@ -118,7 +118,7 @@ MainWindow::MainWindow(Inputs inputs, QWidget* parent)
     slots.page = [this](const Destination& destination) { return page(destination); };
     content_ = new MainWindowContent(*state_, models_->currentModels(), sidebarModel(),
         MainWindowContent::Layout::window, scrolling, std::move(slots));
-    column->addWidget(content_);
+    column->addWidget(inputs.wrapRoot ? inputs.wrapRoot(content_) : content_);
     setWindowTitle(content_->title());
 
     MainWindowState* state = state_.get();

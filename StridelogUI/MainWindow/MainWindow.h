@@ -126,6 +126,10 @@ public:
         // The running version for the feedback mail; none: the
         // application's own version and no build.
         std::optional<AppVersion> appVersion;
+        // Wraps the window's root (the content) once, in whatever must stand
+        // around it (the support kit's messages and its minimum-version
+        // gate); answers the new root. Empty: the content is the root.
+        std::function<QWidget*(QWidget* content)> wrapRoot;
     };
 
     static constexpr QSize minimumWindowSize { 900, 620 };

@@ -135,6 +135,7 @@ TEST(ProgramCrashReporterTest, NextStartPresentsTheReporterAndSendsOnRequest)
     orv::test::LoopbackService service;
     service.on("POST", "/v1/reports", orv::test::LoopbackService::Answer::json(201, R"({"id":"R-4711"})"));
     ProgramHome home;
+    home.finishOnboarding();
     const QProcessEnvironment environment = kitEnvironment(home, service);
     ASSERT_NO_FATAL_FAILURE(crashOnce(environment, home));
 
@@ -209,6 +210,7 @@ TEST(ProgramCrashReporterTest, UnderAutomaticConsentTheNextStartSendsWithoutAWin
     orv::test::LoopbackService service;
     service.on("POST", "/v1/reports", orv::test::LoopbackService::Answer::json(201, R"({"id":"R-5"})"));
     ProgramHome home;
+    home.finishOnboarding();
     const QProcessEnvironment environment = kitEnvironment(home, service);
     ASSERT_NO_FATAL_FAILURE(crashOnce(environment, home));
     QFile consent(home.dataFolder() + QStringLiteral("/ORVCoreKit/consent.json"));
@@ -233,6 +235,7 @@ TEST(ProgramCrashReporterTest, TheHelperProgramPresentsAndEndsWithTheReporter)
 {
     orv::test::LoopbackService service;
     ProgramHome home;
+    home.finishOnboarding();
     const QProcessEnvironment environment = kitEnvironment(home, service);
     const auto runHelper = [&environment](QProcess& helper) {
         helper.setProcessEnvironment(environment);

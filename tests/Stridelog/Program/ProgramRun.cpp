@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QSettings>
 #include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
@@ -242,6 +243,14 @@ void XTestPointer::click(int button)
     XTestFakeButtonEvent(display, static_cast<unsigned>(button), True, CurrentTime);
     XTestFakeButtonEvent(display, static_cast<unsigned>(button), False, CurrentTime);
     XSync(display, False);
+}
+
+void ProgramHome::finishOnboarding() const
+{
+    QDir().mkpath(root() + QStringLiteral("/home/.config/stridelog"));
+    QSettings settings(root() + QStringLiteral("/home/.config/stridelog/Stridelog.conf"), QSettings::IniFormat);
+    settings.setValue(QStringLiteral("onboardingCompleted"), true);
+    settings.sync();
 }
 
 } // namespace stridelog::test

@@ -35,6 +35,9 @@ public:
     QProcessEnvironment environment() const;
     // The counts stored in the database file.
     StoredCounts storedCounts() const;
+    // Settings of a user who has been through the welcome tour, so that a
+    // first start shows no tour.
+    void finishOnboarding() const;
 
 private:
     struct Private;

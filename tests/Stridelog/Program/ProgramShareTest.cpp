@@ -104,6 +104,7 @@ std::optional<QPoint> shareButton(ScreenWindows& screen, const QRect& window)
 TEST(ProgramShareTest, ToolbarShareSaveImageCopyImageAndAFreshSecondSheet)
 {
     ProgramHome home;
+    home.finishOnboarding();
     ProgramRun run(home);
     ASSERT_TRUE(run.waitForLog(QStringLiteral("launched"))) << run.log().toStdString();
     ProgramRun show(home);
@@ -182,6 +183,7 @@ TEST(ProgramShareTest, PopoverShareOpensTheSheetOnTheMainWindow)
     ASSERT_TRUE(bus.registerService(QStringLiteral("org.kde.StatusNotifierWatcher")));
 
     ProgramHome home;
+    home.finishOnboarding();
     ProgramRun run(home);
     ASSERT_TRUE(run.waitUntil([&] { return !watcher.registered.isEmpty(); })) << run.log().toStdString();
     ASSERT_TRUE(run.waitForLog(QStringLiteral("launched"))) << run.log().toStdString();

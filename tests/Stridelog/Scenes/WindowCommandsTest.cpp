@@ -54,7 +54,9 @@ TEST(WindowCommands, TheRunningWindowsMenuBarCarriesTheCommands)
     // Across the top, the content below it with no less room than it asks for.
     EXPECT_EQ(bar->geometry().topLeft(), QPoint(0, 0));
     EXPECT_EQ(bar->width(), window->width());
-    EXPECT_GE(window->content()->geometry().top(), bar->geometry().bottom());
+    // (The content may sit inside the kit's presenter and gate: measured in
+    // the window's coordinates.)
+    EXPECT_GE(window->content()->mapTo(window, QPoint(0, 0)).y(), bar->geometry().bottom());
     window->resize(window->minimumSize());
     QCoreApplication::processEvents();
     EXPECT_GE(window->content()->height(), MainWindow::minimumWindowSize.height());

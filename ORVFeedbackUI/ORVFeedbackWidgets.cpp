@@ -1,0 +1,261 @@
+#include "ORVFeedbackUI/ORVFeedbackWidgets.h"
+
+#include "ORVCoreKitUI/ORVDrawing.h"
+#include "ORVCoreKitUI/ORVStage.h"
+#include "ORVCoreKitUI/ORVSymbolSet.h"
+#include "ORVReportUI/ORVReportPreview.h"
+
+#include <QBoxLayout>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace orv {
+
+namespace ORVFeedbackWidgets {
+
+QLabel* label(const QString& text, const QFont& font, const QColor& color, bool wraps, QWidget* parent)
+{
+    auto* l = new QLabel(text, parent);
+    l->setFont(font);
+    l->setTextFormat(Qt::PlainText);
+    l->setWordWrap(wraps);
+    QPalette p = l->palette();
+    p.setColor(QPalette::WindowText, color);
+    p.setColor(QPalette::Text, color);
+    l->setPalette(p);
+    return l;
+}
+
+void clear(QLayout* layout)
+{
+    if (!layout)
+        return;
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        if (QWidget* w = item->widget())
+            delete w;
+        else if (QLayout* inner = item->layout())
+            clear(inner);
+        delete item;
+    }
+}
+
+QString byteCount(qint64 bytes)
+{
+    return ORVByteCount::text(bytes);
+}
+
+} // namespace ORVFeedbackWidgets
+
+ORVSymbolButton::ORVSymbolButton(QString symbol, QColor color, double side, QWidget* parent)
+    : QAbstractButton(parent)
+    , symbol_(std::move(symbol))
+    , color_(std::move(color))
+    , side_(side)
+{
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::TabFocus);
+}
+
+void ORVSymbolButton::setSymbolColor(const QColor& color)
+{
+    color_ = color;
+    update();
+}
+
+QSize ORVSymbolButton::sizeHint() const
+{
+    const int side = int(std::ceil(side_)) + 4;
+    return { side, side };
+}
+
+void ORVSymbolButton::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QColor tint = color_;
+    if (!isEnabled())
+        tint.setAlphaF(tint.alphaF() * 0.35);
+    else if (isDown())
+        tint.setAlphaF(tint.alphaF() * 0.6);
+    const QRectF box((width() - side_) / 2, (height() - side_) / 2, side_, side_);
+    ORVSymbolSet::paint(painter, box, symbol_, tint);
+}
+
+ORVCategoryButton::ORVCategoryButton(Form form, QString symbol, QString title, bool selected, QWidget* parent)
+    : QAbstractButton(parent)
+    , form_(form)
+    , symbol_(std::move(symbol))
+    , selected_(selected)
+{
+    setText(title);
+    setCursor(Qt::PointingHandCursor);
+    setAccessibleName(title);
+    setCheckable(true);
+    setChecked(selected);
+    if (form_ == Form::tile)
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+QSize ORVCategoryButton::sizeHint() const
+{
+    const ORVTheme theme = ORVKitEnvironment::theme(this);
+    if (form_ == Form::tile) {
+        QFont font = theme.typography.caption;
+        font.setWeight(QFont::Medium);
+        return { QFontMetrics(font).horizontalAdvance(text()) + 16, 10 + 17 + 6 + QFontMetrics(font).height() + 10 };
+    }
+    QFont font = theme.typography.body;
+    font.setWeight(selected_ ? QFont::DemiBold : QFont::Medium);
+    return { 14 + 13 + 7 + QFontMetrics(font).horizontalAdvance(text()) + 14, 32 };
+}
+
+void ORVCategoryButton::paintEvent(QPaintEvent*)
+{
+    const ORVTheme theme = ORVKitEnvironment::theme(this);
+    const ORVColorScheme scheme = ORVKitEnvironment::scheme(this);
+    const QColor accent = theme.colors.accent.resolve(scheme);
+    const QColor primary = theme.colors.textPrimary.resolve(scheme);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (!isEnabled())
+        painter.setOpacity(0.5);
+    const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    QColor fill = accent;
+    if (form_ == Form::tile) {
+        const double radius = theme.metrics.controlCornerRadius + 2;
+        if (selected_)
+            fill.setAlphaF(0.12);
+        else {
+            fill = primary;
+            fill.setAlphaF(0.04);
+        }
+        QPainterPath shape;
+        shape.addRoundedRect(r, radius, radius);
+        painter.fillPath(shape, fill);
+        if (selected_) {
+            QColor edge = accent;
+            edge.setAlphaF(0.6);
+            painter.setPen(QPen(edge, 1));
+            painter.drawPath(shape);
+        }
+        const QColor content = selected_ ? accent : theme.colors.textSecondary.resolve(scheme);
+        QFont font = theme.typography.caption;
+        font.setWeight(QFont::Medium);
+        const QFontMetricsF metrics(font);
+        const double top = (height() - 17 - 6 - metrics.height()) / 2;
+        ORVSymbolSet::paint(painter, QRectF((width() - 20) / 2.0, top, 20, 17), symbol_, content);
+        painter.setFont(font);
+        painter.setPen(content);
+        painter.drawText(QRectF(0, top + 23, width(), metrics.height()), Qt::AlignHCenter | Qt::AlignTop,
+            metrics.elidedText(text(), Qt::ElideRight, width() - 8));
+        return;
+    }
+    const double radius = r.height() / 2;
+    QPainterPath shape;
+    shape.addRoundedRect(r, radius, radius);
+    if (selected_) {
+        fill.setAlphaF(0.12);
+        painter.fillPath(shape, fill);
+        QColor edge = accent;
+        edge.setAlphaF(0.5);
+        painter.setPen(QPen(edge, 1));
+    } else {
+        painter.fillPath(shape.translated(0, 1), [&] {
+            QColor shade = theme.colors.stageShade.resolve(scheme);
+            shade.setAlphaF(0.25);
+            return shade;
+        }());
+        painter.fillPath(shape, theme.colors.stageCard.resolve(scheme));
+        QColor edge = primary;
+        edge.setAlphaF(0.1);
+        painter.setPen(QPen(edge, 0.5));
+    }
+    painter.drawPath(shape);
+    QFont font = theme.typography.body;
+    font.setWeight(selected_ ? QFont::DemiBold : QFont::Medium);
+    ORVSymbolSet::paint(painter, QRectF(14, (height() - 13) / 2.0, 13, 13), symbol_,
+        selected_ ? accent : theme.colors.textSecondary.resolve(scheme));
+    painter.setFont(font);
+    painter.setPen(selected_ ? accent : primary);
+    painter.drawText(QRectF(34, 0, width() - 34 - 10, height()), Qt::AlignVCenter | Qt::AlignLeft, text());
+}
+
+ORVAttachmentChip::ORVAttachmentChip(const ORVReport::Attachment& attachment, std::function<void()> remove, QWidget* parent)
+    : ORVKitView(parent)
+    , name_(attachment.name)
+{
+    const ORVTheme t = ORVKitEnvironment::theme(parent);
+    const ORVColorScheme s = ORVKitEnvironment::scheme(parent);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+    auto* icon = new QLabel(this);
+    const bool picture = attachment.type == ORVReport::Attachment::Kind::screenshot;
+    icon->setPixmap(ORVSymbolSet::icon(picture ? QStringLiteral("photo") : QStringLiteral("doc"), t.colors.textSecondary.resolve(s), 14)
+                        .pixmap(14, 14, QIcon::Normal));
+    row->addWidget(icon);
+    auto* name = ORVFeedbackWidgets::label({}, t.typography.caption, t.colors.textPrimary.resolve(s), false, this);
+    name->setText(QFontMetrics(t.typography.caption).elidedText(attachment.name, Qt::ElideMiddle, 280));
+    name->setToolTip(attachment.name);
+    row->addWidget(name);
+    row->addWidget(ORVFeedbackWidgets::label(ORVFeedbackWidgets::byteCount(attachment.byteCount()), t.typography.caption,
+        t.colors.textTertiary.resolve(s), false, this));
+    row->addStretch(1);
+    auto* button = new ORVSymbolButton(QStringLiteral("xmark.circle.fill"), t.colors.textTertiary.resolve(s), 14, this);
+    button->setAccessibleName(ORVKitEnvironment::strings(parent).string(ORVStringKey::feedbackRemoveAttachment, t.brand));
+    button->setToolTip(button->accessibleName());
+    QObject::connect(button, &QAbstractButton::clicked, this, [remove = std::move(remove)] { remove(); });
+    row->addWidget(button);
+    remove_ = button;
+}
+
+ORVStageCardView::ORVStageCardView(double cornerRadius, QWidget* parent)
+    : ORVKitView(parent)
+    , radius_(cornerRadius)
+{
+}
+
+void ORVStageCardView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF card = QRectF(rect()).adjusted(2, 1, -2, -3);
+    const ORVTheme t = theme();
+    ORVStageCard::paint(painter, card, radius_, t.colors, scheme());
+    ORVStageCard::paintEdge(painter, card, radius_, scheme());
+}
+
+ORVStageHeadingView::ORVStageHeadingView(ORVStageHeading heading, QWidget* parent)
+    : ORVKitView(parent)
+    , heading_(std::move(heading))
+{
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+}
+
+int ORVStageHeadingView::heightForWidth(int width) const
+{
+    return int(std::ceil(heading_.height(width, theme(), scheme())));
+}
+
+void ORVStageHeadingView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    heading_.paint(painter, QRectF(rect()), theme(), scheme());
+}
+
+ORVStageBackdrop::ORVStageBackdrop(QWidget* parent)
+    : ORVKitView(parent)
+{
+}
+
+void ORVStageBackdrop::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    ORVStageBackground::paint(painter, QRectF(rect()), theme().colors, scheme());
+}
+
+} // namespace orv

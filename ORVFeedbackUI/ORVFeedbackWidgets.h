@@ -1,0 +1,114 @@
+#pragma once
+// Small pieces the feedback screens share: labels in a theme font and
+// colour, symbol buttons, the category tile and capsule, the attachment
+// chip, a card drawn as a stage card and the helpers that empty and fill
+// layouts. Main thread.
+#include "ORVCoreKit/Reports/ORVReport.h"
+#include "ORVCoreKitUI/ORVKitEnvironment.h"
+#include "ORVCoreKitUI/ORVStage.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QWidget>
+
+#include <functional>
+
+class QLayout;
+
+namespace orv {
+
+namespace ORVFeedbackWidgets {
+// A label in `font` and `color`, wrapping when asked.
+QLabel* label(const QString& text, const QFont& font, const QColor& color, bool wraps = false, QWidget* parent = nullptr);
+// Deletes every item and widget of the layout (nested layouts too).
+void clear(QLayout* layout);
+// A byte count as the system writes file sizes.
+QString byteCount(qint64 bytes);
+} // namespace ORVFeedbackWidgets
+
+// A button that shows only a symbol of the icon set in a colour, `side`
+// points; disabled it fades.
+class ORVSymbolButton : public QAbstractButton {
+public:
+    ORVSymbolButton(QString symbol, QColor color, double side, QWidget* parent = nullptr);
+    void setSymbolColor(const QColor& color);
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString symbol_;
+    QColor color_;
+    double side_;
+};
+
+// A category choice: the standard form's tile (symbol over title, equal
+// widths) or the stage's capsule (symbol beside title, 32 high).
+class ORVCategoryButton : public QAbstractButton {
+public:
+    enum class Form { tile, capsule };
+    ORVCategoryButton(Form form, QString symbol, QString title, bool selected, QWidget* parent = nullptr);
+    bool isSelectedCategory() const { return selected_; }
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    Form form_;
+    QString symbol_;
+    bool selected_;
+};
+
+// One attachment: a photo or document symbol, the name cut in the middle,
+// its size and a remove button.
+class ORVAttachmentChip : public ORVKitView {
+public:
+    ORVAttachmentChip(const ORVReport::Attachment& attachment, std::function<void()> remove, QWidget* parent = nullptr);
+    QString name() const { return name_; }
+    QAbstractButton* removeButton() const { return remove_; }
+
+private:
+    QString name_;
+    QAbstractButton* remove_;
+};
+
+// A column drawn as a stage card (fill, shadows, edge) of a corner radius;
+// the shadows fall into its margins.
+class ORVStageCardView : public ORVKitView {
+public:
+    explicit ORVStageCardView(double cornerRadius, QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    double radius_;
+};
+
+// The stage heading as a widget: its height follows its width.
+class ORVStageHeadingView : public ORVKitView {
+public:
+    explicit ORVStageHeadingView(ORVStageHeading heading, QWidget* parent = nullptr);
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override { return { 400, heightForWidth(400) }; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    ORVStageHeading heading_;
+};
+
+// The stage backdrop behind a page (colour, dots, shade).
+class ORVStageBackdrop : public ORVKitView {
+public:
+    explicit ORVStageBackdrop(QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+} // namespace orv

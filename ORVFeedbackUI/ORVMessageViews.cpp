@@ -1,0 +1,813 @@
+#include "ORVFeedbackUI/ORVMessageViews.h"
+
+#include "ORVCoreKit/Core/ORVCore.h"
+#include "ORVCoreKit/Messages/ORVMessages.h"
+#include "ORVCoreKit/Reports/ORVTransport.h"
+#include "ORVCoreKitUI/ORVComponents.h"
+#include "ORVCoreKitUI/ORVMarkdownText.h"
+#include "ORVCoreKitUI/ORVSymbolSet.h"
+#include "ORVFeedbackUI/ORVFeedbackWidgets.h"
+#include "ORVFeedbackUI/ORVKitComponents.h"
+
+#include <QBoxLayout>
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QSlider>
+
+#include <cmath>
+
+namespace orv {
+
+namespace {
+
+using ORVFeedbackWidgets::label;
+
+QColor tinted(QColor color, double a)
+{
+    color.setAlphaF(a);
+    return color;
+}
+
+QPushButton* smallButton(const QString& title, bool prominent, QWidget* parent)
+{
+    auto* button = new QPushButton(title, parent);
+    button->setDefault(prominent);
+    button->setAutoDefault(false);
+    return button;
+}
+
+std::function<ORVMessages*()> orShared(std::function<ORVMessages*()> messages)
+{
+    return messages ? std::move(messages) : ORVKitComponents::sharedMessages();
+}
+
+} // namespace
+
+// MARK: - Banner
+
+ORVMessageBanner::ORVMessageBanner(ORVMessage message, ORVMessageDone done, QWidget* parent)
+    : ORVKitView(parent)
+    , message_(std::move(message))
+{
+    const ORVTheme t = ORVKitEnvironment::theme(parent);
+    const ORVColorScheme s = ORVKitEnvironment::scheme(parent);
+    auto* h = new QHBoxLayout(this);
+    h->setContentsMargins(16, 10, 16, 10);
+    h->setSpacing(12);
+    auto* icon = new QLabel(this);
+    icon->setPixmap(ORVSymbolSet::icon(message_.kind == ORVMessage::Kind::whatsNew ? QStringLiteral("sparkles") : QStringLiteral("megaphone.fill"),
+        t.colors.accent.resolve(s), 16)
+                        .pixmap(16, 16));
+    h->addWidget(icon);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    QFont titleFont = t.typography.callout;
+    titleFont.setWeight(QFont::DemiBold);
+    texts->addWidget(label(message_.title, titleFont, t.colors.textPrimary.resolve(s), true));
+    if (!message_.body.isEmpty()) {
+        auto* body = new ORVMarkdownText(message_.body, this);
+        body->setMaximumHeight(QFontMetrics(t.typography.body).lineSpacing() * 2 + 4);
+        texts->addWidget(body);
+    }
+    h->addLayout(texts, 1);
+    auto shared = std::make_shared<ORVMessageDone>(std::move(done));
+    auto once = [shared](const QString& action) {
+        if (*shared) {
+            ORVMessageDone callback = std::move(*shared);
+            *shared = {};
+            callback(action);
+        }
+    };
+    if (message_.action) {
+        auto* action = smallButton(message_.action->title, true, this);
+        connect(action, &QPushButton::clicked, this, [once] { once(QStringLiteral("primary")); });
+        h->addWidget(action);
+        action_ = action;
+    }
+    auto* close = new ORVSymbolButton(QStringLiteral("xmark"), t.colors.textSecondary.resolve(s), 11, this);
+    close->setAccessibleName(ORVKitEnvironment::strings(parent).string(ORVStringKey::close, t.brand));
+    close->setToolTip(close->accessibleName());
+    connect(close, &QAbstractButton::clicked, this, [once] { once(QStringLiteral("dismiss")); });
+    h->addWidget(close);
+    close_ = close;
+}
+
+void ORVMessageBanner::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), tinted(color(theme().colors.accent), 0.1));
+    painter.fillRect(QRectF(0, height() - 1, width(), 1), color(theme().colors.border));
+}
+
+// MARK: - Survey
+
+namespace ORVSurveyLimits {
+
+QList<qint64> scaleCells(const ORVMessage::Question& question)
+{
+    auto whole = [](std::optional<double> v, qint64 fallback) {
+        if (!v || !std::isfinite(*v))
+            return fallback;
+        return qint64(std::clamp(*v, -1e15, 1e15));
+    };
+    const qint64 lo = whole(question.min, 1);
+    const qint64 hi = std::max(lo, whole(question.max, 10));
+    QList<qint64> cells;
+    for (qint64 v = lo; v <= hi && cells.size() < kMaxCells; ++v)
+        cells << v;
+    return cells;
+}
+
+int ratingStars(const ORVMessage::Question& question)
+{
+    const qint64 scale = question.scale.value_or(5);
+    return int(std::clamp<qint64>(scale, 1, kMaxStars));
+}
+
+int textLimit(const ORVMessage::Question& question)
+{
+    if (!question.maxLength || *question.maxLength <= 0)
+        return kDefaultTextLength;
+    return int(std::min<qint64>(*question.maxLength, 100'000));
+}
+
+Slider slider(const ORVMessage::Question& question)
+{
+    Slider s;
+    if (question.min && std::isfinite(*question.min))
+        s.min = std::clamp(*question.min, -1e12, 1e12);
+    if (question.max && std::isfinite(*question.max))
+        s.max = std::clamp(*question.max, -1e12, 1e12);
+    if (s.max < s.min)
+        s.max = s.min;
+    if (question.step && std::isfinite(*question.step) && *question.step > 0)
+        s.step = *question.step;
+    // At most a thousand steps across the range.
+    if (s.max > s.min && (s.max - s.min) / s.step > 1000)
+        s.step = (s.max - s.min) / 1000;
+    return s;
+}
+
+} // namespace ORVSurveyLimits
+
+ORVSurveyView::ORVSurveyView(ORVMessage message, ORVSurveyAnswers answers, ORVMessageDone done, Submit submit, QWidget* parent)
+    : ORVKitView(parent)
+    , message_(std::move(message))
+    , answers_(std::move(answers))
+    , done_(std::move(done))
+    , submitter_(std::move(submit))
+{
+    if (!submitter_)
+        submitter_ = [](ORVMessage m, ORVSurveyAnswers a) -> QCoro::Task<> {
+            ORVMessages* messages = ORVKitComponents::sharedMessages()();
+            if (!messages)
+                throw ORVTransportError::notAllowed();
+            QCoro::Task<> task = messages->submitSurvey(m, a);
+            co_await task;
+        };
+    root_ = new QVBoxLayout(this);
+    root_->setContentsMargins(0, 0, 0, 0);
+    rebuild();
+}
+
+void ORVSurveyView::setAnswer(const QString& question, const std::optional<ORVJSONValue>& value)
+{
+    if (value)
+        answers_.insert(question, *value);
+    else
+        answers_.remove(question);
+    // Answers of questions that are no longer visible go.
+    if (message_.survey)
+        answers_ = message_.survey->relevantAnswers(answers_);
+    rebuild();
+    Q_EMIT stateChanged();
+}
+
+bool ORVSurveyView::canSubmit() const
+{
+    return !sending_ && !sent_ && message_.survey && message_.survey->isComplete(answers_);
+}
+
+void ORVSurveyView::submit()
+{
+    if (!canSubmit())
+        return;
+    sending_ = true;
+    rebuild();
+    auto run = [](QPointer<ORVSurveyView> self, Submit submitter, ORVMessage message, ORVSurveyAnswers answers) -> QCoro::Task<> {
+        std::optional<QString> failure;
+        bool failed = false;
+        try {
+            QCoro::Task<> task = submitter(message, answers);
+            co_await task;
+        } catch (const ORVTransportError& error) {
+            failed = true;
+            failure = error.description();
+        } catch (const std::exception&) {
+            failed = true;
+        }
+        if (!self)
+            co_return;
+        self->sending_ = false;
+        if (failed) {
+            if (failure)
+                self->error_ = failure;
+        } else {
+            self->sent_ = true;
+            self->error_.reset();
+        }
+        self->rebuild();
+        Q_EMIT self->stateChanged();
+    };
+    run(QPointer(this), submitter_, message_, message_.survey ? message_.survey->relevantAnswers(answers_) : answers_);
+}
+
+void ORVSurveyView::leave()
+{
+    if (finished_ || !done_)
+        return;
+    finished_ = true;
+    // Only leaving after the answers were accepted counts as taking part.
+    done_(sent_ ? QStringLiteral("primary") : QStringLiteral("dismiss"));
+}
+
+QWidget* ORVSurveyView::buildQuestion(const ORVMessage::Question& question)
+{
+    const ORVTheme t = theme();
+    const ORVColorScheme s = scheme();
+    auto* card = new ORVCard(content_);
+    auto* box = new QWidget(card);
+    auto* v = new QVBoxLayout(box);
+    v->setContentsMargins(14, 10, 14, 12);
+    v->setSpacing(8);
+    QFont promptFont = t.typography.body;
+    promptFont.setWeight(QFont::DemiBold);
+    v->addWidget(label(question.prompt, promptFont, t.colors.textPrimary.resolve(s), true));
+    const QString id = question.id;
+    const std::optional<ORVJSONValue> current = answers_.contains(id) ? std::optional(answers_.value(id)) : std::nullopt;
+    auto numberCells = [&](const QList<qint64>& cells, std::optional<QString> low, std::optional<QString> high) {
+        auto* row = new QHBoxLayout;
+        row->setSpacing(4);
+        for (qint64 value : cells) {
+            auto* cell = new QPushButton(QLocale().toString(value), box);
+            cell->setCheckable(true);
+            cell->setAutoDefault(false);
+            cell->setChecked(current && current->intValue() == value);
+            cell->setMinimumWidth(28);
+            connect(cell, &QPushButton::clicked, this, [this, id, value] { setAnswer(id, ORVJSONValue::number(double(value))); });
+            row->addWidget(cell);
+        }
+        v->addLayout(row);
+        if (low || high) {
+            auto* labels = new QHBoxLayout;
+            labels->addWidget(label(low.value_or(QString()), t.typography.caption, t.colors.textSecondary.resolve(s)));
+            labels->addStretch(1);
+            labels->addWidget(label(high.value_or(QString()), t.typography.caption, t.colors.textSecondary.resolve(s)));
+            v->addLayout(labels);
+        }
+    };
+    switch (question.type) {
+    case ORVMessage::Question::Kind::nps: {
+        QList<qint64> cells;
+        for (qint64 i = 0; i <= 10; ++i)
+            cells << i;
+        numberCells(cells, question.minLabel.value_or(text(ORVStringKey::surveyNPSLow)), question.maxLabel.value_or(text(ORVStringKey::surveyNPSHigh)));
+        break;
+    }
+    case ORVMessage::Question::Kind::scale:
+        numberCells(ORVSurveyLimits::scaleCells(question), question.minLabel, question.maxLabel);
+        break;
+    case ORVMessage::Question::Kind::rating: {
+        auto* row = new QHBoxLayout;
+        row->setSpacing(4);
+        const qint64 chosen = current ? current->intValue().value_or(0) : 0;
+        for (int i = 1; i <= ORVSurveyLimits::ratingStars(question); ++i) {
+            auto* star = new ORVSymbolButton(i <= chosen ? QStringLiteral("star.fill") : QStringLiteral("star"),
+                i <= chosen ? t.colors.warning.resolve(s) : t.colors.textTertiary.resolve(s), 20, box);
+            star->setAccessibleName(QLocale().toString(i));
+            connect(star, &QAbstractButton::clicked, this, [this, id, i] { setAnswer(id, ORVJSONValue::number(double(i))); });
+            row->addWidget(star);
+        }
+        row->addStretch(1);
+        v->addLayout(row);
+        break;
+    }
+    case ORVMessage::Question::Kind::slider: {
+        const auto range = ORVSurveyLimits::slider(question);
+        auto* row = new QHBoxLayout;
+        auto* sliderControl = new QSlider(Qt::Horizontal, box);
+        const int steps = int(std::round((range.max - range.min) / range.step));
+        sliderControl->setRange(0, std::max(0, steps));
+        const std::optional<double> value = current ? current->doubleValue() : std::nullopt;
+        if (value)
+            sliderControl->setValue(int(std::round((*value - range.min) / range.step)));
+        connect(sliderControl, &QSlider::sliderReleased, this, [this, id, sliderControl, range] {
+            setAnswer(id, ORVJSONValue::number(range.min + sliderControl->value() * range.step));
+        });
+        row->addWidget(sliderControl, 1);
+        QString shown = QStringLiteral("–");
+        if (value) {
+            shown = std::floor(*value) == *value ? QLocale().toString(qint64(*value)) : QLocale().toString(*value, 'g', 6);
+            if (question.unit)
+                shown += QLatin1Char(' ') + *question.unit;
+        }
+        row->addWidget(label(shown, t.typography.callout, t.colors.textSecondary.resolve(s)));
+        v->addLayout(row);
+        break;
+    }
+    case ORVMessage::Question::Kind::choice: {
+        const bool multiple = question.multiple.value_or(false);
+        QStringList chosen;
+        if (const auto items = current ? current->arrayValue() : std::nullopt)
+            for (const ORVJSONValue& item : *items)
+                if (const auto text = item.stringValue())
+                    chosen << *text;
+        for (const auto& option : question.options.value_or(QList<ORVMessage::Question::Option>())) {
+            auto* box2 = new QCheckBox(option.title, box);
+            box2->setChecked(chosen.contains(option.id));
+            const QString optionID = option.id;
+            connect(box2, &QCheckBox::clicked, this, [this, id, optionID, multiple, chosen](bool on) {
+                QStringList next = multiple ? chosen : QStringList();
+                next.removeAll(optionID);
+                if (on)
+                    next << optionID;
+                if (next.isEmpty()) {
+                    setAnswer(id, std::nullopt);
+                    return;
+                }
+                ORVJSONValue::Array items;
+                for (const QString& n : next)
+                    items.push_back(ORVJSONValue::string(n));
+                setAnswer(id, ORVJSONValue::array(items));
+            });
+            v->addWidget(box2);
+        }
+        break;
+    }
+    case ORVMessage::Question::Kind::text: {
+        const int limit = ORVSurveyLimits::textLimit(question);
+        auto* field = new QLineEdit(box);
+        field->setMaxLength(limit);
+        field->setPlaceholderText(question.placeholder.value_or(QString()));
+        if (const auto typed = current ? current->stringValue() : std::nullopt)
+            field->setText(*typed);
+        connect(field, &QLineEdit::editingFinished, this, [this, id, field, limit] {
+            const QString typed = field->text().left(limit);
+            if (typed.trimmed().isEmpty())
+                setAnswer(id, std::nullopt);
+            else
+                setAnswer(id, ORVJSONValue::string(typed));
+        });
+        v->addWidget(field);
+        break;
+    }
+    }
+    card->addWidget(box);
+    return card;
+}
+
+void ORVSurveyView::rebuild()
+{
+    if (content_) {
+        content_->hide();
+        content_->deleteLater();
+    }
+    const ORVTheme t = theme();
+    const ORVColorScheme s = scheme();
+    content_ = new QWidget(this);
+    auto* v = new QVBoxLayout(content_);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(10);
+    submit_ = nullptr;
+    if (sent_) {
+        v->addWidget(label(text(ORVStringKey::surveyThanks), t.typography.headline, t.colors.textPrimary.resolve(s), true));
+    } else if (message_.survey) {
+        for (const auto& question : message_.survey->visibleQuestions(answers_))
+            v->addWidget(buildQuestion(question));
+        if (error_)
+            v->addWidget(new ORVNotice(t.symbols.offline, *error_, t.colors.danger, content_));
+    }
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    if (sending_) {
+        auto* bar = new QProgressBar(content_);
+        bar->setRange(0, 0);
+        bar->setTextVisible(false);
+        bar->setFixedSize(50, 8);
+        buttons->addWidget(bar);
+    }
+    if (sent_) {
+        auto* done = smallButton(text(ORVStringKey::done), true, content_);
+        connect(done, &QPushButton::clicked, this, [this] { leave(); });
+        buttons->addWidget(done);
+        setDefaultButton(done);
+        setCancelButton(done);
+    } else {
+        auto* notNow = smallButton(text(ORVStringKey::notNow), false, content_);
+        connect(notNow, &QPushButton::clicked, this, [this] { leave(); });
+        buttons->addWidget(notNow);
+        auto* send = smallButton(text(ORVStringKey::surveySubmit), true, content_);
+        send->setEnabled(canSubmit());
+        connect(send, &QPushButton::clicked, this, [this] { submit(); });
+        buttons->addWidget(send);
+        submit_ = send;
+        setDefaultButton(send);
+        setCancelButton(notNow);
+    }
+    v->addLayout(buttons);
+    root_->addWidget(content_);
+}
+
+// MARK: - Sheet
+
+ORVMessageSheet::ORVMessageSheet(ORVMessage message, ORVSurveyAnswers surveyAnswers, ORVMessageDone done, ORVSurveyView::Submit submit,
+    QWidget* parent)
+    : ORVKitView(parent)
+    , message_(std::move(message))
+{
+    auto shared = std::make_shared<ORVMessageDone>(std::move(done));
+    done_ = [shared](const QString& action) {
+        if (*shared) {
+            ORVMessageDone callback = std::move(*shared);
+            *shared = {};
+            callback(action);
+        }
+    };
+    const ORVTheme t = ORVKitEnvironment::theme(parent);
+    const ORVColorScheme s = ORVKitEnvironment::scheme(parent);
+    setFixedWidth(480);
+    auto* v = new QVBoxLayout(this);
+    const int pad = int(t.metrics.windowPadding);
+    v->setContentsMargins(pad, pad, pad, pad);
+    v->setSpacing(int(t.metrics.spacing));
+    auto* header = new QHBoxLayout;
+    header->setSpacing(14);
+    auto* icon = new QLabel(this);
+    icon->setPixmap(t.brand.resolvedIcon().pixmap(48, 48));
+    icon->setFixedSize(48, 48);
+    header->addWidget(icon, 0, Qt::AlignTop);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(6);
+    texts->addWidget(label(message_.title, t.typography.title, t.colors.textPrimary.resolve(s), true));
+    if (!message_.body.isEmpty())
+        texts->addWidget(new ORVMarkdownText(message_.body, this));
+    header->addLayout(texts, 1);
+    v->addLayout(header);
+    if (message_.survey) {
+        ORVSurveyAnswers start = message_.survey->relevantAnswers(surveyAnswers);
+        survey_ = new ORVSurveyView(message_, start, done_, std::move(submit), this);
+        v->addWidget(survey_);
+        return;
+    }
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    auto* dismiss = smallButton(message_.dismissTitle.value_or(ORVKitEnvironment::strings(parent).string(ORVStringKey::close, t.brand)), false, this);
+    connect(dismiss, &QPushButton::clicked, this, [this] { done_(QStringLiteral("dismiss")); });
+    buttons->addWidget(dismiss);
+    dismiss_ = dismiss;
+    setCancelButton(dismiss);
+    if (message_.action) {
+        auto* action = smallButton(message_.action->title, true, this);
+        connect(action, &QPushButton::clicked, this, [this] { done_(QStringLiteral("primary")); });
+        buttons->addWidget(action);
+        action_ = action;
+        setDefaultButton(action);
+    }
+    v->addLayout(buttons);
+}
+
+void ORVMessageSheet::cancel()
+{
+    if (survey_)
+        survey_->leave();
+    else
+        done_(QStringLiteral("dismiss"));
+}
+
+// MARK: - Presenter
+
+namespace {
+
+// The sheet's window: Escape is the sheet's own dismiss; closing the
+// window otherwise reports nothing.
+class ORVSheetDialog : public QDialog {
+public:
+    ORVSheetDialog(QWidget* parent, std::function<void()> cancel)
+        : QDialog(parent)
+        , cancel_(std::move(cancel))
+    {
+    }
+    void reject() override
+    {
+        if (cancel_)
+            cancel_();
+        else
+            QDialog::reject();
+    }
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (event->key() == Qt::Key_Escape) {
+            reject();
+            return;
+        }
+        QDialog::keyPressEvent(event);
+    }
+    void closeEvent(QCloseEvent* event) override
+    {
+        cancel_ = {};
+        QDialog::closeEvent(event);
+    }
+
+private:
+    std::function<void()> cancel_;
+};
+
+} // namespace
+
+ORVMessagePresenter::ORVMessagePresenter(QWidget* content, std::function<ORVMessages*()> messages, QWidget* parent)
+    : ORVKitView(parent)
+    , content_(content)
+    , messages_(orShared(std::move(messages)))
+{
+    column_ = new QVBoxLayout(this);
+    column_->setContentsMargins(0, 0, 0, 0);
+    column_->setSpacing(0);
+    column_->addWidget(content_, 1);
+    follow();
+}
+
+void ORVMessagePresenter::follow()
+{
+    ORVMessages* messages = messages_ ? messages_() : nullptr;
+    if (!messages || followed_ == messages)
+        return;
+    followed_ = messages;
+    connect(messages, &ORVMessages::didChange, this, [this] { presentNext(); });
+}
+
+void ORVMessagePresenter::showEvent(QShowEvent* event)
+{
+    ORVKitView::showEvent(event);
+    follow();
+    presentNext();
+}
+
+void ORVMessagePresenter::presentNext()
+{
+    if (sheet_ || banner_)
+        return;
+    follow();
+    ORVMessages* messages = messages_ ? messages_() : nullptr;
+    if (!messages)
+        return;
+    const std::optional<ORVMessage> next = messages->nextEligible();
+    if (!next)
+        return;
+    if (next->kind == ORVMessage::Kind::survey && messages->isAnswered(*next)) {
+        // Retired without being shown: nothing is counted.
+        messages->retire(*next);
+        return;
+    }
+    messages->markShown(*next);
+    const ORVMessage message = *next;
+    if (message.kind != ORVMessage::Kind::survey && message.style == ORVMessage::Style::banner) {
+        banner_ = new ORVMessageBanner(message, [this, message](const QString& action) {
+            handleDone(message, action);
+            clearBanner();
+        }, this);
+        column_->insertWidget(0, banner_);
+        Q_EMIT placed();
+        return;
+    }
+    QPointer<ORVMessagePresenter> self(this);
+    auto* dialog = new ORVSheetDialog(window(), [self] {
+        if (self && self->sheetView_)
+            self->sheetView_->cancel();
+    });
+    dialog->setWindowModality(Qt::WindowModal);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowTitle(message.title);
+    ORVKitEnvironment::applyAppearance(dialog);
+    dialog->setAutoFillBackground(true);
+    auto* layout = new QVBoxLayout(dialog);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* view = new ORVMessageSheet(message, {}, [self, message](const QString& action) {
+        if (!self)
+            return;
+        self->handleDone(message, action);
+        if (self->sheet_)
+            self->sheet_->close();
+    }, {}, dialog);
+    layout->addWidget(view);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    sheet_ = dialog;
+    sheetView_ = view;
+    dialog->show();
+    Q_EMIT placed();
+}
+
+void ORVMessagePresenter::clearBanner()
+{
+    if (banner_) {
+        banner_->hide();
+        banner_->deleteLater();
+    }
+    banner_ = nullptr;
+}
+
+void ORVMessagePresenter::handleDone(const ORVMessage& message, const QString& action)
+{
+    if (ORVMessages* messages = messages_ ? messages_() : nullptr)
+        messages->trackAction(action, message);
+    if (action == QLatin1String("primary") && message.action)
+        ORVCoreKitUI::openServiceURL(message.action->url);
+    Q_EMIT finished(action);
+}
+
+// MARK: - Gate
+
+ORVUpdateRequiredView::ORVUpdateRequiredView(ORVMinimumVersion minimum, std::function<void()> update, QWidget* parent)
+    : ORVKitView(parent)
+{
+    const ORVTheme t = ORVKitEnvironment::theme(parent);
+    const ORVColorScheme s = ORVKitEnvironment::scheme(parent);
+    auto* outer = new QVBoxLayout(this);
+    outer->addStretch(1);
+    auto* column = new QWidget(this);
+    column->setMaximumWidth(420);
+    auto* v = new QVBoxLayout(column);
+    v->setContentsMargins(40, 40, 40, 40);
+    v->setSpacing(14);
+    auto* icon = new QLabel(column);
+    icon->setPixmap(t.brand.resolvedIcon().pixmap(72, 72));
+    v->addWidget(icon, 0, Qt::AlignHCenter);
+    auto* title = label(ORVKitEnvironment::strings(parent).string(ORVStringKey::updateRequiredTitle, t.brand), t.typography.title,
+        t.colors.textPrimary.resolve(s), true);
+    title->setAlignment(Qt::AlignHCenter);
+    v->addWidget(title);
+    auto* detail = label(minimum.message.value_or(ORVKitEnvironment::strings(parent).string(ORVStringKey::updateRequiredDetail, t.brand)),
+        t.typography.callout, t.colors.textSecondary.resolve(s), true);
+    detail->setAlignment(Qt::AlignHCenter);
+    v->addWidget(detail);
+    if (minimum.url) {
+        auto* button = new QPushButton(ORVKitEnvironment::strings(parent).string(ORVStringKey::updateNow, t.brand), column);
+        button->setDefault(true);
+        connect(button, &QPushButton::clicked, this, [update = std::move(update)] { update(); });
+        v->addWidget(button, 0, Qt::AlignHCenter);
+        update_ = button;
+    }
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    row->addWidget(column);
+    row->addStretch(1);
+    outer->addLayout(row);
+    outer->addStretch(1);
+}
+
+void ORVUpdateRequiredView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), tinted(color(theme().colors.background), 0.97));
+}
+
+ORVMinimumVersionGate::ORVMinimumVersionGate(QWidget* content, std::function<ORVRemoteConfig*()> config, ORVUsageTracker track, QWidget* parent)
+    : ORVKitView(parent)
+    , content_(content)
+    , config_(config ? std::move(config) : ORVKitComponents::sharedConfig())
+    , track_(track ? std::move(track) : [](const QString& event, const ORVEventProperties& properties) { ORVCore::track(event, properties); })
+{
+    column_ = new QVBoxLayout(this);
+    column_->setContentsMargins(0, 0, 0, 0);
+    column_->setSpacing(0);
+    column_->addWidget(content_, 1);
+    follow();
+}
+
+void ORVMinimumVersionGate::follow()
+{
+    ORVRemoteConfig* config = config_ ? config_() : nullptr;
+    if (!config || followed_ == config)
+        return;
+    followed_ = config;
+    connect(config, &ORVRemoteConfig::didChange, this, [this] { refresh(); });
+}
+
+void ORVMinimumVersionGate::showEvent(QShowEvent* event)
+{
+    ORVKitView::showEvent(event);
+    refresh();
+}
+
+void ORVMinimumVersionGate::refresh()
+{
+    if (fixture_)
+        return;
+    follow();
+    ORVRemoteConfig* config = config_ ? config_() : nullptr;
+    if (!config || !config->isBelowMinimum()) {
+        if (minimum_) {
+            minimum_.reset();
+            apply();
+        }
+        return;
+    }
+    if (!minimum_)
+        track_(QStringLiteral("orv_update_prompt"), { { QStringLiteral("action"), QStringLiteral("shown") } });
+    const std::optional<ORVMinimumVersion> next = config->minimum();
+    if (next == minimum_)
+        return;
+    minimum_ = next;
+    apply();
+}
+
+void ORVMinimumVersionGate::update()
+{
+    if (!minimum_ || !minimum_->url)
+        return;
+    const QUrl url = *minimum_->url;
+    track_(QStringLiteral("orv_update_prompt"), { { QStringLiteral("action"), QStringLiteral("update") } });
+    ORVCoreKitUI::openServiceURL(url);
+}
+
+void ORVMinimumVersionGate::later()
+{
+    track_(QStringLiteral("orv_update_prompt"), { { QStringLiteral("action"), QStringLiteral("later") } });
+    dismissed_ = true;
+    apply();
+}
+
+void ORVMinimumVersionGate::apply()
+{
+    if (banner_) {
+        banner_->hide();
+        banner_->deleteLater();
+    }
+    if (overlay_) {
+        overlay_->hide();
+        overlay_->deleteLater();
+    }
+    banner_ = nullptr;
+    overlay_ = nullptr;
+    bannerUpdate_ = nullptr;
+    notNow_ = nullptr;
+    const bool blocking = minimum_ && minimum_->blocking.value_or(false);
+    if (minimum_ && !blocking && !dismissed_) {
+        const ORVTheme t = theme();
+        const ORVColorScheme s = scheme();
+        class Strip : public ORVKitView {
+        public:
+            using ORVKitView::ORVKitView;
+
+        protected:
+            void paintEvent(QPaintEvent*) override
+            {
+                QPainter painter(this);
+                painter.fillRect(rect(), tinted(color(theme().colors.warning), 0.12));
+            }
+        };
+        auto* strip = new Strip(this);
+        auto* h = new QHBoxLayout(strip);
+        h->setContentsMargins(16, 8, 16, 8);
+        h->setSpacing(10);
+        auto* icon = new QLabel(strip);
+        icon->setPixmap(ORVSymbolSet::icon(QStringLiteral("arrow.down.circle.fill"), t.colors.warning.resolve(s), 16).pixmap(16, 16));
+        h->addWidget(icon);
+        h->addWidget(label(minimum_->message.value_or(text(ORVStringKey::updateRequiredDetail)), t.typography.callout,
+                         t.colors.textPrimary.resolve(s), true),
+            1);
+        if (minimum_->url) {
+            auto* update = smallButton(text(ORVStringKey::updateNow), true, strip);
+            connect(update, &QPushButton::clicked, this, [this] { this->update(); });
+            h->addWidget(update);
+            bannerUpdate_ = update;
+        }
+        auto* notNow = smallButton(text(ORVStringKey::notNow), false, strip);
+        connect(notNow, &QPushButton::clicked, this, [this] { later(); });
+        h->addWidget(notNow);
+        notNow_ = notNow;
+        column_->insertWidget(0, strip);
+        banner_ = strip;
+    }
+    if (blocking) {
+        overlay_ = new ORVUpdateRequiredView(*minimum_, [this] { update(); }, this);
+        overlay_->setGeometry(rect());
+        overlay_->show();
+        overlay_->raise();
+    }
+    Q_EMIT changed();
+}
+
+void ORVMinimumVersionGate::resizeEvent(QResizeEvent* event)
+{
+    ORVKitView::resizeEvent(event);
+    if (overlay_)
+        overlay_->setGeometry(rect());
+}
+
+} // namespace orv

@@ -1,0 +1,231 @@
+#pragma once
+// The kit's in-app message surfaces and the minimum-version gate:
+// - ORVMessagePresenter wraps a window's content: on appearing and on every
+//   change of the stored messages it places the next eligible message, a
+//   banner strip above the content or a window-modal sheet (surveys always
+//   go to a sheet), marks it shown, and records what the user did with it
+//   (opening the action's address only for "primary");
+// - ORVMessageBanner, ORVMessageSheet and ORVSurveyView report "primary" or
+//   "dismiss" once through their done callback;
+// - ORVMinimumVersionGate wraps content outside the presenter: below the
+//   service's minimum build it shows a warning strip (Not Now lasts its
+//   life) or, only for an explicit blocking minimum, covers the content
+//   with ORVUpdateRequiredView; it checks again when the remote
+//   configuration changes.
+// Addresses from the service open only when https with a host. Main thread.
+#include "ORVCoreKit/Core/ORVCoreComponents.h"
+#include "ORVCoreKit/Messages/ORVMessage.h"
+#include "ORVCoreKit/RemoteConfig/ORVRemoteConfig.h"
+#include "ORVCoreKitUI/ORVKitEnvironment.h"
+
+#include <QDialog>
+#include <QPointer>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <optional>
+
+class QAbstractButton;
+class QLabel;
+class QVBoxLayout;
+
+namespace orv {
+
+class ORVMessages;
+
+using ORVMessageDone = std::function<void(const QString& action)>;
+using ORVUsageTracker = std::function<void(const QString& event, const ORVEventProperties& properties)>;
+
+class ORVMessageBanner : public ORVKitView {
+public:
+    ORVMessageBanner(ORVMessage message, ORVMessageDone done, QWidget* parent = nullptr);
+    const ORVMessage& message() const { return message_; }
+    QAbstractButton* actionButton() const { return action_; }
+    QAbstractButton* closeButton() const { return close_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    ORVMessage message_;
+    QAbstractButton* action_ = nullptr;
+    QAbstractButton* close_ = nullptr;
+};
+
+// Limits that keep a hostile survey drawable: at most this many number
+// cells or stars, and the longest text answer when none (or no sound one)
+// is given.
+namespace ORVSurveyLimits {
+inline constexpr int kMaxCells = 21;
+inline constexpr int kMaxStars = 10;
+inline constexpr int kDefaultTextLength = 1000;
+// The cells a scale question offers: min..max (1..10 by default; max below
+// min gives the single cell min), at most kMaxCells of them.
+QList<qint64> scaleCells(const ORVMessage::Question& question);
+int ratingStars(const ORVMessage::Question& question);
+// The maximum length of a text answer.
+int textLimit(const ORVMessage::Question& question);
+// A slider's bounds and step (0..100 by 1 by default; at most 1000 steps).
+struct Slider {
+    double min = 0;
+    double max = 100;
+    double step = 1;
+};
+Slider slider(const ORVMessage::Question& question);
+} // namespace ORVSurveyLimits
+
+class ORVSurveyView : public ORVKitView {
+    Q_OBJECT
+public:
+    // `submit` sends the answers (the kit's messages component by default);
+    // it throws the transport's error.
+    using Submit = std::function<QCoro::Task<>(ORVMessage, ORVSurveyAnswers)>;
+    ORVSurveyView(ORVMessage message, ORVSurveyAnswers answers, ORVMessageDone done, Submit submit = {}, QWidget* parent = nullptr);
+
+    const ORVSurveyAnswers& answers() const { return answers_; }
+    void setAnswer(const QString& question, const std::optional<ORVJSONValue>& value);
+    bool canSubmit() const;
+    bool isSent() const { return sent_; }
+    bool isSending() const { return sending_; }
+    std::optional<QString> error() const { return error_; }
+    void submit();
+    // Not Now before the answers are accepted, Done after.
+    void leave();
+    QAbstractButton* submitButton() const { return submit_; }
+
+Q_SIGNALS:
+    void stateChanged();
+
+private:
+    void rebuild();
+    QWidget* buildQuestion(const ORVMessage::Question& question);
+
+    ORVMessage message_;
+    ORVSurveyAnswers answers_;
+    ORVMessageDone done_;
+    Submit submitter_;
+    bool sending_ = false;
+    bool sent_ = false;
+    bool finished_ = false;
+    std::optional<QString> error_;
+    QVBoxLayout* root_;
+    QWidget* content_ = nullptr;
+    QAbstractButton* submit_ = nullptr;
+};
+
+class ORVMessageSheet : public ORVKitView {
+public:
+    ORVMessageSheet(ORVMessage message, ORVSurveyAnswers surveyAnswers, ORVMessageDone done, ORVSurveyView::Submit submit = {},
+        QWidget* parent = nullptr);
+    const ORVMessage& message() const { return message_; }
+    ORVSurveyView* surveyView() const { return survey_; }
+    QAbstractButton* actionButton() const { return action_; }
+    QAbstractButton* dismissButton() const { return dismiss_; }
+    // Escape: the dismiss button, or the survey's Not Now / Done.
+    void cancel();
+
+private:
+    ORVMessage message_;
+    ORVMessageDone done_;
+    ORVSurveyView* survey_ = nullptr;
+    QAbstractButton* action_ = nullptr;
+    QAbstractButton* dismiss_ = nullptr;
+};
+
+class ORVMessagePresenter : public ORVKitView {
+    Q_OBJECT
+public:
+    explicit ORVMessagePresenter(QWidget* content, std::function<ORVMessages*()> messages = {}, QWidget* parent = nullptr);
+
+    void presentNext();
+    void handleDone(const ORVMessage& message, const QString& action);
+
+    QWidget* content() const { return content_; }
+    ORVMessageBanner* banner() const { return banner_; }
+    QDialog* sheet() const { return sheet_; }
+    ORVMessageSheet* sheetView() const { return sheetView_; }
+
+Q_SIGNALS:
+    void placed();
+    void finished(const QString& action);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void follow();
+    void clearBanner();
+
+    QWidget* content_;
+    std::function<ORVMessages*()> messages_;
+    QPointer<QObject> followed_;
+    QVBoxLayout* column_;
+    QPointer<ORVMessageBanner> banner_;
+    QPointer<QDialog> sheet_;
+    QPointer<ORVMessageSheet> sheetView_;
+};
+
+class ORVUpdateRequiredView : public ORVKitView {
+public:
+    ORVUpdateRequiredView(ORVMinimumVersion minimum, std::function<void()> update, QWidget* parent = nullptr);
+    QAbstractButton* updateButton() const { return update_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QAbstractButton* update_ = nullptr;
+};
+
+class ORVMinimumVersionGate : public ORVKitView {
+    Q_OBJECT
+public:
+    ORVMinimumVersionGate(QWidget* content, std::function<ORVRemoteConfig*()> config = {}, ORVUsageTracker track = {},
+        QWidget* parent = nullptr);
+
+    void refresh();
+    // Shows the state of a minimum without asking the configuration or
+    // counting anything (fixtures of render scenes).
+    void showFixture(const std::optional<ORVMinimumVersion>& minimum)
+    {
+        fixture_ = true;
+        minimum_ = minimum;
+        apply();
+    }
+    std::optional<ORVMinimumVersion> minimum() const { return minimum_; }
+    bool isDismissed() const { return dismissed_; }
+    // The warning strip and the covering view while shown, else null.
+    QWidget* warningBanner() const { return banner_; }
+    ORVUpdateRequiredView* updateRequiredView() const { return overlay_; }
+    QAbstractButton* bannerUpdateButton() const { return bannerUpdate_; }
+    QAbstractButton* notNowButton() const { return notNow_; }
+    void update(); // counts "update" and opens the minimum's address
+    void later();
+
+Q_SIGNALS:
+    void changed();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void follow();
+    void apply();
+
+    QWidget* content_;
+    std::function<ORVRemoteConfig*()> config_;
+    ORVUsageTracker track_;
+    QPointer<QObject> followed_;
+    std::optional<ORVMinimumVersion> minimum_;
+    bool dismissed_ = false;
+    bool fixture_ = false;
+    QVBoxLayout* column_;
+    QPointer<QWidget> banner_;
+    QPointer<ORVUpdateRequiredView> overlay_;
+    QAbstractButton* bannerUpdate_ = nullptr;
+    QAbstractButton* notNow_ = nullptr;
+};
+
+} // namespace orv

@@ -1,0 +1,317 @@
+#include "ORVFeedbackUI/ORVPrivacySettingsView.h"
+
+#include "ORVCoreKit/Core/ORVCore.h"
+#include "ORVCoreKit/Privacy/ORVPrivacy.h"
+#include "ORVCoreKit/Reports/ORVTransport.h"
+#include "ORVCoreKit/Storage/ORVFiles.h"
+#include "ORVCoreKit/Storage/ORVJSON.h"
+#include "ORVCoreKit/Telemetry/ORVTelemetry.h"
+#include "ORVCoreKitUI/ORVComponents.h"
+#include "ORVCoreKitUI/ORVWindowHost.h"
+#include "ORVFeedbackUI/ORVFeedbackWidgets.h"
+#include "ORVFeedbackUI/ORVKitComponents.h"
+
+#include <QBoxLayout>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
+
+#include <nlohmann/json.hpp>
+
+#include <qcoro/qcorotask.h>
+
+namespace orv {
+
+namespace {
+
+QString transportText(const std::exception& error)
+{
+    if (auto* transport = dynamic_cast<const ORVTransportError*>(&error))
+        return transport->description();
+    return QString::fromUtf8(error.what());
+}
+
+} // namespace
+
+ORVPrivacySettingsView::Seams& ORVPrivacySettingsView::seams()
+{
+    static Seams instance {
+        [](QWidget* parent, const QString& title, const QString& detail, const QString& action) {
+            QMessageBox box(QMessageBox::Warning, title, title, QMessageBox::Cancel, parent);
+            box.setInformativeText(detail);
+            QPushButton* confirm = box.addButton(action, QMessageBox::DestructiveRole);
+            box.setWindowModality(Qt::WindowModal);
+            box.exec();
+            return box.clickedButton() == confirm;
+        },
+        [](QWidget* parent, const QString& suggested) -> std::optional<QString> {
+            const QString path = QFileDialog::getSaveFileName(parent, {}, suggested, QStringLiteral("JSON (*.json)"));
+            if (path.isEmpty())
+                return std::nullopt;
+            return path;
+        },
+    };
+    return instance;
+}
+
+ORVPrivacySettingsView::ORVPrivacySettingsView(std::function<ORVPrivacy*()> privacy, QWidget* parent)
+    : ORVKitView(parent)
+    , privacy_(privacy ? std::move(privacy) : []() -> ORVPrivacy* {
+        auto core = ORVCore::shared();
+        return core ? ORVKitComponents::privacy(*core) : nullptr;
+    })
+{
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    build();
+}
+
+void ORVPrivacySettingsView::environmentChanged()
+{
+    build();
+}
+
+void ORVPrivacySettingsView::build()
+{
+    if (content_) {
+        content_->hide();
+        content_->deleteLater();
+    }
+    const ORVTheme t = theme();
+    const ORVColorScheme s = scheme();
+    content_ = new QWidget(this);
+    auto* v = new QVBoxLayout(content_);
+    v->setContentsMargins(20, 20, 20, 20);
+    v->setSpacing(14);
+
+    auto toggleRow = [&](ORVStringKey title, ORVStringKey detail, QCheckBox*& box) {
+        auto* row = new QHBoxLayout;
+        row->setSpacing(10);
+        auto* texts = new QVBoxLayout;
+        texts->setSpacing(2);
+        texts->addWidget(ORVFeedbackWidgets::label(text(title), t.typography.body, t.colors.textPrimary.resolve(s)));
+        texts->addWidget(ORVFeedbackWidgets::label(text(detail), t.typography.caption, t.colors.textSecondary.resolve(s), true));
+        row->addLayout(texts, 1);
+        box = new QCheckBox(content_);
+        box->setAccessibleName(text(title));
+        row->addWidget(box, 0, Qt::AlignVCenter);
+        v->addLayout(row);
+    };
+    auto* consentCard = new QVBoxLayout;
+    Q_UNUSED(consentCard);
+    toggleRow(ORVStringKey::privacyUsage, ORVStringKey::privacyUsageDetail, usage_);
+    toggleRow(ORVStringKey::privacyErrors, ORVStringKey::privacyErrorsDetail, errors_);
+    auto* crashRow = new QHBoxLayout;
+    crashRow->addWidget(ORVFeedbackWidgets::label(text(ORVStringKey::privacyCrashes), t.typography.body, t.colors.textPrimary.resolve(s)), 1);
+    crashes_ = new QComboBox(content_);
+    crashes_->addItem(text(ORVStringKey::privacyCrashesAsk), int(ORVCrashConsent::ask));
+    crashes_->addItem(text(ORVStringKey::privacyCrashesAutomatic), int(ORVCrashConsent::automatic));
+    crashes_->addItem(text(ORVStringKey::privacyCrashesNever), int(ORVCrashConsent::never));
+    crashes_->setAccessibleName(text(ORVStringKey::privacyCrashes));
+    crashRow->addWidget(crashes_);
+    v->addLayout(crashRow);
+    auto* line = new QFrame(content_);
+    line->setFrameShape(QFrame::HLine);
+    v->addWidget(line);
+
+    auto* dataRow = new QHBoxLayout;
+    auto* see = new QPushButton(text(ORVStringKey::privacySeeUsage), content_);
+    connect(see, &QPushButton::clicked, this, [this] { showUsageData(); });
+    dataRow->addWidget(see);
+    auto* reset = new QPushButton(text(ORVStringKey::privacyResetIdentifiers), content_);
+    connect(reset, &QPushButton::clicked, this, [this] { requestReset(); });
+    dataRow->addWidget(reset);
+    dataRow->addStretch(1);
+    v->addLayout(dataRow);
+
+    requestRow_ = new QWidget(content_);
+    auto* requests = new QHBoxLayout(requestRow_);
+    requests->setContentsMargins(0, 0, 0, 0);
+    auto* exportButton = new QPushButton(text(ORVStringKey::privacyExport), requestRow_);
+    connect(exportButton, &QPushButton::clicked, this, [this] { requestExport(); });
+    requests->addWidget(exportButton);
+    auto* deleteButton = new QPushButton(text(ORVStringKey::privacyDelete), requestRow_);
+    connect(deleteButton, &QPushButton::clicked, this, [this] { requestDeletion(); });
+    requests->addWidget(deleteButton);
+    requests->addStretch(1);
+    progress_ = new QProgressBar(requestRow_);
+    progress_->setRange(0, 0);
+    progress_->setTextVisible(false);
+    progress_->setFixedSize(50, 8);
+    requests->addWidget(progress_);
+    statusLabel_ = ORVFeedbackWidgets::label({}, t.typography.caption, t.colors.textSecondary.resolve(s), true, requestRow_);
+    requests->addWidget(statusLabel_);
+    v->addWidget(requestRow_);
+
+    if (t.brand.privacyPolicyURL) {
+        auto* link = new ORVLinkButton(text(ORVStringKey::privacyPolicy), content_);
+        const QUrl url = *t.brand.privacyPolicyURL;
+        connect(link, &QAbstractButton::clicked, this, [url] { ORVCoreKitUI::openServiceURL(url); });
+        v->addWidget(link, 0, Qt::AlignLeft);
+    }
+    v->addStretch(1);
+
+    connect(usage_, &QCheckBox::clicked, this, [this](bool on) { setUsage(on); });
+    connect(errors_, &QCheckBox::clicked, this, [this](bool on) { setErrors(on); });
+    connect(crashes_, &QComboBox::activated, this, [this](int index) { setCrashReports(ORVCrashConsent(crashes_->itemData(index).toInt())); });
+    layout()->addWidget(content_);
+    showState();
+}
+
+void ORVPrivacySettingsView::showState()
+{
+    const ORVConsentState shown = consent_.value_or(ORVConsentState {});
+    if (usage_)
+        usage_->setChecked(shown.usage);
+    if (errors_)
+        errors_->setChecked(shown.errors);
+    if (crashes_)
+        crashes_->setCurrentIndex(crashes_->findData(int(shown.crashReports)));
+    if (requestRow_)
+        requestRow_->setEnabled(!working_);
+    if (progress_)
+        progress_->setVisible(working_);
+    if (statusLabel_) {
+        statusLabel_->setText(status_.value_or(QString()));
+        statusLabel_->setVisible(status_.has_value());
+    }
+}
+
+void ORVPrivacySettingsView::showEvent(QShowEvent* event)
+{
+    ORVKitView::showEvent(event);
+    reloadConsent();
+}
+
+void ORVPrivacySettingsView::reloadConsent()
+{
+    ORVPrivacy* privacy = privacy_();
+    consent_ = privacy ? std::optional(privacy->consentState()) : std::nullopt;
+    showState();
+}
+
+void ORVPrivacySettingsView::setUsage(bool on)
+{
+    if (ORVPrivacy* privacy = privacy_())
+        privacy->setUsage(on);
+    reloadConsent();
+}
+
+void ORVPrivacySettingsView::setErrors(bool on)
+{
+    if (ORVPrivacy* privacy = privacy_())
+        privacy->setErrors(on);
+    reloadConsent();
+}
+
+void ORVPrivacySettingsView::setCrashReports(ORVCrashConsent value)
+{
+    if (ORVPrivacy* privacy = privacy_())
+        privacy->setConsent(value);
+    reloadConsent();
+}
+
+QWidget* ORVPrivacySettingsView::showUsageData()
+{
+    ORVWindowHost& host = ORVWindowHost::shared();
+    if (host.bringForward(QStringLiteral("orv.usage")))
+        return host.window(QStringLiteral("orv.usage"));
+    QString shown = QStringLiteral("{}");
+    if (auto core = ORVCore::shared())
+        if (auto* telemetry = dynamic_cast<ORVTelemetry*>(core->telemetry()))
+            if (const auto batch = telemetry->fileSnapshot()) {
+                try {
+                    shown = QString::fromUtf8(ORVJSON::encode(batch->toJSON(), true));
+                } catch (const std::exception&) {
+                    shown = QStringLiteral("{}");
+                }
+            }
+    QString title = text(ORVStringKey::privacySeeUsage);
+    title.remove(QChar(0x2026));
+    auto* view = new ORVMonospacedText(shown);
+    view->setMinimumSize(500, 360);
+    ORVKitEnvironment::applyAppearance(view);
+    return host.open({ QStringLiteral("orv.usage"), title, QSize(700, 520), true, {} }, view);
+}
+
+void ORVPrivacySettingsView::requestReset()
+{
+    if (!seams().confirm(window(), text(ORVStringKey::privacyResetIdentifiers), text(ORVStringKey::privacyResetDetail),
+            text(ORVStringKey::privacyResetIdentifiers)))
+        return;
+    if (ORVPrivacy* privacy = privacy_())
+        privacy->resetIdentifiers();
+}
+
+void ORVPrivacySettingsView::setWorking(bool working)
+{
+    working_ = working;
+    showState();
+    if (!working)
+        Q_EMIT workFinished();
+}
+
+void ORVPrivacySettingsView::requestExport()
+{
+    ORVPrivacy* privacy = privacy_();
+    if (!privacy || working_)
+        return;
+    setWorking(true);
+    auto run = [](QPointer<ORVPrivacySettingsView> self, ORVPrivacy* privacy) -> QCoro::Task<> {
+        QByteArray bytes;
+        try {
+            QCoro::Task<QByteArray> task = privacy->exportData();
+            bytes = co_await task;
+        } catch (const std::exception& error) {
+            if (self) {
+                self->status_ = transportText(error);
+                self->setWorking(false);
+            }
+            co_return;
+        }
+        if (!self)
+            co_return;
+        const std::optional<QString> path
+            = seams().savePath(self->window(), self->theme().brand.appName + QStringLiteral("-data.json"));
+        if (path && !orv::files::writeAtomically(*path, bytes)) {
+            self->status_ = QObject::tr("The file couldn't be saved.");
+            self->setWorking(false);
+            co_return;
+        }
+        self->status_.reset();
+        self->setWorking(false);
+    };
+    run(QPointer(this), privacy);
+}
+
+void ORVPrivacySettingsView::requestDeletion()
+{
+    if (!seams().confirm(window(), text(ORVStringKey::privacyDeleteConfirm), text(ORVStringKey::privacyDeleteDetail),
+            text(ORVStringKey::privacyDelete)))
+        return;
+    ORVPrivacy* privacy = privacy_();
+    if (!privacy || working_)
+        return;
+    setWorking(true);
+    auto run = [](QPointer<ORVPrivacySettingsView> self, ORVPrivacy* privacy) -> QCoro::Task<> {
+        std::optional<QString> status;
+        try {
+            QCoro::Task<QMap<QString, qint64>> task = privacy->deleteData();
+            co_await task;
+            if (self)
+                status = self->text(ORVStringKey::privacyDeleted);
+        } catch (const std::exception& error) {
+            status = transportText(error);
+        }
+        if (!self)
+            co_return;
+        self->status_ = status;
+        self->setWorking(false);
+    };
+    run(QPointer(this), privacy);
+}
+
+} // namespace orv

@@ -1,0 +1,395 @@
+#include "ORVCoreKit/Core/ORVCoreContext.h"
+#include "ORVCoreKit/Feedback/ORVFeedback.h"
+#include "ORVCoreKit/Reports/ORVTransport.h"
+#include "ORVCoreKitUI/ORVComponents.h"
+#include "ORVCoreKitUI/ORVWindowHost.h"
+#include "ORVFeedbackUI/ORVAttachmentIntake.h"
+#include "ORVFeedbackUI/ORVConversationViews.h"
+#include "ORVFeedbackUI/ORVFeedbackComposeView.h"
+#include "ORVFeedbackUI/ORVWindowSnapshot.h"
+
+#include "KitTestSupport.h"
+#include "LoopbackService.h"
+#include "TestSupport/Eventually.h"
+#include "TestSupport/QtPrinters.h"
+#include "TestSupport/TempDir.h"
+
+#include <QAbstractButton>
+#include <QFile>
+#include <QImage>
+#include <QMimeData>
+#include <QPainter>
+#include <QUrl>
+
+#include <nlohmann/json.hpp>
+
+#include <gtest/gtest.h>
+
+using namespace orv;
+using orv::test::LoopbackService;
+using Answer = LoopbackService::Answer;
+using stridelog::Instant;
+using stridelog::test::eventually;
+using stridelog::test::TempDir;
+using Attachment = ORVReport::Attachment;
+
+namespace {
+
+Attachment named(const QString& name)
+{
+    return Attachment::text(name, Attachment::Kind::file, QStringLiteral("x"), QStringLiteral("text/plain"));
+}
+
+QStringList names(const QList<Attachment>& list)
+{
+    QStringList out;
+    for (const auto& a : list)
+        out << a.name;
+    return out;
+}
+
+// Counts the alert and answers the file chooser.
+struct IntakeSeams {
+    IntakeSeams()
+        : saved(ORVAttachmentIntake::seams())
+    {
+        ORVAttachmentIntake::seams().beep = [this] { ++beeps; };
+        ORVAttachmentIntake::seams().chooseFiles = [this](QWidget*) { return chosen; };
+    }
+    ~IntakeSeams() { ORVAttachmentIntake::seams() = saved; }
+    ORVAttachmentIntake::Seams saved;
+    int beeps = 0;
+    std::optional<QStringList> chosen;
+};
+
+} // namespace
+
+// MARK: - Intake
+
+struct MergeCase {
+    const char* name;
+    int current;
+    QList<bool> candidates; // present or not
+    int taken;
+    int refused;
+};
+
+class AttachmentMerge : public ::testing::TestWithParam<MergeCase> { };
+
+TEST_P(AttachmentMerge, KeepsAtMostFiveInOrder)
+{
+    const MergeCase& c = GetParam();
+    QList<Attachment> current;
+    for (int i = 0; i < c.current; ++i)
+        current << named(QStringLiteral("old-%1").arg(i));
+    ORVAttachmentIntake::Candidates candidates;
+    for (int i = 0; i < c.candidates.size(); ++i)
+        candidates << (c.candidates[i] ? std::optional(named(QStringLiteral("new-%1").arg(i))) : std::nullopt);
+    const auto merged = ORVAttachmentIntake::merge(candidates, current);
+    EXPECT_EQ(merged.attachments.size(), c.current + c.taken);
+    EXPECT_EQ(merged.refused, c.refused);
+    // The old list is never shortened and the new ones follow in order.
+    EXPECT_EQ(merged.attachments.mid(0, c.current), current);
+    QStringList expected;
+    for (int i = 0; i < c.candidates.size() && expected.size() < c.taken; ++i)
+        if (c.candidates[i])
+            expected << QStringLiteral("new-%1").arg(i);
+    EXPECT_EQ(names(merged.attachments.mid(c.current)), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, AttachmentMerge,
+    ::testing::Values(MergeCase { "sevenOnEmpty", 0, { true, true, true, true, true, true, true }, 5, 2 },
+        MergeCase { "anythingOnFull", 5, { true }, 0, 1 }, MergeCase { "unreadableCounts", 1, { true, false, true }, 2, 1 },
+        MergeCase { "emptyDrop", 2, {}, 0, 0 }, MergeCase { "overFull", 7, { true }, 0, 1 },
+        MergeCase { "exactlyFills", 3, { true, true }, 2, 0 }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(AttachmentIntake, DropsTakeFilesFirstThenImagesAndRefuseText)
+{
+    TempDir temp;
+    const QString file = temp.file(QStringLiteral("notes.txt"));
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("steps: 12");
+    }
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(Qt::red);
+
+    QMimeData both;
+    both.setUrls({ QUrl::fromLocalFile(file) });
+    both.setImageData(image);
+    const auto fromBoth = ORVAttachmentIntake::fromDrop(both, 1700000000);
+    ASSERT_EQ(fromBoth.size(), 1);
+    ASSERT_TRUE(fromBoth[0].has_value());
+    EXPECT_EQ(fromBoth[0]->name, QStringLiteral("notes.txt"));
+
+    QMimeData picture;
+    picture.setImageData(image);
+    const auto fromPicture = ORVAttachmentIntake::fromDrop(picture, 1700000000);
+    ASSERT_EQ(fromPicture.size(), 1);
+    ASSERT_TRUE(fromPicture[0].has_value());
+    EXPECT_TRUE(fromPicture[0]->name.startsWith(QStringLiteral("image-1700000000")));
+    EXPECT_EQ(fromPicture[0]->type, Attachment::Kind::screenshot);
+
+    QMimeData words;
+    words.setText(QStringLiteral("hello"));
+    const auto fromText = ORVAttachmentIntake::fromDrop(words, 1);
+    ASSERT_EQ(fromText.size(), 1);
+    EXPECT_FALSE(fromText[0].has_value());
+
+    QMimeData remote;
+    remote.setUrls({ QUrl(QStringLiteral("https://example.com/a.png")) });
+    const auto fromRemote = ORVAttachmentIntake::fromDrop(remote, 1);
+    ASSERT_EQ(fromRemote.size(), 1);
+    EXPECT_FALSE(fromRemote[0].has_value());
+
+    EXPECT_TRUE(ORVAttachmentIntake::fromDrop(QMimeData(), 1).isEmpty());
+}
+
+TEST(AttachmentIntake, OneAlertPerAddThatRefusedSomething)
+{
+    IntakeSeams seams;
+    QList<Attachment> list;
+    ORVAttachmentIntake::add(list, { named(QStringLiteral("a")), std::nullopt, std::nullopt });
+    EXPECT_EQ(seams.beeps, 1);
+    ORVAttachmentIntake::add(list, { named(QStringLiteral("b")) });
+    EXPECT_EQ(seams.beeps, 1);
+    ORVAttachmentIntake::add(list, {});
+    EXPECT_EQ(seams.beeps, 1);
+}
+
+// MARK: - Snapshot
+
+TEST(WindowSnapshot, BlankMeansOneColourOnAtLeast2258OfTheSample)
+{
+    // 48 × 48 images drawn 1:1 into the sample: `other` pixels of a second
+    // colour on white.
+    for (auto [other, blank] : { std::pair(46, true), std::pair(47, false), std::pair(0, true), std::pair(500, false) }) {
+        QImage image(48, 48, QImage::Format_RGBA8888);
+        image.fill(Qt::white);
+        for (int i = 0; i < other; ++i)
+            image.setPixelColor(i % 48, i / 48, Qt::black);
+        EXPECT_EQ(ORVWindowSnapshot::isBlankImage(image), blank) << other;
+    }
+    EXPECT_TRUE(ORVWindowSnapshot::isBlankImage(QImage()));
+}
+
+TEST(WindowSnapshot, NeverShowsAKitWindowOrASmallOne)
+{
+    QWidget kit;
+    kit.setProperty(ORVWindowHost::identifierProperty, QStringLiteral("orv.feedback"));
+    kit.resize(600, 400);
+    kit.show();
+    QWidget small;
+    small.resize(239, 400);
+    small.show();
+    EXPECT_FALSE(ORVWindowSnapshot::isCandidate(&kit));
+    EXPECT_FALSE(ORVWindowSnapshot::isCandidate(&small));
+    EXPECT_EQ(ORVWindowSnapshot::candidateWindow(), nullptr);
+
+    QWidget app;
+    app.resize(400, 300);
+    app.setAutoFillBackground(true);
+    app.show();
+    EXPECT_EQ(ORVWindowSnapshot::candidateWindow(), &app);
+    // One colour: no picture; with something drawn, a PNG named by time.
+    EXPECT_FALSE(ORVWindowSnapshot::snapshot(5).has_value());
+    auto* text = new ORVNotice(QStringLiteral("paperclip"), QStringLiteral("Something to see in the window"), ORVColor(Qt::red), &app);
+    text->setGeometry(20, 20, 360, 120);
+    text->show();
+    const auto shot = ORVWindowSnapshot::snapshot(1700000001);
+    ASSERT_TRUE(shot.has_value());
+    EXPECT_EQ(shot->name, QStringLiteral("window-1700000001.png"));
+    EXPECT_EQ(shot->contentType, QStringLiteral("image/png"));
+}
+
+// MARK: - Compose rules
+
+struct SendCase {
+    const char* name;
+    QString message;
+    QString email;
+    qsizetype max;
+    bool sending;
+    bool can;
+};
+
+class ComposeSendRule : public ::testing::TestWithParam<SendCase> { };
+
+TEST_P(ComposeSendRule, Decides)
+{
+    const SendCase& c = GetParam();
+    EXPECT_EQ(ORVComposeRules::canSend(c.message, c.email, c.max, c.sending), c.can);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ComposeSendRule,
+    ::testing::Values(SendCase { "threeChars", QStringLiteral("abc"), {}, 10, false, true },
+        SendCase { "twoChars", QStringLiteral("ab"), {}, 10, false, false },
+        SendCase { "trimmedTooShort", QStringLiteral("  ab \n"), {}, 10, false, false },
+        SendCase { "atMaximum", QStringLiteral("abcdefghij"), {}, 10, false, true },
+        SendCase { "overMaximum", QStringLiteral("abcdefghijk"), {}, 10, false, false },
+        // Untrimmed length counts: spaces beyond the maximum block.
+        SendCase { "spacesCountForMaximum", QStringLiteral("abcdefghij "), {}, 10, false, false },
+        // Grapheme clusters: a family emoji is one character.
+        SendCase { "graphemes", QStringLiteral("a\U0001F468\u200D\U0001F469\u200D\U0001F467b"), {}, 3, false, true },
+        SendCase { "spacesEmail", QStringLiteral("hello"), QStringLiteral("   \t"), 10, false, true },
+        SendCase { "validEmail", QStringLiteral("hello"), QStringLiteral(" ada@example.com "), 10, false, true },
+        SendCase { "noDotEmail", QStringLiteral("hello"), QStringLiteral("ada@example"), 10, false, false },
+        SendCase { "sending", QStringLiteral("hello"), {}, 10, true, false }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// MARK: - Sending over the loopback service
+
+class ComposeSend : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ORVTransport::setAllowsLoopbackHTTPForTesting(true);
+        context = orv::test::makeContext(ORVConfiguration(QStringLiteral("stridelog"), QStringLiteral("pk")), root, clock.clock(), service.baseURL());
+        feedback = std::make_unique<ORVFeedback>(*context, ORVFeedbackOptions {}, nullptr);
+    }
+    void TearDown() override
+    {
+        feedback.reset();
+        ORVTransport::setAllowsLoopbackHTTPForTesting(false);
+    }
+
+    TempDir temp;
+    QString root = temp.file(QStringLiteral("root"));
+    orv::test::FakeClock clock { Instant::fromUnix(1765900000) };
+    LoopbackService service;
+    std::unique_ptr<ORVCoreContext> context;
+    std::unique_ptr<ORVFeedback> feedback;
+    IntakeSeams seams;
+};
+
+TEST_F(ComposeSend, AReceiptThatOpenedAConversationSelectsItAndKeepsLaterAttachments)
+{
+    TempDir files;
+    const QString note = files.file(QStringLiteral("steps.log"));
+    {
+        QFile f(note);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("wake 07:12\n");
+    }
+    ORVFeedbackView view(feedback.get(), std::nullopt, ORVFeedbackView::Layout::stage);
+    view.resize(900, 700);
+    view.show();
+    ORVFeedbackComposeView* compose = view.composeView();
+    ASSERT_NE(compose, nullptr);
+    EXPECT_FALSE(view.showsListColumn());
+    seams.chosen = QStringList { note };
+    compose->attachFiles();
+    ASSERT_EQ(names(compose->attachments()), QStringList { QStringLiteral("steps.log") });
+    compose->setMessage(QStringLiteral("Counting stops after wake."));
+    service.enqueue(Answer::json(200, R"({"id":"conv-1","conversation":true})").after(150));
+    compose->send();
+    EXPECT_EQ(compose->phase(), ORVFeedbackComposeView::Phase::sending);
+    EXPECT_FALSE(compose->canSend());
+    // Dropped while on its way: stays for the next message.
+    QMimeData drop;
+    drop.setImageData([] {
+        QImage image(20, 20, QImage::Format_RGB32);
+        image.fill(Qt::blue);
+        return image;
+    }());
+    EXPECT_FALSE(compose->acceptDrop(drop)); // no drops while sending
+    // A file chosen while the message is on its way stays for the next one.
+    const QString later = files.file(QStringLiteral("later.txt"));
+    {
+        QFile f(later);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("later");
+    }
+    seams.chosen = QStringList { later };
+    compose->attachFiles();
+    ASSERT_TRUE(eventually([&] { return compose->phase() == ORVFeedbackComposeView::Phase::editing; }));
+    ASSERT_EQ(service.requests().size(), 1u);
+    const auto body = nlohmann::json::parse(service.requests()[0].body.toStdString());
+    EXPECT_EQ(body["message"], "Counting stops after wake.");
+    QStringList sent;
+    for (const auto& a : body["attachments"])
+        sent << QString::fromStdString(a["name"].get<std::string>());
+    EXPECT_TRUE(sent.contains(QStringLiteral("steps.log")));
+    EXPECT_FALSE(sent.contains(QStringLiteral("later.txt")));
+    EXPECT_TRUE(compose->message().isEmpty());
+    EXPECT_EQ(names(compose->attachments()), QStringList { QStringLiteral("later.txt") });
+    ASSERT_TRUE(view.selection().has_value());
+    EXPECT_EQ(view.selection()->conversation, QStringLiteral("conv-1"));
+    EXPECT_TRUE(view.showsListColumn());
+    ASSERT_NE(view.conversationView(), nullptr);
+    EXPECT_EQ(view.conversationView()->conversationID(), QStringLiteral("conv-1"));
+}
+
+TEST_F(ComposeSend, AFailureKeepsEveryInputAndShowsTheTransportsText)
+{
+    ORVFeedbackComposeView compose(feedback.get(), std::nullopt, {});
+    compose.show();
+    compose.chooseCategory(QStringLiteral("idea"));
+    compose.setMessage(QStringLiteral("A weekly summary, please."));
+    compose.setEmail(QStringLiteral("ada@example.com"));
+    compose.setIncludeDiagnostics(false);
+    service.enqueue(Answer::json(400, R"({"error":"bad"})"));
+    compose.send();
+    ASSERT_TRUE(eventually([&] { return compose.phase() == ORVFeedbackComposeView::Phase::failed; }));
+    EXPECT_FALSE(compose.failureText().isEmpty());
+    EXPECT_EQ(compose.message(), QStringLiteral("A weekly summary, please."));
+    EXPECT_EQ(compose.email(), QStringLiteral("ada@example.com"));
+    EXPECT_EQ(compose.category(), QStringLiteral("idea"));
+    EXPECT_FALSE(compose.includeDiagnostics());
+    EXPECT_TRUE(compose.canSend());
+}
+
+TEST_F(ComposeSend, AReceiptWithoutConversationShowsTheThanksAndSendAnotherKeepsTheAddress)
+{
+    ORVFeedbackComposeView compose(feedback.get(), std::nullopt, [](const QString&) { ADD_FAILURE() << "no conversation"; });
+    compose.show();
+    compose.setMessage(QStringLiteral("Lovely app."));
+    compose.setEmail(QStringLiteral("ada@example.com"));
+    service.enqueue(Answer::json(200, R"({"id":"R-77"})"));
+    compose.send();
+    ASSERT_TRUE(eventually([&] { return compose.phase() == ORVFeedbackComposeView::Phase::sent; }));
+    EXPECT_EQ(compose.receipt()->id, QStringLiteral("R-77"));
+    compose.sendAnother();
+    EXPECT_EQ(compose.phase(), ORVFeedbackComposeView::Phase::editing);
+    EXPECT_TRUE(compose.message().isEmpty());
+    EXPECT_EQ(compose.email(), QStringLiteral("ada@example.com"));
+}
+
+TEST_F(ComposeSend, ThePreviewCarriesTheExplanationInPlaceOfTheToken)
+{
+    ORVFeedbackComposeView compose(feedback.get(), std::nullopt, {});
+    compose.setMessage(QStringLiteral("Hello there"));
+    const ORVReport report = compose.previewedReport();
+    EXPECT_EQ(report.threadToken, ORVComposeRules::previewThreadToken());
+    EXPECT_EQ(report.message, QStringLiteral("Hello there"));
+    EXPECT_TRUE(service.requests().empty());
+}
+
+// MARK: - Threads
+
+TEST_F(ComposeSend, RepliesShowPendingAndReadMarksFollowTheThread)
+{
+    service.enqueue(Answer::json(200, R"({"id":"conv-9","conversation":true})"));
+    const ORVReportReceipt receipt = orv::test::wait(feedback->sendFeedback(QStringLiteral("problem"), QStringLiteral("Stops after wake."),
+        std::nullopt, false, {}));
+    ASSERT_TRUE(feedback->conversation(QStringLiteral("conv-9")).has_value());
+    ORVConversationView thread(feedback.get(), QStringLiteral("conv-9"));
+    thread.show();
+    thread.setReply(QStringLiteral("   \n"));
+    EXPECT_FALSE(thread.canSendReply());
+    thread.setReply(QStringLiteral("It happens on battery."));
+    service.enqueue(Answer::json(500, R"({})"));
+    thread.sendReply();
+    // Text-only: the composer is free at once and the reply waits as a row.
+    EXPECT_TRUE(thread.reply().isEmpty());
+    EXPECT_FALSE(thread.isSendingReply());
+    ASSERT_TRUE(eventually([&] {
+        const auto c = feedback->conversation(QStringLiteral("conv-9"));
+        return c && !c->pending.isEmpty() && c->pending.first().rejected;
+    }));
+    // A refused reply can be deleted.
+    thread.discardPendingReply(feedback->conversation(QStringLiteral("conv-9"))->pending.first().id);
+    EXPECT_TRUE(feedback->conversation(QStringLiteral("conv-9"))->pending.isEmpty());
+}

@@ -1,0 +1,303 @@
+#include "ORVCoreKit/Core/ORVConsent.h"
+#include "ORVCoreKit/Core/ORVCoreContext.h"
+#include "ORVCoreKit/Messages/ORVMessages.h"
+#include "ORVCoreKit/Privacy/ORVPrivacy.h"
+#include "ORVCoreKit/RemoteConfig/ORVRemoteConfig.h"
+#include "ORVCoreKit/Reports/ORVTransport.h"
+#include "ORVCoreKitUI/ORVKitEnvironment.h"
+#include "ORVFeedbackUI/ORVMessageViews.h"
+#include "ORVFeedbackUI/ORVPrivacySettingsView.h"
+
+#include "KitTestSupport.h"
+#include "LoopbackService.h"
+#include "TestSupport/Eventually.h"
+#include "TestSupport/QtPrinters.h"
+#include "TestSupport/TempDir.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+
+#include <nlohmann/json.hpp>
+
+#include <gtest/gtest.h>
+
+using namespace orv;
+using orv::test::LoopbackService;
+using Answer = LoopbackService::Answer;
+using stridelog::Instant;
+using stridelog::test::eventually;
+using stridelog::test::TempDir;
+
+namespace {
+
+const Instant kNow = Instant::fromUnix(1709812800); // 2024-03-07T12:00:00Z
+
+struct Recording : ORVTelemetryComponent {
+    void start() override { }
+    void countSession() override { }
+    void countHang() override { }
+    void countCrash(Instant) override { }
+    void track(const QString& event, const ORVEventProperties& properties) override
+    {
+        QStringList parts { event };
+        for (auto it = properties.constBegin(); it != properties.constEnd(); ++it)
+            parts << it.key() + QLatin1Char('=') + std::get<QString>(it.value());
+        events << parts.join(QLatin1Char(' '));
+    }
+    void recordSpan(const QString&, double) override { }
+    void discardUsage() override { }
+    QStringList events;
+};
+
+// Opened addresses, by the kit's https-with-host rule.
+struct Opened {
+    Opened() { ORVCoreKitUI::setURLOpener([this](const QUrl& url) { urls << url; }); }
+    ~Opened() { ORVCoreKitUI::setURLOpener({}); }
+    QList<QUrl> urls;
+};
+
+ORVMessage surveyMessage(const char* questions)
+{
+    return ORVMessage::fromJSON(nlohmann::json::parse(std::string(R"({"id":"s1","kind":"survey","style":"sheet","priority":1,"title":"Q","body":"","targeting":{},"survey":{"questions":)") + questions + "}}"));
+}
+
+class KitFixture : public ::testing::Test {
+protected:
+    void SetUp() override { ORVTransport::setAllowsLoopbackHTTPForTesting(true); }
+    void TearDown() override
+    {
+        messages.reset();
+        config.reset();
+        privacy.reset();
+        ORVTransport::setAllowsLoopbackHTTPForTesting(false);
+    }
+    ORVCoreContext& makeContext(const QString& build = QStringLiteral("120"))
+    {
+        ORVConfiguration c(QStringLiteral("stridelog"), QStringLiteral("pk"));
+        c.channel = ORVChannel::beta;
+        ORVBundle bundle;
+        bundle.shortVersion = QStringLiteral("2.0");
+        bundle.build = build;
+        context = orv::test::makeContext(c, root, clock.clock(), service.baseURL(), bundle);
+        context->setTelemetry(telemetry);
+        return *context;
+    }
+
+    TempDir temp;
+    QString root = temp.file(QStringLiteral("root"));
+    orv::test::FakeClock clock { kNow };
+    LoopbackService service;
+    std::shared_ptr<Recording> telemetry = std::make_shared<Recording>();
+    std::unique_ptr<ORVCoreContext> context;
+    std::unique_ptr<ORVMessages> messages;
+    std::unique_ptr<ORVRemoteConfig> config;
+    std::unique_ptr<ORVPrivacy> privacy;
+};
+
+} // namespace
+
+// MARK: - Survey
+
+TEST(SurveyView, LeavingUnansweredDismissesAndOnlyDoneAfterAcceptedAnswersIsPrimary)
+{
+    const ORVMessage message = surveyMessage(R"([{"id":"n","type":"nps","prompt":"Recommend?","required":true}])");
+    QStringList done;
+    int submitted = 0;
+    bool fail = true;
+    ORVSurveyView::Submit submit = [&](ORVMessage, ORVSurveyAnswers) -> QCoro::Task<> {
+        ++submitted;
+        if (fail)
+            throw ORVTransportError::notAllowed();
+        co_return;
+    };
+    {
+        ORVSurveyView view(message, {}, [&](const QString& action) { done << action; }, submit);
+        EXPECT_FALSE(view.canSubmit());
+        view.leave();
+        view.leave(); // once only
+    }
+    EXPECT_EQ(done, QStringList { QStringLiteral("dismiss") });
+    done.clear();
+    ORVSurveyView view(message, {}, [&](const QString& action) { done << action; }, submit);
+    view.setAnswer(QStringLiteral("n"), ORVJSONValue::number(9));
+    ASSERT_TRUE(view.canSubmit());
+    view.submit();
+    ASSERT_TRUE(eventually([&] { return !view.isSending(); }));
+    EXPECT_EQ(view.error(), ORVTransportError::notAllowed().description());
+    EXPECT_FALSE(view.isSent());
+    fail = false;
+    view.submit();
+    ASSERT_TRUE(eventually([&] { return view.isSent(); }));
+    EXPECT_FALSE(view.error().has_value());
+    view.leave();
+    EXPECT_EQ(done, QStringList { QStringLiteral("primary") });
+    EXPECT_EQ(submitted, 2);
+}
+
+TEST(SurveyView, AHostileSurveyDrawsInBoundedTime)
+{
+    const ORVMessage message = surveyMessage(R"([
+        {"id":"a","type":"scale","prompt":"Huge","required":false,"min":-1e300,"max":1e300},
+        {"id":"b","type":"rating","prompt":"Zero","required":false,"scale":0},
+        {"id":"c","type":"text","prompt":"Negative","required":false,"max_length":-5},
+        {"id":"d","type":"slider","prompt":"Wide","required":false,"min":0,"max":1e18,"step":0.000001}])");
+    QElapsedTimer timer;
+    timer.start();
+    ORVSurveyView view(message, {}, {});
+    view.resize(480, 600);
+    QImage image(480, 600, QImage::Format_ARGB32);
+    view.render(&image);
+    EXPECT_LT(timer.elapsed(), 5000);
+    const auto& q = message.survey->questions;
+    EXPECT_LE(ORVSurveyLimits::scaleCells(q[0]).size(), ORVSurveyLimits::kMaxCells);
+    EXPECT_EQ(ORVSurveyLimits::ratingStars(q[1]), 1);
+    EXPECT_EQ(ORVSurveyLimits::textLimit(q[2]), ORVSurveyLimits::kDefaultTextLength);
+    const auto slider = ORVSurveyLimits::slider(q[3]);
+    EXPECT_LE((slider.max - slider.min) / slider.step, 1000.5);
+}
+
+// MARK: - Presenter
+
+TEST_F(KitFixture, PresenterShowsBannerAndSurveySheetAndReportsTheirActions)
+{
+    makeContext();
+    messages = ORVMessages::create(*context, {});
+    const QByteArray list = R"({"messages":[
+        {"id":"news","kind":"announcement","style":"banner","priority":5,"title":"News","body":"Body","targeting":{},
+         "action":{"title":"Open","url":"https://example.com/news"}},
+        {"id":"poll","kind":"survey","style":"banner","priority":1,"title":"Poll","body":"","targeting":{},
+         "survey":{"questions":[{"id":"n","type":"nps","prompt":"?","required":true}]}}]})";
+    service.enqueue(Answer::json(200, list));
+    orv::test::wait(messages->refresh());
+    ASSERT_EQ(messages->eligibleMessages().size(), 2);
+
+    Opened opened;
+    QWidget window;
+    auto* content = new QLabel(QStringLiteral("content"));
+    auto* presenter = new ORVMessagePresenter(content, [this] { return messages.get(); }, &window);
+    window.resize(600, 400);
+    presenter->resize(600, 400);
+    window.show();
+    ASSERT_NE(presenter->banner(), nullptr);
+    EXPECT_EQ(presenter->banner()->message().id, QStringLiteral("news"));
+    presenter->banner()->actionButton()->click();
+    EXPECT_EQ(presenter->banner(), nullptr);
+    EXPECT_EQ(opened.urls, QList<QUrl> { QUrl(QStringLiteral("https://example.com/news")) });
+
+    // The survey comes on the next change: always as a sheet.
+    presenter->presentNext();
+    ASSERT_NE(presenter->sheet(), nullptr);
+    ASSERT_NE(presenter->sheetView()->surveyView(), nullptr);
+    presenter->sheetView()->cancel(); // Escape / Not Now
+    ASSERT_TRUE(eventually([&] { return presenter->sheet() == nullptr; }));
+    EXPECT_EQ(opened.urls.size(), 1);
+    EXPECT_TRUE(telemetry->events.contains(QStringLiteral("orv_message_action action=primary message=news")));
+    EXPECT_TRUE(telemetry->events.contains(QStringLiteral("orv_message_action action=dismiss message=poll")));
+    EXPECT_TRUE(telemetry->events.contains(QStringLiteral("orv_survey_shown survey=poll")));
+}
+
+TEST_F(KitFixture, AnAnsweredSurveyIsRetiredWithoutCountingItShown)
+{
+    makeContext();
+    messages = ORVMessages::create(*context, {});
+    service.enqueue(Answer::json(200, R"({"messages":[{"id":"poll","kind":"survey","style":"sheet","priority":1,"title":"Poll","body":"","targeting":{},
+         "survey":{"questions":[{"id":"n","type":"nps","prompt":"?","required":true}]}}]})"));
+    orv::test::wait(messages->refresh());
+    service.enqueue(Answer::json(200, R"({})"));
+    ORVSurveyAnswers answers;
+    answers.insert(QStringLiteral("n"), ORVJSONValue::number(8));
+    orv::test::wait(messages->submitSurvey(messages->eligibleMessages().first(), answers));
+    ASSERT_TRUE(messages->isAnswered(QStringLiteral("poll")));
+    telemetry->events.clear();
+    ORVMessagePresenter presenter(new QLabel, [this] { return messages.get(); });
+    presenter.presentNext();
+    EXPECT_EQ(presenter.sheet(), nullptr);
+    EXPECT_TRUE(messages->eligibleMessages().isEmpty());
+    EXPECT_TRUE(telemetry->events.isEmpty()) << telemetry->events.join(QLatin1Char('|')).toStdString();
+}
+
+// MARK: - Gate
+
+TEST_F(KitFixture, GateWarnsBlocksOnlyOnExplicitTrueAndFollowsChanges)
+{
+    makeContext(QStringLiteral("100"));
+    config = ORVRemoteConfig::create(*context, {});
+    QStringList counted;
+    Opened opened;
+    ORVMinimumVersionGate gate(new QLabel(QStringLiteral("content")), [this] { return config.get(); },
+        [&](const QString& event, const ORVEventProperties& p) { counted << event + QLatin1Char(' ') + std::get<QString>(p.value(QStringLiteral("action"))); });
+    gate.resize(600, 400);
+    gate.show();
+    EXPECT_EQ(gate.warningBanner(), nullptr);
+
+    int version = 0;
+    auto serve = [&](const char* minimum) {
+        service.enqueue(Answer::json(200, QByteArray(R"({"version":)") + QByteArray::number(++version) + R"(,"flags":{},"minimum":)" + minimum + "}"));
+        orv::test::wait(config->refresh());
+    };
+    serve(R"({"build":100})"); // equal: nothing
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(gate.minimum().has_value());
+    serve(R"({"build":101,"url":"https://example.com/get"})");
+    ASSERT_TRUE(eventually([&] { return gate.warningBanner() != nullptr; }));
+    EXPECT_EQ(gate.updateRequiredView(), nullptr);
+    gate.bannerUpdateButton()->click();
+    EXPECT_EQ(opened.urls.size(), 1);
+    gate.notNowButton()->click();
+    EXPECT_EQ(gate.warningBanner(), nullptr);
+    serve(R"({"build":101,"url":"https://example.com/get","blocking":false})");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(gate.warningBanner(), nullptr); // Not Now lasts
+    serve(R"({"build":102,"url":"http://example.com/get","blocking":true})");
+    ASSERT_TRUE(eventually([&] { return gate.updateRequiredView() != nullptr; }));
+    gate.updateRequiredView()->updateButton()->click();
+    EXPECT_EQ(opened.urls.size(), 1); // not https: never opened
+    serve(R"({"build":50})");
+    EXPECT_TRUE(eventually([&] { return gate.updateRequiredView() == nullptr; }));
+    EXPECT_EQ(counted, (QStringList { QStringLiteral("orv_update_prompt shown"), QStringLiteral("orv_update_prompt update"),
+                           QStringLiteral("orv_update_prompt later"), QStringLiteral("orv_update_prompt update") }));
+}
+
+// MARK: - Privacy
+
+TEST_F(KitFixture, PrivacyControlsWriteThroughAndTheExportIsSavedPrivately)
+{
+    makeContext();
+    privacy = std::make_unique<ORVPrivacy>(*context, ORVPrivacy::Neighbours {});
+    const ORVPrivacySettingsView::Seams saved = ORVPrivacySettingsView::seams();
+    const QString target = temp.file(QStringLiteral("export.json"));
+    ORVPrivacySettingsView::seams().savePath = [&](QWidget*, const QString&) { return std::optional(target); };
+    ORVPrivacySettingsView::seams().confirm = [](QWidget*, const QString&, const QString&, const QString&) { return true; };
+    {
+        ORVPrivacySettingsView pane([this] { return privacy.get(); });
+        pane.show();
+        EXPECT_TRUE(pane.usageSwitch()->isChecked());
+        pane.usageSwitch()->click();
+        EXPECT_FALSE(privacy->consentState().usage);
+        pane.errorsSwitch()->click();
+        EXPECT_FALSE(privacy->consentState().errors);
+        pane.setCrashReports(ORVCrashConsent::never);
+        EXPECT_EQ(privacy->consentState().crashReports, ORVCrashConsent::never);
+        EXPECT_EQ(pane.crashChoice()->currentData().toInt(), int(ORVCrashConsent::never));
+
+        const QByteArray answer = "{\"reports\":[1,2,3],\n \"note\":\"kept as sent\"}";
+        service.enqueue(Answer::json(200, answer));
+        pane.requestExport();
+        ASSERT_TRUE(eventually([&] { return !pane.isWorking(); }));
+        QFile saved(target);
+        ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+        EXPECT_EQ(saved.readAll(), answer);
+        EXPECT_EQ(orv::test::permissions(target) & 0777, 0600);
+
+        service.enqueue(Answer::json(200, R"({"deleted":{}})"));
+        pane.requestDeletion();
+        ASSERT_TRUE(eventually([&] { return !pane.isWorking(); }));
+        EXPECT_TRUE(pane.status().has_value());
+    }
+    ORVPrivacySettingsView::seams() = saved;
+}
