@@ -22,6 +22,8 @@ bool isSpaceSeparator(char32_t c); // Zs
 bool isAlphabetic(char32_t c);
 bool isWhiteSpace(char32_t c);
 bool isDefaultIgnorable(char32_t c);
+bool isEmoji(char32_t c);
+bool isEmojiPresentation(char32_t c);
 // Any numeric type (decimal, digit or numeric).
 bool hasNumericValue(char32_t c);
 // The canonical combining class (9 for a virama).

@@ -2,13 +2,15 @@
 // own scenes added (the keyboard views, "keyboard/…" and
 // "settings/keyboard-…", the key-input guide's panel, "guide/…", the support
 // kit's views and windows, "kit/…"; the challenge screens, "month…" and
-// "challenges/…") and the Widgets page with the desktop widgets' own views
+// "challenges/…"; the leaderboard's boards, sheets and pane, "leaderboard/…")
+// and the Widgets page with the desktop widgets' own views
 // ("window/widgets…"), the update views ("updates/…") and the Feedback
 // destination's e-mail page ("feedback/unavailable"); the same options as
 // stridelog-render.
 #include "Stridelog/Challenges/ChallengesSurfaces.h"
 #include "Stridelog/Keyboard/InputMonitoringGuide.h"
 #include "Stridelog/Keyboard/KeyboardSurfaces.h"
+#include "Stridelog/Leaderboard/LeaderboardSurfaces.h"
 #include "Stridelog/SupportKit/FeedbackRenderScenes.h"
 #include "Stridelog/SupportKit/KitRenderScenes.h"
 #include "Stridelog/Updates/UpdateRenderScenes.h"
@@ -20,6 +22,8 @@ int main(int argc, char** argv)
     return stridelog::renderToolMain(argc, argv, [](const stridelog::UIFixtures& fixtures) {
         std::vector<stridelog::RenderScene> scenes = stridelog::KeyboardSurfaces().renderScenes(fixtures);
         for (stridelog::RenderScene& scene : stridelog::InputMonitoringGuide::renderScenes())
+            scenes.push_back(std::move(scene));
+        for (stridelog::RenderScene& scene : stridelog::LeaderboardSurfaces(nullptr).renderScenes(fixtures))
             scenes.push_back(std::move(scene));
         for (stridelog::RenderScene& scene : stridelog::WidgetPreview::renderScenes(fixtures))
             scenes.push_back(std::move(scene));

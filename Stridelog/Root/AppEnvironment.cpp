@@ -8,6 +8,11 @@
 #include "Stridelog/Settings/SettingsActionsImpl.h"
 #include "Stridelog/Keyboard/InputMonitoringGuide.h"
 #include "Stridelog/Keyboard/KeyboardSurfaces.h"
+#include "Stridelog/Leaderboard/KeychainPlayerStore.h"
+#include "Stridelog/Leaderboard/LeaderboardScreenState.h"
+#include "Stridelog/Leaderboard/LeaderboardServices.h"
+#include "Stridelog/Leaderboard/LeaderboardSurfaces.h"
+#include "StridelogFeatures/SupportKit/FeatureUsageEvents.h"
 #include "Stridelog/Root/RecordsInvalidatingWriter.h"
 #include "Stridelog/Routing/AppRouter.h"
 #include "Stridelog/Routing/RouterHost.h"
@@ -135,8 +140,10 @@ public:
     }
     bool hasKeyboard() const override { return m_environment && m_environment->keyboardAvailable(); }
     bool challengesEnabled() const override { return state() && state()->isEnabled(); }
-    // No leaderboard screens yet.
-    bool leaderboardAvailable() const override { return false; }
+    bool leaderboardAvailable() const override
+    {
+        return m_environment && m_environment->leaderboardUI() && m_environment->leaderboardUI()->isAvailable();
+    }
     ShareHosting* shareHost() override { return m_environment ? m_environment->shareHost() : nullptr; }
     bool openBadge(const std::optional<QString>& id) override
     {
@@ -393,7 +400,11 @@ QCoro::Task<std::unique_ptr<AppEnvironment>> AppEnvironment::launch(LaunchParame
     if (const auto stored = settings->storedValue(QLatin1String(LeaderboardAddress::hiddenSettingKey)))
         if (const QString* text = stored->stringValue())
             hiddenLeaderboard = *text;
-    env.m_services = Services::live(hiddenLeaderboard, env.m_supportKit);
+    std::optional<QString> storedTestKey;
+    if (const auto stored = settings->storedValue(LeaderboardServer::storedTestKeyName))
+        if (const QString* text = stored->stringValue())
+            storedTestKey = *text;
+    env.m_services = Services::live(hiddenLeaderboard, env.m_supportKit, storedTestKey);
     env.m_services.channel = EditionServices::live(QString::fromUtf8(appinfo::channel),
         QProcessEnvironment::systemEnvironment(), updatePackageHandOver(env));
 
@@ -503,6 +514,42 @@ QCoro::Task<std::unique_ptr<AppEnvironment>> AppEnvironment::launch(LaunchParame
     co_await std::move(starting);
     engine->setPause(pause.state);
     qCInfo(log::launch()) << "counting";
+
+    // The leaderboard, when this process has one. Whether a keychain serves
+    // the session costs a bus round trip, so it is asked once counting runs;
+    // without one there is no leaderboard anywhere (no provider, no pane).
+    if (env.m_services.leaderboard && !KeychainPlayerStore::isKeychainAvailable()) {
+        qCInfo(appLog(), "leaderboard off: no keychain in this session");
+        env.m_services.leaderboard.reset();
+    }
+    if (LeaderboardServices* leaderboard = env.m_services.leaderboard.get()) {
+        QPointer<AppEnvironment> root(&env);
+        LeaderboardScreenActions actions;
+        actions.copy = [](const QString& text) { LeaderboardSurfaces::copyToClipboard(text); };
+        env.m_leaderboardScreen = std::make_unique<LeaderboardScreenState>(
+            leaderboard->state(*settings), env.m_services.leaderboard, std::move(actions), units);
+        // The pane's confirmations go through the root's alert seam; with the
+        // root gone every question answers its last (cancelling) button.
+        env.m_leaderboardUI = std::make_shared<LeaderboardSurfaces>(env.m_leaderboardScreen.get(),
+            [root](const AlertRequest& request) {
+                return root ? root->presentAlert(request) : int(request.buttons.size()) - 1;
+            });
+        leaderboard->onJoined = [root]() {
+            if (root)
+                root->trackUsage(UsageEvents::leaderboardJoined());
+        };
+        leaderboard->onLeft = [root]() {
+            if (root)
+                root->trackUsage(UsageEvents::leaderboardLeft());
+        };
+        leaderboard->start(store, *settings,
+            [root]() { return root ? root->leaderboardCalendar() : Calendar(TimeZone::current()); },
+            LeaderboardServices::ClientParts::live(leaderboard->server()));
+        QObject::connect(env.m_live.get(), &LiveState::unitsChanged, &env, [&env]() {
+            if (env.m_leaderboardScreen)
+                env.m_leaderboardScreen->setUnits(env.m_live->units());
+        });
+    }
 
     // The desktop's display options for the windows. Reaching the portal
     // means a session bus connection (a synchronous round trip, or a bus
@@ -720,6 +767,7 @@ ViewEnvironment AppEnvironment::viewEnvironment() const
     environment.locale = m_live->locale();
     environment.calendar = m_live->calendar();
     environment.keyboardUI = m_keyboardUI;
+    environment.leaderboardUI = m_leaderboardUI;
     environment.challengesUI = m_challengesUI;
     if (m_keyboardUI)
         environment.keyboardActions = const_cast<AppEnvironment*>(this)->keyboardActions();
@@ -828,8 +876,11 @@ void AppEnvironment::handleSnapshot(const LiveSnapshot& snapshot)
     // Trackers and challenge wiring: empty slots until they exist.
     if (const std::optional<DayKey> day = snapshotDay(snapshot)) {
         // A new day moves yesterday into the stored records' reach.
-        if (m_lastSnapshotDay && *m_lastSnapshotDay != *day)
+        if (m_lastSnapshotDay && *m_lastSnapshotDay != *day) {
             m_recordsCache->invalidate();
+            if (m_services.leaderboard)
+                m_services.leaderboard->refresh(LeaderboardRefreshReason::dayChanged);
+        }
         m_lastSnapshotDay = day;
     }
     if (m_keyboardWatch)
@@ -841,12 +892,49 @@ void AppEnvironment::handleSnapshot(const LiveSnapshot& snapshot)
         m_widgetTriggerFeed->send(snapshot);
     if (m_challenges)
         m_challenges->receive(snapshot);
+    if (LeaderboardServices* leaderboard = m_services.leaderboard.get()) {
+        // At most one progress refresh a minute while snapshots arrive.
+        const Duration uptime = m_time->uptime();
+        if (!m_leaderboardProgressAt || uptime - *m_leaderboardProgressAt >= Duration::seconds(int64_t { 60 })) {
+            m_leaderboardProgressAt = uptime;
+            leaderboard->refresh(LeaderboardRefreshReason::progress);
+        }
+    }
     qCDebug(appLog(), "today: %lld clicks, %.6f m", static_cast<long long>(snapshot.today.clicks.total()),
         snapshot.today.distanceM);
 }
 
+Calendar AppEnvironment::leaderboardCalendar() const
+{
+    return m_live ? m_live->calendar() : Calendar(TimeZone::current());
+}
+
 void AppEnvironment::reloadChallenges(ReloadReason reason)
 {
+    if (LeaderboardServices* leaderboard = m_services.leaderboard.get()) {
+        switch (reason) {
+        case ReloadReason::launch:
+            leaderboard->refresh(LeaderboardRefreshReason::launch);
+            break;
+        case ReloadReason::didBecomeActive:
+            leaderboard->refresh(LeaderboardRefreshReason::becameActive);
+            break;
+        case ReloadReason::wake:
+            leaderboard->refresh(LeaderboardRefreshReason::wake);
+            break;
+        case ReloadReason::dayChanged:
+            leaderboard->refresh(LeaderboardRefreshReason::dayChanged);
+            break;
+        case ReloadReason::localeOrZoneChanged:
+            leaderboard->refresh(LeaderboardRefreshReason::calendarChanged);
+            break;
+        case ReloadReason::dataErased:
+        case ReloadReason::keyboardCountsDeleted:
+        case ReloadReason::challengesEnabled:
+            leaderboard->refresh(LeaderboardRefreshReason::progress);
+            break;
+        }
+    }
     if (m_challenges)
         m_challenges->reloadChallenges(reason);
 }

@@ -73,6 +73,9 @@ class ChallengeWiring;
 class ChallengesSurfaces;
 class KeyboardCaptureMonitor;
 class KeyboardSurfaces;
+class LeaderboardScreenState;
+class LeaderboardServices;
+class LeaderboardSurfaces;
 class InputMonitoringGuide;
 class LiveState;
 class MainWindow;
@@ -179,6 +182,13 @@ public:
     bool keyboardAvailable() const { return m_keyboardAvailable; }
     // The keyboard views' provider; null when keyboard counting is not offered.
     const std::shared_ptr<KeyboardSurfaces>& keyboardUI() const { return m_keyboardUI; }
+    // The leaderboard views' provider; null when this process has no
+    // leaderboard (no address, no usable key or no keychain).
+    const std::shared_ptr<LeaderboardSurfaces>& leaderboardUI() const { return m_leaderboardUI; }
+    LeaderboardServices* leaderboardServices() const { return m_services.leaderboard.get(); }
+    LeaderboardScreenState* leaderboardScreen() const { return m_leaderboardScreen.get(); }
+    // The calendar the leaderboard works in: the live state's.
+    Calendar leaderboardCalendar() const;
     // What keyboard views do: events go to the engine's keyboard state
     // machine as sent (turning on always asks for consent first), deletion
     // goes through the store and answers whether the counts went (a failure
@@ -332,6 +342,10 @@ private:
     std::shared_ptr<InputMonitoringPermission> m_keyboardPermission;
     std::unique_ptr<KeyboardCaptureMonitor> m_keyboardWatch;
     std::shared_ptr<KeyboardSurfaces> m_keyboardUI;
+    std::unique_ptr<LeaderboardScreenState> m_leaderboardScreen;
+    std::shared_ptr<LeaderboardSurfaces> m_leaderboardUI;
+    // The last progress refresh sent from live snapshots (monotonic).
+    std::optional<Duration> m_leaderboardProgressAt;
     // Opened while key input is being asked for; its panel comes with the
     // permission guide's module (until then it shows nothing and the route
     // to the Keyboard settings pane stands in).

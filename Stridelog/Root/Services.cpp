@@ -1,6 +1,11 @@
 #include "Stridelog/Root/Services.h"
 
+#include "ORVCoreKit/Core/ORVBundle.h"
+#include "ORVCoreKit/Core/ORVClientInfo.h"
+#include "Stridelog/Leaderboard/LeaderboardServices.h"
 #include "Stridelog/SupportKit/DiagnosticsService.h"
+#include "Stridelog/SupportKit/StridelogCore.h"
+#include "StridelogFeatures/SupportKit/SupportKitConfiguration.h"
 
 #include <QCoreApplication>
 #include <QHostAddress>
@@ -81,7 +86,7 @@ std::optional<QUrl> resolve(const QProcessEnvironment& environment, const std::o
 } // namespace LeaderboardAddress
 
 Services Services::live(const std::optional<QString>& hiddenLeaderboardSetting,
-    const std::shared_ptr<StridelogCore>& supportKit)
+    const std::shared_ptr<StridelogCore>& supportKit, const std::optional<QString>& storedTestKey)
 {
     Services services;
     services.loginItem = LoginItemService::live();
@@ -90,6 +95,12 @@ Services Services::live(const std::optional<QString>& hiddenLeaderboardSetting,
             = std::make_shared<DiagnosticsService>(supportKit, DiagnosticsService::unconfiguredSurface());
     services.leaderboardAddress
         = LeaderboardAddress::resolve(QProcessEnvironment::systemEnvironment(), hiddenLeaderboardSetting);
+    const orv::ORVBundle bundle = orv::ORVBundle::main();
+    const bool stable
+        = orv::ORVClientInfo::current(bundle, QStringLiteral("app"), std::nullopt).channel == QLatin1String("stable");
+    const QString ingestKey = StridelogCore::Service::fromEnvironment(QProcessEnvironment::systemEnvironment()).ingestKey;
+    services.leaderboard = LeaderboardServices::make(LeaderboardServer::configured(storedTestKey,
+        services.leaderboardAddress, ingestKey, StridelogCoreConfiguration::shipped().app, stable));
     return services;
 }
 

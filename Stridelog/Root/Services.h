@@ -18,6 +18,7 @@ namespace stridelog {
 
 class DiagnosticsService;
 struct EditionServices;
+class LeaderboardServices;
 class StridelogCore;
 
 class LoginItemControlling {
@@ -63,13 +64,15 @@ struct Services {
     // The edition's update services (the launch fills it and starts the
     // coordinator); none in an edition that does not update itself.
     std::shared_ptr<EditionServices> channel;
-    // An empty slot, filled when its module exists: `leaderboard` (the
-    // leaderboard services). Until then nothing of theirs is built or started.
-    // The leaderboard address the services will be built over.
+    // The leaderboard address the services are built over.
     std::optional<QUrl> leaderboardAddress;
+    // The leaderboard services: none without an address or a usable ingest
+    // key (and dropped by the launch when the session has no keychain).
+    std::shared_ptr<LeaderboardServices> leaderboard;
 
+    // `storedTestKey`: the tester's key kept in the settings, if any.
     static Services live(const std::optional<QString>& hiddenLeaderboardSetting,
-        const std::shared_ptr<StridelogCore>& supportKit);
+        const std::shared_ptr<StridelogCore>& supportKit, const std::optional<QString>& storedTestKey = std::nullopt);
 };
 
 } // namespace stridelog

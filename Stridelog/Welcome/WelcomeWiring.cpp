@@ -14,6 +14,7 @@
 #include "StridelogFeatures/Settings/SettingKeys.h"
 #include "StridelogFeatures/Settings/SettingsStore.h"
 #include "StridelogUI/Settings/SettingsActions.h"
+#include "StridelogUI/Settings/SettingsModel.h"
 
 #include <QPointer>
 

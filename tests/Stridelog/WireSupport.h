@@ -3,7 +3,7 @@
 // tests, and the application's transport pointed at it.
 #include "ORVCoreKit/LoopbackService.h"
 #include "ORVCoreKit/Reports/ORVTransport.h"
-#include "Stridelog/ORVTransportLeaderboardTransport.h"
+#include "Stridelog/Leaderboard/ORVTransportLeaderboardTransport.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,6 +1,6 @@
 // The player store against the real keychain.
 #include "ORVCoreKit/Storage/ORVKeychain.h"
-#include "Stridelog/KeychainPlayerStore.h"
+#include "Stridelog/Leaderboard/KeychainPlayerStore.h"
 #include "Stridelog/WireSupport.h"
 #include "TestSupport/KeychainSupport.h"
 #include "TestSupport/QtPrinters.h"

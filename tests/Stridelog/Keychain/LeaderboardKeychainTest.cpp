@@ -2,7 +2,7 @@
 // transport to the loopback service and the player kept in the real
 // keychain. Secrets stay in the keychain; leaving and failed saves are told
 // truthfully.
-#include "Stridelog/KeychainPlayerStore.h"
+#include "Stridelog/Leaderboard/KeychainPlayerStore.h"
 #include "Stridelog/WireClient.h"
 #include "TestSupport/KeychainSupport.h"
 #include "TestSupport/QtPrinters.h"

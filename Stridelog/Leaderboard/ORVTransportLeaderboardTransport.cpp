@@ -1,4 +1,4 @@
-#include "Stridelog/ORVTransportLeaderboardTransport.h"
+#include "Stridelog/Leaderboard/ORVTransportLeaderboardTransport.h"
 
 #include <memory>
 

@@ -10,7 +10,7 @@
 // all; nothing is cached and no cookie is kept or sent.
 #include "Leaderboard/Client/LeaderboardTransport.h"
 #include "ORVCoreKit/Reports/ORVTransport.h"
-#include "Stridelog/LeaderboardServer.h"
+#include "Stridelog/Leaderboard/LeaderboardServer.h"
 
 namespace stridelog {
 

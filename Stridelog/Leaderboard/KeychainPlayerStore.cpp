@@ -1,4 +1,4 @@
-#include "Stridelog/KeychainPlayerStore.h"
+#include "Stridelog/Leaderboard/KeychainPlayerStore.h"
 
 #include "ORVCoreKit/Storage/ORVKeychain.h"
 

@@ -1,0 +1,839 @@
+// The account sheets and the settings pane.
+#include "Stridelog/Leaderboard/LeaderboardViews.h"
+
+#include "Stridelog/Leaderboard/LeaderboardTexts.h"
+#include "StridelogFeatures/Texts/NumberText.h"
+#include "StridelogUI/Foundation/Theme.h"
+#include "StridelogUI/Foundation/ViewEnvironment.h"
+#include "StridelogUI/PageKit/StageButtons.h"
+#include "StridelogUI/PageKit/StageRows.h"
+#include "StridelogUI/PageKit/StridelogSwitch.h"
+
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QShortcut>
+#include <QShowEvent>
+
+namespace stridelog {
+
+namespace T = LeaderboardText;
+
+namespace {
+
+QWidget* buttons(std::initializer_list<QWidget*> widgets)
+{
+    auto* w = new QWidget;
+    auto* h = new QHBoxLayout(w);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->setSpacing(8);
+    h->addStretch(1);
+    for (QWidget* widget : widgets)
+        h->addWidget(widget);
+    return w;
+}
+
+QString playerName(const LeaderboardScreenState& state)
+{
+    if (state.model() && state.model()->player())
+        return state.model()->player()->name + QStringLiteral(" #") + state.model()->player()->tag;
+    return QString();
+}
+
+QString sheetErrorKey(const std::optional<LeaderboardError>& error)
+{
+    return error ? error->caseName() : QString();
+}
+
+QString sheetRefusalKey(const std::optional<NameRefusal>& refusal)
+{
+    return refusal ? QString::number(int(refusal->reason())) : QString();
+}
+
+// A text with its emphasis marks taken out.
+QString plainText(QString text)
+{
+    return text.remove(QLatin1Char('*'));
+}
+
+QLineEdit* field(const QString& value, bool monospaced)
+{
+    auto* edit = new QLineEdit(value);
+    QFont font = edit->font();
+    if (monospaced) {
+        font.setFamily(QStringLiteral("monospace"));
+        font.setStyleHint(QFont::Monospace);
+    }
+    font.setPointSizeF(14);
+    edit->setFont(font);
+    return edit;
+}
+
+} // namespace
+
+// ---- Sheet host
+
+int LeaderboardSheetHost::width(LeaderboardSheet sheet)
+{
+    switch (sheet) {
+    case LeaderboardSheet::join:
+        return 560;
+    case LeaderboardSheet::recoveryKey:
+        return 500;
+    case LeaderboardSheet::haveName:
+        return 520;
+    case LeaderboardSheet::moveCode:
+        return 520;
+    case LeaderboardSheet::moved:
+        return 500;
+    case LeaderboardSheet::report:
+        return 460;
+    }
+    return 500;
+}
+
+LeaderboardSheetHost::LeaderboardSheetHost(LeaderboardScreenState* state, LeaderboardSheet sheet, QWidget* parent)
+    : LeaderboardPanel(state, parent)
+    , sheet_(sheet)
+{
+    setFixedWidth(width(sheet));
+    auto* enter = new QShortcut(QKeySequence(Qt::Key_Return), this);
+    QObject::connect(enter, &QShortcut::activated, this, [this]() {
+        if (defaultAction)
+            defaultAction();
+    });
+    auto* enter2 = new QShortcut(QKeySequence(Qt::Key_Enter), this);
+    QObject::connect(enter2, &QShortcut::activated, this, [this]() {
+        if (defaultAction)
+            defaultAction();
+    });
+    countdown_.setInterval(1000);
+    QObject::connect(&countdown_, &QTimer::timeout, this, [this]() { rebuildLater(); });
+}
+
+QString LeaderboardSheetHost::shownKey() const
+{
+    if (!state_)
+        return QString();
+    switch (sheet_) {
+    case LeaderboardSheet::join: {
+        const JoinDraft& d = state_->joinDraft();
+        // The typed name is left out: the field holds it while the user types.
+        return (d.editing ? QString() : d.name) + sheetRefusalKey(d.refusal) + sheetErrorKey(d.error) + QString::number(d.inFlight);
+    }
+    case LeaderboardSheet::recoveryKey:
+        return (state_->recoveryKey() ? state_->recoveryKey()->key + QString::number(int(state_->recoveryKey()->kind)) : QString())
+            + QString::number(state_->keyCopied());
+    case LeaderboardSheet::haveName: {
+        const HaveNameDraft& d = state_->haveName();
+        return QString::number(int(d.mode)) + sheetErrorKey(d.error) + QString::number(d.inFlight)
+            + QString::number(d.isComplete());
+    }
+    case LeaderboardSheet::moveCode:
+        return state_->linkCode() ? state_->linkCode()->code : QString();
+    case LeaderboardSheet::moved:
+        return state_->movedFamily().value_or(QString()) + QString::number(state_->removeAfterMove());
+    case LeaderboardSheet::report:
+        return state_->report() ? (state_->report()->reason ? QString::number(int(*state_->report()->reason)) : QString())
+                + sheetErrorKey(state_->report()->error) + QString::number(state_->report()->inFlight)
+                                : QString();
+    }
+    return QString();
+}
+
+void LeaderboardSheetHost::build(QVBoxLayout* layout)
+{
+    layout->setContentsMargins(24, 22, 24, 18);
+    layout->setSpacing(10);
+    defaultAction = nullptr;
+    cancelAction = nullptr;
+    countdown_.stop();
+    if (!state_)
+        return;
+    shownKey_ = shownKey();
+    switch (sheet_) {
+    case LeaderboardSheet::join:
+        buildJoin(layout);
+        break;
+    case LeaderboardSheet::recoveryKey:
+        buildRecoveryKey(layout);
+        break;
+    case LeaderboardSheet::haveName:
+        buildHaveName(layout);
+        break;
+    case LeaderboardSheet::moveCode:
+        buildMoveCode(layout);
+        break;
+    case LeaderboardSheet::moved:
+        buildMoved(layout);
+        break;
+    case LeaderboardSheet::report:
+        buildReport(layout);
+        break;
+    }
+}
+
+void LeaderboardSheetHost::buildJoin(QVBoxLayout* layout)
+{
+    const LeaderboardFormat f = format();
+    const Localizer& t = f.localizer;
+    QPointer<LeaderboardScreenState> state = state_;
+    const JoinDraft& d = state_->joinDraft();
+    layout->addWidget(leaderboardText(t(T::sheetJoinTitle), 20, QFont::Bold));
+    layout->addWidget(leaderboardText(t(T::sheetJoinLede), 13, QFont::Normal, InkLevel::label2));
+    layout->addWidget(leaderboardText(t(T::sheetJoinNameCaption), 11, QFont::DemiBold, InkLevel::label2));
+    QLineEdit* name = field(d.name, false);
+    name->setObjectName(QStringLiteral("joinName"));
+    QObject::connect(name, &QLineEdit::textEdited, this, [state](const QString& value) {
+        if (state)
+            state->editJoin([&value](JoinDraft& draft) {
+                draft.name = value;
+                draft.editing = true;
+                draft.refusal.reset();
+            });
+    });
+    auto* another = new StageButton(t(T::sheetJoinAnother), false, [state]() {
+        if (!state)
+            return;
+        const QString avoiding = state->joinDraft().name;
+        state->editJoin([](JoinDraft& draft) { draft.editing = false; });
+        QCoro::Task<void> suggesting = state->suggestName(avoiding);
+        Q_UNUSED(suggesting);
+    });
+    auto* nameRow = new QWidget;
+    auto* h = new QHBoxLayout(nameRow);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->addWidget(name, 1);
+    h->addWidget(another);
+    layout->addWidget(nameRow);
+    if (nameContainsLinkOrEmoji(d.name))
+        layout->addWidget(leaderboardText(t(T::refusalSymbols), 11.5, QFont::Normal, InkLevel::label2));
+    else if (d.refusal)
+        layout->addWidget(leaderboardText(f.refusalText(*d.refusal, d.name, state_->nameRules().minLength,
+                                   state_->nameRules().maxLength, 3),
+            11.5, QFont::Normal, InkLevel::label2));
+    else
+        layout->addWidget(leaderboardText(t(T::sheetJoinNameHelp), 11.5, QFont::Normal, InkLevel::label3));
+    layout->addWidget(leaderboardText(t(T::sheetJoinSentTitle), 12, QFont::DemiBold));
+    for (const UIString* line : { &T::sheetJoinSentName, &T::sheetJoinSentTotals, &T::sheetJoinSentID })
+        layout->addWidget(leaderboardText(QStringLiteral("• ") + t(*line), 12, QFont::Normal, InkLevel::label2));
+    layout->addWidget(leaderboardText(t(T::sheetJoinNeverTitle), 12, QFont::DemiBold));
+    for (const UIString* line : { &T::sheetJoinNeverHours, &T::sheetJoinNeverIdentity })
+        layout->addWidget(leaderboardText(QStringLiteral("• ") + t(*line), 12, QFont::Normal, InkLevel::label2));
+    layout->addWidget(leaderboardText(t(T::sheetJoinAge), 11, QFont::Normal, InkLevel::label3));
+    if (d.error)
+        layout->addWidget(leaderboardText(f.errorText(*d.error), 12, QFont::Normal, InkLevel::label));
+    const bool blocked = d.inFlight || nameContainsLinkOrEmoji(d.name);
+    auto* join = StageButton::prominent(t(T::sheetJoinConfirm), false, false, [state]() {
+        if (state)
+            state->submitJoin();
+    });
+    join->setEnabled(!blocked);
+    join->setObjectName(QStringLiteral("joinConfirm"));
+    layout->addWidget(buttons({ new StageButton(t(T::cancel), false, [state]() {
+                                   if (state)
+                                       state->setSheet(std::nullopt);
+                               }),
+        join }));
+    defaultAction = [state, blocked]() {
+        if (state && !blocked && !state->joinDraft().inFlight)
+            state->submitJoin();
+    };
+    if (!d.inFlight)
+        name->setFocus();
+}
+
+void LeaderboardSheetHost::buildRecoveryKey(QVBoxLayout* layout)
+{
+    const LeaderboardFormat f = format();
+    const Localizer& t = f.localizer;
+    QPointer<LeaderboardScreenState> state = state_;
+    if (!state_->recoveryKey())
+        return;
+    const ShownRecoveryKey& shown = *state_->recoveryKey();
+    const QString player = playerName(*state_);
+    switch (shown.kind) {
+    case RecoveryKeyKind::joined:
+        layout->addWidget(leaderboardText(t(T::keyTitle, { player }), 20, QFont::Bold));
+        layout->addWidget(leaderboardText(t(T::keyLede), 13, QFont::Normal, InkLevel::label2));
+        break;
+    case RecoveryKeyKind::stored:
+        layout->addWidget(leaderboardText(t(T::storedTitle, { player }), 20, QFont::Bold));
+        break;
+    case RecoveryKeyKind::reissued:
+        layout->addWidget(leaderboardText(t(T::reissueTitle), 20, QFont::Bold));
+        break;
+    case RecoveryKeyKind::usedOnThisMac:
+        layout->addWidget(leaderboardText(t(T::newKeyTitle, { player }), 20, QFont::Bold));
+        layout->addWidget(leaderboardText(t(T::newKeyLede), 13, QFont::Normal, InkLevel::label2));
+        break;
+    }
+    layout->addWidget(leaderboardText(t(T::keyHeading), 11, QFont::DemiBold, InkLevel::label2));
+    // The key is drawn, never placed where a log or an accessibility dump
+    // of ordinary labels could pick it up as plain text it was not asked for.
+    TextView* key = leaderboardText(shown.key, 17, QFont::DemiBold, InkLevel::label, Qt::AlignCenter);
+    QFont mono = key->font();
+    mono.setFamily(QStringLiteral("monospace"));
+    key->setFont(mono);
+    layout->addWidget(key);
+    auto* copy = new StageButton(t(state_->keyCopied() ? T::keyCopied : T::keyCopy), false, [state]() {
+        if (state)
+            state->copyRecoveryKey();
+    });
+    copy->setObjectName(QStringLiteral("copyKey"));
+    layout->addWidget(copy, 0, Qt::AlignHCenter);
+    if (shown.kind == RecoveryKeyKind::stored)
+        layout->addWidget(leaderboardText(t(T::storedFoot), 12, QFont::Normal, InkLevel::label2));
+    else if (shown.kind == RecoveryKeyKind::usedOnThisMac || shown.kind == RecoveryKeyKind::reissued)
+        layout->addWidget(leaderboardText(t(T::newKeyKeep), 12, QFont::Normal, InkLevel::label2));
+    else {
+        layout->addWidget(leaderboardText(t(T::keyKeep, { player }), 12, QFont::Normal, InkLevel::label2));
+        layout->addWidget(leaderboardText(t(T::keyOnce), 11.5, QFont::Normal, InkLevel::label3));
+    }
+    auto close = [state]() {
+        if (state)
+            state->setSheet(std::nullopt);
+    };
+    layout->addWidget(buttons({ StageButton::prominent(t(T::done), false, false, close) }));
+    defaultAction = close;
+}
+
+void LeaderboardSheetHost::buildHaveName(QVBoxLayout* layout)
+{
+    const LeaderboardFormat f = format();
+    const Localizer& t = f.localizer;
+    QPointer<LeaderboardScreenState> state = state_;
+    const HaveNameDraft& d = state_->haveName();
+    const bool byKey = d.mode == HaveNameDraft::Mode::key;
+    layout->addWidget(leaderboardText(t(T::haveTitle), 20, QFont::Bold));
+    auto* modes = new QWidget;
+    auto* mh = new QHBoxLayout(modes);
+    mh->setContentsMargins(0, 0, 0, 0);
+    for (const auto mode : { HaveNameDraft::Mode::code, HaveNameDraft::Mode::key }) {
+        const QString title = t(mode == HaveNameDraft::Mode::code ? T::haveSegmentCode : T::haveSegmentKey);
+        auto action = [state, mode]() {
+            if (state)
+                state->editHaveName([mode](HaveNameDraft& draft) {
+                    draft.mode = mode;
+                    draft.error.reset();
+                });
+        };
+        mh->addWidget(mode == d.mode ? StageButton::prominent(title, false, false, action) : new StageButton(title, false, action));
+    }
+    mh->addStretch(1);
+    layout->addWidget(modes);
+    layout->addWidget(leaderboardText(plainText(t(byKey ? T::haveKeyStep1 : T::haveCodeStep1)), 13));
+    layout->addWidget(leaderboardText(byKey ? t(T::haveKeyStep2) : t(T::haveCodeStep2, { f.duration(15) }), 13));
+    auto* parts = new QWidget;
+    auto* ph = new QHBoxLayout(parts);
+    ph->setContentsMargins(0, 0, 0, 0);
+    ph->setSpacing(6);
+    const QStringList values = byKey ? d.key : d.code;
+    const QList<int> sizes = HaveNameDraft::lengths(d.mode);
+    QList<QLineEdit*> edits;
+    for (int i = 0; i < values.size(); ++i) {
+        QLineEdit* edit = field(values[i], true);
+        edit->setObjectName(QStringLiteral("part%1").arg(i));
+        edit->setAlignment(Qt::AlignCenter);
+        edit->setMaximumWidth(24 + sizes[i] * 14);
+        edit->setAccessibleName(QStringLiteral("%1/%2").arg(i + 1).arg(values.size()));
+        edits.append(edit);
+        ph->addWidget(edit);
+        if (i + 1 < values.size())
+            ph->addWidget(leaderboardText(QStringLiteral("–"), 14, QFont::Normal, InkLevel::label3));
+    }
+    ph->addStretch(1);
+    for (int i = 0; i < edits.size(); ++i) {
+        QPointer<QLineEdit> edit = edits[i];
+        QList<QPointer<QLineEdit>> all;
+        for (QLineEdit* e : edits)
+            all.append(e);
+        QObject::connect(edits[i], &QLineEdit::textEdited, this, [state, i, all](const QString& value) {
+            if (!state)
+                return;
+            int focus = i;
+            state->editHaveName([&](HaveNameDraft& draft) { focus = draft.fill(value, i); });
+            const QStringList now = state->haveName().mode == HaveNameDraft::Mode::key ? state->haveName().key
+                                                                                         : state->haveName().code;
+            for (int k = 0; k < all.size() && k < now.size(); ++k)
+                if (all[k] && all[k]->text() != now[k])
+                    all[k]->setText(now[k]);
+            if (focus < all.size() && all[focus])
+                all[focus]->setFocus();
+        });
+    }
+    layout->addWidget(parts);
+    if (d.error)
+        layout->addWidget(leaderboardText(f.errorText(*d.error), 12));
+    auto* link = StageButton::prominent(t(T::haveLink), false, false, [state]() {
+        if (state)
+            state->submitHaveName();
+    });
+    link->setObjectName(QStringLiteral("linkThisMac"));
+    link->setEnabled(d.isComplete() && !d.inFlight);
+    layout->addWidget(buttons({ new StageButton(t(T::cancel), false, [state]() {
+                                   if (state)
+                                       state->setSheet(std::nullopt);
+                               }),
+        link }));
+    defaultAction = [state]() {
+        if (state && state->haveName().isComplete() && !state->haveName().inFlight)
+            state->submitHaveName();
+    };
+    if (!edits.isEmpty()) {
+        int focus = 0;
+        for (int i = 0; i < values.size(); ++i)
+            if (values[i].size() < sizes[i]) {
+                focus = i;
+                break;
+            }
+        edits[focus]->setFocus();
+    }
+}
+
+void LeaderboardSheetHost::buildMoveCode(QVBoxLayout* layout)
+{
+    const LeaderboardFormat f = format();
+    const Localizer& t = f.localizer;
+    QPointer<LeaderboardScreenState> state = state_;
+    layout->addWidget(leaderboardText(t(T::moveTitle, { playerName(*state_) }), 20, QFont::Bold));
+    layout->addWidget(leaderboardText(QStringLiteral("1. ") + t(T::moveStep1), 13));
+    layout->addWidget(leaderboardText(QStringLiteral("2. ") + plainText(t(T::moveStep2)), 13));
+    layout->addWidget(leaderboardText(QStringLiteral("3. ") + t(T::moveStep3), 13));
+    if (const std::optional<LinkCode>& code = state_->linkCode()) {
+        QString shown = code->code;
+        if (shown.size() == 8)
+            shown = shown.left(3) + QLatin1Char('-') + shown.mid(3, 3) + QLatin1Char('-') + shown.mid(6);
+        TextView* codeText = leaderboardText(shown, 28, QFont::Bold, InkLevel::label, Qt::AlignCenter);
+        QFont mono = codeText->font();
+        mono.setFamily(QStringLiteral("monospace"));
+        codeText->setFont(mono);
+        layout->addWidget(codeText);
+        const int64_t left = int64_t(code->expiresAt.secondsSinceReference - state_->now().secondsSinceReference);
+        layout->addWidget(leaderboardText(left > 0 ? t(T::moveValid, { f.countdown(left) }) : t(T::moveExpired), 12,
+                                   QFont::Normal, InkLevel::label2, Qt::AlignCenter));
+        countdown_.start();
+    }
+    auto finish = [state]() {
+        if (state)
+            state->finishMoveCode();
+    };
+    layout->addWidget(buttons({ new StageButton(t(T::moveNew), false, [state]() {
+                                   if (!state || !state->intents())
+                                       return;
+                                   QCoro::Task<void> renewing = state->renewLinkCode();
+                                   Q_UNUSED(renewing);
+                               }),
+        StageButton::prominent(t(T::done), false, false, finish) }));
+    defaultAction = finish;
+    cancelAction = finish;
+}
+
+void LeaderboardSheetHost::buildMoved(QVBoxLayout* layout)
+{
+    const LeaderboardFormat f = format();
+    const Localizer& t = f.localizer;
+    QPointer<LeaderboardScreenState> state = state_;
+    layout->addWidget(leaderboardText(t(T::movedTitle, { playerName(*state_), state_->movedFamily().value_or(QStringLiteral("Mac")) }),
+        20, QFont::Bold));
+    layout->addWidget(leaderboardText(t(T::movedLede), 13, QFont::Normal, InkLevel::label2));
+    auto* toggle = new StridelogSwitch(Binding<bool>([state]() { return state && state->removeAfterMove(); },
+        [state](const bool& on) {
+            if (state)
+                state->setRemoveAfterMove(on);
+        }));
+    auto* r = new QWidget;
+    auto* h = new QHBoxLayout(r);
+    h->setContentsMargins(0, 0, 0, 0);
+    auto* texts = new QVBoxLayout;
+    texts->addWidget(leaderboardText(t(T::movedRemove), 13));
+    texts->addWidget(leaderboardText(t(T::movedRemoveSub, { state_->thisMacFamily() }), 11.5, QFont::Normal, InkLevel::label2));
+    h->addLayout(texts, 1);
+    h->addWidget(toggle);
+    layout->addWidget(r);
+    auto finish = [state]() {
+        if (state)
+            state->finishMoved();
+    };
+    layout->addWidget(buttons({ StageButton::prominent(t(T::done), false, false, finish) }));
+    defaultAction = finish;
+    cancelAction = [state]() {
+        if (state)
+            state->setSheet(std::nullopt);
+    };
+}
+
+void LeaderboardSheetHost::buildReport(QVBoxLayout* layout)
+{
+    const LeaderboardFormat f = format();
+    const Localizer& t = f.localizer;
+    QPointer<LeaderboardScreenState> state = state_;
+    layout->addWidget(leaderboardText(t(T::reportTitle), 20, QFont::Bold));
+    layout->addWidget(leaderboardText(t(T::reportLede), 13, QFont::Normal, InkLevel::label2));
+    if (!state_->report())
+        return;
+    const ReportTarget& target = *state_->report();
+    layout->addWidget(leaderboardText(t(T::reportCaption), 11, QFont::DemiBold, InkLevel::label2));
+    layout->addWidget(leaderboardText(target.entry.name.value_or(QString()) + QStringLiteral(" #") + target.entry.tag.value_or(QString()),
+        15, QFont::DemiBold));
+    const std::pair<ReportReason, const UIString*> reasons[] = { { ReportReason::offensive, &T::reportOffensive },
+        { ReportReason::impersonation, &T::reportImpersonation }, { ReportReason::other, &T::reportOther } };
+    for (const auto& [reason, title] : reasons) {
+        auto* radio = new QRadioButton(t(*title));
+        radio->setChecked(target.reason == reason);
+        const ReportReason picked = reason;
+        QObject::connect(radio, &QRadioButton::toggled, this, [state, picked](bool on) {
+            if (!on || !state || !state->report())
+                return;
+            ReportTarget draft = *state->report();
+            draft.reason = picked;
+            state->setReport(draft);
+        });
+        layout->addWidget(radio);
+    }
+    if (target.error)
+        layout->addWidget(leaderboardText(f.errorText(*target.error), 12));
+    auto cancel = [state]() {
+        if (!state)
+            return;
+        state->setSheet(std::nullopt);
+        state->setReport(std::nullopt);
+    };
+    auto* confirm = StageButton::prominent(t(T::reportConfirm), false, false, [state]() {
+        if (state)
+            state->submitReport();
+    });
+    confirm->setEnabled(target.reason.has_value() && !target.inFlight);
+    layout->addWidget(buttons({ new StageButton(t(T::cancel), false, cancel), confirm }));
+    defaultAction = [state]() {
+        if (state && state->report() && state->report()->reason && !state->report()->inFlight)
+            state->submitReport();
+    };
+    cancelAction = cancel;
+}
+
+// ---- Settings pane
+
+LeaderboardSettingsPane::LeaderboardSettingsPane(LeaderboardScreenState* state, AlertPresenter alerts, QWidget* parent)
+    : LeaderboardPanel(state, parent)
+    , alerts_(std::move(alerts))
+    , presenter_(new LeaderboardSheetPresenter(state, this))
+{
+}
+
+void LeaderboardSettingsPane::showEvent(QShowEvent* event)
+{
+    LeaderboardPanel::showEvent(event);
+    if (state_) {
+        QCoro::Task<void> refreshing = state_->refreshSettings();
+        Q_UNUSED(refreshing);
+    }
+}
+
+QString LeaderboardSettingsPane::shownKey() const
+{
+    if (!state_)
+        return QString();
+    QString key = sheetErrorKey(state_->settingsError());
+    if (const LeaderboardState* model = state_->model()) {
+        if (model->player())
+            key += model->player()->name + model->player()->tag + QString::number(model->player()->hidden);
+        if (model->lastPostAt())
+            key += QString::number(model->lastPostAt()->secondsSinceReference);
+        key += QString::number(int(model->recoveryKeyStatus().value_or(RecoveryKeyStatus::notStored)));
+    }
+    if (state_->me())
+        key += QString::fromUtf8(state_->me()->toJson());
+    if (const std::optional<RenameDraft>& r = state_->rename())
+        key += QStringLiteral("R") + sheetRefusalKey(r->refusal) + sheetErrorKey(r->error) + QString::number(r->inFlight)
+            + QString::number(r->symbols);
+    return key;
+}
+
+void LeaderboardSettingsPane::build(QVBoxLayout* layout)
+{
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(10);
+    if (!state_)
+        return;
+    shownKey_ = shownKey();
+    const LeaderboardFormat f = format();
+    const Localizer& t = f.localizer;
+    QPointer<LeaderboardScreenState> state = state_;
+    QPointer<LeaderboardSettingsPane> self(this);
+    const LeaderboardState* model = state_->model();
+    if (!model || !model->isJoined()) {
+        auto* r = new QWidget;
+        auto* h = new QHBoxLayout(r);
+        h->setContentsMargins(0, 0, 0, 0);
+        auto* texts = new QVBoxLayout;
+        texts->addWidget(leaderboardText(t(T::settingsOffRow), 13));
+        texts->addWidget(leaderboardText(t(T::settingsOffRowSub), 11.5, QFont::Normal, InkLevel::label2));
+        h->addLayout(texts, 1);
+        h->addWidget(StageButton::prominent(t(T::settingsOffJoin), false, false, [state]() {
+            if (state)
+                state->startJoin();
+        }));
+        layout->addWidget(r);
+        layout->addWidget(new StageButton(t(T::joinHave), false, [state]() {
+            if (state)
+                state->startHaveName(HaveNameDraft::Mode::code);
+        }),
+            0, Qt::AlignLeft);
+        layout->addWidget(leaderboardText(t(T::settingsOffFoot), 11, QFont::Normal, InkLevel::label3));
+        layout->addStretch(1);
+        return;
+    }
+    const PlayerSummary& player = *model->player();
+    layout->addWidget(leaderboardText(t(T::settingsPlayerHeader), 11, QFont::DemiBold, InkLevel::label2));
+    if (const std::optional<RenameDraft>& draft = state_->rename()) {
+        // The rename editor in place of the name row.
+        QLineEdit* edit = field(draft->text, false);
+        edit->setObjectName(QStringLiteral("renameField"));
+        renameField_ = edit;
+        QObject::connect(edit, &QLineEdit::textEdited, this, [state](const QString& value) {
+            if (state)
+                state->setRenameText(value);
+        });
+        QObject::connect(edit, &QLineEdit::returnPressed, this, [state]() {
+            if (state && state->rename() && !state->rename()->inFlight)
+                state->submitRename();
+        });
+        layout->addWidget(edit);
+        QString rules = t(T::renameRules,
+            { NumberText::count(state_->nameRules().minLength, f.locale), NumberText::count(state_->nameRules().maxLength, f.locale) });
+        if (state_->me() && state_->me()->nameChangesLeft)
+            rules += QLatin1Char(' ') + t(T::renameChangesLeft, {}, *state_->me()->nameChangesLeft);
+        if (draft->symbols)
+            rules = t(T::refusalSymbols);
+        else if (draft->refusal)
+            rules = f.refusalText(*draft->refusal, draft->text, state_->nameRules().minLength, state_->nameRules().maxLength,
+                model->maxNameChangesPer30Days().value_or(3));
+        else if (draft->error)
+            rules = f.errorText(*draft->error);
+        layout->addWidget(leaderboardText(rules, 11.5, QFont::Normal, InkLevel::label2));
+        auto* save = StageButton::prominent(t(T::renameSave), false, false, [state]() {
+            if (state)
+                state->submitRename();
+        });
+        save->setObjectName(QStringLiteral("renameSave"));
+        save->setEnabled(!draft->inFlight && !draft->symbols);
+        layout->addWidget(buttons({ new StageButton(t(T::renameGenerate), false, [state]() {
+                                       if (!state)
+                                           return;
+                                       QCoro::Task<void> generating = state->renameToGeneratedName();
+                                       Q_UNUSED(generating);
+                                   }),
+            new StageButton(t(T::cancel), false, [state]() {
+                if (state)
+                    state->setRename(std::nullopt);
+            }),
+            save }));
+        edit->setFocus();
+    } else {
+        auto* r = new QWidget;
+        auto* h = new QHBoxLayout(r);
+        h->setContentsMargins(0, 0, 0, 0);
+        h->addWidget(leaderboardText(player.name + QStringLiteral(" #") + player.tag, 17, QFont::DemiBold), 1);
+        auto* edit = new StageButton(t(T::settingsNameEdit), false, [state]() {
+            if (!state || !state->model())
+                return;
+            RenameDraft draft;
+            draft.text = state->model()->player() ? state->model()->player()->name : QString();
+            state->setRename(draft);
+        });
+        edit->setObjectName(QStringLiteral("renameEdit"));
+        h->addWidget(edit);
+        layout->addWidget(r);
+        layout->addWidget(leaderboardText(t(T::settingsNameCaption, { player.tag }), 11.5, QFont::Normal, InkLevel::label2));
+    }
+    // Show the name.
+    {
+        auto* r = new QWidget;
+        auto* h = new QHBoxLayout(r);
+        h->setContentsMargins(0, 0, 0, 0);
+        h->addWidget(leaderboardText(t(T::settingsShowName), 13), 1);
+        h->addWidget(new StridelogSwitch(Binding<bool>([state]() {
+            return state && state->model() && state->model()->player() && !state->model()->player()->hidden;
+        },
+            [state](const bool& on) {
+                if (!state)
+                    return;
+                state->setSettingsError(std::nullopt);
+                QCoro::Task<void> setting = state->setShowsName(on);
+                Q_UNUSED(setting);
+            })));
+        layout->addWidget(r);
+    }
+    // Posting from this Mac: turning it off always asks first.
+    {
+        auto* r = new QWidget;
+        auto* h = new QHBoxLayout(r);
+        h->setContentsMargins(0, 0, 0, 0);
+        auto* texts = new QVBoxLayout;
+        texts->addWidget(leaderboardText(t(T::settingsPost), 13));
+        texts->addWidget(leaderboardText(model->lastPostAt() ? t(T::settingsPostSub, { f.time(*model->lastPostAt()) })
+                                                  : t(T::settingsPostSubNever),
+            11.5, QFont::Normal, InkLevel::label2));
+        h->addLayout(texts, 1);
+        auto* posting = new StridelogSwitch(Binding<bool>([]() { return true; },
+            [self](const bool& on) {
+                if (self && !on)
+                    self->setPosting(false);
+            }));
+        posting->setObjectName(QStringLiteral("postSwitch"));
+        h->addWidget(posting);
+        layout->addWidget(r);
+    }
+    // Recovery key.
+    {
+        auto* r = new QWidget;
+        auto* h = new QHBoxLayout(r);
+        h->setContentsMargins(0, 0, 0, 0);
+        auto* texts = new QVBoxLayout;
+        texts->addWidget(leaderboardText(t(T::keyRow), 13));
+        texts->addWidget(leaderboardText(t(T::keyRowSub), 11.5, QFont::Normal, InkLevel::label2));
+        h->addLayout(texts, 1);
+        auto* show = new StageButton(t(T::keyShow), false, [state]() {
+            if (!state)
+                return;
+            QCoro::Task<void> showing = state->showStoredRecoveryKey();
+            Q_UNUSED(showing);
+        });
+        show->setObjectName(QStringLiteral("showKey"));
+        show->setEnabled(model->hasStoredRecoveryKey());
+        h->addWidget(show);
+        h->addWidget(new StageButton(t(T::keyNew), false, [self]() {
+            if (self)
+                self->confirmNewKey();
+        }));
+        layout->addWidget(r);
+    }
+    // Moving.
+    {
+        layout->addWidget(leaderboardText(t(T::moveHeader), 11, QFont::DemiBold, InkLevel::label2));
+        auto* r = new QWidget;
+        auto* h = new QHBoxLayout(r);
+        h->setContentsMargins(0, 0, 0, 0);
+        h->addWidget(leaderboardText(t(T::moveRow), 13), 1);
+        auto* move = new StageButton(t(T::moveButton), false, [state]() {
+            if (state)
+                state->requestLinkCode();
+        });
+        move->setObjectName(QStringLiteral("moveButton"));
+        h->addWidget(move);
+        layout->addWidget(r);
+    }
+    // The Macs.
+    if (state_->me() && !state_->me()->devices.isEmpty()) {
+        layout->addWidget(leaderboardText(t(T::macsHeader), 11, QFont::DemiBold, InkLevel::label2));
+        for (const LinkedDevice& device : state_->me()->devices) {
+            auto* r = new QWidget;
+            auto* h = new QHBoxLayout(r);
+            h->setContentsMargins(0, 0, 0, 0);
+            h->addWidget(leaderboardText(device.isThisMac ? t(T::macThisMac) + QStringLiteral(" (") + device.modelFamily + QLatin1Char(')')
+                                               : device.modelFamily,
+                             13),
+                1);
+            h->addWidget(new StageButton(t(T::macRemove), true, [self, device]() {
+                if (self)
+                    self->confirmRemove(device);
+            }));
+            layout->addWidget(r);
+        }
+    }
+    if (const std::optional<LeaderboardError>& error = state_->settingsError())
+        layout->addWidget(leaderboardText(f.errorText(*error), 12));
+    // Leaving.
+    {
+        layout->addWidget(leaderboardText(t(T::leaveHeader), 11, QFont::DemiBold, InkLevel::label2));
+        auto* r = new QWidget;
+        auto* h = new QHBoxLayout(r);
+        h->setContentsMargins(0, 0, 0, 0);
+        h->addWidget(leaderboardText(t(T::leaveRow), 13), 1);
+        auto* leave = new StageButton(t(T::leaveButton), true, [self]() {
+            if (self)
+                self->confirmLeave();
+        });
+        leave->setObjectName(QStringLiteral("leaveButton"));
+        h->addWidget(leave);
+        layout->addWidget(r);
+    }
+    layout->addStretch(1);
+}
+
+void LeaderboardSettingsPane::confirmLeave()
+{
+    if (!state_ || !alerts_)
+        return;
+    const LeaveAlertText texts(*state_, format());
+    AlertRequest request;
+    request.style = AlertRequest::Style::critical;
+    request.title = texts.title;
+    request.message = texts.message;
+    request.buttons = { texts.confirm, format().localizer(T::cancel) };
+    if (alerts_(request) != 0 || !state_)
+        return;
+    state_->setSettingsError(std::nullopt);
+    QCoro::Task<void> leaving = state_->leave();
+    Q_UNUSED(leaving);
+}
+
+void LeaderboardSettingsPane::confirmNewKey()
+{
+    if (!state_ || !alerts_)
+        return;
+    const Localizer& t = format().localizer;
+    AlertRequest request;
+    request.style = AlertRequest::Style::critical;
+    request.title = t(T::newKeyAlertTitle);
+    request.message = t(T::newKeyAlertMessage);
+    request.buttons = { t(T::newKeyAlertConfirm), t(T::cancel) };
+    if (alerts_(request) != 0 || !state_)
+        return;
+    state_->setSettingsError(std::nullopt);
+    QCoro::Task<void> issuing = state_->issueNewRecoveryKey();
+    Q_UNUSED(issuing);
+}
+
+void LeaderboardSettingsPane::confirmRemove(const LinkedDevice& device)
+{
+    if (!state_ || !alerts_)
+        return;
+    const Localizer& t = format().localizer;
+    AlertRequest request;
+    request.style = AlertRequest::Style::critical;
+    request.title = t(T::removeAlertTitle, { device.isThisMac ? t(T::macThisMac) : device.modelFamily });
+    request.message = t(T::removeAlertMessage);
+    request.buttons = { t(T::removeAlertConfirm), t(T::cancel) };
+    if (alerts_(request) != 0 || !state_)
+        return;
+    state_->setSettingsError(std::nullopt);
+    if (device.isThisMac) {
+        QCoro::Task<void> removing = state_->removeThisMac();
+        Q_UNUSED(removing);
+    } else {
+        QCoro::Task<void> removing = state_->removeMac(device);
+        Q_UNUSED(removing);
+    }
+}
+
+void LeaderboardSettingsPane::setPosting(bool on)
+{
+    if (on || !state_)
+        return;
+    // Turning posting off removes this Mac: it always asks first, whether
+    // or not this Mac is listed yet.
+    LinkedDevice thisMac;
+    thisMac.isThisMac = true;
+    thisMac.modelFamily = state_->thisMacFamily();
+    if (state_->me())
+        for (const LinkedDevice& device : state_->me()->devices)
+            if (device.isThisMac)
+                thisMac = device;
+    confirmRemove(thisMac);
+    rebuildLater(); // the switch reads on again until the removal went through
+}
+
+} // namespace stridelog

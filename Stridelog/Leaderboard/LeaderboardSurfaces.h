@@ -1,0 +1,52 @@
+#pragma once
+// The application's leaderboard interface provider: the board segment, its
+// controls, the join prompt and the settings pane bound to the one screen
+// state, the settings window's texts, the sidebar symbol and the
+// leaderboard's render scenes ("leaderboard/…"). Also the sample screen
+// states those scenes draw.
+//
+// Main thread.
+#include "Stridelog/App/Alerts.h"
+#include "Stridelog/Leaderboard/LeaderboardScreenState.h"
+#include "StridelogUI/Providers/InterfaceProviders.h"
+#include "StridelogUI/Render/RenderScene.h"
+#include "StridelogUI/Render/UIFixtures.h"
+
+#include <QPointer>
+
+namespace stridelog {
+
+class LeaderboardSurfaces final : public LeaderboardUIProvider {
+public:
+    explicit LeaderboardSurfaces(LeaderboardScreenState* state, AlertPresenter alerts = modalAlertPresenter());
+
+    LeaderboardScreenState* state() const { return state_; }
+
+    bool isAvailable() const override;
+    std::unique_ptr<QWidget> segment() override;
+    std::unique_ptr<QWidget> boardControls() override;
+    std::unique_ptr<QWidget> settingsPane() override;
+    std::unique_ptr<QWidget> joinPrompt() override;
+    std::vector<RenderScene> renderScenes() const override;
+    std::vector<RenderScene> renderScenes(const UIFixtures& fixtures) const;
+
+    // The clipboard copy the application hands the screen state.
+    static void copyToClipboard(const QString& text);
+
+private:
+    QPointer<LeaderboardScreenState> state_;
+    AlertPresenter alerts_;
+};
+
+namespace LeaderboardFixtures {
+enum class Sample { notJoined, board, expanded, under100, hiddenName, migrated, reported, underReview, offline, staleKey };
+// A screen state without services holding sample data; owned by `owner`.
+LeaderboardScreenState* screenState(Sample sample, const UIFixtures& fixtures, QObject* owner);
+// Built over `screenState` (notJoined for join and haveName, board
+// otherwise) with the sheet open and its field filled.
+LeaderboardScreenState* joinedScreenState(LeaderboardSheet sheet, const QString& variant, const UIFixtures& fixtures,
+    QObject* owner);
+BoardPage boardEntries(int64_t players);
+} // namespace LeaderboardFixtures
+
+} // namespace stridelog

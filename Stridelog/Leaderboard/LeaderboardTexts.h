@@ -1,0 +1,165 @@
+#pragma once
+// The leaderboard's catalogue texts (dotted keys, English defaults).
+#include "StridelogUI/Foundation/UIString.h"
+
+namespace stridelog::LeaderboardText {
+
+inline constexpr UIString segmentTitle { u"leaderboard.segment.title", u"Leaderboard" };
+inline constexpr UIString joinTitle { u"leaderboard.join.title", u"See how your month compares" };
+inline constexpr UIString joinLede { u"leaderboard.join.lede",
+    u"Join the leaderboard to compare your monthly pointer, scroll and clicks with other Stridelog players. There’s no account and no e-mail. Until you join, nothing leaves this Mac." };
+inline constexpr UIString joinButton { u"leaderboard.join.button", u"Join the Leaderboard…" };
+inline constexpr UIString joinHave { u"leaderboard.join.have", u"I Already Have a Name…" };
+inline constexpr UIString boardLoading { u"leaderboard.board.loading", u"Loading the board" };
+inline constexpr UIString boardError { u"leaderboard.board.error",
+    u"The board isn’t available right now. Your scores are kept on this Mac and sent when it’s back." };
+inline constexpr UIString boardPlayers { u"leaderboard.board.players", u"%lld players", UIString::Singular { u"%lld player" } };
+inline constexpr UIString sectionTop { u"leaderboard.section.top", u"Top 50" };
+inline constexpr UIString sectionAround { u"leaderboard.section.around", u"Around you" };
+inline constexpr UIString rowHidden { u"leaderboard.row.hidden", u"A Stridelog player" };
+inline constexpr UIString rowYou { u"leaderboard.row.you", u"You" };
+inline constexpr UIString rowMore { u"leaderboard.row.more", u"Ranks %1$@ to %2$@" };
+inline constexpr UIString rowReport { u"leaderboard.row.report", u"Report Name…" };
+inline constexpr UIString reportDone { u"leaderboard.report.done", u"Reported. The name is hidden while Orvo Works reviews it." };
+inline constexpr UIString waitTitle { u"leaderboard.wait.title", u"Ranking opens when %lld people have joined this month" };
+inline constexpr UIString waitJoined { u"leaderboard.wait.joined", u"%lld players have joined this month" };
+inline constexpr UIString waitDetail { u"leaderboard.wait.detail", u"Your scores already count and keep updating every hour." };
+inline constexpr UIString footCloses { u"leaderboard.foot.closes", u"The board for %1$@ closes on %2$@ at 00:00 UTC." };
+inline constexpr UIString monthFinal { u"leaderboard.month.final", u"Final" };
+inline constexpr UIString youCaption { u"leaderboard.you.caption", u"Your player name" };
+inline constexpr UIString youHiddenCaption { u"leaderboard.you.hiddenCaption", u"Your name is hidden on boards" };
+inline constexpr UIString youUnderReview { u"leaderboard.you.underReview", u"Your name is under review" };
+inline constexpr UIString youPending { u"leaderboard.you.pending", u"Your rank appears when the board opens" };
+inline constexpr UIString youRank { u"leaderboard.you.rank", u"#%@" };
+inline constexpr UIString youOf { u"leaderboard.you.of", u"of %@ players" };
+inline constexpr UIString youScore { u"leaderboard.you.score", u"Leaderboard score" };
+inline constexpr UIString topPercent { u"leaderboard.top.percent", u"Top %lld%%" };
+inline constexpr UIString youSentNever { u"leaderboard.you.sent.never",
+    u"Nothing sent yet. Your first scores go out within the hour." };
+inline constexpr UIString youSentAt { u"leaderboard.you.sentAt", u"Last sent at %@." };
+inline constexpr UIString youRetrying { u"leaderboard.you.retrying", u"Last send didn’t go through. Trying again soon." };
+inline constexpr UIString youSettings { u"leaderboard.you.settings", u"Leaderboard Settings…" };
+
+inline constexpr UIString sheetJoinTitle { u"leaderboard.sheet.join.title", u"Join the leaderboard?" };
+inline constexpr UIString sheetJoinLede { u"leaderboard.sheet.join.lede",
+    u"Compare your month with other Stridelog players. There’s no account: you get a player name, and Orvo Works gets three monthly totals." };
+inline constexpr UIString sheetJoinNameCaption { u"leaderboard.sheet.join.name.caption", u"Your player name" };
+inline constexpr UIString sheetJoinNameHelp { u"leaderboard.sheet.join.name.help", u"You can change the name later. The tag stays the same." };
+inline constexpr UIString sheetJoinSentTitle { u"leaderboard.sheet.join.sent.title", u"Sent to Orvo Works" };
+inline constexpr UIString sheetJoinSentName { u"leaderboard.sheet.join.sent.name", u"Your player name" };
+inline constexpr UIString sheetJoinSentTotals { u"leaderboard.sheet.join.sent.totals",
+    u"Monthly totals for pointer, scroll and clicks, from hours with a click or scroll" };
+inline constexpr UIString sheetJoinSentID { u"leaderboard.sheet.join.sent.id",
+    u"An anonymous player id and the Mac’s model family, such as MacBook Pro" };
+inline constexpr UIString sheetJoinNeverTitle { u"leaderboard.sheet.join.never.title", u"Never leaves this Mac" };
+inline constexpr UIString sheetJoinNeverHours { u"leaderboard.sheet.join.never.hours", u"Hours, days, apps, displays and heat maps" };
+inline constexpr UIString sheetJoinNeverIdentity { u"leaderboard.sheet.join.never.identity",
+    u"Your real name, e-mail, Apple Account and anything else" };
+inline constexpr UIString sheetJoinAge { u"leaderboard.sheet.join.age",
+    u"The leaderboard is not intended for children under 13, or under 16 where the law of your country sets a higher age." };
+inline constexpr UIString sheetJoinConfirm { u"leaderboard.sheet.join.confirm", u"Join" };
+inline constexpr UIString sheetJoinAnother { u"leaderboard.sheet.join.another", u"Another Name" };
+inline constexpr UIString cancel { u"common.button.cancel", u"Cancel" };
+inline constexpr UIString done { u"common.button.done", u"Done" };
+
+inline constexpr UIString keyTitle { u"leaderboard.sheet.key.title", u"You’re on the leaderboard as %@" };
+inline constexpr UIString keyLede { u"leaderboard.sheet.key.lede", u"Your first scores go out within the hour." };
+inline constexpr UIString keyHeading { u"leaderboard.sheet.key.heading", u"Your recovery key" };
+inline constexpr UIString keyKeep { u"leaderboard.sheet.key.keep",
+    u"If this Mac is ever gone, this key brings %@ to a new Mac. Keep it in Passwords or somewhere safe." };
+inline constexpr UIString keyOnce { u"leaderboard.sheet.key.once",
+    u"It’s shown here once. Later, find it in Settings › Leaderboard › Show Recovery Key. Anyone with the key can use your name." };
+inline constexpr UIString keyCopy { u"leaderboard.sheet.key.copy", u"Copy" };
+inline constexpr UIString keyCopied { u"leaderboard.sheet.key.copied", u"Copied" };
+inline constexpr UIString storedTitle { u"leaderboard.sheet.stored.title", u"Recovery key for %@" };
+inline constexpr UIString storedFoot { u"leaderboard.sheet.stored.foot", u"Saved on this Mac. Anyone with the key can use your name." };
+inline constexpr UIString reissueTitle { u"leaderboard.sheet.reissue.title", u"Your new recovery key" };
+inline constexpr UIString newKeyTitle { u"leaderboard.sheet.newKey.title", u"This Mac joined as %@" };
+inline constexpr UIString newKeyLede { u"leaderboard.sheet.newKey.lede",
+    u"You used your recovery key, so it has been replaced. The old key no longer works." };
+inline constexpr UIString newKeyKeep { u"leaderboard.sheet.newKey.keep", u"Replace the key you kept in Passwords with this one." };
+
+inline constexpr UIString haveTitle { u"leaderboard.sheet.have.title", u"Use your player name on this Mac" };
+inline constexpr UIString haveSegmentCode { u"leaderboard.sheet.have.segment.code", u"Link Code" };
+inline constexpr UIString haveSegmentKey { u"leaderboard.sheet.have.segment.key", u"Recovery Key" };
+inline constexpr UIString haveCodeStep1 { u"leaderboard.sheet.have.code.step1",
+    u"On your other Mac, open *Settings › Leaderboard* and click *Move to Another Mac…*" };
+inline constexpr UIString haveCodeStep2 { u"leaderboard.sheet.have.code.step2", u"Type the code it shows. It works once, for %@." };
+inline constexpr UIString haveKeyStep1 { u"leaderboard.sheet.have.key.step1",
+    u"Find the recovery key you kept in Passwords or somewhere safe." };
+inline constexpr UIString haveKeyStep2 { u"leaderboard.sheet.have.key.step2", u"Type or paste its six groups of four characters." };
+inline constexpr UIString haveLink { u"leaderboard.sheet.have.link", u"Link This Mac" };
+
+inline constexpr UIString moveTitle { u"leaderboard.sheet.move.title", u"Move %@ to another Mac" };
+inline constexpr UIString moveStep1 { u"leaderboard.sheet.move.step1", u"On the new Mac, open Stridelog › Challenges › Leaderboard." };
+inline constexpr UIString moveStep2 { u"leaderboard.sheet.move.step2", u"Click *I Already Have a Name…*" };
+inline constexpr UIString moveStep3 { u"leaderboard.sheet.move.step3", u"Type this code. It works once." };
+inline constexpr UIString moveValid { u"leaderboard.sheet.move.valid", u"Valid for %@" };
+inline constexpr UIString moveExpired { u"leaderboard.sheet.move.expired", u"This code has expired." };
+inline constexpr UIString moveNew { u"leaderboard.sheet.move.new", u"New Code" };
+inline constexpr UIString movedTitle { u"leaderboard.sheet.moved.title", u"%1$@ is now on your %2$@ too" };
+inline constexpr UIString movedLede { u"leaderboard.sheet.moved.lede", u"Your Macs add to the same scores." };
+inline constexpr UIString movedRemove { u"leaderboard.sheet.moved.remove", u"Remove this Mac from the leaderboard" };
+inline constexpr UIString movedRemoveSub { u"leaderboard.sheet.moved.remove.sub",
+    u"This %@ stops posting. Its days this month stay in your score." };
+
+inline constexpr UIString reportTitle { u"leaderboard.sheet.report.title", u"Report this name?" };
+inline constexpr UIString reportLede { u"leaderboard.sheet.report.lede",
+    u"Choose a reason. The name is hidden on every board until Orvo Works has reviewed it." };
+inline constexpr UIString reportCaption { u"leaderboard.sheet.report.caption", u"Name being reported" };
+inline constexpr UIString reportOffensive { u"leaderboard.sheet.report.reason.offensive", u"Offensive" };
+inline constexpr UIString reportImpersonation { u"leaderboard.sheet.report.reason.impersonation", u"Impersonation" };
+inline constexpr UIString reportOther { u"leaderboard.sheet.report.reason.other", u"Other" };
+inline constexpr UIString reportConfirm { u"leaderboard.sheet.report.confirm", u"Report" };
+
+inline constexpr UIString leaveTitle { u"leaderboard.alert.leave.title", u"Leave the leaderboard and erase %@?" };
+inline constexpr UIString leaveMessage { u"leaderboard.alert.leave.message",
+    u"This erases your player, its %@ and every score on Orvo Works’ server. It can’t be undone." };
+inline constexpr UIString leaveKeep { u"leaderboard.alert.leave.keep", u"Your challenges and badges on this Mac stay." };
+inline constexpr UIString leaveConfirm { u"leaderboard.alert.leave.confirm", u"Leave and Erase" };
+inline constexpr UIString macsCount { u"leaderboard.macs.count", u"%lld Macs", UIString::Singular { u"%lld Mac" } };
+inline constexpr UIString newKeyAlertTitle { u"leaderboard.alert.newKey.title", u"Make a new recovery key?" };
+inline constexpr UIString newKeyAlertMessage { u"leaderboard.alert.newKey.message",
+    u"The old key stops working at once, copies on your other Macs included. Update the one you kept in Passwords." };
+inline constexpr UIString newKeyAlertConfirm { u"leaderboard.alert.newKey.confirm", u"Make a New Key" };
+inline constexpr UIString removeAlertTitle { u"leaderboard.alert.remove.title", u"Remove %@ from the leaderboard?" };
+inline constexpr UIString removeAlertMessage { u"leaderboard.alert.remove.message",
+    u"It stops posting. The days it already counted stay in your scores." };
+inline constexpr UIString removeAlertConfirm { u"leaderboard.alert.remove.confirm", u"Remove Mac" };
+
+inline constexpr UIString settingsPlayerHeader { u"leaderboard.settings.player.header", u"Player" };
+inline constexpr UIString settingsNameCaption { u"leaderboard.settings.name.caption",
+    u"Your player name. The tag #%@ never changes, so nobody can pose as you." };
+inline constexpr UIString settingsNameEdit { u"leaderboard.settings.name.edit", u"Edit…" };
+inline constexpr UIString settingsShowName { u"leaderboard.settings.showName", u"Show my name on boards" };
+inline constexpr UIString settingsPost { u"leaderboard.settings.post", u"Post from this Mac" };
+inline constexpr UIString settingsPostSub { u"leaderboard.settings.post.sub", u"Last sent at %@. Turning it off removes only this Mac." };
+inline constexpr UIString settingsPostSubNever { u"leaderboard.settings.post.sub.never",
+    u"Nothing sent yet. Turning it off removes only this Mac." };
+inline constexpr UIString settingsOffRow { u"leaderboard.settings.off.row", u"Join the leaderboard" };
+inline constexpr UIString settingsOffRowSub { u"leaderboard.settings.off.row.sub",
+    u"Compare your monthly pointer, scroll and clicks. No account, no e-mail." };
+inline constexpr UIString settingsOffJoin { u"leaderboard.settings.off.join", u"Join…" };
+inline constexpr UIString settingsOffFoot { u"leaderboard.settings.off.foot", u"Nothing leaves this Mac until you join." };
+inline constexpr UIString keyRow { u"leaderboard.key.row", u"Recovery key" };
+inline constexpr UIString keyRowSub { u"leaderboard.key.row.sub", u"For when this Mac is gone, wiped or broken. Keep it in Passwords." };
+inline constexpr UIString keyShow { u"leaderboard.key.show", u"Show Recovery Key…" };
+inline constexpr UIString keyNew { u"leaderboard.key.new", u"Make a New Key…" };
+inline constexpr UIString moveHeader { u"leaderboard.move.header", u"Moving to a new Mac" };
+inline constexpr UIString moveRow { u"leaderboard.move.row", u"Move to another Mac" };
+inline constexpr UIString moveButton { u"leaderboard.move.button", u"Move to Another Mac…" };
+inline constexpr UIString macsHeader { u"leaderboard.macs.header", u"Macs in this name" };
+inline constexpr UIString macThisMac { u"leaderboard.mac.thisMac", u"This Mac" };
+inline constexpr UIString macRemove { u"leaderboard.mac.remove", u"Remove…" };
+inline constexpr UIString leaveHeader { u"leaderboard.leave.header", u"Leave" };
+inline constexpr UIString leaveRow { u"leaderboard.leave.row", u"Leave the leaderboard" };
+inline constexpr UIString leaveButton { u"leaderboard.leave.button", u"Leave…" };
+inline constexpr UIString renameSave { u"leaderboard.rename.save", u"Save" };
+inline constexpr UIString renameGenerate { u"leaderboard.rename.generate", u"Generate a New One" };
+inline constexpr UIString renameRules { u"leaderboard.rename.rules",
+    u"%1$@ to %2$@ characters: letters in any language, digits, spaces and hyphens." };
+inline constexpr UIString renameChangesLeft { u"leaderboard.rename.changesLeft", u"%lld changes left in 30 days.",
+    UIString::Singular { u"%lld change left in 30 days." } };
+inline constexpr UIString refusalSymbols { u"leaderboard.refusal.symbols", u"Names can’t include emoji, @, / or addresses." };
+
+} // namespace stridelog::LeaderboardText

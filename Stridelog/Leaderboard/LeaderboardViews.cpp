@@ -1,0 +1,578 @@
+#include "Stridelog/Leaderboard/LeaderboardViews.h"
+
+#include "Stridelog/Leaderboard/LeaderboardServices.h"
+#include "Stridelog/Leaderboard/LeaderboardTexts.h"
+#include "StridelogFeatures/Texts/NumberText.h"
+#include "StridelogUI/Foundation/Theme.h"
+#include "StridelogUI/Foundation/ViewEnvironment.h"
+#include "StridelogUI/PageKit/StageButtons.h"
+#include "StridelogUI/PageKit/StageRows.h"
+#include "StridelogUI/PageKit/StridelogSwitch.h"
+#include "StridelogWidgetUI/Drawing/Symbols.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QShowEvent>
+
+#include <cmath>
+
+namespace stridelog {
+
+namespace T = LeaderboardText;
+
+namespace {
+
+QString playerLine(const QString& name, const QString& tag)
+{
+    return tag.isEmpty() ? name : name + QStringLiteral(" #") + tag;
+}
+
+
+} // namespace
+
+TextView* leaderboardText(const QString& s, double points, int weight, InkLevel ink, Qt::Alignment alignment)
+{
+    return KeyboardKit::text(s, points, weight, ink, alignment);
+}
+
+void copyLeaderboardSecret(const QString& secret)
+{
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (!clipboard)
+        return;
+    clipboard->clear();
+    clipboard->setText(secret);
+    QTimer::singleShot(60 * 1000, qApp, [secret]() {
+        QClipboard* board = QGuiApplication::clipboard();
+        if (board && board->text() == secret)
+            board->clear();
+    });
+}
+
+// ---- LeaderboardPanel
+
+LeaderboardPanel::LeaderboardPanel(LeaderboardScreenState* state, QWidget* parent)
+    : KeyboardView(parent)
+    , state_(state)
+{
+    if (state) {
+        QObject::connect(state, &LeaderboardScreenState::changed, this, [this]() { stateChanged(); });
+        if (LeaderboardState* model = state->model()) {
+            for (auto signal : { &LeaderboardState::playerChanged, &LeaderboardState::visibilityChanged,
+                     &LeaderboardState::standingsChanged, &LeaderboardState::lastPostAtChanged,
+                     &LeaderboardState::lastErrorChanged, &LeaderboardState::reportedChanged,
+                     &LeaderboardState::nameUnderReviewChanged, &LeaderboardState::recoveryKeyStatusChanged })
+                QObject::connect(model, signal, this, [this]() { stateChanged(); });
+        }
+    }
+}
+
+LeaderboardFormat LeaderboardPanel::format() const
+{
+    const ViewEnvironment& env = environment();
+    LeaderboardFormat f;
+    f.units = state_ ? state_->units() : Units::metric;
+    f.locale = env.locale;
+    f.calendar = env.calendar;
+    f.localizer = env.localizer;
+    return f;
+}
+
+void LeaderboardPanel::stateChanged()
+{
+    const QString key = shownKey();
+    if (key == shownKey_)
+        return;
+    shownKey_ = key;
+    rebuildLater();
+}
+
+// ---- Sheets presentation
+
+LeaderboardSheetPresenter::LeaderboardSheetPresenter(LeaderboardScreenState* state, QWidget* host)
+    : QObject(host)
+    , state_(state)
+    , host_(host)
+{
+    if (state)
+        QObject::connect(state, &LeaderboardScreenState::changed, this, [this]() { sync(); });
+}
+
+void LeaderboardSheetPresenter::sync()
+{
+    if (!state_ || !host_)
+        return;
+    const std::optional<LeaderboardSheet> sheet = state_->sheet();
+    if (dialog_) {
+        auto* host = dialog_->findChild<LeaderboardSheetHost*>();
+        if (!sheet || !host || host->sheet() != *sheet) {
+            QDialog* closing = dialog_;
+            dialog_ = nullptr;
+            closing->hide();
+            closing->deleteLater();
+        }
+    }
+    if (!sheet || dialog_ || !host_->isVisible())
+        return;
+    auto* dialog = new QDialog(host_->window());
+    dialog->setWindowModality(Qt::WindowModal);
+    ViewEnvironment::set(dialog, ViewEnvironment::of(host_));
+    auto* layout = new QVBoxLayout(dialog);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* page = new LeaderboardSheetHost(state_, *sheet, dialog);
+    layout->addWidget(page);
+    dialog->setFixedWidth(LeaderboardSheetHost::width(*sheet));
+    QPointer<LeaderboardScreenState> state = state_;
+    QObject::connect(dialog, &QDialog::rejected, dialog, [state, page]() {
+        if (page->cancelAction)
+            page->cancelAction();
+        else if (state)
+            state->setSheet(std::nullopt);
+    });
+    dialog_ = dialog;
+    dialog->show();
+}
+
+// ---- Join prompt
+
+QString JoinPrompt::shownKey() const
+{
+    return QString();
+}
+
+void JoinPrompt::build(QVBoxLayout* layout)
+{
+    const Localizer& t = environment().localizer;
+    const StridelogTheme theme = environment().theme();
+    layout->setContentsMargins(24, 36, 24, 24);
+    layout->setSpacing(8);
+    layout->addWidget(KeyboardKit::symbol(QStringLiteral("list.number"), theme.accent(), 34, QSizeF(44, 44)), 0,
+        Qt::AlignHCenter);
+    layout->addWidget(leaderboardText(t(T::joinTitle), 22, QFont::Bold, InkLevel::label, Qt::AlignHCenter));
+    TextView* lede = leaderboardText(t(T::joinLede), 13.5, QFont::Normal, InkLevel::label2, Qt::AlignHCenter);
+    lede->setFixedWidth(480);
+    lede->setMinimumHeight(lede->heightForWidth(480));
+    layout->addWidget(lede, 0, Qt::AlignHCenter);
+    layout->addSpacing(10);
+    QPointer<LeaderboardScreenState> state = state_;
+    layout->addWidget(StageButton::prominent(t(T::joinButton), true, false, [state]() {
+        if (state)
+            state->startJoin();
+    }),
+        0, Qt::AlignHCenter);
+    layout->addWidget(new StageButton(t(T::joinHave), false, [state]() {
+        if (state)
+            state->startHaveName(HaveNameDraft::Mode::code);
+    }),
+        0, Qt::AlignHCenter);
+    layout->addStretch(1);
+}
+
+// ---- Board controls
+
+QString BoardControls::shownKey() const
+{
+    return state_ ? state_->metric().rawValue() + (state_->period() ? state_->period()->string() : QString()) : QString();
+}
+
+void BoardControls::build(QVBoxLayout* layout)
+{
+    layout->setContentsMargins(0, 0, 0, 0);
+    if (!state_)
+        return;
+    const LeaderboardFormat f = format();
+    auto* bar = new QWidget;
+    auto* h = new QHBoxLayout(bar);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->setSpacing(6);
+    QPointer<LeaderboardScreenState> state = state_;
+    for (const LeaderboardBoard& board : LeaderboardBoard::all()) {
+        const bool on = board == state_->metric();
+        StageButton* button = on ? StageButton::prominent(f.boardName(board), false, false, [] {})
+                                 : new StageButton(f.boardName(board), false, [state, board]() {
+                                       if (state)
+                                           state->select(board);
+                                   });
+        h->addWidget(button);
+    }
+    h->addStretch(1);
+    const MonthKey shown = state_->shownPeriod(f.calendar);
+    const MonthKey current(DayKey(state_->now(), f.calendar));
+    const std::optional<MonthKey> previous = current.previous(f.calendar);
+    h->addWidget(new StageButton(QStringLiteral("‹"), false, [state, previous]() {
+        if (state && previous)
+            state->setPeriod(previous);
+    }));
+    QString month = f.monthText(shown);
+    if (shown < current)
+        month += QStringLiteral(" · ") + f.localizer(T::monthFinal);
+    h->addWidget(leaderboardText(month, 13, QFont::DemiBold));
+    h->addWidget(new StageButton(QStringLiteral("›"), false, [state]() {
+        if (state)
+            state->setPeriod(std::nullopt);
+    }));
+    layout->addWidget(bar);
+}
+
+// ---- Board card
+
+BoardCard::BoardCard(LeaderboardScreenState* state, LeaderboardFormat format, QWidget* parent)
+    : QWidget(parent)
+    , state_(state)
+    , format_(std::move(format))
+{
+    setMinimumWidth(360);
+}
+
+QList<BoardCard::Row> BoardCard::rows() const
+{
+    QList<Row> out;
+    if (!state_ || !state_->page())
+        return out;
+    const BoardPage& page = *state_->page();
+    const auto add = [&](const BoardEntry& entry) {
+        Row r;
+        r.entry = entry;
+        r.own = page.you && page.you->entryID && entry.entryID == page.you->entryID;
+        r.reportable = state_->canReport(entry, page);
+        out.append(r);
+    };
+    Row top;
+    top.header = format_.localizer(T::sectionTop);
+    out.append(top);
+    const qsizetype shown = state_->topExpanded() ? page.top.size() : std::min<qsizetype>(page.top.size(), 5);
+    for (qsizetype i = 0; i < shown; ++i)
+        add(page.top[i]);
+    if (!state_->topExpanded() && page.top.size() > 5) {
+        Row more;
+        more.header = format_.localizer(T::rowMore,
+            { NumberText::count(6, format_.locale), NumberText::count(page.top.last().rank, format_.locale) });
+        more.entry.rank = -1;
+        out.append(more);
+    }
+    if (!page.around.isEmpty()) {
+        Row around;
+        around.header = format_.localizer(T::sectionAround);
+        out.append(around);
+        for (const BoardEntry& entry : page.around)
+            add(entry);
+    }
+    return out;
+}
+
+QSize BoardCard::sizeHint() const
+{
+    return { 420, std::max(1, int(rows().size())) * rowHeight + 16 };
+}
+
+void BoardCard::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const StridelogTheme theme = ViewEnvironment::of(this).theme();
+    const StagePalette palette = theme.palette();
+    QPainterPath card;
+    card.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+    p.fillPath(card, palette.stageCard);
+    p.setPen(palette.cardLine);
+    p.drawPath(card);
+    if (!state_ || !state_->page())
+        return;
+    const BoardPage& page = *state_->page();
+    double reference = 0;
+    for (const BoardEntry& e : page.top)
+        reference = std::max(reference, e.value);
+    int y = 8;
+    QFont font = p.font();
+    for (const Row& r : rows()) {
+        const QRect line(16, y, width() - 32, rowHeight);
+        if (!r.header.isEmpty()) {
+            font.setPointSizeF(11);
+            font.setWeight(QFont::DemiBold);
+            p.setFont(font);
+            p.setPen(r.entry.rank == -1 ? theme.accent() : theme.ink(InkLevel::label2));
+            p.drawText(line, Qt::AlignLeft | Qt::AlignVCenter, r.header);
+            y += rowHeight;
+            continue;
+        }
+        if (r.own) {
+            QPainterPath band;
+            band.addRoundedRect(QRectF(line).adjusted(-8, 2, 8, -2), 6, 6);
+            p.fillPath(band, palette.accentSoft);
+        }
+        font.setPointSizeF(13);
+        font.setWeight(QFont::Normal);
+        p.setFont(font);
+        p.setPen(theme.ink(InkLevel::label2));
+        p.drawText(QRect(line.left(), line.top(), 44, line.height()), Qt::AlignRight | Qt::AlignVCenter,
+            NumberText::count(r.entry.rank, format_.locale));
+        const bool hides = state_->hidesName(r.entry, page);
+        QString name = hides ? format_.localizer(T::rowHidden) : playerLine(r.entry.name.value_or(QString()), r.entry.tag.value_or(QString()));
+        if (r.own)
+            name += QStringLiteral(" · ") + format_.localizer(T::rowYou);
+        p.setPen(hides ? theme.ink(InkLevel::label3) : theme.ink(InkLevel::label));
+        font.setWeight(r.own ? QFont::DemiBold : QFont::Normal);
+        p.setFont(font);
+        p.drawText(QRect(line.left() + 56, line.top(), line.width() - 180, line.height()), Qt::AlignLeft | Qt::AlignVCenter,
+            p.fontMetrics().elidedText(name, Qt::ElideRight, line.width() - 180));
+        const auto [number, unit] = format_.valueParts(r.entry.value, page.board, reference);
+        p.setPen(theme.ink(InkLevel::label));
+        p.drawText(QRect(line.right() - 120, line.top(), 120 - (r.reportable ? 22 : 0), line.height()),
+            Qt::AlignRight | Qt::AlignVCenter, unit.isEmpty() ? number : number + QChar(0x00A0) + unit);
+        if (r.reportable)
+            Symbols::paint(p, QRectF(line.right() - 16, line.center().y() - 7, 14, 14), QStringLiteral("ellipsis"),
+                theme.ink(InkLevel::label3));
+        y += rowHeight;
+    }
+}
+
+void BoardCard::mousePressEvent(QMouseEvent* event)
+{
+    if (!state_ || !state_->page())
+        return;
+    const int index = (int(event->position().y()) - 8) / rowHeight;
+    const QList<Row> all = rows();
+    if (index < 0 || index >= all.size())
+        return;
+    const Row& r = all[index];
+    if (r.entry.rank == -1) {
+        state_->setTopExpanded(true);
+        return;
+    }
+    if (r.header.isEmpty() && r.reportable && event->position().x() > width() - 40) {
+        ReportTarget target;
+        target.entry = r.entry;
+        target.board = state_->page()->board;
+        target.period = state_->page()->period;
+        state_->setReport(target);
+        state_->setSheet(LeaderboardSheet::report);
+    }
+}
+
+// ---- Your place
+
+YourPlaceCard::YourPlaceCard(LeaderboardScreenState* state, LeaderboardFormat format, QWidget* parent)
+    : QWidget(parent)
+    , state_(state)
+    , format_(std::move(format))
+{
+    setFixedWidth(252);
+    setMinimumHeight(220);
+}
+
+QString YourPlaceCard::sentLine(const LeaderboardState& model, const LeaderboardFormat& format)
+{
+    if (model.lastPostAt())
+        return format.localizer(T::youSentAt, { format.time(*model.lastPostAt()) });
+    // A retry after a failed send: someone who has posted before (the
+    // standings say so) is not told that nothing was ever sent.
+    if (model.lastError() && !model.standings().isEmpty())
+        return format.localizer(T::youRetrying);
+    return format.localizer(T::youSentNever);
+}
+
+void YourPlaceCard::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const StridelogTheme theme = ViewEnvironment::of(this).theme();
+    const StagePalette palette = theme.palette();
+    QPainterPath card;
+    card.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+    p.fillPath(card, palette.stageCard);
+    p.setPen(palette.cardLine);
+    p.drawPath(card);
+    if (!state_ || !state_->model())
+        return;
+    const LeaderboardState& model = *state_->model();
+    QFont font = p.font();
+    const auto draw = [&](int y, int h, double points, int weight, const QColor& color, const QString& s) {
+        font.setPointSizeF(points);
+        font.setWeight(QFont::Weight(weight));
+        p.setFont(font);
+        p.setPen(color);
+        p.drawText(QRect(16, y, width() - 32, h), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, s);
+    };
+    const bool hidden = model.player() && model.player()->hidden;
+    QString caption = format_.localizer(hidden ? T::youHiddenCaption : T::youCaption);
+    if (model.nameUnderReview())
+        caption = format_.localizer(T::youUnderReview);
+    draw(14, 16, 11, QFont::Normal, theme.ink(InkLevel::label2), caption);
+    if (model.player())
+        draw(30, 22, 15, QFont::DemiBold, theme.ink(InkLevel::label), playerLine(model.player()->name, model.player()->tag));
+    const std::optional<BoardPage>& page = state_->page();
+    if (page && page->open && page->you && page->you->rank) {
+        draw(62, 40, 30, QFont::Bold, theme.accent(),
+            format_.localizer(T::youRank, { NumberText::count(*page->you->rank, format_.locale) }));
+        draw(102, 18, 12, QFont::Normal, theme.ink(InkLevel::label2),
+            format_.localizer(T::youOf, { NumberText::count(page->players, format_.locale) }));
+        if (const std::optional<int64_t> top = model.standing(page->board))
+            draw(120, 18, 12, QFont::DemiBold, theme.ink(InkLevel::label), format_.localizer(T::topPercent, {}, *top));
+        draw(142, 18, 11, QFont::Normal, theme.ink(InkLevel::label2), format_.localizer(T::youScore));
+        draw(158, 20, 14, QFont::DemiBold, theme.ink(InkLevel::label), format_.valueText(page->you->value, page->board));
+    } else {
+        draw(62, 40, 12, QFont::Normal, theme.ink(InkLevel::label2), format_.localizer(T::youPending));
+    }
+    draw(180, 36, 10.5, QFont::Normal, theme.ink(InkLevel::label3), sentLine(model, format_));
+}
+
+// ---- Segment
+
+LeaderboardSegment::LeaderboardSegment(LeaderboardScreenState* state, QWidget* parent)
+    : LeaderboardPanel(state, parent)
+    , presenter_(new LeaderboardSheetPresenter(state, this))
+{
+    // Wall-clock time in the timer counts sleep: a board left open over a
+    // suspend reloads at once on wake rather than 300 s later.
+    reload_.setTimerType(Qt::VeryCoarseTimer);
+    reload_.setInterval(reloadSeconds * 1000);
+    QObject::connect(&reload_, &QTimer::timeout, this, [this]() { restartTask(); });
+    if (state)
+        QObject::connect(state, &LeaderboardScreenState::changed, this, [this]() {
+            if (isVisible() && taskKey() != runningKey_)
+                restartTask();
+        });
+    if (state && state->model())
+        QObject::connect(state->model(), &LeaderboardState::playerChanged, this, [this]() {
+            if (isVisible() && taskKey() != runningKey_)
+                restartTask();
+        });
+}
+
+QString LeaderboardSegment::taskKey() const
+{
+    if (!state_)
+        return QString();
+    const bool joined = state_->model() && state_->model()->isJoined();
+    return QString::number(joined) + state_->metric().rawValue()
+        + (state_->period() ? state_->period()->string() : QStringLiteral("-"));
+}
+
+void LeaderboardSegment::showEvent(QShowEvent* event)
+{
+    LeaderboardPanel::showEvent(event);
+    restartTask();
+    reload_.start();
+}
+
+void LeaderboardSegment::hideEvent(QHideEvent* event)
+{
+    LeaderboardPanel::hideEvent(event);
+    reload_.stop();
+    ++generation_; // a running load's answer still lands; no new one starts
+    runningKey_.clear();
+}
+
+void LeaderboardSegment::restartTask()
+{
+    if (!state_)
+        return;
+    runningKey_ = taskKey();
+    reload_.start(); // the next reload counts from this load
+    QCoro::Task<void> running
+        = runTask(QPointer<LeaderboardSegment>(this), state_, environment().calendar, ++generation_);
+    Q_UNUSED(running);
+}
+
+QCoro::Task<void> LeaderboardSegment::runTask(QPointer<LeaderboardSegment> self, QPointer<LeaderboardScreenState> state,
+    Calendar calendar, int generation)
+{
+    if (!state)
+        co_return;
+    QCoro::Task<void> account = state->refreshAccount();
+    co_await std::move(account);
+    if (!self || !state || self->generation_ != generation)
+        co_return;
+    QCoro::Task<void> loading = state->loadBoard(calendar);
+    co_await std::move(loading);
+}
+
+QString LeaderboardSegment::shownKey() const
+{
+    if (!state_)
+        return QString();
+    const LeaderboardState* model = state_->model();
+    QString key = QString::number(model && model->isJoined()) + QString::number(int(state_->phase()))
+        + state_->metric().rawValue() + (state_->period() ? state_->period()->string() : QString())
+        + QString::number(state_->topExpanded()) + QString::number(state_->reportedNotice());
+    if (state_->page())
+        key += QString::fromUtf8(state_->page()->toJson());
+    if (model) {
+        key += QString::number(model->reported().size()) + QString::number(model->nameUnderReview());
+        if (model->player())
+            key += model->player()->name + QString::number(model->player()->hidden);
+        if (model->lastPostAt())
+            key += QString::number(model->lastPostAt()->secondsSinceReference);
+    }
+    return key;
+}
+
+void LeaderboardSegment::build(QVBoxLayout* layout)
+{
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(12);
+    if (!state_)
+        return;
+    shownKey_ = shownKey();
+    const LeaderboardFormat f = format();
+    const LeaderboardState* model = state_->model();
+    if (!model || !model->isJoined()) {
+        layout->addWidget(new JoinPrompt(state_));
+        return;
+    }
+    // The metric and month pickers are the page's own toolbar controls
+    // (boardControls()), beside its tabs.
+    if (state_->reportedNotice())
+        layout->addWidget(leaderboardText(f.localizer(T::reportDone), 12, QFont::Normal, InkLevel::label2));
+    auto* body = new QWidget;
+    auto* h = new QHBoxLayout(body);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->setSpacing(16);
+    const std::optional<BoardPage>& page = state_->page();
+    if (state_->phase() == BoardPhase::loading && !page) {
+        h->addWidget(leaderboardText(f.localizer(T::boardLoading), 13, QFont::Normal, InkLevel::label2, Qt::AlignCenter), 1);
+    } else if (page && !page->open) {
+        auto* wait = new QWidget;
+        auto* v = new QVBoxLayout(wait);
+        v->addWidget(leaderboardText(f.localizer(T::waitTitle, {}, page->minPlayers), 15, QFont::DemiBold));
+        v->addWidget(leaderboardText(f.localizer(T::waitJoined, {}, page->players), 12, QFont::Normal, InkLevel::label2));
+        v->addWidget(leaderboardText(f.localizer(T::waitDetail), 12, QFont::Normal, InkLevel::label2));
+        v->addStretch(1);
+        h->addWidget(wait, 1);
+    } else if (page) {
+        h->addWidget(new BoardCard(state_, f), 1, Qt::AlignTop);
+    } else {
+        h->addWidget(leaderboardText(f.localizer(T::boardError), 13, QFont::Normal, InkLevel::label2), 1);
+    }
+    h->addWidget(new YourPlaceCard(state_, f), 0, Qt::AlignTop);
+    layout->addWidget(body);
+    if (state_->phase() == BoardPhase::failed && page)
+        layout->addWidget(leaderboardText(f.localizer(T::boardError), 11.5, QFont::Normal, InkLevel::label2));
+    const MonthKey shown = state_->shownPeriod(f.calendar);
+    layout->addWidget(leaderboardText(f.localizer(T::footCloses, { f.monthText(shown), f.closingDay(shown, model->closesAt(shown)) }),
+        11, QFont::Normal, InkLevel::label3));
+    layout->addStretch(1);
+}
+
+// ---- Leave confirmation
+
+LeaveAlertText::LeaveAlertText(const LeaderboardScreenState& state, const LeaderboardFormat& format)
+{
+    QString player;
+    if (state.model() && state.model()->player())
+        player = state.model()->player()->name + QStringLiteral(" #") + state.model()->player()->tag;
+    title = format.localizer(T::leaveTitle, { player });
+    const int64_t macs = state.me() && !state.me()->devices.isEmpty() ? state.me()->devices.size() : 1;
+    message = format.localizer(T::leaveMessage, { format.localizer(T::macsCount, {}, macs) }) + QStringLiteral("\n\n")
+        + format.localizer(T::leaveKeep);
+    confirm = format.localizer(T::leaveConfirm);
+}
+
+} // namespace stridelog

@@ -1,0 +1,274 @@
+// The leaderboard screen state over stand-in services: board loading without
+// a loading flash, and the account flows where a failure or an early click
+// must not mislead (a failed removal, a move code asked for early, a rename
+// answer without a count).
+#include "Stridelog/Leaderboard/LeaderboardScreenState.h"
+#include "Stridelog/Leaderboard/LeaderboardServices.h"
+#include "Stridelog/Leaderboard/LeaderboardFormat.h"
+#include "Stridelog/Leaderboard/LeaderboardViews.h"
+#include "Stridelog/WireSupport.h"
+#include "TestSupport/QtPrinters.h"
+
+#include <QHash>
+
+#include <gtest/gtest.h>
+
+using namespace stridelog;
+using namespace stridelog::test;
+
+namespace {
+
+LeaderboardError notJoined()
+{
+    return LeaderboardError(LeaderboardError::Case::notJoined);
+}
+
+// Answers set by the test; every call is counted by name.
+class FakeIntents final : public LeaderboardIntents {
+public:
+    QHash<QString, int> calls;
+    std::optional<LeaderboardResult<BoardPage>> boardAnswer;
+    std::optional<LeaderboardResult<MeAnswer>> meAnswer;
+    std::optional<LeaderboardResult<LinkCode>> codeAnswer;
+    std::optional<LeaderboardDoneResult> removeAnswer;
+    std::optional<LeaderboardResult<RenameAnswer>> renameAnswer;
+    QList<std::optional<MonthKey>> boardPeriods;
+
+    QCoro::Task<LeaderboardResult<StatusAnswer>> fetchStatus() override
+    {
+        ++calls[QStringLiteral("fetchStatus")];
+        co_return notJoined();
+    }
+    QCoro::Task<void> refreshStatus() override { co_return; }
+    QCoro::Task<LeaderboardResult<MeAnswer>> me() override
+    {
+        ++calls[QStringLiteral("me")];
+        co_return meAnswer.value_or(LeaderboardResult<MeAnswer>(notJoined()));
+    }
+    QCoro::Task<PlayerNameRules> nameRules() override { co_return PlayerNameRules::standard(); }
+    QCoro::Task<LeaderboardResult<BoardPage>> board(LeaderboardBoard, std::optional<MonthKey> period) override
+    {
+        ++calls[QStringLiteral("board")];
+        boardPeriods.append(period);
+        co_return boardAnswer.value_or(LeaderboardResult<BoardPage>(notJoined()));
+    }
+    QCoro::Task<std::optional<QString>> suggestName(std::optional<QString>) override { co_return QStringLiteral("Teal Otter"); }
+    QCoro::Task<LeaderboardResult<JoinOutcome>> join(std::optional<QString>) override { co_return notJoined(); }
+    QCoro::Task<LeaderboardResult<PlayerSummary>> linkWithCode(QString) override { co_return notJoined(); }
+    QCoro::Task<LeaderboardResult<PlayerSummary>> linkWithRecoveryKey(QString) override { co_return notJoined(); }
+    QCoro::Task<LeaderboardResult<LinkCode>> requestLinkCode() override
+    {
+        ++calls[QStringLiteral("requestLinkCode")];
+        co_return codeAnswer.value_or(LeaderboardResult<LinkCode>(notJoined()));
+    }
+    QCoro::Task<std::optional<QString>> storedRecoveryKey() override { co_return std::nullopt; }
+    QCoro::Task<LeaderboardResult<QString>> newRecoveryKey() override { co_return notJoined(); }
+    QCoro::Task<LeaderboardResult<RenameAnswer>> rename(QString) override
+    {
+        co_return renameAnswer.value_or(LeaderboardResult<RenameAnswer>(notJoined()));
+    }
+    QCoro::Task<LeaderboardResult<RenameAnswer>> generateName() override { co_return notJoined(); }
+    QCoro::Task<LeaderboardResult<RenameAnswer>> setHidden(bool) override { co_return notJoined(); }
+    QCoro::Task<LeaderboardDoneResult> removeDevice(QString) override
+    {
+        co_return removeAnswer.value_or(LeaderboardDoneResult(notJoined()));
+    }
+    QCoro::Task<LeaderboardDoneResult> removeThisMac() override
+    {
+        ++calls[QStringLiteral("removeThisMac")];
+        co_return removeAnswer.value_or(LeaderboardDoneResult(notJoined()));
+    }
+    QCoro::Task<LeaderboardDoneResult> report(QString, LeaderboardBoard, MonthKey, ReportReason) override
+    {
+        co_return LeaderboardDoneResult(notJoined());
+    }
+    QCoro::Task<LeaderboardResult<LeaveAnswer>> leave() override { co_return notJoined(); }
+    void dismissMigratedNote() override {}
+};
+
+LeaderboardSettingsAccess memorySettings()
+{
+    auto bools = std::make_shared<QHash<QString, bool>>();
+    return { [bools](const QString& n) { return bools->value(n); }, [bools](const QString& n, bool v) { bools->insert(n, v); },
+        [](const QString&) { return std::optional<QByteArray>(); }, [](const QString&, const std::optional<QByteArray>&) {},
+        [](const QString&) { return std::optional<Instant>(); }, [](const QString&, std::optional<Instant>) {} };
+}
+
+LinkedDevice device(const char* id, bool thisMac, const char* family = "iMac")
+{
+    LinkedDevice d;
+    d.id = QString::fromLatin1(id);
+    d.isThisMac = thisMac;
+    d.modelFamily = QString::fromLatin1(family);
+    return d;
+}
+
+MeAnswer account(QList<LinkedDevice> devices)
+{
+    MeAnswer me;
+    me.player = Player { QStringLiteral("p-1"), QStringLiteral("Teal Otter"), QStringLiteral("4821"), false };
+    me.devices = std::move(devices);
+    me.nameChangesLeft = 2;
+    return me;
+}
+
+BoardPage page(const char* month)
+{
+    BoardPage p;
+    p.period = *MonthKey::fromString(QString::fromLatin1(month));
+    p.board = LeaderboardBoard::pointer();
+    p.players = 120;
+    p.open = true;
+    return p;
+}
+
+class ScreenState : public ::testing::Test {
+protected:
+    ScreenState()
+    {
+        LeaderboardSnapshot joined;
+        PlayerSummary player;
+        player.name = QStringLiteral("Teal Otter");
+        player.tag = QStringLiteral("4821");
+        joined.player = player;
+        model.apply(joined);
+        QObject::connect(&screen, &LeaderboardScreenState::changed, [this] { phases.append(screen.phase()); });
+    }
+    Calendar calendar { TimeZone::utc() };
+    LeaderboardState model { memorySettings(), LeaderboardSettingKeys { "a", "b", "c" } };
+    std::shared_ptr<FakeIntents> intents = std::make_shared<FakeIntents>();
+    LeaderboardScreenState screen { &model, intents, LeaderboardScreenActions {}, Units::metric,
+        [] { return *Instant::fromIso8601(QStringLiteral("2026-03-15T12:00:00Z")); } };
+    QList<BoardPhase> phases;
+};
+
+TEST_F(ScreenState, ReloadingTheSameBoardShowsNoLoadingState)
+{
+    intents->boardAnswer = LeaderboardResult<BoardPage>(page("2026-03"));
+    finish(screen.loadBoard(calendar));
+    EXPECT_EQ(screen.phase(), BoardPhase::loaded);
+    phases.clear();
+    finish(screen.loadBoard(calendar));
+    EXPECT_FALSE(phases.contains(BoardPhase::loading)) << "same board and month: no flash";
+    EXPECT_EQ(intents->boardPeriods.last(), std::nullopt) << "no month picked: the services pick today's";
+
+    screen.setPeriod(MonthKey::fromString(u"2026-02"));
+    phases.clear();
+    finish(screen.loadBoard(calendar));
+    EXPECT_EQ(phases.value(0), BoardPhase::loading) << "another month shows loading first";
+
+    intents->boardAnswer = LeaderboardResult<BoardPage>(notJoined());
+    finish(screen.loadBoard(calendar));
+    EXPECT_EQ(screen.phase(), BoardPhase::failed);
+    EXPECT_TRUE(screen.page()) << "a failed load keeps the last page";
+}
+
+TEST_F(ScreenState, NotJoinedOrWithoutServicesLoadsNothing)
+{
+    LeaderboardScreenState bare(&model, nullptr, LeaderboardScreenActions {}, Units::metric);
+    finish(bare.loadBoard(calendar));
+    EXPECT_EQ(bare.phase(), BoardPhase::loading);
+    model.apply(LeaderboardSnapshot {});
+    finish(screen.loadBoard(calendar));
+    EXPECT_EQ(intents->calls.value(QStringLiteral("board")), 0);
+}
+
+TEST_F(ScreenState, AFailedRemovalOfThisMacKeepsTheMacsList)
+{
+    screen.setMe(account({ device("d-1", true), device("d-2", false) }));
+    intents->removeAnswer = LeaderboardDoneResult(LeaderboardError::network());
+    finish(screen.removeThisMac());
+    EXPECT_TRUE(screen.settingsError());
+    ASSERT_TRUE(screen.me());
+    EXPECT_EQ(screen.me()->devices.size(), 2);
+
+    intents->removeAnswer = LeaderboardDoneResult(LeaderboardDone {});
+    finish(screen.removeThisMac());
+    EXPECT_FALSE(screen.me());
+}
+
+TEST_F(ScreenState, AMoveCodeAskedBeforeTheAccountLoadedNeverOffersRemovalForAnOldMac)
+{
+    // d-2 was linked long before; the account was not loaded yet.
+    intents->meAnswer = LeaderboardResult<MeAnswer>(account({ device("d-1", true), device("d-2", false) }));
+    intents->codeAnswer = LeaderboardResult<LinkCode>(LinkCode { QStringLiteral("K7QM2XTB"), Instant::now() + 900.0 });
+    screen.requestLinkCode();
+    // The stand-in answers at once, so the flow has ended here.
+    EXPECT_EQ(screen.sheet(), LeaderboardSheet::moveCode);
+    EXPECT_EQ(intents->calls.value(QStringLiteral("me")), 1) << "the account is loaded before the code";
+
+    screen.finishMoveCode();
+    EXPECT_EQ(screen.sheet(), std::nullopt) << "no new Mac: no moved sheet";
+
+    // A Mac that arrives after the code does count.
+    screen.requestLinkCode();
+    intents->meAnswer = LeaderboardResult<MeAnswer>(
+        account({ device("d-1", true), device("d-2", false), device("d-3", false, "Mac mini") }));
+    screen.finishMoveCode();
+    EXPECT_EQ(screen.sheet(), LeaderboardSheet::moved);
+    EXPECT_EQ(screen.movedFamily(), QStringLiteral("Mac mini"));
+}
+
+TEST_F(ScreenState, ARenameAnswerWithoutACountKeepsTheOldCount)
+{
+    screen.setMe(account({ device("d-1", true) }));
+    RenameDraft draft;
+    screen.setRename(draft);
+    screen.setRenameText(QStringLiteral("Amber Heron"));
+    RenameAnswer answer;
+    answer.player = Player { QStringLiteral("p-1"), QStringLiteral("Amber Heron"), QStringLiteral("4821"), false };
+    intents->renameAnswer = LeaderboardResult<RenameAnswer>(answer);
+    screen.submitRename();
+    EXPECT_FALSE(screen.rename()) << "the editor closes";
+    EXPECT_EQ(screen.me()->player.name, QStringLiteral("Amber Heron"));
+    EXPECT_EQ(screen.me()->nameChangesLeft, 2);
+
+    screen.setRename(RenameDraft {});
+    screen.setRenameText(QStringLiteral("visit http x"));
+    screen.submitRename();
+    EXPECT_TRUE(screen.rename()->symbols);
+    EXPECT_FALSE(screen.rename()->refusal) << "links are refused before any check or request";
+}
+
+TEST_F(ScreenState, WritingAnEqualDraftNotifiesNobodyButAnInPlaceEditDoes)
+{
+    int notes = 0;
+    QObject::connect(&screen, &LeaderboardScreenState::changed, [&notes] { ++notes; });
+    screen.setJoinDraft(screen.joinDraft());
+    EXPECT_EQ(notes, 0);
+    screen.editJoin([](JoinDraft&) {});
+    EXPECT_EQ(notes, 1);
+}
+
+TEST_F(ScreenState, CopyingTheKeyGoesOnlyThroughTheCopyAction)
+{
+    QStringList copied;
+    LeaderboardScreenActions actions;
+    actions.copy = [&copied](const QString& text) { copied.append(text); };
+    LeaderboardScreenState state(&model, intents, actions, Units::metric);
+    state.copyRecoveryKey();
+    EXPECT_TRUE(copied.isEmpty()) << "no key on show: nothing copied";
+    state.showRecoveryKey(RecoveryKeyKind::stored, QStringLiteral("KEY"));
+    EXPECT_TRUE(copied.isEmpty()) << "showing a key copies nothing";
+    state.copyRecoveryKey();
+    state.copyRecoveryKey();
+    EXPECT_EQ(copied, QStringList({ QStringLiteral("KEY"), QStringLiteral("KEY") }));
+    EXPECT_TRUE(state.keyCopied());
+    state.showRecoveryKey(RecoveryKeyKind::reissued, QStringLiteral("KEY2"));
+    EXPECT_FALSE(state.keyCopied());
+}
+
+TEST(YourPlaceSentLine, SomeoneWhoPostedIsNotToldNothingWasSent)
+{
+    LeaderboardState model(memorySettings(), LeaderboardSettingKeys { "a", "b", "c" });
+    LeaderboardFormat format;
+    const QString never = YourPlaceCard::sentLine(model, format);
+    LeaderboardSnapshot retrying;
+    retrying.player = PlayerSummary { QStringLiteral("Teal Otter"), QStringLiteral("4821"), false, true };
+    retrying.standings.insert(LeaderboardBoard::pointer(), Standing {});
+    retrying.lastError = LeaderboardError::network();
+    model.apply(retrying);
+    EXPECT_NE(YourPlaceCard::sentLine(model, format), never);
+}
+
+} // namespace

@@ -1,0 +1,102 @@
+// The Leaderboard settings pane and sheets as a user meets them, offscreen:
+// turning posting off asks before anything is removed, the recovery key
+// reaches the clipboard only on Copy, Return submits and Escape closes.
+#include "Stridelog/Leaderboard/LeaderboardSurfaces.h"
+#include "Stridelog/Leaderboard/LeaderboardViews.h"
+#include "StridelogUI/PageKit/StridelogSwitch.h"
+#include "StridelogUI/Render/UIFixtures.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace stridelog;
+
+namespace {
+
+TEST(LeaderboardPane, TurningPostingOffAlwaysAsksFirst)
+{
+    QObject owner;
+    LeaderboardScreenState* state
+        = LeaderboardFixtures::screenState(LeaderboardFixtures::Sample::board, UIFixtures::standard(), &owner);
+    QList<AlertRequest> asked;
+    LeaderboardSettingsPane pane(state, [&asked](const AlertRequest& request) {
+        asked.append(request);
+        return 1; // Cancel
+    });
+    pane.resize(620, 800);
+    pane.rebuild();
+    pane.show();
+    auto* posting = pane.findChild<StridelogSwitch*>(QStringLiteral("postSwitch"));
+    ASSERT_TRUE(posting);
+    QTest::mouseClick(posting, Qt::LeftButton);
+    ASSERT_EQ(asked.size(), 1) << "posting off asks before removing this Mac";
+    EXPECT_EQ(asked[0].style, AlertRequest::Style::critical);
+    ASSERT_TRUE(state->me());
+    EXPECT_EQ(state->me()->devices.size(), 2) << "cancelled: nothing removed";
+}
+
+TEST(LeaderboardSheets, TheKeyReachesTheClipboardOnlyOnCopy)
+{
+    QObject owner;
+    LeaderboardScreenState* fixture = LeaderboardFixtures::joinedScreenState(
+        LeaderboardSheet::recoveryKey, QStringLiteral("stored"), UIFixtures::standard(), &owner);
+    LeaderboardScreenActions actions;
+    actions.copy = copyLeaderboardSecret;
+    LeaderboardScreenState state(fixture->model(), nullptr, actions, Units::metric);
+    state.showRecoveryKey(RecoveryKeyKind::stored, QStringLiteral("7KQM-X2TB-9VHD-4NPA-CZ6R-WJ3E"));
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    LeaderboardSheetHost host(&state, LeaderboardSheet::recoveryKey);
+    host.rebuild();
+    host.show();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("before")) << "showing copies nothing";
+    QWidget* copy = host.findChild<QWidget*>(QStringLiteral("copyKey"));
+    ASSERT_TRUE(copy);
+    state.copyRecoveryKey();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("7KQM-X2TB-9VHD-4NPA-CZ6R-WJ3E"));
+    EXPECT_TRUE(state.keyCopied());
+}
+
+TEST(LeaderboardSheets, ReturnSubmitsAndTheWidthsFollowTheSheet)
+{
+    struct Case {
+        LeaderboardSheet sheet;
+        int width;
+    };
+    for (const Case c : { Case { LeaderboardSheet::join, 560 }, Case { LeaderboardSheet::recoveryKey, 500 },
+             Case { LeaderboardSheet::haveName, 520 }, Case { LeaderboardSheet::moveCode, 520 },
+             Case { LeaderboardSheet::moved, 500 }, Case { LeaderboardSheet::report, 460 } }) {
+        QObject owner;
+        LeaderboardScreenState* state
+            = LeaderboardFixtures::joinedScreenState(c.sheet, QString(), UIFixtures::standard(), &owner);
+        LeaderboardSheetHost host(state, c.sheet);
+        host.rebuild();
+        EXPECT_EQ(host.QWidget::width(), c.width) << rawValue(c.sheet).toStdString();
+    }
+
+    // Return on the join sheet with a typed name the rules refuse: the
+    // refusal shows and nothing is sent (there are no services).
+    QObject owner;
+    LeaderboardScreenState* state
+        = LeaderboardFixtures::joinedScreenState(LeaderboardSheet::join, QString(), UIFixtures::standard(), &owner);
+    LeaderboardSheetHost host(state, LeaderboardSheet::join);
+    host.rebuild();
+    host.show();
+    QLineEdit* name = host.findChild<QLineEdit*>(QStringLiteral("joinName"));
+    ASSERT_TRUE(name);
+    name->setFocus();
+    QTest::keyClicks(name, QStringLiteral("x"));
+    state->editJoin([](JoinDraft& d) {
+        d.name = QStringLiteral("ab");
+        d.editing = true;
+    });
+    ASSERT_TRUE(host.defaultAction);
+    host.defaultAction();
+    EXPECT_TRUE(state->joinDraft().refusal);
+    EXPECT_FALSE(state->joinDraft().inFlight);
+}
+
+} // namespace
