@@ -5,6 +5,7 @@
 #include "Stridelog/Challenges/ChallengeSettingsRows.h"
 #include "Stridelog/Challenges/ChallengeStrings.h"
 #include "Stridelog/Challenges/ChallengesSurfaces.h"
+#include "Stridelog/Badges/BadgeViewKit.h"
 #include "Stridelog/Badges/MonthlyParts.h"
 #include "Stridelog/Challenges/MonthCard.h"
 #include "Stridelog/Challenges/MonthDoneSheet.h"
@@ -41,6 +42,45 @@ QWidget* withChallenges(QWidget* view, std::shared_ptr<ChallengesScreenState> st
 {
     auto provider = std::make_shared<ChallengesSurfaces>(ChallengesHandle(std::move(state)));
     return new EnvironmentFrame(view, [provider](ViewEnvironment& env) { env.challengesUI = provider; });
+}
+
+// A view whose texts are worked out when it is made is made here as the page
+// makes it: inside a parent that already has the scene's environment, and
+// made again when that changes.
+class MadeInPlace final : public EnvironmentWidget {
+public:
+    using Make = std::function<QWidget*(QWidget* parent)>;
+
+    explicit MadeInPlace(Make make)
+        : make_(std::move(make))
+    {
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+    }
+
+protected:
+    void environmentChanged() override
+    {
+        EnvironmentWidget::environmentChanged();
+        const BadgeViewKit::EnvironmentKey key = BadgeViewKit::EnvironmentKey::of(environment());
+        if (madeFor_ && *madeFor_ == key)
+            return;
+        madeFor_ = key;
+        BadgeViewKit::clear(layout());
+        QWidget* view = make_(this);
+        layout()->addWidget(view);
+        ViewEnvironment::tell(view);
+    }
+
+private:
+    Make make_;
+    std::optional<BadgeViewKit::EnvironmentKey> madeFor_;
+};
+
+QWidget* madeInPlace(MadeInPlace::Make make)
+{
+    return new MadeInPlace(std::move(make));
 }
 
 QWidget* onStage(QWidget* content, int margin)
@@ -131,14 +171,21 @@ std::vector<RenderScene> ChallengeRenderScenes::all(const UIFixtures& fixtures)
             [fixtures, sample, open](const RenderContext& context) -> QWidget* {
                 const UIFixtures moved = at(fixtures, sample);
                 auto state = ChallengeFixtures::make(sample, moved, context.localizer, true, A::authorized, true);
-                return onStage(new StampRow(state->page()->stamps, Binding<bool>::constant(open), [](int64_t) { }), 16);
+                return onStage(madeInPlace([state, open](QWidget* parent) {
+                    return new StampRow(
+                        state->page()->stamps, Binding<bool>::constant(open), [](int64_t) { }, parent);
+                }),
+                    16);
             });
     }
     scenes.emplace_back(QStringLiteral("challenges/month-done-sheet"), RenderSize::fixed(420, 470),
         std::set<RenderFlag> {}, [fixtures](const RenderContext& context) -> QWidget* {
             const UIFixtures moved = at(fixtures, Sample::done);
             auto state = ChallengeFixtures::make(Sample::done, moved, context.localizer, true, A::authorized, true);
-            return onStage(new MonthDoneSheet(*state->page(), state, [] { }), 0);
+            return onStage(madeInPlace([state](QWidget* parent) {
+                return new MonthDoneSheet(*state->page(), state, [] { }, parent);
+            }),
+                0);
         });
     scenes.emplace_back(QStringLiteral("challenges/year-grid"), RenderSize::fixed(900, 230), std::set<RenderFlag> {},
         [fixtures](const RenderContext& context) -> QWidget* {
@@ -150,8 +197,10 @@ std::vector<RenderScene> ChallengeRenderScenes::all(const UIFixtures& fixtures)
         });
     scenes.emplace_back(QStringLiteral("challenges/goal-sheet"), RenderSize::fixed(360, 240), std::set<RenderFlag> {},
         [](const RenderContext&) -> QWidget* {
-            return onStage(new PersonalGoalSheet(ChallengeMetric::pointer, 42000, 5000, Units::metric,
-                               [](std::optional<double>) { }, [] { }),
+            return onStage(madeInPlace([](QWidget* parent) {
+                return new PersonalGoalSheet(ChallengeMetric::pointer, 42000, 5000, Units::metric,
+                    [](std::optional<double>) { }, [] { }, parent);
+            }),
                 0);
         });
     scenes.emplace_back(QStringLiteral("challenges/settings-rows"), RenderSize::width(660, 200, 900),

@@ -106,9 +106,9 @@ void ChallengesPage::rebuild()
     if (state.tab() == ChallengesTab::leaderboard && leaderboardIn(env))
         content = env.leaderboardUI->segment().release();
     else if (state.tab() == ChallengesTab::badges && state.badges())
-        content = new BadgesTab(*state.badges(), state_.get());
+        content = new BadgesTab(*state.badges(), state_.get(), this);
     else if (state.page())
-        content = new MonthTab(*state.page(), state_);
+        content = new MonthTab(*state.page(), state_, this);
     if (content) {
         layout_->addWidget(content);
         ViewEnvironment::tell(content);

@@ -280,7 +280,7 @@ ChallengePreviewHero::ChallengePreviewHero(DayKey starts, ResolvedChallenge upco
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addWidget(new ChallengeKicker(definition.glyph, env.localizer(S::heroKicker, { monthName, phrase }), false));
+    column->addWidget(new ChallengeKicker(definition.glyph, env.localizer(S::heroKicker, { monthName, phrase }), false, this));
     auto* title = new BlockText(
         env.localizer(S::previewFirstStarts, { format.dayText(starts, ChallengeFormat::MonthStyle::wide) }),
         T::serif(30, QFont::Medium), primary);
@@ -487,7 +487,7 @@ MonthCard::MonthCard(const ChallengesPageModel& page, std::shared_ptr<Challenges
     outer->setSpacing(36);
 
     if (const ChallengesPageModel::Preview* preview = page_.preview()) {
-        outer->addWidget(new ChallengePreviewHero(preview->firstChallengeStarts, preview->upcoming, state_->units()), 1,
+        outer->addWidget(new ChallengePreviewHero(preview->firstChallengeStarts, preview->upcoming, state_->units(), this), 1,
             Qt::AlignLeft | Qt::AlignTop);
         return;
     }
@@ -530,7 +530,7 @@ MonthCard::MonthCard(const ChallengesPageModel& page, std::shared_ptr<Challenges
     const QString monthName = format.monthName(hero->month, ChallengeFormat::MonthStyle::wide);
     column->addWidget(new ChallengeKicker(definition.glyph,
         t(S::heroKicker, { monthName, format.phrase(hero->challenge, hero->target, hero->partTargets) }),
-        hero->isEncore));
+        hero->isEncore, this));
     const QString name = MonthCardRules::displayName(definition, t);
     auto* nameText = new BlockText(name, T::serif(30, QFont::Medium), primary);
     nameText->setObjectName(QStringLiteral("challengeName"));
@@ -747,7 +747,8 @@ void MonthCard::editGoal()
         [guard] {
             if (guard)
                 guard->close();
-        });
+        },
+        dialog);
     dialog->layout()->addWidget(sheet);
     ViewEnvironment::tell(sheet);
     goalSheet_ = dialog;
@@ -784,10 +785,13 @@ MonthTab::MonthTab(const ChallengesPageModel& page, std::shared_ptr<ChallengesSc
                 else if (!s->stampSheetYear())
                     s->setStampSheetYear(pageYear);
             });
-        stampRow_ = new StampRow(page.stamps, expanded, [weak](int64_t year) {
-            if (auto s = weak.lock())
-                s->setStampSheetYear(year);
-        });
+        stampRow_ = new StampRow(
+            page.stamps, expanded,
+            [weak](int64_t year) {
+                if (auto s = weak.lock())
+                    s->setStampSheetYear(year);
+            },
+            this);
         addWithTop(column, stampRow_, 14);
     }
     if (page.showsFoot) {
