@@ -3,6 +3,7 @@
 #include "ORVCoreKitUI/ORVTextBlock.h"
 #include "StridelogUI/Foundation/Accessibility.h"
 
+#include <QEvent>
 #include <QFontMetricsF>
 #include <QPainter>
 
@@ -80,6 +81,32 @@ void ColoredText::paintEvent(QPaintEvent*)
     painter.drawText(QPointF(0, (height() - fm.ascent() - fm.descent()) / 2 + fm.ascent()), text_);
 }
 
+namespace {
+
+class WrappedHeight final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize) {
+            auto* text = static_cast<QWidget*>(watched);
+            const int needed = text->heightForWidth(text->width());
+            if (needed > 0 && needed != text->minimumHeight())
+                text->setMinimumHeight(needed);
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+void keepsWrappedHeight(QWidget* text)
+{
+    text->installEventFilter(new WrappedHeight(text));
+}
+
 BlockText::BlockText(QString text, QFont font, Color color, Qt::Alignment alignment, int maxLines, QWidget* parent)
     : EnvironmentWidget(parent)
     , text_(std::move(text))
@@ -92,6 +119,7 @@ BlockText::BlockText(QString text, QFont font, Color color, Qt::Alignment alignm
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
+    keepsWrappedHeight(this);
 }
 
 namespace {

@@ -33,6 +33,12 @@ struct EnvironmentKey {
 // Deletes every item and widget of the layout.
 void clear(QLayout* layout);
 
+// A wrapping text placed where its layout sizes it by its one-line hint (an
+// aligned item, a column inside a row) would lose the lines a longer
+// language wraps onto. Once the text knows its width, the height that width
+// needs becomes its minimum, so the rows around it grow instead.
+void keepsWrappedHeight(QWidget* text);
+
 class Rule final : public EnvironmentWidget {
 public:
     explicit Rule(Qt::Orientation orientation, QWidget* parent = nullptr);

@@ -136,7 +136,9 @@ void NextUpCard::rebuild()
         auto* texts = new QVBoxLayout();
         texts->setSpacing(3);
         texts->addWidget(new TextView(text.name(item.definition), { 13, QFont::DemiBold, InkLevel::label, Qt::AlignLeft, 1 }));
-        texts->addWidget(new TextView(text.detail(item.definition), { 11.5, QFont::Normal, InkLevel::label2, Qt::AlignLeft, 2 }));
+        auto* goal = new TextView(text.detail(item.definition), { 11.5, QFont::Normal, InkLevel::label2, Qt::AlignLeft, 2 });
+        BadgeViewKit::keepsWrappedHeight(goal);
+        texts->addWidget(goal);
         texts->addSpacing(5);
         texts->addWidget(new BadgeBar(item.fraction, BadgeText::ink(item.definition.category, env.theme()), 5));
         texts->addSpacing(3);
@@ -191,6 +193,10 @@ QString caption(const ChallengeHistory::Month& cell, const ChallengeFormat& form
         if (cell.result)
             value = cell.result->metric == ChallengeMetric::mixed ? cell.result->targetBase * cell.result->finalFraction
                                                                    : cell.result->finalValue;
+        // A mixed month's share is written as the other months' shares are,
+        // in the locale's percent form ("107 %" in German).
+        if (metric == ChallengeMetric::mixed)
+            return format.percent(ChallengeFormat::wholePercent(cell.targetBase > 0 ? value / cell.targetBase : 0));
         const ChallengeFormat::Figure figure = format.count(value, metric, cell.targetBase);
         if (metric == ChallengeMetric::clicks || metric == ChallengeMetric::keys)
             return figure.number;

@@ -23,6 +23,7 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QTextLayout>
 #include <QVBoxLayout>
 
 namespace stridelog {
@@ -307,8 +308,25 @@ void ChallengeNotificationMock::paintEvent(QPaintEvent*)
     font.setPixelSize(12);
     font.setWeight(QFont::Normal);
     painter.setFont(font);
-    painter.drawText(QRectF(textLeft, titleRect.bottom() + 2, textWidth, inner.bottom() - titleRect.bottom()),
-        Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, content->second);
+    // As many whole lines as the card holds, the last one elided when the
+    // body goes on: a longer language never shows half a line.
+    const QFontMetricsF metrics(font);
+    const double top = titleRect.bottom() + 2;
+    const int room = std::max(1, int((inner.bottom() - top) / metrics.lineSpacing()));
+    QTextLayout layout(content->second, font);
+    layout.beginLayout();
+    QStringList lines;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(textWidth);
+        if (lines.size() == room - 1) {
+            lines.append(metrics.elidedText(content->second.mid(line.textStart()).trimmed(), Qt::ElideRight, textWidth));
+            break;
+        }
+        lines.append(content->second.mid(line.textStart(), line.textLength()).trimmed());
+    }
+    layout.endLayout();
+    for (qsizetype k = 0; k < lines.size(); ++k)
+        painter.drawText(QPointF(textLeft, top + metrics.ascent() + double(k) * metrics.lineSpacing()), lines[k]);
 }
 
 } // namespace stridelog
