@@ -47,11 +47,15 @@ TEST(WidgetStringsTest, TheBuiltInTablesTranslate)
 {
     const WidgetLocalizer german = WidgetLocalizer::catalog(WidgetLocalization::bundle(), Locale(QStringLiteral("de_DE")));
     EXPECT_NE(german(WidgetStrings::emptyNoData()), english(WidgetStrings::emptyNoData()));
-    // Challenge names come from the challenge tables, in English where a
-    // language has none.
+    // Challenge names come from the challenge tables of the language, in
+    // English where a language has none.
     const WidgetLocalizer challenges = WidgetLocalizer::catalog(
         WidgetLocalization::bundle(), Locale(QStringLiteral("de_DE")), WidgetLocalization::challengeTables);
     EXPECT_EQ(challenges(ChallengeWidgetCopy::standardName(QStringLiteral("lakeAnnecy"), ChallengeMetric::pointer)()),
+        QStringLiteral("Der Lac d’Annecy der Länge nach"));
+    const WidgetLocalizer italian = WidgetLocalizer::catalog(
+        WidgetLocalization::bundle(), Locale(QStringLiteral("it_IT")), WidgetLocalization::challengeTables);
+    EXPECT_EQ(italian(ChallengeWidgetCopy::standardName(QStringLiteral("lakeAnnecy"), ChallengeMetric::pointer)()),
         QStringLiteral("Lake Annecy, end to end"));
 }
 
