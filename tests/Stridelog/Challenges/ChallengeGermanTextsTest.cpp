@@ -2,7 +2,8 @@
 // challenge name and the notification texts have German entries of their own
 // (both forms where a text is counted), and the challenge screens built the
 // way the window builds them (made apart, then placed in a German window)
-// show no English sentence and use German number formats.
+// show no English sentence, use German number formats and cut no wrapped
+// line off.
 #include "ActivityModel/Catalogs/BadgeCatalog.h"
 #include "ActivityModel/Catalogs/ChallengeCatalog.h"
 #include "Stridelog/Badges/BadgeCopy.h"
@@ -24,6 +25,7 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTest>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -179,11 +181,14 @@ TEST(GermanChallengeTexts, WidgetsNameEveryChallengeAsTheWindowDoes)
 
 // --- The screens as a German window shows them ---------------------------------------------------
 
-// Every text a view shows or speaks.
+// Every text a view shows or speaks (a part the page replaced is hidden at
+// once and deleted later: it is not shown).
 QStringList shownTexts(const QWidget& root)
 {
     QStringList texts;
     for (const QWidget* widget : root.findChildren<QWidget*>()) {
+        if (!widget->isVisibleTo(&root))
+            continue;
         if (const auto* block = dynamic_cast<const BadgeViewKit::BlockText*>(widget))
             texts.append(block->text());
         else if (const auto* text = dynamic_cast<const TextView*>(widget))
@@ -192,6 +197,26 @@ QStringList shownTexts(const QWidget& root)
             texts.append(widget->accessibleName());
     }
     return texts;
+}
+
+// The shown texts that are shorter than their width needs (lines cut off).
+QStringList clipped(const QWidget& root)
+{
+    QStringList cut;
+    for (const QWidget* widget : root.findChildren<QWidget*>()) {
+        if (!widget->isVisible() || widget->width() <= 1)
+            continue;
+        QString text;
+        if (const auto* block = dynamic_cast<const BadgeViewKit::BlockText*>(widget))
+            text = block->text();
+        else if (const auto* view = dynamic_cast<const TextView*>(widget))
+            text = view->text();
+        else
+            continue;
+        if (widget->height() + 1 < widget->heightForWidth(widget->width()))
+            cut.append(text);
+    }
+    return cut;
 }
 
 // Words only an English sentence of these screens has.
@@ -236,7 +261,9 @@ TEST_P(GermanChallengeScreens, ShowNoEnglishSentenceAndGermanNumbers)
     ViewEnvironment::tell(&window);
     window.resize(920, 900);
     window.show();
-    QApplication::processEvents();
+    // Wrapped texts settle over a few layout passes.
+    const bool settled = QTest::qWaitFor([&window] { return clipped(window).isEmpty(); }, 2000);
+    EXPECT_TRUE(settled) << clipped(window).join(u'|').toStdString();
 
     const QStringList texts = shownTexts(window);
     ASSERT_FALSE(texts.isEmpty());
