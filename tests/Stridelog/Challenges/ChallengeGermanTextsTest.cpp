@@ -11,6 +11,7 @@
 #include "Stridelog/Badges/BadgeViewKit.h"
 #include "Stridelog/Challenges/ChallengeFixtures.h"
 #include "Stridelog/Challenges/ChallengeFormat.h"
+#include "Stridelog/Challenges/ChallengeNotifier.h"
 #include "Stridelog/Challenges/ChallengeStrings.h"
 #include "Stridelog/Challenges/ChallengeViewStrings.h"
 #include "Stridelog/Challenges/ChallengesScreenState.h"
@@ -178,6 +179,48 @@ TEST(GermanChallengeTexts, WidgetsNameEveryChallengeAsTheWindowDoes)
         EXPECT_NE(inWidget, name->format());
     }
 }
+
+// The desktop notifications, as a German desktop shows them (numbers keep
+// their units and percent signs with a no-break space).
+struct NotificationRow {
+    const char* name;
+    ChallengeNotificationKind kind;
+    int64_t daysLeft;
+    const char* title;
+    const char* body;
+};
+void PrintTo(const NotificationRow& row, std::ostream* os) { *os << row.name; }
+
+class GermanChallengeNotifications : public ::testing::TestWithParam<NotificationRow> { };
+
+TEST_P(GermanChallengeNotifications, ReadAsGermanSentences)
+{
+    const NotificationRow& row = GetParam();
+    ChallengeProgress progress;
+    progress.challenge = ChallengeCatalog::resolve(*MonthKey::fromString(u"2027-01"), false, ChallengeCatalog::bundled());
+    progress.targets = { 14000, 33000 };
+    progress.fractionOfBase = 0.8;
+    progress.daysLeft = row.daysLeft;
+    const ChallengeFormat format(Units::metric, german(), Calendar(TimeZone::utc()), Localizer::application(german()));
+    const ChallengeNotifier::Content content = ChallengeNotifier::content(row.kind, progress, format);
+    EXPECT_EQ(content.title, QString::fromUtf8(row.title));
+    EXPECT_EQ(content.body, QString::fromUtf8(row.body));
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, GermanChallengeNotifications,
+    ::testing::Values(NotificationRow { "MonthStart", ChallengeNotificationKind::monthStart, 31, "Januar-Challenge",
+                          "Über die Straße von Gibraltar: 14\u00a0km Zeigerstrecke in diesem Monat." },
+        NotificationRow { "Reached", ChallengeNotificationKind::reached, 3, "Januar-Challenge geschafft",
+            "Über die Straße von Gibraltar: 14\u00a0km Zeigerstrecke, mit 2 Tagen Vorsprung. Dein Januar-Stempel liegt in "
+            "den Challenges." },
+        NotificationRow { "ReachedWithOneDay", ChallengeNotificationKind::reached, 2, "Januar-Challenge geschafft",
+            "Über die Straße von Gibraltar: 14\u00a0km Zeigerstrecke, mit 1 Tag Vorsprung. Dein Januar-Stempel liegt in "
+            "den Challenges." },
+        NotificationRow { "Stretch", ChallengeNotificationKind::stretchReached, 3, "Januar: Zusatzziel erreicht",
+            "Über die Straße von Gibraltar: 33\u00a0km Zeigerstrecke. Dein Januar-Stempel liegt in den Challenges." },
+        NotificationRow { "Almost", ChallengeNotificationKind::almost, 3, "Januar-Challenge, fast geschafft",
+            "Über die Straße von Gibraltar: 80\u00a0% geschafft, noch 2 Tage." }),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // --- The screens as a German window shows them ---------------------------------------------------
 
