@@ -269,6 +269,12 @@ void MainWindowContent::setModels(const MainWindowModels& models)
     if (models == models_)
         return;
     const MainWindowModels before = std::exchange(models_, models);
+    // A page (Settings, Widgets, Feedback…) is not built from the models:
+    // the one on show stays as it is, with its scroll position and any open
+    // control. The models change with every move of the pointer.
+    const Destination destination = state_.destination();
+    if (!destination.tabValue() && detail_ && builtDestination_ == destination)
+        return;
     if (!rebuildPending_ && updateInPlace(before))
         return;
     scheduleRebuild();
