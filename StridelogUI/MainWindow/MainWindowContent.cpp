@@ -275,6 +275,17 @@ void MainWindowContent::setModels(const MainWindowModels& models)
     const Destination destination = state_.destination();
     if (!destination.tabValue() && detail_ && builtDestination_ == destination)
         return;
+    // The Challenges page comes from its provider and follows the challenge
+    // state itself (a badge's sheet open over it stays open); of the models
+    // only the day matters to its title row.
+    const ViewEnvironment& env = environment();
+    if (destination.tabValue() == DeepLink::Tab::challenges && env.challengesUI && env.challengesUI->isEnabled()
+        && detail_ && builtDestination_ == destination && !rebuildPending_ && before.todayKey == models_.todayKey
+        && before.trackingSince == models_.trackingSince) {
+        if (toolbarTitle_)
+            toolbarTitle_->setTexts(title(), subtitle());
+        return;
+    }
     if (!rebuildPending_ && updateInPlace(before))
         return;
     scheduleRebuild();
