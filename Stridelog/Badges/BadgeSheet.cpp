@@ -218,7 +218,17 @@ BadgeSheetPresenter::BadgeSheetPresenter(ChallengesScreenState* state, QWidget* 
 {
     if (state_)
         connect(state_, &ChallengesScreenState::sheetBadgeChanged, this, [this] { follow(); });
+    if (window_)
+        window_->installEventFilter(this);
     follow();
+}
+
+bool BadgeSheetPresenter::eventFilter(QObject* watched, QEvent* event)
+{
+    // Shown in a window at last: a sheet that waited for it opens now.
+    if (watched == window_ && event->type() == QEvent::Show && !dialog_)
+        QMetaObject::invokeMethod(this, [this] { follow(); }, Qt::QueuedConnection);
+    return QObject::eventFilter(watched, event);
 }
 
 BadgeSheetPresenter::~BadgeSheetPresenter()
@@ -250,8 +260,16 @@ void BadgeSheetPresenter::follow()
         dialog_ = nullptr;
         closing->close();
     }
+    // Not on the screen yet (a page built apart from its window): a dialog
+    // now would be a window of its own at the screen's corner, modal to
+    // nothing.
+    if (!window_->isVisible())
+        return;
     shownID_ = *id;
-    auto* dialog = new BadgeSheetDialog(window_);
+    auto* dialog = new BadgeSheetDialog(window_->window());
+    // The page's own environment (its providers and language), not only the
+    // window's.
+    ViewEnvironment::set(dialog, ViewEnvironment::of(window_));
     dialog_ = dialog;
     QPointer<QDialog> guard = dialog;
     auto* sheet = new BadgeSheet(*model, state_, [guard] {

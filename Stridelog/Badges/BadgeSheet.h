@@ -51,10 +51,16 @@ private:
 
 class BadgeSheetPresenter final : public QObject {
 public:
-    // Watches `state`; sheets open over `window`.
-    BadgeSheetPresenter(ChallengesScreenState* state, QWidget* window);
+    // Watches `state`; sheets open over the window that shows `view` (a
+    // page may be built apart from its window and put in place later: a
+    // sheet asked for meanwhile opens once the view is shown), modal to that
+    // window and centred over it.
+    BadgeSheetPresenter(ChallengesScreenState* state, QWidget* view);
     ~BadgeSheetPresenter() override;
     QDialog* dialog() const { return dialog_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void follow();

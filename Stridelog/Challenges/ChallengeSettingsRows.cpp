@@ -20,18 +20,43 @@ ChallengeSettingsRows::ChallengeSettingsRows(std::shared_ptr<ChallengesScreenSta
     layout_->setContentsMargins(0, 0, 0, 0);
     for (auto signal : { &ChallengesScreenState::isEnabledChanged, &ChallengesScreenState::notifyOnChanged,
              &ChallengesScreenState::authorizationChanged })
-        connect(state_.get(), signal, this, &ChallengeSettingsRows::rebuild, Qt::QueuedConnection);
-    rebuild();
+        connect(state_.get(), signal, this, &ChallengeSettingsRows::refresh, Qt::QueuedConnection);
+    refresh();
 }
 
 void ChallengeSettingsRows::environmentChanged()
 {
-    rebuild();
+    refresh();
     EnvironmentWidget::environmentChanged();
+}
+
+ChallengeSettingsRows::Shown ChallengeSettingsRows::shown() const
+{
+    const Localizer& t = environment().localizer;
+    namespace S = ChallengeStrings;
+    const ChallengesScreenState& state = *state_;
+    Shown now;
+    now.enabled = state.isEnabled();
+    now.notify = state.notifyOn();
+    now.deniedNote = state.notifyOn() && state.authorization() == ChallengeNotificationAuthorization::denied;
+    for (const auto& text : { S::settingsEnabled, S::settingsEnabledSub, S::settingsNotify, S::settingsNotifySub,
+             S::settingsNotifyDenied, S::settingsNotifyDeniedButton })
+        now.texts += t(text) + QChar(0x1F);
+    return now;
+}
+
+void ChallengeSettingsRows::refresh()
+{
+    Shown now = shown();
+    if (built_ && *built_ == now)
+        return;
+    built_ = std::move(now);
+    rebuild();
 }
 
 void ChallengeSettingsRows::rebuild()
 {
+    ++builds_;
     while (QLayoutItem* item = layout_->takeAt(0)) {
         if (QWidget* widget = item->widget())
             widget->deleteLater();

@@ -3,12 +3,16 @@
 // notifications switch (dimmed while challenges are off) and, while
 // notifications are wanted but no notification service answers, a note with
 // a button to Stridelog's own settings. Shows the screen state and calls its
-// actions; writes no setting itself. Rebuilt when the state's switches change.
+// actions; writes no setting itself. Rebuilt only when what it shows changes
+// (the state's switches, the permission, the texts of a new language): the
+// pane around it tells every child of each environment change, and new rows
+// on every such word would replace the rows under the user's pointer.
 //
 // Main thread.
 #include "StridelogUI/Foundation/ViewEnvironment.h"
 
 #include <memory>
+#include <optional>
 
 class QVBoxLayout;
 
@@ -23,11 +27,26 @@ public:
 protected:
     void environmentChanged() override;
 
+    // How often the rows have been built (tests).
+    int builds() const { return builds_; }
+
 private:
+    // What the rows show; the same value needs no new rows.
+    struct Shown {
+        bool enabled = false;
+        bool notify = false;
+        bool deniedNote = false;
+        QString texts;
+        bool operator==(const Shown&) const = default;
+    };
+    Shown shown() const;
+    void refresh();
     void rebuild();
 
     std::shared_ptr<ChallengesScreenState> state_;
     QVBoxLayout* layout_;
+    std::optional<Shown> built_;
+    int builds_ = 0;
 };
 
 // What the share sheet's challenge note says: the challenge note with the

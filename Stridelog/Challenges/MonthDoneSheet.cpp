@@ -231,7 +231,16 @@ MonthDoneSheetPresenter::MonthDoneSheetPresenter(std::shared_ptr<ChallengesScree
     , window_(window)
 {
     connect(state_.get(), &ChallengesScreenState::showsMonthDoneChanged, this, &MonthDoneSheetPresenter::follow);
+    window_->installEventFilter(this);
     follow();
+}
+
+bool MonthDoneSheetPresenter::eventFilter(QObject* watched, QEvent* event)
+{
+    // Shown in a window at last: a sheet that waited for it opens now.
+    if (watched == window_ && event->type() == QEvent::Show && !dialog_)
+        QMetaObject::invokeMethod(this, [this] { follow(); }, Qt::QueuedConnection);
+    return QObject::eventFilter(watched, event);
 }
 
 void MonthDoneSheetPresenter::follow()
@@ -245,6 +254,10 @@ void MonthDoneSheetPresenter::follow()
         return;
     }
     if (dialog_)
+        return;
+    // Not on the screen yet: a dialog now would be a window of its own at
+    // the screen's corner, modal to nothing.
+    if (!window_->isVisible())
         return;
     auto* dialog = new MonthDoneDialog(window_->window());
     ViewEnvironment::set(dialog, ViewEnvironment::of(window_));

@@ -59,8 +59,13 @@ private:
 // Shows the sheet over `window` while the state's flag is set.
 class MonthDoneSheetPresenter final : public QObject {
 public:
+    // Sheets open over the window that shows `window` (a page built apart
+    // from its window: once it is shown).
     MonthDoneSheetPresenter(std::shared_ptr<ChallengesScreenState> state, QWidget* window);
     QDialog* dialog() const { return dialog_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void follow();

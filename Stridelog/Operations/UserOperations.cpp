@@ -295,10 +295,9 @@ QCoro::Task<void> AppEnvironment::presentStoreHealthAlerts()
 
 bool AppEnvironment::whatsNewDue() const
 {
-    std::optional<QString> lastSeen;
-    if (const auto stored = m_settings->storedValue(QLatin1String(whatsNewLastSeenKey)))
-        if (const QString* text = stored->stringValue())
-            lastSeen = *text;
+    // Read as text: a version such as "1.10" looks like a number in the
+    // settings file.
+    const std::optional<QString> lastSeen = m_settings->storedText(QLatin1String(whatsNewLastSeenKey));
     return WhatsNewPolicy::showsAtLaunch(shortVersionText(), lastSeen, m_releaseNotes);
 }
 

@@ -396,14 +396,10 @@ QCoro::Task<std::unique_ptr<AppEnvironment>> AppEnvironment::launch(LaunchParame
     env.m_live = std::make_unique<LiveState>(time, units, locale, calendar, menuBarChoice, menuBarShortNumbers, pause);
     env.m_live->setLanguage(env.m_language->choice());
     env.setWidgetPreviews(env.livePreviews());
-    std::optional<QString> hiddenLeaderboard;
-    if (const auto stored = settings->storedValue(QLatin1String(LeaderboardAddress::hiddenSettingKey)))
-        if (const QString* text = stored->stringValue())
-            hiddenLeaderboard = *text;
-    std::optional<QString> storedTestKey;
-    if (const auto stored = settings->storedValue(LeaderboardServer::storedTestKeyName))
-        if (const QString* text = stored->stringValue())
-            storedTestKey = *text;
+    // Texts as stored, even where one looks like a number.
+    const std::optional<QString> hiddenLeaderboard
+        = settings->storedText(QLatin1String(LeaderboardAddress::hiddenSettingKey));
+    const std::optional<QString> storedTestKey = settings->storedText(LeaderboardServer::storedTestKeyName);
     env.m_services = Services::live(hiddenLeaderboard, env.m_supportKit, storedTestKey);
     env.m_services.channel = EditionServices::live(QString::fromUtf8(appinfo::channel),
         QProcessEnvironment::systemEnvironment(), updatePackageHandOver(env));

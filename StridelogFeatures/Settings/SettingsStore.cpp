@@ -46,6 +46,14 @@ void SettingsStore::setStoredValue(const std::optional<SettingsValue>& value, co
     Q_EMIT observers_->notifier.changed(key);
 }
 
+std::optional<QString> SettingsStore::storedText(const QString& key) const
+{
+    if (const std::optional<SettingsValue> stored = storedValue(key))
+        if (const QString* text = stored->stringValue())
+            return *text;
+    return std::nullopt;
+}
+
 QMetaObject::Connection SettingsStore::observeName(const QString& name, const QObject* context, std::function<void()> changed) const
 {
     return QObject::connect(&observers_->notifier, &SettingsNotifier::changed, context,

@@ -37,6 +37,11 @@ public:
 
     // The value stored under `key`, or nothing when nothing usable is stored.
     virtual std::optional<SettingsValue> storedValue(const QString& key) const = 0;
+    // The entry under `key` read as the text it was stored as, whatever that
+    // text looks like: a version "1.10" stays "1.10" where storedValue() may
+    // take it for the number 1.1. Nothing when the entry is absent or holds
+    // no text. By default the text of a stored string value.
+    virtual std::optional<QString> storedText(const QString& key) const;
     // Stores `value` under `key`; nothing removes the entry. Announces the
     // change to the key's observers when the stored entry differs afterwards.
     void setStoredValue(const std::optional<SettingsValue>& value, const QString& key);

@@ -224,6 +224,15 @@ std::optional<SettingsValue> UserDefaultsSettingsStore::storedValue(const QStrin
     return classify(stored);
 }
 
+std::optional<QString> UserDefaultsSettingsStore::storedText(const QString& key) const
+{
+    const std::unique_ptr<QSettings> settings = openSettings(explicitPath_, suiteName_);
+    const QVariant stored = settings->value(key);
+    if (stored.typeId() != QMetaType::QString)
+        return std::nullopt;
+    return stored.toString();
+}
+
 void UserDefaultsSettingsStore::writeStoredValue(const std::optional<SettingsValue>& value, const QString& key)
 {
     const std::unique_ptr<QSettings> settings = openSettings(explicitPath_, suiteName_);

@@ -46,6 +46,10 @@ public:
     QString filePath() const;
 
     std::optional<SettingsValue> storedValue(const QString& key) const override;
+    // The entry's text as written, before any reading of its shape: "1.10"
+    // and "1.1" stay apart, and a value stored before this reading existed
+    // reads the same. Nothing for an absent entry, a list or a map, or bytes.
+    std::optional<QString> storedText(const QString& key) const override;
 
 protected:
     void writeStoredValue(const std::optional<SettingsValue>& value, const QString& key) override;

@@ -416,8 +416,8 @@ inline constexpr UIString generalSectionUnits { u"settings.general.section.units
 inline constexpr UIString generalMenuBarTextSub { u"settings.general.menuBarText.sub", u"Shown next to the icon." };
 inline constexpr UIString generalMenuBarPreviewA11y { u"settings.general.menuBarPreview.a11y", u"Menu bar preview: %@" };
 inline constexpr UIString generalShortNumbers { u"settings.general.shortNumbers", u"Short numbers" };
-inline constexpr UIString generalShortNumbersSubExample { u"settings.general.shortNumbers.sub.example", u"%1$@ instead of %2$@, so the item stays narrow next to the notch." };
-inline constexpr UIString generalShortNumbersSub { u"settings.general.shortNumbers.sub", u"2.3 km instead of 2.31 km, so the item stays narrow next to the notch." };
+inline constexpr UIString generalShortNumbersSubExample { u"settings.general.shortNumbers.sub.example", u"%1$@ instead of %2$@, so the item stays narrow on the panel." };
+inline constexpr UIString generalShortNumbersSub { u"settings.general.shortNumbers.sub", u"2.3 km instead of 2.31 km, so the item stays narrow on the panel." };
 inline constexpr UIString generalDistance { u"settings.general.distance", u"Distance" };
 inline constexpr UIString generalWeekStart { u"settings.general.weekStart", u"Week starts on" };
 inline constexpr UIString generalWeekStartSystem { u"settings.general.weekStart.system", u"%@ (System)" };

@@ -269,6 +269,23 @@ void MainWindowContent::setModels(const MainWindowModels& models)
     if (models == models_)
         return;
     const MainWindowModels before = std::exchange(models_, models);
+    // A page (Settings, Widgets, Feedback…) is not built from the models:
+    // the one on show stays as it is, with its scroll position and any open
+    // control. The models change with every move of the pointer.
+    const Destination destination = state_.destination();
+    if (!destination.tabValue() && detail_ && builtDestination_ == destination)
+        return;
+    // The Challenges page comes from its provider and follows the challenge
+    // state itself (a badge's sheet open over it stays open); of the models
+    // only the day matters to its title row.
+    const ViewEnvironment& env = environment();
+    if (destination.tabValue() == DeepLink::Tab::challenges && env.challengesUI && env.challengesUI->isEnabled()
+        && detail_ && builtDestination_ == destination && !rebuildPending_ && before.todayKey == models_.todayKey
+        && before.trackingSince == models_.trackingSince) {
+        if (toolbarTitle_)
+            toolbarTitle_->setTexts(title(), subtitle());
+        return;
+    }
     if (!rebuildPending_ && updateInPlace(before))
         return;
     scheduleRebuild();

@@ -15,17 +15,35 @@ namespace stridelog {
 namespace {
 
 // Fades the viewport's content at both edges; follows the viewport's size.
+// The mask is a gradient over the viewport's height that stays transparent
+// past its end, so it must be redrawn whenever the viewport's height
+// changes: a mask made for a stale, smaller height hides everything below
+// it. The viewport's size is only known once its scroll view has laid it out
+// (a hidden scroll view lays out when it is shown), so the fades watch the
+// viewport's own resizes rather than the scroll view's.
 class EdgeFades final : public QGraphicsOpacityEffect {
 public:
-    EdgeFades(StageScroll::Fades lengths, QObject* parent)
-        : QGraphicsOpacityEffect(parent)
+    EdgeFades(StageScroll::Fades lengths, QWidget* viewport)
+        : QGraphicsOpacityEffect(viewport)
         , lengths_(lengths)
     {
+        // The effect's own opacity (0.7 unless set) would dim the whole
+        // content; only the mask fades.
+        setOpacity(1.0);
+        viewport->installEventFilter(this);
+        setHeight(viewport->height());
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize)
+            setHeight(static_cast<QResizeEvent*>(event)->size().height());
+        return QGraphicsOpacityEffect::eventFilter(watched, event);
     }
     void setHeight(int height)
     {
-        if (height <= 0)
+        if (height <= 0 || height == height_)
             return;
+        height_ = height;
         QLinearGradient mask(0, 0, 0, height);
         const double top = std::min(0.5, lengths_.top / height);
         const double bottom = std::max(0.5, 1.0 - lengths_.bottom / height);
@@ -38,6 +56,7 @@ public:
 
 private:
     StageScroll::Fades lengths_;
+    int height_ = 0;
 };
 
 } // namespace
@@ -124,8 +143,6 @@ void StageScroll::resizeEvent(QResizeEvent* event)
 {
     if (scrollArea_) {
         scrollArea_->setGeometry(rect());
-        if (auto* fades = dynamic_cast<EdgeFades*>(scrollArea_->viewport()->graphicsEffect()))
-            fades->setHeight(scrollArea_->viewport()->height());
     } else {
         placeOffscreenContent();
     }

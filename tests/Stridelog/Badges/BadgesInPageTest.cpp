@@ -1,7 +1,9 @@
 // The badge views where the user meets them: the challenges page over a
 // fixture screen state, clicked through. A collection cell opens the badge's
 // sheet, Done closes it, Share closes it and routes the badge's share sheet;
-// a toast's View opens its badge; opening a badge by route shows its sheet.
+// a toast's View opens its badge; opening a badge by route shows its sheet;
+// a sheet asked for while the page is still built apart from its window
+// opens over that window once it is shown, modal to it, and Escape closes it.
 #include "Stridelog/Badges/BadgeToast.h"
 #include "Stridelog/Badges/CollectionSection.h"
 #include "Stridelog/Challenges/ChallengeFixtures.h"
@@ -101,6 +103,47 @@ TEST_F(BadgesInPage, TheToastsViewOpensItsBadge)
     EXPECT_FALSE(state->toast());
     EXPECT_EQ(state->sheetBadge(), earned->id);
     QTRY_VERIFY(openSheet());
+}
+
+TEST(BadgeSheetOverTheWindow, WaitsForThePageToBeShownThenOpensModalAndCentredOverItsWindow)
+{
+    const std::shared_ptr<ChallengesScreenState> state = ChallengeFixtures::make(ChallengeFixtures::Sample::progress,
+        UIFixtures::standard(), Localizer::defaults(), true, ChallengeNotificationAuthorization::authorized, true,
+        std::nullopt, ChallengeFixtures::BadgeSample::typical);
+    state->setTab(ChallengesTab::badges);
+    QWidget window;
+    ViewEnvironment::set(&window, ViewEnvironment::standard());
+    auto* layout = new QVBoxLayout(&window);
+    window.setGeometry(40, 30, 720, 560);
+
+    // The window builds its page apart and puts it in place afterwards; the
+    // badge is asked for in between.
+    auto* page = new ChallengesPage(state);
+    state->openBadge(QStringLiteral("dist-1km"));
+    const auto shownSheets = [] {
+        std::vector<QDialog*> shown;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* dialog = qobject_cast<QDialog*>(top);
+                dialog && dialog->objectName() == QStringLiteral("badgeSheetDialog") && dialog->isVisible())
+                shown.push_back(dialog);
+        return shown;
+    };
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(shownSheets().empty()) << "no sheet before the page is on the screen";
+
+    layout->addWidget(page);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QTRY_COMPARE(shownSheets().size(), size_t(1));
+    QDialog* sheet = shownSheets().front();
+    EXPECT_EQ(sheet->parentWidget(), &window);
+    EXPECT_EQ(sheet->windowModality(), Qt::WindowModal);
+    QTRY_VERIFY(std::abs(sheet->geometry().center().x() - window.geometry().center().x()) <= 2);
+    EXPECT_TRUE(window.geometry().intersects(sheet->geometry()));
+
+    QTest::keyClick(sheet, Qt::Key_Escape);
+    QTRY_VERIFY(shownSheets().empty());
+    EXPECT_FALSE(state->sheetBadge());
 }
 
 // The share sheet's card of a badge comes from the challenges provider: an

@@ -446,12 +446,17 @@ TEST(MonthDoneSheetTest, TextsAndButtonsClearTheFlag)
     EXPECT_EQ(router->routes()[0], Route::shareSheet(ShareCardType::challenge(state->page()->hero()->month)));
     Accessibility::setAnnouncementListener(nullptr);
 
-    // The page's presenter shows the sheet while the flag is set.
+    // The page's presenter shows the sheet while the flag is set, over the
+    // window once that is on the screen (never as a window of its own).
     QWidget window;
     MonthDoneSheetPresenter presenter(state, &window);
     EXPECT_FALSE(presenter.dialog());
     state->setShowsMonthDone(true);
-    ASSERT_TRUE(presenter.dialog());
+    EXPECT_FALSE(presenter.dialog()) << "not before the window is shown";
+    window.show();
+    QTRY_VERIFY(presenter.dialog());
+    EXPECT_EQ(presenter.dialog()->parentWidget(), &window);
+    EXPECT_EQ(presenter.dialog()->windowModality(), Qt::WindowModal);
     auto* shown = presenter.dialog()->findChild<MonthDoneSheet*>();
     ASSERT_TRUE(shown);
     shown->notNow();

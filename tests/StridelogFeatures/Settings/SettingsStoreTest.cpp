@@ -288,3 +288,75 @@ TEST(SettingsStore, DamagedFileReadsAsDefaults)
 }
 
 } // namespace
+
+namespace {
+
+// Texts read back as the text they were stored as, whether this store wrote
+// them or they were already in the file (an earlier version wrote versions
+// the same way), even where the text looks like a number, a Boolean or a
+// date; entries that hold no text read as nothing.
+struct StoredTextRow {
+    const char* name;
+    // Written through the store, or, without one, the raw line in the file.
+    std::optional<QString> written;
+    QByteArray fileLine;
+    std::optional<QString> read;
+};
+
+void PrintTo(const StoredTextRow& row, std::ostream* os) { *os << row.name; }
+
+class SettingsStoredText : public ::testing::TestWithParam<StoredTextRow> { };
+
+TEST_P(SettingsStoredText, ReadsTheTextAsStored)
+{
+    const StoredTextRow& row = GetParam();
+    const QString key = QStringLiteral("WhatsNewLastSeenVersion");
+    test::TempDir dir;
+    const QString path = dir.file(QStringLiteral("text.conf"));
+    if (row.written) {
+        UserDefaultsSettingsStore writer = UserDefaultsSettingsStore::atFile(path);
+        writer.setStoredValue(SettingsValue::string(*row.written), key);
+    } else {
+        writeFile(path, "[General]\n" + row.fileLine + "\n");
+    }
+    const UserDefaultsSettingsStore reader = UserDefaultsSettingsStore::atFile(path);
+    EXPECT_EQ(reader.storedText(key), row.read);
+
+    // A store that keeps values as they are gives the same text back.
+    if (row.written) {
+        InMemorySettingsStore memory;
+        memory.setStoredValue(SettingsValue::string(*row.written), key);
+        EXPECT_EQ(memory.storedText(key), row.read);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, SettingsStoredText,
+    ::testing::Values(StoredTextRow { "versionWithTwoDigitMinor", QStringLiteral("1.10"), {}, QStringLiteral("1.10") },
+        StoredTextRow { "versionLikeADecimal", QStringLiteral("1.1"), {}, QStringLiteral("1.1") },
+        StoredTextRow { "wholeVersion", QStringLiteral("2"), {}, QStringLiteral("2") },
+        StoredTextRow { "threePartVersion", QStringLiteral("1.4.0"), {}, QStringLiteral("1.4.0") },
+        StoredTextRow { "trailingZero", QStringLiteral("1.0"), {}, QStringLiteral("1.0") },
+        StoredTextRow { "looksBoolean", QStringLiteral("true"), {}, QStringLiteral("true") },
+        StoredTextRow { "plainText", QStringLiteral("en-GB"), {}, QStringLiteral("en-GB") },
+        StoredTextRow { "earlierFileDecimalVersion", std::nullopt, "WhatsNewLastSeenVersion=1.1", QStringLiteral("1.1") },
+        StoredTextRow { "earlierFileTwoDigitMinor", std::nullopt, "WhatsNewLastSeenVersion=1.10",
+            QStringLiteral("1.10") },
+        StoredTextRow { "earlierFileThreeParts", std::nullopt, "WhatsNewLastSeenVersion=0.9.0", QStringLiteral("0.9.0") },
+        StoredTextRow { "absent", std::nullopt, "other=1", std::nullopt },
+        StoredTextRow { "aListIsNoText", std::nullopt, "WhatsNewLastSeenVersion=1.1, 1.2", std::nullopt }),
+    [](const ::testing::TestParamInfo<StoredTextRow>& info) { return std::string(info.param.name); });
+
+TEST(SettingsStore, AVersionStoredAsTextIsNotANumber)
+{
+    // What storedText mends: the shape of the text alone makes "1.10" the
+    // number 1.1, the same value as "1.1".
+    test::TempDir dir;
+    const QString path = dir.file(QStringLiteral("shape.conf"));
+    UserDefaultsSettingsStore store = UserDefaultsSettingsStore::atFile(path);
+    store.setStoredValue(SettingsValue::string(QStringLiteral("1.10")), QStringLiteral("a"));
+    store.setStoredValue(SettingsValue::string(QStringLiteral("1.1")), QStringLiteral("b"));
+    EXPECT_EQ(store.storedValue(QStringLiteral("a")), store.storedValue(QStringLiteral("b")));
+    EXPECT_NE(store.storedText(QStringLiteral("a")), store.storedText(QStringLiteral("b")));
+}
+
+} // namespace

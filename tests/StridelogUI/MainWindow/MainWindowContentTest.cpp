@@ -432,3 +432,62 @@ TEST(WindowToolbarStrip, NamesArePlainText)
 }
 
 } // namespace
+
+namespace {
+
+// New models come with every move of the pointer: a page that is not built
+// from them keeps its widgets (its scroll position, an open control, a sheet
+// over it), a data screen built from them is built again.
+struct KeptRow {
+    const char* name;
+    Destination destination;
+    bool kept;
+};
+
+class NewModelsOnAPage : public testing::TestWithParam<KeptRow> { };
+
+TEST_P(NewModelsOnAPage, KeepItOrBuildItAgain)
+{
+    const std::unique_ptr<MainWindowState> state(MainWindowState::makeDefault());
+    MainWindowSlots slots;
+    slots.page = [](const Destination& destination) {
+        auto* page = new QWidget;
+        page->setObjectName(QStringLiteral("page-") + destination.rawValue());
+        return page;
+    };
+    auto* content = new MainWindowContent(*state, typicalModels(), WindowFixtures::sidebar(fixtures()),
+        MainWindowContent::Layout::window, [](QWidget* column) { return column; }, slots);
+    auto hosted = uitest::host(content, 1180, 800);
+    ViewEnvironment::modify(hosted.get(),
+        [](ViewEnvironment& env) { env.challengesUI = std::make_shared<uitest::FakeChallengesUI>(); });
+    state->setDestination(GetParam().destination);
+    content->settle();
+    const auto shown = [content]() -> QWidget* {
+        for (const char* name : { "page-settings", "page-widgets", "fakeChallengesPage", "dataColumn" })
+            if (QWidget* widget = content->findChild<QWidget*>(QString::fromLatin1(name)))
+                return widget;
+        return nullptr;
+    };
+    const QPointer<QWidget> before = shown();
+    ASSERT_NE(before, nullptr);
+
+    MainWindowModels next = typicalModels();
+    next.today.dayTitle = QStringLiteral("Wednesday, October 14");
+    next.today.spokenDistance = QStringLiteral("twelve metres");
+    content->setModels(next);
+    content->settle();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (GetParam().kept)
+        EXPECT_EQ(shown(), before.data());
+    else
+        EXPECT_TRUE(!before || shown() != before.data());
+}
+
+INSTANTIATE_TEST_SUITE_P(Destinations, NewModelsOnAPage,
+    testing::Values(KeptRow { "settings", Destination::settings(), true },
+        KeptRow { "widgets", Destination::widgets(), true },
+        KeptRow { "challengesFromItsProvider", Destination::tab(DeepLink::Tab::challenges), true },
+        KeptRow { "today", Destination::tab(DeepLink::Tab::today), false }),
+    [](const testing::TestParamInfo<KeptRow>& info) { return info.param.name; });
+
+} // namespace

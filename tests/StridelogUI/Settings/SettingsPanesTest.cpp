@@ -146,7 +146,7 @@ INSTANTIATE_TEST_SUITE_P(FirstDays, GeneralPaneWeekStart,
 TEST(GeneralPane, ShortNumbersExampleInTheUnitsInForce)
 {
     EXPECT_EQ(GeneralPane::shortNumbersExample(Units::metric, enUS, Localizer::defaults()),
-        QStringLiteral("2.3 km instead of 2.31 km, so the item stays narrow next to the notch."));
+        QStringLiteral("2.3 km instead of 2.31 km, so the item stays narrow on the panel."));
 }
 
 TEST(GeneralPane, ControlsSendTheirActionsAndTheApprovalFormShowsWhenAsked)
