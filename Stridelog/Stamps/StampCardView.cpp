@@ -93,6 +93,23 @@ ViewEnvironment stampEnvironment(const ShareCardContext& context, CardAppearance
     return env;
 }
 
+// A stamp drawn as the screen draws it (96 dots per inch, so its point-sized
+// type and letter spacing come out as designed on a card bitmap of 72), at
+// twice its size, with its top-left corner at the origin.
+void paintStampImage(QPainter& painter, const StampArt& art, const StampLook& look, double width, const ViewEnvironment& env)
+{
+    constexpr double ratio = 2;
+    const QSizeF size(width, width * 1.25);
+    QImage image((size * ratio).toSize() + QSize(1, 1), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    {
+        QPainter p(&image);
+        StampPainter::paint(p, QPointF(0, 0), art, look, width, false, env);
+    }
+    painter.drawImage(QRectF(QPointF(0, 0), QSizeF(image.size()) / ratio), image);
+}
+
 // The big stamp: collected, without its own shadow, casting a soft one,
 // turned about its centre.
 void paintBigStamp(QPainter& painter, const StampShareModel& stamp, const StampCardView::Layout& layout,
@@ -106,8 +123,7 @@ void paintBigStamp(QPainter& painter, const StampShareModel& stamp, const StampC
     painter.translate(-w / 2, -h / 2);
     orv::ORVDrawing::paintShadows(painter, StampShape::path(QRectF(0, 0, w, h)), QColor(0xFB, 0xF8, 0xF1),
         { orv::ORVDrawing::Shadow { QColor(0, 0, 0, 89), 20, QPointF(0, 24) } });
-    StampPainter::paint(painter, QPointF(0, 0), StampArt(stamp.month, stamp.challengeID), StampLook::collected(), w,
-        false, env);
+    paintStampImage(painter, StampArt(stamp.month, stamp.challengeID), StampLook::collected(), w, env);
     painter.restore();
 }
 
@@ -151,10 +167,8 @@ void paintTitle(QPainter& painter, const ChallengeShareModel& model, const Share
         runs.push_back({ figure.decimal, digits, palette.tint(), spacing, true });
     if (!figure.unit.isEmpty()) {
         // The unit's leading padding, 0.08 S, as a space of that width.
-        QFont pad = unitFont;
         const double space = QFontMetricsF(unitFont).horizontalAdvance(QLatin1Char(' '));
-        pad.setLetterSpacing(QFont::AbsoluteSpacing, 0.08 * s - space);
-        runs.push_back({ QStringLiteral(" "), pad, palette.secondary(), 0.08 * s - space });
+        runs.push_back({ QStringLiteral(" "), unitFont, palette.secondary(), 0.08 * s - space });
         runs.push_back({ figure.unit, unitFont, palette.secondary(), spacing });
     }
     CardText::draw(painter, QRectF(box.left(), y, box.width(), s * 1.4), y + CardText::ascent(digits), runs, 0.5, align);
@@ -197,7 +211,10 @@ void paintYearStrip(QPainter& painter, const StampShareModel& stamp, const Share
                     QColor(0xFB, 0xF8, 0xF1), { orv::ORVDrawing::Shadow { QColor(0, 0, 0, 51), 3, QPointF(0, 2) } });
                 painter.restore();
             }
-            StampPainter::paint(painter, origin, StampArt(mini->month, mini->challengeID), mini->look, stampWidth, false, env);
+            painter.save();
+            painter.translate(origin);
+            paintStampImage(painter, StampArt(mini->month, mini->challengeID), mini->look, stampWidth, env);
+            painter.restore();
         }
         const bool own = int64_t(i) + 1 == stamp.month.month();
         const QFont letterFont = CardFonts::make(20, own ? QFont::DemiBold : QFont::Normal);
