@@ -106,9 +106,11 @@ void ChallengesPage::rebuild()
     if (state.tab() == ChallengesTab::leaderboard && leaderboardIn(env))
         content = env.leaderboardUI->segment().release();
     else if (state.tab() == ChallengesTab::badges && state.badges())
-        content = new BadgesTab(*state.badges(), state_.get());
+        content = new BadgesTab(*state.badges(), state_.get(), this);
     else if (state.page())
-        content = new MonthTab(*state.page(), state_);
+        // Made in place, so the texts it sets while it is built already
+        // have the page's language, locale and calendar.
+        content = new MonthTab(*state.page(), state_, this);
     if (content) {
         layout_->addWidget(content);
         ViewEnvironment::tell(content);

@@ -136,14 +136,57 @@ std::vector<std::vector<StampSheetModel::Stamp>> rows(const std::vector<StampShe
 
 // --- Sheet -----------------------------------------------------------------------------------------
 
+namespace {
+
+// Empties a layout built by a view, its nested layouts and widgets included.
+void clear(QLayout* layout)
+{
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        if (QWidget* widget = item->widget()) {
+            widget->hide();
+            widget->deleteLater();
+        } else if (QLayout* inner = item->layout()) {
+            clear(inner);
+        }
+        delete item;
+    }
+}
+
+QVBoxLayout* freshColumn(QWidget* view)
+{
+    auto* column = static_cast<QVBoxLayout*>(view->layout());
+    if (column)
+        clear(column);
+    else
+        column = new QVBoxLayout(view);
+    return column;
+}
+
+} // namespace
+
 StampSheet::StampSheet(StampSheetModel model, std::function<void(int64_t)> chooseYear, QWidget* parent)
     : EnvironmentWidget(parent)
+    , model_(std::move(model))
+    , chooseYear_(std::move(chooseYear))
 {
     setObjectName(QStringLiteral("stampSheet"));
+    build();
+}
+
+void StampSheet::environmentChanged()
+{
+    build();
+    EnvironmentWidget::environmentChanged();
+}
+
+void StampSheet::build()
+{
+    const StampSheetModel& model = model_;
+    const std::function<void(int64_t)>& chooseYear = chooseYear_;
     const ViewEnvironment& env = ViewEnvironment::of(this);
     const ChallengeFormat format = formatIn(env);
     const Localizer& t = env.localizer;
-    auto* column = new QVBoxLayout(this);
+    QVBoxLayout* column = freshColumn(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);
 
@@ -207,10 +250,23 @@ StampRow::StampRow(StampSheetModel model, Binding<bool> isExpanded, std::functio
 {
     setObjectName(QStringLiteral("stampRow"));
     setCursor(Qt::PointingHandCursor);
+    build();
+}
+
+void StampRow::environmentChanged()
+{
+    build();
+    EnvironmentWidget::environmentChanged();
+}
+
+void StampRow::build()
+{
+    sheet_ = nullptr;
+    chevron_ = nullptr;
     const ViewEnvironment& env = ViewEnvironment::of(this);
     const ChallengeFormat format = formatIn(env);
     const Localizer& t = env.localizer;
-    auto* column = new QVBoxLayout(this);
+    QVBoxLayout* column = freshColumn(this);
     column->setContentsMargins(18, 14, 18, 14);
     column->setSpacing(0);
 
