@@ -7,6 +7,7 @@
 #include "StridelogCards/CardText.h"
 #include "StridelogUI/Foundation/Accessibility.h"
 #include "StridelogUI/Foundation/Typography.h"
+#include "StridelogUI/Foundation/UIStrings.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -19,16 +20,16 @@ namespace stridelog {
 
 namespace {
 
-inline constexpr UIString eyebrowText { u"badges.stamp.eyebrow", u"Monthly challenge" };
-inline constexpr UIString shortNumber { u"badges.stamp.art.no", u"No. %lld" };
-inline constexpr UIString longNumber { u"badges.stamp.no", u"No. %1$lld · your %2$@ stamp of %3$@" };
-inline constexpr UIString statsGoal { u"challenge.card.stats.goal", u"Goal" };
-inline constexpr UIString statsDone { u"challenge.card.stats.done", u"Done" };
-inline constexpr UIString statsSpare { u"challenge.card.stats.spare", u"To spare" };
-inline constexpr UIString lastDay { u"challenge.strip.aside.lastDay", u"Last day" };
-inline constexpr UIString yearTitle { u"badges.stamp.year.title", u"Your %@" };
-inline constexpr UIString yearCount { u"badges.stamp.year.count", u"%lld stamps", UIString::Singular { u"%lld stamp" } };
-inline constexpr UIString cardLabel { u"badges.stamp.a11y", u"%1$@ stamp, number %2$lld: %3$@, %4$@ of %5$@." };
+inline constexpr const UIString& eyebrowText = UIStrings::MonthViews::stampEyebrow;
+inline constexpr const UIString& shortNumber = UIStrings::MonthViews::stampArtNo;
+inline constexpr const UIString& longNumber = UIStrings::MonthViews::stampNo;
+inline constexpr const UIString& statsGoal = UIStrings::MonthViews::cardStatsGoal;
+inline constexpr const UIString& statsDone = UIStrings::MonthViews::cardStatsDone;
+inline constexpr const UIString& statsSpare = UIStrings::MonthViews::cardStatsSpare;
+inline constexpr const UIString& lastDay = UIStrings::MonthViews::stripAsideLastDay;
+inline constexpr const UIString& yearTitle = UIStrings::MonthViews::stampYearTitle;
+inline constexpr const UIString& yearCount = UIStrings::MonthViews::stampYearCount;
+inline constexpr const UIString& cardLabel = UIStrings::MonthViews::stampA11y;
 
 Localizer localizerOf(const ShareCardContext& context)
 {

@@ -6,6 +6,7 @@
 #include "StridelogUI/Foundation/Accessibility.h"
 #include "StridelogUI/Foundation/Theme.h"
 #include "StridelogUI/Foundation/Typography.h"
+#include "StridelogUI/Foundation/UIStrings.h"
 #include "StridelogUI/PageKit/StageChoiceControls.h"
 #include "StridelogWidgetUI/Drawing/Symbols.h"
 
@@ -23,19 +24,17 @@ using BadgeViewKit::ColoredText;
 namespace {
 
 namespace Strings {
-inline constexpr UIString stampDone { u"badges.month.stamp.done", u"The %@ stamp is in your collection" };
-inline constexpr UIString stampPending { u"badges.month.stamp.pending", u"Finish to collect the %@ stamp" };
-inline constexpr UIString sheetTitle { u"badges.year.sheet.title", u"Your %@ stamp sheet" };
-inline constexpr UIString doneDetail { u"badges.month.stamp.done.detail", u"Share it as a card, square or story." };
-inline constexpr UIString pendingDetail { u"badges.month.stamp.pending.detail",
-    u"Each month has its own stamp. Yours so far: %@." };
-inline constexpr UIString pendingNone { u"badges.month.stamp.pending.none",
-    u"Each month has its own stamp. Your first is waiting." };
-inline constexpr UIString sheetFull { u"badges.year.sheet.full", u"The sheet is full." };
-inline constexpr UIString sheetCount { u"badges.year.sheet.count", u"%1$lld of %2$lld stamps" };
-inline constexpr UIString stampsEmpty { u"badges.stamps.empty", u"Finished months leave a stamp here." };
-inline constexpr UIString collectedA11y { u"badges.stamp.a11y.collected", u"%@ stamp, collected" };
-inline constexpr UIString sheetNote { u"badges.year.sheet.note", u"Each finished month adds one stamp." };
+inline constexpr const UIString& stampDone = UIStrings::MonthViews::monthStampDone;
+inline constexpr const UIString& stampPending = UIStrings::MonthViews::monthStampPending;
+inline constexpr const UIString& sheetTitle = UIStrings::MonthViews::yearSheetTitle;
+inline constexpr const UIString& doneDetail = UIStrings::MonthViews::monthStampDoneDetail;
+inline constexpr const UIString& pendingDetail = UIStrings::MonthViews::monthStampPendingDetail;
+inline constexpr const UIString& pendingNone = UIStrings::MonthViews::monthStampPendingNone;
+inline constexpr const UIString& sheetFull = UIStrings::MonthViews::yearSheetFull;
+inline constexpr const UIString& sheetCount = UIStrings::MonthViews::yearSheetCount;
+inline constexpr const UIString& stampsEmpty = UIStrings::MonthViews::stampsEmpty;
+inline constexpr const UIString& collectedA11y = UIStrings::MonthViews::stampA11yCollected;
+inline constexpr const UIString& sheetNote = UIStrings::MonthViews::yearSheetNote;
 } // namespace Strings
 
 QColor secondary(const ViewEnvironment& env) { return env.theme().ink(InkLevel::label2); }
