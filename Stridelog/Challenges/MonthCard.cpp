@@ -747,7 +747,8 @@ void MonthCard::editGoal()
         [guard] {
             if (guard)
                 guard->close();
-        });
+        },
+        dialog); // made in the dialog, so its texts are in the window's language from the start
     dialog->layout()->addWidget(sheet);
     ViewEnvironment::tell(sheet);
     goalSheet_ = dialog;

@@ -249,10 +249,12 @@ void MonthDoneSheetPresenter::follow()
     auto* dialog = new MonthDoneDialog(window_->window());
     ViewEnvironment::set(dialog, ViewEnvironment::of(window_));
     QPointer<QDialog> guard = dialog;
+    // Made in the dialog, so its texts are in the window's language from the
+    // start.
     auto* sheet = new MonthDoneSheet(*state_->page(), state_, [guard] {
         if (guard)
             guard->close();
-    });
+    }, dialog);
     dialog->layout()->addWidget(sheet);
     ViewEnvironment::tell(sheet);
     // Closed by the window's own close button: the flag goes too.

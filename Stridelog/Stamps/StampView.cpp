@@ -41,17 +41,20 @@ const std::vector<QPointF>& centres()
     return list;
 }
 
+QPainterPath buildDesignOutline()
+{
+    QPainterPath rect;
+    rect.addRect(0, 0, designWidth, designHeight);
+    QPainterPath holes;
+    holes.setFillRule(Qt::WindingFill);
+    for (const QPointF& c : centres())
+        holes.addEllipse(QRectF(c.x() - holeRadius, c.y() - holeRadius, 2 * holeRadius, 2 * holeRadius));
+    return rect.subtracted(holes);
+}
+
 const QPainterPath& designOutline()
 {
-    static const QPainterPath outline = [] {
-        QPainterPath rect;
-        rect.addRect(0, 0, designWidth, designHeight);
-        QPainterPath holes;
-        holes.setFillRule(Qt::WindingFill);
-        for (const QPointF& c : centres())
-            holes.addEllipse(QRectF(c.x() - holeRadius, c.y() - holeRadius, 2 * holeRadius, 2 * holeRadius));
-        return rect.subtracted(holes);
-    }();
+    static const QPainterPath outline = buildDesignOutline();
     return outline;
 }
 
