@@ -43,6 +43,42 @@ QWidget* withChallenges(QWidget* view, std::shared_ptr<ChallengesScreenState> st
     return new EnvironmentFrame(view, [provider](ViewEnvironment& env) { env.challengesUI = provider; });
 }
 
+// A view made again whenever the environment it is placed in changes, for
+// views that set their texts when they are made (a scene's maker runs before
+// the scene has its language). The maker gets this view as the parent.
+class MadeInPlace final : public EnvironmentWidget {
+public:
+    explicit MadeInPlace(std::function<QWidget*(QWidget*)> make)
+        : make_(std::move(make))
+    {
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        remake();
+    }
+
+protected:
+    void environmentChanged() override
+    {
+        remake();
+        EnvironmentWidget::environmentChanged();
+    }
+
+private:
+    void remake()
+    {
+        if (view_) {
+            layout()->removeWidget(view_);
+            view_->hide();
+            view_->deleteLater();
+        }
+        view_ = make_(this);
+        layout()->addWidget(view_);
+    }
+
+    std::function<QWidget*(QWidget*)> make_;
+    QWidget* view_ = nullptr;
+};
+
 QWidget* onStage(QWidget* content, int margin)
 {
     auto* stage = new StageBackground;
@@ -138,7 +174,10 @@ std::vector<RenderScene> ChallengeRenderScenes::all(const UIFixtures& fixtures)
         std::set<RenderFlag> {}, [fixtures](const RenderContext& context) -> QWidget* {
             const UIFixtures moved = at(fixtures, Sample::done);
             auto state = ChallengeFixtures::make(Sample::done, moved, context.localizer, true, A::authorized, true);
-            return onStage(new MonthDoneSheet(*state->page(), state, [] { }), 0);
+            return onStage(new MadeInPlace([state](QWidget* parent) -> QWidget* {
+                return new MonthDoneSheet(*state->page(), state, [] { }, parent);
+            }),
+                0);
         });
     scenes.emplace_back(QStringLiteral("challenges/year-grid"), RenderSize::fixed(900, 230), std::set<RenderFlag> {},
         [fixtures](const RenderContext& context) -> QWidget* {
@@ -150,8 +189,10 @@ std::vector<RenderScene> ChallengeRenderScenes::all(const UIFixtures& fixtures)
         });
     scenes.emplace_back(QStringLiteral("challenges/goal-sheet"), RenderSize::fixed(360, 240), std::set<RenderFlag> {},
         [](const RenderContext&) -> QWidget* {
-            return onStage(new PersonalGoalSheet(ChallengeMetric::pointer, 42000, 5000, Units::metric,
-                               [](std::optional<double>) { }, [] { }),
+            return onStage(new MadeInPlace([](QWidget* parent) -> QWidget* {
+                return new PersonalGoalSheet(ChallengeMetric::pointer, 42000, 5000, Units::metric,
+                    [](std::optional<double>) { }, [] { }, parent);
+            }),
                 0);
         });
     scenes.emplace_back(QStringLiteral("challenges/settings-rows"), RenderSize::width(660, 200, 900),

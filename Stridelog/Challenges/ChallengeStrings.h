@@ -42,8 +42,7 @@ inline constexpr UIString notifyReachedBody { u"challenge.notify.reached.body",
     u"%1$@: %2$@, %3$@. Your %4$@ stamp is in Challenges." };
 inline constexpr UIString notifyReachedBodyLastDay { u"challenge.notify.reached.bodyLastDay",
     u"%1$@: %2$@. Your %3$@ stamp is in Challenges." };
-inline constexpr UIString notifyReachedSpare { u"challenge.notify.reached.spare", u"with %lld days to spare",
-    UIString::Singular { u"with %lld day to spare" } };
+inline constexpr const UIString& notifyReachedSpare = UIStrings::MonthViews::notifyReachedSpare;
 inline constexpr UIString notifyStretchTitle { u"challenge.notify.stretch.title", u"%@ stretch goal reached" };
 inline constexpr UIString notifyStretchBody { u"challenge.notify.stretch.body",
     u"%1$@: %2$@. Your %3$@ stamp is in Challenges." };

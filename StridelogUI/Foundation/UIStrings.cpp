@@ -807,6 +807,7 @@ constexpr const UIString* entries[] = {
     &MonthViews::yearSummary,
     &MonthViews::yearToCome,
     &MonthViews::keyboardChallengePhraseKeys,
+    &MonthViews::notifyReachedSpare,
     &Updates::title,
     &Updates::unavailableNotInstalled,
     &Updates::unavailableOther,

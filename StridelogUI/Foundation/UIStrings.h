@@ -649,6 +649,7 @@ inline constexpr UIString yearMissed { u"challenge.year.missed", u"%lld missed",
 inline constexpr UIString yearSummary { u"challenge.year.summary", u"%1$@, %2$@, %3$@" };
 inline constexpr UIString yearToCome { u"challenge.year.toCome", u"%lld to come", UIString::Singular { u"%lld to come" } };
 inline constexpr UIString keyboardChallengePhraseKeys { u"keyboard.challenge.phrase.keys", u"%@ key presses" };
+inline constexpr UIString notifyReachedSpare { u"challenge.notify.reached.spare", u"with %lld days to spare", UIString::Singular { u"with %lld day to spare" } };
 } // namespace MonthViews
 
 namespace Alerts {
