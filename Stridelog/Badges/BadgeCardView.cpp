@@ -165,7 +165,23 @@ void AchievementCard::paintBackground(QPainter& painter, const QSizeF& size, con
         painter.drawEllipse(QPointF(0, 0), radius, radius);
         painter.restore();
     }
-    painter.fillPath(dotGrid(size), palette.dots());
+    // The dots as one 30-point tile repeated from the corner: the same dots
+    // as dotGrid(), without rasterising a path of thousands of ellipses.
+    QImage tile(30, 30, QImage::Format_ARGB32_Premultiplied);
+    tile.fill(Qt::transparent);
+    {
+        QPainter tilePainter(&tile);
+        tilePainter.setRenderHint(QPainter::Antialiasing);
+        tilePainter.fillPath(dotGrid(QSizeF(30, 30)), palette.dots());
+    }
+    QBrush dots(tile);
+    painter.setBrushOrigin(0, 0);
+    // Only whole tiles' worth of dots: a dot is drawn where its centre lies
+    // inside the canvas.
+    const auto reach = [](double length) { return length > 15 ? std::ceil((length - 15) / 30) * 30 : 0.0; };
+    const QRectF covered(0, 0, std::min(reach(size.width()), size.width()), std::min(reach(size.height()), size.height()));
+    if (!covered.isEmpty())
+        painter.fillRect(covered, dots);
     painter.restore();
 }
 

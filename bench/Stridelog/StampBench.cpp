@@ -96,3 +96,23 @@ void BM_AchievementStoryCardPNG(benchmark::State& state)
 BENCHMARK(BM_AchievementStoryCardPNG)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+namespace {
+
+// The card's background alone (ground, glow, 2304 dots) into a story bitmap.
+void BM_AchievementStoryBackground(benchmark::State& state)
+{
+    ensureStampApplication();
+    const AchievementCard::Palette palette { HexColor(0x5557BC), CardAppearance::dark };
+    QImage image(QSize(1080, 1920), QImage::Format_RGB32);
+    for (auto _ : state) {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        AchievementCard::paintBackground(painter, QSizeF(1080, 1920), palette);
+        painter.end();
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+BENCHMARK(BM_AchievementStoryBackground)->Unit(benchmark::kMillisecond);
+
+} // namespace
