@@ -808,6 +808,7 @@ constexpr const UIString* entries[] = {
     &MonthViews::yearToCome,
     &MonthViews::keyboardChallengePhraseKeys,
     &MonthViews::notifyReachedSpare,
+    &Challenges::foot,
     &Updates::title,
     &Updates::unavailableNotInstalled,
     &Updates::unavailableOther,
