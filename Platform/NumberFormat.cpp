@@ -5,6 +5,7 @@
 
 #include <unicode/numberformatter.h>
 #include <unicode/numfmt.h>
+#include <unicode/rbnf.h>
 
 #include <algorithm>
 #include <cmath>
@@ -181,6 +182,19 @@ QString formatPercent(double fraction, const Locale& locale)
     format->setMaximumFractionDigits(0);
     icu::UnicodeString out;
     format->format(fraction, out);
+    return icusupport::toQString(out);
+}
+
+std::optional<QString> formatOrdinal(int64_t value, const Locale& locale)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    icu::RuleBasedNumberFormat format(icu::URBNF_ORDINAL, icu::Locale(locale.identifier().toUtf8().constData()), status);
+    if (U_FAILURE(status))
+        return std::nullopt;
+    icu::UnicodeString out;
+    format.format(static_cast<int64_t>(value), out);
+    if (out.isEmpty())
+        return std::nullopt;
     return icusupport::toQString(out);
 }
 

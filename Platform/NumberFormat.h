@@ -75,5 +75,8 @@ private:
 // ("45%", "45 %"), rounded to the nearest.
 QString formatPercent(double fraction, const Locale& locale);
 QString formatNumber(double value, const Locale& locale, const NumberFormatOptions& options);
+// The locale's ordinal of a whole number ("2nd" in English, "2." in German);
+// nothing when the locale's rules give no text.
+std::optional<QString> formatOrdinal(int64_t value, const Locale& locale);
 
 } // namespace stridelog

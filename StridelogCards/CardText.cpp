@@ -2,6 +2,7 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QTextBoundaryFinder>
 
 #include <algorithm>
 
@@ -29,6 +30,24 @@ double digitAdvance(const QFont& font)
     for (char c = '0'; c <= '9'; ++c)
         widest = std::max(widest, metrics.horizontalAdvance(QLatin1Char(c)));
     return widest;
+}
+
+double plainAdvance(const QFont& font, const QString& text)
+{
+    return QFontMetricsF(font).horizontalAdvance(text);
+}
+
+// Calls `each` with every grapheme of `text`, in order.
+template <typename Each>
+void forEachGrapheme(const QString& text, Each each)
+{
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    qsizetype start = 0;
+    while (finder.toNextBoundary() != -1) {
+        const qsizetype end = finder.position();
+        each(text.mid(start, end - start));
+        start = end;
+    }
 }
 
 // Calls `piece(text, isDigit)` for each digit alone and each stretch of
@@ -63,7 +82,12 @@ double runWidth(const Run& run)
     const double digit = run.tabular ? digitAdvance(run.font) : 0;
     double total = 0;
     forEachPiece(run, [&](const QString& piece, bool digitPiece) {
-        total += digitPiece ? digit + run.letterSpacing : metrics.horizontalAdvance(piece);
+        if (digitPiece)
+            total += digit + run.letterSpacing;
+        else if (run.letterSpacing != 0)
+            forEachGrapheme(piece, [&](const QString& g) { total += plainAdvance(run.font, g) + run.letterSpacing; });
+        else
+            total += metrics.horizontalAdvance(piece);
     });
     return total;
 }
@@ -76,11 +100,21 @@ double drawRun(QPainter& painter, double x, const Run& run)
     painter.setFont(font);
     painter.setPen(run.color);
     const double start = x;
+    // Spaced text is set one character at a time in the unspaced font: a
+    // font's own letter spacing does not survive painting on a bitmap whose
+    // dots per inch differ from the screen's (the cards' 72 dpi).
+    if (run.letterSpacing != 0)
+        painter.setFont(run.font);
     forEachPiece(run, [&](const QString& piece, bool digitPiece) {
         if (digitPiece) {
-            const double own = metrics.horizontalAdvance(piece) - run.letterSpacing;
+            const double own = plainAdvance(run.font, piece);
             painter.drawText(QPointF(x + (digit - own) / 2, 0), piece);
             x += digit + run.letterSpacing;
+        } else if (run.letterSpacing != 0) {
+            forEachGrapheme(piece, [&](const QString& g) {
+                painter.drawText(QPointF(x, 0), g);
+                x += plainAdvance(run.font, g) + run.letterSpacing;
+            });
         } else {
             painter.drawText(QPointF(x, 0), piece);
             x += metrics.horizontalAdvance(piece);

@@ -7,6 +7,8 @@
 #include "Stridelog/Badges/BadgeCopy.h"
 #include "Stridelog/Badges/BadgeDays.h"
 #include "Stridelog/Badges/BadgeText.h"
+#include "StridelogCards/CardPalette.h"
+#include "StridelogCards/CardText.h"
 #include "StridelogCards/TenthsDrumMark.h"
 #include "StridelogFeatures/Texts/NumberText.h"
 #include "StridelogUI/Foundation/Accessibility.h"
@@ -14,6 +16,7 @@
 #include "StridelogUI/Foundation/UIStrings.h"
 
 #include <QFontMetricsF>
+#include <QPainterPath>
 #include <QPainter>
 #include <QRadialGradient>
 #include <QTextLayout>
@@ -43,11 +46,15 @@ double centredLines(QPainter* painter, const QString& text, QFont font, double l
 {
     if (text.isEmpty())
         return QFontMetricsF(font).height();
-    const double base = font.pointSizeF();
+    // Card fonts are set in pixels.
+    const double base = font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF();
     QStringList lines;
     for (double scale = 1.0;; scale -= 0.05) {
         const double s = std::max(scale, minimumScale);
-        font.setPointSizeF(base * s);
+        if (font.pixelSize() > 0)
+            font.setPixelSize(std::max(1, int(std::lround(base * s))));
+        else
+            font.setPointSizeF(base * s);
         font.setLetterSpacing(QFont::AbsoluteSpacing, letterSpacing * s);
         QTextLayout layout(text, font);
         layout.beginLayout();
@@ -98,59 +105,147 @@ QColor AchievementCard::Palette::tint() const
     return (appearance == CardAppearance::light ? BadgeColors::darkened(ink, 0.2) : BadgeColors::lightened(ink, 0.5)).color();
 }
 
+HexColor AchievementCard::Palette::glow() const
+{
+    return appearance == CardAppearance::light ? BadgeColors::lightened(ink, 0.78) : BadgeColors::darkened(ink, 0.38);
+}
+
+HexColor AchievementCard::Palette::ground() const
+{
+    return HexColor(appearance == CardAppearance::dark ? 0x121315 : 0xF5F1E9);
+}
+
+QColor AchievementCard::Palette::primary() const
+{
+    return appearance == CardAppearance::dark ? alpha(Qt::white, 0.94) : alpha(Qt::black, 0.86);
+}
+
+QColor AchievementCard::Palette::secondary() const
+{
+    return appearance == CardAppearance::dark ? alpha(Qt::white, 0.62) : alpha(Qt::black, 0.56);
+}
+
+QColor AchievementCard::Palette::rule() const
+{
+    return appearance == CardAppearance::dark ? alpha(Qt::white, 0.12) : alpha(Qt::black, 0.10);
+}
+
+QColor AchievementCard::Palette::dots() const
+{
+    return appearance == CardAppearance::dark ? alpha(Qt::white, 0.05) : alpha(Qt::black, 0.05);
+}
+
+QPainterPath AchievementCard::dotGrid(const QSizeF& size)
+{
+    QPainterPath dots;
+    for (double y = 15; y < size.height(); y += 30)
+        for (double x = 15; x < size.width(); x += 30)
+            dots.addEllipse(QRectF(x - 2, y - 2, 4, 4));
+    return dots;
+}
+
 void AchievementCard::paintBackground(QPainter& painter, const QSizeF& size, const Palette& palette)
 {
     const bool dark = palette.appearance == CardAppearance::dark;
-    painter.fillRect(QRectF(QPointF(0, 0), size), HexColor(dark ? 0x121315 : 0xF5F1E9).color());
-    const QPointF centre(size.width() * 0.28, size.height() * 0.26);
-    const double radius = std::max(size.width(), size.height()) * 0.7;
-    QRadialGradient glow(centre, radius);
-    const HexColor tone = dark ? BadgeColors::darkened(palette.ink, 0.2) : BadgeColors::lightened(palette.ink, 0.55);
-    glow.setColorAt(0, tone.color(dark ? 0.35 : 0.45));
-    glow.setColorAt(1, tone.color(0));
-    painter.fillRect(QRectF(QPointF(0, 0), size), glow);
-    const QColor dot = alpha(dark ? QColor(Qt::white) : QColor(Qt::black), 0.05);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(dot);
-    for (double y = 15; y < size.height(); y += 30)
-        for (double x = 15; x < size.width(); x += 30)
-            painter.drawEllipse(QPointF(x, y), 2, 2);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillRect(QRectF(QPointF(0, 0), size), palette.ground().color());
+    // The glow: a circle squeezed to an ellipse 9/11 as high as it is wide,
+    // fading from the glow colour to the ground colour, fully clear.
+    {
+        painter.save();
+        painter.translate(size.width() * 0.28, size.height() * 0.26);
+        painter.scale(1, 9.0 / 11.0);
+        const double radius = dark ? 792 : 770;
+        QRadialGradient glow(QPointF(0, 0), radius);
+        glow.setColorAt(0, palette.glow().color());
+        glow.setColorAt(1, palette.ground().color(0));
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(glow);
+        painter.drawEllipse(QPointF(0, 0), radius, radius);
+        painter.restore();
+    }
+    // The dots as one 30-point tile repeated from the corner: the same dots
+    // as dotGrid(), without rasterising a path of thousands of ellipses.
+    QImage tile(30, 30, QImage::Format_ARGB32_Premultiplied);
+    tile.fill(Qt::transparent);
+    {
+        QPainter tilePainter(&tile);
+        tilePainter.setRenderHint(QPainter::Antialiasing);
+        tilePainter.fillPath(dotGrid(QSizeF(30, 30)), palette.dots());
+    }
+    QBrush dots(tile);
+    painter.setBrushOrigin(0, 0);
+    // Only whole tiles' worth of dots: a dot is drawn where its centre lies
+    // inside the canvas.
+    const auto reach = [](double length) { return length > 15 ? std::ceil((length - 15) / 30) * 30 : 0.0; };
+    const QRectF covered(0, 0, std::min(reach(size.width()), size.width()), std::min(reach(size.height()), size.height()));
+    if (!covered.isEmpty())
+        painter.fillRect(covered, dots);
+    painter.restore();
 }
 
 void AchievementCard::paintTop(QPainter& painter, const QRectF& rect, const Palette& palette, const QString& eyebrow,
     const QString& when, const Locale& locale)
 {
-    QFont eyebrowFont = StridelogTypography::system(22, QFont::Bold);
-    eyebrowFont.setLetterSpacing(QFont::AbsoluteSpacing, 5);
-    const QFontMetricsF top(eyebrowFont);
-    painter.setFont(eyebrowFont);
-    painter.setPen(palette.tint());
-    painter.drawText(QPointF(rect.left(), rect.top() + top.ascent()), top.elidedText(locale.toUpper(eyebrow), Qt::ElideRight, rect.width()));
-    const QFont whenFont = StridelogTypography::system(26);
-    const QFontMetricsF second(whenFont);
-    painter.setFont(whenFont);
-    painter.setPen(palette.appearance == CardAppearance::dark ? alpha(Qt::white, 0.62) : alpha(Qt::black, 0.56));
-    painter.drawText(QPointF(rect.left(), rect.top() + top.height() + 8 + second.ascent()),
-        second.elidedText(when, Qt::ElideRight, rect.width()));
+    QFont eyebrowFont = CardFonts::make(22, QFont::Bold);
+    const QFont whenFont = CardFonts::make(26, QFont::Normal);
+    // One line on the texts' first baseline: the eyebrow at the leading edge,
+    // the when text at the trailing edge, at least 24 apart.
+    const double baseline = rect.top() + std::max(CardText::ascent(eyebrowFont), CardText::ascent(whenFont));
+    const double whenWidth = std::min(CardText::width({ { when, whenFont, palette.secondary() } }), rect.width() / 2);
+    CardText::draw(painter, QRectF(rect.right() - whenWidth, rect.top(), whenWidth, rect.height()), baseline,
+        { { when, whenFont, palette.secondary() } }, 1, CardText::Align::trailing);
+    CardText::draw(painter, QRectF(rect.left(), rect.top(), std::max(0.0, rect.width() - whenWidth - 24), rect.height()),
+        baseline, { { locale.toUpper(eyebrow), eyebrowFont, palette.tint(), 5 } });
+}
+
+double AchievementCard::paintStats(QPainter& painter, const QRectF& rect, const Palette& palette,
+    const std::vector<StatItem>& items)
+{
+    painter.fillRect(QRectF(rect.left(), rect.top(), rect.width(), 2), palette.rule());
+    if (items.empty())
+        return 2;
+    const QFont labelFont = CardFonts::make(24, QFont::Normal);
+    QFont numberFont = CardFonts::make(56, QFont::DemiBold);
+    const QFont unitFont = CardFonts::make(26, QFont::Medium);
+    const double columnWidth = rect.width() / double(items.size());
+    const double top = rect.top() + 2 + 26;
+    const double labelHeight = CardText::lineHeight(labelFont);
+    const double baseline = top + labelHeight + 6 + CardText::ascent(numberFont);
+    for (size_t i = 0; i < items.size(); ++i) {
+        const StatItem& item = items[i];
+        const QRectF column(rect.left() + columnWidth * double(i), top, columnWidth, rect.bottom() - top);
+        CardText::draw(painter, column, top + CardText::ascent(labelFont), { { item.label, labelFont, palette.secondary() } });
+        std::vector<CardText::Run> runs;
+        runs.push_back({ item.figure ? item.figure->number : QStringLiteral("\u2013"), numberFont, palette.primary(), 0, true });
+        if (item.figure && !item.figure->unit.isEmpty()) {
+            runs.push_back({ QStringLiteral(" "), unitFont, palette.secondary() });
+            runs.push_back({ item.figure->unit, unitFont, palette.secondary() });
+        }
+        CardText::draw(painter, QRectF(column.left(), column.top(), column.width() - 12, column.height()), baseline, runs, 0.6);
+    }
+    return baseline + CardText::lineHeight(numberFont) - CardText::ascent(numberFont) - rect.top();
 }
 
 void AchievementCard::paintFooter(QPainter& painter, const QRectF& rect, const Palette& palette, const Localizer& localizer)
 {
-    const bool dark = palette.appearance == CardAppearance::dark;
-    TenthsDrumMark::paint(painter, QRectF(rect.left(), rect.top(), 56, 56));
-    const QFont nameFont = StridelogTypography::system(30, QFont::DemiBold);
-    const QFont lineFont = StridelogTypography::system(24);
-    const QFontMetricsF nameMetrics(nameFont), lineMetrics(lineFont);
+    TenthsDrumMark::paint(painter, QRectF(rect.left(), rect.top() + (rect.height() - 56) / 2, 56, 56));
+    const QFont nameFont = CardFonts::make(30, QFont::DemiBold);
+    const QFont lineFont = CardFonts::make(24, QFont::Normal);
+    // Both texts centred on the mark's middle, each on its own baseline.
+    const double middle = rect.top() + rect.height() / 2;
+    const auto baselineOf = [&](const QFont& font) {
+        const QFontMetricsF metrics(font);
+        return middle + (metrics.ascent() - metrics.descent()) / 2;
+    };
     const double x = rect.left() + 56 + 18;
-    const double total = nameMetrics.height() + lineMetrics.height();
-    const double top = rect.top() + (56 - total) / 2;
-    painter.setFont(nameFont);
-    painter.setPen(dark ? alpha(Qt::white, 0.94) : alpha(Qt::black, 0.86));
-    painter.drawText(QPointF(x, top + nameMetrics.ascent()), QStringLiteral("Stridelog"));
-    painter.setFont(lineFont);
-    painter.setPen(dark ? alpha(Qt::white, 0.62) : alpha(Qt::black, 0.56));
     const QString line = localizer.resolve(CopyText { QStringLiteral("share.card.footer"), {}, std::nullopt, QStringLiteral("for Linux") });
-    painter.drawText(QPointF(x, top + nameMetrics.height() + lineMetrics.ascent()), line);
+    const double lineWidth = std::min(CardText::width({ { line, lineFont, palette.secondary() } }), rect.width() / 2);
+    CardText::draw(painter, QRectF(rect.right() - lineWidth, rect.top(), lineWidth, rect.height()), baselineOf(lineFont),
+        { { line, lineFont, palette.secondary() } }, 1, CardText::Align::trailing);
+    CardText::draw(painter, QRectF(x, rect.top(), std::max(0.0, rect.right() - lineWidth - 18 - x), rect.height()),
+        baselineOf(nameFont), { { QStringLiteral("Stridelog"), nameFont, palette.primary() } });
 }
 
 BadgeCardView::Metrics BadgeCardView::metrics(ShareCardFormat format)
@@ -276,14 +371,14 @@ void BadgeCardView::paint(QPainter& painter, const BadgeShareModel& model, const
 
     // The text block.
     double y = m.medalTop + m.medal + m.gap;
-    QFont nameFont = StridelogTypography::serif(m.nameSize, QFont::Medium);
+    QFont nameFont = CardFonts::make(m.nameSize, QFont::Medium, true);
     y += centredLines(&painter, nameText(model, context), nameFont, -1.2, dark ? alpha(Qt::white, 0.94) : alpha(Qt::black, 0.86),
         QRectF(80, y, 920, 400), 2, 0.6);
     y += 18;
-    y += centredLines(&painter, earnedText(model, context), StridelogTypography::system(32),
+    y += centredLines(&painter, earnedText(model, context), CardFonts::make(32, QFont::Normal),
         0, dark ? alpha(Qt::white, 0.62) : alpha(Qt::black, 0.56), QRectF(80, y, 920, 200), 2, 0.7);
     y += 12;
-    centredLines(&painter, metaText(model, context), StridelogTypography::system(28), 0, palette.tint(), QRectF(80, y, 920, 100), 1, 0.7);
+    centredLines(&painter, metaText(model, context), CardFonts::make(28, QFont::Normal), 0, palette.tint(), QRectF(80, y, 920, 100), 1, 0.7);
 
     AchievementCard::paintFooter(painter, QRectF(80, m.height - m.footerInset - 56, 920, 56), palette, localizer);
     painter.restore();

@@ -25,14 +25,39 @@ struct Palette {
     // The accent: the ink mixed toward black by 0.2 (light) or toward white
     // by 0.5 (dark).
     QColor tint() const;
+    // The background glow's centre: the ink mixed toward white by 0.78
+    // (light) or toward black by 0.38 (dark).
+    HexColor glow() const;
+    // The rest depend on the appearance only.
+    HexColor ground() const;
+    QColor primary() const;
+    QColor secondary() const;
+    QColor rule() const;
+    QColor dots() const;
 };
 
-// Base colour, a radial glow of the ink at 28 % / 26 % and a dot grid.
+// One column of the stats block: its label and figure (none: a dash).
+struct StatItem {
+    QString label;
+    std::optional<BadgeArtValue> figure;
+};
+
+// The background's dots: 4-point dots every 30 points, the first centred at
+// (15, 15), one path.
+QPainterPath dotGrid(const QSizeF& size);
+// The ground colour, the glow around (28 %, 26 %) squeezed to 9/11 of its
+// width, and the dot grid.
 void paintBackground(QPainter& painter, const QSizeF& size, const Palette& palette);
-// The eyebrow upper-cased (bold 22, spacing 5, tint) over the when line (26).
+// One line: the eyebrow upper-cased (bold 22, spacing 5, tint) at the leading
+// edge and the when text (26, secondary) at the trailing edge.
 void paintTop(QPainter& painter, const QRectF& rect, const Palette& palette, const QString& eyebrow, const QString& when,
     const Locale& locale);
-// A 56-point mark beside the product name (semibold 30) and a second line (24).
+// A rule, then one column per item sharing the width: the label (24) over the
+// figure (semibold 56 with equal-width digits, its unit medium 26), shrinking
+// to 0.6 before it is cut. Returns the height drawn.
+double paintStats(QPainter& painter, const QRectF& rect, const Palette& palette, const std::vector<StatItem>& items);
+// A 56-point mark beside the product name (semibold 30) and, at the trailing
+// edge, the footer line (24), centred in the rectangle's height.
 void paintFooter(QPainter& painter, const QRectF& rect, const Palette& palette, const Localizer& localizer);
 
 } // namespace AchievementCard

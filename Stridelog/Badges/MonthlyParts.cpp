@@ -161,19 +161,19 @@ void NextUpCard::rebuild()
 namespace YearGridRules {
 
 namespace {
-inline constexpr UIString comingIn { u"challenge.coming.in", u"Coming in %@" };
-inline constexpr UIString cellA11y { u"challenge.year.cell.a11y", u"%1$@: %2$@, %3$@" };
-inline constexpr UIString cellNext { u"challenge.cell.next", u"Next" };
-inline constexpr UIString stateCurrent { u"challenge.state.current", u"This month" };
-inline constexpr UIString stateMissed { u"challenge.state.missed", u"Missed" };
-inline constexpr UIString stateNotCounted { u"challenge.state.notCounted", u"Not counted" };
-inline constexpr UIString stateUntracked { u"challenge.state.untracked", u"Before you started" };
-inline constexpr UIString stateEarned { u"challenge.state.earned", u"Earned" };
-inline constexpr UIString stateUpcoming { u"challenge.state.upcoming", u"Upcoming" };
-inline constexpr UIString yearEarned { u"challenge.year.earned", u"%lld earned", UIString::Singular { u"%lld earned" } };
-inline constexpr UIString yearMissed { u"challenge.year.missed", u"%lld missed", UIString::Singular { u"%lld missed" } };
-inline constexpr UIString yearToCome { u"challenge.year.toCome", u"%lld to come", UIString::Singular { u"%lld to come" } };
-inline constexpr UIString yearSummary { u"challenge.year.summary", u"%1$@, %2$@, %3$@" };
+inline constexpr const UIString& comingIn = UIStrings::MonthViews::comingIn;
+inline constexpr const UIString& cellA11y = UIStrings::MonthViews::yearCellA11y;
+inline constexpr const UIString& cellNext = UIStrings::MonthViews::cellNext;
+inline constexpr const UIString& stateCurrent = UIStrings::MonthViews::stateCurrent;
+inline constexpr const UIString& stateMissed = UIStrings::MonthViews::stateMissed;
+inline constexpr const UIString& stateNotCounted = UIStrings::MonthViews::stateNotCounted;
+inline constexpr const UIString& stateUntracked = UIStrings::MonthViews::stateUntracked;
+inline constexpr const UIString& stateEarned = UIStrings::MonthViews::stateEarned;
+inline constexpr const UIString& stateUpcoming = UIStrings::MonthViews::stateUpcoming;
+inline constexpr const UIString& yearEarned = UIStrings::MonthViews::yearEarned;
+inline constexpr const UIString& yearMissed = UIStrings::MonthViews::yearMissed;
+inline constexpr const UIString& yearToCome = UIStrings::MonthViews::yearToCome;
+inline constexpr const UIString& yearSummary = UIStrings::MonthViews::yearSummary;
 } // namespace
 
 QString caption(const ChallengeHistory::Month& cell, const ChallengeFormat& format)

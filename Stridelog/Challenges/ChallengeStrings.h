@@ -9,14 +9,13 @@
 namespace stridelog::ChallengeStrings {
 
 // Amounts and phrases.
-inline constexpr UIString spareDays { u"challenge.spare.days", u"%lld days", UIString::Singular { u"%lld day" } };
-inline constexpr UIString phrasePointer { u"challenge.phrase.pointer", u"%@ of pointer" };
-inline constexpr UIString phraseScroll { u"challenge.phrase.scroll", u"%@ of scroll" };
-inline constexpr UIString phraseClicks { u"challenge.phrase.clicks", u"%@ clicks" };
-inline constexpr UIString phraseKeys { u"keyboard.challenge.phrase.keys", u"%@ key presses" };
-inline constexpr UIString phraseDays { u"challenge.phrase.days", u"%lld days at the pointer",
-    UIString::Singular { u"%lld day at the pointer" } };
-inline constexpr UIString phraseMixed { u"challenge.phrase.mixed", u"%1$@ of pointer, %2$@ of scroll and %3$@ clicks" };
+inline constexpr const UIString& spareDays = UIStrings::MonthViews::spareDays;
+inline constexpr const UIString& phrasePointer = UIStrings::MonthViews::phrasePointer;
+inline constexpr const UIString& phraseScroll = UIStrings::MonthViews::phraseScroll;
+inline constexpr const UIString& phraseClicks = UIStrings::MonthViews::phraseClicks;
+inline constexpr const UIString& phraseKeys = UIStrings::MonthViews::keyboardChallengePhraseKeys;
+inline constexpr const UIString& phraseDays = UIStrings::MonthViews::phraseDays;
+inline constexpr const UIString& phraseMixed = UIStrings::MonthViews::phraseMixed;
 
 // The provider's texts.
 inline constexpr UIString sidebarTitle { u"challenge.sidebar.title", u"Challenges" };
@@ -35,7 +34,7 @@ inline constexpr UIString tabMonth { u"badges.tab.month", u"This Month" };
 inline constexpr UIString tabLeaderboard { u"badges.tab.leaderboard", u"Leaderboard" };
 
 // Notifications.
-inline constexpr UIString notifyShareAction { u"challenge.notify.action.share", u"Share Card…" };
+inline constexpr const UIString& notifyShareAction = UIStrings::MonthViews::notifyActionShare;
 inline constexpr UIString notifyStartTitle { u"challenge.notify.start.title", u"%@ challenge" };
 inline constexpr UIString notifyStartBody { u"challenge.notify.start.body", u"%1$@: %2$@ this month." };
 inline constexpr UIString notifyReachedTitle { u"challenge.notify.reached.title", u"%@ challenge done" };
@@ -43,16 +42,14 @@ inline constexpr UIString notifyReachedBody { u"challenge.notify.reached.body",
     u"%1$@: %2$@, %3$@. Your %4$@ stamp is in Challenges." };
 inline constexpr UIString notifyReachedBodyLastDay { u"challenge.notify.reached.bodyLastDay",
     u"%1$@: %2$@. Your %3$@ stamp is in Challenges." };
-inline constexpr UIString notifyReachedSpare { u"challenge.notify.reached.spare", u"with %lld days to spare",
-    UIString::Singular { u"with %lld day to spare" } };
+inline constexpr const UIString& notifyReachedSpare = UIStrings::MonthViews::notifyReachedSpare;
 inline constexpr UIString notifyStretchTitle { u"challenge.notify.stretch.title", u"%@ stretch goal reached" };
 inline constexpr UIString notifyStretchBody { u"challenge.notify.stretch.body",
     u"%1$@: %2$@. Your %3$@ stamp is in Challenges." };
 inline constexpr UIString notifyAlmostTitle { u"challenge.notify.almost.title", u"%@ challenge, nearly there" };
 inline constexpr UIString notifyAlmostBody { u"challenge.notify.almost.body", u"%1$@: %2$@ done, %3$@." };
-inline constexpr UIString stripDaysLeft { u"challenge.strip.aside.daysLeft", u"%lld days left",
-    UIString::Singular { u"%lld day left" } };
-inline constexpr UIString stripLastDay { u"challenge.strip.aside.lastDay", u"Last day" };
+inline constexpr const UIString& stripDaysLeft = UIStrings::MonthViews::stripAsideDaysLeft;
+inline constexpr const UIString& stripLastDay = UIStrings::MonthViews::stripAsideLastDay;
 
 // Settings rows.
 inline constexpr UIString settingsEnabled { u"challenge.settings.enabled", u"Monthly challenges" };

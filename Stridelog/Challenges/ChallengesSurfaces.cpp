@@ -10,6 +10,8 @@
 #include "Stridelog/Challenges/ChallengesPage.h"
 #include "Stridelog/Challenges/ChallengesScreenState.h"
 #include "Stridelog/Challenges/PopoverChallengeStrip.h"
+#include "Stridelog/Stamps/StampCardView.h"
+#include "Stridelog/Stamps/StampRenderScenes.h"
 #include "StridelogFeatures/Badges/BadgeSheetModel.h"
 #include "StridelogUI/PageKit/StageRows.h"
 
@@ -71,11 +73,16 @@ std::unique_ptr<QWidget> ChallengesSurfaces::shareOptions(ChallengeSharePart par
     return note;
 }
 
-std::unique_ptr<QWidget> ChallengesSurfaces::stampCard(const MonthKey&, const ShareCardContext&, CardAppearance,
-    ShareCardFormat, const ChallengeShareModel::Options&)
+std::unique_ptr<QWidget> ChallengesSurfaces::stampCard(const MonthKey& month, const ShareCardContext& context,
+    CardAppearance appearance, ShareCardFormat format, const ChallengeShareModel::Options& options)
 {
-    // The stamp card's view comes with the stamps.
-    return nullptr;
+    ChallengesScreenState* s = state();
+    if (!s)
+        return nullptr;
+    std::optional<ChallengeShareModel> model = s->shareModel(month, format, options);
+    if (!model)
+        return nullptr;
+    return std::make_unique<StampCardView>(std::move(*model), context, appearance);
 }
 
 std::vector<MonthKey> ChallengesSurfaces::shareMonths() const
@@ -185,6 +192,8 @@ std::vector<RenderScene> ChallengesSurfaces::renderScenes() const
 std::vector<RenderScene> ChallengesSurfaces::renderScenes(const UIFixtures& fixtures) const
 {
     std::vector<RenderScene> scenes = ChallengeRenderScenes::all(fixtures);
+    for (RenderScene& scene : StampRenderScenes::scenes(fixtures))
+        scenes.push_back(std::move(scene));
     for (RenderScene& scene : BadgeRenderScenes::galleryScenes())
         scenes.push_back(std::move(scene));
     for (auto* list : { &BadgeRenderScenes::pageScenes, &BadgeRenderScenes::sheetScenes, &BadgeRenderScenes::overlayScenes })

@@ -29,12 +29,12 @@ namespace T = StridelogTypography;
 using BadgeViewKit::BlockText;
 
 namespace {
-inline constexpr UIString doneTitle { u"badges.monthDone.title", u"%@ challenge done" };
-inline constexpr UIString doneBody { u"badges.monthDone.body", u"%1$@: %2$@, %3$@." };
-inline constexpr UIString doneBodyLastDay { u"badges.monthDone.bodyLastDay", u"%1$@: %2$@." };
-inline constexpr UIString doneStamp { u"badges.monthDone.stamp", u"The %@ stamp is now in your collection." };
-inline constexpr UIString doneStretch { u"badges.monthDone.stretch", u"You also reached the stretch goal." };
-inline constexpr UIString doneA11y { u"badges.monthDone.a11y", u"%@ challenge done. The stamp is in your collection." };
+inline constexpr const UIString& doneTitle = UIStrings::MonthViews::monthDoneTitle;
+inline constexpr const UIString& doneBody = UIStrings::MonthViews::monthDoneBody;
+inline constexpr const UIString& doneBodyLastDay = UIStrings::MonthViews::monthDoneBodyLastDay;
+inline constexpr const UIString& doneStamp = UIStrings::MonthViews::monthDoneStamp;
+inline constexpr const UIString& doneStretch = UIStrings::MonthViews::monthDoneStretch;
+inline constexpr const UIString& doneA11y = UIStrings::MonthViews::monthDoneA11y;
 
 constexpr double stampWidth = 150;
 constexpr double dropDistance = 40;

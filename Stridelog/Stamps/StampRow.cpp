@@ -6,6 +6,7 @@
 #include "StridelogUI/Foundation/Accessibility.h"
 #include "StridelogUI/Foundation/Theme.h"
 #include "StridelogUI/Foundation/Typography.h"
+#include "StridelogUI/Foundation/UIStrings.h"
 #include "StridelogUI/PageKit/StageChoiceControls.h"
 #include "StridelogWidgetUI/Drawing/Symbols.h"
 
@@ -23,19 +24,17 @@ using BadgeViewKit::ColoredText;
 namespace {
 
 namespace Strings {
-inline constexpr UIString stampDone { u"badges.month.stamp.done", u"The %@ stamp is in your collection" };
-inline constexpr UIString stampPending { u"badges.month.stamp.pending", u"Finish to collect the %@ stamp" };
-inline constexpr UIString sheetTitle { u"badges.year.sheet.title", u"Your %@ stamp sheet" };
-inline constexpr UIString doneDetail { u"badges.month.stamp.done.detail", u"Share it as a card, square or story." };
-inline constexpr UIString pendingDetail { u"badges.month.stamp.pending.detail",
-    u"Each month has its own stamp. Yours so far: %@." };
-inline constexpr UIString pendingNone { u"badges.month.stamp.pending.none",
-    u"Each month has its own stamp. Your first is waiting." };
-inline constexpr UIString sheetFull { u"badges.year.sheet.full", u"The sheet is full." };
-inline constexpr UIString sheetCount { u"badges.year.sheet.count", u"%1$lld of %2$lld stamps" };
-inline constexpr UIString stampsEmpty { u"badges.stamps.empty", u"Finished months leave a stamp here." };
-inline constexpr UIString collectedA11y { u"badges.stamp.a11y.collected", u"%@ stamp, collected" };
-inline constexpr UIString sheetNote { u"badges.year.sheet.note", u"Each finished month adds one stamp." };
+inline constexpr const UIString& stampDone = UIStrings::MonthViews::monthStampDone;
+inline constexpr const UIString& stampPending = UIStrings::MonthViews::monthStampPending;
+inline constexpr const UIString& sheetTitle = UIStrings::MonthViews::yearSheetTitle;
+inline constexpr const UIString& doneDetail = UIStrings::MonthViews::monthStampDoneDetail;
+inline constexpr const UIString& pendingDetail = UIStrings::MonthViews::monthStampPendingDetail;
+inline constexpr const UIString& pendingNone = UIStrings::MonthViews::monthStampPendingNone;
+inline constexpr const UIString& sheetFull = UIStrings::MonthViews::yearSheetFull;
+inline constexpr const UIString& sheetCount = UIStrings::MonthViews::yearSheetCount;
+inline constexpr const UIString& stampsEmpty = UIStrings::MonthViews::stampsEmpty;
+inline constexpr const UIString& collectedA11y = UIStrings::MonthViews::stampA11yCollected;
+inline constexpr const UIString& sheetNote = UIStrings::MonthViews::yearSheetNote;
 } // namespace Strings
 
 QColor secondary(const ViewEnvironment& env) { return env.theme().ink(InkLevel::label2); }
@@ -136,14 +135,57 @@ std::vector<std::vector<StampSheetModel::Stamp>> rows(const std::vector<StampShe
 
 // --- Sheet -----------------------------------------------------------------------------------------
 
+namespace {
+
+// Empties a layout built by a view, its nested layouts and widgets included.
+void clear(QLayout* layout)
+{
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        if (QWidget* widget = item->widget()) {
+            widget->hide();
+            widget->deleteLater();
+        } else if (QLayout* inner = item->layout()) {
+            clear(inner);
+        }
+        delete item;
+    }
+}
+
+QVBoxLayout* freshColumn(QWidget* view)
+{
+    auto* column = static_cast<QVBoxLayout*>(view->layout());
+    if (column)
+        clear(column);
+    else
+        column = new QVBoxLayout(view);
+    return column;
+}
+
+} // namespace
+
 StampSheet::StampSheet(StampSheetModel model, std::function<void(int64_t)> chooseYear, QWidget* parent)
     : EnvironmentWidget(parent)
+    , model_(std::move(model))
+    , chooseYear_(std::move(chooseYear))
 {
     setObjectName(QStringLiteral("stampSheet"));
+    build();
+}
+
+void StampSheet::environmentChanged()
+{
+    build();
+    EnvironmentWidget::environmentChanged();
+}
+
+void StampSheet::build()
+{
+    const StampSheetModel& model = model_;
+    const std::function<void(int64_t)>& chooseYear = chooseYear_;
     const ViewEnvironment& env = ViewEnvironment::of(this);
     const ChallengeFormat format = formatIn(env);
     const Localizer& t = env.localizer;
-    auto* column = new QVBoxLayout(this);
+    QVBoxLayout* column = freshColumn(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);
 
@@ -207,10 +249,23 @@ StampRow::StampRow(StampSheetModel model, Binding<bool> isExpanded, std::functio
 {
     setObjectName(QStringLiteral("stampRow"));
     setCursor(Qt::PointingHandCursor);
+    build();
+}
+
+void StampRow::environmentChanged()
+{
+    build();
+    EnvironmentWidget::environmentChanged();
+}
+
+void StampRow::build()
+{
+    sheet_ = nullptr;
+    chevron_ = nullptr;
     const ViewEnvironment& env = ViewEnvironment::of(this);
     const ChallengeFormat format = formatIn(env);
     const Localizer& t = env.localizer;
-    auto* column = new QVBoxLayout(this);
+    QVBoxLayout* column = freshColumn(this);
     column->setContentsMargins(18, 14, 18, 14);
     column->setSpacing(0);
 

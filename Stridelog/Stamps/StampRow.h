@@ -33,6 +33,17 @@ std::vector<std::vector<StampSheetModel::Stamp>> rows(const std::vector<StampShe
 class StampSheet final : public EnvironmentWidget {
 public:
     StampSheet(StampSheetModel model, std::function<void(int64_t)> chooseYear, QWidget* parent = nullptr);
+
+protected:
+    // The texts follow the language, locale and calendar of where the sheet
+    // is placed.
+    void environmentChanged() override;
+
+private:
+    void build();
+
+    StampSheetModel model_;
+    std::function<void(int64_t)> chooseYear_;
 };
 
 class StampRow final : public EnvironmentWidget {
@@ -46,8 +57,11 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void environmentChanged() override;
 
 private:
+    void build();
+
     StampSheetModel model_;
     Binding<bool> isExpanded_;
     std::function<void(int64_t)> chooseYear_;

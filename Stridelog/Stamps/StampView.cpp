@@ -6,6 +6,7 @@
 #include "Stridelog/Badges/MedalEffects.h"
 #include "StridelogUI/Foundation/Accessibility.h"
 #include "StridelogUI/Foundation/Typography.h"
+#include "StridelogUI/Foundation/UIStrings.h"
 #include "StridelogWidgetUI/Drawing/Symbols.h"
 
 #include <QFile>
@@ -40,17 +41,20 @@ const std::vector<QPointF>& centres()
     return list;
 }
 
+QPainterPath buildDesignOutline()
+{
+    QPainterPath rect;
+    rect.addRect(0, 0, designWidth, designHeight);
+    QPainterPath holes;
+    holes.setFillRule(Qt::WindingFill);
+    for (const QPointF& c : centres())
+        holes.addEllipse(QRectF(c.x() - holeRadius, c.y() - holeRadius, 2 * holeRadius, 2 * holeRadius));
+    return rect.subtracted(holes);
+}
+
 const QPainterPath& designOutline()
 {
-    static const QPainterPath outline = [] {
-        QPainterPath rect;
-        rect.addRect(0, 0, designWidth, designHeight);
-        QPainterPath holes;
-        holes.setFillRule(Qt::WindingFill);
-        for (const QPointF& c : centres())
-            holes.addEllipse(QRectF(c.x() - holeRadius, c.y() - holeRadius, 2 * holeRadius, 2 * holeRadius));
-        return rect.subtracted(holes);
-    }();
+    static const QPainterPath outline = buildDesignOutline();
     return outline;
 }
 
@@ -226,7 +230,7 @@ void paintFace(QPainter& painter, const StampArt& art, double width, bool shadow
     const QColor onBand = rgb(paper, 0.94);
     fitText(painter, top, QStringLiteral("STRIDELOG"), rounded(9 * s, QFont::Bold, 1.6 * s), onBand,
         Qt::AlignLeft | Qt::AlignVCenter);
-    static constexpr UIString number { u"badges.stamp.art.no", u"No. %lld" };
+    static constexpr const UIString& number = UIStrings::MonthViews::stampArtNo;
     fitText(painter, top, env.localizer(number, {}, art.month.month()), rounded(9 * s, QFont::Bold, s), onBand,
         Qt::AlignRight | Qt::AlignVCenter);
 
@@ -320,11 +324,11 @@ void paint(QPainter& painter, QPointF origin, const StampArt& art, const StampLo
 
 QString spokenLabel(const StampSheetModel::Stamp& stamp, const ChallengeFormat& format)
 {
-    static constexpr UIString cell { u"challenge.year.cell.a11y", u"%1$@: %2$@, %3$@" };
-    static constexpr UIString missed { u"challenge.state.missed", u"Missed" };
-    static constexpr UIString untracked { u"challenge.state.untracked", u"Before you started" };
-    static constexpr UIString collected { u"badges.stamp.a11y.collected", u"%@ stamp, collected" };
-    static constexpr UIString pending { u"badges.stamp.a11y.pending", u"%@ stamp, not collected yet" };
+    static constexpr const UIString& cell = UIStrings::MonthViews::yearCellA11y;
+    static constexpr const UIString& missed = UIStrings::MonthViews::stateMissed;
+    static constexpr const UIString& untracked = UIStrings::MonthViews::stateUntracked;
+    static constexpr const UIString& collected = UIStrings::MonthViews::stampA11yCollected;
+    static constexpr const UIString& pending = UIStrings::MonthViews::stampA11yPending;
     const Localizer& t = format.localizer();
     const QString month = format.monthName(stamp.month, ChallengeFormat::MonthStyle::wide);
     const StampArt art(stamp.month, stamp.challengeID);

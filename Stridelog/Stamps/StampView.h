@@ -33,6 +33,8 @@ inline constexpr double holeRadius = 4.6;
 const std::vector<QPointF>& centres();
 // The design outline, built once.
 const QPainterPath& designOutline();
+// The same built afresh (what the first use costs).
+QPainterPath buildDesignOutline();
 // The outline placed at the rectangle's top-left corner, scaled uniformly
 // to fit (spare room stays right or below).
 QPainterPath path(const QRectF& rect);

@@ -558,6 +558,100 @@ inline constexpr UIString foot { u"challenge.foot", u"Challenges are worked out 
 inline constexpr UIString notifyHelp { u"challenge.facts.notify.help", u"Stridelog asks the desktop for permission the first time you turn this on." };
 } // namespace Challenges
 
+// The monthly challenge views' texts: the popover strip and new-badge line,
+// the month card and its sheets, the stamps, their row, sheet and card, the
+// year grid.
+namespace MonthViews {
+inline constexpr UIString monthDrumDone { u"badges.month.drum.done", u"%@ badge earned" };
+inline constexpr UIString monthDrumDoneDetail { u"badges.month.drum.doneDetail", u"%1$@, %2$@" };
+inline constexpr UIString monthDrumPending { u"badges.month.drum.pending", u"%@ badge" };
+inline constexpr UIString monthDrumPercent { u"badges.month.drum.percent", u"%lld%% of the way" };
+inline constexpr UIString monthStampDone { u"badges.month.stamp.done", u"The %@ stamp is in your collection" };
+inline constexpr UIString monthStampDoneDetail { u"badges.month.stamp.done.detail", u"Share it as a card, square or story." };
+inline constexpr UIString monthStampPending { u"badges.month.stamp.pending", u"Finish to collect the %@ stamp" };
+inline constexpr UIString monthStampPendingDetail { u"badges.month.stamp.pending.detail", u"Each month has its own stamp. Yours so far: %@." };
+inline constexpr UIString monthStampPendingNone { u"badges.month.stamp.pending.none", u"Each month has its own stamp. Your first is waiting." };
+inline constexpr UIString monthDoneA11y { u"badges.monthDone.a11y", u"%@ challenge done. The stamp is in your collection." };
+inline constexpr UIString monthDoneBody { u"badges.monthDone.body", u"%1$@: %2$@, %3$@." };
+inline constexpr UIString monthDoneBodyLastDay { u"badges.monthDone.bodyLastDay", u"%1$@: %2$@." };
+inline constexpr UIString monthDoneStamp { u"badges.monthDone.stamp", u"The %@ stamp is now in your collection." };
+inline constexpr UIString monthDoneStretch { u"badges.monthDone.stretch", u"You also reached the stretch goal." };
+inline constexpr UIString monthDoneTitle { u"badges.monthDone.title", u"%@ challenge done" };
+inline constexpr UIString popoverA11y { u"badges.popover.a11y", u"New badge: %@. Opens Badges." };
+inline constexpr UIString popoverKicker { u"badges.popover.kicker", u"New badge" };
+inline constexpr UIString popoverKickerMany { u"badges.popover.kicker.many", u"%lld new badges", UIString::Singular { u"%lld new badge" } };
+inline constexpr UIString stampA11y { u"badges.stamp.a11y", u"%1$@ stamp, number %2$lld: %3$@, %4$@ of %5$@." };
+inline constexpr UIString stampA11yCollected { u"badges.stamp.a11y.collected", u"%@ stamp, collected" };
+inline constexpr UIString stampA11yPending { u"badges.stamp.a11y.pending", u"%@ stamp, not collected yet" };
+inline constexpr UIString stampArtNo { u"badges.stamp.art.no", u"No. %lld" };
+inline constexpr UIString stampEyebrow { u"badges.stamp.eyebrow", u"Monthly challenge" };
+inline constexpr UIString stampNo { u"badges.stamp.no", u"No. %1$lld · your %2$@ stamp of %3$@" };
+inline constexpr UIString stampYearCount { u"badges.stamp.year.count", u"%lld stamps", UIString::Singular { u"%lld stamp" } };
+inline constexpr UIString stampYearTitle { u"badges.stamp.year.title", u"Your %@" };
+inline constexpr UIString stampsEmpty { u"badges.stamps.empty", u"Finished months leave a stamp here." };
+inline constexpr UIString yearSheetCount { u"badges.year.sheet.count", u"%1$lld of %2$lld stamps" };
+inline constexpr UIString yearSheetFull { u"badges.year.sheet.full", u"The sheet is full." };
+inline constexpr UIString yearSheetNote { u"badges.year.sheet.note", u"Each finished month adds one stamp." };
+inline constexpr UIString yearSheetTitle { u"badges.year.sheet.title", u"Your %@ stamp sheet" };
+inline constexpr UIString cardStatsDone { u"challenge.card.stats.done", u"Done" };
+inline constexpr UIString cardStatsGoal { u"challenge.card.stats.goal", u"Goal" };
+inline constexpr UIString cardStatsSpare { u"challenge.card.stats.spare", u"To spare" };
+inline constexpr UIString cellNext { u"challenge.cell.next", u"Next" };
+inline constexpr UIString comingIn { u"challenge.coming.in", u"Coming in %@" };
+inline constexpr UIString encoreLabel { u"challenge.encore.label", u"Encore" };
+inline constexpr UIString encoreNote { u"challenge.encore.note", u"This is last year’s challenge for this month. Update Stridelog for this year’s list." };
+inline constexpr UIString factsAhead { u"challenge.facts.ahead", u"Ahead of an even split" };
+inline constexpr UIString factsDaysLeft { u"challenge.facts.daysLeft", u"Days left" };
+inline constexpr UIString factsDoneOn { u"challenge.facts.doneOn", u"Done on" };
+inline constexpr UIString factsEvenSplit { u"challenge.facts.evenSplit", u"Even split by now" };
+inline constexpr UIString factsNotify { u"challenge.facts.notify", u"Notify me when it’s done" };
+inline constexpr UIString factsSpare { u"challenge.facts.spare", u"To spare" };
+inline constexpr UIString factsStretch { u"challenge.facts.stretch", u"Stretch goal" };
+inline constexpr UIString factsToGo { u"challenge.facts.toGo", u"To go" };
+inline constexpr UIString factsUnder { u"challenge.facts.under", u"Under an even split" };
+inline constexpr UIString goalChange { u"challenge.goal.change", u"Change…" };
+inline constexpr UIString goalDetail { u"challenge.goal.detail", u"Your own target for this month’s measure. It doesn’t change the challenge or its badge." };
+inline constexpr UIString goalFieldA11y { u"challenge.goal.field.a11y", u"Personal goal in %@" };
+inline constexpr UIString goalReached { u"challenge.goal.reached", u"Personal goal reached" };
+inline constexpr UIString goalRemove { u"challenge.goal.remove", u"Remove Goal" };
+inline constexpr UIString goalSet { u"challenge.goal.set", u"Set Goal…" };
+inline constexpr UIString goalTitle { u"challenge.goal.title", u"Personal goal" };
+inline constexpr UIString heroA11y { u"challenge.hero.a11y", u"%1$@: %2$@ of %3$@" };
+inline constexpr UIString heroKicker { u"challenge.hero.kicker", u"%1$@ challenge: %2$@" };
+inline constexpr UIString notifyActionShare { u"challenge.notify.action.share", u"Share Card…" };
+inline constexpr UIString partialNote { u"challenge.partial.note", u"You started on %@, so this month’s goal is scaled to the days left." };
+inline constexpr UIString phraseClicks { u"challenge.phrase.clicks", u"%@ clicks" };
+inline constexpr UIString phraseDays { u"challenge.phrase.days", u"%lld days at the pointer", UIString::Singular { u"%lld day at the pointer" } };
+inline constexpr UIString phraseMixed { u"challenge.phrase.mixed", u"%1$@ of pointer, %2$@ of scroll and %3$@ clicks" };
+inline constexpr UIString phrasePointer { u"challenge.phrase.pointer", u"%@ of pointer" };
+inline constexpr UIString phraseScroll { u"challenge.phrase.scroll", u"%@ of scroll" };
+inline constexpr UIString previewFirstStarts { u"challenge.preview.firstStarts", u"Your first challenge starts on %@." };
+inline constexpr UIString ruleDays { u"challenge.rule.days", u"A day counts from %@ of pointer." };
+inline constexpr UIString ruleMixed { u"challenge.rule.mixed", u"All three goals count, in any order." };
+inline constexpr UIString spareDays { u"challenge.spare.days", u"%lld days", UIString::Singular { u"%lld day" } };
+inline constexpr UIString stateCurrent { u"challenge.state.current", u"This month" };
+inline constexpr UIString stateEarned { u"challenge.state.earned", u"Earned" };
+inline constexpr UIString stateMissed { u"challenge.state.missed", u"Missed" };
+inline constexpr UIString stateNotCounted { u"challenge.state.notCounted", u"Not counted" };
+inline constexpr UIString stateUntracked { u"challenge.state.untracked", u"Before you started" };
+inline constexpr UIString stateUpcoming { u"challenge.state.upcoming", u"Upcoming" };
+inline constexpr UIString stripA11y { u"challenge.strip.a11y", u"%1$@ challenge, %2$@: %3$@ of %4$@, %5$@" };
+inline constexpr UIString stripA11yDone { u"challenge.strip.a11y.done", u"done" };
+inline constexpr UIString stripA11yHint { u"challenge.strip.a11y.hint", u"Opens Challenges." };
+inline constexpr UIString stripAsideDaysLeft { u"challenge.strip.aside.daysLeft", u"%lld days left", UIString::Singular { u"%lld day left" } };
+inline constexpr UIString stripAsideDone { u"challenge.strip.aside.done", u"Done today" };
+inline constexpr UIString stripAsideDoneOn { u"challenge.strip.aside.doneOn", u"Done %@" };
+inline constexpr UIString stripAsideLastDay { u"challenge.strip.aside.lastDay", u"Last day" };
+inline constexpr UIString stripGoal { u"challenge.strip.goal", u"/ %@" };
+inline constexpr UIString yearCellA11y { u"challenge.year.cell.a11y", u"%1$@: %2$@, %3$@" };
+inline constexpr UIString yearEarned { u"challenge.year.earned", u"%lld earned", UIString::Singular { u"%lld earned" } };
+inline constexpr UIString yearMissed { u"challenge.year.missed", u"%lld missed", UIString::Singular { u"%lld missed" } };
+inline constexpr UIString yearSummary { u"challenge.year.summary", u"%1$@, %2$@, %3$@" };
+inline constexpr UIString yearToCome { u"challenge.year.toCome", u"%lld to come", UIString::Singular { u"%lld to come" } };
+inline constexpr UIString keyboardChallengePhraseKeys { u"keyboard.challenge.phrase.keys", u"%@ key presses" };
+inline constexpr UIString notifyReachedSpare { u"challenge.notify.reached.spare", u"with %lld days to spare", UIString::Singular { u"with %lld day to spare" } };
+} // namespace MonthViews
+
 namespace Alerts {
 inline constexpr UIString eraseTitle { u"alert.erase.title", u"Erase all data?" };
 inline constexpr UIString eraseMessage { u"alert.erase.message", u"This removes every count and every heat map, deletes Stridelog’s backups, and restarts Lifetime from zero. This can’t be undone." };

@@ -220,3 +220,18 @@ TEST(NumberFormat, SharedBetweenThreads)
         thread.join();
     EXPECT_EQ(wrong.load(), 0);
 }
+
+TEST(NumberFormat, OrdinalsFollowTheLocale)
+{
+    const struct {
+        int64_t value;
+        const char* locale;
+        const char* expected;
+    } cases[] = {
+        { 1, "en_US", "1st" }, { 2, "en_US", "2nd" }, { 3, "en_US", "3rd" }, { 11, "en_US", "11th" },
+        { 12, "en_US", "12th" }, { 22, "en_US", "22nd" }, { 2, "de_DE", "2." }, { 12, "de_DE", "12." },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(formatOrdinal(c.value, Locale(QString::fromLatin1(c.locale))), QString::fromUtf8(c.expected))
+            << c.value << " " << c.locale;
+}

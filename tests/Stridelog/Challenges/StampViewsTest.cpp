@@ -187,15 +187,27 @@ TEST(StampRowTest, RowsOfSixAndTexts)
 
 TEST(StampViewTest, FillingShowsColourBelowTheLevelOnly)
 {
-    StampView view(StampArt(month("2027-11"), QStringLiteral("2027-11")), StampLook::filling(0.5), 200, false);
-    const QImage image = view.grab().toImage().convertToFormat(QImage::Format_ARGB32);
-    auto saturation = [&](double x, double y) {
-        const double ratio = image.width() / 200.0;
-        return image.pixelColor(int(x * ratio), int(y * ratio)).hsvSaturationF();
+    // The month's own art (the lake's mountains are coloured on both sides of
+    // the level) and the gradient an art without a picture falls back to.
+    StampArt fallback(month("2027-11"), QStringLiteral("2027-11"));
+    fallback.sceneID = QStringLiteral("-");
+    struct Case {
+        StampArt art;
+        QPointF below;
+        QPointF above;
     };
-    EXPECT_GT(saturation(30, 180), 0.3); // below the level: in colour
-    EXPECT_LT(saturation(30, 60), 0.05); // above it: grey
-    EXPECT_LT(saturation(30, 230), 0.05); // the paper below the window stays grey
+    for (const Case& c : { Case { StampArt(month("2027-11"), QStringLiteral("2027-11")), QPointF(52, 122), QPointF(104, 72) },
+             Case { fallback, QPointF(30, 180), QPointF(30, 60) } }) {
+        StampView view(c.art, StampLook::filling(0.5), 200, false);
+        const QImage image = view.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        auto saturation = [&](QPointF p) {
+            const double ratio = image.width() / 200.0;
+            return image.pixelColor(int(p.x() * ratio), int(p.y() * ratio)).hsvSaturationF();
+        };
+        EXPECT_GT(saturation(c.below), 0.3) << c.art.sceneID.toStdString(); // below the level: in colour
+        EXPECT_LT(saturation(c.above), 0.05) << c.art.sceneID.toStdString(); // above it: grey
+        EXPECT_LT(saturation(QPointF(30, 230)), 0.05); // the paper below the window stays grey
+    }
 }
 
 TEST(StampRowTest, TheMonthTabsRowOpensThroughTheStatesYear)

@@ -1,0 +1,387 @@
+#include "Stridelog/Stamps/StampCardView.h"
+
+#include "ORVCoreKitUI/ORVDrawing.h"
+#include "Platform/DateFormat.h"
+#include "Platform/NumberFormat.h"
+#include "StridelogCards/CardPalette.h"
+#include "StridelogCards/CardText.h"
+#include "StridelogUI/Foundation/Accessibility.h"
+#include "StridelogUI/Foundation/Typography.h"
+#include "StridelogUI/Foundation/UIStrings.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace stridelog {
+
+namespace {
+
+inline constexpr const UIString& eyebrowText = UIStrings::MonthViews::stampEyebrow;
+inline constexpr const UIString& shortNumber = UIStrings::MonthViews::stampArtNo;
+inline constexpr const UIString& longNumber = UIStrings::MonthViews::stampNo;
+inline constexpr const UIString& statsGoal = UIStrings::MonthViews::cardStatsGoal;
+inline constexpr const UIString& statsDone = UIStrings::MonthViews::cardStatsDone;
+inline constexpr const UIString& statsSpare = UIStrings::MonthViews::cardStatsSpare;
+inline constexpr const UIString& lastDay = UIStrings::MonthViews::stripAsideLastDay;
+inline constexpr const UIString& yearTitle = UIStrings::MonthViews::stampYearTitle;
+inline constexpr const UIString& yearCount = UIStrings::MonthViews::stampYearCount;
+inline constexpr const UIString& cardLabel = UIStrings::MonthViews::stampA11y;
+
+Localizer localizerOf(const ShareCardContext& context)
+{
+    return Localizer([localize = context.localize](const CopyText& text) { return localize(text); });
+}
+
+// The name's lines: wrapped to `width`, at most `maxLines`, the font shrunk
+// step by step down to `minimumScale` before the last line is cut.
+struct NameLines {
+    QStringList lines;
+    QFont font;
+};
+
+NameLines nameLines(const QString& text, QFont font, double letterSpacing, double width, int maxLines,
+    double minimumScale)
+{
+    NameLines result { {}, font };
+    if (text.isEmpty())
+        return result;
+    // Card fonts are set in pixels.
+    const double base = font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF();
+    for (double scale = 1.0;; scale -= 0.05) {
+        const double s = std::max(scale, minimumScale);
+        if (font.pixelSize() > 0)
+            font.setPixelSize(std::max(1, int(std::lround(base * s))));
+        else
+            font.setPointSizeF(base * s);
+        font.setLetterSpacing(QFont::AbsoluteSpacing, letterSpacing * s);
+        QTextLayout layout(text, font);
+        layout.beginLayout();
+        QStringList lines;
+        bool overflow = false;
+        while (true) {
+            QTextLine line = layout.createLine();
+            if (!line.isValid())
+                break;
+            line.setLineWidth(width);
+            if (lines.size() == maxLines) {
+                overflow = true;
+                break;
+            }
+            lines.append(text.mid(line.textStart(), line.textLength()).trimmed());
+        }
+        layout.endLayout();
+        if (!overflow || s <= minimumScale) {
+            if (overflow && !lines.isEmpty())
+                lines.last() = QFontMetricsF(font).elidedText(lines.last() + QStringLiteral(" …"), Qt::ElideRight, width);
+            result = { lines, font };
+            return result;
+        }
+    }
+}
+
+ViewEnvironment stampEnvironment(const ShareCardContext& context, CardAppearance appearance)
+{
+    ViewEnvironment env = ViewEnvironment::standard();
+    env.localizer = localizerOf(context);
+    env.locale = context.locale;
+    env.calendar = context.calendar;
+    env.colorScheme = appearance == CardAppearance::dark ? ColorScheme::dark : ColorScheme::light;
+    env.renderMode = RenderMode::offscreen;
+    return env;
+}
+
+// A stamp drawn as the screen draws it (96 dots per inch, so its point-sized
+// type and letter spacing come out as designed on a card bitmap of 72), at
+// twice its size, with its top-left corner at the origin.
+void paintStampImage(QPainter& painter, const StampArt& art, const StampLook& look, double width, const ViewEnvironment& env)
+{
+    constexpr double ratio = 2;
+    const QSizeF size(width, width * 1.25);
+    QImage image((size * ratio).toSize() + QSize(1, 1), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    {
+        QPainter p(&image);
+        StampPainter::paint(p, QPointF(0, 0), art, look, width, false, env);
+    }
+    painter.drawImage(QRectF(QPointF(0, 0), QSizeF(image.size()) / ratio), image);
+}
+
+// The big stamp: collected, without its own shadow, casting a soft one,
+// turned about its centre.
+void paintBigStamp(QPainter& painter, const StampShareModel& stamp, const StampCardView::Layout& layout,
+    const ViewEnvironment& env)
+{
+    const double w = layout.stampWidth;
+    const double h = w * 1.25;
+    painter.save();
+    painter.translate(layout.stampAt.x() + w / 2, layout.stampAt.y() + h / 2);
+    painter.rotate(layout.rotation);
+    painter.translate(-w / 2, -h / 2);
+    orv::ORVDrawing::paintShadows(painter, StampShape::path(QRectF(0, 0, w, h)), QColor(0xFB, 0xF8, 0xF1),
+        { orv::ORVDrawing::Shadow { QColor(0, 0, 0, 89), 20, QPointF(0, 24) } });
+    paintStampImage(painter, StampArt(stamp.month, stamp.challengeID), StampLook::collected(), w, env);
+    painter.restore();
+}
+
+// The number line, the name and the big figure; leading or centred.
+void paintTitle(QPainter& painter, const ChallengeShareModel& model, const ShareCardContext& context,
+    const StampCardView::Layout& layout, const AchievementCard::Palette& palette)
+{
+    const QRectF box = layout.title;
+    const CardText::Align align = layout.centred ? CardText::Align::centre : CardText::Align::leading;
+    double y = box.top();
+
+    const QFont numberFont = CardFonts::make(24, QFont::Normal);
+    CardText::draw(painter, QRectF(box.left(), y, box.width(), 40), y + CardText::ascent(numberFont),
+        { { StampCardView::numberLine(model, context), numberFont, palette.secondary(), 0.3 } }, 1, align);
+    y += CardText::lineHeight(numberFont) + 14;
+
+    const QString name = StampCardView::nameText(model, context);
+    const NameLines lines = nameLines(name, CardFonts::make(StampCardView::nameSize(model.format, name), QFont::Medium, true),
+        -1.2, box.width(), 3, 0.7);
+    const QFontMetricsF nameMetrics(lines.font);
+    painter.setFont(lines.font);
+    painter.setPen(palette.primary());
+    for (const QString& line : lines.lines) {
+        const double w = nameMetrics.horizontalAdvance(line);
+        const double x = layout.centred ? box.left() + (box.width() - w) / 2 : box.left();
+        painter.drawText(QPointF(x, y + nameMetrics.ascent()), line);
+        y += nameMetrics.lineSpacing();
+    }
+    if (lines.lines.isEmpty())
+        y += nameMetrics.lineSpacing();
+    y += 36;
+
+    const StampCardView::BigFigure figure = StampCardView::bigFigure(model, context);
+    const double s = figure.size;
+    const double spacing = -0.02 * s;
+    const QFont digits = CardFonts::make(s, QFont::DemiBold);
+    const QFont unitFont = CardFonts::make(std::round(0.38 * s), QFont::Medium);
+    std::vector<CardText::Run> runs;
+    runs.push_back({ figure.whole, digits, palette.primary(), spacing, true });
+    if (!figure.decimal.isEmpty())
+        runs.push_back({ figure.decimal, digits, palette.tint(), spacing, true });
+    if (!figure.unit.isEmpty()) {
+        // The unit's leading padding, 0.08 S, as a space of that width.
+        const double space = QFontMetricsF(unitFont).horizontalAdvance(QLatin1Char(' '));
+        runs.push_back({ QStringLiteral(" "), unitFont, palette.secondary(), 0.08 * s - space });
+        runs.push_back({ figure.unit, unitFont, palette.secondary(), spacing });
+    }
+    CardText::draw(painter, QRectF(box.left(), y, box.width(), s * 1.4), y + CardText::ascent(digits), runs, 0.5, align);
+}
+
+void paintYearStrip(QPainter& painter, const StampShareModel& stamp, const ShareCardContext& context,
+    const AchievementCard::Palette& palette, const ViewEnvironment& env, const QRectF& box)
+{
+    if (!stamp.miniStamps)
+        return;
+    const std::vector<BadgeState>& states = *stamp.miniStamps;
+    const Localizer t = localizerOf(context);
+    const QFont headerFont = CardFonts::make(26, QFont::DemiBold);
+    const QFont countFont = CardFonts::make(26, QFont::Normal);
+    const double baseline = box.top() + CardText::ascent(headerFont);
+    const QString count = t(yearCount, {}, StampCardView::collectedCount(states));
+    const double countWidth = std::min(CardText::width({ { count, countFont, palette.secondary() } }), box.width() / 2);
+    CardText::draw(painter, QRectF(box.right() - countWidth, box.top(), countWidth, 40), baseline,
+        { { count, countFont, palette.secondary() } }, 1, CardText::Align::trailing);
+    CardText::draw(painter, QRectF(box.left(), box.top(), box.width() - countWidth - 8, 40), baseline,
+        { { t(yearTitle, { QString::number(stamp.year) }), headerFont, palette.primary() } });
+
+    const double rowTop = box.top() + CardText::lineHeight(headerFont) + 22;
+    const size_t n = states.size();
+    if (n == 0)
+        return;
+    const double cellWidth = (box.width() - 10.0 * double(n - 1)) / double(n);
+    const double stampWidth = 62;
+    const double stampHeight = stampWidth * 1.25;
+    const QStringList letters = narrowMonthSymbols(context.locale);
+    for (size_t i = 0; i < n; ++i) {
+        const double left = box.left() + double(i) * (cellWidth + 10);
+        const double centre = left + cellWidth / 2;
+        if (const std::optional<StampCardView::MiniStamp> mini = StampCardView::miniStamp(stamp, i)) {
+            const QPointF origin(centre - stampWidth / 2, rowTop);
+            if (mini->look.isCollected()) {
+                painter.save();
+                painter.translate(origin);
+                orv::ORVDrawing::paintShadows(painter, StampShape::path(QRectF(0, 0, stampWidth, stampHeight)),
+                    QColor(0xFB, 0xF8, 0xF1), { orv::ORVDrawing::Shadow { QColor(0, 0, 0, 51), 3, QPointF(0, 2) } });
+                painter.restore();
+            }
+            painter.save();
+            painter.translate(origin);
+            paintStampImage(painter, StampArt(mini->month, mini->challengeID), mini->look, stampWidth, env);
+            painter.restore();
+        }
+        const bool own = int64_t(i) + 1 == stamp.month.month();
+        const QFont letterFont = CardFonts::make(20, own ? QFont::DemiBold : QFont::Normal);
+        const QString letter = i < size_t(letters.size()) ? letters[qsizetype(i)] : QString();
+        CardText::draw(painter, QRectF(left, rowTop + stampHeight + 10, cellWidth, 30),
+            rowTop + stampHeight + 10 + CardText::ascent(letterFont), { { letter, letterFont, palette.secondary() } }, 1,
+            CardText::Align::centre);
+    }
+}
+
+} // namespace
+
+StampCardView::Layout StampCardView::layout(ShareCardFormat format)
+{
+    if (format == ShareCardFormat::story)
+        return { 1920, 560, -3, QPointF((1080 - 560) / 2.0, 190), QRectF(80, 960, 920, 400), true, 1400, 1820 };
+    return { 1080, 400, -4, QPointF(74, 178), QRectF(548, 196, 460, 540), false, 760, 960 };
+}
+
+StampCardView::StampCardView(ChallengeShareModel model, ShareCardContext context, CardAppearance appearance,
+    QWidget* parent)
+    : EnvironmentWidget(parent)
+    , model_(std::move(model))
+    , context_(std::move(context))
+    , appearance_(appearance)
+{
+    setObjectName(QStringLiteral("stampCard"));
+    setFixedSize(sizeHint());
+    setAccessibleName(accessibilityText(model_, context_));
+}
+
+QSize StampCardView::sizeHint() const
+{
+    return QSize(1080, int(layout(model_.format).height));
+}
+
+HexColor StampCardView::ink(const MonthKey& month)
+{
+    return HexColor(StampPainter::tint(month.month()));
+}
+
+ChallengeFormat StampCardView::format(const ShareCardContext& context)
+{
+    return ChallengeFormat(context.units, context.locale, context.calendar, localizerOf(context));
+}
+
+QString StampCardView::numberLine(const ChallengeShareModel& model, const ShareCardContext& context)
+{
+    const Localizer t = localizerOf(context);
+    const StampShareModel& stamp = model.stamp;
+    if (!stamp.ordinal)
+        return t(shortNumber, {}, stamp.number);
+    const QString ordinal = formatOrdinal(*stamp.ordinal, context.locale).value_or(QString::number(*stamp.ordinal));
+    return t(longNumber, { QString::number(stamp.number), ordinal, QString::number(stamp.year) });
+}
+
+QString StampCardView::nameText(const ChallengeShareModel& model, const ShareCardContext& context)
+{
+    const std::optional<UIString> entry = ChallengeFormat::name(model.nameID, model.metric);
+    return entry ? localizerOf(context)(*entry) : QString();
+}
+
+double StampCardView::nameSize(ShareCardFormat format, const QString& name)
+{
+    if (format == ShareCardFormat::story)
+        return 76;
+    return name.size() > 24 ? 58 : 66;
+}
+
+StampCardView::BigFigure StampCardView::bigFigure(const ChallengeShareModel& model, const ShareCardContext& context)
+{
+    const ChallengeFormat::Figure figure = format(context).count(model.value, model.metric, model.target);
+    const bool story = model.format == ShareCardFormat::story;
+    const bool long_ = figure.number.size() > 5;
+    BigFigure big { figure.number, QString(), figure.unit, story ? (long_ ? 150.0 : 190.0) : (long_ ? 104.0 : 140.0) };
+    QString separator = context.locale.decimalSeparator();
+    if (separator.isEmpty())
+        separator = QStringLiteral(".");
+    const qsizetype at = figure.number.lastIndexOf(separator);
+    if (at >= 0) {
+        big.whole = figure.number.left(at);
+        const qsizetype after = at + separator.size();
+        if (after < figure.number.size())
+            big.decimal = separator + figure.number.mid(after, 1);
+    }
+    return big;
+}
+
+std::vector<AchievementCard::StatItem> StampCardView::stats(const ChallengeShareModel& model, const ShareCardContext& context)
+{
+    const Localizer t = localizerOf(context);
+    const ChallengeFormat f = format(context);
+    const StampShareModel& stamp = model.stamp;
+    const auto value = [](const ChallengeFormat::Figure& figure) { return BadgeArtValue { figure.number, figure.unit }; };
+    std::vector<AchievementCard::StatItem> items;
+    items.push_back({ t(statsGoal), value(f.figure(stamp.goal, model.metric)) });
+    std::optional<BadgeArtValue> done;
+    if (stamp.doneOn)
+        done = BadgeArtValue { f.dayText(*stamp.doneOn, ChallengeFormat::MonthStyle::abbreviated), QString() };
+    items.push_back({ t(statsDone), done });
+    std::optional<BadgeArtValue> spare;
+    if (stamp.spareDays)
+        spare = *stamp.spareDays == 0 ? BadgeArtValue { t(lastDay), QString() } : value(f.spareDays(*stamp.spareDays));
+    items.push_back({ t(statsSpare), spare });
+    return items;
+}
+
+int64_t StampCardView::collectedCount(const std::vector<BadgeState>& states)
+{
+    return std::count_if(states.begin(), states.end(),
+        [](const BadgeState& state) { return StampLook::of(state).isCollected(); });
+}
+
+std::optional<StampCardView::MiniStamp> StampCardView::miniStamp(const StampShareModel& stamp, size_t index)
+{
+    if (!stamp.miniStamps || index >= stamp.miniStamps->size())
+        return std::nullopt;
+    const std::optional<MonthKey> month = MonthKey::fromString(
+        QStringLiteral("%1-%2").arg(stamp.year, 4, 10, QLatin1Char('0')).arg(int(index) + 1, 2, 10, QLatin1Char('0')));
+    if (!month)
+        return std::nullopt;
+    if (*month == stamp.month)
+        return MiniStamp { *month, stamp.challengeID, StampLook::collected() };
+    const ResolvedChallenge resolved = ChallengeCatalog::resolve(*month, false, ChallengeCatalog::bundled());
+    return MiniStamp { *month, resolved.id, StampLook::of((*stamp.miniStamps)[index]) };
+}
+
+QString StampCardView::accessibilityText(const ChallengeShareModel& model, const ShareCardContext& context)
+{
+    const ChallengeFormat f = format(context);
+    const QString target = model.metric == ChallengeMetric::mixed
+        ? ChallengeFormat::joined(f.figure(model.target, model.metric))
+        : f.text(model.target, model.metric, model.target);
+    return localizerOf(context)(cardLabel,
+        { f.monthName(model.stamp.month, ChallengeFormat::MonthStyle::wide), QString::number(model.stamp.number),
+            nameText(model, context), f.text(model.value, model.metric, model.target), target });
+}
+
+void StampCardView::paint(QPainter& painter, const ChallengeShareModel& model, const ShareCardContext& context,
+    CardAppearance appearance)
+{
+    const Layout l = layout(model.format);
+    const AchievementCard::Palette palette { ink(model.stamp.month), appearance };
+    const ViewEnvironment env = stampEnvironment(context, appearance);
+    const ChallengeFormat f = format(context);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+
+    AchievementCard::paintBackground(painter, QSizeF(1080, l.height), palette);
+    AchievementCard::paintTop(painter, QRectF(80, 72, 920, 40), palette, localizerOf(context)(eyebrowText),
+        f.monthTitle(model.stamp.month), context.locale);
+    paintBigStamp(painter, model.stamp, l, env);
+    paintTitle(painter, model, context, l, palette);
+    AchievementCard::paintStats(painter, QRectF(80, l.statsTop, 920, 160), palette, stats(model, context));
+    if (model.format == ShareCardFormat::story)
+        paintYearStrip(painter, model.stamp, context, palette, env, QRectF(80, 1600, 920, 200));
+    AchievementCard::paintFooter(painter, QRectF(80, l.footerTop, 920, 56), palette, localizerOf(context));
+    painter.restore();
+}
+
+void StampCardView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    paint(painter, model_, context_, appearance_);
+}
+
+} // namespace stridelog

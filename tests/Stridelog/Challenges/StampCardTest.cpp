@@ -1,0 +1,299 @@
+// The achievement card: its palette and dot grid, the big figure split at
+// the locale's separator, the number line with the locale's ordinal, name
+// sizes, the stats' fallbacks, the story card's year strip, the spoken
+// label; the card rendered through the share renderer at exactly its format's
+// size and opaque; the share sheet picking it for a finished month through
+// the challenges provider; and the stamp scenes' list.
+#include "Stridelog/Challenges/ChallengeFixtures.h"
+#include "Stridelog/Challenges/ChallengesScreenState.h"
+#include "Stridelog/Challenges/ChallengesSurfaces.h"
+#include "Stridelog/Stamps/StampCardView.h"
+#include "Stridelog/Stamps/StampRenderScenes.h"
+#include "StridelogCards/ShareCardRenderer.h"
+#include "StridelogUI/Share/ShareSheetContent.h"
+#include "StridelogUI/Share/ShareSheetState.h"
+#include "TestSupport/QtPrinters.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QImageReader>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+namespace stamp_card_test {
+
+using namespace stridelog;
+
+MonthKey month(const char* text)
+{
+    return *MonthKey::fromString(QString::fromLatin1(text));
+}
+
+ShareCardContext context(const char* locale = "en_US")
+{
+    return ShareCardContext(Calendar(TimeZone::utc()), Locale(QString::fromLatin1(locale)), Units::metric,
+        [](const CopyText& text) { return Localizer::defaults().resolve(text); });
+}
+
+std::shared_ptr<ChallengesScreenState> doneState()
+{
+    UIFixtures fixtures = UIFixtures::standard();
+    fixtures.now = ChallengeFixtures::now(ChallengeFixtures::Sample::done, fixtures.calendar);
+    fixtures.live = UIFixtures::make(fixtures.now, fixtures.calendar, fixtures.locale);
+    return ChallengeFixtures::make(ChallengeFixtures::Sample::done, fixtures, Localizer::defaults(), true,
+        ChallengeNotificationAuthorization::authorized, true);
+}
+
+ChallengeShareModel doneModel(ShareCardFormat format, bool year = true)
+{
+    const auto state = doneState();
+    std::optional<ChallengeShareModel> model = state->shareModel(month("2027-11"), format, { false, year, false });
+    EXPECT_TRUE(model);
+    return *model;
+}
+
+QImage readPNG(const QByteArray& png)
+{
+    QBuffer buffer;
+    buffer.setData(png);
+    return QImageReader(&buffer, "png").read();
+}
+
+TEST(StampCardTest, PaletteByMonthAndAppearance)
+{
+    struct Case {
+        const char* month;
+        CardAppearance appearance;
+        std::uint32_t tint;
+        std::uint32_t glow;
+        std::uint32_t ground;
+    };
+    for (const Case& c : { Case { "2027-03", CardAppearance::light, 0x226642, 0xD0E3D9, 0xF5F1E9 },
+             Case { "2027-03", CardAppearance::dark, 0x95C0A9, 0x1A4F33, 0x121315 },
+             Case { "2027-12", CardAppearance::light, 0x8D2B38, 0xEED3D6, 0xF5F1E9 } }) {
+        const AchievementCard::Palette palette { StampCardView::ink(month(c.month)), c.appearance };
+        EXPECT_EQ(palette.tint(), HexColor(c.tint).color()) << c.month;
+        EXPECT_EQ(palette.glow(), HexColor(c.glow)) << c.month;
+        EXPECT_EQ(palette.ground(), HexColor(c.ground)) << c.month;
+    }
+}
+
+TEST(StampCardTest, DotGridEveryThirtyPoints)
+{
+    struct Case {
+        QSizeF size;
+        int dots;
+        QRectF bounds;
+    };
+    for (const Case& c : { Case { QSizeF(1080, 1080), 36 * 36, QRectF(13, 13, 1054, 1054) },
+             Case { QSizeF(1080, 1920), 36 * 64, QRectF(13, 13, 1054, 1894) }, Case { QSizeF(15, 200), 0, QRectF() } }) {
+        const QPainterPath dots = AchievementCard::dotGrid(c.size);
+        int ellipses = 0;
+        for (int i = 0; i < dots.elementCount(); ++i)
+            ellipses += dots.elementAt(i).isMoveTo() ? 1 : 0;
+        EXPECT_EQ(ellipses, c.dots);
+        if (c.dots) {
+            EXPECT_EQ(dots.boundingRect(), c.bounds);
+        }
+    }
+}
+
+TEST(StampCardTest, BigFigureSplitsAtTheLocalesSeparator)
+{
+    struct Case {
+        ChallengeMetric metric;
+        double value;
+        double target;
+        ShareCardFormat format;
+        const char* locale;
+        StampCardView::BigFigure figure;
+    };
+    const QString comma = QStringLiteral(",3");
+    for (const Case& c : {
+             Case { ChallengeMetric::pointer, 12345, 20000, ShareCardFormat::square, "en_US", { "12", ".3", "km", 140 } },
+             Case { ChallengeMetric::pointer, 12345, 20000, ShareCardFormat::story, "en_US", { "12", ".3", "km", 190 } },
+             Case { ChallengeMetric::pointer, 12345, 20000, ShareCardFormat::square, "de_DE", { "12", ",3", "km", 140 } },
+             Case { ChallengeMetric::clicks, 12000, 15000, ShareCardFormat::square, "en_US", { "12,000", "", "clicks", 104 } },
+             Case { ChallengeMetric::clicks, 12000, 15000, ShareCardFormat::story, "en_US", { "12,000", "", "clicks", 150 } },
+             Case { ChallengeMetric::mixed, 0.874 * 500, 500, ShareCardFormat::square, "en_US", { "87", "", "%", 140 } },
+             Case { ChallengeMetric::pointer, 800, 5000, ShareCardFormat::square, "en_US", { "800", "", "m", 140 } },
+         }) {
+        ChallengeShareModel model = doneModel(c.format);
+        model.metric = c.metric;
+        model.value = c.value;
+        model.target = c.target;
+        model.format = c.format;
+        EXPECT_EQ(StampCardView::bigFigure(model, context(c.locale)), c.figure) << c.locale << " " << c.value;
+    }
+}
+
+TEST(StampCardTest, NumberLineNameSizeAndStats)
+{
+    ChallengeShareModel model = doneModel(ShareCardFormat::square);
+    model.stamp.number = 3;
+    model.stamp.year = 2027;
+    model.stamp.ordinal = 2;
+    EXPECT_EQ(StampCardView::numberLine(model, context()), QStringLiteral("No. 3 · your 2nd stamp of 2027"));
+    model.stamp.ordinal = std::nullopt;
+    EXPECT_EQ(StampCardView::numberLine(model, context()), QStringLiteral("No. 3"));
+
+    EXPECT_EQ(StampCardView::nameSize(ShareCardFormat::square, QString(25, QLatin1Char('a'))), 58);
+    EXPECT_EQ(StampCardView::nameSize(ShareCardFormat::square, QString(24, QLatin1Char('a'))), 66);
+    EXPECT_EQ(StampCardView::nameSize(ShareCardFormat::story, QString(25, QLatin1Char('a'))), 76);
+    model.nameID = QStringLiteral("no-such-challenge");
+    EXPECT_EQ(StampCardView::nameText(model, context()), QString());
+
+    struct Case {
+        std::optional<int64_t> spare;
+        std::optional<BadgeArtValue> figure;
+    };
+    model.stamp.doneOn = std::nullopt;
+    for (const Case& c : { Case { 0, BadgeArtValue { "Last day", "" } }, Case { 3, BadgeArtValue { "3", "days" } },
+             Case { 1, BadgeArtValue { "1", "day" } }, Case { std::nullopt, std::nullopt } }) {
+        model.stamp.spareDays = c.spare;
+        const std::vector<AchievementCard::StatItem> items = StampCardView::stats(model, context());
+        ASSERT_EQ(items.size(), 3u);
+        EXPECT_EQ(items[0].label, QStringLiteral("Goal"));
+        EXPECT_EQ(items[1].label, QStringLiteral("Done"));
+        EXPECT_FALSE(items[1].figure) << "no day: a dash";
+        EXPECT_EQ(items[2].label, QStringLiteral("To spare"));
+        EXPECT_EQ(items[2].figure, c.figure);
+    }
+    model.stamp.doneOn = DayKey::fromString(u"2027-03-14");
+    EXPECT_EQ(StampCardView::stats(model, context())[1].figure, (BadgeArtValue { "Mar 14", "" }));
+    model.metric = ChallengeMetric::mixed;
+    EXPECT_EQ(StampCardView::stats(model, context())[0].figure, (BadgeArtValue { "100", "%" }));
+}
+
+TEST(StampCardTest, YearStripCountsCollectedButDrawsItsOwnMonthCollected)
+{
+    ChallengeShareModel model = doneModel(ShareCardFormat::story);
+    model.stamp.month = month("2027-05");
+    model.stamp.challengeID = QStringLiteral("2027-05");
+    model.stamp.year = 2027;
+    std::vector<BadgeState> states { BadgeState::earned(), BadgeState::earnedStretch(), BadgeState::missed(0.4),
+        BadgeState::notCounted(NotCountedReason::beforeStart), BadgeState::thisMonth(ChallengeLevel::none, 0.3) };
+    states.resize(12, BadgeState::upcoming());
+    model.stamp.miniStamps = states;
+    EXPECT_EQ(StampCardView::collectedCount(states), 2);
+    struct Case {
+        size_t index;
+        StampLook look;
+        const char* challenge;
+    };
+    for (const Case& c : { Case { 0, StampLook::collected(), "2027-01" }, Case { 2, StampLook::missed(0.4), "2027-03" },
+             Case { 3, StampLook::notCounted(), "2027-04-alt" }, Case { 4, StampLook::collected(), "2027-05" },
+             Case { 11, StampLook::toCome(), "2027-12" } }) {
+        const std::optional<StampCardView::MiniStamp> mini = StampCardView::miniStamp(model.stamp, c.index);
+        ASSERT_TRUE(mini) << c.index;
+        EXPECT_EQ(mini->look, c.look) << c.index;
+        EXPECT_EQ(mini->challengeID, QString::fromLatin1(c.challenge)) << c.index;
+    }
+    EXPECT_FALSE(StampCardView::miniStamp(model.stamp, 12));
+    model.stamp.year = 123456; // no month key of five digits
+    EXPECT_FALSE(StampCardView::miniStamp(model.stamp, 0));
+    EXPECT_EQ(StampCardView::collectedCount({ BadgeState::thisMonth(ChallengeLevel::base, 1) }), 1);
+}
+
+TEST(StampCardTest, SpokenLabel)
+{
+    ChallengeShareModel model = doneModel(ShareCardFormat::square);
+    const QString label = StampCardView::accessibilityText(model, context());
+    EXPECT_TRUE(label.startsWith(QStringLiteral("November stamp, number 11: "))) << label.toStdString();
+    model.metric = ChallengeMetric::mixed;
+    model.target = 500;
+    model.value = 0.874 * 500;
+    EXPECT_TRUE(StampCardView::accessibilityText(model, context()).endsWith(QStringLiteral(" of 100%.")));
+}
+
+TEST(StampCardTest, RendersOpaqueAtTheFormatsExactSize)
+{
+    for (ShareCardFormat format : { ShareCardFormat::square, ShareCardFormat::story }) {
+        const ChallengeShareModel model = doneModel(format);
+        for (CardAppearance appearance : { CardAppearance::light, CardAppearance::dark }) {
+            const QByteArray png = ShareCardRenderer::png(
+                [&](QPainter& painter, const QSizeF&) { StampCardView::paint(painter, model, context(), appearance); },
+                format, context(), appearance);
+            const QImage image = readPNG(png);
+            const QSize size(1080, format == ShareCardFormat::story ? 1920 : 1080);
+            ASSERT_EQ(image.size(), size);
+            EXPECT_FALSE(image.hasAlphaChannel());
+            const AchievementCard::Palette palette { StampCardView::ink(model.stamp.month), appearance };
+            // Far from the glow and between the dots: the ground colour.
+            EXPECT_EQ(image.pixelColor(1070, size.height() - 10).rgb(), palette.ground().color().rgb());
+            // The middle of the stamp's art window: the month's colour.
+            const StampCardView::Layout layout = StampCardView::layout(format);
+            const QPoint art(int(layout.stampAt.x() + layout.stampWidth / 2), int(layout.stampAt.y() + layout.stampWidth * 0.6));
+            EXPECT_GT(image.pixelColor(art).hsvSaturationF(), 0.25);
+            const QString name = QStringLiteral("stamp-card-%1-%2.png")
+                                     .arg(format == ShareCardFormat::story ? "story" : "square")
+                                     .arg(appearance == CardAppearance::dark ? "dark" : "light");
+            if (const QByteArray dir = qgetenv("STRIDELOG_TEST_PNG_DIR"); !dir.isEmpty())
+                image.save(QString::fromLocal8Bit(dir) + QLatin1Char('/') + name);
+        }
+    }
+}
+
+TEST(StampCardTest, TheShareSheetPicksTheAchievementCardOfAFinishedMonth)
+{
+    const auto state = doneState();
+    auto surfaces = std::make_shared<ChallengesSurfaces>(ChallengesHandle(state));
+    // A month that did not reach its goal has no card.
+    EXPECT_FALSE(surfaces->stampCard(month("2027-05"), context(), CardAppearance::light, ShareCardFormat::square, {}));
+    const std::unique_ptr<QWidget> card
+        = surfaces->stampCard(month("2027-11"), context(), CardAppearance::dark, ShareCardFormat::story, { false, true, false });
+    auto* stamp = dynamic_cast<StampCardView*>(card.get());
+    ASSERT_TRUE(stamp);
+    EXPECT_EQ(stamp->model().stamp.month, month("2027-11"));
+    EXPECT_TRUE(stamp->model().stamp.miniStamps);
+    EXPECT_EQ(stamp->sizeHint(), QSize(1080, 1920));
+
+    auto* sheetState = ShareSheetState::fresh(ShareCardType::today());
+    ShareSheetContent::Inputs inputs;
+    inputs.calendar = Calendar(TimeZone::utc());
+    inputs.locale = Locale(QStringLiteral("en_US"));
+    auto content = std::make_unique<ShareSheetContent>(sheetState, inputs);
+    sheetState->setParent(content.get());
+    ViewEnvironment::modify(content.get(), [surfaces](ViewEnvironment& e) { e.challengesUI = surfaces; });
+    content->resize(820, 600);
+    content->show();
+    ASSERT_TRUE(content->chooseCard(ShareCardType::challenge(month("2027-11"))));
+    QCoreApplication::processEvents();
+    for (ShareCardFormat format : { ShareCardFormat::square, ShareCardFormat::story }) {
+        sheetState->selectFormat(format);
+        QCoreApplication::processEvents();
+        const std::optional<QByteArray> png = content->renderImage();
+        ASSERT_TRUE(png);
+        const QImage image = readPNG(*png);
+        const QSize size(1080, format == ShareCardFormat::story ? 1920 : 1080);
+        ASSERT_EQ(image.size(), size);
+        EXPECT_FALSE(image.hasAlphaChannel());
+        // The achievement card's ground, in the sheet's appearance.
+        const AchievementCard::Palette palette { StampCardView::ink(month("2027-11")), sheetState->appearance() };
+        EXPECT_EQ(image.pixelColor(1070, size.height() - 10).rgb(), palette.ground().color().rgb());
+    }
+}
+
+TEST(StampRenderScenesTest, SevenScenesInOrderWithTheirSizes)
+{
+    const std::vector<RenderScene> scenes = StampRenderScenes::scenes(UIFixtures::standard());
+    ASSERT_EQ(scenes.size(), 7u);
+    const char* const ids[] = { "challenges/stamp-sheet", "challenges/stamp-row", "challenges/stamp-art",
+        "challenges/card-stamp-square", "challenges/card-stamp-story", "challenges/card-badge-square",
+        "challenges/card-badge-story" };
+    for (size_t i = 0; i < scenes.size(); ++i)
+        EXPECT_EQ(scenes[i].id(), QString::fromLatin1(ids[i]));
+    EXPECT_EQ(scenes[4].size(), RenderSize::fixed(540, 960));
+    EXPECT_EQ(scenes[3].size(), RenderSize::fixed(540, 540));
+    // The badge cards find their badges earned in the fixture progress.
+    const std::vector<BadgeProgress> progress = StampFixtures::badgeProgress();
+    for (const char* id : { "dist-42km", "click-1m" })
+        EXPECT_TRUE(BadgeShareModel::make(QString::fromLatin1(id), progress, ShareCardFormat::square)) << id;
+    // Every scene of the list is reachable through the challenges provider.
+    const std::vector<RenderScene> all = ChallengesSurfaces(std::nullopt).renderScenes(UIFixtures::standard());
+    for (const char* id : ids)
+        EXPECT_TRUE(std::any_of(all.begin(), all.end(), [&](const RenderScene& s) { return s.id() == QLatin1String(id); })) << id;
+}
+
+} // namespace stamp_card_test
