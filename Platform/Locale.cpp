@@ -40,7 +40,9 @@ struct Separators {
 Separators separatorsOf(const QString& identifier)
 {
     static std::mutex mutex;
-    static QHash<QString, Separators> known;
+    // Never destroyed: a thread still formatting while the process exits
+    // finds it whole.
+    static QHash<QString, Separators>& known = *new QHash<QString, Separators>();
     {
         const std::lock_guard lock(mutex);
         if (const auto found = known.constFind(identifier); found != known.constEnd())
