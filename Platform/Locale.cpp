@@ -8,7 +8,10 @@
 #include <unicode/locid.h>
 #include <unicode/ulocdata.h>
 
+#include <QHash>
+
 #include <memory>
+#include <mutex>
 #include <string>
 
 namespace stridelog {
@@ -23,6 +26,41 @@ icu::Locale icuLocale(const QString& identifier)
 QString latin1(const char* text)
 {
     return text == nullptr ? QString() : QString::fromLatin1(text);
+}
+
+// A locale's decimal and grouping separators. Loading the symbols costs
+// ICU a walk through its data, and the tray title asks on every live
+// snapshot, so each locale's pair is loaded once per process (a handful of
+// locales are ever in use; the list is bounded all the same).
+struct Separators {
+    QString decimal;
+    QString grouping;
+};
+
+Separators separatorsOf(const QString& identifier)
+{
+    static std::mutex mutex;
+    // Never destroyed: a thread still formatting while the process exits
+    // finds it whole.
+    static QHash<QString, Separators>& known = *new QHash<QString, Separators>();
+    {
+        const std::lock_guard lock(mutex);
+        if (const auto found = known.constFind(identifier); found != known.constEnd())
+            return *found;
+    }
+    Separators separators { QStringLiteral("."), QStringLiteral(",") };
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::DecimalFormatSymbols symbols(icuLocale(identifier), status);
+    if (U_SUCCESS(status)) {
+        separators.decimal = icusupport::toQString(symbols.getSymbol(icu::DecimalFormatSymbols::kDecimalSeparatorSymbol));
+        separators.grouping
+            = icusupport::toQString(symbols.getSymbol(icu::DecimalFormatSymbols::kGroupingSeparatorSymbol));
+    }
+    const std::lock_guard lock(mutex);
+    if (known.size() >= 64)
+        known.clear();
+    known.insert(identifier, separators);
+    return separators;
 }
 
 } // namespace
@@ -119,20 +157,12 @@ int Locale::minimumDaysInFirstWeek() const
 
 QString Locale::decimalSeparator() const
 {
-    UErrorCode status = U_ZERO_ERROR;
-    const icu::DecimalFormatSymbols symbols(icuLocale(identifier_), status);
-    if (U_FAILURE(status))
-        return QStringLiteral(".");
-    return icusupport::toQString(symbols.getSymbol(icu::DecimalFormatSymbols::kDecimalSeparatorSymbol));
+    return separatorsOf(identifier_).decimal;
 }
 
 QString Locale::groupingSeparator() const
 {
-    UErrorCode status = U_ZERO_ERROR;
-    const icu::DecimalFormatSymbols symbols(icuLocale(identifier_), status);
-    if (U_FAILURE(status))
-        return QStringLiteral(",");
-    return icusupport::toQString(symbols.getSymbol(icu::DecimalFormatSymbols::kGroupingSeparatorSymbol));
+    return separatorsOf(identifier_).grouping;
 }
 
 QLocale Locale::toQLocale() const

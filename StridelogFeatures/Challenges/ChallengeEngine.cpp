@@ -2,10 +2,27 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace stridelog {
 
 namespace {
+
+// A month's challenge of the built-in table stays the same all month, while
+// the tracker evaluates every live snapshot: the last answer is kept per
+// thread and given again for the same month and keyboard state.
+ResolvedChallenge resolveBundled(const MonthKey& month, bool keyboardOn)
+{
+    struct Last {
+        MonthKey month;
+        bool keyboardOn = false;
+        ResolvedChallenge challenge;
+    };
+    thread_local std::optional<Last> last;
+    if (!last || last->keyboardOn != keyboardOn || !(last->month == month))
+        last = Last { month, keyboardOn, ChallengeCatalog::resolve(month, keyboardOn, ChallengeCatalog::bundled()) };
+    return last->challenge;
+}
 
 using CM = ChallengeMetric;
 
@@ -212,7 +229,7 @@ ChallengeProgress evaluate(const ChallengeInputs& inputs)
     const Calendar& calendar = inputs.calendar;
     const MonthKey& month = inputs.month;
     ChallengeProgress progress;
-    progress.challenge = ChallengeCatalog::resolve(month, inputs.keyboardOn, ChallengeCatalog::bundled());
+    progress.challenge = resolveBundled(month, inputs.keyboardOn);
     const ChallengeDefinition& definition = progress.challenge.definition;
     const ChallengeMetric metric = definition.metric;
 

@@ -39,6 +39,19 @@ ChallengeTracker::ChallengeTracker(Store store, std::shared_ptr<SettingsStore> s
     , keyboardAvailable_(keyboardAvailable)
     , calendar_(std::move(calendar))
 {
+    // All three are read on every live snapshot: kept here and followed
+    // through the store, rather than read from the settings file four times
+    // a second.
+    if (settings_) {
+        enabled_ = settings_->value(SettingKeys::challengesEnabled);
+        keyboardCounting_ = settings_->value(SettingKeys::keyboardCountingEnabled);
+        personalGoal_ = settings_->value(SettingKeys::challengePersonalGoal);
+        settings_->observe(SettingKeys::challengesEnabled, this, [this](const bool& on) { enabled_ = on; });
+        settings_->observe(
+            SettingKeys::keyboardCountingEnabled, this, [this](const bool& on) { keyboardCounting_ = on; });
+        settings_->observe(SettingKeys::challengePersonalGoal, this,
+            [this](const std::optional<PersonalGoal>& goal) { personalGoal_ = goal; });
+    }
 }
 
 ChallengeTracker::~ChallengeTracker()
@@ -115,12 +128,12 @@ void ChallengeTracker::setStoreFailed(bool failed)
 
 bool ChallengeTracker::isEnabled() const
 {
-    return settings_->value(SettingKeys::challengesEnabled);
+    return enabled_;
 }
 
 bool ChallengeTracker::keyboardOn() const
 {
-    return keyboardAvailable_ && settings_->value(SettingKeys::keyboardCountingEnabled);
+    return keyboardAvailable_ && keyboardCounting_;
 }
 
 std::optional<DayKey> ChallengeTracker::countingSince() const
@@ -138,7 +151,7 @@ ChallengeHistory ChallengeTracker::history() const
 
 std::optional<PersonalGoal> ChallengeTracker::personalGoal() const
 {
-    return settings_->value(SettingKeys::challengePersonalGoal);
+    return personalGoal_;
 }
 
 std::optional<ChallengeResult> ChallengeTracker::storedResult(const MonthKey& month) const

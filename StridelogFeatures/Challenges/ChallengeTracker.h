@@ -150,6 +150,10 @@ private:
     std::shared_ptr<SettingsStore> settings_;
     std::shared_ptr<TimeSource> time_;
     bool keyboardAvailable_;
+    // The settings read on every snapshot, as the store last announced them.
+    bool enabled_ = false;
+    bool keyboardCounting_ = false;
+    std::optional<PersonalGoal> personalGoal_;
     Calendar calendar_;
     EvaluatedCallback onEvaluated_;
     ResultCallback onResult_;

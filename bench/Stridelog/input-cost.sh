@@ -17,10 +17,12 @@
 # of clicks, wheel steps and key presses against what the driver made (a
 # program that misses input is marked, so it cannot win). Stridelog's counts
 # are read from its store after it quits; it runs with keyboard counting on
-# and no window open. Prints medians with their min-max spread, the ratios
-# to the floor and to Workrave, and the machine's load before, during and
-# after: a ratio measured beside builds flatters the heavier program, so a
-# load above 2 is flagged and the comparison should be repeated.
+# and no window open (onboarding done and the missing-tray hint already
+# shown, so neither window comes up on the private Xvfb). Prints medians
+# with their min-max spread, the ratios to the floor and to Workrave, and
+# the machine's load before, during and after: a ratio measured beside
+# builds flatters the heavier program, so a load above 2 is flagged and the
+# comparison should be repeated.
 #
 # Then, unless REST_SECONDS is 0, the at-rest comparison: Stridelog and the
 # floor each run REST_SECONDS (default 600) without any input, and their CPU
@@ -153,7 +155,11 @@ one_run() {
     case $name in
       stridelog)
         mkdir -p -m 0700 "$XDG_CONFIG_HOME/stridelog"
-        printf '[General]\nkeyboardCountingEnabled=true\n' >"$XDG_CONFIG_HOME/stridelog/Stridelog.conf"
+        # Keyboard counting on, and no window: the welcome window of a first
+        # start and the hint shown when no tray host is there (as on this
+        # private Xvfb) would take the focus and the script's input.
+        printf '[General]\nkeyboardCountingEnabled=true\nonboardingCompleted=true\nmenuBarHintShown=true\n' \
+          >"$XDG_CONFIG_HOME/stridelog/Stridelog.conf"
         setsid taskset -c "$program_core" "$app" >"$work/out" 2>"$work/err" &
         pid=$!
         for _ in $(seq 1200); do grep -q counting "$work/err" && break; kill -0 $pid || break; sleep 0.05; done

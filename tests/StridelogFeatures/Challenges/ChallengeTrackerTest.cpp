@@ -221,6 +221,27 @@ TEST_F(ChallengeTrackerTest, SwitchedOffItTouchesNoStoreAndSwitchedOnItLoadsAgai
     EXPECT_DOUBLE_EQ(tracker.current()->value, 3100);
 }
 
+// The tracker keeps the settings it reads on every snapshot; a change made
+// through the store reaches the next evaluation all the same.
+TEST_F(ChallengeTrackerTest, APersonalGoalChangedLaterCountsFromTheNextSnapshot)
+{
+    reload(ReloadReason::launch);
+    tracker.receive(snapshotAt("2027-01-14T12:30:00Z", 500));
+    ASSERT_TRUE(tracker.current());
+    EXPECT_FALSE(tracker.current()->personalGoal);
+
+    PersonalGoals::setTarget(*settings, ChallengeMetric::pointer, 20000);
+    tracker.receive(snapshotAt("2027-01-14T12:31:00Z", 600));
+    ASSERT_TRUE(tracker.current()->personalGoal);
+    EXPECT_EQ(tracker.current()->personalGoal->metric, ChallengeMetric::pointer);
+    EXPECT_DOUBLE_EQ(tracker.current()->personalGoal->target, 20000);
+    EXPECT_DOUBLE_EQ(tracker.current()->personalGoal->value, 3600);
+
+    PersonalGoals::removeTarget(*settings, ChallengeMetric::pointer);
+    tracker.receive(snapshotAt("2027-01-14T12:32:00Z", 700));
+    EXPECT_FALSE(tracker.current()->personalGoal);
+}
+
 TEST_F(ChallengeTrackerTest, AFailedReadPublishesNothingAndAFailedSaveIsTriedAgain)
 {
     reload(ReloadReason::launch);
