@@ -39,26 +39,13 @@
 
 #include <csignal>
 #include <cmath>
+#include <cstdio>
 #include <map>
 
 namespace stridelog::test::monthviews {
 namespace {
 
 constexpr int kPatienceMs = 60000;
-
-// Waits, answering the test's own bus services meanwhile, until `condition`
-// holds.
-[[maybe_unused]] bool until(const std::function<bool()>& condition, int timeoutMs = kPatienceMs)
-{
-    QDeadlineTimer deadline(timeoutMs);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return condition();
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(10);
-    }
-    return true;
-}
 
 // A short pause between two input events, so that the engine's sampling
 // sees each of them; never a wait for a result.
@@ -237,13 +224,20 @@ QPoint freePoint(ScreenWindows& screen, const ProgramRun& run, const QRect& bar)
     return QPoint(all.center().x(), (covered.bottom() + bottom) / 2);
 }
 
-// One step of the input the month's challenge counts, at `at`: pointer
-// travel of a few centimetres, a wheel step, or a click.
-void step(XTestPointer& pointer, ChallengeMetric metric, const QPoint& at)
+// Where wheel steps go: the panel away from the program's icon (over the
+// desktop itself the window manager turns them into desktop switches).
+QPoint wheelPoint(const QRect& bar)
+{
+    return QPoint(bar.left() + bar.width() / 3, bar.center().y());
+}
+
+// One step of the input the month's challenge counts: pointer travel of a
+// few centimetres or a click at `at`, or a wheel step at `wheel`.
+void step(XTestPointer& pointer, ChallengeMetric metric, const QPoint& at, const QPoint& wheel)
 {
     switch (metric) {
     case ChallengeMetric::scroll:
-        pointer.moveTo(at.x(), at.y());
+        pointer.moveTo(wheel.x(), wheel.y());
         pointer.click(5);
         pace();
         return;
@@ -266,12 +260,12 @@ void step(XTestPointer& pointer, ChallengeMetric metric, const QPoint& at)
 
 // --- Elements ---------------------------------------------------------------------------------
 
-[[maybe_unused]] std::function<bool(const AccessibleElement&)> named(const QString& role, const QStringList& names)
+std::function<bool(const AccessibleElement&)> named(const QString& role, const QStringList& names)
 {
     return [role, names](const AccessibleElement& e) { return e.role == role && names.contains(e.name); };
 }
 
-[[maybe_unused]] std::function<bool(const AccessibleElement&)> nameStarting(const QString& role, const QString& start)
+std::function<bool(const AccessibleElement&)> nameStarting(const QString& role, const QString& start)
 {
     return [role, start](const AccessibleElement& e) { return e.role == role && e.name.startsWith(start); };
 }
@@ -316,7 +310,7 @@ QString settingsPath(const ProgramHome& home)
 }
 
 // The stored personal goal of `metric`, if any.
-[[maybe_unused]] std::optional<double> storedGoal(const ProgramHome& home, ChallengeMetric metric)
+std::optional<double> storedGoal(const ProgramHome& home, ChallengeMetric metric)
 {
     QSettings settings(settingsPath(home), QSettings::IniFormat);
     const QByteArray json = settings.value(QStringLiteral("challengePersonalGoal")).toString().toUtf8();
@@ -372,6 +366,78 @@ std::optional<PopoverStrip> findStrip(ScreenWindows& screen, const QRect& popove
         runColour = colour;
     }
     return std::nullopt;
+}
+
+// The element `levels` above the one at `index` in a depth-first list.
+std::optional<AccessibleElement> ancestor(const std::vector<AccessibleElement>& elements, size_t index, int levels)
+{
+    int depth = elements[index].depth;
+    for (size_t i = index; i-- > 0 && levels > 0;) {
+        if (elements[i].depth == depth - 1) {
+            depth = elements[i].depth;
+            if (--levels == 0)
+                return elements[i];
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<size_t> indexOf(
+    const std::vector<AccessibleElement>& elements, const std::function<bool(const AccessibleElement&)>& matches)
+{
+    for (size_t i = 0; i < elements.size(); ++i)
+        if (matches(elements[i]))
+            return i;
+    return std::nullopt;
+}
+
+// The main window's frame: the program's largest mapped window.
+QRect mainWindow(ScreenWindows& screen, const ProgramRun& run)
+{
+    QRect largest;
+    for (const QRect& frame : screen.mappedWindowsOf(run.processId()))
+        if (frame.width() * frame.height() > largest.width() * largest.height())
+            largest = frame;
+    return largest;
+}
+
+bool isDialog(const AccessibleElement& e)
+{
+    return e.depth == 0 && e.role == QLatin1String("dialog");
+}
+
+// Clicks the button named `name` until a dialog is up: the card under it
+// is built again whenever its model changes, and a click that lands while
+// it is rebuilt is lost (a user clicks again).
+bool openDialogWith(AccessibleScreen& a11y, ProgramRun& run, XTestPointer& pointer, const QString& name)
+{
+    return run.waitUntil([&] {
+        if (a11y.find(run.processId(), isDialog))
+            return true;
+        const std::optional<AccessibleElement> button = a11y.find(run.processId(),
+            [&](const AccessibleElement& e) { return e.role == QLatin1String("push button") && e.name == name; });
+        if (!button)
+            return false;
+        clickAt(pointer, button->extents);
+        return run.waitUntil([&] { return a11y.find(run.processId(), isDialog).has_value(); }, 3000);
+    });
+}
+
+// The field's text for a goal in the sheet's unit, typed with the German
+// decimal comma, and the goal it stands for in stored units.
+struct GoalEntry {
+    QString typed;
+    double stored = 0;
+};
+
+GoalEntry goalEntry(const MonthChallenge& challenge)
+{
+    const bool distance = challenge.metric == ChallengeMetric::pointer || challenge.metric == ChallengeMetric::scroll;
+    // The sheet's field is in kilometres from 10 km up, else in metres or a
+    // count.
+    if (distance && challenge.target >= 10000)
+        return { QStringLiteral("7,5"), 7500 };
+    return { QStringLiteral("12,5"), 12.5 };
 }
 
 } // namespace
@@ -439,7 +505,7 @@ TEST(ProgramMonthTest, ThePopoverStripFollowsTheMonthAndOpensChallengesAndItsNew
     // it stays open.
     const QPoint at = challenge.metric == ChallengeMetric::clicks ? QPoint(popover.left() + 60, popover.top() + 14) : free;
     const bool followed = run.waitUntil([&] {
-        step(pointer, challenge.metric, at);
+        step(pointer, challenge.metric, at, wheelPoint(desktop.bar()));
         return screen.grab(strip->band).pixels != before.pixels;
     });
     EXPECT_TRUE(followed) << "the strip's pixels did not change with the month's figure";
@@ -483,6 +549,194 @@ TEST(ProgramMonthTest, ThePopoverStripFollowsTheMonthAndOpensChallengesAndItsNew
     if (HasFailure())
         keepScreen(screen, "ProgramMonthTest-strip");
 
+    run.signal(SIGTERM);
+    EXPECT_EQ(run.waitForExit(), 0);
+    EXPECT_TRUE(home.alerts().isEmpty()) << home.alerts().join(u'\n').toStdString();
+}
+
+// The month segment shows the month card and the stamp row; the row unfolds
+// the year's stamp sheet; the goal sheet sets a goal typed with the locale's
+// decimal comma (and refuses a zero), and removes it again; reaching the
+// month's goal with the segment shown brings the month-done sheet, and the
+// stamp notification it posts opens that year's sheet.
+TEST(ProgramMonthTest, TheMonthSegmentItsStampSheetGoalSheetAndMonthDoneSheet)
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    ASSERT_TRUE(bus.isConnected()) << "needs a session bus";
+    FakeNotificationService service(bus);
+    ASSERT_TRUE(service.start());
+
+    ProgramHome home;
+    home.finishOnboarding();
+    {
+        QSettings settings(settingsPath(home), QSettings::IniFormat);
+        settings.setValue(QStringLiteral("challengeNotifications"), true);
+    }
+    const QDate today = QDate::currentDate();
+    const MonthChallenge challenge = challengeOf(today);
+    ASSERT_GT(challenge.target, 0);
+    const bool reachable = seedStore(home, challenge, Mark::goal);
+    PanelDesktop desktop(home);
+    ASSERT_TRUE(desktop.isUp()) << desktop.problem().toStdString();
+    AccessibleScreen a11y;
+    ASSERT_TRUE(a11y.isReady()) << "needs at-spi2-core (bash tools/deps.sh installs it)";
+    ScreenWindows screen;
+    XTestPointer pointer;
+    XTestKeyboard keyboard;
+
+    ProgramRun run(accessibleEnvironment(home, QStringLiteral("de_DE.UTF-8")),
+        { QStringLiteral("stridelog://open?tab=challenges") });
+    ASSERT_TRUE(run.waitForLog(QStringLiteral("route openMainWindow(challenges)"))) << run.log().toStdString();
+    const std::optional<AccessibleElement> sections
+        = waitFor(a11y, run, [](const AccessibleElement& e) { return e.role == QLatin1String("page tab list"); });
+    ASSERT_TRUE(sections) << AccessibleScreen::describe(a11y.elementsOf(run.processId())).toStdString();
+    // The month segment is the second of two.
+    pointer.moveTo(sections->extents.right() - sections->extents.width() / 4, sections->extents.center().y());
+    pace();
+    pointer.click(1);
+
+    // The card and the row under it, drawn inside the window.
+    const auto isStampButton = [](const AccessibleElement& e) {
+        return e.role == QLatin1String("push button") && e.name.startsWith(QLatin1String("Your "))
+            && e.name.endsWith(QLatin1String(" stamp sheet"));
+    };
+    std::optional<AccessibleElement> stampButton = waitFor(a11y, run, isStampButton);
+    ASSERT_TRUE(stampButton) << AccessibleScreen::describe(a11y.elementsOf(run.processId())).toStdString();
+    const QString year = QString::number(today.year());
+    EXPECT_TRUE(stampButton->name.contains(year)) << stampButton->name.toStdString();
+    const QRect window = mainWindow(screen, run);
+    {
+        // The month card holds the odometer's figure "<name>: <amount> of
+        // <target>"; the stamp row holds its button. Read in one walk (the
+        // page is rebuilt as its model changes).
+        const auto isFigure = [](const AccessibleElement& e) {
+            return e.role == QLatin1String("label") && e.name.contains(QLatin1String(": ")) && e.extents.height() > 40;
+        };
+        std::vector<AccessibleElement> elements;
+        std::optional<size_t> button;
+        std::optional<size_t> figure;
+        ASSERT_TRUE(run.waitUntil([&] {
+            elements = a11y.elementsOf(run.processId());
+            button = indexOf(elements, isStampButton);
+            figure = indexOf(elements, isFigure);
+            return button && figure;
+        })) << AccessibleScreen::describe(elements).toStdString();
+        const std::optional<AccessibleElement> row = ancestor(elements, *button, 1);
+        ASSERT_TRUE(row);
+        EXPECT_TRUE(window.contains(row->extents)) << "the stamp row is not in the window";
+        EXPECT_GT(ink(screen, row->extents), 500) << "the stamp row is not drawn";
+        const std::optional<AccessibleElement> card = ancestor(elements, *figure, 2);
+        ASSERT_TRUE(card);
+        EXPECT_TRUE(window.contains(card->extents)) << "the month card is not in the window";
+        EXPECT_GT(ink(screen, card->extents), 3000) << "the month card is not drawn";
+        EXPECT_LT(card->extents.bottom(), row->extents.top()) << "the stamp row is not under the card";
+    }
+
+    // The row unfolds the year's sheet (its count line shows), and folds it.
+    const QString count = stampButton->description;
+    const auto isSheetCount = [count](const AccessibleElement& e) {
+        return e.role != QLatin1String("push button") && e.name == count;
+    };
+    clickAt(pointer, stampButton->extents);
+    std::optional<AccessibleElement> sheetCount = waitFor(a11y, run, isSheetCount);
+    EXPECT_TRUE(sheetCount) << "the stamp row did not unfold\n" << AccessibleScreen::describe(a11y.elementsOf(run.processId())).toStdString();
+    if (sheetCount) {
+        EXPECT_TRUE(window.contains(sheetCount->extents.center())) << "the year's sheet is out of sight";
+        EXPECT_GT(ink(screen, sheetCount->extents), 20);
+    }
+    stampButton = waitFor(a11y, run, isStampButton);
+    ASSERT_TRUE(stampButton);
+    clickAt(pointer, stampButton->extents);
+    EXPECT_TRUE(run.waitUntil([&] { return !a11y.find(run.processId(), isSheetCount); })) << "the sheet stays open";
+
+    // The personal goal: a zero is refused, a decimal comma is read, and the
+    // goal is stored in the challenge's unit; then removed again.
+    if (challenge.metric != ChallengeMetric::mixed) {
+        const QString metricKey = QString::fromLatin1(rawText(challenge.metric).data());
+        ASSERT_TRUE(openDialogWith(a11y, run, pointer, QStringLiteral("Set Goal…")))
+            << AccessibleScreen::describe(a11y.elementsOf(run.processId())).toStdString();
+        std::optional<AccessibleElement> field
+            = waitFor(a11y, run, nameStarting(QStringLiteral("text"), QStringLiteral("Personal goal in ")));
+        ASSERT_TRUE(field) << AccessibleScreen::describe(a11y.elementsOf(run.processId())).toStdString();
+        clickAt(pointer, field->extents);
+        pace();
+        keyboard.type(QStringLiteral("0"));
+        keyboard.press("Return");
+        const GoalEntry entry = goalEntry(challenge);
+        keyboard.press("a", { QStringLiteral("Control_L") });
+        keyboard.press("BackSpace");
+        keyboard.type(entry.typed);
+        keyboard.press("Return");
+        EXPECT_TRUE(run.waitUntil([&] { return storedGoal(home, challenge.metric).has_value(); }))
+            << "no goal stored for " << metricKey.toStdString();
+        EXPECT_NEAR(storedGoal(home, challenge.metric).value_or(0), entry.stored, 1e-9);
+        EXPECT_TRUE(run.waitUntil([&] { return !a11y.find(run.processId(), isDialog); })) << "the goal sheet stays open";
+
+        ASSERT_TRUE(openDialogWith(a11y, run, pointer, QStringLiteral("Change…")))
+            << AccessibleScreen::describe(a11y.elementsOf(run.processId())).toStdString();
+        const std::optional<AccessibleElement> remove
+            = waitFor(a11y, run, named(QStringLiteral("push button"), { QStringLiteral("Remove Goal") }));
+        ASSERT_TRUE(remove) << AccessibleScreen::describe(a11y.elementsOf(run.processId())).toStdString();
+        clickAt(pointer, remove->extents);
+        EXPECT_TRUE(run.waitUntil([&] { return !storedGoal(home, challenge.metric).has_value(); }))
+            << "the goal is still stored";
+        EXPECT_TRUE(run.waitUntil([&] { return !a11y.find(run.processId(), isDialog); })) << "the goal sheet stays open";
+        EXPECT_TRUE(waitFor(a11y, run, named(QStringLiteral("push button"), { QStringLiteral("Set Goal…") })));
+    }
+
+    // Reaching the goal with the month segment shown brings the month-done
+    // sheet, drawn, closed with Escape; the stamp notification goes out.
+    if (!reachable) {
+        std::printf("this month's goal of %g days cannot be reached by day %d: no month-done check\n",
+            challenge.target, today.day());
+    } else {
+        const QPoint free = freePoint(screen, run, desktop.bar());
+        std::optional<AccessibleElement> done;
+        const bool brought = run.waitUntil([&] {
+            step(pointer, challenge.metric, free, wheelPoint(desktop.bar()));
+            return (done = a11y.find(run.processId(), isDialog)).has_value();
+        });
+        EXPECT_TRUE(brought) << "no month-done sheet\n" << run.log().toStdString();
+        if (done) {
+            EXPECT_GT(ink(screen, done->extents), 2000) << "the month-done sheet is not drawn";
+            // The sheet came up while the wheel or pointer was elsewhere: the
+            // user clicks into it first.
+            pointer.moveTo(done->extents.left() + 12, done->extents.top() + 12);
+            pace();
+            pointer.click(1);
+            pace();
+            keyboard.press("Escape");
+            EXPECT_TRUE(run.waitUntil([&] { return !a11y.find(run.processId(), isDialog); }))
+                << "Escape leaves the month-done sheet open";
+        }
+        const auto stampNotification = [&]() -> const FakeNotificationService::Notification* {
+            for (const FakeNotificationService::Notification& n : service.shown)
+                if (n.hints.value(QStringLiteral("x-stridelog-stamp")).toBool())
+                    return &n;
+            return nullptr;
+        };
+        EXPECT_TRUE(run.waitUntil([&] { return stampNotification() != nullptr; })) << "no stamp notification";
+
+        // Its answer opens that year's sheet on the month segment, in sight.
+        if (const FakeNotificationService::Notification* posted = stampNotification()) {
+            service.invoke(posted->id, QStringLiteral("default"));
+            EXPECT_TRUE(run.waitForLog(QStringLiteral("route openStamps(") + year + u')')) << run.log().toStdString();
+            sheetCount.reset();
+            EXPECT_TRUE(run.waitUntil([&] {
+                return (sheetCount = a11y.find(run.processId(), [&](const AccessibleElement& e) {
+                    return e.role != QLatin1String("push button") && e.name.contains(QStringLiteral(" of 12 stamps"));
+                })).has_value();
+            })) << "the notification did not open the year's sheet\n" << AccessibleScreen::describe(a11y.elementsOf(run.processId())).toStdString();
+            if (sheetCount) {
+                EXPECT_TRUE(mainWindow(screen, run).contains(sheetCount->extents.center())) << "the year's sheet is out of sight";
+                EXPECT_GT(ink(screen, sheetCount->extents), 20);
+            }
+        }
+    }
+    if (HasFailure())
+        keepScreen(screen, "ProgramMonthTest-month");
+
+    service.stop();
     run.signal(SIGTERM);
     EXPECT_EQ(run.waitForExit(), 0);
     EXPECT_TRUE(home.alerts().isEmpty()) << home.alerts().join(u'\n').toStdString();
