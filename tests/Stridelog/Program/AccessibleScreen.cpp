@@ -12,6 +12,8 @@
 #include <QFile>
 #include <QThread>
 
+#include <cstdio>
+
 namespace stridelog::test {
 
 namespace {
@@ -24,7 +26,10 @@ const QString kConnectionName = QStringLiteral("stridelog-test-accessibility");
 // AT-SPI's state bit of an element drawn on the screen now.
 constexpr int kStateShowing = 25;
 // A call the program does not answer in this time counts as no answer.
-constexpr int kCallTimeoutMs = 5000;
+constexpr int kCallTimeoutMs = 2000;
+// A walk of the whole tree that takes longer than this is given up: the
+// program is not answering (its main thread is busy or stuck).
+constexpr int kWalkTimeoutMs = 15000;
 
 bool sessionHasAccessibilityBus()
 {
@@ -46,7 +51,8 @@ QDBusMessage call(QDBusConnection& bus, const QString& service, const QString& p
 {
     QDBusMessage message = QDBusMessage::createMethodCall(service, path, interface, method);
     message.setArguments(arguments);
-    return bus.call(message, QDBus::Block, kCallTimeoutMs);
+    // The test's own services on the session bus answer meanwhile.
+    return bus.call(message, QDBus::BlockWithGui, kCallTimeoutMs);
 }
 
 QVariant property(QDBusConnection& bus, const QString& service, const QString& path, const QString& name)
@@ -190,6 +196,10 @@ std::optional<QString> AccessibleScreen::serviceOf(int64_t pid)
 
 void AccessibleScreen::collect(const QString& service, const QString& path, int depth, std::vector<AccessibleElement>& out)
 {
+    if (m_walkDeadline.hasExpired()) {
+        m_walkGivenUp = true;
+        return;
+    }
     const QDBusMessage children = call(*m_bus, service, path, kAccessible, QStringLiteral("GetChildren"));
     for (const auto& [childService, childPath] : references(children)) {
         if (!isShowing(call(*m_bus, childService, childPath, kAccessible, QStringLiteral("GetState"))))
@@ -218,7 +228,13 @@ std::vector<AccessibleElement> AccessibleScreen::elementsOf(int64_t pid)
     const std::optional<QString> service = serviceOf(pid);
     if (!service)
         return found;
+    m_walkDeadline = QDeadlineTimer(kWalkTimeoutMs);
+    m_walkGivenUp = false;
     collect(*service, kRootPath, 0, found);
+    if (m_walkGivenUp) {
+        std::fprintf(stderr, "the program did not answer the screen reader's walk in time\n");
+        found.clear();
+    }
     return found;
 }
 

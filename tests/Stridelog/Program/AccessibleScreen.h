@@ -8,6 +8,7 @@
 //
 // The program must run with QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1, so that Qt
 // starts its bridge without an enabled screen reader.
+#include <QDeadlineTimer>
 #include <QProcess>
 #include <QRect>
 #include <QString>
@@ -58,6 +59,8 @@ private:
     void collect(const QString& service, const QString& path, int depth, std::vector<AccessibleElement>& out);
 
     std::unique_ptr<QProcess> m_launcher;
+    QDeadlineTimer m_walkDeadline;
+    bool m_walkGivenUp = false;
     std::unique_ptr<QDBusConnection> m_bus;
 };
 

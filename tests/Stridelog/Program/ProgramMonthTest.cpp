@@ -637,17 +637,27 @@ TEST(ProgramMonthTest, TheMonthSegmentItsStampSheetGoalSheetAndMonthDoneSheet)
     const auto isSheetCount = [count](const AccessibleElement& e) {
         return e.role != QLatin1String("push button") && e.name == count;
     };
-    clickAt(pointer, stampButton->extents);
-    std::optional<AccessibleElement> sheetCount = waitFor(a11y, run, isSheetCount);
-    EXPECT_TRUE(sheetCount) << "the stamp row did not unfold\n" << AccessibleScreen::describe(a11y.elementsOf(run.processId())).toStdString();
+    // Clicks the row's button until `open` holds; the row is built again as
+    // the page's model changes, and a click that lands meanwhile is lost.
+    const auto toggleUntil = [&](const std::function<bool()>& open) {
+        return run.waitUntil([&] {
+            if (open())
+                return true;
+            const std::optional<AccessibleElement> button = a11y.find(run.processId(), isStampButton);
+            if (!button)
+                return false;
+            clickAt(pointer, button->extents);
+            return run.waitUntil(open, 3000);
+        });
+    };
+    std::optional<AccessibleElement> sheetCount;
+    EXPECT_TRUE(toggleUntil([&] { return (sheetCount = a11y.find(run.processId(), isSheetCount)).has_value(); }))
+        << "the stamp row did not unfold\n" << AccessibleScreen::describe(a11y.elementsOf(run.processId())).toStdString();
     if (sheetCount) {
         EXPECT_TRUE(window.contains(sheetCount->extents.center())) << "the year's sheet is out of sight";
         EXPECT_GT(ink(screen, sheetCount->extents), 20);
     }
-    stampButton = waitFor(a11y, run, isStampButton);
-    ASSERT_TRUE(stampButton);
-    clickAt(pointer, stampButton->extents);
-    EXPECT_TRUE(run.waitUntil([&] { return !a11y.find(run.processId(), isSheetCount); })) << "the sheet stays open";
+    EXPECT_TRUE(toggleUntil([&] { return !a11y.find(run.processId(), isSheetCount); })) << "the sheet stays open";
 
     // The personal goal: a zero is refused, a decimal comma is read, and the
     // goal is stored in the challenge's unit; then removed again.
@@ -715,7 +725,13 @@ TEST(ProgramMonthTest, TheMonthSegmentItsStampSheetGoalSheetAndMonthDoneSheet)
                     return &n;
             return nullptr;
         };
-        EXPECT_TRUE(run.waitUntil([&] { return stampNotification() != nullptr; })) << "no stamp notification";
+        // Challenge notifications go out from 8:00 to 21:59 only.
+        const int hour = QTime::currentTime().hour();
+        if (hour < 8 || hour > 21) {
+            std::printf("no challenge notifications at %d o'clock: no stamp notification check\n", hour);
+        } else {
+            EXPECT_TRUE(run.waitUntil([&] { return stampNotification() != nullptr; })) << "no stamp notification";
+        }
 
         // Its answer opens that year's sheet on the month segment, in sight.
         if (const FakeNotificationService::Notification* posted = stampNotification()) {
