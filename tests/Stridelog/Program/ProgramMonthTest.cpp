@@ -55,6 +55,14 @@ void pace()
     QThread::msleep(12);
 }
 
+// One line on the test's output as each phase starts, so that a run that
+// stops somewhere says where.
+void phase(const char* name)
+{
+    std::printf("[ phase    ] %s\n", name);
+    std::fflush(stdout);
+}
+
 // --- The month's challenge and the seeded store ------------------------------------------
 
 struct MonthChallenge {
@@ -460,6 +468,7 @@ TEST(ProgramMonthTest, ThePopoverStripFollowsTheMonthAndOpensChallengesAndItsNew
     ScreenWindows screen;
     XTestPointer pointer;
 
+    phase("launch");
     ProgramRun run(accessibleEnvironment(home, QStringLiteral("de_DE.UTF-8")), {});
     ASSERT_TRUE(run.waitForLog(QStringLiteral("launched"))) << run.log().toStdString();
     QRect icon;
@@ -482,6 +491,7 @@ TEST(ProgramMonthTest, ThePopoverStripFollowsTheMonthAndOpensChallengesAndItsNew
     };
     ASSERT_TRUE(run.waitUntil(popoverFrame));
 
+    phase("strip");
     // The popover is a popup, which Qt leaves out of what a screen reader
     // walks: the strip is found by its pixels. The new-badge line is the
     // pill under the odometer's figures, the band right under it.
@@ -511,6 +521,7 @@ TEST(ProgramMonthTest, ThePopoverStripFollowsTheMonthAndOpensChallengesAndItsNew
     EXPECT_TRUE(followed) << "the strip's pixels did not change with the month's figure";
     EXPECT_EQ(popoverWindows(screen, run).size(), 1u) << "the popover closed meanwhile";
 
+    phase("badge line");
     // A click on the new-badge line opens that badge's sheet on the main
     // window, and the popover closes.
     clickAt(pointer, strip->line);
@@ -529,6 +540,7 @@ TEST(ProgramMonthTest, ThePopoverStripFollowsTheMonthAndOpensChallengesAndItsNew
         }); })) << "Escape leaves the badge sheet open";
     }
 
+    phase("band");
     // Seen, the badge leaves the strip: opened again, the popover shows the
     // band where the line was, and a click on it opens Challenges.
     clickAt(pointer, icon);
@@ -575,6 +587,7 @@ TEST(ProgramMonthTest, TheMonthSegmentItsStampSheetGoalSheetAndMonthDoneSheet)
     const QDate today = QDate::currentDate();
     const MonthChallenge challenge = challengeOf(today);
     ASSERT_GT(challenge.target, 0);
+    phase("seed");
     const bool reachable = seedStore(home, challenge, Mark::goal);
     PanelDesktop desktop(home);
     ASSERT_TRUE(desktop.isUp()) << desktop.problem().toStdString();
@@ -584,6 +597,7 @@ TEST(ProgramMonthTest, TheMonthSegmentItsStampSheetGoalSheetAndMonthDoneSheet)
     XTestPointer pointer;
     XTestKeyboard keyboard;
 
+    phase("launch");
     ProgramRun run(accessibleEnvironment(home, QStringLiteral("de_DE.UTF-8")),
         { QStringLiteral("stridelog://open?tab=challenges") });
     ASSERT_TRUE(run.waitForLog(QStringLiteral("route openMainWindow(challenges)"))) << run.log().toStdString();
@@ -595,6 +609,7 @@ TEST(ProgramMonthTest, TheMonthSegmentItsStampSheetGoalSheetAndMonthDoneSheet)
     pace();
     pointer.click(1);
 
+    phase("card and row");
     // The card and the row under it, drawn inside the window.
     const auto isStampButton = [](const AccessibleElement& e) {
         return e.role == QLatin1String("push button") && e.name.startsWith(QLatin1String("Your "))
@@ -632,6 +647,7 @@ TEST(ProgramMonthTest, TheMonthSegmentItsStampSheetGoalSheetAndMonthDoneSheet)
         EXPECT_LT(card->extents.bottom(), row->extents.top()) << "the stamp row is not under the card";
     }
 
+    phase("stamp row");
     // The row unfolds the year's sheet (its count line shows), and folds it.
     const QString count = stampButton->description;
     const auto isSheetCount = [count](const AccessibleElement& e) {
@@ -659,6 +675,7 @@ TEST(ProgramMonthTest, TheMonthSegmentItsStampSheetGoalSheetAndMonthDoneSheet)
     }
     EXPECT_TRUE(toggleUntil([&] { return !a11y.find(run.processId(), isSheetCount); })) << "the sheet stays open";
 
+    phase("goal sheet");
     // The personal goal: a zero is refused, a decimal comma is read, and the
     // goal is stored in the challenge's unit; then removed again.
     if (challenge.metric != ChallengeMetric::mixed) {
@@ -694,6 +711,7 @@ TEST(ProgramMonthTest, TheMonthSegmentItsStampSheetGoalSheetAndMonthDoneSheet)
         EXPECT_TRUE(waitFor(a11y, run, named(QStringLiteral("push button"), { QStringLiteral("Set Goal…") })));
     }
 
+    phase("month done");
     // Reaching the goal with the month segment shown brings the month-done
     // sheet, drawn, closed with Escape; the stamp notification goes out.
     if (!reachable) {
@@ -733,6 +751,7 @@ TEST(ProgramMonthTest, TheMonthSegmentItsStampSheetGoalSheetAndMonthDoneSheet)
             EXPECT_TRUE(run.waitUntil([&] { return stampNotification() != nullptr; })) << "no stamp notification";
         }
 
+        phase("notification route");
         // Its answer opens that year's sheet on the month segment, in sight.
         if (const FakeNotificationService::Notification* posted = stampNotification()) {
             service.invoke(posted->id, QStringLiteral("default"));
