@@ -137,13 +137,11 @@ MonthDoneSheet::MonthDoneSheet(const ChallengesPageModel& page, std::shared_ptr<
     shareButton->setObjectName(QStringLiteral("monthDoneShare"));
     buttons->addWidget(shareButton);
     column->addLayout(buttons);
-    // Nothing in the sheet takes the keyboard focus (the dialog keeps it),
-    // so the keys belong to the whole window the sheet is shown in.
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this, [this] { notNow(); });
-    escape->setContext(Qt::WindowShortcut);
+    escape->setContext(Qt::WidgetWithChildrenShortcut);
     for (int key : { int(Qt::Key_Return), int(Qt::Key_Enter) }) {
         auto* ret = new QShortcut(QKeySequence(key), this, [this] { share(); });
-        ret->setContext(Qt::WindowShortcut);
+        ret->setContext(Qt::WidgetWithChildrenShortcut);
     }
     const bool still = env.renderMode != RenderMode::live || !env.displayPreferences.allowsMotion();
     dropped_ = still ? 1 : 0;
