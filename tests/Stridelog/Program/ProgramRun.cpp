@@ -10,10 +10,13 @@
 #include <QThread>
 
 #include <X11/Xlib.h>
+#include <X11/XKBlib.h>
 #include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 #include <sqlite3.h>
 
 #include <csignal>
+#include <vector>
 
 namespace stridelog::test {
 
@@ -243,6 +246,67 @@ void XTestPointer::click(int button)
     XTestFakeButtonEvent(display, static_cast<unsigned>(button), True, CurrentTime);
     XTestFakeButtonEvent(display, static_cast<unsigned>(button), False, CurrentTime);
     XSync(display, False);
+}
+
+XTestKeyboard::XTestKeyboard()
+    : m_display(XOpenDisplay(nullptr))
+{
+}
+
+XTestKeyboard::~XTestKeyboard()
+{
+    if (m_display)
+        XCloseDisplay(static_cast<Display*>(m_display));
+}
+
+namespace {
+
+void sendKey(Display* display, KeySym symbol, const std::vector<KeySym>& held)
+{
+    std::vector<KeyCode> modifiers;
+    for (const KeySym modifier : held)
+        modifiers.push_back(XKeysymToKeycode(display, modifier));
+    const KeyCode code = XKeysymToKeycode(display, symbol);
+    if (code == 0)
+        return;
+    for (const KeyCode modifier : modifiers)
+        XTestFakeKeyEvent(display, modifier, True, CurrentTime);
+    XTestFakeKeyEvent(display, code, True, CurrentTime);
+    XTestFakeKeyEvent(display, code, False, CurrentTime);
+    for (auto it = modifiers.rbegin(); it != modifiers.rend(); ++it)
+        XTestFakeKeyEvent(display, *it, False, CurrentTime);
+    XSync(display, False);
+}
+
+} // namespace
+
+void XTestKeyboard::type(const QString& text)
+{
+    auto* display = static_cast<Display*>(m_display);
+    if (!display)
+        return;
+    for (const QChar character : text) {
+        // Latin-1 characters are their own keysyms.
+        const auto symbol = static_cast<KeySym>(character.unicode());
+        const KeyCode code = XKeysymToKeycode(display, symbol);
+        // The shifted character of its key needs Shift.
+        const bool shifted = code != 0 && XkbKeycodeToKeysym(display, code, 0, 0) != symbol;
+        std::vector<KeySym> held;
+        if (shifted)
+            held.push_back(XK_Shift_L);
+        sendKey(display, symbol, held);
+    }
+}
+
+void XTestKeyboard::press(const char* key, const QStringList& modifiers)
+{
+    auto* display = static_cast<Display*>(m_display);
+    if (!display)
+        return;
+    std::vector<KeySym> held;
+    for (const QString& modifier : modifiers)
+        held.push_back(XStringToKeysym(modifier.toLatin1().constData()));
+    sendKey(display, XStringToKeysym(key), held);
 }
 
 void ProgramHome::finishOnboarding() const

@@ -86,4 +86,19 @@ private:
     void* m_display;
 };
 
+// Real key presses through XTest on the test's display: text typed key by
+// key (with Shift where the layout needs it) and single keys by their X
+// keysym name ("Return", "Escape", "BackSpace").
+class XTestKeyboard {
+public:
+    XTestKeyboard();
+    ~XTestKeyboard();
+    void type(const QString& text);
+    // `key` with the modifiers held ("Control_L", "Shift_L").
+    void press(const char* key, const QStringList& modifiers = {});
+
+private:
+    void* m_display;
+};
+
 } // namespace stridelog::test

@@ -1,0 +1,266 @@
+#include "Program/AccessibleScreen.h"
+
+#include <QCoreApplication>
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusReply>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusVariant>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QThread>
+
+#include <cstdio>
+
+namespace stridelog::test {
+
+namespace {
+
+const QString kRegistry = QStringLiteral("org.a11y.atspi.Registry");
+const QString kRootPath = QStringLiteral("/org/a11y/atspi/accessible/root");
+const QString kAccessible = QStringLiteral("org.a11y.atspi.Accessible");
+const QString kComponent = QStringLiteral("org.a11y.atspi.Component");
+const QString kConnectionName = QStringLiteral("stridelog-test-accessibility");
+// AT-SPI's state bit of an element drawn on the screen now.
+constexpr int kStateShowing = 25;
+// A call the program does not answer in this time counts as no answer.
+constexpr int kCallTimeoutMs = 2000;
+// A walk of the whole tree that takes longer than this is given up: the
+// program is not answering (its main thread is busy or stuck).
+constexpr int kWalkTimeoutMs = 15000;
+
+bool sessionHasAccessibilityBus()
+{
+    QDBusConnectionInterface* names = QDBusConnection::sessionBus().interface();
+    return names && names->isServiceRegistered(QStringLiteral("org.a11y.Bus")).value();
+}
+
+QString launcherProgram()
+{
+    for (const char* candidate : { "/usr/libexec/at-spi-bus-launcher", "/usr/lib/at-spi2-core/at-spi-bus-launcher",
+             "/usr/lib/x86_64-linux-gnu/at-spi-bus-launcher" })
+        if (QFile::exists(QString::fromLatin1(candidate)))
+            return QString::fromLatin1(candidate);
+    return {};
+}
+
+QDBusMessage call(QDBusConnection& bus, const QString& service, const QString& path, const QString& interface,
+    const QString& method, const QVariantList& arguments = {})
+{
+    QDBusMessage message = QDBusMessage::createMethodCall(service, path, interface, method);
+    message.setArguments(arguments);
+    // The test's own services on the session bus answer meanwhile.
+    return bus.call(message, QDBus::BlockWithGui, kCallTimeoutMs);
+}
+
+QVariant property(QDBusConnection& bus, const QString& service, const QString& path, const QString& name)
+{
+    const QDBusMessage reply = call(bus, service, path, QStringLiteral("org.freedesktop.DBus.Properties"),
+        QStringLiteral("Get"), { kAccessible, name });
+    if (reply.type() != QDBusMessage::ReplyMessage)
+        return {};
+    return reply.arguments().value(0).value<QDBusVariant>().variant();
+}
+
+// The (bus name, object path) pairs of an a(so) answer.
+std::vector<std::pair<QString, QString>> references(const QDBusMessage& reply)
+{
+    std::vector<std::pair<QString, QString>> found;
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        return found;
+    const QDBusArgument list = reply.arguments().front().value<QDBusArgument>();
+    list.beginArray();
+    while (!list.atEnd()) {
+        QString service;
+        QDBusObjectPath path;
+        list.beginStructure();
+        list >> service >> path;
+        list.endStructure();
+        found.emplace_back(service, path.path());
+    }
+    list.endArray();
+    return found;
+}
+
+bool isShowing(const QDBusMessage& reply)
+{
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        return false;
+    const QDBusArgument words = reply.arguments().front().value<QDBusArgument>();
+    std::vector<uint> bits;
+    words.beginArray();
+    while (!words.atEnd()) {
+        uint word = 0;
+        words >> word;
+        bits.push_back(word);
+    }
+    words.endArray();
+    const size_t index = kStateShowing / 32;
+    return index < bits.size() && (bits[index] & (1u << (kStateShowing % 32))) != 0;
+}
+
+QRect extents(const QDBusMessage& reply)
+{
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        return {};
+    const QDBusArgument box = reply.arguments().front().value<QDBusArgument>();
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    box.beginStructure();
+    box >> x >> y >> width >> height;
+    box.endStructure();
+    if (width <= 0 || height <= 0)
+        return {};
+    return QRect(x, y, width, height);
+}
+
+} // namespace
+
+AccessibleScreen::AccessibleScreen()
+{
+    if (!sessionHasAccessibilityBus()) {
+        const QString program = launcherProgram();
+        if (program.isEmpty())
+            return;
+        m_launcher = std::make_unique<QProcess>();
+        m_launcher->setProgram(program);
+        m_launcher->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_launcher->setStandardOutputFile(QProcess::nullDevice());
+        m_launcher->start();
+        m_launcher->waitForStarted(10000);
+        QDeadlineTimer deadline(30000);
+        while (!sessionHasAccessibilityBus() && !deadline.hasExpired()
+            && m_launcher->state() == QProcess::Running) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            QThread::msleep(20);
+        }
+    }
+    QDBusConnection session = QDBusConnection::sessionBus();
+    const QDBusMessage reply = call(session, QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
+        QStringLiteral("org.a11y.Bus"), QStringLiteral("GetAddress"));
+    const QString address = reply.arguments().value(0).toString();
+    if (reply.type() != QDBusMessage::ReplyMessage || address.isEmpty())
+        return;
+    m_bus = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(address, kConnectionName));
+}
+
+AccessibleScreen::~AccessibleScreen()
+{
+    if (m_bus) {
+        m_bus.reset();
+        QDBusConnection::disconnectFromBus(kConnectionName);
+    }
+    if (m_launcher && m_launcher->state() != QProcess::NotRunning) {
+        m_launcher->terminate();
+        if (!m_launcher->waitForFinished(10000)) {
+            m_launcher->kill();
+            m_launcher->waitForFinished(10000);
+        }
+    }
+}
+
+bool AccessibleScreen::isReady() const
+{
+    return m_bus && m_bus->isConnected();
+}
+
+QString AccessibleScreen::registered()
+{
+    if (!isReady())
+        return QStringLiteral("no accessibility bus");
+    QString text;
+    const QDBusMessage reply = call(*m_bus, kRegistry, kRootPath, kAccessible, QStringLiteral("GetChildren"));
+    for (const auto& [service, path] : references(reply)) {
+        const QDBusReply<uint> owner = m_bus->interface()->servicePid(service);
+        text += QStringLiteral("%1 %2 pid %3\n").arg(service, path).arg(owner.isValid() ? owner.value() : 0);
+    }
+    return text.isEmpty() ? QStringLiteral("no application registered: ") + reply.errorMessage() : text;
+}
+
+std::optional<QString> AccessibleScreen::serviceOf(int64_t pid)
+{
+    if (!isReady())
+        return std::nullopt;
+    const QDBusMessage reply = call(*m_bus, kRegistry, kRootPath, kAccessible, QStringLiteral("GetChildren"));
+    for (const auto& [service, path] : references(reply)) {
+        const QDBusReply<uint> owner = m_bus->interface()->servicePid(service);
+        if (owner.isValid() && int64_t(owner.value()) == pid)
+            return service;
+    }
+    return std::nullopt;
+}
+
+void AccessibleScreen::collect(const QString& service, const QString& path, int depth, std::vector<AccessibleElement>& out)
+{
+    if (m_walkDeadline.hasExpired()) {
+        m_walkGivenUp = true;
+        return;
+    }
+    const QDBusMessage children = call(*m_bus, service, path, kAccessible, QStringLiteral("GetChildren"));
+    for (const auto& [childService, childPath] : references(children)) {
+        if (!isShowing(call(*m_bus, childService, childPath, kAccessible, QStringLiteral("GetState"))))
+            continue;
+        AccessibleElement element;
+        element.service = childService;
+        element.path = childPath;
+        element.depth = depth;
+        element.name = property(*m_bus, childService, childPath, QStringLiteral("Name")).toString();
+        element.description = property(*m_bus, childService, childPath, QStringLiteral("Description")).toString();
+        element.role = call(*m_bus, childService, childPath, kAccessible, QStringLiteral("GetRoleName"))
+                           .arguments()
+                           .value(0)
+                           .toString();
+        element.extents = extents(call(*m_bus, childService, childPath, kComponent, QStringLiteral("GetExtents"),
+            { QVariant::fromValue(uint(0)) }));
+        out.push_back(element);
+        if (depth < 40)
+            collect(childService, childPath, depth + 1, out);
+    }
+}
+
+std::vector<AccessibleElement> AccessibleScreen::elementsOf(int64_t pid)
+{
+    std::vector<AccessibleElement> found;
+    const std::optional<QString> service = serviceOf(pid);
+    if (!service)
+        return found;
+    m_walkDeadline = QDeadlineTimer(kWalkTimeoutMs);
+    m_walkGivenUp = false;
+    collect(*service, kRootPath, 0, found);
+    if (m_walkGivenUp) {
+        std::fprintf(stderr, "the program did not answer the screen reader's walk in time\n");
+        found.clear();
+    }
+    return found;
+}
+
+std::optional<AccessibleElement> AccessibleScreen::find(
+    int64_t pid, const std::function<bool(const AccessibleElement&)>& matches)
+{
+    for (const AccessibleElement& element : elementsOf(pid))
+        if (matches(element))
+            return element;
+    return std::nullopt;
+}
+
+QString AccessibleScreen::describe(const std::vector<AccessibleElement>& elements)
+{
+    QString text;
+    for (const AccessibleElement& element : elements) {
+        const QRect r = element.extents;
+        text += QString(element.depth * 2, QLatin1Char(' '))
+            + QStringLiteral("[%1] \"%2\" (%3) %4,%5 %6x%7\n")
+                  .arg(element.role, element.name, element.description)
+                  .arg(r.x())
+                  .arg(r.y())
+                  .arg(r.width())
+                  .arg(r.height());
+    }
+    return text;
+}
+
+} // namespace stridelog::test

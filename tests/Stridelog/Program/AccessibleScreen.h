@@ -1,0 +1,67 @@
+#pragma once
+// What the program tells assistive tools, read as a screen reader reads it:
+// the accessibility bus of the session (started here when the desktop has
+// none), the program's windows and their elements with their names, roles
+// and places on the screen. Tests use it to find the control a user would
+// aim at (by its spoken name) and then click it with XTest; the pixels are
+// checked on the screen itself.
+//
+// The program must run with QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1, so that Qt
+// starts its bridge without an enabled screen reader.
+#include <QDeadlineTimer>
+#include <QProcess>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QDBusConnection;
+
+namespace stridelog::test {
+
+struct AccessibleElement {
+    QString service;
+    QString path;
+    QString name;
+    QString description;
+    QString role;
+    // Screen coordinates; empty for an element without a place.
+    QRect extents;
+    int depth = 0;
+};
+
+class AccessibleScreen {
+public:
+    AccessibleScreen();
+    ~AccessibleScreen();
+    AccessibleScreen(const AccessibleScreen&) = delete;
+    AccessibleScreen& operator=(const AccessibleScreen&) = delete;
+
+    // Connected to the accessibility bus.
+    bool isReady() const;
+    // Every element on screen (showing) of the program whose process is
+    // `pid`, depth first; nothing while its bridge has not registered.
+    std::vector<AccessibleElement> elementsOf(int64_t pid);
+    // The first showing element of the program whose name (or, when
+    // `role` is given, role too) matches.
+    std::optional<AccessibleElement> find(int64_t pid, const std::function<bool(const AccessibleElement&)>& matches);
+    // The elements, one a line, for a failure message.
+    // The applications registered with the bus, for a failure message.
+    QString registered();
+    static QString describe(const std::vector<AccessibleElement>& elements);
+
+private:
+    std::optional<QString> serviceOf(int64_t pid);
+    void collect(const QString& service, const QString& path, int depth, std::vector<AccessibleElement>& out);
+
+    std::unique_ptr<QProcess> m_launcher;
+    QDeadlineTimer m_walkDeadline;
+    bool m_walkGivenUp = false;
+    std::unique_ptr<QDBusConnection> m_bus;
+};
+
+} // namespace stridelog::test

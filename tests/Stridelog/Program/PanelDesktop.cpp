@@ -1,0 +1,142 @@
+#include "Program/PanelDesktop.h"
+
+#include "Program/ProgramRun.h"
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <QThread>
+
+#include <functional>
+#include <map>
+
+namespace stridelog::test {
+
+namespace {
+
+constexpr int kDesktopPatienceMs = 60000;
+
+bool untilDesktop(const std::function<bool()>& condition, int timeoutMs = kDesktopPatienceMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return condition();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(10);
+    }
+    return true;
+}
+
+std::unique_ptr<QProcess> startDesktopProcess(const QString& program, const QProcessEnvironment& environment)
+{
+    auto process = std::make_unique<QProcess>();
+    process->setProcessEnvironment(environment);
+    process->setProgram(program);
+    process->setProcessChannelMode(QProcess::MergedChannels);
+    process->start();
+    process->waitForStarted(kDesktopPatienceMs);
+    return process;
+}
+
+void endDesktopProcess(std::unique_ptr<QProcess>& process)
+{
+    if (!process || process->state() == QProcess::NotRunning)
+        return;
+    process->terminate();
+    if (!process->waitForFinished(10000)) {
+        process->kill();
+        process->waitForFinished(10000);
+    }
+}
+
+// The colour most of `image` has.
+uint32_t dominantColour(const ScreenImage& image)
+{
+    std::map<uint32_t, int> counts;
+    for (const uint32_t pixel : image.pixels)
+        ++counts[pixel];
+    uint32_t colour = 0;
+    int most = -1;
+    for (const auto& [pixel, count] : counts)
+        if (count > most) {
+            colour = pixel;
+            most = count;
+        }
+    return colour;
+}
+
+} // namespace
+
+PanelDesktop::PanelDesktop(const ProgramHome& home)
+{
+    const QString openbox = QStandardPaths::findExecutable(QStringLiteral("openbox"));
+    const QString panelProgram = QStandardPaths::findExecutable(QStringLiteral("lxqt-panel"));
+    QFile defaults(QStringLiteral("/usr/share/lxqt/panel.conf"));
+    if (openbox.isEmpty() || panelProgram.isEmpty() || !defaults.open(QIODevice::ReadOnly)) {
+        m_problem = QStringLiteral("needs openbox and lxqt-panel (bash tools/deps.sh installs them)");
+        return;
+    }
+    const QString desktopConfig = home.root() + QStringLiteral("/desktop-config");
+    QDir().mkpath(desktopConfig + QStringLiteral("/lxqt"));
+    QByteArray configuration;
+    for (const QByteArray& line : defaults.readAll().split('\n'))
+        configuration += (line.startsWith("plugins=") ? QByteArray("plugins=statusnotifier") : line) + '\n';
+    QFile panelConf(desktopConfig + QStringLiteral("/lxqt/panel.conf"));
+    if (!panelConf.open(QIODevice::WriteOnly) || panelConf.write(configuration) != configuration.size()) {
+        m_problem = QStringLiteral("cannot write the panel's configuration");
+        return;
+    }
+    panelConf.close();
+    QProcessEnvironment desktop = QProcessEnvironment::systemEnvironment();
+    desktop.insert(QStringLiteral("HOME"), home.root() + QStringLiteral("/home"));
+    desktop.insert(QStringLiteral("XDG_CONFIG_HOME"), desktopConfig);
+    desktop.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.runtimeDir());
+    desktop.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    desktop.remove(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"));
+
+    ScreenWindows screen;
+    m_windowManager = startDesktopProcess(openbox, desktop);
+    if (!untilDesktop([&] { return screen.hasWindowManager(); })) {
+        m_problem = QStringLiteral("openbox did not start: ") + QString::fromLocal8Bit(m_windowManager->readAll());
+        return;
+    }
+    m_panel = startDesktopProcess(panelProgram, desktop);
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    const auto watcherUp = [&] {
+        return bus.interface()->isServiceRegistered(QStringLiteral("org.kde.StatusNotifierWatcher")).value();
+    };
+    const bool shown = untilDesktop([&] {
+        for (const QRect& frame : screen.mappedWindowsOf(m_panel->processId()))
+            if (frame.width() > screen.screen().width() / 2)
+                m_bar = frame;
+        return watcherUp() && !m_bar.isEmpty();
+    });
+    if (!shown)
+        m_problem = QStringLiteral("lxqt-panel did not show: ") + QString::fromLocal8Bit(m_panel->readAll());
+}
+
+PanelDesktop::~PanelDesktop()
+{
+    endDesktopProcess(m_panel);
+    endDesktopProcess(m_windowManager);
+}
+
+QRect PanelDesktop::findIcon(ScreenWindows& screen) const
+{
+    if (m_bar.isEmpty())
+        return {};
+    const ScreenImage image = screen.grab(m_bar);
+    if (image.isEmpty())
+        return {};
+    const QRect ink = image.boundsDiffering(dominantColour(image), 48);
+    if (ink.isEmpty() || ink.width() > m_bar.height() * 2 || ink.height() > m_bar.height())
+        return {};
+    return ink.translated(m_bar.topLeft());
+}
+
+} // namespace stridelog::test

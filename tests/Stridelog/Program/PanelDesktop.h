@@ -1,0 +1,43 @@
+#pragma once
+// A desktop on the test's display as a user has it: openbox as the window
+// manager and lxqt-panel with only its StatusNotifier plugin, so that the
+// only icon the panel draws is the program's. Both are ended with the
+// object, the panel first.
+#include "Program/ScreenWindows.h"
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRect>
+#include <QString>
+
+#include <memory>
+
+namespace stridelog::test {
+
+class ProgramHome;
+
+class PanelDesktop {
+public:
+    // The desktop's own configuration goes below `home`'s root.
+    explicit PanelDesktop(const ProgramHome& home);
+    ~PanelDesktop();
+    PanelDesktop(const PanelDesktop&) = delete;
+    PanelDesktop& operator=(const PanelDesktop&) = delete;
+
+    // The window manager runs and the panel is mapped with its watcher on
+    // the bus; otherwise `problem()` says what is missing.
+    bool isUp() const { return m_problem.isEmpty(); }
+    const QString& problem() const { return m_problem; }
+    QRect bar() const { return m_bar; }
+    // The icon the panel draws for the program, once it registered; empty
+    // until then.
+    QRect findIcon(ScreenWindows& screen) const;
+
+private:
+    std::unique_ptr<QProcess> m_windowManager;
+    std::unique_ptr<QProcess> m_panel;
+    QRect m_bar;
+    QString m_problem;
+};
+
+} // namespace stridelog::test

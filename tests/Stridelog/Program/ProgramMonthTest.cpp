@@ -1,0 +1,780 @@
+// The month's challenge in the real `stridelog`, clicked through as a user
+// does on a desktop with openbox and lxqt-panel: real pointer, wheel and key
+// input through XTest, the elements found by what the program tells a screen
+// reader, the results read from the screen's pixels, the mapped windows and
+// the files the program writes.
+//
+// The store is seeded before the launch with this month's hours, just short
+// of a figure (half the month's goal, or the goal itself), from the month's
+// own challenge: a pointer, scroll, click, day or mixed month each takes the
+// input its measure counts.
+#include "Challenges/FakeNotificationService.h"
+#include "Program/AccessibleScreen.h"
+#include "Program/PanelDesktop.h"
+#include "Program/ProgramRun.h"
+#include "Program/ScreenWindows.h"
+
+#include "ActivityModel/Calendar/LocalHour.h"
+#include "ActivityModel/Calendar/TimeSource.h"
+#include "ActivityModel/Catalogs/ChallengeCatalog.h"
+#include "AppGroup/Files/FileSystem.h"
+#include "OdometerStore/OdometerStore.h"
+#include "Platform/Calendar.h"
+#include "Platform/TimeZone.h"
+#include "TestSupport/StoreRows.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSettings>
+#include <QThread>
+
+#include <qcoro/qcorotask.h>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cmath>
+#include <cstdio>
+#include <map>
+
+namespace stridelog::test::monthviews {
+namespace {
+
+constexpr int kPatienceMs = 60000;
+
+// A short pause between two input events, so that the engine's sampling
+// sees each of them; never a wait for a result.
+void pace()
+{
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QThread::msleep(12);
+}
+
+// One line on the test's output as each phase starts, so that a run that
+// stops somewhere says where.
+void phase(const char* name)
+{
+    std::printf("[ phase    ] %s\n", name);
+    std::fflush(stdout);
+}
+
+// --- The month's challenge and the seeded store ------------------------------------------
+
+struct MonthChallenge {
+    ChallengeMetric metric = ChallengeMetric::pointer;
+    double target = 0;
+    std::vector<ChallengePart> parts;
+};
+
+// The challenge of `today`'s month as the program picks it: the bundled
+// table's definition of that calendar month (its own, or an encore of the
+// table's latest year), the keyboard-free alternate while keys are not
+// counted (they are not in a new home).
+MonthChallenge challengeOf(const QDate& today)
+{
+    const std::vector<ChallengeDefinition>& table = ChallengeCatalog::bundled();
+    std::optional<ChallengeDefinition> found;
+    for (const ChallengeDefinition& d : ChallengeCatalog::primaries(table))
+        if (d.month == today.month() && (!found || d.year == today.year() || (found->year != today.year() && d.year > found->year)))
+            found = d;
+    if (found && found->metric == ChallengeMetric::keys && found->alternateID)
+        found = ChallengeCatalog::definition(*found->alternateID, table);
+    MonthChallenge challenge;
+    if (!found)
+        return challenge;
+    challenge.metric = found->metric;
+    challenge.target = found->base.value;
+    challenge.parts = found->base.parts.value_or(std::vector<ChallengePart> {});
+    return challenge;
+}
+
+Calendar localCalendar()
+{
+    return Calendar::gregorian(TimeZone::current());
+}
+
+Instant instantAt(const QDate& day, int hour)
+{
+    return Instant::fromUnix(double(QDateTime(day, QTime(hour, 10)).toSecsSinceEpoch()));
+}
+
+// What the store is seeded with: how far the month is, in the challenge's
+// measure, and what one more step of input adds.
+enum class Mark {
+    // Just short of half the goal (a figure the program shows turns over).
+    half,
+    // Just short of the goal.
+    goal,
+};
+
+// The store of a user counting since the first of the month, with this
+// month's hours just short of `mark`. Returns false when the month's days
+// cannot hold it (a day goal larger than the days gone by).
+bool seedStore(const ProgramHome& home, const MonthChallenge& challenge, Mark mark)
+{
+    const QDate today = QDate::currentDate();
+    const QDate first(today.year(), today.month(), 1);
+    const Calendar calendar = localCalendar();
+    QDir().mkpath(home.dataFolder());
+    OdometerStore::Configuration configuration;
+    configuration.directory = home.dataFolder();
+    configuration.naming = StoreNaming::release();
+    configuration.fileSystem = std::make_shared<DefaultFileSystem>();
+    // Counting since the first: the month's goal is not scaled down.
+    configuration.time = std::make_shared<FakeTime>(instantAt(first, 0), Duration::seconds(100));
+    configuration.calendar = calendar;
+    configuration.appVersion = QStringLiteral("1.0 (1)");
+    std::unique_ptr<OdometerStore> store = OdometerStore::create(std::move(configuration));
+    QCoro::waitFor(store->markChallengesSince(DayKey(instantAt(first, 0), calendar)));
+
+    // Hours of an earlier day of the month when there is one, else of today.
+    const QDate day = today.day() > 1 ? first : today;
+    const auto hourOf = [&](const QDate& date, int hour) { return LocalHour::containing(instantAt(date, hour), calendar); };
+    const double share = mark == Mark::goal ? 1.0 : 0.5;
+    StoreDelta delta;
+    switch (challenge.metric) {
+    case ChallengeMetric::pointer: {
+        // Past 10 km the program shows tenths of a kilometre: a boundary of
+        // 100 m; below, whole metres.
+        const double step = challenge.target >= 10000 ? 100 : 1;
+        const double boundary = std::round(challenge.target * share / step) * step;
+        delta.buckets.push_back(storedBucket(hourOf(day, 0), kA, boundary - 0.2));
+        break;
+    }
+    case ChallengeMetric::scroll: {
+        const double step = challenge.target >= 10000 ? 100 : 1;
+        const double boundary = std::round(challenge.target * share / step) * step;
+        delta.buckets.push_back(storedBucket(hourOf(day, 0), kA, 0, 0, 0, 0, boundary - 0.05, 1));
+        break;
+    }
+    case ChallengeMetric::clicks:
+    case ChallengeMetric::keys: {
+        const auto boundary = int64_t(std::llround(challenge.target * share));
+        delta.buckets.push_back(storedBucket(hourOf(day, 0), kA, 0, boundary - 2));
+        break;
+    }
+    case ChallengeMetric::activeDays: {
+        // Days that count (500 m of pointer travel each) before today, and
+        // today just short of one.
+        const int earlier = mark == Mark::goal ? int(challenge.target) - 1 : 0;
+        if (earlier > today.day() - 1)
+            return false;
+        for (int index = 0; index < earlier; ++index)
+            delta.buckets.push_back(storedBucket(hourOf(first.addDays(index), 12), kA, 600));
+        delta.buckets.push_back(storedBucket(hourOf(today, 0), kA, ChallengeCatalog::activeDayMinimumM - 0.2));
+        break;
+    }
+    case ChallengeMetric::mixed: {
+        // Every part but the pointer's reached; the pointer's just short.
+        double pointer = 0;
+        double scroll = 0;
+        int64_t clicks = 0;
+        for (const ChallengePart& part : challenge.parts) {
+            if (part.metric == ChallengeMetric::pointer)
+                pointer = part.value * share - 0.2;
+            else if (part.metric == ChallengeMetric::scroll)
+                scroll = part.value;
+            else if (part.metric == ChallengeMetric::clicks)
+                clicks = int64_t(part.value);
+        }
+        delta.buckets.push_back(storedBucket(hourOf(day, 0), kA, pointer, clicks, 0, 0, scroll, 1));
+        break;
+    }
+    }
+    QCoro::waitFor(store->apply(delta, ApplyReason::periodic));
+    QCoro::waitFor(store->close());
+    return true;
+}
+
+// --- The screen ---------------------------------------------------------------------------------
+
+// How many pixels inside `area` stand out from the colour at its top-left
+// corner (an unpainted area is one colour throughout).
+int ink(ScreenWindows& screen, const QRect& area)
+{
+    const ScreenImage image = screen.grab(area);
+    if (image.isEmpty())
+        return 0;
+    return image.countDiffering(QRect(QPoint(0, 0), image.area.size()), image.at(0, 0), 48);
+}
+
+// The screen, kept beside the test's output for a failure.
+void keepScreen(ScreenWindows& screen, const char* name)
+{
+    const QRect all = screen.screen();
+    const ScreenImage image = screen.grab(all);
+    if (image.isEmpty())
+        return;
+    QImage picture(all.size(), QImage::Format_RGB32);
+    for (int y = 0; y < all.height(); ++y)
+        for (int x = 0; x < all.width(); ++x)
+            picture.setPixel(x, y, image.at(x, y));
+    picture.save(QDir::temp().filePath(QString::fromLatin1(name) + QStringLiteral(".png")));
+}
+
+// A place on the screen no window of the program covers, above the panel.
+QPoint freePoint(ScreenWindows& screen, const ProgramRun& run, const QRect& bar)
+{
+    const QRect all = screen.screen();
+    QRect covered;
+    for (const QRect& frame : screen.mappedWindowsOf(run.processId()))
+        covered |= frame;
+    const int bottom = bar.isEmpty() ? all.bottom() : bar.top() - 1;
+    if (all.right() - covered.right() > 160)
+        return QPoint((covered.right() + all.right()) / 2, bottom / 2);
+    if (covered.left() > 160)
+        return QPoint(covered.left() / 2, bottom / 2);
+    return QPoint(all.center().x(), (covered.bottom() + bottom) / 2);
+}
+
+// Where wheel steps go: the panel away from the program's icon (over the
+// desktop itself the window manager turns them into desktop switches).
+QPoint wheelPoint(const QRect& bar)
+{
+    return QPoint(bar.left() + bar.width() / 3, bar.center().y());
+}
+
+// One step of the input the month's challenge counts: pointer travel of a
+// few centimetres or a click at `at`, or a wheel step at `wheel`.
+void step(XTestPointer& pointer, ChallengeMetric metric, const QPoint& at, const QPoint& wheel)
+{
+    switch (metric) {
+    case ChallengeMetric::scroll:
+        pointer.moveTo(wheel.x(), wheel.y());
+        pointer.click(5);
+        pace();
+        return;
+    case ChallengeMetric::clicks:
+    case ChallengeMetric::keys:
+        pointer.moveTo(at.x(), at.y());
+        pointer.click(1);
+        pace();
+        return;
+    case ChallengeMetric::pointer:
+    case ChallengeMetric::activeDays:
+    case ChallengeMetric::mixed:
+        for (int offset : { -60, -20, 20, 60, 20, -20 }) {
+            pointer.moveTo(at.x() + offset, at.y() + offset / 4);
+            pace();
+        }
+        return;
+    }
+}
+
+// --- Elements ---------------------------------------------------------------------------------
+
+std::function<bool(const AccessibleElement&)> named(const QString& role, const QStringList& names)
+{
+    return [role, names](const AccessibleElement& e) { return e.role == role && names.contains(e.name); };
+}
+
+std::function<bool(const AccessibleElement&)> nameStarting(const QString& role, const QString& start)
+{
+    return [role, start](const AccessibleElement& e) { return e.role == role && e.name.startsWith(start); };
+}
+
+// The element found, waited for.
+std::optional<AccessibleElement> waitFor(AccessibleScreen& a11y, ProgramRun& run,
+    const std::function<bool(const AccessibleElement&)>& matches, int timeoutMs = kPatienceMs)
+{
+    std::optional<AccessibleElement> found;
+    run.waitUntil([&] { return (found = a11y.find(run.processId(), matches)).has_value(); }, timeoutMs);
+    return found;
+}
+
+void clickAt(XTestPointer& pointer, const QRect& area)
+{
+    pointer.moveTo(area.center().x(), area.center().y());
+    pace();
+    pointer.click(1);
+}
+
+std::vector<QRect> popoverWindows(ScreenWindows& screen, const ProgramRun& run)
+{
+    std::vector<QRect> found;
+    for (const QRect& frame : screen.mappedWindowsOf(run.processId()))
+        if (frame.width() == 340)
+            found.push_back(frame);
+    return found;
+}
+
+QProcessEnvironment accessibleEnvironment(const ProgramHome& home, const QString& locale)
+{
+    QProcessEnvironment environment = home.environment();
+    environment.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
+    environment.insert(QStringLiteral("LC_ALL"), locale);
+    environment.insert(QStringLiteral("LANG"), locale);
+    return environment;
+}
+
+QString settingsPath(const ProgramHome& home)
+{
+    return home.root() + QStringLiteral("/home/.config/stridelog/Stridelog.conf");
+}
+
+// The stored personal goal of `metric`, if any.
+std::optional<double> storedGoal(const ProgramHome& home, ChallengeMetric metric)
+{
+    QSettings settings(settingsPath(home), QSettings::IniFormat);
+    const QByteArray json = settings.value(QStringLiteral("challengePersonalGoal")).toString().toUtf8();
+    const QJsonObject targets = QJsonDocument::fromJson(json).object().value(QStringLiteral("targets")).toObject();
+    const QString key = QString::fromLatin1(rawText(metric).data());
+    if (!targets.contains(key))
+        return std::nullopt;
+    return targets.value(key).toDouble();
+}
+
+// Where the popover shows the new-badge line and the challenge band under it.
+struct PopoverStrip {
+    QRect line;
+    QRect band;
+};
+
+// The line is a pill of one colour across the popover's width, as high as
+// the line is (48 points), unlike anything else the popover draws.
+std::optional<PopoverStrip> findStrip(ScreenWindows& screen, const QRect& popover)
+{
+    const ScreenImage image = screen.grab(popover);
+    if (image.isEmpty())
+        return std::nullopt;
+    const int width = image.area.width();
+    const uint32_t background = image.at(4, 4);
+    int runStart = -1;
+    uint32_t runColour = 0;
+    for (int y = 0; y <= image.area.height(); ++y) {
+        std::map<uint32_t, int> counts;
+        if (y < image.area.height())
+            for (int x = 20; x < width - 20; ++x)
+                ++counts[image.at(x, y)];
+        uint32_t colour = background;
+        int most = 0;
+        for (const auto& [pixel, count] : counts)
+            if (count > most) {
+                colour = pixel;
+                most = count;
+            }
+        const bool pill = most > (width - 40) / 2 && colour != background;
+        if (pill && runStart >= 0 && colour == runColour)
+            continue;
+        if (runStart >= 0) {
+            const int height = y - runStart;
+            if (height >= 40 && height <= 56) {
+                // The band sits ten points under the line, 44 points high.
+                const QRect line(popover.left() + 12, popover.top() + runStart - 2, width - 24, height + 4);
+                const QRect band(popover.left() + 12, line.bottom() + 10, width - 24, 46);
+                return PopoverStrip { line, band };
+            }
+        }
+        runStart = pill ? y : -1;
+        runColour = colour;
+    }
+    return std::nullopt;
+}
+
+// The element `levels` above the one at `index` in a depth-first list.
+std::optional<AccessibleElement> ancestor(const std::vector<AccessibleElement>& elements, size_t index, int levels)
+{
+    int depth = elements[index].depth;
+    for (size_t i = index; i-- > 0 && levels > 0;) {
+        if (elements[i].depth == depth - 1) {
+            depth = elements[i].depth;
+            if (--levels == 0)
+                return elements[i];
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<size_t> indexOf(
+    const std::vector<AccessibleElement>& elements, const std::function<bool(const AccessibleElement&)>& matches)
+{
+    for (size_t i = 0; i < elements.size(); ++i)
+        if (matches(elements[i]))
+            return i;
+    return std::nullopt;
+}
+
+// The main window's frame: the program's largest mapped window.
+QRect mainWindow(ScreenWindows& screen, const ProgramRun& run)
+{
+    QRect largest;
+    for (const QRect& frame : screen.mappedWindowsOf(run.processId()))
+        if (frame.width() * frame.height() > largest.width() * largest.height())
+            largest = frame;
+    return largest;
+}
+
+bool isDialog(const AccessibleElement& e)
+{
+    return e.depth == 0 && e.role == QLatin1String("dialog");
+}
+
+// Clicks the button named `name` until a dialog is up: the card under it
+// is built again whenever its model changes, and a click that lands while
+// it is rebuilt is lost (a user clicks again).
+bool openDialogWith(AccessibleScreen& a11y, ProgramRun& run, XTestPointer& pointer, const QString& name)
+{
+    return run.waitUntil([&] {
+        if (a11y.find(run.processId(), isDialog))
+            return true;
+        const std::optional<AccessibleElement> button = a11y.find(run.processId(),
+            [&](const AccessibleElement& e) { return e.role == QLatin1String("push button") && e.name == name; });
+        if (!button)
+            return false;
+        clickAt(pointer, button->extents);
+        return run.waitUntil([&] { return a11y.find(run.processId(), isDialog).has_value(); }, 3000);
+    });
+}
+
+// The field's text for a goal in the sheet's unit, typed with the German
+// decimal comma, and the goal it stands for in stored units.
+struct GoalEntry {
+    QString typed;
+    double stored = 0;
+};
+
+GoalEntry goalEntry(const MonthChallenge& challenge)
+{
+    const bool distance = challenge.metric == ChallengeMetric::pointer || challenge.metric == ChallengeMetric::scroll;
+    // The sheet's field is in kilometres from 10 km up, else in metres or a
+    // count.
+    if (distance && challenge.target >= 10000)
+        return { QStringLiteral("7,5"), 7500 };
+    return { QStringLiteral("12,5"), 12.5 };
+}
+
+} // namespace
+
+// The strip is on the popover the first time it opens after the launch; it
+// follows the month's figure while open (a figure it shows turns over under
+// real input); a click on it opens the Challenges page, and a click on the
+// new-badge line above it opens that badge.
+TEST(ProgramMonthTest, ThePopoverStripFollowsTheMonthAndOpensChallengesAndItsNewBadge)
+{
+    ProgramHome home;
+    home.finishOnboarding();
+    const MonthChallenge challenge = challengeOf(QDate::currentDate());
+    ASSERT_GT(challenge.target, 0);
+    ASSERT_TRUE(seedStore(home, challenge, Mark::half));
+    PanelDesktop desktop(home);
+    ASSERT_TRUE(desktop.isUp()) << desktop.problem().toStdString();
+    AccessibleScreen a11y;
+    ASSERT_TRUE(a11y.isReady()) << "needs at-spi2-core (bash tools/deps.sh installs it)";
+    ScreenWindows screen;
+    XTestPointer pointer;
+
+    phase("launch");
+    ProgramRun run(accessibleEnvironment(home, QStringLiteral("de_DE.UTF-8")), {});
+    ASSERT_TRUE(run.waitForLog(QStringLiteral("launched"))) << run.log().toStdString();
+    QRect icon;
+    ASSERT_TRUE(run.waitUntil([&] { return !(icon = desktop.findIcon(screen)).isEmpty(); })) << "no icon on the panel";
+
+    // A first click earns the first badge: it waits unseen for the popover.
+    const QPoint free = freePoint(screen, run, desktop.bar());
+    pointer.moveTo(free.x(), free.y());
+    pointer.click(1);
+    ASSERT_TRUE(run.waitForLog(QStringLiteral("today: 1 clicks"))) << run.log().toStdString();
+
+    clickAt(pointer, icon);
+    ASSERT_TRUE(run.waitForLog(QStringLiteral("popover shown"))) << run.log().toStdString();
+    // The popover grows upwards from the panel as the strip fills in.
+    QRect popover;
+    const auto popoverFrame = [&] {
+        const std::vector<QRect> shown = popoverWindows(screen, run);
+        popover = shown.empty() ? QRect() : shown.front();
+        return !popover.isEmpty();
+    };
+    ASSERT_TRUE(run.waitUntil(popoverFrame));
+
+    phase("strip");
+    // The popover is a popup, which Qt leaves out of what a screen reader
+    // walks: the strip is found by its pixels. The new-badge line is the
+    // pill under the odometer's figures, the band right under it.
+    std::optional<PopoverStrip> strip;
+    ASSERT_TRUE(run.waitUntil([&] { return popoverFrame() && (strip = findStrip(screen, popover)).has_value(); }))
+        << "no new-badge line on the popover";
+    const int lineOffset = strip->line.top() - popover.top();
+    EXPECT_GT(ink(screen, strip->line), 300) << "the new-badge line is not drawn";
+    EXPECT_GT(ink(screen, strip->band), 300) << "the strip is not drawn";
+
+    // Real input turns over a figure the band shows: its pixels follow while
+    // the popover stays open.
+    ScreenImage before;
+    run.waitUntil([&] {
+        const ScreenImage settled = screen.grab(strip->band);
+        const bool same = settled.pixels == before.pixels;
+        before = settled;
+        return same;
+    });
+    // The clicks of a click month land on the popover's own header, so that
+    // it stays open.
+    const QPoint at = challenge.metric == ChallengeMetric::clicks ? QPoint(popover.left() + 60, popover.top() + 14) : free;
+    const bool followed = run.waitUntil([&] {
+        step(pointer, challenge.metric, at, wheelPoint(desktop.bar()));
+        return screen.grab(strip->band).pixels != before.pixels;
+    });
+    EXPECT_TRUE(followed) << "the strip's pixels did not change with the month's figure";
+    EXPECT_EQ(popoverWindows(screen, run).size(), 1u) << "the popover closed meanwhile";
+
+    phase("badge line");
+    // A click on the new-badge line opens that badge's sheet on the main
+    // window, and the popover closes.
+    clickAt(pointer, strip->line);
+    EXPECT_TRUE(run.waitForLog(QStringLiteral("route openBadges("))) << run.log().toStdString();
+    EXPECT_TRUE(run.waitUntil([&] { return popoverWindows(screen, run).empty(); }));
+    const std::optional<AccessibleElement> sheet = waitFor(a11y, run, [](const AccessibleElement& e) {
+        return e.depth == 0 && e.role == QLatin1String("dialog");
+    });
+    EXPECT_TRUE(sheet) << "no badge sheet\n" << AccessibleScreen::describe(a11y.elementsOf(run.processId())).toStdString();
+    if (sheet) {
+        EXPECT_GT(ink(screen, sheet->extents), 500) << "the badge sheet is not drawn";
+        XTestKeyboard keyboard;
+        keyboard.press("Escape");
+        EXPECT_TRUE(run.waitUntil([&] { return !a11y.find(run.processId(), [](const AccessibleElement& e) {
+            return e.depth == 0 && e.role == QLatin1String("dialog");
+        }); })) << "Escape leaves the badge sheet open";
+    }
+
+    phase("band");
+    // Seen, the badge leaves the strip: opened again, the popover shows the
+    // band where the line was, and a click on it opens Challenges.
+    clickAt(pointer, icon);
+    QRect band;
+    EXPECT_TRUE(run.waitUntil([&] {
+        if (!popoverFrame())
+            return false;
+        band = QRect(strip->line.left(), popover.top() + lineOffset + 2, strip->line.width(), 46);
+        return ink(screen, band) > 300 && !findStrip(screen, popover);
+    })) << "the band is not where the line was";
+    const QString opened = QStringLiteral("route openMainWindow(challenges)");
+    const int openedBefore = run.countInLog(opened);
+    clickAt(pointer, band);
+    EXPECT_TRUE(run.waitUntil([&] { return run.countInLog(opened) > openedBefore; })) << run.log().toStdString();
+    EXPECT_TRUE(run.waitUntil([&] { return screen.titles().contains(QStringLiteral("Challenges — Stridelog")); }))
+        << screen.titles().join(u'|').toStdString();
+    EXPECT_TRUE(run.waitUntil([&] { return popoverWindows(screen, run).empty(); })) << run.log().toStdString();
+    if (HasFailure())
+        keepScreen(screen, "ProgramMonthTest-strip");
+
+    run.signal(SIGTERM);
+    EXPECT_EQ(run.waitForExit(), 0);
+    EXPECT_TRUE(home.alerts().isEmpty()) << home.alerts().join(u'\n').toStdString();
+}
+
+// The month segment shows the month card and the stamp row; the row unfolds
+// the year's stamp sheet; the goal sheet sets a goal typed with the locale's
+// decimal comma (and refuses a zero), and removes it again; reaching the
+// month's goal with the segment shown brings the month-done sheet, and the
+// stamp notification it posts opens that year's sheet.
+TEST(ProgramMonthTest, TheMonthSegmentItsStampSheetGoalSheetAndMonthDoneSheet)
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    ASSERT_TRUE(bus.isConnected()) << "needs a session bus";
+    FakeNotificationService service(bus);
+    ASSERT_TRUE(service.start());
+
+    ProgramHome home;
+    home.finishOnboarding();
+    {
+        QSettings settings(settingsPath(home), QSettings::IniFormat);
+        settings.setValue(QStringLiteral("challengeNotifications"), true);
+    }
+    const QDate today = QDate::currentDate();
+    const MonthChallenge challenge = challengeOf(today);
+    ASSERT_GT(challenge.target, 0);
+    phase("seed");
+    const bool reachable = seedStore(home, challenge, Mark::goal);
+    PanelDesktop desktop(home);
+    ASSERT_TRUE(desktop.isUp()) << desktop.problem().toStdString();
+    AccessibleScreen a11y;
+    ASSERT_TRUE(a11y.isReady()) << "needs at-spi2-core (bash tools/deps.sh installs it)";
+    ScreenWindows screen;
+    XTestPointer pointer;
+    XTestKeyboard keyboard;
+
+    phase("launch");
+    ProgramRun run(accessibleEnvironment(home, QStringLiteral("de_DE.UTF-8")),
+        { QStringLiteral("stridelog://open?tab=challenges") });
+    ASSERT_TRUE(run.waitForLog(QStringLiteral("route openMainWindow(challenges)"))) << run.log().toStdString();
+    const std::optional<AccessibleElement> sections
+        = waitFor(a11y, run, [](const AccessibleElement& e) { return e.role == QLatin1String("page tab list"); });
+    ASSERT_TRUE(sections) << AccessibleScreen::describe(a11y.elementsOf(run.processId())).toStdString();
+    // The month segment is the second of two.
+    pointer.moveTo(sections->extents.right() - sections->extents.width() / 4, sections->extents.center().y());
+    pace();
+    pointer.click(1);
+
+    phase("card and row");
+    // The card and the row under it, drawn inside the window.
+    const auto isStampButton = [](const AccessibleElement& e) {
+        return e.role == QLatin1String("push button") && e.name.startsWith(QLatin1String("Your "))
+            && e.name.endsWith(QLatin1String(" stamp sheet"));
+    };
+    std::optional<AccessibleElement> stampButton = waitFor(a11y, run, isStampButton);
+    ASSERT_TRUE(stampButton) << AccessibleScreen::describe(a11y.elementsOf(run.processId())).toStdString();
+    const QString year = QString::number(today.year());
+    EXPECT_TRUE(stampButton->name.contains(year)) << stampButton->name.toStdString();
+    const QRect window = mainWindow(screen, run);
+    {
+        // The month card holds the odometer's figure "<name>: <amount> of
+        // <target>"; the stamp row holds its button. Read in one walk (the
+        // page is rebuilt as its model changes).
+        const auto isFigure = [](const AccessibleElement& e) {
+            return e.role == QLatin1String("label") && e.name.contains(QLatin1String(": ")) && e.extents.height() > 40;
+        };
+        std::vector<AccessibleElement> elements;
+        std::optional<size_t> button;
+        std::optional<size_t> figure;
+        ASSERT_TRUE(run.waitUntil([&] {
+            elements = a11y.elementsOf(run.processId());
+            button = indexOf(elements, isStampButton);
+            figure = indexOf(elements, isFigure);
+            return button && figure;
+        })) << AccessibleScreen::describe(elements).toStdString();
+        const std::optional<AccessibleElement> row = ancestor(elements, *button, 1);
+        ASSERT_TRUE(row);
+        EXPECT_TRUE(window.contains(row->extents)) << "the stamp row is not in the window";
+        EXPECT_GT(ink(screen, row->extents), 500) << "the stamp row is not drawn";
+        const std::optional<AccessibleElement> card = ancestor(elements, *figure, 2);
+        ASSERT_TRUE(card);
+        EXPECT_TRUE(window.contains(card->extents)) << "the month card is not in the window";
+        EXPECT_GT(ink(screen, card->extents), 3000) << "the month card is not drawn";
+        EXPECT_LT(card->extents.bottom(), row->extents.top()) << "the stamp row is not under the card";
+    }
+
+    phase("stamp row");
+    // The row unfolds the year's sheet (its count line shows), and folds it.
+    const QString count = stampButton->description;
+    const auto isSheetCount = [count](const AccessibleElement& e) {
+        return e.role != QLatin1String("push button") && e.name == count;
+    };
+    // Clicks the row's button until `open` holds; the row is built again as
+    // the page's model changes, and a click that lands meanwhile is lost.
+    const auto toggleUntil = [&](const std::function<bool()>& open) {
+        return run.waitUntil([&] {
+            if (open())
+                return true;
+            const std::optional<AccessibleElement> button = a11y.find(run.processId(), isStampButton);
+            if (!button)
+                return false;
+            clickAt(pointer, button->extents);
+            return run.waitUntil(open, 3000);
+        });
+    };
+    std::optional<AccessibleElement> sheetCount;
+    EXPECT_TRUE(toggleUntil([&] { return (sheetCount = a11y.find(run.processId(), isSheetCount)).has_value(); }))
+        << "the stamp row did not unfold\n" << AccessibleScreen::describe(a11y.elementsOf(run.processId())).toStdString();
+    if (sheetCount) {
+        EXPECT_TRUE(window.contains(sheetCount->extents.center())) << "the year's sheet is out of sight";
+        EXPECT_GT(ink(screen, sheetCount->extents), 20);
+    }
+    EXPECT_TRUE(toggleUntil([&] { return !a11y.find(run.processId(), isSheetCount); })) << "the sheet stays open";
+
+    phase("goal sheet");
+    // The personal goal: a zero is refused, a decimal comma is read, and the
+    // goal is stored in the challenge's unit; then removed again.
+    if (challenge.metric != ChallengeMetric::mixed) {
+        const QString metricKey = QString::fromLatin1(rawText(challenge.metric).data());
+        ASSERT_TRUE(openDialogWith(a11y, run, pointer, QStringLiteral("Set Goal…")))
+            << AccessibleScreen::describe(a11y.elementsOf(run.processId())).toStdString();
+        std::optional<AccessibleElement> field
+            = waitFor(a11y, run, nameStarting(QStringLiteral("text"), QStringLiteral("Personal goal in ")));
+        ASSERT_TRUE(field) << AccessibleScreen::describe(a11y.elementsOf(run.processId())).toStdString();
+        clickAt(pointer, field->extents);
+        pace();
+        keyboard.type(QStringLiteral("0"));
+        keyboard.press("Return");
+        const GoalEntry entry = goalEntry(challenge);
+        keyboard.press("a", { QStringLiteral("Control_L") });
+        keyboard.press("BackSpace");
+        keyboard.type(entry.typed);
+        keyboard.press("Return");
+        EXPECT_TRUE(run.waitUntil([&] { return storedGoal(home, challenge.metric).has_value(); }))
+            << "no goal stored for " << metricKey.toStdString();
+        EXPECT_NEAR(storedGoal(home, challenge.metric).value_or(0), entry.stored, 1e-9);
+        EXPECT_TRUE(run.waitUntil([&] { return !a11y.find(run.processId(), isDialog); })) << "the goal sheet stays open";
+
+        ASSERT_TRUE(openDialogWith(a11y, run, pointer, QStringLiteral("Change…")))
+            << AccessibleScreen::describe(a11y.elementsOf(run.processId())).toStdString();
+        const std::optional<AccessibleElement> remove
+            = waitFor(a11y, run, named(QStringLiteral("push button"), { QStringLiteral("Remove Goal") }));
+        ASSERT_TRUE(remove) << AccessibleScreen::describe(a11y.elementsOf(run.processId())).toStdString();
+        clickAt(pointer, remove->extents);
+        EXPECT_TRUE(run.waitUntil([&] { return !storedGoal(home, challenge.metric).has_value(); }))
+            << "the goal is still stored";
+        EXPECT_TRUE(run.waitUntil([&] { return !a11y.find(run.processId(), isDialog); })) << "the goal sheet stays open";
+        EXPECT_TRUE(waitFor(a11y, run, named(QStringLiteral("push button"), { QStringLiteral("Set Goal…") })));
+    }
+
+    phase("month done");
+    // Reaching the goal with the month segment shown brings the month-done
+    // sheet, drawn, closed with Escape; the stamp notification goes out.
+    if (!reachable) {
+        std::printf("this month's goal of %g days cannot be reached by day %d: no month-done check\n",
+            challenge.target, today.day());
+    } else {
+        const QPoint free = freePoint(screen, run, desktop.bar());
+        std::optional<AccessibleElement> done;
+        const bool brought = run.waitUntil([&] {
+            step(pointer, challenge.metric, free, wheelPoint(desktop.bar()));
+            return (done = a11y.find(run.processId(), isDialog)).has_value();
+        });
+        EXPECT_TRUE(brought) << "no month-done sheet\n" << run.log().toStdString();
+        if (done) {
+            EXPECT_GT(ink(screen, done->extents), 2000) << "the month-done sheet is not drawn";
+            // The sheet came up while the wheel or pointer was elsewhere: the
+            // user clicks into it first.
+            pointer.moveTo(done->extents.left() + 12, done->extents.top() + 12);
+            pace();
+            pointer.click(1);
+            pace();
+            keyboard.press("Escape");
+            EXPECT_TRUE(run.waitUntil([&] { return !a11y.find(run.processId(), isDialog); }))
+                << "Escape leaves the month-done sheet open";
+        }
+        const auto stampNotification = [&]() -> const FakeNotificationService::Notification* {
+            for (const FakeNotificationService::Notification& n : service.shown)
+                if (n.hints.value(QStringLiteral("x-stridelog-stamp")).toBool())
+                    return &n;
+            return nullptr;
+        };
+        // Challenge notifications go out from 8:00 to 21:59 only.
+        const int hour = QTime::currentTime().hour();
+        if (hour < 8 || hour > 21) {
+            std::printf("no challenge notifications at %d o'clock: no stamp notification check\n", hour);
+        } else {
+            EXPECT_TRUE(run.waitUntil([&] { return stampNotification() != nullptr; })) << "no stamp notification";
+        }
+
+        phase("notification route");
+        // Its answer opens that year's sheet on the month segment, in sight.
+        if (const FakeNotificationService::Notification* posted = stampNotification()) {
+            service.invoke(posted->id, QStringLiteral("default"));
+            EXPECT_TRUE(run.waitForLog(QStringLiteral("route openStamps(") + year + u')')) << run.log().toStdString();
+            sheetCount.reset();
+            EXPECT_TRUE(run.waitUntil([&] {
+                return (sheetCount = a11y.find(run.processId(), [&](const AccessibleElement& e) {
+                    return e.role != QLatin1String("push button") && e.name.contains(QStringLiteral(" of 12 stamps"));
+                })).has_value();
+            })) << "the notification did not open the year's sheet\n" << AccessibleScreen::describe(a11y.elementsOf(run.processId())).toStdString();
+            if (sheetCount) {
+                EXPECT_TRUE(mainWindow(screen, run).contains(sheetCount->extents.center())) << "the year's sheet is out of sight";
+                EXPECT_GT(ink(screen, sheetCount->extents), 20);
+            }
+        }
+    }
+    if (HasFailure())
+        keepScreen(screen, "ProgramMonthTest-month");
+
+    service.stop();
+    run.signal(SIGTERM);
+    EXPECT_EQ(run.waitForExit(), 0);
+    EXPECT_TRUE(home.alerts().isEmpty()) << home.alerts().join(u'\n').toStdString();
+}
+
+} // namespace stridelog::test::monthviews
