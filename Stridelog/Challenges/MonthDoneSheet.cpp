@@ -271,6 +271,10 @@ void MonthDoneSheetPresenter::follow()
         dialog);
     dialog->layout()->addWidget(sheet);
     ViewEnvironment::tell(sheet);
+    // Its Return and Escape belong to the sheet: the keyboard goes to it when
+    // the dialog comes up or is clicked, wherever the focus was before.
+    sheet->setFocusPolicy(Qt::StrongFocus);
+    dialog->setFocusProxy(sheet);
     // Closed by the window's own close button: the flag goes too.
     connect(dialog, &QDialog::finished, this, [this] {
         if (state_->showsMonthDone())
@@ -278,6 +282,8 @@ void MonthDoneSheetPresenter::follow()
     });
     dialog_ = dialog;
     dialog->show();
+    dialog->activateWindow();
+    sheet->setFocus(Qt::OtherFocusReason);
 }
 
 } // namespace stridelog

@@ -431,8 +431,10 @@ bool openDialogWith(AccessibleScreen& a11y, ProgramRun& run, XTestPointer& point
     });
 }
 
-// The field's text for a goal in the sheet's unit, typed with the German
-// decimal comma, and the goal it stands for in stored units.
+// The field's text for a goal in the sheet's unit, typed with a decimal comma
+// (the month segment runs in French: a comma locale whose texts stay English,
+// so the names below are the ones the user reads), and the goal it stands for
+// in stored units.
 struct GoalEntry {
     QString typed;
     double stored = 0;
@@ -598,7 +600,7 @@ TEST(ProgramMonthTest, TheMonthSegmentItsStampSheetGoalSheetAndMonthDoneSheet)
     XTestKeyboard keyboard;
 
     phase("launch");
-    ProgramRun run(accessibleEnvironment(home, QStringLiteral("de_DE.UTF-8")),
+    ProgramRun run(accessibleEnvironment(home, QStringLiteral("fr_FR.UTF-8")),
         { QStringLiteral("stridelog://open?tab=challenges") });
     ASSERT_TRUE(run.waitForLog(QStringLiteral("route openMainWindow(challenges)"))) << run.log().toStdString();
     const std::optional<AccessibleElement> sections
