@@ -233,8 +233,13 @@ bool BadgeSheetPresenter::eventFilter(QObject* watched, QEvent* event)
 
 BadgeSheetPresenter::~BadgeSheetPresenter()
 {
-    if (dialog_)
-        delete dialog_.data();
+    // The open sheet goes with its presenter. Its own ending (destroyed,
+    // finished) must not reach this presenter, which is half gone by now.
+    if (QDialog* dialog = dialog_.data()) {
+        dialog_ = nullptr;
+        disconnect(dialog, nullptr, this, nullptr);
+        delete dialog;
+    }
 }
 
 void BadgeSheetPresenter::follow()
@@ -280,7 +285,8 @@ void BadgeSheetPresenter::follow()
     dialog->setFixedWidth(520);
     // The sheet going away by any path clears the open badge.
     connect(dialog, &QObject::destroyed, this, [this, shownID = shownID_] {
-        if (state_ && state_->sheetBadge() == shownID && !dialog_)
+        // isNull(): the sheet is inside its destructor, no QDialog any more.
+        if (state_ && state_->sheetBadge() == shownID && dialog_.isNull())
             state_->setSheetBadge(std::nullopt);
     });
     connect(dialog, &QDialog::finished, this, [this, dialog] {

@@ -8,6 +8,7 @@
 //
 // The rules (pieces, tick, texts) are pure functions; the views only draw
 // them. Main thread.
+#include "ActivityModel/Formatting/Units.h"
 #include "StridelogFeatures/Challenges/PopoverChallengeModel.h"
 #include "StridelogUI/Foundation/ViewEnvironment.h"
 

@@ -896,8 +896,12 @@ void AppEnvironment::handleSnapshot(const LiveSnapshot& snapshot)
             leaderboard->refresh(LeaderboardRefreshReason::progress);
         }
     }
-    qCDebug(appLog(), "today: %lld clicks, %.6f m", static_cast<long long>(snapshot.today.clicks.total()),
-        snapshot.today.distanceM);
+    if (snapshot.today.keyPresses)
+        qCDebug(appLog(), "today: %lld clicks, %.6f m, %lld keys", static_cast<long long>(snapshot.today.clicks.total()),
+            snapshot.today.distanceM, static_cast<long long>(*snapshot.today.keyPresses));
+    else
+        qCDebug(appLog(), "today: %lld clicks, %.6f m, keys off", static_cast<long long>(snapshot.today.clicks.total()),
+            snapshot.today.distanceM);
 }
 
 Calendar AppEnvironment::leaderboardCalendar() const

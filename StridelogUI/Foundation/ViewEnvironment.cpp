@@ -26,12 +26,20 @@ public:
     ViewEnvironment environment;
 };
 
+// The widget's property names its holder weakly: the holder is one child
+// among others and goes before the children made after it (a sheet, a
+// dialog), which may still ask for the environment while they close during
+// the widget's end; they then get the environment above it.
+struct HolderReference {
+    QPointer<QObject> holder;
+};
+
 EnvironmentHolder* holderOf(const QWidget* widget)
 {
     const QVariant value = widget->property(kProperty);
-    if (!value.isValid())
+    if (!value.isValid() || !value.canConvert<HolderReference>())
         return nullptr;
-    return static_cast<EnvironmentHolder*>(value.value<QObject*>());
+    return static_cast<EnvironmentHolder*>(value.value<HolderReference>().holder.data());
 }
 
 void notifySubtree(QWidget* widget)
@@ -85,7 +93,8 @@ void ViewEnvironment::set(QWidget* widget, ViewEnvironment environment)
     if (EnvironmentHolder* holder = holderOf(widget))
         holder->environment = std::move(environment);
     else
-        widget->setProperty(kProperty, QVariant::fromValue<QObject*>(new EnvironmentHolder(widget, std::move(environment))));
+        widget->setProperty(
+            kProperty, QVariant::fromValue(HolderReference { new EnvironmentHolder(widget, std::move(environment)) }));
     notifySubtree(widget);
 }
 

@@ -18,10 +18,10 @@
 #include "StridelogUI/Foundation/Binding.h"
 
 #include <QPointer>
+#include <QVariantAnimation>
 
 #include <functional>
 
-class QVariantAnimation;
 
 namespace stridelog {
 

@@ -3,16 +3,20 @@
 // every page (the keys and consent pages too, keyboard counting being
 // offered), the consent is declined with Not Now or Escape, Start Counting
 // stores "onboardingCompleted" and closes the window; the close button
-// stores nothing; after an update What's New shows once.
+// stores nothing; after an update What's New shows once. Accepting the
+// consent with "Turn On Keyboard Counting" makes the key presses that follow
+// counted into the store; declining leaves them out of it.
 #include "Program/ProgramRun.h"
 #include "Program/ScreenWindows.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSettings>
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <csignal>
 
@@ -184,6 +188,108 @@ void walkToConsent(Tour& tour)
     // Keys (dot 5 of 6), then the consent page shares its dot.
     tour.pressPrimary();
     ASSERT_TRUE(tour.reaches(4, true));
+}
+
+// The key presses in the program's file (read once it has ended).
+int64_t storedKeys(const ProgramHome& home)
+{
+    int64_t keys = -1;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(home.databasePath().toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT coalesce(sum(key_presses), 0) FROM key_hour", -1, &statement, nullptr)
+                == SQLITE_OK
+            && sqlite3_step(statement) == SQLITE_ROW)
+            keys = sqlite3_column_int64(statement, 0);
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(db);
+    return keys;
+}
+
+// Today's key presses in the program's last snapshot line; nothing while
+// keys are not counted (or before the first snapshot).
+std::optional<int64_t> loggedKeys(ProgramRun& run)
+{
+    static const QRegularExpression line(QStringLiteral("today: \\d+ clicks, [0-9.]+ m, (\\d+) keys"));
+    std::optional<int64_t> keys;
+    QRegularExpressionMatchIterator matches = line.globalMatch(run.log());
+    while (matches.hasNext())
+        keys = matches.next().captured(1).toLongLong();
+    return keys;
+}
+
+// The consent page's left-hand button, "Turn On Keyboard Counting".
+void pressTurnOn(const QRect& window)
+{
+    XTestPointer pointer;
+    pointer.moveTo(window.left() + 412, window.top() + 468 + 18 + 15);
+    pointer.click(1);
+}
+
+TEST(ProgramWelcomeTest, TurningKeyCountingOnInTheTourCountsTheKeysPressedAfterIt)
+{
+    ProgramHome home;
+    ProgramRun run(home);
+    ASSERT_TRUE(run.waitForLog(QStringLiteral("launched"))) << run.log().toStdString();
+    Tour tour(run);
+    ASSERT_TRUE(tour.appears()) << run.log().toStdString();
+    ASSERT_NO_FATAL_FAILURE(walkToConsent(tour));
+    pressTurnOn(tour.window());
+    ASSERT_TRUE(tour.reaches(5)) << "the choices page";
+    ASSERT_TRUE(run.waitUntil([&] {
+        return storedSetting(home, QStringLiteral("keyboardCountingEnabled")).toString() == QStringLiteral("true");
+    })) << run.log().toStdString();
+    tour.pressPrimary(); // Start Counting
+    ASSERT_TRUE(tour.gone());
+
+    // Shift (types nothing anywhere) until a press shows in the live figures:
+    // the key watch starts a moment after the consent.
+    ASSERT_TRUE(run.waitUntil([&] {
+        tapKeysym(XK_Shift_L);
+        return loggedKeys(run).value_or(0) >= 1;
+    }, 30000)) << run.log().toStdString();
+    const int64_t first = *loggedKeys(run);
+    for (int i = 0; i < 4; ++i)
+        tapKeysym(XK_Shift_L);
+    ASSERT_TRUE(run.waitUntil([&] { return loggedKeys(run).value_or(0) >= first + 4; })) << run.log().toStdString();
+    const int64_t live = *loggedKeys(run);
+    run.signal(SIGTERM);
+    ASSERT_EQ(run.waitForExit(), 0) << run.log().toStdString();
+    // Every press the live figures showed is in the file.
+    EXPECT_GE(storedKeys(home), live);
+    EXPECT_GE(live, 5);
+}
+
+TEST(ProgramWelcomeTest, DecliningKeyCountingLeavesTheKeysPressedAfterItUncounted)
+{
+    ProgramHome home;
+    ProgramRun run(home);
+    ASSERT_TRUE(run.waitForLog(QStringLiteral("launched"))) << run.log().toStdString();
+    Tour tour(run);
+    ASSERT_TRUE(tour.appears()) << run.log().toStdString();
+    ASSERT_NO_FATAL_FAILURE(walkToConsent(tour));
+    tour.pressPrimary(true); // Not Now
+    ASSERT_TRUE(tour.reaches(5)) << "the choices page";
+    tour.pressPrimary(); // Start Counting
+    ASSERT_TRUE(tour.gone());
+    ASSERT_TRUE(run.waitUntil([&] { return storedSetting(home, QStringLiteral("onboardingCompleted")).toBool(); }));
+
+    for (int i = 0; i < 5; ++i)
+        tapKeysym(XK_Shift_L);
+    // A click after the keys: once the live figures show it, the keys went
+    // through the same input before it.
+    const int clicksBefore = run.countInLog(QStringLiteral("keys off"));
+    XTestPointer pointer;
+    pointer.moveTo(20, 20);
+    pointer.click(1);
+    ASSERT_TRUE(run.waitUntil([&] { return run.countInLog(QStringLiteral("keys off")) > clicksBefore; }))
+        << run.log().toStdString();
+    EXPECT_FALSE(loggedKeys(run).has_value()) << "no live key figure";
+    run.signal(SIGTERM);
+    ASSERT_EQ(run.waitForExit(), 0) << run.log().toStdString();
+    EXPECT_EQ(storedKeys(home), 0);
+    EXPECT_NE(storedSetting(home, QStringLiteral("keyboardCountingEnabled")).toString(), QStringLiteral("true"));
 }
 
 TEST(ProgramWelcomeTest, FirstLaunchWalksEveryPageDeclinesWithNotNowAndFinishes)

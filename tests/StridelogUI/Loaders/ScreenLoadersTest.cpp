@@ -15,7 +15,7 @@ using namespace stridelog::test;
 namespace {
 
 using stridelog::test::shared::english;
-const KeyboardPermissionState counting = KeyboardPermissionState::on(false);
+const KeyboardPermissionState keysCounting = KeyboardPermissionState::on(false);
 
 class TodayLoading : public LoaderStore { };
 
@@ -23,11 +23,11 @@ TEST_F(TodayLoading, TwoLoadsFinishingInReverseOrderLeaveTheSecondsModel)
 {
     TodayLoader loader(context());
     store->holdReads();
-    QCoro::Task<void> first = loader.load(dayKey("2026-10-13"), counting, Units::metric, english);
+    QCoro::Task<void> first = loader.load(dayKey("2026-10-13"), keysCounting, Units::metric, english);
     ASSERT_EQ(store->heldReadCount(), 1);
     // The first load resumes only once events run; the second finishes now.
     store->releaseReads();
-    QCoro::Task<void> second = loader.load(std::nullopt, counting, Units::metric, english);
+    QCoro::Task<void> second = loader.load(std::nullopt, keysCounting, Units::metric, english);
     ASSERT_TRUE(second.isReady());
     ASSERT_TRUE(runUntil([&] { return first.isReady(); }));
 
@@ -43,21 +43,21 @@ TEST_F(TodayLoading, AFailedReadKeepsTheLastModelAndOnlyTheNewestLoadShowsIt)
     TodayLoader loader(context());
     int modelChanges = 0;
     QObject::connect(&loader, &TodayLoader::modelChanged, [&modelChanges] { ++modelChanges; });
-    QCoro::waitFor(loader.load(std::nullopt, counting, Units::metric, english));
+    QCoro::waitFor(loader.load(std::nullopt, keysCounting, Units::metric, english));
     const std::optional<TodayModel> loaded = loader.model();
     ASSERT_TRUE(loaded);
 
     store->failNextReads(1, RecordingStore::Read::keyHours);
-    QCoro::waitFor(loader.load(dayKey("2026-10-13"), counting, Units::metric, english));
+    QCoro::waitFor(loader.load(dayKey("2026-10-13"), keysCounting, Units::metric, english));
     EXPECT_EQ(loader.phase(), LoaderPhase::failed);
     EXPECT_EQ(loader.model(), loaded);
     EXPECT_EQ(loader.read(), 1);
 
     // A stale load that fails changes nothing: the newer one owns the phase.
     store->holdReads();
-    QCoro::Task<void> stale = loader.load(dayKey("2026-10-13"), counting, Units::metric, english);
+    QCoro::Task<void> stale = loader.load(dayKey("2026-10-13"), keysCounting, Units::metric, english);
     store->releaseReads();
-    QCoro::Task<void> newest = loader.load(std::nullopt, counting, Units::metric, english);
+    QCoro::Task<void> newest = loader.load(std::nullopt, keysCounting, Units::metric, english);
     ASSERT_TRUE(newest.isReady());
     store->failNextReads(1, RecordingStore::Read::keyHours);
     ASSERT_TRUE(runUntil([&] { return stale.isReady(); }));
@@ -73,18 +73,18 @@ TEST_F(TodayLoading, EachLoadTakesTheCalendarInForce)
 {
     Calendar inForce = calendar;
     TodayLoader loader(LoaderContext(store, time, [&inForce] { return inForce; }));
-    QCoro::waitFor(loader.load(std::nullopt, counting, Units::metric, english));
+    QCoro::waitFor(loader.load(std::nullopt, keysCounting, Units::metric, english));
     EXPECT_EQ(loader.model()->day, dayKey("2026-10-15"));
     // Noon in UTC is 02:00 of the next day at UTC+14.
     inForce = calendarIn("Pacific/Kiritimati");
-    QCoro::waitFor(loader.load(std::nullopt, counting, Units::metric, english));
+    QCoro::waitFor(loader.load(std::nullopt, keysCounting, Units::metric, english));
     EXPECT_EQ(loader.model()->day, dayKey("2026-10-16"));
 }
 
 TEST_F(TodayLoading, AnAnchorAfterTodayLoadsToday)
 {
     TodayLoader loader(context());
-    QCoro::waitFor(loader.load(dayKey("2026-11-02"), counting, Units::metric, english));
+    QCoro::waitFor(loader.load(dayKey("2026-11-02"), keysCounting, Units::metric, english));
     EXPECT_EQ(loader.model()->day, dayKey("2026-10-15"));
 }
 
@@ -94,7 +94,7 @@ TEST_F(TodayLoading, TheSnapshotsDayReplacesTheStoredRowsAndIsBuiltOncePerSnapsh
     const LiveSnapshot snapshot = snapshotOf("2026-10-15T12:00:05Z", 300);
     EXPECT_FALSE(loader.model(std::nullopt, snapshot)) << "no live model before a load commits";
 
-    QCoro::waitFor(loader.load(std::nullopt, counting, Units::metric, english));
+    QCoro::waitFor(loader.load(std::nullopt, keysCounting, Units::metric, english));
     const int64_t readsBefore = memory->readCount();
     const std::optional<TodayModel> live = loader.model(std::nullopt, snapshot);
     ASSERT_TRUE(live);
@@ -105,7 +105,7 @@ TEST_F(TodayLoading, TheSnapshotsDayReplacesTheStoredRowsAndIsBuiltOncePerSnapsh
     EXPECT_EQ(memory->readCount(), readsBefore);
 
     // A new commit builds again from the same snapshot.
-    QCoro::waitFor(loader.load(std::nullopt, counting, Units::metric, english));
+    QCoro::waitFor(loader.load(std::nullopt, keysCounting, Units::metric, english));
     loader.model(std::nullopt, snapshot);
     EXPECT_EQ(loader.liveBuilds(), 2);
 }
@@ -124,7 +124,7 @@ TEST_P(TodayShownDay, TheLiveModelAppliesOnlyToTheSnapshotsDay)
     const ShownCase& c = GetParam();
     TodayLoader loader(context());
     const std::optional<DayKey> anchor = *c.anchor ? std::optional<DayKey>(dayKey(c.anchor)) : std::nullopt;
-    QCoro::waitFor(loader.load(anchor, counting, Units::metric, english));
+    QCoro::waitFor(loader.load(anchor, keysCounting, Units::metric, english));
     LiveSnapshot snapshot = snapshotOf("2026-10-15T12:00:05Z", 300);
     if (!c.withBreakdown)
         snapshot.todayHours.reset();
@@ -141,7 +141,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, TodayShownDay,
 TEST_F(TodayLoading, AfterMidnightTheEnginesDayIsShownUntilItRollsOver)
 {
     TodayLoader loader(context());
-    QCoro::waitFor(loader.load(std::nullopt, counting, Units::metric, english));
+    QCoro::waitFor(loader.load(std::nullopt, keysCounting, Units::metric, english));
     // The clock has passed midnight; the engine still reports the 15th.
     time->setNow(at("2026-10-16T00:00:03Z"));
     const std::optional<TodayModel> late = loader.model(std::nullopt, snapshotOf("2026-10-15T23:59:59Z", 300));
@@ -157,7 +157,7 @@ TEST_F(TodayLoading, ALoaderGoneWhileItsLoadWaitsIsLeftAlone)
 {
     auto loader = std::make_unique<TodayLoader>(context());
     store->holdReads();
-    QCoro::Task<void> load = loader->load(std::nullopt, counting, Units::metric, english);
+    QCoro::Task<void> load = loader->load(std::nullopt, keysCounting, Units::metric, english);
     loader.reset();
     store->releaseReads();
     // The load finishes its reads and commits nowhere (a sanitizer build
@@ -204,7 +204,7 @@ TEST_F(KeyboardLoading, LiveModelWaitsForACommitAndCarriesTheSnapshotsState)
     snapshot.keyboard = KeyboardPermissionState::revoked();
     EXPECT_FALSE(loader.model(std::nullopt, snapshot));
 
-    QCoro::waitFor(loader.load(std::nullopt, counting));
+    QCoro::waitFor(loader.load(std::nullopt, keysCounting));
     ASSERT_TRUE(loader.model());
     EXPECT_EQ(loader.model()->state, KeyboardViewState::counting(false));
     EXPECT_EQ(loader.model()->todayPresses, 950);
@@ -218,7 +218,7 @@ TEST_F(KeyboardLoading, LiveModelWaitsForACommitAndCarriesTheSnapshotsState)
 TEST_F(KeyboardLoading, AFailedLoadAfterASuccessKeepsTheModel)
 {
     KeyboardTabLoader loader(context());
-    QCoro::waitFor(loader.load(std::nullopt, counting));
+    QCoro::waitFor(loader.load(std::nullopt, keysCounting));
     const std::optional<KeyboardTabModel> loaded = loader.model();
     store->failNextReads(1, RecordingStore::Read::days);
     QCoro::waitFor(loader.load(std::nullopt, KeyboardPermissionState::off()));
