@@ -630,7 +630,13 @@ void LeaderboardSettingsPane::build(QVBoxLayout* layout)
                     state->setRename(std::nullopt);
             }),
             save }));
-        edit->setFocus();
+        // The field is not on screen yet while the pane builds, and a build
+        // may come again while the editor is open (the account loaded): the
+        // typing goes to the field once it is shown.
+        QTimer::singleShot(0, edit, [edit]() {
+            edit->setFocus(Qt::OtherFocusReason);
+            edit->end(false);
+        });
     } else {
         auto* r = new QWidget;
         auto* h = new QHBoxLayout(r);

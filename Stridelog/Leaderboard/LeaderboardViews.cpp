@@ -21,6 +21,7 @@
 #include <QPainterPath>
 #include <QShowEvent>
 
+#include <algorithm>
 #include <cmath>
 
 namespace stridelog {
@@ -103,6 +104,46 @@ LeaderboardSheetPresenter::LeaderboardSheetPresenter(LeaderboardScreenState* sta
 {
     if (state)
         QObject::connect(state, &LeaderboardScreenState::changed, this, [this]() { sync(); });
+    // A host built again while a sheet is open (the page replaced its
+    // content) shows the sheet once it is on screen.
+    if (host)
+        host->installEventFilter(this);
+}
+
+LeaderboardSheetPresenter::~LeaderboardSheetPresenter()
+{
+    // The dialog belongs to the window, not to the host: without this it
+    // would outlive the view that presents it, and the next presenter would
+    // open a second one over it.
+    if (QDialog* closing = dialog_) {
+        dialog_ = nullptr;
+        closing->hide();
+        closing->deleteLater();
+    }
+}
+
+bool LeaderboardSheetPresenter::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == host_ && event->type() == QEvent::Show)
+        QTimer::singleShot(0, this, [this]() { sync(); });
+    else if (watched == dialog_ && event->type() == QEvent::LayoutRequest)
+        QTimer::singleShot(0, this, [this]() { fitHeight(); });
+    return QObject::eventFilter(watched, event);
+}
+
+void LeaderboardSheetPresenter::fitHeight()
+{
+    if (!dialog_ || !dialog_->layout())
+        return;
+    // A window takes no height for its width from its layout: the page's
+    // wrapped texts would be cut. The sheet's width is fixed, so its height
+    // follows from it.
+    QLayout* layout = dialog_->layout();
+    const int width = dialog_->width();
+    const int height = std::max(layout->hasHeightForWidth() ? layout->totalHeightForWidth(width) : 0,
+        layout->totalSizeHint().height());
+    if (height > 0 && dialog_->height() != height)
+        dialog_->setFixedHeight(height);
 }
 
 void LeaderboardSheetPresenter::sync()
@@ -137,6 +178,8 @@ void LeaderboardSheetPresenter::sync()
             state->setSheet(std::nullopt);
     });
     dialog_ = dialog;
+    dialog->installEventFilter(this);
+    fitHeight();
     dialog->show();
 }
 

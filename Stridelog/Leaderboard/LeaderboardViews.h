@@ -42,13 +42,19 @@ protected:
 };
 
 // Opens the sheet dialog over `host`'s window whenever the state names a
-// sheet while `host` is on screen, and closes it when the sheet goes.
+// sheet while `host` is on screen, and closes it when the sheet goes or the
+// presenter does. The dialog's height follows its page at the sheet's width.
 class LeaderboardSheetPresenter final : public QObject {
 public:
     LeaderboardSheetPresenter(LeaderboardScreenState* state, QWidget* host);
+    ~LeaderboardSheetPresenter() override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void sync();
+    void fitHeight();
     QPointer<LeaderboardScreenState> state_;
     QPointer<QWidget> host_;
     QPointer<QDialog> dialog_;
