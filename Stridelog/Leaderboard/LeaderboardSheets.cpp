@@ -2,7 +2,10 @@
 #include "Stridelog/Leaderboard/LeaderboardViews.h"
 
 #include "Stridelog/Leaderboard/LeaderboardTexts.h"
+#include "StridelogFeatures/SupportKit/SupportKitConfiguration.h"
 #include "StridelogFeatures/Texts/NumberText.h"
+#include "StridelogUI/Banners/Banners.h"
+#include "StridelogUI/Navigation/Router.h"
 #include "StridelogUI/Foundation/Theme.h"
 #include "StridelogUI/Foundation/ViewEnvironment.h"
 #include "StridelogUI/PageKit/StageButtons.h"
@@ -11,7 +14,9 @@
 
 #include <QDialog>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QRadioButton>
 #include <QShortcut>
 #include <QShowEvent>
@@ -69,6 +74,34 @@ QLineEdit* field(const QString& value, bool monospaced)
     edit->setFont(font);
     return edit;
 }
+
+// A row that is one link: a click or Space/Return anywhere on it acts.
+class LinkRow final : public QWidget {
+public:
+    explicit LinkRow(std::function<void()> action)
+        : action_(std::move(action))
+    {
+        setFocusPolicy(Qt::StrongFocus);
+        setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && action_)
+            action_();
+    }
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if ((event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && action_)
+            action_();
+        else
+            QWidget::keyPressEvent(event);
+    }
+
+private:
+    std::function<void()> action_;
+};
 
 } // namespace
 
@@ -586,6 +619,18 @@ void LeaderboardSettingsPane::build(QVBoxLayout* layout)
         return;
     }
     const PlayerSummary& player = *model->player();
+    // What went wrong last in this pane, else a pause of the player's posts.
+    if (const std::optional<LeaderboardError>& error = state_->settingsError()) {
+        layout->addWidget(new Notice(f.errorText(*error),
+            error->errorCase() == LeaderboardError::Case::blocked ? BannerTone::warning : BannerTone::info));
+    } else if (model->lastError() && model->lastError()->errorCase() == LeaderboardError::Case::blocked) {
+        auto* paused = new Notice(f.errorText(*model->lastError()), BannerTone::warning);
+        paused->setObjectName(QStringLiteral("pausedNotice"));
+        layout->addWidget(paused);
+    }
+    if (state_->me() && state_->me()->nameLockedUntil)
+        layout->addWidget(new Notice(t(T::noteReset, { f.dayAndMonth(DayKey(*state_->me()->nameLockedUntil, f.calendar)) }),
+            BannerTone::info));
     layout->addWidget(leaderboardText(t(T::settingsPlayerHeader), 11, QFont::DemiBold, InkLevel::label2));
     if (const std::optional<RenameDraft>& draft = state_->rename()) {
         // The rename editor in place of the name row.
@@ -749,8 +794,6 @@ void LeaderboardSettingsPane::build(QVBoxLayout* layout)
             layout->addWidget(r);
         }
     }
-    if (const std::optional<LeaderboardError>& error = state_->settingsError())
-        layout->addWidget(leaderboardText(f.errorText(*error), 12));
     // Leaving.
     {
         layout->addWidget(leaderboardText(t(T::leaveHeader), 11, QFont::DemiBold, InkLevel::label2));
@@ -766,7 +809,34 @@ void LeaderboardSettingsPane::build(QVBoxLayout* layout)
         h->addWidget(leave);
         layout->addWidget(r);
     }
+    // The terms: a row that is one link.
+    {
+        auto* r = new LinkRow([self]() {
+            if (self)
+                self->environment().router->route(Route::openURL(termsAddress()));
+        });
+        r->setObjectName(QStringLiteral("termsRow"));
+        auto* h = new QHBoxLayout(r);
+        h->setContentsMargins(0, 4, 0, 4);
+        auto* texts = new QVBoxLayout;
+        texts->addWidget(leaderboardText(t(T::settingsTerms), 13));
+        texts->addWidget(leaderboardText(t(T::settingsTermsSub), 11.5, QFont::Normal, InkLevel::label2));
+        h->addLayout(texts, 1);
+        h->addWidget(leaderboardText(QStringLiteral("↗"), 11, QFont::DemiBold, InkLevel::label2));
+        r->setAccessibleName(t(T::settingsTerms));
+        layout->addWidget(r);
+    }
     layout->addStretch(1);
+}
+
+QUrl LeaderboardSettingsPane::termsAddress()
+{
+    // The terms sit beside the privacy policy, always over https.
+    QUrl address;
+    address.setScheme(QStringLiteral("https"));
+    address.setHost(StridelogCoreConfiguration::shipped().privacyPolicyURL.host());
+    address.setPath(QStringLiteral("/terms/"));
+    return address;
 }
 
 void LeaderboardSettingsPane::confirmLeave()

@@ -3,6 +3,7 @@
 #include "Stridelog/Leaderboard/LeaderboardServices.h"
 #include "Stridelog/Leaderboard/LeaderboardTexts.h"
 #include "StridelogFeatures/Texts/NumberText.h"
+#include "StridelogUI/Banners/Banners.h"
 #include "StridelogUI/Foundation/Theme.h"
 #include "StridelogUI/Foundation/ViewEnvironment.h"
 #include "StridelogUI/PageKit/StageButtons.h"
@@ -187,7 +188,8 @@ void LeaderboardSheetPresenter::sync()
 
 QString JoinPrompt::shownKey() const
 {
-    return QString();
+    const LeaderboardState* model = state_ ? state_->model() : nullptr;
+    return model && model->lastError() && model->lastError()->forgetsPlayer() ? QStringLiteral("gone") : QString();
 }
 
 void JoinPrompt::build(QVBoxLayout* layout)
@@ -196,6 +198,15 @@ void JoinPrompt::build(QVBoxLayout* layout)
     const StridelogTheme theme = environment().theme();
     layout->setContentsMargins(24, 36, 24, 24);
     layout->setSpacing(8);
+    // A player the service erased (or whose token it revoked) hears so.
+    const LeaderboardState* model = state_ ? state_->model() : nullptr;
+    if (model && model->lastError() && model->lastError()->forgetsPlayer()) {
+        auto* banner = new SettingsBanner(t(T::goneTitle), { t(T::goneMessage) }, new QWidget);
+        banner->setObjectName(QStringLiteral("goneBanner"));
+        banner->setFixedWidth(480);
+        layout->addWidget(banner, 0, Qt::AlignHCenter);
+        layout->addSpacing(22);
+    }
     layout->addWidget(KeyboardKit::symbol(QStringLiteral("list.number"), theme.accent(), 34, QSizeF(44, 44)), 0,
         Qt::AlignHCenter);
     layout->addWidget(leaderboardText(t(T::joinTitle), 22, QFont::Bold, InkLevel::label, Qt::AlignHCenter));

@@ -146,10 +146,13 @@ private:
 };
 
 // The Leaderboard settings pane: player and name, posting, recovery key,
-// moving, the Macs, leaving; the rename editor in place of the name row.
+// moving, the computers, leaving, the terms; the rename editor in place of
+// the name row; a notice of the last error or a paused player on top.
 class LeaderboardSettingsPane final : public LeaderboardPanel {
 public:
     LeaderboardSettingsPane(LeaderboardScreenState* state, AlertPresenter alerts, QWidget* parent = nullptr);
+    // The Terms of Use: https, the privacy policy's host, "terms/".
+    static QUrl termsAddress();
 
 protected:
     void build(QVBoxLayout* layout) override;
