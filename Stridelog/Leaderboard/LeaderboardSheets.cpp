@@ -62,9 +62,16 @@ QString plainText(QString text)
     return text.remove(QLatin1Char('*'));
 }
 
-QLineEdit* field(const QString& value, bool monospaced)
+// A field in the theme's colours: the desktop's own palette would draw a
+// light box with the dark scheme's light text in it.
+QLineEdit* field(const QString& value, bool monospaced, const StridelogTheme& theme)
 {
     auto* edit = new QLineEdit(value);
+    QPalette palette = edit->palette();
+    palette.setColor(QPalette::Base, theme.surface(ThemeSurface::content));
+    palette.setColor(QPalette::Text, theme.ink(InkLevel::label));
+    palette.setColor(QPalette::PlaceholderText, theme.ink(InkLevel::label3));
+    edit->setPalette(palette);
     QFont font = edit->font();
     if (monospaced) {
         font.setFamily(QStringLiteral("monospace"));
@@ -216,7 +223,7 @@ void LeaderboardSheetHost::buildJoin(QVBoxLayout* layout)
     layout->addWidget(leaderboardText(t(T::sheetJoinTitle), 20, QFont::Bold));
     layout->addWidget(leaderboardText(t(T::sheetJoinLede), 13, QFont::Normal, InkLevel::label2));
     layout->addWidget(leaderboardText(t(T::sheetJoinNameCaption), 11, QFont::DemiBold, InkLevel::label2));
-    QLineEdit* name = field(d.name, false);
+    QLineEdit* name = field(d.name, false, environment().theme());
     name->setObjectName(QStringLiteral("joinName"));
     QObject::connect(name, &QLineEdit::textEdited, this, [state](const QString& value) {
         if (state)
@@ -366,7 +373,7 @@ void LeaderboardSheetHost::buildHaveName(QVBoxLayout* layout)
     const QList<int> sizes = HaveNameDraft::lengths(d.mode);
     QList<QLineEdit*> edits;
     for (int i = 0; i < values.size(); ++i) {
-        QLineEdit* edit = field(values[i], true);
+        QLineEdit* edit = field(values[i], true, environment().theme());
         edit->setObjectName(QStringLiteral("part%1").arg(i));
         edit->setAlignment(Qt::AlignCenter);
         edit->setMaximumWidth(24 + sizes[i] * 14);
@@ -634,7 +641,7 @@ void LeaderboardSettingsPane::build(QVBoxLayout* layout)
     layout->addWidget(leaderboardText(t(T::settingsPlayerHeader), 11, QFont::DemiBold, InkLevel::label2));
     if (const std::optional<RenameDraft>& draft = state_->rename()) {
         // The rename editor in place of the name row.
-        QLineEdit* edit = field(draft->text, false);
+        QLineEdit* edit = field(draft->text, false, environment().theme());
         edit->setObjectName(QStringLiteral("renameField"));
         renameField_ = edit;
         QObject::connect(edit, &QLineEdit::textEdited, this, [state](const QString& value) {
@@ -739,13 +746,18 @@ void LeaderboardSettingsPane::build(QVBoxLayout* layout)
     }
     // Recovery key.
     {
+        // Two buttons with long names (German ones most of all): they go
+        // under the texts, which keep the row's whole width.
         auto* r = new QWidget;
-        auto* h = new QHBoxLayout(r);
+        auto* column = new QVBoxLayout(r);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(6);
+        column->addWidget(leaderboardText(t(T::keyRow), 13));
+        column->addWidget(leaderboardText(t(T::keyRowSub), 11.5, QFont::Normal, InkLevel::label2));
+        auto* h = new QHBoxLayout;
         h->setContentsMargins(0, 0, 0, 0);
-        auto* texts = new QVBoxLayout;
-        texts->addWidget(leaderboardText(t(T::keyRow), 13));
-        texts->addWidget(leaderboardText(t(T::keyRowSub), 11.5, QFont::Normal, InkLevel::label2));
-        h->addLayout(texts, 1);
+        h->addStretch(1);
+        column->addLayout(h);
         auto* show = new StageButton(t(T::keyShow), false, [state]() {
             if (!state)
                 return;

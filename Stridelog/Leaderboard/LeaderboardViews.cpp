@@ -351,7 +351,7 @@ void BoardCard::paintEvent(QPaintEvent*)
             font.setPointSizeF(11);
             font.setWeight(QFont::DemiBold);
             p.setFont(font);
-            p.setPen(r.entry.rank == -1 ? theme.accent() : theme.ink(InkLevel::label2));
+            p.setPen(r.entry.rank == -1 ? palette.accentInk : theme.ink(InkLevel::label2));
             p.drawText(line, Qt::AlignLeft | Qt::AlignVCenter, r.header);
             y += rowHeight;
             continue;
@@ -463,7 +463,7 @@ void YourPlaceCard::paintEvent(QPaintEvent*)
         draw(30, 22, 15, QFont::DemiBold, theme.ink(InkLevel::label), playerLine(model.player()->name, model.player()->tag));
     const std::optional<BoardPage>& page = state_->page();
     if (page && page->open && page->you && page->you->rank) {
-        draw(62, 40, 30, QFont::Bold, theme.accent(),
+        draw(62, 40, 30, QFont::Bold, theme.palette().accentInk,
             format_.localizer(T::youRank, { NumberText::count(*page->you->rank, format_.locale) }));
         draw(102, 18, 12, QFont::Normal, theme.ink(InkLevel::label2),
             format_.localizer(T::youOf, { NumberText::count(page->players, format_.locale) }));

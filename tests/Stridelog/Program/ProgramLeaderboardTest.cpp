@@ -49,9 +49,10 @@ const QPoint kSidebarSettings(76, 767);
 const QPoint kSettingsLeaderboardTab(699, 240);
 const QPoint kEditName(977, 312);
 const QPoint kNameField(707, 316); // the rename editor's field
-const QPoint kShowRecoveryKey(839, 456);
-const QPoint kMoveToAnother(947, 521);
-const QPoint kLeave(977, 637);
+const QRect kRenameSave(935, 372, 40, 8); // the left of its Save button
+const QPoint kShowRecoveryKey(833, 493);
+const QPoint kMoveToAnother(925, 551);
+const QPoint kLeave(970, 667);
 // The Copy button of the recovery-key sheet, relative to the sheet.
 const QPoint kCopyInSheet(250, 123);
 // The "Leaderboard" label of the Challenges page's tabs.
@@ -442,8 +443,11 @@ TEST(ProgramLeaderboardTest, JoinsOnTheChallengesPageAndRunsTheAccountFromSettin
     const int renamed = firstRequest(service, "PATCH", "/v1/leaderboard/me");
     EXPECT_EQ(QJsonDocument::fromJson(service.requests()[size_t(renamed)].body).object().value(QStringLiteral("name")).toString(),
         QStringLiteral("Quiet Falcon"));
-    QThread::msleep(800);
+    // The editor closes once the service took the name: its Save is gone.
+    EXPECT_TRUE(run.waitUntil([&] { return tealIn(screen, frame, kRenameSave) < 20; })) << "the rename editor stays open";
+    QThread::msleep(500);
 
+    shot(screen, QStringLiteral("renamed"));
     // The recovery key: on the clipboard only after Copy.
     QClipboard* clipboard = QGuiApplication::clipboard();
     ASSERT_NE(clipboard, nullptr);
