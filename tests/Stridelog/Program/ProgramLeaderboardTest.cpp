@@ -377,15 +377,15 @@ TEST(ProgramLeaderboardTest, JoinsOnTheChallengesPageAndRunsTheAccountFromSettin
     ASSERT_TRUE(run.waitUntil([&] { return inkIn(screen, frame, kChallengesTabLabel) > 40; }))
         << "no Leaderboard tab on the Challenges page";
     EXPECT_EQ(requestsTo(service, "POST", "/v1/leaderboard/players"), 0) << "nothing is sent before joining";
-    click(pointer, frame, kChallengesLeaderboardTab);
-    ASSERT_TRUE(run.waitUntil([&] { return tealIn(screen, frame, QRect(kJoinButton - QPoint(50, 8), QSize(100, 16))) > 600; }))
+    const auto whole = [&] { return frame; };
+    ASSERT_TRUE(clickUntil(run, pointer, whole, kChallengesLeaderboardTab,
+        [&] { return tealIn(screen, frame, QRect(kJoinButton - QPoint(50, 8), QSize(100, 16))) > 600; }))
         << "no join prompt";
     QThread::msleep(300);
 
     // Join: the join sheet at its width; Return joins.
-    click(pointer, frame, kJoinButton);
     QRect sheet;
-    ASSERT_TRUE(run.waitUntil([&] { return !(sheet = sheetOf(screen, run, 560)).isEmpty(); }))
+    ASSERT_TRUE(clickUntil(run, pointer, whole, kJoinButton, [&] { return !(sheet = sheetOf(screen, run, 560)).isEmpty(); }))
         << "no join sheet at its width";
     QThread::msleep(600);
     sheet = sheetOf(screen, run, 560); // at its final height
@@ -419,19 +419,20 @@ TEST(ProgramLeaderboardTest, JoinsOnTheChallengesPageAndRunsTheAccountFromSettin
     EXPECT_TRUE(run.waitUntil([&] { return inkIn(screen, frame, kPlaceCard) > 400; })) << "no place card";
 
     // Settings › Leaderboard.
-    click(pointer, frame, kSidebarSettings);
-    ASSERT_TRUE(run.waitUntil([&] { return screen.titles().contains(QStringLiteral("Settings — Stridelog")); }));
+    ASSERT_TRUE(clickUntil(run, pointer, whole, kSidebarSettings,
+        [&] { return screen.titles().contains(QStringLiteral("Settings — Stridelog")); }));
     QThread::msleep(500);
     shot(screen, QStringLiteral("settings"));
     const int meBefore = requestsTo(service, "GET", "/v1/leaderboard/me");
-    click(pointer, frame, kSettingsLeaderboardTab);
-    ASSERT_TRUE(run.waitUntil([&] { return requestsTo(service, "GET", "/v1/leaderboard/me") > meBefore; }))
+    ASSERT_TRUE(clickUntil(run, pointer, whole, kSettingsLeaderboardTab,
+        [&] { return requestsTo(service, "GET", "/v1/leaderboard/me") > meBefore; }))
         << "the pane does not load the account: " << seen(service).toStdString();
     QThread::msleep(800);
 
     // Rename in place: the field takes the new name, Return saves it.
-    click(pointer, frame, kEditName);
-    QThread::msleep(500);
+    ASSERT_TRUE(clickUntil(run, pointer, whole, kEditName, [&] { return tealIn(screen, frame, kRenameSave) > 100; }))
+        << "no rename editor";
+    QThread::msleep(300);
     shot(screen, QStringLiteral("rename-editor"));
     click(pointer, frame, kNameField);
     QThread::msleep(200);
@@ -452,7 +453,7 @@ TEST(ProgramLeaderboardTest, JoinsOnTheChallengesPageAndRunsTheAccountFromSettin
     QClipboard* clipboard = QGuiApplication::clipboard();
     ASSERT_NE(clipboard, nullptr);
     EXPECT_NE(clipboard->text().toUtf8(), kRecoveryKey);
-    ASSERT_TRUE(clickUntil(run, pointer, [&] { return frame; }, kShowRecoveryKey,
+    ASSERT_TRUE(clickUntil(run, pointer, whole, kShowRecoveryKey,
         [&] { return !(sheet = sheetOf(screen, run, 500)).isEmpty(); }))
         << "no recovery key sheet at its width";
     QThread::msleep(300);
@@ -464,7 +465,7 @@ TEST(ProgramLeaderboardTest, JoinsOnTheChallengesPageAndRunsTheAccountFromSettin
     EXPECT_FALSE(run.log().contains(QString::fromLatin1(kRecoveryKey))) << "the key reached the log";
 
     // A move code from the service, in its sheet.
-    ASSERT_TRUE(clickUntil(run, pointer, [&] { return frame; }, kMoveToAnother,
+    ASSERT_TRUE(clickUntil(run, pointer, whole, kMoveToAnother,
         [&] { return requestsTo(service, "POST", "/v1/leaderboard/link-codes") > 0; }))
         << seen(service).toStdString();
     ASSERT_TRUE(run.waitUntil([&] { return !(sheet = sheetOf(screen, run, 520)).isEmpty(); }))
@@ -476,7 +477,7 @@ TEST(ProgramLeaderboardTest, JoinsOnTheChallengesPageAndRunsTheAccountFromSettin
 
     // Leave: asked first (the recorded alert takes its first button), then
     // the service erases the player.
-    EXPECT_TRUE(clickUntil(run, pointer, [&] { return frame; }, kLeave,
+    EXPECT_TRUE(clickUntil(run, pointer, whole, kLeave,
         [&] { return requestsTo(service, "DELETE", "/v1/leaderboard/me") > 0; }))
         << seen(service).toStdString();
     ASSERT_FALSE(home.alerts().isEmpty());
@@ -567,8 +568,8 @@ TEST_P(NoLeaderboard, ShowsNoLeaderboardAnywhereAndSendsNothing)
 
     // Settings: one tab fewer, so its row of tabs is narrower than the
     // seven tabs' 714 pixels.
-    click(pointer, frame, kSidebarSettings);
-    ASSERT_TRUE(run.waitUntil([&] { return screen.titles().contains(QStringLiteral("Settings — Stridelog")); }));
+    ASSERT_TRUE(clickUntil(run, pointer, [&] { return frame; }, kSidebarSettings,
+        [&] { return screen.titles().contains(QStringLiteral("Settings — Stridelog")); }));
     QThread::msleep(1000);
     shot(screen, QStringLiteral("no-leaderboard-settings"));
     const int tabsWidth = inkWidthIn(screen, frame, kSettingsTabs);
