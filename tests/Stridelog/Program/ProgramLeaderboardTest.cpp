@@ -4,9 +4,9 @@
 // On the Challenges page the person joins (the service sees the join, then
 // the month's scores) and sees the board with their place; in Settings ›
 // Leaderboard they rename, copy the recovery key, make a move code and
-// leave. Without a leaderboard address, or without a keychain in the
-// session, no Leaderboard tab shows on the Challenges page or in Settings
-// and nothing reaches the service.
+// leave. Without a leaderboard address, without a keychain in the session
+// or without a usable ingest key, no Leaderboard tab shows on the Challenges
+// page or in Settings and nothing reaches the service.
 #include "Program/ProgramRun.h"
 #include "Program/ScreenWindows.h"
 
@@ -532,6 +532,7 @@ struct AbsentCase {
     const char* name;
     bool address;  // the service's address given
     bool keychain; // a Secret Service in the session
+    bool usableKey; // an ingest key the build may use
 };
 
 class NoLeaderboard : public ::testing::TestWithParam<AbsentCase> { };
@@ -547,6 +548,8 @@ TEST_P(NoLeaderboard, ShowsNoLeaderboardAnywhereAndSendsNothing)
     ProgramHome home;
     home.finishOnboarding();
     QProcessEnvironment environment = leaderboardEnvironment(home, c.address ? std::optional<QUrl>(service.baseURL()) : std::nullopt);
+    if (!c.usableKey)
+        environment.insert(QStringLiteral("STRIDELOG_INGEST_KEY"), QStringLiteral("orv_pk_KEY_NOT_SET"));
     std::unique_ptr<BareBus> bus;
     if (!c.keychain) {
         bus = std::make_unique<BareBus>();
@@ -583,7 +586,8 @@ TEST_P(NoLeaderboard, ShowsNoLeaderboardAnywhereAndSendsNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, NoLeaderboard,
-    ::testing::Values(AbsentCase { "withoutAddress", false, true }, AbsentCase { "withoutKeychain", true, false }),
+    ::testing::Values(AbsentCase { "withoutAddress", false, true, true }, AbsentCase { "withoutKeychain", true, false, true },
+        AbsentCase { "withoutUsableIngestKey", true, true, false }),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
