@@ -149,6 +149,10 @@ inline constexpr UIString moveHeader { u"leaderboard.move.header", u"Moving to a
 inline constexpr UIString moveRow { u"leaderboard.move.row", u"Move to another computer" };
 inline constexpr UIString moveButton { u"leaderboard.move.button", u"Move to Another Computer…" };
 inline constexpr UIString macsHeader { u"leaderboard.macs.header", u"Computers in this name" };
+inline constexpr UIString migratedTitle { u"leaderboard.migrated.title", u"This computer joined as %@" };
+inline constexpr UIString migratedDetail { u"leaderboard.migrated.detail",
+    u"It came over with a copy of your files and now posts as a second computer in your name. Nothing else changed." };
+inline constexpr UIString migratedDismiss { u"leaderboard.migrated.dismiss", u"Dismiss note" };
 inline constexpr UIString goneTitle { u"leaderboard.gone.title", u"You’re no longer on the leaderboard" };
 inline constexpr UIString goneMessage { u"leaderboard.gone.message",
     u"Your player was erased. Your challenges and badges on this computer are unchanged. You can join again any time." };

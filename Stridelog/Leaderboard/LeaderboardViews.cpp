@@ -58,6 +58,54 @@ void copyLeaderboardSecret(const QString& secret)
     });
 }
 
+// ---- Migrated note
+
+MigratedNote::MigratedNote(const QString& title, const QString& detail, const QString& dismissLabel,
+    std::function<void()> dismiss, QWidget* parent)
+    : EnvironmentWidget(parent)
+{
+    auto* h = new QHBoxLayout(this);
+    h->setContentsMargins(12, 10, 12, 10);
+    h->setSpacing(10);
+    auto* badge = new QWidget;
+    badge->setFixedSize(18, 19);
+    h->addWidget(badge, 0, Qt::AlignTop);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(1);
+    texts->addWidget(leaderboardText(title, 12.5, QFont::DemiBold));
+    texts->addWidget(leaderboardText(detail, 11.5, QFont::Normal, InkLevel::label2));
+    h->addLayout(texts, 1);
+    auto* close = new StageButton(QStringLiteral("✕"), false, std::move(dismiss));
+    close->setObjectName(QStringLiteral("dismissMigratedNote"));
+    close->setToolTip(dismissLabel);
+    close->setAccessibleName(dismissLabel);
+    h->addWidget(close, 0, Qt::AlignTop);
+    setAccessibleName(title + QLatin1Char('\n') + detail);
+}
+
+void MigratedNote::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const StridelogTheme theme = environment().theme();
+    QPainterPath card;
+    card.addRoundedRect(QRectF(rect()), 12, 12);
+    p.fillPath(card, theme.control(ControlToken::track));
+    // The badge: a white check on the positive colour.
+    const QRectF circle(12, 11, 18, 18);
+    p.setPen(Qt::NoPen);
+    p.setBrush(theme.positive());
+    p.drawEllipse(circle);
+    QPen tick(Qt::white, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    p.setPen(tick);
+    p.setBrush(Qt::NoBrush);
+    QPainterPath check;
+    check.moveTo(circle.left() + 5, circle.center().y() + 0.5);
+    check.lineTo(circle.left() + 8, circle.center().y() + 3.5);
+    check.lineTo(circle.right() - 4.5, circle.top() + 5.5);
+    p.drawPath(check);
+}
+
 // ---- LeaderboardPanel
 
 LeaderboardPanel::LeaderboardPanel(LeaderboardScreenState* state, QWidget* parent)
@@ -70,7 +118,8 @@ LeaderboardPanel::LeaderboardPanel(LeaderboardScreenState* state, QWidget* paren
             for (auto signal : { &LeaderboardState::playerChanged, &LeaderboardState::visibilityChanged,
                      &LeaderboardState::standingsChanged, &LeaderboardState::lastPostAtChanged,
                      &LeaderboardState::lastErrorChanged, &LeaderboardState::reportedChanged,
-                     &LeaderboardState::nameUnderReviewChanged, &LeaderboardState::recoveryKeyStatusChanged })
+                     &LeaderboardState::nameUnderReviewChanged, &LeaderboardState::recoveryKeyStatusChanged,
+                     &LeaderboardState::showsMigratedNoteChanged })
                 QObject::connect(model, signal, this, [this]() { stateChanged(); });
         }
     }
@@ -559,7 +608,8 @@ QString LeaderboardSegment::shownKey() const
     if (state_->page())
         key += QString::fromUtf8(state_->page()->toJson());
     if (model) {
-        key += QString::number(model->reported().size()) + QString::number(model->nameUnderReview());
+        key += QString::number(model->reported().size()) + QString::number(model->nameUnderReview())
+            + QString::number(model->showsMigratedNote());
         if (model->player())
             key += model->player()->name + QString::number(model->player()->hidden);
         if (model->lastPostAt())
@@ -580,6 +630,19 @@ void LeaderboardSegment::build(QVBoxLayout* layout)
     if (!model || !model->isJoined()) {
         layout->addWidget(new JoinPrompt(state_));
         return;
+    }
+    // Once, after the player's record came over with this computer's files
+    // from another: this computer now posts as a second one.
+    if (model->showsMigratedNote() && model->player()) {
+        QPointer<LeaderboardScreenState> state = state_;
+        auto* note = new MigratedNote(f.localizer(T::migratedTitle, { playerLine(model->player()->name, model->player()->tag) }),
+            f.localizer(T::migratedDetail), f.localizer(T::migratedDismiss), [state]() {
+                if (state && state->intents())
+                    state->intents()->dismissMigratedNote();
+            });
+        note->setObjectName(QStringLiteral("migratedNote"));
+        layout->addWidget(note);
+        layout->addSpacing(2);
     }
     // The metric and month pickers are the page's own toolbar controls
     // (boardControls()), beside its tabs.

@@ -60,6 +60,18 @@ private:
     QPointer<QDialog> dialog_;
 };
 
+// The one-time note above the board after the player's record came over
+// with this computer's files from another: title, detail and a dismiss
+// button, on a rounded tile with a check badge.
+class MigratedNote final : public EnvironmentWidget {
+public:
+    MigratedNote(const QString& title, const QString& detail, const QString& dismissLabel, std::function<void()> dismiss,
+        QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
 class JoinPrompt final : public LeaderboardPanel {
 public:
     using LeaderboardPanel::LeaderboardPanel;

@@ -169,4 +169,17 @@ INSTANTIATE_TEST_SUITE_P(Cases, LastError,
         ErrorCase { "rejected", LeaderboardError::Case::rejected, false, false }),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(LeaderboardSegmentNotes, TheMigratedNoteShowsOnlyForAPlayerThatCameOver)
+{
+    for (const auto& [sample, shown] : { std::pair { LeaderboardFixtures::Sample::migrated, true },
+             std::pair { LeaderboardFixtures::Sample::board, false } }) {
+        QObject owner;
+        LeaderboardScreenState* state = LeaderboardFixtures::screenState(sample, UIFixtures::standard(), &owner);
+        LeaderboardSegment segment(state);
+        segment.resize(760, 700);
+        segment.rebuild();
+        EXPECT_EQ(segment.findChild<QWidget*>(QStringLiteral("migratedNote")) != nullptr, shown);
+    }
+}
+
 } // namespace
