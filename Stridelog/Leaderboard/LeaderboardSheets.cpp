@@ -753,7 +753,11 @@ void LeaderboardSettingsPane::build(QVBoxLayout* layout)
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(6);
         column->addWidget(leaderboardText(t(T::keyRow), 13));
-        column->addWidget(leaderboardText(t(T::keyRowSub), 11.5, QFont::Normal, InkLevel::label2));
+        // What this computer's copy of the key is worth.
+        const UIString& keyDetail = model->recoveryKeyStatus() == RecoveryKeyStatus::rotatedElsewhere ? T::keyRowSubStale
+            : model->recoveryKeyStatus() == RecoveryKeyStatus::notStored                            ? T::keyRowSubNone
+                                                                                                    : T::keyRowSub;
+        column->addWidget(leaderboardText(t(keyDetail), 11.5, QFont::Normal, InkLevel::label2));
         auto* h = new QHBoxLayout;
         h->setContentsMargins(0, 0, 0, 0);
         h->addStretch(1);
@@ -765,8 +769,11 @@ void LeaderboardSettingsPane::build(QVBoxLayout* layout)
             Q_UNUSED(showing);
         });
         show->setObjectName(QStringLiteral("showKey"));
-        show->setEnabled(model->hasStoredRecoveryKey());
-        h->addWidget(show);
+        // Only a copy kept here can be shown.
+        if (model->hasStoredRecoveryKey())
+            h->addWidget(show);
+        else
+            delete show;
         h->addWidget(new StageButton(t(T::keyNew), false, [self]() {
             if (self)
                 self->confirmNewKey();
@@ -795,14 +802,17 @@ void LeaderboardSettingsPane::build(QVBoxLayout* layout)
             auto* r = new QWidget;
             auto* h = new QHBoxLayout(r);
             h->setContentsMargins(0, 0, 0, 0);
-            h->addWidget(leaderboardText(device.isThisMac ? t(T::macThisMac) + QStringLiteral(" (") + device.modelFamily + QLatin1Char(')')
-                                               : device.modelFamily,
-                             13),
-                1);
-            h->addWidget(new StageButton(t(T::macRemove), true, [self, device]() {
-                if (self)
-                    self->confirmRemove(device);
-            }));
+            h->addWidget(leaderboardText(device.modelFamily, 13), 1);
+            // This computer leaves through "Post from this computer"; the
+            // others each have their removal.
+            if (device.isThisMac) {
+                h->addWidget(leaderboardText(t(T::macThisMac), 11.5, QFont::DemiBold, InkLevel::label2));
+            } else {
+                h->addWidget(new StageButton(t(T::macRemove), true, [self, device]() {
+                    if (self)
+                        self->confirmRemove(device);
+                }));
+            }
             layout->addWidget(r);
         }
     }

@@ -142,6 +142,10 @@ inline constexpr UIString settingsOffRowSub { u"leaderboard.settings.off.row.sub
 inline constexpr UIString settingsOffJoin { u"leaderboard.settings.off.join", u"Join…" };
 inline constexpr UIString settingsOffFoot { u"leaderboard.settings.off.foot", u"Nothing leaves this computer until you join." };
 inline constexpr UIString keyRow { u"leaderboard.key.row", u"Recovery key" };
+inline constexpr UIString keyRowSubNone { u"leaderboard.key.row.sub.none",
+    u"This computer has no copy of the key. Make a new key to keep one here." };
+inline constexpr UIString keyRowSubStale { u"leaderboard.key.row.sub.stale",
+    u"The key was replaced on another computer, so this computer’s copy no longer works." };
 inline constexpr UIString keyRowSub { u"leaderboard.key.row.sub", u"For when this computer is gone, wiped or broken. Keep it in a password manager." };
 inline constexpr UIString keyShow { u"leaderboard.key.show", u"Show Recovery Key…" };
 inline constexpr UIString keyNew { u"leaderboard.key.new", u"Make a New Key…" };

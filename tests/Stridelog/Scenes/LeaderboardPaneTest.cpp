@@ -6,6 +6,7 @@
 #include "Stridelog/Leaderboard/LeaderboardSurfaces.h"
 #include "Stridelog/Leaderboard/LeaderboardViews.h"
 #include "StridelogUI/Navigation/Router.h"
+#include "StridelogUI/PageKit/StageRows.h"
 #include "StridelogUI/PageKit/StridelogSwitch.h"
 #include "StridelogUI/Render/UIFixtures.h"
 
@@ -179,6 +180,41 @@ TEST(LeaderboardSegmentNotes, TheMigratedNoteShowsOnlyForAPlayerThatCameOver)
         segment.resize(760, 700);
         segment.rebuild();
         EXPECT_EQ(segment.findChild<QWidget*>(QStringLiteral("migratedNote")) != nullptr, shown);
+    }
+}
+
+bool showsText(const QWidget& root, const QString& text)
+{
+    for (QWidget* child : root.findChildren<QWidget*>())
+        if (auto* view = dynamic_cast<TextView*>(child); view && view->text() == text)
+            return true;
+    return false;
+}
+
+TEST(LeaderboardPane, TheKeyRowSaysWhatThisComputersCopyIsWorth)
+{
+    struct Case {
+        std::optional<RecoveryKeyStatus> status;
+        const char* detail;
+        bool canShow;
+    };
+    for (const Case c : { Case { RecoveryKeyStatus::stored, "For when this computer is gone, wiped or broken. Keep it in a password manager.", true },
+             Case { std::nullopt, "For when this computer is gone, wiped or broken. Keep it in a password manager.", false },
+             Case { RecoveryKeyStatus::rotatedElsewhere,
+                 "The key was replaced on another computer, so this computer’s copy no longer works.", false },
+             Case { RecoveryKeyStatus::notStored, "This computer has no copy of the key. Make a new key to keep one here.", false } }) {
+        QObject owner;
+        LeaderboardScreenState* state
+            = LeaderboardFixtures::screenState(LeaderboardFixtures::Sample::board, UIFixtures::standard(), &owner);
+        LeaderboardSnapshot snapshot;
+        snapshot.player = *state->model()->player();
+        snapshot.recoveryKeyStatus = c.status;
+        state->model()->apply(snapshot);
+        LeaderboardSettingsPane pane(state, [](const AlertRequest&) { return 1; });
+        pane.resize(620, 900);
+        pane.rebuild();
+        EXPECT_TRUE(showsText(pane, QString::fromUtf8(c.detail))) << c.detail;
+        EXPECT_EQ(pane.findChild<QWidget*>(QStringLiteral("showKey")) != nullptr, c.canShow) << c.detail;
     }
 }
 
