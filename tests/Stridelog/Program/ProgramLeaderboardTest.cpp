@@ -411,7 +411,7 @@ TEST(ProgramLeaderboardTest, JoinsOnTheChallengesPageAndRunsTheAccountFromSettin
     })) << "the recovery key sheet is not the only sheet";
     QThread::msleep(300);
     shot(screen, QStringLiteral("joined-key-sheet"));
-    ASSERT_TRUE(closeSheet(run, pointer, screen, 500)) << "a sheet stays open";
+    ASSERT_TRUE(closeSheet(run, pointer, screen, 500)) << "a sheet stays open" << run.log().toStdString();
 
     // The board with the player's place beside it.
     const QByteArray board = (QStringLiteral("/v1/leaderboard/boards/") + currentMonth() + QStringLiteral("/pointer")).toUtf8();
