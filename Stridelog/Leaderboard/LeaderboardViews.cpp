@@ -210,8 +210,17 @@ void LeaderboardSheetPresenter::sync()
             closing->deleteLater();
         }
     }
-    if (!sheet || dialog_ || !host_->isVisible())
+    if (!sheet || !host_->isVisible())
         return;
+    if (dialog_) {
+        // Asked again for the sheet that is open (the same button pressed
+        // again): bring it back if anything hid it.
+        if (!dialog_->isVisible())
+            dialog_->show();
+        dialog_->raise();
+        dialog_->activateWindow();
+        return;
+    }
     auto* dialog = new QDialog(host_->window());
     dialog->setWindowModality(Qt::WindowModal);
     ViewEnvironment::set(dialog, ViewEnvironment::of(host_));

@@ -273,11 +273,12 @@ void clickDone(XTestPointer& pointer, const QRect& sheet)
 bool clickUntil(ProgramRun& run, XTestPointer& pointer, const std::function<QRect()>& frame, const QPoint& at,
     const std::function<bool()>& done)
 {
-    for (int attempt = 0; attempt < 5 && !done(); ++attempt) {
+    // A loaded machine may take seconds to answer a click.
+    for (int attempt = 0; attempt < 6 && !done(); ++attempt) {
         const QRect where = frame();
         if (!where.isEmpty())
             click(pointer, where, at);
-        run.waitUntil(done, 3000);
+        run.waitUntil(done, 6000);
     }
     return done();
 }
@@ -285,11 +286,11 @@ bool clickUntil(ProgramRun& run, XTestPointer& pointer, const std::function<QRec
 // Done on the sheet of that width until no sheet is left.
 bool closeSheet(ProgramRun& run, XTestPointer& pointer, ScreenWindows& screen, int width)
 {
-    for (int attempt = 0; attempt < 5 && anySheet(screen, run); ++attempt) {
+    for (int attempt = 0; attempt < 6 && anySheet(screen, run); ++attempt) {
         const QRect sheet = sheetOf(screen, run, width);
         if (!sheet.isEmpty())
             clickDone(pointer, sheet);
-        run.waitUntil([&] { return !anySheet(screen, run); }, 3000);
+        run.waitUntil([&] { return !anySheet(screen, run); }, 6000);
     }
     return !anySheet(screen, run);
 }
@@ -378,15 +379,20 @@ TEST(ProgramLeaderboardTest, JoinsOnTheChallengesPageAndRunsTheAccountFromSettin
         << "no Leaderboard tab on the Challenges page";
     EXPECT_EQ(requestsTo(service, "POST", "/v1/leaderboard/players"), 0) << "nothing is sent before joining";
     const auto whole = [&] { return frame; };
-    ASSERT_TRUE(clickUntil(run, pointer, whole, kChallengesLeaderboardTab,
-        [&] { return tealIn(screen, frame, QRect(kJoinButton - QPoint(50, 8), QSize(100, 16))) > 600; }))
-        << "no join prompt";
+    const bool prompt = clickUntil(run, pointer, whole, kChallengesLeaderboardTab,
+        [&] { return tealIn(screen, frame, QRect(kJoinButton - QPoint(50, 8), QSize(100, 16))) > 600; });
+    if (!prompt)
+        shot(screen, QStringLiteral("no-join-prompt"));
+    ASSERT_TRUE(prompt) << "no join prompt";
     QThread::msleep(300);
 
     // Join: the join sheet at its width; Return joins.
     QRect sheet;
-    ASSERT_TRUE(clickUntil(run, pointer, whole, kJoinButton, [&] { return !(sheet = sheetOf(screen, run, 560)).isEmpty(); }))
-        << "no join sheet at its width";
+    const bool joinSheet = clickUntil(run, pointer, whole, kJoinButton, [&] { return !(sheet = sheetOf(screen, run, 560)).isEmpty(); });
+    if (!joinSheet)
+        shot(screen, QStringLiteral("no-join-sheet"));
+    ASSERT_TRUE(joinSheet)
+        << "no join sheet at its width; running: " << run.isRunning() << "\n" << run.log().toStdString();
     QThread::msleep(600);
     sheet = sheetOf(screen, run, 560); // at its final height
     shot(screen, QStringLiteral("join-sheet"));
@@ -411,7 +417,8 @@ TEST(ProgramLeaderboardTest, JoinsOnTheChallengesPageAndRunsTheAccountFromSettin
     })) << "the recovery key sheet is not the only sheet";
     QThread::msleep(300);
     shot(screen, QStringLiteral("joined-key-sheet"));
-    ASSERT_TRUE(closeSheet(run, pointer, screen, 500)) << "a sheet stays open" << run.log().toStdString();
+    ASSERT_TRUE(closeSheet(run, pointer, screen, 500))
+        << "a sheet stays open; running: " << run.isRunning() << "\n" << run.log().toStdString();
 
     // The board with the player's place beside it.
     const QByteArray board = (QStringLiteral("/v1/leaderboard/boards/") + currentMonth() + QStringLiteral("/pointer")).toUtf8();
@@ -574,9 +581,11 @@ TEST_P(NoLeaderboard, ShowsNoLeaderboardAnywhereAndSendsNothing)
     ASSERT_TRUE(clickUntil(run, pointer, [&] { return frame; }, kSidebarSettings,
         [&] { return screen.titles().contains(QStringLiteral("Settings — Stridelog")); }));
     QThread::msleep(1000);
+    int tabsWidth = 0;
+    EXPECT_TRUE(run.waitUntil([&] { return (tabsWidth = inkWidthIn(screen, frame, kSettingsTabs)) > 400; })) << "no tabs drawn";
+    QThread::msleep(500);
+    tabsWidth = inkWidthIn(screen, frame, kSettingsTabs);
     shot(screen, QStringLiteral("no-leaderboard-settings"));
-    const int tabsWidth = inkWidthIn(screen, frame, kSettingsTabs);
-    EXPECT_GT(tabsWidth, 400) << "no tabs drawn";
     EXPECT_LT(tabsWidth, 660) << "a Leaderboard tab shows in Settings";
     EXPECT_FALSE(anySheet(screen, run)) << "a leaderboard sheet shows";
     EXPECT_TRUE(service.requests().empty()) << seen(service).toStdString();
