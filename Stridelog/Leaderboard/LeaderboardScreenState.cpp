@@ -213,8 +213,14 @@ QCoro::Task<void> LeaderboardScreenState::refreshSettings()
 
 void LeaderboardScreenState::startJoin()
 {
+    // Asked again while the join sheet is meant to be open (the button
+    // pressed again): the views hear of it, so a sheet that is not on screen
+    // is presented again.
+    const bool again = m_sheet == LeaderboardSheet::join;
     setJoinDraft(JoinDraft());
     setSheet(LeaderboardSheet::join);
+    if (again)
+        Q_EMIT changed();
     QCoro::Task<void> suggesting = runStartJoin(QPointer<LeaderboardScreenState>(this), m_intents);
     Q_UNUSED(suggesting);
 }

@@ -2,7 +2,10 @@
 #include "Stridelog/Leaderboard/LeaderboardViews.h"
 
 #include "Stridelog/Leaderboard/LeaderboardTexts.h"
+#include "StridelogFeatures/SupportKit/SupportKitConfiguration.h"
 #include "StridelogFeatures/Texts/NumberText.h"
+#include "StridelogUI/Banners/Banners.h"
+#include "StridelogUI/Navigation/Router.h"
 #include "StridelogUI/Foundation/Theme.h"
 #include "StridelogUI/Foundation/ViewEnvironment.h"
 #include "StridelogUI/PageKit/StageButtons.h"
@@ -11,7 +14,9 @@
 
 #include <QDialog>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QRadioButton>
 #include <QShortcut>
 #include <QShowEvent>
@@ -57,9 +62,16 @@ QString plainText(QString text)
     return text.remove(QLatin1Char('*'));
 }
 
-QLineEdit* field(const QString& value, bool monospaced)
+// A field in the theme's colours: the desktop's own palette would draw a
+// light box with the dark scheme's light text in it.
+QLineEdit* field(const QString& value, bool monospaced, const StridelogTheme& theme)
 {
     auto* edit = new QLineEdit(value);
+    QPalette palette = edit->palette();
+    palette.setColor(QPalette::Base, theme.surface(ThemeSurface::content));
+    palette.setColor(QPalette::Text, theme.ink(InkLevel::label));
+    palette.setColor(QPalette::PlaceholderText, theme.ink(InkLevel::label3));
+    edit->setPalette(palette);
     QFont font = edit->font();
     if (monospaced) {
         font.setFamily(QStringLiteral("monospace"));
@@ -69,6 +81,34 @@ QLineEdit* field(const QString& value, bool monospaced)
     edit->setFont(font);
     return edit;
 }
+
+// A row that is one link: a click or Space/Return anywhere on it acts.
+class LinkRow final : public QWidget {
+public:
+    explicit LinkRow(std::function<void()> action)
+        : action_(std::move(action))
+    {
+        setFocusPolicy(Qt::StrongFocus);
+        setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && action_)
+            action_();
+    }
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if ((event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && action_)
+            action_();
+        else
+            QWidget::keyPressEvent(event);
+    }
+
+private:
+    std::function<void()> action_;
+};
 
 } // namespace
 
@@ -183,7 +223,7 @@ void LeaderboardSheetHost::buildJoin(QVBoxLayout* layout)
     layout->addWidget(leaderboardText(t(T::sheetJoinTitle), 20, QFont::Bold));
     layout->addWidget(leaderboardText(t(T::sheetJoinLede), 13, QFont::Normal, InkLevel::label2));
     layout->addWidget(leaderboardText(t(T::sheetJoinNameCaption), 11, QFont::DemiBold, InkLevel::label2));
-    QLineEdit* name = field(d.name, false);
+    QLineEdit* name = field(d.name, false, environment().theme());
     name->setObjectName(QStringLiteral("joinName"));
     QObject::connect(name, &QLineEdit::textEdited, this, [state](const QString& value) {
         if (state)
@@ -333,7 +373,7 @@ void LeaderboardSheetHost::buildHaveName(QVBoxLayout* layout)
     const QList<int> sizes = HaveNameDraft::lengths(d.mode);
     QList<QLineEdit*> edits;
     for (int i = 0; i < values.size(); ++i) {
-        QLineEdit* edit = field(values[i], true);
+        QLineEdit* edit = field(values[i], true, environment().theme());
         edit->setObjectName(QStringLiteral("part%1").arg(i));
         edit->setAlignment(Qt::AlignCenter);
         edit->setMaximumWidth(24 + sizes[i] * 14);
@@ -586,10 +626,22 @@ void LeaderboardSettingsPane::build(QVBoxLayout* layout)
         return;
     }
     const PlayerSummary& player = *model->player();
+    // What went wrong last in this pane, else a pause of the player's posts.
+    if (const std::optional<LeaderboardError>& error = state_->settingsError()) {
+        layout->addWidget(new Notice(f.errorText(*error),
+            error->errorCase() == LeaderboardError::Case::blocked ? BannerTone::warning : BannerTone::info));
+    } else if (model->lastError() && model->lastError()->errorCase() == LeaderboardError::Case::blocked) {
+        auto* paused = new Notice(f.errorText(*model->lastError()), BannerTone::warning);
+        paused->setObjectName(QStringLiteral("pausedNotice"));
+        layout->addWidget(paused);
+    }
+    if (state_->me() && state_->me()->nameLockedUntil)
+        layout->addWidget(new Notice(t(T::noteReset, { f.dayAndMonth(DayKey(*state_->me()->nameLockedUntil, f.calendar)) }),
+            BannerTone::info));
     layout->addWidget(leaderboardText(t(T::settingsPlayerHeader), 11, QFont::DemiBold, InkLevel::label2));
     if (const std::optional<RenameDraft>& draft = state_->rename()) {
         // The rename editor in place of the name row.
-        QLineEdit* edit = field(draft->text, false);
+        QLineEdit* edit = field(draft->text, false, environment().theme());
         edit->setObjectName(QStringLiteral("renameField"));
         renameField_ = edit;
         QObject::connect(edit, &QLineEdit::textEdited, this, [state](const QString& value) {
@@ -630,7 +682,13 @@ void LeaderboardSettingsPane::build(QVBoxLayout* layout)
                     state->setRename(std::nullopt);
             }),
             save }));
-        edit->setFocus();
+        // The field is not on screen yet while the pane builds, and a build
+        // may come again while the editor is open (the account loaded): the
+        // typing goes to the field once it is shown.
+        QTimer::singleShot(0, edit, [edit]() {
+            edit->setFocus(Qt::OtherFocusReason);
+            edit->end(false);
+        });
     } else {
         auto* r = new QWidget;
         auto* h = new QHBoxLayout(r);
@@ -688,13 +746,22 @@ void LeaderboardSettingsPane::build(QVBoxLayout* layout)
     }
     // Recovery key.
     {
+        // Two buttons with long names (German ones most of all): they go
+        // under the texts, which keep the row's whole width.
         auto* r = new QWidget;
-        auto* h = new QHBoxLayout(r);
+        auto* column = new QVBoxLayout(r);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(6);
+        column->addWidget(leaderboardText(t(T::keyRow), 13));
+        // What this computer's copy of the key is worth.
+        const UIString& keyDetail = model->recoveryKeyStatus() == RecoveryKeyStatus::rotatedElsewhere ? T::keyRowSubStale
+            : model->recoveryKeyStatus() == RecoveryKeyStatus::notStored                            ? T::keyRowSubNone
+                                                                                                    : T::keyRowSub;
+        column->addWidget(leaderboardText(t(keyDetail), 11.5, QFont::Normal, InkLevel::label2));
+        auto* h = new QHBoxLayout;
         h->setContentsMargins(0, 0, 0, 0);
-        auto* texts = new QVBoxLayout;
-        texts->addWidget(leaderboardText(t(T::keyRow), 13));
-        texts->addWidget(leaderboardText(t(T::keyRowSub), 11.5, QFont::Normal, InkLevel::label2));
-        h->addLayout(texts, 1);
+        h->addStretch(1);
+        column->addLayout(h);
         auto* show = new StageButton(t(T::keyShow), false, [state]() {
             if (!state)
                 return;
@@ -702,8 +769,11 @@ void LeaderboardSettingsPane::build(QVBoxLayout* layout)
             Q_UNUSED(showing);
         });
         show->setObjectName(QStringLiteral("showKey"));
-        show->setEnabled(model->hasStoredRecoveryKey());
-        h->addWidget(show);
+        // Only a copy kept here can be shown.
+        if (model->hasStoredRecoveryKey())
+            h->addWidget(show);
+        else
+            delete show;
         h->addWidget(new StageButton(t(T::keyNew), false, [self]() {
             if (self)
                 self->confirmNewKey();
@@ -732,19 +802,20 @@ void LeaderboardSettingsPane::build(QVBoxLayout* layout)
             auto* r = new QWidget;
             auto* h = new QHBoxLayout(r);
             h->setContentsMargins(0, 0, 0, 0);
-            h->addWidget(leaderboardText(device.isThisMac ? t(T::macThisMac) + QStringLiteral(" (") + device.modelFamily + QLatin1Char(')')
-                                               : device.modelFamily,
-                             13),
-                1);
-            h->addWidget(new StageButton(t(T::macRemove), true, [self, device]() {
-                if (self)
-                    self->confirmRemove(device);
-            }));
+            h->addWidget(leaderboardText(device.modelFamily, 13), 1);
+            // This computer leaves through "Post from this computer"; the
+            // others each have their removal.
+            if (device.isThisMac) {
+                h->addWidget(leaderboardText(t(T::macThisMac), 11.5, QFont::DemiBold, InkLevel::label2));
+            } else {
+                h->addWidget(new StageButton(t(T::macRemove), true, [self, device]() {
+                    if (self)
+                        self->confirmRemove(device);
+                }));
+            }
             layout->addWidget(r);
         }
     }
-    if (const std::optional<LeaderboardError>& error = state_->settingsError())
-        layout->addWidget(leaderboardText(f.errorText(*error), 12));
     // Leaving.
     {
         layout->addWidget(leaderboardText(t(T::leaveHeader), 11, QFont::DemiBold, InkLevel::label2));
@@ -760,7 +831,34 @@ void LeaderboardSettingsPane::build(QVBoxLayout* layout)
         h->addWidget(leave);
         layout->addWidget(r);
     }
+    // The terms: a row that is one link.
+    {
+        auto* r = new LinkRow([self]() {
+            if (self)
+                self->environment().router->route(Route::openURL(termsAddress()));
+        });
+        r->setObjectName(QStringLiteral("termsRow"));
+        auto* h = new QHBoxLayout(r);
+        h->setContentsMargins(0, 4, 0, 4);
+        auto* texts = new QVBoxLayout;
+        texts->addWidget(leaderboardText(t(T::settingsTerms), 13));
+        texts->addWidget(leaderboardText(t(T::settingsTermsSub), 11.5, QFont::Normal, InkLevel::label2));
+        h->addLayout(texts, 1);
+        h->addWidget(leaderboardText(QStringLiteral("↗"), 11, QFont::DemiBold, InkLevel::label2));
+        r->setAccessibleName(t(T::settingsTerms));
+        layout->addWidget(r);
+    }
     layout->addStretch(1);
+}
+
+QUrl LeaderboardSettingsPane::termsAddress()
+{
+    // The terms sit beside the privacy policy, always over https.
+    QUrl address;
+    address.setScheme(QStringLiteral("https"));
+    address.setHost(StridelogCoreConfiguration::shipped().privacyPolicyURL.host());
+    address.setPath(QStringLiteral("/terms/"));
+    return address;
 }
 
 void LeaderboardSettingsPane::confirmLeave()

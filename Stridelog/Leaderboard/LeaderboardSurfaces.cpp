@@ -243,17 +243,34 @@ std::vector<RenderScene> LeaderboardSurfaces::renderScenes(const UIFixtures& fix
 {
     using LeaderboardFixtures::Sample;
     std::vector<RenderScene> scenes;
-    const std::pair<const char*, Sample> boards[] = { { "segment-not-joined", Sample::notJoined },
-        { "segment-board", Sample::board }, { "segment-expanded", Sample::expanded },
-        { "segment-under100", Sample::under100 }, { "segment-hidden-name", Sample::hiddenName },
-        { "segment-reported", Sample::reported }, { "segment-under-review", Sample::underReview },
-        { "segment-offline", Sample::offline } };
-    for (const auto& [name, sample] : boards) {
-        const Sample s = sample;
-        scenes.emplace_back(QStringLiteral("leaderboard/") + QString::fromLatin1(name), RenderSize::width(760, 420, 1600),
-            std::set<RenderFlag> {}, [fixtures, s](const RenderContext&) -> QWidget* {
+    // What a board scene changes on its sample before drawing.
+    enum class Tweak { none, scrollBoard, closed };
+    struct BoardScene {
+        const char* name;
+        Sample sample;
+        Tweak tweak;
+    };
+    const BoardScene boards[] = { { "segment-join", Sample::notJoined, Tweak::none },
+        { "segment-board-pointer", Sample::board, Tweak::none }, { "segment-board-scroll", Sample::board, Tweak::scrollBoard },
+        { "segment-board-expanded", Sample::expanded, Tweak::none }, { "segment-under100", Sample::under100, Tweak::none },
+        { "segment-hidden-name", Sample::hiddenName, Tweak::none }, { "segment-migrated", Sample::migrated, Tweak::none },
+        { "segment-reported", Sample::reported, Tweak::none }, { "segment-under-review", Sample::underReview, Tweak::none },
+        { "segment-closed", Sample::notJoined, Tweak::closed }, { "segment-offline", Sample::offline, Tweak::none } };
+    for (const BoardScene& board : boards) {
+        const Sample s = board.sample;
+        const Tweak tweak = board.tweak;
+        scenes.emplace_back(QStringLiteral("leaderboard/") + QString::fromLatin1(board.name), RenderSize::width(760, 420, 1600),
+            std::set<RenderFlag> {}, [fixtures, s, tweak](const RenderContext&) -> QWidget* {
                 return owning([&](QWidget* owner) -> QWidget* {
                     LeaderboardScreenState* state = LeaderboardFixtures::screenState(s, fixtures, owner);
+                    if (tweak == Tweak::scrollBoard)
+                        state->select(LeaderboardBoard::scroll());
+                    if (tweak == Tweak::closed) {
+                        // The service says the leaderboard is closed, and nothing else.
+                        LeaderboardSnapshot closed;
+                        closed.visibility = Visibility::closed;
+                        state->model()->apply(closed);
+                    }
                     auto* segment = new LeaderboardSegment(state);
                     segment->rebuild();
                     auto* canvas = new QWidget;
@@ -271,53 +288,59 @@ std::vector<RenderScene> LeaderboardSurfaces::renderScenes(const UIFixtures& fix
                 });
             });
     }
-    const std::pair<const char*, Sample> panes[] = { { "settings-joined", Sample::board },
-        { "settings-not-joined", Sample::notJoined }, { "settings-hidden-name", Sample::hiddenName } };
-    for (const auto& [name, sample] : panes) {
-        const Sample s = sample;
-        scenes.emplace_back(QStringLiteral("leaderboard/") + QString::fromLatin1(name), RenderSize::width(620, 300, 1400),
-            std::set<RenderFlag> {}, [fixtures, s](const RenderContext&) -> QWidget* {
+    struct PaneScene {
+        const char* name;
+        Sample sample;
+        std::optional<NameRefusal::Reason> refusal; // the rename editor open, refused so
+        bool editing;
+    };
+    const PaneScene panes[] = { { "settings", Sample::board, std::nullopt, false },
+        { "settings-rename", Sample::board, std::nullopt, true },
+        { "settings-rename-reserved", Sample::board, NameRefusal::Reason::reserved, true },
+        { "settings-rename-limit", Sample::board, NameRefusal::Reason::rateLimited, true },
+        { "settings-not-joined", Sample::notJoined, std::nullopt, false },
+        { "settings-offline", Sample::offline, std::nullopt, false },
+        { "settings-stale-key", Sample::staleKey, std::nullopt, false },
+        { "settings-hidden-name", Sample::hiddenName, std::nullopt, false } };
+    for (const PaneScene& pane : panes) {
+        const PaneScene scene = pane;
+        scenes.emplace_back(QStringLiteral("leaderboard/") + QString::fromLatin1(scene.name), RenderSize::width(620, 300, 1400),
+            std::set<RenderFlag> {}, [fixtures, scene](const RenderContext&) -> QWidget* {
                 return owning([&](QWidget* owner) -> QWidget* {
-                    LeaderboardScreenState* state = LeaderboardFixtures::screenState(s, fixtures, owner);
-                    auto* pane = new LeaderboardSettingsPane(state, nullptr);
-                    pane->rebuild();
+                    LeaderboardScreenState* state = LeaderboardFixtures::screenState(scene.sample, fixtures, owner);
+                    if (scene.editing) {
+                        RenameDraft draft;
+                        draft.text = state->model()->player() ? state->model()->player()->name : QString();
+                        if (scene.refusal) {
+                            draft.text = scene.refusal == NameRefusal::Reason::reserved ? QStringLiteral("Admin")
+                                                                                         : QStringLiteral("Quiet Falcon");
+                            draft.refusal = NameRefusal(*scene.refusal);
+                        }
+                        state->setRename(draft);
+                    }
+                    auto* paneView = new LeaderboardSettingsPane(state, nullptr);
+                    paneView->rebuild();
                     auto* canvas = new QWidget;
                     auto* v = new QVBoxLayout(canvas);
                     v->setContentsMargins(24, 20, 24, 20);
-                    v->addWidget(pane);
+                    v->addWidget(paneView);
                     return canvas;
                 });
             });
     }
-    scenes.emplace_back(QStringLiteral("leaderboard/settings-rename"), RenderSize::width(620, 300, 1400),
-        std::set<RenderFlag> {}, [fixtures](const RenderContext&) -> QWidget* {
-            return owning([&](QWidget* owner) -> QWidget* {
-                LeaderboardScreenState* state = LeaderboardFixtures::screenState(Sample::board, fixtures, owner);
-                RenameDraft draft;
-                draft.text = QStringLiteral("Admin");
-                draft.refusal = NameRefusal(NameRefusal::Reason::reserved);
-                state->setRename(draft);
-                auto* pane = new LeaderboardSettingsPane(state, nullptr);
-                pane->rebuild();
-                auto* canvas = new QWidget;
-                auto* v = new QVBoxLayout(canvas);
-                v->setContentsMargins(24, 20, 24, 20);
-                v->addWidget(pane);
-                return canvas;
-            });
-        });
     const std::tuple<const char*, LeaderboardSheet, const char*> sheets[] = {
-        { "sheet-join", LeaderboardSheet::join, "" }, { "sheet-key-joined", LeaderboardSheet::recoveryKey, "joined" },
-        { "sheet-key-stored", LeaderboardSheet::recoveryKey, "stored" },
-        { "sheet-key-new", LeaderboardSheet::recoveryKey, "new" }, { "sheet-have-code", LeaderboardSheet::haveName, "" },
-        { "sheet-have-key", LeaderboardSheet::haveName, "key" }, { "sheet-move-code", LeaderboardSheet::moveCode, "" },
+        { "sheet-join", LeaderboardSheet::join, "" }, { "sheet-recovery-key", LeaderboardSheet::recoveryKey, "" },
+        { "sheet-stored-key", LeaderboardSheet::recoveryKey, "stored" },
+        { "sheet-reissued-key", LeaderboardSheet::recoveryKey, "reissued" },
+        { "sheet-new-key", LeaderboardSheet::recoveryKey, "new" }, { "sheet-have-name-code", LeaderboardSheet::haveName, "" },
+        { "sheet-have-name-key", LeaderboardSheet::haveName, "key" }, { "sheet-move-code", LeaderboardSheet::moveCode, "" },
         { "sheet-moved", LeaderboardSheet::moved, "" }, { "sheet-report", LeaderboardSheet::report, "" }
     };
     for (const auto& [name, sheet, variant] : sheets) {
         const LeaderboardSheet which = sheet;
         const QString v = QString::fromLatin1(variant);
         scenes.emplace_back(QStringLiteral("leaderboard/") + QString::fromLatin1(name),
-            RenderSize::width(LeaderboardSheetHost::width(which), 200, 1200), std::set<RenderFlag> {},
+            RenderSize::width(LeaderboardSheetHost::width(which), 200, 900), std::set<RenderFlag> {},
             [fixtures, which, v](const RenderContext&) -> QWidget* {
                 return owning([&](QWidget* owner) -> QWidget* {
                     LeaderboardScreenState* state = LeaderboardFixtures::joinedScreenState(which, v, fixtures, owner);

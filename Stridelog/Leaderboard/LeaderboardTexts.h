@@ -7,12 +7,12 @@ namespace stridelog::LeaderboardText {
 inline constexpr UIString segmentTitle { u"leaderboard.segment.title", u"Leaderboard" };
 inline constexpr UIString joinTitle { u"leaderboard.join.title", u"See how your month compares" };
 inline constexpr UIString joinLede { u"leaderboard.join.lede",
-    u"Join the leaderboard to compare your monthly pointer, scroll and clicks with other Stridelog players. There’s no account and no e-mail. Until you join, nothing leaves this Mac." };
+    u"Join the leaderboard to compare your monthly pointer, scroll and clicks with other Stridelog players. There’s no account and no e-mail. Until you join, nothing leaves this computer." };
 inline constexpr UIString joinButton { u"leaderboard.join.button", u"Join the Leaderboard…" };
 inline constexpr UIString joinHave { u"leaderboard.join.have", u"I Already Have a Name…" };
 inline constexpr UIString boardLoading { u"leaderboard.board.loading", u"Loading the board" };
 inline constexpr UIString boardError { u"leaderboard.board.error",
-    u"The board isn’t available right now. Your scores are kept on this Mac and sent when it’s back." };
+    u"The board isn’t available right now. Your scores are kept on this computer and sent when it’s back." };
 inline constexpr UIString boardPlayers { u"leaderboard.board.players", u"%lld players", UIString::Singular { u"%lld player" } };
 inline constexpr UIString sectionTop { u"leaderboard.section.top", u"Top 50" };
 inline constexpr UIString sectionAround { u"leaderboard.section.around", u"Around you" };
@@ -50,11 +50,11 @@ inline constexpr UIString sheetJoinSentName { u"leaderboard.sheet.join.sent.name
 inline constexpr UIString sheetJoinSentTotals { u"leaderboard.sheet.join.sent.totals",
     u"Monthly totals for pointer, scroll and clicks, from hours with a click or scroll" };
 inline constexpr UIString sheetJoinSentID { u"leaderboard.sheet.join.sent.id",
-    u"An anonymous player id and the Mac’s model family, such as MacBook Pro" };
-inline constexpr UIString sheetJoinNeverTitle { u"leaderboard.sheet.join.never.title", u"Never leaves this Mac" };
+    u"An anonymous player id and a general kind of computer, never its make or model" };
+inline constexpr UIString sheetJoinNeverTitle { u"leaderboard.sheet.join.never.title", u"Never leaves this computer" };
 inline constexpr UIString sheetJoinNeverHours { u"leaderboard.sheet.join.never.hours", u"Hours, days, apps, displays and heat maps" };
 inline constexpr UIString sheetJoinNeverIdentity { u"leaderboard.sheet.join.never.identity",
-    u"Your real name, e-mail, Apple Account and anything else" };
+    u"Your real name, e-mail, online accounts and anything else" };
 inline constexpr UIString sheetJoinAge { u"leaderboard.sheet.join.age",
     u"The leaderboard is not intended for children under 13, or under 16 where the law of your country sets a higher age." };
 inline constexpr UIString sheetJoinConfirm { u"leaderboard.sheet.join.confirm", u"Join" };
@@ -66,40 +66,40 @@ inline constexpr UIString keyTitle { u"leaderboard.sheet.key.title", u"You’re 
 inline constexpr UIString keyLede { u"leaderboard.sheet.key.lede", u"Your first scores go out within the hour." };
 inline constexpr UIString keyHeading { u"leaderboard.sheet.key.heading", u"Your recovery key" };
 inline constexpr UIString keyKeep { u"leaderboard.sheet.key.keep",
-    u"If this Mac is ever gone, this key brings %@ to a new Mac. Keep it in Passwords or somewhere safe." };
+    u"If this computer is ever gone, this key brings %@ to a new one. Keep it in a password manager or somewhere safe." };
 inline constexpr UIString keyOnce { u"leaderboard.sheet.key.once",
     u"It’s shown here once. Later, find it in Settings › Leaderboard › Show Recovery Key. Anyone with the key can use your name." };
 inline constexpr UIString keyCopy { u"leaderboard.sheet.key.copy", u"Copy" };
 inline constexpr UIString keyCopied { u"leaderboard.sheet.key.copied", u"Copied" };
 inline constexpr UIString storedTitle { u"leaderboard.sheet.stored.title", u"Recovery key for %@" };
-inline constexpr UIString storedFoot { u"leaderboard.sheet.stored.foot", u"Saved on this Mac. Anyone with the key can use your name." };
+inline constexpr UIString storedFoot { u"leaderboard.sheet.stored.foot", u"Saved on this computer. Anyone with the key can use your name." };
 inline constexpr UIString reissueTitle { u"leaderboard.sheet.reissue.title", u"Your new recovery key" };
-inline constexpr UIString newKeyTitle { u"leaderboard.sheet.newKey.title", u"This Mac joined as %@" };
+inline constexpr UIString newKeyTitle { u"leaderboard.sheet.newKey.title", u"This computer joined as %@" };
 inline constexpr UIString newKeyLede { u"leaderboard.sheet.newKey.lede",
     u"You used your recovery key, so it has been replaced. The old key no longer works." };
-inline constexpr UIString newKeyKeep { u"leaderboard.sheet.newKey.keep", u"Replace the key you kept in Passwords with this one." };
+inline constexpr UIString newKeyKeep { u"leaderboard.sheet.newKey.keep", u"Replace the key you kept in your password manager with this one." };
 
-inline constexpr UIString haveTitle { u"leaderboard.sheet.have.title", u"Use your player name on this Mac" };
+inline constexpr UIString haveTitle { u"leaderboard.sheet.have.title", u"Use your player name on this computer" };
 inline constexpr UIString haveSegmentCode { u"leaderboard.sheet.have.segment.code", u"Link Code" };
 inline constexpr UIString haveSegmentKey { u"leaderboard.sheet.have.segment.key", u"Recovery Key" };
 inline constexpr UIString haveCodeStep1 { u"leaderboard.sheet.have.code.step1",
-    u"On your other Mac, open *Settings › Leaderboard* and click *Move to Another Mac…*" };
+    u"On your other computer, open *Settings › Leaderboard* and click *Move to Another Computer…*" };
 inline constexpr UIString haveCodeStep2 { u"leaderboard.sheet.have.code.step2", u"Type the code it shows. It works once, for %@." };
 inline constexpr UIString haveKeyStep1 { u"leaderboard.sheet.have.key.step1",
-    u"Find the recovery key you kept in Passwords or somewhere safe." };
+    u"Find the recovery key you kept in a password manager or somewhere safe." };
 inline constexpr UIString haveKeyStep2 { u"leaderboard.sheet.have.key.step2", u"Type or paste its six groups of four characters." };
-inline constexpr UIString haveLink { u"leaderboard.sheet.have.link", u"Link This Mac" };
+inline constexpr UIString haveLink { u"leaderboard.sheet.have.link", u"Link This Computer" };
 
-inline constexpr UIString moveTitle { u"leaderboard.sheet.move.title", u"Move %@ to another Mac" };
-inline constexpr UIString moveStep1 { u"leaderboard.sheet.move.step1", u"On the new Mac, open Stridelog › Challenges › Leaderboard." };
+inline constexpr UIString moveTitle { u"leaderboard.sheet.move.title", u"Move %@ to another computer" };
+inline constexpr UIString moveStep1 { u"leaderboard.sheet.move.step1", u"On the new computer, open Stridelog › Challenges › Leaderboard." };
 inline constexpr UIString moveStep2 { u"leaderboard.sheet.move.step2", u"Click *I Already Have a Name…*" };
 inline constexpr UIString moveStep3 { u"leaderboard.sheet.move.step3", u"Type this code. It works once." };
 inline constexpr UIString moveValid { u"leaderboard.sheet.move.valid", u"Valid for %@" };
 inline constexpr UIString moveExpired { u"leaderboard.sheet.move.expired", u"This code has expired." };
 inline constexpr UIString moveNew { u"leaderboard.sheet.move.new", u"New Code" };
 inline constexpr UIString movedTitle { u"leaderboard.sheet.moved.title", u"%1$@ is now on your %2$@ too" };
-inline constexpr UIString movedLede { u"leaderboard.sheet.moved.lede", u"Your Macs add to the same scores." };
-inline constexpr UIString movedRemove { u"leaderboard.sheet.moved.remove", u"Remove this Mac from the leaderboard" };
+inline constexpr UIString movedLede { u"leaderboard.sheet.moved.lede", u"Your computers add to the same scores." };
+inline constexpr UIString movedRemove { u"leaderboard.sheet.moved.remove", u"Remove this computer from the leaderboard" };
 inline constexpr UIString movedRemoveSub { u"leaderboard.sheet.moved.remove.sub",
     u"This %@ stops posting. Its days this month stay in your score." };
 
@@ -115,41 +115,56 @@ inline constexpr UIString reportConfirm { u"leaderboard.sheet.report.confirm", u
 inline constexpr UIString leaveTitle { u"leaderboard.alert.leave.title", u"Leave the leaderboard and erase %@?" };
 inline constexpr UIString leaveMessage { u"leaderboard.alert.leave.message",
     u"This erases your player, its %@ and every score on Orvo Works’ server. It can’t be undone." };
-inline constexpr UIString leaveKeep { u"leaderboard.alert.leave.keep", u"Your challenges and badges on this Mac stay." };
+inline constexpr UIString leaveKeep { u"leaderboard.alert.leave.keep", u"Your challenges and badges on this computer stay." };
 inline constexpr UIString leaveConfirm { u"leaderboard.alert.leave.confirm", u"Leave and Erase" };
-inline constexpr UIString macsCount { u"leaderboard.macs.count", u"%lld Macs", UIString::Singular { u"%lld Mac" } };
+inline constexpr UIString macsCount { u"leaderboard.macs.count", u"%lld computers", UIString::Singular { u"%lld computer" } };
 inline constexpr UIString newKeyAlertTitle { u"leaderboard.alert.newKey.title", u"Make a new recovery key?" };
 inline constexpr UIString newKeyAlertMessage { u"leaderboard.alert.newKey.message",
-    u"The old key stops working at once, copies on your other Macs included. Update the one you kept in Passwords." };
+    u"The old key stops working at once, copies on your other computers included. Update the one you kept in your password manager." };
 inline constexpr UIString newKeyAlertConfirm { u"leaderboard.alert.newKey.confirm", u"Make a New Key" };
 inline constexpr UIString removeAlertTitle { u"leaderboard.alert.remove.title", u"Remove %@ from the leaderboard?" };
 inline constexpr UIString removeAlertMessage { u"leaderboard.alert.remove.message",
     u"It stops posting. The days it already counted stay in your scores." };
-inline constexpr UIString removeAlertConfirm { u"leaderboard.alert.remove.confirm", u"Remove Mac" };
+inline constexpr UIString removeAlertConfirm { u"leaderboard.alert.remove.confirm", u"Remove Computer" };
 
 inline constexpr UIString settingsPlayerHeader { u"leaderboard.settings.player.header", u"Player" };
 inline constexpr UIString settingsNameCaption { u"leaderboard.settings.name.caption",
     u"Your player name. The tag #%@ never changes, so nobody can pose as you." };
 inline constexpr UIString settingsNameEdit { u"leaderboard.settings.name.edit", u"Edit…" };
 inline constexpr UIString settingsShowName { u"leaderboard.settings.showName", u"Show my name on boards" };
-inline constexpr UIString settingsPost { u"leaderboard.settings.post", u"Post from this Mac" };
-inline constexpr UIString settingsPostSub { u"leaderboard.settings.post.sub", u"Last sent at %@. Turning it off removes only this Mac." };
+inline constexpr UIString settingsPost { u"leaderboard.settings.post", u"Post from this computer" };
+inline constexpr UIString settingsPostSub { u"leaderboard.settings.post.sub", u"Last sent at %@. Turning it off removes only this computer." };
 inline constexpr UIString settingsPostSubNever { u"leaderboard.settings.post.sub.never",
-    u"Nothing sent yet. Turning it off removes only this Mac." };
+    u"Nothing sent yet. Turning it off removes only this computer." };
 inline constexpr UIString settingsOffRow { u"leaderboard.settings.off.row", u"Join the leaderboard" };
 inline constexpr UIString settingsOffRowSub { u"leaderboard.settings.off.row.sub",
     u"Compare your monthly pointer, scroll and clicks. No account, no e-mail." };
 inline constexpr UIString settingsOffJoin { u"leaderboard.settings.off.join", u"Join…" };
-inline constexpr UIString settingsOffFoot { u"leaderboard.settings.off.foot", u"Nothing leaves this Mac until you join." };
+inline constexpr UIString settingsOffFoot { u"leaderboard.settings.off.foot", u"Nothing leaves this computer until you join." };
 inline constexpr UIString keyRow { u"leaderboard.key.row", u"Recovery key" };
-inline constexpr UIString keyRowSub { u"leaderboard.key.row.sub", u"For when this Mac is gone, wiped or broken. Keep it in Passwords." };
+inline constexpr UIString keyRowSubNone { u"leaderboard.key.row.sub.none",
+    u"This computer has no copy of the key. Make a new key to keep one here." };
+inline constexpr UIString keyRowSubStale { u"leaderboard.key.row.sub.stale",
+    u"The key was replaced on another computer, so this computer’s copy no longer works." };
+inline constexpr UIString keyRowSub { u"leaderboard.key.row.sub", u"For when this computer is gone, wiped or broken. Keep it in a password manager." };
 inline constexpr UIString keyShow { u"leaderboard.key.show", u"Show Recovery Key…" };
 inline constexpr UIString keyNew { u"leaderboard.key.new", u"Make a New Key…" };
-inline constexpr UIString moveHeader { u"leaderboard.move.header", u"Moving to a new Mac" };
-inline constexpr UIString moveRow { u"leaderboard.move.row", u"Move to another Mac" };
-inline constexpr UIString moveButton { u"leaderboard.move.button", u"Move to Another Mac…" };
-inline constexpr UIString macsHeader { u"leaderboard.macs.header", u"Macs in this name" };
-inline constexpr UIString macThisMac { u"leaderboard.mac.thisMac", u"This Mac" };
+inline constexpr UIString moveHeader { u"leaderboard.move.header", u"Moving to a new computer" };
+inline constexpr UIString moveRow { u"leaderboard.move.row", u"Move to another computer" };
+inline constexpr UIString moveButton { u"leaderboard.move.button", u"Move to Another Computer…" };
+inline constexpr UIString macsHeader { u"leaderboard.macs.header", u"Computers in this name" };
+inline constexpr UIString migratedTitle { u"leaderboard.migrated.title", u"This computer joined as %@" };
+inline constexpr UIString migratedDetail { u"leaderboard.migrated.detail",
+    u"It came over with a copy of your files and now posts as a second computer in your name. Nothing else changed." };
+inline constexpr UIString migratedDismiss { u"leaderboard.migrated.dismiss", u"Dismiss note" };
+inline constexpr UIString goneTitle { u"leaderboard.gone.title", u"You’re no longer on the leaderboard" };
+inline constexpr UIString goneMessage { u"leaderboard.gone.message",
+    u"Your player was erased. Your challenges and badges on this computer are unchanged. You can join again any time." };
+inline constexpr UIString noteReset { u"leaderboard.note.reset",
+    u"Orvo Works gave you a new player name. You can rename it again after %@." };
+inline constexpr UIString settingsTerms { u"leaderboard.settings.terms", u"Terms of Use" };
+inline constexpr UIString settingsTermsSub { u"leaderboard.settings.terms.sub", u"Rules for player names and scores." };
+inline constexpr UIString macThisMac { u"leaderboard.mac.thisMac", u"This Computer" };
 inline constexpr UIString macRemove { u"leaderboard.mac.remove", u"Remove…" };
 inline constexpr UIString leaveHeader { u"leaderboard.leave.header", u"Leave" };
 inline constexpr UIString leaveRow { u"leaderboard.leave.row", u"Leave the leaderboard" };

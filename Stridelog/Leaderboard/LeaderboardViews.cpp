@@ -3,6 +3,7 @@
 #include "Stridelog/Leaderboard/LeaderboardServices.h"
 #include "Stridelog/Leaderboard/LeaderboardTexts.h"
 #include "StridelogFeatures/Texts/NumberText.h"
+#include "StridelogUI/Banners/Banners.h"
 #include "StridelogUI/Foundation/Theme.h"
 #include "StridelogUI/Foundation/ViewEnvironment.h"
 #include "StridelogUI/PageKit/StageButtons.h"
@@ -21,6 +22,7 @@
 #include <QPainterPath>
 #include <QShowEvent>
 
+#include <algorithm>
 #include <cmath>
 
 namespace stridelog {
@@ -56,6 +58,54 @@ void copyLeaderboardSecret(const QString& secret)
     });
 }
 
+// ---- Migrated note
+
+MigratedNote::MigratedNote(const QString& title, const QString& detail, const QString& dismissLabel,
+    std::function<void()> dismiss, QWidget* parent)
+    : EnvironmentWidget(parent)
+{
+    auto* h = new QHBoxLayout(this);
+    h->setContentsMargins(12, 10, 12, 10);
+    h->setSpacing(10);
+    auto* badge = new QWidget;
+    badge->setFixedSize(18, 19);
+    h->addWidget(badge, 0, Qt::AlignTop);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(1);
+    texts->addWidget(leaderboardText(title, 12.5, QFont::DemiBold));
+    texts->addWidget(leaderboardText(detail, 11.5, QFont::Normal, InkLevel::label2));
+    h->addLayout(texts, 1);
+    auto* close = new StageButton(QStringLiteral("✕"), false, std::move(dismiss));
+    close->setObjectName(QStringLiteral("dismissMigratedNote"));
+    close->setToolTip(dismissLabel);
+    close->setAccessibleName(dismissLabel);
+    h->addWidget(close, 0, Qt::AlignTop);
+    setAccessibleName(title + QLatin1Char('\n') + detail);
+}
+
+void MigratedNote::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const StridelogTheme theme = environment().theme();
+    QPainterPath card;
+    card.addRoundedRect(QRectF(rect()), 12, 12);
+    p.fillPath(card, theme.control(ControlToken::track));
+    // The badge: a white check on the positive colour.
+    const QRectF circle(12, 11, 18, 18);
+    p.setPen(Qt::NoPen);
+    p.setBrush(theme.positive());
+    p.drawEllipse(circle);
+    QPen tick(Qt::white, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    p.setPen(tick);
+    p.setBrush(Qt::NoBrush);
+    QPainterPath check;
+    check.moveTo(circle.left() + 5, circle.center().y() + 0.5);
+    check.lineTo(circle.left() + 8, circle.center().y() + 3.5);
+    check.lineTo(circle.right() - 4.5, circle.top() + 5.5);
+    p.drawPath(check);
+}
+
 // ---- LeaderboardPanel
 
 LeaderboardPanel::LeaderboardPanel(LeaderboardScreenState* state, QWidget* parent)
@@ -68,7 +118,8 @@ LeaderboardPanel::LeaderboardPanel(LeaderboardScreenState* state, QWidget* paren
             for (auto signal : { &LeaderboardState::playerChanged, &LeaderboardState::visibilityChanged,
                      &LeaderboardState::standingsChanged, &LeaderboardState::lastPostAtChanged,
                      &LeaderboardState::lastErrorChanged, &LeaderboardState::reportedChanged,
-                     &LeaderboardState::nameUnderReviewChanged, &LeaderboardState::recoveryKeyStatusChanged })
+                     &LeaderboardState::nameUnderReviewChanged, &LeaderboardState::recoveryKeyStatusChanged,
+                     &LeaderboardState::showsMigratedNoteChanged })
                 QObject::connect(model, signal, this, [this]() { stateChanged(); });
         }
     }
@@ -103,6 +154,46 @@ LeaderboardSheetPresenter::LeaderboardSheetPresenter(LeaderboardScreenState* sta
 {
     if (state)
         QObject::connect(state, &LeaderboardScreenState::changed, this, [this]() { sync(); });
+    // A host built again while a sheet is open (the page replaced its
+    // content) shows the sheet once it is on screen.
+    if (host)
+        host->installEventFilter(this);
+}
+
+LeaderboardSheetPresenter::~LeaderboardSheetPresenter()
+{
+    // The dialog belongs to the window, not to the host: without this it
+    // would outlive the view that presents it, and the next presenter would
+    // open a second one over it.
+    if (QDialog* closing = dialog_) {
+        dialog_ = nullptr;
+        closing->hide();
+        closing->deleteLater();
+    }
+}
+
+bool LeaderboardSheetPresenter::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == host_ && event->type() == QEvent::Show)
+        QTimer::singleShot(0, this, [this]() { sync(); });
+    else if (watched == dialog_ && event->type() == QEvent::LayoutRequest)
+        QTimer::singleShot(0, this, [this]() { fitHeight(); });
+    return QObject::eventFilter(watched, event);
+}
+
+void LeaderboardSheetPresenter::fitHeight()
+{
+    if (!dialog_ || !dialog_->layout())
+        return;
+    // A window takes no height for its width from its layout: the page's
+    // wrapped texts would be cut. The sheet's width is fixed, so its height
+    // follows from it.
+    QLayout* layout = dialog_->layout();
+    const int width = dialog_->width();
+    const int height = std::max(layout->hasHeightForWidth() ? layout->totalHeightForWidth(width) : 0,
+        layout->totalSizeHint().height());
+    if (height > 0 && dialog_->height() != height)
+        dialog_->setFixedHeight(height);
 }
 
 void LeaderboardSheetPresenter::sync()
@@ -119,8 +210,17 @@ void LeaderboardSheetPresenter::sync()
             closing->deleteLater();
         }
     }
-    if (!sheet || dialog_ || !host_->isVisible())
+    if (!sheet || !host_->isVisible())
         return;
+    if (dialog_) {
+        // Asked again for the sheet that is open (the same button pressed
+        // again): bring it back if anything hid it.
+        if (!dialog_->isVisible())
+            dialog_->show();
+        dialog_->raise();
+        dialog_->activateWindow();
+        return;
+    }
     auto* dialog = new QDialog(host_->window());
     dialog->setWindowModality(Qt::WindowModal);
     ViewEnvironment::set(dialog, ViewEnvironment::of(host_));
@@ -137,6 +237,8 @@ void LeaderboardSheetPresenter::sync()
             state->setSheet(std::nullopt);
     });
     dialog_ = dialog;
+    dialog->installEventFilter(this);
+    fitHeight();
     dialog->show();
 }
 
@@ -144,7 +246,8 @@ void LeaderboardSheetPresenter::sync()
 
 QString JoinPrompt::shownKey() const
 {
-    return QString();
+    const LeaderboardState* model = state_ ? state_->model() : nullptr;
+    return model && model->lastError() && model->lastError()->forgetsPlayer() ? QStringLiteral("gone") : QString();
 }
 
 void JoinPrompt::build(QVBoxLayout* layout)
@@ -153,6 +256,15 @@ void JoinPrompt::build(QVBoxLayout* layout)
     const StridelogTheme theme = environment().theme();
     layout->setContentsMargins(24, 36, 24, 24);
     layout->setSpacing(8);
+    // A player the service erased (or whose token it revoked) hears so.
+    const LeaderboardState* model = state_ ? state_->model() : nullptr;
+    if (model && model->lastError() && model->lastError()->forgetsPlayer()) {
+        auto* banner = new SettingsBanner(t(T::goneTitle), { t(T::goneMessage) }, new QWidget);
+        banner->setObjectName(QStringLiteral("goneBanner"));
+        banner->setFixedWidth(480);
+        layout->addWidget(banner, 0, Qt::AlignHCenter);
+        layout->addSpacing(22);
+    }
     layout->addWidget(KeyboardKit::symbol(QStringLiteral("list.number"), theme.accent(), 34, QSizeF(44, 44)), 0,
         Qt::AlignHCenter);
     layout->addWidget(leaderboardText(t(T::joinTitle), 22, QFont::Bold, InkLevel::label, Qt::AlignHCenter));
@@ -297,7 +409,7 @@ void BoardCard::paintEvent(QPaintEvent*)
             font.setPointSizeF(11);
             font.setWeight(QFont::DemiBold);
             p.setFont(font);
-            p.setPen(r.entry.rank == -1 ? theme.accent() : theme.ink(InkLevel::label2));
+            p.setPen(r.entry.rank == -1 ? palette.accentInk : theme.ink(InkLevel::label2));
             p.drawText(line, Qt::AlignLeft | Qt::AlignVCenter, r.header);
             y += rowHeight;
             continue;
@@ -409,7 +521,7 @@ void YourPlaceCard::paintEvent(QPaintEvent*)
         draw(30, 22, 15, QFont::DemiBold, theme.ink(InkLevel::label), playerLine(model.player()->name, model.player()->tag));
     const std::optional<BoardPage>& page = state_->page();
     if (page && page->open && page->you && page->you->rank) {
-        draw(62, 40, 30, QFont::Bold, theme.accent(),
+        draw(62, 40, 30, QFont::Bold, theme.palette().accentInk,
             format_.localizer(T::youRank, { NumberText::count(*page->you->rank, format_.locale) }));
         draw(102, 18, 12, QFont::Normal, theme.ink(InkLevel::label2),
             format_.localizer(T::youOf, { NumberText::count(page->players, format_.locale) }));
@@ -505,7 +617,8 @@ QString LeaderboardSegment::shownKey() const
     if (state_->page())
         key += QString::fromUtf8(state_->page()->toJson());
     if (model) {
-        key += QString::number(model->reported().size()) + QString::number(model->nameUnderReview());
+        key += QString::number(model->reported().size()) + QString::number(model->nameUnderReview())
+            + QString::number(model->showsMigratedNote());
         if (model->player())
             key += model->player()->name + QString::number(model->player()->hidden);
         if (model->lastPostAt())
@@ -526,6 +639,19 @@ void LeaderboardSegment::build(QVBoxLayout* layout)
     if (!model || !model->isJoined()) {
         layout->addWidget(new JoinPrompt(state_));
         return;
+    }
+    // Once, after the player's record came over with this computer's files
+    // from another: this computer now posts as a second one.
+    if (model->showsMigratedNote() && model->player()) {
+        QPointer<LeaderboardScreenState> state = state_;
+        auto* note = new MigratedNote(f.localizer(T::migratedTitle, { playerLine(model->player()->name, model->player()->tag) }),
+            f.localizer(T::migratedDetail), f.localizer(T::migratedDismiss), [state]() {
+                if (state && state->intents())
+                    state->intents()->dismissMigratedNote();
+            });
+        note->setObjectName(QStringLiteral("migratedNote"));
+        layout->addWidget(note);
+        layout->addSpacing(2);
     }
     // The metric and month pickers are the page's own toolbar controls
     // (boardControls()), beside its tabs.

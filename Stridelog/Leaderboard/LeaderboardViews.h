@@ -42,16 +42,34 @@ protected:
 };
 
 // Opens the sheet dialog over `host`'s window whenever the state names a
-// sheet while `host` is on screen, and closes it when the sheet goes.
+// sheet while `host` is on screen, and closes it when the sheet goes or the
+// presenter does. The dialog's height follows its page at the sheet's width.
 class LeaderboardSheetPresenter final : public QObject {
 public:
     LeaderboardSheetPresenter(LeaderboardScreenState* state, QWidget* host);
+    ~LeaderboardSheetPresenter() override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void sync();
+    void fitHeight();
     QPointer<LeaderboardScreenState> state_;
     QPointer<QWidget> host_;
     QPointer<QDialog> dialog_;
+};
+
+// The one-time note above the board after the player's record came over
+// with this computer's files from another: title, detail and a dismiss
+// button, on a rounded tile with a check badge.
+class MigratedNote final : public EnvironmentWidget {
+public:
+    MigratedNote(const QString& title, const QString& detail, const QString& dismissLabel, std::function<void()> dismiss,
+        QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 };
 
 class JoinPrompt final : public LeaderboardPanel {
@@ -140,10 +158,13 @@ private:
 };
 
 // The Leaderboard settings pane: player and name, posting, recovery key,
-// moving, the Macs, leaving; the rename editor in place of the name row.
+// moving, the computers, leaving, the terms; the rename editor in place of
+// the name row; a notice of the last error or a paused player on top.
 class LeaderboardSettingsPane final : public LeaderboardPanel {
 public:
     LeaderboardSettingsPane(LeaderboardScreenState* state, AlertPresenter alerts, QWidget* parent = nullptr);
+    // The Terms of Use: https, the privacy policy's host, "terms/".
+    static QUrl termsAddress();
 
 protected:
     void build(QVBoxLayout* layout) override;

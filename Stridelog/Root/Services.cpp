@@ -2,6 +2,7 @@
 
 #include "ORVCoreKit/Core/ORVBundle.h"
 #include "ORVCoreKit/Core/ORVClientInfo.h"
+#include "ORVCoreKit/Reports/ORVTransport.h"
 #include "Stridelog/Leaderboard/LeaderboardServices.h"
 #include "Stridelog/SupportKit/DiagnosticsService.h"
 #include "Stridelog/SupportKit/StridelogCore.h"
@@ -95,6 +96,11 @@ Services Services::live(const std::optional<QString>& hiddenLeaderboardSetting,
             = std::make_shared<DiagnosticsService>(supportKit, DiagnosticsService::unconfiguredSurface());
     services.leaderboardAddress
         = LeaderboardAddress::resolve(QProcessEnvironment::systemEnvironment(), hiddenLeaderboardSetting);
+    // Plain http got this far only for a loopback host behind the tests'
+    // switch; the transport the client sends through asks the same, and
+    // would otherwise refuse every request as insecure.
+    if (services.leaderboardAddress && services.leaderboardAddress->scheme() == QLatin1String("http"))
+        orv::ORVTransport::setAllowsLoopbackHTTPForTesting(true);
     const orv::ORVBundle bundle = orv::ORVBundle::main();
     const bool stable
         = orv::ORVClientInfo::current(bundle, QStringLiteral("app"), std::nullopt).channel == QLatin1String("stable");

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Checks StridelogUI/Foundation/LINUX-WORDING.md against the English texts.
 
-Every key in the table must hold, in StridelogUI/Foundation/UIStrings.h or
-the support kit's ORVCoreKitUI/ORVStrings.cpp, exactly the text the table
+Every key in the table must hold, in StridelogUI/Foundation/UIStrings.h, the
+support kit's ORVCoreKitUI/ORVStrings.cpp or the leaderboard's
+Stridelog/Leaderboard/LeaderboardTexts.h, exactly the text the table
 shows; and the keys whose English text differs
 from the product's own wording (as the shared english-defaults tool
 beside the checkout finds them) must be exactly the keys of the table.
@@ -31,11 +32,15 @@ source = open(strings_path, encoding='utf-8').read()
 kit_strings = os.path.join(root, 'ORVCoreKitUI', 'ORVStrings.cpp')
 if os.path.isfile(kit_strings):
     source += open(kit_strings, encoding='utf-8').read()
+# The leaderboard's texts live beside its views.
+leaderboard_strings = os.path.join(root, 'Stridelog', 'Leaderboard', 'LeaderboardTexts.h')
+if os.path.isfile(leaderboard_strings):
+    source += open(leaderboard_strings, encoding='utf-8').read()
 failures = []
 for key, text in sorted(rows.items()):
     m = re.search(r'u"' + re.escape(key) + r'",\s*u"((?:[^"\\]|\\.)*)"', source)
     if not m:
-        failures.append(f'{key}: listed, but not an entry of UIStrings.h or the kit\'s string table')
+        failures.append(f'{key}: listed, but not an entry of UIStrings.h, the kit\'s or the leaderboard\'s string table')
     elif m.group(1) != text:
         failures.append(f'{key}: the table shows {text!r}, UIStrings.h holds {m.group(1)!r}')
 

@@ -1,0 +1,603 @@
+// The leaderboard as a person meets it in the real `stridelog`: the program
+// at the tests' loopback leaderboard service, with a keychain of its own (a
+// private Secret Service on the test's bus) and openbox managing its windows.
+// On the Challenges page the person joins (the service sees the join, then
+// the month's scores) and sees the board with their place; in Settings ›
+// Leaderboard they rename, copy the recovery key, make a move code and
+// leave. Without a leaderboard address, without a keychain in the session
+// or without a usable ingest key, no Leaderboard tab shows on the Challenges
+// page or in Settings and nothing reaches the service.
+#include "Program/ProgramRun.h"
+#include "Program/ScreenWindows.h"
+
+#include "ORVCoreKit/LoopbackService.h"
+
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QDate>
+#include <QDateTime>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+namespace stridelog::test {
+namespace {
+
+using Loopback = orv::test::LoopbackService;
+
+constexpr int kPatienceMs = 60000;
+const QByteArray kRecoveryKey = "ABCD-EFGH-JKMN-PQRS-TUVW-XYZ2";
+
+// Where the controls are in the main window at its first size (1180 x 800),
+// relative to its top left: the page's layout puts them there.
+const QSize kWindowSize(1180, 800);
+const QPoint kChallengesLeaderboardTab(543, 109);
+const QPoint kJoinButton(542, 350);
+const QPoint kSidebarSettings(76, 767);
+const QPoint kSettingsLeaderboardTab(699, 240);
+const QPoint kEditName(977, 312);
+const QPoint kNameField(707, 316); // the rename editor's field
+const QRect kRenameSave(935, 372, 40, 8); // the left of its Save button
+const QPoint kShowRecoveryKey(833, 493);
+const QPoint kMoveToAnother(925, 551);
+const QPoint kLeave(970, 667);
+// The Copy button of the recovery-key sheet, relative to the sheet.
+const QPoint kCopyInSheet(250, 123);
+// The "Leaderboard" label of the Challenges page's tabs.
+const QRect kChallengesTabLabel(505, 96, 95, 26);
+// The place card beside the board.
+const QRect kPlaceCard(890, 150, 240, 200);
+// The row of the Settings page's tabs.
+const QRect kSettingsTabs(240, 228, 920, 26);
+
+bool until(const std::function<bool()>& condition, int timeoutMs = kPatienceMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return condition();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(10);
+    }
+    return true;
+}
+
+QString xdotool(const QStringList& arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral("xdotool"), arguments);
+    process.waitForFinished(15000);
+    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+void keys(const QStringList& names)
+{
+    xdotool(QStringList { QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("60") } + names);
+}
+
+void type(const QString& text)
+{
+    xdotool({ QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), text });
+}
+
+class Helper {
+public:
+    Helper(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment)
+    {
+        m_process.setProcessEnvironment(environment);
+        m_process.setProgram(program);
+        m_process.setArguments(arguments);
+        m_process.setProcessChannelMode(QProcess::SeparateChannels);
+        m_process.start();
+        m_process.waitForStarted(kPatienceMs);
+    }
+    ~Helper()
+    {
+        if (m_process.state() == QProcess::NotRunning)
+            return;
+        m_process.terminate();
+        if (!m_process.waitForFinished(10000)) {
+            m_process.kill();
+            m_process.waitForFinished(10000);
+        }
+    }
+    QProcess& process() { return m_process; }
+
+private:
+    QProcess m_process;
+};
+
+QString currentMonth()
+{
+    return QDate::currentDate().toString(QStringLiteral("yyyy-MM"));
+}
+
+// The service's answers for this month, as the real one gives them.
+void playTheService(Loopback& service)
+{
+    const QString month = currentMonth();
+    const QDate first = QDate::currentDate().addDays(1 - QDate::currentDate().day());
+    const QString closes = first.addMonths(1).toString(Qt::ISODate) + QStringLiteral("T00:00:00Z");
+    const auto json = [](int status, const QString& body) { return Loopback::Answer::json(status, body.toUtf8()); };
+    service.on("GET", "/v1/leaderboard",
+        json(200, QStringLiteral(R"({"visibility":"all","period":{"current":"%1","closes_at":"%2"},"min_players":10})")
+                      .arg(month, closes)));
+    service.on("POST", "/v1/leaderboard/players",
+        json(201, QStringLiteral(R"({"player":{"id":"p-1","name":"Teal Otter","tag":"4821"},)"
+                                 R"("device":{"id":"d-1","token":"tok-5e3f9a-secret"},"recovery_key":"%1"})")
+                      .arg(QString::fromLatin1(kRecoveryKey))));
+    service.on("PUT", (QStringLiteral("/v1/leaderboard/scores/") + month).toUtf8(),
+        json(200, QStringLiteral(R"({"accepted":{"pointer":12.5},"standings":{"pointer":{"rank":2,"players":150,"open":true}}})")));
+    service.on("GET", (QStringLiteral("/v1/leaderboard/boards/") + month + QStringLiteral("/pointer")).toUtf8(),
+        json(200, QStringLiteral(R"({"period":"%1","board":"pointer","players":150,"min_players":100,"open":true,"frozen":false,)"
+                                 R"("top":[{"rank":1,"name":"Amber Heron","tag":"1000","value":4200,"entry_id":"e-1"},)"
+                                 R"({"rank":2,"name":"Teal Otter","tag":"4821","value":4100,"entry_id":"e-2"}],)"
+                                 R"("around":[],"you":{"rank":2,"value":4100,"entry_id":"e-2"}})")
+                      .arg(month)));
+    service.on("GET", "/v1/leaderboard/me",
+        json(200, QStringLiteral(R"({"player":{"id":"p-1","name":"Teal Otter","tag":"4821"},)"
+                                 R"("devices":[{"id":"d-1","model_family":"Linux","created_at":"%1T00:00:00Z"}]})")
+                      .arg(first.toString(Qt::ISODate))));
+    service.on("PATCH", "/v1/leaderboard/me",
+        json(200, QStringLiteral(R"({"player":{"id":"p-1","name":"Quiet Falcon","tag":"4821"}})")));
+    const QString expires = QDateTime::currentDateTimeUtc().addSecs(600).toString(Qt::ISODate);
+    service.on("POST", "/v1/leaderboard/link-codes",
+        json(201, QStringLiteral(R"({"code":"ABC123XY","expires_at":"%1"})").arg(expires)));
+    service.on("DELETE", "/v1/leaderboard/me", json(200, QStringLiteral(R"({"deleted":{"devices":1,"scores":1,"results":0}})")));
+}
+
+int requestsTo(const Loopback& service, const QByteArray& method, const QByteArray& path)
+{
+    int count = 0;
+    for (const Loopback::Request& request : service.requests())
+        if (request.method == method && request.path == path)
+            ++count;
+    return count;
+}
+
+// The index of the first request matching, or -1.
+int firstRequest(const Loopback& service, const QByteArray& method, const QByteArray& path)
+{
+    const auto& requests = service.requests();
+    for (size_t i = 0; i < requests.size(); ++i)
+        if (requests[i].method == method && requests[i].path == path)
+            return int(i);
+    return -1;
+}
+
+QString seen(const Loopback& service)
+{
+    QStringList lines;
+    for (const Loopback::Request& request : service.requests())
+        lines << QString::fromLatin1(request.method + ' ' + request.path);
+    return lines.join(QLatin1String(", "));
+}
+
+QProcessEnvironment leaderboardEnvironment(const ProgramHome& home, const std::optional<QUrl>& address)
+{
+    QProcessEnvironment environment = home.environment();
+    environment.insert(QStringLiteral("STRIDELOG_INGEST_KEY"), QStringLiteral("orv_pk_") + QString(32, u'a'));
+    environment.insert(QStringLiteral("STRIDELOG_ALLOW_LOOPBACK_HTTP"), QStringLiteral("1"));
+    if (address)
+        environment.insert(QStringLiteral("STRIDELOG_LEADERBOARD_URL"), address->toString());
+    else
+        environment.remove(QStringLiteral("STRIDELOG_LEADERBOARD_URL"));
+    return environment;
+}
+
+// The program's windows on screen, the main window (the largest) first.
+std::vector<QRect> windowsOf(ScreenWindows& screen, const ProgramRun& run)
+{
+    std::vector<QRect> frames = screen.mappedWindowsOf(run.processId());
+    std::sort(frames.begin(), frames.end(),
+        [](const QRect& a, const QRect& b) { return a.width() * a.height() > b.width() * b.height(); });
+    return frames;
+}
+
+class Desktop {
+public:
+    Desktop()
+        : m_windowManager(QStandardPaths::findExecutable(QStringLiteral("openbox")), {}, environment())
+    {
+    }
+    static QProcessEnvironment environment()
+    {
+        QProcessEnvironment desktop = QProcessEnvironment::systemEnvironment();
+        desktop.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        return desktop;
+    }
+    bool up() { return until([&] { return m_screen.hasWindowManager(); }); }
+    ScreenWindows& screen() { return m_screen; }
+
+private:
+    ScreenWindows m_screen;
+    Helper m_windowManager;
+};
+
+// The program's sheet of that width (each sheet has its own), or nothing.
+QRect sheetOf(ScreenWindows& screen, const ProgramRun& run, int width)
+{
+    for (const QRect& frame : windowsOf(screen, run))
+        if (frame.width() == width && frame.height() > 100)
+            return frame;
+    return {};
+}
+
+bool anySheet(ScreenWindows& screen, const ProgramRun& run)
+{
+    for (const int width : { 560, 500, 520, 460 })
+        if (!sheetOf(screen, run, width).isEmpty())
+            return true;
+    return false;
+}
+
+// The program's main window, once it is on the screen at its first size.
+QRect mainWindow(ScreenWindows& screen, ProgramRun& run)
+{
+    QRect frame;
+    run.waitUntil([&] {
+        const std::vector<QRect> frames = windowsOf(screen, run);
+        frame = frames.empty() ? QRect() : frames.front();
+        return frame.width() >= 1000;
+    }, kPatienceMs);
+    return frame;
+}
+
+void click(XTestPointer& pointer, const QRect& frame, const QPoint& at)
+{
+    pointer.moveTo(frame.x() + at.x(), frame.y() + at.y());
+    QThread::msleep(80);
+    pointer.click(1);
+}
+
+// The sheets' default button (Join, Done) sits at their bottom right.
+void clickDone(XTestPointer& pointer, const QRect& sheet)
+{
+    click(pointer, sheet, QPoint(sheet.width() - 64, sheet.height() - 30));
+}
+
+// Clicks until `done` holds: a pane or sheet may build again under the
+// pointer (an answer of the service arriving), and a person clicks again.
+bool clickUntil(ProgramRun& run, XTestPointer& pointer, const std::function<QRect()>& frame, const QPoint& at,
+    const std::function<bool()>& done)
+{
+    // A loaded machine may take seconds to answer a click.
+    for (int attempt = 0; attempt < 6 && !done(); ++attempt) {
+        const QRect where = frame();
+        if (!where.isEmpty())
+            click(pointer, where, at);
+        run.waitUntil(done, 6000);
+    }
+    return done();
+}
+
+// Done on the sheet of that width until no sheet is left.
+bool closeSheet(ProgramRun& run, XTestPointer& pointer, ScreenWindows& screen, int width)
+{
+    for (int attempt = 0; attempt < 6 && anySheet(screen, run); ++attempt) {
+        const QRect sheet = sheetOf(screen, run, width);
+        if (!sheet.isEmpty())
+            clickDone(pointer, sheet);
+        run.waitUntil([&] { return !anySheet(screen, run); }, 6000);
+    }
+    return !anySheet(screen, run);
+}
+
+// How many pixels of `part` (relative to the window) are of the accent's
+// teal, the fill of a prominent button.
+int tealIn(ScreenWindows& screen, const QRect& frame, const QRect& part)
+{
+    const ScreenImage image = screen.grab(frame);
+    if (image.isEmpty())
+        return 0;
+    int count = 0;
+    const QRect inside = part & QRect(QPoint(0, 0), frame.size());
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            const uint32_t pixel = image.at(x, y);
+            const int r = int((pixel >> 16) & 0xff), g = int((pixel >> 8) & 0xff), b = int(pixel & 0xff);
+            if (g > r + 50 && b > r + 50)
+                ++count;
+        }
+    return count;
+}
+
+// How many pixels of `part` (relative to the window) stand out from the
+// page's ground, read at a spot the page leaves empty.
+int inkIn(ScreenWindows& screen, const QRect& frame, const QRect& part)
+{
+    const ScreenImage image = screen.grab(frame);
+    if (image.isEmpty())
+        return 0;
+    return image.countDiffering(part, image.at(frame.width() - 40, frame.height() - 40));
+}
+
+// The width of what stands out from the page's ground in `part`: a column
+// counts when some pixel of it does.
+int inkWidthIn(ScreenWindows& screen, const QRect& frame, const QRect& part)
+{
+    const ScreenImage image = screen.grab(frame);
+    if (image.isEmpty())
+        return 0;
+    const uint32_t ground = image.at(frame.width() - 40, frame.height() - 40);
+    int left = -1;
+    int right = -1;
+    for (int x = part.left(); x <= part.right() && x < frame.width(); ++x) {
+        if (image.countDiffering(QRect(x, part.top(), 1, part.height()), ground) > 0) {
+            if (left < 0)
+                left = x;
+            right = x;
+        }
+    }
+    return left < 0 ? 0 : right - left + 1;
+}
+
+// With STRIDELOG_TEST_SHOTS naming a folder, the screen as it is now, for
+// a person looking into a failure.
+void shot(ScreenWindows& screen, const QString& name)
+{
+    const QString folder = qEnvironmentVariable("STRIDELOG_TEST_SHOTS");
+    if (folder.isEmpty())
+        return;
+    const ScreenImage image = screen.grab(screen.screen());
+    QImage picture(image.area.size(), QImage::Format_RGB32);
+    for (int y = 0; y < image.area.height(); ++y)
+        for (int x = 0; x < image.area.width(); ++x)
+            picture.setPixel(x, y, image.at(x, y));
+    picture.save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+
+TEST(ProgramLeaderboardTest, JoinsOnTheChallengesPageAndRunsTheAccountFromSettings)
+{
+    Desktop desktop;
+    ASSERT_TRUE(desktop.up()) << "needs openbox";
+    ScreenWindows& screen = desktop.screen();
+    Loopback service;
+    playTheService(service);
+    ProgramHome home;
+    home.finishOnboarding();
+    ProgramRun run(leaderboardEnvironment(home, service.baseURL()), { QStringLiteral("stridelog://open?tab=challenges") });
+    run.readCapturedStandardError(home.dataFolder() + QStringLiteral("/ORVCoreKit/Logs/app.log"));
+    const QRect frame = mainWindow(screen, run);
+    ASSERT_EQ(frame.size(), kWindowSize) << run.log().toStdString();
+    XTestPointer pointer;
+
+    // The Challenges page has a Leaderboard tab; it shows the join prompt.
+    ASSERT_TRUE(run.waitUntil([&] { return inkIn(screen, frame, kChallengesTabLabel) > 40; }))
+        << "no Leaderboard tab on the Challenges page";
+    EXPECT_EQ(requestsTo(service, "POST", "/v1/leaderboard/players"), 0) << "nothing is sent before joining";
+    const auto whole = [&] { return frame; };
+    const bool prompt = clickUntil(run, pointer, whole, kChallengesLeaderboardTab,
+        [&] { return tealIn(screen, frame, QRect(kJoinButton - QPoint(50, 8), QSize(100, 16))) > 600; });
+    if (!prompt)
+        shot(screen, QStringLiteral("no-join-prompt"));
+    ASSERT_TRUE(prompt) << "no join prompt";
+    QThread::msleep(300);
+
+    // Join: the join sheet at its width; Return joins.
+    QRect sheet;
+    const bool joinSheet = clickUntil(run, pointer, whole, kJoinButton, [&] { return !(sheet = sheetOf(screen, run, 560)).isEmpty(); });
+    if (!joinSheet)
+        shot(screen, QStringLiteral("no-join-sheet"));
+    ASSERT_TRUE(joinSheet)
+        << "no join sheet at its width; running: " << run.isRunning() << "\n" << run.log().toStdString();
+    QThread::msleep(600);
+    sheet = sheetOf(screen, run, 560); // at its final height
+    shot(screen, QStringLiteral("join-sheet"));
+    // Join, where Done is on the other sheets. The sheet may build again
+    // under the pointer (a suggested name arriving): a person clicks again.
+    for (int attempt = 0; attempt < 5 && requestsTo(service, "POST", "/v1/leaderboard/players") == 0; ++attempt) {
+        if (!(sheet = sheetOf(screen, run, 560)).isEmpty())
+            clickDone(pointer, sheet);
+        run.waitUntil([&] { return requestsTo(service, "POST", "/v1/leaderboard/players") > 0; }, 3000);
+    }
+    const QByteArray scores = (QStringLiteral("/v1/leaderboard/scores/") + currentMonth()).toUtf8();
+    ASSERT_TRUE(run.waitUntil([&] { return requestsTo(service, "PUT", scores) > 0; })) << seen(service).toStdString();
+    const int joined = firstRequest(service, "POST", "/v1/leaderboard/players");
+    ASSERT_GE(joined, 0) << seen(service).toStdString();
+    EXPECT_LT(joined, firstRequest(service, "PUT", scores)) << "the join comes before the month's scores";
+    EXPECT_EQ(service.requests()[size_t(joined)].header("Authorization"), QByteArray()) << "a join carries no token";
+
+    // The recovery key sheet replaces the join sheet; Done closes it.
+    ASSERT_TRUE(run.waitUntil([&] {
+        sheet = sheetOf(screen, run, 500);
+        return !sheet.isEmpty() && sheetOf(screen, run, 560).isEmpty();
+    })) << "the recovery key sheet is not the only sheet";
+    QThread::msleep(300);
+    shot(screen, QStringLiteral("joined-key-sheet"));
+    ASSERT_TRUE(closeSheet(run, pointer, screen, 500))
+        << "a sheet stays open; running: " << run.isRunning() << "\n" << run.log().toStdString();
+
+    // The board with the player's place beside it.
+    const QByteArray board = (QStringLiteral("/v1/leaderboard/boards/") + currentMonth() + QStringLiteral("/pointer")).toUtf8();
+    EXPECT_TRUE(run.waitUntil([&] { return requestsTo(service, "GET", board) > 0; })) << seen(service).toStdString();
+    EXPECT_TRUE(run.waitUntil([&] { return inkIn(screen, frame, kPlaceCard) > 400; })) << "no place card";
+
+    // Settings › Leaderboard.
+    ASSERT_TRUE(clickUntil(run, pointer, whole, kSidebarSettings,
+        [&] { return screen.titles().contains(QStringLiteral("Settings — Stridelog")); }));
+    QThread::msleep(500);
+    shot(screen, QStringLiteral("settings"));
+    const int meBefore = requestsTo(service, "GET", "/v1/leaderboard/me");
+    ASSERT_TRUE(clickUntil(run, pointer, whole, kSettingsLeaderboardTab,
+        [&] { return requestsTo(service, "GET", "/v1/leaderboard/me") > meBefore; }))
+        << "the pane does not load the account: " << seen(service).toStdString();
+    QThread::msleep(800);
+
+    // Rename in place: the field takes the new name, Return saves it.
+    ASSERT_TRUE(clickUntil(run, pointer, whole, kEditName, [&] { return tealIn(screen, frame, kRenameSave) > 100; }))
+        << "no rename editor";
+    QThread::msleep(300);
+    shot(screen, QStringLiteral("rename-editor"));
+    click(pointer, frame, kNameField);
+    QThread::msleep(200);
+    keys({ QStringLiteral("ctrl+a") });
+    type(QStringLiteral("Quiet Falcon"));
+    keys({ QStringLiteral("Return") });
+    ASSERT_TRUE(run.waitUntil([&] { return requestsTo(service, "PATCH", "/v1/leaderboard/me") > 0; }))
+        << seen(service).toStdString();
+    const int renamed = firstRequest(service, "PATCH", "/v1/leaderboard/me");
+    EXPECT_EQ(QJsonDocument::fromJson(service.requests()[size_t(renamed)].body).object().value(QStringLiteral("name")).toString(),
+        QStringLiteral("Quiet Falcon"));
+    // The editor closes once the service took the name: its Save is gone.
+    EXPECT_TRUE(run.waitUntil([&] { return tealIn(screen, frame, kRenameSave) < 20; })) << "the rename editor stays open";
+    QThread::msleep(500);
+
+    shot(screen, QStringLiteral("renamed"));
+    // The recovery key: on the clipboard only after Copy.
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    ASSERT_NE(clipboard, nullptr);
+    EXPECT_NE(clipboard->text().toUtf8(), kRecoveryKey);
+    ASSERT_TRUE(clickUntil(run, pointer, whole, kShowRecoveryKey,
+        [&] { return !(sheet = sheetOf(screen, run, 500)).isEmpty(); }))
+        << "no recovery key sheet at its width";
+    QThread::msleep(300);
+    EXPECT_NE(clipboard->text().toUtf8(), kRecoveryKey) << "showing the key does not copy it";
+    EXPECT_TRUE(clickUntil(run, pointer, [&] { return sheetOf(screen, run, 500); }, kCopyInSheet,
+        [&] { return clipboard->text().toUtf8() == kRecoveryKey; }))
+        << clipboard->text().toStdString();
+    ASSERT_TRUE(closeSheet(run, pointer, screen, 500)) << "the key sheet stays open";
+    EXPECT_FALSE(run.log().contains(QString::fromLatin1(kRecoveryKey))) << "the key reached the log";
+
+    // A move code from the service, in its sheet.
+    ASSERT_TRUE(clickUntil(run, pointer, whole, kMoveToAnother,
+        [&] { return requestsTo(service, "POST", "/v1/leaderboard/link-codes") > 0; }))
+        << seen(service).toStdString();
+    ASSERT_TRUE(run.waitUntil([&] { return !(sheet = sheetOf(screen, run, 520)).isEmpty(); }))
+        << "no move-code sheet at its width";
+    QThread::msleep(300);
+    shot(screen, QStringLiteral("move-code-sheet"));
+    ASSERT_TRUE(closeSheet(run, pointer, screen, 520)) << "the move-code sheet stays open";
+    QThread::msleep(500);
+
+    // Leave: asked first (the recorded alert takes its first button), then
+    // the service erases the player.
+    EXPECT_TRUE(clickUntil(run, pointer, whole, kLeave,
+        [&] { return requestsTo(service, "DELETE", "/v1/leaderboard/me") > 0; }))
+        << seen(service).toStdString();
+    ASSERT_FALSE(home.alerts().isEmpty());
+    EXPECT_TRUE(home.alerts().back().contains(QStringLiteral("Leave the leaderboard"))) << home.alerts().back().toStdString();
+
+    run.signal(SIGTERM);
+    EXPECT_EQ(run.waitForExit(), 0);
+}
+
+// A session bus of the test's own on which nothing can be started: no
+// Secret Service answers there.
+class BareBus {
+public:
+    BareBus()
+    {
+        const QString config = m_dir.filePath(QStringLiteral("bus.conf"));
+        QFile file(config);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(QStringLiteral(
+                "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-BUS Bus Configuration 1.0//EN\" "
+                "\"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+                "<busconfig><type>session</type><listen>unix:dir=%1</listen><auth>EXTERNAL</auth>"
+                "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
+                "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n")
+                           .arg(m_dir.path())
+                           .toUtf8());
+        file.close();
+        m_daemon.setProgram(QStringLiteral("dbus-daemon"));
+        m_daemon.setArguments({ QStringLiteral("--config-file=") + config, QStringLiteral("--nofork"),
+            QStringLiteral("--print-address=1") });
+        m_daemon.start();
+        if (m_daemon.waitForStarted(10000) && m_daemon.waitForReadyRead(10000))
+            m_address = QString::fromUtf8(m_daemon.readLine()).trimmed();
+    }
+    ~BareBus()
+    {
+        m_daemon.terminate();
+        if (!m_daemon.waitForFinished(10000)) {
+            m_daemon.kill();
+            m_daemon.waitForFinished(10000);
+        }
+    }
+    QString address() const { return m_address; }
+
+private:
+    QTemporaryDir m_dir;
+    QProcess m_daemon;
+    QString m_address;
+};
+
+struct AbsentCase {
+    const char* name;
+    bool address;  // the service's address given
+    bool keychain; // a Secret Service in the session
+    bool usableKey; // an ingest key the build may use
+};
+
+class NoLeaderboard : public ::testing::TestWithParam<AbsentCase> { };
+
+TEST_P(NoLeaderboard, ShowsNoLeaderboardAnywhereAndSendsNothing)
+{
+    const AbsentCase& c = GetParam();
+    Desktop desktop;
+    ASSERT_TRUE(desktop.up()) << "needs openbox";
+    ScreenWindows& screen = desktop.screen();
+    Loopback service;
+    playTheService(service);
+    ProgramHome home;
+    home.finishOnboarding();
+    QProcessEnvironment environment = leaderboardEnvironment(home, c.address ? std::optional<QUrl>(service.baseURL()) : std::nullopt);
+    if (!c.usableKey)
+        environment.insert(QStringLiteral("STRIDELOG_INGEST_KEY"), QStringLiteral("orv_pk_KEY_NOT_SET"));
+    std::unique_ptr<BareBus> bus;
+    if (!c.keychain) {
+        bus = std::make_unique<BareBus>();
+        ASSERT_FALSE(bus->address().isEmpty()) << "needs dbus-daemon";
+        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus->address());
+    }
+    ProgramRun run(environment, { QStringLiteral("stridelog://open?tab=challenges") });
+    run.readCapturedStandardError(home.dataFolder() + QStringLiteral("/ORVCoreKit/Logs/app.log"));
+    ASSERT_TRUE(run.waitForLog(QStringLiteral("launched"), kPatienceMs)) << run.log().toStdString();
+    const QRect frame = mainWindow(screen, run);
+    ASSERT_EQ(frame.size(), kWindowSize) << run.log().toStdString();
+    XTestPointer pointer;
+
+    // The Challenges page: its tabs drawn, none where Leaderboard would be.
+    ASSERT_TRUE(run.waitUntil([&] { return inkIn(screen, frame, QRect(230, 96, 250, 26)) > 100; })) << "no tabs drawn";
+    QThread::msleep(1500);
+    EXPECT_LT(inkIn(screen, frame, kChallengesTabLabel), 10) << "a Leaderboard tab shows";
+    shot(screen, QStringLiteral("no-leaderboard-challenges"));
+
+    // Settings: one tab fewer, so its row of tabs is narrower than the
+    // seven tabs' 714 pixels.
+    ASSERT_TRUE(clickUntil(run, pointer, [&] { return frame; }, kSidebarSettings,
+        [&] { return screen.titles().contains(QStringLiteral("Settings — Stridelog")); }));
+    QThread::msleep(1000);
+    int tabsWidth = 0;
+    EXPECT_TRUE(run.waitUntil([&] { return (tabsWidth = inkWidthIn(screen, frame, kSettingsTabs)) > 400; })) << "no tabs drawn";
+    QThread::msleep(500);
+    tabsWidth = inkWidthIn(screen, frame, kSettingsTabs);
+    shot(screen, QStringLiteral("no-leaderboard-settings"));
+    EXPECT_LT(tabsWidth, 660) << "a Leaderboard tab shows in Settings";
+    EXPECT_FALSE(anySheet(screen, run)) << "a leaderboard sheet shows";
+    EXPECT_TRUE(service.requests().empty()) << seen(service).toStdString();
+
+    run.signal(SIGTERM);
+    EXPECT_EQ(run.waitForExit(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, NoLeaderboard,
+    ::testing::Values(AbsentCase { "withoutAddress", false, true, true }, AbsentCase { "withoutKeychain", true, false, true },
+        AbsentCase { "withoutUsableIngestKey", true, true, false }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace stridelog::test
