@@ -235,6 +235,14 @@ MonthDoneSheetPresenter::MonthDoneSheetPresenter(std::shared_ptr<ChallengesScree
     follow();
 }
 
+MonthDoneSheetPresenter::~MonthDoneSheetPresenter()
+{
+    if (dialog_) {
+        dialog_->disconnect(this);
+        dialog_->close();
+    }
+}
+
 bool MonthDoneSheetPresenter::eventFilter(QObject* watched, QEvent* event)
 {
     // Shown in a window at last: a sheet that waited for it opens now.

@@ -62,6 +62,9 @@ public:
     // Sheets open over the window that shows `window` (a page built apart
     // from its window: once it is shown).
     MonthDoneSheetPresenter(std::shared_ptr<ChallengesScreenState> state, QWidget* window);
+    // Its sheet belongs to the window, not to the page: a page made again
+    // closes the sheet it put up, so a new page never stacks a second one.
+    ~MonthDoneSheetPresenter() override;
     QDialog* dialog() const { return dialog_; }
 
 protected:
