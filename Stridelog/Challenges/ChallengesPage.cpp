@@ -10,12 +10,18 @@
 #include "Stridelog/Challenges/ChallengesScreenState.h"
 #include "Stridelog/Challenges/MonthCard.h"
 #include "Stridelog/Challenges/MonthDoneSheet.h"
+#include "Stridelog/Stamps/StampRow.h"
 #include "StridelogFeatures/Badges/BadgeEngine.h"
 #include "StridelogUI/Controls/StageTabBar.h"
 #include "StridelogUI/PageKit/StageRows.h"
 #include "StridelogUI/Providers/InterfaceProviders.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
+#include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace stridelog {
@@ -57,6 +63,13 @@ ChallengesPage::ChallengesPage(std::shared_ptr<ChallengesScreenState> state, QWi
              &ChallengesScreenState::unitsChanged, &ChallengesScreenState::localizerChanged,
              &ChallengesScreenState::stampSheetYearChanged, &ChallengesScreenState::popoverChanged })
         connect(state_.get(), signal, this, &ChallengesPage::rebuild);
+    // An unfolded year sheet sits under the month card, often below the
+    // window's edge: it is scrolled into view once the rebuilt page is laid
+    // out.
+    connect(state_.get(), &ChallengesScreenState::stampSheetYearChanged, this, [this] {
+        if (state_->stampSheetYear())
+            QTimer::singleShot(0, this, &ChallengesPage::revealStampSheet);
+    });
     rebuild();
     // The badge toast over the page's top centre, and the sheet of the badge
     // the state names.
@@ -83,6 +96,33 @@ void ChallengesPage::showEvent(QShowEvent* event)
     tabChanged();
 }
 
+void ChallengesPage::revealStampSheet()
+{
+    QScrollArea* scroll = nullptr;
+    for (QWidget* up = parentWidget(); up && !scroll; up = up->parentWidget())
+        scroll = qobject_cast<QScrollArea*>(up);
+    if (!scroll || !isVisible())
+        return;
+    // The page may be made again before it settles, and the scroll view may
+    // learn its new height only later: the shown sheet is looked up each
+    // time, now and again when the scroll range grows.
+    QPointer<ChallengesPage> page = this;
+    QPointer<QScrollArea> area = scroll;
+    const auto reveal = [page, area] {
+        if (!page || !area)
+            return;
+        for (StampSheet* sheet : page->findChildren<StampSheet*>()) {
+            if (sheet->isVisible()) {
+                area->ensureWidgetVisible(sheet, 0, 24);
+                return;
+            }
+        }
+    };
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    reveal();
+    connect(scroll->verticalScrollBar(), &QScrollBar::rangeChanged, this, reveal, Qt::SingleShotConnection);
+}
+
 void ChallengesPage::tabChanged()
 {
     if (state_->tab() == ChallengesTab::badges && state_->badges())
@@ -99,13 +139,22 @@ void ChallengesPage::environmentChanged()
 
 void ChallengesPage::rebuild()
 {
-    clear(layout_);
     const ViewEnvironment& env = environment();
     const ChallengesScreenState& state = *state_;
+    const bool board = state.tab() == ChallengesTab::leaderboard && leaderboardIn(env);
+    // Made again under an open join or account sheet (a click counted, the
+    // month moved), the segment would take the sheet it opened with it.
+    if (board && segment_ && segmentProvider_ == env.leaderboardUI.get())
+        return;
+    clear(layout_);
+    segment_ = nullptr;
+    segmentProvider_ = nullptr;
     QWidget* content = nullptr;
-    if (state.tab() == ChallengesTab::leaderboard && leaderboardIn(env))
+    if (board) {
         content = env.leaderboardUI->segment().release();
-    else if (state.tab() == ChallengesTab::badges && state.badges())
+        segment_ = content;
+        segmentProvider_ = env.leaderboardUI.get();
+    } else if (state.tab() == ChallengesTab::badges && state.badges())
         content = new BadgesTab(*state.badges(), state_.get(), this);
     else if (state.page())
         content = new MonthTab(*state.page(), state_, this);

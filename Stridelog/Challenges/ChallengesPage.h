@@ -9,6 +9,7 @@
 // summary of its model.
 //
 // Main thread.
+#include <QPointer>
 #include "StridelogUI/Foundation/ViewEnvironment.h"
 
 #include <memory>
@@ -34,10 +35,15 @@ protected:
 private:
     void rebuild();
     void tabChanged();
+    void revealStampSheet();
 
     std::shared_ptr<ChallengesScreenState> state_;
     QVBoxLayout* layout_;
     bool appeared_ = false;
+    // The leaderboard segment shown, and the provider it came from: it follows
+    // its own screen state, so the month's and badges' changes leave it be.
+    QPointer<QWidget> segment_;
+    const void* segmentProvider_ = nullptr;
 };
 
 class ChallengesSegmentPicker final : public EnvironmentWidget {
