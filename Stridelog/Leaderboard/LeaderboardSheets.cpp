@@ -770,6 +770,12 @@ void LeaderboardSettingsPane::build(QVBoxLayout* layout)
     std::vector<QWidget*> playerRows;
     if (const std::optional<RenameDraft>& draft = state_->rename()) {
         // The rename editor in place of the name row.
+        auto* editor = new QWidget;
+        auto* editorLayout = new QVBoxLayout(editor);
+        editorLayout->setContentsMargins(12, 10, 12, 10);
+        editorLayout->setSpacing(6);
+        editor->setObjectName(QStringLiteral("renameEditor"));
+        playerRows.push_back(editor);
         QLineEdit* edit = field(draft->text, false, environment().theme());
         edit->setObjectName(QStringLiteral("renameField"));
         renameField_ = edit;
@@ -781,7 +787,7 @@ void LeaderboardSettingsPane::build(QVBoxLayout* layout)
             if (state && state->rename() && !state->rename()->inFlight)
                 state->submitRename();
         });
-        playerRows.push_back(edit);
+        editorLayout->addWidget(edit);
         QString rules = t(T::renameRules,
             { NumberText::count(state_->nameRules().minLength, f.locale), NumberText::count(state_->nameRules().maxLength, f.locale) });
         if (state_->me() && state_->me()->nameChangesLeft)
@@ -793,14 +799,14 @@ void LeaderboardSettingsPane::build(QVBoxLayout* layout)
                 model->maxNameChangesPer30Days().value_or(3));
         else if (draft->error)
             rules = f.errorText(*draft->error);
-        playerRows.push_back(leaderboardText(rules, 11.5, QFont::Normal, InkLevel::label2));
+        editorLayout->addWidget(leaderboardText(rules, 11.5, QFont::Normal, InkLevel::label2));
         auto* save = StageButton::prominent(t(T::renameSave), false, false, [state]() {
             if (state)
                 state->submitRename();
         });
         save->setObjectName(QStringLiteral("renameSave"));
         save->setEnabled(!draft->inFlight && !draft->symbols);
-        playerRows.push_back(buttons({ new StageButton(t(T::renameGenerate), false, [state]() {
+        editorLayout->addWidget(buttons({ new StageButton(t(T::renameGenerate), false, [state]() {
                                        if (!state)
                                            return;
                                        QCoro::Task<void> generating = state->renameToGeneratedName();

@@ -8,6 +8,7 @@
 #include "StridelogUI/Navigation/Router.h"
 #include "StridelogUI/PageKit/StageRows.h"
 #include "StridelogUI/PageKit/StridelogSwitch.h"
+#include "StridelogUI/Render/RenderCatalog.h"
 #include "StridelogUI/Render/UIFixtures.h"
 
 #include "StridelogFeatures/SupportKit/SupportKitConfiguration.h"
@@ -381,6 +382,43 @@ TEST(LeaderboardPane, ThePrivacyLinkGoesThroughTheRouter)
     Q_EMIT foot->linkActivated(privacy.toString(QUrl::FullyEncoded));
     ASSERT_EQ(router->routes().size(), 1u);
     EXPECT_EQ(router->routes()[0].url(), privacy);
+}
+
+// The leave confirmation and the open row menu render as scenes, in the
+// order the render program lists them, with the leave texts of the state.
+TEST(LeaderboardScenes, LeaveAlertAndRowMenuRender)
+{
+    QObject owner;
+    LeaderboardScreenState* state
+        = LeaderboardFixtures::screenState(LeaderboardFixtures::Sample::board, UIFixtures::standard(), &owner);
+    LeaderboardSurfaces surfaces(state, nullptr);
+    std::vector<RenderScene> scenes = surfaces.renderScenes(UIFixtures::standard());
+    QStringList ids;
+    for (const RenderScene& scene : scenes)
+        ids << scene.id();
+    ASSERT_TRUE(ids.contains(QStringLiteral("leaderboard/row-menu")));
+    EXPECT_EQ(ids.back(), QStringLiteral("leaderboard/leave-alert"));
+    const RenderContext context = RenderCatalog::context(
+        ColorScheme::dark, ContrastLevel::normal, Locale(QStringLiteral("en_US")), QStringLiteral("en"));
+    for (RenderScene& scene : scenes) {
+        if (scene.id() == u"leaderboard/leave-alert") {
+            std::unique_ptr<QWidget> hosted = scene.hostView(context, 360, 420.0);
+            auto* title = hosted->findChild<TextView*>(QStringLiteral("leaveAlertTitle"));
+            ASSERT_TRUE(title);
+            LeaderboardFormat f;
+            EXPECT_EQ(title->text(), LeaveAlertText(*state, f).title);
+            auto* mock = hosted->findChild<QWidget*>(QStringLiteral("leaveAlertMock"));
+            ASSERT_TRUE(mock);
+            EXPECT_EQ(mock->width(), 280);
+            const QImage image = hosted->grab().toImage();
+            EXPECT_NE(image.pixelColor(4, 4), image.pixelColor(mock->geometry().center())) << "the card stands off the stage";
+        } else if (scene.id() == u"leaderboard/row-menu") {
+            std::unique_ptr<QWidget> hosted = scene.hostView(context, 760, 290.0);
+            auto* mock = hosted->findChild<QWidget*>(QStringLiteral("rowMenuMock"));
+            ASSERT_TRUE(mock);
+            EXPECT_GE(mock->findChildren<PlayerMonogram*>().size(), 2) << "one monogram per row";
+        }
+    }
 }
 
 } // namespace
