@@ -1,6 +1,9 @@
 #include "Stridelog/Leaderboard/LeaderboardSurfaces.h"
 
 #include "Stridelog/Leaderboard/LeaderboardViews.h"
+#include "Stridelog/Challenges/ChallengeFixtures.h"
+#include "Stridelog/Challenges/ChallengeRenderScenes.h"
+#include "Stridelog/Challenges/ChallengesPage.h"
 #include "StridelogUI/Render/RenderCanvases.h"
 #include "ORVCoreKitUI/ORVFonts.h"
 #include "Stridelog/Leaderboard/LeaderboardTexts.h"
@@ -491,6 +494,33 @@ std::vector<RenderScene> LeaderboardSurfaces::renderScenes(const UIFixtures& fix
     for (const BoardScene& board : boards) {
         const Sample s = board.sample;
         const Tweak tweak = board.tweak;
+        if (tweak == Tweak::closed) {
+            // A player who has not joined, told the leaderboard is closed:
+            // the leaderboard is not available, so the challenges page stays
+            // on its own tab and shows no leaderboard segment.
+            scenes.emplace_back(QStringLiteral("leaderboard/") + QString::fromLatin1(board.name), RenderSize::fixed(1180, 800),
+                std::set<RenderFlag> {}, [fixtures, s](const RenderContext& context) -> QWidget* {
+                    return owning([&](QWidget* owner) -> QWidget* {
+                        LeaderboardScreenState* state = LeaderboardFixtures::screenState(s, fixtures, owner);
+                        LeaderboardSnapshot closed;
+                        closed.visibility = Visibility::closed;
+                        state->model()->apply(closed);
+                        auto provider = std::make_shared<LeaderboardSurfaces>(state, nullptr);
+                        UIFixtures moved = fixtures;
+                        moved.now = ChallengeFixtures::now(ChallengeFixtures::Sample::progress, fixtures.calendar);
+                        moved.live = UIFixtures::make(moved.now, moved.calendar, moved.locale);
+                        auto challenges = ChallengeFixtures::make(ChallengeFixtures::Sample::progress, moved, context.localizer,
+                            true, ChallengeNotificationAuthorization::authorized, true);
+                        if (provider->isAvailable() && challenges->tab() != ChallengesTab::leaderboard)
+                            challenges->setTab(ChallengesTab::leaderboard);
+                        auto* window = new EnvironmentFrame(ChallengeRenderScenes::windowState(moved, challenges),
+                            [provider](ViewEnvironment& env) { env.leaderboardUI = provider; });
+                        window->setObjectName(QStringLiteral("closedWindow"));
+                        return window;
+                    });
+                });
+            continue;
+        }
         scenes.emplace_back(QStringLiteral("leaderboard/") + QString::fromLatin1(board.name), RenderSize::width(760, 420, 1600),
             std::set<RenderFlag> {}, [fixtures, s, tweak](const RenderContext&) -> QWidget* {
                 return owning([&](QWidget* owner) -> QWidget* {

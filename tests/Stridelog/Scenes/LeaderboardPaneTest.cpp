@@ -3,6 +3,7 @@
 // reaches the clipboard only on Copy, Return submits and Escape closes; the
 // terms row opens the terms beside the privacy policy; an erased player sees
 // why on the join prompt, a paused one in the pane.
+#include "Stridelog/Challenges/ChallengesPage.h"
 #include "Stridelog/Leaderboard/LeaderboardSurfaces.h"
 #include "Stridelog/Leaderboard/LeaderboardViews.h"
 #include "StridelogUI/Navigation/Router.h"
@@ -412,6 +413,12 @@ TEST(LeaderboardScenes, LeaveAlertAndRowMenuRender)
             EXPECT_EQ(mock->width(), 280);
             const QImage image = hosted->grab().toImage();
             EXPECT_NE(image.pixelColor(4, 4), image.pixelColor(mock->geometry().center())) << "the card stands off the stage";
+        } else if (scene.id() == u"leaderboard/segment-closed") {
+            // Not joined and closed: not available, so no leaderboard segment.
+            std::unique_ptr<QWidget> hosted = scene.hostView(context, 1180, 800.0);
+            auto* page = hosted->findChild<ChallengesPage*>();
+            ASSERT_TRUE(page);
+            EXPECT_FALSE(page->leaderboardAvailable());
         } else if (scene.id() == u"leaderboard/row-menu") {
             std::unique_ptr<QWidget> hosted = scene.hostView(context, 760, 290.0);
             auto* mock = hosted->findChild<QWidget*>(QStringLiteral("rowMenuMock"));
