@@ -940,7 +940,15 @@ void LeaderboardSettingsPane::build(QVBoxLayout* layout)
             if (self)
                 self->confirmNewKey();
         }));
-        auto* keyRow = new StageRow(t(T::keyRow), t(keyDetail), std::nullopt, paneRow(keyButtons, QMargins(), 8, -1));
+        // Two buttons with long names (German ones most of all): they go
+        // under the texts, which keep the row's whole width.
+        auto* keyRow = new QWidget;
+        auto* keyColumn = new QVBoxLayout(keyRow);
+        keyColumn->setContentsMargins(0, 0, 0, 0);
+        keyColumn->setSpacing(0);
+        keyColumn->addWidget(new StageRow(t(T::keyRow), t(keyDetail)));
+        keyButtons.insert(keyButtons.begin(), new QWidget);
+        keyColumn->addWidget(paneRow(keyButtons, QMargins(12, 0, 12, 8), 8, 0));
         layout->addWidget(new StageSection(t(T::moveHeader), std::nullopt, { moveRow, new StageDivider, keyRow }));
     }
 
