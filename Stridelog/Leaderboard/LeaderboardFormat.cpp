@@ -155,6 +155,11 @@ QString LeaderboardFormat::time(Instant instant) const
     return NumberText::time(instant, calendar, locale);
 }
 
+QString LeaderboardFormat::dayText(Instant instant) const
+{
+    return formatDateFields(instant, u"yMMMd", calendar.timeZone(), locale).value_or(QString());
+}
+
 QString LeaderboardFormat::dayAndMonth(const DayKey& day) const
 {
     const std::optional<Instant> start = day.startDate(calendar);

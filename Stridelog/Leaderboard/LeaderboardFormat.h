@@ -40,6 +40,8 @@ struct LeaderboardFormat {
     QString countdown(int64_t seconds) const;
     QString duration(int64_t minutes) const;
     QString time(Instant instant) const;
+    // Day number, abbreviated month and year of the instant's local day.
+    QString dayText(Instant instant) const;
     QString dayAndMonth(const DayKey& day) const;
     QString monthName(const MonthKey& month) const;
     QString monthText(const MonthKey& month) const;

@@ -1,5 +1,6 @@
 // The account sheets and the settings pane.
 #include "Stridelog/Leaderboard/LeaderboardViews.h"
+#include "ORVCoreKitUI/ORVFonts.h"
 
 #include "Stridelog/Leaderboard/LeaderboardTexts.h"
 #include "StridelogFeatures/SupportKit/SupportKitConfiguration.h"
@@ -7,11 +8,18 @@
 #include "StridelogUI/Banners/Banners.h"
 #include "StridelogUI/Navigation/Router.h"
 #include "StridelogUI/Foundation/Theme.h"
+#include "StridelogUI/Foundation/UIStrings.h"
+#include "StridelogWidgetUI/Drawing/Symbols.h"
 #include "StridelogUI/Foundation/ViewEnvironment.h"
 #include "StridelogUI/PageKit/StageButtons.h"
 #include "StridelogUI/PageKit/StageRows.h"
 #include "StridelogUI/PageKit/StridelogSwitch.h"
 
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <algorithm>
+#include <limits>
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -591,10 +599,136 @@ QString LeaderboardSettingsPane::shownKey() const
     return key;
 }
 
+// ---- The pane's lines
+
+QList<LinkedDevice> LeaderboardSettingsLines::sortedDevices(QList<LinkedDevice> devices)
+{
+    // This computer first, then by link day; an unknown link day counts as
+    // the distant past; equal keys keep the service's order.
+    std::stable_sort(devices.begin(), devices.end(), [](const LinkedDevice& a, const LinkedDevice& b) {
+        const auto key = [](const LinkedDevice& d) {
+            return std::pair(d.isThisMac ? 0 : 1,
+                d.linkedAt ? d.linkedAt->secondsSinceReference : -std::numeric_limits<double>::infinity());
+        };
+        return key(a) < key(b);
+    });
+    return devices;
+}
+
+QString LeaderboardSettingsLines::deviceDetail(const LinkedDevice& device, const LeaderboardFormat& format)
+{
+    const QString linked = device.linkedAt ? format.dayText(*device.linkedAt) : QString();
+    if (device.lastPostAt)
+        return format.localizer(T::macRow, { linked, format.time(*device.lastPostAt) });
+    return format.localizer(T::macRowNever, { linked });
+}
+
+QString LeaderboardSettingsLines::deviceSymbol(const QString& modelFamily)
+{
+    return modelFamily == u"MacBook Pro" || modelFamily == u"MacBook Air" ? QStringLiteral("laptopcomputer")
+                                                                          : QStringLiteral("desktopcomputer");
+}
+
+QString LeaderboardSettingsLines::postDetail(
+    std::optional<Instant> lastPostAt, bool isPostPending, const LeaderboardFormat& format)
+{
+    if (lastPostAt && !isPostPending)
+        return format.localizer(T::settingsPostSub, { format.time(*lastPostAt) });
+    return format.localizer(T::settingsPostSubNever);
+}
+
+QString LeaderboardSettingsLines::moveDetail(const LeaderboardFormat& format)
+{
+    return format.localizer(T::moveRowSub, { format.duration(15) });
+}
+
+QString LeaderboardSettingsLines::leaveDetail(
+    const PlayerSummary& player, const std::optional<MeAnswer>& me, const LeaderboardFormat& format)
+{
+    const int64_t count = me && !me->devices.isEmpty() ? me->devices.size() : 1;
+    return format.localizer(T::leaveRowSub,
+        { player.name + QStringLiteral(" #") + player.tag, format.localizer(T::macsCount, {}, count) });
+}
+
+namespace {
+
+// A fixed-size tile holding a symbol on the track colour.
+class PaneDeviceTile final : public EnvironmentWidget {
+public:
+    explicit PaneDeviceTile(QString symbol)
+        : symbol_(std::move(symbol))
+    {
+        setFixedSize(28, 28);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const StridelogTheme theme = environment().theme();
+        QPainterPath tile;
+        tile.addRoundedRect(QRectF(rect()), 7, 7);
+        p.fillPath(tile, theme.control(ControlToken::track));
+        Symbols::paint(p, QRectF(7, 7, 14, 14), symbol_, theme.ink(InkLevel::label2));
+    }
+
+private:
+    QString symbol_;
+};
+
+// A symbol in the secondary ink, never announced.
+class PaneSymbolMark final : public EnvironmentWidget {
+public:
+    PaneSymbolMark(QString symbol, double points)
+        : symbol_(std::move(symbol))
+        , points_(points)
+    {
+        setFixedSize(int(points + 2), int(points + 2));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        Symbols::paint(p, QRectF(1, 1, points_, points_), symbol_, environment().theme().ink(InkLevel::label2));
+    }
+
+private:
+    QString symbol_;
+    double points_;
+};
+
+QWidget* paneRow(const std::vector<QWidget*>& items, QMargins margins, int spacing, int stretchIndex)
+{
+    auto* row = new QWidget;
+    auto* h = new QHBoxLayout(row);
+    h->setContentsMargins(margins);
+    h->setSpacing(spacing);
+    for (std::size_t i = 0; i < items.size(); ++i)
+        h->addWidget(items[i], int(i) == stretchIndex ? 1 : 0, Qt::AlignVCenter);
+    return row;
+}
+
+QWidget* paneColumn(const std::vector<QWidget*>& items, int spacing, const QString& accessibleName)
+{
+    auto* column = new QWidget;
+    auto* v = new QVBoxLayout(column);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(spacing);
+    for (QWidget* item : items)
+        v->addWidget(item);
+    column->setAccessibleName(accessibleName);
+    return column;
+}
+
+} // namespace
+
 void LeaderboardSettingsPane::build(QVBoxLayout* layout)
 {
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(10);
+    layout->setSpacing(22);
     if (!state_)
         return;
     shownKey_ = shownKey();
@@ -603,25 +737,18 @@ void LeaderboardSettingsPane::build(QVBoxLayout* layout)
     QPointer<LeaderboardScreenState> state = state_;
     QPointer<LeaderboardSettingsPane> self(this);
     const LeaderboardState* model = state_->model();
-    if (!model || !model->isJoined()) {
-        auto* r = new QWidget;
-        auto* h = new QHBoxLayout(r);
-        h->setContentsMargins(0, 0, 0, 0);
-        auto* texts = new QVBoxLayout;
-        texts->addWidget(leaderboardText(t(T::settingsOffRow), 13));
-        texts->addWidget(leaderboardText(t(T::settingsOffRowSub), 11.5, QFont::Normal, InkLevel::label2));
-        h->addLayout(texts, 1);
-        h->addWidget(StageButton::prominent(t(T::settingsOffJoin), false, false, [state]() {
-            if (state)
-                state->startJoin();
-        }));
-        layout->addWidget(r);
-        layout->addWidget(new StageButton(t(T::joinHave), false, [state]() {
+    if (!model || !model->player()) {
+        auto* have = new StageButton(t(T::joinHave), false, [state]() {
             if (state)
                 state->startHaveName(HaveNameDraft::Mode::code);
-        }),
-            0, Qt::AlignLeft);
-        layout->addWidget(leaderboardText(t(T::settingsOffFoot), 11, QFont::Normal, InkLevel::label3));
+        });
+        auto* join = StageButton::prominent(t(T::settingsOffJoin), false, false, [state]() {
+            if (state)
+                state->startJoin();
+        });
+        auto* trailing = paneRow({ have, join }, QMargins(), 8, -1);
+        layout->addWidget(new StageSection(std::nullopt, t(T::settingsOffFoot),
+            { new StageRow(t(T::settingsOffRow), t(T::settingsOffRowSub), std::nullopt, trailing) }));
         layout->addStretch(1);
         return;
     }
@@ -638,9 +765,17 @@ void LeaderboardSettingsPane::build(QVBoxLayout* layout)
     if (state_->me() && state_->me()->nameLockedUntil)
         layout->addWidget(new Notice(t(T::noteReset, { f.dayAndMonth(DayKey(*state_->me()->nameLockedUntil, f.calendar)) }),
             BannerTone::info));
-    layout->addWidget(leaderboardText(t(T::settingsPlayerHeader), 11, QFont::DemiBold, InkLevel::label2));
+
+    // Player.
+    std::vector<QWidget*> playerRows;
     if (const std::optional<RenameDraft>& draft = state_->rename()) {
         // The rename editor in place of the name row.
+        auto* editor = new QWidget;
+        auto* editorLayout = new QVBoxLayout(editor);
+        editorLayout->setContentsMargins(12, 10, 12, 10);
+        editorLayout->setSpacing(6);
+        editor->setObjectName(QStringLiteral("renameEditor"));
+        playerRows.push_back(editor);
         QLineEdit* edit = field(draft->text, false, environment().theme());
         edit->setObjectName(QStringLiteral("renameField"));
         renameField_ = edit;
@@ -652,7 +787,7 @@ void LeaderboardSettingsPane::build(QVBoxLayout* layout)
             if (state && state->rename() && !state->rename()->inFlight)
                 state->submitRename();
         });
-        layout->addWidget(edit);
+        editorLayout->addWidget(edit);
         QString rules = t(T::renameRules,
             { NumberText::count(state_->nameRules().minLength, f.locale), NumberText::count(state_->nameRules().maxLength, f.locale) });
         if (state_->me() && state_->me()->nameChangesLeft)
@@ -664,14 +799,14 @@ void LeaderboardSettingsPane::build(QVBoxLayout* layout)
                 model->maxNameChangesPer30Days().value_or(3));
         else if (draft->error)
             rules = f.errorText(*draft->error);
-        layout->addWidget(leaderboardText(rules, 11.5, QFont::Normal, InkLevel::label2));
+        editorLayout->addWidget(leaderboardText(rules, 11.5, QFont::Normal, InkLevel::label2));
         auto* save = StageButton::prominent(t(T::renameSave), false, false, [state]() {
             if (state)
                 state->submitRename();
         });
         save->setObjectName(QStringLiteral("renameSave"));
         save->setEnabled(!draft->inFlight && !draft->symbols);
-        layout->addWidget(buttons({ new StageButton(t(T::renameGenerate), false, [state]() {
+        editorLayout->addWidget(buttons({ new StageButton(t(T::renameGenerate), false, [state]() {
                                        if (!state)
                                            return;
                                        QCoro::Task<void> generating = state->renameToGeneratedName();
@@ -690,10 +825,14 @@ void LeaderboardSettingsPane::build(QVBoxLayout* layout)
             edit->end(false);
         });
     } else {
-        auto* r = new QWidget;
-        auto* h = new QHBoxLayout(r);
-        h->setContentsMargins(0, 0, 0, 0);
-        h->addWidget(leaderboardText(player.name + QStringLiteral(" #") + player.tag, 17, QFont::DemiBold), 1);
+        auto* monogram = new PlayerMonogram(player.name, true, 32);
+        monogram->setObjectName(QStringLiteral("playerMonogram"));
+        auto* nameText = leaderboardText(player.name, 14, QFont::DemiBold);
+        nameText->setObjectName(QStringLiteral("playerName"));
+        auto* tagText = leaderboardText(QStringLiteral("  #") + player.tag, 14, QFont::Normal, InkLevel::label2);
+        auto* nameLine = paneRow({ nameText, tagText }, QMargins(), 0, 1);
+        auto* caption = leaderboardText(t(T::settingsNameCaption, { player.tag }), 11.5, QFont::Normal, InkLevel::label2);
+        auto* texts = paneColumn({ nameLine, caption }, 1, player.name + QStringLiteral(" #") + player.tag);
         auto* edit = new StageButton(t(T::settingsNameEdit), false, [state]() {
             if (!state || !state->model())
                 return;
@@ -702,135 +841,156 @@ void LeaderboardSettingsPane::build(QVBoxLayout* layout)
             state->setRename(draft);
         });
         edit->setObjectName(QStringLiteral("renameEdit"));
-        h->addWidget(edit);
-        layout->addWidget(r);
-        layout->addWidget(leaderboardText(t(T::settingsNameCaption, { player.tag }), 11.5, QFont::Normal, InkLevel::label2));
+        playerRows.push_back(paneRow({ monogram, texts, edit }, QMargins(12, 10, 12, 10), 12, 1));
     }
-    // Show the name.
+    playerRows.push_back(new StageDivider);
     {
-        auto* r = new QWidget;
-        auto* h = new QHBoxLayout(r);
-        h->setContentsMargins(0, 0, 0, 0);
-        h->addWidget(leaderboardText(t(T::settingsShowName), 13), 1);
-        h->addWidget(new StridelogSwitch(Binding<bool>([state]() {
+        auto* shows = new StridelogSwitch(Binding<bool>([state]() {
             return state && state->model() && state->model()->player() && !state->model()->player()->hidden;
         },
             [state](const bool& on) {
-                if (!state)
+                if (!state || !state->intents())
                     return;
                 state->setSettingsError(std::nullopt);
                 QCoro::Task<void> setting = state->setShowsName(on);
                 Q_UNUSED(setting);
-            })));
-        layout->addWidget(r);
+            }));
+        shows->setObjectName(QStringLiteral("showNameSwitch"));
+        playerRows.push_back(
+            new StageRow(t(T::settingsShowName), t(T::settingsShowNameSub, { t(T::rowHidden) }), std::nullopt, shows));
     }
-    // Posting from this Mac: turning it off always asks first.
+    playerRows.push_back(new StageDivider);
     {
-        auto* r = new QWidget;
-        auto* h = new QHBoxLayout(r);
-        h->setContentsMargins(0, 0, 0, 0);
-        auto* texts = new QVBoxLayout;
-        texts->addWidget(leaderboardText(t(T::settingsPost), 13));
-        texts->addWidget(leaderboardText(model->lastPostAt() ? t(T::settingsPostSub, { f.time(*model->lastPostAt()) })
-                                                  : t(T::settingsPostSubNever),
-            11.5, QFont::Normal, InkLevel::label2));
-        h->addLayout(texts, 1);
+        // Posting from this computer: turning it off always asks first.
         auto* posting = new StridelogSwitch(Binding<bool>([]() { return true; },
             [self](const bool& on) {
                 if (self && !on)
                     self->setPosting(false);
             }));
         posting->setObjectName(QStringLiteral("postSwitch"));
-        h->addWidget(posting);
-        layout->addWidget(r);
+        auto* row = new StageRow(t(T::settingsPost),
+            LeaderboardSettingsLines::postDetail(model->lastPostAt(), model->isPostPending(), f), std::nullopt, posting);
+        row->setObjectName(QStringLiteral("postRow"));
+        playerRows.push_back(row);
     }
-    // Recovery key.
-    {
-        // Two buttons with long names (German ones most of all): they go
-        // under the texts, which keep the row's whole width.
-        auto* r = new QWidget;
-        auto* column = new QVBoxLayout(r);
-        column->setContentsMargins(0, 0, 0, 0);
-        column->setSpacing(6);
-        column->addWidget(leaderboardText(t(T::keyRow), 13));
-        // What this computer's copy of the key is worth.
-        const UIString& keyDetail = model->recoveryKeyStatus() == RecoveryKeyStatus::rotatedElsewhere ? T::keyRowSubStale
-            : model->recoveryKeyStatus() == RecoveryKeyStatus::notStored                            ? T::keyRowSubNone
-                                                                                                    : T::keyRowSub;
-        column->addWidget(leaderboardText(t(keyDetail), 11.5, QFont::Normal, InkLevel::label2));
-        auto* h = new QHBoxLayout;
-        h->setContentsMargins(0, 0, 0, 0);
-        h->addStretch(1);
-        column->addLayout(h);
-        auto* show = new StageButton(t(T::keyShow), false, [state]() {
-            if (!state)
-                return;
-            QCoro::Task<void> showing = state->showStoredRecoveryKey();
-            Q_UNUSED(showing);
-        });
-        show->setObjectName(QStringLiteral("showKey"));
-        // Only a copy kept here can be shown.
-        if (model->hasStoredRecoveryKey())
-            h->addWidget(show);
-        else
-            delete show;
-        h->addWidget(new StageButton(t(T::keyNew), false, [self]() {
-            if (self)
-                self->confirmNewKey();
-        }));
-        layout->addWidget(r);
+    layout->addWidget(new StageSection(t(T::settingsPlayerHeader), std::nullopt, playerRows));
+
+    // The computers in this name.
+    const QList<LinkedDevice> devices
+        = LeaderboardSettingsLines::sortedDevices(state_->me() ? state_->me()->devices : QList<LinkedDevice>());
+    if (!devices.isEmpty()) {
+        std::vector<QWidget*> rows;
+        for (const LinkedDevice& device : devices) {
+            if (!rows.empty())
+                rows.push_back(new StageDivider);
+            auto* family = leaderboardText(device.modelFamily, 13);
+            auto* detail = leaderboardText(LeaderboardSettingsLines::deviceDetail(device, f), 11.5, QFont::Normal,
+                InkLevel::label2);
+            detail->setObjectName(QStringLiteral("deviceDetail"));
+            auto* texts = paneColumn({ family, detail }, 1, device.modelFamily + QStringLiteral(", ") + detail->text());
+            QWidget* trailing = nullptr;
+            // This computer leaves through "Post from this computer"; the
+            // others each have their removal.
+            if (device.isThisMac) {
+                trailing = leaderboardText(t(T::macThisMac), 11.5, QFont::DemiBold, InkLevel::label2);
+            } else {
+                trailing = new StageButton(t(T::macRemove), false, [self, device]() {
+                    if (self)
+                        self->confirmRemove(device);
+                });
+                trailing->setObjectName(QStringLiteral("removeDevice"));
+            }
+            QWidget* row = paneRow({ new PaneDeviceTile(LeaderboardSettingsLines::deviceSymbol(device.modelFamily)), texts,
+                                      trailing },
+                QMargins(12, 7, 12, 7), 12, 1);
+            row->setObjectName(QStringLiteral("deviceRow"));
+            rows.push_back(row);
+        }
+        auto* section = new StageSection(t(T::macsHeader), t(T::macsFooter), rows);
+        section->setObjectName(QStringLiteral("devicesSection"));
+        layout->addWidget(section);
     }
-    // Moving.
+
+    // Moving and the recovery key.
     {
-        layout->addWidget(leaderboardText(t(T::moveHeader), 11, QFont::DemiBold, InkLevel::label2));
-        auto* r = new QWidget;
-        auto* h = new QHBoxLayout(r);
-        h->setContentsMargins(0, 0, 0, 0);
-        h->addWidget(leaderboardText(t(T::moveRow), 13), 1);
         auto* move = new StageButton(t(T::moveButton), false, [state]() {
             if (state)
                 state->requestLinkCode();
         });
         move->setObjectName(QStringLiteral("moveButton"));
-        h->addWidget(move);
-        layout->addWidget(r);
-    }
-    // The Macs.
-    if (state_->me() && !state_->me()->devices.isEmpty()) {
-        layout->addWidget(leaderboardText(t(T::macsHeader), 11, QFont::DemiBold, InkLevel::label2));
-        for (const LinkedDevice& device : state_->me()->devices) {
-            auto* r = new QWidget;
-            auto* h = new QHBoxLayout(r);
-            h->setContentsMargins(0, 0, 0, 0);
-            h->addWidget(leaderboardText(device.modelFamily, 13), 1);
-            // This computer leaves through "Post from this computer"; the
-            // others each have their removal.
-            if (device.isThisMac) {
-                h->addWidget(leaderboardText(t(T::macThisMac), 11.5, QFont::DemiBold, InkLevel::label2));
-            } else {
-                h->addWidget(new StageButton(t(T::macRemove), true, [self, device]() {
-                    if (self)
-                        self->confirmRemove(device);
-                }));
-            }
-            layout->addWidget(r);
+        auto* moveRow = new StageRow(t(T::moveRow), LeaderboardSettingsLines::moveDetail(f), std::nullopt, move);
+        moveRow->setObjectName(QStringLiteral("moveRow"));
+        // What this computer's copy of the key is worth.
+        const UIString& keyDetail = model->recoveryKeyStatus() == RecoveryKeyStatus::rotatedElsewhere ? T::keyRowSubStale
+            : model->recoveryKeyStatus() == RecoveryKeyStatus::notStored                            ? T::keyRowSubNone
+                                                                                                    : T::keyRowSub;
+        std::vector<QWidget*> keyButtons;
+        // Only a copy kept here can be shown.
+        if (model->hasStoredRecoveryKey()) {
+            auto* show = new StageButton(t(T::keyShow), false, [state]() {
+                if (!state || !state->intents())
+                    return;
+                QCoro::Task<void> showing = state->showStoredRecoveryKey();
+                Q_UNUSED(showing);
+            });
+            show->setObjectName(QStringLiteral("showKey"));
+            keyButtons.push_back(show);
         }
+        keyButtons.push_back(new StageButton(t(T::keyNew), false, [self]() {
+            if (self)
+                self->confirmNewKey();
+        }));
+        // Two buttons with long names (German ones most of all): they go
+        // under the texts, which keep the row's whole width.
+        auto* keyRow = new QWidget;
+        auto* keyColumn = new QVBoxLayout(keyRow);
+        keyColumn->setContentsMargins(0, 0, 0, 0);
+        keyColumn->setSpacing(0);
+        keyColumn->addWidget(new StageRow(t(T::keyRow), t(keyDetail)));
+        keyButtons.insert(keyButtons.begin(), new QWidget);
+        keyColumn->addWidget(paneRow(keyButtons, QMargins(12, 0, 12, 8), 8, 0));
+        layout->addWidget(new StageSection(t(T::moveHeader), std::nullopt, { moveRow, new StageDivider, keyRow }));
     }
-    // Leaving.
+
+    // Leaving, with what is sent and a link to the privacy policy.
     {
-        layout->addWidget(leaderboardText(t(T::leaveHeader), 11, QFont::DemiBold, InkLevel::label2));
-        auto* r = new QWidget;
-        auto* h = new QHBoxLayout(r);
-        h->setContentsMargins(0, 0, 0, 0);
-        h->addWidget(leaderboardText(t(T::leaveRow), 13), 1);
         auto* leave = new StageButton(t(T::leaveButton), true, [self]() {
             if (self)
                 self->confirmLeave();
         });
         leave->setObjectName(QStringLiteral("leaveButton"));
-        h->addWidget(leave);
-        layout->addWidget(r);
+        auto* leaveRow
+            = new StageRow(t(T::leaveRow), LeaderboardSettingsLines::leaveDetail(player, state_->me(), f), std::nullopt, leave);
+        leaveRow->setObjectName(QStringLiteral("leaveRow"));
+        auto* section = new StageSection(t(T::leaveHeader), std::nullopt, { leaveRow });
+        const StridelogTheme theme = environment().theme();
+        const QUrl privacy = StridelogCoreConfiguration::shipped().privacyPolicyURL;
+        auto* foot = new QLabel(t(T::leaveFoot).toHtmlEscaped() + QStringLiteral(" <a href=\"%1\" style=\"color:%2;text-decoration:none\">%3</a>")
+                .arg(privacy.toString(QUrl::FullyEncoded).toHtmlEscaped(), theme.palette().accentInk.name(),
+                    t(UIStrings::Settings::aboutPrivacyTitle).toHtmlEscaped()));
+        foot->setObjectName(QStringLiteral("leaveFoot"));
+        foot->setWordWrap(true);
+        foot->setTextFormat(Qt::RichText);
+        foot->setOpenExternalLinks(false);
+        foot->setContentsMargins(2, 0, 2, 0);
+        foot->setFont(orv::ORVFonts::system(11.5, QFont::Normal));
+        QPalette colours = foot->palette();
+        colours.setColor(QPalette::WindowText, theme.ink(InkLevel::label2));
+        foot->setPalette(colours);
+        // The pane opens the link itself, through the router.
+        QObject::connect(foot, &QLabel::linkActivated, this, [self](const QString& link) {
+            if (self && self->environment().router)
+                self->environment().router->route(Route::openURL(QUrl(link)));
+        });
+        auto* column = new QWidget;
+        auto* v = new QVBoxLayout(column);
+        v->setContentsMargins(0, 0, 0, 0);
+        v->setSpacing(8);
+        v->addWidget(section);
+        v->addWidget(foot);
+        layout->addWidget(column);
     }
+
     // The terms: a row that is one link.
     {
         auto* r = new LinkRow([self]() {
@@ -839,14 +999,11 @@ void LeaderboardSettingsPane::build(QVBoxLayout* layout)
         });
         r->setObjectName(QStringLiteral("termsRow"));
         auto* h = new QHBoxLayout(r);
-        h->setContentsMargins(0, 4, 0, 4);
-        auto* texts = new QVBoxLayout;
-        texts->addWidget(leaderboardText(t(T::settingsTerms), 13));
-        texts->addWidget(leaderboardText(t(T::settingsTermsSub), 11.5, QFont::Normal, InkLevel::label2));
-        h->addLayout(texts, 1);
-        h->addWidget(leaderboardText(QStringLiteral("↗"), 11, QFont::DemiBold, InkLevel::label2));
+        h->setContentsMargins(0, 0, 0, 0);
+        auto* arrow = new PaneSymbolMark(QStringLiteral("arrow.up.right"), 11);
+        h->addWidget(new StageRow(t(T::settingsTerms), t(T::settingsTermsSub), std::nullopt, arrow));
         r->setAccessibleName(t(T::settingsTerms));
-        layout->addWidget(r);
+        layout->addWidget(new StageSection(std::nullopt, std::nullopt, { r }));
     }
     layout->addStretch(1);
 }

@@ -1,10 +1,26 @@
 #include "Stridelog/Leaderboard/LeaderboardSurfaces.h"
 
 #include "Stridelog/Leaderboard/LeaderboardViews.h"
+#include "Stridelog/Challenges/ChallengeFixtures.h"
+#include "Stridelog/Challenges/ChallengeRenderScenes.h"
+#include "Stridelog/Challenges/ChallengesPage.h"
 #include "StridelogUI/Render/RenderCanvases.h"
+#include "ORVCoreKitUI/ORVFonts.h"
+#include "Stridelog/Leaderboard/LeaderboardTexts.h"
+#include "StridelogFeatures/Texts/NumberText.h"
+#include "StridelogUI/Banners/Banners.h"
+#include "StridelogUI/Controls/PushButton.h"
+#include "StridelogUI/Foundation/Theme.h"
+#include "StridelogUI/Foundation/ViewEnvironment.h"
+#include "StridelogUI/PageKit/StageRows.h"
+#include "StridelogWidgetUI/Drawing/Symbols.h"
 
 #include <QHash>
 #include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+
+#include <algorithm>
 #include <QVBoxLayout>
 
 namespace stridelog {
@@ -226,6 +242,225 @@ protected:
     }
 };
 
+namespace T = LeaderboardText;
+
+LeaderboardFormat sceneFormat(const LeaderboardScreenState* state, const ViewEnvironment& env)
+{
+    LeaderboardFormat f;
+    f.units = state ? state->units() : Units::metric;
+    f.locale = env.locale;
+    f.calendar = env.calendar;
+    f.localizer = env.localizer;
+    return f;
+}
+
+// The board's "Around you" rows with the second row's menu open on
+// "Report Name…", as the menu looks when it is up.
+class RowMenuMock final : public EnvironmentWidget {
+public:
+    RowMenuMock(LeaderboardScreenState* state, BoardPage page)
+        : state_(state)
+        , page_(std::move(page))
+    {
+        // The open menu may hang past the card's trailing edge.
+        setFixedWidth(cardWidth + 60);
+        const QList<BoardEntry> shown = rows(page_);
+        for (qsizetype i = 0; i < shown.size(); ++i) {
+            const BoardEntry& e = shown[i];
+            const bool own = page_.you && page_.you->entryID && e.entryID == page_.you->entryID;
+            const bool hides = state_ && state_->hidesName(e, page_);
+            auto* monogram = new PlayerMonogram(hides ? std::nullopt : e.name, own, 22, this);
+            monogram->move(68, headerHeight + int(i) * rowHeight + rowHeight / 2 - 11);
+        }
+    }
+    // The rows shown: the first five of those around the player.
+    static QList<BoardEntry> rows(const BoardPage& page) { return page.around.mid(0, 5); }
+    // The larger of the first top entry's value and the player's own.
+    static double reference(const BoardPage& page)
+    {
+        return std::max(page.top.isEmpty() ? 0.0 : page.top.first().value, page.you ? page.you->value : 0.0);
+    }
+    QSize sizeHint() const override { return { cardWidth + 60, headerHeight + int(rows(page_).size()) * rowHeight + 8 + 40 }; }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const ViewEnvironment& env = environment();
+        const StridelogTheme theme = env.theme();
+        const StagePalette palette = theme.palette();
+        const LeaderboardFormat f = sceneFormat(state_, env);
+        const QList<BoardEntry> shown = rows(page_);
+        const int cardHeight = headerHeight + int(shown.size()) * rowHeight + 8;
+        QPainterPath card;
+        card.addRoundedRect(QRectF(0.5, 0.5, cardWidth - 1, cardHeight - 1), 12, 12);
+        p.fillPath(card, palette.stageCard);
+        p.setPen(palette.cardLine);
+        p.drawPath(card);
+        QFont font = orv::ORVFonts::system(11, QFont::DemiBold);
+        p.setFont(font);
+        p.setPen(theme.ink(InkLevel::label2));
+        p.drawText(QRect(24, 12, cardWidth - 48, headerHeight - 16), Qt::AlignLeft | Qt::AlignVCenter, f.localizer(T::sectionAround));
+        const double ref = reference(page_);
+        QRect menuAnchor;
+        for (qsizetype i = 0; i < shown.size(); ++i) {
+            const BoardEntry& e = shown[i];
+            const QRect line(16, headerHeight + int(i) * rowHeight, cardWidth - 32, rowHeight);
+            if (i > 0) {
+                p.setPen(QPen(palette.hairline, 0.5));
+                p.drawLine(QPointF(line.left(), line.top()), QPointF(line.right(), line.top()));
+            }
+            const bool own = page_.you && page_.you->entryID && e.entryID == page_.you->entryID;
+            if (own) {
+                QPainterPath band;
+                band.addRoundedRect(QRectF(line).adjusted(-8, 2, 8, -2), 6, 6);
+                p.fillPath(band, palette.accentSoft);
+            }
+            p.setFont(orv::ORVFonts::system(13, QFont::Normal));
+            p.setPen(theme.ink(InkLevel::label2));
+            p.drawText(QRect(line.left(), line.top(), 44, line.height()), Qt::AlignRight | Qt::AlignVCenter,
+                NumberText::count(e.rank, f.locale));
+            const bool hides = state_ && state_->hidesName(e, page_);
+            const QString name = hides ? f.localizer(T::rowHidden) : e.name.value_or(QString());
+            p.setFont(orv::ORVFonts::system(13, own ? QFont::DemiBold : QFont::Normal));
+            p.setPen(hides ? theme.ink(InkLevel::label3) : theme.ink(InkLevel::label));
+            QString text = name;
+            if (!hides && e.tag)
+                text += QStringLiteral("  #") + *e.tag;
+            p.drawText(QRect(line.left() + 84, line.top(), line.width() - 230, line.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                p.fontMetrics().elidedText(text, Qt::ElideMiddle, line.width() - 230));
+            const auto [number, unit] = f.valueParts(e.value, page_.board, ref);
+            p.setPen(theme.ink(InkLevel::label));
+            const bool actions = i == 1;
+            p.drawText(QRect(line.right() - 140, line.top(), 140 - (actions ? 24 : 0), line.height()),
+                Qt::AlignRight | Qt::AlignVCenter, unit.isEmpty() ? number : number + QChar(0x00A0) + unit);
+            if (actions) {
+                Symbols::paint(p, QRectF(line.right() - 16, line.center().y() - 7, 14, 14), QStringLiteral("ellipsis"),
+                    theme.ink(InkLevel::label2));
+                menuAnchor = QRect(line.right(), line.bottom(), 1, 1);
+            }
+        }
+        if (menuAnchor.isNull())
+            return;
+        // The menu hangs from the second row's trailing corner.
+        const QString item = f.localizer(T::rowReport);
+        const QFont itemFont = orv::ORVFonts::system(13, QFont::Normal);
+        const int itemWidth = std::max(150, QFontMetrics(itemFont).horizontalAdvance(item) + 20);
+        const QRectF menu(menuAnchor.left() - 113, menuAnchor.top() + 2, itemWidth + 10, 24 + 10);
+        for (int k = 1; k <= 6; ++k) {
+            QPainterPath shadow;
+            shadow.addRoundedRect(menu.translated(0, 6).adjusted(-k * 2, -k * 2, k * 2, k * 2), 11 + k * 2, 11 + k * 2);
+            p.fillPath(shadow, QColor(0, 0, 0, int(0.22 * 255 / 8)));
+        }
+        QPainterPath frame;
+        frame.addRoundedRect(menu, 11, 11);
+        p.fillPath(frame, palette.stageCard);
+        p.setPen(QPen(palette.cardLine, 0.5));
+        p.drawPath(frame);
+        QPainterPath highlight;
+        const QRectF itemRect = menu.adjusted(5, 5, -5, -5);
+        highlight.addRoundedRect(itemRect, 6, 6);
+        p.fillPath(highlight, theme.accent());
+        p.setFont(itemFont);
+        p.setPen(Qt::white);
+        p.drawText(itemRect.adjusted(10, 0, -10, 0), Qt::AlignLeft | Qt::AlignVCenter, item);
+    }
+
+private:
+    static constexpr int cardWidth = 520;
+    static constexpr int headerHeight = 36;
+    static constexpr int rowHeight = 34;
+    QPointer<LeaderboardScreenState> state_;
+    BoardPage page_;
+};
+
+// The leave confirmation as the desktop shows it: the app's mark, title,
+// message and the two buttons stacked, on a rounded card.
+class LeaveAlertMock final : public EnvironmentWidget {
+public:
+    explicit LeaveAlertMock(const LeaveAlertText& text, const QString& cancel)
+    {
+        setFixedWidth(280);
+        auto* v = new QVBoxLayout(this);
+        v->setContentsMargins(16, 20, 16, 16);
+        v->setSpacing(0);
+        v->addWidget(new AppIconMark(56), 0, Qt::AlignHCenter);
+        v->addSpacing(12);
+        auto* title = new TextView(text.title, { 13, QFont::Bold, InkLevel::label, Qt::AlignHCenter, 0 });
+        title->setObjectName(QStringLiteral("leaveAlertTitle"));
+        v->addWidget(title);
+        v->addSpacing(6);
+        v->addWidget(new TextView(text.message, { 11.5, QFont::Normal, InkLevel::label, Qt::AlignHCenter, 0 }));
+        v->addSpacing(16);
+        PushButtonStyle destructive;
+        destructive.kind = PushButtonKind::destructive;
+        destructive.height = 30;
+        destructive.fillsWidth = true;
+        PushButtonStyle primary = destructive;
+        primary.kind = PushButtonKind::primary;
+        v->addWidget(new PushButton(text.confirm, destructive, nullptr));
+        v->addSpacing(8);
+        v->addWidget(new PushButton(cancel, primary, nullptr));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const StagePalette palette = environment().theme().palette();
+        QPainterPath card;
+        card.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 22, 22);
+        p.fillPath(card, palette.stageCard);
+        p.setPen(QPen(palette.cardLine, 0.5));
+        p.drawPath(card);
+    }
+};
+
+// The shadow under a mock, drawn by its holder.
+class ShadowHolder final : public EnvironmentWidget {
+public:
+    ShadowHolder(QWidget* content, QMargins margins, Qt::Alignment alignment, double opacity, double radius, double dy,
+        double corner)
+        : content_(content)
+        , opacity_(opacity)
+        , radius_(radius)
+        , dy_(dy)
+        , corner_(corner)
+    {
+        auto* v = new QVBoxLayout(this);
+        v->setContentsMargins(margins);
+        v->addWidget(content, 0, alignment);
+        v->addStretch(1);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.fillRect(rect(), environment().theme().palette().stage);
+        if (corner_ <= 0)
+            return;
+        const QRectF box = QRectF(content_->geometry()).translated(0, dy_);
+        const int steps = 8;
+        for (int k = 1; k <= steps; ++k) {
+            const double grow = radius_ * k / steps;
+            QPainterPath shadow;
+            shadow.addRoundedRect(box.adjusted(-grow / 2, -grow / 2, grow / 2, grow / 2), corner_ + grow / 2, corner_ + grow / 2);
+            p.fillPath(shadow, QColor(0, 0, 0, int(opacity_ * 255 / steps / 2)));
+        }
+    }
+
+private:
+    QWidget* content_;
+    double opacity_;
+    double radius_;
+    double dy_;
+    double corner_;
+};
+
 // A scene's view owns its screen state.
 template <typename Build>
 QWidget* owning(Build build)
@@ -259,6 +494,33 @@ std::vector<RenderScene> LeaderboardSurfaces::renderScenes(const UIFixtures& fix
     for (const BoardScene& board : boards) {
         const Sample s = board.sample;
         const Tweak tweak = board.tweak;
+        if (tweak == Tweak::closed) {
+            // A player who has not joined, told the leaderboard is closed:
+            // the leaderboard is not available, so the challenges page stays
+            // on its own tab and shows no leaderboard segment.
+            scenes.emplace_back(QStringLiteral("leaderboard/") + QString::fromLatin1(board.name), RenderSize::fixed(1180, 800),
+                std::set<RenderFlag> {}, [fixtures, s](const RenderContext& context) -> QWidget* {
+                    return owning([&](QWidget* owner) -> QWidget* {
+                        LeaderboardScreenState* state = LeaderboardFixtures::screenState(s, fixtures, owner);
+                        LeaderboardSnapshot closed;
+                        closed.visibility = Visibility::closed;
+                        state->model()->apply(closed);
+                        auto provider = std::make_shared<LeaderboardSurfaces>(state, nullptr);
+                        UIFixtures moved = fixtures;
+                        moved.now = ChallengeFixtures::now(ChallengeFixtures::Sample::progress, fixtures.calendar);
+                        moved.live = UIFixtures::make(moved.now, moved.calendar, moved.locale);
+                        auto challenges = ChallengeFixtures::make(ChallengeFixtures::Sample::progress, moved, context.localizer,
+                            true, ChallengeNotificationAuthorization::authorized, true);
+                        if (provider->isAvailable() && challenges->tab() != ChallengesTab::leaderboard)
+                            challenges->setTab(ChallengesTab::leaderboard);
+                        auto* window = new EnvironmentFrame(ChallengeRenderScenes::windowState(moved, challenges),
+                            [provider](ViewEnvironment& env) { env.leaderboardUI = provider; });
+                        window->setObjectName(QStringLiteral("closedWindow"));
+                        return window;
+                    });
+                });
+            continue;
+        }
         scenes.emplace_back(QStringLiteral("leaderboard/") + QString::fromLatin1(board.name), RenderSize::width(760, 420, 1600),
             std::set<RenderFlag> {}, [fixtures, s, tweak](const RenderContext&) -> QWidget* {
                 return owning([&](QWidget* owner) -> QWidget* {
@@ -347,6 +609,32 @@ std::vector<RenderScene> LeaderboardSurfaces::renderScenes(const UIFixtures& fix
                     auto* host = new LeaderboardSheetHost(state, which);
                     host->rebuild();
                     return new SheetCanvas(LeaderboardSheetHost::width(which), std::nullopt, host);
+                });
+            });
+    }
+    {
+        scenes.emplace_back(QStringLiteral("leaderboard/row-menu"), RenderSize::fixed(760, 290), std::set<RenderFlag> {},
+            [fixtures](const RenderContext&) -> QWidget* {
+                return owning([&](QWidget* owner) -> QWidget* {
+                    LeaderboardScreenState* state = LeaderboardFixtures::screenState(Sample::board, fixtures, owner);
+                    BoardPage page = state->page() ? *state->page() : LeaderboardFixtures::boardEntries(1842);
+                    auto* mock = new RowMenuMock(state, std::move(page));
+                    mock->setObjectName(QStringLiteral("rowMenuMock"));
+                    return new ShadowHolder(mock, QMargins(24, 24, 24, 24), Qt::AlignLeft | Qt::AlignTop, 0, 0, 0, 0);
+                });
+            });
+        scenes.emplace_back(QStringLiteral("leaderboard/leave-alert"), RenderSize::fixed(360, 420), std::set<RenderFlag> {},
+            [fixtures](const RenderContext& context) -> QWidget* {
+                return owning([&](QWidget* owner) -> QWidget* {
+                    LeaderboardScreenState* state = LeaderboardFixtures::screenState(Sample::board, fixtures, owner);
+                    LeaderboardFormat f;
+                    f.units = state->units();
+                    f.locale = context.locale;
+                    f.calendar = context.calendar;
+                    f.localizer = context.localizer;
+                    auto* mock = new LeaveAlertMock(LeaveAlertText(*state, f), f.localizer(T::cancel));
+                    mock->setObjectName(QStringLiteral("leaveAlertMock"));
+                    return new ShadowHolder(mock, QMargins(40, 40, 40, 40), Qt::AlignHCenter | Qt::AlignVCenter, 0.20, 20, 8, 22);
                 });
             });
     }

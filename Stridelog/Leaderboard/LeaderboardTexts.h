@@ -169,6 +169,18 @@ inline constexpr UIString macRemove { u"leaderboard.mac.remove", u"Remove…" };
 inline constexpr UIString leaveHeader { u"leaderboard.leave.header", u"Leave" };
 inline constexpr UIString leaveRow { u"leaderboard.leave.row", u"Leave the leaderboard" };
 inline constexpr UIString leaveButton { u"leaderboard.leave.button", u"Leave…" };
+inline constexpr UIString settingsShowNameSub { u"leaderboard.settings.showName.sub",
+    u"When off, other players see “%@”. Your rank still counts." };
+inline constexpr UIString macsFooter { u"leaderboard.macs.footer",
+    u"Removing a computer stops it posting. The days it already counted stay in your scores." };
+inline constexpr UIString macRow { u"leaderboard.mac.row", u"Linked %1$@, last posted %2$@" };
+inline constexpr UIString macRowNever { u"leaderboard.mac.row.never", u"Linked %@, not posted yet" };
+inline constexpr UIString moveRowSub { u"leaderboard.move.row.sub",
+    u"Shows a code to type on the new computer. It works once, for %@." };
+inline constexpr UIString leaveRowSub { u"leaderboard.leave.row.sub",
+    u"Erases %1$@, %2$@ and every score on Orvo Works’ server." };
+inline constexpr UIString leaveFoot { u"keyboard.leaderboard.leave.foot",
+    u"Sent to Orvo Works: your player name, an anonymous player id, the computer’s model family and each month’s totals for pointer, scroll and clicks, at most once an hour. Never keys, hours, apps or anything else." };
 inline constexpr UIString renameSave { u"leaderboard.rename.save", u"Save" };
 inline constexpr UIString renameGenerate { u"leaderboard.rename.generate", u"Generate a New One" };
 inline constexpr UIString renameRules { u"leaderboard.rename.rules",

@@ -21,6 +21,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QShowEvent>
+#include <QTextBoundaryFinder>
 
 #include <algorithm>
 #include <cmath>
@@ -699,6 +700,73 @@ LeaveAlertText::LeaveAlertText(const LeaderboardScreenState& state, const Leader
     message = format.localizer(T::leaveMessage, { format.localizer(T::macsCount, {}, macs) }) + QStringLiteral("\n\n")
         + format.localizer(T::leaveKeep);
     confirm = format.localizer(T::leaveConfirm);
+}
+
+// ---- Monogram
+
+PlayerMonogram::PlayerMonogram(std::optional<QString> name, bool isYou, double side, QWidget* parent)
+    : EnvironmentWidget(parent)
+    , name_(std::move(name))
+    , isYou_(isYou)
+    , side_(side)
+{
+    setFixedSize(int(std::ceil(side)), int(std::ceil(side)));
+    setAccessibleName(QString());
+}
+
+double PlayerMonogram::hue(const QString& name)
+{
+    // Unsigned 32-bit arithmetic over the name's scalars, so equal names get
+    // equal colours on every computer.
+    uint32_t h = 7;
+    for (const char32_t scalar : name.toUcs4())
+        h = h * 31u + uint32_t(scalar);
+    return double(h % 360u) / 360.0;
+}
+
+QString PlayerMonogram::initial(const QString& name)
+{
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, name);
+    const qsizetype end = graphemes.toNextBoundary();
+    return (end > 0 ? name.left(end) : name).toUpper();
+}
+
+QSize PlayerMonogram::sizeHint() const
+{
+    return size();
+}
+
+void PlayerMonogram::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF circle(0, 0, side_, side_);
+    QPainterPath path;
+    path.addEllipse(circle);
+    const StridelogTheme theme = environment().theme();
+    if (!name_ || name_->isEmpty()) {
+        p.fillPath(path, theme.control(ControlToken::track));
+        p.setPen(Qt::NoPen);
+        p.setBrush(theme.ink(InkLevel::label3));
+        p.drawEllipse(QRectF(side_ / 2 - 1.5, side_ / 2 - 1.5, 3, 3));
+        return;
+    }
+    QLinearGradient gradient(circle.topLeft(), circle.bottomLeft());
+    if (isYou_) {
+        gradient.setColorAt(0, QColor(42, 166, 160));
+        gradient.setColorAt(1, QColor(20, 133, 130));
+    } else {
+        const double h = hue(*name_);
+        gradient.setColorAt(0, QColor::fromHsvF(float(h), 0.30f, 0.72f));
+        gradient.setColorAt(1, QColor::fromHsvF(float(h), 0.32f, 0.60f));
+    }
+    p.fillPath(path, gradient);
+    QFont font = p.font();
+    font.setPointSizeF(side_ * 0.47);
+    font.setWeight(QFont::DemiBold);
+    p.setFont(font);
+    p.setPen(Qt::white);
+    p.drawText(circle, Qt::AlignCenter, initial(*name_));
 }
 
 } // namespace stridelog

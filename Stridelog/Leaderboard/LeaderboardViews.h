@@ -157,6 +157,46 @@ private:
     LeaderboardSheetPresenter* presenter_;
 };
 
+// A player's monogram: a circle with the name's initial over a gradient
+// (the user's own in teal, anybody else's hue worked out from the name, so
+// equal names get equal colours everywhere); without a name a plain track
+// circle with a dot. Never announced.
+class PlayerMonogram final : public EnvironmentWidget {
+public:
+    PlayerMonogram(std::optional<QString> name, bool isYou, double side, QWidget* parent = nullptr);
+    // The hue (0..1) of a name that is not the user's own.
+    static double hue(const QString& name);
+    // The initial shown: the first grapheme, upper-cased.
+    static QString initial(const QString& name);
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    std::optional<QString> name_;
+    bool isYou_;
+    double side_;
+};
+
+// The settings pane's texts and order that depend only on the data: the
+// computers list (this one first, then oldest link first, unknown link
+// dates leading their group, the service's order otherwise), each
+// computer's line, the posting line, the moving line and the leave line.
+struct LeaderboardSettingsLines {
+    static QList<LinkedDevice> sortedDevices(QList<LinkedDevice> devices);
+    static QString deviceDetail(const LinkedDevice& device, const LeaderboardFormat& format);
+    // "laptopcomputer" for the two laptop families, else "desktopcomputer".
+    static QString deviceSymbol(const QString& modelFamily);
+    // A pending post reads as nothing sent yet.
+    static QString postDetail(std::optional<Instant> lastPostAt, bool isPostPending, const LeaderboardFormat& format);
+    static QString moveDetail(const LeaderboardFormat& format);
+    // Name and tag, and the computers count (1 while the list is unknown
+    // or empty).
+    static QString leaveDetail(const PlayerSummary& player, const std::optional<MeAnswer>& me,
+        const LeaderboardFormat& format);
+};
+
 // The Leaderboard settings pane: player and name, posting, recovery key,
 // moving, the computers, leaving, the terms; the rename editor in place of
 // the name row; a notice of the last error or a paused player on top.

@@ -47,12 +47,13 @@ const QPoint kChallengesLeaderboardTab(543, 109);
 const QPoint kJoinButton(542, 350);
 const QPoint kSidebarSettings(76, 767);
 const QPoint kSettingsLeaderboardTab(699, 240);
-const QPoint kEditName(977, 312);
-const QPoint kNameField(707, 316); // the rename editor's field
-const QRect kRenameSave(935, 372, 40, 8); // the left of its Save button
-const QPoint kShowRecoveryKey(833, 493);
-const QPoint kMoveToAnother(925, 551);
-const QPoint kLeave(970, 667);
+const QPoint kEditName(951, 324);
+const QPoint kNameField(546, 326); // the rename editor's field
+const QRect kRenameSave(922, 378, 24, 8); // the left of its Save button
+const QPoint kShowRecoveryKey(811, 724);
+const QPoint kMoveToAnother(905, 637);
+const QPoint kLeave(954, 630); // once the pane is scrolled to its end
+const QPoint kPaneWheel(700, 500);
 // The Copy button of the recovery-key sheet, relative to the sheet.
 const QPoint kCopyInSheet(250, 123);
 // The "Leaderboard" label of the Challenges page's tabs.
@@ -435,12 +436,13 @@ TEST(ProgramLeaderboardTest, JoinsOnTheChallengesPageAndRunsTheAccountFromSettin
         [&] { return requestsTo(service, "GET", "/v1/leaderboard/me") > meBefore; }))
         << "the pane does not load the account: " << seen(service).toStdString();
     QThread::msleep(800);
+    shot(screen, QStringLiteral("leaderboard-pane"));
 
     // Rename in place: the field takes the new name, Return saves it.
-    ASSERT_TRUE(clickUntil(run, pointer, whole, kEditName, [&] { return tealIn(screen, frame, kRenameSave) > 100; }))
-        << "no rename editor";
+    const bool editing = clickUntil(run, pointer, whole, kEditName, [&] { return tealIn(screen, frame, kRenameSave) > 100; });
     QThread::msleep(300);
     shot(screen, QStringLiteral("rename-editor"));
+    ASSERT_TRUE(editing) << "no rename editor";
     click(pointer, frame, kNameField);
     QThread::msleep(200);
     keys({ QStringLiteral("ctrl+a") });
@@ -484,6 +486,13 @@ TEST(ProgramLeaderboardTest, JoinsOnTheChallengesPageAndRunsTheAccountFromSettin
 
     // Leave: asked first (the recorded alert takes its first button), then
     // the service erases the player.
+    pointer.moveTo(frame.x() + kPaneWheel.x(), frame.y() + kPaneWheel.y());
+    for (int step = 0; step < 15; ++step) {
+        pointer.click(5);
+        QThread::msleep(40);
+    }
+    QThread::msleep(500);
+    shot(screen, QStringLiteral("leave-scrolled"));
     EXPECT_TRUE(clickUntil(run, pointer, whole, kLeave,
         [&] { return requestsTo(service, "DELETE", "/v1/leaderboard/me") > 0; }))
         << seen(service).toStdString();

@@ -3,14 +3,19 @@
 // reaches the clipboard only on Copy, Return submits and Escape closes; the
 // terms row opens the terms beside the privacy policy; an erased player sees
 // why on the join prompt, a paused one in the pane.
+#include "Stridelog/Challenges/ChallengesPage.h"
 #include "Stridelog/Leaderboard/LeaderboardSurfaces.h"
 #include "Stridelog/Leaderboard/LeaderboardViews.h"
 #include "StridelogUI/Navigation/Router.h"
 #include "StridelogUI/PageKit/StageRows.h"
 #include "StridelogUI/PageKit/StridelogSwitch.h"
+#include "StridelogUI/Render/RenderCatalog.h"
 #include "StridelogUI/Render/UIFixtures.h"
 
+#include "StridelogFeatures/SupportKit/SupportKitConfiguration.h"
+
 #include <QApplication>
+#include <QLabel>
 #include <QClipboard>
 #include <QLineEdit>
 #include <QTest>
@@ -188,6 +193,8 @@ bool showsText(const QWidget& root, const QString& text)
     for (QWidget* child : root.findChildren<QWidget*>())
         if (auto* view = dynamic_cast<TextView*>(child); view && view->text() == text)
             return true;
+        else if (auto* row = dynamic_cast<StageRowText*>(child); row && (row->title() == text || row->detail() == text))
+            return true;
     return false;
 }
 
@@ -215,6 +222,209 @@ TEST(LeaderboardPane, TheKeyRowSaysWhatThisComputersCopyIsWorth)
         pane.rebuild();
         EXPECT_TRUE(showsText(pane, QString::fromUtf8(c.detail))) << c.detail;
         EXPECT_EQ(pane.findChild<QWidget*>(QStringLiteral("showKey")) != nullptr, c.canShow) << c.detail;
+    }
+}
+
+// ---- The pane's lines, apart from the widgets
+
+LinkedDevice device(const char* id, std::optional<double> linkedUnix, bool thisOne, const char* family = "iMac")
+{
+    LinkedDevice d;
+    d.id = QString::fromLatin1(id);
+    d.modelFamily = QString::fromLatin1(family);
+    if (linkedUnix)
+        d.linkedAt = Instant::fromUnix(*linkedUnix);
+    d.isThisMac = thisOne;
+    return d;
+}
+
+LeaderboardFormat englishUtc()
+{
+    LeaderboardFormat f;
+    f.locale = Locale(QStringLiteral("en_US"));
+    f.calendar = Calendar(TimeZone::utc());
+    return f;
+}
+
+struct SortCase {
+    const char* what;
+    QList<LinkedDevice> devices;
+    QStringList order;
+};
+
+class LeaderboardSettingsSort : public ::testing::TestWithParam<SortCase> {};
+
+TEST_P(LeaderboardSettingsSort, ThisComputerFirstThenOldestLink)
+{
+    QStringList ids;
+    for (const LinkedDevice& d : LeaderboardSettingsLines::sortedDevices(GetParam().devices))
+        ids << d.id;
+    EXPECT_EQ(ids, GetParam().order) << GetParam().what;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LeaderboardSettingsSort,
+    ::testing::Values(SortCase { "empty", {}, {} },
+        SortCase { "this one linked last leads; no link date leads the others",
+            { device("old", 1.7e9, false), device("here", 1.8e9, true), device("undated", std::nullopt, false) },
+            { QStringLiteral("here"), QStringLiteral("undated"), QStringLiteral("old") } },
+        SortCase { "equal keys keep the service's order",
+            { device("b", 1.7e9, false), device("a", 1.7e9, false), device("c", 1.6e9, false) },
+            { QStringLiteral("c"), QStringLiteral("b"), QStringLiteral("a") } },
+        SortCase { "two undated keep their order",
+            { device("y", std::nullopt, false), device("x", std::nullopt, false) },
+            { QStringLiteral("y"), QStringLiteral("x") } }));
+
+TEST(LeaderboardSettingsLines, DeviceDetailAndSymbol)
+{
+    const LeaderboardFormat f = englishUtc();
+    LinkedDevice posted = device("p", 1788566400.0 /* 2026-09-05 00:00 UTC */, false);
+    posted.lastPostAt = Instant::fromUnix(1788566400.0 + 86400 * 3 + 14 * 3600);
+    const struct {
+        LinkedDevice device;
+        QString detail;
+    } cases[] = {
+        { posted, QStringLiteral("Linked Sep 5, 2026, last posted 2:00\u202FPM") },
+        { device("n", 1788566400.0, false), QStringLiteral("Linked Sep 5, 2026, not posted yet") },
+        { device("u", std::nullopt, false), QStringLiteral("Linked , not posted yet") },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(LeaderboardSettingsLines::deviceDetail(c.device, f), c.detail) << c.device.id.toStdString();
+    const std::pair<const char*, const char*> symbols[] = { { "MacBook Pro", "laptopcomputer" },
+        { "MacBook Air", "laptopcomputer" }, { "MacBook Pro (14-inch)", "desktopcomputer" }, { "iMac", "desktopcomputer" },
+        { "Mac", "desktopcomputer" }, { "macbook air", "desktopcomputer" } };
+    for (const auto& [family, symbol] : symbols)
+        EXPECT_EQ(LeaderboardSettingsLines::deviceSymbol(QString::fromLatin1(family)), QString::fromLatin1(symbol)) << family;
+}
+
+TEST(LeaderboardSettingsLines, PostingMovingAndLeaving)
+{
+    const LeaderboardFormat f = englishUtc();
+    const Instant at = Instant::fromUnix(1788566400.0 + 9 * 3600 + 5 * 60);
+    EXPECT_EQ(LeaderboardSettingsLines::postDetail(at, false, f),
+        QStringLiteral("Last sent at 9:05\u202FAM. Turning it off removes only this computer."));
+    const QString never = QStringLiteral("Nothing sent yet. Turning it off removes only this computer.");
+    EXPECT_EQ(LeaderboardSettingsLines::postDetail(at, true, f), never) << "a pending post";
+    EXPECT_EQ(LeaderboardSettingsLines::postDetail(std::nullopt, false, f), never);
+    EXPECT_EQ(LeaderboardSettingsLines::moveDetail(f),
+        QStringLiteral("Shows a code to type on the new computer. It works once, for 15 minutes."));
+
+    PlayerSummary player;
+    player.name = QStringLiteral("Teal Otter");
+    player.tag = QStringLiteral("4821");
+    MeAnswer none;
+    MeAnswer two;
+    two.devices = { device("a", 1.7e9, true), device("b", 1.8e9, false) };
+    const struct {
+        std::optional<MeAnswer> me;
+        const char* count;
+    } cases[] = { { std::nullopt, "1 computer" }, { none, "1 computer" }, { two, "2 computers" } };
+    for (const auto& c : cases)
+        EXPECT_EQ(LeaderboardSettingsLines::leaveDetail(player, c.me, f),
+            QStringLiteral("Erases Teal Otter #4821, %1 and every score on Orvo Works’ server.").arg(QString::fromLatin1(c.count)));
+}
+
+TEST(LeaderboardMonogram, HueAndInitial)
+{
+    // h = 7; h = h*31 + s over the scalars, in 32 bits.
+    EXPECT_DOUBLE_EQ(PlayerMonogram::hue(QString()), 7.0 / 360.0);
+    EXPECT_DOUBLE_EQ(PlayerMonogram::hue(QStringLiteral("A")), double((7u * 31u + 65u) % 360u) / 360.0);
+    uint32_t h = 7;
+    for (const char32_t c : QStringLiteral("Quiet Falcon Quiet Falcon").toUcs4())
+        h = h * 31u + uint32_t(c);
+    EXPECT_DOUBLE_EQ(PlayerMonogram::hue(QStringLiteral("Quiet Falcon Quiet Falcon")), double(h % 360u) / 360.0);
+    EXPECT_EQ(PlayerMonogram::initial(QStringLiteral("ßeta")), QStringLiteral("SS"));
+    EXPECT_EQ(PlayerMonogram::initial(QStringLiteral("e\u0301cole")), QStringLiteral("E\u0301")) << "one grapheme";
+    EXPECT_EQ(PlayerMonogram::initial(QStringLiteral("\U0001F600x")), QStringLiteral("\U0001F600"));
+}
+
+TEST(LeaderboardPane, ComputersRowsFollowTheSortAndOnlyOthersHaveRemove)
+{
+    QObject owner;
+    LeaderboardScreenState* state
+        = LeaderboardFixtures::screenState(LeaderboardFixtures::Sample::board, UIFixtures::standard(), &owner);
+    ASSERT_TRUE(state->me());
+    LeaderboardSettingsPane pane(state, [](const AlertRequest&) { return 1; });
+    pane.resize(620, 1200);
+    pane.rebuild();
+    const QList<QWidget*> rows = pane.findChildren<QWidget*>(QStringLiteral("deviceRow"));
+    ASSERT_EQ(rows.size(), state->me()->devices.size());
+    EXPECT_EQ(pane.findChildren<QWidget*>(QStringLiteral("removeDevice")).size(), rows.size() - 1);
+    auto* section = pane.findChild<StageSection*>(QStringLiteral("devicesSection"));
+    ASSERT_TRUE(section && section->footer());
+    EXPECT_EQ(section->footer()->text(),
+        QStringLiteral("Removing a computer stops it posting. The days it already counted stay in your scores."));
+
+    // Without the account answer: no computers section.
+    MeAnswer empty;
+    state->setMe(empty);
+    pane.rebuild();
+    EXPECT_FALSE(pane.findChild<StageSection*>(QStringLiteral("devicesSection")));
+    auto* leave = pane.findChild<StageRow*>(QStringLiteral("leaveRow"));
+    ASSERT_TRUE(leave && leave->text()->detail());
+    EXPECT_TRUE(leave->text()->detail()->contains(QStringLiteral("1 computer "))) << leave->text()->detail()->toStdString();
+}
+
+TEST(LeaderboardPane, ThePrivacyLinkGoesThroughTheRouter)
+{
+    QObject owner;
+    LeaderboardScreenState* state
+        = LeaderboardFixtures::screenState(LeaderboardFixtures::Sample::board, UIFixtures::standard(), &owner);
+    LeaderboardSettingsPane pane(state, nullptr);
+    auto router = std::make_shared<RecordingRouter>();
+    ViewEnvironment environment = ViewEnvironment::of(&pane);
+    environment.router = router;
+    ViewEnvironment::set(&pane, environment);
+    pane.rebuild();
+    auto* foot = pane.findChild<QLabel*>(QStringLiteral("leaveFoot"));
+    ASSERT_TRUE(foot);
+    EXPECT_FALSE(foot->openExternalLinks());
+    const QUrl privacy = StridelogCoreConfiguration::shipped().privacyPolicyURL;
+    EXPECT_TRUE(foot->text().contains(privacy.toString(QUrl::FullyEncoded).toHtmlEscaped()));
+    Q_EMIT foot->linkActivated(privacy.toString(QUrl::FullyEncoded));
+    ASSERT_EQ(router->routes().size(), 1u);
+    EXPECT_EQ(router->routes()[0].url(), privacy);
+}
+
+// The leave confirmation and the open row menu render as scenes, in the
+// order the render program lists them, with the leave texts of the state.
+TEST(LeaderboardScenes, LeaveAlertAndRowMenuRender)
+{
+    QObject owner;
+    LeaderboardScreenState* state
+        = LeaderboardFixtures::screenState(LeaderboardFixtures::Sample::board, UIFixtures::standard(), &owner);
+    LeaderboardSurfaces surfaces(state, nullptr);
+    std::vector<RenderScene> scenes = surfaces.renderScenes(UIFixtures::standard());
+    QStringList ids;
+    for (const RenderScene& scene : scenes)
+        ids << scene.id();
+    ASSERT_TRUE(ids.contains(QStringLiteral("leaderboard/row-menu")));
+    EXPECT_EQ(ids.back(), QStringLiteral("leaderboard/leave-alert"));
+    const RenderContext context = RenderCatalog::context(
+        ColorScheme::dark, ContrastLevel::normal, Locale(QStringLiteral("en_US")), QStringLiteral("en"));
+    for (RenderScene& scene : scenes) {
+        if (scene.id() == u"leaderboard/leave-alert") {
+            std::unique_ptr<QWidget> hosted = scene.hostView(context, 360, 420.0);
+            auto* title = hosted->findChild<TextView*>(QStringLiteral("leaveAlertTitle"));
+            ASSERT_TRUE(title);
+            LeaderboardFormat f;
+            EXPECT_EQ(title->text(), LeaveAlertText(*state, f).title);
+            auto* mock = hosted->findChild<QWidget*>(QStringLiteral("leaveAlertMock"));
+            ASSERT_TRUE(mock);
+            EXPECT_EQ(mock->width(), 280);
+            const QImage image = hosted->grab().toImage();
+            EXPECT_NE(image.pixelColor(4, 4), image.pixelColor(mock->geometry().center())) << "the card stands off the stage";
+        } else if (scene.id() == u"leaderboard/segment-closed") {
+            // Not joined and closed: not available, so no leaderboard segment.
+            std::unique_ptr<QWidget> hosted = scene.hostView(context, 1180, 800.0);
+            auto* page = hosted->findChild<ChallengesPage*>();
+            ASSERT_TRUE(page);
+            EXPECT_FALSE(page->leaderboardAvailable());
+        } else if (scene.id() == u"leaderboard/row-menu") {
+            std::unique_ptr<QWidget> hosted = scene.hostView(context, 760, 290.0);
+            auto* mock = hosted->findChild<QWidget*>(QStringLiteral("rowMenuMock"));
+            ASSERT_TRUE(mock);
+            EXPECT_GE(mock->findChildren<PlayerMonogram*>().size(), 2) << "one monogram per row";
+        }
     }
 }
 
