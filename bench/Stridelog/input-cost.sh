@@ -63,9 +63,12 @@ for tool in Xvfb dbus-launch sqlite3; do
   command -v "$tool" >/dev/null || { echo "$tool is missing (apt-get install xvfb dbus-x11 sqlite3)" >&2; exit 1; }
 done
 if [[ " ${programs[*]} " == *" workrave "* ]] && ! command -v workrave >/dev/null; then
+  sudo_cmd=(); [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+  # A fresh machine's package lists may be empty until updated once.
+  apt-cache policy workrave 2>/dev/null | grep -q 'Candidate: [0-9]' \
+    || "${sudo_cmd[@]}" apt-get update -q >/dev/null 2>&1 || true
   if apt-cache policy workrave 2>/dev/null | grep -q 'Candidate: [0-9]'; then
     echo "installing workrave" >&2
-    sudo_cmd=(); [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
     "${sudo_cmd[@]}" apt-get install -y -q workrave >/dev/null || true
   fi
   if ! command -v workrave >/dev/null; then
