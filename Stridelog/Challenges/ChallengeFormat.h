@@ -56,6 +56,10 @@ public:
     Figure count(double value, ChallengeMetric metric, double target) const;
     // The same amount in words ("4.5 kilometers", "12 clicks").
     QString text(double value, ChallengeMetric metric, double target) const;
+    // An amount on its own (a target) in words, rounded as `figure` rounds
+    // it, so a spoken goal says the number the goal shows ("2,625 feet" for
+    // 800 m, not the 2,624 a rounding down would give).
+    QString figureText(double value, ChallengeMetric metric) const;
     Figure spareDays(int64_t days) const;
     // "12 km of pointer", "15,000 clicks", "14 days at the pointer".
     QString phrase(const ResolvedChallenge& challenge, double target,
@@ -84,6 +88,7 @@ private:
         int digits = 0;
     };
     Distance distance(double metres, double reference) const;
+    QString lengthInWords(double amount, const Distance& d) const;
     static double roundedDown(double value, int digits);
     QString monthText(const MonthKey& month, QStringView skeleton) const;
 

@@ -234,9 +234,8 @@ std::vector<FactItem> factItems(const ChallengesPageModel::Facts& facts, Challen
 QString heroA11y(const ChallengesPageModel::Hero& hero, const ChallengeFormat& format)
 {
     const ChallengeDefinition& definition = hero.challenge.definition;
-    const QString target = definition.metric == ChallengeMetric::mixed
-        ? ChallengeFormat::joined(format.figure(hero.target, definition.metric))
-        : format.text(hero.target, definition.metric, hero.target);
+    // The goal is spoken as the card shows it beside the odometer.
+    const QString target = format.figureText(hero.target, definition.metric);
     return format.localizer()(S::heroA11y, { displayName(definition, format.localizer()),
                                                format.text(hero.value, definition.metric, hero.target), target });
 }

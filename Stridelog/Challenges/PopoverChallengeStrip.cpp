@@ -214,9 +214,8 @@ QString spoken(const PopoverChallengeModel& model, Units units, const ViewEnviro
         status = t(S::stripA11yDone);
         break;
     }
-    const QString targetText = model.metric == ChallengeMetric::mixed
-        ? ChallengeFormat::joined(format.figure(model.target, model.metric))
-        : format.text(model.target, model.metric, model.target);
+    // The goal is spoken as the strip shows it.
+    const QString targetText = format.figureText(model.target, model.metric);
     return t(S::stripA11y,
         { format.monthName(model.month, ChallengeFormat::MonthStyle::wide), name(model, env),
             format.text(model.value, model.metric, model.target), targetText, status });
