@@ -73,6 +73,21 @@ QString ChallengeFormat::joined(const QString& number, const QString& unit)
     return number + noBreakSpace + unit;
 }
 
+QString ChallengeFormat::joined(const Figure& figure) const
+{
+    if (figure.unit != QLatin1String("%"))
+        return joined(figure.number, figure.unit);
+    // The locale's own percent pattern around the number text: its zero
+    // percent with the zero swapped for the number keeps spacing and sign
+    // position ("0 %" in German, "%0" in Turkish).
+    const QString pattern = formatPercent(0.0, locale_);
+    const QString zero = countText(0);
+    const qsizetype at = pattern.indexOf(zero);
+    if (zero.isEmpty() || at < 0 || pattern.indexOf(zero, at + zero.size()) >= 0)
+        return joined(figure.number, figure.unit);
+    return pattern.left(at) + figure.number + pattern.mid(at + zero.size());
+}
+
 int64_t ChallengeFormat::wholePercent(double fraction)
 {
     if (!std::isfinite(fraction))

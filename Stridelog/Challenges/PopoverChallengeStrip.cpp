@@ -183,13 +183,15 @@ bool asideHasCheck(const PopoverChallengeModel::Aside& aside)
 
 QString amount(const PopoverChallengeModel& model, Units units, const ViewEnvironment& env)
 {
-    const ChallengeFormat::Figure figure = formatIn(units, env).count(model.value, model.metric, model.target);
-    return model.metric == ChallengeMetric::mixed ? ChallengeFormat::joined(figure) : figure.number;
+    const ChallengeFormat format = formatIn(units, env);
+    const ChallengeFormat::Figure figure = format.count(model.value, model.metric, model.target);
+    return model.metric == ChallengeMetric::mixed ? format.joined(figure) : figure.number;
 }
 
 QString target(const PopoverChallengeModel& model, Units units, const ViewEnvironment& env)
 {
-    return env.localizer(S::stripGoal, { ChallengeFormat::joined(formatIn(units, env).figure(model.target, model.metric)) });
+    const ChallengeFormat format = formatIn(units, env);
+    return env.localizer(S::stripGoal, { format.joined(format.figure(model.target, model.metric)) });
 }
 
 QString name(const PopoverChallengeModel& model, const ViewEnvironment& env)

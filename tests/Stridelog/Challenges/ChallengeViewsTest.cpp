@@ -240,7 +240,7 @@ TEST(MonthCardRulesTest, SpokenGoalSaysTheNumberTheCardShows)
     for (const Case& c : cases) {
         const ChallengeFormat f = format(c.units);
         const ChallengesPageModel::Hero h = hero(M::pointer, 0, c.target);
-        EXPECT_EQ(ChallengeFormat::joined(f.figure(c.target, M::pointer)), QString::fromUtf8(c.shown)) << c.target;
+        EXPECT_EQ(f.joined(f.figure(c.target, M::pointer)), QString::fromUtf8(c.shown)) << c.target;
         EXPECT_TRUE(MonthCardRules::heroA11y(h, f).endsWith(QString::fromUtf8(c.spoken)))
             << c.target << " " << qPrintable(MonthCardRules::heroA11y(h, f));
 
