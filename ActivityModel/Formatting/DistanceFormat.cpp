@@ -92,6 +92,12 @@ Parts parts(double metres, Units units, Precision precision, const Locale& local
         return make(cut(metres / 1000, p + 1), p + 1, u"km"_s, locale);
     }
     const double feet = metres / metresPerFoot;
+    if (feet + kNudge < 1 && p > 0 && cut(feet, p) > 0) {
+        // Under a foot, whole feet would read 0 ft for a pointer that has
+        // moved (where the sidebar and menu bar show 0.49 ft): the
+        // precision's digits, as metres carry them.
+        return make(cut(feet, p), p, u"ft"_s, locale);
+    }
     if (feet + kNudge < feetThreshold)
         return make(std::floor(feet + kNudge), 0, u"ft"_s, locale);
     return make(cut(metres / metresPerMile, 2), 2, u"mi"_s, locale);

@@ -41,7 +41,9 @@ struct Parts {
 };
 
 // Metres below 10 km with the precision's digits cut, else km with one digit
-// more; imperial: whole feet below 5280 ft, else miles with two digits.
+// more; imperial: whole feet below 5280 ft, else miles with two digits, but
+// under one foot the precision's digits (0.49 ft, not 0 ft) unless they cut
+// to nothing.
 Parts parts(double metres, Units units, Precision precision, const Locale& locale);
 QString string(double metres, Units units, Precision precision, const Locale& locale);
 

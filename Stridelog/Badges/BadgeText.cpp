@@ -97,11 +97,12 @@ QStringList BadgeText::goalArguments(const BadgeDefinition& definition) const
 {
     switch (definition.metric) {
     case BadgeMetric::allRoundDay:
-        return { distanceParts(1000, 1000).joined(), NumberText::count(1500, locale), distanceParts(200, 200).joined() };
+        return { goalParts(1000, BadgeUnit::metres).joined(), NumberText::count(1500, locale),
+            goalParts(200, BadgeUnit::metres).joined() };
     case BadgeMetric::kmRun:
-        return { distanceParts(1000, 1000).joined() };
+        return { goalParts(1000, BadgeUnit::metres).joined() };
     default:
-        return { valueParts(definition.threshold, definition.unit, definition.threshold).joined() };
+        return { goalParts(definition.threshold, definition.unit).joined() };
     }
 }
 
@@ -109,7 +110,7 @@ QString BadgeText::progressLine(const BadgeProgress& progress) const
 {
     const BadgeDefinition& d = progress.definition;
     const Parts value = valueParts(progress.value, d.unit, d.threshold);
-    const Parts threshold = valueParts(d.threshold, d.unit, d.threshold);
+    const Parts threshold = goalParts(d.threshold, d.unit);
     return localizer(UIStrings::Badges::progress, { value.number, threshold.joined() });
 }
 
@@ -117,7 +118,7 @@ QString BadgeText::progressAccessibility(const BadgeProgress& progress) const
 {
     const BadgeDefinition& d = progress.definition;
     const Parts value = valueParts(progress.value, d.unit, d.threshold);
-    const Parts threshold = valueParts(d.threshold, d.unit, d.threshold);
+    const Parts threshold = goalParts(d.threshold, d.unit);
     return localizer(UIStrings::Badges::progressA11y,
         { value.joined(), threshold.joined(), QString::number(progress.percent()) });
 }
@@ -142,6 +143,17 @@ BadgeText::Parts BadgeText::valueParts(double value, BadgeUnit unit, double scal
         return { NumberText::count(roundedDown(v * 100), locale), QStringLiteral("%") };
     }
     return { NumberText::count(0, locale), QString() };
+}
+
+BadgeText::Parts BadgeText::goalParts(double threshold, BadgeUnit unit) const
+{
+    if (unit != BadgeUnit::metres)
+        return valueParts(threshold, unit, threshold);
+    // The medal prints the goal distance; the words must say the same number
+    // (10 m is the medal's 33 ft, not 32 ft; 21,097 m is 21.1 km, not 21 km).
+    const BadgeArtValue medal
+        = BadgeArtFormat { units, locale, calendar, localizer }.metres(cleaned(threshold));
+    return { medal.number, medal.unit };
 }
 
 BadgeText::Parts BadgeText::distanceParts(double metres, double scale) const

@@ -3,9 +3,12 @@
 // (from the badge copy tables, by the copy stem of its id; keyboard-only
 // badges from the keyboard tables only), its progress line and spoken
 // progress, the long date of an earned day, category titles and inks, and
-// the medal of a badge definition. Figures are rounded down, never up: the
-// value plus a billionth, cut to the digits shown. A stem without an entry
-// gives empty text, never the key.
+// the medal of a badge definition. Progress figures are rounded down, never
+// up: the value plus a billionth, cut to the digits shown, so a badge short of
+// its goal never reads as done. Goal figures (a threshold, the fixed distances
+// of a goal sentence) are written as the medal prints them, to the nearest, so
+// the sentence and the medal agree. A stem without an entry gives empty text,
+// never the key.
 //
 // A value built on the spot from the screen's units and the view
 // environment's locale, calendar and localizer; pure functions.
@@ -50,6 +53,8 @@ struct BadgeText {
     QString progressAccessibility(const BadgeProgress& progress) const;
     Parts valueParts(double value, BadgeUnit unit, double scale) const;
     Parts distanceParts(double metres, double scale) const;
+    // A goal amount in its unit, distances exactly as the medal prints them.
+    Parts goalParts(double threshold, BadgeUnit unit) const;
     QString decimal(double value, int digits) const;
     QString longDay(const DayKey& day) const;
     QString categoryTitle(BadgeCategory category) const;

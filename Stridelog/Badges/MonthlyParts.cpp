@@ -200,7 +200,7 @@ QString caption(const ChallengeHistory::Month& cell, const ChallengeFormat& form
         const ChallengeFormat::Figure figure = format.count(value, metric, cell.targetBase);
         if (metric == ChallengeMetric::clicks || metric == ChallengeMetric::keys)
             return figure.number;
-        return ChallengeFormat::joined(figure);
+        return format.joined(figure);
     }
     case C::upcoming:
         return cell.isNext ? format.localizer()(cellNext) : QString();

@@ -73,6 +73,21 @@ QString ChallengeFormat::joined(const QString& number, const QString& unit)
     return number + noBreakSpace + unit;
 }
 
+QString ChallengeFormat::joined(const Figure& figure) const
+{
+    if (figure.unit != QLatin1String("%"))
+        return joined(figure.number, figure.unit);
+    // The locale's own percent pattern around the number text: its zero
+    // percent with the zero swapped for the number keeps spacing and sign
+    // position ("0 %" in German, "%0" in Turkish).
+    const QString pattern = formatPercent(0.0, locale_);
+    const QString zero = countText(0);
+    const qsizetype at = pattern.indexOf(zero);
+    if (zero.isEmpty() || at < 0 || pattern.indexOf(zero, at + zero.size()) >= 0)
+        return joined(figure.number, figure.unit);
+    return pattern.left(at) + figure.number + pattern.mid(at + zero.size());
+}
+
 int64_t ChallengeFormat::wholePercent(double fraction)
 {
     if (!std::isfinite(fraction))
@@ -172,16 +187,7 @@ QString ChallengeFormat::text(double value, ChallengeMetric metric, double targe
     case ChallengeMetric::pointer:
     case ChallengeMetric::scroll: {
         const Distance d = distance(value, target);
-        const double amount = roundedDown(d.amount, d.digits);
-        LengthUnit unit = LengthUnit::metre;
-        if (d.unit == QLatin1String("km"))
-            unit = LengthUnit::kilometre;
-        else if (d.unit == QLatin1String("mi"))
-            unit = LengthUnit::mile;
-        else if (d.unit == QLatin1String("ft"))
-            unit = LengthUnit::foot;
-        return formatLength(amount, unit, 0, d.digits, locale_)
-            .value_or(joined(number(amount, 0, d.digits), d.unit));
+        return lengthInWords(roundedDown(d.amount, d.digits), d);
     }
     case ChallengeMetric::clicks:
         return localizer_(UIStrings::Common::clicksSpoken, {}, floored(safe(value)));
@@ -191,6 +197,38 @@ QString ChallengeFormat::text(double value, ChallengeMetric metric, double targe
         break;
     }
     return joined(count(value, metric, target));
+}
+
+QString ChallengeFormat::figureText(double value, ChallengeMetric metric) const
+{
+    switch (metric) {
+    case ChallengeMetric::pointer:
+    case ChallengeMetric::scroll: {
+        // Not rounded down: the words carry the figure's own rounding to
+        // the nearest, as the number format writes it.
+        const Distance d = distance(value, value);
+        return lengthInWords(std::isfinite(d.amount) ? d.amount : 0, d);
+    }
+    case ChallengeMetric::mixed:
+        return joined(figure(value, metric));
+    case ChallengeMetric::clicks:
+    case ChallengeMetric::keys:
+    case ChallengeMetric::activeDays:
+        break;
+    }
+    return text(value, metric, value);
+}
+
+QString ChallengeFormat::lengthInWords(double amount, const Distance& d) const
+{
+    LengthUnit unit = LengthUnit::metre;
+    if (d.unit == QLatin1String("km"))
+        unit = LengthUnit::kilometre;
+    else if (d.unit == QLatin1String("mi"))
+        unit = LengthUnit::mile;
+    else if (d.unit == QLatin1String("ft"))
+        unit = LengthUnit::foot;
+    return formatLength(amount, unit, 0, d.digits, locale_).value_or(joined(number(amount, 0, d.digits), d.unit));
 }
 
 ChallengeFormat::Figure ChallengeFormat::spareDays(int64_t days) const

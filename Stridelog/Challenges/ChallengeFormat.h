@@ -6,7 +6,8 @@
 // A distance takes the unit of its reference amount: metres below 10000 m,
 // else kilometres with one digit; feet below 10000 ft, else miles. Progress
 // amounts are rounded down (after adding 1e-9 so 0.29 stays 29 %). A number
-// and its unit are joined by a no-break space, "%" follows directly.
+// and its unit are joined by a no-break space; a "%" figure is joined the way
+// the locale writes percentages.
 //
 // A small value built from units, locale, calendar and localizer; any thread.
 #include "ActivityModel/Calendar/CalendarKeys.h"
@@ -47,7 +48,9 @@ public:
 
     static QString joined(const QString& number, const QString& unit);
     static int64_t wholePercent(double fraction);
-    static QString joined(const Figure& figure) { return joined(figure.number, figure.unit); }
+    // A figure as one text; a percentage as the locale writes one ("107%",
+    // German "107 %"), so a joined percentage reads like `percent`.
+    QString joined(const Figure& figure) const;
 
     // An amount on its own (a target): distances rounded by the number
     // format, kilometres and miles with a digit only when it is not zero.
@@ -56,6 +59,10 @@ public:
     Figure count(double value, ChallengeMetric metric, double target) const;
     // The same amount in words ("4.5 kilometers", "12 clicks").
     QString text(double value, ChallengeMetric metric, double target) const;
+    // An amount on its own (a target) in words, rounded as `figure` rounds
+    // it, so a spoken goal says the number the goal shows ("2,625 feet" for
+    // 800 m, not the 2,624 a rounding down would give).
+    QString figureText(double value, ChallengeMetric metric) const;
     Figure spareDays(int64_t days) const;
     // "12 km of pointer", "15,000 clicks", "14 days at the pointer".
     QString phrase(const ResolvedChallenge& challenge, double target,
@@ -84,6 +91,7 @@ private:
         int digits = 0;
     };
     Distance distance(double metres, double reference) const;
+    QString lengthInWords(double amount, const Distance& d) const;
     static double roundedDown(double value, int digits);
     QString monthText(const MonthKey& month, QStringView skeleton) const;
 

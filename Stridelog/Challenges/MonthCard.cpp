@@ -132,12 +132,12 @@ QString activeDayDistance(double metres, const ChallengeFormat& format)
     if (format.units() == Units::imperial) {
         const double feet = metres / 0.3048;
         if (feet < ChallengeFormat::unitSwitch)
-            return ChallengeFormat::joined(format.number(feet, 0, 0), QStringLiteral("ft"));
-        return ChallengeFormat::joined(format.number(metres / 1609.344, 1, 1), QStringLiteral("mi"));
+            return format.joined(format.number(feet, 0, 0), QStringLiteral("ft"));
+        return format.joined(format.number(metres / 1609.344, 1, 1), QStringLiteral("mi"));
     }
     if (metres < ChallengeFormat::unitSwitch)
-        return ChallengeFormat::joined(format.number(metres, 0, 0), QStringLiteral("m"));
-    return ChallengeFormat::joined(format.number(metres / 1000, 1, 1), QStringLiteral("km"));
+        return format.joined(format.number(metres, 0, 0), QStringLiteral("m"));
+    return format.joined(format.number(metres / 1000, 1, 1), QStringLiteral("km"));
 }
 
 std::vector<QString> ruleNotes(const ChallengesPageModel::Hero& hero, const ChallengeFormat& format)
@@ -234,9 +234,8 @@ std::vector<FactItem> factItems(const ChallengesPageModel::Facts& facts, Challen
 QString heroA11y(const ChallengesPageModel::Hero& hero, const ChallengeFormat& format)
 {
     const ChallengeDefinition& definition = hero.challenge.definition;
-    const QString target = definition.metric == ChallengeMetric::mixed
-        ? ChallengeFormat::joined(format.figure(hero.target, definition.metric))
-        : format.text(hero.target, definition.metric, hero.target);
+    // The goal is spoken as the card shows it beside the odometer.
+    const QString target = format.figureText(hero.target, definition.metric);
     return format.localizer()(S::heroA11y, { displayName(definition, format.localizer()),
                                                format.text(hero.value, definition.metric, hero.target), target });
 }
@@ -555,7 +554,7 @@ MonthCard::MonthCard(const ChallengesPageModel& page, std::shared_ptr<Challenges
     odometer->setObjectName(QStringLiteral("monthOdometer"));
     odometerRow->addWidget(odometer, 0, Qt::AlignBaseline);
     auto* targetText = new ColoredText(
-        t(S::stripGoal, { ChallengeFormat::joined(format.figure(hero->target, definition.metric)) }), T::system(20),
+        t(S::stripGoal, { format.joined(format.figure(hero->target, definition.metric)) }), T::system(20),
         secondary);
     targetText->setObjectName(QStringLiteral("monthTarget"));
     Accessibility::setHidden(targetText);
@@ -583,7 +582,7 @@ MonthCard::MonthCard(const ChallengesPageModel& page, std::shared_ptr<Challenges
         labels->addStretch(1);
         if (page_.facts && !page_.facts->doneOn) {
             auto* even = new ColoredText(t(S::evenSplit) + QLatin1Char(' ')
-                    + ChallengeFormat::joined(format.count(page_.facts->evenSplit, definition.metric, hero->target)),
+                    + format.joined(format.count(page_.facts->evenSplit, definition.metric, hero->target)),
                 labelFont, secondary);
             even->setObjectName(QStringLiteral("evenSplitLabel"));
             labels->addWidget(even);
@@ -633,7 +632,7 @@ MonthCard::MonthCard(const ChallengesPageModel& page, std::shared_ptr<Challenges
             row->addStretch(1);
             QPointer<MonthCard> self = this;
             if (page_.personalGoal->goal) {
-                auto* goal = new ColoredText(ChallengeFormat::joined(format.figure(page_.personalGoal->goal->target,
+                auto* goal = new ColoredText(format.joined(format.figure(page_.personalGoal->goal->target,
                                                  definition.metric)),
                     T::system(13.5, QFont::DemiBold), primary);
                 goal->setObjectName(QStringLiteral("goalTarget"));

@@ -183,13 +183,15 @@ bool asideHasCheck(const PopoverChallengeModel::Aside& aside)
 
 QString amount(const PopoverChallengeModel& model, Units units, const ViewEnvironment& env)
 {
-    const ChallengeFormat::Figure figure = formatIn(units, env).count(model.value, model.metric, model.target);
-    return model.metric == ChallengeMetric::mixed ? ChallengeFormat::joined(figure) : figure.number;
+    const ChallengeFormat format = formatIn(units, env);
+    const ChallengeFormat::Figure figure = format.count(model.value, model.metric, model.target);
+    return model.metric == ChallengeMetric::mixed ? format.joined(figure) : figure.number;
 }
 
 QString target(const PopoverChallengeModel& model, Units units, const ViewEnvironment& env)
 {
-    return env.localizer(S::stripGoal, { ChallengeFormat::joined(formatIn(units, env).figure(model.target, model.metric)) });
+    const ChallengeFormat format = formatIn(units, env);
+    return env.localizer(S::stripGoal, { format.joined(format.figure(model.target, model.metric)) });
 }
 
 QString name(const PopoverChallengeModel& model, const ViewEnvironment& env)
@@ -214,9 +216,8 @@ QString spoken(const PopoverChallengeModel& model, Units units, const ViewEnviro
         status = t(S::stripA11yDone);
         break;
     }
-    const QString targetText = model.metric == ChallengeMetric::mixed
-        ? ChallengeFormat::joined(format.figure(model.target, model.metric))
-        : format.text(model.target, model.metric, model.target);
+    // The goal is spoken as the strip shows it.
+    const QString targetText = format.figureText(model.target, model.metric);
     return t(S::stripA11y,
         { format.monthName(model.month, ChallengeFormat::MonthStyle::wide), name(model, env),
             format.text(model.value, model.metric, model.target), targetText, status });

@@ -346,9 +346,8 @@ std::optional<StampCardView::MiniStamp> StampCardView::miniStamp(const StampShar
 QString StampCardView::accessibilityText(const ChallengeShareModel& model, const ShareCardContext& context)
 {
     const ChallengeFormat f = format(context);
-    const QString target = model.metric == ChallengeMetric::mixed
-        ? ChallengeFormat::joined(f.figure(model.target, model.metric))
-        : f.text(model.target, model.metric, model.target);
+    // The goal is spoken as the card's goal line shows it.
+    const QString target = f.figureText(model.target, model.metric);
     return localizerOf(context)(cardLabel,
         { f.monthName(model.stamp.month, ChallengeFormat::MonthStyle::wide), QString::number(model.stamp.number),
             nameText(model, context), f.text(model.value, model.metric, model.target), target });

@@ -683,15 +683,16 @@ void PopoverView::buildChallengeStrip()
 {
     const std::shared_ptr<ChallengesUIProvider>& provider = environment().challengesUI;
     if (provider && provider.get() != observedChallenges_) {
-        // The strip is asked for again whenever the provider's answers
-        // change (its state fills after the popover first showed).
+        // A strip, once given, follows the provider's state by itself, so a
+        // change asks again only while there is none (the state fills after
+        // the popover first showed). Rebuilding it on every change would
+        // cost a new widget tree several times a second and restart the
+        // road's animation from nothing.
         observedChallenges_ = provider.get();
         QPointer<PopoverView> self(this);
         provider->observe(this, [self]() {
-            if (!self)
-                return;
-            self->builtChallenges_.reset();
-            self->buildChallengeStrip();
+            if (self)
+                self->buildChallengeStrip();
         });
     }
     if (provider == builtChallenges_ && !challengeHolder_->layout()->isEmpty())

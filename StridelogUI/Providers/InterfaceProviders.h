@@ -76,7 +76,10 @@ class ChallengesUIProvider {
 public:
     virtual ~ChallengesUIProvider() = default;
 
-    virtual std::unique_ptr<QWidget> popoverStrip() = 0; // null: nothing to show
+    // The popover's strip, which follows the provider's state for as long as
+    // it lives (a view keeps it and asks again only while it has none);
+    // null: nothing to show.
+    virtual std::unique_ptr<QWidget> popoverStrip() = 0;
     virtual std::unique_ptr<QWidget> page() = 0; // an empty widget without state
     virtual std::unique_ptr<QWidget> settingsRows() = 0;
     // `shareSheetState` is the share sheet's state object the row edits.

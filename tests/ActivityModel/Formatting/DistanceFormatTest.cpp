@@ -95,6 +95,14 @@ INSTANTIATE_TEST_SUITE_P(EnglishUS, DistanceText, testing::Values(
     DistanceCase { "feetBelowAMile", "en_US", Form::finest, 1609.3, I, "5,279 ft" },
     DistanceCase { "feetIgnorePrecision", "en_US", Form::coarse, 1609.3, I, "5,279 ft" },
     DistanceCase { "oneMile", "en_US", Form::coarse, 1609.344, I, "1.00 mi" },
+    // Under one foot the precision's digits show what moved (the menu bar's
+    // 0.49 ft is not 0 ft on the Today page); nothing to show stays 0 ft.
+    DistanceCase { "finestUnderAFoot", "en_US", Form::finest, 0.49 * 0.3048, I, "0.49 ft" },
+    DistanceCase { "fineUnderAFoot", "en_US", Form::fine, 0.49 * 0.3048, I, "0.4 ft" },
+    DistanceCase { "coarseUnderAFoot", "en_US", Form::coarse, 0.49 * 0.3048, I, "0 ft" },
+    DistanceCase { "finestTinyFeetStayWhole", "en_US", Form::finest, 0.004 * 0.3048, I, "0 ft" },
+    DistanceCase { "finestJustAFoot", "en_US", Form::finest, 0.3048, I, "1 ft" },
+    DistanceCase { "finestAboveAFootWhole", "en_US", Form::finest, 1.5 * 0.3048, I, "1 ft" },
     DistanceCase { "negativeIsZero", "en_US", Form::coarse, -5, M, "0 m" },
     DistanceCase { "infinityIsZero", "en_US", Form::coarse, kInf, M, "0 m" },
     DistanceCase { "nanIsZero", "en_US", Form::coarse, kNaN, M, "0 m" },

@@ -1,6 +1,7 @@
 // How badge amounts read: the medal's value text (half-even, unit by the
 // value), the badge texts' parts (unit by the scale, cut down, never up)
 // and the gallery's fixtures.
+#include "ActivityModel/Catalogs/BadgeCatalog.h"
 #include "Stridelog/Badges/BadgeArtFixtures.h"
 #include "Stridelog/Badges/BadgeArtFormat.h"
 #include "Stridelog/Badges/BadgeArtSheet.h"
@@ -120,9 +121,51 @@ TEST(BadgeText, ProgressLineAndAllRoundGoal)
     allRound.threshold = 3;
     EXPECT_EQ(text.goalArguments(allRound), (QStringList { QStringLiteral("1\u00A0km"), QStringLiteral("1,500"), QStringLiteral("200\u00A0m") }));
     text.units = Units::imperial;
-    EXPECT_EQ(text.goalArguments(allRound).first(), QStringLiteral("3,280\u00A0ft"));
+    // A goal figure is written as a medal prints it: 1000 m is 3,280.84 ft.
+    EXPECT_EQ(text.goalArguments(allRound), (QStringList { QStringLiteral("3,281\u00A0ft"), QStringLiteral("1,500"), QStringLiteral("656\u00A0ft") }));
     EXPECT_EQ(text.longDay(*DayKey::fromString(u"2027-03-14")), QStringLiteral("Sunday, March 14, 2027"));
     EXPECT_EQ(text.longDay(DayKey()), QString());
+}
+
+// The goal sentence and the medal beside it name the same figure, for every
+// distance badge of the catalogue in both unit systems (the medal rounds to the
+// nearest; a goal rounded down said 32 ft under a 33 ft medal).
+TEST(BadgeText, GoalSentenceAndMedalAgreeOnEveryDistanceBadge)
+{
+    struct Case {
+        const char* id;
+        Units units;
+        const char* goal;
+    };
+    const Case named[] = {
+        { "dist-10m", Units::imperial, "Move the pointer 33\u00A0ft" },
+        { "dist-21km", Units::metric, "Move the pointer 21.1\u00A0km in total" },
+        { "scroll-3776m", Units::metric, "Scroll 3.8\u00A0km, the height of Mount Fuji" },
+    };
+    for (const Case& c : named) {
+        BadgeText text;
+        text.units = c.units;
+        EXPECT_EQ(text.detail(*BadgeCatalog::definition(QString::fromLatin1(c.id))), QString::fromUtf8(c.goal)) << c.id;
+    }
+    int checked = 0;
+    for (const Units units : { Units::metric, Units::imperial })
+        for (const BadgeDefinition& definition : BadgeCatalog::bundled()) {
+            if (definition.unit != BadgeUnit::metres)
+                continue;
+            BadgeText text;
+            text.units = units;
+            const BadgeArt art = text.art(definition, BadgeArtState::locked(), 68);
+            if (!art.value)
+                continue;
+            const QString medal = art.value->number + QChar(0x00A0) + art.value->unit;
+            EXPECT_TRUE(text.detail(definition).contains(medal))
+                << qPrintable(definition.id) << ": " << qPrintable(text.detail(definition)) << " / " << qPrintable(medal);
+            BadgeProgress progress;
+            progress.definition = definition;
+            EXPECT_TRUE(text.progressLine(progress).endsWith(medal)) << qPrintable(text.progressLine(progress));
+            ++checked;
+        }
+    EXPECT_GT(checked, 10);
 }
 
 TEST(BadgeText, MedalOfADefinitionShowsTheThreshold)

@@ -103,6 +103,29 @@ TEST(ChallengeFormatTest, FiguresPercentsJoinsAndPhrases)
     EXPECT_EQ(f.text(4500, M::pointer, 12000), QStringLiteral("4.5 kilometers"));
 }
 
+// A joined percentage reads as the locale writes percentages, the same text
+// `percent` gives (a mixed challenge at 107 % in German, not "107%").
+TEST(ChallengeFormatTest, JoinedPercentFollowsTheLocale)
+{
+    struct Case {
+        const char* locale;
+        const char* written; // empty: only agreement with `percent` is checked
+    };
+    const Case cases[] = { { "en_US", "107%" }, { "de_DE", "107\u00a0%" }, { "fr_FR", "" }, { "tr_TR", "" },
+        { "ar_EG", "" }, { "sv_SE", "" } };
+    for (const Case& c : cases) {
+        const ChallengeFormat f = format(Units::metric, c.locale);
+        const QString joined = f.joined(f.count(1.07, M::mixed, 1));
+        EXPECT_EQ(joined, f.percent(107)) << c.locale;
+        if (*c.written) {
+            EXPECT_EQ(joined, QString::fromUtf8(c.written)) << c.locale;
+        }
+        EXPECT_EQ(f.joined(f.figure(5, M::mixed)), f.percent(100)) << c.locale;
+        // Other units keep the no-break space of the format.
+        EXPECT_EQ(f.joined({ QStringLiteral("12"), QStringLiteral("km") }), QStringLiteral("12") + nbsp + QStringLiteral("km"));
+    }
+}
+
 TEST(ChallengeFormatTest, SpareDaysSplitsOffTheNumberOnlyWhenItLeads)
 {
     EXPECT_EQ(format().spareDays(1), (ChallengeFormat::Figure { QStringLiteral("1"), QStringLiteral("day") }));

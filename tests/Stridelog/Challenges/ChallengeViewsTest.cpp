@@ -219,6 +219,45 @@ TEST(MonthCardRulesTest, OdometerLabelBeginsWithTheColonWithoutAName)
         MonthCardRules::heroA11y(h, format()));
 }
 
+// The spoken goal says the number printed beside it: the goal figure rounds
+// to the nearest, so its words must too (only progress rounds down).
+TEST(MonthCardRulesTest, SpokenGoalSaysTheNumberTheCardShows)
+{
+    struct Case {
+        Units units;
+        double target;
+        const char* shown; // the "/ %@" figure beside the odometer
+        const char* spoken; // the spoken label's end
+    };
+    const Case cases[] = {
+        { Units::imperial, 800, "2,625\u00a0ft", " of 2,625 feet" }, // 2624.67 ft
+        { Units::imperial, 10, "33\u00a0ft", " of 33 feet" }, // 32.81 ft
+        { Units::imperial, 3049, "1.9\u00a0mi", " of 1.9 miles" }, // 1.895 mi
+        { Units::metric, 12960, "13\u00a0km", " of 13 kilometers" },
+        { Units::metric, 9999.6, "10,000\u00a0m", " of 10,000 meters" },
+        { Units::metric, 12000, "12\u00a0km", " of 12 kilometers" },
+    };
+    for (const Case& c : cases) {
+        const ChallengeFormat f = format(c.units);
+        const ChallengesPageModel::Hero h = hero(M::pointer, 0, c.target);
+        EXPECT_EQ(f.joined(f.figure(c.target, M::pointer)), QString::fromUtf8(c.shown)) << c.target;
+        EXPECT_TRUE(MonthCardRules::heroA11y(h, f).endsWith(QString::fromUtf8(c.spoken)))
+            << c.target << " " << qPrintable(MonthCardRules::heroA11y(h, f));
+
+        PopoverChallengeModel strip;
+        strip.month = month("2027-11");
+        strip.nameID = QStringLiteral("lakeAnnecy");
+        strip.metric = M::pointer;
+        strip.target = c.target;
+        strip.spokenStatus = { PopoverChallengeModel::SpokenStatus::Case::daysLeft, 3 };
+        const QString spoken = ChallengeStripText::spoken(strip, c.units, ViewEnvironment::standard());
+        EXPECT_TRUE(spoken.contains(QString::fromUtf8(c.spoken) + QStringLiteral(","))) << qPrintable(spoken);
+    }
+    // Progress still rounds down, in the target's unit.
+    EXPECT_TRUE(MonthCardRules::heroA11y(hero(M::pointer, 12960, 20000), format())
+                    .contains(QStringLiteral(": 12.9 kilometers of 20 kilometers")));
+}
+
 // --- Goal sheet ------------------------------------------------------------------------------------
 
 TEST(PersonalGoalSheetTest, ParsesInTheFieldsUnitAndRefusesBadEntries)

@@ -228,3 +228,71 @@ TEST(AppRouterDesktop, OnlyWebPagesMailAndOurOwnLinksLeaveTheApplication)
 }
 
 } // namespace
+
+namespace {
+
+struct LinkRow {
+    const char* name;
+    QString url;
+    DeepLink::Tab tab;
+};
+
+// The links the desktop hands over, as the application handles them (parsed
+// into a route, then routed). Only the seven data tabs are link targets;
+// every other link, however odd, opens the main window on Today.
+std::vector<LinkRow> linkRows()
+{
+    using T = DeepLink::Tab;
+    std::vector<LinkRow> rows {
+        { "today", QStringLiteral("stridelog://open?tab=today"), T::today },
+        { "history", QStringLiteral("stridelog://open?tab=history"), T::history },
+        { "heatmap", QStringLiteral("stridelog://open?tab=heatmap"), T::heatmap },
+        { "keyboard", QStringLiteral("stridelog://open?tab=keyboard"), T::keyboard },
+        { "scroll", QStringLiteral("stridelog://open?tab=scroll"), T::scroll },
+        { "lifetime", QStringLiteral("stridelog://open?tab=lifetime"), T::lifetime },
+        { "challenges", QStringLiteral("stridelog://open?tab=challenges"), T::challenges },
+        { "noQuery", QStringLiteral("stridelog://open"), T::today },
+        { "encodedName", QStringLiteral("stridelog://open?tab=%6C%69%66%65time"), T::lifetime },
+        // Settings panes are no link target.
+        { "settings", QStringLiteral("stridelog://open?tab=settings"), T::today },
+        { "settingsPane", QStringLiteral("stridelog://open?tab=settings&pane=general"), T::today },
+        { "unknown", QStringLiteral("stridelog://open?tab=badges"), T::today },
+        { "capitalised", QStringLiteral("stridelog://open?tab=History"), T::today },
+        { "longValue", QStringLiteral("stridelog://open?tab=") + QString(200000, QLatin1Char('h')), T::today },
+        { "longQuery", QStringLiteral("stridelog://open?") + QStringLiteral("tab=history&").repeated(20000), T::today },
+        { "nulByte", QStringLiteral("stridelog://open?tab=history%00"), T::today },
+        { "badEscape", QStringLiteral("stridelog://open?tab=%ZZhistory"), T::today },
+        { "brokenUtf8", QStringLiteral("stridelog://open?tab=%FF%FEhistory"), T::today },
+        { "overlongDot", QStringLiteral("stridelog://open?tab=%C0%AE%C0%AE"), T::today },
+        { "rightToLeftMark", QStringLiteral("stridelog://open?tab=%E2%80%AEhistory"), T::today },
+        { "cyrillicLookalike", QStringLiteral("stridelog://open?tab=hist%D0%BEry"), T::today },
+        { "doubleEncoded", QStringLiteral("stridelog://open?tab=%2568istory"), T::today },
+        { "trailingSpace", QStringLiteral("stridelog://open?tab=history%20"), T::today },
+        { "plusForSpace", QStringLiteral("stridelog://open?tab=+history"), T::today },
+        { "pathTraversal", QStringLiteral("stridelog://open/../settings?tab=history"), T::today },
+        { "otherHost", QStringLiteral("stridelog://settings?tab=history"), T::today },
+        { "notALink", QStringLiteral("file:///etc/passwd"), T::today },
+        { "empty", QString(), T::today },
+    };
+    return rows;
+}
+
+} // namespace
+
+TEST_F(AppRouterTest, EveryLinkOpensItsTabOrFallsBackToToday)
+{
+    bridge.attachTo(router);
+    for (const LinkRow& row : linkRows()) {
+        // Leave a tab that is not Today first, so a fallback shows.
+        router.route(Route::openMainWindow(DeepLink::Tab::scroll));
+        router.route(Route::openSettings(SettingsPane::general));
+        ASSERT_EQ(state->dataTab(), DeepLink::Tab::scroll);
+        shown.clear();
+
+        router.route(Route::fromDeepLink(QUrl(row.url)));
+        EXPECT_EQ(state->dataTab(), row.tab) << row.name;
+        EXPECT_FALSE(state->page().has_value()) << row.name;
+        EXPECT_EQ(shown, QStringList { SceneID::main }) << row.name;
+        EXPECT_TRUE(opened.isEmpty()) << row.name << ": nothing leaves the application";
+    }
+}

@@ -6,6 +6,9 @@
 
 #include <QWidget>
 
+#include <functional>
+#include <vector>
+
 namespace stridelog::uitest {
 
 class FakeKeyboardUI final : public KeyboardUIProvider {
@@ -31,7 +34,26 @@ public:
     std::optional<QString> value;
     std::optional<QString> subtitle;
 
-    std::unique_ptr<QWidget> popoverStrip() override { return nullptr; }
+    bool hasStrip = false; // popoverStrip gives a widget
+    int stripAsks = 0;
+    std::vector<std::function<void()>> observers;
+    // Tells every observer the answers may differ.
+    void notify() const
+    {
+        for (const auto& changed : observers)
+            changed();
+    }
+
+    std::unique_ptr<QWidget> popoverStrip() override
+    {
+        ++stripAsks;
+        if (!hasStrip)
+            return nullptr;
+        auto strip = std::make_unique<QWidget>();
+        strip->setObjectName(QStringLiteral("fakeStrip"));
+        return strip;
+    }
+    void observe(QObject*, std::function<void()> changed) override { observers.push_back(std::move(changed)); }
     std::unique_ptr<QWidget> page() override
     {
         auto page = std::make_unique<QWidget>();

@@ -5,6 +5,7 @@
 
 #include "ActivityModel/Totals/LiveSnapshot.h"
 #include "StridelogUI/Foundation/Localizer.h"
+#include "StridelogFeatures/Screens/TodayModel.h"
 #include "StridelogUI/Render/UIFixtures.h"
 
 #include "TestSupport/QtPrinters.h"
@@ -265,3 +266,31 @@ TEST(WindowFixturesSidebarSnapshot, KeysOnlyWithTheKeyboardOn)
 }
 
 } // namespace
+
+// Under one foot or metre the Today page's big figure and the sidebar's value
+// for the same distance read alike (the page showed 0 ft beside 0.49 ft).
+TEST(WindowSidebarModel, SmallDistancesReadAsTheTodayFigure)
+{
+    struct Case {
+        double metres;
+        Units units;
+        const char* text;
+    };
+    const Case cases[] = {
+        { 0.49 * 0.3048, Units::imperial, "0.49 ft" },
+        { 0.1 * 0.3048, Units::imperial, "0.10 ft" },
+        { 0.99 * 0.3048, Units::imperial, "0.99 ft" },
+        { 0.15, Units::metric, "0.15 m" },
+        { 0.99, Units::metric, "0.99 m" },
+    };
+    for (const Case& c : cases) {
+        Totals totals;
+        totals.distanceM = c.metres;
+        const TodayModel today(*DayKey::fromString(u"2026-10-15"), {}, {}, {}, KeyboardViewState::counting(false),
+            c.units, Calendar(TimeZone::utc()), english, totals);
+        const SidebarValue sidebar = WindowSidebarModel::distance(c.metres, c.units, english);
+        EXPECT_EQ(today.distance.string(), QString::fromUtf8(c.text)) << c.metres;
+        EXPECT_EQ(sidebar.text, today.distance.string()) << c.metres;
+        EXPECT_EQ(sidebar.spoken, today.spokenDistance) << c.metres;
+    }
+}

@@ -3,6 +3,7 @@
 // tape's needle, reduced motion, the footer's routes and the row actions, and
 // the window that shows it at the tray's point.
 #include "ControlTestSupport.h"
+#include "MainWindow/FakeWindowProviders.h"
 #include "UITestSupport.h"
 
 #include "StridelogFeatures/LiveState/LiveState.h"
@@ -71,6 +72,39 @@ TEST_F(PopoverViewTest, AShutPopoverBuildsNothingPerPublishAndAnOpenOneFollowsEa
     EXPECT_NE(view->content().drum, frozen.drum); // the latest publish at once
     publish(snapshot.today.distanceM + 20);
     EXPECT_EQ(view->builds(), opened + 1);
+}
+
+// The challenge strip follows its state by itself: a change of the
+// provider's answers asks for a strip only while the popover has none, and
+// the strip it has stays the same widget however often the state moves.
+TEST_F(PopoverViewTest, TheChallengeStripIsAskedForOnlyWhileThereIsNone)
+{
+    auto provider = std::make_shared<FakeChallengesUI>();
+    std::unique_ptr<PopoverView> view(makeView());
+    ViewEnvironment::modify(view.get(), [provider](ViewEnvironment& env) { env.challengesUI = provider; });
+    const auto strip = [&] { return view->findChild<QWidget*>(QStringLiteral("fakeStrip")); };
+    EXPECT_EQ(strip(), nullptr);
+    const int asked = provider->stripAsks;
+    EXPECT_GE(asked, 1);
+
+    provider->hasStrip = true; // the state filled after the popover showed
+    provider->notify();
+    QWidget* shown = strip();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(provider->stripAsks, asked + 1);
+
+    const QPointer<QWidget> kept(shown);
+    for (int i = 0; i < 20; ++i)
+        provider->notify();
+    EXPECT_EQ(provider->stripAsks, asked + 1);
+    EXPECT_EQ(strip(), shown);
+    EXPECT_FALSE(kept.isNull());
+
+    // Another provider is another strip.
+    auto other = std::make_shared<FakeChallengesUI>();
+    other->hasStrip = true;
+    ViewEnvironment::modify(view.get(), [other](ViewEnvironment& env) { env.challengesUI = other; });
+    EXPECT_EQ(other->stripAsks, 1);
 }
 
 TEST_F(PopoverViewTest, OpeningRollsTheChangedWheelsWithTheCatchUpFromTheRight)

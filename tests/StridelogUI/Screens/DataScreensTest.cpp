@@ -362,3 +362,20 @@ TEST(DataPagesInTheWindow, NewModelsReachTheSameScreenWithoutARebuild)
 }
 
 } // namespace
+
+// Under a foot the hero's drum shows the hundredths the model carries (it
+// showed 0 ft for a pointer that had moved 0.49 ft).
+TEST(TodayScreen, HeroShowsHundredthsOfAFoot)
+{
+    Totals totals;
+    totals.distanceM = 0.49 * 0.3048;
+    const TodayModel model(*DayKey::fromString(u"2026-10-15"), {}, {}, {}, KeyboardViewState::counting(false),
+        Units::imperial, Calendar(TimeZone::utc()), Locale(QStringLiteral("en_US")), totals);
+    auto* screen = new TodayScreen(model, true);
+    const auto hosted = uitest::host(screen, 860);
+    EXPECT_EQ(model.distance.number, QStringLiteral("0.49"));
+    EXPECT_EQ(model.spokenDistance, QStringLiteral("0.49 feet"));
+    const QString out = qEnvironmentVariable("STRIDELOG_TEST_PNG_DIR");
+    if (!out.isEmpty())
+        hosted->grab().save(out + QStringLiteral("/today-hero-under-a-foot.png"));
+}
