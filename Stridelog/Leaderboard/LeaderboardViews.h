@@ -91,28 +91,22 @@ protected:
     QString shownKey() const override;
 };
 
-// The ranks of the loaded page: top five (all fifty when expanded) and the
-// ranks around the player, painted.
-class BoardCard final : public QWidget {
+// The open board of the loaded page: the header with the board's symbol,
+// month and players, the top ranks (five, then an expander to the rest of
+// the top 50) and the ranks around the player. Every row shares one
+// reference value, so all values show the same unit and precision.
+class BoardCard final : public EnvironmentWidget {
 public:
     BoardCard(LeaderboardScreenState* state, LeaderboardFormat format, QWidget* parent = nullptr);
-    QSize sizeHint() const override;
-    static constexpr int rowHeight = 30;
+    // The top entries shown: all up to five, else five until expanded.
+    static qsizetype shownTop(const BoardPage& page, bool expanded);
+    static bool hasExpander(const BoardPage& page, bool expanded);
+    // "Ranks 6 to <the rank of the last top entry>".
+    static QString expanderText(const BoardPage& page, const LeaderboardFormat& format);
+    static QString symbolName(const LeaderboardBoard& board);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-
-private:
-    struct Row {
-        BoardEntry entry;
-        bool own = false;
-        bool reportable = false;
-        QString header; // a section title instead of an entry
-    };
-    QList<Row> rows() const;
-    QPointer<LeaderboardScreenState> state_;
-    LeaderboardFormat format_;
 };
 
 // The player's place: rank, top percent, score and the last send.
@@ -168,6 +162,13 @@ public:
     static double hue(const QString& name);
     // The initial shown: the first grapheme, upper-cased.
     static QString initial(const QString& name);
+    // The monogram filling the square `rect`, for this widget and for
+    // painted rows alike.
+    static void paint(QPainter& painter, const QRectF& rect, const std::optional<QString>& name, bool isYou,
+        const StridelogTheme& theme);
+    const std::optional<QString>& name() const { return name_; }
+    // Follows a name being typed.
+    void setName(std::optional<QString> name);
     QSize sizeHint() const override;
 
 protected:
