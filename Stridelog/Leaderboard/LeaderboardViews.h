@@ -180,6 +180,65 @@ private:
     double side_;
 };
 
+class PushButton;
+class StageSpinner;
+class StageTextField;
+class TextView;
+
+// The player's name being changed, in place of the name row of the settings
+// pane: the monogram of the name as typed (the current name while the field
+// is empty), the field with the unchangeable tag beside it, one message
+// line (a refusal, else the symbols warning, else an error, else the name
+// rules and the renames left) and Generate, Cancel and Save. It follows the
+// screen state's draft in place, so typing never loses the field's focus.
+// Return saves, Escape cancels (also while a request runs).
+class RenameEditor final : public EnvironmentWidget {
+public:
+    RenameEditor(LeaderboardScreenState* state, PlayerSummary player, LeaderboardFormat format,
+        QWidget* parent = nullptr);
+
+    enum class Message { refusal, symbols, error, rules };
+    // Which line shows: a refusal before the symbols warning before an error.
+    static Message message(const RenameDraft& draft);
+    static QString messageText(const RenameDraft& draft, const LeaderboardScreenState& state,
+        const LeaderboardFormat& format);
+    // The rules sentence, with the renames left when the account says.
+    static QString rulesText(
+        const PlayerNameRules& rules, const std::optional<MeAnswer>& me, const LeaderboardFormat& format);
+    // Save is off for a flagged, refused, in-flight or blank name; an error
+    // does not stop a retry.
+    static bool canSave(const RenameDraft& draft);
+    // The monogram follows the typing; an emptied field shows the current
+    // name, as its prompt does.
+    static QString monogramName(const RenameDraft& draft, const PlayerSummary& player);
+
+    PlayerMonogram* monogram() const { return monogram_; }
+    StageTextField* field() const { return field_; }
+    TextView* tag() const { return tag_; }
+    PushButton* saveButton() const { return save_; }
+    StageSpinner* spinner() const { return spinner_; }
+    QString messageShown() const;
+
+    void generate();
+    void cancel();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void refresh();
+
+    QPointer<LeaderboardScreenState> state_;
+    PlayerSummary player_;
+    LeaderboardFormat format_;
+    PlayerMonogram* monogram_ = nullptr;
+    StageTextField* field_ = nullptr;
+    TextView* tag_ = nullptr;
+    QWidget* message_ = nullptr;
+    PushButton* save_ = nullptr;
+    StageSpinner* spinner_ = nullptr;
+};
+
 // The settings pane's texts and order that depend only on the data: the
 // computers list (this one first, then oldest link first, unknown link
 // dates leading their group, the service's order otherwise), each
