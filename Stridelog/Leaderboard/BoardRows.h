@@ -17,12 +17,16 @@
 #include "StridelogUI/Foundation/Theme.h"
 #include "StridelogUI/Foundation/ViewEnvironment.h"
 
+#include <QColor>
 #include <QPointer>
+#include <QRectF>
 
+#include <functional>
 #include <optional>
 
 class QGraphicsOpacityEffect;
 class QMenu;
+class QPainter;
 
 namespace stridelog {
 
