@@ -13,6 +13,8 @@
 #include "StridelogUI/Foundation/ViewEnvironment.h"
 #include "StridelogUI/PageKit/StageButtons.h"
 #include "StridelogUI/PageKit/StageRows.h"
+#include "StridelogUI/PageKit/StageTextField.h"
+#include "StridelogUI/Foundation/UIStrings.h"
 #include "StridelogUI/PageKit/StridelogSwitch.h"
 #include "StridelogWidgetUI/Drawing/Symbols.h"
 
@@ -375,8 +377,40 @@ BoardCard::BoardCard(LeaderboardScreenState* state, LeaderboardFormat format, QW
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(0, 0, 0, 8);
     v->setSpacing(0);
-    if (!state || !state->page())
+    if (!state)
         return;
+    const Localizer& l = format.localizer;
+    if (state->phase() == BoardPhase::failed) {
+        // The same words whatever failed; Try Again loads once more.
+        v->setContentsMargins(16, 16, 16, 16);
+        QPointer<LeaderboardScreenState> guarded(state);
+        const Calendar calendar = format.calendar;
+        auto* notice = new Notice(l(T::boardError), BannerTone::info, l(UIStrings::Errors::commonButtonTryAgain), [guarded, calendar]() {
+            if (!guarded)
+                return;
+            guarded->setPhase(BoardPhase::loading);
+            QCoro::Task<void> loading = guarded->loadBoard(calendar);
+            Q_UNUSED(loading);
+        });
+        notice->setObjectName(QStringLiteral("boardError"));
+        v->addWidget(notice);
+        return;
+    }
+    if (state->phase() == BoardPhase::loading || !state->page()) {
+        // Loading, or loaded without a page: never an empty card.
+        v->setContentsMargins(24, 24, 24, 24);
+        auto* line = new QWidget;
+        line->setObjectName(QStringLiteral("boardLoading"));
+        auto* row = new QHBoxLayout(line);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(8);
+        row->addStretch(1);
+        row->addWidget(new StageSpinner(l(T::boardLoading)), 0, Qt::AlignVCenter);
+        row->addWidget(leaderboardText(l(T::boardLoading), 12.5, QFont::Normal, InkLevel::label2), 0, Qt::AlignVCenter);
+        row->addStretch(1);
+        v->addWidget(line);
+        return;
+    }
     const BoardPage page = *state->page();
     const Localizer& t = format.localizer;
     const StridelogTheme theme = environment().theme();
@@ -633,9 +667,7 @@ void LeaderboardSegment::build(QVBoxLayout* layout)
     h->setContentsMargins(0, 0, 0, 0);
     h->setSpacing(16);
     const std::optional<BoardPage>& page = state_->page();
-    if (state_->phase() == BoardPhase::loading && !page) {
-        h->addWidget(leaderboardText(f.localizer(T::boardLoading), 13, QFont::Normal, InkLevel::label2, Qt::AlignCenter), 1);
-    } else if (page && !page->open) {
+    if (state_->phase() == BoardPhase::loaded && page && !page->open) {
         auto* wait = new QWidget;
         auto* v = new QVBoxLayout(wait);
         v->addWidget(leaderboardText(f.localizer(T::waitTitle, {}, page->minPlayers), 15, QFont::DemiBold));
@@ -643,15 +675,12 @@ void LeaderboardSegment::build(QVBoxLayout* layout)
         v->addWidget(leaderboardText(f.localizer(T::waitDetail), 12, QFont::Normal, InkLevel::label2));
         v->addStretch(1);
         h->addWidget(wait, 1);
-    } else if (page) {
-        h->addWidget(new BoardCard(state_, f), 1, Qt::AlignTop);
     } else {
-        h->addWidget(leaderboardText(f.localizer(T::boardError), 13, QFont::Normal, InkLevel::label2), 1);
+        // Loading, failed (with Try Again) or the open board.
+        h->addWidget(new BoardCard(state_, f), 1, Qt::AlignTop);
     }
     h->addWidget(new YourPlaceCard(state_, f), 0, Qt::AlignTop);
     layout->addWidget(body);
-    if (state_->phase() == BoardPhase::failed && page)
-        layout->addWidget(leaderboardText(f.localizer(T::boardError), 11.5, QFont::Normal, InkLevel::label2));
     const MonthKey shown = state_->shownPeriod(f.calendar);
     layout->addWidget(leaderboardText(f.localizer(T::footCloses, { f.monthText(shown), f.closingDay(shown, model->closesAt(shown)) }),
         11, QFont::Normal, InkLevel::label3));

@@ -6,7 +6,9 @@
 #include "Stridelog/Leaderboard/BoardRows.h"
 #include "Stridelog/Leaderboard/LeaderboardSurfaces.h"
 #include "Stridelog/Leaderboard/LeaderboardViews.h"
+#include "StridelogUI/Banners/Banners.h"
 #include "StridelogUI/Controls/MenuButton.h"
+#include "StridelogUI/Controls/PushButton.h"
 #include "StridelogUI/Render/UIFixtures.h"
 
 #include <QAccessible>
@@ -285,6 +287,35 @@ TEST(BoardCard, TheExpanderShowsTheRestAndTheReferenceIsShared)
     small.you.reset();
     EXPECT_DOUBLE_EQ(BoardRowLook::reference(small), 0);
     EXPECT_DOUBLE_EQ(BoardRowLook::reference(page), std::max(page.top.first().value, page.you->value));
+}
+
+} // namespace
+
+namespace {
+
+TEST(BoardCard, AFailedLoadOffersTryAgainWhichShowsLoadingAtOnce)
+{
+    QObject owner;
+    LeaderboardScreenState* state = LeaderboardFixtures::screenState(Sample::offline, UIFixtures::standard(), &owner);
+    ASSERT_EQ(state->phase(), BoardPhase::failed);
+    LeaderboardFormat f;
+    {
+        BoardCard card(state, f);
+        auto* notice = dynamic_cast<Notice*>(card.findChild<QWidget*>(QStringLiteral("boardError")));
+        ASSERT_TRUE(notice && notice->button());
+        EXPECT_FALSE(card.findChild<QWidget*>(QStringLiteral("boardRow"))) << "no stale rows under the notice";
+        notice->button()->click();
+    }
+    EXPECT_EQ(state->phase(), BoardPhase::loading);
+    BoardCard loading(state, f);
+    EXPECT_TRUE(loading.findChild<QWidget*>(QStringLiteral("boardLoading")));
+    EXPECT_FALSE(loading.findChild<QWidget*>(QStringLiteral("boardError")));
+
+    // Loaded without a page: the loading line, never an empty card.
+    state->setPage(std::nullopt);
+    state->setPhase(BoardPhase::loaded);
+    BoardCard empty(state, f);
+    EXPECT_TRUE(empty.findChild<QWidget*>(QStringLiteral("boardLoading")));
 }
 
 } // namespace
