@@ -170,9 +170,13 @@ TEST(BoardRows, MenuContextMenuAndAccessibilityActionOpenTheReportSheet)
     EXPECT_FALSE(actions->hasFocus());
     EXPECT_FALSE(row->actionsVisible());
     EXPECT_TRUE(actions->isVisible()) << "present, drawn at opacity 0";
+    // The face's lower edge: the circle's rim, not the dots.
+    const QPoint face = actions->geometry().center() + QPoint(0, actions->height() / 2 - 2);
+    const QColor hidden = row->grab().toImage().pixelColor(face * int(row->devicePixelRatio()));
     QEnterEvent enter(QPointF(10, 10), QPointF(10, 10), row->mapToGlobal(QPointF(10, 10)));
     QApplication::sendEvent(row, &enter);
     EXPECT_TRUE(row->actionsVisible());
+    EXPECT_NE(row->grab().toImage().pixelColor(face * int(row->devicePixelRatio())), hidden) << "drawn once hovered";
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(row, &leave);
     EXPECT_FALSE(row->actionsVisible());
