@@ -400,13 +400,12 @@ void BoardRow::fillMenu(QMenu& menu)
         if (self)
             self->openReport();
     });
-    QObject::connect(&menu, &QMenu::aboutToHide, this, [self]() {
+    // Once the menu is gone (it is deleted on closing), the button hides
+    // again unless the pointer is still over the row.
+    QObject::connect(&menu, &QObject::destroyed, this, [self]() {
         if (self)
-            QMetaObject::invokeMethod(self, [self]() {
-                if (self)
-                    self->updateActions();
-            }, Qt::QueuedConnection);
-    });
+            self->updateActions();
+    }, Qt::QueuedConnection);
 }
 
 void BoardRow::paintEvent(QPaintEvent*)

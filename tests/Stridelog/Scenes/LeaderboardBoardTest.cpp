@@ -195,9 +195,17 @@ TEST(BoardRows, MenuContextMenuAndAccessibilityActionOpenTheReportSheet)
     auto* contextMenu = row->findChild<QMenu*>(QStringLiteral("rowContextMenu"));
     ASSERT_TRUE(contextMenu);
     ASSERT_EQ(contextMenu->actions().size(), 1);
+    EXPECT_TRUE(row->actionsVisible()) << "while its menu is open";
     contextMenu->actions()[0]->trigger();
     contextMenu->close();
     expectReport("context menu");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(row->findChild<QMenu*>(QStringLiteral("rowContextMenu")));
+    // (The closing popup hands the hover back to what is under the pointer.)
+    QEvent away(QEvent::Leave);
+    QApplication::sendEvent(row, &away);
+    EXPECT_FALSE(row->actionsVisible()) << "the menu closed and the pointer is elsewhere";
 
     // The named accessibility action.
     QAccessibleInterface* a11y = QAccessible::queryAccessibleInterface(row);
