@@ -6,6 +6,7 @@
 #include "Platform/TextFormats.h"
 #include "StridelogFeatures/Texts/NumberText.h"
 #include "StridelogUI/Foundation/UIString.h"
+#include "StridelogUI/Foundation/UIStrings.h"
 
 #include <cmath>
 
@@ -92,6 +93,22 @@ QString LeaderboardFormat::valueText(double value, const LeaderboardBoard& board
     const double reference = std::isfinite(value) && value >= 1000 ? 10000 : value;
     const auto [number, unit] = valueParts(value, board, reference);
     return unit.isEmpty() ? number : number + noBreakSpace + unit;
+}
+
+QString LeaderboardFormat::spokenValue(double value, const LeaderboardBoard& board, double reference) const
+{
+    const double clean = std::isfinite(value) && value > 0 ? value : 0;
+    if (board.rawValue() == QLatin1String("clicks"))
+        return localizer(UIStrings::Common::clicksSpoken, {}, static_cast<int64_t>(std::floor(clean)));
+    const Unit unit = distanceUnit(units, clean, reference);
+    const LengthUnit length = unit.symbol == u"km" ? LengthUnit::kilometre
+        : unit.symbol == u"mi"                     ? LengthUnit::mile
+        : unit.symbol == u"ft"                     ? LengthUnit::foot
+                                                   : LengthUnit::metre;
+    if (const std::optional<QString> spoken = formatLength(unit.value, length, 0, unit.digits, locale))
+        return *spoken;
+    const auto [number, symbol] = valueParts(value, board, reference);
+    return number + noBreakSpace + symbol;
 }
 
 QString LeaderboardFormat::boardName(const LeaderboardBoard& board) const

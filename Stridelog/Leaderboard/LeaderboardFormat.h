@@ -33,6 +33,9 @@ struct LeaderboardFormat {
     // share a reference share a unit.
     std::pair<QString, QString> valueParts(double value, const LeaderboardBoard& board, double reference) const;
     QString valueText(double value, const LeaderboardBoard& board) const;
+    // The value as assistive technologies read it: units written out in
+    // full ("12 kilometres"), clicks counted ("1 click").
+    QString spokenValue(double value, const LeaderboardBoard& board, double reference) const;
     QString boardName(const LeaderboardBoard& board) const;
     QString errorText(const LeaderboardError& error) const;
     QString refusalText(const NameRefusal& refusal, const QString& name, int64_t minLength, int64_t maxLength,

@@ -567,7 +567,9 @@ void LeaderboardScreenState::setRenameText(const QString& text)
 
 void LeaderboardScreenState::submitRename()
 {
-    if (!m_rename || !m_intents || m_rename->symbols)
+    // One rename at a time: Return pressed again while the first is on its
+    // way sends nothing more.
+    if (!m_rename || !m_intents || m_rename->symbols || m_rename->inFlight)
         return;
     RenameDraft draft = *m_rename;
     const PlayerNameCheck check = m_nameRules.validate(draft.text);

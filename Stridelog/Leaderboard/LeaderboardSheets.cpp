@@ -13,6 +13,7 @@
 #include "StridelogUI/Foundation/ViewEnvironment.h"
 #include "StridelogUI/PageKit/StageButtons.h"
 #include "StridelogUI/PageKit/StageRows.h"
+#include "StridelogUI/PageKit/StageTextField.h"
 #include "StridelogUI/PageKit/StridelogSwitch.h"
 
 #include <QLabel>
@@ -593,9 +594,10 @@ QString LeaderboardSettingsPane::shownKey() const
     }
     if (state_->me())
         key += QString::fromUtf8(state_->me()->toJson());
-    if (const std::optional<RenameDraft>& r = state_->rename())
-        key += QStringLiteral("R") + sheetRefusalKey(r->refusal) + sheetErrorKey(r->error) + QString::number(r->inFlight)
-            + QString::number(r->symbols);
+    // The rename editor follows its draft itself: only its opening and
+    // closing build the pane again.
+    if (state_->rename())
+        key += QStringLiteral("R");
     return key;
 }
 
@@ -769,61 +771,12 @@ void LeaderboardSettingsPane::build(QVBoxLayout* layout)
     // Player.
     std::vector<QWidget*> playerRows;
     if (const std::optional<RenameDraft>& draft = state_->rename()) {
-        // The rename editor in place of the name row.
-        auto* editor = new QWidget;
-        auto* editorLayout = new QVBoxLayout(editor);
-        editorLayout->setContentsMargins(12, 10, 12, 10);
-        editorLayout->setSpacing(6);
-        editor->setObjectName(QStringLiteral("renameEditor"));
+        // The rename editor in place of the name row; it follows the draft
+        // in place.
+        Q_UNUSED(draft);
+        auto* editor = new RenameEditor(state_, player, f);
+        renameField_ = qobject_cast<QLineEdit*>(editor->field()->face());
         playerRows.push_back(editor);
-        QLineEdit* edit = field(draft->text, false, environment().theme());
-        edit->setObjectName(QStringLiteral("renameField"));
-        renameField_ = edit;
-        QObject::connect(edit, &QLineEdit::textEdited, this, [state](const QString& value) {
-            if (state)
-                state->setRenameText(value);
-        });
-        QObject::connect(edit, &QLineEdit::returnPressed, this, [state]() {
-            if (state && state->rename() && !state->rename()->inFlight)
-                state->submitRename();
-        });
-        editorLayout->addWidget(edit);
-        QString rules = t(T::renameRules,
-            { NumberText::count(state_->nameRules().minLength, f.locale), NumberText::count(state_->nameRules().maxLength, f.locale) });
-        if (state_->me() && state_->me()->nameChangesLeft)
-            rules += QLatin1Char(' ') + t(T::renameChangesLeft, {}, *state_->me()->nameChangesLeft);
-        if (draft->symbols)
-            rules = t(T::refusalSymbols);
-        else if (draft->refusal)
-            rules = f.refusalText(*draft->refusal, draft->text, state_->nameRules().minLength, state_->nameRules().maxLength,
-                model->maxNameChangesPer30Days().value_or(3));
-        else if (draft->error)
-            rules = f.errorText(*draft->error);
-        editorLayout->addWidget(leaderboardText(rules, 11.5, QFont::Normal, InkLevel::label2));
-        auto* save = StageButton::prominent(t(T::renameSave), false, false, [state]() {
-            if (state)
-                state->submitRename();
-        });
-        save->setObjectName(QStringLiteral("renameSave"));
-        save->setEnabled(!draft->inFlight && !draft->symbols);
-        editorLayout->addWidget(buttons({ new StageButton(t(T::renameGenerate), false, [state]() {
-                                       if (!state)
-                                           return;
-                                       QCoro::Task<void> generating = state->renameToGeneratedName();
-                                       Q_UNUSED(generating);
-                                   }),
-            new StageButton(t(T::cancel), false, [state]() {
-                if (state)
-                    state->setRename(std::nullopt);
-            }),
-            save }));
-        // The field is not on screen yet while the pane builds, and a build
-        // may come again while the editor is open (the account loaded): the
-        // typing goes to the field once it is shown.
-        QTimer::singleShot(0, edit, [edit]() {
-            edit->setFocus(Qt::OtherFocusReason);
-            edit->end(false);
-        });
     } else {
         auto* monogram = new PlayerMonogram(player.name, true, 32);
         monogram->setObjectName(QStringLiteral("playerMonogram"));

@@ -1,6 +1,7 @@
 #include "Stridelog/Leaderboard/LeaderboardSurfaces.h"
 
 #include "Stridelog/Leaderboard/LeaderboardViews.h"
+#include "Stridelog/Leaderboard/BoardRows.h"
 #include "Stridelog/Challenges/ChallengeFixtures.h"
 #include "Stridelog/Challenges/ChallengeRenderScenes.h"
 #include "Stridelog/Challenges/ChallengesPage.h"
@@ -255,7 +256,8 @@ LeaderboardFormat sceneFormat(const LeaderboardScreenState* state, const ViewEnv
 }
 
 // The board's "Around you" rows with the second row's menu open on
-// "Report Name…", as the menu looks when it is up.
+// "Report Name…", as the menu looks when it is up. The rows are the board's
+// own, drawn by the same painter; the menu is a picture of the open one.
 class RowMenuMock final : public EnvironmentWidget {
 public:
     RowMenuMock(LeaderboardScreenState* state, BoardPage page)
@@ -264,23 +266,38 @@ public:
     {
         // The open menu may hang past the card's trailing edge.
         setFixedWidth(cardWidth + 60);
-        const QList<BoardEntry> shown = rows(page_);
-        for (qsizetype i = 0; i < shown.size(); ++i) {
-            const BoardEntry& e = shown[i];
-            const bool own = page_.you && page_.you->entryID && e.entryID == page_.you->entryID;
-            const bool hides = state_ && state_->hidesName(e, page_);
-            auto* monogram = new PlayerMonogram(hides ? std::nullopt : e.name, own, 22, this);
-            monogram->move(68, headerHeight + int(i) * rowHeight + rowHeight / 2 - 11);
-        }
     }
     // The rows shown: the first five of those around the player.
     static QList<BoardEntry> rows(const BoardPage& page) { return page.around.mid(0, 5); }
-    // The larger of the first top entry's value and the player's own.
-    static double reference(const BoardPage& page)
+    // The row looks, as the board card builds them.
+    QList<BoardRowLook> looks() const
     {
-        return std::max(page.top.isEmpty() ? 0.0 : page.top.first().value, page.you ? page.you->value : 0.0);
+        QList<BoardRowLook> out;
+        if (!state_)
+            return out;
+        const LeaderboardFormat f = sceneFormat(state_, environment());
+        const double reference = BoardRowLook::reference(page_);
+        const QList<BoardEntry> shown = rows(page_);
+        for (qsizetype i = 0; i < shown.size(); ++i)
+            out.append(BoardRowLook::make(*state_, page_, shown[i], reference, f, i > 0));
+        return out;
     }
-    QSize sizeHint() const override { return { cardWidth + 60, headerHeight + int(rows(page_).size()) * rowHeight + 8 + 40 }; }
+    // The row whose menu is open: the second, or, when the second offers
+    // no report (it is the player's own or a hidden name), the first that
+    // does; -1 when none does.
+    static qsizetype menuRow(const QList<BoardRowLook>& looks)
+    {
+        if (looks.size() > 1 && looks[1].reportable)
+            return 1;
+        for (qsizetype i = 0; i < looks.size(); ++i)
+            if (looks[i].reportable)
+                return i;
+        return -1;
+    }
+    QSize sizeHint() const override
+    {
+        return { cardWidth + 60, headerHeight + int(rows(page_).size() * BoardRowPainter::height) + 8 + 40 };
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -291,63 +308,40 @@ protected:
         const StridelogTheme theme = env.theme();
         const StagePalette palette = theme.palette();
         const LeaderboardFormat f = sceneFormat(state_, env);
-        const QList<BoardEntry> shown = rows(page_);
-        const int cardHeight = headerHeight + int(shown.size()) * rowHeight + 8;
+        const QList<BoardRowLook> shown = looks();
+        const double rowHeight = BoardRowPainter::height;
+        const int cardHeight = headerHeight + int(shown.size() * rowHeight) + 8;
         QPainterPath card;
         card.addRoundedRect(QRectF(0.5, 0.5, cardWidth - 1, cardHeight - 1), 12, 12);
         p.fillPath(card, palette.stageCard);
         p.setPen(palette.cardLine);
         p.drawPath(card);
-        QFont font = orv::ORVFonts::system(11, QFont::DemiBold);
-        p.setFont(font);
+        p.setFont(orv::ORVFonts::system(11, QFont::DemiBold));
         p.setPen(theme.ink(InkLevel::label2));
         p.drawText(QRect(24, 12, cardWidth - 48, headerHeight - 16), Qt::AlignLeft | Qt::AlignVCenter, f.localizer(T::sectionAround));
-        const double ref = reference(page_);
-        QRect menuAnchor;
-        for (qsizetype i = 0; i < shown.size(); ++i) {
-            const BoardEntry& e = shown[i];
-            const QRect line(16, headerHeight + int(i) * rowHeight, cardWidth - 32, rowHeight);
-            if (i > 0) {
-                p.setPen(QPen(palette.hairline, 0.5));
-                p.drawLine(QPointF(line.left(), line.top()), QPointF(line.right(), line.top()));
-            }
-            const bool own = page_.you && page_.you->entryID && e.entryID == page_.you->entryID;
-            if (own) {
-                QPainterPath band;
-                band.addRoundedRect(QRectF(line).adjusted(-8, 2, 8, -2), 6, 6);
-                p.fillPath(band, palette.accentSoft);
-            }
-            p.setFont(orv::ORVFonts::system(13, QFont::Normal));
-            p.setPen(theme.ink(InkLevel::label2));
-            p.drawText(QRect(line.left(), line.top(), 44, line.height()), Qt::AlignRight | Qt::AlignVCenter,
-                NumberText::count(e.rank, f.locale));
-            const bool hides = state_ && state_->hidesName(e, page_);
-            const QString name = hides ? f.localizer(T::rowHidden) : e.name.value_or(QString());
-            p.setFont(orv::ORVFonts::system(13, own ? QFont::DemiBold : QFont::Normal));
-            p.setPen(hides ? theme.ink(InkLevel::label3) : theme.ink(InkLevel::label));
-            QString text = name;
-            if (!hides && e.tag)
-                text += QStringLiteral("  #") + *e.tag;
-            p.drawText(QRect(line.left() + 84, line.top(), line.width() - 230, line.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                p.fontMetrics().elidedText(text, Qt::ElideMiddle, line.width() - 230));
-            const auto [number, unit] = f.valueParts(e.value, page_.board, ref);
-            p.setPen(theme.ink(InkLevel::label));
-            const bool actions = i == 1;
-            p.drawText(QRect(line.right() - 140, line.top(), 140 - (actions ? 24 : 0), line.height()),
-                Qt::AlignRight | Qt::AlignVCenter, unit.isEmpty() ? number : number + QChar(0x00A0) + unit);
-            if (actions) {
-                Symbols::paint(p, QRectF(line.right() - 16, line.center().y() - 7, 14, 14), QStringLiteral("ellipsis"),
-                    theme.ink(InkLevel::label2));
-                menuAnchor = QRect(line.right(), line.bottom(), 1, 1);
-            }
+        std::optional<QPointF> menuAnchor;
+        const qsizetype open = menuRow(shown);
+        // The row with the open menu is drawn last, above the others.
+        QList<qsizetype> order;
+        for (qsizetype i = 0; i < shown.size(); ++i)
+            if (i != open)
+                order.append(i);
+        if (open >= 0)
+            order.append(open);
+        for (const qsizetype i : order) {
+            const QRectF row(0, headerHeight + double(i) * rowHeight, cardWidth, rowHeight);
+            const bool actions = i == open;
+            BoardRowPainter::paint(p, row, shown[i], theme, actions ? 1.0 : 0.0);
+            if (actions)
+                menuAnchor = row.bottomRight() - QPointF(BoardRowPainter::outerPadding, 0);
         }
-        if (menuAnchor.isNull())
+        if (!menuAnchor)
             return;
         // The menu hangs from the second row's trailing corner.
         const QString item = f.localizer(T::rowReport);
         const QFont itemFont = orv::ORVFonts::system(13, QFont::Normal);
         const int itemWidth = std::max(150, QFontMetrics(itemFont).horizontalAdvance(item) + 20);
-        const QRectF menu(menuAnchor.left() - 113, menuAnchor.top() + 2, itemWidth + 10, 24 + 10);
+        const QRectF menu(menuAnchor->x() - 113, menuAnchor->y() + 2, itemWidth + 10, 24 + 10);
         for (int k = 1; k <= 6; ++k) {
             QPainterPath shadow;
             shadow.addRoundedRect(menu.translated(0, 6).adjusted(-k * 2, -k * 2, k * 2, k * 2), 11 + k * 2, 11 + k * 2);
@@ -370,7 +364,6 @@ protected:
 private:
     static constexpr int cardWidth = 520;
     static constexpr int headerHeight = 36;
-    static constexpr int rowHeight = 34;
     QPointer<LeaderboardScreenState> state_;
     BoardPage page_;
 };

@@ -20,6 +20,14 @@ inline constexpr UIString rowHidden { u"leaderboard.row.hidden", u"A Stridelog p
 inline constexpr UIString rowYou { u"leaderboard.row.you", u"You" };
 inline constexpr UIString rowMore { u"leaderboard.row.more", u"Ranks %1$@ to %2$@" };
 inline constexpr UIString rowReport { u"leaderboard.row.report", u"Report Name…" };
+inline constexpr UIString rowReportHint { u"leaderboard.row.report.hint", u"Opens a form to report this name to Orvo Works." };
+inline constexpr UIString rowMoreHint { u"leaderboard.row.more.hint", u"Shows the rest of the top 50." };
+inline constexpr UIString playerA11y { u"leaderboard.player.a11y", u"%1$@, tag %2$@" };
+inline constexpr UIString rowActionsA11y { u"leaderboard.row.actions.a11y", u"Actions for %@" };
+inline constexpr UIString rowA11y { u"leaderboard.row.a11y", u"Rank %1$@, %2$@, %3$@" };
+inline constexpr UIString rowReportedA11y { u"leaderboard.row.reported.a11y", u"Rank %1$@, %2$@, name reported, %3$@" };
+inline constexpr UIString rowYouA11y { u"leaderboard.row.a11y.you", u"Rank %1$@, you, %2$@, %3$@" };
+inline constexpr UIString boardTitle { u"leaderboard.board.title", u"%1$@, %2$@" };
 inline constexpr UIString reportDone { u"leaderboard.report.done", u"Reported. The name is hidden while Orvo Works reviews it." };
 inline constexpr UIString waitTitle { u"leaderboard.wait.title", u"Ranking opens when %lld people have joined this month" };
 inline constexpr UIString waitJoined { u"leaderboard.wait.joined", u"%lld players have joined this month" };
@@ -181,6 +189,7 @@ inline constexpr UIString leaveRowSub { u"leaderboard.leave.row.sub",
     u"Erases %1$@, %2$@ and every score on Orvo Works’ server." };
 inline constexpr UIString leaveFoot { u"keyboard.leaderboard.leave.foot",
     u"Sent to Orvo Works: your player name, an anonymous player id, the computer’s model family and each month’s totals for pointer, scroll and clicks, at most once an hour. Never keys, hours, apps or anything else." };
+inline constexpr UIString renameField { u"leaderboard.rename.field.a11y", u"Player name" };
 inline constexpr UIString renameSave { u"leaderboard.rename.save", u"Save" };
 inline constexpr UIString renameGenerate { u"leaderboard.rename.generate", u"Generate a New One" };
 inline constexpr UIString renameRules { u"leaderboard.rename.rules",

@@ -1,13 +1,20 @@
 #include "Stridelog/Leaderboard/LeaderboardViews.h"
 
+#include "Stridelog/Leaderboard/BoardRows.h"
+#include "StridelogUI/DataStage/DataStageParts.h"
+#include "StridelogUI/Foundation/Accessibility.h"
+
 #include "Stridelog/Leaderboard/LeaderboardServices.h"
 #include "Stridelog/Leaderboard/LeaderboardTexts.h"
 #include "StridelogFeatures/Texts/NumberText.h"
 #include "StridelogUI/Banners/Banners.h"
 #include "StridelogUI/Foundation/Theme.h"
+#include "StridelogUI/Foundation/Typography.h"
 #include "StridelogUI/Foundation/ViewEnvironment.h"
 #include "StridelogUI/PageKit/StageButtons.h"
 #include "StridelogUI/PageKit/StageRows.h"
+#include "StridelogUI/PageKit/StageTextField.h"
+#include "StridelogUI/Foundation/UIStrings.h"
 #include "StridelogUI/PageKit/StridelogSwitch.h"
 #include "StridelogWidgetUI/Drawing/Symbols.h"
 
@@ -336,137 +343,134 @@ void BoardControls::build(QVBoxLayout* layout)
 
 // ---- Board card
 
-BoardCard::BoardCard(LeaderboardScreenState* state, LeaderboardFormat format, QWidget* parent)
-    : QWidget(parent)
-    , state_(state)
-    , format_(std::move(format))
+qsizetype BoardCard::shownTop(const BoardPage& page, bool expanded)
 {
-    setMinimumWidth(360);
+    return expanded || page.top.size() <= 5 ? page.top.size() : 5;
 }
 
-QList<BoardCard::Row> BoardCard::rows() const
+bool BoardCard::hasExpander(const BoardPage& page, bool expanded)
 {
-    QList<Row> out;
-    if (!state_ || !state_->page())
-        return out;
-    const BoardPage& page = *state_->page();
-    const auto add = [&](const BoardEntry& entry) {
-        Row r;
-        r.entry = entry;
-        r.own = page.you && page.you->entryID && entry.entryID == page.you->entryID;
-        r.reportable = state_->canReport(entry, page);
-        out.append(r);
+    return !expanded && page.top.size() > 5;
+}
+
+QString BoardCard::expanderText(const BoardPage& page, const LeaderboardFormat& format)
+{
+    // The last top entry's rank, not the fifth's: ties make ranks skip.
+    const int64_t last = page.top.isEmpty() ? 6 : page.top.last().rank;
+    return format.localizer(T::rowMore, { NumberText::count(6, format.locale), NumberText::count(last, format.locale) });
+}
+
+QString BoardCard::symbolName(const LeaderboardBoard& board)
+{
+    if (board.rawValue() == u"scroll")
+        return QStringLiteral("arrow.up.and.down");
+    if (board.rawValue() == u"clicks")
+        return QStringLiteral("cursorarrow.click");
+    return QStringLiteral("cursorarrow.motionlines");
+}
+
+BoardCard::BoardCard(LeaderboardScreenState* state, LeaderboardFormat format, QWidget* parent)
+    : EnvironmentWidget(parent)
+{
+    setObjectName(QStringLiteral("boardCard"));
+    setMinimumWidth(360);
+    auto* v = new QVBoxLayout(this);
+    v->setContentsMargins(0, 0, 0, 8);
+    v->setSpacing(0);
+    if (!state)
+        return;
+    const Localizer& l = format.localizer;
+    if (state->phase() == BoardPhase::failed) {
+        // The same words whatever failed; Try Again loads once more.
+        v->setContentsMargins(16, 16, 16, 16);
+        QPointer<LeaderboardScreenState> guarded(state);
+        const Calendar calendar = format.calendar;
+        auto* notice = new Notice(l(T::boardError), BannerTone::info, l(UIStrings::Errors::commonButtonTryAgain), [guarded, calendar]() {
+            if (!guarded)
+                return;
+            guarded->setPhase(BoardPhase::loading);
+            QCoro::Task<void> loading = guarded->loadBoard(calendar);
+            Q_UNUSED(loading);
+        });
+        notice->setObjectName(QStringLiteral("boardError"));
+        v->addWidget(notice);
+        return;
+    }
+    if (state->phase() == BoardPhase::loading || !state->page()) {
+        // Loading, or loaded without a page: never an empty card.
+        v->setContentsMargins(24, 24, 24, 24);
+        auto* line = new QWidget;
+        line->setObjectName(QStringLiteral("boardLoading"));
+        auto* row = new QHBoxLayout(line);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(8);
+        row->addStretch(1);
+        row->addWidget(new StageSpinner(l(T::boardLoading)), 0, Qt::AlignVCenter);
+        row->addWidget(leaderboardText(l(T::boardLoading), 12.5, QFont::Normal, InkLevel::label2), 0, Qt::AlignVCenter);
+        row->addStretch(1);
+        v->addWidget(line);
+        return;
+    }
+    const BoardPage page = *state->page();
+    const Localizer& t = format.localizer;
+    const StridelogTheme theme = environment().theme();
+
+    // Header: the board's symbol, its month and name, the players.
+    auto* header = new QWidget;
+    auto* h = new QHBoxLayout(header);
+    h->setContentsMargins(16, 14, 16, 8);
+    h->setSpacing(7);
+    const QColor tint = page.board.rawValue() == u"scroll" ? theme.scroll()
+        : page.board.rawValue() == u"clicks"               ? theme.clicks()
+                                                           : theme.pointer();
+    QWidget* mark = KeyboardKit::symbol(symbolName(page.board), tint, 12, QSizeF(16, 16));
+    Accessibility::setHidden(mark);
+    h->addWidget(mark, 0, Qt::AlignVCenter);
+    auto* title = new DataCardHeader(
+        t(T::boardTitle, { format.monthName(page.period), format.locale.toQLocale().toLower(format.boardName(page.board)) }),
+        t(T::boardPlayers, {}, page.players));
+    h->addWidget(title, 1, Qt::AlignVCenter);
+    v->addWidget(header);
+
+    const auto section = [&](const QString& text, int top) {
+        TextView* label = leaderboardText(text, 11, QFont::DemiBold, InkLevel::label2);
+        Accessibility::setRole(label, QAccessible::Heading);
+        auto* holder = new QWidget;
+        auto* l = new QVBoxLayout(holder);
+        l->setContentsMargins(24, top, 24, 4);
+        l->addWidget(label);
+        v->addWidget(holder);
     };
-    Row top;
-    top.header = format_.localizer(T::sectionTop);
-    out.append(top);
-    const qsizetype shown = state_->topExpanded() ? page.top.size() : std::min<qsizetype>(page.top.size(), 5);
-    for (qsizetype i = 0; i < shown; ++i)
-        add(page.top[i]);
-    if (!state_->topExpanded() && page.top.size() > 5) {
-        Row more;
-        more.header = format_.localizer(T::rowMore,
-            { NumberText::count(6, format_.locale), NumberText::count(page.top.last().rank, format_.locale) });
-        more.entry.rank = -1;
-        out.append(more);
+    const double reference = BoardRowLook::reference(page);
+    const auto rows = [&](const QList<BoardEntry>& entries, qsizetype count) {
+        for (qsizetype i = 0; i < count; ++i)
+            v->addWidget(new BoardRow(state, page, entries[i], reference, format, i > 0, false));
+    };
+    section(t(T::sectionTop), 8);
+    rows(page.top, shownTop(page, state->topExpanded()));
+    if (hasExpander(page, state->topExpanded())) {
+        QPointer<LeaderboardScreenState> guarded(state);
+        v->addWidget(new MoreRanksRow(expanderText(page, format), t(T::rowMoreHint), [guarded]() {
+            if (guarded)
+                guarded->setTopExpanded(true);
+        }));
     }
     if (!page.around.isEmpty()) {
-        Row around;
-        around.header = format_.localizer(T::sectionAround);
-        out.append(around);
-        for (const BoardEntry& entry : page.around)
-            add(entry);
+        section(t(T::sectionAround), 16);
+        rows(page.around, page.around.size());
     }
-    return out;
-}
-
-QSize BoardCard::sizeHint() const
-{
-    return { 420, std::max(1, int(rows().size())) * rowHeight + 16 };
 }
 
 void BoardCard::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const StridelogTheme theme = ViewEnvironment::of(this).theme();
-    const StagePalette palette = theme.palette();
+    const StagePalette palette = environment().theme().palette();
     QPainterPath card;
     card.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
     p.fillPath(card, palette.stageCard);
     p.setPen(palette.cardLine);
     p.drawPath(card);
-    if (!state_ || !state_->page())
-        return;
-    const BoardPage& page = *state_->page();
-    double reference = 0;
-    for (const BoardEntry& e : page.top)
-        reference = std::max(reference, e.value);
-    int y = 8;
-    QFont font = p.font();
-    for (const Row& r : rows()) {
-        const QRect line(16, y, width() - 32, rowHeight);
-        if (!r.header.isEmpty()) {
-            font.setPointSizeF(11);
-            font.setWeight(QFont::DemiBold);
-            p.setFont(font);
-            p.setPen(r.entry.rank == -1 ? palette.accentInk : theme.ink(InkLevel::label2));
-            p.drawText(line, Qt::AlignLeft | Qt::AlignVCenter, r.header);
-            y += rowHeight;
-            continue;
-        }
-        if (r.own) {
-            QPainterPath band;
-            band.addRoundedRect(QRectF(line).adjusted(-8, 2, 8, -2), 6, 6);
-            p.fillPath(band, palette.accentSoft);
-        }
-        font.setPointSizeF(13);
-        font.setWeight(QFont::Normal);
-        p.setFont(font);
-        p.setPen(theme.ink(InkLevel::label2));
-        p.drawText(QRect(line.left(), line.top(), 44, line.height()), Qt::AlignRight | Qt::AlignVCenter,
-            NumberText::count(r.entry.rank, format_.locale));
-        const bool hides = state_->hidesName(r.entry, page);
-        QString name = hides ? format_.localizer(T::rowHidden) : playerLine(r.entry.name.value_or(QString()), r.entry.tag.value_or(QString()));
-        if (r.own)
-            name += QStringLiteral(" · ") + format_.localizer(T::rowYou);
-        p.setPen(hides ? theme.ink(InkLevel::label3) : theme.ink(InkLevel::label));
-        font.setWeight(r.own ? QFont::DemiBold : QFont::Normal);
-        p.setFont(font);
-        p.drawText(QRect(line.left() + 56, line.top(), line.width() - 180, line.height()), Qt::AlignLeft | Qt::AlignVCenter,
-            p.fontMetrics().elidedText(name, Qt::ElideRight, line.width() - 180));
-        const auto [number, unit] = format_.valueParts(r.entry.value, page.board, reference);
-        p.setPen(theme.ink(InkLevel::label));
-        p.drawText(QRect(line.right() - 120, line.top(), 120 - (r.reportable ? 22 : 0), line.height()),
-            Qt::AlignRight | Qt::AlignVCenter, unit.isEmpty() ? number : number + QChar(0x00A0) + unit);
-        if (r.reportable)
-            Symbols::paint(p, QRectF(line.right() - 16, line.center().y() - 7, 14, 14), QStringLiteral("ellipsis"),
-                theme.ink(InkLevel::label3));
-        y += rowHeight;
-    }
-}
-
-void BoardCard::mousePressEvent(QMouseEvent* event)
-{
-    if (!state_ || !state_->page())
-        return;
-    const int index = (int(event->position().y()) - 8) / rowHeight;
-    const QList<Row> all = rows();
-    if (index < 0 || index >= all.size())
-        return;
-    const Row& r = all[index];
-    if (r.entry.rank == -1) {
-        state_->setTopExpanded(true);
-        return;
-    }
-    if (r.header.isEmpty() && r.reportable && event->position().x() > width() - 40) {
-        ReportTarget target;
-        target.entry = r.entry;
-        target.board = state_->page()->board;
-        target.period = state_->page()->period;
-        state_->setReport(target);
-        state_->setSheet(LeaderboardSheet::report);
-    }
 }
 
 // ---- Your place
@@ -663,9 +667,7 @@ void LeaderboardSegment::build(QVBoxLayout* layout)
     h->setContentsMargins(0, 0, 0, 0);
     h->setSpacing(16);
     const std::optional<BoardPage>& page = state_->page();
-    if (state_->phase() == BoardPhase::loading && !page) {
-        h->addWidget(leaderboardText(f.localizer(T::boardLoading), 13, QFont::Normal, InkLevel::label2, Qt::AlignCenter), 1);
-    } else if (page && !page->open) {
+    if (state_->phase() == BoardPhase::loaded && page && !page->open) {
         auto* wait = new QWidget;
         auto* v = new QVBoxLayout(wait);
         v->addWidget(leaderboardText(f.localizer(T::waitTitle, {}, page->minPlayers), 15, QFont::DemiBold));
@@ -673,15 +675,12 @@ void LeaderboardSegment::build(QVBoxLayout* layout)
         v->addWidget(leaderboardText(f.localizer(T::waitDetail), 12, QFont::Normal, InkLevel::label2));
         v->addStretch(1);
         h->addWidget(wait, 1);
-    } else if (page) {
-        h->addWidget(new BoardCard(state_, f), 1, Qt::AlignTop);
     } else {
-        h->addWidget(leaderboardText(f.localizer(T::boardError), 13, QFont::Normal, InkLevel::label2), 1);
+        // Loading, failed (with Try Again) or the open board.
+        h->addWidget(new BoardCard(state_, f), 1, Qt::AlignTop);
     }
     h->addWidget(new YourPlaceCard(state_, f), 0, Qt::AlignTop);
     layout->addWidget(body);
-    if (state_->phase() == BoardPhase::failed && page)
-        layout->addWidget(leaderboardText(f.localizer(T::boardError), 11.5, QFont::Normal, InkLevel::label2));
     const MonthKey shown = state_->shownPeriod(f.calendar);
     layout->addWidget(leaderboardText(f.localizer(T::footCloses, { f.monthText(shown), f.closingDay(shown, model->closesAt(shown)) }),
         11, QFont::Normal, InkLevel::label3));
@@ -736,37 +735,50 @@ QSize PlayerMonogram::sizeHint() const
     return size();
 }
 
+void PlayerMonogram::setName(std::optional<QString> name)
+{
+    if (name == name_)
+        return;
+    name_ = std::move(name);
+    update();
+}
+
 void PlayerMonogram::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
+    paint(p, QRectF(0, 0, side_, side_), name_, isYou_, environment().theme());
+}
+
+void PlayerMonogram::paint(QPainter& p, const QRectF& circle, const std::optional<QString>& name, bool isYou,
+    const StridelogTheme& theme)
+{
+    p.save();
     p.setRenderHint(QPainter::Antialiasing);
-    const QRectF circle(0, 0, side_, side_);
     QPainterPath path;
     path.addEllipse(circle);
-    const StridelogTheme theme = environment().theme();
-    if (!name_ || name_->isEmpty()) {
+    const double side = std::min(circle.width(), circle.height());
+    if (!name || name->isEmpty()) {
         p.fillPath(path, theme.control(ControlToken::track));
         p.setPen(Qt::NoPen);
         p.setBrush(theme.ink(InkLevel::label3));
-        p.drawEllipse(QRectF(side_ / 2 - 1.5, side_ / 2 - 1.5, 3, 3));
+        p.drawEllipse(QRectF(circle.center() - QPointF(1.5, 1.5), QSizeF(3, 3)));
+        p.restore();
         return;
     }
     QLinearGradient gradient(circle.topLeft(), circle.bottomLeft());
-    if (isYou_) {
+    if (isYou) {
         gradient.setColorAt(0, QColor(42, 166, 160));
         gradient.setColorAt(1, QColor(20, 133, 130));
     } else {
-        const double h = hue(*name_);
+        const double h = hue(*name);
         gradient.setColorAt(0, QColor::fromHsvF(float(h), 0.30f, 0.72f));
         gradient.setColorAt(1, QColor::fromHsvF(float(h), 0.32f, 0.60f));
     }
     p.fillPath(path, gradient);
-    QFont font = p.font();
-    font.setPointSizeF(side_ * 0.47);
-    font.setWeight(QFont::DemiBold);
-    p.setFont(font);
+    p.setFont(StridelogTypography::system(side * 0.47, QFont::DemiBold));
     p.setPen(Qt::white);
-    p.drawText(circle, Qt::AlignCenter, initial(*name_));
+    p.drawText(circle, Qt::AlignCenter, initial(*name));
+    p.restore();
 }
 
 } // namespace stridelog

@@ -91,28 +91,22 @@ protected:
     QString shownKey() const override;
 };
 
-// The ranks of the loaded page: top five (all fifty when expanded) and the
-// ranks around the player, painted.
-class BoardCard final : public QWidget {
+// The open board of the loaded page: the header with the board's symbol,
+// month and players, the top ranks (five, then an expander to the rest of
+// the top 50) and the ranks around the player. Every row shares one
+// reference value, so all values show the same unit and precision.
+class BoardCard final : public EnvironmentWidget {
 public:
     BoardCard(LeaderboardScreenState* state, LeaderboardFormat format, QWidget* parent = nullptr);
-    QSize sizeHint() const override;
-    static constexpr int rowHeight = 30;
+    // The top entries shown: all up to five, else five until expanded.
+    static qsizetype shownTop(const BoardPage& page, bool expanded);
+    static bool hasExpander(const BoardPage& page, bool expanded);
+    // "Ranks 6 to <the rank of the last top entry>".
+    static QString expanderText(const BoardPage& page, const LeaderboardFormat& format);
+    static QString symbolName(const LeaderboardBoard& board);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-
-private:
-    struct Row {
-        BoardEntry entry;
-        bool own = false;
-        bool reportable = false;
-        QString header; // a section title instead of an entry
-    };
-    QList<Row> rows() const;
-    QPointer<LeaderboardScreenState> state_;
-    LeaderboardFormat format_;
 };
 
 // The player's place: rank, top percent, score and the last send.
@@ -168,6 +162,13 @@ public:
     static double hue(const QString& name);
     // The initial shown: the first grapheme, upper-cased.
     static QString initial(const QString& name);
+    // The monogram filling the square `rect`, for this widget and for
+    // painted rows alike.
+    static void paint(QPainter& painter, const QRectF& rect, const std::optional<QString>& name, bool isYou,
+        const StridelogTheme& theme);
+    const std::optional<QString>& name() const { return name_; }
+    // Follows a name being typed.
+    void setName(std::optional<QString> name);
     QSize sizeHint() const override;
 
 protected:
@@ -177,6 +178,65 @@ private:
     std::optional<QString> name_;
     bool isYou_;
     double side_;
+};
+
+class PushButton;
+class StageSpinner;
+class StageTextField;
+class TextView;
+
+// The player's name being changed, in place of the name row of the settings
+// pane: the monogram of the name as typed (the current name while the field
+// is empty), the field with the unchangeable tag beside it, one message
+// line (a refusal, else the symbols warning, else an error, else the name
+// rules and the renames left) and Generate, Cancel and Save. It follows the
+// screen state's draft in place, so typing never loses the field's focus.
+// Return saves, Escape cancels (also while a request runs).
+class RenameEditor final : public EnvironmentWidget {
+public:
+    RenameEditor(LeaderboardScreenState* state, PlayerSummary player, LeaderboardFormat format,
+        QWidget* parent = nullptr);
+
+    enum class Message { refusal, symbols, error, rules };
+    // Which line shows: a refusal before the symbols warning before an error.
+    static Message message(const RenameDraft& draft);
+    static QString messageText(const RenameDraft& draft, const LeaderboardScreenState& state,
+        const LeaderboardFormat& format);
+    // The rules sentence, with the renames left when the account says.
+    static QString rulesText(
+        const PlayerNameRules& rules, const std::optional<MeAnswer>& me, const LeaderboardFormat& format);
+    // Save is off for a flagged, refused, in-flight or blank name; an error
+    // does not stop a retry.
+    static bool canSave(const RenameDraft& draft);
+    // The monogram follows the typing; an emptied field shows the current
+    // name, as its prompt does.
+    static QString monogramName(const RenameDraft& draft, const PlayerSummary& player);
+
+    PlayerMonogram* monogram() const { return monogram_; }
+    StageTextField* field() const { return field_; }
+    TextView* tag() const { return tag_; }
+    PushButton* saveButton() const { return save_; }
+    StageSpinner* spinner() const { return spinner_; }
+    QString messageShown() const;
+
+    void generate();
+    void cancel();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void refresh();
+
+    QPointer<LeaderboardScreenState> state_;
+    PlayerSummary player_;
+    LeaderboardFormat format_;
+    PlayerMonogram* monogram_ = nullptr;
+    StageTextField* field_ = nullptr;
+    TextView* tag_ = nullptr;
+    QWidget* message_ = nullptr;
+    PushButton* save_ = nullptr;
+    StageSpinner* spinner_ = nullptr;
 };
 
 // The settings pane's texts and order that depend only on the data: the

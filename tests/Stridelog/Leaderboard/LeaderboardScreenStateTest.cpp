@@ -65,6 +65,7 @@ public:
     QCoro::Task<LeaderboardResult<QString>> newRecoveryKey() override { co_return notJoined(); }
     QCoro::Task<LeaderboardResult<RenameAnswer>> rename(QString) override
     {
+        ++calls[QStringLiteral("rename")];
         co_return renameAnswer.value_or(LeaderboardResult<RenameAnswer>(notJoined()));
     }
     QCoro::Task<LeaderboardResult<RenameAnswer>> generateName() override { co_return notJoined(); }
@@ -228,6 +229,17 @@ TEST_F(ScreenState, ARenameAnswerWithoutACountKeepsTheOldCount)
     screen.submitRename();
     EXPECT_TRUE(screen.rename()->symbols);
     EXPECT_FALSE(screen.rename()->refusal) << "links are refused before any check or request";
+}
+
+TEST_F(ScreenState, ARenameOnItsWaySendsNoSecond)
+{
+    RenameDraft draft;
+    draft.text = QStringLiteral("Amber Heron");
+    draft.inFlight = true;
+    screen.setRename(draft);
+    screen.submitRename(); // Return pressed again
+    EXPECT_EQ(intents->calls.value(QStringLiteral("rename")), 0);
+    EXPECT_EQ(screen.rename(), draft);
 }
 
 TEST_F(ScreenState, WritingAnEqualDraftNotifiesNobodyButAnInPlaceEditDoes)

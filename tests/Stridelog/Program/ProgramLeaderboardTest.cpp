@@ -49,7 +49,7 @@ const QPoint kSidebarSettings(76, 767);
 const QPoint kSettingsLeaderboardTab(699, 240);
 const QPoint kEditName(951, 324);
 const QPoint kNameField(546, 326); // the rename editor's field
-const QRect kRenameSave(922, 378, 24, 8); // the left of its Save button
+const QRect kRenameSave(950, 368, 10, 20); // the left of its Save button
 const QPoint kShowRecoveryKey(811, 724);
 const QPoint kMoveToAnother(905, 637);
 const QPoint kLeave(954, 630); // once the pane is scrolled to its end
@@ -298,7 +298,10 @@ bool closeSheet(ProgramRun& run, XTestPointer& pointer, ScreenWindows& screen, i
 
 // How many pixels of `part` (relative to the window) are of the accent's
 // teal, the fill of a prominent button.
-int tealIn(ScreenWindows& screen, const QRect& frame, const QRect& part)
+// Pixels of the accent's hue in `part`: green and blue each above red by
+// more than `margin` (50: the accent itself; 20: also a disabled, faded
+// accent button).
+int tealIn(ScreenWindows& screen, const QRect& frame, const QRect& part, int margin = 50)
 {
     const ScreenImage image = screen.grab(frame);
     if (image.isEmpty())
@@ -309,7 +312,7 @@ int tealIn(ScreenWindows& screen, const QRect& frame, const QRect& part)
         for (int x = inside.left(); x <= inside.right(); ++x) {
             const uint32_t pixel = image.at(x, y);
             const int r = int((pixel >> 16) & 0xff), g = int((pixel >> 8) & 0xff), b = int(pixel & 0xff);
-            if (g > r + 50 && b > r + 50)
+            if (g > r + margin && b > r + margin)
                 ++count;
         }
     return count;
@@ -454,7 +457,8 @@ TEST(ProgramLeaderboardTest, JoinsOnTheChallengesPageAndRunsTheAccountFromSettin
     EXPECT_EQ(QJsonDocument::fromJson(service.requests()[size_t(renamed)].body).object().value(QStringLiteral("name")).toString(),
         QStringLiteral("Quiet Falcon"));
     // The editor closes once the service took the name: its Save is gone.
-    EXPECT_TRUE(run.waitUntil([&] { return tealIn(screen, frame, kRenameSave) < 20; })) << "the rename editor stays open";
+    // (Its Save, faded while the request runs, counts as still there.)
+    EXPECT_TRUE(run.waitUntil([&] { return tealIn(screen, frame, kRenameSave, 20) < 20; })) << "the rename editor stays open";
     QThread::msleep(500);
 
     shot(screen, QStringLiteral("renamed"));

@@ -423,7 +423,14 @@ TEST(LeaderboardScenes, LeaveAlertAndRowMenuRender)
             std::unique_ptr<QWidget> hosted = scene.hostView(context, 760, 290.0);
             auto* mock = hosted->findChild<QWidget*>(QStringLiteral("rowMenuMock"));
             ASSERT_TRUE(mock);
-            EXPECT_GE(mock->findChildren<PlayerMonogram*>().size(), 2) << "one monogram per row";
+            // The rows are the board's own: each row's monogram is painted
+            // where a board row paints it (column 78 to 100, centred).
+            const QImage image = mock->grab().toImage();
+            for (int row = 0; row < 3; ++row) {
+                const QPoint centre = QPoint(82, 36 + 16 + row * 32) * int(image.devicePixelRatio());
+                EXPECT_NE(image.pixelColor(centre), image.pixelColor(QPoint(40, 36 + 16 + row * 32) * int(image.devicePixelRatio())))
+                    << "row " << row << " has its monogram";
+            }
         }
     }
 }

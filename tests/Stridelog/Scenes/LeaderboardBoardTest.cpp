@@ -1,0 +1,333 @@
+// The board card and its rows as a user meets them: which rows are the
+// player's own, which names are masked, which rows offer "Report Name…";
+// the hover button, the context menu and the accessibility action all open
+// the report sheet, and only on rows that offer it; the top five collapse
+// behind the expander until it is pressed.
+#include "Stridelog/Leaderboard/BoardRows.h"
+#include "Stridelog/Leaderboard/LeaderboardSurfaces.h"
+#include "Stridelog/Leaderboard/LeaderboardViews.h"
+#include "StridelogUI/Banners/Banners.h"
+#include "StridelogUI/Controls/MenuButton.h"
+#include "StridelogUI/Controls/PushButton.h"
+#include "StridelogUI/Render/UIFixtures.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QEnterEvent>
+#include <QMenu>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace stridelog;
+using Sample = LeaderboardFixtures::Sample;
+
+namespace {
+
+LeaderboardFormat englishFormat(const LeaderboardScreenState& state)
+{
+    LeaderboardFormat f;
+    f.units = state.units();
+    f.locale = Locale(QStringLiteral("en_US"));
+    return f;
+}
+
+BoardEntry entryWithID(const BoardPage& page, const QString& id)
+{
+    for (const QList<BoardEntry>* list : { &page.top, &page.around })
+        for (const BoardEntry& e : *list)
+            if (e.entryID == id)
+                return e;
+    ADD_FAILURE() << "no entry " << id.toStdString();
+    return {};
+}
+
+struct RowCase {
+    const char* what;
+    Sample sample;
+    // The entry by id; an empty id: the first top entry without its id.
+    const char* entryID;
+    bool own;
+    bool masked;
+    bool reportable;
+    const char* label;
+};
+
+class RowRules : public ::testing::TestWithParam<RowCase> {};
+
+TEST_P(RowRules, OwnMaskedReportableAndWhatIsRead)
+{
+    const RowCase c = GetParam();
+    QObject owner;
+    LeaderboardScreenState* state = LeaderboardFixtures::screenState(c.sample, UIFixtures::standard(), &owner);
+    ASSERT_TRUE(state->page());
+    const BoardPage& page = *state->page();
+    BoardEntry entry;
+    if (QByteArray(c.entryID).isEmpty()) {
+        entry = page.top.first();
+        entry.entryID.reset();
+    } else {
+        entry = entryWithID(page, QString::fromLatin1(c.entryID));
+    }
+    const LeaderboardFormat f = englishFormat(*state);
+    const BoardRowLook look = BoardRowLook::make(*state, page, entry, BoardRowLook::reference(page), f, true);
+    EXPECT_EQ(look.own, c.own);
+    EXPECT_EQ(look.masked, c.masked);
+    EXPECT_EQ(look.reportable, c.reportable);
+    EXPECT_EQ(look.pill, c.own ? QStringLiteral("You") : QString()) << "the pill is the own row's";
+    EXPECT_EQ(look.monogramName.has_value(), !c.masked) << "a masked row's monogram has no name";
+    if (!c.masked) {
+        EXPECT_EQ(look.monogramName, entry.name);
+    }
+    EXPECT_EQ(look.accessibleLabel, QString::fromUtf8(c.label));
+
+    // The live row: an actions button only where the report is offered.
+    BoardRow row(state, page, entry, BoardRowLook::reference(page), f, true, false);
+    EXPECT_EQ(row.actionsButton() != nullptr, c.reportable);
+}
+
+INSTANTIATE_TEST_SUITE_P(BoardRows, RowRules,
+    ::testing::Values(
+        RowCase { "another player", Sample::board, "e-1", false, false, true,
+            "Rank 1, Amber Heron, tag 1000, 48.2 kilometers" },
+        RowCase { "the own row", Sample::board, "e-312", true, false, false,
+            "Rank 312, you, Teal Otter, tag 4821, 9.1 kilometers" },
+        RowCase { "the own name under review", Sample::underReview, "e-312", true, true, false,
+            "Rank 312, you, A Stridelog player, 9.1 kilometers" },
+        RowCase { "a hidden player", Sample::board, "e-4", false, true, false,
+            "Rank 4, A Stridelog player, 38.8 kilometers" },
+        RowCase { "reported this month", Sample::reported, "e-2", false, true, false,
+            "Rank 2, A Stridelog player, name reported, 44.8 kilometers" },
+        RowCase { "no entry id", Sample::board, "", false, false, false,
+            "Rank 1, Amber Heron, tag 1000, 48.2 kilometers" }),
+    [](const ::testing::TestParamInfo<RowCase>& info) {
+        QString name = QString::fromLatin1(info.param.what);
+        name.replace(QLatin1Char(' '), QLatin1Char('_'));
+        return name.toStdString();
+    });
+
+TEST(BoardRows, ANamelessEntryIsMaskedAndClicksShowNoUnit)
+{
+    QObject owner;
+    LeaderboardScreenState* state = LeaderboardFixtures::screenState(Sample::board, UIFixtures::standard(), &owner);
+    BoardPage page = *state->page();
+    page.board = LeaderboardBoard::clicks();
+    BoardEntry nameless = page.top[1];
+    nameless.name.reset();
+    nameless.hidden = false;
+    const LeaderboardFormat f = englishFormat(*state);
+    const BoardRowLook look = BoardRowLook::make(*state, page, nameless, 0, f, false);
+    EXPECT_TRUE(look.masked);
+    EXPECT_FALSE(look.reportable);
+    EXPECT_FALSE(look.monogramName);
+    EXPECT_TRUE(look.unit.isEmpty()) << "clicks are a bare count";
+    EXPECT_EQ(look.accessibleLabel, QStringLiteral("Rank 2, A Stridelog player, 44835 clicks"));
+}
+
+// The three ways to the one action, on a row that offers it and on one that
+// does not.
+TEST(BoardRows, MenuContextMenuAndAccessibilityActionOpenTheReportSheet)
+{
+    QObject owner;
+    LeaderboardScreenState* state = LeaderboardFixtures::screenState(Sample::board, UIFixtures::standard(), &owner);
+    const BoardPage page = *state->page();
+    const LeaderboardFormat f = englishFormat(*state);
+    const BoardEntry other = entryWithID(page, QStringLiteral("e-311"));
+    const BoardEntry own = entryWithID(page, QStringLiteral("e-312"));
+    const double reference = BoardRowLook::reference(page);
+
+    const auto expectReport = [&](const char* how) {
+        ASSERT_TRUE(state->sheet()) << how;
+        EXPECT_EQ(*state->sheet(), LeaderboardSheet::report) << how;
+        ASSERT_TRUE(state->report()) << how;
+        EXPECT_EQ(state->report()->entry, other) << how;
+        EXPECT_EQ(state->report()->board, page.board) << how;
+        EXPECT_EQ(state->report()->period, page.period) << how;
+        EXPECT_FALSE(state->report()->reason) << how;
+        state->setSheet(std::nullopt);
+        state->setReport(std::nullopt);
+    };
+
+    QWidget window;
+    window.resize(520, 80);
+    auto* row = new BoardRow(state, page, other, reference, f, false, false, &window);
+    auto* ownRow = new BoardRow(state, page, own, reference, f, true, false, &window);
+    row->setGeometry(0, 0, 520, 32);
+    ownRow->setGeometry(0, 40, 520, 32);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    // The hover button: hidden but in place until the pointer is over the row.
+    MenuButton* actions = row->actionsButton();
+    ASSERT_TRUE(actions);
+    // Focus shows the button too (a keyboard user tabbed to it); the window
+    // gave it the first focus.
+    actions->clearFocus();
+    QCoreApplication::processEvents();
+    QEvent leaveFirst(QEvent::Leave);
+    QApplication::sendEvent(row, &leaveFirst);
+    EXPECT_FALSE(actions->hasFocus());
+    EXPECT_FALSE(row->actionsVisible());
+    EXPECT_TRUE(actions->isVisible()) << "present, drawn at opacity 0";
+    // The face's lower edge: the circle's rim, not the dots.
+    const QPoint face = actions->geometry().center() + QPoint(0, actions->height() / 2 - 2);
+    const QColor hidden = row->grab().toImage().pixelColor(face * int(row->devicePixelRatio()));
+    QEnterEvent enter(QPointF(10, 10), QPointF(10, 10), row->mapToGlobal(QPointF(10, 10)));
+    QApplication::sendEvent(row, &enter);
+    EXPECT_TRUE(row->actionsVisible());
+    EXPECT_NE(row->grab().toImage().pixelColor(face * int(row->devicePixelRatio())), hidden) << "drawn once hovered";
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(row, &leave);
+    EXPECT_FALSE(row->actionsVisible());
+    actions->showMenu();
+    QMenu* menu = actions->openMenu();
+    ASSERT_TRUE(menu);
+    ASSERT_EQ(menu->actions().size(), 1);
+    EXPECT_EQ(menu->actions()[0]->text(), QStringLiteral("Report Name…"));
+    menu->actions()[0]->trigger();
+    menu->close();
+    expectReport("menu button");
+
+    // The context menu.
+    QContextMenuEvent context(QContextMenuEvent::Mouse, QPoint(100, 16), row->mapToGlobal(QPoint(100, 16)));
+    QApplication::sendEvent(row, &context);
+    auto* contextMenu = row->findChild<QMenu*>(QStringLiteral("rowContextMenu"));
+    ASSERT_TRUE(contextMenu);
+    ASSERT_EQ(contextMenu->actions().size(), 1);
+    EXPECT_TRUE(row->actionsVisible()) << "while its menu is open";
+    contextMenu->actions()[0]->trigger();
+    contextMenu->close();
+    expectReport("context menu");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(row->findChild<QMenu*>(QStringLiteral("rowContextMenu")));
+    // (The closing popup hands the hover back to what is under the pointer.)
+    QEvent away(QEvent::Leave);
+    QApplication::sendEvent(row, &away);
+    EXPECT_FALSE(row->actionsVisible()) << "the menu closed and the pointer is elsewhere";
+
+    // The named accessibility action.
+    QAccessibleInterface* a11y = QAccessible::queryAccessibleInterface(row);
+    ASSERT_TRUE(a11y && a11y->actionInterface());
+    EXPECT_EQ(a11y->text(QAccessible::Name), row->look().accessibleLabel);
+    EXPECT_EQ(a11y->actionInterface()->actionNames(), QStringList { QStringLiteral("Report Name…") });
+    a11y->actionInterface()->doAction(QStringLiteral("Report Name…"));
+    expectReport("accessibility action");
+
+    // The own row: no button, no context menu, the action does nothing.
+    EXPECT_FALSE(ownRow->actionsButton());
+    QContextMenuEvent ownContext(QContextMenuEvent::Mouse, QPoint(100, 16), ownRow->mapToGlobal(QPoint(100, 16)));
+    QApplication::sendEvent(ownRow, &ownContext);
+    EXPECT_FALSE(ownRow->findChild<QMenu*>());
+    QAccessibleInterface* ownA11y = QAccessible::queryAccessibleInterface(ownRow);
+    ASSERT_TRUE(ownA11y && ownA11y->actionInterface());
+    ownA11y->actionInterface()->doAction(QStringLiteral("Report Name…"));
+    EXPECT_FALSE(state->sheet());
+    EXPECT_FALSE(state->report());
+}
+
+TEST(BoardRows, AKeptVisibleButtonShowsWithoutHover)
+{
+    QObject owner;
+    LeaderboardScreenState* state = LeaderboardFixtures::screenState(Sample::board, UIFixtures::standard(), &owner);
+    const BoardPage page = *state->page();
+    BoardRow row(state, page, entryWithID(page, QStringLiteral("e-311")), 0, englishFormat(*state), false, true);
+    EXPECT_TRUE(row.actionsVisible());
+}
+
+struct TopCase {
+    int count;
+    bool expanded;
+    qsizetype shown;
+    bool expander;
+    // The last rank differs from the count when ranks tie.
+    int lastRank;
+    const char* text;
+};
+
+class TopRanks : public ::testing::TestWithParam<TopCase> {};
+
+TEST_P(TopRanks, FiveThenTheExpanderToTheLastTopRank)
+{
+    const TopCase c = GetParam();
+    BoardPage page;
+    for (int i = 0; i < c.count; ++i) {
+        BoardEntry e;
+        e.rank = i + 1 == c.count ? c.lastRank : i + 1;
+        page.top.append(e);
+    }
+    LeaderboardFormat f;
+    f.locale = Locale(QStringLiteral("en_US"));
+    EXPECT_EQ(BoardCard::shownTop(page, c.expanded), c.shown);
+    EXPECT_EQ(BoardCard::hasExpander(page, c.expanded), c.expander);
+    if (c.expander) {
+        EXPECT_EQ(BoardCard::expanderText(page, f), QString::fromLatin1(c.text));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BoardCard, TopRanks,
+    ::testing::Values(TopCase { 0, false, 0, false, 0, "" }, TopCase { 5, false, 5, false, 5, "" },
+        TopCase { 6, false, 5, true, 6, "Ranks 6 to 6" }, TopCase { 6, true, 6, false, 6, "" },
+        TopCase { 50, false, 5, true, 48, "Ranks 6 to 48" }, TopCase { 50, true, 50, false, 50, "" }));
+
+TEST(BoardCard, TheExpanderShowsTheRestAndTheReferenceIsShared)
+{
+    QObject owner;
+    LeaderboardScreenState* state = LeaderboardFixtures::screenState(Sample::board, UIFixtures::standard(), &owner);
+    ASSERT_FALSE(state->topExpanded());
+    const BoardPage page = *state->page();
+    ASSERT_GT(page.top.size(), 5);
+    {
+        BoardCard card(state, englishFormat(*state));
+        EXPECT_EQ(card.findChildren<QWidget*>(QStringLiteral("boardRow")).size(), 5 + page.around.size());
+        auto* more = dynamic_cast<MoreRanksRow*>(card.findChild<QWidget*>(QStringLiteral("moreRanks")));
+        ASSERT_TRUE(more);
+        EXPECT_EQ(more->text(), QStringLiteral("Ranks 6 to %1").arg(page.top.last().rank));
+        EXPECT_EQ(more->accessibleDescription(), QStringLiteral("Shows the rest of the top 50."));
+        more->click();
+        EXPECT_TRUE(state->topExpanded());
+    }
+    BoardCard expanded(state, englishFormat(*state));
+    EXPECT_EQ(expanded.findChildren<QWidget*>(QStringLiteral("boardRow")).size(), page.top.size() + page.around.size());
+    EXPECT_FALSE(expanded.findChild<QWidget*>(QStringLiteral("moreRanks"))) << "no way to collapse again";
+
+    // The reference: the larger of the first top value and the own value.
+    BoardPage small = page;
+    small.top.clear();
+    EXPECT_DOUBLE_EQ(BoardRowLook::reference(small), page.you->value);
+    small.you.reset();
+    EXPECT_DOUBLE_EQ(BoardRowLook::reference(small), 0);
+    EXPECT_DOUBLE_EQ(BoardRowLook::reference(page), std::max(page.top.first().value, page.you->value));
+}
+
+} // namespace
+
+namespace {
+
+TEST(BoardCard, AFailedLoadOffersTryAgainWhichShowsLoadingAtOnce)
+{
+    QObject owner;
+    LeaderboardScreenState* state = LeaderboardFixtures::screenState(Sample::offline, UIFixtures::standard(), &owner);
+    ASSERT_EQ(state->phase(), BoardPhase::failed);
+    LeaderboardFormat f;
+    {
+        BoardCard card(state, f);
+        auto* notice = dynamic_cast<Notice*>(card.findChild<QWidget*>(QStringLiteral("boardError")));
+        ASSERT_TRUE(notice && notice->button());
+        EXPECT_FALSE(card.findChild<QWidget*>(QStringLiteral("boardRow"))) << "no stale rows under the notice";
+        notice->button()->click();
+    }
+    EXPECT_EQ(state->phase(), BoardPhase::loading);
+    BoardCard loading(state, f);
+    EXPECT_TRUE(loading.findChild<QWidget*>(QStringLiteral("boardLoading")));
+    EXPECT_FALSE(loading.findChild<QWidget*>(QStringLiteral("boardError")));
+
+    // Loaded without a page: the loading line, never an empty card.
+    state->setPage(std::nullopt);
+    state->setPhase(BoardPhase::loaded);
+    BoardCard empty(state, f);
+    EXPECT_TRUE(empty.findChild<QWidget*>(QStringLiteral("boardLoading")));
+}
+
+} // namespace
