@@ -175,6 +175,9 @@ inline constexpr UIString macsFooter { u"leaderboard.macs.footer",
     u"Removing a computer stops it posting. The days it already counted stay in your scores." };
 inline constexpr UIString macRow { u"leaderboard.mac.row", u"Linked %1$@, last posted %2$@" };
 inline constexpr UIString macRowNever { u"leaderboard.mac.row.never", u"Linked %@, not posted yet" };
+// A computer the service gave no link day for.
+inline constexpr UIString macRowUndated { u"leaderboard.mac.row.undated", u"Last posted %@" };
+inline constexpr UIString macRowUndatedNever { u"leaderboard.mac.row.undated.never", u"Not posted yet" };
 inline constexpr UIString moveRowSub { u"leaderboard.move.row.sub",
     u"Shows a code to type on the new computer. It works once, for %@." };
 inline constexpr UIString leaveRowSub { u"leaderboard.leave.row.sub",

@@ -326,7 +326,8 @@ void BoardControls::build(QVBoxLayout* layout)
     QString month = f.monthText(shown);
     if (shown < current)
         month += QStringLiteral(" · ") + f.localizer(T::monthFinal);
-    h->addWidget(leaderboardText(month, 13, QFont::DemiBold));
+    // On the buttons' middle line, not their top edge.
+    h->addWidget(leaderboardText(month, 13, QFont::DemiBold), 0, Qt::AlignVCenter);
     h->addWidget(new StageButton(QStringLiteral("›"), false, [state]() {
         if (state)
             state->setPeriod(std::nullopt);
