@@ -254,7 +254,8 @@ LeaderboardScreenState* renameState(const QString& variant, const UIFixtures& fi
         draft.text = QStringLiteral("Admin");
         draft.refusal = NameRefusal(NameRefusal::Reason::reserved);
     } else if (variant == QLatin1String("limit")) {
-        draft.refusal = NameRefusal(NameRefusal::Reason::rateLimited);
+        draft.refusal
+            = NameRefusal(NameRefusal::Reason::rateLimited, FixtureCalendar::date(2027, 12, 14, 10, 0, fixtures.calendar));
         if (std::optional<MeAnswer> me = state->me()) {
             me->nameChangesLeft = 0;
             state->setMe(*me);

@@ -302,6 +302,29 @@ TEST(LeaderboardSettingsLines, DeviceDetailAndSymbol)
         EXPECT_EQ(LeaderboardSettingsLines::deviceSymbol(QString::fromLatin1(family)), QString::fromLatin1(symbol)) << family;
 }
 
+// A rate-limited rename names the day of the next change where the service
+// gave one, and otherwise says "later" instead of leaving a gap.
+TEST(LeaderboardSettingsLines, RateLimitedRenameNamesTheDayOnlyWhenKnown)
+{
+    const LeaderboardFormat f = englishUtc();
+    const Instant retry = Instant::fromUnix(1828864800.0); // 2027-12-14 10:00 UTC
+    const struct {
+        std::optional<Instant> retryAt;
+        QString text;
+    } cases[] = {
+        { retry, QStringLiteral("You’ve changed your name 3 times in 30 days. You can change it again on ")
+                + f.dayAndMonth(DayKey(retry, f.calendar)) + QStringLiteral(", or generate a new one now.") },
+        { std::nullopt,
+            QStringLiteral("You’ve changed your name 3 times in 30 days. You can change it again later, or generate a "
+                           "new one now.") },
+    };
+    for (const auto& c : cases) {
+        const QString text = f.refusalText(NameRefusal(NameRefusal::Reason::rateLimited, c.retryAt), QString(), 3, 24, 3);
+        EXPECT_EQ(text, c.text);
+        EXPECT_FALSE(text.contains(QStringLiteral(" ,")));
+    }
+}
+
 TEST(LeaderboardSettingsLines, PostingMovingAndLeaving)
 {
     const LeaderboardFormat f = englishUtc();
