@@ -21,9 +21,14 @@ inline constexpr UIString rowYou { u"leaderboard.row.you", u"You" };
 inline constexpr UIString rowMore { u"leaderboard.row.more", u"Ranks %1$@ to %2$@" };
 inline constexpr UIString rowReport { u"leaderboard.row.report", u"Report Name…" };
 inline constexpr UIString reportDone { u"leaderboard.report.done", u"Reported. The name is hidden while Orvo Works reviews it." };
-inline constexpr UIString waitTitle { u"leaderboard.wait.title", u"Ranking opens when %lld people have joined this month" };
-inline constexpr UIString waitJoined { u"leaderboard.wait.joined", u"%lld players have joined this month" };
+inline constexpr UIString waitTitle { u"leaderboard.wait.title", u"Ranking opens when %lld people have joined this month",
+    UIString::Singular { u"Ranking opens when %lld person has joined this month" } };
+inline constexpr UIString waitJoined { u"leaderboard.wait.joined", u"%lld players have joined this month",
+    UIString::Singular { u"%lld player has joined this month" } };
 inline constexpr UIString waitDetail { u"leaderboard.wait.detail", u"Your scores already count and keep updating every hour." };
+inline constexpr UIString waitBarA11y { u"leaderboard.wait.bar.a11y", u"%1$@ of %2$@ players have joined" };
+inline constexpr UIString waitFoot { u"leaderboard.wait.foot",
+    u"Below that number a rank says little, so Stridelog shows none. The board for each metric opens on its own." };
 inline constexpr UIString footCloses { u"leaderboard.foot.closes", u"The board for %1$@ closes on %2$@ at 00:00 UTC." };
 inline constexpr UIString monthFinal { u"leaderboard.month.final", u"Final" };
 inline constexpr UIString youCaption { u"leaderboard.you.caption", u"Your player name" };

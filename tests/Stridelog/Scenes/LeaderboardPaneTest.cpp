@@ -11,6 +11,7 @@
 #include "StridelogUI/PageKit/StridelogSwitch.h"
 #include "StridelogUI/Render/RenderCatalog.h"
 #include "StridelogUI/Render/UIFixtures.h"
+#include "StridelogUI/Controls/LinearProgress.h"
 #include "StridelogUI/MainWindow/MainWindowContent.h"
 #include "StridelogUI/Settings/SettingsView.h"
 
@@ -27,6 +28,24 @@
 using namespace stridelog;
 
 namespace {
+
+// The views carry no meta-object of their own, so findChild would take any
+// widget for them: look them up by their C++ type.
+template <typename W>
+const W* childOfType(const QWidget& root, bool shownOnly)
+{
+    for (const QWidget* w : root.findChildren<QWidget*>())
+        if (const W* found = dynamic_cast<const W*>(w); found && (!shownOnly || w->isVisible()))
+            return found;
+    return nullptr;
+}
+
+template <typename W>
+const W* shownChild(const QWidget& root)
+{
+    return childOfType<W>(root, true);
+}
+
 
 TEST(LeaderboardPane, TurningPostingOffAlwaysAsksFirst)
 {
@@ -325,6 +344,55 @@ TEST(LeaderboardSettingsLines, RateLimitedRenameNamesTheDayOnlyWhenKnown)
     }
 }
 
+// The wait card never asks for 0 players nor divides by 0, and fills its
+// bar once enough have joined.
+TEST(LeaderboardWaitCard, NeededIsAtLeastOneAndProgressIsPlayersOverNeeded)
+{
+    const struct {
+        int64_t minPlayers;
+        int64_t players;
+        int64_t needed;
+        double progress;
+    } cases[] = {
+        { 100, 64, 100, 0.64 },
+        { 100, 250, 100, 2.5 },
+        { 0, 3, 1, 3.0 },
+        { -5, 0, 1, 0.0 },
+        { 1, 1, 1, 1.0 },
+    };
+    for (const auto& c : cases) {
+        BoardPage page;
+        page.minPlayers = c.minPlayers;
+        page.players = c.players;
+        EXPECT_EQ(WaitCard::needed(page), c.needed) << c.minPlayers;
+        EXPECT_DOUBLE_EQ(WaitCard::progress(page), c.progress) << c.minPlayers << " " << c.players;
+        EXPECT_DOUBLE_EQ(LinearProgress::clamp(WaitCard::progress(page)), std::min(c.progress, 1.0));
+    }
+}
+
+// A long German title and foot wrap inside the card's narrower column and
+// are drawn whole, not cut to the height the wider column would need.
+TEST(LeaderboardWaitCard, LongTextsAreDrawnWhole)
+{
+    LeaderboardSurfaces surfaces(nullptr, nullptr);
+    for (RenderScene& scene : surfaces.renderScenes(UIFixtures::standard())) {
+        if (scene.id() != u"leaderboard/segment-under100")
+            continue;
+        const RenderContext context = RenderCatalog::context(
+            ColorScheme::light, ContrastLevel::normal, Locale(QStringLiteral("de_DE")), QStringLiteral("de"));
+        std::unique_ptr<QWidget> hosted = scene.hostView(context, 1180, 800.0);
+        const WaitCard* card = shownChild<WaitCard>(*hosted);
+        ASSERT_TRUE(card);
+        for (const QWidget* text : card->findChildren<QWidget*>()) {
+            if (!text->isVisible() || !text->hasHeightForWidth())
+                continue;
+            EXPECT_GE(text->height(), text->heightForWidth(text->width())) << text->objectName().toStdString();
+        }
+        return;
+    }
+    FAIL() << "no segment-under100 scene";
+}
+
 TEST(LeaderboardSettingsLines, PostingMovingAndLeaving)
 {
     const LeaderboardFormat f = englishUtc();
@@ -412,23 +480,6 @@ TEST(LeaderboardPane, ThePrivacyLinkGoesThroughTheRouter)
     Q_EMIT foot->linkActivated(privacy.toString(QUrl::FullyEncoded));
     ASSERT_EQ(router->routes().size(), 1u);
     EXPECT_EQ(router->routes()[0].url(), privacy);
-}
-
-// The views carry no meta-object of their own, so findChild would take any
-// widget for them: look them up by their C++ type.
-template <typename W>
-const W* childOfType(const QWidget& root, bool shownOnly)
-{
-    for (const QWidget* w : root.findChildren<QWidget*>())
-        if (const W* found = dynamic_cast<const W*>(w); found && (!shownOnly || w->isVisible()))
-            return found;
-    return nullptr;
-}
-
-template <typename W>
-const W* shownChild(const QWidget& root)
-{
-    return childOfType<W>(root, true);
 }
 
 // The leaderboard's scenes, in the order the render program lists them, at
