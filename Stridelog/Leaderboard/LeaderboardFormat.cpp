@@ -61,6 +61,9 @@ constexpr UIString refusalCount { u"leaderboard.refusal.rateLimited.count",
     UIString::Singular { u"You’ve changed your name %lld time in 30 days." } };
 constexpr UIString refusalWhen { u"leaderboard.refusal.rateLimited.when",
     u"You can change it again on %@, or generate a new one now." };
+// The service named no day for the next change.
+constexpr UIString refusalLater { u"leaderboard.refusal.rateLimited.later",
+    u"You can change it again later, or generate a new one now." };
 constexpr UIString minutesText { u"leaderboard.duration.minutes", u"%lld minutes",
     UIString::Singular { u"%lld minute" } };
 
@@ -149,8 +152,11 @@ QString LeaderboardFormat::refusalText(const NameRefusal& refusal, const QString
     case NameRefusal::Reason::blocked:
         return localizer(refusalBlocked);
     case NameRefusal::Reason::rateLimited: {
-        const QString day = refusal.retryAt() ? dayAndMonth(DayKey(*refusal.retryAt(), calendar)) : QString();
-        return localizer(refusalCount, {}, changeLimit) + QLatin1Char(' ') + localizer(refusalWhen, { day });
+        const QString count = localizer(refusalCount, {}, changeLimit) + QLatin1Char(' ');
+        // Without a day the line never reads "again on ,".
+        if (!refusal.retryAt())
+            return count + localizer(refusalLater);
+        return count + localizer(refusalWhen, { dayAndMonth(DayKey(*refusal.retryAt(), calendar)) });
     }
     }
     return {};

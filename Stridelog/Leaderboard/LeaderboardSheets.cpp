@@ -619,7 +619,13 @@ QList<LinkedDevice> LeaderboardSettingsLines::sortedDevices(QList<LinkedDevice> 
 
 QString LeaderboardSettingsLines::deviceDetail(const LinkedDevice& device, const LeaderboardFormat& format)
 {
-    const QString linked = device.linkedAt ? format.dayText(*device.linkedAt) : QString();
+    // Without a link day the line says only what is known, never "Linked ,".
+    if (!device.linkedAt) {
+        if (device.lastPostAt)
+            return format.localizer(T::macRowUndated, { format.time(*device.lastPostAt) });
+        return format.localizer(T::macRowUndatedNever);
+    }
+    const QString linked = format.dayText(*device.linkedAt);
     if (device.lastPostAt)
         return format.localizer(T::macRow, { linked, format.time(*device.lastPostAt) });
     return format.localizer(T::macRowNever, { linked });

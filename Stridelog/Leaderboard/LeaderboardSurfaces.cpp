@@ -5,6 +5,10 @@
 #include "Stridelog/Challenges/ChallengeFixtures.h"
 #include "Stridelog/Challenges/ChallengeRenderScenes.h"
 #include "Stridelog/Challenges/ChallengesPage.h"
+#include "Stridelog/Challenges/ChallengesSurfaces.h"
+#include "StridelogUI/Navigation/Destination.h"
+#include "StridelogUI/Render/WindowRenderScenes.h"
+#include "StridelogUI/Settings/SettingsView.h"
 #include "StridelogUI/Render/RenderCanvases.h"
 #include "ORVCoreKitUI/ORVFonts.h"
 #include "Stridelog/Leaderboard/LeaderboardTexts.h"
@@ -108,12 +112,23 @@ BoardEntry entry(int64_t rank, const QString& name, const QString& tag, double v
 
 } // namespace
 
+Instant fixtureNow(const UIFixtures& fixtures)
+{
+    return FixtureCalendar::date(2027, 11, 26, 16, 42, fixtures.calendar);
+}
+
+MonthKey month()
+{
+    static const MonthKey value = MonthKey::fromString(u"2027-11").value_or(MonthKey());
+    return value;
+}
+
 BoardPage boardEntries(int64_t players)
 {
     static const char* const names[] = { "Amber Heron", "Teal Otter", "Brisk Lynx", "Quiet Wren", "Azure Fox",
         "Jolly Yak", "Misty Owl", "Swift Koala", "Calm Ibis", "Lucky Mole" };
     BoardPage page;
-    page.period = MonthKey::fromString(u"2026-10").value_or(MonthKey());
+    page.period = month();
     page.board = LeaderboardBoard::pointer();
     page.players = players;
     page.minPlayers = 100;
@@ -139,7 +154,9 @@ LeaderboardScreenState* screenState(Sample sample, const UIFixtures& fixtures, Q
 {
     auto* model = new LeaderboardState(memorySettings(), LeaderboardSettingKeys { QStringLiteral("a"), QStringLiteral("b"),
                                                                      QStringLiteral("c") });
-    const Instant now = fixtures.now;
+    // The samples' own moment, the day the window scenes show, so the board's
+    // month is the window's.
+    const Instant now = fixtureNow(fixtures);
     auto* state = new LeaderboardScreenState(model, nullptr, LeaderboardScreenActions {}, Units::metric,
         [now]() { return now; }, owner);
     model->setParent(state);
@@ -152,14 +169,14 @@ LeaderboardScreenState* screenState(Sample sample, const UIFixtures& fixtures, Q
         player.hidden = sample == Sample::hiddenName;
         player.hasRecoveryKey = true;
         snapshot.player = player;
-        snapshot.lastPostAt = now + (-1800.0);
+        snapshot.lastPostAt = now + (-42 * 60.0);
         snapshot.recoveryKeyStatus = sample == Sample::staleKey ? RecoveryKeyStatus::rotatedElsewhere : RecoveryKeyStatus::stored;
         snapshot.nameUnderReview = sample == Sample::underReview;
         snapshot.migrated = sample == Sample::migrated;
         if (sample == Sample::offline)
             snapshot.lastError = LeaderboardError::network();
         if (sample == Sample::reported)
-            snapshot.reported.insert(ReportedName { QStringLiteral("e-2"), MonthKey::fromString(u"2026-10").value_or(MonthKey()) });
+            snapshot.reported.insert(ReportedName { QStringLiteral("e-2"), month() });
         Standing standing;
         snapshot.standings.insert(LeaderboardBoard::pointer(), standing);
         BoardPage page = boardEntries(sample == Sample::under100 ? 64 : 1842);
@@ -170,13 +187,13 @@ LeaderboardScreenState* screenState(Sample sample, const UIFixtures& fixtures, Q
         me.player = Player { QStringLiteral("p-1"), player.name, player.tag, player.hidden };
         LinkedDevice here;
         here.id = QStringLiteral("d-1");
-        here.modelFamily = QStringLiteral("MacBook Pro");
+        here.modelFamily = QStringLiteral("ThinkPad X1 Carbon");
         here.isThisMac = true;
         here.linkedAt = now + (-86400.0 * 40);
-        here.lastPostAt = now + (-1800.0);
+        here.lastPostAt = now + (-42 * 60.0);
         LinkedDevice other;
         other.id = QStringLiteral("d-2");
-        other.modelFamily = QStringLiteral("iMac");
+        other.modelFamily = QStringLiteral("OptiPlex 7010");
         other.linkedAt = now + (-86400.0 * 12);
         me.devices = { here, other };
         me.nameChangesLeft = 2;
@@ -210,10 +227,10 @@ LeaderboardScreenState* joinedScreenState(LeaderboardSheet sheet, const QString&
         break;
     case LeaderboardSheet::moveCode:
         // As just after a request: valid for 14:05 more.
-        state->setLinkCode(LinkCode { QStringLiteral("K7QM2XTB"), fixtures.now + 845.0 });
+        state->setLinkCode(LinkCode { QStringLiteral("K7QM2XTB"), fixtureNow(fixtures) + 845.0 });
         break;
     case LeaderboardSheet::moved:
-        state->setMovedFamily(QStringLiteral("iMac"));
+        state->setMovedFamily(QStringLiteral("OptiPlex 7010"));
         state->setRemoveAfterMove(true);
         break;
     case LeaderboardSheet::report: {
@@ -226,6 +243,26 @@ LeaderboardScreenState* joinedScreenState(LeaderboardSheet sheet, const QString&
     }
     }
     state->setSheet(sheet);
+    return state;
+}
+
+LeaderboardScreenState* renameState(const QString& variant, const UIFixtures& fixtures, QObject* owner)
+{
+    LeaderboardScreenState* state = screenState(Sample::board, fixtures, owner);
+    RenameDraft draft;
+    draft.text = QStringLiteral("Teal Heron");
+    if (variant == QLatin1String("reserved")) {
+        draft.text = QStringLiteral("Admin");
+        draft.refusal = NameRefusal(NameRefusal::Reason::reserved);
+    } else if (variant == QLatin1String("limit")) {
+        draft.refusal
+            = NameRefusal(NameRefusal::Reason::rateLimited, FixtureCalendar::date(2027, 12, 14, 10, 0, fixtures.calendar));
+        if (std::optional<MeAnswer> me = state->me()) {
+            me->nameChangesLeft = 0;
+            state->setMe(*me);
+        }
+    }
+    state->setRename(draft);
     return state;
 }
 
@@ -465,124 +502,125 @@ QWidget* owning(Build build)
     return holder;
 }
 
+// The fixtures moved to the day of the challenges' "progress" sample, the
+// day every leaderboard window scene shows.
+UIFixtures atProgress(const UIFixtures& fixtures)
+{
+    UIFixtures moved = fixtures;
+    moved.now = ChallengeFixtures::now(ChallengeFixtures::Sample::progress, fixtures.calendar);
+    moved.live = UIFixtures::make(moved.now, moved.calendar, moved.locale);
+    return moved;
+}
+
+std::shared_ptr<ChallengesScreenState> progressChallenges(const UIFixtures& moved, const Localizer& localizer)
+{
+    return ChallengeFixtures::make(ChallengeFixtures::Sample::progress, moved, localizer, true,
+        ChallengeNotificationAuthorization::authorized, true);
+}
+
+// The main window on the Challenges page with `state`'s provider in its
+// environment; on the leaderboard tab whenever the leaderboard is there.
+// The window owns `state`.
+QWidget* challengesWindow(LeaderboardScreenState* state, const UIFixtures& fixtures, const Localizer& localizer)
+{
+    auto provider = std::make_shared<LeaderboardSurfaces>(state, nullptr);
+    const UIFixtures moved = atProgress(fixtures);
+    std::shared_ptr<ChallengesScreenState> challenges = progressChallenges(moved, localizer);
+    if (provider->isAvailable() && challenges->tab() != ChallengesTab::leaderboard)
+        challenges->setTab(ChallengesTab::leaderboard);
+    auto* window = new EnvironmentFrame(ChallengeRenderScenes::windowState(moved, challenges),
+        [provider](ViewEnvironment& env) { env.leaderboardUI = provider; });
+    window->setObjectName(QStringLiteral("leaderboardWindow"));
+    state->setParent(window);
+    return window;
+}
+
+// The main window on the Settings page with the Leaderboard pane selected.
+// The window owns `state`.
+QWidget* settingsWindow(LeaderboardScreenState* state, const UIFixtures& fixtures)
+{
+    auto provider = std::make_shared<LeaderboardSurfaces>(state, nullptr);
+    const UIFixtures moved = atProgress(fixtures);
+    auto challenges
+        = std::make_shared<ChallengesSurfaces>(ChallengesHandle(progressChallenges(moved, Localizer::defaults())));
+    QWidget* page = WindowRenderScenes::pageWindow(Destination::settings(), SettingsPane::leaderboard, moved,
+        [provider](const Destination&) -> QWidget* {
+            return new SettingsCanvas(SettingsPane::leaderboard, std::nullopt, std::nullopt,
+                [provider]() -> QWidget* { return provider->settingsPane().release(); });
+        });
+    auto* window = new EnvironmentFrame(page, [provider, challenges](ViewEnvironment& env) {
+        env.leaderboardUI = provider;
+        env.challengesUI = challenges;
+    });
+    window->setObjectName(QStringLiteral("leaderboardSettingsWindow"));
+    state->setParent(window);
+    return window;
+}
+
 } // namespace
 
 std::vector<RenderScene> LeaderboardSurfaces::renderScenes(const UIFixtures& fixtures) const
 {
     using LeaderboardFixtures::Sample;
     std::vector<RenderScene> scenes;
-    // What a board scene changes on its sample before drawing.
+    // What a window scene changes on its sample before drawing.
     enum class Tweak { none, scrollBoard, closed };
-    struct BoardScene {
+    struct WindowScene {
         const char* name;
+        int height;
+        bool screenshot;
         Sample sample;
         Tweak tweak;
     };
-    const BoardScene boards[] = { { "segment-join", Sample::notJoined, Tweak::none },
-        { "segment-board-pointer", Sample::board, Tweak::none }, { "segment-board-scroll", Sample::board, Tweak::scrollBoard },
-        { "segment-board-expanded", Sample::expanded, Tweak::none }, { "segment-under100", Sample::under100, Tweak::none },
-        { "segment-hidden-name", Sample::hiddenName, Tweak::none }, { "segment-migrated", Sample::migrated, Tweak::none },
-        { "segment-reported", Sample::reported, Tweak::none }, { "segment-under-review", Sample::underReview, Tweak::none },
-        { "segment-closed", Sample::notJoined, Tweak::closed }, { "segment-offline", Sample::offline, Tweak::none } };
-    for (const BoardScene& board : boards) {
-        const Sample s = board.sample;
-        const Tweak tweak = board.tweak;
-        if (tweak == Tweak::closed) {
-            // A player who has not joined, told the leaderboard is closed:
-            // the leaderboard is not available, so the challenges page stays
-            // on its own tab and shows no leaderboard segment.
-            scenes.emplace_back(QStringLiteral("leaderboard/") + QString::fromLatin1(board.name), RenderSize::fixed(1180, 800),
-                std::set<RenderFlag> {}, [fixtures, s](const RenderContext& context) -> QWidget* {
-                    return owning([&](QWidget* owner) -> QWidget* {
-                        LeaderboardScreenState* state = LeaderboardFixtures::screenState(s, fixtures, owner);
-                        LeaderboardSnapshot closed;
-                        closed.visibility = Visibility::closed;
-                        state->model()->apply(closed);
-                        auto provider = std::make_shared<LeaderboardSurfaces>(state, nullptr);
-                        UIFixtures moved = fixtures;
-                        moved.now = ChallengeFixtures::now(ChallengeFixtures::Sample::progress, fixtures.calendar);
-                        moved.live = UIFixtures::make(moved.now, moved.calendar, moved.locale);
-                        auto challenges = ChallengeFixtures::make(ChallengeFixtures::Sample::progress, moved, context.localizer,
-                            true, ChallengeNotificationAuthorization::authorized, true);
-                        if (provider->isAvailable() && challenges->tab() != ChallengesTab::leaderboard)
-                            challenges->setTab(ChallengesTab::leaderboard);
-                        auto* window = new EnvironmentFrame(ChallengeRenderScenes::windowState(moved, challenges),
-                            [provider](ViewEnvironment& env) { env.leaderboardUI = provider; });
-                        window->setObjectName(QStringLiteral("closedWindow"));
-                        return window;
-                    });
-                });
-            continue;
-        }
-        scenes.emplace_back(QStringLiteral("leaderboard/") + QString::fromLatin1(board.name), RenderSize::width(760, 420, 1600),
-            std::set<RenderFlag> {}, [fixtures, s, tweak](const RenderContext&) -> QWidget* {
-                return owning([&](QWidget* owner) -> QWidget* {
-                    LeaderboardScreenState* state = LeaderboardFixtures::screenState(s, fixtures, owner);
-                    if (tweak == Tweak::scrollBoard)
-                        state->select(LeaderboardBoard::scroll());
-                    if (tweak == Tweak::closed) {
-                        // The service says the leaderboard is closed, and nothing else.
-                        LeaderboardSnapshot closed;
-                        closed.visibility = Visibility::closed;
-                        state->model()->apply(closed);
-                    }
-                    auto* segment = new LeaderboardSegment(state);
-                    segment->rebuild();
-                    auto* canvas = new QWidget;
-                    auto* v = new QVBoxLayout(canvas);
-                    v->setContentsMargins(24, 20, 24, 20);
-                    v->setSpacing(14);
-                    // As the challenges page shows them: its controls above the board.
-                    if (state->model()->isJoined()) {
-                        auto* controls = new BoardControls(state);
-                        controls->rebuild();
-                        v->addWidget(controls);
-                    }
-                    v->addWidget(segment);
-                    return canvas;
-                });
-            });
-    }
-    struct PaneScene {
-        const char* name;
-        Sample sample;
-        std::optional<NameRefusal::Reason> refusal; // the rename editor open, refused so
-        bool editing;
+    const WindowScene windows[] = {
+        { "segment-join", 800, true, Sample::notJoined, Tweak::none },
+        { "segment-board-pointer", 800, true, Sample::board, Tweak::none },
+        { "segment-board-scroll", 1300, false, Sample::board, Tweak::scrollBoard },
+        { "segment-board-expanded", 2700, false, Sample::expanded, Tweak::none },
+        { "segment-under100", 800, false, Sample::under100, Tweak::none },
+        { "segment-hidden-name", 1300, false, Sample::hiddenName, Tweak::none },
+        { "segment-migrated", 1300, false, Sample::migrated, Tweak::none },
+        { "segment-reported", 1300, false, Sample::reported, Tweak::none },
+        { "segment-under-review", 800, false, Sample::underReview, Tweak::none },
+        { "segment-closed", 800, false, Sample::notJoined, Tweak::closed },
     };
-    const PaneScene panes[] = { { "settings", Sample::board, std::nullopt, false },
-        { "settings-rename", Sample::board, std::nullopt, true },
-        { "settings-rename-reserved", Sample::board, NameRefusal::Reason::reserved, true },
-        { "settings-rename-limit", Sample::board, NameRefusal::Reason::rateLimited, true },
-        { "settings-not-joined", Sample::notJoined, std::nullopt, false },
-        { "settings-offline", Sample::offline, std::nullopt, false },
-        { "settings-stale-key", Sample::staleKey, std::nullopt, false },
-        { "settings-hidden-name", Sample::hiddenName, std::nullopt, false } };
-    for (const PaneScene& pane : panes) {
-        const PaneScene scene = pane;
-        scenes.emplace_back(QStringLiteral("leaderboard/") + QString::fromLatin1(scene.name), RenderSize::width(620, 300, 1400),
-            std::set<RenderFlag> {}, [fixtures, scene](const RenderContext&) -> QWidget* {
-                return owning([&](QWidget* owner) -> QWidget* {
-                    LeaderboardScreenState* state = LeaderboardFixtures::screenState(scene.sample, fixtures, owner);
-                    if (scene.editing) {
-                        RenameDraft draft;
-                        draft.text = state->model()->player() ? state->model()->player()->name : QString();
-                        if (scene.refusal) {
-                            draft.text = scene.refusal == NameRefusal::Reason::reserved ? QStringLiteral("Admin")
-                                                                                         : QStringLiteral("Quiet Falcon");
-                            draft.refusal = NameRefusal(*scene.refusal);
-                        }
-                        state->setRename(draft);
+    for (const WindowScene& scene : windows) {
+        const Sample s = scene.sample;
+        const Tweak tweak = scene.tweak;
+        scenes.emplace_back(QStringLiteral("leaderboard/") + QString::fromLatin1(scene.name),
+            RenderSize::fixed(1180, scene.height),
+            scene.screenshot ? std::set<RenderFlag> { RenderFlag::screenshot } : std::set<RenderFlag> {},
+            [fixtures, s, tweak](const RenderContext& context) -> QWidget* {
+                LeaderboardScreenState* state = LeaderboardFixtures::screenState(s, fixtures, nullptr);
+                if (tweak == Tweak::scrollBoard) {
+                    // The scroll board picked and its page loaded.
+                    state->select(LeaderboardBoard::scroll());
+                    if (std::optional<BoardPage> page = state->page()) {
+                        page->board = LeaderboardBoard::scroll();
+                        state->setPage(*page);
                     }
-                    auto* paneView = new LeaderboardSettingsPane(state, nullptr);
-                    paneView->rebuild();
-                    auto* canvas = new QWidget;
-                    auto* v = new QVBoxLayout(canvas);
-                    v->setContentsMargins(24, 20, 24, 20);
-                    v->addWidget(paneView);
-                    return canvas;
-                });
+                }
+                if (tweak == Tweak::closed) {
+                    // The service says the leaderboard is closed, and nothing
+                    // else: someone who has not joined then has no leaderboard.
+                    LeaderboardSnapshot closed;
+                    closed.visibility = Visibility::closed;
+                    state->model()->apply(closed);
+                }
+                return challengesWindow(state, fixtures, context.localizer);
             });
     }
+    // The board row with its menu open.
+    scenes.emplace_back(QStringLiteral("leaderboard/row-menu"), RenderSize::fixed(760, 290), std::set<RenderFlag> {},
+        [fixtures](const RenderContext&) -> QWidget* {
+            return owning([&](QWidget* owner) -> QWidget* {
+                LeaderboardScreenState* state = LeaderboardFixtures::screenState(Sample::board, fixtures, owner);
+                BoardPage page = state->page() ? *state->page() : LeaderboardFixtures::boardEntries(1842);
+                auto* mock = new RowMenuMock(state, std::move(page));
+                mock->setObjectName(QStringLiteral("rowMenuMock"));
+                return new ShadowHolder(mock, QMargins(24, 24, 24, 24), Qt::AlignLeft | Qt::AlignTop, 0, 0, 0, 0);
+            });
+        });
     const std::tuple<const char*, LeaderboardSheet, const char*> sheets[] = {
         { "sheet-join", LeaderboardSheet::join, "" }, { "sheet-recovery-key", LeaderboardSheet::recoveryKey, "" },
         { "sheet-stored-key", LeaderboardSheet::recoveryKey, "stored" },
@@ -605,17 +643,32 @@ std::vector<RenderScene> LeaderboardSurfaces::renderScenes(const UIFixtures& fix
                 });
             });
     }
-    {
-        scenes.emplace_back(QStringLiteral("leaderboard/row-menu"), RenderSize::fixed(760, 290), std::set<RenderFlag> {},
-            [fixtures](const RenderContext&) -> QWidget* {
-                return owning([&](QWidget* owner) -> QWidget* {
-                    LeaderboardScreenState* state = LeaderboardFixtures::screenState(Sample::board, fixtures, owner);
-                    BoardPage page = state->page() ? *state->page() : LeaderboardFixtures::boardEntries(1842);
-                    auto* mock = new RowMenuMock(state, std::move(page));
-                    mock->setObjectName(QStringLiteral("rowMenuMock"));
-                    return new ShadowHolder(mock, QMargins(24, 24, 24, 24), Qt::AlignLeft | Qt::AlignTop, 0, 0, 0, 0);
-                });
+    struct SettingsScene {
+        const char* name;
+        int height;
+        Sample sample;
+        std::optional<QString> renameVariant; // the rename editor open
+    };
+    const SettingsScene settings[] = {
+        { "settings", 1300, Sample::board, std::nullopt },
+        { "settings-rename", 1300, Sample::board, QString() },
+        { "settings-rename-reserved", 1300, Sample::board, QStringLiteral("reserved") },
+        { "settings-rename-limit", 1300, Sample::board, QStringLiteral("limit") },
+        { "settings-not-joined", 800, Sample::notJoined, std::nullopt },
+        { "settings-offline", 1300, Sample::offline, std::nullopt },
+        { "settings-stale-key", 1300, Sample::staleKey, std::nullopt },
+    };
+    for (const SettingsScene& row : settings) {
+        const SettingsScene scene = row;
+        scenes.emplace_back(QStringLiteral("leaderboard/") + QString::fromLatin1(scene.name),
+            RenderSize::fixed(1180, scene.height), std::set<RenderFlag> {}, [fixtures, scene](const RenderContext&) -> QWidget* {
+                LeaderboardScreenState* state = scene.renameVariant
+                    ? LeaderboardFixtures::renameState(*scene.renameVariant, fixtures, nullptr)
+                    : LeaderboardFixtures::screenState(scene.sample, fixtures, nullptr);
+                return settingsWindow(state, fixtures);
             });
+    }
+    {
         scenes.emplace_back(QStringLiteral("leaderboard/leave-alert"), RenderSize::fixed(360, 420), std::set<RenderFlag> {},
             [fixtures](const RenderContext& context) -> QWidget* {
                 return owning([&](QWidget* owner) -> QWidget* {

@@ -40,6 +40,10 @@ private:
 
 namespace LeaderboardFixtures {
 enum class Sample { notJoined, board, expanded, under100, hiddenName, migrated, reported, underReview, offline, staleKey };
+// The samples' moment, 2027-11-26 16:42 in the fixtures' calendar, and
+// their month.
+Instant fixtureNow(const UIFixtures& fixtures);
+MonthKey month();
 // A screen state without services holding sample data; owned by `owner`.
 LeaderboardScreenState* screenState(Sample sample, const UIFixtures& fixtures, QObject* owner);
 // Built over `screenState` (notJoined for join and haveName, board
@@ -47,6 +51,10 @@ LeaderboardScreenState* screenState(Sample sample, const UIFixtures& fixtures, Q
 LeaderboardScreenState* joinedScreenState(LeaderboardSheet sheet, const QString& variant, const UIFixtures& fixtures,
     QObject* owner);
 BoardPage boardEntries(int64_t players);
+// The board sample with the rename editor open: "reserved" refused as
+// reserved, "limit" refused for the rate limit with no changes left, any
+// other variant not refused.
+LeaderboardScreenState* renameState(const QString& variant, const UIFixtures& fixtures, QObject* owner);
 } // namespace LeaderboardFixtures
 
 } // namespace stridelog

@@ -29,9 +29,14 @@ inline constexpr UIString rowReportedA11y { u"leaderboard.row.reported.a11y", u"
 inline constexpr UIString rowYouA11y { u"leaderboard.row.a11y.you", u"Rank %1$@, you, %2$@, %3$@" };
 inline constexpr UIString boardTitle { u"leaderboard.board.title", u"%1$@, %2$@" };
 inline constexpr UIString reportDone { u"leaderboard.report.done", u"Reported. The name is hidden while Orvo Works reviews it." };
-inline constexpr UIString waitTitle { u"leaderboard.wait.title", u"Ranking opens when %lld people have joined this month" };
-inline constexpr UIString waitJoined { u"leaderboard.wait.joined", u"%lld players have joined this month" };
+inline constexpr UIString waitTitle { u"leaderboard.wait.title", u"Ranking opens when %lld people have joined this month",
+    UIString::Singular { u"Ranking opens when %lld person has joined this month" } };
+inline constexpr UIString waitJoined { u"leaderboard.wait.joined", u"%lld players have joined this month",
+    UIString::Singular { u"%lld player has joined this month" } };
 inline constexpr UIString waitDetail { u"leaderboard.wait.detail", u"Your scores already count and keep updating every hour." };
+inline constexpr UIString waitBarA11y { u"leaderboard.wait.bar.a11y", u"%1$@ of %2$@ players have joined" };
+inline constexpr UIString waitFoot { u"leaderboard.wait.foot",
+    u"Below that number a rank says little, so Stridelog shows none. The board for each metric opens on its own." };
 inline constexpr UIString footCloses { u"leaderboard.foot.closes", u"The board for %1$@ closes on %2$@ at 00:00 UTC." };
 inline constexpr UIString monthFinal { u"leaderboard.month.final", u"Final" };
 inline constexpr UIString youCaption { u"leaderboard.you.caption", u"Your player name" };
@@ -183,6 +188,9 @@ inline constexpr UIString macsFooter { u"leaderboard.macs.footer",
     u"Removing a computer stops it posting. The days it already counted stay in your scores." };
 inline constexpr UIString macRow { u"leaderboard.mac.row", u"Linked %1$@, last posted %2$@" };
 inline constexpr UIString macRowNever { u"leaderboard.mac.row.never", u"Linked %@, not posted yet" };
+// A computer the service gave no link day for.
+inline constexpr UIString macRowUndated { u"leaderboard.mac.row.undated", u"Last posted %@" };
+inline constexpr UIString macRowUndatedNever { u"leaderboard.mac.row.undated.never", u"Not posted yet" };
 inline constexpr UIString moveRowSub { u"leaderboard.move.row.sub",
     u"Shows a code to type on the new computer. It works once, for %@." };
 inline constexpr UIString leaveRowSub { u"leaderboard.leave.row.sub",

@@ -8,6 +8,9 @@
 #include "Stridelog/Leaderboard/LeaderboardTexts.h"
 #include "StridelogFeatures/Texts/NumberText.h"
 #include "StridelogUI/Banners/Banners.h"
+#include "StridelogUI/Controls/LinearProgress.h"
+#include "StridelogUI/Foundation/Accessibility.h"
+#include "ORVCoreKitUI/ORVFonts.h"
 #include "StridelogUI/Foundation/Theme.h"
 #include "StridelogUI/Foundation/Typography.h"
 #include "StridelogUI/Foundation/ViewEnvironment.h"
@@ -333,7 +336,8 @@ void BoardControls::build(QVBoxLayout* layout)
     QString month = f.monthText(shown);
     if (shown < current)
         month += QStringLiteral(" · ") + f.localizer(T::monthFinal);
-    h->addWidget(leaderboardText(month, 13, QFont::DemiBold));
+    // On the buttons' middle line, not their top edge.
+    h->addWidget(leaderboardText(month, 13, QFont::DemiBold), 0, Qt::AlignVCenter);
     h->addWidget(new StageButton(QStringLiteral("›"), false, [state]() {
         if (state)
             state->setPeriod(std::nullopt);
@@ -667,14 +671,10 @@ void LeaderboardSegment::build(QVBoxLayout* layout)
     h->setContentsMargins(0, 0, 0, 0);
     h->setSpacing(16);
     const std::optional<BoardPage>& page = state_->page();
-    if (state_->phase() == BoardPhase::loaded && page && !page->open) {
-        auto* wait = new QWidget;
-        auto* v = new QVBoxLayout(wait);
-        v->addWidget(leaderboardText(f.localizer(T::waitTitle, {}, page->minPlayers), 15, QFont::DemiBold));
-        v->addWidget(leaderboardText(f.localizer(T::waitJoined, {}, page->players), 12, QFont::Normal, InkLevel::label2));
-        v->addWidget(leaderboardText(f.localizer(T::waitDetail), 12, QFont::Normal, InkLevel::label2));
-        v->addStretch(1);
-        h->addWidget(wait, 1);
+    if (page && !page->open && state_->phase() != BoardPhase::failed) {
+        // The month's board waits for enough players; a reload keeps the
+        // card rather than flashing a loading line.
+        h->addWidget(new WaitCard(*page, f), 1, Qt::AlignTop);
     } else {
         // Loading, failed (with Try Again) or the open board.
         h->addWidget(new BoardCard(state_, f), 1, Qt::AlignTop);
@@ -685,6 +685,147 @@ void LeaderboardSegment::build(QVBoxLayout* layout)
     layout->addWidget(leaderboardText(f.localizer(T::footCloses, { f.monthText(shown), f.closingDay(shown, model->closesAt(shown)) }),
         11, QFont::Normal, InkLevel::label3));
     layout->addStretch(1);
+}
+
+// ---- Wait card
+
+namespace {
+
+// A centred text no wider than `cap`, whose height follows that width even
+// when its column is wider.
+class CappedText final : public TextView {
+public:
+    CappedText(const QString& text, double points, int cap)
+        : TextView(text, { points, QFont::Normal, InkLevel::label2, Qt::AlignHCenter, 0 })
+    {
+        setMaximumWidth(cap);
+    }
+    int heightForWidth(int width) const override { return TextView::heightForWidth(std::min(width, maximumWidth())); }
+};
+
+// The card's people symbol on a rounded tile.
+class WaitIconTile final : public EnvironmentWidget {
+public:
+    WaitIconTile()
+    {
+        setFixedSize(56, 56);
+        Accessibility::setHidden(this);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const StridelogTheme theme = environment().theme();
+        QPainterPath tile;
+        tile.addRoundedRect(QRectF(rect()), 16, 16);
+        p.fillPath(tile, theme.control(ControlToken::track));
+        Symbols::paint(p, QRectF(16, 16, 24, 24), QStringLiteral("person.3"), theme.ink(InkLevel::label2));
+    }
+};
+
+// The card's title: serif, centred, wrapping, never cut.
+class WaitTitle final : public EnvironmentWidget {
+public:
+    explicit WaitTitle(QString text)
+        : text_(std::move(text))
+    {
+        QFont f = orv::ORVFonts::serif(22, QFont::Medium);
+        f.setLetterSpacing(QFont::AbsoluteSpacing, -0.2);
+        setFont(f);
+        setMaximumWidth(380);
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        setAccessibleName(text_);
+    }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override
+    {
+        // Asked for the column's width, answer for the narrower width the
+        // centred title gets.
+        const int w = std::clamp(width, 1, maximumWidth());
+        return QFontMetrics(font()).boundingRect(QRect(0, 0, w, 10000), flags, text_).height() + 1;
+    }
+    QSize sizeHint() const override { return { 380, heightForWidth(380) }; }
+    QSize minimumSizeHint() const override { return { 120, heightForWidth(380) }; }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        p.setFont(font());
+        p.setPen(environment().theme().ink(InkLevel::label));
+        p.drawText(rect(), flags, text_);
+    }
+
+private:
+    static constexpr int flags = Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap;
+    QString text_;
+};
+
+} // namespace
+
+int64_t WaitCard::needed(const BoardPage& page)
+{
+    return std::max<int64_t>(page.minPlayers, 1);
+}
+
+double WaitCard::progress(const BoardPage& page)
+{
+    return double(page.players) / double(needed(page));
+}
+
+WaitCard::WaitCard(const BoardPage& page, const LeaderboardFormat& f, QWidget* parent)
+    : EnvironmentWidget(parent)
+{
+    setObjectName(QStringLiteral("waitCard"));
+    auto* v = new QVBoxLayout(this);
+    v->setContentsMargins(40, 36, 40, 34);
+    v->setSpacing(0);
+    v->addWidget(new WaitIconTile, 0, Qt::AlignHCenter);
+    v->addSpacing(16);
+    auto* title = new WaitTitle(f.localizer(T::waitTitle, {}, needed(page)));
+    title->setObjectName(QStringLiteral("waitTitle"));
+    v->addWidget(title, 0, Qt::AlignHCenter);
+    v->addSpacing(8);
+    auto* detail = new CappedText(f.localizer(T::waitDetail), 13, 400);
+    v->addWidget(detail, 0, Qt::AlignHCenter);
+    v->addSpacing(22);
+    const QString players = NumberText::count(page.players, f.locale);
+    const QString of = NumberText::count(needed(page), f.locale);
+    auto* bar = new LinearProgress(progress(page), ThemeToken::pointer, 6, f.localizer(T::waitBarA11y, { players, of }));
+    bar->setFixedWidth(320);
+    v->addWidget(bar, 0, Qt::AlignHCenter);
+    v->addSpacing(6);
+    // The needed count sits under the bar's right end.
+    auto* joined = new QWidget;
+    joined->setFixedWidth(320);
+    Accessibility::setHidden(joined);
+    auto* line = new QHBoxLayout(joined);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(8);
+    auto* joinedText = leaderboardText(f.localizer(T::waitJoined, {}, page.players), 11, QFont::Normal, InkLevel::label2);
+    joinedText->setObjectName(QStringLiteral("waitJoined"));
+    line->addWidget(joinedText, 1);
+    line->addWidget(leaderboardText(of, 11, QFont::Normal, InkLevel::label2, Qt::AlignRight), 0);
+    v->addWidget(joined, 0, Qt::AlignHCenter);
+    v->addSpacing(18);
+    auto* foot = new CappedText(f.localizer(T::waitFoot), 11.5, 400);
+    foot->setObjectName(QStringLiteral("waitFoot"));
+    v->addWidget(foot, 0, Qt::AlignHCenter);
+}
+
+void WaitCard::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const StagePalette palette = environment().theme().palette();
+    QPainterPath card;
+    card.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+    p.fillPath(card, palette.stageCard);
+    p.setPen(QPen(palette.cardLine, 0.5));
+    p.drawPath(card);
 }
 
 // ---- Leave confirmation

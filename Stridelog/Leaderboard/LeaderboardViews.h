@@ -60,6 +60,22 @@ private:
     QPointer<QDialog> dialog_;
 };
 
+// The card shown instead of ranks while the month's board waits for enough
+// players: how many are needed, how far along they are, and why no rank
+// shows yet; on the stage card.
+class WaitCard final : public EnvironmentWidget {
+public:
+    WaitCard(const BoardPage& page, const LeaderboardFormat& format, QWidget* parent = nullptr);
+
+    // The page's minimum of players, at least 1.
+    static int64_t needed(const BoardPage& page);
+    // Players over needed; the bar clamps it (not finite: 0).
+    static double progress(const BoardPage& page);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
 // The one-time note above the board after the player's record came over
 // with this computer's files from another: title, detail and a dismiss
 // button, on a rounded tile with a check badge.

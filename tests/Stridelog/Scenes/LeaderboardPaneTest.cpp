@@ -11,6 +11,9 @@
 #include "StridelogUI/PageKit/StridelogSwitch.h"
 #include "StridelogUI/Render/RenderCatalog.h"
 #include "StridelogUI/Render/UIFixtures.h"
+#include "StridelogUI/Controls/LinearProgress.h"
+#include "StridelogUI/MainWindow/MainWindowContent.h"
+#include "StridelogUI/Settings/SettingsView.h"
 
 #include "StridelogFeatures/SupportKit/SupportKitConfiguration.h"
 
@@ -25,6 +28,24 @@
 using namespace stridelog;
 
 namespace {
+
+// The views carry no meta-object of their own, so findChild would take any
+// widget for them: look them up by their C++ type.
+template <typename W>
+const W* childOfType(const QWidget& root, bool shownOnly)
+{
+    for (const QWidget* w : root.findChildren<QWidget*>())
+        if (const W* found = dynamic_cast<const W*>(w); found && (!shownOnly || w->isVisible()))
+            return found;
+    return nullptr;
+}
+
+template <typename W>
+const W* shownChild(const QWidget& root)
+{
+    return childOfType<W>(root, true);
+}
+
 
 TEST(LeaderboardPane, TurningPostingOffAlwaysAsksFirst)
 {
@@ -279,13 +300,17 @@ TEST(LeaderboardSettingsLines, DeviceDetailAndSymbol)
     const LeaderboardFormat f = englishUtc();
     LinkedDevice posted = device("p", 1788566400.0 /* 2026-09-05 00:00 UTC */, false);
     posted.lastPostAt = Instant::fromUnix(1788566400.0 + 86400 * 3 + 14 * 3600);
+    LinkedDevice undatedPosted = device("q", std::nullopt, false);
+    undatedPosted.lastPostAt = posted.lastPostAt;
     const struct {
         LinkedDevice device;
         QString detail;
     } cases[] = {
         { posted, QStringLiteral("Linked Sep 5, 2026, last posted 2:00\u202FPM") },
         { device("n", 1788566400.0, false), QStringLiteral("Linked Sep 5, 2026, not posted yet") },
-        { device("u", std::nullopt, false), QStringLiteral("Linked , not posted yet") },
+        // Without a link day only the posting half is said.
+        { undatedPosted, QStringLiteral("Last posted 2:00\u202FPM") },
+        { device("u", std::nullopt, false), QStringLiteral("Not posted yet") },
     };
     for (const auto& c : cases)
         EXPECT_EQ(LeaderboardSettingsLines::deviceDetail(c.device, f), c.detail) << c.device.id.toStdString();
@@ -294,6 +319,78 @@ TEST(LeaderboardSettingsLines, DeviceDetailAndSymbol)
         { "Mac", "desktopcomputer" }, { "macbook air", "desktopcomputer" } };
     for (const auto& [family, symbol] : symbols)
         EXPECT_EQ(LeaderboardSettingsLines::deviceSymbol(QString::fromLatin1(family)), QString::fromLatin1(symbol)) << family;
+}
+
+// A rate-limited rename names the day of the next change where the service
+// gave one, and otherwise says "later" instead of leaving a gap.
+TEST(LeaderboardSettingsLines, RateLimitedRenameNamesTheDayOnlyWhenKnown)
+{
+    const LeaderboardFormat f = englishUtc();
+    const Instant retry = Instant::fromUnix(1828864800.0); // 2027-12-14 10:00 UTC
+    const struct {
+        std::optional<Instant> retryAt;
+        QString text;
+    } cases[] = {
+        { retry, QStringLiteral("You’ve changed your name 3 times in 30 days. You can change it again on ")
+                + f.dayAndMonth(DayKey(retry, f.calendar)) + QStringLiteral(", or generate a new one now.") },
+        { std::nullopt,
+            QStringLiteral("You’ve changed your name 3 times in 30 days. You can change it again later, or generate a "
+                           "new one now.") },
+    };
+    for (const auto& c : cases) {
+        const QString text = f.refusalText(NameRefusal(NameRefusal::Reason::rateLimited, c.retryAt), QString(), 3, 24, 3);
+        EXPECT_EQ(text, c.text);
+        EXPECT_FALSE(text.contains(QStringLiteral(" ,")));
+    }
+}
+
+// The wait card never asks for 0 players nor divides by 0, and fills its
+// bar once enough have joined.
+TEST(LeaderboardWaitCard, NeededIsAtLeastOneAndProgressIsPlayersOverNeeded)
+{
+    const struct {
+        int64_t minPlayers;
+        int64_t players;
+        int64_t needed;
+        double progress;
+    } cases[] = {
+        { 100, 64, 100, 0.64 },
+        { 100, 250, 100, 2.5 },
+        { 0, 3, 1, 3.0 },
+        { -5, 0, 1, 0.0 },
+        { 1, 1, 1, 1.0 },
+    };
+    for (const auto& c : cases) {
+        BoardPage page;
+        page.minPlayers = c.minPlayers;
+        page.players = c.players;
+        EXPECT_EQ(WaitCard::needed(page), c.needed) << c.minPlayers;
+        EXPECT_DOUBLE_EQ(WaitCard::progress(page), c.progress) << c.minPlayers << " " << c.players;
+        EXPECT_DOUBLE_EQ(LinearProgress::clamp(WaitCard::progress(page)), std::min(c.progress, 1.0));
+    }
+}
+
+// A long German title and foot wrap inside the card's narrower column and
+// are drawn whole, not cut to the height the wider column would need.
+TEST(LeaderboardWaitCard, LongTextsAreDrawnWhole)
+{
+    LeaderboardSurfaces surfaces(nullptr, nullptr);
+    for (RenderScene& scene : surfaces.renderScenes(UIFixtures::standard())) {
+        if (scene.id() != u"leaderboard/segment-under100")
+            continue;
+        const RenderContext context = RenderCatalog::context(
+            ColorScheme::light, ContrastLevel::normal, Locale(QStringLiteral("de_DE")), QStringLiteral("de"));
+        std::unique_ptr<QWidget> hosted = scene.hostView(context, 1180, 800.0);
+        const WaitCard* card = shownChild<WaitCard>(*hosted);
+        ASSERT_TRUE(card);
+        for (const QWidget* text : card->findChildren<QWidget*>()) {
+            if (!text->isVisible() || !text->hasHeightForWidth())
+                continue;
+            EXPECT_GE(text->height(), text->heightForWidth(text->width())) << text->objectName().toStdString();
+        }
+        return;
+    }
+    FAIL() << "no segment-under100 scene";
 }
 
 TEST(LeaderboardSettingsLines, PostingMovingAndLeaving)
@@ -385,6 +482,92 @@ TEST(LeaderboardPane, ThePrivacyLinkGoesThroughTheRouter)
     EXPECT_EQ(router->routes()[0].url(), privacy);
 }
 
+// The leaderboard's scenes, in the order the render program lists them, at
+// their sizes; only the two first carry the screenshot flag.
+TEST(LeaderboardScenes, ListHoldsEveryScreenInOrderAtItsSize)
+{
+    LeaderboardSurfaces surfaces(nullptr, nullptr);
+    const std::vector<RenderScene> scenes = surfaces.renderScenes(UIFixtures::standard());
+    const struct {
+        const char* name;
+        RenderSize size;
+    } expected[] = {
+        { "segment-join", RenderSize::fixed(1180, 800) },
+        { "segment-board-pointer", RenderSize::fixed(1180, 800) },
+        { "segment-board-scroll", RenderSize::fixed(1180, 1300) },
+        { "segment-board-expanded", RenderSize::fixed(1180, 2700) },
+        { "segment-under100", RenderSize::fixed(1180, 800) },
+        { "segment-hidden-name", RenderSize::fixed(1180, 1300) },
+        { "segment-migrated", RenderSize::fixed(1180, 1300) },
+        { "segment-reported", RenderSize::fixed(1180, 1300) },
+        { "segment-under-review", RenderSize::fixed(1180, 800) },
+        { "segment-closed", RenderSize::fixed(1180, 800) },
+        { "row-menu", RenderSize::fixed(760, 290) },
+        { "sheet-join", RenderSize::width(560, 200, 900) },
+        { "sheet-recovery-key", RenderSize::width(500, 200, 900) },
+        { "sheet-stored-key", RenderSize::width(500, 200, 900) },
+        { "sheet-reissued-key", RenderSize::width(500, 200, 900) },
+        { "sheet-new-key", RenderSize::width(500, 200, 900) },
+        { "sheet-have-name-code", RenderSize::width(520, 200, 900) },
+        { "sheet-have-name-key", RenderSize::width(520, 200, 900) },
+        { "sheet-move-code", RenderSize::width(520, 200, 900) },
+        { "sheet-moved", RenderSize::width(500, 200, 900) },
+        { "sheet-report", RenderSize::width(460, 200, 900) },
+        { "settings", RenderSize::fixed(1180, 1300) },
+        { "settings-rename", RenderSize::fixed(1180, 1300) },
+        { "settings-rename-reserved", RenderSize::fixed(1180, 1300) },
+        { "settings-rename-limit", RenderSize::fixed(1180, 1300) },
+        { "settings-not-joined", RenderSize::fixed(1180, 800) },
+        { "settings-offline", RenderSize::fixed(1180, 1300) },
+        { "settings-stale-key", RenderSize::fixed(1180, 1300) },
+        { "leave-alert", RenderSize::fixed(360, 420) },
+    };
+    ASSERT_EQ(scenes.size(), std::size(expected));
+    for (size_t i = 0; i < scenes.size(); ++i) {
+        const QString name = QString::fromLatin1(expected[i].name);
+        EXPECT_EQ(scenes[i].id(), QStringLiteral("leaderboard/") + name) << i;
+        EXPECT_TRUE(scenes[i].size() == expected[i].size) << expected[i].name;
+        const bool shot = name == u"segment-join" || name == u"segment-board-pointer";
+        EXPECT_EQ(scenes[i].flags().contains(RenderFlag::screenshot), shot) << expected[i].name;
+    }
+}
+
+// Every window scene is the whole main window on the Challenges page, on
+// the leaderboard's tab; only the closed leaderboard, which someone who has
+// not joined cannot have, leaves the page on its own tab. The settings
+// scenes are the window's Settings page on the Leaderboard pane.
+TEST(LeaderboardScenes, WindowScenesShowTheWholeWindow)
+{
+    LeaderboardSurfaces surfaces(nullptr, nullptr);
+    std::vector<RenderScene> scenes = surfaces.renderScenes(UIFixtures::standard());
+    const RenderContext context = RenderCatalog::context(
+        ColorScheme::light, ContrastLevel::normal, Locale(QStringLiteral("en_US")), QStringLiteral("en"));
+    int windows = 0;
+    int settings = 0;
+    for (RenderScene& scene : scenes) {
+        const QString id = scene.id();
+        const auto [height, _] = scene.size().heightRange();
+        if (id.startsWith(u"leaderboard/segment-")) {
+            ++windows;
+            std::unique_ptr<QWidget> hosted = scene.hostView(context, scene.size().widthValue(), height);
+            ASSERT_TRUE(shownChild<MainWindowCanvas>(*hosted)) << id.toStdString();
+            // Pages made before the last environment change wait for their
+            // deletion: only what is on screen counts.
+            ASSERT_TRUE(shownChild<ChallengesPage>(*hosted)) << id.toStdString();
+            const bool closed = id == u"leaderboard/segment-closed";
+            EXPECT_EQ(shownChild<LeaderboardSegment>(*hosted) != nullptr, !closed) << id.toStdString();
+        } else if (id.startsWith(u"leaderboard/settings")) {
+            ++settings;
+            std::unique_ptr<QWidget> hosted = scene.hostView(context, scene.size().widthValue(), height);
+            ASSERT_TRUE(shownChild<MainWindowCanvas>(*hosted)) << id.toStdString();
+            ASSERT_TRUE(shownChild<SettingsCanvas>(*hosted)) << id.toStdString();
+            EXPECT_TRUE(shownChild<LeaderboardSettingsPane>(*hosted)) << id.toStdString();
+        }
+    }
+    EXPECT_EQ(windows, 10);
+    EXPECT_EQ(settings, 7);
+}
+
 // The leave confirmation and the open row menu render as scenes, in the
 // order the render program lists them, with the leave texts of the state.
 TEST(LeaderboardScenes, LeaveAlertAndRowMenuRender)
@@ -416,7 +599,7 @@ TEST(LeaderboardScenes, LeaveAlertAndRowMenuRender)
         } else if (scene.id() == u"leaderboard/segment-closed") {
             // Not joined and closed: not available, so no leaderboard segment.
             std::unique_ptr<QWidget> hosted = scene.hostView(context, 1180, 800.0);
-            auto* page = hosted->findChild<ChallengesPage*>();
+            const ChallengesPage* page = shownChild<ChallengesPage>(*hosted);
             ASSERT_TRUE(page);
             EXPECT_FALSE(page->leaderboardAvailable());
         } else if (scene.id() == u"leaderboard/row-menu") {
