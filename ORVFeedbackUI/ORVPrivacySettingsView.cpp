@@ -76,10 +76,7 @@ void ORVPrivacySettingsView::environmentChanged()
 
 void ORVPrivacySettingsView::build()
 {
-    if (content_) {
-        content_->hide();
-        content_->deleteLater();
-    }
+    ORVFeedbackWidgets::retire(content_);
     const ORVTheme t = theme();
     const ORVColorScheme s = scheme();
     content_ = new QWidget(this);
