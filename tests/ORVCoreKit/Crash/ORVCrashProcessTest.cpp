@@ -140,17 +140,6 @@ struct Child {
 
 class ORVCrashProcessTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        // The children crash on purpose (bad access, abort, an uncaught
-        // exception, a stack overflow) to exercise the kit's own signal
-        // handlers; AddressSanitizer installs its handlers for the same
-        // signals and ends the child with its own report first. The plain
-        // build runs these.
-        if (stridelog::test::kUnderAddressSanitizer)
-            GTEST_SKIP() << "crashes on purpose through the kit's signal handlers, which AddressSanitizer replaces";
-    }
-
     Child run(const QString& role, const QString& build = QStringLiteral("100"), bool automatic = false)
     {
         QProcess p;
@@ -160,6 +149,9 @@ protected:
         env.insert(QStringLiteral("ORV_CRASH_BUILD"), build);
         if (automatic)
             env.insert(QStringLiteral("ORV_CRASH_CONSENT"), QStringLiteral("automatic"));
+        // The children crash on purpose (bad access, abort, an uncaught
+        // exception, a stack overflow) through the kit's own handlers.
+        stridelog::test::leaveCrashSignalsToTheProgram(env);
         p.setProcessEnvironment(env);
         p.setProgram(QCoreApplication::applicationFilePath());
         p.setArguments({ QStringLiteral("--gtest_filter=ORVCrashChild.Run"), QStringLiteral("--gtest_catch_exceptions=0") });
