@@ -11,6 +11,8 @@
 #include "StridelogUI/Render/RenderScene.h"
 #include "StridelogUI/Render/UIFixtures.h"
 
+#include <QWidget>
+
 #include <array>
 #include <optional>
 #include <vector>

@@ -140,6 +140,18 @@ struct Child {
 
 class ORVCrashProcessTest : public ::testing::Test {
 protected:
+    void SetUp() override
+    {
+        // The children crash on purpose (bad access, abort, an uncaught
+        // exception, a stack overflow) to exercise the kit's own signal
+        // handlers. In the sanitizer build the undefined-behaviour checks
+        // compiled into the child end it at the bad access itself, before
+        // any signal (whatever the sanitizer's signal options), so the
+        // kit's handlers never run. The plain build runs these.
+        if (stridelog::test::kUnderAddressSanitizer)
+            GTEST_SKIP() << "crashes on purpose through the kit's signal handlers, which AddressSanitizer replaces";
+    }
+
     Child run(const QString& role, const QString& build = QStringLiteral("100"), bool automatic = false)
     {
         QProcess p;
@@ -149,9 +161,6 @@ protected:
         env.insert(QStringLiteral("ORV_CRASH_BUILD"), build);
         if (automatic)
             env.insert(QStringLiteral("ORV_CRASH_CONSENT"), QStringLiteral("automatic"));
-        // The children crash on purpose (bad access, abort, an uncaught
-        // exception, a stack overflow) through the kit's own handlers.
-        stridelog::test::leaveCrashSignalsToTheProgram(env);
         p.setProcessEnvironment(env);
         p.setProgram(QCoreApplication::applicationFilePath());
         p.setArguments({ QStringLiteral("--gtest_filter=ORVCrashChild.Run"), QStringLiteral("--gtest_catch_exceptions=0") });

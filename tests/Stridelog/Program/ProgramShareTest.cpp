@@ -109,6 +109,11 @@ std::optional<QPoint> shareButton(ScreenWindows& screen, const QRect& window)
 
 TEST(ProgramShareTest, ToolbarShareSaveImageCopyImageAndAFreshSecondSheet)
 {
+    // A panel that shows the tray item, as users have: without one the
+    // program tells, a moment after its start, that its icon cannot be seen,
+    // and that notice would take the keys meant for the save dialog.
+    TrayWatcherOnBus tray(QDBusConnection::sessionBus());
+    ASSERT_TRUE(tray.isRegistered()) << "needs a session bus";
     ProgramHome home;
     home.finishOnboarding();
     ProgramRun run(home);
