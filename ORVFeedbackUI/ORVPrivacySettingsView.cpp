@@ -97,8 +97,6 @@ void ORVPrivacySettingsView::build()
         row->addWidget(box, 0, Qt::AlignVCenter);
         v->addLayout(row);
     };
-    auto* consentCard = new QVBoxLayout;
-    Q_UNUSED(consentCard);
     toggleRow(ORVStringKey::privacyUsage, ORVStringKey::privacyUsageDetail, usage_);
     toggleRow(ORVStringKey::privacyErrors, ORVStringKey::privacyErrorsDetail, errors_);
     auto* crashRow = new QHBoxLayout;
