@@ -1020,10 +1020,7 @@ void ORVConversationView::rebuild()
     int scrollValue = -1;
     if (scroll_)
         scrollValue = scroll_->verticalScrollBar()->value();
-    if (content_) {
-        content_->hide();
-        content_->deleteLater();
-    }
+    ORVFeedbackWidgets::retire(content_);
     content_ = nullptr;
     scroll_ = nullptr;
     sendButton_ = nullptr;
@@ -1283,10 +1280,7 @@ void ORVFeedbackView::rebuild()
         thread_->setParent(this);
         thread_->hide();
     }
-    if (frame_) {
-        frame_->hide();
-        frame_->deleteLater();
-    }
+    ORVFeedbackWidgets::retire(frame_);
     frame_ = new QWidget(this);
     frame_->setAutoFillBackground(false);
     list_ = nullptr;

@@ -370,10 +370,7 @@ void ORVFeedbackComposeView::rebuild()
 {
     // While the message area has the focus, give it back after the rebuild.
     const bool messageFocused = messageArea_ && messageArea_->editor()->hasFocus();
-    if (content_) {
-        content_->hide();
-        content_->deleteLater();
-    }
+    ORVFeedbackWidgets::retire(content_);
     content_ = nullptr;
     sendButton_ = nullptr;
     snapshotButton_ = nullptr;

@@ -40,6 +40,14 @@ void clear(QLayout* layout)
     }
 }
 
+void retire(QWidget* widget)
+{
+    if (!widget)
+        return;
+    widget->hide();
+    widget->deleteLater();
+}
+
 QString byteCount(qint64 bytes)
 {
     return ORVByteCount::text(bytes);

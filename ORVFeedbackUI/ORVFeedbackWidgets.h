@@ -22,6 +22,9 @@ namespace ORVFeedbackWidgets {
 QLabel* label(const QString& text, const QFont& font, const QColor& color, bool wraps = false, QWidget* parent = nullptr);
 // Deletes every item and widget of the layout (nested layouts too).
 void clear(QLayout* layout);
+// Takes a built part off screen now and deletes it once control is back in
+// the event loop (it may be the sender of what is being handled); null: nothing.
+void retire(QWidget* widget);
 // A byte count as the system writes file sizes.
 QString byteCount(qint64 bytes);
 } // namespace ORVFeedbackWidgets

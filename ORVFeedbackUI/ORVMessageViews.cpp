@@ -374,10 +374,7 @@ QWidget* ORVSurveyView::buildQuestion(const ORVMessage::Question& question)
 
 void ORVSurveyView::rebuild()
 {
-    if (content_) {
-        content_->hide();
-        content_->deleteLater();
-    }
+    ORVFeedbackWidgets::retire(content_);
     const ORVTheme t = theme();
     const ORVColorScheme s = scheme();
     content_ = new QWidget(this);
@@ -614,10 +611,7 @@ void ORVMessagePresenter::presentNext()
 
 void ORVMessagePresenter::clearBanner()
 {
-    if (banner_) {
-        banner_->hide();
-        banner_->deleteLater();
-    }
+    ORVFeedbackWidgets::retire(banner_);
     banner_ = nullptr;
 }
 
@@ -744,14 +738,8 @@ void ORVMinimumVersionGate::later()
 
 void ORVMinimumVersionGate::apply()
 {
-    if (banner_) {
-        banner_->hide();
-        banner_->deleteLater();
-    }
-    if (overlay_) {
-        overlay_->hide();
-        overlay_->deleteLater();
-    }
+    ORVFeedbackWidgets::retire(banner_);
+    ORVFeedbackWidgets::retire(overlay_);
     banner_ = nullptr;
     overlay_ = nullptr;
     bannerUpdate_ = nullptr;

@@ -76,10 +76,7 @@ void ORVPrivacySettingsView::environmentChanged()
 
 void ORVPrivacySettingsView::build()
 {
-    if (content_) {
-        content_->hide();
-        content_->deleteLater();
-    }
+    ORVFeedbackWidgets::retire(content_);
     const ORVTheme t = theme();
     const ORVColorScheme s = scheme();
     content_ = new QWidget(this);
@@ -100,8 +97,6 @@ void ORVPrivacySettingsView::build()
         row->addWidget(box, 0, Qt::AlignVCenter);
         v->addLayout(row);
     };
-    auto* consentCard = new QVBoxLayout;
-    Q_UNUSED(consentCard);
     toggleRow(ORVStringKey::privacyUsage, ORVStringKey::privacyUsageDetail, usage_);
     toggleRow(ORVStringKey::privacyErrors, ORVStringKey::privacyErrorsDetail, errors_);
     auto* crashRow = new QHBoxLayout;

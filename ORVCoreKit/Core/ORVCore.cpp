@@ -10,6 +10,7 @@
 #include "ORVCoreKit/Storage/ORVRedactor.h"
 #include "ORVCoreKit/Storage/ORVStorage.h"
 #include "ORVCoreKit/Core/ORVSystem.h"
+#include "ORVCoreKit/Reports/ORVTransport.h"
 #include "ORVCoreKit/Storage/ORVText.h"
 
 #include <QCoreApplication>
@@ -172,6 +173,11 @@ void ORVCore::stop()
     if (stopped_)
         return;
     stopped_ = true;
+    // Requests sent from the application's own thread (feedback from a
+    // window) end as failures now: once its event loop is gone nothing
+    // answers them, and their senders would stay suspended for good.
+    if (QCoreApplication* application = QCoreApplication::instance(); application && QThread::currentThread() == application->thread())
+        ORVTransport::cancelRequestsOnThisThread();
     firstDrain_.reset();
     if (crashes_)
         crashes_->stopHangDetector();

@@ -119,8 +119,8 @@ void ORVMessages::start()
 {
     if (!options_.enabled)
         return;
-    auto loop = std::make_unique<ORVRefreshLoop>(QStringLiteral("com.orvoworks.core.messages"), kFirstFetchDelay, options_.refreshInterval, kTimerSlack,
-        [this]() -> QCoro::Task<> { return refresh(); }, [] { ORVTransport::cancelRequestsOnThisThread(); });
+    auto loop = ORVTransport::refreshLoop(QStringLiteral("com.orvoworks.core.messages"), kFirstFetchDelay,
+        options_.refreshInterval, kTimerSlack, [this]() -> QCoro::Task<> { return refresh(); });
     std::lock_guard guard(lock_);
     loop_ = std::move(loop);
 }

@@ -1,5 +1,6 @@
 #include "ORVCoreKit/Reports/ORVTransport.h"
 
+#include "ORVCoreKit/Concurrency/ORVPollTimer.h"
 #include "ORVCoreKit/Storage/ORVJSON.h"
 
 #include "Platform/Deflate.h"
@@ -222,6 +223,13 @@ ORVTransport::ORVTransport(QUrl baseURL, QString app, QString ingestKey, QString
 ORVPerform ORVTransport::defaultPerformer(double wholeRequestLimit)
 {
     return [wholeRequestLimit](ORVHTTPRequest request) { return performWithNetworkManager(std::move(request), wholeRequestLimit); };
+}
+
+std::unique_ptr<ORVRefreshLoop> ORVTransport::refreshLoop(const QString& threadName, double first, double interval,
+    double slack, std::function<QCoro::Task<>()> task)
+{
+    return std::make_unique<ORVRefreshLoop>(threadName, first, interval, slack, std::move(task),
+        [] { cancelRequestsOnThisThread(); });
 }
 
 void ORVTransport::cancelRequestsOnThisThread()

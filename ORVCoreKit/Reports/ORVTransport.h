@@ -23,6 +23,7 @@
 
 #include <exception>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -100,6 +101,8 @@ struct ORVEmpty {
     static ORVEmpty fromJSON(const nlohmann::json& value);
 };
 
+class ORVRefreshLoop;
+
 class ORVTransport {
 public:
     static constexpr const char* kSDKVersion = "1.0.0";
@@ -138,6 +141,12 @@ public:
     // returns. For a thread about to end: without it, a request that never
     // gets its answer leaves its sender suspended for good.
     static void cancelRequestsOnThisThread();
+
+    // A background refresh (ORVRefreshLoop) whose task sends with the default
+    // executor: when the loop stops, the requests still running on its thread
+    // are cancelled, so none leaves the task suspended.
+    static std::unique_ptr<ORVRefreshLoop> refreshLoop(const QString& threadName, double first, double interval,
+        double slack, std::function<QCoro::Task<>()> task);
 
     // Whether requests may go to this base address: https, or (only with the
     // test switch on) http to a loopback host.

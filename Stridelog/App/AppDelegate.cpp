@@ -175,7 +175,16 @@ void AppDelegate::startLaunch(AppGroupLocations locations, QString supportDirect
     AppEnvironment::LaunchParameters parameters { locations, supportDirectory, m_router, m_scenes, m_windowState, true,
         m_options.inputs(locations), m_options.alerts, m_supportKit };
     QPointer<AppDelegate> self(this);
+    parameters.built = [self](AppEnvironment* environment) {
+        if (self)
+            self->m_launching = environment;
+    };
     launchTask(self, std::move(parameters), [self](LaunchOutcome outcome) {
+        self->m_launching = nullptr;
+        // A launch that ends because the application shut down under it
+        // (its services stopped) has nothing more to show or hand over.
+        if (self->m_shutDown)
+            return;
         // Counting or failed: windows and alerts may follow, for assistive
         // tools too.
         deferredAccessibility::release();
@@ -282,6 +291,12 @@ void AppDelegate::shutDown()
         m_supportKit->stop();
     if (m_environment)
         m_environment->shutDown();
+    else if (m_launching)
+        // A quit during the launch: the environment still belongs to the
+        // launch, which waits on its services. Shutting them down answers
+        // those waits (ActorStopped); the launch ends with that failure and
+        // frees the environment, so nothing stays suspended at exit.
+        m_launching->shutDown();
     m_environment.reset();
 }
 
@@ -299,6 +314,8 @@ int AppDelegate::displayLost()
         m_supportKit->stop();
     if (m_environment)
         m_environment->shutDownWithoutDisplay();
+    else if (m_launching)
+        m_launching->shutDownWithoutDisplay();
     return m_exitCode;
 }
 

@@ -18,6 +18,7 @@
 #include "StridelogUI/Sources/LaunchProblem.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QUrl>
 
 #include <functional>
@@ -103,6 +104,9 @@ private:
     std::shared_ptr<AppRouter> m_router;
     std::shared_ptr<StridelogCore> m_supportKit;
     std::unique_ptr<AppEnvironment> m_environment;
+    // The environment while its launch still runs (it belongs to the launch
+    // until the launch hands it over).
+    QPointer<AppEnvironment> m_launching;
     std::vector<QUrl> m_pendingURLs;
     std::unique_ptr<ActivationChannel> m_activation;
     bool m_quitting = false;

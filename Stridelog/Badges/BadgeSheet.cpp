@@ -6,6 +6,7 @@
 #include "Stridelog/Badges/MonthlyParts.h"
 #include "Stridelog/Challenges/ChallengesScreenState.h"
 #include "StridelogUI/Controls/PushButton.h"
+#include "StridelogUI/Controls/SheetDialog.h"
 #include "StridelogUI/Foundation/Accessibility.h"
 #include "StridelogUI/Foundation/Typography.h"
 #include "StridelogUI/Foundation/UIStrings.h"
@@ -13,7 +14,6 @@
 #include "StridelogUI/PageKit/StageRows.h"
 
 #include <QBoxLayout>
-#include <QKeyEvent>
 
 #include <algorithm>
 
@@ -183,34 +183,6 @@ void BadgeSheet::rebuild()
 
 // --- BadgeSheetPresenter
 
-namespace {
-
-class BadgeSheetDialog final : public QDialog {
-public:
-    explicit BadgeSheetDialog(QWidget* parent)
-        : QDialog(parent)
-    {
-        setObjectName(QStringLiteral("badgeSheetDialog"));
-        setWindowModality(Qt::WindowModal);
-        setAttribute(Qt::WA_DeleteOnClose);
-        auto* layout = new QVBoxLayout(this);
-        layout->setContentsMargins(0, 0, 0, 0);
-    }
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override
-    {
-        // Return belongs to Done's shortcut.
-        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-            event->accept();
-            return;
-        }
-        QDialog::keyPressEvent(event);
-    }
-};
-
-} // namespace
-
 BadgeSheetPresenter::BadgeSheetPresenter(ChallengesScreenState* state, QWidget* window)
     : QObject(window)
     , state_(state)
@@ -271,7 +243,7 @@ void BadgeSheetPresenter::follow()
     if (!window_->isVisible())
         return;
     shownID_ = *id;
-    auto* dialog = new BadgeSheetDialog(window_->window());
+    auto* dialog = new SheetDialog(window_->window(), QStringLiteral("badgeSheetDialog"), SheetDialog::HeldKeys::returnKey);
     // The page's own environment (its providers and language), not only the
     // window's.
     ViewEnvironment::set(dialog, ViewEnvironment::of(window_));

@@ -13,6 +13,7 @@
 #include "ORVCoreKitUI/ORVDrawing.h"
 #include "StridelogUI/Controls/Odometer.h"
 #include "StridelogUI/Controls/PushButton.h"
+#include "StridelogUI/Controls/SheetDialog.h"
 #include "StridelogUI/DataStage/DataStageParts.h"
 #include "StridelogUI/Foundation/Accessibility.h"
 #include "StridelogUI/Foundation/Binding.h"
@@ -25,7 +26,6 @@
 #include "StridelogWidgetUI/Drawing/Symbols.h"
 
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QPainter>
 #include <QShortcut>
 #include <QVBoxLayout>
@@ -698,34 +698,6 @@ void MonthCard::paintEvent(QPaintEvent*)
     painter.fillPath(orv::ORVDrawing::continuousRoundedRect(rect(), 12), env.theme().palette().stageCard);
 }
 
-namespace {
-
-class GoalDialog final : public QDialog {
-public:
-    explicit GoalDialog(QWidget* parent)
-        : QDialog(parent)
-    {
-        setObjectName(QStringLiteral("personalGoalDialog"));
-        setWindowModality(Qt::WindowModal);
-        setAttribute(Qt::WA_DeleteOnClose);
-        auto* layout = new QVBoxLayout(this);
-        layout->setContentsMargins(0, 0, 0, 0);
-    }
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override
-    {
-        // Return and Escape belong to the sheet's own shortcuts.
-        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Escape) {
-            event->accept();
-            return;
-        }
-        QDialog::keyPressEvent(event);
-    }
-};
-
-} // namespace
-
 void MonthCard::editGoal()
 {
     const ChallengesPageModel::Hero* hero = page_.hero();
@@ -734,7 +706,7 @@ void MonthCard::editGoal()
     std::optional<double> current;
     if (page_.personalGoal && page_.personalGoal->goal)
         current = page_.personalGoal->goal->target;
-    auto* dialog = new GoalDialog(window());
+    auto* dialog = new SheetDialog(window(), QStringLiteral("personalGoalDialog"), SheetDialog::HeldKeys::returnAndEscape);
     ViewEnvironment::set(dialog, environment());
     QPointer<QDialog> guard = dialog;
     std::weak_ptr<ChallengesScreenState> weak = state_;

@@ -8,16 +8,15 @@
 #include "Stridelog/Stamps/StampView.h"
 #include "StridelogFeatures/Share/ShareCardKind.h"
 #include "StridelogUI/Controls/PushButton.h"
+#include "StridelogUI/Controls/SheetDialog.h"
 #include "StridelogUI/Foundation/Accessibility.h"
 #include "StridelogUI/Foundation/Typography.h"
 #include "StridelogUI/Foundation/UIStrings.h"
 #include "StridelogUI/Navigation/Router.h"
 #include "StridelogUI/Render/RenderMode.h"
 
-#include <QDialog>
 #include <QElapsedTimer>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QPainter>
 #include <QShortcut>
 #include <QVBoxLayout>
@@ -198,33 +197,6 @@ void MonthDoneSheet::share()
 
 // --- Presenter -------------------------------------------------------------------------------------
 
-namespace {
-
-class MonthDoneDialog final : public QDialog {
-public:
-    explicit MonthDoneDialog(QWidget* parent)
-        : QDialog(parent)
-    {
-        setObjectName(QStringLiteral("monthDoneDialog"));
-        setWindowModality(Qt::WindowModal);
-        setAttribute(Qt::WA_DeleteOnClose);
-        auto* layout = new QVBoxLayout(this);
-        layout->setContentsMargins(0, 0, 0, 0);
-    }
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override
-    {
-        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Escape) {
-            event->accept();
-            return;
-        }
-        QDialog::keyPressEvent(event);
-    }
-};
-
-} // namespace
-
 MonthDoneSheetPresenter::MonthDoneSheetPresenter(std::shared_ptr<ChallengesScreenState> state, QWidget* window)
     : QObject(window)
     , state_(std::move(state))
@@ -267,7 +239,7 @@ void MonthDoneSheetPresenter::follow()
     // the screen's corner, modal to nothing.
     if (!window_->isVisible())
         return;
-    auto* dialog = new MonthDoneDialog(window_->window());
+    auto* dialog = new SheetDialog(window_->window(), QStringLiteral("monthDoneDialog"), SheetDialog::HeldKeys::returnAndEscape);
     ViewEnvironment::set(dialog, ViewEnvironment::of(window_));
     QPointer<QDialog> guard = dialog;
     auto* sheet = new MonthDoneSheet(

@@ -72,11 +72,6 @@ QCoro::Task<QList<HourBucket>> readMonth(std::shared_ptr<StoreReading> store, st
     co_return buckets;
 }
 
-LeaderboardResult<LeaderboardDone> notJoinedDone()
-{
-    return LeaderboardError(LeaderboardError::Case::notJoined);
-}
-
 } // namespace
 
 HourBucketSource hourBucketSource(std::shared_ptr<StoreReading> store, std::shared_ptr<const TimeSource> time,
@@ -219,18 +214,28 @@ QCoro::Task<void> LeaderboardServices::publish(QPointer<LeaderboardServices> sel
 
 // Every operation below: take the client now (none: notJoined), await it,
 // publish when it may have changed what the client knows.
-
-QCoro::Task<LeaderboardResult<StatusAnswer>> LeaderboardServices::fetchStatus()
+template <typename Result>
+QCoro::Task<Result> LeaderboardServices::callThenPublish(ClientCall<Result> call,
+    std::function<void()> LeaderboardServices::* onSuccess)
 {
     std::shared_ptr<LeaderboardClient> client = m_client;
     if (!client)
         co_return LeaderboardError(LeaderboardError::Case::notJoined);
+    // Services may go away while the client answers: nothing below uses `this`.
     QPointer<LeaderboardServices> self(this);
-    QCoro::Task<LeaderboardResult<StatusAnswer>> calling = client->fetchStatus();
-    LeaderboardResult<StatusAnswer> result = co_await std::move(calling);
+    QCoro::Task<Result> calling = call(*client);
+    Result result = co_await std::move(calling);
     QCoro::Task<void> publishing = publish(self, client);
     co_await std::move(publishing);
+    if (onSuccess && self && result.isSuccess() && self.data()->*onSuccess)
+        (self.data()->*onSuccess)();
     co_return result;
+}
+
+QCoro::Task<LeaderboardResult<StatusAnswer>> LeaderboardServices::fetchStatus()
+{
+    return callThenPublish<LeaderboardResult<StatusAnswer>>(
+        [](LeaderboardClient& client) { return client.fetchStatus(); });
 }
 
 QCoro::Task<void> LeaderboardServices::refreshStatus()
@@ -249,15 +254,8 @@ QCoro::Task<void> LeaderboardServices::refreshStatus()
 
 QCoro::Task<LeaderboardResult<MeAnswer>> LeaderboardServices::me()
 {
-    std::shared_ptr<LeaderboardClient> client = m_client;
-    if (!client)
-        co_return LeaderboardError(LeaderboardError::Case::notJoined);
-    QPointer<LeaderboardServices> self(this);
-    QCoro::Task<LeaderboardResult<MeAnswer>> calling = client->refreshAccount();
-    LeaderboardResult<MeAnswer> result = co_await std::move(calling);
-    QCoro::Task<void> publishing = publish(self, client);
-    co_await std::move(publishing);
-    co_return result;
+    return callThenPublish<LeaderboardResult<MeAnswer>>(
+        [](LeaderboardClient& client) { return client.refreshAccount(); });
 }
 
 QCoro::Task<PlayerNameRules> LeaderboardServices::nameRules()
@@ -272,15 +270,8 @@ QCoro::Task<PlayerNameRules> LeaderboardServices::nameRules()
 
 QCoro::Task<LeaderboardResult<BoardPage>> LeaderboardServices::board(LeaderboardBoard board, std::optional<MonthKey> period)
 {
-    std::shared_ptr<LeaderboardClient> client = m_client;
-    if (!client)
-        co_return LeaderboardError(LeaderboardError::Case::notJoined);
-    QPointer<LeaderboardServices> self(this);
-    QCoro::Task<LeaderboardResult<BoardPage>> calling = client->board(board, period);
-    LeaderboardResult<BoardPage> result = co_await std::move(calling);
-    QCoro::Task<void> publishing = publish(self, client);
-    co_await std::move(publishing);
-    co_return result;
+    return callThenPublish<LeaderboardResult<BoardPage>>(
+        [board, period](LeaderboardClient& client) { return client.board(board, period); });
 }
 
 QCoro::Task<std::optional<QString>> LeaderboardServices::suggestName(std::optional<QString> avoiding)
@@ -292,60 +283,26 @@ QCoro::Task<std::optional<QString>> LeaderboardServices::suggestName(std::option
 
 QCoro::Task<LeaderboardResult<JoinOutcome>> LeaderboardServices::join(std::optional<QString> name)
 {
-    std::shared_ptr<LeaderboardClient> client = m_client;
-    if (!client)
-        co_return LeaderboardError(LeaderboardError::Case::notJoined);
-    QPointer<LeaderboardServices> self(this);
-    QCoro::Task<LeaderboardResult<JoinOutcome>> calling = client->join(name);
-    LeaderboardResult<JoinOutcome> result = co_await std::move(calling);
-    QCoro::Task<void> publishing = publish(self, client);
-    co_await std::move(publishing);
-    if (self && result.isSuccess() && self->onJoined)
-        self->onJoined();
-    co_return result;
+    return callThenPublish<LeaderboardResult<JoinOutcome>>(
+        [name](LeaderboardClient& client) { return client.join(name); }, &LeaderboardServices::onJoined);
 }
 
 QCoro::Task<LeaderboardResult<PlayerSummary>> LeaderboardServices::linkWithCode(QString code)
 {
-    std::shared_ptr<LeaderboardClient> client = m_client;
-    if (!client)
-        co_return LeaderboardError(LeaderboardError::Case::notJoined);
-    QPointer<LeaderboardServices> self(this);
-    QCoro::Task<LeaderboardResult<PlayerSummary>> calling = client->linkWithCode(code);
-    LeaderboardResult<PlayerSummary> result = co_await std::move(calling);
-    QCoro::Task<void> publishing = publish(self, client);
-    co_await std::move(publishing);
-    if (self && result.isSuccess() && self->onJoined)
-        self->onJoined();
-    co_return result;
+    return callThenPublish<LeaderboardResult<PlayerSummary>>(
+        [code](LeaderboardClient& client) { return client.linkWithCode(code); }, &LeaderboardServices::onJoined);
 }
 
 QCoro::Task<LeaderboardResult<PlayerSummary>> LeaderboardServices::linkWithRecoveryKey(QString key)
 {
-    std::shared_ptr<LeaderboardClient> client = m_client;
-    if (!client)
-        co_return LeaderboardError(LeaderboardError::Case::notJoined);
-    QPointer<LeaderboardServices> self(this);
-    QCoro::Task<LeaderboardResult<PlayerSummary>> calling = client->linkWithRecoveryKey(key);
-    LeaderboardResult<PlayerSummary> result = co_await std::move(calling);
-    QCoro::Task<void> publishing = publish(self, client);
-    co_await std::move(publishing);
-    if (self && result.isSuccess() && self->onJoined)
-        self->onJoined();
-    co_return result;
+    return callThenPublish<LeaderboardResult<PlayerSummary>>(
+        [key](LeaderboardClient& client) { return client.linkWithRecoveryKey(key); }, &LeaderboardServices::onJoined);
 }
 
 QCoro::Task<LeaderboardResult<LinkCode>> LeaderboardServices::requestLinkCode()
 {
-    std::shared_ptr<LeaderboardClient> client = m_client;
-    if (!client)
-        co_return LeaderboardError(LeaderboardError::Case::notJoined);
-    QPointer<LeaderboardServices> self(this);
-    QCoro::Task<LeaderboardResult<LinkCode>> calling = client->requestLinkCode();
-    LeaderboardResult<LinkCode> result = co_await std::move(calling);
-    QCoro::Task<void> publishing = publish(self, client);
-    co_await std::move(publishing);
-    co_return result;
+    return callThenPublish<LeaderboardResult<LinkCode>>(
+        [](LeaderboardClient& client) { return client.requestLinkCode(); });
 }
 
 QCoro::Task<std::optional<QString>> LeaderboardServices::storedRecoveryKey()
@@ -360,109 +317,51 @@ QCoro::Task<std::optional<QString>> LeaderboardServices::storedRecoveryKey()
 
 QCoro::Task<LeaderboardResult<QString>> LeaderboardServices::newRecoveryKey()
 {
-    std::shared_ptr<LeaderboardClient> client = m_client;
-    if (!client)
-        co_return LeaderboardError(LeaderboardError::Case::notJoined);
-    QPointer<LeaderboardServices> self(this);
-    QCoro::Task<LeaderboardResult<QString>> calling = client->rotateRecoveryKey();
-    LeaderboardResult<QString> result = co_await std::move(calling);
-    QCoro::Task<void> publishing = publish(self, client);
-    co_await std::move(publishing);
-    co_return result;
+    return callThenPublish<LeaderboardResult<QString>>(
+        [](LeaderboardClient& client) { return client.rotateRecoveryKey(); });
 }
 
 QCoro::Task<LeaderboardResult<RenameAnswer>> LeaderboardServices::rename(QString name)
 {
-    std::shared_ptr<LeaderboardClient> client = m_client;
-    if (!client)
-        co_return LeaderboardError(LeaderboardError::Case::notJoined);
-    QPointer<LeaderboardServices> self(this);
-    QCoro::Task<LeaderboardResult<RenameAnswer>> calling = client->rename(name);
-    LeaderboardResult<RenameAnswer> result = co_await std::move(calling);
-    QCoro::Task<void> publishing = publish(self, client);
-    co_await std::move(publishing);
-    co_return result;
+    return callThenPublish<LeaderboardResult<RenameAnswer>>(
+        [name](LeaderboardClient& client) { return client.rename(name); });
 }
 
 QCoro::Task<LeaderboardResult<RenameAnswer>> LeaderboardServices::generateName()
 {
-    std::shared_ptr<LeaderboardClient> client = m_client;
-    if (!client)
-        co_return LeaderboardError(LeaderboardError::Case::notJoined);
-    QPointer<LeaderboardServices> self(this);
-    QCoro::Task<LeaderboardResult<RenameAnswer>> calling = client->generateName();
-    LeaderboardResult<RenameAnswer> result = co_await std::move(calling);
-    QCoro::Task<void> publishing = publish(self, client);
-    co_await std::move(publishing);
-    co_return result;
+    return callThenPublish<LeaderboardResult<RenameAnswer>>(
+        [](LeaderboardClient& client) { return client.generateName(); });
 }
 
 QCoro::Task<LeaderboardResult<RenameAnswer>> LeaderboardServices::setHidden(bool hidden)
 {
-    std::shared_ptr<LeaderboardClient> client = m_client;
-    if (!client)
-        co_return LeaderboardError(LeaderboardError::Case::notJoined);
-    QPointer<LeaderboardServices> self(this);
-    QCoro::Task<LeaderboardResult<RenameAnswer>> calling = client->setHidden(hidden);
-    LeaderboardResult<RenameAnswer> result = co_await std::move(calling);
-    QCoro::Task<void> publishing = publish(self, client);
-    co_await std::move(publishing);
-    co_return result;
+    return callThenPublish<LeaderboardResult<RenameAnswer>>(
+        [hidden](LeaderboardClient& client) { return client.setHidden(hidden); });
 }
 
 QCoro::Task<LeaderboardDoneResult> LeaderboardServices::removeDevice(QString deviceID)
 {
-    std::shared_ptr<LeaderboardClient> client = m_client;
-    if (!client)
-        co_return notJoinedDone();
-    QPointer<LeaderboardServices> self(this);
-    QCoro::Task<LeaderboardDoneResult> calling = client->remove(deviceID);
-    LeaderboardDoneResult result = co_await std::move(calling);
-    QCoro::Task<void> publishing = publish(self, client);
-    co_await std::move(publishing);
-    co_return result;
+    return callThenPublish<LeaderboardDoneResult>(
+        [deviceID](LeaderboardClient& client) { return client.remove(deviceID); });
 }
 
 QCoro::Task<LeaderboardDoneResult> LeaderboardServices::removeThisMac()
 {
-    std::shared_ptr<LeaderboardClient> client = m_client;
-    if (!client)
-        co_return notJoinedDone();
-    QPointer<LeaderboardServices> self(this);
-    QCoro::Task<LeaderboardDoneResult> calling = client->removeThisMac();
-    LeaderboardDoneResult result = co_await std::move(calling);
-    QCoro::Task<void> publishing = publish(self, client);
-    co_await std::move(publishing);
-    co_return result;
+    return callThenPublish<LeaderboardDoneResult>(
+        [](LeaderboardClient& client) { return client.removeThisMac(); });
 }
 
 QCoro::Task<LeaderboardDoneResult> LeaderboardServices::report(QString entryID, LeaderboardBoard board, MonthKey period,
     ReportReason reason)
 {
-    std::shared_ptr<LeaderboardClient> client = m_client;
-    if (!client)
-        co_return notJoinedDone();
-    QPointer<LeaderboardServices> self(this);
-    QCoro::Task<LeaderboardDoneResult> calling = client->report(entryID, period, board, reason);
-    LeaderboardDoneResult result = co_await std::move(calling);
-    QCoro::Task<void> publishing = publish(self, client);
-    co_await std::move(publishing);
-    co_return result;
+    return callThenPublish<LeaderboardDoneResult>(
+        [entryID, board, period, reason](LeaderboardClient& client) { return client.report(entryID, period, board, reason); });
 }
 
 QCoro::Task<LeaderboardResult<LeaveAnswer>> LeaderboardServices::leave()
 {
-    std::shared_ptr<LeaderboardClient> client = m_client;
-    if (!client)
-        co_return LeaderboardError(LeaderboardError::Case::notJoined);
-    QPointer<LeaderboardServices> self(this);
-    QCoro::Task<LeaderboardResult<LeaveAnswer>> calling = client->leave();
-    LeaderboardResult<LeaveAnswer> result = co_await std::move(calling);
-    QCoro::Task<void> publishing = publish(self, client);
-    co_await std::move(publishing);
-    if (self && result.isSuccess() && self->onLeft)
-        self->onLeft();
-    co_return result;
+    return callThenPublish<LeaderboardResult<LeaveAnswer>>(
+        [](LeaderboardClient& client) { return client.leave(); }, &LeaderboardServices::onLeft);
 }
 
 void LeaderboardServices::dismissMigratedNote()

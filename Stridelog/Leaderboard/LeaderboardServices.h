@@ -158,6 +158,12 @@ private:
     static QCoro::Task<void> runTracked(QPointer<LeaderboardServices> self, std::shared_ptr<LeaderboardClient> client,
         Operation operation, QUuid id);
     static QCoro::Task<void> publish(QPointer<LeaderboardServices> self, std::shared_ptr<LeaderboardClient> client);
+    template <typename Result>
+    using ClientCall = std::function<QCoro::Task<Result>(LeaderboardClient&)>;
+    // One client call, then a publish; onSuccess runs when the call succeeded.
+    template <typename Result>
+    QCoro::Task<Result> callThenPublish(ClientCall<Result> call,
+        std::function<void()> LeaderboardServices::* onSuccess = nullptr);
     void taskEnded(const QUuid& id);
 
     const LeaderboardServer m_server;

@@ -350,6 +350,8 @@ QCoro::Task<std::unique_ptr<AppEnvironment>> AppEnvironment::launch(LaunchParame
 
     std::unique_ptr<AppEnvironment> environment(new AppEnvironment());
     AppEnvironment& env = *environment;
+    if (parameters.built)
+        parameters.built(&env);
     env.m_time = time;
     env.m_locations = parameters.locations;
     env.m_supportDirectory = parameters.supportDirectory;

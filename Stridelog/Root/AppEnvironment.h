@@ -128,6 +128,10 @@ public:
         AlertPresenter alerts;
         // The application's door to the support kit; none: the kit stays off.
         std::shared_ptr<StridelogCore> supportKit;
+        // Told of the environment as soon as it exists, while the launch
+        // still runs: a quit then shuts it down, which answers what the
+        // launch waits for, so the launch ends instead of staying suspended.
+        std::function<void(AppEnvironment*)> built;
     };
 
     // Builds every service in order, wires and starts them. Throws

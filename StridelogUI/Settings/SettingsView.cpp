@@ -13,6 +13,8 @@
 
 #include <QVBoxLayout>
 
+#include <optional>
+
 namespace stridelog {
 
 namespace {
@@ -111,26 +113,56 @@ private:
 
 } // namespace
 
+namespace {
+
+// The three lines a pane's stage and tab show.
+enum class PaneLine { tab, headline, subline };
+
+// The keyboard and leaderboard panes' lines come from their providers (no
+// provider: empty); nullopt for the panes whose lines are the settings' own.
+std::optional<QString> providedLine(SettingsPane pane, PaneLine line, const Localizer& t,
+    const KeyboardUIProvider* keyboard, const LeaderboardUIProvider* leaderboard)
+{
+    struct Keys {
+        KeyboardString::Case keyboard;
+        LeaderboardString leaderboard;
+    };
+    static constexpr Keys keys[] = {
+        { KeyboardString::Case::settingsTab, LeaderboardString::settingsTab },
+        { KeyboardString::Case::settingsHeadline, LeaderboardString::settingsHeadline },
+        { KeyboardString::Case::settingsSubline, LeaderboardString::settingsSubline },
+    };
+    const Keys& key = keys[static_cast<int>(line)];
+    if (pane == SettingsPane::keyboard)
+        return keyboard ? resolveText(t, keyboard->text(KeyboardString::of(key.keyboard))) : QString();
+    if (pane == SettingsPane::leaderboard)
+        return leaderboard ? resolveText(t, leaderboard->text(key.leaderboard)) : QString();
+    return std::nullopt;
+}
+
+} // namespace
+
 namespace SettingsPaneText {
 
 QString tabTitle(SettingsPane pane, const Localizer& t, const KeyboardUIProvider* keyboard,
     const LeaderboardUIProvider* leaderboard)
 {
+    if (std::optional<QString> provided = providedLine(pane, PaneLine::tab, t, keyboard, leaderboard))
+        return *provided;
     switch (pane) {
     case SettingsPane::general:
         return t(S::tabGeneral);
     case SettingsPane::displays:
         return t(S::tabDisplays);
-    case SettingsPane::keyboard:
-        return keyboard ? resolveText(t, keyboard->text(KeyboardString::of(KeyboardString::Case::settingsTab))) : QString();
-    case SettingsPane::leaderboard:
-        return leaderboard ? resolveText(t, leaderboard->text(LeaderboardString::settingsTab)) : QString();
     case SettingsPane::privacy:
         return t(S::tabPrivacy);
     case SettingsPane::updates:
         return t(S::tabUpdates);
     case SettingsPane::about:
         return t(S::tabAbout);
+    case SettingsPane::keyboard:
+    case SettingsPane::leaderboard:
+        break;
     }
     return QString();
 }
@@ -138,22 +170,22 @@ QString tabTitle(SettingsPane pane, const Localizer& t, const KeyboardUIProvider
 QString headline(SettingsPane pane, const Localizer& t, const KeyboardUIProvider* keyboard,
     const LeaderboardUIProvider* leaderboard)
 {
+    if (std::optional<QString> provided = providedLine(pane, PaneLine::headline, t, keyboard, leaderboard))
+        return *provided;
     switch (pane) {
     case SettingsPane::general:
         return t(S::stageGeneralHeadline);
     case SettingsPane::displays:
         return t(S::stageDisplaysHeadline);
-    case SettingsPane::keyboard:
-        return keyboard ? resolveText(t, keyboard->text(KeyboardString::of(KeyboardString::Case::settingsHeadline)))
-                        : QString();
-    case SettingsPane::leaderboard:
-        return leaderboard ? resolveText(t, leaderboard->text(LeaderboardString::settingsHeadline)) : QString();
     case SettingsPane::privacy:
         return t(S::stagePrivacyHeadline);
     case SettingsPane::updates:
         return t(S::stageUpdatesHeadline);
     case SettingsPane::about:
         return t(S::aboutStageHeadline);
+    case SettingsPane::keyboard:
+    case SettingsPane::leaderboard:
+        break;
     }
     return QString();
 }
@@ -161,22 +193,21 @@ QString headline(SettingsPane pane, const Localizer& t, const KeyboardUIProvider
 QString subline(SettingsPane pane, const Localizer& t, const KeyboardUIProvider* keyboard,
     const LeaderboardUIProvider* leaderboard, bool diagnosticsAvailable)
 {
+    if (std::optional<QString> provided = providedLine(pane, PaneLine::subline, t, keyboard, leaderboard))
+        return *provided;
     switch (pane) {
     case SettingsPane::general:
         return t(S::stageGeneralSubline);
     case SettingsPane::displays:
         return t(S::stageDisplaysSubline);
-    case SettingsPane::keyboard:
-        return keyboard ? resolveText(t, keyboard->text(KeyboardString::of(KeyboardString::Case::settingsSubline)))
-                        : QString();
-    case SettingsPane::leaderboard:
-        return leaderboard ? resolveText(t, leaderboard->text(LeaderboardString::settingsSubline)) : QString();
     case SettingsPane::privacy:
         return t(diagnosticsAvailable ? S::stagePrivacySubline : S::stagePrivacySublineLocal);
     case SettingsPane::updates:
         return t(S::stageUpdatesSubline);
     case SettingsPane::about:
-        return QString();
+    case SettingsPane::keyboard:
+    case SettingsPane::leaderboard:
+        break;
     }
     return QString();
 }

@@ -2,6 +2,8 @@
 // table and the placeholders, as a table of cases.
 #include "ORVCoreKitUI/ORVStrings.h"
 
+#include <QSet>
+
 #include <gtest/gtest.h>
 
 using namespace orv;

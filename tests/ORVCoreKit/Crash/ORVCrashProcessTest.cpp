@@ -144,9 +144,10 @@ protected:
     {
         // The children crash on purpose (bad access, abort, an uncaught
         // exception, a stack overflow) to exercise the kit's own signal
-        // handlers; AddressSanitizer installs its handlers for the same
-        // signals and ends the child with its own report first. The plain
-        // build runs these.
+        // handlers. In the sanitizer build the undefined-behaviour checks
+        // compiled into the child end it at the bad access itself, before
+        // any signal (whatever the sanitizer's signal options), so the
+        // kit's handlers never run. The plain build runs these.
         if (stridelog::test::kUnderAddressSanitizer)
             GTEST_SKIP() << "crashes on purpose through the kit's signal handlers, which AddressSanitizer replaces";
     }

@@ -8,6 +8,7 @@
 #include "Program/ScreenWindows.h"
 
 #include "ORVCoreKit/LoopbackService.h"
+#include "TestSupport/Sanitizer.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -107,8 +108,10 @@ void readKitLog(ProgramRun& run, const ProgramHome& home)
     run.readCapturedStandardError(home.dataFolder() + QStringLiteral("/ORVCoreKit/Logs/app.log"));
 }
 
-void crashOnce(const QProcessEnvironment& environment, const ProgramHome& home)
+void crashOnce(QProcessEnvironment environment, const ProgramHome& home)
 {
+    // The kit's crash handler, not the sanitizer's, takes the signal.
+    leaveCrashSignalsToTheProgram(environment);
     ProgramRun run(environment, {});
     readKitLog(run, home);
     ASSERT_TRUE(run.waitForLog(QStringLiteral("launched"))) << run.log().toStdString();

@@ -317,4 +317,22 @@ void ProgramHome::finishOnboarding() const
     settings.sync();
 }
 
+bool focusTopLevelAt(QPoint point)
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return false;
+    Window root = DefaultRootWindow(display);
+    Window child = 0;
+    int x = 0;
+    int y = 0;
+    XTranslateCoordinates(display, root, root, point.x(), point.y(), &x, &y, &child);
+    if (child != 0) {
+        XSetInputFocus(display, child, RevertToParent, CurrentTime);
+        XSync(display, False);
+    }
+    XCloseDisplay(display);
+    return child != 0;
+}
+
 } // namespace stridelog::test

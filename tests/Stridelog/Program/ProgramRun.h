@@ -2,6 +2,7 @@
 // The real `stridelog` program, started as a user would start it but in a
 // home of its own: a temporary HOME, XDG data, config and runtime folders,
 // the alerts it would show written to a file, its log lines collected.
+#include <QPoint>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -100,5 +101,9 @@ public:
 private:
     void* m_display;
 };
+
+// The keyboard focus on the top-level window under `point` (what a window
+// manager does on a click); false when there is no window or no display.
+bool focusTopLevelAt(QPoint point);
 
 } // namespace stridelog::test

@@ -3,14 +3,15 @@
 // window, Save Image… writes a PNG of the card's size where the save dialog
 // is answered, Share… ▸ Copy Image offers the image from the private share
 // folder, Escape closes the sheet and a second Share opens a fresh one.
-#include "FakeStatusNotifierWatcher.h"
 #include "Program/ProgramRun.h"
 #include "Program/ScreenWindows.h"
+#include "Program/TrayMenu.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCall>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -78,11 +79,16 @@ std::optional<QRect> mainWindow(ScreenWindows& screen, const ProgramRun& run)
     return std::nullopt;
 }
 
-// A window that is neither the main window nor the sheet (the save dialog).
+// Neither the main window nor the sheet (the save dialog, the share menu).
+bool isOtherWindow(const QRect& frame)
+{
+    return frame.width() != kSheetWidth && !(frame.width() >= 900 && frame.height() >= 600);
+}
+
 std::optional<QRect> otherWindow(ScreenWindows& screen, const ProgramRun& run)
 {
     for (const QRect& frame : screen.mappedWindowsOf(run.processId()))
-        if (frame.width() != kSheetWidth && !(frame.width() >= 900 && frame.height() >= 600))
+        if (isOtherWindow(frame))
             return frame;
     return std::nullopt;
 }
@@ -103,6 +109,11 @@ std::optional<QPoint> shareButton(ScreenWindows& screen, const QRect& window)
 
 TEST(ProgramShareTest, ToolbarShareSaveImageCopyImageAndAFreshSecondSheet)
 {
+    // A panel that shows the tray item, as users have: without one the
+    // program tells, a moment after its start, that its icon cannot be seen,
+    // and that notice would take the keys meant for the save dialog.
+    TrayWatcherOnBus tray(QDBusConnection::sessionBus());
+    ASSERT_TRUE(tray.isRegistered()) << "needs a session bus";
     ProgramHome home;
     home.finishOnboarding();
     ProgramRun run(home);
@@ -127,11 +138,26 @@ TEST(ProgramShareTest, ToolbarShareSaveImageCopyImageAndAFreshSecondSheet)
     const QPoint save(sheet->left() + 22 + 30, sheet->bottom() - 22 - 10);
     const QString target = QDir::tempPath() + QStringLiteral("/stridelog-share-%1/card.png").arg(run.processId());
     QDir().mkpath(QFileInfo(target).path());
+    // Clicked again only when no dialog came of the last click for a while:
+    // a click that lands on the dialog as it maps would take the name
+    // field's focus.
     std::optional<QRect> dialog;
+    QElapsedTimer sinceClick;
     ASSERT_TRUE(run.waitUntil([&] {
-        if (!(dialog = otherWindow(screen, run)))
+        if ((dialog = otherWindow(screen, run)))
+            return true;
+        if (!sinceClick.isValid() || sinceClick.elapsed() >= 1500) {
             clickAt(save);
-        return (dialog = otherWindow(screen, run)).has_value();
+            sinceClick.start();
+        }
+        return false;
+    })) << frames(screen, run) << run.log().toStdString();
+    // Keys go where the X focus is. The program hands it to the dialog only
+    // once the dialog is mapped (later still under load); typed before, the
+    // path reaches the blocked sheet and is lost.
+    ASSERT_TRUE(run.waitUntil([&] {
+        const QRect focused = screen.focusedWindow();
+        return focused.isValid() && isOtherWindow(focused) && (dialog = otherWindow(screen, run)) == focused;
     })) << frames(screen, run) << run.log().toStdString();
     // The name field has the focus: a path typed over the suggested name.
     sendXdotool({ QStringLiteral("mousemove"), QString::number(dialog->center().x()), QString::number(dialog->center().y()) });
@@ -178,9 +204,9 @@ TEST(ProgramShareTest, PopoverShareOpensTheSheetOnTheMainWindow)
 {
     QDBusConnection bus = QDBusConnection::sessionBus();
     ASSERT_TRUE(bus.isConnected()) << "needs a session bus";
-    FakeStatusNotifierWatcher watcher;
-    ASSERT_TRUE(bus.registerVirtualObject(QStringLiteral("/StatusNotifierWatcher"), &watcher));
-    ASSERT_TRUE(bus.registerService(QStringLiteral("org.kde.StatusNotifierWatcher")));
+    TrayWatcherOnBus tray(bus);
+    ASSERT_TRUE(tray.isRegistered());
+    const FakeStatusNotifierWatcher& watcher = tray.watcher();
 
     ProgramHome home;
     home.finishOnboarding();
@@ -215,8 +241,6 @@ TEST(ProgramShareTest, PopoverShareOpensTheSheetOnTheMainWindow)
 
     run.signal(SIGTERM);
     EXPECT_EQ(run.waitForExit(), 0);
-    bus.unregisterService(QStringLiteral("org.kde.StatusNotifierWatcher"));
-    bus.unregisterObject(QStringLiteral("/StatusNotifierWatcher"));
 }
 
 } // namespace

@@ -7,28 +7,23 @@
 // opens the popover above the panel, a second click closes it. Each time the
 // test looks where the user looks: a mapped window of the program, where it
 // should be, as large as the popover, with the popover painted in it.
-#include "FakeStatusNotifierWatcher.h"
+#include "Program/PanelDesktop.h"
 #include "Program/ProgramRun.h"
 #include "Program/ScreenWindows.h"
+#include "Program/TrayMenu.h"
 
 #include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusConnection>
-#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusPendingCall>
 #include <QDBusVariant>
 #include <QDeadlineTimer>
-#include <QDir>
-#include <QFile>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QThread>
 
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <map>
 
 namespace stridelog::test {
 namespace {
@@ -105,9 +100,9 @@ TEST(ProgramTrayTest, TheItemRegistersShowsItsGlyphAndTitleAndActivateShowsThePo
 {
     QDBusConnection bus = QDBusConnection::sessionBus();
     ASSERT_TRUE(bus.isConnected()) << "needs a session bus";
-    FakeStatusNotifierWatcher watcher;
-    ASSERT_TRUE(bus.registerVirtualObject(QStringLiteral("/StatusNotifierWatcher"), &watcher));
-    ASSERT_TRUE(bus.registerService(QStringLiteral("org.kde.StatusNotifierWatcher")));
+    TrayWatcherOnBus tray(bus);
+    ASSERT_TRUE(tray.isRegistered());
+    const FakeStatusNotifierWatcher& watcher = tray.watcher();
 
     ProgramHome home;
     ProgramRun run(home);
@@ -159,98 +154,19 @@ TEST(ProgramTrayTest, TheItemRegistersShowsItsGlyphAndTitleAndActivateShowsThePo
 
     run.signal(SIGTERM);
     EXPECT_EQ(run.waitForExit(), 0);
-    bus.unregisterService(QStringLiteral("org.kde.StatusNotifierWatcher"));
-    bus.unregisterObject(QStringLiteral("/StatusNotifierWatcher"));
-}
-
-// A desktop process the test starts on its own display and bus, ended with
-// the test.
-class DesktopProcess {
-public:
-    DesktopProcess(const QString& program, const QProcessEnvironment& environment)
-    {
-        m_process.setProcessEnvironment(environment);
-        m_process.setProgram(program);
-        m_process.setProcessChannelMode(QProcess::MergedChannels);
-        m_process.start();
-        m_process.waitForStarted(kPatienceMs);
-    }
-    ~DesktopProcess()
-    {
-        if (m_process.state() == QProcess::NotRunning)
-            return;
-        m_process.terminate();
-        if (!m_process.waitForFinished(10000)) {
-            m_process.kill();
-            m_process.waitForFinished(10000);
-        }
-    }
-    int64_t processId() const { return m_process.processId(); }
-    bool isRunning() const { return m_process.state() == QProcess::Running; }
-    QString output() { return QString::fromLocal8Bit(m_process.readAll()); }
-
-private:
-    QProcess m_process;
-};
-
-// The colour most of `image` has.
-uint32_t mostCommonColour(const ScreenImage& image)
-{
-    std::map<uint32_t, int> counts;
-    for (const uint32_t pixel : image.pixels)
-        ++counts[pixel];
-    uint32_t colour = 0;
-    int most = -1;
-    for (const auto& [pixel, count] : counts)
-        if (count > most) {
-            colour = pixel;
-            most = count;
-        }
-    return colour;
 }
 
 TEST(ProgramTrayTest, OnLxqtPanelAClickOnTheIconOpensThePopoverAboveThePanelAndASecondClickClosesIt)
 {
     QDBusConnection bus = QDBusConnection::sessionBus();
     ASSERT_TRUE(bus.isConnected()) << "needs a session bus";
-    const QString openbox = QStandardPaths::findExecutable(QStringLiteral("openbox"));
-    const QString panelProgram = QStandardPaths::findExecutable(QStringLiteral("lxqt-panel"));
-    ASSERT_FALSE(openbox.isEmpty()) << "needs openbox (bash tools/deps.sh installs it)";
-    ASSERT_FALSE(panelProgram.isEmpty()) << "needs lxqt-panel (bash tools/deps.sh installs it)";
-    QFile defaults(QStringLiteral("/usr/share/lxqt/panel.conf"));
-    ASSERT_TRUE(defaults.open(QIODevice::ReadOnly)) << "lxqt-panel's default configuration";
-
     // The panel with the StatusNotifier plugin alone, so that the only thing
     // it draws is our item.
     ProgramHome home;
-    const QString desktopConfig = home.root() + QStringLiteral("/desktop-config");
-    ASSERT_TRUE(QDir().mkpath(desktopConfig + QStringLiteral("/lxqt")));
-    QByteArray configuration;
-    for (const QByteArray& line : defaults.readAll().split('\n'))
-        configuration += (line.startsWith("plugins=") ? QByteArray("plugins=statusnotifier") : line) + '\n';
-    QFile panelConf(desktopConfig + QStringLiteral("/lxqt/panel.conf"));
-    ASSERT_TRUE(panelConf.open(QIODevice::WriteOnly) && panelConf.write(configuration) == configuration.size());
-    panelConf.close();
-    QProcessEnvironment desktop = QProcessEnvironment::systemEnvironment();
-    desktop.insert(QStringLiteral("HOME"), home.root() + QStringLiteral("/home"));
-    desktop.insert(QStringLiteral("XDG_CONFIG_HOME"), desktopConfig);
-    desktop.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.runtimeDir());
-    desktop.remove(QStringLiteral("QT_QPA_PLATFORM"));
-
+    PanelDesktop desktop(home);
+    ASSERT_TRUE(desktop.isUp()) << desktop.problem().toStdString();
+    const QRect bar = desktop.bar();
     ScreenWindows screen;
-    DesktopProcess windowManager(openbox, desktop);
-    ASSERT_TRUE(until([&] { return screen.hasWindowManager(); })) << windowManager.output().toStdString();
-    DesktopProcess panel(panelProgram, desktop);
-    const auto watcherUp = [&] {
-        return bus.interface()->isServiceRegistered(QStringLiteral("org.kde.StatusNotifierWatcher")).value();
-    };
-    QRect bar;
-    ASSERT_TRUE(until([&] {
-        for (const QRect& frame : screen.mappedWindowsOf(panel.processId()))
-            if (frame.width() > screen.screen().width() / 2)
-                bar = frame;
-        return watcherUp() && !bar.isEmpty();
-    })) << panel.output().toStdString();
 
     ProgramRun run(home);
     const auto registered = [&] {
@@ -265,16 +181,8 @@ TEST(ProgramTrayTest, OnLxqtPanelAClickOnTheIconOpensThePopoverAboveThePanelAndA
 
     // Our icon is all the panel draws: find it on the bar.
     QRect icon;
-    ASSERT_TRUE(run.waitUntil(
-        [&] {
-            const ScreenImage image = screen.grab(bar);
-            const QRect ink = image.boundsDiffering(mostCommonColour(image), 48);
-            if (!ink.isEmpty() && ink.width() <= bar.height() * 2 && ink.height() <= bar.height())
-                icon = ink.translated(bar.topLeft());
-            return !icon.isEmpty();
-        },
-        kPatienceMs))
-        << "no icon drawn on the panel\n" << panel.output().toStdString();
+    ASSERT_TRUE(run.waitUntil([&] { return !(icon = desktop.findIcon(screen)).isEmpty(); }, kPatienceMs))
+        << "no icon drawn on the panel";
 
     // Past the first run (a click counted), the popover shows no wrapping text.
     XTestPointer pointer;

@@ -72,23 +72,6 @@ void tapKeysym(unsigned long keysym)
     XCloseDisplay(display);
 }
 
-// The keyboard focus on the top-level window at `window` (what a window
-// manager does on a click).
-void focusWindow(const QRect& window)
-{
-    Display* display = XOpenDisplay(nullptr);
-    ASSERT_NE(display, nullptr);
-    Window root = DefaultRootWindow(display);
-    Window child = 0;
-    int x = 0;
-    int y = 0;
-    XTranslateCoordinates(display, root, root, window.center().x(), window.center().y(), &x, &y, &child);
-    ASSERT_NE(child, 0UL);
-    XSetInputFocus(display, child, RevertToParent, CurrentTime);
-    XSync(display, False);
-    XCloseDisplay(display);
-}
-
 // What the window manager's close button sends.
 void requestClose(const QRect& window)
 {
@@ -329,7 +312,7 @@ TEST(ProgramWelcomeTest, EscapeDeclinesAndTheCloseButtonLeavesTheTourForNextTime
         ASSERT_TRUE(tour.appears());
         ASSERT_NO_FATAL_FAILURE(walkToConsent(tour));
         // Escape goes to the window with the keyboard focus.
-        focusWindow(tour.window());
+        ASSERT_TRUE(focusTopLevelAt(tour.window().center()));
         tapKeysym(XK_Escape);
         ASSERT_TRUE(tour.reaches(5)) << "Escape moves on to the choices page";
         requestClose(tour.window());
@@ -359,7 +342,7 @@ TEST(ProgramWelcomeTest, AnUpdateShowsWhatsNewOnceAndContinueClosesIt)
         EXPECT_FALSE(windowOfSize(run, welcomeSize));
         const QRect window = *windowOfSize(run, whatsNewSize);
         // The window focused, Return presses Continue.
-        focusWindow(window);
+        ASSERT_TRUE(focusTopLevelAt(window.center()));
         ASSERT_TRUE(run.waitUntil([&] {
             tapKeysym(XK_Return);
             return !windowOfSize(run, whatsNewSize);

@@ -168,6 +168,27 @@ std::vector<QRect> ScreenWindows::mappedWindowsOf(int64_t pid)
     return found;
 }
 
+QRect ScreenWindows::focusedWindow()
+{
+    Display* display = displayOf(m_display);
+    if (!display)
+        return {};
+    XSync(display, False);
+    Window focus = 0;
+    int revertTo = 0;
+    XGetInputFocus(display, &focus, &revertTo);
+    if (focus == None || focus == PointerRoot || focus == DefaultRootWindow(display))
+        return {};
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display, focus, &attributes) || attributes.map_state != IsViewable)
+        return {};
+    int x = 0;
+    int y = 0;
+    Window ignored = 0;
+    XTranslateCoordinates(display, focus, DefaultRootWindow(display), 0, 0, &x, &y, &ignored);
+    return QRect(x, y, attributes.width, attributes.height);
+}
+
 ScreenImage ScreenWindows::grab(const QRect& area)
 {
     ScreenImage image;

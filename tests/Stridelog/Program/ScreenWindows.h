@@ -36,6 +36,9 @@ public:
     // The viewable windows whose _NET_WM_PID is `pid`, in screen coordinates,
     // leaving out any smaller than 8 x 8 (Qt's helper windows).
     std::vector<QRect> mappedWindowsOf(int64_t pid);
+    // Where the keyboard focus is: the focused window in screen coordinates;
+    // empty when no window has it (none, the root, or following the pointer).
+    QRect focusedWindow();
     // The screen's pixels in `area` (clipped to the screen).
     ScreenImage grab(const QRect& area);
     // The titles of every window on the screen, as a taskbar reads them

@@ -8,6 +8,7 @@
 #include "Stridelog/StatusItem/StatusItemHost.h"
 
 #include "TestSupport/FakeShellClock.h"
+#include "DBusMenuLayout.h"
 #include "FakeStatusNotifierWatcher.h"
 
 #include "ActivityModel/Calendar/TimeSource.h"
@@ -172,32 +173,11 @@ protected:
     }
 
     // --- The exported menu, as a panel that draws it reads it.
-    struct MenuNode {
-        int id = 0;
-        QVariantMap properties;
-        std::vector<MenuNode> children;
-        QString label() const { return properties.value(QStringLiteral("label")).toString(); }
-    };
+    using MenuNode = test::MenuNode;
     struct Layout {
         uint revision = 0;
         MenuNode root;
     };
-
-    static MenuNode readNode(const QDBusArgument& argument)
-    {
-        MenuNode node;
-        argument.beginStructure();
-        argument >> node.id >> node.properties;
-        argument.beginArray();
-        while (!argument.atEnd()) {
-            QDBusVariant child;
-            argument >> child;
-            node.children.push_back(readNode(child.variant().value<QDBusArgument>()));
-        }
-        argument.endArray();
-        argument.endStructure();
-        return node;
-    }
 
     QDBusMessage menuCall(const char* method, const QVariantList& arguments)
     {
@@ -213,18 +193,10 @@ protected:
         if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() != 2)
             return std::nullopt;
         return Layout { reply.arguments()[0].toUInt(),
-            readNode(reply.arguments()[1].value<QDBusArgument>()) };
+            test::readMenuNode(reply.arguments()[1].value<QDBusArgument>()) };
     }
 
-    static const MenuNode* find(const MenuNode& node, const QString& label)
-    {
-        if (node.label() == label)
-            return &node;
-        for (const MenuNode& child : node.children)
-            if (const MenuNode* found = find(child, label))
-                return found;
-        return nullptr;
-    }
+    static const MenuNode* find(const MenuNode& node, const QString& label) { return test::findMenuNode(node, label); }
 
     QDBusMessage click(int id, const QString& event = QStringLiteral("clicked"))
     {

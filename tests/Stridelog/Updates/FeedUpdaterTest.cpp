@@ -7,6 +7,7 @@
 #include "TestSupport/QtPrinters.h"
 #include "TestSupport/TempDir.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
