@@ -15,7 +15,7 @@
 // closure; it may be called on the engine's thread and hops to the main
 // thread before the snapshot reaches receive(). While nothing that shows
 // live figures is up (setWatched(false): no popover, no main window), the
-// hop is paced: at most one snapshot a second reaches the main thread (the
+// hop is paced: about one snapshot a second reaches the main thread (the
 // latest; one held back follows at the end of its second), except that a
 // change of day, pause, moving, keyboard, store health or displays goes at
 // once. The menu-bar title changes at most once a second anyway, so nothing
@@ -90,8 +90,11 @@ public:
     // snapshot held back by the pacing at once (queued, in order).
     void setWatched(bool watched);
     bool isWatched() const;
-    // The spacing of deliveries while not watched.
-    static constexpr std::chrono::milliseconds unwatchedSpacing { 1000 };
+    // The spacing of deliveries while not watched: a little over the menu-bar
+    // title's one second, so each delivery finds the title's wait already
+    // over and writes it (and the spoken label) in the same wake-up instead
+    // of arming a timer for the last few milliseconds.
+    static constexpr std::chrono::milliseconds unwatchedSpacing { 1050 };
 
     // The snapshot's own paused flag, else the pause plan at the current time.
     bool isPaused() const;
