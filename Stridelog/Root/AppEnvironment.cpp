@@ -975,6 +975,9 @@ void AppEnvironment::refreshWidgetsNow()
 
 bool AppEnvironment::writeQuitWidgetSnapshot(Duration timeout)
 {
+    // A snapshot the live state's pacing still holds comes in now (from the
+    // main thread that is at once), so the widgets keep the last counts.
+    m_live->setWatched(true);
     std::optional<WidgetSnapshot> snapshot = m_live->quitWidgetSnapshot(m_trackingSince);
     if (!snapshot)
         return true;
