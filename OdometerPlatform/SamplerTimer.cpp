@@ -1,9 +1,10 @@
 #include "OdometerPlatform/SamplerTimer.h"
 
+#include <QBasicTimer>
 #include <QMetaObject>
 #include <QPointer>
 #include <QThread>
-#include <QTimer>
+#include <QTimerEvent>
 
 #include <algorithm>
 #include <chrono>
@@ -30,13 +31,48 @@ Qt::TimerType timerType(int64_t intervalNs, int64_t leewayNs)
 
 } // namespace
 
+namespace {
+
+// The timer itself: a bare timer event on the engine's thread, with no
+// signal in between. The handler is shared, not copied, so a fire
+// allocates nothing.
+class TickObject final : public QObject {
+public:
+    using Fire = std::function<void()>;
+    TickObject(QObject* parent, Fire fire)
+        : QObject(parent)
+        , m_fire(std::move(fire))
+    {
+    }
+    void start(std::chrono::milliseconds ms, Qt::TimerType type)
+    {
+        m_timer.start(static_cast<int>(ms.count()), type, this);
+    }
+    void stop() { m_timer.stop(); }
+
+protected:
+    void timerEvent(QTimerEvent* event) override
+    {
+        if (event->timerId() == m_timer.timerId())
+            m_fire();
+        else
+            QObject::timerEvent(event);
+    }
+
+private:
+    QBasicTimer m_timer;
+    Fire m_fire;
+};
+
+} // namespace
+
 struct SamplerTimer::Shared {
     std::mutex lock;
     QPointer<QObject> queue;
-    QPointer<QTimer> timer; // lives on the queue's thread
+    QPointer<TickObject> timer; // lives on the queue's thread
     uint64_t serial = 0; // of the armed timer; 0 while unarmed
     uint64_t nextSerial = 0;
-    std::function<void()> handler;
+    std::shared_ptr<const std::function<void()>> handler;
     int64_t timersMade = 0;
 };
 
@@ -72,21 +108,21 @@ void SamplerTimer::schedule(Duration interval, Duration leeway, QObject* queue, 
     const std::chrono::milliseconds ms = timerMilliseconds(intervalNs);
     const Qt::TimerType type = timerType(intervalNs, leewayNs);
 
+    auto shared = handler ? std::make_shared<const std::function<void()>>(std::move(handler)) : nullptr;
     std::lock_guard guard(m_shared->lock);
-    m_shared->handler = std::move(handler);
+    m_shared->handler = std::move(shared);
     if (m_shared->timer && m_shared->queue == queue && m_shared->serial != 0) {
         // Same thread: retune the timer in place; the first fire comes one new
         // interval from now.
         onThreadOf(m_shared->timer, [timer = m_shared->timer, ms, type]() {
             if (!timer)
                 return;
-            timer->setTimerType(type);
-            timer->start(ms);
+            timer->start(ms, type);
         });
         return;
     }
     if (m_shared->timer) {
-        QPointer<QTimer> old = m_shared->timer;
+        QPointer<TickObject> old = m_shared->timer;
         onThreadOf(old, [old]() {
             if (old) {
                 old->stop();
@@ -104,20 +140,18 @@ void SamplerTimer::schedule(Duration interval, Duration leeway, QObject* queue, 
     std::weak_ptr<Shared> weak = m_shared;
     // Runs on the queue's thread with the lock held.
     auto make = [weak, serial, ms, type](Shared& shared, QObject* owner) {
-        auto* timer = new QTimer(owner);
-        timer->setTimerType(type);
-        QObject::connect(timer, &QTimer::timeout, timer, [weak, serial]() {
-            std::function<void()> handler;
+        auto* timer = new TickObject(owner, [weak, serial]() {
+            std::shared_ptr<const std::function<void()>> handler;
             if (std::shared_ptr<Shared> alive = weak.lock()) {
                 std::lock_guard guard(alive->lock);
                 if (alive->serial != serial)
                     return;
                 handler = alive->handler;
             }
-            if (handler)
-                handler();
+            if (handler && *handler)
+                (*handler)();
         });
-        timer->start(ms);
+        timer->start(ms, type);
         shared.timer = timer;
     };
     if (QThread::currentThread() == queue->thread()) {
@@ -144,7 +178,7 @@ void SamplerTimer::cancel()
         return;
     m_shared->serial = 0;
     m_shared->handler = nullptr;
-    QPointer<QTimer> timer = m_shared->timer;
+    QPointer<TickObject> timer = m_shared->timer;
     m_shared->timer = nullptr;
     m_shared->queue = nullptr;
     onThreadOf(timer, [timer]() {

@@ -396,6 +396,9 @@ QCoro::Task<std::unique_ptr<AppEnvironment>> AppEnvironment::launch(LaunchParame
 
     // A5: live state and services.
     env.m_live = std::make_unique<LiveState>(time, units, locale, calendar, menuBarChoice, menuBarShortNumbers, pause);
+    // No popover or main window yet: live snapshots reach the main thread
+    // paced until one shows (setSurface).
+    env.m_live->setWatched(false);
     env.m_live->setLanguage(env.m_language->choice());
     env.setWidgetPreviews(env.livePreviews());
     // Texts as stored, even where one looks like a number.
@@ -974,6 +977,9 @@ void AppEnvironment::refreshWidgetsNow()
 
 bool AppEnvironment::writeQuitWidgetSnapshot(Duration timeout)
 {
+    // A snapshot the live state's pacing still holds comes in now (from the
+    // main thread that is at once), so the widgets keep the last counts.
+    m_live->setWatched(true);
     std::optional<WidgetSnapshot> snapshot = m_live->quitWidgetSnapshot(m_trackingSince);
     if (!snapshot)
         return true;
@@ -998,6 +1004,8 @@ void AppEnvironment::setSurface(ActiveSurface surface, bool active)
     else
         m_activeSurfaces.erase(surface);
     const bool anyShowing = !m_activeSurfaces.empty();
+    if (m_live)
+        m_live->setWatched(anyShowing);
     if (m_challenges)
         m_challenges->surfacesChanged();
     std::function<void(OdometerEngine&)> tell = [anyShowing](OdometerEngine& e) { e.updateAppActive(anyShowing); };
