@@ -129,17 +129,36 @@ void ChallengesPage::tabChanged()
         state_->actions().badgesTabAppeared();
 }
 
+ChallengesPage::Shown ChallengesPage::Shown::of(const ViewEnvironment& env)
+{
+    return Shown { env.colorScheme, env.displayPreferences, env.localizer, env.renderMode, env.showsFocusRing,
+        env.router.get(), env.locale, env.calendar, env.accentColor, env.kitTheme, env.challengesUI.get(),
+        env.keyboardUI.get(), env.leaderboardUI.get(), leaderboardIn(env) };
+}
+
+bool ChallengesPage::Shown::operator==(const Shown& other) const
+{
+    return colorScheme == other.colorScheme && displayPreferences == other.displayPreferences
+        && localizer.sharesTextsWith(other.localizer) && renderMode == other.renderMode
+        && showsFocusRing == other.showsFocusRing && router == other.router && locale == other.locale
+        && calendar == other.calendar && accentColor == other.accentColor && kitTheme == other.kitTheme
+        && challengesUI == other.challengesUI && keyboardUI == other.keyboardUI
+        && leaderboardUI == other.leaderboardUI && leaderboardAvailable == other.leaderboardAvailable;
+}
+
 void ChallengesPage::environmentChanged()
 {
     if (appeared_ && !leaderboardAvailable() && state_->tab() == ChallengesTab::leaderboard)
         state_->setTab(ChallengesTab::badges);
-    rebuild();
+    if (!builtFor_ || !(*builtFor_ == Shown::of(environment())))
+        rebuild();
     EnvironmentWidget::environmentChanged();
 }
 
 void ChallengesPage::rebuild()
 {
     const ViewEnvironment& env = environment();
+    builtFor_ = Shown::of(env);
     const ChallengesScreenState& state = *state_;
     const bool board = state.tab() == ChallengesTab::leaderboard && leaderboardIn(env);
     // Made again under an open join or account sheet (a click counted, the

@@ -13,6 +13,7 @@
 #include "StridelogUI/Foundation/ViewEnvironment.h"
 
 #include <memory>
+#include <optional>
 
 class QVBoxLayout;
 
@@ -33,12 +34,36 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // What of the environment the page and its segments are built from. An
+    // environment told again unchanged (every frame above the page passes
+    // its own on) leaves the page as it is.
+    struct Shown {
+        ColorScheme colorScheme = ColorScheme::light;
+        DisplayPreferences displayPreferences;
+        Localizer localizer = Localizer::defaults();
+        RenderMode renderMode = RenderMode::live;
+        bool showsFocusRing = false;
+        const void* router = nullptr;
+        Locale locale;
+        Calendar calendar;
+        std::optional<QColor> accentColor;
+        orv::ORVTheme kitTheme;
+        const void* challengesUI = nullptr;
+        const void* keyboardUI = nullptr;
+        const void* leaderboardUI = nullptr;
+        bool leaderboardAvailable = false;
+
+        static Shown of(const ViewEnvironment& env);
+        bool operator==(const Shown& other) const;
+    };
+
     void rebuild();
     void tabChanged();
     void revealStampSheet();
 
     std::shared_ptr<ChallengesScreenState> state_;
     QVBoxLayout* layout_;
+    std::optional<Shown> builtFor_;
     bool appeared_ = false;
     // The leaderboard segment shown, and the provider it came from: it follows
     // its own screen state, so the month's and badges' changes leave it be.

@@ -51,6 +51,10 @@ public:
         return resolve(text.copyText(arguments, count));
     }
 
+    // Whether both are copies of one localizer (and so give the same texts);
+    // two localizers made apart count as different even when they agree.
+    bool sharesTextsWith(const Localizer& other) const { return resolve_ == other.resolve_; }
+
 private:
     std::shared_ptr<const Resolve> resolve_;
 };

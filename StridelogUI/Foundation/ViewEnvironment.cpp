@@ -3,6 +3,7 @@
 #include "StridelogUI/Navigation/Router.h"
 
 #include <QApplication>
+#include <QHash>
 #include <QPalette>
 #include <QPointer>
 #include <QVBoxLayout>
@@ -42,19 +43,60 @@ EnvironmentHolder* holderOf(const QWidget* widget)
     return static_cast<EnvironmentHolder*>(value.value<HolderReference>().holder.data());
 }
 
+// Telling a subtree may set an environment further down (a frame handing
+// its view an adjusted one), which tells that part again at once. Every
+// telling gets a number; a widget remembers the last one that reached it
+// while an outermost telling runs, and an earlier telling still walking its
+// list passes over what a later one already told: the later one saw every
+// value the earlier one could bring. Without this each nested frame doubles
+// the work below it, and widgets that rebuild themselves when told do so
+// again and again.
+bool inside(const QWidget* target, const QWidget* root)
+{
+    // Not QWidget::isAncestorOf, which stops at windows: a sheet inside is
+    // told too.
+    for (const QWidget* w = target; w; w = w->parentWidget())
+        if (w == root)
+            return true;
+    return false;
+}
+
+struct TellingPass {
+    quint64 next = 0;
+    int depth = 0;
+    QHash<const QWidget*, quint64> toldBy;
+};
+
+TellingPass& tellingPass()
+{
+    static TellingPass pass;
+    return pass;
+}
+
 void notifySubtree(QWidget* widget)
 {
+    TellingPass& pass = tellingPass();
+    const quint64 number = ++pass.next;
+    ++pass.depth;
     // A widget may rebuild its children when told (and delete some), so the
     // list is held by guarded pointers.
     QList<QPointer<QWidget>> subtree { widget };
     for (QWidget* child : widget->findChildren<QWidget*>())
         subtree.append(child);
     for (const QPointer<QWidget>& target : subtree) {
-        if (!target)
+        // Gone, or taken out of this subtree by an earlier one's rebuild
+        // (a replaced page waiting for its deferred delete).
+        if (!target || !inside(target, widget))
             continue;
+        const auto told = pass.toldBy.constFind(target.data());
+        if (told != pass.toldBy.cend() && *told > number)
+            continue;
+        pass.toldBy.insert(target.data(), number);
         QEvent event(ViewEnvironment::changeEventType());
         QCoreApplication::sendEvent(target, &event);
     }
+    if (--pass.depth == 0)
+        pass.toldBy.clear();
 }
 
 ColorScheme paletteScheme()

@@ -5,6 +5,7 @@
 // state, and the card's goal sheet saves and removes.
 #include "Stridelog/Badges/MonthlyParts.h"
 #include "Stridelog/Challenges/ChallengeFixtures.h"
+#include "Stridelog/Challenges/ChallengeRenderScenes.h"
 #include "Stridelog/Challenges/ChallengesScreenState.h"
 #include "Stridelog/Challenges/ChallengesSurfaces.h"
 #include "Stridelog/Challenges/MonthCard.h"
@@ -20,6 +21,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -566,6 +568,63 @@ TEST(YearGridRulesTest, CaptionsAndSpokenStates)
     cell.challenge.definition.metric = M::clicks;
     cell.targetBase = 15000;
     EXPECT_EQ(YearGridRules::caption(cell, format()), QStringLiteral("15,000"));
+}
+
+} // namespace challenge_views_test
+
+// --- The page in the main window -----------------------------------------------------------------
+
+namespace challenge_views_test {
+
+// Every Challenges page alive, replaced ones waiting for their deferred
+// delete included.
+QSet<QWidget*> challengesPages()
+{
+    QSet<QWidget*> pages;
+    for (QWidget* widget : QApplication::allWidgets())
+        if (widget->objectName() == QLatin1String("challengesPage"))
+            pages.insert(widget);
+    return pages;
+}
+
+
+TEST(ChallengesPageInWindowTest, OneEnvironmentChangeBuildsThePageAtMostOnce)
+{
+    UIFixtures fixtures = UIFixtures::standard();
+    fixtures.now = ChallengeFixtures::now(ChallengeFixtures::Sample::progress, fixtures.calendar);
+    auto state = ChallengeFixtures::make(ChallengeFixtures::Sample::progress, fixtures, Localizer::defaults(), true,
+        ChallengeNotificationAuthorization::authorized, true);
+    state->setTab(ChallengesTab::month);
+    QWidget host;
+    host.setAttribute(Qt::WA_DontShowOnScreen);
+    auto* layout = new QVBoxLayout(&host);
+    ViewEnvironment light = ViewEnvironment::standard();
+    light.colorScheme = ColorScheme::light;
+    ViewEnvironment::set(&host, light);
+    layout->addWidget(ChallengeRenderScenes::windowState(fixtures, state));
+    ViewEnvironment::set(&host, ViewEnvironment::of(&host));
+    host.resize(1180, 800);
+    host.show();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    const auto shownPage = [&host]() -> QWidget* {
+        for (QWidget* page : host.findChildren<QWidget*>(QStringLiteral("challengesPage")))
+            if (page->isVisible())
+                return page;
+        return nullptr;
+    };
+    ASSERT_TRUE(shownPage());
+    const QSet<QWidget*> before = challengesPages();
+
+    // One real change: at most one new page, and it shows the change.
+    ViewEnvironment::modify(&host, [](ViewEnvironment& env) { env.colorScheme = ColorScheme::dark; });
+    const QSet<QWidget*> built = challengesPages() - before;
+    EXPECT_LE(built.size(), 1);
+    QWidget* page = shownPage();
+    ASSERT_TRUE(page);
+    EXPECT_EQ(ViewEnvironment::of(page).colorScheme, ColorScheme::dark);
+    EXPECT_TRUE(page->findChild<MonthTab*>());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 } // namespace challenge_views_test
