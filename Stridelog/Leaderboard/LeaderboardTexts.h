@@ -39,6 +39,7 @@ inline constexpr UIString waitFoot { u"leaderboard.wait.foot",
     u"Below that number a rank says little, so Stridelog shows none. The board for each metric opens on its own." };
 inline constexpr UIString footCloses { u"leaderboard.foot.closes", u"The board for %1$@ closes on %2$@ at 00:00 UTC." };
 inline constexpr UIString monthFinal { u"leaderboard.month.final", u"Final" };
+inline constexpr UIString monthA11y { u"leaderboard.month.a11y", u"Month" };
 inline constexpr UIString youCaption { u"leaderboard.you.caption", u"Your player name" };
 inline constexpr UIString youHiddenCaption { u"leaderboard.you.hiddenCaption", u"Your name is hidden on boards" };
 inline constexpr UIString youUnderReview { u"leaderboard.you.underReview", u"Your name is under review" };

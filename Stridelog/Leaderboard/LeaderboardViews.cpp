@@ -15,6 +15,7 @@
 #include "StridelogUI/Foundation/Typography.h"
 #include "StridelogUI/Foundation/ViewEnvironment.h"
 #include "StridelogUI/PageKit/StageButtons.h"
+#include "StridelogUI/PageKit/StagePillMenu.h"
 #include "StridelogUI/PageKit/StageRows.h"
 #include "StridelogUI/PageKit/StageTextField.h"
 #include "StridelogUI/Foundation/UIStrings.h"
@@ -302,7 +303,62 @@ void JoinPrompt::build(QVBoxLayout* layout)
 
 QString BoardControls::shownKey() const
 {
-    return state_ ? state_->metric().rawValue() + (state_->period() ? state_->period()->string() : QString()) : QString();
+    if (!state_)
+        return QString();
+    const Calendar calendar = environment().calendar;
+    return state_->metric().rawValue() + u'|' + state_->shownPeriod(calendar).string() + u'|'
+        + newestMonth(*state_, calendar).string();
+}
+
+MonthKey BoardControls::newestMonth(const LeaderboardScreenState& state, const Calendar& calendar)
+{
+    const LeaderboardState* model = state.model();
+    if (model && model->standingsPeriod())
+        return *model->standingsPeriod();
+    return MonthKey(DayKey(state.now(), calendar));
+}
+
+std::vector<StageOption<MonthKey>> BoardControls::monthOptions(const MonthKey& newest, const LeaderboardFormat& format)
+{
+    std::vector<MonthKey> months { newest };
+    while (months.size() < 3) {
+        const std::optional<MonthKey> previous = months.back().previous(format.calendar);
+        if (!previous)
+            break;
+        months.push_back(*previous);
+    }
+    // Lowercased by the format's own locale (Qt's ICU case mapping), not the
+    // system's.
+    const QString final = format.locale.toQLocale().toLower(format.localizer(T::monthFinal));
+    std::vector<StageOption<MonthKey>> options;
+    options.reserve(months.size());
+    for (const MonthKey& month : months) {
+        QString title = format.monthText(month);
+        if (!(month == newest))
+            title += QStringLiteral(", ") + final;
+        options.push_back({ month, title });
+    }
+    return options;
+}
+
+std::vector<StageOption<LeaderboardBoard>> BoardControls::boardOptions(const LeaderboardFormat& format)
+{
+    std::vector<StageOption<LeaderboardBoard>> options;
+    for (const LeaderboardBoard& board : LeaderboardBoard::all()) {
+        QString symbol = QStringLiteral("cursorarrow.motionlines");
+        if (board.rawValue() == u"scroll")
+            symbol = QStringLiteral("arrow.up.arrow.down");
+        else if (board.rawValue() == u"clicks")
+            symbol = QStringLiteral("cursorarrow.click");
+        options.push_back({ board, format.boardName(board), symbol });
+    }
+    return options;
+}
+
+void BoardControls::pickMonth(LeaderboardScreenState& state, const MonthKey& picked, const MonthKey& newest)
+{
+    state.setPeriod(picked == newest ? std::nullopt : std::optional<MonthKey>(picked));
+    state.setTopExpanded(false);
 }
 
 void BoardControls::build(QVBoxLayout* layout)
@@ -311,37 +367,36 @@ void BoardControls::build(QVBoxLayout* layout)
     if (!state_)
         return;
     const LeaderboardFormat f = format();
+    const Calendar calendar = f.calendar;
+    const MonthKey newest = newestMonth(*state_, calendar);
+    QPointer<LeaderboardScreenState> state = state_;
     auto* bar = new QWidget;
+    bar->setObjectName(QStringLiteral("boardControls"));
     auto* h = new QHBoxLayout(bar);
     h->setContentsMargins(0, 0, 0, 0);
-    h->setSpacing(6);
-    QPointer<LeaderboardScreenState> state = state_;
-    for (const LeaderboardBoard& board : LeaderboardBoard::all()) {
-        const bool on = board == state_->metric();
-        StageButton* button = on ? StageButton::prominent(f.boardName(board), false, false, [] {})
-                                 : new StageButton(f.boardName(board), false, [state, board]() {
-                                       if (state)
-                                           state->select(board);
-                                   });
-        h->addWidget(button);
-    }
+    h->setSpacing(10);
     h->addStretch(1);
-    const MonthKey shown = state_->shownPeriod(f.calendar);
-    const MonthKey current(DayKey(state_->now(), f.calendar));
-    const std::optional<MonthKey> previous = current.previous(f.calendar);
-    h->addWidget(new StageButton(QStringLiteral("‹"), false, [state, previous]() {
-        if (state && previous)
-            state->setPeriod(previous);
-    }));
-    QString month = f.monthText(shown);
-    if (shown < current)
-        month += QStringLiteral(" · ") + f.localizer(T::monthFinal);
-    // On the buttons' middle line, not their top edge.
-    h->addWidget(leaderboardText(month, 13, QFont::DemiBold), 0, Qt::AlignVCenter);
-    h->addWidget(new StageButton(QStringLiteral("›"), false, [state]() {
-        if (state)
-            state->setPeriod(std::nullopt);
-    }));
+
+    const LeaderboardBoard fallbackBoard = state_->metric();
+    Binding<LeaderboardBoard> board([state, fallbackBoard] { return state ? state->metric() : fallbackBoard; },
+        [state](const LeaderboardBoard& picked) {
+            if (state)
+                state->select(picked);
+        });
+    auto* boardMenu = new StagePillMenu<LeaderboardBoard>(f.localizer(T::segmentTitle), std::move(board), boardOptions(f));
+    boardMenu->setObjectName(QStringLiteral("boardMenu"));
+    h->addWidget(boardMenu, 0, Qt::AlignVCenter);
+
+    const MonthKey fallbackMonth = state_->shownPeriod(calendar);
+    Binding<MonthKey> month([state, calendar, fallbackMonth] { return state ? state->shownPeriod(calendar) : fallbackMonth; },
+        [state, newest](const MonthKey& picked) {
+            if (state)
+                pickMonth(*state, picked, newest);
+        });
+    auto* monthMenu = new StagePillMenu<MonthKey>(f.localizer(T::monthA11y), std::move(month), monthOptions(newest, f));
+    monthMenu->setObjectName(QStringLiteral("monthMenu"));
+    h->addWidget(monthMenu, 0, Qt::AlignVCenter);
+    h->addStretch(1);
     layout->addWidget(bar);
 }
 

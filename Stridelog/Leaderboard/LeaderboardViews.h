@@ -11,6 +11,7 @@
 #include "Stridelog/Keyboard/KeyboardViewKit.h"
 #include "Stridelog/Leaderboard/LeaderboardFormat.h"
 #include "Stridelog/Leaderboard/LeaderboardScreenState.h"
+#include "StridelogUI/PageKit/StageChoiceControls.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -18,6 +19,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 class QLineEdit;
 
@@ -97,10 +99,26 @@ protected:
     QString shownKey() const override;
 };
 
-// The metric picker and the month menu.
+// The board's two pill menus, 10 apart and centred: the board (pointer,
+// scroll, clicks) and the month (the newest and at most the two before it,
+// the closed ones titled with a lowercased ", final").
 class BoardControls final : public LeaderboardPanel {
 public:
     using LeaderboardPanel::LeaderboardPanel;
+
+    // The standings month when the model has one, else the month of the
+    // state's clock in `calendar`.
+    static MonthKey newestMonth(const LeaderboardScreenState& state, const Calendar& calendar);
+    // `newest` and the months before it, newest first, three at most (fewer
+    // when an earlier month cannot be formed); every month but the newest
+    // carries the closed-month suffix in its title.
+    static std::vector<StageOption<MonthKey>> monthOptions(const MonthKey& newest, const LeaderboardFormat& format);
+    // The pointer, scroll and clicks boards with their titles and symbols.
+    static std::vector<StageOption<LeaderboardBoard>> boardOptions(const LeaderboardFormat& format);
+    // A pick in the month menu: the newest month is stored as no month, so
+    // the selection follows the standings month as it moves on; the top
+    // ranks collapse either way.
+    static void pickMonth(LeaderboardScreenState& state, const MonthKey& picked, const MonthKey& newest);
 
 protected:
     void build(QVBoxLayout* layout) override;

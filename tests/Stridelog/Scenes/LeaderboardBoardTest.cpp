@@ -9,6 +9,7 @@
 #include "StridelogUI/Banners/Banners.h"
 #include "StridelogUI/Controls/MenuButton.h"
 #include "StridelogUI/Controls/PushButton.h"
+#include "StridelogUI/PageKit/StagePillMenu.h"
 #include "StridelogUI/Render/UIFixtures.h"
 
 #include <QAccessible>
@@ -17,6 +18,7 @@
 #include <QEnterEvent>
 #include <QMenu>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -331,3 +333,141 @@ TEST(BoardCard, AFailedLoadOffersTryAgainWhichShowsLoadingAtOnce)
 }
 
 } // namespace
+
+// ---- Board controls
+
+struct MonthListCase {
+    const char* newest;
+    std::vector<const char*> titles;
+};
+
+class MonthList : public ::testing::TestWithParam<MonthListCase> {};
+
+TEST_P(MonthList, TheNewestAndTwoClosedMonthsBeforeIt)
+{
+    const MonthListCase c = GetParam();
+    LeaderboardFormat f;
+    f.locale = Locale(QStringLiteral("en_US"));
+    f.calendar = Calendar(TimeZone::utc());
+    const MonthKey newest = *MonthKey::fromString(QString::fromLatin1(c.newest));
+    const std::vector<StageOption<MonthKey>> options = BoardControls::monthOptions(newest, f);
+    ASSERT_EQ(options.size(), c.titles.size());
+    for (size_t i = 0; i < options.size(); ++i) {
+        EXPECT_EQ(options[i].title, QString::fromUtf8(c.titles[i])) << i;
+        EXPECT_FALSE(options[i].symbol) << "months have no symbols";
+        EXPECT_FALSE(options[i].separatorAfter);
+    }
+    EXPECT_EQ(options.front().value, newest) << "nothing after the newest month";
+}
+
+INSTANTIATE_TEST_SUITE_P(BoardControls, MonthList,
+    ::testing::Values(MonthListCase { "2026-03", { "March 2026", "February 2026, final", "January 2026, final" } },
+        MonthListCase { "2026-01", { "January 2026", "December 2025, final", "November 2025, final" } },
+        MonthListCase { "2026-02", { "February 2026", "January 2026, final", "December 2025, final" } }));
+
+TEST(BoardControls, TheSuffixIsLowercasedByTheFormatsLocale)
+{
+    // A catalogue whose "Final" starts with a capital I: Turkish lowercases
+    // it to a dotless ı, every other language to i.
+    const Localizer turkish([](const CopyText& text) {
+        return text.key == u"leaderboard.month.final" ? QStringLiteral("IPTAL") : text.defaultValue;
+    });
+    LeaderboardFormat f;
+    f.calendar = Calendar(TimeZone::utc());
+    f.localizer = turkish;
+    const MonthKey newest = *MonthKey::fromString(u"2026-03");
+    f.locale = Locale(QStringLiteral("tr_TR"));
+    EXPECT_TRUE(BoardControls::monthOptions(newest, f)[1].title.endsWith(QStringLiteral(", ıptal")));
+    f.locale = Locale(QStringLiteral("en_US"));
+    EXPECT_TRUE(BoardControls::monthOptions(newest, f)[1].title.endsWith(QStringLiteral(", iptal")));
+}
+
+TEST(BoardControls, TheNewestMonthFollowsTheStandingsElseTheClock)
+{
+    QObject owner;
+    LeaderboardScreenState* state = LeaderboardFixtures::screenState(Sample::board, UIFixtures::standard(), &owner);
+    const Calendar calendar(TimeZone::utc());
+    EXPECT_EQ(BoardControls::newestMonth(*state, calendar).string(), QStringLiteral("2027-11")) << "the fixture's clock";
+    LeaderboardSnapshot snapshot;
+    snapshot.standingsPeriod = MonthKey::fromString(u"2027-10");
+    state->model()->apply(snapshot);
+    ASSERT_TRUE(state->model()->standingsPeriod());
+    EXPECT_EQ(BoardControls::newestMonth(*state, calendar).string(), QStringLiteral("2027-10"));
+}
+
+struct MonthPickCase {
+    const char* what;
+    std::optional<const char*> periodBefore;
+    bool expandedBefore;
+    const char* picked;
+    std::optional<const char*> periodAfter;
+};
+
+class MonthPick : public ::testing::TestWithParam<MonthPickCase> {};
+
+TEST_P(MonthPick, StoresOnlyAnOlderMonthAndCollapsesTheTop)
+{
+    const MonthPickCase c = GetParam();
+    QObject owner;
+    LeaderboardScreenState* state = LeaderboardFixtures::screenState(Sample::board, UIFixtures::standard(), &owner);
+    const MonthKey newest = *MonthKey::fromString(u"2027-11");
+    state->setPeriod(c.periodBefore ? MonthKey::fromString(QString::fromLatin1(*c.periodBefore)) : std::nullopt);
+    state->setTopExpanded(c.expandedBefore);
+    BoardControls::pickMonth(*state, *MonthKey::fromString(QString::fromLatin1(c.picked)), newest);
+    ASSERT_EQ(state->period().has_value(), c.periodAfter.has_value()) << c.what;
+    if (c.periodAfter) {
+        EXPECT_EQ(state->period()->string(), QString::fromLatin1(*c.periodAfter)) << c.what;
+    }
+    EXPECT_FALSE(state->topExpanded()) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(BoardControls, MonthPick,
+    ::testing::Values(MonthPickCase { "the newest is never stored", "2027-10", false, "2027-11", std::nullopt },
+        MonthPickCase { "an older month is stored", std::nullopt, true, "2027-09", "2027-09" },
+        MonthPickCase { "the same month still collapses", "2027-10", true, "2027-10", "2027-10" }));
+
+TEST(BoardControls, TheMenusPickABoardAndAMonth)
+{
+    QObject owner;
+    LeaderboardScreenState* state = LeaderboardFixtures::screenState(Sample::board, UIFixtures::standard(), &owner);
+    state->setTopExpanded(true);
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* controls = new BoardControls(state);
+    layout->addWidget(controls);
+    window.resize(600, 80);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QTRY_VERIFY(controls->findChild<StagePillMenuBase*>(QStringLiteral("boardMenu")));
+
+    auto* boards = controls->findChild<StagePillMenuBase*>(QStringLiteral("boardMenu"));
+    EXPECT_EQ(boards->accessibleName(), QStringLiteral("Leaderboard"));
+    ASSERT_EQ(boards->options().size(), 3u);
+    EXPECT_EQ(boards->options()[1].title, QStringLiteral("Scroll"));
+    EXPECT_EQ(boards->options()[1].symbol, QStringLiteral("arrow.up.arrow.down"));
+    EXPECT_EQ(boards->shownTitle(), QStringLiteral("Pointer"));
+    boards->showMenu();
+    ASSERT_TRUE(boards->openMenu());
+    boards->openMenu()->actions()[2]->trigger();
+    EXPECT_EQ(state->metric(), LeaderboardBoard::clicks());
+    EXPECT_FALSE(state->topExpanded()) << "another board collapses the top ranks";
+    boards->openMenu()->close();
+
+    // The controls build again for the new board; the month menu then.
+    QTRY_VERIFY(controls->findChild<StagePillMenuBase*>(QStringLiteral("boardMenu"))
+        && controls->findChild<StagePillMenuBase*>(QStringLiteral("boardMenu"))->shownTitle() == QStringLiteral("Clicks"));
+    auto* months = controls->findChild<StagePillMenuBase*>(QStringLiteral("monthMenu"));
+    ASSERT_TRUE(months);
+    EXPECT_EQ(months->accessibleName(), QStringLiteral("Month"));
+    ASSERT_EQ(months->options().size(), 3u);
+    EXPECT_EQ(months->shownTitle(), QStringLiteral("November 2027"));
+    months->showMenu();
+    ASSERT_TRUE(months->openMenu());
+    months->openMenu()->actions()[1]->trigger();
+    ASSERT_TRUE(state->period());
+    EXPECT_EQ(state->period()->string(), QStringLiteral("2027-10"));
+    months->openMenu()->close();
+    QTRY_VERIFY(controls->findChild<StagePillMenuBase*>(QStringLiteral("monthMenu"))
+        && controls->findChild<StagePillMenuBase*>(QStringLiteral("monthMenu"))->shownTitle()
+            == QStringLiteral("October 2027, final"));
+}
