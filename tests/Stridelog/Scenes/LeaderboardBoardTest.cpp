@@ -91,18 +91,18 @@ TEST_P(RowRules, OwnMaskedReportableAndWhatIsRead)
 
 INSTANTIATE_TEST_SUITE_P(BoardRows, RowRules,
     ::testing::Values(
-        RowCase { "another player", Sample::board, "e-1", false, false, true,
-            "Rank 1, Amber Heron, tag 1000, 48.2 kilometers" },
-        RowCase { "the own row", Sample::board, "e-312", true, false, false,
-            "Rank 312, you, Teal Otter, tag 4821, 9.1 kilometers" },
-        RowCase { "the own name under review", Sample::underReview, "e-312", true, true, false,
-            "Rank 312, you, A Stridelog player, 9.1 kilometers" },
-        RowCase { "a hidden player", Sample::board, "e-4", false, true, false,
-            "Rank 4, A Stridelog player, 38.8 kilometers" },
-        RowCase { "reported this month", Sample::reported, "e-2", false, true, false,
-            "Rank 2, A Stridelog player, name reported, 44.8 kilometers" },
+        RowCase { "another player", Sample::board, "t1", false, false, true,
+            "Rank 1, Quiet Heron, tag 0193, 178.4 kilometers" },
+        RowCase { "the own row", Sample::board, "a368", true, false, false,
+            "Rank 368, you, Teal Otter, tag 4821, 59.6 kilometers" },
+        RowCase { "the own name under review", Sample::underReview, "a368", true, true, false,
+            "Rank 368, you, A Stridelog player, 59.6 kilometers" },
+        RowCase { "a hidden player", Sample::board, "a365", false, true, false,
+            "Rank 365, A Stridelog player, 60.1 kilometers" },
+        RowCase { "reported this month", Sample::reported, "a364", false, true, false,
+            "Rank 364, A Stridelog player, name reported, 60.3 kilometers" },
         RowCase { "no entry id", Sample::board, "", false, false, false,
-            "Rank 1, Amber Heron, tag 1000, 48.2 kilometers" }),
+            "Rank 1, Quiet Heron, tag 0193, 178.4 kilometers" }),
     [](const ::testing::TestParamInfo<RowCase>& info) {
         QString name = QString::fromLatin1(info.param.what);
         name.replace(QLatin1Char(' '), QLatin1Char('_'));
@@ -124,7 +124,7 @@ TEST(BoardRows, ANamelessEntryIsMaskedAndClicksShowNoUnit)
     EXPECT_FALSE(look.reportable);
     EXPECT_FALSE(look.monogramName);
     EXPECT_TRUE(look.unit.isEmpty()) << "clicks are a bare count";
-    EXPECT_EQ(look.accessibleLabel, QStringLiteral("Rank 2, A Stridelog player, 44835 clicks"));
+    EXPECT_EQ(look.accessibleLabel, QStringLiteral("Rank 2, A Stridelog player, 171900 clicks"));
 }
 
 // The three ways to the one action, on a row that offers it and on one that
@@ -135,8 +135,8 @@ TEST(BoardRows, MenuContextMenuAndAccessibilityActionOpenTheReportSheet)
     LeaderboardScreenState* state = LeaderboardFixtures::screenState(Sample::board, UIFixtures::standard(), &owner);
     const BoardPage page = *state->page();
     const LeaderboardFormat f = englishFormat(*state);
-    const BoardEntry other = entryWithID(page, QStringLiteral("e-311"));
-    const BoardEntry own = entryWithID(page, QStringLiteral("e-312"));
+    const BoardEntry other = entryWithID(page, QStringLiteral("a367"));
+    const BoardEntry own = entryWithID(page, QStringLiteral("a368"));
     const double reference = BoardRowLook::reference(page);
 
     const auto expectReport = [&](const char* how) {
@@ -234,7 +234,7 @@ TEST(BoardRows, AKeptVisibleButtonShowsWithoutHover)
     QObject owner;
     LeaderboardScreenState* state = LeaderboardFixtures::screenState(Sample::board, UIFixtures::standard(), &owner);
     const BoardPage page = *state->page();
-    BoardRow row(state, page, entryWithID(page, QStringLiteral("e-311")), 0, englishFormat(*state), false, true);
+    BoardRow row(state, page, entryWithID(page, QStringLiteral("a367")), 0, englishFormat(*state), false, true);
     EXPECT_TRUE(row.actionsVisible());
 }
 
@@ -310,8 +310,8 @@ namespace {
 TEST(BoardCard, AFailedLoadOffersTryAgainWhichShowsLoadingAtOnce)
 {
     QObject owner;
-    LeaderboardScreenState* state = LeaderboardFixtures::screenState(Sample::offline, UIFixtures::standard(), &owner);
-    ASSERT_EQ(state->phase(), BoardPhase::failed);
+    LeaderboardScreenState* state = LeaderboardFixtures::screenState(Sample::board, UIFixtures::standard(), &owner);
+    state->setPhase(BoardPhase::failed);
     LeaderboardFormat f;
     {
         BoardCard card(state, f);
