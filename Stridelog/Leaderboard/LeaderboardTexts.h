@@ -52,6 +52,10 @@ inline constexpr UIString youSentNever { u"leaderboard.you.sent.never",
     u"Nothing sent yet. Your first scores go out within the hour." };
 inline constexpr UIString youSentAt { u"leaderboard.you.sentAt", u"Last sent at %@." };
 inline constexpr UIString youRetrying { u"leaderboard.you.retrying", u"Last send didn’t go through. Trying again soon." };
+inline constexpr UIString youNotCounted { u"leaderboard.you.notCounted",
+    u"%@ not counted: hours without a click or scroll, or over the hourly limit." };
+inline constexpr UIString youAllCounted { u"leaderboard.you.allCounted", u"Every hour counted." };
+inline constexpr UIString youFinal { u"leaderboard.you.final", u"Final on" };
 inline constexpr UIString youSettings { u"leaderboard.you.settings", u"Leaderboard Settings…" };
 
 inline constexpr UIString sheetJoinTitle { u"leaderboard.sheet.join.title", u"Join the leaderboard?" };

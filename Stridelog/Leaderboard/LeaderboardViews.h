@@ -143,20 +143,35 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 };
 
-// The player's place: rank, top percent, score and the last send.
+// The player's place beside the board, 252 wide on the stage card: who the
+// player is, the rank of the shown board with its player count and top
+// band (else why no rank shows), the score, what did not count, the day the
+// month turns final, the last send and a link to the Leaderboard settings.
+// Painted in the interface family; as high as its wrapped texts.
 class YourPlaceCard final : public QWidget {
 public:
     YourPlaceCard(LeaderboardScreenState* state, LeaderboardFormat format, QWidget* parent = nullptr);
-    QSize sizeHint() const override { return { 252, 220 }; }
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
     // The send line; someone who has posted is never told nothing was sent.
     static QString sentLine(const LeaderboardState& model, const LeaderboardFormat& format);
+    // The page the card reads: the state's page when it is of the shown board.
+    static std::optional<BoardPage> shownPage(const LeaderboardScreenState& state);
+    // The settings link's area, once painted or measured.
+    QRectF settingsLinkRect() const { return linkRect_; }
+    void openSettings();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
+    // Lays the card out, painting when `painter` is given; the height used.
+    double layOut(QPainter* painter) const;
     QPointer<LeaderboardScreenState> state_;
     LeaderboardFormat format_;
+    mutable QRectF linkRect_;
 };
 
 // The challenges page's leaderboard tab: join prompt, or controls, board and
