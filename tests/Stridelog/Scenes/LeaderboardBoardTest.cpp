@@ -9,6 +9,7 @@
 #include "StridelogUI/Banners/Banners.h"
 #include "StridelogUI/Controls/MenuButton.h"
 #include "StridelogUI/Controls/PushButton.h"
+#include "StridelogUI/Navigation/Router.h"
 #include "StridelogUI/PageKit/StagePillMenu.h"
 #include "StridelogUI/Render/UIFixtures.h"
 
@@ -18,6 +19,7 @@
 #include <QEnterEvent>
 #include <QMenu>
 #include <QTest>
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -470,4 +472,41 @@ TEST(BoardControls, TheMenusPickABoardAndAMonth)
     QTRY_VERIFY(controls->findChild<StagePillMenuBase*>(QStringLiteral("monthMenu"))
         && controls->findChild<StagePillMenuBase*>(QStringLiteral("monthMenu"))->shownTitle()
             == QStringLiteral("October 2027, final"));
+}
+
+// ---- Your-place card
+
+TEST(YourPlaceCard, APageOfAnotherBoardReadsAsNone)
+{
+    QObject owner;
+    LeaderboardScreenState* state = LeaderboardFixtures::screenState(Sample::board, UIFixtures::standard(), &owner);
+    ASSERT_TRUE(YourPlaceCard::shownPage(*state));
+    state->select(LeaderboardBoard::scroll());
+    EXPECT_FALSE(YourPlaceCard::shownPage(*state)) << "the pointer page while the scroll board loads";
+}
+
+TEST(YourPlaceCard, TheCardIsAsHighAsItsTextsAndTheLinkOpensTheSettings)
+{
+    QObject owner;
+    LeaderboardScreenState* ranked = LeaderboardFixtures::screenState(Sample::board, UIFixtures::standard(), &owner);
+    LeaderboardScreenState* waiting = LeaderboardFixtures::screenState(Sample::under100, UIFixtures::standard(), &owner);
+    QWidget window;
+    auto* layout = new QHBoxLayout(&window);
+    auto* card = new YourPlaceCard(ranked, englishFormat(*ranked));
+    auto* pending = new YourPlaceCard(waiting, englishFormat(*waiting));
+    layout->addWidget(card, 0, Qt::AlignTop);
+    layout->addWidget(pending, 0, Qt::AlignTop);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_EQ(card->width(), 252);
+    EXPECT_GT(card->sizeHint().height(), pending->sizeHint().height()) << "the rank, players and band need more room";
+    EXPECT_EQ(card->height(), card->sizeHint().height()) << "nothing clipped at the bottom";
+
+    const QRectF link = card->settingsLinkRect();
+    ASSERT_FALSE(link.isEmpty());
+    EXPECT_LT(link.bottom(), card->height());
+    RecordingRouter::shared()->reset();
+    QTest::mouseClick(card, Qt::LeftButton, {}, link.center().toPoint());
+    ASSERT_EQ(RecordingRouter::shared()->routes().size(), 1u);
+    EXPECT_EQ(RecordingRouter::shared()->routes().front(), Route::openSettings(SettingsPane::leaderboard));
 }
