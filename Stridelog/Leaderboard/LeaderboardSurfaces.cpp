@@ -292,8 +292,17 @@ LeaderboardScreenState* joinedScreenState(LeaderboardSheet sheet, const QString&
     }
     case LeaderboardSheet::haveName:
         state->startHaveName(variant == QLatin1String("key") ? HaveNameDraft::Mode::key : HaveNameDraft::Mode::code);
+        // Caught mid-typing: the key as far as the fifth group's second
+        // character; the code whole, in its three groups.
         if (variant == QLatin1String("key"))
-            state->editHaveName([](HaveNameDraft& d) { d.fill(QStringLiteral("7KQMX2TB9VHD4NPACZ6RWJ3E"), 0); });
+            state->editHaveName([](HaveNameDraft& d) {
+                d.key = { QStringLiteral("7KQM"), QStringLiteral("X2TB"), QStringLiteral("9VHD"), QStringLiteral("4NPA"),
+                    QStringLiteral("CZ"), QString() };
+            });
+        else
+            state->editHaveName([](HaveNameDraft& d) {
+                d.code = { QStringLiteral("K7Q"), QStringLiteral("M2X"), QStringLiteral("TB") };
+            });
         break;
     case LeaderboardSheet::moveCode:
         // As just after a request: valid for 14:32 more.
