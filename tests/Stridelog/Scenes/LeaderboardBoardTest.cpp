@@ -510,3 +510,80 @@ TEST(YourPlaceCard, TheCardIsAsHighAsItsTextsAndTheLinkOpensTheSettings)
     ASSERT_EQ(RecordingRouter::shared()->routes().size(), 1u);
     EXPECT_EQ(RecordingRouter::shared()->routes().front(), Route::openSettings(SettingsPane::leaderboard));
 }
+
+// ---- Fixtures
+
+TEST(LeaderboardFixtures, TheBoardPageAndItsGeneratedRanks)
+{
+    const BoardPage open = LeaderboardFixtures::boardPage(true, 1842);
+    ASSERT_EQ(open.top.size(), 50);
+    ASSERT_EQ(open.around.size(), 11);
+    EXPECT_EQ(open.around.first().rank, 363);
+    EXPECT_EQ(open.around.last().rank, 373);
+    const struct {
+        int index;
+        const char* id;
+        const char* name;
+        const char* tag;
+        double value;
+    } cases[] = { { 0, "t1", "Quiet Heron", "0193", 178400 }, { 5, "t6", "Brisk Tern", "7514", 152770 },
+        { 6, "t7", "Velvet Moose", "5464", 151340 }, { 18, "t19", "Jade Egret", "0864", 134180 },
+        { 49, "t50", "Kofi", "7314", 89850 } };
+    for (const auto& c : cases) {
+        const BoardEntry& e = open.top[c.index];
+        EXPECT_EQ(e.entryID, QString::fromLatin1(c.id)) << c.id;
+        EXPECT_EQ(e.name, QString::fromUtf8(c.name)) << c.id;
+        EXPECT_EQ(e.tag, QString::fromLatin1(c.tag)) << c.id << ": four digits, leading zeros";
+        EXPECT_DOUBLE_EQ(e.value, c.value) << c.id;
+    }
+    const BoardEntry hidden = entryWithID(open, QStringLiteral("a365"));
+    EXPECT_TRUE(hidden.hidden);
+    EXPECT_FALSE(hidden.name);
+    ASSERT_TRUE(open.you && open.you->rank);
+    EXPECT_EQ(*open.you->rank, 368);
+    EXPECT_EQ(open.you->entryID, QStringLiteral("a368"));
+
+    const BoardPage waiting = LeaderboardFixtures::boardPage(false, 64);
+    EXPECT_TRUE(waiting.top.isEmpty());
+    EXPECT_TRUE(waiting.around.isEmpty());
+    ASSERT_TRUE(waiting.you);
+    EXPECT_FALSE(waiting.you->rank) << "no rank before the board opens";
+    EXPECT_DOUBLE_EQ(waiting.you->value, 59600);
+}
+
+TEST(LeaderboardFixtures, SamplesCarryWhatTheirScenesShow)
+{
+    QObject owner;
+    const UIFixtures fixtures = UIFixtures::standard();
+    LeaderboardScreenState* notJoined = LeaderboardFixtures::screenState(Sample::notJoined, fixtures, &owner);
+    EXPECT_FALSE(notJoined->model()->player());
+    EXPECT_FALSE(notJoined->page());
+    EXPECT_EQ(notJoined->phase(), BoardPhase::loading);
+    EXPECT_FALSE(notJoined->me());
+    EXPECT_FALSE(notJoined->model()->standings().isEmpty()) << "standings and breakdown stay";
+    EXPECT_TRUE(notJoined->model()->breakdown());
+
+    LeaderboardScreenState* under100 = LeaderboardFixtures::screenState(Sample::under100, fixtures, &owner);
+    EXPECT_TRUE(under100->model()->standings().isEmpty());
+    ASSERT_TRUE(under100->page());
+    EXPECT_FALSE(under100->page()->open);
+    EXPECT_EQ(under100->page()->players, 64);
+
+    LeaderboardScreenState* offline = LeaderboardFixtures::screenState(Sample::offline, fixtures, &owner);
+    EXPECT_FALSE(offline->model()->lastPostAt());
+    EXPECT_TRUE(offline->model()->isPostPending());
+    EXPECT_EQ(offline->model()->recoveryKeyStatus(), RecoveryKeyStatus::notStored);
+
+    // The report sheet's target is the name the reported sample reported.
+    LeaderboardScreenState* reported = LeaderboardFixtures::screenState(Sample::reported, fixtures, &owner);
+    LeaderboardScreenState* report = LeaderboardFixtures::joinedScreenState(LeaderboardSheet::report, QString(), fixtures, &owner);
+    ASSERT_TRUE(report->report());
+    EXPECT_EQ(report->report()->entry.entryID, QStringLiteral("a364"));
+    EXPECT_TRUE(reported->model()->reported().contains(ReportedName { QStringLiteral("a364"), LeaderboardFixtures::month() }));
+    EXPECT_TRUE(reported->reportedNotice());
+
+    ASSERT_TRUE(report->me());
+    ASSERT_EQ(report->me()->devices.size(), 2);
+    EXPECT_TRUE(report->me()->devices[0].isThisMac);
+    EXPECT_EQ(report->me()->devices[0].modelFamily, QStringLiteral("ThinkPad X1 Carbon"));
+}
