@@ -97,18 +97,26 @@ LeaderboardSettingsAccess memorySettings()
     };
 }
 
-BoardEntry entry(int64_t rank, const QString& name, const QString& tag, double value, bool hidden = false)
+BoardEntry entry(int64_t rank, const QString& id, const QString& name, const QString& tag, double value)
 {
     BoardEntry e;
     e.rank = rank;
-    if (!hidden)
-        e.name = name;
-    e.tag = tag;
-    e.hidden = hidden;
+    e.entryID = id;
     e.value = value;
-    e.entryID = QStringLiteral("e-%1").arg(rank);
+    if (name.isEmpty()) {
+        // A hidden player: no name and no tag.
+        e.hidden = true;
+    } else {
+        e.name = name;
+        e.tag = tag;
+    }
     return e;
 }
+
+// The player's own place on the open board.
+constexpr int64_t ownRank = 368;
+constexpr int64_t ownPercentile = 20;
+constexpr double ownValue = 59600;
 
 } // namespace
 
@@ -123,31 +131,90 @@ MonthKey month()
     return value;
 }
 
-BoardPage boardEntries(int64_t players)
+const QStringList& boardNames()
 {
-    static const char* const names[] = { "Amber Heron", "Teal Otter", "Brisk Lynx", "Quiet Wren", "Azure Fox",
-        "Jolly Yak", "Misty Owl", "Swift Koala", "Calm Ibis", "Lucky Mole" };
+    static const QStringList names { QStringLiteral("Brisk Tern"), QStringLiteral("Velvet Moose"), QStringLiteral("Hana"),
+        QStringLiteral("Sunny Okapi"), QStringLiteral("Lucid Marten"), QStringLiteral("Oskar"), QStringLiteral("Maple Pika"),
+        QStringLiteral("Coral Dipper"), QStringLiteral("Amara"), QStringLiteral("Polar Ibex"), QStringLiteral("Nimble Kite"),
+        QStringLiteral("Lea"), QStringLiteral("Saffron Hare"), QStringLiteral("Jade Egret"), QStringLiteral("Tomás"),
+        QStringLiteral("Misty Orca"), QStringLiteral("Opal Grebe"), QStringLiteral("Yuki"), QStringLiteral("Brave Oryx"),
+        QStringLiteral("Keen Lark"), QStringLiteral("Noah"), QStringLiteral("Indigo Tapir"), QStringLiteral("Sage Plover"),
+        QStringLiteral("Elif"), QStringLiteral("Rocky Wombat"), QStringLiteral("Ruby Godwit"), QStringLiteral("Mateo"),
+        QStringLiteral("Gentle Skylark"), QStringLiteral("Lofty Coati"), QStringLiteral("Zara"), QStringLiteral("Cedar Vole"),
+        QStringLiteral("Hazy Petrel"), QStringLiteral("Priya"), QStringLiteral("Arctic Toucan"), QStringLiteral("Merry Dunlin"),
+        QStringLiteral("Liam"), QStringLiteral("Topaz Ferret"), QStringLiteral("Bright Minnow"), QStringLiteral("Chen"),
+        QStringLiteral("Olive Starling"), QStringLiteral("Quick Avocet"), QStringLiteral("Nora"), QStringLiteral("Plum Stoat"),
+        QStringLiteral("Daring Linnet"), QStringLiteral("Kofi") };
+    return names;
+}
+
+BoardPage boardPage(bool open, int64_t players)
+{
     BoardPage page;
     page.period = month();
     page.board = LeaderboardBoard::pointer();
     page.players = players;
     page.minPlayers = 100;
-    page.open = players >= 100;
-    double value = 48210;
-    for (int i = 0; i < 12; ++i) {
-        page.top.append(entry(i + 1, QString::fromLatin1(names[i % 10]), QString::number(1000 + i * 377), value, i == 3));
-        value *= 0.93;
-    }
-    page.around = { entry(311, QStringLiteral("Mellow Crane"), QStringLiteral("2210"), 9140),
-        entry(312, QStringLiteral("Teal Otter"), QStringLiteral("4821"), 9102),
-        entry(313, QStringLiteral("Sunny Bison"), QStringLiteral("0932"), 9051) };
+    page.open = open;
     BoardPosition you;
-    you.rank = 312;
-    you.percentile = 17;
-    you.value = 9102;
-    you.entryID = QStringLiteral("e-312");
+    you.value = ownValue;
+    you.entryID = QStringLiteral("a368");
+    if (open) {
+        you.rank = ownRank;
+        you.percentile = ownPercentile;
+        page.top = { entry(1, QStringLiteral("t1"), QStringLiteral("Quiet Heron"), QStringLiteral("0193"), 178400),
+            entry(2, QStringLiteral("t2"), QStringLiteral("Amber Lynx"), QStringLiteral("7730"), 171900),
+            entry(3, QStringLiteral("t3"), QStringLiteral("Jürgen"), QStringLiteral("8842"), 166000),
+            entry(4, QStringLiteral("t4"), QStringLiteral("さくら"), QStringLiteral("4410"), 158700),
+            entry(5, QStringLiteral("t5"), QStringLiteral("Cobalt Fox"), QStringLiteral("5502"), 154200) };
+        const QStringList& names = boardNames();
+        for (int k = 1; k <= names.size(); ++k) {
+            const int rank = 5 + k;
+            const int tag = (rank * 7919 + 31 * (k - 1)) % 10000;
+            page.top.append(entry(rank, QStringLiteral("t%1").arg(rank), names[k - 1],
+                QStringLiteral("%1").arg(tag, 4, 10, QLatin1Char('0')), 154200 - 1430.0 * k));
+        }
+        const struct {
+            int64_t rank;
+            const char16_t* name;
+            const char16_t* tag;
+            double value;
+        } around[] = { { 363, u"Ioana", u"1207", 60400 }, { 364, u"Swift Wren", u"2214", 60300 }, { 365, u"", u"", 60100 },
+            { 366, u"Slate Badger", u"6618", 60000 }, { 367, u"Mika", u"0457", 59900 },
+            { 368, u"Teal Otter", u"4821", ownValue }, { 369, u"Rust Finch", u"3390", 59500 }, { 370, u"", u"", 59400 },
+            { 371, u"Pale Ibis", u"9021", 59400 }, { 372, u"Dawit", u"5173", 59100 }, { 373, u"Olive Moth", u"2840", 59000 } };
+        for (const auto& a : around)
+            page.around.append(entry(a.rank, QStringLiteral("a%1").arg(a.rank), QString::fromUtf16(a.name),
+                QString::fromUtf16(a.tag), a.value));
+    }
     page.you = you;
     return page;
+}
+
+BoardPage boardEntries(int64_t players)
+{
+    return boardPage(players >= 100, players);
+}
+
+MeAnswer meAnswer(const Calendar& calendar)
+{
+    MeAnswer me;
+    me.player = Player { QStringLiteral("p"), QStringLiteral("Teal Otter"), QStringLiteral("4821"), false };
+    // This computer and one other, under this desktop's own model names.
+    LinkedDevice here;
+    here.id = QStringLiteral("d1");
+    here.modelFamily = QStringLiteral("ThinkPad X1 Carbon");
+    here.isThisMac = true;
+    here.linkedAt = FixtureCalendar::date(2027, 10, 3, 10, 12, calendar);
+    here.lastPostAt = FixtureCalendar::date(2027, 11, 26, 16, 0, calendar);
+    LinkedDevice other;
+    other.id = QStringLiteral("d2");
+    other.modelFamily = QStringLiteral("OptiPlex 7010");
+    other.linkedAt = FixtureCalendar::date(2027, 9, 21, 18, 40, calendar);
+    other.lastPostAt = FixtureCalendar::date(2027, 11, 26, 15, 0, calendar);
+    me.devices = { here, other };
+    me.nameChangesLeft = 2;
+    return me;
 }
 
 LeaderboardScreenState* screenState(Sample sample, const UIFixtures& fixtures, QObject* owner)
@@ -157,7 +224,7 @@ LeaderboardScreenState* screenState(Sample sample, const UIFixtures& fixtures, Q
     // The samples' own moment, the day the window scenes show, so the board's
     // month is the window's.
     const Instant now = fixtureNow(fixtures);
-    auto* state = new LeaderboardScreenState(model, nullptr, LeaderboardScreenActions {}, Units::metric,
+    auto* state = new LeaderboardScreenState(model, nullptr, LeaderboardScreenActions {}, fixtures.units,
         [now]() { return now; }, owner);
     model->setParent(state);
     LeaderboardSnapshot snapshot;
@@ -169,37 +236,40 @@ LeaderboardScreenState* screenState(Sample sample, const UIFixtures& fixtures, Q
         player.hidden = sample == Sample::hiddenName;
         player.hasRecoveryKey = true;
         snapshot.player = player;
-        snapshot.lastPostAt = now + (-42 * 60.0);
-        snapshot.recoveryKeyStatus = sample == Sample::staleKey ? RecoveryKeyStatus::rotatedElsewhere : RecoveryKeyStatus::stored;
-        snapshot.nameUnderReview = sample == Sample::underReview;
-        snapshot.migrated = sample == Sample::migrated;
-        if (sample == Sample::offline)
-            snapshot.lastError = LeaderboardError::network();
-        if (sample == Sample::reported)
-            snapshot.reported.insert(ReportedName { QStringLiteral("e-2"), month() });
-        Standing standing;
-        snapshot.standings.insert(LeaderboardBoard::pointer(), standing);
-        BoardPage page = boardEntries(sample == Sample::under100 ? 64 : 1842);
-        state->setPage(page);
-        state->setPhase(sample == Sample::offline ? BoardPhase::failed : BoardPhase::loaded);
-        state->setTopExpanded(sample == Sample::expanded);
-        MeAnswer me;
-        me.player = Player { QStringLiteral("p-1"), player.name, player.tag, player.hidden };
-        LinkedDevice here;
-        here.id = QStringLiteral("d-1");
-        here.modelFamily = QStringLiteral("ThinkPad X1 Carbon");
-        here.isThisMac = true;
-        here.linkedAt = now + (-86400.0 * 40);
-        here.lastPostAt = now + (-42 * 60.0);
-        LinkedDevice other;
-        other.id = QStringLiteral("d-2");
-        other.modelFamily = QStringLiteral("OptiPlex 7010");
-        other.linkedAt = now + (-86400.0 * 12);
-        me.devices = { here, other };
-        me.nameChangesLeft = 2;
-        state->setMe(me);
+        snapshot.recoveryKeyStatus = sample == Sample::offline ? RecoveryKeyStatus::notStored
+            : sample == Sample::staleKey                       ? RecoveryKeyStatus::rotatedElsewhere
+                                                               : RecoveryKeyStatus::stored;
     }
+    if (sample != Sample::under100) {
+        Standing standing;
+        standing.rank = ownRank;
+        standing.players = 1842;
+        standing.percentile = ownPercentile;
+        standing.value = ownValue;
+        standing.open = true;
+        snapshot.standings.insert(LeaderboardBoard::pointer(), standing);
+    }
+    snapshot.standingsPeriod = month();
+    ScoreBreakdown breakdown;
+    breakdown.boards.insert(LeaderboardBoard::pointer(), BoardScore { ownValue, 214, 61800 });
+    breakdown.eligibleHours = 214;
+    breakdown.ineligibleHours = 9;
+    snapshot.breakdown = breakdown;
+    if (sample != Sample::offline)
+        snapshot.lastPostAt = FixtureCalendar::date(2027, 11, 26, 16, 0, fixtures.calendar);
+    snapshot.isPostPending = sample == Sample::offline;
+    snapshot.migrated = sample == Sample::migrated;
+    snapshot.nameUnderReview = sample == Sample::underReview;
+    if (sample == Sample::reported)
+        snapshot.reported.insert(ReportedName { QStringLiteral("a364"), month() });
     model->apply(snapshot);
+    if (sample != Sample::notJoined) {
+        state->setPage(boardPage(sample != Sample::under100, sample == Sample::under100 ? 64 : 1842));
+        state->setPhase(BoardPhase::loaded);
+        state->setMe(meAnswer(fixtures.calendar));
+    }
+    state->setTopExpanded(sample == Sample::expanded);
+    state->setReportedNotice(sample == Sample::reported);
     return state;
 }
 
@@ -222,12 +292,21 @@ LeaderboardScreenState* joinedScreenState(LeaderboardSheet sheet, const QString&
     }
     case LeaderboardSheet::haveName:
         state->startHaveName(variant == QLatin1String("key") ? HaveNameDraft::Mode::key : HaveNameDraft::Mode::code);
+        // Caught mid-typing: the key as far as the fifth group's second
+        // character; the code whole, in its three groups.
         if (variant == QLatin1String("key"))
-            state->editHaveName([](HaveNameDraft& d) { d.fill(QStringLiteral("7KQMX2TB9VHD4NPACZ6RWJ3E"), 0); });
+            state->editHaveName([](HaveNameDraft& d) {
+                d.key = { QStringLiteral("7KQM"), QStringLiteral("X2TB"), QStringLiteral("9VHD"), QStringLiteral("4NPA"),
+                    QStringLiteral("CZ"), QString() };
+            });
+        else
+            state->editHaveName([](HaveNameDraft& d) {
+                d.code = { QStringLiteral("K7Q"), QStringLiteral("M2X"), QStringLiteral("TB") };
+            });
         break;
     case LeaderboardSheet::moveCode:
-        // As just after a request: valid for 14:05 more.
-        state->setLinkCode(LinkCode { QStringLiteral("K7QM2XTB"), fixtureNow(fixtures) + 845.0 });
+        // As just after a request: valid for 14:32 more.
+        state->setLinkCode(LinkCode { QStringLiteral("K7QM2XTB"), fixtureNow(fixtures) + 872.0 });
         break;
     case LeaderboardSheet::moved:
         state->setMovedFamily(QStringLiteral("OptiPlex 7010"));
@@ -235,7 +314,10 @@ LeaderboardScreenState* joinedScreenState(LeaderboardSheet sheet, const QString&
         break;
     case LeaderboardSheet::report: {
         ReportTarget target;
-        target.entry = state->page()->top[1];
+        // The second of the ranks around the player, the same entry the
+        // reported sample names.
+        target.entry = state->page()->around[1];
+        target.reason = ReportReason::offensive;
         target.board = state->page()->board;
         target.period = state->page()->period;
         state->setReport(target);
@@ -319,9 +401,10 @@ public:
             out.append(BoardRowLook::make(*state_, page_, shown[i], reference, f, i > 0));
         return out;
     }
-    // The row whose menu is open: the second, or, when the second offers
-    // no report (it is the player's own or a hidden name), the first that
-    // does; -1 when none does.
+    // The row whose menu is open: the second (in the fixture the player
+    // just above a hidden one); should a page's second row offer no report
+    // (the player's own or a hidden name), the first that does, so the
+    // picture never shows an action the row lacks; -1 when none does.
     static qsizetype menuRow(const QList<BoardRowLook>& looks)
     {
         if (looks.size() > 1 && looks[1].reportable)

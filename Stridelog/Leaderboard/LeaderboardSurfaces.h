@@ -50,7 +50,15 @@ LeaderboardScreenState* screenState(Sample sample, const UIFixtures& fixtures, Q
 // otherwise) with the sheet open and its field filled.
 LeaderboardScreenState* joinedScreenState(LeaderboardSheet sheet, const QString& variant, const UIFixtures& fixtures,
     QObject* owner);
+// The month's pointer board: open, the top 50 and the eleven ranks around
+// the player's 368; not open, no lists and a place without a rank.
+BoardPage boardPage(bool open, int64_t players);
+// `boardPage`, open from 100 players on.
 BoardPage boardEntries(int64_t players);
+// The account answer: the player and two linked computers, this one first.
+MeAnswer meAnswer(const Calendar& calendar);
+// The 45 generated names of ranks 6 to 50.
+const QStringList& boardNames();
 // The board sample with the rename editor open: "reserved" refused as
 // reserved, "limit" refused for the rate limit with no changes left, any
 // other variant not refused.

@@ -39,6 +39,7 @@ inline constexpr UIString waitFoot { u"leaderboard.wait.foot",
     u"Below that number a rank says little, so Stridelog shows none. The board for each metric opens on its own." };
 inline constexpr UIString footCloses { u"leaderboard.foot.closes", u"The board for %1$@ closes on %2$@ at 00:00 UTC." };
 inline constexpr UIString monthFinal { u"leaderboard.month.final", u"Final" };
+inline constexpr UIString monthA11y { u"leaderboard.month.a11y", u"Month" };
 inline constexpr UIString youCaption { u"leaderboard.you.caption", u"Your player name" };
 inline constexpr UIString youHiddenCaption { u"leaderboard.you.hiddenCaption", u"Your name is hidden on boards" };
 inline constexpr UIString youUnderReview { u"leaderboard.you.underReview", u"Your name is under review" };
@@ -51,6 +52,10 @@ inline constexpr UIString youSentNever { u"leaderboard.you.sent.never",
     u"Nothing sent yet. Your first scores go out within the hour." };
 inline constexpr UIString youSentAt { u"leaderboard.you.sentAt", u"Last sent at %@." };
 inline constexpr UIString youRetrying { u"leaderboard.you.retrying", u"Last send didn’t go through. Trying again soon." };
+inline constexpr UIString youNotCounted { u"leaderboard.you.notCounted",
+    u"%@ not counted: hours without a click or scroll, or over the hourly limit." };
+inline constexpr UIString youAllCounted { u"leaderboard.you.allCounted", u"Every hour counted." };
+inline constexpr UIString youFinal { u"leaderboard.you.final", u"Final on" };
 inline constexpr UIString youSettings { u"leaderboard.you.settings", u"Leaderboard Settings…" };
 
 inline constexpr UIString sheetJoinTitle { u"leaderboard.sheet.join.title", u"Join the leaderboard?" };

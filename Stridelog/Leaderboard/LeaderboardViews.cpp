@@ -14,7 +14,9 @@
 #include "StridelogUI/Foundation/Theme.h"
 #include "StridelogUI/Foundation/Typography.h"
 #include "StridelogUI/Foundation/ViewEnvironment.h"
+#include "StridelogUI/Navigation/Router.h"
 #include "StridelogUI/PageKit/StageButtons.h"
+#include "StridelogUI/PageKit/StagePillMenu.h"
 #include "StridelogUI/PageKit/StageRows.h"
 #include "StridelogUI/PageKit/StageTextField.h"
 #include "StridelogUI/Foundation/UIStrings.h"
@@ -302,7 +304,62 @@ void JoinPrompt::build(QVBoxLayout* layout)
 
 QString BoardControls::shownKey() const
 {
-    return state_ ? state_->metric().rawValue() + (state_->period() ? state_->period()->string() : QString()) : QString();
+    if (!state_)
+        return QString();
+    const Calendar calendar = environment().calendar;
+    return state_->metric().rawValue() + u'|' + state_->shownPeriod(calendar).string() + u'|'
+        + newestMonth(*state_, calendar).string();
+}
+
+MonthKey BoardControls::newestMonth(const LeaderboardScreenState& state, const Calendar& calendar)
+{
+    const LeaderboardState* model = state.model();
+    if (model && model->standingsPeriod())
+        return *model->standingsPeriod();
+    return MonthKey(DayKey(state.now(), calendar));
+}
+
+std::vector<StageOption<MonthKey>> BoardControls::monthOptions(const MonthKey& newest, const LeaderboardFormat& format)
+{
+    std::vector<MonthKey> months { newest };
+    while (months.size() < 3) {
+        const std::optional<MonthKey> previous = months.back().previous(format.calendar);
+        if (!previous)
+            break;
+        months.push_back(*previous);
+    }
+    // Lowercased by the format's own locale (Qt's ICU case mapping), not the
+    // system's.
+    const QString final = format.locale.toQLocale().toLower(format.localizer(T::monthFinal));
+    std::vector<StageOption<MonthKey>> options;
+    options.reserve(months.size());
+    for (const MonthKey& month : months) {
+        QString title = format.monthText(month);
+        if (!(month == newest))
+            title += QStringLiteral(", ") + final;
+        options.push_back({ month, title });
+    }
+    return options;
+}
+
+std::vector<StageOption<LeaderboardBoard>> BoardControls::boardOptions(const LeaderboardFormat& format)
+{
+    std::vector<StageOption<LeaderboardBoard>> options;
+    for (const LeaderboardBoard& board : LeaderboardBoard::all()) {
+        QString symbol = QStringLiteral("cursorarrow.motionlines");
+        if (board.rawValue() == u"scroll")
+            symbol = QStringLiteral("arrow.up.arrow.down");
+        else if (board.rawValue() == u"clicks")
+            symbol = QStringLiteral("cursorarrow.click");
+        options.push_back({ board, format.boardName(board), symbol });
+    }
+    return options;
+}
+
+void BoardControls::pickMonth(LeaderboardScreenState& state, const MonthKey& picked, const MonthKey& newest)
+{
+    state.setPeriod(picked == newest ? std::nullopt : std::optional<MonthKey>(picked));
+    state.setTopExpanded(false);
 }
 
 void BoardControls::build(QVBoxLayout* layout)
@@ -311,37 +368,36 @@ void BoardControls::build(QVBoxLayout* layout)
     if (!state_)
         return;
     const LeaderboardFormat f = format();
+    const Calendar calendar = f.calendar;
+    const MonthKey newest = newestMonth(*state_, calendar);
+    QPointer<LeaderboardScreenState> state = state_;
     auto* bar = new QWidget;
+    bar->setObjectName(QStringLiteral("boardControls"));
     auto* h = new QHBoxLayout(bar);
     h->setContentsMargins(0, 0, 0, 0);
-    h->setSpacing(6);
-    QPointer<LeaderboardScreenState> state = state_;
-    for (const LeaderboardBoard& board : LeaderboardBoard::all()) {
-        const bool on = board == state_->metric();
-        StageButton* button = on ? StageButton::prominent(f.boardName(board), false, false, [] {})
-                                 : new StageButton(f.boardName(board), false, [state, board]() {
-                                       if (state)
-                                           state->select(board);
-                                   });
-        h->addWidget(button);
-    }
+    h->setSpacing(10);
     h->addStretch(1);
-    const MonthKey shown = state_->shownPeriod(f.calendar);
-    const MonthKey current(DayKey(state_->now(), f.calendar));
-    const std::optional<MonthKey> previous = current.previous(f.calendar);
-    h->addWidget(new StageButton(QStringLiteral("‹"), false, [state, previous]() {
-        if (state && previous)
-            state->setPeriod(previous);
-    }));
-    QString month = f.monthText(shown);
-    if (shown < current)
-        month += QStringLiteral(" · ") + f.localizer(T::monthFinal);
-    // On the buttons' middle line, not their top edge.
-    h->addWidget(leaderboardText(month, 13, QFont::DemiBold), 0, Qt::AlignVCenter);
-    h->addWidget(new StageButton(QStringLiteral("›"), false, [state]() {
-        if (state)
-            state->setPeriod(std::nullopt);
-    }));
+
+    const LeaderboardBoard fallbackBoard = state_->metric();
+    Binding<LeaderboardBoard> board([state, fallbackBoard] { return state ? state->metric() : fallbackBoard; },
+        [state](const LeaderboardBoard& picked) {
+            if (state)
+                state->select(picked);
+        });
+    auto* boardMenu = new StagePillMenu<LeaderboardBoard>(f.localizer(T::segmentTitle), std::move(board), boardOptions(f));
+    boardMenu->setObjectName(QStringLiteral("boardMenu"));
+    h->addWidget(boardMenu, 0, Qt::AlignVCenter);
+
+    const MonthKey fallbackMonth = state_->shownPeriod(calendar);
+    Binding<MonthKey> month([state, calendar, fallbackMonth] { return state ? state->shownPeriod(calendar) : fallbackMonth; },
+        [state, newest](const MonthKey& picked) {
+            if (state)
+                pickMonth(*state, picked, newest);
+        });
+    auto* monthMenu = new StagePillMenu<MonthKey>(f.localizer(T::monthA11y), std::move(month), monthOptions(newest, f));
+    monthMenu->setObjectName(QStringLiteral("monthMenu"));
+    h->addWidget(monthMenu, 0, Qt::AlignVCenter);
+    h->addStretch(1);
     layout->addWidget(bar);
 }
 
@@ -484,8 +540,27 @@ YourPlaceCard::YourPlaceCard(LeaderboardScreenState* state, LeaderboardFormat fo
     , state_(state)
     , format_(std::move(format))
 {
+    setObjectName(QStringLiteral("yourPlaceCard"));
     setFixedWidth(252);
-    setMinimumHeight(220);
+    setMouseTracking(true);
+    if (state)
+        QObject::connect(state, &LeaderboardScreenState::changed, this, [this]() {
+            updateGeometry();
+            update();
+        });
+}
+
+QSize YourPlaceCard::sizeHint() const
+{
+    return { 252, int(std::ceil(layOut(nullptr))) };
+}
+
+std::optional<BoardPage> YourPlaceCard::shownPage(const LeaderboardScreenState& state)
+{
+    // A page still of the board picked before counts as none.
+    if (state.page() && state.page()->board == state.metric())
+        return state.page();
+    return std::nullopt;
 }
 
 QString YourPlaceCard::sentLine(const LeaderboardState& model, const LeaderboardFormat& format)
@@ -499,49 +574,226 @@ QString YourPlaceCard::sentLine(const LeaderboardState& model, const Leaderboard
     return format.localizer(T::youSentNever);
 }
 
+double YourPlaceCard::layOut(QPainter* p) const
+{
+    constexpr double left = 18, top = 16, bottom = 14;
+    const double inner = 252 - 2 * left;
+    const ViewEnvironment& env = ViewEnvironment::of(this);
+    const StridelogTheme theme = env.theme();
+    const StagePalette palette = theme.palette();
+    const QColor primary = theme.ink(InkLevel::label);
+    const QColor secondary = theme.ink(InkLevel::label2);
+    const QColor tertiary = theme.ink(InkLevel::label3);
+    const Localizer& t = format_.localizer;
+    double y = top;
+    if (!state_ || !state_->model())
+        return y + bottom;
+    const LeaderboardState& model = *state_->model();
+    const std::optional<BoardPage> page = shownPage(*state_);
+    const std::optional<BoardPosition> you = page ? page->you : std::nullopt;
+    const bool open = page && page->open;
+    const double reference = page ? std::max(page->top.isEmpty() ? 0.0 : page->top.first().value, you ? you->value : 0.0) : 0.0;
+    const MonthKey month = state_->shownPeriod(env.calendar);
+
+    // A wrapped text at the cursor; the height it takes.
+    const auto text = [&](const QString& s, const QFont& font, const QColor& color, double x, double width) {
+        const QFontMetricsF m(font);
+        const QRectF box = m.boundingRect(QRectF(x, y, width, 10000), Qt::AlignLeft | Qt::TextWordWrap, s);
+        if (p) {
+            p->setFont(font);
+            p->setPen(color);
+            p->drawText(QRectF(x, y, width, box.height() + 1), Qt::AlignLeft | Qt::TextWordWrap, s);
+        }
+        return std::max(box.height(), m.height());
+    };
+    const auto hairline = [&](double above) {
+        y += above;
+        if (p)
+            p->fillRect(QRectF(left, y, inner, 0.5), palette.hairline);
+        y += 0.5;
+    };
+    const auto statRow = [&](const QString& label, const QString& value) {
+        const QFont labelFont = StridelogTypography::system(12);
+        const QFont valueFont = StridelogTypography::system(12, QFont::DemiBold);
+        if (p) {
+            const QRectF row(left, y, inner, 26);
+            p->setFont(labelFont);
+            p->setPen(secondary);
+            p->drawText(row, Qt::AlignLeft | Qt::AlignVCenter, label);
+            p->setFont(valueFont);
+            p->setPen(primary);
+            p->drawText(row, Qt::AlignRight | Qt::AlignVCenter, value);
+        }
+        y += 26;
+    };
+    const auto joined = [](const std::pair<QString, QString>& parts) {
+        return parts.second.isEmpty() ? parts.first : parts.first + QChar(0x00A0) + parts.second;
+    };
+
+    // 1. Who the player is.
+    if (const std::optional<PlayerSummary>& player = model.player()) {
+        const QFont nameFont = StridelogTypography::system(13, QFont::DemiBold);
+        const QFont captionFont = StridelogTypography::system(11);
+        const double nameH = QFontMetricsF(nameFont).height();
+        const double captionH = QFontMetricsF(captionFont).height();
+        const double rowH = std::max(32.0, nameH + 1 + captionH);
+        const double textX = left + 32 + 10;
+        if (p) {
+            PlayerMonogram::paint(*p, QRectF(left, y + (rowH - 32) / 2, 32, 32),
+                player->hidden ? std::nullopt : std::optional<QString>(player->name), true, theme);
+            const double textTop = y + (rowH - nameH - 1 - captionH) / 2;
+            const QRectF nameBox(textX, textTop, 252 - left - textX, nameH);
+            if (player->hidden) {
+                QFont italic = StridelogTypography::system(13);
+                italic.setItalic(true);
+                p->setFont(italic);
+                p->setPen(secondary);
+                p->drawText(nameBox, Qt::AlignLeft | Qt::AlignVCenter, t(T::rowHidden));
+            } else {
+                p->setFont(nameFont);
+                p->setPen(primary);
+                const QString name = QFontMetricsF(nameFont).elidedText(player->name, Qt::ElideRight, nameBox.width() * 0.7);
+                p->drawText(nameBox, Qt::AlignLeft | Qt::AlignVCenter, name);
+                if (!player->tag.isEmpty()) {
+                    const double nameW = QFontMetricsF(nameFont).horizontalAdvance(name + u' ');
+                    p->setPen(secondary);
+                    p->drawText(nameBox.adjusted(nameW, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, u'#' + player->tag);
+                }
+            }
+            QString caption = t(player->hidden ? T::youHiddenCaption : T::youCaption);
+            QColor captionColor = secondary;
+            if (model.nameUnderReview()) {
+                caption = t(T::youUnderReview);
+                captionColor = theme.paused();
+            }
+            p->setFont(captionFont);
+            p->setPen(captionColor);
+            p->drawText(QRectF(textX, textTop + nameH + 1, nameBox.width(), captionH), Qt::AlignLeft | Qt::AlignVCenter,
+                QFontMetricsF(captionFont).elidedText(caption, Qt::ElideRight, nameBox.width()));
+        }
+        y += rowH + 12;
+    }
+
+    // 2. The place: ranked, or why no rank shows.
+    if (open && you && you->rank) {
+        y += 4;
+        QFont rankFont = StridelogTypography::system(40, QFont::DemiBold);
+        rankFont.setLetterSpacing(QFont::AbsoluteSpacing, -0.8);
+        const QString rank = t(T::youRank, { NumberText::count(*you->rank, format_.locale) });
+        // One line, shrunk down to 0.6 of the size before it would clip.
+        const double natural = QFontMetricsF(rankFont).horizontalAdvance(rank);
+        if (natural > inner)
+            rankFont.setPointSizeF(40 * std::max(0.6, inner / natural));
+        if (p) {
+            p->setFont(rankFont);
+            p->setPen(primary);
+            p->drawText(QRectF(left, y, inner, QFontMetricsF(rankFont).height()), Qt::AlignLeft | Qt::AlignVCenter, rank);
+        }
+        y += QFontMetricsF(rankFont).height();
+        y += 2;
+        y += text(t(T::youOf, { NumberText::count(page->players, format_.locale) }), StridelogTypography::system(12),
+            secondary, left, inner);
+        std::optional<int64_t> band = model.standing(state_->metric());
+        if (!band) {
+            Standing fromPage;
+            fromPage.rank = you->rank;
+            fromPage.percentile = you->percentile;
+            fromPage.players = page->players;
+            fromPage.open = page->open;
+            fromPage.value = you->value;
+            band = fromPage.topPercent();
+        }
+        if (band) {
+            y += 10;
+            const QFont pillFont = StridelogTypography::system(12, QFont::DemiBold);
+            const QString pill = t(T::topPercent, {}, *band);
+            const QFontMetricsF m(pillFont);
+            const QRectF capsule(left, y, m.horizontalAdvance(pill) + 20, m.height() + 8);
+            if (p) {
+                QPainterPath path;
+                path.addRoundedRect(capsule, capsule.height() / 2, capsule.height() / 2);
+                p->fillPath(path, palette.accentSoft);
+                p->setFont(pillFont);
+                p->setPen(palette.accentInk);
+                p->drawText(capsule, Qt::AlignCenter, pill);
+            }
+            y += capsule.height();
+        }
+    } else {
+        y += 4;
+        y += text(t(T::youPending), StridelogTypography::system(15, QFont::DemiBold), tertiary, left, inner);
+    }
+
+    // 3, 4. The score.
+    hairline(14);
+    statRow(t(T::youScore), you ? joined(format_.valueParts(you->value, state_->metric(), reference)) : QStringLiteral("–"));
+
+    // 5. What did not count.
+    if (const std::optional<ScoreBreakdown>& breakdown = model.breakdown()) {
+        const double amount = std::max(0.0, breakdown->uncounted(state_->metric()));
+        const QString line = amount > 0
+            ? t(T::youNotCounted, { joined(format_.valueParts(amount, state_->metric(), reference)) })
+            : t(T::youAllCounted);
+        y += text(line, StridelogTypography::system(10.5), secondary, left, inner);
+        y += 6;
+    }
+
+    // 6. The day the month turns final.
+    statRow(t(T::youFinal), format_.closingDay(month, model.closesAt(month)));
+
+    // 7, 8. The last send.
+    hairline(8);
+    y += 6;
+    if (p)
+        Symbols::paint(*p, QRectF(left, y + 2, 11, 11), QStringLiteral("paperplane.fill"), secondary);
+    y += text(sentLine(model, format_), StridelogTypography::system(11), secondary, left + 11 + 7, inner - 18);
+
+    // 9. The settings link.
+    y += 12;
+    const QFont linkFont = StridelogTypography::system(12);
+    const QString link = t(T::youSettings);
+    const QFontMetricsF lm(linkFont);
+    linkRect_ = QRectF(left, y, std::min(inner, lm.horizontalAdvance(link)), lm.height());
+    if (p) {
+        p->setFont(linkFont);
+        p->setPen(theme.accent());
+        p->drawText(linkRect_, Qt::AlignLeft | Qt::AlignVCenter, link);
+    }
+    y += lm.height();
+    return y + bottom;
+}
+
 void YourPlaceCard::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const StridelogTheme theme = ViewEnvironment::of(this).theme();
-    const StagePalette palette = theme.palette();
+    const StagePalette palette = ViewEnvironment::of(this).theme().palette();
     QPainterPath card;
     card.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
     p.fillPath(card, palette.stageCard);
     p.setPen(palette.cardLine);
     p.drawPath(card);
-    if (!state_ || !state_->model())
+    layOut(&p);
+}
+
+void YourPlaceCard::openSettings()
+{
+    ViewEnvironment::of(this).router->route(Route::openSettings(SettingsPane::leaderboard));
+}
+
+void YourPlaceCard::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && linkRect_.contains(event->position())) {
+        openSettings();
         return;
-    const LeaderboardState& model = *state_->model();
-    QFont font = p.font();
-    const auto draw = [&](int y, int h, double points, int weight, const QColor& color, const QString& s) {
-        font.setPointSizeF(points);
-        font.setWeight(QFont::Weight(weight));
-        p.setFont(font);
-        p.setPen(color);
-        p.drawText(QRect(16, y, width() - 32, h), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, s);
-    };
-    const bool hidden = model.player() && model.player()->hidden;
-    QString caption = format_.localizer(hidden ? T::youHiddenCaption : T::youCaption);
-    if (model.nameUnderReview())
-        caption = format_.localizer(T::youUnderReview);
-    draw(14, 16, 11, QFont::Normal, theme.ink(InkLevel::label2), caption);
-    if (model.player())
-        draw(30, 22, 15, QFont::DemiBold, theme.ink(InkLevel::label), playerLine(model.player()->name, model.player()->tag));
-    const std::optional<BoardPage>& page = state_->page();
-    if (page && page->open && page->you && page->you->rank) {
-        draw(62, 40, 30, QFont::Bold, theme.palette().accentInk,
-            format_.localizer(T::youRank, { NumberText::count(*page->you->rank, format_.locale) }));
-        draw(102, 18, 12, QFont::Normal, theme.ink(InkLevel::label2),
-            format_.localizer(T::youOf, { NumberText::count(page->players, format_.locale) }));
-        if (const std::optional<int64_t> top = model.standing(page->board))
-            draw(120, 18, 12, QFont::DemiBold, theme.ink(InkLevel::label), format_.localizer(T::topPercent, {}, *top));
-        draw(142, 18, 11, QFont::Normal, theme.ink(InkLevel::label2), format_.localizer(T::youScore));
-        draw(158, 20, 14, QFont::DemiBold, theme.ink(InkLevel::label), format_.valueText(page->you->value, page->board));
-    } else {
-        draw(62, 40, 12, QFont::Normal, theme.ink(InkLevel::label2), format_.localizer(T::youPending));
     }
-    draw(180, 36, 10.5, QFont::Normal, theme.ink(InkLevel::label3), sentLine(model, format_));
+    QWidget::mousePressEvent(event);
+}
+
+void YourPlaceCard::mouseMoveEvent(QMouseEvent* event)
+{
+    setCursor(linkRect_.contains(event->position()) ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    QWidget::mouseMoveEvent(event);
 }
 
 // ---- Segment

@@ -11,6 +11,7 @@
 #include "Stridelog/Keyboard/KeyboardViewKit.h"
 #include "Stridelog/Leaderboard/LeaderboardFormat.h"
 #include "Stridelog/Leaderboard/LeaderboardScreenState.h"
+#include "StridelogUI/PageKit/StageChoiceControls.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -18,6 +19,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 class QLineEdit;
 
@@ -97,10 +99,26 @@ protected:
     QString shownKey() const override;
 };
 
-// The metric picker and the month menu.
+// The board's two pill menus, 10 apart and centred: the board (pointer,
+// scroll, clicks) and the month (the newest and at most the two before it,
+// the closed ones titled with a lowercased ", final").
 class BoardControls final : public LeaderboardPanel {
 public:
     using LeaderboardPanel::LeaderboardPanel;
+
+    // The standings month when the model has one, else the month of the
+    // state's clock in `calendar`.
+    static MonthKey newestMonth(const LeaderboardScreenState& state, const Calendar& calendar);
+    // `newest` and the months before it, newest first, three at most (fewer
+    // when an earlier month cannot be formed); every month but the newest
+    // carries the closed-month suffix in its title.
+    static std::vector<StageOption<MonthKey>> monthOptions(const MonthKey& newest, const LeaderboardFormat& format);
+    // The pointer, scroll and clicks boards with their titles and symbols.
+    static std::vector<StageOption<LeaderboardBoard>> boardOptions(const LeaderboardFormat& format);
+    // A pick in the month menu: the newest month is stored as no month, so
+    // the selection follows the standings month as it moves on; the top
+    // ranks collapse either way.
+    static void pickMonth(LeaderboardScreenState& state, const MonthKey& picked, const MonthKey& newest);
 
 protected:
     void build(QVBoxLayout* layout) override;
@@ -125,20 +143,35 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 };
 
-// The player's place: rank, top percent, score and the last send.
+// The player's place beside the board, 252 wide on the stage card: who the
+// player is, the rank of the shown board with its player count and top
+// band (else why no rank shows), the score, what did not count, the day the
+// month turns final, the last send and a link to the Leaderboard settings.
+// Painted in the interface family; as high as its wrapped texts.
 class YourPlaceCard final : public QWidget {
 public:
     YourPlaceCard(LeaderboardScreenState* state, LeaderboardFormat format, QWidget* parent = nullptr);
-    QSize sizeHint() const override { return { 252, 220 }; }
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
     // The send line; someone who has posted is never told nothing was sent.
     static QString sentLine(const LeaderboardState& model, const LeaderboardFormat& format);
+    // The page the card reads: the state's page when it is of the shown board.
+    static std::optional<BoardPage> shownPage(const LeaderboardScreenState& state);
+    // The settings link's area, once painted or measured.
+    QRectF settingsLinkRect() const { return linkRect_; }
+    void openSettings();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
+    // Lays the card out, painting when `painter` is given; the height used.
+    double layOut(QPainter* painter) const;
     QPointer<LeaderboardScreenState> state_;
     LeaderboardFormat format_;
+    mutable QRectF linkRect_;
 };
 
 // The challenges page's leaderboard tab: join prompt, or controls, board and

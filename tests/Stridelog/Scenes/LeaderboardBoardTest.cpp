@@ -9,6 +9,8 @@
 #include "StridelogUI/Banners/Banners.h"
 #include "StridelogUI/Controls/MenuButton.h"
 #include "StridelogUI/Controls/PushButton.h"
+#include "StridelogUI/Navigation/Router.h"
+#include "StridelogUI/PageKit/StagePillMenu.h"
 #include "StridelogUI/Render/UIFixtures.h"
 
 #include <QAccessible>
@@ -17,6 +19,8 @@
 #include <QEnterEvent>
 #include <QMenu>
 #include <QTest>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -89,18 +93,18 @@ TEST_P(RowRules, OwnMaskedReportableAndWhatIsRead)
 
 INSTANTIATE_TEST_SUITE_P(BoardRows, RowRules,
     ::testing::Values(
-        RowCase { "another player", Sample::board, "e-1", false, false, true,
-            "Rank 1, Amber Heron, tag 1000, 48.2 kilometers" },
-        RowCase { "the own row", Sample::board, "e-312", true, false, false,
-            "Rank 312, you, Teal Otter, tag 4821, 9.1 kilometers" },
-        RowCase { "the own name under review", Sample::underReview, "e-312", true, true, false,
-            "Rank 312, you, A Stridelog player, 9.1 kilometers" },
-        RowCase { "a hidden player", Sample::board, "e-4", false, true, false,
-            "Rank 4, A Stridelog player, 38.8 kilometers" },
-        RowCase { "reported this month", Sample::reported, "e-2", false, true, false,
-            "Rank 2, A Stridelog player, name reported, 44.8 kilometers" },
+        RowCase { "another player", Sample::board, "t1", false, false, true,
+            "Rank 1, Quiet Heron, tag 0193, 178.4 kilometers" },
+        RowCase { "the own row", Sample::board, "a368", true, false, false,
+            "Rank 368, you, Teal Otter, tag 4821, 59.6 kilometers" },
+        RowCase { "the own name under review", Sample::underReview, "a368", true, true, false,
+            "Rank 368, you, A Stridelog player, 59.6 kilometers" },
+        RowCase { "a hidden player", Sample::board, "a365", false, true, false,
+            "Rank 365, A Stridelog player, 60.1 kilometers" },
+        RowCase { "reported this month", Sample::reported, "a364", false, true, false,
+            "Rank 364, A Stridelog player, name reported, 60.3 kilometers" },
         RowCase { "no entry id", Sample::board, "", false, false, false,
-            "Rank 1, Amber Heron, tag 1000, 48.2 kilometers" }),
+            "Rank 1, Quiet Heron, tag 0193, 178.4 kilometers" }),
     [](const ::testing::TestParamInfo<RowCase>& info) {
         QString name = QString::fromLatin1(info.param.what);
         name.replace(QLatin1Char(' '), QLatin1Char('_'));
@@ -122,7 +126,7 @@ TEST(BoardRows, ANamelessEntryIsMaskedAndClicksShowNoUnit)
     EXPECT_FALSE(look.reportable);
     EXPECT_FALSE(look.monogramName);
     EXPECT_TRUE(look.unit.isEmpty()) << "clicks are a bare count";
-    EXPECT_EQ(look.accessibleLabel, QStringLiteral("Rank 2, A Stridelog player, 44835 clicks"));
+    EXPECT_EQ(look.accessibleLabel, QStringLiteral("Rank 2, A Stridelog player, 171900 clicks"));
 }
 
 // The three ways to the one action, on a row that offers it and on one that
@@ -133,8 +137,8 @@ TEST(BoardRows, MenuContextMenuAndAccessibilityActionOpenTheReportSheet)
     LeaderboardScreenState* state = LeaderboardFixtures::screenState(Sample::board, UIFixtures::standard(), &owner);
     const BoardPage page = *state->page();
     const LeaderboardFormat f = englishFormat(*state);
-    const BoardEntry other = entryWithID(page, QStringLiteral("e-311"));
-    const BoardEntry own = entryWithID(page, QStringLiteral("e-312"));
+    const BoardEntry other = entryWithID(page, QStringLiteral("a367"));
+    const BoardEntry own = entryWithID(page, QStringLiteral("a368"));
     const double reference = BoardRowLook::reference(page);
 
     const auto expectReport = [&](const char* how) {
@@ -232,7 +236,7 @@ TEST(BoardRows, AKeptVisibleButtonShowsWithoutHover)
     QObject owner;
     LeaderboardScreenState* state = LeaderboardFixtures::screenState(Sample::board, UIFixtures::standard(), &owner);
     const BoardPage page = *state->page();
-    BoardRow row(state, page, entryWithID(page, QStringLiteral("e-311")), 0, englishFormat(*state), false, true);
+    BoardRow row(state, page, entryWithID(page, QStringLiteral("a367")), 0, englishFormat(*state), false, true);
     EXPECT_TRUE(row.actionsVisible());
 }
 
@@ -308,8 +312,8 @@ namespace {
 TEST(BoardCard, AFailedLoadOffersTryAgainWhichShowsLoadingAtOnce)
 {
     QObject owner;
-    LeaderboardScreenState* state = LeaderboardFixtures::screenState(Sample::offline, UIFixtures::standard(), &owner);
-    ASSERT_EQ(state->phase(), BoardPhase::failed);
+    LeaderboardScreenState* state = LeaderboardFixtures::screenState(Sample::board, UIFixtures::standard(), &owner);
+    state->setPhase(BoardPhase::failed);
     LeaderboardFormat f;
     {
         BoardCard card(state, f);
@@ -331,3 +335,255 @@ TEST(BoardCard, AFailedLoadOffersTryAgainWhichShowsLoadingAtOnce)
 }
 
 } // namespace
+
+// ---- Board controls
+
+struct MonthListCase {
+    const char* newest;
+    std::vector<const char*> titles;
+};
+
+class MonthList : public ::testing::TestWithParam<MonthListCase> {};
+
+TEST_P(MonthList, TheNewestAndTwoClosedMonthsBeforeIt)
+{
+    const MonthListCase c = GetParam();
+    LeaderboardFormat f;
+    f.locale = Locale(QStringLiteral("en_US"));
+    f.calendar = Calendar(TimeZone::utc());
+    const MonthKey newest = *MonthKey::fromString(QString::fromLatin1(c.newest));
+    const std::vector<StageOption<MonthKey>> options = BoardControls::monthOptions(newest, f);
+    ASSERT_EQ(options.size(), c.titles.size());
+    for (size_t i = 0; i < options.size(); ++i) {
+        EXPECT_EQ(options[i].title, QString::fromUtf8(c.titles[i])) << i;
+        EXPECT_FALSE(options[i].symbol) << "months have no symbols";
+        EXPECT_FALSE(options[i].separatorAfter);
+    }
+    EXPECT_EQ(options.front().value, newest) << "nothing after the newest month";
+}
+
+INSTANTIATE_TEST_SUITE_P(BoardControls, MonthList,
+    ::testing::Values(MonthListCase { "2026-03", { "March 2026", "February 2026, final", "January 2026, final" } },
+        MonthListCase { "2026-01", { "January 2026", "December 2025, final", "November 2025, final" } },
+        MonthListCase { "2026-02", { "February 2026", "January 2026, final", "December 2025, final" } }));
+
+TEST(BoardControls, TheSuffixIsLowercasedByTheFormatsLocale)
+{
+    // A catalogue whose "Final" starts with a capital I: Turkish lowercases
+    // it to a dotless ı, every other language to i.
+    const Localizer turkish([](const CopyText& text) {
+        return text.key == u"leaderboard.month.final" ? QStringLiteral("IPTAL") : text.defaultValue;
+    });
+    LeaderboardFormat f;
+    f.calendar = Calendar(TimeZone::utc());
+    f.localizer = turkish;
+    const MonthKey newest = *MonthKey::fromString(u"2026-03");
+    f.locale = Locale(QStringLiteral("tr_TR"));
+    EXPECT_TRUE(BoardControls::monthOptions(newest, f)[1].title.endsWith(QStringLiteral(", ıptal")));
+    f.locale = Locale(QStringLiteral("en_US"));
+    EXPECT_TRUE(BoardControls::monthOptions(newest, f)[1].title.endsWith(QStringLiteral(", iptal")));
+}
+
+TEST(BoardControls, TheNewestMonthFollowsTheStandingsElseTheClock)
+{
+    QObject owner;
+    LeaderboardScreenState* state = LeaderboardFixtures::screenState(Sample::board, UIFixtures::standard(), &owner);
+    const Calendar calendar(TimeZone::utc());
+    EXPECT_EQ(BoardControls::newestMonth(*state, calendar).string(), QStringLiteral("2027-11")) << "the fixture's clock";
+    LeaderboardSnapshot snapshot;
+    snapshot.standingsPeriod = MonthKey::fromString(u"2027-10");
+    state->model()->apply(snapshot);
+    ASSERT_TRUE(state->model()->standingsPeriod());
+    EXPECT_EQ(BoardControls::newestMonth(*state, calendar).string(), QStringLiteral("2027-10"));
+}
+
+struct MonthPickCase {
+    const char* what;
+    std::optional<const char*> periodBefore;
+    bool expandedBefore;
+    const char* picked;
+    std::optional<const char*> periodAfter;
+};
+
+class MonthPick : public ::testing::TestWithParam<MonthPickCase> {};
+
+TEST_P(MonthPick, StoresOnlyAnOlderMonthAndCollapsesTheTop)
+{
+    const MonthPickCase c = GetParam();
+    QObject owner;
+    LeaderboardScreenState* state = LeaderboardFixtures::screenState(Sample::board, UIFixtures::standard(), &owner);
+    const MonthKey newest = *MonthKey::fromString(u"2027-11");
+    state->setPeriod(c.periodBefore ? MonthKey::fromString(QString::fromLatin1(*c.periodBefore)) : std::nullopt);
+    state->setTopExpanded(c.expandedBefore);
+    BoardControls::pickMonth(*state, *MonthKey::fromString(QString::fromLatin1(c.picked)), newest);
+    ASSERT_EQ(state->period().has_value(), c.periodAfter.has_value()) << c.what;
+    if (c.periodAfter) {
+        EXPECT_EQ(state->period()->string(), QString::fromLatin1(*c.periodAfter)) << c.what;
+    }
+    EXPECT_FALSE(state->topExpanded()) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(BoardControls, MonthPick,
+    ::testing::Values(MonthPickCase { "the newest is never stored", "2027-10", false, "2027-11", std::nullopt },
+        MonthPickCase { "an older month is stored", std::nullopt, true, "2027-09", "2027-09" },
+        MonthPickCase { "the same month still collapses", "2027-10", true, "2027-10", "2027-10" }));
+
+TEST(BoardControls, TheMenusPickABoardAndAMonth)
+{
+    QObject owner;
+    LeaderboardScreenState* state = LeaderboardFixtures::screenState(Sample::board, UIFixtures::standard(), &owner);
+    state->setTopExpanded(true);
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* controls = new BoardControls(state);
+    layout->addWidget(controls);
+    window.resize(600, 80);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QTRY_VERIFY(controls->findChild<StagePillMenuBase*>(QStringLiteral("boardMenu")));
+
+    auto* boards = controls->findChild<StagePillMenuBase*>(QStringLiteral("boardMenu"));
+    EXPECT_EQ(boards->accessibleName(), QStringLiteral("Leaderboard"));
+    ASSERT_EQ(boards->options().size(), 3u);
+    EXPECT_EQ(boards->options()[1].title, QStringLiteral("Scroll"));
+    EXPECT_EQ(boards->options()[1].symbol, QStringLiteral("arrow.up.arrow.down"));
+    EXPECT_EQ(boards->shownTitle(), QStringLiteral("Pointer"));
+    boards->showMenu();
+    ASSERT_TRUE(boards->openMenu());
+    boards->openMenu()->actions()[2]->trigger();
+    EXPECT_EQ(state->metric(), LeaderboardBoard::clicks());
+    EXPECT_FALSE(state->topExpanded()) << "another board collapses the top ranks";
+    boards->openMenu()->close();
+
+    // The controls build again for the new board; the month menu then.
+    QTRY_VERIFY(controls->findChild<StagePillMenuBase*>(QStringLiteral("boardMenu"))
+        && controls->findChild<StagePillMenuBase*>(QStringLiteral("boardMenu"))->shownTitle() == QStringLiteral("Clicks"));
+    auto* months = controls->findChild<StagePillMenuBase*>(QStringLiteral("monthMenu"));
+    ASSERT_TRUE(months);
+    EXPECT_EQ(months->accessibleName(), QStringLiteral("Month"));
+    ASSERT_EQ(months->options().size(), 3u);
+    EXPECT_EQ(months->shownTitle(), QStringLiteral("November 2027"));
+    months->showMenu();
+    ASSERT_TRUE(months->openMenu());
+    months->openMenu()->actions()[1]->trigger();
+    ASSERT_TRUE(state->period());
+    EXPECT_EQ(state->period()->string(), QStringLiteral("2027-10"));
+    months->openMenu()->close();
+    QTRY_VERIFY(controls->findChild<StagePillMenuBase*>(QStringLiteral("monthMenu"))
+        && controls->findChild<StagePillMenuBase*>(QStringLiteral("monthMenu"))->shownTitle()
+            == QStringLiteral("October 2027, final"));
+}
+
+// ---- Your-place card
+
+TEST(YourPlaceCard, APageOfAnotherBoardReadsAsNone)
+{
+    QObject owner;
+    LeaderboardScreenState* state = LeaderboardFixtures::screenState(Sample::board, UIFixtures::standard(), &owner);
+    ASSERT_TRUE(YourPlaceCard::shownPage(*state));
+    state->select(LeaderboardBoard::scroll());
+    EXPECT_FALSE(YourPlaceCard::shownPage(*state)) << "the pointer page while the scroll board loads";
+}
+
+TEST(YourPlaceCard, TheCardIsAsHighAsItsTextsAndTheLinkOpensTheSettings)
+{
+    QObject owner;
+    LeaderboardScreenState* ranked = LeaderboardFixtures::screenState(Sample::board, UIFixtures::standard(), &owner);
+    LeaderboardScreenState* waiting = LeaderboardFixtures::screenState(Sample::under100, UIFixtures::standard(), &owner);
+    QWidget window;
+    auto* layout = new QHBoxLayout(&window);
+    auto* card = new YourPlaceCard(ranked, englishFormat(*ranked));
+    auto* pending = new YourPlaceCard(waiting, englishFormat(*waiting));
+    layout->addWidget(card, 0, Qt::AlignTop);
+    layout->addWidget(pending, 0, Qt::AlignTop);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_EQ(card->width(), 252);
+    EXPECT_GT(card->sizeHint().height(), pending->sizeHint().height()) << "the rank, players and band need more room";
+    EXPECT_EQ(card->height(), card->sizeHint().height()) << "nothing clipped at the bottom";
+
+    const QRectF link = card->settingsLinkRect();
+    ASSERT_FALSE(link.isEmpty());
+    EXPECT_LT(link.bottom(), card->height());
+    RecordingRouter::shared()->reset();
+    QTest::mouseClick(card, Qt::LeftButton, {}, link.center().toPoint());
+    ASSERT_EQ(RecordingRouter::shared()->routes().size(), 1u);
+    EXPECT_EQ(RecordingRouter::shared()->routes().front(), Route::openSettings(SettingsPane::leaderboard));
+}
+
+// ---- Fixtures
+
+TEST(LeaderboardFixtures, TheBoardPageAndItsGeneratedRanks)
+{
+    const BoardPage open = LeaderboardFixtures::boardPage(true, 1842);
+    ASSERT_EQ(open.top.size(), 50);
+    ASSERT_EQ(open.around.size(), 11);
+    EXPECT_EQ(open.around.first().rank, 363);
+    EXPECT_EQ(open.around.last().rank, 373);
+    const struct {
+        int index;
+        const char* id;
+        const char* name;
+        const char* tag;
+        double value;
+    } cases[] = { { 0, "t1", "Quiet Heron", "0193", 178400 }, { 5, "t6", "Brisk Tern", "7514", 152770 },
+        { 6, "t7", "Velvet Moose", "5464", 151340 }, { 18, "t19", "Jade Egret", "0864", 134180 },
+        { 49, "t50", "Kofi", "7314", 89850 } };
+    for (const auto& c : cases) {
+        const BoardEntry& e = open.top[c.index];
+        EXPECT_EQ(e.entryID, QString::fromLatin1(c.id)) << c.id;
+        EXPECT_EQ(e.name, QString::fromUtf8(c.name)) << c.id;
+        EXPECT_EQ(e.tag, QString::fromLatin1(c.tag)) << c.id << ": four digits, leading zeros";
+        EXPECT_DOUBLE_EQ(e.value, c.value) << c.id;
+    }
+    const BoardEntry hidden = entryWithID(open, QStringLiteral("a365"));
+    EXPECT_TRUE(hidden.hidden);
+    EXPECT_FALSE(hidden.name);
+    ASSERT_TRUE(open.you && open.you->rank);
+    EXPECT_EQ(*open.you->rank, 368);
+    EXPECT_EQ(open.you->entryID, QStringLiteral("a368"));
+
+    const BoardPage waiting = LeaderboardFixtures::boardPage(false, 64);
+    EXPECT_TRUE(waiting.top.isEmpty());
+    EXPECT_TRUE(waiting.around.isEmpty());
+    ASSERT_TRUE(waiting.you);
+    EXPECT_FALSE(waiting.you->rank) << "no rank before the board opens";
+    EXPECT_DOUBLE_EQ(waiting.you->value, 59600);
+}
+
+TEST(LeaderboardFixtures, SamplesCarryWhatTheirScenesShow)
+{
+    QObject owner;
+    const UIFixtures fixtures = UIFixtures::standard();
+    LeaderboardScreenState* notJoined = LeaderboardFixtures::screenState(Sample::notJoined, fixtures, &owner);
+    EXPECT_FALSE(notJoined->model()->player());
+    EXPECT_FALSE(notJoined->page());
+    EXPECT_EQ(notJoined->phase(), BoardPhase::loading);
+    EXPECT_FALSE(notJoined->me());
+    EXPECT_FALSE(notJoined->model()->standings().isEmpty()) << "standings and breakdown stay";
+    EXPECT_TRUE(notJoined->model()->breakdown());
+
+    LeaderboardScreenState* under100 = LeaderboardFixtures::screenState(Sample::under100, fixtures, &owner);
+    EXPECT_TRUE(under100->model()->standings().isEmpty());
+    ASSERT_TRUE(under100->page());
+    EXPECT_FALSE(under100->page()->open);
+    EXPECT_EQ(under100->page()->players, 64);
+
+    LeaderboardScreenState* offline = LeaderboardFixtures::screenState(Sample::offline, fixtures, &owner);
+    EXPECT_FALSE(offline->model()->lastPostAt());
+    EXPECT_TRUE(offline->model()->isPostPending());
+    EXPECT_EQ(offline->model()->recoveryKeyStatus(), RecoveryKeyStatus::notStored);
+
+    // The report sheet's target is the name the reported sample reported.
+    LeaderboardScreenState* reported = LeaderboardFixtures::screenState(Sample::reported, fixtures, &owner);
+    LeaderboardScreenState* report = LeaderboardFixtures::joinedScreenState(LeaderboardSheet::report, QString(), fixtures, &owner);
+    ASSERT_TRUE(report->report());
+    EXPECT_EQ(report->report()->entry.entryID, QStringLiteral("a364"));
+    EXPECT_TRUE(reported->model()->reported().contains(ReportedName { QStringLiteral("a364"), LeaderboardFixtures::month() }));
+    EXPECT_TRUE(reported->reportedNotice());
+
+    ASSERT_TRUE(report->me());
+    ASSERT_EQ(report->me()->devices.size(), 2);
+    EXPECT_TRUE(report->me()->devices[0].isThisMac);
+    EXPECT_EQ(report->me()->devices[0].modelFamily, QStringLiteral("ThinkPad X1 Carbon"));
+}
