@@ -123,6 +123,15 @@ QString LeaderboardFormat::boardName(const LeaderboardBoard& board) const
     return localizer(metricPointer);
 }
 
+QString LeaderboardFormat::boardNameInText(const LeaderboardBoard& board) const
+{
+    const QLocale qt = locale.toQLocale();
+    // German and Luxembourgish capitalise nouns.
+    if (qt.language() == QLocale::German || qt.language() == QLocale::Luxembourgish)
+        return boardName(board);
+    return qt.toLower(boardName(board));
+}
+
 QString LeaderboardFormat::errorText(const LeaderboardError& error) const
 {
     switch (error.errorCase()) {

@@ -37,6 +37,10 @@ struct LeaderboardFormat {
     // full ("12 kilometres"), clicks counted ("1 click").
     QString spokenValue(double value, const LeaderboardBoard& board, double reference) const;
     QString boardName(const LeaderboardBoard& board) const;
+    // The board's name inside a sentence or title ("October, pointer"):
+    // lowered by the locale's rules, except in languages that write every
+    // noun with a capital, where lowering would misspell it ("Zeiger").
+    QString boardNameInText(const LeaderboardBoard& board) const;
     QString errorText(const LeaderboardError& error) const;
     QString refusalText(const NameRefusal& refusal, const QString& name, int64_t minLength, int64_t maxLength,
         int64_t changeLimit) const;

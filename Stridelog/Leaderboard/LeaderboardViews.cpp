@@ -487,7 +487,7 @@ BoardCard::BoardCard(LeaderboardScreenState* state, LeaderboardFormat format, QW
     Accessibility::setHidden(mark);
     h->addWidget(mark, 0, Qt::AlignVCenter);
     auto* title = new DataCardHeader(
-        t(T::boardTitle, { format.monthName(page.period), format.locale.toQLocale().toLower(format.boardName(page.board)) }),
+        t(T::boardTitle, { format.monthName(page.period), format.boardNameInText(page.board) }),
         t(T::boardPlayers, {}, page.players));
     h->addWidget(title, 1, Qt::AlignVCenter);
     v->addWidget(header);

@@ -342,6 +342,20 @@ TEST(LeaderboardFormatTexts, ValueTextJoinsWithANoBreakSpace)
     EXPECT_EQ(format.valueText(12345, LeaderboardBoard::clicks()), QStringLiteral("12,345"));
 }
 
+TEST(LeaderboardFormatTexts, BoardNameInATitleFollowsTheLanguagesCapitals)
+{
+    struct Case {
+        const char* locale;
+        const char* pointer;
+    };
+    for (const Case& c : { Case { "en_US", "pointer" }, Case { "de_DE", "Zeiger" }, Case { "de_AT", "Zeiger" } }) {
+        LeaderboardFormat format;
+        format.locale = Locale(QString::fromLatin1(c.locale));
+        format.localizer = Localizer::application(format.locale);
+        EXPECT_EQ(format.boardNameInText(LeaderboardBoard::pointer()), QString::fromUtf8(c.pointer)) << c.locale;
+    }
+}
+
 TEST(LeaderboardFormatTexts, ErrorLines)
 {
     LeaderboardFormat format;
