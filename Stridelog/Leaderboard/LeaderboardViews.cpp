@@ -4,6 +4,7 @@
 #include "StridelogUI/DataStage/DataStageParts.h"
 #include "StridelogUI/Foundation/Accessibility.h"
 
+#include "Stridelog/Leaderboard/LeaderboardPieces.h"
 #include "Stridelog/Leaderboard/LeaderboardServices.h"
 #include "Stridelog/Leaderboard/LeaderboardTexts.h"
 #include "StridelogFeatures/Texts/NumberText.h"
@@ -235,48 +236,6 @@ protected:
 private:
     QString symbol_;
     double glyph_;
-};
-
-// A text link: the title in the accent ink at `points`, medium weight, no
-// face; a click runs the action.
-class LinkText final : public QAbstractButton {
-public:
-    LinkText(const QString& title, double points, std::function<void()> action)
-    {
-        setText(title);
-        setFont(orv::ORVFonts::system(points, QFont::Medium));
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::TabFocus);
-        setAccessibleName(title);
-        QObject::connect(this, &QAbstractButton::clicked, this, [action = std::move(action)]() {
-            if (action)
-                action();
-        });
-    }
-    QSize sizeHint() const override
-    {
-        const QSize text = QFontMetrics(font()).size(Qt::TextSingleLine, this->text());
-        return text + QSize(4, 4);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const StridelogTheme theme = ViewEnvironment::of(this).theme();
-        QColor ink = theme.palette().accentInk;
-        if (isDown())
-            ink = ink.darker(115);
-        p.setFont(font());
-        p.setPen(ink);
-        p.drawText(rect(), Qt::AlignCenter, text());
-        if (hasFocus()) {
-            p.setPen(QPen(theme.accent(), 1.5));
-            p.setBrush(Qt::NoBrush);
-            p.drawRoundedRect(QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75), 4, 4);
-        }
-    }
 };
 
 } // namespace
@@ -561,7 +520,7 @@ void JoinPrompt::build(QVBoxLayout* layout)
     v->addWidget(join, 0, Qt::AlignHCenter);
     v->addSpacing(12);
     // Bringing a name starts with the move code shown on the other computer.
-    auto* have = new LinkText(t(T::joinHave), 12.5, [state]() {
+    auto* have = new LeaderboardLink(t(T::joinHave), 12.5, [state]() {
         if (state)
             state->startHaveName(HaveNameDraft::Mode::code);
     });
@@ -949,7 +908,7 @@ QString LeaderboardSegment::shownKey() const
         if (model->lastPostAt())
             key += QString::number(model->lastPostAt()->secondsSinceReference);
         // The foot follows the caps, the closing time and the shown month.
-        key += BoardFoot::text(*state_, format(), environment().keyboardUI != nullptr);
+        key += BoardFoot::textFor(*state_, format(), environment().keyboardUI != nullptr);
     }
     return key;
 }
@@ -993,11 +952,7 @@ void LeaderboardSegment::build(QVBoxLayout* layout)
         // rebuild of the page.
         if (!reportAnnounced_) {
             reportAnnounced_ = true;
-            QPointer<Notice> shown(notice);
-            QTimer::singleShot(0, notice, [shown, text]() {
-                if (shown)
-                    Accessibility::announce(shown, text);
-            });
+            Accessibility::announce(this, text);
         }
     } else {
         reportAnnounced_ = false;
@@ -1028,7 +983,7 @@ void LeaderboardSegment::build(QVBoxLayout* layout)
 
 // ---- Board foot
 
-QString BoardFoot::text(const LeaderboardScreenState& state, const LeaderboardFormat& format, bool keyboard)
+QString BoardFoot::textFor(const LeaderboardScreenState& state, const LeaderboardFormat& format, bool keyboard)
 {
     const LeaderboardState* model = state.model();
     const ScorePolicy policy = model ? model->effectivePolicy() : ScorePolicy::standard();
@@ -1048,7 +1003,7 @@ QString BoardFoot::text(const LeaderboardScreenState& state, const LeaderboardFo
 }
 
 BoardFoot::BoardFoot(const LeaderboardScreenState& state, const LeaderboardFormat& format, bool keyboard, QWidget* parent)
-    : TextView(text(state, format, keyboard), { 12, QFont::Normal, InkLevel::label2, Qt::AlignLeft, 0 }, parent)
+    : TextView(textFor(state, format, keyboard), { 12, QFont::Normal, InkLevel::label2, Qt::AlignLeft, 0 }, parent)
 {
     setMaximumWidth(maxWidth);
 }

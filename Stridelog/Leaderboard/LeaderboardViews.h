@@ -100,7 +100,7 @@ public:
         QWidget* parent = nullptr);
     static constexpr int maxWidth = 640;
     // The three sentences (two without keyboard counting), joined by spaces.
-    static QString text(const LeaderboardScreenState& state, const LeaderboardFormat& format, bool keyboard);
+    static QString textFor(const LeaderboardScreenState& state, const LeaderboardFormat& format, bool keyboard);
     // Measured at the width it is drawn at, however wide its column.
     int heightForWidth(int width) const override;
 };
