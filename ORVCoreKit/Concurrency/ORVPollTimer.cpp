@@ -13,6 +13,7 @@ struct ORVPollTimer::State : std::enable_shared_from_this<State> {
     double slack = 30;
     double due = 0; // boot-time seconds
     std::function<void()> fire;
+    Clock clock;
     std::atomic<bool> stopped { false };
     std::unique_ptr<ORVTaskRunner::Timer> wake;
 
@@ -21,7 +22,7 @@ struct ORVPollTimer::State : std::enable_shared_from_this<State> {
         auto r = runner.lock();
         if (!r || stopped.load())
             return;
-        const double wait = std::clamp(due - stridelog::monotonicUptime(), 0.0, slack);
+        const double wait = std::clamp(due - clock(), 0.0, slack);
         std::weak_ptr<State> weak = weak_from_this();
         wake = r->schedule(wait, std::nullopt, [weak] {
             if (auto self = weak.lock())
@@ -33,7 +34,7 @@ struct ORVPollTimer::State : std::enable_shared_from_this<State> {
     {
         if (stopped.load())
             return;
-        const double now = stridelog::monotonicUptime();
+        const double now = clock();
         if (now >= due) {
             due = now + interval;
             fire();
@@ -43,7 +44,7 @@ struct ORVPollTimer::State : std::enable_shared_from_this<State> {
 };
 
 std::unique_ptr<ORVPollTimer> ORVPollTimer::start(const std::shared_ptr<ORVTaskRunner>& runner, double first, double interval, double slack,
-    std::function<void()> fire)
+    std::function<void()> fire, Clock clock)
 {
     std::unique_ptr<ORVPollTimer> timer(new ORVPollTimer);
     timer->state_ = std::make_shared<State>();
@@ -51,7 +52,8 @@ std::unique_ptr<ORVPollTimer> ORVPollTimer::start(const std::shared_ptr<ORVTaskR
     s.runner = runner;
     s.interval = std::max(interval, 0.001);
     s.slack = std::max(slack, 0.001);
-    s.due = stridelog::monotonicUptime() + std::max(first, 0.0);
+    s.clock = clock ? std::move(clock) : Clock(&stridelog::monotonicUptime);
+    s.due = s.clock() + std::max(first, 0.0);
     s.fire = std::move(fire);
     std::weak_ptr<State> weak = timer->state_;
     // Armed on the runner's thread, where every later wake happens too.

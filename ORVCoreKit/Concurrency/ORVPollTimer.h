@@ -13,9 +13,14 @@ namespace orv {
 
 class ORVPollTimer {
 public:
-    // First after `first` seconds, then every `interval` seconds.
+    // Boot-time seconds: the clock the waits are measured on.
+    using Clock = std::function<double()>;
+
+    // First after `first` seconds, then every `interval` seconds. Without a
+    // clock the waits are measured on CLOCK_BOOTTIME; tests hand in a clock
+    // of their own and move it on as a suspend would.
     static std::unique_ptr<ORVPollTimer> start(const std::shared_ptr<ORVTaskRunner>& runner, double first, double interval, double slack,
-        std::function<void()> fire);
+        std::function<void()> fire, Clock clock = {});
     ~ORVPollTimer();
     ORVPollTimer(const ORVPollTimer&) = delete;
     ORVPollTimer& operator=(const ORVPollTimer&) = delete;

@@ -1,5 +1,7 @@
 #include "Stridelog/Leaderboard/LeaderboardSurfaces.h"
 
+#include "Stridelog/Keyboard/KeyboardSurfaces.h"
+
 #include "Stridelog/Leaderboard/LeaderboardViews.h"
 #include "Stridelog/Leaderboard/BoardRows.h"
 #include "Stridelog/Challenges/ChallengeFixtures.h"
@@ -611,8 +613,14 @@ QWidget* challengesWindow(LeaderboardScreenState* state, const UIFixtures& fixtu
     std::shared_ptr<ChallengesScreenState> challenges = progressChallenges(moved, localizer);
     if (provider->isAvailable() && challenges->tab() != ChallengesTab::leaderboard)
         challenges->setTab(ChallengesTab::leaderboard);
+    // This build offers keyboard counting, so the board's foot says that
+    // keys are never on a board.
+    auto keyboard = std::make_shared<KeyboardSurfaces>();
     auto* window = new EnvironmentFrame(ChallengeRenderScenes::windowState(moved, challenges),
-        [provider](ViewEnvironment& env) { env.leaderboardUI = provider; });
+        [provider, keyboard](ViewEnvironment& env) {
+            env.leaderboardUI = provider;
+            env.keyboardUI = keyboard;
+        });
     window->setObjectName(QStringLiteral("leaderboardWindow"));
     state->setParent(window);
     return window;

@@ -211,4 +211,20 @@ inline constexpr UIString renameChangesLeft { u"leaderboard.rename.changesLeft",
     UIString::Singular { u"%lld change left in 30 days." } };
 inline constexpr UIString refusalSymbols { u"leaderboard.refusal.symbols", u"Names can’t include emoji, @, / or addresses." };
 
+// The join prompt's three facts.
+inline constexpr UIString joinFactNameTitle { u"leaderboard.join.fact.name.title", u"A player name" };
+inline constexpr UIString joinFactNameDetail { u"leaderboard.join.fact.name.detail",
+    u"Generated for you, like Teal Otter #4821. Change it any time; the tag stays." };
+inline constexpr UIString joinFactTotalsTitle { u"leaderboard.join.fact.totals.title", u"Three monthly totals" };
+inline constexpr UIString joinFactTotalsDetail { u"keyboard.leaderboard.join.fact.totals.detail",
+    u"Pointer, scroll and clicks for the month. Never keys, hours or apps." };
+inline constexpr UIString joinFactLeaveTitle { u"leaderboard.join.fact.leave.title", u"Leave and erase" };
+inline constexpr UIString joinFactLeaveDetail { u"leaderboard.join.fact.leave.detail",
+    u"Leaving erases your player and every score on Orvo Works’ server." };
+
+// The board's foot.
+inline constexpr UIString footScores { u"leaderboard.foot.scores",
+    u"Scores are the sum of every computer in your name, from hours with at least one click or scroll; each hour counts up to %1$@ of pointer, %2$@ of scroll and %3$@ clicks." };
+inline constexpr UIString footKeys { u"keyboard.leaderboard.foot.keys", u"Keys are never on a board." };
+
 } // namespace stridelog::LeaderboardText

@@ -4,11 +4,15 @@
 #include "StridelogUI/DataStage/DataStageParts.h"
 #include "StridelogUI/Foundation/Accessibility.h"
 
+#include "Stridelog/Leaderboard/LeaderboardPieces.h"
 #include "Stridelog/Leaderboard/LeaderboardServices.h"
 #include "Stridelog/Leaderboard/LeaderboardTexts.h"
 #include "StridelogFeatures/Texts/NumberText.h"
 #include "StridelogUI/Banners/Banners.h"
 #include "StridelogUI/Controls/LinearProgress.h"
+#include "StridelogUI/Controls/PushButton.h"
+#include "StridelogUI/Foundation/LayoutSupport.h"
+#include "ORVCoreKitUI/ORVTextBlock.h"
 #include "StridelogUI/Foundation/Accessibility.h"
 #include "ORVCoreKitUI/ORVFonts.h"
 #include "StridelogUI/Foundation/Theme.h"
@@ -23,6 +27,7 @@
 #include "StridelogUI/PageKit/StridelogSwitch.h"
 #include "StridelogWidgetUI/Drawing/Symbols.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
@@ -49,6 +54,191 @@ QString playerLine(const QString& name, const QString& tag)
     return tag.isEmpty() ? name : name + QStringLiteral(" #") + tag;
 }
 
+// A centred text no wider than `cap`, whose height follows that width even
+// when its column is wider.
+class CappedText final : public TextView {
+public:
+    CappedText(const QString& text, double points, int cap)
+        : TextView(text, { points, QFont::Normal, InkLevel::label2, Qt::AlignHCenter, 0 })
+    {
+        setMaximumWidth(cap);
+    }
+    int heightForWidth(int width) const override { return TextView::heightForWidth(std::min(width, maximumWidth())); }
+};
+
+// A symbol on a 56-point rounded tile (radius 16): the wait card's people on
+// the track colour, the join prompt's list on the soft accent. Decoration.
+class SymbolTile final : public EnvironmentWidget {
+public:
+    enum class Tone { track, accent };
+    SymbolTile(QString symbol, double glyph, Tone tone)
+        : symbol_(std::move(symbol))
+        , glyph_(glyph)
+        , tone_(tone)
+    {
+        setFixedSize(56, 56);
+        Accessibility::setHidden(this);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const StridelogTheme theme = environment().theme();
+        const StagePalette palette = theme.palette();
+        QPainterPath tile;
+        tile.addRoundedRect(QRectF(rect()), 16, 16);
+        p.fillPath(tile, tone_ == Tone::accent ? palette.accentSoft : theme.control(ControlToken::track));
+        const QRectF glyph(QPointF((width() - glyph_) / 2.0, (height() - glyph_) / 2.0), QSizeF(glyph_, glyph_));
+        Symbols::paint(p, glyph, symbol_, tone_ == Tone::accent ? palette.accentInk : theme.ink(InkLevel::label2));
+    }
+
+private:
+    QString symbol_;
+    double glyph_;
+    Tone tone_;
+};
+
+// A page title in the serif design: centred, wrapping, never cut, no wider
+// than `cap`, announced as a heading.
+class SerifTitle final : public EnvironmentWidget {
+public:
+    SerifTitle(QString text, double points, double tracking, int cap)
+        : text_(std::move(text))
+    {
+        Accessibility::setRole(this, QAccessible::Heading);
+        QFont f = orv::ORVFonts::serif(points, QFont::Medium);
+        f.setLetterSpacing(QFont::AbsoluteSpacing, tracking);
+        setFont(f);
+        setMaximumWidth(cap);
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        setAccessibleName(text_);
+    }
+    const QString& text() const { return text_; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override
+    {
+        // Asked for the column's width, answer for the narrower width the
+        // centred title gets.
+        const int w = std::clamp(width, 1, maximumWidth());
+        return QFontMetrics(font()).boundingRect(QRect(0, 0, w, 10000), flags, text_).height() + 1;
+    }
+    QSize sizeHint() const override { return { maximumWidth(), heightForWidth(maximumWidth()) }; }
+    QSize minimumSizeHint() const override { return { 120, heightForWidth(maximumWidth()) }; }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        p.setFont(font());
+        p.setPen(environment().theme().ink(InkLevel::label));
+        p.drawText(rect(), flags, text_);
+    }
+
+private:
+    static constexpr int flags = Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap;
+    QString text_;
+};
+
+// One of the join prompt's facts: a semibold title over a secondary detail
+// on the stage card, read as one element. In a row the cards share the
+// tallest one's height.
+class FactCard final : public EnvironmentWidget {
+public:
+    FactCard(QString title, QString detail)
+        : title_(std::move(title))
+        , detail_(std::move(detail))
+    {
+        Accessibility::setRole(this, QAccessible::StaticText);
+        setAccessibleName(title_ + QStringLiteral(", ") + detail_);
+        // Equal shares of the row, whatever the texts' own widths.
+        setSizePolicy(heightForWidthPolicy(QSizePolicy::Ignored, QSizePolicy::Preferred));
+    }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override
+    {
+        const double w = std::max(1, width - 2 * hInset);
+        return int(std::ceil(vInset + titleBlock().height(w) + gap + detailBlock().height(w) + vInset));
+    }
+    QSize sizeHint() const override { return { 160, heightForWidth(160) }; }
+    QSize minimumSizeHint() const override { return { 60, heightForWidth(160) }; }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const StagePalette palette = environment().theme().palette();
+        QPainterPath card;
+        card.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+        p.fillPath(card, palette.stageCard);
+        p.setPen(QPen(palette.cardLine, 0.5));
+        p.drawPath(card);
+        const double w = std::max(1, width() - 2 * hInset);
+        const orv::ORVTextBlock title = titleBlock();
+        title.paint(p, QRectF(hInset, vInset, w, height()));
+        detailBlock().paint(p, QRectF(hInset, vInset + title.height(w) + gap, w, height()));
+    }
+
+private:
+    static constexpr int hInset = 14;
+    static constexpr int vInset = 12;
+    static constexpr double gap = 3;
+    orv::ORVTextBlock titleBlock() const
+    {
+        return orv::ORVTextBlock(title_, orv::ORVFonts::system(12.5, QFont::DemiBold), environment().theme().ink(InkLevel::label));
+    }
+    orv::ORVTextBlock detailBlock() const
+    {
+        return orv::ORVTextBlock(detail_, orv::ORVFonts::system(11.5), environment().theme().ink(InkLevel::label2));
+    }
+    QString title_;
+    QString detail_;
+};
+
+// A symbol as a plain button: no face, the symbol in the tertiary ink in an
+// 18-point square; a keyboard focus draws the accent ring around it.
+class PlainSymbolButton final : public QAbstractButton {
+public:
+    PlainSymbolButton(QString symbol, double glyph, const QString& label, std::function<void()> action)
+        : symbol_(std::move(symbol))
+        , glyph_(glyph)
+    {
+        setFixedSize(18, 18);
+        setFocusPolicy(Qt::TabFocus);
+        setCursor(Qt::PointingHandCursor);
+        setToolTip(label);
+        setAccessibleName(label);
+        QObject::connect(this, &QAbstractButton::clicked, this, [action = std::move(action)]() {
+            if (action)
+                action();
+        });
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const StridelogTheme theme = ViewEnvironment::of(this).theme();
+        QColor ink = theme.ink(InkLevel::label3);
+        if (isDown())
+            ink = theme.ink(InkLevel::label2);
+        const QRectF glyph(QPointF((width() - glyph_) / 2.0, (height() - glyph_) / 2.0), QSizeF(glyph_, glyph_));
+        Symbols::paint(p, glyph, symbol_, ink);
+        if (hasFocus()) {
+            p.setPen(QPen(theme.accent(), 1.5));
+            p.setBrush(Qt::NoBrush);
+            p.drawRoundedRect(QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75), 4, 4);
+        }
+    }
+
+private:
+    QString symbol_;
+    double glyph_;
+};
 
 } // namespace
 
@@ -88,10 +278,8 @@ MigratedNote::MigratedNote(const QString& title, const QString& detail, const QS
     texts->addWidget(leaderboardText(title, 12.5, QFont::DemiBold));
     texts->addWidget(leaderboardText(detail, 11.5, QFont::Normal, InkLevel::label2));
     h->addLayout(texts, 1);
-    auto* close = new StageButton(QStringLiteral("✕"), false, std::move(dismiss));
+    auto* close = new PlainSymbolButton(QStringLiteral("xmark"), 10, dismissLabel, std::move(dismiss));
     close->setObjectName(QStringLiteral("dismissMigratedNote"));
-    close->setToolTip(dismissLabel);
-    close->setAccessibleName(dismissLabel);
     h->addWidget(close, 0, Qt::AlignTop);
     setAccessibleName(title + QLatin1Char('\n') + detail);
 }
@@ -266,38 +454,80 @@ QString JoinPrompt::shownKey() const
 void JoinPrompt::build(QVBoxLayout* layout)
 {
     const Localizer& t = environment().localizer;
-    const StridelogTheme theme = environment().theme();
-    layout->setContentsMargins(24, 36, 24, 24);
-    layout->setSpacing(8);
+    layout->setContentsMargins(24, 32, 24, 24);
+    layout->setSpacing(0);
+    // One centred column, at most 560 wide.
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    auto* column = new QWidget;
+    column->setObjectName(QStringLiteral("joinColumn"));
+    column->setMaximumWidth(maxWidth);
+    column->setSizePolicy(heightForWidthPolicy(QSizePolicy::Expanding, QSizePolicy::Preferred));
+    row->addStretch(0);
+    row->addWidget(column, 1);
+    row->addStretch(0);
+    layout->addLayout(row);
+    layout->addStretch(1);
+
+    auto* v = new QVBoxLayout(column);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(0);
     // A player the service erased (or whose token it revoked) hears so.
     const LeaderboardState* model = state_ ? state_->model() : nullptr;
     if (model && model->lastError() && model->lastError()->forgetsPlayer()) {
         auto* banner = new SettingsBanner(t(T::goneTitle), { t(T::goneMessage) }, new QWidget);
         banner->setObjectName(QStringLiteral("goneBanner"));
-        banner->setFixedWidth(480);
-        layout->addWidget(banner, 0, Qt::AlignHCenter);
-        layout->addSpacing(22);
+        v->addWidget(banner);
+        v->addSpacing(22);
     }
-    layout->addWidget(KeyboardKit::symbol(QStringLiteral("list.number"), theme.accent(), 34, QSizeF(44, 44)), 0,
-        Qt::AlignHCenter);
-    layout->addWidget(leaderboardText(t(T::joinTitle), 22, QFont::Bold, InkLevel::label, Qt::AlignHCenter));
-    TextView* lede = leaderboardText(t(T::joinLede), 13.5, QFont::Normal, InkLevel::label2, Qt::AlignHCenter);
-    lede->setFixedWidth(480);
-    lede->setMinimumHeight(lede->heightForWidth(480));
-    layout->addWidget(lede, 0, Qt::AlignHCenter);
-    layout->addSpacing(10);
+    auto* icon = new SymbolTile(QStringLiteral("list.number"), 28, SymbolTile::Tone::accent);
+    icon->setObjectName(QStringLiteral("joinIcon"));
+    v->addWidget(icon, 0, Qt::AlignHCenter);
+    v->addSpacing(18);
+    auto* title = new SerifTitle(t(T::joinTitle), 26, -0.3, maxWidth);
+    title->setObjectName(QStringLiteral("joinTitle"));
+    v->addWidget(title, 0, Qt::AlignHCenter);
+    v->addSpacing(8);
+    auto* lede = new CappedText(t(T::joinLede), 13.5, 480);
+    lede->setObjectName(QStringLiteral("joinLede"));
+    v->addWidget(lede, 0, Qt::AlignHCenter);
+    v->addSpacing(24);
+
+    // The three facts, side by side, as tall as the tallest.
+    auto* facts = new QWidget;
+    facts->setObjectName(QStringLiteral("joinFacts"));
+    auto* h = new QHBoxLayout(facts);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->setSpacing(12);
+    const std::pair<UIString, UIString> cards[] = {
+        { T::joinFactNameTitle, T::joinFactNameDetail },
+        { T::joinFactTotalsTitle, T::joinFactTotalsDetail },
+        { T::joinFactLeaveTitle, T::joinFactLeaveDetail },
+    };
+    for (const auto& [cardTitle, detail] : cards) {
+        auto* card = new FactCard(t(cardTitle), t(detail));
+        card->setObjectName(QStringLiteral("joinFact"));
+        h->addWidget(card, 1);
+    }
+    v->addWidget(facts);
+    v->addSpacing(22);
+
     QPointer<LeaderboardScreenState> state = state_;
-    layout->addWidget(StageButton::prominent(t(T::joinButton), true, false, [state]() {
+    auto* join = new PushButton(t(T::joinButton), std::nullopt, PushButtonKind::primary, true, std::nullopt, [state]() {
         if (state)
             state->startJoin();
-    }),
-        0, Qt::AlignHCenter);
-    layout->addWidget(new StageButton(t(T::joinHave), false, [state]() {
+    });
+    join->setObjectName(QStringLiteral("joinButton"));
+    v->addWidget(join, 0, Qt::AlignHCenter);
+    v->addSpacing(12);
+    // Bringing a name starts with the move code shown on the other computer.
+    auto* have = new LeaderboardLink(t(T::joinHave), 12.5, [state]() {
         if (state)
             state->startHaveName(HaveNameDraft::Mode::code);
-    }),
-        0, Qt::AlignHCenter);
-    layout->addStretch(1);
+    });
+    have->setObjectName(QStringLiteral("joinHave"));
+    v->addWidget(have, 0, Qt::AlignHCenter);
 }
 
 // ---- Board controls
@@ -800,23 +1030,29 @@ void YourPlaceCard::mouseMoveEvent(QMouseEvent* event)
 
 LeaderboardSegment::LeaderboardSegment(LeaderboardScreenState* state, QWidget* parent)
     : LeaderboardPanel(state, parent)
+    , runner_(orv::ORVTaskRunner::currentThread())
     , presenter_(new LeaderboardSheetPresenter(state, this))
 {
-    // Wall-clock time in the timer counts sleep: a board left open over a
-    // suspend reloads at once on wake rather than 300 s later.
-    reload_.setTimerType(Qt::VeryCoarseTimer);
-    reload_.setInterval(reloadSeconds * 1000);
-    QObject::connect(&reload_, &QTimer::timeout, this, [this]() { restartTask(); });
     if (state)
         QObject::connect(state, &LeaderboardScreenState::changed, this, [this]() {
             if (isVisible() && taskKey() != runningKey_)
                 restartTask();
         });
-    if (state && state->model())
+    if (state && state->model()) {
         QObject::connect(state->model(), &LeaderboardState::playerChanged, this, [this]() {
             if (isVisible() && taskKey() != runningKey_)
                 restartTask();
         });
+        for (auto signal : { &LeaderboardState::policyChanged, &LeaderboardState::closesAtChanged,
+                 &LeaderboardState::statusPeriodChanged, &LeaderboardState::standingsPeriodChanged })
+            QObject::connect(state->model(), signal, this, [this]() { stateChanged(); });
+    }
+}
+
+LeaderboardSegment::~LeaderboardSegment()
+{
+    // The timer goes before the runner it wakes on.
+    reload_.reset();
 }
 
 QString LeaderboardSegment::taskKey() const
@@ -832,23 +1068,22 @@ void LeaderboardSegment::showEvent(QShowEvent* event)
 {
     LeaderboardPanel::showEvent(event);
     restartTask();
-    reload_.start();
 }
 
 void LeaderboardSegment::hideEvent(QHideEvent* event)
 {
     LeaderboardPanel::hideEvent(event);
-    reload_.stop();
-    ++generation_; // a running load's answer still lands; no new one starts
+    reload_.reset();
+    ++generation_; // a running load's answer still lands; nothing follows it
     runningKey_.clear();
 }
 
 void LeaderboardSegment::restartTask()
 {
+    reload_.reset();
     if (!state_)
         return;
     runningKey_ = taskKey();
-    reload_.start(); // the next reload counts from this load
     QCoro::Task<void> running
         = runTask(QPointer<LeaderboardSegment>(this), state_, environment().calendar, ++generation_);
     Q_UNUSED(running);
@@ -861,10 +1096,50 @@ QCoro::Task<void> LeaderboardSegment::runTask(QPointer<LeaderboardSegment> self,
         co_return;
     QCoro::Task<void> account = state->refreshAccount();
     co_await std::move(account);
-    if (!self || !state || self->generation_ != generation)
+    // Without a player there is no board to load; joining changes the key
+    // and starts a task of its own.
+    if (!self || !state || self->generation_ != generation || !state->model() || !state->model()->isJoined())
         co_return;
     QCoro::Task<void> loading = state->loadBoard(calendar);
     co_await std::move(loading);
+    if (self && self->generation_ == generation)
+        self->startReloads();
+}
+
+void LeaderboardSegment::startReloads()
+{
+    // Counted from the end of the first load, on the boot-time clock: the
+    // wait goes on while the machine sleeps, so after a wake the board is
+    // at most `slack` seconds late instead of up to 300 s.
+    QPointer<LeaderboardSegment> self(this);
+    reload_ = orv::ORVPollTimer::start(runner_, reloadSeconds, reloadSeconds, reloadClock_.slack,
+        [self]() {
+            if (self)
+                self->reload();
+        },
+        reloadClock_.uptime);
+}
+
+void LeaderboardSegment::reload()
+{
+    // One load at a time: a reload still waiting for its answer lets the
+    // next turn go by.
+    if (!state_ || reloading_ || !isVisible())
+        return;
+    reloading_ = true;
+    QCoro::Task<void> running = runReload(QPointer<LeaderboardSegment>(this), state_, environment().calendar);
+    Q_UNUSED(running);
+}
+
+QCoro::Task<void> LeaderboardSegment::runReload(QPointer<LeaderboardSegment> self, QPointer<LeaderboardScreenState> state,
+    Calendar calendar)
+{
+    if (state) {
+        QCoro::Task<void> loading = state->loadBoard(calendar);
+        co_await std::move(loading);
+    }
+    if (self)
+        self->reloading_ = false;
 }
 
 QString LeaderboardSegment::shownKey() const
@@ -884,6 +1159,8 @@ QString LeaderboardSegment::shownKey() const
             key += model->player()->name + QString::number(model->player()->hidden);
         if (model->lastPostAt())
             key += QString::number(model->lastPostAt()->secondsSinceReference);
+        // The foot follows the caps, the closing time and the shown month.
+        key += BoardFoot::textFor(*state_, format(), environment().keyboardUI != nullptr);
     }
     return key;
 }
@@ -891,13 +1168,14 @@ QString LeaderboardSegment::shownKey() const
 void LeaderboardSegment::build(QVBoxLayout* layout)
 {
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(12);
+    layout->setSpacing(0);
     if (!state_)
         return;
     shownKey_ = shownKey();
     const LeaderboardFormat f = format();
     const LeaderboardState* model = state_->model();
     if (!model || !model->isJoined()) {
+        reportAnnounced_ = false;
         layout->addWidget(new JoinPrompt(state_));
         return;
     }
@@ -912,20 +1190,35 @@ void LeaderboardSegment::build(QVBoxLayout* layout)
             });
         note->setObjectName(QStringLiteral("migratedNote"));
         layout->addWidget(note);
-        layout->addSpacing(2);
+        layout->addSpacing(14);
     }
     // The metric and month pickers are the page's own toolbar controls
     // (boardControls()), beside its tabs.
-    if (state_->reportedNotice())
-        layout->addWidget(leaderboardText(f.localizer(T::reportDone), 12, QFont::Normal, InkLevel::label2));
+    if (state_->reportedNotice()) {
+        const QString text = f.localizer(T::reportDone);
+        auto* notice = new Notice(text, BannerTone::info);
+        notice->setObjectName(QStringLiteral("reportedNotice"));
+        layout->addWidget(notice);
+        layout->addSpacing(14);
+        // Said once when it appears, as a changing status is, not at every
+        // rebuild of the page.
+        if (!reportAnnounced_) {
+            reportAnnounced_ = true;
+            Accessibility::announce(this, text);
+        }
+    } else {
+        reportAnnounced_ = false;
+    }
     auto* body = new QWidget;
+    body->setObjectName(QStringLiteral("boardRow"));
     auto* h = new QHBoxLayout(body);
     h->setContentsMargins(0, 0, 0, 0);
-    h->setSpacing(16);
+    h->setSpacing(14);
     const std::optional<BoardPage>& page = state_->page();
-    if (page && !page->open && state_->phase() != BoardPhase::failed) {
-        // The month's board waits for enough players; a reload keeps the
-        // card rather than flashing a loading line.
+    if (page && !page->open && state_->phase() == BoardPhase::loaded) {
+        // The month's board waits for enough players; a reload of the same
+        // board keeps the card rather than flashing a loading line, another
+        // board loading shows the loading line.
         h->addWidget(new WaitCard(*page, f), 1, Qt::AlignTop);
     } else {
         // Loading, failed (with Try Again) or the open board.
@@ -933,90 +1226,46 @@ void LeaderboardSegment::build(QVBoxLayout* layout)
     }
     h->addWidget(new YourPlaceCard(state_, f), 0, Qt::AlignTop);
     layout->addWidget(body);
-    const MonthKey shown = state_->shownPeriod(f.calendar);
-    layout->addWidget(leaderboardText(f.localizer(T::footCloses, { f.monthText(shown), f.closingDay(shown, model->closesAt(shown)) }),
-        11, QFont::Normal, InkLevel::label3));
+    layout->addSpacing(18);
+    auto* foot = new BoardFoot(*state_, f, environment().keyboardUI != nullptr);
+    foot->setObjectName(QStringLiteral("boardFoot"));
+    layout->addWidget(foot);
     layout->addStretch(1);
 }
 
+// ---- Board foot
+
+QString BoardFoot::textFor(const LeaderboardScreenState& state, const LeaderboardFormat& format, bool keyboard)
+{
+    const LeaderboardState* model = state.model();
+    const ScorePolicy policy = model ? model->effectivePolicy() : ScorePolicy::standard();
+    QStringList caps;
+    for (const LeaderboardBoard& board : { LeaderboardBoard::pointer(), LeaderboardBoard::scroll(), LeaderboardBoard::clicks() }) {
+        // A board the policy names no caps for shows 0 in its unit.
+        const auto cap = policy.boards.constFind(board);
+        caps.append(format.valueText(cap == policy.boards.cend() ? 0.0 : cap->hourly, board));
+    }
+    QStringList sentences { format.localizer(T::footScores, caps) };
+    if (keyboard)
+        sentences.append(format.localizer(T::footKeys));
+    const MonthKey period = state.shownPeriod(format.calendar);
+    sentences.append(format.localizer(T::footCloses,
+        { format.monthName(period), format.closingDay(period, model ? model->closesAt(period) : std::nullopt) }));
+    return sentences.join(QLatin1Char(' '));
+}
+
+BoardFoot::BoardFoot(const LeaderboardScreenState& state, const LeaderboardFormat& format, bool keyboard, QWidget* parent)
+    : TextView(textFor(state, format, keyboard), { 12, QFont::Normal, InkLevel::label2, Qt::AlignLeft, 0 }, parent)
+{
+    setMaximumWidth(maxWidth);
+}
+
+int BoardFoot::heightForWidth(int width) const
+{
+    return TextView::heightForWidth(std::min(width, maxWidth));
+}
+
 // ---- Wait card
-
-namespace {
-
-// A centred text no wider than `cap`, whose height follows that width even
-// when its column is wider.
-class CappedText final : public TextView {
-public:
-    CappedText(const QString& text, double points, int cap)
-        : TextView(text, { points, QFont::Normal, InkLevel::label2, Qt::AlignHCenter, 0 })
-    {
-        setMaximumWidth(cap);
-    }
-    int heightForWidth(int width) const override { return TextView::heightForWidth(std::min(width, maximumWidth())); }
-};
-
-// The card's people symbol on a rounded tile.
-class WaitIconTile final : public EnvironmentWidget {
-public:
-    WaitIconTile()
-    {
-        setFixedSize(56, 56);
-        Accessibility::setHidden(this);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const StridelogTheme theme = environment().theme();
-        QPainterPath tile;
-        tile.addRoundedRect(QRectF(rect()), 16, 16);
-        p.fillPath(tile, theme.control(ControlToken::track));
-        Symbols::paint(p, QRectF(16, 16, 24, 24), QStringLiteral("person.3"), theme.ink(InkLevel::label2));
-    }
-};
-
-// The card's title: serif, centred, wrapping, never cut.
-class WaitTitle final : public EnvironmentWidget {
-public:
-    explicit WaitTitle(QString text)
-        : text_(std::move(text))
-    {
-        QFont f = orv::ORVFonts::serif(22, QFont::Medium);
-        f.setLetterSpacing(QFont::AbsoluteSpacing, -0.2);
-        setFont(f);
-        setMaximumWidth(380);
-        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-        setAccessibleName(text_);
-    }
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override
-    {
-        // Asked for the column's width, answer for the narrower width the
-        // centred title gets.
-        const int w = std::clamp(width, 1, maximumWidth());
-        return QFontMetrics(font()).boundingRect(QRect(0, 0, w, 10000), flags, text_).height() + 1;
-    }
-    QSize sizeHint() const override { return { 380, heightForWidth(380) }; }
-    QSize minimumSizeHint() const override { return { 120, heightForWidth(380) }; }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::TextAntialiasing);
-        p.setFont(font());
-        p.setPen(environment().theme().ink(InkLevel::label));
-        p.drawText(rect(), flags, text_);
-    }
-
-private:
-    static constexpr int flags = Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap;
-    QString text_;
-};
-
-} // namespace
 
 int64_t WaitCard::needed(const BoardPage& page)
 {
@@ -1035,9 +1284,9 @@ WaitCard::WaitCard(const BoardPage& page, const LeaderboardFormat& f, QWidget* p
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(40, 36, 40, 34);
     v->setSpacing(0);
-    v->addWidget(new WaitIconTile, 0, Qt::AlignHCenter);
+    v->addWidget(new SymbolTile(QStringLiteral("person.3"), 24, SymbolTile::Tone::track), 0, Qt::AlignHCenter);
     v->addSpacing(16);
-    auto* title = new WaitTitle(f.localizer(T::waitTitle, {}, needed(page)));
+    auto* title = new SerifTitle(f.localizer(T::waitTitle, {}, needed(page)), 22, -0.2, 380);
     title->setObjectName(QStringLiteral("waitTitle"));
     v->addWidget(title, 0, Qt::AlignHCenter);
     v->addSpacing(8);

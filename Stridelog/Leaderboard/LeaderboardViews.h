@@ -7,6 +7,7 @@
 // what it shows changed.
 //
 // Main thread.
+#include "ORVCoreKit/Concurrency/ORVPollTimer.h"
 #include "Stridelog/App/Alerts.h"
 #include "Stridelog/Keyboard/KeyboardViewKit.h"
 #include "Stridelog/Leaderboard/LeaderboardFormat.h"
@@ -18,6 +19,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -80,7 +82,7 @@ protected:
 
 // The one-time note above the board after the player's record came over
 // with this computer's files from another: title, detail and a dismiss
-// button, on a rounded tile with a check badge.
+// button (a plain cross), on a rounded tile with a check badge.
 class MigratedNote final : public EnvironmentWidget {
 public:
     MigratedNote(const QString& title, const QString& detail, const QString& dismissLabel, std::function<void()> dismiss,
@@ -90,9 +92,29 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 };
 
+// The paragraph under the board: how scores are counted (each board's
+// hourly cap in force), that key presses are never on a board (said only
+// where keyboard counting is offered) and when the shown month's board
+// closes.
+class BoardFoot final : public TextView {
+public:
+    BoardFoot(const LeaderboardScreenState& state, const LeaderboardFormat& format, bool keyboard,
+        QWidget* parent = nullptr);
+    static constexpr int maxWidth = 640;
+    // The three sentences (two without keyboard counting), joined by spaces.
+    static QString textFor(const LeaderboardScreenState& state, const LeaderboardFormat& format, bool keyboard);
+    // Measured at the width it is drawn at, however wide its column.
+    int heightForWidth(int width) const override;
+};
+
+// The leaderboard page of a computer without a player: what joining means
+// (three fact cards: the name, the totals sent, leaving) and the two ways
+// in, joining with a new name or bringing one from another computer; the
+// erased-player banner above when the service forgot the player.
 class JoinPrompt final : public LeaderboardPanel {
 public:
     using LeaderboardPanel::LeaderboardPanel;
+    static constexpr int maxWidth = 560;
 
 protected:
     void build(QVBoxLayout* layout) override;
@@ -174,15 +196,28 @@ private:
     mutable QRectF linkRect_;
 };
 
-// The challenges page's leaderboard tab: join prompt, or controls, board and
-// place card. Loads the board while on screen and every 300 s of wall time
-// (sleep included), again at once when joined, board or month change.
+// The challenges page's leaderboard tab: the join prompt, or the notes, the
+// board beside the place card and the foot. While on screen a task keyed by
+// (joined, board, picked month) refreshes the account and, for a player,
+// loads the board at once and then again every 300 s counted on the
+// boot-time clock, so a board left open over a suspend reloads soon after
+// the wake; a new key replaces the task, leaving the screen ends it.
 class LeaderboardSegment final : public LeaderboardPanel {
 public:
     explicit LeaderboardSegment(LeaderboardScreenState* state, QWidget* parent = nullptr);
+    ~LeaderboardSegment() override;
     // The refresh task's key: joined, board and month.
     QString taskKey() const;
     static constexpr int reloadSeconds = 300;
+
+    // The clock the reloads are counted on (none: CLOCK_BOOTTIME) and how
+    // often the wait looks at it, at most that late after a wake. Tests give
+    // a clock of their own; set it before the segment comes on screen.
+    struct ReloadClock {
+        orv::ORVPollTimer::Clock uptime;
+        double slack = 10;
+    };
+    void setReloadClock(ReloadClock clock) { reloadClock_ = std::move(clock); }
 
 protected:
     void build(QVBoxLayout* layout) override;
@@ -192,11 +227,20 @@ protected:
 
 private:
     void restartTask();
+    void startReloads();
+    void reload();
     static QCoro::Task<void> runTask(QPointer<LeaderboardSegment> self, QPointer<LeaderboardScreenState> state,
         Calendar calendar, int generation);
+    static QCoro::Task<void> runReload(QPointer<LeaderboardSegment> self, QPointer<LeaderboardScreenState> state,
+        Calendar calendar);
     QString runningKey_;
     int generation_ = 0;
-    QTimer reload_;
+    bool reloading_ = false;
+    bool reportAnnounced_ = false;
+    ReloadClock reloadClock_;
+    // The main thread's runner outlives the timer that wakes on it.
+    std::shared_ptr<orv::ORVTaskRunner> runner_;
+    std::unique_ptr<orv::ORVPollTimer> reload_;
     LeaderboardSheetPresenter* presenter_;
 };
 

@@ -44,7 +44,7 @@ const QByteArray kRecoveryKey = "ABCD-EFGH-JKMN-PQRS-TUVW-XYZ2";
 // relative to its top left: the page's layout puts them there.
 const QSize kWindowSize(1180, 800);
 const QPoint kChallengesLeaderboardTab(543, 109);
-const QPoint kJoinButton(542, 350);
+const QPoint kJoinButton(706, 494);
 const QPoint kSidebarSettings(76, 767);
 const QPoint kSettingsLeaderboardTab(699, 240);
 const QPoint kEditName(951, 324);
