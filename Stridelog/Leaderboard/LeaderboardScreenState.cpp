@@ -2,6 +2,7 @@
 
 #include "Stridelog/Leaderboard/LeaderboardServices.h"
 
+#include "Leaderboard/Models/ModelFamily.h"
 #include "Platform/Unicode.h"
 
 #include <QPointer>
@@ -201,7 +202,8 @@ QCoro::Task<void> LeaderboardScreenState::refreshSettings()
         co_await std::move(status);
         QCoro::Task<LeaderboardResult<MeAnswer>> account = intents->me();
         const LeaderboardResult<MeAnswer> answer = co_await std::move(account);
-        if (self && answer.isSuccess())
+        // An answer that lands after leaving belongs to no player any more.
+        if (self && answer.isSuccess() && self->m_model && self->m_model->isJoined())
             self->setMe(answer.value());
     } else {
         QCoro::Task<LeaderboardResult<StatusAnswer>> status = intents->fetchStatus();
@@ -385,7 +387,8 @@ QString LeaderboardScreenState::thisMacFamily() const
         for (const LinkedDevice& device : m_me->devices)
             if (device.isThisMac)
                 return device.modelFamily;
-    return QStringLiteral("Mac");
+    // The service's general family: the views word it as "computer".
+    return ModelFamily(ModelFamily::mac).rawValue();
 }
 
 namespace {

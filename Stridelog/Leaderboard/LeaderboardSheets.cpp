@@ -2,6 +2,7 @@
 #include "Stridelog/Leaderboard/LeaderboardViews.h"
 #include "ORVCoreKitUI/ORVFonts.h"
 
+#include "Leaderboard/Models/ModelFamily.h"
 #include "Stridelog/Leaderboard/LeaderboardTexts.h"
 #include "StridelogFeatures/SupportKit/SupportKitConfiguration.h"
 #include "StridelogFeatures/Texts/NumberText.h"
@@ -484,8 +485,9 @@ void LeaderboardSheetHost::buildMoved(QVBoxLayout* layout)
     const LeaderboardFormat f = format();
     const Localizer& t = f.localizer;
     QPointer<LeaderboardScreenState> state = state_;
-    layout->addWidget(leaderboardText(t(T::movedTitle, { playerName(*state_), state_->movedFamily().value_or(QStringLiteral("Mac")) }),
-        20, QFont::Bold));
+    // The new computer by its family; an unknown one stays unnamed.
+    const QString moved = state_->movedFamily() ? LeaderboardSettingsLines::familyName(*state_->movedFamily(), f) : QString();
+    layout->addWidget(leaderboardText(t(T::movedTitle, { playerName(*state_), moved }), 20, QFont::Bold));
     layout->addWidget(leaderboardText(t(T::movedLede), 13, QFont::Normal, InkLevel::label2));
     auto* toggle = new StridelogSwitch(Binding<bool>([state]() { return state && state->removeAfterMove(); },
         [state](const bool& on) {
@@ -497,7 +499,7 @@ void LeaderboardSheetHost::buildMoved(QVBoxLayout* layout)
     h->setContentsMargins(0, 0, 0, 0);
     auto* texts = new QVBoxLayout;
     texts->addWidget(leaderboardText(t(T::movedRemove), 13));
-    texts->addWidget(leaderboardText(t(T::movedRemoveSub, { state_->thisMacFamily() }), 11.5, QFont::Normal, InkLevel::label2));
+    texts->addWidget(leaderboardText(t(T::movedRemoveSub, { LeaderboardSettingsLines::familyName(state_->thisMacFamily(), f) }), 11.5, QFont::Normal, InkLevel::label2));
     h->addLayout(texts, 1);
     h->addWidget(toggle);
     layout->addWidget(r);
@@ -569,15 +571,38 @@ LeaderboardSettingsPane::LeaderboardSettingsPane(LeaderboardScreenState* state, 
     , alerts_(std::move(alerts))
     , presenter_(new LeaderboardSheetPresenter(state, this))
 {
+    // Joining or linking from the pane brings a player whose computers the
+    // pane has not loaded; leaving takes them away.
+    if (state && state->model())
+        QObject::connect(state->model(), &LeaderboardState::playerChanged, this, [this]() { joinedMayHaveChanged(); });
 }
 
 void LeaderboardSettingsPane::showEvent(QShowEvent* event)
 {
     LeaderboardPanel::showEvent(event);
-    if (state_) {
-        QCoro::Task<void> refreshing = state_->refreshSettings();
-        Q_UNUSED(refreshing);
-    }
+    refresh();
+}
+
+void LeaderboardSettingsPane::hideEvent(QHideEvent* event)
+{
+    LeaderboardPanel::hideEvent(event);
+    refreshedJoined_.reset();
+}
+
+void LeaderboardSettingsPane::joinedMayHaveChanged()
+{
+    if (!refreshedJoined_ || !state_ || !state_->model() || state_->model()->isJoined() == *refreshedJoined_)
+        return;
+    refresh();
+}
+
+void LeaderboardSettingsPane::refresh()
+{
+    if (!state_)
+        return;
+    refreshedJoined_ = state_->model() && state_->model()->isJoined();
+    QCoro::Task<void> refreshing = state_->refreshSettings();
+    Q_UNUSED(refreshing);
 }
 
 QString LeaderboardSettingsPane::shownKey() const
@@ -635,6 +660,36 @@ QString LeaderboardSettingsLines::deviceSymbol(const QString& modelFamily)
 {
     return modelFamily == u"MacBook Pro" || modelFamily == u"MacBook Air" ? QStringLiteral("laptopcomputer")
                                                                           : QStringLiteral("desktopcomputer");
+}
+
+namespace {
+
+bool isGeneralFamily(const QString& modelFamily)
+{
+    const QString trimmed = modelFamily.trimmed();
+    return trimmed.isEmpty() || ModelFamily::fromRawValue(trimmed) == ModelFamily(ModelFamily::mac);
+}
+
+} // namespace
+
+QString LeaderboardSettingsLines::familyName(const QString& modelFamily, const LeaderboardFormat& format)
+{
+    return isGeneralFamily(modelFamily) ? format.localizer(T::macFamilyGeneric) : modelFamily;
+}
+
+QString LeaderboardSettingsLines::familyTitle(const QString& modelFamily, const LeaderboardFormat& format)
+{
+    QString name = familyName(modelFamily, format);
+    if (!name.isEmpty())
+        name[0] = name[0].toUpper();
+    return name;
+}
+
+QString LeaderboardSettingsLines::removeTitle(const LinkedDevice& device, const LeaderboardFormat& format)
+{
+    if (device.isThisMac && isGeneralFamily(device.modelFamily))
+        return format.localizer(T::removeAlertTitleThis);
+    return format.localizer(T::removeAlertTitle, { familyTitle(device.modelFamily, format) });
 }
 
 QString LeaderboardSettingsLines::postDetail(
@@ -842,11 +897,13 @@ void LeaderboardSettingsPane::build(QVBoxLayout* layout)
         for (const LinkedDevice& device : devices) {
             if (!rows.empty())
                 rows.push_back(new StageDivider);
-            auto* family = leaderboardText(device.modelFamily, 13);
+            const QString familyTitle = LeaderboardSettingsLines::familyTitle(device.modelFamily, f);
+            auto* family = leaderboardText(familyTitle, 13);
+            family->setObjectName(QStringLiteral("deviceFamily"));
             auto* detail = leaderboardText(LeaderboardSettingsLines::deviceDetail(device, f), 11.5, QFont::Normal,
                 InkLevel::label2);
             detail->setObjectName(QStringLiteral("deviceDetail"));
-            auto* texts = paneColumn({ family, detail }, 1, device.modelFamily + QStringLiteral(", ") + detail->text());
+            auto* texts = paneColumn({ family, detail }, 1, familyTitle + QStringLiteral(", ") + detail->text());
             QWidget* trailing = nullptr;
             // This computer leaves through "Post from this computer"; the
             // others each have their removal.
@@ -999,8 +1056,10 @@ void LeaderboardSettingsPane::confirmNewKey()
     if (!state_ || !alerts_)
         return;
     const Localizer& t = format().localizer;
+    // Asks, with making the key as the default: nothing is lost that the
+    // new key does not replace.
     AlertRequest request;
-    request.style = AlertRequest::Style::critical;
+    request.style = AlertRequest::Style::informational;
     request.title = t(T::newKeyAlertTitle);
     request.message = t(T::newKeyAlertMessage);
     request.buttons = { t(T::newKeyAlertConfirm), t(T::cancel) };
@@ -1016,9 +1075,10 @@ void LeaderboardSettingsPane::confirmRemove(const LinkedDevice& device)
     if (!state_ || !alerts_)
         return;
     const Localizer& t = format().localizer;
+    // Removal is the default answer: the days already counted stay.
     AlertRequest request;
-    request.style = AlertRequest::Style::critical;
-    request.title = t(T::removeAlertTitle, { device.isThisMac ? t(T::macThisMac) : device.modelFamily });
+    request.style = AlertRequest::Style::informational;
+    request.title = LeaderboardSettingsLines::removeTitle(device, format());
     request.message = t(T::removeAlertMessage);
     request.buttons = { t(T::removeAlertConfirm), t(T::cancel) };
     if (alerts_(request) != 0 || !state_)

@@ -264,6 +264,15 @@ struct LeaderboardSettingsLines {
     static QString deviceDetail(const LinkedDevice& device, const LeaderboardFormat& format);
     // "laptopcomputer" for the two laptop families, else "desktopcomputer".
     static QString deviceSymbol(const QString& modelFamily);
+    // A family as a word in a sentence: the general family, which is what
+    // the service knows of any computer that is not one of the named
+    // families (every one on this desktop), or none reads "computer".
+    static QString familyName(const QString& modelFamily, const LeaderboardFormat& format);
+    // The same, as a row's title (its first letter upper case).
+    static QString familyTitle(const QString& modelFamily, const LeaderboardFormat& format);
+    // The remove confirmation's title: this computer by its family, or as
+    // "this computer" when only the general family is known.
+    static QString removeTitle(const LinkedDevice& device, const LeaderboardFormat& format);
     // A pending post reads as nothing sent yet.
     static QString postDetail(std::optional<Instant> lastPostAt, bool isPostPending, const LeaderboardFormat& format);
     static QString moveDetail(const LeaderboardFormat& format);
@@ -286,12 +295,19 @@ protected:
     void build(QVBoxLayout* layout) override;
     QString shownKey() const override;
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void confirmLeave();
     void confirmNewKey();
     void confirmRemove(const LinkedDevice& device);
     void setPosting(bool on);
+    // Reloads the name rules, the service status and, once joined, the
+    // account: when the pane comes on screen and whenever joining, linking
+    // or leaving changes whether there is a player while it is on screen.
+    void refresh();
+    void joinedMayHaveChanged();
+    std::optional<bool> refreshedJoined_; // what the last refresh was for; none while hidden
     AlertPresenter alerts_;
     LeaderboardSheetPresenter* presenter_;
     QPointer<QLineEdit> renameField_;
