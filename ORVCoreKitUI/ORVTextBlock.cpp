@@ -61,6 +61,8 @@ void ORVTextBlock::lay(Laid& laid, double width) const
             f.format.setForeground(*range.color);
         if (range.italic)
             f.format.setFontItalic(true);
+        if (range.weight)
+            f.format.setFontWeight(*range.weight);
         formats.append(f);
     }
     laid.layout.setFormats(formats);

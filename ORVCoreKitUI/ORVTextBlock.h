@@ -21,6 +21,8 @@ struct ORVTextRange {
     qsizetype length = 0;
     std::optional<QColor> color;
     bool italic = false;
+    // A weight of its own (QFont::Weight), else the block's.
+    std::optional<int> weight = std::nullopt;
 };
 
 class ORVTextBlock {
