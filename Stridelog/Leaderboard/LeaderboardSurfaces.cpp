@@ -227,7 +227,7 @@ LeaderboardScreenState* joinedScreenState(LeaderboardSheet sheet, const QString&
         break;
     case LeaderboardSheet::moveCode:
         // As just after a request: valid for 14:05 more.
-        state->setLinkCode(LinkCode { QStringLiteral("K7QM2XTB"), fixtureNow(fixtures) + 845.0 });
+        state->setLinkCode(LinkCode { QStringLiteral("K7Q-M2X-TB"), fixtureNow(fixtures) + 845.0 });
         break;
     case LeaderboardSheet::moved:
         state->setMovedFamily(QStringLiteral("OptiPlex 7010"));

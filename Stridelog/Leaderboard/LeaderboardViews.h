@@ -331,6 +331,16 @@ public:
     std::function<void()> defaultAction;
     std::function<void()> cancelAction;
 
+    // The move code's whole seconds left at `now` (rounded down), never
+    // below 0; 0 without a code.
+    static int64_t secondsLeft(const std::optional<LinkCode>& code, Instant now);
+    // The code as read aloud: its groups apart ("K7Q, M2X, TB").
+    static QString spokenCode(const QString& code);
+    // One step of the move code's countdown, from the state's clock: shows
+    // the seconds left and stops ticking once the code has expired.
+    void tickCountdown();
+    bool countdownRunning() const { return countdown_.isActive(); }
+
 protected:
     void build(QVBoxLayout* layout) override;
     QString shownKey() const override;
@@ -344,6 +354,8 @@ private:
     void buildReport(QVBoxLayout* layout);
     LeaderboardSheet sheet_;
     QTimer countdown_;
+    std::function<void(int64_t)> showSecondsLeft_; // the move code's countdown row
+    std::optional<int> haveNameFocus_; // the box the user is in, kept over rebuilds
 };
 
 TextView* leaderboardText(const QString& text, double points, int weight = QFont::Normal, InkLevel ink = InkLevel::label,

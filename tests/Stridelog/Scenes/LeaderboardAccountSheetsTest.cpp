@@ -5,11 +5,16 @@
 #include "Stridelog/Leaderboard/LeaderboardServices.h"
 #include "Stridelog/Leaderboard/LeaderboardSurfaces.h"
 #include "Stridelog/Leaderboard/LeaderboardViews.h"
+#include "Stridelog/Leaderboard/LeaderboardPieces.h"
 #include "StridelogUI/PageKit/StageButtons.h"
+#include "StridelogUI/PageKit/StageTextField.h"
 #include "StridelogUI/PageKit/StageRows.h"
 #include "StridelogUI/Render/UIFixtures.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QLineEdit>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -194,6 +199,150 @@ TEST(LeaderboardMovedSheet, WordsGeneralFamiliesAsComputers)
         EXPECT_TRUE(texts.contains(QStringLiteral("This computer stops posting. Its days this month stay in your score.")))
             << texts.join(QLatin1Char('|')).toStdString();
     }
+}
+
+// ---- Bringing a name
+
+QLineEdit* box(const LeaderboardSheetHost& host, int i)
+{
+    auto* field = dynamic_cast<StageTextField*>(host.findChild<QWidget*>(QStringLiteral("part%1").arg(i)));
+    return field ? qobject_cast<QLineEdit*>(field->face()) : nullptr;
+}
+
+// Typing and pasting into the boxes as a person does: no box has the focus
+// on opening; a pasted key fills every box and rests on the last; a full
+// box walks on; Back closes; the boxes are read as parts of the whole.
+TEST(LeaderboardHaveNameSheet, BoxesTakeTypingAndPastingAsAPersonExpects)
+{
+    QObject owner;
+    LeaderboardScreenState* state
+        = LeaderboardFixtures::joinedScreenState(LeaderboardSheet::haveName, QString(), UIFixtures::standard(), &owner);
+    QWidget window;
+    auto* host = new LeaderboardSheetHost(state, LeaderboardSheet::haveName, &window);
+    host->rebuild();
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QTRY_VERIFY(window.isActiveWindow());
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(box(*host, i)) << i;
+        EXPECT_FALSE(box(*host, i)->hasFocus()) << "no box is focused on opening";
+        EXPECT_EQ(box(*host, i)->accessibleName(), QStringLiteral("Part %1 of 3").arg(i + 1));
+    }
+
+    // Typing into the first box: once full, the focus walks on.
+    box(*host, 0)->setFocus();
+    for (const QChar c : QStringLiteral("ab-c"))
+        QTest::keyClicks(QApplication::focusWidget(), QString(c));
+    EXPECT_EQ(state->haveName().code, (QStringList { QStringLiteral("ABC"), QString(), QString() }))
+        << "the dash is dropped, the rest fills";
+    EXPECT_TRUE(box(*host, 1)->hasFocus());
+
+    // A lower-case code with its dashes, pasted into the first box.
+    box(*host, 0)->setFocus();
+    box(*host, 0)->selectAll();
+    QGuiApplication::clipboard()->setText(QStringLiteral("k7q-m2x-tb"));
+    box(*host, 0)->paste();
+    EXPECT_EQ(state->haveName().code, (QStringList { QStringLiteral("K7Q"), QStringLiteral("M2X"), QStringLiteral("TB") }));
+    EXPECT_TRUE(state->haveName().isComplete());
+    QTRY_VERIFY(host->findChild<QWidget*>(QStringLiteral("linkThisMac")) && host->findChild<QWidget*>(QStringLiteral("linkThisMac"))->isEnabled());
+    QTRY_VERIFY(box(*host, 2) && box(*host, 2)->hasFocus());
+
+    // The switch link goes to the key, which keeps its own parts; back again
+    // shows the code as typed.
+    auto* link = dynamic_cast<LeaderboardLink*>(host->findChild<QWidget*>(QStringLiteral("haveNameSwitch")));
+    ASSERT_TRUE(link);
+    EXPECT_EQ(link->title(), QStringLiteral("No other computer? Use your recovery key instead."));
+    QTest::mouseClick(link, Qt::LeftButton, {}, link->rect().center());
+    EXPECT_EQ(state->haveName().mode, HaveNameDraft::Mode::key);
+    QTRY_VERIFY(box(*host, 5));
+    state->editHaveName([](HaveNameDraft& d) { d.mode = HaveNameDraft::Mode::code; });
+    QTRY_VERIFY(!box(*host, 3) && box(*host, 0));
+    EXPECT_EQ(box(*host, 1)->text(), QStringLiteral("M2X"));
+
+    // Return with a full code submits (no services: nothing runs), Back
+    // closes the sheet.
+    ASSERT_TRUE(host->cancelAction);
+    host->cancelAction();
+    EXPECT_FALSE(state->sheet().has_value());
+}
+
+// ---- Moving to another computer
+
+TEST(LeaderboardMoveCodeSheet, SecondsLeftAndTheSpokenCode)
+{
+    const Instant now = Instant::fromUnix(1.8e9);
+    const struct {
+        std::optional<double> expiresIn;
+        int64_t left;
+    } cases[] = { { 125.7, 125 }, { 0.9, 0 }, { 1200, 1200 }, { -30, 0 }, { std::nullopt, 0 } };
+    for (const auto& c : cases) {
+        std::optional<LinkCode> code;
+        if (c.expiresIn)
+            code = LinkCode { QStringLiteral("K7Q-M2X-TB"), now + *c.expiresIn };
+        EXPECT_EQ(LeaderboardSheetHost::secondsLeft(code, now), c.left) << c.expiresIn.value_or(-1);
+    }
+    EXPECT_EQ(LeaderboardSheetHost::spokenCode(QStringLiteral("K7Q-M2X-TB")), QStringLiteral("K7Q, M2X, TB"));
+    EXPECT_EQ(LeaderboardSheetHost::spokenCode(QStringLiteral("-K7Q--TB-")), QStringLiteral("K7Q, TB"));
+    EXPECT_EQ(LeaderboardSheetHost::spokenCode(QStringLiteral("K7QM2XTB")), QStringLiteral("K7QM2XTB"));
+    EXPECT_EQ(LeaderboardSheetHost::spokenCode(QString()), QString());
+}
+
+// The countdown follows the state's clock, dims the code and stops ticking
+// once the code has expired; a new code starts it again.
+TEST(LeaderboardMoveCodeSheet, CountsDownFromTheClockAndStopsAtExpiry)
+{
+    QObject owner;
+    LeaderboardScreenState* fixture
+        = LeaderboardFixtures::joinedScreenState(LeaderboardSheet::moveCode, QString(), UIFixtures::standard(), &owner);
+    auto now = std::make_shared<Instant>(Instant::fromUnix(1.8e9));
+    LeaderboardScreenState state(fixture->model(), nullptr, LeaderboardScreenActions {}, Units::metric, [now]() { return *now; });
+    state.setLinkCode(LinkCode { QStringLiteral("K7Q-M2X-TB"), *now + 125.7 });
+    state.setSheet(LeaderboardSheet::moveCode);
+    LeaderboardSheetHost host(&state, LeaderboardSheet::moveCode);
+    host.rebuild();
+    host.show();
+    const auto valid = [&host]() {
+        const QStringList texts = shownTexts(host, QStringLiteral("moveValid"));
+        return texts.isEmpty() ? QString() : texts.first();
+    };
+    auto* code = host.findChild<QLabel*>(QStringLiteral("moveCode"));
+    ASSERT_TRUE(code);
+    EXPECT_EQ(code->text(), QStringLiteral("K7Q-M2X-TB")) << "shown as the service wrote it";
+    EXPECT_EQ(code->accessibleName(), QStringLiteral("Link code: K7Q, M2X, TB"));
+    EXPECT_EQ(valid(), QStringLiteral("Valid for 2:05"));
+    EXPECT_TRUE(host.countdownRunning());
+
+    *now = *now + 1.0;
+    host.tickCountdown();
+    EXPECT_EQ(valid(), QStringLiteral("Valid for 2:04"));
+    EXPECT_GT(code->palette().color(QPalette::WindowText).alphaF(), 0.99);
+
+    *now = *now + 125.0; // past the expiry
+    host.tickCountdown();
+    EXPECT_FALSE(host.countdownRunning()) << "nothing ticks after expiry";
+    EXPECT_NEAR(code->palette().color(QPalette::WindowText).alphaF(), 0.35, 0.01);
+    auto* expired = host.findChild<QWidget*>(QStringLiteral("moveExpired"));
+    ASSERT_TRUE(expired);
+    EXPECT_FALSE(expired->isHidden());
+    EXPECT_TRUE(host.findChild<QWidget*>(QStringLiteral("moveValid"))->isHidden());
+
+    // A new code: the sheet builds again and counts down afresh.
+    state.setLinkCode(LinkCode { QStringLiteral("Q2W-E3R-T4"), *now + 900.0 });
+    QTRY_VERIFY(host.countdownRunning());
+    QTRY_COMPARE(valid(), QStringLiteral("Valid for 15:00"));
+}
+
+// A code with under a second left shows as expired at once and never ticks.
+TEST(LeaderboardMoveCodeSheet, UnderASecondLeftIsExpiredAtOnce)
+{
+    QObject owner;
+    LeaderboardScreenState* state
+        = LeaderboardFixtures::joinedScreenState(LeaderboardSheet::moveCode, QString(), UIFixtures::standard(), &owner);
+    state->setLinkCode(LinkCode { QStringLiteral("K7Q-M2X-TB"), state->now() + 0.9 });
+    LeaderboardSheetHost host(state, LeaderboardSheet::moveCode);
+    host.rebuild();
+    EXPECT_FALSE(host.countdownRunning());
+    EXPECT_FALSE(host.findChild<QWidget*>(QStringLiteral("moveExpired"))->isHidden());
 }
 
 } // namespace
