@@ -332,7 +332,9 @@ void LeaderboardScreenState::startHaveName(HaveNameDraft::Mode mode)
 
 void LeaderboardScreenState::submitHaveName()
 {
-    if (!m_intents || !m_haveName.isComplete())
+    // Return in a box reaches here while the button is off: a second link
+    // with a one-time code would fail after the first one worked.
+    if (!m_intents || !m_haveName.isComplete() || m_haveName.inFlight)
         return;
     editHaveName([](HaveNameDraft& draft) {
         draft.inFlight = true;

@@ -12,6 +12,7 @@
 #include "StridelogUI/Render/UIFixtures.h"
 
 #include <QApplication>
+#include <qcoro/qcorotimer.h>
 #include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
@@ -50,7 +51,14 @@ public:
     }
     QCoro::Task<std::optional<QString>> suggestName(std::optional<QString>) override { co_return std::nullopt; }
     QCoro::Task<LeaderboardResult<JoinOutcome>> join(std::optional<QString>) override { co_return notJoined(); }
-    QCoro::Task<LeaderboardResult<PlayerSummary>> linkWithCode(QString) override { co_return notJoined(); }
+    int linkCalls = 0;
+    QCoro::Task<LeaderboardResult<PlayerSummary>> linkWithCode(QString) override
+    {
+        ++linkCalls;
+        QCoro::Task<> waiting = QCoro::sleepFor(std::chrono::milliseconds(20)); // the service thinking
+        co_await std::move(waiting);
+        co_return LeaderboardError(LeaderboardError::Case::codeInvalid);
+    }
     QCoro::Task<LeaderboardResult<PlayerSummary>> linkWithRecoveryKey(QString) override { co_return notJoined(); }
     QCoro::Task<LeaderboardResult<LinkCode>> requestLinkCode() override { co_return notJoined(); }
     QCoro::Task<std::optional<QString>> storedRecoveryKey() override { co_return std::nullopt; }
@@ -264,6 +272,30 @@ TEST(LeaderboardHaveNameSheet, BoxesTakeTypingAndPastingAsAPersonExpects)
     ASSERT_TRUE(host->cancelAction);
     host->cancelAction();
     EXPECT_FALSE(state->sheet().has_value());
+}
+
+// Return pressed again while the link runs (the button is off, the boxes
+// are not) sends nothing more: a one-time code would fail the second time.
+TEST(LeaderboardHaveNameSheet, ASecondReturnWhileLinkingSendsNothing)
+{
+    QObject owner;
+    LeaderboardScreenState* fixture
+        = LeaderboardFixtures::screenState(LeaderboardFixtures::Sample::notJoined, UIFixtures::standard(), &owner);
+    auto intents = std::make_shared<AccountIntents>();
+    LeaderboardScreenState state(fixture->model(), intents, LeaderboardScreenActions {}, Units::metric);
+    state.startHaveName(HaveNameDraft::Mode::code);
+    state.editHaveName([](HaveNameDraft& d) { d.fill(QStringLiteral("K7Q-M2X-TB"), 0); });
+    LeaderboardSheetHost host(&state, LeaderboardSheet::haveName);
+    host.rebuild();
+    ASSERT_TRUE(host.defaultAction);
+    host.defaultAction();
+    EXPECT_TRUE(state.haveName().inFlight);
+    host.defaultAction();
+    state.submitHaveName();
+    QTRY_VERIFY(!state.haveName().inFlight);
+    EXPECT_EQ(intents->linkCalls, 1);
+    ASSERT_TRUE(state.haveName().error);
+    QTRY_VERIFY(host.findChild<QWidget*>(QStringLiteral("haveNameError")));
 }
 
 // ---- Moving to another computer
