@@ -2,6 +2,7 @@
 
 #include "Stridelog/Leaderboard/LeaderboardServices.h"
 
+#include "Leaderboard/Models/ModelFamily.h"
 #include "Platform/Unicode.h"
 
 #include <QPointer>
@@ -201,7 +202,8 @@ QCoro::Task<void> LeaderboardScreenState::refreshSettings()
         co_await std::move(status);
         QCoro::Task<LeaderboardResult<MeAnswer>> account = intents->me();
         const LeaderboardResult<MeAnswer> answer = co_await std::move(account);
-        if (self && answer.isSuccess())
+        // An answer that lands after leaving belongs to no player any more.
+        if (self && answer.isSuccess() && self->m_model && self->m_model->isJoined())
             self->setMe(answer.value());
     } else {
         QCoro::Task<LeaderboardResult<StatusAnswer>> status = intents->fetchStatus();
@@ -330,7 +332,9 @@ void LeaderboardScreenState::startHaveName(HaveNameDraft::Mode mode)
 
 void LeaderboardScreenState::submitHaveName()
 {
-    if (!m_intents || !m_haveName.isComplete())
+    // Return in a box reaches here while the button is off: a second link
+    // with a one-time code would fail after the first one worked.
+    if (!m_intents || !m_haveName.isComplete() || m_haveName.inFlight)
         return;
     editHaveName([](HaveNameDraft& draft) {
         draft.inFlight = true;
@@ -385,7 +389,8 @@ QString LeaderboardScreenState::thisMacFamily() const
         for (const LinkedDevice& device : m_me->devices)
             if (device.isThisMac)
                 return device.modelFamily;
-    return QStringLiteral("Mac");
+    // The service's general family: the views word it as "computer".
+    return ModelFamily(ModelFamily::mac).rawValue();
 }
 
 namespace {

@@ -166,6 +166,8 @@ public:
 
     // ---- Account ----
     bool isAvailable() const;
+    // This computer's family as the account names it, else the general
+    // family ("Mac", which the views word as "computer").
     QString thisMacFamily() const;
     bool hidesName(const BoardEntry& entry, const BoardPage& page) const;
     bool canReport(const BoardEntry& entry, const BoardPage& page) const;

@@ -2,7 +2,13 @@
 #include "Stridelog/Leaderboard/LeaderboardViews.h"
 #include "ORVCoreKitUI/ORVFonts.h"
 
+#include "Leaderboard/Models/ModelFamily.h"
 #include "Stridelog/Leaderboard/LeaderboardTexts.h"
+#include "StridelogUI/Controls/StageTabBar.h"
+#include "StridelogUI/Controls/PushButton.h"
+#include "StridelogUI/Controls/LinearProgress.h"
+#include "StridelogUI/Controls/Checkbox.h"
+#include "Stridelog/Leaderboard/LeaderboardPieces.h"
 #include "StridelogFeatures/SupportKit/SupportKitConfiguration.h"
 #include "StridelogFeatures/Texts/NumberText.h"
 #include "StridelogUI/Banners/Banners.h"
@@ -20,6 +26,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <QDialog>
 #include <QHBoxLayout>
@@ -63,12 +70,6 @@ QString sheetErrorKey(const std::optional<LeaderboardError>& error)
 QString sheetRefusalKey(const std::optional<NameRefusal>& refusal)
 {
     return refusal ? QString::number(int(refusal->reason())) : QString();
-}
-
-// A text with its emphasis marks taken out.
-QString plainText(QString text)
-{
-    return text.remove(QLatin1Char('*'));
 }
 
 // A field in the theme's colours: the desktop's own palette would draw a
@@ -158,7 +159,7 @@ LeaderboardSheetHost::LeaderboardSheetHost(LeaderboardScreenState* state, Leader
             defaultAction();
     });
     countdown_.setInterval(1000);
-    QObject::connect(&countdown_, &QTimer::timeout, this, [this]() { rebuildLater(); });
+    QObject::connect(&countdown_, &QTimer::timeout, this, [this]() { tickCountdown(); });
 }
 
 QString LeaderboardSheetHost::shownKey() const
@@ -348,135 +349,375 @@ void LeaderboardSheetHost::buildRecoveryKey(QVBoxLayout* layout)
     defaultAction = close;
 }
 
+namespace {
+
+// A sheet's column: elements top to bottom, each with its own space above.
+struct SheetColumn {
+    QWidget* widget = new QWidget;
+    QVBoxLayout* layout = new QVBoxLayout(widget);
+    SheetColumn()
+    {
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+    }
+    void add(QWidget* item, int spaceAbove = 0, Qt::Alignment alignment = {})
+    {
+        if (spaceAbove > 0)
+            layout->addSpacing(spaceAbove);
+        layout->addWidget(item, 0, alignment);
+    }
+};
+
+QWidget* hbox(int spacing)
+{
+    auto* row = new QWidget;
+    auto* h = new QHBoxLayout(row);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->setSpacing(spacing);
+    return row;
+}
+
+QHBoxLayout* hboxLayout(QWidget* row)
+{
+    return static_cast<QHBoxLayout*>(row->layout());
+}
+
+// The move code: large, selectable, its groups read apart; dimmed once the
+// code has expired. It shrinks (to 0.6 of its size at most) to fit.
+class MoveCodeText final : public QLabel {
+public:
+    static constexpr double points = 42;
+
+    MoveCodeText(const QString& code, const StridelogTheme& theme)
+        : QLabel(code)
+        , theme_(theme)
+    {
+        setObjectName(QStringLiteral("moveCode"));
+        setAlignment(Qt::AlignCenter);
+        setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        fit(points);
+        setDimmed(false);
+    }
+
+    void setDimmed(bool dimmed)
+    {
+        dimmed_ = dimmed;
+        QPalette colours = palette();
+        QColor ink = theme_.ink(InkLevel::label);
+        ink.setAlphaF(dimmed ? 0.35 : 1.0);
+        colours.setColor(QPalette::WindowText, ink);
+        setPalette(colours);
+    }
+    bool isDimmed() const { return dimmed_; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QLabel::resizeEvent(event);
+        // The largest size from 42 down to 0.6 of it at which the code fits.
+        for (double size = points; size >= points * 0.6; size -= 1) {
+            fit(size);
+            if (QFontMetricsF(font()).horizontalAdvance(text()) <= width())
+                break;
+        }
+    }
+
+private:
+    void fit(double size)
+    {
+        QFont face = orv::ORVFonts::system(size, QFont::DemiBold);
+        face.setLetterSpacing(QFont::AbsoluteSpacing, 4);
+        face.setStyleStrategy(QFont::PreferAntialias);
+        setFont(face);
+        setFixedHeight(int(QFontMetricsF(orv::ORVFonts::system(points, QFont::DemiBold)).height()) + 2);
+    }
+    StridelogTheme theme_;
+    bool dimmed_ = false;
+};
+
+// The moved sheet's mark: a check on the accent's soft circle.
+class CheckBadge final : public EnvironmentWidget {
+public:
+    CheckBadge() { setFixedSize(40, 40); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const StridelogTheme theme = environment().theme();
+        p.setPen(Qt::NoPen);
+        p.setBrush(theme.palette().accentSoft);
+        p.drawEllipse(QRectF(rect()));
+        Symbols::paint(p, QRectF(11, 11, 18, 18), QStringLiteral("checkmark"), theme.palette().accentInk);
+    }
+};
+
+// The moved sheet's option, on the group colour with rounded corners.
+class OptionBox final : public EnvironmentWidget {
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QPainterPath box;
+        box.addRoundedRect(QRectF(rect()), 12, 12);
+        p.fillPath(box, environment().theme().control(ControlToken::group));
+    }
+};
+
+} // namespace
+
+int64_t LeaderboardSheetHost::secondsLeft(const std::optional<LinkCode>& code, Instant now)
+{
+    if (!code)
+        return 0;
+    const double left = std::floor(code->expiresAt.secondsSinceReference - now.secondsSinceReference);
+    return left > 0 ? int64_t(left) : 0;
+}
+
+QString LeaderboardSheetHost::spokenCode(const QString& code)
+{
+    return code.split(QLatin1Char('-'), Qt::SkipEmptyParts).join(QStringLiteral(", "));
+}
+
+void LeaderboardSheetHost::tickCountdown()
+{
+    if (!state_ || sheet_ != LeaderboardSheet::moveCode) {
+        countdown_.stop();
+        return;
+    }
+    // Worked out afresh from the expiry each time, so a late tick or a
+    // changed clock never drifts it.
+    const int64_t left = secondsLeft(state_->linkCode(), state_->now());
+    if (showSecondsLeft_)
+        showSecondsLeft_(left);
+    if (left == 0)
+        countdown_.stop(); // expired: nothing changes any more
+}
+
 void LeaderboardSheetHost::buildHaveName(QVBoxLayout* layout)
 {
     const LeaderboardFormat f = format();
     const Localizer& t = f.localizer;
     QPointer<LeaderboardScreenState> state = state_;
+    QPointer<LeaderboardSheetHost> self(this);
     const HaveNameDraft& d = state_->haveName();
     const bool byKey = d.mode == HaveNameDraft::Mode::key;
-    layout->addWidget(leaderboardText(t(T::haveTitle), 20, QFont::Bold));
-    auto* modes = new QWidget;
-    auto* mh = new QHBoxLayout(modes);
-    mh->setContentsMargins(0, 0, 0, 0);
-    for (const auto mode : { HaveNameDraft::Mode::code, HaveNameDraft::Mode::key }) {
-        const QString title = t(mode == HaveNameDraft::Mode::code ? T::haveSegmentCode : T::haveSegmentKey);
-        auto action = [state, mode]() {
-            if (state)
-                state->editHaveName([mode](HaveNameDraft& draft) {
-                    draft.mode = mode;
-                    draft.error.reset();
-                });
-        };
-        mh->addWidget(mode == d.mode ? StageButton::prominent(title, false, false, action) : new StageButton(title, false, action));
-    }
-    mh->addStretch(1);
-    layout->addWidget(modes);
-    layout->addWidget(leaderboardText(plainText(t(byKey ? T::haveKeyStep1 : T::haveCodeStep1)), 13));
-    layout->addWidget(leaderboardText(byKey ? t(T::haveKeyStep2) : t(T::haveCodeStep2, { f.duration(15) }), 13));
-    auto* parts = new QWidget;
-    auto* ph = new QHBoxLayout(parts);
-    ph->setContentsMargins(0, 0, 0, 0);
-    ph->setSpacing(6);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    SheetColumn column;
+
+    column.add(new SheetHeader(t(T::haveTitle), std::nullopt, nullptr));
+
+    // Switching keeps what was typed in either mode.
+    const auto setMode = [state](HaveNameDraft::Mode mode) {
+        if (state)
+            state->editHaveName([mode](HaveNameDraft& draft) {
+                draft.mode = mode;
+                draft.error.reset();
+            });
+    };
+    auto* tabs = new StridelogStageTabBar<HaveNameDraft::Mode>(t(T::haveTitle),
+        { { HaveNameDraft::Mode::code, t(T::haveSegmentCode) }, { HaveNameDraft::Mode::key, t(T::haveSegmentKey) } }, d.mode,
+        [setMode](const HaveNameDraft::Mode& mode) { setMode(mode); });
+    tabs->setObjectName(QStringLiteral("haveNameModes"));
+    column.add(tabs, 14);
+
+    auto* steps = new QWidget;
+    auto* stepsColumn = new QVBoxLayout(steps);
+    stepsColumn->setContentsMargins(0, 0, 0, 0);
+    stepsColumn->setSpacing(9);
+    stepsColumn->addWidget(new SheetStep(1, t(byKey ? T::haveKeyStep1 : T::haveCodeStep1)));
+    stepsColumn->addWidget(new SheetStep(2, byKey ? t(T::haveKeyStep2) : t(T::haveCodeStep2, { f.duration(15) })));
+    column.add(steps, 16);
+
+    // One box per group, joined by dashes; typing or pasting spreads over
+    // the boxes from the one edited on.
+    QWidget* boxes = hbox(6);
+    QHBoxLayout* boxRow = hboxLayout(boxes);
+    boxRow->addStretch(1);
     const QStringList values = byKey ? d.key : d.code;
     const QList<int> sizes = HaveNameDraft::lengths(d.mode);
-    QList<QLineEdit*> edits;
-    for (int i = 0; i < values.size(); ++i) {
-        QLineEdit* edit = field(values[i], true, environment().theme());
-        edit->setObjectName(QStringLiteral("part%1").arg(i));
-        edit->setAlignment(Qt::AlignCenter);
-        edit->setMaximumWidth(24 + sizes[i] * 14);
-        edit->setAccessibleName(QStringLiteral("%1/%2").arg(i + 1).arg(values.size()));
-        edits.append(edit);
-        ph->addWidget(edit);
-        if (i + 1 < values.size())
-            ph->addWidget(leaderboardText(QStringLiteral("–"), 14, QFont::Normal, InkLevel::label3));
-    }
-    ph->addStretch(1);
-    for (int i = 0; i < edits.size(); ++i) {
-        QPointer<QLineEdit> edit = edits[i];
-        QList<QPointer<QLineEdit>> all;
-        for (QLineEdit* e : edits)
-            all.append(e);
-        QObject::connect(edits[i], &QLineEdit::textEdited, this, [state, i, all](const QString& value) {
-            if (!state)
-                return;
-            int focus = i;
-            state->editHaveName([&](HaveNameDraft& draft) { focus = draft.fill(value, i); });
-            const QStringList now = state->haveName().mode == HaveNameDraft::Mode::key ? state->haveName().key
-                                                                                         : state->haveName().code;
-            for (int k = 0; k < all.size() && k < now.size(); ++k)
-                if (all[k] && all[k]->text() != now[k])
-                    all[k]->setText(now[k]);
-            if (focus < all.size() && all[focus])
-                all[focus]->setFocus();
-        });
-    }
-    layout->addWidget(parts);
-    if (d.error)
-        layout->addWidget(leaderboardText(f.errorText(*d.error), 12));
-    auto* link = StageButton::prominent(t(T::haveLink), false, false, [state]() {
+    auto fields = std::make_shared<QList<QPointer<StageTextField>>>();
+    const auto submit = [state]() {
         if (state)
             state->submitHaveName();
+    };
+    for (int i = 0; i < values.size(); ++i) {
+        if (i > 0) {
+            TextView* dash = leaderboardText(QStringLiteral("\u2013"), 16, QFont::Normal, InkLevel::label3);
+            dash->setAccessibleName(QString());
+            boxRow->addWidget(dash, 0, Qt::AlignVCenter);
+        }
+        const QString label = t(T::haveBoxA11y, { QString::number(i + 1), QString::number(values.size()) });
+        auto* box = new StageTextField(label, QString(sizes.value(i), QChar(0x00B7)),
+            Binding<QString>(
+                [state, i]() {
+                    if (!state)
+                        return QString();
+                    const HaveNameDraft& now = state->haveName();
+                    return (now.mode == HaveNameDraft::Mode::key ? now.key : now.code).value(i);
+                },
+                [state, self, fields, i](const QString& typed) {
+                    if (!state)
+                        return;
+                    int focus = i;
+                    state->editHaveName([&](HaveNameDraft& draft) { focus = draft.fill(typed, i); });
+                    const HaveNameDraft& now = state->haveName();
+                    const QStringList parts = now.mode == HaveNameDraft::Mode::key ? now.key : now.code;
+                    // The boxes show the parts as cleaned and spread.
+                    for (int k = 0; k < fields->size() && k < parts.size(); ++k)
+                        if (StageTextField* field = fields->at(k))
+                            if (auto* edit = qobject_cast<QLineEdit*>(field->face()); edit && edit->text() != parts[k])
+                                edit->setText(parts[k]);
+                    if (self)
+                        self->haveNameFocus_ = focus;
+                    if (focus < fields->size())
+                        if (StageTextField* field = fields->at(focus))
+                            field->setFocus();
+                }),
+            true, true, submit);
+        box->setObjectName(QStringLiteral("part%1").arg(i));
+        box->setFixedWidth(byKey ? 64 : 86);
+        fields->append(box);
+        boxRow->addWidget(box, 0, Qt::AlignVCenter);
+    }
+    boxRow->addStretch(1);
+    column.add(boxes, 20);
+
+    if (d.error) {
+        auto* error = new LeaderboardErrorLine(f.errorText(*d.error));
+        error->setObjectName(QStringLiteral("haveNameError"));
+        column.add(error, 10);
+    }
+
+    auto* alternative = new LeaderboardLink(t(byKey ? T::haveKeyAlt : T::haveCodeAlt), 11.5, [setMode, byKey]() {
+        setMode(byKey ? HaveNameDraft::Mode::code : HaveNameDraft::Mode::key);
     });
+    alternative->setObjectName(QStringLiteral("haveNameSwitch"));
+    column.add(alternative, 14, Qt::AlignHCenter);
+
+    QWidget* buttonRow = hbox(8);
+    QHBoxLayout* row = hboxLayout(buttonRow);
+    const auto close = [state]() {
+        if (state && state->sheet())
+            state->setSheet(std::nullopt);
+    };
+    auto* back = new PushButton(t(UIStrings::Common::buttonBack), std::nullopt, PushButtonKind::standard, true, std::nullopt, close);
+    back->setObjectName(QStringLiteral("haveNameBack"));
+    row->addWidget(back);
+    row->addStretch(1);
+    if (d.inFlight)
+        row->addWidget(new StageSpinner(t(T::haveLink)), 0, Qt::AlignVCenter);
+    auto* link = new PushButton(t(T::haveLink), std::nullopt, PushButtonKind::primary, true, std::nullopt, submit);
     link->setObjectName(QStringLiteral("linkThisMac"));
     link->setEnabled(d.isComplete() && !d.inFlight);
-    layout->addWidget(buttons({ new StageButton(t(T::cancel), false, [state]() {
-                                   if (state)
-                                       state->setSheet(std::nullopt);
-                               }),
-        link }));
-    defaultAction = [state]() {
-        if (state && state->haveName().isComplete() && !state->haveName().inFlight)
-            state->submitHaveName();
-    };
-    if (!edits.isEmpty()) {
-        int focus = 0;
-        for (int i = 0; i < values.size(); ++i)
-            if (values[i].size() < sizes[i]) {
-                focus = i;
-                break;
-            }
-        edits[focus]->setFocus();
-    }
+    row->addWidget(link);
+    column.add(buttonRow, 18);
+
+    layout->addWidget(new LeaderboardSheetFrame(width(sheet_), column.widget));
+    defaultAction = submit; // does nothing until every box is full
+    cancelAction = close;
+    // No box takes the focus on opening; over a rebuild the user's box
+    // keeps it.
+    if (haveNameFocus_ && *haveNameFocus_ < fields->size())
+        fields->at(*haveNameFocus_)->setFocus();
 }
 
 void LeaderboardSheetHost::buildMoveCode(QVBoxLayout* layout)
 {
     const LeaderboardFormat f = format();
     const Localizer& t = f.localizer;
+    const StridelogTheme theme = environment().theme();
     QPointer<LeaderboardScreenState> state = state_;
-    layout->addWidget(leaderboardText(t(T::moveTitle, { playerName(*state_) }), 20, QFont::Bold));
-    layout->addWidget(leaderboardText(QStringLiteral("1. ") + t(T::moveStep1), 13));
-    layout->addWidget(leaderboardText(QStringLiteral("2. ") + plainText(t(T::moveStep2)), 13));
-    layout->addWidget(leaderboardText(QStringLiteral("3. ") + t(T::moveStep3), 13));
-    if (const std::optional<LinkCode>& code = state_->linkCode()) {
-        QString shown = code->code;
-        if (shown.size() == 8)
-            shown = shown.left(3) + QLatin1Char('-') + shown.mid(3, 3) + QLatin1Char('-') + shown.mid(6);
-        TextView* codeText = leaderboardText(shown, 28, QFont::Bold, InkLevel::label, Qt::AlignCenter);
-        QFont mono = codeText->font();
-        mono.setFamily(QStringLiteral("monospace"));
-        codeText->setFont(mono);
-        layout->addWidget(codeText);
-        const int64_t left = int64_t(code->expiresAt.secondsSinceReference - state_->now().secondsSinceReference);
-        layout->addWidget(leaderboardText(left > 0 ? t(T::moveValid, { f.countdown(left) }) : t(T::moveExpired), 12,
-                                   QFont::Normal, InkLevel::label2, Qt::AlignCenter));
-        countdown_.start();
-    }
-    auto finish = [state]() {
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    SheetColumn column;
+
+    column.add(new SheetHeader(t(T::moveTitle, { playerName(*state_) }), std::nullopt, nullptr));
+
+    const QString code = state_->linkCode() ? state_->linkCode()->code : QString();
+    auto* codeText = new MoveCodeText(code, theme);
+    codeText->setAccessibleName(t(T::moveCodeA11y, { spokenCode(code) }));
+    column.add(codeText, 22);
+
+    // The countdown: a bar and the time left while valid, else one line.
+    QWidget* countdown = hbox(10);
+    countdown->setObjectName(QStringLiteral("moveCountdown"));
+    QHBoxLayout* countdownRow = hboxLayout(countdown);
+    countdownRow->addStretch(1);
+    const int64_t left = secondsLeft(state_->linkCode(), state_->now());
+    auto* bar = new LinearProgress(double(left) / 900.0, ThemeToken::pointer, 4, t(T::moveValid, { f.countdown(left) }));
+    bar->setFixedWidth(140);
+    bar->setAccessibleName(QString());
+    countdownRow->addWidget(bar, 0, Qt::AlignVCenter);
+    TextView* valid = leaderboardText(t(T::moveValid, { f.countdown(left) }), 12, QFont::Normal, InkLevel::label2);
+    valid->setObjectName(QStringLiteral("moveValid"));
+    countdownRow->addWidget(valid, 0, Qt::AlignVCenter);
+    TextView* expired = leaderboardText(t(T::moveExpired), 12, QFont::Normal, InkLevel::label2);
+    expired->setObjectName(QStringLiteral("moveExpired"));
+    countdownRow->addWidget(expired, 0, Qt::AlignVCenter);
+    countdownRow->addStretch(1);
+    column.add(countdown, 10);
+    QPointer<MoveCodeText> shownCode = codeText;
+    QPointer<LinearProgress> shownBar = bar;
+    QPointer<TextView> shownValid = valid;
+    QPointer<TextView> shownExpired = expired;
+    showSecondsLeft_ = [f, shownCode, shownBar, shownValid, shownExpired](int64_t seconds) {
+        const bool isValid = seconds > 0;
+        if (shownCode)
+            shownCode->setDimmed(!isValid);
+        if (shownBar) {
+            shownBar->setValue(double(seconds) / 900.0);
+            shownBar->setVisible(isValid);
+        }
+        if (shownValid) {
+            shownValid->setText(f.localizer(T::moveValid, { f.countdown(seconds) }));
+            shownValid->setVisible(isValid);
+        }
+        if (shownExpired)
+            shownExpired->setVisible(!isValid);
+    };
+    showSecondsLeft_(left);
+
+    auto* steps = new QWidget;
+    auto* stepsColumn = new QVBoxLayout(steps);
+    stepsColumn->setContentsMargins(0, 0, 0, 0);
+    stepsColumn->setSpacing(9);
+    stepsColumn->addWidget(new SheetStep(1, t(T::moveStep1)));
+    stepsColumn->addWidget(new SheetStep(2, t(T::moveStep2)));
+    stepsColumn->addWidget(new SheetStep(3, t(T::moveStep3)));
+    column.add(steps, 18);
+
+    const auto finish = [state]() {
         if (state)
             state->finishMoveCode();
     };
-    layout->addWidget(buttons({ new StageButton(t(T::moveNew), false, [state]() {
-                                   if (!state || !state->intents())
-                                       return;
-                                   QCoro::Task<void> renewing = state->renewLinkCode();
-                                   Q_UNUSED(renewing);
-                               }),
-        StageButton::prominent(t(T::done), false, false, finish) }));
+    QWidget* buttonRow = hbox(8);
+    QHBoxLayout* row = hboxLayout(buttonRow);
+    auto* renew = new PushButton(t(T::moveNew), std::nullopt, PushButtonKind::standard, true, std::nullopt, [state]() {
+        if (!state || !state->intents())
+            return;
+        QCoro::Task<void> renewing = state->renewLinkCode();
+        Q_UNUSED(renewing);
+    });
+    renew->setObjectName(QStringLiteral("moveNew"));
+    row->addWidget(renew);
+    row->addStretch(1);
+    auto* done = new PushButton(t(T::done), std::nullopt, PushButtonKind::primary, true, std::nullopt, finish);
+    done->setObjectName(QStringLiteral("moveDone"));
+    row->addWidget(done);
+    column.add(buttonRow, 18);
+
+    layout->addWidget(new LeaderboardSheetFrame(width(sheet_), column.widget));
     defaultAction = finish;
     cancelAction = finish;
+    // Ticks each second while the code is valid; a new code builds the
+    // sheet again and so starts it afresh.
+    if (left > 0)
+        countdown_.start();
 }
 
 void LeaderboardSheetHost::buildMoved(QVBoxLayout* layout)
@@ -484,28 +725,50 @@ void LeaderboardSheetHost::buildMoved(QVBoxLayout* layout)
     const LeaderboardFormat f = format();
     const Localizer& t = f.localizer;
     QPointer<LeaderboardScreenState> state = state_;
-    layout->addWidget(leaderboardText(t(T::movedTitle, { playerName(*state_), state_->movedFamily().value_or(QStringLiteral("Mac")) }),
-        20, QFont::Bold));
-    layout->addWidget(leaderboardText(t(T::movedLede), 13, QFont::Normal, InkLevel::label2));
-    auto* toggle = new StridelogSwitch(Binding<bool>([state]() { return state && state->removeAfterMove(); },
-        [state](const bool& on) {
-            if (state)
-                state->setRemoveAfterMove(on);
-        }));
-    auto* r = new QWidget;
-    auto* h = new QHBoxLayout(r);
-    h->setContentsMargins(0, 0, 0, 0);
-    auto* texts = new QVBoxLayout;
-    texts->addWidget(leaderboardText(t(T::movedRemove), 13));
-    texts->addWidget(leaderboardText(t(T::movedRemoveSub, { state_->thisMacFamily() }), 11.5, QFont::Normal, InkLevel::label2));
-    h->addLayout(texts, 1);
-    h->addWidget(toggle);
-    layout->addWidget(r);
-    auto finish = [state]() {
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    SheetColumn column;
+
+    // The new computer by its family; an unknown one stays unnamed.
+    const QString moved = state_->movedFamily() ? LeaderboardSettingsLines::familyName(*state_->movedFamily(), f) : QString();
+    column.add(new SheetHeader(t(T::movedTitle, { playerName(*state_), moved }), t(T::movedLede), new CheckBadge));
+
+    auto* option = new OptionBox;
+    option->setObjectName(QStringLiteral("movedOption"));
+    auto* optionColumn = new QVBoxLayout(option);
+    optionColumn->setContentsMargins(14, 12, 14, 12);
+    optionColumn->setSpacing(2);
+    auto* remove = new StridelogCheckbox(t(T::movedRemove), std::nullopt, std::nullopt,
+        Binding<bool>([state]() { return state && state->removeAfterMove(); },
+            [state](const bool& on) {
+                if (state)
+                    state->setRemoveAfterMove(on);
+            }),
+        true);
+    remove->setObjectName(QStringLiteral("movedRemove"));
+    optionColumn->addWidget(remove);
+    TextView* sub = leaderboardText(t(T::movedRemoveSub, { LeaderboardSettingsLines::familyName(state_->thisMacFamily(), f) }),
+        11.5, QFont::Normal, InkLevel::label2);
+    auto* subRow = new QWidget;
+    auto* subLayout = new QHBoxLayout(subRow);
+    subLayout->setContentsMargins(24, 0, 0, 0);
+    subLayout->addWidget(sub, 1);
+    optionColumn->addWidget(subRow);
+    column.add(option, 18);
+
+    const auto finish = [state]() {
         if (state)
             state->finishMoved();
     };
-    layout->addWidget(buttons({ StageButton::prominent(t(T::done), false, false, finish) }));
+    QWidget* buttonRow = hbox(8);
+    QHBoxLayout* row = hboxLayout(buttonRow);
+    row->addStretch(1);
+    auto* done = new PushButton(t(T::done), std::nullopt, PushButtonKind::primary, true, std::nullopt, finish);
+    done->setObjectName(QStringLiteral("movedDone"));
+    row->addWidget(done);
+    column.add(buttonRow, 18);
+
+    layout->addWidget(new LeaderboardSheetFrame(width(sheet_), column.widget));
     defaultAction = finish;
     cancelAction = [state]() {
         if (state)
@@ -569,15 +832,38 @@ LeaderboardSettingsPane::LeaderboardSettingsPane(LeaderboardScreenState* state, 
     , alerts_(std::move(alerts))
     , presenter_(new LeaderboardSheetPresenter(state, this))
 {
+    // Joining or linking from the pane brings a player whose computers the
+    // pane has not loaded; leaving takes them away.
+    if (state && state->model())
+        QObject::connect(state->model(), &LeaderboardState::playerChanged, this, [this]() { joinedMayHaveChanged(); });
 }
 
 void LeaderboardSettingsPane::showEvent(QShowEvent* event)
 {
     LeaderboardPanel::showEvent(event);
-    if (state_) {
-        QCoro::Task<void> refreshing = state_->refreshSettings();
-        Q_UNUSED(refreshing);
-    }
+    refresh();
+}
+
+void LeaderboardSettingsPane::hideEvent(QHideEvent* event)
+{
+    LeaderboardPanel::hideEvent(event);
+    refreshedJoined_.reset();
+}
+
+void LeaderboardSettingsPane::joinedMayHaveChanged()
+{
+    if (!refreshedJoined_ || !state_ || !state_->model() || state_->model()->isJoined() == *refreshedJoined_)
+        return;
+    refresh();
+}
+
+void LeaderboardSettingsPane::refresh()
+{
+    if (!state_)
+        return;
+    refreshedJoined_ = state_->model() && state_->model()->isJoined();
+    QCoro::Task<void> refreshing = state_->refreshSettings();
+    Q_UNUSED(refreshing);
 }
 
 QString LeaderboardSettingsPane::shownKey() const
@@ -635,6 +921,36 @@ QString LeaderboardSettingsLines::deviceSymbol(const QString& modelFamily)
 {
     return modelFamily == u"MacBook Pro" || modelFamily == u"MacBook Air" ? QStringLiteral("laptopcomputer")
                                                                           : QStringLiteral("desktopcomputer");
+}
+
+namespace {
+
+bool isGeneralFamily(const QString& modelFamily)
+{
+    const QString trimmed = modelFamily.trimmed();
+    return trimmed.isEmpty() || ModelFamily::fromRawValue(trimmed) == ModelFamily(ModelFamily::mac);
+}
+
+} // namespace
+
+QString LeaderboardSettingsLines::familyName(const QString& modelFamily, const LeaderboardFormat& format)
+{
+    return isGeneralFamily(modelFamily) ? format.localizer(T::macFamilyGeneric) : modelFamily;
+}
+
+QString LeaderboardSettingsLines::familyTitle(const QString& modelFamily, const LeaderboardFormat& format)
+{
+    QString name = familyName(modelFamily, format);
+    if (!name.isEmpty())
+        name[0] = name[0].toUpper();
+    return name;
+}
+
+QString LeaderboardSettingsLines::removeTitle(const LinkedDevice& device, const LeaderboardFormat& format)
+{
+    if (device.isThisMac && isGeneralFamily(device.modelFamily))
+        return format.localizer(T::removeAlertTitleThis);
+    return format.localizer(T::removeAlertTitle, { familyTitle(device.modelFamily, format) });
 }
 
 QString LeaderboardSettingsLines::postDetail(
@@ -842,11 +1158,13 @@ void LeaderboardSettingsPane::build(QVBoxLayout* layout)
         for (const LinkedDevice& device : devices) {
             if (!rows.empty())
                 rows.push_back(new StageDivider);
-            auto* family = leaderboardText(device.modelFamily, 13);
+            const QString familyTitle = LeaderboardSettingsLines::familyTitle(device.modelFamily, f);
+            auto* family = leaderboardText(familyTitle, 13);
+            family->setObjectName(QStringLiteral("deviceFamily"));
             auto* detail = leaderboardText(LeaderboardSettingsLines::deviceDetail(device, f), 11.5, QFont::Normal,
                 InkLevel::label2);
             detail->setObjectName(QStringLiteral("deviceDetail"));
-            auto* texts = paneColumn({ family, detail }, 1, device.modelFamily + QStringLiteral(", ") + detail->text());
+            auto* texts = paneColumn({ family, detail }, 1, familyTitle + QStringLiteral(", ") + detail->text());
             QWidget* trailing = nullptr;
             // This computer leaves through "Post from this computer"; the
             // others each have their removal.
@@ -999,8 +1317,10 @@ void LeaderboardSettingsPane::confirmNewKey()
     if (!state_ || !alerts_)
         return;
     const Localizer& t = format().localizer;
+    // Asks, with making the key as the default: nothing is lost that the
+    // new key does not replace.
     AlertRequest request;
-    request.style = AlertRequest::Style::critical;
+    request.style = AlertRequest::Style::informational;
     request.title = t(T::newKeyAlertTitle);
     request.message = t(T::newKeyAlertMessage);
     request.buttons = { t(T::newKeyAlertConfirm), t(T::cancel) };
@@ -1016,9 +1336,10 @@ void LeaderboardSettingsPane::confirmRemove(const LinkedDevice& device)
     if (!state_ || !alerts_)
         return;
     const Localizer& t = format().localizer;
+    // Removal is the default answer: the days already counted stay.
     AlertRequest request;
-    request.style = AlertRequest::Style::critical;
-    request.title = t(T::removeAlertTitle, { device.isThisMac ? t(T::macThisMac) : device.modelFamily });
+    request.style = AlertRequest::Style::informational;
+    request.title = LeaderboardSettingsLines::removeTitle(device, format());
     request.message = t(T::removeAlertMessage);
     request.buttons = { t(T::removeAlertConfirm), t(T::cancel) };
     if (alerts_(request) != 0 || !state_)

@@ -308,7 +308,7 @@ LeaderboardScreenState* joinedScreenState(LeaderboardSheet sheet, const QString&
         break;
     case LeaderboardSheet::moveCode:
         // As just after a request: valid for 14:32 more.
-        state->setLinkCode(LinkCode { QStringLiteral("K7QM2XTB"), fixtureNow(fixtures) + 872.0 });
+        state->setLinkCode(LinkCode { QStringLiteral("K7Q-M2X-TB"), fixtureNow(fixtures) + 872.0 });
         break;
     case LeaderboardSheet::moved:
         state->setMovedFamily(QStringLiteral("OptiPlex 7010"));

@@ -107,6 +107,9 @@ inline constexpr UIString haveKeyStep1 { u"leaderboard.sheet.have.key.step1",
     u"Find the recovery key you kept in a password manager or somewhere safe." };
 inline constexpr UIString haveKeyStep2 { u"leaderboard.sheet.have.key.step2", u"Type or paste its six groups of four characters." };
 inline constexpr UIString haveLink { u"leaderboard.sheet.have.link", u"Link This Computer" };
+inline constexpr UIString haveBoxA11y { u"leaderboard.sheet.have.box.a11y", u"Part %1$@ of %2$@" };
+inline constexpr UIString haveCodeAlt { u"leaderboard.sheet.have.code.alt", u"No other computer? Use your recovery key instead." };
+inline constexpr UIString haveKeyAlt { u"leaderboard.sheet.have.key.alt", u"Still have your other computer? Use a link code instead." };
 
 inline constexpr UIString moveTitle { u"leaderboard.sheet.move.title", u"Move %@ to another computer" };
 inline constexpr UIString moveStep1 { u"leaderboard.sheet.move.step1", u"On the new computer, open Stridelog › Challenges › Leaderboard." };
@@ -115,6 +118,7 @@ inline constexpr UIString moveStep3 { u"leaderboard.sheet.move.step3", u"Type th
 inline constexpr UIString moveValid { u"leaderboard.sheet.move.valid", u"Valid for %@" };
 inline constexpr UIString moveExpired { u"leaderboard.sheet.move.expired", u"This code has expired." };
 inline constexpr UIString moveNew { u"leaderboard.sheet.move.new", u"New Code" };
+inline constexpr UIString moveCodeA11y { u"leaderboard.sheet.move.code.a11y", u"Link code: %@" };
 inline constexpr UIString movedTitle { u"leaderboard.sheet.moved.title", u"%1$@ is now on your %2$@ too" };
 inline constexpr UIString movedLede { u"leaderboard.sheet.moved.lede", u"Your computers add to the same scores." };
 inline constexpr UIString movedRemove { u"leaderboard.sheet.moved.remove", u"Remove this computer from the leaderboard" };
@@ -141,6 +145,9 @@ inline constexpr UIString newKeyAlertMessage { u"leaderboard.alert.newKey.messag
     u"The old key stops working at once, copies on your other computers included. Update the one you kept in your password manager." };
 inline constexpr UIString newKeyAlertConfirm { u"leaderboard.alert.newKey.confirm", u"Make a New Key" };
 inline constexpr UIString removeAlertTitle { u"leaderboard.alert.remove.title", u"Remove %@ from the leaderboard?" };
+// This computer when the service knows it only by the general family.
+inline constexpr UIString removeAlertTitleThis { u"leaderboard.alert.remove.title.this",
+    u"Remove this computer from the leaderboard?" };
 inline constexpr UIString removeAlertMessage { u"leaderboard.alert.remove.message",
     u"It stops posting. The days it already counted stay in your scores." };
 inline constexpr UIString removeAlertConfirm { u"leaderboard.alert.remove.confirm", u"Remove Computer" };
@@ -183,6 +190,9 @@ inline constexpr UIString noteReset { u"leaderboard.note.reset",
 inline constexpr UIString settingsTerms { u"leaderboard.settings.terms", u"Terms of Use" };
 inline constexpr UIString settingsTermsSub { u"leaderboard.settings.terms.sub", u"Rules for player names and scores." };
 inline constexpr UIString macThisMac { u"leaderboard.mac.thisMac", u"This Computer" };
+// A computer the service knows only by the general family ("Mac"), as a
+// word inside a sentence.
+inline constexpr UIString macFamilyGeneric { u"leaderboard.mac.family.generic", u"computer" };
 inline constexpr UIString macRemove { u"leaderboard.mac.remove", u"Remove…" };
 inline constexpr UIString leaveHeader { u"leaderboard.leave.header", u"Leave" };
 inline constexpr UIString leaveRow { u"leaderboard.leave.row", u"Leave the leaderboard" };

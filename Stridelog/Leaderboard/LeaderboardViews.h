@@ -341,6 +341,15 @@ struct LeaderboardSettingsLines {
     static QString deviceDetail(const LinkedDevice& device, const LeaderboardFormat& format);
     // "laptopcomputer" for the two laptop families, else "desktopcomputer".
     static QString deviceSymbol(const QString& modelFamily);
+    // A family as a word in a sentence: the general family, which is what
+    // the service knows of any computer that is not one of the named
+    // families (every one on this desktop), or none reads "computer".
+    static QString familyName(const QString& modelFamily, const LeaderboardFormat& format);
+    // The same, as a row's title (its first letter upper case).
+    static QString familyTitle(const QString& modelFamily, const LeaderboardFormat& format);
+    // The remove confirmation's title: this computer by its family, or as
+    // "this computer" when only the general family is known.
+    static QString removeTitle(const LinkedDevice& device, const LeaderboardFormat& format);
     // A pending post reads as nothing sent yet.
     static QString postDetail(std::optional<Instant> lastPostAt, bool isPostPending, const LeaderboardFormat& format);
     static QString moveDetail(const LeaderboardFormat& format);
@@ -363,12 +372,19 @@ protected:
     void build(QVBoxLayout* layout) override;
     QString shownKey() const override;
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void confirmLeave();
     void confirmNewKey();
     void confirmRemove(const LinkedDevice& device);
     void setPosting(bool on);
+    // Reloads the name rules, the service status and, once joined, the
+    // account: when the pane comes on screen and whenever joining, linking
+    // or leaving changes whether there is a player while it is on screen.
+    void refresh();
+    void joinedMayHaveChanged();
+    std::optional<bool> refreshedJoined_; // what the last refresh was for; none while hidden
     AlertPresenter alerts_;
     LeaderboardSheetPresenter* presenter_;
     QPointer<QLineEdit> renameField_;
@@ -392,6 +408,16 @@ public:
     std::function<void()> defaultAction;
     std::function<void()> cancelAction;
 
+    // The move code's whole seconds left at `now` (rounded down), never
+    // below 0; 0 without a code.
+    static int64_t secondsLeft(const std::optional<LinkCode>& code, Instant now);
+    // The code as read aloud: its groups apart ("K7Q, M2X, TB").
+    static QString spokenCode(const QString& code);
+    // One step of the move code's countdown, from the state's clock: shows
+    // the seconds left and stops ticking once the code has expired.
+    void tickCountdown();
+    bool countdownRunning() const { return countdown_.isActive(); }
+
 protected:
     void build(QVBoxLayout* layout) override;
     QString shownKey() const override;
@@ -405,6 +431,8 @@ private:
     void buildReport(QVBoxLayout* layout);
     LeaderboardSheet sheet_;
     QTimer countdown_;
+    std::function<void(int64_t)> showSecondsLeft_; // the move code's countdown row
+    std::optional<int> haveNameFocus_; // the box the user is in, kept over rebuilds
 };
 
 TextView* leaderboardText(const QString& text, double points, int weight = QFont::Normal, InkLevel ink = InkLevel::label,

@@ -27,7 +27,7 @@ using namespace stridelog;
 
 namespace {
 
-LeaderboardError notJoined()
+LeaderboardError notJoinedError()
 {
     return LeaderboardError(LeaderboardError::Case::notJoined);
 }
@@ -51,13 +51,13 @@ public:
     QCoro::Task<LeaderboardResult<StatusAnswer>> fetchStatus() override
     {
         ++calls[QStringLiteral("fetchStatus")];
-        co_return notJoined();
+        co_return notJoinedError();
     }
     QCoro::Task<void> refreshStatus() override { co_return; }
     QCoro::Task<LeaderboardResult<MeAnswer>> me() override
     {
         ++calls[QStringLiteral("me")];
-        co_return notJoined();
+        co_return notJoinedError();
     }
     QCoro::Task<PlayerNameRules> nameRules() override { co_return PlayerNameRules::standard(); }
     QCoro::Task<LeaderboardResult<BoardPage>> board(LeaderboardBoard board, std::optional<MonthKey>) override
@@ -72,22 +72,22 @@ public:
         co_return page;
     }
     QCoro::Task<std::optional<QString>> suggestName(std::optional<QString>) override { co_return QStringLiteral("Teal Otter"); }
-    QCoro::Task<LeaderboardResult<JoinOutcome>> join(std::optional<QString>) override { co_return notJoined(); }
-    QCoro::Task<LeaderboardResult<PlayerSummary>> linkWithCode(QString) override { co_return notJoined(); }
-    QCoro::Task<LeaderboardResult<PlayerSummary>> linkWithRecoveryKey(QString) override { co_return notJoined(); }
-    QCoro::Task<LeaderboardResult<LinkCode>> requestLinkCode() override { co_return notJoined(); }
+    QCoro::Task<LeaderboardResult<JoinOutcome>> join(std::optional<QString>) override { co_return notJoinedError(); }
+    QCoro::Task<LeaderboardResult<PlayerSummary>> linkWithCode(QString) override { co_return notJoinedError(); }
+    QCoro::Task<LeaderboardResult<PlayerSummary>> linkWithRecoveryKey(QString) override { co_return notJoinedError(); }
+    QCoro::Task<LeaderboardResult<LinkCode>> requestLinkCode() override { co_return notJoinedError(); }
     QCoro::Task<std::optional<QString>> storedRecoveryKey() override { co_return std::nullopt; }
-    QCoro::Task<LeaderboardResult<QString>> newRecoveryKey() override { co_return notJoined(); }
-    QCoro::Task<LeaderboardResult<RenameAnswer>> rename(QString) override { co_return notJoined(); }
-    QCoro::Task<LeaderboardResult<RenameAnswer>> generateName() override { co_return notJoined(); }
-    QCoro::Task<LeaderboardResult<RenameAnswer>> setHidden(bool) override { co_return notJoined(); }
-    QCoro::Task<LeaderboardDoneResult> removeDevice(QString) override { co_return LeaderboardDoneResult(notJoined()); }
-    QCoro::Task<LeaderboardDoneResult> removeThisMac() override { co_return LeaderboardDoneResult(notJoined()); }
+    QCoro::Task<LeaderboardResult<QString>> newRecoveryKey() override { co_return notJoinedError(); }
+    QCoro::Task<LeaderboardResult<RenameAnswer>> rename(QString) override { co_return notJoinedError(); }
+    QCoro::Task<LeaderboardResult<RenameAnswer>> generateName() override { co_return notJoinedError(); }
+    QCoro::Task<LeaderboardResult<RenameAnswer>> setHidden(bool) override { co_return notJoinedError(); }
+    QCoro::Task<LeaderboardDoneResult> removeDevice(QString) override { co_return LeaderboardDoneResult(notJoinedError()); }
+    QCoro::Task<LeaderboardDoneResult> removeThisMac() override { co_return LeaderboardDoneResult(notJoinedError()); }
     QCoro::Task<LeaderboardDoneResult> report(QString, LeaderboardBoard, MonthKey, ReportReason) override
     {
-        co_return LeaderboardDoneResult(notJoined());
+        co_return LeaderboardDoneResult(notJoinedError());
     }
-    QCoro::Task<LeaderboardResult<LeaveAnswer>> leave() override { co_return notJoined(); }
+    QCoro::Task<LeaderboardResult<LeaveAnswer>> leave() override { co_return notJoinedError(); }
     void dismissMigratedNote() override {}
 };
 

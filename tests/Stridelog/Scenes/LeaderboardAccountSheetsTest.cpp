@@ -1,0 +1,380 @@
+// The settings pane's account flows and the bring-a-name, move-code and
+// moved sheets as a user meets them, offscreen: the pane loads the computers
+// as soon as joining lands, its confirmations name the computer, and the
+// sheets follow their drafts, clock and keys.
+#include "Stridelog/Leaderboard/LeaderboardServices.h"
+#include "Stridelog/Leaderboard/LeaderboardSurfaces.h"
+#include "Stridelog/Leaderboard/LeaderboardViews.h"
+#include "Stridelog/Leaderboard/LeaderboardPieces.h"
+#include "StridelogUI/PageKit/StageButtons.h"
+#include "StridelogUI/PageKit/StageTextField.h"
+#include "StridelogUI/PageKit/StageRows.h"
+#include "StridelogUI/Render/UIFixtures.h"
+
+#include <QApplication>
+#include <qcoro/qcorotimer.h>
+#include <QClipboard>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace stridelog;
+
+namespace {
+
+LeaderboardError notJoined()
+{
+    return LeaderboardError(LeaderboardError::Case::notJoined);
+}
+
+// Services that answer the account with `account` and count what is asked.
+class AccountIntents final : public LeaderboardIntents {
+public:
+    std::optional<MeAnswer> account;
+    int meCalls = 0;
+
+    QCoro::Task<LeaderboardResult<StatusAnswer>> fetchStatus() override { co_return notJoined(); }
+    QCoro::Task<void> refreshStatus() override { co_return; }
+    QCoro::Task<LeaderboardResult<MeAnswer>> me() override
+    {
+        ++meCalls;
+        if (account)
+            co_return *account;
+        co_return notJoined();
+    }
+    QCoro::Task<PlayerNameRules> nameRules() override { co_return PlayerNameRules::standard(); }
+    QCoro::Task<LeaderboardResult<BoardPage>> board(LeaderboardBoard, std::optional<MonthKey>) override
+    {
+        co_return notJoined();
+    }
+    QCoro::Task<std::optional<QString>> suggestName(std::optional<QString>) override { co_return std::nullopt; }
+    QCoro::Task<LeaderboardResult<JoinOutcome>> join(std::optional<QString>) override { co_return notJoined(); }
+    int linkCalls = 0;
+    QCoro::Task<LeaderboardResult<PlayerSummary>> linkWithCode(QString) override
+    {
+        ++linkCalls;
+        QCoro::Task<> waiting = QCoro::sleepFor(std::chrono::milliseconds(20)); // the service thinking
+        co_await std::move(waiting);
+        co_return LeaderboardError(LeaderboardError::Case::codeInvalid);
+    }
+    QCoro::Task<LeaderboardResult<PlayerSummary>> linkWithRecoveryKey(QString) override { co_return notJoined(); }
+    QCoro::Task<LeaderboardResult<LinkCode>> requestLinkCode() override { co_return notJoined(); }
+    QCoro::Task<std::optional<QString>> storedRecoveryKey() override { co_return std::nullopt; }
+    QCoro::Task<LeaderboardResult<QString>> newRecoveryKey() override { co_return notJoined(); }
+    QCoro::Task<LeaderboardResult<RenameAnswer>> rename(QString) override { co_return notJoined(); }
+    QCoro::Task<LeaderboardResult<RenameAnswer>> generateName() override { co_return notJoined(); }
+    QCoro::Task<LeaderboardResult<RenameAnswer>> setHidden(bool) override { co_return notJoined(); }
+    QCoro::Task<LeaderboardDoneResult> removeDevice(QString) override { co_return LeaderboardDoneResult(notJoined()); }
+    QCoro::Task<LeaderboardDoneResult> removeThisMac() override { co_return LeaderboardDoneResult(notJoined()); }
+    QCoro::Task<LeaderboardDoneResult> report(QString, LeaderboardBoard, MonthKey, ReportReason) override
+    {
+        co_return LeaderboardDoneResult(notJoined());
+    }
+    QCoro::Task<LeaderboardResult<LeaveAnswer>> leave() override { co_return notJoined(); }
+    void dismissMigratedNote() override {}
+};
+
+LinkedDevice device(const char* id, bool thisOne, const char* family)
+{
+    LinkedDevice d;
+    d.id = QString::fromLatin1(id);
+    d.isThisMac = thisOne;
+    d.modelFamily = QString::fromUtf8(family);
+    return d;
+}
+
+// The views carry no meta-object of their own: look texts up by C++ type.
+QStringList shownTexts(const QWidget& root, const QString& name = QString())
+{
+    QStringList texts;
+    for (const QWidget* w : root.findChildren<QWidget*>(name))
+        if (const auto* text = dynamic_cast<const TextView*>(w))
+            texts << text->text();
+    return texts;
+}
+
+LeaderboardFormat english()
+{
+    LeaderboardFormat f;
+    f.locale = Locale(QStringLiteral("en_US"));
+    f.calendar = Calendar(TimeZone::utc());
+    return f;
+}
+
+// Joining while the pane is on screen: the computers of the new player show
+// without the pane being shown again, and leaving again forgets nothing it
+// should not ask for.
+TEST(LeaderboardPaneRefresh, JoiningLoadsTheComputersWithoutShowingThePaneAgain)
+{
+    QObject owner;
+    LeaderboardScreenState* fixture
+        = LeaderboardFixtures::screenState(LeaderboardFixtures::Sample::notJoined, UIFixtures::standard(), &owner);
+    auto intents = std::make_shared<AccountIntents>();
+    MeAnswer me;
+    me.player = Player { QStringLiteral("p-1"), QStringLiteral("Teal Otter"), QStringLiteral("4821"), false };
+    me.devices = { device("d-1", true, "Mac"), device("d-2", false, "OptiPlex 7010") };
+    intents->account = me;
+    LeaderboardScreenState state(fixture->model(), intents, LeaderboardScreenActions {}, Units::metric);
+    LeaderboardSettingsPane pane(&state, [](const AlertRequest&) { return 1; });
+    pane.resize(620, 1200);
+    pane.rebuild();
+    pane.show();
+    QTRY_VERIFY(!pane.findChild<QWidget*>(QStringLiteral("devicesSection")) && intents->meCalls == 0);
+
+    LeaderboardSnapshot joined;
+    joined.player = PlayerSummary { QStringLiteral("Teal Otter"), QStringLiteral("4821"), false, true };
+    state.model()->apply(joined);
+    QTRY_VERIFY(pane.findChild<QWidget*>(QStringLiteral("devicesSection")));
+    EXPECT_EQ(intents->meCalls, 1);
+    EXPECT_EQ(shownTexts(pane, QStringLiteral("deviceFamily")), (QStringList { QStringLiteral("Computer"), QStringLiteral("OptiPlex 7010") }))
+        << "this computer's general family reads as a computer";
+
+    // A player change that keeps the pane joined asks nothing again.
+    joined.player->hidden = true;
+    state.model()->apply(joined);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(intents->meCalls, 1);
+}
+
+// The confirmations: a new key and a removal are asked with the action as
+// the default, not as an error; a removal names the computer by its family.
+TEST(LeaderboardPaneConfirmations, NameTheComputerAndDefaultToTheAction)
+{
+    const LeaderboardFormat f = english();
+    const struct {
+        LinkedDevice device;
+        const char* title;
+    } titles[] = {
+        { device("a", true, "Mac"), "Remove this computer from the leaderboard?" },
+        { device("b", true, ""), "Remove this computer from the leaderboard?" },
+        { device("c", true, "ThinkPad X1 Carbon"), "Remove ThinkPad X1 Carbon from the leaderboard?" },
+        { device("d", false, "Mac"), "Remove Computer from the leaderboard?" },
+        { device("e", false, "MacBook Air"), "Remove MacBook Air from the leaderboard?" },
+    };
+    for (const auto& c : titles)
+        EXPECT_EQ(LeaderboardSettingsLines::removeTitle(c.device, f), QString::fromUtf8(c.title)) << c.device.id.toStdString();
+    const std::pair<const char*, const char*> names[]
+        = { { "Mac", "computer" }, { " ", "computer" }, { "Mac mini", "Mac mini" }, { "OptiPlex 7010", "OptiPlex 7010" } };
+    for (const auto& [family, name] : names)
+        EXPECT_EQ(LeaderboardSettingsLines::familyName(QString::fromUtf8(family), f), QString::fromUtf8(name)) << family;
+
+    QObject owner;
+    LeaderboardScreenState* state
+        = LeaderboardFixtures::screenState(LeaderboardFixtures::Sample::board, UIFixtures::standard(), &owner);
+    QList<AlertRequest> asked;
+    LeaderboardSettingsPane pane(state, [&asked](const AlertRequest& request) {
+        asked.append(request);
+        return 1; // Cancel
+    });
+    pane.resize(620, 1300);
+    pane.rebuild();
+    pane.show();
+    auto* button = dynamic_cast<StageButton*>(pane.findChild<QWidget*>(QStringLiteral("removeDevice")));
+    ASSERT_TRUE(button && button->face());
+    QWidget* remove = button->face();
+    QTest::mouseClick(remove, Qt::LeftButton, {}, QPoint(remove->width() / 2, remove->height() / 2));
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked[0].title, QStringLiteral("Remove OptiPlex 7010 from the leaderboard?"));
+    EXPECT_EQ(asked[0].style, AlertRequest::Style::informational);
+    ASSERT_EQ(asked[0].buttons.size(), 2);
+    EXPECT_EQ(asked[0].buttons[0], QStringLiteral("Remove Computer"));
+}
+
+// The moved sheet words this computer and the new one as computers when
+// the service knows only their general family; a missing family stays empty.
+TEST(LeaderboardMovedSheet, WordsGeneralFamiliesAsComputers)
+{
+    const struct {
+        std::optional<QString> movedFamily;
+        QString title;
+    } cases[] = {
+        { QStringLiteral("Mac"), QStringLiteral("Teal Otter #4821 is now on your computer too") },
+        { QStringLiteral("OptiPlex 7010"), QStringLiteral("Teal Otter #4821 is now on your OptiPlex 7010 too") },
+        { std::nullopt, QStringLiteral("Teal Otter #4821 is now on your  too") },
+    };
+    for (const auto& c : cases) {
+        QObject owner;
+        LeaderboardScreenState* state
+            = LeaderboardFixtures::joinedScreenState(LeaderboardSheet::moved, QString(), UIFixtures::standard(), &owner);
+        state->setMe(std::nullopt); // this computer's family unknown
+        state->setMovedFamily(c.movedFamily);
+        LeaderboardSheetHost host(state, LeaderboardSheet::moved);
+        host.rebuild();
+        const QStringList texts = shownTexts(host);
+        EXPECT_TRUE(texts.contains(c.title)) << texts.join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(texts.contains(QStringLiteral("This computer stops posting. Its days this month stay in your score.")))
+            << texts.join(QLatin1Char('|')).toStdString();
+    }
+}
+
+// ---- Bringing a name
+
+QLineEdit* box(const LeaderboardSheetHost& host, int i)
+{
+    auto* field = dynamic_cast<StageTextField*>(host.findChild<QWidget*>(QStringLiteral("part%1").arg(i)));
+    return field ? qobject_cast<QLineEdit*>(field->face()) : nullptr;
+}
+
+// Typing and pasting into the boxes as a person does: no box has the focus
+// on opening; a pasted key fills every box and rests on the last; a full
+// box walks on; Back closes; the boxes are read as parts of the whole.
+TEST(LeaderboardHaveNameSheet, BoxesTakeTypingAndPastingAsAPersonExpects)
+{
+    QObject owner;
+    LeaderboardScreenState* state
+        = LeaderboardFixtures::joinedScreenState(LeaderboardSheet::haveName, QString(), UIFixtures::standard(), &owner);
+    QWidget window;
+    auto* host = new LeaderboardSheetHost(state, LeaderboardSheet::haveName, &window);
+    host->rebuild();
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QTRY_VERIFY(window.isActiveWindow());
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(box(*host, i)) << i;
+        EXPECT_FALSE(box(*host, i)->hasFocus()) << "no box is focused on opening";
+        EXPECT_EQ(box(*host, i)->accessibleName(), QStringLiteral("Part %1 of 3").arg(i + 1));
+    }
+
+    // Typing into the first box: once full, the focus walks on.
+    box(*host, 0)->setFocus();
+    for (const QChar c : QStringLiteral("ab-c"))
+        QTest::keyClicks(QApplication::focusWidget(), QString(c));
+    EXPECT_EQ(state->haveName().code, (QStringList { QStringLiteral("ABC"), QString(), QString() }))
+        << "the dash is dropped, the rest fills";
+    EXPECT_TRUE(box(*host, 1)->hasFocus());
+
+    // A lower-case code with its dashes, pasted into the first box.
+    box(*host, 0)->setFocus();
+    box(*host, 0)->selectAll();
+    QGuiApplication::clipboard()->setText(QStringLiteral("k7q-m2x-tb"));
+    box(*host, 0)->paste();
+    EXPECT_EQ(state->haveName().code, (QStringList { QStringLiteral("K7Q"), QStringLiteral("M2X"), QStringLiteral("TB") }));
+    EXPECT_TRUE(state->haveName().isComplete());
+    QTRY_VERIFY(host->findChild<QWidget*>(QStringLiteral("linkThisMac")) && host->findChild<QWidget*>(QStringLiteral("linkThisMac"))->isEnabled());
+    QTRY_VERIFY(box(*host, 2) && box(*host, 2)->hasFocus());
+
+    // The switch link goes to the key, which keeps its own parts; back again
+    // shows the code as typed.
+    auto* link = dynamic_cast<LeaderboardLink*>(host->findChild<QWidget*>(QStringLiteral("haveNameSwitch")));
+    ASSERT_TRUE(link);
+    EXPECT_EQ(link->title(), QStringLiteral("No other computer? Use your recovery key instead."));
+    QTest::mouseClick(link, Qt::LeftButton, {}, link->rect().center());
+    EXPECT_EQ(state->haveName().mode, HaveNameDraft::Mode::key);
+    QTRY_VERIFY(box(*host, 5));
+    state->editHaveName([](HaveNameDraft& d) { d.mode = HaveNameDraft::Mode::code; });
+    QTRY_VERIFY(!box(*host, 3) && box(*host, 0));
+    EXPECT_EQ(box(*host, 1)->text(), QStringLiteral("M2X"));
+
+    // Return with a full code submits (no services: nothing runs), Back
+    // closes the sheet.
+    ASSERT_TRUE(host->cancelAction);
+    host->cancelAction();
+    EXPECT_FALSE(state->sheet().has_value());
+}
+
+// Return pressed again while the link runs (the button is off, the boxes
+// are not) sends nothing more: a one-time code would fail the second time.
+TEST(LeaderboardHaveNameSheet, ASecondReturnWhileLinkingSendsNothing)
+{
+    QObject owner;
+    LeaderboardScreenState* fixture
+        = LeaderboardFixtures::screenState(LeaderboardFixtures::Sample::notJoined, UIFixtures::standard(), &owner);
+    auto intents = std::make_shared<AccountIntents>();
+    LeaderboardScreenState state(fixture->model(), intents, LeaderboardScreenActions {}, Units::metric);
+    state.startHaveName(HaveNameDraft::Mode::code);
+    state.editHaveName([](HaveNameDraft& d) { d.fill(QStringLiteral("K7Q-M2X-TB"), 0); });
+    LeaderboardSheetHost host(&state, LeaderboardSheet::haveName);
+    host.rebuild();
+    ASSERT_TRUE(host.defaultAction);
+    host.defaultAction();
+    EXPECT_TRUE(state.haveName().inFlight);
+    host.defaultAction();
+    state.submitHaveName();
+    QTRY_VERIFY(!state.haveName().inFlight);
+    EXPECT_EQ(intents->linkCalls, 1);
+    ASSERT_TRUE(state.haveName().error);
+    QTRY_VERIFY(host.findChild<QWidget*>(QStringLiteral("haveNameError")));
+}
+
+// ---- Moving to another computer
+
+TEST(LeaderboardMoveCodeSheet, SecondsLeftAndTheSpokenCode)
+{
+    const Instant now = Instant::fromUnix(1.8e9);
+    const struct {
+        std::optional<double> expiresIn;
+        int64_t left;
+    } cases[] = { { 125.7, 125 }, { 0.9, 0 }, { 1200, 1200 }, { -30, 0 }, { std::nullopt, 0 } };
+    for (const auto& c : cases) {
+        std::optional<LinkCode> code;
+        if (c.expiresIn)
+            code = LinkCode { QStringLiteral("K7Q-M2X-TB"), now + *c.expiresIn };
+        EXPECT_EQ(LeaderboardSheetHost::secondsLeft(code, now), c.left) << c.expiresIn.value_or(-1);
+    }
+    EXPECT_EQ(LeaderboardSheetHost::spokenCode(QStringLiteral("K7Q-M2X-TB")), QStringLiteral("K7Q, M2X, TB"));
+    EXPECT_EQ(LeaderboardSheetHost::spokenCode(QStringLiteral("-K7Q--TB-")), QStringLiteral("K7Q, TB"));
+    EXPECT_EQ(LeaderboardSheetHost::spokenCode(QStringLiteral("K7QM2XTB")), QStringLiteral("K7QM2XTB"));
+    EXPECT_EQ(LeaderboardSheetHost::spokenCode(QString()), QString());
+}
+
+// The countdown follows the state's clock, dims the code and stops ticking
+// once the code has expired; a new code starts it again.
+TEST(LeaderboardMoveCodeSheet, CountsDownFromTheClockAndStopsAtExpiry)
+{
+    QObject owner;
+    LeaderboardScreenState* fixture
+        = LeaderboardFixtures::joinedScreenState(LeaderboardSheet::moveCode, QString(), UIFixtures::standard(), &owner);
+    auto now = std::make_shared<Instant>(Instant::fromUnix(1.8e9));
+    LeaderboardScreenState state(fixture->model(), nullptr, LeaderboardScreenActions {}, Units::metric, [now]() { return *now; });
+    state.setLinkCode(LinkCode { QStringLiteral("K7Q-M2X-TB"), *now + 125.7 });
+    state.setSheet(LeaderboardSheet::moveCode);
+    LeaderboardSheetHost host(&state, LeaderboardSheet::moveCode);
+    host.rebuild();
+    host.show();
+    const auto valid = [&host]() {
+        const QStringList texts = shownTexts(host, QStringLiteral("moveValid"));
+        return texts.isEmpty() ? QString() : texts.first();
+    };
+    auto* code = host.findChild<QLabel*>(QStringLiteral("moveCode"));
+    ASSERT_TRUE(code);
+    EXPECT_EQ(code->text(), QStringLiteral("K7Q-M2X-TB")) << "shown as the service wrote it";
+    EXPECT_EQ(code->accessibleName(), QStringLiteral("Link code: K7Q, M2X, TB"));
+    EXPECT_EQ(valid(), QStringLiteral("Valid for 2:05"));
+    EXPECT_TRUE(host.countdownRunning());
+
+    *now = *now + 1.0;
+    host.tickCountdown();
+    EXPECT_EQ(valid(), QStringLiteral("Valid for 2:04"));
+    EXPECT_GT(code->palette().color(QPalette::WindowText).alphaF(), 0.99);
+
+    *now = *now + 125.0; // past the expiry
+    host.tickCountdown();
+    EXPECT_FALSE(host.countdownRunning()) << "nothing ticks after expiry";
+    EXPECT_NEAR(code->palette().color(QPalette::WindowText).alphaF(), 0.35, 0.01);
+    auto* expired = host.findChild<QWidget*>(QStringLiteral("moveExpired"));
+    ASSERT_TRUE(expired);
+    EXPECT_FALSE(expired->isHidden());
+    EXPECT_TRUE(host.findChild<QWidget*>(QStringLiteral("moveValid"))->isHidden());
+
+    // A new code: the sheet builds again and counts down afresh.
+    state.setLinkCode(LinkCode { QStringLiteral("Q2W-E3R-T4"), *now + 900.0 });
+    QTRY_VERIFY(host.countdownRunning());
+    QTRY_COMPARE(valid(), QStringLiteral("Valid for 15:00"));
+}
+
+// A code with under a second left shows as expired at once and never ticks.
+TEST(LeaderboardMoveCodeSheet, UnderASecondLeftIsExpiredAtOnce)
+{
+    QObject owner;
+    LeaderboardScreenState* state
+        = LeaderboardFixtures::joinedScreenState(LeaderboardSheet::moveCode, QString(), UIFixtures::standard(), &owner);
+    state->setLinkCode(LinkCode { QStringLiteral("K7Q-M2X-TB"), state->now() + 0.9 });
+    LeaderboardSheetHost host(state, LeaderboardSheet::moveCode);
+    host.rebuild();
+    EXPECT_FALSE(host.countdownRunning());
+    EXPECT_FALSE(host.findChild<QWidget*>(QStringLiteral("moveExpired"))->isHidden());
+}
+
+} // namespace
