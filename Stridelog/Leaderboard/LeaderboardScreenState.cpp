@@ -458,6 +458,15 @@ void LeaderboardScreenState::copyRecoveryKey()
     write(m_keyCopied, true);
 }
 
+void LeaderboardScreenState::closeRecoveryKey()
+{
+    setSheet(std::nullopt);
+    if (!m_recoveryKey)
+        return;
+    m_recoveryKey.reset();
+    Q_EMIT changed();
+}
+
 void LeaderboardScreenState::requestLinkCode()
 {
     if (!m_intents)
