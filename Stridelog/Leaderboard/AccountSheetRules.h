@@ -9,12 +9,15 @@
 #include "StridelogUI/Controls/PushButton.h"
 #include "StridelogUI/Foundation/ViewEnvironment.h"
 
+#include <QColor>
+#include <QRectF>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
 #include <optional>
 
+class QPainter;
 class QVBoxLayout;
 
 namespace stridelog {
