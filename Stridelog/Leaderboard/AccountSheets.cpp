@@ -207,7 +207,7 @@ void AccountSheets::buildJoin(LeaderboardSheetHost& host, QVBoxLayout* layout)
                     state->editJoin([](JoinDraft& draft) { draft.refusal.reset(); });
                 }),
             true, false, [state]() {
-                if (state)
+                if (state && JoinSheetRules::joinEnabled(state->joinDraft()))
                     state->submitJoin();
             });
         field->setObjectName(QStringLiteral("joinName"));

@@ -277,6 +277,10 @@ QString trimmedName(const QString& text)
 
 void LeaderboardScreenState::submitJoin()
 {
+    // Return in the name field and the Join shortcut can both arrive; a
+    // join on its way must not make a second player.
+    if (m_join.inFlight)
+        return;
     const QString name = trimmedName(m_join.name);
     if (m_join.editing && !name.isEmpty()) {
         const PlayerNameCheck check = m_nameRules.validate(name);
