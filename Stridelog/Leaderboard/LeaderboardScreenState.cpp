@@ -279,6 +279,10 @@ QString trimmedName(const QString& text)
 
 void LeaderboardScreenState::submitJoin()
 {
+    // Return in the name field and the Join shortcut can both arrive; a
+    // join on its way must not make a second player.
+    if (m_join.inFlight)
+        return;
     const QString name = trimmedName(m_join.name);
     if (m_join.editing && !name.isEmpty()) {
         const PlayerNameCheck check = m_nameRules.validate(name);
@@ -461,6 +465,15 @@ void LeaderboardScreenState::copyRecoveryKey()
     if (m_actions.copy)
         m_actions.copy(m_recoveryKey->key);
     write(m_keyCopied, true);
+}
+
+void LeaderboardScreenState::closeRecoveryKey()
+{
+    setSheet(std::nullopt);
+    if (!m_recoveryKey)
+        return;
+    m_recoveryKey.reset();
+    Q_EMIT changed();
 }
 
 void LeaderboardScreenState::requestLinkCode()

@@ -175,6 +175,9 @@ public:
     QCoro::Task<void> showStoredRecoveryKey();
     QCoro::Task<void> issueNewRecoveryKey();
     void copyRecoveryKey();
+    // Done (or Escape) on the key sheet: closes it, then lets go of the key
+    // so the secret does not stay in the screen state.
+    void closeRecoveryKey();
     void requestLinkCode();
     QCoro::Task<void> renewLinkCode();
     void finishMoveCode();

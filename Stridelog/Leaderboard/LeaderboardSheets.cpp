@@ -1,5 +1,6 @@
 // The account sheets and the settings pane.
 #include "Stridelog/Leaderboard/LeaderboardViews.h"
+#include "Stridelog/Leaderboard/AccountSheetRules.h"
 #include "ORVCoreKitUI/ORVFonts.h"
 
 #include "Leaderboard/Models/ModelFamily.h"
@@ -43,18 +44,6 @@ namespace T = LeaderboardText;
 
 namespace {
 
-QWidget* buttons(std::initializer_list<QWidget*> widgets)
-{
-    auto* w = new QWidget;
-    auto* h = new QHBoxLayout(w);
-    h->setContentsMargins(0, 0, 0, 0);
-    h->setSpacing(8);
-    h->addStretch(1);
-    for (QWidget* widget : widgets)
-        h->addWidget(widget);
-    return w;
-}
-
 QString playerName(const LeaderboardScreenState& state)
 {
     if (state.model() && state.model()->player())
@@ -70,26 +59,6 @@ QString sheetErrorKey(const std::optional<LeaderboardError>& error)
 QString sheetRefusalKey(const std::optional<NameRefusal>& refusal)
 {
     return refusal ? QString::number(int(refusal->reason())) : QString();
-}
-
-// A field in the theme's colours: the desktop's own palette would draw a
-// light box with the dark scheme's light text in it.
-QLineEdit* field(const QString& value, bool monospaced, const StridelogTheme& theme)
-{
-    auto* edit = new QLineEdit(value);
-    QPalette palette = edit->palette();
-    palette.setColor(QPalette::Base, theme.surface(ThemeSurface::content));
-    palette.setColor(QPalette::Text, theme.ink(InkLevel::label));
-    palette.setColor(QPalette::PlaceholderText, theme.ink(InkLevel::label3));
-    edit->setPalette(palette);
-    QFont font = edit->font();
-    if (monospaced) {
-        font.setFamily(QStringLiteral("monospace"));
-        font.setStyleHint(QFont::Monospace);
-    }
-    font.setPointSizeF(14);
-    edit->setFont(font);
-    return edit;
 }
 
 // A row that is one link: a click or Space/Return anywhere on it acts.
@@ -169,8 +138,10 @@ QString LeaderboardSheetHost::shownKey() const
     switch (sheet_) {
     case LeaderboardSheet::join: {
         const JoinDraft& d = state_->joinDraft();
-        // The typed name is left out: the field holds it while the user types.
-        return (d.editing ? QString() : d.name) + sheetRefusalKey(d.refusal) + sheetErrorKey(d.error) + QString::number(d.inFlight);
+        // The typed name is left out: the field holds it while the user
+        // types; only whether it earns the symbols hint counts.
+        return (d.editing ? QStringLiteral("E") + QString::number(nameContainsLinkOrEmoji(d.name)) : QStringLiteral("G") + d.name)
+            + sheetRefusalKey(d.refusal) + sheetErrorKey(d.error) + QString::number(d.inFlight);
     }
     case LeaderboardSheet::recoveryKey:
         return (state_->recoveryKey() ? state_->recoveryKey()->key + QString::number(int(state_->recoveryKey()->kind)) : QString())
@@ -226,127 +197,12 @@ void LeaderboardSheetHost::build(QVBoxLayout* layout)
 
 void LeaderboardSheetHost::buildJoin(QVBoxLayout* layout)
 {
-    const LeaderboardFormat f = format();
-    const Localizer& t = f.localizer;
-    QPointer<LeaderboardScreenState> state = state_;
-    const JoinDraft& d = state_->joinDraft();
-    layout->addWidget(leaderboardText(t(T::sheetJoinTitle), 20, QFont::Bold));
-    layout->addWidget(leaderboardText(t(T::sheetJoinLede), 13, QFont::Normal, InkLevel::label2));
-    layout->addWidget(leaderboardText(t(T::sheetJoinNameCaption), 11, QFont::DemiBold, InkLevel::label2));
-    QLineEdit* name = field(d.name, false, environment().theme());
-    name->setObjectName(QStringLiteral("joinName"));
-    QObject::connect(name, &QLineEdit::textEdited, this, [state](const QString& value) {
-        if (state)
-            state->editJoin([&value](JoinDraft& draft) {
-                draft.name = value;
-                draft.editing = true;
-                draft.refusal.reset();
-            });
-    });
-    auto* another = new StageButton(t(T::sheetJoinAnother), false, [state]() {
-        if (!state)
-            return;
-        const QString avoiding = state->joinDraft().name;
-        state->editJoin([](JoinDraft& draft) { draft.editing = false; });
-        QCoro::Task<void> suggesting = state->suggestName(avoiding);
-        Q_UNUSED(suggesting);
-    });
-    auto* nameRow = new QWidget;
-    auto* h = new QHBoxLayout(nameRow);
-    h->setContentsMargins(0, 0, 0, 0);
-    h->addWidget(name, 1);
-    h->addWidget(another);
-    layout->addWidget(nameRow);
-    if (nameContainsLinkOrEmoji(d.name))
-        layout->addWidget(leaderboardText(t(T::refusalSymbols), 11.5, QFont::Normal, InkLevel::label2));
-    else if (d.refusal)
-        layout->addWidget(leaderboardText(f.refusalText(*d.refusal, d.name, state_->nameRules().minLength,
-                                   state_->nameRules().maxLength, 3),
-            11.5, QFont::Normal, InkLevel::label2));
-    else
-        layout->addWidget(leaderboardText(t(T::sheetJoinNameHelp), 11.5, QFont::Normal, InkLevel::label3));
-    layout->addWidget(leaderboardText(t(T::sheetJoinSentTitle), 12, QFont::DemiBold));
-    for (const UIString* line : { &T::sheetJoinSentName, &T::sheetJoinSentTotals, &T::sheetJoinSentID })
-        layout->addWidget(leaderboardText(QStringLiteral("• ") + t(*line), 12, QFont::Normal, InkLevel::label2));
-    layout->addWidget(leaderboardText(t(T::sheetJoinNeverTitle), 12, QFont::DemiBold));
-    for (const UIString* line : { &T::sheetJoinNeverHours, &T::sheetJoinNeverIdentity })
-        layout->addWidget(leaderboardText(QStringLiteral("• ") + t(*line), 12, QFont::Normal, InkLevel::label2));
-    layout->addWidget(leaderboardText(t(T::sheetJoinAge), 11, QFont::Normal, InkLevel::label3));
-    if (d.error)
-        layout->addWidget(leaderboardText(f.errorText(*d.error), 12, QFont::Normal, InkLevel::label));
-    const bool blocked = d.inFlight || nameContainsLinkOrEmoji(d.name);
-    auto* join = StageButton::prominent(t(T::sheetJoinConfirm), false, false, [state]() {
-        if (state)
-            state->submitJoin();
-    });
-    join->setEnabled(!blocked);
-    join->setObjectName(QStringLiteral("joinConfirm"));
-    layout->addWidget(buttons({ new StageButton(t(T::cancel), false, [state]() {
-                                   if (state)
-                                       state->setSheet(std::nullopt);
-                               }),
-        join }));
-    defaultAction = [state, blocked]() {
-        if (state && !blocked && !state->joinDraft().inFlight)
-            state->submitJoin();
-    };
-    if (!d.inFlight)
-        name->setFocus();
+    AccountSheets::buildJoin(*this, layout);
 }
 
 void LeaderboardSheetHost::buildRecoveryKey(QVBoxLayout* layout)
 {
-    const LeaderboardFormat f = format();
-    const Localizer& t = f.localizer;
-    QPointer<LeaderboardScreenState> state = state_;
-    if (!state_->recoveryKey())
-        return;
-    const ShownRecoveryKey& shown = *state_->recoveryKey();
-    const QString player = playerName(*state_);
-    switch (shown.kind) {
-    case RecoveryKeyKind::joined:
-        layout->addWidget(leaderboardText(t(T::keyTitle, { player }), 20, QFont::Bold));
-        layout->addWidget(leaderboardText(t(T::keyLede), 13, QFont::Normal, InkLevel::label2));
-        break;
-    case RecoveryKeyKind::stored:
-        layout->addWidget(leaderboardText(t(T::storedTitle, { player }), 20, QFont::Bold));
-        break;
-    case RecoveryKeyKind::reissued:
-        layout->addWidget(leaderboardText(t(T::reissueTitle), 20, QFont::Bold));
-        break;
-    case RecoveryKeyKind::usedOnThisMac:
-        layout->addWidget(leaderboardText(t(T::newKeyTitle, { player }), 20, QFont::Bold));
-        layout->addWidget(leaderboardText(t(T::newKeyLede), 13, QFont::Normal, InkLevel::label2));
-        break;
-    }
-    layout->addWidget(leaderboardText(t(T::keyHeading), 11, QFont::DemiBold, InkLevel::label2));
-    // The key is drawn, never placed where a log or an accessibility dump
-    // of ordinary labels could pick it up as plain text it was not asked for.
-    TextView* key = leaderboardText(shown.key, 17, QFont::DemiBold, InkLevel::label, Qt::AlignCenter);
-    QFont mono = key->font();
-    mono.setFamily(QStringLiteral("monospace"));
-    key->setFont(mono);
-    layout->addWidget(key);
-    auto* copy = new StageButton(t(state_->keyCopied() ? T::keyCopied : T::keyCopy), false, [state]() {
-        if (state)
-            state->copyRecoveryKey();
-    });
-    copy->setObjectName(QStringLiteral("copyKey"));
-    layout->addWidget(copy, 0, Qt::AlignHCenter);
-    if (shown.kind == RecoveryKeyKind::stored)
-        layout->addWidget(leaderboardText(t(T::storedFoot), 12, QFont::Normal, InkLevel::label2));
-    else if (shown.kind == RecoveryKeyKind::usedOnThisMac || shown.kind == RecoveryKeyKind::reissued)
-        layout->addWidget(leaderboardText(t(T::newKeyKeep), 12, QFont::Normal, InkLevel::label2));
-    else {
-        layout->addWidget(leaderboardText(t(T::keyKeep, { player }), 12, QFont::Normal, InkLevel::label2));
-        layout->addWidget(leaderboardText(t(T::keyOnce), 11.5, QFont::Normal, InkLevel::label3));
-    }
-    auto close = [state]() {
-        if (state)
-            state->setSheet(std::nullopt);
-    };
-    layout->addWidget(buttons({ StageButton::prominent(t(T::done), false, false, close) }));
-    defaultAction = close;
+    AccountSheets::buildRecoveryKey(*this, layout);
 }
 
 namespace {
@@ -778,51 +634,7 @@ void LeaderboardSheetHost::buildMoved(QVBoxLayout* layout)
 
 void LeaderboardSheetHost::buildReport(QVBoxLayout* layout)
 {
-    const LeaderboardFormat f = format();
-    const Localizer& t = f.localizer;
-    QPointer<LeaderboardScreenState> state = state_;
-    layout->addWidget(leaderboardText(t(T::reportTitle), 20, QFont::Bold));
-    layout->addWidget(leaderboardText(t(T::reportLede), 13, QFont::Normal, InkLevel::label2));
-    if (!state_->report())
-        return;
-    const ReportTarget& target = *state_->report();
-    layout->addWidget(leaderboardText(t(T::reportCaption), 11, QFont::DemiBold, InkLevel::label2));
-    layout->addWidget(leaderboardText(target.entry.name.value_or(QString()) + QStringLiteral(" #") + target.entry.tag.value_or(QString()),
-        15, QFont::DemiBold));
-    const std::pair<ReportReason, const UIString*> reasons[] = { { ReportReason::offensive, &T::reportOffensive },
-        { ReportReason::impersonation, &T::reportImpersonation }, { ReportReason::other, &T::reportOther } };
-    for (const auto& [reason, title] : reasons) {
-        auto* radio = new QRadioButton(t(*title));
-        radio->setChecked(target.reason == reason);
-        const ReportReason picked = reason;
-        QObject::connect(radio, &QRadioButton::toggled, this, [state, picked](bool on) {
-            if (!on || !state || !state->report())
-                return;
-            ReportTarget draft = *state->report();
-            draft.reason = picked;
-            state->setReport(draft);
-        });
-        layout->addWidget(radio);
-    }
-    if (target.error)
-        layout->addWidget(leaderboardText(f.errorText(*target.error), 12));
-    auto cancel = [state]() {
-        if (!state)
-            return;
-        state->setSheet(std::nullopt);
-        state->setReport(std::nullopt);
-    };
-    auto* confirm = StageButton::prominent(t(T::reportConfirm), false, false, [state]() {
-        if (state)
-            state->submitReport();
-    });
-    confirm->setEnabled(target.reason.has_value() && !target.inFlight);
-    layout->addWidget(buttons({ new StageButton(t(T::cancel), false, cancel), confirm }));
-    defaultAction = [state]() {
-        if (state && state->report() && state->report()->reason && !state->report()->inFlight)
-            state->submitReport();
-    };
-    cancelAction = cancel;
+    AccountSheets::buildReport(*this, layout);
 }
 
 // ---- Settings pane

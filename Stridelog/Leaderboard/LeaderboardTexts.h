@@ -75,6 +75,9 @@ inline constexpr UIString sheetJoinNeverIdentity { u"leaderboard.sheet.join.neve
     u"Your real name, e-mail, online accounts and anything else" };
 inline constexpr UIString sheetJoinAge { u"leaderboard.sheet.join.age",
     u"The leaderboard is not intended for children under 13, or under 16 where the law of your country sets a higher age." };
+inline constexpr UIString sheetJoinNeverKeys { u"keyboard.leaderboard.sheet.join.never.keys", u"Key presses, ever" };
+inline constexpr UIString sheetJoinFoot { u"leaderboard.sheet.join.foot",
+    u"Nothing about you is sent until you click Join. Other players see your player name and your monthly scores. Leaving erases your player and every score on the server." };
 inline constexpr UIString sheetJoinConfirm { u"leaderboard.sheet.join.confirm", u"Join" };
 inline constexpr UIString sheetJoinAnother { u"leaderboard.sheet.join.another", u"Another Name" };
 inline constexpr UIString cancel { u"common.button.cancel", u"Cancel" };
@@ -87,6 +90,7 @@ inline constexpr UIString keyKeep { u"leaderboard.sheet.key.keep",
     u"If this computer is ever gone, this key brings %@ to a new one. Keep it in a password manager or somewhere safe." };
 inline constexpr UIString keyOnce { u"leaderboard.sheet.key.once",
     u"It’s shown here once. Later, find it in Settings › Leaderboard › Show Recovery Key. Anyone with the key can use your name." };
+inline constexpr UIString keyA11y { u"leaderboard.sheet.key.a11y", u"Recovery key, six groups of four characters: %@" };
 inline constexpr UIString keyCopy { u"leaderboard.sheet.key.copy", u"Copy" };
 inline constexpr UIString keyCopied { u"leaderboard.sheet.key.copied", u"Copied" };
 inline constexpr UIString storedTitle { u"leaderboard.sheet.stored.title", u"Recovery key for %@" };
@@ -95,6 +99,7 @@ inline constexpr UIString reissueTitle { u"leaderboard.sheet.reissue.title", u"Y
 inline constexpr UIString newKeyTitle { u"leaderboard.sheet.newKey.title", u"This computer joined as %@" };
 inline constexpr UIString newKeyLede { u"leaderboard.sheet.newKey.lede",
     u"You used your recovery key, so it has been replaced. The old key no longer works." };
+inline constexpr UIString newKeyHeading { u"leaderboard.sheet.newKey.heading", u"Your new recovery key" };
 inline constexpr UIString newKeyKeep { u"leaderboard.sheet.newKey.keep", u"Replace the key you kept in your password manager with this one." };
 
 inline constexpr UIString haveTitle { u"leaderboard.sheet.have.title", u"Use your player name on this computer" };
@@ -132,6 +137,7 @@ inline constexpr UIString reportCaption { u"leaderboard.sheet.report.caption", u
 inline constexpr UIString reportOffensive { u"leaderboard.sheet.report.reason.offensive", u"Offensive" };
 inline constexpr UIString reportImpersonation { u"leaderboard.sheet.report.reason.impersonation", u"Impersonation" };
 inline constexpr UIString reportOther { u"leaderboard.sheet.report.reason.other", u"Other" };
+inline constexpr UIString reportReasonsA11y { u"leaderboard.sheet.report.reasons.a11y", u"Reason for the report" };
 inline constexpr UIString reportConfirm { u"leaderboard.sheet.report.confirm", u"Report" };
 
 inline constexpr UIString leaveTitle { u"leaderboard.alert.leave.title", u"Leave the leaderboard and erase %@?" };

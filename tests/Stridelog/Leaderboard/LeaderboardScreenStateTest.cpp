@@ -53,7 +53,11 @@ public:
         co_return boardAnswer.value_or(LeaderboardResult<BoardPage>(notJoined()));
     }
     QCoro::Task<std::optional<QString>> suggestName(std::optional<QString>) override { co_return QStringLiteral("Teal Otter"); }
-    QCoro::Task<LeaderboardResult<JoinOutcome>> join(std::optional<QString>) override { co_return notJoined(); }
+    QCoro::Task<LeaderboardResult<JoinOutcome>> join(std::optional<QString>) override
+    {
+        ++calls[QStringLiteral("join")];
+        co_return notJoined();
+    }
     QCoro::Task<LeaderboardResult<PlayerSummary>> linkWithCode(QString) override { co_return notJoined(); }
     QCoro::Task<LeaderboardResult<PlayerSummary>> linkWithRecoveryKey(QString) override { co_return notJoined(); }
     QCoro::Task<LeaderboardResult<LinkCode>> requestLinkCode() override
@@ -240,6 +244,30 @@ TEST_F(ScreenState, ARenameOnItsWaySendsNoSecond)
     screen.submitRename(); // Return pressed again
     EXPECT_EQ(intents->calls.value(QStringLiteral("rename")), 0);
     EXPECT_EQ(screen.rename(), draft);
+}
+
+// Return in the join sheet's field and its Join shortcut both submit: a
+// join already on its way must not make a second player.
+TEST_F(ScreenState, AJoinOnItsWaySendsNoSecond)
+{
+    JoinDraft draft;
+    draft.name = QStringLiteral("Amber Heron");
+    draft.editing = true;
+    draft.inFlight = true;
+    screen.setJoinDraft(draft);
+    screen.submitJoin();
+    EXPECT_EQ(intents->calls.value(QStringLiteral("join")), 0);
+    EXPECT_EQ(screen.joinDraft(), draft);
+}
+
+// The key leaves the screen state with the sheet.
+TEST_F(ScreenState, ClosingTheKeySheetLetsGoOfTheKey)
+{
+    screen.showRecoveryKey(RecoveryKeyKind::joined, QStringLiteral("7KQM-X2TB-9VHD-4NPA-CZ6R-WJ3E"));
+    ASSERT_EQ(screen.sheet(), LeaderboardSheet::recoveryKey);
+    screen.closeRecoveryKey();
+    EXPECT_FALSE(screen.sheet());
+    EXPECT_FALSE(screen.recoveryKey());
 }
 
 TEST_F(ScreenState, WritingAnEqualDraftNotifiesNobodyButAnInPlaceEditDoes)

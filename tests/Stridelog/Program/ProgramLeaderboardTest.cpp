@@ -55,7 +55,7 @@ const QPoint kMoveToAnother(905, 637);
 const QPoint kLeave(954, 630); // once the pane is scrolled to its end
 const QPoint kPaneWheel(700, 500);
 // The Copy button of the recovery-key sheet, relative to the sheet.
-const QPoint kCopyInSheet(250, 123);
+const QPoint kCopyInSheet(426, 129);
 // The "Leaderboard" label of the Challenges page's tabs.
 const QRect kChallengesTabLabel(505, 96, 95, 26);
 // The place card beside the board.

@@ -225,6 +225,8 @@ TEST(LeaderboardHaveNameSheet, BoxesTakeTypingAndPastingAsAPersonExpects)
     QObject owner;
     LeaderboardScreenState* state
         = LeaderboardFixtures::joinedScreenState(LeaderboardSheet::haveName, QString(), UIFixtures::standard(), &owner);
+    // The sample comes with its code typed; start from empty boxes.
+    state->editHaveName([](HaveNameDraft& d) { d.code = { QString(), QString(), QString() }; });
     QWidget window;
     auto* host = new LeaderboardSheetHost(state, LeaderboardSheet::haveName, &window);
     host->rebuild();

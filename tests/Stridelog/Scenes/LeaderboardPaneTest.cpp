@@ -9,6 +9,7 @@
 #include "StridelogUI/Navigation/Router.h"
 #include "StridelogUI/PageKit/StageRows.h"
 #include "StridelogUI/PageKit/StridelogSwitch.h"
+#include "StridelogUI/PageKit/StageTextField.h"
 #include "StridelogUI/Render/RenderCatalog.h"
 #include "StridelogUI/Render/UIFixtures.h"
 #include "StridelogUI/Controls/LinearProgress.h"
@@ -113,10 +114,14 @@ TEST(LeaderboardSheets, ReturnSubmitsAndTheWidthsFollowTheSheet)
     QObject owner;
     LeaderboardScreenState* state
         = LeaderboardFixtures::joinedScreenState(LeaderboardSheet::join, QString(), UIFixtures::standard(), &owner);
+    // The user's own name, typed into the field.
+    state->editJoin([](JoinDraft& d) { d.editing = true; });
     LeaderboardSheetHost host(state, LeaderboardSheet::join);
     host.rebuild();
     host.show();
-    QLineEdit* name = host.findChild<QLineEdit*>(QStringLiteral("joinName"));
+    auto* joinName = host.findChild<StageTextField*>(QStringLiteral("joinName"));
+    ASSERT_TRUE(joinName);
+    QLineEdit* name = qobject_cast<QLineEdit*>(joinName->face());
     ASSERT_TRUE(name);
     name->setFocus();
     QTest::keyClicks(name, QStringLiteral("x"));
