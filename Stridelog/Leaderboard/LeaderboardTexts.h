@@ -50,7 +50,11 @@ inline constexpr UIString youScore { u"leaderboard.you.score", u"Leaderboard sco
 inline constexpr UIString topPercent { u"leaderboard.top.percent", u"Top %lld%%" };
 inline constexpr UIString youSentNever { u"leaderboard.you.sent.never",
     u"Nothing sent yet. Your first scores go out within the hour." };
-inline constexpr UIString youSentAt { u"leaderboard.you.sentAt", u"Last sent at %@." };
+inline constexpr UIString youSent { u"leaderboard.you.sent", u"Last sent at %1$@ from %2$@. Next at %3$@." };
+// A computer that sent scores, named in the sent line: this one, or another
+// in the same name.
+inline constexpr UIString macThis { u"leaderboard.mac.this", u"this %@" };
+inline constexpr UIString macOther { u"leaderboard.mac.other", u"your %@" };
 inline constexpr UIString youRetrying { u"leaderboard.you.retrying", u"Last send didn’t go through. Trying again soon." };
 inline constexpr UIString youNotCounted { u"leaderboard.you.notCounted",
     u"%@ not counted: hours without a click or scroll, or over the hourly limit." };

@@ -28,6 +28,8 @@
 #include "StridelogWidgetUI/Drawing/Symbols.h"
 
 #include <QAbstractButton>
+
+#include <algorithm>
 #include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
@@ -793,13 +795,36 @@ std::optional<BoardPage> YourPlaceCard::shownPage(const LeaderboardScreenState& 
     return std::nullopt;
 }
 
-QString YourPlaceCard::sentLine(const LeaderboardState& model, const LeaderboardFormat& format)
+QString YourPlaceCard::sentLine(const LeaderboardState& model, const std::optional<MeAnswer>& me,
+    const QString& thisFamily, const LeaderboardFormat& format)
 {
-    if (model.lastPostAt())
-        return format.localizer(T::youSentAt, { format.time(*model.lastPostAt()) });
-    // A retry after a failed send: someone who has posted before (the
-    // standings say so) is not told that nothing was ever sent.
-    if (model.lastError() && !model.standings().isEmpty())
+    const bool retrying = model.lastError().has_value();
+    if (model.lastPostAt() && !(model.isPostPending() && retrying)) {
+        QList<LinkedDevice> posted;
+        if (me) {
+            for (const LinkedDevice& device : me->devices) {
+                if (device.lastPostAt)
+                    posted.append(device);
+            }
+        }
+        std::stable_sort(posted.begin(), posted.end(), [](const LinkedDevice& a, const LinkedDevice& b) {
+            if (a.isThisMac != b.isThisMac)
+                return a.isThisMac;
+            return a.modelFamily < b.modelFamily;
+        });
+        QStringList names;
+        for (const LinkedDevice& device : posted)
+            names.append(format.localizer(device.isThisMac ? T::macThis : T::macOther,
+                { LeaderboardSettingsLines::familyName(device.modelFamily, format) }));
+        const QString computers = names.isEmpty()
+            ? format.localizer(T::macThis, { LeaderboardSettingsLines::familyName(thisFamily, format) })
+            : format.list(names);
+        const Instant last = *model.lastPostAt();
+        return format.localizer(T::youSent, { format.time(last), computers, format.time(last + 3600.0) });
+    }
+    // A retry after a failed send: someone who has posted before (a last
+    // post, or standings that say so) is not told that nothing was ever sent.
+    if (retrying && (model.lastPostAt() || !model.standings().isEmpty()))
         return format.localizer(T::youRetrying);
     return format.localizer(T::youSentNever);
 }
@@ -976,7 +1001,7 @@ double YourPlaceCard::layOut(QPainter* p) const
     y += 6;
     if (p)
         Symbols::paint(*p, QRectF(left, y + 2, 11, 11), QStringLiteral("paperplane.fill"), secondary);
-    y += text(sentLine(model, format_), StridelogTypography::system(11), secondary, left + 11 + 7, inner - 18);
+    y += text(sentLine(model, state_->me(), state_->thisMacFamily(), format_), StridelogTypography::system(11), secondary, left + 11 + 7, inner - 18);
 
     // 9. The settings link.
     y += 12;

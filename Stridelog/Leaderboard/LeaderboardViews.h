@@ -176,7 +176,10 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
     // The send line; someone who has posted is never told nothing was sent.
-    static QString sentLine(const LeaderboardState& model, const LeaderboardFormat& format);
+    // The send line: when and from which computers scores last went, and
+    // when the next go. Someone who has posted is never told nothing was sent.
+    static QString sentLine(const LeaderboardState& model, const std::optional<MeAnswer>& me,
+        const QString& thisFamily, const LeaderboardFormat& format);
     // The page the card reads: the state's page when it is of the shown board.
     static std::optional<BoardPage> shownPage(const LeaderboardScreenState& state);
     // The settings link's area, once painted or measured.

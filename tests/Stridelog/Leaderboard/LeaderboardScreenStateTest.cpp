@@ -5,6 +5,7 @@
 #include "Stridelog/Leaderboard/LeaderboardScreenState.h"
 #include "Stridelog/Leaderboard/LeaderboardServices.h"
 #include "Stridelog/Leaderboard/LeaderboardFormat.h"
+#include "Stridelog/Leaderboard/LeaderboardTexts.h"
 #include "Stridelog/Leaderboard/LeaderboardViews.h"
 #include "Stridelog/WireSupport.h"
 #include "TestSupport/QtPrinters.h"
@@ -298,17 +299,65 @@ TEST_F(ScreenState, CopyingTheKeyGoesOnlyThroughTheCopyAction)
     EXPECT_FALSE(state.keyCopied());
 }
 
-TEST(YourPlaceSentLine, SomeoneWhoPostedIsNotToldNothingWasSent)
+// The send line names when scores went, from which computers (this one
+// first), and when the next go; someone who has posted is never told that
+// nothing was sent, even while a send is retried.
+TEST(YourPlaceSentLine, NamesTheTimeTheComputersAndTheNextSend)
 {
-    LeaderboardState model(memorySettings(), LeaderboardSettingKeys { "a", "b", "c" });
+    const Instant last = *Instant::fromIso8601(QStringLiteral("2027-11-26T16:00:00Z"));
+    const auto device = [&](const char* id, bool thisOne, const char* family, bool posted) {
+        LinkedDevice d;
+        d.id = QString::fromLatin1(id);
+        d.isThisMac = thisOne;
+        d.modelFamily = QString::fromLatin1(family);
+        if (posted)
+            d.lastPostAt = last;
+        return d;
+    };
+    MeAnswer account;
+    account.devices = { device("b", false, "OptiPlex 7010", true), device("c", false, "Aspire", false),
+        device("a", true, "ThinkPad X1 Carbon", true) };
+    struct Case {
+        const char* what;
+        bool posted;
+        bool pending;
+        bool failed;
+        bool standings;
+        std::optional<MeAnswer> me;
+        const char* expected; // %1 last time, %2 next time; "never" / "retrying"
+    };
+    const QList<Case> cases {
+        { "never posted", false, false, false, false, std::nullopt, "never" },
+        { "no account loaded", true, false, false, true, std::nullopt, "Last sent at %1 from this computer. Next at %2." },
+        { "this first, unposted left out", true, false, false, true, account,
+            "Last sent at %1 from this ThinkPad X1 Carbon and your OptiPlex 7010. Next at %2." },
+        { "pending without a failure", true, true, false, true, std::nullopt, "Last sent at %1 from this computer. Next at %2." },
+        { "posted, retrying", true, true, true, true, std::nullopt, "retrying" },
+        { "standings only, retrying", false, false, true, true, std::nullopt, "retrying" },
+        { "first send failed", false, true, true, false, std::nullopt, "never" },
+    };
     LeaderboardFormat format;
-    const QString never = YourPlaceCard::sentLine(model, format);
-    LeaderboardSnapshot retrying;
-    retrying.player = PlayerSummary { QStringLiteral("Teal Otter"), QStringLiteral("4821"), false, true };
-    retrying.standings.insert(LeaderboardBoard::pointer(), Standing {});
-    retrying.lastError = LeaderboardError::network();
-    model.apply(retrying);
-    EXPECT_NE(YourPlaceCard::sentLine(model, format), never);
+    format.locale = Locale(QStringLiteral("en_US"));
+    for (const Case& c : cases) {
+        LeaderboardState model(memorySettings(), LeaderboardSettingKeys { "a", "b", "c" });
+        LeaderboardSnapshot snapshot;
+        snapshot.player = PlayerSummary { QStringLiteral("Teal Otter"), QStringLiteral("4821"), false, true };
+        if (c.standings)
+            snapshot.standings.insert(LeaderboardBoard::pointer(), Standing {});
+        if (c.posted)
+            snapshot.lastPostAt = last;
+        snapshot.isPostPending = c.pending;
+        if (c.failed)
+            snapshot.lastError = LeaderboardError::network();
+        model.apply(snapshot);
+        const QString line = YourPlaceCard::sentLine(model, c.me, QStringLiteral("Mac"), format);
+        const QString expected = QString::fromLatin1(c.expected) == u"never"
+            ? format.localizer(LeaderboardText::youSentNever)
+            : QString::fromLatin1(c.expected) == u"retrying"
+            ? format.localizer(LeaderboardText::youRetrying)
+            : QString::fromLatin1(c.expected).arg(format.time(last), format.time(last + 3600.0));
+        EXPECT_EQ(line, expected) << c.what;
+    }
 }
 
 } // namespace
