@@ -17,6 +17,15 @@
 
 namespace stridelog {
 
+void paintLeaderboardCard(QPainter& painter, const QRectF& rect, double radius, const StagePalette& palette, double lineWidth)
+{
+    QPainterPath card;
+    card.addRoundedRect(rect.adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+    painter.fillPath(card, palette.stageCard);
+    painter.setPen(QPen(palette.cardLine, lineWidth));
+    painter.drawPath(card);
+}
+
 namespace {
 
 int pieceLineHeight(const QFont& font)

@@ -11,15 +11,25 @@
 #include "StridelogUI/Foundation/ViewEnvironment.h"
 
 #include <QMargins>
+#include <QRectF>
 #include <QString>
 
 #include <functional>
 #include <optional>
 #include <vector>
 
+class QPainter;
+
 namespace stridelog {
 
+struct StagePalette;
+
 class TextView;
+
+// A leaderboard card's ground: the stage card's fill inside its outline,
+// shared by the cards, the wait card and the scenes' mocks.
+void paintLeaderboardCard(QPainter& painter, const QRectF& rect, double radius, const StagePalette& palette,
+    double lineWidth = 0.5);
 
 // A plain text button (no bezel): `title` at `size` points, medium, in the
 // palette's accent ink; a click, Space or Return runs the action.

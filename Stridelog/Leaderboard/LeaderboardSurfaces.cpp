@@ -1,4 +1,5 @@
 #include "Stridelog/Leaderboard/LeaderboardSurfaces.h"
+#include "Stridelog/Leaderboard/LeaderboardPieces.h"
 
 #include "Stridelog/Keyboard/KeyboardSurfaces.h"
 
@@ -525,11 +526,7 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const StagePalette palette = environment().theme().palette();
-        QPainterPath card;
-        card.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 22, 22);
-        p.fillPath(card, palette.stageCard);
-        p.setPen(QPen(palette.cardLine, 0.5));
-        p.drawPath(card);
+        paintLeaderboardCard(p, QRectF(rect()), 22, palette);
     }
 };
 

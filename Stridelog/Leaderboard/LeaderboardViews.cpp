@@ -173,11 +173,7 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const StagePalette palette = environment().theme().palette();
-        QPainterPath card;
-        card.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
-        p.fillPath(card, palette.stageCard);
-        p.setPen(QPen(palette.cardLine, 0.5));
-        p.drawPath(card);
+        paintLeaderboardCard(p, QRectF(rect()), 12, palette);
         const double w = std::max(1, width() - 2 * hInset);
         const orv::ORVTextBlock title = titleBlock();
         title.paint(p, QRectF(hInset, vInset, w, height()));
@@ -758,11 +754,7 @@ void BoardCard::paintEvent(QPaintEvent*)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const StagePalette palette = environment().theme().palette();
-    QPainterPath card;
-    card.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
-    p.fillPath(card, palette.stageCard);
-    p.setPen(palette.cardLine);
-    p.drawPath(card);
+    paintLeaderboardCard(p, QRectF(rect()), 12, palette, 1.0);
 }
 
 // ---- Your place
@@ -1023,11 +1015,7 @@ void YourPlaceCard::paintEvent(QPaintEvent*)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const StagePalette palette = ViewEnvironment::of(this).theme().palette();
-    QPainterPath card;
-    card.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
-    p.fillPath(card, palette.stageCard);
-    p.setPen(palette.cardLine);
-    p.drawPath(card);
+    paintLeaderboardCard(p, QRectF(rect()), 12, palette, 1.0);
     layOut(&p);
 }
 
@@ -1347,11 +1335,7 @@ void WaitCard::paintEvent(QPaintEvent*)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const StagePalette palette = environment().theme().palette();
-    QPainterPath card;
-    card.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
-    p.fillPath(card, palette.stageCard);
-    p.setPen(QPen(palette.cardLine, 0.5));
-    p.drawPath(card);
+    paintLeaderboardCard(p, QRectF(rect()), 12, palette);
 }
 
 // ---- Leave confirmation
