@@ -299,6 +299,20 @@ QWidget* padded(QWidget* child, int top, const char* name, Qt::Alignment alignme
     return holder;
 }
 
+// Whether a holder has a child to show. QLayout::isEmpty() will not do: it
+// counts a child placed in a shown holder as hidden until Qt gets round to
+// showing it, so a holder hidden for that would hide a fresh child for good.
+// Only a child hidden on purpose leaves the holder with nothing to show.
+bool showsSomething(const QLayout* layout)
+{
+    for (int i = 0; i < layout->count(); ++i) {
+        const QWidget* child = layout->itemAt(i)->widget();
+        if (child && !(child->isHidden() && child->testAttribute(Qt::WA_WState_ExplicitShowHide)))
+            return true;
+    }
+    return false;
+}
+
 void clearLayout(QLayout* layout)
 {
     while (QLayoutItem* item = layout->takeAt(0)) {
@@ -527,7 +541,7 @@ void PopoverView::apply(const PopoverContent& content, bool force)
     tapeHolder_->setVisible(content.tape.has_value());
     if (content.tape)
         tape_->setTape(*content.tape);
-    challengeHolder_->setVisible(content.hasModel && !challengeHolder_->layout()->isEmpty());
+    showChallengeStrip();
 
     inputsHolder_->setVisible(content.hasModel);
     for (size_t i = 0; i < rows_.size() && i < content.rows.size(); ++i) {
@@ -551,7 +565,7 @@ void PopoverView::apply(const PopoverContent& content, bool force)
                 keysHolder_->layout()->addWidget(fixRow(*content.keyboardNotice));
         }
     }
-    keysHolder_->setVisible(!keysHolder_->layout()->isEmpty());
+    keysHolder_->setVisible(showsSomething(keysHolder_->layout()));
 
     if (force || old.storeRows != content.storeRows) {
         clearLayout(storeHolder_->layout());
@@ -695,14 +709,35 @@ void PopoverView::buildChallengeStrip()
                 self->buildChallengeStrip();
         });
     }
-    if (provider == builtChallenges_ && !challengeHolder_->layout()->isEmpty())
+    // A strip that hid itself (its state has no month yet) is still the
+    // strip: it shows itself again when the state fills.
+    if (provider == builtChallenges_ && challengeStrip_)
         return;
     builtChallenges_ = provider;
     clearLayout(challengeHolder_->layout());
     if (provider) {
-        if (std::unique_ptr<QWidget> strip = provider->popoverStrip())
+        if (std::unique_ptr<QWidget> strip = provider->popoverStrip()) {
+            challengeStrip_ = strip.get();
+            challengeStrip_->installEventFilter(this);
             challengeHolder_->layout()->addWidget(strip.release());
+        }
     }
+    showChallengeStrip();
+}
+
+void PopoverView::showChallengeStrip()
+{
+    // The strip shows and hides itself as its state changes, between two
+    // publishes or with none to come: its holder follows at once.
+    challengeHolder_->setVisible(content_.hasModel && showsSomething(challengeHolder_->layout()));
+}
+
+bool PopoverView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == challengeStrip_
+        && (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent))
+        showChallengeStrip();
+    return EnvironmentWidget::eventFilter(watched, event);
 }
 
 QAction* PopoverView::shortcutAction(Shortcut shortcut) const

@@ -85,12 +85,14 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void environmentChanged() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void followLive(bool open);
     void apply(const PopoverContent& content, bool force);
     void buildFooter();
     void buildChallengeStrip();
+    void showChallengeStrip();
     void sendRoute(const Route& route);
     QWidget* fixRow(const PopoverContent::FixRow& row);
 
@@ -130,6 +132,7 @@ private:
     QWidget* footer_ = nullptr;
     std::vector<QAction*> shortcuts_;
     std::shared_ptr<ChallengesUIProvider> builtChallenges_;
+    QPointer<QWidget> challengeStrip_;
     ChallengesUIProvider* observedChallenges_ = nullptr;
 };
 

@@ -7,10 +7,14 @@
 #include <QDBusReply>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
+#include <QDBusPendingCall>
+#include <QDBusPendingCallWatcher>
 #include <QDBusVariant>
 #include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QThread>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -51,8 +55,22 @@ QDBusMessage call(QDBusConnection& bus, const QString& service, const QString& p
 {
     QDBusMessage message = QDBusMessage::createMethodCall(service, path, interface, method);
     message.setArguments(arguments);
-    // The test's own services on the session bus answer meanwhile.
-    return bus.call(message, QDBus::BlockWithGui, kCallTimeoutMs);
+    // The test's own services on the session bus answer meanwhile. The wait
+    // keeps its own timer: under load a blocking call's timeout was seen
+    // never to fire, leaving the test waiting for good.
+    QDBusPendingCall pending = bus.asyncCall(message, kCallTimeoutMs);
+    QDBusPendingCallWatcher watcher(pending);
+    QEventLoop loop;
+    QTimer expiry;
+    expiry.setSingleShot(true);
+    QObject::connect(&watcher, &QDBusPendingCallWatcher::finished, &loop, &QEventLoop::quit);
+    QObject::connect(&expiry, &QTimer::timeout, &loop, &QEventLoop::quit);
+    expiry.start(kCallTimeoutMs + 500);
+    if (!pending.isFinished())
+        loop.exec();
+    if (!pending.isFinished())
+        return QDBusMessage::createError(QDBusError::Timeout, QStringLiteral("no answer in time"));
+    return pending.reply();
 }
 
 QVariant property(QDBusConnection& bus, const QString& service, const QString& path, const QString& name)

@@ -35,6 +35,7 @@ public:
     std::optional<QString> subtitle;
 
     bool hasStrip = false; // popoverStrip gives a widget
+    bool stripHidden = false; // ...that hides itself, as a strip without a model does
     int stripAsks = 0;
     std::vector<std::function<void()>> observers;
     // Tells every observer the answers may differ.
@@ -51,6 +52,8 @@ public:
             return nullptr;
         auto strip = std::make_unique<QWidget>();
         strip->setObjectName(QStringLiteral("fakeStrip"));
+        if (stripHidden)
+            strip->setVisible(false);
         return strip;
     }
     void observe(QObject*, std::function<void()> changed) override { observers.push_back(std::move(changed)); }

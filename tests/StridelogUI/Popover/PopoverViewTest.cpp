@@ -107,6 +107,67 @@ TEST_F(PopoverViewTest, TheChallengeStripIsAskedForOnlyWhileThereIsNone)
     EXPECT_EQ(other->stripAsks, 1);
 }
 
+// A strip comes and goes with its state while the popover is open, with no
+// publish in between: the popover shows it as soon as it shows itself, and
+// keeps the same strip while it is hidden. A strip placed while the popover
+// showed none is shown too.
+TEST_F(PopoverViewTest, TheStripShowsWhenItsStateFillsWhileOpen)
+{
+    auto provider = std::make_shared<FakeChallengesUI>();
+    std::unique_ptr<PopoverView> view(makeView());
+    presence.open();
+    view->show();
+    ViewEnvironment::modify(view.get(), [provider](ViewEnvironment& env) { env.challengesUI = provider; });
+    const auto strip = [&] { return view->findChild<QWidget*>(QStringLiteral("fakeStrip")); };
+
+    // No state yet: the popover shows no strip, then one arrives.
+    provider->hasStrip = true;
+    provider->notify();
+    ASSERT_NE(strip(), nullptr);
+    EXPECT_TRUE(strip()->isVisible());
+
+    // A strip that hides itself (its state has no model) is kept, and shows
+    // again when it shows itself.
+    auto hiding = std::make_shared<FakeChallengesUI>();
+    hiding->hasStrip = true;
+    hiding->stripHidden = true;
+    ViewEnvironment::modify(view.get(), [hiding](ViewEnvironment& env) { env.challengesUI = hiding; });
+    QWidget* hidden = strip();
+    ASSERT_NE(hidden, nullptr);
+    EXPECT_FALSE(hidden->isVisible());
+    for (int i = 0; i < 3; ++i)
+        hiding->notify();
+    EXPECT_EQ(hiding->stripAsks, 1);
+    ASSERT_EQ(strip(), hidden);
+    hidden->setVisible(true);
+    EXPECT_TRUE(hidden->isVisible());
+    hidden->setVisible(false);
+    EXPECT_FALSE(hidden->isVisible());
+    EXPECT_FALSE(hidden->parentWidget()->isVisible()) << "an empty holder stays up";
+}
+
+// The keys tile, built again for a key pressed while the popover is open,
+// stays on screen.
+TEST_F(PopoverViewTest, TheKeysTileStaysUpAsKeysArePressedWhileOpen)
+{
+    std::unique_ptr<PopoverView> view(makeView());
+    ViewEnvironment::modify(view.get(), [](ViewEnvironment& env) { env.keyboardUI = std::make_shared<FakeKeyboardUI>(); });
+    presence.open();
+    view->show();
+    ASSERT_TRUE(view->content().keys.has_value()) << "the fixture counts keys";
+    QWidget* group = view->findChild<QWidget*>(QStringLiteral("popoverKeysGroup"));
+    EXPECT_TRUE(group->isVisible());
+
+    // A key pressed while open builds the tile again; it stays on screen.
+    LiveSnapshot next = snapshot;
+    next.today.keyPresses = next.today.keyPresses.value_or(0) + 1;
+    next.capturedAt = next.capturedAt + 1.0;
+    live->receive(next);
+    EXPECT_TRUE(group->isVisible());
+    QCoreApplication::sendPostedEvents();
+    EXPECT_TRUE(group->isVisible());
+}
+
 TEST_F(PopoverViewTest, OpeningRollsTheChangedWheelsWithTheCatchUpFromTheRight)
 {
     live = fixtures.liveState(
