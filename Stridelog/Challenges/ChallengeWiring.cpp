@@ -351,8 +351,12 @@ void ChallengeWiring::listen()
 
 void ChallengeWiring::surfacesChanged()
 {
-    if (host_.anySurfaceUp && host_.anySurfaceUp() && !refreshPending_)
+    // At once, even with a run queued: a surface about to show draws what
+    // this leaves, and the queued run then has nothing left to do.
+    if (host_.anySurfaceUp && host_.anySurfaceUp()) {
+        refreshPending_ = false;
         refreshChallengeScreenState();
+    }
 }
 
 void ChallengeWiring::scheduleRefresh()
@@ -364,7 +368,7 @@ void ChallengeWiring::scheduleRefresh()
     QMetaObject::invokeMethod(
         this,
         [self]() {
-            if (!self)
+            if (!self || !self->refreshPending_)
                 return;
             self->refreshPending_ = false;
             if (self->host_.anySurfaceUp && self->host_.anySurfaceUp())

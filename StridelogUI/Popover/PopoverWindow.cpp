@@ -93,8 +93,10 @@ void PopoverWindow::place()
 void PopoverWindow::showAt(const QPoint& anchor)
 {
     anchor_ = anchor;
-    if (!isVisible())
+    if (!isVisible()) {
+        announceShown();
         presence_.open();
+    }
     place();
     show();
     raise();
@@ -120,10 +122,18 @@ bool PopoverWindow::isShown() const
     return isVisible();
 }
 
+void PopoverWindow::announceShown()
+{
+    if (announced_)
+        return;
+    announced_ = true;
+    Q_EMIT shownChanged(true);
+}
+
 void PopoverWindow::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    Q_EMIT shownChanged(true);
+    announceShown();
 }
 
 void PopoverWindow::hideEvent(QHideEvent* event)
@@ -133,6 +143,7 @@ void PopoverWindow::hideEvent(QHideEvent* event)
     // screen are frozen.
     if (presence_.isOpen())
         presence_.close(live_);
+    announced_ = false;
     Q_EMIT shownChanged(false);
 }
 

@@ -53,6 +53,9 @@ public:
     QSize sizeHint() const override;
 
 Q_SIGNALS:
+    // True once per showing, just before the window is sized and mapped, so
+    // that what fills in on the news is there at the first frame; false once
+    // it has closed.
     void shownChanged(bool shown);
 
 protected:
@@ -61,12 +64,14 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    void announceShown();
     void place();
 
     LiveState& live_;
     PopoverPresence presence_;
     PopoverView* view_;
     std::optional<QPoint> anchor_;
+    bool announced_ = false;
 };
 
 } // namespace stridelog

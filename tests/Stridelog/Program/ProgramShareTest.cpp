@@ -223,13 +223,23 @@ TEST(ProgramShareTest, PopoverShareOpensTheSheetOnTheMainWindow)
         << frames(screen, run) << run.log().toStdString();
     ASSERT_TRUE(run.waitForLog(QStringLiteral("popover shown")));
 
-    // The footer's trailing "…" button, then the menu's first item.
-    clickAt(QPoint(popover->left() + 314, popover->bottom() - 26));
-    ASSERT_TRUE(run.waitUntil([&] {
+    // The footer's trailing "…" button, then the menu's first item. The
+    // popover changes height when the month's strip comes or goes, so the
+    // button is looked for where the popover is now, and a click that missed
+    // it is made again.
+    const auto menuUp = [&] {
         for (const QRect& frame : screen.mappedWindowsOf(run.processId()))
-            if (frame != *popover)
+            if (frame.width() != 340)
                 return true;
         return false;
+    };
+    ASSERT_TRUE(run.waitUntil([&] {
+        if (menuUp())
+            return true;
+        if (!(popover = windowOfWidth(screen, run, 340)))
+            return false;
+        clickAt(QPoint(popover->left() + 314, popover->bottom() - 26));
+        return run.waitUntil(menuUp, 2000);
     })) << frames(screen, run);
     sendXdotool({ QStringLiteral("key"), QStringLiteral("Down") });
     sendXdotool({ QStringLiteral("key"), QStringLiteral("Return") });

@@ -437,7 +437,7 @@ TEST_F(PopoverViewTest, TheWindowOpensWhenShownAndFreezesWhenHidden)
     EXPECT_FALSE(window.presence().isOpen());
     EXPECT_FALSE(window.presence().catchUp());
     EXPECT_EQ(window.presence().frozen()->snapshot->today.distanceM, snapshot.today.distanceM + 42);
-    ASSERT_GE(shown.count(), 2);
+    ASSERT_EQ(shown.count(), 2); // once each way
     EXPECT_EQ(shown.first().at(0).toBool(), true);
     EXPECT_EQ(shown.last().at(0).toBool(), false);
 
@@ -447,6 +447,35 @@ TEST_F(PopoverViewTest, TheWindowOpensWhenShownAndFreezesWhenHidden)
     QTest::keyClick(&window, Qt::Key_Escape);
     EXPECT_FALSE(window.isShown());
     EXPECT_FALSE(window.presence().isOpen());
+}
+
+// What fills in on the news of a showing (the challenge state, refreshed
+// only while something shows) is in the window's first size: the popover
+// does not open and then grow.
+TEST_F(PopoverViewTest, WhatTheShowingFillsInIsInTheFirstFrame)
+{
+    PopoverWindow window(*live, PopoverView::Actions::none(), heldDelay());
+    auto provider = std::make_shared<FakeChallengesUI>();
+    provider->hasStrip = true;
+    provider->stripHidden = true;
+    ViewEnvironment::modify(window.view(), [provider](ViewEnvironment& env) { env.challengesUI = provider; });
+    QWidget* strip = window.view()->findChild<QWidget*>(QStringLiteral("fakeStrip"));
+    ASSERT_NE(strip, nullptr);
+    strip->setMinimumHeight(80);
+    QObject::connect(&window, &PopoverWindow::shownChanged, strip, [&](bool shown) {
+        if (shown)
+            strip->setVisible(true);
+    });
+    window.showAt(QPoint(200, 10));
+    EXPECT_TRUE(strip->isVisible());
+    EXPECT_EQ(window.height(), preferredHeight(*window.view(), 340));
+    const int first = window.height();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(window.height(), first);
+    window.hidePopover();
+    strip->setVisible(false);
+    window.showAt(QPoint(200, 10));
+    EXPECT_EQ(window.height(), first);
 }
 
 } // namespace
