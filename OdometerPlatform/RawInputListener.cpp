@@ -255,9 +255,12 @@ void RawInputListener::run(std::shared_ptr<X11Connection> connection, int wakeFd
 
     const int opcode = connection->inputOpcode();
     pollfd fds[2] = { { ConnectionNumber(display), POLLIN, 0 }, { wakeFd, POLLIN, 0 } };
+    // What poll saw is read once; the events that read brought are then
+    // taken from Xlib's queue alone. XPending would try the socket again
+    // after every event, and each of those reads finds nothing.
+    int queueing = QueuedAfterFlush;
     for (;;) {
-        // Events Xlib already read come first; poll only with none queued.
-        while (!connection->isLost() && XPending(display) > 0) {
+        while (!connection->isLost() && XEventsQueued(display, std::exchange(queueing, QueuedAlready)) > 0) {
             XEvent event;
             XNextEvent(display, &event);
             if (event.type == MappingNotify) {
@@ -283,6 +286,7 @@ void RawInputListener::run(std::shared_ptr<X11Connection> connection, int wakeFd
         fds[1].revents = 0;
         if (::poll(fds, 2, -1) < 0 && errno != EINTR)
             break;
+        queueing = (fds[0].revents & POLLIN) ? QueuedAfterReading : QueuedAlready;
         if (fds[1].revents & POLLIN) {
             uint64_t value = 0;
             [[maybe_unused]] const ssize_t got = ::read(wakeFd, &value, sizeof value);
