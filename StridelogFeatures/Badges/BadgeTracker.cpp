@@ -60,19 +60,7 @@ BadgeTracker::BadgeTracker(Store store, std::shared_ptr<SettingsStore> settings,
     }
 }
 
-BadgeTracker::~BadgeTracker()
-{
-    chainRunning_ = false;
-    releaseSettleWaiters();
-}
-
-void BadgeTracker::releaseSettleWaiters()
-{
-    std::vector<std::coroutine_handle<>> waiters;
-    waiters.swap(settleWaiters_);
-    for (std::coroutine_handle<> waiter : waiters)
-        waiter.resume();
-}
+BadgeTracker::~BadgeTracker() = default;
 
 // --- Observable state ----------------------------------------------------------
 
@@ -196,50 +184,12 @@ void BadgeTracker::clear()
 
 void BadgeTracker::enqueue(Job job)
 {
-    jobs_.push_back(std::move(job));
-    if (chainRunning_)
-        return;
-    chainRunning_ = true;
-    // The chain starts from the event loop, never inside the caller.
-    QPointer<BadgeTracker> self(this);
-    QMetaObject::invokeMethod(
-        this,
-        [self]() {
-            QCoro::Task<void> running = runJobs(self);
-            Q_UNUSED(running); // runs by itself to its end
-        },
-        Qt::QueuedConnection);
-}
-
-QCoro::Task<void> BadgeTracker::runJobs(QPointer<BadgeTracker> self)
-{
-    while (self && !self->jobs_.empty()) {
-        const Job job = std::move(self->jobs_.front());
-        self->jobs_.pop_front();
-        QCoro::Task<void> running = job(self);
-        co_await running; // jobs report store failures themselves and never throw
-    }
-    if (!self)
-        co_return;
-    self->chainRunning_ = false;
-    Q_EMIT self->chainEmptied();
-    if (self)
-        self->releaseSettleWaiters();
+    chain_.enqueue(std::move(job));
 }
 
 QCoro::Task<void> BadgeTracker::settle()
 {
-    struct ChainEmptied {
-        std::vector<std::coroutine_handle<>>& waiters;
-        bool await_ready() const noexcept { return false; }
-        void await_suspend(std::coroutine_handle<> waiter) { waiters.push_back(waiter); }
-        void await_resume() const noexcept { }
-    };
-    QPointer<BadgeTracker> self(this);
-    while (self && self->chainRunning_) {
-        ChainEmptied emptied { self->settleWaiters_ };
-        co_await emptied;
-    }
+    return chain_.settle();
 }
 
 QCoro::Task<void> BadgeTracker::reload(ReloadReason reason)

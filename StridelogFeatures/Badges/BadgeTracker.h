@@ -15,6 +15,7 @@
 #include "ActivityModel/Catalogs/ChallengeResults.h"
 #include "ActivityModel/Totals/LiveSnapshot.h"
 #include "OdometerStore/StoreReading.h"
+#include "Platform/JobChain.h"
 #include "StridelogFeatures/Badges/BadgeEngine.h"
 #include "StridelogFeatures/Challenges/ReloadReason.h"
 
@@ -24,8 +25,6 @@
 
 #include <qcoro/qcorotask.h>
 
-#include <coroutine>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -109,14 +108,11 @@ Q_SIGNALS:
     void newlyEarnedChanged();
     void storeFailedChanged();
     void calendarChanged();
-    // The job chain ran dry.
-    void chainEmptied();
 
 private:
-    using Job = std::function<QCoro::Task<void>(QPointer<BadgeTracker>)>;
+    using Job = JobChain<BadgeTracker>::Job;
 
     void enqueue(Job job);
-    static QCoro::Task<void> runJobs(QPointer<BadgeTracker> self);
     void clear();
     static QCoro::Task<void> rebuild(QPointer<BadgeTracker> self, bool refreshHeat, bool resetHeat);
     bool needsHeatFacts() const;
@@ -167,13 +163,7 @@ private:
     // unsaved results no save is on its way for.
     QSet<QString> savesQueued_;
 
-    std::deque<Job> jobs_;
-    bool chainRunning_ = false;
-    // Coroutines waiting in settle(), resumed when the chain empties or the
-    // tracker goes (a queued signal would be dropped with the tracker and
-    // leave them suspended for good).
-    std::vector<std::coroutine_handle<>> settleWaiters_;
-    void releaseSettleWaiters();
+    JobChain<BadgeTracker> chain_ { this };
 };
 
 } // namespace stridelog

@@ -54,19 +54,7 @@ ChallengeTracker::ChallengeTracker(Store store, std::shared_ptr<SettingsStore> s
     }
 }
 
-ChallengeTracker::~ChallengeTracker()
-{
-    chainRunning_ = false;
-    releaseSettleWaiters();
-}
-
-void ChallengeTracker::releaseSettleWaiters()
-{
-    std::vector<std::coroutine_handle<>> waiters;
-    waiters.swap(settleWaiters_);
-    for (std::coroutine_handle<> waiter : waiters)
-        waiter.resume();
-}
+ChallengeTracker::~ChallengeTracker() = default;
 
 // --- Observable state ------------------------------------------------------------
 
@@ -193,50 +181,12 @@ void ChallengeTracker::clearMonth()
 
 void ChallengeTracker::enqueue(Job job)
 {
-    jobs_.push_back(std::move(job));
-    if (chainRunning_)
-        return;
-    chainRunning_ = true;
-    // The chain starts from the event loop, never inside the caller.
-    QPointer<ChallengeTracker> self(this);
-    QMetaObject::invokeMethod(
-        this,
-        [self]() {
-            QCoro::Task<void> running = runJobs(self);
-            Q_UNUSED(running); // runs by itself to its end
-        },
-        Qt::QueuedConnection);
-}
-
-QCoro::Task<void> ChallengeTracker::runJobs(QPointer<ChallengeTracker> self)
-{
-    while (self && !self->jobs_.empty()) {
-        const Job job = std::move(self->jobs_.front());
-        self->jobs_.pop_front();
-        QCoro::Task<void> running = job(self);
-        co_await running; // jobs report store failures themselves and never throw
-    }
-    if (!self)
-        co_return;
-    self->chainRunning_ = false;
-    Q_EMIT self->chainEmptied();
-    if (self)
-        self->releaseSettleWaiters();
+    chain_.enqueue(std::move(job));
 }
 
 QCoro::Task<void> ChallengeTracker::settle()
 {
-    struct ChainEmptied {
-        std::vector<std::coroutine_handle<>>& waiters;
-        bool await_ready() const noexcept { return false; }
-        void await_suspend(std::coroutine_handle<> waiter) { waiters.push_back(waiter); }
-        void await_resume() const noexcept { }
-    };
-    QPointer<ChallengeTracker> self(this);
-    while (self && self->chainRunning_) {
-        ChainEmptied emptied { self->settleWaiters_ };
-        co_await emptied;
-    }
+    return chain_.settle();
 }
 
 QCoro::Task<void> ChallengeTracker::reload(ReloadReason reason)

@@ -24,6 +24,7 @@
 #include "ActivityModel/Catalogs/ChallengeResults.h"
 #include "ActivityModel/Totals/LiveSnapshot.h"
 #include "OdometerStore/StoreReading.h"
+#include "Platform/JobChain.h"
 #include "StridelogFeatures/Challenges/ChallengeEngine.h"
 #include "StridelogFeatures/Challenges/ChallengeHistory.h"
 #include "StridelogFeatures/Challenges/ChallengeNotificationPolicy.h"
@@ -34,8 +35,6 @@
 
 #include <qcoro/qcorotask.h>
 
-#include <coroutine>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -120,15 +119,11 @@ Q_SIGNALS:
     void trackingSinceChanged();
     void storeFailedChanged();
     void calendarChanged();
-    // The job chain ran dry.
-    void chainEmptied();
 
 private:
-    using Job = std::function<QCoro::Task<void>(QPointer<ChallengeTracker>)>;
+    using Job = JobChain<ChallengeTracker>::Job;
 
     void enqueue(Job job);
-    static QCoro::Task<void> runJobs(QPointer<ChallengeTracker> self);
-    void releaseSettleWaiters();
     void clearMonth();
     static QCoro::Task<void> loadMonth(QPointer<ChallengeTracker> self, ReloadReason reason);
     static QCoro::Task<ChallengeResult> finalise(QPointer<ChallengeTracker> self, Store store,
@@ -172,9 +167,7 @@ private:
     std::optional<ChallengeProgress> lastSubstance_;
     std::optional<MonthKey> pendingRecheck_;
 
-    std::deque<Job> jobs_;
-    bool chainRunning_ = false;
-    std::vector<std::coroutine_handle<>> settleWaiters_;
+    JobChain<ChallengeTracker> chain_ { this };
 };
 
 } // namespace stridelog
