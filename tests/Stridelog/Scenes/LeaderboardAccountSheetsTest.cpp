@@ -6,6 +6,7 @@
 #include "Stridelog/Leaderboard/LeaderboardSurfaces.h"
 #include "Stridelog/Leaderboard/LeaderboardViews.h"
 #include "Stridelog/Leaderboard/LeaderboardPieces.h"
+#include "Scenes/NotJoinedIntents.h"
 #include "StridelogUI/PageKit/StageButtons.h"
 #include "StridelogUI/PageKit/StageTextField.h"
 #include "StridelogUI/PageKit/StageRows.h"
@@ -24,34 +25,20 @@ using namespace stridelog;
 
 namespace {
 
-LeaderboardError notJoined()
-{
-    return LeaderboardError(LeaderboardError::Case::notJoined);
-}
-
 // Services that answer the account with `account` and count what is asked.
-class AccountIntents final : public LeaderboardIntents {
+class AccountIntents final : public test::NotJoinedIntents {
 public:
     std::optional<MeAnswer> account;
     int meCalls = 0;
+    int linkCalls = 0;
 
-    QCoro::Task<LeaderboardResult<StatusAnswer>> fetchStatus() override { co_return notJoined(); }
-    QCoro::Task<void> refreshStatus() override { co_return; }
     QCoro::Task<LeaderboardResult<MeAnswer>> me() override
     {
         ++meCalls;
         if (account)
             co_return *account;
-        co_return notJoined();
+        co_return test::notJoinedError();
     }
-    QCoro::Task<PlayerNameRules> nameRules() override { co_return PlayerNameRules::standard(); }
-    QCoro::Task<LeaderboardResult<BoardPage>> board(LeaderboardBoard, std::optional<MonthKey>) override
-    {
-        co_return notJoined();
-    }
-    QCoro::Task<std::optional<QString>> suggestName(std::optional<QString>) override { co_return std::nullopt; }
-    QCoro::Task<LeaderboardResult<JoinOutcome>> join(std::optional<QString>) override { co_return notJoined(); }
-    int linkCalls = 0;
     QCoro::Task<LeaderboardResult<PlayerSummary>> linkWithCode(QString) override
     {
         ++linkCalls;
@@ -59,21 +46,6 @@ public:
         co_await std::move(waiting);
         co_return LeaderboardError(LeaderboardError::Case::codeInvalid);
     }
-    QCoro::Task<LeaderboardResult<PlayerSummary>> linkWithRecoveryKey(QString) override { co_return notJoined(); }
-    QCoro::Task<LeaderboardResult<LinkCode>> requestLinkCode() override { co_return notJoined(); }
-    QCoro::Task<std::optional<QString>> storedRecoveryKey() override { co_return std::nullopt; }
-    QCoro::Task<LeaderboardResult<QString>> newRecoveryKey() override { co_return notJoined(); }
-    QCoro::Task<LeaderboardResult<RenameAnswer>> rename(QString) override { co_return notJoined(); }
-    QCoro::Task<LeaderboardResult<RenameAnswer>> generateName() override { co_return notJoined(); }
-    QCoro::Task<LeaderboardResult<RenameAnswer>> setHidden(bool) override { co_return notJoined(); }
-    QCoro::Task<LeaderboardDoneResult> removeDevice(QString) override { co_return LeaderboardDoneResult(notJoined()); }
-    QCoro::Task<LeaderboardDoneResult> removeThisMac() override { co_return LeaderboardDoneResult(notJoined()); }
-    QCoro::Task<LeaderboardDoneResult> report(QString, LeaderboardBoard, MonthKey, ReportReason) override
-    {
-        co_return LeaderboardDoneResult(notJoined());
-    }
-    QCoro::Task<LeaderboardResult<LeaveAnswer>> leave() override { co_return notJoined(); }
-    void dismissMigratedNote() override {}
 };
 
 LinkedDevice device(const char* id, bool thisOne, const char* family)

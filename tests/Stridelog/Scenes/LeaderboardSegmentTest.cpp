@@ -9,6 +9,7 @@
 #include "Stridelog/Leaderboard/LeaderboardServices.h"
 #include "Stridelog/Leaderboard/LeaderboardSurfaces.h"
 #include "Stridelog/Leaderboard/LeaderboardViews.h"
+#include "Scenes/NotJoinedIntents.h"
 #include "StridelogUI/Banners/Banners.h"
 #include "StridelogUI/Controls/PushButton.h"
 #include "StridelogUI/Foundation/Accessibility.h"
@@ -27,10 +28,7 @@ using namespace stridelog;
 
 namespace {
 
-LeaderboardError notJoinedError()
-{
-    return LeaderboardError(LeaderboardError::Case::notJoined);
-}
+using test::notJoinedError;
 
 MonthKey month(const char* text)
 {
@@ -43,7 +41,7 @@ Instant at(const char* iso)
 }
 
 // Every call counted by name; the board answers with an open page.
-class CountingIntents final : public LeaderboardIntents {
+class CountingIntents final : public test::NotJoinedIntents {
 public:
     QHash<QString, int> calls;
     QList<LeaderboardBoard> boards;
@@ -53,13 +51,11 @@ public:
         ++calls[QStringLiteral("fetchStatus")];
         co_return notJoinedError();
     }
-    QCoro::Task<void> refreshStatus() override { co_return; }
     QCoro::Task<LeaderboardResult<MeAnswer>> me() override
     {
         ++calls[QStringLiteral("me")];
         co_return notJoinedError();
     }
-    QCoro::Task<PlayerNameRules> nameRules() override { co_return PlayerNameRules::standard(); }
     QCoro::Task<LeaderboardResult<BoardPage>> board(LeaderboardBoard board, std::optional<MonthKey>) override
     {
         ++calls[QStringLiteral("board")];
@@ -71,24 +67,10 @@ public:
         page.open = true;
         co_return page;
     }
-    QCoro::Task<std::optional<QString>> suggestName(std::optional<QString>) override { co_return QStringLiteral("Teal Otter"); }
-    QCoro::Task<LeaderboardResult<JoinOutcome>> join(std::optional<QString>) override { co_return notJoinedError(); }
-    QCoro::Task<LeaderboardResult<PlayerSummary>> linkWithCode(QString) override { co_return notJoinedError(); }
-    QCoro::Task<LeaderboardResult<PlayerSummary>> linkWithRecoveryKey(QString) override { co_return notJoinedError(); }
-    QCoro::Task<LeaderboardResult<LinkCode>> requestLinkCode() override { co_return notJoinedError(); }
-    QCoro::Task<std::optional<QString>> storedRecoveryKey() override { co_return std::nullopt; }
-    QCoro::Task<LeaderboardResult<QString>> newRecoveryKey() override { co_return notJoinedError(); }
-    QCoro::Task<LeaderboardResult<RenameAnswer>> rename(QString) override { co_return notJoinedError(); }
-    QCoro::Task<LeaderboardResult<RenameAnswer>> generateName() override { co_return notJoinedError(); }
-    QCoro::Task<LeaderboardResult<RenameAnswer>> setHidden(bool) override { co_return notJoinedError(); }
-    QCoro::Task<LeaderboardDoneResult> removeDevice(QString) override { co_return LeaderboardDoneResult(notJoinedError()); }
-    QCoro::Task<LeaderboardDoneResult> removeThisMac() override { co_return LeaderboardDoneResult(notJoinedError()); }
-    QCoro::Task<LeaderboardDoneResult> report(QString, LeaderboardBoard, MonthKey, ReportReason) override
+    QCoro::Task<std::optional<QString>> suggestName(std::optional<QString>) override
     {
-        co_return LeaderboardDoneResult(notJoinedError());
+        co_return QStringLiteral("Teal Otter");
     }
-    QCoro::Task<LeaderboardResult<LeaveAnswer>> leave() override { co_return notJoinedError(); }
-    void dismissMigratedNote() override {}
 };
 
 LeaderboardSettingsAccess memorySettings()
