@@ -391,6 +391,12 @@ void StatusItemController::checkIconVisibility()
         return;
     if (m_item->visibility() != StatusNotifierItem::Visibility::hidden)
         return;
+    // A dialog the user is working in (a save dialog, an alert) keeps the
+    // keys: the hint waits until it has closed.
+    if (QApplication::activeModalWidget()) {
+        scheduleVisibilityCheck();
+        return;
+    }
 
     const Localizer localizer = host->localizer();
     auto* box = new QMessageBox();

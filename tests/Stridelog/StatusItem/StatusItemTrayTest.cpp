@@ -35,6 +35,7 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QMenu>
+#include <QDialog>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -805,6 +806,31 @@ TEST_F(StatusItemTray, HintShowsOnceWhenNoPanelShowsTheItem)
     controller->scheduleVisibilityCheck();
     clock->advance(3);
     EXPECT_EQ(hintOf(*controller), nullptr);
+}
+
+// A dialog the user is working in keeps the keys: the hint waits until it
+// has closed, then shows.
+TEST_F(StatusItemTray, TheHintWaitsForAnOpenDialogToClose)
+{
+    watcher.hostRegistered = false;
+    startWatcher();
+    startItem();
+    ASSERT_TRUE(eventually(
+        [&] { return controller->item().visibility() == StatusNotifierItem::Visibility::hidden; }));
+    QDialog saving;
+    saving.setModal(true);
+    saving.show();
+    ASSERT_EQ(QApplication::activeModalWidget(), &saving);
+    clock->advance(2.5);
+    EXPECT_EQ(hintOf(*controller), nullptr);
+    EXPECT_FALSE(host->store.value(SettingKeys::menuBarHintShown)) << "not spent while it could not show";
+    clock->advance(4);
+    EXPECT_EQ(hintOf(*controller), nullptr);
+
+    saving.hide();
+    clock->advance(2.5);
+    ASSERT_NE(hintOf(*controller), nullptr);
+    EXPECT_TRUE(hintOf(*controller)->isVisible());
 }
 
 struct HintCase {
