@@ -154,6 +154,16 @@ protected:
         ASSERT_TRUE(panel.registerService(kWatcher));
     }
 
+    // A watcher with no panel behind it: the item starts hidden.
+    void startWithoutAPanel()
+    {
+        watcher.hostRegistered = false;
+        startWatcher();
+        startItem();
+        ASSERT_TRUE(eventually(
+            [&] { return controller->item().visibility() == StatusNotifierItem::Visibility::hidden; }));
+    }
+
     void startItem()
     {
         StatusItemController::Parts parts;
@@ -769,11 +779,7 @@ QMessageBox* hintOf(const StatusItemController& controller)
 
 TEST_F(StatusItemTray, HintShowsOnceWhenNoPanelShowsTheItem)
 {
-    watcher.hostRegistered = false;
-    startWatcher();
-    startItem();
-    ASSERT_TRUE(eventually(
-        [&] { return controller->item().visibility() == StatusNotifierItem::Visibility::hidden; }));
+    ASSERT_NO_FATAL_FAILURE(startWithoutAPanel());
 
     // The welcome window open: no hint; its closing is an occasion.
     host->welcome = true;
@@ -812,11 +818,7 @@ TEST_F(StatusItemTray, HintShowsOnceWhenNoPanelShowsTheItem)
 // has closed, then shows.
 TEST_F(StatusItemTray, TheHintWaitsForAnOpenDialogToClose)
 {
-    watcher.hostRegistered = false;
-    startWatcher();
-    startItem();
-    ASSERT_TRUE(eventually(
-        [&] { return controller->item().visibility() == StatusNotifierItem::Visibility::hidden; }));
+    ASSERT_NO_FATAL_FAILURE(startWithoutAPanel());
     QDialog saving;
     saving.setModal(true);
     saving.show();
