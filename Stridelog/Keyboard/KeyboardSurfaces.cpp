@@ -6,6 +6,7 @@
 #include "Stridelog/Keyboard/KeysTileView.h"
 #include "Stridelog/Keyboard/TodayKeysBox.h"
 #include "Stridelog/Welcome/WelcomeKeyboardStrings.h"
+#include "StridelogUI/Render/PopoverRenderScenes.h"
 
 namespace stridelog {
 
@@ -60,6 +61,13 @@ std::vector<RenderScene> KeyboardSurfaces::renderScenes(const UIFixtures& fixtur
     for (RenderScene& scene : WelcomeKeyboardStrings::scenes(fixtures, provider))
         scenes.push_back(std::move(scene));
     for (const RenderScene& scene : KeyboardTab::renderScenes(fixtures)) {
+        scenes.emplace_back(scene.id(), scene.size(), scene.flags(), [scene, provider](const RenderContext& context) {
+            return withProvider(scene.make(context), provider);
+        });
+    }
+    // The popover as the application shows it: its keys tile comes from
+    // this provider, so the catalogue's popover scenes alone draw none.
+    for (const RenderScene& scene : PopoverRenderScenes::all(fixtures)) {
         scenes.emplace_back(scene.id(), scene.size(), scene.flags(), [scene, provider](const RenderContext& context) {
             return withProvider(scene.make(context), provider);
         });
