@@ -88,8 +88,8 @@ CounterClickSource CounterClickSource::reading(std::shared_ptr<PointerButtonMoni
     CounterClickSource counters = reading(monitor->counters());
     return CounterClickSource([monitor = std::move(monitor), read = std::move(counters.m_reader)](Button button) {
         // Once per reading of the three buttons.
-        if (button == Button::left)
-            monitor->ensureRunning();
+        if (button == Button::left && monitor->ensureRunning())
+            monitor->pump();
         return read(button);
     });
 }
@@ -146,7 +146,8 @@ PointerButtonMonitor::PointerButtonMonitor(
     , m_listener(std::move(listener))
 {
     m_listener->setHandler(RawInputListener::Selection::buttons, [this](const RawInput& input) { handle(input); });
-    m_listener->setSelecting(RawInputListener::Selection::buttons, true);
+    if (m_listener->reading() == RawInputListener::Reading::ownThread)
+        m_listener->setSelecting(RawInputListener::Selection::buttons, true);
 }
 
 PointerButtonMonitor::~PointerButtonMonitor()
@@ -192,8 +193,19 @@ bool PointerButtonMonitor::isRunning() const
 
 void PointerButtonMonitor::setScrollSink(std::shared_ptr<InputMailbox> mailbox)
 {
-    std::lock_guard guard(m_lock);
-    m_mailbox = std::move(mailbox);
+    const bool sampling = mailbox != nullptr;
+    {
+        std::lock_guard guard(m_lock);
+        m_mailbox = std::move(mailbox);
+    }
+    if (m_listener->reading() == RawInputListener::Reading::pumped)
+        m_listener->setSelecting(RawInputListener::Selection::buttons, sampling);
+}
+
+void PointerButtonMonitor::pump()
+{
+    if (m_listener->reading() == RawInputListener::Reading::pumped)
+        m_listener->pump();
 }
 
 void PointerButtonMonitor::setPointerSighting(std::shared_ptr<const PointerSighting> sighting)

@@ -2,8 +2,11 @@
 // The pointer, click and scroll sources behind the engine's interfaces.
 // The pointer position is read afresh from the X server on every tick; the
 // click counters and scroll steps come from raw button presses, counted by
-// one listener thread that runs for the life of the program (X has no
-// running click counters of its own, so this is the system's counter here).
+// one listener that runs for the life of the program (X has no running
+// click counters of its own, so this is the system's counter here). The
+// application's listener is pumped by the engine's tick, through the click
+// counters' reader: the presses since the last tick are counted just before
+// the tick reads the counters and drains the mailbox.
 #include "OdometerSampling/Engine/EngineSources.h"
 
 #include <QString>
@@ -75,7 +78,7 @@ public:
     static CounterClickSource reading(std::shared_ptr<const ClickCounters> counters);
     // The application's form: reads the monitor's counters, starting its
     // listener again when it stopped (the server was gone), at most once per
-    // retry interval.
+    // retry interval, and pumping it first when it is pumped.
     static CounterClickSource reading(std::shared_ptr<PointerButtonMonitor> monitor);
 
     // Three reads, left, right, other, each widened without sign extension.
@@ -102,7 +105,11 @@ public:
     PointerButtonMonitor(QString displayName, std::shared_ptr<const TimeSource> time,
         Duration retryInterval = Duration::seconds(5));
     // On a listener shared with the key tap: the monitor handles and selects
-    // its button presses, and starts it again when it stopped.
+    // its button presses, and starts it again when it stopped. A pumped
+    // listener is read only while the engine samples, so on one the monitor
+    // selects the presses only while a scroll sink is set (the engine's
+    // scroll source is started exactly while it samples): the server keeps
+    // nothing for us while counting is paused.
     PointerButtonMonitor(std::shared_ptr<RawInputListener> listener, std::shared_ptr<const TimeSource> time,
         Duration retryInterval = Duration::seconds(5));
     ~PointerButtonMonitor();
@@ -112,6 +119,9 @@ public:
     bool ensureRunning();
     bool isRunning() const;
     std::shared_ptr<const ClickCounters> counters() const { return m_counters; }
+    // Counts the presses a pumped listener holds (on its pumping thread);
+    // nothing for a listener with a thread of its own.
+    void pump();
 
     // Where scroll samples go; none drops them.
     void setScrollSink(std::shared_ptr<InputMailbox> mailbox);

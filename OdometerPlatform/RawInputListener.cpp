@@ -55,8 +55,9 @@ RawInputListener::RawInputListener(QString displayName, Selection selection, Han
     (selection == Selection::keys ? m_handled.keys : m_handled.buttons) = true;
 }
 
-RawInputListener::RawInputListener(QString displayName)
+RawInputListener::RawInputListener(QString displayName, Reading reading)
     : m_displayName(std::move(displayName))
+    , m_reading(reading)
 {
 }
 
@@ -67,6 +68,8 @@ RawInputListener::~RawInputListener()
 
 RawInputListener::StartResult RawInputListener::start(Duration timeout)
 {
+    if (m_reading == Reading::pumped)
+        return startPumped();
     stop();
     std::shared_ptr<X11Connection> connection = X11Connection::open(m_displayName);
     if (!connection || connection->availability() != X11Availability::available)
@@ -93,8 +96,85 @@ RawInputListener::StartResult RawInputListener::start(Duration timeout)
     return StartResult::started;
 }
 
+RawInputListener::StartResult RawInputListener::startPumped()
+{
+    stop();
+    std::shared_ptr<X11Connection> connection = X11Connection::open(m_displayName);
+    if (!connection || connection->availability() != X11Availability::available)
+        return StartResult::unavailable;
+    Selecting selecting;
+    uint64_t requests = 0;
+    {
+        std::lock_guard guard(m_lock);
+        m_stopping = false;
+        m_selectionChanged = false;
+        selecting = m_selecting;
+        requests = m_selectionRequests;
+        m_lost.store(false, std::memory_order_release);
+        m_pumpingThread = std::this_thread::get_id();
+    }
+    refreshButtonMap(*connection);
+    applySelection(*connection, selecting);
+    XSync(connection->display(), False);
+    if (connection->isLost())
+        return StartResult::unavailable;
+    m_selectionApplied.store(requests, std::memory_order_release);
+    m_connection = std::move(connection);
+    m_isPumping.store(true, std::memory_order_release);
+    return StartResult::started;
+}
+
+bool RawInputListener::pump()
+{
+    if (m_reading != Reading::pumped || !m_connection)
+        return false;
+    applyPendingSelection(*m_connection);
+    dispatchQueued(*m_connection, QueuedAfterReading);
+    if (!m_connection->isLost())
+        return true;
+    m_isPumping.store(false, std::memory_order_release);
+    m_connection.reset();
+    reportLost();
+    return false;
+}
+
+void RawInputListener::applyPendingSelection(X11Connection& connection)
+{
+    Selecting selecting;
+    uint64_t requests = 0;
+    {
+        std::lock_guard guard(m_lock);
+        if (!m_selectionChanged)
+            return;
+        selecting = m_selecting;
+        requests = m_selectionRequests;
+        m_selectionChanged = false;
+    }
+    applySelection(connection, selecting);
+    // Applied once the server has handled it.
+    XSync(connection.display(), False);
+    m_selectionApplied.store(requests, std::memory_order_release);
+}
+
+void RawInputListener::reportLost()
+{
+    m_lost.store(true, std::memory_order_release);
+    std::function<void()> onLost;
+    {
+        std::lock_guard guard(m_lock);
+        onLost = m_onLost;
+    }
+    if (onLost)
+        onLost();
+}
+
 void RawInputListener::stop()
 {
+    if (m_reading == Reading::pumped) {
+        m_isPumping.store(false, std::memory_order_release);
+        m_connection.reset();
+        return;
+    }
     std::thread thread;
     int wakeFd = -1;
     {
@@ -157,7 +237,7 @@ void RawInputListener::setSelecting(bool selecting)
 
 void RawInputListener::setSelecting(Selection kind, bool selecting)
 {
-    std::lock_guard guard(m_lock);
+    std::unique_lock guard(m_lock);
     Selecting next = m_selecting;
     (kind == Selection::keys ? next.keys : next.buttons) = selecting;
     if (next == m_selecting)
@@ -169,10 +249,18 @@ void RawInputListener::setSelecting(Selection kind, bool selecting)
         const uint64_t one = 1;
         [[maybe_unused]] const ssize_t written = ::write(m_wakeFd, &one, sizeof one);
     }
+    if (m_reading == Reading::pumped && m_connection && m_pumpingThread == std::this_thread::get_id()) {
+        // The events of the kinds just deselected stop at once, not a tick
+        // later; the lock is not held while the server answers.
+        guard.unlock();
+        applyPendingSelection(*m_connection);
+    }
 }
 
 bool RawInputListener::isRunning() const
 {
+    if (m_reading == Reading::pumped)
+        return m_isPumping.load(std::memory_order_acquire) && !m_lost.load(std::memory_order_acquire);
     std::lock_guard guard(m_lock);
     return m_thread.joinable() && !m_stopping && !m_lost.load(std::memory_order_acquire);
 }
@@ -253,32 +341,10 @@ void RawInputListener::run(std::shared_ptr<X11Connection> connection, int wakeFd
     }
     m_ready.notify_all();
 
-    const int opcode = connection->inputOpcode();
     pollfd fds[2] = { { ConnectionNumber(display), POLLIN, 0 }, { wakeFd, POLLIN, 0 } };
-    // What poll saw is read once; the events that read brought are then
-    // taken from Xlib's queue alone. XPending would try the socket again
-    // after every event, and each of those reads finds nothing.
     int queueing = QueuedAfterFlush;
     for (;;) {
-        while (!connection->isLost() && XEventsQueued(display, std::exchange(queueing, QueuedAlready)) > 0) {
-            XEvent event;
-            XNextEvent(display, &event);
-            if (event.type == MappingNotify) {
-                if (event.xmapping.request == MappingPointer)
-                    refreshButtonMap(*connection);
-                continue;
-            }
-            XGenericEventCookie* cookie = &event.xcookie;
-            if (cookie->type != GenericEvent || cookie->extension != opcode || !XGetEventData(display, cookie))
-                continue;
-            const auto* raw = static_cast<const XIRawEvent*>(cookie->data);
-            // The detail of a key event is its key code: it is not read.
-            const int detail = raw->evtype == XI_RawButtonPress ? raw->detail : 0;
-            const RawInput input = RawInputMapping::classify(raw->evtype, detail, raw->flags, m_buttonMap);
-            XFreeEventData(display, cookie);
-            if (input.kind != RawInput::Kind::ignored)
-                dispatch(input);
-        }
+        dispatchQueued(*connection, queueing);
         if (connection->isLost())
             break;
 
@@ -290,22 +356,12 @@ void RawInputListener::run(std::shared_ptr<X11Connection> connection, int wakeFd
         if (fds[1].revents & POLLIN) {
             uint64_t value = 0;
             [[maybe_unused]] const ssize_t got = ::read(wakeFd, &value, sizeof value);
-            bool change = false;
             {
                 std::lock_guard guard(m_lock);
                 if (m_stopping)
                     break;
-                change = m_selectionChanged;
-                selecting = m_selecting;
-                requests = m_selectionRequests;
-                m_selectionChanged = false;
             }
-            if (change) {
-                applySelection(*connection, selecting);
-                // Applied once the server has handled it.
-                XSync(display, False);
-                m_selectionApplied.store(requests, std::memory_order_release);
-            }
+            applyPendingSelection(*connection);
         }
         if (fds[0].revents & (POLLERR | POLLHUP)) {
             // Let Xlib notice the broken connection (marks it lost).
@@ -315,17 +371,37 @@ void RawInputListener::run(std::shared_ptr<X11Connection> connection, int wakeFd
         }
     }
 
-    if (connection->isLost()) {
-        m_lost.store(true, std::memory_order_release);
-        std::function<void()> onLost;
-        {
-            std::lock_guard guard(m_lock);
-            onLost = m_onLost;
-        }
-        if (onLost)
-            onLost();
-    }
+    if (connection->isLost())
+        reportLost();
     m_connection.reset();
+}
+
+void RawInputListener::dispatchQueued(X11Connection& connection, int queueing)
+{
+    Display* display = connection.display();
+    const int opcode = connection.inputOpcode();
+    // What the socket holds is read once; the events that read brought are
+    // then taken from Xlib's queue alone. XPending would try the socket
+    // again after every event, and each of those reads finds nothing.
+    while (!connection.isLost() && XEventsQueued(display, std::exchange(queueing, QueuedAlready)) > 0) {
+        XEvent event;
+        XNextEvent(display, &event);
+        if (event.type == MappingNotify) {
+            if (event.xmapping.request == MappingPointer)
+                refreshButtonMap(connection);
+            continue;
+        }
+        XGenericEventCookie* cookie = &event.xcookie;
+        if (cookie->type != GenericEvent || cookie->extension != opcode || !XGetEventData(display, cookie))
+            continue;
+        const auto* raw = static_cast<const XIRawEvent*>(cookie->data);
+        // The detail of a key event is its key code: it is not read.
+        const int detail = raw->evtype == XI_RawButtonPress ? raw->detail : 0;
+        const RawInput input = RawInputMapping::classify(raw->evtype, detail, raw->flags, m_buttonMap);
+        XFreeEventData(display, cookie);
+        if (input.kind != RawInput::Kind::ignored)
+            dispatch(input);
+    }
 }
 
 } // namespace stridelog

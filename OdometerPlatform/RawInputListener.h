@@ -1,12 +1,17 @@
 #pragma once
-// XInput2 raw events from the root window, on a thread with its own X
-// connection. Raw events arrive for every device whatever window has the
-// focus or a grab, and only the event kinds selected wake the thread: the
-// engine polls the pointer position itself on its tick, so raw motion is
-// never selected. Key events are classified by their type alone; the key
-// code they carry is never read. The application runs one listener for
-// both kinds (one thread, one connection): button presses for the click
-// counters and wheel steps, key presses for the key tap while it counts.
+// XInput2 raw events from the root window, on an X connection of the
+// listener's own. Raw events arrive for every device whatever window has
+// the focus or a grab, and only the event kinds selected are sent at all:
+// the engine polls the pointer position itself on its tick, so raw motion
+// is never selected. Key events are classified by their type alone; the key
+// code they carry is never read.
+//
+// Two ways to read: a thread of the listener's own that wakes for every
+// event, or pumped, where the owner reads what the server sent whenever it
+// likes. The application pumps one listener for both kinds from the
+// engine's tick: button presses for the click counters and wheel steps, key
+// presses for the key tap while it counts. The tick reads them anyway, so a
+// thread waking for each press would only add wake-ups.
 #include "Platform/Duration.h"
 
 #include <QPointF>
@@ -64,6 +69,12 @@ class RawInputListener {
 public:
     enum class Selection { buttons, keys };
     enum class StartResult { started, unavailable, threadDidNotStart };
+    // ownThread: a thread reads the events as they come and runs the
+    // handlers there. pumped: no thread; the thread that starts the
+    // listener reads them with pump() and the handlers run in that call.
+    // The events wait at the server until then, so a pumped listener must be
+    // pumped often while it selects anything.
+    enum class Reading { ownThread, pumped };
 
     // Runs on the listener thread, once per classified event that is not
     // ignored. It may call pointerPosition() and nothing else of the listener.
@@ -73,22 +84,26 @@ public:
     RawInputListener(QString displayName, Selection selection, Handler handler);
     // Both kinds, neither selected nor handled until told (setHandler,
     // setSelecting): the listener several sources share.
-    explicit RawInputListener(QString displayName);
+    explicit RawInputListener(QString displayName, Reading reading = Reading::ownThread);
     ~RawInputListener();
     RawInputListener(const RawInputListener&) = delete;
     RawInputListener& operator=(const RawInputListener&) = delete;
 
     // Connects, selects the raw events and starts the thread, waiting at most
     // `timeout` for it to be listening. A running listener is stopped first.
+    // Pumped: connects and selects on the calling thread, which becomes the
+    // one that pumps.
     StartResult start(Duration timeout = Duration::seconds(1));
     // Ends the thread and closes the connection; harmless when stopped.
+    // Pumped: on the pumping thread, or once nothing pumps any more.
     void stop();
     // Starts the listener unless it runs; a running one is left as it is
     // (a restart would miss the events of the gap). Safe from any thread.
     StartResult ensureStarted(Duration timeout = Duration::seconds(1));
     // Selects or deselects the events without ending the thread: a listener
     // that does not select wakes for nothing. The first form: every kind
-    // the listener handles.
+    // the listener handles. Pumped: told to the server at once on the
+    // pumping thread, else on the next pump.
     void setSelecting(bool selecting);
     void setSelecting(Selection kind, bool selecting);
     // The handler of one kind; none drops its events. Replacing it waits
@@ -96,6 +111,14 @@ public:
     void setHandler(Selection kind, Handler handler);
 
     bool isRunning() const;
+    Reading reading() const { return m_reading; }
+
+    // Pumped only, on the pumping thread: reads what the server has sent
+    // without waiting and hands each event to its handler, in order, after
+    // telling the server a selection changed since. False when the listener
+    // is not running (never started, stopped, or the server went away: then
+    // the lost handler has run).
+    bool pump();
     // Whether the server has been told the latest selection (setSelecting
     // takes effect on the listener thread, a moment after the call).
     bool isSelectionApplied() const;
@@ -104,8 +127,8 @@ public:
     // Called once, on the listener thread, when the connection is lost.
     void setLostHandler(std::function<void()> handler);
 
-    // On the listener thread only: where the pointer is (root coordinates),
-    // nothing when it cannot be read.
+    // On the listener thread (pumped: the pumping thread) only: where the
+    // pointer is (root coordinates), nothing when it cannot be read.
     std::optional<QPointF> pointerPosition();
 
     // Feeds one event as if it came from the server (the listener thread's
@@ -114,6 +137,13 @@ public:
 
 private:
     void run(std::shared_ptr<X11Connection> connection, int wakeFd);
+    StartResult startPumped();
+    // Hands every event the queue holds to its handler, reading the socket
+    // first as `queueing` says (an Xlib QueuedAfter* mode).
+    void dispatchQueued(X11Connection& connection, int queueing);
+    // The latest selection, when it changed since it was last told.
+    void applyPendingSelection(X11Connection& connection);
+    void reportLost();
     struct Selecting {
         bool buttons = false;
         bool keys = false;
@@ -124,6 +154,7 @@ private:
     void dispatch(const RawInput& input);
 
     const QString m_displayName;
+    const Reading m_reading = Reading::ownThread;
 
     std::mutex m_startLock;
     std::mutex m_handlerLock;
@@ -143,7 +174,9 @@ private:
     std::thread m_thread;
     std::function<void()> m_onLost;
     std::atomic<bool> m_lost { false };
-    // Listener thread only.
+    std::atomic<bool> m_isPumping { false };
+    std::thread::id m_pumpingThread;
+    // Listener thread (pumped: the pumping thread) only.
     std::shared_ptr<X11Connection> m_connection;
     std::vector<unsigned char> m_buttonMap;
 };

@@ -71,9 +71,11 @@ DistributionChannel currentDistributionChannel(const AppInfo& info)
 LaunchInput LaunchInput::live(std::shared_ptr<const TimeSource> time)
 {
     auto link = std::make_shared<X11Link>(QString(), time);
-    // One raw-input thread and connection serve the clicks, the wheel and
-    // the key tap.
-    auto raw = std::make_shared<RawInputListener>(QString());
+    // One raw-input connection serves the clicks, the wheel and the key tap,
+    // read on the engine's tick rather than by a thread of its own: every
+    // press is counted at the next tick anyway, and a thread would wake for
+    // each one.
+    auto raw = std::make_shared<RawInputListener>(QString(), RawInputListener::Reading::pumped);
     auto monitor = std::make_shared<PointerButtonMonitor>(raw, time);
     // The engine's pointer readings serve the wheel steps too: one round
     // trip per tick, none more per step.

@@ -193,13 +193,20 @@ TEST(X11ConnectionLoss, SourcesSurviveTheServerGoingAway)
     ListenOnlyKeyTap keys(time, server.name());
     keys.start(mailbox, nullptr);
     CounterClickSource clicks = CounterClickSource::reading(monitor);
+    // The application's pumped form beside them: it notices the loss when
+    // next pumped, and starts again the same way.
+    auto pumpedMonitor = std::make_shared<PointerButtonMonitor>(
+        std::make_shared<RawInputListener>(server.name(), RawInputListener::Reading::pumped), time);
+    XInputScrollSource pumpedScroll(pumpedMonitor);
+    pumpedScroll.start(std::make_shared<InputMailbox>());
+    CounterClickSource pumpedClicks = CounterClickSource::reading(pumpedMonitor);
 
     {
         // Closed before the server goes: its Xlib connection is not ours.
         test::XTestInput input(server.name());
         input.click(1);
     }
-    ASSERT_TRUE(test::eventually([&] { return clicks.counts().left == 1; }));
+    ASSERT_TRUE(test::eventually([&] { return clicks.counts().left == 1 && pumpedClicks.counts().left == 1; }));
     ASSERT_TRUE(pointer.currentLocation());
     EXPECT_EQ(enumerator.displayMap().displays().size(), 1u);
 
@@ -209,8 +216,10 @@ TEST(X11ConnectionLoss, SourcesSurviveTheServerGoingAway)
     EXPECT_EQ(pointer.currentLocation(), std::nullopt);
     EXPECT_TRUE(enumerator.displayMap().isEmpty());
     EXPECT_FALSE(link->isConnected());
-    // Two listeners and the engine's link.
-    EXPECT_TRUE(test::eventually([&] { return lostReports.load() == 3; }));
+    EXPECT_EQ(pumpedClicks.counts().left, 1);
+    EXPECT_FALSE(pumpedMonitor->isRunning());
+    // Three listeners and the engine's link.
+    EXPECT_TRUE(test::eventually([&] { return lostReports.load() == 4; }));
     // The counts so far stay; a new start fails until a server is back.
     EXPECT_EQ(clicks.counts().left, 1);
     scroll.stop();
@@ -227,7 +236,8 @@ TEST(X11ConnectionLoss, SourcesSurviveTheServerGoingAway)
     ASSERT_TRUE(test::eventually([&] {
         time->advance(Duration::seconds(10));
         EXPECT_EQ(clicks.counts().left, 1);
-        return monitor->isRunning();
+        EXPECT_EQ(pumpedClicks.counts().left, 1);
+        return monitor->isRunning() && pumpedMonitor->isRunning();
     }));
     EXPECT_TRUE(pointer.currentLocation());
     {
@@ -235,8 +245,9 @@ TEST(X11ConnectionLoss, SourcesSurviveTheServerGoingAway)
         input.click(1);
         input.click(3);
     }
-    ASSERT_TRUE(test::eventually([&] { return clicks.counts().right == 1; }));
+    ASSERT_TRUE(test::eventually([&] { return clicks.counts().right == 1 && pumpedClicks.counts().right == 1; }));
     EXPECT_EQ(clicks.counts().left, 2);
+    EXPECT_EQ(pumpedClicks.counts().left, 2);
     keys.stop();
     server.kill();
     X11Connection::setLostHandler(nullptr);
@@ -301,4 +312,74 @@ TEST_F(X11Fixture, OneSharedListenerCountsButtonsAndKeysExactly)
     drain();
     EXPECT_EQ(keys, 4);
     EXPECT_TRUE(monitor->isRunning());
+}
+
+// The application's form since the engine's tick reads the input: one
+// pumped listener, no thread. Nothing is counted between pumps, a pump
+// counts every press since the last one exactly once, and while the scroll
+// source is stopped (the engine not sampling) the buttons are not even
+// selected, so nothing waits at the server to be counted later.
+TEST_F(X11Fixture, APumpedListenerCountsExactlyWhenPumpedAndNothingWhileStopped)
+{
+    auto raw = std::make_shared<RawInputListener>(QString(), RawInputListener::Reading::pumped);
+    auto monitor = std::make_shared<PointerButtonMonitor>(raw, time);
+    ListenOnlyKeyTap tap(time, raw);
+    auto mailbox = std::make_shared<InputMailbox>();
+    XInputScrollSource scroll(monitor);
+    scroll.start(mailbox);
+    tap.start(mailbox, nullptr);
+    ASSERT_TRUE(monitor->isRunning());
+    // Told to the server at once on the pumping thread.
+    EXPECT_TRUE(tap.isSettled());
+    CounterClickSource clicks = CounterClickSource::reading(monitor);
+
+    int64_t keys = 0;
+    size_t steps = 0;
+    auto drain = [&] {
+        InputMailbox::Pending pending = mailbox->drain();
+        keys += pending.keyPresses;
+        steps += pending.scroll.size();
+    };
+    input.moveTo(300, 300);
+    for (int i = 0; i < 3; ++i) {
+        input.click(1);
+        input.tapKey('a');
+        input.click(4);
+    }
+    input.sync();
+    // Not pumped: the presses wait.
+    EXPECT_EQ(monitor->counters()->left.load(), 0u);
+    drain();
+    EXPECT_EQ(keys + int64_t(steps), 0);
+    // Reading the counters pumps.
+    ASSERT_TRUE(test::eventually([&] {
+        const ClickCounts counts = clicks.counts();
+        drain();
+        return counts.left == 3 && keys == 3 && steps == 3;
+    }));
+
+    // Stopped: neither buttons nor (disabled) keys are selected; started
+    // again, only what comes after counts.
+    scroll.stop();
+    tap.setEnabled(false);
+    EXPECT_TRUE(raw->isSelectionApplied());
+    input.click(1);
+    input.click(5);
+    input.tapKey('b');
+    input.sync();
+    scroll.start(mailbox);
+    tap.setEnabled(true);
+    input.click(1);
+    input.tapKey('c');
+    ASSERT_TRUE(test::eventually([&] {
+        const ClickCounts counts = clicks.counts();
+        drain();
+        return counts.left >= 4 && keys >= 4;
+    }));
+    monitor->pump();
+    drain();
+    EXPECT_EQ(clicks.counts(), (ClickCounts { 4, 0, 0 }));
+    EXPECT_EQ(keys, 4);
+    EXPECT_EQ(steps, 3u);
+    tap.stop();
 }
