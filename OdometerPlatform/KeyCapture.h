@@ -1,7 +1,7 @@
 #pragma once
 // Key presses for the engine, counted and never identified: a listener of
-// raw key-down events on a thread of its own adds one press to the engine's
-// mailbox per key-down. The key code each event carries is never read,
+// raw key-down events (a thread of its own, or on a listener the engine's
+// tick pumps) adds one press to the engine's mailbox per key-down. The key code each event carries is never read,
 // logged or stored. The X server sends raw events for physical presses only,
 // so a held key's auto-repeat is never seen here.
 //

@@ -2,6 +2,7 @@
 
 #include "Platform/Duration.h"
 #include "Platform/Log.h"
+#include "Platform/PollEventDispatcher.h"
 
 #include <QCoreApplication>
 #include <QThreadStorage>
@@ -198,10 +199,12 @@ void postToMainThread(std::function<void()> work)
     QMetaObject::invokeMethod(app, std::move(work), Qt::QueuedConnection);
 }
 
-Actor::Actor(const QString& threadName)
+Actor::Actor(const QString& threadName, Loop loop)
 {
     setObjectName(threadName);
     thread_.setObjectName(threadName);
+    if (loop == Loop::lean)
+        thread_.setEventDispatcher(new PollEventDispatcher);
     open_->executor = new QObject;
     open_->executor->moveToThread(&thread_);
     moveToThread(&thread_);

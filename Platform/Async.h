@@ -197,8 +197,12 @@ struct OpenCalls {
 class Actor : public QObject {
     Q_OBJECT
 public:
+    // The event loop of the actor's thread: Qt's own, or the lean one of
+    // PollEventDispatcher for an actor woken many times a second all day
+    // (no GLib, a short timer list).
+    enum class Loop { standard, lean };
     // Starts a thread named `threadName` and moves this object onto it.
-    explicit Actor(const QString& threadName);
+    explicit Actor(const QString& threadName, Loop loop = Loop::standard);
     ~Actor() override;
 
     // Ends the thread and brings the object back to the calling thread. Calls

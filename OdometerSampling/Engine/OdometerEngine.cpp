@@ -59,7 +59,7 @@ OdometerEngine::OdometerEngine(EngineConfiguration configuration, std::shared_pt
     std::shared_ptr<ScrollEventSource> scroll, std::shared_ptr<KeyPressSource> keys,
     std::shared_ptr<InputMonitoringPermission> permission, std::shared_ptr<DisplayEnumerator> displays,
     std::shared_ptr<TickScheduler> scheduler, EngineStore store, PublishHandler publish, WidgetHandler widgetReload)
-    : async::Actor(QStringLiteral("com.orvoworks.stridelog.engine"))
+    : async::Actor(QStringLiteral("com.orvoworks.stridelog.engine"), Loop::lean)
     , m_mailbox(std::make_shared<InputMailbox>(InputMailbox::defaultScrollCapacity))
     , m_configuration(configuration)
     , m_liveness(std::make_shared<Liveness>())
