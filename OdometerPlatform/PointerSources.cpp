@@ -6,8 +6,10 @@
 #include "Platform/Log.h"
 
 #include <X11/Xlib.h>
+#include <xcb/xcb.h>
 
 #include <cmath>
+#include <cstdlib>
 
 namespace stridelog {
 
@@ -31,35 +33,100 @@ std::optional<PointerSighting::Seen> PointerSighting::last() const
     return m_last;
 }
 
-X11PointerLocationSource::X11PointerLocationSource(std::shared_ptr<X11Link> link)
-    : m_link(std::move(link))
-{
-}
-
-X11PointerLocationSource::X11PointerLocationSource(
-    std::shared_ptr<X11Link> link, std::shared_ptr<PointerSighting> sighting, std::shared_ptr<const TimeSource> time)
-    : m_link(std::move(link))
-    , m_sighting(std::move(sighting))
+PipelinedPointerLocationSource::PipelinedPointerLocationSource(QString displayName,
+    std::shared_ptr<const TimeSource> time, std::shared_ptr<PointerSighting> sighting, Duration retryInterval)
+    : m_displayName(std::move(displayName))
     , m_time(std::move(time))
+    , m_sighting(std::move(sighting))
+    , m_retryInterval(retryInterval)
 {
 }
 
-std::optional<QPointF> X11PointerLocationSource::currentLocation()
+PipelinedPointerLocationSource::~PipelinedPointerLocationSource()
 {
-    X11Connection* connection = m_link->acquire();
-    if (!connection)
+    disconnect();
+}
+
+bool PipelinedPointerLocationSource::connect()
+{
+    if (m_connection)
+        return true;
+    const Duration now = m_time->uptime();
+    if (m_lastAttempt && now - *m_lastAttempt < m_retryInterval)
+        return false;
+    m_lastAttempt = now;
+    const QByteArray name = m_displayName.toLocal8Bit();
+    int screenNumber = 0;
+    xcb_connection_t* connection = xcb_connect(name.isEmpty() ? nullptr : name.constData(), &screenNumber);
+    if (xcb_connection_has_error(connection) != 0) {
+        xcb_disconnect(connection);
+        return false;
+    }
+    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
+    for (int i = 0; i < screenNumber && screens.rem > 0; ++i)
+        xcb_screen_next(&screens);
+    if (screens.rem <= 0) {
+        xcb_disconnect(connection);
+        return false;
+    }
+    m_root = screens.data->root;
+    m_connection = connection;
+    m_lossReported = false;
+    return true;
+}
+
+void PipelinedPointerLocationSource::disconnect()
+{
+    m_askedAhead.reset();
+    if (m_connection)
+        xcb_disconnect(m_connection);
+    m_connection = nullptr;
+}
+
+void PipelinedPointerLocationSource::prefetch()
+{
+    if (m_askedAhead || !connect())
+        return;
+    m_askedAhead = xcb_query_pointer(m_connection, m_root).sequence;
+    m_askedAt = m_time->uptime();
+    xcb_flush(m_connection);
+}
+
+void PipelinedPointerLocationSource::cancelPrefetch()
+{
+    if (m_askedAhead && m_connection)
+        xcb_discard_reply(m_connection, *m_askedAhead);
+    m_askedAhead.reset();
+}
+
+std::optional<QPointF> PipelinedPointerLocationSource::currentLocation()
+{
+    if (!connect())
         return std::nullopt;
-    Display* display = connection->display();
-    Window root = 0, child = 0;
-    int rootX = 0, rootY = 0, winX = 0, winY = 0;
-    unsigned int buttons = 0;
-    const Bool sameScreen
-        = XQueryPointer(display, DefaultRootWindow(display), &root, &child, &rootX, &rootY, &winX, &winY, &buttons);
-    if (!sameScreen || connection->isLost())
+    const Duration now = m_time->uptime();
+    if (m_askedAhead && now - m_askedAt > maxPrefetchAge)
+        cancelPrefetch();
+    xcb_query_pointer_cookie_t cookie;
+    cookie.sequence = m_askedAhead ? *m_askedAhead : xcb_query_pointer(m_connection, m_root).sequence;
+    m_askedAhead.reset();
+    xcb_query_pointer_reply_t* reply = xcb_query_pointer_reply(m_connection, cookie, nullptr);
+    if (!reply) {
+        if (xcb_connection_has_error(m_connection) != 0) {
+            if (!m_lossReported)
+                qCWarning(log::platform, "input: the pointer's connection to the X server was lost");
+            m_lossReported = true;
+            disconnect();
+            m_lastAttempt = now;
+        }
         return std::nullopt;
-    const QPointF location(rootX, rootY);
-    if (m_sighting && m_time)
-        m_sighting->record(location, m_time->uptime());
+    }
+    const bool sameScreen = reply->same_screen != 0;
+    const QPointF location(reply->root_x, reply->root_y);
+    std::free(reply);
+    if (!sameScreen)
+        return std::nullopt;
+    if (m_sighting)
+        m_sighting->record(location, now);
     return location;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The pointer, click and scroll sources behind the engine's interfaces.
-// The pointer position is read afresh from the X server on every tick; the
+// The pointer position is read from the X server on every tick (at the fast
+// cadence asked for at the end of the tick before); the
 // click counters and scroll steps come from raw button presses, counted by
 // one listener that runs for the life of the program (X has no running
 // click counters of its own, so this is the system's counter here). The
@@ -18,12 +19,13 @@
 #include <memory>
 #include <mutex>
 
+struct xcb_connection_t;
+
 namespace stridelog {
 
 class PointerButtonMonitor;
 class RawInputListener;
 class TimeSource;
-class X11Link;
 struct RawInput;
 
 // Where the pointer was last read and when (uptime): the engine reads it
@@ -43,20 +45,42 @@ private:
     std::optional<Seen> m_last;
 };
 
-class X11PointerLocationSource final : public PointerLocationSource {
+// The application's pointer source: the pointer read over an XCB
+// connection of its own, which lets the engine ask for a reading ahead
+// (prefetch) and find the reply waiting on its next tick, one write and one
+// read per tick and no wait for the server. Without a question asked ahead
+// (at rest, or one older than maxPrefetchAge) a reading is a plain round
+// trip. A lost server is noticed on the next reading; the connection is
+// opened again on a later one, at most once per retry interval.
+class PipelinedPointerLocationSource final : public PointerLocationSource {
 public:
-    explicit X11PointerLocationSource(std::shared_ptr<X11Link> link);
-    // Records every position read in the sighting, at the time source's uptime.
-    X11PointerLocationSource(std::shared_ptr<X11Link> link, std::shared_ptr<PointerSighting> sighting,
-        std::shared_ptr<const TimeSource> time);
-    // The pointer in root-window pixels (one pixel is one point), nothing
-    // without a live connection or when the pointer is on another screen.
+    static constexpr Duration maxPrefetchAge = Duration::milliseconds(200);
+
+    PipelinedPointerLocationSource(QString displayName, std::shared_ptr<const TimeSource> time,
+        std::shared_ptr<PointerSighting> sighting = nullptr, Duration retryInterval = Duration::seconds(5));
+    ~PipelinedPointerLocationSource() override;
+    PipelinedPointerLocationSource(const PipelinedPointerLocationSource&) = delete;
+    PipelinedPointerLocationSource& operator=(const PipelinedPointerLocationSource&) = delete;
+
     std::optional<QPointF> currentLocation() override;
+    void prefetch() override;
+    void cancelPrefetch() override;
+    bool isConnected() const { return m_connection != nullptr; }
 
 private:
-    std::shared_ptr<X11Link> m_link;
-    std::shared_ptr<PointerSighting> m_sighting;
+    bool connect();
+    void disconnect();
+
+    QString m_displayName;
     std::shared_ptr<const TimeSource> m_time;
+    std::shared_ptr<PointerSighting> m_sighting;
+    Duration m_retryInterval;
+    xcb_connection_t* m_connection = nullptr;
+    uint32_t m_root = 0;
+    std::optional<unsigned int> m_askedAhead; // the sequence of the question asked ahead
+    Duration m_askedAt;
+    std::optional<Duration> m_lastAttempt;
+    bool m_lossReported = false;
 };
 
 // Running mouse-down counters, wrapping like 32-bit system counters.

@@ -37,6 +37,16 @@ public:
     // Global display coordinates (the display map's space), or nothing when
     // it cannot be read. Called on every tick: cheap and side-effect free.
     virtual std::optional<QPointF> currentLocation() = 0;
+    // The engine asks for the next reading ahead, at the end of a tick that
+    // keeps the fast cadence: a source that can, sends its question now and
+    // answers the next currentLocation() from the reply already waiting,
+    // instead of waiting for the server on the tick. That reading shows the
+    // pointer where it was at this call (one tick earlier); an answer much
+    // older than a tick is never used. By default nothing is asked ahead.
+    virtual void prefetch() {}
+    // Drops a question asked ahead (sampling stops): the next reading is
+    // fresh.
+    virtual void cancelPrefetch() {}
 };
 
 class ClickCountSource {

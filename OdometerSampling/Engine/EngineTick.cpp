@@ -387,6 +387,11 @@ void OdometerEngine::tick(Duration at, Instant now)
     } else if (m_tickMode == TickMode::moving && at - m_lastInputAt.value_or(Duration()) >= m_configuration.restBackoff) {
         setTickMode(TickMode::resting);
     }
+    // At the fast cadence the next tick's reading is asked for now, so that
+    // tick finds it waiting. At rest every reading is fresh: the first
+    // movement after a rest must switch the cadence on the tick that sees it.
+    if (m_tickMode == TickMode::moving)
+        m_pointer->prefetch();
 
     // 11-14. Publishing, widgets and saving.
     const bool changed = moved || clicked || scrolled || keyed || sessionFinished;

@@ -169,6 +169,7 @@ QCoro::Task<void> OdometerEngine::stopEngine()
     if (m_isSampling) {
         m_isSampling = false;
         m_tracker.forgetPosition();
+        m_pointer->cancelPrefetch();
         m_scrollRetryAt.reset();
         if (m_scrollStarted) {
             m_scroll->stop();
@@ -286,6 +287,7 @@ void OdometerEngine::endSampling(Duration at, Instant now)
 {
     m_isSampling = false;
     m_tracker.forgetPosition();
+    m_pointer->cancelPrefetch();
     if (const auto finished = m_sessions.finish())
         recordFinishedSession(*finished);
     requestWrite(ApplyReason::flush, at);

@@ -84,7 +84,7 @@ LaunchInput LaunchInput::live(std::shared_ptr<const TimeSource> time)
     auto names = std::make_shared<DisplayNameCache>(x11DisplayNamesReader());
     auto displays = std::make_shared<X11DisplayEnumerator>(names, link);
     LaunchInput input;
-    input.pointer = std::make_shared<X11PointerLocationSource>(link, sighting, time);
+    input.pointer = std::make_shared<PipelinedPointerLocationSource>(QString(), time, sighting);
     input.clicks = std::make_shared<MonitoredClickSource>(monitor);
     input.scroll = std::make_shared<XInputScrollSource>(monitor);
     input.displays = displays;

@@ -61,7 +61,7 @@ TEST_F(X11Fixture, TheMonitorComesWithItsPhysicalSizeAndScale)
 
 TEST_F(X11Fixture, PointerTravelInMetresMatchesTheMonitorsPhysicalSize)
 {
-    X11PointerLocationSource pointer(link);
+    PipelinedPointerLocationSource pointer(QString(), time);
     const DisplayMap map = displays();
     ASSERT_FALSE(map.isEmpty());
     PointerTracker tracker;
@@ -92,6 +92,41 @@ TEST_F(X11Fixture, PointerTravelInMetresMatchesTheMonitorsPhysicalSize)
     // The monitor is 508 mm across 1920 pixels.
     const double expected = pixels * 0.508 / 1920;
     EXPECT_NEAR(metres, expected, expected * 0.01);
+}
+
+// A reading asked for ahead shows the pointer where it was when the server
+// answered the question (which of two clients the server hears first is its
+// own choice, so a move just after the question may or may not show); the
+// next reading is fresh. One dropped, or older than the longest a fast tick
+// may take, gives way to a fresh reading.
+TEST_F(X11Fixture, AReadingAskedAheadIsAnsweredOnceThenReadingsAreFresh)
+{
+    auto fake = std::make_shared<FakeTime>(Instant(0), Duration::seconds(10));
+    auto sighting = std::make_shared<PointerSighting>();
+    PipelinedPointerLocationSource pointer(QString(), fake, sighting);
+    input.moveTo(100, 100);
+    EXPECT_EQ(pointer.currentLocation(), QPointF(100, 100));
+
+    pointer.prefetch();
+    pointer.prefetch(); // one question at a time
+    input.moveTo(150, 120);
+    fake->advance(Duration::milliseconds(50));
+    const std::optional<QPointF> answered = pointer.currentLocation();
+    EXPECT_TRUE(answered == QPointF(100, 100) || answered == QPointF(150, 120));
+    EXPECT_EQ(pointer.currentLocation(), QPointF(150, 120));
+    // The sighting is the reading's, at the time it was read.
+    EXPECT_EQ(sighting->last()->location, QPointF(150, 120));
+    EXPECT_EQ(sighting->last()->at, Duration::seconds(10) + Duration::milliseconds(50));
+
+    pointer.prefetch();
+    input.moveTo(300, 200);
+    pointer.cancelPrefetch();
+    EXPECT_EQ(pointer.currentLocation(), QPointF(300, 200));
+
+    pointer.prefetch();
+    input.moveTo(40, 30);
+    fake->advance(PipelinedPointerLocationSource::maxPrefetchAge + Duration::milliseconds(1));
+    EXPECT_EQ(pointer.currentLocation(), QPointF(40, 30));
 }
 
 TEST_F(X11Fixture, ClicksAndScrollStepsAreCountedExactly)
@@ -183,7 +218,7 @@ TEST(X11ConnectionLoss, SourcesSurviveTheServerGoingAway)
 
     auto time = std::make_shared<FakeTime>(Instant(0), Duration::seconds(10));
     auto link = std::make_shared<X11Link>(server.name(), time);
-    X11PointerLocationSource pointer(link);
+    PipelinedPointerLocationSource pointer(server.name(), time);
     auto names = std::make_shared<DisplayNameCache>(x11DisplayNamesReader(server.name()));
     X11DisplayEnumerator enumerator(names, link);
     auto monitor = std::make_shared<PointerButtonMonitor>(server.name(), time);

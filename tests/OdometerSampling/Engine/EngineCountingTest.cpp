@@ -46,6 +46,38 @@ TEST_F(EngineTest, PointerTravelIsBookedPerDisplayWithHeatUnderTheNewPosition)
     expectMetres(snapshot.today.distanceM, snapshot.lifetime.distanceM);
 }
 
+// A source that answers from a reading asked ahead lags one tick: the same
+// travel is booked, a tick later. Only the fast cadence asks ahead (the
+// first movement after a rest is seen on the tick that reads it), and a
+// pause drops the question, so travel made while paused is never counted.
+TEST_F(EngineTest, ReadingsAskedAheadBookTheSameTravelAndNothingFromAPause)
+{
+    pointer->setPipelined(true);
+    start();
+    pointer->set(QPointF(800, 400));
+    fire();
+    EXPECT_EQ(0, pointer->prefetches()); // at rest
+    moveBy(100); // seen on this tick: the cadence turns fast and asks ahead
+    expectMetres(metresOnA(100), today().distanceM);
+    EXPECT_EQ(1, pointer->prefetches());
+    moveBy(50); // this tick reads the answer asked before the move
+    expectMetres(metresOnA(100), today().distanceM);
+    step(Duration::milliseconds(50));
+    expectMetres(metresOnA(150), today().distanceM);
+
+    // Paused with a question outstanding; the pointer travels meanwhile.
+    ASSERT_GT(pointer->prefetches(), 1);
+    engine->setPause(PauseState::until(clock->now() + 60, PauseIntent::oneHour));
+    settle();
+    pointer->set(QPointF(300, 300));
+    engine->setPause(PauseState::none());
+    settle();
+    fire();
+    moveBy(10);
+    step(Duration::milliseconds(50));
+    expectMetres(metresOnA(160), today().distanceM);
+}
+
 TEST_F(EngineTest, ClickHeatSaturatesWhileCountsStayWhole)
 {
     start();

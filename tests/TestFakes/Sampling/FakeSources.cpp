@@ -297,7 +297,39 @@ int64_t FakePermission::requests() const
 std::optional<QPointF> FakePointer::currentLocation()
 {
     const std::lock_guard guard(m_lock);
+    if (m_askedAhead) {
+        const std::optional<QPointF> asked = *m_askedAhead;
+        m_askedAhead.reset();
+        return asked;
+    }
     return m_point;
+}
+
+void FakePointer::prefetch()
+{
+    const std::lock_guard guard(m_lock);
+    ++m_prefetches;
+    if (m_pipelined && !m_askedAhead)
+        m_askedAhead = m_point;
+}
+
+void FakePointer::cancelPrefetch()
+{
+    const std::lock_guard guard(m_lock);
+    m_askedAhead.reset();
+}
+
+void FakePointer::setPipelined(bool pipelined)
+{
+    const std::lock_guard guard(m_lock);
+    m_pipelined = pipelined;
+    m_askedAhead.reset();
+}
+
+int64_t FakePointer::prefetches() const
+{
+    const std::lock_guard guard(m_lock);
+    return m_prefetches;
 }
 
 void FakePointer::set(std::optional<QPointF> point)

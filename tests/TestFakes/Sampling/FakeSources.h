@@ -133,6 +133,12 @@ public:
     {
     }
     std::optional<QPointF> currentLocation() override;
+    // Pipelining, like the application's source: a reading asked ahead
+    // gives the point as it was when asked.
+    void prefetch() override;
+    void cancelPrefetch() override;
+    void setPipelined(bool pipelined);
+    int64_t prefetches() const;
     void set(std::optional<QPointF> point);
     // From the origin when no point is stored.
     void move(double dx, double dy);
@@ -140,6 +146,9 @@ public:
 private:
     mutable std::mutex m_lock;
     std::optional<QPointF> m_point;
+    bool m_pipelined = false;
+    std::optional<std::optional<QPointF>> m_askedAhead;
+    int64_t m_prefetches = 0;
 };
 
 class FakeScrollSource final : public ScrollEventSource {
