@@ -163,7 +163,7 @@ void BadgeTracker::receive(const LiveSnapshot& snapshot)
     }
     const DayKey day(snapshot.capturedAt, calendar_);
     if (cachedDay_ == day) {
-        evaluate(snapshot.capturedAt, false);
+        evaluate(snapshot.capturedAt, false, day);
         return;
     }
     cachedDay_ = day;
@@ -382,13 +382,16 @@ double BadgeTracker::todayHeatCover(const LiveSnapshot& snapshot)
     return best;
 }
 
-void BadgeTracker::evaluate(Instant at, bool force)
+void BadgeTracker::evaluate(Instant at, bool force, std::optional<DayKey> snapshotDay)
 {
     if (!ledger_ || !trackingSince_)
         return;
-    const DayKey todayKey(at, calendar_);
-    const LiveSnapshot* live
-        = snapshot_ && DayKey(snapshot_->capturedAt, calendar_) == todayKey ? &*snapshot_ : nullptr;
+    // A calendar day costs an ICU calendar computation; a snapshot's own
+    // day, known to the caller, is not computed again.
+    const DayKey todayKey = snapshotDay && snapshot_ && snapshot_->capturedAt == at ? *snapshotDay : DayKey(at, calendar_);
+    const bool liveIsToday = snapshot_
+        && (snapshot_->capturedAt == at ? true : DayKey(snapshot_->capturedAt, calendar_) == todayKey);
+    const LiveSnapshot* live = liveIsToday ? &*snapshot_ : nullptr;
     const bool heatWanted = live && needsHeatFacts();
     BadgeInputs inputs { *ledger_, live ? std::optional<Totals>(live->today) : std::nullopt, todayKey,
         heatWanted ? todayHeatCover(*live) : 0.0, *trackingSince_, badgesSince_, keyboardOn(), results_,

@@ -118,7 +118,8 @@ private:
     bool needsHeatFacts() const;
     static QCoro::Task<BadgeHeatFacts> loadHeatFacts(
         std::shared_ptr<StoreReading> store, DayKey today, DayKey trackingSince, Calendar calendar);
-    void evaluate(Instant at, bool force);
+    // `snapshotDay`: the held snapshot's day when the caller has it.
+    void evaluate(Instant at, bool force, std::optional<DayKey> snapshotDay = std::nullopt);
     static double todayHeatCover(const LiveSnapshot& snapshot);
     static bool hasChanged(const std::vector<BadgeProgress>& from, const std::vector<BadgeProgress>& to);
     static std::vector<BadgeResult> merge(

@@ -161,7 +161,7 @@ void ChallengeTracker::receive(const LiveSnapshot& snapshot)
     }
     const DayKey day(snapshot.capturedAt, calendar_);
     if (cachedDay_ == day) {
-        evaluate(snapshot.capturedAt);
+        evaluate(snapshot.capturedAt, day);
         return;
     }
     cachedDay_ = day;
@@ -326,15 +326,18 @@ QCoro::Task<ChallengeResult> ChallengeTracker::finalise(QPointer<ChallengeTracke
 
 // --- Evaluation ----------------------------------------------------------------------------
 
-void ChallengeTracker::evaluate(Instant now)
+void ChallengeTracker::evaluate(Instant now, std::optional<DayKey> snapshotDay)
 {
     if (!challengesSince_ || !trackingSince_ || !loadedMonth_)
         return;
-    const DayKey today(now, calendar_);
+    // A calendar day costs an ICU calendar computation; a snapshot's own
+    // day, known to the caller, is not computed again.
+    const bool atSnapshot = snapshot_ && snapshot_->capturedAt == now;
+    const DayKey today = snapshotDay && atSnapshot ? *snapshotDay : DayKey(now, calendar_);
     if (MonthKey(today) != *loadedMonth_)
         return;
     std::optional<DayTotal> live;
-    if (snapshot_ && DayKey(snapshot_->capturedAt, calendar_) == today)
+    if (snapshot_ && (atSnapshot || DayKey(snapshot_->capturedAt, calendar_) == today))
         live = DayTotal { today, snapshot_->today };
 
     ChallengeInputs inputs { *loadedMonth_, storedDays_, live, now, calendar_, *trackingSince_, *challengesSince_,

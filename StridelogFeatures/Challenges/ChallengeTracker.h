@@ -130,7 +130,8 @@ private:
         ChallengeResult row, Instant now, DayKey tracking, DayKey since, Calendar calendar);
     static QCoro::Task<void> saveCurrent(QPointer<ChallengeTracker> self);
     static QCoro::Task<void> fillMissingMonths(QPointer<ChallengeTracker> self);
-    void evaluate(Instant now);
+    // `snapshotDay`: the held snapshot's day when the caller has it.
+    void evaluate(Instant now, std::optional<DayKey> snapshotDay = std::nullopt);
     std::optional<ChallengeResult> storedResult(const MonthKey& month) const;
     std::optional<PersonalGoal> personalGoal() const;
 
