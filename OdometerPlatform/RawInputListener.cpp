@@ -102,23 +102,17 @@ RawInputListener::StartResult RawInputListener::startPumped()
     std::shared_ptr<X11Connection> connection = X11Connection::open(m_displayName);
     if (!connection || connection->availability() != X11Availability::available)
         return StartResult::unavailable;
-    Selecting selecting;
-    uint64_t requests = 0;
     {
         std::lock_guard guard(m_lock);
         m_stopping = false;
-        m_selectionChanged = false;
-        selecting = m_selecting;
-        requests = m_selectionRequests;
+        m_selectionChanged = true; // a new connection selects nothing yet
         m_lost.store(false, std::memory_order_release);
         m_pumpingThread = std::this_thread::get_id();
     }
     refreshButtonMap(*connection);
-    applySelection(*connection, selecting);
-    XSync(connection->display(), False);
+    applyPendingSelection(*connection);
     if (connection->isLost())
         return StartResult::unavailable;
-    m_selectionApplied.store(requests, std::memory_order_release);
     m_connection = std::move(connection);
     m_isPumping.store(true, std::memory_order_release);
     return StartResult::started;
@@ -323,18 +317,12 @@ void RawInputListener::run(std::shared_ptr<X11Connection> connection, int wakeFd
 {
     m_connection = connection;
     Display* display = connection->display();
-    Selecting selecting;
-    uint64_t requests = 0;
     {
         std::lock_guard guard(m_lock);
-        selecting = m_selecting;
-        requests = m_selectionRequests;
-        m_selectionChanged = false;
+        m_selectionChanged = true; // a new connection selects nothing yet
     }
     refreshButtonMap(*connection);
-    applySelection(*connection, selecting);
-    XSync(display, False);
-    m_selectionApplied.store(requests, std::memory_order_release);
+    applyPendingSelection(*connection);
     {
         std::lock_guard guard(m_lock);
         m_isReady = true;

@@ -40,6 +40,31 @@ struct X11Fixture : testing::Test {
     }
 };
 
+
+// The mailbox's key presses and wheel steps summed over drains, and the
+// presses the two shared-listener tests start with.
+struct DrainedInput {
+    std::shared_ptr<InputMailbox> mailbox = std::make_shared<InputMailbox>();
+    int64_t keys = 0;
+    size_t steps = 0;
+    void drain()
+    {
+        InputMailbox::Pending pending = mailbox->drain();
+        keys += pending.keyPresses;
+        steps += pending.scroll.size();
+    }
+};
+
+void clickTypeAndScrollThrice(test::XTestInput& input)
+{
+    input.moveTo(300, 300);
+    for (int i = 0; i < 3; ++i) {
+        input.click(1);
+        input.tapKey('a');
+        input.click(4);
+    }
+}
+
 } // namespace
 
 TEST_F(X11Fixture, TheMonitorComesWithItsPhysicalSizeAndScale)
@@ -296,31 +321,19 @@ TEST_F(X11Fixture, OneSharedListenerCountsButtonsAndKeysExactly)
     auto raw = std::make_shared<RawInputListener>(QString());
     auto monitor = std::make_shared<PointerButtonMonitor>(raw, time);
     auto tap = std::make_unique<ListenOnlyKeyTap>(time, raw);
-    auto mailbox = std::make_shared<InputMailbox>();
+    DrainedInput got;
     XInputScrollSource scroll(monitor);
-    scroll.start(mailbox);
-    tap->start(mailbox, nullptr);
+    scroll.start(got.mailbox);
+    tap->start(got.mailbox, nullptr);
     ASSERT_TRUE(tap->isRunning());
     ASSERT_TRUE(monitor->isRunning());
     ASSERT_TRUE(test::eventually([&] { return tap->isSettled(); }));
     CounterClickSource clicks = CounterClickSource::reading(monitor->counters());
 
-    int64_t keys = 0;
-    size_t steps = 0;
-    auto drain = [&] {
-        InputMailbox::Pending pending = mailbox->drain();
-        keys += pending.keyPresses;
-        steps += pending.scroll.size();
-    };
-    input.moveTo(300, 300);
-    for (int i = 0; i < 3; ++i) {
-        input.click(1);
-        input.tapKey('a');
-        input.click(4);
-    }
+    clickTypeAndScrollThrice(input);
     ASSERT_TRUE(test::eventually([&] {
-        drain();
-        return clicks.counts().left == 3 && keys == 3 && steps == 3;
+        got.drain();
+        return clicks.counts().left == 3 && got.keys == 3 && got.steps == 3;
     }));
 
     // Keys off: buttons go on being counted on the same listener.
@@ -334,8 +347,8 @@ TEST_F(X11Fixture, OneSharedListenerCountsButtonsAndKeysExactly)
     input.tapKey('c');
     input.click(1);
     ASSERT_TRUE(test::eventually([&] {
-        drain();
-        return clicks.counts().left == 5 && keys == 4;
+        got.drain();
+        return clicks.counts().left == 5 && got.keys == 4;
     }));
 
     // The tap stops and goes; the listener runs on for the buttons.
@@ -344,8 +357,8 @@ TEST_F(X11Fixture, OneSharedListenerCountsButtonsAndKeysExactly)
     input.tapKey('d');
     input.click(1);
     ASSERT_TRUE(test::eventually([&] { return clicks.counts().left == 6; }));
-    drain();
-    EXPECT_EQ(keys, 4);
+    got.drain();
+    EXPECT_EQ(got.keys, 4);
     EXPECT_TRUE(monitor->isRunning());
 }
 
@@ -359,38 +372,26 @@ TEST_F(X11Fixture, APumpedListenerCountsExactlyWhenPumpedAndNothingWhileStopped)
     auto raw = std::make_shared<RawInputListener>(QString(), RawInputListener::Reading::pumped);
     auto monitor = std::make_shared<PointerButtonMonitor>(raw, time);
     ListenOnlyKeyTap tap(time, raw);
-    auto mailbox = std::make_shared<InputMailbox>();
+    DrainedInput got;
     XInputScrollSource scroll(monitor);
-    scroll.start(mailbox);
-    tap.start(mailbox, nullptr);
+    scroll.start(got.mailbox);
+    tap.start(got.mailbox, nullptr);
     ASSERT_TRUE(monitor->isRunning());
     // Told to the server at once on the pumping thread.
     EXPECT_TRUE(tap.isSettled());
     CounterClickSource clicks = CounterClickSource::reading(monitor);
 
-    int64_t keys = 0;
-    size_t steps = 0;
-    auto drain = [&] {
-        InputMailbox::Pending pending = mailbox->drain();
-        keys += pending.keyPresses;
-        steps += pending.scroll.size();
-    };
-    input.moveTo(300, 300);
-    for (int i = 0; i < 3; ++i) {
-        input.click(1);
-        input.tapKey('a');
-        input.click(4);
-    }
+    clickTypeAndScrollThrice(input);
     input.sync();
     // Not pumped: the presses wait.
     EXPECT_EQ(monitor->counters()->left.load(), 0u);
-    drain();
-    EXPECT_EQ(keys + int64_t(steps), 0);
+    got.drain();
+    EXPECT_EQ(got.keys + int64_t(got.steps), 0);
     // Reading the counters pumps.
     ASSERT_TRUE(test::eventually([&] {
         const ClickCounts counts = clicks.counts();
-        drain();
-        return counts.left == 3 && keys == 3 && steps == 3;
+        got.drain();
+        return counts.left == 3 && got.keys == 3 && got.steps == 3;
     }));
 
     // Stopped: neither buttons nor (disabled) keys are selected; started
@@ -402,19 +403,19 @@ TEST_F(X11Fixture, APumpedListenerCountsExactlyWhenPumpedAndNothingWhileStopped)
     input.click(5);
     input.tapKey('b');
     input.sync();
-    scroll.start(mailbox);
+    scroll.start(got.mailbox);
     tap.setEnabled(true);
     input.click(1);
     input.tapKey('c');
     ASSERT_TRUE(test::eventually([&] {
         const ClickCounts counts = clicks.counts();
-        drain();
-        return counts.left >= 4 && keys >= 4;
+        got.drain();
+        return counts.left >= 4 && got.keys >= 4;
     }));
     monitor->pump();
-    drain();
+    got.drain();
     EXPECT_EQ(clicks.counts(), (ClickCounts { 4, 0, 0 }));
-    EXPECT_EQ(keys, 4);
-    EXPECT_EQ(steps, 3u);
+    EXPECT_EQ(got.keys, 4);
+    EXPECT_EQ(got.steps, 3u);
     tap.stop();
 }
