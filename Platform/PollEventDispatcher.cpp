@@ -87,11 +87,14 @@ bool PollEventDispatcher::processEvents(QEventLoop::ProcessEventsFlags flags)
     const int ready = ::poll(m_pollFds.data(), static_cast<nfds_t>(m_pollFds.size()), timeout);
     if (ready > 0) {
         if (m_pollFds.front().revents & POLLIN) {
-            // Cleared before the read: a wake-up between the two writes again,
-            // and the next turn sends what it posted.
-            m_wakePending.store(false, std::memory_order_release);
+            // Read, then cleared: a wake-up between the two skips its write,
+            // but its event is already posted and the next turn sends it
+            // before it polls. Cleared first, such a wake-up would leave the
+            // flag set with nothing to read, and every later wake-up would
+            // skip its write while the loop slept.
             uint64_t value = 0;
             [[maybe_unused]] const ssize_t got = ::read(m_wakeFd, &value, sizeof value);
+            m_wakePending.store(false, std::memory_order_release);
             ++handled;
         }
         if (withNotifiers)

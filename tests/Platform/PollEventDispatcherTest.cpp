@@ -17,6 +17,7 @@
 #include <atomic>
 #include <future>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include <unistd.h>
@@ -72,6 +73,39 @@ TEST(PollEventDispatcher, PostedWorkFromOtherThreadsRunsInOrderOnTheLoop)
     ASSERT_TRUE(test::eventually([&] { return done.load() == 100; }));
     for (int i = 0; i < 100; ++i)
         EXPECT_EQ(seen[size_t(i)], i);
+    lean.run([&target]() { target.moveToThread(QCoreApplication::instance()->thread()); return 0; });
+}
+
+// Several threads post and each waits for its work to run before posting
+// again: a wake-up lost between two posts would leave the loop asleep with
+// work waiting, and a waiter waiting for ever.
+TEST(PollEventDispatcher, WorkPostedFromManyThreadsAtOnceIsNeverLeftAsleep)
+{
+    LeanThread lean;
+    QObject target;
+    target.moveToThread(&lean.thread());
+    constexpr int threads = 4;
+    constexpr int rounds = 3000;
+    std::atomic<int> ran { 0 };
+    std::atomic<bool> stuck { false };
+    std::vector<std::thread> posters;
+    for (int t = 0; t < threads; ++t)
+        posters.emplace_back([&]() {
+            for (int i = 0; i < rounds && !stuck; ++i) {
+                std::promise<void> done;
+                std::future<void> wait = done.get_future();
+                QMetaObject::invokeMethod(&target, [&done, &ran]() {
+                    ++ran;
+                    done.set_value();
+                });
+                if (wait.wait_for(test::kEventuallyTimeout) != std::future_status::ready)
+                    stuck = true;
+            }
+        });
+    for (std::thread& poster : posters)
+        poster.join();
+    EXPECT_FALSE(stuck.load());
+    EXPECT_EQ(ran.load(), threads * rounds);
     lean.run([&target]() { target.moveToThread(QCoreApplication::instance()->thread()); return 0; });
 }
 
