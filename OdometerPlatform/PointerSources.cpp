@@ -2,10 +2,8 @@
 
 #include "ActivityModel/Calendar/TimeSource.h"
 #include "OdometerPlatform/RawInputListener.h"
-#include "OdometerPlatform/X11Connection.h"
 #include "Platform/Log.h"
 
-#include <X11/Xlib.h>
 #include <xcb/xcb.h>
 
 #include <cmath>
