@@ -4,10 +4,9 @@
 #include "OdometerPlatform/RawInputListener.h"
 #include "Platform/Log.h"
 
-#include <xcb/xcb.h>
-
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 namespace stridelog {
 
@@ -31,100 +30,62 @@ std::optional<PointerSighting::Seen> PointerSighting::last() const
     return m_last;
 }
 
-PipelinedPointerLocationSource::PipelinedPointerLocationSource(QString displayName,
-    std::shared_ptr<const TimeSource> time, std::shared_ptr<PointerSighting> sighting, Duration retryInterval)
-    : m_displayName(std::move(displayName))
+PipelinedPointerLocationSource::PipelinedPointerLocationSource(std::shared_ptr<PointerButtonMonitor> monitor,
+    std::shared_ptr<const TimeSource> time, std::shared_ptr<PointerSighting> sighting)
+    : m_monitor(std::move(monitor))
     , m_time(std::move(time))
     , m_sighting(std::move(sighting))
-    , m_retryInterval(retryInterval)
+{
+}
+
+PipelinedPointerLocationSource::PipelinedPointerLocationSource(QString displayName,
+    std::shared_ptr<const TimeSource> time, std::shared_ptr<PointerSighting> sighting, Duration retryInterval)
+    : PipelinedPointerLocationSource(
+          std::make_shared<PointerButtonMonitor>(
+              std::make_shared<RawInputListener>(std::move(displayName), RawInputListener::Reading::pumped), time,
+              retryInterval),
+          time, std::move(sighting))
 {
 }
 
 PipelinedPointerLocationSource::~PipelinedPointerLocationSource()
 {
-    disconnect();
-}
-
-bool PipelinedPointerLocationSource::connect()
-{
-    if (m_connection)
-        return true;
-    const Duration now = m_time->uptime();
-    if (m_lastAttempt && now - *m_lastAttempt < m_retryInterval)
-        return false;
-    m_lastAttempt = now;
-    const QByteArray name = m_displayName.toLocal8Bit();
-    int screenNumber = 0;
-    xcb_connection_t* connection = xcb_connect(name.isEmpty() ? nullptr : name.constData(), &screenNumber);
-    if (xcb_connection_has_error(connection) != 0) {
-        xcb_disconnect(connection);
-        return false;
-    }
-    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
-    for (int i = 0; i < screenNumber && screens.rem > 0; ++i)
-        xcb_screen_next(&screens);
-    if (screens.rem <= 0) {
-        xcb_disconnect(connection);
-        return false;
-    }
-    m_root = screens.data->root;
-    m_connection = connection;
-    m_lossReported = false;
-    return true;
-}
-
-void PipelinedPointerLocationSource::disconnect()
-{
-    m_askedAhead.reset();
-    if (m_connection)
-        xcb_disconnect(m_connection);
-    m_connection = nullptr;
+    cancelPrefetch();
 }
 
 void PipelinedPointerLocationSource::prefetch()
 {
-    if (m_askedAhead || !connect())
+    if (m_askedAhead || !m_monitor->isRunning())
         return;
-    m_askedAhead = xcb_query_pointer(m_connection, m_root).sequence;
+    m_askedAhead = m_monitor->listener().askPointer();
     m_askedAt = m_time->uptime();
-    xcb_flush(m_connection);
 }
 
 void PipelinedPointerLocationSource::cancelPrefetch()
 {
-    if (m_askedAhead && m_connection)
-        xcb_discard_reply(m_connection, *m_askedAhead);
+    if (m_askedAhead)
+        m_monitor->listener().dropPointerQuestion(*m_askedAhead);
     m_askedAhead.reset();
 }
 
 std::optional<QPointF> PipelinedPointerLocationSource::currentLocation()
 {
-    if (!connect())
+    if (!m_monitor->ensureRunning()) {
+        m_askedAhead.reset();
         return std::nullopt;
+    }
     const Duration now = m_time->uptime();
     if (m_askedAhead && now - m_askedAt > maxPrefetchAge)
         cancelPrefetch();
-    xcb_query_pointer_cookie_t cookie;
-    cookie.sequence = m_askedAhead ? *m_askedAhead : xcb_query_pointer(m_connection, m_root).sequence;
-    m_askedAhead.reset();
-    xcb_query_pointer_reply_t* reply = xcb_query_pointer_reply(m_connection, cookie, nullptr);
-    if (!reply) {
-        if (xcb_connection_has_error(m_connection) != 0) {
-            if (!m_lossReported)
-                qCWarning(log::platform, "input: the pointer's connection to the X server was lost");
-            m_lossReported = true;
-            disconnect();
-            m_lastAttempt = now;
-        }
+    RawInputListener& listener = m_monitor->listener();
+    std::optional<RawInputListener::PointerQuestion> question = std::exchange(m_askedAhead, std::nullopt);
+    if (!question)
+        question = listener.askPointer();
+    if (!question)
         return std::nullopt;
-    }
-    const bool sameScreen = reply->same_screen != 0;
-    const QPointF location(reply->root_x, reply->root_y);
-    std::free(reply);
-    if (!sameScreen)
-        return std::nullopt;
-    if (m_sighting)
-        m_sighting->record(location, now);
+    const std::optional<QPointF> location = listener.pointerAnswer(*question);
+    if (location && m_sighting)
+        m_sighting->record(*location, now);
     return location;
 }
 

@@ -8,6 +8,7 @@
 // application's listener is pumped by the engine's tick, through the click
 // counters' reader: the presses since the last tick are counted just before
 // the tick reads the counters and drains the mailbox.
+#include "OdometerPlatform/RawInputListener.h"
 #include "OdometerSampling/Engine/EngineSources.h"
 
 #include <QString>
@@ -19,12 +20,9 @@
 #include <memory>
 #include <mutex>
 
-struct xcb_connection_t;
-
 namespace stridelog {
 
 class PointerButtonMonitor;
-class RawInputListener;
 class TimeSource;
 struct RawInput;
 
@@ -45,17 +43,22 @@ private:
     std::optional<Seen> m_last;
 };
 
-// The application's pointer source: the pointer read over an XCB
-// connection of its own, which lets the engine ask for a reading ahead
-// (prefetch) and find the reply waiting on its next tick, one write and one
+// The application's pointer source: the pointer read over the raw-input
+// listener's connection (a pumped one), which lets the engine ask for a
+// reading ahead (prefetch) and find the answer waiting on its next tick,
+// read together with the presses since the last tick: one write and one
 // read per tick and no wait for the server. Without a question asked ahead
 // (at rest, or one older than maxPrefetchAge) a reading is a plain round
-// trip. A lost server is noticed on the next reading; the connection is
-// opened again on a later one, at most once per retry interval.
+// trip. A lost server ends the listener, and the reading starts it again
+// as the click counters do, at most once per retry interval.
 class PipelinedPointerLocationSource final : public PointerLocationSource {
 public:
     static constexpr Duration maxPrefetchAge = Duration::milliseconds(200);
 
+    // On the monitor's pumped listener, read on the engine's thread.
+    PipelinedPointerLocationSource(std::shared_ptr<PointerButtonMonitor> monitor,
+        std::shared_ptr<const TimeSource> time, std::shared_ptr<PointerSighting> sighting = nullptr);
+    // On a pumped listener of its own.
     PipelinedPointerLocationSource(QString displayName, std::shared_ptr<const TimeSource> time,
         std::shared_ptr<PointerSighting> sighting = nullptr, Duration retryInterval = Duration::seconds(5));
     ~PipelinedPointerLocationSource() override;
@@ -65,22 +68,13 @@ public:
     std::optional<QPointF> currentLocation() override;
     void prefetch() override;
     void cancelPrefetch() override;
-    bool isConnected() const { return m_connection != nullptr; }
 
 private:
-    bool connect();
-    void disconnect();
-
-    QString m_displayName;
+    std::shared_ptr<PointerButtonMonitor> m_monitor;
     std::shared_ptr<const TimeSource> m_time;
     std::shared_ptr<PointerSighting> m_sighting;
-    Duration m_retryInterval;
-    xcb_connection_t* m_connection = nullptr;
-    uint32_t m_root = 0;
-    std::optional<unsigned int> m_askedAhead; // the sequence of the question asked ahead
+    std::optional<RawInputListener::PointerQuestion> m_askedAhead;
     Duration m_askedAt;
-    std::optional<Duration> m_lastAttempt;
-    bool m_lossReported = false;
 };
 
 // Running mouse-down counters, wrapping like 32-bit system counters.

@@ -3,14 +3,20 @@
 #include "OdometerPlatform/X11Connection.h"
 #include "Platform/Log.h"
 
+#include <X11/Xlib-xcb.h>
 #include <X11/Xlib.h>
+#include <X11/extensions/XI2proto.h>
 #include <X11/extensions/XInput2.h>
+#include <xcb/xcb.h>
+#include <xcb/xcbext.h>
 
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
 #include <utility>
 
 static_assert(stridelog::RawInputMapping::rawKeyPress == XI_RawKeyPress);
@@ -46,6 +52,26 @@ RawInput classify(int eventType, int buttonDetail, int flags, const std::vector<
 }
 
 } // namespace RawInputMapping
+
+namespace {
+
+// The raw event's fields read here lie in its first 32 bytes, where XCB
+// leaves a generic event as the server sent it.
+static_assert(sizeof(xXIRawEvent) == 32);
+
+// Events are taken from XCB's queue from now on; Xlib keeps making
+// requests on the connection and reading their replies.
+void takeEventQueue(X11Connection& connection)
+{
+    XSetEventQueueOwner(connection.display(), XCBOwnsEventQueue);
+}
+
+xcb_connection_t* xcbOf(const X11Connection& connection)
+{
+    return XGetXCBConnection(connection.display());
+}
+
+} // namespace
 
 RawInputListener::RawInputListener(QString displayName, Selection selection, Handler handler)
     : m_displayName(std::move(displayName))
@@ -109,11 +135,14 @@ RawInputListener::StartResult RawInputListener::startPumped()
         m_lost.store(false, std::memory_order_release);
         m_pumpingThread = std::this_thread::get_id();
     }
+    takeEventQueue(*connection);
     refreshButtonMap(*connection);
     applyPendingSelection(*connection);
     if (connection->isLost())
         return StartResult::unavailable;
     m_connection = std::move(connection);
+    ++m_connectionSerial;
+    m_readSincePump = false;
     m_isPumping.store(true, std::memory_order_release);
     return StartResult::started;
 }
@@ -123,13 +152,65 @@ bool RawInputListener::pump()
     if (m_reading != Reading::pumped || !m_connection)
         return false;
     applyPendingSelection(*m_connection);
-    dispatchQueued(*m_connection, QueuedAfterReading);
-    if (!m_connection->isLost())
+    // A pointer answer read since the last pump brought whatever the socket
+    // held then; what came after waits for the next tick.
+    dispatchQueued(*m_connection, !std::exchange(m_readSincePump, false));
+    return !endIfLost();
+}
+
+bool RawInputListener::endIfLost()
+{
+    if (!m_connection)
         return true;
+    if (!m_connection->noticeLoss())
+        return false;
     m_isPumping.store(false, std::memory_order_release);
     m_connection.reset();
     reportLost();
-    return false;
+    return true;
+}
+
+std::optional<RawInputListener::PointerQuestion> RawInputListener::askPointer()
+{
+    if (m_reading != Reading::pumped || !m_connection || m_connection->isLost())
+        return std::nullopt;
+    xcb_connection_t* xcb = xcbOf(*m_connection);
+    const unsigned int sequence
+        = xcb_query_pointer(xcb, static_cast<xcb_window_t>(DefaultRootWindow(m_connection->display()))).sequence;
+    xcb_flush(xcb);
+    return PointerQuestion { m_connectionSerial, sequence };
+}
+
+std::optional<QPointF> RawInputListener::pointerAnswer(PointerQuestion question)
+{
+    if (!m_connection || question.connection != m_connectionSerial || m_connection->isLost())
+        return std::nullopt;
+    xcb_connection_t* xcb = xcbOf(*m_connection);
+    void* answer = nullptr;
+    xcb_generic_error_t* error = nullptr;
+    // One read without waiting: the answer to a question asked a tick ago is
+    // there, with the presses that came before it.
+    if (xcb_poll_for_reply(xcb, question.sequence, &answer, &error) == 0)
+        answer = xcb_query_pointer_reply(xcb, xcb_query_pointer_cookie_t { question.sequence }, &error);
+    m_readSincePump = true;
+    std::free(error);
+    auto* reply = static_cast<xcb_query_pointer_reply_t*>(answer);
+    if (!reply) {
+        endIfLost();
+        return std::nullopt;
+    }
+    const bool sameScreen = reply->same_screen != 0;
+    const QPointF location(reply->root_x, reply->root_y);
+    std::free(reply);
+    if (!sameScreen)
+        return std::nullopt;
+    return location;
+}
+
+void RawInputListener::dropPointerQuestion(PointerQuestion question)
+{
+    if (m_connection && question.connection == m_connectionSerial && !m_connection->isLost())
+        xcb_discard_reply(xcbOf(*m_connection), question.sequence);
 }
 
 void RawInputListener::applyPendingSelection(X11Connection& connection)
@@ -321,6 +402,7 @@ void RawInputListener::run(std::shared_ptr<X11Connection> connection, int wakeFd
         std::lock_guard guard(m_lock);
         m_selectionChanged = true; // a new connection selects nothing yet
     }
+    takeEventQueue(*connection);
     refreshButtonMap(*connection);
     applyPendingSelection(*connection);
     {
@@ -330,17 +412,19 @@ void RawInputListener::run(std::shared_ptr<X11Connection> connection, int wakeFd
     m_ready.notify_all();
 
     pollfd fds[2] = { { ConnectionNumber(display), POLLIN, 0 }, { wakeFd, POLLIN, 0 } };
-    int queueing = QueuedAfterFlush;
+    bool readSocket = true;
     for (;;) {
-        dispatchQueued(*connection, queueing);
-        if (connection->isLost())
+        dispatchQueued(*connection, readSocket);
+        if (connection->noticeLoss())
             break;
 
         fds[0].revents = 0;
         fds[1].revents = 0;
         if (::poll(fds, 2, -1) < 0 && errno != EINTR)
             break;
-        queueing = (fds[0].revents & POLLIN) ? QueuedAfterReading : QueuedAlready;
+        // A hung-up socket is read too: the read finds the end, and the
+        // connection is marked lost at the top of the loop.
+        readSocket = (fds[0].revents & (POLLIN | POLLERR | POLLHUP)) != 0;
         if (fds[1].revents & POLLIN) {
             uint64_t value = 0;
             [[maybe_unused]] const ssize_t got = ::read(wakeFd, &value, sizeof value);
@@ -351,12 +435,6 @@ void RawInputListener::run(std::shared_ptr<X11Connection> connection, int wakeFd
             }
             applyPendingSelection(*connection);
         }
-        if (fds[0].revents & (POLLERR | POLLHUP)) {
-            // Let Xlib notice the broken connection (marks it lost).
-            XSync(display, False);
-            if (connection->isLost())
-                break;
-        }
     }
 
     if (connection->isLost())
@@ -364,29 +442,32 @@ void RawInputListener::run(std::shared_ptr<X11Connection> connection, int wakeFd
     m_connection.reset();
 }
 
-void RawInputListener::dispatchQueued(X11Connection& connection, int queueing)
+void RawInputListener::dispatchQueued(X11Connection& connection, bool readSocket)
 {
-    Display* display = connection.display();
+    xcb_connection_t* xcb = xcbOf(connection);
     const int opcode = connection.inputOpcode();
     // What the socket holds is read once; the events that read brought are
-    // then taken from Xlib's queue alone. XPending would try the socket
-    // again after every event, and each of those reads finds nothing.
-    while (!connection.isLost() && XEventsQueued(display, std::exchange(queueing, QueuedAlready)) > 0) {
-        XEvent event;
-        XNextEvent(display, &event);
-        if (event.type == MappingNotify) {
-            if (event.xmapping.request == MappingPointer)
+    // then taken from the queue alone, without a read that finds nothing.
+    xcb_generic_event_t* event = readSocket ? xcb_poll_for_event(xcb) : xcb_poll_for_queued_event(xcb);
+    for (; event; event = xcb_poll_for_queued_event(xcb)) {
+        const uint8_t type = event->response_type & 0x7f;
+        if (type == XCB_MAPPING_NOTIFY) {
+            if (reinterpret_cast<const xcb_mapping_notify_event_t*>(event)->request == XCB_MAPPING_POINTER)
                 refreshButtonMap(connection);
+            std::free(event);
             continue;
         }
-        XGenericEventCookie* cookie = &event.xcookie;
-        if (cookie->type != GenericEvent || cookie->extension != opcode || !XGetEventData(display, cookie))
+        if (type != XCB_GE_GENERIC || reinterpret_cast<const xcb_ge_generic_event_t*>(event)->extension != opcode) {
+            std::free(event);
             continue;
-        const auto* raw = static_cast<const XIRawEvent*>(cookie->data);
+        }
+        xXIRawEvent raw;
+        std::memcpy(&raw, event, sizeof raw);
+        std::free(event);
         // The detail of a key event is its key code: it is not read.
-        const int detail = raw->evtype == XI_RawButtonPress ? raw->detail : 0;
-        const RawInput input = RawInputMapping::classify(raw->evtype, detail, raw->flags, m_buttonMap);
-        XFreeEventData(display, cookie);
+        const int detail = raw.evtype == XI_RawButtonPress ? static_cast<int>(raw.detail) : 0;
+        const RawInput input
+            = RawInputMapping::classify(raw.evtype, detail, static_cast<int>(raw.flags), m_buttonMap);
         if (input.kind != RawInput::Kind::ignored)
             dispatch(input);
     }

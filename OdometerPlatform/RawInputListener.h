@@ -11,7 +11,13 @@
 // likes. The application pumps one listener for both kinds from the
 // engine's tick: button presses for the click counters and wheel steps, key
 // presses for the key tap while it counts. The tick reads them anyway, so a
-// thread waking for each press would only add wake-ups.
+// thread waking for each press would only add wake-ups. A pumped listener
+// also carries the tick's pointer question, so that one read of its socket
+// brings the answer and the presses since the last tick together.
+//
+// Events are read through XCB (the connection's event queue is XCB's, not
+// Xlib's): Xlib reads the socket again after every batch to settle requests
+// of its own, a read that finds nothing on nearly every tick.
 #include "Platform/Duration.h"
 
 #include <QPointF>
@@ -131,6 +137,24 @@ public:
     // pointer is (root coordinates), nothing when it cannot be read.
     std::optional<QPointF> pointerPosition();
 
+    // A pointer question sent ahead on a pumped listener's connection; its
+    // answer is read later, usually with the presses the server sent since.
+    struct PointerQuestion {
+        uint64_t connection = 0; // which connection of the listener's asked
+        unsigned int sequence = 0;
+        friend bool operator==(PointerQuestion, PointerQuestion) = default;
+    };
+    // Pumped only, on the pumping thread: asks where the pointer is without
+    // waiting for the answer. Nothing while the listener is not running.
+    std::optional<PointerQuestion> askPointer();
+    // The answer (root coordinates), waiting for it when it has not come
+    // yet. Nothing when the pointer is on another screen, the connection
+    // that asked is gone, or the server went away (then the listener is
+    // lost, as a pump would find). A question is answered once.
+    std::optional<QPointF> pointerAnswer(PointerQuestion question);
+    // Forgets a question whose answer is no longer wanted.
+    void dropPointerQuestion(PointerQuestion question);
+
     // Feeds one event as if it came from the server (the listener thread's
     // own dispatch); lets tests reproduce devices Xvfb cannot offer.
     void dispatchForTesting(int eventType, int detail, int flags);
@@ -139,8 +163,10 @@ private:
     void run(std::shared_ptr<X11Connection> connection, int wakeFd);
     StartResult startPumped();
     // Hands every event the queue holds to its handler, reading the socket
-    // first as `queueing` says (an Xlib QueuedAfter* mode).
-    void dispatchQueued(X11Connection& connection, int queueing);
+    // once first when `readSocket`.
+    void dispatchQueued(X11Connection& connection, bool readSocket);
+    // Pumped: ends a connection the server dropped (reporting the loss).
+    bool endIfLost();
     // The latest selection, when it changed since it was last told.
     void applyPendingSelection(X11Connection& connection);
     void reportLost();
@@ -179,6 +205,8 @@ private:
     // Listener thread (pumped: the pumping thread) only.
     std::shared_ptr<X11Connection> m_connection;
     std::vector<unsigned char> m_buttonMap;
+    uint64_t m_connectionSerial = 0;
+    bool m_readSincePump = false; // the pointer's answer read the socket
 };
 
 } // namespace stridelog

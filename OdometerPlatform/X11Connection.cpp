@@ -3,9 +3,11 @@
 #include "ActivityModel/Calendar/TimeSource.h"
 #include "Platform/Log.h"
 
+#include <X11/Xlib-xcb.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XInput2.h>
 #include <X11/extensions/Xrandr.h>
+#include <xcb/xcb.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -182,8 +184,19 @@ void X11Connection::exitHandler(Display* display, void* self)
     // sources end on the main thread): that close would wait for this lock
     // forever. So it is given back.
     XUnlockDisplay(display);
-    auto* connection = static_cast<X11Connection*>(self);
-    if (connection->m_lost.exchange(true, std::memory_order_acq_rel))
+    static_cast<X11Connection*>(self)->markLost();
+}
+
+bool X11Connection::noticeLoss()
+{
+    if (!isLost() && xcb_connection_has_error(XGetXCBConnection(m_display)) != 0)
+        markLost();
+    return isLost();
+}
+
+void X11Connection::markLost()
+{
+    if (m_lost.exchange(true, std::memory_order_acq_rel))
         return;
     qCCritical(log::platform, "x11: the connection to the display server was lost");
     std::function<void(const QString&)> onLost;
@@ -193,7 +206,7 @@ void X11Connection::exitHandler(Display* display, void* self)
         onLost = reg.onLost;
     }
     if (onLost)
-        onLost(connection->m_name);
+        onLost(m_name);
 }
 
 void X11Connection::setLostHandler(std::function<void(const QString&)> handler)

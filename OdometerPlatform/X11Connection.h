@@ -47,6 +47,10 @@ public:
     int fileDescriptor() const;
     // True once the connection to the server broke.
     bool isLost() const { return m_lost.load(std::memory_order_acquire); }
+    // Marks the connection lost when its XCB side found the server gone
+    // (events read through XCB): Xlib itself would notice only on its next
+    // call that reads. True when it is lost. The loss is reported once.
+    bool noticeLoss();
     // The XInput major opcode, or -1 without XInput 2.2.
     int inputOpcode() const { return m_inputOpcode; }
     // The server is XWayland: input outside its own windows is invisible.
@@ -63,6 +67,7 @@ public:
 private:
     X11Connection(Display* display, QString name);
     static void exitHandler(Display* display, void* self);
+    void markLost();
 
     Display* m_display;
     QString m_name;

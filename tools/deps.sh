@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-multimedia-dev qcoro-qt6-dev qtkeychain-qt6-dev
   qt6-pdf-dev  # the what-is-sent preview draws PDF attachments page by page
   libicu-dev libsqlite3-dev zlib1g-dev libdeflate-dev nlohmann-json3-dev
-  libx11-dev libxi-dev libxrandr-dev libxtst-dev libxcb1-dev
+  libx11-dev libx11-xcb-dev libxi-dev libxrandr-dev libxtst-dev libxcb1-dev
   libpulse-dev  # the default sound output's mute and volume
   libssl-dev  # Ed25519 signatures of downloaded updates (OpenSSL 3)
   libgtest-dev libgmock-dev googletest libbenchmark-dev

@@ -77,14 +77,15 @@ LaunchInput LaunchInput::live(std::shared_ptr<const TimeSource> time)
     // each one.
     auto raw = std::make_shared<RawInputListener>(QString(), RawInputListener::Reading::pumped);
     auto monitor = std::make_shared<PointerButtonMonitor>(raw, time);
-    // The engine's pointer readings serve the wheel steps too: one round
-    // trip per tick, none more per step.
+    // The pointer is asked on the same connection, so that one read per tick
+    // brings its answer and the presses together; its readings serve the
+    // wheel steps too, none more per step.
     auto sighting = std::make_shared<PointerSighting>();
     monitor->setPointerSighting(sighting);
     auto names = std::make_shared<DisplayNameCache>(x11DisplayNamesReader());
     auto displays = std::make_shared<X11DisplayEnumerator>(names, link);
     LaunchInput input;
-    input.pointer = std::make_shared<PipelinedPointerLocationSource>(QString(), time, sighting);
+    input.pointer = std::make_shared<PipelinedPointerLocationSource>(monitor, time, sighting);
     input.clicks = std::make_shared<MonitoredClickSource>(monitor);
     input.scroll = std::make_shared<XInputScrollSource>(monitor);
     input.displays = displays;

@@ -278,8 +278,9 @@ TEST(X11ConnectionLoss, SourcesSurviveTheServerGoingAway)
     EXPECT_FALSE(link->isConnected());
     EXPECT_EQ(pumpedClicks.counts().left, 1);
     EXPECT_FALSE(pumpedMonitor->isRunning());
-    // Three listeners and the engine's link.
-    EXPECT_TRUE(test::eventually([&] { return lostReports.load() == 4; }));
+    // Four listeners (the pointer has one of its own here) and the engine's link.
+    EXPECT_TRUE(test::eventually([&] { return lostReports.load() == 5; }));
+    EXPECT_EQ(lostReports.load(), 5);
     // The counts so far stay; a new start fails until a server is back.
     EXPECT_EQ(clicks.counts().left, 1);
     scroll.stop();
