@@ -79,11 +79,12 @@ std::optional<QPointF> PipelinedPointerLocationSource::currentLocation()
         cancelPrefetch();
     RawInputListener& listener = m_monitor->listener();
     std::optional<RawInputListener::PointerQuestion> question = std::exchange(m_askedAhead, std::nullopt);
+    const bool askedAhead = question.has_value();
     if (!question)
         question = listener.askPointer();
     if (!question)
         return std::nullopt;
-    const std::optional<QPointF> location = listener.pointerAnswer(*question);
+    const std::optional<QPointF> location = listener.pointerAnswer(*question, askedAhead);
     if (location && m_sighting)
         m_sighting->record(*location, now);
     return location;

@@ -181,7 +181,7 @@ std::optional<RawInputListener::PointerQuestion> RawInputListener::askPointer()
     return PointerQuestion { m_connectionSerial, sequence };
 }
 
-std::optional<QPointF> RawInputListener::pointerAnswer(PointerQuestion question)
+std::optional<QPointF> RawInputListener::pointerAnswer(PointerQuestion question, bool askedAhead)
 {
     if (!m_connection || question.connection != m_connectionSerial || m_connection->isLost())
         return std::nullopt;
@@ -190,7 +190,7 @@ std::optional<QPointF> RawInputListener::pointerAnswer(PointerQuestion question)
     xcb_generic_error_t* error = nullptr;
     // One read without waiting: the answer to a question asked a tick ago is
     // there, with the presses that came before it.
-    if (xcb_poll_for_reply(xcb, question.sequence, &answer, &error) == 0)
+    if (!askedAhead || xcb_poll_for_reply(xcb, question.sequence, &answer, &error) == 0)
         answer = xcb_query_pointer_reply(xcb, xcb_query_pointer_cookie_t { question.sequence }, &error);
     m_readSincePump = true;
     std::free(error);

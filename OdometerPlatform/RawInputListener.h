@@ -150,8 +150,10 @@ public:
     // The answer (root coordinates), waiting for it when it has not come
     // yet. Nothing when the pointer is on another screen, the connection
     // that asked is gone, or the server went away (then the listener is
-    // lost, as a pump would find). A question is answered once.
-    std::optional<QPointF> pointerAnswer(PointerQuestion question);
+    // lost, as a pump would find). A question is answered once. One just
+    // asked (not `askedAhead`) is waited for at once: a look whether it is
+    // there would find nothing.
+    std::optional<QPointF> pointerAnswer(PointerQuestion question, bool askedAhead = true);
     // Forgets a question whose answer is no longer wanted.
     void dropPointerQuestion(PointerQuestion question);
 
