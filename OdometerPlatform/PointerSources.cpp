@@ -55,6 +55,8 @@ PipelinedPointerLocationSource::~PipelinedPointerLocationSource()
 
 void PipelinedPointerLocationSource::prefetch()
 {
+    // Read every tick from now on: motion tells nothing more.
+    stopWatching();
     if (m_askedAhead || !m_monitor->isRunning())
         return;
     m_askedAhead = m_monitor->listener().askPointer();
@@ -63,28 +65,61 @@ void PipelinedPointerLocationSource::prefetch()
 
 void PipelinedPointerLocationSource::cancelPrefetch()
 {
+    dropQuestion();
+    stopWatching();
+}
+
+void PipelinedPointerLocationSource::dropQuestion()
+{
     if (m_askedAhead)
         m_monitor->listener().dropPointerQuestion(*m_askedAhead);
     m_askedAhead.reset();
+}
+
+void PipelinedPointerLocationSource::stopWatching()
+{
+    if (!m_watching)
+        return;
+    m_monitor->listener().setSelecting(RawInputListener::Selection::motion, false);
+    m_watching.reset();
+    m_lastAnswer.reset();
 }
 
 std::optional<QPointF> PipelinedPointerLocationSource::currentLocation()
 {
     if (!m_monitor->ensureRunning()) {
         m_askedAhead.reset();
+        m_lastAnswer.reset();
         return std::nullopt;
     }
     const Duration now = m_time->uptime();
     if (m_askedAhead && now - m_askedAt > maxPrefetchAge)
-        cancelPrefetch();
+        dropQuestion();
     RawInputListener& listener = m_monitor->listener();
     std::optional<RawInputListener::PointerQuestion> question = std::exchange(m_askedAhead, std::nullopt);
     const bool askedAhead = question.has_value();
-    if (!question)
+    if (!askedAhead) {
+        // At rest. Raw motion is selected before the question below, so a
+        // move after its answer is always seen on a later tick; a watch on
+        // an earlier connection (the server came back) saw nothing since.
+        if (m_watching && *m_watching != listener.connectionSerial())
+            m_lastAnswer.reset();
+        if (m_watching && m_lastAnswer && !listener.takeMotion()) {
+            if (m_sighting)
+                m_sighting->record(*m_lastAnswer, now);
+            return m_lastAnswer;
+        }
+        if (!m_watching || *m_watching != listener.connectionSerial()) {
+            listener.setSelecting(RawInputListener::Selection::motion, true);
+            m_watching = listener.connectionSerial();
+        }
         question = listener.askPointer();
+    }
     if (!question)
         return std::nullopt;
     const std::optional<QPointF> location = listener.pointerAnswer(*question, askedAhead);
+    if (m_watching)
+        m_lastAnswer = location;
     if (location && m_sighting)
         m_sighting->record(*location, now);
     return location;

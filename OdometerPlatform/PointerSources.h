@@ -48,9 +48,13 @@ private:
 // reading ahead (prefetch) and find the answer waiting on its next tick,
 // read together with the presses since the last tick: one write and one
 // read per tick and no wait for the server. Without a question asked ahead
-// (at rest, or one older than maxPrefetchAge) a reading is a plain round
-// trip. A lost server ends the listener, and the reading starts it again
-// as the click counters do, at most once per retry interval.
+// (at rest, or one older than maxPrefetchAge) a reading is a round trip,
+// and at rest the source then watches raw motion: while none comes, the
+// pointer is where the last answer put it, and a resting tick costs one
+// read of the socket and no question. Asking ahead again (the engine is at
+// its fast cadence) or cancelling ends the watch. A lost server ends the
+// listener, and the reading starts it again as the click counters do, at
+// most once per retry interval.
 class PipelinedPointerLocationSource final : public PointerLocationSource {
 public:
     static constexpr Duration maxPrefetchAge = Duration::milliseconds(200);
@@ -69,12 +73,22 @@ public:
     void prefetch() override;
     void cancelPrefetch() override;
 
+    // Whether raw motion is watched to answer readings at rest.
+    bool isWatchingMotion() const { return m_watching.has_value(); }
+
 private:
+    void dropQuestion();
+    void stopWatching();
+
     std::shared_ptr<PointerButtonMonitor> m_monitor;
     std::shared_ptr<const TimeSource> m_time;
     std::shared_ptr<PointerSighting> m_sighting;
     std::optional<RawInputListener::PointerQuestion> m_askedAhead;
     Duration m_askedAt;
+    // While watching: the listener's connection the watch began on, and the
+    // last answer read since.
+    std::optional<uint64_t> m_watching;
+    std::optional<QPointF> m_lastAnswer;
 };
 
 // Running mouse-down counters, wrapping like 32-bit system counters.

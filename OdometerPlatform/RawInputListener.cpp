@@ -207,6 +207,18 @@ std::optional<QPointF> RawInputListener::pointerAnswer(PointerQuestion question,
     return location;
 }
 
+bool RawInputListener::takeMotion()
+{
+    if (m_reading != Reading::pumped || !m_connection)
+        return true;
+    applyPendingSelection(*m_connection);
+    dispatchQueued(*m_connection, true);
+    m_readSincePump = true;
+    if (endIfLost())
+        return true;
+    return std::exchange(m_motionSeen, false);
+}
+
 void RawInputListener::dropPointerQuestion(PointerQuestion question)
 {
     if (m_connection && question.connection == m_connectionSerial && !m_connection->isLost())
@@ -314,7 +326,17 @@ void RawInputListener::setSelecting(Selection kind, bool selecting)
 {
     std::unique_lock guard(m_lock);
     Selecting next = m_selecting;
-    (kind == Selection::keys ? next.keys : next.buttons) = selecting;
+    switch (kind) {
+    case Selection::buttons:
+        next.buttons = selecting;
+        break;
+    case Selection::keys:
+        next.keys = selecting;
+        break;
+    case Selection::motion:
+        next.motion = selecting;
+        break;
+    }
     if (next == m_selecting)
         return;
     m_selecting = next;
@@ -359,6 +381,8 @@ void RawInputListener::applySelection(X11Connection& connection, Selecting selec
         XISetMask(bits, XI_RawButtonPress);
     if (selecting.keys)
         XISetMask(bits, XI_RawKeyPress);
+    if (selecting.motion)
+        XISetMask(bits, XI_RawMotion);
     XIEventMask mask { XIAllMasterDevices, static_cast<int>(sizeof bits), bits };
     Display* display = connection.display();
     XISelectEvents(display, DefaultRootWindow(display), &mask, 1);
@@ -464,6 +488,10 @@ void RawInputListener::dispatchQueued(X11Connection& connection, bool readSocket
         xXIRawEvent raw;
         std::memcpy(&raw, event, sizeof raw);
         std::free(event);
+        if (raw.evtype == XI_RawMotion) {
+            m_motionSeen = true;
+            continue;
+        }
         // The detail of a key event is its key code: it is not read.
         const int detail = raw.evtype == XI_RawButtonPress ? static_cast<int>(raw.detail) : 0;
         const RawInput input

@@ -73,7 +73,10 @@ RawInput classify(int eventType, int buttonDetail, int flags, const std::vector<
 
 class RawInputListener {
 public:
-    enum class Selection { buttons, keys };
+    // Raw motion is selected only to learn that the pointer moved (the
+    // pointer source at rest): setSelecting alone takes it, it has no
+    // handler, and its valuators are never read.
+    enum class Selection { buttons, keys, motion };
     enum class StartResult { started, unavailable, threadDidNotStart };
     // ownThread: a thread reads the events as they come and runs the
     // handlers there. pumped: no thread; the thread that starts the
@@ -156,6 +159,13 @@ public:
     std::optional<QPointF> pointerAnswer(PointerQuestion question, bool askedAhead = true);
     // Forgets a question whose answer is no longer wanted.
     void dropPointerQuestion(PointerQuestion question);
+    // Pumped only, on the pumping thread: whether raw motion came since the
+    // last call, reading the socket once (every event read is handed to its
+    // handler, as a pump would; the next pump does not read again). True
+    // when it cannot be told (not running, or the server went away).
+    bool takeMotion();
+    // Pumped: which connection the listener has (a new one after a restart).
+    uint64_t connectionSerial() const { return m_connectionSerial; }
 
     // Feeds one event as if it came from the server (the listener thread's
     // own dispatch); lets tests reproduce devices Xvfb cannot offer.
@@ -175,6 +185,7 @@ private:
     struct Selecting {
         bool buttons = false;
         bool keys = false;
+        bool motion = false;
         friend bool operator==(Selecting, Selecting) = default;
     };
     void applySelection(X11Connection& connection, Selecting selecting);
@@ -209,6 +220,7 @@ private:
     std::vector<unsigned char> m_buttonMap;
     uint64_t m_connectionSerial = 0;
     bool m_readSincePump = false; // the pointer's answer read the socket
+    bool m_motionSeen = false;
 };
 
 } // namespace stridelog

@@ -44,8 +44,8 @@ public:
     // pointer where it was at this call (one tick earlier); an answer much
     // older than a tick is never used. By default nothing is asked ahead.
     virtual void prefetch() {}
-    // Drops a question asked ahead (sampling stops): the next reading is
-    // fresh.
+    // Drops a question asked ahead, and anything the source watches to
+    // answer readings at rest (sampling stops): the next reading is fresh.
     virtual void cancelPrefetch() {}
 };
 

@@ -105,6 +105,9 @@ TEST_F(X11Fixture, PointerTravelInMetresMatchesTheMonitorsPhysicalSize)
             x += leg.dx;
             y += leg.dy;
             input.moveTo(x, y);
+            // At the fast cadence, as while the pointer moves: the question
+            // is asked ahead, here just after the move.
+            pointer.prefetch();
             const std::optional<QPointF> at = pointer.currentLocation();
             ASSERT_TRUE(at);
             EXPECT_EQ(*at, QPointF(x, y));
@@ -152,6 +155,43 @@ TEST_F(X11Fixture, AReadingAskedAheadIsAnsweredOnceThenReadingsAreFresh)
     input.moveTo(40, 30);
     fake->advance(PipelinedPointerLocationSource::maxPrefetchAge + Duration::milliseconds(1));
     EXPECT_EQ(pointer.currentLocation(), QPointF(40, 30));
+}
+
+// At rest nothing is asked ahead, and the source watches raw motion instead
+// of asking the server on every tick: a reading without motion since is the
+// last answer (a warp, which no device made, is not seen), and any move a
+// device makes is read fresh on the next reading. Asking ahead again ends
+// the watch, and every reading is the server's answer once more.
+TEST_F(X11Fixture, AtRestTheLastAnswerServesUntilRawMotionComes)
+{
+    PipelinedPointerLocationSource pointer(QString(), time);
+    input.moveTo(100, 100);
+    EXPECT_EQ(pointer.currentLocation(), QPointF(100, 100));
+    EXPECT_TRUE(pointer.isWatchingMotion());
+
+    input.warpTo(400, 300);
+    EXPECT_EQ(pointer.currentLocation(), QPointF(100, 100));
+    EXPECT_EQ(pointer.currentLocation(), QPointF(100, 100));
+
+    // A device's move, however small, brings a fresh reading (on the first
+    // reading after its raw event reached us: the server may send it a
+    // moment after it answered the driver).
+    input.moveTo(401, 300);
+    EXPECT_TRUE(test::eventually([&] { return pointer.currentLocation() == QPointF(401, 300); }));
+    EXPECT_EQ(pointer.currentLocation(), QPointF(401, 300));
+
+    pointer.prefetch();
+    EXPECT_FALSE(pointer.isWatchingMotion());
+    EXPECT_EQ(pointer.currentLocation(), QPointF(401, 300));
+    pointer.prefetch();
+    input.warpTo(50, 60);
+    pointer.cancelPrefetch();
+    EXPECT_EQ(pointer.currentLocation(), QPointF(50, 60));
+    EXPECT_TRUE(pointer.isWatchingMotion());
+    pointer.cancelPrefetch();
+    EXPECT_FALSE(pointer.isWatchingMotion());
+    input.warpTo(70, 80);
+    EXPECT_EQ(pointer.currentLocation(), QPointF(70, 80));
 }
 
 TEST_F(X11Fixture, ClicksAndScrollStepsAreCountedExactly)

@@ -31,6 +31,12 @@ void XTestInput::moveTo(int x, int y)
     sync();
 }
 
+void XTestInput::warpTo(int x, int y)
+{
+    XWarpPointer(m_display, None, DefaultRootWindow(m_display), 0, 0, 0, 0, x, y);
+    sync();
+}
+
 void XTestInput::click(int button)
 {
     XTestFakeButtonEvent(m_display, static_cast<unsigned>(button), True, CurrentTime);

@@ -16,6 +16,9 @@ public:
     bool isOpen() const { return m_display != nullptr; }
 
     void moveTo(int x, int y);
+    // Moves the pointer the way a program does (a core warp): no device
+    // sent it, so no raw event tells of it.
+    void warpTo(int x, int y);
     void click(int button);
     void pressKey(bool down, char letter = 'a');
     void tapKey(char letter = 'a');
