@@ -156,7 +156,7 @@ BadgeEngine::Counts BadgeTracker::counts() const
 
 void BadgeTracker::receive(const LiveSnapshot& snapshot)
 {
-    snapshot_ = snapshot;
+    snapshot_ = Seen { snapshot.capturedAt, snapshot.today, todayHeatCover(snapshot) };
     if (!isEnabled()) {
         clear();
         return;
@@ -391,10 +391,10 @@ void BadgeTracker::evaluate(Instant at, bool force, std::optional<DayKey> snapsh
     const DayKey todayKey = snapshotDay && snapshot_ && snapshot_->capturedAt == at ? *snapshotDay : DayKey(at, calendar_);
     const bool liveIsToday = snapshot_
         && (snapshot_->capturedAt == at ? true : DayKey(snapshot_->capturedAt, calendar_) == todayKey);
-    const LiveSnapshot* live = liveIsToday ? &*snapshot_ : nullptr;
+    const Seen* live = liveIsToday ? &*snapshot_ : nullptr;
     const bool heatWanted = live && needsHeatFacts();
     BadgeInputs inputs { *ledger_, live ? std::optional<Totals>(live->today) : std::nullopt, todayKey,
-        heatWanted ? todayHeatCover(*live) : 0.0, *trackingSince_, badgesSince_, keyboardOn(), results_,
+        heatWanted ? live->heatCover : 0.0, *trackingSince_, badgesSince_, keyboardOn(), results_,
         calendar_ };
     std::vector<BadgeProgress> fresh = BadgeEngine::evaluate(inputs);
 

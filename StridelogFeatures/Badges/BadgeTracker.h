@@ -155,7 +155,15 @@ private:
     std::optional<DayKey> trackingSince_;
     BadgeHeatFacts heat_;
     std::optional<DayKey> cachedDay_;
-    std::optional<LiveSnapshot> snapshot_;
+    // Of the latest snapshot, what evaluation reads: its time, today's
+    // totals and how much of a display today's movement covers (a whole
+    // snapshot, heat grids and all, is not copied for them).
+    struct Seen {
+        Instant capturedAt;
+        Totals today;
+        double heatCover = 0;
+    };
+    std::optional<Seen> snapshot_;
     // Earned results whose save has not succeeded yet. They stay in results
     // across rebuilds (with their first day and value) and are saved again,
     // so a badge is neither lost nor announced a second time.

@@ -154,7 +154,7 @@ std::optional<ChallengeResult> ChallengeTracker::storedResult(const MonthKey& mo
 
 void ChallengeTracker::receive(const LiveSnapshot& snapshot)
 {
-    snapshot_ = snapshot;
+    snapshot_ = Seen { snapshot.capturedAt, snapshot.today };
     if (!isEnabled()) {
         clearMonth();
         return;

@@ -164,7 +164,13 @@ private:
     std::vector<DayTotal> storedDays_;
     std::optional<MonthKey> loadedMonth_;
     std::optional<DayKey> cachedDay_;
-    std::optional<LiveSnapshot> snapshot_;
+    // Of the latest snapshot, what evaluation reads: its time and today's
+    // totals (a whole snapshot, heat grids and all, is not copied for them).
+    struct Seen {
+        Instant capturedAt;
+        Totals today;
+    };
+    std::optional<Seen> snapshot_;
     std::optional<ChallengeProgress> lastSubstance_;
     std::optional<MonthKey> pendingRecheck_;
 
