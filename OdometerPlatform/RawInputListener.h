@@ -2,8 +2,10 @@
 // XInput2 raw events from the root window, on an X connection of the
 // listener's own. Raw events arrive for every device whatever window has
 // the focus or a grab, and only the event kinds selected are sent at all:
-// the engine polls the pointer position itself on its tick, so raw motion
-// is never selected. Key events are classified by their type alone; the key
+// the engine reads the pointer position itself on its tick, so raw motion
+// is selected only while the engine rests, to tell it that the pointer
+// moved at all (a flood of motion events while it moves would tell it
+// nothing more). Key events are classified by their type alone; the key
 // code they carry is never read.
 //
 // Two ways to read: a thread of the listener's own that wakes for every

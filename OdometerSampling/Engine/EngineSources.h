@@ -35,7 +35,9 @@ class PointerLocationSource {
 public:
     virtual ~PointerLocationSource() = default;
     // Global display coordinates (the display map's space), or nothing when
-    // it cannot be read. Called on every tick: cheap and side-effect free.
+    // it cannot be read. Called on every tick: cheap, and nothing the engine
+    // sees changes by it (a source may start watching what lets it answer
+    // later readings more cheaply).
     virtual std::optional<QPointF> currentLocation() = 0;
     // The engine asks for the next reading ahead, at the end of a tick that
     // keeps the fast cadence: a source that can, sends its question now and
