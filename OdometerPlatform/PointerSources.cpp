@@ -104,7 +104,8 @@ std::optional<QPointF> PipelinedPointerLocationSource::currentLocation()
         // an earlier connection (the server came back) saw nothing since.
         if (m_watching && *m_watching != listener.connectionSerial())
             m_lastAnswer.reset();
-        if (m_watching && m_lastAnswer && !listener.takeMotion()) {
+        const bool answerFresh = m_lastAnswer && now - m_lastAnswerAt < maxRestAnswerAge;
+        if (m_watching && answerFresh && !listener.takeMotion()) {
             if (m_sighting)
                 m_sighting->record(*m_lastAnswer, now);
             return m_lastAnswer;
@@ -118,8 +119,10 @@ std::optional<QPointF> PipelinedPointerLocationSource::currentLocation()
     if (!question)
         return std::nullopt;
     const std::optional<QPointF> location = listener.pointerAnswer(*question, askedAhead);
-    if (m_watching)
+    if (m_watching) {
         m_lastAnswer = location;
+        m_lastAnswerAt = now;
+    }
     if (location && m_sighting)
         m_sighting->record(*location, now);
     return location;

@@ -51,13 +51,17 @@ private:
 // (at rest, or one older than maxPrefetchAge) a reading is a round trip,
 // and at rest the source then watches raw motion: while none comes, the
 // pointer is where the last answer put it, and a resting tick costs one
-// read of the socket and no question. Asking ahead again (the engine is at
-// its fast cadence) or cancelling ends the watch. A lost server ends the
+// read of the socket and no question. A program that warps the pointer
+// (xdotool, some remote-control tools) makes no raw motion, so an answer
+// older than maxRestAnswerAge is asked again all the same: such a move is
+// seen within that time. Asking ahead again (the engine is at its fast
+// cadence) or cancelling ends the watch. A lost server ends the
 // listener, and the reading starts it again as the click counters do, at
 // most once per retry interval.
 class PipelinedPointerLocationSource final : public PointerLocationSource {
 public:
     static constexpr Duration maxPrefetchAge = Duration::milliseconds(200);
+    static constexpr Duration maxRestAnswerAge = Duration::seconds(2);
 
     // On the monitor's pumped listener, read on the engine's thread.
     PipelinedPointerLocationSource(std::shared_ptr<PointerButtonMonitor> monitor,
@@ -89,6 +93,7 @@ private:
     // last answer read since.
     std::optional<uint64_t> m_watching;
     std::optional<QPointF> m_lastAnswer;
+    Duration m_lastAnswerAt;
 };
 
 // Running mouse-down counters, wrapping like 32-bit system counters.

@@ -159,19 +159,26 @@ TEST_F(X11Fixture, AReadingAskedAheadIsAnsweredOnceThenReadingsAreFresh)
 
 // At rest nothing is asked ahead, and the source watches raw motion instead
 // of asking the server on every tick: a reading without motion since is the
-// last answer (a warp, which no device made, is not seen), and any move a
-// device makes is read fresh on the next reading. Asking ahead again ends
-// the watch, and every reading is the server's answer once more.
+// last answer (a warp, which no device made, is not seen at once), and any
+// move a device makes is read fresh on the next reading. An answer too old
+// is asked again, so a warp is seen then. Asking ahead again ends the
+// watch, and every reading is the server's answer once more.
 TEST_F(X11Fixture, AtRestTheLastAnswerServesUntilRawMotionComes)
 {
-    PipelinedPointerLocationSource pointer(QString(), time);
+    auto fake = std::make_shared<FakeTime>(Instant(0), Duration::seconds(10));
+    PipelinedPointerLocationSource pointer(QString(), fake);
     input.moveTo(100, 100);
     EXPECT_EQ(pointer.currentLocation(), QPointF(100, 100));
     EXPECT_TRUE(pointer.isWatchingMotion());
 
     input.warpTo(400, 300);
+    fake->advance(Duration::milliseconds(500));
     EXPECT_EQ(pointer.currentLocation(), QPointF(100, 100));
+    fake->advance(PipelinedPointerLocationSource::maxRestAnswerAge - Duration::milliseconds(500) - Duration::milliseconds(1));
     EXPECT_EQ(pointer.currentLocation(), QPointF(100, 100));
+    fake->advance(Duration::milliseconds(1));
+    EXPECT_EQ(pointer.currentLocation(), QPointF(400, 300));
+    EXPECT_EQ(pointer.currentLocation(), QPointF(400, 300));
 
     // A device's move, however small, brings a fresh reading (on the first
     // reading after its raw event reached us: the server may send it a
