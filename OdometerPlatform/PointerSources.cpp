@@ -102,15 +102,14 @@ std::optional<QPointF> PipelinedPointerLocationSource::currentLocation()
         // At rest. Raw motion is selected before the question below, so a
         // move after its answer is always seen on a later tick; a watch on
         // an earlier connection (the server came back) saw nothing since.
-        if (m_watching && *m_watching != listener.connectionSerial())
-            m_lastAnswer.reset();
+        const bool watchingHere = m_watching == listener.connectionSerial();
         const bool answerFresh = m_lastAnswer && now - m_lastAnswerAt < maxRestAnswerAge;
-        if (m_watching && answerFresh && !listener.takeMotion()) {
+        if (watchingHere && answerFresh && !listener.takeMotion()) {
             if (m_sighting)
                 m_sighting->record(*m_lastAnswer, now);
             return m_lastAnswer;
         }
-        if (!m_watching || *m_watching != listener.connectionSerial()) {
+        if (!watchingHere) {
             listener.setSelecting(RawInputListener::Selection::motion, true);
             m_watching = listener.connectionSerial();
         }

@@ -1,8 +1,9 @@
 #pragma once
 // The pointer, click and scroll sources behind the engine's interfaces.
-// The pointer position is read from the X server on every tick (at the fast
-// cadence asked for at the end of the tick before); the
-// click counters and scroll steps come from raw button presses, counted by
+// The pointer position comes from the X server on the raw-input listener's
+// connection (asked a tick ahead at the fast cadence; at rest only after
+// raw motion or once an answer is old); the click counters and scroll
+// steps come from raw button presses, counted by
 // one listener that runs for the life of the program (X has no running
 // click counters of its own, so this is the system's counter here). The
 // application's listener is pumped by the engine's tick, through the click
