@@ -453,6 +453,12 @@ void OdometerEngine::updateAppActive(bool active)
         decideWidget(Reason::appDeactivated, m_time->uptime());
 }
 
+void OdometerEngine::setPublishInterval(Duration interval)
+{
+    assertCurrent(__func__);
+    m_throttle.interval = interval;
+}
+
 void OdometerEngine::updateWidget(Reason reason)
 {
     assertCurrent(__func__);

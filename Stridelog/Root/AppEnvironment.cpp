@@ -120,6 +120,14 @@ std::optional<DayKey> snapshotDay(const LiveSnapshot& snapshot)
     return snapshot.week.back().day;
 }
 
+// The engine's snapshot spacing: its own while a surface shows live figures,
+// else what the live state's pacing delivers anyway.
+Duration publishInterval(bool watched)
+{
+    return watched ? EngineConfiguration::standard().publishInterval
+                   : Duration::milliseconds(LiveState::unwatchedPublishInterval.count());
+}
+
 QCoro::Task<void> engineCall(std::shared_ptr<OdometerEngine> engine, std::function<void(OdometerEngine&)> work)
 {
     auto run = [engine, work]() -> QCoro::Task<void> {
@@ -449,6 +457,11 @@ QCoro::Task<std::unique_ptr<AppEnvironment>> AppEnvironment::launch(LaunchParame
         [box](Decision decision) { deliverDecision(box, decision); });
 
     std::shared_ptr<OdometerEngine> engine = env.m_engine;
+    // Later changes follow setSurface(); calls reach the engine in order.
+    std::function<void(OdometerEngine&)> spaced
+        = [watched = env.m_live->isWatched()](OdometerEngine& e) { e.setPublishInterval(publishInterval(watched)); };
+    QCoro::Task<void> spacing = engineCall(engine, spaced);
+    co_await std::move(spacing);
 
     // A9-A11: the rest of the root's state.
     // The notes ship in the interface module's resources.
@@ -1008,7 +1021,10 @@ void AppEnvironment::setSurface(ActiveSurface surface, bool active)
         m_live->setWatched(anyShowing);
     if (m_challenges)
         m_challenges->surfacesChanged();
-    std::function<void(OdometerEngine&)> tell = [anyShowing](OdometerEngine& e) { e.updateAppActive(anyShowing); };
+    std::function<void(OdometerEngine&)> tell = [anyShowing](OdometerEngine& e) {
+        e.updateAppActive(anyShowing);
+        e.setPublishInterval(publishInterval(anyShowing));
+    };
     engineCall(m_engine, tell);
 }
 

@@ -95,6 +95,11 @@ public:
     // over and writes it (and the spoken label) in the same wake-up instead
     // of arming a timer for the last few milliseconds.
     static constexpr std::chrono::milliseconds unwatchedSpacing { 1050 };
+    // What the engine is asked to space its snapshots by while not watched:
+    // a little over unwatchedSpacing, so each arrives due and none is copied
+    // to be held (the engine's clock and this one are read at different
+    // moments of a tick).
+    static constexpr std::chrono::milliseconds unwatchedPublishInterval { 1100 };
 
     // The snapshot's own paused flag, else the pause plan at the current time.
     bool isPaused() const;

@@ -197,6 +197,38 @@ TEST_F(EngineTest, InputSpeedsTheTimerUpAndQuietSlowsItDown)
     EXPECT_EQ(moving(), scheduler->current());
 }
 
+// While nobody watches, snapshots of steady input are spaced by the interval
+// the root sets; a moving flip still goes out at once, and the configured
+// spacing comes back when it is set again.
+TEST_F(EngineTest, PublishIntervalSpacesSnapshotsOfSteadyInput)
+{
+    start();
+    pointer->set(QPointF(100, 100));
+    fire();
+    const auto publishesOver = [this](int ticks) {
+        const size_t before = snapshotCount();
+        for (int i = 0; i < ticks; ++i)
+            moveBy(3);
+        return snapshotCount() - before;
+    };
+    moveBy(3); // the moving flip
+    EXPECT_EQ(4u, publishesOver(20)) << "configured 250 ms over one second";
+
+    onEngine([this] { engine->setPublishInterval(Duration::milliseconds(1100)); });
+    publishesOver(5); // the last 250 ms publish ages out
+    EXPECT_EQ(2u, publishesOver(44)) << "1100 ms over 2.2 s";
+
+    // Quiet until the pointer counts as still: that flip goes out at once.
+    const size_t before = snapshotCount();
+    step(Duration::milliseconds(400));
+    EXPECT_EQ(before + 1, snapshotCount());
+    EXPECT_FALSE(lastSnapshot().isMoving);
+
+    onEngine([this] { engine->setPublishInterval(config.publishInterval); });
+    moveBy(3); // moving again: published at once
+    EXPECT_EQ(4u, publishesOver(20));
+}
+
 // --- displays and sightings
 
 TEST_F(EngineTest, ManualDiagonalScalesTheMapButSightingsKeepTheDetectedSource)
