@@ -29,7 +29,7 @@
 # seconds over that stretch and their wake-ups per second are printed.
 #
 #   cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release
-#   cmake --build build/release --target stridelog xi2-raw-counter same-work-floor xtest-drive
+#   cmake --build build/release --target stridelog xi2-raw-counter same-work-floor xtest-drive process-cpu
 #   bash bench/Stridelog/input-cost.sh [build-dir] [seconds]
 #
 # Needs Xvfb, dbus-launch and sqlite3; Workrave is installed with apt-get
@@ -94,6 +94,18 @@ ticks_of() {
     total=$((total + $(awk '{ sub(/^.*\) /, ""); print $12 + $13 }' "/proc/$pid/stat")))
   done
   echo $total
+}
+# Processor time of a process and its descendants so far, in nanoseconds:
+# from each process's CPU-time clock (bench/OdometerPlatform/process-cpu),
+# else from the clock ticks above (10 ms steps, coarse beside 0.2 s).
+cpu_ns_of() {
+  if [ -x "$bin/process-cpu" ]; then
+    local pids; pids=$(pgrep -g "$(ps -o pgid= "$1" | tr -d ' ')" 2>/dev/null || echo "$1")
+    # shellcheck disable=SC2086
+    "$bin/process-cpu" $pids | awk '{ t += $1 } END { printf "%.0f\n", t }'
+  else
+    echo $(( $(ticks_of "$1") * (1000000000 / hz) ))
+  fi
 }
 # Peak resident set of a process and its descendants, in KiB.
 hwm_of() {
@@ -174,7 +186,7 @@ one_run() {
     sleep 3 # everything settles before the measured stretch
     local before after wakes_before wakes_after drive counts load span
     load=$(load1)
-    before=$(ticks_of $pid)
+    before=$(cpu_ns_of $pid)
     wakes_before=$(wakeups_of $pid)
     if [ "$mode" = drive ]; then
       span=$seconds
@@ -184,7 +196,7 @@ one_run() {
       sleep "$rest_seconds"
       drive="moves 0 clicks 0 steps 0 keys 0"
     fi
-    after=$(ticks_of $pid)
+    after=$(cpu_ns_of $pid)
     wakes_after=$(wakeups_of $pid)
     local hwm; hwm=$(hwm_of $pid)
     # Idle: five seconds after the last input.
@@ -225,7 +237,7 @@ one_run() {
     local per_second; per_second=$(awk -v w=$((wakes_after - wakes_before)) -v s="$span" 'BEGIN { printf "%.1f", w / s }')
     echo "$mode $name $run $((after - before)) $hwm $idle $per_second $load $check" >>"$results"
     printf '%-5s %-16s run %d: cpu %s s, %s wake-ups/s, peak RSS %s MiB, idle RSS %s MiB, load %s, counted: %s (driver: %s) %s\n' \
-      "$mode" "$name" "$run" "$(awk -v t=$((after - before)) -v hz="$hz" 'BEGIN { printf "%.2f", t / hz }')" "$per_second" \
+      "$mode" "$name" "$run" "$(awk -v t=$((after - before)) 'BEGIN { printf "%.3f", t / 1e9 }')" "$per_second" \
       "$(awk -v k="$hwm" 'BEGIN { printf "%.1f", k / 1024 }')" "$(awk -v k="$idle" 'BEGIN { printf "%.1f", k / 1024 }')" \
       "$load" "$counts" "$drive" "$check"
   )
@@ -238,8 +250,8 @@ summary() {
   local mode=$1 name
   printf '%-16s %22s %16s %20s %20s %s\n' program "cpu s median (range)" "wake-ups/s" "peak RSS MiB" "idle RSS MiB" "counts"
   for name in "${programs[@]}"; do
-    awk -v m="$mode" -v n="$name" -v hz="$hz" '
-      $1 == m && $2 == n { ++c; cpu[c] = $4 / hz; rss[c] = $5 / 1024; idle[c] = $6 / 1024; wake[c] = $7
+    awk -v m="$mode" -v n="$name" '
+      $1 == m && $2 == n { ++c; cpu[c] = $4 / 1e9; rss[c] = $5 / 1024; idle[c] = $6 / 1024; wake[c] = $7
                            if ($9 != "ok") bad = $9 }
       function sort(a, n,   i, j, t) {
         for (i = 1; i <= n; ++i) for (j = i + 1; j <= n; ++j) if (a[j] < a[i]) { t = a[i]; a[i] = a[j]; a[j] = t }
@@ -248,8 +260,8 @@ summary() {
       function spread(a, n, f) { sort(a, n); return sprintf(f, a[1], a[n]) }
       END {
         if (!c) exit
-        printf "%-16s %8.2f (%s) %6.1f (%s) %6.1f (%s) %6.1f (%s) %s\n", n,
-          median(cpu, c), spread(cpu, c, "%.2f-%.2f"), median(wake, c), spread(wake, c, "%.1f-%.1f"),
+        printf "%-16s %8.3f (%s) %6.1f (%s) %6.1f (%s) %6.1f (%s) %s\n", n,
+          median(cpu, c), spread(cpu, c, "%.3f-%.3f"), median(wake, c), spread(wake, c, "%.1f-%.1f"),
           median(rss, c), spread(rss, c, "%.0f-%.0f"), median(idle, c), spread(idle, c, "%.0f-%.0f"),
           m == "rest" ? "no input" : (bad ? "MISSED INPUT" : "all checked")
       }' "$results"
