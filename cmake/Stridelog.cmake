@@ -52,10 +52,10 @@ endif()
 # as much as its speed: modules off the input path (windows, services, the
 # support kit) are built for size, which keeps about 3 MB of code out of the
 # idle program's memory. The modules the input tick runs through keep -O3.
-# Unused functions are dropped at link time.
+# Each function gets a section of its own, so the program's link can drop
+# the unused ones (tests and the benchmarks' peer programs are left as they
+# are).
 set(STRIDELOG_SPEED_MODULES Platform ActivityModel OdometerSampling OdometerPlatform)
-add_compile_options($<$<CONFIG:Release>:-ffunction-sections> $<$<CONFIG:Release>:-fdata-sections>)
-add_link_options($<$<CONFIG:Release>:LINKER:--gc-sections>)
 
 function(stridelog_apply_options target)
   target_compile_options(${target} PRIVATE ${STRIDELOG_COMMON_OPTIONS})
@@ -136,6 +136,7 @@ function(stridelog_add_module name)
     set_target_properties(${name} PROPERTIES AUTOMOC ON)
   endif()
   stridelog_apply_options(${name})
+  target_compile_options(${name} PRIVATE $<$<CONFIG:Release>:-ffunction-sections -fdata-sections>)
   if(NOT name IN_LIST STRIDELOG_SPEED_MODULES)
     # At -Os GCC 12 warns of std::optional members "maybe uninitialized"
     # behind a has_value() test; the warning stays on in every other build.
