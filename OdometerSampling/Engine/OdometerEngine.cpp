@@ -453,10 +453,10 @@ void OdometerEngine::updateAppActive(bool active)
         decideWidget(Reason::appDeactivated, m_time->uptime());
 }
 
-void OdometerEngine::setPublishInterval(Duration interval)
+void OdometerEngine::setPublishInterval(std::optional<Duration> interval)
 {
     assertCurrent(__func__);
-    m_throttle.interval = interval;
+    m_throttle.interval = interval.value_or(m_configuration.publishInterval);
 }
 
 void OdometerEngine::updateWidget(Reason reason)

@@ -122,10 +122,11 @@ std::optional<DayKey> snapshotDay(const LiveSnapshot& snapshot)
 
 // The engine's snapshot spacing: its own while a surface shows live figures,
 // else what the live state's pacing delivers anyway.
-Duration publishInterval(bool watched)
+std::optional<Duration> publishInterval(bool watched)
 {
-    return watched ? EngineConfiguration::standard().publishInterval
-                   : Duration::milliseconds(LiveState::unwatchedPublishInterval.count());
+    if (watched)
+        return std::nullopt;
+    return Duration::milliseconds(LiveState::unwatchedPublishInterval.count());
 }
 
 QCoro::Task<void> engineCall(std::shared_ptr<OdometerEngine> engine, std::function<void(OdometerEngine&)> work)

@@ -224,7 +224,7 @@ TEST_F(EngineTest, PublishIntervalSpacesSnapshotsOfSteadyInput)
     EXPECT_EQ(before + 1, snapshotCount());
     EXPECT_FALSE(lastSnapshot().isMoving);
 
-    onEngine([this] { engine->setPublishInterval(config.publishInterval); });
+    onEngine([this] { engine->setPublishInterval(std::nullopt); });
     moveBy(3); // moving again: published at once
     EXPECT_EQ(4u, publishesOver(20));
 }
