@@ -11,7 +11,10 @@
 // failed download. Only a verified file is offered. Nothing downloaded is
 // ever run by Stridelog: installing hands the verified package to the
 // desktop (its installer or archive tool), only when the user asked for it
-// (Install and Relaunch, or at quit once they turned that on).
+// (Install and Relaunch, or at quit once they turned that on). The feed's
+// address and public key are the build settings STRIDELOG_UPDATE_FEED_URL and
+// STRIDELOG_UPDATE_PUBLIC_KEY, empty by default: the updater then stays inert
+// and logs one "updater inert: <code>" line.
 // Main thread only.
 #include "Stridelog/Updates/SoftwareUpdater.h"
 
