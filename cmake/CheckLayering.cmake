@@ -11,7 +11,10 @@
 # a line "<folder>: Module" lets only that module include "folder/...".
 # Every include of another module that its line does not allow, and every
 # include of a wrapped library from elsewhere, is reported, and the script
-# fails when there is any.
+# fails when there is any. A line "<folder>/ never <folder>/ ..." keeps the
+# files of one folder inside a module from including the headers of the
+# other folders named (feature folders that must not reach back into the
+# composition root that builds them).
 cmake_minimum_required(VERSION 3.25)
 
 if(NOT RULES OR NOT ROOT)
@@ -22,8 +25,16 @@ get_filename_component(ROOT "${ROOT}" ABSOLUTE)
 file(STRINGS "${RULES}" rule_lines)
 set(modules "")
 set(wrapped "")
+set(folder_rules "")
 foreach(line IN LISTS rule_lines)
-  if(line MATCHES "^<([A-Za-z0-9_]+)>:[ \t]*([A-Za-z0-9_]+)[ \t]*$")
+  if(line MATCHES "^([A-Za-z0-9_/]+/)[ \t]+never[ \t]+(.+)$")
+    string(MD5 key "${CMAKE_MATCH_1}")
+    list(APPEND folder_rules "${key}")
+    set("folder_${key}" "${CMAKE_MATCH_1}")
+    string(STRIP "${CMAKE_MATCH_2}" forbidden)
+    separate_arguments(forbidden UNIX_COMMAND "${forbidden}")
+    set("never_${key}" ${forbidden})
+  elseif(line MATCHES "^<([A-Za-z0-9_]+)>:[ \t]*([A-Za-z0-9_]+)[ \t]*$")
     list(APPEND wrapped "${CMAKE_MATCH_1}")
     set("wrapper_${CMAKE_MATCH_1}" "${CMAKE_MATCH_2}")
   elseif(line MATCHES "^([A-Za-z0-9_]+):(.*)$")
@@ -66,6 +77,25 @@ foreach(module IN LISTS modules)
       endif()
       string(JOIN " " reach ${allowed_${module}})
       list(APPEND violations "${file}: includes \"${header}\", but ${module} may not call ${target} (it reaches: ${reach})")
+    endforeach()
+  endforeach()
+endforeach()
+
+foreach(key IN LISTS folder_rules)
+  set(folder "${folder_${key}}")
+  file(GLOB_RECURSE files RELATIVE "${ROOT}" "${ROOT}/${folder}*.h" "${ROOT}/${folder}*.cpp")
+  list(SORT files)
+  foreach(file IN LISTS files)
+    file(STRINGS "${ROOT}/${file}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<][^\">]+[\">]")
+    foreach(line IN LISTS includes)
+      string(REGEX MATCH "[\"<]([^\">]+)[\">]" _ "${line}")
+      set(header "${CMAKE_MATCH_1}")
+      foreach(forbidden IN LISTS "never_${key}")
+        string(FIND "${header}" "${forbidden}" at)
+        if(at EQUAL 0)
+          list(APPEND violations "${file}: includes \"${header}\", but ${folder} may not reach ${forbidden}")
+        endif()
+      endforeach()
     endforeach()
   endforeach()
 endforeach()

@@ -1,4 +1,5 @@
 #include "Stridelog/Root/AppEnvironment.h"
+#include "Stridelog/Welcome/WelcomeHost.h"
 #include "Stridelog/Welcome/WelcomeWiring.h"
 
 #include "Stridelog/SupportKit/KitConversations.h"
@@ -73,6 +74,7 @@
 #include "ORVCoreKitUI/ORVKitEnvironment.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QDBusConnection>
 #include <QDesktopServices>
 #include <QProcessEnvironment>
@@ -196,6 +198,71 @@ private:
     }
 
     QPointer<AppEnvironment> m_environment;
+};
+
+// What the welcome and What's New windows ask of the root. Lives as long as
+// the root (a member), and the windows reach it only while the root is there.
+class EnvironmentWelcomeHost final : public WelcomeHost {
+public:
+    explicit EnvironmentWelcomeHost(AppEnvironment& environment)
+        : m_environment(environment)
+    {
+    }
+    QObject* owner() override { return &m_environment; }
+    SettingsStore& settings() override { return m_environment.settings(); }
+    std::shared_ptr<SettingsActions> settingsActions() override { return m_environment.settingsActions(); }
+    SettingsModel* settingsModel() override { return m_environment.settingsModel(); }
+    bool offersKeyboard() const override { return bool(m_environment.keyboardUI()); }
+    const ReleaseNotes& releaseNotes() const override { return m_environment.releaseNotes(); }
+    void setWelcomeOpen(bool open) override { m_environment.setWelcomeOpen(open); }
+    void confirmKeyboardConsent() override { confirmKeyboard(&m_environment); }
+    void declineKeyboardConsent() override { declineKeyboard(&m_environment); }
+    void registerWindow(const QString& sceneID, QWidget* window) override
+    {
+        m_environment.registerWindow(sceneID, window);
+    }
+
+private:
+    // The tour's consent page already asked: agreeing there is the consent,
+    // so a switch that still waits for it is confirmed at once.
+    static QCoro::Task<void> confirmKeyboard(QPointer<AppEnvironment> root)
+    {
+        if (!root || !root->keyboardPermission() || !root->engine())
+            co_return;
+        std::shared_ptr<OdometerEngine> engine = root->engine();
+        auto make = [engine]() -> QCoro::Task<LiveSnapshot> { co_return engine->makeSnapshot(); };
+        QCoro::Task<LiveSnapshot> making = async::call(*engine, make);
+        const LiveSnapshot snapshot = co_await std::move(making);
+        if (!root)
+            co_return;
+        if (snapshot.keyboard == KeyboardPermissionState::consenting()) {
+            QCoro::Task<std::vector<KeyboardEffect>> confirming
+                = root->setKeyboardCounting(KeyboardEvent::userConfirmsConsent());
+            co_await std::move(confirming);
+            co_return;
+        }
+        const bool preflight = root->keyboardPermission()->preflight();
+        QCoro::Task<std::vector<KeyboardEffect>> turning
+            = root->setKeyboardCounting(KeyboardEvent::userTurnsOn(preflight));
+        const std::vector<KeyboardEffect> effects = co_await std::move(turning);
+        if (!root)
+            co_return;
+        if (std::find(effects.begin(), effects.end(), KeyboardEffect::showConsent) != effects.end()) {
+            QCoro::Task<std::vector<KeyboardEffect>> confirming
+                = root->setKeyboardCounting(KeyboardEvent::userConfirmsConsent());
+            co_await std::move(confirming);
+        }
+    }
+    static QCoro::Task<void> declineKeyboard(QPointer<AppEnvironment> root)
+    {
+        if (!root)
+            co_return;
+        QCoro::Task<std::vector<KeyboardEffect>> declining
+            = root->setKeyboardCounting(KeyboardEvent::userDeclinesConsent());
+        co_await std::move(declining);
+    }
+
+    AppEnvironment& m_environment;
 };
 
 // What the popover's buttons do: pause, resume, the login hint. Each holds
@@ -703,8 +770,10 @@ QCoro::Task<std::unique_ptr<AppEnvironment>> AppEnvironment::launch(LaunchParame
         env.registerWindow(SceneID::main, env.m_mainWindow.get());
     }
     // The welcome and What's New windows, for the first route below.
-    if (qobject_cast<QApplication*>(QCoreApplication::instance()))
-        installWelcomeWindows(env);
+    if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        env.m_welcomeHost = std::make_unique<EnvironmentWelcomeHost>(env);
+        installWelcomeWindows(*env.m_welcomeHost);
+    }
 
     // B7-B8: the first route, then this version is seen.
     if (!settings->value(SettingKeys::onboardingCompleted))

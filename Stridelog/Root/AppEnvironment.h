@@ -60,6 +60,7 @@
 namespace stridelog {
 
 class AppEnvironment;
+class WelcomeHost;
 class AppLanguageController;
 class AppRouter;
 class DisplayPreferencesObserver;
@@ -318,6 +319,9 @@ private:
     QCoro::Task<void> changeStoredData(std::function<QCoro::Task<void>()> change, OdometerEngine::UnsavedCounts unsaved,
         WidgetReloadPolicy::Reason reason, std::function<void()> afterChange);
 
+    // First of the members, so it is there while every other member goes
+    // (the welcome windows reach the root through it).
+    std::unique_ptr<WelcomeHost> m_welcomeHost;
     std::shared_ptr<SystemTime> m_time;
     std::optional<AppGroupLocations> m_locations;
     QString m_supportDirectory;

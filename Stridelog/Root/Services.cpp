@@ -56,35 +56,6 @@ LoginItemOutcome LoginItemService::set(bool on)
     return LoginItemPolicy::outcome(m_item.status());
 }
 
-namespace LeaderboardAddress {
-
-bool isAcceptable(const QUrl& url, bool allowLoopbackHttp)
-{
-    if (!url.isValid() || url.host().isEmpty() || !url.userInfo().isEmpty())
-        return false;
-    if (url.scheme() == QLatin1String("https"))
-        return true;
-    if (url.scheme() != QLatin1String("http") || !allowLoopbackHttp)
-        return false;
-    const QString host = url.host();
-    return host == QLatin1String("localhost") || QHostAddress(host).isLoopback();
-}
-
-std::optional<QUrl> resolve(const QProcessEnvironment& environment, const std::optional<QString>& hiddenSetting)
-{
-    const bool loopback = environment.value(QLatin1String(loopbackSwitch)) == QLatin1String("1");
-    QString text = environment.value(QLatin1String(environmentVariable)).trimmed();
-    if (text.isEmpty() && hiddenSetting)
-        text = hiddenSetting->trimmed();
-    if (text.isEmpty())
-        return std::nullopt;
-    const QUrl url(text, QUrl::StrictMode);
-    if (!isAcceptable(url, loopback))
-        return std::nullopt;
-    return url;
-}
-
-} // namespace LeaderboardAddress
 
 Services Services::live(const std::optional<QString>& hiddenLeaderboardSetting,
     const std::shared_ptr<StridelogCore>& supportKit, const std::optional<QString>& storedTestKey)

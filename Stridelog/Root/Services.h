@@ -4,6 +4,7 @@
 // diagnostics service, the distribution edition's services and the optional
 // leaderboard services. Built once by the launch and kept by the composition
 // root; main thread only.
+#include "Stridelog/Launch/ServiceAddress.h"
 #include "StridelogFeatures/Settings/AutostartLoginItem.h"
 #include "StridelogFeatures/Settings/LoginItemPolicy.h"
 
@@ -43,18 +44,6 @@ private:
     AutostartLoginItem m_item;
 };
 
-// Where the leaderboard service is, when one is configured for this process:
-// STRIDELOG_LEADERBOARD_URL, else the hidden setting "IMULgcwKhiaCjb". Only
-// an https address with a host is taken; plain http only to a loopback host
-// and only while STRIDELOG_ALLOW_LOOPBACK_HTTP is "1" (the tests' own
-// server). Anything else configures no leaderboard.
-namespace LeaderboardAddress {
-inline constexpr const char* environmentVariable = "STRIDELOG_LEADERBOARD_URL";
-inline constexpr const char* hiddenSettingKey = "IMULgcwKhiaCjb";
-inline constexpr const char* loopbackSwitch = "STRIDELOG_ALLOW_LOOPBACK_HTTP";
-std::optional<QUrl> resolve(const QProcessEnvironment& environment, const std::optional<QString>& hiddenSetting);
-bool isAcceptable(const QUrl& url, bool allowLoopbackHttp);
-} // namespace LeaderboardAddress
 
 struct Services {
     std::shared_ptr<LoginItemControlling> loginItem;

@@ -15,7 +15,7 @@
 #include "ORVCoreKit/RemoteConfig/ORVRemoteConfig.h"
 #include "ORVCoreKit/Telemetry/ORVTelemetry.h"
 #include "Stridelog/Launch/LaunchInputs.h"
-#include "Stridelog/Root/Services.h"
+#include "Stridelog/Launch/ServiceAddress.h"
 #include "Stridelog/SupportKit/FeedbackHost.h"
 #include "Stridelog/SupportKit/FeedbackTheme.h"
 #include "StridelogUI/Foundation/UIStrings.h"

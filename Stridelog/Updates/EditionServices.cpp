@@ -1,7 +1,7 @@
 #include "Stridelog/Updates/EditionServices.h"
 
 #include "Stridelog/Launch/AppInfoConfig.h"
-#include "Stridelog/Root/Services.h"
+#include "Stridelog/Launch/ServiceAddress.h"
 #include "Stridelog/Updates/FeedUpdater.h"
 #include "Stridelog/Updates/UpdateBuildSettings.h"
 

@@ -1,0 +1,23 @@
+#pragma once
+#include <QProcessEnvironment>
+#include <QString>
+#include <QUrl>
+
+#include <optional>
+
+namespace stridelog {
+
+// Where the leaderboard service is, when one is configured for this process:
+// STRIDELOG_LEADERBOARD_URL, else the hidden setting "IMULgcwKhiaCjb". Only
+// an https address with a host is taken; plain http only to a loopback host
+// and only while STRIDELOG_ALLOW_LOOPBACK_HTTP is "1" (the tests' own
+// server). Anything else configures no leaderboard.
+namespace LeaderboardAddress {
+inline constexpr const char* environmentVariable = "STRIDELOG_LEADERBOARD_URL";
+inline constexpr const char* hiddenSettingKey = "IMULgcwKhiaCjb";
+inline constexpr const char* loopbackSwitch = "STRIDELOG_ALLOW_LOOPBACK_HTTP";
+std::optional<QUrl> resolve(const QProcessEnvironment& environment, const std::optional<QString>& hiddenSetting);
+bool isAcceptable(const QUrl& url, bool allowLoopbackHttp);
+} // namespace LeaderboardAddress
+
+} // namespace stridelog

@@ -1,0 +1,2 @@
+#pragma once
+// The planted composition root.
