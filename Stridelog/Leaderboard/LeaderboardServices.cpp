@@ -180,6 +180,7 @@ void LeaderboardServices::perform(Operation operation)
 {
     const QUuid id = QUuid::createUuid();
     m_tasks.insert(id);
+    ++m_startedTasks;
     QCoro::Task<void> running = runTracked(QPointer<LeaderboardServices>(this), m_client, std::move(operation), id);
     Q_UNUSED(running); // runs by itself; the table keeps its id until it ends
 }

@@ -121,6 +121,9 @@ public:
     // Returns at once; one task lets the client post when due.
     void refresh(LeaderboardRefreshReason reason);
     int runningTasks() const { return m_tasks.size(); }
+    // Every task started since the services were made, ended or not: a task
+    // whose client answers at once may end before its starter returns.
+    int startedTasks() const { return m_startedTasks; }
 
     std::function<void()> onJoined;
     std::function<void()> onLeft;
@@ -173,6 +176,7 @@ private:
     std::shared_ptr<LockedCalendar> m_readerCalendar;
     std::shared_ptr<std::atomic_bool> m_cancelled;
     QSet<QUuid> m_tasks;
+    int m_startedTasks = 0;
 };
 
 } // namespace stridelog

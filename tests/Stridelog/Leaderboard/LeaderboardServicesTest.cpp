@@ -200,9 +200,13 @@ TEST_F(ServicesOnTheWire, StartBuildsOneClientAndRefreshesPost)
     start();
     start();
     const int statusBefore = requestsTo(wire::statusPath);
+    // One task from the two starts: the client is built once.
+    EXPECT_EQ(services.startedTasks(), 1);
     services.refresh(LeaderboardRefreshReason::launch);
     services.refresh(LeaderboardRefreshReason::progress);
-    EXPECT_EQ(services.runningTasks(), 2) << "refreshes are not merged";
+    // Counted as started, not as running: with nobody joined the client
+    // may answer before refresh() returns, more so on a busy machine.
+    EXPECT_EQ(services.startedTasks(), 3) << "refreshes are not merged";
     waitIdle();
     EXPECT_EQ(services.runningTasks(), 0);
     // Not joined: the posting step sends no scores.
