@@ -446,8 +446,10 @@ TEST(ProgramLeaderboardTest, JoinsOnTheChallengesPageAndRunsTheAccountFromSettin
     QThread::msleep(300);
     shot(screen, QStringLiteral("rename-editor"));
     ASSERT_TRUE(editing) << "no rename editor";
-    click(pointer, frame, kNameField);
-    QThread::msleep(200);
+    // Typing goes to the field only once it has the focus: its ring shows.
+    const QRect fieldBox(kNameField + QPoint(-104, -16), QSize(244, 28));
+    ASSERT_TRUE(clickUntil(run, pointer, whole, kNameField, [&] { return tealIn(screen, frame, fieldBox) > 200; }))
+        << "the name field does not take the focus: " << tealIn(screen, frame, fieldBox);
     keys({ QStringLiteral("ctrl+a") });
     type(QStringLiteral("Quiet Falcon"));
     keys({ QStringLiteral("Return") });
