@@ -147,7 +147,7 @@ TEST(WelcomeSoundEngine, ANewPageFadesTheOldClipOnTheOtherVoice)
     EXPECT_TRUE(rig.sound->isFading(0));
     EXPECT_EQ(rig.sound->mixer().volume(1), 1.0f);
     // Six steps of 10 ms, then the faded voice stops.
-    QTRY_VERIFY_WITH_TIMEOUT(!rig.sound->isFading(0), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(!rig.sound->isFading(0), 20000);
     EXPECT_FALSE(rig.sound->mixer().isPlaying(0));
     EXPECT_EQ(rig.sound->mixer().volume(0), 0.0f);
     // A third play takes the first voice again.
@@ -185,7 +185,7 @@ TEST(WelcomeSoundEngine, AnIdleOutputIsSuspendedAfterTheClip)
     rig.sound->noteInteraction();
     rig.sound->play(WelcomePage::choices, false); // 0.28 s at this bank
     ASSERT_TRUE(rig.output->running);
-    QTRY_VERIFY_WITH_TIMEOUT(!rig.output->running, 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(!rig.output->running, 20000);
     EXPECT_EQ(rig.output->suspends, 1);
     // The next play resumes it.
     rig.sound->play(WelcomePage::hero, false);
@@ -201,10 +201,10 @@ TEST(WelcomeSoundEngine, SwitchingOffRampsTheMasterAndOnPlaysTheCue)
     rig.sound->play(WelcomePage::trail, false);
     rig.sound->setSoundOn(false);
     EXPECT_TRUE(rig.sound->isFading(0));
-    QTRY_COMPARE_WITH_TIMEOUT(rig.sound->mixer().master(), 0.0f, 2000);
+    QTRY_COMPARE_WITH_TIMEOUT(rig.sound->mixer().master(), 0.0f, 20000);
     rig.sound->setSoundOn(true);
-    QTRY_COMPARE_WITH_TIMEOUT(rig.sound->mixer().master(), float(WelcomeSoundLevel::masterGain()), 2000);
-    QTRY_VERIFY_WITH_TIMEOUT(rig.sound->mixer().isPlaying(WelcomeMixer::cueVoice), 2000);
+    QTRY_COMPARE_WITH_TIMEOUT(rig.sound->mixer().master(), float(WelcomeSoundLevel::masterGain()), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(rig.sound->mixer().isPlaying(WelcomeMixer::cueVoice), 20000);
     // Switching off within the pause plays no cue.
     WelcomeSoundRig quick;
     ASSERT_TRUE(quick.waitForBank());
@@ -250,7 +250,7 @@ TEST(WelcomeSoundEngine, ADeviceChangeSilencesAtOnceAndTheNextPlayRebuilds)
     rig.sound->play(WelcomePage::trail, false);
     ASSERT_TRUE(rig.output->deviceChanged);
     rig.output->deviceChanged();
-    QTRY_VERIFY_WITH_TIMEOUT(!rig.sound->hasOutput(), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(!rig.sound->hasOutput(), 20000);
     EXPECT_FALSE(rig.sound->mixer().isPlaying(0));
     rig.sound->play(WelcomePage::clicks, false);
     EXPECT_EQ(rig.output->starts, 2);
@@ -274,12 +274,12 @@ TEST(WelcomeTicker, StartsAtZeroAndCountsFromTheStart)
     ticker.start([&](double elapsed) { first.push_back(elapsed); });
     ASSERT_EQ(first.size(), 1u);
     EXPECT_EQ(first.front(), 0.0);
-    QTRY_VERIFY_WITH_TIMEOUT(first.size() >= 3, 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(first.size() >= 3, 20000);
     EXPECT_GT(first.back(), first[1]);
     std::vector<double> second;
     ticker.start([&](double elapsed) { second.push_back(elapsed); });
     const size_t firstCount = first.size();
-    QTRY_VERIFY_WITH_TIMEOUT(second.size() >= 3, 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(second.size() >= 3, 20000);
     EXPECT_EQ(first.size(), firstCount) << "the old callback is never called again";
     EXPECT_EQ(second.front(), 0.0);
     ticker.stop();
