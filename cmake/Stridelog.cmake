@@ -199,7 +199,10 @@ function(stridelog_add_test name)
   endif()
   if(ARG_X11 OR ARG_DBUS OR ARG_KEYCHAIN)
     add_test(NAME ${name} COMMAND ${cmd})
-    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 300)
+    # One process serves every case (one display server, one bus), so it
+    # gets the time of many: a loaded machine (the suite at -j16 beside
+    # other work) takes the program tests past five minutes.
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 900)
   else()
     set(shards 4)
     if(ARG_SHARDS)
