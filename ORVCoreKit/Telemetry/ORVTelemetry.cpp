@@ -10,6 +10,7 @@
 #include "ORVCoreKit/Storage/ORVStorage.h"
 #include "Platform/Async.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -21,6 +22,8 @@
 
 #include <algorithm>
 #include <future>
+#include <mutex>
+#include <vector>
 
 namespace orv {
 
@@ -118,7 +121,17 @@ ORVTelemetry::~ORVTelemetry()
     if (queue_ && queue_->executor() && queue_->executor()->thread() == QThread::currentThread()) {
         // The last holder let go on the queue itself: the thread cannot end
         // itself, so the main thread ends it.
-        stridelog::async::postToMainThread([queue = std::move(queue_)] { queue->stop(); });
+        if (QCoreApplication::instance()) {
+            stridelog::async::postToMainThread([queue = std::move(queue_)] { queue->stop(); });
+        } else {
+            // No main loop is left to end it: the process is ending. Stopping
+            // the queue here, or letting it go, would destroy its thread from
+            // inside and abort; it runs on until the process ends.
+            static std::mutex keptMutex;
+            static auto* const kept = new std::vector<std::shared_ptr<ORVTaskRunner>>;
+            const std::lock_guard lock(keptMutex);
+            kept->push_back(std::move(queue_));
+        }
     }
 }
 
