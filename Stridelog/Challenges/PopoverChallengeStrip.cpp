@@ -408,6 +408,7 @@ PopoverChallengeBand::PopoverChallengeBand(PopoverChallengeModel model, Units un
     connect(this, &QAbstractButton::clicked, this,
         [this] { ViewEnvironment::of(this).router->route(Route::openChallenges()); });
     refreshAccessibility();
+    placeRoad();
 }
 
 void PopoverChallengeBand::setModel(PopoverChallengeModel model, Units units)
@@ -415,7 +416,64 @@ void PopoverChallengeBand::setModel(PopoverChallengeModel model, Units units)
     units_ = units;
     road_->setModel(std::move(model));
     refreshAccessibility();
+    // A longer figure takes room from the road.
+    placeRoad();
     update();
+}
+
+namespace {
+QFont stripAmountFont(double scale)
+{
+    QFont font = T::system(13.5 * scale, QFont::DemiBold);
+    font.setStyleHint(QFont::Monospace);
+    return font;
+}
+
+QFont stripTargetFont(double scale)
+{
+    return T::system(11 * scale);
+}
+} // namespace
+
+PopoverChallengeBand::SecondLine PopoverChallengeBand::secondLine(
+    double width, const QString& amount, const QString& target)
+{
+    constexpr double gap = 10;
+    constexpr double between = 3;
+    const double natural = textWidth(stripAmountFont(1), amount) + between + textWidth(stripTargetFont(1), target);
+    const double figures = std::max(figuresWidth, natural);
+    const double roadWidth = std::clamp(width - indent - gap - figures, 120.0, 190.0);
+    const double y = bandPadding + lineHeight + lineGap;
+    SecondLine line;
+    line.road = QRectF(indent, y, roadWidth, lineHeight);
+    const double room = std::max(0.0, width - line.road.right() - gap);
+    if (natural > room)
+        line.scale = std::max(0.8, room / natural);
+    const QFont amountFont = stripAmountFont(line.scale);
+    const QFont targetFont = stripTargetFont(line.scale);
+    const double aw = textWidth(amountFont, amount);
+    // Still too wide at 80 %: the goal's text gives way, never the amount.
+    line.targetText = target;
+    double tw = textWidth(targetFont, target);
+    if (aw + between + tw > room) {
+        line.targetText = QFontMetricsF(targetFont).elidedText(target, Qt::ElideRight, std::max(0.0, room - aw - between));
+        tw = textWidth(targetFont, line.targetText);
+    }
+    line.target = QRectF(width - tw, y, tw, lineHeight);
+    line.amount = QRectF(line.target.left() - between - aw, y, aw, lineHeight);
+    return line;
+}
+
+PopoverChallengeBand::SecondLine PopoverChallengeBand::secondLine() const
+{
+    const ViewEnvironment& env = ViewEnvironment::of(this);
+    return secondLine(width(), ChallengeStripText::amount(model(), units_, env),
+        ChallengeStripText::target(model(), units_, env));
+}
+
+void PopoverChallengeBand::placeRoad()
+{
+    road_->setGeometry(secondLine().road.toRect());
 }
 
 QSize PopoverChallengeBand::sizeHint() const
@@ -435,6 +493,7 @@ bool PopoverChallengeBand::event(QEvent* event)
 {
     if (event->type() == ViewEnvironment::changeEventType()) {
         refreshAccessibility();
+        placeRoad();
         update();
     }
     return QAbstractButton::event(event);
@@ -443,10 +502,7 @@ bool PopoverChallengeBand::event(QEvent* event)
 void PopoverChallengeBand::resizeEvent(QResizeEvent* event)
 {
     QAbstractButton::resizeEvent(event);
-    const double y = bandPadding + lineHeight + lineGap;
-    const double available = width() - indent - 10 - figuresWidth;
-    const double roadWidth = std::clamp(available, 120.0, 190.0);
-    road_->setGeometry(int(indent), int(y), int(roadWidth), int(lineHeight));
+    placeRoad();
 }
 
 void PopoverChallengeBand::paintEvent(QPaintEvent*)
@@ -485,31 +541,18 @@ void PopoverChallengeBand::paintEvent(QPaintEvent*)
         m.isKeysOff ? inkOf(env, InkLevel::label2) : inkOf(env, InkLevel::label));
 
     // Second line: the road is a child; the figures at the trailing edge,
-    // shrinking to 80 % before they would be cut.
-    const double y2 = y1 + lineHeight + lineGap;
-    const double figuresLeft = road_->geometry().right() + 10;
-    const double room = std::max(figuresWidth, width() - figuresLeft);
-    const QString amountText = ChallengeStripText::amount(m, units_, env);
-    const QString targetText = ChallengeStripText::target(m, units_, env);
-    QFont amountFont = T::system(13.5, QFont::DemiBold);
-    amountFont.setStyleHint(QFont::Monospace);
-    QFont targetFont = T::system(11);
-    double scale = 1;
-    const double natural = textWidth(amountFont, amountText) + 3 + textWidth(targetFont, targetText);
-    if (natural > room)
-        scale = std::max(0.8, room / natural);
-    amountFont.setPointSizeF(13.5 * scale);
-    targetFont.setPointSizeF(11 * scale);
-    const double tw = textWidth(targetFont, targetText);
-    const double aw = textWidth(amountFont, amountText);
+    // laid out from their measured texts.
+    const SecondLine line = secondLine();
+    const QFont amountFont = stripAmountFont(line.scale);
+    const QFont targetFont = stripTargetFont(line.scale);
     const QFontMetricsF am(amountFont);
-    const double baseline = y2 + (lineHeight + am.ascent() - am.descent()) / 2;
+    const double baseline = line.amount.top() + (lineHeight + am.ascent() - am.descent()) / 2;
     painter.setFont(targetFont);
     painter.setPen(inkOf(env, InkLevel::label2));
-    painter.drawText(QPointF(width() - tw, baseline), targetText);
+    painter.drawText(QPointF(line.target.left(), baseline), line.targetText);
     painter.setFont(amountFont);
     painter.setPen(m.isPaused ? inkOf(env, InkLevel::label2) : inkOf(env, InkLevel::label));
-    painter.drawText(QPointF(width() - tw - 3 - aw, baseline), amountText);
+    painter.drawText(QPointF(line.amount.left(), baseline), ChallengeStripText::amount(m, units_, env));
 }
 
 // --- Strip -----------------------------------------------------------------------------------------

@@ -14,6 +14,8 @@
 
 #include <QAbstractButton>
 #include <QPointer>
+#include <QRectF>
+#include <QString>
 
 #include <memory>
 #include <optional>
@@ -119,6 +121,20 @@ public:
     MonthRoad* road() const { return road_; }
     QSize sizeHint() const override;
 
+    // The second line of a band `width` wide, laid out from its measured
+    // texts: the figures take their width first (at least 84), the road
+    // what is left (120 to 190), and the figures shrink to 80 % and then
+    // cut the goal's text rather than run under the road.
+    struct SecondLine {
+        QRectF road;
+        double scale = 1; // of both figures' fonts
+        QRectF amount; // the amount's advance box on the line
+        QRectF target;
+        QString targetText; // as drawn (cut when it had to be)
+    };
+    static SecondLine secondLine(double width, const QString& amount, const QString& target);
+    SecondLine secondLine() const;
+
 protected:
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
@@ -126,6 +142,7 @@ protected:
 
 private:
     void refreshAccessibility();
+    void placeRoad();
     Units units_;
     MonthRoad* road_;
 };

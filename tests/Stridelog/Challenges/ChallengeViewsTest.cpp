@@ -399,6 +399,65 @@ TEST(PopoverChallengeStripTest, ClicksRouteAndTheStripFollowsTheState)
     EXPECT_EQ(strip->band()->model().value, model.value);
 }
 
+// The second line is laid out from its measured texts: whatever the
+// figure's length (1 to 7 digits, clicks or distance, both units), the
+// figures never reach under the road, and they stay inside the band.
+TEST(PopoverChallengeStripTest, TheFiguresNeverRunUnderTheRoad)
+{
+    const PopoverChallengeModel base = *fixtureState(ChallengeFixtures::Sample::progress)->popover();
+    for (const M metric : { M::clicks, M::pointer }) {
+        for (const Units units : { Units::metric, Units::imperial }) {
+            for (int digits = 1; digits <= 7; ++digits) {
+                for (const double width : { 300.0, 308.0 }) {
+                    PopoverChallengeModel model = base;
+                    model.metric = metric;
+                    model.isDone = false;
+                    // The figure shown has `digits` digits: a count, or feet
+                    // and metres below ten thousand, then miles and kilometres.
+                    model.value = std::pow(10.0, digits) - 1;
+                    model.target = model.value * 1.2 + 1;
+                    PopoverChallengeBand band(model, units);
+                    band.resize(int(width), band.sizeHint().height());
+                    band.show();
+                    QApplication::processEvents();
+                    const ViewEnvironment& env = ViewEnvironment::of(&band);
+                    const QString amount = ChallengeStripText::amount(model, units, env);
+                    const QString target = ChallengeStripText::target(model, units, env);
+                    const std::string what = amount.toStdString() + " " + target.toStdString() + " at "
+                        + std::to_string(int(width));
+                    const QRect road = band.road()->geometry();
+
+                    // The band's own layout: road, gap, amount, target.
+                    const PopoverChallengeBand::SecondLine line = band.secondLine();
+                    EXPECT_EQ(line.road.toRect(), road) << what;
+                    EXPECT_GE(road.width(), 120) << what;
+                    EXPECT_LE(road.width(), 190) << what;
+                    EXPECT_GE(line.amount.left(), line.road.right() + 10 - 0.01) << what;
+                    EXPECT_LE(line.target.right(), width + 0.01) << what;
+                    EXPECT_GE(line.scale, 0.8) << what;
+
+                    // And its pixels: with the road taken away, nothing is
+                    // drawn where it was nor in the gap after it.
+                    band.road()->hide();
+                    const QImage image = band.grab().toImage();
+                    const QRgb background = image.pixel(image.width() - 1, image.height() - 2);
+                    int inkUnderRoad = 0;
+                    for (int y = road.top(); y <= road.bottom(); ++y)
+                        for (int x = road.left(); x <= std::min(image.width() - 1, road.right() + 8); ++x)
+                            inkUnderRoad += image.pixel(x, y) != background;
+                    EXPECT_EQ(inkUnderRoad, 0) << what;
+                    // The amount is drawn, right of the road.
+                    int inkRight = 0;
+                    for (int y = road.top(); y <= road.bottom(); ++y)
+                        for (int x = road.right() + 9; x < image.width(); ++x)
+                            inkRight += image.pixel(x, y) != background;
+                    EXPECT_GT(inkRight, 20) << what;
+                }
+            }
+        }
+    }
+}
+
 TEST(PopoverChallengeStripTest, ReducedMotionShowsTheEndAtOnce)
 {
     auto state = fixtureState(ChallengeFixtures::Sample::progress);
