@@ -1066,9 +1066,10 @@ bool AppEnvironment::writeQuitWidgetSnapshot(Duration timeout)
     std::optional<WidgetSnapshot> snapshot = m_live->quitWidgetSnapshot(m_trackingSince);
     if (!snapshot)
         return true;
-    // The last snapshot carries no challenge block (the widgets show none
-    // while the application is not running).
-    const WidgetSnapshot finished = std::move(*snapshot);
+    // The last snapshot carries the month's challenge block as every live
+    // one did: without it both challenge widgets would say to open
+    // Stridelog until the next start, while the Today widgets keep theirs.
+    const WidgetSnapshot finished = addingChallenge(std::move(*snapshot));
     std::shared_ptr<WidgetSnapshotSink> sink = m_widgetSink;
     const Decision decision { true, false, Reason::gateClosed };
     // The sink takes calls in the order they reach it, so this write lands

@@ -18,6 +18,9 @@
 #include "StridelogUI/Foundation/UIStrings.h"
 
 #include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -175,6 +178,34 @@ TEST_F(CompositionRootTest, ChallengesStartWithTheApplication)
     EXPECT_TRUE(environment->addingChallenge(WidgetSnapshot()).challenge.has_value());
     ASSERT_TRUE(environment->challengesUI());
     EXPECT_TRUE(environment->challengesUI()->isEnabled());
+}
+
+// The widget file written at quit keeps the month's challenge block, as
+// every live one carried it: without it both challenge widgets would ask to
+// open Stridelog until the next start.
+TEST_F(CompositionRootTest, TheQuitWidgetSnapshotKeepsTheChallengeBlock)
+{
+    std::unique_ptr<AppEnvironment> environment = launch();
+    ChallengeWiring* wiring = environment->challenges();
+    ASSERT_NE(wiring, nullptr);
+    ASSERT_TRUE(test::eventually([wiring] { return wiring->tracker().current().has_value(); }));
+    LiveSnapshot snapshot;
+    snapshot.capturedAt = environment->time()->now();
+    snapshot.today = Totals(60, ClickTotals { 3, 0, 0 }, 0, 0);
+    environment->handleSnapshot(snapshot);
+    ASSERT_TRUE(environment->writeQuitWidgetSnapshot(Duration::seconds(5)));
+
+    const QStringList written = QDir(dataFolder).entryList({ QStringLiteral("widget-snapshot*.json") }, QDir::Files);
+    ASSERT_EQ(written.size(), 1) << written.join(u',').toStdString();
+    QFile file(dataFolder + QLatin1Char('/') + written.front());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QJsonObject json = QJsonDocument::fromJson(file.readAll()).object();
+    EXPECT_EQ(json.value(QStringLiteral("todayRateMPerMin")).toDouble(-1), 0);
+    const QJsonObject challenge = json.value(QStringLiteral("challenge")).toObject();
+    ASSERT_FALSE(challenge.isEmpty()) << QJsonDocument(json).toJson().toStdString();
+    EXPECT_FALSE(challenge.value(QStringLiteral("isOff")).toBool());
+    EXPECT_EQ(challenge.value(QStringLiteral("month")).toString(), wiring->tracker().current()->challenge.month.string());
+    environment->shutDown();
 }
 
 // A file written by a newer version takes no writes: the tracker says so and
