@@ -12,6 +12,7 @@
 
 #include <QAbstractButton>
 #include <QBoxLayout>
+#include <QChildEvent>
 #include <QGraphicsOpacityEffect>
 #include <QPainter>
 #include <QShowEvent>
@@ -290,6 +291,18 @@ bool BadgeToastOverlay::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == page_ && event->type() == QEvent::Resize)
         place();
+    // The page makes its content again as its model changes (a stamp earned
+    // on the month tab does): new children go on top, so the toast is raised
+    // over them, at once and again once the new child is in place.
+    if (watched == page_ && event->type() == QEvent::ChildAdded && toast_
+        && static_cast<QChildEvent*>(event)->child() != toast_) {
+        toast_->raise();
+        QPointer<BadgeToast> toast = toast_;
+        QMetaObject::invokeMethod(this, [toast] {
+            if (toast)
+                toast->raise();
+        }, Qt::QueuedConnection);
+    }
     return QObject::eventFilter(watched, event);
 }
 

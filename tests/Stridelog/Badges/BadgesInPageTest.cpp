@@ -105,6 +105,45 @@ TEST_F(BadgesInPage, TheToastsViewOpensItsBadge)
     QTRY_VERIFY(openSheet());
 }
 
+// A stamp earned on the month tab: the toast comes, then the page is made
+// again for the done month. The toast stays above the new content, where a
+// click on it lands, and its pixels are the toast's own.
+TEST_F(BadgesInPage, TheToastStaysAboveThePageMadeAgain)
+{
+    state->setTab(ChallengesTab::month);
+    const auto& progress = state->badgeProgress();
+    const auto earned = std::find_if(progress.begin(), progress.end(), [](const BadgeProgress& p) { return p.isEarned(); });
+    ASSERT_NE(earned, progress.end());
+    state->setToast(BadgeToastModel { { *earned }, 1, 2 });
+    BadgeToast* toast = nullptr;
+    QTRY_VERIFY((toast = page->findChild<BadgeToast*>(QStringLiteral("badgeToast"))) && toast->isVisible());
+    // The month's model changes as the stamp is earned: the segment is made again.
+    ASSERT_TRUE(state->page());
+    ChallengesPageModel changed = *state->page();
+    ASSERT_TRUE(changed.hero());
+    state->setPage(std::nullopt);
+    state->setPage(changed);
+    QApplication::processEvents();
+    const int margin = int(BadgeToast::shadowMargin);
+    const QRect card = toast->geometry().adjusted(margin, margin, -margin, -margin);
+    for (const QPoint at : { card.center(), card.topLeft() + QPoint(24, card.height() / 2),
+             card.topRight() + QPoint(-24, card.height() / 2) }) {
+        QWidget* hit = page->childAt(at);
+        ASSERT_TRUE(hit) << at.x() << "," << at.y();
+        EXPECT_TRUE(hit == toast || toast->isAncestorOf(hit)) << hit->metaObject()->className() << " "
+                                                             << hit->objectName().toStdString();
+    }
+    // Drawn: the page's pixels there are the toast's.
+    const QImage shown = page->grab(card).toImage();
+    const QImage own = toast->grab(card.translated(-toast->pos())).toImage();
+    ASSERT_EQ(shown.size(), own.size());
+    int same = 0;
+    for (int y = 0; y < own.height(); ++y)
+        for (int x = 0; x < own.width(); ++x)
+            same += shown.pixel(x, y) == own.pixel(x, y);
+    EXPECT_GT(same, own.width() * own.height() * 9 / 10);
+}
+
 TEST(BadgeSheetOverTheWindow, WaitsForThePageToBeShownThenOpensModalAndCentredOverItsWindow)
 {
     const std::shared_ptr<ChallengesScreenState> state = ChallengeFixtures::make(ChallengeFixtures::Sample::progress,
