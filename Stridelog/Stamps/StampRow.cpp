@@ -211,7 +211,13 @@ void StampSheet::build()
     header->addWidget(countText);
     column->addLayout(header);
 
-    auto* grid = new QVBoxLayout;
+    // The rows form one block, centred in the sheet's width; within it a
+    // short last row starts at the block's left edge.
+    auto* block = new QWidget;
+    block->setObjectName(QStringLiteral("stampGrid"));
+    block->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    auto* grid = new QVBoxLayout(block);
+    grid->setContentsMargins(0, 0, 0, 0);
     grid->setSpacing(18);
     for (const std::vector<StampSheetModel::Stamp>& row : StampTexts::rows(model.stamps)) {
         auto* line = new QHBoxLayout;
@@ -234,7 +240,12 @@ void StampSheet::build()
         line->addStretch(1);
         grid->addLayout(line);
     }
-    column->addLayout(grid);
+    auto* centred = new QHBoxLayout;
+    centred->setContentsMargins(0, 0, 0, 0);
+    centred->addStretch(1);
+    centred->addWidget(block);
+    centred->addStretch(1);
+    column->addLayout(centred);
     column->addWidget(new BlockText(t(Strings::sheetNote), T::system(11.5), secondary));
 }
 

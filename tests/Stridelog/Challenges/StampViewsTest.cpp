@@ -9,6 +9,7 @@
 #include "Stridelog/Stamps/StampView.h"
 #include "TestSupport/QtPrinters.h"
 
+#include <QApplication>
 #include <QImage>
 #include <QPainter>
 
@@ -183,6 +184,52 @@ TEST(StampRowTest, RowsOfSixAndTexts)
     model.stamps.clear();
     model.collected = 0;
     EXPECT_EQ(StampTexts::detail(model, format()), QStringLiteral("0 of 0 stamps"));
+}
+
+// The year's grid is one block centred in the sheet's width: its drawn
+// stamps leave as much room on the left as on the right, and a short last
+// row starts under the first row's first stamp.
+TEST(StampRowTest, TheSheetsGridIsCentred)
+{
+    UIFixtures fixtures = UIFixtures::standard();
+    fixtures.now = ChallengeFixtures::now(ChallengeFixtures::Sample::progress, fixtures.calendar);
+    auto state = ChallengeFixtures::make(ChallengeFixtures::Sample::progress, fixtures, Localizer::defaults(), true,
+        ChallengeNotificationAuthorization::authorized, true);
+    for (const int count : { 12, 7 }) {
+        for (const int width : { 900, 1100 }) {
+            StampSheetModel model = state->page()->stamps;
+            model.current.reset();
+            model.stamps = stamps(count, 3);
+            StampSheet sheet(model, nullptr);
+            sheet.resize(width, sheet.sizeHint().height());
+            sheet.show();
+            QApplication::processEvents();
+            const QList<QWidget*> cells = sheet.findChildren<QWidget*>(QStringLiteral("stampCell"));
+            ASSERT_EQ(cells.size(), count);
+            QRect block;
+            for (QWidget* cell : cells)
+                block |= QRect(cell->mapTo(&sheet, QPoint(0, 0)), cell->size());
+            EXPECT_NEAR(block.center().x(), width / 2.0, 2) << count << " at " << width;
+            const QRect first(cells.front()->mapTo(&sheet, QPoint(0, 0)), cells.front()->size());
+            // The second row's first stamp (the seventh).
+            const QRect second(cells[6]->mapTo(&sheet, QPoint(0, 0)), cells[6]->size());
+            EXPECT_EQ(second.left(), first.left()) << "the second row starts at the block's left edge";
+
+            // Its pixels: the stamps' ink, row by row, as far from either edge.
+            const QImage image = sheet.grab().toImage();
+            const QRgb background = image.pixel(image.width() - 1, first.center().y());
+            int left = image.width();
+            int right = -1;
+            for (int y = first.top(); y <= first.bottom(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    if (image.pixel(x, y) != background) {
+                        left = std::min(left, x);
+                        right = std::max(right, x);
+                    }
+            ASSERT_GE(right, 0);
+            EXPECT_NEAR(left, image.width() - 1 - right, 6) << count << " at " << width;
+        }
+    }
 }
 
 TEST(StampViewTest, FillingShowsColourBelowTheLevelOnly)
