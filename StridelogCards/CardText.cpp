@@ -165,8 +165,10 @@ double ascent(const QFont& font)
 }
 
 double draw(QPainter& painter, const QRectF& span, double baselineY, std::vector<Run> runs, double minimumScale,
-    Align align)
+    Align align, QRectF* box)
 {
+    if (box)
+        *box = QRectF();
     double natural = width(runs);
     if (natural <= 0 || span.width() <= 0)
         return 0;
@@ -184,6 +186,16 @@ double draw(QPainter& painter, const QRectF& span, double baselineY, std::vector
         x = span.right() - drawn;
     else if (align == Align::centre)
         x = span.center().x() - drawn / 2;
+    if (box) {
+        double above = 0;
+        double below = 0;
+        for (const Run& run : runs) {
+            const QFontMetricsF metrics(run.font);
+            above = std::max(above, metrics.ascent());
+            below = std::max(below, metrics.descent());
+        }
+        *box = QRectF(x, baselineY - above * scale, drawn, (above + below) * scale);
+    }
     painter.save();
     painter.translate(x, baselineY);
     painter.scale(scale, scale);

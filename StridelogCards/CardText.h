@@ -34,8 +34,10 @@ enum class Align { leading, trailing, centre };
 // Draws the runs on the baseline `baselineY` inside the horizontal span of
 // `span`: at their natural size when they fit, else shrunk (about the
 // baseline) down to `minimumScale`, and past that cut to the span with an
-// ellipsis. Returns the width drawn.
+// ellipsis. Returns the width drawn; `box`, when given, receives the box the
+// text takes (its drawn width, from the tallest run's ascent above the
+// baseline to its descent below, at the scale drawn).
 double draw(QPainter& painter, const QRectF& span, double baselineY, std::vector<Run> runs,
-    double minimumScale = 1, Align align = Align::leading);
+    double minimumScale = 1, Align align = Align::leading, QRectF* box = nullptr);
 
 } // namespace stridelog::CardText

@@ -185,9 +185,24 @@ void AchievementCard::paintBackground(QPainter& painter, const QSizeF& size, con
     painter.restore();
 }
 
+namespace {
+// Keeps a drawn text's box under its name when boxes are asked for.
+struct BoxKeeper {
+    AchievementCard::TextBoxes* boxes;
+    QRectF box;
+    QRectF* at() { return boxes ? &box : nullptr; }
+    void keep(const QString& name)
+    {
+        if (boxes && !box.isEmpty())
+            boxes->emplace_back(name, box);
+    }
+};
+} // namespace
+
 void AchievementCard::paintTop(QPainter& painter, const QRectF& rect, const Palette& palette, const QString& eyebrow,
-    const QString& when, const Locale& locale)
+    const QString& when, const Locale& locale, TextBoxes* boxes)
 {
+    BoxKeeper kept { boxes, {} };
     QFont eyebrowFont = CardFonts::make(22, QFont::Bold);
     const QFont whenFont = CardFonts::make(26, QFont::Normal);
     // One line on the texts' first baseline: the eyebrow at the leading edge,
@@ -195,14 +210,19 @@ void AchievementCard::paintTop(QPainter& painter, const QRectF& rect, const Pale
     const double baseline = rect.top() + std::max(CardText::ascent(eyebrowFont), CardText::ascent(whenFont));
     const double whenWidth = std::min(CardText::width({ { when, whenFont, palette.secondary() } }), rect.width() / 2);
     CardText::draw(painter, QRectF(rect.right() - whenWidth, rect.top(), whenWidth, rect.height()), baseline,
-        { { when, whenFont, palette.secondary() } }, 1, CardText::Align::trailing);
+        { { when, whenFont, palette.secondary() } }, 1, CardText::Align::trailing, kept.at());
+    kept.keep(QStringLiteral("top.when"));
     CardText::draw(painter, QRectF(rect.left(), rect.top(), std::max(0.0, rect.width() - whenWidth - 24), rect.height()),
-        baseline, { { locale.toUpper(eyebrow), eyebrowFont, palette.tint(), 5 } });
+        baseline, { { locale.toUpper(eyebrow), eyebrowFont, palette.tint(), 5 } }, 1, CardText::Align::leading, kept.at());
+    kept.keep(QStringLiteral("top.eyebrow"));
 }
 
 double AchievementCard::paintStats(QPainter& painter, const QRectF& rect, const Palette& palette,
-    const std::vector<StatItem>& items)
+    const std::vector<StatItem>& items, TextBoxes* boxes)
 {
+    BoxKeeper kept { boxes, {} };
+    if (boxes)
+        boxes->emplace_back(QStringLiteral("stats.rule"), QRectF(rect.left(), rect.top(), rect.width(), 2));
     painter.fillRect(QRectF(rect.left(), rect.top(), rect.width(), 2), palette.rule());
     if (items.empty())
         return 2;
@@ -216,20 +236,33 @@ double AchievementCard::paintStats(QPainter& painter, const QRectF& rect, const 
     for (size_t i = 0; i < items.size(); ++i) {
         const StatItem& item = items[i];
         const QRectF column(rect.left() + columnWidth * double(i), top, columnWidth, rect.bottom() - top);
-        CardText::draw(painter, column, top + CardText::ascent(labelFont), { { item.label, labelFont, palette.secondary() } });
+        CardText::draw(painter, column, top + CardText::ascent(labelFont), { { item.label, labelFont, palette.secondary() } },
+            1, CardText::Align::leading, kept.at());
+        kept.keep(QStringLiteral("stats.label.%1").arg(i));
         std::vector<CardText::Run> runs;
         runs.push_back({ item.figure ? item.figure->number : QStringLiteral("\u2013"), numberFont, palette.primary(), 0, true });
         if (item.figure && !item.figure->unit.isEmpty()) {
             runs.push_back({ QStringLiteral(" "), unitFont, palette.secondary() });
             runs.push_back({ item.figure->unit, unitFont, palette.secondary() });
         }
-        CardText::draw(painter, QRectF(column.left(), column.top(), column.width() - 12, column.height()), baseline, runs, 0.6);
+        CardText::draw(painter, QRectF(column.left(), column.top(), column.width() - 12, column.height()), baseline, runs, 0.6,
+            CardText::Align::leading, kept.at());
+        kept.keep(QStringLiteral("stats.figure.%1").arg(i));
     }
     return baseline + CardText::lineHeight(numberFont) - CardText::ascent(numberFont) - rect.top();
 }
 
-void AchievementCard::paintFooter(QPainter& painter, const QRectF& rect, const Palette& palette, const Localizer& localizer)
+QString AchievementCard::footerText(const Localizer& localizer)
 {
+    return localizer.resolve(CopyText { QStringLiteral("share.card.footer"), {}, std::nullopt, QStringLiteral("for Linux") });
+}
+
+void AchievementCard::paintFooter(QPainter& painter, const QRectF& rect, const Palette& palette, const Localizer& localizer,
+    TextBoxes* boxes)
+{
+    BoxKeeper kept { boxes, {} };
+    if (boxes)
+        boxes->emplace_back(QStringLiteral("footer.mark"), QRectF(rect.left(), rect.top() + (rect.height() - 56) / 2, 56, 56));
     TenthsDrumMark::paint(painter, QRectF(rect.left(), rect.top() + (rect.height() - 56) / 2, 56, 56));
     const QFont nameFont = CardFonts::make(30, QFont::DemiBold);
     const QFont lineFont = CardFonts::make(24, QFont::Normal);
@@ -240,12 +273,15 @@ void AchievementCard::paintFooter(QPainter& painter, const QRectF& rect, const P
         return middle + (metrics.ascent() - metrics.descent()) / 2;
     };
     const double x = rect.left() + 56 + 18;
-    const QString line = localizer.resolve(CopyText { QStringLiteral("share.card.footer"), {}, std::nullopt, QStringLiteral("for Linux") });
+    const QString line = footerText(localizer);
     const double lineWidth = std::min(CardText::width({ { line, lineFont, palette.secondary() } }), rect.width() / 2);
     CardText::draw(painter, QRectF(rect.right() - lineWidth, rect.top(), lineWidth, rect.height()), baselineOf(lineFont),
-        { { line, lineFont, palette.secondary() } }, 1, CardText::Align::trailing);
+        { { line, lineFont, palette.secondary() } }, 1, CardText::Align::trailing, kept.at());
+    kept.keep(QStringLiteral("footer.line"));
     CardText::draw(painter, QRectF(x, rect.top(), std::max(0.0, rect.right() - lineWidth - 18 - x), rect.height()),
-        baselineOf(nameFont), { { QStringLiteral("Stridelog"), nameFont, palette.primary() } });
+        baselineOf(nameFont), { { QStringLiteral("Stridelog"), nameFont, palette.primary() } }, 1,
+        CardText::Align::leading, kept.at());
+    kept.keep(QStringLiteral("footer.name"));
 }
 
 BadgeCardView::Metrics BadgeCardView::metrics(ShareCardFormat format)

@@ -15,6 +15,12 @@
 #include "StridelogCards/ShareCardContent.h"
 #include "StridelogFeatures/Badges/BadgeSheetModel.h"
 
+#include <QRectF>
+#include <QString>
+
+#include <utility>
+#include <vector>
+
 namespace stridelog {
 
 namespace AchievementCard {
@@ -42,6 +48,10 @@ struct StatItem {
     std::optional<BadgeArtValue> figure;
 };
 
+// Where a card's blocks put their texts, by name ("stats.label.0" …), for
+// the checks that no two of them overlap.
+using TextBoxes = std::vector<std::pair<QString, QRectF>>;
+
 // The background's dots: 4-point dots every 30 points, the first centred at
 // (15, 15), one path.
 QPainterPath dotGrid(const QSizeF& size);
@@ -51,14 +61,18 @@ void paintBackground(QPainter& painter, const QSizeF& size, const Palette& palet
 // One line: the eyebrow upper-cased (bold 22, spacing 5, tint) at the leading
 // edge and the when text (26, secondary) at the trailing edge.
 void paintTop(QPainter& painter, const QRectF& rect, const Palette& palette, const QString& eyebrow, const QString& when,
-    const Locale& locale);
+    const Locale& locale, TextBoxes* boxes = nullptr);
 // A rule, then one column per item sharing the width: the label (24) over the
 // figure (semibold 56 with equal-width digits, its unit medium 26), shrinking
 // to 0.6 before it is cut. Returns the height drawn.
-double paintStats(QPainter& painter, const QRectF& rect, const Palette& palette, const std::vector<StatItem>& items);
+double paintStats(QPainter& painter, const QRectF& rect, const Palette& palette, const std::vector<StatItem>& items,
+    TextBoxes* boxes = nullptr);
 // A 56-point mark beside the product name (semibold 30) and, at the trailing
 // edge, the footer line (24), centred in the rectangle's height.
-void paintFooter(QPainter& painter, const QRectF& rect, const Palette& palette, const Localizer& localizer);
+void paintFooter(QPainter& painter, const QRectF& rect, const Palette& palette, const Localizer& localizer,
+    TextBoxes* boxes = nullptr);
+// The footer line: the same entry as the other share cards' footer.
+QString footerText(const Localizer& localizer);
 
 } // namespace AchievementCard
 

@@ -9,7 +9,10 @@
 // on every such word would replace the rows under the user's pointer.
 //
 // Main thread.
+#include "StridelogFeatures/Challenges/ChallengeShareModel.h"
 #include "StridelogUI/Foundation/ViewEnvironment.h"
+
+#include <QPointer>
 
 #include <memory>
 #include <optional>
@@ -69,6 +72,69 @@ protected:
 
 private:
     class TextView* text_;
+};
+
+} // namespace stridelog
+
+// The share sheet's options for a month's challenge card: the Month row (a
+// pop-up of the finished months whose card can be shared; choosing one
+// switches the card) and the Include row (result and goal, always; the
+// year's challenges, drawn on a story card; the leaderboard percentile when
+// the month's board has at least 100 players). Both edit only the sheet's
+// state; the note under them is ChallengeShareNoteView.
+namespace stridelog {
+
+class ChallengesScreenState;
+class ShareSheetState;
+
+// The fixed-width label in front of a share row's control: 90 points, text
+// at the trailing edge, hidden from assistive technologies (the control
+// carries the same words).
+class ShareRowLabel final : public EnvironmentWidget {
+public:
+    static constexpr double width = 90;
+    explicit ShareRowLabel(const QString& label, QWidget* parent = nullptr);
+};
+
+// Month: the finished months, newest first; disabled with one entry while
+// there is none.
+class ChallengeShareMonthRow final : public EnvironmentWidget {
+public:
+    ChallengeShareMonthRow(std::shared_ptr<ChallengesScreenState> state, ShareSheetState* sheet, QWidget* parent = nullptr);
+
+    // The month the pop-up shows chosen: the card's month, else the first.
+    static std::optional<MonthKey> selected(const ChallengesScreenState& state, const ShareSheetState& sheet);
+
+protected:
+    void environmentChanged() override;
+
+private:
+    void build();
+    std::shared_ptr<ChallengesScreenState> state_;
+    QPointer<ShareSheetState> sheet_;
+};
+
+// Include: result and goal (always on), the year's challenges, and the
+// percentile with its note while the month has a standing of 100 players
+// or more.
+class ChallengeShareIncludes final : public EnvironmentWidget {
+public:
+    static constexpr int64_t minimumPlayers = 100;
+
+    ChallengeShareIncludes(std::shared_ptr<ChallengesScreenState> state, ShareSheetState* sheet, QWidget* parent = nullptr);
+
+    // The standing that shows the percentile box: the card's month's, when
+    // its board has at least 100 players.
+    static std::optional<ChallengeShareModel::Standing> percentileStanding(
+        const ChallengesScreenState& state, const ShareSheetState& sheet);
+
+protected:
+    void environmentChanged() override;
+
+private:
+    void build();
+    std::shared_ptr<ChallengesScreenState> state_;
+    QPointer<ShareSheetState> sheet_;
 };
 
 } // namespace stridelog

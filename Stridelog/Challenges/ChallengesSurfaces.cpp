@@ -14,6 +14,7 @@
 #include "Stridelog/Stamps/StampRenderScenes.h"
 #include "StridelogFeatures/Badges/BadgeSheetModel.h"
 #include "StridelogUI/PageKit/StageRows.h"
+#include "StridelogUI/Share/ShareSheetState.h"
 
 #include <QVBoxLayout>
 
@@ -61,16 +62,21 @@ std::unique_ptr<QWidget> ChallengesSurfaces::settingsRows()
 
 std::unique_ptr<QWidget> ChallengesSurfaces::shareOptions(ChallengeSharePart part, QObject* shareSheetState)
 {
-    Q_UNUSED(shareSheetState);
-    ChallengesScreenState* s = state();
+    const std::shared_ptr<ChallengesScreenState> s = sharedState();
     if (!s || !s->isEnabled())
         return nullptr;
-    // The month row and the includes edit the share sheet's state, which
-    // comes with the share sheet; the note needs none.
-    if (part != ChallengeSharePart::note)
-        return nullptr;
-    auto note = std::make_unique<ChallengeShareNoteView>();
-    return note;
+    // The month row and the includes edit the share sheet's state; the note
+    // needs none.
+    auto* sheet = qobject_cast<ShareSheetState*>(shareSheetState);
+    switch (part) {
+    case ChallengeSharePart::month:
+        return sheet ? std::make_unique<ChallengeShareMonthRow>(s, sheet) : nullptr;
+    case ChallengeSharePart::include:
+        return sheet ? std::make_unique<ChallengeShareIncludes>(s, sheet) : nullptr;
+    case ChallengeSharePart::note:
+        return std::make_unique<ChallengeShareNoteView>();
+    }
+    return nullptr;
 }
 
 std::unique_ptr<QWidget> ChallengesSurfaces::stampCard(const MonthKey& month, const ShareCardContext& context,

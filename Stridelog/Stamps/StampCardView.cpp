@@ -12,6 +12,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QTextLayout>
+#include <QTransform>
 
 #include <algorithm>
 #include <cmath>
@@ -71,12 +72,21 @@ NameLines nameLines(const QString& text, QFont font, double letterSpacing, doubl
                 overflow = true;
                 break;
             }
+            // A word longer than the width stays whole on its line and runs
+            // past it: that is an overflow too.
+            if (line.naturalTextWidth() > width + 0.5)
+                overflow = true;
             lines.append(text.mid(line.textStart(), line.textLength()).trimmed());
         }
         layout.endLayout();
         if (!overflow || s <= minimumScale) {
-            if (overflow && !lines.isEmpty())
-                lines.last() = QFontMetricsF(font).elidedText(lines.last() + QStringLiteral(" …"), Qt::ElideRight, width);
+            const QFontMetricsF metrics(font);
+            if (overflow && !lines.isEmpty() && lines.size() == maxLines)
+                lines.last() = metrics.elidedText(lines.last() + QStringLiteral(" …"), Qt::ElideRight, width);
+            // Still too wide at the least size: cut where the width ends.
+            for (QString& line : lines)
+                if (metrics.horizontalAdvance(line) > width)
+                    line = metrics.elidedText(line, Qt::ElideRight, width);
             result = { lines, font };
             return result;
         }
@@ -128,29 +138,69 @@ void paintBigStamp(QPainter& painter, const StampShareModel& stamp, const StampC
     painter.restore();
 }
 
-// The number line, the name and the big figure; leading or centred.
+// The title block's parts before the figure: the number line's font and the
+// name's lines at a factor of their size.
+const QFont& numberLineFont()
+{
+    static const QFont font = CardFonts::make(24, QFont::Normal);
+    return font;
+}
+
+NameLines titleNameLines(const ChallengeShareModel& model, const ShareCardContext& context,
+    const StampCardView::Layout& layout, double factor, int maxLines)
+{
+    const QString name = StampCardView::nameText(model, context);
+    return nameLines(name, CardFonts::make(StampCardView::nameSize(model.format, name) * factor, QFont::Medium, true),
+        -1.2 * factor, layout.title.width(), maxLines, 0.7);
+}
+
+double nameBlockHeight(const NameLines& lines)
+{
+    return QFontMetricsF(lines.font).lineSpacing() * double(std::max<qsizetype>(1, lines.lines.size()));
+}
+
+// The figure's fonts at a factor of its size S.
+QFont figureDigits(double s)
+{
+    return CardFonts::make(s, QFont::DemiBold);
+}
+
+QFont figureUnit(double s)
+{
+    return CardFonts::make(std::round(0.38 * s), QFont::Medium);
+}
+
+// The number line, the name and the big figure; leading or centred, at the
+// sizes of `fit`.
 void paintTitle(QPainter& painter, const ChallengeShareModel& model, const ShareCardContext& context,
-    const StampCardView::Layout& layout, const AchievementCard::Palette& palette)
+    const StampCardView::Layout& layout, const AchievementCard::Palette& palette, const StampCardView::TitleFit& fit,
+    AchievementCard::TextBoxes* boxes)
 {
     const QRectF box = layout.title;
     const CardText::Align align = layout.centred ? CardText::Align::centre : CardText::Align::leading;
     double y = box.top();
+    QRectF drawn;
+    QRectF* at = boxes ? &drawn : nullptr;
 
-    const QFont numberFont = CardFonts::make(24, QFont::Normal);
+    const QFont& numberFont = numberLineFont();
     CardText::draw(painter, QRectF(box.left(), y, box.width(), 40), y + CardText::ascent(numberFont),
-        { { StampCardView::numberLine(model, context), numberFont, palette.secondary(), 0.3 } }, 1, align);
+        { { StampCardView::numberLine(model, context), numberFont, palette.secondary(), 0.3 } }, 1, align, at);
+    if (boxes && !drawn.isEmpty())
+        boxes->emplace_back(QStringLiteral("title.number"), drawn);
     y += CardText::lineHeight(numberFont) + 14;
 
-    const QString name = StampCardView::nameText(model, context);
-    const NameLines lines = nameLines(name, CardFonts::make(StampCardView::nameSize(model.format, name), QFont::Medium, true),
-        -1.2, box.width(), 3, 0.7);
+    const NameLines lines = titleNameLines(model, context, layout, fit.name, fit.maxLines);
     const QFontMetricsF nameMetrics(lines.font);
     painter.setFont(lines.font);
     painter.setPen(palette.primary());
+    int lineIndex = 0;
     for (const QString& line : lines.lines) {
         const double w = nameMetrics.horizontalAdvance(line);
         const double x = layout.centred ? box.left() + (box.width() - w) / 2 : box.left();
         painter.drawText(QPointF(x, y + nameMetrics.ascent()), line);
+        if (boxes)
+            boxes->emplace_back(QStringLiteral("title.name.%1").arg(lineIndex++),
+                QRectF(x, y, w, nameMetrics.ascent() + nameMetrics.descent()));
         y += nameMetrics.lineSpacing();
     }
     if (lines.lines.isEmpty())
@@ -158,10 +208,10 @@ void paintTitle(QPainter& painter, const ChallengeShareModel& model, const Share
     y += 36;
 
     const StampCardView::BigFigure figure = StampCardView::bigFigure(model, context);
-    const double s = figure.size;
+    const double s = figure.size * fit.figure;
     const double spacing = -0.02 * s;
-    const QFont digits = CardFonts::make(s, QFont::DemiBold);
-    const QFont unitFont = CardFonts::make(std::round(0.38 * s), QFont::Medium);
+    const QFont digits = figureDigits(s);
+    const QFont unitFont = figureUnit(s);
     std::vector<CardText::Run> runs;
     runs.push_back({ figure.whole, digits, palette.primary(), spacing, true });
     if (!figure.decimal.isEmpty())
@@ -172,12 +222,21 @@ void paintTitle(QPainter& painter, const ChallengeShareModel& model, const Share
         runs.push_back({ QStringLiteral(" "), unitFont, palette.secondary(), 0.08 * s - space });
         runs.push_back({ figure.unit, unitFont, palette.secondary(), spacing });
     }
-    CardText::draw(painter, QRectF(box.left(), y, box.width(), s * 1.4), y + CardText::ascent(digits), runs, 0.5, align);
+    CardText::draw(painter, QRectF(box.left(), y, box.width(), s * 1.4), y + CardText::ascent(digits), runs, 0.5, align, at);
+    if (boxes && !drawn.isEmpty())
+        boxes->emplace_back(QStringLiteral("title.figure"), drawn);
 }
 
 void paintYearStrip(QPainter& painter, const StampShareModel& stamp, const ShareCardContext& context,
-    const AchievementCard::Palette& palette, const ViewEnvironment& env, const QRectF& box)
+    const AchievementCard::Palette& palette, const ViewEnvironment& env, const QRectF& box,
+    AchievementCard::TextBoxes* boxes)
 {
+    QRectF drawn;
+    QRectF* at = boxes ? &drawn : nullptr;
+    const auto keep = [&](const QString& name) {
+        if (boxes && !drawn.isEmpty())
+            boxes->emplace_back(name, drawn);
+    };
     if (!stamp.miniStamps)
         return;
     const std::vector<BadgeState>& states = *stamp.miniStamps;
@@ -188,9 +247,12 @@ void paintYearStrip(QPainter& painter, const StampShareModel& stamp, const Share
     const QString count = t(yearCount, {}, StampCardView::collectedCount(states));
     const double countWidth = std::min(CardText::width({ { count, countFont, palette.secondary() } }), box.width() / 2);
     CardText::draw(painter, QRectF(box.right() - countWidth, box.top(), countWidth, 40), baseline,
-        { { count, countFont, palette.secondary() } }, 1, CardText::Align::trailing);
+        { { count, countFont, palette.secondary() } }, 1, CardText::Align::trailing, at);
+    keep(QStringLiteral("year.count"));
     CardText::draw(painter, QRectF(box.left(), box.top(), box.width() - countWidth - 8, 40), baseline,
-        { { t(yearTitle, { QString::number(stamp.year) }), headerFont, palette.primary() } });
+        { { t(yearTitle, { QString::number(stamp.year) }), headerFont, palette.primary() } }, 1,
+        CardText::Align::leading, at);
+    keep(QStringLiteral("year.title"));
 
     const double rowTop = box.top() + CardText::lineHeight(headerFont) + 22;
     const size_t n = states.size();
@@ -220,9 +282,12 @@ void paintYearStrip(QPainter& painter, const StampShareModel& stamp, const Share
         const bool own = int64_t(i) + 1 == stamp.month.month();
         const QFont letterFont = CardFonts::make(20, own ? QFont::DemiBold : QFont::Normal);
         const QString letter = i < size_t(letters.size()) ? letters[qsizetype(i)] : QString();
+        if (boxes)
+            boxes->emplace_back(QStringLiteral("year.stamp.%1").arg(i), QRectF(centre - stampWidth / 2, rowTop, stampWidth, stampHeight));
         CardText::draw(painter, QRectF(left, rowTop + stampHeight + 10, cellWidth, 30),
             rowTop + stampHeight + 10 + CardText::ascent(letterFont), { { letter, letterFont, palette.secondary() } }, 1,
-            CardText::Align::centre);
+            CardText::Align::centre, at);
+        keep(QStringLiteral("year.letter.%1").arg(i));
     }
 }
 
@@ -353,8 +418,35 @@ QString StampCardView::accessibilityText(const ChallengeShareModel& model, const
             nameText(model, context), f.text(model.value, model.metric, model.target), target });
 }
 
+StampCardView::TitleFit StampCardView::titleFit(const ChallengeShareModel& model, const ShareCardContext& context)
+{
+    // The block must end this far above the stats' rule.
+    constexpr double clearance = 32;
+    const Layout l = layout(model.format);
+    const double room = l.statsTop - clearance - l.title.top();
+    const double fixed = CardText::lineHeight(numberLineFont()) + 14 + 36;
+    const double size = bigFigure(model, context).size;
+    const auto height = [&](const TitleFit& fit) {
+        const QFontMetricsF digits(figureDigits(size * fit.figure));
+        return fixed + nameBlockHeight(titleNameLines(model, context, l, fit.name, fit.maxLines)) + digits.ascent()
+            + digits.descent();
+    };
+    // A long name on several lines and a long figure may not fit the space
+    // the format gives them: both shrink together (the name to 0.7 of its
+    // size, the figure to half), then the name gives up lines.
+    TitleFit fit;
+    for (int maxLines = 3; maxLines >= 1; --maxLines) {
+        for (double k = 1.0; k >= 0.5 - 1e-9; k -= 0.05) {
+            fit = TitleFit { std::max(0.7, k), k, maxLines };
+            if (height(fit) <= room)
+                return fit;
+        }
+    }
+    return fit;
+}
+
 void StampCardView::paint(QPainter& painter, const ChallengeShareModel& model, const ShareCardContext& context,
-    CardAppearance appearance)
+    CardAppearance appearance, AchievementCard::TextBoxes* boxes)
 {
     const Layout l = layout(model.format);
     const AchievementCard::Palette palette { ink(model.stamp.month), appearance };
@@ -367,13 +459,21 @@ void StampCardView::paint(QPainter& painter, const ChallengeShareModel& model, c
 
     AchievementCard::paintBackground(painter, QSizeF(1080, l.height), palette);
     AchievementCard::paintTop(painter, QRectF(80, 72, 920, 40), palette, localizerOf(context)(eyebrowText),
-        f.monthTitle(model.stamp.month), context.locale);
+        f.monthTitle(model.stamp.month), context.locale, boxes);
     paintBigStamp(painter, model.stamp, l, env);
-    paintTitle(painter, model, context, l, palette);
-    AchievementCard::paintStats(painter, QRectF(80, l.statsTop, 920, 160), palette, stats(model, context));
+    if (boxes) {
+        // The turned stamp's bounds.
+        QTransform turn;
+        turn.translate(l.stampAt.x() + l.stampWidth / 2, l.stampAt.y() + l.stampWidth * 1.25 / 2);
+        turn.rotate(l.rotation);
+        boxes->emplace_back(QStringLiteral("stamp"),
+            turn.mapRect(QRectF(-l.stampWidth / 2, -l.stampWidth * 1.25 / 2, l.stampWidth, l.stampWidth * 1.25)));
+    }
+    paintTitle(painter, model, context, l, palette, titleFit(model, context), boxes);
+    AchievementCard::paintStats(painter, QRectF(80, l.statsTop, 920, 160), palette, stats(model, context), boxes);
     if (model.format == ShareCardFormat::story)
-        paintYearStrip(painter, model.stamp, context, palette, env, QRectF(80, 1600, 920, 200));
-    AchievementCard::paintFooter(painter, QRectF(80, l.footerTop, 920, 56), palette, localizerOf(context));
+        paintYearStrip(painter, model.stamp, context, palette, env, QRectF(80, 1600, 920, 200), boxes);
+    AchievementCard::paintFooter(painter, QRectF(80, l.footerTop, 920, 56), palette, localizerOf(context), boxes);
     painter.restore();
 }
 

@@ -75,8 +75,19 @@ public:
     static std::optional<MiniStamp> miniStamp(const StampShareModel& stamp, size_t index);
     static QString accessibilityText(const ChallengeShareModel& model, const ShareCardContext& context);
 
+    // How much the title block's name and figure are shrunk, and how many
+    // lines the name may take, so that the block ends above the stats.
+    struct TitleFit {
+        double name = 1;
+        double figure = 1;
+        int maxLines = 3;
+        bool operator==(const TitleFit&) const = default;
+    };
+    static TitleFit titleFit(const ChallengeShareModel& model, const ShareCardContext& context);
+
+    // `boxes`, when given, receives every text's box (and the stamps').
     static void paint(QPainter& painter, const ChallengeShareModel& model, const ShareCardContext& context,
-        CardAppearance appearance);
+        CardAppearance appearance, AchievementCard::TextBoxes* boxes = nullptr);
 
     const ChallengeShareModel& model() const { return model_; }
     QSize sizeHint() const override;

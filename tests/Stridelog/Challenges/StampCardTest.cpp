@@ -4,22 +4,34 @@
 // label; the card rendered through the share renderer at exactly its format's
 // size and opaque; the share sheet picking it for a finished month through
 // the challenges provider; and the stamp scenes' list.
+#include "ActivityModel/Catalogs/ChallengeCatalog.h"
 #include "Stridelog/Challenges/ChallengeFixtures.h"
+#include "Stridelog/Challenges/ChallengeFormat.h"
 #include "Stridelog/Challenges/ChallengesScreenState.h"
+#include "Stridelog/Challenges/ChallengeSettingsRows.h"
 #include "Stridelog/Challenges/ChallengesSurfaces.h"
 #include "Stridelog/Stamps/StampCardView.h"
 #include "Stridelog/Stamps/StampRenderScenes.h"
 #include "StridelogCards/ShareCardRenderer.h"
 #include "StridelogUI/Share/ShareSheetContent.h"
 #include "StridelogUI/Share/ShareSheetState.h"
+#include "StridelogUI/Controls/Checkbox.h"
+#include "StridelogUI/PageKit/StageChoiceControls.h"
+#include "StridelogUI/PageKit/StageRows.h"
 #include "TestSupport/QtPrinters.h"
 
 #include <QBuffer>
+#include <QImage>
 #include <QCoreApplication>
 #include <QImageReader>
 #include <QPainter>
+#include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
 
 namespace stamp_card_test {
 
@@ -235,6 +247,85 @@ TEST(StampCardTest, RendersOpaqueAtTheFormatsExactSize)
     }
 }
 
+// No text of the card overlaps another, nor the stamps: every format, with
+// figures of 1 to 7 digits, a distance and a count, both units, English and
+// German, and the catalogue's longest challenge name in that language.
+TEST(StampCardTest, NoTextBoxOverlapsAnother)
+{
+    const Locale german(QStringLiteral("de_DE"));
+    struct Language {
+        const char* name;
+        Locale locale;
+        Localizer localizer;
+    };
+    const std::vector<Language> languages { { "en", Locale(QStringLiteral("en_US")), Localizer::defaults() },
+        { "de", german, Localizer::application(german) } };
+    QImage canvas(1080, 1920, QImage::Format_ARGB32_Premultiplied);
+    int cards = 0;
+    for (const Language& language : languages) {
+        // The longest name each metric's challenges have in this language.
+        std::map<ChallengeMetric, QString> longest;
+        for (const ChallengeDefinition& d : ChallengeCatalog::bundled()) {
+            const std::optional<UIString> entry = ChallengeFormat::name(d.nameID, d.metric);
+            if (!entry)
+                continue;
+            const std::optional<UIString> held = longest.count(d.metric)
+                ? ChallengeFormat::name(longest[d.metric], d.metric)
+                : std::nullopt;
+            if (!held || language.localizer(*entry).size() > language.localizer(*held).size())
+                longest[d.metric] = d.nameID;
+        }
+        for (const ShareCardFormat format : { ShareCardFormat::square, ShareCardFormat::story }) {
+            for (const Units units : { Units::metric, Units::imperial }) {
+                const ShareCardContext context(Calendar(TimeZone::utc()), language.locale, units,
+                    [localizer = language.localizer](const CopyText& text) { return localizer.resolve(text); });
+                for (const ChallengeMetric metric : { ChallengeMetric::pointer, ChallengeMetric::clicks }) {
+                    for (int digits = 1; digits <= 7; ++digits) {
+                        ChallengeShareModel model = doneModel(format);
+                        model.metric = metric;
+                        if (longest.count(metric))
+                            model.nameID = longest[metric];
+                        model.value = std::pow(10.0, digits) - 1;
+                        model.target = model.value;
+                        model.stamp.goal = model.value;
+                        AchievementCard::TextBoxes boxes;
+                        canvas.fill(Qt::transparent);
+                        {
+                            QPainter painter(&canvas);
+                            StampCardView::paint(painter, model, context, CardAppearance::dark, &boxes);
+                        }
+                        ++cards;
+                        const std::string card = std::string(language.name) + " "
+                            + (format == ShareCardFormat::story ? "story " : "square ")
+                            + (units == Units::metric ? "metric " : "imperial ")
+                            + StampCardView::bigFigure(model, context).whole.toStdString()
+                            + StampCardView::bigFigure(model, context).decimal.toStdString() + " "
+                            + StampCardView::bigFigure(model, context).unit.toStdString() + " "
+                            + StampCardView::nameText(model, context).toStdString();
+                        const auto has = [&](const char* name) {
+                            return std::any_of(boxes.begin(), boxes.end(),
+                                [&](const auto& box) { return box.first == QLatin1String(name); });
+                        };
+                        EXPECT_TRUE(has("title.figure")) << card;
+                        EXPECT_TRUE(has("stats.label.0")) << card;
+                        EXPECT_TRUE(has("footer.line")) << card;
+                        const QRectF canvasRect(0, 0, 1080, format == ShareCardFormat::story ? 1920 : 1080);
+                        for (size_t i = 0; i < boxes.size(); ++i) {
+                            EXPECT_TRUE(canvasRect.contains(boxes[i].second) || boxes[i].first == QLatin1String("stamp"))
+                                << card << ": " << boxes[i].first.toStdString() << " leaves the card";
+                            for (size_t j = i + 1; j < boxes.size(); ++j)
+                                EXPECT_FALSE(boxes[i].second.intersects(boxes[j].second))
+                                    << card << ": " << boxes[i].first.toStdString() << " over "
+                                    << boxes[j].first.toStdString();
+                        }
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_EQ(cards, 2 * 2 * 2 * 2 * 7);
+}
+
 TEST(StampCardTest, TheShareSheetPicksTheAchievementCardOfAFinishedMonth)
 {
     const auto state = doneState();
@@ -272,6 +363,91 @@ TEST(StampCardTest, TheShareSheetPicksTheAchievementCardOfAFinishedMonth)
         // The achievement card's ground, in the sheet's appearance.
         const AchievementCard::Palette palette { StampCardView::ink(month("2027-11")), sheetState->appearance() };
         EXPECT_EQ(image.pixelColor(1070, size.height() - 10).rgb(), palette.ground().color().rgb());
+    }
+}
+
+// The challenge card's own options in the share sheet: the Month pop-up of
+// the finished months (picking one switches the card and clears a failure),
+// Result and goal always on, the year's challenges bound to the sheet, and
+// the percentile only for a board of 100 players or more; no activity
+// switches.
+TEST(ChallengeShareOptionsTest, MonthPopUpIncludesAndPercentileFollowTheSheet)
+{
+    const auto state = doneState();
+    const std::vector<MonthKey> months = state->shareMonths();
+    ASSERT_GE(months.size(), 2u);
+    auto surfaces = std::make_shared<ChallengesSurfaces>(ChallengesHandle(state));
+    auto* sheetState = ShareSheetState::fresh(ShareCardType::challenge(months.front()));
+    ShareSheetContent::Inputs inputs;
+    inputs.calendar = Calendar(TimeZone::utc());
+    inputs.locale = Locale(QStringLiteral("en_US"));
+    auto content = std::make_unique<ShareSheetContent>(sheetState, inputs);
+    sheetState->setParent(content.get());
+    ViewEnvironment::modify(content.get(), [surfaces](ViewEnvironment& e) { e.challengesUI = surfaces; });
+    content->resize(820, 600);
+    content->show();
+    QCoreApplication::processEvents();
+
+    EXPECT_FALSE(content->findChild<QWidget*>(QStringLiteral("shareIncludeClicks")));
+    EXPECT_FALSE(content->findChild<QWidget*>(QStringLiteral("shareIncludeScroll")));
+    const auto popup = [&] { return content->findChild<StagePopupBase*>(QStringLiteral("challengeShareMonth")); };
+    ASSERT_TRUE(popup());
+    EXPECT_TRUE(popup()->isEnabled());
+    const ChallengeFormat format(Units::metric, inputs.locale, inputs.calendar, Localizer::defaults());
+    ASSERT_EQ(popup()->options().size(), months.size());
+    for (size_t i = 0; i < months.size(); ++i)
+        EXPECT_EQ(popup()->options()[i].title, format.monthTitle(months[i]));
+    EXPECT_EQ(popup()->shownTitle(), format.monthTitle(months.front()));
+
+    // Picking the second month: that month's card, the failure gone.
+    sheetState->setFailure(ShareFailure::renderFailed);
+    popup()->choose(1);
+    EXPECT_EQ(sheetState->type(), ShareCardType::challenge(months[1]));
+    EXPECT_FALSE(sheetState->failure());
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(popup());
+    EXPECT_EQ(popup()->shownTitle(), format.monthTitle(months[1]));
+
+    // Not a challenge card: the first month shows chosen.
+    EXPECT_EQ(ChallengeShareMonthRow::selected(*state, ShareSheetState(ShareCardType::today(), ShareCardFormat::square,
+                                                            CardAppearance::dark, {}, {})),
+        months.front());
+
+    const auto box = [&](const char* name) { return content->findChild<StridelogCheckbox*>(QLatin1String(name)); };
+    ASSERT_TRUE(box("challengeShareIncludeGoal"));
+    EXPECT_TRUE(box("challengeShareIncludeGoal")->isOn());
+    EXPECT_FALSE(box("challengeShareIncludeGoal")->isEnabled());
+    EXPECT_EQ(box("challengeShareIncludeGoal")->accessibleName(), QStringLiteral("Result and goal, always included"));
+    ASSERT_TRUE(box("challengeShareIncludeYear"));
+    EXPECT_TRUE(sheetState->challengeOptions().year);
+    QTest::mouseClick(box("challengeShareIncludeYear"), Qt::LeftButton, {}, QPoint(8, 8));
+    EXPECT_FALSE(sheetState->challengeOptions().year);
+
+    // The percentile: 99 players hide it, 100 show it with its note.
+    EXPECT_FALSE(box("challengeShareIncludePercentileBox"));
+    state->setStandings({ { months[1], ChallengeShareModel::Standing { 12, 99 } } });
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(box("challengeShareIncludePercentileBox"));
+    state->setStandings({ { months[1], ChallengeShareModel::Standing { 12, 100 } } });
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(box("challengeShareIncludePercentileBox"));
+    const auto* note = content->findChild<TextView*>(QStringLiteral("challengeShareIncludePercentileNote"));
+    ASSERT_TRUE(note);
+    EXPECT_EQ(note->text(), QStringLiteral("Top 12%, from the leaderboard"));
+    EXPECT_FALSE(sheetState->challengeOptions().percentile);
+    QTest::mouseClick(box("challengeShareIncludePercentileBox"), Qt::LeftButton, {}, QPoint(8, 8));
+    EXPECT_TRUE(sheetState->challengeOptions().percentile);
+
+    // No finished month: one disabled entry.
+    const auto fresh = ChallengeFixtures::make(ChallengeFixtures::Sample::progress, UIFixtures::standard(),
+        Localizer::defaults(), true, ChallengeNotificationAuthorization::authorized, true);
+    if (fresh->shareMonths().empty()) {
+        ShareSheetState other(ShareCardType::today(), ShareCardFormat::square, CardAppearance::dark, {}, {});
+        ChallengeShareMonthRow row(fresh, &other);
+        const auto* empty = row.findChild<StagePopupBase*>(QStringLiteral("challengeShareMonth"));
+        ASSERT_TRUE(empty);
+        EXPECT_FALSE(empty->isEnabled());
+        EXPECT_EQ(empty->shownTitle(), QStringLiteral("No finished challenges yet"));
     }
 }
 
