@@ -205,4 +205,52 @@ TEST_F(ChallengeWiringTest, SwitchingOffShowsAtOnceAndReloads)
     EXPECT_TRUE(std::count(widgetReasons.begin(), widgetReasons.end(), WidgetReloadPolicy::Reason::unitsChanged) == 1);
 }
 
+// Crossing the goal while the main window shows the month segment raises the
+// month-done flag once; the same crossing with only the popover up, or on
+// another segment, updates the widget and raises nothing.
+struct MonthDoneCase {
+    const char* name;
+    bool window;
+    bool popover;
+    ChallengesTab tab;
+    bool raised;
+};
+
+class MonthDoneRaise : public ChallengeWiringTest, public ::testing::WithParamInterface<MonthDoneCase> { };
+
+TEST_P(MonthDoneRaise, OnlyOnTheMonthSegmentOfTheWindow)
+{
+    const MonthDoneCase& c = GetParam();
+    reload(ReloadReason::launch);
+    windowUp = c.window;
+    popoverUp = c.popover;
+    state->setTab(c.tab);
+    wiring->surfacesChanged();
+    // 500 stored in March; 19,000 live today: short of 20,000.
+    live.receive(clicked("2027-03-10T12:01:00Z", 19000));
+    wiring->receive(*live.snapshot());
+    settle();
+    ASSERT_EQ(wiring->tracker().current()->level, ChallengeLevel::none);
+    EXPECT_FALSE(state->showsMonthDone());
+    const size_t widgetsBefore = widgetReasons.size();
+    live.receive(clicked("2027-03-10T12:02:00Z", 19600));
+    wiring->receive(*live.snapshot());
+    settle();
+    ASSERT_NE(wiring->tracker().current()->level, ChallengeLevel::none);
+    EXPECT_EQ(state->showsMonthDone(), c.raised);
+    EXPECT_EQ(widgetReasons.size(), widgetsBefore + 1);
+    // Once: the next snapshot of the same level raises nothing again.
+    state->setShowsMonthDone(false);
+    live.receive(clicked("2027-03-10T12:03:00Z", 19700));
+    wiring->receive(*live.snapshot());
+    settle();
+    EXPECT_FALSE(state->showsMonthDone());
+}
+
+INSTANTIATE_TEST_SUITE_P(Surfaces, MonthDoneRaise,
+    ::testing::Values(MonthDoneCase { "WindowOnTheMonth", true, false, ChallengesTab::month, true },
+        MonthDoneCase { "PopoverOnly", false, true, ChallengesTab::month, false },
+        MonthDoneCase { "WindowOnTheBadges", true, false, ChallengesTab::badges, false }),
+    [](const auto& info) { return std::string(info.param.name); });
+
 } // namespace challenge_wiring_test

@@ -38,6 +38,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <ctime>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -46,6 +47,14 @@ namespace stridelog::test::monthviews {
 namespace {
 
 constexpr int kPatienceMs = 60000;
+
+// The monotonic clock the program's timing marks read, in microseconds.
+int64_t monotonicMicroseconds()
+{
+    timespec now {};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return int64_t(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
+}
 
 // A short pause between two input events, so that the engine's sampling
 // sees each of them; never a wait for a result.
@@ -774,6 +783,108 @@ TEST(ProgramMonthTest, TheMonthSegmentItsStampSheetGoalSheetAndMonthDoneSheet)
         keepScreen(screen, "ProgramMonthTest-month");
 
     service.stop();
+    run.signal(SIGTERM);
+    EXPECT_EQ(run.waitForExit(), 0);
+    EXPECT_TRUE(home.alerts().isEmpty()) << home.alerts().join(u'\n').toStdString();
+}
+
+// As a user meets it: Challenges › This Month, nothing else touched, then
+// input past the goal. The month-done sheet comes by itself, mapped over the
+// main window and drawn, right after the input that reached the goal (its
+// first frame is timed from that input by the program's timing marks).
+TEST(ProgramMonthTest, CrossingTheGoalBringsTheMonthDoneSheetOverTheWindow)
+{
+    ProgramHome home;
+    home.finishOnboarding();
+    const QDate today = QDate::currentDate();
+    const MonthChallenge challenge = challengeOf(today);
+    ASSERT_GT(challenge.target, 0);
+    if (!seedStore(home, challenge, Mark::goal))
+        GTEST_SKIP() << "this month's goal of " << challenge.target << " days cannot be reached by day " << today.day();
+    PanelDesktop desktop(home);
+    ASSERT_TRUE(desktop.isUp()) << desktop.problem().toStdString();
+    AccessibleScreen a11y;
+    ASSERT_TRUE(a11y.isReady()) << "needs at-spi2-core (bash tools/deps.sh installs it)";
+    ScreenWindows screen;
+    XTestPointer pointer;
+
+    phase("launch");
+    QProcessEnvironment environment = accessibleEnvironment(home, QStringLiteral("en_US.UTF-8"));
+    environment.insert(QStringLiteral("QT_LOGGING_RULES"),
+        QStringLiteral("com.orvoworks.stridelog.app.debug=true;com.orvoworks.stridelog.timing.debug=true"));
+    ProgramRun run(environment, { QStringLiteral("stridelog://open?tab=challenges") });
+    ASSERT_TRUE(run.waitForLog(QStringLiteral("route openMainWindow(challenges)"))) << run.log().toStdString();
+    const std::optional<AccessibleElement> sections
+        = waitFor(a11y, run, [](const AccessibleElement& e) { return e.role == QLatin1String("page tab list"); });
+    ASSERT_TRUE(sections) << AccessibleScreen::describe(a11y.elementsOf(run.processId())).toStdString();
+    // This Month, the second of the two segments; its card shows once chosen.
+    const auto isStampButton = [](const AccessibleElement& e) {
+        return e.role == QLatin1String("push button") && e.name.endsWith(QLatin1String(" stamp sheet"));
+    };
+    ASSERT_TRUE(run.waitUntil([&] {
+        if (a11y.find(run.processId(), isStampButton))
+            return true;
+        clickAt(pointer, QRect(sections->extents.right() - sections->extents.width() / 4 - 2,
+                             sections->extents.center().y() - 2, 4, 4));
+        return run.waitUntil([&] { return a11y.find(run.processId(), isStampButton).has_value(); }, 3000);
+    })) << AccessibleScreen::describe(a11y.elementsOf(run.processId())).toStdString();
+    const QRect window = mainWindow(screen, run);
+    const size_t mappedBefore = screen.mappedWindowsOf(run.processId()).size();
+
+    phase("cross the goal");
+    const QPoint free = freePoint(screen, run, desktop.bar());
+    const QString painted = QStringLiteral("mark painted:monthDoneDialog ");
+    std::vector<int64_t> steps;
+    // One step of input at a time, then a wait for the sheet: it comes with
+    // no further input.
+    const bool brought = run.waitUntil([&] {
+        steps.push_back(monotonicMicroseconds());
+        step(pointer, challenge.metric, free, wheelPoint(desktop.bar()));
+        return run.waitUntil([&] { return run.countInLog(painted) > 0; }, 1500);
+    });
+    EXPECT_TRUE(brought) << "no month-done sheet painted\n" << run.log().toStdString();
+
+    phase("the sheet");
+    // A window of its own, mapped over the main window, and drawn.
+    QRect sheet;
+    EXPECT_TRUE(run.waitUntil([&] {
+        const std::vector<QRect> mapped = screen.mappedWindowsOf(run.processId());
+        for (const QRect& frame : mapped)
+            if (frame != window && window.contains(frame.center()) && frame.width() >= 400 && frame.width() < window.width())
+                sheet = frame;
+        return mapped.size() > mappedBefore && !sheet.isEmpty();
+    })) << "no sheet mapped over the main window";
+    EXPECT_TRUE(!sheet.isEmpty() && run.waitUntil([&] { return ink(screen, sheet) > 2000; }))
+        << "the month-done sheet is not drawn";
+    const std::optional<AccessibleElement> dialog = waitFor(a11y, run, isDialog, 10000);
+    ASSERT_TRUE(dialog) << AccessibleScreen::describe(a11y.elementsOf(run.processId())).toStdString();
+    EXPECT_TRUE(waitFor(a11y, run,
+        [](const AccessibleElement& e) { return e.name.endsWith(QLatin1String(" challenge done")); }, 10000))
+        << AccessibleScreen::describe(a11y.elementsOf(run.processId())).toStdString();
+
+    // From the input that reached the goal (the last one before the sheet's
+    // first frame) to each of the sheet's marks up to its first frame once
+    // the X server shows it.
+    const QStringList lines = run.log().split(QLatin1Char('\n'));
+    int64_t input = 0;
+    bool exposed = false;
+    for (const QString& line : lines) {
+        if (!line.contains(QLatin1String("mark ")) || !line.contains(QLatin1String(":monthDoneDialog ")))
+            continue;
+        const int64_t when = line.section(QLatin1Char(' '), -1).toLongLong();
+        if (!input)
+            for (const int64_t t : steps)
+                if (t <= when)
+                    input = t;
+        const QString what = line.mid(line.indexOf(QLatin1String("mark ")) + 5).section(QLatin1Char(' '), 0, 0);
+        std::printf("[ figure   ] goal input to %s: %.1f ms\n", qPrintable(what), double(when - input) / 1000);
+        exposed = exposed || what.startsWith(QLatin1String("exposed:"));
+        if (exposed && what.startsWith(QLatin1String("painted:")))
+            break;
+    }
+    if (HasFailure())
+        keepScreen(screen, "ProgramMonthTest-crossing");
+
     run.signal(SIGTERM);
     EXPECT_EQ(run.waitForExit(), 0);
     EXPECT_TRUE(home.alerts().isEmpty()) << home.alerts().join(u'\n').toStdString();
