@@ -4,9 +4,7 @@
 
 namespace stridelog {
 
-namespace LeaderboardAddress {
-
-bool isAcceptable(const QUrl& url, bool allowLoopbackHttp)
+bool isAcceptableServiceURL(const QUrl& url, bool allowLoopbackHttp)
 {
     if (!url.isValid() || url.host().isEmpty() || !url.userInfo().isEmpty())
         return false;
@@ -16,6 +14,13 @@ bool isAcceptable(const QUrl& url, bool allowLoopbackHttp)
         return false;
     const QString host = url.host();
     return host == QLatin1String("localhost") || QHostAddress(host).isLoopback();
+}
+
+namespace LeaderboardAddress {
+
+bool isAcceptable(const QUrl& url, bool allowLoopbackHttp)
+{
+    return isAcceptableServiceURL(url, allowLoopbackHttp);
 }
 
 std::optional<QUrl> resolve(const QProcessEnvironment& environment, const std::optional<QString>& hiddenSetting)

@@ -7,6 +7,11 @@
 
 namespace stridelog {
 
+// An address Stridelog may talk to: https with a host and no user part, or
+// plain http to a loopback host when `allowLoopbackHttp` (the tests' own
+// servers). The leaderboard, the support kit and the update feed ask it.
+bool isAcceptableServiceURL(const QUrl& url, bool allowLoopbackHttp);
+
 // Where the leaderboard service is, when one is configured for this process:
 // STRIDELOG_LEADERBOARD_URL, else the hidden setting "IMULgcwKhiaCjb". Only
 // an https address with a host is taken; plain http only to a loopback host

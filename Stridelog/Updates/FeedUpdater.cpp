@@ -1,11 +1,12 @@
 #include "Stridelog/Updates/FeedUpdater.h"
 
+#include "Stridelog/Launch/ServiceAddress.h"
+
 #include "Platform/Log.h"
 #include "Stridelog/Updates/Ed25519.h"
 
 #include <QDir>
 #include <QFile>
-#include <QHostAddress>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
@@ -68,13 +69,7 @@ FeedUpdater::~FeedUpdater()
 
 bool FeedUpdater::isFetchable(const QUrl& url, bool allowLoopbackHttp)
 {
-    if (!url.isValid() || url.host().isEmpty() || !url.userInfo().isEmpty())
-        return false;
-    if (url.scheme() == QLatin1String("https"))
-        return true;
-    if (url.scheme() != QLatin1String("http") || !allowLoopbackHttp)
-        return false;
-    return url.host() == QLatin1String("localhost") || QHostAddress(url.host()).isLoopback();
+    return isAcceptableServiceURL(url, allowLoopbackHttp);
 }
 
 bool FeedUpdater::start(UpdaterError* error)
