@@ -72,7 +72,7 @@ uint32_t dominantColour(const ScreenImage& image)
 
 } // namespace
 
-PanelDesktop::PanelDesktop(const ProgramHome& home)
+PanelDesktop::PanelDesktop(const ProgramHome& home, Parts parts)
 {
     const QString openbox = QStandardPaths::findExecutable(QStringLiteral("openbox"));
     const QString panelProgram = QStandardPaths::findExecutable(QStringLiteral("lxqt-panel"));
@@ -105,6 +105,8 @@ PanelDesktop::PanelDesktop(const ProgramHome& home)
         m_problem = QStringLiteral("openbox did not start: ") + QString::fromLocal8Bit(m_windowManager->readAll());
         return;
     }
+    if (parts == Parts::windowManagerOnly)
+        return;
     m_panel = startDesktopProcess(panelProgram, desktop);
     QDBusConnection bus = QDBusConnection::sessionBus();
     const auto watcherUp = [&] {

@@ -18,8 +18,12 @@ class ProgramHome;
 
 class PanelDesktop {
 public:
+    // Without the panel, nothing hosts the program's tray item: the program
+    // then opens its main window at launch, placed by the window manager.
+    enum class Parts { windowManagerAndPanel, windowManagerOnly };
+
     // The desktop's own configuration goes below `home`'s root.
-    explicit PanelDesktop(const ProgramHome& home);
+    explicit PanelDesktop(const ProgramHome& home, Parts parts = Parts::windowManagerAndPanel);
     ~PanelDesktop();
     PanelDesktop(const PanelDesktop&) = delete;
     PanelDesktop& operator=(const PanelDesktop&) = delete;

@@ -12,6 +12,7 @@
 #include "Program/AccessibleScreen.h"
 #include "Program/PanelDesktop.h"
 #include "Program/ProgramRun.h"
+#include "Program/ProgramUser.h"
 #include "Program/ScreenWindows.h"
 
 #include "ActivityModel/Calendar/LocalHour.h"
@@ -54,14 +55,6 @@ int64_t monotonicMicroseconds()
     timespec now {};
     ::clock_gettime(CLOCK_MONOTONIC, &now);
     return int64_t(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
-}
-
-// A short pause between two input events, so that the engine's sampling
-// sees each of them; never a wait for a result.
-void pace()
-{
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    QThread::msleep(12);
 }
 
 // One line on the test's output as each phase starts, so that a run that
@@ -277,30 +270,9 @@ void step(XTestPointer& pointer, ChallengeMetric metric, const QPoint& at, const
 
 // --- Elements ---------------------------------------------------------------------------------
 
-std::function<bool(const AccessibleElement&)> named(const QString& role, const QStringList& names)
-{
-    return [role, names](const AccessibleElement& e) { return e.role == role && names.contains(e.name); };
-}
-
 std::function<bool(const AccessibleElement&)> nameStarting(const QString& role, const QString& start)
 {
     return [role, start](const AccessibleElement& e) { return e.role == role && e.name.startsWith(start); };
-}
-
-// The element found, waited for.
-std::optional<AccessibleElement> waitFor(AccessibleScreen& a11y, ProgramRun& run,
-    const std::function<bool(const AccessibleElement&)>& matches, int timeoutMs = kPatienceMs)
-{
-    std::optional<AccessibleElement> found;
-    run.waitUntil([&] { return (found = a11y.find(run.processId(), matches)).has_value(); }, timeoutMs);
-    return found;
-}
-
-void clickAt(XTestPointer& pointer, const QRect& area)
-{
-    pointer.moveTo(area.center().x(), area.center().y());
-    pace();
-    pointer.click(1);
 }
 
 std::vector<QRect> popoverWindows(ScreenWindows& screen, const ProgramRun& run)
@@ -312,24 +284,10 @@ std::vector<QRect> popoverWindows(ScreenWindows& screen, const ProgramRun& run)
     return found;
 }
 
-QProcessEnvironment accessibleEnvironment(const ProgramHome& home, const QString& locale)
-{
-    QProcessEnvironment environment = home.environment();
-    environment.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
-    environment.insert(QStringLiteral("LC_ALL"), locale);
-    environment.insert(QStringLiteral("LANG"), locale);
-    return environment;
-}
-
-QString settingsPath(const ProgramHome& home)
-{
-    return home.root() + QStringLiteral("/home/.config/stridelog/Stridelog.conf");
-}
-
 // The stored personal goal of `metric`, if any.
 std::optional<double> storedGoal(const ProgramHome& home, ChallengeMetric metric)
 {
-    QSettings settings(settingsPath(home), QSettings::IniFormat);
+    QSettings settings(settingsFile(home), QSettings::IniFormat);
     const QByteArray json = settings.value(QStringLiteral("challengePersonalGoal")).toString().toUtf8();
     const QJsonObject targets = QJsonDocument::fromJson(json).object().value(QStringLiteral("targets")).toObject();
     const QString key = QString::fromLatin1(rawText(metric).data());
@@ -592,7 +550,7 @@ TEST(ProgramMonthTest, TheMonthSegmentItsStampSheetGoalSheetAndMonthDoneSheet)
     ProgramHome home;
     home.finishOnboarding();
     {
-        QSettings settings(settingsPath(home), QSettings::IniFormat);
+        QSettings settings(settingsFile(home), QSettings::IniFormat);
         settings.setValue(QStringLiteral("challengeNotifications"), true);
     }
     const QDate today = QDate::currentDate();

@@ -109,11 +109,12 @@ StoredCounts ProgramHome::storedCounts() const
         return counts;
     }
     sqlite3_stmt* statement = nullptr;
-    const char* sql = "SELECT coalesce(sum(distance_m), 0), coalesce(sum(clicks_left + clicks_right + clicks_other), 0) "
-                      "FROM hour_bucket";
+    const char* sql = "SELECT coalesce(sum(distance_m), 0), coalesce(sum(clicks_left + clicks_right + clicks_other), 0), "
+                      "(SELECT coalesce(sum(key_presses), 0) FROM key_hour) FROM hour_bucket";
     if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) == SQLITE_OK && sqlite3_step(statement) == SQLITE_ROW) {
         counts.distanceM = sqlite3_column_double(statement, 0);
         counts.clicks = sqlite3_column_int64(statement, 1);
+        counts.keyPresses = sqlite3_column_int64(statement, 2);
     }
     sqlite3_finalize(statement);
     sqlite3_close(db);

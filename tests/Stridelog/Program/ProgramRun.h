@@ -16,6 +16,7 @@ namespace stridelog::test {
 struct StoredCounts {
     double distanceM = 0;
     int64_t clicks = 0;
+    int64_t keyPresses = 0;
 };
 
 // One user's folders, shared by every program run of a test.
