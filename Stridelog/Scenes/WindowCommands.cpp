@@ -1,8 +1,8 @@
 #include "Stridelog/Scenes/WindowCommands.h"
 
+#include "Stridelog/Challenges/ChallengesSurfaces.h"
 #include "Stridelog/Keyboard/KeyboardSurfaces.h"
 #include "Stridelog/Root/AppEnvironment.h"
-#include "Stridelog/Keyboard/KeyboardSurfaces.h"
 #include "Stridelog/Routing/AppRouter.h"
 #include "Stridelog/Scenes/StridelogCommands.h"
 #include "Stridelog/SupportKit/DiagnosticsService.h"
@@ -28,9 +28,18 @@ public:
     }
     Calendar calendar() const override { return root_ ? root_->live().calendar() : Calendar(TimeZone::current()); }
     DayKey trackingSince() const override { return root_ ? root_->trackingSince() : DayKey(); }
-    // The challenge trackers and screens have no module yet.
-    bool challengesEnabled() const override { return false; }
-    QString challengesTitle() const override { return QString(); }
+    // The Go menu lists the Challenges tab exactly when the sidebar does:
+    // while the root's challenge screens are switched on.
+    bool challengesEnabled() const override
+    {
+        return root_ && root_->challengesUI() && root_->challengesUI()->isEnabled();
+    }
+    QString challengesTitle() const override
+    {
+        if (!root_ || !root_->challengesUI())
+            return QString();
+        return root_->localizer().resolve(root_->challengesUI()->text(ChallengesString::sidebarTab));
+    }
     bool isPausedForMenu() const override { return root_ && root_->live().isPausedForMenu(); }
     void resumeCounting() override
     {
@@ -83,6 +92,22 @@ StridelogCommands& attach(AppEnvironment& root, MainWindow& window)
     window.setMenuBar(bar);
     QObject::connect(&root, &AppEnvironment::localizerChanged, holder, populate);
     QObject::connect(&root.live(), &LiveState::isPausedForMenuChanged, holder, populate);
+    // Challenges switched on or off add or take away their Go entry; the
+    // provider also calls for every change of its page, which the menus
+    // leave alone.
+    if (const std::shared_ptr<ChallengesSurfaces>& challenges = root.challengesUI()) {
+        QPointer<QObject> guardedHolder(holder);
+        auto listed = std::make_shared<bool>(holder->host->challengesEnabled());
+        challenges->observe(holder, [guardedHolder, holder, listed, populate] {
+            if (!guardedHolder)
+                return;
+            const bool now = holder->host->challengesEnabled();
+            if (now == *listed)
+                return;
+            *listed = now;
+            populate();
+        });
+    }
     return *holder->commands;
 }
 

@@ -5,6 +5,8 @@
 
 #include "ORVCoreKit/Concurrency/ORVTaskRunner.h"
 #include "ORVCoreKit/Core/ORVCore.h"
+#include "Stridelog/Challenges/ChallengeWiring.h"
+#include "Stridelog/Challenges/ChallengesSurfaces.h"
 #include "Stridelog/Root/Services.h"
 #include "Stridelog/SupportKit/DiagnosticsService.h"
 #include "Stridelog/SupportKit/FeedbackHost.h"
@@ -80,6 +82,20 @@ TEST(WindowCommands, TheRunningWindowsMenuBarCarriesTheCommands)
     EXPECT_EQ(fixture.windowState->destination(), Destination::tab(DeepLink::Tab::heatmap));
     QTest::keyClick(window, Qt::Key_Comma, Qt::ControlModifier);
     EXPECT_EQ(fixture.windowState->destination(), Destination::settings());
+
+    // Challenges, listed in the sidebar, come seventh in the Go menu: chosen
+    // there or by Ctrl+7. Switched off, the entry goes as the sidebar's does.
+    ASSERT_TRUE(environment->challengesUI() && environment->challengesUI()->isEnabled());
+    QAction* challenges = menuAction(bar, QStringLiteral("Challenges"));
+    ASSERT_NE(challenges, nullptr) << "the sidebar lists Challenges";
+    EXPECT_EQ(challenges->shortcut(), QKeySequence(QStringLiteral("Ctrl+7")));
+    QTest::keyClick(window, Qt::Key_7, Qt::ControlModifier);
+    EXPECT_EQ(fixture.windowState->destination(), Destination::tab(DeepLink::Tab::challenges));
+    menuAction(bar, QStringLiteral("Today"))->trigger();
+    environment->challenges()->setEnabled(false);
+    EXPECT_TRUE(test::eventually([&] { return menuAction(bar, QStringLiteral("Challenges")) == nullptr; }));
+    environment->challenges()->setEnabled(true);
+    EXPECT_TRUE(test::eventually([&] { return menuAction(bar, QStringLiteral("Challenges")) != nullptr; }));
 
     // Resume Counting follows the pause, in the menus made again for it.
     EXPECT_FALSE(menuAction(bar, QStringLiteral("Resume Counting"))->isEnabled());
