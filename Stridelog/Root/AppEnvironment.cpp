@@ -30,6 +30,7 @@
 #include "Stridelog/Widgets/WidgetPreview.h"
 #include "StridelogUI/WidgetsPage/WidgetPreviews.h"
 #include "Stridelog/Widgets/WidgetTriggerFeed.h"
+#include "Stridelog/Windows/WindowPlacement.h"
 #include "Stridelog/Windows/TextFocusGuard.h"
 #include "Stridelog/Windows/WindowCadenceReader.h"
 #include "Stridelog/Windows/WindowSurfaceWatch.h"
@@ -936,9 +937,14 @@ void AppEnvironment::registerWindow(const QString& sceneID, QWidget* window)
         }
     }
     QPointer<QWidget> shown(window);
-    m_scenes.registerWindow(sceneID, [shown]() {
+    // The tour and What's New open in the middle of the screen the user is
+    // on, every time (the main window keeps the place it was left at).
+    const bool centred = sceneID != SceneID::main;
+    m_scenes.registerWindow(sceneID, [shown, centred]() {
         if (!shown)
             return;
+        if (centred && !shown->isVisible())
+            WindowPlacement::centreOnPointerScreen(*shown);
         shown->show();
         shown->raise();
         shown->activateWindow();
