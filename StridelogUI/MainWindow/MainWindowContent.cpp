@@ -11,7 +11,9 @@
 #include "StridelogUI/Providers/InterfaceProviders.h"
 #include "StridelogUI/Screens/PlaceholderScreen.h"
 
+#include <QApplication>
 #include <QBoxLayout>
+#include <QMenu>
 #include <QPainter>
 
 #include <utility>
@@ -352,8 +354,41 @@ WindowToolbarTitle* MainWindowContent::toolbarTitle() const
 
 void MainWindowContent::settle()
 {
-    if (rebuildPending_)
-        rebuild();
+    if (!rebuildPending_)
+        return;
+    // A picker's menu belongs to the picker: building the page again under
+    // it would close it at once, and the models change with every move of
+    // the pointer (the heat map's with every click). The page is built
+    // again once the menu has closed, with whatever was picked in it.
+    if (QWidget* menu = openMenuOfContent()) {
+        if (heldByMenu_ != menu) {
+            heldByMenu_ = menu;
+            QPointer<MainWindowContent> self(this);
+            const auto resume = [self] {
+                if (!self)
+                    return;
+                self->heldByMenu_.clear();
+                self->settle();
+            };
+            if (auto* popup = qobject_cast<QMenu*>(menu))
+                connect(popup, &QMenu::aboutToHide, this, resume, Qt::QueuedConnection);
+            connect(menu, &QObject::destroyed, this, resume, Qt::QueuedConnection);
+        }
+        return;
+    }
+    rebuild();
+}
+
+QWidget* MainWindowContent::openMenuOfContent() const
+{
+    QWidget* popup = QApplication::activePopupWidget();
+    if (!popup || !popup->isVisible())
+        return nullptr;
+    for (const QObject* owner = popup->parent(); owner; owner = owner->parent()) {
+        if (owner == this)
+            return popup;
+    }
+    return nullptr;
 }
 
 void MainWindowContent::scheduleRebuild()
