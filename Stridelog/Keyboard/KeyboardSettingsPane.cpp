@@ -191,6 +191,31 @@ KeyboardSettingsPane::~KeyboardSettingsPane()
     delete sheet_.data();
 }
 
+void KeyboardSettingsPane::setModel(KeyboardSettingsModel model)
+{
+    const bool consenting = model.state.kind() == Case::consenting;
+    model_ = std::move(model);
+    // From the event loop's next turn: the new state may arrive while a
+    // control of the content (or the sheet's own button) is still handling
+    // the click that led to it.
+    rebuildLater();
+    if (!consenting)
+        dismissConsent();
+    else if (isVisible())
+        presentConsentLater();
+}
+
+void KeyboardSettingsPane::dismissConsent()
+{
+    if (!sheet_)
+        return;
+    // Hidden, not closed: closing declines, and the state has moved on.
+    ConsentSheet* sheet = sheet_.data();
+    sheet_.clear();
+    sheet->hide();
+    sheet->deleteLater();
+}
+
 void KeyboardSettingsPane::build(QVBoxLayout* layout)
 {
     QPointer<KeyboardSettingsPane> self(this);
@@ -209,13 +234,17 @@ void KeyboardSettingsPane::build(QVBoxLayout* layout)
 void KeyboardSettingsPane::showEvent(QShowEvent* event)
 {
     KeyboardView::showEvent(event);
-    if (model_.state.kind() == Case::consenting && !sheet_) {
-        QPointer<KeyboardSettingsPane> self(this);
-        QTimer::singleShot(0, this, [self] {
-            if (self)
-                self->presentConsent();
-        });
-    }
+    if (model_.state.kind() == Case::consenting && !sheet_)
+        presentConsentLater();
+}
+
+void KeyboardSettingsPane::presentConsentLater()
+{
+    QPointer<KeyboardSettingsPane> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (self)
+            self->presentConsent();
+    });
 }
 
 void KeyboardSettingsPane::presentConsent()

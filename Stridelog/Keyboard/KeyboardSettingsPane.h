@@ -64,6 +64,12 @@ public:
     KeyboardSettingsPane(KeyboardSettingsModel model, KeyboardAlertPresenter alerts, QWidget* parent = nullptr);
     ~KeyboardSettingsPane() override;
 
+    // The next model: the content is drawn again, the consent sheet opens
+    // when the state asks for consent and goes (declining nothing) once the
+    // state moved on. What the pane holds itself stays.
+    void setModel(KeyboardSettingsModel model);
+    const KeyboardSettingsModel& model() const { return model_; }
+
     KeyboardSettingsContent* content() const { return content_; }
     ConsentSheet* consentSheet() const { return sheet_; }
     bool showsRemoveHint() const { return showsRemoveHint_; }
@@ -81,6 +87,8 @@ protected:
 
 private:
     void presentConsent();
+    void presentConsentLater();
+    void dismissConsent();
     QCoro::Task<void> deleteCounts();
 
     KeyboardSettingsModel model_;

@@ -248,9 +248,15 @@ std::vector<double> keyPressBars(const std::vector<HourBar>& hours)
 
 void clear(QBoxLayout* layout)
 {
+    // Each control goes once the event loop is back: the one whose click
+    // led to the rebuild may be among them, still inside its own event (the
+    // counting switch calls its handler and then reads its value again).
     while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* widget = item->widget())
-            delete widget;
+        if (QWidget* widget = item->widget()) {
+            widget->hide();
+            widget->setParent(nullptr);
+            widget->deleteLater();
+        }
         else if (auto* inner = qobject_cast<QBoxLayout*>(item->layout()))
             clear(inner);
         delete item;

@@ -37,10 +37,11 @@ struct RootSettingsHost final : SettingsActionsHost {
     {
         return root.services().loginItem ? root.services().loginItem->status() : LoginItemStatus::notRegistered;
     }
-    bool keyboardPreflight() override
-    {
-        return root.keyboardPermission() && root.keyboardPermission()->preflight();
-    }
+    // Key input is readable in any X11 session without the user ever
+    // granting it, so "already allowed" would skip the consent and count at
+    // once. Turning on from Settings therefore says "not yet": the consent
+    // comes first, and counting starts only once the user agreed.
+    bool keyboardPreflight() override { return false; }
 
     QCoro::Task<void> setManualDiagonal(std::optional<double> diagonalMillimetres, DisplayKey display) override
     {

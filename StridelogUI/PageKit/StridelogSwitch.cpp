@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QVariantAnimation>
 
 namespace stridelog {
@@ -71,7 +72,11 @@ void StridelogSwitch::toggle()
 {
     if (!isEnabled())
         return;
+    // The handler behind the binding may take the switch's view down.
+    const QPointer<StridelogSwitch> self(this);
     isOn_.set(!isOn_.get());
+    if (!self)
+        return;
     refresh();
     QAccessible::State changed;
     changed.checked = true;

@@ -31,9 +31,11 @@ bool leaderboardShown(const LeaderboardUIProvider* leaderboard)
     return leaderboard && leaderboard->isAvailable();
 }
 
-// The keyboard provider's pane, made again whenever what it is shown with
-// changes (the permission state, the stored key presses, the first day with
-// counts); the same values make nothing new.
+// The keyboard provider's pane, given a new model whenever what it is shown
+// with changes (the permission state, the stored key presses, the first day
+// with counts); the same values change nothing. The pane stays the same
+// widget, so a question it asks after turning counting off, or its consent
+// sheet, outlives the state change that the answer brings.
 class KeyboardPaneHost final : public EnvironmentWidget {
 public:
     explicit KeyboardPaneHost(const SettingsPaneInputs& inputs)
@@ -90,6 +92,11 @@ private:
         shown_ = now;
         KeyboardSettingsModel model { now.state, now.stored, now.since, false,
             inputs_.model->actions().keyboardActions() };
+        if (current_ && builtBy_.lock() == provider && provider->updateSettingsPane(*current_, model)) {
+            updateGeometry();
+            return;
+        }
+        builtBy_ = provider;
         std::unique_ptr<QWidget> pane = provider->settingsPane(model);
         if (current_) {
             current_->hide();
@@ -108,6 +115,8 @@ private:
     QVBoxLayout* layout_;
     std::optional<Shown> shown_;
     QPointer<QWidget> current_;
+    // The provider that made the pane on show (another one makes a new one).
+    std::weak_ptr<KeyboardUIProvider> builtBy_;
     QString builtFor_;
 };
 

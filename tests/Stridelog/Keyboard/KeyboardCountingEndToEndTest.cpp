@@ -18,10 +18,14 @@
 #include "StridelogFeatures/LiveState/LiveState.h"
 #include "StridelogFeatures/Screens/KeyboardTabModel.h"
 #include "StridelogFeatures/Screens/TodayModel.h"
+#include "StridelogFeatures/Settings/SettingKeys.h"
+#include "StridelogFeatures/Settings/SettingsStore.h"
 #include "StridelogFeatures/Texts/NumberText.h"
 #include "StridelogUI/Controls/PushButton.h"
 #include "StridelogUI/DataStage/DataStageParts.h"
 #include "StridelogUI/PageKit/StridelogSwitch.h"
+#include "StridelogUI/Settings/SettingsModel.h"
+#include "StridelogUI/Settings/SettingsView.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -179,6 +183,59 @@ TEST_F(KeyboardCountingEndToEnd, TurnOnAgreeTypeSeeTurnOffDelete)
     EXPECT_EQ(alerts_.titles.size(), 1) << "no failure alert: " << alerts_.titles.join(u'|').toStdString();
     EXPECT_EQ(storedKeyHours(), 0);
     EXPECT_EQ(todayKeys(), 0);
+}
+
+// The Keyboard pane as the Settings page shows it: made by the page's
+// keyboard host from the live state, with the settings' own keyboard actions.
+// Turning on always asks first, and nothing is counted until the user
+// agreed; turning off always asks keep or delete, however soon the new state
+// reaches the page after the switch. Round after round, the same pane.
+TEST_F(KeyboardCountingEndToEnd, TheSettingsPageAsksForConsentAndKeepOrDeleteEveryTime)
+{
+    ASSERT_TRUE(test::eventually([&] { return snapshot().has_value(); }));
+    ASSERT_EQ(state(), Case::off);
+    ViewEnvironment environment = environment_->viewEnvironment();
+    environment.keyboardUI = std::make_shared<KeyboardSurfaces>(alerts_.presenter());
+    SettingsPaneInputs inputs;
+    inputs.model = environment_->settingsModel();
+    inputs.live = &environment_->live();
+    std::unique_ptr<QWidget> page(makeSettingsPane(SettingsPane::keyboard, inputs, environment));
+    ASSERT_TRUE(page);
+    page->setAttribute(Qt::WA_DontShowOnScreen);
+    ViewEnvironment::set(page.get(), environment);
+    page->show();
+    KeyboardSettingsPane* const pane = test::findView<KeyboardSettingsPane>(page.get());
+    ASSERT_NE(pane, nullptr);
+    const auto counting = [&] { return environment_->settings().value(SettingKeys::keyboardCountingEnabled); };
+    int64_t counted = todayKeys();
+
+    for (int round = 1; round <= 3; ++round) {
+        SCOPED_TRACE(round);
+        pane->content()->countingSwitch()->accessibleToggle();
+        ASSERT_TRUE(test::eventually([&] { return pane->consentSheet() && pane->consentSheet()->isVisible(); }))
+            << "state " << int(state());
+        EXPECT_EQ(state(), Case::consenting);
+        EXPECT_FALSE(counting()) << "nothing stored before the user agreed";
+        // Keys pressed while the sheet asks are not counted.
+        typeKeys(5);
+        pane->consentSheet()->view()->turnOnButton()->click();
+        ASSERT_TRUE(test::eventually([&] { return state() == Case::on; }));
+        EXPECT_TRUE(test::eventually(counting)) << "not stored once agreed";
+        EXPECT_TRUE(test::eventually([&] { return !pane->consentSheet(); })) << "the sheet goes once agreed";
+        typeKeys(7);
+        counted += 7;
+        ASSERT_TRUE(test::eventually([&] { return todayKeys() >= counted; })) << todayKeys();
+        EXPECT_EQ(todayKeys(), counted) << "only the keys pressed after agreeing";
+        EXPECT_EQ(test::findView<KeyboardSettingsPane>(page.get()), pane) << "the same pane, round after round";
+
+        pane->content()->countingSwitch()->accessibleToggle();
+        ASSERT_TRUE(test::eventually([&] { return alerts_.titles.size() == round; }))
+            << "the keep-or-delete question, asked " << alerts_.titles.size() << " times";
+        EXPECT_EQ(alerts_.titles.last(), QStringLiteral("Keep your keyboard counts or delete them?"));
+        EXPECT_TRUE(test::eventually([&] { return state() == Case::off && !counting(); }));
+        // Kept: the hint to remove the program from the list shows too.
+        EXPECT_TRUE(test::eventually([&] { return pane->content()->showsRemoveHintRow(); }));
+    }
 }
 
 } // namespace

@@ -1,0 +1,173 @@
+// Settings › Keyboard in the real `stridelog` on a desktop with openbox: the
+// "Count key presses" switch clicked on and off with XTest, round after
+// round. Turning on shows the consent sheet every time and nothing is
+// counted, nor stored in the settings file, until "Turn On Keyboard
+// Counting" is clicked; turning off asks "Keep your keyboard counts or
+// delete them?" every time. The sheets are read from the screen's pixels,
+// the switch's state from the settings file, the counts from the store.
+#include "Program/AccessibleScreen.h"
+#include "Program/PanelDesktop.h"
+#include "Program/ProgramRun.h"
+#include "Program/ProgramUser.h"
+#include "Program/ScreenWindows.h"
+#include "Program/TrayMenu.h"
+
+#include <QDBusConnection>
+
+#include <QSettings>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+namespace stridelog::test::keyboardconsent {
+namespace {
+
+constexpr int kPatienceMs = 60000;
+
+const QString kSwitchName = QStringLiteral("Count key presses");
+const QString kTurnOn = QStringLiteral("Turn On Keyboard Counting");
+const QString kKeepTitle = QStringLiteral("Keep your keyboard counts or delete them?");
+const QString kKeep = QStringLiteral("Keep Counts");
+
+// The switch's setting as the settings file has it; absent reads false.
+bool countingStored(const ProgramHome& home)
+{
+    QSettings settings(settingsFile(home), QSettings::IniFormat);
+    return settings.value(QStringLiteral("keyboardCountingEnabled"), false).toBool();
+}
+
+// The largest of the program's mapped windows (the main window).
+QRect largestWindow(ScreenWindows& screen, const ProgramRun& run)
+{
+    QRect largest;
+    for (const QRect& frame : screen.mappedWindowsOf(run.processId()))
+        if (frame.width() * frame.height() > largest.width() * largest.height())
+            largest = frame;
+    return largest;
+}
+
+// A window of the program other than `main`, between `minWidth` and
+// `maxWidth` wide; empty when none is mapped.
+QRect otherWindow(ScreenWindows& screen, const ProgramRun& run, const QRect& main, int minWidth, int maxWidth)
+{
+    for (const QRect& frame : screen.mappedWindowsOf(run.processId()))
+        if (frame != main && frame.width() >= minWidth && frame.width() <= maxWidth)
+            return frame;
+    return {};
+}
+
+// How much of a window is drawn in ink (text, symbols, buttons) rather than
+// its background, the colour at its middle's left edge.
+int inkPixels(ScreenWindows& screen, const QRect& window)
+{
+    const ScreenImage image = screen.grab(window);
+    if (image.isEmpty())
+        return 0;
+    const uint32_t background = image.at(6, image.area.height() / 2);
+    return image.countDiffering(QRect(QPoint(0, 0), window.size()), background, 96);
+}
+
+TEST(ProgramKeyboardConsentTest, TheSwitchAsksForConsentEveryTimeAndKeepOrDeleteEveryTime)
+{
+    ProgramHome home;
+    home.finishOnboarding();
+    PanelDesktop desktop(home, PanelDesktop::Parts::windowManagerOnly);
+    ASSERT_TRUE(desktop.isUp()) << desktop.problem().toStdString();
+    AccessibleScreen a11y;
+    ASSERT_TRUE(a11y.isReady()) << "needs at-spi2-core (bash tools/deps.sh installs it)";
+    TrayWatcherOnBus tray(QDBusConnection::sessionBus());
+    ASSERT_TRUE(tray.isRegistered()) << "needs a session bus";
+    ScreenWindows screen;
+    XTestPointer pointer;
+    XTestKeyboard keyboard;
+
+    // The Keyboard page, opened by the program's link; its off panel leads
+    // to Settings › Keyboard.
+    // Its questions on the screen as a user sees them, not in a file; a
+    // tray host, so that no hint about a missing icon stands in the way.
+    QProcessEnvironment environment = accessibleEnvironment(home);
+    environment.remove(QStringLiteral("STRIDELOG_ALERT_LOG"));
+    ProgramRun run(environment, { QStringLiteral("stridelog://open?tab=keyboard") });
+    ASSERT_TRUE(run.waitForLog(QStringLiteral("launched"))) << run.log().toStdString();
+    QRect main;
+    ASSERT_TRUE(run.waitUntil([&] { return (main = largestWindow(screen, run)).width() >= 800; }, kPatienceMs))
+        << run.log().toStdString();
+    const std::optional<AccessibleElement> toSettings
+        = waitFor(a11y, run, named(QStringLiteral("push button"), { QStringLiteral("Turn On Keyboard Counting…") }));
+    ASSERT_TRUE(toSettings) << AccessibleScreen::describe(a11y.elementsOf(run.processId())).toStdString();
+    clickAt(pointer, toSettings->extents);
+    ASSERT_FALSE(countingStored(home));
+
+    int64_t pressed = 0;
+    for (int round = 1; round <= 3; ++round) {
+        SCOPED_TRACE(round);
+        // On: the consent sheet, and nothing counted or stored.
+        const std::optional<AccessibleElement> on = waitFor(a11y, run, [](const AccessibleElement& e) {
+            return e.name == kSwitchName && !e.extents.isEmpty();
+        });
+        ASSERT_TRUE(on) << AccessibleScreen::describe(a11y.elementsOf(run.processId())).toStdString();
+        clickAt(pointer, on->extents);
+        QRect sheet;
+        EXPECT_TRUE(run.waitUntil([&] { return !(sheet = otherWindow(screen, run, main, 560, 720)).isEmpty(); }, 20000))
+            << "no consent sheet on the screen\n" << run.log().toStdString();
+        ASSERT_FALSE(sheet.isEmpty());
+        EXPECT_TRUE(screen.screen().contains(sheet));
+        // Its title, lede, five rows, buttons and footnote, all drawn.
+        int ink = 0;
+        EXPECT_TRUE(run.waitUntil([&] { return (ink = inkPixels(screen, sheet)) >= 4000; }, 20000))
+            << ink << " pixels of ink on the sheet";
+        EXPECT_FALSE(countingStored(home)) << "stored before the user agreed";
+        // Keys pressed while it asks are not counted.
+        for (int i = 0; i < 4; ++i) {
+            keyboard.press("Shift_L");
+            pace();
+        }
+
+        // Agreed: the sheet goes, the setting is stored, keys count.
+        const std::optional<AccessibleElement> turnOn = waitFor(a11y, run, named(QStringLiteral("push button"), { kTurnOn }));
+        ASSERT_TRUE(turnOn) << AccessibleScreen::describe(a11y.elementsOf(run.processId())).toStdString();
+        clickAt(pointer, turnOn->extents);
+        EXPECT_TRUE(run.waitUntil([&] { return otherWindow(screen, run, main, 560, 720).isEmpty(); }, 20000))
+            << "the sheet stays";
+        EXPECT_TRUE(run.waitUntil([&] { return countingStored(home); }, 20000)) << "not stored once agreed";
+        for (int i = 0; i < 5; ++i) {
+            keyboard.press("Shift_L");
+            pace();
+        }
+        pressed += 5;
+        EXPECT_TRUE(run.waitForLog(QStringLiteral(" %1 keys").arg(pressed), 20000))
+            << "the keys pressed after agreeing, and only those\n" << run.log().right(2000).toStdString();
+
+        // Off: the keep-or-delete question; kept.
+        const std::optional<AccessibleElement> off = waitFor(a11y, run, [](const AccessibleElement& e) {
+            return e.name == kSwitchName && !e.extents.isEmpty();
+        });
+        ASSERT_TRUE(off);
+        clickAt(pointer, off->extents);
+        const std::optional<AccessibleElement> question = waitFor(a11y, run, [](const AccessibleElement& e) {
+            return e.name == kKeepTitle && !e.extents.isEmpty();
+        }, 20000);
+        EXPECT_TRUE(question) << "no keep-or-delete question\n"
+                              << AccessibleScreen::describe(a11y.elementsOf(run.processId())).toStdString();
+        ASSERT_TRUE(question);
+        QRect alert;
+        EXPECT_TRUE(run.waitUntil([&] { return !(alert = otherWindow(screen, run, main, 200, 760)).isEmpty(); }, 20000));
+        EXPECT_TRUE(alert.contains(question->extents.center())) << "the question is on the screen, in its window";
+        EXPECT_TRUE(run.waitUntil([&] { return inkPixels(screen, alert) >= 800; }, 20000)) << "an empty alert";
+        const std::optional<AccessibleElement> keep = waitFor(a11y, run, named(QStringLiteral("push button"), { kKeep }));
+        ASSERT_TRUE(keep);
+        clickAt(pointer, keep->extents);
+        EXPECT_TRUE(run.waitUntil([&] { return otherWindow(screen, run, main, 200, 760).isEmpty(); }, 20000))
+            << "the question stays";
+        EXPECT_TRUE(run.waitUntil([&] { return !countingStored(home); }, 20000)) << "still stored as on";
+        EXPECT_TRUE(run.isRunning()) << run.log().toStdString();
+    }
+
+    run.signal(SIGTERM);
+    EXPECT_EQ(run.waitForExit(), 0) << run.log().toStdString();
+    EXPECT_EQ(home.storedCounts().keyPresses, pressed) << "kept, and only what was pressed after agreeing";
+}
+
+} // namespace
+} // namespace stridelog::test::keyboardconsent
