@@ -16,6 +16,7 @@
 #include "Stridelog/Keyboard/KeyboardViewKit.h"
 #include "StridelogUI/Controls/StatusLabel.h"
 #include "StridelogUI/Providers/KeyboardActions.h"
+#include "StridelogUI/Providers/KeyboardPaneModel.h"
 #include "StridelogUI/Render/RenderScene.h"
 #include "StridelogUI/Render/UIFixtures.h"
 
@@ -59,7 +60,7 @@ private:
     bool showsCounts_ = false;
 };
 
-class KeyboardSettingsPane final : public KeyboardView {
+class KeyboardSettingsPane final : public KeyboardView, public KeyboardPaneModel {
 public:
     KeyboardSettingsPane(KeyboardSettingsModel model, KeyboardAlertPresenter alerts, QWidget* parent = nullptr);
     ~KeyboardSettingsPane() override;
@@ -67,7 +68,7 @@ public:
     // The next model: the content is drawn again, the consent sheet opens
     // when the state asks for consent and goes (declining nothing) once the
     // state moved on. What the pane holds itself stays.
-    void setModel(KeyboardSettingsModel model);
+    void setModel(KeyboardSettingsModel model) override;
     const KeyboardSettingsModel& model() const { return model_; }
 
     KeyboardSettingsContent* content() const { return content_; }

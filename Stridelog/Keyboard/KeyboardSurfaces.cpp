@@ -30,15 +30,6 @@ std::unique_ptr<QWidget> KeyboardSurfaces::settingsPane(const KeyboardSettingsMo
     return std::make_unique<KeyboardSettingsPane>(model, alerts_);
 }
 
-bool KeyboardSurfaces::updateSettingsPane(QWidget& pane, const KeyboardSettingsModel& model)
-{
-    auto* settings = dynamic_cast<KeyboardSettingsPane*>(&pane);
-    if (!settings)
-        return false;
-    settings->setModel(model);
-    return true;
-}
-
 std::unique_ptr<QWidget> KeyboardSurfaces::keysTile(const KeysTile& tile)
 {
     return std::make_unique<KeysTileView>(tile);

@@ -22,7 +22,6 @@ public:
     std::unique_ptr<QWidget> consentView(const ConsentContext& context) override;
     std::unique_ptr<QWidget> keyboardTab(const KeyboardTabModel& model) override;
     std::unique_ptr<QWidget> settingsPane(const KeyboardSettingsModel& model) override;
-    bool updateSettingsPane(QWidget& pane, const KeyboardSettingsModel& model) override;
     std::unique_ptr<QWidget> keysTile(const KeysTile& tile) override;
     std::unique_ptr<QWidget> todayKeysBox(const TodayModel& model) override;
     std::vector<RenderScene> renderScenes() const override;

@@ -352,6 +352,26 @@ WindowToolbarTitle* MainWindowContent::toolbarTitle() const
     return toolbarTitle_ && state_.destination().tabValue() ? toolbarTitle_.data() : nullptr;
 }
 
+namespace {
+
+// Set on a menu whose closing the content waits for.
+constexpr char kHoldsRebuild[] = "stridelogHoldsRebuild";
+
+// The menu open on the screen from a control inside `content`, if any.
+QWidget* openMenuInside(const QWidget* content)
+{
+    QWidget* popup = QApplication::activePopupWidget();
+    if (!popup || !popup->isVisible())
+        return nullptr;
+    for (const QObject* owner = popup->parent(); owner; owner = owner->parent()) {
+        if (owner == content)
+            return popup;
+    }
+    return nullptr;
+}
+
+} // namespace
+
 void MainWindowContent::settle()
 {
     if (!rebuildPending_)
@@ -360,15 +380,13 @@ void MainWindowContent::settle()
     // it would close it at once, and the models change with every move of
     // the pointer (the heat map's with every click). The page is built
     // again once the menu has closed, with whatever was picked in it.
-    if (QWidget* menu = openMenuOfContent()) {
-        if (heldByMenu_ != menu) {
-            heldByMenu_ = menu;
+    if (QWidget* menu = openMenuInside(this)) {
+        if (!menu->property(kHoldsRebuild).toBool()) {
+            menu->setProperty(kHoldsRebuild, true);
             QPointer<MainWindowContent> self(this);
             const auto resume = [self] {
-                if (!self)
-                    return;
-                self->heldByMenu_.clear();
-                self->settle();
+                if (self)
+                    self->settle();
             };
             if (auto* popup = qobject_cast<QMenu*>(menu))
                 connect(popup, &QMenu::aboutToHide, this, resume, Qt::QueuedConnection);
@@ -377,18 +395,6 @@ void MainWindowContent::settle()
         return;
     }
     rebuild();
-}
-
-QWidget* MainWindowContent::openMenuOfContent() const
-{
-    QWidget* popup = QApplication::activePopupWidget();
-    if (!popup || !popup->isVisible())
-        return nullptr;
-    for (const QObject* owner = popup->parent(); owner; owner = owner->parent()) {
-        if (owner == this)
-            return popup;
-    }
-    return nullptr;
 }
 
 void MainWindowContent::scheduleRebuild()

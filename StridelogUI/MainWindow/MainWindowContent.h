@@ -110,8 +110,7 @@ public:
     WindowToolbarTitle* toolbarTitle() const;
     // The window layout's height keeper, shown on a page.
     ToolbarHeightKeeper* heightKeeper() const { return heightKeeper_; }
-    // Builds the detail now if a rebuild is due (tests, still images); while
-    // a menu opened from the content is up (a picker's), once it closes.
+    // Builds the detail now if a rebuild is due (tests, still images).
     void settle();
     // The detail is built again after the current event (a page's source
     // changed while it shows).
@@ -170,9 +169,6 @@ private:
     QPointer<QWidget> columnHost_;
     std::optional<Destination> builtDestination_;
     bool rebuildPending_ = false;
-    // The open menu the pending rebuild waits for.
-    QPointer<QWidget> heldByMenu_;
-    QWidget* openMenuOfContent() const;
     // The challenges provider observed, and what of its answers the header
     // was built with (switch and share card).
     ChallengesUIProvider* observedChallenges_ = nullptr;

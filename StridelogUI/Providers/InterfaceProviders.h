@@ -178,16 +178,6 @@ public:
     virtual std::unique_ptr<QWidget> consentView(const ConsentContext& context) = 0;
     virtual std::unique_ptr<QWidget> keyboardTab(const KeyboardTabModel& model) = 0;
     virtual std::unique_ptr<QWidget> settingsPane(const KeyboardSettingsModel& model) = 0;
-    // Hands a pane made by settingsPane() its next model. The pane keeps
-    // what the user started in it (a question on its way, the consent sheet,
-    // the state counting was turned on from); false when it cannot take the
-    // model, and the caller makes a new pane.
-    virtual bool updateSettingsPane(QWidget& pane, const KeyboardSettingsModel& model)
-    {
-        Q_UNUSED(pane);
-        Q_UNUSED(model);
-        return false;
-    }
     virtual std::unique_ptr<QWidget> keysTile(const KeysTile& tile) = 0;
     virtual std::unique_ptr<QWidget> todayKeysBox(const TodayModel& model) = 0;
     virtual CopyText text(const KeyboardString& which) const { return which.copyText(); }

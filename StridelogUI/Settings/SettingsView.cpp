@@ -4,6 +4,7 @@
 #include "StridelogFeatures/LiveState/WindowLiveFeed.h"
 #include "StridelogUI/Foundation/UIStrings.h"
 #include "StridelogUI/Providers/InterfaceProviders.h"
+#include "StridelogUI/Providers/KeyboardPaneModel.h"
 #include "StridelogUI/Settings/AboutPane.h"
 #include "StridelogUI/Settings/DisplaysPane.h"
 #include "StridelogUI/Settings/GeneralPane.h"
@@ -92,7 +93,8 @@ private:
         shown_ = now;
         KeyboardSettingsModel model { now.state, now.stored, now.since, false,
             inputs_.model->actions().keyboardActions() };
-        if (current_ && builtBy_.lock() == provider && provider->updateSettingsPane(*current_, model)) {
+        if (auto* pane = dynamic_cast<KeyboardPaneModel*>(current_.data()); pane && builtBy_.lock() == provider) {
+            pane->setModel(std::move(model));
             updateGeometry();
             return;
         }

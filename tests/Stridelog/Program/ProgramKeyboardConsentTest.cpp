@@ -5,14 +5,8 @@
 // Counting" is clicked; turning off asks "Keep your keyboard counts or
 // delete them?" every time. The sheets are read from the screen's pixels,
 // the switch's state from the settings file, the counts from the store.
-#include "Program/AccessibleScreen.h"
-#include "Program/PanelDesktop.h"
-#include "Program/ProgramRun.h"
 #include "Program/ProgramUser.h"
-#include "Program/ScreenWindows.h"
-#include "Program/TrayMenu.h"
 
-#include <QDBusConnection>
 
 #include <QSettings>
 
@@ -35,16 +29,6 @@ bool countingStored(const ProgramHome& home)
 {
     QSettings settings(settingsFile(home), QSettings::IniFormat);
     return settings.value(QStringLiteral("keyboardCountingEnabled"), false).toBool();
-}
-
-// The largest of the program's mapped windows (the main window).
-QRect largestWindow(ScreenWindows& screen, const ProgramRun& run)
-{
-    QRect largest;
-    for (const QRect& frame : screen.mappedWindowsOf(run.processId()))
-        if (frame.width() * frame.height() > largest.width() * largest.height())
-            largest = frame;
-    return largest;
 }
 
 // A window of the program other than `main`, between `minWidth` and
@@ -70,28 +54,23 @@ int inkPixels(ScreenWindows& screen, const QRect& window)
 
 TEST(ProgramKeyboardConsentTest, TheSwitchAsksForConsentEveryTimeAndKeepOrDeleteEveryTime)
 {
-    ProgramHome home;
-    home.finishOnboarding();
-    PanelDesktop desktop(home, PanelDesktop::Parts::windowManagerOnly);
-    ASSERT_TRUE(desktop.isUp()) << desktop.problem().toStdString();
-    AccessibleScreen a11y;
-    ASSERT_TRUE(a11y.isReady()) << "needs at-spi2-core (bash tools/deps.sh installs it)";
-    TrayWatcherOnBus tray(QDBusConnection::sessionBus());
-    ASSERT_TRUE(tray.isRegistered()) << "needs a session bus";
-    ScreenWindows screen;
-    XTestPointer pointer;
-    XTestKeyboard keyboard;
+    UserDesktop user;
+    ASSERT_TRUE(user.problem().isEmpty()) << user.problem().toStdString();
+    ProgramHome& home = user.home;
+    AccessibleScreen& a11y = user.a11y;
+    ScreenWindows& screen = user.screen;
+    XTestPointer& pointer = user.pointer;
+    XTestKeyboard& keyboard = user.keyboard;
 
     // The Keyboard page, opened by the program's link; its off panel leads
     // to Settings › Keyboard.
-    // Its questions on the screen as a user sees them, not in a file; a
-    // tray host, so that no hint about a missing icon stands in the way.
+    // Its questions on the screen as a user sees them, not in a file.
     QProcessEnvironment environment = accessibleEnvironment(home);
     environment.remove(QStringLiteral("STRIDELOG_ALERT_LOG"));
     ProgramRun run(environment, { QStringLiteral("stridelog://open?tab=keyboard") });
     ASSERT_TRUE(run.waitForLog(QStringLiteral("launched"))) << run.log().toStdString();
     QRect main;
-    ASSERT_TRUE(run.waitUntil([&] { return (main = largestWindow(screen, run)).width() >= 800; }, kPatienceMs))
+    ASSERT_TRUE(run.waitUntil([&] { return (main = mainWindow(screen, run)).width() >= 800; }, kPatienceMs))
         << run.log().toStdString();
     const std::optional<AccessibleElement> toSettings
         = waitFor(a11y, run, named(QStringLiteral("push button"), { QStringLiteral("Turn On Keyboard Counting…") }));

@@ -366,16 +366,6 @@ std::optional<size_t> indexOf(
     return std::nullopt;
 }
 
-// The main window's frame: the program's largest mapped window.
-QRect mainWindow(ScreenWindows& screen, const ProgramRun& run)
-{
-    QRect largest;
-    for (const QRect& frame : screen.mappedWindowsOf(run.processId()))
-        if (frame.width() * frame.height() > largest.width() * largest.height())
-            largest = frame;
-    return largest;
-}
-
 bool isDialog(const AccessibleElement& e)
 {
     return e.depth == 0 && e.role == QLatin1String("dialog");

@@ -4,14 +4,8 @@
 // stays there while the pointer moves over it (every move changes the
 // figures the page is built from, and the heat map's grid), and the item
 // clicked in it is the one the pill then shows.
-#include "Program/AccessibleScreen.h"
-#include "Program/PanelDesktop.h"
-#include "Program/ProgramRun.h"
 #include "Program/ProgramUser.h"
-#include "Program/ScreenWindows.h"
-#include "Program/TrayMenu.h"
 
-#include <QDBusConnection>
 
 #include <gtest/gtest.h>
 
@@ -41,15 +35,6 @@ std::ostream& operator<<(std::ostream& out, const PickerCase& c)
     return out << c.destination << "/" << c.pill;
 }
 
-QRect largestWindow(ScreenWindows& screen, const ProgramRun& run)
-{
-    QRect largest;
-    for (const QRect& frame : screen.mappedWindowsOf(run.processId()))
-        if (frame.width() * frame.height() > largest.width() * largest.height())
-            largest = frame;
-    return largest;
-}
-
 // The menu opened below `pill` (a window of the program whose top left is
 // just under the pill's); empty when none is.
 QRect menuWindow(ScreenWindows& screen, const ProgramRun& run, const QRect& pill)
@@ -66,25 +51,19 @@ class ProgramPickersTest : public ::testing::TestWithParam<PickerCase> { };
 TEST_P(ProgramPickersTest, AClickOpensTheMenuWhichStaysWhileThePointerMovesAndPicks)
 {
     const PickerCase& c = GetParam();
-    ProgramHome home;
-    home.finishOnboarding();
-    PanelDesktop desktop(home, PanelDesktop::Parts::windowManagerOnly);
-    ASSERT_TRUE(desktop.isUp()) << desktop.problem().toStdString();
-    AccessibleScreen a11y;
-    ASSERT_TRUE(a11y.isReady()) << "needs at-spi2-core (bash tools/deps.sh installs it)";
-    // A tray host, so that no hint about a missing icon comes up (and closes
-    // the menu, as any window coming up does).
-    TrayWatcherOnBus tray(QDBusConnection::sessionBus());
-    ASSERT_TRUE(tray.isRegistered()) << "needs a session bus";
-    ScreenWindows screen;
-    XTestPointer pointer;
-    XTestKeyboard keyboard;
+    UserDesktop user;
+    ASSERT_TRUE(user.problem().isEmpty()) << user.problem().toStdString();
+    ProgramHome& home = user.home;
+    AccessibleScreen& a11y = user.a11y;
+    ScreenWindows& screen = user.screen;
+    XTestPointer& pointer = user.pointer;
+    XTestKeyboard& keyboard = user.keyboard;
 
     // Opened by the program's link, as the desktop opens it.
     ProgramRun run(accessibleEnvironment(home), { QStringLiteral("stridelog://open?tab=") + QLatin1String(c.destination) });
     ASSERT_TRUE(run.waitForLog(QStringLiteral("launched"))) << run.log().toStdString();
     QRect main;
-    ASSERT_TRUE(run.waitUntil([&] { return (main = largestWindow(screen, run)).width() >= 800; }, kPatienceMs))
+    ASSERT_TRUE(run.waitUntil([&] { return (main = mainWindow(screen, run)).width() >= 800; }, kPatienceMs))
         << run.log().toStdString();
     const QString pillName = QString::fromLatin1(c.pill);
     const auto isPill = [&](const AccessibleElement& e) {

@@ -1,6 +1,7 @@
 #include "Program/ProgramUser.h"
 
 #include <QCoreApplication>
+#include <QDBusConnection>
 #include <QThread>
 
 namespace stridelog::test {
@@ -39,6 +40,33 @@ void clickAt(XTestPointer& pointer, const QRect& area)
     pointer.moveTo(area.center().x(), area.center().y());
     pace();
     pointer.click(1);
+}
+
+UserDesktop::UserDesktop()
+    : desktop(home, PanelDesktop::Parts::windowManagerOnly)
+    , tray(QDBusConnection::sessionBus())
+{
+    home.finishOnboarding();
+}
+
+QString UserDesktop::problem() const
+{
+    if (!desktop.isUp())
+        return desktop.problem();
+    if (!a11y.isReady())
+        return QStringLiteral("needs at-spi2-core (bash tools/deps.sh installs it)");
+    if (!tray.isRegistered())
+        return QStringLiteral("needs a session bus");
+    return {};
+}
+
+QRect mainWindow(ScreenWindows& screen, const ProgramRun& run)
+{
+    QRect largest;
+    for (const QRect& frame : screen.mappedWindowsOf(run.processId()))
+        if (frame.width() * frame.height() > largest.width() * largest.height())
+            largest = frame;
+    return largest;
 }
 
 QString settingsFile(const ProgramHome& home)

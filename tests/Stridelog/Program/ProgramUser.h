@@ -4,7 +4,10 @@
 // middle with XTest, and leaves the main window where its next launch opens
 // it.
 #include "Program/AccessibleScreen.h"
+#include "Program/PanelDesktop.h"
 #include "Program/ProgramRun.h"
+#include "Program/ScreenWindows.h"
+#include "Program/TrayMenu.h"
 
 #include <QProcessEnvironment>
 #include <QRect>
@@ -35,6 +38,28 @@ void pace();
 
 // The pointer to the middle of `area`, then a click of the first button.
 void clickAt(XTestPointer& pointer, const QRect& area);
+
+// A user's desktop for one program run, on the test's display: a home that
+// has been through the tour, openbox alone, the accessibility bus, a tray
+// host (so that no hint about a missing icon comes up and closes what is
+// open) and XTest input. Built in this order.
+struct UserDesktop {
+    UserDesktop();
+    // What is missing; empty when everything is up.
+    QString problem() const;
+
+    ProgramHome home;
+    PanelDesktop desktop;
+    AccessibleScreen a11y;
+    TrayWatcherOnBus tray;
+    ScreenWindows screen;
+    XTestPointer pointer;
+    XTestKeyboard keyboard;
+};
+
+// The largest of the program's mapped windows (its main window); empty when
+// none is mapped.
+QRect mainWindow(ScreenWindows& screen, const ProgramRun& run);
 
 // The program's settings file.
 QString settingsFile(const ProgramHome& home);

@@ -3,11 +3,7 @@
 // centred on the screen with the pointer, as the first tour is, not wherever
 // the window manager finds room beside the main window. (What's New opens
 // through the same scene registration.)
-#include "Program/AccessibleScreen.h"
-#include "Program/PanelDesktop.h"
-#include "Program/ProgramRun.h"
 #include "Program/ProgramUser.h"
-#include "Program/ScreenWindows.h"
 
 #include <gtest/gtest.h>
 
@@ -21,14 +17,12 @@ constexpr int kPatienceMs = 60000;
 
 TEST(ProgramWindowPlacementTest, ShowAgainOpensTheTourCentredOnTheScreenWithThePointer)
 {
-    ProgramHome home;
-    home.finishOnboarding();
-    PanelDesktop desktop(home, PanelDesktop::Parts::windowManagerOnly);
-    ASSERT_TRUE(desktop.isUp()) << desktop.problem().toStdString();
-    AccessibleScreen a11y;
-    ASSERT_TRUE(a11y.isReady()) << "needs at-spi2-core (bash tools/deps.sh installs it)";
-    ScreenWindows screen;
-    XTestPointer pointer;
+    UserDesktop user;
+    ASSERT_TRUE(user.problem().isEmpty()) << user.problem().toStdString();
+    ProgramHome& home = user.home;
+    AccessibleScreen& a11y = user.a11y;
+    ScreenWindows& screen = user.screen;
+    XTestPointer& pointer = user.pointer;
 
     // The main window, opened by the program's link; then Help › About
     // Stridelog, Settings' About pane.
