@@ -70,7 +70,7 @@ TEST(ProgramKeyboardConsentTest, TheSwitchAsksForConsentEveryTimeAndKeepOrDelete
     ProgramRun run(environment, { QStringLiteral("stridelog://open?tab=keyboard") });
     ASSERT_TRUE(run.waitForLog(QStringLiteral("launched"))) << run.log().toStdString();
     QRect main;
-    ASSERT_TRUE(run.waitUntil([&] { return (main = mainWindow(screen, run)).width() >= 800; }, kPatienceMs))
+    ASSERT_TRUE(run.waitUntil([&] { return (main = largestWindowOf(screen, run)).width() >= 800; }, kPatienceMs))
         << run.log().toStdString();
     const std::optional<AccessibleElement> toSettings
         = waitFor(a11y, run, named(QStringLiteral("push button"), { QStringLiteral("Turn On Keyboard Counting…") }));

@@ -578,7 +578,7 @@ TEST(ProgramMonthTest, TheMonthSegmentItsStampSheetGoalSheetAndMonthDoneSheet)
     ASSERT_TRUE(stampButton) << AccessibleScreen::describe(a11y.elementsOf(run.processId())).toStdString();
     const QString year = QString::number(today.year());
     EXPECT_TRUE(stampButton->name.contains(year)) << stampButton->name.toStdString();
-    const QRect window = mainWindow(screen, run);
+    const QRect window = largestWindowOf(screen, run);
     {
         // The month card holds the odometer's figure "<name>: <amount> of
         // <target>"; the stamp row holds its button. Read in one walk (the
@@ -722,7 +722,7 @@ TEST(ProgramMonthTest, TheMonthSegmentItsStampSheetGoalSheetAndMonthDoneSheet)
                 })).has_value();
             })) << "the notification did not open the year's sheet\n" << AccessibleScreen::describe(a11y.elementsOf(run.processId())).toStdString();
             if (sheetCount) {
-                EXPECT_TRUE(mainWindow(screen, run).contains(sheetCount->extents.center())) << "the year's sheet is out of sight";
+                EXPECT_TRUE(largestWindowOf(screen, run).contains(sheetCount->extents.center())) << "the year's sheet is out of sight";
                 EXPECT_GT(ink(screen, sheetCount->extents), 20);
             }
         }

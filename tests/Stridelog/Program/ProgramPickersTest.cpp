@@ -63,7 +63,7 @@ TEST_P(ProgramPickersTest, AClickOpensTheMenuWhichStaysWhileThePointerMovesAndPi
     ProgramRun run(accessibleEnvironment(home), { QStringLiteral("stridelog://open?tab=") + QLatin1String(c.destination) });
     ASSERT_TRUE(run.waitForLog(QStringLiteral("launched"))) << run.log().toStdString();
     QRect main;
-    ASSERT_TRUE(run.waitUntil([&] { return (main = mainWindow(screen, run)).width() >= 800; }, kPatienceMs))
+    ASSERT_TRUE(run.waitUntil([&] { return (main = largestWindowOf(screen, run)).width() >= 800; }, kPatienceMs))
         << run.log().toStdString();
     const QString pillName = QString::fromLatin1(c.pill);
     const auto isPill = [&](const AccessibleElement& e) {

@@ -60,7 +60,7 @@ QString UserDesktop::problem() const
     return {};
 }
 
-QRect mainWindow(ScreenWindows& screen, const ProgramRun& run)
+QRect largestWindowOf(ScreenWindows& screen, const ProgramRun& run)
 {
     QRect largest;
     for (const QRect& frame : screen.mappedWindowsOf(run.processId()))

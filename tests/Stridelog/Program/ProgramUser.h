@@ -59,7 +59,7 @@ struct UserDesktop {
 
 // The largest of the program's mapped windows (its main window); empty when
 // none is mapped.
-QRect mainWindow(ScreenWindows& screen, const ProgramRun& run);
+QRect largestWindowOf(ScreenWindows& screen, const ProgramRun& run);
 
 // The program's settings file.
 QString settingsFile(const ProgramHome& home);

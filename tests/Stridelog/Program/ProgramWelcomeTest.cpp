@@ -7,6 +7,7 @@
 // consent with "Turn On Keyboard Counting" makes the key presses that follow
 // counted into the store; declining leaves them out of it.
 #include "Program/ProgramRun.h"
+#include "Program/ProgramUser.h"
 #include "Program/ScreenWindows.h"
 
 #include <QDir>
@@ -30,11 +31,6 @@ namespace {
 
 const QSize welcomeSize(640, 560);
 const QSize whatsNewSize(560, 640);
-
-QString settingsFile(const ProgramHome& home)
-{
-    return home.root() + QStringLiteral("/home/.config/stridelog/Stridelog.conf");
-}
 
 void writeSettings(const ProgramHome& home, const QByteArray& text)
 {
