@@ -45,6 +45,8 @@ QAction* menuAction(QMenuBar* bar, const QString& text)
 TEST(WindowCommands, TheRunningWindowsMenuBarCarriesTheCommands)
 {
     test::RootLaunch fixture;
+    // With the Keyboard tab, as the program has it: seven tabs.
+    fixture.keyboardAvailable = true;
     std::unique_ptr<AppEnvironment> environment = fixture.launch();
     MainWindow* window = environment->mainWindow();
     ASSERT_NE(window, nullptr);
@@ -86,6 +88,7 @@ TEST(WindowCommands, TheRunningWindowsMenuBarCarriesTheCommands)
     // Challenges, listed in the sidebar, come seventh in the Go menu: chosen
     // there or by Ctrl+7. Switched off, the entry goes as the sidebar's does.
     ASSERT_TRUE(environment->challengesUI() && environment->challengesUI()->isEnabled());
+    ASSERT_TRUE(environment->keyboardUI());
     QAction* challenges = menuAction(bar, QStringLiteral("Challenges"));
     ASSERT_NE(challenges, nullptr) << "the sidebar lists Challenges";
     EXPECT_EQ(challenges->shortcut(), QKeySequence(QStringLiteral("Ctrl+7")));
