@@ -776,7 +776,7 @@ TEST(ProgramMonthTest, CrossingTheGoalBringsTheMonthDoneSheetOverTheWindow)
                              sections->extents.center().y() - 2, 4, 4));
         return run.waitUntil([&] { return a11y.find(run.processId(), isStampButton).has_value(); }, 3000);
     })) << AccessibleScreen::describe(a11y.elementsOf(run.processId())).toStdString();
-    const QRect window = mainWindow(screen, run);
+    const QRect window = largestWindowOf(screen, run);
     const size_t mappedBefore = screen.mappedWindowsOf(run.processId()).size();
 
     phase("cross the goal");
