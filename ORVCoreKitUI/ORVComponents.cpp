@@ -4,6 +4,8 @@
 #include "ORVCoreKitUI/ORVFonts.h"
 #include "ORVCoreKitUI/ORVSymbolSet.h"
 
+#include <QPushButton>
+
 #include <QBoxLayout>
 #include <QEasingCurve>
 #include <QEnterEvent>
@@ -22,6 +24,22 @@
 #include <limits>
 
 namespace orv {
+
+void styleProminentButton(QPushButton* button, const ORVTheme& theme, ORVColorScheme scheme)
+{
+    const QColor accent = theme.colors.accent.resolve(scheme);
+    const QColor ink = theme.colors.onAccent.resolve(scheme);
+    QColor fadedAccent = accent;
+    fadedAccent.setAlphaF(0.45f);
+    QColor fadedInk = ink;
+    fadedInk.setAlphaF(0.6f);
+    button->setStyleSheet(QStringLiteral(
+        "QPushButton { background: %1; color: %2; border: none; border-radius: 6px; padding: 5px 16px; }"
+        "QPushButton:pressed { background: %3; }"
+        "QPushButton:disabled { background: %4; color: %5; }")
+                              .arg(accent.name(), ink.name(), accent.darker(115).name(), fadedAccent.name(QColor::HexArgb),
+                                  fadedInk.name(QColor::HexArgb)));
+}
 
 namespace {
 

@@ -21,6 +21,7 @@
 
 class QLabel;
 class QLineEdit;
+class QPushButton;
 class QPlainTextEdit;
 class QVBoxLayout;
 class QVariantAnimation;
@@ -180,6 +181,12 @@ private:
     std::function<void(const QString&)> changed_;
     bool settingText_ = false;
 };
+
+// A window's main action as a filled push button: the title (and the icon,
+// which the caller draws in `colors.onAccent`) on the accent, which the
+// theme keeps at 4.5 : 1 or more against it in every appearance; a shade
+// darker while pressed, faded while disabled.
+void styleProminentButton(QPushButton* button, const ORVTheme& theme, ORVColorScheme scheme);
 
 // The look of a link: the accent (tertiary text when disabled), underlined
 // while hovered and enabled, at 0.6 opacity while pressed. Hovering an

@@ -9,6 +9,12 @@
 
 namespace orv {
 
+namespace {
+
+constexpr const char* fitsContentProperty = "orvFitsContent";
+
+} // namespace
+
 ORVWindowHost& ORVWindowHost::shared()
 {
     static ORVWindowHost* host = new ORVWindowHost;
@@ -40,14 +46,11 @@ QWidget* ORVWindowHost::open(const Opening& opening, QWidget* root)
     root->installEventFilter(this);
     if (prepare_)
         prepare_(root);
-    if (opening.resizable) {
-        root->resize(opening.size);
-    } else {
+    root->resize(opening.size);
+    if (!opening.resizable) {
         // The window follows its content's size; the user cannot resize it.
-        root->resize(opening.size);
-        if (root->layout())
-            root->layout()->setSizeConstraint(QLayout::SetFixedSize);
-        root->adjustSize();
+        root->setProperty(fitsContentProperty, true);
+        fitToContent(root);
     }
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->availableGeometry();
@@ -85,8 +88,25 @@ void ORVWindowHost::windowWillClose(QWidget* window)
         handler();
 }
 
+void ORVWindowHost::fitToContent(QWidget* window)
+{
+    QLayout* layout = window->layout();
+    if (!layout) {
+        window->adjustSize();
+        return;
+    }
+    // A layout's own size hint measures wrapping texts at a width of its
+    // choosing, not at the window's: ask for the height at the window's width.
+    const int width = window->width();
+    const int height
+        = layout->hasHeightForWidth() ? layout->totalHeightForWidth(width) : layout->totalSizeHint().height();
+    window->setFixedSize(width, height);
+}
+
 bool ORVWindowHost::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::LayoutRequest && watched->isWidgetType() && watched->property(fitsContentProperty).toBool())
+        fitToContent(static_cast<QWidget*>(watched));
     if (event->type() == QEvent::Close && watched->isWidgetType()) {
         auto* window = static_cast<QWidget*>(watched);
         if (windows.value(window->property(identifierProperty).toString()) == window) {

@@ -52,6 +52,11 @@ public:
 
     static constexpr const char* identifierProperty = "orvWindowIdentifier";
 
+    // A window that keeps its content's size: its width, and the height its
+    // content needs at that width, wrapped texts included. The host does this
+    // at opening and whenever the content's layout changes.
+    static void fitToContent(QWidget* window);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 

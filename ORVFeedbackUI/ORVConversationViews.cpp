@@ -13,6 +13,8 @@
 #include "ORVFeedbackUI/ORVWindowSnapshot.h"
 #include "ORVReportUI/ORVReportPreview.h"
 
+#include "Platform/DateFormat.h"
+
 #include <QBoxLayout>
 #include <QDragEnterEvent>
 #include <QMenu>
@@ -284,7 +286,12 @@ QString activityDate(const QDateTime& when, const QDateTime& now, const ORVStrin
     }
     if (day == today.addDays(-1))
         return strings.string(ORVStringKey::feedbackYesterday, brand);
-    return locale.toString(day, QStringLiteral("MMM d"));
+    // Abbreviated month and day in the locale's own order and marks ("Dec 18",
+    // "18. Dez."), never a year.
+    const std::optional<QString> monthDay = stridelog::formatDateFields(
+        stridelog::Instant::fromUnix(double(when.toMSecsSinceEpoch()) / 1000.0), u"MMMd", stridelog::TimeZone::current(),
+        stridelog::Locale(locale.name()));
+    return monthDay.value_or(locale.toString(day, QLocale::ShortFormat));
 }
 
 } // namespace ORVConversationText

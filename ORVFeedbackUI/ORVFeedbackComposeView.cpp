@@ -54,7 +54,7 @@ QString counter(const QString& message, qsizetype maxLength)
 
 QString previewThreadToken()
 {
-    return QStringLiteral("(a random secret made when you send, kept only on this Mac)");
+    return QStringLiteral("(a random secret made when you send, kept only on this computer)");
 }
 
 } // namespace ORVComposeRules
@@ -491,6 +491,9 @@ QWidget* ORVFeedbackComposeView::buildActionRow(bool stage)
     if (stage)
         sendButton->setIcon(ORVSymbolSet::icon(QStringLiteral("paperplane.fill"), t.colors.onAccent.resolve(scheme()), 14));
     sendButton->setMinimumWidth(stage ? 70 : 80);
+    // The main action on the accent: its title and plane in the on-accent
+    // ink stay readable (a white plane on a light button did not).
+    styleProminentButton(sendButton, t, scheme());
     sendButton->setDefault(true);
     sendButton->setToolTip(QKeySequence(Qt::CTRL | Qt::Key_Return).toString(QKeySequence::NativeText));
     connect(sendButton, &QPushButton::clicked, this, [this] { send(); });

@@ -61,17 +61,6 @@ QFont weighted(QFont font, QFont::Weight weight)
     return font;
 }
 
-// A push button in the accent, white title: the window's main action.
-void makeProminent(QPushButton* button, const ORVTheme& theme, ORVColorScheme scheme)
-{
-    const QColor accent = theme.colors.accent.resolve(scheme);
-    button->setStyleSheet(QStringLiteral(
-        "QPushButton { background: %1; color: white; border: none; border-radius: 6px; padding: 5px 16px; }"
-        "QPushButton:pressed { background: %2; }"
-        "QPushButton:disabled { background: %3; color: rgba(255,255,255,150); }")
-                              .arg(accent.name(), accent.darker(115).name(), faded(accent, 0.45).name(QColor::HexArgb)));
-}
-
 void makePlain(QPushButton* button, const ORVTheme& theme, ORVColorScheme scheme)
 {
     const QColor text = theme.colors.textPrimary.resolve(scheme);
@@ -399,7 +388,7 @@ void ORVCrashReporterView::SentView::environmentChanged()
     }
     closeButton_->setText(text(isLoop_ ? ORVStringKey::crashContinue : ORVStringKey::done));
     closeButton_->setFont(t.typography.body);
-    makeProminent(closeButton_, t, s);
+    styleProminentButton(closeButton_, t, s);
 }
 
 void ORVCrashReporterView::SentView::settle()
@@ -688,7 +677,7 @@ void ORVCrashReporterView::environmentChanged()
     for (QPushButton* button : { dontSend_, send_ })
         button->setFont(t.typography.body);
     makePlain(dontSend_, t, s);
-    makeProminent(send_, t, s);
+    styleProminentButton(send_, t, s);
     // Symbols and tints of the theme.
     icon_->setBadge(t.symbols.crash, t.colors.warning);
     reportRow_->setTile(t.symbols.crashReport, t.colors.warning);
@@ -802,6 +791,9 @@ void ORVCrashReporterView::refresh()
                         model_->setRecovery(chosen);
                 });
                 recoveryRows_->addWidget(widget);
+                // Shown with the form from now on: a row still hidden would
+                // count for nothing when the window measures its content.
+                widget->show();
                 rows_.append({ widget, choice });
             }
         }

@@ -4,6 +4,7 @@
 // reporter with the application's theme and texts, sends to the same
 // service, and ends when the reporter closes; with nothing to present, or
 // without a usable key, it exits at once with status 0.
+#include "ORVCoreKit/Core/ORVBundle.h"
 #include "ORVCoreKit/Reports/ORVTransport.h"
 #include "ORVCoreKitUI/ORVKitEnvironment.h"
 #include "ORVReportUI/ORVCrashReporterWindow.h"
@@ -24,6 +25,8 @@ int main(int argc, char** argv)
     QApplication::setApplicationDisplayName(FeedbackTheme::productName());
     QApplication::setDesktopFileName(QStringLiteral("com.orvoworks.stridelog"));
 
+    // Reports and the reporter's this-computer line describe the application.
+    orv::ORVBundle::setMain(StridelogCore::programBundle());
     const StridelogCore::Service service = StridelogCore::Service::fromEnvironment(QProcessEnvironment::systemEnvironment());
     if (!DiagnosticsAvailability::isConfigured(service.ingestKey))
         return 0;

@@ -2,6 +2,8 @@
 
 #include "ORVCoreKitUI/ORVDrawing.h"
 
+#include <QGuiApplication>
+#include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -158,6 +160,27 @@ void paint(QPainter& painter, const QRectF& rect)
     painter.strokePath(o.pointer, edge);
     painter.fillPath(o.pointer, vertical(0, 308, { { 0, Qt::white }, { 1, QColor(0xE4E8EB) } }));
     painter.restore();
+}
+
+QIcon icon()
+{
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        return QIcon();
+    // Made once: themes that carry it compare equal (icons compare by their
+    // data), and it outlives every window (never destroyed).
+    static const QIcon* const made = [] {
+        auto* icon = new QIcon;
+        for (const int side : { 16, 32, 64, 128, 256 }) {
+            QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            QPainter painter(&image);
+            paint(painter, QRectF(0, 0, side, side));
+            painter.end();
+            icon->addPixmap(QPixmap::fromImage(image));
+        }
+        return icon;
+    }();
+    return *made;
 }
 
 } // namespace stridelog::TenthsDrumMark

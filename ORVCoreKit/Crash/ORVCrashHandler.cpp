@@ -191,6 +191,17 @@ void writeHex(uint64_t value)
     writeString(p);
 }
 
+// Signal context: the part of a path after its last slash.
+const char* fileNameOf(const char* path)
+{
+    const char* name = path;
+    for (const char* p = path; *p; ++p) {
+        if (*p == '/')
+            name = p + 1;
+    }
+    return name;
+}
+
 // Signal context: frame lines with their image lines.
 void writeFrames(char prefix, const uintptr_t* addresses, int count)
 {
@@ -221,7 +232,8 @@ void writeFrames(char prefix, const uintptr_t* addresses, int count)
         writeString(" ");
         writeString(uuid);
         writeString(" ");
-        writeString(gImages[i].path ? gImages[i].path : "?");
+        // The file's name only: its folders may name the user.
+        writeString(gImages[i].path ? fileNameOf(gImages[i].path) : "?");
         writeString("\n");
     }
 }

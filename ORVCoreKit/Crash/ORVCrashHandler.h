@@ -18,7 +18,7 @@
 //
 // Handler log format (UTF-8, lines ended by LF): at most one exception record
 // ("EXCEPTION <name>", "REASON <reason>", "X <image> <hex offset>" lines,
-// "I <image> <uuid> <path>" lines), then at most one signal record
+// "I <image> <uuid> <file name>" lines), then at most one signal record
 // ("ORVCRASH 1", "signal N", "code N", "address <hex>", "time N",
 // "F <image> <hex offset>" lines, "I" lines, "END").
 #include <cstdint>

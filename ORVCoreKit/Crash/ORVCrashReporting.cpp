@@ -1,5 +1,7 @@
 #include "ORVCoreKit/Crash/ORVCrashReporting.h"
 
+#include "ORVCoreKit/Crash/ORVCrashHandlerLog.h"
+
 #include "ORVCoreKit/Core/ORVClientInfo.h"
 #include "ORVCoreKit/Core/ORVConsent.h"
 #include "ORVCoreKit/Core/ORVCoreContext.h"
@@ -204,7 +206,8 @@ ORVReport ORVCrashReporting::makeReport(const ORVCrashCollection& collection, bo
         if (r.handlerLog) {
             const QString suffix = n < 2 ? QString() : QLatin1Char('-') + QString::number(k - first + 1);
             attachments.append(ORVReport::Attachment::text(r.process + QStringLiteral("-handler") + suffix + QStringLiteral(".txt"),
-                ORVReport::Attachment::Kind::handler, *r.handlerLog, QStringLiteral("text/plain")));
+                ORVReport::Attachment::Kind::handler, ORVCrashHandlerLog::withoutFolders(*r.handlerLog),
+                QStringLiteral("text/plain")));
         }
     }
     if (includeLogs) {

@@ -49,6 +49,17 @@ bool LeaderboardSurfaces::isAvailable() const
     return !state_ || state_->isAvailable();
 }
 
+void LeaderboardSurfaces::watchAvailability(QObject* context, std::function<void()> changed)
+{
+    // Availability follows whether the player joined and the board's
+    // visibility.
+    LeaderboardState* model = state_ ? state_->model() : nullptr;
+    if (!model)
+        return;
+    QObject::connect(model, &LeaderboardState::playerChanged, context, changed);
+    QObject::connect(model, &LeaderboardState::visibilityChanged, context, changed);
+}
+
 std::unique_ptr<QWidget> LeaderboardSurfaces::segment()
 {
     if (!state_)

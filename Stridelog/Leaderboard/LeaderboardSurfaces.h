@@ -23,6 +23,7 @@ public:
     LeaderboardScreenState* state() const { return state_; }
 
     bool isAvailable() const override;
+    void watchAvailability(QObject* context, std::function<void()> changed) override;
     std::unique_ptr<QWidget> segment() override;
     std::unique_ptr<QWidget> boardControls() override;
     std::unique_ptr<QWidget> settingsPane() override;

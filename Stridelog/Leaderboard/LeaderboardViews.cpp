@@ -766,12 +766,29 @@ YourPlaceCard::YourPlaceCard(LeaderboardScreenState* state, LeaderboardFormat fo
 {
     setObjectName(QStringLiteral("yourPlaceCard"));
     setFixedWidth(252);
-    setMouseTracking(true);
+    link_ = new LeaderboardLink(format_.localizer(T::youSettings), 12, [this] { openSettings(); }, this);
+    link_->setObjectName(QStringLiteral("yourPlaceSettings"));
+    placeLink();
     if (state)
         QObject::connect(state, &LeaderboardScreenState::changed, this, [this]() {
+            placeLink();
             updateGeometry();
             update();
         });
+}
+
+void YourPlaceCard::placeLink()
+{
+    linkRect_ = QRectF();
+    layOut(nullptr);
+    link_->setGeometry(linkRect_.toAlignedRect());
+    link_->setVisible(!linkRect_.isEmpty());
+}
+
+void YourPlaceCard::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    placeLink();
 }
 
 QSize YourPlaceCard::sizeHint() const
@@ -790,8 +807,7 @@ std::optional<BoardPage> YourPlaceCard::shownPage(const LeaderboardScreenState& 
 QString YourPlaceCard::sentLine(const LeaderboardState& model, const std::optional<MeAnswer>& me,
     const QString& thisFamily, const LeaderboardFormat& format)
 {
-    const bool retrying = model.lastError().has_value();
-    if (model.lastPostAt() && !(model.isPostPending() && retrying)) {
+    if (model.lastPostAt() && !model.isPostPending()) {
         QList<LinkedDevice> posted;
         if (me) {
             for (const LinkedDevice& device : me->devices) {
@@ -814,9 +830,11 @@ QString YourPlaceCard::sentLine(const LeaderboardState& model, const std::option
         const Instant last = *model.lastPostAt();
         return format.localizer(T::youSent, { format.time(last), computers, format.time(last + 3600.0) });
     }
-    // A retry after a failed send: someone who has posted before (a last
-    // post, or standings that say so) is not told that nothing was ever sent.
-    if (retrying && (model.lastPostAt() || !model.standings().isEmpty()))
+    // The retry line, this project's own: after a failed send, someone who
+    // has posted before (a last post, or standings that say so) is told the
+    // send is tried again rather than that nothing was ever sent.
+    const bool sendFailed = model.lastError().has_value();
+    if (sendFailed && (model.lastPostAt() || !model.standings().isEmpty()))
         return format.localizer(T::youRetrying);
     return format.localizer(T::youSentNever);
 }
@@ -897,15 +915,8 @@ double YourPlaceCard::layOut(QPainter* p) const
                 p->setPen(secondary);
                 p->drawText(nameBox, Qt::AlignLeft | Qt::AlignVCenter, t(T::rowHidden));
             } else {
-                p->setFont(nameFont);
-                p->setPen(primary);
-                const QString name = QFontMetricsF(nameFont).elidedText(player->name, Qt::ElideRight, nameBox.width() * 0.7);
-                p->drawText(nameBox, Qt::AlignLeft | Qt::AlignVCenter, name);
-                if (!player->tag.isEmpty()) {
-                    const double nameW = QFontMetricsF(nameFont).horizontalAdvance(name + u' ');
-                    p->setPen(secondary);
-                    p->drawText(nameBox.adjusted(nameW, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, u'#' + player->tag);
-                }
+                // As on the boards: the name cut before the tag, never the tag.
+                PlayerNameText::paint(*p, nameBox, player->name, player->tag, 13, QFont::DemiBold, primary, secondary);
             }
             QString caption = t(player->hidden ? T::youHiddenCaption : T::youCaption);
             QColor captionColor = secondary;
@@ -991,22 +1002,19 @@ double YourPlaceCard::layOut(QPainter* p) const
     // 7, 8. The last send.
     hairline(8);
     y += 6;
+    // The paper plane at 10.5 points, 1 point lower than the text's top.
+    constexpr double plane = 10.5;
     if (p)
-        Symbols::paint(*p, QRectF(left, y + 2, 11, 11), QStringLiteral("paperplane.fill"), secondary);
-    y += text(sentLine(model, state_->me(), state_->thisMacFamily(), format_), StridelogTypography::system(11), secondary, left + 11 + 7, inner - 18);
+        Symbols::paint(*p, QRectF(left, y + 1, plane, plane), QStringLiteral("paperplane"), secondary);
+    y += text(sentLine(model, state_->me(), state_->thisMacFamily(), format_), StridelogTypography::system(11), secondary,
+        left + plane + 7, inner - plane - 7);
 
-    // 9. The settings link.
+    // 9. The settings link (a LeaderboardLink placed here).
     y += 12;
-    const QFont linkFont = StridelogTypography::system(12);
-    const QString link = t(T::youSettings);
-    const QFontMetricsF lm(linkFont);
-    linkRect_ = QRectF(left, y, std::min(inner, lm.horizontalAdvance(link)), lm.height());
-    if (p) {
-        p->setFont(linkFont);
-        p->setPen(theme.accent());
-        p->drawText(linkRect_, Qt::AlignLeft | Qt::AlignVCenter, link);
-    }
-    y += lm.height();
+    const QSize link = link_ ? link_->sizeHint() : QSize();
+    // The link's text starts at the card's inset; its focus ring sits around it.
+    linkRect_ = QRectF(left - 2, y - 1, std::min(double(link.width()), inner + 4), link.height());
+    y += link.height() - 2;
     return y + bottom;
 }
 
@@ -1024,20 +1032,6 @@ void YourPlaceCard::openSettings()
     ViewEnvironment::of(this).router->route(Route::openSettings(SettingsPane::leaderboard));
 }
 
-void YourPlaceCard::mousePressEvent(QMouseEvent* event)
-{
-    if (event->button() == Qt::LeftButton && linkRect_.contains(event->position())) {
-        openSettings();
-        return;
-    }
-    QWidget::mousePressEvent(event);
-}
-
-void YourPlaceCard::mouseMoveEvent(QMouseEvent* event)
-{
-    setCursor(linkRect_.contains(event->position()) ? Qt::PointingHandCursor : Qt::ArrowCursor);
-    QWidget::mouseMoveEvent(event);
-}
 
 // ---- Segment
 

@@ -27,6 +27,8 @@ class QLineEdit;
 
 namespace stridelog {
 
+class LeaderboardLink;
+
 // A view bound to the screen state: builds again (next turn of the event
 // loop) when the state's shown value, given by `shownKey`, changes.
 class LeaderboardPanel : public KeyboardView {
@@ -175,28 +177,31 @@ public:
     YourPlaceCard(LeaderboardScreenState* state, LeaderboardFormat format, QWidget* parent = nullptr);
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
-    // The send line; someone who has posted is never told nothing was sent.
-    // The send line: when and from which computers scores last went, and
-    // when the next go. Someone who has posted is never told nothing was sent.
+    // The send line: when and from which computers scores last went and when
+    // the next go, once a post went and none is pending; else "Nothing sent
+    // yet", or, after a failed send of someone who has posted before, the
+    // retry line (so they are not told nothing was ever sent).
     static QString sentLine(const LeaderboardState& model, const std::optional<MeAnswer>& me,
         const QString& thisFamily, const LeaderboardFormat& format);
     // The page the card reads: the state's page when it is of the shown board.
     static std::optional<BoardPage> shownPage(const LeaderboardScreenState& state);
     // The settings link's area, once painted or measured.
     QRectF settingsLinkRect() const { return linkRect_; }
+    LeaderboardLink* settingsLink() const { return link_; }
     void openSettings();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     // Lays the card out, painting when `painter` is given; the height used.
     double layOut(QPainter* painter) const;
+    void placeLink();
     QPointer<LeaderboardScreenState> state_;
     LeaderboardFormat format_;
     mutable QRectF linkRect_;
+    LeaderboardLink* link_ = nullptr;
 };
 
 // The challenges page's leaderboard tab: the join prompt, or the notes, the

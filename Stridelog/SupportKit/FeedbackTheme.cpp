@@ -1,5 +1,6 @@
 #include "Stridelog/SupportKit/FeedbackTheme.h"
 
+#include "StridelogCards/TenthsDrumMark.h"
 #include "StridelogFeatures/SupportKit/SupportKitConfiguration.h"
 #include "StridelogUI/Feedback/FeedbackThemeSpec.h"
 
@@ -20,8 +21,10 @@ QString makerName()
 orv::ORVTheme kitTheme(const QString& appName, bool highContrast)
 {
     orv::ORVTheme theme;
-    theme.brand = orv::ORVBrand(appName, makerName(), std::nullopt, StridelogCoreConfiguration::shipped().privacyPolicyURL,
-        std::nullopt);
+    // The kit's headers show the application's own mark, not a generic icon.
+    const QIcon mark = TenthsDrumMark::icon();
+    theme.brand = orv::ORVBrand(appName, makerName(), mark.isNull() ? std::nullopt : std::optional<QIcon>(mark),
+        StridelogCoreConfiguration::shipped().privacyPolicyURL, std::nullopt);
 
     // The kit's colour roles in the order of the palette's roles.
     static constexpr std::array<orv::ORVColor orv::ORVColors::*, FeedbackThemeSpec::roleCount> roles {

@@ -4,6 +4,8 @@
 #include "ORVFeedbackUI/ORVPrivacySettingsView.h"
 #include "Stridelog/SupportKit/KitConversations.h"
 
+#include "AppGroup/Locations/AppGroupLocations.h"
+#include "ORVCoreKit/Core/ORVBundle.h"
 #include "ORVCoreKit/Core/ORVConsent.h"
 #include "Stridelog/App/ProcessLanguage.h"
 #include "ORVCoreKit/Core/ORVCore.h"
@@ -80,6 +82,9 @@ StridelogCore::Kit StridelogCore::Kit::standard()
 {
     Kit kit;
     kit.start = [](const orv::ORVConfiguration& configuration) {
+        // The kit reads the program's identity as it starts (its log's first
+        // line, the client of every report).
+        orv::ORVBundle::setMain(programBundle());
         orv::ORVCoreDependencies dependencies;
         dependencies.components.crashCapture = orv::ORVCrashCaptureService::factory();
         dependencies.components.telemetry = orv::ORVTelemetry::factory();
@@ -104,6 +109,24 @@ StridelogCore::Kit StridelogCore::Kit::standard()
         return view;
     };
     return kit;
+}
+
+orv::ORVBundle StridelogCore::programBundle(const AppInfo& info)
+{
+    orv::ORVBundle bundle;
+    bundle.path = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString();
+    bundle.identifier = AppBundle::current().bundleIdentifier;
+    bundle.displayName = FeedbackTheme::productName();
+    bundle.name = FeedbackTheme::productName();
+    bundle.shortVersion = info.shortVersion;
+    bundle.build = info.buildVersion;
+    bundle.executable = QStringLiteral("stridelog");
+    return bundle;
+}
+
+orv::ORVBundle StridelogCore::programBundle()
+{
+    return programBundle(AppInfo::current());
 }
 
 StridelogCore::Service StridelogCore::Service::fromEnvironment(const QProcessEnvironment& environment)

@@ -28,9 +28,12 @@
 
 namespace orv {
 class ORVCore;
+struct ORVBundle;
 }
 
 namespace stridelog {
+
+struct AppInfo;
 
 class FeedbackConversations;
 class FeedbackSync;
@@ -109,6 +112,14 @@ public:
     std::shared_ptr<FeedbackConversations> conversations() const { return conversations_; }
     // The feedback synchronisation of this process.
     FeedbackSync& feedbackSync() const { return *sync_; }
+
+    // Who the kit speaks for: the application id, the build's one version
+    // and build number, and the names people see. Handed to the kit before
+    // it starts, so its log, its reports and the crash reporter all name the
+    // program as About does; the crash reporter program describes the
+    // application it serves.
+    static orv::ORVBundle programBundle(const AppInfo& info);
+    static orv::ORVBundle programBundle();
 
     // The kit configuration for a key, with texts from `localizer`.
     static orv::ORVConfiguration kitConfiguration(const StridelogCoreConfiguration& configuration,

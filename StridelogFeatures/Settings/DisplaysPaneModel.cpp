@@ -17,8 +17,6 @@ namespace {
 // The pane's texts (the interface module holds the same keys and defaults).
 constexpr const char16_t* invalidKey = u"settings.displays.invalid";
 constexpr const char16_t* invalidFormat = u"Enter a size greater than zero.";
-constexpr const char16_t* rangeKey = u"settings.displays.invalid.range";
-constexpr const char16_t* rangeFormat = u"Enter a size from %1$@ to %2$@ inches.";
 constexpr const char16_t* lastSeenKey = u"settings.displays.lastSeen";
 constexpr const char16_t* lastSeenFormat = u"Last seen %@.";
 constexpr const char16_t* detectedKey = u"settings.displays.detected";
@@ -76,7 +74,7 @@ DisplaysPaneModel::Row makeRow(const DisplayKey& key, const QString& name, const
     if (const auto invalid = invalidDiagonals.find(key); invalid != invalidDiagonals.end()) {
         row.isInvalid = true;
         row.diagonalInches = invalid->second;
-        row.detail = { DisplaysPaneModel::invalidLine(invalid->second, locale) };
+        row.detail = { DisplaysPaneModel::invalidLine() };
         return row;
     }
     row.detail = std::move(leading);
@@ -195,12 +193,14 @@ double DisplaysPaneModel::aspect(QSizeF pointSize)
     return std::clamp(w / h, minimumAspect, maximumAspect);
 }
 
-CopyText DisplaysPaneModel::invalidLine(double typedInches, const Locale& locale)
+CopyText DisplaysPaneModel::invalidLine()
 {
-    if (!(typedInches > 0))
-        return line(invalidKey, invalidFormat);
-    return line(rangeKey, rangeFormat, { inchesText(minimumDiagonal, false, locale).chopped(1),
-                                             inchesText(maximumDiagonal, false, locale).chopped(1) });
+    return line(invalidKey, invalidFormat);
+}
+
+bool DisplaysPaneModel::isUnusual(double inches)
+{
+    return std::isfinite(inches) && inches > 0 && (inches < minimumDiagonal || inches > maximumDiagonal);
 }
 
 } // namespace stridelog

@@ -41,7 +41,8 @@ public:
 
     static constexpr double millimetresPerInch = 25.4;
     static constexpr double metresPerInch = 0.0254;
-    // The diagonals the pane's controls offer and the settings accept.
+    // The diagonals the pane's arrow keys and stepper offer; a size typed
+    // outside them is asked about before it is stored.
     static constexpr double minimumDiagonal = 5.0;
     static constexpr double maximumDiagonal = 120.0;
     static constexpr double minimumAspect = 1.0;
@@ -68,9 +69,11 @@ public:
     // Width over height of the point size, kept within 1.0 to 2.4; 1.6 without
     // a usable height or width.
     static double aspect(QSizeF pointSize);
-    // The line of a refused diagonal: "Enter a size greater than zero." for a
-    // value not above 0 (or not a number), else the accepted range.
-    static CopyText invalidLine(double typedInches, const Locale& locale);
+    // The line of a refused diagonal: "Enter a size greater than zero."
+    static CopyText invalidLine();
+    // Whether a typed diagonal lies outside the sizes the controls offer
+    // (a slip such as 270 for 27.0, or a projector screen).
+    static bool isUnusual(double inches);
 
     bool operator==(const DisplaysPaneModel&) const = default;
 

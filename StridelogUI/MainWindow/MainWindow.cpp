@@ -1,5 +1,7 @@
 #include "StridelogUI/MainWindow/MainWindow.h"
 
+#include "StridelogUI/Settings/AboutPane.h"
+
 #include "ActivityModel/Formatting/DistanceFormat.h"
 #include "ActivityModel/Totals/LiveSnapshot.h"
 #include "StridelogFeatures/LiveState/LiveState.h"
@@ -214,15 +216,7 @@ std::optional<QString> MainWindow::aboutJourney(const std::optional<DayKey>& tra
     const double metres = snapshot->lifetime.distanceM;
     if (!(metres > 0))
         return std::nullopt;
-    const std::optional<Instant> start = trackingSince->startDate(live.calendar());
-    if (!start)
-        return std::nullopt;
-    const std::optional<QString> date = NumberText::dateFields(*start, "MMMMd", live.calendar(), live.locale());
-    if (!date)
-        return std::nullopt;
-    const DistanceFormat::Parts parts = DistanceFormat::menuBarParts(metres, live.units(), live.locale(), true);
-    const QString distance = parts.number + QChar(0x00A0) + parts.unit;
-    return localizer(UIStrings::Settings::aboutJourney, { *date, distance });
+    return AboutPane::journeyText(*trackingSince, metres, live.units(), live.locale(), live.calendar(), localizer);
 }
 
 QWidget* MainWindow::page(const Destination& destination)

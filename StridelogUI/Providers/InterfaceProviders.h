@@ -202,6 +202,14 @@ public:
     virtual CopyText text(LeaderboardString which) const { return copyText(which); }
     virtual QString sidebarSymbol() const { return QStringLiteral("list.number"); }
     virtual std::vector<RenderScene> renderScenes() const = 0;
+    // Calls `changed` whenever `isAvailable` may have changed, for as long as
+    // `context` lives. A provider whose availability never changes calls
+    // nothing.
+    virtual void watchAvailability(QObject* context, std::function<void()> changed)
+    {
+        Q_UNUSED(context);
+        Q_UNUSED(changed);
+    }
 };
 
 // The symbol of a settings pane served by a provider: the provider's, or

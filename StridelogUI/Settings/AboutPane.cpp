@@ -111,6 +111,10 @@ QString AboutPane::versionText(const SettingsModel& model, const Localizer& loca
 std::optional<QString> AboutPane::journeyText(const DayKey& since, double distance, Units units,
     const Locale& locale, const Calendar& calendar, const Localizer& localizer)
 {
+    // A malformed day (an empty key among them) has no first instant: the
+    // calendar would otherwise make one of its zeros ("November 30").
+    if (!DayKey::isValid(since.string()))
+        return std::nullopt;
     const std::optional<Instant> start = since.startDate(calendar);
     if (!start)
         return std::nullopt;

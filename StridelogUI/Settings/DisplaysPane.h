@@ -4,8 +4,10 @@
 // size comes from, a switch to use the size the display reports and the
 // diagonal with a field and a stepper; a footnote explains what a correction
 // does. Every correction goes through the settings model, which refuses a
-// diagonal outside 5 to 120 inches; the refused value then shows in the field
-// with the row's explanation in the destructive colour. The rows follow the
+// diagonal that is not a size above zero; the refused value then shows in the
+// field with the row's explanation in the destructive colour. A size typed
+// outside 5 to 120 inches (270 for 27.0, or a projector's screen) is asked
+// about first; cancelled, the field shows the size in use again. The rows follow the
 // model's records and refusals and the connected displays of each snapshot.
 // Main thread.
 #include "StridelogFeatures/Settings/DisplaysPaneModel.h"
@@ -42,7 +44,9 @@ private:
 
 class DisplaysPane final : public SettingsPaneBody {
 public:
-    DisplaysPane(SettingsModel& model, LiveState& live, WindowLiveFeed* feed, QWidget* parent = nullptr);
+    // `alerts` asks about unusual sizes; none: modal message boxes.
+    DisplaysPane(SettingsModel& model, LiveState& live, WindowLiveFeed* feed, SettingsAlertPresenter alerts = {},
+        QWidget* parent = nullptr);
 
     // The rows as drawn now.
     DisplaysPaneModel rows() const;
@@ -52,11 +56,14 @@ protected:
 
 private:
     std::vector<OdometerDisplay> connected() const;
+    bool confirmDiagonal(double inches);
 
     SettingsModel& model_;
     LiveState& live_;
     WindowLiveFeed* feed_;
     std::vector<DisplayKey> shownConnected_;
+    SettingsAlertPresenter alerts_;
+    bool asking_ = false;
 };
 
 } // namespace stridelog

@@ -8,10 +8,13 @@
 #include "StridelogUI/Settings/SettingsPaneKit.h"
 #include "StridelogWidgetUI/Drawing/Symbols.h"
 
+#include <QGraphicsOpacityEffect>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QTextLine>
+#include <QVariantAnimation>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -157,14 +160,30 @@ public:
         setMinimumHeight(36);
     }
 
-    void setExpanded(bool expanded)
+    // Open or closed; `animated` turns the chevron over the row's animation.
+    void setExpanded(bool expanded, bool animated = false)
     {
         expanded_ = expanded;
         const ViewEnvironment& env = ViewEnvironment::of(this);
         setAccessibleName(ReleaseHistorySection::accessibleText(entry_, installed_, env.localizer, env.locale));
         setAccessibleDescription(env.localizer(expanded ? S::updatesHistoryHideA11y : S::updatesHistoryShowA11y));
-        update();
+        delete turning_.data();
+        const double target = expanded ? 1 : 0;
+        if (!animated) {
+            setTurn(target);
+            return;
+        }
+        auto* turning = new QVariantAnimation(this);
+        turning->setDuration(ReleaseHistorySection::toggleMilliseconds);
+        turning->setEasingCurve(QEasingCurve::OutCubic);
+        turning->setStartValue(turn_);
+        turning->setEndValue(target);
+        QObject::connect(turning, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant& value) { setTurn(value.toDouble()); });
+        turning_ = turning;
+        turning->start(QAbstractAnimation::DeleteWhenStopped);
     }
+    bool isExpanded() const { return expanded_; }
 
     QSize sizeHint() const override { return QSize(300, 36); }
 
@@ -180,8 +199,7 @@ protected:
         // Chevron, turned a quarter when open.
         painter.save();
         painter.translate(x + 5, mid);
-        if (expanded_)
-            painter.rotate(90);
+        painter.rotate(90 * turn_);
         Symbols::paint(painter, QRectF(-5, -5, 10, 10), QStringLiteral("chevron.right"), releaseInk(env, InkLevel::label2));
         painter.restore();
         x += 10 + 8;
@@ -220,7 +238,18 @@ protected:
 private:
     ReleaseNotes::Entry entry_;
     bool installed_;
+    // The chevron's turn: 0 closed (pointing right), 1 open (pointing down);
+    // also the property "chevronTurn" for tests.
+    void setTurn(double turn)
+    {
+        turn_ = turn;
+        setProperty("chevronTurn", turn);
+        update();
+    }
+
     bool expanded_ = false;
+    double turn_ = 0;
+    QPointer<QVariantAnimation> turning_;
 };
 
 InlineMarkdown releaseFeatureLine(const ReleaseNotes::Feature& feature)
@@ -254,6 +283,7 @@ QWidget* releaseBulleted(const InlineMarkdown& text, double points)
 QWidget* releaseNotesBody(const ReleaseNotes::Entry& entry)
 {
     auto* body = new QWidget;
+    body->setObjectName(QStringLiteral("releaseNotesBody"));
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(30, 0, 12, 12);
     column->setSpacing(8);
@@ -476,7 +506,72 @@ void ReleaseHistorySection::setExpanded(const QString& version, bool expanded)
         expanded_.insert(version);
     else
         expanded_.erase(version);
-    rebuild();
+    QWidget* shown = row(version);
+    auto* header = shown ? shown->findChild<ReleaseRowHeader*>(QStringLiteral("releaseRowHeader")) : nullptr;
+    if (!header) {
+        rebuild();
+        return;
+    }
+    if (header->isExpanded() == expanded)
+        return;
+    // Only this row changes: the chevron turns and the notes fade in or out
+    // as the row opens or closes (at once with reduced motion).
+    const bool animated = environment().displayPreferences.allowsMotion() && isVisible();
+    header->setExpanded(expanded, animated);
+    auto* column = static_cast<QVBoxLayout*>(shown->layout());
+    QWidget* body = shown->findChild<QWidget*>(QStringLiteral("releaseNotesBody"), Qt::FindDirectChildrenOnly);
+    if (expanded) {
+        delete body;
+        body = releaseNotesBody(*shownNotes_.entry(version));
+        column->addWidget(body);
+        if (isVisible())
+            body->show();
+        if (animated)
+            revealBody(body, true);
+    } else if (body) {
+        body->setObjectName(QString());
+        if (animated)
+            revealBody(body, false);
+        else
+            delete body;
+    }
+    updateGeometry();
+}
+
+void ReleaseHistorySection::revealBody(QWidget* body, bool opening)
+{
+    // Ease-out over the row's time: the notes fade while the row's height
+    // follows them, so the rows below slide rather than jump.
+    auto* fade = new QGraphicsOpacityEffect(body);
+    fade->setOpacity(opening ? 0 : 1);
+    body->setGraphicsEffect(fade);
+    const int full = std::max(1, body->heightForWidth(std::max(1, body->width() > 0 ? body->width() : width())));
+    auto* moving = new QVariantAnimation(body);
+    moving->setDuration(toggleMilliseconds);
+    moving->setEasingCurve(QEasingCurve::OutCubic);
+    moving->setStartValue(opening ? 0.0 : 1.0);
+    moving->setEndValue(opening ? 1.0 : 0.0);
+    QPointer<QWidget> target(body);
+    QObject::connect(moving, &QVariantAnimation::valueChanged, body, [target, fade, full](const QVariant& value) {
+        if (!target)
+            return;
+        const double shown = value.toDouble();
+        fade->setOpacity(shown);
+        target->setMaximumHeight(int(std::ceil(full * shown)));
+    });
+    QObject::connect(moving, &QVariantAnimation::finished, body, [target, opening] {
+        if (!target)
+            return;
+        if (!opening) {
+            target->hide();
+            target->deleteLater();
+            return;
+        }
+        target->setMaximumHeight(QWIDGETSIZE_MAX);
+        target->setGraphicsEffect(nullptr);
+    });
+    body->setMaximumHeight(opening ? 0 : full);
+    moving->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 QStringList ReleaseHistorySection::shownVersions() const

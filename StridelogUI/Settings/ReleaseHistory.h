@@ -114,7 +114,11 @@ public:
 
     const QString& currentVersion() const { return currentVersion_; }
     bool isExpanded(const QString& version) const;
+    // Opens or closes one row: its chevron turns and its notes fade in or
+    // out while the row's height follows them, ease-out over 0.18 s, or at
+    // once when the display preferences reduce motion.
     void setExpanded(const QString& version, bool expanded);
+    static constexpr int toggleMilliseconds = 180;
     // The versions of the rows shown, in order.
     QStringList shownVersions() const;
     QWidget* row(const QString& version) const;
@@ -125,6 +129,7 @@ protected:
 
 private:
     void rebuild();
+    void revealBody(QWidget* body, bool opening);
 
     QString currentVersion_;
     std::set<QString> expanded_;

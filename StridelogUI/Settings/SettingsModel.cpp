@@ -203,7 +203,9 @@ AppVersion SettingsModel::appVersion() const
 
 bool SettingsModel::acceptsDiagonal(double inches)
 {
-    return std::isfinite(inches) && inches >= minimumDiagonalInches && inches <= maximumDiagonalInches;
+    // A projector's 150-inch screen is a real size; a slip such as 270 for
+    // 27.0 is caught where it is typed, by asking (the Displays pane).
+    return std::isfinite(inches) && inches > 0;
 }
 
 void SettingsModel::refuse(const DisplayKey& display, double inches)

@@ -42,9 +42,6 @@ class SettingsModel final : public QObject {
 public:
     using InvalidDiagonals = std::map<DisplayKey, double>;
 
-    // The closed range of diagonals, in inches, that the model accepts.
-    static constexpr double minimumDiagonalInches = 5.0;
-    static constexpr double maximumDiagonalInches = 120.0;
     static constexpr double millimetresPerInch = 25.4;
 
     SettingsModel(std::shared_ptr<SettingsStore> store, std::shared_ptr<SettingsActions> actions,
@@ -97,7 +94,8 @@ public:
     int systemFirstWeekday() const;
     AppVersion appVersion() const;
 
-    // Whether the model takes `inches` as a diagonal.
+    // Whether the model takes `inches` as a diagonal: any finite size above
+    // zero.
     static bool acceptsDiagonal(double inches);
 
     // --- Asynchronous; each awaits the actions.

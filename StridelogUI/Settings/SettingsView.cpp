@@ -257,7 +257,7 @@ QWidget* makeSettingsPane(SettingsPane pane, const SettingsPaneInputs& inputs, c
     case SettingsPane::general:
         return new GeneralPane(*inputs.model, *inputs.live, inputs.feed);
     case SettingsPane::displays:
-        return new DisplaysPane(*inputs.model, *inputs.live, inputs.feed);
+        return new DisplaysPane(*inputs.model, *inputs.live, inputs.feed, inputs.alerts);
     case SettingsPane::keyboard:
         return environment.keyboardUI ? new KeyboardPaneHost(inputs) : nullptr;
     case SettingsPane::leaderboard:
@@ -299,6 +299,36 @@ SettingsView::SettingsView(SettingsPaneInputs inputs, Binding<SettingsPane> pane
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    rebuild();
+    watchLeaderboard();
+}
+
+void SettingsView::watchLeaderboard()
+{
+    LeaderboardUIProvider* provider = environment().leaderboardUI.get();
+    if (provider == watched_)
+        return;
+    watched_ = provider;
+    leaderboardShown_ = leaderboardShown(provider);
+    if (!provider)
+        return;
+    QPointer<SettingsView> self(this);
+    provider->watchAvailability(this, [self, provider] {
+        if (self && self->watched_ == provider)
+            self->leaderboardAvailabilityChanged();
+    });
+}
+
+void SettingsView::leaderboardAvailabilityChanged()
+{
+    // The Leaderboard tab comes and goes with the board while the page is on
+    // screen; a page showing it when it goes shows General.
+    const bool shown = leaderboardShown(watched_);
+    if (shown == leaderboardShown_)
+        return;
+    leaderboardShown_ = shown;
+    if (!shown && pane_.get() == SettingsPane::leaderboard)
+        select(SettingsPane::general);
     rebuild();
 }
 
@@ -389,6 +419,7 @@ void SettingsView::environmentChanged()
     // the panes through their own environment.
     if (settingsFingerprint(env) != builtFor_)
         rebuild();
+    watchLeaderboard();
     EnvironmentWidget::environmentChanged();
 }
 

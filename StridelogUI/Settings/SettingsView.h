@@ -75,6 +75,8 @@ private:
     void rebuild();
     void select(SettingsPane pane);
     void paneDidChange(SettingsPane pane);
+    void watchLeaderboard();
+    void leaderboardAvailabilityChanged();
 
     SettingsPaneInputs inputs_;
     Binding<SettingsPane> pane_;
@@ -84,6 +86,9 @@ private:
     std::vector<SettingsPane> builtTabs_;
     QString builtLanguage_;
     QString builtFor_;
+    // The leaderboard provider whose availability this page follows.
+    const LeaderboardUIProvider* watched_ = nullptr;
+    bool leaderboardShown_ = false;
 };
 
 class SettingsCanvas final : public EnvironmentWidget {

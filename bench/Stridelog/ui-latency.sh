@@ -193,11 +193,23 @@ for run in $(seq 0 "$runs"); do
     viewable "$w" && { echo "run $run: the main window did not close"; exit 1; }
     sleep "$settle"
     closed=$(rss)
+    # "Settings…" in the tray menu, the window closed, until the window is
+    # painted with the Settings page; then back to Today and closed again.
+    settings=$("$driver" "$log" menu "$service" "Settings…" -- painted:mainWindow || true)
+    sleep 1
+    w=$(window_id)
+    [ -n "$w" ] || { echo "run $run: no Settings window on screen"; exit 1; }
+    # shellcheck disable=SC2046
+    "$driver" "$log" click $(row "$w" today) -- loaded:today painted:mainWindow >/dev/null || true
+    sleep 0.5
+    "$driver" close "$w"
+    for _ in $(seq 50); do viewable "$w" || break; sleep 0.1; done
+    sleep "$settle"
     after=$(load)
-    printf 'run %d%s: popover %s, window %s, history %s, year %s, heat map %s (ms wall, ms processor); RSS open %s MB, closed %s MB (load %s, then %s)\n' \
+    printf 'run %d%s: popover %s, window %s, history %s, year %s, heat map %s, settings %s (ms wall, ms processor); RSS open %s MB, closed %s MB (load %s, then %s)\n' \
         "$run" "$([ "$run" = 0 ] && echo " (warm-up)")" "${popover// //}" "${window// //}" "${history// //}" \
-        "${year// //}" "${heatmap// //}" "$open" "$closed" "$before" "$after"
-    [ "$run" = 0 ] || echo "${popover%% *} ${window%% *} ${history%% *} ${heatmap%% *} $open $closed ${popover##* } ${window##* } ${history##* } ${heatmap##* } ${year%% *} ${year##* }" >>"$results"
+        "${year// //}" "${heatmap// //}" "${settings// //}" "$open" "$closed" "$before" "$after"
+    [ "$run" = 0 ] || echo "${popover%% *} ${window%% *} ${history%% *} ${heatmap%% *} $open $closed ${popover##* } ${window##* } ${history##* } ${heatmap##* } ${year%% *} ${year##* } ${settings%% *} ${settings##* }" >>"$results"
 done
 
 median() { sort -g | awk '{ v[NR] = $1 } END { if (NR == 0) print "missing"; else if (NR % 2) print v[(NR + 1) / 2]; else printf "%.1f\n", (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
@@ -210,5 +222,6 @@ echo "  window    $(column 2) ms ($(range 2); $(missing 2) missing; processor $(
 echo "  history   $(column 3) ms ($(range 3); $(missing 3) missing; processor $(column 9) ms)   goal < 100 ms"
 echo "  year      $(column 11) ms ($(range 11); $(missing 11) missing; processor $(column 12) ms)   History's Year segment, goal < 100 ms"
 echo "  heat map  $(column 4) ms ($(range 4); $(missing 4) missing; processor $(column 10) ms)   goal < 100 ms"
+echo "  settings  $(column 13) ms ($(range 13); $(missing 13) missing; processor $(column 14) ms)   \"Settings…\" with the window closed, goal < 250 ms"
 echo "  RSS idle ${idle} MB, window open $(column 5) MB, after close $(column 6) MB   goal: within 10 MB of idle after close"
 echo "load average at the end: $(load)"

@@ -393,3 +393,37 @@ TEST_F(ComposeSend, RepliesShowPendingAndReadMarksFollowTheThread)
     thread.discardPendingReply(feedback->conversation(QStringLiteral("conv-9"))->pending.first().id);
     EXPECT_TRUE(feedback->conversation(QStringLiteral("conv-9"))->pending.isEmpty());
 }
+
+namespace {
+
+struct ActivityCase {
+    const char* name;
+    const char* locale;
+    int daysAgo;
+    const char* expected; // empty: the time of day
+};
+
+class ConversationActivityDate : public ::testing::TestWithParam<ActivityCase> { };
+
+// Today the time, yesterday "Yesterday", earlier the abbreviated month and
+// day in the locale's own order and marks, never a year.
+TEST_P(ConversationActivityDate, FollowsTheLocale)
+{
+    const ActivityCase& c = GetParam();
+    const QDateTime now(QDate(2026, 12, 20), QTime(15, 30));
+    const QDateTime when = now.addDays(-c.daysAgo).addSecs(-3600);
+    const QString text = ORVConversationText::activityDate(when, now, ORVStrings(), ORVBrand(QStringLiteral("Stridelog")),
+        QLocale(QString::fromLatin1(c.locale)));
+    if (*c.expected)
+        EXPECT_EQ(text, QString::fromUtf8(c.expected));
+    else
+        EXPECT_TRUE(text.contains(QLatin1Char(':'))) << text.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Days, ConversationActivityDate,
+    ::testing::Values(ActivityCase { "today", "en_US", 0, "" }, ActivityCase { "yesterday", "en_US", 1, "Yesterday" },
+        ActivityCase { "englishTwoDaysAgo", "en_US", 2, "Dec 18" }, ActivityCase { "germanTwoDaysAgo", "de_DE", 2, "18. Dez." },
+        ActivityCase { "frenchTwoDaysAgo", "fr_FR", 2, "18 déc." }, ActivityCase { "japaneseAYearAgo", "ja_JP", 365, "12月20日" }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace

@@ -3,7 +3,10 @@
 
 #include "ReporterFixture.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QImage>
+#include <QVBoxLayout>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -112,6 +115,51 @@ TEST(ORVCrashReporterViewTest, SendingDisablesInputsAndAFailureOffersTryAgain)
     EXPECT_TRUE(view.findChild<QWidget*>(QStringLiteral("emailInvalid"))->isVisibleTo(&view));
     model.setEmail(QStringLiteral("   "));
     EXPECT_TRUE(send->isEnabled());
+}
+
+} // namespace
+
+namespace {
+
+// A still image (the render scenes) and the window both measure the form
+// before it is on screen: after a crash loop that measure must already count
+// the recovery rows, or the rows above are squeezed into each other.
+TEST(ORVCrashReporterViewTest, TheFormsHeightIsKnownBeforeItIsShown)
+{
+    const QList<ORVCrashRecoveryOption> options { { QStringLiteral("safe"), QStringLiteral("arrow.clockwise"),
+        QStringLiteral("Start without the widgets"), QStringLiteral("Keeps counting while we look into it."), {} } };
+    test::ReporterFixture f(options, false);
+    ORVCrashCollection collection;
+    collection.records.append(f.record(QStringLiteral("r1"), 60));
+    collection.hold = qMakePair(QStringLiteral("app"), ORVCrashGuardState::Hold { f.clock.now(), {}, {}, 4, {} });
+    QWidget holder;
+    auto* layout = new QVBoxLayout(&holder);
+    layout->setContentsMargins(0, 0, 0, 0);
+    ORVCrashReporterModel model(collection, f.front.get(), Phase::of(Kind::ready));
+    auto* view = new ORVCrashReporterView(&model, [] { });
+    layout->addWidget(view);
+    ORVKitEnvironment::setTheme(&holder, ORVTheme());
+    const int measured = holder.heightForWidth(580);
+    holder.setFixedSize(580, measured);
+    holder.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(holder.heightForWidth(580), measured) << "the shown form needs what was measured";
+    auto* recovery = view->findChild<QWidget*>(QStringLiteral("recovery"));
+    ASSERT_NE(recovery, nullptr);
+    EXPECT_EQ(recovery->findChildren<ORVRecoveryRow*>().size(), 3);
+    // Nothing is squeezed: every row of the card and the note keep their height.
+    for (ORVCardRow* row : view->findChildren<ORVCardRow*>())
+        EXPECT_GE(row->height(), row->heightForWidth(row->width()));
+    auto* note = view->findChild<QWidget*>(QStringLiteral("note"));
+    auto* email = view->findChild<QWidget*>(QStringLiteral("email"));
+    ASSERT_TRUE(note && email);
+    EXPECT_LT(note->mapTo(&holder, QPoint(0, note->height())).y(), email->mapTo(&holder, QPoint(0, 0)).y())
+        << "the note ends above the e-mail field";
+    // The bottom margin is background: the buttons sit above it.
+    const QImage image = holder.grab().toImage();
+    const QColor ground = image.pixelColor(2, image.height() - 2);
+    for (int x = 0; x < image.width(); x += 2)
+        ASSERT_EQ(image.pixelColor(x, image.height() - int(8 * image.devicePixelRatio())), ground) << x;
 }
 
 } // namespace

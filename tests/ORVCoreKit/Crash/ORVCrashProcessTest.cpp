@@ -239,6 +239,11 @@ TEST_F(ORVCrashProcessTest, TwoStartupCrashesInARowHoldTheThirdLaunch)
         EXPECT_EQ(r.build, QStringLiteral("100"));
         EXPECT_TRUE(r.crashedAt.has_value());
         EXPECT_TRUE(r.handlerLog && r.handlerLog->contains(QLatin1String("ORVCRASH 1")));
+        // Image lines name files, never the folders (a home folder names its user).
+        EXPECT_FALSE(r.handlerLog && r.handlerLog->contains(QCoreApplication::applicationDirPath() + QLatin1Char('/')))
+            << r.handlerLog->toStdString();
+        EXPECT_TRUE(r.handlerLog
+            && r.handlerLog->contains(QLatin1Char(' ') + QFileInfo(QCoreApplication::applicationFilePath()).fileName() + QLatin1Char('\n')));
         expectFrameInThisProgram(r);
     }
     // The segmentation fault's first frame is the faulting write itself.

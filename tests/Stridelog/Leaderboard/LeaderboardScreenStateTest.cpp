@@ -300,8 +300,9 @@ TEST_F(ScreenState, CopyingTheKeyGoesOnlyThroughTheCopyAction)
 }
 
 // The send line names when scores went, from which computers (this one
-// first), and when the next go; someone who has posted is never told that
-// nothing was sent, even while a send is retried.
+// first), and when the next go, once a post went and none is pending;
+// someone who has posted is told a failed send is retried rather than that
+// nothing was sent.
 TEST(YourPlaceSentLine, NamesTheTimeTheComputersAndTheNextSend)
 {
     const Instant last = *Instant::fromIso8601(QStringLiteral("2027-11-26T16:00:00Z"));
@@ -331,7 +332,8 @@ TEST(YourPlaceSentLine, NamesTheTimeTheComputersAndTheNextSend)
         { "no account loaded", true, false, false, true, std::nullopt, "Last sent at %1 from this computer. Next at %2." },
         { "this first, unposted left out", true, false, false, true, account,
             "Last sent at %1 from this ThinkPad X1 Carbon and your OptiPlex 7010. Next at %2." },
-        { "pending without a failure", true, true, false, true, std::nullopt, "Last sent at %1 from this computer. Next at %2." },
+        // A post on its way: not the last-sent line until it went.
+        { "pending without a failure", true, true, false, true, std::nullopt, "never" },
         { "posted, retrying", true, true, true, true, std::nullopt, "retrying" },
         { "standings only, retrying", false, false, true, true, std::nullopt, "retrying" },
         { "first send failed", false, true, true, false, std::nullopt, "never" },

@@ -133,6 +133,24 @@ std::vector<const orv::test::LoopbackService::Request*> reportsReceived(const or
     return reports;
 }
 
+// A report names the program as About does, and carries the program's file
+// name but not the folders it runs from (they may name the user).
+void expectTheProgramsIdentity(const QByteArray& body)
+{
+    const QJsonObject client = QJsonDocument::fromJson(body).object().value(QStringLiteral("client")).toObject();
+    EXPECT_EQ(client.value(QStringLiteral("app_version")).toString(), QStringLiteral(STRIDELOG_EXPECTED_VERSION)) << body.toStdString();
+    EXPECT_EQ(client.value(QStringLiteral("build")).toString(), QStringLiteral(STRIDELOG_EXPECTED_BUILD));
+    EXPECT_EQ(client.value(QStringLiteral("bundle_id")).toString(), QStringLiteral(STRIDELOG_EXPECTED_ID));
+    const QString program = QStringLiteral(STRIDELOG_PROGRAM);
+    EXPECT_FALSE(body.contains(program.left(program.lastIndexOf(u'/') + 1).toUtf8())) << body.toStdString();
+    bool handler = false;
+    for (const QJsonValue& attachment : QJsonDocument::fromJson(body).object().value(QStringLiteral("attachments")).toArray()) {
+        if (attachment.toObject().value(QStringLiteral("type")).toString() == QLatin1String("handler"))
+            handler = attachment.toObject().value(QStringLiteral("content")).toString().contains(QStringLiteral(" stridelog\n"));
+    }
+    EXPECT_TRUE(handler) << "the handler log names the program's file";
+}
+
 TEST(ProgramCrashReporterTest, NextStartPresentsTheReporterAndSendsOnRequest)
 {
     orv::test::LoopbackService service;
@@ -184,6 +202,12 @@ TEST(ProgramCrashReporterTest, NextStartPresentsTheReporterAndSendsOnRequest)
     ASSERT_EQ(reportsReceived(service).size(), 1u);
     const QByteArray body = reportsReceived(service).front()->body;
     EXPECT_TRUE(body.contains("I had just opened Settings")) << body.toStdString();
+    expectTheProgramsIdentity(body);
+    // The kit's log names the program too.
+    QFile kitLog(home.dataFolder() + QStringLiteral("/ORVCoreKit/Logs/app.log"));
+    ASSERT_TRUE(kitLog.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(kitLog.readAll().contains(QByteArrayLiteral("lifecycle: start " STRIDELOG_EXPECTED_ID " " STRIDELOG_EXPECTED_VERSION
+        " (" STRIDELOG_EXPECTED_BUILD ")")));
 
     // The window shows the service's reference: Copy takes it.
     QGuiApplication::clipboard()->clear();
@@ -229,7 +253,8 @@ TEST(ProgramCrashReporterTest, UnderAutomaticConsentTheNextStartSendsWithoutAWin
     EXPECT_FALSE(hasWindow(kReporterTitle));
     second.signal(SIGTERM);
     ASSERT_EQ(second.waitForExit(), 0) << second.log().toStdString();
-    EXPECT_EQ(reportsReceived(service).size(), 1u);
+    ASSERT_EQ(reportsReceived(service).size(), 1u);
+    expectTheProgramsIdentity(reportsReceived(service).front()->body);
 }
 
 // The reporter as a program of its own: nothing pending ends it at once;

@@ -5,6 +5,7 @@
 // behind the expander until it is pressed.
 #include "Stridelog/Leaderboard/BoardRows.h"
 #include "Stridelog/Leaderboard/LeaderboardSurfaces.h"
+#include "Stridelog/Leaderboard/LeaderboardPieces.h"
 #include "Stridelog/Leaderboard/LeaderboardViews.h"
 #include "StridelogUI/Banners/Banners.h"
 #include "StridelogUI/Controls/MenuButton.h"
@@ -505,8 +506,37 @@ TEST(YourPlaceCard, TheCardIsAsHighAsItsTextsAndTheLinkOpensTheSettings)
     const QRectF link = card->settingsLinkRect();
     ASSERT_FALSE(link.isEmpty());
     EXPECT_LT(link.bottom(), card->height());
+    // The link is the leaderboard's link, drawn in the accent ink.
+    LeaderboardLink* settings = card->settingsLink();
+    ASSERT_NE(settings, nullptr);
+    EXPECT_TRUE(settings->isVisible());
+    EXPECT_EQ(settings->geometry(), link.toAlignedRect());
+    EXPECT_EQ(settings->pointSize(), 12);
+    const QImage drawn = card->grab().toImage();
+    const double ratio = drawn.devicePixelRatio();
+    const QColor accent = settings->ink();
+    int accentPixels = 0;
+    int planePixels = 0;
+    const QColor secondary = ViewEnvironment::of(card).theme().ink(InkLevel::label2);
+    const auto near = [](const QColor& a, const QColor& b, int tolerance) {
+        return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance
+            && std::abs(a.blue() - b.blue()) <= tolerance;
+    };
+    for (int y = int(link.top() * ratio); y < int(link.bottom() * ratio); ++y)
+        for (int x = int(link.left() * ratio); x < int(link.right() * ratio); ++x)
+            accentPixels += near(drawn.pixelColor(x, y), accent, 40);
+    EXPECT_GT(accentPixels, 20) << "the link's text in the accent ink";
+    // The paper plane sits at the card's inset on the sent line, above the
+    // link: inked pixels there, on the card's ground beside it.
+    Q_UNUSED(secondary);
+    for (int y = int((link.top() - 80) * ratio); y < int(link.top() * ratio); ++y) {
+        const QColor ground = drawn.pixelColor(int(8 * ratio), y);
+        for (int x = int(18 * ratio); x < int((18 + 10.5) * ratio); ++x)
+            planePixels += !near(drawn.pixelColor(x, y), ground, 30);
+    }
+    EXPECT_GT(planePixels, 4) << "the paper plane of the sent line";
     RecordingRouter::shared()->reset();
-    QTest::mouseClick(card, Qt::LeftButton, {}, link.center().toPoint());
+    QTest::mouseClick(settings, Qt::LeftButton, {}, settings->rect().center());
     ASSERT_EQ(RecordingRouter::shared()->routes().size(), 1u);
     EXPECT_EQ(RecordingRouter::shared()->routes().front(), Route::openSettings(SettingsPane::leaderboard));
 }

@@ -156,8 +156,10 @@ INSTANTIATE_TEST_SUITE_P(Rows, DisplaysPaneModelLines,
             27.0 },
         LinesRow { "refusedZero", &enUS, {}, { kStudio }, kRefusedZero, 0,
             { QStringLiteral("Enter a size greater than zero.") }, 0.0 },
-        LinesRow { "refusedOutsideTheRange", &deDE, {}, { kStudio }, kRefusedTyped, 0,
-            { QStringLiteral("Enter a size from 5 to 120 inches.") }, 270.0 }),
+        // A positive size is refused only when storing it failed: the row
+        // keeps the one refused line and the typed number.
+        LinesRow { "refusedAfterAFailedStore", &deDE, {}, { kStudio }, kRefusedTyped, 0,
+            { QStringLiteral("Enter a size greater than zero.") }, 270.0 }),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DisplaysPaneModel, ARefusedRowKeepsItsCorrectionFlag)

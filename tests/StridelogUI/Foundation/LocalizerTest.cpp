@@ -5,17 +5,23 @@
 
 #include "StridelogFeatures/Settings/AppLanguages.h"
 #include "StridelogFeatures/Texts/ReleaseNotes.h"
+#include "ActivityModel/Catalogs/ChallengeCatalog.h"
+#include "StridelogWidgetUI/Drawing/Symbols.h"
 
 #include "TestSupport/QtPrinters.h"
 
 #include <QFile>
+#include <QImage>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPainter>
 #include <QRegularExpression>
 #include <QSet>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -320,7 +326,7 @@ TEST(Localizer, ReleaseNotesResourceLoads)
 TEST(UIStrings, CatalogueKeysAreUniqueAndWellFormed)
 {
     const auto entries = UIStrings::all();
-    ASSERT_EQ(entries.size(), 830u);
+    ASSERT_EQ(entries.size(), 832u);
     QSet<QString> keys;
     int singulars = 0;
     const QRegularExpression keyShape(QStringLiteral("^[a-z0-9]+(\\.[a-z0-9][A-Za-z0-9]*)+$"));
@@ -343,6 +349,72 @@ TEST(UIStrings, CatalogueKeysAreUniqueAndWellFormed)
     }
     EXPECT_EQ(singulars, 28);
     EXPECT_EQ(UIStrings::Charts::summaryWeek7Empty.format(), QStringLiteral("%1$@, last 7 days. Nothing counted yet."));
+}
+
+} // namespace
+
+// Shipped symbols. Every symbol the shipped release notes and the challenge catalogue name is
+// in the icon set: a name the set lacks draws nothing ("True distances" once
+// showed no icon for "ruler"). Each is drawn too, so an empty file fails.
+namespace {
+
+// Some pixels of the symbol are inked when it is drawn 24 points square.
+bool drawsSomething(const QString& name)
+{
+    QImage image(24, 24, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        Symbols::paint(painter, QRectF(0, 0, 24, 24), name, Qt::black);
+    }
+    int inked = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            inked += qAlpha(image.pixel(x, y)) > 64;
+    return inked >= 12;
+}
+
+TEST(ShippedSymbols, EveryReleaseNoteFeatureSymbolExists)
+{
+    // Read as shipped, not through the notes model, so no field escapes.
+    QFile file(QStringLiteral(":/stridelog/whats-new.json"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
+    QStringList names;
+    const std::function<void(const QJsonValue&)> walk = [&](const QJsonValue& value) {
+        if (value.isArray()) {
+            for (const QJsonValue& item : value.toArray())
+                walk(item);
+        } else if (value.isObject()) {
+            const QJsonObject object = value.toObject();
+            for (auto it = object.begin(); it != object.end(); ++it) {
+                if (it.key() == QLatin1String("symbol") && it.value().isString())
+                    names.append(it.value().toString());
+                else
+                    walk(it.value());
+            }
+        }
+    };
+    walk(document.isArray() ? QJsonValue(document.array()) : QJsonValue(document.object()));
+    ASSERT_FALSE(names.isEmpty());
+    const ReleaseNotes notes = ReleaseNotes::load(QStringLiteral(":/stridelog/whats-new.json"));
+    int features = 0;
+    for (const ReleaseNotes::Entry& entry : notes.entries)
+        features += int(entry.features.size());
+    EXPECT_EQ(names.size(), features) << "every feature names its symbol";
+    for (const QString& name : names) {
+        EXPECT_TRUE(Symbols::exists(name)) << name.toStdString();
+        EXPECT_TRUE(drawsSomething(name)) << name.toStdString();
+    }
+}
+
+TEST(ShippedSymbols, EveryChallengeGlyphExists)
+{
+    ASSERT_FALSE(ChallengeCatalog::bundled().empty());
+    for (const ChallengeDefinition& definition : ChallengeCatalog::bundled()) {
+        EXPECT_TRUE(Symbols::exists(definition.glyph)) << definition.id.toStdString() << ": " << definition.glyph.toStdString();
+        EXPECT_TRUE(drawsSomething(definition.glyph)) << definition.glyph.toStdString();
+    }
 }
 
 } // namespace

@@ -20,6 +20,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "StridelogUI/Settings/AboutPane.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -267,6 +269,11 @@ TEST(MainWindowRoot, JourneySentenceNeedsAFirstDayAndADistance)
 
     EXPECT_EQ(MainWindow::aboutJourney(std::nullopt, snapshot, *live, localizer), std::nullopt);
     EXPECT_EQ(MainWindow::aboutJourney(since, std::nullopt, *live, localizer), std::nullopt);
+    // A malformed first day (the empty key a missing one leaves) gives no
+    // sentence; it once read "Counting since November 30, …".
+    EXPECT_EQ(MainWindow::aboutJourney(DayKey(), snapshot, *live, localizer), std::nullopt);
+    EXPECT_EQ(AboutPane::journeyText(DayKey(), 412816, live->units(), live->locale(), live->calendar(), localizer),
+        std::nullopt);
     snapshot.lifetime.distanceM = 0;
     EXPECT_EQ(MainWindow::aboutJourney(since, snapshot, *live, localizer), std::nullopt);
 }

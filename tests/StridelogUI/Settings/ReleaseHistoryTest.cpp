@@ -13,6 +13,11 @@
 #include <QAbstractButton>
 #include <QTest>
 
+#include <QCoreApplication>
+#include <QGraphicsOpacityEffect>
+#include <QImage>
+#include <QPointer>
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -163,6 +168,80 @@ TEST(ReleaseHistory, RowsStayAsLeftUntilTheSectionIsMadeAgain)
     EXPECT_TRUE(fresh->isExpanded(QStringLiteral("1.3.0")));
     EXPECT_FALSE(fresh->isExpanded(QStringLiteral("1.2.0")));
 }
+
+struct MotionCase {
+    const char* name;
+    MotionLevel motion;
+};
+
+class ReleaseHistoryMotion : public ::testing::TestWithParam<MotionCase> { };
+
+// A row opens and closes with an ease-out of 0.18 s: its chevron turns a
+// quarter and its notes fade in as the row grows (and out as it shrinks);
+// with reduced motion both happen at once. Either way the open row shows its
+// notes under the header.
+TEST_P(ReleaseHistoryMotion, RowsOpenAndCloseWithTheirAnimation)
+{
+    const bool animated = GetParam().motion == MotionLevel::full;
+    auto* section = new ReleaseHistorySection(QStringLiteral("1.3"));
+    const MotionLevel motion = GetParam().motion;
+    auto* frame = new EnvironmentFrame(section, [motion](ViewEnvironment& e) {
+        e.releaseNotes = threeVersions();
+        e.displayPreferences.motion = motion;
+    });
+    auto hosted = uitest::hostLive(frame, 620);
+    hosted->show();
+    // The section settles in its environment before it is clicked.
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QPointer<QWidget> row = section->row(QStringLiteral("1.10.0"));
+    ASSERT_NE(row, nullptr);
+    QPointer<QAbstractButton> header = row->findChild<QAbstractButton*>(QStringLiteral("releaseRowHeader"));
+    ASSERT_NE(header, nullptr);
+    EXPECT_EQ(header->property("chevronTurn").toDouble(), 0.0);
+    const int closedHeight = row->sizeHint().height();
+
+    header->click();
+    EXPECT_TRUE(section->isExpanded(QStringLiteral("1.10.0")));
+    EXPECT_EQ(section->row(QStringLiteral("1.10.0")), row) << "only the row changes";
+    QPointer<QWidget> body = row->findChild<QWidget*>(QStringLiteral("releaseNotesBody"));
+    ASSERT_NE(body, nullptr);
+    if (animated) {
+        // It starts closed and fades in.
+        EXPECT_EQ(header->property("chevronTurn").toDouble(), 0.0);
+        auto* fade = qobject_cast<QGraphicsOpacityEffect*>(body->graphicsEffect());
+        ASSERT_NE(fade, nullptr);
+        EXPECT_EQ(fade->opacity(), 0.0);
+        EXPECT_EQ(body->maximumHeight(), 0);
+    }
+    QTRY_COMPARE(header->property("chevronTurn").toDouble(), 1.0);
+    ASSERT_TRUE(body && header && row) << "the row stays while it opens";
+    QTRY_COMPARE(body->maximumHeight(), QWIDGETSIZE_MAX);
+    EXPECT_EQ(body->graphicsEffect(), nullptr);
+    QTRY_VERIFY(row->height() > closedHeight);
+    // The notes are drawn under the header.
+    const QImage image = row->grab().toImage();
+    const QColor ground = image.pixelColor(image.width() - 2, image.height() - 2);
+    int inked = 0;
+    const double ratio = image.devicePixelRatio();
+    for (int y = int(header->height() * ratio); y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            inked += image.pixelColor(x, y) != ground;
+    EXPECT_GT(inked, 10) << "the open row shows its notes";
+
+    header->click();
+    EXPECT_FALSE(section->isExpanded(QStringLiteral("1.10.0")));
+    if (animated) {
+        EXPECT_EQ(header->property("chevronTurn").toDouble(), 1.0) << "it turns back over time";
+    }
+    QTRY_COMPARE(header->property("chevronTurn").toDouble(), 0.0);
+    QTRY_VERIFY(row->findChild<QWidget*>(QStringLiteral("releaseNotesBody")) == nullptr);
+    QTRY_COMPARE(row->height(), closedHeight);
+}
+
+INSTANTIATE_TEST_SUITE_P(Motion, ReleaseHistoryMotion,
+    ::testing::Values(MotionCase { "full", MotionLevel::full }, MotionCase { "reduced", MotionLevel::reduced }),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ReleaseHistory, LinksOpenOnlyThroughTheRouter)
 {

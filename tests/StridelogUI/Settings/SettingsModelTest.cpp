@@ -121,14 +121,26 @@ TEST_P(SettingsModelRefusedDiagonals, AreKeptAsTypedAndCallNothing)
         EXPECT_EQ(kept, GetParam().inches);
 }
 
-// 270 is "27.0" typed without its separator: stored, it would make the
-// display's distances ten times too large.
 INSTANTIATE_TEST_SUITE_P(Values, SettingsModelRefusedDiagonals,
     ::testing::Values(Refused { "zero", 0.0 }, Refused { "negative", -5.0 }, Refused { "negativeZero", -0.0 },
         Refused { "infinite", std::numeric_limits<double>::infinity() },
-        Refused { "notANumber", std::numeric_limits<double>::quiet_NaN() }, Refused { "belowRange", 4.9 },
-        Refused { "aboveRange", 120.1 }, Refused { "missingSeparator", 270.0 }),
+        Refused { "notANumber", std::numeric_limits<double>::quiet_NaN() }),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Any finite size above zero is a diagonal: a projector's 150-inch screen,
+// a 4-inch panel, the smallest positive number. (A slip such as 270 for 27.0
+// is asked about where it is typed, not refused here.)
+TEST(SettingsModel, AnyFiniteSizeAboveZeroIsStored)
+{
+    Fixture f;
+    for (const double inches : { 150.0, 4.9, 120.1, 270.0, std::numeric_limits<double>::denorm_min() })
+        test::await(f.model.setDiagonal(inches, kStudio));
+    ASSERT_EQ(f.actions->calls.size(), 5);
+    EXPECT_EQ(f.actions->calls.mid(0, 4),
+        (QStringList { QStringLiteral("setCalibration(3810)"), QStringLiteral("setCalibration(124.46000000000001)"),
+            QStringLiteral("setCalibration(3050.5399999999995)"), QStringLiteral("setCalibration(6858)") }));
+    EXPECT_TRUE(f.model.invalidDiagonals().empty());
+}
 
 TEST(SettingsModel, AnAcceptedDiagonalIsStoredInMillimetresAndClearsTheRefusal)
 {

@@ -1,6 +1,7 @@
 // The settings page and its panes over a model with actions that store what
 // they are told: what each pane offers, what its controls send, the
 // questions of Privacy & Data and the page's pane switching.
+#include "StridelogUI/Settings/DisplaysPane.h"
 #include "StridelogUI/Settings/GeneralPane.h"
 #include "StridelogUI/Settings/PrivacyPane.h"
 #include "StridelogUI/Settings/SettingsModel.h"
@@ -9,6 +10,8 @@
 
 #include "StoringSettingsActions.h"
 #include "StridelogFeatures/LiveState/LiveState.h"
+#include "StridelogUI/Controls/DiagonalField.h"
+#include "StridelogUI/Controls/StageTabBar.h"
 #include "StridelogUI/PageKit/StageButtons.h"
 #include "StridelogUI/PageKit/StageChoiceControls.h"
 #include "StridelogUI/PageKit/StageRows.h"
@@ -23,6 +26,9 @@
 #include "UITestSupport.h"
 
 #include <QAbstractButton>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTest>
 #include <QCoreApplication>
 #include <QSignalSpy>
 
@@ -174,6 +180,66 @@ TEST(GeneralPane, ControlsSendTheirActionsAndTheApprovalFormShowsWhenAsked)
     EXPECT_EQ(p.router->routes().back(), Route::quit());
 }
 
+// --- Displays
+
+struct DiagonalCase {
+    const char* name;
+    const char* typed;
+    std::vector<int> answers;
+    size_t asked;
+    QStringList calls;
+};
+
+class DisplaysPaneDiagonal : public ::testing::TestWithParam<DiagonalCase> { };
+
+// A typed size outside 5 to 120 inches is asked about (270 for 27.0, or a
+// projector's screen); Use stores it, Cancel stores nothing and shows the
+// size in use again. A usual size is stored at once.
+TEST_P(DisplaysPaneDiagonal, UnusualSizesAreAskedAboutUsualOnesStoredAtOnce)
+{
+    const DiagonalCase& c = GetParam();
+    Page p;
+    p.model.setDisplayRecords({ SettingsFixtures::standard().builtInCorrected });
+    p.answers = c.answers;
+    auto* pane = new DisplaysPane(p.model, *p.live, nullptr, p.presenter());
+    auto host = p.hosted(pane);
+    DiagonalField* field = nullptr;
+    for (DiagonalField* candidate : pane->findChildren<DiagonalField*>(QStringLiteral("diagonalField"))) {
+        if (candidate->isEnabled() && candidate->lineEdit())
+            field = candidate;
+    }
+    ASSERT_NE(field, nullptr);
+    const QString shown = field->lineEdit()->text();
+    field->lineEdit()->setFocus();
+    field->lineEdit()->selectAll();
+    QTest::keyClicks(field->lineEdit(), QString::fromLatin1(c.typed));
+    QTest::keyClick(field->lineEdit(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(p.asked.size(), c.asked);
+    if (c.asked) {
+        EXPECT_EQ(p.asked.front().title, QStringLiteral("Use %1″ as the diagonal?").arg(QString::fromLatin1(c.typed)));
+        EXPECT_EQ(p.asked.front().buttons,
+            (QStringList { QStringLiteral("Use %1″").arg(QString::fromLatin1(c.typed)), QStringLiteral("Cancel") }));
+        EXPECT_EQ(p.asked.front().cancel, 1);
+    }
+    EXPECT_EQ(p.actions->calls, c.calls);
+    EXPECT_TRUE(p.model.invalidDiagonals().empty());
+    if (c.calls.isEmpty()) {
+        settle();
+        for (DiagonalField* again : pane->findChildren<DiagonalField*>(QStringLiteral("diagonalField"))) {
+            if (again->isEnabled() && again->lineEdit()) {
+                EXPECT_EQ(again->lineEdit()->text(), shown);
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, DisplaysPaneDiagonal,
+    ::testing::Values(DiagonalCase { "usual", "24.5", {}, 0, { QStringLiteral("setCalibration(622.3)") } },
+        DiagonalCase { "projectorUsed", "150", { 0 }, 1, { QStringLiteral("setCalibration(3810)") } },
+        DiagonalCase { "slipCancelled", "270", { 1 }, 1, {} }),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // --- Privacy & Data
 
 TEST(PrivacyPane, EraseAsksThenChangesTheFootnoteAndReloads)
@@ -317,6 +383,72 @@ TEST(SettingsView, TabsWithoutProvidersAndSwitchingReadsAfresh)
     view->refresh();
     EXPECT_EQ(p.model.revision(), before + 2);
     EXPECT_EQ(p.actions->displayReads, readsBefore + 1);
+}
+
+// A leaderboard whose board opens and closes while Settings is on screen.
+class SwitchableLeaderboard final : public LeaderboardUIProvider {
+public:
+    bool available = true;
+    std::vector<std::pair<QPointer<QObject>, std::function<void()>>> watchers;
+
+    bool isAvailable() const override { return available; }
+    std::unique_ptr<QWidget> segment() override { return std::make_unique<QWidget>(); }
+    std::unique_ptr<QWidget> boardControls() override { return nullptr; }
+    std::unique_ptr<QWidget> settingsPane() override { return std::make_unique<QWidget>(); }
+    std::unique_ptr<QWidget> joinPrompt() override { return std::make_unique<QWidget>(); }
+    std::vector<RenderScene> renderScenes() const override { return {}; }
+    void watchAvailability(QObject* context, std::function<void()> changed) override
+    {
+        watchers.push_back({ context, std::move(changed) });
+    }
+    void set(bool on)
+    {
+        available = on;
+        for (const auto& [context, changed] : watchers) {
+            if (context)
+                changed();
+        }
+    }
+};
+
+QStringList tabTitles(SettingsView* view)
+{
+    QStringList titles;
+    for (const TabFace& face : view->tabbedPane()->tabBar()->tabs())
+        titles.append(face.title);
+    return titles;
+}
+
+TEST(SettingsView, TheLeaderboardTabFollowsTheBoardWhileShown)
+{
+    Page p;
+    auto leaderboard = std::make_shared<SwitchableLeaderboard>();
+    SettingsPaneInputs inputs;
+    inputs.model = &p.model;
+    inputs.live = p.live.get();
+    inputs.alerts = p.presenter();
+    auto selection = Binding<SettingsPane>::stored(SettingsPane::leaderboard);
+    auto* view = new SettingsView(inputs, selection);
+    auto host = p.hosted(view);
+    ViewEnvironment::modify(host.get(), [leaderboard](ViewEnvironment& e) { e.leaderboardUI = leaderboard; });
+    settle();
+    const QStringList withBoard { QStringLiteral("General"), QStringLiteral("Displays"), QStringLiteral("Leaderboard"),
+        QStringLiteral("Privacy & Data"), QStringLiteral("Updates"), QStringLiteral("About") };
+    EXPECT_EQ(tabTitles(view), withBoard);
+
+    // The board closes: the tab goes and the page shows General.
+    leaderboard->set(false);
+    settle();
+    EXPECT_EQ(tabTitles(view), (QStringList { QStringLiteral("General"), QStringLiteral("Displays"),
+                                   QStringLiteral("Privacy & Data"), QStringLiteral("Updates"), QStringLiteral("About") }));
+    EXPECT_EQ(selection.get(), SettingsPane::general);
+    EXPECT_EQ(view->shownPane(), SettingsPane::general);
+
+    // It opens again: the tab comes back; the selection stays where it is.
+    leaderboard->set(true);
+    settle();
+    EXPECT_EQ(tabTitles(view), withBoard);
+    EXPECT_EQ(selection.get(), SettingsPane::general);
 }
 
 TEST(SettingsView, TheKeyboardTabComesWithItsProvider)
