@@ -1,8 +1,10 @@
 #include "Platform/Places.h"
 
+#include "Platform/Log.h"
+#include "Platform/RuntimeReplacement.h"
+
 #include <QDir>
 #include <QFile>
-#include <QStandardPaths>
 
 #include <cerrno>
 #include <mutex>
@@ -65,13 +67,47 @@ QString cacheHome() { return baseFolder("XDG_CACHE_HOME", ".cache"); }
 QString stateHome() { return baseFolder("XDG_STATE_HOME", ".local/state"); }
 QString runtimeDir() { return absoluteVariable("XDG_RUNTIME_DIR"); }
 
+QString runtimeReplacementPath()
+{
+    return QDir::cleanPath(QDir::tempPath()) + QStringLiteral("/stridelog-runtime-%1").arg(::getuid());
+}
+
 QString runtimeDirOrReplacement()
 {
     const QString runtime = runtimeDir();
     if (!runtime.isEmpty())
         return runtime;
-    const QString replacement = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    return QDir::isAbsolutePath(replacement) ? QDir::cleanPath(replacement) : QString();
+    // A folder of our own under the temporary folder, which others can
+    // write to: someone may have made the name first. It is used only as a
+    // folder (never a link) of this user's that nobody else can enter.
+    const QString replacement = runtimeReplacementPath();
+    const QByteArray path = QFile::encodeName(replacement);
+    bool usable = ::mkdir(path.constData(), 0700) == 0 || errno == EEXIST;
+    struct stat info {};
+    usable = usable && ::lstat(path.constData(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::getuid();
+    if (usable && (info.st_mode & 0077) != 0)
+        usable = ::chmod(path.constData(), 0700) == 0;
+    static std::once_flag told;
+    std::call_once(told, [&]() {
+        if (usable)
+            qCInfo(log::platform(), "XDG_RUNTIME_DIR is not set: the sockets and this session's files are in %s",
+                qUtf8Printable(replacement));
+        else
+            qCWarning(log::platform(),
+                "XDG_RUNTIME_DIR is not set and %s is not a private folder of this user's: no sockets, so a second "
+                "start and the widgets cannot reach the program",
+                qUtf8Printable(replacement));
+    });
+    return usable ? replacement : QString();
+}
+
+void adoptRuntimeReplacement()
+{
+    if (!runtimeDir().isEmpty())
+        return;
+    const QString replacement = runtimeDirOrReplacement();
+    if (!replacement.isEmpty())
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(replacement));
 }
 
 } // namespace xdg
@@ -82,7 +118,7 @@ Places Places::fromEnvironment()
     places.data = inside(xdg::dataHome(), folderName);
     places.config = inside(xdg::configHome(), folderName);
     places.cache = inside(xdg::cacheHome(), folderName);
-    places.runtime = inside(xdg::runtimeDir(), folderName);
+    places.runtime = inside(xdg::runtimeDirOrReplacement(), folderName);
     places.settingsFile = inside(places.config, "Stridelog.conf");
     places.windowsFile = inside(places.config, "Stridelog-windows.conf");
     places.widgetPlacementsFile = inside(places.config, "widget-placements.json");

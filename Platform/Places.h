@@ -62,10 +62,13 @@ QString stateHome();  // ~/.local/state
 // $XDG_RUNTIME_DIR when absolute, else empty.
 QString runtimeDir();
 // $XDG_RUNTIME_DIR when absolute, else the private replacement folder the
-// XDG rules ask for (/tmp/runtime-<user>, made 0700 and checked to be the
-// user's); empty when neither can be had. For files of one session that
-// no other process has to find (the sockets need the real one).
+// XDG rules ask for: <temporary folder>/stridelog-runtime-<uid>, made 0700
+// and checked to be the user's own folder (no link, nobody else let in)
+// before it is used; empty when neither can be had. Every program of
+// Stridelog finds the same one. The first use of the replacement is logged.
 QString runtimeDirOrReplacement();
+// Where the replacement folder is (made or not).
+QString runtimeReplacementPath();
 } // namespace xdg
 
 // Creates a folder and any missing parents; the folders made here are

@@ -10,15 +10,15 @@
 #include "Stridelog/App/QuitSignals.h"
 
 #include "AppGroup/Locations/PlacesMigration.h"
-#include "OdometerPlatform/X11Connection.h"
+#include "AppGroup/Session/X11Session.h"
 #include "Platform/Log.h"
 #include "Platform/Places.h"
+#include "Platform/RuntimeReplacement.h"
 
 #include <QApplication>
 #include <QSessionManager>
 #include <QUrl>
 
-#include <cstdio>
 
 using namespace stridelog;
 
@@ -36,6 +36,20 @@ std::vector<QUrl> linksFromArguments(const QStringList& arguments)
     return links;
 }
 
+// What the program says where it cannot count.
+X11Session::Refusal refusal()
+{
+    X11Session::Refusal texts;
+    texts.program = QStringLiteral("stridelog");
+    texts.needs = QStringLiteral("Stridelog needs an X11 desktop session to count.");
+    texts.waylandSummary = QStringLiteral("Stridelog can’t count in a Wayland session");
+    texts.waylandBody = QStringLiteral("In a Wayland session no program can see the pointer, clicks or keys. "
+                                       "Sign in to an X11 session to count them.");
+    texts.otherSummary = QStringLiteral("Stridelog can’t count without an X11 display");
+    texts.otherBody = QStringLiteral("Stridelog counts in an X11 desktop session. Sign in to one to count.");
+    return texts;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -43,18 +57,14 @@ int main(int argc, char** argv)
     // The user's journal gets info and above; QT_LOGGING_RULES turns the
     // debug lines (every live snapshot, among others) back on.
     log::installDefaultRules();
-    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
-    if (platform.isEmpty() || platform.startsWith("xcb")) {
-        const X11Availability availability = environmentAvailability();
-        if (availability == X11Availability::noDisplay || availability == X11Availability::waylandOnly
-            || !X11Connection::open()) {
-            std::fprintf(stderr,
-                "stridelog: no X11 display to count on (DISPLAY is %s). Stridelog needs an X11 desktop session.\n",
-                qEnvironmentVariableIsEmpty("DISPLAY") ? "not set" : "not reachable");
-            return 2;
-        }
-        qputenv("QT_QPA_PLATFORM", "xcb");
-    }
+    // Counting needs X11: Qt draws there too, whatever QT_QPA_PLATFORM says.
+    const X11Session session = X11Session::detect();
+    if (session.state() != X11Session::State::x11)
+        return session.refuse(refusal(), argc, argv);
+    X11Session::useX11Platform();
+    // Without XDG_RUNTIME_DIR, one private folder of our own for the sockets
+    // and the session's files, Qt's included.
+    xdg::adoptRuntimeReplacement();
 
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("OrvoWorks"));

@@ -3,7 +3,9 @@
 // helper). It reads the same crash records as the application, presents the
 // reporter with the application's theme and texts, sends to the same
 // service, and ends when the reporter closes; with nothing to present, or
-// without a usable key, it exits at once with status 0.
+// without a usable key, it exits at once with status 0; without an X11
+// display it says so and exits with status 2.
+#include "AppGroup/Session/X11Session.h"
 #include "ORVCoreKit/Core/ORVBundle.h"
 #include "ORVCoreKit/Reports/ORVTransport.h"
 #include "ORVCoreKitUI/ORVKitEnvironment.h"
@@ -12,6 +14,8 @@
 #include "Stridelog/SupportKit/StridelogCore.h"
 #include "StridelogFeatures/SupportKit/SupportKitConfiguration.h"
 #include "StridelogUI/Navigation/Router.h"
+#include "Platform/Places.h"
+#include "Platform/RuntimeReplacement.h"
 
 #include <QApplication>
 #include <QProcessEnvironment>
@@ -19,6 +23,17 @@
 int main(int argc, char** argv)
 {
     using namespace stridelog;
+    // It follows the application onto X11; without a display it says so on
+    // standard error (the application that starts it reads the log).
+    const X11Session session = X11Session::detect();
+    if (session.state() != X11Session::State::x11) {
+        X11Session::Refusal texts;
+        texts.program = QStringLiteral("stridelog-crash-reporter");
+        texts.needs = QStringLiteral("The crash reporter needs an X11 desktop session.");
+        return session.refuse(texts, argc, argv);
+    }
+    X11Session::useX11Platform();
+    xdg::adoptRuntimeReplacement();
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("OrvoWorks"));
     QApplication::setApplicationName(QStringLiteral("Stridelog"));

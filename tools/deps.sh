@@ -15,6 +15,7 @@ packages=(
   xvfb xauth xdotool dbus dbus-x11 gnome-keyring
   desktop-file-utils  # the tests validate the desktop entry
   openbox lxqt-panel  # a real window manager, tray host and taskbar for the tests of what shows on the desktop
+  weston xwayland  # a headless Wayland session with Xwayland: what the programs say and count there
   at-spi2-core  # the accessibility bus the program tests read the windows' elements from
   libsecret-1-0  # loaded by QtKeychain at run time: its Secret Service backend
   fonts-inter fonts-noto-core

@@ -15,11 +15,31 @@
 
 namespace stridelog {
 
+namespace {
+
+// One line on the wire: the message, then a tab and the session when one is
+// named (app links, fully encoded, never hold a tab).
+QByteArray wireLine(const QString& message, const QString& session)
+{
+    QByteArray bytes = message.toUtf8();
+    if (!session.isEmpty())
+        bytes += '\t' + session.toUtf8();
+    return bytes;
+}
+
+} // namespace
+
+bool ActivationChannel::fits(const QString& message, const QString& session)
+{
+    const QByteArray bytes = wireLine(message, session);
+    return !bytes.contains('\n') && bytes.size() < maximumMessageBytes;
+}
+
 std::optional<QString> ActivationChannel::socketPath(const QString& bundleIdentifier)
 {
     if (bundleIdentifier.isEmpty() || bundleIdentifier.contains(QLatin1Char('/')))
         return std::nullopt;
-    const QString runtime = xdg::runtimeDir();
+    const QString runtime = xdg::runtimeDirOrReplacement();
     const QString folder = Places::current().runtime;
     if (runtime.isEmpty() || folder.isEmpty())
         return std::nullopt;
@@ -95,21 +115,31 @@ void ActivationChannel::accept()
             const qsizetype end = buffer->indexOf('\n');
             if (end < 0)
                 return;
-            const QString message = QString::fromUtf8(buffer->left(end));
-            socket->write("ok\n");
+            const QByteArray line = buffer->left(end);
+            const qsizetype tab = line.indexOf('\t');
+            const QString message = QString::fromUtf8(tab < 0 ? line : line.left(tab));
+            const QString session = tab < 0 ? QString() : QString::fromUtf8(line.mid(tab + 1));
+            const bool elsewhere = !m_session.isEmpty() && !session.isEmpty() && session != m_session;
+            socket->write(elsewhere ? "elsewhere\n" : "ok\n");
             socket->flush();
             socket->disconnectFromServer();
+            if (elsewhere) {
+                qCInfo(log::platform, "activation: a start in another session (%s) was told that this one (%s) counts",
+                    qUtf8Printable(session), qUtf8Printable(m_session));
+                return;
+            }
             Q_EMIT activated(message);
         });
     }
 }
 
 ActivationChannel::Delivery ActivationChannel::deliver(const QString& socketPath, const QString& message, int connectTimeoutMs,
-    int answerTimeoutMs)
+    int answerTimeoutMs, const QString& session)
 {
-    QByteArray bytes = message.toUtf8();
-    if (bytes.contains('\n') || bytes.size() >= maximumMessageBytes)
-        return Delivery::notDelivered;
+    // The listener would refuse it: sending it, or again, cannot help.
+    if (!fits(message, session))
+        return Delivery::tooLong;
+    QByteArray bytes = wireLine(message, session);
     bytes.append('\n');
     QLocalSocket socket;
     socket.connectToServer(socketPath);
@@ -123,7 +153,10 @@ ActivationChannel::Delivery ActivationChannel::deliver(const QString& socketPath
         if (!socket.waitForReadyRead(answerTimeoutMs))
             return socket.state() == QLocalSocket::ConnectedState ? Delivery::unanswered : Delivery::notDelivered;
     }
-    return socket.readLine().trimmed() == "ok" ? Delivery::taken : Delivery::notDelivered;
+    const QByteArray answer = socket.readLine().trimmed();
+    if (answer == "elsewhere")
+        return Delivery::elsewhere;
+    return answer == "ok" ? Delivery::taken : Delivery::notDelivered;
 }
 
 } // namespace stridelog

@@ -10,7 +10,11 @@
 #include "Stridelog/SupportKit/StridelogCore.h"
 
 #include "AppGroup/Locations/AppGroupLocations.h"
-#include "OdometerPlatform/RunningInstance.h"
+#include "ActivityModel/App/DeepLink.h"
+#include "AppGroup/Channels/ActivationChannel.h"
+#include "AppGroup/Files/FileSystem.h"
+#include "AppGroup/Session/X11Session.h"
+#include "OdometerStore/SingleInstanceLock.h"
 #include "StridelogUI/Foundation/UIStrings.h"
 #include "StridelogUI/Navigation/MainWindowState.h"
 #include "StridelogUI/Navigation/Router.h"
@@ -119,55 +123,115 @@ void AppDelegate::applicationDidFinishLaunching(const std::vector<QUrl>& urls)
         presentLaunchProblem(LaunchProblem::containerMissing);
         return;
     }
-    if (handOverToEarlierInstance(urls)) {
+    // A program already counting for this user takes the links, or tells
+    // this start that it counts in another session; otherwise this process
+    // listens from here on, before its launch takes the store's lock.
+    switch (takeOverOrHandOver(urls, joinPath(supportDirectory, locations->naming().lockFileName()))) {
+    case HandOver::handedOver:
         requestQuit(0);
         return;
+    case HandOver::linkRefused:
+        requestQuit(linkRefusedExitCode);
+        return;
+    case HandOver::countingElsewhere:
+        presentLaunchProblem(LaunchProblem::countingElsewhere);
+        return;
+    case HandOver::none:
+        break;
     }
-    // From here on later starts hand their links to this process.
-    if (const std::optional<QString> socket = activationSocket()) {
+    m_pendingURLs.insert(m_pendingURLs.end(), urls.begin(), urls.end());
+    startLaunch(std::move(*locations), supportDirectory);
+}
+
+AppDelegate::HandOver AppDelegate::takeOverOrHandOver(const std::vector<QUrl>& urls, const QString& lockPath)
+{
+    const std::optional<QString> socket = activationSocket();
+    // Twice at most: a start that lost the race for the socket to another
+    // one hands its links to the winner.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (socket) {
+            const std::optional<HandOver> delivered = deliverToRunningInstance(*socket, urls);
+            if (delivered)
+                return *delivered;
+        }
+        // Nobody listens here, yet the store is locked: the program counts
+        // in a session whose sockets this one cannot reach.
+        if (storeLockHeld(lockPath))
+            return HandOver::countingElsewhere;
+        if (!socket)
+            return HandOver::none;
         m_activation = std::make_unique<ActivationChannel>(*socket);
+        m_activation->setSession(X11Session::currentSession());
         connect(m_activation.get(), &ActivationChannel::activated, this, [this](const QString& message) {
             if (message.isEmpty())
                 reopen();
             else
                 open({ QUrl(message, QUrl::StrictMode) });
         });
-        if (!m_activation->listen())
-            qCWarning(appLog()) << "another instance holds the activation socket";
+        if (m_activation->listen())
+            return HandOver::none;
+        m_activation.reset();
     }
-    m_pendingURLs.insert(m_pendingURLs.end(), urls.begin(), urls.end());
-    startLaunch(std::move(*locations), supportDirectory);
+    qCWarning(appLog()) << "the activation socket is taken but nobody answers on it";
+    return HandOver::none;
 }
 
-bool AppDelegate::handOverToEarlierInstance(const std::vector<QUrl>& urls)
+std::optional<AppDelegate::HandOver> AppDelegate::deliverToRunningInstance(
+    const QString& socket, const std::vector<QUrl>& urls)
 {
-    const std::optional<RunningInstanceCheck> check
-        = RunningInstanceCheck::forCurrentProcess(AppBundle::current().bundleIdentifier);
-    if (!check || !check->earlierInstance())
-        return false;
-    const std::optional<QString> socket = activationSocket();
-    if (socket) {
-        QStringList messages;
-        for (const QUrl& url : urls)
-            messages.append(url.toString(QUrl::FullyEncoded));
-        if (messages.isEmpty())
-            messages.append(QString()); // "show yourself"
-        // The earlier instance may still be starting: it listens as soon as
-        // its data folder is ready. A message is sent again only when it did
-        // not arrive; one that arrived and waits for its answer (a busy
-        // machine) is never sent twice, or the link would run twice.
-        QDeadlineTimer deadline(10'000);
-        for (const QString& message : messages) {
-            for (;;) {
-                const int answerWait = std::max(1000, static_cast<int>(deadline.remainingTime()));
-                const auto delivery = ActivationChannel::deliver(*socket, message, 1000, answerWait);
-                if (delivery != ActivationChannel::Delivery::notDelivered || deadline.hasExpired())
-                    break;
-                QThread::msleep(50);
-            }
+    const QString session = X11Session::currentSession();
+    QStringList messages;
+    bool refused = false;
+    for (const QUrl& url : urls) {
+        const QString message = url.toString(QUrl::FullyEncoded);
+        if (ActivationChannel::fits(message, session)) {
+            messages.append(message);
+            continue;
         }
+        // Sending it again and again cannot help: the running program opens
+        // Today instead, as for any link it does not know.
+        qCWarning(appLog(), "a link of %lld bytes is too long to hand to the running program (at most %lld): "
+                            "it opens Today instead",
+            static_cast<long long>(message.toUtf8().size()),
+            static_cast<long long>(ActivationChannel::maximumMessageBytes - 1));
+        refused = true;
+        messages.append(DeepLink::open(DeepLink::Tab::today).url().toString(QUrl::FullyEncoded));
     }
-    return true;
+    if (messages.isEmpty())
+        messages.append(QString()); // "show yourself"
+    bool first = true;
+    for (const QString& message : messages) {
+        // The running program answers at once; a busy one may take a while
+        // to read: a message that arrived is never sent twice, or the link
+        // would run twice.
+        const auto delivery = ActivationChannel::deliver(socket, message, 1000, 5000, session);
+        switch (delivery) {
+        case ActivationChannel::Delivery::notDelivered:
+            // Nobody listens (for a later message: the program ended meanwhile).
+            if (first)
+                return std::nullopt;
+            break;
+        case ActivationChannel::Delivery::elsewhere:
+            return HandOver::countingElsewhere;
+        case ActivationChannel::Delivery::tooLong:
+        case ActivationChannel::Delivery::taken:
+        case ActivationChannel::Delivery::unanswered:
+            break;
+        }
+        first = false;
+    }
+    return refused ? HandOver::linkRefused : HandOver::handedOver;
+}
+
+bool AppDelegate::storeLockHeld(const QString& lockPath)
+{
+    // Taken and let go at once: only whether another process holds it counts.
+    try {
+        SingleInstanceLock probe(lockPath);
+        return false;
+    } catch (const SingleInstanceLock::Failure& failure) {
+        return failure.kind() == SingleInstanceLock::Failure::Kind::heldElsewhere;
+    }
 }
 
 void AppDelegate::startLaunch(AppGroupLocations locations, QString supportDirectory)
@@ -199,8 +263,11 @@ void AppDelegate::startLaunch(AppGroupLocations locations, QString supportDirect
                 self->flushForQuit();
             return;
         }
+        // The store's lock went to another process after this one took the
+        // socket: a program of another session, whose sockets this one
+        // cannot reach.
         if (outcome.anotherInstance) {
-            self->presentLaunchProblem(LaunchProblem::anotherInstance);
+            self->presentLaunchProblem(LaunchProblem::countingElsewhere);
             return;
         }
         qCCritical(appLog(), "launch failed: %s", qUtf8Printable(outcome.failure));
@@ -233,9 +300,9 @@ void AppDelegate::presentLaunchProblem(LaunchProblem problem)
     deferredAccessibility::release();
     const LaunchResponse response = responseTo(problem);
     if (response.activatesOtherInstance) {
-        // The earlier instance is found again and takes the links, or shows
-        // itself.
-        handOverToEarlierInstance(m_pendingURLs);
+        // The running instance takes the links, or shows itself.
+        if (const std::optional<QString> socket = activationSocket(); socket && !m_activation)
+            deliverToRunningInstance(*socket, m_pendingURLs);
         m_pendingURLs.clear();
     }
     if (response.showsAlert()) {
@@ -244,7 +311,7 @@ void AppDelegate::presentLaunchProblem(LaunchProblem problem)
             texts(*response.alertMessage), QStringList { texts(UIStrings::Common::buttonOk) } });
     }
     if (response.quits)
-        requestQuit(response.showsAlert() ? 1 : 0);
+        requestQuit(response.exitCode);
 }
 
 void AppDelegate::flushForQuit()

@@ -1,7 +1,9 @@
 #pragma once
 // The application's entry object: it exists before anything else, owns the
 // router and the main-window state, decides whether this process may run at
-// all (a usable data folder, no earlier instance), starts the asynchronous
+// all (a usable data folder; no program of this user counting already: one
+// in this session takes this start's links over the activation socket, one
+// in another session is told to the user), starts the asynchronous
 // launch of the composition root, holds app links that arrive before the
 // launch has finished, shows the launch-failure alert, and runs the quit
 // path: the engine's unsent counts to the store (the main thread waits at
@@ -51,6 +53,10 @@ public:
         std::shared_ptr<StridelogCore> supportKit;
     };
 
+    // A second start whose link was too long to hand over (the running
+    // program opened Today instead) ends with this code.
+    static constexpr int linkRefusedExitCode = 4;
+
     AppDelegate();
     explicit AppDelegate(Options options);
     ~AppDelegate() override;
@@ -96,7 +102,12 @@ private:
     void startLaunch(AppGroupLocations locations, QString supportDirectory);
     void handle(const QUrl& url);
     void flushForQuit();
-    bool handOverToEarlierInstance(const std::vector<QUrl>& urls);
+    // What became of this start when another program may run.
+    enum class HandOver { none, handedOver, linkRefused, countingElsewhere };
+    HandOver takeOverOrHandOver(const std::vector<QUrl>& urls, const QString& lockPath);
+    // Nothing when nobody listens on the socket.
+    std::optional<HandOver> deliverToRunningInstance(const QString& socket, const std::vector<QUrl>& urls);
+    static bool storeLockHeld(const QString& lockPath);
 
     Options m_options;
     std::shared_ptr<MainWindowState> m_windowState;

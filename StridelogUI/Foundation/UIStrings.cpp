@@ -508,6 +508,8 @@ constexpr const UIString* entries[] = {
     &Errors::storeNewerMessage,
     &Errors::storeContainerTitle,
     &Errors::storeContainerMessage,
+    &Errors::otherSessionTitle,
+    &Errors::otherSessionMessage,
     &Errors::exportTitle,
     &Errors::exportMessage,
     &Errors::eraseTitle,

@@ -683,6 +683,8 @@ inline constexpr UIString storeNewerTitle { u"error.store.newer.title", u"Your d
 inline constexpr UIString storeNewerMessage { u"error.store.newer.message", u"Stridelog is showing it read-only and won’t change it. Update Stridelog to keep counting." };
 inline constexpr UIString storeContainerTitle { u"error.store.container.title", u"Stridelog can’t open its data folder" };
 inline constexpr UIString storeContainerMessage { u"error.store.container.message", u"Stridelog needs to quit. Reinstall it, then open it again." };
+inline constexpr UIString otherSessionTitle { u"error.launch.otherSession.title", u"Stridelog is already counting in another session of yours." };
+inline constexpr UIString otherSessionMessage { u"error.launch.otherSession.message", u"One session at a time can count, as your counts are kept in one place. Quit Stridelog in the other session, then open it here." };
 inline constexpr UIString exportTitle { u"error.export.title", u"Couldn’t export your data" };
 inline constexpr UIString exportMessage { u"error.export.message", u"Stridelog couldn’t write the file. Nothing was changed. Choose another location and try again." };
 inline constexpr UIString eraseTitle { u"error.erase.title", u"Couldn’t erase your data" };

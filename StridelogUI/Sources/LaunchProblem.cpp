@@ -9,13 +9,17 @@ LaunchResponse responseTo(LaunchProblem problem)
     switch (problem) {
     case LaunchProblem::anotherInstance:
         // The running instance takes the focus; nothing to tell the user.
-        return LaunchResponse { std::nullopt, std::nullopt, true, true };
+        return LaunchResponse { std::nullopt, std::nullopt, true, true, 0 };
+    case LaunchProblem::countingElsewhere:
+        // The user of this session is told; the other session is left alone.
+        return LaunchResponse { UIStrings::Errors::otherSessionTitle, UIStrings::Errors::otherSessionMessage, false,
+            true, 3 };
     case LaunchProblem::containerMissing:
     case LaunchProblem::launchFailed:
         break;
     }
     return LaunchResponse { UIStrings::Errors::storeContainerTitle, UIStrings::Errors::storeContainerMessage,
-        false, true };
+        false, true, 1 };
 }
 
 } // namespace stridelog

@@ -1,7 +1,7 @@
 #pragma once
 // The ways the application can fail to start and what the shell does about
 // each: which alert it shows, whether it brings the instance already running
-// forward, and whether it quits. The shell's launch raises the problems and
+// forward, and whether it quits (with which exit code). The shell's launch raises the problems and
 // acts on the response in that order (activate the other instance, show the
 // alert when it has both texts, quit). Plain values; any thread.
 #include "StridelogUI/Foundation/UIString.h"
@@ -14,6 +14,9 @@ enum class LaunchProblem {
     containerMissing, // the shared data folder could not be resolved
     anotherInstance, // another instance runs (found at launch, or it holds the store's lock)
     launchFailed, // any other error of the launch sequence
+    // The user's counting runs in another of their sessions (it holds the
+    // store's lock): one store has one writer.
+    countingElsewhere,
 };
 
 struct LaunchResponse {
@@ -21,6 +24,9 @@ struct LaunchResponse {
     std::optional<UIString> alertMessage;
     bool activatesOtherInstance = false;
     bool quits = false;
+    // The process's exit code when it quits: 0 after a hand-over, 1 after
+    // a failure, 3 while another session counts.
+    int exitCode = 0;
 
     // Whether the shell shows an alert: only with both a title and a message.
     bool showsAlert() const { return alertTitle && alertMessage; }

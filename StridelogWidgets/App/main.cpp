@@ -1,20 +1,49 @@
 // stridelog-widgets: the desktop widgets of Stridelog. Started by its own
 // autostart entry or from the applications menu; shows the widgets the user
 // placed, follows their timelines and opens the application on a click.
+#include "AppGroup/Channels/ActivationChannel.h"
 #include "AppGroup/Channels/WidgetHostChannel.h"
 #include "AppGroup/Locations/AppGroupLocations.h"
 #include "AppGroup/Locations/PlacesMigration.h"
+#include "AppGroup/Session/X11Session.h"
 #include "Platform/Log.h"
 #include "Platform/Places.h"
+#include "Platform/RuntimeReplacement.h"
+#include "StridelogWidgets/Host/AppLinkOpener.h"
 #include "StridelogWidgets/Host/WidgetHost.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDesktopServices>
 
+#include <memory>
+
+namespace {
+
+stridelog::X11Session::Refusal refusal()
+{
+    stridelog::X11Session::Refusal texts;
+    texts.program = QStringLiteral("stridelog-widgets");
+    texts.needs = QStringLiteral("Stridelog's desktop widgets need an X11 desktop session.");
+    texts.waylandSummary = QStringLiteral("Stridelog’s widgets can’t show in a Wayland session");
+    texts.waylandBody = QStringLiteral("The desktop widgets need an X11 session. Sign in to one to place them.");
+    texts.otherSummary = QStringLiteral("Stridelog’s widgets need an X11 display");
+    texts.otherBody = QStringLiteral("The desktop widgets need an X11 session. Sign in to one to place them.");
+    return texts;
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
     using namespace stridelog;
+    // The widgets are X11 windows (their place on the desktop is told through
+    // X11 properties), whatever QT_QPA_PLATFORM says.
+    const X11Session session = X11Session::detect();
+    if (session.state() != X11Session::State::x11)
+        return session.refuse(refusal(), argc, argv);
+    X11Session::useX11Platform();
+    xdg::adoptRuntimeReplacement();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("stridelog-widgets"));
     QApplication::setQuitOnLastWindowClosed(false);
@@ -41,7 +70,11 @@ int main(int argc, char** argv)
     }
     // A host already running keeps the socket; this one then only hands it its request.
     options.socketPath = WidgetHostChannel::socketPath(identifier);
-    options.openLink = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+    // A click opens the program's tab through its own socket while it runs;
+    // the desktop's link handler only starts it.
+    options.openLink = [opener = std::make_shared<AppLinkOpener>(ActivationChannel::socketPath(identifier),
+                            [](const QUrl& url) { return QDesktopServices::openUrl(url); })](
+                           const QUrl& url) { opener->open(url); };
 
     // A host already runs: hand it the placements, or (a start from a
     // launcher) bring its widgets in front or put them back, and leave.

@@ -8,7 +8,9 @@
 #include "TestSupport/QtPrinters.h"
 #include "TestSupport/TempDir.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -17,6 +19,7 @@
 
 #include <pwd.h>
 #include <sys/stat.h>
+#include <atomic>
 #include <thread>
 #include <unistd.h>
 
@@ -256,16 +259,92 @@ TEST(ActivationChannel, AMessageTakenWithoutAnAnswerIsUnansweredNotUndelivered)
     EXPECT_EQ(delivery, ActivationChannel::Delivery::unanswered);
 }
 
-TEST(ActivationChannel, AnOpenOrMissingRuntimeFolderGivesNoChannel)
+TEST(ActivationChannel, AnOpenRuntimeFolderGivesNoChannel)
 {
     test::TempDir runtime;
     const QByteArray saved = qgetenv("XDG_RUNTIME_DIR");
     ::chmod(runtime.path().toLocal8Bit().constData(), 0755);
     qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
     EXPECT_EQ(ActivationChannel::socketPath(QStringLiteral("com.example.app")), std::nullopt);
-    qputenv("XDG_RUNTIME_DIR", "");
-    EXPECT_EQ(ActivationChannel::socketPath(QStringLiteral("com.example.app")), std::nullopt);
     qputenv("XDG_RUNTIME_DIR", saved);
+}
+
+// Without XDG_RUNTIME_DIR the socket is in a private folder of our own under
+// the temporary folder, the same for every program of the user's.
+TEST(ActivationChannel, WithoutARuntimeFolderTheSocketIsInAPrivateReplacement)
+{
+    test::TempDir temporary;
+    const QByteArray savedRuntime = qgetenv("XDG_RUNTIME_DIR");
+    const QByteArray savedTemporary = qgetenv("TMPDIR");
+    qputenv("TMPDIR", temporary.path().toLocal8Bit());
+    qputenv("XDG_RUNTIME_DIR", "");
+    const QString replacement = temporary.path() + QStringLiteral("/stridelog-runtime-%1").arg(::getuid());
+    const std::optional<QString> path = ActivationChannel::socketPath(QStringLiteral("com.example.app"));
+    qputenv("XDG_RUNTIME_DIR", savedRuntime);
+    qputenv("TMPDIR", savedTemporary);
+    ASSERT_TRUE(path);
+    EXPECT_EQ(*path, replacement + QStringLiteral("/stridelog/com.example.app.activation"));
+    EXPECT_EQ(modeOf(replacement), 0700u);
+    EXPECT_EQ(modeOf(replacement + QStringLiteral("/stridelog")), 0700u);
+}
+
+// A listener of one session takes the messages of its own session (and of
+// senders that name none) and answers a start of another session
+// "elsewhere" without acting on it.
+TEST(ActivationChannel, AStartOfAnotherSessionIsToldElsewhereAndNothingRuns)
+{
+    test::TempDir folder;
+    const QString path = folder.file(QStringLiteral("app.activation"));
+    ActivationChannel running(path);
+    running.setSession(QStringLiteral(":1"));
+    ASSERT_TRUE(running.listen());
+    QStringList received;
+    QObject::connect(&running, &ActivationChannel::activated, [&](const QString& m) { received << m; });
+
+    struct Case {
+        QString session;
+        ActivationChannel::Delivery expected;
+    };
+    for (const Case& c : { Case { QStringLiteral(":2"), ActivationChannel::Delivery::elsewhere },
+             Case { QStringLiteral(":1"), ActivationChannel::Delivery::taken },
+             Case { QString(), ActivationChannel::Delivery::taken } }) {
+        ActivationChannel::Delivery delivery = ActivationChannel::Delivery::notDelivered;
+        std::atomic<bool> done = false;
+        std::jthread sender([&] {
+            delivery = ActivationChannel::deliver(path, QStringLiteral("stridelog://open?tab=history"), 1000, 5000, c.session);
+            done = true;
+        });
+        ASSERT_TRUE(test::eventually([&] { return done.load(); }));
+        sender.join();
+        EXPECT_EQ(delivery, c.expected) << c.session.toStdString();
+    }
+    QCoreApplication::processEvents();
+    // The link without the session the sender named.
+    EXPECT_EQ(received, (QStringList { QStringLiteral("stridelog://open?tab=history"), QStringLiteral("stridelog://open?tab=history") }));
+}
+
+// A message longer than the channel takes is refused by its sender at once,
+// before it connects: a listener that would drop it is never kept waiting.
+TEST(ActivationChannel, ATooLongMessageIsRefusedAtOnceOnTheSendingSide)
+{
+    test::TempDir folder;
+    const QString path = folder.file(QStringLiteral("busy.activation"));
+    QLocalServer busy; // takes connections, never answers
+    ASSERT_TRUE(busy.listen(path));
+    int connections = 0;
+    QObject::connect(&busy, &QLocalServer::newConnection, [&] { ++connections; });
+    const QString link = QStringLiteral("stridelog://open?tab=") + QString(ActivationChannel::maximumMessageBytes, QLatin1Char('x'));
+    EXPECT_FALSE(ActivationChannel::fits(link));
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(ActivationChannel::deliver(path, link, 5000, 5000), ActivationChannel::Delivery::tooLong);
+    EXPECT_LT(clock.elapsed(), 1000);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(connections, 0);
+    // The session the sender names counts against the limit too.
+    const QString almost(ActivationChannel::maximumMessageBytes - 2, QLatin1Char('x'));
+    EXPECT_TRUE(ActivationChannel::fits(almost));
+    EXPECT_FALSE(ActivationChannel::fits(almost, QStringLiteral(":1")));
 }
 
 TEST(ActivationChannel, AStaleSocketIsTakenOver)

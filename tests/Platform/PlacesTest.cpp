@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -67,10 +69,18 @@ TEST_P(PlacesFromEnvironment, FollowTheVariablesOrTheirDefaults)
     qputenv("XDG_CONFIG_HOME", GetParam().config);
     qputenv("XDG_CACHE_HOME", "");
     qputenv("XDG_RUNTIME_DIR", GetParam().runtime);
+    test::TempDir temporary;
+    const QByteArray savedTemporary = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(temporary.path()));
     const Places places = Places::fromEnvironment();
+    qputenv("TMPDIR", savedTemporary);
     EXPECT_EQ(places.data, GetParam().expectedData);
     EXPECT_EQ(places.config, GetParam().expectedConfig);
-    EXPECT_EQ(places.runtime, GetParam().expectedRuntime);
+    // No usable runtime folder: a private one of our own in the temporary folder.
+    const QString runtime = GetParam().expectedRuntime.isEmpty()
+        ? temporary.path() + QStringLiteral("/stridelog-runtime-%1/stridelog").arg(::getuid())
+        : GetParam().expectedRuntime;
+    EXPECT_EQ(places.runtime, runtime);
     EXPECT_EQ(places.cache, QStringLiteral("/home/ann/.cache/stridelog"));
     EXPECT_EQ(places.settingsFile, GetParam().expectedConfig + QStringLiteral("/Stridelog.conf"));
     EXPECT_EQ(places.windowsFile, GetParam().expectedConfig + QStringLiteral("/Stridelog-windows.conf"));
@@ -88,6 +98,66 @@ INSTANTIATE_TEST_SUITE_P(Table, PlacesFromEnvironment,
         BaseCase { "Relative", "d", "./c", "run", QStringLiteral("/home/ann/.local/share/stridelog"),
             QStringLiteral("/home/ann/.config/stridelog"), QString() }),
     [](const ::testing::TestParamInfo<BaseCase>& info) { return std::string(info.param.name); });
+
+// The replacement runtime folder sits where others may write: it is used only
+// when it is a folder of this user's that nobody else can enter.
+struct ReplacementCase {
+    const char* name;
+    std::function<void(const QString& path)> prepare;
+    bool usable;
+};
+
+class RuntimeReplacement : public ::testing::TestWithParam<ReplacementCase> { };
+
+TEST_P(RuntimeReplacement, IsCheckedBeforeUse)
+{
+    const XdgVariables saved;
+    test::TempDir temporary;
+    const QByteArray savedTemporary = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(temporary.path()));
+    qputenv("XDG_RUNTIME_DIR", "");
+    const QString path = xdg::runtimeReplacementPath();
+    EXPECT_TRUE(path.startsWith(temporary.path()));
+    GetParam().prepare(path);
+    const QString found = xdg::runtimeDirOrReplacement();
+    qputenv("TMPDIR", savedTemporary);
+    EXPECT_EQ(found, GetParam().usable ? path : QString());
+    if (GetParam().usable) {
+        EXPECT_EQ(folderMode(path), 0700u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, RuntimeReplacement,
+    ::testing::Values(ReplacementCase { "Missing", [](const QString&) {}, true },
+        ReplacementCase { "OursButOpen",
+            [](const QString& path) {
+                QDir().mkpath(path);
+                ::chmod(QFile::encodeName(path).constData(), 0777);
+            },
+            true },
+        ReplacementCase { "ALinkSomeoneMade",
+            [](const QString& path) {
+                const QString elsewhere = path + QStringLiteral("-target");
+                QDir().mkpath(elsewhere);
+                ::symlink(QFile::encodeName(elsewhere).constData(), QFile::encodeName(path).constData());
+            },
+            false },
+        ReplacementCase { "AFile",
+            [](const QString& path) {
+                QFile file(path);
+                file.open(QIODevice::WriteOnly);
+            },
+            false },
+        ReplacementCase { "AnotherUsersFolder",
+            [](const QString& path) {
+                QDir().mkpath(path);
+                ::chmod(QFile::encodeName(path).constData(), 0700);
+                // Only root can give a folder away; other users find theirs given.
+                if (::getuid() == 0)
+                    (void)::chown(QFile::encodeName(path).constData(), 65534, 65534);
+            },
+            ::getuid() != 0 }),
+    [](const ::testing::TestParamInfo<ReplacementCase>& info) { return std::string(info.param.name); });
 
 TEST(PrivateFolder, MadePrivateWithItsParentsAndNeverAcrossASharedOne)
 {

@@ -127,10 +127,15 @@ ProgramRun::ProgramRun(const ProgramHome& home, QStringList arguments)
 }
 
 ProgramRun::ProgramRun(const QProcessEnvironment& environment, QStringList arguments)
+    : ProgramRun(environment, std::move(arguments), QStringLiteral(STRIDELOG_PROGRAM))
+{
+}
+
+ProgramRun::ProgramRun(const QProcessEnvironment& environment, QStringList arguments, const QString& program)
     : m_process(std::make_unique<QProcess>())
 {
     m_process->setProcessEnvironment(environment);
-    m_process->setProgram(QStringLiteral(STRIDELOG_PROGRAM));
+    m_process->setProgram(program);
     m_process->setArguments(arguments);
     m_process->setProcessChannelMode(QProcess::SeparateChannels);
     m_process->start();

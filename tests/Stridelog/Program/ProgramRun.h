@@ -50,6 +50,8 @@ class ProgramRun {
 public:
     explicit ProgramRun(const ProgramHome& home, QStringList arguments = {});
     ProgramRun(const QProcessEnvironment& environment, QStringList arguments);
+    // Another program (the widget host, the crash reporter, a copy).
+    ProgramRun(const QProcessEnvironment& environment, QStringList arguments, const QString& program);
     ~ProgramRun();
 
     // Everything written to stderr so far (and to the file that captures it).

@@ -44,6 +44,21 @@ TEST(LaunchProblem, AnotherInstanceQuitsSilentlyAfterHandingOverTheFocus)
     EXPECT_TRUE(other.quits);
 }
 
+// Another session of the user counts: this session's user is told, and the
+// exit code differs from a failure's and from a hand-over's.
+TEST(LaunchProblem, CountingInAnotherSessionIsToldAndQuitsWithItsOwnCode)
+{
+    const LaunchResponse elsewhere = responseTo(LaunchProblem::countingElsewhere);
+    ASSERT_TRUE(elsewhere.showsAlert());
+    EXPECT_EQ(elsewhere.alertTitle->format(), QStringLiteral("Stridelog is already counting in another session of yours."));
+    EXPECT_FALSE(elsewhere.activatesOtherInstance);
+    EXPECT_TRUE(elsewhere.quits);
+    EXPECT_EQ(elsewhere.exitCode, 3);
+    EXPECT_EQ(responseTo(LaunchProblem::containerMissing).exitCode, 1);
+    EXPECT_EQ(responseTo(LaunchProblem::launchFailed).exitCode, 1);
+    EXPECT_EQ(responseTo(LaunchProblem::anotherInstance).exitCode, 0);
+}
+
 TEST(LaunchProblem, ATitleWithoutAMessageShowsNoAlert)
 {
     LaunchResponse response = responseTo(LaunchProblem::containerMissing);

@@ -1,0 +1,34 @@
+#pragma once
+// A Wayland session of the test's own: weston with its headless back end in
+// a runtime folder the test names, with Xwayland on request (an X display
+// that is a Wayland compositor's: what a user of a Wayland desktop has).
+#include <QProcess>
+#include <QString>
+
+#include <memory>
+
+namespace stridelog::test {
+
+class WestonSession {
+public:
+    // Starts weston with its socket in `runtimeDir` and waits until it
+    // listens; with `xwayland`, also until its X display is ready.
+    WestonSession(const QString& runtimeDir, bool xwayland);
+    ~WestonSession();
+
+    bool isRunning() const;
+    // The socket's name in the runtime folder, for WAYLAND_DISPLAY.
+    const QString& waylandDisplay() const { return m_waylandDisplay; }
+    // ":N" for DISPLAY (with Xwayland), else empty.
+    const QString& xDisplay() const { return m_xDisplay; }
+    // What weston wrote, for failures.
+    QString log() const;
+
+private:
+    std::unique_ptr<QProcess> m_process;
+    QString m_waylandDisplay;
+    QString m_xDisplay;
+    QString m_log;
+};
+
+} // namespace stridelog::test
