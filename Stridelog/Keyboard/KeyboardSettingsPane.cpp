@@ -3,6 +3,8 @@
 #include "StridelogFeatures/Texts/NumberText.h"
 #include "StridelogFeatures/Texts/WindowText.h"
 #include "StridelogUI/Banners/Banners.h"
+#include "StridelogUI/Banners/UnreadableInput.h"
+#include "StridelogUI/Foundation/InputAccessStrings.h"
 #include "StridelogUI/Foundation/UIStrings.h"
 #include "StridelogUI/PageKit/StageButtons.h"
 #include "StridelogUI/PageKit/StageKit.h"
@@ -122,6 +124,13 @@ void KeyboardSettingsContent::build(QVBoxLayout* layout)
             })));
     } else if (state.kind() == Case::revoked) {
         layout->addWidget(new SettingsBanner(t(K::revokedTitle), { t(K::revokedBody) }, nullptr));
+    }
+
+    // This session does not let the application see key presses, and why.
+    if (const std::optional<QString> keys = UnreadableInput::keys(env.inputReadability, t)) {
+        auto* banner = new SettingsBanner(t(UIStrings::InputAccess::title), { *keys }, nullptr);
+        banner->setObjectName(QStringLiteral("unreadableKeysNotice"));
+        layout->addWidget(banner);
     }
 
     // 2. Counting: the switch, the permission row, the remove hint.

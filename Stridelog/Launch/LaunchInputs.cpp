@@ -9,6 +9,7 @@
 #include "OdometerPlatform/RawInputListener.h"
 #include "OdometerPlatform/X11Connection.h"
 #include "OdometerPlatform/X11DisplayEnumerator.h"
+#include "Platform/Log.h"
 #include "StridelogFeatures/Settings/UserDefaultsSettingsStore.h"
 
 
@@ -68,6 +69,30 @@ DistributionChannel currentDistributionChannel(const AppInfo& info)
     return DistributionChannel::appstore;
 }
 
+namespace {
+
+InputReadability readabilityOf(X11Availability availability)
+{
+    switch (availability) {
+    case X11Availability::waylandOnly:
+        qCWarning(log::platform(), "input: this X server is Xwayland's (a Wayland session): no program sees the "
+                                   "pointer, the buttons, the wheel or the keys outside its own windows; nothing is "
+                                   "counted, and Today and the popover say so");
+        return InputReadability::nothing(InputReadability::Reason::waylandSession);
+    case X11Availability::noInputExtension:
+        qCWarning(log::platform(), "input: this X server lacks XInput 2.2: nothing is counted, and Today and the "
+                                   "popover say so");
+        return InputReadability::nothing(InputReadability::Reason::noInputExtension);
+    case X11Availability::available:
+    case X11Availability::noDisplay:
+        break;
+    }
+    // A display that went away comes back to the sources' own retries.
+    return InputReadability::everything();
+}
+
+} // namespace
+
 LaunchInput LaunchInput::live(std::shared_ptr<const TimeSource> time)
 {
     auto link = std::make_shared<X11Link>(QString(), time);
@@ -92,6 +117,7 @@ LaunchInput LaunchInput::live(std::shared_ptr<const TimeSource> time)
     input.namesEnumerator = displays;
     input.keyboard = Keyboard { std::make_shared<ListenOnlyKeyTap>(time, raw),
         std::make_shared<X11InputMonitoringPermission>() };
+    input.readability = readabilityOf(probeAvailability());
     return input;
 }
 

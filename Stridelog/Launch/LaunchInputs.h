@@ -7,6 +7,7 @@
 // the support kit read.
 #include "ActivityModel/App/UsageEvents.h"
 #include "OdometerSampling/Engine/EngineSources.h"
+#include "StridelogFeatures/LiveState/InputReadability.h"
 #include "AppGroup/Snapshot/WidgetSnapshotWriter.h"
 
 #include <QString>
@@ -54,8 +55,10 @@ struct LaunchInput {
     // Refreshes display names for the activity source; may be absent.
     std::shared_ptr<X11DisplayEnumerator> namesEnumerator;
     std::optional<Keyboard> keyboard;
+    // What the session lets the sources see (everything unless told).
+    InputReadability readability;
 
-    // The X11 sources over the session's display.
+    // The X11 sources over the session's display, and what it lets them see.
     static LaunchInput live(std::shared_ptr<const TimeSource> time);
 };
 

@@ -515,6 +515,7 @@ QCoro::Task<std::unique_ptr<AppEnvironment>> AppEnvironment::launch(LaunchParame
     env.m_widgetWrites->sink = env.m_widgetSink;
     env.m_box = std::make_shared<EnvironmentBox>();
     LaunchInput input = parameters.inputs.input(time);
+    env.m_inputReadability = input.readability;
     EngineStore engineStore;
     engineStore.reading = store;
     engineStore.writing = writer;
@@ -860,6 +861,7 @@ ViewEnvironment AppEnvironment::viewEnvironment() const
         environment.displayPreferences = m_display->preferences();
     environment.widgetPreviews = m_widgetPreviews;
     environment.releaseNotes = m_releaseNotes;
+    environment.inputReadability = m_inputReadability;
     if (m_services.channel)
         environment.directUI = m_services.channel->surfaces;
     return environment;

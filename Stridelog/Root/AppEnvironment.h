@@ -350,6 +350,7 @@ private:
     std::shared_ptr<InputMonitoringPermission> m_keyboardPermission;
     std::unique_ptr<KeyboardCaptureMonitor> m_keyboardWatch;
     std::shared_ptr<KeyboardSurfaces> m_keyboardUI;
+    InputReadability m_inputReadability;
     std::unique_ptr<LeaderboardScreenState> m_leaderboardScreen;
     std::shared_ptr<LeaderboardSurfaces> m_leaderboardUI;
     // The last progress refresh sent from live snapshots (monotonic).

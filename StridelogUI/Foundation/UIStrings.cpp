@@ -1,5 +1,7 @@
 #include "StridelogUI/Foundation/UIStrings.h"
 
+#include "StridelogUI/Foundation/InputAccessStrings.h"
+
 #include "StridelogFeatures/HeatMap/HeatArea.h"
 
 namespace stridelog::UIStrings {
@@ -509,6 +511,14 @@ constexpr const UIString* entries[] = {
     &Errors::storeContainerTitle,
     &Errors::storeContainerMessage,
     &Errors::otherSessionTitle,
+    &InputAccess::title,
+    &InputAccess::pointer,
+    &InputAccess::buttons,
+    &InputAccess::wheel,
+    &InputAccess::keys,
+    &InputAccess::all,
+    &InputAccess::noExtension,
+    &InputAccess::chartEmpty,
     &Errors::otherSessionMessage,
     &Errors::exportTitle,
     &Errors::exportMessage,

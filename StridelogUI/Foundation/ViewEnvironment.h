@@ -18,6 +18,7 @@
 #include "StridelogUI/Render/RenderMode.h"
 #include "StridelogUI/Foundation/Theme.h"
 #include "StridelogUI/Providers/KeyboardActions.h"
+#include "StridelogFeatures/LiveState/InputReadability.h"
 #include "StridelogFeatures/Texts/ReleaseNotes.h"
 
 #include <QColor>
@@ -68,6 +69,9 @@ struct ViewEnvironment {
     // The application's release notes (the Updates pane and What's New read
     // them); none by default.
     ReleaseNotes releaseNotes;
+    // Which inputs this session lets the application see; everything by
+    // default. Today, the popover and Settings › Keyboard say what it cannot.
+    InputReadability inputReadability;
 
     // Built on every read from the appearance and the contrast preference.
     StridelogTheme theme() const { return StridelogTheme(colorScheme, displayPreferences.contrast); }

@@ -1,5 +1,7 @@
 #include "StridelogUI/Popover/PopoverContent.h"
 
+#include "StridelogUI/Banners/UnreadableInput.h"
+
 #include "ActivityModel/Catalogs/Landmarks.h"
 #include "Platform/DateFormat.h"
 #include "StridelogFeatures/Texts/NumberText.h"
@@ -195,6 +197,9 @@ PopoverContent PopoverContent::build(const PopoverFrame& frame, const Settings& 
         }
     }
 
+    // What this session does not let the application see, first.
+    if (const std::optional<QString> unreadable = UnreadableInput::summary(settings.input, t))
+        content.storeRows.push_back({ *unreadable, FixRow::Glyph::warning, std::nullopt });
     // Store and login rows, in this order.
     if (model.showsStorageWarning)
         content.storeRows.push_back({ t(Popover::storageWarning), FixRow::Glyph::warning, std::nullopt });

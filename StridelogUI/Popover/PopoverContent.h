@@ -9,6 +9,7 @@
 #include "ActivityModel/Formatting/Units.h"
 #include "Platform/Calendar.h"
 #include "Platform/Locale.h"
+#include "StridelogFeatures/LiveState/InputReadability.h"
 #include "StridelogFeatures/Screens/KeyboardViewState.h"
 #include "StridelogUI/Foundation/Localizer.h"
 #include "StridelogUI/Foundation/Theme.h"
@@ -108,6 +109,8 @@ struct PopoverContent {
         Units units = Units::metric;
         Locale locale = Locale(QStringLiteral("en_US"));
         Calendar calendar;
+        // What this session lets the application see.
+        InputReadability input;
     };
 
     static PopoverContent build(const PopoverFrame& frame, const Settings& settings,

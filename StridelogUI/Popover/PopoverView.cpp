@@ -495,7 +495,7 @@ void PopoverView::refresh()
 {
     ++builds_;
     const PopoverContent content = PopoverContent::build(presence_.frame(live_),
-        { live_.units(), live_.locale(), live_.calendar() }, environment().localizer,
+        { live_.units(), live_.locale(), live_.calendar(), environment().inputReadability }, environment().localizer,
         actions_.showsLoginHint && actions_.showsLoginHint(), environment().keyboardUI.get());
     apply(content, !applied_);
 }

@@ -5,10 +5,13 @@
 #include "StridelogFeatures/Settings/DisplaysPaneModel.h"
 #include "StridelogFeatures/Texts/NumberText.h"
 #include "StridelogFeatures/Texts/WindowText.h"
+#include "StridelogUI/Banners/Banners.h"
+#include "StridelogUI/Banners/UnreadableInput.h"
 #include "StridelogUI/DataStage/DataStageParts.h"
 #include "StridelogUI/DataStage/LandmarkRuler.h"
 #include "StridelogUI/Foundation/Accessibility.h"
 #include "StridelogWidgetUI/Drawing/Symbols.h"
+#include "StridelogUI/Foundation/InputAccessStrings.h"
 #include "StridelogUI/Foundation/UIStrings.h"
 #include "StridelogUI/Providers/InterfaceProviders.h"
 #include "StridelogUI/WindowParts/WindowColumns.h"
@@ -305,8 +308,12 @@ TodayScreen::TodayScreen(TodayModel model, bool isToday, QWidget* parent)
     page->setContentsMargins(0, 0, 0, 0);
     page->setSpacing(0);
 
-    // Hero: figure column, and the displays card at the trailing end.
+    // Hero: figure column, and the displays card at the trailing end; above
+    // it, today, what this session does not let the application see.
     page->addSpacing(14);
+    inputNoticeSlot_ = new QVBoxLayout;
+    inputNoticeSlot_->setContentsMargins(0, 0, 0, 0);
+    page->addLayout(inputNoticeSlot_);
     heroRow_ = new QHBoxLayout;
     heroRow_->setSpacing(28);
     auto* figure = new QVBoxLayout;
@@ -384,7 +391,11 @@ void TodayScreen::apply(bool force)
 
     chartCard_->header()->setTexts(localizer(Today::hourlyTitle), busiestAside(model, localizer));
     chart_->setModel(hourlyChart(model, env));
-    static_cast<TextBlock*>(emptyMessage_)->setText(StyledText::plain(localizer(Today::chartEmpty)));
+    // "Counting started" only where something can be counted.
+    const bool countsNothing = isToday_ && env.inputReadability.readsNoPointerInput();
+    static_cast<TextBlock*>(emptyMessage_)->setText(
+        StyledText::plain(localizer(countsNothing ? UIStrings::InputAccess::chartEmpty : Today::chartEmpty)));
+    applyInputNotice();
     emptyMessage_->setVisible(model.isEmpty);
 
     const QString clicksTitle = localizer(Common::inputClicks);
@@ -425,6 +436,30 @@ void TodayScreen::apply(bool force)
         [](const HourBar& bar) { return bar.totals.scrollM; },
         [units, locale](double value) { return distanceSpoken(value, units, locale); }));
     applyKeysBox(force);
+}
+
+void TodayScreen::applyInputNotice()
+{
+    const ViewEnvironment& env = environment();
+    const std::optional<QString> title
+        = isToday_ ? UnreadableInput::title(env.inputReadability, env.localizer) : std::nullopt;
+    const QStringList lines = UnreadableInput::lines(env.inputReadability, env.localizer);
+    const QString shown = title ? *title + QLatin1Char('\n') + lines.join(QLatin1Char('\n')) : QString();
+    if (shown == inputNoticeText_ && (inputNotice_ || !title))
+        return;
+    inputNoticeText_ = shown;
+    delete inputNotice_;
+    if (!title)
+        return;
+    auto* box = new QWidget;
+    box->setObjectName(QStringLiteral("unreadableInputNotice"));
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 18);
+    column->addWidget(new SettingsBanner(*title, lines, nullptr));
+    inputNotice_ = box;
+    inputNoticeSlot_->addWidget(box);
+    // Made again on a page already on screen (a new language): shown with it.
+    box->show();
 }
 
 void TodayScreen::applyDisplays()

@@ -65,6 +65,9 @@ public:
     StageOdometer* odometer() const { return odometer_; }
     LandmarkRuler* ruler() const { return ruler_; }
     QWidget* emptyMessage() const { return emptyMessage_; }
+    // What this session does not let the application see; null when it
+    // sees everything or the page shows an earlier day.
+    QWidget* inputNotice() const { return inputNotice_; }
 
 protected:
     void environmentChanged() override;
@@ -73,6 +76,7 @@ private:
     void apply(bool force);
     void applyDisplays();
     void applyKeysBox(bool force);
+    void applyInputNotice();
 
     TodayModel model_;
     bool isToday_;
@@ -84,6 +88,9 @@ private:
     ChartCard* chartCard_ = nullptr;
     StageBarChart* chart_ = nullptr;
     QWidget* emptyMessage_ = nullptr;
+    QBoxLayout* inputNoticeSlot_ = nullptr;
+    QPointer<QWidget> inputNotice_;
+    QString inputNoticeText_;
     InputTile* clicksTile_ = nullptr;
     InputTile* scrollTile_ = nullptr;
     StageBarChart* clicksChart_ = nullptr;
