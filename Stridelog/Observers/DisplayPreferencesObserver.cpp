@@ -1,10 +1,15 @@
 #include "Stridelog/Observers/DisplayPreferencesObserver.h"
 
+#include "StridelogUI/Foundation/ViewEnvironment.h"
+
 #include <QDBusArgument>
 #include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QStyleHints>
 
 namespace stridelog {
 
@@ -58,10 +63,34 @@ DisplayPreferences DisplayPreferencesObserver::preferencesOf(const std::map<QStr
     return preferences;
 }
 
+ColorScheme DisplayPreferencesObserver::colorSchemeOf(
+    const std::map<QString, QVariantMap>& values, ColorScheme palette)
+{
+    if (const auto scheme = lookup(values, kAppearance, QStringLiteral("color-scheme"))) {
+        switch (scheme->toUInt()) {
+        case 1:
+            return ColorScheme::dark;
+        case 2:
+            return ColorScheme::light;
+        default:
+            break; // no preference: the palette's
+        }
+    }
+    return palette;
+}
+
 DisplayPreferencesObserver::DisplayPreferencesObserver(QDBusConnection bus, QObject* parent)
     : QObject(parent)
     , m_bus(std::move(bus))
 {
+    m_colorScheme = colorSchemeOf(m_values, ViewEnvironment::standard().colorScheme);
+    if (auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        application->installEventFilter(this);
+#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
+        connect(application->styleHints(), &QStyleHints::colorSchemeChanged, this,
+            &DisplayPreferencesObserver::updateColorScheme);
+#endif
+    }
     if (!m_bus.isConnected())
         return;
     qDBusRegisterMetaType<PortalValues>();
@@ -83,6 +112,7 @@ DisplayPreferencesObserver::DisplayPreferencesObserver(QDBusConnection bus, QObj
                         group.insert(value.key(), value.value());
             }
             setPreferences(preferencesOf(m_values));
+            updateColorScheme();
         }
         m_read = true;
         Q_EMIT firstReadDone();
@@ -96,6 +126,25 @@ void DisplayPreferencesObserver::settingChanged(
         return;
     m_values[group].insert(key, value.variant());
     setPreferences(preferencesOf(m_values));
+    updateColorScheme();
+}
+
+bool DisplayPreferencesObserver::eventFilter(QObject* watched, QEvent* event)
+{
+    // Every object's events pass here: only the application's own palette
+    // change is of interest.
+    if (event->type() == QEvent::ApplicationPaletteChange && watched == QCoreApplication::instance())
+        updateColorScheme();
+    return QObject::eventFilter(watched, event);
+}
+
+void DisplayPreferencesObserver::updateColorScheme()
+{
+    const ColorScheme scheme = colorSchemeOf(m_values, ViewEnvironment::standard().colorScheme);
+    if (scheme == m_colorScheme)
+        return;
+    m_colorScheme = scheme;
+    Q_EMIT colorSchemeChanged();
 }
 
 void DisplayPreferencesObserver::setPreferences(const DisplayPreferences& preferences)

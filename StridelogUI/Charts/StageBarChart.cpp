@@ -6,6 +6,7 @@
 #include "StridelogUI/Foundation/Accessibility.h"
 #include "StridelogUI/Foundation/Typography.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 
 #include <algorithm>
@@ -108,11 +109,20 @@ void StageBarChart::paint(QPainter& painter, double width, const Model& model, c
     if (model.values.empty())
         m = 0;
     const AxisTicks axis = ticks(model.scale, m);
-    const double plotWidth = std::max(1.0, model.axis ? width - axisWidth : width);
+    const QFont regular = ChartText::labelFont(QFont::Normal);
+    // The axis keeps its width unless a label needs more (thousands with a
+    // separator and a unit: "1.600 km"); the plot gives way.
+    double axisRoom = axisWidth;
+    if (model.axis) {
+        const int digits = stepFractionDigits(axis);
+        const QFontMetricsF metrics(regular);
+        for (const double t : axis.ticks)
+            axisRoom = std::max(axisRoom, 8 + std::ceil(metrics.horizontalAdvance(model.axis(t, digits))));
+    }
+    const double plotWidth = std::max(1.0, model.axis ? width - axisRoom : width);
     const double bottom = topInset + model.plotHeight;
     const auto yOf = [&](double v) { return bottom - v / axis.top * model.plotHeight; };
     const QColor secondary = theme.ink(InkLevel::label2);
-    const QFont regular = ChartText::labelFont(QFont::Normal);
 
     if (model.axis && !axis.ticks.empty()) {
         const int digits = stepFractionDigits(axis);
