@@ -1,7 +1,5 @@
 #include "Stridelog/Observers/DisplayPreferencesObserver.h"
 
-#include "StridelogUI/Foundation/ViewEnvironment.h"
-
 #include <QDBusArgument>
 #include <QDBusMessage>
 #include <QDBusMetaType>
@@ -9,6 +7,7 @@
 #include <QDBusPendingReply>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QPalette>
 #include <QStyleHints>
 
 namespace stridelog {
@@ -34,6 +33,15 @@ QVariant plain(QVariant value)
             return plain(qdbus_cast<QDBusVariant>(argument).variant());
     }
     return value;
+}
+
+// The application palette's appearance; light without a GUI application
+// (a process of services alone has no palette and no fonts).
+ColorScheme paletteAppearance()
+{
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        return ColorScheme::light;
+    return QGuiApplication::palette().color(QPalette::Window).lightnessF() < 0.5 ? ColorScheme::dark : ColorScheme::light;
 }
 
 std::optional<QVariant> lookup(
@@ -83,7 +91,7 @@ DisplayPreferencesObserver::DisplayPreferencesObserver(QDBusConnection bus, QObj
     : QObject(parent)
     , m_bus(std::move(bus))
 {
-    m_colorScheme = colorSchemeOf(m_values, ViewEnvironment::standard().colorScheme);
+    m_colorScheme = colorSchemeOf(m_values, paletteAppearance());
     if (auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
         application->installEventFilter(this);
 #if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
@@ -140,7 +148,7 @@ bool DisplayPreferencesObserver::eventFilter(QObject* watched, QEvent* event)
 
 void DisplayPreferencesObserver::updateColorScheme()
 {
-    const ColorScheme scheme = colorSchemeOf(m_values, ViewEnvironment::standard().colorScheme);
+    const ColorScheme scheme = colorSchemeOf(m_values, paletteAppearance());
     if (scheme == m_colorScheme)
         return;
     m_colorScheme = scheme;

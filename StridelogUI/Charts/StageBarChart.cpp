@@ -5,8 +5,8 @@
 #include "StridelogUI/Charts/ChartSupport.h"
 #include "StridelogUI/Foundation/Accessibility.h"
 #include "StridelogUI/Foundation/Typography.h"
+#include "StridelogWidgetUI/Drawing/FigureText.h"
 
-#include <QFontMetricsF>
 #include <QPainter>
 
 #include <algorithm>
@@ -115,9 +115,8 @@ void StageBarChart::paint(QPainter& painter, double width, const Model& model, c
     double axisRoom = axisWidth;
     if (model.axis) {
         const int digits = stepFractionDigits(axis);
-        const QFontMetricsF metrics(regular);
         for (const double t : axis.ticks)
-            axisRoom = std::max(axisRoom, 8 + std::ceil(metrics.horizontalAdvance(model.axis(t, digits))));
+            axisRoom = std::max(axisRoom, 8 + std::ceil(StridelogTypography::figureWidth(model.axis(t, digits), regular)));
     }
     const double plotWidth = std::max(1.0, model.axis ? width - axisRoom : width);
     const double bottom = topInset + model.plotHeight;

@@ -57,9 +57,9 @@ TEST_P(QtsOwnTexts, FollowTheInterfaceLanguage)
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, QtsOwnTexts,
-    testing::Values(LanguageRow { "german", "de_DE", true, "Strg+S", "&Speichern" },
-        LanguageRow { "austrian", "de_AT", true, "Strg+S", "&Speichern" },
-        LanguageRow { "english", "en_GB", false, "Ctrl+S", "&Save" }),
+    testing::Values(LanguageRow { "german", "de_DE", true, "Strg+S", "Speichern" },
+        LanguageRow { "austrian", "de_AT", true, "Strg+S", "Speichern" },
+        LanguageRow { "english", "en_GB", false, "Ctrl+S", "Save" }),
     [](const testing::TestParamInfo<LanguageRow>& info) { return std::string(info.param.name); });
 
 TEST(QtsOwnTexts, WithoutCataloguesQtStaysEnglish)

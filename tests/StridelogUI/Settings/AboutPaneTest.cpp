@@ -35,7 +35,10 @@ TEST_P(AboutAtTheMinimum, PillsWholeAndAppsInTheLanguage)
     ASSERT_TRUE(about.has_value());
     const std::unique_ptr<QWidget> hosted = TextFit::hostSmallest(*about, context);
 
-    const QWidget* pills = hosted->findChild<QWidget*>(QStringLiteral("aboutPills"));
+    const QWidget* pills = nullptr;
+    for (const QWidget* candidate : hosted->findChildren<QWidget*>(QStringLiteral("aboutPills")))
+        if (candidate->isVisibleTo(hosted.get()))
+            pills = candidate;
     ASSERT_NE(pills, nullptr);
     int shown = 0;
     int top = -1;
@@ -54,13 +57,17 @@ TEST_P(AboutAtTheMinimum, PillsWholeAndAppsInTheLanguage)
     EXPECT_EQ(shown, 6);
     EXPECT_LE(rows, 2);
 
-    const QWidget* tallybook = hosted->findChild<QWidget*>(QStringLiteral("app:OrvoWorksApp-tallybook"));
-    ASSERT_NE(tallybook, nullptr);
-    bool described = false;
-    for (const QWidget* child : tallybook->findChildren<QWidget*>())
-        if (const auto* text = dynamic_cast<const TextView*>(child))
-            described = described || text->text() == QString::fromUtf8(GetParam().tallybook);
-    EXPECT_TRUE(described);
+    // The pane shown (one built before the environment arrived may still
+    // wait for its deletion).
+    QStringList texts;
+    for (const QWidget* row : hosted->findChildren<QWidget*>(QStringLiteral("app:OrvoWorksApp-tallybook"))) {
+        if (!row->isVisibleTo(hosted.get()))
+            continue;
+        for (const QWidget* child : row->findChildren<QWidget*>())
+            if (const auto* text = dynamic_cast<const TextView*>(child))
+                texts.append(text->text());
+    }
+    EXPECT_TRUE(texts.contains(QString::fromUtf8(GetParam().tallybook))) << texts.join(u'|').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, AboutAtTheMinimum,
