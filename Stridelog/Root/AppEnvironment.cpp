@@ -1011,12 +1011,17 @@ void AppEnvironment::handleSnapshot(const LiveSnapshot& snapshot)
             leaderboard->refresh(LeaderboardRefreshReason::progress);
         }
     }
+    // Scroll and the pause close the line, so that a test driving the
+    // program knows what it counted and from when input is not counted.
+    const char* paused = snapshot.isPaused ? ", paused" : "";
     if (snapshot.today.keyPresses)
-        qCDebug(appLog(), "today: %lld clicks, %.6f m, %lld keys", static_cast<long long>(snapshot.today.clicks.total()),
-            snapshot.today.distanceM, static_cast<long long>(*snapshot.today.keyPresses));
+        qCDebug(appLog(), "today: %lld clicks, %.6f m, %lld keys, scroll %.6f m%s",
+            static_cast<long long>(snapshot.today.clicks.total()), snapshot.today.distanceM,
+            static_cast<long long>(*snapshot.today.keyPresses), snapshot.today.scrollM, paused);
     else
-        qCDebug(appLog(), "today: %lld clicks, %.6f m, keys off", static_cast<long long>(snapshot.today.clicks.total()),
-            snapshot.today.distanceM);
+        qCDebug(appLog(), "today: %lld clicks, %.6f m, keys off, scroll %.6f m%s",
+            static_cast<long long>(snapshot.today.clicks.total()), snapshot.today.distanceM, snapshot.today.scrollM,
+            paused);
 }
 
 Calendar AppEnvironment::leaderboardCalendar() const

@@ -313,11 +313,18 @@ bool showsSomething(const QLayout* layout)
     return false;
 }
 
+// Takes every control out of `layout`; each goes once the event loop is
+// back. The control asking for the rebuild may be among them, still inside
+// its own event: a pause menu delivering its choice (which changes the
+// footer), a row's link or the banner's button. Deleted at once, they were
+// used after their end by the toolkit's code on its way back out.
 void clearLayout(QLayout* layout)
 {
     while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* widget = item->widget())
-            delete widget;
+        if (QWidget* widget = item->widget()) {
+            widget->hide();
+            widget->deleteLater();
+        }
         delete item;
     }
 }
