@@ -313,18 +313,11 @@ bool showsSomething(const QLayout* layout)
     return false;
 }
 
-// Takes every control out of `layout`; each goes once the event loop is
-// back. The control asking for the rebuild may be among them, still inside
-// its own event: a pause menu delivering its choice (which changes the
-// footer), a row's link or the banner's button. Deleted at once, they were
-// used after their end by the toolkit's code on its way back out.
 void clearLayout(QLayout* layout)
 {
     while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
+        if (QWidget* widget = item->widget())
+            delete widget;
         delete item;
     }
 }
@@ -596,8 +589,21 @@ void PopoverView::apply(const PopoverContent& content, bool force)
 
     if (popoverEnvironment_.dimsCounts != content.dims || force) {
         popoverEnvironment_.dimsCounts = content.dims;
-        if (!force)
-            buildFooter();
+        // A pause or resume chosen in the footer's own Pause menu lands here
+        // while that menu is still delivering the choice: the footer is built
+        // again once the event loop is back. Deleted there and then, the
+        // menu and its button were used after their end by the toolkit on its
+        // way out, which broke the heap.
+        if (!force && !footerQueued_) {
+            footerQueued_ = true;
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    footerQueued_ = false;
+                    buildFooter();
+                },
+                Qt::QueuedConnection);
+        }
     }
     // Sections that appear, disappear or change height ask for a new layout
     // themselves; a publish that only moves figures repaints.

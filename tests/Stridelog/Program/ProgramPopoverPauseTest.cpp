@@ -32,8 +32,8 @@ int inkOf(ScreenWindows& screen, const QRect& frame)
     return image.countDiffering(QRect(QPoint(0, 0), image.area.size()), image.at(2, 2), 48);
 }
 
-// The live figures say paused (true) or counting (false), in a line logged
-// after `after` lines of the log.
+// The live figures say paused (true) or counting (false) in a line of the
+// log past its first `from` characters.
 bool loggedPause(ProgramRun& run, int from, bool paused)
 {
     const QString tail = run.log().mid(from);
@@ -91,7 +91,8 @@ protected:
                 return true;
             }
             clickCentre(pointer, icon);
-            return run->waitUntil([&] { return !shownPopovers(screen, *run).empty(); }, 3000);
+            run->waitUntil([&] { return !shownPopovers(screen, *run).empty(); }, 3000);
+            return false;
         }, kPatienceMs);
         return frame;
     }

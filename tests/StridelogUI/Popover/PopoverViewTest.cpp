@@ -431,11 +431,13 @@ TEST_F(PopoverViewTest, APauseChosenInTheFootersMenuOutlivesTheFooterItRebuilds)
 
     EXPECT_TRUE(menuLivedThroughTheChoice);
     EXPECT_TRUE(view->content().dims) << "the choice paused";
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     EXPECT_TRUE(oldControl.isNull()) << "the old footer goes once the menu is done";
     const auto paused = view->findChildren<QWidget*>(QStringLiteral("popoverPause"));
     ASSERT_EQ(paused.size(), 1u);
     EXPECT_TRUE(paused.front()->isVisible());
+    EXPECT_NE(paused.front()->findChild<QPushButton*>(), nullptr) << "a live button";
 }
 
 // --- window ------------------------------------------------------------------
