@@ -24,15 +24,6 @@ std::vector<QRect> shownPopovers(ScreenWindows& screen, const ProgramRun& run)
     return found;
 }
 
-QRect largestWindowOf(ScreenWindows& screen, const ProgramRun& run)
-{
-    QRect largest;
-    for (const QRect& frame : screen.mappedWindowsOf(run.processId()))
-        if (frame.width() * frame.height() > largest.width() * largest.height())
-            largest = frame;
-    return largest;
-}
-
 std::vector<QRect> newWindowsOf(ScreenWindows& screen, const ProgramRun& run, const std::vector<QRect>& before)
 {
     std::vector<QRect> found;

@@ -22,8 +22,6 @@ inline constexpr int kShownPopoverWidth = 340;
 
 // The program's windows as wide as the popover.
 std::vector<QRect> shownPopovers(ScreenWindows& screen, const ProgramRun& run);
-// The program's largest mapped window (the main window when it is up).
-QRect largestWindowOf(ScreenWindows& screen, const ProgramRun& run);
 // The program's windows not in `before` (a menu or a sheet that opened).
 std::vector<QRect> newWindowsOf(ScreenWindows& screen, const ProgramRun& run, const std::vector<QRect>& before);
 

@@ -9,6 +9,7 @@
 #include "Program/DesktopSteps.h"
 #include "Program/PanelDesktop.h"
 #include "Program/ProgramRun.h"
+#include "Program/ProgramUser.h"
 #include "Program/ScreenWindows.h"
 #include "Program/TrayMenu.h"
 

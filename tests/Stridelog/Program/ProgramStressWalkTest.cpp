@@ -227,9 +227,13 @@ private:
         return shown.empty() ? std::nullopt : std::optional<QRect>(shown.front());
     }
 
+    // The main window: the program's largest window, when it is that large.
     std::optional<QRect> mainWindow() const
     {
-        const QRect largest = largestWindowOf(screen_, run_);
+        QRect largest;
+        for (const QRect& frame : screen_.mappedWindowsOf(run_.processId()))
+            if (frame.width() * frame.height() > largest.width() * largest.height())
+                largest = frame;
         return largest.width() > 500 && largest.height() > 400 ? std::optional<QRect>(largest) : std::nullopt;
     }
 
