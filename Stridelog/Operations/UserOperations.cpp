@@ -3,6 +3,9 @@
 // store-health alerts, what's new, language and units, pause, erase,
 // keyboard-count deletion and CSV export. Main thread.
 #include "Stridelog/Root/AppEnvironment.h"
+#include "Stridelog/Root/UnsavedAtQuit.h"
+#include "ActivityModel/Formatting/DistanceFormat.h"
+#include "StridelogFeatures/Texts/NumberText.h"
 #include "Stridelog/Share/ShareHost.h"
 #include "Stridelog/SupportKit/StridelogCore.h"
 
@@ -43,6 +46,9 @@ namespace {
 using Reason = WidgetReloadPolicy::Reason;
 
 inline constexpr const char* whatsNewLastSeenKey = "WhatsNewLastSeenVersion";
+// The refused days the user was last told of, so that each new set is told
+// once and not at every start.
+inline constexpr const char* refusedDaysShownKey = "RefusedDaysShown";
 
 QCoro::Task<void> updateWidget(std::shared_ptr<OdometerEngine> engine, Reason reason)
 {
@@ -265,7 +271,14 @@ QCoro::Task<void> AppEnvironment::presentStoreHealthAlerts()
                 showAlert(UIStrings::Errors::storeRestoredTitle, UIStrings::Errors::storeRestoredMessage);
                 break;
             case CorruptionNotice::Case::salvaged:
-                showAlert(UIStrings::Errors::storeSalvagedTitle, UIStrings::Errors::storeSalvagedMessage);
+                if (const int64_t leftOut = notice->leftOutRows(); leftOut > 0) {
+                    presentAlert(AlertRequest { AlertRequest::Style::informational,
+                        m_localizer(UIStrings::Errors::storeSalvagedTitle),
+                        m_localizer(UIStrings::Errors::storeSalvagedLeftOutMessage, {}, leftOut),
+                        QStringList { m_localizer(UIStrings::Common::buttonOk) } });
+                } else {
+                    showAlert(UIStrings::Errors::storeSalvagedTitle, UIStrings::Errors::storeSalvagedMessage);
+                }
                 break;
             case CorruptionNotice::Case::fresh:
                 showAlert(UIStrings::Errors::storeFreshTitle, UIStrings::Errors::storeFreshMessage);
@@ -287,6 +300,29 @@ QCoro::Task<void> AppEnvironment::presentStoreHealthAlerts()
     }
     if (health.readOnlyNewerSchema)
         showAlert(UIStrings::Errors::storeNewerTitle, UIStrings::Errors::storeNewerMessage);
+    if (const std::optional<UnsavedAtQuit> unsaved = UnsavedAtQuit::take(unsavedNoteFolders())) {
+        const Locale locale = m_live->locale();
+        presentAlert(AlertRequest { AlertRequest::Style::informational, m_localizer(UIStrings::Errors::storeUnsavedTitle),
+            m_localizer(UIStrings::Errors::storeUnsavedMessage,
+                { DistanceFormat::total(unsaved->lost.distanceM, m_live->units(), locale),
+                    NumberText::count(unsaved->lost.clicks.total(), locale) }),
+            QStringList { m_localizer(UIStrings::Common::buttonOk) } });
+    }
+    {
+        QStringList days;
+        for (const DayKey& day : health.refusedDays)
+            days.append(day.string());
+        const QString shown = days.join(QStringLiteral(", "));
+        if (m_settings->storedText(QLatin1String(refusedDaysShownKey)).value_or(QString()) != shown) {
+            if (!days.isEmpty()) {
+                presentAlert(AlertRequest { AlertRequest::Style::informational,
+                    m_localizer(UIStrings::Errors::storeRefusedTitle),
+                    m_localizer(UIStrings::Errors::storeRefusedMessage, { shown }),
+                    QStringList { m_localizer(UIStrings::Common::buttonOk) } });
+            }
+            m_settings->setStoredValue(SettingsValue::string(shown), QLatin1String(refusedDaysShownKey));
+        }
+    }
     if (health.fileNotRegular)
         showAlert(UIStrings::Errors::storeNotFileTitle, UIStrings::Errors::storeNotFileMessage);
 }
