@@ -160,6 +160,13 @@ public:
     // regular file there); also on a read-only store.
     QCoro::Task<void> exportCSV(QString path);
     QCoro::Task<void> clearCorruptionNotice();
+    // Rows the repair's salvage left out because their day or month did not
+    // read (0 without such a repair); cleared with the notice.
+    QCoro::Task<int64_t> salvageLeftOut();
+    // Days holding a stored value the engine cannot have written (a changed
+    // byte that left the file well-formed): every read leaves them out, the
+    // rows stay in the file. Ascending.
+    QCoro::Task<std::vector<DayKey>> refusedDays();
 
     // The quit flush: applies with reason quit on the store's thread and blocks
     // the calling thread for at most `timeout`. True when the apply
@@ -333,6 +340,7 @@ private:
     uint64_t dayTotalsOf_ = 0;
     // Day texts refused by findImplausibleDays(), for dayTotalsOf_'s connection.
     std::set<QString> refusedDayTexts_;
+    std::vector<DayKey> refusedDays_;
 };
 
 template <class Work>

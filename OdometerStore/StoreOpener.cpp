@@ -294,7 +294,8 @@ std::optional<CorruptionNotice> StoreOpener::repair(bool& useMemory)
     // What the damaged file still yields, gathered in memory.
     std::unique_ptr<SQLiteConnection> salvaged;
     int64_t salvagedHistory = 0;
-    int64_t leftOut = 0;
+    int64_t& leftOut = salvageLeftOut_;
+    leftOut = 0;
     if (const std::optional<QString> quarantined = recovery.lastQuarantinePath()) {
         try {
             salvaged = std::make_unique<SQLiteConnection>(kInMemoryPath, false, true);
@@ -352,7 +353,7 @@ std::optional<CorruptionNotice> StoreOpener::repair(bool& useMemory)
                 "repair took over %ld history rows still readable in the damaged file; the richest backup (%s) "
                 "holds %ld",
                 long(salvagedHistory), qUtf8Printable(candidate.backup.fileName), long(candidate.history));
-            return CorruptionNotice::salvaged(leftOut);
+            return CorruptionNotice::salvaged();
         }
         if (candidate.history < 0)
             continue;
@@ -372,7 +373,7 @@ std::optional<CorruptionNotice> StoreOpener::repair(bool& useMemory)
     if (takeSalvage()) {
         qCCritical(log::store, "repair took over %ld history rows still readable in the damaged file; no backup",
             long(salvagedHistory));
-        return CorruptionNotice::salvaged(leftOut);
+        return CorruptionNotice::salvaged();
     }
     if (recovery.removeDatabaseFiles()) {
         qCCritical(log::store,
@@ -526,8 +527,15 @@ StoreOpener::Opened StoreOpener::openFile(const std::optional<CorruptionNotice>&
     configure(*db);
     Migrations::run(*db, targetVersion_);
     const QUuid installID = seedMetaInTransaction(*db, today_, appVersion_);
-    if (notice)
+    if (notice) {
         upsertMeta(*db, QStringLiteral("corruption_notice"), notice->metaValue());
+        // How many damaged rows the salvage left out, beside the notice's
+        // own text (which earlier versions read as it always was).
+        if (notice->kind() == CorruptionNotice::Case::salvaged && salvageLeftOut_ > 0)
+            upsertMeta(*db, QStringLiteral("salvage_left_out"), QString::number(salvageLeftOut_));
+        else
+            db->execute(QStringLiteral("DELETE FROM meta WHERE key = 'salvage_left_out'"));
+    }
     StoreHealth health = StoreHealth::healthy();
     if (const auto text = metaText(*db, kSelectNotice))
         health.corruptionNotice = CorruptionNotice::fromMetaValue(*text);

@@ -143,6 +143,9 @@ private:
     DayKey today_;
     QString appVersion_;
     int targetVersion_;
+    // Rows the last salvage left out (their day or month did not read),
+    // written beside its notice under "salvage_left_out".
+    int64_t salvageLeftOut_ = 0;
 };
 
 // Creates the file empty and private (0600) when it does not exist, and takes

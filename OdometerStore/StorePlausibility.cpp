@@ -202,7 +202,7 @@ void OdometerStore::findImplausibleDays()
         qCCritical(log::store, "counts the engine cannot have written (%s): days %s are left out of every read",
             qUtf8Printable(why.join(QStringLiteral("; "))), qUtf8Printable(texts.join(QStringLiteral(", "))));
     }
-    health_.refusedDays = std::move(days);
+    refusedDays_ = std::move(days);
 }
 
 bool OdometerStore::isRefused(const QString& dayText) const

@@ -20,13 +20,6 @@ std::optional<CorruptionNotice> CorruptionNotice::fromMetaValue(QStringView text
         return fresh();
     if (text == kSalvaged)
         return salvaged();
-    if (text.startsWith(kSalvaged) && text.mid(kSalvaged.size()).startsWith(u':')) {
-        bool ok = false;
-        const qlonglong leftOut = text.mid(kSalvaged.size() + 1).toLongLong(&ok);
-        if (ok && leftOut > 0)
-            return salvaged(leftOut);
-        return std::nullopt;
-    }
     if (text.startsWith(kRestoredPrefix)) {
         if (std::optional<DayKey> day = DayKey::fromString(text.mid(kRestoredPrefix.size())))
             return restored(std::move(*day));
@@ -39,7 +32,7 @@ QString CorruptionNotice::metaValue() const
     if (m_case == Case::fresh)
         return kFresh.toString();
     if (m_case == Case::salvaged)
-        return m_leftOut > 0 ? kSalvaged.toString() + u':' + QString::number(m_leftOut) : kSalvaged.toString();
+        return kSalvaged.toString();
     return kRestoredPrefix.toString() + m_day.string();
 }
 
@@ -49,10 +42,7 @@ QByteArray CorruptionNotice::toJson() const
     if (m_case == Case::fresh) {
         root["fresh"] = OrderedJson::object();
     } else if (m_case == Case::salvaged) {
-        OrderedJson payload = OrderedJson::object();
-        if (m_leftOut > 0)
-            payload["leftOut"] = m_leftOut;
-        root["salvaged"] = std::move(payload);
+        root["salvaged"] = OrderedJson::object();
     } else {
         OrderedJson payload = OrderedJson::object();
         payload["_0"] = encodeTree(m_day);
@@ -76,9 +66,8 @@ CorruptionNotice CorruptionNotice::fromJson(QByteArrayView json)
         return fresh();
     }
     if (hasSalvaged) {
-        const ObjectReader salvagedObject = object.requireObject("salvaged");
-        const Json* leftOut = salvagedObject.find("leftOut");
-        return salvaged(leftOut && leftOut->is_number_integer() ? leftOut->get<int64_t>() : 0);
+        object.requireObject("salvaged");
+        return salvaged();
     }
     const ObjectReader restoredObject = object.requireObject("restored");
     return restored(decodeDayKey(restoredObject.require("_0"), restoredObject.pathTo("_0")));

@@ -10,11 +10,9 @@
 #include <QString>
 #include <QStringView>
 
-#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <optional>
-#include <vector>
 
 namespace stridelog {
 
@@ -30,8 +28,7 @@ inline constexpr std::array<ApplyReason, 4> kApplyReasonAllCases { ApplyReason::
     ApplyReason::rollover, ApplyReason::flush, ApplyReason::quit };
 
 // What the store did after finding its file damaged. Kept in the meta table
-// as text ("restored:<day>", "salvaged", "salvaged:<rows left out>" or
-// "fresh") until the user dismisses it.
+// as text ("restored:<day>", "salvaged" or "fresh") until the user dismisses it.
 class CorruptionNotice {
 public:
     enum class Case {
@@ -46,17 +43,10 @@ public:
         return CorruptionNotice(Case::restored, std::move(backupDay));
     }
     static CorruptionNotice fresh() { return CorruptionNotice(Case::fresh, DayKey()); }
-    // `leftOut`: damaged rows the salvage found and did not take over
-    // (their day, hour or month could not be read).
-    static CorruptionNotice salvaged(int64_t leftOut = 0)
-    {
-        CorruptionNotice notice(Case::salvaged, DayKey());
-        notice.m_leftOut = std::max<int64_t>(0, leftOut);
-        return notice;
-    }
+    static CorruptionNotice salvaged() { return CorruptionNotice(Case::salvaged, DayKey()); }
 
-    // "fresh", "salvaged", "salvaged:" + a count above 0, or "restored:" + a
-    // valid day key; nothing for any other text.
+    // "fresh", "salvaged", or "restored:" + a valid day key; nothing for any
+    // other text.
     static std::optional<CorruptionNotice> fromMetaValue(QStringView text);
 
     Case kind() const { return m_case; }
@@ -66,8 +56,6 @@ public:
         return m_case == Case::restored ? std::optional(m_day) : std::nullopt;
     }
     QString metaValue() const;
-    // The rows a salvage left out; 0 for the other cases.
-    int64_t leftOutRows() const { return m_leftOut; }
 
     friend bool operator==(const CorruptionNotice&, const CorruptionNotice&) = default;
 
@@ -87,7 +75,6 @@ private:
 
     Case m_case;
     DayKey m_day; // empty unless restored, so equality is by case
-    int64_t m_leftOut = 0;
 };
 
 struct StoreHealth {
@@ -107,10 +94,6 @@ struct StoreHealth {
     // Stored heat grids that could not be decoded since launch; the screens
     // show those grids as unavailable.
     int64_t unreadableHeatGrids = 0;
-    // Days holding a stored value the engine cannot have written (a changed
-    // byte that left the file well-formed): every read leaves them out, and
-    // the user is told which days they are. Ascending.
-    std::vector<DayKey> refusedDays;
     std::optional<CorruptionNotice> corruptionNotice;
 
     static StoreHealth healthy() { return {}; }

@@ -12,6 +12,7 @@
 #include "AppGroup/Files/FileSystem.h"
 #include "AppGroup/Locations/AppGroupLocations.h"
 #include "OdometerPlatform/RunningInstance.h"
+#include "StridelogUI/Foundation/StoreHealthStrings.h"
 #include "StridelogUI/Foundation/UIStrings.h"
 #include "StridelogUI/Navigation/MainWindowState.h"
 #include "StridelogUI/Navigation/Router.h"

@@ -24,6 +24,7 @@
 #include "StridelogFeatures/Settings/SettingsDefaults.h"
 #include "StridelogFeatures/Settings/SettingsStore.h"
 #include "StridelogFeatures/SupportKit/FeatureUsageEvents.h"
+#include "StridelogUI/Foundation/StoreHealthStrings.h"
 #include "StridelogUI/Foundation/UIStrings.h"
 #include "StridelogUI/Navigation/Router.h"
 #include "StridelogUI/Settings/AppLanguageController.h"
@@ -260,6 +261,20 @@ QCoro::Task<void> AppEnvironment::presentStoreHealthAlerts()
     std::shared_ptr<OdometerStore> store = m_store;
     QCoro::Task<StoreHealth> reading = store->health();
     const StoreHealth health = co_await std::move(reading);
+    int64_t salvageLeftOut = 0;
+    if (health.corruptionNotice && health.corruptionNotice->kind() == CorruptionNotice::Case::salvaged) {
+        try {
+            QCoro::Task<int64_t> reading = store->salvageLeftOut();
+            salvageLeftOut = co_await std::move(reading);
+        } catch (...) {
+        }
+    }
+    std::vector<DayKey> refusedDays;
+    try {
+        QCoro::Task<std::vector<DayKey>> reading = store->refusedDays();
+        refusedDays = co_await std::move(reading);
+    } catch (...) {
+    }
     if (const std::optional<CorruptionNotice> notice = health.corruptionNotice) {
         // The flag stands for the notice the store holds now: once shown it
         // is not shown again while the store still holds it (its removal
@@ -271,7 +286,7 @@ QCoro::Task<void> AppEnvironment::presentStoreHealthAlerts()
                 showAlert(UIStrings::Errors::storeRestoredTitle, UIStrings::Errors::storeRestoredMessage);
                 break;
             case CorruptionNotice::Case::salvaged:
-                if (const int64_t leftOut = notice->leftOutRows(); leftOut > 0) {
+                if (const int64_t leftOut = salvageLeftOut; leftOut > 0) {
                     presentAlert(AlertRequest { AlertRequest::Style::informational,
                         m_localizer(UIStrings::Errors::storeSalvagedTitle),
                         m_localizer(UIStrings::Errors::storeSalvagedLeftOutMessage, {}, leftOut),
@@ -310,7 +325,7 @@ QCoro::Task<void> AppEnvironment::presentStoreHealthAlerts()
     }
     {
         QStringList days;
-        for (const DayKey& day : health.refusedDays)
+        for (const DayKey& day : refusedDays)
             days.append(day.string());
         const QString shown = days.join(QStringLiteral(", "));
         if (m_settings->storedText(QLatin1String(refusedDaysShownKey)).value_or(QString()) != shown) {

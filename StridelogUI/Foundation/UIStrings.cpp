@@ -1,5 +1,7 @@
 #include "StridelogUI/Foundation/UIStrings.h"
 
+#include "StridelogUI/Foundation/StoreHealthStrings.h"
+
 #include "StridelogFeatures/HeatMap/HeatArea.h"
 
 namespace stridelog::UIStrings {

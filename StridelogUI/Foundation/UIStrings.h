@@ -99,7 +99,6 @@ inline constexpr UIString tapeA11y { u"popover.tape.a11y", u"Landmark tape: %1$@
 inline constexpr UIString rowA11y { u"popover.row.a11y", u"%1$@. Busiest hour: %2$@." };
 inline constexpr UIString storageWarning { u"popover.storage.warning", u"Counts can’t be saved right now. Stridelog keeps them in memory and keeps trying." };
 inline constexpr UIString readOnly { u"popover.readOnly", u"Saved by a newer version. Read-only, nothing is counted." };
-inline constexpr UIString notFile { u"popover.notFile", u"Something other than a file stands where Stridelog keeps its data. Counts are saved as soon as a file can be made there again, and lost if you quit first." };
 inline constexpr UIString inMemory { u"popover.inMemory", u"Your data can’t be saved. Counts are lost when you quit." };
 inline constexpr UIString loginHint { u"popover.loginHint", u"Stridelog counts only while it’s open. Open it at login to keep counting after a restart." };
 inline constexpr UIString loginHintButton { u"popover.loginHint.button", u"Open at Login" };
@@ -678,18 +677,12 @@ inline constexpr UIString storeFreshTitle { u"error.store.fresh.title", u"Your d
 inline constexpr UIString storeFreshMessage { u"error.store.fresh.message", u"Stridelog couldn’t restore it, so it started a new one. The damaged file is kept in Stridelog’s data folder." };
 inline constexpr UIString storeSalvagedTitle { u"error.store.salvaged.title", u"Your data was repaired" };
 inline constexpr UIString storeSalvagedMessage { u"error.store.salvaged.message", u"Stridelog found a damaged data file and kept everything it could still read from it. The damaged file is kept in Stridelog’s data folder." };
-inline constexpr UIString storeSalvagedLeftOutMessage { u"error.store.salvagedLeftOut.message", u"Stridelog found a damaged data file and kept everything it could still read from it. %lld damaged entries were left out. The damaged file is kept in Stridelog’s data folder.", UIString::Singular { u"Stridelog found a damaged data file and kept everything it could still read from it. %lld damaged entry was left out. The damaged file is kept in Stridelog’s data folder." } };
 inline constexpr UIString storeNotFileTitle { u"error.store.notFile.title", u"Stridelog can’t save your counts" };
-inline constexpr UIString storeNotFileMessage { u"error.store.notFile.message", u"Something other than a file, such as a folder or a link, stands where Stridelog keeps its data file in its data folder. Stridelog keeps counting and saves everything as soon as a file can be made there again; counts made until then are lost if you quit first." };
-inline constexpr UIString storeRefusedTitle { u"error.store.refused.title", u"Some days can’t be shown" };
-inline constexpr UIString storeRefusedMessage { u"error.store.refused.message", u"Stridelog’s data file holds counts for %@ that Stridelog can’t have made, most likely a damaged spot on the disk. Those days are left out of your history and records; the file itself is kept as it is." };
-inline constexpr UIString storeUnsavedTitle { u"error.store.unsaved.title", u"Some counts weren’t saved" };
-inline constexpr UIString storeUnsavedMessage { u"error.store.unsaved.message", u"When Stridelog last quit, it couldn’t write to its data file (the disk may have been full). %1$@ of pointer travel and %2$@ clicks from the end of that session were lost." };
+inline constexpr UIString storeNotFileMessage { u"error.store.notFile.message", u"Something other than a file, such as a folder or a link, stands where Stridelog keeps its data file in its data folder. Stridelog keeps counting and saves everything as soon as a file can be made there again." };
 inline constexpr UIString storeNewerTitle { u"error.store.newer.title", u"Your data was saved by a newer version" };
 inline constexpr UIString storeNewerMessage { u"error.store.newer.message", u"Stridelog is showing it read-only and won’t change it. Update Stridelog to keep counting." };
 inline constexpr UIString storeContainerTitle { u"error.store.container.title", u"Stridelog can’t open its data folder" };
 inline constexpr UIString storeContainerMessage { u"error.store.container.message", u"Stridelog needs to quit. Reinstall it, then open it again." };
-inline constexpr UIString storeFolderNotWritableMessage { u"error.store.folderNotWritable.message", u"Stridelog isn’t allowed to write to its data folder “%@”. Give your user account write permission for that folder (for example with “chmod u+w” in a terminal, or in the folder’s properties in your file manager), then open Stridelog again." };
 inline constexpr UIString exportTitle { u"error.export.title", u"Couldn’t export your data" };
 inline constexpr UIString exportMessage { u"error.export.message", u"Stridelog couldn’t write the file. Nothing was changed. Choose another location and try again." };
 inline constexpr UIString eraseTitle { u"error.erase.title", u"Couldn’t erase your data" };

@@ -4,6 +4,7 @@
 #include "Platform/DateFormat.h"
 #include "StridelogFeatures/Texts/NumberText.h"
 #include "StridelogFeatures/Texts/WindowText.h"
+#include "StridelogUI/Foundation/StoreHealthStrings.h"
 #include "StridelogUI/Foundation/UIStrings.h"
 #include "StridelogUI/Popover/PopoverHero.h"
 #include "StridelogUI/Providers/InterfaceProviders.h"

@@ -146,7 +146,7 @@ TEST_F(StoreByteInversion, NoCountChangesWithoutAWord)
     {
         store = makeStore();
         ASSERT_FALSE(await(store->checkWholeFile()));
-        ASSERT_TRUE(health().refusedDays.empty()) << "the engine's own history is refused";
+        ASSERT_TRUE(await(store->refusedDays()).empty()) << "the engine's own history is refused";
         expected = readEverything(*store);
         await(store->close());
         store.reset();
@@ -169,6 +169,7 @@ TEST_F(StoreByteInversion, NoCountChangesWithoutAWord)
         const std::map<QString, QString> read = readEverything(*opened);
         // After the reads: a heat grid found undecodable is told as it is read.
         const StoreHealth told = await(opened->health());
+        const std::vector<DayKey> refusedDays = await(opened->refusedDays());
         await(opened->close());
         if (read == expected) {
             ++unchanged;
@@ -202,18 +203,18 @@ TEST_F(StoreByteInversion, NoCountChangesWithoutAWord)
                     return false;
             return true;
         };
-        bool explained = !told.refusedDays.empty() || told.unreadableHeatGrids > 0;
+        bool explained = !refusedDays.empty() || told.unreadableHeatGrids > 0;
         for (const QString& day : changed) {
             if (day.isEmpty())
                 continue;
-            const auto refused = std::find_if(told.refusedDays.begin(), told.refusedDays.end(),
+            const auto refused = std::find_if(refusedDays.begin(), refusedDays.end(),
                 [&](const DayKey& key) { return key.string() == day; });
-            if (refused == told.refusedDays.end() && !onlyUnreadableHeat(day))
+            if (refused == refusedDays.end() && !onlyUnreadableHeat(day))
                 explained = false;
         }
         if (explained) {
             ++said;
-            refusedOnly += told.refusedDays.empty() ? 0 : 1;
+            refusedOnly += refusedDays.empty() ? 0 : 1;
             continue;
         }
         bool countsKept = true;

@@ -581,7 +581,6 @@ TEST_F(LaterCheck, TheSalvageLeavesOutRowsWhoseDayDoesNotRead)
     EXPECT_EQ(leftOut, 3);
     EXPECT_EQ(into.scalarInt64(QStringLiteral("SELECT count(*) FROM hour_bucket WHERE local_day <> '2025-02-01'")), 0);
     EXPECT_EQ(into.scalarInt64(QStringLiteral("SELECT count(*) FROM day_stat")), 0);
-    EXPECT_EQ(CorruptionNotice::salvaged(leftOut).metaValue(), QStringLiteral("salvaged:3"));
 }
 
 TEST_F(LaterCheck, ASoundFileIsLeftAlone)

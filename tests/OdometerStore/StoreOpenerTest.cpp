@@ -207,7 +207,8 @@ TEST_F(StoreOpenerTest, FailingIntegrityCheckKeepsTheRowsStillReadableOverAPoore
     // Rows whose day the scribble spoiled are left out and counted.
     ASSERT_TRUE(opened.health.corruptionNotice);
     EXPECT_EQ(opened.health.corruptionNotice->kind(), CorruptionNotice::Case::salvaged);
-    EXPECT_EQ(meta(*opened.db, "corruption_notice"), opened.health.corruptionNotice->metaValue());
+    EXPECT_EQ(meta(*opened.db, "corruption_notice"), QStringLiteral("salvaged"));
+    EXPECT_GE(meta(*opened.db, "salvage_left_out").value_or(QString()).toLongLong(), 1);
     EXPECT_GT(opened.db->scalarInt64(QStringLiteral("SELECT count(*) FROM day_stat")).value_or(0), 1000);
     EXPECT_TRUE(opened.db->quickCheck());
     EXPECT_EQ(fileMode(dbPath()), 0600u);
