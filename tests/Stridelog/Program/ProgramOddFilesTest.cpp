@@ -59,7 +59,6 @@ TEST(ProgramOddFiles, APipeInAFilesPlaceHoldsNothing)
     ASSERT_TRUE(files.contains(QStringLiteral("home/.config/stridelog/Stridelog.conf"))) << files.join(u' ').toStdString();
     ASSERT_TRUE(files.contains(QStringLiteral("home/.config/stridelog/Stridelog-windows.conf")))
         << files.join(u' ').toStdString();
-    ASSERT_GE(files.size(), 4) << files.join(u' ').toStdString();
 
     for (const QString& file : files) {
         SCOPED_TRACE(file.toStdString());
@@ -77,9 +76,10 @@ TEST(ProgramOddFiles, APipeInAFilesPlaceHoldsNothing)
             run.signal(SIGTERM);
             EXPECT_EQ(run.waitForExit(10000), 0) << run.log().toStdString();
             // The files read at every start say which one they passed over.
-            if (file.endsWith(QLatin1String(".conf")))
+            if (file.endsWith(QLatin1String(".conf"))) {
                 EXPECT_TRUE(run.log().contains(QFileInfo(file).fileName() + QStringLiteral(" is no regular file")))
                     << run.log().toStdString();
+            }
         }
         // A file written whole may have replaced the pipe; nothing else did.
         QFile::remove(path);

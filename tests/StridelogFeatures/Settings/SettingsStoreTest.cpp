@@ -88,8 +88,8 @@ TEST(SettingsStore, APipeInTheFilesPlaceIsNeverOpened)
     expectCatalogueDefaults(file);
     file.setStoredValue(SettingsValue::string(QStringLiteral("imperial")), QStringLiteral("unitsChoice"));
     EXPECT_EQ(file.storedText(QStringLiteral("unitsChoice")), QStringLiteral("imperial"));
-    QT_STATBUF st {};
-    ASSERT_EQ(QT_LSTAT(QFile::encodeName(path).constData(), &st), 0);
+    struct stat st {};
+    ASSERT_EQ(::lstat(QFile::encodeName(path).constData(), &st), 0);
     EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "the pipe is left as it was";
 }
 
