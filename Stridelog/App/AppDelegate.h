@@ -96,6 +96,9 @@ private:
     void startLaunch(AppGroupLocations locations, QString supportDirectory);
     void handle(const QUrl& url);
     void flushForQuit();
+    // The data folder exists but may not be written: a critical alert naming
+    // it and the permission it lacks, then quit.
+    void presentDataFolderNotWritable(const QString& folder);
     bool handOverToEarlierInstance(const std::vector<QUrl>& urls);
 
     Options m_options;

@@ -4,6 +4,9 @@
 // keyboard-count deletion and CSV export. Main thread.
 #include "Stridelog/Root/AppEnvironment.h"
 #include "Stridelog/App/QtTranslations.h"
+#include "Stridelog/Root/UnsavedAtQuit.h"
+#include "ActivityModel/Formatting/DistanceFormat.h"
+#include "StridelogFeatures/Texts/NumberText.h"
 #include "Stridelog/Share/ShareHost.h"
 #include "Stridelog/SupportKit/StridelogCore.h"
 
@@ -23,6 +26,7 @@
 #include "StridelogFeatures/Settings/SettingsDefaults.h"
 #include "StridelogFeatures/Settings/SettingsStore.h"
 #include "StridelogFeatures/SupportKit/FeatureUsageEvents.h"
+#include "StridelogUI/Foundation/StoreHealthStrings.h"
 #include "StridelogUI/Foundation/UIStrings.h"
 #include "StridelogUI/Navigation/Router.h"
 #include "StridelogUI/Settings/AppLanguageController.h"
@@ -45,6 +49,9 @@ namespace {
 using Reason = WidgetReloadPolicy::Reason;
 
 inline constexpr const char* whatsNewLastSeenKey = "WhatsNewLastSeenVersion";
+// The refused days the user was last told of, so that each new set is told
+// once and not at every start.
+inline constexpr const char* refusedDaysShownKey = "RefusedDaysShown";
 
 QCoro::Task<void> updateWidget(std::shared_ptr<OdometerEngine> engine, Reason reason)
 {
@@ -256,6 +263,20 @@ QCoro::Task<void> AppEnvironment::presentStoreHealthAlerts()
     std::shared_ptr<OdometerStore> store = m_store;
     QCoro::Task<StoreHealth> reading = store->health();
     const StoreHealth health = co_await std::move(reading);
+    int64_t salvageLeftOut = 0;
+    if (health.corruptionNotice && health.corruptionNotice->kind() == CorruptionNotice::Case::salvaged) {
+        try {
+            QCoro::Task<int64_t> reading = store->salvageLeftOut();
+            salvageLeftOut = co_await std::move(reading);
+        } catch (...) {
+        }
+    }
+    std::vector<DayKey> refusedDays;
+    try {
+        QCoro::Task<std::vector<DayKey>> reading = store->refusedDays();
+        refusedDays = co_await std::move(reading);
+    } catch (...) {
+    }
     if (const std::optional<CorruptionNotice> notice = health.corruptionNotice) {
         // The flag stands for the notice the store holds now: once shown it
         // is not shown again while the store still holds it (its removal
@@ -267,7 +288,14 @@ QCoro::Task<void> AppEnvironment::presentStoreHealthAlerts()
                 showAlert(UIStrings::Errors::storeRestoredTitle, UIStrings::Errors::storeRestoredMessage);
                 break;
             case CorruptionNotice::Case::salvaged:
-                showAlert(UIStrings::Errors::storeSalvagedTitle, UIStrings::Errors::storeSalvagedMessage);
+                if (const int64_t leftOut = salvageLeftOut; leftOut > 0) {
+                    presentAlert(AlertRequest { AlertRequest::Style::informational,
+                        m_localizer(UIStrings::Errors::storeSalvagedTitle),
+                        m_localizer(UIStrings::Errors::storeSalvagedLeftOutMessage, {}, leftOut),
+                        QStringList { m_localizer(UIStrings::Common::buttonOk) } });
+                } else {
+                    showAlert(UIStrings::Errors::storeSalvagedTitle, UIStrings::Errors::storeSalvagedMessage);
+                }
                 break;
             case CorruptionNotice::Case::fresh:
                 showAlert(UIStrings::Errors::storeFreshTitle, UIStrings::Errors::storeFreshMessage);
@@ -289,6 +317,29 @@ QCoro::Task<void> AppEnvironment::presentStoreHealthAlerts()
     }
     if (health.readOnlyNewerSchema)
         showAlert(UIStrings::Errors::storeNewerTitle, UIStrings::Errors::storeNewerMessage);
+    if (const std::optional<UnsavedAtQuit> unsaved = UnsavedAtQuit::take(unsavedNoteFolders())) {
+        const Locale locale = m_live->locale();
+        presentAlert(AlertRequest { AlertRequest::Style::informational, m_localizer(UIStrings::Errors::storeUnsavedTitle),
+            m_localizer(UIStrings::Errors::storeUnsavedMessage,
+                { DistanceFormat::total(unsaved->lost.distanceM, m_live->units(), locale),
+                    NumberText::count(unsaved->lost.clicks.total(), locale) }),
+            QStringList { m_localizer(UIStrings::Common::buttonOk) } });
+    }
+    {
+        QStringList days;
+        for (const DayKey& day : refusedDays)
+            days.append(day.string());
+        const QString shown = days.join(QStringLiteral(", "));
+        if (m_settings->storedText(QLatin1String(refusedDaysShownKey)).value_or(QString()) != shown) {
+            if (!days.isEmpty()) {
+                presentAlert(AlertRequest { AlertRequest::Style::informational,
+                    m_localizer(UIStrings::Errors::storeRefusedTitle),
+                    m_localizer(UIStrings::Errors::storeRefusedMessage, { shown }),
+                    QStringList { m_localizer(UIStrings::Common::buttonOk) } });
+            }
+            m_settings->setStoredValue(SettingsValue::string(shown), QLatin1String(refusedDaysShownKey));
+        }
+    }
     if (health.fileNotRegular)
         showAlert(UIStrings::Errors::storeNotFileTitle, UIStrings::Errors::storeNotFileMessage);
 }

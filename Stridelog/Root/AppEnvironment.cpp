@@ -54,6 +54,8 @@
 #include "Platform/Async.h"
 #include "Platform/DesktopLocale.h"
 #include "Platform/Log.h"
+#include "Platform/Places.h"
+#include "Stridelog/Root/UnsavedAtQuit.h"
 #include "StridelogFeatures/History/RecordsCache.h"
 #include "StridelogFeatures/LiveState/LiveState.h"
 #include "StridelogFeatures/LiveState/WindowLiveFeed.h"
@@ -600,6 +602,7 @@ QCoro::Task<std::unique_ptr<AppEnvironment>> AppEnvironment::launch(LaunchParame
     QCoro::Task<void> starting = async::call(*engine, startEngine);
     co_await std::move(starting);
     engine->setPause(pause.state);
+    env.m_counting = true;
     qCInfo(log::launch()) << "counting";
 
     // The leaderboard, when this process has one. Whether a keychain serves
@@ -1158,14 +1161,28 @@ void AppEnvironment::requireDataFolder() const
 
 void AppEnvironment::flushForQuit(Duration flushTimeout, Duration snapshotTimeout)
 {
-    if (m_flushedForQuit)
+    // Before the engine runs there is nothing to store; a flush asked for
+    // then does not stand in for the one after it starts.
+    if (m_flushedForQuit || !m_counting)
         return;
     m_flushedForQuit = true;
-    const bool flushed = m_engine->flushForQuit(flushTimeout);
-    if (!flushed)
-        qCWarning(log::launch()) << "quit flush did not finish in time";
+    Totals handedOver;
+    const bool flushed = m_engine->flushForQuit(flushTimeout, &handedOver);
+    if (!flushed) {
+        qCWarning(log::launch(), "quit flush could not store %.3f m, %lld clicks: the next start says so",
+            handedOver.distanceM, static_cast<long long>(handedOver.clicks.total()));
+        // The next start tells the user how much this was.
+        UnsavedAtQuit::write(UnsavedAtQuit { handedOver, m_time->now() }, unsavedNoteFolders());
+    }
     if (!writeQuitWidgetSnapshot(snapshotTimeout))
         qCWarning(log::launch()) << "quit widget snapshot did not finish in time";
+}
+
+QStringList AppEnvironment::unsavedNoteFolders() const
+{
+    const QString runtime = xdg::runtimeDirOrReplacement();
+    return { m_supportDirectory,
+        runtime.isEmpty() ? QString() : runtime + QLatin1Char('/') + QLatin1String(Places::folderName) };
 }
 
 void AppEnvironment::shutDownWithoutDisplay()

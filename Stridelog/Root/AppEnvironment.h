@@ -296,6 +296,8 @@ public:
     // at most `flushTimeout`, then the quit widget snapshot within
     // `snapshotTimeout`. Idempotent: a second call does nothing.
     void flushForQuit(Duration flushTimeout, Duration snapshotTimeout);
+    // Where a quit flush that could not store leaves its note (UnsavedAtQuit).
+    QStringList unsavedNoteFolders() const;
     // Stops the services in order, the store last (bounded waits).
     void shutDown();
     // As shutDown(), when the X display has gone away: the tray item and the
@@ -384,6 +386,9 @@ private:
     // Widget writes requested and finished, for the quit path's wait.
     std::shared_ptr<struct WidgetWriteChain> m_widgetWrites;
     bool m_flushedForQuit = false;
+    // Set once the engine runs: from then on a quit stores what it counted,
+    // whether or not the launch has finished.
+    bool m_counting = false;
     bool m_shutDown = false;
     bool m_displayGone = false;
     std::unique_ptr<ShareHost> m_shareHost;

@@ -30,6 +30,10 @@
 
 #include <utility>
 
+#include <cerrno>
+#include <csignal>
+#include <unistd.h>
+
 namespace stridelog {
 
 namespace {
@@ -184,13 +188,45 @@ void StatusItemController::contentChanged()
 // drawn in the palette's text colour, which may not suit a dark panel under a
 // light palette. Each name is written flat (hosts adding the folder to their
 // search path) and into a hicolor tree (hosts reading it as a theme folder).
+namespace {
+
+// The icon folders earlier runs left behind (a run ended by SIGKILL or a
+// crash never removes its own): "icons-<pid>-XXXXXX" of a process that is
+// gone, and the older "icons-XXXXXX" form, which no running version makes.
+// A folder of a process still alive (another build sharing the runtime
+// folder) is left alone; links are never followed.
+void removeLeftoverIconFolders(const QString& runtime)
+{
+    const QDir folder(runtime);
+    const QStringList names
+        = folder.entryList({ QStringLiteral("icons-*") }, QDir::Dirs | QDir::NoSymLinks | QDir::NoDotAndDotDot | QDir::Hidden);
+    for (const QString& name : names) {
+        const QStringList parts = name.split(QLatin1Char('-'));
+        if (parts.size() == 3) {
+            bool isNumber = false;
+            const qint64 pid = parts[1].toLongLong(&isNumber);
+            if (!isNumber || pid <= 0 || pid == qint64(::getpid()))
+                continue;
+            if (::kill(pid_t(pid), 0) == 0 || errno != ESRCH)
+                continue;
+        } else if (parts.size() != 2) {
+            continue;
+        }
+        QDir(folder.filePath(name)).removeRecursively();
+    }
+}
+
+} // namespace
+
 void StatusItemController::writeSymbolicIcons()
 {
     const QString base = xdg::runtimeDirOrReplacement();
     const QString runtime = base.isEmpty() ? QString() : base + QLatin1Char('/') + QLatin1String(Places::folderName);
     if (runtime.isEmpty() || !makePrivateFolder(runtime))
         return;
-    auto folder = std::make_unique<QTemporaryDir>(runtime + QStringLiteral("/icons-XXXXXX"));
+    removeLeftoverIconFolders(runtime);
+    auto folder = std::make_unique<QTemporaryDir>(
+        runtime + QStringLiteral("/icons-%1-XXXXXX").arg(qint64(::getpid())));
     if (!folder->isValid())
         return;
     for (const auto& [name, opacity] : { std::pair { kSymbolicIcon, 1.0 },

@@ -1,5 +1,7 @@
 #include "StridelogUI/Foundation/UIStrings.h"
 
+#include "StridelogUI/Foundation/StoreHealthStrings.h"
+
 #include "StridelogFeatures/HeatMap/HeatArea.h"
 
 namespace stridelog::UIStrings {
@@ -81,6 +83,7 @@ constexpr const UIString* entries[] = {
     &Popover::rowA11y,
     &Popover::storageWarning,
     &Popover::readOnly,
+    &Popover::notFile,
     &Popover::inMemory,
     &Popover::loginHint,
     &Popover::loginHintButton,
@@ -521,12 +524,18 @@ constexpr const UIString* entries[] = {
     &Errors::storeFreshMessage,
     &Errors::storeSalvagedTitle,
     &Errors::storeSalvagedMessage,
+    &Errors::storeSalvagedLeftOutMessage,
     &Errors::storeNotFileTitle,
     &Errors::storeNotFileMessage,
+    &Errors::storeRefusedTitle,
+    &Errors::storeRefusedMessage,
+    &Errors::storeUnsavedTitle,
+    &Errors::storeUnsavedMessage,
     &Errors::storeNewerTitle,
     &Errors::storeNewerMessage,
     &Errors::storeContainerTitle,
     &Errors::storeContainerMessage,
+    &Errors::storeFolderNotWritableMessage,
     &Errors::exportTitle,
     &Errors::exportMessage,
     &Errors::eraseTitle,

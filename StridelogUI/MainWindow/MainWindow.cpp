@@ -16,6 +16,8 @@
 #include "StridelogUI/Navigation/MainWindowState.h"
 #include "StridelogUI/PageKit/StageScroll.h"
 
+#include "Platform/FileKind.h"
+#include "Platform/Log.h"
 #include "Platform/Places.h"
 
 #include <QBackingStore>
@@ -45,6 +47,10 @@ SceneStorage SceneStorage::standard()
 
 QString SceneStorage::text(const QString& key) const
 {
+    // A named pipe in the file's place would hold the main thread in
+    // QSettings' open: anything but a file counts as no file.
+    if (!mayOpenAsFile(filePath_, log::settings()))
+        return QString();
     const QSettings settings(filePath_, QSettings::IniFormat);
     const QVariant value = settings.value(key);
     return value.typeId() == QMetaType::QString ? value.toString() : QString();
@@ -54,6 +60,8 @@ void SceneStorage::setText(const QString& key, const QString& value)
 {
     // The folder and the file are the user's alone, like the settings.
     makePrivateFolder(QFileInfo(filePath_).absolutePath());
+    if (!mayOpenAsFile(filePath_, log::settings()))
+        return;
     QSettings settings(filePath_, QSettings::IniFormat);
     settings.setValue(key, value);
     settings.sync();
