@@ -8,6 +8,8 @@
 #include "ORVCoreKit/Reports/ORVTransport.h"
 #include "ORVCoreKitUI/ORVKitEnvironment.h"
 #include "ORVReportUI/ORVCrashReporterWindow.h"
+#include "Platform/CommandLine.h"
+#include "ProgramVersion.h"
 #include "Stridelog/SupportKit/FeedbackTheme.h"
 #include "Stridelog/SupportKit/StridelogCore.h"
 #include "StridelogFeatures/SupportKit/SupportKitConfiguration.h"
@@ -19,6 +21,16 @@
 int main(int argc, char** argv)
 {
     using namespace stridelog;
+    CommandLine line;
+    line.program = QStringLiteral("stridelog-crash-reporter");
+    line.summary = QStringLiteral("Shows a report of Stridelog's last crash, when there is one and you agreed to send "
+                                  "crash reports, and sends it when you say so. Stridelog starts it after a crash; with "
+                                  "nothing to report it ends at once.");
+    line.version = QStringLiteral(STRIDELOG_VERSION_TEXT);
+    ParsedCommandLine arguments;
+    if (const std::optional<int> answered = answerCommandLine(line, argc, argv, arguments))
+        return *answered;
+
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("OrvoWorks"));
     QApplication::setApplicationName(QStringLiteral("Stridelog"));

@@ -65,6 +65,15 @@ function(stridelog_apply_options target)
   endif()
 endfunction()
 
+# The version a program's --version prints. Only the programs' own main
+# sources see it, so a new build number recompiles nothing else.
+function(stridelog_program_version target)
+  set(folder "${PROJECT_BINARY_DIR}/generated/program-version")
+  file(CONFIGURE OUTPUT "${folder}/ProgramVersion.h" CONTENT
+    "#pragma once\n#define STRIDELOG_VERSION_TEXT \"${PROJECT_VERSION} (build ${STRIDELOG_BUILD_NUMBER})\"\n")
+  target_include_directories(${target} PRIVATE "${folder}")
+endfunction()
+
 # Replaces the target's C++ sources by batch files that include them. Two kinds
 # of source compile on their own, found when CMake configures: those that
 # include Xlib's headers (its macros None, Status and Bool break any Qt header
