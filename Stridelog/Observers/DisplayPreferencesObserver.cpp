@@ -58,6 +58,37 @@ DisplayPreferences DisplayPreferencesObserver::preferencesOf(const std::map<QStr
     return preferences;
 }
 
+std::optional<ColorScheme> DisplayPreferencesObserver::colorSchemeOf(const std::map<QString, QVariantMap>& values)
+{
+    if (const auto scheme = lookup(values, kAppearance, QStringLiteral("color-scheme"))) {
+        switch (scheme->toUInt()) {
+        case 1:
+            return ColorScheme::dark;
+        case 2:
+            return ColorScheme::light;
+        default:
+            return std::nullopt; // no preference: not a word on the GNOME key either
+        }
+    }
+    if (const auto scheme = lookup(values, kGnomeInterface, QStringLiteral("color-scheme"))) {
+        if (scheme->toString() == QLatin1String("prefer-dark"))
+            return ColorScheme::dark;
+        if (scheme->toString() == QLatin1String("prefer-light"))
+            return ColorScheme::light;
+    }
+    return std::nullopt;
+}
+
+void DisplayPreferencesObserver::takeValues()
+{
+    setPreferences(preferencesOf(m_values));
+    const std::optional<ColorScheme> scheme = colorSchemeOf(m_values);
+    if (scheme != m_colorScheme) {
+        m_colorScheme = scheme;
+        Q_EMIT colorSchemeChanged();
+    }
+}
+
 DisplayPreferencesObserver::DisplayPreferencesObserver(QDBusConnection bus, QObject* parent)
     : QObject(parent)
     , m_bus(std::move(bus))
@@ -82,7 +113,7 @@ DisplayPreferencesObserver::DisplayPreferencesObserver(QDBusConnection bus, QObj
                     if (!group.contains(value.key())) // a change heard meanwhile is newer
                         group.insert(value.key(), value.value());
             }
-            setPreferences(preferencesOf(m_values));
+            takeValues();
         }
         m_read = true;
         Q_EMIT firstReadDone();
@@ -95,7 +126,7 @@ void DisplayPreferencesObserver::settingChanged(
     if (group != kAppearance && group != kGnomeInterface)
         return;
     m_values[group].insert(key, value.variant());
-    setPreferences(preferencesOf(m_values));
+    takeValues();
 }
 
 void DisplayPreferencesObserver::setPreferences(const DisplayPreferences& preferences)

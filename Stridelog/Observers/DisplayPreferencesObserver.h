@@ -6,7 +6,11 @@
 // that predate it, "enable-animations" of org.gnome.desktop.interface (false:
 // reduced). Without a portal, or for keys it does not have, the standard
 // options hold. Only the portal's owner is listened to; preferencesChanged()
-// fires only when a field really changes. Main thread only.
+// fires only when a field really changes. It also reads the desktop's colour
+// scheme ("color-scheme" of org.freedesktop.appearance, 1 dark and 2 light,
+// or of org.gnome.desktop.interface, "prefer-dark" or "prefer-light"), which
+// the tray glyph's ink follows; none when the desktop states no preference.
+// Main thread only.
 #include "StridelogUI/Foundation/DisplayPreferences.h"
 
 #include <QDBusConnection>
@@ -15,6 +19,7 @@
 #include <QVariantMap>
 
 #include <map>
+#include <optional>
 
 namespace stridelog {
 
@@ -33,8 +38,12 @@ public:
     // The options from the portal's values by namespace and key.
     static DisplayPreferences preferencesOf(const std::map<QString, QVariantMap>& values);
 
+    std::optional<ColorScheme> colorScheme() const { return m_colorScheme; }
+    static std::optional<ColorScheme> colorSchemeOf(const std::map<QString, QVariantMap>& values);
+
 Q_SIGNALS:
     void preferencesChanged();
+    void colorSchemeChanged();
     void firstReadDone();
 
 private Q_SLOTS:
@@ -45,6 +54,9 @@ private:
     std::map<QString, QVariantMap> m_values;
     DisplayPreferences m_preferences = DisplayPreferences::standard();
     bool m_read = false;
+    std::optional<ColorScheme> m_colorScheme;
+
+    void takeValues();
 };
 
 } // namespace stridelog

@@ -39,8 +39,20 @@ namespace {
 // close, the activation was that same click and reopens nothing.
 constexpr double kReopenGuard = 0.3; // seconds
 
-const QString kSymbolicIcon = QStringLiteral("stridelog-tray-symbolic");
-const QString kPausedSymbolicIcon = QStringLiteral("stridelog-tray-paused-symbolic");
+// One name per panel scheme, each drawn in that scheme's ink: a host that
+// caches icons by name still loads the new picture when the scheme changes.
+QString symbolicIconName(ColorScheme panel, bool paused)
+{
+    return QStringLiteral("stridelog-tray-") + (paused ? QStringLiteral("paused-") : QString())
+        + (panel == ColorScheme::dark ? QStringLiteral("on-dark") : QStringLiteral("on-light"))
+        + QStringLiteral("-symbolic");
+}
+
+ColorScheme paletteScheme()
+{
+    return QGuiApplication::palette().color(QPalette::Window).lightnessF() < 0.5 ? ColorScheme::dark
+                                                                                 : ColorScheme::light;
+}
 
 bool writeFile(const QString& path, const QByteArray& bytes)
 {
@@ -50,11 +62,6 @@ bool writeFile(const QString& path, const QByteArray& bytes)
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
 }
 
-QColor panelInk()
-{
-    return QGuiApplication::palette().color(QPalette::WindowText);
-}
-
 } // namespace
 
 StatusItemController::StatusItemController(std::shared_ptr<StatusItemHost> host, Parts parts, QObject* parent)
@@ -62,6 +69,7 @@ StatusItemController::StatusItemController(std::shared_ptr<StatusItemHost> host,
     , m_host(host)
     , m_clock(parts.clock ? parts.clock : ShellClock::system())
     , m_popover(std::move(parts.popover))
+    , m_panelScheme(parts.panelScheme ? std::move(parts.panelScheme) : std::function<ColorScheme()>(paletteScheme))
 {
     m_item = new StatusNotifierItem(parts.bus, parts.fallbackTray, this);
     DBusMenuExporter::Hooks menuHooks;
@@ -115,6 +123,9 @@ StatusItemController::StatusItemController(std::shared_ptr<StatusItemHost> host,
     }
 
     writeSymbolicIcons();
+    // A new palette (a theme switched while we run) may bring a new scheme.
+    if (QCoreApplication::instance())
+        QCoreApplication::instance()->installEventFilter(this);
     m_item->start();
     observeContent();
     refreshTexts();
@@ -193,23 +204,40 @@ void StatusItemController::writeSymbolicIcons()
     auto folder = std::make_unique<QTemporaryDir>(runtime + QStringLiteral("/icons-XXXXXX"));
     if (!folder->isValid())
         return;
-    for (const auto& [name, opacity] : { std::pair { kSymbolicIcon, 1.0 },
-             std::pair { kPausedSymbolicIcon, MenuBarLabel::pausedOpacity } }) {
-        const QByteArray svg = MenuBarGlyph::symbolicSvg(opacity);
-        const QString file = name + QStringLiteral(".svg");
-        if (!writeFile(folder->filePath(file), svg)
-            || !writeFile(folder->filePath(QStringLiteral("hicolor/scalable/apps/") + file), svg))
-            return;
+    for (const ColorScheme panel : { ColorScheme::light, ColorScheme::dark }) {
+        for (const bool paused : { false, true }) {
+            const QByteArray svg = MenuBarGlyph::symbolicSvg(
+                paused ? MenuBarLabel::pausedOpacity : 1.0, MenuBarGlyph::panelInk(panel));
+            const QString file = symbolicIconName(panel, paused) + QStringLiteral(".svg");
+            if (!writeFile(folder->filePath(file), svg)
+                || !writeFile(folder->filePath(QStringLiteral("hicolor/scalable/apps/") + file), svg))
+                return;
+        }
     }
     m_iconFolder = std::move(folder);
 }
 
+void StatusItemController::refreshInk()
+{
+    if (m_written)
+        write(*m_written);
+}
+
+bool StatusItemController::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == QCoreApplication::instance() && event->type() == QEvent::ApplicationPaletteChange)
+        QMetaObject::invokeMethod(this, &StatusItemController::refreshInk, Qt::QueuedConnection);
+    return QObject::eventFilter(watched, event);
+}
+
 void StatusItemController::write(const MenuBarItemContent& content)
 {
+    m_written = content;
+    const ColorScheme panel = m_panelScheme();
     if (m_iconFolder)
-        m_item->setIconName(content.isPaused ? kPausedSymbolicIcon : kSymbolicIcon, m_iconFolder->path());
+        m_item->setIconName(symbolicIconName(panel, content.isPaused), m_iconFolder->path());
     const double scale = 2;
-    QColor ink = panelInk();
+    QColor ink = MenuBarGlyph::panelInk(panel);
     if (content.isPaused)
         ink.setAlphaF(float(MenuBarLabel::pausedOpacity));
     if (m_glyphInk != ink.rgba()) {
