@@ -20,6 +20,7 @@
 // Main thread only.
 #include "Stridelog/StatusItem/PopoverHost.h"
 #include "Stridelog/StatusItem/StatusNotifierItem.h"
+#include "StridelogUI/Foundation/Theme.h"
 #include "StridelogUI/MenuBar/MenuBarLabel.h"
 #include "StridelogUI/MenuBar/StatusItemMenu.h"
 
