@@ -723,12 +723,9 @@ QCoro::Task<std::unique_ptr<AppEnvironment>> AppEnvironment::launch(LaunchParame
         env.host(&popover->window());
         parts.popover = std::move(popover);
         // The glyph's ink follows the desktop's colour scheme where the
-        // settings portal states one, else the application palette's.
+        // settings portal states one.
         parts.panelScheme = [display = QPointer<DisplayPreferencesObserver>(env.m_display.get())] {
-            const ColorScheme palette = QGuiApplication::palette().color(QPalette::Window).lightnessF() < 0.5
-                ? ColorScheme::dark
-                : ColorScheme::light;
-            return display ? display->colorScheme().value_or(palette) : palette;
+            return display ? display->colorScheme() : std::nullopt;
         };
         env.m_statusItem = std::make_unique<StatusItemController>(env.m_shellHost, std::move(parts));
         if (env.m_display)

@@ -39,19 +39,16 @@ namespace {
 // close, the activation was that same click and reopens nothing.
 constexpr double kReopenGuard = 0.3; // seconds
 
-// One name per panel scheme, each drawn in that scheme's ink: a host that
-// caches icons by name still loads the new picture when the scheme changes.
-QString symbolicIconName(ColorScheme panel, bool paused)
+// One name per panel scheme, each drawn in that scheme's ink (and one in the
+// symbolic grey for a desktop that states no scheme): a host that caches
+// icons by name still loads the new picture when the scheme changes.
+QString symbolicIconName(std::optional<ColorScheme> panel, bool paused)
 {
-    return QStringLiteral("stridelog-tray-") + (paused ? QStringLiteral("paused-") : QString())
-        + (panel == ColorScheme::dark ? QStringLiteral("on-dark") : QStringLiteral("on-light"))
-        + QStringLiteral("-symbolic");
-}
-
-ColorScheme paletteScheme()
-{
-    return QGuiApplication::palette().color(QPalette::Window).lightnessF() < 0.5 ? ColorScheme::dark
-                                                                                 : ColorScheme::light;
+    const QString scheme = !panel                     ? QString()
+        : *panel == ColorScheme::dark                 ? QStringLiteral("on-dark-")
+                                                      : QStringLiteral("on-light-");
+    return QStringLiteral("stridelog-tray-") + (paused ? QStringLiteral("paused-") : QString()) + scheme
+        + QStringLiteral("symbolic");
 }
 
 bool writeFile(const QString& path, const QByteArray& bytes)
@@ -69,7 +66,8 @@ StatusItemController::StatusItemController(std::shared_ptr<StatusItemHost> host,
     , m_host(host)
     , m_clock(parts.clock ? parts.clock : ShellClock::system())
     , m_popover(std::move(parts.popover))
-    , m_panelScheme(parts.panelScheme ? std::move(parts.panelScheme) : std::function<ColorScheme()>(paletteScheme))
+    , m_panelScheme(parts.panelScheme ? std::move(parts.panelScheme)
+                                      : std::function<std::optional<ColorScheme>()>([] { return std::nullopt; }))
 {
     m_item = new StatusNotifierItem(parts.bus, parts.fallbackTray, this);
     DBusMenuExporter::Hooks menuHooks;
@@ -204,10 +202,12 @@ void StatusItemController::writeSymbolicIcons()
     auto folder = std::make_unique<QTemporaryDir>(runtime + QStringLiteral("/icons-XXXXXX"));
     if (!folder->isValid())
         return;
-    for (const ColorScheme panel : { ColorScheme::light, ColorScheme::dark }) {
+    for (const std::optional<ColorScheme> panel :
+        { std::optional<ColorScheme>(), std::optional(ColorScheme::light), std::optional(ColorScheme::dark) }) {
         for (const bool paused : { false, true }) {
-            const QByteArray svg = MenuBarGlyph::symbolicSvg(
-                paused ? MenuBarLabel::pausedOpacity : 1.0, MenuBarGlyph::panelInk(panel));
+            const double opacity = paused ? MenuBarLabel::pausedOpacity : 1.0;
+            const QByteArray svg = panel ? MenuBarGlyph::symbolicSvg(opacity, MenuBarGlyph::panelInk(*panel))
+                                         : MenuBarGlyph::symbolicSvg(opacity);
             const QString file = symbolicIconName(panel, paused) + QStringLiteral(".svg");
             if (!writeFile(folder->filePath(file), svg)
                 || !writeFile(folder->filePath(QStringLiteral("hicolor/scalable/apps/") + file), svg))
@@ -233,11 +233,13 @@ bool StatusItemController::eventFilter(QObject* watched, QEvent* event)
 void StatusItemController::write(const MenuBarItemContent& content)
 {
     m_written = content;
-    const ColorScheme panel = m_panelScheme();
+    const std::optional<ColorScheme> panel = m_panelScheme();
     if (m_iconFolder)
         m_item->setIconName(symbolicIconName(panel, content.isPaused), m_iconFolder->path());
     const double scale = 2;
-    QColor ink = MenuBarGlyph::panelInk(panel);
+    // Without a stated scheme, the palette's text colour (hosts that
+    // recolour symbolic icons show the grey one in their own colour).
+    QColor ink = panel ? MenuBarGlyph::panelInk(*panel) : QGuiApplication::palette().color(QPalette::WindowText);
     if (content.isPaused)
         ink.setAlphaF(float(MenuBarLabel::pausedOpacity));
     if (m_glyphInk != ink.rgba()) {

@@ -53,9 +53,10 @@ public:
         bool fallbackTray = true;
         // The popover window; none: a click does nothing.
         std::unique_ptr<PopoverHost> popover;
-        // The colour scheme of the desktop's panel, which the glyph's ink
-        // follows; none: the application palette's.
-        std::function<ColorScheme()> panelScheme;
+        // The colour scheme the desktop states, which the glyph's ink
+        // follows; none stated: the symbolic grey for hosts that recolour it
+        // and the palette's text colour in the pixmap, as before.
+        std::function<std::optional<ColorScheme>()> panelScheme;
     };
 
     StatusItemController(std::shared_ptr<StatusItemHost> host, Parts parts, QObject* parent = nullptr);
@@ -122,7 +123,7 @@ private:
     // The ink of the glyph last drawn: the title changes every second while
     // input arrives, the glyph only with the panel's colour or the pause.
     std::optional<QRgb> m_glyphInk;
-    std::function<ColorScheme()> m_panelScheme;
+    std::function<std::optional<ColorScheme>()> m_panelScheme;
     std::optional<MenuBarItemContent> m_written;
     QPointer<QMessageBox> m_iconHint;
     QPointer<QMenu> m_menu;

@@ -164,7 +164,7 @@ protected:
             [&] { return controller->item().visibility() == StatusNotifierItem::Visibility::hidden; }));
     }
 
-    ColorScheme panelScheme = ColorScheme::light;
+    std::optional<ColorScheme> panelScheme = ColorScheme::light;
 
     void startItem()
     {
