@@ -10,6 +10,7 @@ packages=(
   build-essential cmake ninja-build ccache pkg-config lld
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-multimedia-dev qcoro-qt6-dev qtkeychain-qt6-dev
   qt6-pdf-dev  # the what-is-sent preview draws PDF attachments page by page
+  qt6-translations-l10n  # Qt's own texts (file dialogs, key names in menus) in the languages we ship
   libicu-dev libsqlite3-dev zlib1g-dev libdeflate-dev nlohmann-json3-dev
   libx11-dev libx11-xcb-dev libxi-dev libxrandr-dev libxtst-dev libxcb1-dev
   libpulse-dev  # the default sound output's mute and volume

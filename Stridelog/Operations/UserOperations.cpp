@@ -3,6 +3,7 @@
 // store-health alerts, what's new, language and units, pause, erase,
 // keyboard-count deletion and CSV export. Main thread.
 #include "Stridelog/Root/AppEnvironment.h"
+#include "Stridelog/App/QtTranslations.h"
 #include "Stridelog/Share/ShareHost.h"
 #include "Stridelog/SupportKit/StridelogCore.h"
 
@@ -14,6 +15,7 @@
 #include "OdometerStore/OdometerStore.h"
 #include "AppGroup/Naming/StoreNaming.h"
 #include "Platform/Async.h"
+#include "Platform/DesktopLocale.h"
 #include "Platform/Log.h"
 #include "StridelogFeatures/History/RecordsCache.h"
 #include "StridelogFeatures/LiveState/LiveState.h"
@@ -311,10 +313,15 @@ void AppEnvironment::markWhatsNewSeen()
 void AppEnvironment::applyLanguage()
 {
     m_localizer = m_language->localizer();
+    // Qt's own texts and the release notes change language with ours, before
+    // the windows are told.
+    if (m_qtTranslations)
+        m_qtTranslations->follow(m_language->lookupLocale());
+    m_releaseNotes = releaseNotesFor(m_language->lookupLocale());
     Q_EMIT localizerChanged();
     m_live->setLocale(m_language->locale());
     m_live->setLanguage(m_language->choice());
-    m_live->setCalendar(SettingsDefaults::calendar(Calendar(TimeZone::current()), *m_settings));
+    m_live->setCalendar(SettingsDefaults::calendar(DesktopLocale::calendar(), *m_settings));
 }
 
 QCoro::Task<void> AppEnvironment::localeOrZoneChanged()
@@ -325,7 +332,7 @@ QCoro::Task<void> AppEnvironment::localeOrZoneChanged()
     applyLanguage();
     m_live->setUnits(units);
     std::shared_ptr<OdometerStore> store = m_store;
-    QCoro::Task<void> calendar = store->setCalendar(Calendar(TimeZone::current()));
+    QCoro::Task<void> calendar = store->setCalendar(DesktopLocale::calendar());
     co_await std::move(calendar);
     m_recordsCache->invalidate();
     reloadChallenges(ReloadReason::localeOrZoneChanged);

@@ -64,6 +64,7 @@ class WelcomeHost;
 class AppLanguageController;
 class AppRouter;
 class DisplayPreferencesObserver;
+class QtTranslations;
 class StatusItemController;
 class SystemObservers;
 class WidgetTriggerFeed;
@@ -210,6 +211,11 @@ public:
     const std::set<ActiveSurface>& activeSurfaces() const { return m_activeSurfaces; }
     // The shell's pieces; each may be none (see above).
     DisplayPreferencesObserver* display() const { return m_display.get(); }
+    // Qt's own texts in the interface's language; none without an application.
+    const QtTranslations* qtTranslations() const { return m_qtTranslations.get(); }
+    // The release notes in the interface's language: its translated file
+    // when the resources carry one, else the English notes.
+    static ReleaseNotes releaseNotesFor(const Locale& language);
     StatusItemController* statusItem() const { return m_statusItem.get(); }
     SystemObservers* observers() const { return m_observers.get(); }
     WidgetTriggerFeed* widgetTriggerFeed() const { return m_widgetTriggerFeed.get(); }
@@ -326,6 +332,7 @@ private:
     std::optional<AppGroupLocations> m_locations;
     QString m_supportDirectory;
     std::unique_ptr<AppLanguageController> m_language;
+    std::unique_ptr<QtTranslations> m_qtTranslations;
     std::unique_ptr<LiveState> m_live;
     std::unique_ptr<WindowLiveFeed> m_windowFeed;
     std::shared_ptr<SettingsStore> m_settings;

@@ -9,6 +9,7 @@
 #include "OdometerSampling/Engine/OdometerEngine.h"
 #include "OdometerStore/OdometerStore.h"
 #include "Platform/Async.h"
+#include "Platform/DesktopLocale.h"
 #include "StridelogFeatures/LiveState/LiveState.h"
 #include "StridelogUI/Feedback/FeedbackSurface.h"
 #include "StridelogUI/MainWindow/MainWindow.h"
@@ -139,7 +140,7 @@ SettingsParts make(AppEnvironment& root, std::function<void(bool)> showInTaskbar
     parts.host = std::make_shared<RootSettingsHost>(root);
     SettingsActionsImpl::Platform platform;
     platform.time = root.time();
-    platform.systemCalendar = [] { return Calendar(TimeZone::current()); };
+    platform.systemCalendar = [] { return DesktopLocale::calendar(); };
     platform.showInTaskbar = std::move(showInTaskbar);
     platform.version = SettingsActionsImpl::version(AppInfo::current().shortVersion, AppInfo::current().buildVersion);
     platform.acknowledgementsURL = installedAcknowledgements();

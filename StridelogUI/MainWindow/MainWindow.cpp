@@ -317,8 +317,11 @@ void MainWindow::hideEvent(QHideEvent* event)
     HeatRasterCache::shared().clear();
     // The window's image shared with the X server (its whole size in
     // pixels): made again, at the window's size, before the next frame.
+    // Released by an empty size, never an unset one: X11 images measure in
+    // 16 bits, so the unset size (-1 x -1) reads as 65535 x 65535, a 17 GB
+    // image the X server refuses and the heap is then asked for.
     if (QBackingStore* store = backingStore())
-        store->resize(QSize());
+        store->resize(QSize(0, 0));
     ::malloc_trim(0);
 }
 
