@@ -7,7 +7,9 @@
 #include "Stridelog/App/PaintProbe.h"
 #include "Stridelog/App/ProcessLanguage.h"
 #include "StridelogFeatures/Settings/UserDefaultsSettingsStore.h"
+#include "StridelogUI/Welcome/WelcomeAppIcon.h"
 #include "Stridelog/App/QuitSignals.h"
+#include "Stridelog/App/WindowClass.h"
 
 #include "AppGroup/Locations/PlacesMigration.h"
 #include "OdometerPlatform/X11Connection.h"
@@ -89,6 +91,8 @@ int main(int argc, char** argv)
     // Stridelog"), so the taskbar and window switcher say whose window it is.
     QApplication::setApplicationDisplayName(QStringLiteral("Stridelog"));
     QApplication::setDesktopFileName(QStringLiteral("com.orvoworks.stridelog"));
+    QApplication::setWindowIcon(WelcomeAppIcon::applicationIcon());
+    WindowClass::follow(QApplication::desktopFileName());
     QApplication::setQuitOnLastWindowClosed(false);
     // Frame timestamps for bench/Stridelog/ui-latency.sh, only with timing marks on.
     installPaintProbe(app);

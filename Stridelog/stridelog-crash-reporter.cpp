@@ -8,12 +8,14 @@
 #include "ORVCoreKit/Reports/ORVTransport.h"
 #include "ORVCoreKitUI/ORVKitEnvironment.h"
 #include "ORVReportUI/ORVCrashReporterWindow.h"
+#include "Stridelog/App/WindowClass.h"
 #include "Platform/CommandLine.h"
 #include "ProgramVersion.h"
 #include "Stridelog/SupportKit/FeedbackTheme.h"
 #include "Stridelog/SupportKit/StridelogCore.h"
 #include "StridelogFeatures/SupportKit/SupportKitConfiguration.h"
 #include "StridelogUI/Navigation/Router.h"
+#include "StridelogUI/Welcome/WelcomeAppIcon.h"
 
 #include <QApplication>
 #include <QProcessEnvironment>
@@ -36,6 +38,8 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Stridelog"));
     QApplication::setApplicationDisplayName(FeedbackTheme::productName());
     QApplication::setDesktopFileName(QStringLiteral("com.orvoworks.stridelog"));
+    QApplication::setWindowIcon(WelcomeAppIcon::applicationIcon());
+    WindowClass::follow(QApplication::desktopFileName());
 
     // Reports and the reporter's this-computer line describe the application.
     orv::ORVBundle::setMain(StridelogCore::programBundle());

@@ -49,6 +49,11 @@ function(stridelog_write_acknowledgements html_file copyright_file)
         file(READ "${licenses}/${text_file}" body)
         stridelog_html_escape(body_html "${body}")
         string(APPEND texts "<h3 id=\"license-${anchor}\">${anchor}</h3>\n<pre>${body_html}</pre>\n")
+        # Debian keeps the texts of the common licences in one place, and a
+        # copyright file points there instead of repeating them.
+        if(anchor MATCHES "^(L?GPL|Apache)")
+          set(body "On Debian systems, the complete text of this licence is in /usr/share/common-licenses/${anchor}.")
+        endif()
         stridelog_deb_text(body_deb "${body}")
         string(APPEND deb_licenses "\nLicense: ${anchor}\n${body_deb}\n")
       endif()

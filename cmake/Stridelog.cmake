@@ -15,6 +15,19 @@ if(STRIDELOG_SANITIZE)
 endif()
 set(STRIDELOG_COMMON_DEFINITIONS QT_NO_KEYWORDS QT_NO_CAST_FROM_BYTEARRAY QT_USE_QSTRINGBUILDER QT_NO_URL_CAST_FROM_STRING)
 
+# A build whose binaries keep no trace of the folders it was made in: paths
+# of sources and generated files are written relative to them (file names
+# in messages and assertions). With SOURCE_DATE_EPOCH set (tools/package.sh
+# sets it to the last commit's time) the resource compiler records that time
+# instead of each file's, so two builds of one commit in different folders
+# give the same bytes. Off by default: the option is part of every compile's
+# command line, which clones share through the compiler cache only when it
+# names no folder.
+option(STRIDELOG_REPRODUCIBLE "Map the source and build folders out of the binaries" OFF)
+if(STRIDELOG_REPRODUCIBLE)
+  add_compile_options("-ffile-prefix-map=${PROJECT_SOURCE_DIR}/=" "-ffile-prefix-map=${PROJECT_BINARY_DIR}/=")
+endif()
+
 # Line tables are all a test failure's stack needs; full debug info makes
 # every object file several times larger and the build about a fifth slower.
 option(STRIDELOG_LIGHT_DEBUG_INFO "Debug builds carry line tables only (-g1); OFF for full debug info" ON)

@@ -87,6 +87,27 @@ ColorScheme DisplayPreferencesObserver::colorSchemeOf(
     return palette;
 }
 
+std::optional<ColorScheme> DisplayPreferencesObserver::statedColorSchemeOf(const std::map<QString, QVariantMap>& values)
+{
+    if (const auto scheme = lookup(values, kAppearance, QStringLiteral("color-scheme"))) {
+        switch (scheme->toUInt()) {
+        case 1:
+            return ColorScheme::dark;
+        case 2:
+            return ColorScheme::light;
+        default:
+            return std::nullopt; // no preference: not a word on the GNOME key either
+        }
+    }
+    if (const auto scheme = lookup(values, kGnomeInterface, QStringLiteral("color-scheme"))) {
+        if (scheme->toString() == QLatin1String("prefer-dark"))
+            return ColorScheme::dark;
+        if (scheme->toString() == QLatin1String("prefer-light"))
+            return ColorScheme::light;
+    }
+    return std::nullopt;
+}
+
 DisplayPreferencesObserver::DisplayPreferencesObserver(QDBusConnection bus, QObject* parent)
     : QObject(parent)
     , m_bus(std::move(bus))
@@ -149,9 +170,11 @@ bool DisplayPreferencesObserver::eventFilter(QObject* watched, QEvent* event)
 void DisplayPreferencesObserver::updateColorScheme()
 {
     const ColorScheme scheme = colorSchemeOf(m_values, paletteAppearance());
-    if (scheme == m_colorScheme)
+    const std::optional<ColorScheme> stated = statedColorSchemeOf(m_values);
+    if (scheme == m_colorScheme && stated == m_statedColorScheme)
         return;
     m_colorScheme = scheme;
+    m_statedColorScheme = stated;
     Q_EMIT colorSchemeChanged();
 }
 

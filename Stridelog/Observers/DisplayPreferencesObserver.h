@@ -13,11 +13,16 @@
 // preference (1: dark, 2: light), else the application palette, which the
 // platform theme changes with the desktop's (an ApplicationPaletteChange,
 // and the style hints' colour scheme where Qt has one). colorSchemeChanged()
-// fires only on a real change. Main thread only.
+// fires only on a real change. What the desktop itself states, for the tray
+// glyph's ink (a panel's colours follow the desktop's scheme, not our
+// palette): the portal's "color-scheme", else org.gnome.desktop.interface's
+// "prefer-dark" or "prefer-light"; none when it states no preference. Main
+// thread only.
 #include "StridelogUI/Foundation/DisplayPreferences.h"
 #include "StridelogUI/Foundation/Theme.h"
 
 #include <QDBusConnection>
+#include <optional>
 #include <QDBusVariant>
 #include <QObject>
 #include <QVariantMap>
@@ -44,9 +49,12 @@ public:
     static DisplayPreferences preferencesOf(const std::map<QString, QVariantMap>& values);
     // The portal's stated preference, else the palette's appearance.
     static ColorScheme colorSchemeOf(const std::map<QString, QVariantMap>& values, ColorScheme palette);
+    std::optional<ColorScheme> statedColorScheme() const { return m_statedColorScheme; }
+    static std::optional<ColorScheme> statedColorSchemeOf(const std::map<QString, QVariantMap>& values);
 
 Q_SIGNALS:
     void preferencesChanged();
+    // The appearance or what the desktop states changed.
     void colorSchemeChanged();
     void firstReadDone();
 
@@ -63,6 +71,7 @@ private:
     std::map<QString, QVariantMap> m_values;
     DisplayPreferences m_preferences = DisplayPreferences::standard();
     ColorScheme m_colorScheme = ColorScheme::light;
+    std::optional<ColorScheme> m_statedColorScheme;
     bool m_read = false;
 };
 

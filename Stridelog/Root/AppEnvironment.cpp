@@ -86,6 +86,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QPointer>
 
 namespace stridelog {
 
@@ -731,7 +732,15 @@ QCoro::Task<std::unique_ptr<AppEnvironment>> AppEnvironment::launch(LaunchParame
         auto popover = std::make_unique<PopoverWindowHost>(*env.m_live, popoverActions(env));
         env.host(&popover->window());
         parts.popover = std::move(popover);
+        // The glyph's ink follows the desktop's colour scheme where the
+        // settings portal states one.
+        parts.panelScheme = [display = QPointer<DisplayPreferencesObserver>(env.m_display.get())] {
+            return display ? display->statedColorScheme() : std::nullopt;
+        };
         env.m_statusItem = std::make_unique<StatusItemController>(env.m_shellHost, std::move(parts));
+        if (env.m_display)
+            QObject::connect(env.m_display.get(), &DisplayPreferencesObserver::colorSchemeChanged,
+                env.m_statusItem.get(), &StatusItemController::refreshInk);
         QObject::connect(&env, &AppEnvironment::localizerChanged, env.m_statusItem.get(),
             &StatusItemController::refreshTexts);
     }

@@ -14,9 +14,13 @@
 #include "StridelogUI/Feedback/FeedbackSurface.h"
 #include "StridelogUI/MainWindow/MainWindow.h"
 #include "StridelogUI/Navigation/MainWindowState.h"
+#include "StridelogUI/Navigation/Router.h"
 #include "StridelogUI/Settings/AppLanguageController.h"
 #include "StridelogUI/Settings/SettingsModel.h"
 #include "StridelogUI/Settings/SettingsView.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
 
 namespace stridelog {
 
@@ -109,6 +113,25 @@ SettingsParts::SettingsParts(SettingsParts&&) noexcept = default;
 SettingsParts& SettingsParts::operator=(SettingsParts&&) noexcept = default;
 SettingsParts::~SettingsParts() = default;
 
+namespace {
+
+// The acknowledgements installed with the programs, at
+// <prefix>/share/doc/stridelog/ beside <prefix>/bin (a build run from its own
+// folder finds the copy its build wrote at the same place). About opens it
+// through the router, which opens this file and no other.
+std::optional<QUrl> installedAcknowledgements()
+{
+    const QString path
+        = QFileInfo(QCoreApplication::applicationDirPath() + QStringLiteral("/../share/doc/stridelog/Acknowledgements.html"))
+              .canonicalFilePath();
+    if (path.isEmpty())
+        return std::nullopt;
+    allowLocalDocument(path);
+    return QUrl::fromLocalFile(path);
+}
+
+} // namespace
+
 namespace SettingsHost {
 
 SettingsParts make(AppEnvironment& root, std::function<void(bool)> showInTaskbar)
@@ -120,7 +143,7 @@ SettingsParts make(AppEnvironment& root, std::function<void(bool)> showInTaskbar
     platform.systemCalendar = [] { return DesktopLocale::calendar(); };
     platform.showInTaskbar = std::move(showInTaskbar);
     platform.version = SettingsActionsImpl::version(AppInfo::current().shortVersion, AppInfo::current().buildVersion);
-    platform.acknowledgementsURL = std::nullopt;
+    platform.acknowledgementsURL = installedAcknowledgements();
     platform.shippedLanguages = [] { return AppLanguages::shipped(Localizer::applicationBundle()); };
     std::shared_ptr<DiagnosticsDoor> door = root.supportKit();
     if (!door)

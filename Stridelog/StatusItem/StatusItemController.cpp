@@ -43,8 +43,17 @@ namespace {
 // close, the activation was that same click and reopens nothing.
 constexpr double kReopenGuard = 0.3; // seconds
 
-const QString kSymbolicIcon = QStringLiteral("stridelog-tray-symbolic");
-const QString kPausedSymbolicIcon = QStringLiteral("stridelog-tray-paused-symbolic");
+// One name per panel scheme, each drawn in that scheme's ink (and one in the
+// symbolic grey for a desktop that states no scheme): a host that caches
+// icons by name still loads the new picture when the scheme changes.
+QString symbolicIconName(std::optional<ColorScheme> panel, bool paused)
+{
+    const QString scheme = !panel                     ? QString()
+        : *panel == ColorScheme::dark                 ? QStringLiteral("on-dark-")
+                                                      : QStringLiteral("on-light-");
+    return QStringLiteral("stridelog-tray-") + (paused ? QStringLiteral("paused-") : QString()) + scheme
+        + QStringLiteral("symbolic");
+}
 
 bool writeFile(const QString& path, const QByteArray& bytes)
 {
@@ -54,11 +63,6 @@ bool writeFile(const QString& path, const QByteArray& bytes)
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
 }
 
-QColor panelInk()
-{
-    return QGuiApplication::palette().color(QPalette::WindowText);
-}
-
 } // namespace
 
 StatusItemController::StatusItemController(std::shared_ptr<StatusItemHost> host, Parts parts, QObject* parent)
@@ -66,6 +70,8 @@ StatusItemController::StatusItemController(std::shared_ptr<StatusItemHost> host,
     , m_host(host)
     , m_clock(parts.clock ? parts.clock : ShellClock::system())
     , m_popover(std::move(parts.popover))
+    , m_panelScheme(parts.panelScheme ? std::move(parts.panelScheme)
+                                      : std::function<std::optional<ColorScheme>()>([] { return std::nullopt; }))
 {
     m_item = new StatusNotifierItem(parts.bus, parts.fallbackTray, this);
     DBusMenuExporter::Hooks menuHooks;
@@ -119,6 +125,9 @@ StatusItemController::StatusItemController(std::shared_ptr<StatusItemHost> host,
     }
 
     writeSymbolicIcons();
+    // A new palette (a theme switched while we run) may bring a new scheme.
+    if (QCoreApplication::instance())
+        QCoreApplication::instance()->installEventFilter(this);
     m_item->start();
     observeContent();
     refreshTexts();
@@ -229,23 +238,44 @@ void StatusItemController::writeSymbolicIcons()
         runtime + QStringLiteral("/icons-%1-XXXXXX").arg(qint64(::getpid())));
     if (!folder->isValid())
         return;
-    for (const auto& [name, opacity] : { std::pair { kSymbolicIcon, 1.0 },
-             std::pair { kPausedSymbolicIcon, MenuBarLabel::pausedOpacity } }) {
-        const QByteArray svg = MenuBarGlyph::symbolicSvg(opacity);
-        const QString file = name + QStringLiteral(".svg");
-        if (!writeFile(folder->filePath(file), svg)
-            || !writeFile(folder->filePath(QStringLiteral("hicolor/scalable/apps/") + file), svg))
-            return;
+    for (const std::optional<ColorScheme> panel :
+        { std::optional<ColorScheme>(), std::optional(ColorScheme::light), std::optional(ColorScheme::dark) }) {
+        for (const bool paused : { false, true }) {
+            const double opacity = paused ? MenuBarLabel::pausedOpacity : 1.0;
+            const QByteArray svg = panel ? MenuBarGlyph::symbolicSvg(opacity, MenuBarGlyph::panelInk(*panel))
+                                         : MenuBarGlyph::symbolicSvg(opacity);
+            const QString file = symbolicIconName(panel, paused) + QStringLiteral(".svg");
+            if (!writeFile(folder->filePath(file), svg)
+                || !writeFile(folder->filePath(QStringLiteral("hicolor/scalable/apps/") + file), svg))
+                return;
+        }
     }
     m_iconFolder = std::move(folder);
 }
 
+void StatusItemController::refreshInk()
+{
+    if (m_written)
+        write(*m_written);
+}
+
+bool StatusItemController::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == QCoreApplication::instance() && event->type() == QEvent::ApplicationPaletteChange)
+        QMetaObject::invokeMethod(this, &StatusItemController::refreshInk, Qt::QueuedConnection);
+    return QObject::eventFilter(watched, event);
+}
+
 void StatusItemController::write(const MenuBarItemContent& content)
 {
+    m_written = content;
+    const std::optional<ColorScheme> panel = m_panelScheme();
     if (m_iconFolder)
-        m_item->setIconName(content.isPaused ? kPausedSymbolicIcon : kSymbolicIcon, m_iconFolder->path());
+        m_item->setIconName(symbolicIconName(panel, content.isPaused), m_iconFolder->path());
     const double scale = 2;
-    QColor ink = panelInk();
+    // Without a stated scheme, the palette's text colour (hosts that
+    // recolour symbolic icons show the grey one in their own colour).
+    QColor ink = panel ? MenuBarGlyph::panelInk(*panel) : QGuiApplication::palette().color(QPalette::WindowText);
     if (content.isPaused)
         ink.setAlphaF(float(MenuBarLabel::pausedOpacity));
     if (m_glyphInk != ink.rgba()) {

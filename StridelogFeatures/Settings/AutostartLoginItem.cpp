@@ -123,7 +123,7 @@ void AutostartLoginItem::registerItem()
                                            "Exec=")
         + *exec
         + QLatin1String("\n"
-                        "Icon=stridelog\n"
+                        "Icon=com.orvoworks.stridelog\n"
                         "Terminal=false\n"
                         "X-GNOME-Autostart-enabled=true\n");
     QSaveFile file(entryPath());

@@ -282,6 +282,47 @@ TEST_F(PortalFixture, ReadsAtStartAndTellsOfRealChangesOnce)
         (DisplayPreferences { ContrastLevel::normal, MotionLevel::reduced, TransparencyLevel::full }));
 }
 
+struct SchemeRow {
+    const char* name;
+    std::map<QString, QVariantMap> values;
+    std::optional<ColorScheme> expected;
+};
+
+class ColorSchemeFromPortal : public testing::TestWithParam<SchemeRow> { };
+
+TEST_P(ColorSchemeFromPortal, MapsThePortalsKeys)
+{
+    EXPECT_EQ(DisplayPreferencesObserver::statedColorSchemeOf(GetParam().values), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ColorSchemeFromPortal,
+    testing::Values(SchemeRow { "nothing", {}, std::nullopt },
+        SchemeRow { "dark", { { kAppearance, { { "color-scheme", 1u } } } }, ColorScheme::dark },
+        SchemeRow { "light", { { kAppearance, { { "color-scheme", 2u } } } }, ColorScheme::light },
+        SchemeRow { "noPreference", { { kAppearance, { { "color-scheme", 0u } } } }, std::nullopt },
+        SchemeRow { "gnomeDark", { { kGnome, { { "color-scheme", QStringLiteral("prefer-dark") } } } },
+            ColorScheme::dark },
+        SchemeRow { "gnomeLight", { { kGnome, { { "color-scheme", QStringLiteral("prefer-light") } } } },
+            ColorScheme::light },
+        SchemeRow { "gnomeDefault", { { kGnome, { { "color-scheme", QStringLiteral("default") } } } }, std::nullopt },
+        SchemeRow { "appearanceKeyDecides",
+            { { kAppearance, { { "color-scheme", 2u } } }, { kGnome, { { "color-scheme", QStringLiteral("prefer-dark") } } } },
+            ColorScheme::light }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PortalFixture, FollowsTheColourSchemeLive)
+{
+    fake.values.insert(kAppearance, { { QStringLiteral("color-scheme"), 2u } });
+    startPortal();
+    DisplayPreferencesObserver observer;
+    ASSERT_TRUE(eventually([&] { return observer.hasRead(); }));
+    EXPECT_EQ(observer.statedColorScheme(), ColorScheme::light);
+    changed(portal, kAppearance, QStringLiteral("color-scheme"), 1u);
+    ASSERT_TRUE(eventually([&] { return observer.statedColorScheme() == ColorScheme::dark; }));
+    changed(portal, kAppearance, QStringLiteral("color-scheme"), 0u);
+    ASSERT_TRUE(eventually([&] { return !observer.statedColorScheme(); }));
+}
+
 TEST_F(PortalFixture, WithoutAPortalTheStandardOptionsHold)
 {
     DisplayPreferencesObserver observer;
