@@ -282,30 +282,30 @@ TEST_F(PortalFixture, ReadsAtStartAndTellsOfRealChangesOnce)
         (DisplayPreferences { ContrastLevel::normal, MotionLevel::reduced, TransparencyLevel::full }));
 }
 
-struct SchemeRow {
+struct StatedSchemeRow {
     const char* name;
     std::map<QString, QVariantMap> values;
     std::optional<ColorScheme> expected;
 };
 
-class ColorSchemeFromPortal : public testing::TestWithParam<SchemeRow> { };
+class StatedColorSchemeFromPortal : public testing::TestWithParam<StatedSchemeRow> { };
 
-TEST_P(ColorSchemeFromPortal, MapsThePortalsKeys)
+TEST_P(StatedColorSchemeFromPortal, MapsThePortalsKeys)
 {
     EXPECT_EQ(DisplayPreferencesObserver::statedColorSchemeOf(GetParam().values), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, ColorSchemeFromPortal,
-    testing::Values(SchemeRow { "nothing", {}, std::nullopt },
-        SchemeRow { "dark", { { kAppearance, { { "color-scheme", 1u } } } }, ColorScheme::dark },
-        SchemeRow { "light", { { kAppearance, { { "color-scheme", 2u } } } }, ColorScheme::light },
-        SchemeRow { "noPreference", { { kAppearance, { { "color-scheme", 0u } } } }, std::nullopt },
-        SchemeRow { "gnomeDark", { { kGnome, { { "color-scheme", QStringLiteral("prefer-dark") } } } },
+INSTANTIATE_TEST_SUITE_P(Table, StatedColorSchemeFromPortal,
+    testing::Values(StatedSchemeRow { "nothing", {}, std::nullopt },
+        StatedSchemeRow { "dark", { { kAppearance, { { "color-scheme", 1u } } } }, ColorScheme::dark },
+        StatedSchemeRow { "light", { { kAppearance, { { "color-scheme", 2u } } } }, ColorScheme::light },
+        StatedSchemeRow { "noPreference", { { kAppearance, { { "color-scheme", 0u } } } }, std::nullopt },
+        StatedSchemeRow { "gnomeDark", { { kGnome, { { "color-scheme", QStringLiteral("prefer-dark") } } } },
             ColorScheme::dark },
-        SchemeRow { "gnomeLight", { { kGnome, { { "color-scheme", QStringLiteral("prefer-light") } } } },
+        StatedSchemeRow { "gnomeLight", { { kGnome, { { "color-scheme", QStringLiteral("prefer-light") } } } },
             ColorScheme::light },
-        SchemeRow { "gnomeDefault", { { kGnome, { { "color-scheme", QStringLiteral("default") } } } }, std::nullopt },
-        SchemeRow { "appearanceKeyDecides",
+        StatedSchemeRow { "gnomeDefault", { { kGnome, { { "color-scheme", QStringLiteral("default") } } } }, std::nullopt },
+        StatedSchemeRow { "appearanceKeyDecides",
             { { kAppearance, { { "color-scheme", 2u } } }, { kGnome, { { "color-scheme", QStringLiteral("prefer-dark") } } } },
             ColorScheme::light }),
     [](const auto& info) { return std::string(info.param.name); });
