@@ -7,8 +7,10 @@
 #include "AppGroup/Files/FileSystem.h"
 #include "OdometerStore/StoreOpener.h"
 #include "OdometerStore/StoreRecovery.h"
+#include "OdometerStore/StoreSchema.h"
 #include "Platform/Log.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace stridelog {
@@ -174,10 +176,30 @@ QCoro::Task<void> OdometerStore::exportCSV(QString path)
 QCoro::Task<void> OdometerStore::clearCorruptionNotice()
 {
     auto work = [this] {
-        db_->execute(QStringLiteral("DELETE FROM meta WHERE key = 'corruption_notice'"));
+        db_->execute(QStringLiteral("DELETE FROM meta WHERE key IN ('corruption_notice', 'salvage_left_out')"));
         health_.corruptionNotice.reset();
     };
     co_await operation("clearCorruptionNotice()", kWritable, std::move(work));
+}
+
+QCoro::Task<int64_t> OdometerStore::salvageLeftOut()
+{
+    auto work = [this] {
+        const SQLiteValue values[] = { QStringLiteral("salvage_left_out") };
+        if (const auto text = db_->scalarText(StoreSchema::selectMetaValue(), values); text && *text)
+            return std::max<int64_t>(0, (**text).toLongLong());
+        return int64_t(0);
+    };
+    co_return co_await operation("salvageLeftOut()", {}, std::move(work));
+}
+
+QCoro::Task<std::vector<DayKey>> OdometerStore::refusedDays()
+{
+    auto work = [this] {
+        allDayTotals();
+        return refusedDays_;
+    };
+    co_return co_await operation("refusedDays()", {}, std::move(work));
 }
 
 } // namespace stridelog

@@ -294,6 +294,8 @@ std::optional<CorruptionNotice> StoreOpener::repair(bool& useMemory)
     // What the damaged file still yields, gathered in memory.
     std::unique_ptr<SQLiteConnection> salvaged;
     int64_t salvagedHistory = 0;
+    int64_t& leftOut = salvageLeftOut_;
+    leftOut = 0;
     if (const std::optional<QString> quarantined = recovery.lastQuarantinePath()) {
         try {
             salvaged = std::make_unique<SQLiteConnection>(kInMemoryPath, false, true);
@@ -302,10 +304,10 @@ std::optional<CorruptionNotice> StoreOpener::repair(bool& useMemory)
             // through a copy with the header's fields set right.
             const QString mended = *quarantined + QStringLiteral(".mended");
             if (headerDamage(*quarantined) && copyWithMendedHeader(*quarantined, mended)) {
-                salvagedHistory = StoreRecovery::salvage(mended, *salvaged);
+                salvagedHistory = StoreRecovery::salvage(mended, *salvaged, &leftOut);
                 QFile::remove(mended);
             } else {
-                salvagedHistory = StoreRecovery::salvage(*quarantined, *salvaged);
+                salvagedHistory = StoreRecovery::salvage(*quarantined, *salvaged, &leftOut);
             }
         } catch (const std::exception&) {
             salvaged.reset();
@@ -468,14 +470,44 @@ std::optional<StoreOpener::Opened> StoreOpener::openFileIfUsable()
     const Entry entry = entryAt(path);
     if (entry == Entry::other || (entry == Entry::regularFile && checkFile(path).state != FileCheck::State::good))
         return std::nullopt;
+    // Nothing there any more (what stood in the file's place went away): the
+    // history comes back from the newest backup that opens, and the user is
+    // told, as after a repair.
+    std::optional<CorruptionNotice> notice;
+    if (entry == Entry::missing)
+        notice = restoreNewestBackup();
     try {
-        Opened opened = openFile(std::nullopt);
+        Opened opened = openFile(notice);
         if (opened.health.readOnlyNewerSchema)
             return std::nullopt;
         return opened;
     } catch (const std::exception&) {
         return std::nullopt;
     }
+}
+
+std::optional<CorruptionNotice> StoreOpener::restoreNewestBackup()
+{
+    StoreRecovery recovery(directory_, naming_, *fileSystem_);
+    const QString path = databasePath();
+    for (const StoreRecovery::Backup& backup : recovery.backups()) {
+        const QString from = joinPath(recovery.backupsPath(), backup.fileName);
+        if (StoreRecovery::historyRowsOfFile(from) <= 0)
+            continue;
+        try {
+            fileSystem_->copyItem(from, path);
+        } catch (const std::exception&) {
+            recovery.removeDatabaseFiles();
+            continue;
+        }
+        if (passesQuickCheck(path)) {
+            qCCritical(log::store, "%s was missing: its history was restored from %s",
+                qUtf8Printable(naming_.databaseFileName()), qUtf8Printable(backup.fileName));
+            return CorruptionNotice::restored(backup.day);
+        }
+        recovery.removeDatabaseFiles();
+    }
+    return std::nullopt;
 }
 
 StoreOpener::Opened StoreOpener::openFile(const std::optional<CorruptionNotice>& notice)
@@ -495,8 +527,15 @@ StoreOpener::Opened StoreOpener::openFile(const std::optional<CorruptionNotice>&
     configure(*db);
     Migrations::run(*db, targetVersion_);
     const QUuid installID = seedMetaInTransaction(*db, today_, appVersion_);
-    if (notice)
+    if (notice) {
         upsertMeta(*db, QStringLiteral("corruption_notice"), notice->metaValue());
+        // How many damaged rows the salvage left out, beside the notice's
+        // own text (which earlier versions read as it always was).
+        if (notice->kind() == CorruptionNotice::Case::salvaged && salvageLeftOut_ > 0)
+            upsertMeta(*db, QStringLiteral("salvage_left_out"), QString::number(salvageLeftOut_));
+        else
+            db->execute(QStringLiteral("DELETE FROM meta WHERE key = 'salvage_left_out'"));
+    }
     StoreHealth health = StoreHealth::healthy();
     if (const auto text = metaText(*db, kSelectNotice))
         health.corruptionNotice = CorruptionNotice::fromMetaValue(*text);

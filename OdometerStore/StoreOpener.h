@@ -86,6 +86,8 @@ public:
     std::optional<Opened> repairAndOpen();
     // The file as open() makes it usable, without any repair: absent when it
     // is still unusable or damaged (nothing is changed then). Never throws.
+    // When nothing stands at the file's place, the newest backup holding
+    // history is copied there first (the notice says so).
     std::optional<Opened> openFileIfUsable();
 
     // The in-memory database, prepared like a file. Stops the process when
@@ -130,6 +132,9 @@ private:
     // The same for something that is no regular file where the database
     // belongs; the user is told.
     Opened notAFile(const QString& kind);
+    // Copies the newest backup that holds history and passes the quick check
+    // to the (missing) database's place; its notice, or nothing when none.
+    std::optional<CorruptionNotice> restoreNewestBackup();
 
     QString directory_;
     StoreNaming naming_;
@@ -138,6 +143,9 @@ private:
     DayKey today_;
     QString appVersion_;
     int targetVersion_;
+    // Rows the last salvage left out (their day or month did not read),
+    // written beside its notice under "salvage_left_out".
+    int64_t salvageLeftOut_ = 0;
 };
 
 // Creates the file empty and private (0600) when it does not exist, and takes

@@ -4,6 +4,7 @@
 #include "OdometerStore/SQLiteConnection.h"
 #include "OdometerStore/StoreOpener.h"
 #include "OdometerStore/StoreError.h"
+#include "ActivityModel/Calendar/CalendarKeys.h"
 #include "Platform/Log.h"
 
 #include <algorithm>
@@ -28,10 +29,35 @@ QStringList columnsOf(SQLiteConnection& db, const QString& table)
     return columns;
 }
 
+// The key columns of the salvaged tables that hold a day or a month: a row
+// whose key does not read as one (a changed byte in its text) would file its
+// counts under no day, or take them out of the day they belong to.
+struct KeyColumn {
+    const char* table;
+    const char* column;
+    bool month;
+};
+const KeyColumn kSalvageKeys[] = {
+    { "hour_bucket", "local_day", false },
+    { "key_hour", "local_day", false },
+    { "heat_day", "local_day", false },
+    { "day_stat", "local_day", false },
+    { "challenge_result", "month", true },
+    { "badge_result", "earned_day", false },
+};
+
+bool keyReads(const SQLiteValue& value, bool month)
+{
+    if (value.kind() != SQLiteValue::Kind::text)
+        return false;
+    return month ? MonthKey::fromString(value.asText()).has_value() : DayKey::fromString(value.asText()).has_value();
+}
+
 // Copies the rows of one table until the first one that cannot be read. The
 // target's own columns are read by name, so a table the damaged file lacks,
-// or holds in another shape, copies nothing.
-void salvageTable(SQLiteConnection& from, SQLiteConnection& into, const QString& table)
+// or holds in another shape, copies nothing. Rows whose day or month key
+// does not read are left out and counted in `leftOut`.
+void salvageTable(SQLiteConnection& from, SQLiteConnection& into, const QString& table, int64_t& leftOut)
 {
     const QStringList columns = columnsOf(into, table);
     if (columns.isEmpty())
@@ -48,11 +74,24 @@ void salvageTable(SQLiteConnection& from, SQLiteConnection& into, const QString&
     }
     const std::shared_ptr<Statement> insert = into.prepare(QStringLiteral("INSERT OR IGNORE INTO \"%1\" (%2) VALUES (%3)")
             .arg(table, list, QStringList(columns.size(), QStringLiteral("?")).join(u',')));
+    std::vector<std::pair<int, bool>> keys;
+    for (const KeyColumn& key : kSalvageKeys) {
+        if (table == QLatin1String(key.table)) {
+            const int at = int(columns.indexOf(QLatin1String(key.column)));
+            if (at >= 0)
+                keys.emplace_back(at, key.month);
+        }
+    }
     std::vector<SQLiteValue> values(size_t(columns.size()));
     try {
         while (select->step()) {
             for (int i = 0; i < columns.size(); ++i)
                 values[size_t(i)] = select->value(i);
+            if (std::any_of(keys.begin(), keys.end(),
+                    [&](const std::pair<int, bool>& key) { return !keyReads(values[size_t(key.first)], key.second); })) {
+                ++leftOut;
+                continue;
+            }
             try {
                 insert->run(values);
             } catch (const SQLiteError&) {
@@ -217,17 +256,23 @@ int64_t StoreRecovery::historyRowsOfFile(const QString& path)
     }
 }
 
-int64_t StoreRecovery::salvage(const QString& damagedPath, SQLiteConnection& into)
+int64_t StoreRecovery::salvage(const QString& damagedPath, SQLiteConnection& into, int64_t* leftOut)
 {
+    int64_t unreadKeys = 0;
     try {
         const std::unique_ptr<SQLiteConnection> from = SQLiteConnection::openImage(damagedPath);
         for (const char* table : kSalvagedTables)
-            salvageTable(*from, into, QLatin1String(table));
+            salvageTable(*from, into, QLatin1String(table), unreadKeys);
         into.execute(QStringLiteral("DELETE FROM hour_bucket WHERE display_id NOT IN (SELECT id FROM display);"
                                     "DELETE FROM heat_day WHERE display_id NOT IN (SELECT id FROM display)"));
     } catch (const SQLiteError&) {
         // Whatever was copied before the failure stays.
     }
+    if (unreadKeys > 0)
+        qCCritical(log::store, "salvage left out %lld rows whose day or month could not be read",
+            static_cast<long long>(unreadKeys));
+    if (leftOut)
+        *leftOut = unreadKeys;
     return historyRows(into);
 }
 

@@ -69,9 +69,10 @@ public:
     // Copies every row still readable from the database at `damagedPath`
     // (read as an image) into `into`, table by table in the order references
     // need, each table until its first unreadable row; rows that point at a
-    // display that did not survive are dropped. Returns historyRows of `into`.
-    // Never throws.
-    static int64_t salvage(const QString& damagedPath, SQLiteConnection& into);
+    // display that did not survive are dropped, and rows whose day or month
+    // key does not read are left out (their number in `leftOut`). Returns
+    // historyRows of `into`. Never throws.
+    static int64_t salvage(const QString& damagedPath, SQLiteConnection& into, int64_t* leftOut = nullptr);
 
 private:
     QString inBackups(const QString& name) const;

@@ -7,10 +7,14 @@
 #include "Stridelog/App/PaintProbe.h"
 #include "Stridelog/App/ProcessLanguage.h"
 #include "StridelogFeatures/Settings/UserDefaultsSettingsStore.h"
+#include "StridelogUI/Welcome/WelcomeAppIcon.h"
 #include "Stridelog/App/QuitSignals.h"
+#include "Stridelog/App/WindowClass.h"
 
 #include "AppGroup/Locations/PlacesMigration.h"
 #include "AppGroup/Session/X11Session.h"
+#include "Platform/CommandLine.h"
+#include "ProgramVersion.h"
 #include "Platform/Log.h"
 #include "Platform/Places.h"
 #include "Platform/RuntimeReplacement.h"
@@ -24,15 +28,33 @@ using namespace stridelog;
 
 namespace {
 
+bool isAppLink(const QString& argument)
+{
+    const QUrl url(argument, QUrl::StrictMode);
+    return url.isValid() && url.scheme().compare(QLatin1String("stridelog"), Qt::CaseInsensitive) == 0;
+}
+
+CommandLine commandLine()
+{
+    CommandLine line;
+    line.program = QStringLiteral("stridelog");
+    line.summary = QStringLiteral("Stridelog counts, on this computer only, how far your pointer travels, your clicks, "
+                                  "your scrolling and, if you agree, how many keys you press. It runs in the background "
+                                  "of an X11 desktop session, one copy per user, with an icon in the panel's tray.");
+    line.positionalSyntax = QStringLiteral("[stridelog://link]");
+    line.positionalHelp = QStringLiteral("A stridelog:// link (as the desktop passes it) opens that page in the running "
+                                         "Stridelog, or starts Stridelog on it.");
+    line.acceptsPositional = isAppLink;
+    line.version = QStringLiteral(STRIDELOG_VERSION_TEXT);
+    return line;
+}
+
 // Links given on the command line (the desktop entry passes one with %u).
 std::vector<QUrl> linksFromArguments(const QStringList& arguments)
 {
     std::vector<QUrl> links;
-    for (qsizetype index = 1; index < arguments.size(); ++index) {
-        const QUrl url(arguments[index], QUrl::StrictMode);
-        if (url.isValid() && !url.scheme().isEmpty())
-            links.push_back(url);
-    }
+    for (const QString& argument : arguments)
+        links.emplace_back(argument, QUrl::StrictMode);
     return links;
 }
 
@@ -54,6 +76,12 @@ X11Session::Refusal refusal()
 
 int main(int argc, char** argv)
 {
+    // --help, --version and a wrong option are answered before anything
+    // needs a display or reaches a running copy.
+    ParsedCommandLine arguments;
+    if (const std::optional<int> answered = answerCommandLine(commandLine(), argc, argv, arguments))
+        return *answered;
+
     // The user's journal gets info and above; QT_LOGGING_RULES turns the
     // debug lines (every live snapshot, among others) back on.
     log::installDefaultRules();
@@ -73,6 +101,8 @@ int main(int argc, char** argv)
     // Stridelog"), so the taskbar and window switcher say whose window it is.
     QApplication::setApplicationDisplayName(QStringLiteral("Stridelog"));
     QApplication::setDesktopFileName(QStringLiteral("com.orvoworks.stridelog"));
+    QApplication::setWindowIcon(WelcomeAppIcon::applicationIcon());
+    WindowClass::follow(QApplication::desktopFileName());
     QApplication::setQuitOnLastWindowClosed(false);
     // Frame timestamps for bench/Stridelog/ui-latency.sh, only with timing marks on.
     installPaintProbe(app);
@@ -107,7 +137,7 @@ int main(int argc, char** argv)
     if (QGuiApplication::platformName() == QLatin1String("xcb") && !displayLoss.watch())
         qWarning("stridelog: cannot watch the X display; its loss ends the program without storing the last counts");
 
-    delegate.applicationDidFinishLaunching(linksFromArguments(QApplication::arguments()));
+    delegate.applicationDidFinishLaunching(linksFromArguments(arguments.positional));
     const int result = app.exec();
     // The ordinary shut-down closes windows on the display, and so does the
     // application's own end: neither may run once the display is gone.

@@ -10,12 +10,16 @@
 #include "ORVCoreKit/Reports/ORVTransport.h"
 #include "ORVCoreKitUI/ORVKitEnvironment.h"
 #include "ORVReportUI/ORVCrashReporterWindow.h"
+#include "Stridelog/App/WindowClass.h"
+#include "Platform/CommandLine.h"
+#include "ProgramVersion.h"
 #include "Stridelog/SupportKit/FeedbackTheme.h"
 #include "Stridelog/SupportKit/StridelogCore.h"
 #include "StridelogFeatures/SupportKit/SupportKitConfiguration.h"
 #include "StridelogUI/Navigation/Router.h"
 #include "Platform/Places.h"
 #include "Platform/RuntimeReplacement.h"
+#include "StridelogUI/Welcome/WelcomeAppIcon.h"
 
 #include <QApplication>
 #include <QProcessEnvironment>
@@ -23,6 +27,16 @@
 int main(int argc, char** argv)
 {
     using namespace stridelog;
+    CommandLine line;
+    line.program = QStringLiteral("stridelog-crash-reporter");
+    line.summary = QStringLiteral("Shows a report of Stridelog's last crash, when there is one and you agreed to send "
+                                  "crash reports, and sends it when you say so. Stridelog starts it after a crash; with "
+                                  "nothing to report it ends at once.");
+    line.version = QStringLiteral(STRIDELOG_VERSION_TEXT);
+    ParsedCommandLine arguments;
+    if (const std::optional<int> answered = answerCommandLine(line, argc, argv, arguments))
+        return *answered;
+
     // It follows the application onto X11; without a display it says so on
     // standard error (the application that starts it reads the log).
     const X11Session session = X11Session::detect();
@@ -34,11 +48,14 @@ int main(int argc, char** argv)
     }
     X11Session::useX11Platform();
     xdg::adoptRuntimeReplacement();
+
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("OrvoWorks"));
     QApplication::setApplicationName(QStringLiteral("Stridelog"));
     QApplication::setApplicationDisplayName(FeedbackTheme::productName());
     QApplication::setDesktopFileName(QStringLiteral("com.orvoworks.stridelog"));
+    QApplication::setWindowIcon(WelcomeAppIcon::applicationIcon());
+    WindowClass::follow(QApplication::desktopFileName());
 
     // Reports and the reporter's this-computer line describe the application.
     orv::ORVBundle::setMain(StridelogCore::programBundle());

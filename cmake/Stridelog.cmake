@@ -15,6 +15,19 @@ if(STRIDELOG_SANITIZE)
 endif()
 set(STRIDELOG_COMMON_DEFINITIONS QT_NO_KEYWORDS QT_NO_CAST_FROM_BYTEARRAY QT_USE_QSTRINGBUILDER QT_NO_URL_CAST_FROM_STRING)
 
+# A build whose binaries keep no trace of the folders it was made in: paths
+# of sources and generated files are written relative to them (file names
+# in messages and assertions). With SOURCE_DATE_EPOCH set (tools/package.sh
+# sets it to the last commit's time) the resource compiler records that time
+# instead of each file's, so two builds of one commit in different folders
+# give the same bytes. Off by default: the option is part of every compile's
+# command line, which clones share through the compiler cache only when it
+# names no folder.
+option(STRIDELOG_REPRODUCIBLE "Map the source and build folders out of the binaries" OFF)
+if(STRIDELOG_REPRODUCIBLE)
+  add_compile_options("-ffile-prefix-map=${PROJECT_SOURCE_DIR}/=" "-ffile-prefix-map=${PROJECT_BINARY_DIR}/=")
+endif()
+
 # Line tables are all a test failure's stack needs; full debug info makes
 # every object file several times larger and the build about a fifth slower.
 option(STRIDELOG_LIGHT_DEBUG_INFO "Debug builds carry line tables only (-g1); OFF for full debug info" ON)
@@ -63,6 +76,15 @@ function(stridelog_apply_options target)
   if(STRIDELOG_UNITY_BUILD)
     stridelog_unity_batches(${target})
   endif()
+endfunction()
+
+# The version a program's --version prints. Only the programs' own main
+# sources see it, so a new build number recompiles nothing else.
+function(stridelog_program_version target)
+  set(folder "${PROJECT_BINARY_DIR}/generated/program-version")
+  file(CONFIGURE OUTPUT "${folder}/ProgramVersion.h" CONTENT
+    "#pragma once\n#define STRIDELOG_VERSION_TEXT \"${PROJECT_VERSION} (build ${STRIDELOG_BUILD_NUMBER})\"\n")
+  target_include_directories(${target} PRIVATE "${folder}")
 endfunction()
 
 # Replaces the target's C++ sources by batch files that include them. Two kinds

@@ -288,7 +288,7 @@ bool ORVCrashGuard::collectSessions(const QString& processID, QList<ORVCrashReco
         // The handler writes a few kilobytes at most; a larger file is read
         // only as far as the parser looks.
         QFile signalFile(signalPath);
-        if (signalFile.open(QIODevice::ReadOnly)) {
+        if (files::mayOpen(signalPath) && signalFile.open(QIODevice::ReadOnly)) {
             const QByteArray bytes = signalFile.read(ORVCrashHandlerLog::kMaxCharacters * 4);
             QString text = QString::fromUtf8(bytes);
             if (text.size() > ORVCrashHandlerLog::kMaxCharacters)

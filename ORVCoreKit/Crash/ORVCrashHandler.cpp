@@ -536,7 +536,9 @@ bool crash_handler_install(const char* path)
         return true;
     if (!path)
         return false;
-    const int fd = ::open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    // O_NONBLOCK: a pipe in the file's place fails the open instead of
+    // holding it until someone reads.
+    const int fd = ::open(path, O_WRONLY | O_CREAT | O_APPEND | O_NONBLOCK | O_CLOEXEC, 0600);
     if (fd < 0)
         return false;
     gLogFd.store(fd);

@@ -110,7 +110,11 @@ void ORVLog::open(const QString& folder, const QString& process, const ORVLogOpt
             rotate();
             return;
         }
-        handle_ = ::open(QFile::encodeName(url_).constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+        // A pipe in the log file's place would hold the open until someone
+        // reads it: the log then runs without its file.
+        if (!files::mayOpen(url_))
+            return;
+        handle_ = ::open(QFile::encodeName(url_).constData(), O_WRONLY | O_CREAT | O_APPEND | O_NONBLOCK | O_CLOEXEC, 0600);
         written_ = size;
     });
     const ORVBundle bundle = ORVBundle::main();
@@ -203,7 +207,9 @@ void ORVLog::rotate()
     handle_ = -1;
     ::unlink(QFile::encodeName(rotatedURL_).constData());
     ::rename(QFile::encodeName(url_).constData(), QFile::encodeName(rotatedURL_).constData());
-    handle_ = ::open(QFile::encodeName(url_).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0600);
+    if (!files::mayOpen(url_))
+        return;
+    handle_ = ::open(QFile::encodeName(url_).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_NONBLOCK | O_CLOEXEC, 0600);
     written_ = 0;
 }
 

@@ -1,7 +1,10 @@
 #include "ORVCoreKit/Storage/ORVFiles.h"
 
+#include "Platform/FileKind.h"
+
 #include <QDir>
 #include <QFileInfo>
+#include <QLoggingCategory>
 
 #include <algorithm>
 #include <cerrno>
@@ -11,6 +14,15 @@
 #include <unistd.h>
 
 namespace orv::files {
+
+namespace {
+Q_LOGGING_CATEGORY(lcKitFiles, "com.orvoworks.core.files")
+}
+
+bool mayOpen(const QString& path)
+{
+    return stridelog::mayOpenAsFile(path, lcKitFiles());
+}
 
 bool makePrivateDirectories(const QString& path)
 {
@@ -63,9 +75,19 @@ bool writeAtomically(const QString& path, const QByteArray& bytes)
 
 std::optional<QByteArray> readAll(const QString& path, qint64 maxBytes)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // A pipe put there is never opened (it would wait for a writer); one
+    // that appears between the look and the open cannot hold the read
+    // either (O_NONBLOCK), and the descriptor is checked once more.
+    if (!mayOpen(path))
         return std::nullopt;
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return std::nullopt;
+    }
     struct stat st {};
     if (::fstat(file.handle(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > maxBytes)
         return std::nullopt;
@@ -97,7 +119,9 @@ bool makePrivate(const QString& path)
 
 FileLock::FileLock(const QString& lockFilePath)
 {
-    fd_ = ::open(QFile::encodeName(lockFilePath).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (!mayOpen(lockFilePath))
+        return;
+    fd_ = ::open(QFile::encodeName(lockFilePath).constData(), O_RDWR | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0600);
     if (fd_ < 0)
         return;
     while (::flock(fd_, LOCK_EX) != 0) {

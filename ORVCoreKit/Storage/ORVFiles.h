@@ -19,8 +19,13 @@ bool makePrivateDirectories(const QString& path);
 // (0700) when missing.
 bool writeAtomically(const QString& path, const QByteArray& bytes);
 
+// True when the path holds a regular file (or a link to one) or nothing;
+// anything else (a named pipe, a socket, a device, a folder) is never opened
+// and is treated as missing, with a warning line naming the file.
+bool mayOpen(const QString& path);
+
 // The whole file, or nothing when it is missing, unreadable, not a regular
-// file or larger than maxBytes.
+// file or larger than maxBytes. Never waits on a pipe.
 std::optional<QByteArray> readAll(const QString& path, qint64 maxBytes = 64 * 1024 * 1024);
 
 // Deletes one file; false when it was not there or could not be deleted.

@@ -82,10 +82,15 @@ QMap<QString, ORVEventSchema::Rule> rules(const nlohmann::json* object)
 
 std::optional<QByteArray> readFile(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    return file.readAll();
+    // The shipped schema is a resource; a cached copy on disk is read like
+    // every kit file (never a pipe).
+    if (path.startsWith(QLatin1Char(':'))) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return std::nullopt;
+        return file.readAll();
+    }
+    return files::readAll(path);
 }
 
 bool parses(const QByteArray& data, ORVEventSchema* schema)

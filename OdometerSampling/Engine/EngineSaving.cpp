@@ -217,23 +217,30 @@ QCoro::Task<void> writeForQuit(std::shared_ptr<StoreWriting> store, StoreDelta d
 
 } // namespace
 
-bool OdometerEngine::flushForQuit(Duration timeout)
+bool OdometerEngine::flushForQuit(Duration timeout, Totals* handedOver)
 {
     auto wait = std::make_shared<QuitWait>();
     bool nothingToWrite = true;
+    Totals handed;
     // The drain runs on the engine's thread; the write itself runs on the
     // store's, so the waiting thread never waits on the engine while the
     // store writes.
     QMetaObject::invokeMethod(
         executor(),
-        [this, wait, &nothingToWrite]() {
+        [this, wait, &nothingToWrite, &handed]() {
             StoreDelta delta = takeAllUnsaved();
             if (delta.isEmpty())
                 return;
             nothingToWrite = false;
+            for (const HourBucket& bucket : delta.buckets)
+                handed += Totals(bucket);
+            for (const KeyHour& keys : delta.keyHours)
+                handed += Totals(0, ClickTotals {}, 0, 0, keys.keyPresses);
             writeForQuit(m_store.writing, std::move(delta), wait);
         },
         Qt::BlockingQueuedConnection);
+    if (handedOver)
+        *handedOver = handed;
     if (nothingToWrite)
         return true;
     const int64_t nanoseconds = timeout.waitNanoseconds();

@@ -136,8 +136,10 @@ public:
     void handleActivity(ActivitySignal signal);
     // At quit: hands every unsaved count to the store with reason quit and
     // waits at most `timeout`. True when there was nothing to write or the
-    // write succeeded in time. Never call it on the engine's thread.
-    bool flushForQuit(Duration timeout);
+    // write succeeded in time. Never call it on the engine's thread. When
+    // `handedOver` is given it receives the totals of what was handed to
+    // the store (what is lost when the answer is false).
+    bool flushForQuit(Duration timeout, Totals* handedOver = nullptr);
 
     // --- Engine-thread observers for tests and the composition root.
     TickMode tickMode() const { return m_tickMode; }

@@ -15,15 +15,19 @@
 #include "AppGroup/Files/FileSystem.h"
 #include "AppGroup/Session/X11Session.h"
 #include "OdometerStore/SingleInstanceLock.h"
+#include "StridelogUI/Foundation/StoreHealthStrings.h"
 #include "StridelogUI/Foundation/UIStrings.h"
 #include "StridelogUI/Navigation/MainWindowState.h"
 #include "StridelogUI/Navigation/Router.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QPointer>
 #include <QSessionManager>
 #include <QThread>
+
+#include <cerrno>
 
 namespace stridelog {
 
@@ -118,6 +122,17 @@ void AppDelegate::applicationDidFinishLaunching(const std::vector<QUrl>& urls)
     try {
         locations.emplace(AppBundle::current());
         supportDirectory = locations->prepareStoreDirectory();
+    } catch (const FileSystemError& error) {
+        qCCritical(appLog(), "no App Group container: %s", error.what());
+        // A folder we may not write to is no missing installation: the user
+        // is told which folder and what it lacks, not to reinstall.
+        const int code = error.errorNumber();
+        if (code == EACCES || code == EPERM || code == EROFS) {
+            presentDataFolderNotWritable(locations ? locations->storeDirectory() : error.path());
+            return;
+        }
+        presentLaunchProblem(LaunchProblem::containerMissing);
+        return;
     } catch (const std::exception& error) {
         qCCritical(appLog(), "no App Group container: %s", error.what());
         presentLaunchProblem(LaunchProblem::containerMissing);
@@ -314,10 +329,23 @@ void AppDelegate::presentLaunchProblem(LaunchProblem problem)
         requestQuit(response.exitCode);
 }
 
+void AppDelegate::presentDataFolderNotWritable(const QString& folder)
+{
+    deferredAccessibility::release();
+    const Localizer texts = localizer();
+    m_options.alerts(AlertRequest { AlertRequest::Style::critical, texts(UIStrings::Errors::storeContainerTitle),
+        texts(UIStrings::Errors::storeFolderNotWritableMessage, { QDir::toNativeSeparators(folder) }),
+        QStringList { texts(UIStrings::Common::buttonOk) } });
+    requestQuit(1);
+}
+
 void AppDelegate::flushForQuit()
 {
-    if (m_environment)
-        m_environment->flushForQuit(m_options.quitFlushTimeout, m_options.quitSnapshotTimeout);
+    // The engine counts before the launch ends (a launch alert may still be
+    // open): a quit then stores those counts through the launching root.
+    AppEnvironment* environment = m_environment ? m_environment.get() : m_launching.data();
+    if (environment)
+        environment->flushForQuit(m_options.quitFlushTimeout, m_options.quitSnapshotTimeout);
 }
 
 void AppDelegate::requestQuit(int exitCode)

@@ -102,6 +102,9 @@ private:
     void startLaunch(AppGroupLocations locations, QString supportDirectory);
     void handle(const QUrl& url);
     void flushForQuit();
+    // The data folder exists but may not be written: a critical alert naming
+    // it and the permission it lacks, then quit.
+    void presentDataFolderNotWritable(const QString& folder);
     // What became of this start when another program may run.
     enum class HandOver { none, handedOver, linkRefused, countingElsewhere };
     HandOver takeOverOrHandOver(const std::vector<QUrl>& urls, const QString& lockPath);

@@ -13,6 +13,7 @@
 #include "StridelogFeatures/Texts/NumberText.h"
 #include "StridelogUI/Foundation/Accessibility.h"
 #include "StridelogUI/Foundation/Typography.h"
+#include "StridelogFeatures/Share/ShareCardModel.h"
 #include "StridelogUI/Foundation/UIStrings.h"
 
 #include <QFontMetricsF>
@@ -254,7 +255,7 @@ double AchievementCard::paintStats(QPainter& painter, const QRectF& rect, const 
 
 QString AchievementCard::footerText(const Localizer& localizer)
 {
-    return localizer.resolve(CopyText { QStringLiteral("share.card.footer"), {}, std::nullopt, QStringLiteral("for Linux") });
+    return localizer.resolve(ShareCardModel::footerText());
 }
 
 void AchievementCard::paintFooter(QPainter& painter, const QRectF& rect, const Palette& palette, const Localizer& localizer,

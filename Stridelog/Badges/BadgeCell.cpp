@@ -1,8 +1,13 @@
 #include "Stridelog/Badges/BadgeCell.h"
 
 #include "Stridelog/Badges/BadgeDays.h"
+#include "Stridelog/Badges/MonthlyParts.h"
 #include "StridelogUI/Foundation/Accessibility.h"
+#include "StridelogUI/Foundation/Typography.h"
 #include "StridelogUI/PageKit/StageKit.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
 
 #include <cmath>
 
@@ -124,12 +129,24 @@ double rowWidth(double width)
 }
 } // namespace
 
+// The year grid's legend under the cells: 13-point swatches, each with its
+// label 6 points after it, 18 points between entries.
+namespace {
+constexpr double legendSwatch = 13;
+
+double cellSheetLegendHeight()
+{
+    return std::max(legendSwatch * 72 / 56, QFontMetricsF(StridelogTypography::system(11.5)).height());
+}
+} // namespace
+
 QSize BadgeCellSheet::sizeHint() const
 {
     double height = 24;
     for (const double width : sheetWidths)
         height += width * 72 / 56 + 18;
-    return QSize(int(std::ceil(rowWidth(56) + 48)), int(std::ceil(height - 18 + 24)));
+    height += cellSheetLegendHeight();
+    return QSize(int(std::ceil(rowWidth(56) + 48)), int(std::ceil(height + 24)));
 }
 
 void BadgeCellSheet::paintEvent(QPaintEvent*)
@@ -146,6 +163,20 @@ void BadgeCellSheet::paintEvent(QPaintEvent*)
             x += width + (width > 30 ? 14 : 10);
         }
         y += width * 72 / 56 + 18;
+    }
+    const QFont font = StridelogTypography::system(11.5);
+    const QFontMetricsF metrics(font);
+    painter.setFont(font);
+    painter.setPen(env.theme().ink(InkLevel::label2));
+    double x = 24;
+    const double middle = y + cellSheetLegendHeight() / 2;
+    for (const auto& [state, label] : YearGridRules::legend()) {
+        BadgeCell swatch { state, QString(), legendSwatch, std::nullopt };
+        swatch.paint(painter, QPointF(x, middle - legendSwatch * 72 / 56 / 2), env);
+        x += legendSwatch + 6;
+        const QString text = env.localizer(label);
+        painter.drawText(QPointF(x, middle + (metrics.ascent() - metrics.descent()) / 2), text);
+        x += metrics.horizontalAdvance(text) + 18;
     }
 }
 

@@ -162,10 +162,10 @@ std::optional<QString> BadgeRenderScenes::badgeID(SheetPick pick, const std::vec
 std::vector<RenderScene> BadgeRenderScenes::galleryScenes()
 {
     std::vector<RenderScene> scenes;
+    scenes.emplace_back(QStringLiteral("challenges/badge-cells"), RenderSize::width(640, 200, 600), std::set<RenderFlag> {},
+        [](const RenderContext&) -> QWidget* { return new BadgeCellSheet(); });
     scenes.emplace_back(QStringLiteral("challenges/badge-art"), RenderSize::width(1400, 800, 6000), std::set<RenderFlag> {},
         [](const RenderContext&) -> QWidget* { return new BadgeArtSheet(); });
-    scenes.emplace_back(QStringLiteral("challenges/badge-cells"), RenderSize::width(640, 120, 400), std::set<RenderFlag> {},
-        [](const RenderContext&) -> QWidget* { return new BadgeCellSheet(); });
     return scenes;
 }
 
@@ -262,6 +262,23 @@ std::vector<RenderScene> BadgeRenderScenes::overlayScenes(const UIFixtures& fixt
             layout->addWidget(toast, 0, Qt::AlignHCenter | Qt::AlignVCenter);
             QObject::connect(background, &QObject::destroyed, [state] { });
             return background;
+        });
+    scenes.emplace_back(QStringLiteral("challenges/popover-newbadge"), RenderSize::width(340, 120, 900),
+        std::set<RenderFlag> {}, [fixtures](const RenderContext& context) -> QWidget* {
+            const auto state = prepare(Sample::progress, BadgeSample::newOne, fixtures, context.localizer, std::nullopt);
+            const UIFixtures moved = at(fixtures, Sample::progress);
+            return ChallengeRenderScenes::popover(
+                context, moved, state, PopoverFixtures::liveSnapshot(moved), PausePlan::notPaused());
+        });
+    scenes.emplace_back(QStringLiteral("challenges/month-done-sheet"), RenderSize::fixed(1180, 800), std::set<RenderFlag> {},
+        [fixtures](const RenderContext& context) -> QWidget* {
+            const auto state = prepare(Sample::done, BadgeSample::typical, fixtures, context.localizer, ChallengesTab::month);
+            return new OverSheet(420, windowOf(state, fixtures), ChallengeRenderScenes::monthDoneSheet(state));
+        });
+    scenes.emplace_back(QStringLiteral("challenges/notification-badge"), RenderSize::fixed(400, 128),
+        std::set<RenderFlag> {}, [fixtures](const RenderContext& context) -> QWidget* {
+            const auto state = prepare(Sample::done, BadgeSample::typical, fixtures, context.localizer, std::nullopt);
+            return ChallengeRenderScenes::notification(state, true);
         });
     return scenes;
 }

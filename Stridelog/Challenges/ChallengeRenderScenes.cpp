@@ -10,6 +10,7 @@
 #include "Stridelog/Challenges/MonthCard.h"
 #include "Stridelog/Challenges/MonthDoneSheet.h"
 #include "Stridelog/Challenges/PopoverChallengeStrip.h"
+#include "Stridelog/Leaderboard/LeaderboardSurfaces.h"
 #include "Stridelog/Stamps/StampRow.h"
 #include "StridelogUI/Foundation/Binding.h"
 #include <QHBoxLayout>
@@ -19,7 +20,15 @@
 #include "StridelogUI/MainWindow/SidebarList.h"
 #include "StridelogUI/Navigation/MainWindowState.h"
 #include "StridelogUI/PageKit/StageKit.h"
+#include "StridelogFeatures/LiveState/LiveState.h"
+#include "StridelogFeatures/Settings/PauseSchedule.h"
+#include "StridelogUI/Render/PopoverRenderScenes.h"
+#include "StridelogUI/Render/RenderCanvases.h"
+#include "StridelogUI/Render/SettingsRenderScenes.h"
 #include "StridelogUI/Render/WindowRenderScenes.h"
+#include "StridelogUI/Settings/SettingsModel.h"
+#include "StridelogUI/Share/ShareSheetContent.h"
+#include "StridelogUI/Share/ShareSheetState.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -43,6 +52,18 @@ QWidget* withChallenges(QWidget* view, std::shared_ptr<ChallengesScreenState> st
 {
     auto provider = std::make_shared<ChallengesSurfaces>(ChallengesHandle(std::move(state)));
     return new EnvironmentFrame(view, [provider](ViewEnvironment& env) { env.challengesUI = provider; });
+}
+
+// The challenges provider over the state and the leaderboard's without a
+// player, as the popover and the window have them.
+QWidget* withSceneProviders(QWidget* view, std::shared_ptr<ChallengesScreenState> state)
+{
+    auto challenges = std::make_shared<ChallengesSurfaces>(ChallengesHandle(std::move(state)));
+    auto leaderboard = std::make_shared<LeaderboardSurfaces>(nullptr);
+    return new EnvironmentFrame(view, [challenges, leaderboard](ViewEnvironment& env) {
+        env.challengesUI = challenges;
+        env.leaderboardUI = leaderboard;
+    });
 }
 
 // A view whose texts are worked out when it is made is made here as the page
@@ -106,18 +127,55 @@ QWidget* ChallengeRenderScenes::windowState(const UIFixtures& fixtures, std::sha
     return withChallenges(window, std::move(state));
 }
 
+QWidget* ChallengeRenderScenes::popover(const RenderContext& context, const UIFixtures& fixtures,
+    std::shared_ptr<ChallengesScreenState> state, const LiveSnapshot& snapshot, const PausePlan& pause)
+{
+    return withSceneProviders(PopoverRenderScenes::view(context, fixtures, false, snapshot, pause, false, false),
+        std::move(state));
+}
+
+QWidget* ChallengeRenderScenes::monthDoneSheet(std::shared_ptr<ChallengesScreenState> state)
+{
+    if (!state->page())
+        return nullptr;
+    return madeInPlace([state](QWidget* parent) { return new MonthDoneSheet(*state->page(), state, [] { }, parent); });
+}
+
+QWidget* ChallengeRenderScenes::notification(std::shared_ptr<ChallengesScreenState> state, bool showsStamp)
+{
+    return onStage(new ChallengeNotificationMock(std::move(state), showsStamp), 20);
+}
+
 std::vector<RenderScene> ChallengeRenderScenes::all(const UIFixtures& fixtures)
 {
     using Sample = ChallengeFixtures::Sample;
     using A = ChallengeNotificationAuthorization;
     std::vector<RenderScene> scenes;
+    const std::pair<const char*, Sample> popovers[] = { { "popover-progress", Sample::progress },
+        { "popover-done", Sample::done }, { "popover-keysoff", Sample::keysOff }, { "popover-ranked", Sample::ranked },
+        { "popover-paused", Sample::paused } };
+    for (const auto& [name, sample] : popovers) {
+        scenes.emplace_back(QStringLiteral("challenges/") + QLatin1String(name), RenderSize::width(340, 120, 900),
+            std::set<RenderFlag> {}, [fixtures, sample](const RenderContext& context) -> QWidget* {
+                const UIFixtures moved = at(fixtures, sample);
+                auto state = ChallengeFixtures::make(sample, moved, context.localizer, true, A::authorized, true);
+                const bool paused = sample == Sample::paused;
+                const LiveSnapshot snapshot = sample == Sample::keysOff
+                    ? PopoverFixtures::liveSnapshot(moved, KeyboardPermissionState::off())
+                    : paused ? PopoverFixtures::pausedSnapshot(moved) : PopoverFixtures::liveSnapshot(moved);
+                const PausePlan pause = paused
+                    ? PauseSchedule::start(PauseChoice::oneHour, moved.now, moved.uptime, moved.calendar)
+                    : PausePlan::notPaused();
+                return popover(context, moved, state, snapshot, pause);
+            });
+    }
     const std::pair<const char*, Sample> months[] = { { "month", Sample::progress }, { "month-done", Sample::done },
         { "month-partial", Sample::partial }, { "month-preview", Sample::preview },
         { "month-february", Sample::february }, { "month-encore", Sample::encore },
         { "month-keysoff", Sample::keysOff } };
     for (const auto& [name, sample] : months) {
         const bool shot = QLatin1String(name) == QLatin1String("month");
-        scenes.emplace_back(QString::fromLatin1(name), RenderSize::fixed(1180, 800),
+        scenes.emplace_back(QStringLiteral("challenges/") + QLatin1String(name), RenderSize::fixed(1180, 800),
             shot ? std::set<RenderFlag> { RenderFlag::screenshot } : std::set<RenderFlag> {},
             [fixtures, sample](const RenderContext& context) -> QWidget* {
                 const UIFixtures moved = at(fixtures, sample);
@@ -126,6 +184,91 @@ std::vector<RenderScene> ChallengeRenderScenes::all(const UIFixtures& fixtures)
                 return windowState(moved, state);
             });
     }
+    // The General pane, where the challenge rows sit, in the window.
+    {
+        const UIFixtures moved = at(fixtures, Sample::progress);
+        scenes.push_back(WindowRenderScenes::pageScene(QStringLiteral("challenges/settings-general"),
+            Destination::settings(), SettingsPane::general, moved, RenderSize::fixed(1180, 1180),
+            [moved](QWidget* window, const RenderContext& context) -> QWidget* {
+                return withChallenges(window, ChallengeFixtures::make(Sample::progress, moved, context.localizer,
+                                                  false, A::notDetermined, true));
+            },
+            [moved](const Destination&) -> QWidget* {
+                auto* holder = new QWidget;
+                auto* layout = new QVBoxLayout(holder);
+                layout->setContentsMargins(0, 0, 0, 0);
+                LiveState* live = moved.liveState(PopoverFixtures::liveSnapshot(moved), PausePlan::notPaused(),
+                                           MenuBarChoice::distance)
+                                      .release();
+                live->setParent(holder);
+                auto* model = new SettingsModel(std::make_shared<FixedSettingsStore>(),
+                    SettingsRenderScenes::fixtureActions(), {}, std::nullopt, {}, holder);
+                layout->addWidget(SettingsRenderScenes::paneView(SettingsPane::general, *model, *live));
+                return holder;
+            }));
+    }
+    scenes.emplace_back(QStringLiteral("challenges/settings-rows"), RenderSize::width(660, 200, 900),
+        std::set<RenderFlag> {}, [fixtures](const RenderContext& context) -> QWidget* {
+            const UIFixtures moved = at(fixtures, Sample::progress);
+            auto* column = new QWidget;
+            auto* layout = new QVBoxLayout(column);
+            layout->setSpacing(22);
+            layout->setContentsMargins(0, 0, 0, 0);
+            const std::tuple<bool, A, bool> states[] = { { false, A::notDetermined, true }, { true, A::denied, true },
+                { false, A::authorized, false } };
+            for (const auto& [notify, authorization, enabled] : states)
+                layout->addWidget(new ChallengeSettingsRows(ChallengeFixtures::make(
+                    Sample::progress, moved, context.localizer, notify, authorization, enabled)));
+            return onStage(column, 24);
+        });
+    // The share sheet on the month's challenge card: square and dark with a
+    // standing of 1,842 players (the percentile box shows), story and light
+    // without one.
+    struct ShareScene {
+        const char* name;
+        ShareCardFormat format;
+        CardAppearance appearance;
+        bool percentile;
+        bool standing;
+    };
+    for (const ShareScene& share : { ShareScene { "share-sheet", ShareCardFormat::square, CardAppearance::dark, true, true },
+             ShareScene { "share-sheet-story-light", ShareCardFormat::story, CardAppearance::light, false, false } }) {
+        scenes.emplace_back(QStringLiteral("challenges/") + QLatin1String(share.name), RenderSize::width(820, 200, 640),
+            std::set<RenderFlag> {}, [fixtures, share](const RenderContext& context) -> QWidget* {
+                const UIFixtures moved = at(fixtures, Sample::done);
+                const MonthKey month(DayKey(moved.now, moved.calendar));
+                std::optional<ChallengeShareModel::Standing> standing;
+                if (share.standing)
+                    standing = ChallengeShareModel::Standing { 20, 1842 };
+                auto state = ChallengeFixtures::make(Sample::done, moved, context.localizer, true, A::authorized, true,
+                    standing);
+                auto* sheet = new ShareSheetState(ShareCardType::challenge(month), share.format, share.appearance,
+                    ShareCardOptions { true, true, true }, ChallengeShareModel::Options { false, true, share.percentile });
+                ShareSheetContent::Inputs inputs;
+                inputs.data = moved.share.data;
+                inputs.keyboard = KeyboardPermissionState::on(false);
+                inputs.units = moved.units;
+                inputs.calendar = context.calendar;
+                inputs.locale = context.locale;
+                auto* content = new ShareSheetContent(sheet, std::move(inputs));
+                sheet->setParent(content);
+                return new SheetCanvas(820, std::nullopt, withSceneProviders(content, state));
+            });
+    }
+    scenes.emplace_back(QStringLiteral("challenges/notification"), RenderSize::fixed(400, 128),
+        std::set<RenderFlag> {}, [fixtures](const RenderContext& context) -> QWidget* {
+            const UIFixtures moved = at(fixtures, Sample::done);
+            auto state = ChallengeFixtures::make(Sample::done, moved, context.localizer, true, A::authorized, true);
+            return notification(state, false);
+        });
+    return scenes;
+}
+
+std::vector<RenderScene> ChallengeRenderScenes::extras(const UIFixtures& fixtures)
+{
+    using Sample = ChallengeFixtures::Sample;
+    using A = ChallengeNotificationAuthorization;
+    std::vector<RenderScene> scenes;
     const std::pair<const char*, Sample> strips[] = { { "progress", Sample::progress }, { "done", Sample::done },
         { "partial", Sample::partial }, { "february", Sample::february }, { "encore", Sample::encore },
         { "keysoff", Sample::keysOff }, { "ranked", Sample::ranked }, { "paused", Sample::paused } };
@@ -179,7 +322,7 @@ std::vector<RenderScene> ChallengeRenderScenes::all(const UIFixtures& fixtures)
                     16);
             });
     }
-    scenes.emplace_back(QStringLiteral("challenges/month-done-sheet"), RenderSize::fixed(420, 470),
+    scenes.emplace_back(QStringLiteral("challenges/month-done-sheet-alone"), RenderSize::fixed(420, 470),
         std::set<RenderFlag> {}, [fixtures](const RenderContext& context) -> QWidget* {
             const UIFixtures moved = at(fixtures, Sample::done);
             auto state = ChallengeFixtures::make(Sample::done, moved, context.localizer, true, A::authorized, true);
@@ -204,29 +347,9 @@ std::vector<RenderScene> ChallengeRenderScenes::all(const UIFixtures& fixtures)
             }),
                 0);
         });
-    scenes.emplace_back(QStringLiteral("challenges/settings-rows"), RenderSize::width(660, 200, 900),
-        std::set<RenderFlag> {}, [fixtures](const RenderContext& context) -> QWidget* {
-            const UIFixtures moved = at(fixtures, Sample::progress);
-            auto* column = new QWidget;
-            auto* layout = new QVBoxLayout(column);
-            layout->setSpacing(22);
-            layout->setContentsMargins(0, 0, 0, 0);
-            const std::tuple<bool, A, bool> states[] = { { false, A::notDetermined, true }, { true, A::denied, true },
-                { false, A::authorized, false } };
-            for (const auto& [notify, authorization, enabled] : states)
-                layout->addWidget(new ChallengeSettingsRows(ChallengeFixtures::make(
-                    Sample::progress, moved, context.localizer, notify, authorization, enabled)));
-            return onStage(column, 24);
-        });
     scenes.emplace_back(QStringLiteral("challenges/share-note"), RenderSize::width(420, 60, 300),
         std::set<RenderFlag> {}, [](const RenderContext&) -> QWidget* {
             return onStage(new ChallengeShareNoteView, 20);
-        });
-    scenes.emplace_back(QStringLiteral("challenges/notification"), RenderSize::fixed(400, 128),
-        std::set<RenderFlag> {}, [fixtures](const RenderContext& context) -> QWidget* {
-            const UIFixtures moved = at(fixtures, Sample::done);
-            auto state = ChallengeFixtures::make(Sample::done, moved, context.localizer, true, A::authorized, true);
-            return onStage(new ChallengeNotificationMock(state, false), 20);
         });
     return scenes;
 }

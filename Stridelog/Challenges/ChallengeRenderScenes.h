@@ -1,11 +1,17 @@
 #pragma once
-// The challenge screens' render scenes: the Challenges page on the month
-// segment for each fixture sample, the challenge settings rows in three
-// states, the share note and a mock of the reached notification; all from
-// ChallengeFixtures, never from the store, the settings or the clock.
+// The challenge screens' render scenes: the popover with its challenge strip
+// for five samples, the Challenges page on the month segment for each
+// fixture sample, the General settings pane with the challenge rows, the
+// challenge settings rows in three states, the share sheet on the month's
+// challenge card and a mock of the reached notification; then, after the
+// badge and stamp scenes, the project's own extra scenes (the strip alone,
+// stamp looks and rows, the month-done sheet alone, the year grid, the goal
+// sheet, the share note). All from ChallengeFixtures, never from the store,
+// the settings or the clock.
 //
 // Main thread (make builds widgets).
 #include "Stridelog/Challenges/ChallengesScreenState.h"
+#include "StridelogFeatures/Settings/PauseSchedule.h"
 #include "StridelogUI/Foundation/ViewEnvironment.h"
 #include "StridelogUI/Render/RenderScene.h"
 #include "StridelogUI/Render/UIFixtures.h"
@@ -18,6 +24,18 @@ namespace stridelog {
 namespace ChallengeRenderScenes {
 
 std::vector<RenderScene> all(const UIFixtures& fixtures);
+// The extra scenes, listed after the badge and stamp scenes.
+std::vector<RenderScene> extras(const UIFixtures& fixtures);
+
+// The popover over a live state of `snapshot` and `pause`, with the
+// challenges provider over `state` and the leaderboard's without a player.
+QWidget* popover(const RenderContext& context, const UIFixtures& fixtures, std::shared_ptr<ChallengesScreenState> state,
+    const LiveSnapshot& snapshot, const PausePlan& pause);
+// The month-done sheet of the state's page, made where it is placed (its
+// texts in the scene's language); none without a page.
+QWidget* monthDoneSheet(std::shared_ptr<ChallengesScreenState> state);
+// The mock notification on the stage, 20 points in.
+QWidget* notification(std::shared_ptr<ChallengesScreenState> state, bool showsStamp);
 
 // The main window's content on the Challenges page over `state`.
 QWidget* windowState(const UIFixtures& fixtures, std::shared_ptr<ChallengesScreenState> state);

@@ -197,12 +197,13 @@ std::vector<RenderScene> ChallengesSurfaces::renderScenes() const
 
 std::vector<RenderScene> ChallengesSurfaces::renderScenes(const UIFixtures& fixtures) const
 {
+    // The challenge scenes, the badge galleries, the badge page, sheet and
+    // overlay scenes, the stamp scenes, then the project's extra scenes.
     std::vector<RenderScene> scenes = ChallengeRenderScenes::all(fixtures);
-    for (RenderScene& scene : StampRenderScenes::scenes(fixtures))
-        scenes.push_back(std::move(scene));
     for (RenderScene& scene : BadgeRenderScenes::galleryScenes())
         scenes.push_back(std::move(scene));
-    for (auto* list : { &BadgeRenderScenes::pageScenes, &BadgeRenderScenes::sheetScenes, &BadgeRenderScenes::overlayScenes })
+    for (auto* list : { &BadgeRenderScenes::pageScenes, &BadgeRenderScenes::sheetScenes, &BadgeRenderScenes::overlayScenes,
+             &StampRenderScenes::scenes, &ChallengeRenderScenes::extras })
         for (RenderScene& scene : (*list)(fixtures))
             scenes.push_back(std::move(scene));
     return scenes;

@@ -5,6 +5,10 @@
 #include <QDBusMetaType>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QPalette>
+#include <QStyleHints>
 
 namespace stridelog {
 
@@ -29,6 +33,15 @@ QVariant plain(QVariant value)
             return plain(qdbus_cast<QDBusVariant>(argument).variant());
     }
     return value;
+}
+
+// The application palette's appearance; light without a GUI application
+// (a process of services alone has no palette and no fonts).
+ColorScheme paletteAppearance()
+{
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        return ColorScheme::light;
+    return QGuiApplication::palette().color(QPalette::Window).lightnessF() < 0.5 ? ColorScheme::dark : ColorScheme::light;
 }
 
 std::optional<QVariant> lookup(
@@ -58,10 +71,55 @@ DisplayPreferences DisplayPreferencesObserver::preferencesOf(const std::map<QStr
     return preferences;
 }
 
+ColorScheme DisplayPreferencesObserver::colorSchemeOf(
+    const std::map<QString, QVariantMap>& values, ColorScheme palette)
+{
+    if (const auto scheme = lookup(values, kAppearance, QStringLiteral("color-scheme"))) {
+        switch (scheme->toUInt()) {
+        case 1:
+            return ColorScheme::dark;
+        case 2:
+            return ColorScheme::light;
+        default:
+            break; // no preference: the palette's
+        }
+    }
+    return palette;
+}
+
+std::optional<ColorScheme> DisplayPreferencesObserver::statedColorSchemeOf(const std::map<QString, QVariantMap>& values)
+{
+    if (const auto scheme = lookup(values, kAppearance, QStringLiteral("color-scheme"))) {
+        switch (scheme->toUInt()) {
+        case 1:
+            return ColorScheme::dark;
+        case 2:
+            return ColorScheme::light;
+        default:
+            return std::nullopt; // no preference: not a word on the GNOME key either
+        }
+    }
+    if (const auto scheme = lookup(values, kGnomeInterface, QStringLiteral("color-scheme"))) {
+        if (scheme->toString() == QLatin1String("prefer-dark"))
+            return ColorScheme::dark;
+        if (scheme->toString() == QLatin1String("prefer-light"))
+            return ColorScheme::light;
+    }
+    return std::nullopt;
+}
+
 DisplayPreferencesObserver::DisplayPreferencesObserver(QDBusConnection bus, QObject* parent)
     : QObject(parent)
     , m_bus(std::move(bus))
 {
+    m_colorScheme = colorSchemeOf(m_values, paletteAppearance());
+    if (auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        application->installEventFilter(this);
+#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
+        connect(application->styleHints(), &QStyleHints::colorSchemeChanged, this,
+            &DisplayPreferencesObserver::updateColorScheme);
+#endif
+    }
     if (!m_bus.isConnected())
         return;
     qDBusRegisterMetaType<PortalValues>();
@@ -83,6 +141,7 @@ DisplayPreferencesObserver::DisplayPreferencesObserver(QDBusConnection bus, QObj
                         group.insert(value.key(), value.value());
             }
             setPreferences(preferencesOf(m_values));
+            updateColorScheme();
         }
         m_read = true;
         Q_EMIT firstReadDone();
@@ -96,6 +155,27 @@ void DisplayPreferencesObserver::settingChanged(
         return;
     m_values[group].insert(key, value.variant());
     setPreferences(preferencesOf(m_values));
+    updateColorScheme();
+}
+
+bool DisplayPreferencesObserver::eventFilter(QObject* watched, QEvent* event)
+{
+    // Every object's events pass here: only the application's own palette
+    // change is of interest.
+    if (event->type() == QEvent::ApplicationPaletteChange && watched == QCoreApplication::instance())
+        updateColorScheme();
+    return QObject::eventFilter(watched, event);
+}
+
+void DisplayPreferencesObserver::updateColorScheme()
+{
+    const ColorScheme scheme = colorSchemeOf(m_values, paletteAppearance());
+    const std::optional<ColorScheme> stated = statedColorSchemeOf(m_values);
+    if (scheme == m_colorScheme && stated == m_statedColorScheme)
+        return;
+    m_colorScheme = scheme;
+    m_statedColorScheme = stated;
+    Q_EMIT colorSchemeChanged();
 }
 
 void DisplayPreferencesObserver::setPreferences(const DisplayPreferences& preferences)

@@ -3,6 +3,10 @@
 // store-health alerts, what's new, language and units, pause, erase,
 // keyboard-count deletion and CSV export. Main thread.
 #include "Stridelog/Root/AppEnvironment.h"
+#include "Stridelog/App/QtTranslations.h"
+#include "Stridelog/Root/UnsavedAtQuit.h"
+#include "ActivityModel/Formatting/DistanceFormat.h"
+#include "StridelogFeatures/Texts/NumberText.h"
 #include "Stridelog/Share/ShareHost.h"
 #include "Stridelog/SupportKit/StridelogCore.h"
 
@@ -14,6 +18,7 @@
 #include "OdometerStore/OdometerStore.h"
 #include "AppGroup/Naming/StoreNaming.h"
 #include "Platform/Async.h"
+#include "Platform/DesktopLocale.h"
 #include "Platform/Log.h"
 #include "StridelogFeatures/History/RecordsCache.h"
 #include "StridelogFeatures/LiveState/LiveState.h"
@@ -21,6 +26,7 @@
 #include "StridelogFeatures/Settings/SettingsDefaults.h"
 #include "StridelogFeatures/Settings/SettingsStore.h"
 #include "StridelogFeatures/SupportKit/FeatureUsageEvents.h"
+#include "StridelogUI/Foundation/StoreHealthStrings.h"
 #include "StridelogUI/Foundation/UIStrings.h"
 #include "StridelogUI/Navigation/Router.h"
 #include "StridelogUI/Settings/AppLanguageController.h"
@@ -43,6 +49,9 @@ namespace {
 using Reason = WidgetReloadPolicy::Reason;
 
 inline constexpr const char* whatsNewLastSeenKey = "WhatsNewLastSeenVersion";
+// The refused days the user was last told of, so that each new set is told
+// once and not at every start.
+inline constexpr const char* refusedDaysShownKey = "RefusedDaysShown";
 
 QCoro::Task<void> updateWidget(std::shared_ptr<OdometerEngine> engine, Reason reason)
 {
@@ -254,6 +263,20 @@ QCoro::Task<void> AppEnvironment::presentStoreHealthAlerts()
     std::shared_ptr<OdometerStore> store = m_store;
     QCoro::Task<StoreHealth> reading = store->health();
     const StoreHealth health = co_await std::move(reading);
+    int64_t salvageLeftOut = 0;
+    if (health.corruptionNotice && health.corruptionNotice->kind() == CorruptionNotice::Case::salvaged) {
+        try {
+            QCoro::Task<int64_t> reading = store->salvageLeftOut();
+            salvageLeftOut = co_await std::move(reading);
+        } catch (...) {
+        }
+    }
+    std::vector<DayKey> refusedDays;
+    try {
+        QCoro::Task<std::vector<DayKey>> reading = store->refusedDays();
+        refusedDays = co_await std::move(reading);
+    } catch (...) {
+    }
     if (const std::optional<CorruptionNotice> notice = health.corruptionNotice) {
         // The flag stands for the notice the store holds now: once shown it
         // is not shown again while the store still holds it (its removal
@@ -265,7 +288,14 @@ QCoro::Task<void> AppEnvironment::presentStoreHealthAlerts()
                 showAlert(UIStrings::Errors::storeRestoredTitle, UIStrings::Errors::storeRestoredMessage);
                 break;
             case CorruptionNotice::Case::salvaged:
-                showAlert(UIStrings::Errors::storeSalvagedTitle, UIStrings::Errors::storeSalvagedMessage);
+                if (const int64_t leftOut = salvageLeftOut; leftOut > 0) {
+                    presentAlert(AlertRequest { AlertRequest::Style::informational,
+                        m_localizer(UIStrings::Errors::storeSalvagedTitle),
+                        m_localizer(UIStrings::Errors::storeSalvagedLeftOutMessage, {}, leftOut),
+                        QStringList { m_localizer(UIStrings::Common::buttonOk) } });
+                } else {
+                    showAlert(UIStrings::Errors::storeSalvagedTitle, UIStrings::Errors::storeSalvagedMessage);
+                }
                 break;
             case CorruptionNotice::Case::fresh:
                 showAlert(UIStrings::Errors::storeFreshTitle, UIStrings::Errors::storeFreshMessage);
@@ -287,6 +317,29 @@ QCoro::Task<void> AppEnvironment::presentStoreHealthAlerts()
     }
     if (health.readOnlyNewerSchema)
         showAlert(UIStrings::Errors::storeNewerTitle, UIStrings::Errors::storeNewerMessage);
+    if (const std::optional<UnsavedAtQuit> unsaved = UnsavedAtQuit::take(unsavedNoteFolders())) {
+        const Locale locale = m_live->locale();
+        presentAlert(AlertRequest { AlertRequest::Style::informational, m_localizer(UIStrings::Errors::storeUnsavedTitle),
+            m_localizer(UIStrings::Errors::storeUnsavedMessage,
+                { DistanceFormat::total(unsaved->lost.distanceM, m_live->units(), locale),
+                    NumberText::count(unsaved->lost.clicks.total(), locale) }),
+            QStringList { m_localizer(UIStrings::Common::buttonOk) } });
+    }
+    {
+        QStringList days;
+        for (const DayKey& day : refusedDays)
+            days.append(day.string());
+        const QString shown = days.join(QStringLiteral(", "));
+        if (m_settings->storedText(QLatin1String(refusedDaysShownKey)).value_or(QString()) != shown) {
+            if (!days.isEmpty()) {
+                presentAlert(AlertRequest { AlertRequest::Style::informational,
+                    m_localizer(UIStrings::Errors::storeRefusedTitle),
+                    m_localizer(UIStrings::Errors::storeRefusedMessage, { shown }),
+                    QStringList { m_localizer(UIStrings::Common::buttonOk) } });
+            }
+            m_settings->setStoredValue(SettingsValue::string(shown), QLatin1String(refusedDaysShownKey));
+        }
+    }
     if (health.fileNotRegular)
         showAlert(UIStrings::Errors::storeNotFileTitle, UIStrings::Errors::storeNotFileMessage);
 }
@@ -311,10 +364,15 @@ void AppEnvironment::markWhatsNewSeen()
 void AppEnvironment::applyLanguage()
 {
     m_localizer = m_language->localizer();
+    // Qt's own texts and the release notes change language with ours, before
+    // the windows are told.
+    if (m_qtTranslations)
+        m_qtTranslations->follow(m_language->lookupLocale());
+    m_releaseNotes = releaseNotesFor(m_language->lookupLocale());
     Q_EMIT localizerChanged();
     m_live->setLocale(m_language->locale());
     m_live->setLanguage(m_language->choice());
-    m_live->setCalendar(SettingsDefaults::calendar(Calendar(TimeZone::current()), *m_settings));
+    m_live->setCalendar(SettingsDefaults::calendar(DesktopLocale::calendar(), *m_settings));
 }
 
 QCoro::Task<void> AppEnvironment::localeOrZoneChanged()
@@ -325,7 +383,7 @@ QCoro::Task<void> AppEnvironment::localeOrZoneChanged()
     applyLanguage();
     m_live->setUnits(units);
     std::shared_ptr<OdometerStore> store = m_store;
-    QCoro::Task<void> calendar = store->setCalendar(Calendar(TimeZone::current()));
+    QCoro::Task<void> calendar = store->setCalendar(DesktopLocale::calendar());
     co_await std::move(calendar);
     m_recordsCache->invalidate();
     reloadChallenges(ReloadReason::localeOrZoneChanged);

@@ -25,6 +25,7 @@
 #include "Stridelog/StatusItem/StatusItemController.h"
 #include "Stridelog/StatusItem/StatusItemHost.h"
 #include "Stridelog/StatusItem/PopoverWindowHost.h"
+#include "Stridelog/App/QtTranslations.h"
 #include "StridelogUI/Popover/PopoverWindow.h"
 #include "Platform/ShellClock.h"
 #include "Stridelog/Widgets/WidgetPreview.h"
@@ -51,7 +52,10 @@
 #include "AppGroup/Files/FileSystem.h"
 #include "OdometerStore/OdometerStore.h"
 #include "Platform/Async.h"
+#include "Platform/DesktopLocale.h"
 #include "Platform/Log.h"
+#include "Platform/Places.h"
+#include "Stridelog/Root/UnsavedAtQuit.h"
 #include "StridelogFeatures/History/RecordsCache.h"
 #include "StridelogFeatures/LiveState/LiveState.h"
 #include "StridelogFeatures/LiveState/WindowLiveFeed.h"
@@ -82,6 +86,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QPointer>
 
 namespace stridelog {
 
@@ -403,7 +408,7 @@ QCoro::Task<std::unique_ptr<AppEnvironment>> AppEnvironment::launch(LaunchParame
     auto time = std::make_shared<SystemTime>();
     // A1: settings and calendar.
     std::shared_ptr<SettingsStore> settings = parameters.inputs.settings;
-    const Calendar systemCalendar(TimeZone::current());
+    const Calendar systemCalendar = DesktopLocale::calendar();
 
     // A2: the store, behind its single-instance lock. Opening takes the lock
     // before any file is touched.
@@ -462,6 +467,10 @@ QCoro::Task<std::unique_ptr<AppEnvironment>> AppEnvironment::launch(LaunchParame
         Localizer::applicationTables(), AppLanguageController::systemLocaleOfDesktop(),
         AppLanguageController::preferencesOfDesktop(), AppLanguageController::appleLanguagesIn(*settings));
     const Locale locale = env.m_language->locale();
+    if (QCoreApplication::instance()) {
+        env.m_qtTranslations = std::make_unique<QtTranslations>();
+        env.m_qtTranslations->follow(env.m_language->lookupLocale());
+    }
 
     // A4: values read from the settings.
     const Units units = SettingsDefaults::resolvedUnits(*settings, Locale::current());
@@ -535,9 +544,7 @@ QCoro::Task<std::unique_ptr<AppEnvironment>> AppEnvironment::launch(LaunchParame
 
     // A9-A11: the rest of the root's state.
     // The notes ship in the interface module's resources.
-    env.m_releaseNotes = ReleaseNotes::load(QFileInfo::exists(QStringLiteral(":/stridelog/whats-new.json"))
-            ? std::optional<QString>(QStringLiteral(":/stridelog/whats-new.json"))
-            : std::nullopt);
+    env.m_releaseNotes = releaseNotesFor(env.m_language->lookupLocale());
     env.m_windowFeed = std::make_unique<WindowLiveFeed>(env.m_live.get(), time, Duration::seconds(1),
         WindowLiveFeed::timerSleep());
     env.m_keyboardPermission = input.keyboard ? input.keyboard->permission : nullptr;
@@ -597,6 +604,7 @@ QCoro::Task<std::unique_ptr<AppEnvironment>> AppEnvironment::launch(LaunchParame
     QCoro::Task<void> starting = async::call(*engine, startEngine);
     co_await std::move(starting);
     engine->setPause(pause.state);
+    env.m_counting = true;
     qCInfo(log::launch()) << "counting";
 
     // The leaderboard, when this process has one. Whether a keychain serves
@@ -641,6 +649,9 @@ QCoro::Task<std::unique_ptr<AppEnvironment>> AppEnvironment::launch(LaunchParame
     // comes once the engine counts.
     env.m_display = std::make_unique<DisplayPreferencesObserver>();
     QObject::connect(env.m_display.get(), &DisplayPreferencesObserver::preferencesChanged, &env, rehost);
+    // Light or dark follows the desktop while the program runs, not only at
+    // the start.
+    QObject::connect(env.m_display.get(), &DisplayPreferencesObserver::colorSchemeChanged, &env, rehost);
     if (env.m_supportKit) {
         // The kit's windows follow the desktop's contrast too.
         const auto followContrast = [kit = env.m_supportKit, display = env.m_display.get()]() {
@@ -722,7 +733,15 @@ QCoro::Task<std::unique_ptr<AppEnvironment>> AppEnvironment::launch(LaunchParame
         auto popover = std::make_unique<PopoverWindowHost>(*env.m_live, popoverActions(env));
         env.host(&popover->window());
         parts.popover = std::move(popover);
+        // The glyph's ink follows the desktop's colour scheme where the
+        // settings portal states one.
+        parts.panelScheme = [display = QPointer<DisplayPreferencesObserver>(env.m_display.get())] {
+            return display ? display->statedColorScheme() : std::nullopt;
+        };
         env.m_statusItem = std::make_unique<StatusItemController>(env.m_shellHost, std::move(parts));
+        if (env.m_display)
+            QObject::connect(env.m_display.get(), &DisplayPreferencesObserver::colorSchemeChanged,
+                env.m_statusItem.get(), &StatusItemController::refreshInk);
         QObject::connect(&env, &AppEnvironment::localizerChanged, env.m_statusItem.get(),
             &StatusItemController::refreshTexts);
     }
@@ -845,6 +864,17 @@ void AppEnvironment::setShowsLoginHint(bool shows)
     Q_EMIT showsLoginHintChanged();
 }
 
+ReleaseNotes AppEnvironment::releaseNotesFor(const Locale& language)
+{
+    // The notes ship in the interface module's resources, translated ones
+    // beside the English file as "whats-new.<language>.json".
+    const QString translated = QStringLiteral(":/stridelog/whats-new.%1.json").arg(language.languageCode());
+    if (!language.languageCode().isEmpty() && QFileInfo::exists(translated))
+        return ReleaseNotes::load(translated);
+    const QString english = QStringLiteral(":/stridelog/whats-new.json");
+    return ReleaseNotes::load(QFileInfo::exists(english) ? std::optional<QString>(english) : std::nullopt);
+}
+
 ViewEnvironment AppEnvironment::viewEnvironment() const
 {
     ViewEnvironment environment = ViewEnvironment::standard();
@@ -857,8 +887,10 @@ ViewEnvironment AppEnvironment::viewEnvironment() const
     environment.challengesUI = m_challengesUI;
     if (m_keyboardUI)
         environment.keyboardActions = const_cast<AppEnvironment*>(this)->keyboardActions();
-    if (m_display)
+    if (m_display) {
         environment.displayPreferences = m_display->preferences();
+        environment.colorScheme = m_display->colorScheme();
+    }
     environment.widgetPreviews = m_widgetPreviews;
     environment.releaseNotes = m_releaseNotes;
     environment.inputReadability = m_inputReadability;
@@ -877,8 +909,9 @@ std::shared_ptr<const WidgetPreviews> AppEnvironment::livePreviews()
         if (!self || !self->m_live)
             return nullptr;
         const WidgetLocalizer localizer = WidgetPreview::widgetLocalizer(self->m_live->locale());
-        const WidgetScheme scheme
-            = ViewEnvironment::standard().colorScheme == ColorScheme::dark ? WidgetScheme::dark : WidgetScheme::light;
+        const ColorScheme appearance
+            = self->m_display ? self->m_display->colorScheme() : ViewEnvironment::standard().colorScheme;
+        const WidgetScheme scheme = appearance == ColorScheme::dark ? WidgetScheme::dark : WidgetScheme::light;
         return WidgetPreview::make(WidgetFamilyKind(static_cast<int>(size)), *self->m_live, self->m_trackingSince,
             localizer, scheme, self->m_time->now());
     };
@@ -992,12 +1025,17 @@ void AppEnvironment::handleSnapshot(const LiveSnapshot& snapshot)
             leaderboard->refresh(LeaderboardRefreshReason::progress);
         }
     }
+    // Scroll and the pause close the line, so that a test driving the
+    // program knows what it counted and from when input is not counted.
+    const char* paused = snapshot.isPaused ? ", paused" : "";
     if (snapshot.today.keyPresses)
-        qCDebug(appLog(), "today: %lld clicks, %.6f m, %lld keys", static_cast<long long>(snapshot.today.clicks.total()),
-            snapshot.today.distanceM, static_cast<long long>(*snapshot.today.keyPresses));
+        qCDebug(appLog(), "today: %lld clicks, %.6f m, %lld keys, scroll %.6f m%s",
+            static_cast<long long>(snapshot.today.clicks.total()), snapshot.today.distanceM,
+            static_cast<long long>(*snapshot.today.keyPresses), snapshot.today.scrollM, paused);
     else
-        qCDebug(appLog(), "today: %lld clicks, %.6f m, keys off", static_cast<long long>(snapshot.today.clicks.total()),
-            snapshot.today.distanceM);
+        qCDebug(appLog(), "today: %lld clicks, %.6f m, keys off, scroll %.6f m%s",
+            static_cast<long long>(snapshot.today.clicks.total()), snapshot.today.distanceM, snapshot.today.scrollM,
+            paused);
 }
 
 Calendar AppEnvironment::leaderboardCalendar() const
@@ -1134,14 +1172,28 @@ void AppEnvironment::requireDataFolder() const
 
 void AppEnvironment::flushForQuit(Duration flushTimeout, Duration snapshotTimeout)
 {
-    if (m_flushedForQuit)
+    // Before the engine runs there is nothing to store; a flush asked for
+    // then does not stand in for the one after it starts.
+    if (m_flushedForQuit || !m_counting)
         return;
     m_flushedForQuit = true;
-    const bool flushed = m_engine->flushForQuit(flushTimeout);
-    if (!flushed)
-        qCWarning(log::launch()) << "quit flush did not finish in time";
+    Totals handedOver;
+    const bool flushed = m_engine->flushForQuit(flushTimeout, &handedOver);
+    if (!flushed) {
+        qCWarning(log::launch(), "quit flush could not store %.3f m, %lld clicks: the next start says so",
+            handedOver.distanceM, static_cast<long long>(handedOver.clicks.total()));
+        // The next start tells the user how much this was.
+        UnsavedAtQuit::write(UnsavedAtQuit { handedOver, m_time->now() }, unsavedNoteFolders());
+    }
     if (!writeQuitWidgetSnapshot(snapshotTimeout))
         qCWarning(log::launch()) << "quit widget snapshot did not finish in time";
+}
+
+QStringList AppEnvironment::unsavedNoteFolders() const
+{
+    const QString runtime = xdg::runtimeDirOrReplacement();
+    return { m_supportDirectory,
+        runtime.isEmpty() ? QString() : runtime + QLatin1Char('/') + QLatin1String(Places::folderName) };
 }
 
 void AppEnvironment::shutDownWithoutDisplay()

@@ -64,6 +64,7 @@ class WelcomeHost;
 class AppLanguageController;
 class AppRouter;
 class DisplayPreferencesObserver;
+class QtTranslations;
 class StatusItemController;
 class SystemObservers;
 class WidgetTriggerFeed;
@@ -210,6 +211,11 @@ public:
     const std::set<ActiveSurface>& activeSurfaces() const { return m_activeSurfaces; }
     // The shell's pieces; each may be none (see above).
     DisplayPreferencesObserver* display() const { return m_display.get(); }
+    // Qt's own texts in the interface's language; none without an application.
+    const QtTranslations* qtTranslations() const { return m_qtTranslations.get(); }
+    // The release notes in the interface's language: its translated file
+    // when the resources carry one, else the English notes.
+    static ReleaseNotes releaseNotesFor(const Locale& language);
     StatusItemController* statusItem() const { return m_statusItem.get(); }
     SystemObservers* observers() const { return m_observers.get(); }
     WidgetTriggerFeed* widgetTriggerFeed() const { return m_widgetTriggerFeed.get(); }
@@ -290,6 +296,8 @@ public:
     // at most `flushTimeout`, then the quit widget snapshot within
     // `snapshotTimeout`. Idempotent: a second call does nothing.
     void flushForQuit(Duration flushTimeout, Duration snapshotTimeout);
+    // Where a quit flush that could not store leaves its note (UnsavedAtQuit).
+    QStringList unsavedNoteFolders() const;
     // Stops the services in order, the store last (bounded waits).
     void shutDown();
     // As shutDown(), when the X display has gone away: the tray item and the
@@ -326,6 +334,7 @@ private:
     std::optional<AppGroupLocations> m_locations;
     QString m_supportDirectory;
     std::unique_ptr<AppLanguageController> m_language;
+    std::unique_ptr<QtTranslations> m_qtTranslations;
     std::unique_ptr<LiveState> m_live;
     std::unique_ptr<WindowLiveFeed> m_windowFeed;
     std::shared_ptr<SettingsStore> m_settings;
@@ -378,6 +387,9 @@ private:
     // Widget writes requested and finished, for the quit path's wait.
     std::shared_ptr<struct WidgetWriteChain> m_widgetWrites;
     bool m_flushedForQuit = false;
+    // Set once the engine runs: from then on a quit stores what it counted,
+    // whether or not the launch has finished.
+    bool m_counting = false;
     bool m_shutDown = false;
     bool m_displayGone = false;
     std::unique_ptr<ShareHost> m_shareHost;

@@ -9,13 +9,18 @@
 #include "OdometerSampling/Engine/OdometerEngine.h"
 #include "OdometerStore/OdometerStore.h"
 #include "Platform/Async.h"
+#include "Platform/DesktopLocale.h"
 #include "StridelogFeatures/LiveState/LiveState.h"
 #include "StridelogUI/Feedback/FeedbackSurface.h"
 #include "StridelogUI/MainWindow/MainWindow.h"
 #include "StridelogUI/Navigation/MainWindowState.h"
+#include "StridelogUI/Navigation/Router.h"
 #include "StridelogUI/Settings/AppLanguageController.h"
 #include "StridelogUI/Settings/SettingsModel.h"
 #include "StridelogUI/Settings/SettingsView.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
 
 namespace stridelog {
 
@@ -108,6 +113,25 @@ SettingsParts::SettingsParts(SettingsParts&&) noexcept = default;
 SettingsParts& SettingsParts::operator=(SettingsParts&&) noexcept = default;
 SettingsParts::~SettingsParts() = default;
 
+namespace {
+
+// The acknowledgements installed with the programs, at
+// <prefix>/share/doc/stridelog/ beside <prefix>/bin (a build run from its own
+// folder finds the copy its build wrote at the same place). About opens it
+// through the router, which opens this file and no other.
+std::optional<QUrl> installedAcknowledgements()
+{
+    const QString path
+        = QFileInfo(QCoreApplication::applicationDirPath() + QStringLiteral("/../share/doc/stridelog/Acknowledgements.html"))
+              .canonicalFilePath();
+    if (path.isEmpty())
+        return std::nullopt;
+    allowLocalDocument(path);
+    return QUrl::fromLocalFile(path);
+}
+
+} // namespace
+
 namespace SettingsHost {
 
 SettingsParts make(AppEnvironment& root, std::function<void(bool)> showInTaskbar)
@@ -116,10 +140,10 @@ SettingsParts make(AppEnvironment& root, std::function<void(bool)> showInTaskbar
     parts.host = std::make_shared<RootSettingsHost>(root);
     SettingsActionsImpl::Platform platform;
     platform.time = root.time();
-    platform.systemCalendar = [] { return Calendar(TimeZone::current()); };
+    platform.systemCalendar = [] { return DesktopLocale::calendar(); };
     platform.showInTaskbar = std::move(showInTaskbar);
     platform.version = SettingsActionsImpl::version(AppInfo::current().shortVersion, AppInfo::current().buildVersion);
-    platform.acknowledgementsURL = std::nullopt;
+    platform.acknowledgementsURL = installedAcknowledgements();
     platform.shippedLanguages = [] { return AppLanguages::shipped(Localizer::applicationBundle()); };
     std::shared_ptr<DiagnosticsDoor> door = root.supportKit();
     if (!door)

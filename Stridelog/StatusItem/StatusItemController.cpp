@@ -30,6 +30,10 @@
 
 #include <utility>
 
+#include <cerrno>
+#include <csignal>
+#include <unistd.h>
+
 namespace stridelog {
 
 namespace {
@@ -39,8 +43,17 @@ namespace {
 // close, the activation was that same click and reopens nothing.
 constexpr double kReopenGuard = 0.3; // seconds
 
-const QString kSymbolicIcon = QStringLiteral("stridelog-tray-symbolic");
-const QString kPausedSymbolicIcon = QStringLiteral("stridelog-tray-paused-symbolic");
+// One name per panel scheme, each drawn in that scheme's ink (and one in the
+// symbolic grey for a desktop that states no scheme): a host that caches
+// icons by name still loads the new picture when the scheme changes.
+QString symbolicIconName(std::optional<ColorScheme> panel, bool paused)
+{
+    const QString scheme = !panel                     ? QString()
+        : *panel == ColorScheme::dark                 ? QStringLiteral("on-dark-")
+                                                      : QStringLiteral("on-light-");
+    return QStringLiteral("stridelog-tray-") + (paused ? QStringLiteral("paused-") : QString()) + scheme
+        + QStringLiteral("symbolic");
+}
 
 bool writeFile(const QString& path, const QByteArray& bytes)
 {
@@ -50,11 +63,6 @@ bool writeFile(const QString& path, const QByteArray& bytes)
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
 }
 
-QColor panelInk()
-{
-    return QGuiApplication::palette().color(QPalette::WindowText);
-}
-
 } // namespace
 
 StatusItemController::StatusItemController(std::shared_ptr<StatusItemHost> host, Parts parts, QObject* parent)
@@ -62,6 +70,8 @@ StatusItemController::StatusItemController(std::shared_ptr<StatusItemHost> host,
     , m_host(host)
     , m_clock(parts.clock ? parts.clock : ShellClock::system())
     , m_popover(std::move(parts.popover))
+    , m_panelScheme(parts.panelScheme ? std::move(parts.panelScheme)
+                                      : std::function<std::optional<ColorScheme>()>([] { return std::nullopt; }))
 {
     m_item = new StatusNotifierItem(parts.bus, parts.fallbackTray, this);
     DBusMenuExporter::Hooks menuHooks;
@@ -115,6 +125,9 @@ StatusItemController::StatusItemController(std::shared_ptr<StatusItemHost> host,
     }
 
     writeSymbolicIcons();
+    // A new palette (a theme switched while we run) may bring a new scheme.
+    if (QCoreApplication::instance())
+        QCoreApplication::instance()->installEventFilter(this);
     m_item->start();
     observeContent();
     refreshTexts();
@@ -184,32 +197,85 @@ void StatusItemController::contentChanged()
 // drawn in the palette's text colour, which may not suit a dark panel under a
 // light palette. Each name is written flat (hosts adding the folder to their
 // search path) and into a hicolor tree (hosts reading it as a theme folder).
+namespace {
+
+// The icon folders earlier runs left behind (a run ended by SIGKILL or a
+// crash never removes its own): "icons-<pid>-XXXXXX" of a process that is
+// gone, and the older "icons-XXXXXX" form, which no running version makes.
+// A folder of a process still alive (another build sharing the runtime
+// folder) is left alone; links are never followed.
+void removeLeftoverIconFolders(const QString& runtime)
+{
+    const QDir folder(runtime);
+    const QStringList names
+        = folder.entryList({ QStringLiteral("icons-*") }, QDir::Dirs | QDir::NoSymLinks | QDir::NoDotAndDotDot | QDir::Hidden);
+    for (const QString& name : names) {
+        const QStringList parts = name.split(QLatin1Char('-'));
+        if (parts.size() == 3) {
+            bool isNumber = false;
+            const qint64 pid = parts[1].toLongLong(&isNumber);
+            if (!isNumber || pid <= 0 || pid == qint64(::getpid()))
+                continue;
+            if (::kill(pid_t(pid), 0) == 0 || errno != ESRCH)
+                continue;
+        } else if (parts.size() != 2) {
+            continue;
+        }
+        QDir(folder.filePath(name)).removeRecursively();
+    }
+}
+
+} // namespace
+
 void StatusItemController::writeSymbolicIcons()
 {
     const QString base = xdg::runtimeDirOrReplacement();
     const QString runtime = base.isEmpty() ? QString() : base + QLatin1Char('/') + QLatin1String(Places::folderName);
     if (runtime.isEmpty() || !makePrivateFolder(runtime))
         return;
-    auto folder = std::make_unique<QTemporaryDir>(runtime + QStringLiteral("/icons-XXXXXX"));
+    removeLeftoverIconFolders(runtime);
+    auto folder = std::make_unique<QTemporaryDir>(
+        runtime + QStringLiteral("/icons-%1-XXXXXX").arg(qint64(::getpid())));
     if (!folder->isValid())
         return;
-    for (const auto& [name, opacity] : { std::pair { kSymbolicIcon, 1.0 },
-             std::pair { kPausedSymbolicIcon, MenuBarLabel::pausedOpacity } }) {
-        const QByteArray svg = MenuBarGlyph::symbolicSvg(opacity);
-        const QString file = name + QStringLiteral(".svg");
-        if (!writeFile(folder->filePath(file), svg)
-            || !writeFile(folder->filePath(QStringLiteral("hicolor/scalable/apps/") + file), svg))
-            return;
+    for (const std::optional<ColorScheme> panel :
+        { std::optional<ColorScheme>(), std::optional(ColorScheme::light), std::optional(ColorScheme::dark) }) {
+        for (const bool paused : { false, true }) {
+            const double opacity = paused ? MenuBarLabel::pausedOpacity : 1.0;
+            const QByteArray svg = panel ? MenuBarGlyph::symbolicSvg(opacity, MenuBarGlyph::panelInk(*panel))
+                                         : MenuBarGlyph::symbolicSvg(opacity);
+            const QString file = symbolicIconName(panel, paused) + QStringLiteral(".svg");
+            if (!writeFile(folder->filePath(file), svg)
+                || !writeFile(folder->filePath(QStringLiteral("hicolor/scalable/apps/") + file), svg))
+                return;
+        }
     }
     m_iconFolder = std::move(folder);
 }
 
+void StatusItemController::refreshInk()
+{
+    if (m_written)
+        write(*m_written);
+}
+
+bool StatusItemController::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == QCoreApplication::instance() && event->type() == QEvent::ApplicationPaletteChange)
+        QMetaObject::invokeMethod(this, &StatusItemController::refreshInk, Qt::QueuedConnection);
+    return QObject::eventFilter(watched, event);
+}
+
 void StatusItemController::write(const MenuBarItemContent& content)
 {
+    m_written = content;
+    const std::optional<ColorScheme> panel = m_panelScheme();
     if (m_iconFolder)
-        m_item->setIconName(content.isPaused ? kPausedSymbolicIcon : kSymbolicIcon, m_iconFolder->path());
+        m_item->setIconName(symbolicIconName(panel, content.isPaused), m_iconFolder->path());
     const double scale = 2;
-    QColor ink = panelInk();
+    // Without a stated scheme, the palette's text colour (hosts that
+    // recolour symbolic icons show the grey one in their own colour).
+    QColor ink = panel ? MenuBarGlyph::panelInk(*panel) : QGuiApplication::palette().color(QPalette::WindowText);
     if (content.isPaused)
         ink.setAlphaF(float(MenuBarLabel::pausedOpacity));
     if (m_glyphInk != ink.rgba()) {

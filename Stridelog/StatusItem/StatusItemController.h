@@ -20,6 +20,7 @@
 // Main thread only.
 #include "Stridelog/StatusItem/PopoverHost.h"
 #include "Stridelog/StatusItem/StatusNotifierItem.h"
+#include "StridelogUI/Foundation/Theme.h"
 #include "StridelogUI/MenuBar/MenuBarLabel.h"
 #include "StridelogUI/MenuBar/StatusItemMenu.h"
 
@@ -29,6 +30,7 @@
 #include <QObject>
 #include <QPointer>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -51,6 +53,10 @@ public:
         bool fallbackTray = true;
         // The popover window; none: a click does nothing.
         std::unique_ptr<PopoverHost> popover;
+        // The colour scheme the desktop states, which the glyph's ink
+        // follows; none stated: the symbolic grey for hosts that recolour it
+        // and the palette's text colour in the pixmap, as before.
+        std::function<std::optional<ColorScheme>()> panelScheme;
     };
 
     StatusItemController(std::shared_ptr<StatusItemHost> host, Parts parts, QObject* parent = nullptr);
@@ -82,6 +88,12 @@ public:
     void closeIconHint();
     void showIconOnly();
 
+    // The desktop's colour scheme may have changed: the glyph is drawn again
+    // in the ink for it, under a new icon name so that hosts load it anew.
+    void refreshInk();
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void observeContent();
     void contentChanged();
@@ -111,6 +123,8 @@ private:
     // The ink of the glyph last drawn: the title changes every second while
     // input arrives, the glyph only with the panel's colour or the pause.
     std::optional<QRgb> m_glyphInk;
+    std::function<std::optional<ColorScheme>()> m_panelScheme;
+    std::optional<MenuBarItemContent> m_written;
     QPointer<QMessageBox> m_iconHint;
     QPointer<QMenu> m_menu;
     QString m_help;

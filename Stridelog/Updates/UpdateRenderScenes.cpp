@@ -1,9 +1,11 @@
 #include "Stridelog/Updates/UpdateRenderScenes.h"
 
+#include "Stridelog/Updates/DirectEditionSurfaces.h"
 #include "Stridelog/Updates/FixedUpdateControl.h"
 #include "StridelogUI/Feedback/FeedbackUnavailableView.h"
 #include "StridelogUI/PageKit/StageKit.h"
 #include "StridelogUI/Updates/UpdatesSection.h"
+#include "StridelogUI/Welcome/WelcomeRenderScenes.h"
 
 #include <QPainter>
 #include <QVBoxLayout>
@@ -85,6 +87,15 @@ std::vector<RenderScene> all(const UIFixtures& fixtures)
             auto* column = new StageColumn;
             column->addWidget(new WelcomeUpdatesFootnote);
             return new StageBackdrop(column);
+        });
+    // The tour's last page as this edition shows it, with the footnote
+    // about updates under the choices.
+    scenes.emplace_back(QStringLiteral("updates/welcome-choices"), RenderCatalog::Sizes::welcome,
+        std::set<RenderFlag> {}, [fixtures](const RenderContext&) {
+            auto surfaces = std::make_shared<DirectEditionSurfaces>(nullptr,
+                AppVersion { QStringLiteral("1.4"), QStringLiteral("120") }, [now = fixtures.now] { return now; });
+            return new EnvironmentFrame(WelcomeRenderScenes::view(WelcomePage::choices, 1.0, std::nullopt, fixtures),
+                [surfaces](ViewEnvironment& env) { env.directUI = surfaces; });
         });
     scenes.emplace_back(QStringLiteral("feedback/unavailable"), RenderCatalog::Sizes::windowMinimum,
         std::set<RenderFlag> {}, [](const RenderContext&) {

@@ -76,6 +76,7 @@ PopoverModel PopoverModel::build(const LiveSnapshot& live, const std::optional<P
         = model.showsStorageWarning && health.lastWriteError == StoreHealth::WriteError::corruption;
     model.isReadOnly = health.readOnlyNewerSchema;
     model.isInMemory = health.inMemory;
+    model.isWaitingForFile = health.inMemory && health.fileNotRegular;
     return model;
 }
 

@@ -69,6 +69,9 @@ struct PopoverModel {
     bool storageWarningSuggestsRelaunch = false;
     bool isReadOnly = false;
     bool isInMemory = false;
+    // In memory because something other than a file stands where the data
+    // file belongs: saved once a file can be made there.
+    bool isWaitingForFile = false;
 
     // A one-hour pause ends by the monotonic clock, a pause until tomorrow by
     // the wall clock.

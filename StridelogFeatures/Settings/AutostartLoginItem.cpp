@@ -1,5 +1,7 @@
 #include "StridelogFeatures/Settings/AutostartLoginItem.h"
 
+#include "Platform/FileKind.h"
+#include "Platform/Log.h"
 #include "Platform/Places.h"
 
 #include <QDir>
@@ -16,7 +18,7 @@ QHash<QString, QString> desktopEntry(const QString& path)
 {
     QHash<QString, QString> values;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+    if (!mayOpenAsFile(path, log::settings()) || !file.open(QIODevice::ReadOnly | QIODevice::Text))
         return values;
     bool inGroup = false;
     while (!file.atEnd()) {
@@ -121,7 +123,7 @@ void AutostartLoginItem::registerItem()
                                            "Exec=")
         + *exec
         + QLatin1String("\n"
-                        "Icon=stridelog\n"
+                        "Icon=com.orvoworks.stridelog\n"
                         "Terminal=false\n"
                         "X-GNOME-Autostart-enabled=true\n");
     QSaveFile file(entryPath());

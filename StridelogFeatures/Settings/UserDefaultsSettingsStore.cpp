@@ -1,5 +1,7 @@
 #include "StridelogFeatures/Settings/UserDefaultsSettingsStore.h"
 
+#include "Platform/FileKind.h"
+#include "Platform/Log.h"
 #include "Platform/Places.h"
 
 #include <QDateTime>
@@ -15,7 +17,9 @@
 
 #include <cmath>
 #include <limits>
+#include <map>
 #include <memory>
+#include <mutex>
 
 namespace stridelog {
 namespace {
@@ -26,15 +30,37 @@ bool isPlainFileName(const QString& name)
         && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) && !name.contains(QChar(0));
 }
 
-std::unique_ptr<QSettings> openSettings(const QString& explicitPath, const std::optional<QString>& suiteName)
+QString settingsPath(const QString& explicitPath, const std::optional<QString>& suiteName)
 {
     if (!explicitPath.isEmpty())
-        return std::make_unique<QSettings>(explicitPath, QSettings::IniFormat);
+        return explicitPath;
     const Places places = Places::current();
     if (suiteName && isPlainFileName(*suiteName))
-        return std::make_unique<QSettings>(places.config + QLatin1Char('/') + *suiteName + QStringLiteral(".conf"),
-            QSettings::IniFormat);
-    return std::make_unique<QSettings>(places.settingsFile, QSettings::IniFormat);
+        return places.config + QLatin1Char('/') + *suiteName + QStringLiteral(".conf");
+    return places.settingsFile;
+}
+
+// Something other than a file where the settings file belongs (a named
+// pipe would hold QSettings' open for good): the file counts as missing and
+// the values set meanwhile live in memory, per path, until the process ends
+// or a file can be used there again.
+struct StandInValues {
+    std::mutex lock;
+    std::map<QString, std::map<QString, QVariant>> byPath;
+};
+
+StandInValues& standIn()
+{
+    static StandInValues values;
+    return values;
+}
+
+std::unique_ptr<QSettings> openSettings(const QString& explicitPath, const std::optional<QString>& suiteName)
+{
+    const QString path = settingsPath(explicitPath, suiteName);
+    if (!mayOpenAsFile(path, log::settings()))
+        return nullptr;
+    return std::make_unique<QSettings>(path, QSettings::IniFormat);
 }
 
 const QRegularExpression& integerPattern()
@@ -212,13 +238,23 @@ UserDefaultsSettingsStore UserDefaultsSettingsStore::atFile(const QString& path)
 
 QString UserDefaultsSettingsStore::filePath() const
 {
-    return openSettings(explicitPath_, suiteName_)->fileName();
+    return settingsPath(explicitPath_, suiteName_);
+}
+
+QVariant UserDefaultsSettingsStore::rawValue(const QString& key) const
+{
+    if (const std::unique_ptr<QSettings> settings = openSettings(explicitPath_, suiteName_))
+        return settings->value(key);
+    StandInValues& values = standIn();
+    const std::lock_guard guard(values.lock);
+    const auto& stored = values.byPath[filePath()];
+    const auto found = stored.find(key);
+    return found == stored.end() ? QVariant() : found->second;
 }
 
 std::optional<SettingsValue> UserDefaultsSettingsStore::storedValue(const QString& key) const
 {
-    const std::unique_ptr<QSettings> settings = openSettings(explicitPath_, suiteName_);
-    const QVariant stored = settings->value(key);
+    const QVariant stored = rawValue(key);
     if (!stored.isValid())
         return std::nullopt;
     return classify(stored);
@@ -226,8 +262,7 @@ std::optional<SettingsValue> UserDefaultsSettingsStore::storedValue(const QStrin
 
 std::optional<QString> UserDefaultsSettingsStore::storedText(const QString& key) const
 {
-    const std::unique_ptr<QSettings> settings = openSettings(explicitPath_, suiteName_);
-    const QVariant stored = settings->value(key);
+    const QVariant stored = rawValue(key);
     if (stored.typeId() != QMetaType::QString)
         return std::nullopt;
     return stored.toString();
@@ -236,6 +271,16 @@ std::optional<QString> UserDefaultsSettingsStore::storedText(const QString& key)
 void UserDefaultsSettingsStore::writeStoredValue(const std::optional<SettingsValue>& value, const QString& key)
 {
     const std::unique_ptr<QSettings> settings = openSettings(explicitPath_, suiteName_);
+    if (!settings) {
+        StandInValues& values = standIn();
+        const std::lock_guard guard(values.lock);
+        auto& stored = values.byPath[filePath()];
+        if (value)
+            stored[key] = toVariant(*value);
+        else
+            stored.erase(key);
+        return;
+    }
     if (value) {
         prepareFolder(settings->fileName());
         settings->setValue(key, toVariant(*value));

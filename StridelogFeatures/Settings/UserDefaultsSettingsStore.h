@@ -24,9 +24,14 @@
 // Nothing is cached here: every call opens the settings afresh, and QSettings
 // shares one view of each file per process, so a value written through one
 // instance is read at once through any other. Safe to use from any thread.
+//
+// Something other than a file at the settings path (a named pipe, a socket,
+// a folder) is never opened: the file counts as missing (one warning line)
+// and the values set meanwhile are kept in memory for the process.
 #include "StridelogFeatures/Settings/SettingsStore.h"
 
 #include <QString>
+#include <QVariant>
 
 #include <optional>
 
@@ -55,6 +60,8 @@ protected:
     void writeStoredValue(const std::optional<SettingsValue>& value, const QString& key) override;
 
 private:
+    QVariant rawValue(const QString& key) const;
+
     std::optional<QString> suiteName_;
     QString explicitPath_;
 };

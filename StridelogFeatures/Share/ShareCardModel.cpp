@@ -91,13 +91,18 @@ std::vector<double> distances(const auto& bars)
 
 } // namespace
 
+CopyText ShareCardModel::footerText()
+{
+    return plainCopy("share.card.footer", "for Linux");
+}
+
 ShareCardModel::ShareCardModel(const ShareCardType& type, ShareCardFormat format,
     const ShareCardOptions& options, const ShareCardData& data, KeyboardPermissionState keyboard, Units units,
     const Calendar& calendar, const Locale& locale)
     : type(type)
     , format(format)
     , dateLine(ShareCardDateLine::formatted(QString()))
-    , footer(plainCopy("share.card.footer", "for Linux"))
+    , footer(footerText())
 {
     const bool story = format == ShareCardFormat::story;
     Totals totals;

@@ -102,6 +102,8 @@ struct ShareCardModel {
     std::optional<size_t> highlightedBar;
     std::vector<ShareCardStat> stats; // clicks, scroll, keys as chosen
     CopyText footer;
+    // The footer line every share card carries beside the product name.
+    static CopyText footerText();
 
     // Challenge and badge cards draw from their own models; given to this
     // initialiser they take today's figures. Never fails.

@@ -5,11 +5,13 @@
 #include "StridelogUI/Charts/ChartSupport.h"
 #include "StridelogUI/Foundation/Accessibility.h"
 #include "StridelogUI/Foundation/Typography.h"
+#include "StridelogWidgetUI/Drawing/FigureText.h"
 
 #include <QPainter>
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace stridelog {
 
@@ -108,20 +110,30 @@ void StageBarChart::paint(QPainter& painter, double width, const Model& model, c
     if (model.values.empty())
         m = 0;
     const AxisTicks axis = ticks(model.scale, m);
-    const double plotWidth = std::max(1.0, model.axis ? width - axisWidth : width);
+    const QFont regular = ChartText::labelFont(QFont::Normal);
+    // The axis keeps its width unless a label needs more (thousands with a
+    // separator and a unit: "1.600 km"); the plot gives way.
+    double axisRoom = axisWidth;
+    std::vector<QString> tickLabels;
+    if (model.axis) {
+        const int digits = stepFractionDigits(axis);
+        for (const double t : axis.ticks) {
+            tickLabels.push_back(model.axis(t, digits));
+            axisRoom = std::max(axisRoom, 8 + std::ceil(StridelogTypography::figureWidth(tickLabels.back(), regular)));
+        }
+    }
+    const double plotWidth = std::max(1.0, model.axis ? width - axisRoom : width);
     const double bottom = topInset + model.plotHeight;
     const auto yOf = [&](double v) { return bottom - v / axis.top * model.plotHeight; };
     const QColor secondary = theme.ink(InkLevel::label2);
-    const QFont regular = ChartText::labelFont(QFont::Normal);
 
     if (model.axis && !axis.ticks.empty()) {
-        const int digits = stepFractionDigits(axis);
         const QPen tickPen(ControlFace::primary(theme, increased ? 0.18 : 0.07), 1);
-        for (const double t : axis.ticks) {
-            const double y = snapped(yOf(t));
+        for (size_t i = 0; i < axis.ticks.size(); ++i) {
+            const double y = snapped(yOf(axis.ticks[i]));
             painter.setPen(tickPen);
             painter.drawLine(QPointF(0, y), QPointF(plotWidth, y));
-            ChartText::draw(painter, model.axis(t, digits), QPointF(plotWidth + 8, y), ChartText::Anchor::leading, regular,
+            ChartText::draw(painter, tickLabels[i], QPointF(plotWidth + 8, y), ChartText::Anchor::leading, regular,
                 secondary);
         }
     }

@@ -1,12 +1,25 @@
 #include "StridelogUI/Foundation/UIStrings.h"
 
 #include "StridelogUI/Foundation/InputAccessStrings.h"
+#include "StridelogUI/Foundation/StoreHealthStrings.h"
 
 #include "StridelogFeatures/HeatMap/HeatArea.h"
 
 namespace stridelog::UIStrings {
 
 namespace {
+// The maker's applications' one-line descriptions. The About pane looks them
+// up by the application's id ("settings.about.apps.<id>.line", with the
+// list's own line as the English text), so they are named here only, for the
+// catalogue the string tables are checked against.
+constexpr UIString aboutAppLineTallybook { u"settings.about.apps.tallybook.line", u"A calm ledger for the hours you work." };
+constexpr UIString aboutAppLineQuietmark { u"settings.about.apps.quietmark.line", u"Bookmarks that sort themselves while you read." };
+constexpr UIString aboutAppLineDriftnote { u"settings.about.apps.driftnote.line", u"Notes that drift to the top when you need them." };
+constexpr UIString aboutAppLineLumenClock { u"settings.about.apps.lumenclock.line", u"A desk clock that follows the daylight." };
+constexpr UIString aboutAppLinePomokit { u"settings.about.apps.pomokit.line", u"Focus timers with gentle breaks." };
+constexpr UIString aboutAppLineShelfwise { u"settings.about.apps.shelfwise.line", u"Your books, shelved and searchable." };
+constexpr UIString aboutAppLineTidewatch { u"settings.about.apps.tidewatch.line", u"Tides and daylight for the places you love." };
+
 constexpr const UIString* entries[] = {
     &Common::buttonCancel,
     &Common::buttonDone,
@@ -71,6 +84,7 @@ constexpr const UIString* entries[] = {
     &Popover::rowA11y,
     &Popover::storageWarning,
     &Popover::readOnly,
+    &Popover::notFile,
     &Popover::inMemory,
     &Popover::loginHint,
     &Popover::loginHintButton,
@@ -401,6 +415,13 @@ constexpr const UIString* entries[] = {
     &Settings::aboutPillTerms,
     &Settings::aboutAppsTitle,
     &Settings::aboutAppsLearnMore,
+    &aboutAppLineTallybook,
+    &aboutAppLineQuietmark,
+    &aboutAppLineDriftnote,
+    &aboutAppLineLumenClock,
+    &aboutAppLinePomokit,
+    &aboutAppLineShelfwise,
+    &aboutAppLineTidewatch,
     &Settings::tabUpdates,
     &Settings::stageUpdatesHeadline,
     &Settings::stageUpdatesSubline,
@@ -504,8 +525,13 @@ constexpr const UIString* entries[] = {
     &Errors::storeFreshMessage,
     &Errors::storeSalvagedTitle,
     &Errors::storeSalvagedMessage,
+    &Errors::storeSalvagedLeftOutMessage,
     &Errors::storeNotFileTitle,
     &Errors::storeNotFileMessage,
+    &Errors::storeRefusedTitle,
+    &Errors::storeRefusedMessage,
+    &Errors::storeUnsavedTitle,
+    &Errors::storeUnsavedMessage,
     &Errors::storeNewerTitle,
     &Errors::storeNewerMessage,
     &Errors::storeContainerTitle,
@@ -520,6 +546,7 @@ constexpr const UIString* entries[] = {
     &InputAccess::noExtension,
     &InputAccess::chartEmpty,
     &Errors::otherSessionMessage,
+    &Errors::storeFolderNotWritableMessage,
     &Errors::exportTitle,
     &Errors::exportMessage,
     &Errors::eraseTitle,

@@ -16,6 +16,8 @@
 #include "StridelogUI/Navigation/MainWindowState.h"
 #include "StridelogUI/PageKit/StageScroll.h"
 
+#include "Platform/FileKind.h"
+#include "Platform/Log.h"
 #include "Platform/Places.h"
 
 #include <QBackingStore>
@@ -45,6 +47,10 @@ SceneStorage SceneStorage::standard()
 
 QString SceneStorage::text(const QString& key) const
 {
+    // A named pipe in the file's place would hold the main thread in
+    // QSettings' open: anything but a file counts as no file.
+    if (!mayOpenAsFile(filePath_, log::settings()))
+        return QString();
     const QSettings settings(filePath_, QSettings::IniFormat);
     const QVariant value = settings.value(key);
     return value.typeId() == QMetaType::QString ? value.toString() : QString();
@@ -54,6 +60,8 @@ void SceneStorage::setText(const QString& key, const QString& value)
 {
     // The folder and the file are the user's alone, like the settings.
     makePrivateFolder(QFileInfo(filePath_).absolutePath());
+    if (!mayOpenAsFile(filePath_, log::settings()))
+        return;
     QSettings settings(filePath_, QSettings::IniFormat);
     settings.setValue(key, value);
     settings.sync();
@@ -317,8 +325,11 @@ void MainWindow::hideEvent(QHideEvent* event)
     HeatRasterCache::shared().clear();
     // The window's image shared with the X server (its whole size in
     // pixels): made again, at the window's size, before the next frame.
+    // Released by an empty size, never an unset one: X11 images measure in
+    // 16 bits, so the unset size (-1 x -1) reads as 65535 x 65535, a 17 GB
+    // image the X server refuses and the heap is then asked for.
     if (QBackingStore* store = backingStore())
-        store->resize(QSize());
+        store->resize(QSize(0, 0));
     ::malloc_trim(0);
 }
 

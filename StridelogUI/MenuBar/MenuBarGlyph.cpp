@@ -152,7 +152,12 @@ QImage image(double scale, const QColor& ink)
     return result;
 }
 
-QByteArray symbolicSvg(double opacity)
+QColor panelInk(ColorScheme panelScheme)
+{
+    return panelScheme == ColorScheme::dark ? QColor(0xF2, 0xF2, 0xF2) : QColor(0x1E, 0x1E, 0x1E);
+}
+
+QByteArray symbolicSvg(double opacity, const QColor& ink)
 {
     // The outlines are made 64 times larger: the set operations below turn
     // curves into lines at a fixed absolute tolerance, which at canvas size
@@ -176,11 +181,12 @@ QByteArray symbolicSvg(double opacity)
     const QByteArray alpha = QByteArray::number(std::clamp(opacity, 0.0, 1.0), 'f', 2);
     QByteArray svg;
     svg += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"18\" height=\"16\" viewBox=\"0 0 18 16\">\n";
-    svg += "<style type=\"text/css\" id=\"current-color-scheme\">.ColorScheme-Text { color:#bebebe; "
+    const QByteArray colour = ink.name(QColor::HexRgb).toLatin1();
+    svg += "<style type=\"text/css\" id=\"current-color-scheme\">.ColorScheme-Text { color:" + colour + "; "
            "}</style>\n";
     svg += "<g opacity=\"" + alpha + "\">\n";
     for (const QPainterPath& part : { body.simplified(), arrow.simplified() })
-        svg += "<path class=\"ColorScheme-Text\" style=\"fill:currentColor\" fill=\"#bebebe\" fill-rule=\""
+        svg += "<path class=\"ColorScheme-Text\" style=\"fill:currentColor\" fill=\"" + colour + "\" fill-rule=\""
             + QByteArray(part.fillRule() == Qt::WindingFill ? "nonzero" : "evenodd") + "\" d=\""
             + pathData(part, up) + "\"/>\n";
     svg += "</g>\n</svg>\n";

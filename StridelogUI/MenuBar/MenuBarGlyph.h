@@ -5,6 +5,8 @@
 // lines on whole pixels: one for displays below 1.5 device pixels per point,
 // one for 1.5 and above. Only the alpha of the drawing counts; it is tinted
 // for the panel when shown. Pure; main thread (QPainter on QImage).
+#include "StridelogUI/Foundation/Theme.h"
+
 #include <QByteArray>
 #include <QColor>
 #include <QImage>
@@ -58,7 +60,14 @@ QImage image(double scale, const QColor& ink = Qt::black);
 // filled paths only, coloured through KDE's "ColorScheme-Text" class and
 // mid grey elsewhere, so panels recolour it for their own background (GTK
 // hosts refill every path of an icon named "…-symbolic"). `opacity` below 1
-// dims the whole glyph, as for a pause.
-QByteArray symbolicSvg(double opacity = 1.0);
+// dims the whole glyph, as for a pause. `ink` is the colour of hosts that
+// take the picture as it is (lxqt-panel, XEmbed trays): the panel ink below
+// for the running program, the symbolic mid grey for the installed icon.
+QByteArray symbolicSvg(double opacity = 1.0, const QColor& ink = QColor(0xBE, 0xBE, 0xBE));
+
+// The glyph's ink on a panel of the desktop's colour scheme: near black on a
+// light panel, near white on a dark one, either well above 4.5 : 1 against
+// the panels of its scheme (a fixed mid grey is about 1.6 : 1 on white).
+QColor panelInk(ColorScheme panelScheme);
 
 } // namespace stridelog::MenuBarGlyph

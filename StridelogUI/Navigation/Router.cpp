@@ -3,6 +3,7 @@
 #include "Platform/Log.h"
 
 #include <QDesktopServices>
+#include <QFileInfo>
 #include <QLoggingCategory>
 
 namespace stridelog {
@@ -191,11 +192,35 @@ const std::shared_ptr<RecordingRouter>& RecordingRouter::shared()
     return router;
 }
 
+namespace {
+
+QStringList& allowedLocalDocuments()
+{
+    static QStringList paths;
+    return paths;
+}
+
+} // namespace
+
+void allowLocalDocument(const QString& canonicalPath)
+{
+    if (!canonicalPath.isEmpty() && !allowedLocalDocuments().contains(canonicalPath))
+        allowedLocalDocuments().append(canonicalPath);
+}
+
 bool isOpenableURL(const QUrl& url)
 {
     if (!url.isValid() || url.isRelative())
         return false;
     const QString scheme = url.scheme().toLower();
+    if (scheme == QLatin1String("file")) {
+        // Only the very file allowed, named without query or fragment and
+        // through no link that leads elsewhere.
+        if (!url.host().isEmpty() || url.hasQuery() || url.hasFragment())
+            return false;
+        const QString canonical = QFileInfo(url.toLocalFile()).canonicalFilePath();
+        return !canonical.isEmpty() && allowedLocalDocuments().contains(canonical);
+    }
     if (scheme == QLatin1String("https"))
         return !url.host().isEmpty();
     if (scheme == QLatin1String("mailto"))

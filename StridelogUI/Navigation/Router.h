@@ -165,10 +165,17 @@ private:
 };
 
 // Web pages and mail only: an openURL route may hand the desktop an https
-// address with a host, a mailto address or one of the application's own
-// links. Everything else (file, http, javascript, other applications'
-// schemes, URLs that are not valid) is refused.
+// address with a host, a mailto address, one of the application's own links
+// or the address of a local document the application itself allowed (the
+// installed acknowledgements). Everything else (any other file, http,
+// javascript, other applications' schemes, URLs that are not valid) is
+// refused.
 bool isOpenableURL(const QUrl& url);
+
+// Lets openURL routes open this one local file (an absolute, canonical path
+// of a document the application ships), for the life of the process. Main
+// thread.
+void allowLocalDocument(const QString& canonicalPath);
 
 // Opens `url` with `opener` (the desktop's default handler when none is
 // given) when isOpenableURL allows it; a refused URL is logged (its address

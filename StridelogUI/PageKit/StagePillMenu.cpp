@@ -16,6 +16,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace stridelog {
@@ -63,11 +64,16 @@ void StagePillMenuLabel::paint(QPainter& painter, const QRectF& rect, const std:
         Symbols::paint(painter, QRectF(x, middle - symbolSide / 2, w, symbolSide), *symbol, environment.tint());
         x += w + spacing;
     }
-    const double titleWidth = QFontMetricsF(titleFont()).horizontalAdvance(title);
+    // A row too narrow for the whole title (a long display name at the
+    // window's minimum) ends it with an ellipsis and keeps the chevron.
+    const QFontMetricsF metrics(titleFont());
+    const double room = std::max(0.0, pill.right() - sidePadding - chevronSize.width() - spacing - x);
+    const QString shown = metrics.horizontalAdvance(title) > room ? metrics.elidedText(title, Qt::ElideRight, room) : title;
+    const double titleWidth = metrics.horizontalAdvance(shown);
     painter.setFont(titleFont());
     painter.setPen(theme.ink(InkLevel::label));
     painter.drawText(QRectF(x, pill.top(), titleWidth + 1, pill.height()),
-        Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, title);
+        Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
     x += titleWidth + spacing;
     QPen pen(theme.ink(InkLevel::label2), 1.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
     painter.setPen(pen);

@@ -6,6 +6,7 @@
 #include "Platform/DateFormat.h"
 #include "StridelogFeatures/Texts/NumberText.h"
 #include "StridelogFeatures/Texts/WindowText.h"
+#include "StridelogUI/Foundation/StoreHealthStrings.h"
 #include "StridelogUI/Foundation/UIStrings.h"
 #include "StridelogUI/Popover/PopoverHero.h"
 #include "StridelogUI/Providers/InterfaceProviders.h"
@@ -205,7 +206,11 @@ PopoverContent PopoverContent::build(const PopoverFrame& frame, const Settings& 
         content.storeRows.push_back({ t(Popover::storageWarning), FixRow::Glyph::warning, std::nullopt });
     if (model.isReadOnly)
         content.storeRows.push_back({ t(Popover::readOnly), FixRow::Glyph::info, std::nullopt });
-    if (model.isInMemory)
+    // Counting in memory because something else stands in the file's place:
+    // the same words as the launch alert (saved once a file can be made).
+    if (model.isWaitingForFile)
+        content.storeRows.push_back({ t(Popover::notFile), FixRow::Glyph::warning, std::nullopt });
+    else if (model.isInMemory)
         content.storeRows.push_back({ t(Popover::inMemory), FixRow::Glyph::warning, std::nullopt });
     if (showsLoginHint) {
         content.storeRows.push_back({ t(Popover::loginHint), FixRow::Glyph::info, t(Popover::loginHintButton),

@@ -589,8 +589,21 @@ void PopoverView::apply(const PopoverContent& content, bool force)
 
     if (popoverEnvironment_.dimsCounts != content.dims || force) {
         popoverEnvironment_.dimsCounts = content.dims;
-        if (!force)
-            buildFooter();
+        // A pause or resume chosen in the footer's own Pause menu lands here
+        // while that menu is still delivering the choice: the footer is built
+        // again once the event loop is back. Deleted there and then, the
+        // menu and its button were used after their end by the toolkit on its
+        // way out, which broke the heap.
+        if (!force && !footerQueued_) {
+            footerQueued_ = true;
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    footerQueued_ = false;
+                    buildFooter();
+                },
+                Qt::QueuedConnection);
+        }
     }
     // Sections that appear, disappear or change height ask for a new layout
     // themselves; a publish that only moves figures repaints.

@@ -104,6 +104,8 @@ private:
     PopoverContent content_;
     PopoverEnvironment popoverEnvironment_;
     bool applied_ = false;
+    // A footer rebuild waits for the event loop.
+    bool footerQueued_ = false;
     int64_t builds_ = 0;
     std::vector<QMetaObject::Connection> liveConnections_;
 

@@ -2,6 +2,7 @@
 #include "StridelogUI/Render/RenderTool.h"
 
 #include "StridelogUI/Render/RenderCatalog.h"
+#include "StridelogUI/Render/TextFit.h"
 
 #include <QApplication>
 #include <QDir>
@@ -22,13 +23,16 @@ struct Options {
     QList<QPair<QString, QString>> locales; // identifier, name
     int scale = 2;
     bool list = false;
+    // Whole-window scenes at the window's minimum, with every text that
+    // reaches past its box reported.
+    bool minimum = false;
 };
 
 int usage(const char* message)
 {
     std::fprintf(stderr, "stridelog-render: %s\n"
                          "usage: stridelog-render [--out DIR] [--scene PREFIX]... [--locale ID[:NAME]]... "
-                         "[--scale N] [--list]\n",
+                         "[--scale N] [--minimum] [--list]\n",
         message);
     return 2;
 }
@@ -53,6 +57,8 @@ int renderToolMain(int argc, char** argv, const ExtraScenes& extra)
         };
         if (arg == QLatin1String("--list")) {
             options.list = true;
+        } else if (arg == QLatin1String("--minimum")) {
+            options.minimum = true;
         } else if (arg == QLatin1String("--out")) {
             const auto v = value();
             if (!v)
@@ -112,8 +118,21 @@ int renderToolMain(int argc, char** argv, const ExtraScenes& extra)
                 continue;
             }
             for (const RenderContext& context : RenderCatalog::variants(locale, name)) {
-                const QImage image = scene.render(context, options.scale);
-                const QString path = QDir(options.out).filePath(scene.fileName(context, options.scale));
+                QImage image;
+                std::optional<QSizeF> pixelSize;
+                if (options.minimum) {
+                    const std::unique_ptr<QWidget> view = TextFit::hostSmallest(scene, context);
+                    for (const TextFit::Overflow& overflow : TextFit::overflows(*view)) {
+                        std::fprintf(stderr, "stridelog-render: %s (%s): %s\n", qPrintable(scene.id()),
+                            qPrintable(name), qPrintable(TextFit::describe(overflow)));
+                        ++failures;
+                    }
+                    image = rasterize(*view, options.scale);
+                    pixelSize = QSizeF(view->size());
+                } else {
+                    image = scene.render(context, options.scale);
+                }
+                const QString path = QDir(options.out).filePath(scene.fileName(context, options.scale, pixelSize));
                 QDir().mkpath(QFileInfo(path).absolutePath());
                 QImageWriter writer(path, "png");
                 if (!writer.write(image)) {

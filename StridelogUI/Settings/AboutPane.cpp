@@ -2,6 +2,7 @@
 
 #include "ActivityModel/Formatting/DistanceFormat.h"
 #include "ORVCoreKitUI/ORVFonts.h"
+#include "ORVCoreKitUI/ORVStageControls.h"
 #include "StridelogFeatures/SupportKit/FeatureUsageEvents.h"
 #include "StridelogFeatures/SupportKit/SupportContact.h"
 #include "StridelogFeatures/SupportKit/SupportKitConfiguration.h"
@@ -66,7 +67,19 @@ private:
     QString name_;
 };
 
-QWidget* aboutAppRow(const OrvoWorksApp& app, const QString& learnMore, std::function<void()> action)
+// An application's description in the interface's language, looked up by
+// its id ("OrvoWorksApp-tallybook": "settings.about.apps.tallybook.line");
+// the list's English line where no table has one.
+QString aboutAppLine(const OrvoWorksApp& app, const Localizer& t)
+{
+    const QString id = app.id().section(u'-', 1);
+    if (id.isEmpty())
+        return app.line;
+    return t.resolve(CopyText { QStringLiteral("settings.about.apps.%1.line").arg(id), {}, std::nullopt, app.line });
+}
+
+QWidget* aboutAppRow(const OrvoWorksApp& app, const QString& description, const QString& learnMore,
+    std::function<void()> action)
 {
     auto* row = new QWidget;
     row->setObjectName(QStringLiteral("app:") + app.icon);
@@ -79,8 +92,8 @@ QWidget* aboutAppRow(const OrvoWorksApp& app, const QString& learnMore, std::fun
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(2);
     column->addWidget(new TextView(app.name, { 13, QFont::DemiBold, InkLevel::label, Qt::AlignLeft, 0 }));
-    column->addWidget(new TextView(app.line, { 11.5, QFont::Normal, InkLevel::label2, Qt::AlignLeft, 0 }));
-    texts->setAccessibleName(app.name + QStringLiteral(", ") + app.line);
+    column->addWidget(new TextView(description, { 11.5, QFont::Normal, InkLevel::label2, Qt::AlignLeft, 0 }));
+    texts->setAccessibleName(app.name + QStringLiteral(", ") + description);
     line->addWidget(texts, 1);
     line->addSpacing(8);
     auto* button = new StageButton(learnMore, false, std::move(action));
@@ -190,12 +203,12 @@ void AboutPane::build(QVBoxLayout* column, const ViewEnvironment& env)
         auto* made = new MarkdownTextView(line, { 12.5, QFont::Normal, InkLevel::label2, Qt::AlignHCenter });
         made->setObjectName(QStringLiteral("aboutMadeBy"));
         stack->addWidget(made);
-        // The pills.
+        // The pills, centred; where one row is too narrow for all of them
+        // (a long language at the window's minimum) they wrap onto the next,
+        // whole, rather than squeeze their titles.
         auto* pills = new QWidget;
-        auto* pillRow = new QHBoxLayout(pills);
-        pillRow->setContentsMargins(0, 4, 0, 0);
-        pillRow->setSpacing(6);
-        pillRow->addStretch(1);
+        pills->setObjectName(QStringLiteral("aboutPills"));
+        auto* pillRow = new orv::ORVFlowLayout(6, orv::ORVFlowLayout::Alignment::centre, pills);
         const auto pill = [&](const UIString& text, Route route, const QString& tip, const char* name) {
             auto* button = new StageButton(t(text), false, settingsRouting(this, std::move(route)));
             button->setToolTip(tip);
@@ -210,7 +223,7 @@ void AboutPane::build(QVBoxLayout* column, const ViewEnvironment& env)
             "pillPrivacy");
         pill(S::aboutPillTerms, Route::openURL(termsURL()), QString(), "pillTerms");
         pill(S::privacyFeedbackButton, Route::openFeedback(), QString(), "pillFeedback");
-        pillRow->addStretch(1);
+        stack->addSpacing(4);
         stack->addWidget(pills);
         stack->addSpacing(2);
         stack->addWidget(new TextView(t(S::aboutCopyright), { 11, QFont::Normal, InkLevel::label3, Qt::AlignHCenter, 0 }));
@@ -249,7 +262,8 @@ void AboutPane::build(QVBoxLayout* column, const ViewEnvironment& env)
             if (!first)
                 rows.push_back(new StageDivider);
             first = false;
-            rows.push_back(aboutAppRow(app, t(S::aboutAppsLearnMore), settingsRouting(this, Route::openURL(app.url))));
+            rows.push_back(aboutAppRow(
+                app, aboutAppLine(app, t), t(S::aboutAppsLearnMore), settingsRouting(this, Route::openURL(app.url))));
         }
         auto* section = new StageSection(t(S::aboutAppsTitle), std::nullopt, rows);
         section->setObjectName(QStringLiteral("aboutApps"));

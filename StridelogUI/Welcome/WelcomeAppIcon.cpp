@@ -1,10 +1,15 @@
 #include "StridelogUI/Welcome/WelcomeAppIcon.h"
 
+#include <QBuffer>
 #include <QImage>
+#include <QPixmap>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QPaintEngine>
 #include <QPainterPath>
+#include <QPainterPathStroker>
 #include <QRadialGradient>
+#include <QSvgGenerator>
 
 #include <cmath>
 
@@ -104,16 +109,38 @@ void paint(QPainter& painter, const QRectF& frame)
     // 6. The opening; 7-11 inside it.
     const QPainterPath opening = continuous(QRectF(200, 380, 624, 280), 46);
     painter.save();
-    painter.setClipPath(opening, Qt::IntersectClip);
+    // The SVG generator (the icon installed for the icon theme) writes no
+    // clip: there the shapes are cut to the opening themselves.
+    const bool clips = !painter.paintEngine() || painter.paintEngine()->type() != QPaintEngine::SVG;
+    if (clips)
+        painter.setClipPath(opening, Qt::IntersectClip);
+    const auto fillInside = [&](const QRectF& rect, const QBrush& brush) {
+        if (clips) {
+            painter.fillRect(rect, brush);
+            return;
+        }
+        QPainterPath shape;
+        shape.addRect(rect);
+        painter.fillPath(shape.intersected(opening), brush);
+    };
+    const auto strokeInside = [&](const QPainterPath& line, const QPen& pen) {
+        if (clips) {
+            painter.setPen(pen);
+            painter.drawPath(line);
+            return;
+        }
+        QPainterPathStroker outline(pen);
+        painter.fillPath(outline.createStroke(line).intersected(opening), pen.brush());
+    };
     const QLinearGradient lightDrum = vertical(380, 660,
         { { 0, hex(0x727980) }, { 0.15, hex(0xCDD2D6) }, { 0.4, hex(0xF3F5F6) }, { 0.56, hex(0xFBFBFC) },
             { 0.84, hex(0xD9DDE1) }, { 1, hex(0x737A81) } });
     const QLinearGradient tealDrum = vertical(380, 660,
         { { 0, hex(0x05403D) }, { 0.15, hex(0x168E87) }, { 0.4, hex(0x33C1B7) }, { 0.56, hex(0x43CFC5) },
             { 0.84, hex(0x18958E) }, { 1, hex(0x053C39) } });
-    painter.fillRect(QRectF(200, 380, 196, 280), lightDrum);
-    painter.fillRect(QRectF(414, 380, 196, 280), lightDrum);
-    painter.fillRect(QRectF(628, 380, 196, 280), tealDrum);
+    fillInside(QRectF(200, 380, 196, 280), lightDrum);
+    fillInside(QRectF(414, 380, 196, 280), lightDrum);
+    fillInside(QRectF(628, 380, 196, 280), tealDrum);
     QPen digitPen(hex(0x1A1D21), 28, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
     digitPen.setMiterLimit(10);
     painter.setBrush(Qt::NoBrush);
@@ -123,8 +150,7 @@ void paint(QPainter& painter, const QRectF& frame)
     two.cubicTo(328, 414, 350, 434, 350, 464);
     two.cubicTo(350, 514, 246, 550, 246, 614);
     two.lineTo(352, 614);
-    painter.setPen(digitPen);
-    painter.drawPath(two);
+    strokeInside(two, digitPen);
     QPainterPath three;
     three.moveTo(456, 440);
     three.cubicTo(468, 424, 486, 414, 508, 414);
@@ -133,24 +159,23 @@ void paint(QPainter& painter, const QRectF& frame)
     three.cubicTo(544, 506, 566, 528, 566, 560);
     three.cubicTo(566, 592, 540, 614, 506, 614);
     three.cubicTo(482, 614, 462, 604, 450, 586);
-    painter.drawPath(three);
+    strokeInside(three, digitPen);
     digitPen.setColor(Qt::white);
-    painter.setPen(digitPen);
     QPainterPath one;
     one.moveTo(702, 396);
     one.lineTo(738, 368);
     one.lineTo(738, 564);
-    painter.drawPath(one);
+    strokeInside(one, digitPen);
     QPainterPath next;
     next.moveTo(684, 664);
     next.cubicTo(688, 630, 712, 614, 738, 614);
     next.cubicTo(768, 614, 790, 632, 790, 660);
-    painter.drawPath(next);
-    painter.fillRect(QRectF(200, 380, 624, 280),
+    strokeInside(next, digitPen);
+    fillInside(QRectF(200, 380, 624, 280),
         vertical(380, 660, { { 0, black(0.42) }, { 0.14, black(0) }, { 0.9, black(0) }, { 1, black(0.22) } }));
-    painter.fillRect(QRectF(396, 380, 18, 280), hex(0x08090B));
-    painter.fillRect(QRectF(610, 380, 18, 280), hex(0x08090B));
-    painter.fillRect(QRectF(200, 380, 624, 120), vertical(380, 500, { { 0, white(0.16) }, { 1, white(0) } }));
+    fillInside(QRectF(396, 380, 18, 280), hex(0x08090B));
+    fillInside(QRectF(610, 380, 18, 280), hex(0x08090B));
+    fillInside(QRectF(200, 380, 624, 120), vertical(380, 500, { { 0, white(0.16) }, { 1, white(0) } }));
     painter.restore();
     // 12. Opening edge.
     painter.setPen(QPen(black(0.4), 3));
@@ -171,6 +196,44 @@ void paint(QPainter& painter, const QRectF& frame)
     edge.setMiterLimit(10);
     painter.strokePath(arrow, edge);
     painter.restore();
+}
+
+QImage image(int side)
+{
+    QImage picture(side, side, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    paint(painter, QRectF(0, 0, side, side));
+    return picture;
+}
+
+QByteArray scalableSvg()
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QSvgGenerator generator;
+    generator.setOutputDevice(&buffer);
+    generator.setSize(QSize(1024, 1024));
+    generator.setViewBox(QRect(0, 0, 1024, 1024));
+    generator.setTitle(QStringLiteral("Stridelog"));
+    {
+        QPainter painter(&generator);
+        paint(painter, QRectF(0, 0, 1024, 1024));
+    }
+    return buffer.data();
+}
+
+QIcon applicationIcon()
+{
+    const QString name = QString::fromLatin1(themeName);
+    if (QIcon::hasThemeIcon(name))
+        return QIcon::fromTheme(name);
+    // Not installed (a build run from its folder): drawn here.
+    QIcon drawn;
+    for (const int side : { 16, 24, 32, 48, 64, 128 })
+        drawn.addPixmap(QPixmap::fromImage(image(side)));
+    return drawn;
 }
 
 } // namespace WelcomeAppIcon

@@ -1,11 +1,16 @@
 // stridelog-widgets: the desktop widgets of Stridelog. Started by its own
 // autostart entry or from the applications menu; shows the widgets the user
 // placed, follows their timelines and opens the application on a click.
+// Started at login (--autostart) for a user who placed no widget, it ends at
+// once, before it opens the display: the entry runs for every user of the
+// computer, and only those who use widgets get any.
 #include "AppGroup/Channels/ActivationChannel.h"
 #include "AppGroup/Channels/WidgetHostChannel.h"
 #include "AppGroup/Locations/AppGroupLocations.h"
 #include "AppGroup/Locations/PlacesMigration.h"
 #include "AppGroup/Session/X11Session.h"
+#include "Platform/CommandLine.h"
+#include "ProgramVersion.h"
 #include "Platform/Log.h"
 #include "Platform/Places.h"
 #include "Platform/RuntimeReplacement.h"
@@ -13,12 +18,26 @@
 #include "StridelogWidgets/Host/WidgetHost.h"
 
 #include <QApplication>
-#include <QCommandLineParser>
 #include <QDesktopServices>
 
 #include <memory>
 
 namespace {
+
+stridelog::CommandLine commandLine()
+{
+    stridelog::CommandLine line;
+    line.program = QStringLiteral("stridelog-widgets");
+    line.summary = QStringLiteral("Shows Stridelog's widgets on the desktop. Started while it runs, it brings the widgets "
+                                  "in front or puts them back.");
+    line.options = { { QStringLiteral("add"), QStringLiteral("kind"),
+                         QStringLiteral("Place a widget: Stridelog.small, Stridelog.medium, Stridelog.large or "
+                                        "Stridelog.challenge, optionally followed by :small or :medium.") },
+        { QStringLiteral("autostart"), QString(),
+            QStringLiteral("Started at login: show the placed widgets, and end at once when none is placed.") } };
+    line.version = QStringLiteral(STRIDELOG_VERSION_TEXT);
+    return line;
+}
 
 stridelog::X11Session::Refusal refusal()
 {
@@ -37,6 +56,18 @@ stridelog::X11Session::Refusal refusal()
 int main(int argc, char** argv)
 {
     using namespace stridelog;
+    ParsedCommandLine arguments;
+    if (const std::optional<int> answered = answerCommandLine(commandLine(), argc, argv, arguments))
+        return *answered;
+    const QStringList requests = arguments.valuesOf(QStringLiteral("add"));
+    const bool atLogin = arguments.has(QStringLiteral("autostart"));
+    if (atLogin && requests.isEmpty()) {
+        PlacesMigration earlierFiles(Places::fromEnvironment(), LegacyPlaces::fromEnvironment());
+        Places::adopt(earlierFiles.moveWidgetPlacements().places);
+        if (WidgetPlacements::load(WidgetPlacements::defaultPath()).empty())
+            return 0;
+    }
+
     // The widgets are X11 windows (their place on the desktop is told through
     // X11 properties), whatever QT_QPA_PLATFORM says.
     const X11Session session = X11Session::detect();
@@ -44,19 +75,11 @@ int main(int argc, char** argv)
         return session.refuse(refusal(), argc, argv);
     X11Session::useX11Platform();
     xdg::adoptRuntimeReplacement();
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("stridelog-widgets"));
+    QApplication::setDesktopFileName(QStringLiteral("com.orvoworks.stridelog.widgets"));
     QApplication::setQuitOnLastWindowClosed(false);
-
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Stridelog's desktop widgets"));
-    parser.addHelpOption();
-    const QCommandLineOption add(QStringLiteral("add"),
-        QStringLiteral("Place a widget: Stridelog.small, Stridelog.medium, Stridelog.large or Stridelog.challenge, "
-                       "optionally followed by :small or :medium."),
-        QStringLiteral("kind"));
-    parser.addOption(add);
-    parser.process(app);
 
     const AppBundle bundle = AppBundle::current();
     const QString identifier = bundle.bundleIdentifier.value_or(QStringLiteral("com.orvoworks.stridelog"));
@@ -78,7 +101,7 @@ int main(int argc, char** argv)
 
     // A host already runs: hand it the placements, or (a start from a
     // launcher) bring its widgets in front or put them back, and leave.
-    if (options.socketPath && WidgetHost::handOver(*options.socketPath, parser.values(add)))
+    if (options.socketPath && WidgetHost::handOver(*options.socketPath, requests))
         return 0;
 
     // The placements an earlier build kept in a folder of their own move
@@ -91,13 +114,18 @@ int main(int argc, char** argv)
     WidgetHost host(options);
     QObject::connect(&host, &WidgetHost::quitRequested, &app, &QApplication::quit);
     host.start();
-    for (const QString& request : parser.values(add)) {
+    for (const QString& request : requests) {
         const std::optional<WidgetPlacement> placement = WidgetHost::placementRequest(request);
         if (!placement || !host.place(placement->kind, placement->family))
             qCWarning(log::platform, "widgets: %s cannot be placed", qPrintable(request));
     }
-    // Nothing placed yet: start with the small widget, whose menu places the rest.
-    if (host.windows().empty())
+    // Nothing placed yet, started by the user: start with the small widget,
+    // whose menu places the rest.
+    if (host.windows().empty() && !atLogin)
         host.place(WidgetKind::small, WidgetFamilyKind::small);
+    // At login with none of the placed widgets shown (the file named none
+    // that this build can draw): nothing to stay for.
+    if (host.windows().empty())
+        return 0;
     return app.exec();
 }

@@ -71,16 +71,18 @@ void BM_StampDraw(benchmark::State& state)
 }
 BENCHMARK(BM_StampDraw)->Args({ 56, 0 })->Args({ 200, 0 })->Args({ 56, 1 })->Args({ 200, 1 })->Unit(benchmark::kMicrosecond);
 
-void BM_AchievementStoryCardPNG(benchmark::State& state)
+// The achievement card to a PNG, square (0) or story (1), title fitted.
+void BM_AchievementCardPNG(benchmark::State& state)
 {
     ensureStampApplication();
+    const ShareCardFormat format = state.range(0) == 0 ? ShareCardFormat::square : ShareCardFormat::story;
     UIFixtures fixtures = UIFixtures::standard();
     fixtures.now = ChallengeFixtures::now(ChallengeFixtures::Sample::done, fixtures.calendar);
     fixtures.live = UIFixtures::make(fixtures.now, fixtures.calendar, fixtures.locale);
     const auto screen = ChallengeFixtures::make(ChallengeFixtures::Sample::done, fixtures, Localizer::defaults(), true,
         ChallengeNotificationAuthorization::authorized, true);
     const std::optional<ChallengeShareModel> model
-        = screen->shareModel(*MonthKey::fromString(u"2027-11"), ShareCardFormat::story, { false, true, false });
+        = screen->shareModel(*MonthKey::fromString(u"2027-11"), format, { false, true, false });
     if (!model) {
         state.SkipWithError("no share model");
         return;
@@ -89,11 +91,11 @@ void BM_AchievementStoryCardPNG(benchmark::State& state)
     for (auto _ : state) {
         QByteArray png = ShareCardRenderer::png(
             [&](QPainter& painter, const QSizeF&) { StampCardView::paint(painter, *model, context, CardAppearance::dark); },
-            ShareCardFormat::story, context, CardAppearance::dark);
+            format, context, CardAppearance::dark);
         benchmark::DoNotOptimize(png.data());
     }
 }
-BENCHMARK(BM_AchievementStoryCardPNG)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AchievementCardPNG)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,4 +1,4 @@
-// stridelog-seed-store <data folder> [days]
+// stridelog-seed-store <data folder> [days] [--by-day]
 //
 // Fills a new store in the data folder with `days` days of plausible history
 // (365 by default) ending yesterday, written through the store's own apply()
@@ -18,6 +18,10 @@
 // follows this build's identifier, as the program's does). A folder that
 // already holds a store is refused, so counts are never doubled; a folder a
 // running program holds is refused by the store's own lock.
+//
+// With --by-day each day is one write (its hours together) and no daily
+// backups are made: the same rows in a few seconds, for tests that need a
+// year behind the program rather than the engine's way of writing it.
 #include "AppGroup/Files/FileSystem.h"
 #include "AppGroup/Locations/AppGroupLocations.h"
 #include "OdometerStore/OdometerStore.h"
@@ -102,10 +106,11 @@ struct Day {
 
 class Seeder {
 public:
-    Seeder(OdometerStore& store, std::shared_ptr<FakeTime> time, Calendar calendar)
+    Seeder(OdometerStore& store, std::shared_ptr<FakeTime> time, Calendar calendar, bool byDay)
         : store_(store)
         , time_(std::move(time))
         , calendar_(std::move(calendar))
+        , byDay_(byDay)
     {
     }
 
@@ -175,6 +180,7 @@ public:
                 lastActive = int(i);
         }
 
+        StoreDelta dayDelta;
         for (size_t i = 0; i < hours.size(); ++i) {
             if (weights[i] <= 0)
                 continue;
@@ -221,6 +227,22 @@ public:
                 distance_ += bucket.distanceM;
                 clicks_ += bucket.clicks.total();
             }
+            if (byDay_) {
+                dayDelta.buckets.insert(dayDelta.buckets.end(), delta.buckets.begin(), delta.buckets.end());
+                dayDelta.keyHours.insert(dayDelta.keyHours.end(), delta.keyHours.begin(), delta.keyHours.end());
+                dayDelta.displays.insert(dayDelta.displays.end(), delta.displays.begin(), delta.displays.end());
+                if (reason == ApplyReason::rollover) {
+                    dayDelta.heat = delta.heat;
+                    dayDelta.dayStats = delta.dayStats;
+                    // As a flush: no daily backup (a whole copy of the store
+                    // each day was nearly all of the time); the program makes
+                    // its own at its first write.
+                    QCoro::Task<void> write = store_.apply(std::move(dayDelta), ApplyReason::flush);
+                    co_await std::move(write);
+                    ++writes_;
+                }
+                continue;
+            }
             // Named first: g++ 12 destroys a temporary inside co_await twice.
             QCoro::Task<void> write = store_.apply(std::move(delta), reason);
             co_await std::move(write);
@@ -263,6 +285,7 @@ private:
     OdometerStore& store_;
     std::shared_ptr<FakeTime> time_;
     Calendar calendar_;
+    bool byDay_ = false;
     std::mt19937 random_ { 20240607 };
     QSet<QString> sighted_;
     int writes_ = 0;
@@ -273,7 +296,7 @@ public:
     int64_t clicks_ = 0;
 };
 
-QCoro::Task<int> seed(QString folder, int days)
+QCoro::Task<int> seed(QString folder, int days, bool byDay)
 {
     const Calendar calendar(TimeZone::current());
     const Instant now = Instant::now();
@@ -311,7 +334,7 @@ QCoro::Task<int> seed(QString folder, int days)
 
     QElapsedTimer clock;
     clock.start();
-    Seeder seeder(*store, time, calendar);
+    Seeder seeder(*store, time, calendar, byDay);
     try {
         for (int index = 0; index < days; ++index) {
             const DayKey key = *first.adding(index, calendar);
@@ -337,15 +360,17 @@ QCoro::Task<int> seed(QString folder, int days)
 int main(int argc, char** argv)
 {
     QCoreApplication application(argc, argv);
-    const QStringList arguments = application.arguments();
+    QStringList arguments = application.arguments();
+    const bool byDay = arguments.removeAll(QStringLiteral("--by-day")) > 0;
     bool ok = true;
     const int days = arguments.size() > 2 ? arguments[2].toInt(&ok) : 365;
     if (arguments.size() < 2 || arguments.size() > 3 || !ok || days < 1 || days > 3660) {
-        std::fprintf(stderr, "usage: stridelog-seed-store <data folder> [days, 1 to 3660; 365 when left out]\n");
+        std::fprintf(stderr,
+            "usage: stridelog-seed-store <data folder> [days, 1 to 3660; 365 when left out] [--by-day]\n");
         return 2;
     }
     const QString folder = QDir(arguments[1]).absolutePath();
     // Never throws: every failure is reported inside.
-    QCoro::Task<int> task = seed(folder, days);
+    QCoro::Task<int> task = seed(folder, days, byDay);
     return QCoro::waitFor(std::move(task));
 }

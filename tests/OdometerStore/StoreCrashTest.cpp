@@ -34,7 +34,9 @@ StoreDelta crashDelta(int64_t i)
     const double dayStart = kBaseUnix - 10 * 3600 + double(i / 7) * 86400;
     const LocalHour hour = hourAt(dayStart + double(i % 5) * 3600);
     StoreDelta delta;
-    delta.buckets = { storedBucket(hour, uuidDisplay(), double(i), i), storedBucket(hour, QStringLiteral("geo:1920x1080"), double(i), i) };
+    // The day's longest scroll session (i metres) lies within its scrolling.
+    delta.buckets = { storedBucket(hour, uuidDisplay(), double(i), i, 0, 0, double(i)),
+        storedBucket(hour, QStringLiteral("geo:1920x1080"), double(i), i) };
     KeyHour keys;
     keys.hour = hour;
     keys.keyPresses = i;

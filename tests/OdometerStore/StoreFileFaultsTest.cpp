@@ -422,6 +422,45 @@ TEST_P(NotAFileGoesAway, TheSessionsCountsReachTheFileMadeThere)
         15.0);
 }
 
+// The history lived in the file that is gone (only the backups hold it):
+// the file made in its place starts from the newest backup, the session's
+// counts join it, and the user is told it was restored.
+TEST_P(NotAFileGoesAway, TheFileMadeThereTakesTheHistoryBackFromTheNewestBackup)
+{
+    {
+        SQLiteConnection source(QStringLiteral(":memory:"), false, true);
+        Migrations::run(source, 3);
+        addHistory(source, kBackupHistory);
+        fs.createDirectory(backups());
+        Statement vacuum(QStringLiteral("VACUUM INTO ?1"), source);
+        vacuum.run({ backupPath() });
+    }
+    {
+        StoreOpener::Opened opened = opener().open();
+        addHistory(*opened.db, kFileHistory);
+    }
+    GetParam().fault(*this);
+    std::unique_ptr<OdometerStore> store = makeStore(true);
+    await(store->apply(sevenAndAHalfMetres(), ApplyReason::periodic));
+    const QFileInfo entry(dbPath());
+    if (entry.isDir() && !entry.isSymLink())
+        QDir().rmdir(dbPath());
+    else
+        QFile::remove(dbPath());
+    await(store->apply(sevenAndAHalfMetres(), ApplyReason::quit));
+    const StoreHealth after = await(store->health());
+    EXPECT_FALSE(after.inMemory);
+    EXPECT_EQ(after.corruptionNotice, CorruptionNotice::restored(*DayKey::fromString(u"2025-03-13")));
+    store.reset();
+
+    SQLiteConnection file(dbPath(), true, false);
+    EXPECT_EQ(file.scalarInt64(QStringLiteral("SELECT count(*) FROM hour_bucket WHERE local_day = '2025-02-01'")),
+        kBackupHistory);
+    EXPECT_DOUBLE_EQ(*file.queryFirst(QStringLiteral("SELECT distance_m FROM hour_bucket WHERE local_day = '2025-03-14'"),
+                         {}, [](Statement& r) { return r.real(0); }),
+        15.0);
+}
+
 INSTANTIATE_TEST_SUITE_P(StoreFiles, NotAFileGoesAway,
     ::testing::Values(kFaults[15], kFaults[16], kFaults[17], kFaults[18]),
     [](const ::testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
@@ -520,6 +559,28 @@ TEST_F(LaterCheck, FindsADamagedDayTextThatQuickCheckCannotSee)
     store.reset();
     SQLiteConnection file(dbPath(), true, false);
     EXPECT_TRUE(file.integrityCheck());
+}
+
+// A salvage meets rows whose day text no longer reads (an inverted byte:
+// '-' read as 0xD2): they are left out, or their counts would leave the day
+// they belong to, and the repair's notice counts them.
+TEST_F(LaterCheck, TheSalvageLeavesOutRowsWhoseDayDoesNotRead)
+{
+    {
+        StoreOpener::Opened opened = opener().open();
+        addHistory(*opened.db, kFileHistory);
+        opened.db->execute(QStringLiteral("UPDATE hour_bucket SET local_day = CAST(x'32303235D230322D3031' AS TEXT) "
+                                          "WHERE hour_start IN (1738368000, 1738371600)"));
+        opened.db->execute(QStringLiteral("INSERT INTO day_stat VALUES (CAST(x'32303235D230322D3031' AS TEXT), 3.5)"));
+        opened.db->execute(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    }
+    SQLiteConnection into(QStringLiteral(":memory:"), false, true);
+    Migrations::run(into, 3);
+    int64_t leftOut = 0;
+    EXPECT_EQ(StoreRecovery::salvage(dbPath(), into, &leftOut), kFileHistory - 2);
+    EXPECT_EQ(leftOut, 3);
+    EXPECT_EQ(into.scalarInt64(QStringLiteral("SELECT count(*) FROM hour_bucket WHERE local_day <> '2025-02-01'")), 0);
+    EXPECT_EQ(into.scalarInt64(QStringLiteral("SELECT count(*) FROM day_stat")), 0);
 }
 
 TEST_F(LaterCheck, ASoundFileIsLeftAlone)

@@ -8,6 +8,7 @@
 #include "TestSupport/TempDir.h"
 #include "TestSupport/DayKeys.h"
 
+#include <QDate>
 #include <QDir>
 
 #include <gtest/gtest.h>
@@ -177,9 +178,11 @@ TEST_F(StoreOpenerTest, FailingIntegrityCheckKeepsTheRowsStillReadableOverAPoore
     {
         StoreOpener::Opened opened = opener().open();
         opened.db->execute(QStringLiteral("BEGIN"));
+        // 2000 days from 2020-01-01 on, each a day the store can read back.
+        const QDate first(2020, 1, 1);
         for (int i = 0; i < 2000; ++i)
             opened.db->prepare(QStringLiteral("INSERT INTO day_stat VALUES (?1, ?2)"))
-                ->run({ QStringLiteral("2025-%1").arg(i, 5, 10, QLatin1Char('0')), 1.0 });
+                ->run({ first.addDays(i).toString(Qt::ISODate), 1.0 });
         opened.db->execute(QStringLiteral("COMMIT"));
         opened.db->execute(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
         pages = *opened.db->scalarInt64(QStringLiteral("PRAGMA page_count"));
@@ -201,8 +204,11 @@ TEST_F(StoreOpenerTest, FailingIntegrityCheckKeepsTheRowsStillReadableOverAPoore
     StoreOpener::Opened opened = opener().open();
     // The backup holds no counted rows; most of the 2000 day rows can still be
     // read from the damaged file, so they are taken over and the user is told.
-    EXPECT_EQ(opened.health.corruptionNotice, CorruptionNotice::salvaged());
+    // Rows whose day the scribble spoiled are left out and counted.
+    ASSERT_TRUE(opened.health.corruptionNotice);
+    EXPECT_EQ(opened.health.corruptionNotice->kind(), CorruptionNotice::Case::salvaged);
     EXPECT_EQ(meta(*opened.db, "corruption_notice"), QStringLiteral("salvaged"));
+    EXPECT_GE(meta(*opened.db, "salvage_left_out").value_or(QString()).toLongLong(), 1);
     EXPECT_GT(opened.db->scalarInt64(QStringLiteral("SELECT count(*) FROM day_stat")).value_or(0), 1000);
     EXPECT_TRUE(opened.db->quickCheck());
     EXPECT_EQ(fileMode(dbPath()), 0600u);

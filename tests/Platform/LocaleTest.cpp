@@ -1,6 +1,9 @@
 // The locale operations the language settings and the localisation lookup
 // build on: reading a folder's language tag, combining a chosen language
-// with the system's region, and capitalising by the language's own rules.
+// with the system's region, capitalising by the language's own rules, and
+// the week start of the desktop's date locale.
+#include "Platform/Calendar.h"
+#include "Platform/DesktopLocale.h"
 #include "Platform/Locale.h"
 #include "Platform/Unicode.h"
 
@@ -66,6 +69,61 @@ TEST(Unicode, ClustersAndFoldingTreatUserPerceivedCharactersAsOne)
     EXPECT_EQ(stridelog::unicode::lowercasedRoot(QStringLiteral("İSTANBUL")), QStringLiteral("i\u0307stanbul"));
     EXPECT_EQ(stridelog::unicode::compareIgnoringCaseAndAccents(QStringLiteral("Éclair"), QStringLiteral("eclair")), 0);
     EXPECT_EQ(stridelog::unicode::compareIgnoringCaseAndAccents(QStringLiteral("Ärger"), QStringLiteral("Zorn")), -1);
+}
+
+} // namespace
+
+namespace {
+
+// The desktop's date locale as the POSIX variables give it, and the first
+// weekday its region starts the week on (1 Sunday ... 7 Saturday).
+struct DatesCase {
+    const char* name;
+    const char* lcAll;
+    const char* lcTime;
+    const char* lang;
+    int firstWeekday;
+};
+
+class DesktopWeekStart : public testing::TestWithParam<DatesCase> { };
+
+TEST_P(DesktopWeekStart, FollowsTheRegionOfTheDateLocale)
+{
+    const DatesCase& c = GetParam();
+    const Locale locale = stridelog::DesktopLocale::dates(
+        QString::fromLatin1(c.lcAll), QString::fromLatin1(c.lcTime), QString::fromLatin1(c.lang));
+    EXPECT_EQ(locale.firstWeekday(), c.firstWeekday) << locale.identifier().toStdString();
+    EXPECT_EQ(stridelog::Calendar(stridelog::TimeZone::utc(), locale).firstWeekday(), c.firstWeekday);
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, DesktopWeekStart,
+    testing::Values(DatesCase { "enUS", "", "", "en_US.UTF-8", 1 },
+        DatesCase { "deDE", "", "", "de_DE.UTF-8", 2 },
+        DatesCase { "enGB", "", "", "en_GB.UTF-8", 2 },
+        DatesCase { "frFR", "", "", "fr_FR.UTF-8", 2 },
+        DatesCase { "ptBR", "", "", "pt_BR.UTF-8", 1 },
+        DatesCase { "heIL", "", "", "he_IL.UTF-8", 1 },
+        DatesCase { "arEG", "", "", "ar_EG.UTF-8", 7 },
+        DatesCase { "withModifier", "", "", "de_AT.UTF-8@euro", 2 },
+        DatesCase { "timeOverridesLang", "", "en_GB.UTF-8", "en_US.UTF-8", 2 },
+        DatesCase { "allOverridesTime", "en_US.UTF-8", "de_DE.UTF-8", "de_DE.UTF-8", 1 },
+        DatesCase { "posix", "", "", "C.UTF-8", 1 }),
+    [](const testing::TestParamInfo<DatesCase>& info) { return std::string(info.param.name); });
+
+// The program's system calendar reads the variables of its own process.
+TEST(DesktopCalendar, TheSystemCalendarReadsTheProcessLocale)
+{
+    const QByteArray all = qgetenv("LC_ALL");
+    const QByteArray time = qgetenv("LC_TIME");
+    qunsetenv("LC_ALL");
+    qputenv("LC_TIME", "de_DE.UTF-8");
+    const int german = stridelog::DesktopLocale::calendar().firstWeekday();
+    qputenv("LC_TIME", "en_US.UTF-8");
+    const int american = stridelog::DesktopLocale::calendar().firstWeekday();
+    all.isNull() ? qunsetenv("LC_ALL") : qputenv("LC_ALL", all);
+    time.isNull() ? qunsetenv("LC_TIME") : qputenv("LC_TIME", time);
+    EXPECT_EQ(german, 2);
+    EXPECT_EQ(american, 1);
 }
 
 } // namespace

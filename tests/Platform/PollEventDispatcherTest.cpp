@@ -122,6 +122,8 @@ TEST_P(PollEventDispatcherTimers, RepeatNeverEarlier)
     LeanThread lean;
     std::atomic<int> fired { 0 };
     std::atomic<qint64> elapsedAtLast { 0 };
+    // Set after elapsedAtLast: the count alone can be seen before the time.
+    std::atomic<bool> timed { false };
     auto* timer = lean.run([&]() {
         auto* t = new QTimer;
         t->setTimerType(Qt::PreciseTimer);
@@ -130,6 +132,7 @@ TEST_P(PollEventDispatcherTimers, RepeatNeverEarlier)
         QObject::connect(t, &QTimer::timeout, t, [&, clock, t]() {
             if (++fired == c.fires) {
                 elapsedAtLast = clock->elapsed();
+                timed = true;
                 t->stop();
                 delete clock;
             }
@@ -137,7 +140,7 @@ TEST_P(PollEventDispatcherTimers, RepeatNeverEarlier)
         t->start(c.intervalMs);
         return t;
     });
-    ASSERT_TRUE(test::eventually([&] { return fired.load() >= c.fires; }));
+    ASSERT_TRUE(test::eventually([&] { return fired.load() >= c.fires && timed.load(); }));
     EXPECT_GE(elapsedAtLast.load(), qint64(c.intervalMs) * c.fires);
     // Stopped from its own handler: it stays stopped.
     const int after = fired.load();

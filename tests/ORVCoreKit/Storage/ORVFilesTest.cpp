@@ -3,6 +3,9 @@
 #include "TestSupport/TempDir.h"
 
 #include <QDir>
+#include <QFile>
+
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -55,6 +58,19 @@ INSTANTIATE_TEST_SUITE_P(Cases, ORVFilesReadAllSizes,
         ReadCase { "OneByteOverTheCap", 17, 16, false },
         ReadCase { "LargerThanOneStep", 200 * 1024, 256 * 1024, true }),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A named pipe in a kit file's place (no writer): answered at once, as
+// missing, instead of waiting in open(2) for a writer that never comes.
+TEST(ORVFilesReadAll, APipeGivesNothingAtOnce)
+{
+    TempDir temp;
+    const QString path = temp.file(QStringLiteral("install-id"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    EXPECT_FALSE(files::mayOpen(path));
+    EXPECT_FALSE(files::readAll(path));
+    files::FileLock lock(path);
+    EXPECT_FALSE(lock.locked());
+}
 
 TEST(ORVFilesReadAll, MissingFileOrFolderGivesNothing)
 {

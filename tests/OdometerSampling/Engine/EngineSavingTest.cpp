@@ -159,6 +159,17 @@ TEST_F(EngineSavingTest, QuitFlushThatFailsReportsFalseAndLeavesFailingSinceAlon
     EXPECT_FALSE(onEngine([this]() { return engine->failingSince(); }).has_value());
 }
 
+// What the failed quit write held is what the next start tells the user
+// was lost.
+TEST_F(EngineSavingTest, QuitFlushThatFailsSaysWhatItCouldNotStore)
+{
+    travel(100);
+    store->failNextWrites(1);
+    Totals lost;
+    EXPECT_FALSE(engine->flushForQuit(Duration::seconds(2), &lost));
+    expectMetres(metresOnA(100), lost.distanceM);
+}
+
 TEST_F(EngineTest, SettleWaitsForARunningSeedRead)
 {
     startWithSeedReadHeld();

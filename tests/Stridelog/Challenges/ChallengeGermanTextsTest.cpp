@@ -17,6 +17,8 @@
 #include "Stridelog/Challenges/ChallengesScreenState.h"
 #include "Stridelog/Challenges/ChallengesSurfaces.h"
 #include "Stridelog/Challenges/MonthDoneSheet.h"
+#include "Stridelog/Badges/BadgeCardView.h"
+#include "StridelogFeatures/Share/ShareCardModel.h"
 #include "StridelogUI/PageKit/StageRows.h"
 #include "StridelogWidgetUI/Texts/WidgetStrings.h"
 
@@ -346,6 +348,30 @@ TEST(GermanChallengeScreens, MonthDoneSheetInItsDialogIsGerman)
     ASSERT_FALSE(texts.isEmpty());
     for (const QString& text : texts)
         EXPECT_FALSE(readsAsEnglish(text)) << text.toStdString();
+}
+
+} // namespace challenge_german_texts_test
+
+namespace challenge_german_texts_test {
+
+// Every share card's footer says the same in one language: the activity
+// cards (through their model's copy text) and the badge and stamp cards
+// (through the achievement footer), in English and in German.
+TEST(CardFooterText, SaysTheSameOnEveryCardInEnglishAndInGerman)
+{
+    struct Row {
+        Localizer localizer;
+        const char* expected;
+    };
+    const ShareCardModel model(ShareCardType::today(), ShareCardFormat::square, ShareCardOptions {}, ShareCardData {},
+        KeyboardPermissionState::on(false), Units::metric, Calendar(TimeZone::utc()), Locale(QStringLiteral("en_US")));
+    EXPECT_EQ(model.footer, ShareCardModel::footerText());
+    for (const Row& row : { Row { Localizer::defaults(), "for Linux" },
+             Row { Localizer::application(german()), "f\u00fcr Linux" } }) {
+        const QString expected = QString::fromUtf8(row.expected);
+        EXPECT_EQ(row.localizer.resolve(model.footer), expected);
+        EXPECT_EQ(AchievementCard::footerText(row.localizer), expected);
+    }
 }
 
 } // namespace challenge_german_texts_test

@@ -18,6 +18,7 @@
 #include "StridelogUI/Controls/Checkbox.h"
 #include "StridelogUI/PageKit/StageChoiceControls.h"
 #include "StridelogUI/PageKit/StageRows.h"
+#include "StridelogUI/Render/RenderScene.h"
 #include "TestSupport/QtPrinters.h"
 
 #include <QBuffer>
@@ -25,6 +26,7 @@
 #include <QCoreApplication>
 #include <QImageReader>
 #include <QPainter>
+#include <QSet>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -448,6 +450,68 @@ TEST(ChallengeShareOptionsTest, MonthPopUpIncludesAndPercentileFollowTheSheet)
         ASSERT_TRUE(empty);
         EXPECT_FALSE(empty->isEnabled());
         EXPECT_EQ(empty->shownTitle(), QStringLiteral("No finished challenges yet"));
+    }
+}
+
+// The challenges provider's scenes: the challenge scenes, the badge
+// galleries, the badge page, sheet and overlay scenes and the stamp scenes
+// in that order, with their sizes and the one screenshot flag; the project's
+// extra scenes follow. Each new scene draws at its size.
+TEST(ChallengeRenderScenesTest, TheListFollowsItsOrderNamesAndSizes)
+{
+    const RenderSize window = RenderSize::fixed(1180, 800);
+    const RenderSize full = RenderSize::fixed(1180, 2520);
+    const RenderSize popover = RenderSize::width(340, 120, 900);
+    const std::vector<std::pair<const char*, RenderSize>> expected {
+        { "popover-progress", popover }, { "popover-done", popover }, { "popover-keysoff", popover },
+        { "popover-ranked", popover }, { "popover-paused", popover }, { "month", window }, { "month-done", window },
+        { "month-partial", window }, { "month-preview", window }, { "month-february", window },
+        { "month-encore", window }, { "month-keysoff", window },
+        { "settings-general", RenderSize::fixed(1180, 1180) }, { "settings-rows", RenderSize::width(660, 200, 900) },
+        { "share-sheet", RenderSize::width(820, 200, 640) }, { "share-sheet-story-light", RenderSize::width(820, 200, 640) },
+        { "notification", RenderSize::fixed(400, 128) }, { "badge-cells", RenderSize::width(640, 200, 600) },
+        { "badge-art", RenderSize::width(1400, 800, 6000) }, { "badges", window }, { "badges-full", full },
+        { "badges-empty", full }, { "badges-keys-on", full }, { "badges-secret", full }, { "badges-batch", window },
+        { "badge-sheet-earned", window }, { "badge-sheet-locked", window }, { "badge-sheet-retro", window },
+        { "badge-sheet-secret-earned", window }, { "toast", window }, { "toast-stack", RenderSize::width(520, 120, 240) },
+        { "popover-newbadge", popover }, { "month-done-sheet", window },
+        { "notification-badge", RenderSize::fixed(400, 128) }, { "stamp-sheet", RenderSize::fixed(0, 0) },
+    };
+    const std::vector<RenderScene> scenes = ChallengesSurfaces(std::nullopt).renderScenes(UIFixtures::standard());
+    ASSERT_GT(scenes.size(), expected.size());
+    QSet<QString> ids;
+    for (size_t i = 0; i < scenes.size(); ++i) {
+        EXPECT_FALSE(ids.contains(scenes[i].id())) << scenes[i].id().toStdString() << " twice";
+        ids.insert(scenes[i].id());
+        if (i >= expected.size())
+            continue;
+        const bool shot = scenes[i].id() == QLatin1String("challenges/month") || scenes[i].id() == QLatin1String("challenges/badges");
+        EXPECT_EQ(scenes[i].flags().count(RenderFlag::screenshot), shot ? 1u : 0u) << scenes[i].id().toStdString();
+        EXPECT_EQ(scenes[i].id(), QStringLiteral("challenges/") + QLatin1String(expected[i].first)) << i;
+        // The stamp scenes come next, with sizes of their own.
+        if (QLatin1String(expected[i].first) != QLatin1String("stamp-sheet")) {
+            EXPECT_EQ(scenes[i].size(), expected[i].second) << scenes[i].id().toStdString();
+        }
+    }
+
+    // The new scenes draw, at their width, something besides their ground.
+    RenderContext context;
+    context.calendar = UIFixtures::standard().calendar;
+    for (const RenderScene& scene : scenes) {
+        const QString id = scene.id();
+        if (!(id.startsWith(QLatin1String("challenges/popover-")) || id == QLatin1String("challenges/settings-general")
+                || id.startsWith(QLatin1String("challenges/share-sheet")) || id == QLatin1String("challenges/month-done-sheet")
+                || id == QLatin1String("challenges/notification-badge") || id == QLatin1String("challenges/badge-cells")))
+            continue;
+        const QImage image = scene.render(context, 1);
+        EXPECT_EQ(image.width(), int(scene.size().widthValue())) << id.toStdString();
+        QSet<QRgb> colours;
+        for (int y = 0; y < image.height(); y += 7)
+            for (int x = 0; x < image.width(); x += 7)
+                colours.insert(image.pixel(x, y));
+        EXPECT_GT(colours.size(), 8) << id.toStdString();
+        if (const QByteArray dir = qgetenv("STRIDELOG_TEST_PNG_DIR"); !dir.isEmpty())
+            image.save(QString::fromLocal8Bit(dir) + QLatin1Char('/') + id.section(QLatin1Char('/'), 1) + QStringLiteral(".png"));
     }
 }
 

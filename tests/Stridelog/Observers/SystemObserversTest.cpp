@@ -1,12 +1,16 @@
 // The shell's observers on a private session bus: time-zone and wake events
 // from a timedate1 and logind of the test's own, the clock and day events the
 // workspace observers raise, the locale event of the application, and the
-// accessibility display options from a settings portal of the test's own.
+// accessibility display options and the appearance from a settings portal of
+// the test's own, also as the windows of the running root show them.
 #include "Stridelog/Observers/SystemObservers.h"
 #include "Stridelog/Observers/DisplayPreferencesObserver.h"
 
+#include "RootLaunch.h"
+#include "StridelogUI/MainWindow/MainWindow.h"
 #include "TestSupport/Eventually.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -14,6 +18,8 @@
 #include <QDBusVariant>
 #include <QDBusVirtualObject>
 #include <QEvent>
+#include <QImage>
+#include <QPalette>
 
 #include <qcoro/qcorosignal.h>
 
@@ -276,11 +282,157 @@ TEST_F(PortalFixture, ReadsAtStartAndTellsOfRealChangesOnce)
         (DisplayPreferences { ContrastLevel::normal, MotionLevel::reduced, TransparencyLevel::full }));
 }
 
+struct StatedSchemeRow {
+    const char* name;
+    std::map<QString, QVariantMap> values;
+    std::optional<ColorScheme> expected;
+};
+
+class StatedColorSchemeFromPortal : public testing::TestWithParam<StatedSchemeRow> { };
+
+TEST_P(StatedColorSchemeFromPortal, MapsThePortalsKeys)
+{
+    EXPECT_EQ(DisplayPreferencesObserver::statedColorSchemeOf(GetParam().values), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, StatedColorSchemeFromPortal,
+    testing::Values(StatedSchemeRow { "nothing", {}, std::nullopt },
+        StatedSchemeRow { "dark", { { kAppearance, { { "color-scheme", 1u } } } }, ColorScheme::dark },
+        StatedSchemeRow { "light", { { kAppearance, { { "color-scheme", 2u } } } }, ColorScheme::light },
+        StatedSchemeRow { "noPreference", { { kAppearance, { { "color-scheme", 0u } } } }, std::nullopt },
+        StatedSchemeRow { "gnomeDark", { { kGnome, { { "color-scheme", QStringLiteral("prefer-dark") } } } },
+            ColorScheme::dark },
+        StatedSchemeRow { "gnomeLight", { { kGnome, { { "color-scheme", QStringLiteral("prefer-light") } } } },
+            ColorScheme::light },
+        StatedSchemeRow { "gnomeDefault", { { kGnome, { { "color-scheme", QStringLiteral("default") } } } }, std::nullopt },
+        StatedSchemeRow { "appearanceKeyDecides",
+            { { kAppearance, { { "color-scheme", 2u } } }, { kGnome, { { "color-scheme", QStringLiteral("prefer-dark") } } } },
+            ColorScheme::light }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PortalFixture, FollowsTheColourSchemeLive)
+{
+    fake.values.insert(kAppearance, { { QStringLiteral("color-scheme"), 2u } });
+    startPortal();
+    DisplayPreferencesObserver observer;
+    ASSERT_TRUE(eventually([&] { return observer.hasRead(); }));
+    EXPECT_EQ(observer.statedColorScheme(), ColorScheme::light);
+    changed(portal, kAppearance, QStringLiteral("color-scheme"), 1u);
+    ASSERT_TRUE(eventually([&] { return observer.statedColorScheme() == ColorScheme::dark; }));
+    changed(portal, kAppearance, QStringLiteral("color-scheme"), 0u);
+    ASSERT_TRUE(eventually([&] { return !observer.statedColorScheme(); }));
+}
+
 TEST_F(PortalFixture, WithoutAPortalTheStandardOptionsHold)
 {
     DisplayPreferencesObserver observer;
     ASSERT_TRUE(eventually([&] { return observer.hasRead(); }));
     EXPECT_EQ(observer.preferences(), DisplayPreferences::standard());
+}
+
+// --- Appearance ------------------------------------------------------------
+
+struct SchemeRow {
+    const char* name;
+    std::map<QString, QVariantMap> values;
+    ColorScheme palette;
+    ColorScheme expected;
+};
+
+class AppearanceFromPortal : public testing::TestWithParam<SchemeRow> { };
+
+TEST_P(AppearanceFromPortal, ThePortalsPreferenceElseThePalettes)
+{
+    EXPECT_EQ(DisplayPreferencesObserver::colorSchemeOf(GetParam().values, GetParam().palette), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, AppearanceFromPortal,
+    testing::Values(SchemeRow { "nothingLight", {}, ColorScheme::light, ColorScheme::light },
+        SchemeRow { "nothingDark", {}, ColorScheme::dark, ColorScheme::dark },
+        SchemeRow { "preferDark", { { kAppearance, { { "color-scheme", 1u } } } }, ColorScheme::light,
+            ColorScheme::dark },
+        SchemeRow { "preferLight", { { kAppearance, { { "color-scheme", 2u } } } }, ColorScheme::dark,
+            ColorScheme::light },
+        SchemeRow { "noPreference", { { kAppearance, { { "color-scheme", 0u } } } }, ColorScheme::dark,
+            ColorScheme::dark },
+        SchemeRow { "unknownValue", { { kAppearance, { { "color-scheme", 7u } } } }, ColorScheme::light,
+            ColorScheme::light }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+QPalette paletteOf(ColorScheme scheme)
+{
+    QPalette palette;
+    const bool dark = scheme == ColorScheme::dark;
+    palette.setColor(QPalette::Window, dark ? QColor(0x2B, 0x2B, 0x2E) : QColor(0xEF, 0xEF, 0xEF));
+    palette.setColor(QPalette::WindowText, dark ? Qt::white : Qt::black);
+    palette.setColor(QPalette::Base, dark ? QColor(0x1E, 0x1E, 0x20) : Qt::white);
+    palette.setColor(QPalette::Text, dark ? Qt::white : Qt::black);
+    return palette;
+}
+
+// The mean lightness (0 to 1) of what the widget shows.
+double lightnessOf(QWidget& widget)
+{
+    const QImage image = widget.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    double sum = 0;
+    for (int y = 0; y < image.height(); y += 4)
+        for (int x = 0; x < image.width(); x += 4)
+            sum += QColor(image.pixel(x, y)).lightnessF();
+    return sum / (((image.height() + 3) / 4) * ((image.width() + 3) / 4));
+}
+
+TEST_F(PortalFixture, TheObserverFollowsThePortalAndThePalette)
+{
+    const QPalette original = QGuiApplication::palette();
+    QGuiApplication::setPalette(paletteOf(ColorScheme::light));
+    startPortal();
+    DisplayPreferencesObserver observer;
+    int told = 0;
+    QObject::connect(&observer, &DisplayPreferencesObserver::colorSchemeChanged, [&told] { ++told; });
+    ASSERT_TRUE(eventually([&] { return observer.hasRead(); }));
+    EXPECT_EQ(observer.colorScheme(), ColorScheme::light);
+
+    changed(portal, kAppearance, QStringLiteral("color-scheme"), 1u);
+    ASSERT_TRUE(eventually([&] { return observer.colorScheme() == ColorScheme::dark; }));
+    // No preference: the palette decides, light here.
+    changed(portal, kAppearance, QStringLiteral("color-scheme"), 0u);
+    ASSERT_TRUE(eventually([&] { return observer.colorScheme() == ColorScheme::light; }));
+    QGuiApplication::setPalette(paletteOf(ColorScheme::dark));
+    EXPECT_EQ(observer.colorScheme(), ColorScheme::dark);
+    QGuiApplication::setPalette(paletteOf(ColorScheme::dark));
+    EXPECT_EQ(told, 3);
+    QGuiApplication::setPalette(original);
+}
+
+// The running root's window turns with the desktop while it shows: from the
+// palette (as a platform theme changes it) and from the portal's preference.
+TEST_F(PortalFixture, TheShownWindowTurnsWithTheDesktop)
+{
+    const QPalette original = QGuiApplication::palette();
+    QGuiApplication::setPalette(paletteOf(ColorScheme::light));
+    startPortal();
+    test::RootLaunch fixture;
+    std::unique_ptr<AppEnvironment> environment = fixture.launch();
+    ASSERT_NE(environment->display(), nullptr);
+    ASSERT_TRUE(eventually([&] { return environment->display()->hasRead(); }));
+    fixture.router->route(Route::openSettings(SettingsPane::general));
+    ASSERT_TRUE(eventually([&] { return environment->mainWindow() && environment->mainWindow()->isVisible(); }));
+    QWidget& window = *environment->mainWindow();
+    window.resize(1000, 700);
+    const double light = lightnessOf(window);
+    EXPECT_GT(light, 0.6);
+
+    QGuiApplication::setPalette(paletteOf(ColorScheme::dark));
+    EXPECT_TRUE(eventually([&] { return lightnessOf(window) < 0.4; })) << lightnessOf(window);
+
+    QGuiApplication::setPalette(paletteOf(ColorScheme::light));
+    EXPECT_TRUE(eventually([&] { return lightnessOf(window) > 0.6; })) << lightnessOf(window);
+
+    changed(portal, kAppearance, QStringLiteral("color-scheme"), 1u);
+    EXPECT_TRUE(eventually([&] { return lightnessOf(window) < 0.4; })) << lightnessOf(window);
+
+    environment->shutDown();
+    QGuiApplication::setPalette(original);
 }
 
 } // namespace

@@ -128,6 +128,11 @@ PanelDesktop::~PanelDesktop()
     endDesktopProcess(m_windowManager);
 }
 
+qint64 PanelDesktop::panelProcessId() const
+{
+    return m_panel ? m_panel->processId() : 0;
+}
+
 QRect PanelDesktop::findIcon(ScreenWindows& screen) const
 {
     if (m_bar.isEmpty())

@@ -33,6 +33,8 @@ public:
     bool isUp() const { return m_problem.isEmpty(); }
     const QString& problem() const { return m_problem; }
     QRect bar() const { return m_bar; }
+    // The panel's process: its windows are the bar and the menus it opens.
+    qint64 panelProcessId() const;
     // The icon the panel draws for the program, once it registered; empty
     // until then.
     QRect findIcon(ScreenWindows& screen) const;

@@ -45,6 +45,14 @@ TEST(ProgramSettingsTest, TheTrayMenusSettingsItemOpensTheSettingsPage)
         // The main window comes on the screen on the Settings page.
         EXPECT_TRUE(run.waitUntil([&] { return !screen.mappedWindowsOf(run.processId()).empty(); }, kPatienceMs))
             << run.log().toStdString();
+        // Grouped with the application's desktop entry: the window's class
+        // is the entry's name (and its StartupWMClass), and the window carries
+        // the application's icon itself, for shells without the icon theme.
+        for (const WindowIdentity& identity : screen.identitiesOf(run.processId())) {
+            EXPECT_EQ(identity.instance, QStringLiteral("com.orvoworks.stridelog"));
+            EXPECT_EQ(identity.windowClass, QStringLiteral("com.orvoworks.stridelog"));
+            EXPECT_FALSE(identity.iconSides.empty());
+        }
         EXPECT_TRUE(run.waitUntil([&] { return remembered(home, "mainWindow/destination") == QStringLiteral("settings")
                                            || remembered(home, "mainWindow.destination") == QStringLiteral("settings"); },
             kPatienceMs))

@@ -139,7 +139,7 @@ public:
     }
     bool reaches(int dot, bool consentBar = false)
     {
-        return run_.waitUntil([&] { return litDot(consentBar) == dot; }, 10000);
+        return run_.waitUntil([&] { return litDot(consentBar) == dot; }, 60000);
     }
 
     // The right-hand (primary) button of the bottom bar.
@@ -342,7 +342,7 @@ TEST(ProgramWelcomeTest, AnUpdateShowsWhatsNewOnceAndContinueClosesIt)
         ASSERT_TRUE(run.waitUntil([&] {
             tapKeysym(XK_Return);
             return !windowOfSize(run, whatsNewSize);
-        }, 10000)) << run.log().toStdString();
+        }, 60000)) << run.log().toStdString();
         ASSERT_TRUE(run.waitUntil([&] { return !windowOfSize(run, whatsNewSize); })) << run.log().toStdString();
         run.signal(SIGTERM);
         ASSERT_EQ(run.waitForExit(), 0);

@@ -43,7 +43,8 @@ bool cardinalProperty(Display* display, Window window, Atom name, unsigned long&
     return found;
 }
 
-void collectWindows(Display* display, Window window, Atom pidAtom, unsigned long pid, int depth, std::vector<QRect>& found)
+void collectWindows(Display* display, Window window, Atom pidAtom, unsigned long pid, int depth, std::vector<QRect>& found,
+    std::vector<Window>* ids = nullptr)
 {
     Window root = 0;
     Window parent = 0;
@@ -62,11 +63,14 @@ void collectWindows(Display* display, Window window, Atom pidAtom, unsigned long
             int y = 0;
             Window ignored = 0;
             XTranslateCoordinates(display, child, root, 0, 0, &x, &y, &ignored);
-            if (attributes.width >= 8 && attributes.height >= 8)
+            if (attributes.width >= 8 && attributes.height >= 8) {
                 found.emplace_back(x, y, attributes.width, attributes.height);
+                if (ids)
+                    ids->push_back(child);
+            }
         } else if (depth < 3) {
             // A window manager's frame holds the client window.
-            collectWindows(display, child, pidAtom, pid, depth + 1, found);
+            collectWindows(display, child, pidAtom, pid, depth + 1, found, ids);
         }
     }
     if (children)
@@ -166,6 +170,55 @@ std::vector<QRect> ScreenWindows::mappedWindowsOf(int64_t pid)
     const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", False);
     collectWindows(display, DefaultRootWindow(display), pidAtom, static_cast<unsigned long>(pid), 0, found);
     return found;
+}
+
+std::vector<WindowIdentity> ScreenWindows::identitiesOf(int64_t pid)
+{
+    std::vector<WindowIdentity> identities;
+    Display* display = displayOf(m_display);
+    if (!display)
+        return identities;
+    XSync(display, False);
+    std::vector<QRect> frames;
+    std::vector<Window> ids;
+    collectWindows(display, DefaultRootWindow(display), XInternAtom(display, "_NET_WM_PID", False),
+        static_cast<unsigned long>(pid), 0, frames, &ids);
+    const Atom netWmIcon = XInternAtom(display, "_NET_WM_ICON", False);
+    for (const Window window : ids) {
+        WindowIdentity identity;
+        XClassHint hint {};
+        if (XGetClassHint(display, window, &hint)) {
+            identity.instance = QString::fromLatin1(hint.res_name ? hint.res_name : "");
+            identity.windowClass = QString::fromLatin1(hint.res_class ? hint.res_class : "");
+            if (hint.res_name)
+                XFree(hint.res_name);
+            if (hint.res_class)
+                XFree(hint.res_class);
+        }
+        // _NET_WM_ICON: width, height, then width × height pixels, per size.
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0;
+        unsigned long after = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(display, window, netWmIcon, 0, 1 << 22, False, XA_CARDINAL, &type, &format, &count,
+                &after, &data)
+                == Success
+            && data) {
+            const auto* words = reinterpret_cast<const unsigned long*>(data);
+            for (unsigned long at = 0; at + 2 <= count;) {
+                const unsigned long width = words[at];
+                const unsigned long height = words[at + 1];
+                if (width == 0 || width != height)
+                    break;
+                identity.iconSides.push_back(int(width));
+                at += 2 + width * height;
+            }
+            XFree(data);
+        }
+        identities.push_back(identity);
+    }
+    return identities;
 }
 
 QRect ScreenWindows::focusedWindow()

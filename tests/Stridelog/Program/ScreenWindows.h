@@ -26,6 +26,13 @@ struct ScreenImage {
     QRect boundsDiffering(uint32_t colour, int distance = 96) const;
 };
 
+// What a dock or task bar reads to group a window with its desktop entry.
+struct WindowIdentity {
+    QString instance; // WM_CLASS
+    QString windowClass;
+    std::vector<int> iconSides; // the square sizes in _NET_WM_ICON
+};
+
 class ScreenWindows {
 public:
     ScreenWindows();
@@ -36,6 +43,8 @@ public:
     // The viewable windows whose _NET_WM_PID is `pid`, in screen coordinates,
     // leaving out any smaller than 8 x 8 (Qt's helper windows).
     std::vector<QRect> mappedWindowsOf(int64_t pid);
+    // The class and icon sizes of the same windows.
+    std::vector<WindowIdentity> identitiesOf(int64_t pid);
     // Where the keyboard focus is: the focused window in screen coordinates;
     // empty when no window has it (none, the root, or following the pointer).
     QRect focusedWindow();

@@ -164,6 +164,8 @@ protected:
             [&] { return controller->item().visibility() == StatusNotifierItem::Visibility::hidden; }));
     }
 
+    std::optional<ColorScheme> panelScheme = ColorScheme::light;
+
     void startItem()
     {
         StatusItemController::Parts parts;
@@ -171,6 +173,7 @@ protected:
         auto popoverHost = std::make_unique<FakePopover>();
         popover = popoverHost.get();
         parts.popover = std::move(popoverHost);
+        parts.panelScheme = [this] { return panelScheme; };
         controller = std::make_unique<StatusItemController>(host, std::move(parts));
         service = controller->item().serviceName();
         for (auto [name, slot] : { std::pair { "NewTitle", SLOT(onNewTitle()) },
@@ -367,6 +370,34 @@ TEST_F(StatusItemTray, PublishesTheGlyphAsASymbolicIconBesideThePixmap)
 
     controller.reset();
     EXPECT_FALSE(QFileInfo::exists(folder)) << "the folder goes with the item";
+}
+
+// Hosts that take our picture as it is (lxqt-panel) get the glyph in the ink
+// of the desktop's colour scheme, and a new picture under a new name when
+// the scheme changes while the program runs.
+TEST_F(StatusItemTray, TheGlyphsInkFollowsThePanelsColourScheme)
+{
+    startWatcher();
+    startItem();
+    ASSERT_TRUE(eventually([&] { return !watcher.registered.isEmpty(); }));
+    const auto inkOf = [&](const QString& name) {
+        QImage picture = QImage(property("IconThemePath").toString() + QLatin1Char('/') + name + QStringLiteral(".svg"));
+        QColor darkest(Qt::white);
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                if (picture.pixelColor(x, y).alpha() == 255)
+                    return picture.pixelColor(x, y);
+        return darkest;
+    };
+    const QString onLight = property("IconName").toString();
+    EXPECT_EQ(inkOf(onLight), MenuBarGlyph::panelInk(ColorScheme::light));
+
+    panelScheme = ColorScheme::dark;
+    controller->refreshInk();
+    ASSERT_TRUE(eventually([&] { return property("IconName").toString() != onLight; }));
+    const QString onDark = property("IconName").toString();
+    EXPECT_TRUE(onDark.endsWith(QStringLiteral("-symbolic")));
+    EXPECT_EQ(inkOf(onDark), MenuBarGlyph::panelInk(ColorScheme::dark));
 }
 
 TEST_F(StatusItemTray, TitleChangesAtMostOncePerSecondButPauseAndIconOnlyAtOnce)

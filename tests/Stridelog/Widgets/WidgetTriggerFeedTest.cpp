@@ -90,7 +90,8 @@ TEST(WidgetTriggerFeed, ALandmarkCrossingAsksTheEngineOffTheMainThread)
     rig.send(49.9); // the first snapshot only records today's distance
     rig.send(49.95);
     rig.send(50.1); // past the Olympic pool
-    ASSERT_TRUE(eventually([&] { return rig.seen().size() == 3; }));
+    // A snapshot is reported compared before the engine is asked for it.
+    ASSERT_TRUE(eventually([&] { return rig.seen().size() == 3 && !rig.reasons().empty(); }));
     EXPECT_EQ(rig.reasons(), std::vector<Reason> { Reason::landmarkCrossed });
     for (std::thread::id id : rig.threads)
         EXPECT_NE(id, std::this_thread::get_id());
@@ -112,7 +113,7 @@ TEST(WidgetTriggerFeed, ADriftFromWhatTheWidgetsShowAsksOncePerMinute)
     }
     rig.send(250); // 100 m past what the widgets show: a drift
     rig.send(300); // within the minute: none
-    ASSERT_TRUE(eventually([&] { return rig.seen().size() == 4; }));
+    ASSERT_TRUE(eventually([&] { return rig.seen().size() == 4 && !rig.reasons().empty(); }));
     EXPECT_EQ(rig.reasons(), std::vector<Reason> { Reason::extrapolationDrift });
 }
 

@@ -1,7 +1,8 @@
 // The Settings page in the running composition root on a real X server: the
 // routes open it on their pane, its panes change the settings through the
 // application's settings actions (the settings store, the live state, the
-// language of every hosted window), the erase runs after its question, and
+// language of every hosted window, of Qt's own texts and of the release
+// notes), the erase runs after its question, and
 // the pane shown comes back from the window's scene storage.
 #include "RootLaunch.h"
 
@@ -16,6 +17,7 @@
 #include "TestSupport/Eventually.h"
 
 #include <QApplication>
+#include <QKeySequence>
 
 #include <gtest/gtest.h>
 
@@ -65,8 +67,15 @@ TEST(SettingsPage, RoutesOpenItAndItsChangesReachTheApplication)
         SettingsView* view = settingsView(*environment);
         return view && view->tabbedPane()->heading()->eyebrow() == QStringLiteral("Einstellungen");
     }));
+    // Qt's own texts (key names in menus, its dialogs' buttons) and the
+    // release notes change language with it.
+    EXPECT_EQ(QKeySequence(Qt::CTRL | Qt::Key_S).toString(QKeySequence::NativeText), QStringLiteral("Strg+S"));
+    ASSERT_FALSE(environment->viewEnvironment().releaseNotes.entries.isEmpty());
+    EXPECT_EQ(environment->viewEnvironment().releaseNotes.entries.first().title, QStringLiteral("Stridelog für Linux"));
     model.setLanguageChoice(std::nullopt);
     EXPECT_EQ(fixture.settings->value(SettingKeys::preferredLanguages), std::nullopt);
+    EXPECT_EQ(QKeySequence(Qt::CTRL | Qt::Key_S).toString(QKeySequence::NativeText), QStringLiteral("Ctrl+S"));
+    EXPECT_EQ(environment->viewEnvironment().releaseNotes.entries.first().title, QStringLiteral("Stridelog for Linux"));
 
     environment->shutDown();
 }

@@ -17,6 +17,8 @@
 
 #include <functional>
 
+#include <sys/stat.h>
+
 using namespace stridelog;
 
 namespace {
@@ -72,6 +74,23 @@ TEST(SettingsStore, FreshStoresYieldEveryDefault)
     const UserDefaultsSettingsStore file = UserDefaultsSettingsStore::atFile(dir.file(QStringLiteral("s.conf")));
     expectCatalogueDefaults(file);
     EXPECT_FALSE(QFileInfo::exists(file.filePath())) << "reading must not create the file";
+}
+
+// A named pipe where the settings file belongs would hold QSettings' open
+// until someone writes into it: it is never opened, reads give the defaults
+// and values set meanwhile are kept for the process.
+TEST(SettingsStore, APipeInTheFilesPlaceIsNeverOpened)
+{
+    test::TempDir dir;
+    const QString path = dir.file(QStringLiteral("s.conf"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    UserDefaultsSettingsStore file = UserDefaultsSettingsStore::atFile(path);
+    expectCatalogueDefaults(file);
+    file.setStoredValue(SettingsValue::string(QStringLiteral("imperial")), QStringLiteral("unitsChoice"));
+    EXPECT_EQ(file.storedText(QStringLiteral("unitsChoice")), QStringLiteral("imperial"));
+    struct stat st {};
+    ASSERT_EQ(::lstat(QFile::encodeName(path).constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "the pipe is left as it was";
 }
 
 TEST(SettingsStore, AllNamesListsTheCatalogueOnceInOrder)

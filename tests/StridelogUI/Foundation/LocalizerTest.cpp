@@ -316,6 +316,22 @@ INSTANTIATE_TEST_SUITE_P(Places, GermanShownTexts,
         ShownTextsRow { "HeatMap", { &UIStrings::HeatMap::displayA11y, &UIStrings::HeatMap::displayDisconnected, &UIStrings::HeatMap::layerA11y, &UIStrings::HeatMap::layerMovement, &UIStrings::HeatMap::layerClicks, &UIStrings::HeatMap::periodA11y, &UIStrings::HeatMap::periodToday, &UIStrings::HeatMap::periodChooseDay, &UIStrings::HeatMap::periodLast7, &UIStrings::HeatMap::periodLast30, &UIStrings::HeatMap::legendLess, &UIStrings::HeatMap::legendMore, &UIStrings::HeatMap::summaryMovement, &UIStrings::HeatMap::summaryClicks, &UIStrings::HeatMap::summaryMovementOne, &UIStrings::HeatMap::summaryClicksOne, &UIStrings::HeatMap::summaryEmptyMovement, &UIStrings::HeatMap::summaryEmptyClicks, &UIStrings::HeatMap::topTitle, &UIStrings::HeatMap::topItem, &UIStrings::HeatMap::mapA11y, &UIStrings::HeatMap::notePrivate, &UIStrings::HeatMap::statCovered, &UIStrings::HeatMap::statCoveredNote, &UIStrings::HeatMap::statHottest, &UIStrings::HeatMap::statReach, &UIStrings::HeatMap::statReachNoteMovement, &UIStrings::HeatMap::statReachNoteClicks, &UIStrings::HeatMap::areaOfUpperLeft, &UIStrings::HeatMap::areaOfUpperCentre, &UIStrings::HeatMap::areaOfUpperRight, &UIStrings::HeatMap::areaOfLeft, &UIStrings::HeatMap::areaOfCentre, &UIStrings::HeatMap::areaOfRight, &UIStrings::HeatMap::areaOfLowerLeft, &UIStrings::HeatMap::areaOfLowerCentre, &UIStrings::HeatMap::areaOfLowerRight, &UIStrings::HeatMap::areaOfDock, &UIStrings::HeatMap::areaOfMenuBar, &UIStrings::HeatMap::areaThenUpperLeft, &UIStrings::HeatMap::areaThenUpperCentre, &UIStrings::HeatMap::areaThenUpperRight, &UIStrings::HeatMap::areaThenLeft, &UIStrings::HeatMap::areaThenCentre, &UIStrings::HeatMap::areaThenRight, &UIStrings::HeatMap::areaThenLowerLeft, &UIStrings::HeatMap::areaThenLowerCentre, &UIStrings::HeatMap::areaThenLowerRight, &UIStrings::HeatMap::areaThenDock, &UIStrings::HeatMap::areaThenMenuBar } }),
     [](const auto& info) { return std::string(info.param.place); });
 
+// The erase texts name the Lifetime tab as the sidebar and the page title do,
+// in every language the tab has a name in.
+class LifetimeNamedAlike : public ::testing::TestWithParam<const char*> { };
+
+TEST_P(LifetimeNamedAlike, InTheEraseTexts)
+{
+    const Localizer t = Localizer::application(Locale(QString::fromLatin1(GetParam())));
+    const QString tab = t(UIStrings::Window::sidebarLifetime);
+    EXPECT_EQ(t(UIStrings::Lifetime::title), tab);
+    EXPECT_TRUE(t(UIStrings::Settings::privacyEraseSub).contains(tab)) << t(UIStrings::Settings::privacyEraseSub).toStdString();
+    EXPECT_TRUE(t(UIStrings::Alerts::eraseMessage).contains(tab)) << t(UIStrings::Alerts::eraseMessage).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, LifetimeNamedAlike, ::testing::Values("en_US", "de_DE"),
+    [](const auto& info) { return std::string(info.param).substr(0, 2); });
+
 TEST(Localizer, ReleaseNotesResourceLoads)
 {
     const ReleaseNotes notes = ReleaseNotes::load(QStringLiteral(":/stridelog/whats-new.json"));
@@ -326,7 +342,7 @@ TEST(Localizer, ReleaseNotesResourceLoads)
 TEST(UIStrings, CatalogueKeysAreUniqueAndWellFormed)
 {
     const auto entries = UIStrings::all();
-    ASSERT_EQ(entries.size(), 842u);
+    ASSERT_EQ(entries.size(), 856u);
     QSet<QString> keys;
     int singulars = 0;
     const QRegularExpression keyShape(QStringLiteral("^[a-z0-9]+(\\.[a-z0-9][A-Za-z0-9]*)+$"));
@@ -347,7 +363,7 @@ TEST(UIStrings, CatalogueKeysAreUniqueAndWellFormed)
             EXPECT_EQ(CopyFormat::slots(*entry->singular()), slots);
         }
     }
-    EXPECT_EQ(singulars, 28);
+    EXPECT_EQ(singulars, 29);
     EXPECT_EQ(UIStrings::Charts::summaryWeek7Empty.format(), QStringLiteral("%1$@, last 7 days. Nothing counted yet."));
 }
 

@@ -117,6 +117,9 @@ TEST(MainWindowRoot, ClosingGivesBackTheHeatMapPicturesAndTheWindowImage)
     test.window->close();
     EXPECT_EQ(cache.size(), 0u);
     EXPECT_TRUE(test.window->backingStore()->size().isEmpty()) << "the window's image goes too";
+    // Emptied, not unset: an X11 image measures in 16 bits, and the unset
+    // size (-1 x -1) asked the X server for a 65535 x 65535 image.
+    EXPECT_EQ(test.window->backingStore()->size(), QSize(0, 0));
     EXPECT_EQ(test.models->disappearances(), 1);
 
     // Shown again, it draws at its full size.

@@ -3,7 +3,10 @@
 #include "StridelogUI/MenuBar/MenuBarGlyph.h"
 
 #include <QPainter>
+#include <QSvgRenderer>
 #include <QXmlStreamReader>
+
+#include <cmath>
 
 #include <gtest/gtest.h>
 
@@ -124,6 +127,83 @@ TEST(MenuBarGlyph, SymbolicIconIsFilledPathsOnly)
     EXPECT_FALSE(svg.hasError()) << svg.errorString().toStdString();
     EXPECT_GT(paths, 0);
     EXPECT_EQ(opacity, QStringLiteral("0.50"));
+}
+
+// Contrast as the accessibility guidelines measure it, from relative luminance.
+double luminance(const QColor& colour)
+{
+    const auto channel = [](double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) + 0.0722 * channel(colour.blueF());
+}
+
+double contrast(const QColor& a, const QColor& b)
+{
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The glyph as the panel shows it: `picture` laid over the panel's colour,
+// read back at the pixel that stands out most (the glyph's solid ink).
+double drawnContrast(const QImage& picture, const QColor& panel)
+{
+    QImage shown(picture.size(), QImage::Format_RGB32);
+    shown.fill(panel);
+    {
+        QPainter painter(&shown);
+        painter.drawImage(0, 0, picture);
+    }
+    double best = 1;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            best = std::max(best, contrast(shown.pixelColor(x, y), panel));
+    return best;
+}
+
+QImage renderedSvg(const QByteArray& svg, QSize size)
+{
+    QImage picture(size, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    QSvgRenderer renderer(svg);
+    EXPECT_TRUE(renderer.isValid());
+    QPainter painter(&picture);
+    renderer.render(&painter);
+    return picture;
+}
+
+struct PanelRow {
+    const char* name;
+    QColor panel;
+    ColorScheme scheme;
+};
+
+class GlyphOnPanel : public testing::TestWithParam<PanelRow> { };
+
+// Hosts that take our pixels (the icon pixmap, or the named SVG from our own
+// folder, as lxqt-panel does) show the ink picked for the desktop's scheme:
+// readable at 4.5 : 1 or better on light and dark panels alike.
+TEST_P(GlyphOnPanel, InkOfTheSchemeIsReadable)
+{
+    const PanelRow& row = GetParam();
+    const QColor ink = MenuBarGlyph::panelInk(row.scheme);
+    EXPECT_GE(drawnContrast(MenuBarGlyph::image(2, ink), row.panel), 4.5);
+    EXPECT_GE(drawnContrast(renderedSvg(MenuBarGlyph::symbolicSvg(1, ink), QSize(36, 32)), row.panel), 4.5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Panels, GlyphOnPanel,
+    testing::Values(PanelRow { "white", QColor(0xFF, 0xFF, 0xFF), ColorScheme::light },
+        PanelRow { "lightGrey", QColor(0xE0, 0xE0, 0xE0), ColorScheme::light },
+        PanelRow { "lightLxqt", QColor(0xEF, 0xEF, 0xEF), ColorScheme::light },
+        PanelRow { "black", QColor(0x00, 0x00, 0x00), ColorScheme::dark },
+        PanelRow { "darkGrey", QColor(0x30, 0x30, 0x30), ColorScheme::dark },
+        PanelRow { "darkBlueGrey", QColor(0x2B, 0x30, 0x3B), ColorScheme::dark }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The fault this mends: the fixed mid grey of a symbolic icon is unreadable
+// on a light panel when the host does not recolour it.
+TEST(SymbolicGreyOnPanel, AloneItFailsOnALightPanel)
+{
+    EXPECT_LT(drawnContrast(renderedSvg(MenuBarGlyph::symbolicSvg(1), QSize(36, 32)), Qt::white), 2.0);
 }
 
 } // namespace

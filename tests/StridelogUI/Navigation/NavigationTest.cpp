@@ -11,6 +11,10 @@
 #include "TestSupport/DayKeys.h"
 #include "TestSupport/TimeFixtures.h"
 
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -300,3 +304,32 @@ INSTANTIATE_TEST_SUITE_P(Table, OpenURLPolicy,
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
+
+// The acknowledgements are a local file the application allows by its path:
+// that file opens, through any spelling of its path; no other file does (a
+// neighbour, a link placed beside it that leads elsewhere, the same address
+// with a query).
+TEST(LocalDocumentPolicy, OnlyTheAllowedLocalDocumentOpens)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString document = folder.filePath(QStringLiteral("Acknowledgements.html"));
+    const QString neighbour = folder.filePath(QStringLiteral("other.html"));
+    for (const QString& path : { document, neighbour }) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    const QString link = folder.filePath(QStringLiteral("link.html"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/etc/hostname"), link));
+
+    EXPECT_FALSE(isOpenableURL(QUrl::fromLocalFile(document)));
+    allowLocalDocument(QFileInfo(document).canonicalFilePath());
+    EXPECT_TRUE(isOpenableURL(QUrl::fromLocalFile(document)));
+    EXPECT_TRUE(isOpenableURL(QUrl::fromLocalFile(folder.path() + QStringLiteral("/./Acknowledgements.html"))));
+    EXPECT_FALSE(isOpenableURL(QUrl::fromLocalFile(neighbour)));
+    EXPECT_FALSE(isOpenableURL(QUrl::fromLocalFile(link)));
+    QUrl withQuery = QUrl::fromLocalFile(document);
+    withQuery.setQuery(QStringLiteral("x=1"));
+    EXPECT_FALSE(isOpenableURL(withQuery));
+    EXPECT_FALSE(isOpenableURL(QUrl(QStringLiteral("file://elsewhere") + document)));
+}

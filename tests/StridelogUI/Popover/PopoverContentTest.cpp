@@ -7,6 +7,7 @@
 
 #include "ActivityModel/Catalogs/Landmarks.h"
 #include "StridelogFeatures/LiveState/LiveState.h"
+#include "StridelogUI/Foundation/StoreHealthStrings.h"
 #include "StridelogUI/Foundation/UIStrings.h"
 #include "StridelogUI/Providers/InterfaceProviders.h"
 #include "StridelogUI/Render/RenderScene.h"
@@ -225,6 +226,24 @@ TEST(PopoverContentSections, StoreRowsKeepTheirOrderAndOnlyTheLoginHintHasALink)
     EXPECT_FALSE(content.storeRows[0].linkTitle);
     EXPECT_FALSE(content.storeRows[1].linkTitle);
     EXPECT_TRUE(content.storeRows[2].linkTitle);
+}
+
+// Something other than a file in the data file's place: the popover says
+// what the launch alert says (saved once a file can be made there), not that
+// everything is lost at quit.
+TEST(PopoverContentTest, NoFileInItsPlaceSaysTheCountsAreSavedOnceOneCanBeMade)
+{
+    const UIFixtures f = UIFixtures::standard();
+    StoreHealth health;
+    health.inMemory = true;
+    health.fileNotRegular = true;
+    const PopoverContent content
+        = contentOf(PopoverFixtures::liveSnapshot(f, health), PausePlan::notPaused(), false);
+    ASSERT_EQ(content.storeRows.size(), 1u);
+    EXPECT_EQ(content.storeRows[0].text, english()(UIStrings::Popover::notFile));
+    const QString promise = QStringLiteral("saves everything as soon as a file can be made there again");
+    EXPECT_TRUE(content.storeRows[0].text.contains(promise));
+    EXPECT_TRUE(english()(UIStrings::Errors::storeNotFileMessage).contains(promise));
 }
 
 struct NoticeRow {

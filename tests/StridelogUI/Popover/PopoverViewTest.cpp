@@ -18,6 +18,9 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
+#include <QPointer>
+#include <QApplication>
 
 #include <gtest/gtest.h>
 
@@ -384,6 +387,57 @@ TEST_F(PopoverViewTest, ThePauseItemsAskForTheirChoiceEvenWhilePausedAndMoreSend
     EXPECT_EQ(router->routes(),
         (std::vector<Route> { Route::shareSheet(ShareCardType::today()),
             Route::openSettings(SettingsPane::general), PopoverView::helpRoute(), Route::quit() }));
+}
+
+// A pause chosen in the footer's own menu pauses at once, and the footer is
+// built again for the paused look while the menu is still delivering the
+// choice: the menu and its button stay until the toolkit is done with them
+// (deleted there and then, they were used after their end and broke the
+// heap), and the new footer is what shows.
+TEST_F(PopoverViewTest, APauseChosenInTheFootersMenuOutlivesTheFooterItRebuilds)
+{
+    QPointer<QMenu> menu;
+    bool menuLivedThroughTheChoice = false;
+    PopoverView::Actions actions = PopoverView::Actions::none();
+    actions.onPause = [&](PauseChoice choice) {
+        live->setPause(PauseSchedule::start(choice, fixtures.now, fixtures.uptime, fixtures.calendar));
+        menuLivedThroughTheChoice = !menu.isNull();
+    };
+    std::unique_ptr<PopoverView> view(makeView(actions));
+    presence.open();
+    ViewEnvironment environment = ViewEnvironment::standard();
+    environment.renderMode = RenderMode::live;
+    ViewEnvironment::set(view.get(), environment);
+    view->resize(view->sizeHint());
+    view->show();
+    ASSERT_FALSE(view->content().dims);
+
+    auto* control = view->findChild<QWidget*>(QStringLiteral("popoverPause"));
+    auto* button = control ? control->findChild<QPushButton*>() : nullptr;
+    ASSERT_NE(button, nullptr);
+    menu = button->menu();
+    ASSERT_NE(menu, nullptr);
+    QPointer<QWidget> oldControl(control);
+    // The user's keys in the open menu: the first item, then Return.
+    QTimer::singleShot(0, [] {
+        if (QWidget* popup = QApplication::activePopupWidget()) {
+            QTest::keyClick(popup, Qt::Key_Down);
+            QTest::keyClick(popup, Qt::Key_Return);
+        }
+    });
+    button->showMenu();
+    for (int i = 0; i < 500 && !view->content().dims; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+
+    EXPECT_TRUE(menuLivedThroughTheChoice);
+    EXPECT_TRUE(view->content().dims) << "the choice paused";
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_TRUE(oldControl.isNull()) << "the old footer goes once the menu is done";
+    const auto paused = view->findChildren<QWidget*>(QStringLiteral("popoverPause"));
+    ASSERT_EQ(paused.size(), 1u);
+    EXPECT_TRUE(paused.front()->isVisible());
+    EXPECT_NE(paused.front()->findChild<QPushButton*>(), nullptr) << "a live button";
 }
 
 // --- window ------------------------------------------------------------------

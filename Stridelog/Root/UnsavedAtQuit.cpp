@@ -1,0 +1,66 @@
+#include "Stridelog/Root/UnsavedAtQuit.h"
+
+#include "Platform/FileKind.h"
+#include "Platform/Log.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+
+#include <cmath>
+
+namespace stridelog {
+
+bool UnsavedAtQuit::write(const UnsavedAtQuit& note, const QStringList& folders)
+{
+    QJsonObject object;
+    object.insert(QStringLiteral("distanceM"), note.lost.distanceM);
+    object.insert(QStringLiteral("clicks"), double(note.lost.clicks.total()));
+    object.insert(QStringLiteral("scrollM"), note.lost.scrollM);
+    object.insert(QStringLiteral("keyPresses"), double(note.lost.keyPresses.value_or(0)));
+    object.insert(QStringLiteral("at"), note.at.toUnix());
+    const QByteArray bytes = QJsonDocument(object).toJson(QJsonDocument::Compact);
+    bool written = false;
+    for (const QString& folder : folders) {
+        if (folder.isEmpty() || !QDir(folder).exists())
+            continue;
+        QSaveFile file(QDir(folder).filePath(fileName()));
+        if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
+            written = true;
+    }
+    return written;
+}
+
+std::optional<UnsavedAtQuit> UnsavedAtQuit::take(const QStringList& folders)
+{
+    std::optional<UnsavedAtQuit> found;
+    for (const QString& folder : folders) {
+        if (folder.isEmpty())
+            continue;
+        const QString path = QDir(folder).filePath(fileName());
+        if (pathKind(path) != PathKind::regular)
+            continue;
+        QFile file(path);
+        if (!found && file.size() < 4096 && file.open(QIODevice::ReadOnly)) {
+            const QJsonObject object = QJsonDocument::fromJson(file.readAll()).object();
+            const auto number = [&](const char* key) {
+                const double value = object.value(QLatin1String(key)).toDouble();
+                return std::isfinite(value) && value > 0 ? value : 0.0;
+            };
+            if (!object.isEmpty()) {
+                UnsavedAtQuit note;
+                note.lost = Totals(number("distanceM"), ClickTotals { int64_t(number("clicks")), 0, 0 },
+                    number("scrollM"), 0, int64_t(number("keyPresses")));
+                note.at = Instant::fromUnix(number("at"));
+                found = note;
+            }
+            file.close();
+        }
+        QFile::remove(path);
+    }
+    return found;
+}
+
+} // namespace stridelog

@@ -1,0 +1,27 @@
+#pragma once
+// What the quit flush could not store (the disk full or the file not
+// writable), kept for the next start, which tells the user and forgets it.
+// Written beside the data file and, in case that disk is the full one, in
+// our runtime folder (another file system); read from either. Main thread.
+#include "ActivityModel/Totals/Totals.h"
+#include "Platform/Instant.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace stridelog {
+
+struct UnsavedAtQuit {
+    Totals lost;
+    Instant at;
+
+    static QString fileName() { return QStringLiteral("unsaved-at-quit.json"); }
+    // Writes the note into each folder it can; false when none took it.
+    static bool write(const UnsavedAtQuit& note, const QStringList& folders);
+    // The note found in the first folder holding a readable one; every copy
+    // is removed.
+    static std::optional<UnsavedAtQuit> take(const QStringList& folders);
+};
+
+} // namespace stridelog

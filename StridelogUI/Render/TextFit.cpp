@@ -1,0 +1,173 @@
+#include "StridelogUI/Render/TextFit.h"
+
+#include <QFontMetricsF>
+#include <QPaintDevice>
+#include <QPaintEngine>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTextItem>
+#include <QWidget>
+
+#include <typeinfo>
+
+namespace stridelog::TextFit {
+
+namespace {
+
+// Space around the widget on the recording device, so runs that reach past
+// it are still reported with their full extent.
+constexpr int kMargin = 2000;
+
+// Draws nothing; keeps each run of text with its rectangle on the device and
+// the painter's clip at that moment.
+class TextRecordingEngine final : public QPaintEngine {
+public:
+    struct Run {
+        QString text;
+        QRectF drawn; // device coordinates: the run's advance, ascent to baseline
+        QRectF clip; // device coordinates; empty when the painter set none
+    };
+
+    TextRecordingEngine()
+        : QPaintEngine(AllFeatures)
+    {
+    }
+
+    std::vector<Run> runs;
+
+    bool begin(QPaintDevice*) override { return true; }
+    bool end() override { return true; }
+    void updateState(const QPaintEngineState&) override { }
+    void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override { }
+    void drawPath(const QPainterPath&) override { }
+    void drawPolygon(const QPointF*, int, PolygonDrawMode) override { }
+    void drawTextItem(const QPointF& position, const QTextItem& item) override
+    {
+        const QString text = item.text().trimmed();
+        if (text.isEmpty() || !painter())
+            return;
+        const QFontMetricsF metrics(item.font());
+        // From the letters' tops (the cap height) to the baseline: what must
+        // show for a line to be read.
+        const QRectF logical(position.x(), position.y() - metrics.capHeight(), item.width(), metrics.capHeight());
+        const QTransform device = painter()->deviceTransform();
+        Run run { text, device.mapRect(logical), {} };
+        if (painter()->hasClipping())
+            run.clip = device.mapRect(painter()->clipBoundingRect());
+        runs.push_back(std::move(run));
+    }
+    Type type() const override { return User; }
+};
+
+class TextRecordingDevice final : public QPaintDevice {
+public:
+    TextRecordingDevice(QSize size, const QPaintDevice& like)
+        : size_(size)
+        , dpiX_(like.logicalDpiX())
+        , dpiY_(like.logicalDpiY())
+    {
+    }
+
+    TextRecordingEngine engine;
+
+    QPaintEngine* paintEngine() const override { return const_cast<TextRecordingEngine*>(&engine); }
+
+protected:
+    int metric(PaintDeviceMetric metric) const override
+    {
+        switch (metric) {
+        case PdmWidth:
+            return size_.width();
+        case PdmHeight:
+            return size_.height();
+        case PdmDpiX:
+        case PdmPhysicalDpiX:
+            return dpiX_;
+        case PdmDpiY:
+        case PdmPhysicalDpiY:
+            return dpiY_;
+        case PdmDepth:
+            return 32;
+        case PdmNumColors:
+            return 0;
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return int(QPaintDevice::devicePixelRatioFScale());
+        case PdmWidthMM:
+            return size_.width() * 254 / (dpiX_ * 10);
+        case PdmHeightMM:
+            return size_.height() * 254 / (dpiY_ * 10);
+        }
+        return 0;
+    }
+
+private:
+    QSize size_;
+    int dpiX_;
+    int dpiY_;
+};
+
+QString nameOf(const QWidget& widget)
+{
+    QString name = QString::fromLatin1(widget.metaObject()->className());
+    if (name == QLatin1String("QWidget"))
+        name = QString::fromLatin1(typeid(widget).name());
+    if (!widget.objectName().isEmpty())
+        name += u'#' + widget.objectName();
+    return name;
+}
+
+} // namespace
+
+std::unique_ptr<QWidget> hostSmallest(const RenderScene& scene, const RenderContext& context)
+{
+    const RenderSize minimum = RenderCatalog::Sizes::windowMinimum;
+    if (scene.size() == RenderCatalog::Sizes::window)
+        return scene.hostView(context, minimum.widthValue(), minimum.heightRange().first);
+    const std::optional<double> height
+        = scene.size().isFixed() ? std::optional<double>(scene.size().heightRange().first) : std::nullopt;
+    return scene.hostView(context, scene.size().widthValue(), height);
+}
+
+std::vector<Overflow> overflows(QWidget& root)
+{
+    std::vector<Overflow> found;
+    QList<QWidget*> widgets { &root };
+    widgets.append(root.findChildren<QWidget*>());
+    for (QWidget* widget : widgets) {
+        if (!widget->isVisibleTo(&root) && widget != &root)
+            continue;
+        if (widget->width() <= 0 || widget->height() <= 0)
+            continue;
+        TextRecordingDevice device(widget->size() + QSize(2 * kMargin, 2 * kMargin), *widget);
+        // The widget alone: its children are boxes of their own.
+        widget->render(&device, QPoint(kMargin, kMargin), QRegion(), QWidget::RenderFlags());
+        const QRectF own(kMargin, kMargin, widget->width(), widget->height());
+        for (const TextRecordingEngine::Run& run : device.engine.runs) {
+            const QRectF box = run.clip.isEmpty() ? own : own.intersected(run.clip);
+            const QRectF grace = box.adjusted(-1, -1, 1, 1);
+            if (grace.contains(run.drawn))
+                continue;
+            found.push_back(Overflow { run.text, nameOf(*widget), box.translated(-kMargin, -kMargin),
+                run.drawn.translated(-kMargin, -kMargin) });
+        }
+    }
+    return found;
+}
+
+QString describe(const Overflow& overflow)
+{
+    return QStringLiteral("%1: '%2' drawn at x %3..%4, y %5..%6 in a box x %7..%8, y %9..%10")
+        .arg(overflow.widget, overflow.text)
+        .arg(overflow.drawn.left(), 0, 'f', 1)
+        .arg(overflow.drawn.right(), 0, 'f', 1)
+        .arg(overflow.drawn.top(), 0, 'f', 1)
+        .arg(overflow.drawn.bottom(), 0, 'f', 1)
+        .arg(overflow.box.left(), 0, 'f', 1)
+        .arg(overflow.box.right(), 0, 'f', 1)
+        .arg(overflow.box.top(), 0, 'f', 1)
+        .arg(overflow.box.bottom(), 0, 'f', 1);
+}
+
+} // namespace stridelog::TextFit

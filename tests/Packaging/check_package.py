@@ -1,0 +1,175 @@
+#!/usr/bin/env python3
+"""The .deb as a user and a packager meet it, built by CPack in a throw-away
+folder from this build's own binaries (no second build): its fields and
+listing, every file under /usr or /etc, the programs answering --version
+without a display, the desktop entries and AppStream data valid, the icons
+where the icon theme rules put them and of the size their folder names, the
+acknowledgements and copyright listing the third-party components, and
+lintian (when installed) reporting no error.
+
+Usage: check_package.py <build folder> <source folder>
+"""
+import os
+import re
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+import xml.etree.ElementTree as ElementTree
+
+APP_ID = "com.orvoworks.stridelog"
+ICON_SIZES = (16, 22, 24, 32, 48, 64, 128, 256, 512)
+failures = []
+
+
+def check(condition, message):
+    if not condition:
+        failures.append(message)
+        print("FAIL: " + message, flush=True)
+
+
+def run(arguments, **options):
+    return subprocess.run(arguments, capture_output=True, text=True, **options)
+
+
+def no_display_environment(home):
+    environment = {k: v for k, v in os.environ.items()
+                   if k not in ("DISPLAY", "WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "QT_QPA_PLATFORM")}
+    environment.update(HOME=home, XDG_CONFIG_HOME=home + "/config", XDG_DATA_HOME=home + "/data",
+                       XDG_RUNTIME_DIR=home + "/run")
+    return environment
+
+
+def desktop_entry(path):
+    values = {}
+    with open(path, encoding="utf-8") as entry:
+        for line in entry:
+            if "=" in line and not line.startswith("#"):
+                key, value = line.rstrip("\n").split("=", 1)
+                values[key] = value
+    return values
+
+
+def png_size(path):
+    with open(path, "rb") as picture:
+        header = picture.read(24)
+    check(header[:8] == b"\x89PNG\r\n\x1a\n", path + " is no PNG")
+    return struct.unpack(">II", header[16:24])
+
+
+def main():
+    build, source = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+    with tempfile.TemporaryDirectory(prefix="stridelog-package-") as folder:
+        made = run(["cpack", "-G", "DEB", "--config", os.path.join(build, "CPackConfig.cmake"), "-B", folder])
+        print(made.stdout[-2000:], made.stderr[-2000:])
+        debs = [name for name in os.listdir(folder) if name.endswith(".deb")]
+        if made.returncode != 0 or len(debs) != 1:
+            print("FAIL: CPack made no package")
+            return 1
+        deb = os.path.join(folder, debs[0])
+        print("package:", debs[0], os.path.getsize(deb), "bytes")
+
+        info = run(["dpkg-deb", "-I", deb]).stdout
+        print(info)
+        fields = dict(re.findall(r"^ ([A-Za-z-]+): (.*)$", info, re.MULTILINE))
+        version = open(os.path.join(build, "generated/program-version/ProgramVersion.h")).read()
+        program_version = re.search(r'"([^"]+)"', version).group(1)
+        check(fields.get("Package") == "stridelog", "package name")
+        check(debs[0] == "stridelog_%s_amd64.deb" % fields.get("Version"), "file name " + debs[0])
+        check(program_version.startswith(fields.get("Version", "?") + " "), "version from the project's one version")
+        check(fields.get("Architecture") == "amd64", "architecture")
+        for field in ("Maintainer", "Section", "Description", "Installed-Size", "Priority"):
+            check(field in fields, "field " + field)
+        depends = fields.get("Depends", "")
+        for library in ("libqt6core6", "libqt6widgets6", "libsqlite3-0", "libicu72", "libqcoro6core0"):
+            check(library in depends, "Depends names " + library + ": " + depends)
+
+        listing = run(["dpkg-deb", "-c", deb]).stdout.splitlines()
+        paths = [line.split()[-1].lstrip(".") for line in listing if line]
+        print("\n".join(paths))
+        for path in paths:
+            check(path.startswith("/usr/") or path.startswith("/etc/") or path in ("/", "/usr", "/etc"),
+                  path + " lies outside /usr and /etc")
+        check(not any(path.startswith("/usr/etc") for path in paths), "nothing under /usr/etc")
+
+        root = os.path.join(folder, "root")
+        run(["dpkg-deb", "-x", deb, root])
+        home = os.path.join(folder, "home")
+        os.makedirs(home + "/run", mode=0o700)
+        for program in ("stridelog", "stridelog-widgets", "stridelog-crash-reporter"):
+            path = os.path.join(root, "usr/bin", program)
+            check(os.access(path, os.X_OK), program + " installed in /usr/bin")
+            answer = run([path, "--version"], env=no_display_environment(home), timeout=60)
+            check(answer.returncode == 0 and answer.stdout == "%s %s\n" % (program, program_version),
+                  "%s --version: %r %r" % (program, answer.stdout, answer.stderr))
+
+        entries = {
+            "/usr/share/applications/%s.desktop" % APP_ID: "stridelog %u",
+            "/usr/share/applications/%s.widgets.desktop" % APP_ID: "stridelog-widgets",
+            "/etc/xdg/autostart/stridelog-widgets.desktop": "stridelog-widgets --autostart",
+        }
+        for path, command in entries.items():
+            check(path in paths, path + " in the package")
+            if path not in paths:
+                continue
+            valid = run(["desktop-file-validate", root + path])
+            check(valid.returncode == 0 and not valid.stdout.strip(), "desktop-file-validate " + path + valid.stdout)
+            values = desktop_entry(root + path)
+            check(values.get("Exec") == command, path + " Exec=" + values.get("Exec", ""))
+            check(values.get("Icon") == APP_ID, path + " Icon=" + values.get("Icon", ""))
+        check(desktop_entry(root + "/usr/share/applications/%s.desktop" % APP_ID).get("StartupWMClass") == APP_ID,
+              "the entry's StartupWMClass is the application id")
+
+        metainfo = "/usr/share/metainfo/%s.metainfo.xml" % APP_ID
+        check(metainfo in paths, metainfo + " in the package")
+        if shutil.which("appstreamcli"):
+            valid = run(["appstreamcli", "validate", "--no-net", root + metainfo])
+            print(valid.stdout, valid.stderr)
+            check(valid.returncode == 0, "appstreamcli validate --no-net")
+        component = ElementTree.parse(root + metainfo).getroot()
+        check(component.findtext("id") == APP_ID, "AppStream id")
+        check(component.findtext("launchable") == APP_ID + ".desktop", "AppStream launchable")
+        check(component.findtext("icon") == APP_ID, "AppStream icon")
+        check(len(component.findall("releases/release")) >= 1, "AppStream releases")
+        check({b.text for b in component.findall("provides/binary")}
+              == {"stridelog", "stridelog-widgets", "stridelog-crash-reporter"}, "AppStream provides the binaries")
+
+        icons = "/usr/share/icons/hicolor"
+        for side in ICON_SIZES:
+            path = "%s/%dx%d/apps/%s.png" % (icons, side, side, APP_ID)
+            check(path in paths, path + " in the package")
+            if path in paths:
+                check(png_size(root + path) == (side, side), path + " is %d px" % side)
+        for path in ("%s/scalable/apps/%s.svg" % (icons, APP_ID), icons + "/symbolic/apps/stridelog-symbolic.svg",
+                     icons + "/scalable/apps/stridelog-panel.svg"):
+            check(path in paths, path + " in the package")
+            if path in paths:
+                check(ElementTree.parse(root + path).getroot().tag.endswith("svg"), path + " is an SVG")
+
+        doc = root + "/usr/share/doc/stridelog/"
+        acknowledgements = open(doc + "Acknowledgements.html", encoding="utf-8").read()
+        copyright_text = open(doc + "copyright", encoding="utf-8").read()
+        components = open(os.path.join(source, "third-party/components.cmake"), encoding="utf-8").read()
+        for name in re.findall(r'^  "([^|]+)\|', components, re.MULTILINE):
+            escaped = name.replace("&", "&amp;").replace("<", "&lt;")
+            check(escaped in acknowledgements, name + " in the acknowledgements")
+            check(name in copyright_text, name + " in the copyright file")
+        own = open(os.path.join(source, "LICENSE"), encoding="utf-8").read()
+        check("© 2026 Orvo Works. All rights reserved." in own, "LICENSE states About's copyright line")
+        check("Files: *\nCopyright: 2026 Orvo Works" in copyright_text, "copyright file names the project's own terms")
+        check(os.path.exists(doc + "changelog.gz"), "changelog.gz")
+
+        if shutil.which("lintian"):
+            lint = run(["lintian", "--fail-on", "error", "--no-tag-display-limit", deb])
+            print("lintian:\n" + lint.stdout + lint.stderr)
+            check(lint.returncode == 0, "lintian reports an error")
+        else:
+            print("lintian is not installed: not run")
+
+    print("%d failure(s)" % len(failures))
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

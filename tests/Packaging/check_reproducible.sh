@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# Two builds of the same sources in different folders, with different file
+# times, give byte-identical output where a build records times or paths:
+# the resource compiler's sources and their objects (rcc writes each file's
+# time unless SOURCE_DATE_EPOCH stands for it). A whole second release build
+# would take most of the test run, so only the resource targets are built
+# here, without the compiler cache; tools/package.sh builds with the same
+# settings.
+# Usage: check_reproducible.sh <source folder>
+set -euo pipefail
+source_folder="$1"
+work="$(mktemp -d)"
+[ -n "${STRIDELOG_KEEP_WORK:-}" ] || trap 'rm -rf "$work"' EXIT
+
+copy() {
+  mkdir -p "$2"
+  if git -C "$1" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+    (cd "$1" && git ls-files -z --cached --others --exclude-standard | xargs -0 cp --parents -t "$2")
+  else
+    (cd "$1" && tar --exclude=./build -cf - .) | (cd "$2" && tar -xf -)
+  fi
+  # Different file times in each copy: only SOURCE_DATE_EPOCH may reach the output.
+  find "$2" -exec touch -h -d "@$3" {} +
+}
+
+export SOURCE_DATE_EPOCH=1765843200
+export CCACHE_DISABLE=1
+targets=()
+for tree in "$work/one/stridelog" "$work/two/deeper/stridelog-copy"; do
+  stamp=$([ "$tree" = "$work/one/stridelog" ] && echo 1600000000 || echo 1700000000)
+  copy "$source_folder" "$tree" "$stamp"
+  cmake -S "$tree" -B "$tree/build/package" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
+    -DSTRIDELOG_BUILD_TESTS=OFF -DSTRIDELOG_BUILD_BENCH=OFF -DSTRIDELOG_REPRODUCIBLE=ON >/dev/null
+  if [ ${#targets[@]} -eq 0 ]; then
+    mapfile -t targets < <(ninja -C "$tree/build/package" -t targets all | sed -n 's/^\([A-Za-z]*\/[A-Za-z]*_resources_[0-9]*\): phony$/\1/p')
+  fi
+  ninja -C "$tree/build/package" "${targets[@]}" >/dev/null
+done
+
+compared=0
+cd "$work/one/stridelog/build/package"
+while IFS= read -r -d '' file; do
+  other="$work/two/deeper/stridelog-copy/build/package/$file"
+  if [[ "$file" == *.cpp ]]; then
+    # rcc names each resource's source file in a comment; only the code counts.
+    same=$(cmp -s <(grep -v '^ *// /' "$file") <(grep -v '^ *// /' "$other") && echo yes || echo no)
+  else
+    same=$(cmp -s "$file" "$other" && echo yes || echo no)
+  fi
+  if [ "$same" != yes ]; then
+    echo "FAIL: $file differs between the two builds"
+    exit 1
+  fi
+  compared=$((compared + 1))
+done < <(find . -path '*/.rcc/*' \( -name '*.cpp' -o -name '*.o' \) -print0)
+echo "resource targets: ${targets[*]}"
+echo "$compared files identical in both builds"
+[ "$compared" -ge 2 ]

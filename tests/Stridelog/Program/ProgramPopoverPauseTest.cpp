@@ -1,0 +1,184 @@
+// Pausing and resuming the real `stridelog` on a desktop with openbox and
+// lxqt-panel, and closing its main window, the way a user did when the
+// program's heap broke: the tray menu's pause and resume (sent as the panel
+// sends a click on its items), then the popover's "Pause" menu clicked with
+// XTest, then the icon clicked again; and the main window closed with the
+// title bar's close button and opened again. Each time the program stays
+// up, says nothing of a broken heap or an impossible window image, and draws
+// what it shows.
+#include "Program/DesktopSteps.h"
+#include "Program/PanelDesktop.h"
+#include "Program/ProgramRun.h"
+#include "Program/ProgramUser.h"
+#include "Program/ScreenWindows.h"
+#include "Program/TrayMenu.h"
+
+#include <QDBusConnection>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+namespace stridelog::test::popoverpause {
+namespace {
+
+constexpr int kPatienceMs = 60000;
+
+// Ink on a window: pixels far from its top-left corner's colour.
+int inkOf(ScreenWindows& screen, const QRect& frame)
+{
+    const ScreenImage image = screen.grab(frame);
+    if (image.isEmpty())
+        return 0;
+    return image.countDiffering(QRect(QPoint(0, 0), image.area.size()), image.at(2, 2), 48);
+}
+
+// The live figures say paused (true) or counting (false) in a line of the
+// log past its first `from` characters.
+bool loggedPause(ProgramRun& run, int from, bool paused)
+{
+    const QString tail = run.log().mid(from);
+    qsizetype at = 0;
+    while ((at = tail.indexOf(QStringLiteral("today: "), at)) >= 0) {
+        const qsizetype end = tail.indexOf(u'\n', at);
+        const QString line = tail.mid(at, end < 0 ? -1 : end - at);
+        if (line.contains(QStringLiteral(", paused")) == paused)
+            return true;
+        at += 7;
+    }
+    return false;
+}
+
+void expectWhole(ProgramRun& run)
+{
+    EXPECT_TRUE(run.isRunning()) << run.log().toStdString();
+    EXPECT_EQ(brokenLine(run.log()), QString()) << run.log().toStdString();
+}
+
+class ProgramPopoverPauseTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        home.finishOnboarding();
+        desktop = std::make_unique<PanelDesktop>(home);
+        ASSERT_TRUE(desktop->isUp()) << desktop->problem().toStdString();
+        run = std::make_unique<ProgramRun>(home);
+        ASSERT_TRUE(run->waitForLog(QStringLiteral("launched"))) << run->log().toStdString();
+        ASSERT_TRUE(run->waitUntil([&] { return !(icon = desktop->findIcon(screen)).isEmpty(); }, kPatienceMs))
+            << "no icon on the panel";
+        // Past the first run: a click counted.
+        pointer.moveTo(300, 300);
+        pointer.click(1);
+        ASSERT_TRUE(run->waitForLog(QStringLiteral("today: 1 clicks"))) << run->log().toStdString();
+    }
+
+    void TearDown() override
+    {
+        if (!run)
+            return;
+        run->signal(SIGTERM);
+        EXPECT_EQ(run->waitForExit(), 0) << run->log().toStdString();
+        EXPECT_EQ(brokenLine(run->log()), QString());
+    }
+
+    // Clicks the icon until the popover is on the screen; its frame.
+    QRect openPopover()
+    {
+        QRect frame;
+        run->waitUntil([&] {
+            const std::vector<QRect> shown = shownPopovers(screen, *run);
+            if (!shown.empty()) {
+                frame = shown.front();
+                return true;
+            }
+            clickCentre(pointer, icon);
+            run->waitUntil([&] { return !shownPopovers(screen, *run).empty(); }, 3000);
+            return false;
+        }, kPatienceMs);
+        return frame;
+    }
+
+    ProgramHome home;
+    std::unique_ptr<PanelDesktop> desktop;
+    std::unique_ptr<ProgramRun> run;
+    ScreenWindows screen;
+    XTestPointer pointer;
+    QRect icon;
+};
+
+TEST_F(ProgramPopoverPauseTest, TrayPauseAndResumeThenThePopoversPauseUntilTomorrowLeaveTheProgramWhole)
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    QString service;
+    ASSERT_TRUE(run->waitUntil([&] { return !(service = registeredTrayService(bus)).isEmpty(); }, kPatienceMs));
+
+    // Tray › Pause › Pause for 1 Hour, then tray › Resume, as the panel
+    // sends the clicks on its items.
+    int from = int(run->log().size());
+    const std::optional<int> hour = waitForMenuItem(*run, bus, service, QStringLiteral("Pause for 1 Hour"), kPatienceMs);
+    ASSERT_TRUE(hour) << run->log().toStdString();
+    clickMenuItem(bus, service, *hour);
+    ASSERT_TRUE(run->waitUntil([&] { return loggedPause(*run, from, true); })) << run->log().toStdString();
+    from = int(run->log().size());
+    const std::optional<int> resume = waitForMenuItem(*run, bus, service, QStringLiteral("Resume"), kPatienceMs);
+    ASSERT_TRUE(resume) << run->log().toStdString();
+    clickMenuItem(bus, service, *resume);
+    ASSERT_TRUE(run->waitUntil([&] { return loggedPause(*run, from, false); })) << run->log().toStdString();
+
+    // The popover › Pause ▾ › Pause Until Tomorrow, clicked.
+    const QRect popover = openPopover();
+    ASSERT_FALSE(popover.isEmpty()) << run->log().toStdString();
+    const std::vector<QRect> before = screen.mappedWindowsOf(run->processId());
+    const QPoint pause = popoverPauseButton(popover);
+    clickCentre(pointer, QRect(pause, QSize(1, 1)));
+    std::vector<QRect> menus;
+    ASSERT_TRUE(run->waitUntil([&] { return !(menus = newWindowsOf(screen, *run, before)).empty(); }))
+        << "no pause menu\n" << run->log().toStdString();
+    // Three items: the middle one is "Pause Until Tomorrow".
+    from = int(run->log().size());
+    clickCentre(pointer, menus.front());
+    ASSERT_TRUE(run->waitUntil([&] { return loggedPause(*run, from, true); })) << run->log().toStdString();
+    expectWhole(*run);
+
+    // The icon again, twice: the popover shows, painted, paused; then goes.
+    const QRect again = openPopover();
+    ASSERT_FALSE(again.isEmpty()) << run->log().toStdString();
+    EXPECT_TRUE(run->waitUntil([&] { return inkOf(screen, again) > 2000; })) << "the popover is not drawn";
+    expectWhole(*run);
+    clickCentre(pointer, icon);
+    EXPECT_TRUE(run->waitUntil([&] { return shownPopovers(screen, *run).empty(); }));
+    // And once more, resumed from its banner.
+    const QRect third = openPopover();
+    ASSERT_FALSE(third.isEmpty());
+    from = int(run->log().size());
+    clickCentre(pointer, QRect(popoverResumeButton(third), QSize(1, 1)));
+    EXPECT_TRUE(run->waitUntil([&] { return loggedPause(*run, from, false); })) << run->log().toStdString();
+    expectWhole(*run);
+}
+
+TEST_F(ProgramPopoverPauseTest, TheMainWindowClosedWithItsTitleBarButtonOpensAgainWhole)
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    QString service;
+    ASSERT_TRUE(run->waitUntil([&] { return !(service = registeredTrayService(bus)).isEmpty(); }, kPatienceMs));
+    for (int round = 0; round < 2; ++round) {
+        const std::optional<int> open = waitForMenuItem(*run, bus, service, QStringLiteral("Open Stridelog"), kPatienceMs);
+        ASSERT_TRUE(open) << run->log().toStdString();
+        clickMenuItem(bus, service, *open);
+        QRect window;
+        ASSERT_TRUE(run->waitUntil([&] {
+            window = largestWindowOf(screen, *run);
+            return window.width() > 600 && inkOf(screen, window) > 5000;
+        }, kPatienceMs)) << "round " << round << ": the main window is not drawn\n" << run->log().toStdString();
+
+        // Openbox's close button: the right end of the title bar above the
+        // window.
+        clickCentre(pointer, QRect(window.right() - 10, window.top() - 11, 1, 1));
+        ASSERT_TRUE(run->waitUntil([&] { return largestWindowOf(screen, *run).width() <= 600; }, kPatienceMs))
+            << "round " << round << ": the window stays";
+        expectWhole(*run);
+    }
+}
+
+} // namespace
+} // namespace stridelog::test::popoverpause

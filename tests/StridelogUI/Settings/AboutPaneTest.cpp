@@ -1,0 +1,78 @@
+// The About pane at the window's minimum: every pill keeps its whole title
+// (they wrap onto a second line rather than squeeze), and the maker's other
+// applications are described in the interface's language.
+#include "StridelogUI/PageKit/StageButtons.h"
+#include "StridelogUI/PageKit/StageRows.h"
+#include "StridelogUI/Render/RenderCatalog.h"
+#include "StridelogUI/Render/TextFit.h"
+
+#include "UITestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace stridelog;
+
+namespace {
+
+struct AboutRow {
+    const char* name;
+    const char* locale;
+    const char* tallybook;
+};
+void PrintTo(const AboutRow& row, std::ostream* os) { *os << row.name; }
+
+class AboutAtTheMinimum : public testing::TestWithParam<AboutRow> { };
+
+TEST_P(AboutAtTheMinimum, PillsWholeAndAppsInTheLanguage)
+{
+    const Locale locale(QString::fromLatin1(GetParam().locale));
+    const RenderContext context
+        = RenderCatalog::context(ColorScheme::light, ContrastLevel::normal, locale, locale.languageCode());
+    std::optional<RenderScene> about;
+    for (const RenderScene& scene : RenderCatalog::everything(UIFixtures::standard()))
+        if (scene.id() == QLatin1String("settings/about"))
+            about = scene;
+    ASSERT_TRUE(about.has_value());
+    const std::unique_ptr<QWidget> hosted = TextFit::hostSmallest(*about, context);
+
+    const QWidget* pills = nullptr;
+    for (const QWidget* candidate : hosted->findChildren<QWidget*>(QStringLiteral("aboutPills")))
+        if (candidate->isVisibleTo(hosted.get()))
+            pills = candidate;
+    ASSERT_NE(pills, nullptr);
+    int shown = 0;
+    int top = -1;
+    int rows = 0;
+    for (const char* name : { "pillHelp", "pillWebsite", "pillSupport", "pillPrivacy", "pillTerms", "pillFeedback" }) {
+        const QWidget* pill = pills->findChild<QWidget*>(QString::fromLatin1(name));
+        ASSERT_NE(pill, nullptr) << name;
+        EXPECT_GE(pill->width(), pill->sizeHint().width()) << name;
+        EXPECT_TRUE(pills->rect().contains(pill->geometry())) << name;
+        if (pill->y() != top) {
+            top = pill->y();
+            ++rows;
+        }
+        ++shown;
+    }
+    EXPECT_EQ(shown, 6);
+    EXPECT_LE(rows, 2);
+
+    // The pane shown (one built before the environment arrived may still
+    // wait for its deletion).
+    QStringList texts;
+    for (const QWidget* row : hosted->findChildren<QWidget*>(QStringLiteral("app:OrvoWorksApp-tallybook"))) {
+        if (!row->isVisibleTo(hosted.get()))
+            continue;
+        for (const QWidget* child : row->findChildren<QWidget*>())
+            if (const auto* text = dynamic_cast<const TextView*>(child))
+                texts.append(text->text());
+    }
+    EXPECT_TRUE(texts.contains(QString::fromUtf8(GetParam().tallybook))) << texts.join(u'|').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, AboutAtTheMinimum,
+    testing::Values(AboutRow { "german", "de_DE", "Ein ruhiges Kassenbuch für deine Arbeitsstunden." },
+        AboutRow { "english", "en_US", "A calm ledger for the hours you work." }),
+    [](const testing::TestParamInfo<AboutRow>& info) { return std::string(info.param.name); });
+
+} // namespace
