@@ -1,9 +1,9 @@
 #pragma once
 // The support kit's own diagnostic log. Every line is redacted, mirrored to
 // the system log (Qt logging under "<subsystem>.<process id>": the options'
-// subsystem, else the bundle identifier, else "com.orvoworks.core"; the message itself shows
-// as "<private>" unless the application's switch for private values is on,
-// and then only redacted) and appended, time-stamped,
+// subsystem, else the bundle identifier, else "com.orvoworks.core"; the
+// message itself shows as "<private>" unless the application's switch for
+// private values is on, and then only redacted) and appended, time-stamped,
 // to a per-process file in the storage root's "Logs" folder:
 //
 //   2026-03-01T09:30:00.123Z [app 4321] WARNING outbox: message
