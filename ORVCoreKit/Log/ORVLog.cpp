@@ -12,6 +12,7 @@
 #include <QLoggingCategory>
 #include <QTimeZone>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <fcntl.h>
@@ -152,25 +153,62 @@ void ORVLog::write(const QString& category, const QString& message, Level level)
     });
 }
 
-void ORVLog::mirror(const Logger& logger, const QString& category, const QString& message, Level level) const
+void ORVLog::mirror(const Logger& logger, const QString& category, const QString& message, Level level)
 {
     const QLoggingCategory& cat = *logger.category;
     const QString shown = stridelog::log::privateValuesVisible() ? redactor_.redact(message) : QStringLiteral("<private>");
+    const QString text = category + QStringLiteral(": ") + shown;
+    // The echo is noted before Qt prints it, so the reader thread cannot see
+    // the line first.
     switch (level) {
     case Level::debug:
-        if (cat.isDebugEnabled())
-            QMessageLogger(nullptr, 0, nullptr, cat.categoryName()).debug().noquote() << category + QStringLiteral(": ") + shown;
+        if (cat.isDebugEnabled()) {
+            expectEcho(QtDebugMsg, logger.name, text);
+            QMessageLogger(nullptr, 0, nullptr, cat.categoryName()).debug().noquote() << text;
+        }
         break;
     case Level::info:
-        if (cat.isInfoEnabled())
-            QMessageLogger(nullptr, 0, nullptr, cat.categoryName()).info().noquote() << category + QStringLiteral(": ") + shown;
+        if (cat.isInfoEnabled()) {
+            expectEcho(QtInfoMsg, logger.name, text);
+            QMessageLogger(nullptr, 0, nullptr, cat.categoryName()).info().noquote() << text;
+        }
         break;
     case Level::warning:
     case Level::error:
-        if (cat.isCriticalEnabled())
-            QMessageLogger(nullptr, 0, nullptr, cat.categoryName()).critical().noquote() << category + QStringLiteral(": ") + shown;
+        if (cat.isCriticalEnabled()) {
+            expectEcho(QtCriticalMsg, logger.name, text);
+            QMessageLogger(nullptr, 0, nullptr, cat.categoryName()).critical().noquote() << text;
+        }
         break;
     }
+}
+
+void ORVLog::expectEcho(QtMsgType type, const QByteArray& categoryName, const QString& text)
+{
+    // Enough for a burst of mirrored lines still in the pipe.
+    constexpr size_t kMaxEchoes = 256;
+    std::lock_guard lock(echoMutex_);
+    if (!capturing_)
+        return;
+    // The lines exactly as Qt prints them (its message pattern applies).
+    const QMessageLogContext context(nullptr, 0, nullptr, categoryName.constData());
+    for (const QByteArray& line : qFormatLogMessage(type, context, text).toUtf8().split('\n')) {
+        if (line.isEmpty())
+            continue;
+        if (echoes_.size() == kMaxEchoes)
+            echoes_.pop_front();
+        echoes_.push_back(line);
+    }
+}
+
+bool ORVLog::takeEcho(const QByteArray& line)
+{
+    std::lock_guard lock(echoMutex_);
+    const auto found = std::find(echoes_.begin(), echoes_.end(), line);
+    if (found == echoes_.end())
+        return false;
+    echoes_.erase(found);
+    return true;
 }
 
 void ORVLog::append(const QByteArray& line)
@@ -251,24 +289,25 @@ bool ORVLog::captureOutput(int fd)
         return false;
     }
     ::close(fds[1]);
-    QByteArray mirrorPrefix;
     {
-        std::lock_guard lock(settingsMutex_);
-        mirrorPrefix = logger_->name + ": ";
+        std::lock_guard lock(echoMutex_);
+        capturing_ = true;
     }
     std::weak_ptr<ORVLog> weak = weak_from_this();
-    std::thread reader([readFd = fds[0], weak, mirrorPrefix] {
+    std::thread reader([readFd = fds[0], weak] {
         ::pthread_setname_np(::pthread_self(), "ORVLog.stderr");
         const auto emitLine = [&](const QByteArray& bytes) {
-            // Our own mirror lines come back through standard error when Qt
-            // prints there; they are in the file already.
-            if (bytes.startsWith(mirrorPrefix))
-                return;
             const QString text = QString::fromUtf8(bytes);
             if (text.isEmpty())
                 return;
-            if (auto log = weak.lock())
-                log->write(kStderrCategory, text::prefixCharacters(text, 2000), Level::info);
+            auto log = weak.lock();
+            // Our own mirror lines come back through standard error when Qt
+            // prints there; they are in the file already. Only those: the
+            // host may log under the same Qt category (its bundle identifier
+            // and "app"), and its lines belong in the file.
+            if (!log || log->takeEcho(bytes))
+                return;
+            log->write(kStderrCategory, text::prefixCharacters(text, 2000), Level::info);
         };
         QByteArray buffer;
         char chunk[4096];

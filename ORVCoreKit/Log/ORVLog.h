@@ -1,9 +1,9 @@
 #pragma once
 // The support kit's own diagnostic log. Every line is redacted, mirrored to
-// the system log (Qt logging, subsystem "com.orvoworks.core" unless the
-// options name another, category = the process id; the message itself shows
-// as "<private>" unless the application's switch for private values is on,
-// and then only redacted) and appended, time-stamped,
+// the system log (Qt logging under "<subsystem>.<process id>": the options'
+// subsystem, else the bundle identifier, else "com.orvoworks.core"; the
+// message itself shows as "<private>" unless the application's switch for
+// private values is on, and then only redacted) and appended, time-stamped,
 // to a per-process file in the storage root's "Logs" folder:
 //
 //   2026-03-01T09:30:00.123Z [app 4321] WARNING outbox: message
@@ -11,7 +11,9 @@
 // The file rotates at maxBytes, keeping one previous file (".log.1"). All
 // file work runs on the actor thread "com.orvoworks.core.log"; callers never
 // wait for the disk. When asked, the process's standard error is captured
-// line by line into the log (category "stderr").
+// line by line into the log (category "stderr"); the mirror's own lines,
+// which Qt prints there, are recognised one by one and not logged twice,
+// while the host's lines under the same Qt category are kept.
 #include "ORVCoreKit/Core/ORVClock.h"
 #include "ORVCoreKit/Core/ORVConfiguration.h"
 #include "ORVCoreKit/Storage/ORVRedactor.h"
@@ -19,6 +21,7 @@
 
 #include <QString>
 
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -62,7 +65,12 @@ private:
     explicit ORVLog(ORVClock clock);
     void append(const QByteArray& line);
     void rotate();
-    void mirror(const Logger& logger, const QString& category, const QString& message, Level level) const;
+    void mirror(const Logger& logger, const QString& category, const QString& message, Level level);
+    // Notes the lines Qt will print for one mirrored message while output is
+    // captured; takeEcho answers whether a captured line is one of them (and
+    // forgets it).
+    void expectEcho(QtMsgType type, const QByteArray& categoryName, const QString& text);
+    bool takeEcho(const QByteArray& line);
     static std::shared_ptr<Logger> makeLogger(const std::optional<QString>& subsystem, const QString& process);
 
     ORVClock clock_;
@@ -77,6 +85,11 @@ private:
     mutable std::mutex settingsMutex_;
     ORVLogOptions options_;
     std::shared_ptr<Logger> logger_;
+    // The mirror's lines on their way through the captured output, oldest
+    // first; bounded, since a line lost in a full pipe never comes back.
+    std::mutex echoMutex_;
+    bool capturing_ = false;
+    std::deque<QByteArray> echoes_;
     // Declared last so it is destroyed first: queued work finishes while
     // every other member still exists.
     stridelog::async::Actor queue_ { QStringLiteral("com.orvoworks.core.log") };

@@ -42,6 +42,11 @@ void beforeMap(QWindow* window)
     if (!connection || !window)
         return;
     const auto id = xcb_window_t(window->winId());
+    if (const QByteArray entry = QGuiApplication::desktopFileName().toUtf8(); !entry.isEmpty()) {
+        const QByteArray windowClass = entry + '\0' + entry + '\0';
+        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8,
+            uint32_t(windowClass.size()), windowClass.constData());
+    }
     // Openbox and the LXQt panel read the skip states and the workspace; other
     // window managers keep a window on every workspace by "sticky".
     const std::vector<xcb_atom_t> atoms = atomsNamed(connection,

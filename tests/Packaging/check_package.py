@@ -120,6 +120,8 @@ def main():
             check(values.get("Icon") == APP_ID, path + " Icon=" + values.get("Icon", ""))
         check(desktop_entry(root + "/usr/share/applications/%s.desktop" % APP_ID).get("StartupWMClass") == APP_ID,
               "the entry's StartupWMClass is the application id")
+        check(desktop_entry(root + "/usr/share/applications/%s.widgets.desktop" % APP_ID).get("StartupWMClass")
+              == APP_ID + ".widgets", "the widget host's entry's StartupWMClass is its entry's name")
 
         metainfo = "/usr/share/metainfo/%s.metainfo.xml" % APP_ID
         check(metainfo in paths, metainfo + " in the package")

@@ -231,11 +231,45 @@ TEST(ORVLogTail, StartsAtALineBoundaryWithRotatedLinesFirst)
     EXPECT_FALSE(ORVLog::tail(temp.path(), QStringLiteral("other"), 100).has_value());
 }
 
+// Prints Qt's log messages the way its default handler prints them to
+// standard error, to a descriptor of the test's choosing.
+class PrintTo {
+public:
+    explicit PrintTo(int fd)
+    {
+        target() = fd;
+        previous_ = qInstallMessageHandler(&PrintTo::handle);
+    }
+    ~PrintTo()
+    {
+        qInstallMessageHandler(previous_);
+        target() = -1;
+    }
+
+private:
+    static int& target()
+    {
+        static int fd = -1;
+        return fd;
+    }
+    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& message)
+    {
+        const QByteArray line = qFormatLogMessage(type, context, message).toUtf8() + '\n';
+        if (target() >= 0)
+            (void)::write(target(), line.constData(), static_cast<size_t>(line.size()));
+    }
+    QtMessageHandler previous_ = nullptr;
+};
+
 class ORVLogCapture : public ORVLogTest {
 protected:
     void SetUp() override
     {
-        log->open(folder, QStringLiteral("app"), options());
+        ORVLogOptions o = options();
+        // The host's own bundle identifier: the kit's Qt category is then
+        // "com.example.host.app", one the host may log under itself.
+        o.subsystem = QStringLiteral("com.example.host");
+        log->open(folder, QStringLiteral("app"), o);
         // A spare descriptor stands in for standard error.
         fd = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
         ASSERT_GE(fd, 0);
@@ -277,11 +311,22 @@ TEST_F(ORVLogCapture, UnfinishedLineWaitsUntilItPassesTheBufferLimit)
     EXPECT_EQ(stderrLines()[0], QString(2000, QLatin1Char('a')));
 }
 
-TEST_F(ORVLogCapture, OwnMirrorLinesAreNotLoggedTwice)
+// The mirror's lines come back through the captured output; they are in the
+// file once. The host's lines under the very same Qt category are its own
+// output and stay, beside lines from anyone else.
+TEST_F(ORVLogCapture, OwnMirrorLinesAreNotLoggedTwiceButTheHostsAreKept)
 {
-    put("com.orvoworks.core.app: outbox: <private>\nreal output\n");
-    ASSERT_TRUE(stridelog::test::eventually([&] { return !stderrLines().isEmpty(); }));
-    EXPECT_EQ(stderrLines(), QStringList { QStringLiteral("real output") });
+    const QLoggingCategory hostApp("com.example.host.app");
+    {
+        PrintTo printer(fd);
+        log->write(QStringLiteral("outbox"), QStringLiteral("sent"), ORVLog::Level::warning);
+        qCInfo(hostApp, "today: 1 clicks");
+        log->write(QStringLiteral("outbox"), QStringLiteral("sent"), ORVLog::Level::info);
+        put("real output\n");
+    }
+    ASSERT_TRUE(stridelog::test::eventually([&] { return stderrLines().contains(QStringLiteral("real output")); }));
+    EXPECT_EQ(stderrLines(), (QStringList { QStringLiteral("com.example.host.app: today: 1 clicks"), QStringLiteral("real output") }));
+    EXPECT_EQ(lines(file()).filter(QStringLiteral("outbox: ")).size(), 2);
 }
 
 } // namespace

@@ -164,8 +164,6 @@ INSTANTIATE_TEST_SUITE_P(EachSave, ProgramSessionEndTest,
 // count is stored, and the report stays queued for the next start.
 TEST(ProgramTest, QuitWhileTheSupportKitIsSending)
 {
-    GTEST_SKIP() << "known fault, to mend first: with the support kit configured, the program's log "
-                    "shows no counted click within 30 s";
     orv::test::LoopbackService service;
     service.on("POST", "/v1/reports", orv::test::LoopbackService::Answer::stall());
     ProgramHome home;

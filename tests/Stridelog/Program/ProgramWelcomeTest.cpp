@@ -337,9 +337,11 @@ TEST(ProgramWelcomeTest, AnUpdateShowsWhatsNewOnceAndContinueClosesIt)
         ASSERT_TRUE(run.waitUntil([&] { return windowOfSize(run, whatsNewSize).has_value(); })) << run.log().toStdString();
         EXPECT_FALSE(windowOfSize(run, welcomeSize));
         const QRect window = *windowOfSize(run, whatsNewSize);
-        // The window focused, Return presses Continue.
-        ASSERT_TRUE(focusTopLevelAt(window.center()));
+        // The window focused, Return presses Continue. Without a window
+        // manager the focus can move on as the program's windows map, so it
+        // is given again before each press.
         ASSERT_TRUE(run.waitUntil([&] {
+            focusTopLevelAt(window.center());
             tapKeysym(XK_Return);
             return !windowOfSize(run, whatsNewSize);
         }, 60000)) << run.log().toStdString();

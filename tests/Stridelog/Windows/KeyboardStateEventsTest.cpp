@@ -88,6 +88,9 @@ TEST(KeyboardStateEvents, ClicksAndHeldModifiersReachAnActiveWindowOnly)
     ASSERT_NE(keyboard.display, nullptr) << "needs an X server";
     int opcode = 0, firstEvent = 0, error = 0, major = XkbMajorVersion, minor = XkbMinorVersion;
     ASSERT_TRUE(XkbQueryExtension(keyboard.display, &opcode, &firstEvent, &error, &major, &minor));
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    Display* ownDisplay = x11 ? x11->display() : nullptr;
+    ASSERT_NE(ownDisplay, nullptr) << "needs Qt on X11";
     QWidget window;
     window.resize(200, 100);
     window.show();
@@ -95,8 +98,14 @@ TEST(KeyboardStateEvents, ClicksAndHeldModifiersReachAnActiveWindowOnly)
     const auto focus = [&](Window target, bool active) {
         XSetInputFocus(keyboard.display, target, active ? RevertToParent : RevertToPointerRoot, CurrentTime);
         XSync(keyboard.display, False);
-        return test::eventually(
-            [active] { return (QGuiApplication::applicationState() == Qt::ApplicationActive) == active; });
+        if (!test::eventually(
+                [active] { return (QGuiApplication::applicationState() == Qt::ApplicationActive) == active; }))
+            return false;
+        // The new selection went out on Qt's connection, and the presses
+        // below go out on ours: a round trip on Qt's makes sure the server
+        // has read it first, which a busy server need not do on its own.
+        XSync(ownDisplay, False);
+        return true;
     };
     // Our window has the focus, then whatever is under the pointer: none of
     // our windows.

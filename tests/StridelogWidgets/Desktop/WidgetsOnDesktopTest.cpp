@@ -7,6 +7,7 @@
 // on its window, as _NET_WM_ICON_GEOMETRY).
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -28,6 +29,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace stridelog {
@@ -98,16 +100,19 @@ public:
         }).value_or(QString());
     }
 
-    QString windowClass(Window window) const
+    // WM_CLASS: the instance and the class name.
+    std::pair<QString, QString> classHint(Window window) const
     {
         XClassHint hint {};
         if (!XGetClassHint(m_display, window, &hint))
             return {};
-        const QString out = QString::fromLatin1(hint.res_class);
+        std::pair<QString, QString> out { QString::fromLatin1(hint.res_name), QString::fromLatin1(hint.res_class) };
         XFree(hint.res_name);
         XFree(hint.res_class);
         return out;
     }
+
+    QString windowClass(Window window) const { return classHint(window).second; }
 
     // The windows the window manager manages, bottom of the stack first.
     std::vector<Window> clients(const char* list = "_NET_CLIENT_LIST_STACKING") const
@@ -342,7 +347,21 @@ protected:
         return *hosts.back();
     }
 
-    std::vector<Window> widgets() const { return x.clientsOfClass(QStringLiteral("stridelog-widgets")); }
+    // The host's windows, known by the class its menu entry names.
+    std::vector<Window> widgets() const { return x.clientsOfClass(menuEntryValue("StartupWMClass")); }
+
+    // A key of the applications-menu entry the package installs.
+    static QString menuEntryValue(const char* key)
+    {
+        QFile entry(QStringLiteral(STRIDELOG_WIDGETS_MENU_ENTRY));
+        if (!entry.open(QIODevice::ReadOnly))
+            return {};
+        const QByteArray prefix = QByteArray(key) + '=';
+        for (const QByteArray& line : entry.readAll().split('\n'))
+            if (line.startsWith(prefix))
+                return QString::fromUtf8(line.mid(prefix.size()));
+        return {};
+    }
 
     std::optional<Window> widgetTitled(const QString& title) const
     {
@@ -434,6 +453,33 @@ TEST_F(WidgetsOnDesktop, WidgetsAreNoTasksAndStayOnEveryWorkspaceBelowOtherWindo
     EXPECT_TRUE(waitUntil([&] { return !x.viewable(other); }));
     for (const Window widget : widgets())
         EXPECT_TRUE(x.viewable(widget)) << x.text(widget, "_NET_WM_NAME").toStdString();
+}
+
+// A dock or window list matches a window with its desktop entry by WM_CLASS:
+// each widget window, as the window manager took it on, carries the menu
+// entry's name as both instance and class, which the entry names as its
+// StartupWMClass.
+TEST_F(WidgetsOnDesktop, WidgetWindowsCarryTheClassTheirMenuEntryNames)
+{
+    const QString entryName = QFileInfo(QStringLiteral(STRIDELOG_WIDGETS_MENU_ENTRY)).completeBaseName();
+    ASSERT_EQ(entryName, QStringLiteral("com.orvoworks.stridelog.widgets"));
+    ASSERT_EQ(menuEntryValue("StartupWMClass"), entryName);
+
+    startWidgets({ QStringLiteral("--add"), QStringLiteral("Stridelog.small"), QStringLiteral("--add"),
+        QStringLiteral("Stridelog.challenge:medium") });
+    std::vector<Window> managed;
+    ASSERT_TRUE(waitUntil([&] {
+        managed.clear();
+        for (const Window window : x.clients())
+            if (x.text(window, "_NET_WM_NAME").startsWith(QStringLiteral("Stridelog – ")) && x.viewable(window))
+                managed.push_back(window);
+        return managed.size() == 2;
+    })) << managed.size();
+    for (const Window widget : managed) {
+        const auto [instance, windowClass] = x.classHint(widget);
+        EXPECT_EQ(instance, entryName) << x.text(widget, "_NET_WM_NAME").toStdString();
+        EXPECT_EQ(windowClass, entryName) << x.text(widget, "_NET_WM_NAME").toStdString();
+    }
 }
 
 TEST_F(WidgetsOnDesktop, EachNewWidgetGoesWhereItCoversNoOtherOnTheScreen)
