@@ -339,18 +339,24 @@ TEST(ProgramTest, MainWindowReturnsWhereItWasAfterARelaunch)
 }
 
 // Links that arrive while the launch runs are performed once each, after it.
+// Started together, either start may take the activation socket first: that
+// one launches, the other hands it its link and ends.
 TEST(ProgramTest, LinksDuringTheLaunchRunOnceAfterIt)
 {
     ProgramHome home;
     ProgramRun first(home, { QStringLiteral("stridelog://open?tab=scroll") });
     ProgramRun second(home, { QStringLiteral("stridelog://open?tab=lifetime") });
-    EXPECT_EQ(second.waitForExit(), 0) << second.log().toStdString();
-    ASSERT_TRUE(first.waitForLog(QStringLiteral("route openMainWindow(lifetime)"))) << first.log().toStdString();
-    ASSERT_TRUE(first.waitForLog(QStringLiteral("route openMainWindow(scroll)"))) << first.log().toStdString();
-    first.signal(SIGTERM);
-    ASSERT_EQ(first.waitForExit(), 0);
+    ASSERT_TRUE(first.waitUntil([&] { return !first.isRunning() || !second.isRunning(); }))
+        << first.log().toStdString() << second.log().toStdString();
+    ProgramRun& handing = first.isRunning() ? second : first;
+    ProgramRun& running = first.isRunning() ? first : second;
+    EXPECT_EQ(handing.waitForExit(), 0) << handing.log().toStdString();
+    ASSERT_TRUE(running.waitForLog(QStringLiteral("route openMainWindow(lifetime)"))) << running.log().toStdString();
+    ASSERT_TRUE(running.waitForLog(QStringLiteral("route openMainWindow(scroll)"))) << running.log().toStdString();
+    running.signal(SIGTERM);
+    ASSERT_EQ(running.waitForExit(), 0);
 
-    const QString log = first.log();
+    const QString log = running.log();
     const qsizetype launched = log.indexOf(QStringLiteral("launched"));
     ASSERT_GE(launched, 0);
     for (const char* tab : { "scroll", "lifetime" }) {
