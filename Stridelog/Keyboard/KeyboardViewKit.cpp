@@ -4,7 +4,7 @@
 #include "StridelogUI/Foundation/UIStrings.h"
 #include "StridelogWidgetUI/Drawing/Symbols.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
@@ -66,6 +66,48 @@ QString trimmed(QString text)
     return text;
 }
 
+// Where the focused control sits in a view, so that the same control of the
+// next build can be found: its nearest named widget (by name and place among
+// the view's widgets of that name) and the way down from it.
+struct FocusPlace {
+    QString name;
+    qsizetype ordinal = -1;
+    QList<qsizetype> path;
+
+    static std::optional<FocusPlace> of(const QWidget& view, QWidget* focus)
+    {
+        FocusPlace place;
+        QWidget* named = focus;
+        while (named && named != &view && named->objectName().isEmpty()) {
+            QWidget* parent = named->parentWidget();
+            if (!parent)
+                return std::nullopt;
+            place.path.prepend(parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).indexOf(named));
+            named = parent;
+        }
+        if (!named || named == &view)
+            return std::nullopt;
+        place.name = named->objectName();
+        place.ordinal = view.findChildren<QWidget*>(place.name).indexOf(named);
+        return place;
+    }
+
+    QWidget* in(const QWidget& view) const
+    {
+        const QList<QWidget*> named = view.findChildren<QWidget*>(name);
+        if (ordinal < 0 || ordinal >= named.size())
+            return nullptr;
+        QWidget* widget = named[ordinal];
+        for (const qsizetype index : path) {
+            const QList<QWidget*> children = widget->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+            if (index < 0 || index >= children.size())
+                return nullptr;
+            widget = children[index];
+        }
+        return widget;
+    }
+};
+
 } // namespace
 
 KeyboardAlertPresenter modalKeyboardAlerts(QWidget* parent)
@@ -102,6 +144,16 @@ void KeyboardView::rebuild()
     if (building_)
         return;
     building_ = true;
+    // The focused control goes with the old content. Hidden while it has the
+    // focus, it would hand the focus on down the view, and a scroll view
+    // around the view follows that hand-over (the pane jumped down as the
+    // user opened an editor). It lets go first, and the same control of the
+    // new content takes the focus back, where the view's scroll left it.
+    std::optional<FocusPlace> focusPlace;
+    if (QWidget* focus = QApplication::focusWidget(); focus && isAncestorOf(focus)) {
+        focusPlace = FocusPlace::of(*this, focus);
+        focus->clearFocus();
+    }
     KeyboardKit::clear(layout_);
     builtFor_ = builtFor();
     build(layout_);
@@ -122,6 +174,11 @@ void KeyboardView::rebuild()
     if (isVisible()) {
         for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
             child->show();
+    }
+    if (focusPlace && !QApplication::focusWidget()) {
+        QWidget* again = focusPlace->in(*this);
+        if (again && again->isEnabled() && (again->focusPolicy() & Qt::TabFocus))
+            again->setFocus(Qt::OtherFocusReason);
     }
     updateGeometry();
     update();

@@ -53,6 +53,22 @@ std::optional<QVariant> lookup(
     return plain(found->second.value(key));
 }
 
+// The portal's own appearance key: 1 dark, 2 light, anything else no preference.
+std::optional<ColorScheme> portalColorScheme(const std::map<QString, QVariantMap>& values)
+{
+    if (const auto scheme = lookup(values, kAppearance, QStringLiteral("color-scheme"))) {
+        switch (scheme->toUInt()) {
+        case 1:
+            return ColorScheme::dark;
+        case 2:
+            return ColorScheme::light;
+        default:
+            break;
+        }
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 DisplayPreferences DisplayPreferencesObserver::preferencesOf(const std::map<QString, QVariantMap>& values)
@@ -74,31 +90,16 @@ DisplayPreferences DisplayPreferencesObserver::preferencesOf(const std::map<QStr
 ColorScheme DisplayPreferencesObserver::colorSchemeOf(
     const std::map<QString, QVariantMap>& values, ColorScheme palette)
 {
-    if (const auto scheme = lookup(values, kAppearance, QStringLiteral("color-scheme"))) {
-        switch (scheme->toUInt()) {
-        case 1:
-            return ColorScheme::dark;
-        case 2:
-            return ColorScheme::light;
-        default:
-            break; // no preference: the palette's
-        }
-    }
-    return palette;
+    return portalColorScheme(values).value_or(palette);
 }
 
 std::optional<ColorScheme> DisplayPreferencesObserver::statedColorSchemeOf(const std::map<QString, QVariantMap>& values)
 {
-    if (const auto scheme = lookup(values, kAppearance, QStringLiteral("color-scheme"))) {
-        switch (scheme->toUInt()) {
-        case 1:
-            return ColorScheme::dark;
-        case 2:
-            return ColorScheme::light;
-        default:
-            return std::nullopt; // no preference: not a word on the GNOME key either
-        }
-    }
+    if (const std::optional<ColorScheme> portal = portalColorScheme(values))
+        return portal;
+    // No preference from the portal: not a word on the GNOME key either.
+    if (lookup(values, kAppearance, QStringLiteral("color-scheme")))
+        return std::nullopt;
     if (const auto scheme = lookup(values, kGnomeInterface, QStringLiteral("color-scheme"))) {
         if (scheme->toString() == QLatin1String("prefer-dark"))
             return ColorScheme::dark;

@@ -443,21 +443,8 @@ TEST(ProgramLeaderboardTest, JoinsOnTheChallengesPageAndRunsTheAccountFromSettin
 
     // Rename in place: the field takes the new name, Return saves it.
     const auto saveShown = [&] { return tealIn(screen, frame, kRenameSave) > 100; };
-    // The pane may move what the user works on out of view (it scrolls down
-    // as the account reloads): scrolled back to its top, as a person would,
-    // the controls are where they were.
-    const auto paneToTop = [&] {
-        pointer.moveTo(frame.x() + kPaneWheel.x(), frame.y() + kPaneWheel.y());
-        for (int step = 0; step < 15; ++step) {
-            pointer.click(4);
-            QThread::msleep(20);
-        }
-    };
-    click(pointer, frame, kEditName);
-    if (!run.waitUntil(saveShown, 6000)) {
-        paneToTop();
-        run.waitUntil(saveShown, 3000);
-    }
+    // The pane stays where it is while the account reloads and the editor
+    // opens: the controls are where the user saw them.
     const bool editing = clickUntil(run, pointer, whole, kEditName, saveShown);
     QThread::msleep(300);
     shot(screen, QStringLiteral("rename-editor"));
@@ -484,7 +471,6 @@ TEST(ProgramLeaderboardTest, JoinsOnTheChallengesPageAndRunsTheAccountFromSettin
     QClipboard* clipboard = QGuiApplication::clipboard();
     ASSERT_NE(clipboard, nullptr);
     EXPECT_NE(clipboard->text().toUtf8(), kRecoveryKey);
-    paneToTop();
     ASSERT_TRUE(clickUntil(run, pointer, whole, kShowRecoveryKey,
         [&] { return !(sheet = sheetOf(screen, run, 500)).isEmpty(); }))
         << "no recovery key sheet at its width";
@@ -497,7 +483,6 @@ TEST(ProgramLeaderboardTest, JoinsOnTheChallengesPageAndRunsTheAccountFromSettin
     EXPECT_FALSE(run.log().contains(QString::fromLatin1(kRecoveryKey))) << "the key reached the log";
 
     // A move code from the service, in its sheet.
-    paneToTop();
     ASSERT_TRUE(clickUntil(run, pointer, whole, kMoveToAnother,
         [&] { return requestsTo(service, "POST", "/v1/leaderboard/link-codes") > 0; }))
         << seen(service).toStdString();

@@ -8,6 +8,7 @@
 #include "Stridelog/Leaderboard/LeaderboardViews.h"
 #include "StridelogUI/Navigation/Router.h"
 #include "StridelogUI/PageKit/StageRows.h"
+#include "StridelogUI/PageKit/StageScroll.h"
 #include "StridelogUI/PageKit/StridelogSwitch.h"
 #include "StridelogUI/PageKit/StageTextField.h"
 #include "StridelogUI/Render/RenderCatalog.h"
@@ -22,6 +23,9 @@
 #include <QLabel>
 #include <QClipboard>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -625,3 +629,91 @@ TEST(LeaderboardScenes, LeaveAlertAndRowMenuRender)
 }
 
 } // namespace
+
+// The pane in the settings window's scroll view, scrolled where the user left
+// it: opening the rename editor, the account reloading under the editor and
+// under a focused switch move nothing. Taking down the focused control while
+// the pane builds again used to hand the focus down the pane, and the scroll
+// view followed it (about 150 px down, the editor out of view).
+TEST(LeaderboardPane, StaysWhereTheUserLeftItWhileItBuildsAgain)
+{
+    QObject owner;
+    LeaderboardScreenState* state
+        = LeaderboardFixtures::screenState(LeaderboardFixtures::Sample::board, UIFixtures::standard(), &owner);
+    ASSERT_TRUE(state->me());
+    QWidget window;
+    auto* column = new QVBoxLayout(&window);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto* pane = new LeaderboardSettingsPane(state, [](const AlertRequest&) { return 1; });
+    pane->rebuild();
+    auto* scroll = new StageScroll(QVariant(0), true, pane);
+    column->addWidget(scroll);
+    window.resize(620, 360);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QScrollBar* bar = scroll->scrollArea()->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 150) << "the pane is taller than its view";
+
+    // A reload of the account: the same account with a later post.
+    int posts = 0;
+    const auto reload = [&] {
+        MeAnswer me = *state->me();
+        for (LinkedDevice& device : me.devices)
+            device.lastPostAt = Instant { 700000000.0 + 3600 * ++posts };
+        state->setMe(me);
+    };
+    const auto settle = [&] {
+        for (int turn = 0; turn < 5; ++turn)
+            QCoreApplication::processEvents();
+    };
+    const auto shownAt = [&](const QWidget* control) { return control->mapTo(&window, QPoint(0, 0)); };
+
+    for (const int left : { 0, 40 }) {
+        SCOPED_TRACE(left);
+        state->setRename(std::nullopt);
+        settle();
+        bar->setValue(left);
+        auto* button = dynamic_cast<TwoFaced*>(pane->findChild<QWidget*>(QStringLiteral("renameEdit")));
+        ASSERT_TRUE(button && button->face());
+        QWidget* edit = button->face();
+        const QPoint editAt = shownAt(edit);
+        // Tab to Edit and press it, as a keyboard user does.
+        edit->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(edit->hasFocus());
+        QTest::keyClick(edit, Qt::Key_Space);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return state->rename().has_value(); }, 3000));
+        settle();
+        EXPECT_EQ(bar->value(), left) << "opening the editor scrolls the pane";
+        const RenameEditor* editor = shownChild<RenameEditor>(*pane);
+        ASSERT_TRUE(editor);
+        const StageTextField* field = editor->field();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return field->isAncestorOf(QApplication::focusWidget()); }, 3000))
+            << "the typing goes to the name field";
+        EXPECT_LT(std::abs(shownAt(field).y() - editAt.y()), 40) << "the editor opens where Edit was";
+
+        reload();
+        settle();
+        EXPECT_EQ(bar->value(), left) << "the account reloading under the editor scrolls the pane";
+        editor = shownChild<RenameEditor>(*pane);
+        ASSERT_TRUE(editor);
+        field = editor->field();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return field->isAncestorOf(QApplication::focusWidget()); }, 3000))
+            << "the field keeps the typing over the reload";
+    }
+
+    // A focused switch: the reload keeps the pane and the switch keeps the focus.
+    state->setRename(std::nullopt);
+    settle();
+    bar->setValue(40);
+    auto* shows = pane->findChild<QWidget*>(QStringLiteral("showNameSwitch"));
+    ASSERT_TRUE(shows);
+    shows->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(shows->hasFocus());
+    reload();
+    settle();
+    EXPECT_EQ(bar->value(), 40) << "the account reloading under a focused switch scrolls the pane";
+    QWidget* focused = QApplication::focusWidget();
+    EXPECT_TRUE(focused && focused->objectName() == QStringLiteral("showNameSwitch"))
+        << "the rebuilt switch has the focus: " << (focused ? focused->objectName().toStdString() : "none");
+}
