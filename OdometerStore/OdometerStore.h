@@ -134,6 +134,7 @@ public:
     // level never drops and its reached days, once stored, stay.
     QCoro::Task<std::vector<BadgeResult>> badgeResults() override;
     QCoro::Task<void> saveBadgeResults(std::vector<BadgeResult> results) override;
+    QCoro::Task<bool> saveBadgeResultsJudgedInMemory(std::vector<BadgeResult> results) override;
     QCoro::Task<void> markBadgesSeen(QStringList ids) override;
     QCoro::Task<std::optional<DayKey>> badgesSince() override;
     QCoro::Task<DayKey> markBadgesSince(DayKey day) override;
@@ -232,11 +233,14 @@ private:
     // The file's heat grids of every day since the store began counting in
     // memory, as they were before the counts held in memory were added.
     std::map<DayKey, DisplayHeat> fileGridsSinceMemory(SQLiteConnection& file);
-    // Adds the badge and challenge results and since-marks of db_ (the
-    // in-memory database) to `file` under the rules of every save: a stored
-    // badge stays (it only becomes seen), a month's level never drops and its
-    // reached days stay, a since-mark is written once. Tables the schema
-    // `version` lacks are left out. Throws.
+    // Adds the challenge results, since-marks and badge seen marks of db_
+    // (the in-memory database) to `file` under the rules of every save: a
+    // month's level never drops and its reached days stay, a since-mark is
+    // written once, a stored badge only becomes seen. The badges themselves
+    // stay behind: they were judged against the memory's history alone, and
+    // the badge tracker judges them again against the file's, which keeps an
+    // earlier earned day. Tables the schema `version` lacks are left out.
+    // Throws.
     void addMemoryResults(SQLiteConnection& file, int64_t version);
     static std::vector<std::vector<SQLiteValue>> rowsOf(SQLiteConnection& db, const QString& sql, int columns);
 

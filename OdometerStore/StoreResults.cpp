@@ -113,13 +113,13 @@ void OdometerStore::addMemoryResults(SQLiteConnection& file, int64_t version)
             file.prepare(kSaveChallenge)->run(result);
     }
     if (version >= kBadgeReads.schemaVersion) {
-        const std::shared_ptr<Statement> insert = file.prepare(kInsertBadge);
+        // Only what the user saw: a badge of the memory was judged without
+        // the file's history (a first click of today where the file holds
+        // one from last week), and the tracker judges it again.
         const std::shared_ptr<Statement> markSeen = file.prepare(kMarkBadgeSeen);
-        for (std::vector<SQLiteValue>& badge : rowsOf(memory, kBadgeResults, 6)) {
-            insert->run(badge);
-            if (badge[5].asInteger() != 0)
-                markSeen->run({ badge[0] });
-        }
+        for (std::vector<SQLiteValue>& seen :
+            rowsOf(memory, QStringLiteral("SELECT id FROM badge_result WHERE seen != 0"), 1))
+            markSeen->run(seen);
     }
 }
 
@@ -216,6 +216,19 @@ QCoro::Task<void> OdometerStore::saveBadgeResults(std::vector<BadgeResult> resul
 {
     auto work = [this, results = std::move(results)] { saveBadgeResultsNow(results); };
     co_await operation("saveBadgeResults(_:)", kBadgeWrites, std::move(work));
+}
+
+QCoro::Task<bool> OdometerStore::saveBadgeResultsJudgedInMemory(std::vector<BadgeResult> results)
+{
+    // Decided on the store's thread, in turn with the write that brings the
+    // file back: a save sent before it and arriving after it is not written.
+    auto work = [this, results = std::move(results)] {
+        if (!health_.inMemory)
+            return false;
+        saveBadgeResultsNow(results);
+        return true;
+    };
+    co_return co_await operation("saveBadgeResultsJudgedInMemory(_:)", kBadgeWrites, std::move(work));
 }
 
 QCoro::Task<void> OdometerStore::markBadgesSeen(QStringList ids)

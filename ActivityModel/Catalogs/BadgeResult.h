@@ -42,6 +42,17 @@ public:
 
     virtual QCoro::Task<std::vector<BadgeResult>> badgeResults() = 0;
     virtual QCoro::Task<void> saveBadgeResults(std::vector<BadgeResult> results) = 0;
+    // As saveBadgeResults(), for results judged against the history a store
+    // held in memory while its file could not be used: saved only while the
+    // store still counts in memory (true). Once the file is back nothing is
+    // saved (false): they are judged again against the file's history, where
+    // an earlier day may be theirs. A store without such a file saves them.
+    virtual QCoro::Task<bool> saveBadgeResultsJudgedInMemory(std::vector<BadgeResult> results)
+    {
+        QCoro::Task<void> saving = saveBadgeResults(std::move(results));
+        co_await std::move(saving);
+        co_return true;
+    }
     virtual QCoro::Task<void> markBadgesSeen(QStringList ids) = 0;
     // The day on which the badge engine first ran, once recorded.
     virtual QCoro::Task<std::optional<DayKey>> badgesSince() = 0;

@@ -156,10 +156,18 @@ BadgeEngine::Counts BadgeTracker::counts() const
 
 void BadgeTracker::receive(const LiveSnapshot& snapshot)
 {
-    snapshot_ = Seen { snapshot.capturedAt, snapshot.today, todayHeatCover(snapshot) };
+    snapshot_ = Seen { snapshot.capturedAt, snapshot.today, todayHeatCover(snapshot), snapshot.storeHealth.inMemory };
     if (!isEnabled()) {
         clear();
         return;
+    }
+    if (snapshot.storeHealth.inMemory) {
+        judgedInMemory_ = true;
+    } else if (judgedInMemory_ && !fileReturnQueued_) {
+        // The file is back, with the counts of memory in it: what was earned
+        // meanwhile is judged again against its whole history.
+        fileReturnQueued_ = true;
+        enqueue([](QPointer<BadgeTracker> self) { return rebuild(self, true, false, true); });
     }
     const DayKey day(snapshot.capturedAt, calendar_);
     if (cachedDay_ == day) {
@@ -195,11 +203,15 @@ QCoro::Task<void> BadgeTracker::settle()
 QCoro::Task<void> BadgeTracker::reload(ReloadReason reason)
 {
     cachedDay_ = DayKey(time_->now(), calendar_);
-    if (reason == ReloadReason::dataErased)
+    if (reason == ReloadReason::dataErased) {
         unsaved_.clear(); // the store was emptied on purpose
-    else if (reason == ReloadReason::keyboardCountsDeleted)
+        earnedInMemory_.clear(); // earned again, a badge is news again
+    } else if (reason == ReloadReason::keyboardCountsDeleted) {
         std::erase_if(
             unsaved_, [](const BadgeResult& result) { return result.category == BadgeCategory::keys; });
+        std::erase_if(earnedInMemory_,
+            [](const auto& entry) { return entry.second.category == BadgeCategory::keys; });
+    }
     const bool refreshHeat = isHeatReason(reason);
     const bool resetHeat = reason == ReloadReason::dataErased;
     enqueue([refreshHeat, resetHeat](
@@ -224,7 +236,8 @@ QCoro::Task<void> BadgeTracker::badgesTabAppeared()
 
 // --- Rebuild ---------------------------------------------------------------------------
 
-QCoro::Task<void> BadgeTracker::rebuild(QPointer<BadgeTracker> self, bool refreshHeat, bool resetHeat)
+QCoro::Task<void> BadgeTracker::rebuild(
+    QPointer<BadgeTracker> self, bool refreshHeat, bool resetHeat, bool fileReturned)
 {
     if (!self)
         co_return;
@@ -288,6 +301,17 @@ QCoro::Task<void> BadgeTracker::rebuild(QPointer<BadgeTracker> self, bool refres
         if (!self)
             co_return;
 
+        if (fileReturned) {
+            // Everything held so far was judged against the memory alone:
+            // the file's rows replace it, and whatever the file's history
+            // earns of it is earned again below, quietly.
+            for (const BadgeResult& result : self->results_) {
+                const auto [held, added] = self->earnedInMemory_.try_emplace(result.id, result);
+                if (!added)
+                    held->second.seen = held->second.seen || result.seen;
+            }
+            self->unsaved_.clear();
+        }
         // The stored rows, and the earned badges whose save has not
         // succeeded: those keep their first day and value and are saved
         // again below, rather than being awarded (and announced) anew.
@@ -306,6 +330,10 @@ QCoro::Task<void> BadgeTracker::rebuild(QPointer<BadgeTracker> self, bool refres
         }
 
         self->trackingSince_ = tracking;
+        if (fileReturned) {
+            self->fileReturnQueued_ = false;
+            self->judgedInMemory_ = self->snapshot_ && self->snapshot_->storeInMemory;
+        }
         self->setBadgesSince(since);
         self->ledger_
             = BadgeLedger::build(days, stats, displayDays, self->heat_, challenges, tracking, calendar);
@@ -315,12 +343,17 @@ QCoro::Task<void> BadgeTracker::rebuild(QPointer<BadgeTracker> self, bool refres
             if (!self->savesQueued_.contains(result.id))
                 resave.push_back(result);
         if (!resave.empty())
-            self->queueSave(std::move(resave));
+            self->queueSave(std::move(resave), self->judgedInMemory_);
         self->evaluate(now, true);
     } catch (...) {
-        // Reported through storeFailed only; nothing after the failed call runs.
-        if (self)
+        // Reported through storeFailed only; nothing after the failed call
+        // runs. A rebuild for the returned file is queued again by the next
+        // snapshot.
+        if (self) {
             self->setStoreFailed(true);
+            if (fileReturned)
+                self->fileReturnQueued_ = false;
+        }
     }
 }
 
@@ -384,7 +417,9 @@ double BadgeTracker::todayHeatCover(const LiveSnapshot& snapshot)
 
 void BadgeTracker::evaluate(Instant at, bool force, std::optional<DayKey> snapshotDay)
 {
-    if (!ledger_ || !trackingSince_)
+    // Once the file is back the held ledger is the memory's: nothing is
+    // judged on it until the rebuild from the file.
+    if (!ledger_ || !trackingSince_ || fileReturnQueued_)
         return;
     // A calendar day costs an ICU calendar computation; a snapshot's own
     // day, known to the caller, is not computed again.
@@ -397,6 +432,14 @@ void BadgeTracker::evaluate(Instant at, bool force, std::optional<DayKey> snapsh
         heatWanted ? live->heatCover : 0.0, *trackingSince_, badgesSince_, keyboardOn(), results_,
         calendar_ };
     std::vector<BadgeProgress> fresh = BadgeEngine::evaluate(inputs);
+    // Earned again from the returned file's history: the user saw it
+    // announced, and maybe on the badges tab, while the store was in memory.
+    for (BadgeProgress& entry : fresh) {
+        if (!entry.isNew || !entry.earned)
+            continue;
+        if (const auto held = earnedInMemory_.find(entry.id); held != earnedInMemory_.end())
+            entry.earned->seen = held->second.seen;
+    }
 
     std::vector<BadgeProgress> newOnes;
     for (const BadgeProgress& entry : fresh)
@@ -418,14 +461,14 @@ void BadgeTracker::evaluate(Instant at, bool force, std::optional<DayKey> snapsh
 
     std::vector<BadgeProgress> liveEarned;
     for (const BadgeProgress& entry : newOnes)
-        if (!entry.earned || !entry.earned->retroactive)
+        if ((!entry.earned || !entry.earned->retroactive) && !earnedInMemory_.contains(entry.id))
             liveEarned.push_back(entry);
     if (!liveEarned.empty()) {
         setNewlyEarned(liveEarned);
         if (onEarned_)
             onEarned_(newlyEarned_);
     }
-    queueSave(std::move(earned));
+    queueSave(std::move(earned), judgedInMemory_);
 }
 
 bool BadgeTracker::hasChanged(const std::vector<BadgeProgress>& from, const std::vector<BadgeProgress>& to)
@@ -457,29 +500,41 @@ std::vector<BadgeResult> BadgeTracker::merge(
 
 // --- Writes ----------------------------------------------------------------------------------
 
-void BadgeTracker::queueSave(std::vector<BadgeResult> results)
+void BadgeTracker::queueSave(std::vector<BadgeResult> results, bool judgedInMemory)
 {
     savesQueued_.unite(idsOf(results));
-    enqueue([results = std::move(results)](QPointer<BadgeTracker> self) { return save(self, results); });
+    enqueue([results = std::move(results), judgedInMemory](QPointer<BadgeTracker> self) {
+        return save(self, results, judgedInMemory);
+    });
 }
 
-QCoro::Task<void> BadgeTracker::save(QPointer<BadgeTracker> self, std::vector<BadgeResult> results)
+QCoro::Task<void> BadgeTracker::save(
+    QPointer<BadgeTracker> self, std::vector<BadgeResult> results, bool judgedInMemory)
 {
     if (!self)
         co_return;
     const Store store = self->store_;
     const QSet<QString> ids = idsOf(results);
     bool saved = false;
+    // Not written because the file came back first: the rebuild for the
+    // returned file judges them again.
+    bool superseded = false;
     try {
-        QCoro::Task<void> saving = store.badges->saveBadgeResults(results);
-        co_await saving;
-        saved = true;
+        if (judgedInMemory) {
+            QCoro::Task<bool> saving = store.badges->saveBadgeResultsJudgedInMemory(results);
+            saved = co_await saving;
+            superseded = !saved;
+        } else {
+            QCoro::Task<void> saving = store.badges->saveBadgeResults(results);
+            co_await saving;
+            saved = true;
+        }
     } catch (...) {
     }
     if (!self)
         co_return;
     self->savesQueued_.subtract(ids);
-    if (saved)
+    if (saved || superseded)
         std::erase_if(self->unsaved_, [&](const BadgeResult& result) { return ids.contains(result.id); });
     else
         self->setStoreFailed(true);

@@ -5,6 +5,13 @@
 // results seen when the user looks. The one writer of badge results, seen
 // marks and the badges-since day.
 //
+// While the store counts in memory because its file cannot be used (the
+// snapshots say so), what is earned is judged against the memory's history
+// alone and saved only as long as the store stays in memory. When the file
+// comes back, everything is judged again against the file's history: a badge
+// the file already holds keeps its day, one earned meanwhile gets the day its
+// figures crossed, neither is announced a second time.
+//
 // Threads: a QObject of the GUI thread, used only there. Store work runs as
 // jobs on one chain, one at a time in the order queued, each a coroutine on
 // the GUI thread that reaches the tracker through a QPointer and stops at its
@@ -26,6 +33,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -114,7 +122,10 @@ private:
 
     void enqueue(Job job);
     void clear();
-    static QCoro::Task<void> rebuild(QPointer<BadgeTracker> self, bool refreshHeat, bool resetHeat);
+    // `fileReturned`: queued once a snapshot said the store's file is in use
+    // again after the store counted in memory; the reads come from the file.
+    static QCoro::Task<void> rebuild(
+        QPointer<BadgeTracker> self, bool refreshHeat, bool resetHeat, bool fileReturned = false);
     bool needsHeatFacts() const;
     static QCoro::Task<BadgeHeatFacts> loadHeatFacts(
         std::shared_ptr<StoreReading> store, DayKey today, DayKey trackingSince, Calendar calendar);
@@ -124,9 +135,11 @@ private:
     static bool hasChanged(const std::vector<BadgeProgress>& from, const std::vector<BadgeProgress>& to);
     static std::vector<BadgeResult> merge(
         const std::vector<BadgeResult>& fresh, const std::vector<BadgeResult>& held);
-    // Queues the save of the results.
-    void queueSave(std::vector<BadgeResult> results);
-    static QCoro::Task<void> save(QPointer<BadgeTracker> self, std::vector<BadgeResult> results);
+    // Queues the save of the results, judged against the memory's history
+    // when `judgedInMemory`.
+    void queueSave(std::vector<BadgeResult> results, bool judgedInMemory);
+    static QCoro::Task<void> save(
+        QPointer<BadgeTracker> self, std::vector<BadgeResult> results, bool judgedInMemory);
     static QCoro::Task<void> markUnseenSeen(QPointer<BadgeTracker> self);
 
     void setProgress(std::vector<BadgeProgress> progress);
@@ -162,6 +175,7 @@ private:
         Instant capturedAt;
         Totals today;
         double heatCover = 0;
+        bool storeInMemory = false;
     };
     std::optional<Seen> snapshot_;
     // Earned results whose save has not succeeded yet. They stay in results
@@ -171,6 +185,15 @@ private:
     // Ids with a save queued or running: a rebuild saves again only the
     // unsaved results no save is on its way for.
     QSet<QString> savesQueued_;
+    // The held ledger and results may come from the store's memory: a
+    // snapshot said the store counts in memory, and no rebuild queued after
+    // the file came back has finished since.
+    bool judgedInMemory_ = false;
+    bool fileReturnQueued_ = false;
+    // What the tracker held when the file came back, by id: earned again from
+    // the file's history, such a badge is not announced again and keeps its
+    // seen mark.
+    std::map<QString, BadgeResult> earnedInMemory_;
 
     JobChain<BadgeTracker> chain_ { this };
 };

@@ -685,7 +685,7 @@ TEST_F(StoreFileComesBack, CountsHeldInMemoryAreAddedToTheFileOnceItCanBeWritten
     EXPECT_EQ(storedGrid().at(7, 0), 9);
 }
 
-TEST_F(StoreFileComesBack, BadgeAndChallengeResultsSavedInMemoryJoinTheFilesUnderTheSavingRules)
+TEST_F(StoreFileComesBack, ChallengeResultsAndSeenMarksSavedInMemoryJoinTheFileBadgesStayBehind)
 {
     const DayKey day1 = *DayKey::fromString(u"2025-03-01");
     const DayKey day9 = *DayKey::fromString(u"2025-03-09");
@@ -730,13 +730,14 @@ TEST_F(StoreFileComesBack, BadgeAndChallengeResultsSavedInMemoryJoinTheFilesUnde
     apply(delta(1.0, 1));
     ASSERT_FALSE(health().inMemory);
 
+    // The memory's badges were judged without the file's history: the
+    // tracker judges them again against it. What the user saw stays seen.
     const std::vector<BadgeResult> badges = await(store->badgeResults());
-    ASSERT_EQ(badges.size(), 2u);
-    EXPECT_EQ(badges[0].id, QStringLiteral("clicks-1"));
-    EXPECT_EQ(badges[1].id, QStringLiteral("distance-1"));
-    EXPECT_EQ(badges[1].earnedDay, day1) << "a saved badge never changes";
-    EXPECT_EQ(badges[1].value, 1000);
-    EXPECT_TRUE(badges[1].seen);
+    ASSERT_EQ(badges.size(), 1u);
+    EXPECT_EQ(badges[0].id, QStringLiteral("distance-1"));
+    EXPECT_EQ(badges[0].earnedDay, day1) << "a saved badge never changes";
+    EXPECT_EQ(badges[0].value, 1000);
+    EXPECT_TRUE(badges[0].seen);
     const std::vector<ChallengeResult> months = await(store->challengeResults());
     ASSERT_EQ(months.size(), 2u);
     EXPECT_EQ(months[0].month, february);
@@ -745,6 +746,34 @@ TEST_F(StoreFileComesBack, BadgeAndChallengeResultsSavedInMemoryJoinTheFilesUnde
     EXPECT_EQ(months[1].stretchReachedDay, day9);
     EXPECT_EQ(await(store->badgesSince()), day1);
     EXPECT_EQ(await(store->challengesSince()), day9);
+}
+
+TEST_F(StoreFileComesBack, ABadgeJudgedInMemoryIsSavedOnlyWhileTheStoreCountsInMemory)
+{
+    const DayKey day = hourAt(kBaseUnix).day;
+    const auto judged = [day](const char* id) {
+        return std::vector<BadgeResult> { BadgeResult { QString::fromLatin1(id), BadgeCategory::clicks, day, 1,
+            false, false } };
+    };
+    store = makeStore();
+    apply(delta(10.0, 4));
+    store.reset();
+
+    auto other = holdFile();
+    store = makeStore();
+    ASSERT_TRUE(health().inMemory);
+    EXPECT_TRUE(await(store->saveBadgeResultsJudgedInMemory(judged("click-1"))));
+    ASSERT_EQ(await(store->badgeResults()).size(), 1u);
+    other.reset();
+
+    // Sent before the file came back, it arrives after: not written.
+    clock->setNow(Instant::fromUnix(kBaseUnix + 61));
+    apply(delta(1.0, 1));
+    ASSERT_FALSE(health().inMemory);
+    EXPECT_FALSE(await(store->saveBadgeResultsJudgedInMemory(judged("click-100"))));
+    EXPECT_EQ(count("SELECT count(*) FROM badge_result"), 0);
+    await(store->saveBadgeResults(judged("click-100")));
+    EXPECT_EQ(count("SELECT count(*) FROM badge_result"), 1);
 }
 
 // What the user removed while counting in memory is removed from the file

@@ -8,7 +8,10 @@
 #include "ORVCoreKit/LoopbackService.h"
 #include "ORVCoreKit/Reports/ORVOutbox.h"
 #include "ORVCoreKit/Storage/ORVJSON.h"
+#include "OdometerStore/SQLiteConnection.h"
 
+#include <QDate>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -472,6 +475,70 @@ TEST(ProgramTest, StoreFaultsFoundAtLaunchAreTold)
         EXPECT_TRUE(alerts.front().contains(QStringLiteral("damaged")) || alerts.front().contains(QStringLiteral("repaired")))
             << alerts.front().toStdString();
     }
+}
+
+// The data file is held by another writer at launch, so the program counts
+// in memory; its history already holds a click from ten days ago. The first
+// click of this session earns click-1 against the memory alone; once the
+// file is free and takes the session's counts, click-1 is stored once, on
+// the day of that first click in the history.
+TEST(ProgramTest, ABadgeEarnedWhileTheFileWasHeldKeepsTheDayOfItsHistory)
+{
+    ProgramHome home;
+    home.finishOnboarding();
+    {
+        ProgramRun first(home);
+        ASSERT_TRUE(first.waitForLog(QStringLiteral("launched"))) << first.log().toStdString();
+        first.signal(SIGTERM);
+        ASSERT_EQ(first.waitForExit(), 0) << first.log().toStdString();
+    }
+    const QDate earlier = QDate::currentDate().addDays(-10);
+    const QString earlierDay = earlier.toString(Qt::ISODate);
+    {
+        SQLiteConnection db(home.databasePath(), false, false);
+        const QDateTime hour(earlier, QTime(10, 0));
+        db.prepare(QStringLiteral("UPDATE meta SET value = ?1 WHERE key = 'tracking_since'"))->run({ earlierDay });
+        db.prepare(QStringLiteral("INSERT INTO display (key, name, point_width, point_height, pixel_width, "
+                                  "pixel_height, reported_width_mm, reported_height_mm, scale_source, first_seen, "
+                                  "last_seen) VALUES ('geo:1440x900', 'Seed', 1440, 900, 1440, 900, 0, 0, 'fallback', ?1, ?1)"))
+            ->run({ earlierDay });
+        db.prepare(QStringLiteral("INSERT INTO hour_bucket (hour_start, display_id, utc_offset, local_day, local_hour, "
+                                  "clicks_left) SELECT ?1, id, ?2, ?3, 10, 5 FROM display WHERE key = 'geo:1440x900'"))
+            ->run({ int64_t(hour.toSecsSinceEpoch()), int64_t(hour.offsetFromUtc()), earlierDay });
+        db.execute(QStringLiteral("DELETE FROM badge_result"));
+    }
+    auto holder = std::make_unique<SQLiteConnection>(home.databasePath(), false, false);
+    holder->execute(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE"));
+    holder->execute(QStringLiteral("BEGIN IMMEDIATE"));
+
+    ProgramRun run(home);
+    ASSERT_TRUE(run.waitForLog(QStringLiteral("launched"))) << run.log().toStdString();
+    ASSERT_TRUE(run.log().contains(QStringLiteral("cannot be used now"))) << run.log().toStdString();
+    double counted = 0;
+    ASSERT_NO_FATAL_FAILURE(giveInput(run, counted));
+    holder.reset();
+    // The file is tried again with a write that has counts to add (at most
+    // once a minute): the pointer keeps moving until then.
+    XTestPointer pointer;
+    int step = 0;
+    ASSERT_TRUE(run.waitUntil(
+        [&]() {
+            pointer.moveTo(300 + (++step % 2) * 10, 300);
+            return run.log().contains(QStringLiteral("the store file is usable again"));
+        },
+        150000))
+        << run.log().toStdString();
+
+    const auto earnedDays = [&home]() {
+        SQLiteConnection db(home.databasePath(), true, false);
+        return db.query(QStringLiteral("SELECT earned_day FROM badge_result WHERE id = 'click-1'"), {},
+            [](Statement& row) { return row.text(0); });
+    };
+    ASSERT_TRUE(run.waitUntil([&]() { return !earnedDays().empty(); })) << run.log().toStdString();
+    run.signal(SIGTERM);
+    ASSERT_EQ(run.waitForExit(), 0) << run.log().toStdString();
+    EXPECT_EQ(earnedDays(), std::vector<QString> { earlierDay });
+    EXPECT_EQ(home.storedCounts().clicks, 8);
 }
 
 } // namespace

@@ -2,10 +2,12 @@
 // failed on command) and over a real SQLite file, with a fake clock. Nothing
 // sleeps: each test waits for the job chain or for a held read.
 #include "StridelogFeatures/Badges/BadgeTracker.h"
+#include "StridelogFeatures/Badges/BadgeSheetModel.h"
 #include "ActivityModel/Calendar/LocalHour.h"
 #include "AppGroup/Files/FileSystem.h"
 #include "BadgeFixtures.h"
 #include "OdometerStore/OdometerStore.h"
+#include "OdometerStore/SQLiteConnection.h"
 #include "StridelogFeatures/Settings/SettingKeys.h"
 #include "StridelogFeatures/Settings/SettingsStore.h"
 #include "TestFakes/Sampling/InMemoryStore.h"
@@ -425,25 +427,71 @@ TEST_F(BadgeTrackerTest, FailedSeenMarkingChangesNothing)
 
 // --- A real SQLite file -----------------------------------------------------------------------------
 
-TEST(BadgeTrackerOnFile, RebuildsFromTheFileAndMarksItsStartOnce)
+namespace {
+
+LiveSnapshot snapshotOnStore(const char* iso, double metres, int64_t leftClicks, bool storeInMemory)
 {
-    // The file is made on 1 March, when tracking begins.
+    LiveSnapshot snapshot = snapshotAt(iso, metres);
+    snapshot.today.clicks = ClickTotals { leftClicks, 0, 0 };
+    snapshot.storeHealth.inMemory = storeInMemory;
+    return snapshot;
+}
+
+// A store file made on 1 March, when tracking begins, holding 600 metres
+// on each of 11 to 13 March and 42 clicks on the 11th.
+class BadgeTrackerOnFile : public ::testing::Test {
+protected:
     TempDir dir;
-    auto time = std::make_shared<FakeTime>(at("2024-03-01T08:00:00Z"), Duration());
-    OdometerStore::Configuration configuration;
-    configuration.directory = dir.path();
-    configuration.naming = StoreNaming::release();
-    configuration.fileSystem = std::make_shared<DefaultFileSystem>();
-    configuration.time = time;
-    configuration.calendar = calendarUTC;
-    configuration.appVersion = QStringLiteral("1.0.0 (1)");
-    const std::shared_ptr<OdometerStore> file = OdometerStore::create(std::move(configuration));
-    StoreDelta delta;
-    delta.buckets = { walkedAt("2024-03-11T09:00:00Z", 600, { 40, 2, 0 }),
-        walkedAt("2024-03-12T09:00:00Z", 600), walkedAt("2024-03-13T09:00:00Z", 600) };
-    await(file->apply(delta, ApplyReason::periodic));
+    std::shared_ptr<FakeTime> time = std::make_shared<FakeTime>(at("2024-03-01T08:00:00Z"), Duration());
+    std::shared_ptr<InMemorySettingsStore> settings = std::make_shared<InMemorySettingsStore>();
+
+    void SetUp() override
+    {
+        const std::shared_ptr<OdometerStore> file = open();
+        StoreDelta delta;
+        delta.buckets = { walkedAt("2024-03-11T09:00:00Z", 600, { 40, 2, 0 }),
+            walkedAt("2024-03-12T09:00:00Z", 600), walkedAt("2024-03-13T09:00:00Z", 600) };
+        await(file->apply(delta, ApplyReason::periodic));
+    }
+
+    std::shared_ptr<OdometerStore> open() const
+    {
+        OdometerStore::Configuration configuration;
+        configuration.directory = dir.path();
+        configuration.naming = StoreNaming::release();
+        configuration.fileSystem = std::make_shared<DefaultFileSystem>();
+        configuration.time = time;
+        configuration.calendar = calendarUTC;
+        configuration.appVersion = QStringLiteral("1.0.0 (1)");
+        return OdometerStore::create(std::move(configuration));
+    }
+
+    // Another writer holding the file, as long as the connection lives.
+    std::unique_ptr<SQLiteConnection> holdFile() const
+    {
+        auto other = std::make_unique<SQLiteConnection>(
+            dir.file(StoreNaming::release().databaseFileName()), false, false);
+        other->execute(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE"));
+        other->execute(QStringLiteral("BEGIN IMMEDIATE"));
+        return other;
+    }
+
+    // The rows of one badge in the file, read by a connection of its own.
+    std::vector<QString> earnedDaysInFile(const char* id) const
+    {
+        SQLiteConnection reader(dir.file(StoreNaming::release().databaseFileName()), true, false);
+        const SQLiteValue values[] = { QString::fromLatin1(id) };
+        return reader.query(QStringLiteral("SELECT earned_day FROM badge_result WHERE id = ?1"), values,
+            [](Statement& row) { return row.text(0); });
+    }
+};
+
+} // namespace
+
+TEST_F(BadgeTrackerOnFile, RebuildsFromTheFileAndMarksItsStartOnce)
+{
+    const std::shared_ptr<OdometerStore> file = open();
     time->setNow(at("2024-03-14T12:00:00Z"));
-    auto settings = std::make_shared<InMemorySettingsStore>();
 
     {
         BadgeTracker tracker(BadgeTracker::Store::of(file), settings, time, calendarUTC, false);
@@ -469,4 +517,117 @@ TEST(BadgeTrackerOnFile, RebuildsFromTheFileAndMarksItsStartOnce)
     EXPECT_EQ(five->earned->earnedDay, dayKey("2024-03-14"));
     EXPECT_FALSE(five->isNew);
     EXPECT_EQ(entryOf(later.progress(), "dist-1km")->earned->earnedDay, dayKey("2024-03-12"));
+}
+
+// The program starts on 15 March while another writer holds the file: the
+// store counts in memory, where today's first click earns click-1 and
+// today's 5 km earn dist-5km. Then the file is free and the counts of memory
+// join it, the same day or the next.
+struct LockedStartCase {
+    const char* name;
+    bool badgesRanOnFile; // click-1 was stored on the 11th before the lock
+    const char* fileBackAt;
+};
+
+class BadgeTrackerOnLockedFile : public BadgeTrackerOnFile,
+                                 public ::testing::WithParamInterface<LockedStartCase> { };
+
+TEST_P(BadgeTrackerOnLockedFile, KeepsTheDayEachBadgeWasEarnedAndRecordsItOnce)
+{
+    const LockedStartCase& c = GetParam();
+    if (c.badgesRanOnFile) {
+        time->setNow(at("2024-03-14T12:00:00Z"));
+        const std::shared_ptr<OdometerStore> file = open();
+        BadgeTracker before(BadgeTracker::Store::of(file), settings, time, calendarUTC, false);
+        await(before.reload(ReloadReason::launch));
+        ASSERT_EQ(earnedDaysInFile("click-1"), std::vector<QString> { QStringLiteral("2024-03-11") });
+    }
+
+    time->setNow(at("2024-03-15T09:00:00Z"));
+    auto other = holdFile();
+    const std::shared_ptr<OdometerStore> store = open();
+    ASSERT_TRUE(await(store->health()).inMemory);
+    QStringList announced;
+    BadgeTracker tracker(BadgeTracker::Store::of(store), settings, time, calendarUTC, false);
+    tracker.setOnEarned([&](const std::vector<BadgeProgress>& earned) {
+        for (const BadgeProgress& entry : earned)
+            announced.push_back(entry.id);
+    });
+    await(tracker.reload(ReloadReason::launch));
+    StoreDelta counted;
+    counted.buckets = { walkedAt("2024-03-15T09:00:00Z", 5000, { 60, 0, 0 }) };
+    await(store->apply(counted, ApplyReason::periodic));
+    tracker.receive(snapshotOnStore("2024-03-15T09:00:30Z", 5000, 60, true));
+    await(tracker.settle());
+    // Judged against the memory alone: the first click is today's.
+    ASSERT_EQ(entryOf(tracker.progress(), "click-1")->earned->earnedDay, dayKey("2024-03-15"));
+    ASSERT_TRUE(entryOf(tracker.progress(), "dist-5km")->earned);
+    await(tracker.badgesTabAppeared());
+
+    other.reset();
+    time->setNow(at(c.fileBackAt));
+    StoreDelta later;
+    later.buckets = { walkedAt(c.fileBackAt, 1, { 1, 0, 0 }) };
+    await(store->apply(later, ApplyReason::periodic));
+    ASSERT_FALSE(await(store->health()).inMemory);
+    const DayKey today(time->now(), calendarUTC);
+    tracker.receive(snapshotOnStore(c.fileBackAt, today == dayKey("2024-03-15") ? 5001 : 1,
+        today == dayKey("2024-03-15") ? 61 : 1, false));
+    await(tracker.settle());
+
+    // The file's history decides: the first click was on the 11th, the 5 km
+    // and the 100th click (42 before, 60 in memory) on the 15th. One row each.
+    EXPECT_EQ(earnedDaysInFile("click-1"), std::vector<QString> { QStringLiteral("2024-03-11") });
+    EXPECT_EQ(earnedDaysInFile("dist-5km"), std::vector<QString> { QStringLiteral("2024-03-15") });
+    EXPECT_EQ(earnedDaysInFile("click-100"), std::vector<QString> { QStringLiteral("2024-03-15") });
+    const BadgeProgress* first = entryOf(tracker.progress(), "click-1");
+    ASSERT_TRUE(first && first->earned);
+    EXPECT_EQ(first->earned->earnedDay, dayKey("2024-03-11"));
+    EXPECT_TRUE(first->earned->seen) << "the user saw it on the badges tab";
+    EXPECT_EQ(entryOf(tracker.progress(), "dist-5km")->earned->earnedDay, dayKey("2024-03-15"));
+    // The badge sheet shows the file's day.
+    const std::optional<BadgeSheetModel> sheet = BadgeSheetModel::make(QStringLiteral("click-1"), tracker.progress());
+    ASSERT_TRUE(sheet);
+    ASSERT_TRUE(std::holds_alternative<BadgeSheetModel::Earned>(sheet->state));
+    EXPECT_EQ(std::get<BadgeSheetModel::Earned>(sheet->state).day, dayKey("2024-03-11"));
+    // Nothing announced twice; the 100th click only once the file counted it.
+    EXPECT_EQ(announced.count(QStringLiteral("click-1")), 1);
+    EXPECT_EQ(announced.count(QStringLiteral("dist-5km")), 1);
+    EXPECT_EQ(announced.count(QStringLiteral("click-100")), 1);
+    EXPECT_FALSE(tracker.storeFailed());
+}
+
+INSTANTIATE_TEST_SUITE_P(BadgeTrackerOnFile, BadgeTrackerOnLockedFile,
+    ::testing::Values(LockedStartCase { "BadgeInTheFileBackTheSameDay", true, "2024-03-15T09:01:31Z" },
+        LockedStartCase { "BadgeInTheFileBackTheNextDay", true, "2024-03-16T09:00:00Z" },
+        LockedStartCase { "HistoryWithoutTheBadgeBackTheSameDay", false, "2024-03-15T09:01:31Z" }),
+    [](const ::testing::TestParamInfo<LockedStartCase>& info) { return std::string(info.param.name); });
+
+TEST_F(BadgeTrackerOnFile, ASaveJudgedInMemoryThatArrivesAfterTheFileCameBackIsJudgedAgain)
+{
+    time->setNow(at("2024-03-15T09:00:00Z"));
+    auto other = holdFile();
+    const std::shared_ptr<OdometerStore> store = open();
+    ASSERT_TRUE(await(store->health()).inMemory);
+    BadgeTracker tracker(BadgeTracker::Store::of(store), settings, time, calendarUTC, false);
+    await(tracker.reload(ReloadReason::launch));
+    other.reset();
+
+    // The first click earns click-1 against the memory; its save goes out
+    // after the write that brings the file back, before the tracker hears of it.
+    time->setNow(at("2024-03-15T09:01:31Z"));
+    tracker.receive(snapshotOnStore("2024-03-15T09:01:31Z", 1, 1, true));
+    StoreDelta counted;
+    counted.buckets = { walkedAt("2024-03-15T09:01:00Z", 1, { 1, 0, 0 }) };
+    QCoro::Task<void> applying = store->apply(counted, ApplyReason::periodic);
+    await(std::move(applying));
+    await(tracker.settle());
+    ASSERT_FALSE(await(store->health()).inMemory);
+    EXPECT_TRUE(earnedDaysInFile("click-1").empty());
+    EXPECT_FALSE(tracker.storeFailed());
+
+    tracker.receive(snapshotOnStore("2024-03-15T09:01:32Z", 1, 1, false));
+    await(tracker.settle());
+    EXPECT_EQ(earnedDaysInFile("click-1"), std::vector<QString> { QStringLiteral("2024-03-11") });
+    EXPECT_EQ(entryOf(tracker.progress(), "click-1")->earned->earnedDay, dayKey("2024-03-11"));
 }
