@@ -30,7 +30,7 @@ for tree in "$work/one/stridelog" "$work/two/deeper/stridelog-copy"; do
   stamp=$([ "$tree" = "$work/one/stridelog" ] && echo 1600000000 || echo 1700000000)
   copy "$source_folder" "$tree" "$stamp"
   cmake -S "$tree" -B "$tree/build/package" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
-    -DSTRIDELOG_BUILD_TESTS=OFF -DSTRIDELOG_BUILD_BENCH=OFF -DSTRIDELOG_REPRODUCIBLE=ON >/dev/null
+    -DSTRIDELOG_BUILD_TESTS=OFF -DSTRIDELOG_BUILD_BENCH=OFF -DSTRIDELOG_REPRODUCIBLE=ON -DSTRIDELOG_HARDENING=ON >/dev/null
   if [ ${#targets[@]} -eq 0 ]; then
     mapfile -t targets < <(ninja -C "$tree/build/package" -t targets all | sed -n 's/^\([A-Za-z]*\/[A-Za-z]*_resources_[0-9]*\): phony$/\1/p')
   fi
