@@ -28,6 +28,16 @@ if(STRIDELOG_REPRODUCIBLE)
   add_compile_options("-ffile-prefix-map=${PROJECT_SOURCE_DIR}/=" "-ffile-prefix-map=${PROJECT_BINARY_DIR}/=")
 endif()
 
+# The package's programs get the hardening every Debian package gets: the C
+# library's checked string and memory calls where sizes are known
+# (fortify, which needs an optimised build) and every symbol bound at start,
+# so the relocation table can be made read-only.
+option(STRIDELOG_HARDENING "Release builds with fortified C library calls, bound at start (the package's)" OFF)
+if(STRIDELOG_HARDENING)
+  add_compile_definitions($<$<NOT:$<CONFIG:Debug>>:_FORTIFY_SOURCE=2>)
+  add_link_options(-Wl,-z,now)
+endif()
+
 # Line tables are all a test failure's stack needs; full debug info makes
 # every object file several times larger and the build about a fifth slower.
 option(STRIDELOG_LIGHT_DEBUG_INFO "Debug builds carry line tables only (-g1); OFF for full debug info" ON)

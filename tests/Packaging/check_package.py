@@ -2,13 +2,15 @@
 """The .deb as a user and a packager meet it, built by CPack in a throw-away
 folder from this build's own binaries (no second build): its fields and
 listing, every file under /usr or /etc, the programs answering --version
-without a display, the desktop entries and AppStream data valid, the icons
+without a display and each with a manual page naming its options, the
+desktop entries and AppStream data valid, the icons
 where the icon theme rules put them and of the size their folder names, the
 acknowledgements and copyright listing the third-party components, and
-lintian (when installed) reporting no error.
+lintian (when installed) reporting no error and no warning.
 
 Usage: check_package.py <build folder> <source folder>
 """
+import gzip
 import os
 import re
 import shutil
@@ -58,6 +60,31 @@ def png_size(path):
     return struct.unpack(">II", header[16:24])
 
 
+def check_manual(root, paths, program, version, help_text):
+    """The program's manual page: installed compressed where man looks, of
+    the package's version, naming every option --help names, and read by
+    man without a warning (as lintian reads it)."""
+    path = "/usr/share/man/man1/%s.1.gz" % program
+    check(path in paths, path + " in the package")
+    if path not in paths:
+        return
+    with gzip.open(root + path, "rt", encoding="utf-8") as manual:
+        text = manual.read()
+    title = text.splitlines()[0]
+    check(title.startswith(".TH " + program.upper().replace("-", "\\-") + " 1 ") and
+          ('"stridelog %s"' % version) in title, path + " title " + title)
+    plain = text.replace("\\-", "-")
+    options = set(re.findall(r"(?<![\w-])(--?[a-z][a-z-]*)", help_text.split("\n\n", 2)[-1]))
+    check(len(options) >= 4, program + " --help names its options: " + help_text)
+    for option in sorted(options):
+        check(re.search(r"(?<![\w-])" + re.escape(option) + r"(?![\w-])", plain),
+              "%s names %s, as --help does" % (path, option))
+    if shutil.which("man"):
+        environment = dict(os.environ, LC_ALL="C.UTF-8", MANROFFSEQ="", MANWIDTH="80")
+        shown = run(["man", "--warnings", "-E", "UTF-8", "-l", "-Tutf8", "-Z", root + path], env=environment)
+        check(shown.returncode == 0 and not shown.stderr.strip(), path + " read by man: " + shown.stderr)
+
+
 def main():
     build, source = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
     with tempfile.TemporaryDirectory(prefix="stridelog-package-") as folder:
@@ -103,6 +130,8 @@ def main():
             answer = run([path, "--version"], env=no_display_environment(home), timeout=60)
             check(answer.returncode == 0 and answer.stdout == "%s %s\n" % (program, program_version),
                   "%s --version: %r %r" % (program, answer.stdout, answer.stderr))
+            check_manual(root, paths, program, fields.get("Version", "?"),
+                         run([path, "--help"], env=no_display_environment(home), timeout=60).stdout)
 
         entries = {
             "/usr/share/applications/%s.desktop" % APP_ID: "stridelog %u",
@@ -163,9 +192,9 @@ def main():
         check(os.path.exists(doc + "changelog.gz"), "changelog.gz")
 
         if shutil.which("lintian"):
-            lint = run(["lintian", "--fail-on", "error", "--no-tag-display-limit", deb])
+            lint = run(["lintian", "--fail-on", "error,warning", "--tag-display-limit", "0", deb])
             print("lintian:\n" + lint.stdout + lint.stderr)
-            check(lint.returncode == 0, "lintian reports an error")
+            check(lint.returncode == 0, "lintian reports an error or a warning")
         else:
             print("lintian is not installed: not run")
 

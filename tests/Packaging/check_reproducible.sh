@@ -6,9 +6,16 @@
 # would take most of the test run, so only the resource targets are built
 # here, without the compiler cache; tools/package.sh builds with the same
 # settings.
-# Usage: check_reproducible.sh <source folder>
+#
+# With --whole (by hand, before a release: two release builds from empty
+# folders, about twice the time of tools/package.sh from an empty cache) it
+# builds the packaged programs and the .deb in both folders and compares the
+# three programs and the package byte for byte.
+# Usage: check_reproducible.sh <source folder> [--whole]
 set -euo pipefail
 source_folder="$1"
+whole=$([ "${2:-}" = --whole ] && echo yes || echo no)
+jobs="${STRIDELOG_JOBS:-4}"
 work="$(mktemp -d)"
 [ -n "${STRIDELOG_KEEP_WORK:-}" ] || trap 'rm -rf "$work"' EXIT
 
@@ -30,12 +37,32 @@ for tree in "$work/one/stridelog" "$work/two/deeper/stridelog-copy"; do
   stamp=$([ "$tree" = "$work/one/stridelog" ] && echo 1600000000 || echo 1700000000)
   copy "$source_folder" "$tree" "$stamp"
   cmake -S "$tree" -B "$tree/build/package" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
-    -DSTRIDELOG_BUILD_TESTS=OFF -DSTRIDELOG_BUILD_BENCH=OFF -DSTRIDELOG_REPRODUCIBLE=ON >/dev/null
+    -DSTRIDELOG_BUILD_TESTS=OFF -DSTRIDELOG_BUILD_BENCH=OFF -DSTRIDELOG_REPRODUCIBLE=ON -DSTRIDELOG_HARDENING=ON >/dev/null
+  if [ "$whole" = yes ]; then
+    ninja -C "$tree/build/package" -j "$jobs" >/dev/null
+    (cd "$tree/build/package" && cpack -G DEB >/dev/null)
+    continue
+  fi
   if [ ${#targets[@]} -eq 0 ]; then
     mapfile -t targets < <(ninja -C "$tree/build/package" -t targets all | sed -n 's/^\([A-Za-z]*\/[A-Za-z]*_resources_[0-9]*\): phony$/\1/p')
   fi
-  ninja -C "$tree/build/package" "${targets[@]}" >/dev/null
+  ninja -C "$tree/build/package" -j "$jobs" "${targets[@]}" >/dev/null
 done
+
+if [ "$whole" = yes ]; then
+  cd "$work/one/stridelog/build/package"
+  status=0
+  for file in Stridelog/stridelog StridelogWidgets/stridelog-widgets Stridelog/stridelog-crash-reporter stridelog_*_amd64.deb; do
+    other="$work/two/deeper/stridelog-copy/build/package/$file"
+    if cmp -s "$file" "$other"; then
+      echo "identical: $file ($(stat -c %s "$file") bytes, sha256 $(sha256sum "$file" | cut -c1-16))"
+    else
+      echo "FAIL: $file differs between the two builds ($(cmp -l "$file" "$other" 2>/dev/null | wc -l) bytes)"
+      status=1
+    fi
+  done
+  exit $status
+fi
 
 compared=0
 cd "$work/one/stridelog/build/package"

@@ -133,6 +133,7 @@ public:
     void walk(int seconds, const QRect& icon)
     {
         icon_ = icon;
+        learnTrayMenu();
         QElapsedTimer clock;
         clock.start();
         while (clock.elapsed() < qint64(seconds) * 1000 && !::testing::Test::HasFailure() && run_.isRunning()) {
@@ -264,6 +265,48 @@ private:
         paused_ = !was;
     }
 
+    // The tray menu's height before any pause, from a menu the panel read
+    // when the item appeared.
+    void learnTrayMenu()
+    {
+        const qint64 panel = desktop_.panelProcessId();
+        const std::vector<QRect> before = screen_.mappedWindowsOf(panel);
+        note(QStringLiteral("tray menu"));
+        click(icon_.center(), 3);
+        if (!settle("opening the tray menu"))
+            return;
+        if (const std::optional<QRect> menu = newWindow(panel, before); menu && awaitMenuLayout(panel, before, *menu))
+            key("Escape");
+    }
+
+    // The panel shows its copy of the menu at once and reads the program's
+    // layout again as it opens, so after a pause or a resume the menu can
+    // show the old items for a moment (with or without Resume), and keys
+    // would land on the wrong ones. The menu is one item taller while
+    // paused: the walk waits for the height that fits the pause it knows.
+    bool awaitMenuLayout(qint64 panel, const std::vector<QRect>& before, QRect menu)
+    {
+        const auto height = [&] {
+            for (const QRect& frame : screen_.mappedWindowsOf(panel))
+                if (std::find(before.begin(), before.end(), frame) == before.end())
+                    menu = frame;
+            return menu.height();
+        };
+        const std::optional<int> known = menuHeights_[paused_ ? 1 : 0];
+        const std::optional<int> other = menuHeights_[paused_ ? 0 : 1];
+        const bool fits = run_.waitUntil([&] {
+            const int now = height();
+            return known ? now == *known : !other || now != *other;
+        }, kPatienceMs);
+        if (!fits) {
+            ADD_FAILURE() << "the tray menu kept " << menu.height() << " px, the height of its items "
+                          << (paused_ ? "before the pause" : "while paused") << "\n" << trail_.toStdString();
+            return false;
+        }
+        menuHeights_[paused_ ? 1 : 0] = menu.height();
+        return true;
+    }
+
     bool openPopover()
     {
         if (popover())
@@ -318,10 +361,13 @@ private:
         click(icon_.center(), 3);
         if (!settle("opening the tray menu"))
             return;
-        if (!newWindow(panel, before))
+        const std::optional<QRect> menu = newWindow(panel, before);
+        if (!menu)
             return; // the panel did not open it (a click closing the popover)
         // Open Stridelog, [Resume,] Pause ▸, Settings…, Help, Quit.
         const bool wasPaused = paused_;
+        if (!awaitMenuLayout(panel, before, *menu))
+            return;
         const int item = pick(5);
         if (item == 4) {
             key("Escape");
@@ -555,6 +601,8 @@ private:
     XTestKeyboard keyboard_;
     QRect icon_;
     bool paused_ = false;
+    // The tray menu's height as the walk last saw it, not paused and paused.
+    std::optional<int> menuHeights_[2];
     int actions_ = 0;
     int64_t left_ = 0;
     int64_t right_ = 0;
