@@ -19,6 +19,11 @@ namespace stridelog {
 namespace {
 
 std::atomic<DisplayLossGuard*> g_displayLossGuard { nullptr };
+std::atomic<QtMessageHandler> g_nextMessageHandler { nullptr };
+
+// How Qt's X platform words the loss it is about to end the process for,
+// both from its event dispatch and from its Xlib I/O error handler.
+constexpr QLatin1StringView kPlatformLossWarning("The X11 connection broke");
 
 // Longer than the whole ending takes at most (the quit flush, the widget
 // snapshot and the store's close, each bounded).
@@ -32,6 +37,7 @@ DisplayLossGuard::DisplayLossGuard(std::function<int()> ending, QObject* parent)
     , m_mainThread(std::this_thread::get_id())
 {
     g_displayLossGuard.store(this, std::memory_order_release);
+    g_nextMessageHandler.store(qInstallMessageHandler(&DisplayLossGuard::messageHandler), std::memory_order_release);
     std::atexit(&DisplayLossGuard::exitHandler);
 }
 
@@ -41,6 +47,7 @@ DisplayLossGuard::~DisplayLossGuard()
     // that is gone.
     m_watch.reset();
     g_displayLossGuard.store(nullptr, std::memory_order_release);
+    qInstallMessageHandler(g_nextMessageHandler.exchange(nullptr, std::memory_order_acq_rel));
 }
 
 bool DisplayLossGuard::watch(const QString& displayName)
@@ -85,6 +92,26 @@ void DisplayLossGuard::end()
     ::_exit(m_exitCode);
 }
 
+void DisplayLossGuard::messageHandler(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (const QtMessageHandler next = g_nextMessageHandler.load(std::memory_order_acquire))
+        next(type, context, message);
+    if (type != QtWarningMsg || !message.startsWith(kPlatformLossWarning))
+        return;
+    if (DisplayLossGuard* guard = g_displayLossGuard.load(std::memory_order_acquire))
+        guard->platformEnds();
+}
+
+void DisplayLossGuard::platformEnds()
+{
+    // Qt calls exit(1) as soon as this returns: it must not return.
+    if (std::this_thread::get_id() != m_mainThread)
+        endFromAnotherThread();
+    // The ending itself reached the display (end() started): it ends now,
+    // as the exit would.
+    end();
+}
+
 void DisplayLossGuard::exitHandler()
 {
     if (DisplayLossGuard* guard = g_displayLossGuard.load(std::memory_order_acquire))
@@ -95,10 +122,19 @@ void DisplayLossGuard::exitRequested()
 {
     if (!isLost())
         return; // an ordinary end
-    if (std::this_thread::get_id() == m_mainThread)
-        end();
-    // Another thread ends the process (a library's own connection-loss
-    // path): the main thread runs the ending, this one waits for its _exit.
+    if (std::this_thread::get_id() != m_mainThread && m_endStarted.load())
+        endFromAnotherThread(); // the main thread is storing the counts
+    // Something ended the process on the loss without the words the message
+    // handler knows. The ending can no longer run safely: exit() has begun
+    // destroying what it uses. End before anything more is destroyed under
+    // the running threads.
+    std::fprintf(stderr, "stridelog: the display went away and the process was ended without storing the last counts\n");
+    std::fflush(nullptr);
+    ::_exit(1);
+}
+
+void DisplayLossGuard::endFromAnotherThread()
+{
     QMetaObject::invokeMethod(this, [this]() { end(); }, Qt::QueuedConnection);
     std::this_thread::sleep_for(kLongestEnding);
     ::_exit(1);

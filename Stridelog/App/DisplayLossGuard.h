@@ -1,18 +1,21 @@
 #pragma once
 // The X server going away under the running program without the session
 // manager's word first: an X crash, a killed session, a log-out that only
-// ends the server. Qt's X platform ends the process with exit(1) on the main
-// thread then, and the engine's Xlib connection ends it from the input
+// ends the server. Qt's X platform ends the process with exit(1) then (from
+// the main thread's event dispatch, or from the thread whose Xlib call met
+// the loss), and the engine's Xlib connection would end it from the input
 // thread: no quit flush (the counts since the last periodic write are lost),
 // and the process's static objects are destroyed under the engine's and the
-// store's running threads (a corrupted heap at every such log-out).
+// store's running threads.
 //
 // Here a display watch of our own sees the loss as soon as Qt's reader does
 // and brings the main thread to end(): the ending given (the quit flush, then
 // the ordered shut-down that needs no display) runs, and the process ends
-// with _exit, touching X no more. Should the main thread still reach Qt's
-// exit(1) first, an exit handler, registered again the moment the loss is
-// seen so that it runs before any other, takes it to the same end.
+// with _exit, touching X no more. When Qt's dispatch meets the loss first,
+// the ending runs from the warning Qt prints just before its exit(1), so Qt
+// never gets to exit(): an exit handler comes too late for the ending, as
+// exit() has already destroyed the main thread's thread-local objects and
+// every static made after the handler was registered by then.
 //
 // Main thread; one instance per process, made after the application.
 #include <QObject>
@@ -49,9 +52,16 @@ public:
     [[noreturn]] void end();
 
 private:
+    // Sees every message before Qt's own handler: the X platform's last
+    // words before its exit(1) start the ending instead.
+    static void messageHandler(QtMsgType type, const QMessageLogContext& context, const QString& message);
+    void platformEnds();
     // Registered with atexit(): the process is being ended by exit().
     static void exitHandler();
     void exitRequested();
+    // From another thread: the main thread runs the ending, this one waits
+    // for its _exit.
+    [[noreturn]] void endFromAnotherThread();
 
     std::function<int()> m_ending;
     std::unique_ptr<DisplayWatch> m_watch;

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QImageWriter>
 #include <QTextStream>
+#include <QWidget>
 
 #include <cstdio>
 #include <cstdlib>

@@ -31,9 +31,6 @@ class ProgramDisplayLossTest : public ::testing::TestWithParam<DisplayLoss> { };
 TEST_P(ProgramDisplayLossTest, EveryClickIsStoredAndTheProgramEndsCleanly)
 {
     const DisplayLoss& loss = GetParam();
-    if (loss.ending == Ending::sigtermWithServer)
-        GTEST_SKIP() << "known fault, to mend first: a SIGTERM that races the display's end now and then "
-                        "corrupts the heap on the quit path (malloc: unsorted double linked list corrupted)";
     PrivateDisplay display;
     ASSERT_TRUE(display.isRunning());
     ProgramHome home;
