@@ -1,6 +1,5 @@
 #include "Stridelog/Keyboard/InputMonitoringGuide.h"
 
-#include "OdometerSampling/Engine/EngineSources.h"
 #include "PermissionGuide/Controller/GuideController.h"
 #include "StridelogUI/Navigation/Router.h"
 #include "StridelogUI/Foundation/UIStrings.h"
@@ -59,10 +58,25 @@ InputMonitoringGuide::MakeController InputMonitoringGuide::panelControllers(
 }
 
 InputMonitoringGuide::InputMonitoringGuide(
-    std::shared_ptr<InputMonitoringPermission> permission, MakeController makeController)
-    : permission_(std::move(permission))
+    std::function<KeyboardPermissionState()> keyboardState, MakeController makeController)
+    : keyboardState_(std::move(keyboardState))
     , makeController_(std::move(makeController))
 {
+}
+
+PermissionStatus InputMonitoringGuide::guideStatus(KeyInputStatus status)
+{
+    switch (status) {
+    case KeyInputStatus::readable:
+    case KeyInputStatus::secureInput:
+        return PermissionStatus::granted;
+    case KeyInputStatus::checking:
+        return PermissionStatus::unknown;
+    case KeyInputStatus::notReadable:
+    case KeyInputStatus::notRequested:
+        break;
+    }
+    return PermissionStatus::notGranted;
 }
 
 GuidedPermission InputMonitoringGuide::permission(const std::optional<QUrl>& settingsURL, const Localizer& t) const
@@ -74,9 +88,10 @@ GuidedPermission InputMonitoringGuide::permission(const std::optional<QUrl>& set
     // list: no drag row and no file button.
     described.grantKind = PermissionGrantKind::toggle;
     described.requiresRestart = true;
-    const std::shared_ptr<InputMonitoringPermission> probe = permission_;
-    described.probe = [probe]() {
-        return probe && probe->preflight() ? PermissionStatus::granted : PermissionStatus::notGranted;
+    // The state Settings › Keyboard shows, not a probe of the display: the
+    // engine owns whether key input is readable.
+    described.probe = [state = keyboardState_]() {
+        return guideStatus(keyInputStatus(state ? state() : KeyboardPermissionState::off()));
     };
     GuidedPermission::Copy& copy = described.copy;
     copy.permissionName = t(K::guidePermission);

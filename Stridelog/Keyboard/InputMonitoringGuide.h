@@ -8,11 +8,15 @@
 // On this desktop key input is never granted by hand: the "settings" address
 // is the application's own Keyboard settings pane and the steps say how to
 // reach a session where key presses can be read. The shell opens and closes
-// the guide from the keyboard state machine's effects.
+// the guide from the keyboard state machine's effects. Its status is the
+// engine's keyboard state as Settings › Keyboard shows it (the one
+// `KeyInputState`), never a check of its own, so the two always agree.
 //
 // Main thread; the probe runs off it.
 #include "PermissionGuide/Model/GuidedPermission.h"
 #include "PermissionGuide/Model/PermissionGuideController.h"
+#include "ActivityModel/App/KeyboardPermission.h"
+#include "StridelogFeatures/LiveState/KeyInputState.h"
 #include "StridelogUI/Foundation/Localizer.h"
 #include "StridelogUI/Foundation/Theme.h"
 
@@ -29,7 +33,6 @@ class QWidget;
 
 namespace stridelog {
 
-class InputMonitoringPermission;
 class RenderScene;
 class Route;
 class Router;
@@ -43,7 +46,14 @@ public:
     static QUrl inputMonitoringPane();
     static QUrl fallbackPane();
 
-    InputMonitoringGuide(std::shared_ptr<InputMonitoringPermission> permission, MakeController makeController);
+    // `keyboardState` answers the keyboard state from any thread (the
+    // guide's check runs off the main thread); none reads as off.
+    InputMonitoringGuide(std::function<KeyboardPermissionState()> keyboardState, MakeController makeController);
+
+    // What the guide's status chip says for a key-input status: readable
+    // (secure input included) is the grant, a pending request is still being
+    // checked, anything else is not readable.
+    static PermissionStatus guideStatus(KeyInputStatus status);
 
     // Where the guide's addresses lead: the Keyboard pane and the general
     // pane of Settings; none for any other address (refused).
@@ -69,7 +79,7 @@ public:
     static PermissionGuideStyle style();
 
 private:
-    std::shared_ptr<InputMonitoringPermission> permission_;
+    std::function<KeyboardPermissionState()> keyboardState_;
     MakeController makeController_;
     std::unique_ptr<PermissionGuideController> controller_;
     std::unique_ptr<PermissionGuideController> retired_;

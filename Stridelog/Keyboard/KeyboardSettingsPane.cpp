@@ -1,5 +1,6 @@
 #include "Stridelog/Keyboard/KeyboardSettingsPane.h"
 
+#include "StridelogFeatures/LiveState/KeyInputState.h"
 #include "StridelogFeatures/Texts/NumberText.h"
 #include "StridelogFeatures/Texts/WindowText.h"
 #include "StridelogUI/Banners/Banners.h"
@@ -71,19 +72,18 @@ bool KeyboardSettingsContent::switchReadsOn(KeyboardPermissionState state)
 
 std::pair<UIString, StatusLabel::Tone> KeyboardSettingsContent::permissionStatus(KeyboardPermissionState state)
 {
+    // Named as the key-input guide names it: one mapping for both.
     using Tone = StatusLabel::Tone;
-    switch (state.kind()) {
-    case Case::requesting:
+    switch (keyInputStatus(state)) {
+    case KeyInputStatus::checking:
         return { K::statusWaiting, Tone::neutral };
-    case Case::denied:
-    case Case::revoked:
+    case KeyInputStatus::notReadable:
         return { K::statusOff, Tone::warning };
-    case Case::on:
-        return state.secureInput() ? std::pair { K::statusSecure, Tone::warning }
-                                   : std::pair { K::statusAllowed, Tone::positive };
-    case Case::unavailable:
-    case Case::off:
-    case Case::consenting:
+    case KeyInputStatus::secureInput:
+        return { K::statusSecure, Tone::warning };
+    case KeyInputStatus::readable:
+        return { K::statusAllowed, Tone::positive };
+    case KeyInputStatus::notRequested:
         break;
     }
     return { K::statusNotRequested, Tone::neutral };

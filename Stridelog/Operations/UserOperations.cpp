@@ -94,8 +94,17 @@ QCoro::Task<std::vector<KeyboardEffect>> AppEnvironment::setKeyboardCounting(Key
 {
     const bool wasOn = m_live->snapshot() && m_live->snapshot()->keyboard.isCounting();
     std::shared_ptr<OdometerEngine> engine = m_engine;
-    auto handle = [engine, event]() -> QCoro::Task<std::vector<KeyboardEffect>> {
-        co_return engine->handleKeyboardEvent(event);
+    // A session that hides key presses from every program (a Wayland
+    // desktop's X server, one without XInput 2.2) never grants a request: it
+    // ends at once, so nothing says "Checking" about an answer already known.
+    const bool keysHidden = !m_inputReadability.keys;
+    auto handle = [engine, event, keysHidden]() -> QCoro::Task<std::vector<KeyboardEffect>> {
+        std::vector<KeyboardEffect> effects = engine->handleKeyboardEvent(event);
+        if (keysHidden && engine->keyboardState() == KeyboardPermissionState::requesting()) {
+            const std::vector<KeyboardEffect> ended = engine->handleKeyboardEvent(KeyboardEvent::pollTimeout());
+            effects.insert(effects.end(), ended.begin(), ended.end());
+        }
+        co_return effects;
     };
     QCoro::Task<std::vector<KeyboardEffect>> handling = async::call(*engine, handle);
     std::vector<KeyboardEffect> effects = co_await std::move(handling);
@@ -135,13 +144,17 @@ void AppEnvironment::applyKeyboardEffects(const std::vector<KeyboardEffect>& eff
     bool opened = false;
     if (m_inputMonitoringGuide) {
         using Case = KeyboardPermissionState::Case;
-        if (state.kind() == Case::requesting && (has(KeyboardEffect::openSystemSettings) || has(KeyboardEffect::callRequest))) {
+        // Asked for now: the guide shows while the answer is awaited, and
+        // where the session refused at once, it says how to reach one that
+        // lets key presses be read.
+        const bool asked = has(KeyboardEffect::openSystemSettings) || has(KeyboardEffect::callRequest);
+        if (asked && (state.kind() == Case::requesting || state.kind() == Case::denied)) {
             const bool opens = has(KeyboardEffect::openSystemSettings);
             m_inputMonitoringGuide->open(
                 opens ? std::optional<QUrl>(InputMonitoringGuide::inputMonitoringPane()) : std::nullopt, m_localizer);
             opened = opens && m_inputMonitoringGuide->controller();
         } else if (state.kind() != Case::on && state.kind() != Case::requesting) {
-            // Counting on: the guide sees the grant through its own probe.
+            // Counting on: the guide sees the grant in the keyboard state.
             m_inputMonitoringGuide->close();
         }
     }

@@ -8,6 +8,7 @@
 #include "Stridelog/App/TaskbarPresence.h"
 #include "Stridelog/Settings/SettingsActionsImpl.h"
 #include "Stridelog/Keyboard/InputMonitoringGuide.h"
+#include "StridelogFeatures/LiveState/KeyInputState.h"
 #include "Stridelog/Keyboard/KeyboardSurfaces.h"
 #include "Stridelog/Leaderboard/KeychainPlayerStore.h"
 #include "Stridelog/Leaderboard/LeaderboardScreenState.h"
@@ -482,6 +483,7 @@ QCoro::Task<std::unique_ptr<AppEnvironment>> AppEnvironment::launch(LaunchParame
 
     // A5: live state and services.
     env.m_live = std::make_unique<LiveState>(time, units, locale, calendar, menuBarChoice, menuBarShortNumbers, pause);
+    env.m_keyInput = std::make_unique<KeyInputState>(env.m_live.get());
     // No popover or main window yet: live snapshots reach the main thread
     // paced until one shows (setSurface).
     env.m_live->setWatched(false);
@@ -549,7 +551,7 @@ QCoro::Task<std::unique_ptr<AppEnvironment>> AppEnvironment::launch(LaunchParame
         WindowLiveFeed::timerSleep());
     env.m_keyboardPermission = input.keyboard ? input.keyboard->permission : nullptr;
     if (env.m_keyboardPermission)
-        env.m_inputMonitoringGuide = std::make_unique<InputMonitoringGuide>(env.m_keyboardPermission,
+        env.m_inputMonitoringGuide = std::make_unique<InputMonitoringGuide>(env.m_keyInput->reader(),
             InputMonitoringGuide::panelControllers(env.m_router, [root = QPointer<AppEnvironment>(&env)](QWidget* panel) {
                 if (root)
                     root->host(panel);

@@ -79,6 +79,7 @@ class LeaderboardScreenState;
 class LeaderboardServices;
 class LeaderboardSurfaces;
 class InputMonitoringGuide;
+class KeyInputState;
 class LiveState;
 class MainWindow;
 class ShareHost;
@@ -148,6 +149,9 @@ public:
     const AppGroupLocations& locations() const { return *m_locations; }
     const QString& supportDirectory() const { return m_supportDirectory; }
     LiveState& live() const { return *m_live; }
+    // Whether key presses can be read: what Settings › Keyboard and the
+    // key-input guide both show.
+    KeyInputState& keyInput() const { return *m_keyInput; }
     WindowLiveFeed& windowFeed() const { return *m_windowFeed; }
     SettingsStore& settings() const { return *m_settings; }
     const std::shared_ptr<OdometerStore>& store() const { return m_store; }
@@ -336,6 +340,7 @@ private:
     std::unique_ptr<AppLanguageController> m_language;
     std::unique_ptr<QtTranslations> m_qtTranslations;
     std::unique_ptr<LiveState> m_live;
+    std::unique_ptr<KeyInputState> m_keyInput;
     std::unique_ptr<WindowLiveFeed> m_windowFeed;
     std::shared_ptr<SettingsStore> m_settings;
     std::shared_ptr<OdometerStore> m_store;

@@ -1,5 +1,6 @@
 #include "StridelogUI/Settings/SettingsView.h"
 
+#include "StridelogFeatures/LiveState/KeyInputState.h"
 #include "StridelogFeatures/LiveState/LiveState.h"
 #include "StridelogFeatures/LiveState/WindowLiveFeed.h"
 #include "StridelogUI/Foundation/UIStrings.h"
@@ -51,6 +52,9 @@ public:
         else if (inputs_.live)
             QObject::connect(inputs_.live, &LiveState::snapshotChanged, this, check);
         QObject::connect(inputs_.model, &SettingsModel::keyboardCountsSinceChanged, this, check);
+        // The state at once, whatever pace the window's feed keeps.
+        if (inputs_.keyInput)
+            QObject::connect(inputs_.keyInput, &KeyInputState::changed, this, check);
         refresh();
     }
 
@@ -86,7 +90,10 @@ private:
             return;
         const std::optional<LiveSnapshot>& snapshot
             = inputs_.feed ? inputs_.feed->snapshot() : inputs_.live->snapshot();
-        const Shown now { snapshot ? snapshot->keyboard : KeyboardPermissionState::off(),
+        const KeyboardPermissionState state = inputs_.keyInput ? inputs_.keyInput->current()
+            : snapshot                                        ? snapshot->keyboard
+                                                              : KeyboardPermissionState::off();
+        const Shown now { state,
             snapshot ? snapshot->lifetime.keyPresses : std::nullopt, inputs_.model->keyboardCountsSince() };
         if (shown_ && *shown_ == now)
             return;

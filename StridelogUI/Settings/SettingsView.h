@@ -23,6 +23,7 @@ namespace stridelog {
 
 class KeyboardUIProvider;
 class LeaderboardUIProvider;
+class KeyInputState;
 class LiveState;
 class SettingsModel;
 class WindowLiveFeed;
@@ -49,6 +50,9 @@ struct SettingsPaneInputs {
     FeedbackAvailability feedback = FeedbackAvailability::unconfigured;
     std::optional<QString> aboutJourney;
     WindowLiveFeed* feed = nullptr;
+    // Whether key presses can be read, as the key-input guide reads it too;
+    // none: the snapshot's keyboard state.
+    KeyInputState* keyInput = nullptr;
     // None: modal message boxes.
     SettingsAlertPresenter alerts;
 };

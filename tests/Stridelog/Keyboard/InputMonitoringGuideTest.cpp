@@ -3,7 +3,6 @@
 // leaving the new one, and texts in the language it was opened with.
 #include "Stridelog/Keyboard/InputMonitoringGuide.h"
 
-#include "OdometerSampling/Engine/EngineSources.h"
 #include "StridelogUI/Foundation/UIStrings.h"
 
 #include <gtest/gtest.h>
@@ -33,18 +32,11 @@ public:
     std::vector<bool> starts;
 };
 
-class FixedPermission final : public InputMonitoringPermission {
-public:
-    bool preflight() override { return granted; }
-    bool request() override { return granted; }
-    bool granted = true;
-};
-
 struct GuideFixture {
     std::vector<FakeController*> made;
     std::vector<GuidedPermission> told;
-    std::shared_ptr<FixedPermission> permission = std::make_shared<FixedPermission>();
-    InputMonitoringGuide guide { permission, [this](GuidedPermission described, PermissionGuideStyle) {
+    KeyboardPermissionState state = KeyboardPermissionState::on(false);
+    InputMonitoringGuide guide { [this] { return state; }, [this](GuidedPermission described, PermissionGuideStyle) {
                                     told.push_back(described);
                                     auto controller = std::make_unique<FakeController>();
                                     made.push_back(controller.get());
@@ -99,8 +91,11 @@ TEST(InputMonitoringGuide, DescribesThePermissionInTheLanguageItWasOpenedWith)
     const GuidedPermission english = f.guide.permission(std::nullopt, Localizer::defaults());
     EXPECT_EQ(english.copy.stepLabel(2, 3, QStringLiteral("Open Stridelog again.")),
         QStringLiteral("Step 2 of 3: Open Stridelog again."));
+    // Its status is the keyboard state it is handed, read at each check.
     EXPECT_EQ(english.probe(), PermissionStatus::granted);
-    f.permission->granted = false;
+    f.state = KeyboardPermissionState::requesting();
+    EXPECT_EQ(english.probe(), PermissionStatus::unknown);
+    f.state = KeyboardPermissionState::denied();
     EXPECT_EQ(english.probe(), PermissionStatus::notGranted);
 }
 
