@@ -9,6 +9,7 @@
 #include "StridelogFeatures/Settings/UserDefaultsSettingsStore.h"
 #include "StridelogUI/Welcome/WelcomeAppIcon.h"
 #include "Stridelog/App/QuitSignals.h"
+#include "Stridelog/App/SheetWindows.h"
 #include "Stridelog/App/WindowClass.h"
 
 #include "AppGroup/Locations/PlacesMigration.h"
@@ -103,6 +104,7 @@ int main(int argc, char** argv)
     QApplication::setDesktopFileName(QStringLiteral("com.orvoworks.stridelog"));
     QApplication::setWindowIcon(WelcomeAppIcon::applicationIcon());
     WindowClass::follow(QApplication::desktopFileName());
+    SheetWindows::follow();
     QApplication::setQuitOnLastWindowClosed(false);
     // Frame timestamps for bench/Stridelog/ui-latency.sh, only with timing marks on.
     installPaintProbe(app);

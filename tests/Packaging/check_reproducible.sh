@@ -33,9 +33,11 @@ copy() {
 export SOURCE_DATE_EPOCH=1765843200
 export CCACHE_DISABLE=1
 targets=()
+# Both copies first, so that the two builds are of the same sources even when
+# the source folder changes while the first one builds.
+copy "$source_folder" "$work/one/stridelog" 1600000000
+copy "$source_folder" "$work/two/deeper/stridelog-copy" 1700000000
 for tree in "$work/one/stridelog" "$work/two/deeper/stridelog-copy"; do
-  stamp=$([ "$tree" = "$work/one/stridelog" ] && echo 1600000000 || echo 1700000000)
-  copy "$source_folder" "$tree" "$stamp"
   cmake -S "$tree" -B "$tree/build/package" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
     -DSTRIDELOG_BUILD_TESTS=OFF -DSTRIDELOG_BUILD_BENCH=OFF -DSTRIDELOG_REPRODUCIBLE=ON -DSTRIDELOG_HARDENING=ON >/dev/null
   if [ "$whole" = yes ]; then
