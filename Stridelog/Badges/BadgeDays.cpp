@@ -1,6 +1,7 @@
 #include "Stridelog/Badges/BadgeDays.h"
 
 #include "Stridelog/Challenges/ChallengeFormat.h"
+#include "StridelogFeatures/Texts/NumberText.h"
 
 namespace stridelog::BadgeDays {
 
@@ -21,11 +22,9 @@ QString shortMonth(const MonthKey& month, Units units, const Locale& locale, con
     return ChallengeFormat(units, locale, calendar, localizer).monthName(month, ChallengeFormat::MonthStyle::abbreviated);
 }
 
-QString shortDay(const DayKey& day, Units units, const Locale& locale, const Calendar& calendar, const Localizer& localizer)
+QString shortDay(const DayKey& day, const DayKey& today, const Locale& locale, const Calendar& calendar)
 {
-    if (!DayKey::isValid(day.string()))
-        return day.string();
-    return ChallengeFormat(units, locale, calendar, localizer).dayText(day, ChallengeFormat::MonthStyle::abbreviated);
+    return NumberText::dayMonth(day, today, false, calendar, locale).value_or(day.string());
 }
 
 } // namespace stridelog::BadgeDays

@@ -23,7 +23,7 @@ Figure spareDays(int64_t days, Units units, const Locale& locale, const Calendar
 QString joined(const QString& number, const QString& unit);
 QString shortMonth(const MonthKey& month, Units units, const Locale& locale, const Calendar& calendar,
     const Localizer& localizer);
-QString shortDay(const DayKey& day, Units units, const Locale& locale, const Calendar& calendar,
-    const Localizer& localizer);
+// "Dec 18", or "Dec 18, 2025" for a day of another year than today.
+QString shortDay(const DayKey& day, const DayKey& today, const Locale& locale, const Calendar& calendar);
 
 } // namespace stridelog::BadgeDays

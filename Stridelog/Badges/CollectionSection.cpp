@@ -188,8 +188,9 @@ QString BadgeCollectionCell::caption() const
     const ViewEnvironment& env = ViewEnvironment::of(this);
     if (isEarnedToday())
         return env.localizer(UIStrings::Badges::cellToday);
-    const BadgeText t = text();
-    return BadgeDays::shortDay(item_.earned->earnedDay, t.units, env.locale, env.calendar, env.localizer);
+    // Without a state there is no today to compare with; the year then shows.
+    const DayKey today = state_ ? DayKey(state_->now(), state_->calendar()) : DayKey();
+    return BadgeDays::shortDay(item_.earned->earnedDay, today, env.locale, env.calendar);
 }
 
 QString BadgeCollectionCell::accessibilityLabelText() const

@@ -338,6 +338,8 @@ QWidget* KeyboardTab::hourlyChart()
     chartModel.scale = StageBarChart::Scale::coverTop;
     const Locale locale = env.locale;
     chartModel.axis = [locale](double value, int) { return NumberText::count(int64_t(std::llround(value)), locale); };
+    // Key presses are whole: a step of 1.5 would label 1.5 as "2".
+    chartModel.wholeSteps = true;
     chartModel.summary = summary;
     chartModel.descriptor = WindowChartDescriptor(
         t(C::descriptorTitle, { keys, WindowText::dayTitle(day, env.calendar, env.locale) }), summary,

@@ -46,6 +46,19 @@ std::optional<QString> dateFields(Instant instant, const char* skeleton, const C
     return formatDateFields(instant, QString::fromLatin1(skeleton), calendar.timeZone(), locale);
 }
 
+std::optional<QString> dayMonth(const DayKey& day, const DayKey& today, bool wideMonth, const Calendar& calendar,
+    const Locale& locale)
+{
+    if (!DayKey::isValid(day.string()))
+        return std::nullopt;
+    const std::optional<Instant> start = day.startDate(calendar);
+    if (!start)
+        return std::nullopt;
+    const bool otherYear = day.year() != today.year();
+    const char* skeleton = wideMonth ? (otherYear ? "yMMMMd" : "MMMMd") : (otherYear ? "yMMMd" : "MMMd");
+    return dateFields(*start, skeleton, calendar, locale);
+}
+
 QString time(Instant instant, const Calendar& calendar, const Locale& locale)
 {
     return formatDate(instant, DateStyle::none, DateStyle::shortForm, calendar.timeZone(), locale).value_or(QString());

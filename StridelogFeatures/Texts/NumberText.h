@@ -29,6 +29,11 @@ QString dimension(int64_t value, const Locale& locale);
 // cannot form the pattern.
 std::optional<QString> dateFields(Instant instant, const char* skeleton, const Calendar& calendar,
     const Locale& locale);
+// A day as its day and month ("MMMMd", or "MMMd" when not wide), with the
+// year added when it lies in another year than today, so that a date of an
+// earlier year never reads as one of this year; nothing for an invalid key.
+std::optional<QString> dayMonth(const DayKey& day, const DayKey& today, bool wideMonth, const Calendar& calendar,
+    const Locale& locale);
 // The time of day in the locale's short style, in the calendar's zone.
 QString time(Instant instant, const Calendar& calendar, const Locale& locale);
 // The time text of the start of an hour (clamped to 0-23) of a day; a skipped

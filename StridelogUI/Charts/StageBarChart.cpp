@@ -20,14 +20,20 @@ namespace {
 constexpr std::array<double, 10> stepMultiples { 1, 1.5, 2, 2.5, 3, 4, 5, 6, 8, 10 };
 
 // The first step multiple of the magnitude that covers 0.999 · raw, or raw.
-double niceStep(double raw)
+// A count's axis steps by whole numbers only: a tick between two counts
+// ("1.5 keys") stands for nothing, so fractional multiples are passed over
+// and the smallest step is 1.
+double niceStep(double raw, bool wholeSteps)
 {
     const double magnitude = std::pow(10.0, std::floor(std::log10(raw)));
     for (const double multiple : stepMultiples) {
-        if (multiple * magnitude >= 0.999 * raw)
-            return multiple * magnitude;
+        const double step = multiple * magnitude;
+        if (wholeSteps && (step < 1 || std::abs(step - std::round(step)) > 1e-9 * step))
+            continue;
+        if (step >= 0.999 * raw)
+            return step;
     }
-    return raw;
+    return wholeSteps ? std::max(1.0, std::ceil(raw)) : raw;
 }
 
 // 0, step, 2·step, … by repeated addition, up to and including the first at
@@ -60,14 +66,14 @@ StageBarChart::Model StageBarChart::sparkline(std::vector<double> values, QColor
     return model;
 }
 
-std::vector<double> StageBarChart::niceTicks(int count, double target)
+std::vector<double> StageBarChart::niceTicks(int count, double target, bool wholeSteps)
 {
     if (!(target > 0) || !std::isfinite(target) || count < 1)
         return { 0 };
-    return stepsUpTo(niceStep(target / count), target);
+    return stepsUpTo(niceStep(target / count, wholeSteps), target);
 }
 
-StageBarChart::AxisTicks StageBarChart::ticks(Scale scale, double max)
+StageBarChart::AxisTicks StageBarChart::ticks(Scale scale, double max, bool wholeSteps)
 {
     if (!std::isfinite(max) || !(max > 0))
         return { { 0 }, 1 };
@@ -75,14 +81,14 @@ StageBarChart::AxisTicks StageBarChart::ticks(Scale scale, double max)
     case Scale::fit:
         return { {}, max };
     case Scale::coverTop: {
-        std::vector<double> t = stepsUpTo(niceStep(max / 3), max);
+        std::vector<double> t = stepsUpTo(niceStep(max / 3, wholeSteps), max);
         const double top = t.back();
         return { std::move(t), top };
     }
     case Scale::headroom: {
         const double target = 1.05 * max;
-        std::vector<double> three = niceTicks(3, target);
-        std::vector<double> four = niceTicks(4, target);
+        std::vector<double> three = niceTicks(3, target, wholeSteps);
+        std::vector<double> four = niceTicks(4, target, wholeSteps);
         std::vector<double>& kept = four.back() < three.back() ? four : three;
         const double top = kept.back();
         return { std::move(kept), top };
@@ -109,7 +115,7 @@ void StageBarChart::paint(QPainter& painter, double width, const Model& model, c
         m = std::max(m, v);
     if (model.values.empty())
         m = 0;
-    const AxisTicks axis = ticks(model.scale, m);
+    const AxisTicks axis = ticks(model.scale, m, model.wholeSteps);
     const QFont regular = ChartText::labelFont(QFont::Normal);
     // The axis keeps its width unless a label needs more (thousands with a
     // separator and a unit: "1.600 km"); the plot gives way.

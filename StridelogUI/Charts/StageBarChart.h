@@ -40,6 +40,8 @@ public:
         // tick's value and the fraction digits its step needs, so that two
         // ticks never read alike (a step of 0.08 needs two: 0.08, 0.16, 0.24).
         std::function<QString(double value, int stepFractionDigits)> axis;
+        // The values are counts: the axis steps by whole numbers.
+        bool wholeSteps = false;
         std::optional<double> average;
         bool softensNonPeakInDark = false;
         QString summary;
@@ -53,8 +55,8 @@ public:
     // The compact sparkline: 34 high, gap 2.5, fitted, no axis or labels.
     static Model sparkline(std::vector<double> values, QColor tint, QString summary);
 
-    static AxisTicks ticks(Scale scale, double max);
-    static std::vector<double> niceTicks(int count, double target);
+    static AxisTicks ticks(Scale scale, double max, bool wholeSteps = false);
+    static std::vector<double> niceTicks(int count, double target, bool wholeSteps = false);
     // The fraction digits that tell the ticks apart: those of their step
     // (0 for whole steps, at most 4).
     static int stepFractionDigits(const AxisTicks& ticks);

@@ -96,12 +96,8 @@ QWidget* chartCard(const HistoryScreenText& text, const ViewEnvironment& env, QP
     chartModel.maxBar = 64;
     chartModel.scale = model.chart.axis == HistoryChartModel::Axis::hour ? StageBarChart::Scale::coverTop
                                                                           : StageBarChart::Scale::headroom;
-    const std::optional<QString> unit = text.tickUnit();
-    // The chart keeps the function: it captures values, not the texts.
-    const Locale locale = env.locale;
-    chartModel.axis = [locale, unit](double value, int digits) {
-        return HistoryScreenText::axisLabel(value, unit, locale, digits);
-    };
+    chartModel.axis = text.axisFormatter();
+    chartModel.wholeSteps = text.axisStepsWhole();
     chartModel.average = text.chartAverage();
     chartModel.softensNonPeakInDark = true;
     chartModel.summary = text.chartSummary();

@@ -348,6 +348,45 @@ QString HistoryScreenText::axisLabel(
     return unit ? number + noBreakSpace + *unit : number;
 }
 
+QString HistoryScreenText::countAxisLabel(double value, double maximum, const Locale& locale)
+{
+    const double count = std::max(0.0, std::round(value));
+    NumberFormatOptions options;
+    options.minimumFractionDigits = 0;
+    options.maximumFractionDigits = 0;
+    // One scale for the whole axis, chosen by the greatest bar, so that
+    // "5.000" never stands under "10K". The steps are round, so two
+    // fraction digits tell every tick apart ("0.15M") and trailing zeros go
+    // ("15K", not "15.0K").
+    if (count == 0 || !(maximum >= 10'000))
+        return formatNumber(count, locale, options);
+    options.maximumFractionDigits = 2;
+    if (maximum < 1'000'000)
+        return formatNumber(count / 1'000, locale, options) + QLatin1Char('K');
+    return formatNumber(count / 1'000'000, locale, options) + QLatin1Char('M');
+}
+
+bool HistoryScreenText::axisStepsWhole() const
+{
+    const HistoryMetric metric = model_.history.metric();
+    return metric == HistoryMetric::clicks || metric == HistoryMetric::keys;
+}
+
+std::function<QString(double value, int stepFractionDigits)> HistoryScreenText::axisFormatter() const
+{
+    // The chart keeps the function: it captures values, not the texts.
+    const Locale locale = locale_;
+    if (axisStepsWhole()) {
+        // A count has no unit; the "K" of a compact tick label is part of
+        // the number and must not be appended to the full figure.
+        const std::vector<double> values = chartValues();
+        const double maximum = values.empty() ? 0.0 : *std::max_element(values.begin(), values.end());
+        return [locale, maximum](double value, int) { return countAxisLabel(value, maximum, locale); };
+    }
+    const std::optional<QString> unit = tickUnit();
+    return [locale, unit](double value, int digits) { return axisLabel(value, unit, locale, digits); };
+}
+
 QString HistoryScreenText::chartSummary() const
 {
     const HistoryChartModel& chart = model_.chart;

@@ -16,6 +16,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -88,6 +89,13 @@ public:
     // 0 to 1 fraction digits in the locale, a no-break space and the unit.
     static QString axisLabel(
         double value, const std::optional<QString>& unit, const Locale& locale, int stepFractionDigits = 0);
+    // The chart's value axis: a count's ticks fall on whole numbers and read
+    // as compact counts ("45K"), a distance's as the number and its unit.
+    bool axisStepsWhole() const;
+    // A count's tick on an axis whose greatest bar is maximum: grouped below
+    // 10,000, else in thousands ("K") or millions ("M").
+    static QString countAxisLabel(double value, double maximum, const Locale& locale);
+    std::function<QString(double value, int stepFractionDigits)> axisFormatter() const;
     QString chartSummary() const;
     HistoryChartDescriptor chartDescriptor() const;
     // What the bar chart draws: future bars at 0, in chart units.

@@ -224,7 +224,9 @@ std::optional<QString> MainWindow::aboutJourney(const std::optional<DayKey>& tra
     const double metres = snapshot->lifetime.distanceM;
     if (!(metres > 0))
         return std::nullopt;
-    return AboutPane::journeyText(*trackingSince, metres, live.units(), live.locale(), live.calendar(), localizer);
+    const DayKey today(snapshot->capturedAt, live.calendar());
+    return AboutPane::journeyText(
+        *trackingSince, today, metres, live.units(), live.locale(), live.calendar(), localizer);
 }
 
 QWidget* MainWindow::page(const Destination& destination)

@@ -121,17 +121,14 @@ QString AboutPane::versionText(const SettingsModel& model, const Localizer& loca
     return localizer(S::aboutVersion, { version.version, version.build });
 }
 
-std::optional<QString> AboutPane::journeyText(const DayKey& since, double distance, Units units,
+std::optional<QString> AboutPane::journeyText(const DayKey& since, const DayKey& today, double distance, Units units,
     const Locale& locale, const Calendar& calendar, const Localizer& localizer)
 {
     // A malformed day (an empty key among them) has no first instant: the
-    // calendar would otherwise make one of its zeros ("November 30").
-    if (!DayKey::isValid(since.string()))
-        return std::nullopt;
-    const std::optional<Instant> start = since.startDate(calendar);
-    if (!start)
-        return std::nullopt;
-    const std::optional<QString> date = NumberText::dateFields(*start, "MMMMd", calendar, locale);
+    // calendar would otherwise make one of its zeros ("November 30"). A day
+    // of an earlier year carries its year: "December 18" alone would read
+    // as this year's.
+    const std::optional<QString> date = NumberText::dayMonth(since, today, true, calendar, locale);
     if (!date)
         return std::nullopt;
     const DistanceFormat::Parts parts = DistanceFormat::menuBarParts(distance, units, locale, true);

@@ -24,9 +24,10 @@ public:
 
     // "Version 1.0 (100)".
     static QString versionText(const SettingsModel& model, const Localizer& localizer);
-    // "Counting since June 2, 1,234 km so far."; none for a malformed day.
-    static std::optional<QString> journeyText(const DayKey& since, double distance, Units units, const Locale& locale,
-        const Calendar& calendar, const Localizer& localizer);
+    // "Counting since June 2, 1,234 km so far." ("June 2, 2025" when since
+    // lies in another year than today); none for a malformed day.
+    static std::optional<QString> journeyText(const DayKey& since, const DayKey& today, double distance, Units units,
+        const Locale& locale, const Calendar& calendar, const Localizer& localizer);
     // https://<host of the privacy policy>, or the policy's own address.
     static QUrl websiteURL();
     static QUrl termsURL();

@@ -179,7 +179,10 @@ TEST(BadgeCollection, ACellClickOpensItsSheetAndNewLiveBadgesPlayTheirEarn)
     state->setNow(*DayKey::fromString(u"2027-03-14")->startDate(state->calendar()) + 3600);
     EXPECT_EQ(earnedLive.caption(), QStringLiteral("Today"));
     state->setNow(*DayKey::fromString(u"2027-03-15")->startDate(state->calendar()) + 3600);
-    EXPECT_NE(earnedLive.caption(), QStringLiteral("Today"));
+    EXPECT_EQ(earnedLive.caption(), QStringLiteral("Mar 14"));
+    // In a later year the earned day names its year.
+    state->setNow(*DayKey::fromString(u"2028-01-02")->startDate(state->calendar()) + 3600);
+    EXPECT_EQ(earnedLive.caption(), QStringLiteral("Mar 14, 2027"));
 }
 
 TEST(BadgeCollection, TheKeysBlockNeedsKeyboardCountingAndAProvider)

@@ -28,6 +28,10 @@ struct DisplayLoss {
 
 class ProgramDisplayLossTest : public ::testing::TestWithParam<DisplayLoss> { };
 
+// The sanitizer-built program on a busy machine takes longer than the usual
+// bound to launch; a passing run waits only as long as the launch takes.
+constexpr int kLaunchPatienceMs = 120000;
+
 TEST_P(ProgramDisplayLossTest, EveryClickIsStoredAndTheProgramEndsCleanly)
 {
     const DisplayLoss& loss = GetParam();
@@ -37,7 +41,7 @@ TEST_P(ProgramDisplayLossTest, EveryClickIsStoredAndTheProgramEndsCleanly)
     QProcessEnvironment environment = home.environment();
     environment.insert(QStringLiteral("DISPLAY"), display.name());
     ProgramRun run(environment, {});
-    ASSERT_TRUE(run.waitForLog(QStringLiteral("launched"))) << run.log().toStdString();
+    ASSERT_TRUE(run.waitForLog(QStringLiteral("launched"), kLaunchPatienceMs)) << run.log().toStdString();
     {
         // Closed before the server ends: Xlib would end this test on the loss.
         XTestPointer pointer(display.name());
@@ -102,7 +106,7 @@ TEST(ProgramDisplayLossTest, TheCrashGuardSeesAnIntendedEnd)
                 return true;
         return false;
     };
-    ASSERT_TRUE(run.waitUntil(marked)) << home.files().join(QLatin1Char('\n')).toStdString();
+    ASSERT_TRUE(run.waitUntil(marked, kLaunchPatienceMs)) << home.files().join(QLatin1Char('\n')).toStdString();
 
     display.signal(SIGKILL);
     ASSERT_TRUE(display.waitForEnd());

@@ -6,11 +6,16 @@
 // one field decides.
 #include "StridelogUI/HistoryScreen/HistoryScreenText.h"
 
+#include "StridelogUI/Charts/StageBarChart.h"
+
 #include "StridelogUI/Render/HistoryFixtures.h"
 #include "StridelogUI/Render/UIFixtures.h"
 #include "UITestSupport.h"
 #include "TestSupport/Locales.h"
 #include "HistoryScreenFixture.h"
+
+#include <QImage>
+#include <QPainter>
 
 #include <gtest/gtest.h>
 
@@ -188,6 +193,85 @@ TEST(HistoryAxisLabel, OneFractionDigitAndTheUnit)
     const HistoryScreenModel model = withHistory(HistoryPeriod::week, HistoryMetric::distance, {}, 10);
     EXPECT_EQ(text(model).axisLabel(1.5, QStringLiteral("km")), QStringLiteral("1.5") + nbsp + QStringLiteral("km"));
     EXPECT_EQ(text(model).axisLabel(1000, std::nullopt), QStringLiteral("1,000"));
+}
+
+// The value axis the chart draws for counts: ticks on whole numbers (never
+// "1.5 keys") and compact counts as labels, whose "K" stands for thousands
+// (once "40,000 K" was drawn for 40,000 key presses).
+struct CountAxisRow {
+    const char* name;
+    HistoryMetric metric;
+    StageBarChart::Scale scale;
+    double max;
+    const Locale* locale;
+    QStringList labels;
+};
+void PrintTo(const CountAxisRow& row, std::ostream* os) { *os << row.name; }
+
+class HistoryCountAxis : public testing::TestWithParam<CountAxisRow> { };
+
+TEST_P(HistoryCountAxis, WholeTicksWithCompactLabels)
+{
+    const CountAxisRow& row = GetParam();
+    HistoryScreenModel model = withHistory(HistoryPeriod::day, row.metric, {}, row.max);
+    std::vector<HistoryChartModel::Bar> bars(2);
+    bars[0].value = row.max / 3;
+    bars[1].value = row.max;
+    bars[1].index = 1;
+    model.chart = HistoryChartModel(HistoryChartModel::Axis::hour, bars, {}, 0.62, false, 1, 1, QString());
+    const HistoryScreenText axisText(
+        model, std::nullopt, Units::metric, Localizer::defaults(), *row.locale, calendar(), nullptr);
+    QStringList drawn;
+    StageBarChart::Model chart;
+    chart.values = axisText.chartValues();
+    chart.plotHeight = 190;
+    chart.scale = row.scale;
+    chart.wholeSteps = axisText.axisStepsWhole();
+    const auto format = axisText.axisFormatter();
+    chart.axis = [&](double value, int digits) {
+        drawn.push_back(format(value, digits));
+        return drawn.back();
+    };
+    QImage image(400, 240, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&image);
+    StageBarChart::paint(painter, 400, chart, StridelogTheme(ColorScheme::light, ContrastLevel::normal));
+    EXPECT_EQ(drawn, row.labels) << drawn.join(QStringLiteral(" | ")).toStdString();
+}
+
+using stridelog::test::shared::deDE;
+INSTANTIATE_TEST_SUITE_P(Counts, HistoryCountAxis,
+    testing::Values(CountAxisRow { "fourKeysInAnHour", HistoryMetric::keys, StageBarChart::Scale::coverTop, 4,
+                        &english, { "0", "2", "4" } },
+        CountAxisRow { "sevenClicksInAnHour", HistoryMetric::clicks, StageBarChart::Scale::coverTop, 7, &deDE,
+            { "0", "3", "6", "9" } },
+        CountAxisRow { "oneKeyPress", HistoryMetric::keys, StageBarChart::Scale::coverTop, 1, &english, { "0", "1" } },
+        CountAxisRow { "keysOfAMonthEnglish", HistoryMetric::keys, StageBarChart::Scale::headroom, 42000, &english,
+            { "0", "15K", "30K", "45K" } },
+        CountAxisRow { "keysOfAMonthGerman", HistoryMetric::keys, StageBarChart::Scale::headroom, 42000, &deDE,
+            { "0", "15K", "30K", "45K" } },
+        CountAxisRow { "keysOfAYear", HistoryMetric::keys, StageBarChart::Scale::headroom, 610000, &deDE,
+            { "0", "250K", "500K", "750K" } },
+        CountAxisRow { "clicksUnderTenThousand", HistoryMetric::clicks, StageBarChart::Scale::headroom, 4500, &deDE,
+            { "0", "2.000", "4.000", "6.000" } },
+        CountAxisRow { "millionsGerman", HistoryMetric::keys, StageBarChart::Scale::coverTop, 4'500'000, &deDE,
+            { "0", "1,5M", "3M", "4,5M" } }),
+    [](const testing::TestParamInfo<CountAxisRow>& info) { return std::string(info.param.name); });
+
+TEST(HistoryCountAxisLabel, OneScaleForTheWholeAxis)
+{
+    using stridelog::test::shared::deDE;
+    struct Row {
+        double value;
+        double maximum;
+        const Locale* locale;
+        const char* label;
+    };
+    for (const Row& row : { Row { 5'000, 14'000, &english, "5K" }, Row { 10'500, 12'000, &english, "10.5K" },
+             Row { 10'500, 12'000, &deDE, "10,5K" }, Row { 9'000, 9'999, &english, "9,000" },
+             Row { 150'000, 1'050'000, &english, "0.15M" }, Row { 2'000'000, 2'000'000, &deDE, "2M" },
+             Row { 0, 50'000, &english, "0" } })
+        EXPECT_EQ(HistoryScreenText::countAxisLabel(row.value, row.maximum, *row.locale), QLatin1String(row.label))
+            << row.value << " of " << row.maximum;
 }
 
 HistoryChartModel chartOf(HistoryChartModel::Axis axis, size_t count)
