@@ -709,7 +709,7 @@ void MonthCard::editGoal()
     if (page_.personalGoal && page_.personalGoal->goal)
         current = page_.personalGoal->goal->target;
     auto* dialog = new SheetDialog(window(), QStringLiteral("personalGoalDialog"), SheetDialog::HeldKeys::returnAndEscape);
-    ViewEnvironment::set(dialog, environment());
+    ViewEnvironment::follow(dialog, this);
     QPointer<QDialog> guard = dialog;
     std::weak_ptr<ChallengesScreenState> weak = state_;
     auto* sheet = new PersonalGoalSheet(hero->challenge.definition.metric, hero->target, current, state_->units(),
