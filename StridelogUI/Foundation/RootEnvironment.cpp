@@ -65,9 +65,10 @@ QPalette ThemePalette::of(const StridelogTheme& theme)
     const QColor window = theme.surface(ThemeSurface::window);
     const QColor base = theme.surface(ThemeSurface::content);
     const QColor button = composed(theme.control(ControlToken::control), window);
-    const QColor label = composed(theme.ink(InkLevel::label), window);
-    const QColor faint = composed(theme.ink(InkLevel::label3), window);
-    const QColor placeholder = composed(theme.ink(InkLevel::label2), base);
+    // The inks as the views draw them, over whatever face is under them.
+    const QColor label = theme.ink(InkLevel::label);
+    const QColor faint = theme.ink(InkLevel::label3);
+    const QColor placeholder = faint;
     const QColor popover = theme.surface(ThemeSurface::popover);
     QPalette palette;
     for (const QPalette::ColorGroup group : { QPalette::Active, QPalette::Inactive, QPalette::Disabled }) {
