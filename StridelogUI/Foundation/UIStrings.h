@@ -540,7 +540,7 @@ inline constexpr UIString buttonShare { u"share.button.share", u"Share…" };
 inline constexpr UIString cardTitleToday { u"share.card.title.today", u"Today" };
 inline constexpr UIString cardTitleWeek { u"share.card.title.week", u"This week" };
 inline constexpr UIString cardTitleLifetime { u"share.card.title.lifetime", u"Lifetime" };
-inline constexpr UIString cardFooter { u"share.card.footer", u"Counted with Stridelog" };
+inline constexpr UIString cardFooter { u"share.card.footer", u"for Linux" };
 inline constexpr UIString cardA11y { u"share.card.a11y", u"%1$@: %2$@, %3$@" };
 inline constexpr UIString savePanelTitle { u"share.save.panel.title", u"Save Card Image" };
 inline constexpr UIString savePanelFilename { u"share.save.panel.filename", u"Stridelog %@" };
