@@ -246,7 +246,7 @@ void BadgeSheetPresenter::follow()
     auto* dialog = new SheetDialog(window_->window(), QStringLiteral("badgeSheetDialog"), SheetDialog::HeldKeys::returnKey);
     // The page's own environment (its providers and language), not only the
     // window's.
-    ViewEnvironment::set(dialog, ViewEnvironment::of(window_));
+    ViewEnvironment::follow(dialog, window_);
     dialog_ = dialog;
     QPointer<QDialog> guard = dialog;
     auto* sheet = new BadgeSheet(*model, state_, [guard] {

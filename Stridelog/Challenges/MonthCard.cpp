@@ -660,7 +660,9 @@ MonthCard::MonthCard(const ChallengesPageModel& page, std::shared_ptr<Challenges
         auto* row = new QHBoxLayout(notifyRow);
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(8);
-        row->addWidget(new BlockText(t(S::notify), T::system(13.5), primary, Qt::AlignLeft, 2), 1);
+        // On the switch's middle, as the settings rows sit: the row is taller
+        // than one line and the text draws from its top.
+        row->addWidget(new BlockText(t(S::notify), T::system(13.5), primary, Qt::AlignLeft, 2), 1, Qt::AlignVCenter);
         std::weak_ptr<ChallengesScreenState> weak = state_;
         auto* toggle = new StageSwitch(t(S::notify),
             Binding<bool>([weak] { auto s = weak.lock(); return s && s->notifyOn(); },
@@ -707,7 +709,7 @@ void MonthCard::editGoal()
     if (page_.personalGoal && page_.personalGoal->goal)
         current = page_.personalGoal->goal->target;
     auto* dialog = new SheetDialog(window(), QStringLiteral("personalGoalDialog"), SheetDialog::HeldKeys::returnAndEscape);
-    ViewEnvironment::set(dialog, environment());
+    ViewEnvironment::follow(dialog, this);
     QPointer<QDialog> guard = dialog;
     std::weak_ptr<ChallengesScreenState> weak = state_;
     auto* sheet = new PersonalGoalSheet(hero->challenge.definition.metric, hero->target, current, state_->units(),

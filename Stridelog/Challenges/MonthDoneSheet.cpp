@@ -240,7 +240,7 @@ void MonthDoneSheetPresenter::follow()
     if (!window_->isVisible())
         return;
     auto* dialog = new SheetDialog(window_->window(), QStringLiteral("monthDoneDialog"), SheetDialog::HeldKeys::returnAndEscape);
-    ViewEnvironment::set(dialog, ViewEnvironment::of(window_));
+    ViewEnvironment::follow(dialog, window_);
     QPointer<QDialog> guard = dialog;
     auto* sheet = new MonthDoneSheet(
         *state_->page(), state_,

@@ -262,7 +262,7 @@ void KeyboardSettingsPane::presentConsent()
         return;
     const bool again = turnedOnFrom_ && turnedOnFrom_->kind() == Case::revoked;
     sheet_ = new ConsentSheet(ConsentContext { ConsentContext::Placement::settingsSheet, again, model_.actions }, this);
-    ViewEnvironment::set(sheet_, environment());
+    ViewEnvironment::follow(sheet_, this);
     sheet_->open();
 }
 

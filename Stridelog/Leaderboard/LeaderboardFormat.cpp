@@ -47,7 +47,7 @@ constexpr UIString errorOffline { u"leaderboard.error.offline",
 // A failure after which something did change (the player was made but the
 // keychain refused it): never "Nothing was changed".
 constexpr UIString errorStorage { u"leaderboard.error.storage",
-    u"Your player was made, but this computer couldn’t keep it in the keychain. Try again later." };
+    u"Your player was made, but this computer couldn’t keep it in the keyring. Try again later." };
 constexpr UIString blockedNote { u"leaderboard.blocked.note",
     u"Posting from this player is paused. Your challenges aren’t affected." };
 constexpr UIString errorCodeInvalid { u"leaderboard.error.codeInvalid",

@@ -422,7 +422,7 @@ void LeaderboardSheetPresenter::sync()
     }
     auto* dialog = new QDialog(host_->window());
     dialog->setWindowModality(Qt::WindowModal);
-    ViewEnvironment::set(dialog, ViewEnvironment::of(host_));
+    ViewEnvironment::follow(dialog, host_);
     auto* layout = new QVBoxLayout(dialog);
     layout->setContentsMargins(0, 0, 0, 0);
     auto* page = new LeaderboardSheetHost(state_, *sheet, dialog);

@@ -70,6 +70,7 @@
 #include "StridelogFeatures/Settings/SettingKeys.h"
 #include "StridelogFeatures/Settings/SettingsDefaults.h"
 #include "StridelogFeatures/Settings/SettingsStore.h"
+#include "StridelogUI/Foundation/RootEnvironment.h"
 #include "StridelogUI/Foundation/UIStrings.h"
 #include "StridelogUI/Settings/AppLanguageController.h"
 #include "StridelogUI/MainWindow/MainWindow.h"
@@ -402,6 +403,10 @@ AppEnvironment::AppEnvironment()
 AppEnvironment::~AppEnvironment()
 {
     shutDown();
+    // Widgets made after the root (another root in the same process) start
+    // from the desktop's palette again.
+    if (m_display && qobject_cast<QApplication*>(QCoreApplication::instance()))
+        ThemePalette::releaseApplication();
 }
 
 QCoro::Task<std::unique_ptr<AppEnvironment>> AppEnvironment::launch(LaunchParameters parameters)
@@ -650,10 +655,21 @@ QCoro::Task<std::unique_ptr<AppEnvironment>> AppEnvironment::launch(LaunchParame
     // started on demand), and no window exists before this point, so it
     // comes once the engine counts.
     env.m_display = std::make_unique<DisplayPreferencesObserver>();
-    QObject::connect(env.m_display.get(), &DisplayPreferencesObserver::preferencesChanged, &env, rehost);
-    // Light or dark follows the desktop while the program runs, not only at
-    // the start.
-    QObject::connect(env.m_display.get(), &DisplayPreferencesObserver::colorSchemeChanged, &env, rehost);
+    // The toolkit's own widgets everywhere (dialogs, sheets, menus, buttons)
+    // take their faces and inks from the same appearance as the views, first
+    // of all, so the windows told next draw on the new faces.
+    const auto followAppearance = [&env]() {
+        if (qobject_cast<QApplication*>(QCoreApplication::instance()))
+            ThemePalette::applyToApplication(env.viewEnvironment().theme());
+    };
+    followAppearance();
+    for (const auto changed : { &DisplayPreferencesObserver::preferencesChanged,
+             &DisplayPreferencesObserver::colorSchemeChanged }) {
+        QObject::connect(env.m_display.get(), changed, &env, followAppearance);
+        // Light or dark follows the desktop while the program runs, not only
+        // at the start.
+        QObject::connect(env.m_display.get(), changed, &env, rehost);
+    }
     if (env.m_supportKit) {
         // The kit's windows follow the desktop's contrast too.
         const auto followContrast = [kit = env.m_supportKit, display = env.m_display.get()]() {

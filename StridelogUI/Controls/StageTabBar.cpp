@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QToolTip>
 
+#include <algorithm>
 #include <cmath>
 #include <numeric>
 
@@ -19,7 +20,6 @@ namespace stridelog {
 
 namespace {
 
-constexpr double tabPadding = 13;
 constexpr double iconSize = 11.5;
 constexpr double iconSpacing = 6;
 
@@ -28,7 +28,43 @@ QFont titleFont(bool selected)
     return StridelogTypography::system(12.5, selected ? QFont::DemiBold : QFont::Medium);
 }
 
+// Each tab's title and icon, without its padding.
+std::vector<double> faceWidths(const std::vector<TabFace>& tabs, std::optional<int> selected)
+{
+    std::vector<double> widths;
+    for (size_t i = 0; i < tabs.size(); ++i) {
+        double w = QFontMetricsF(titleFont(selected == int(i))).horizontalAdvance(tabs[i].title);
+        if (tabs[i].systemImage)
+            w += iconSize * Symbols::aspectRatio(*tabs[i].systemImage) + iconSpacing;
+        widths.push_back(w);
+    }
+    return widths;
+}
+
+// The faces side by side with the bar's gaps and ends, whichever tab is
+// selected (a selected title is bolder, so wider).
+double widestFaces(const std::vector<TabFace>& tabs)
+{
+    double widest = 0;
+    for (int i = -1; i < int(tabs.size()); ++i) {
+        const std::vector<double> w = faceWidths(tabs, i < 0 ? std::nullopt : std::optional<int>(i));
+        widest = std::max(widest, std::accumulate(w.begin(), w.end(), 0.0));
+    }
+    const double gaps = tabs.empty() ? 0 : StageTabBarBase::spacing * double(tabs.size() - 1);
+    return widest + gaps + 2 * StageTabBarBase::padding;
+}
+
 } // namespace
+
+double StageTabBarBase::tabPaddingFor(const std::vector<TabFace>& tabs, std::optional<double> barWidth)
+{
+    if (!barWidth || tabs.empty())
+        return tabPadding;
+    // One padding for every tab, whichever is selected, so the tabs stay put
+    // as the selection moves.
+    const double room = (*barWidth - widestFaces(tabs)) / (2.0 * double(tabs.size()));
+    return std::clamp(std::floor(room * 2) / 2, minimumTabPadding, tabPadding);
+}
 
 ChoiceKeyboard::Outcome ChoiceKeyboard::press(int key, int count, std::optional<int> current, std::optional<int> columns)
 {
@@ -65,23 +101,22 @@ ChoiceKeyboard::Outcome ChoiceKeyboard::press(int key, int count, std::optional<
     return { true, target };
 }
 
-std::vector<double> StageTabBarBase::tabWidths(const std::vector<TabFace>& tabs, std::optional<int> selected)
+std::vector<double> StageTabBarBase::tabWidths(
+    const std::vector<TabFace>& tabs, std::optional<int> selected, std::optional<double> barWidth)
 {
-    std::vector<double> widths;
-    for (size_t i = 0; i < tabs.size(); ++i) {
-        double w = QFontMetricsF(titleFont(selected == int(i))).horizontalAdvance(tabs[i].title);
-        if (tabs[i].systemImage)
-            w += iconSize * Symbols::aspectRatio(*tabs[i].systemImage) + iconSpacing;
-        widths.push_back(w + 2 * tabPadding);
-    }
+    const double inset = tabPaddingFor(tabs, barWidth);
+    std::vector<double> widths = faceWidths(tabs, selected);
+    for (double& w : widths)
+        w += 2 * inset;
     return widths;
 }
 
-std::optional<QRectF> StageTabBarBase::pillRect(const std::vector<TabFace>& tabs, std::optional<int> selected)
+std::optional<QRectF> StageTabBarBase::pillRect(
+    const std::vector<TabFace>& tabs, std::optional<int> selected, std::optional<double> barWidth)
 {
     if (!selected || *selected < 0 || *selected >= int(tabs.size()))
         return std::nullopt;
-    const std::vector<double> widths = tabWidths(tabs, selected);
+    const std::vector<double> widths = tabWidths(tabs, selected, barWidth);
     double x = padding;
     for (int i = 0; i < *selected; ++i)
         x += widths[size_t(i)] + spacing;
@@ -106,7 +141,8 @@ void StageTabBarBase::paint(QPainter& painter, QSizeF size, const std::vector<Ta
     painter.fillPath(orv::ORVDrawing::capsule(track), ControlFace::primary(theme, 0.06));
     orv::ORVDrawing::strokeInside(painter, track, track.height() / 2, ControlFace::primary(theme, 0.08), 0.5);
 
-    const std::vector<double> widths = tabWidths(tabs, selected);
+    const double inset = tabPaddingFor(tabs, size.width());
+    const std::vector<double> widths = tabWidths(tabs, selected, size.width());
     double x = padding;
     for (size_t i = 0; i < tabs.size(); ++i) {
         const QRectF pill(x, padding, widths[i], tabHeight);
@@ -115,7 +151,8 @@ void StageTabBarBase::paint(QPainter& painter, QSizeF size, const std::vector<Ta
         if (isSelected) {
             // On its way from the earlier tab while the selection springs.
             QRectF shown = pill;
-            const std::optional<QRectF> start = slide.progress < 1 ? pillRect(tabs, slide.from) : std::nullopt;
+            const std::optional<QRectF> start
+                = slide.progress < 1 ? pillRect(tabs, slide.from, size.width()) : std::nullopt;
             if (start) {
                 const double t = slide.progress;
                 shown = QRectF(start->left() + (pill.left() - start->left()) * t, pill.top(),
@@ -129,7 +166,7 @@ void StageTabBarBase::paint(QPainter& painter, QSizeF size, const std::vector<Ta
             painter.fillPath(orv::ORVDrawing::capsule(pill), soft);
         }
         const TabFace& tab = tabs[i];
-        double left = pill.left() + tabPadding;
+        double left = pill.left() + inset;
         if (tab.systemImage) {
             const double w = iconSize * Symbols::aspectRatio(*tab.systemImage);
             Symbols::paint(painter, QRectF(left, pill.center().y() - iconSize / 2, w, iconSize), *tab.systemImage,
@@ -153,19 +190,22 @@ StageTabBarBase::StageTabBarBase(std::vector<TabFace> tabs, const QString& label
     Accessibility::setRole(this, QAccessible::PageTabList);
     setAccessibleName(label);
     setMouseTracking(true);
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    // Its natural width where there is room; narrower, the tabs' padding
+    // gives way first, so every tab stays on the bar.
+    setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     environmentChanged();
 }
 
 QSize StageTabBarBase::sizeHint() const
 {
-    double widest = 0;
-    for (int i = -1; i < int(tabs_.size()); ++i) {
-        const std::vector<double> w = tabWidths(tabs_, i < 0 ? std::nullopt : std::optional<int>(i));
-        widest = std::max(widest, std::accumulate(w.begin(), w.end(), 0.0));
-    }
-    const double gaps = tabs_.empty() ? 0 : spacing * double(tabs_.size() - 1);
-    return QSize(int(std::ceil(widest + gaps + 2 * padding)), int(tabHeight + 2 * padding));
+    const double pads = 2 * tabPadding * double(tabs_.size());
+    return QSize(int(std::ceil(widestFaces(tabs_) + pads)), int(tabHeight + 2 * padding));
+}
+
+QSize StageTabBarBase::minimumSizeHint() const
+{
+    const double pads = 2 * minimumTabPadding * double(tabs_.size());
+    return QSize(int(std::ceil(widestFaces(tabs_) + pads)), int(tabHeight + 2 * padding));
 }
 
 bool StageTabBarBase::showsCue() const
@@ -175,7 +215,7 @@ bool StageTabBarBase::showsCue() const
 
 std::optional<int> StageTabBarBase::tabAt(QPointF point) const
 {
-    const std::vector<double> widths = tabWidths(tabs_, selectedIndex());
+    const std::vector<double> widths = tabWidths(tabs_, selectedIndex(), width());
     double x = padding;
     for (size_t i = 0; i < widths.size(); ++i) {
         if (point.x() >= x && point.x() < x + widths[i] && point.y() >= padding && point.y() < padding + tabHeight)

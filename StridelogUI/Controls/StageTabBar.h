@@ -5,7 +5,8 @@
 // already selected; keys report only moves). Live, the whole bar is one
 // focus stop: Left/Right (and Up/Down) move by one, Home and End go to the
 // ends, never wrapping; a cue rings the bar once a key was pressed while it
-// holds focus. Titles and details are plain text.
+// holds focus. Titles and details are plain text. Narrower than its natural
+// width, the bar takes room from each tab's padding so every tab stays on it.
 #include "StridelogUI/Controls/SelectionMotion.h"
 #include "StridelogUI/Foundation/ViewEnvironment.h"
 
@@ -50,9 +51,18 @@ public:
     static constexpr double padding = 3;
     static constexpr double spacing = 2;
 
-    static std::vector<double> tabWidths(const std::vector<TabFace>& tabs, std::optional<int> selected);
+    // Room on each side of a tab's title: 13 at the natural width (none
+    // given), less on a narrower bar, never below 6.
+    static constexpr double tabPadding = 13;
+    static constexpr double minimumTabPadding = 6;
+    static double tabPaddingFor(const std::vector<TabFace>& tabs, std::optional<double> barWidth);
+
+    // Each tab's width on a bar `barWidth` wide (none: the natural width).
+    static std::vector<double> tabWidths(
+        const std::vector<TabFace>& tabs, std::optional<int> selected, std::optional<double> barWidth = std::nullopt);
     // The selected tab's pill for a selection; none when nothing is selected.
-    static std::optional<QRectF> pillRect(const std::vector<TabFace>& tabs, std::optional<int> selected);
+    static std::optional<QRectF> pillRect(
+        const std::vector<TabFace>& tabs, std::optional<int> selected, std::optional<double> barWidth = std::nullopt);
     // The pill on its way from one tab to another: `from` at 0, the
     // selection's own at 1 (a spring overshoots a little past it).
     struct Slide {
@@ -77,8 +87,9 @@ public:
     std::optional<Slide> slide() const;
     QVariantAnimation* animation() const { return motion_.animation(); }
 
+    // The natural width; the minimum is the same with the least padding.
     QSize sizeHint() const override;
-    QSize minimumSizeHint() const override { return sizeHint(); }
+    QSize minimumSizeHint() const override;
 
 protected:
     StageTabBarBase(std::vector<TabFace> tabs, const QString& label, QWidget* parent);

@@ -6,6 +6,9 @@
 
 #include <QApplication>
 #include <QPalette>
+#include <QPointer>
+
+#include <optional>
 
 namespace stridelog {
 
@@ -25,22 +28,7 @@ public:
         refresh();
     }
 
-    void refresh()
-    {
-        const StridelogTheme theme = ViewEnvironment::of(root_).theme();
-        QPalette palette = root_->palette();
-        const QColor primary = theme.ink(InkLevel::label);
-        for (const QPalette::ColorGroup group : { QPalette::Active, QPalette::Inactive }) {
-            palette.setColor(group, QPalette::WindowText, primary);
-            palette.setColor(group, QPalette::Text, primary);
-            palette.setColor(group, QPalette::ButtonText, primary);
-            palette.setColor(group, QPalette::PlaceholderText, theme.ink(InkLevel::label3));
-        }
-        palette.setColor(QPalette::Disabled, QPalette::WindowText, theme.ink(InkLevel::label3));
-        palette.setColor(QPalette::Disabled, QPalette::Text, theme.ink(InkLevel::label3));
-        palette.setColor(QPalette::Disabled, QPalette::ButtonText, theme.ink(InkLevel::label3));
-        root_->setPalette(palette);
-    }
+    void refresh() { root_->setPalette(ThemePalette::of(ViewEnvironment::of(root_).theme())); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -54,7 +42,121 @@ private:
     QWidget* root_;
 };
 
+// `over` laid on the opaque `under`: palette roles are drawn as plain fills.
+QColor composed(const QColor& over, const QColor& under)
+{
+    const double a = over.alphaF();
+    return QColor::fromRgbF(float(over.redF() * a + under.redF() * (1 - a)),
+        float(over.greenF() * a + under.greenF() * (1 - a)), float(over.blueF() * a + under.blueF() * (1 - a)));
+}
+
+// The classes a platform theme may give palettes of their own; an entry of
+// the exact class wins over the one for every widget, so each gets the
+// theme's too.
+constexpr const char* kPaletteClasses[] = { "QWidget", "QAbstractButton", "QToolButton", "QCheckBox", "QRadioButton",
+    "QHeaderView", "QAbstractItemView", "QMessageBoxLabel", "QTabBar", "QLabel", "QGroupBox", "QMenu", "QMenuBar",
+    "QTextEdit", "QTextControl", "QLineEdit", "QComboBox", "QComboBoxPrivateContainer", "QTipLabel" };
+
 } // namespace
+
+QPalette ThemePalette::of(const StridelogTheme& theme)
+{
+    const bool dark = theme.isDark();
+    const QColor window = theme.surface(ThemeSurface::window);
+    const QColor base = theme.surface(ThemeSurface::content);
+    const QColor button = composed(theme.control(ControlToken::control), window);
+    // The inks as the views draw them, over whatever face is under them.
+    const QColor label = theme.ink(InkLevel::label);
+    const QColor faint = theme.ink(InkLevel::label3);
+    const QColor placeholder = faint;
+    const QColor popover = theme.surface(ThemeSurface::popover);
+    QPalette palette;
+    for (const QPalette::ColorGroup group : { QPalette::Active, QPalette::Inactive, QPalette::Disabled }) {
+        const bool disabled = group == QPalette::Disabled;
+        const QColor text = disabled ? faint : label;
+        palette.setColor(group, QPalette::Window, window);
+        palette.setColor(group, QPalette::WindowText, text);
+        palette.setColor(group, QPalette::Base, disabled ? window : base);
+        palette.setColor(group, QPalette::AlternateBase, theme.surface(ThemeSurface::group));
+        palette.setColor(group, QPalette::Text, text);
+        palette.setColor(group, QPalette::PlaceholderText, placeholder);
+        palette.setColor(group, QPalette::Button, button);
+        palette.setColor(group, QPalette::ButtonText, text);
+        palette.setColor(group, QPalette::BrightText, dark ? QColor(Qt::white) : QColor(Qt::black));
+        palette.setColor(group, QPalette::Light, dark ? button.lighter(130) : QColor(Qt::white));
+        palette.setColor(group, QPalette::Midlight, dark ? button.lighter(115) : button.darker(105));
+        palette.setColor(group, QPalette::Mid, dark ? button.darker(130) : button.darker(125));
+        palette.setColor(group, QPalette::Dark, dark ? button.darker(160) : button.darker(150));
+        palette.setColor(group, QPalette::Shadow, QColor(0, 0, 0, dark ? 200 : 120));
+        palette.setColor(group, QPalette::Highlight, disabled ? faint : theme.accent());
+        palette.setColor(group, QPalette::HighlightedText, QColor(Qt::white));
+        palette.setColor(group, QPalette::Link, theme.linkColor());
+        palette.setColor(group, QPalette::LinkVisited, theme.linkColor());
+        palette.setColor(group, QPalette::ToolTipBase, popover);
+        palette.setColor(group, QPalette::ToolTipText, composed(theme.ink(InkLevel::label), popover));
+    }
+    return palette;
+}
+
+namespace {
+
+void setClassPalettes(const QPalette& palette)
+{
+    for (const char* name : kPaletteClasses)
+        QApplication::setPalette(palette, name);
+}
+
+// A new application palette from the desktop drops every class palette (the
+// toolkit's rule): the theme's goes back on at once.
+class ApplicationPaletteKeeper final : public QObject {
+public:
+    explicit ApplicationPaletteKeeper(QObject* application)
+        : QObject(application)
+    {
+        application->installEventFilter(this);
+    }
+
+    void keep(std::optional<QPalette> palette)
+    {
+        palette_ = std::move(palette);
+        setting_ = true;
+        setClassPalettes(palette_.value_or(QGuiApplication::palette()));
+        setting_ = false;
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (palette_ && !setting_ && event->type() == QEvent::ApplicationPaletteChange
+            && watched == QCoreApplication::instance() && QApplication::palette("QWidget") != *palette_)
+            keep(palette_);
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::optional<QPalette> palette_;
+    bool setting_ = false;
+};
+
+ApplicationPaletteKeeper& paletteKeeper()
+{
+    static QPointer<ApplicationPaletteKeeper> keeper;
+    if (!keeper)
+        keeper = new ApplicationPaletteKeeper(QCoreApplication::instance());
+    return *keeper;
+}
+
+} // namespace
+
+void ThemePalette::applyToApplication(const StridelogTheme& theme)
+{
+    paletteKeeper().keep(of(theme));
+}
+
+void ThemePalette::releaseApplication()
+{
+    paletteKeeper().keep(std::nullopt);
+}
 
 InkLevel InkHierarchy::level(HierarchicalStyle style)
 {

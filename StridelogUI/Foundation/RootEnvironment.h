@@ -9,8 +9,19 @@
 // hierarchy the styles are the application palette's text colour at the
 // toolkit's customary strengths.
 //
+// The theme palette is the whole toolkit palette of one theme: backgrounds
+// (windows, fields, buttons, menus, tooltips) and the inks drawn on them
+// come from the same appearance, so a toolkit widget never puts the theme's
+// light ink on the style's light face. A hierarchy root carries it; the
+// application gives it to every widget class at once, so windows outside
+// any root (dialogs, sheets, menus, message boxes) follow the program's
+// appearance too, while the application palette itself stays the desktop's
+// (the appearance read from it never reads back the program's own).
+//
 // Main thread only.
 #include "StridelogUI/Foundation/ViewEnvironment.h"
+
+#include <QPalette>
 
 #include <memory>
 
@@ -31,6 +42,16 @@ bool isApplied(const QWidget* widget);
 // The colour of a style for `widget`.
 QColor color(const QWidget* widget, HierarchicalStyle style);
 } // namespace InkHierarchy
+
+namespace ThemePalette {
+// Every colour role of every group, from `theme`.
+QPalette of(const StridelogTheme& theme);
+// Gives every widget of the application the palette of `theme` (existing
+// ones are told at once).
+void applyToApplication(const StridelogTheme& theme);
+// Gives the widgets back the application palette.
+void releaseApplication();
+} // namespace ThemePalette
 
 // Gives a window's root view its localizer, display preferences, router and
 // providers, and the ink hierarchy over them.

@@ -247,7 +247,7 @@ inline constexpr UIString areaOfLowerLeft { u"heatmap.areaOf.lowerLeft", u"lower
 inline constexpr UIString areaOfLowerCentre { u"heatmap.areaOf.lowerCentre", u"lower center" };
 inline constexpr UIString areaOfLowerRight { u"heatmap.areaOf.lowerRight", u"lower right" };
 inline constexpr UIString areaOfDock { u"heatmap.areaOf.dock", u"the dock or panel" };
-inline constexpr UIString areaOfMenuBar { u"heatmap.areaOf.menuBar", u"the menu bar" };
+inline constexpr UIString areaOfMenuBar { u"heatmap.areaOf.menuBar", u"the top edge" };
 inline constexpr UIString areaThenUpperLeft { u"heatmap.areaThen.upperLeft", u"the upper left" };
 inline constexpr UIString areaThenUpperCentre { u"heatmap.areaThen.upperCentre", u"the upper center" };
 inline constexpr UIString areaThenUpperRight { u"heatmap.areaThen.upperRight", u"the upper right" };
@@ -258,7 +258,7 @@ inline constexpr UIString areaThenLowerLeft { u"heatmap.areaThen.lowerLeft", u"t
 inline constexpr UIString areaThenLowerCentre { u"heatmap.areaThen.lowerCentre", u"the lower center" };
 inline constexpr UIString areaThenLowerRight { u"heatmap.areaThen.lowerRight", u"the lower right" };
 inline constexpr UIString areaThenDock { u"heatmap.areaThen.dock", u"the dock or panel" };
-inline constexpr UIString areaThenMenuBar { u"heatmap.areaThen.menuBar", u"the menu bar" };
+inline constexpr UIString areaThenMenuBar { u"heatmap.areaThen.menuBar", u"the top edge" };
 // The entry naming an area as the summary's lead ("upper left of …") and as
 // one of the areas after it ("the upper left").
 const UIString& areaOf(HeatArea area);
@@ -283,7 +283,7 @@ inline constexpr UIString hourlyTitle { u"scroll.hourly.title", u"Scroll by hour
 inline constexpr UIString hourlyMostAt { u"scroll.hourly.mostAt", u"Most at %1$@, %2$@" };
 inline constexpr UIString pagesHelpMetric { u"scroll.pages.help.metric", u"A page is an A4 sheet, 29.7 cm tall." };
 inline constexpr UIString pagesHelpImperial { u"scroll.pages.help.imperial", u"A page is a US Letter sheet, 11 in tall." };
-inline constexpr UIString fallbackNote { u"scroll.fallback.note", u"Scroll distance isn’t available on this version of macOS, so Stridelog counts scroll events instead." };
+inline constexpr UIString fallbackNote { u"scroll.fallback.note", u"Scroll distance isn’t available on this desktop, so Stridelog counts scroll events instead." };
 inline constexpr UIString fallbackUnit { u"scroll.fallback.unit", u"scroll events", UIString::Singular { u"scroll event" } };
 inline constexpr UIString weekSessions { u"scroll.week.sessions", u"%1$@ today, %2$@ this week" };
 } // namespace Scroll
@@ -352,8 +352,8 @@ inline constexpr UIString tabAbout { u"settings.tab.about", u"About" };
 inline constexpr UIString generalOpenAtLogin { u"settings.general.openAtLogin", u"Open at login" };
 inline constexpr UIString generalOpenAtLoginSub { u"settings.general.openAtLogin.sub", u"Stridelog counts only while it’s open." };
 inline constexpr UIString generalShowInDock { u"settings.general.showInDock", u"Show in task bar" };
-inline constexpr UIString generalShowInDockSub { u"settings.general.showInDock.sub", u"When off, Stridelog lives in the menu bar only." };
-inline constexpr UIString generalMenuBarText { u"settings.general.menuBarText", u"Menu bar text" };
+inline constexpr UIString generalShowInDockSub { u"settings.general.showInDock.sub", u"When off, Stridelog lives in the panel only." };
+inline constexpr UIString generalMenuBarText { u"settings.general.menuBarText", u"Panel text" };
 inline constexpr UIString generalUnits { u"settings.general.units", u"Units" };
 inline constexpr UIString generalUnitsMetric { u"settings.general.units.metric", u"Metric" };
 inline constexpr UIString generalUnitsImperial { u"settings.general.units.imperial", u"Imperial" };
@@ -406,17 +406,17 @@ inline constexpr UIString aboutAcknowledgementsButton { u"settings.about.acknowl
 inline constexpr UIString aboutOnboardingTitle { u"settings.about.onboarding.title", u"Welcome screens" };
 inline constexpr UIString aboutOnboardingButton { u"settings.about.onboarding.button", u"Show Again" };
 inline constexpr UIString stageGeneralHeadline { u"settings.stage.general.headline", u"Your counts, *your way.*" };
-inline constexpr UIString stageGeneralSubline { u"settings.stage.general.subline", u"Startup, language, the menu bar item, and the units every number uses." };
+inline constexpr UIString stageGeneralSubline { u"settings.stage.general.subline", u"Startup, language, the panel icon, and the units every number uses." };
 inline constexpr UIString stageDisplaysHeadline { u"settings.stage.displays.headline", u"Every screen, *measured true.*" };
 inline constexpr UIString stageDisplaysSubline { u"settings.stage.displays.subline", u"Distance comes from each display’s size. Correct one here if it looks off." };
 inline constexpr UIString stagePrivacyHeadline { u"settings.stage.privacy.headline", u"Your data, *on your computer.*" };
 inline constexpr UIString stagePrivacySubline { u"settings.stage.privacy.subline", u"Pause counting, export or erase your data, and choose what Orvo Works gets." };
 inline constexpr UIString stagePrivacySublineLocal { u"settings.stage.privacy.subline.local", u"Pause counting, export or erase your data. Nothing leaves this computer." };
 inline constexpr UIString generalSectionStartup { u"settings.general.section.startup", u"Startup" };
-inline constexpr UIString generalSectionMenuBar { u"settings.general.section.menuBar", u"Menu bar" };
+inline constexpr UIString generalSectionMenuBar { u"settings.general.section.menuBar", u"Panel" };
 inline constexpr UIString generalSectionUnits { u"settings.general.section.units", u"Units" };
-inline constexpr UIString generalMenuBarTextSub { u"settings.general.menuBarText.sub", u"Shown next to the icon." };
-inline constexpr UIString generalMenuBarPreviewA11y { u"settings.general.menuBarPreview.a11y", u"Menu bar preview: %@" };
+inline constexpr UIString generalMenuBarTextSub { u"settings.general.menuBarText.sub", u"Shown next to the icon if your panel shows text, and in its tooltip." };
+inline constexpr UIString generalMenuBarPreviewA11y { u"settings.general.menuBarPreview.a11y", u"Panel preview: %@" };
 inline constexpr UIString generalShortNumbers { u"settings.general.shortNumbers", u"Short numbers" };
 inline constexpr UIString generalShortNumbersSubExample { u"settings.general.shortNumbers.sub.example", u"%1$@ instead of %2$@, so the item stays narrow on the panel." };
 inline constexpr UIString generalShortNumbersSub { u"settings.general.shortNumbers.sub", u"2.3 km instead of 2.31 km, so the item stays narrow on the panel." };
@@ -426,7 +426,7 @@ inline constexpr UIString generalWeekStartSystem { u"settings.general.weekStart.
 inline constexpr UIString generalSectionLanguage { u"settings.general.section.language", u"Language" };
 inline constexpr UIString generalLanguage { u"settings.general.language", u"App language" };
 inline constexpr UIString generalLanguageSystem { u"settings.general.language.system", u"System (%@)" };
-inline constexpr UIString generalLanguageFootnote { u"settings.general.language.footnote", u"The app, its widgets and the menu bar switch at once. Menus and Feedback follow the next time Stridelog opens." };
+inline constexpr UIString generalLanguageFootnote { u"settings.general.language.footnote", u"The app, its widgets and the panel icon switch at once. Menus and Feedback follow the next time Stridelog opens." };
 inline constexpr UIString generalQuit { u"settings.general.quit", u"Quit Stridelog" };
 inline constexpr UIString generalQuitSub { u"settings.general.quit.sub", u"Nothing is counted until you open Stridelog again." };
 inline constexpr UIString generalQuitButton { u"settings.general.quit.button", u"Quit" };
@@ -540,7 +540,7 @@ inline constexpr UIString buttonShare { u"share.button.share", u"Share…" };
 inline constexpr UIString cardTitleToday { u"share.card.title.today", u"Today" };
 inline constexpr UIString cardTitleWeek { u"share.card.title.week", u"This week" };
 inline constexpr UIString cardTitleLifetime { u"share.card.title.lifetime", u"Lifetime" };
-inline constexpr UIString cardFooter { u"share.card.footer", u"Counted with Stridelog" };
+inline constexpr UIString cardFooter { u"share.card.footer", u"for Linux" };
 inline constexpr UIString cardA11y { u"share.card.a11y", u"%1$@: %2$@, %3$@" };
 inline constexpr UIString savePanelTitle { u"share.save.panel.title", u"Save Card Image" };
 inline constexpr UIString savePanelFilename { u"share.save.panel.filename", u"Stridelog %@" };
@@ -660,7 +660,7 @@ inline constexpr UIString eraseMessage { u"alert.erase.message", u"This removes 
 inline constexpr UIString eraseConfirm { u"alert.erase.confirm", u"Erase All Data" };
 inline constexpr UIString eraseDone { u"alert.erase.done", u"All data erased. Counting continues from zero." };
 inline constexpr UIString usageTitle { u"alert.usage.title", u"Share anonymous usage?" };
-inline constexpr UIString usageMessage { u"alert.usage.message", u"Stridelog would send which features you use, plus app and macOS versions, under a random ID that isn’t linked to you and that you can reset. Never distances, counts, heat maps or display names. Stop any time." };
+inline constexpr UIString usageMessage { u"alert.usage.message", u"Stridelog would send which features you use, plus app and system versions, under a random ID that isn’t linked to you and that you can reset. Never distances, counts, heat maps or display names. Stop any time." };
 inline constexpr UIString usageShare { u"alert.usage.share", u"Share" };
 inline constexpr UIString usageDontShare { u"alert.usage.dontShare", u"Don’t Share" };
 inline constexpr UIString crashTitle { u"alert.crash.title", u"Stridelog quit unexpectedly" };

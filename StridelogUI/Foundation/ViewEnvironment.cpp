@@ -140,6 +140,51 @@ void ViewEnvironment::set(QWidget* widget, ViewEnvironment environment)
     notifySubtree(widget);
 }
 
+namespace {
+
+// Keeps a sheet on the environment of the widget it came from, or of that
+// widget's window once the widget went (a page rebuilt under an open sheet);
+// a child of the sheet, so it goes with it.
+class EnvironmentFollower final : public QObject {
+public:
+    EnvironmentFollower(QWidget* widget, QWidget* source)
+        : QObject(widget)
+        , widget_(widget)
+        , source_(source)
+        , window_(source->window())
+    {
+        setObjectName(QStringLiteral("environmentFollower"));
+        source->installEventFilter(this);
+        if (window_ != source)
+            window_->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == ViewEnvironment::changeEventType() && (watched == source_ || watched == window_)) {
+            if (QWidget* from = source_ ? source_.data() : window_.data())
+                ViewEnvironment::set(widget_, ViewEnvironment::of(from));
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QWidget* widget_;
+    QPointer<QWidget> source_;
+    QPointer<QWidget> window_;
+};
+
+} // namespace
+
+void ViewEnvironment::follow(QWidget* widget, QWidget* source)
+{
+    // Named, as the follower has no meta-object of its own to be found by.
+    delete widget->findChild<QObject*>(QStringLiteral("environmentFollower"), Qt::FindDirectChildrenOnly);
+    new EnvironmentFollower(widget, source);
+    set(widget, of(source));
+}
+
 void ViewEnvironment::tell(QWidget* widget)
 {
     notifySubtree(widget);

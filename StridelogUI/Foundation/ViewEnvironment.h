@@ -100,6 +100,10 @@ struct ViewEnvironment {
         change(environment);
         set(widget, std::move(environment));
     }
+    // Gives `widget` (a sheet or dialog opened from `source`) what `source`
+    // sees, now and again whenever `source` is told, so the sheet changes
+    // appearance, contrast or language with the window it came from.
+    static void follow(QWidget* widget, QWidget* source);
     // Tells `widget` and everything inside it that what they see may have
     // changed (a subtree built apart and then put in place).
     static void tell(QWidget* widget);

@@ -9,11 +9,11 @@
 #include "StridelogUI/Foundation/UIStrings.h"
 #include "StridelogUI/HistoryScreen/HistoryScreenText.h"
 #include "StridelogUI/HistoryScreen/RecordCard.h"
+#include "StridelogUI/HistoryScreen/RecordGrid.h"
 #include "StridelogUI/HistoryScreen/ScreenText.h"
 #include "StridelogUI/Navigation/MainWindowState.h"
 #include "StridelogUI/PageKit/StageKit.h"
 #include "StridelogUI/Providers/InterfaceProviders.h"
-#include "StridelogUI/WindowParts/WindowColumns.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -227,7 +227,8 @@ QWidget* HistoryScreen::makeBody(const ViewEnvironment& env)
         column->addWidget(chartCard(text, env, chart_));
     }
 
-    // Records: a header, then rows of three equal cards.
+    // Records: a header, then rows of up to three equal cards (fewer where
+    // three would cut their words).
     column->addSpacing(int(recordsTop));
     auto* recordsHeader = new ScreenText(env.localizer(UIStrings::History::recordsTitle),
         { StridelogTypography::system(13, QFont::DemiBold) });
@@ -237,24 +238,12 @@ QWidget* HistoryScreen::makeBody(const ViewEnvironment& env)
     column->addSpacing(10);
     auto* grid = new QWidget;
     grid->setObjectName(QStringLiteral("historyRecords"));
-    auto* rows = new QVBoxLayout(grid);
-    rows->setContentsMargins(0, 0, 0, 0);
-    rows->setSpacing(int(recordSpacing));
-    const std::vector<HistoryRecordCell> cells = text.visibleRecordCells();
-    for (size_t start = 0; start < cells.size(); start += recordsPerRow) {
-        auto* row = new QWidget;
-        auto* columns = new WindowColumns({ 1, 1, 1 }, recordSpacing, row);
-        for (size_t i = 0; i < size_t(recordsPerRow); ++i) {
-            if (start + i < cells.size()) {
-                columns->addWidget(new RecordCard(text.recordTexts(cells[start + i])));
-            } else {
-                auto* empty = new QWidget;
-                Accessibility::setHidden(empty);
-                columns->addWidget(empty);
-            }
-        }
-        rows->addWidget(row);
-    }
+    auto* cards = new RecordGrid(recordsPerRow, recordSpacing, grid);
+    for (const HistoryRecordCell& cell : text.visibleRecordCells())
+        cards->addWidget(new RecordCard(text.recordTexts(cell)));
+    QSizePolicy gridPolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    gridPolicy.setHeightForWidth(true);
+    grid->setSizePolicy(gridPolicy);
     recordsGrid_ = grid;
     column->addWidget(grid);
     return body;

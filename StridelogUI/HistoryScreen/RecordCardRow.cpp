@@ -50,7 +50,14 @@ std::pair<double, double> RecordCardRow::columnWidths(std::span<const Subview> s
     if (avail >= a + b)
         return { avail - b, b };
     const double narrowest = narrowestWrappedWidth(subviews[1], b);
-    const double second = std::min(avail, std::max(narrowest, avail - a));
+    double second = std::min(avail, std::max(narrowest, avail - a));
+    // Each column keeps its widest word whole while both fit: the date
+    // wraps further before the leading column cuts a word, and the other
+    // way round.
+    const double leastFirst = subviews[0].minimumWidth();
+    const double leastSecond = subviews[1].minimumWidth();
+    if (avail >= leastFirst + leastSecond)
+        second = std::clamp(second, leastSecond, avail - leastFirst);
     return { avail - second, second };
 }
 
@@ -101,7 +108,8 @@ std::vector<RecordCardRow::Subview> RecordCardRow::subviews() const
                 // Whole points only: a width's floor is never too generous.
                 return double(item->hasHeightForWidth() ? item->heightForWidth(int(std::floor(width)))
                                                         : item->sizeHint().height());
-            } });
+            },
+            [item] { return double(item->minimumSize().width()); } });
     }
     return result;
 }
@@ -125,8 +133,13 @@ QSize RecordCardRow::sizeHint() const
 
 QSize RecordCardRow::minimumSize() const
 {
-    // The row can go down to nothing wide; its height then follows heightForWidth.
-    return { 0, 0 };
+    // Both columns with their widest words whole; the height follows
+    // heightForWidth.
+    const std::vector<Subview> columns = subviews();
+    double width = columns.size() > 1 ? spacing_ : 0;
+    for (size_t i = 0; i < std::min<size_t>(columns.size(), 2); ++i)
+        width += columns[i].minimumWidth();
+    return { int(std::ceil(width)), 0 };
 }
 
 int RecordCardRow::heightForWidth(int width) const

@@ -4,8 +4,10 @@
 // date keeps its natural width and the leading column takes the rest; when
 // space runs short the date may wrap to about two lines (its height stays
 // within 2.2 times its one-line height) before the leading column loses more
-// width. Both columns are centred vertically; the row is as tall as the
-// taller one. Keeps no cache. Main thread.
+// width; neither column goes below its own minimum (its widest word) while
+// the row has room for both. Both columns are centred vertically; the row is
+// as tall as the taller one, and as narrow as the two minimums and the
+// spacing. Keeps no cache. Main thread.
 #include <QLayout>
 
 #include <functional>
@@ -22,6 +24,8 @@ public:
     struct Subview {
         std::function<double()> idealWidth;
         std::function<double(double)> heightAt;
+        // The narrowest it shows whole at.
+        std::function<double()> minimumWidth = [] { return 0.0; };
     };
 
     static constexpr double defaultSpacing = 8;

@@ -16,7 +16,10 @@ ScreenText::ScreenText(QString text, Style style, QWidget* parent)
 {
     setObjectName(QStringLiteral("screenText"));
     setAccessibleName(text_);
-    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    // A text that wraps is as tall as its lines at its width: a layout must
+    // not hold it to one line's height.
+    const bool wraps = style_.maxLines != 1 && !style_.lineHeight;
+    QSizePolicy policy(QSizePolicy::Preferred, wraps ? QSizePolicy::Preferred : QSizePolicy::Fixed);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
 }
@@ -47,6 +50,26 @@ int ScreenText::lineCount(const QString& text, const QFont& font, double width)
     return std::max(1, lines);
 }
 
+double ScreenText::widestPiece(const QString& text, const QFont& font)
+{
+    if (text.isEmpty())
+        return 0;
+    // Laid out one break at a time: each line is a piece the text cannot
+    // break inside.
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    double widest = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(1);
+        widest = std::max(widest, line.naturalTextWidth());
+    }
+    layout.endLayout();
+    return std::ceil(widest);
+}
+
 double ScreenText::naturalWidth(const QString& text, const QFont& font)
 {
     double widest = 0;
@@ -63,7 +86,12 @@ QSize ScreenText::sizeHint() const
     return { int(naturalWidth(text_, style_.font)), int(std::ceil(height)) };
 }
 
-QSize ScreenText::minimumSizeHint() const { return { 0, sizeHint().height() }; }
+QSize ScreenText::minimumSizeHint() const
+{
+    // A wrapping text keeps its widest word whole; one line shrinks or elides.
+    const bool wraps = style_.maxLines != 1 && !style_.lineHeight;
+    return { wraps ? int(widestPiece(text_, style_.font)) : 0, sizeHint().height() };
+}
 
 int ScreenText::heightForWidth(int width) const
 {

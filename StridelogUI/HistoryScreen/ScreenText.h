@@ -3,7 +3,8 @@
 // colour): on one line, or wrapped at word boundaries up to a number of
 // lines, aligned leading, centred or trailing. On one line it may shrink to
 // a minimum scale before it is cut with an ellipsis. Its natural width is
-// the unwrapped text's; its height follows the width (wrapped lines). For
+// the unwrapped text's; its height follows the width (wrapped lines), and a
+// wrapping text is never narrower than its widest word. For
 // assistive technologies it reads as static text unless hidden. Main thread.
 #include "StridelogUI/Foundation/Theme.h"
 #include "StridelogUI/Foundation/ViewEnvironment.h"
@@ -36,6 +37,9 @@ public:
     static int lineCount(const QString& text, const QFont& font, double width);
     // The natural single-line width.
     static double naturalWidth(const QString& text, const QFont& font);
+    // The widest piece `text` cannot break inside (a word, or a word up to
+    // its hyphen), rounded up.
+    static double widestPiece(const QString& text, const QFont& font);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;

@@ -51,10 +51,12 @@ void TabbedPaneBase::placeTabBar(StageTabBarBase* bar)
     header_->addWidget(bar, 0, Qt::AlignHCenter);
 }
 
-void TabbedPaneBase::showTab(const QString& headline, const QString& subline, QWidget* pinned, QWidget* content)
+void TabbedPaneBase::showTab(const QString& headline, const QString& subline, QWidget* pinned, QWidget* content,
+    std::vector<std::pair<QString, std::optional<QString>>> allHeadings)
 {
     // Heading: first in the header.
     auto* heading = new StageHeading(title_, headline, subline);
+    heading->reserveRoomFor(std::move(allHeadings));
     if (heading_) {
         // The layout hands back the old widget's item; it is ours to delete.
         delete header_->replaceWidget(heading_, heading);

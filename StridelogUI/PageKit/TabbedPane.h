@@ -65,8 +65,11 @@ protected:
     // constructor.
     void placeTabBar(StageTabBarBase* bar);
     // Shows a tab: its heading lines, pinned view and content (owned; the
-    // views may be null), in a new scroll view that starts at the top.
-    void showTab(const QString& headline, const QString& subline, QWidget* pinned, QWidget* content);
+    // views may be null), in a new scroll view that starts at the top. The
+    // heading keeps the room of every tab's lines in `allHeadings`, so the
+    // tab bar under it never moves between tabs.
+    void showTab(const QString& headline, const QString& subline, QWidget* pinned, QWidget* content,
+        std::vector<std::pair<QString, std::optional<QString>>> allHeadings = {});
 
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -101,6 +104,8 @@ public:
         , contentOf_(std::move(content))
     {
         shown_ = selection_.get();
+        for (const StridelogChoice<Value>& tab : tabs)
+            values_.push_back(tab.value);
         placeTabBar(new StridelogStageTabBar<Value>(tabBarLabel, std::move(tabs), *shown_, [this](const Value& value) {
             selection_.set(value);
             refresh();
@@ -131,8 +136,11 @@ public:
 private:
     void show(const Value& value)
     {
+        std::vector<std::pair<QString, std::optional<QString>>> all;
+        for (const Value& tab : values_)
+            all.emplace_back(headline_ ? headline_(tab) : QString(), subline_ ? subline_(tab) : QString());
         showTab(headline_ ? headline_(value) : QString(), subline_ ? subline_(value) : QString(),
-            pinnedOf_ ? pinnedOf_(value) : nullptr, contentOf_ ? contentOf_(value) : nullptr);
+            pinnedOf_ ? pinnedOf_(value) : nullptr, contentOf_ ? contentOf_(value) : nullptr, std::move(all));
     }
 
     Text headline_;
@@ -140,6 +148,7 @@ private:
     Binding<Value> selection_;
     Build pinnedOf_;
     Build contentOf_;
+    std::vector<Value> values_;
     std::optional<Value> shown_;
 };
 

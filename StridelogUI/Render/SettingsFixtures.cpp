@@ -49,8 +49,8 @@ const ReleaseNotes& SettingsFixtures::releaseNotes()
             { QStringLiteral("3"), QStringLiteral("direct"), QStringLiteral("2026-11-01"), std::nullopt },
         };
         entry.features = {
-            { QStringLiteral("menubar.rectangle"), QStringLiteral("Menu bar and popover"),
-                QStringLiteral("Today’s distance in the menu bar. Click it for a rolling odometer, a tape to the next "
+            { QStringLiteral("menubar.rectangle"), QStringLiteral("Panel icon and popover"),
+                QStringLiteral("Today’s distance in the panel. Click it for a rolling odometer, a tape to the next "
                                "landmark, and your clicks and scroll by the hour.") },
             { QStringLiteral("sidebar.left"), QStringLiteral("A window for every number"),
                 QStringLiteral("**Today**, **History**, **Heat Map**, **Scroll** and **Lifetime**, with **Widgets**, "

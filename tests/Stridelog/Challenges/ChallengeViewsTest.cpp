@@ -20,6 +20,7 @@
 #include "TestSupport/QtPrinters.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QImage>
 #include <QSet>
 #include <QSignalSpy>
@@ -507,6 +508,49 @@ TEST(MonthTabTest, PreviewHasNoHeroAndTheGoalSheetSetsAndClears)
     ASSERT_TRUE(goals[0]);
     EXPECT_GT(*goals[0], 0);
     QTRY_VERIFY(!tab.card()->goalSheet());
+}
+
+// The vertical middle of the ink in `part` of `image` (pixels farther than
+// 60 in some channel from `background`); -1 when there is none.
+double notifyRowInkMiddle(const QImage& image, const QRect& part, QRgb background)
+{
+    int first = -1;
+    int last = -1;
+    for (int y = part.top(); y <= part.bottom(); ++y) {
+        for (int x = part.left(); x <= part.right(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            if (std::abs(qRed(p) - qRed(background)) > 60 || std::abs(qGreen(p) - qGreen(background)) > 60
+                || std::abs(qBlue(p) - qBlue(background)) > 60) {
+                first = first < 0 ? y : first;
+                last = y;
+                break;
+            }
+        }
+    }
+    return first < 0 ? -1 : (first + last) / 2.0;
+}
+
+TEST(MonthTabTest, TheNotifyLabelIsCentredOnItsSwitch)
+{
+    auto state = fixtureState(ChallengeFixtures::Sample::progress);
+    MonthTab tab(*state->page(), state);
+    tab.resize(1000, 700);
+    tab.show();
+    QApplication::processEvents();
+    auto* row = tab.findChild<QWidget*>(QStringLiteral("notifyRow"));
+    auto* toggle = tab.findChild<QWidget*>(QStringLiteral("notifySwitch"));
+    ASSERT_TRUE(row && toggle);
+    const QImage image = tab.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRect rowRect(row->mapTo(&tab, QPoint(0, 0)), row->size());
+    const QRect switchRect(toggle->mapTo(&tab, QPoint(0, 0)), toggle->size());
+    const QRgb background = image.pixel(rowRect.left(), rowRect.top());
+    const QRect label(rowRect.left(), rowRect.top(), switchRect.left() - 8 - rowRect.left(), rowRect.height());
+    const double text = notifyRowInkMiddle(image, label, background);
+    const double knob = notifyRowInkMiddle(image, switchRect, background);
+    ASSERT_GE(text, 0) << "no label drawn";
+    ASSERT_GE(knob, 0) << "no switch drawn";
+    EXPECT_NEAR(text, knob, 1.5) << "label middle " << text << ", switch middle " << knob;
+    image.copy(rowRect.adjusted(-8, -8, 8, 8)).save(QDir::tempPath() + QStringLiteral("/stridelog-notify-row.png"));
 }
 
 } // namespace challenge_views_test

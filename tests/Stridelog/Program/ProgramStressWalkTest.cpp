@@ -397,11 +397,24 @@ private:
             return;
         }
         // The pause submenu: one of its three, or back out.
+        const std::vector<QRect> withMenu = screen_.mappedWindowsOf(panel);
         key("Right");
         const int pause = pick(4);
         if (pause == 3 || wasPaused) {
             key("Escape");
             key("Escape");
+            return;
+        }
+        // The submenu opens a moment later and reads its items from the
+        // program as it opens: keys sent before would land on the parent.
+        const bool submenuShown = run_.waitUntil([&] {
+            for (const QRect& frame : screen_.mappedWindowsOf(panel))
+                if (std::find(withMenu.begin(), withMenu.end(), frame) == withMenu.end() && frame.height() > 40)
+                    return true;
+            return false;
+        }, kPatienceMs);
+        if (!submenuShown) {
+            ADD_FAILURE() << "the tray menu's Pause submenu did not open\n" << trail_.toStdString();
             return;
         }
         for (int i = 0; i < pause; ++i)

@@ -84,6 +84,46 @@ TEST(StridelogStageTabBar, ReportsClicksAndKeyMovesToItsOwner)
     EXPECT_EQ(reported.size(), 3u) << "nothing left of the first tab";
 }
 
+// Offered less than its natural width, the bar keeps every tab on it: the
+// tabs' padding gives way (never below its least), and a click on the last
+// tab's middle picks it.
+TEST(StridelogStageTabBar, ANarrowBarShrinksThePaddingAndKeepsEveryTab)
+{
+    auto* probe = new StridelogStageTabBar<Section>(QStringLiteral("Sections"), sections(), Section::badges, {});
+    const int natural = probe->sizeHint().width();
+    const int least = probe->minimumSizeHint().width();
+    delete probe;
+    ASSERT_LT(least, natural);
+    struct Row {
+        int offered;
+        double padding; // none: between the least and the natural one
+    };
+    for (const Row row : { Row { natural + 60, StageTabBarBase::tabPadding }, Row { natural, StageTabBarBase::tabPadding },
+             Row { (natural + least) / 2, 0 }, Row { least, StageTabBarBase::minimumTabPadding } }) {
+        SCOPED_TRACE(row.offered);
+        std::vector<Section> reported;
+        auto* bar = new StridelogStageTabBar<Section>(QStringLiteral("Sections"), sections(), Section::badges,
+            [&reported](const Section& s) { reported.push_back(s); });
+        auto hosted = hostLive(bar, row.offered);
+        EXPECT_EQ(bar->width(), std::min(row.offered, natural)) << "never wider than its natural width";
+        const double padding = StageTabBarBase::tabPaddingFor(bar->tabs(), bar->width());
+        if (row.padding > 0)
+            EXPECT_DOUBLE_EQ(padding, row.padding);
+        else
+            EXPECT_TRUE(padding > StageTabBarBase::minimumTabPadding && padding < StageTabBarBase::tabPadding) << padding;
+        for (const std::optional<int> selected : { std::optional<int>(0), std::optional<int>(2) }) {
+            const std::vector<double> widths = StageTabBarBase::tabWidths(bar->tabs(), selected, bar->width());
+            double end = StageTabBarBase::padding;
+            for (const double w : widths)
+                end += w + StageTabBarBase::spacing;
+            EXPECT_LE(end - StageTabBarBase::spacing + StageTabBarBase::padding, bar->width() + 0.01);
+        }
+        const QRectF last = *StageTabBarBase::pillRect(bar->tabs(), 2, bar->width());
+        QTest::mouseClick(bar, Qt::LeftButton, {}, last.center().toPoint());
+        EXPECT_EQ(reported, std::vector<Section> { Section::board });
+    }
+}
+
 TEST(StridelogStageTabBar, OffscreenTakesNoFocus)
 {
     auto* bar = new StridelogStageTabBar<Section>(QStringLiteral("Sections"), sections(), Section::badges, {});

@@ -34,11 +34,13 @@ TEST(HeatAreaTexts, EveryAreaHasBothFormsUnderItsKeys)
     // some desktops, a panel or task bar on others.
     EXPECT_EQ(UIStrings::HeatMap::areaOf(HeatArea::dock).format(), QStringLiteral("the dock or panel"));
     EXPECT_EQ(UIStrings::HeatMap::areaThen(HeatArea::dock).format(), QStringLiteral("the dock or panel"));
-    EXPECT_EQ(UIStrings::HeatMap::areaThen(HeatArea::menuBar).format(), QStringLiteral("the menu bar"));
+    // The top row is the screen's top edge, whether or not a panel sits there.
+    EXPECT_EQ(UIStrings::HeatMap::areaOf(HeatArea::menuBar).format(), QStringLiteral("the top edge"));
+    EXPECT_EQ(UIStrings::HeatMap::areaThen(HeatArea::menuBar).format(), QStringLiteral("the top edge"));
 
     const CopyText sentence = UIStrings::HeatMap::summaryMovement.copyText(
         { UIStrings::HeatMap::areaOf(HeatArea::lowerRight).format(), QStringLiteral("Studio Display"),
             UIStrings::HeatMap::areaThen(HeatArea::menuBar).format() });
     EXPECT_EQ(sentence.defaultValue,
-        QStringLiteral("Busiest area: lower right of Studio Display. Then the menu bar."));
+        QStringLiteral("Busiest area: lower right of Studio Display. Then the top edge."));
 }

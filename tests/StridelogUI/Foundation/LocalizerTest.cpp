@@ -4,6 +4,7 @@
 #include "StridelogUI/Foundation/UIStrings.h"
 
 #include "StridelogFeatures/Settings/AppLanguages.h"
+#include "StridelogFeatures/Share/ShareCardModel.h"
 #include "StridelogFeatures/Texts/ReleaseNotes.h"
 #include "ActivityModel/Catalogs/ChallengeCatalog.h"
 #include "StridelogWidgetUI/Drawing/Symbols.h"
@@ -74,6 +75,18 @@ TEST(Localizer, DefaultsShowTheFilledEnglishText)
     // The week card's name also names its exported image.
     EXPECT_EQ(english(UIStrings::Share::savePanelFilename, { english(UIStrings::Share::cardWeek) }),
         QStringLiteral("Stridelog This Week"));
+}
+
+// Every share card's footer says the same in the catalogue, in the cards'
+// own model and, translated, in German: for this desktop, beside the name.
+TEST(Localizer, TheCardFooterIsOneTextForEveryCard)
+{
+    const Localizer english = Localizer::defaults();
+    EXPECT_EQ(english(UIStrings::Share::cardFooter), QStringLiteral("for Linux"));
+    EXPECT_EQ(ShareCardModel::footerText().key, UIStrings::Share::cardFooter.key());
+    EXPECT_EQ(english.resolve(ShareCardModel::footerText()), english(UIStrings::Share::cardFooter));
+    const Localizer german = Localizer::application(Locale(QStringLiteral("de_DE")));
+    EXPECT_EQ(german(UIStrings::Share::cardFooter), QStringLiteral("für Linux"));
 }
 
 TEST(Localizer, PseudoWrapsEveryText)

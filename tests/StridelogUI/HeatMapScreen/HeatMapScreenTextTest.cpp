@@ -94,13 +94,13 @@ TEST(HeatStatCards, FollowTheMapAndTheCoveredText)
     const HeatMapScreenModel zeros = modelOf(HeatGrid());
     EXPECT_FALSE(text(zeros).hottestArea());
     EXPECT_FALSE(text(zeros).reach());
-    // One cell in the menu bar: The menu bar, and 1/1440 reads 0%.
+    // One cell in the top row: The top edge, and 1/1440 reads 0%.
     const HeatMapScreenModel one = modelOf(gridWith({ { 3, 0, 7 } }), HeatLayer::clicks);
     const HeatMapScreenText t = text(one, QStringLiteral("12 m"));
     const auto cards = t.statCards(t.hottestArea(), t.reach());
     ASSERT_TRUE(cards[0] && cards[1] && cards[2]);
     EXPECT_EQ(cards[0]->value, QStringLiteral("12 m"));
-    EXPECT_EQ(cards[1]->value, QStringLiteral("The menu bar"));
+    EXPECT_EQ(cards[1]->value, QStringLiteral("The top edge"));
     EXPECT_EQ(cards[1]->note, QStringLiteral("Studio Display"));
     EXPECT_EQ(cards[2]->value, QStringLiteral("0%"));
     EXPECT_EQ(cards[2]->note, QStringLiteral("of the screen, by your clicks"));

@@ -2,6 +2,7 @@
 // the width is split between the columns, the row's size and where the
 // columns go, with columns that wrap like text at given widths.
 #include "StridelogUI/HistoryScreen/RecordCardRow.h"
+#include "StridelogUI/HistoryScreen/RecordGrid.h"
 
 #include <QLabel>
 #include <QWidget>
@@ -155,6 +156,54 @@ TEST(RecordCardRowLayout, PlacesWidgetsAtTheirColumns)
     EXPECT_EQ(date->width(), date->sizeHint().width());
     EXPECT_EQ(name->width(), 400 - 8 - date->width());
     EXPECT_EQ(row->sizeHint().width(), name->sizeHint().width() + 8 + date->sizeHint().width());
+}
+
+} // namespace
+
+namespace {
+
+Subview withLeast(Subview subview, double least)
+{
+    subview.minimumWidth = [least] { return least; };
+    return subview;
+}
+
+// Neither column cuts its widest word while both fit: the date gives way to
+// the leading column's word, the leading column to the date's.
+TEST(RecordCardRowSplit, KeepsEachColumnsWidestWordWhole)
+{
+    struct Row {
+        const char* name;
+        double width;
+        double leastName;
+        double leastDate;
+        std::pair<double, double> expected;
+    };
+    // The date wraps to two lines at 45 or wider (ideal 120): unbounded it
+    // would take 45 and leave the name the rest.
+    const Wrapping date { 120, { 70, 45 } };
+    for (const Row& row : { Row { "nameWordWins", 108, 60, 30, { 60, 40 } },
+             Row { "dateWordWins", 108, 20, 60, { 40, 60 } }, Row { "bothFitAsBefore", 108, 20, 30, { 55, 45 } },
+             Row { "noRoomForBothAsBefore", 108, 80, 30, { 55, 45 } } }) {
+        SCOPED_TRACE(row.name);
+        const Subview columns[] = { withLeast(fixed(120, 12), row.leastName), withLeast(date.subview(), row.leastDate) };
+        EXPECT_EQ(RecordCardRow::columnWidths(columns, row.width, 8), row.expected);
+    }
+}
+
+// The grid takes as many columns as leave each card its least width.
+TEST(RecordGridColumns, AsManyAsKeepEveryCardWhole)
+{
+    struct Row {
+        double width;
+        double leastCard;
+        int columns;
+    };
+    for (const Row row : { Row { 796, 240, 3 }, Row { 608, 240, 2 }, Row { 608, 190, 3 }, Row { 400, 240, 1 },
+             Row { 100, 240, 1 }, Row { 744, 240, 3 }, Row { 743, 240, 2 } }) {
+        SCOPED_TRACE(testing::Message() << row.width << " for " << row.leastCard);
+        EXPECT_EQ(RecordGrid::columnsFor(row.width, row.leastCard, 3, 12), row.columns);
+    }
 }
 
 } // namespace

@@ -170,6 +170,43 @@ TEST(TabbedPane, AccessorySitsAtTheTrailingEdgeEightAboveTheContentOnEveryTab)
     }
 }
 
+// A subline that wraps on one tab only (German Displays) must not move the
+// tab bar between tabs: the heading keeps the room of the tallest.
+TEST(TabbedPane, TheTabBarStaysPutWhenOneTabsSublineWraps)
+{
+    Fixture f;
+    const auto headline = [](const Pane&) { return QStringLiteral("Every screen, *measured true.*"); };
+    const auto subline = [](const Pane& pane) {
+        return pane == Pane::displays
+            ? QStringLiteral("Die Strecke folgt der Größe jedes Bildschirms. Korrigiere sie hier, wenn sie falsch wirkt, "
+                             "und prüfe dabei auch die Angaben jedes weiteren Bildschirms.")
+            : QStringLiteral("Short.");
+    };
+    std::vector<StridelogChoice<Pane>> tabs { { Pane::general, QStringLiteral("General") },
+        { Pane::displays, QStringLiteral("Displays") }, { Pane::privacy, QStringLiteral("Privacy") } };
+    auto* pane = new StridelogTabbedPane<Pane>(QStringLiteral("Settings"), QStringLiteral("Settings pane"), headline,
+        subline, std::move(tabs), f.selection, [](const Pane&) { return block(300); });
+    auto hosted = host(pane, 1000, 700.0);
+    std::vector<int> tops;
+    for (const Pane tab : { Pane::general, Pane::displays, Pane::privacy }) {
+        *f.stored = tab;
+        pane->refresh();
+        pane->layout()->activate();
+        QApplication::processEvents();
+        tops.push_back(pane->tabBar()->mapTo(pane, QPoint(0, 0)).y());
+    }
+    EXPECT_EQ(tops[0], tops[1]) << "general " << tops[0] << ", displays " << tops[1];
+    EXPECT_EQ(tops[2], tops[1]) << "privacy " << tops[2] << ", displays " << tops[1];
+    // The wrapped subline is whole above the bar.
+    *f.stored = Pane::displays;
+    pane->refresh();
+    pane->layout()->activate();
+    QApplication::processEvents();
+    const QRect heading(pane->heading()->mapTo(pane, QPoint(0, 0)), pane->heading()->size());
+    EXPECT_GE(heading.height(), pane->heading()->heightForWidth(pane->heading()->width()) - 1);
+    EXPECT_LE(heading.bottom(), pane->tabBar()->mapTo(pane, QPoint(0, 0)).y());
+}
+
 TEST(TabbedPane, StillFaceIsCutAtTheBottomWithoutScrolling)
 {
     Fixture f;

@@ -52,11 +52,6 @@ TEST_P(SceneTextsFit, AtTheMinimumWindowSize)
     for (const RenderScene& scene : RenderCatalog::everything(UIFixtures::standard())) {
         if (!scene.id().startsWith(QString::fromLatin1(row.group)) || scene.id().contains(QStringLiteral("pseudo")))
             continue;
-        // Not yet: at this width History's record cards (three a row) give
-        // their names and dates less room than one word, in either language;
-        // they need a layout of their own for a narrow window.
-        if (scene.id().startsWith(QLatin1String("window/history-")))
-            continue;
         SCOPED_TRACE(scene.id().toStdString());
         const std::unique_ptr<QWidget> hosted = TextFit::hostSmallest(scene, context);
         ++drawn;

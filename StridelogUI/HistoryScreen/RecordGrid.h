@@ -1,0 +1,43 @@
+#pragma once
+// The History page's record cards in rows of equal columns: as many columns
+// (at most `maxColumns`) as leave every card at least its minimum width (its
+// words whole), else one; each row as tall as its tallest card at the column
+// width; a short last row keeps the columns' width from the leading edge.
+// Its height follows its width. Keeps no cache. Main thread.
+#include <QLayout>
+
+#include <vector>
+
+namespace stridelog {
+
+class RecordGrid final : public QLayout {
+public:
+    RecordGrid(int maxColumns, double spacing, QWidget* parent = nullptr);
+    ~RecordGrid() override;
+
+    // The columns at `width` for cards no narrower than `leastCard`.
+    static int columnsFor(double width, double leastCard, int maxColumns, double spacing);
+    // The columns at `width` for the cards held now.
+    int columnsAt(int width) const;
+
+    void addItem(QLayoutItem* item) override;
+    int count() const override;
+    QLayoutItem* itemAt(int index) const override;
+    QLayoutItem* takeAt(int index) override;
+    QSize sizeHint() const override;
+    QSize minimumSize() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    Qt::Orientations expandingDirections() const override { return Qt::Horizontal; }
+    void setGeometry(const QRect& rect) override;
+
+private:
+    // Each row's height at `width` (the rows' spacing apart).
+    std::vector<int> rowHeights(int width) const;
+
+    int maxColumns_;
+    double spacing_;
+    QList<QLayoutItem*> items_;
+};
+
+} // namespace stridelog
