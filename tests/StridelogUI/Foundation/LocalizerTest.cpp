@@ -1,5 +1,6 @@
 // Interface texts: singular choice, localizers (defaults, pseudo, the shipped
 // translation tables) and spoken distances.
+#include "StridelogUI/Foundation/StoreHealthStrings.h"
 #include "StridelogUI/Foundation/Localizer.h"
 #include "StridelogUI/Foundation/UIStrings.h"
 
@@ -227,6 +228,11 @@ TEST_P(GermanShownTexts, EveryShownKeyHasAGermanEntry)
 
 INSTANTIATE_TEST_SUITE_P(Places, GermanShownTexts,
     ::testing::Values(
+        ShownTextsRow { "StoreHealth",
+            { &UIStrings::Popover::notFile, &UIStrings::Errors::storeSalvagedLeftOutMessage,
+                &UIStrings::Errors::storeRefusedTitle, &UIStrings::Errors::storeRefusedMessage,
+                &UIStrings::Errors::storeUnsavedTitle, &UIStrings::Errors::storeUnsavedMessage,
+                &UIStrings::Errors::storeFolderNotWritableMessage } },
         ShownTextsRow { "Toolbar",
             { &UIStrings::Window::toolbarPreviousDay, &UIStrings::Window::toolbarNextDay,
                 &UIStrings::Window::toolbarToday, &UIStrings::Window::toolbarShare,
