@@ -46,7 +46,7 @@ std::optional<QString> dateFields(Instant instant, const char* skeleton, const C
     return formatDateFields(instant, QString::fromLatin1(skeleton), calendar.timeZone(), locale);
 }
 
-std::optional<QString> dayMonth(const DayKey& day, const DayKey& today, bool wideMonth, const Calendar& calendar,
+std::optional<QString> dayFields(const DayKey& day, const char* skeleton, const Calendar& calendar,
     const Locale& locale)
 {
     if (!DayKey::isValid(day.string()))
@@ -54,9 +54,15 @@ std::optional<QString> dayMonth(const DayKey& day, const DayKey& today, bool wid
     const std::optional<Instant> start = day.startDate(calendar);
     if (!start)
         return std::nullopt;
+    return dateFields(*start, skeleton, calendar, locale);
+}
+
+std::optional<QString> dayMonth(const DayKey& day, const DayKey& today, bool wideMonth, const Calendar& calendar,
+    const Locale& locale)
+{
     const bool otherYear = day.year() != today.year();
     const char* skeleton = wideMonth ? (otherYear ? "yMMMMd" : "MMMMd") : (otherYear ? "yMMMd" : "MMMd");
-    return dateFields(*start, skeleton, calendar, locale);
+    return dayFields(day, skeleton, calendar, locale);
 }
 
 QString time(Instant instant, const Calendar& calendar, const Locale& locale)

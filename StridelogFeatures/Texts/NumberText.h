@@ -29,6 +29,11 @@ QString dimension(int64_t value, const Locale& locale);
 // cannot form the pattern.
 std::optional<QString> dateFields(Instant instant, const char* skeleton, const Calendar& calendar,
     const Locale& locale);
+// The day's first instant shown with only the fields of the skeleton, as
+// dateFields(); nothing for a key that is not a well-formed day (the calendar
+// would read its zero fields leniently as some other day).
+std::optional<QString> dayFields(const DayKey& day, const char* skeleton, const Calendar& calendar,
+    const Locale& locale);
 // A day as its day and month ("MMMMd", or "MMMd" when not wide), with the
 // year added when it lies in another year than today, so that a date of an
 // earlier year never reads as one of this year; nothing for an invalid key.

@@ -13,21 +13,6 @@ namespace stridelog::WindowText {
 
 namespace {
 
-// The day's first instant formatted with only the fields of the skeleton, in
-// the locale's order for them; nothing for a key that forms no date.
-std::optional<QString> formatDay(const DayKey& day, const char* skeleton, const Calendar& calendar,
-    const Locale& locale)
-{
-    // A key that is not a well-formed day forms no date (the calendar would
-    // read its zero fields leniently as some other day).
-    if (!DayKey::isValid(day.string()))
-        return std::nullopt;
-    const std::optional<Instant> start = day.startDate(calendar);
-    if (!start)
-        return std::nullopt;
-    return NumberText::dateFields(*start, skeleton, calendar, locale);
-}
-
 QString englishUnitName(LengthUnit unit)
 {
     switch (unit) {
@@ -63,7 +48,7 @@ QString dayTitle(const DayKey& day, const Calendar& calendar, const Locale& loca
 
 std::optional<QString> dayTitleIfDate(const DayKey& day, const Calendar& calendar, const Locale& locale)
 {
-    return formatDay(day, "EEEEMMMMd", calendar, locale);
+    return NumberText::dayFields(day, "EEEEMMMMd", calendar, locale);
 }
 
 QString hour(int64_t hour, const DayKey& day, const Calendar& calendar, const Locale& locale)
@@ -76,12 +61,12 @@ QString hour(int64_t hour, const DayKey& day, const Calendar& calendar, const Lo
 
 QString weekdayLetter(const DayKey& day, const Calendar& calendar, const Locale& locale)
 {
-    return formatDay(day, "EEEEE", calendar, locale).value_or(QString());
+    return NumberText::dayFields(day, "EEEEE", calendar, locale).value_or(QString());
 }
 
 std::optional<QString> monthAbbreviation(const DayKey& day, const Calendar& calendar, const Locale& locale)
 {
-    return formatDay(day, "MMM", calendar, locale);
+    return NumberText::dayFields(day, "MMM", calendar, locale);
 }
 
 QString longDate(const DayKey& day, const Calendar& calendar, const Locale& locale)
