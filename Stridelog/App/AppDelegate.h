@@ -1,14 +1,14 @@
 #pragma once
 // The application's entry object: it exists before anything else, owns the
 // router and the main-window state, decides whether this process may run at
-// all (a usable data folder; no program of this user counting already: one
-// in this session takes this start's links over the activation socket, one
-// in another session is told to the user), starts the asynchronous
-// launch of the composition root, holds app links that arrive before the
-// launch has finished, shows the launch-failure alert, and runs the quit
-// path: the engine's unsent counts to the store (the main thread waits at
-// most 2 s), the quit widget snapshot (at most 500 ms), then the services
-// stop in order and the store closes last.
+// all (a usable data folder; no program of this user counting already, as
+// the activation socket and the store's lock tell: one in this session takes
+// this start's links over the socket, one in another session is told to the
+// user), starts the asynchronous launch of the composition root, holds app
+// links that arrive before the launch has finished, shows the launch-failure
+// alert, and runs the quit path: the engine's unsent counts to the store
+// (the main thread waits at most 2 s), the quit widget snapshot (at most
+// 500 ms), then the services stop in order and the store closes last.
 //
 // Main thread only.
 #include "Stridelog/App/Alerts.h"

@@ -2,7 +2,8 @@
 // The application's keyboard interface provider: each keyboard view for the
 // model the caller passes, the keyboard texts and the keyboard render
 // scenes (consent first, the Today keys box last). Views put their
-// questions through the alert presenter given here.
+// questions through the alert presenter given here. Every view is handed
+// counts only, never a key.
 //
 // Main thread.
 #include "Stridelog/Keyboard/KeyboardViewKit.h"

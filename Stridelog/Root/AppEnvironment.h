@@ -24,11 +24,8 @@
 // (right after the tray item) and the widget trigger feed (made by the first
 // live snapshot).
 //
-// Slots still empty until their modules exist (nothing of theirs is built or
-// started): the challenge tracker with the challenge wiring and screens,
-// the leaderboard screens, the settings model, the
-// permission guide, the other windows and the edition's interface. A launch
-// without a status item (no GUI tray) opens the main window, the one way in.
+// A launch without a status item (no GUI tray) opens the main window, the
+// one way in.
 #include "Stridelog/App/Alerts.h"
 #include "Stridelog/Launch/LaunchInputs.h"
 #include "Stridelog/Root/Services.h"
