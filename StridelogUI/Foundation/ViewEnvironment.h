@@ -9,6 +9,17 @@
 // whole subtree (an EnvironmentChange event), and EnvironmentWidget turns
 // that into a new layout and repaint.
 //
+// Each widget is told once per change: a frame that sets its view's
+// environment while being told tells that part itself, and the outer telling
+// passes over it; widgets taken out of the subtree meanwhile (a replaced page
+// waiting for its deferred delete) are not told. Being told does not mean
+// anything changed: a widget that rebuilds when told compares what it was
+// built from first (Localizer::sharesTextsWith for the localizer). A widget's
+// own environment lives in a child object that the widget names weakly:
+// while the widget is being destroyed that child may already be gone, and a
+// sheet closing then reads the environment above (or the standard one), never
+// a freed one.
+//
 // Main thread only, like the widgets.
 #include "ORVCoreKitUI/ORVTheme.h"
 #include "Platform/Calendar.h"

@@ -7,6 +7,11 @@
 // views read the environment set on the window (the composition root hosts
 // it, ViewEnvironment::set, and sets it again when the language changes).
 //
+// Its size is the view's own height at the popover's width, with no layout
+// between them: a layout would ask the view's layout, which has no height for
+// a width while no wrapping text shows, and X maps no window without height.
+// The hidden view's layouts are brought up to date before it is measured.
+//
 // Main thread.
 #include "StridelogUI/Foundation/ViewEnvironment.h"
 #include "StridelogUI/Popover/PopoverPresence.h"
