@@ -1,8 +1,9 @@
 #pragma once
 // Whether this copy may update itself, decided once at launch from where the
 // copy lives, the process environment and the build's feed address and
-// signing key. The first issue that applies wins; no issue means updating is
-// possible.
+// signing key. The first issue that applies wins, in this order: a test
+// runner, design-time previews, a debug build, the copy's location, the feed
+// address, the signing key. No issue means updating is possible.
 #include "SoftwareUpdate/State/AppUpdateState.h"
 
 #include <QHash>
