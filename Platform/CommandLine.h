@@ -43,6 +43,8 @@ struct ParsedCommandLine {
 
 // The answer the program gives before it starts: what goes to standard output
 // and standard error, and the exit status. None when the program is to run.
+// --help and --version answer with status 0; a wrong option or argument gets
+// a short usage on standard error and status 2.
 struct CommandLineAnswer {
     QString out;
     QString err;

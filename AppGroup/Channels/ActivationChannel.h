@@ -1,10 +1,12 @@
 #pragma once
 // A private local socket in $XDG_RUNTIME_DIR/stridelog through which one of the user's
 // processes hands another a short, single-line message: a second start of
-// the application passes its request to the running one, and the
-// application asks the widget host to read the widget file again. Only
-// connections from the same user are taken, and only short messages: a
-// message that does not fit is refused by its sender at once.
+// the application passes its request to the running one, the application
+// asks the widget host to read the widget file again, and a second start of
+// the widget host passes its placements, or the peek that brings the widgets
+// in front and back, to the running one. Only connections from the same
+// user are taken, and only short messages: a message that does not fit is
+// refused by its sender at once.
 //
 // A sender may name its session (its X display): a listener that knows its
 // own session and finds another one there answers "elsewhere" and does
