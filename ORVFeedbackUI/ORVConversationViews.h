@@ -5,7 +5,10 @@
 // the application's stage page). The rows (compact and stage), the thread
 // view with its reply composer, pending replies, reply attachments and the
 // diagnostics request card live here too. Everything redraws when the
-// feedback component publishes its conversations. Main thread only.
+// feedback component publishes its conversations (conversationsChanged).
+// The stage page shows no heading or list until the first conversation
+// exists. While the view is on screen it tells the feedback component so
+// (setWindowOpen). Main thread only.
 #include "ORVCoreKit/Feedback/ORVConversation.h"
 #include "ORVCoreKit/Feedback/ORVFeedback.h"
 #include "ORVCoreKitUI/ORVKitEnvironment.h"
