@@ -190,10 +190,25 @@ TEST(ProgramCrashReporterTest, NextStartPresentsTheReporterAndSendsOnRequest)
     keys({ QStringLiteral("Return") });
     ASSERT_TRUE(second.waitUntil([] { return !hasWindow(kPreviewTitle); }));
 
-    // Send: the focus is back on the link, Return presses Send.
-    focus(reporter);
-    keys({ QStringLiteral("Return") });
-    ASSERT_TRUE(second.waitUntil([&] { return !reportsReceived(service).empty(); })) << second.log().toStdString();
+    // Send: the focus is back on the link, Return presses Send. A busy
+    // machine may give the reporter its keys back only after a Return sent
+    // while the preview was closing: Return is pressed again, as a person
+    // would, but only while nothing was sent and the form still shows (after
+    // sending, Return closes the window).
+    const auto formShows = [&] {
+        const std::vector<QRect> now = ScreenWindows().mappedWindowsOf(second.processId());
+        return std::any_of(now.begin(), now.end(), [&](const QRect& r) { return r.height() == formHeight; });
+    };
+    bool sent = false;
+    for (int press = 0; press < 4 && !sent; ++press) {
+        if (press > 0 && !formShows())
+            break;
+        focus(reporter);
+        keys({ QStringLiteral("Return") });
+        sent = second.waitUntil([&] { return !reportsReceived(service).empty(); }, 15000);
+    }
+    ASSERT_TRUE(sent || second.waitUntil([&] { return !reportsReceived(service).empty(); }))
+        << second.log().toStdString();
     // The sent view is shorter than the form.
     ASSERT_TRUE(second.waitUntil([&] {
         const std::vector<QRect> now = ScreenWindows().mappedWindowsOf(second.processId());

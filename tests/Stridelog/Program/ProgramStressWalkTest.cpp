@@ -48,6 +48,9 @@ namespace stridelog::test::stresswalk {
 namespace {
 
 constexpr int kPatienceMs = 60000;
+// How long a Pause submenu may take before the menu is taken for a stale
+// copy and opened again (the last try waits the full patience).
+constexpr int kSubmenuMs = 10000;
 
 // What the store holds of clicks by button and of scroll.
 struct StoreSums {
@@ -351,33 +354,64 @@ private:
         settle("a click on the icon");
     }
 
+    // Waits until the panel shows no window that `before` did not have.
+    bool closedMenus(qint64 panel, const std::vector<QRect>& before)
+    {
+        return run_.waitUntil([&] {
+            for (const QRect& frame : screen_.mappedWindowsOf(panel))
+                if (std::find(before.begin(), before.end(), frame) == before.end())
+                    return false;
+            return true;
+        }, kPatienceMs);
+    }
+
     // The panel's menu, opened with a right click and worked with keys:
-    // Open, Settings, a pause, Resume, or Escape.
+    // Open, Settings, a pause, Resume, or Escape. The panel can build the
+    // menu again from the program's layout while it is open (its first copy
+    // was stale), which drops the highlighted item: a Pause submenu that
+    // does not open then is asked for again from a fresh menu, and only a
+    // menu that fails every time fails the walk.
     void trayMenu()
+    {
+        constexpr int kAttempts = 3;
+        for (int attempt = 1; attempt <= kAttempts; ++attempt) {
+            switch (trayMenuOnce(attempt == kAttempts)) {
+            case MenuOutcome::done:
+                return;
+            case MenuOutcome::submenuMissed:
+                note(QStringLiteral("  (the submenu did not open: again)"));
+                break;
+            }
+        }
+    }
+
+    enum class MenuOutcome { done, submenuMissed };
+
+    MenuOutcome trayMenuOnce(bool lastAttempt)
     {
         const qint64 panel = desktop_.panelProcessId();
         const std::vector<QRect> before = screen_.mappedWindowsOf(panel);
         note(QStringLiteral("tray menu"));
         click(icon_.center(), 3);
         if (!settle("opening the tray menu"))
-            return;
+            return MenuOutcome::done;
         const std::optional<QRect> menu = newWindow(panel, before);
         if (!menu)
-            return; // the panel did not open it (a click closing the popover)
+            return MenuOutcome::done; // the panel did not open it (a click closing the popover)
         // Open Stridelog, [Resume,] Pause ▸, Settings…, Help, Quit.
         const bool wasPaused = paused_;
         if (!awaitMenuLayout(panel, before, *menu))
-            return;
+            return MenuOutcome::done;
         const int item = pick(5);
         if (item == 4) {
             key("Escape");
-            return;
+            return MenuOutcome::done;
         }
         key("Down");
         if (item == 0) {
             note(QStringLiteral("  open"));
             key("Return");
-            return;
+            return MenuOutcome::done;
         }
         if (wasPaused) {
             key("Down");
@@ -386,7 +420,7 @@ private:
                 key("Return");
                 awaitPause(true, "the tray menu's Resume");
                 settle("resuming");
-                return;
+                return MenuOutcome::done;
             }
         }
         key("Down");
@@ -394,7 +428,7 @@ private:
             key("Down");
             note(QStringLiteral("  settings"));
             key("Return");
-            return;
+            return MenuOutcome::done;
         }
         // The pause submenu: one of its three, or back out.
         const std::vector<QRect> withMenu = screen_.mappedWindowsOf(panel);
@@ -403,7 +437,7 @@ private:
         if (pause == 3 || wasPaused) {
             key("Escape");
             key("Escape");
-            return;
+            return MenuOutcome::done;
         }
         // The submenu opens a moment later and reads its items from the
         // program as it opens: keys sent before would land on the parent.
@@ -412,16 +446,21 @@ private:
                 if (std::find(withMenu.begin(), withMenu.end(), frame) == withMenu.end() && frame.height() > 40)
                     return true;
             return false;
-        }, kPatienceMs);
+        }, lastAttempt ? kPatienceMs : kSubmenuMs);
         if (!submenuShown) {
+            key("Escape");
+            key("Escape");
+            if (!lastAttempt && closedMenus(panel, before))
+                return MenuOutcome::submenuMissed;
             ADD_FAILURE() << "the tray menu's Pause submenu did not open\n" << trail_.toStdString();
-            return;
+            return MenuOutcome::done;
         }
         for (int i = 0; i < pause; ++i)
             key("Down");
         note(QStringLiteral("  pause %1").arg(pause));
         key("Return");
         awaitPause(false, "the tray menu's pause");
+        return MenuOutcome::done;
     }
 
     // A click somewhere on the popover's figures, rows and road (never its

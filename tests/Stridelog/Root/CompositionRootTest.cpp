@@ -60,7 +60,12 @@ TEST_P(StoredDataOperationTest, ThrowsWhenTheDataFolderIsGone)
 {
     std::unique_ptr<AppEnvironment> environment = launch();
     markKeyboardCounting();
-    ASSERT_TRUE(QDir(dataFolder).removeRecursively());
+    // The launch leaves the store's thread checking the file and maybe writing
+    // the day's backup, and the widget file is replaced through a temporary
+    // file beside it whenever a snapshot goes out: a removal that met one of
+    // those new files is tried again until the folder has gone as a whole.
+    test::await(environment->store()->health());
+    ASSERT_TRUE(test::eventually([this] { return QDir(dataFolder).removeRecursively(); }));
 
     EXPECT_THROW(test::await((environment.get()->*GetParam().run)()), DataFolderMissingError);
     EXPECT_TRUE(keyboardCountingMarked());
