@@ -1,5 +1,7 @@
 #include "Stridelog/Observers/DisplayPreferencesObserver.h"
 
+#include "Platform/Log.h"
+
 #include <QDBusArgument>
 #include <QDBusMessage>
 #include <QDBusMetaType>
@@ -124,8 +126,14 @@ DisplayPreferencesObserver::DisplayPreferencesObserver(QDBusConnection bus, QObj
     if (!m_bus.isConnected())
         return;
     qDBusRegisterMetaType<PortalValues>();
-    m_bus.connect(kPortalService, kPortalPath, kSettings, QStringLiteral("SettingChanged"), this,
-        SLOT(settingChanged(QString, QString, QDBusVariant)));
+    // The slot's argument types are looked up by name when the signal is
+    // connected; QDBusVariant has a name only once the process has used the
+    // type, and without it nothing is connected and the desktop's changes go
+    // unheard until the next start.
+    qRegisterMetaType<QDBusVariant>();
+    if (!m_bus.connect(kPortalService, kPortalPath, kSettings, QStringLiteral("SettingChanged"), this,
+            SLOT(settingChanged(QString, QString, QDBusVariant))))
+        qCWarning(log::platform()) << "not listening to the settings portal:" << m_bus.lastError().message();
     QDBusMessage call
         = QDBusMessage::createMethodCall(kPortalService, kPortalPath, kSettings, QStringLiteral("ReadAll"));
     call << QStringList { kAppearance, kGnomeInterface };
