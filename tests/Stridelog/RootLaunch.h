@@ -31,6 +31,9 @@ public:
     std::function<void(LaunchInput&, const std::shared_ptr<const TimeSource>&)> changeInput;
     // The support kit's door; none: the kit stays off.
     std::shared_ptr<StridelogCore> supportKit;
+    // Where the widget file is written; none: the data folder, as the
+    // program keeps it. Its writer makes its folder when it is missing.
+    std::optional<QString> widgetFolder;
 
     std::unique_ptr<AppEnvironment> launch()
     {
@@ -43,7 +46,9 @@ public:
         inputs.settings = settings;
         // Kept off the desktop's panel; the tray has tests of its own.
         inputs.showsStatusItem = false;
-        inputs.widgetSnapshotWriter = [locations]() { return locations.widgetSnapshotWriter(); };
+        inputs.widgetSnapshotWriter = [locations, widgets = widgetFolder]() {
+            return widgets ? WidgetSnapshotWriter(*widgets, locations.naming()) : locations.widgetSnapshotWriter();
+        };
         inputs.input = [change = changeInput](std::shared_ptr<const TimeSource> time) {
             LaunchInput input;
             input.pointer = std::make_shared<FakePointer>(QPointF(10, 10));

@@ -58,14 +58,16 @@ class StoredDataOperationTest : public CompositionRootTest,
 // must fail rather than report success over a file that no longer exists.
 TEST_P(StoredDataOperationTest, ThrowsWhenTheDataFolderIsGone)
 {
+    // The widget file's writer makes its folder again when it is missing: it
+    // writes elsewhere here, so that the data folder stays gone.
+    widgetFolder = root.path() + QStringLiteral("/widgets");
     std::unique_ptr<AppEnvironment> environment = launch();
     markKeyboardCounting();
-    // The launch leaves the store's thread checking the file and maybe writing
-    // the day's backup, and the widget file is replaced through a temporary
-    // file beside it whenever a snapshot goes out: a removal that met one of
-    // those new files is tried again until the folder has gone as a whole.
+    // The launch leaves the store's thread checking the file and maybe
+    // writing the day's backup: once its queue has run dry nothing else
+    // writes into the folder.
     test::await(environment->store()->health());
-    ASSERT_TRUE(test::eventually([this] { return QDir(dataFolder).removeRecursively(); }));
+    ASSERT_TRUE(QDir(dataFolder).removeRecursively());
 
     EXPECT_THROW(test::await((environment.get()->*GetParam().run)()), DataFolderMissingError);
     EXPECT_TRUE(keyboardCountingMarked());

@@ -136,6 +136,21 @@ void colourScheme(AppEnvironment& environment, unsigned scheme)
         Q_ARG(QDBusVariant, QDBusVariant(QVariant(scheme)))));
 }
 
+// What the challenges page shows, for a failure's message: whether it is up,
+// and the kinds of its content and of the month card's rows.
+std::string challengesPageHolds(const QWidget& main)
+{
+    const QWidget* page = main.findChild<QWidget*>(QStringLiteral("challengesPage"));
+    if (!page)
+        return "no challenges page";
+    QStringList held { page->isVisible() ? QStringLiteral("shown") : QStringLiteral("hidden") };
+    for (const QWidget* child : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        held.append(QString::fromLatin1(child->metaObject()->className()) + u' ' + child->objectName());
+    for (const char* name : { "goalRow", "notifyRow" })
+        held.append(QString::fromLatin1(name) + (page->findChild<QWidget*>(QString::fromLatin1(name)) ? u'+' : u'-'));
+    return held.join(QStringLiteral(", ")).toStdString();
+}
+
 struct SchemeRow {
     const char* name;
     // The portal's values, in turn, while the windows are up.
@@ -165,7 +180,7 @@ TEST_P(AppearanceContrast, EveryToolkitTextStandsOutInEveryWindowOfTheProgram)
         QWidget* row = main->findChild<QWidget*>(QStringLiteral("goalSet"));
         setGoal = row ? row->findChild<QAbstractButton*>() : nullptr;
         return setGoal && setGoal->isVisible();
-    })) << "no Set Goal… on the challenges page";
+    })) << "no Set Goal… on the challenges page: " << challengesPageHolds(*main);
     setGoal->click();
     auto* goal = main->findChild<QDialog*>(QStringLiteral("personalGoalDialog"));
     ASSERT_NE(goal, nullptr);
