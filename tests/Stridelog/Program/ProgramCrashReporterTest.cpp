@@ -12,6 +12,7 @@
 
 #include <QClipboard>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QJsonArray>
@@ -235,8 +236,21 @@ TEST(ProgramCrashReporterTest, NextStartPresentsTheReporterAndSendsOnRequest)
         keys({ QStringLiteral("ctrl+c") });
         return false;
     })) << "clipboard: " << clipboardText().toStdString();
+    // Return presses Close; a Return the busy window did not take is given
+    // again, at most every five seconds, while the window stays.
+    QElapsedTimer sinceReturn;
+    sinceReturn.start();
     keys({ QStringLiteral("Return") });
-    ASSERT_TRUE(second.waitUntil([] { return !hasWindow(kReporterTitle); }));
+    ASSERT_TRUE(second.waitUntil([&] {
+        if (!hasWindow(kReporterTitle))
+            return true;
+        if (sinceReturn.hasExpired(5000)) {
+            focus(reporter);
+            keys({ QStringLiteral("Return") });
+            sinceReturn.restart();
+        }
+        return false;
+    }));
     EXPECT_FALSE(recordStatuses(home).contains(QStringLiteral("pending"))) << recordStatuses(home).join(u',').toStdString();
     second.signal(SIGTERM);
     ASSERT_EQ(second.waitForExit(), 0) << second.log().toStdString();
