@@ -22,13 +22,15 @@ AlertPresenter modalAlertPresenter()
             buttons.push_back(box.addButton(text, buttons.empty() ? QMessageBox::AcceptRole : QMessageBox::RejectRole));
         if (!buttons.empty())
             box.setDefaultButton(static_cast<QPushButton*>(buttons.front()));
+        if (request.cancel && *request.cancel >= 0 && size_t(*request.cancel) < buttons.size())
+            box.setEscapeButton(buttons[size_t(*request.cancel)]);
         box.activateWindow();
         box.raise();
         box.exec();
         for (size_t index = 0; index < buttons.size(); ++index)
             if (box.clickedButton() == buttons[index])
                 return static_cast<int>(index);
-        return 0;
+        return request.cancel.value_or(0);
     };
 }
 

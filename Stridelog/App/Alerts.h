@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 namespace stridelog {
 
@@ -17,6 +18,10 @@ struct AlertRequest {
     QString title;
     QString message;
     QStringList buttons; // first is the default; never empty
+    // The button that Escape and closing the alert answer. Without one the
+    // toolkit picks the only button after the first (often a destructive
+    // one), so a question whose second answer loses something names it.
+    std::optional<int> cancel;
 };
 
 // Shows the alert and answers the index of the chosen button.

@@ -287,7 +287,7 @@ QCoro::Task<void> KeyboardSettingsPane::setCounting(bool on)
         const Localizer t = environment().localizer;
         const KeyboardAlertPresenter alerts = alerts_ ? alerts_ : modalKeyboardAlerts(this);
         const int chosen = alerts(KeyboardAlert { t(K::keepTitle), t(K::keepMessage),
-            { t(K::keepKeep), t(K::keepDelete) }, 1 });
+            { t(K::keepKeep), t(K::keepDelete) }, 1, 0 });
         if (chosen == 1) {
             QCoro::Task<void> deleting = deleteCounts();
             co_await std::move(deleting);
@@ -307,7 +307,7 @@ QCoro::Task<void> KeyboardSettingsPane::askDelete()
     const Localizer t = environment().localizer;
     const KeyboardAlertPresenter alerts = alerts_ ? alerts_ : modalKeyboardAlerts(this);
     const int chosen = alerts(KeyboardAlert { t(K::deleteTitle), t(K::deleteMessage),
-        { t(K::deleteConfirm), t(UIStrings::Common::buttonCancel) }, 0 });
+        { t(K::deleteConfirm), t(UIStrings::Common::buttonCancel) }, 0, 1 });
     if (chosen != 0)
         co_return;
     QCoro::Task<void> deleting = deleteCounts();

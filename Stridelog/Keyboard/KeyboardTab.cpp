@@ -242,7 +242,7 @@ QCoro::Task<void> KeyboardTab::askKeepOrDelete()
     const KeyboardActions actions = environment().keyboardActions;
     const KeyboardAlertPresenter alerts = alerts_ ? alerts_ : modalKeyboardAlerts(this);
     const int chosen = alerts(KeyboardAlert { t(K::keepTitle), t(K::keepMessage),
-        { t(K::keepKeep), t(K::keepDelete) }, 1 });
+        { t(K::keepKeep), t(K::keepDelete) }, 1, 0 });
     if (chosen != 1 || !actions.deleteCounts)
         co_return;
     const bool deleted = co_await actions.deleteCounts();

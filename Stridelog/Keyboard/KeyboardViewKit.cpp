@@ -125,9 +125,11 @@ KeyboardAlertPresenter modalKeyboardAlerts(QWidget* parent)
         }
         if (!buttons.isEmpty())
             box.setDefaultButton(static_cast<QPushButton*>(buttons.front()));
+        if (alert.cancel && *alert.cancel >= 0 && *alert.cancel < buttons.size())
+            box.setEscapeButton(buttons[*alert.cancel]);
         box.exec();
         const int chosen = int(buttons.indexOf(box.clickedButton()));
-        return chosen < 0 ? 0 : chosen;
+        return chosen < 0 ? alert.cancel.value_or(0) : chosen;
     };
 }
 

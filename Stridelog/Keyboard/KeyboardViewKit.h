@@ -35,6 +35,9 @@ struct KeyboardAlert {
     QStringList buttons;
     // The index of the destructive button, if any.
     std::optional<int> destructive;
+    // The button that Escape and closing the alert answer; never the
+    // destructive one.
+    std::optional<int> cancel;
 };
 using KeyboardAlertPresenter = std::function<int(const KeyboardAlert&)>;
 

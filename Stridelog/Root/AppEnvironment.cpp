@@ -464,6 +464,7 @@ QCoro::Task<std::unique_ptr<AppEnvironment>> AppEnvironment::launch(LaunchParame
             request.title = alert.title;
             request.message = alert.message;
             request.buttons = alert.buttons;
+            request.cancel = alert.cancel;
             return root->presentAlert(request);
         });
     }

@@ -177,6 +177,7 @@ std::function<QWidget*(MainWindowState&, const std::optional<QString>&)> page(Ap
             request.title = alert.title;
             request.message = alert.message;
             request.buttons = alert.buttons;
+            request.cancel = alert.cancel;
             return environment->presentAlert(request);
         };
         QPointer<MainWindowState> owner(&state);

@@ -148,5 +148,172 @@ TEST(ProgramKeyboardConsentTest, TheSwitchAsksForConsentEveryTimeAndKeepOrDelete
     EXPECT_EQ(home.storedCounts().keyPresses, pressed) << "kept, and only what was pressed after agreeing";
 }
 
+// Each way a user turns counting on and then answers "Keep your keyboard
+// counts or delete them?", one after another in the same run: Return and a
+// click on "Keep Counts", Escape (which leaves the counts: it chooses
+// nothing that loses them), a click on "Delete Counts", the consent declined
+// once, the switch clicked twice at once, and another page opened from the
+// desktop while a question is up. The program is alive after every round and
+// its Keyboard pane shows the counts kept or gone as answered.
+enum class TurnOn { agree, declineThenAgree, twoFastClicks, leaveWhileAsked };
+enum class Answer { returnKey, clickKeep, escapeKey, clickDelete, twoFastClicks, leaveWhileAsked };
+
+struct Way {
+    const char* name;
+    TurnOn on;
+    Answer off;
+    bool kept;
+};
+
+const Way kWays[] = {
+    { "agree, Return keeps", TurnOn::agree, Answer::returnKey, true },
+    { "agree, a click keeps", TurnOn::agree, Answer::clickKeep, true },
+    { "agree, Escape keeps", TurnOn::agree, Answer::escapeKey, true },
+    { "declined once, Return keeps", TurnOn::declineThenAgree, Answer::returnKey, true },
+    { "two fast clicks on, Return keeps", TurnOn::twoFastClicks, Answer::returnKey, true },
+    { "agree, two fast clicks off, Return keeps", TurnOn::agree, Answer::twoFastClicks, true },
+    { "another page while each sheet is up, Return keeps", TurnOn::leaveWhileAsked, Answer::leaveWhileAsked, true },
+    { "agree, a click deletes", TurnOn::agree, Answer::clickDelete, false },
+};
+
+TEST(ProgramKeyboardConsentTest, EveryWayOfAnsweringKeepsTheProgramAndTheChosenCounts)
+{
+    UserDesktop user;
+    ASSERT_TRUE(user.problem().isEmpty()) << user.problem().toStdString();
+    ProgramHome& home = user.home;
+    AccessibleScreen& a11y = user.a11y;
+    XTestPointer& pointer = user.pointer;
+    XTestKeyboard& keyboard = user.keyboard;
+
+    QProcessEnvironment environment = accessibleEnvironment(home);
+    environment.remove(QStringLiteral("STRIDELOG_ALERT_LOG"));
+    ProgramRun run(environment, { QStringLiteral("stridelog://open?tab=keyboard") });
+    ASSERT_TRUE(run.waitForLog(QStringLiteral("launched"))) << run.log().toStdString();
+
+    const auto element = [&](const QString& name, int timeoutMs) {
+        return waitFor(a11y, run, [name](const AccessibleElement& e) { return e.name == name && !e.extents.isEmpty(); },
+            timeoutMs);
+    };
+    const auto gone = [&](const QString& name, int timeoutMs) {
+        return run.waitUntil([&] {
+            return !a11y.find(run.processId(), [name](const AccessibleElement& e) {
+                return e.name == name && !e.extents.isEmpty();
+            });
+        }, timeoutMs);
+    };
+    const auto click = [&](const QString& name) {
+        const std::optional<AccessibleElement> found = element(name, 20000);
+        if (found)
+            clickAt(pointer, found->extents);
+        return found.has_value();
+    };
+    const auto describe = [&] { return AccessibleScreen::describe(a11y.elementsOf(run.processId())).toStdString(); };
+    // The Keyboard page, opened by a link from the desktop as another copy
+    // hands it over, and Settings › Keyboard again by the page's button.
+    const auto leave = [&] {
+        ProgramRun link(home.environment(), { QStringLiteral("stridelog://open?tab=keyboard") });
+        EXPECT_EQ(link.waitForExit(kPatienceMs), 0);
+        EXPECT_TRUE(run.waitUntil([&] { return !element(kSwitchName, 200); }, 20000)) << "still on Settings";
+    };
+    const QString toSettings = QStringLiteral("Turn On Keyboard Counting…");
+    // Keys reach what has the keyboard focus; the window manager gives it to
+    // a new window, though not always before the key comes: then the user
+    // clicks it first.
+    const auto pressIn = [&](const QString& title, const char* key) {
+        keyboard.press(key);
+        if (gone(title, 3000))
+            return true;
+        if (const std::optional<AccessibleElement> shown = element(title, 2000))
+            focusTopLevelAt(shown->extents.center());
+        keyboard.press(key);
+        return gone(title, 20000);
+    };
+    // The stored key presses as the pane shows them; empty when there are none.
+    const auto shownCounts = [&] {
+        const std::optional<AccessibleElement> row = a11y.find(run.processId(), [](const AccessibleElement& e) {
+            return e.name.startsWith(QStringLiteral("Delete keyboard counts, "));
+        });
+        return row ? row->name : QString();
+    };
+
+    ASSERT_TRUE(click(toSettings)) << describe();
+    for (const Way& way : kWays) {
+        SCOPED_TRACE(way.name);
+        ASSERT_TRUE(element(kSwitchName, 20000)) << describe();
+        ASSERT_FALSE(countingStored(home));
+
+        // On: the consent, however the switch was clicked, agreed to.
+        switch (way.on) {
+        case TurnOn::agree:
+            click(kSwitchName);
+            break;
+        case TurnOn::declineThenAgree:
+            click(kSwitchName);
+            ASSERT_TRUE(element(kTurnOn, 20000)) << describe();
+            EXPECT_TRUE(pressIn(kTurnOn, "Escape")) << "Escape leaves the consent";
+            EXPECT_FALSE(countingStored(home));
+            click(kSwitchName);
+            break;
+        case TurnOn::twoFastClicks:
+            ASSERT_TRUE(click(kSwitchName));
+            pointer.click(1);
+            break;
+        case TurnOn::leaveWhileAsked:
+            click(kSwitchName);
+            ASSERT_TRUE(element(kTurnOn, 20000)) << describe();
+            leave();
+            ASSERT_TRUE(click(toSettings)) << describe();
+            break;
+        }
+        // The second of two fast clicks lands on the switch before the sheet
+        // covers it, or on nothing: counting is on, asked, or off again.
+        if (!element(kTurnOn, 10000))
+            click(kSwitchName);
+        ASSERT_TRUE(click(kTurnOn)) << "no consent\n" << describe();
+        ASSERT_TRUE(run.waitUntil([&] { return countingStored(home); }, 20000)) << "not stored once agreed";
+        EXPECT_TRUE(gone(kTurnOn, 20000));
+        for (int i = 0; i < 3; ++i) {
+            keyboard.press("Shift_L");
+            pace();
+        }
+        ASSERT_TRUE(run.waitUntil([&] { return !shownCounts().isEmpty(); }, 20000)) << "nothing counted\n" << describe();
+
+        // Off: the question, answered.
+        ASSERT_TRUE(click(kSwitchName));
+        if (way.off == Answer::twoFastClicks)
+            pointer.click(1);
+        ASSERT_TRUE(element(kKeepTitle, 20000)) << "no keep-or-delete question\n" << describe();
+        switch (way.off) {
+        case Answer::returnKey:
+        case Answer::twoFastClicks:
+            EXPECT_TRUE(pressIn(kKeepTitle, "Return"));
+            break;
+        case Answer::clickKeep:
+            EXPECT_TRUE(click(kKeep));
+            break;
+        case Answer::escapeKey:
+            EXPECT_TRUE(pressIn(kKeepTitle, "Escape"));
+            break;
+        case Answer::clickDelete:
+            EXPECT_TRUE(click(QStringLiteral("Delete Counts")));
+            break;
+        case Answer::leaveWhileAsked:
+            leave();
+            EXPECT_TRUE(pressIn(kKeepTitle, "Return"));
+            EXPECT_TRUE(click(toSettings)) << describe();
+            break;
+        }
+        EXPECT_TRUE(gone(kKeepTitle, 20000)) << "the question stays";
+        EXPECT_TRUE(run.waitUntil([&] { return !countingStored(home); }, 20000)) << "still stored as on";
+        ASSERT_TRUE(run.isRunning()) << run.log().right(4000).toStdString();
+        QString counts;
+        EXPECT_TRUE(run.waitUntil([&] { return (counts = shownCounts()).isEmpty() != way.kept; }, 20000))
+            << (way.kept ? "the counts went" : "the counts stay: ") << counts.toStdString();
+    }
+
+    run.signal(SIGTERM);
+    EXPECT_EQ(run.waitForExit(), 0) << run.log().right(4000).toStdString();
+}
+
 } // namespace
 } // namespace stridelog::test::keyboardconsent
