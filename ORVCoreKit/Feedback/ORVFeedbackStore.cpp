@@ -24,7 +24,7 @@ ORVFeedbackDiskBackend::ORVFeedbackDiskBackend(ORVKeychainItem keychain, std::sh
 ORVTokenMap ORVFeedbackDiskBackend::loadTokens()
 {
     ORVTokenMap tokens;
-    const std::optional<QByteArray> data = keychain_.read();
+    const std::optional<QByteArray> data = keychain_.read(loadsGivenUp_);
     if (!data)
         return tokens;
     const std::optional<nlohmann::json> parsed = ORVJSON::parse(*data);
@@ -78,6 +78,11 @@ bool ORVFeedbackDiskBackend::keepsTokens()
     return ORVKeychain::isAvailable();
 }
 
+void ORVFeedbackDiskBackend::giveUpLoads()
+{
+    loadsGivenUp_.store(true);
+}
+
 // --- Store ------------------------------------------------------------------
 
 ORVFeedbackStore::ORVFeedbackStore(std::unique_ptr<ORVFeedbackBackend> backend)
@@ -86,14 +91,14 @@ ORVFeedbackStore::ORVFeedbackStore(std::unique_ptr<ORVFeedbackBackend> backend)
 {
     if (auto* app = QCoreApplication::instance()) {
         // Disconnected when the store goes, so the handler never outlives it.
-        quitConnection_ = QObject::connect(app, &QCoreApplication::aboutToQuit, app, [this] { waitForPendingWork(); });
+        quitConnection_ = QObject::connect(app, &QCoreApplication::aboutToQuit, app, [this] { finishPendingWork(); });
     }
 }
 
 ORVFeedbackStore::~ORVFeedbackStore()
 {
     QObject::disconnect(quitConnection_);
-    waitForPendingWork();
+    finishPendingWork();
     queue_->stop();
 }
 
@@ -117,13 +122,26 @@ void ORVFeedbackStore::waitForPendingWork()
     }
 }
 
+void ORVFeedbackStore::finishPendingWork()
+{
+    // The first load reads the keychain, which may not answer for up to
+    // ORVKeychain::kTimeoutMs (a keyring waiting to be unlocked, a busy
+    // session bus): the quit would wait that long. Nothing is saved before
+    // the load arrived, so giving it up loses nothing.
+    ending_.store(true);
+    backend_->giveUpLoads();
+    waitForPendingWork();
+}
+
 void ORVFeedbackStore::load(QObject* receiver, std::function<void(Snapshot)> done)
 {
     QPointer<QObject> target(receiver);
     post([this, target, done = std::move(done)](ORVFeedbackBackend& backend) {
         keepsTokens_.store(backend.keepsTokens());
         Snapshot snapshot { backend.loadTokens(), backend.loadConversations() };
-        if (!target)
+        // Given up: the tokens may be missing, and must never be taken
+        // (and saved back) as all there are.
+        if (!target || ending_.load())
             return;
         QMetaObject::invokeMethod(
             target.data(), [done, snapshot = std::move(snapshot)] { done(snapshot); }, Qt::QueuedConnection);

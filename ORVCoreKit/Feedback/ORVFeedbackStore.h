@@ -37,6 +37,9 @@ public:
     virtual void deleteConversations() = 0;
     // Whether tokens can be kept at all (a keychain answers).
     virtual bool keepsTokens() = 0;
+    // From any thread, as the process ends: a load under way stops waiting
+    // for what it reads (its result is not used).
+    virtual void giveUpLoads() { }
 };
 
 // The keychain item and the storage root.
@@ -51,10 +54,12 @@ public:
     void saveConversations(const QList<ORVConversation>& conversations) override;
     void deleteConversations() override;
     bool keepsTokens() override;
+    void giveUpLoads() override;
 
 private:
     ORVKeychainItem keychain_;
     std::shared_ptr<ORVStorage> storage_;
+    std::atomic<bool> loadsGivenUp_ { false };
 };
 
 class ORVFeedbackStore {
@@ -74,6 +79,9 @@ public:
     void clear();
     // Blocks until everything queued before has run (never from the queue).
     void waitForPendingWork();
+    // As the process ends: a load under way gives up (its `done` never
+    // runs), then what is queued runs to its end, saves included.
+    void finishPendingWork();
     // Known after the first load: whether tokens can be kept.
     bool keepsTokens() const { return keepsTokens_.load(); }
     bool hasFailedTokens() const;
@@ -86,6 +94,7 @@ private:
     mutable std::mutex failedLock_;
     std::optional<ORVTokenMap> failedTokens_;
     std::atomic<bool> keepsTokens_ { true };
+    std::atomic<bool> ending_ { false };
     QMetaObject::Connection quitConnection_;
 };
 

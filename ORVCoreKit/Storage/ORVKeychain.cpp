@@ -136,6 +136,18 @@ ORVKeychainAnswer ORVKeychain::wait(QFuture<ORVKeychainAnswer> future)
     return future.result();
 }
 
+ORVKeychainAnswer ORVKeychain::wait(QFuture<ORVKeychainAnswer> future, const std::atomic<bool>& givenUp)
+{
+    // QFuture has no wait with a deadline: the answer is looked for in
+    // short steps (a blocked call takes up to kTimeoutMs otherwise).
+    while (!future.isFinished()) {
+        if (givenUp.load())
+            return { ORVKeychainStatus::otherError, {}, QStringLiteral("The caller stopped waiting.") };
+        QThread::msleep(10);
+    }
+    return wait(std::move(future));
+}
+
 bool ORVKeychain::isAvailable()
 {
     QDBusConnection bus = QDBusConnection::sessionBus();
@@ -166,6 +178,14 @@ QString ORVKeychain::statusName(ORVKeychainStatus status)
 std::optional<QByteArray> ORVKeychainItem::read() const
 {
     const ORVKeychainAnswer answer = ORVKeychain::wait(ORVKeychain::read(service, account));
+    if (!answer.ok())
+        return std::nullopt;
+    return answer.data;
+}
+
+std::optional<QByteArray> ORVKeychainItem::read(const std::atomic<bool>& givenUp) const
+{
+    const ORVKeychainAnswer answer = ORVKeychain::wait(ORVKeychain::read(service, account), givenUp);
     if (!answer.ok())
         return std::nullopt;
     return answer.data;

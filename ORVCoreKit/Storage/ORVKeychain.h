@@ -13,6 +13,7 @@
 #include <QFuture>
 #include <QString>
 
+#include <atomic>
 #include <cstdint>
 #include <optional>
 
@@ -53,6 +54,9 @@ public:
     // Blocks the calling thread until the call ends (at most kTimeoutMs).
     // Never call it on the keychain's own thread.
     static ORVKeychainAnswer wait(QFuture<ORVKeychainAnswer> future);
+    // As wait(), but returns (otherError) as soon as `givenUp` holds: the
+    // call still ends on the keychain's thread, its answer unread.
+    static ORVKeychainAnswer wait(QFuture<ORVKeychainAnswer> future, const std::atomic<bool>& givenUp);
 
     // Whether a Secret Service is running on the session bus or can be
     // started there. Blocks for one bus round trip.
@@ -76,6 +80,8 @@ struct ORVKeychainItem {
     // Blocking (see ORVKeychain::wait): the stored bytes, or none when the
     // item is missing or the keychain failed.
     std::optional<QByteArray> read() const;
+    // The same, given up (none) once `givenUp` holds.
+    std::optional<QByteArray> read(const std::atomic<bool>& givenUp) const;
     // Stores the bytes in place of any earlier ones; whether that worked.
     bool write(const QByteArray& data) const;
     // Deletes the item; true also when there was none.

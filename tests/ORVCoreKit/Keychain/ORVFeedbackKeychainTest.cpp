@@ -12,12 +12,18 @@
 #include "TestSupport/QtPrinters.h"
 #include "TestSupport/TempDir.h"
 
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 
 #include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
 
 using namespace orv;
 using orv::test::LoopbackService;
@@ -72,6 +78,48 @@ TEST(ORVFeedbackKeychain, TokensLiveInTheKeychainAndNowhereElse)
         EXPECT_EQ(kit.item.read(), std::nullopt);
         EXPECT_FALSE(QFileInfo::exists(root + QStringLiteral("/Feedback/conversations.json")));
     }
+}
+
+// A keyring that takes the call and does not answer (waiting to be unlocked,
+// or on a bus too busy to reply) keeps the first load waiting up to the
+// keychain's time-out. The store's end (the process quitting) does not wait
+// for it: the load gives up and delivers nothing, and the keychain works
+// again once it answers.
+TEST(ORVFeedbackKeychain, TheEndDoesNotWaitForAKeychainThatDoesNotAnswer)
+{
+    TempDir temp;
+    ORVConfiguration c(QStringLiteral("stridelog"), QStringLiteral("pk"));
+    c.storage = ORVStorageLocation::custom(temp.file(QStringLiteral("root")));
+    ORVCoreContext context(c, ORVBundle {});
+    const ORVKeychainItem item = context.conversationsKeychainItem(kFeedbackService);
+    ASSERT_TRUE(item.write(R"({"c1":"ORV-token"})"));
+    QDBusConnectionInterface* bus = QDBusConnection::sessionBus().interface();
+    ASSERT_TRUE(bus);
+    const QDBusReply<uint> pid = bus->servicePid(QStringLiteral("org.freedesktop.secrets"));
+    ASSERT_TRUE(pid.isValid()) << "the test's own keyring daemon serves the bus";
+    // The test's own keyring daemon (its private bus), stopped: calls queue
+    // up unanswered.
+    ASSERT_EQ(::kill(pid_t(pid.value()), SIGSTOP), 0);
+    struct Resume {
+        pid_t pid;
+        ~Resume() { ::kill(pid, SIGCONT); }
+    } resume { pid_t(pid.value()) };
+
+    bool delivered = false;
+    QObject receiver;
+    auto store = std::make_unique<ORVFeedbackStore>(std::make_unique<ORVFeedbackDiskBackend>(item, context.storage()));
+    store->load(&receiver, [&delivered](const ORVFeedbackStore::Snapshot&) { delivered = true; });
+    // Whether or not its keychain call is out yet, the store ends at once.
+    QElapsedTimer ending;
+    ending.start();
+    store.reset();
+    EXPECT_LT(ending.elapsed(), ORVKeychain::kTimeoutMs / 2) << "the end waited for the keychain";
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(delivered) << "a load given up delivers nothing (it may lack the tokens)";
+
+    ::kill(pid_t(pid.value()), SIGCONT);
+    EXPECT_EQ(item.read(), std::optional<QByteArray>(R"({"c1":"ORV-token"})"));
+    item.remove();
 }
 
 TEST(ORVFeedbackWithoutKeychain, FeedbackGoesOutWithoutAConversation)
