@@ -131,13 +131,21 @@ QString remaining(double metres, Units units, const Locale& locale)
 Parts parts(double metres, Units units, const Parts& like, const Locale& locale)
 {
     metres = cleaned(metres);
-    if (units == Units::metric) {
-        if (like.unit == "m"_L1)
-            return make(std::floor(metres + kNudge), 0, u"m"_s, locale);
-        return make(cut(metres / 1000, 2), 2, u"km"_s, locale);
+    const bool metric = units == Units::metric;
+    if (like.unit == (metric ? "m"_L1 : "ft"_L1)) {
+        const double small = metric ? metres : metres / metresPerFoot;
+        const QString unit = metric ? u"m"_s : u"ft"_s;
+        // Under one small unit a whole number reads 0 for a pointer that
+        // moved (the busiest hour's 0 ft beside a day's 0.60 ft): the digits
+        // the figure beside it carries, unless they cut to nothing.
+        const qsizetype point = like.number.lastIndexOf(locale.decimalSeparator());
+        const int digits = point < 0 ? 0 : int(like.number.size() - point - locale.decimalSeparator().size());
+        if (small + kNudge < 1 && digits > 0 && cut(small, digits) > 0)
+            return make(cut(small, digits), digits, unit, locale);
+        return make(std::floor(small + kNudge), 0, unit, locale);
     }
-    if (like.unit == "ft"_L1)
-        return make(std::floor(metres / metresPerFoot + kNudge), 0, u"ft"_s, locale);
+    if (metric)
+        return make(cut(metres / 1000, 2), 2, u"km"_s, locale);
     return make(cut(metres / metresPerMile, 2), 2, u"mi"_s, locale);
 }
 

@@ -55,7 +55,9 @@ QString total(double metres, Units units, const Locale& locale);
 Parts remainingParts(double metres, Units units, const Locale& locale);
 QString remaining(double metres, Units units, const Locale& locale);
 
-// A second figure in the unit family of a figure already shown as `like`.
+// A second figure in the unit family of a figure already shown as `like`:
+// whole small units, but under one the digits `like` carries (0.60 ft beside
+// 0.60 ft, not 0 ft), unless they cut to nothing.
 Parts parts(double metres, Units units, const Parts& like, const Locale& locale);
 // A remaining distance next to `like`; beside km or mi it never drops to the
 // small unit and stops at 0.1.

@@ -35,7 +35,7 @@ struct ScrollTabModel {
     double metres = 0;
     QString pages;
     int64_t pageCount = 0;
-    QString comparison;
+    QString comparison; // empty below what a landmark compares with
     int64_t sessions = 0;
     std::optional<double> longestSessionM; // finite and above 0
     std::vector<HourBar> hourly; // 24

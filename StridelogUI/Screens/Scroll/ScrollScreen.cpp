@@ -23,6 +23,13 @@ QString ScrollScreen::heroLabel(const ScrollTabModel& model, const Localizer& lo
     return localizer(Scroll::heroA11y, { model.spokenDistance, pages });
 }
 
+QString ScrollScreen::sentence(const ScrollTabModel& model, const Localizer& localizer)
+{
+    if (model.comparison.isEmpty())
+        return model.pages;
+    return localizer(Scroll::comparison, { model.pages, model.comparison });
+}
+
 QString ScrollScreen::pagesHelp(const ScrollTabModel& model, const Localizer& localizer)
 {
     return localizer(model.units == Units::imperial ? Scroll::pagesHelpImperial : Scroll::pagesHelpMetric);
@@ -191,7 +198,7 @@ void ScrollScreen::apply()
     odometer_->setFigure(
         StageOdometer::figure(model.distance.number, model.distance.unit, OdometerPlacement::scroll, env.locale));
     odometer_->setA11yLabel(heroLabel(model, localizer));
-    comparison_->setSentence(localizer(Scroll::comparison, { model.pages, model.comparison }));
+    comparison_->setSentence(sentence(model, localizer));
     comparison_->setToolTip(pagesHelp(model, localizer));
 
     sessionsCard_->setLabel(localizer(Scroll::factSessions));

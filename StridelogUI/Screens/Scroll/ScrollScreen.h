@@ -28,6 +28,9 @@ public:
     // --- The rules, pure.
     static QString heroLabel(const ScrollTabModel& model, const Localizer& localizer);
     static QString pagesHelp(const ScrollTabModel& model, const Localizer& localizer);
+    // The line under the figure: the pages and the landmark comparison, the
+    // pages alone below what a landmark compares with.
+    static QString sentence(const ScrollTabModel& model, const Localizer& localizer);
     // Metres, or feet in imperial units.
     static std::vector<double> chartValues(const std::vector<double>& metres, Units units);
     static QString hourlySummary(const ScrollTabModel& model, const Localizer& localizer);

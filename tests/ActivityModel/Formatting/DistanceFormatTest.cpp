@@ -15,8 +15,8 @@ namespace {
 using stridelog::test::kInf;
 using stridelog::test::kNaN;
 
-enum class Form { coarse, fine, finest, total, remaining, likeM, likeKm, likeFt, likeMi, remainingLikeM, remainingLikeKm, remainingLikeFt,
-    remainingLikeMi, menuBar, menuBarShort };
+enum class Form { coarse, fine, finest, total, remaining, likeM, likeKm, likeFt, likeMi, likeHundredthsM, likeHundredthsFt,
+    remainingLikeM, remainingLikeKm, remainingLikeFt, remainingLikeMi, menuBar, menuBarShort };
 
 QString format(Form form, double metres, Units units, const Locale& locale)
 {
@@ -41,6 +41,14 @@ QString format(Form form, double metres, Units units, const Locale& locale)
         return parts(metres, units, like("ft"), locale).string();
     case Form::likeMi:
         return parts(metres, units, like("mi"), locale).string();
+    case Form::likeHundredthsM:
+    case Form::likeHundredthsFt:
+        // Beside a figure under one unit with two digits: "0.60".
+        return parts(metres, units,
+            Parts { QStringLiteral("0") + locale.decimalSeparator() + QStringLiteral("60"),
+                form == Form::likeHundredthsM ? QStringLiteral("m") : QStringLiteral("ft") },
+            locale)
+            .string();
     case Form::remainingLikeM:
         return remainingParts(metres, units, like("m"), locale).string();
     case Form::remainingLikeKm:
@@ -121,6 +129,13 @@ INSTANTIATE_TEST_SUITE_P(EnglishUS, DistanceText, testing::Values(
     DistanceCase { "likeFtInMetricIsKm", "en_US", Form::likeFt, 5432, M, "5.43 km" },
     DistanceCase { "likeFt", "en_US", Form::likeFt, 5432, I, "17,821 ft" },
     DistanceCase { "likeMi", "en_US", Form::likeMi, 5432, I, "3.37 mi" },
+    // Under one small unit, beside a figure with digits, the same digits: a
+    // busiest hour of 0.6 ft beside a day's 0.60 ft is not 0 ft.
+    DistanceCase { "likeHundredthsUnderAFoot", "en_US", Form::likeHundredthsFt, 0.6 * 0.3048, I, "0.60 ft" },
+    DistanceCase { "likeHundredthsUnderAMetre", "en_US", Form::likeHundredthsM, 0.45, M, "0.45 m" },
+    DistanceCase { "likeHundredthsAboveAFootWhole", "en_US", Form::likeHundredthsFt, 1.5 * 0.3048, I, "1 ft" },
+    DistanceCase { "likeHundredthsTinyStaysWhole", "en_US", Form::likeHundredthsFt, 0.004 * 0.3048, I, "0 ft" },
+    DistanceCase { "likeWholeUnderAFoot", "en_US", Form::likeFt, 0.6 * 0.3048, I, "0 ft" },
     DistanceCase { "remainingLikeKm", "en_US", Form::remainingLikeKm, 250, M, "0.3 km" },
     DistanceCase { "remainingLikeKmStopsAtATenth", "en_US", Form::remainingLikeKm, 20, M, "0.1 km" },
     DistanceCase { "remainingLikeKmOfNothing", "en_US", Form::remainingLikeKm, 0, M, "0.1 km" },
@@ -153,6 +168,7 @@ INSTANTIATE_TEST_SUITE_P(German, DistanceText, testing::Values(
     DistanceCase { "total", "de_DE", Form::total, 1999.99, M, "1,9 km" },
     DistanceCase { "remainingImperial", "de_DE", Form::remaining, 999, I, "0,7 mi" },
     DistanceCase { "likeM", "de_DE", Form::likeM, 5432, M, "5.432 m" },
+    DistanceCase { "likeHundredthsUnderAMetre", "de_DE", Form::likeHundredthsM, 0.45, M, "0,45 m" },
     DistanceCase { "menuBarNoGrouping", "de_DE", Form::menuBar, 5432100, M, "5432 km" },
     DistanceCase { "menuBarMillions", "de_DE", Form::menuBar, 2500000000, M, "2,5M km" },
     DistanceCase { "menuBarImperial", "de_DE", Form::menuBar, 400, I, "0,24 mi" }),

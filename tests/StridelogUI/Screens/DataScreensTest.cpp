@@ -222,6 +222,24 @@ TEST(ScrollScreen, ImperialChartsInFeetAndWithoutLongestSessionOneCard)
     EXPECT_TRUE(ScrollScreen::heroLabel(model, defaultLocalizer()).endsWith(QStringLiteral("about 1 page")));
 }
 
+// The line under the figure: the pages alone until the day's scroll reaches
+// what a landmark compares with, never the not-moved sentence after a comma.
+TEST(ScrollScreen, SentenceIsThePagesAloneUntilALandmarkCompares)
+{
+    const Calendar calendar = FixtureCalendar::calendar();
+    const Locale locale(QStringLiteral("en_US"));
+    const DayKey day = screenModels().scroll.day;
+    const auto sentenceFor = [&](double metres) {
+        const ScrollTabModel model(day, {}, {}, std::nullopt, Units::metric, calendar, locale, Totals(0, {}, metres, 1));
+        return ScrollScreen::sentence(model, defaultLocalizer());
+    };
+    EXPECT_EQ(sentenceFor(0), QString::fromUtf8("≈ 0 pages"));
+    EXPECT_EQ(sentenceFor(0.05), QString::fromUtf8("≈ 0 pages"));
+    const QString compared = sentenceFor(660);
+    EXPECT_TRUE(compared.startsWith(QString::fromUtf8("≈ 2,222 pages, ≈ "))) << compared.toStdString();
+    EXPECT_FALSE(compared.contains(QStringLiteral("Not moved"))) << compared.toStdString();
+}
+
 TEST(WeekdayAndDayLabel, IsEmptyForAMalformedKey)
 {
     const Calendar calendar = FixtureCalendar::calendar();
