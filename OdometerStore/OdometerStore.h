@@ -140,6 +140,7 @@ public:
     QCoro::Task<DayKey> markBadgesSince(DayKey day) override;
     QCoro::Task<std::vector<ChallengeResult>> challengeResults() override;
     QCoro::Task<void> saveChallengeResult(ChallengeResult result) override;
+    QCoro::Task<bool> saveChallengeResultJudgedInMemory(ChallengeResult result) override;
     QCoro::Task<std::optional<DayKey>> challengesSince() override;
     QCoro::Task<DayKey> markChallengesSince(DayKey day) override;
 
@@ -233,14 +234,13 @@ private:
     // The file's heat grids of every day since the store began counting in
     // memory, as they were before the counts held in memory were added.
     std::map<DayKey, DisplayHeat> fileGridsSinceMemory(SQLiteConnection& file);
-    // Adds the challenge results, since-marks and badge seen marks of db_
-    // (the in-memory database) to `file` under the rules of every save: a
-    // month's level never drops and its reached days stay, a since-mark is
-    // written once, a stored badge only becomes seen. The badges themselves
-    // stay behind: they were judged against the memory's history alone, and
-    // the badge tracker judges them again against the file's, which keeps an
-    // earlier earned day. Tables the schema `version` lacks are left out.
-    // Throws.
+    // Adds the since-marks and badge seen marks of db_ (the in-memory
+    // database) to `file` under the rules of every save: a since-mark is
+    // written once, a stored badge only becomes seen. The badge and challenge
+    // results themselves stay behind: they were judged against the memory's
+    // history and since-marks alone, and the trackers judge them again
+    // against the file's, which keeps an earlier earned or reached day.
+    // Tables the schema `version` lacks are left out. Throws.
     void addMemoryResults(SQLiteConnection& file, int64_t version);
     static std::vector<std::vector<SQLiteValue>> rowsOf(SQLiteConnection& db, const QString& sql, int columns);
 

@@ -108,10 +108,11 @@ void OdometerStore::addMemoryResults(SQLiteConnection& file, int64_t version)
              QStringLiteral("SELECT key, value FROM meta WHERE key IN ('badges_since', 'challenges_since')"), 2))
         file.prepare(QStringLiteral("INSERT INTO meta (key, value) VALUES (?1, ?2) ON CONFLICT (key) DO NOTHING"))
             ->run(mark);
-    if (version >= kChallengeReads.schemaVersion) {
-        for (std::vector<SQLiteValue>& result : rowsOf(memory, kChallengeResults, 13))
-            file.prepare(kSaveChallenge)->run(result);
-    }
+    // No challenge result: the memory's months were judged from the day it
+    // began, with its own since-marks (targets scaled to the days left) and
+    // without the file's days, so a month the file had nearly reached would
+    // be stored as reached on a later day. The challenge tracker judges them
+    // again against the file's history.
     if (version >= kBadgeReads.schemaVersion) {
         // Only what the user saw: a badge of the memory was judged without
         // the file's history (a first click of today where the file holds
@@ -315,6 +316,19 @@ QCoro::Task<void> OdometerStore::saveChallengeResult(ChallengeResult result)
 {
     auto work = [this, result = std::move(result)] { saveChallengeResultNow(result); };
     co_await operation("saveChallengeResult(_:)", kChallengeWrites, std::move(work));
+}
+
+QCoro::Task<bool> OdometerStore::saveChallengeResultJudgedInMemory(ChallengeResult result)
+{
+    // Decided on the store's thread, in turn with the write that brings the
+    // file back: a save sent before it and arriving after it is not written.
+    auto work = [this, result = std::move(result)] {
+        if (!health_.inMemory)
+            return false;
+        saveChallengeResultNow(result);
+        return true;
+    };
+    co_return co_await operation("saveChallengeResultJudgedInMemory(_:)", kChallengeWrites, std::move(work));
 }
 
 } // namespace stridelog

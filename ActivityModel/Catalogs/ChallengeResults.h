@@ -73,6 +73,18 @@ public:
     // One result per month, earliest month first.
     virtual QCoro::Task<std::vector<ChallengeResult>> challengeResults() = 0;
     virtual QCoro::Task<void> saveChallengeResult(ChallengeResult result) = 0;
+    // As saveChallengeResult(), for a result judged against the history a
+    // store held in memory while its file could not be used: saved only
+    // while the store still counts in memory (true). Once the file is back
+    // nothing is saved (false): the month is judged again against the file's
+    // history and since-marks, where its targets and reached days may differ.
+    // A store without such a file saves it.
+    virtual QCoro::Task<bool> saveChallengeResultJudgedInMemory(ChallengeResult result)
+    {
+        QCoro::Task<void> saving = saveChallengeResult(std::move(result));
+        co_await std::move(saving);
+        co_return true;
+    }
     // The day on which the challenge tracker first ran, once recorded.
     virtual QCoro::Task<std::optional<DayKey>> challengesSince() = 0;
     // Records the day unless one is stored; answers the day now stored.

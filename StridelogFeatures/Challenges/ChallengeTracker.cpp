@@ -154,10 +154,18 @@ std::optional<ChallengeResult> ChallengeTracker::storedResult(const MonthKey& mo
 
 void ChallengeTracker::receive(const LiveSnapshot& snapshot)
 {
-    snapshot_ = Seen { snapshot.capturedAt, snapshot.today };
+    snapshot_ = Seen { snapshot.capturedAt, snapshot.today, snapshot.storeHealth.inMemory };
     if (!isEnabled()) {
         clearMonth();
         return;
+    }
+    if (snapshot.storeHealth.inMemory) {
+        judgedInMemory_ = true;
+    } else if (judgedInMemory_ && !fileReturnQueued_) {
+        // The file is back, with the counts of memory in it: the month is
+        // judged again against its whole history and its since-marks.
+        fileReturnQueued_ = true;
+        enqueue([](QPointer<ChallengeTracker> self) { return loadMonth(self, ReloadReason::launch, true); });
     }
     const DayKey day(snapshot.capturedAt, calendar_);
     if (cachedDay_ == day) {
@@ -206,12 +214,15 @@ QCoro::Task<void> ChallengeTracker::completeHistory()
 
 // --- Month load ------------------------------------------------------------------------
 
-QCoro::Task<void> ChallengeTracker::loadMonth(QPointer<ChallengeTracker> self, ReloadReason reason)
+QCoro::Task<void> ChallengeTracker::loadMonth(QPointer<ChallengeTracker> self, ReloadReason reason, bool fileReturned)
 {
     if (!self)
         co_return;
     if (!self->isEnabled()) {
         self->clearMonth();
+        // Queued again by the next snapshot once challenges are on.
+        if (fileReturned)
+            self->fileReturnQueued_ = false;
         co_return;
     }
     const Instant now = self->time_->now();
@@ -225,6 +236,8 @@ QCoro::Task<void> ChallengeTracker::loadMonth(QPointer<ChallengeTracker> self, R
     }
     // Held for the whole job, so the store outlives every call below.
     const Store store = self->store_;
+    // A load for the returned file reads the file, whatever was held before.
+    const bool judgedInMemory = self->judgedInMemory_ && !fileReturned;
 
     try {
         QCoro::Task<DayKey> readingTracking = store.reading->trackingSince();
@@ -245,7 +258,8 @@ QCoro::Task<void> ChallengeTracker::loadMonth(QPointer<ChallengeTracker> self, R
         for (const ChallengeResult& row : rows) {
             if (row.month == month || !(row.month < month) || row.finalised)
                 continue;
-            QCoro::Task<ChallengeResult> finalising = finalise(self, store, row, now, tracking, since, calendar);
+            QCoro::Task<ChallengeResult> finalising
+                = finalise(self, store, row, now, tracking, since, calendar, judgedInMemory);
             const ChallengeResult merged = co_await finalising;
             if (!self)
                 co_return;
@@ -253,8 +267,13 @@ QCoro::Task<void> ChallengeTracker::loadMonth(QPointer<ChallengeTracker> self, R
             finalised.insert(row.month.string());
             if (!isRecheckReason(reason))
                 self->pendingRecheck_ = row.month;
-            if (self->onResult_)
-                self->onResult_(std::max(row.level, merged.level));
+            const ChallengeLevel level = std::max(row.level, merged.level);
+            const auto closed = self->closedInMemory_.constFind(row.month.string());
+            const bool told = fileReturned && closed != self->closedInMemory_.constEnd() && *closed == level;
+            if (judgedInMemory)
+                self->closedInMemory_.insert(row.month.string(), level);
+            if (self->onResult_ && !told)
+                self->onResult_(level);
             if (!self)
                 co_return;
         }
@@ -271,7 +290,7 @@ QCoro::Task<void> ChallengeTracker::loadMonth(QPointer<ChallengeTracker> self, R
                     }
                 if (row && row->finalised) {
                     QCoro::Task<ChallengeResult> finalising
-                        = finalise(self, store, *row, now, tracking, since, calendar);
+                        = finalise(self, store, *row, now, tracking, since, calendar, judgedInMemory);
                     const ChallengeResult merged = co_await finalising;
                     if (!self)
                         co_return;
@@ -287,12 +306,26 @@ QCoro::Task<void> ChallengeTracker::loadMonth(QPointer<ChallengeTracker> self, R
         if (!self)
             co_return;
 
+        // A past month the memory held (it ran into a new month) and the
+        // file lacks is stored again, from the file's history.
+        const bool memoryMonthMissing = fileReturned
+            && std::any_of(self->results_.begin(), self->results_.end(), [&](const ChallengeResult& held) {
+                   return held.month < month && std::none_of(working.begin(), working.end(),
+                              [&](const ChallengeResult& row) { return row.month == held.month; });
+               });
         self->storedDays_ = std::move(days);
         self->loadedMonth_ = month;
         self->setTrackingSince(tracking);
         self->setChallengesSince(since);
         self->setResults(std::move(working));
         self->setStoreFailed(false);
+        if (fileReturned) {
+            self->fileReturnQueued_ = false;
+            self->judgedInMemory_ = self->snapshot_ && self->snapshot_->storeInMemory;
+            self->closedInMemory_.clear();
+            if (memoryMonthMissing)
+                self->enqueue([](QPointer<ChallengeTracker> tracker) { return fillMissingMonths(tracker); });
+        }
 
         const QStringList sent = self->settings_->value(SettingKeys::challengeNotificationsSent);
         const QStringList kept = ChallengeNotificationPolicy::keepingOnly(month, sent);
@@ -302,14 +335,18 @@ QCoro::Task<void> ChallengeTracker::loadMonth(QPointer<ChallengeTracker> self, R
         self->evaluate(now);
     } catch (...) {
         // Reported through storeFailed only; nothing after the failed call is
-        // published.
-        if (self)
+        // published. A load for the returned file is queued again by the
+        // next snapshot.
+        if (self) {
             self->setStoreFailed(true);
+            if (fileReturned)
+                self->fileReturnQueued_ = false;
+        }
     }
 }
 
 QCoro::Task<ChallengeResult> ChallengeTracker::finalise(QPointer<ChallengeTracker> self, Store store,
-    ChallengeResult row, Instant now, DayKey tracking, DayKey since, Calendar calendar)
+    ChallengeResult row, Instant now, DayKey tracking, DayKey since, Calendar calendar, bool judgedInMemory)
 {
     QCoro::Task<std::vector<DayTotal>> readingDays
         = store.reading->days(HistoryAggregation::monthRange(row.month.firstDay(), calendar));
@@ -318,17 +355,33 @@ QCoro::Task<ChallengeResult> ChallengeTracker::finalise(QPointer<ChallengeTracke
         row.metric == ChallengeMetric::keys, row, std::nullopt };
     const ChallengeProgress progress = ChallengeEngine::evaluate(inputs);
     const ChallengeResult merged = merge(ChallengeEngine::result(progress, row.month, true), row);
-    QCoro::Task<void> saving = store.challenges->saveChallengeResult(merged);
+    // Not written when the file came back first: the load for the returned
+    // file finalises the month from the file's history.
+    QCoro::Task<bool> saving = saveRow(store, merged, judgedInMemory);
     co_await saving;
     Q_UNUSED(self);
     co_return merged;
+}
+
+QCoro::Task<bool> ChallengeTracker::saveRow(Store store, ChallengeResult row, bool judgedInMemory)
+{
+    if (judgedInMemory) {
+        QCoro::Task<bool> saving = store.challenges->saveChallengeResultJudgedInMemory(std::move(row));
+        const bool saved = co_await saving;
+        co_return saved;
+    }
+    QCoro::Task<void> saving = store.challenges->saveChallengeResult(std::move(row));
+    co_await saving;
+    co_return true;
 }
 
 // --- Evaluation ----------------------------------------------------------------------------
 
 void ChallengeTracker::evaluate(Instant now, std::optional<DayKey> snapshotDay)
 {
-    if (!challengesSince_ || !trackingSince_ || !loadedMonth_)
+    // Once the file is back the held rows and days are the memory's: nothing
+    // is judged on them until the load from the file.
+    if (!challengesSince_ || !trackingSince_ || !loadedMonth_ || fileReturnQueued_)
         return;
     // A calendar day costs an ICU calendar computation; a snapshot's own
     // day, known to the caller, is not computed again.
@@ -401,15 +454,18 @@ QCoro::Task<void> ChallengeTracker::saveCurrent(QPointer<ChallengeTracker> self)
     if (row)
         result = merge(result, *row);
     const Store store = self->store_;
+    bool saved = false;
     try {
-        QCoro::Task<void> saving = store.challenges->saveChallengeResult(result);
-        co_await saving;
+        QCoro::Task<bool> saving = saveRow(store, result, self->judgedInMemory_);
+        saved = co_await saving;
     } catch (...) {
         if (self)
             self->setStoreFailed(true);
         co_return;
     }
-    if (!self)
+    // Not saved because the file came back first: the load for the returned
+    // file judges the month again.
+    if (!self || !saved)
         co_return;
     std::vector<ChallengeResult> results = self->results_;
     upsert(result, results);
@@ -429,6 +485,7 @@ QCoro::Task<void> ChallengeTracker::fillMissingMonths(QPointer<ChallengeTracker>
     const DayKey since = *self->challengesSince_;
     const bool keys = self->keyboardOn();
     const Store store = self->store_;
+    const bool judgedInMemory = self->judgedInMemory_;
     try {
         while (m < current) {
             const bool present = std::any_of(
@@ -444,9 +501,13 @@ QCoro::Task<void> ChallengeTracker::fillMissingMonths(QPointer<ChallengeTracker>
                 const ChallengeProgress progress = ChallengeEngine::evaluate(inputs);
                 if (!progress.firstChallengeStarts) {
                     const ChallengeResult result = ChallengeEngine::result(progress, m, true);
-                    QCoro::Task<void> saving = store.challenges->saveChallengeResult(result);
-                    co_await saving;
+                    QCoro::Task<bool> saving = saveRow(store, result, judgedInMemory);
+                    const bool saved = co_await saving;
                     if (!self)
+                        co_return;
+                    // Else the file came back first: the load for it fills
+                    // the month again from the file's history.
+                    if (!saved)
                         co_return;
                     upsert(result, working);
                 }

@@ -21,6 +21,12 @@
 // counting is switched during a month, the other challenge's progress is
 // shown live but never saved into that row, so its level is never credited
 // to a challenge that did not reach it.
+//
+// While the store counts in memory because its file cannot be used (the
+// snapshots say so), the month is judged against the memory's history and
+// since-marks alone, and saved only as long as the store stays in memory.
+// When the file comes back, the month is loaded and judged again from the
+// file: its targets, level and reached days are those of the file's history.
 #include "ActivityModel/Catalogs/ChallengeResults.h"
 #include "ActivityModel/Totals/LiveSnapshot.h"
 #include "OdometerStore/StoreReading.h"
@@ -31,6 +37,7 @@
 #include "StridelogFeatures/Challenges/ReloadReason.h"
 
 #include <QObject>
+#include <QHash>
 #include <QPointer>
 
 #include <qcoro/qcorotask.h>
@@ -125,9 +132,15 @@ private:
 
     void enqueue(Job job);
     void clearMonth();
-    static QCoro::Task<void> loadMonth(QPointer<ChallengeTracker> self, ReloadReason reason);
+    // `fileReturned`: queued once a snapshot said the store's file is in use
+    // again after the store counted in memory; the reads come from the file.
+    static QCoro::Task<void> loadMonth(
+        QPointer<ChallengeTracker> self, ReloadReason reason, bool fileReturned = false);
     static QCoro::Task<ChallengeResult> finalise(QPointer<ChallengeTracker> self, Store store,
-        ChallengeResult row, Instant now, DayKey tracking, DayKey since, Calendar calendar);
+        ChallengeResult row, Instant now, DayKey tracking, DayKey since, Calendar calendar, bool judgedInMemory);
+    // Saves the row; one judged against the memory's history is written only
+    // while the store still counts in memory (false once the file is back).
+    static QCoro::Task<bool> saveRow(Store store, ChallengeResult row, bool judgedInMemory);
     static QCoro::Task<void> saveCurrent(QPointer<ChallengeTracker> self);
     static QCoro::Task<void> fillMissingMonths(QPointer<ChallengeTracker> self);
     // `snapshotDay`: the held snapshot's day when the caller has it.
@@ -169,10 +182,19 @@ private:
     struct Seen {
         Instant capturedAt;
         Totals today;
+        bool storeInMemory = false;
     };
     std::optional<Seen> snapshot_;
     std::optional<ChallengeProgress> lastSubstance_;
     std::optional<MonthKey> pendingRecheck_;
+    // The held rows and days may come from the store's memory: a snapshot
+    // said the store counts in memory, and no load queued after the file
+    // came back has finished since.
+    bool judgedInMemory_ = false;
+    bool fileReturnQueued_ = false;
+    // Months finalised against the memory, with the level told: finalised
+    // again from the returned file at that level, a month is not told twice.
+    QHash<QString, ChallengeLevel> closedInMemory_;
 
     JobChain<ChallengeTracker> chain_ { this };
 };

@@ -685,7 +685,7 @@ TEST_F(StoreFileComesBack, CountsHeldInMemoryAreAddedToTheFileOnceItCanBeWritten
     EXPECT_EQ(storedGrid().at(7, 0), 9);
 }
 
-TEST_F(StoreFileComesBack, ChallengeResultsAndSeenMarksSavedInMemoryJoinTheFileBadgesStayBehind)
+TEST_F(StoreFileComesBack, SinceAndSeenMarksSavedInMemoryJoinTheFileResultsStayBehind)
 {
     const DayKey day1 = *DayKey::fromString(u"2025-03-01");
     const DayKey day9 = *DayKey::fromString(u"2025-03-09");
@@ -730,8 +730,9 @@ TEST_F(StoreFileComesBack, ChallengeResultsAndSeenMarksSavedInMemoryJoinTheFileB
     apply(delta(1.0, 1));
     ASSERT_FALSE(health().inMemory);
 
-    // The memory's badges were judged without the file's history: the
-    // tracker judges them again against it. What the user saw stays seen.
+    // The memory's badges and months were judged without the file's history
+    // and since-marks: the trackers judge them again against it. What the
+    // user saw stays seen; a since-mark the file lacks is the memory's.
     const std::vector<BadgeResult> badges = await(store->badgeResults());
     ASSERT_EQ(badges.size(), 1u);
     EXPECT_EQ(badges[0].id, QStringLiteral("distance-1"));
@@ -739,22 +740,27 @@ TEST_F(StoreFileComesBack, ChallengeResultsAndSeenMarksSavedInMemoryJoinTheFileB
     EXPECT_EQ(badges[0].value, 1000);
     EXPECT_TRUE(badges[0].seen);
     const std::vector<ChallengeResult> months = await(store->challengeResults());
-    ASSERT_EQ(months.size(), 2u);
-    EXPECT_EQ(months[0].month, february);
-    EXPECT_EQ(months[1].level, ChallengeLevel::stretch);
-    EXPECT_EQ(months[1].baseReachedDay, day1) << "a reached day, once stored, stays";
-    EXPECT_EQ(months[1].stretchReachedDay, day9);
+    ASSERT_EQ(months.size(), 1u);
+    EXPECT_EQ(months[0].month, march);
+    EXPECT_EQ(months[0].level, ChallengeLevel::base);
+    EXPECT_EQ(months[0].baseReachedDay, day1);
+    EXPECT_FALSE(months[0].stretchReachedDay);
     EXPECT_EQ(await(store->badgesSince()), day1);
     EXPECT_EQ(await(store->challengesSince()), day9);
 }
 
-TEST_F(StoreFileComesBack, ABadgeJudgedInMemoryIsSavedOnlyWhileTheStoreCountsInMemory)
+TEST_F(StoreFileComesBack, ResultsJudgedInMemoryAreSavedOnlyWhileTheStoreCountsInMemory)
 {
     const DayKey day = hourAt(kBaseUnix).day;
     const auto judged = [day](const char* id) {
         return std::vector<BadgeResult> { BadgeResult { QString::fromLatin1(id), BadgeCategory::clicks, day, 1,
             false, false } };
     };
+    ChallengeResult month;
+    month.month = MonthKey(day);
+    month.challengeID = QStringLiteral("pointer-") + month.month.string();
+    month.level = ChallengeLevel::base;
+    month.baseReachedDay = day;
     store = makeStore();
     apply(delta(10.0, 4));
     store.reset();
@@ -764,6 +770,8 @@ TEST_F(StoreFileComesBack, ABadgeJudgedInMemoryIsSavedOnlyWhileTheStoreCountsInM
     ASSERT_TRUE(health().inMemory);
     EXPECT_TRUE(await(store->saveBadgeResultsJudgedInMemory(judged("click-1"))));
     ASSERT_EQ(await(store->badgeResults()).size(), 1u);
+    EXPECT_TRUE(await(store->saveChallengeResultJudgedInMemory(month)));
+    ASSERT_EQ(await(store->challengeResults()).size(), 1u);
     other.reset();
 
     // Sent before the file came back, it arrives after: not written.
@@ -772,6 +780,8 @@ TEST_F(StoreFileComesBack, ABadgeJudgedInMemoryIsSavedOnlyWhileTheStoreCountsInM
     ASSERT_FALSE(health().inMemory);
     EXPECT_FALSE(await(store->saveBadgeResultsJudgedInMemory(judged("click-100"))));
     EXPECT_EQ(count("SELECT count(*) FROM badge_result"), 0);
+    EXPECT_FALSE(await(store->saveChallengeResultJudgedInMemory(month)));
+    EXPECT_EQ(count("SELECT count(*) FROM challenge_result"), 0);
     await(store->saveBadgeResults(judged("click-100")));
     EXPECT_EQ(count("SELECT count(*) FROM badge_result"), 1);
 }

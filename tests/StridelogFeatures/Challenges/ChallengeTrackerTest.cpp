@@ -8,6 +8,7 @@
 #include "ActivityModel/Calendar/LocalHour.h"
 #include "AppGroup/Files/FileSystem.h"
 #include "OdometerStore/OdometerStore.h"
+#include "OdometerStore/SQLiteConnection.h"
 #include "StridelogFeatures/Challenges/PersonalGoal.h"
 #include "StridelogFeatures/Settings/SettingKeys.h"
 #include "StridelogFeatures/Settings/SettingsStore.h"
@@ -411,6 +412,274 @@ TEST(ChallengeTrackerOnFile, FinalisedMonthsStayFinalAndLevelsOnlyRise)
     EXPECT_EQ(rows[0].level, ChallengeLevel::base);
     EXPECT_EQ(rows[0].baseReachedDay, dayKey("2027-01-10"));
     EXPECT_EQ(later.challengesSince(), dayKey("2027-01-01"));
+}
+
+
+// A store file made on 1 January 2027, when tracking and challenges begin
+// (January: 14 km of pointer for the base target, 33 km for the stretch).
+class ChallengeTrackerOnHeldFile : public ::testing::Test {
+protected:
+    TempDir dir;
+    std::shared_ptr<FakeTime> time = std::make_shared<FakeTime>(at("2027-01-01T08:00:00Z"), Duration());
+    std::shared_ptr<InMemorySettingsStore> settings = std::make_shared<InMemorySettingsStore>();
+
+    void SetUp() override { await(open()->markChallengesSince(dayKey("2027-01-01"))); }
+
+    std::shared_ptr<OdometerStore> open() const
+    {
+        OdometerStore::Configuration configuration;
+        configuration.directory = dir.path();
+        configuration.naming = StoreNaming::release();
+        configuration.fileSystem = std::make_shared<DefaultFileSystem>();
+        configuration.time = time;
+        configuration.calendar = calendarUTC;
+        configuration.appVersion = QStringLiteral("1.0.0 (1)");
+        return OdometerStore::create(std::move(configuration));
+    }
+
+    static void walk(OdometerStore& store, const char* iso, double metres)
+    {
+        StoreDelta delta;
+        delta.buckets = { walkedAt(iso, metres) };
+        await(store.apply(delta, ApplyReason::periodic));
+    }
+
+    // Another writer holding the file, as long as the connection lives.
+    std::unique_ptr<SQLiteConnection> holdFile() const
+    {
+        auto other = std::make_unique<SQLiteConnection>(
+            dir.file(StoreNaming::release().databaseFileName()), false, false);
+        other->execute(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE"));
+        other->execute(QStringLiteral("BEGIN IMMEDIATE"));
+        return other;
+    }
+
+    struct FileRow {
+        int64_t level = 0;
+        QString baseReachedDay;
+        double targetBase = 0;
+        bool partial = false;
+    };
+    // January's rows in the file, read by a connection of its own.
+    std::vector<FileRow> januaryInFile() const
+    {
+        SQLiteConnection reader(dir.file(StoreNaming::release().databaseFileName()), true, false);
+        return reader.query(QStringLiteral("SELECT level, base_reached_day, target_base, partial "
+                                           "FROM challenge_result WHERE month = '2027-01'"),
+            {}, [](Statement& row) {
+                return FileRow { row.int64(0), row.isNull(1) ? QString() : row.text(1), row.real(2),
+                    row.int64(3) != 0 };
+            });
+    }
+
+    static LiveSnapshot snapshotOnStore(const char* iso, double metres, bool storeInMemory)
+    {
+        LiveSnapshot snapshot = snapshotAt(iso, metres);
+        snapshot.storeHealth.inMemory = storeInMemory;
+        return snapshot;
+    }
+};
+
+// The program starts on 20 January while another writer holds the file: the
+// store counts in memory, whose own since-marks start challenges that day,
+// with January's targets scaled to its 12 days left (5.4 km for the base).
+// There the month is reached once the memory's days alone cross 5.4 km.
+// Then the file is free and the counts of memory join it.
+struct HeldFileCase {
+    const char* name;
+    // Walked before the lock, with the file in use.
+    std::vector<std::pair<const char*, double>> fileWalks;
+    // When the tracker ran on the file before the lock, storing January's row.
+    std::optional<const char*> trackerRanOnFileAt;
+    // Walked while the file is held, one walk a day.
+    std::vector<std::pair<const char*, double>> memoryWalks;
+    const char* reachedInMemory;
+    const char* fileBackAt;
+    const char* reached; // in the file's history
+};
+
+class ChallengeTrackerOnLockedFile : public ChallengeTrackerOnHeldFile,
+                                     public ::testing::WithParamInterface<HeldFileCase> { };
+
+TEST_P(ChallengeTrackerOnLockedFile, StoresTheDayTheFilesHistoryReachedTheMonth)
+{
+    const HeldFileCase& c = GetParam();
+    {
+        const std::shared_ptr<OdometerStore> file = open();
+        for (const auto& [iso, metres] : c.fileWalks)
+            walk(*file, iso, metres);
+        if (c.trackerRanOnFileAt) {
+            time->setNow(at(*c.trackerRanOnFileAt));
+            ChallengeTracker before(ChallengeTracker::Store::of(file), settings, time, calendarUTC, false);
+            await(before.reload(ReloadReason::launch));
+            await(before.settle());
+            ASSERT_EQ(januaryInFile().size(), 1u);
+        }
+    }
+
+    time->setNow(at(c.memoryWalks.front().first));
+    auto other = holdFile();
+    const std::shared_ptr<OdometerStore> store = open();
+    ASSERT_TRUE(await(store->health()).inMemory);
+    ChallengeTracker tracker(ChallengeTracker::Store::of(store), settings, time, calendarUTC, false);
+    await(tracker.reload(ReloadReason::launch));
+    for (const auto& [iso, metres] : c.memoryWalks) {
+        time->setNow(at(iso));
+        walk(*store, iso, metres);
+        tracker.receive(snapshotOnStore(iso, metres, true));
+        await(tracker.settle());
+    }
+    // Judged against the memory alone.
+    ASSERT_TRUE(tracker.current());
+    ASSERT_EQ(tracker.current()->targets.base, 5400);
+    ASSERT_EQ(tracker.current()->baseReachedDay, dayKey(c.reachedInMemory));
+
+    other.reset();
+    time->setNow(at(c.fileBackAt));
+    walk(*store, c.fileBackAt, 1);
+    ASSERT_FALSE(await(store->health()).inMemory);
+    tracker.receive(snapshotOnStore(c.fileBackAt, c.memoryWalks.back().second + 1, false));
+    await(tracker.settle());
+
+    // The file's history and since-mark decide: the whole month's targets,
+    // reached on the day its running total crossed 14 km. One row.
+    const std::vector<FileRow> rows = januaryInFile();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].level, int64_t(rawValue(ChallengeLevel::base)));
+    EXPECT_EQ(rows[0].baseReachedDay, QString::fromLatin1(c.reached));
+    EXPECT_EQ(rows[0].targetBase, 14000);
+    EXPECT_FALSE(rows[0].partial);
+    ASSERT_TRUE(tracker.current());
+    EXPECT_EQ(tracker.current()->baseReachedDay, dayKey(c.reached));
+    EXPECT_EQ(tracker.current()->targets.base, 14000);
+    ASSERT_EQ(tracker.results().size(), 1u);
+    EXPECT_EQ(tracker.results()[0].baseReachedDay, dayKey(c.reached));
+    EXPECT_FALSE(tracker.storeFailed());
+}
+
+INSTANTIATE_TEST_SUITE_P(ChallengeTrackerOnFile, ChallengeTrackerOnLockedFile,
+    ::testing::Values(
+        // The tracker had not run on the file in January: no row for the month.
+        HeldFileCase { "NoRowInTheFile", { { "2027-01-10T09:00:00Z", 15000 } }, std::nullopt,
+            { { "2027-01-20T09:00:00Z", 6000 } }, "2027-01-20", "2027-01-20T09:01:31Z", "2027-01-10" },
+        // Below the base target on the 19th, crossed on the 20th with the
+        // first 1.5 km counted in memory; the memory alone crossed on the 21st.
+        HeldFileCase { "RowWithoutAReachedDay", { { "2027-01-19T09:00:00Z", 13000 } }, "2027-01-19T12:00:00Z",
+            { { "2027-01-20T09:00:00Z", 1500 }, { "2027-01-21T09:00:00Z", 5000 } }, "2027-01-21",
+            "2027-01-21T09:01:31Z", "2027-01-20" },
+        HeldFileCase { "RowReachedBefore", { { "2027-01-10T09:00:00Z", 15000 } }, "2027-01-14T12:00:00Z",
+            { { "2027-01-20T09:00:00Z", 6000 } }, "2027-01-20", "2027-01-20T09:01:31Z", "2027-01-10" }),
+    [](const ::testing::TestParamInfo<HeldFileCase>& info) { return std::string(info.param.name); });
+
+// As above, and the program runs on into February before the file is free:
+// the memory finalises January on 1 February, as the memory judged it.
+struct ClosedInMemoryCase {
+    const char* name;
+    std::pair<const char*, double> fileWalk;
+    std::optional<const char*> trackerRanOnFileAt;
+    double walkedOn20January; // in memory
+    std::vector<ChallengeLevel> told; // the months' results, in order
+    const char* reached; // in the file's history
+};
+
+class ChallengeTrackerClosingInMemory : public ChallengeTrackerOnHeldFile,
+                                        public ::testing::WithParamInterface<ClosedInMemoryCase> { };
+
+TEST_P(ChallengeTrackerClosingInMemory, FinalisesTheMonthFromTheFilesHistory)
+{
+    const ClosedInMemoryCase& c = GetParam();
+    {
+        const std::shared_ptr<OdometerStore> file = open();
+        walk(*file, c.fileWalk.first, c.fileWalk.second);
+        if (c.trackerRanOnFileAt) {
+            time->setNow(at(*c.trackerRanOnFileAt));
+            ChallengeTracker before(ChallengeTracker::Store::of(file), settings, time, calendarUTC, false);
+            await(before.reload(ReloadReason::launch));
+            await(before.settle());
+        }
+    }
+
+    time->setNow(at("2027-01-20T09:00:00Z"));
+    auto other = holdFile();
+    const std::shared_ptr<OdometerStore> store = open();
+    ASSERT_TRUE(await(store->health()).inMemory);
+    ChallengeTracker tracker(ChallengeTracker::Store::of(store), settings, time, calendarUTC, false);
+    std::vector<ChallengeLevel> told;
+    tracker.setOnResult([&](ChallengeLevel level) { told.push_back(level); });
+    await(tracker.reload(ReloadReason::launch));
+    walk(*store, "2027-01-20T09:00:00Z", c.walkedOn20January);
+    tracker.receive(snapshotOnStore("2027-01-20T09:00:00Z", c.walkedOn20January, true));
+    await(tracker.settle());
+    time->setNow(at("2027-02-01T09:00:00Z"));
+    walk(*store, "2027-02-01T09:00:00Z", 100);
+    tracker.receive(snapshotOnStore("2027-02-01T09:00:00Z", 100, true));
+    await(tracker.settle());
+    ASSERT_EQ(told.size(), 1u); // January, closed against the memory
+
+    other.reset();
+    time->setNow(at("2027-02-01T09:01:31Z"));
+    walk(*store, "2027-02-01T09:01:31Z", 1);
+    ASSERT_FALSE(await(store->health()).inMemory);
+    tracker.receive(snapshotOnStore("2027-02-01T09:01:31Z", 101, false));
+    await(tracker.settle());
+
+    SQLiteConnection reader(dir.file(StoreNaming::release().databaseFileName()), true, false);
+    const auto rows = reader.query(QStringLiteral("SELECT base_reached_day, target_base, finalised "
+                                                  "FROM challenge_result WHERE month = '2027-01'"),
+        {}, [](Statement& row) { return std::make_tuple(row.text(0), row.real(1), row.int64(2)); });
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(std::get<0>(rows[0]), QString::fromLatin1(c.reached));
+    EXPECT_EQ(std::get<1>(rows[0]), 14000);
+    EXPECT_EQ(std::get<2>(rows[0]), 1);
+    // Told again only when the file's history closes the month otherwise.
+    EXPECT_EQ(told, c.told);
+    EXPECT_FALSE(tracker.storeFailed());
+}
+
+INSTANTIATE_TEST_SUITE_P(ChallengeTrackerOnFile, ChallengeTrackerClosingInMemory,
+    ::testing::Values(
+        // The memory reached its scaled target on the 20th; the file, whose
+        // history reached January on the 10th, has no row for it.
+        ClosedInMemoryCase { "NoRowInTheFile", { "2027-01-10T09:00:00Z", 15000 }, std::nullopt, 6000,
+            { ChallengeLevel::base }, "2027-01-10" },
+        // The memory closed January short of its target; the file's row,
+        // 13 km on the 19th, crossed 14 km with the memory's 1.5 km on the 20th.
+        ClosedInMemoryCase { "RowBelowTheTarget", { "2027-01-19T09:00:00Z", 13000 }, "2027-01-19T12:00:00Z", 1500,
+            { ChallengeLevel::none, ChallengeLevel::base }, "2027-01-20" }),
+    [](const ::testing::TestParamInfo<ClosedInMemoryCase>& info) { return std::string(info.param.name); });
+
+TEST_F(ChallengeTrackerOnHeldFile, ASaveJudgedInMemoryThatArrivesAfterTheFileCameBackIsJudgedAgain)
+{
+    walk(*open(), "2027-01-10T09:00:00Z", 15000);
+    time->setNow(at("2027-01-20T09:00:00Z"));
+    auto other = holdFile();
+    const std::shared_ptr<OdometerStore> store = open();
+    ASSERT_TRUE(await(store->health()).inMemory);
+    ChallengeTracker tracker(ChallengeTracker::Store::of(store), settings, time, calendarUTC, false);
+    await(tracker.reload(ReloadReason::launch));
+    tracker.receive(snapshotOnStore("2027-01-20T09:00:00Z", 0, true));
+    await(tracker.settle());
+    other.reset();
+
+    // 6 km reach the memory's scaled target; the save goes out after the
+    // write that brings the file back, before the tracker hears of it.
+    time->setNow(at("2027-01-20T09:01:31Z"));
+    tracker.receive(snapshotOnStore("2027-01-20T09:01:31Z", 6000, true));
+    StoreDelta counted;
+    counted.buckets = { walkedAt("2027-01-20T09:01:00Z", 6000) };
+    QCoro::Task<void> applying = store->apply(counted, ApplyReason::periodic);
+    await(std::move(applying));
+    await(tracker.settle());
+    ASSERT_FALSE(await(store->health()).inMemory);
+    EXPECT_TRUE(januaryInFile().empty());
+    EXPECT_FALSE(tracker.storeFailed());
+
+    tracker.receive(snapshotOnStore("2027-01-20T09:01:32Z", 6000, false));
+    await(tracker.settle());
+    const std::vector<FileRow> rows = januaryInFile();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].baseReachedDay, QStringLiteral("2027-01-10"));
+    EXPECT_EQ(rows[0].targetBase, 14000);
 }
 
 } // namespace challenge_tracker_test
