@@ -10,12 +10,40 @@
 
 namespace stridelog {
 
+namespace {
+
+QMessageBox::Icon alertIcon(AlertRequest::Style style)
+{
+    switch (style) {
+    case AlertRequest::Style::informational:
+        return QMessageBox::Information;
+    case AlertRequest::Style::warning:
+        return QMessageBox::Warning;
+    case AlertRequest::Style::critical:
+        return QMessageBox::Critical;
+    }
+    return QMessageBox::Information;
+}
+
+QString styleName(AlertRequest::Style style)
+{
+    switch (style) {
+    case AlertRequest::Style::informational:
+        return QStringLiteral("informational");
+    case AlertRequest::Style::warning:
+        return QStringLiteral("warning");
+    case AlertRequest::Style::critical:
+        return QStringLiteral("critical");
+    }
+    return QStringLiteral("informational");
+}
+
+} // namespace
+
 AlertPresenter modalAlertPresenter()
 {
     return [](const AlertRequest& request) {
-        QMessageBox box(request.style == AlertRequest::Style::critical ? QMessageBox::Critical
-                                                                       : QMessageBox::Information,
-            request.title, request.title);
+        QMessageBox box(alertIcon(request.style), request.title, request.title);
         box.setInformativeText(request.message);
         std::vector<QAbstractButton*> buttons;
         for (const QString& text : request.buttons)
@@ -38,8 +66,7 @@ AlertPresenter recordingAlertPresenter(QString path)
 {
     return [path](const AlertRequest& request) {
         QJsonObject line;
-        line.insert(QStringLiteral("style"),
-            request.style == AlertRequest::Style::critical ? QStringLiteral("critical") : QStringLiteral("informational"));
+        line.insert(QStringLiteral("style"), styleName(request.style));
         line.insert(QStringLiteral("title"), request.title);
         line.insert(QStringLiteral("message"), request.message);
         line.insert(QStringLiteral("buttons"), QJsonArray::fromStringList(request.buttons));

@@ -13,7 +13,9 @@
 namespace stridelog {
 
 struct AlertRequest {
-    enum class Style { informational, critical };
+    // critical: the program cannot go on (the desktop's error icon);
+    // warning: a question before something is lost (the caution icon).
+    enum class Style { informational, warning, critical };
     Style style = Style::informational;
     QString title;
     QString message;

@@ -1113,7 +1113,7 @@ void LeaderboardSettingsPane::confirmLeave()
         return;
     const LeaveAlertText texts(*state_, format());
     AlertRequest request;
-    request.style = AlertRequest::Style::critical;
+    request.style = AlertRequest::Style::warning;
     request.title = texts.title;
     request.message = texts.message;
     request.buttons = { texts.confirm, format().localizer(T::cancel) };

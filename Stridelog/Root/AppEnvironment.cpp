@@ -460,7 +460,7 @@ QCoro::Task<std::unique_ptr<AppEnvironment>> AppEnvironment::launch(LaunchParame
             if (!root)
                 return 0;
             AlertRequest request;
-            request.style = alert.destructive ? AlertRequest::Style::critical : AlertRequest::Style::informational;
+            request.style = alert.destructive ? AlertRequest::Style::warning : AlertRequest::Style::informational;
             request.title = alert.title;
             request.message = alert.message;
             request.buttons = alert.buttons;

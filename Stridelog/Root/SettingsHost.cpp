@@ -173,7 +173,7 @@ std::function<QWidget*(MainWindowState&, const std::optional<QString>&)> page(Ap
             if (!environment)
                 return alert.cancel.value_or(0);
             AlertRequest request;
-            request.style = alert.destructive ? AlertRequest::Style::critical : AlertRequest::Style::informational;
+            request.style = alert.destructive ? AlertRequest::Style::warning : AlertRequest::Style::informational;
             request.title = alert.title;
             request.message = alert.message;
             request.buttons = alert.buttons;
