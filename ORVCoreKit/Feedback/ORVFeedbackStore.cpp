@@ -21,33 +21,64 @@ ORVFeedbackDiskBackend::ORVFeedbackDiskBackend(ORVKeychainItem keychain, std::sh
 {
 }
 
-ORVTokenMap ORVFeedbackDiskBackend::loadTokens()
+namespace {
+
+// The stored text-to-text map; nothing usable from anything else.
+ORVTokenMap parseTokens(const QByteArray& data)
 {
     ORVTokenMap tokens;
-    const std::optional<QByteArray> data = keychain_.read(loadsGivenUp_);
-    if (!data)
-        return tokens;
-    const std::optional<nlohmann::json> parsed = ORVJSON::parse(*data);
+    const std::optional<nlohmann::json> parsed = ORVJSON::parse(data);
     if (!parsed || !parsed->is_object())
         return tokens;
     for (auto it = parsed->begin(); it != parsed->end(); ++it) {
         if (!it->is_string())
-            return {}; // not a text-to-text map: nothing usable
+            return {};
         tokens.insert(QString::fromStdString(it.key()), QString::fromStdString(it->get<std::string>()));
     }
     return tokens;
 }
 
+bool unread(const ORVKeychainAnswer& answer)
+{
+    return !answer.ok() && answer.status != ORVKeychainStatus::itemNotFound;
+}
+
+} // namespace
+
+ORVTokenMap ORVFeedbackDiskBackend::loadTokens()
+{
+    const ORVKeychainAnswer answer
+        = ORVKeychain::wait(ORVKeychain::read(keychain_.service, keychain_.account), loadsGivenUp_);
+    storedTokensUnread_ = unread(answer);
+    if (!answer.ok())
+        return {};
+    carriedTokens_.clear();
+    return parseTokens(answer.data);
+}
+
 bool ORVFeedbackDiskBackend::saveTokens(const ORVTokenMap& tokens)
 {
+    if (storedTokensUnread_) {
+        const ORVKeychainAnswer answer = ORVKeychain::wait(ORVKeychain::read(keychain_.service, keychain_.account));
+        if (unread(answer))
+            return false; // kept by the store and tried again with the next save
+        carriedTokens_ = answer.ok() ? parseTokens(answer.data) : ORVTokenMap();
+        storedTokensUnread_ = false;
+    }
+    ORVTokenMap all = tokens;
+    for (auto it = carriedTokens_.constBegin(); it != carriedTokens_.constEnd(); ++it)
+        if (!all.contains(it.key()))
+            all.insert(it.key(), it.value());
     nlohmann::json object = nlohmann::json::object();
-    for (auto it = tokens.constBegin(); it != tokens.constEnd(); ++it)
+    for (auto it = all.constBegin(); it != all.constEnd(); ++it)
         object[it.key().toStdString()] = it.value().toStdString();
     return keychain_.write(ORVJSON::encode(object));
 }
 
 void ORVFeedbackDiskBackend::deleteTokens()
 {
+    storedTokensUnread_ = false;
+    carriedTokens_.clear();
     keychain_.remove();
 }
 

@@ -60,6 +60,12 @@ private:
     ORVKeychainItem keychain_;
     std::shared_ptr<ORVStorage> storage_;
     std::atomic<bool> loadsGivenUp_ { false };
+    // On the store's queue. A keychain that failed or did not answer the
+    // load may still hold tokens the caller never saw: they are read again
+    // before a save and carried into every save, so that a save never
+    // replaces them with only the caller's.
+    bool storedTokensUnread_ = false;
+    ORVTokenMap carriedTokens_;
 };
 
 class ORVFeedbackStore {

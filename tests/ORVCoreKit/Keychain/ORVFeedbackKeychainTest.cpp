@@ -122,6 +122,36 @@ TEST(ORVFeedbackKeychain, TheEndDoesNotWaitForAKeychainThatDoesNotAnswer)
     item.remove();
 }
 
+// Tokens the keychain did not give to the load (it failed, did not answer,
+// or the load was given up) are still stored: a later save reads them again
+// and keeps them beside the new ones, in every save, rather than replacing
+// them with only the tokens the caller knows.
+TEST(ORVFeedbackKeychain, TokensTheLoadDidNotReadSurviveLaterSaves)
+{
+    TempDir temp;
+    ORVConfiguration c(QStringLiteral("stridelog"), QStringLiteral("pk"));
+    c.storage = ORVStorageLocation::custom(temp.file(QStringLiteral("root")));
+    ORVCoreContext context(c, ORVBundle {});
+    const ORVKeychainItem item = context.conversationsKeychainItem(kFeedbackService);
+    ASSERT_TRUE(item.write(R"({"c1":"ORV-earlier"})"));
+
+    ORVFeedbackDiskBackend backend(item, context.storage());
+    backend.giveUpLoads();
+    EXPECT_TRUE(backend.loadTokens().isEmpty()) << "the load was given up";
+
+    ASSERT_TRUE(backend.saveTokens({ { QStringLiteral("c2"), QStringLiteral("ORV-new") } }));
+    EXPECT_EQ(item.read(), std::optional<QByteArray>(R"({"c1":"ORV-earlier","c2":"ORV-new"})"));
+    ASSERT_TRUE(backend.saveTokens({ { QStringLiteral("c2"), QStringLiteral("ORV-newer") }, { QStringLiteral("c3"), QStringLiteral("ORV-third") } }));
+    EXPECT_EQ(item.read(), std::optional<QByteArray>(R"({"c1":"ORV-earlier","c2":"ORV-newer","c3":"ORV-third"})"))
+        << "the caller's token wins, the unread one stays";
+
+    // Erasing forgets them too.
+    backend.deleteTokens();
+    ASSERT_TRUE(backend.saveTokens({ { QStringLiteral("c4"), QStringLiteral("ORV-after") } }));
+    EXPECT_EQ(item.read(), std::optional<QByteArray>(R"({"c4":"ORV-after"})"));
+    item.remove();
+}
+
 TEST(ORVFeedbackWithoutKeychain, FeedbackGoesOutWithoutAConversation)
 {
     if (!stridelog::test::isChildWithoutKeychain()) {
