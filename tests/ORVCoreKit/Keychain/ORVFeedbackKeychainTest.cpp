@@ -52,6 +52,21 @@ struct Kit {
     std::unique_ptr<ORVFeedback> feedback;
 };
 
+// The kit's storage and its conversations' keychain item, without the
+// feedback service on top: for tests of the store and its backend.
+struct KitStorage {
+    KitStorage()
+    {
+        ORVConfiguration c(QStringLiteral("stridelog"), QStringLiteral("pk"));
+        c.storage = ORVStorageLocation::custom(temp.file(QStringLiteral("root")));
+        context = std::make_unique<ORVCoreContext>(c, ORVBundle {});
+        item = context->conversationsKeychainItem(kFeedbackService);
+    }
+    TempDir temp;
+    std::unique_ptr<ORVCoreContext> context;
+    ORVKeychainItem item;
+};
+
 TEST(ORVFeedbackKeychain, TokensLiveInTheKeychainAndNowhereElse)
 {
     TempDir temp;
@@ -87,11 +102,8 @@ TEST(ORVFeedbackKeychain, TokensLiveInTheKeychainAndNowhereElse)
 // again once it answers.
 TEST(ORVFeedbackKeychain, TheEndDoesNotWaitForAKeychainThatDoesNotAnswer)
 {
-    TempDir temp;
-    ORVConfiguration c(QStringLiteral("stridelog"), QStringLiteral("pk"));
-    c.storage = ORVStorageLocation::custom(temp.file(QStringLiteral("root")));
-    ORVCoreContext context(c, ORVBundle {});
-    const ORVKeychainItem item = context.conversationsKeychainItem(kFeedbackService);
+    const KitStorage kit;
+    const ORVKeychainItem& item = kit.item;
     ASSERT_TRUE(item.write(R"({"c1":"ORV-token"})"));
     QDBusConnectionInterface* bus = QDBusConnection::sessionBus().interface();
     ASSERT_TRUE(bus);
@@ -107,7 +119,7 @@ TEST(ORVFeedbackKeychain, TheEndDoesNotWaitForAKeychainThatDoesNotAnswer)
 
     bool delivered = false;
     QObject receiver;
-    auto store = std::make_unique<ORVFeedbackStore>(std::make_unique<ORVFeedbackDiskBackend>(item, context.storage()));
+    auto store = std::make_unique<ORVFeedbackStore>(std::make_unique<ORVFeedbackDiskBackend>(item, kit.context->storage()));
     store->load(&receiver, [&delivered](const ORVFeedbackStore::Snapshot&) { delivered = true; });
     // Whether or not its keychain call is out yet, the store ends at once.
     QElapsedTimer ending;
@@ -128,14 +140,11 @@ TEST(ORVFeedbackKeychain, TheEndDoesNotWaitForAKeychainThatDoesNotAnswer)
 // them with only the tokens the caller knows.
 TEST(ORVFeedbackKeychain, TokensTheLoadDidNotReadSurviveLaterSaves)
 {
-    TempDir temp;
-    ORVConfiguration c(QStringLiteral("stridelog"), QStringLiteral("pk"));
-    c.storage = ORVStorageLocation::custom(temp.file(QStringLiteral("root")));
-    ORVCoreContext context(c, ORVBundle {});
-    const ORVKeychainItem item = context.conversationsKeychainItem(kFeedbackService);
+    const KitStorage kit;
+    const ORVKeychainItem& item = kit.item;
     ASSERT_TRUE(item.write(R"({"c1":"ORV-earlier"})"));
 
-    ORVFeedbackDiskBackend backend(item, context.storage());
+    ORVFeedbackDiskBackend backend(item, kit.context->storage());
     backend.giveUpLoads();
     EXPECT_TRUE(backend.loadTokens().isEmpty()) << "the load was given up";
 
