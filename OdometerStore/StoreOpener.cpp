@@ -291,47 +291,46 @@ std::optional<CorruptionNotice> StoreOpener::repair(bool& useMemory)
     }
     recovery.pruneQuarantined();
 
-    // What the damaged file still yields, gathered in memory.
+    // The backups, richest in history first (the newest among equals):
+    // history lost before a backup was written must not hide an older one
+    // that holds it.
+    struct Candidate {
+        StoreRecovery::Backup backup;
+        int64_t history;
+    };
+    std::vector<Candidate> candidates;
+    std::vector<QString> readable; // newest first
+    for (StoreRecovery::Backup& backup : recovery.backups()) {
+        const QString from = joinPath(recovery.backupsPath(), backup.fileName);
+        const int64_t history = StoreRecovery::historyRowsOfFile(from);
+        if (history >= 0)
+            readable.push_back(from);
+        candidates.push_back({ std::move(backup), history });
+    }
+    std::stable_sort(candidates.begin(), candidates.end(),
+        [](const Candidate& a, const Candidate& b) { return a.history > b.history; });
+
+    // Every history row the damaged file still yields, with what only the
+    // backups hold on top (StoreRecovery::rebuild), gathered in memory.
     std::unique_ptr<SQLiteConnection> salvaged;
-    int64_t salvagedHistory = 0;
+    StoreRecovery::Rebuilt rebuilt;
     int64_t& leftOut = salvageLeftOut_;
     leftOut = 0;
     if (const std::optional<QString> quarantined = recovery.lastQuarantinePath()) {
         try {
             salvaged = std::make_unique<SQLiteConnection>(kInMemoryPath, false, true);
             Migrations::run(*salvaged, targetVersion_);
-            // A damaged header hides pages that are still sound: they are read
-            // through a copy with the header's fields set right.
-            const QString mended = *quarantined + QStringLiteral(".mended");
-            if (headerDamage(*quarantined) && copyWithMendedHeader(*quarantined, mended)) {
-                salvagedHistory = StoreRecovery::salvage(mended, *salvaged, &leftOut);
-                QFile::remove(mended);
-            } else {
-                salvagedHistory = StoreRecovery::salvage(*quarantined, *salvaged, &leftOut);
-            }
+            rebuilt = StoreRecovery::rebuild(*quarantined, readable, *salvaged);
+            leftOut = rebuilt.leftOut;
         } catch (const std::exception&) {
             salvaged.reset();
-            salvagedHistory = 0;
+            rebuilt = {};
         }
     }
 
-    // The backups, richest first (the newest among equals): history lost
-    // before a backup was written must not hide an older one that holds it.
-    struct Candidate {
-        StoreRecovery::Backup backup;
-        int64_t history;
-    };
-    std::vector<Candidate> candidates;
-    for (StoreRecovery::Backup& backup : recovery.backups()) {
-        const int64_t history = StoreRecovery::historyRowsOfFile(joinPath(recovery.backupsPath(), backup.fileName));
-        candidates.push_back({ std::move(backup), history });
-    }
-    std::stable_sort(candidates.begin(), candidates.end(),
-        [](const Candidate& a, const Candidate& b) { return a.history > b.history; });
-
     const QString path = databasePath();
     const auto takeSalvage = [&]() -> bool {
-        if (!salvaged || salvagedHistory <= 0 || !recovery.removeDatabaseFiles())
+        if (!salvaged || rebuilt.fromDamaged + rebuilt.fromBackups <= 0 || !recovery.removeDatabaseFiles())
             return false;
         try {
             createEmptyPrivateFile(path);
@@ -347,14 +346,15 @@ std::optional<CorruptionNotice> StoreOpener::repair(bool& useMemory)
         return false;
     };
 
+    // A restore never costs history that the damaged file still yields.
+    if (rebuilt.fromDamaged > 0 && takeSalvage()) {
+        qCCritical(log::store,
+            "repair kept %ld history rows still readable in the damaged file and took %ld more from %ld backups",
+            long(rebuilt.fromDamaged), long(rebuilt.fromBackups), long(readable.size()));
+        return CorruptionNotice::salvaged();
+    }
+    // Nothing of it could be read: the richest backup as it was written.
     for (const Candidate& candidate : candidates) {
-        if (salvagedHistory > 0 && salvagedHistory >= candidate.history && takeSalvage()) {
-            qCCritical(log::store,
-                "repair took over %ld history rows still readable in the damaged file; the richest backup (%s) "
-                "holds %ld",
-                long(salvagedHistory), qUtf8Printable(candidate.backup.fileName), long(candidate.history));
-            return CorruptionNotice::salvaged();
-        }
         if (candidate.history < 0)
             continue;
         try {
@@ -364,15 +364,15 @@ std::optional<CorruptionNotice> StoreOpener::repair(bool& useMemory)
             continue;
         }
         if (passesQuickCheck(path)) {
-            qCCritical(log::store, "repair restored %s (%ld history rows; %ld were readable in the damaged file)",
-                qUtf8Printable(candidate.backup.fileName), long(candidate.history), long(salvagedHistory));
+            qCCritical(log::store, "repair restored %s (%ld history rows; none were readable in the damaged file)",
+                qUtf8Printable(candidate.backup.fileName), long(candidate.history));
             return CorruptionNotice::restored(candidate.backup.day);
         }
         recovery.removeDatabaseFiles();
     }
     if (takeSalvage()) {
-        qCCritical(log::store, "repair took over %ld history rows still readable in the damaged file; no backup",
-            long(salvagedHistory));
+        qCCritical(log::store, "repair took over %ld history rows still readable in the backups",
+            long(rebuilt.fromBackups));
         return CorruptionNotice::salvaged();
     }
     if (recovery.removeDatabaseFiles()) {

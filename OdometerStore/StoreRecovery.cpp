@@ -7,7 +7,15 @@
 #include "ActivityModel/Calendar/CalendarKeys.h"
 #include "Platform/Log.h"
 
+#include <QDate>
+#include <QFile>
+#include <QFileInfo>
+
 #include <algorithm>
+#include <functional>
+#include <limits>
+#include <map>
+#include <memory>
 #include <set>
 
 namespace stridelog {
@@ -27,6 +35,16 @@ QStringList columnsOf(SQLiteConnection& db, const QString& table)
              [](Statement& row) { return row.text(0); }))
         columns << std::move(name);
     return columns;
+}
+
+// The primary key columns of a table, in key order.
+QStringList keyColumnsOf(SQLiteConnection& db, const QString& table)
+{
+    QStringList key;
+    for (QString& name : db.query(QStringLiteral("SELECT name FROM pragma_table_info(?1) WHERE pk > 0 ORDER BY pk"),
+             { table }, [](Statement& row) { return row.text(0); }))
+        key << std::move(name);
+    return key;
 }
 
 // The key columns of the salvaged tables that hold a day or a month: a row
@@ -53,27 +71,322 @@ bool keyReads(const SQLiteValue& value, bool month)
     return month ? MonthKey::fromString(value.asText()).has_value() : DayKey::fromString(value.asText()).has_value();
 }
 
-// Copies the rows of one table until the first one that cannot be read. The
-// target's own columns are read by name, so a table the damaged file lacks,
-// or holds in another shape, copies nothing. Rows whose day or month key
-// does not read are left out and counted in `leftOut`.
-void salvageTable(SQLiteConnection& from, SQLiteConnection& into, const QString& table, int64_t& leftOut)
+QString quotedList(const QStringList& names)
+{
+    QStringList quoted;
+    for (const QString& name : names)
+        quoted << u'"' + name + u'"';
+    return quoted.join(u',');
+}
+
+// A value of a table's first key column further on: hour starts and ids by
+// an integer step, day texts by days; absent for other keys.
+std::optional<SQLiteValue> keyAhead(const SQLiteValue& from, int doubling)
+{
+    if (from.kind() == SQLiteValue::Kind::integer) {
+        const int64_t step = int64_t(1) << doubling;
+        if (from.asInteger() > std::numeric_limits<int64_t>::max() - step)
+            return std::nullopt;
+        return SQLiteValue(from.asInteger() + step);
+    }
+    if (from.kind() == SQLiteValue::Kind::text && doubling < 22) {
+        const QDate day = QDate::fromString(from.asText(), QStringLiteral("yyyy-MM-dd"));
+        if (day.isValid())
+            return SQLiteValue(day.addDays(int64_t(1) << doubling).toString(QStringLiteral("yyyy-MM-dd")));
+    }
+    return std::nullopt;
+}
+
+// Reads every row of one table that the file's pages still yield, in key
+// order, handing each to `take` (at most once). A step that fails leaves the
+// rest of that range behind a damaged page: the read seeks on at keys
+// further and further ahead until a seek works, reads back from there to the
+// damage, and goes on; where no seek works, the table is read back from its
+// end. What cannot be read is skipped.
+class ReachableRows {
+public:
+    using Take = std::function<void(std::vector<SQLiteValue>&)>;
+
+    ReachableRows(SQLiteConnection& from, const QString& table, const QStringList& columns, Take take)
+        : from_(from)
+        , table_(table)
+        , take_(std::move(take))
+        , values_(size_t(columns.size()))
+    {
+        QStringList key = keyColumnsOf(from, table);
+        if (key.isEmpty())
+            key << QStringLiteral("rowid");
+        for (const QString& column : key) {
+            keyAt_.push_back(int(columns.indexOf(column)));
+            if (keyAt_.back() < 0)
+                keyAt_.back() = int(columns.size() + keyAt_.size() - 1); // selected after the columns
+        }
+        QStringList selected = columns;
+        for (size_t i = 0; i < keyAt_.size(); ++i) {
+            if (keyAt_[i] >= columns.size())
+                selected << key[qsizetype(i)];
+        }
+        values_.resize(size_t(selected.size()));
+        select_ = QStringLiteral("SELECT %1 FROM \"%2\"").arg(quotedList(selected), table);
+        firstKey_ = u'"' + key.front() + u'"';
+        keyTuple_ = u'(' + quotedList(key) + u')';
+        QStringList placeholders;
+        for (qsizetype i = 0; i < key.size(); ++i)
+            placeholders << u'?' + QString::number(i + 1);
+        keyPlaceholders_ = u'(' + placeholders.join(u',') + u')';
+        order_ = QStringLiteral(" ORDER BY ") + quotedList(key);
+        orderBack_ = QStringLiteral(" ORDER BY ") + quotedList(key).replace(u',', QStringLiteral(" DESC,"))
+            + QStringLiteral(" DESC");
+        columnCount_ = int(columns.size());
+    }
+
+    void readAll()
+    {
+        std::optional<std::vector<SQLiteValue>> last;
+        for (;;) {
+            // On from the last row read, to the end or to the next damage.
+            const QString after = last ? QStringLiteral(" WHERE %1 > %2").arg(keyTuple_, keyPlaceholders_) : QString();
+            if (drain(select_ + after + order_, last ? *last : std::vector<SQLiteValue> {}, last))
+                return;
+            if (!last) {
+                readBackFromTheEnd(std::nullopt);
+                return;
+            }
+            // Seek past the damage.
+            bool resumed = false;
+            for (int doubling = 0; doubling < 63 && !resumed; ++doubling) {
+                const std::optional<SQLiteValue> ahead = keyAhead(last->front(), doubling);
+                if (!ahead)
+                    break;
+                std::unique_ptr<Statement> seek;
+                bool hasRow = false;
+                try {
+                    seek = std::make_unique<Statement>(
+                        select_ + QStringLiteral(" WHERE %1 >= ?1").arg(firstKey_) + order_, from_);
+                    seek->bind(std::vector<SQLiteValue> { *ahead });
+                    hasRow = seek->step();
+                } catch (const SQLiteError&) {
+                    continue;
+                }
+                resumed = true;
+                // Between the damage and the key sought, read backwards.
+                std::vector<SQLiteValue> between = *last;
+                between.push_back(*ahead);
+                std::optional<std::vector<SQLiteValue>> ignored;
+                drain(select_
+                        + QStringLiteral(" WHERE %1 > %2 AND %3 < ?%4")
+                              .arg(keyTuple_, keyPlaceholders_, firstKey_, QString::number(between.size()))
+                        + orderBack_,
+                    between, ignored, true);
+                if (!hasRow)
+                    return;
+                if (drainFrom(*seek, last, true))
+                    return;
+            }
+            if (!resumed) {
+                readBackFromTheEnd(last);
+                return;
+            }
+        }
+    }
+
+private:
+    void readBackFromTheEnd(const std::optional<std::vector<SQLiteValue>>& after)
+    {
+        std::optional<std::vector<SQLiteValue>> ignored;
+        const QString where = after ? QStringLiteral(" WHERE %1 > %2").arg(keyTuple_, keyPlaceholders_) : QString();
+        drain(select_ + where + orderBack_, after ? *after : std::vector<SQLiteValue> {},
+            ignored, true);
+    }
+
+    // Runs one read to its end; true when it got there, false at a failed
+    // step (or when it could not be prepared). `last` is the key of the last
+    // row handed on.
+    bool drain(const QString& sql, const std::vector<SQLiteValue>& binds, std::optional<std::vector<SQLiteValue>>& last,
+        bool descending = false)
+    {
+        std::unique_ptr<Statement> select;
+        try {
+            select = std::make_unique<Statement>(sql, from_);
+            select->bind(binds);
+        } catch (const SQLiteError&) {
+            return false;
+        }
+        return drainFrom(*select, last, false, descending);
+    }
+
+    // Hands on the rows of a stepped statement; with `onRow` the statement
+    // already stands on a row.
+    bool drainFrom(Statement& select, std::optional<std::vector<SQLiteValue>>& last, bool onRow,
+        bool descending = false)
+    {
+        try {
+            while (onRow || select.step()) {
+                onRow = false;
+                for (size_t i = 0; i < values_.size(); ++i)
+                    values_[i] = select.value(int(i));
+                if (!descending) {
+                    std::vector<SQLiteValue> key;
+                    for (const int at : keyAt_)
+                        key.push_back(values_[size_t(at)]);
+                    last = std::move(key);
+                }
+                std::vector<SQLiteValue> row(values_.begin(), values_.begin() + columnCount_);
+                take_(row);
+            }
+            return true;
+        } catch (const SQLiteError&) {
+            return false;
+        }
+    }
+
+    SQLiteConnection& from_;
+    QString table_;
+    Take take_;
+    std::vector<SQLiteValue> values_;
+    std::vector<int> keyAt_; // where each key column stands among the selected values
+    int columnCount_ = 0;
+    QString select_;
+    QString firstKey_;
+    QString keyTuple_;
+    QString keyPlaceholders_;
+    QString order_;
+    QString orderBack_;
+};
+
+// The damaged file opened for reading, with what its "-wal" log still holds
+// and, behind a header field no SQLite writes, through a copy with that field
+// set right. A copy is made only when one of these needs it, beside the
+// damaged file, and removed again; the damaged file itself is never changed.
+class DamagedSource {
+public:
+    explicit DamagedSource(const QString& damagedPath)
+        : copy_(damagedPath + QStringLiteral(".salvage"))
+    {
+        const QString log = damagedPath + QStringLiteral("-wal");
+        const bool hasLog = QFileInfo(log).size() > 0;
+        const bool headerDamaged = StoreOpener::headerDamage(damagedPath).has_value();
+        if (!hasLog && !headerDamaged) {
+            db_ = openForReading(damagedPath);
+            return;
+        }
+        removeCopies();
+        const bool copied = headerDamaged ? StoreOpener::copyWithMendedHeader(damagedPath, copy_)
+                                          : QFile::copy(damagedPath, copy_);
+        if (!copied) {
+            removeCopies();
+            db_ = openForReading(damagedPath);
+            return;
+        }
+        QFile::setPermissions(copy_, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        if (hasLog && QFile::copy(log, copy_ + QStringLiteral("-wal"))) {
+            // The log is read only by a file that says it has one.
+            setFileFormat(2);
+            try {
+                auto db = std::make_unique<SQLiteConnection>(copy_, false, false);
+                db->execute(QStringLiteral("PRAGMA writable_schema = ON"));
+                db->scalarInt64(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+                db_ = std::move(db);
+                return;
+            } catch (const SQLiteError&) {
+            }
+            for (const char* side : { "-wal", "-shm" })
+                QFile::remove(copy_ + QLatin1String(side));
+        }
+        setFileFormat(1);
+        db_ = openForReading(copy_);
+    }
+    ~DamagedSource()
+    {
+        db_.reset();
+        removeCopies();
+    }
+    DamagedSource(const DamagedSource&) = delete;
+    DamagedSource& operator=(const DamagedSource&) = delete;
+
+    SQLiteConnection* db() const { return db_.get(); }
+
+private:
+    // An unchanging image; pages past a cut-off end read as missing rather
+    // than making the whole file unreadable.
+    static std::unique_ptr<SQLiteConnection> openForReading(const QString& path)
+    {
+        try {
+            std::unique_ptr<SQLiteConnection> db = SQLiteConnection::openImage(path);
+            db->execute(QStringLiteral("PRAGMA writable_schema = ON"));
+            return db;
+        } catch (const SQLiteError&) {
+            return nullptr;
+        }
+    }
+    // The header's file format versions (1 rollback journal, 2 WAL).
+    void setFileFormat(char version) const
+    {
+        QFile file(copy_);
+        if (file.open(QIODevice::ReadWrite) && file.size() >= 100 && file.seek(18)) {
+            const char versions[2] = { version, version };
+            file.write(versions, 2);
+        }
+    }
+    void removeCopies() const
+    {
+        if (!copy_.isEmpty()) {
+            for (const char* side : { "", "-wal", "-shm", "-journal" })
+                QFile::remove(copy_ + QLatin1String(side));
+        }
+    }
+
+    QString copy_;
+    std::unique_ptr<SQLiteConnection> db_;
+};
+
+// The display ids of a backup as `into` knows them, by display key.
+using DisplayIds = std::map<int64_t, int64_t>;
+
+// Takes over a backup's displays: one whose key `into` knows maps to that
+// row; another keeps its id when free, else gets a new one.
+void takeDisplays(SQLiteConnection& backup, SQLiteConnection& into, DisplayIds& ids)
+{
+    const QStringList columns = columnsOf(into, QStringLiteral("display"));
+    const int idAt = int(columns.indexOf(QStringLiteral("id")));
+    const int keyAt = int(columns.indexOf(QStringLiteral("key")));
+    if (idAt < 0 || keyAt < 0)
+        return;
+    const std::shared_ptr<Statement> insert = into.prepare(QStringLiteral("INSERT INTO display (%1) VALUES (%2)")
+            .arg(quotedList(columns), QStringList(columns.size(), QStringLiteral("?")).join(u',')));
+    ReachableRows(backup, QStringLiteral("display"), columns, [&](std::vector<SQLiteValue>& row) {
+        if (row[size_t(idAt)].kind() != SQLiteValue::Kind::integer)
+            return;
+        const int64_t id = row[size_t(idAt)].asInteger();
+        try {
+            if (const auto known = into.queryFirst(QStringLiteral("SELECT id FROM display WHERE key = ?1"),
+                    { row[size_t(keyAt)] }, [](Statement& r) { return r.int64(0); })) {
+                ids[id] = *known;
+                return;
+            }
+            const SQLiteValue idValue[] = { id };
+            if (into.scalarInt64(QStringLiteral("SELECT count(*) FROM display WHERE id = ?1"), idValue).value_or(0) > 0)
+                row[size_t(idAt)] = SQLiteValue::null();
+            insert->run(row);
+            ids[id] = into.scalarInt64(QStringLiteral("SELECT last_insert_rowid()")).value_or(id);
+        } catch (const SQLiteError&) {
+            // A display row the schema refuses is left behind, with its rows.
+        }
+    }).readAll();
+}
+
+// Copies the rows of one table that `into` does not hold yet. Rows whose day
+// or month key does not read are left out (counted in `leftOut` when given);
+// with `displayIds`, a row's display id is mapped, and a row of a display
+// that was not taken over is left behind.
+void takeRows(SQLiteConnection& from, SQLiteConnection& into, const QString& table, int64_t* leftOut,
+    const DisplayIds* displayIds)
 {
     const QStringList columns = columnsOf(into, table);
     if (columns.isEmpty())
         return;
-    QStringList quoted;
-    for (const QString& column : columns)
-        quoted << u'"' + column + u'"';
-    const QString list = quoted.join(u',');
-    std::unique_ptr<Statement> select;
-    try {
-        select = std::make_unique<Statement>(QStringLiteral("SELECT %1 FROM \"%2\"").arg(list, table), from);
-    } catch (const SQLiteError&) {
-        return;
-    }
     const std::shared_ptr<Statement> insert = into.prepare(QStringLiteral("INSERT OR IGNORE INTO \"%1\" (%2) VALUES (%3)")
-            .arg(table, list, QStringList(columns.size(), QStringLiteral("?")).join(u',')));
+            .arg(table, quotedList(columns), QStringList(columns.size(), QStringLiteral("?")).join(u',')));
     std::vector<std::pair<int, bool>> keys;
     for (const KeyColumn& key : kSalvageKeys) {
         if (table == QLatin1String(key.table)) {
@@ -82,28 +395,81 @@ void salvageTable(SQLiteConnection& from, SQLiteConnection& into, const QString&
                 keys.emplace_back(at, key.month);
         }
     }
-    std::vector<SQLiteValue> values(size_t(columns.size()));
-    try {
-        while (select->step()) {
-            for (int i = 0; i < columns.size(); ++i)
-                values[size_t(i)] = select->value(i);
-            if (std::any_of(keys.begin(), keys.end(),
-                    [&](const std::pair<int, bool>& key) { return !keyReads(values[size_t(key.first)], key.second); })) {
-                ++leftOut;
-                continue;
-            }
-            try {
-                insert->run(values);
-            } catch (const SQLiteError&) {
-                // A row the schema refuses (a damaged value) is left behind.
-            }
+    const int displayAt = table == QLatin1String("display") ? -1 : int(columns.indexOf(QStringLiteral("display_id")));
+    ReachableRows(from, table, columns, [&](std::vector<SQLiteValue>& row) {
+        if (std::any_of(keys.begin(), keys.end(),
+                [&](const std::pair<int, bool>& key) { return !keyReads(row[size_t(key.first)], key.second); })) {
+            if (leftOut)
+                ++*leftOut;
+            return;
         }
-    } catch (const SQLiteError&) {
-        // The rest of this table lies behind a damaged page.
-    }
+        if (displayIds && displayAt >= 0) {
+            const SQLiteValue& id = row[size_t(displayAt)];
+            const auto mapped = id.kind() == SQLiteValue::Kind::integer ? displayIds->find(id.asInteger())
+                                                                           : displayIds->end();
+            if (mapped == displayIds->end())
+                return;
+            row[size_t(displayAt)] = mapped->second;
+        }
+        try {
+            insert->run(row);
+        } catch (const SQLiteError&) {
+            // A row the schema refuses (a damaged value) is left behind.
+        }
+    }).readAll();
 }
 
 } // namespace
+
+StoreRecovery::Rebuilt StoreRecovery::rebuild(const QString& damagedPath, const std::vector<QString>& backupPaths,
+    SQLiteConnection& into)
+{
+    Rebuilt rebuilt;
+    try {
+        const DamagedSource damaged(damagedPath);
+        if (damaged.db()) {
+            for (const char* table : kSalvagedTables)
+                takeRows(*damaged.db(), into, QLatin1String(table), &rebuilt.leftOut, nullptr);
+        }
+        rebuilt.fromDamaged = historyRows(into);
+    } catch (const SQLiteError&) {
+        // Whatever was copied before the failure stays.
+    }
+    for (const QString& path : backupPaths) {
+        try {
+            const std::unique_ptr<SQLiteConnection> backup = SQLiteConnection::openImage(path);
+            DisplayIds ids;
+            takeDisplays(*backup, into, ids);
+            for (const char* table : kSalvagedTables) {
+                if (QLatin1String(table) != QLatin1String("display"))
+                    takeRows(*backup, into, QLatin1String(table), nullptr, &ids);
+            }
+        } catch (const SQLiteError&) {
+            // A backup that cannot be read adds what was read before.
+        }
+    }
+    try {
+        // A row of a display no source still holds would point at nothing.
+        into.execute(QStringLiteral("DELETE FROM hour_bucket WHERE display_id NOT IN (SELECT id FROM display);"
+                                    "DELETE FROM heat_day WHERE display_id NOT IN (SELECT id FROM display)"));
+    } catch (const SQLiteError&) {
+    }
+    const int64_t history = historyRows(into);
+    rebuilt.fromDamaged = std::min(rebuilt.fromDamaged, history);
+    rebuilt.fromBackups = history - rebuilt.fromDamaged;
+    if (rebuilt.leftOut > 0)
+        qCCritical(log::store, "salvage left out %lld rows whose day or month could not be read",
+            static_cast<long long>(rebuilt.leftOut));
+    return rebuilt;
+}
+
+int64_t StoreRecovery::salvage(const QString& damagedPath, SQLiteConnection& into, int64_t* leftOut)
+{
+    const Rebuilt rebuilt = rebuild(damagedPath, {}, into);
+    if (leftOut)
+        *leftOut = rebuilt.leftOut;
+    return historyRows(into);
+}
 
 const QStringList& StoreRecovery::sideFileSuffixes()
 {
@@ -254,26 +620,6 @@ int64_t StoreRecovery::historyRowsOfFile(const QString& path)
     } catch (const SQLiteError&) {
         return -1;
     }
-}
-
-int64_t StoreRecovery::salvage(const QString& damagedPath, SQLiteConnection& into, int64_t* leftOut)
-{
-    int64_t unreadKeys = 0;
-    try {
-        const std::unique_ptr<SQLiteConnection> from = SQLiteConnection::openImage(damagedPath);
-        for (const char* table : kSalvagedTables)
-            salvageTable(*from, into, QLatin1String(table), unreadKeys);
-        into.execute(QStringLiteral("DELETE FROM hour_bucket WHERE display_id NOT IN (SELECT id FROM display);"
-                                    "DELETE FROM heat_day WHERE display_id NOT IN (SELECT id FROM display)"));
-    } catch (const SQLiteError&) {
-        // Whatever was copied before the failure stays.
-    }
-    if (unreadKeys > 0)
-        qCCritical(log::store, "salvage left out %lld rows whose day or month could not be read",
-            static_cast<long long>(unreadKeys));
-    if (leftOut)
-        *leftOut = unreadKeys;
-    return historyRows(into);
 }
 
 void StoreRecovery::pruneBackups()

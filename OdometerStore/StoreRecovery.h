@@ -8,6 +8,7 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <optional>
 
 #include <utility>
@@ -66,12 +67,40 @@ public:
     // historyRows of a file read as an unchanging image (backups and
     // quarantined copies); -1 when it is no readable database.
     static int64_t historyRowsOfFile(const QString& path);
-    // Copies every row still readable from the database at `damagedPath`
-    // (read as an image) into `into`, table by table in the order references
-    // need, each table until its first unreadable row; rows that point at a
-    // display that did not survive are dropped, and rows whose day or month
-    // key does not read are left out (their number in `leftOut`). Returns
-    // historyRows of `into`. Never throws.
+    // What a rebuild took over: the history rows read from the damaged file,
+    // those the backups added, and the damaged file's rows left out because
+    // their day or month key did not read.
+    struct Rebuilt {
+        int64_t fromDamaged = 0;
+        int64_t fromBackups = 0;
+        int64_t leftOut = 0;
+    };
+    // Builds in `into` (empty, at this build's schema) what a repair keeps:
+    // first every row still readable in the damaged database at
+    // `damagedPath`, then, from each of `backupPaths` in the order given
+    // (newest first), the rows whose key `into` does not hold yet.
+    //
+    // A row's key is its hour start × display × device, key hour, heat day ×
+    // display × layer, day, month, badge, meta key or display key. For a key
+    // in both, the damaged file's row is the truth: a backup is a copy of the
+    // same file made earlier, and its rows only grow afterwards (hour and key
+    // counts are added to, a day's heat grid is replaced by the whole grown
+    // grid, a day's longest session is kept when larger), so the later row
+    // already holds the earlier one's counts; among backups the newest wins
+    // for the same reason. Every row comes from one source: nothing is
+    // counted twice. A backup's display is matched by its key, so its rows
+    // join that display whatever id it had there.
+    //
+    // The damaged file is read with its "-wal" log and, behind a header
+    // field no SQLite writes, through a copy with that field set right
+    // (neither file is changed); a table is read in key order past damaged
+    // pages (each range behind one is sought again, and read back from its
+    // far end), skipping what cannot be read. Rows whose day or month key
+    // does not read are left out, and rows whose display did not survive
+    // anywhere are dropped. Never throws.
+    static Rebuilt rebuild(const QString& damagedPath, const std::vector<QString>& backupPaths,
+        SQLiteConnection& into);
+    // rebuild() of the damaged file alone; returns historyRows of `into`.
     static int64_t salvage(const QString& damagedPath, SQLiteConnection& into, int64_t* leftOut = nullptr);
 
 private:
