@@ -3,6 +3,7 @@
 // on top, each row once. The files are real SQLite files written the way the
 // store writes them (WAL, daily backup by VACUUM INTO, counts that keep
 // growing after the backup), then damaged on disk.
+#include "OdometerStore/Migrations.h"
 #include "OdometerStore/SQLiteConnection.h"
 #include "OdometerStore/StoreOpener.h"
 #include "OdometerStore/StoreRecovery.h"
@@ -432,3 +433,46 @@ TEST_P(Repair, KeepsEveryRowTheDamagedFileYieldsWithWhatOnlyTheBackupHolds)
 
 INSTANTIATE_TEST_SUITE_P(StoreFiles, Repair, ::testing::ValuesIn(kRepairCases),
     [](const ::testing::TestParamInfo<RepairCase>& info) { return std::string(info.param.name); });
+
+namespace {
+
+void makeStoreFile(const QString& path, const char* rows)
+{
+    SQLiteConnection db(path, false, true);
+    Migrations::run(db, 3);
+    db.execute(QString::fromLatin1(rows));
+}
+
+} // namespace
+
+// A backup whose displays carry other ids than the damaged file's: its rows
+// join the display of the same key, and a display the damaged file lacks
+// comes along under an id of its own.
+TEST(RepairRebuild, ABackupsRowsJoinTheDisplayOfTheSameKey)
+{
+    TempDir dir;
+    const QString damaged = dir.file(QStringLiteral("damaged.sqlite"));
+    const QString backup = dir.file(QStringLiteral("backup.sqlite"));
+    makeStoreFile(damaged,
+        "INSERT INTO display VALUES (1, 'geo:A', 'A', 1, 1, 1, 1, 0, 0, 'fallback', NULL, '2025-02-01', '2025-02-01');"
+        "INSERT INTO hour_bucket (hour_start, display_id, utc_offset, local_day, local_hour, clicks_left) "
+        "VALUES (1738368000, 1, 0, '2025-02-01', 0, 15)");
+    makeStoreFile(backup,
+        "INSERT INTO display VALUES (1, 'geo:B', 'B', 1, 1, 1, 1, 0, 0, 'fallback', NULL, '2025-02-01', '2025-02-01');"
+        "INSERT INTO display VALUES (2, 'geo:A', 'A', 1, 1, 1, 1, 0, 0, 'fallback', NULL, '2025-02-01', '2025-02-01');"
+        "INSERT INTO hour_bucket (hour_start, display_id, utc_offset, local_day, local_hour, clicks_left) VALUES "
+        "(1738368000, 2, 0, '2025-02-01', 0, 10), (1738371600, 2, 0, '2025-02-01', 1, 20), "
+        "(1738375200, 1, 0, '2025-02-01', 2, 30)");
+
+    SQLiteConnection into(QStringLiteral(":memory:"), false, true);
+    Migrations::run(into, 3);
+    const StoreRecovery::Rebuilt rebuilt = StoreRecovery::rebuild(damaged, { backup }, into);
+    EXPECT_EQ(rebuilt.fromDamaged, 1);
+    EXPECT_EQ(rebuilt.fromBackups, 2);
+    const std::vector<QString> rows = into.query(QStringLiteral("SELECT d.key, h.local_hour, h.clicks_left FROM hour_bucket h "
+                                                       "JOIN display d ON d.id = h.display_id ORDER BY h.hour_start"),
+        {}, [](Statement& row) { return QStringLiteral("%1 %2 %3").arg(row.text(0)).arg(row.int64(1)).arg(row.int64(2)); });
+    EXPECT_EQ(rows,
+        (std::vector<QString> { QStringLiteral("geo:A 0 15"), QStringLiteral("geo:A 1 20"), QStringLiteral("geo:B 2 30") }));
+    EXPECT_EQ(into.scalarInt64(QStringLiteral("SELECT count(*) FROM display")), 2);
+}
