@@ -17,10 +17,16 @@ packages=(
   libssl-dev  # Ed25519 signatures of downloaded updates (OpenSSL 3)
   libsecret-1-0  # loaded by QtKeychain at run time: its Secret Service backend
   fonts-inter fonts-noto-core
+  tzdata  # the local hour the counts are kept in; the tests change between time zones
+  git  # the package's build date is the last commit's (without it: 1970)
+  file  # CPack reads each installed file's type to find the libraries it needs
 )
 if [ "${1:-}" != "--build" ]; then
   packages+=(
     libgtest-dev libgmock-dev googletest libbenchmark-dev
+    libice-dev libsm-dev  # the program tests' session manager of their own
+    python3  # the package check
+    man-db  # the package check reads the manual pages as man shows them
     xvfb xauth xdotool dbus dbus-x11 gnome-keyring
     desktop-file-utils  # the tests validate the desktop entries
     appstream  # the package check validates the AppStream data
