@@ -15,6 +15,7 @@
 #include <QFile>
 
 #include <fcntl.h>
+#include <optional>
 #include <random>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
@@ -88,6 +89,9 @@ public:
     FaultyFileSystem fs;
     std::unique_ptr<SQLiteConnection> otherProcess; // holds a lock while opening runs
     std::vector<std::function<void()>> undo;
+    // The file's bytes, read before a fault that only took its permissions
+    // away: opening must leave exactly these.
+    std::optional<QByteArray> bytesBeforeFault;
 
     QString dbPath() const { return dir.file(QStringLiteral("store.sqlite")); }
     QString backups() const { return dir.file(QStringLiteral("Backups")); }
@@ -141,6 +145,7 @@ void unreadableFile(FileFaults& f)
 {
     if (::geteuid() == 0)
         GTEST_SKIP() << "the superuser reads any file";
+    f.bytesBeforeFault = readBytes(f.dbPath());
     QFile::setPermissions(f.dbPath(), {});
     const QString path = f.dbPath();
     f.undo.push_back([path] { QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner); });
@@ -240,7 +245,9 @@ TEST_P(FileFaults, OpeningNeverCostsTheHistory)
     fault.fault(*this);
     if (IsSkipped())
         return;
-    const QByteArray faultyBytes = fault.outcome == Outcome::notAFile ? QByteArray() : readBytes(dbPath());
+    QByteArray faultyBytes = bytesBeforeFault.value_or(QByteArray());
+    if (!bytesBeforeFault && fault.outcome != Outcome::notAFile)
+        faultyBytes = readBytes(dbPath());
     const QByteArray asideBytes = readBytes(dir.file(QStringLiteral("aside.sqlite")));
     const QByteArray backupBytes = readBytes(backupPath());
 
