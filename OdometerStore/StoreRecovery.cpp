@@ -109,7 +109,6 @@ public:
 
     ReachableRows(SQLiteConnection& from, const QString& table, const QStringList& columns, Take take)
         : from_(from)
-        , table_(table)
         , take_(std::move(take))
         , values_(size_t(columns.size()))
     {
@@ -241,7 +240,6 @@ private:
     }
 
     SQLiteConnection& from_;
-    QString table_;
     Take take_;
     std::vector<SQLiteValue> values_;
     std::vector<int> keyAt_; // where each key column stands among the selected values
@@ -427,9 +425,14 @@ StoreRecovery::Rebuilt StoreRecovery::rebuild(const QString& damagedPath, const 
     Rebuilt rebuilt;
     try {
         const DamagedSource damaged(damagedPath);
-        if (damaged.db()) {
-            for (const char* table : kSalvagedTables)
+        for (const char* table : kSalvagedTables) {
+            if (!damaged.db())
+                break;
+            try {
                 takeRows(*damaged.db(), into, QLatin1String(table), &rebuilt.leftOut, nullptr);
+            } catch (const SQLiteError&) {
+                // A table whose shape cannot be read adds nothing; the others still can.
+            }
         }
         rebuilt.fromDamaged = historyRows(into);
     } catch (const SQLiteError&) {
@@ -441,8 +444,12 @@ StoreRecovery::Rebuilt StoreRecovery::rebuild(const QString& damagedPath, const 
             DisplayIds ids;
             takeDisplays(*backup, into, ids);
             for (const char* table : kSalvagedTables) {
-                if (QLatin1String(table) != QLatin1String("display"))
+                if (QLatin1String(table) == QLatin1String("display"))
+                    continue;
+                try {
                     takeRows(*backup, into, QLatin1String(table), nullptr, &ids);
+                } catch (const SQLiteError&) {
+                }
             }
         } catch (const SQLiteError&) {
             // A backup that cannot be read adds what was read before.
