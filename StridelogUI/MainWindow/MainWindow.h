@@ -132,8 +132,9 @@ public:
         std::function<QWidget*(QWidget* content)> wrapRoot;
     };
 
-    static constexpr QSize minimumWindowSize { 900, 620 };
-    static constexpr QSize defaultWindowSize { 1180, 800 };
+    // The content's sizes, below the menu bar (which the window adds).
+    static constexpr QSize minimumWindowSize { 900, 600 };
+    static constexpr QSize defaultWindowSize { 1180, 760 };
 
     explicit MainWindow(Inputs inputs, QWidget* parent = nullptr);
     ~MainWindow() override;
