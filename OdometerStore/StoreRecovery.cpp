@@ -262,7 +262,9 @@ public:
         : copy_(damagedPath + QStringLiteral(".salvage"))
     {
         const QString log = damagedPath + QStringLiteral("-wal");
-        const bool hasLog = QFileInfo(log).size() > 0;
+        // A log is read unless the header plainly says the file keeps none
+        // (both format versions 1: a log beside it is not its own).
+        const bool hasLog = QFileInfo(log).size() > 0 && !saysRollbackJournal(damagedPath);
         const bool headerDamaged = StoreOpener::headerDamage(damagedPath).has_value();
         if (!hasLog && !headerDamaged) {
             db_ = openForReading(damagedPath);
@@ -316,6 +318,13 @@ private:
         } catch (const SQLiteError&) {
             return nullptr;
         }
+    }
+    static bool saysRollbackJournal(const QString& path)
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly) || !file.seek(18))
+            return false;
+        return file.read(2) == QByteArrayView("\x01\x01", 2);
     }
     // The header's file format versions (1 rollback journal, 2 WAL).
     void setFileFormat(char version) const

@@ -476,3 +476,34 @@ TEST(RepairRebuild, ABackupsRowsJoinTheDisplayOfTheSameKey)
         (std::vector<QString> { QStringLiteral("geo:A 0 15"), QStringLiteral("geo:A 1 20"), QStringLiteral("geo:B 2 30") }));
     EXPECT_EQ(into.scalarInt64(QStringLiteral("SELECT count(*) FROM display")), 2);
 }
+
+// A "-wal" file beside a file whose header says it keeps no log (both format
+// versions 1) is not its own: the salvage reads the file alone, never older
+// pages from that log over it.
+TEST(RepairRebuild, ALogBesideAFileWithoutOneIsNotRead)
+{
+    TempDir dir;
+    const QString path = dir.file(QStringLiteral("damaged.sqlite"));
+    const QString hourRow = QStringLiteral("INSERT INTO hour_bucket (hour_start, display_id, utc_offset, local_day, "
+                                           "local_hour, clicks_left) VALUES (1738368000, 1, 0, '2025-02-01', 0, 1)");
+    QByteArray staleLog;
+    {
+        SQLiteConnection db(path, false, true);
+        Migrations::run(db, 3);
+        db.execute(QStringLiteral("PRAGMA journal_mode = WAL"));
+        db.execute(QStringLiteral("PRAGMA wal_autocheckpoint = 0"));
+        db.execute(QStringLiteral("INSERT INTO display VALUES (1, 'geo:A', 'A', 1, 1, 1, 1, 0, 0, 'fallback', NULL, "
+                                  "'2025-02-01', '2025-02-01')"));
+        db.execute(hourRow);
+        staleLog = readBytes(path + QStringLiteral("-wal"));
+        db.execute(QStringLiteral("UPDATE hour_bucket SET clicks_left = 5"));
+        db.execute(QStringLiteral("PRAGMA journal_mode = DELETE"));
+    }
+    ASSERT_FALSE(staleLog.isEmpty());
+    writeBytes(path + QStringLiteral("-wal"), staleLog);
+
+    SQLiteConnection into(QStringLiteral(":memory:"), false, true);
+    Migrations::run(into, 3);
+    EXPECT_EQ(StoreRecovery::salvage(path, into), 1);
+    EXPECT_EQ(into.scalarInt64(QStringLiteral("SELECT clicks_left FROM hour_bucket")), 5);
+}
