@@ -999,6 +999,10 @@ void AppEnvironment::registerWindow(const QString& sceneID, QWidget* window)
             return;
         if (centred && !shown->isVisible())
             WindowPlacement::centreOnPointerScreen(*shown);
+        // A minimised window is unmapped: showing and raising it leave it
+        // minimised, and the activation waits for a map that never comes.
+        if (shown->isMinimized())
+            shown->setWindowState((shown->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
         shown->show();
         shown->raise();
         shown->activateWindow();

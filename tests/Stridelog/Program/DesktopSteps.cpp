@@ -51,6 +51,11 @@ QPoint popoverPauseButton(const QRect& frame)
     return QPoint(moreLeft - 6 - 16, frame.bottom() - 12 - 14);
 }
 
+QPoint popoverOpenButton(const QRect& frame)
+{
+    return QPoint(frame.left() + 12 + 40, frame.bottom() - 12 - 14);
+}
+
 // The banner's row: 11 points under the top, its small capsule (22 points
 // high) at the right end, inside the 16-point inset.
 QPoint popoverResumeButton(const QRect& frame)

@@ -32,6 +32,9 @@ void clickCentre(XTestPointer& pointer, const QRect& area, int button = 1);
 // The footer's "Pause" menu button of the popover shown at `frame`: the
 // capsule left of the round "More" button at the bottom right.
 QPoint popoverPauseButton(const QRect& frame);
+// The footer's "Open Stridelog" button of the popover shown at `frame`: the
+// wide capsule at its left end.
+QPoint popoverOpenButton(const QRect& frame);
 // The banner's "Resume" button of a paused popover shown at `frame`.
 QPoint popoverResumeButton(const QRect& frame);
 

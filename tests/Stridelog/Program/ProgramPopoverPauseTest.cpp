@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
 
 namespace stridelog::test::popoverpause {
 namespace {
@@ -176,6 +177,70 @@ TEST_F(ProgramPopoverPauseTest, TheMainWindowClosedWithItsTitleBarButtonOpensAga
         clickCentre(pointer, QRect(window.right() - 10, window.top() - 11, 1, 1));
         ASSERT_TRUE(run->waitUntil([&] { return largestWindowOf(screen, *run).width() <= 600; }, kPatienceMs))
             << "round " << round << ": the window stays";
+        expectWhole(*run);
+    }
+}
+
+// Minimised with the title bar's button, the main window comes back, shown
+// and in front, whichever way the user asks for it: the tray menu's "Open
+// Stridelog", the popover's, a stridelog:// link (what a desktop widget's
+// click delivers, over the same socket) and a plain second start.
+TEST_F(ProgramPopoverPauseTest, TheMinimisedMainWindowComesBackEveryWayItIsOpened)
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    QString service;
+    ASSERT_TRUE(run->waitUntil([&] { return !(service = registeredTrayService(bus)).isEmpty(); }, kPatienceMs));
+    const auto trayOpen = [&]() -> bool {
+        const std::optional<int> open = waitForMenuItem(*run, bus, service, QStringLiteral("Open Stridelog"), kPatienceMs);
+        if (!open)
+            return false;
+        clickMenuItem(bus, service, *open);
+        return true;
+    };
+    const auto windowShown = [&] {
+        const QRect window = largestWindowOf(screen, *run);
+        return window.width() > 600 && inkOf(screen, window) > 5000;
+    };
+    ASSERT_TRUE(trayOpen()) << run->log().toStdString();
+    ASSERT_TRUE(run->waitUntil(windowShown, kPatienceMs)) << "the main window is not drawn\n" << run->log().toStdString();
+
+    struct Way {
+        const char* name;
+        std::function<bool()> open;
+    };
+    const Way ways[] = {
+        { "the tray menu", trayOpen },
+        { "the popover",
+            [&] {
+                const QRect popover = openPopover();
+                if (popover.isEmpty())
+                    return false;
+                clickCentre(pointer, QRect(popoverOpenButton(popover), QSize(1, 1)));
+                return true;
+            } },
+        { "a link",
+            [&] {
+                ProgramRun link(home, { QStringLiteral("stridelog://open?tab=history") });
+                return link.waitForExit() == 0;
+            } },
+        { "a second start",
+            [&] {
+                ProgramRun second(home);
+                return second.waitForExit() == 0;
+            } },
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        // Openbox unmaps a minimised window: it leaves the screen.
+        ASSERT_TRUE(screen.minimize(run->processId()));
+        ASSERT_TRUE(run->waitUntil([&] { return largestWindowOf(screen, *run).width() <= 600; }, kPatienceMs))
+            << "the main window was not minimised";
+        ASSERT_TRUE(way.open()) << run->log().toStdString();
+        EXPECT_TRUE(run->waitUntil(windowShown, kPatienceMs))
+            << "the main window stayed minimised\n" << run->log().right(3000).toStdString();
+        // In front, with the keys.
+        EXPECT_TRUE(run->waitUntil([&] { return screen.focusedWindow() == largestWindowOf(screen, *run); }, kPatienceMs))
+            << "the main window did not take the focus";
         expectWhole(*run);
     }
 }

@@ -172,6 +172,28 @@ std::vector<QRect> ScreenWindows::mappedWindowsOf(int64_t pid)
     return found;
 }
 
+bool ScreenWindows::minimize(int64_t pid)
+{
+    Display* display = displayOf(m_display);
+    if (!display)
+        return false;
+    XSync(display, False);
+    std::vector<QRect> frames;
+    std::vector<Window> ids;
+    collectWindows(display, DefaultRootWindow(display), XInternAtom(display, "_NET_WM_PID", False),
+        static_cast<unsigned long>(pid), 0, frames, &ids);
+    if (ids.empty())
+        return false;
+    size_t largest = 0;
+    for (size_t i = 1; i < frames.size() && i < ids.size(); ++i)
+        if (frames[i].width() * frames[i].height() > frames[largest].width() * frames[largest].height())
+            largest = i;
+    // WM_CHANGE_STATE to IconicState, the request a window manager honours.
+    const Status sent = XIconifyWindow(display, ids[largest], DefaultScreen(display));
+    XSync(display, False);
+    return sent != 0;
+}
+
 std::vector<WindowIdentity> ScreenWindows::identitiesOf(int64_t pid)
 {
     std::vector<WindowIdentity> identities;

@@ -43,6 +43,9 @@ public:
     // The viewable windows whose _NET_WM_PID is `pid`, in screen coordinates,
     // leaving out any smaller than 8 x 8 (Qt's helper windows).
     std::vector<QRect> mappedWindowsOf(int64_t pid);
+    // Asks the window manager to minimise the largest of those windows, as
+    // its title bar's button does; false when `pid` shows none.
+    bool minimize(int64_t pid);
     // The class and icon sizes of the same windows.
     std::vector<WindowIdentity> identitiesOf(int64_t pid);
     // Where the keyboard focus is: the focused window in screen coordinates;
