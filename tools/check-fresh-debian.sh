@@ -163,7 +163,7 @@ xtest click 3
 wait_for "today: 3 clicks"
 grep -o "today: 3 clicks[^\"]*" "$work/program.log" | tail -1
 # start.sh ends in the program itself: the child of dbus-run-session.
-kill -TERM $(grep -l "^PPid:[[:space:]]*$program\$" /proc/[0-9]*/status | cut -d/ -f3)
+kill -TERM $(grep -ls "^PPid:[[:space:]]*$program\$" /proc/[0-9]*/status | cut -d/ -f3)
 wait $program || true
 python3 - "$XDG_DATA_HOME" <<'PY'
 import glob, sqlite3, sys
