@@ -58,4 +58,8 @@ if [ ${#missing[@]} -gt 0 ]; then
     echo "Stridelog needs these Debian packages and could not install them; as root, run: apt-get install ${missing[*]}" >&2
     exit 1
   fi
+  # The X11 font indexes are written into a font folder after fontconfig's
+  # trigger has cached it; left stale, every program's first start would
+  # write a font cache of its own into the user's home.
+  if command -v fc-cache >/dev/null; then "${sudo_cmd[@]}" fc-cache --system-only; fi
 fi
