@@ -15,6 +15,7 @@
 #include "Platform/Places.h"
 #include "Platform/RuntimeReplacement.h"
 #include "StridelogWidgets/Host/AppLinkOpener.h"
+#include "StridelogWidgets/Host/EndSignals.h"
 #include "StridelogWidgets/Host/WidgetHost.h"
 
 #include <QApplication>
@@ -113,6 +114,9 @@ int main(int argc, char** argv)
 
     WidgetHost host(options);
     QObject::connect(&host, &WidgetHost::quitRequested, &app, &QApplication::quit);
+    // A signal ends the host the way its menu does: the event loop returns
+    // and the host, going out of scope, removes its socket.
+    EndSignals endSignals([]() { QCoreApplication::quit(); });
     host.start();
     for (const QString& request : requests) {
         const std::optional<WidgetPlacement> placement = WidgetHost::placementRequest(request);

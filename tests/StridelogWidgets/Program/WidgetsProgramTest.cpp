@@ -5,6 +5,7 @@
 #include "TestSupport/Eventually.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <functional>
 #include <sys/stat.h>
 
@@ -59,6 +61,21 @@ QStringList hostWindowNames()
     return names;
 }
 
+// A home of the host's own below `root`: HOME, the XDG folders and a
+// private runtime folder.
+QProcessEnvironment hostEnvironment(const QTemporaryDir& root)
+{
+    QDir().mkpath(root.filePath(QStringLiteral("run")));
+    QFile::setPermissions(root.filePath(QStringLiteral("run")), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), root.filePath(QStringLiteral("home")));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), root.filePath(QStringLiteral("home/.config")));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), root.filePath(QStringLiteral("home/.local/share")));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), root.filePath(QStringLiteral("run")));
+    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    return environment;
+}
+
 TEST(WidgetsProgram, PlacementsOfAnEarlierBuildMoveBesideTheSettingsAndAreShown)
 {
     QTemporaryDir root;
@@ -73,17 +90,8 @@ TEST(WidgetsProgram, PlacementsOfAnEarlierBuildMoveBesideTheSettingsAndAreShown)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(placements);
     }
-    QDir().mkpath(root.filePath(QStringLiteral("run")));
-    QFile::setPermissions(root.filePath(QStringLiteral("run")), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("HOME"), root.filePath(QStringLiteral("home")));
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
-    environment.insert(QStringLiteral("XDG_DATA_HOME"), root.filePath(QStringLiteral("home/.local/share")));
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), root.filePath(QStringLiteral("run")));
-    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
     QProcess host;
-    host.setProcessEnvironment(environment);
+    host.setProcessEnvironment(hostEnvironment(root));
     host.setProgram(QStringLiteral(STRIDELOG_WIDGETS_PROGRAM));
     host.start();
     ASSERT_TRUE(host.waitForStarted(10000));
@@ -106,6 +114,45 @@ TEST(WidgetsProgram, PlacementsOfAnEarlierBuildMoveBesideTheSettingsAndAreShown)
     EXPECT_EQ(moved.readAll(), placements);
     EXPECT_EQ(moved.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
     EXPECT_FALSE(QFileInfo::exists(QFileInfo(oldFile).absolutePath()));
+}
+
+// SIGTERM (a log-out, `kill`, a service manager) ends the host at once and
+// the way its menu does: exit code 0, and the socket through which a second
+// start and the application reach it is gone, so nothing is left in the
+// runtime folder to be taken for a running host.
+TEST(WidgetsProgram, SigtermEndsTheHostAndRemovesItsSocket)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    QProcess host;
+    host.setProcessEnvironment(hostEnvironment(root));
+    host.setProgram(QStringLiteral(STRIDELOG_WIDGETS_PROGRAM));
+    host.start();
+    ASSERT_TRUE(host.waitForStarted(10000));
+    const QDir sockets(root.filePath(QStringLiteral("run/stridelog")));
+    const auto hostSockets = [&sockets] {
+        return sockets.entryList({ QStringLiteral("*.widgets.activation") }, QDir::System | QDir::Files);
+    };
+    // Listening, and showing the small widget it places when started by hand.
+    ASSERT_TRUE(stridelog::test::eventually([&] {
+        const QStringList names = hostWindowNames();
+        return !hostSockets().isEmpty()
+            && std::any_of(names.begin(), names.end(), [](const QString& name) { return name.contains(QLatin1String("small")); });
+    })) << host.readAllStandardError().toStdString();
+
+    QElapsedTimer ending;
+    ending.start();
+    ::kill(static_cast<pid_t>(host.processId()), SIGTERM);
+    const bool ended = host.waitForFinished(10000);
+    const qint64 tookMs = ending.elapsed();
+    if (!ended)
+        host.kill();
+    ASSERT_TRUE(ended) << host.readAllStandardError().toStdString();
+    RecordProperty("exitMs", static_cast<int>(tookMs));
+    EXPECT_EQ(host.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(host.exitCode(), 0);
+    EXPECT_LT(tookMs, 3000);
+    EXPECT_TRUE(hostSockets().isEmpty()) << hostSockets().join(u' ').toStdString();
 }
 
 } // namespace
