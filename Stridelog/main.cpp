@@ -6,6 +6,7 @@
 #include "Stridelog/App/KeyboardStateEvents.h"
 #include "Stridelog/App/PaintProbe.h"
 #include "Stridelog/App/ProcessLanguage.h"
+#include "StridelogFeatures/Settings/SettingsFileCheck.h"
 #include "StridelogFeatures/Settings/UserDefaultsSettingsStore.h"
 #include "StridelogUI/Welcome/WelcomeAppIcon.h"
 #include "Stridelog/App/QuitSignals.h"
@@ -117,6 +118,10 @@ int main(int argc, char** argv)
     // cannot move are used where they are for this run.
     PlacesMigration earlierFiles(Places::fromEnvironment(), LegacyPlaces::fromEnvironment());
     Places::adopt(earlierFiles.moveApplicationFiles().places);
+    // A settings file that cannot be read as settings goes aside before
+    // anything reads it (the launch says so once).
+    AppDelegate::Options options;
+    options.settingsSetAside = SettingsFileCheck::setAsideUnreadable(Places::current().settingsFile, Instant::now());
     // The language chosen in Settings at an earlier run, before any window.
     ProcessLanguage::applyStored(UserDefaultsSettingsStore());
 
@@ -124,7 +129,7 @@ int main(int argc, char** argv)
     // delegate releases it), so that its session bus connection does not
     // delay counting.
     deferredAccessibility::hold();
-    AppDelegate delegate;
+    AppDelegate delegate(std::move(options));
     QuitSignals signals([&delegate](int) { delegate.requestQuit(0); });
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &delegate,
         [&delegate](QSessionManager& manager) { delegate.commitData(manager); }, Qt::DirectConnection);

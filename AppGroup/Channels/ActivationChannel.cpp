@@ -4,13 +4,18 @@
 #include "Platform/Places.h"
 
 #include <QFile>
-#include <QLocalServer>
 #include <QLocalSocket>
+#include <QSocketNotifier>
+#include <QTimer>
 
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <memory>
 
 namespace stridelog {
@@ -63,13 +68,12 @@ ActivationChannel::ActivationChannel(QString socketPath, QObject* parent)
 
 ActivationChannel::~ActivationChannel()
 {
-    if (m_server)
-        m_server->close();
+    stopListening();
 }
 
 bool ActivationChannel::listen()
 {
-    if (m_server && m_server->isListening())
+    if (m_listener >= 0)
         return true;
     // Another instance answering on the socket keeps it.
     {
@@ -78,59 +82,166 @@ bool ActivationChannel::listen()
         if (probe.waitForConnected(200))
             return false;
     }
-    // Whatever is left at the path (a crashed instance's socket) goes.
-    QLocalServer::removeServer(m_socketPath);
-    delete m_server;
-    m_server = new QLocalServer(this);
-    m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!m_server->listen(m_socketPath))
+    const QByteArray path = QFile::encodeName(m_socketPath);
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    if (path.isEmpty() || size_t(path.size()) >= sizeof address.sun_path)
         return false;
-    ::chmod(QFile::encodeName(m_socketPath).constData(), 0600);
-    connect(m_server, &QLocalServer::newConnection, this, &ActivationChannel::accept);
+    std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+    // Whatever is left at the path (a crashed instance's socket) goes.
+    ::unlink(path.constData());
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (listener < 0)
+        return false;
+    if (::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0
+        || ::listen(listener, SOMAXCONN) != 0) {
+        qCWarning(log::platform, "activation: cannot listen on %s: %s", qUtf8Printable(m_socketPath), std::strerror(errno));
+        ::close(listener);
+        return false;
+    }
+    ::chmod(path.constData(), 0600);
+    m_listener = listener;
+    m_pending = new QSocketNotifier(qintptr(listener), QSocketNotifier::Read, this);
+    connect(m_pending, &QSocketNotifier::activated, this, &ActivationChannel::acceptPending);
     return true;
 }
 
-void ActivationChannel::accept()
+void ActivationChannel::stopListening()
 {
-    while (QLocalSocket* socket = m_server->nextPendingConnection()) {
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        // Only this user's processes may ask.
-        ucred credentials {};
-        socklen_t length = sizeof credentials;
-        if (::getsockopt(static_cast<int>(socket->socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &credentials, &length)
-                != 0
-            || credentials.uid != ::getuid()) {
-            qCCritical(log::platform, "activation: a connection from another user was refused");
-            socket->abort();
+    while (!m_connections.empty())
+        drop(m_connections.front().socket);
+    delete m_pending;
+    m_pending = nullptr;
+    delete m_retry;
+    m_retry = nullptr;
+    if (m_listener < 0)
+        return;
+    ::close(m_listener);
+    m_listener = -1;
+    ::unlink(QFile::encodeName(m_socketPath).constData());
+}
+
+void ActivationChannel::acceptPending()
+{
+    // A bounded round per wake-up: a flood of connections cannot hold the
+    // event loop; the notifier wakes again for the rest.
+    for (int round = 0; round < 64; ++round) {
+        const int descriptor = ::accept4(m_listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (descriptor >= 0) {
+            m_retryMs = 0;
+            take(descriptor);
             continue;
         }
-        auto buffer = std::make_shared<QByteArray>();
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket, buffer]() {
-            buffer->append(socket->readAll());
-            if (buffer->size() > maximumMessageBytes) {
-                qCCritical(log::platform, "activation: an oversized message was refused");
-                socket->abort();
-                return;
-            }
-            const qsizetype end = buffer->indexOf('\n');
-            if (end < 0)
-                return;
-            const QByteArray line = buffer->left(end);
-            const qsizetype tab = line.indexOf('\t');
-            const QString message = QString::fromUtf8(tab < 0 ? line : line.left(tab));
-            const QString session = tab < 0 ? QString() : QString::fromUtf8(line.mid(tab + 1));
-            const bool elsewhere = !m_session.isEmpty() && !session.isEmpty() && session != m_session;
-            socket->write(elsewhere ? "elsewhere\n" : "ok\n");
-            socket->flush();
-            socket->disconnectFromServer();
-            if (elsewhere) {
-                qCInfo(log::platform, "activation: a start in another session (%s) was told that this one (%s) counts",
-                    qUtf8Printable(session), qUtf8Printable(m_session));
-                return;
-            }
-            Q_EMIT activated(message);
+        if (errno == EINTR || errno == ECONNABORTED)
+            continue;
+        if (errno != EAGAIN && errno != EWOULDBLOCK)
+            pauseAccepting(errno);
+        return;
+    }
+}
+
+void ActivationChannel::pauseAccepting(int error)
+{
+    // Out of file descriptors (or kernel memory): the connection stays in
+    // the queue, and the listener looks again soon, less often while the
+    // shortage lasts.
+    if (m_retryMs == 0)
+        qCWarning(log::platform, "activation: cannot take a connection (%s); trying again shortly", std::strerror(error));
+    m_retryMs = m_retryMs == 0 ? 50 : std::min(m_retryMs * 2, 1000);
+    m_pending->setEnabled(false);
+    if (!m_retry) {
+        m_retry = new QTimer(this);
+        m_retry->setSingleShot(true);
+        connect(m_retry, &QTimer::timeout, this, [this]() {
+            if (m_pending)
+                m_pending->setEnabled(true);
         });
     }
+    m_retry->start(m_retryMs);
+}
+
+void ActivationChannel::take(int descriptor)
+{
+    // Only this user's processes may ask.
+    ucred credentials {};
+    socklen_t length = sizeof credentials;
+    if (::getsockopt(descriptor, SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0 || credentials.uid != ::getuid()) {
+        qCCritical(log::platform, "activation: a connection from another user was refused");
+        ::close(descriptor);
+        return;
+    }
+    // A new connection goes before those that have waited longest, the same
+    // process's first: a line comes at once, so the oldest are the ones
+    // least likely to bring one.
+    const qint64 peer = credentials.pid;
+    const auto fromPeer = std::count_if(
+        m_connections.begin(), m_connections.end(), [peer](const Connection& held) { return held.peer == peer; });
+    if (fromPeer >= maximumConnectionsPerPeer) {
+        qCDebug(log::platform, "activation: process %lld holds %d connections; its oldest was closed",
+            static_cast<long long>(peer), maximumConnectionsPerPeer);
+        drop(std::find_if(m_connections.begin(), m_connections.end(), [peer](const Connection& held) {
+            return held.peer == peer;
+        })->socket);
+    } else if (m_connections.size() >= size_t(maximumConnections)) {
+        drop(m_connections.front().socket);
+    }
+    auto* socket = new QLocalSocket(this);
+    if (!socket->setSocketDescriptor(descriptor, QLocalSocket::ConnectedState, QIODevice::ReadWrite)) {
+        ::close(descriptor);
+        delete socket;
+        return;
+    }
+    m_connections.push_back(Connection { socket, peer });
+    connect(socket, &QLocalSocket::disconnected, this, [this, socket]() { drop(socket); });
+    // A line comes at once or not at all.
+    QTimer::singleShot(idleTimeoutMs, socket, [this, socket]() {
+        qCDebug(log::platform, "activation: a connection sent nothing for %d ms and was closed", idleTimeoutMs);
+        drop(socket);
+    });
+    auto buffer = std::make_shared<QByteArray>();
+    connect(socket, &QLocalSocket::readyRead, this, [this, socket, buffer]() { read(socket, *buffer); });
+    if (socket->bytesAvailable() > 0)
+        read(socket, *buffer);
+}
+
+void ActivationChannel::read(QLocalSocket* socket, QByteArray& buffer)
+{
+    buffer.append(socket->readAll());
+    if (buffer.size() > maximumMessageBytes) {
+        qCCritical(log::platform, "activation: an oversized message was refused");
+        drop(socket);
+        return;
+    }
+    const qsizetype end = buffer.indexOf('\n');
+    if (end < 0)
+        return;
+    const QByteArray line = buffer.left(end);
+    buffer.clear();
+    const qsizetype tab = line.indexOf('\t');
+    const QString message = QString::fromUtf8(tab < 0 ? line : line.left(tab));
+    const QString session = tab < 0 ? QString() : QString::fromUtf8(line.mid(tab + 1));
+    const bool elsewhere = !m_session.isEmpty() && !session.isEmpty() && session != m_session;
+    socket->write(elsewhere ? "elsewhere\n" : "ok\n");
+    socket->flush();
+    socket->disconnectFromServer();
+    if (elsewhere) {
+        qCInfo(log::platform, "activation: a start in another session (%s) was told that this one (%s) counts",
+            qUtf8Printable(session), qUtf8Printable(m_session));
+        return;
+    }
+    Q_EMIT activated(message);
+}
+
+void ActivationChannel::drop(QLocalSocket* socket)
+{
+    const auto held = std::find_if(
+        m_connections.begin(), m_connections.end(), [socket](const Connection& connection) { return connection.socket == socket; });
+    if (held == m_connections.end())
+        return; // dropped already
+    m_connections.erase(held);
+    socket->disconnect(this);
+    socket->abort();
+    socket->deleteLater();
 }
 
 ActivationChannel::Delivery ActivationChannel::deliver(const QString& socketPath, const QString& message, int connectTimeoutMs,
@@ -143,8 +254,10 @@ ActivationChannel::Delivery ActivationChannel::deliver(const QString& socketPath
     bytes.append('\n');
     QLocalSocket socket;
     socket.connectToServer(socketPath);
-    if (!socket.waitForConnected(connectTimeoutMs))
-        return Delivery::notDelivered;
+    if (!socket.waitForConnected(connectTimeoutMs)) {
+        // Still connecting: the listener's queue is full, it takes nothing.
+        return socket.state() == QLocalSocket::ConnectingState ? Delivery::unreachable : Delivery::notDelivered;
+    }
     socket.write(bytes);
     if (!socket.waitForBytesWritten(connectTimeoutMs))
         return Delivery::notDelivered;

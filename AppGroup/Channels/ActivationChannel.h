@@ -8,15 +8,26 @@
 // user are taken, and only short messages: a message that does not fit is
 // refused by its sender at once.
 //
+// The listener stays reachable whatever its peers do: a process may hold a
+// few connections at once and all of them together a few more (a new one
+// closes the oldest of its process, or of all), a connection that has not
+// sent its line within
+// a few seconds is closed, and a connection it cannot take for want of file
+// descriptors waits in the queue while the listener tries again a little
+// later; it never stops listening on its own.
+//
 // A sender may name its session (its X display): a listener that knows its
 // own session and finds another one there answers "elsewhere" and does
 // nothing, so one session's start never opens windows in another's.
 #include <QObject>
 #include <QString>
 
+#include <list>
 #include <optional>
 
-class QLocalServer;
+class QLocalSocket;
+class QSocketNotifier;
+class QTimer;
 
 namespace stridelog {
 
@@ -26,6 +37,11 @@ class ActivationChannel : public QObject {
     Q_OBJECT
 public:
     static constexpr qsizetype maximumMessageBytes = 4096;
+    // Connections held at once by one process, and by all together.
+    static constexpr int maximumConnectionsPerPeer = 4;
+    static constexpr int maximumConnections = 16;
+    // How long a connection may stay without sending its whole line.
+    static constexpr int idleTimeoutMs = 3000;
 
     // The socket for a program identifier:
     // $XDG_RUNTIME_DIR/stridelog/<id>.activation, the program's folder made
@@ -46,14 +62,15 @@ public:
     // when another instance listens or the socket cannot be made.
     bool listen();
     // Sends one message to the listening instance and waits at most
-    // `timeoutMs` for it to be taken; false when nobody listens.
-    // What became of a message: not delivered (worth sending again),
-    // delivered and taken, or delivered with no answer in time. A message
-    // without an answer may still have been taken: sending it again could
-    // run it twice. Too long: refused before anything was sent. Elsewhere:
-    // the listener runs in another session than the one named and did
-    // nothing.
-    enum class Delivery { notDelivered, taken, unanswered, tooLong, elsewhere };
+    // `connectTimeoutMs` for the connection and `answerTimeoutMs` for the
+    // answer. What became of it: not delivered (nobody listens: worth
+    // sending again), delivered and taken, or delivered with no answer in
+    // time. A message without an answer may still have been taken: sending
+    // it again could run it twice. Unreachable: a listener is there but did
+    // not take the connection in time (it does not answer). Too long:
+    // refused before anything was sent. Elsewhere: the listener runs in
+    // another session than the one named and did nothing.
+    enum class Delivery { notDelivered, taken, unanswered, tooLong, elsewhere, unreachable };
     static Delivery deliver(const QString& socketPath, const QString& message, int connectTimeoutMs, int answerTimeoutMs,
         const QString& session = {});
     static bool send(const QString& socketPath, const QString& message, int timeoutMs = 1000)
@@ -66,11 +83,24 @@ Q_SIGNALS:
     void activated(const QString& message);
 
 private:
-    void accept();
+    struct Connection {
+        QLocalSocket* socket;
+        qint64 peer; // the process at the other end
+    };
+    void acceptPending();
+    void take(int descriptor);
+    void read(QLocalSocket* socket, QByteArray& buffer);
+    void drop(QLocalSocket* socket);
+    void pauseAccepting(int error);
+    void stopListening();
 
     QString m_socketPath;
     QString m_session;
-    QLocalServer* m_server = nullptr;
+    int m_listener = -1;
+    QSocketNotifier* m_pending = nullptr;
+    QTimer* m_retry = nullptr;
+    int m_retryMs = 0;
+    std::list<Connection> m_connections; // oldest first
 };
 
 } // namespace stridelog

@@ -151,6 +151,10 @@ void AppDelegate::applicationDidFinishLaunching(const std::vector<QUrl>& urls)
     case HandOver::countingElsewhere:
         presentLaunchProblem(LaunchProblem::countingElsewhere);
         return;
+    case HandOver::notAnswering:
+        qCWarning(appLog(), "a running Stridelog does not answer on its socket; this start ends");
+        presentLaunchProblem(LaunchProblem::notAnswering);
+        return;
     case HandOver::none:
         break;
     }
@@ -216,10 +220,11 @@ std::optional<AppDelegate::HandOver> AppDelegate::deliverToRunningInstance(
         messages.append(QString()); // "show yourself"
     bool first = true;
     for (const QString& message : messages) {
-        // The running program answers at once; a busy one may take a while
-        // to read: a message that arrived is never sent twice, or the link
-        // would run twice.
-        const auto delivery = ActivationChannel::deliver(socket, message, 1000, 5000, session);
+        // The running program answers at once; a busy one may take a
+        // moment to read: a message that arrived is never sent twice, or
+        // the link would run twice. One that takes nothing within a few
+        // seconds is told to the user rather than waited for.
+        const auto delivery = ActivationChannel::deliver(socket, message, 1000, 2000, session);
         switch (delivery) {
         case ActivationChannel::Delivery::notDelivered:
             // Nobody listens (for a later message: the program ended meanwhile).
@@ -228,9 +233,13 @@ std::optional<AppDelegate::HandOver> AppDelegate::deliverToRunningInstance(
             break;
         case ActivationChannel::Delivery::elsewhere:
             return HandOver::countingElsewhere;
+        case ActivationChannel::Delivery::unreachable:
+        case ActivationChannel::Delivery::unanswered:
+            if (first)
+                return HandOver::notAnswering;
+            break;
         case ActivationChannel::Delivery::tooLong:
         case ActivationChannel::Delivery::taken:
-        case ActivationChannel::Delivery::unanswered:
             break;
         }
         first = false;
@@ -251,8 +260,10 @@ bool AppDelegate::storeLockHeld(const QString& lockPath)
 
 void AppDelegate::startLaunch(AppGroupLocations locations, QString supportDirectory)
 {
+    LaunchInputs inputs = m_options.inputs(locations);
+    inputs.settingsSetAside = m_options.settingsSetAside;
     AppEnvironment::LaunchParameters parameters { locations, supportDirectory, m_router, m_scenes, m_windowState, true,
-        m_options.inputs(locations), m_options.alerts, m_supportKit };
+        std::move(inputs), m_options.alerts, m_supportKit };
     QPointer<AppDelegate> self(this);
     parameters.built = [self](AppEnvironment* environment) {
         if (self)

@@ -51,6 +51,8 @@ public:
         Duration quitSnapshotTimeout = Duration::milliseconds(500);
         // The door to the support kit; the live one by default.
         std::shared_ptr<StridelogCore> supportKit;
+        // The settings file the start set aside before anything read it.
+        std::optional<SettingsSetAside> settingsSetAside;
     };
 
     // A second start whose link was too long to hand over (the running
@@ -106,7 +108,9 @@ private:
     // it and the permission it lacks, then quit.
     void presentDataFolderNotWritable(const QString& folder);
     // What became of this start when another program may run.
-    enum class HandOver { none, handedOver, linkRefused, countingElsewhere };
+    // Not answering: a copy listens here but took nothing within the
+    // hand-over's few seconds.
+    enum class HandOver { none, handedOver, linkRefused, countingElsewhere, notAnswering };
     HandOver takeOverOrHandOver(const std::vector<QUrl>& urls, const QString& lockPath);
     // Nothing when nobody listens on the socket.
     std::optional<HandOver> deliverToRunningInstance(const QString& socket, const std::vector<QUrl>& urls);

@@ -9,6 +9,7 @@
 #include "OdometerSampling/Engine/EngineSources.h"
 #include "StridelogFeatures/LiveState/InputReadability.h"
 #include "AppGroup/Snapshot/WidgetSnapshotWriter.h"
+#include "StridelogFeatures/Settings/SettingsFileCheck.h"
 
 #include <QString>
 
@@ -71,6 +72,9 @@ struct LaunchInputs {
     // The tray item on the session bus's panel (only in a GUI application).
     bool showsStatusItem = true;
     std::function<LaunchInput(std::shared_ptr<const TimeSource>)> input;
+    // The settings file this start found unreadable and set aside: the
+    // launch says once that the settings were reset.
+    std::optional<SettingsSetAside> settingsSetAside;
 
     // The live values over the application's settings and data folder.
     static LaunchInputs live(const AppGroupLocations& locations);

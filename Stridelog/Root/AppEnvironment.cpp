@@ -42,6 +42,7 @@
 #include "Stridelog/Updates/EditionServices.h"
 
 #include "ActivityModel/Calendar/TimeSource.h"
+#include "ActivityModel/Totals/Totals.h"
 #include "ActivityModel/Widget/WidgetSnapshot.h"
 #include "OdometerPlatform/KeyboardCaptureMonitor.h"
 #include "OdometerPlatform/MainThread.h"
@@ -71,6 +72,7 @@
 #include "StridelogFeatures/Settings/SettingsDefaults.h"
 #include "StridelogFeatures/Settings/SettingsStore.h"
 #include "StridelogUI/Foundation/RootEnvironment.h"
+#include "StridelogUI/Foundation/LaunchNoticeStrings.h"
 #include "StridelogUI/Foundation/UIStrings.h"
 #include "StridelogUI/Settings/AppLanguageController.h"
 #include "StridelogUI/MainWindow/MainWindow.h"
@@ -86,6 +88,7 @@
 #include <QDesktopServices>
 #include <QProcessEnvironment>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QPointer>
@@ -815,8 +818,25 @@ QCoro::Task<std::unique_ptr<AppEnvironment>> AppEnvironment::launch(LaunchParame
         installWelcomeWindows(*env.m_welcomeHost);
     }
 
-    // B7-B8: the first route, then this version is seen.
-    if (!settings->value(SettingKeys::onboardingCompleted))
+    // B7-B8: the first route, then this version is seen. Settings that were
+    // reset because their file could not be read are no first start when
+    // the store holds counted days: that user has been welcomed.
+    bool onboarded = settings->value(SettingKeys::onboardingCompleted);
+    if (!onboarded && parameters.inputs.settingsSetAside) {
+        try {
+            QCoro::Task<LifetimeTotals> reading = store->lifetime();
+            const LifetimeTotals lifetime = co_await std::move(reading);
+            if (lifetime.daysTracked > 0) {
+                qCInfo(log::launch(), "the store holds %lld counted days: no welcome after the settings reset",
+                    static_cast<long long>(lifetime.daysTracked));
+                settings->set(true, SettingKeys::onboardingCompleted);
+                onboarded = true;
+            }
+        } catch (const std::exception& error) {
+            qCWarning(log::launch(), "the store's history cannot be read (%s): the welcome shows", error.what());
+        }
+    }
+    if (!onboarded)
         env.m_router->route(Route::welcome());
     else if (env.whatsNewDue())
         env.m_router->route(Route::whatsNew());
@@ -836,7 +856,14 @@ QCoro::Task<std::unique_ptr<AppEnvironment>> AppEnvironment::launch(LaunchParame
     QCoro::Task<bool> checking = store->checkWholeFile();
     if (co_await std::move(checking))
         env.m_recordsCache->invalidate();
-    // Store-health alerts.
+    // The settings reset, said once (the next start finds a readable file),
+    // then the store-health alerts.
+    if (const std::optional<SettingsSetAside>& setAside = parameters.inputs.settingsSetAside) {
+        env.presentAlert(AlertRequest { AlertRequest::Style::informational,
+            env.m_localizer(UIStrings::Errors::settingsResetTitle),
+            env.m_localizer(UIStrings::Errors::settingsResetMessage, { QDir::toNativeSeparators(setAside->keptAs) }),
+            QStringList { env.m_localizer(UIStrings::Common::buttonOk) } });
+    }
     QCoro::Task<void> alerts = env.presentStoreHealthAlerts();
     co_await std::move(alerts);
 

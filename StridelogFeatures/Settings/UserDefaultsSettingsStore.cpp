@@ -20,6 +20,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 
 namespace stridelog {
 namespace {
@@ -47,6 +48,8 @@ QString settingsPath(const QString& explicitPath, const std::optional<QString>& 
 struct StandInValues {
     std::mutex lock;
     std::map<QString, std::map<QString, QVariant>> byPath;
+    // Files that are never to be opened (unreadable ones left in place).
+    std::set<QString> held;
 };
 
 StandInValues& standIn()
@@ -58,6 +61,12 @@ StandInValues& standIn()
 std::unique_ptr<QSettings> openSettings(const QString& explicitPath, const std::optional<QString>& suiteName)
 {
     const QString path = settingsPath(explicitPath, suiteName);
+    {
+        StandInValues& values = standIn();
+        const std::lock_guard guard(values.lock);
+        if (values.held.count(path) != 0)
+            return nullptr;
+    }
     if (!mayOpenAsFile(path, log::settings()))
         return nullptr;
     return std::make_unique<QSettings>(path, QSettings::IniFormat);
@@ -234,6 +243,13 @@ UserDefaultsSettingsStore UserDefaultsSettingsStore::atFile(const QString& path)
     UserDefaultsSettingsStore store;
     store.explicitPath_ = path;
     return store;
+}
+
+void UserDefaultsSettingsStore::holdInMemory(const QString& path)
+{
+    StandInValues& values = standIn();
+    const std::lock_guard guard(values.lock);
+    values.held.insert(path);
 }
 
 QString UserDefaultsSettingsStore::filePath() const

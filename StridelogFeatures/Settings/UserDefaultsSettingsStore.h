@@ -27,7 +27,9 @@
 //
 // Something other than a file at the settings path (a named pipe, a socket,
 // a folder) is never opened: the file counts as missing (one warning line)
-// and the values set meanwhile are kept in memory for the process.
+// and the values set meanwhile are kept in memory for the process. The
+// program's start sets such a thing aside before anything reads the file,
+// as it does a file that cannot be read as settings (SettingsFileCheck).
 #include "StridelogFeatures/Settings/SettingsStore.h"
 
 #include <QString>
@@ -45,6 +47,10 @@ public:
     explicit UserDefaultsSettingsStore(std::optional<QString> suiteName = std::nullopt);
     // A store over an explicit INI file, for tests and tools.
     static UserDefaultsSettingsStore atFile(const QString& path);
+    // The file at `path` is not to be read or written for the rest of the
+    // process (it could not be read as settings, nor be set aside): stores
+    // over it keep their values in memory, as for a folder in its place.
+    static void holdInMemory(const QString& path);
 
     const std::optional<QString>& suiteName() const { return suiteName_; }
     // The file the store reads and writes.

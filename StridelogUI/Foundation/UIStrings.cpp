@@ -1,6 +1,7 @@
 #include "StridelogUI/Foundation/UIStrings.h"
 
 #include "StridelogUI/Foundation/InputAccessStrings.h"
+#include "StridelogUI/Foundation/LaunchNoticeStrings.h"
 #include "StridelogUI/Foundation/StoreHealthStrings.h"
 
 #include "StridelogFeatures/HeatMap/HeatArea.h"
@@ -537,6 +538,10 @@ constexpr const UIString* entries[] = {
     &Errors::storeContainerTitle,
     &Errors::storeContainerMessage,
     &Errors::otherSessionTitle,
+    &Errors::notAnsweringTitle,
+    &Errors::notAnsweringMessage,
+    &Errors::settingsResetTitle,
+    &Errors::settingsResetMessage,
     &InputAccess::title,
     &InputAccess::pointer,
     &InputAccess::buttons,

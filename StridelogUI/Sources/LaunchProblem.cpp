@@ -1,5 +1,6 @@
 #include "StridelogUI/Sources/LaunchProblem.h"
 
+#include "StridelogUI/Foundation/LaunchNoticeStrings.h"
 #include "StridelogUI/Foundation/UIStrings.h"
 
 namespace stridelog {
@@ -14,6 +15,9 @@ LaunchResponse responseTo(LaunchProblem problem)
         // The user of this session is told; the other session is left alone.
         return LaunchResponse { UIStrings::Errors::otherSessionTitle, UIStrings::Errors::otherSessionMessage, false,
             true, 3 };
+    case LaunchProblem::notAnswering:
+        return LaunchResponse { UIStrings::Errors::notAnsweringTitle, UIStrings::Errors::notAnsweringMessage, false,
+            true, 5 };
     case LaunchProblem::containerMissing:
     case LaunchProblem::launchFailed:
         break;

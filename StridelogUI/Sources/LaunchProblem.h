@@ -17,6 +17,9 @@ enum class LaunchProblem {
     // The user's counting runs in another of their sessions (it holds the
     // store's lock): one store has one writer.
     countingElsewhere,
+    // A copy runs and listens here but took nothing within a few seconds
+    // (it hangs, or is stopped).
+    notAnswering,
 };
 
 struct LaunchResponse {
@@ -25,7 +28,8 @@ struct LaunchResponse {
     bool activatesOtherInstance = false;
     bool quits = false;
     // The process's exit code when it quits: 0 after a hand-over, 1 after
-    // a failure, 3 while another session counts.
+    // a failure, 3 while another session counts, 5 when the running copy
+    // does not answer.
     int exitCode = 0;
 
     // Whether the shell shows an alert: only with both a title and a message.

@@ -75,8 +75,12 @@ TEST(ProgramOddFiles, APipeInAFilesPlaceHoldsNothing)
             EXPECT_TRUE(run.waitUntil(historyWindowShown)) << run.log().toStdString();
             run.signal(SIGTERM);
             EXPECT_EQ(run.waitForExit(10000), 0) << run.log().toStdString();
-            // The files read at every start say which one they passed over.
-            if (file.endsWith(QLatin1String(".conf"))) {
+            // The files read at every start say which one they passed over;
+            // the settings file is set aside (its own tests follow it).
+            if (file.endsWith(QLatin1String("/Stridelog.conf"))) {
+                EXPECT_TRUE(run.log().contains(QStringLiteral("Stridelog.conf cannot be read as settings")))
+                    << run.log().toStdString();
+            } else if (file.endsWith(QLatin1String(".conf"))) {
                 EXPECT_TRUE(run.log().contains(QFileInfo(file).fileName() + QStringLiteral(" is no regular file")))
                     << run.log().toStdString();
             }

@@ -28,6 +28,7 @@ namespace {
 constexpr int noDisplayExit = 2;
 constexpr int otherSessionExit = 3;
 constexpr int linkRefusedExit = 4;
+constexpr int notAnsweringExit = 5;
 
 bool showsWindow(const QString& title)
 {
@@ -187,6 +188,35 @@ TEST(ProgramSessions, AStartInAnotherSessionIsToldWhereCountingRuns)
     EXPECT_EQ(third.waitForExit(10000), otherSessionExit) << third.log().toStdString();
     EXPECT_EQ(home.alerts().size(), 2);
     ::close(lock);
+}
+
+// A running program that takes nothing on its socket (here it is stopped,
+// as a hung one would be): a second start waits a few seconds at most, says
+// that the program does not answer and ends with its own code, rather than
+// waiting on or ending as if its link had been taken.
+TEST(ProgramSessions, AStartThatTheRunningProgramDoesNotAnswerSaysSoAndEnds)
+{
+    ProgramHome home;
+    home.finishOnboarding();
+    ProgramRun first(home);
+    ASSERT_TRUE(first.waitForLog(QStringLiteral("launched"))) << first.log().toStdString();
+    first.signal(SIGSTOP);
+
+    QElapsedTimer waited;
+    waited.start();
+    ProgramRun second(home, { QStringLiteral("stridelog://open?tab=history") });
+    const std::optional<int> exit = second.waitForExit(30000);
+    const qint64 tookMs = waited.elapsed();
+    first.signal(SIGCONT);
+    RecordProperty("secondStartMs", static_cast<int>(tookMs));
+    EXPECT_EQ(exit, notAnsweringExit) << second.log().toStdString();
+    EXPECT_LT(tookMs, 15000);
+    ASSERT_EQ(home.alerts().size(), 1);
+    EXPECT_TRUE(home.alerts()[0].contains(QStringLiteral("Stridelog is already running but doesn’t answer.")))
+        << home.alerts()[0].toStdString();
+
+    first.signal(SIGTERM);
+    EXPECT_EQ(first.waitForExit(), 0);
 }
 
 // Without XDG_RUNTIME_DIR the program makes a private folder of its own for

@@ -1,0 +1,195 @@
+#include "StridelogFeatures/Settings/SettingsFileCheck.h"
+
+#include "StridelogFeatures/Settings/UserDefaultsSettingsStore.h"
+
+#include "AppGroup/Naming/StoreNaming.h"
+#include "Platform/FileKind.h"
+#include "Platform/Log.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace stridelog::SettingsFileCheck {
+
+namespace {
+
+bool isLineSpace(char ch)
+{
+    return ch == ' ' || ch == '\t' || ch == '\v' || ch == '\f';
+}
+
+QByteArrayView trimmed(QByteArrayView line)
+{
+    while (!line.isEmpty() && isLineSpace(line.front()))
+        line = line.sliced(1);
+    while (!line.isEmpty() && isLineSpace(line.back()))
+        line.chop(1);
+    return line;
+}
+
+// The file's bytes, read without waiting; nothing when it is not a regular
+// file by the time it is open, or when it cannot be read.
+struct Read {
+    std::optional<QByteArray> bytes;
+    bool tooLarge = false;
+    bool notAFile = false;
+};
+
+Read readSmallFile(const QString& path)
+{
+    Read result;
+    const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0)
+        return result;
+    struct stat info {};
+    if (::fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) {
+        result.notAFile = true;
+    } else if (info.st_size > maximumBytes) {
+        result.tooLarge = true;
+    } else {
+        QByteArray bytes;
+        char chunk[16384];
+        for (;;) {
+            const ssize_t got = ::read(descriptor, chunk, sizeof chunk);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got < 0) {
+                ::close(descriptor);
+                return result;
+            }
+            if (got == 0)
+                break;
+            bytes.append(chunk, got);
+            // Grown since it was looked at.
+            if (bytes.size() > maximumBytes) {
+                result.tooLarge = true;
+                break;
+            }
+        }
+        if (!result.tooLarge)
+            result.bytes = std::move(bytes);
+    }
+    ::close(descriptor);
+    return result;
+}
+
+// Moves `path` to its first free "unreadable" name; the name, or nothing.
+std::optional<QString> moveAside(const QString& path, Instant now)
+{
+    const QString base = path + QStringLiteral(".unreadable-") + StoreNaming::quarantineStamp(now);
+    for (int attempt = 1; attempt < 100; ++attempt) {
+        const QString target = attempt == 1 ? base : base + QLatin1Char('-') + QString::number(attempt);
+        if (::renameat2(AT_FDCWD, QFile::encodeName(path).constData(), AT_FDCWD, QFile::encodeName(target).constData(),
+                RENAME_NOREPLACE)
+            == 0)
+            return target;
+        if (errno != EEXIST) {
+            qCWarning(log::settings(), "%s cannot be set aside: %s", qUtf8Printable(QFileInfo(path).fileName()),
+                std::strerror(errno));
+            return std::nullopt;
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+const char* describe(SettingsSetAside::Reason reason)
+{
+    switch (reason) {
+    case SettingsSetAside::Reason::folder:
+        return "a folder";
+    case SettingsSetAside::Reason::notAFile:
+        return "a pipe, socket or device";
+    case SettingsSetAside::Reason::tooLarge:
+        return "larger than 1 MiB";
+    case SettingsSetAside::Reason::notText:
+        return "not text";
+    case SettingsSetAside::Reason::notSettings:
+        return "text without any setting";
+    }
+    return "unreadable";
+}
+
+std::optional<SettingsSetAside::Reason> unreadableContent(QByteArrayView bytes)
+{
+    if (bytes.size() > maximumBytes)
+        return SettingsSetAside::Reason::tooLarge;
+    for (const char ch : bytes) {
+        const auto byte = static_cast<unsigned char>(ch);
+        if (byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\v' && byte != '\f' && byte != '\r')
+            return SettingsSetAside::Reason::notText;
+    }
+    if (bytes.startsWith("\xef\xbb\xbf"))
+        bytes = bytes.sliced(3);
+    bool aSetting = false;
+    bool somethingElse = false;
+    qsizetype start = 0;
+    while (start <= bytes.size() && !aSetting) {
+        qsizetype end = start;
+        while (end < bytes.size() && bytes[end] != '\n' && bytes[end] != '\r')
+            ++end;
+        const QByteArrayView line = trimmed(bytes.sliced(start, end - start));
+        start = end + 1;
+        if (line.isEmpty() || line.front() == ';' || line.front() == '#' || line.front() == '[')
+            continue;
+        const qsizetype equals = line.indexOf('=');
+        if (equals > 0 && !trimmed(line.first(equals)).isEmpty())
+            aSetting = true;
+        else
+            somethingElse = true;
+    }
+    if (somethingElse && !aSetting)
+        return SettingsSetAside::Reason::notSettings;
+    return std::nullopt;
+}
+
+std::optional<SettingsSetAside> setAsideUnreadable(const QString& path, Instant now)
+{
+    std::optional<SettingsSetAside::Reason> reason;
+    switch (pathKind(path)) {
+    case PathKind::missing:
+        return std::nullopt;
+    case PathKind::folder:
+        reason = SettingsSetAside::Reason::folder;
+        break;
+    case PathKind::other:
+        reason = SettingsSetAside::Reason::notAFile;
+        break;
+    case PathKind::regular: {
+        const Read read = readSmallFile(path);
+        if (read.tooLarge)
+            reason = SettingsSetAside::Reason::tooLarge;
+        else if (read.notAFile)
+            reason = SettingsSetAside::Reason::notAFile;
+        else if (read.bytes)
+            reason = unreadableContent(*read.bytes);
+        // A file that cannot be opened or read is the reader's to report.
+        break;
+    }
+    }
+    if (!reason)
+        return std::nullopt;
+    const QString name = QFileInfo(path).fileName();
+    const std::optional<QString> keptAs = moveAside(path, now);
+    if (!keptAs) {
+        qCWarning(log::settings(), "%s cannot be read as settings (%s) and stays where it is: this run starts from "
+                                   "the default settings and keeps the changes made in memory",
+            qUtf8Printable(name), describe(*reason));
+        UserDefaultsSettingsStore::holdInMemory(path);
+        return SettingsSetAside { *reason, path, path };
+    }
+    qCWarning(log::settings(), "%s cannot be read as settings (%s): kept as %s; starting from the default settings",
+        qUtf8Printable(name), describe(*reason), qUtf8Printable(QFileInfo(*keptAs).fileName()));
+    return SettingsSetAside { *reason, path, *keptAs };
+}
+
+} // namespace stridelog::SettingsFileCheck

@@ -1,0 +1,62 @@
+#pragma once
+// The settings file is looked at once at the start, before anything reads
+// it, and set aside when it cannot be read as settings, so that the program
+// starts from the defaults without ever writing what it could not read back
+// over it, and says so once.
+//
+// Unreadable means one of:
+//   - something other than a file stands there (a folder, a named pipe, a
+//     socket or a device);
+//   - the file is larger than maximumBytes: a settings file of this program
+//     holds a few hundred bytes, and reading a huge one whole would hold the
+//     start for long;
+//   - its bytes are not text: a NUL or another control character than tab,
+//     line feed, vertical tab, form feed or carriage return (the settings
+//     writer escapes every control character, and an editor writes none);
+//   - it is text but no line of it is a setting ("key=value"), while some
+//     line is neither blank, a comment (";" or "#") nor a section ("[...]").
+// Anything else is kept as it is, however it was edited by hand: comments,
+// a byte-order mark, CR LF line ends, blanks around "=", keys and sections
+// of no use to us, text in another encoding, lines the reader passes over.
+//
+// The unreadable file keeps its bytes under a name of its own beside it,
+// "Stridelog.conf.unreadable-<UTC time>" (a further "-2", "-3" when that
+// name is taken: none is ever overwritten).
+#include <QByteArrayView>
+#include <QString>
+
+#include <optional>
+
+#include "Platform/Instant.h"
+
+namespace stridelog {
+
+struct SettingsSetAside {
+    enum class Reason { folder, notAFile, tooLarge, notText, notSettings };
+    Reason reason;
+    // Where it was, and the name it is kept under now.
+    QString path;
+    QString keptAs;
+};
+
+namespace SettingsFileCheck {
+
+inline constexpr qint64 maximumBytes = qint64(1) << 20;
+
+// Why these bytes cannot be read as settings; nothing when they can.
+std::optional<SettingsSetAside::Reason> unreadableContent(QByteArrayView bytes);
+
+// Looks at the file at `path` without waiting on it (a pipe is never
+// opened for reading) and sets it aside when it is unreadable, with one
+// warning line. Nothing when the file is missing or readable. An unreadable
+// file that cannot be moved stays (kept as its own path), and the settings
+// store keeps the values set during this run in memory instead of writing
+// over it.
+std::optional<SettingsSetAside> setAsideUnreadable(const QString& path, Instant now);
+
+// The reason as a few words for the log ("not text").
+const char* describe(SettingsSetAside::Reason reason);
+
+} // namespace SettingsFileCheck
+
+} // namespace stridelog

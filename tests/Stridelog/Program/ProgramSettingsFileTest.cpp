@@ -1,0 +1,218 @@
+// The settings file as the real program may find it at a start: junk
+// bytes, a folder, a named pipe, a file far larger than any settings file,
+// or a file edited by hand. An unreadable one goes aside under a name of its
+// own, bytes intact, the program starts from the default settings without
+// the welcome tour (the store holds the user's history) and says so once;
+// a hand-edited one is read as it is.
+#include "Program/ProgramRun.h"
+#include "Program/ProgramUser.h"
+
+#include "OdometerStore/SQLiteConnection.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <sys/stat.h>
+
+namespace stridelog::test {
+namespace {
+
+// One counted hour three days ago: the user of this home is no new user.
+void seedHistory(const ProgramHome& home)
+{
+    const QDate earlier = QDate::currentDate().addDays(-3);
+    const QString day = earlier.toString(Qt::ISODate);
+    const QDateTime hour(earlier, QTime(10, 0));
+    SQLiteConnection db(home.databasePath(), false, false);
+    db.prepare(QStringLiteral("INSERT INTO display (key, name, point_width, point_height, pixel_width, pixel_height, "
+                              "reported_width_mm, reported_height_mm, scale_source, first_seen, last_seen) VALUES "
+                              "('geo:1440x900', 'Seed', 1440, 900, 1440, 900, 0, 0, 'fallback', ?1, ?1)"))
+        ->run({ day });
+    db.prepare(QStringLiteral("INSERT INTO hour_bucket (hour_start, display_id, utc_offset, local_day, local_hour, "
+                              "distance_m, clicks_left) SELECT ?1, id, ?2, ?3, 10, 120.5, 7 FROM display WHERE key = "
+                              "'geo:1440x900'"))
+        ->run({ int64_t(hour.toSecsSinceEpoch()), int64_t(hour.offsetFromUtc()), day });
+}
+
+enum class Thing { file, folder, pipe };
+
+struct SettingsCase {
+    const char* name;
+    Thing thing;
+    QByteArray bytes;
+    bool setAside;
+};
+
+QByteArray junk()
+{
+    QByteArray bytes;
+    uint32_t state = 99;
+    for (int index = 0; index < 2048; ++index) {
+        state = state * 1664525u + 1013904223u;
+        bytes.append(char(state >> 24));
+    }
+    return bytes;
+}
+
+QByteArray farTooLarge()
+{
+    QByteArray bytes("[General]\nonboardingCompleted=true\n");
+    const QByteArray line("padding=aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa\n");
+    while (bytes.size() < 3 * 1024 * 1024)
+        bytes += line;
+    return bytes;
+}
+
+const QByteArray handEdited = "\xef\xbb\xbf# edited by hand\r\n[General]\r\nonboardingCompleted = true\r\n"
+                              "units=imperial\r\nsomething I noted\r\n[Mine]\r\nkept=yes\r\n";
+
+QStringList setAsideEntries(const ProgramHome& home)
+{
+    return QDir(QFileInfo(settingsFile(home)).absolutePath())
+        .entryList({ QStringLiteral("Stridelog.conf.unreadable-*") }, QDir::AllEntries | QDir::System | QDir::Hidden);
+}
+
+int resetNotices(const ProgramHome& home)
+{
+    int count = 0;
+    for (const QString& alert : home.alerts())
+        count += alert.contains(QStringLiteral("Your settings were reset")) ? 1 : 0;
+    return count;
+}
+
+class ProgramSettingsFile : public ::testing::TestWithParam<SettingsCase> { };
+
+TEST_P(ProgramSettingsFile, AnUnreadableFileGoesAsideAndIsToldOnceAHandEditedOneIsRead)
+{
+    const SettingsCase& c = GetParam();
+    ProgramHome home;
+    home.finishOnboarding();
+    {
+        ProgramRun first(home);
+        ASSERT_TRUE(first.waitForLog(QStringLiteral("launched"))) << first.log().toStdString();
+        first.signal(SIGTERM);
+        ASSERT_EQ(first.waitForExit(), 0) << first.log().toStdString();
+    }
+    ASSERT_NO_FATAL_FAILURE(seedHistory(home));
+    const QString path = settingsFile(home);
+    ASSERT_TRUE(QFile::remove(path));
+    switch (c.thing) {
+    case Thing::file: {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.bytes);
+        break;
+    }
+    case Thing::folder:
+        ASSERT_TRUE(QDir().mkpath(path + QStringLiteral("/mine")));
+        break;
+    case Thing::pipe:
+        ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        break;
+    }
+
+    QElapsedTimer launch;
+    launch.start();
+    {
+        ProgramRun run(home);
+        ASSERT_TRUE(run.waitForLog(QStringLiteral("launched"))) << run.log().toStdString();
+        RecordProperty("launchMs", static_cast<int>(launch.elapsed()));
+        // Counting from the start, as for any user who has been welcomed.
+        EXPECT_FALSE(run.log().contains(QStringLiteral("route welcome"))) << run.log().toStdString();
+        run.signal(SIGTERM);
+        EXPECT_EQ(run.waitForExit(10000), 0) << run.log().toStdString();
+        EXPECT_EQ(run.log().contains(QStringLiteral("Stridelog.conf cannot be read as settings")), c.setAside)
+            << run.log().toStdString();
+    }
+
+    const QStringList asides = setAsideEntries(home);
+    if (!c.setAside) {
+        EXPECT_TRUE(asides.isEmpty()) << asides.join(u' ').toStdString();
+        EXPECT_EQ(resetNotices(home), 0);
+        QSettings settings(path, QSettings::IniFormat);
+        EXPECT_EQ(settings.value(QStringLiteral("units")).toString(), QStringLiteral("imperial"));
+        EXPECT_EQ(settings.value(QStringLiteral("Mine/kept")).toString(), QStringLiteral("yes"));
+        return;
+    }
+    ASSERT_EQ(asides.size(), 1) << asides.join(u' ').toStdString();
+    const QString aside = QFileInfo(path).absolutePath() + QLatin1Char('/') + asides.front();
+    switch (c.thing) {
+    case Thing::file: {
+        QFile file(aside);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(file.readAll() == c.bytes);
+        break;
+    }
+    case Thing::folder:
+        EXPECT_TRUE(QFileInfo(aside + QStringLiteral("/mine")).isDir());
+        break;
+    case Thing::pipe: {
+        struct stat info {};
+        ASSERT_EQ(::lstat(QFile::encodeName(aside).constData(), &info), 0);
+        EXPECT_TRUE(S_ISFIFO(info.st_mode));
+        break;
+    }
+    }
+    // Told once, naming where the file is kept.
+    ASSERT_EQ(resetNotices(home), 1) << home.alerts().join(u'\n').toStdString();
+    EXPECT_TRUE(home.alerts().back().contains(asides.front())) << home.alerts().back().toStdString();
+    // What was written in its place is readable settings, nothing of the junk.
+    {
+        QFile written(path);
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        const QByteArray bytes = written.readAll();
+        EXPECT_TRUE(bytes.startsWith("[General]\n")) << bytes.toStdString();
+        EXPECT_TRUE(std::none_of(bytes.begin(), bytes.end(), [](char ch) { return ch != '\n' && uchar(ch) < 0x20; }))
+            << bytes.toStdString();
+        EXPECT_LT(bytes.size(), 4096);
+        EXPECT_TRUE(QSettings(path, QSettings::IniFormat).value(QStringLiteral("onboardingCompleted")).toBool());
+    }
+
+    ProgramRun again(home);
+    ASSERT_TRUE(again.waitForLog(QStringLiteral("launched"))) << again.log().toStdString();
+    again.signal(SIGTERM);
+    EXPECT_EQ(again.waitForExit(10000), 0);
+    EXPECT_EQ(resetNotices(home), 1);
+    EXPECT_EQ(setAsideEntries(home), asides);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, ProgramSettingsFile,
+    ::testing::Values(SettingsCase { "JunkBytes", Thing::file, junk(), true },
+        SettingsCase { "AFolder", Thing::folder, {}, true },
+        SettingsCase { "ANamedPipe", Thing::pipe, {}, true },
+        SettingsCase { "OverTheCap", Thing::file, farTooLarge(), true },
+        SettingsCase { "EditedByHand", Thing::file, handEdited, false }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A fresh user whose settings file is junk is welcomed as on any first
+// start, and told about the file.
+TEST(ProgramSettingsFileFresh, WithoutHistoryTheWelcomeShowsBesideTheNotice)
+{
+    ProgramHome home;
+    const QString path = settingsFile(home);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(junk());
+    }
+    ProgramRun run(home);
+    ASSERT_TRUE(run.waitForLog(QStringLiteral("launched"))) << run.log().toStdString();
+    EXPECT_TRUE(run.log().contains(QStringLiteral("route welcome"))) << run.log().toStdString();
+    run.signal(SIGTERM);
+    EXPECT_EQ(run.waitForExit(10000), 0);
+    EXPECT_EQ(resetNotices(home), 1);
+    EXPECT_EQ(setAsideEntries(home).size(), 1);
+}
+
+} // namespace
+} // namespace stridelog::test
