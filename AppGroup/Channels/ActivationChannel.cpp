@@ -3,9 +3,11 @@
 #include "Platform/Log.h"
 #include "Platform/Places.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QLocalSocket>
 #include <QSocketNotifier>
+#include <QThread>
 #include <QTimer>
 
 #include <sys/socket.h>
@@ -252,24 +254,36 @@ ActivationChannel::Delivery ActivationChannel::deliver(const QString& socketPath
         return Delivery::tooLong;
     QByteArray bytes = wireLine(message, session);
     bytes.append('\n');
-    QLocalSocket socket;
-    socket.connectToServer(socketPath);
-    if (!socket.waitForConnected(connectTimeoutMs)) {
-        // Still connecting: the listener's queue is full, it takes nothing.
-        return socket.state() == QLocalSocket::ConnectingState ? Delivery::unreachable : Delivery::notDelivered;
+    const QDeadlineTimer connecting(connectTimeoutMs);
+    for (;;) {
+        QLocalSocket socket;
+        socket.connectToServer(socketPath);
+        if (!socket.waitForConnected(int(connecting.remainingTime()))) {
+            // Still connecting: the listener's queue is full, it takes nothing.
+            return socket.state() == QLocalSocket::ConnectingState ? Delivery::unreachable : Delivery::notDelivered;
+        }
+        socket.write(bytes);
+        if (socket.waitForBytesWritten(int(connecting.remainingTime()))) {
+            // The answer tells the message was taken.
+            while (!socket.canReadLine() && socket.waitForReadyRead(answerTimeoutMs)) {
+            }
+            if (socket.canReadLine()) {
+                const QByteArray answer = socket.readLine().trimmed();
+                if (answer == "elsewhere")
+                    return Delivery::elsewhere;
+                return answer == "ok" ? Delivery::taken : Delivery::notDelivered;
+            }
+            if (socket.state() == QLocalSocket::ConnectedState)
+                return Delivery::unanswered;
+        }
+        // Closed without an answer: a listener answers every line it takes
+        // before acting on it, so this one was shed unread (a crowd of
+        // connections beyond its caps) and may be sent again while the time
+        // to connect lasts.
+        if (connecting.hasExpired())
+            return Delivery::notDelivered;
+        QThread::msleep(20);
     }
-    socket.write(bytes);
-    if (!socket.waitForBytesWritten(connectTimeoutMs))
-        return Delivery::notDelivered;
-    // The answer tells the message was taken.
-    while (!socket.canReadLine()) {
-        if (!socket.waitForReadyRead(answerTimeoutMs))
-            return socket.state() == QLocalSocket::ConnectedState ? Delivery::unanswered : Delivery::notDelivered;
-    }
-    const QByteArray answer = socket.readLine().trimmed();
-    if (answer == "elsewhere")
-        return Delivery::elsewhere;
-    return answer == "ok" ? Delivery::taken : Delivery::notDelivered;
 }
 
 } // namespace stridelog

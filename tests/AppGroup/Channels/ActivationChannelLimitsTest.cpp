@@ -123,7 +123,12 @@ public:
             return m_log.contains(text);
         });
     }
-    std::string output() const { return QString(m_output + m_log).toStdString(); }
+    std::string output()
+    {
+        m_output += QString::fromLocal8Bit(m_process.readAllStandardOutput());
+        m_log += QString::fromLocal8Bit(m_process.readAllStandardError());
+        return QString(m_output + m_log).toStdString();
+    }
 
 private:
     QProcess m_process;
