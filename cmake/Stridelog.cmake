@@ -123,6 +123,7 @@ function(stridelog_unity_batches target)
     endif()
     file(RELATIVE_PATH path "${PROJECT_SOURCE_DIR}" "${source}")
     string(APPEND text "#include \"${path}\"\n")
+    set_property(TARGET ${target} APPEND PROPERTY STRIDELOG_BATCHED_SOURCES "${source}")
     set_source_files_properties("${source}" TARGET_DIRECTORY ${target} PROPERTIES HEADER_FILE_ONLY ON)
     math(EXPR count "${count} + 1")
     if(count EQUAL STRIDELOG_UNITY_BATCH_SIZE)
@@ -138,10 +139,46 @@ function(stridelog_unity_batches target)
     list(APPEND batches "${batchFolder}/batch${index}.cpp")
   endif()
   if(batches)
+    cmake_language(EVAL CODE "cmake_language(DEFER CALL stridelog_check_alone [[${target}]])")
     target_sources(${target} PRIVATE ${batches})
     set_source_files_properties(${batches} TARGET_DIRECTORY ${target} PROPERTIES SKIP_AUTOGEN ON)
     target_include_directories(${target} PRIVATE "${PROJECT_SOURCE_DIR}")
   endif()
+endfunction()
+
+# The target `check-alone` compiles every source a batch holds once more on
+# its own, syntax only (no code: about a third of a compile), with its
+# target's options: a source that uses a header or a file-local name it only
+# got from an earlier file of its batch fails here. Nothing builds it by
+# default; tools/test.sh asks for it. The compiler cache keeps these
+# compiles too, and a stamp per source lets an unchanged one skip the next
+# run. The check of a target is made at the end of its folder's
+# CMakeLists.txt, once the target has all its options and dependencies.
+add_custom_target(check-alone)
+function(stridelog_check_alone target)
+  get_target_property(sources ${target} STRIDELOG_BATCHED_SOURCES)
+  set(alone ${target}_alone)
+  # Each source through a file of its own that includes it, as a batch of
+  # one: the sources themselves are only included by the batches.
+  set(wrappers "")
+  foreach(source IN LISTS sources)
+    file(RELATIVE_PATH path "${PROJECT_SOURCE_DIR}" "${source}")
+    string(MAKE_C_IDENTIFIER "${path}" name)
+    set(wrapper "${CMAKE_CURRENT_BINARY_DIR}/${alone}/${name}.cpp")
+    stridelog_write_batch("${wrapper}" "#include \"${path}\"\n")
+    list(APPEND wrappers "${wrapper}")
+  endforeach()
+  add_library(${alone} OBJECT EXCLUDE_FROM_ALL ${wrappers})
+  foreach(property IN ITEMS INCLUDE_DIRECTORIES COMPILE_DEFINITIONS COMPILE_OPTIONS LINK_LIBRARIES)
+    get_target_property(value ${target} ${property})
+    if(value)
+      set_property(TARGET ${alone} PROPERTY ${property} "${value}")
+    endif()
+  endforeach()
+  target_compile_options(${alone} PRIVATE -fsyntax-only)
+  set_target_properties(${alone} PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF
+    CXX_COMPILER_LAUNCHER "sh;${PROJECT_SOURCE_DIR}/cmake/syntax-only-stamp.sh;${CMAKE_CXX_COMPILER_LAUNCHER}")
+  add_dependencies(check-alone ${alone})
 endfunction()
 
 # Writes a batch file only when its text changed, so a new configure run does

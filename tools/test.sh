@@ -60,6 +60,8 @@ if [ "${1:-}" = "--sanitize" ]; then
   options=(-DSTRIDELOG_SANITIZE=ON -DSTRIDELOG_BUILD_BENCH=OFF -DSTRIDELOG_UNITY_BUILD=OFF)
 fi
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSTRIDELOG_WERROR=ON "${options[@]}"
-cmake --build "$build"
+# check-alone: every source of a unity batch compiled once more on its own,
+# syntax only, so one that builds only beside its batch neighbours fails here.
+cmake --build "$build" --target all check-alone
 cd "$build"
 ctest --output-on-failure -j"$(nproc)"

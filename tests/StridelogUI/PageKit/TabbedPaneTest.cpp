@@ -7,6 +7,7 @@
 
 #include "ControlTestSupport.h"
 
+#include <QLayout>
 #include <QScrollArea>
 #include <QScrollBar>
 

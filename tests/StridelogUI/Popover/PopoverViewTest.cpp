@@ -29,6 +29,9 @@
 namespace stridelog {
 namespace {
 
+using uitest::FakeChallengesUI;
+using uitest::FakeKeyboardUI;
+
 // Delays the test never fires: the catch-up window stays open.
 PopoverPresence::Delay heldDelay()
 {
