@@ -46,8 +46,9 @@ TEST(ORVReportWindowsLiveTest, EscapeIsDontSendAndClosingAppliesTheChoiceOnce)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     EXPECT_EQ(window->width(), 580);
     EXPECT_GT(window->height(), 300);
-    // A second opening only brings it forward.
-    ORVCrashReporterWindow::open(new ORVCrashReporterModel(f.front.get()), [&] { ++closed; });
+    // A second opening only brings it forward (its model stays the caller's).
+    ORVCrashReporterModel second(f.front.get());
+    ORVCrashReporterWindow::open(&second, [&] { ++closed; });
     EXPECT_EQ(reporterWindow(), window);
     model->setRecovery(ORVCrashRecovery::stayStopped());
     window->activateWindow();
