@@ -27,7 +27,11 @@ const QString kRootPath = QStringLiteral("/org/a11y/atspi/accessible/root");
 const QString kAccessible = QStringLiteral("org.a11y.atspi.Accessible");
 const QString kComponent = QStringLiteral("org.a11y.atspi.Component");
 const QString kConnectionName = QStringLiteral("stridelog-test-accessibility");
-// AT-SPI's state bit of an element drawn on the screen now.
+// AT-SPI's state bits: an element that takes input (enabled and
+// sensitive), that has the keyboard focus, that is drawn on the screen now.
+constexpr int kStateEnabled = 8;
+constexpr int kStateFocused = 12;
+constexpr int kStateSensitive = 24;
 constexpr int kStateShowing = 25;
 // A call the program does not answer in this time counts as no answer.
 constexpr int kCallTimeoutMs = 2000;
@@ -102,12 +106,14 @@ std::vector<std::pair<QString, QString>> references(const QDBusMessage& reply)
     return found;
 }
 
-bool isShowing(const QDBusMessage& reply)
+// The state set of a GetState reply, one bit per state; empty when the
+// element did not answer.
+std::vector<uint> stateBits(const QDBusMessage& reply)
 {
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
-        return false;
-    const QDBusArgument words = reply.arguments().front().value<QDBusArgument>();
     std::vector<uint> bits;
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        return bits;
+    const QDBusArgument words = reply.arguments().front().value<QDBusArgument>();
     words.beginArray();
     while (!words.atEnd()) {
         uint word = 0;
@@ -115,8 +121,13 @@ bool isShowing(const QDBusMessage& reply)
         bits.push_back(word);
     }
     words.endArray();
-    const size_t index = kStateShowing / 32;
-    return index < bits.size() && (bits[index] & (1u << (kStateShowing % 32))) != 0;
+    return bits;
+}
+
+bool hasState(const std::vector<uint>& bits, int state)
+{
+    const size_t index = size_t(state) / 32;
+    return index < bits.size() && (bits[index] & (1u << (state % 32))) != 0;
 }
 
 QRect extents(const QDBusMessage& reply)
@@ -220,9 +231,13 @@ void AccessibleScreen::collect(const QString& service, const QString& path, int 
     }
     const QDBusMessage children = call(*m_bus, service, path, kAccessible, QStringLiteral("GetChildren"));
     for (const auto& [childService, childPath] : references(children)) {
-        if (!isShowing(call(*m_bus, childService, childPath, kAccessible, QStringLiteral("GetState"))))
+        const std::vector<uint> states
+            = stateBits(call(*m_bus, childService, childPath, kAccessible, QStringLiteral("GetState")));
+        if (!hasState(states, kStateShowing))
             continue;
         AccessibleElement element;
+        element.enabled = hasState(states, kStateEnabled) && hasState(states, kStateSensitive);
+        element.focused = hasState(states, kStateFocused);
         element.service = childService;
         element.path = childPath;
         element.depth = depth;

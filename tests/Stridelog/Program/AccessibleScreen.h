@@ -32,6 +32,9 @@ struct AccessibleElement {
     // Screen coordinates; empty for an element without a place.
     QRect extents;
     int depth = 0;
+    // Takes input (enabled and sensitive), and has the keyboard focus.
+    bool enabled = false;
+    bool focused = false;
 };
 
 class AccessibleScreen {

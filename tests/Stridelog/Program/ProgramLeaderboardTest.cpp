@@ -7,6 +7,7 @@
 // leave. Without a leaderboard address, without a keychain in the session
 // or without a usable ingest key, no Leaderboard tab shows on the Challenges
 // page or in Settings and nothing reaches the service.
+#include "Program/AccessibleScreen.h"
 #include "Program/ProgramRun.h"
 #include "Program/ScreenWindows.h"
 
@@ -30,7 +31,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
+#include <functional>
+#include <optional>
+#include <string>
 
 namespace stridelog::test {
 namespace {
@@ -372,7 +377,13 @@ TEST(ProgramLeaderboardTest, JoinsOnTheChallengesPageAndRunsTheAccountFromSettin
     playTheService(service);
     ProgramHome home;
     home.finishOnboarding();
-    ProgramRun run(leaderboardEnvironment(home, service.baseURL()), { QStringLiteral("stridelog://open?tab=challenges") });
+    // What a screen reader reads of the program tells when a control is
+    // there to take a click (the bus comes up before the program).
+    AccessibleScreen a11y;
+    ASSERT_TRUE(a11y.isReady()) << "needs at-spi2-core (bash tools/deps.sh installs it)";
+    QProcessEnvironment environment = leaderboardEnvironment(home, service.baseURL());
+    environment.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
+    ProgramRun run(environment, { QStringLiteral("stridelog://open?tab=challenges") });
     run.readCapturedStandardError(home.dataFolder() + QStringLiteral("/ORVCoreKit/Logs/app.log"));
     const QRect frame = mainWindow(screen, run);
     ASSERT_EQ(frame.size(), kWindowSize) << run.log().toStdString();
@@ -449,10 +460,33 @@ TEST(ProgramLeaderboardTest, JoinsOnTheChallengesPageAndRunsTheAccountFromSettin
     QThread::msleep(300);
     shot(screen, QStringLiteral("rename-editor"));
     ASSERT_TRUE(editing) << "no rename editor";
-    // Typing goes to the field only once it has the focus: its ring shows.
+    // The editor may still be building when its Save shows (and builds
+    // again when the account reloads): as a person waits for the name field
+    // to appear and aims at it, the click goes to the field once it is
+    // shown and takes input. Typing goes to the field only once it has the
+    // focus: its ring shows. A click that came too early is made again.
     const QRect fieldBox(kNameField + QPoint(-104, -16), QSize(244, 28));
-    ASSERT_TRUE(clickUntil(run, pointer, whole, kNameField, [&] { return tealIn(screen, frame, fieldBox) > 200; }))
-        << "the name field does not take the focus: " << tealIn(screen, frame, fieldBox);
+    const auto ringShows = [&] { return tealIn(screen, frame, fieldBox) > 200; };
+    const auto nameField = [](const AccessibleElement& e) {
+        return e.role == QLatin1String("text") && e.name == QLatin1String("Player name") && e.enabled
+            && !e.extents.isEmpty();
+    };
+    std::optional<AccessibleElement> field;
+    const QDeadlineTimer focusDeadline(kPatienceMs);
+    while (!ringShows() && !focusDeadline.hasExpired()) {
+        field.reset();
+        if (!run.waitUntil([&] { return (field = a11y.find(run.processId(), nameField)).has_value(); },
+                int(std::max<qint64>(1, focusDeadline.remainingTime()))))
+            break;
+        pointer.moveTo(field->extents.center().x(), field->extents.center().y());
+        QThread::msleep(80);
+        pointer.click(1);
+        run.waitUntil(ringShows, int(std::clamp<qint64>(focusDeadline.remainingTime(), 1, 10000)));
+    }
+    ASSERT_TRUE(ringShows()) << "the name field does not take the focus: " << tealIn(screen, frame, fieldBox)
+                             << (field ? std::string("; focused for a screen reader: ") + (field->focused ? "yes" : "no")
+                                       : "; no name field that takes input:\n"
+                                             + AccessibleScreen::describe(a11y.elementsOf(run.processId())).toStdString());
     keys({ QStringLiteral("ctrl+a") });
     type(QStringLiteral("Quiet Falcon"));
     keys({ QStringLiteral("Return") });
