@@ -15,6 +15,7 @@
 #include "StridelogUI/Navigation/Router.h"
 #include "StridelogUI/Render/RenderMode.h"
 
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QPainter>
@@ -213,6 +214,11 @@ MonthDoneSheetPresenter::~MonthDoneSheetPresenter()
         dialog_->disconnect(this);
         dialog_->close();
     }
+}
+
+QDialog* MonthDoneSheetPresenter::dialog() const
+{
+    return dialog_;
 }
 
 bool MonthDoneSheetPresenter::eventFilter(QObject* watched, QEvent* event)

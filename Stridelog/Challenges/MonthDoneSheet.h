@@ -65,7 +65,7 @@ public:
     // Its sheet belongs to the window, not to the page: a page made again
     // closes the sheet it put up, so a new page never stacks a second one.
     ~MonthDoneSheetPresenter() override;
-    QDialog* dialog() const { return dialog_; }
+    QDialog* dialog() const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
