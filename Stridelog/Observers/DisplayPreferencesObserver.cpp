@@ -1,12 +1,6 @@
 #include "Stridelog/Observers/DisplayPreferencesObserver.h"
 
-#include "Platform/Log.h"
 
-#include <QDBusArgument>
-#include <QDBusMessage>
-#include <QDBusMetaType>
-#include <QDBusPendingCallWatcher>
-#include <QDBusPendingReply>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QPalette>
@@ -16,26 +10,8 @@ namespace stridelog {
 
 namespace {
 
-const QString kPortalService = QStringLiteral("org.freedesktop.portal.Desktop");
-const QString kPortalPath = QStringLiteral("/org/freedesktop/portal/desktop");
-const QString kSettings = QStringLiteral("org.freedesktop.portal.Settings");
 const QString kAppearance = QStringLiteral("org.freedesktop.appearance");
 const QString kGnomeInterface = QStringLiteral("org.gnome.desktop.interface");
-
-using PortalValues = QMap<QString, QVariantMap>;
-
-// A value as the portal sends it, unwrapped from any nesting of variants.
-QVariant plain(QVariant value)
-{
-    while (value.canConvert<QDBusVariant>() && value.userType() == qMetaTypeId<QDBusVariant>())
-        value = value.value<QDBusVariant>().variant();
-    if (value.userType() == qMetaTypeId<QDBusArgument>()) {
-        const QDBusArgument argument = value.value<QDBusArgument>();
-        if (argument.currentType() == QDBusArgument::VariantType)
-            return plain(qdbus_cast<QDBusVariant>(argument).variant());
-    }
-    return value;
-}
 
 // The application palette's appearance; light without a GUI application
 // (a process of services alone has no palette and no fonts).
@@ -49,25 +25,14 @@ ColorScheme paletteAppearance()
 std::optional<QVariant> lookup(
     const std::map<QString, QVariantMap>& values, const QString& group, const QString& key)
 {
-    const auto found = values.find(group);
-    if (found == values.end() || !found->second.contains(key))
-        return std::nullopt;
-    return plain(found->second.value(key));
+    return SettingsPortal::lookup(values, group, key);
 }
 
 // The portal's own appearance key: 1 dark, 2 light, anything else no preference.
 std::optional<ColorScheme> portalColorScheme(const std::map<QString, QVariantMap>& values)
 {
-    if (const auto scheme = lookup(values, kAppearance, QStringLiteral("color-scheme"))) {
-        switch (scheme->toUInt()) {
-        case 1:
-            return ColorScheme::dark;
-        case 2:
-            return ColorScheme::light;
-        default:
-            break;
-        }
-    }
+    if (const std::optional<bool> dark = SettingsPortal::prefersDark(values))
+        return *dark ? ColorScheme::dark : ColorScheme::light;
     return std::nullopt;
 }
 
@@ -113,9 +78,9 @@ std::optional<ColorScheme> DisplayPreferencesObserver::statedColorSchemeOf(const
 
 DisplayPreferencesObserver::DisplayPreferencesObserver(QDBusConnection bus, QObject* parent)
     : QObject(parent)
-    , m_bus(std::move(bus))
+    , m_portal(std::move(bus), { kAppearance, kGnomeInterface })
 {
-    m_colorScheme = colorSchemeOf(m_values, paletteAppearance());
+    m_colorScheme = colorSchemeOf(m_portal.values(), paletteAppearance());
     if (auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
         application->installEventFilter(this);
 #if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
@@ -123,48 +88,11 @@ DisplayPreferencesObserver::DisplayPreferencesObserver(QDBusConnection bus, QObj
             &DisplayPreferencesObserver::updateColorScheme);
 #endif
     }
-    if (!m_bus.isConnected())
-        return;
-    qDBusRegisterMetaType<PortalValues>();
-    // The slot's argument types are looked up by name when the signal is
-    // connected; QDBusVariant has a name only once the process has used the
-    // type, and without it nothing is connected and the desktop's changes go
-    // unheard until the next start.
-    qRegisterMetaType<QDBusVariant>();
-    if (!m_bus.connect(kPortalService, kPortalPath, kSettings, QStringLiteral("SettingChanged"), this,
-            SLOT(settingChanged(QString, QString, QDBusVariant))))
-        qCWarning(log::platform()) << "not listening to the settings portal:" << m_bus.lastError().message();
-    QDBusMessage call
-        = QDBusMessage::createMethodCall(kPortalService, kPortalPath, kSettings, QStringLiteral("ReadAll"));
-    call << QStringList { kAppearance, kGnomeInterface };
-    auto* pending = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);
-    connect(pending, &QDBusPendingCallWatcher::finished, this, [this, pending] {
-        pending->deleteLater();
-        const QDBusPendingReply<PortalValues> reply = *pending;
-        if (reply.isValid()) {
-            const PortalValues all = reply.value();
-            for (auto it = all.begin(); it != all.end(); ++it) {
-                QVariantMap& group = m_values[it.key()];
-                for (auto value = it->begin(); value != it->end(); ++value)
-                    if (!group.contains(value.key())) // a change heard meanwhile is newer
-                        group.insert(value.key(), value.value());
-            }
-            setPreferences(preferencesOf(m_values));
-            updateColorScheme();
-        }
-        m_read = true;
-        Q_EMIT firstReadDone();
+    connect(&m_portal, &SettingsPortal::changed, this, [this] {
+        setPreferences(preferencesOf(m_portal.values()));
+        updateColorScheme();
     });
-}
-
-void DisplayPreferencesObserver::settingChanged(
-    const QString& group, const QString& key, const QDBusVariant& value)
-{
-    if (group != kAppearance && group != kGnomeInterface)
-        return;
-    m_values[group].insert(key, value.variant());
-    setPreferences(preferencesOf(m_values));
-    updateColorScheme();
+    connect(&m_portal, &SettingsPortal::firstReadDone, this, &DisplayPreferencesObserver::firstReadDone);
 }
 
 bool DisplayPreferencesObserver::eventFilter(QObject* watched, QEvent* event)
@@ -178,8 +106,8 @@ bool DisplayPreferencesObserver::eventFilter(QObject* watched, QEvent* event)
 
 void DisplayPreferencesObserver::updateColorScheme()
 {
-    const ColorScheme scheme = colorSchemeOf(m_values, paletteAppearance());
-    const std::optional<ColorScheme> stated = statedColorSchemeOf(m_values);
+    const ColorScheme scheme = colorSchemeOf(m_portal.values(), paletteAppearance());
+    const std::optional<ColorScheme> stated = statedColorSchemeOf(m_portal.values());
     if (scheme == m_colorScheme && stated == m_statedColorScheme)
         return;
     m_colorScheme = scheme;

@@ -18,6 +18,7 @@
 // palette): the portal's "color-scheme", else org.gnome.desktop.interface's
 // "prefer-dark" or "prefer-light"; none when it states no preference. Main
 // thread only.
+#include "Platform/SettingsPortal.h"
 #include "StridelogUI/Foundation/DisplayPreferences.h"
 #include "StridelogUI/Foundation/Theme.h"
 
@@ -41,7 +42,7 @@ public:
     // Assigns only a different value (then preferencesChanged()).
     void setPreferences(const DisplayPreferences& preferences);
     // True once the portal answered the first read.
-    bool hasRead() const { return m_read; }
+    bool hasRead() const { return m_portal.hasRead(); }
     // The appearance the windows draw in.
     ColorScheme colorScheme() const { return m_colorScheme; }
 
@@ -61,18 +62,13 @@ Q_SIGNALS:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private Q_SLOTS:
-    void settingChanged(const QString& group, const QString& key, const QDBusVariant& value);
-
 private:
     void updateColorScheme();
 
-    QDBusConnection m_bus;
-    std::map<QString, QVariantMap> m_values;
+    SettingsPortal m_portal;
     DisplayPreferences m_preferences = DisplayPreferences::standard();
     ColorScheme m_colorScheme = ColorScheme::light;
     std::optional<ColorScheme> m_statedColorScheme;
-    bool m_read = false;
 };
 
 } // namespace stridelog

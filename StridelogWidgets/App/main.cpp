@@ -14,11 +14,13 @@
 #include "Platform/Log.h"
 #include "Platform/Places.h"
 #include "Platform/RuntimeReplacement.h"
+#include "Platform/SettingsPortal.h"
 #include "StridelogWidgets/Host/AppLinkOpener.h"
 #include "StridelogWidgets/Host/EndSignals.h"
 #include "StridelogWidgets/Host/WidgetHost.h"
 
 #include <QApplication>
+#include <QDBusConnection>
 #include <QDesktopServices>
 
 #include <memory>
@@ -112,7 +114,17 @@ int main(int argc, char** argv)
     Places::adopt(earlierFiles.moveWidgetPlacements().places);
     options.placementsPath = WidgetPlacements::defaultPath();
 
+    // Light or dark as the desktop's settings portal says, followed while
+    // the widgets run; the palette where it states nothing.
+    SettingsPortal portal(QDBusConnection::sessionBus(), { QStringLiteral("org.freedesktop.appearance") });
+    options.desktopScheme = [&portal]() -> std::optional<WidgetScheme> {
+        if (const std::optional<bool> dark = SettingsPortal::prefersDark(portal.values()))
+            return *dark ? WidgetScheme::dark : WidgetScheme::light;
+        return std::nullopt;
+    };
+
     WidgetHost host(options);
+    QObject::connect(&portal, &SettingsPortal::changed, &host, &WidgetHost::appearanceChanged);
     QObject::connect(&host, &WidgetHost::quitRequested, &app, &QApplication::quit);
     // A signal ends the host the way its menu does: the event loop returns
     // and the host, going out of scope, removes its socket.

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
 #include <QPalette>
 #include <QScreen>
@@ -59,6 +60,24 @@ WidgetHost::WidgetHost(Options options, QObject* parent)
     });
     connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, &WidgetHost::fileEvent);
     connect(&m_watcher, &QFileSystemWatcher::fileChanged, this, &WidgetHost::fileEvent);
+    // The platform theme changes the palette with the desktop's.
+    if (QCoreApplication* application = QCoreApplication::instance())
+        application->installEventFilter(this);
+}
+
+bool WidgetHost::eventFilter(QObject* watched, QEvent* event)
+{
+    // Every object's events pass here: only the application's own palette
+    // change is of interest.
+    if (event->type() == QEvent::ApplicationPaletteChange && watched == QCoreApplication::instance())
+        appearanceChanged();
+    return QObject::eventFilter(watched, event);
+}
+
+void WidgetHost::appearanceChanged()
+{
+    for (const std::unique_ptr<Slot>& slot : m_slots)
+        showEntry(*slot);
 }
 
 WidgetHost::~WidgetHost()
@@ -236,8 +255,11 @@ WidgetEnvironment WidgetHost::environmentFor(const Slot& slot) const
     env.localizer = WidgetLocalizer::catalog(WidgetLocalization::bundle(), env.locale, WidgetKinds::tables(kind));
     env.calendar = m_options.calendar;
     env.opensLinks = true;
-    if (m_options.scheme)
-        env.scheme = *m_options.scheme;
+    std::optional<WidgetScheme> stated = m_options.scheme;
+    if (!stated && m_options.desktopScheme)
+        stated = m_options.desktopScheme();
+    if (stated)
+        env.scheme = *stated;
     else
         env.scheme = QApplication::palette().color(QPalette::Window).lightness() < 128 ? WidgetScheme::dark : WidgetScheme::light;
     env.displayScale = slot.window->devicePixelRatioF();

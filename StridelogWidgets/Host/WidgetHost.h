@@ -39,7 +39,10 @@ public:
         std::function<void(const QUrl&)> openLink;
         Calendar calendar;
         Locale systemLocale = Locale::current();
-        std::optional<WidgetScheme> scheme; // none: follow the desktop's palette
+        std::optional<WidgetScheme> scheme; // none: follow the desktop
+        // The appearance the desktop states (its settings portal); none, or
+        // no function: the application palette's.
+        std::function<std::optional<WidgetScheme>()> desktopScheme;
         // Where new widgets may go; none: the primary screen less its panels.
         std::function<QRect()> availableArea;
     };
@@ -80,11 +83,16 @@ public:
 public Q_SLOTS:
     // One read of the file; new timelines for every window.
     void reload();
+    // The desktop turned light or dark: every window draws its entry again.
+    void appearanceChanged();
 
 Q_SIGNALS:
     void timelinesRead();
     void entryShown(WidgetWindow* window);
     void quitRequested();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     struct Slot;

@@ -6,14 +6,9 @@
 #include "Program/ProgramRun.h"
 #include "Program/ScreenWindows.h"
 #include "Program/TrayMenu.h"
+#include "TestSupport/FakeSettingsPortal.h"
 
 #include <QDBusConnection>
-#include <QDBusMessage>
-#include <QDBusMetaType>
-#include <QDBusVariant>
-#include <QDBusVirtualObject>
-#include <QMap>
-#include <QVariantMap>
 
 #include <gtest/gtest.h>
 
@@ -24,31 +19,6 @@
 namespace stridelog::test::appearanceprogram {
 
 constexpr int kPatienceMs = 60000;
-
-using PortalValues = QMap<QString, QVariantMap>;
-
-const QString kPortalService = QStringLiteral("org.freedesktop.portal.Desktop");
-const QString kPortalPath = QStringLiteral("/org/freedesktop/portal/desktop");
-const QString kAppearance = QStringLiteral("org.freedesktop.appearance");
-
-// The desktop's settings portal: its appearance for ReadAll.
-class SettingsPortal : public QDBusVirtualObject {
-public:
-    uint colorScheme = 2; // light
-    int reads = 0;
-
-    QString introspect(const QString&) const override { return {}; }
-    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override
-    {
-        if (message.member() != QLatin1String("ReadAll"))
-            return false;
-        PortalValues answer;
-        answer.insert(kAppearance, { { QStringLiteral("color-scheme"), colorScheme } });
-        connection.send(message.createReply(QVariant::fromValue(answer)));
-        ++reads;
-        return true;
-    }
-};
 
 // The mean lightness (0 to 1) of a picture, every fourth pixel of every
 // fourth row.
@@ -73,14 +43,12 @@ double lightnessOf(const ScreenImage& image)
 
 TEST(ProgramAppearanceTest, TheOpenWindowTurnsDarkWhenTheDesktopDoes)
 {
-    qDBusRegisterMetaType<PortalValues>();
     QDBusConnection bus = QDBusConnection::sessionBus();
     ASSERT_TRUE(bus.isConnected()) << "needs a session bus";
     TrayWatcherOnBus tray(bus);
     ASSERT_TRUE(tray.isRegistered());
-    SettingsPortal portal;
-    ASSERT_TRUE(bus.registerVirtualObject(kPortalPath, &portal));
-    ASSERT_TRUE(bus.registerService(kPortalService));
+    FakeSettingsPortal portal;
+    ASSERT_TRUE(portal.registerOn(bus));
 
     ProgramHome home;
     home.finishOnboarding();
@@ -110,12 +78,7 @@ TEST(ProgramAppearanceTest, TheOpenWindowTurnsDarkWhenTheDesktopDoes)
             << run.log().toStdString();
 
         // The desktop turns dark: the window follows while it is open.
-        portal.colorScheme = 1;
-        QDBusMessage changed
-            = QDBusMessage::createSignal(kPortalPath, QStringLiteral("org.freedesktop.portal.Settings"),
-                QStringLiteral("SettingChanged"));
-        changed << kAppearance << QStringLiteral("color-scheme") << QVariant::fromValue(QDBusVariant(1u));
-        ASSERT_TRUE(bus.send(changed));
+        ASSERT_TRUE(portal.announce(bus, 1));
         EXPECT_TRUE(run.waitUntil([&] { return lightnessOf(screen.grab(window)) < 0.4; }, kPatienceMs))
             << "the window stayed light: lightness " << lightnessOf(screen.grab(window)) << "\n"
             << run.log().toStdString();
@@ -123,8 +86,7 @@ TEST(ProgramAppearanceTest, TheOpenWindowTurnsDarkWhenTheDesktopDoes)
         run.signal(SIGTERM);
         EXPECT_EQ(run.waitForExit(kPatienceMs), 0);
     }
-    bus.unregisterService(kPortalService);
-    bus.unregisterObject(kPortalPath);
+    FakeSettingsPortal::unregisterFrom(bus);
 }
 
 } // namespace stridelog::test::appearanceprogram

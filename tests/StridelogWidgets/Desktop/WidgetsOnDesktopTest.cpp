@@ -5,6 +5,9 @@
 // root, their states, workspaces and titles, where they sit, and which of
 // them the taskbar gave a button (the taskbar writes each button's place
 // on its window, as _NET_WM_ICON_GEOMETRY).
+#include "TestSupport/FakeSettingsPortal.h"
+
+#include <QDBusConnection>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -27,6 +30,7 @@
 #undef None
 #undef Status
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -193,6 +197,28 @@ public:
             }
         XDestroyImage(image);
         return int(seen.size());
+    }
+
+    // The mean lightness (0 to 1) of what the screen shows inside `rect`.
+    double lightness(const QRect& rect) const
+    {
+        XImage* image = XGetImage(m_display, root(), rect.x(), rect.y(), unsigned(rect.width()), unsigned(rect.height()),
+            AllPlanes, ZPixmap);
+        if (!image)
+            return -1;
+        double sum = 0;
+        int count = 0;
+        for (int y = 0; y < rect.height(); y += 2)
+            for (int x = 0; x < rect.width(); x += 2) {
+                const unsigned long pixel = XGetPixel(image, x, y);
+                const int r = int(pixel >> 16 & 0xff);
+                const int g = int(pixel >> 8 & 0xff);
+                const int b = int(pixel & 0xff);
+                sum += double(std::max({ r, g, b }) + std::min({ r, g, b })) / 510.0;
+                ++count;
+            }
+        XDestroyImage(image);
+        return count == 0 ? -1 : sum / count;
     }
 
     // Asks the window manager for another workspace, as a pager does.
@@ -529,6 +555,27 @@ TEST_F(WidgetsOnDesktop, ADraggedWidgetGoesWhereTheHandTakesIt)
         [&] { return keptPlaces().value(QStringLiteral("Stridelog.challenge:medium")) == before.topLeft() + delta; }));
     // The others stay where they were.
     EXPECT_EQ(keptPlaces().value(QStringLiteral("Stridelog.large:large")), QPoint(16, 16));
+}
+
+// The widgets follow the desktop's light or dark appearance while they run,
+// as the settings portal announces it, the way the program's windows do.
+TEST_F(WidgetsOnDesktop, WidgetsTurnDarkAndLightWithTheDesktop)
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    ASSERT_TRUE(bus.isConnected()) << "needs a session bus";
+    test::FakeSettingsPortal portal;
+    ASSERT_TRUE(portal.registerOn(bus));
+    startWidgets({ QStringLiteral("--add"), QStringLiteral("Stridelog.small") });
+    ASSERT_TRUE(waitUntil([this] { return widgets().size() == 1; }));
+    const Window widget = widgets().front();
+    const auto lightness = [&] { return x.lightness(x.geometry(widget)); };
+    EXPECT_TRUE(waitUntil([&] { return portal.reads > 0 && lightness() > 0.6; })) << "not light: " << lightness();
+
+    ASSERT_TRUE(portal.announce(bus, 1));
+    EXPECT_TRUE(waitUntil([&] { return lightness() < 0.4; })) << "the widget stayed light: " << lightness();
+    ASSERT_TRUE(portal.announce(bus, 2));
+    EXPECT_TRUE(waitUntil([&] { return lightness() > 0.6; })) << "the widget stayed dark: " << lightness();
+    test::FakeSettingsPortal::unregisterFrom(bus);
 }
 
 } // namespace
