@@ -291,6 +291,49 @@ bool OdometerStore::applyAndWait(StoreDelta delta, Duration timeout)
     return shared->done;
 }
 
+std::optional<OdometerStore::MemoryHold> OdometerStore::memoryHoldAndWait(Duration timeout)
+{
+    if (isCurrent() || !executor())
+        return std::nullopt;
+    struct Shared {
+        QSemaphore finished;
+        std::mutex mutex;
+        std::optional<MemoryHold> hold;
+    };
+    auto shared = std::make_shared<Shared>();
+    QMetaObject::invokeMethod(
+        executor(),
+        [this, shared] {
+            MemoryHold hold;
+            hold.inMemory = !isClosed_ && health_.inMemory;
+            if (hold.inMemory) {
+                try {
+                    const auto sums = db_->queryFirst(
+                        QStringLiteral("SELECT total(distance_m), total(clicks_left), total(clicks_right), "
+                                       "total(clicks_other), total(scroll_m), total(scroll_sessions) FROM hour_bucket"),
+                        {}, [](Statement& row) {
+                            return Totals(row.real(0),
+                                ClickTotals { int64_t(row.real(1)), int64_t(row.real(2)), int64_t(row.real(3)) },
+                                row.real(4), int64_t(row.real(5)), 0);
+                        });
+                    const auto keys = db_->scalarInt64(QStringLiteral("SELECT total(key_presses) FROM key_hour"));
+                    hold.counts = sums.value_or(Totals());
+                    hold.counts.keyPresses = keys.value_or(0);
+                } catch (const std::exception&) {
+                    // The memory always reads; counted as empty if not.
+                }
+            }
+            std::lock_guard guard(shared->mutex);
+            shared->hold = hold;
+            shared->finished.release();
+        },
+        Qt::QueuedConnection);
+    if (!shared->finished.tryAcquire(1, std::chrono::nanoseconds(timeout.waitNanoseconds())))
+        return std::nullopt;
+    std::lock_guard guard(shared->mutex);
+    return shared->hold;
+}
+
 void OdometerStore::closeNow()
 {
     assertCurrent(__func__);

@@ -16,6 +16,7 @@
 #include "ActivityModel/Displays/DisplayScale.h"
 #include "ActivityModel/Totals/StoreDelta.h"
 #include "ActivityModel/Totals/StoreHealth.h"
+#include "ActivityModel/Totals/Totals.h"
 #include "ActivityModel/Calendar/TimeSource.h"
 #include "OdometerStore/SQLiteConnection.h"
 #include "OdometerStore/StoreError.h"
@@ -34,6 +35,7 @@
 #include <memory>
 #include <set>
 #include <mutex>
+#include <optional>
 #include <type_traits>
 
 namespace stridelog {
@@ -175,6 +177,17 @@ public:
     // finished successfully in time; a late apply still completes. Must not be
     // called on the store's thread.
     bool applyAndWait(StoreDelta delta, Duration timeout);
+
+    // What the store holds only in memory: the counts made while it could
+    // not write its file, all lost when the process ends as it is.
+    struct MemoryHold {
+        bool inMemory = false;
+        Totals counts; // zero unless inMemory
+    };
+    // Asked on the store's thread after every call queued before it, from
+    // another thread, which waits at most `timeout`: absent without an answer
+    // in time.
+    std::optional<MemoryHold> memoryHoldAndWait(Duration timeout);
 
     // Test seams.
     QCoro::Task<void> setHooks(StoreTestHooks hooks);

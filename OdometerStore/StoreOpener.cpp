@@ -12,6 +12,8 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -63,12 +65,30 @@ void makePrivateDirectory(const QString& path)
         ::chmod(native.constData(), info.st_mode & 0700);
 }
 
+std::optional<QString> StoreOpener::followedLink(const QString& path)
+{
+    const QByteArray native = QFile::encodeName(path);
+    struct stat link {};
+    if (::lstat(native.constData(), &link) != 0 || !S_ISLNK(link.st_mode) || link.st_uid != ::geteuid())
+        return std::nullopt;
+    char* real = ::realpath(native.constData(), nullptr);
+    if (!real)
+        return std::nullopt; // dangling, or a loop
+    const QString target = QFile::decodeName(real);
+    ::free(real);
+    struct stat file {};
+    if (::lstat(QFile::encodeName(target).constData(), &file) != 0 || !S_ISREG(file.st_mode)
+        || file.st_uid != ::geteuid())
+        return std::nullopt;
+    return target;
+}
+
 StoreOpener::Entry StoreOpener::entryAt(const QString& path, QString* kind)
 {
     struct stat info {};
     if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
         return errno == ENOENT || errno == ENOTDIR ? Entry::missing : Entry::other;
-    if (S_ISREG(info.st_mode))
+    if (S_ISREG(info.st_mode) || (S_ISLNK(info.st_mode) && followedLink(path)))
         return Entry::regularFile;
     if (kind) {
         if (S_ISDIR(info.st_mode))
@@ -172,7 +192,11 @@ StoreOpener::StoreOpener(QString directory, StoreNaming naming, FileSystem& file
 {
 }
 
-QString StoreOpener::databasePath() const { return joinPath(directory_, naming_.databaseFileName()); }
+QString StoreOpener::databasePath() const
+{
+    const QString path = joinPath(directory_, naming_.databaseFileName());
+    return followedLink(path).value_or(path);
+}
 
 void StoreOpener::configure(SQLiteConnection& db)
 {
@@ -220,6 +244,37 @@ QUuid StoreOpener::ensureMeta(SQLiteConnection& db, const DayKey& today, const Q
     return replacement;
 }
 
+namespace {
+
+// Why this user may not write the file, when that is so. SQLite would open
+// such a file read-only without a word, and make its "-wal" and "-shm" files
+// with the file's own mode: still unwritable once the file is writable again.
+std::optional<QString> writeProtection(const QString& path)
+{
+    if (::access(QFile::encodeName(path).constData(), W_OK) == 0)
+        return std::nullopt;
+    const int error = errno;
+    if (error != EACCES && error != EPERM && error != EROFS)
+        return std::nullopt; // missing or unreadable: opening says what it is
+    return QStringLiteral("the database file is write-protected: %1").arg(QString::fromLocal8Bit(::strerror(error)));
+}
+
+// Side files of this user that a reader of the write-protected file left
+// without write permission (SQLite gives them the file's mode) block every
+// write once the file itself is writable; the user's own files get it back.
+void makeSideFilesWritable(const QString& path)
+{
+    for (const char* suffix : { "-wal", "-shm", "-journal" }) {
+        const QByteArray native = QFile::encodeName(path + QLatin1String(suffix));
+        struct stat info {};
+        if (::lstat(native.constData(), &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid()
+            && !(info.st_mode & S_IWUSR))
+            ::chmod(native.constData(), (info.st_mode & 0700) | S_IRUSR | S_IWUSR);
+    }
+}
+
+} // namespace
+
 StoreOpener::FileCheck StoreOpener::checkFile(const QString& path, Depth depth)
 {
     using State = FileCheck::State;
@@ -228,6 +283,9 @@ StoreOpener::FileCheck StoreOpener::checkFile(const QString& path, Depth depth)
         qCCritical(log::store, "%s %s", qUtf8Printable(name), qUtf8Printable(*damage));
         return { State::damaged, *damage };
     }
+    if (const std::optional<QString> protection = writeProtection(path))
+        return { State::unavailable, *protection };
+    makeSideFilesWritable(path);
     std::unique_ptr<SQLiteConnection> db;
     try {
         db = std::make_unique<SQLiteConnection>(path, false, false);
@@ -417,12 +475,15 @@ std::optional<StoreOpener::Opened> StoreOpener::repairAndOpen()
 
 StoreOpener::Opened StoreOpener::open(Depth depth)
 {
-    const QString path = databasePath();
-    // Never opened: a link could lead out of the data folder, a pipe would
-    // block the launch, and nothing counted could be kept in the others.
+    // Never opened: a link that leads nowhere, to something that is no
+    // regular file or to another user's file, a pipe (it would block the
+    // launch), and the others, which could keep nothing counted. A link to
+    // a regular file of this user is the user's own choice: its file is the
+    // database, opened by its real path.
     QString kind;
-    if (entryAt(path, &kind) == Entry::other)
+    if (entryAt(joinPath(directory_, naming_.databaseFileName()), &kind) == Entry::other)
         return notAFile(kind);
+    const QString path = databasePath();
     std::optional<CorruptionNotice> notice;
     bool repaired = false;
     const auto repairOrMemory = [&]() -> bool {
@@ -454,6 +515,16 @@ StoreOpener::Opened StoreOpener::open(Depth depth)
         qCCritical(log::store, "%s is no store of ours: set aside", qUtf8Printable(naming_.databaseFileName()));
         if (!repairOrMemory())
             return damagedInMemory();
+    } catch (const SQLiteError& error) {
+        // SQLite refuses the file as malformed although its header and schema
+        // read: damage like any other, repaired, never a reason to count in
+        // memory for good.
+        if (!error.isCorruption() || repaired)
+            return unavailable(error.description());
+        qCCritical(log::store, "%s is damaged (%s): set aside", qUtf8Printable(naming_.databaseFileName()),
+            qUtf8Printable(error.description()));
+        if (!repairOrMemory())
+            return damagedInMemory();
     } catch (const std::exception& error) {
         return unavailable(describeStoreError(error));
     }
@@ -466,10 +537,25 @@ StoreOpener::Opened StoreOpener::open(Depth depth)
 
 std::optional<StoreOpener::Opened> StoreOpener::openFileIfUsable()
 {
-    const QString path = databasePath();
-    const Entry entry = entryAt(path);
-    if (entry == Entry::other || (entry == Entry::regularFile && checkFile(path).state != FileCheck::State::good))
+    const Entry entry = entryAt(joinPath(directory_, naming_.databaseFileName()));
+    if (entry == Entry::other)
         return std::nullopt;
+    const QString path = databasePath();
+    // A file that could not be looked at before may turn out damaged once
+    // it can be: it is repaired as at opening.
+    const auto repaired = [this]() -> std::optional<Opened> {
+        std::optional<Opened> opened = repairAndOpen();
+        if (opened && opened->health.readOnlyNewerSchema)
+            return std::nullopt;
+        return opened;
+    };
+    if (entry == Entry::regularFile) {
+        const FileCheck::State state = checkFile(path).state;
+        if (state == FileCheck::State::unavailable)
+            return std::nullopt;
+        if (state == FileCheck::State::damaged)
+            return repaired();
+    }
     // Nothing there any more (what stood in the file's place went away): the
     // history comes back from the newest backup that opens, and the user is
     // told, as after a repair.
@@ -481,6 +567,10 @@ std::optional<StoreOpener::Opened> StoreOpener::openFileIfUsable()
         if (opened.health.readOnlyNewerSchema)
             return std::nullopt;
         return opened;
+    } catch (const SQLiteError& error) {
+        if (entry == Entry::regularFile && error.isCorruption())
+            return repaired();
+        return std::nullopt;
     } catch (const std::exception&) {
         return std::nullopt;
     }
@@ -521,6 +611,15 @@ StoreOpener::Opened StoreOpener::openFile(const std::optional<CorruptionNotice>&
     }
     if (!db->isWritable())
         throw SQLiteError(8, 8, QStringLiteral("the database file is write-protected"));
+    // A schema version below what the file's tables already are (one changed
+    // byte of the header) would have every launch run a step again and fail:
+    // that is damage, repaired like any other.
+    if (const int64_t version = db->userVersion(); version >= 1 && version < StoreSchema::currentVersion) {
+        if (const std::optional<int64_t> tables = Migrations::adoptableVersion(*db); tables && *tables > version) {
+            throw SQLiteError(11, 11,
+                QStringLiteral("its header holds schema version %1 below its tables' version %2").arg(version).arg(*tables));
+        }
+    }
     // Another program's database is refused before anything is written to it.
     if (db->userVersion() <= 0 && !Migrations::adoptableVersion(*db))
         throw Migrations::AdoptionError();

@@ -38,14 +38,20 @@ public:
         bool fileUnavailable = false;
     };
 
-    // What stands at a path, looked at without following a link and without
-    // opening it (a pipe would block a reader).
+    // What stands at a path, looked at without opening it (a pipe would
+    // block a reader). A symbolic link counts as the regular file it leads
+    // to when followedLink() follows it.
     enum class Entry {
         missing,
         regularFile,
-        other, // a folder, a symbolic link (dangling or not), a pipe, a socket, a device
+        other, // a folder, a pipe, a socket, a device, a link that is not followed
     };
     static Entry entryAt(const QString& path, QString* kind = nullptr);
+    // The real path of the file a symbolic link at `path` leads to, when the
+    // link and that file belong to this user and the file is a regular one
+    // (the user moved the store and linked it back); absent for anything
+    // else, a dangling link included.
+    static std::optional<QString> followedLink(const QString& path);
 
     // A field of SQLite's 100-byte header holding a value no SQLite writes:
     // the file format versions (bytes 18 and 19) and the schema format
@@ -120,6 +126,9 @@ public:
     static QUuid parseUUID(const QString& text);
     static QString uuidText(const QUuid& uuid); // upper case, no braces
 
+    // Where the database is opened: its place in the data folder, or the
+    // real path of the file a followed link there leads to (SQLite keeps its
+    // "-wal", "-shm" and "-journal" files beside that file).
     QString databasePath() const;
 
 private:

@@ -12,7 +12,9 @@
 #include "TestSupport/TempDir.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 
 #include <fcntl.h>
 #include <optional>
@@ -73,6 +75,7 @@ enum class Outcome {
     freshWithCopyKept, // damage, no backup: a new store, the faulty file kept aside
     salvagedWholeHistory, // damage that hides sound pages: set aside, every row taken over
     notAFile, // no regular file: counted in memory, the user told, nothing at the place touched
+    followed, // a link to the user's own file: opened where it leads, as if it stood there
 };
 
 struct FaultCase {
@@ -119,6 +122,18 @@ public:
         if (!setImmutable(path, true))
             GTEST_SKIP() << "this file system cannot make a file unwritable for the superuser";
         undo.push_back([path] { setImmutable(path, false); });
+    }
+
+    // Everything below the folder a link could lead to, as relative paths.
+    QStringList outsideEntries() const
+    {
+        QStringList entries;
+        QDirIterator it(outside.path(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System | QDir::Hidden,
+            QDirIterator::Subdirectories);
+        while (it.hasNext())
+            entries.append(QDir(outside.path()).relativeFilePath(it.next()));
+        entries.sort();
+        return entries;
     }
 
     QStringList quarantined() const
@@ -203,6 +218,36 @@ void danglingLinkOutOfTheFolder(FileFaults& f)
     QFile::link(f.outside.file(QStringLiteral("elsewhere.sqlite")), f.dbPath());
 }
 void linkToTheHistory(FileFaults& f) { QFile::link(moveHistoryAside(f), f.dbPath()); }
+void linkToAFolder(FileFaults& f)
+{
+    moveHistoryAside(f);
+    QDir().mkdir(f.outside.file(QStringLiteral("folder.sqlite")));
+    QFile::link(f.outside.file(QStringLiteral("folder.sqlite")), f.dbPath());
+}
+// A regular file that belongs to another user: one of the system's for a
+// normal user, a copy of the history given away for the superuser.
+void linkToAnotherUsersFile(FileFaults& f)
+{
+    const QString aside = moveHistoryAside(f);
+    if (::geteuid() != 0) {
+        QFile::link(QStringLiteral("/etc/passwd"), f.dbPath());
+        return;
+    }
+    if (::chown(QFile::encodeName(aside).constData(), 65534, 65534) != 0)
+        GTEST_SKIP() << "cannot give the file to another user";
+    QFile::link(aside, f.dbPath());
+}
+// Someone read the write-protected file with SQLite (a browser for
+// databases, the sqlite3 shell): its side files were made with the file's
+// mode, unwritable for their owner too.
+void writeProtectedFileReadElsewhere(FileFaults& f)
+{
+    f.writeProtect(f.dbPath());
+    if (::testing::Test::IsSkipped())
+        return;
+    SQLiteConnection reader(f.dbPath(), false, false);
+    reader.scalarInt64(QStringLiteral("SELECT count(*) FROM hour_bucket"));
+}
 
 const FaultCase kFaults[] = {
     { "LockedByAnotherWriter", lockedByAnotherWriter, true, Outcome::inMemoryFileKept },
@@ -223,8 +268,24 @@ const FaultCase kFaults[] = {
     { "FolderInItsPlace", folderInItsPlace, true, Outcome::notAFile },
     { "PipeInItsPlace", pipeInItsPlace, true, Outcome::notAFile },
     { "DanglingLinkOutOfTheFolder", danglingLinkOutOfTheFolder, true, Outcome::notAFile },
-    { "LinkToTheHistory", linkToTheHistory, true, Outcome::notAFile },
+    { "LinkToTheHistory", linkToTheHistory, true, Outcome::followed },
+    { "LinkToAFolder", linkToAFolder, true, Outcome::notAFile },
+    { "LinkToAnotherUsersFile", linkToAnotherUsersFile, true, Outcome::notAFile },
+    { "WriteProtectedFileReadElsewhere", writeProtectedFileReadElsewhere, true, Outcome::inMemoryFileKept },
 };
+
+// The cases of kFaults named, in this order.
+std::vector<FaultCase> faultsNamed(std::initializer_list<const char*> names)
+{
+    std::vector<FaultCase> found;
+    for (const char* name : names) {
+        for (const FaultCase& fault : kFaults) {
+            if (std::string(fault.name) == name)
+                found.push_back(fault);
+        }
+    }
+    return found;
+}
 
 TEST_P(FileFaults, OpeningNeverCostsTheHistory)
 {
@@ -246,10 +307,11 @@ TEST_P(FileFaults, OpeningNeverCostsTheHistory)
     if (IsSkipped())
         return;
     QByteArray faultyBytes = bytesBeforeFault.value_or(QByteArray());
-    if (!bytesBeforeFault && fault.outcome != Outcome::notAFile)
+    if (!bytesBeforeFault && fault.outcome != Outcome::notAFile && fault.outcome != Outcome::followed)
         faultyBytes = readBytes(dbPath());
     const QByteArray asideBytes = readBytes(dir.file(QStringLiteral("aside.sqlite")));
     const QByteArray backupBytes = readBytes(backupPath());
+    const QStringList outsideBefore = outsideEntries();
 
     StoreLogCapture log;
     StoreOpener::Opened opened = opener().open();
@@ -300,11 +362,27 @@ TEST_P(FileFaults, OpeningNeverCostsTheHistory)
         EXPECT_FALSE(opened.health.corruptionNotice);
         EXPECT_TRUE(quarantined().isEmpty());
         EXPECT_EQ(StoreOpener::entryAt(dbPath()), StoreOpener::Entry::other);
-        EXPECT_TRUE(QDir(outside.path()).isEmpty()) << "a file was made where a link led";
+        EXPECT_EQ(outsideEntries(), outsideBefore) << "a file was made where a link led";
         EXPECT_TRUE(readBytes(dir.file(QStringLiteral("aside.sqlite"))) == asideBytes) << "the linked file was changed";
         // Nor does a later attempt open it.
         EXPECT_FALSE(opener().openFileIfUsable());
-        EXPECT_TRUE(QDir(outside.path()).isEmpty());
+        EXPECT_EQ(outsideEntries(), outsideBefore);
+        break;
+    }
+    case Outcome::followed: {
+        const QString aside = dir.file(QStringLiteral("aside.sqlite"));
+        EXPECT_FALSE(opened.health.inMemory);
+        EXPECT_FALSE(opened.health.fileNotRegular);
+        EXPECT_FALSE(opened.health.corruptionNotice);
+        EXPECT_TRUE(quarantined().isEmpty());
+        EXPECT_EQ(StoreRecovery::historyRows(*opened.db), kFileHistory);
+        EXPECT_EQ(opened.db->path(), aside);
+        // SQLite keeps the write-ahead log beside the file the link leads to,
+        // for every program that opens it by either name.
+        opened.db->execute(QStringLiteral("INSERT INTO meta VALUES ('followed', 'yes')"));
+        EXPECT_TRUE(QFileInfo::exists(aside + QStringLiteral("-wal")));
+        EXPECT_FALSE(QFileInfo::exists(dbPath() + QStringLiteral("-wal")));
+        EXPECT_TRUE(QFileInfo(dbPath()).isSymLink()) << "the link was replaced";
         break;
     }
     case Outcome::freshWithCopyKept:
@@ -367,7 +445,8 @@ TEST_P(FileFaultGoesAway, TheCountsHeldInMemoryReachTheFile)
 }
 
 INSTANTIATE_TEST_SUITE_P(StoreFiles, FileFaultGoesAway,
-    ::testing::Values(kFaults[0], kFaults[1], kFaults[2], kFaults[3]),
+    ::testing::ValuesIn(faultsNamed({ "LockedByAnotherWriter", "WriteProtectedFile", "ReadOnlyFolder", "UnreadableFile",
+        "WriteProtectedFileReadElsewhere" })),
     [](const ::testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
 
 // Something that is no file stands at the database's place: the session
@@ -405,6 +484,7 @@ TEST_P(NotAFileGoesAway, TheSessionsCountsReachTheFileMadeThere)
         addHistory(*opened.db, kFileHistory);
     }
     GetParam().fault(*this);
+    const QStringList outsideBefore = outsideEntries();
     std::unique_ptr<OdometerStore> store = makeStore(true);
     const StoreHealth before = await(store->health());
     EXPECT_TRUE(before.inMemory);
@@ -422,7 +502,7 @@ TEST_P(NotAFileGoesAway, TheSessionsCountsReachTheFileMadeThere)
     EXPECT_FALSE(after.fileNotRegular);
     store.reset();
 
-    EXPECT_TRUE(QDir(outside.path()).isEmpty());
+    EXPECT_EQ(outsideEntries(), outsideBefore);
     SQLiteConnection file(dbPath(), true, false);
     EXPECT_DOUBLE_EQ(*file.queryFirst(QStringLiteral("SELECT distance_m FROM hour_bucket WHERE local_day = '2025-03-14'"),
                          {}, [](Statement& r) { return r.real(0); }),
@@ -469,8 +549,105 @@ TEST_P(NotAFileGoesAway, TheFileMadeThereTakesTheHistoryBackFromTheNewestBackup)
 }
 
 INSTANTIATE_TEST_SUITE_P(StoreFiles, NotAFileGoesAway,
-    ::testing::Values(kFaults[15], kFaults[16], kFaults[17], kFaults[18]),
+    ::testing::ValuesIn(faultsNamed({ "FolderInItsPlace", "PipeInItsPlace", "DanglingLinkOutOfTheFolder", "LinkToAFolder" })),
     [](const ::testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
+
+// Damage that opening meets as the program opens (header and schema only,
+// every page checked once counting runs): whatever SQLite says of it, the
+// store never ends up counting in memory for good; the file is repaired
+// and the session's counts reach it. The header fields hold values no
+// SQLite of ours writes; the meta table's page is the first one a launch
+// writes to. A schema version below its tables' would have every launch
+// run a migration step again.
+struct OpeningDamage {
+    const char* name;
+    qint64 at; // a header byte; -1: the meta table's root page overwritten
+    char value;
+    bool historyKept; // the repair keeps every history row
+};
+
+class DamageOpeningMeets : public ::testing::TestWithParam<OpeningDamage> {
+public:
+    TempDir dir;
+    FaultyFileSystem fs;
+
+    QString dbPath() const { return dir.file(QStringLiteral("store.sqlite")); }
+    static qint64 metaPageStart(const QString& path)
+    {
+        SQLiteConnection db(path, true, false);
+        const int64_t page
+            = db.scalarInt64(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = 'meta'")).value_or(0);
+        return (page - 1) * 4096;
+    }
+};
+
+TEST_P(DamageOpeningMeets, IsRepairedAndTheSessionsCountsReachTheFile)
+{
+    const OpeningDamage& damage = GetParam();
+    {
+        StoreOpener::Opened opened = StoreOpener(dir.path(), StoreNaming::release(), fs, kNow,
+            *DayKey::fromString(u"2025-03-14"), QStringLiteral("1.0.0 (1)"), 3)
+                                         .open();
+        addHistory(*opened.db, kFileHistory);
+        opened.db->execute(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    }
+    QByteArray bytes = readBytes(dbPath());
+    if (damage.at >= 0) {
+        ASSERT_NE(bytes[damage.at], damage.value);
+        bytes[damage.at] = damage.value;
+    } else {
+        const qint64 start = metaPageStart(dbPath());
+        ASSERT_GT(start, 0);
+        for (qint64 i = start; i < start + 4096; ++i)
+            bytes[i] = char(0xA5);
+    }
+    writeBytes(dbPath(), bytes);
+
+    OdometerStore::Configuration configuration;
+    configuration.directory = dir.path();
+    configuration.naming = StoreNaming::release();
+    configuration.fileSystem = std::make_shared<DefaultFileSystem>();
+    configuration.time = std::make_shared<FakeTime>(kNow, Duration());
+    configuration.calendar = utcCalendar();
+    configuration.appVersion = QStringLiteral("1.0.0 (1)");
+    configuration.checksPagesLater = true;
+    std::unique_ptr<OdometerStore> store = OdometerStore::create(configuration);
+    StoreDelta delta;
+    HourBucket row;
+    row.hour = LocalHour::containing(kNow, utcCalendar());
+    row.display = DisplayKey(QStringLiteral("geo:1x1"));
+    row.distanceM = 7.5;
+    delta.buckets.push_back(row);
+    await(store->checkWholeFile());
+    await(store->apply(delta, ApplyReason::periodic));
+    await(store->apply(delta, ApplyReason::quit));
+    const StoreHealth health = await(store->health());
+    EXPECT_FALSE(health.inMemory);
+    EXPECT_TRUE(health.corruptionNotice);
+    store.reset();
+
+    EXPECT_EQ(QDir(dir.file(QStringLiteral("Backups"))).entryList({ QStringLiteral("store.sqlite.corrupt-*") }).size(), 1);
+    SQLiteConnection file(dbPath(), true, false);
+    EXPECT_DOUBLE_EQ(*file.queryFirst(QStringLiteral("SELECT distance_m FROM hour_bucket WHERE local_day = '2025-03-14'"),
+                         {}, [](Statement& r) { return r.real(0); }),
+        15.0);
+    if (damage.historyKept) {
+        EXPECT_EQ(StoreRecovery::historyRows(file), kFileHistory + 1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(StoreFiles, DamageOpeningMeets,
+    ::testing::Values(OpeningDamage { "PageReserve", 20, char(0x80), true },
+        OpeningDamage { "PageReserveOfOne", 20, char(1), true },
+        OpeningDamage { "PageSize", 16, char(0x11), false },
+        OpeningDamage { "PayloadFraction", 21, char(0x41), false },
+        OpeningDamage { "DatabaseSize", 28, char(1), false },
+        OpeningDamage { "FreelistTrunk", 32, char(1), false },
+        OpeningDamage { "AutoVacuumRoot", 52, char(1), false },
+        OpeningDamage { "TextEncoding", 59, char(0xFF), false },
+        OpeningDamage { "SchemaVersionBelowItsTables", 63, char(2), true },
+        OpeningDamage { "MetaPage", -1, 0, false }),
+    [](const ::testing::TestParamInfo<OpeningDamage>& info) { return std::string(info.param.name); });
 
 // Damage inside the pages, which opening no longer reads: the check that
 // follows once counting runs finds it, repairs the file as opening would
@@ -845,6 +1022,29 @@ INSTANTIATE_TEST_SUITE_P(StoreFiles, RemovalInMemory,
     ::testing::Values(RemovalCase { "Erase", true, 3.5, 6, 3, false },
         RemovalCase { "KeyboardCounts", false, 13.5, 6, 7, true }),
     [](const ::testing::TestParamInfo<RemovalCase>& info) { return std::string(info.param.name); });
+
+// What the quit asks before and after its write: what only the memory
+// holds, which is lost with the process, and nothing once the file took it.
+TEST_F(StoreFileComesBack, TheMemoryHoldSaysWhatTheFileDidNotTake)
+{
+    store = makeStore();
+    apply(delta(10.0, 4));
+    EXPECT_FALSE(store->memoryHoldAndWait(Duration::seconds(30))->inMemory);
+    store.reset();
+    auto other = holdFile();
+    store = makeStore();
+    apply(delta(2.5, 1));
+    apply(delta(1.0, 1), ApplyReason::quit);
+    const std::optional<OdometerStore::MemoryHold> held = store->memoryHoldAndWait(Duration::seconds(30));
+    ASSERT_TRUE(held);
+    EXPECT_TRUE(held->inMemory);
+    EXPECT_DOUBLE_EQ(held->counts.distanceM, 3.5);
+    EXPECT_EQ(held->counts.clicks.total(), 2);
+    EXPECT_EQ(held->counts.keyPresses, 6);
+    other.reset();
+    apply(delta(1.0, 1), ApplyReason::quit);
+    EXPECT_FALSE(store->memoryHoldAndWait(Duration::seconds(30))->inMemory);
+}
 
 TEST_F(StoreFileComesBack, QuitTriesTheFileAtOnce)
 {
