@@ -333,7 +333,8 @@ QCoro::Task<void> AppEnvironment::presentStoreHealthAlerts()
     if (const std::optional<UnsavedAtQuit> unsaved = UnsavedAtQuit::take(unsavedNoteFolders())) {
         const Locale locale = m_live->locale();
         presentAlert(AlertRequest { AlertRequest::Style::informational, m_localizer(UIStrings::Errors::storeUnsavedTitle),
-            m_localizer(UIStrings::Errors::storeUnsavedMessage,
+            m_localizer(unsaved->inMemory ? UIStrings::Errors::storeUnsavedInMemoryMessage
+                                          : UIStrings::Errors::storeUnsavedMessage,
                 { DistanceFormat::total(unsaved->lost.distanceM, m_live->units(), locale),
                     NumberText::count(unsaved->lost.clicks.total(), locale) }),
             QStringList { m_localizer(UIStrings::Common::buttonOk) } });
@@ -353,8 +354,15 @@ QCoro::Task<void> AppEnvironment::presentStoreHealthAlerts()
             m_settings->setStoredValue(SettingsValue::string(shown), QLatin1String(refusedDaysShownKey));
         }
     }
-    if (health.fileNotRegular)
+    // Every opening that ends in memory is told, whatever led there: counts
+    // the file never takes are lost at quit.
+    if (health.fileNotRegular) {
         showAlert(UIStrings::Errors::storeNotFileTitle, UIStrings::Errors::storeNotFileMessage);
+    } else if (health.inMemory) {
+        presentAlert(AlertRequest { AlertRequest::Style::informational, m_localizer(UIStrings::Errors::storeNotFileTitle),
+            m_localizer(UIStrings::Errors::storeInMemoryMessage, { QDir::toNativeSeparators(store->databaseURL()) }),
+            QStringList { m_localizer(UIStrings::Common::buttonOk) } });
+    }
 }
 
 // --- What's new.

@@ -854,8 +854,17 @@ QCoro::Task<std::unique_ptr<AppEnvironment>> AppEnvironment::launch(LaunchParame
     // store's thread); damage found there is repaired and told like damage
     // found at opening.
     QCoro::Task<bool> checking = store->checkWholeFile();
-    if (co_await std::move(checking))
+    if (co_await std::move(checking)) {
         env.m_recordsCache->invalidate();
+        // The engine shows what the store is now: a repair that could not set
+        // the file aside left it counting in memory, which the popover says.
+        QCoro::Task<StoreHealth> rereading = store->health();
+        const StoreHealth repaired = co_await std::move(rereading);
+        std::function<void(OdometerEngine&)> reportRepaired
+            = [repaired](OdometerEngine& e) { e.setReportedHealth(repaired); };
+        QCoro::Task<void> reportingRepaired = engineCall(engine, reportRepaired);
+        co_await std::move(reportingRepaired);
+    }
     // The settings reset, said once (the next start finds a readable file),
     // then the store-health alerts.
     if (const std::optional<SettingsSetAside>& setAside = parameters.inputs.settingsSetAside) {
@@ -1227,13 +1236,32 @@ void AppEnvironment::flushForQuit(Duration flushTimeout, Duration snapshotTimeou
     if (m_flushedForQuit || !m_counting)
         return;
     m_flushedForQuit = true;
+    // A store counting in memory (its file could not be written all session)
+    // takes the quit write without a fault and tries its file once more;
+    // what it still holds afterwards is lost with the process.
+    const Duration holdTimeout = Duration::seconds(0.5);
+    const std::optional<OdometerStore::MemoryHold> before = m_store ? m_store->memoryHoldAndWait(holdTimeout) : std::nullopt;
     Totals handedOver;
     const bool flushed = m_engine->flushForQuit(flushTimeout, &handedOver);
+    const std::optional<OdometerStore::MemoryHold> after
+        = m_store && (flushed || (before && before->inMemory)) ? m_store->memoryHoldAndWait(holdTimeout) : std::nullopt;
+    Totals lost;
+    bool inMemory = false;
     if (!flushed) {
-        qCWarning(log::launch(), "quit flush could not store %.3f m, %lld clicks: the next start says so",
-            handedOver.distanceM, static_cast<long long>(handedOver.clicks.total()));
+        lost = handedOver;
+        inMemory = before && before->inMemory && (!after || after->inMemory);
+        if (inMemory)
+            lost += before->counts;
+    } else if (after && after->inMemory) {
+        lost = after->counts;
+        inMemory = true;
+    }
+    if (!flushed || inMemory) {
+        qCWarning(log::launch(), "quit flush could not store %.3f m, %lld clicks%s: the next start says so",
+            lost.distanceM, static_cast<long long>(lost.clicks.total()),
+            inMemory ? " (counted in memory: the data file could not be written)" : "");
         // The next start tells the user how much this was.
-        UnsavedAtQuit::write(UnsavedAtQuit { handedOver, m_time->now() }, unsavedNoteFolders());
+        UnsavedAtQuit::write(UnsavedAtQuit { lost, m_time->now(), inMemory }, unsavedNoteFolders());
     }
     if (!writeQuitWidgetSnapshot(snapshotTimeout))
         qCWarning(log::launch()) << "quit widget snapshot did not finish in time";

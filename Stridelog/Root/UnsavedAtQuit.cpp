@@ -21,6 +21,8 @@ bool UnsavedAtQuit::write(const UnsavedAtQuit& note, const QStringList& folders)
     object.insert(QStringLiteral("scrollM"), note.lost.scrollM);
     object.insert(QStringLiteral("keyPresses"), double(note.lost.keyPresses.value_or(0)));
     object.insert(QStringLiteral("at"), note.at.toUnix());
+    if (note.inMemory)
+        object.insert(QStringLiteral("inMemory"), true);
     const QByteArray bytes = QJsonDocument(object).toJson(QJsonDocument::Compact);
     bool written = false;
     for (const QString& folder : folders) {
@@ -54,6 +56,7 @@ std::optional<UnsavedAtQuit> UnsavedAtQuit::take(const QStringList& folders)
                 note.lost = Totals(number("distanceM"), ClickTotals { int64_t(number("clicks")), 0, 0 },
                     number("scrollM"), 0, int64_t(number("keyPresses")));
                 note.at = Instant::fromUnix(number("at"));
+                note.inMemory = object.value(QLatin1String("inMemory")).toBool();
                 found = note;
             }
             file.close();

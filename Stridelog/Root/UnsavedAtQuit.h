@@ -1,6 +1,6 @@
 #pragma once
-// What the quit flush could not store (the disk full or the file not
-// writable), kept for the next start, which tells the user and forgets it.
+// What the quit flush could not store (the disk full, or the file not
+// writable all session long while the store counted in memory), kept for the next start, which tells the user and forgets it.
 // Written beside the data file and, in case that disk is the full one, in
 // our runtime folder (another file system); read from either. Main thread.
 #include "ActivityModel/Totals/Totals.h"
@@ -15,6 +15,9 @@ namespace stridelog {
 struct UnsavedAtQuit {
     Totals lost;
     Instant at;
+    // The store counted in memory because its file could not be written: the
+    // whole session's counts since then were lost, not only its end.
+    bool inMemory = false;
 
     static QString fileName() { return QStringLiteral("unsaved-at-quit.json"); }
     // Writes the note into each folder it can; false when none took it.

@@ -1,8 +1,8 @@
 #pragma once
 // The texts of the store's health that the launch and the popover show:
 // what a repair left out, days refused, counts not saved at quit, a data
-// folder the user may not write to, and what stands in the data file's
-// place. Part of the catalogue (listed in UIStrings.cpp); kept apart so that
+// folder the user may not write to, a data file that can't be written now,
+// and what stands in the data file's place. Part of the catalogue (listed in UIStrings.cpp); kept apart so that
 // the many views over UIStrings.h do not depend on them.
 #include "StridelogUI/Foundation/UIString.h"
 
@@ -18,6 +18,8 @@ inline constexpr UIString storeRefusedTitle { u"error.store.refused.title", u"So
 inline constexpr UIString storeRefusedMessage { u"error.store.refused.message", u"Stridelog’s data file holds counts for %@ that Stridelog can’t have made, most likely a damaged spot on the disk. Those days are left out of your history and records; the file itself is kept as it is." };
 inline constexpr UIString storeUnsavedTitle { u"error.store.unsaved.title", u"Some counts weren’t saved" };
 inline constexpr UIString storeUnsavedMessage { u"error.store.unsaved.message", u"When Stridelog last quit, it couldn’t write to its data file (the disk may have been full). %1$@ of pointer travel and %2$@ clicks from the end of that session were lost." };
+inline constexpr UIString storeUnsavedInMemoryMessage { u"error.store.unsavedInMemory.message", u"When Stridelog last quit, it still couldn’t write to its data file (it may have been write-protected). %1$@ of pointer travel and %2$@ clicks counted while it waited were lost." };
+inline constexpr UIString storeInMemoryMessage { u"error.store.inMemory.message", u"Stridelog can’t write to its data file “%@” right now, for example because it is write-protected. Stridelog keeps counting and tries the file again; whatever it still can’t write when you quit is lost, and the next start says how much." };
 inline constexpr UIString storeFolderNotWritableMessage { u"error.store.folderNotWritable.message", u"Stridelog isn’t allowed to write to its data folder “%@”. Give your user account write permission for that folder (for example with “chmod u+w” in a terminal, or in the folder’s properties in your file manager), then open Stridelog again." };
 } // namespace Errors
 

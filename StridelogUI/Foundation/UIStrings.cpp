@@ -533,6 +533,8 @@ constexpr const UIString* entries[] = {
     &Errors::storeRefusedMessage,
     &Errors::storeUnsavedTitle,
     &Errors::storeUnsavedMessage,
+    &Errors::storeUnsavedInMemoryMessage,
+    &Errors::storeInMemoryMessage,
     &Errors::storeNewerTitle,
     &Errors::storeNewerMessage,
     &Errors::storeContainerTitle,

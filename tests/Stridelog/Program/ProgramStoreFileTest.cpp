@@ -1,0 +1,234 @@
+// The data file as a user leaves it between two runs of the real program:
+// write-protected, moved to another disk and linked back, one header byte
+// changed. Real clicks through XTest, then the file read with SQLite: what
+// was counted is stored, or the user is told how much was not.
+#include "Program/ProgramRun.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sqlite3.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+namespace stridelog::test::storefile {
+namespace {
+
+// Sets or clears the immutable flag, which keeps even the superuser from
+// writing a file. False where not supported.
+bool setImmutable(const QString& path, bool on)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    int flags = 0;
+    bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (done) {
+        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+        done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    ::close(fd);
+    return done;
+}
+
+// The file made unwritable for this user (mode 0400; the immutable flag for
+// the superuser, whom modes do not stop) until lift() or the end of its life.
+class FileProtection {
+public:
+    explicit FileProtection(const QString& path)
+        : m_path(path)
+    {
+        if (::geteuid() != 0) {
+            m_done = QFile::setPermissions(path, QFile::ReadOwner);
+            return;
+        }
+        m_done = setImmutable(path, true);
+        m_immutable = m_done;
+    }
+    ~FileProtection() { lift(); }
+    bool isDone() const { return m_done; }
+    void lift()
+    {
+        if (!m_done)
+            return;
+        if (m_immutable)
+            setImmutable(m_path, false);
+        else
+            QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner);
+        m_done = false;
+    }
+
+private:
+    QString m_path;
+    bool m_done = false;
+    bool m_immutable = false;
+};
+
+// `count` clicks where no window of the program lies; true once the program
+// counts `today` clicks for the day.
+bool click(ProgramRun& run, int count, int today)
+{
+    XTestPointer pointer;
+    pointer.moveTo(100, 100);
+    for (int i = 0; i < count; ++i)
+        pointer.click(1);
+    return run.waitForLog(QStringLiteral("today: %1 clicks").arg(today));
+}
+
+// One run of the program that makes `clicks` clicks and quits.
+void runWithClicks(const ProgramHome& home, int clicks)
+{
+    ProgramRun run(home);
+    ASSERT_TRUE(run.waitForLog(QStringLiteral("launched"))) << run.log().toStdString();
+    if (clicks > 0) {
+        ASSERT_TRUE(click(run, clicks, clicks)) << run.log().toStdString();
+    }
+    run.signal(SIGTERM);
+    ASSERT_EQ(run.waitForExit(), 0) << run.log().toStdString();
+}
+
+// Folds the write-ahead log the program leaves at quit into the file, as a
+// clean close does, so that the file alone holds the history.
+void checkpoint(const QString& path)
+{
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK)
+        sqlite3_exec(db, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+}
+
+bool saysItCannotSave(const QStringList& alerts)
+{
+    for (const QString& alert : alerts)
+        if (alert.contains(QStringLiteral("can’t save your counts")))
+            return true;
+    return false;
+}
+
+// Write-protected when the program starts, writable a little later: the
+// counts held in memory meanwhile reach the file, and the start said that it
+// could not be written.
+TEST(ProgramStoreFile, AWriteProtectedFileTakesTheSessionsCountsOnceItCanBeWritten)
+{
+    ProgramHome home;
+    home.finishOnboarding();
+    ASSERT_NO_FATAL_FAILURE(runWithClicks(home, 0));
+    FileProtection protection(home.databasePath());
+    if (!protection.isDone())
+        GTEST_SKIP() << "this file system cannot write-protect a file";
+    {
+        ProgramRun run(home);
+        ASSERT_TRUE(run.waitForLog(QStringLiteral("launched"))) << run.log().toStdString();
+        EXPECT_TRUE(run.log().contains(QStringLiteral("cannot be used now"))) << run.log().toStdString();
+        EXPECT_TRUE(saysItCannotSave(home.alerts())) << home.alerts().join(u'\n').toStdString();
+        protection.lift();
+        ASSERT_TRUE(click(run, 5, 5)) << run.log().toStdString();
+        run.signal(SIGTERM);
+        ASSERT_EQ(run.waitForExit(), 0) << run.log().toStdString();
+        EXPECT_FALSE(run.log().contains(QStringLiteral("quit flush could not store"))) << run.log().toStdString();
+    }
+    EXPECT_EQ(home.storedCounts().clicks, 5);
+}
+
+// Write-protected for good: the quit says how much it could not store, and
+// so does the next start.
+TEST(ProgramStoreFile, AFileWriteProtectedAllSessionIsToldAtQuitAndAtTheNextStart)
+{
+    ProgramHome home;
+    home.finishOnboarding();
+    ASSERT_NO_FATAL_FAILURE(runWithClicks(home, 0));
+    {
+        FileProtection protection(home.databasePath());
+        if (!protection.isDone())
+            GTEST_SKIP() << "this file system cannot write-protect a file";
+        ProgramRun run(home);
+        ASSERT_TRUE(run.waitForLog(QStringLiteral("launched"))) << run.log().toStdString();
+        ASSERT_TRUE(click(run, 5, 5)) << run.log().toStdString();
+        run.signal(SIGTERM);
+        ASSERT_EQ(run.waitForExit(), 0) << run.log().toStdString();
+        EXPECT_TRUE(run.log().contains(QStringLiteral("quit flush could not store"))) << run.log().toStdString();
+    }
+    EXPECT_EQ(home.storedCounts().clicks, 0);
+    QFile::remove(home.alertLog());
+    ASSERT_NO_FATAL_FAILURE(runWithClicks(home, 0));
+    const QStringList alerts = home.alerts();
+    ASSERT_EQ(alerts.size(), 1) << alerts.join(u'\n').toStdString();
+    EXPECT_TRUE(alerts.front().contains(QStringLiteral("weren’t saved"))) << alerts.front().toStdString();
+    EXPECT_TRUE(alerts.front().contains(QStringLiteral("5 clicks"))) << alerts.front().toStdString();
+}
+
+// The user moved the data file (with SQLite's side files) to another disk
+// and linked it back: the history goes on in that file, SQLite's log lies
+// beside it, and nothing is said. A link that leads nowhere is refused and
+// said.
+TEST(ProgramStoreFile, ALinkToTheUsersOwnFileIsFollowedADanglingOneIsTold)
+{
+    ProgramHome home;
+    home.finishOnboarding();
+    ASSERT_NO_FATAL_FAILURE(runWithClicks(home, 2));
+    const QString disk = home.root() + QStringLiteral("/other-disk");
+    ASSERT_TRUE(QDir().mkpath(disk));
+    const QString moved = disk + QStringLiteral("/store.sqlite");
+    for (const QString& suffix : { QString(), QStringLiteral("-wal"), QStringLiteral("-shm") }) {
+        if (QFileInfo::exists(home.databasePath() + suffix)) {
+            ASSERT_TRUE(QFile::rename(home.databasePath() + suffix, moved + suffix));
+        }
+    }
+    ASSERT_TRUE(QFile::link(moved, home.databasePath()));
+    QFile::remove(home.alertLog());
+    {
+        ProgramRun run(home);
+        ASSERT_TRUE(run.waitForLog(QStringLiteral("launched"))) << run.log().toStdString();
+        ASSERT_TRUE(click(run, 3, 5)) << "the history was not read: " << run.log().toStdString();
+        run.signal(SIGTERM);
+        ASSERT_EQ(run.waitForExit(), 0) << run.log().toStdString();
+    }
+    EXPECT_TRUE(home.alerts().isEmpty()) << home.alerts().join(u'\n').toStdString();
+    EXPECT_TRUE(QFileInfo(home.databasePath()).isSymLink());
+    EXPECT_FALSE(QFileInfo::exists(home.databasePath() + QStringLiteral("-wal")));
+    EXPECT_EQ(home.storedCounts().clicks, 5);
+
+    for (const QString& suffix : { QString(), QStringLiteral("-wal"), QStringLiteral("-shm") })
+        QFile::rename(moved + suffix, disk + QStringLiteral("/kept.sqlite") + suffix);
+    ASSERT_NO_FATAL_FAILURE(runWithClicks(home, 1));
+    EXPECT_TRUE(saysItCannotSave(home.alerts())) << home.alerts().join(u'\n').toStdString();
+    EXPECT_FALSE(QFileInfo::exists(moved)) << "a file was made where the dangling link led";
+}
+
+// One byte of the header changed: the schema version reads 2 where the
+// tables are of version 3, so every opening would fail its migration. The
+// file is repaired and told, and the history and this run's counts are in
+// it.
+TEST(ProgramStoreFile, AHeaderByteThatFailsEveryOpeningIsRepaired)
+{
+    ProgramHome home;
+    home.finishOnboarding();
+    ASSERT_NO_FATAL_FAILURE(runWithClicks(home, 2));
+    checkpoint(home.databasePath());
+    {
+        QFile file(home.databasePath());
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite) && file.seek(63));
+        file.write(QByteArray(1, '\x02'));
+    }
+    QFile::remove(home.alertLog());
+    {
+        ProgramRun run(home);
+        ASSERT_TRUE(run.waitForLog(QStringLiteral("launched"))) << run.log().toStdString();
+        ASSERT_TRUE(click(run, 3, 5)) << "the history was not kept: " << run.log().toStdString();
+        run.signal(SIGTERM);
+        ASSERT_EQ(run.waitForExit(), 0) << run.log().toStdString();
+    }
+    const QStringList alerts = home.alerts();
+    ASSERT_EQ(alerts.size(), 1) << alerts.join(u'\n').toStdString();
+    EXPECT_TRUE(alerts.front().contains(QStringLiteral("repaired"))) << alerts.front().toStdString();
+    EXPECT_EQ(home.storedCounts().clicks, 5);
+}
+
+} // namespace
+} // namespace stridelog::test::storefile
