@@ -8,6 +8,7 @@
 #include "StoreFixture.h"
 #include "StoreTestSupport.h"
 
+#include "TestSupport/ImmutableFlag.h"
 #include "TestSupport/QtPrinters.h"
 #include "TestSupport/TempDir.h"
 
@@ -16,11 +17,8 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <fcntl.h>
 #include <optional>
 #include <random>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -47,23 +45,6 @@ void addHistory(SQLiteConnection& db, int hours)
             ->run({ int64_t(1738368000) + int64_t(i) * 3600 });
     }
     db.execute(QStringLiteral("COMMIT"));
-}
-
-// Sets or clears the immutable flag, which keeps even the superuser from
-// writing a file or creating files in a folder. False where not supported.
-bool setImmutable(const QString& path, bool on)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    int flags = 0;
-    bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-    if (done) {
-        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-        done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-    }
-    ::close(fd);
-    return done;
 }
 
 class FileFaults;
@@ -451,30 +432,35 @@ INSTANTIATE_TEST_SUITE_P(StoreFiles, FileFaultGoesAway,
 
 // Something that is no file stands at the database's place: the session
 // counts in memory and, once a file can be made there, its counts are saved.
+// The store on `folder` at kNow, opening as the program does when
+// `checksPagesLater`.
+std::unique_ptr<OdometerStore> storeOn(const QString& folder, bool checksPagesLater)
+{
+    OdometerStore::Configuration configuration;
+    configuration.directory = folder;
+    configuration.naming = StoreNaming::release();
+    configuration.fileSystem = std::make_shared<DefaultFileSystem>();
+    configuration.time = std::make_shared<FakeTime>(kNow, Duration());
+    configuration.calendar = utcCalendar();
+    configuration.appVersion = QStringLiteral("1.0.0 (1)");
+    configuration.checksPagesLater = checksPagesLater;
+    return OdometerStore::create(configuration);
+}
+
+StoreDelta sevenAndAHalfMetres()
+{
+    StoreDelta delta;
+    HourBucket row;
+    row.hour = LocalHour::containing(kNow, utcCalendar());
+    row.display = DisplayKey(QStringLiteral("geo:1x1"));
+    row.distanceM = 7.5;
+    delta.buckets.push_back(row);
+    return delta;
+}
+
 class NotAFileGoesAway : public FileFaults {
 public:
-    std::unique_ptr<OdometerStore> makeStore(bool checksPagesLater)
-    {
-        OdometerStore::Configuration configuration;
-        configuration.directory = dir.path();
-        configuration.naming = StoreNaming::release();
-        configuration.fileSystem = std::make_shared<DefaultFileSystem>();
-        configuration.time = std::make_shared<FakeTime>(kNow, Duration());
-        configuration.calendar = utcCalendar();
-        configuration.appVersion = QStringLiteral("1.0.0 (1)");
-        configuration.checksPagesLater = checksPagesLater;
-        return OdometerStore::create(configuration);
-    }
-    static StoreDelta sevenAndAHalfMetres()
-    {
-        StoreDelta delta;
-        HourBucket row;
-        row.hour = LocalHour::containing(kNow, utcCalendar());
-        row.display = DisplayKey(QStringLiteral("geo:1x1"));
-        row.distanceM = 7.5;
-        delta.buckets.push_back(row);
-        return delta;
-    }
+    std::unique_ptr<OdometerStore> makeStore(bool checksPagesLater) { return storeOn(dir.path(), checksPagesLater); }
 };
 
 TEST_P(NotAFileGoesAway, TheSessionsCountsReachTheFileMadeThere)
@@ -603,24 +589,10 @@ TEST_P(DamageOpeningMeets, IsRepairedAndTheSessionsCountsReachTheFile)
     }
     writeBytes(dbPath(), bytes);
 
-    OdometerStore::Configuration configuration;
-    configuration.directory = dir.path();
-    configuration.naming = StoreNaming::release();
-    configuration.fileSystem = std::make_shared<DefaultFileSystem>();
-    configuration.time = std::make_shared<FakeTime>(kNow, Duration());
-    configuration.calendar = utcCalendar();
-    configuration.appVersion = QStringLiteral("1.0.0 (1)");
-    configuration.checksPagesLater = true;
-    std::unique_ptr<OdometerStore> store = OdometerStore::create(configuration);
-    StoreDelta delta;
-    HourBucket row;
-    row.hour = LocalHour::containing(kNow, utcCalendar());
-    row.display = DisplayKey(QStringLiteral("geo:1x1"));
-    row.distanceM = 7.5;
-    delta.buckets.push_back(row);
+    std::unique_ptr<OdometerStore> store = storeOn(dir.path(), true);
     await(store->checkWholeFile());
-    await(store->apply(delta, ApplyReason::periodic));
-    await(store->apply(delta, ApplyReason::quit));
+    await(store->apply(sevenAndAHalfMetres(), ApplyReason::periodic));
+    await(store->apply(sevenAndAHalfMetres(), ApplyReason::quit));
     const StoreHealth health = await(store->health());
     EXPECT_FALSE(health.inMemory);
     EXPECT_TRUE(health.corruptionNotice);

@@ -211,9 +211,8 @@ TEST(ProgramQuitFaults, AFullDiskAtQuitIsToldAtTheNextStart)
 } // namespace
 } // namespace stridelog::test
 
-#include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
+#include "TestSupport/ImmutableFlag.h"
+
 #include <unistd.h>
 
 namespace stridelog::test {
@@ -231,34 +230,19 @@ public:
             m_done = QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
             return;
         }
-        m_done = setFlag(true);
+        m_done = setImmutable(m_folder, true);
         m_immutable = m_done;
     }
     ~WriteProtection()
     {
         if (m_immutable)
-            setFlag(false);
+            setImmutable(m_folder, false);
         else if (m_done)
             QFile::setPermissions(m_folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
     bool isDone() const { return m_done; }
 
 private:
-    bool setFlag(bool on) const
-    {
-        const int fd = ::open(QFile::encodeName(m_folder).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0)
-            return false;
-        int flags = 0;
-        bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-        if (done) {
-            flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-            done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-        }
-        ::close(fd);
-        return done;
-    }
-
     QString m_folder;
     bool m_done = false;
     bool m_immutable = false;

@@ -3,6 +3,7 @@
 // changed. Real clicks through XTest, then the file read with SQLite: what
 // was counted is stored, or the user is told how much was not.
 #include "Program/ProgramRun.h"
+#include "TestSupport/ImmutableFlag.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,31 +12,11 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <fcntl.h>
-#include <linux/fs.h>
 #include <sqlite3.h>
-#include <sys/ioctl.h>
 #include <unistd.h>
 
 namespace stridelog::test::storefile {
 namespace {
-
-// Sets or clears the immutable flag, which keeps even the superuser from
-// writing a file. False where not supported.
-bool setImmutable(const QString& path, bool on)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    int flags = 0;
-    bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-    if (done) {
-        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-        done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-    }
-    ::close(fd);
-    return done;
-}
 
 // The file made unwritable for this user (mode 0400; the immutable flag for
 // the superuser, whom modes do not stop) until lift() or the end of its life.
@@ -185,7 +166,7 @@ TEST(ProgramStoreFile, ALinkToTheUsersOwnFileIsFollowedADanglingOneIsTold)
     {
         ProgramRun run(home);
         ASSERT_TRUE(run.waitForLog(QStringLiteral("launched"))) << run.log().toStdString();
-        ASSERT_TRUE(click(run, 3, 5)) << "the history was not read: " << run.log().toStdString();
+        EXPECT_TRUE(click(run, 3, 5)) << "the history was not read: " << run.log().toStdString();
         run.signal(SIGTERM);
         ASSERT_EQ(run.waitForExit(), 0) << run.log().toStdString();
     }
@@ -220,7 +201,7 @@ TEST(ProgramStoreFile, AHeaderByteThatFailsEveryOpeningIsRepaired)
     {
         ProgramRun run(home);
         ASSERT_TRUE(run.waitForLog(QStringLiteral("launched"))) << run.log().toStdString();
-        ASSERT_TRUE(click(run, 3, 5)) << "the history was not kept: " << run.log().toStdString();
+        EXPECT_TRUE(click(run, 3, 5)) << "the history was not kept: " << run.log().toStdString();
         run.signal(SIGTERM);
         ASSERT_EQ(run.waitForExit(), 0) << run.log().toStdString();
     }
