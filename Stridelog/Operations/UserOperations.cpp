@@ -390,10 +390,12 @@ void AppEnvironment::applyLanguage()
     if (m_qtTranslations)
         m_qtTranslations->follow(m_language->lookupLocale());
     m_releaseNotes = releaseNotesFor(m_language->lookupLocale());
-    Q_EMIT localizerChanged();
+    // The live locale first: the windows take their new environment, formats
+    // included, from it when they hear of the new texts.
     m_live->setLocale(m_language->locale());
     m_live->setLanguage(m_language->choice());
     m_live->setCalendar(SettingsDefaults::calendar(DesktopLocale::calendar(), *m_settings));
+    Q_EMIT localizerChanged();
 }
 
 QCoro::Task<void> AppEnvironment::localeOrZoneChanged()

@@ -11,6 +11,7 @@
 #include "Stridelog/SupportKit/DiagnosticsService.h"
 #include "Stridelog/SupportKit/FeedbackHost.h"
 #include "Stridelog/SupportKit/StridelogCore.h"
+#include "StridelogUI/Foundation/ViewEnvironment.h"
 #include "StridelogUI/MainWindow/MainWindow.h"
 #include "StridelogUI/MainWindow/MainWindowContent.h"
 #include "StridelogUI/MainWindow/SidebarList.h"
@@ -111,11 +112,18 @@ TEST(WindowCommands, TheRunningWindowsMenuBarCarriesTheCommands)
     resume->trigger();
     EXPECT_FALSE(environment->live().isPausedForMenu());
 
-    // A language change gives menus in that language.
+    // A language change gives menus in that language, and the window's
+    // figures and dates its formats at once, there and back.
+    const QString systemLocale = environment->live().locale().identifier();
     ASSERT_TRUE(environment->language().choose(QStringLiteral("de")));
     environment->applyLanguage();
     EXPECT_NE(menuAction(bar, QStringLiteral("Stridelog beenden")), nullptr);
     EXPECT_EQ(menuAction(bar, QStringLiteral("Quit Stridelog")), nullptr);
+    EXPECT_EQ(ViewEnvironment::of(window).locale.languageCode(), QStringLiteral("de"));
+    ASSERT_TRUE(environment->language().choose(std::nullopt));
+    environment->applyLanguage();
+    EXPECT_NE(menuAction(bar, QStringLiteral("Quit Stridelog")), nullptr);
+    EXPECT_EQ(ViewEnvironment::of(window).locale.identifier(), systemLocale);
     environment->shutDown();
 }
 
