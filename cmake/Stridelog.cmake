@@ -28,14 +28,19 @@ if(STRIDELOG_REPRODUCIBLE)
   add_compile_options("-ffile-prefix-map=${PROJECT_SOURCE_DIR}/=" "-ffile-prefix-map=${PROJECT_BINARY_DIR}/=")
 endif()
 
-# The package's programs get the hardening every Debian package gets: the C
-# library's checked string and memory calls where sizes are known
-# (fortify, which needs an optimised build) and every symbol bound at start,
-# so the relocation table can be made read-only.
-option(STRIDELOG_HARDENING "Release builds with fortified C library calls, bound at start (the package's)" OFF)
+# The package's programs get the hardening Debian's default build flags give
+# every package, since they parse files and network answers: the C
+# library's checked string and memory calls where sizes are known (fortify,
+# which needs an optimised build), a canary in every function with a local
+# array or address-taken local (stack protector), the processor's
+# control-flow checks (CET: return and indirect-branch targets), and every
+# symbol bound at start, so that the whole relocation table is made
+# read-only (full RELRO).
+option(STRIDELOG_HARDENING "Release builds with Debian's hardening: fortify, stack protector, CET, full RELRO (the package's)" OFF)
 if(STRIDELOG_HARDENING)
   add_compile_definitions($<$<NOT:$<CONFIG:Debug>>:_FORTIFY_SOURCE=2>)
-  add_link_options(-Wl,-z,now)
+  add_compile_options(-fstack-protector-strong -fcf-protection)
+  add_link_options(-Wl,-z,relro -Wl,-z,now)
 endif()
 
 # Line tables are all a test failure's stack needs; full debug info makes
@@ -86,6 +91,12 @@ function(stridelog_apply_options target)
   if(STRIDELOG_UNITY_BUILD)
     stridelog_unity_batches(${target})
   endif()
+endfunction()
+
+# A program the package installs: its release link drops every function and
+# datum nothing reaches (the modules compile each into a section of its own).
+function(stridelog_release_program target)
+  target_link_options(${target} PRIVATE $<$<CONFIG:Release>:LINKER:--gc-sections>)
 endfunction()
 
 # The version a program's --version prints. Only the programs' own main

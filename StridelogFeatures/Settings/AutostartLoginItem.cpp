@@ -116,12 +116,18 @@ void AutostartLoginItem::registerItem()
             throw LoginItemError(LoginItemError::Kind::writeFailed, QStringLiteral("cannot create the autostart folder"));
         QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
+    // TryExec: a session skips the entry once the program is gone (removed
+    // with its package, or its unpacked folder deleted) rather than failing
+    // to start it at every login. A plain string value, where only the
+    // backslash needs escaping (line breaks never reach here).
+    QString tryExec = executable_;
+    tryExec.replace(QLatin1String("\\"), QLatin1String("\\\\"));
     const QString contents = QLatin1String("[Desktop Entry]\n"
                                            "Type=Application\n"
                                            "Name=Stridelog\n"
                                            "Comment=Counts how far your pointer travels\n"
-                                           "Exec=")
-        + *exec
+                                           "TryExec=")
+        + tryExec + QLatin1String("\nExec=") + *exec
         + QLatin1String("\n"
                         "Icon=com.orvoworks.stridelog\n"
                         "Terminal=false\n"

@@ -126,6 +126,8 @@ TEST_F(AutostartTest, SwitchingOnAndOffWritesAndRemovesThePrivateEntry)
     const QString text = entryText(item);
     EXPECT_TRUE(text.startsWith(QStringLiteral("[Desktop Entry]\nType=Application\n")));
     EXPECT_TRUE(text.contains(QStringLiteral("\nExec=\"") + program + QStringLiteral("\"\n")));
+    EXPECT_TRUE(text.contains(QStringLiteral("\nTryExec=") + program + QStringLiteral("\n")))
+        << "a removed program is not started at every login";
     EXPECT_EQ(QFileInfo(item.entryPath()).permissions() & 0x0077, 0);
     EXPECT_EQ(QFile::permissions(configHome() + QStringLiteral("/autostart")) & 0x0077, 0);
 
@@ -177,6 +179,10 @@ TEST_F(AutostartTest, ProgramPathIsQuotedForTheSession)
     const QString expected = QStringLiteral("Exec=\"") + dir.path()
         + QStringLiteral("/my apps/100%% \\\\\"real\\\\\" \\\\$HOME \\\\`x\\\\` \\\\\\\\b/stridelog\"\n");
     EXPECT_TRUE(entryText(item).contains(expected)) << entryText(item).toStdString();
+    // TryExec is a plain string: only the backslash is escaped.
+    const QString tryExec = QStringLiteral("TryExec=") + dir.path()
+        + QStringLiteral("/my apps/100% \"real\" $HOME `x` \\\\b/stridelog\n");
+    EXPECT_TRUE(entryText(item).contains(tryExec)) << entryText(item).toStdString();
     EXPECT_EQ(AutostartLoginItem::execValue(QStringLiteral("/a\nb")), std::nullopt);
 }
 
