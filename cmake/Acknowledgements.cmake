@@ -30,7 +30,6 @@ function(stridelog_write_acknowledgements html_file copyright_file)
   set(texts "")
   set(seen "")
   set(deb_components "")
-  set(deb_licenses "")
   foreach(entry IN LISTS STRIDELOG_THIRD_PARTY)
     string(REPLACE "|" ";" fields "${entry}")
     list(GET fields 0 name)
@@ -49,13 +48,6 @@ function(stridelog_write_acknowledgements html_file copyright_file)
         file(READ "${licenses}/${text_file}" body)
         stridelog_html_escape(body_html "${body}")
         string(APPEND texts "<h3 id=\"license-${anchor}\">${anchor}</h3>\n<pre>${body_html}</pre>\n")
-        # Debian keeps the texts of the common licences in one place, and a
-        # copyright file points there instead of repeating them.
-        if(anchor MATCHES "^(L?GPL|Apache)")
-          set(body "On Debian systems, the complete text of this licence is in /usr/share/common-licenses/${anchor}.")
-        endif()
-        stridelog_deb_text(body_deb "${body}")
-        string(APPEND deb_licenses "\nLicense: ${anchor}\n${body_deb}\n")
       endif()
     endforeach()
     stridelog_html_escape(name_html "${name}")
@@ -63,9 +55,7 @@ function(stridelog_write_acknowledgements html_file copyright_file)
     stridelog_html_escape(use_html "${use}")
     string(APPEND rows "<section>\n<h2>${name_html}</h2>\n<p><a href=\"${url}\">${url}</a><br>${holder_html}<br>"
       "Licence: ${license} (text:${links})<br>Used for: ${use_html}.</p>\n</section>\n")
-    string(JOIN " or " deb_names ${files})
-    string(REPLACE ".txt" "" deb_names "${deb_names}")
-    string(APPEND deb_components " ${name}: ${holder}; licence ${license} (see License: ${deb_names}); ${use}.\n")
+    string(APPEND deb_components " ${name}: ${holder}; licence ${license}; ${use}.\n")
   endforeach()
 
   file(CONFIGURE OUTPUT "${html_file}" @ONLY CONTENT [[<!DOCTYPE html>
@@ -95,16 +85,15 @@ follow at the end.</p>
   file(CONFIGURE OUTPUT "${copyright_file}" @ONLY CONTENT [[Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/
 Upstream-Name: Stridelog
 Upstream-Contact: Orvo Works
-Comment: The programs use these third-party components, each under its own
- licence; their full texts are the License paragraphs below and
- /usr/share/doc/stridelog/Acknowledgements.html.
+Comment: The programs are built with or link these third-party components,
+ each under its own licence, whose full text is in
+ /usr/share/stridelog/Acknowledgements.html (About › Acknowledgements).
+ The libraries come with their own packages, each with its copyright file.
  .
 @deb_components@
 Files: *
 Copyright: 2026 Orvo Works
 License: proprietary
-
-License: proprietary
 @own_deb@
-@deb_licenses@]])
+]])
 endfunction()

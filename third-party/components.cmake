@@ -7,7 +7,7 @@ set(STRIDELOG_THIRD_PARTY
   "PDFium (in Qt PDF)|https://pdfium.googlesource.com/pdfium/|Copyright 2014 The PDFium Authors|BSD-3-Clause|BSD-3-Clause.txt|draws PDF attachments in the preview of what a report sends"
   "QCoro|https://qcoro.dvratil.cz/|Copyright (C) 2021-2022 Daniel Vrátil and contributors|MIT|MIT.txt|asynchronous functions over Qt, linked as shared libraries"
   "QtKeychain|https://github.com/frankosterfeld/qtkeychain|Copyright (C) 2011-2015 Frank Osterfeld|BSD-2-Clause|BSD-2-Clause.txt|the keychain, linked as a shared library"
-  "ICU|https://icu.unicode.org/|Copyright (C) 1991-2022 Unicode, Inc.|Unicode (MIT-style)|MIT.txt|calendars, time zones and locale formatting, linked as shared libraries"
+  "ICU|https://icu.unicode.org/|Copyright (C) 1991-2022 Unicode, Inc. and others|Unicode-DFS-2016, with the notices of the parts ICU includes|ICU.txt|calendars, time zones and locale formatting, linked as shared libraries"
   "SQLite|https://sqlite.org/|The SQLite authors (public domain)|public domain|public-domain-SQLite.txt|the activity database, linked as a shared library"
   "zlib|https://zlib.net/|Copyright (C) 1995-2022 Jean-loup Gailly and Mark Adler|Zlib|Zlib.txt|compression, linked as a shared library"
   "libdeflate|https://github.com/ebiggers/libdeflate|Copyright 2016 Eric Biggers|MIT|MIT.txt|compression of heat maps, linked as a shared library"

@@ -57,6 +57,14 @@ bool isUnpackedCopy(const QUrl& location, const QString& homePath)
     return parts[homeParts.size()] == QLatin1String("Applications");
 }
 
+bool isPackageManagerCopy(const QUrl& location)
+{
+    if (!location.isLocalFile())
+        return false;
+    const QString raw = location.toLocalFile();
+    return raw.startsWith(QLatin1Char('/')) && QDir::cleanPath(raw) == QLatin1String("/usr/bin");
+}
+
 std::optional<QByteArray> decodedPublicKey(const QString& text)
 {
     const QByteArray trimmed = text.trimmed().toLatin1();

@@ -47,6 +47,13 @@ bool isInstalledInApplications(const QUrl& bundleURL);
 // updated by whoever put them there.
 bool isUnpackedCopy(const QUrl& location, const QString& homePath);
 
+// Whether the copy at `location` (the folder holding the running program,
+// links resolved) is the one the system's package manager installed: its
+// programs' folder /usr/bin. Such a copy never updates itself (it is not
+// an unpacked copy either); the package manager keeps it up to date. A copy
+// installed by hand to /usr/local, /opt or elsewhere is not.
+bool isPackageManagerCopy(const QUrl& location);
+
 // The first issue that applies, or none.
 std::optional<UpdateIssue> evaluate(const QUrl& location, const QHash<QString, QString>& environment,
     const std::optional<QUrl>& feedURL, const std::optional<QString>& publicKey, bool isDebugBuild,

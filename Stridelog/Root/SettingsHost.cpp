@@ -20,6 +20,7 @@
 #include "StridelogUI/Settings/SettingsView.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 
 namespace stridelog {
@@ -116,18 +117,18 @@ SettingsParts::~SettingsParts() = default;
 namespace {
 
 // The acknowledgements installed with the programs, at
-// <prefix>/share/doc/stridelog/ beside <prefix>/bin (a build run from its own
-// folder finds the copy its build wrote at the same place). About opens it
-// through the router, which opens this file and no other.
+// <prefix>/share/stridelog/ beside <prefix>/bin (a build run from its own
+// folder finds the copy its build wrote at the same place). Their place even
+// when the file is not there, so that About can say where it belongs. About
+// opens it through the router, which opens this file and no other.
 std::optional<QUrl> installedAcknowledgements()
 {
-    const QString path
-        = QFileInfo(QCoreApplication::applicationDirPath() + QStringLiteral("/../share/doc/stridelog/Acknowledgements.html"))
-              .canonicalFilePath();
-    if (path.isEmpty())
-        return std::nullopt;
-    allowLocalDocument(path);
-    return QUrl::fromLocalFile(path);
+    const QString place = QDir::cleanPath(
+        QCoreApplication::applicationDirPath() + QStringLiteral("/../share/stridelog/Acknowledgements.html"));
+    const QString path = QFileInfo(place).canonicalFilePath();
+    if (!path.isEmpty())
+        allowLocalDocument(path);
+    return QUrl::fromLocalFile(path.isEmpty() ? place : path);
 }
 
 } // namespace

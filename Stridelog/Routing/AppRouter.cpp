@@ -74,6 +74,19 @@ void AppRouter::route(const Route& route)
     perform(route);
 }
 
+bool AppRouter::routeTaken(const Route& route)
+{
+    if (route.kind() != Route::Kind::openURL) {
+        this->route(route);
+        return true;
+    }
+    qCInfo(appLog()).noquote() << "route" << route.description();
+    const bool taken = desktop_.openURL(*route.url());
+    if (!taken)
+        qCWarning(appLog()).noquote() << "no program took" << route.description();
+    return taken;
+}
+
 void AppRouter::perform(const Route& route)
 {
     const auto host = host_.lock();

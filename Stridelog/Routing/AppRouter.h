@@ -53,6 +53,9 @@ public:
     void setHost(std::weak_ptr<RouterHost> host) { host_ = std::move(host); }
 
     void route(const Route& route) override;
+    // An openURL route is taken when the desktop's opener accepted its
+    // address (a program exists for it); any other route is taken.
+    bool routeTaken(const Route& route) override;
     // Stores the open action; the first one replays the waiting routes in
     // order, later ones only replace it. The action answers false for a
     // scene without a window: its routes wait on.

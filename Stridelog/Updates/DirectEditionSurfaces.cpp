@@ -5,21 +5,22 @@
 namespace stridelog {
 
 DirectEditionSurfaces::DirectEditionSurfaces(
-    std::shared_ptr<DirectUpdateControlling> updates, AppVersion version, std::function<Instant()> now)
+    std::shared_ptr<DirectUpdateControlling> updates, AppVersion version, std::function<Instant()> now, bool packaged)
     : m_updates(std::move(updates))
     , m_version(std::move(version))
     , m_now(std::move(now))
+    , m_packaged(packaged)
 {
 }
 
 std::unique_ptr<QWidget> DirectEditionSurfaces::updatesSection()
 {
-    return std::make_unique<UpdatesSection>(m_updates.get(), m_version, m_now);
+    return std::make_unique<UpdatesSection>(m_updates.get(), m_version, m_now, m_packaged);
 }
 
 std::unique_ptr<QWidget> DirectEditionSurfaces::welcomeUpdatesFootnote()
 {
-    return std::make_unique<WelcomeUpdatesFootnote>();
+    return std::make_unique<WelcomeUpdatesFootnote>(WelcomeUpdatesFootnote::defaultStyle(), m_packaged);
 }
 
 } // namespace stridelog

@@ -14,11 +14,15 @@ namespace stridelog {
 
 class DirectEditionSurfaces final : public DirectUIProvider {
 public:
+    // `packaged`: the running copy came with the system's package manager
+    // (UpdateEligibility::isPackageManagerCopy), which keeps it up to date;
+    // the updates section and the welcome's footnote say so.
     DirectEditionSurfaces(std::shared_ptr<DirectUpdateControlling> updates, AppVersion version,
-        std::function<Instant()> now = &Instant::now);
+        std::function<Instant()> now = &Instant::now, bool packaged = false);
 
     const std::shared_ptr<DirectUpdateControlling>& updates() const { return m_updates; }
     const AppVersion& version() const { return m_version; }
+    bool packaged() const { return m_packaged; }
 
     std::unique_ptr<QWidget> updatesSection() override;
     // Always the footnote.
@@ -28,6 +32,7 @@ private:
     std::shared_ptr<DirectUpdateControlling> m_updates;
     AppVersion m_version;
     std::function<Instant()> m_now;
+    bool m_packaged;
 };
 
 } // namespace stridelog

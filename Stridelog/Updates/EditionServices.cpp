@@ -52,9 +52,11 @@ std::shared_ptr<EditionServices> EditionServices::live(
         feed.allowLoopbackHttp = loopback;
         return std::make_unique<FeedUpdater>(std::move(feed));
     };
+    const bool packaged = UpdateEligibility::isPackageManagerCopy(inputs.location);
     services->updates = std::make_shared<UpdateCoordinator>(std::move(inputs));
     services->surfaces = std::make_shared<DirectEditionSurfaces>(services->updates,
-        AppVersion { QString::fromUtf8(appinfo::shortVersion), QString::fromUtf8(appinfo::buildVersion) });
+        AppVersion { QString::fromUtf8(appinfo::shortVersion), QString::fromUtf8(appinfo::buildVersion) },
+        &Instant::now, packaged);
     return services;
 }
 

@@ -41,6 +41,7 @@ struct SectionCase {
     std::optional<QString> pending;
     std::optional<UpdateReceipt> last;
     bool automaticChecks = true;
+    bool packaged = false; // the copy the package manager installed
 };
 
 // The section on a stage column, as the settings pane shows it; the control
@@ -56,7 +57,7 @@ QWidget* sectionView(const SectionCase& c, Instant now)
         control->setLastCompletedUpdate(c.last);
     }
     column->addWidget(new UpdatesSection(control, AppVersion { QStringLiteral("1.4"), QStringLiteral("120") },
-        [now] { return now; }));
+        [now] { return now; }, c.packaged));
     return new StageBackdrop(column);
 }
 
@@ -67,6 +68,7 @@ std::vector<RenderScene> all(const UIFixtures& fixtures)
     const Instant now = fixtures.now;
     const std::vector<SectionCase> cases {
         { "unavailable-location", AppUpdateState::unavailable(UpdateIssue::notInstalledInApplications), {}, {} },
+        { "packaged", AppUpdateState::unavailable(UpdateIssue::notInstalledInApplications), {}, {}, true, true },
         { "unavailable", AppUpdateState::unavailable(UpdateIssue::missingFeedURL), {}, {} },
         { "no-updater", std::nullopt, {}, {} },
         { "never-checked", AppUpdateState::idle(), {}, {}, false },
@@ -89,14 +91,18 @@ std::vector<RenderScene> all(const UIFixtures& fixtures)
             return new StageBackdrop(column);
         });
     // The tour's last page as this edition shows it, with the footnote
-    // about updates under the choices.
-    scenes.emplace_back(QStringLiteral("updates/welcome-choices"), RenderCatalog::Sizes::welcome,
-        std::set<RenderFlag> {}, [fixtures](const RenderContext&) {
-            auto surfaces = std::make_shared<DirectEditionSurfaces>(nullptr,
-                AppVersion { QStringLiteral("1.4"), QStringLiteral("120") }, [now = fixtures.now] { return now; });
-            return new EnvironmentFrame(WelcomeRenderScenes::view(WelcomePage::choices, 1.0, std::nullopt, fixtures),
-                [surfaces](ViewEnvironment& env) { env.directUI = surfaces; });
-        });
+    // about updates under the choices: of an unpacked copy, and of the copy
+    // the package manager installed.
+    for (const bool packaged : { false, true })
+        scenes.emplace_back(QStringLiteral("updates/welcome-choices") + QLatin1String(packaged ? "-packaged" : ""),
+            RenderCatalog::Sizes::welcome, std::set<RenderFlag> {}, [fixtures, packaged](const RenderContext&) {
+                auto surfaces = std::make_shared<DirectEditionSurfaces>(nullptr,
+                    AppVersion { QStringLiteral("1.4"), QStringLiteral("120") }, [now = fixtures.now] { return now; },
+                    packaged);
+                return new EnvironmentFrame(
+                    WelcomeRenderScenes::view(WelcomePage::choices, 1.0, std::nullopt, fixtures),
+                    [surfaces](ViewEnvironment& env) { env.directUI = surfaces; });
+            });
     scenes.emplace_back(QStringLiteral("feedback/unavailable"), RenderCatalog::Sizes::windowMinimum,
         std::set<RenderFlag> {}, [](const RenderContext&) {
             return new FeedbackUnavailableView(AppVersion { QStringLiteral("1.4"), QStringLiteral("120") });

@@ -54,6 +54,8 @@ inline constexpr UIString clicksNoun { u"common.clicks.noun", u"clicks", UIStrin
 inline constexpr UIString sessions { u"common.sessions", u"%lld sessions", UIString::Singular { u"%lld session" } };
 inline constexpr UIString since { u"common.since", u"Since %@" };
 inline constexpr UIString sinceToday { u"common.since.today", u"Since today" };
+// Beside an address the desktop could not open (CouldNotOpenRow).
+inline constexpr UIString buttonCopyAddress { u"common.button.copyAddress", u"Copy" };
 } // namespace Common
 
 namespace Trips {
@@ -403,6 +405,12 @@ inline constexpr UIString aboutPrivacyTitle { u"settings.about.privacy.title", u
 inline constexpr UIString aboutPrivacyButton { u"settings.about.privacy.button", u"Read Policy" };
 inline constexpr UIString aboutAcknowledgementsTitle { u"settings.about.acknowledgements.title", u"Acknowledgments" };
 inline constexpr UIString aboutAcknowledgementsButton { u"settings.about.acknowledgements.button", u"Open" };
+// Said in place of the acknowledgements when they cannot be opened, above
+// the file's place.
+inline constexpr UIString aboutAcknowledgementsMissing { u"settings.about.acknowledgements.missing",
+    u"The acknowledgements file is missing. Reinstalling Stridelog puts it back here:" };
+inline constexpr UIString aboutAcknowledgementsNotOpened { u"settings.about.acknowledgements.notOpened",
+    u"No program opened the acknowledgements. Open this file in a web browser:" };
 inline constexpr UIString aboutOnboardingTitle { u"settings.about.onboarding.title", u"Welcome screens" };
 inline constexpr UIString aboutOnboardingButton { u"settings.about.onboarding.button", u"Show Again" };
 inline constexpr UIString stageGeneralHeadline { u"settings.stage.general.headline", u"Your counts, *your way.*" };
@@ -923,6 +931,8 @@ namespace Updates {
 inline constexpr UIString title { u"direct.updates.title", u"Updates" };
 inline constexpr UIString unavailableNotInstalled { u"direct.updates.unavailable.notInstalled", u"Unpack Stridelog into /opt or ~/Applications to get updates." };
 inline constexpr UIString unavailableOther { u"direct.updates.unavailable.other", u"Updates aren’t available in this copy of Stridelog." };
+// A copy the system's package manager installed: it updates with the system.
+inline constexpr UIString unavailablePackaged { u"direct.updates.unavailable.packaged", u"Your package manager keeps this copy of Stridelog up to date." };
 inline constexpr UIString automatic { u"direct.updates.auto", u"Check for updates automatically" };
 inline constexpr UIString automaticSub { u"direct.updates.auto.sub", u"Once a day, Stridelog asks our website if a newer version exists, sending its version. Nothing installs without your say." };
 inline constexpr UIString install { u"direct.updates.install", u"Install updates automatically" };
@@ -931,6 +941,7 @@ inline constexpr UIString ready { u"direct.updates.ready", u"Stridelog %@ is rea
 inline constexpr UIString installRelaunch { u"direct.button.installRelaunch", u"Install and Relaunch" };
 inline constexpr UIString updatedTo { u"direct.updates.updatedTo", u"Updated to %1$@ (%2$@)." };
 inline constexpr UIString welcomeFootnote { u"direct.welcome.updates", u"Once a day, Stridelog checks for a new version. Turn this off in Settings › Updates." };
+inline constexpr UIString welcomeFootnotePackaged { u"direct.welcome.updates.packaged", u"Your package manager keeps Stridelog up to date." };
 inline constexpr UIString statusNever { u"direct.updates.status.never", u"Not checked yet" };
 inline constexpr UIString statusIdle { u"direct.updates.status.idle", u"Last checked %@." };
 inline constexpr UIString statusUpToDate { u"direct.updates.status.upToDate", u"Stridelog is up to date." };

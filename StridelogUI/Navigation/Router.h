@@ -147,14 +147,36 @@ class Router {
 public:
     virtual ~Router() = default;
     virtual void route(const Route& route) = 0;
+    // Performs the route and says whether the desktop took it: false when an
+    // openURL route found no program to open its address (or was refused),
+    // so that the view can say so in place. Every other route counts as
+    // taken.
+    virtual bool routeTaken(const Route& route)
+    {
+        this->route(route);
+        return true;
+    }
 };
 
 // Records every route it receives, oldest first, and performs nothing.
 class RecordingRouter final : public Router {
 public:
     void route(const Route& route) override { routes_.push_back(route); }
+    // Records the route; taken unless told otherwise (setTakesRoutes).
+    bool routeTaken(const Route& route) override
+    {
+        routes_.push_back(route);
+        return takesRoutes_;
+    }
     const std::vector<Route>& routes() const { return routes_; }
-    void reset() { routes_.clear(); }
+    void reset()
+    {
+        routes_.clear();
+        takesRoutes_ = true;
+    }
+    // What routeTaken answers: false stands for a desktop without a program
+    // for the address.
+    void setTakesRoutes(bool takes) { takesRoutes_ = takes; }
 
     // The one recording router of views that nobody gave a router; made on
     // first use, kept for the life of the process.
@@ -162,6 +184,7 @@ public:
 
 private:
     std::vector<Route> routes_;
+    bool takesRoutes_ = true;
 };
 
 // Web pages and mail only: an openURL route may hand the desktop an https

@@ -11,6 +11,7 @@
 #include "StridelogUI/Foundation/Accessibility.h"
 #include "StridelogUI/Foundation/UIStrings.h"
 #include "StridelogUI/Navigation/Router.h"
+#include "StridelogUI/PageKit/CouldNotOpenRow.h"
 #include "StridelogUI/PageKit/StageButtons.h"
 #include "StridelogUI/PageKit/StageKit.h"
 #include "StridelogUI/PageKit/StageRows.h"
@@ -18,6 +19,7 @@
 #include "StridelogUI/Settings/ReleaseHistory.h"
 #include "StridelogUI/Settings/SettingsModel.h"
 
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPushButton>
@@ -164,6 +166,32 @@ std::optional<QUrl> AboutPane::acknowledgementsURL() const
     return model_.actions().acknowledgementsURL();
 }
 
+void AboutPane::openAcknowledgements()
+{
+    const std::optional<QUrl> url = acknowledgementsURL();
+    if (!url)
+        return;
+    std::optional<AcknowledgementsProblem> problem;
+    if (url->isLocalFile()) {
+        // The file the program installs; a system that leaves out
+        // documentation, or a removed file, leaves nothing to open.
+        const QString canonical = QFileInfo(url->toLocalFile()).canonicalFilePath();
+        if (canonical.isEmpty() || !QFileInfo(canonical).isFile())
+            problem = AcknowledgementsProblem::missing;
+        else
+            allowLocalDocument(canonical);
+    }
+    if (!problem) {
+        const std::shared_ptr<Router>& router = environment().router;
+        if (router && !router->routeTaken(Route::openURL(*url)))
+            problem = AcknowledgementsProblem::notOpened;
+    }
+    if (problem == acknowledgementsProblem_)
+        return;
+    acknowledgementsProblem_ = problem;
+    rebuild();
+}
+
 void AboutPane::build(QVBoxLayout* column, const ViewEnvironment& env)
 {
     const Localizer& t = env.localizer;
@@ -233,22 +261,29 @@ void AboutPane::build(QVBoxLayout* column, const ViewEnvironment& env)
     {
         QPointer<AboutPane> self(this);
         auto* open = new StageButton(t(S::aboutAcknowledgementsButton), false, [self] {
-            if (!self)
-                return;
-            if (const std::optional<QUrl> url = self->acknowledgementsURL())
-                if (const std::shared_ptr<Router>& router = ViewEnvironment::of(self).router)
-                    router->route(Route::openURL(*url));
+            if (self)
+                self->openAcknowledgements();
         });
         open->setObjectName(QStringLiteral("openAcknowledgements"));
-        open->setEnabled(acknowledgementsURL().has_value());
+        const std::optional<QUrl> acknowledgements = acknowledgementsURL();
+        open->setEnabled(acknowledgements.has_value());
         auto* again = new StageButton(t(S::aboutOnboardingButton), false, settingsRouting(this, Route::welcome()));
         again->setObjectName(QStringLiteral("showWelcomeAgain"));
         const QString sub = t(S::aboutOnboardingSub);
-        auto* group = new StageGroup({ new StageRow(t(S::aboutAcknowledgementsTitle), std::nullopt, std::nullopt, open),
-            new StageDivider,
-            new StageRow(t(S::aboutOnboardingTitle), sub.isEmpty() ? std::nullopt : std::optional<QString>(sub),
-                std::nullopt, again) });
-        column->addWidget(group);
+        std::vector<QWidget*> rows { new StageRow(t(S::aboutAcknowledgementsTitle), std::nullopt, std::nullopt, open) };
+        if (acknowledgementsProblem_ && acknowledgements) {
+            const QString place = acknowledgements->isLocalFile() ? acknowledgements->toLocalFile()
+                                                                  : acknowledgements->toString();
+            rows.push_back(new StageDivider);
+            rows.push_back(new CouldNotOpenRow(t(*acknowledgementsProblem_ == AcknowledgementsProblem::missing
+                                                       ? S::aboutAcknowledgementsMissing
+                                                       : S::aboutAcknowledgementsNotOpened),
+                place, t(UIStrings::Common::buttonCopyAddress)));
+        }
+        rows.push_back(new StageDivider);
+        rows.push_back(new StageRow(t(S::aboutOnboardingTitle),
+            sub.isEmpty() ? std::nullopt : std::optional<QString>(sub), std::nullopt, again));
+        column->addWidget(new StageGroup(rows));
     }
 
     // The maker's other applications.

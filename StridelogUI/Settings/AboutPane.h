@@ -33,6 +33,14 @@ public:
     static QUrl termsURL();
     // The edition's document, else the application's; none without either.
     std::optional<QUrl> acknowledgementsURL() const;
+    // Why the acknowledgements' last Open showed nothing, said in place under
+    // their row until an Open succeeds: the file was not where the program
+    // installs it, or no program on the desktop took it.
+    enum class AcknowledgementsProblem { missing, notOpened };
+    const std::optional<AcknowledgementsProblem>& acknowledgementsProblem() const { return acknowledgementsProblem_; }
+    // What the Open button does: opens the document through the router, or
+    // says why it cannot.
+    void openAcknowledgements();
 
     const std::optional<QString>& journey() const { return journey_; }
 
@@ -42,6 +50,7 @@ protected:
 private:
     SettingsModel& model_;
     std::optional<QString> journey_;
+    std::optional<AcknowledgementsProblem> acknowledgementsProblem_;
 };
 
 } // namespace stridelog

@@ -83,13 +83,14 @@ QWidget* makeUpdatesCheckButton(const AppUpdateState& state, std::function<void(
     return button;
 }
 
-UpdatesSection::UpdatesSection(
-    DirectUpdateControlling* updates, AppVersion version, std::function<Instant()> now, QWidget* parent)
+UpdatesSection::UpdatesSection(DirectUpdateControlling* updates, AppVersion version, std::function<Instant()> now,
+    bool packaged, QWidget* parent)
     : EnvironmentWidget(parent)
     , updates_(updates)
     , hadControl_(updates != nullptr)
     , version_(std::move(version))
     , now_(now ? std::move(now) : std::function<Instant()>(&Instant::now))
+    , packaged_(packaged)
     , layout_(new QVBoxLayout(this))
 {
     layout_->setContentsMargins(0, 0, 0, 0);
@@ -126,7 +127,9 @@ void UpdatesSection::rebuild()
     std::vector<QWidget*> rows;
     if (shown.kind() == AppUpdateState::Kind::unavailable) {
         const bool location = shown.issue() && UpdateIssues::isLocationIssue(*shown.issue());
-        rows.push_back(new StageRow(versionText, localizer(location ? S::unavailableNotInstalled : S::unavailableOther)));
+        const UIString& why
+            = !location ? S::unavailableOther : (packaged_ ? S::unavailablePackaged : S::unavailableNotInstalled);
+        rows.push_back(new StageRow(versionText, localizer(why)));
     } else {
         rows.push_back(new StageToggleRow(localizer(S::automatic), localizer(S::automaticSub),
             Binding<bool>([control] { return control && control->automaticallyChecksForUpdates(); },
@@ -191,11 +194,17 @@ QSize UpdatesSection::sizeHint() const
     return section_ ? section_->sizeHint() : QSize();
 }
 
-WelcomeUpdatesFootnote::WelcomeUpdatesFootnote(Style style, QWidget* parent)
+WelcomeUpdatesFootnote::WelcomeUpdatesFootnote(Style style, bool packaged, QWidget* parent)
     : TextView(QString(), style, parent)
+    , packaged_(packaged)
 {
     setObjectName(QStringLiteral("welcomeUpdatesFootnote"));
-    setText(environment().localizer(S::welcomeFootnote));
+    setText(shownText());
+}
+
+QString WelcomeUpdatesFootnote::shownText() const
+{
+    return environment().localizer(packaged_ ? S::welcomeFootnotePackaged : S::welcomeFootnote);
 }
 
 TextView::Style WelcomeUpdatesFootnote::defaultStyle()
@@ -209,7 +218,7 @@ TextView::Style WelcomeUpdatesFootnote::defaultStyle()
 
 void WelcomeUpdatesFootnote::environmentChanged()
 {
-    setText(environment().localizer(S::welcomeFootnote));
+    setText(shownText());
     TextView::environmentChanged();
 }
 

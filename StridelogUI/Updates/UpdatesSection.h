@@ -44,9 +44,12 @@ QWidget* makeUpdatesCheckButton(const AppUpdateState& state, std::function<void(
 class UpdatesSection final : public EnvironmentWidget {
 public:
     // `updates` may be null: the section then says that this copy gets no
-    // updates.
+    // updates. `packaged`: the running copy came with the system's package
+    // manager, which keeps it up to date; where its place keeps it from
+    // updating itself, the section says so instead of asking the user to
+    // unpack it elsewhere.
     UpdatesSection(DirectUpdateControlling* updates, AppVersion version, std::function<Instant()> now,
-        QWidget* parent = nullptr);
+        bool packaged = false, QWidget* parent = nullptr);
 
     StageSection* section() const { return section_; }
     // The state shown: the control's, or unavailable without a control.
@@ -66,20 +69,27 @@ private:
     bool hadControl_;
     AppVersion version_;
     std::function<Instant()> now_;
+    bool packaged_;
     QVBoxLayout* layout_;
     StageSection* section_ = nullptr;
 };
 
-// The welcome page's note: "Once a day, Stridelog checks for a new version…"
-// in the text style the caller gives (the welcome page's own small secondary
-// style).
+// The welcome page's note: "Once a day, Stridelog checks for a new version…",
+// or for a copy the package manager installed that the package manager keeps
+// it up to date; in the text style the caller gives (the welcome page's own
+// small secondary style).
 class WelcomeUpdatesFootnote final : public TextView {
 public:
-    explicit WelcomeUpdatesFootnote(Style style = defaultStyle(), QWidget* parent = nullptr);
+    explicit WelcomeUpdatesFootnote(Style style = defaultStyle(), bool packaged = false, QWidget* parent = nullptr);
     static Style defaultStyle();
 
 protected:
     void environmentChanged() override;
+
+private:
+    QString shownText() const;
+
+    bool packaged_;
 };
 
 } // namespace stridelog

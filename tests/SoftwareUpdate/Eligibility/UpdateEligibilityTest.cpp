@@ -59,6 +59,25 @@ TEST(UpdateEligibility, LinuxRuleByFolder)
     EXPECT_FALSE(isUnpackedCopy(file("/Applications/X"), QStringLiteral("/")));
 }
 
+// Only the package manager's programs' folder is its copy: one installed by
+// hand, unpacked or built elsewhere keeps the texts of an unpacked copy.
+TEST(UpdateEligibility, PackageManagerCopyIsTheOneInUsrBin)
+{
+    const std::pair<const char*, bool> cases[] = {
+        { "/usr/bin", true },
+        { "/usr/bin/", true },
+        { "/usr/local/bin", false },
+        { "/usr/lib/stridelog", false },
+        { "/opt/stridelog/bin", false },
+        { "/home/ann/Applications/Stridelog", false },
+        { "/home/ann/src/stridelog/build/package/Stridelog", false },
+        { "/usr/bin/../local/bin", false },
+    };
+    for (const auto& [path, packaged] : cases)
+        EXPECT_EQ(isPackageManagerCopy(file(path)), packaged) << path;
+    EXPECT_FALSE(isPackageManagerCopy(QUrl(QStringLiteral("https://example.org/usr/bin"))));
+}
+
 TEST(UpdateEligibility, FirstIssueWins)
 {
     const QUrl installed = file("/Applications/App.app");

@@ -41,7 +41,7 @@ TEST_P(AppSceneTextsFit, AtTheMinimumWindowSize)
     }
     int drawn = 0;
     for (const RenderScene& scene : scenes) {
-        const bool tour = scene.id() == QLatin1String("updates/welcome-choices");
+        const bool tour = scene.id().startsWith(QLatin1String("updates/welcome-choices"));
         if (!tour && !scene.id().startsWith(QLatin1String("settings/")))
             continue;
         SCOPED_TRACE(scene.id().toStdString());

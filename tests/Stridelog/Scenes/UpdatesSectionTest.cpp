@@ -164,6 +164,45 @@ TEST(DirectEditionSurfaces, GivesTheSectionAndAlwaysTheFootnote)
         QStringLiteral("Once a day, Stridelog checks for a new version. Turn this off in Settings › Updates."));
 }
 
+// Installed by the package manager, both places say that it keeps the copy
+// up to date; an unpacked copy outside its places keeps asking to be
+// unpacked there, and any other issue keeps its own text.
+TEST(DirectEditionSurfaces, APackagedCopySaysThePackageManagerKeepsItUpToDate)
+{
+    struct Case {
+        const char* name;
+        bool packaged;
+        UpdateIssue issue;
+        const char* detail;
+        const char* footnote;
+    };
+    const Case cases[] = {
+        { "packaged", true, UpdateIssue::notInstalledInApplications,
+            "Your package manager keeps this copy of Stridelog up to date.",
+            "Your package manager keeps Stridelog up to date." },
+        { "unpacked elsewhere", false, UpdateIssue::notInstalledInApplications,
+            "Unpack Stridelog into /opt or ~/Applications to get updates.",
+            "Once a day, Stridelog checks for a new version. Turn this off in Settings › Updates." },
+        { "packaged, another issue", true, UpdateIssue::missingFeedURL,
+            "Updates aren’t available in this copy of Stridelog.", "Your package manager keeps Stridelog up to date." },
+    };
+    for (const Case& c : cases) {
+        auto control = std::make_shared<FixedUpdateControl>(AppUpdateState::unavailable(c.issue));
+        DirectEditionSurfaces surfaces(control, version, [] { return now; }, c.packaged);
+        std::unique_ptr<QWidget> made = surfaces.updatesSection();
+        auto* section = dynamic_cast<UpdatesSection*>(made.get());
+        ASSERT_TRUE(section) << c.name;
+        const std::unique_ptr<QWidget> hosted = host(made.release());
+        const QList<StageRow*> rows = rowsOf<StageRow>(section->section());
+        ASSERT_EQ(rows.size(), 1) << c.name;
+        EXPECT_EQ(rows[0]->text()->detail(), QString::fromUtf8(c.detail)) << c.name;
+        const std::unique_ptr<QWidget> footnote = surfaces.welcomeUpdatesFootnote();
+        auto* text = dynamic_cast<WelcomeUpdatesFootnote*>(footnote.get());
+        ASSERT_TRUE(text) << c.name;
+        EXPECT_EQ(text->text(), QString::fromUtf8(c.footnote)) << c.name;
+    }
+}
+
 TEST(UpdateRenderScenes, EachSceneDrawsAtItsWidth)
 {
     RenderContext context;

@@ -1,6 +1,7 @@
 // The settings page and its panes over a model with actions that store what
 // they are told: what each pane offers, what its controls send, the
 // questions of Privacy & Data and the page's pane switching.
+#include "StridelogUI/Settings/AboutPane.h"
 #include "StridelogUI/Settings/DisplaysPane.h"
 #include "StridelogUI/Settings/GeneralPane.h"
 #include "StridelogUI/Settings/PrivacyPane.h"
@@ -18,14 +19,19 @@
 #include "StridelogUI/PageKit/StridelogSwitch.h"
 #include "StridelogUI/Render/SettingsFixtures.h"
 #include "StridelogUI/Render/UIFixtures.h"
+#include "StridelogUI/PageKit/CouldNotOpenRow.h"
 #include "TestSupport/AwaitTask.h"
 #include "TestSupport/Locales.h"
 #include "TestSupport/QtPrinters.h"
+#include "TestSupport/TempDir.h"
 #include "ControlTestSupport.h"
 #include "StridelogUI/Navigation/Router.h"
 #include "UITestSupport.h"
 
 #include <QAbstractButton>
+#include <QClipboard>
+#include <QFile>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTest>
@@ -337,6 +343,55 @@ TEST(PrivacyPane, DataButtonsRouteExportAndTheDataFolder)
     for (const char* name : { "exportCSV", "revealDataFolder" })
         ASSERT_TRUE(press(pane, name));
     EXPECT_EQ(p.router->routes(), (std::vector<Route> { Route::exportCSV(), Route::revealDataFolder() }));
+}
+
+// --- About
+
+// Open on the acknowledgements, by what the desktop does with them: opened,
+// the file not there (a system without its documentation), or no program
+// that takes it. Where nothing opens, the pane says so under the row with
+// the file's place to copy, and an Open that works again takes the note away.
+TEST(AboutPane, AcknowledgementsThatCannotBeOpenedSaySoWithTheirPlace)
+{
+    test::TempDir dir;
+    const QString path = dir.file(QStringLiteral("Acknowledgements.html"));
+    Page p;
+    p.actions->acknowledgements = QUrl::fromLocalFile(path);
+    auto* pane = new AboutPane(p.model, std::nullopt);
+    auto host = p.hosted(pane);
+    const auto note = [&]() -> CouldNotOpenRow* {
+        settle();
+        for (CouldNotOpenRow* row : pane->findChildren<CouldNotOpenRow*>())
+            if (row->isVisibleTo(pane))
+                return row;
+        return nullptr;
+    };
+
+    ASSERT_TRUE(press(pane, "openAcknowledgements"));
+    EXPECT_TRUE(p.router->routes().empty()) << "no file: nothing is handed to the desktop";
+    ASSERT_NE(note(), nullptr);
+    EXPECT_EQ(note()->text()->title(), QStringLiteral("The acknowledgements file is missing. Reinstalling Stridelog puts it back here:"));
+    EXPECT_EQ(note()->address(), path);
+    EXPECT_EQ(note()->text()->detail(), path);
+    note()->copyButton()->findChild<QAbstractButton*>()->click();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), path);
+
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("<!DOCTYPE html>");
+    }
+    p.router->setTakesRoutes(false);
+    ASSERT_TRUE(press(pane, "openAcknowledgements"));
+    EXPECT_EQ(p.router->routes(), (std::vector<Route> { Route::openURL(QUrl::fromLocalFile(path)) }));
+    ASSERT_NE(note(), nullptr);
+    EXPECT_EQ(note()->text()->title(), QStringLiteral("No program opened the acknowledgements. Open this file in a web browser:"));
+    EXPECT_EQ(note()->address(), path);
+
+    p.router->setTakesRoutes(true);
+    ASSERT_TRUE(press(pane, "openAcknowledgements"));
+    EXPECT_EQ(p.router->routes().size(), 2U);
+    EXPECT_EQ(note(), nullptr);
 }
 
 // --- Updates

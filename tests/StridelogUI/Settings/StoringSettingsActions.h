@@ -126,7 +126,8 @@ public:
         std::optional<DayKey> answer = since;
         co_return answer;
     }
-    std::optional<QUrl> acknowledgementsURL() const override { return std::nullopt; }
+    std::optional<QUrl> acknowledgementsURL() const override { return acknowledgements; }
+    std::optional<QUrl> acknowledgements;
 
 private:
     std::shared_ptr<SettingsStore> store_;
