@@ -24,6 +24,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QPainter>
 #include <QSaveFile>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -242,8 +243,11 @@ void StatusItemController::writeSymbolicIcons()
         { std::optional<ColorScheme>(), std::optional(ColorScheme::light), std::optional(ColorScheme::dark) }) {
         for (const bool paused : { false, true }) {
             const double opacity = paused ? MenuBarLabel::pausedOpacity : 1.0;
-            const QByteArray svg = panel ? MenuBarGlyph::symbolicSvg(opacity, MenuBarGlyph::panelInk(*panel))
-                                         : MenuBarGlyph::symbolicSvg(opacity);
+            // A scheme's ink keeps an edge of the other scheme's, for a panel
+            // that does not follow the desktop's scheme.
+            const QByteArray svg = panel
+                ? MenuBarGlyph::symbolicSvg(opacity, MenuBarGlyph::panelInk(*panel), MenuBarGlyph::panelEdge(*panel))
+                : MenuBarGlyph::symbolicSvg(opacity);
             const QString file = symbolicIconName(panel, paused) + QStringLiteral(".svg");
             if (!writeFile(folder->filePath(file), svg)
                 || !writeFile(folder->filePath(QStringLiteral("hicolor/scalable/apps/") + file), svg))
@@ -273,14 +277,27 @@ void StatusItemController::write(const MenuBarItemContent& content)
     if (m_iconFolder)
         m_item->setIconName(symbolicIconName(panel, content.isPaused), m_iconFolder->path());
     const double scale = 2;
-    // Without a stated scheme, the palette's text colour (hosts that
-    // recolour symbolic icons show the grey one in their own colour).
-    QColor ink = panel ? MenuBarGlyph::panelInk(*panel) : QGuiApplication::palette().color(QPalette::WindowText);
-    if (content.isPaused)
-        ink.setAlphaF(float(MenuBarLabel::pausedOpacity));
-    if (m_glyphInk != ink.rgba()) {
-        m_glyphInk = ink.rgba();
-        m_item->setIcon(MenuBarGlyph::image(scale, ink));
+    // Without a stated scheme, the neutral grey that reads on light and dark
+    // panels alike (the program's own palette says nothing of the panel's).
+    // Paused, the whole picture is dimmed (its edge with it).
+    const QColor ink = panel ? MenuBarGlyph::panelInk(*panel) : MenuBarGlyph::neutralInk();
+    const std::optional<QColor> edge = panel ? std::optional(MenuBarGlyph::panelEdge(*panel)) : std::nullopt;
+    const GlyphLook look { ink.rgba(), edge ? edge->rgba() : 0, content.isPaused };
+    if (m_glyphLook != look) {
+        m_glyphLook = look;
+        QImage glyph = MenuBarGlyph::image(scale, ink, edge);
+        if (content.isPaused) {
+            QImage dimmed(glyph.size(), QImage::Format_ARGB32_Premultiplied);
+            dimmed.fill(Qt::transparent);
+            {
+                QPainter painter(&dimmed);
+                painter.setOpacity(MenuBarLabel::pausedOpacity);
+                painter.drawImage(QPoint(0, 0), glyph);
+            }
+            dimmed.setDevicePixelRatio(glyph.devicePixelRatio());
+            glyph = dimmed;
+        }
+        m_item->setIcon(glyph);
     }
     m_item->setText(content.title, m_help);
     updateSpokenLabel();

@@ -122,7 +122,14 @@ private:
     std::unique_ptr<QTemporaryDir> m_iconFolder;
     // The ink of the glyph last drawn: the title changes every second while
     // input arrives, the glyph only with the panel's colour or the pause.
-    std::optional<QRgb> m_glyphInk;
+    // What the pixmap last set shows: its ink, its edge (0: none), paused.
+    struct GlyphLook {
+        QRgb ink = 0;
+        QRgb edge = 0;
+        bool paused = false;
+        bool operator==(const GlyphLook&) const = default;
+    };
+    std::optional<GlyphLook> m_glyphLook;
     std::function<std::optional<ColorScheme>()> m_panelScheme;
     std::optional<MenuBarItemContent> m_written;
     QPointer<QMessageBox> m_iconHint;

@@ -31,13 +31,19 @@ QPainterPath pointerPath(const Geometry& geometry)
 }
 
 // Draws into a device that holds nothing but the glyph: the cut around the
-// arrow clears whatever lies beneath it.
-void drawLayer(QPainter& painter, Grid grid, const QColor& ink)
+// arrow clears whatever lies beneath it. With an edge, the outline is first
+// drawn wider in the edge's colour (the cut then clears that too) and the
+// arrow is ringed before it is filled.
+void drawLayer(QPainter& painter, Grid grid, const QColor& ink, const std::optional<QColor>& edge = std::nullopt)
 {
     const Geometry geometry(grid);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setBrush(Qt::NoBrush);
+    if (edge) {
+        painter.setPen(QPen(*edge, geometry.wall + 2 * edgeWidth, Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin));
+        painter.drawPath(outlinePath(geometry));
+    }
     painter.setPen(QPen(ink, geometry.wall, Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin));
     painter.drawPath(outlinePath(geometry));
 
@@ -48,6 +54,11 @@ void drawLayer(QPainter& painter, Grid grid, const QColor& ink)
     painter.drawPath(arrow);
 
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    if (edge) {
+        painter.setPen(QPen(*edge, 2 * edgeWidth, Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin));
+        painter.setBrush(*edge);
+        painter.drawPath(arrow);
+    }
     painter.setPen(Qt::NoPen);
     painter.setBrush(ink);
     painter.drawPath(arrow);
@@ -138,7 +149,7 @@ void draw(QPainter& painter, Grid grid)
     painter.drawImage(QRectF(QPointF(0, 0), canvas), layer);
 }
 
-QImage image(double scale, const QColor& ink)
+QImage image(double scale, const QColor& ink, const std::optional<QColor>& edge)
 {
     const double s = std::isfinite(scale) ? std::max(scale, 1.0) : 1.0;
     QImage result(pixels(canvas.width(), s), pixels(canvas.height(), s), QImage::Format_ARGB32_Premultiplied);
@@ -146,7 +157,7 @@ QImage image(double scale, const QColor& ink)
     {
         QPainter painter(&result);
         painter.scale(s, s);
-        drawLayer(painter, grid(s), ink);
+        drawLayer(painter, grid(s), ink, edge);
     }
     result.setDevicePixelRatio(s);
     return result;
@@ -157,7 +168,17 @@ QColor panelInk(ColorScheme panelScheme)
     return panelScheme == ColorScheme::dark ? QColor(0xF2, 0xF2, 0xF2) : QColor(0x1E, 0x1E, 0x1E);
 }
 
-QByteArray symbolicSvg(double opacity, const QColor& ink)
+QColor panelEdge(ColorScheme panelScheme)
+{
+    return panelInk(panelScheme == ColorScheme::dark ? ColorScheme::light : ColorScheme::dark);
+}
+
+QColor neutralInk()
+{
+    return QColor(0x76, 0x76, 0x76);
+}
+
+QByteArray symbolicSvg(double opacity, const QColor& ink, const std::optional<QColor>& edge)
 {
     // The outlines are made 64 times larger: the set operations below turn
     // curves into lines at a fixed absolute tolerance, which at canvas size
@@ -182,13 +203,36 @@ QByteArray symbolicSvg(double opacity, const QColor& ink)
     QByteArray svg;
     svg += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"18\" height=\"16\" viewBox=\"0 0 18 16\">\n";
     const QByteArray colour = ink.name(QColor::HexRgb).toLatin1();
-    svg += "<style type=\"text/css\" id=\"current-color-scheme\">.ColorScheme-Text { color:" + colour + "; "
-           "}</style>\n";
+    const QByteArray edgeColour = edge ? edge->name(QColor::HexRgb).toLatin1() : QByteArray();
+    svg += "<style type=\"text/css\" id=\"current-color-scheme\">.ColorScheme-Text { color:" + colour + "; }";
+    if (edge)
+        svg += " .ColorScheme-Background { color:" + edgeColour + "; }";
+    svg += "</style>\n";
     svg += "<g opacity=\"" + alpha + "\">\n";
-    for (const QPainterPath& part : { body.simplified(), arrow.simplified() })
-        svg += "<path class=\"ColorScheme-Text\" style=\"fill:currentColor\" fill=\"" + colour + "\" fill-rule=\""
-            + QByteArray(part.fillRule() == Qt::WindingFill ? "nonzero" : "evenodd") + "\" d=\""
+    const auto addPath = [&svg](const QPainterPath& part, const char* kind, const QByteArray& fill) {
+        svg += "<path class=\"" + QByteArray(kind) + "\" style=\"fill:currentColor\" fill=\"" + fill
+            + "\" fill-rule=\"" + QByteArray(part.fillRule() == Qt::WindingFill ? "nonzero" : "evenodd") + "\" d=\""
             + pathData(part, up) + "\"/>\n";
+    };
+    if (edge) {
+        // Under the glyph: the outline drawn wider, outside the cut, and the
+        // arrow ringed; the glyph's own paths then cover their middles.
+        QPainterPathStroker wideWall;
+        wideWall.setWidth((geometry.wall + 2 * edgeWidth) * up);
+        wideWall.setCapStyle(Qt::FlatCap);
+        wideWall.setJoinStyle(Qt::RoundJoin);
+        QPainterPathStroker ring;
+        ring.setWidth(2 * edgeWidth * up);
+        ring.setCapStyle(Qt::FlatCap);
+        ring.setJoinStyle(Qt::RoundJoin);
+        const QPainterPath outerWall = wideWall.createStroke(scaleUp.map(outlinePath(geometry)))
+                                           .subtracted(cut.createStroke(arrow).united(arrow));
+        const QPainterPath ringedArrow = ring.createStroke(arrow).united(arrow);
+        for (const QPainterPath& part : { outerWall.simplified(), ringedArrow.simplified() })
+            addPath(part, "ColorScheme-Background", edgeColour);
+    }
+    for (const QPainterPath& part : { body.simplified(), arrow.simplified() })
+        addPath(part, "ColorScheme-Text", colour);
     svg += "</g>\n</svg>\n";
     return svg;
 }

@@ -150,6 +150,19 @@ std::vector<RenderScene> all(const UIFixtures& fixtures)
         windowScene("settings/updates", P::updates, a, Live::typical, false, fixtures),
         windowScene("settings/about", P::about, a, Live::typical, false, fixtures),
     };
+    // About after Open on acknowledgements that are not where the program
+    // installs them: the note under their row, with the file's place.
+    scenes.emplace_back(QStringLiteral("settings/about-acknowledgements-missing"), RenderSize::width(700, 400, 1600),
+        std::set<RenderFlag> {}, [a, fixtures](const RenderContext&) -> QWidget* {
+            auto* holder = new QWidget;
+            auto* layout = new QVBoxLayout(holder);
+            layout->setContentsMargins(24, 24, 24, 24);
+            SettingsModel* settings = makeModel(a, fixtures, holder);
+            auto* pane = new AboutPane(*settings, std::nullopt);
+            pane->openAcknowledgements();
+            layout->addWidget(pane);
+            return wrap(holder, false);
+        });
     scenes.emplace_back(QStringLiteral("settings/whats-new"), RenderCatalog::Sizes::whatsNew, std::set<RenderFlag> {},
         [](const RenderContext&) -> QWidget* {
             return new WhatsNewView(SettingsFixtures::releaseNotes().entries.first(), [] { });

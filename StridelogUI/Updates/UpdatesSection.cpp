@@ -11,7 +11,7 @@
 
 namespace stridelog {
 
-namespace S = UIStrings::Updates;
+namespace US = UIStrings::Updates;
 
 namespace UpdatesTexts {
 
@@ -22,24 +22,24 @@ QString status(const AppUpdateState& state, Instant now, const Localizer& locali
     switch (state.kind()) {
     case AppUpdateState::Kind::idle:
         if (const std::optional<Instant> last = state.date())
-            return localizer(S::statusIdle, { phrase(*last) });
-        return localizer(S::statusNever);
+            return localizer(US::statusIdle, { phrase(*last) });
+        return localizer(US::statusNever);
     case AppUpdateState::Kind::upToDate: {
         const Instant at = state.date().value_or(now);
         if (now - at < 60)
-            return localizer(S::statusUpToDate);
-        return localizer(S::statusUpToDateAt, { phrase(at) });
+            return localizer(US::statusUpToDate);
+        return localizer(US::statusUpToDateAt, { phrase(at) });
     }
     case AppUpdateState::Kind::updateAvailable:
-        return localizer(S::statusAvailable, { state.text().value_or(QString()) });
+        return localizer(US::statusAvailable, { state.text().value_or(QString()) });
     case AppUpdateState::Kind::failed:
-        return localizer(S::statusFailed);
+        return localizer(US::statusFailed);
     case AppUpdateState::Kind::checking:
-        return localizer(S::statusChecking);
+        return localizer(US::statusChecking);
     case AppUpdateState::Kind::downloading:
-        return localizer(S::statusDownloading);
+        return localizer(US::statusDownloading);
     case AppUpdateState::Kind::readyToInstall:
-        return localizer(S::statusReady);
+        return localizer(US::statusReady);
     case AppUpdateState::Kind::unavailable:
         break;
     }
@@ -50,8 +50,8 @@ std::optional<QString> detail(const AppUpdateState& state, const Localizer& loca
 {
     if (state.kind() != AppUpdateState::Kind::failed)
         return std::nullopt;
-    return localizer(S::failedDetail) + QLatin1Char(' ')
-        + localizer(S::failedCode, { state.text().value_or(QString()) });
+    return localizer(US::failedDetail) + QLatin1Char(' ')
+        + localizer(US::failedCode, { state.text().value_or(QString()) });
 }
 
 } // namespace UpdatesTexts
@@ -64,19 +64,19 @@ UpdatesStatusRow::UpdatesStatusRow(
     QString spoken = text()->title();
     if (const std::optional<QString> more = text()->detail())
         spoken += QLatin1Char(' ') + *more;
-    setAccessibleName(localizer(S::statusA11y, { spoken }));
+    setAccessibleName(localizer(US::statusA11y, { spoken }));
     setObjectName(QStringLiteral("updatesStatus"));
 }
 
 QWidget* makeUpdatesCheckButton(const AppUpdateState& state, std::function<void()> action, const Localizer& localizer)
 {
     if (state.isBusy())
-        return new StageSpinner(localizer(S::checkingA11y));
+        return new StageSpinner(localizer(US::checkingA11y));
     const bool offered = state.kind() == AppUpdateState::Kind::updateAvailable
         || state.kind() == AppUpdateState::Kind::readyToInstall;
-    auto* button = new StageButton(localizer(offered ? S::viewUpdate : S::checkNow), false, std::move(action));
+    auto* button = new StageButton(localizer(offered ? US::viewUpdate : US::checkNow), false, std::move(action));
     if (!offered) {
-        button->setAccessibleName(localizer(S::checkNowA11y));
+        button->setAccessibleName(localizer(US::checkNowA11y));
         button->setEnabled(state.canCheckNow());
     }
     button->setObjectName(QStringLiteral("updatesCheck"));
@@ -128,17 +128,17 @@ void UpdatesSection::rebuild()
     if (shown.kind() == AppUpdateState::Kind::unavailable) {
         const bool location = shown.issue() && UpdateIssues::isLocationIssue(*shown.issue());
         const UIString& why
-            = !location ? S::unavailableOther : (packaged_ ? S::unavailablePackaged : S::unavailableNotInstalled);
+            = !location ? US::unavailableOther : (packaged_ ? US::unavailablePackaged : US::unavailableNotInstalled);
         rows.push_back(new StageRow(versionText, localizer(why)));
     } else {
-        rows.push_back(new StageToggleRow(localizer(S::automatic), localizer(S::automaticSub),
+        rows.push_back(new StageToggleRow(localizer(US::automatic), localizer(US::automaticSub),
             Binding<bool>([control] { return control && control->automaticallyChecksForUpdates(); },
                 [control](const bool& on) {
                     if (control)
                         control->setAutomaticallyChecksForUpdates(on);
                 })));
         rows.push_back(new StageDivider);
-        auto* install = new StageToggleRow(localizer(S::install), localizer(S::installSub),
+        auto* install = new StageToggleRow(localizer(US::install), localizer(US::installSub),
             Binding<bool>([control] { return control && control->automaticallyInstallsUpdates(); },
                 [control](const bool& on) {
                     if (control)
@@ -158,21 +158,21 @@ void UpdatesSection::rebuild()
         rows.push_back(new StageDivider);
         const std::optional<QString> pending = control ? control->pendingInstallVersion() : std::nullopt;
         if (pending) {
-            auto* button = new StageButton(localizer(S::installRelaunch), false, [control] {
+            auto* button = new StageButton(localizer(US::installRelaunch), false, [control] {
                 if (control)
                     control->installNow();
             });
             button->setObjectName(QStringLiteral("updatesInstall"));
-            rows.push_back(new StageRow(localizer(S::ready, { *pending }), std::nullopt, std::nullopt, button));
+            rows.push_back(new StageRow(localizer(US::ready, { *pending }), std::nullopt, std::nullopt, button));
         } else {
             rows.push_back(new UpdatesStatusRow(shown, now_(), localizer, env.locale));
         }
         if (const std::optional<UpdateReceipt> last = control ? control->lastCompletedUpdate() : std::nullopt) {
             rows.push_back(new StageDivider);
-            rows.push_back(new StageRow(localizer(S::updatedTo, { last->version, last->build })));
+            rows.push_back(new StageRow(localizer(US::updatedTo, { last->version, last->build })));
         }
     }
-    auto* next = new StageSection(localizer(S::title), std::nullopt, rows);
+    auto* next = new StageSection(localizer(US::title), std::nullopt, rows);
     next->setObjectName(QStringLiteral("updatesSection"));
     if (section_) {
         layout_->removeWidget(section_);
@@ -204,7 +204,7 @@ WelcomeUpdatesFootnote::WelcomeUpdatesFootnote(Style style, bool packaged, QWidg
 
 QString WelcomeUpdatesFootnote::shownText() const
 {
-    return environment().localizer(packaged_ ? S::welcomeFootnotePackaged : S::welcomeFootnote);
+    return environment().localizer(packaged_ ? US::welcomeFootnotePackaged : US::welcomeFootnote);
 }
 
 TextView::Style WelcomeUpdatesFootnote::defaultStyle()

@@ -111,6 +111,9 @@ def main():
         depends = fields.get("Depends", "")
         for library in ("libqt6core6", "libqt6widgets6", "libsqlite3-0", "libicu72", "libqcoro6core0"):
             check(library in depends, "Depends names " + library + ": " + depends)
+        # Without Qt's own German texts the German interface shows English
+        # file dialogs.
+        check("qt6-translations-l10n" in fields.get("Recommends", ""), "Recommends qt6-translations-l10n")
 
         listing = run(["dpkg-deb", "-c", deb]).stdout.splitlines()
         paths = [line.split()[-1].lstrip(".") for line in listing if line]
@@ -146,6 +149,10 @@ def main():
             check(valid.returncode == 0 and not valid.stdout.strip(), "desktop-file-validate " + path + valid.stdout)
             values = desktop_entry(root + path)
             check(values.get("Exec") == command, path + " Exec=" + values.get("Exec", ""))
+            if path.startswith("/etc/xdg/autostart/"):
+                # A conffile that `apt remove` keeps: a session skips it
+                # once the program is gone.
+                check(values.get("TryExec") == command.split()[0], path + " TryExec=" + values.get("TryExec", ""))
             check(values.get("Icon") == APP_ID, path + " Icon=" + values.get("Icon", ""))
         check(desktop_entry(root + "/usr/share/applications/%s.desktop" % APP_ID).get("StartupWMClass") == APP_ID,
               "the entry's StartupWMClass is the application id")
@@ -163,6 +170,11 @@ def main():
         check(component.findtext("launchable") == APP_ID + ".desktop", "AppStream launchable")
         check(component.findtext("icon") == APP_ID, "AppStream icon")
         check(len(component.findall("releases/release")) >= 1, "AppStream releases")
+        releases = component.findall("releases/release")
+        check(bool(releases) and releases[0].get("version") == fields.get("Version"),
+              "the newest AppStream release is the package's version")
+        check(component.findtext("developer_name") == "Orvo Works",
+              "AppStream 0.16 (Debian 12) reads the developer from developer_name")
         check({b.text for b in component.findall("provides/binary")}
               == {"stridelog", "stridelog-widgets", "stridelog-crash-reporter"}, "AppStream provides the binaries")
 
@@ -179,8 +191,27 @@ def main():
                 check(ElementTree.parse(root + path).getroot().tag.endswith("svg"), path + " is an SVG")
 
         doc = root + "/usr/share/doc/stridelog/"
-        acknowledgements = open(doc + "Acknowledgements.html", encoding="utf-8").read()
+        # About › Acknowledgements opens the page in the package's own data
+        # folder: a system may leave out /usr/share/doc (Debian Policy 12.3),
+        # which only links to it.
+        page = "/usr/share/stridelog/Acknowledgements.html"
+        check(page in paths and os.path.isfile(root + page) and not os.path.islink(root + page), page + " in the package")
+        link = doc + "Acknowledgements.html"
+        check(os.path.islink(link) and os.path.realpath(link) == os.path.realpath(root + page),
+              "the doc folder links to " + page)
+        acknowledgements = open(root + page, encoding="utf-8").read()
         copyright_text = open(doc + "copyright", encoding="utf-8").read()
+        # Every License paragraph of the copyright file is one a Files
+        # paragraph names (stand-alone ones no Files paragraph uses go).
+        paragraphs = [p for p in copyright_text.split("\n\n") if p.strip()]
+        used = {re.search(r"^License: (\S+)", p, re.MULTILINE).group(1) for p in paragraphs
+                if p.startswith("Files:") and re.search(r"^License: (\S+)", p, re.MULTILINE)}
+        for paragraph in paragraphs:
+            if paragraph.startswith("License:"):
+                check(paragraph.split()[1] in used, "a License paragraph no Files paragraph uses: "
+                      + paragraph.splitlines()[0])
+        check("UNICODE, INC. LICENSE AGREEMENT" in acknowledgements and "ICU License - ICU 1.8.1 to ICU 57.1"
+              in acknowledgements, "ICU is credited with the Unicode licence and ICU's notices")
         components = open(os.path.join(source, "third-party/components.cmake"), encoding="utf-8").read()
         for name in re.findall(r'^  "([^|]+)\|', components, re.MULTILINE):
             escaped = name.replace("&", "&amp;").replace("<", "&lt;")

@@ -8,6 +8,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QThread>
 
@@ -72,7 +73,7 @@ uint32_t dominantColour(const ScreenImage& image)
 
 } // namespace
 
-PanelDesktop::PanelDesktop(const ProgramHome& home, Parts parts)
+PanelDesktop::PanelDesktop(const ProgramHome& home, Parts parts, const QString& theme)
 {
     const QString openbox = QStandardPaths::findExecutable(QStringLiteral("openbox"));
     const QString panelProgram = QStandardPaths::findExecutable(QStringLiteral("lxqt-panel"));
@@ -92,6 +93,18 @@ PanelDesktop::PanelDesktop(const ProgramHome& home, Parts parts)
         return;
     }
     panelConf.close();
+    if (!theme.isEmpty()) {
+        if (!QFileInfo(QStringLiteral("/usr/share/lxqt/themes/") + theme).isDir()) {
+            m_problem = QStringLiteral("needs the LXQt theme ") + theme + QStringLiteral(" (lxqt-themes)");
+            return;
+        }
+        QFile lxqtConf(desktopConfig + QStringLiteral("/lxqt/lxqt.conf"));
+        const QByteArray general = "[General]\ntheme=" + theme.toUtf8() + '\n';
+        if (!lxqtConf.open(QIODevice::WriteOnly) || lxqtConf.write(general) != general.size()) {
+            m_problem = QStringLiteral("cannot write the desktop's theme");
+            return;
+        }
+    }
     QProcessEnvironment desktop = QProcessEnvironment::systemEnvironment();
     desktop.insert(QStringLiteral("HOME"), home.root() + QStringLiteral("/home"));
     desktop.insert(QStringLiteral("XDG_CONFIG_HOME"), desktopConfig);

@@ -22,8 +22,11 @@ public:
     // then opens its main window at launch, placed by the window manager.
     enum class Parts { windowManagerAndPanel, windowManagerOnly };
 
-    // The desktop's own configuration goes below `home`'s root.
-    explicit PanelDesktop(const ProgramHome& home, Parts parts = Parts::windowManagerAndPanel);
+    // The desktop's own configuration goes below `home`'s root. `theme`: the
+    // LXQt theme the panel wears (a folder of /usr/share/lxqt/themes, such
+    // as "light" or "dark"); empty, the desktop's default.
+    explicit PanelDesktop(
+        const ProgramHome& home, Parts parts = Parts::windowManagerAndPanel, const QString& theme = QString());
     ~PanelDesktop();
     PanelDesktop(const PanelDesktop&) = delete;
     PanelDesktop& operator=(const PanelDesktop&) = delete;

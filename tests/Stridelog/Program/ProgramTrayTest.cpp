@@ -15,6 +15,7 @@
 #include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusPendingCall>
 #include <QDBusVariant>
@@ -23,7 +24,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <csignal>
+#include <cstdio>
 
 namespace stridelog::test {
 namespace {
@@ -216,6 +220,78 @@ TEST(ProgramTrayTest, OnLxqtPanelAClickOnTheIconOpensThePopoverAboveThePanelAndA
 
     run.signal(SIGTERM);
     EXPECT_EQ(run.waitForExit(), 0);
+}
+
+// Contrast as the accessibility guidelines measure it, of two screen pixels.
+double pixelContrast(uint32_t a, uint32_t b)
+{
+    const auto luminance = [](uint32_t pixel) {
+        const auto channel = [](int value) {
+            const double c = value / 255.0;
+            return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel((pixel >> 16) & 0xFF) + 0.7152 * channel((pixel >> 8) & 0xFF)
+            + 0.0722 * channel(pixel & 0xFF);
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// On a desktop that states no colour scheme (no settings portal on the bus,
+// as LXQt, Xfce or MATE have it), the program cannot know whether its panel
+// is light or dark: the glyph lxqt-panel draws holds at least 3 : 1 against
+// the panel beside it, on the light theme's pale bar and on the dark
+// theme's black one alike. Measured on the screen, at the glyph's most
+// contrasting pixel (its solid ink), against the bar's pixel of the same row
+// just left of the icon.
+TEST(ProgramTrayTest, OnLxqtPanelsLightAndDarkThemesTheGlyphWithoutAStatedSchemeStandsOut)
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    ASSERT_TRUE(bus.isConnected()) << "needs a session bus";
+    ASSERT_FALSE(bus.interface()->isServiceRegistered(QStringLiteral("org.freedesktop.portal.Desktop")).value())
+        << "a settings portal would state a scheme";
+    for (const char* theme : { "light", "dark" }) {
+        SCOPED_TRACE(theme);
+        ProgramHome home;
+        PanelDesktop desktop(home, PanelDesktop::Parts::windowManagerAndPanel, QString::fromLatin1(theme));
+        ASSERT_TRUE(desktop.isUp()) << desktop.problem().toStdString();
+        ScreenWindows screen;
+        ProgramRun run(home);
+        QRect icon;
+        ASSERT_TRUE(run.waitUntil([&] { return !(icon = desktop.findIcon(screen)).isEmpty(); }, kPatienceMs))
+            << "no icon drawn on the panel\n" << run.log().toStdString();
+        const QRect bar = desktop.bar();
+        ASSERT_GE(icon.left() - 3, bar.left());
+        // The icon as drawn, with a column of the bar to its left.
+        const QRect area(icon.left() - 3, icon.top(), icon.width() + 3, icon.height());
+        double best = 1;
+        uint32_t ink = 0, panel = 0;
+        // The panel may still be painting the new icon: the best contrast
+        // settles once it has.
+        run.waitUntil(
+            [&] {
+                const ScreenImage image = screen.grab(area);
+                if (image.isEmpty())
+                    return false;
+                for (int y = 0; y < image.area.height(); ++y)
+                    for (int x = 3; x < image.area.width(); ++x) {
+                        const double ratio = pixelContrast(image.at(x, y), image.at(0, y));
+                        if (ratio > best) {
+                            best = ratio;
+                            ink = image.at(x, y);
+                            panel = image.at(0, y);
+                        }
+                    }
+                return best >= 3.0;
+            },
+            kPatienceMs);
+        std::printf("lxqt-panel theme %s: glyph #%06x on panel #%06x, %.2f : 1\n", theme, ink & 0xFFFFFF,
+            panel & 0xFFFFFF, best);
+        EXPECT_GE(best, 3.0) << "glyph #" << std::hex << (ink & 0xFFFFFF) << " on #" << (panel & 0xFFFFFF);
+        run.signal(SIGTERM);
+        EXPECT_EQ(run.waitForExit(), 0);
+    }
 }
 
 } // namespace

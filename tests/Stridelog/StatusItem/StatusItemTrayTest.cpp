@@ -41,6 +41,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <optional>
 
 namespace stridelog {
@@ -344,8 +346,11 @@ TEST_F(StatusItemTray, PublishesTheGlyphAsASymbolicIconBesideThePixmap)
     EXPECT_EQ(QFileInfo(folder).permissions() & (QFile::ReadOther | QFile::ReadGroup), QFile::Permissions())
         << "a private folder";
 
-    // Both places a host looks render the glyph the pixmap shows.
-    const QImage glyph = MenuBarGlyph::image(2).convertToFormat(QImage::Format_ARGB32);
+    // Both places a host looks render the glyph the pixmap shows (on the
+    // light scheme: dark ink with its light edge).
+    const QImage glyph = MenuBarGlyph::image(2, MenuBarGlyph::panelInk(ColorScheme::light),
+        MenuBarGlyph::panelEdge(ColorScheme::light))
+                             .convertToFormat(QImage::Format_ARGB32);
     for (const QString& file : QStringList { folder + QLatin1Char('/') + name + QStringLiteral(".svg"),
              folder + QStringLiteral("/hicolor/scalable/apps/") + name + QStringLiteral(".svg") }) {
         ASSERT_TRUE(QFileInfo::exists(file)) << file.toStdString();
@@ -380,24 +385,38 @@ TEST_F(StatusItemTray, TheGlyphsInkFollowsThePanelsColourScheme)
     startWatcher();
     startItem();
     ASSERT_TRUE(eventually([&] { return !watcher.registered.isEmpty(); }));
-    const auto inkOf = [&](const QString& name) {
-        QImage picture = QImage(property("IconThemePath").toString() + QLatin1Char('/') + name + QStringLiteral(".svg"));
-        QColor darkest(Qt::white);
+    // The opaque colours of the picture: the ink and its edge.
+    const auto coloursOf = [&](const QString& name) {
+        QImage picture = QImage(property("IconThemePath").toString() + QLatin1Char('/') + name + QStringLiteral(".svg"))
+                             .scaled(72, 64);
+        std::set<QRgb> colours;
         for (int y = 0; y < picture.height(); ++y)
             for (int x = 0; x < picture.width(); ++x)
                 if (picture.pixelColor(x, y).alpha() == 255)
-                    return picture.pixelColor(x, y);
-        return darkest;
+                    colours.insert(picture.pixelColor(x, y).rgb());
+        return colours;
+    };
+    const auto holds = [](const std::set<QRgb>& colours, const QColor& colour) {
+        return colours.count(colour.rgb()) == 1;
     };
     const QString onLight = property("IconName").toString();
-    EXPECT_EQ(inkOf(onLight), MenuBarGlyph::panelInk(ColorScheme::light));
+    EXPECT_TRUE(holds(coloursOf(onLight), MenuBarGlyph::panelInk(ColorScheme::light)));
+    EXPECT_TRUE(holds(coloursOf(onLight), MenuBarGlyph::panelEdge(ColorScheme::light)));
 
     panelScheme = ColorScheme::dark;
     controller->refreshInk();
     ASSERT_TRUE(eventually([&] { return property("IconName").toString() != onLight; }));
     const QString onDark = property("IconName").toString();
     EXPECT_TRUE(onDark.endsWith(QStringLiteral("-symbolic")));
-    EXPECT_EQ(inkOf(onDark), MenuBarGlyph::panelInk(ColorScheme::dark));
+    EXPECT_TRUE(holds(coloursOf(onDark), MenuBarGlyph::panelInk(ColorScheme::dark)));
+    EXPECT_TRUE(holds(coloursOf(onDark), MenuBarGlyph::panelEdge(ColorScheme::dark)));
+
+    // No stated scheme: the neutral grey, without an edge.
+    panelScheme = std::nullopt;
+    controller->refreshInk();
+    ASSERT_TRUE(eventually([&] { return property("IconName").toString() != onDark; }));
+    const std::set<QRgb> neutral = coloursOf(property("IconName").toString());
+    EXPECT_EQ(neutral, (std::set<QRgb> { MenuBarGlyph::neutralInk().rgb() }));
 }
 
 TEST_F(StatusItemTray, TitleChangesAtMostOncePerSecondButPauseAndIconOnlyAtOnce)

@@ -199,11 +199,66 @@ INSTANTIATE_TEST_SUITE_P(Panels, GlyphOnPanel,
         PanelRow { "darkBlueGrey", QColor(0x2B, 0x30, 0x3B), ColorScheme::dark }),
     [](const auto& info) { return std::string(info.param.name); });
 
-// The fault this mends: the fixed mid grey of a symbolic icon is unreadable
-// on a light panel when the host does not recolour it.
-TEST(SymbolicGreyOnPanel, AloneItFailsOnALightPanel)
+// A desktop that states no scheme: the glyph cannot know its panel, so its
+// grey holds 3 : 1 on light and black panels alike. The usual symbolic grey
+// (#bebebe) does not on the light one.
+TEST(NeutralGlyphOnPanel, HoldsThreeToOneOnLightAndBlackPanels)
 {
-    EXPECT_LT(drawnContrast(renderedSvg(MenuBarGlyph::symbolicSvg(1), QSize(36, 32)), Qt::white), 2.0);
+    for (const QColor panel : { QColor(0xEA, 0xEA, 0xEA), QColor(0xFF, 0xFF, 0xFF), QColor(0, 0, 0) }) {
+        EXPECT_GE(drawnContrast(renderedSvg(MenuBarGlyph::symbolicSvg(1), QSize(36, 32)), panel), 3.0)
+            << panel.name().toStdString();
+        EXPECT_GE(drawnContrast(MenuBarGlyph::image(2, MenuBarGlyph::neutralInk()), panel), 3.0)
+            << panel.name().toStdString();
+    }
+    EXPECT_LT(drawnContrast(renderedSvg(MenuBarGlyph::symbolicSvg(1, QColor(0xBE, 0xBE, 0xBE)), QSize(36, 32)),
+                  QColor(0xEA, 0xEA, 0xEA)),
+        2.0);
+}
+
+// A panel that does not follow the desktop's scheme (a light scheme over a
+// black panel, a dark one over white): the glyph's edge still stands out,
+// where the ink alone would vanish.
+TEST(SchemeGlyphOnTheOtherPanel, ItsEdgeStandsOut)
+{
+    for (const ColorScheme scheme : { ColorScheme::light, ColorScheme::dark }) {
+        const QColor other = scheme == ColorScheme::light ? QColor(0, 0, 0) : QColor(0xFF, 0xFF, 0xFF);
+        const QColor ink = MenuBarGlyph::panelInk(scheme);
+        const QColor edge = MenuBarGlyph::panelEdge(scheme);
+        EXPECT_LT(drawnContrast(MenuBarGlyph::image(2, ink), other), 1.5) << "the ink alone";
+        EXPECT_GE(drawnContrast(MenuBarGlyph::image(2, ink, edge), other), 3.0);
+        EXPECT_GE(drawnContrast(renderedSvg(MenuBarGlyph::symbolicSvg(1, ink, edge), QSize(36, 32)), other), 3.0);
+    }
+}
+
+// The edge lies outside the glyph's shapes: the cut between the arrow and
+// the outline stays clear, and the ink still covers what it covered.
+TEST(SchemeGlyphOnTheOtherPanel, TheEdgeLeavesTheCutAndTheInk)
+{
+    const QImage plain = MenuBarGlyph::image(4, Qt::black).convertToFormat(QImage::Format_ARGB32);
+    const QImage edged = MenuBarGlyph::image(4, Qt::black, Qt::white).convertToFormat(QImage::Format_ARGB32);
+    int inkKept = 0, ink = 0;
+    for (int y = 0; y < plain.height(); ++y)
+        for (int x = 0; x < plain.width(); ++x)
+            if (plain.pixelColor(x, y).alpha() == 255) {
+                ++ink;
+                inkKept += edged.pixelColor(x, y) == QColor(Qt::black);
+            }
+    EXPECT_EQ(inkKept, ink);
+    // A point in the cut, between the arrow's left edge and the right
+    // divider (fine grid, scale 4): clear in both.
+    const QPoint cut(int(std::round((10.6 - 1.0) * 4)), int(std::round(9.5 * 4)));
+    EXPECT_EQ(plain.pixelColor(cut).alpha(), 0);
+    EXPECT_LT(edged.pixelColor(cut).alpha(), 64);
+
+    // In the SVG the edge's paths come first, in their own class.
+    QXmlStreamReader svg(MenuBarGlyph::symbolicSvg(1, Qt::black, Qt::white));
+    QStringList classes;
+    while (!svg.atEnd())
+        if (svg.readNext() == QXmlStreamReader::StartElement && svg.name() == QLatin1String("path"))
+            classes.append(svg.attributes().value(QStringLiteral("class")).toString());
+    EXPECT_EQ(classes,
+        (QStringList { QStringLiteral("ColorScheme-Background"), QStringLiteral("ColorScheme-Background"),
+            QStringLiteral("ColorScheme-Text"), QStringLiteral("ColorScheme-Text") }));
 }
 
 } // namespace

@@ -41,7 +41,7 @@ TEST(RenderCatalog, FamiliesInOrderControlsSheetLastFiveScreenshots)
         { QStringLiteral("window/history-"), 10 },
         { QStringLiteral("window/heatmap-"), 11 },
         { QStringLiteral("welcome/"), 15 },
-        { QStringLiteral("settings/"), 14 },
+        { QStringLiteral("settings/"), 15 },
         { QStringLiteral("window/widgets"), 3 },
     };
     EXPECT_EQ(runs.mid(0, head.size()), head);

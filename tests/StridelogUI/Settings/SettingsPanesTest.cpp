@@ -361,8 +361,8 @@ TEST(AboutPane, AcknowledgementsThatCannotBeOpenedSaySoWithTheirPlace)
     auto host = p.hosted(pane);
     const auto note = [&]() -> CouldNotOpenRow* {
         settle();
-        for (CouldNotOpenRow* row : pane->findChildren<CouldNotOpenRow*>())
-            if (row->isVisibleTo(pane))
+        for (QWidget* widget : pane->findChildren<QWidget*>(QStringLiteral("couldNotOpen")))
+            if (auto* row = dynamic_cast<CouldNotOpenRow*>(widget); row && row->isVisibleTo(pane))
                 return row;
         return nullptr;
     };
@@ -373,7 +373,7 @@ TEST(AboutPane, AcknowledgementsThatCannotBeOpenedSaySoWithTheirPlace)
     EXPECT_EQ(note()->text()->title(), QStringLiteral("The acknowledgements file is missing. Reinstalling Stridelog puts it back here:"));
     EXPECT_EQ(note()->address(), path);
     EXPECT_EQ(note()->text()->detail(), path);
-    note()->copyButton()->findChild<QAbstractButton*>()->click();
+    ASSERT_TRUE(press(note(), "copyAddress"));
     EXPECT_EQ(QGuiApplication::clipboard()->text(), path);
 
     {
