@@ -215,8 +215,8 @@ QByteArray symbolicSvg(double opacity, const QColor& ink, const std::optional<QC
             + pathData(part, up) + "\"/>\n";
     };
     if (edge) {
-        // Under the glyph: the outline drawn wider, outside the cut, and the
-        // arrow ringed; the glyph's own paths then cover their middles.
+        // Around the glyph: the outline drawn wider, outside the cut, and
+        // the arrow ringed.
         QPainterPathStroker wideWall;
         wideWall.setWidth((geometry.wall + 2 * edgeWidth) * up);
         wideWall.setCapStyle(Qt::FlatCap);
@@ -225,11 +225,21 @@ QByteArray symbolicSvg(double opacity, const QColor& ink, const std::optional<QC
         ring.setWidth(2 * edgeWidth * up);
         ring.setCapStyle(Qt::FlatCap);
         ring.setJoinStyle(Qt::RoundJoin);
-        const QPainterPath outerWall = wideWall.createStroke(scaleUp.map(outlinePath(geometry)))
+        const QPainterPath outline = scaleUp.map(outlinePath(geometry));
+        const QPainterPath outerWall = wideWall.createStroke(outline)
+                                           .subtracted(wall.createStroke(outline))
                                            .subtracted(cut.createStroke(arrow).united(arrow));
         const QPainterPath ringedArrow = ring.createStroke(arrow).united(arrow);
-        for (const QPainterPath& part : { outerWall.simplified(), ringedArrow.simplified() })
+        // Beside the glyph's shapes only, never under them: a host that
+        // dims every path apart (an opacity below 1) would otherwise darken
+        // where the two overlap.
+        // Simplified, the rings cross nowhere: even-odd filling keeps the
+        // holes the glyph's shapes leave in them open.
+        for (QPainterPath part :
+            { outerWall.simplified(), ringedArrow.subtracted(arrow).simplified() }) {
+            part.setFillRule(Qt::OddEvenFill);
             addPath(part, "ColorScheme-Background", edgeColour);
+        }
     }
     for (const QPainterPath& part : { body.simplified(), arrow.simplified() })
         addPath(part, "ColorScheme-Text", colour);

@@ -153,7 +153,19 @@ QRect PanelDesktop::findIcon(ScreenWindows& screen) const
     const ScreenImage image = screen.grab(m_bar);
     if (image.isEmpty())
         return {};
-    const QRect ink = image.boundsDiffering(dominantColour(image), 48);
+    // Against each row's own background: a theme may paint the bar in a
+    // gradient with a border line (LXQt's "light"), whose rows differ more
+    // from one another than the icon's softest pixels from its row.
+    QRect ink;
+    const int width = image.area.width();
+    for (int y = 0; y < image.area.height(); ++y) {
+        ScreenImage row;
+        row.area = QRect(0, 0, width, 1);
+        row.pixels.assign(image.pixels.begin() + ptrdiff_t(y) * width, image.pixels.begin() + ptrdiff_t(y + 1) * width);
+        const QRect differing = row.boundsDiffering(dominantColour(row), 48);
+        if (!differing.isEmpty())
+            ink |= differing.translated(0, y);
+    }
     if (ink.isEmpty() || ink.width() > m_bar.height() * 2 || ink.height() > m_bar.height())
         return {};
     return ink.translated(m_bar.topLeft());

@@ -259,9 +259,9 @@ TEST(ProgramTrayTest, OnLxqtPanelsLightAndDarkThemesTheGlyphWithoutAStatedScheme
         ScreenWindows screen;
         ProgramRun run(home);
         QRect icon;
-        ASSERT_TRUE(run.waitUntil([&] { return !(icon = desktop.findIcon(screen)).isEmpty(); }, kPatienceMs))
-            << "no icon drawn on the panel\n" << run.log().toStdString();
+        const bool found = run.waitUntil([&] { return !(icon = desktop.findIcon(screen)).isEmpty(); }, kPatienceMs);
         const QRect bar = desktop.bar();
+        ASSERT_TRUE(found) << "no icon drawn on the panel\n" << run.log().toStdString();
         ASSERT_GE(icon.left() - 3, bar.left());
         // The icon as drawn, with a column of the bar to its left.
         const QRect area(icon.left() - 3, icon.top(), icon.width() + 3, icon.height());

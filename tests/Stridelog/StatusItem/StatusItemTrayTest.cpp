@@ -387,8 +387,9 @@ TEST_F(StatusItemTray, TheGlyphsInkFollowsThePanelsColourScheme)
     ASSERT_TRUE(eventually([&] { return !watcher.registered.isEmpty(); }));
     // The opaque colours of the picture: the ink and its edge.
     const auto coloursOf = [&](const QString& name) {
-        QImage picture = QImage(property("IconThemePath").toString() + QLatin1Char('/') + name + QStringLiteral(".svg"))
-                             .scaled(72, 64);
+        QImageReader reader(property("IconThemePath").toString() + QLatin1Char('/') + name + QStringLiteral(".svg"));
+        reader.setScaledSize(QSize(72, 64));
+        const QImage picture = reader.read();
         std::set<QRgb> colours;
         for (int y = 0; y < picture.height(); ++y)
             for (int x = 0; x < picture.width(); ++x)
