@@ -116,7 +116,8 @@ def main():
         check("qt6-translations-l10n" in fields.get("Recommends", ""), "Recommends qt6-translations-l10n")
 
         listing = run(["dpkg-deb", "-c", deb]).stdout.splitlines()
-        paths = [line.split()[-1].lstrip(".") for line in listing if line]
+        # A link's line ends "path -> target": the path is the package's.
+        paths = [line.split(" -> ")[0].split()[-1].lstrip(".") for line in listing if line]
         print("\n".join(paths))
         for path in paths:
             check(path.startswith("/usr/") or path.startswith("/etc/") or path in ("/", "/usr", "/etc"),
