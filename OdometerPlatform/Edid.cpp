@@ -73,4 +73,10 @@ QString displayUuid(QByteArrayView bytes, const EdidInfo& info, const QString& c
     return QUuid::createUuidV5(uuidNamespace(), seed).toString(QUuid::WithoutBraces).toUpper();
 }
 
+QString partUuid(const QString& displayUuid, const QString& part)
+{
+    const QByteArray seed = displayUuid.toUtf8() + '/' + part.toUtf8();
+    return QUuid::createUuidV5(uuidNamespace(), seed).toString(QUuid::WithoutBraces).toUpper();
+}
+
 } // namespace stridelog::Edid

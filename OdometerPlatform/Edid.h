@@ -30,6 +30,11 @@ std::optional<EdidInfo> parse(QByteArrayView bytes);
 // that report no serial at all are told apart by the connector they use.
 QString displayUuid(QByteArrayView bytes, const EdidInfo& info, const QString& connector);
 
+// The UUID of one named part of the screen whose UUID is given (a RandR
+// monitor showing only part of an output): the same part of the same
+// screen gets the same UUID, two parts two different ones.
+QString partUuid(const QString& displayUuid, const QString& part);
+
 } // namespace Edid
 
 } // namespace stridelog

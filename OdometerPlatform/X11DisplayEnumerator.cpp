@@ -89,12 +89,20 @@ struct ActiveOutput {
     RROutput output = 0;
     QString connector;
     QByteArray edid;
+    // The RandR 1.5 monitor's own name; empty on older servers.
+    QString monitorName;
+    // A monitor that shows only part of its output (or spans several):
+    // the output's mode, EDID name and identity describe the whole screen,
+    // not this part of it.
+    bool isPart = false;
     DisplayDescriptor descriptor;
 };
 
-// Mode, rotation, connector and EDID of the output driving a display.
+// Rotation, connector and EDID of the output driving a display, and its
+// mode's pixels when the output's CRTC shows exactly `area` (any area
+// when none is given).
 void readOutputDetails(Display* display, XRRScreenResources* resources, RROutput output, ActiveOutput& active,
-    bool useMode)
+    std::optional<QRectF> area)
 {
     XRROutputInfo* info = XRRGetOutputInfo(display, resources, output);
     if (!info)
@@ -104,7 +112,10 @@ void readOutputDetails(Display* display, XRRScreenResources* resources, RROutput
     active.edid = outputEdid(display, output);
     if (info->crtc) {
         if (XRRCrtcInfo* crtc = XRRGetCrtcInfo(display, resources, info->crtc)) {
-            if (useMode) {
+            const QRectF shown(crtc->x, crtc->y, crtc->width, crtc->height);
+            if (area && *area != shown)
+                active.isPart = true;
+            if (!active.isPart) {
                 for (int m = 0; m < resources->nmode; ++m) {
                     const XRRModeInfo& mode = resources->modes[m];
                     if (mode.id == crtc->mode && mode.width > 0 && mode.height > 0)
@@ -124,9 +135,22 @@ void applyEdid(ActiveOutput& active)
         active.descriptor.vendor = edid->vendor;
         active.descriptor.model = edid->model;
         active.descriptor.serial = edid->serial;
-        active.descriptor.uuid = Edid::displayUuid(active.edid, *edid, active.connector);
+        QString uuid = Edid::displayUuid(active.edid, *edid, active.connector);
+        // Two parts of one screen are two displays, each with a key of its own.
+        if (active.isPart)
+            uuid = Edid::partUuid(uuid, active.monitorName);
+        active.descriptor.uuid = uuid;
+    } else if ((active.isPart || active.output == 0) && !active.monitorName.isEmpty()) {
+        // A monitor laid out by hand (a part of an output without an EDID, or
+        // one without an output) is known by its name: two of the same size
+        // would share one key by their pixels alone.
+        active.descriptor.uuid = Edid::partUuid(active.connector, active.monitorName);
     }
 }
+
+// Identifiers of monitors without an output: their name atoms with the top
+// bit set, which no output's XID carries.
+constexpr uint32_t kMonitorIdMark = 0x80000000u;
 
 // A display showing the same area as an earlier one mirrors it.
 void markMirror(std::vector<ActiveOutput>& outputs, ActiveOutput& active)
@@ -154,12 +178,18 @@ std::vector<ActiveOutput> readMonitors(Display* display, Window root, XRRScreenR
         DisplayDescriptor& d = active.descriptor;
         d.bounds = QRectF(monitor.x, monitor.y, monitor.width, monitor.height);
         d.screenSizeMM = QSizeF(monitor.mwidth, monitor.mheight);
+        if (char* name = XGetAtomName(display, monitor.name)) {
+            active.monitorName = QString::fromLocal8Bit(name);
+            XFree(name);
+        }
         if (monitor.noutput > 0 && resources) {
-            // A monitor made of several tiles has no one mode of its own.
-            readOutputDetails(display, resources, monitor.outputs[0], active, monitor.noutput == 1);
+            // A monitor made of several tiles, or showing only part of its
+            // output, has no one mode of its own: its pixels are its bounds.
+            active.isPart = monitor.noutput > 1;
+            readOutputDetails(display, resources, monitor.outputs[0], active, d.bounds);
             d.id = static_cast<uint32_t>(monitor.outputs[0]);
         } else {
-            d.id = static_cast<uint32_t>(monitor.name);
+            d.id = kMonitorIdMark | static_cast<uint32_t>(monitor.name);
         }
         applyEdid(active);
         markMirror(outputs, active);
@@ -193,7 +223,7 @@ std::vector<ActiveOutput> readCrtcOutputs(Display* display, XRRScreenResources* 
         output.descriptor.id = static_cast<uint32_t>(resources->outputs[i]);
         output.descriptor.bounds = bounds;
         output.descriptor.screenSizeMM = mm;
-        readOutputDetails(display, resources, resources->outputs[i], output, true);
+        readOutputDetails(display, resources, resources->outputs[i], output, std::nullopt);
         applyEdid(output);
         markMirror(outputs, output);
         outputs.push_back(std::move(output));
@@ -253,11 +283,19 @@ std::map<uint32_t, QString> readDisplayNames(X11Connection& connection)
 {
     std::map<uint32_t, QString> names;
     for (const ActiveOutput& output : readOutputs(connection)) {
+        // A part of a screen goes by the name it was given; a whole one by
+        // the monitor's own name, else as a laptop's panel, else by the name
+        // RandR gives it (its connector's unless it was named otherwise).
         QString name;
-        if (const std::optional<EdidInfo> edid = Edid::parse(output.edid))
-            name = edid->name;
-        if (name.isEmpty())
-            name = isPanelConnector(output.connector) ? QStringLiteral("Built-in Display") : output.connector;
+        if (!output.isPart)
+            if (const std::optional<EdidInfo> edid = Edid::parse(output.edid))
+                name = edid->name;
+        if (name.isEmpty() && !output.isPart && isPanelConnector(output.connector))
+            name = QStringLiteral("Built-in Display");
+        if (name.trimmed().isEmpty())
+            name = output.monitorName;
+        if (name.trimmed().isEmpty())
+            name = output.connector;
         names[output.descriptor.id] = name;
     }
     return names;

@@ -27,7 +27,10 @@ class X11Link;
 
 // The raw facts of one display, as read.
 struct DisplayDescriptor {
-    uint32_t id = 0; // the RandR output (or 0 for the whole screen without RandR)
+    // The RandR output (the first of a monitor made of several); for a
+    // monitor without one its name atom with the top bit set; 0 for the
+    // whole screen without RandR.
+    uint32_t id = 0;
     QRectF bounds; // root-window pixels
     std::optional<QSizeF> modePixelSize; // absent without a mode or with a side not above 0
     QSizeF screenSizeMM; // as reported, not yet oriented
@@ -61,7 +64,9 @@ struct DisplayDescriptor {
 using DisplayNamesReader = std::function<std::map<uint32_t, QString>()>;
 
 // The names of the displays of one X display: the monitor's own name from
-// its EDID, else "Built-in Display" for laptop panels, else the connector.
+// its EDID, else "Built-in Display" for laptop panels, else the name RandR
+// gives the monitor (its connector's, unless it was named otherwise), else
+// the connector. A monitor showing part of an output goes by its RandR name.
 DisplayNamesReader x11DisplayNamesReader(QString displayName = {});
 std::map<uint32_t, QString> readDisplayNames(X11Connection& connection);
 

@@ -108,6 +108,11 @@ LaunchInput LaunchInput::live(std::shared_ptr<const TimeSource> time)
     auto sighting = std::make_shared<PointerSighting>();
     monitor->setPointerSighting(sighting);
     auto names = std::make_shared<DisplayNameCache>(x11DisplayNamesReader());
+    // Read once before the engine's first map: a display's first sighting
+    // carries its own name, not the fallback that the asynchronous refresh
+    // would replace some time later, so that its name is the same from one
+    // start to the next.
+    names->refresh();
     auto displays = std::make_shared<X11DisplayEnumerator>(names, link);
     LaunchInput input;
     input.pointer = std::make_shared<PipelinedPointerLocationSource>(monitor, time, sighting);
