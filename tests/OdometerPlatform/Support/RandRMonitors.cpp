@@ -42,6 +42,8 @@ RandRMonitors::~RandRMonitors()
         return;
     for (const QString& name : QStringList(m_set))
         remove(name);
+    if (m_originalMode.isValid())
+        switchMode(m_originalMode);
     XCloseDisplay(m_display);
 }
 
@@ -49,6 +51,9 @@ bool RandRMonitors::set(const QString& name, const QRect& bounds, QSize sizeMM, 
 {
     if (!m_display)
         return false;
+    // The server refuses a monitor under a name already in use.
+    if (m_set.contains(name))
+        remove(name);
     const Window root = DefaultRootWindow(m_display);
     XRRScreenResources* resources = XRRGetScreenResourcesCurrent(m_display, root);
     if (!resources)
@@ -79,6 +84,56 @@ bool RandRMonitors::remove(const QString& name)
     const Atom atom = XInternAtom(m_display, name.toLocal8Bit().constData(), False);
     const bool ok = taken(m_display, [&] { XRRDeleteMonitor(m_display, DefaultRootWindow(m_display), atom); });
     m_set.removeAll(name);
+    return ok;
+}
+
+bool RandRMonitors::switchMode(QSize pixels)
+{
+    if (!m_display)
+        return false;
+    const Window root = DefaultRootWindow(m_display);
+    XRRScreenResources* resources = XRRGetScreenResourcesCurrent(m_display, root);
+    if (!resources || resources->noutput == 0) {
+        XRRFreeScreenResources(resources);
+        return false;
+    }
+    RROutput output = resources->outputs[0];
+    XRROutputInfo* info = XRRGetOutputInfo(m_display, resources, output);
+    const RRCrtc crtc = info ? info->crtc : 0;
+    XRRFreeOutputInfo(info);
+    if (!m_originalMode.isValid())
+        m_originalMode = QSize(DisplayWidth(m_display, DefaultScreen(m_display)),
+            DisplayHeight(m_display, DefaultScreen(m_display)));
+    RRMode mode = 0;
+    for (int m = 0; m < resources->nmode; ++m)
+        if (int(resources->modes[m].width) == pixels.width() && int(resources->modes[m].height) == pixels.height())
+            mode = resources->modes[m].id;
+    bool ok = crtc != 0;
+    if (ok && !mode) {
+        const QByteArray name = QStringLiteral("%1x%2").arg(pixels.width()).arg(pixels.height()).toLatin1();
+        XRRModeInfo* made = XRRAllocModeInfo(name.constData(), int(name.size()));
+        made->width = unsigned(pixels.width());
+        made->height = unsigned(pixels.height());
+        made->hTotal = made->width;
+        made->vTotal = made->height;
+        made->dotClock = 60ul * made->hTotal * made->vTotal;
+        ok = taken(m_display, [&] {
+            mode = XRRCreateMode(m_display, root, made);
+            XRRAddOutputMode(m_display, output, mode);
+        });
+        XRRFreeModeInfo(made);
+    }
+    if (ok) {
+        ok = taken(m_display, [&] {
+            XGrabServer(m_display);
+            XRRSetCrtcConfig(m_display, resources, crtc, CurrentTime, 0, 0, mode, RR_Rotate_0, &output, 1);
+            // The screen keeps 96 dots per inch.
+            XRRSetScreenSize(m_display, root, pixels.width(), pixels.height(), int(pixels.width() * 25.4 / 96),
+                int(pixels.height() * 25.4 / 96));
+            XUngrabServer(m_display);
+        });
+    }
+    XRRFreeScreenResources(resources);
     return ok;
 }
 
