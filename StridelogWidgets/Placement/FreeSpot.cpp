@@ -1,5 +1,7 @@
 #include "StridelogWidgets/Placement/FreeSpot.h"
 
+#include <QRegion>
+
 #include <algorithm>
 #include <optional>
 #include <tuple>
@@ -38,6 +40,58 @@ struct Candidate {
         return std::tuple(!roomy, overlap, at.y(), at.x()) < std::tuple(!other.roomy, other.overlap, other.at.y(), other.at.x());
     }
 };
+
+// The spot for a widget of `size` inside `area` nearest to `from` that
+// overlaps `others` least. The nearest free spot is where `from` is, held
+// inside the area, or against an edge of the area or of another widget
+// along each axis; so are the ends of every stretch of least overlap.
+struct NearSpot {
+    QPoint at;
+    qint64 overlap = 0;
+    qint64 distance = 0; // squared
+
+    bool operator<(const NearSpot& other) const
+    {
+        return std::tuple(overlap, distance, at.y(), at.x())
+            < std::tuple(other.overlap, other.distance, other.at.y(), other.at.x());
+    }
+};
+
+std::vector<int> nearEdges(int from, int low, int high, int length, const std::vector<std::pair<int, int>>& spans)
+{
+    std::vector<int> out { std::clamp(from, low, high), low, high };
+    for (const auto& [start, end] : spans)
+        for (const int at : { start - length, end })
+            if (at >= low && at <= high)
+                out.push_back(at);
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return out;
+}
+
+NearSpot nearestSpot(const QRect& widget, const QRect& area, const std::vector<QRect>& others)
+{
+    const int w = std::max(widget.width(), 1);
+    const int h = std::max(widget.height(), 1);
+    const int maxX = std::max(area.left(), area.left() + area.width() - w);
+    const int maxY = std::max(area.top(), area.top() + area.height() - h);
+    std::vector<std::pair<int, int>> columns;
+    std::vector<std::pair<int, int>> rows;
+    for (const QRect& other : others) {
+        columns.emplace_back(other.left(), other.left() + other.width());
+        rows.emplace_back(other.top(), other.top() + other.height());
+    }
+    std::optional<NearSpot> best;
+    for (const int y : nearEdges(widget.top(), area.top(), maxY, h, rows))
+        for (const int x : nearEdges(widget.left(), area.left(), maxX, w, columns)) {
+            const qint64 dx = x - widget.left();
+            const qint64 dy = y - widget.top();
+            const NearSpot spot { QPoint(x, y), overlap(QRect(x, y, w, h), others), dx * dx + dy * dy };
+            if (!best || spot < *best)
+                best = spot;
+        }
+    return *best;
+}
 
 } // namespace
 
@@ -92,6 +146,42 @@ QPoint find(QSize size, const QRect& area, const std::vector<QRect>& others)
                 best = c;
         }
     return best ? best->at : area.topLeft();
+}
+
+std::vector<QPoint> keepOnScreen(const std::vector<QRect>& widgets, const std::vector<QRect>& areas)
+{
+    std::vector<QPoint> out;
+    for (const QRect& widget : widgets)
+        out.push_back(widget.topLeft());
+    std::vector<QRect> usable;
+    QRegion screens;
+    for (const QRect& area : areas)
+        if (!area.isEmpty()) {
+            usable.push_back(area);
+            screens += area;
+        }
+    if (usable.empty())
+        return out;
+    const auto onScreen = [&screens](const QRect& widget) {
+        return !widget.isEmpty() && QRegion(widget).subtracted(screens).isEmpty();
+    };
+    std::vector<QRect> settled;
+    for (const QRect& widget : widgets)
+        if (onScreen(widget))
+            settled.push_back(widget);
+    for (size_t i = 0; i < widgets.size(); ++i) {
+        if (onScreen(widgets[i]))
+            continue;
+        std::optional<NearSpot> best;
+        for (const QRect& area : usable) {
+            const NearSpot spot = nearestSpot(widgets[i], area, settled);
+            if (!best || spot < *best)
+                best = spot;
+        }
+        out[i] = best->at;
+        settled.push_back(QRect(best->at, widgets[i].size()));
+    }
+    return out;
 }
 
 } // namespace stridelog::FreeSpot
