@@ -58,6 +58,11 @@ WidgetHost::WidgetHost(Options options, QObject* parent)
         if (signatureOf(m_options.snapshotPath) != m_lastSignature)
             reload();
     });
+    // Screens change in bursts (a monitor goes, the others move up): the
+    // widgets are kept on them once the burst is over.
+    m_screensTimer.setSingleShot(true);
+    m_screensTimer.setInterval(250);
+    connect(&m_screensTimer, &QTimer::timeout, this, &WidgetHost::keepOnScreen);
     connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, &WidgetHost::fileEvent);
     connect(&m_watcher, &QFileSystemWatcher::fileChanged, this, &WidgetHost::fileEvent);
     // The platform theme changes the palette with the desktop's.
@@ -135,8 +140,55 @@ void WidgetHost::start()
     }
     watch();
     reload();
+    // The read gave every window its size: the saved places are checked
+    // against the screens there are now before any window shows.
+    keepOnScreen();
+    watchScreens();
     for (const std::unique_ptr<Slot>& slot : m_slots)
         slot->window->show();
+}
+
+void WidgetHost::watchScreens()
+{
+    const auto watchOne = [this](QScreen* screen) {
+        connect(screen, &QScreen::geometryChanged, &m_screensTimer, qOverload<>(&QTimer::start));
+        connect(screen, &QScreen::availableGeometryChanged, &m_screensTimer, qOverload<>(&QTimer::start));
+    };
+    for (QScreen* screen : QGuiApplication::screens())
+        watchOne(screen);
+    connect(qApp, &QGuiApplication::screenAdded, this, [this, watchOne](QScreen* screen) {
+        watchOne(screen);
+        m_screensTimer.start();
+    });
+    connect(qApp, &QGuiApplication::screenRemoved, &m_screensTimer, qOverload<>(&QTimer::start));
+}
+
+std::vector<QRect> WidgetHost::screenAreas() const
+{
+    if (m_options.screenAreas)
+        return m_options.screenAreas();
+    std::vector<QRect> areas;
+    for (const QScreen* screen : QGuiApplication::screens())
+        areas.push_back(screen->availableGeometry());
+    return areas;
+}
+
+void WidgetHost::keepOnScreen()
+{
+    std::vector<QRect> placed;
+    for (const std::unique_ptr<Slot>& slot : m_slots)
+        placed.push_back(QRect(slot->window->placement().position, slot->window->size()));
+    const std::vector<QPoint> kept = FreeSpot::keepOnScreen(placed, screenAreas());
+    bool moved = false;
+    for (size_t i = 0; i < m_slots.size(); ++i) {
+        // Placed again even where it stays: a window manager may have moved
+        // the window itself when the screens changed.
+        if (kept[i] != m_slots[i]->window->pos() || kept[i] != placed[i].topLeft())
+            m_slots[i]->window->placeAt(kept[i]);
+        moved = moved || kept[i] != placed[i].topLeft();
+    }
+    if (moved)
+        savePlacements();
 }
 
 WidgetWindow* WidgetHost::place(WidgetKind kind, WidgetFamilyKind family, std::optional<QPoint> position)

@@ -45,6 +45,9 @@ public:
         std::function<std::optional<WidgetScheme>()> desktopScheme;
         // Where new widgets may go; none: the primary screen less its panels.
         std::function<QRect()> availableArea;
+        // The screens' areas placed widgets must stay on; none: every screen
+        // less its panels.
+        std::function<std::vector<QRect>()> screenAreas;
     };
 
     // A second start hands its placements to the running host: "place "
@@ -75,6 +78,10 @@ public:
     // When the next timeline request is due without a change or a ping.
     std::optional<Instant> nextReload() const { return m_nextReload; }
     bool isListening() const { return m_listening; }
+    // Keeps the widgets on the screens: one wholly on them stays, any other
+    // moves only as far as it must and onto no other widget (at the start,
+    // and whenever the screens change).
+    void keepOnScreen();
     // Every widget, placed ones too, in front of the other windows, or all
     // back in their usual place below them.
     void setInFront(bool inFront);
@@ -107,12 +114,15 @@ private:
     int delayMs(Instant target) const;
     WidgetEnvironment environmentFor(const Slot& slot) const;
     QRect availableArea() const;
+    std::vector<QRect> screenAreas() const;
+    void watchScreens();
 
     Options m_options;
     std::vector<std::unique_ptr<Slot>> m_slots;
     QFileSystemWatcher m_watcher;
     QTimer m_reloadTimer;
     QTimer m_settleTimer;
+    QTimer m_screensTimer;
     std::unique_ptr<ActivationChannel> m_channel;
     bool m_listening = false;
     bool m_inFront = false;

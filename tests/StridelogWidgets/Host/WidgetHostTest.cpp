@@ -71,6 +71,8 @@ protected:
         options.scheme = WidgetScheme::light;
         if (area)
             options.availableArea = [this] { return *area; };
+        if (screens)
+            options.screenAreas = [this] { return *screens; };
         host = std::make_unique<WidgetHost>(options);
         host->start();
         return *host;
@@ -183,6 +185,7 @@ protected:
     QList<QUrl> opened;
     std::unique_ptr<WidgetHost> host;
     std::optional<QRect> area; // none: the screen's
+    std::optional<std::vector<QRect>> screens; // none: the X server's
     Display* display = nullptr;
 };
 
@@ -579,6 +582,50 @@ TEST_F(WidgetHostOnScreen, PlacedWidgetsComeBack)
     EXPECT_EQ(again.windows().front()->placement(),
         (WidgetPlacement { WidgetKind::challenge, WidgetFamilyKind::medium, QPoint(300, 200) }));
     EXPECT_EQ(again.windows().front()->view()->sizeHint(), QSize(344, 164));
+}
+
+// Widgets saved on a monitor that is gone come back on the one that is
+// left, beside the large one that stayed and clear of each other; when the
+// screens change again under the running host, only the widgets off them
+// move, and the file keeps where they went.
+TEST_F(WidgetHostOnScreen, WidgetsOffTheScreensMoveOnWithoutCoveringEachOther)
+{
+    writeSnapshot(10);
+    const QString placementsPath = base.path() + QStringLiteral("/config/placements.json");
+    const std::vector<WidgetPlacement> saved { { WidgetKind::large, WidgetFamilyKind::large, QPoint(1400, 100) },
+        { WidgetKind::small, WidgetFamilyKind::small, QPoint(2000, 150) },
+        { WidgetKind::medium, WidgetFamilyKind::medium, QPoint(2100, 300) } };
+    ASSERT_TRUE(WidgetPlacements::save(placementsPath, saved));
+    const QRect left(0, 0, 1920, 1080);
+    screens = std::vector<QRect> { left };
+    WidgetHost& h = makeHost();
+    const std::vector<WidgetWindow*> windows = h.windows();
+    ASSERT_EQ(windows.size(), 3u);
+    const auto expectLaidOut = [&](const QRect& on) {
+        std::vector<QRect> rects;
+        for (WidgetWindow* window : windows) {
+            const QRect rect(window->placement().position, window->size());
+            EXPECT_EQ(window->pos(), rect.topLeft());
+            EXPECT_TRUE(on.contains(rect)) << window->windowTitle().toStdString();
+            for (const QRect& other : rects)
+                EXPECT_FALSE(rect.intersects(other)) << window->windowTitle().toStdString();
+            rects.push_back(rect);
+        }
+    };
+    EXPECT_EQ(windows[0]->placement().position, QPoint(1400, 100));
+    expectLaidOut(left);
+    // The file keeps where they went.
+    EXPECT_EQ(WidgetPlacements::load(placementsPath).size(), 3u);
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(WidgetPlacements::load(placementsPath)[i].position, windows[i]->placement().position);
+
+    // Now the screen is smaller: the large one has to move too.
+    const QRect smaller(0, 0, 1280, 800);
+    screens = std::vector<QRect> { smaller };
+    h.keepOnScreen();
+    expectLaidOut(smaller);
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(WidgetPlacements::load(placementsPath)[i].position, windows[i]->placement().position);
 }
 
 } // namespace
