@@ -354,6 +354,13 @@ void RawInputListener::setSelecting(Selection kind, bool selecting)
     }
 }
 
+int RawInputListener::fileDescriptor() const
+{
+    if (m_reading != Reading::pumped || !m_connection || m_connection->isLost())
+        return -1;
+    return m_connection->fileDescriptor();
+}
+
 bool RawInputListener::isRunning() const
 {
     if (m_reading == Reading::pumped)

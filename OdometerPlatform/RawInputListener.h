@@ -168,6 +168,9 @@ public:
     bool takeMotion();
     // Pumped: which connection the listener has (a new one after a restart).
     uint64_t connectionSerial() const { return m_connectionSerial; }
+    // Pumped, on the pumping thread: the descriptor the server's events come
+    // in on; -1 while the listener has no connection.
+    int fileDescriptor() const;
 
     // Feeds one event as if it came from the server (the listener thread's
     // own dispatch); lets tests reproduce devices Xvfb cannot offer.

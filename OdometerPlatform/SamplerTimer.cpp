@@ -3,6 +3,7 @@
 #include <QBasicTimer>
 #include <QMetaObject>
 #include <QPointer>
+#include <QSocketNotifier>
 #include <QThread>
 #include <QTimerEvent>
 
@@ -39,29 +40,77 @@ namespace {
 class TickObject final : public QObject {
 public:
     using Fire = std::function<void()>;
-    TickObject(QObject* parent, Fire fire)
+    TickObject(QObject* parent, Fire fire, SamplerTimer::WakeDescriptor wake)
         : QObject(parent)
         , m_fire(std::move(fire))
+        , m_wakeDescriptor(std::move(wake))
     {
     }
     void start(std::chrono::milliseconds ms, Qt::TimerType type)
     {
         m_timer.start(static_cast<int>(ms.count()), type, this);
+        m_resting = ms >= SamplerTimer::wakeFromInterval;
+        watchWake();
     }
-    void stop() { m_timer.stop(); }
+    void stop()
+    {
+        m_timer.stop();
+        m_resting = false;
+        watchWake();
+    }
 
 protected:
     void timerEvent(QTimerEvent* event) override
     {
-        if (event->timerId() == m_timer.timerId())
+        if (event->timerId() == m_timer.timerId()) {
             m_fire();
-        else
+            // A wake taken since the last fire is given back now: at most
+            // one early fire per interval, however busy the descriptor is.
+            watchWake();
+        } else {
             QObject::timerEvent(event);
+        }
     }
 
 private:
+    // The notifier follows the descriptor (a new one after a reconnect) and
+    // watches only at the long cadence. It is made, enabled and disabled
+    // only when one of those changes, never on a fire that changes nothing.
+    void watchWake()
+    {
+        const int fd = m_resting && m_wakeDescriptor ? m_wakeDescriptor() : -1;
+        if (fd == m_wakeFd) {
+            if (m_wake && !m_wake->isEnabled())
+                m_wake->setEnabled(true);
+            return;
+        }
+        if (m_wake) {
+            // Possibly from inside its own signal (a wake that re-armed the
+            // timer): it goes once that is over, silent meanwhile.
+            m_wake->setEnabled(false);
+            m_wake->disconnect(this);
+            m_wake->deleteLater();
+            m_wake = nullptr;
+        }
+        m_wakeFd = fd;
+        if (fd < 0)
+            return;
+        QSocketNotifier* wake = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+        connect(wake, &QSocketNotifier::activated, this, [this, wake]() {
+            // Off until the next fire: the tick reads what woke it, and
+            // anything it leaves must not spin this loop.
+            wake->setEnabled(false);
+            m_fire();
+        });
+        m_wake = wake;
+    }
+
     QBasicTimer m_timer;
     Fire m_fire;
+    SamplerTimer::WakeDescriptor m_wakeDescriptor;
+    QSocketNotifier* m_wake = nullptr;
+    int m_wakeFd = -1;
+    bool m_resting = false;
 };
 
 } // namespace
@@ -74,6 +123,7 @@ struct SamplerTimer::Shared {
     uint64_t nextSerial = 0;
     std::shared_ptr<const std::function<void()>> handler;
     int64_t timersMade = 0;
+    SamplerTimer::WakeDescriptor wake;
 };
 
 SamplerTimer::SamplerTimer()
@@ -150,7 +200,7 @@ void SamplerTimer::schedule(Duration interval, Duration leeway, QObject* queue, 
             }
             if (handler && *handler)
                 (*handler)();
-        });
+        }, shared.wake);
         timer->start(ms, type);
         shared.timer = timer;
     };
@@ -169,6 +219,12 @@ void SamplerTimer::schedule(Duration interval, Duration leeway, QObject* queue, 
                 make(*shared, owner);
         },
         Qt::QueuedConnection);
+}
+
+void SamplerTimer::setWake(WakeDescriptor descriptor)
+{
+    std::lock_guard guard(m_shared->lock);
+    m_shared->wake = std::move(descriptor);
 }
 
 void SamplerTimer::cancel()

@@ -123,6 +123,9 @@ LaunchInput LaunchInput::live(std::shared_ptr<const TimeSource> time)
     input.keyboard = Keyboard { std::make_shared<ListenOnlyKeyTap>(time, raw),
         std::make_shared<X11InputMonitoringPermission>() };
     input.readability = readabilityOf(probeAvailability());
+    // The raw-input connection is pumped on the engine's thread, the
+    // thread that asks for its descriptor.
+    input.wake = [raw] { return raw->fileDescriptor(); };
     return input;
 }
 

@@ -58,6 +58,9 @@ struct LaunchInput {
     std::optional<Keyboard> keyboard;
     // What the session lets the sources see (everything unless told).
     InputReadability readability;
+    // The descriptor the input comes in on, read on the engine's thread (-1:
+    // none now); may be absent. Input on it wakes the resting engine.
+    std::function<int()> wake;
 
     // The X11 sources over the session's display, and what it lets them see.
     static LaunchInput live(std::shared_ptr<const TimeSource> time);

@@ -540,9 +540,12 @@ QCoro::Task<std::unique_ptr<AppEnvironment>> AppEnvironment::launch(LaunchParame
     engineStore.reading = store;
     engineStore.writing = writer;
     std::shared_ptr<EnvironmentBox> box = env.m_box;
+    auto tickTimer = std::make_shared<SamplerTimer>();
+    if (input.wake)
+        tickTimer->setWake(input.wake);
     env.m_engine = std::make_shared<OdometerEngine>(EngineConfiguration::standard(), time, calendar, input.pointer,
         input.clicks, input.scroll, input.keyboard ? input.keyboard->source : nullptr,
-        input.keyboard ? input.keyboard->permission : nullptr, input.displays, std::make_shared<SamplerTimer>(),
+        input.keyboard ? input.keyboard->permission : nullptr, input.displays, tickTimer,
         engineStore, env.m_live->publishHandler(),
         [box](Decision decision) { deliverDecision(box, decision); });
 

@@ -17,6 +17,8 @@
 #include <limits>
 #include <thread>
 
+#include <unistd.h>
+
 using namespace stridelog;
 
 namespace {
@@ -147,4 +149,47 @@ TEST(BoundedWait, AnswersWhetherTheOperationEndedInTime)
     EXPECT_GE(clock.elapsed(), 95);
     EXPECT_LT(clock.elapsed(), 60'000);
     never->release();
+}
+
+// At rest, input on the wake descriptor fires at once, not an interval
+// later; a descriptor left readable wakes once per interval, not in a loop;
+// at the fast cadence it wakes nothing.
+TEST(SamplerTimer, InputAtRestFiresAtOnceAndOncePerInterval)
+{
+    int pipeFds[2] = { -1, -1 };
+    ASSERT_EQ(::pipe(pipeFds), 0);
+    QueueThread engine;
+    SamplerTimer timer;
+    timer.setWake([fd = pipeFds[0]] { return fd; });
+    std::atomic<int> fires { 0 };
+    QElapsedTimer clock;
+    engine.run([&] {
+        timer.schedule(Duration::seconds(60), Duration::seconds(1), engine.queue, [&] { ++fires; });
+    });
+    clock.start();
+    ASSERT_EQ(::write(pipeFds[1], "x", 1), 1);
+    ASSERT_TRUE(test::eventually([&] { return fires.load() == 1; }));
+    EXPECT_LT(clock.elapsed(), 30000);
+
+    // Never read: each interval gives back one wake.
+    engine.run([&] {
+        timer.schedule(Duration::milliseconds(300), Duration::milliseconds(100), engine.queue, [&] { ++fires; });
+    });
+    clock.restart();
+    const int before = fires.load();
+    ASSERT_TRUE(test::eventually([&] { return fires.load() >= before + 8; }));
+    const double intervals = double(clock.elapsed()) / 300;
+    EXPECT_LE(fires.load() - before, 2 * intervals + 2) << "after " << clock.elapsed() << " ms";
+
+    // Fast: the timer alone.
+    engine.run([&] {
+        timer.schedule(Duration::milliseconds(50), Duration::milliseconds(10), engine.queue, [&] { ++fires; });
+    });
+    clock.restart();
+    const int fast = fires.load();
+    ASSERT_TRUE(test::eventually([&] { return fires.load() >= fast + 10; }));
+    EXPECT_LE(fires.load() - fast, double(clock.elapsed()) / 50 + 2) << "after " << clock.elapsed() << " ms";
+    timer.cancel();
+    ::close(pipeFds[0]);
+    ::close(pipeFds[1]);
 }

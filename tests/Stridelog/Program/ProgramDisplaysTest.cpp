@@ -139,6 +139,9 @@ public:
         m_at = target;
         still();
     }
+    // The hand at rest long enough for the program to sample at its resting
+    // cadence (two seconds without input).
+    void rest() { QThread::msleep(3000); }
     double pixelsOn(const char* name) const
     {
         const auto found = m_pixels.find(QLatin1String(name));
@@ -307,14 +310,16 @@ TEST(ProgramDisplaysTest, AChangeOfTheLayoutWhileRunningIsFollowed)
         kPatienceMs))
         << run.log().toStdString();
 
+    // Each leg on C sets off from rest, briskly: the program, sampling at
+    // its resting cadence, wakes at the first motion, so no leg's first
+    // stretch is one jump to it (C, 400 x 500, lets a step go no further
+    // than 166 pixels; a resting tick may come half a second late).
     const std::vector<Monitor> after { narrowA, c };
-    // After a long rest a hand sets off slowly: the first stretch is one
-    // pixel a step, so that the program's resting cadence sees it as
-    // movement rather than one jump.
     Walk onC(pointer, QPoint(1250, 100));
-    onC.to(QPoint(1350, 100), after, 1);
-    onC.to(QPoint(1550, 100), after);
-    onC.to(QPoint(1550, 400), after);
+    for (const QPoint& turn : { QPoint(1550, 100), QPoint(1550, 400), QPoint(1250, 400) }) {
+        onC.rest();
+        onC.to(turn, after, 6);
+    }
     onC.jumpTo(QPoint(300, 500));
     onC.to(QPoint(1000, 500), after);
 
