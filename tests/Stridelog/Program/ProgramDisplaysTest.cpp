@@ -18,10 +18,12 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cmath>
 #include <csignal>
 #include <map>
 #include <optional>
+#include <vector>
 
 namespace stridelog::test::displays {
 namespace {
