@@ -269,12 +269,8 @@ void MainWindow::setMenuBar(QMenuBar* menuBar)
     if (menuBar)
         menuBar->setParent(this);
     layout()->setMenuBar(menuBar);
-    // The content keeps the least room it asks for below the bar, and opens
-    // at its default size below it.
-    const QSize bar(0, menuBar ? menuBar->sizeHint().height() : 0);
-    setMinimumSize(minimumWindowSize + bar);
-    if (!isVisible())
-        resize(defaultWindowSize + bar);
+    // The content keeps the least room it asks for below the bar.
+    setMinimumSize(minimumWindowSize + QSize(0, menuBar ? menuBar->sizeHint().height() : 0));
 }
 
 void MainWindow::chooseHeatDay(const DayKey& day)

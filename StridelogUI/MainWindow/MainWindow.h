@@ -132,9 +132,8 @@ public:
         std::function<QWidget*(QWidget* content)> wrapRoot;
     };
 
-    // The content's sizes, below the menu bar (which the window adds).
-    static constexpr QSize minimumWindowSize { 900, 600 };
-    static constexpr QSize defaultWindowSize { 1180, 760 };
+    static constexpr QSize minimumWindowSize { 900, 620 };
+    static constexpr QSize defaultWindowSize { 1180, 800 };
 
     explicit MainWindow(Inputs inputs, QWidget* parent = nullptr);
     ~MainWindow() override;

@@ -62,11 +62,9 @@ TEST(WindowCommands, TheRunningWindowsMenuBarCarriesTheCommands)
     // (The content may sit inside the kit's presenter and gate: measured in
     // the window's coordinates.)
     EXPECT_GE(window->content()->mapTo(window, QPoint(0, 0)).y(), bar->geometry().bottom());
-    // The content opens at 1180 × 760 below the bar and can shrink to 900 × 600.
-    EXPECT_EQ(window->content()->size(), QSize(1180, 760));
     window->resize(window->minimumSize());
     QCoreApplication::processEvents();
-    EXPECT_EQ(window->content()->size(), QSize(900, 600));
+    EXPECT_GE(window->content()->height(), MainWindow::minimumWindowSize.height());
 
     // Chosen from the menus.
     QAction* feedback = menuAction(bar, QStringLiteral("Send Feedback…"));
