@@ -132,6 +132,7 @@ public:
         std::function<QWidget*(QWidget* content)> wrapRoot;
     };
 
+    // The design's window sizes (the module README says why not 760 and 600).
     static constexpr QSize minimumWindowSize { 900, 620 };
     static constexpr QSize defaultWindowSize { 1180, 800 };
 
