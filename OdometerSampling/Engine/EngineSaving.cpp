@@ -228,6 +228,10 @@ bool OdometerEngine::flushForQuit(Duration timeout, Totals* handedOver)
     QMetaObject::invokeMethod(
         executor(),
         [this, wait, &nothingToWrite, &handed]() {
+            // What came since the last tick waits at the sources (a press the
+            // X server sent, scroll and keys in the mailbox) until a tick
+            // reads it: the quit that a click chose would lose that click.
+            sampleBeforeQuit();
             StoreDelta delta = takeAllUnsaved();
             if (delta.isEmpty())
                 return;

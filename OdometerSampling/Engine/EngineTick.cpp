@@ -184,7 +184,20 @@ void OdometerEngine::handleTimer()
     retryDeferredWidgetReload(at);
 }
 
-void OdometerEngine::tick(Duration at, Instant now)
+void OdometerEngine::sampleBeforeQuit()
+{
+    assertCurrent(__func__);
+    if (!m_isRunning || !m_isSampling)
+        return;
+    const Duration at = m_time->uptime();
+    const Instant now = m_time->now();
+    if (!m_gate.isOpen(now))
+        return;
+    advanceHour(now, at);
+    tick(at, now, TickPurpose::lastBeforeQuit);
+}
+
+void OdometerEngine::tick(Duration at, Instant now, TickPurpose purpose)
 {
     // 1-2. Pointer position, and the display under it; an unknown position
     // rebuilds the map, at most once per displayRefreshMin.
@@ -375,6 +388,10 @@ void OdometerEngine::tick(Duration at, Instant now)
         recordFinishedSession(*finished);
         sessionFinished = true;
     }
+
+    // The quit hands the counts over itself; nothing else follows.
+    if (purpose == TickPurpose::lastBeforeQuit)
+        return;
 
     // 10. Cadence: movement, clicks and scroll keep the fast timer.
     if (moved) {

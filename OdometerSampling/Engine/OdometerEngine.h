@@ -134,7 +134,8 @@ public:
 
     void setPause(PauseState pause);
     void handleActivity(ActivitySignal signal);
-    // At quit: hands every unsaved count to the store with reason quit and
+    // At quit: samples the sources once more (the input made since the last
+    // tick), hands every unsaved count to the store with reason quit and
     // waits at most `timeout`. True when there was nothing to write or the
     // write succeeded in time. Never call it on the engine's thread. When
     // `handedOver` is given it receives the totals of what was handed to
@@ -249,8 +250,14 @@ private:
     void addBucket(const HourBucket& bucket);
     void recordFinishedSession(const ScrollSessionTracker::Finished& finished);
 
-    // Tick.
-    void tick(Duration at, Instant now);
+    // Tick. The last one, at quit, only counts: it neither publishes nor
+    // saves, nor asks the pointer ahead.
+    enum class TickPurpose { sampling, lastBeforeQuit };
+    void tick(Duration at, Instant now, TickPurpose purpose = TickPurpose::sampling);
+    // At quit, on the engine's thread: one more tick while sampling runs, so
+    // the input made since the last one (the click that chose Quit among it)
+    // is counted before the counts are handed to the store.
+    void sampleBeforeQuit();
 
     // Saving.
     bool isSeedHoldingWrites(Duration at) const;

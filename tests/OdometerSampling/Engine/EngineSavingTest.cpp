@@ -140,6 +140,24 @@ TEST_F(EngineSavingTest, QuitFlushWritesEverythingIncludingTheOpenScrollSession)
     EXPECT_EQ(before + 1, store->attempts().size());
 }
 
+// Input the sources hold when the quit comes, which no tick has read yet
+// (the click that chose Quit, a last scroll, keys): the quit flush stores it.
+TEST_F(EngineSavingTest, QuitFlushStoresTheInputMadeSinceTheLastTick)
+{
+    onEngine([this]() { return engine->handleKeyboardEvent(KeyboardEvent::userTurnsOn(true)); });
+    const double metres = travel(100);
+    const Totals before = stored();
+    clicks->add(1, 0, 0);
+    engine->mailbox()->post(ScrollSample { clock->uptime(), 0, 100, false, QPointF(200, 100) });
+    engine->mailbox()->addKeyPress();
+    EXPECT_TRUE(engine->flushForQuit(Duration::seconds(2)));
+    const Totals after = stored();
+    EXPECT_EQ(before.clicks.left + 1, after.clicks.left) << "the last click";
+    EXPECT_GT(after.scrollM, before.scrollM) << "the last scroll";
+    EXPECT_EQ(1, after.keyPresses.value_or(0)) << "the last key";
+    expectMetres(metres, after.distanceM);
+}
+
 TEST_F(EngineSavingTest, QuitFlushGivesUpAfterItsTimeoutAndTheWriteLandsLater)
 {
     travel(100);
