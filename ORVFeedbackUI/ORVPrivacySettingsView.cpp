@@ -43,6 +43,12 @@ ORVPrivacySettingsView::Seams& ORVPrivacySettingsView::seams()
             QMessageBox box(QMessageBox::Warning, title, title, QMessageBox::Cancel, parent);
             box.setInformativeText(detail);
             QPushButton* confirm = box.addButton(action, QMessageBox::DestructiveRole);
+            // The question deletes or resets what was sent: Return and
+            // Escape both answer Cancel.
+            QAbstractButton* cancel = box.button(QMessageBox::Cancel);
+            box.setDefaultButton(QMessageBox::Cancel);
+            box.setEscapeButton(cancel);
+            cancel->setFocus();
             box.setWindowModality(Qt::WindowModal);
             box.exec();
             return box.clickedButton() == confirm;

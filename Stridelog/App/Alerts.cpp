@@ -8,6 +8,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace stridelog {
 
 namespace {
@@ -40,16 +42,38 @@ QString styleName(AlertRequest::Style style)
 
 } // namespace
 
+int AlertRequest::defaultButton() const
+{
+    if (destructive && *destructive == 0)
+        return unshownAnswer(*this);
+    return 0;
+}
+
+int unshownAnswer(const AlertRequest& request)
+{
+    if (request.cancel && *request.cancel >= 0 && *request.cancel < request.buttons.size())
+        return *request.cancel;
+    return std::max(0, int(request.buttons.size()) - 1);
+}
+
 AlertPresenter modalAlertPresenter()
 {
     return [](const AlertRequest& request) {
         QMessageBox box(alertIcon(request.style), request.title, request.title);
         box.setInformativeText(request.message);
         std::vector<QAbstractButton*> buttons;
-        for (const QString& text : request.buttons)
-            buttons.push_back(box.addButton(text, buttons.empty() ? QMessageBox::AcceptRole : QMessageBox::RejectRole));
-        if (!buttons.empty())
-            box.setDefaultButton(static_cast<QPushButton*>(buttons.front()));
+        for (int index = 0; index < request.buttons.size(); ++index) {
+            QMessageBox::ButtonRole role = index == 0 ? QMessageBox::AcceptRole : QMessageBox::RejectRole;
+            if (request.destructive == index)
+                role = QMessageBox::DestructiveRole;
+            buttons.push_back(box.addButton(request.buttons[index], role));
+        }
+        const int defaultButton = request.defaultButton();
+        if (size_t(defaultButton) < buttons.size()) {
+            box.setDefaultButton(static_cast<QPushButton*>(buttons[size_t(defaultButton)]));
+            // Keys go to the default button first, so Space answers it too.
+            buttons[size_t(defaultButton)]->setFocus();
+        }
         if (request.cancel && *request.cancel >= 0 && size_t(*request.cancel) < buttons.size())
             box.setEscapeButton(buttons[size_t(*request.cancel)]);
         box.activateWindow();
@@ -58,7 +82,7 @@ AlertPresenter modalAlertPresenter()
         for (size_t index = 0; index < buttons.size(); ++index)
             if (box.clickedButton() == buttons[index])
                 return static_cast<int>(index);
-        return request.cancel.value_or(0);
+        return unshownAnswer(request);
     };
 }
 

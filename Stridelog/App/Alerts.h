@@ -19,12 +19,24 @@ struct AlertRequest {
     Style style = Style::informational;
     QString title;
     QString message;
-    QStringList buttons; // first is the default; never empty
+    QStringList buttons; // never empty
     // The button that Escape and closing the alert answer. Without one the
     // toolkit picks the only button after the first (often a destructive
     // one), so a question whose second answer loses something names it.
     std::optional<int> cancel;
+    // The button that deletes something. It is never the default: Return
+    // then answers the cancelling button, as Escape does.
+    std::optional<int> destructive;
+
+    // The button Return answers: the first, unless that is the destructive
+    // one; then the cancelling one.
+    int defaultButton() const;
 };
+
+// What an alert that was not shown, or ended without a click (the quit
+// began), answers: its cancelling button, else its last (the cancelling
+// answer of the shell's questions comes last), which for a notice is OK.
+int unshownAnswer(const AlertRequest& request);
 
 // Shows the alert and answers the index of the chosen button.
 using AlertPresenter = std::function<int(const AlertRequest&)>;

@@ -123,9 +123,15 @@ KeyboardAlertPresenter modalKeyboardAlerts(QWidget* parent)
             const auto role = alert.destructive == i ? QMessageBox::DestructiveRole : QMessageBox::AcceptRole;
             buttons.append(box.addButton(alert.buttons[i], role));
         }
-        if (!buttons.isEmpty())
-            box.setDefaultButton(static_cast<QPushButton*>(buttons.front()));
-        if (alert.cancel && *alert.cancel >= 0 && *alert.cancel < buttons.size())
+        // A destructive first answer is never the default: Return answers
+        // the cancelling one, as Escape does.
+        const bool cancelValid = alert.cancel && *alert.cancel >= 0 && *alert.cancel < buttons.size();
+        const int defaultIndex = alert.destructive == 0 && cancelValid ? *alert.cancel : 0;
+        if (defaultIndex < buttons.size()) {
+            box.setDefaultButton(static_cast<QPushButton*>(buttons[defaultIndex]));
+            buttons[defaultIndex]->setFocus();
+        }
+        if (cancelValid)
             box.setEscapeButton(buttons[*alert.cancel]);
         box.exec();
         const int chosen = int(buttons.indexOf(box.clickedButton()));

@@ -1117,6 +1117,9 @@ void LeaderboardSettingsPane::confirmLeave()
     request.title = texts.title;
     request.message = texts.message;
     request.buttons = { texts.confirm, format().localizer(T::cancel) };
+    // Leaving erases the player on the service: Return and Escape cancel.
+    request.destructive = 0;
+    request.cancel = 1;
     if (alerts_(request) != 0 || !state_)
         return;
     state_->setSettingsError(std::nullopt);
@@ -1136,6 +1139,7 @@ void LeaderboardSettingsPane::confirmNewKey()
     request.title = t(T::newKeyAlertTitle);
     request.message = t(T::newKeyAlertMessage);
     request.buttons = { t(T::newKeyAlertConfirm), t(T::cancel) };
+    request.cancel = 1;
     if (alerts_(request) != 0 || !state_)
         return;
     state_->setSettingsError(std::nullopt);
@@ -1154,6 +1158,7 @@ void LeaderboardSettingsPane::confirmRemove(const LinkedDevice& device)
     request.title = LeaderboardSettingsLines::removeTitle(device, format());
     request.message = t(T::removeAlertMessage);
     request.buttons = { t(T::removeAlertConfirm), t(T::cancel) };
+    request.cancel = 1;
     if (alerts_(request) != 0 || !state_)
         return;
     state_->setSettingsError(std::nullopt);

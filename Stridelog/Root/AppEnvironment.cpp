@@ -468,6 +468,7 @@ QCoro::Task<std::unique_ptr<AppEnvironment>> AppEnvironment::launch(LaunchParame
             request.message = alert.message;
             request.buttons = alert.buttons;
             request.cancel = alert.cancel;
+            request.destructive = alert.destructive;
             return root->presentAlert(request);
         });
     }

@@ -179,6 +179,7 @@ std::function<QWidget*(MainWindowState&, const std::optional<QString>&)> page(Ap
             request.message = alert.message;
             request.buttons = alert.buttons;
             request.cancel = alert.cancel;
+            request.destructive = alert.destructive;
             return environment->presentAlert(request);
         };
         QPointer<MainWindowState> owner(&state);

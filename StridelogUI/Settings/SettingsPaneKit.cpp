@@ -20,6 +20,10 @@ SettingsAlertPresenter modalSettingsAlerts(QWidget* parent)
         box.setInformativeText(alert.message);
         box.setIcon(alert.destructive ? QMessageBox::Warning : QMessageBox::Information);
         QList<QAbstractButton*> buttons;
+        // A destructive first answer is never the default: Return answers
+        // the cancelling one, as Escape does.
+        const bool cancelValid = alert.cancel && *alert.cancel >= 0 && *alert.cancel < alert.buttons.size();
+        const int defaultIndex = alert.destructive == 0 && cancelValid ? *alert.cancel : 0;
         for (int i = 0; i < alert.buttons.size(); ++i) {
             QMessageBox::ButtonRole role = QMessageBox::AcceptRole;
             if (alert.destructive == i)
@@ -28,8 +32,10 @@ SettingsAlertPresenter modalSettingsAlerts(QWidget* parent)
                 role = QMessageBox::RejectRole;
             QPushButton* button = box.addButton(alert.buttons[i], role);
             buttons.append(button);
-            if (i == 0)
+            if (i == defaultIndex) {
                 box.setDefaultButton(button);
+                button->setFocus();
+            }
             if (alert.cancel == i)
                 box.setEscapeButton(button);
         }

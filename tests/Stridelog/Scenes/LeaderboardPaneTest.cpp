@@ -3,6 +3,7 @@
 // reaches the clipboard only on Copy, Return submits and Escape closes; the
 // terms row opens the terms beside the privacy policy; an erased player sees
 // why on the join prompt, a paused one in the pane.
+#include "Stridelog/App/Alerts.h"
 #include "Stridelog/Challenges/ChallengesPage.h"
 #include "Stridelog/Leaderboard/LeaderboardSurfaces.h"
 #include "Stridelog/Leaderboard/LeaderboardViews.h"
@@ -19,8 +20,11 @@
 
 #include "StridelogFeatures/SupportKit/SupportKitConfiguration.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
+#include <QMessageBox>
+#include <QTimer>
 #include <QClipboard>
 #include <QLineEdit>
 #include <QScrollArea>
@@ -29,6 +33,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 using namespace stridelog;
 
@@ -74,6 +80,51 @@ TEST(LeaderboardPane, TurningPostingOffAlwaysAsksFirst)
     ASSERT_TRUE(state->me());
     EXPECT_EQ(state->me()->devices.size(), 2) << "cancelled: nothing removed";
 }
+
+// Leaving erases the player on the service: a plain Return in the real
+// message box answers Cancel, as Escape does.
+class LeaveKeys : public testing::TestWithParam<Qt::Key> { };
+
+TEST_P(LeaveKeys, AnswerCancel)
+{
+    QObject owner;
+    LeaderboardScreenState* state
+        = LeaderboardFixtures::screenState(LeaderboardFixtures::Sample::board, UIFixtures::standard(), &owner);
+    std::optional<int> answer;
+    QStringList buttons;
+    LeaderboardSettingsPane pane(state, [&](const AlertRequest& request) {
+        buttons = request.buttons;
+        answer = modalAlertPresenter()(request);
+        return *answer;
+    });
+    pane.resize(620, 800);
+    pane.rebuild();
+    pane.show();
+    auto* leave = pane.findChild<QWidget*>(QStringLiteral("leaveButton"));
+    ASSERT_TRUE(leave);
+    auto* press = leave->findChild<QAbstractButton*>();
+    ASSERT_TRUE(press);
+    bool keyed = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible() || keyed)
+            return;
+        keyed = true;
+        QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, GetParam());
+    });
+    poll.start(10);
+    press->click();
+    ASSERT_TRUE(keyed) << "not asked";
+    ASSERT_TRUE(answer.has_value());
+    ASSERT_EQ(buttons.size(), 2);
+    EXPECT_EQ(buttons.value(*answer), QStringLiteral("Cancel"));
+}
+
+INSTANTIATE_TEST_SUITE_P(ReturnAndEscape, LeaveKeys, testing::Values(Qt::Key_Return, Qt::Key_Escape),
+    [](const testing::TestParamInfo<Qt::Key>& info) {
+        return std::string(info.param == Qt::Key_Return ? "Return" : "Escape");
+    });
 
 TEST(LeaderboardSheets, TheKeyReachesTheClipboardOnlyOnCopy)
 {
