@@ -145,7 +145,10 @@ int main(int argc, char** argv)
         qWarning("stridelog: cannot watch the X display; its loss ends the program without storing the last counts");
 
     delegate.applicationDidFinishLaunching(linksFromArguments(arguments.positional));
-    const int result = app.exec();
+    // A quit asked for during the launch's first steps (a signal while a
+    // launch alert was up) ended that alert's event loop: the main one
+    // would never hear of it.
+    const int result = delegate.quitRequested() ? 0 : app.exec();
     // The ordinary shut-down closes windows on the display, and so does the
     // application's own end: neither may run once the display is gone.
     displayLoss.endIfLost();

@@ -83,8 +83,18 @@ AppDelegate::AppDelegate(Options options)
     : m_options(std::move(options))
     , m_windowState(MainWindowState::makeDefault())
 {
-    if (!m_options.alerts)
-        m_options.alerts = processAlertPresenter();
+    // Once the quit has begun no alert opens: a question is answered as its
+    // cancelling button would answer it, a notice goes untold (the quit
+    // waits on nobody's click).
+    QPointer<AppDelegate> gate(this);
+    m_options.alerts = [gate, shown = m_options.alerts ? m_options.alerts : processAlertPresenter()](
+                           const AlertRequest& request) {
+        if (gate && gate->m_quitting) {
+            qCInfo(appLog()).noquote() << "alert not shown: the application quits:" << request.title;
+            return unshownAnswer(request);
+        }
+        return shown(request);
+    };
     if (!m_options.inputs)
         m_options.inputs = [](const AppGroupLocations& locations) { return LaunchInputs::live(locations); };
     QPointer<AppDelegate> self(this);
@@ -282,13 +292,18 @@ void AppDelegate::startLaunch(AppGroupLocations locations, QString supportDirect
             self->m_environment = std::move(outcome.environment);
             std::vector<QUrl> pending;
             pending.swap(self->m_pendingURLs);
-            for (const QUrl& url : pending)
-                self->handle(url);
+            // A quit that began during the launch opens none of the links.
+            if (!self->m_quitting)
+                for (const QUrl& url : pending)
+                    self->handle(url);
             Q_EMIT self->launched();
             if (self->m_quitting)
                 self->flushForQuit();
             return;
         }
+        // A quit during the launch ends it without a word.
+        if (self->m_quitting)
+            return;
         // The store's lock went to another process after this one took the
         // socket: a program of another session, whose sockets this one
         // cannot reach.
@@ -359,14 +374,26 @@ void AppDelegate::flushForQuit()
         environment->flushForQuit(m_options.quitFlushTimeout, m_options.quitSnapshotTimeout);
 }
 
+void AppDelegate::beginQuit()
+{
+    m_quitting = true;
+    // No window opens from here on.
+    m_router->stopForQuit();
+}
+
 void AppDelegate::requestQuit(int exitCode)
 {
     if (m_quitting)
         return;
-    m_quitting = true;
+    beginQuit();
     m_exitCode = exitCode;
     flushForQuit();
     // Queued, so a request made before the event loop runs still ends it.
+    // An alert open at that moment runs an event loop of its own: the exit
+    // ends it as well (every loop of the thread ends), and the alert answers
+    // as its cancelling button would. A request made before the main event
+    // loop runs (during a launch alert) is kept by quitRequested(): the
+    // exit the alert's loop took is no longer there for the main loop.
     QMetaObject::invokeMethod(QCoreApplication::instance(), [exitCode]() { QCoreApplication::exit(exitCode); },
         Qt::QueuedConnection);
 }
@@ -382,7 +409,7 @@ void AppDelegate::commitData(QSessionManager& manager)
 
 void AppDelegate::eventLoopEnding()
 {
-    m_quitting = true;
+    beginQuit();
     flushForQuit();
 }
 
@@ -413,7 +440,7 @@ int AppDelegate::displayLost()
     if (m_shutDown)
         return m_exitCode;
     m_shutDown = true;
-    m_quitting = true;
+    beginQuit();
     flushForQuit();
     m_activation.reset();
     if (m_supportKit)

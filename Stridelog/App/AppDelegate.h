@@ -79,8 +79,12 @@ public:
     void reopen();
     void presentLaunchProblem(LaunchProblem problem);
 
-    // The quit path; the event loop ends afterwards. Idempotent.
+    // The quit path; the event loop ends afterwards. Idempotent. From the
+    // first request on no window or alert opens.
     void requestQuit(int exitCode = 0);
+    // A quit was asked for, by any path: the main event loop is not to run
+    // (or run on) any more.
+    bool quitRequested() const { return m_quitting; }
     // The session is ending: the counts go to the store now.
     void commitData(QSessionManager& manager);
     // The event loop is about to end, by whatever path (a quit request, or
@@ -104,6 +108,8 @@ private:
     void startLaunch(AppGroupLocations locations, QString supportDirectory);
     void handle(const QUrl& url);
     void flushForQuit();
+    // Marks the quit begun: alerts and routes stop opening anything.
+    void beginQuit();
     // The data folder exists but may not be written: a critical alert naming
     // it and the permission it lacks, then quit.
     void presentDataFolderNotWritable(const QString& folder);

@@ -70,6 +70,10 @@ void AppRouter::closePopover()
 
 void AppRouter::route(const Route& route)
 {
+    if (stopped_) {
+        qCInfo(appLog()).noquote() << "route" << route.description() << "dropped: the application quits";
+        return;
+    }
     qCInfo(appLog()).noquote() << "route" << route.description();
     perform(route);
 }
@@ -80,11 +84,21 @@ bool AppRouter::routeTaken(const Route& route)
         this->route(route);
         return true;
     }
+    if (stopped_) {
+        qCInfo(appLog()).noquote() << "route" << route.description() << "dropped: the application quits";
+        return false;
+    }
     qCInfo(appLog()).noquote() << "route" << route.description();
     const bool taken = desktop_.openURL(*route.url());
     if (!taken)
         qCWarning(appLog()).noquote() << "no program took" << route.description();
     return taken;
+}
+
+void AppRouter::stopForQuit()
+{
+    stopped_ = true;
+    pending_.clear();
 }
 
 void AppRouter::perform(const Route& route)

@@ -56,6 +56,10 @@ public:
     // An openURL route is taken when the desktop's opener accepted its
     // address (a program exists for it); any other route is taken.
     bool routeTaken(const Route& route) override;
+    // The application quits: from now on no route opens, shows or changes
+    // anything (it is logged and dropped), and the waiting ones are dropped.
+    void stopForQuit();
+    bool isStoppedForQuit() const { return stopped_; }
     // Stores the open action; the first one replays the waiting routes in
     // order, later ones only replace it. The action answers false for a
     // scene without a window: its routes wait on.
@@ -92,6 +96,7 @@ private:
     std::vector<Route> pending_;
     std::shared_ptr<FeedbackSurface> feedbackOverride_;
     std::optional<QString> feedbackConversation_;
+    bool stopped_ = false;
 };
 
 } // namespace stridelog

@@ -95,6 +95,21 @@ TEST_F(AppRouterTest, RoutesBeforeAnyWindowWaitAndRunInOrderOnTheFirstHandOver)
     EXPECT_EQ(shown, QStringList { SceneID::whatsNew }) << "after the hand-over a route opens at once";
 }
 
+// Once the quit has begun nothing opens: neither a route that waited for a
+// window nor a new one, and the page chosen stays as it was.
+TEST_F(AppRouterTest, AfterTheQuitBeganNoRouteOpensAnything)
+{
+    router.route(Route::welcome());
+    router.stopForQuit();
+    EXPECT_TRUE(router.pending().empty());
+    router.route(Route::openSettings(SettingsPane::privacy));
+    bridge.attachTo(router);
+    router.route(Route::openMainWindow(DeepLink::Tab::history));
+    EXPECT_TRUE(shown.isEmpty());
+    EXPECT_NE(state->dataTab(), DeepLink::Tab::history);
+    EXPECT_NE(state->settingsTab(), SettingsPane::privacy);
+}
+
 TEST_F(AppRouterTest, ALaterHandOverOnlyReplacesTheAction)
 {
     bridge.attachTo(router);

@@ -1,0 +1,186 @@
+// The quit ends the real `stridelog` promptly whatever it shows: SIGTERM,
+// SIGINT and SIGHUP while a real alert box is up (no alert log) end the
+// process within 2 s, with what was counted stored, and no window maps once
+// the signal came: not the alert queued behind the one on screen either.
+#include "Program/ProgramRun.h"
+#include "Program/ScreenWindows.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fcntl.h>
+#include <functional>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace stridelog::test::quitpromptly {
+namespace {
+
+constexpr int kPatienceMs = 60000;
+
+// What a state leaves on the way: the lock file held, say.
+struct Held {
+    int fd = -1;
+    ~Held()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+struct AlertState {
+    const char* name;
+    // Prepares the home (and what it holds meanwhile); the environment to start with.
+    std::function<QProcessEnvironment(ProgramHome& home, Held& held)> prepare;
+    // A word of the title of the alert on screen.
+    QString shown;
+    // The engine counts behind the alert: input is given and must be stored.
+    bool counts;
+};
+
+QProcessEnvironment withRealAlerts(QProcessEnvironment environment)
+{
+    environment.remove(QStringLiteral("STRIDELOG_ALERT_LOG"));
+    return environment;
+}
+
+const AlertState kStates[] = {
+    { "DataFolderUnusable",
+        [](ProgramHome& home, Held&) {
+            const QString blocker = home.root() + QStringLiteral("/blocker");
+            QFile file(blocker);
+            EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("not a folder");
+            QProcessEnvironment environment = withRealAlerts(home.environment());
+            environment.insert(QStringLiteral("XDG_DATA_HOME"), blocker);
+            return environment;
+        },
+        QStringLiteral("can’t open its data folder"), false },
+    { "CountingElsewhere",
+        [](ProgramHome& home, Held& held) {
+            // The store's lock held where nobody answers on this session's socket.
+            QDir().mkpath(home.dataFolder());
+            const QString lockPath = home.dataFolder() + QStringLiteral("/store.sqlite.lock");
+            held.fd = ::open(QFile::encodeName(lockPath).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+            EXPECT_GE(held.fd, 0);
+            EXPECT_EQ(::flock(held.fd, LOCK_EX | LOCK_NB), 0);
+            return withRealAlerts(home.environment());
+        },
+        QStringLiteral("already counting in another session"), false },
+    { "RepairedWithAnotherAlertQueued",
+        [](ProgramHome& home, Held&) {
+            home.finishOnboarding();
+            {
+                ProgramRun first(home);
+                EXPECT_TRUE(first.waitForLog(QStringLiteral("launched"))) << first.log().toStdString();
+                first.signal(SIGTERM);
+                EXPECT_EQ(first.waitForExit(), 0);
+            }
+            QFile file(home.databasePath());
+            EXPECT_TRUE(file.open(QIODevice::ReadWrite));
+            file.write(QByteArray(4096, 'x'));
+            file.close();
+            // An earlier quit that could not store everything: told after the repair.
+            QFile note(home.dataFolder() + QStringLiteral("/unsaved-at-quit.json"));
+            EXPECT_TRUE(note.open(QIODevice::WriteOnly));
+            note.write(R"({"distanceM":12.5,"clicks":3,"scrollM":0,"keyPresses":0,"at":1700000000})");
+            return withRealAlerts(home.environment());
+        },
+        QStringLiteral("Your data"), true },
+};
+
+struct QuitSignal {
+    const char* name;
+    int number;
+};
+
+const QuitSignal kSignals[] = { { "SIGTERM", SIGTERM }, { "SIGINT", SIGINT }, { "SIGHUP", SIGHUP } };
+
+bool anyTitleContains(const QStringList& titles, const QString& text)
+{
+    for (const QString& title : titles)
+        if (title.contains(text))
+            return true;
+    return false;
+}
+
+// The last "today: N clicks" the program logged.
+int64_t lastClicks(const QString& log)
+{
+    const qsizetype at = log.lastIndexOf(QStringLiteral("today: "));
+    if (at < 0)
+        return 0;
+    const QString rest = log.mid(at + 7);
+    return rest.left(rest.indexOf(QLatin1Char(' '))).toLongLong();
+}
+
+class ProgramQuitPromptly : public testing::TestWithParam<std::tuple<AlertState, QuitSignal>> { };
+
+TEST_P(ProgramQuitPromptly, WhileAnAlertIsUp)
+{
+    const auto& [state, quit] = GetParam();
+    ProgramHome home;
+    Held held;
+    const QProcessEnvironment environment = state.prepare(home, held);
+    ASSERT_FALSE(testing::Test::HasFailure());
+    ScreenWindows screen;
+    ProgramRun run(environment, {});
+    // Up: titled and mapped.
+    ASSERT_TRUE(run.waitUntil([&] {
+        return anyTitleContains(screen.titles(), state.shown) && !screen.mappedWindowsOf(run.processId()).empty();
+    }, kPatienceMs))
+        << "no alert on screen\n" << screen.titles().join(QLatin1Char('\n')).toStdString() << "\n"
+        << run.log().toStdString();
+
+    int64_t clicks = 0;
+    if (state.counts) {
+        // Counted behind the alert, unanswered.
+        XTestPointer pointer;
+        pointer.moveTo(60, 60);
+        for (int i = 0; i < 3; ++i)
+            pointer.click(1);
+        ASSERT_TRUE(run.waitUntil([&] { return lastClicks(run.log()) == 3; }, kPatienceMs)) << run.log().toStdString();
+        clicks = 3;
+    }
+
+    const QStringList before = screen.titles();
+    const size_t windowsBefore = screen.mappedWindowsOf(run.processId()).size();
+    QElapsedTimer clock;
+    run.signal(quit.number);
+    clock.start();
+    std::optional<int> exit;
+    QStringList opened;
+    size_t mostWindows = windowsBefore;
+    while (!exit && clock.elapsed() < 20000) {
+        exit = run.waitForExit(10);
+        if (exit)
+            break;
+        for (const QString& title : screen.titles())
+            if (!before.contains(title) && !opened.contains(title))
+                opened.append(title);
+        mostWindows = std::max(mostWindows, screen.mappedWindowsOf(run.processId()).size());
+    }
+    const qint64 took = clock.elapsed();
+    std::printf("%s, %s: ended after %lld ms\n", state.name, quit.name, static_cast<long long>(took));
+    ASSERT_TRUE(exit.has_value()) << "still running 20 s after " << quit.name << "\n" << run.log().toStdString();
+    EXPECT_GE(*exit, 0) << "ended by a signal, not by its quit";
+    EXPECT_LT(took, 2000) << run.log().toStdString();
+    EXPECT_TRUE(opened.isEmpty()) << "opened during the quit: " << opened.join(QStringLiteral(", ")).toStdString();
+    EXPECT_LE(mostWindows, windowsBefore) << "a window mapped during the quit";
+    if (state.counts) {
+        EXPECT_EQ(home.storedCounts().clicks, clicks) << run.log().toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryStateAndSignal, ProgramQuitPromptly,
+    testing::Combine(testing::ValuesIn(kStates), testing::ValuesIn(kSignals)),
+    [](const testing::TestParamInfo<ProgramQuitPromptly::ParamType>& info) {
+        return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+    });
+
+} // namespace
+} // namespace stridelog::test::quitpromptly
