@@ -4,7 +4,9 @@
 // glyph and the title, and Activate opens the popover at the given point and
 // closes it again. Against the real thing, lxqt-panel with its
 // StatusNotifier plugin under openbox: a click on the icon the panel draws
-// opens the popover above the panel, a second click closes it. Each time the
+// opens the popover above the panel, a second click closes it; the click on
+// "Quit Stridelog" in the panel's menu is stored with every click before it.
+// Each time the
 // test looks where the user looks: a mapped window of the program, where it
 // should be, as large as the popover, with the popover painted in it.
 #include "Program/PanelDesktop.h"
@@ -28,6 +30,7 @@
 #include <cmath>
 #include <csignal>
 #include <cstdio>
+#include <optional>
 
 namespace stridelog::test {
 namespace {
@@ -292,6 +295,67 @@ TEST(ProgramTrayTest, OnLxqtPanelsLightAndDarkThemesTheGlyphWithoutAStatedScheme
         run.signal(SIGTERM);
         EXPECT_EQ(run.waitForExit(), 0);
     }
+}
+
+// The user quits from the panel's menu: a right click on the icon, then a
+// click on its last item, "Quit Stridelog". Every click up to that one, the
+// one that chose Quit included, is in the file once the program has ended.
+TEST(ProgramTrayTest, TheClickThatChoosesQuitInThePanelsMenuIsStored)
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    ASSERT_TRUE(bus.isConnected()) << "needs a session bus";
+    ProgramHome home;
+    home.finishOnboarding();
+    PanelDesktop desktop(home);
+    ASSERT_TRUE(desktop.isUp()) << desktop.problem().toStdString();
+    ScreenWindows screen;
+    ProgramRun run(home);
+    ASSERT_TRUE(run.waitForLog(QStringLiteral("launched"))) << run.log().toStdString();
+    QRect icon;
+    ASSERT_TRUE(run.waitUntil([&] { return !(icon = desktop.findIcon(screen)).isEmpty(); }, kPatienceMs))
+        << "no icon drawn on the panel";
+
+    XTestPointer pointer;
+    int64_t made = 0;
+    pointer.moveTo(300, 300);
+    for (int i = 0; i < 9; ++i) {
+        pointer.click(1);
+        ++made;
+    }
+    ASSERT_TRUE(run.waitForLog(QStringLiteral("today: %1 clicks").arg(made))) << run.log().toStdString();
+
+    const qint64 panel = desktop.panelProcessId();
+    const std::vector<QRect> before = screen.mappedWindowsOf(panel);
+    pointer.moveTo(icon.center().x(), icon.center().y());
+    pointer.click(3);
+    ++made;
+    // The panel's menu, once it has read the program's items and stopped
+    // changing size.
+    QRect menu;
+    int steady = 0;
+    ASSERT_TRUE(run.waitUntil([&] {
+        QRect seen;
+        for (const QRect& frame : screen.mappedWindowsOf(panel))
+            if (std::find(before.begin(), before.end(), frame) == before.end())
+                seen = frame;
+        steady = seen.isValid() && seen == menu ? steady + 1 : 0;
+        menu = seen;
+        QThread::msleep(50);
+        return steady >= 5 && menu.height() > 60;
+    }, kPatienceMs)) << "no menu from the panel";
+    // Its last item is "Quit Stridelog".
+    pointer.moveTo(menu.center().x(), menu.bottom() - 12);
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QThread::msleep(30);
+    pointer.click(1);
+    ++made;
+
+    const std::optional<int> exit = run.waitForExit();
+    ASSERT_TRUE(exit.has_value()) << "Quit did not end the program\n" << run.log().toStdString();
+    EXPECT_EQ(*exit, 0);
+    const StoredCounts stored = home.storedCounts();
+    std::printf("clicks made %lld, stored %lld\n", static_cast<long long>(made), static_cast<long long>(stored.clicks));
+    EXPECT_EQ(stored.clicks, made) << run.log().right(3000).toStdString();
 }
 
 } // namespace
