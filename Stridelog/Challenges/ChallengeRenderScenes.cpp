@@ -15,6 +15,9 @@
 #include "StridelogUI/Foundation/Binding.h"
 #include <QHBoxLayout>
 #include "StridelogCards/TenthsDrumMark.h"
+#include "ORVCoreKitUI/ORVDrawing.h"
+#include "Stridelog/Stamps/StampView.h"
+#include "StridelogUI/Foundation/Typography.h"
 #include "StridelogUI/MainWindow/MainWindowContent.h"
 #include "StridelogUI/MainWindow/MainWindowModels.h"
 #include "StridelogUI/MainWindow/SidebarList.h"
@@ -31,6 +34,8 @@
 #include "StridelogUI/Share/ShareSheetState.h"
 
 #include <QPainter>
+#include <QTextOption>
+#include <algorithm>
 #include <QPainterPath>
 #include <QTextLayout>
 #include <QVBoxLayout>
@@ -143,7 +148,8 @@ QWidget* ChallengeRenderScenes::monthDoneSheet(std::shared_ptr<ChallengesScreenS
 
 QWidget* ChallengeRenderScenes::notification(std::shared_ptr<ChallengesScreenState> state, bool showsStamp)
 {
-    return onStage(new ChallengeNotificationMock(std::move(state), showsStamp), 20);
+    // The banner keeps its 20-point margin itself: its shadow falls there.
+    return onStage(new ChallengeNotificationMock(std::move(state), showsStamp), 0);
 }
 
 std::vector<RenderScene> ChallengeRenderScenes::all(const UIFixtures& fixtures)
@@ -385,71 +391,108 @@ std::optional<std::pair<QString, QString>> ChallengeNotificationMock::texts() co
     return std::make_pair(title, env.localizer(S::notifyReachedBodyLastDay, { name, phrase, month }));
 }
 
-void ChallengeNotificationMock::paintEvent(QPaintEvent*)
+namespace {
+
+// The lines of `text` set in `font` over `width`, wrapped at word breaks
+// (a word longer than the width breaks where it must).
+QStringList wrappedLines(const QString& text, const QFont& font, double width)
 {
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QStringList lines;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(std::max(1.0, width));
+        lines.append(text.mid(line.textStart(), line.textLength()).trimmed());
+    }
+    layout.endLayout();
+    return lines;
+}
+
+} // namespace
+
+ChallengeNotificationMock::Layout ChallengeNotificationMock::banner() const
+{
+    Layout l;
     const std::optional<std::pair<QString, QString>> content = texts();
     if (!content)
+        return l;
+    const ViewEnvironment& env = environment();
+    l.titleFont = StridelogTypography::system(13, QFont::DemiBold);
+    l.bodyFont = StridelogTypography::system(12);
+    l.actionFont = StridelogTypography::system(11.5, QFont::Medium);
+    l.action = env.localizer(ChallengeStrings::notifyShareAction);
+    // The banner: 360 wide, 12 inside; the mark, the texts and the stamp or
+    // the share action side by side, 10 apart, all from the top.
+    const QRectF room = QRectF(rect()).adjusted(20, 20, -20, -20);
+    const double cardWidth = std::min(360.0, room.width());
+    const double innerWidth = cardWidth - 24;
+    const QFontMetricsF actionMetrics(l.actionFont);
+    const QSizeF trailing = showsStamp_ ? QSizeF(30, 37.5)
+                                        : QSizeF(actionMetrics.horizontalAdvance(l.action) + 16, actionMetrics.height() + 8);
+    const double textWidth = innerWidth - 32 - 10 - 10 - trailing.width();
+    l.titleLines = wrappedLines(content->first, l.titleFont, textWidth);
+    l.bodyLines = wrappedLines(content->second, l.bodyFont, textWidth);
+    const double textHeight = double(l.titleLines.size()) * QFontMetricsF(l.titleFont).lineSpacing() + 2
+        + double(l.bodyLines.size()) * QFontMetricsF(l.bodyFont).lineSpacing();
+    const double contentHeight = std::max({ 32.0, textHeight, trailing.height() });
+    // Centred in the margin; a taller banner (a longer language) grows
+    // into it evenly.
+    l.card = QRectF(room.center().x() - cardWidth / 2, room.center().y() - (contentHeight + 24) / 2, cardWidth,
+        contentHeight + 24);
+    const QRectF inner = l.card.adjusted(12, 12, -12, -12);
+    l.mark = QRectF(inner.topLeft(), QSizeF(32, 32));
+    l.text = QRectF(inner.left() + 42, inner.top(), textWidth, textHeight);
+    l.trailing = QRectF(QPointF(inner.right() - trailing.width(), inner.top()), trailing);
+    return l;
+}
+
+void ChallengeNotificationMock::paintEvent(QPaintEvent*)
+{
+    const Layout l = banner();
+    if (l.card.isEmpty())
         return;
     const ViewEnvironment& env = environment();
     const StridelogTheme theme = env.theme();
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF card = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -4.5);
-    QPainterPath shape;
-    shape.addRoundedRect(card, 16, 16);
-    painter.fillPath(shape.translated(0, 4), QColor(0, 0, 0, 30));
-    painter.fillPath(shape, theme.palette().stageCard);
-    painter.setPen(QPen(theme.palette().cardLine, 0.5));
-    painter.drawPath(shape);
-    const QRectF inner = card.adjusted(12, 12, -12, -12);
-    TenthsDrumMark::paint(painter, QRectF(inner.topLeft(), QSizeF(32, 32)));
+    const QPainterPath shape = orv::ORVDrawing::continuousRoundedRect(l.card, 16);
+    orv::ORVDrawing::fillWithShadows(
+        painter, shape, theme.palette().stageCard, { { QColor(0, 0, 0, 31), 10, QPointF(0, 4) } });
+    orv::ORVDrawing::strokeInside(painter, l.card, 16, theme.palette().cardLine, 0.5);
+    TenthsDrumMark::paint(painter, l.mark);
     const QColor ink = env.colorScheme == ColorScheme::dark ? Qt::white : Qt::black;
-    QFont font = painter.font();
-    // The share action's capsule first: the texts take the width it leaves.
-    font.setPixelSize(12);
-    font.setWeight(QFont::Medium);
-    const QString action = env.localizer(ChallengeStrings::notifyShareAction);
-    const double actionWidth = showsStamp_ ? 30 : QFontMetricsF(font).horizontalAdvance(action) + 16;
-    const QRectF button(inner.right() - actionWidth, inner.top(), actionWidth, 22);
-    if (!showsStamp_) {
-        painter.setFont(font);
-        QPainterPath capsule;
-        capsule.addRoundedRect(button, 11, 11);
-        painter.fillPath(capsule, theme.palette().track);
+    if (showsStamp_) {
+        if (const std::optional<std::pair<MonthKey, QString>> stamp = stampOf())
+            StampPainter::paint(painter, l.trailing.topLeft(), StampArt(stamp->first, stamp->second),
+                StampLook::collected(), 30, false, env);
+    } else {
+        painter.fillPath(orv::ORVDrawing::capsule(l.trailing), theme.palette().track);
+        painter.setFont(l.actionFont);
         painter.setPen(ink);
-        painter.drawText(button, Qt::AlignCenter, action);
+        painter.drawText(l.trailing, Qt::AlignCenter, l.action);
     }
-    const double textLeft = inner.left() + 42;
-    const double textWidth = button.left() - 10 - textLeft;
-    font.setPixelSize(13);
-    font.setWeight(QFont::DemiBold);
-    painter.setFont(font);
     painter.setPen(ink);
-    const QRectF titleRect(textLeft, inner.top(), textWidth, 18);
-    painter.drawText(titleRect, Qt::AlignLeft | Qt::AlignVCenter,
-        QFontMetricsF(font).elidedText(content->first, Qt::ElideRight, textWidth));
-    font.setPixelSize(12);
-    font.setWeight(QFont::Normal);
-    painter.setFont(font);
-    // As many whole lines as the card holds, the last one elided when the
-    // body goes on: a longer language never shows half a line.
-    const QFontMetricsF metrics(font);
-    const double top = titleRect.bottom() + 2;
-    const int room = std::max(1, int((inner.bottom() - top) / metrics.lineSpacing()));
-    QTextLayout layout(content->second, font);
-    layout.beginLayout();
-    QStringList lines;
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(textWidth);
-        if (lines.size() == room - 1) {
-            lines.append(metrics.elidedText(content->second.mid(line.textStart()).trimmed(), Qt::ElideRight, textWidth));
-            break;
+    double y = l.text.top();
+    for (const auto& [font, lines] : { std::pair { l.titleFont, l.titleLines }, std::pair { l.bodyFont, l.bodyLines } }) {
+        const QFontMetricsF metrics(font);
+        painter.setFont(font);
+        for (const QString& line : lines) {
+            painter.drawText(QPointF(l.text.left(), y + metrics.ascent()), line);
+            y += metrics.lineSpacing();
         }
-        lines.append(content->second.mid(line.textStart(), line.textLength()).trimmed());
+        y += 2;
     }
-    layout.endLayout();
-    for (qsizetype k = 0; k < lines.size(); ++k)
-        painter.drawText(QPointF(textLeft, top + metrics.ascent() + double(k) * metrics.lineSpacing()), lines[k]);
+}
+
+std::optional<std::pair<MonthKey, QString>> ChallengeNotificationMock::stampOf() const
+{
+    if (!state_->page() || !state_->page()->hero())
+        return std::nullopt;
+    const ChallengesPageModel::Hero& hero = *state_->page()->hero();
+    return std::make_pair(hero.month, hero.challenge.id);
 }
 
 } // namespace stridelog

@@ -16,7 +16,12 @@
 #include "StridelogUI/Render/RenderScene.h"
 #include "StridelogUI/Render/UIFixtures.h"
 
+#include <QFont>
+#include <QRectF>
+#include <QStringList>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace stridelog {
@@ -51,12 +56,32 @@ public:
     // Title and body as the notification has them; nothing without a
     // current challenge.
     std::optional<std::pair<QString, QString>> texts() const;
-    QSize sizeHint() const override { return { 360, 100 }; }
+    QSize sizeHint() const override { return { 400, 128 }; }
+
+    // Where the banner's parts go at the widget's size; an empty card
+    // without a current challenge.
+    struct Layout {
+        QRectF card;
+        QRectF mark;
+        QRectF text;
+        // The stamp, or the share action's capsule.
+        QRectF trailing;
+        QFont titleFont;
+        QFont bodyFont;
+        QFont actionFont;
+        QString action;
+        QStringList titleLines;
+        QStringList bodyLines;
+    };
+    Layout banner() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // The month and challenge whose stamp the banner shows.
+    std::optional<std::pair<MonthKey, QString>> stampOf() const;
+
     std::shared_ptr<ChallengesScreenState> state_;
     bool showsStamp_;
 };

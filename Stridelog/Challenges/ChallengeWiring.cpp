@@ -1,4 +1,5 @@
 #include "Stridelog/Challenges/ChallengeWiring.h"
+#include "Leaderboard/Models/LeaderboardState.h"
 
 #include "ActivityModel/Calendar/TimeSource.h"
 #include "Stridelog/Challenges/ChallengeFormat.h"
@@ -399,6 +400,7 @@ void ChallengeWiring::refreshChallengeScreenState()
     KeyboardPermissionState keyboard = keysOn ? KeyboardPermissionState::on(false) : KeyboardPermissionState::off();
     if (const std::optional<LiveSnapshot>& snapshot = live.snapshot())
         keyboard = snapshot->keyboard;
+    const std::optional<ChallengeShareModel::Standing> standing = currentStanding(current);
     s.setNow(now);
 
     const std::vector<BadgeProgress> progress = badges_ ? badges_->progress() : std::vector<BadgeProgress> {};
@@ -410,7 +412,7 @@ void ChallengeWiring::refreshChallengeScreenState()
         s.setBadges(BadgesPageModel(progress, badges_->results(), history, std::nullopt));
 
     s.setPopover(PopoverChallengeModel::make(current, days, since, now, calendar, live.isPausedForMenu(), keyboard,
-        std::nullopt, PopoverChallengeModel::NewBadge::make(badges_ ? badges_->unseen() : std::vector<BadgeResult> {})));
+        standing ? std::optional<int64_t>(standing->topPercent) : std::nullopt, PopoverChallengeModel::NewBadge::make(badges_ ? badges_->unseen() : std::vector<BadgeResult> {})));
 
     if (!current) {
         s.setPage(std::nullopt);
@@ -440,8 +442,31 @@ void ChallengeWiring::refreshChallengeScreenState()
         inputs[*currentMonth] = { ChallengeEngine::result(*current, *currentMonth, false), current->challenge,
             current->dailyValues(days, since, calendar), history.year(currentMonth->year()) };
     s.setShareInputs(std::move(inputs));
-    // No leaderboard services in this build: no standings.
-    s.setStandings({});
+    ChallengesScreenState::Standings standings;
+    if (standing && currentMonth)
+        standings[*currentMonth] = *standing;
+    s.setStandings(std::move(standings));
+}
+
+std::optional<ChallengeShareModel::Standing> ChallengeWiring::currentStanding(
+    const std::optional<ChallengeProgress>& progress)
+{
+    LeaderboardState* board = host_.leaderboard ? host_.leaderboard() : nullptr;
+    if (board && board != watchedLeaderboard_) {
+        // Joining, leaving and new standings change what the surfaces show.
+        watchedLeaderboard_ = board;
+        for (auto signal : { &LeaderboardState::playerChanged, &LeaderboardState::standingsChanged,
+                 &LeaderboardState::standingsPeriodChanged })
+            connect(board, signal, this, &ChallengeWiring::scheduleRefresh);
+    }
+    if (!progress || !progress->challenge.definition.board || !board || !board->isJoined())
+        return std::nullopt;
+    if (!board->standingsPeriod() || board->standingsPeriod()->string() != progress->challenge.month.string())
+        return std::nullopt;
+    const auto found = board->standings().find(LeaderboardBoard(*progress->challenge.definition.board));
+    if (found == board->standings().end() || !found->open || !found->percentile)
+        return std::nullopt;
+    return ChallengeShareModel::Standing { *found->percentile, found->players };
 }
 
 void ChallengeWiring::loadPastDailyValues(const ChallengeResult& result)

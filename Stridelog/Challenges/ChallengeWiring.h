@@ -36,6 +36,7 @@ namespace stridelog {
 
 class BadgeTracker;
 class ChallengeNotifier;
+class LeaderboardState;
 class LiveState;
 class SettingsStore;
 class TimeSource;
@@ -56,6 +57,9 @@ public:
         // The main window is up; any surface (popover or main window) is up.
         std::function<bool()> windowUp;
         std::function<bool()> anySurfaceUp;
+        // The leaderboard's state, once the leaderboard runs (none without
+        // one: no standings anywhere).
+        std::function<LeaderboardState*()> leaderboard;
     };
 
     ChallengeWiring(Host host, std::unique_ptr<ChallengeTracker> tracker, BadgeTracker* badges,
@@ -96,6 +100,10 @@ public:
     // One refresh, now (the observed path calls it).
     void refreshChallengeScreenState();
     void loadPastDailyValues(const ChallengeResult& result);
+    // The player's standing on the board of the month's challenge, when the
+    // player has joined and the leaderboard's standings are of that month,
+    // open and ranked.
+    std::optional<ChallengeShareModel::Standing> currentStanding(const std::optional<ChallengeProgress>& progress);
 
 Q_SIGNALS:
     void pastDailyValuesChanged();
@@ -121,6 +129,8 @@ private:
     bool refreshPending_ = false;
     int64_t refreshCount_ = 0;
     std::optional<std::pair<MonthKey, ChallengeLevel>> widgetChallengeMark_;
+    // The leaderboard state the refresh listens to (it appears after launch).
+    QPointer<LeaderboardState> watchedLeaderboard_;
     // False from the start of the destructor: the trackers it owns resume
     // the tasks waiting on them as they go, while this object is half gone.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

@@ -738,6 +738,10 @@ QCoro::Task<std::unique_ptr<AppEnvironment>> AppEnvironment::launch(LaunchParame
         };
         host.windowUp = [root]() { return root && root->activeSurfaces().contains(ActiveSurface::window); };
         host.anySurfaceUp = [root]() { return root && !root->activeSurfaces().empty(); };
+        host.leaderboard = [root]() -> LeaderboardState* {
+            LeaderboardServices* leaderboard = root ? root->leaderboardServices() : nullptr;
+            return leaderboard ? leaderboard->state() : nullptr;
+        };
         env.m_challenges = std::make_unique<ChallengeWiring>(std::move(host), std::move(tracker), env.m_badges.get(),
             state, env.m_challengeNotifier.get());
         env.m_challengesUI = std::make_shared<ChallengesSurfaces>(ChallengesHandle(state));

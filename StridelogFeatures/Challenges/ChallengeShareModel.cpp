@@ -47,6 +47,10 @@ ChallengeShareModel::ChallengeShareModel(const ChallengeResult& result, const Re
             yearEarned = year->earned;
         }
     }
+    // The stamp's strip of the year goes with the year's cells: with "the
+    // year's challenges" off the card draws none.
+    if (!yearCells)
+        stamp.miniStamps.reset();
     if (options.percentile && standing && standing->players >= minimumPlayers && standing->topPercent >= 1
         && standing->topPercent <= 100)
         percentilePill = standing->topPercent;

@@ -532,7 +532,11 @@ void ShareSheetContent::build()
             include = widget.release();
         }
     }
-    controls->addWidget(include ? include : includeRow());
+    // The badge card shows the badge alone: it offers no counts to include.
+    if (include)
+        controls->addWidget(include);
+    else if (state_->type().kind() != ShareCardType::Case::badge)
+        controls->addWidget(includeRow());
 
     failureRow_ = new FailureRow(nullptr);
     controls->addWidget(failureRow_);

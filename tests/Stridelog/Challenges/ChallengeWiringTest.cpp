@@ -7,6 +7,8 @@
 
 #include "ActivityModel/Calendar/LocalHour.h"
 #include "Stridelog/Challenges/ChallengesScreenState.h"
+#include "Leaderboard/Models/LeaderboardState.h"
+#include "Stridelog/Leaderboard/LeaderboardServices.h"
 #include "StridelogFeatures/LiveState/LiveState.h"
 #include "StridelogFeatures/Settings/PauseSchedule.h"
 #include "StridelogFeatures/Settings/SettingKeys.h"
@@ -68,6 +70,7 @@ protected:
         host.updateWidget = [this](WidgetReloadPolicy::Reason reason) { widgetReasons.push_back(reason); };
         host.windowUp = [this] { return windowUp; };
         host.anySurfaceUp = [this] { return windowUp || popoverUp; };
+        host.leaderboard = [this] { return board.get(); };
         auto tracker = std::make_unique<ChallengeTracker>(
             ChallengeTracker::Store::of(store), settings, time, utc, true);
         state = std::make_shared<ChallengesScreenState>(Locale(QStringLiteral("en_US")), utc, Localizer::defaults());
@@ -100,6 +103,7 @@ protected:
     std::vector<WidgetReloadPolicy::Reason> widgetReasons;
     bool windowUp = false;
     bool popoverUp = false;
+    std::unique_ptr<LeaderboardState> board;
 };
 
 LiveSnapshot clicked(const char* iso, int64_t clicks)
@@ -251,6 +255,67 @@ INSTANTIATE_TEST_SUITE_P(Surfaces, MonthDoneRaise,
     ::testing::Values(MonthDoneCase { "WindowOnTheMonth", true, false, ChallengesTab::month, true },
         MonthDoneCase { "PopoverOnly", false, true, ChallengesTab::month, false },
         MonthDoneCase { "WindowOnTheBadges", true, false, ChallengesTab::badges, false }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The leaderboard's answer as the standings of March's click board reach
+// the popover's aside and the share options.
+struct StandingCase {
+    const char* name;
+    bool joined;
+    const char* period;
+    const char* board;
+    bool open;
+    std::optional<int64_t> percentile;
+    bool shown;
+};
+
+class StandingOfTheMonth : public ChallengeWiringTest, public ::testing::WithParamInterface<StandingCase> { };
+
+TEST_P(StandingOfTheMonth, ReachesThePopoverAndTheShareOptions)
+{
+    const StandingCase& c = GetParam();
+    board = std::make_unique<LeaderboardState>(leaderboardSettingsAccess(*settings), leaderboardSettingKeys());
+    reload(ReloadReason::launch);
+    popoverUp = true;
+    wiring->surfacesChanged();
+    ASSERT_TRUE(state->popover());
+    EXPECT_TRUE(state->standings().empty());
+    const int64_t before = wiring->refreshCount();
+
+    // The leaderboard answers while the popover is open.
+    LeaderboardSnapshot answer;
+    if (c.joined)
+        answer.player = PlayerSummary { QStringLiteral("Teal Otter"), QStringLiteral("4821") };
+    answer.standingsPeriod = MonthKey::fromString(QString::fromLatin1(c.period));
+    Standing standing;
+    standing.rank = 2;
+    standing.players = 150;
+    standing.percentile = c.percentile;
+    standing.open = c.open;
+    answer.standings.insert(LeaderboardBoard(QString::fromLatin1(c.board)), standing);
+    board->apply(answer);
+    QCoreApplication::processEvents();
+    EXPECT_GT(wiring->refreshCount(), before) << "the refresh does not follow the leaderboard";
+
+    const MonthKey march = *MonthKey::fromString(u"2027-03");
+    ASSERT_TRUE(state->popover());
+    if (c.shown) {
+        EXPECT_EQ(state->standings(), (ChallengesScreenState::Standings { { march, { 12, 150 } } }));
+        EXPECT_EQ(state->popover()->aside.kind, PopoverChallengeModel::Aside::Case::ranked);
+        EXPECT_EQ(state->popover()->aside.count, 12);
+    } else {
+        EXPECT_TRUE(state->standings().empty());
+        EXPECT_NE(state->popover()->aside.kind, PopoverChallengeModel::Aside::Case::ranked);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StandingOfTheMonth,
+    ::testing::Values(StandingCase { "JoinedAndOpen", true, "2027-03", "clicks", true, 12, true },
+        StandingCase { "NotJoined", false, "2027-03", "clicks", true, 12, false },
+        StandingCase { "LastMonthsStandings", true, "2027-02", "clicks", true, 12, false },
+        StandingCase { "AnotherBoard", true, "2027-03", "pointer", true, 12, false },
+        StandingCase { "Closed", true, "2027-03", "clicks", false, 12, false },
+        StandingCase { "NoPercentile", true, "2027-03", "clicks", true, std::nullopt, false }),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace challenge_wiring_test

@@ -8,6 +8,7 @@
 #include "Stridelog/Challenges/ChallengeFixtures.h"
 #include "Stridelog/Challenges/ChallengeFormat.h"
 #include "Stridelog/Challenges/ChallengesScreenState.h"
+#include "Stridelog/Challenges/ChallengeRenderScenes.h"
 #include "Stridelog/Challenges/ChallengeSettingsRows.h"
 #include "Stridelog/Challenges/ChallengesSurfaces.h"
 #include "Stridelog/Stamps/StampCardView.h"
@@ -16,6 +17,8 @@
 #include "StridelogUI/Share/ShareSheetContent.h"
 #include "StridelogUI/Share/ShareSheetState.h"
 #include "StridelogUI/Controls/Checkbox.h"
+#include "StridelogUI/Foundation/Localizer.h"
+#include "StridelogUI/Foundation/ViewEnvironment.h"
 #include "StridelogUI/PageKit/StageChoiceControls.h"
 #include "StridelogUI/PageKit/StageRows.h"
 #include "StridelogUI/Render/RenderScene.h"
@@ -367,6 +370,150 @@ TEST(StampCardTest, TheShareSheetPicksTheAchievementCardOfAFinishedMonth)
         EXPECT_EQ(image.pixelColor(1070, size.height() - 10).rgb(), palette.ground().color().rgb());
     }
 }
+
+// Every switch the sheet offers for the achievement card changes it: "The
+// year's challenges" adds the year strip to a story card (a square card has
+// none either way), "My percentile" adds the player's place to the stats
+// when the month's board is large enough. A badge card offers no switches.
+QImage cardImage(const ChallengeShareModel& model)
+{
+    return readPNG(ShareCardRenderer::png(
+        [&](QPainter& painter, const QSizeF&) { StampCardView::paint(painter, model, context(), CardAppearance::dark); },
+        model.format, context(), CardAppearance::dark));
+}
+
+TEST(StampCardTest, TheYearAndPercentileSwitchesChangeTheCard)
+{
+    const auto state = doneState();
+    state->setStandings({ { month("2027-11"), ChallengeShareModel::Standing { 20, 1842 } } });
+    const auto model = [&](ShareCardFormat format, bool year, bool percentile) {
+        return *state->shareModel(month("2027-11"), format, { false, year, percentile });
+    };
+    // The year strip's band of a story card, and the stats' last quarter.
+    const QRect strip(80, 1600, 920, 200);
+    const auto band = [](const QImage& image, const QRect& area) { return image.copy(area); };
+    for (ShareCardFormat format : { ShareCardFormat::square, ShareCardFormat::story }) {
+        const bool story = format == ShareCardFormat::story;
+        EXPECT_EQ(model(format, true, false).stamp.miniStamps.has_value(), story);
+        EXPECT_FALSE(model(format, false, false).stamp.miniStamps);
+        const QImage withYear = cardImage(model(format, true, false));
+        const QImage withoutYear = cardImage(model(format, false, false));
+        if (story)
+            EXPECT_NE(band(withYear, strip), band(withoutYear, strip)) << "the year switch leaves the story card";
+        else
+            EXPECT_EQ(model(format, true, false), model(format, false, false)) << "a square card changes with the year switch";
+
+        EXPECT_EQ(StampCardView::stats(model(format, false, false), context()).size(), 3u);
+        const std::vector<AchievementCard::StatItem> ranked = StampCardView::stats(model(format, false, true), context());
+        ASSERT_EQ(ranked.size(), 4u);
+        EXPECT_EQ(ranked.back().label, QStringLiteral("Leaderboard"));
+        ASSERT_TRUE(ranked.back().figure);
+        EXPECT_EQ(ranked.back().figure->number, QStringLiteral("Top 20%"));
+        const StampCardView::Layout l = StampCardView::layout(format);
+        const QRect stats(80 + 690, int(l.statsTop) + 4, 230, 120);
+        EXPECT_NE(band(cardImage(model(format, false, true)), stats), band(withoutYear, stats))
+            << "the percentile switch leaves the card";
+    }
+    // A board too small for a percentile puts none on the card.
+    state->setStandings({ { month("2027-11"), ChallengeShareModel::Standing { 20, 99 } } });
+    EXPECT_EQ(StampCardView::stats(model(ShareCardFormat::square, false, true), context()).size(), 3u);
+}
+
+TEST(StampCardTest, TheBadgeCardOffersNoIncludeSwitches)
+{
+    const auto state = doneState();
+    auto surfaces = std::make_shared<ChallengesSurfaces>(ChallengesHandle(state));
+    const std::vector<QString> badges = surfaces->shareableBadgeIDs();
+    ASSERT_FALSE(badges.empty());
+    for (const ShareCardType& type : { ShareCardType::badge(badges.front()), ShareCardType::today() }) {
+        auto* sheetState = ShareSheetState::fresh(type);
+        ShareSheetContent::Inputs inputs;
+        inputs.calendar = Calendar(TimeZone::utc());
+        inputs.locale = Locale(QStringLiteral("en_US"));
+        auto content = std::make_unique<ShareSheetContent>(sheetState, inputs);
+        sheetState->setParent(content.get());
+        ViewEnvironment::modify(content.get(), [surfaces](ViewEnvironment& e) { e.challengesUI = surfaces; });
+        content->resize(820, 600);
+        content->show();
+        QCoreApplication::processEvents();
+        const bool badge = type.kind() == ShareCardType::Case::badge;
+        EXPECT_EQ(content->findChild<QWidget*>(QStringLiteral("shareIncludeClicks")) == nullptr, badge) << type.id().toStdString();
+        EXPECT_EQ(content->findChild<QWidget*>(QStringLiteral("shareInclude")) == nullptr, badge) << type.id().toStdString();
+    }
+}
+
+// The reached notification's mock banner, in English and German, light and
+// dark: the month's stamp (or the share action) beside the texts, the body
+// wrapped whole (no ellipsis), the action in its 11.5-point font, and a
+// shadow that fades below the card rather than ending at a hard edge.
+struct MockCase {
+    const char* name;
+    bool stamp;
+    const char* locale;
+    ColorScheme scheme;
+};
+
+class NotificationMock : public ::testing::TestWithParam<MockCase> { };
+
+TEST_P(NotificationMock, DrawsTheStampTheWholeBodyAndASoftShadow)
+{
+    const MockCase& c = GetParam();
+    const Locale locale { QString::fromLatin1(c.locale) };
+    const Localizer localizer = QString::fromLatin1(c.locale).startsWith(u"de") ? Localizer::application(locale)
+                                                                                 : Localizer::defaults();
+    auto host = std::make_unique<QWidget>();
+    ViewEnvironment::modify(host.get(), [&](ViewEnvironment& e) {
+        e.locale = locale;
+        e.localizer = localizer;
+        e.colorScheme = c.scheme;
+    });
+    auto* mock = new ChallengeNotificationMock(doneState(), c.stamp, host.get());
+    host->resize(400, 128);
+    mock->setGeometry(0, 0, 400, 128);
+    const ChallengeNotificationMock::Layout l = mock->banner();
+    ASSERT_FALSE(l.card.isEmpty());
+    const std::optional<std::pair<QString, QString>> texts = mock->texts();
+    ASSERT_TRUE(texts);
+    EXPECT_EQ(l.bodyLines.join(QLatin1Char(' ')).simplified(), texts->second.simplified()) << "the body is cut";
+    for (const QString& line : l.bodyLines + l.titleLines)
+        EXPECT_FALSE(line.endsWith(QChar(0x2026))) << line.toStdString();
+    // 11.5 beside the body's 12.
+    EXPECT_DOUBLE_EQ(l.actionFont.pointSizeF() / l.bodyFont.pointSizeF(), 11.5 / 12);
+    EXPECT_DOUBLE_EQ(l.card.width(), 360);
+
+    // On white: the card, its shadow and the stamp alone.
+    QImage image(400, 128, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    mock->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    if (const QByteArray dir = qgetenv("STRIDELOG_TEST_PNG_DIR"); !dir.isEmpty())
+        image.save(QString::fromLocal8Bit(dir) + QStringLiteral("/notification-mock-%1.png").arg(QLatin1String(c.name)));
+    // The stamp's art is in the month's colour; the capsule is grey.
+    int coloured = 0;
+    const QRect trailing = l.trailing.toAlignedRect();
+    for (int y = trailing.top(); y <= trailing.bottom(); ++y)
+        for (int x = trailing.left(); x <= trailing.right(); ++x)
+            if (image.pixelColor(x, y).hsvSaturationF() > 0.3)
+                ++coloured;
+    if (c.stamp)
+        EXPECT_GT(coloured, 100) << "no stamp where the month's stamp belongs";
+    else
+        EXPECT_EQ(coloured, 0);
+    // The shadow, black at 12 % blurred by 10 and 4 down: still there 6
+    // below the card (a hard one ends at 4), faint.
+    const int x = int(l.card.center().x());
+    const int below = int(std::ceil(l.card.bottom())) + 6;
+    if (below < image.height()) {
+        EXPECT_LT(qGray(image.pixel(x, below)), 254) << "no soft shadow below the card";
+        EXPECT_GT(qGray(image.pixel(x, below)), 220);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, NotificationMock,
+    ::testing::Values(MockCase { "StampLightEnglish", true, "en_US", ColorScheme::light },
+        MockCase { "StampDarkGerman", true, "de_DE", ColorScheme::dark },
+        MockCase { "ActionLightGerman", false, "de_DE", ColorScheme::light },
+        MockCase { "ActionDarkEnglish", false, "en_US", ColorScheme::dark }),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // The challenge card's own options in the share sheet: the Month pop-up of
 // the finished months (picking one switches the card and clears a failure),
