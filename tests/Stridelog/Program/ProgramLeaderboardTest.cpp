@@ -8,6 +8,7 @@
 // or without a usable ingest key, no Leaderboard tab shows on the Challenges
 // page or in Settings and nothing reaches the service.
 #include "Program/AccessibleScreen.h"
+#include "Program/MonthSeed.h"
 #include "Program/ProgramRun.h"
 #include "Program/ScreenWindows.h"
 
@@ -19,6 +20,7 @@
 #include <QDateTime>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QProcessEnvironment>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
@@ -130,8 +132,10 @@ QString currentMonth()
     return QDate::currentDate().toString(QStringLiteral("yyyy-MM"));
 }
 
-// The service's answers for this month, as the real one gives them.
-void playTheService(Loopback& service)
+// The service's answers for this month, as the real one gives them; the
+// month's scores answer with `standings` (the player's place on each board).
+void playTheService(Loopback& service,
+    const QString& standings = QStringLiteral(R"({"pointer":{"rank":2,"players":150,"open":true}})"))
 {
     const QString month = currentMonth();
     const QDate first = QDate::currentDate().addDays(1 - QDate::currentDate().day());
@@ -145,7 +149,7 @@ void playTheService(Loopback& service)
                                  R"("device":{"id":"d-1","token":"tok-5e3f9a-secret"},"recovery_key":"%1"})")
                       .arg(QString::fromLatin1(kRecoveryKey))));
     service.on("PUT", (QStringLiteral("/v1/leaderboard/scores/") + month).toUtf8(),
-        json(200, QStringLiteral(R"({"accepted":{"pointer":12.5},"standings":{"pointer":{"rank":2,"players":150,"open":true}}})")));
+        json(200, QStringLiteral(R"({"accepted":{"pointer":12.5},"standings":%1})").arg(standings)));
     service.on("GET", (QStringLiteral("/v1/leaderboard/boards/") + month + QStringLiteral("/pointer")).toUtf8(),
         json(200, QStringLiteral(R"({"period":"%1","board":"pointer","players":150,"min_players":100,"open":true,"frozen":false,)"
                                  R"("top":[{"rank":1,"name":"Amber Heron","tag":"1000","value":4200,"entry_id":"e-1"},)"
@@ -368,31 +372,12 @@ void shot(ScreenWindows& screen, const QString& name)
     picture.save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
 }
 
-TEST(ProgramLeaderboardTest, JoinsOnTheChallengesPageAndRunsTheAccountFromSettings)
+// Joins on the Challenges page of the main window at `frame`, as a person
+// does: the Leaderboard tab, Join, Join on the join sheet, then Done on the
+// recovery key sheet that replaces it; the service has the join and the
+// month's scores.
+void join(ProgramRun& run, XTestPointer& pointer, ScreenWindows& screen, const QRect& frame, const Loopback& service)
 {
-    Desktop desktop;
-    ASSERT_TRUE(desktop.up()) << "needs openbox";
-    ScreenWindows& screen = desktop.screen();
-    Loopback service;
-    playTheService(service);
-    ProgramHome home;
-    home.finishOnboarding();
-    // What a screen reader reads of the program tells when a control is
-    // there to take a click (the bus comes up before the program).
-    AccessibleScreen a11y;
-    ASSERT_TRUE(a11y.isReady()) << "needs at-spi2-core (bash tools/deps.sh installs it)";
-    QProcessEnvironment environment = leaderboardEnvironment(home, service.baseURL());
-    environment.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
-    ProgramRun run(environment, { QStringLiteral("stridelog://open?tab=challenges") });
-    run.readCapturedStandardError(home.dataFolder() + QStringLiteral("/ORVCoreKit/Logs/app.log"));
-    const QRect frame = mainWindow(screen, run);
-    ASSERT_EQ(frame.size(), kWindowSize) << run.log().toStdString();
-    XTestPointer pointer;
-
-    // The Challenges page has a Leaderboard tab; it shows the join prompt.
-    ASSERT_TRUE(run.waitUntil([&] { return inkIn(screen, frame, kChallengesTabLabel) > 40; }))
-        << "no Leaderboard tab on the Challenges page";
-    EXPECT_EQ(requestsTo(service, "POST", "/v1/leaderboard/players"), 0) << "nothing is sent before joining";
     const auto whole = [&] { return frame; };
     const bool prompt = clickUntil(run, pointer, whole, kChallengesLeaderboardTab,
         [&] { return tealIn(screen, frame, QRect(kJoinButton - QPoint(50, 8), QSize(100, 16))) > 600; });
@@ -420,10 +405,7 @@ TEST(ProgramLeaderboardTest, JoinsOnTheChallengesPageAndRunsTheAccountFromSettin
     }
     const QByteArray scores = (QStringLiteral("/v1/leaderboard/scores/") + currentMonth()).toUtf8();
     ASSERT_TRUE(run.waitUntil([&] { return requestsTo(service, "PUT", scores) > 0; })) << seen(service).toStdString();
-    const int joined = firstRequest(service, "POST", "/v1/leaderboard/players");
-    ASSERT_GE(joined, 0) << seen(service).toStdString();
-    EXPECT_LT(joined, firstRequest(service, "PUT", scores)) << "the join comes before the month's scores";
-    EXPECT_EQ(service.requests()[size_t(joined)].header("Authorization"), QByteArray()) << "a join carries no token";
+    ASSERT_GE(firstRequest(service, "POST", "/v1/leaderboard/players"), 0) << seen(service).toStdString();
 
     // The recovery key sheet replaces the join sheet; Done closes it.
     ASSERT_TRUE(run.waitUntil([&] {
@@ -434,6 +416,40 @@ TEST(ProgramLeaderboardTest, JoinsOnTheChallengesPageAndRunsTheAccountFromSettin
     shot(screen, QStringLiteral("joined-key-sheet"));
     ASSERT_TRUE(closeSheet(run, pointer, screen, 500))
         << "a sheet stays open; running: " << run.isRunning() << "\n" << run.log().toStdString();
+}
+
+TEST(ProgramLeaderboardTest, JoinsOnTheChallengesPageAndRunsTheAccountFromSettings)
+{
+    Desktop desktop;
+    ASSERT_TRUE(desktop.up()) << "needs openbox";
+    ScreenWindows& screen = desktop.screen();
+    Loopback service;
+    playTheService(service);
+    ProgramHome home;
+    home.finishOnboarding();
+    // What a screen reader reads of the program tells when a control is
+    // there to take a click (the bus comes up before the program).
+    AccessibleScreen a11y;
+    ASSERT_TRUE(a11y.isReady()) << "needs at-spi2-core (bash tools/deps.sh installs it)";
+    QProcessEnvironment environment = leaderboardEnvironment(home, service.baseURL());
+    environment.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
+    ProgramRun run(environment, { QStringLiteral("stridelog://open?tab=challenges") });
+    run.readCapturedStandardError(home.dataFolder() + QStringLiteral("/ORVCoreKit/Logs/app.log"));
+    const QRect frame = mainWindow(screen, run);
+    ASSERT_EQ(frame.size(), kWindowSize) << run.log().toStdString();
+    XTestPointer pointer;
+
+    // The Challenges page has a Leaderboard tab; it shows the join prompt.
+    ASSERT_TRUE(run.waitUntil([&] { return inkIn(screen, frame, kChallengesTabLabel) > 40; }))
+        << "no Leaderboard tab on the Challenges page";
+    EXPECT_EQ(requestsTo(service, "POST", "/v1/leaderboard/players"), 0) << "nothing is sent before joining";
+    const auto whole = [&] { return frame; };
+    ASSERT_NO_FATAL_FAILURE(join(run, pointer, screen, frame, service));
+    const QByteArray scores = (QStringLiteral("/v1/leaderboard/scores/") + currentMonth()).toUtf8();
+    const int joined = firstRequest(service, "POST", "/v1/leaderboard/players");
+    EXPECT_LT(joined, firstRequest(service, "PUT", scores)) << "the join comes before the month's scores";
+    EXPECT_EQ(service.requests()[size_t(joined)].header("Authorization"), QByteArray()) << "a join carries no token";
+    QRect sheet;
 
     // The board with the player's place beside it.
     const QByteArray board = (QStringLiteral("/v1/leaderboard/boards/") + currentMonth() + QStringLiteral("/pointer")).toUtf8();
@@ -541,6 +557,89 @@ TEST(ProgramLeaderboardTest, JoinsOnTheChallengesPageAndRunsTheAccountFromSettin
         << seen(service).toStdString();
     ASSERT_FALSE(home.alerts().isEmpty());
     EXPECT_TRUE(home.alerts().back().contains(QStringLiteral("Leave the leaderboard"))) << home.alerts().back().toStdString();
+
+    run.signal(SIGTERM);
+    EXPECT_EQ(run.waitForExit(), 0);
+}
+
+// A joined player with an open, ranked standing on the board of the month's
+// challenge, in a month whose challenge is done: the share sheet of the
+// month's card offers "My percentile" with the player's place from the
+// leaderboard.
+TEST(ProgramLeaderboardTest, TheMonthsStandingReachesTheChallengeShareOptions)
+{
+    const MonthChallenge challenge = challengeOf(QDate::currentDate());
+    if (!challenge.board)
+        GTEST_SKIP() << "this month's challenge has no board";
+    Desktop desktop;
+    ASSERT_TRUE(desktop.up()) << "needs openbox";
+    ScreenWindows& screen = desktop.screen();
+    AccessibleScreen a11y;
+    ASSERT_TRUE(a11y.isReady()) << "needs at-spi2-core (bash tools/deps.sh installs it)";
+    Loopback service;
+    playTheService(service, QStringLiteral(R"({"%1":{"rank":18,"players":150,"percentile":12,"open":true}})").arg(*challenge.board));
+    ProgramHome home;
+    home.finishOnboarding();
+    if (!seedStore(home, challenge, Mark::reached))
+        GTEST_SKIP() << "this month's goal of " << challenge.target << " days cannot be reached by today";
+    QProcessEnvironment environment = leaderboardEnvironment(home, service.baseURL());
+    environment.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
+    ProgramRun run(environment, { QStringLiteral("stridelog://open?tab=challenges") });
+    run.readCapturedStandardError(home.dataFolder() + QStringLiteral("/ORVCoreKit/Logs/app.log"));
+    const QRect frame = mainWindow(screen, run);
+    ASSERT_EQ(frame.size(), kWindowSize) << run.log().toStdString();
+    XTestPointer pointer;
+    ASSERT_TRUE(run.waitUntil([&] { return inkIn(screen, frame, kChallengesTabLabel) > 40; }))
+        << "no Leaderboard tab on the Challenges page";
+    // The keychain outlives a test: a player joined before posts the
+    // month's scores at once and needs no joining.
+    const QByteArray scores = (QStringLiteral("/v1/leaderboard/scores/") + currentMonth()).toUtf8();
+    const auto whole = [&] { return frame; };
+    const auto prompt = [&] { return tealIn(screen, frame, QRect(kJoinButton - QPoint(50, 8), QSize(100, 16))) > 600; };
+    const auto posted = [&] { return requestsTo(service, "PUT", scores) > 0; };
+    clickUntil(run, pointer, whole, kChallengesLeaderboardTab, [&] { return prompt() || posted(); });
+    if (!posted()) {
+        ASSERT_NO_FATAL_FAILURE(join(run, pointer, screen, frame, service));
+    }
+    ASSERT_TRUE(run.waitUntil(posted)) << seen(service).toStdString();
+
+    // The toolbar's Share button offers the month's card; its Include column
+    // has the percentile with the player's place.
+    const auto found = [&](const std::function<bool(const AccessibleElement&)>& matches) {
+        std::optional<AccessibleElement> element;
+        run.waitUntil([&] { return (element = a11y.find(run.processId(), matches)).has_value(); });
+        return element;
+    };
+    const auto named = [](const QString& role, const QString& start) {
+        return [role, start](const AccessibleElement& e) { return e.role == role && e.name.startsWith(start); };
+    };
+    const std::optional<AccessibleElement> share = found(named(QStringLiteral("push button"), QStringLiteral("Share")));
+    ASSERT_TRUE(share) << AccessibleScreen::describe(a11y.elementsOf(run.processId())).toStdString();
+    const auto percentile = named(QStringLiteral("check box"), QStringLiteral("My percentile"));
+    for (int attempt = 0; attempt < 5 && !a11y.find(run.processId(), percentile); ++attempt) {
+        // From the board (the page may have opened on another tab), whose
+        // share card is the month's challenge.
+        click(pointer, frame, kChallengesLeaderboardTab);
+        run.waitUntil([&] { return inkIn(screen, frame, kPlaceCard) > 400; }, 3000);
+        pointer.moveTo(share->extents.center().x(), share->extents.center().y());
+        QThread::msleep(80);
+        pointer.click(1);
+        run.waitUntil([&] { return a11y.find(run.processId(), percentile).has_value(); }, 6000);
+    }
+    const std::optional<AccessibleElement> box = found(percentile);
+    if (!box)
+        shot(screen, QStringLiteral("no-percentile"));
+    ASSERT_TRUE(box) << "no percentile in the share options\n"
+                     << AccessibleScreen::describe(a11y.elementsOf(run.processId())).toStdString();
+    EXPECT_TRUE(run.waitForLog(QStringLiteral("route shareSheet(challenge-") + currentMonth() + QLatin1Char(')')))
+        << run.log().toStdString();
+    const std::optional<AccessibleElement> note
+        = found([](const AccessibleElement& e) { return e.name == QStringLiteral("Top 12%, from the leaderboard"); });
+    EXPECT_TRUE(note) << AccessibleScreen::describe(a11y.elementsOf(run.processId())).toStdString();
+    // Drawn where the screen reader places it.
+    const ScreenImage image = screen.grab(box->extents);
+    EXPECT_GT(image.countDiffering(QRect(QPoint(0, 0), image.area.size()), image.at(image.area.width() - 1, 0)), 60)
+        << "the percentile checkbox is not drawn";
 
     run.signal(SIGTERM);
     EXPECT_EQ(run.waitForExit(), 0);

@@ -10,6 +10,7 @@
 // input its measure counts.
 #include "Challenges/FakeNotificationService.h"
 #include "Program/AccessibleScreen.h"
+#include "Program/MonthSeed.h"
 #include "Program/PanelDesktop.h"
 #include "Program/ProgramRun.h"
 #include "Program/ProgramUser.h"
@@ -63,134 +64,6 @@ void phase(const char* name)
 {
     std::printf("[ phase    ] %s\n", name);
     std::fflush(stdout);
-}
-
-// --- The month's challenge and the seeded store ------------------------------------------
-
-struct MonthChallenge {
-    ChallengeMetric metric = ChallengeMetric::pointer;
-    double target = 0;
-    std::vector<ChallengePart> parts;
-};
-
-// The challenge of `today`'s month as the program picks it: the bundled
-// table's definition of that calendar month (its own, or an encore of the
-// table's latest year), the keyboard-free alternate while keys are not
-// counted (they are not in a new home).
-MonthChallenge challengeOf(const QDate& today)
-{
-    const std::vector<ChallengeDefinition>& table = ChallengeCatalog::bundled();
-    std::optional<ChallengeDefinition> found;
-    for (const ChallengeDefinition& d : ChallengeCatalog::primaries(table))
-        if (d.month == today.month() && (!found || d.year == today.year() || (found->year != today.year() && d.year > found->year)))
-            found = d;
-    if (found && found->metric == ChallengeMetric::keys && found->alternateID)
-        found = ChallengeCatalog::definition(*found->alternateID, table);
-    MonthChallenge challenge;
-    if (!found)
-        return challenge;
-    challenge.metric = found->metric;
-    challenge.target = found->base.value;
-    challenge.parts = found->base.parts.value_or(std::vector<ChallengePart> {});
-    return challenge;
-}
-
-Calendar localCalendar()
-{
-    return Calendar::gregorian(TimeZone::current());
-}
-
-Instant instantAt(const QDate& day, int hour)
-{
-    return Instant::fromUnix(double(QDateTime(day, QTime(hour, 10)).toSecsSinceEpoch()));
-}
-
-// What the store is seeded with: how far the month is, in the challenge's
-// measure, and what one more step of input adds.
-enum class Mark {
-    // Just short of half the goal (a figure the program shows turns over).
-    half,
-    // Just short of the goal.
-    goal,
-};
-
-// The store of a user counting since the first of the month, with this
-// month's hours just short of `mark`. Returns false when the month's days
-// cannot hold it (a day goal larger than the days gone by).
-bool seedStore(const ProgramHome& home, const MonthChallenge& challenge, Mark mark)
-{
-    const QDate today = QDate::currentDate();
-    const QDate first(today.year(), today.month(), 1);
-    const Calendar calendar = localCalendar();
-    QDir().mkpath(home.dataFolder());
-    OdometerStore::Configuration configuration;
-    configuration.directory = home.dataFolder();
-    configuration.naming = StoreNaming::release();
-    configuration.fileSystem = std::make_shared<DefaultFileSystem>();
-    // Counting since the first: the month's goal is not scaled down.
-    configuration.time = std::make_shared<FakeTime>(instantAt(first, 0), Duration::seconds(100));
-    configuration.calendar = calendar;
-    configuration.appVersion = QStringLiteral("1.0 (1)");
-    std::unique_ptr<OdometerStore> store = OdometerStore::create(std::move(configuration));
-    QCoro::waitFor(store->markChallengesSince(DayKey(instantAt(first, 0), calendar)));
-
-    // Hours of an earlier day of the month when there is one, else of today.
-    const QDate day = today.day() > 1 ? first : today;
-    const auto hourOf = [&](const QDate& date, int hour) { return LocalHour::containing(instantAt(date, hour), calendar); };
-    const double share = mark == Mark::goal ? 1.0 : 0.5;
-    StoreDelta delta;
-    switch (challenge.metric) {
-    case ChallengeMetric::pointer: {
-        // Past 10 km the program shows tenths of a kilometre: a boundary of
-        // 100 m; below, whole metres.
-        const double step = challenge.target >= 10000 ? 100 : 1;
-        const double boundary = std::round(challenge.target * share / step) * step;
-        delta.buckets.push_back(storedBucket(hourOf(day, 0), kA, boundary - 0.2));
-        break;
-    }
-    case ChallengeMetric::scroll: {
-        const double step = challenge.target >= 10000 ? 100 : 1;
-        const double boundary = std::round(challenge.target * share / step) * step;
-        delta.buckets.push_back(storedBucket(hourOf(day, 0), kA, 0, 0, 0, 0, boundary - 0.05, 1));
-        break;
-    }
-    case ChallengeMetric::clicks:
-    case ChallengeMetric::keys: {
-        const auto boundary = int64_t(std::llround(challenge.target * share));
-        delta.buckets.push_back(storedBucket(hourOf(day, 0), kA, 0, boundary - 2));
-        break;
-    }
-    case ChallengeMetric::activeDays: {
-        // Days that count (500 m of pointer travel each) before today, and
-        // today just short of one.
-        const int earlier = mark == Mark::goal ? int(challenge.target) - 1 : 0;
-        if (earlier > today.day() - 1)
-            return false;
-        for (int index = 0; index < earlier; ++index)
-            delta.buckets.push_back(storedBucket(hourOf(first.addDays(index), 12), kA, 600));
-        delta.buckets.push_back(storedBucket(hourOf(today, 0), kA, ChallengeCatalog::activeDayMinimumM - 0.2));
-        break;
-    }
-    case ChallengeMetric::mixed: {
-        // Every part but the pointer's reached; the pointer's just short.
-        double pointer = 0;
-        double scroll = 0;
-        int64_t clicks = 0;
-        for (const ChallengePart& part : challenge.parts) {
-            if (part.metric == ChallengeMetric::pointer)
-                pointer = part.value * share - 0.2;
-            else if (part.metric == ChallengeMetric::scroll)
-                scroll = part.value;
-            else if (part.metric == ChallengeMetric::clicks)
-                clicks = int64_t(part.value);
-        }
-        delta.buckets.push_back(storedBucket(hourOf(day, 0), kA, pointer, clicks, 0, 0, scroll, 1));
-        break;
-    }
-    }
-    QCoro::waitFor(store->apply(delta, ApplyReason::periodic));
-    QCoro::waitFor(store->close());
-    return true;
 }
 
 // --- The screen ---------------------------------------------------------------------------------
