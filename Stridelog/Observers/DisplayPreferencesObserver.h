@@ -43,6 +43,8 @@ public:
     void setPreferences(const DisplayPreferences& preferences);
     // True once the portal answered the first read.
     bool hasRead() const { return m_portal.hasRead(); }
+    // Where the desktop's values arrive (a change heard there is followed).
+    SettingsPortal* portal() { return &m_portal; }
     // The appearance the windows draw in.
     ColorScheme colorScheme() const { return m_colorScheme; }
 

@@ -131,7 +131,7 @@ std::vector<Reading> readWindow(const QString& surface, QWidget& window, const Q
 
 void colourScheme(AppEnvironment& environment, unsigned scheme)
 {
-    ASSERT_TRUE(QMetaObject::invokeMethod(environment.display(), "settingChanged", Qt::DirectConnection,
+    ASSERT_TRUE(QMetaObject::invokeMethod(environment.display()->portal(), "settingChanged", Qt::DirectConnection,
         Q_ARG(QString, QStringLiteral("org.freedesktop.appearance")), Q_ARG(QString, QStringLiteral("color-scheme")),
         Q_ARG(QDBusVariant, QDBusVariant(QVariant(scheme)))));
 }
