@@ -1,6 +1,9 @@
 #include "Stridelog/App/Alerts.h"
 
+#include "StridelogUI/Foundation/UIStrings.h"
+
 #include <QApplication>
+#include <QClipboard>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -84,6 +87,19 @@ AlertPresenter modalAlertPresenter()
                 return static_cast<int>(index);
         return unshownAnswer(request);
     };
+}
+
+void presentCouldNotOpen(const AlertPresenter& present, const Localizer& t, const UIString& title,
+    const UIString& message, const QString& address)
+{
+    if (!present)
+        return;
+    AlertRequest request { AlertRequest::Style::warning, t(title), t(message, { address }),
+        { t(UIStrings::Common::buttonOk), t(UIStrings::Common::buttonCopyAddress) }, 0 };
+    if (present(request) != 1)
+        return;
+    if (QClipboard* clipboard = QGuiApplication::clipboard())
+        clipboard->setText(address);
 }
 
 AlertPresenter recordingAlertPresenter(QString path)

@@ -4,6 +4,8 @@
 // STRIDELOG_ALERT_LOG naming a file, one JSON line per alert appended to that
 // file and the first button taken, so that a test driving the real program
 // can read what the user would have been shown.
+#include "StridelogUI/Foundation/Localizer.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -40,6 +42,12 @@ int unshownAnswer(const AlertRequest& request);
 
 // Shows the alert and answers the index of the chosen button.
 using AlertPresenter = std::function<int(const AlertRequest&)>;
+
+// That no program on the desktop opened `address` (a page, or a file's
+// path): `message` takes the address as its argument; the buttons are OK
+// and Copy, and Copy puts the address on the clipboard.
+void presentCouldNotOpen(const AlertPresenter& present, const Localizer& t, const UIString& title,
+    const UIString& message, const QString& address);
 
 AlertPresenter modalAlertPresenter();
 // Appends {"style":…,"title":…,"message":…,"buttons":[…]} to `path`.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Stridelog/App/Alerts.h"
 #include "Stridelog/App/AppLog.h"
 #include "Stridelog/App/ProcessLanguage.h"
 #include "Stridelog/App/DeferredAccessibility.h"
@@ -25,6 +26,7 @@
 #include <QDir>
 #include <QPointer>
 #include <QSessionManager>
+#include <QUrl>
 #include <QThread>
 
 #include <cerrno>
@@ -104,6 +106,12 @@ AppDelegate::AppDelegate(Options options)
     desktop.quit = [self]() {
         if (self)
             self->requestQuit();
+    };
+    // Help and the other links say so when no program takes them.
+    desktop.couldNotOpen = [self](const QUrl& url) {
+        if (self)
+            presentCouldNotOpen(self->m_options.alerts, self->localizer(), UIStrings::Errors::openPageTitle,
+                UIStrings::Errors::openPageMessage, url.toString());
     };
     m_router = std::make_shared<AppRouter>(*m_windowState, std::move(desktop));
     m_supportKit = m_options.supportKit ? m_options.supportKit : StridelogCore::live();

@@ -791,6 +791,10 @@ QCoro::Task<std::unique_ptr<AppEnvironment>> AppEnvironment::launch(LaunchParame
                     if (root)
                         root->showAlert(title, message);
                 },
+                [root](const UIString& title, const UIString& message, const QString& path) {
+                    if (root)
+                        presentCouldNotOpen(root->m_alerts, root->localizer(), title, message, path);
+                },
                 [root](const std::optional<UsagePayload>& event) {
                     if (root)
                         root->trackUsage(event);

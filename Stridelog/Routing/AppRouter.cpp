@@ -137,7 +137,13 @@ void AppRouter::perform(const Route& route)
                 : SettingsPane::general));
         break;
     case Route::Kind::openURL:
-        desktop_.openURL(*route.url());
+        // A view that says in place what was not opened asks routeTaken;
+        // a plain route (a menu's Help, a link) is told here.
+        if (!desktop_.openURL(*route.url())) {
+            qCWarning(appLog()).noquote() << "no program took" << route.description();
+            if (desktop_.couldNotOpen)
+                desktop_.couldNotOpen(*route.url());
+        }
         break;
     case Route::Kind::openBadges:
         if (host)

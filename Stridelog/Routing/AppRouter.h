@@ -41,6 +41,10 @@ public:
         std::function<void(const QString& folder)> revealFolder;
         // Ends the application through its normal quit path.
         std::function<void()> quit;
+        // Tells the user that no program took `url` (a routed openURL the
+        // opener answered false for), with the address to copy; none: the
+        // log line alone.
+        std::function<void(const QUrl& url)> couldNotOpen;
 
         // The desktop of this session: openExternalURL, the file manager's
         // ShowItems over D-Bus (else the folder opened as a file URL), and

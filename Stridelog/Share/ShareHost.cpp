@@ -60,11 +60,13 @@ bool writeAtomically(const QString& path, const QByteArray& data, bool privateFi
 }
 
 ShareHost::Ports ShareHost::Ports::desktop(std::function<void(const UIString&, const UIString&)> alert,
+    std::function<void(const UIString&, const UIString&, const QString&)> couldNotOpen,
     std::function<void(const std::optional<UsagePayload>&)> track, std::function<Localizer()> localizer,
     std::function<QWidget*()> mainWindow)
 {
     Ports ports;
     ports.alert = std::move(alert);
+    ports.couldNotOpen = std::move(couldNotOpen);
     ports.track = std::move(track);
     ports.localizer = std::move(localizer);
     ports.window = [mainWindow]() -> QWidget* {
@@ -307,7 +309,11 @@ QCoro::Task<void> ShareHost::runShare(QByteArray png, QRectF anchor)
     case ShareMenuChoice::openInViewer:
         // The file stays for the viewer to read, until the next launch.
         if (ports_.openInViewer && !ports_.openInViewer(path)) {
-            fail();
+            // The file is there; only a program to show it is missing.
+            if (ports_.couldNotOpen)
+                ports_.couldNotOpen(UIStrings::Errors::openImageTitle, UIStrings::Errors::openImageMessage, path);
+            else
+                fail();
             Q_EMIT shareFinished(false);
             co_return;
         }

@@ -52,6 +52,8 @@ public:
         std::function<bool(const QString& path)> openInViewer;
         // A modal alert with one OK button.
         std::function<void(const UIString& title, const UIString& message)> alert;
+        // The alert that no program opened `path`, with the path to copy.
+        std::function<void(const UIString& title, const UIString& message, const QString& path)> couldNotOpen;
         std::function<void(const std::optional<UsagePayload>&)> track;
         std::function<Localizer()> localizer;
         // The window a menu or dialog belongs to: the active one, else the
@@ -61,6 +63,7 @@ public:
         // The desktop's: Qt's file dialog, a QMenu, the clipboard, the
         // default viewer; alerts, usage and the localizer as given.
         static Ports desktop(std::function<void(const UIString&, const UIString&)> alert,
+            std::function<void(const UIString&, const UIString&, const QString&)> couldNotOpen,
             std::function<void(const std::optional<UsagePayload>&)> track, std::function<Localizer()> localizer,
             std::function<QWidget*()> mainWindow);
     };

@@ -699,6 +699,12 @@ inline constexpr UIString eraseTitle { u"error.erase.title", u"Couldn’t erase 
 inline constexpr UIString eraseMessage { u"error.erase.message", u"Stridelog couldn’t remove the data file. Nothing was changed." };
 inline constexpr UIString shareTitle { u"error.share.title", u"Couldn’t save the image" };
 inline constexpr UIString shareMessage { u"error.share.message", u"Stridelog couldn’t write the file. Choose another location and try again." };
+// When no program on the desktop takes a page or the shared image; the
+// address follows on a line of its own, for the user to copy.
+inline constexpr UIString openPageTitle { u"error.openPage.title", u"Couldn’t open the page" };
+inline constexpr UIString openPageMessage { u"error.openPage.message", u"No program on this computer opened this address. Copy it and open it in a web browser or mail program:\n%@" };
+inline constexpr UIString openImageTitle { u"error.openImage.title", u"Couldn’t open the image" };
+inline constexpr UIString openImageMessage { u"error.openImage.message", u"No program on this computer opened the image. Copy its place and open it in an image viewer:\n%@" };
 inline constexpr UIString loginTitle { u"error.login.title", u"Open at login isn’t on yet" };
 inline constexpr UIString loginMessage { u"error.login.message", u"Your desktop didn’t take Stridelog’s autostart entry. Check that ~/.config/autostart can be written, then try again." };
 inline constexpr UIString hintIconTitle { u"error.hint.icon.title", u"Can’t see the Stridelog icon?" };
