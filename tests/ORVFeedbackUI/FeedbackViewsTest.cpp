@@ -8,6 +8,9 @@
 #include "ORVFeedbackUI/ORVFeedbackComposeView.h"
 #include "ORVFeedbackUI/ORVWindowSnapshot.h"
 
+#include <QLabel>
+#include <QPushButton>
+
 #include "KitTestSupport.h"
 #include "LoopbackService.h"
 #include "TestSupport/Eventually.h"
@@ -393,6 +396,101 @@ TEST_F(ComposeSend, RepliesShowPendingAndReadMarksFollowTheThread)
     thread.discardPendingReply(feedback->conversation(QStringLiteral("conv-9"))->pending.first().id);
     EXPECT_TRUE(feedback->conversation(QStringLiteral("conv-9"))->pending.isEmpty());
 }
+
+// The team's request for diagnostic logs, from the service's summary of the
+// thread, as the card in the thread view shows it: sending greys the button
+// and keeps an earlier error until a send succeeds; a failure stays under
+// the card with the transport's text; a success takes the card away with the
+// request and puts "Diagnostics attached." in the thread; a conversation that
+// is gone shows no card even with the request still set.
+class DiagnosticsCard : public ComposeSend {
+protected:
+    static QByteArray threads(const char* body) { return QByteArray("{\"threads\":[") + body + "]}"; }
+
+    // A conversation "conv-9" whose summary asks for diagnostics.
+    void requested()
+    {
+        service.enqueue(Answer::json(200, R"({"id":"conv-9","conversation":true})"));
+        orv::test::wait(feedback->sendFeedback(QStringLiteral("problem"), QStringLiteral("Stops after wake."),
+            std::nullopt, false, {}));
+        const auto c = feedback->conversation(QStringLiteral("conv-9"));
+        ASSERT_TRUE(c.has_value());
+        service.enqueue(Answer::json(200,
+            threads(QStringLiteral(R"({"id":"conv-9","latest_seq":%1,"latest_team_seq":0,"user_read_seq":0,"status":"%2","last_activity_at":"2025-12-16T16:00:00Z","diagnostics_requested":true})")
+                        .arg(c->latestSeq)
+                        .arg(ORVConversation::statusText(c->status))
+                        .toUtf8()
+                        .constData())));
+        const size_t before = service.requests().size();
+        orv::test::wait(feedback->refresh());
+        ASSERT_EQ(service.requests().size(), before + 1) << "the summary alone, no thread fetched";
+        ASSERT_TRUE(feedback->conversation(QStringLiteral("conv-9"))->diagnosticsRequested);
+    }
+
+    static QPushButton* sendButton(QWidget& view)
+    {
+        for (QPushButton* button : view.findChildren<QPushButton*>())
+            if (button->text() == QStringLiteral("Send Diagnostics") && button->isVisibleTo(&view))
+                return button;
+        return nullptr;
+    }
+    static bool shows(QWidget& view, const QString& text)
+    {
+        for (QLabel* label : view.findChildren<QLabel*>())
+            if (label->text() == text && label->isVisibleTo(&view))
+                return true;
+        return false;
+    }
+};
+
+TEST_F(DiagnosticsCard, AFailureStaysUnderTheCardUntilASendSucceeds)
+{
+    requested();
+    ORVConversationView thread(feedback.get(), QStringLiteral("conv-9"));
+    thread.resize(700, 600);
+    thread.show();
+    ASSERT_NE(sendButton(thread), nullptr);
+
+    service.enqueue(Answer::json(500, R"({})"));
+    sendButton(thread)->click();
+    ASSERT_TRUE(eventually([&] { return !thread.isSendingDiagnostics(); }));
+    ASSERT_TRUE(thread.diagnosticsError().has_value());
+    EXPECT_FALSE(thread.diagnosticsError()->isEmpty());
+    EXPECT_TRUE(shows(thread, *thread.diagnosticsError())) << "the error shows under the card";
+    ASSERT_NE(sendButton(thread), nullptr) << "the card stays";
+    EXPECT_TRUE(sendButton(thread)->isEnabled());
+    const QString earlier = *thread.diagnosticsError();
+
+    service.enqueue(Answer::json(200, R"({"seq":1,"created_at":"2025-12-16T16:05:00Z"})").after(300));
+    sendButton(thread)->click();
+    EXPECT_TRUE(thread.isSendingDiagnostics());
+    ASSERT_TRUE(eventually([&] { return sendButton(thread) != nullptr; })) << "the card shows while sending";
+    EXPECT_FALSE(sendButton(thread)->isEnabled()) << "no second send while one is on its way";
+    EXPECT_TRUE(shows(thread, earlier)) << "a new send keeps the earlier error";
+    ASSERT_TRUE(eventually([&] { return !thread.isSendingDiagnostics(); }));
+    EXPECT_FALSE(thread.diagnosticsError().has_value());
+    EXPECT_EQ(sendButton(thread), nullptr) << "the card leaves with the request";
+    EXPECT_FALSE(shows(thread, earlier));
+    const auto c = feedback->conversation(QStringLiteral("conv-9"));
+    EXPECT_FALSE(c->diagnosticsRequested);
+    EXPECT_EQ(c->messages.last().body, QStringLiteral("Diagnostics attached."));
+}
+
+TEST_F(DiagnosticsCard, AGoneConversationShowsNoCard)
+{
+    requested();
+    // The service no longer lists the thread: it is gone, its request kept.
+    service.enqueue(Answer::json(200, threads("")));
+    orv::test::wait(feedback->refresh());
+    const auto c = feedback->conversation(QStringLiteral("conv-9"));
+    ASSERT_TRUE(c->gone);
+    ASSERT_TRUE(c->diagnosticsRequested);
+    ORVConversationView thread(feedback.get(), QStringLiteral("conv-9"));
+    thread.resize(700, 600);
+    thread.show();
+    EXPECT_EQ(sendButton(thread), nullptr);
+}
+
 
 namespace {
 

@@ -20,6 +20,9 @@
 #include "StridelogUI/Render/SettingsFixtures.h"
 #include "StridelogUI/Render/UIFixtures.h"
 #include "StridelogUI/PageKit/CouldNotOpenRow.h"
+#include "StridelogUI/Providers/DirectUIProvider.h"
+#include "ORVCoreKitUI/ORVFonts.h"
+#include <QFontMetricsF>
 #include "TestSupport/AwaitTask.h"
 #include "TestSupport/Locales.h"
 #include "TestSupport/QtPrinters.h"
@@ -345,6 +348,73 @@ TEST(PrivacyPane, DataButtonsRouteExportAndTheDataFolder)
     EXPECT_EQ(p.router->routes(), (std::vector<Route> { Route::exportCSV(), Route::revealDataFolder() }));
 }
 
+struct PreviewRow {
+    const char* name;
+    const char* text;
+    const char* spoken;
+};
+
+class GeneralPanelPreview : public ::testing::TestWithParam<PreviewRow> { };
+
+// The panel preview drawn: the light strip then the dark one, each in its
+// gradient, the item's text left of the Wi-Fi and battery symbols at its
+// natural size on both (the glyph moves left by the text), and one spoken
+// label with the text or "None (icon only)".
+TEST_P(GeneralPanelPreview, DrawsBothStripsWithTheTextAtItsNaturalSize)
+{
+    const PreviewRow& row = GetParam();
+    const auto inkStart = [](const QImage& image, double left, double right) {
+        // The leftmost column (points) of the strip's middle band with ink:
+        // far from the gradient just above the band at that column.
+        for (double x = left + 8; x < right - 2; x += 0.5)
+            for (double y = 9; y <= 21; y += 0.5)
+                if (std::abs(uitest::pixelAt(image, QPointF(x, y)).lightness()
+                        - uitest::pixelAt(image, QPointF(x, 3)).lightness())
+                    > 60)
+                    return x;
+        return right;
+    };
+    const auto drawn = [](const QString& text) {
+        auto* preview = new MenuBarPreview(text);
+        auto host = uitest::host(preview, 520);
+        return std::pair { draw(*preview), preview->accessibleName() };
+    };
+    const auto [image, spoken] = drawn(QString::fromUtf8(row.text));
+    const auto [bare, bareSpoken] = drawn(QString());
+    ASSERT_EQ(image.size(), QSize(1040, 60));
+    EXPECT_EQ(spoken, QString::fromUtf8(row.spoken));
+    const double strip = (520 - MenuBarPreview::stripGap) / 2;
+    struct Strip {
+        double left;
+        QColor from, to;
+    };
+    for (const Strip& s : { Strip { 0, QColor(220, 229, 236), QColor(237, 230, 218) },
+             Strip { strip + MenuBarPreview::stripGap, QColor(36, 64, 94), QColor(59, 47, 87) } }) {
+        EXPECT_TRUE(uitest::near(uitest::pixelAt(image, QPointF(s.left + 1.5, 15)), s.from, 8))
+            << uitest::pixelAt(image, QPointF(s.left + 1.5, 15)).name().toStdString();
+        EXPECT_TRUE(uitest::near(uitest::pixelAt(image, QPointF(s.left + strip - 2, 15)), s.to, 8))
+            << uitest::pixelAt(image, QPointF(s.left + strip - 2, 15)).name().toStdString();
+        EXPECT_EQ(uitest::pixelAt(image, QPointF(s.left + strip / 2, 0.2)).alpha() < 255, false)
+            << "the strip is 30 points high";
+        const double withText = inkStart(image, s.left, s.left + strip);
+        const double without = inkStart(bare, s.left, s.left + strip);
+        const double width = QFontMetricsF(orv::ORVFonts::system(13, QFont::Medium)).horizontalAdvance(QString::fromUtf8(row.text));
+        if (*row.text)
+            EXPECT_NEAR(without - withText, width + 4, 2.5) << "the text at its natural size, 4 points before the glyph";
+        else
+            EXPECT_NEAR(without, withText, 0.01);
+    }
+    EXPECT_FALSE(uitest::pixelAt(image, QPointF(strip + MenuBarPreview::stripGap / 2, 15)).alpha() == 255
+        && uitest::near(uitest::pixelAt(image, QPointF(strip + MenuBarPreview::stripGap / 2, 15)), QColor(220, 229, 236), 8))
+        << "the strips stand apart";
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, GeneralPanelPreview,
+    ::testing::Values(PreviewRow { "distance", "12.3 km", "Panel preview: 12.3 km" },
+        PreviewRow { "long", "1,234,567 clicks", "Panel preview: 1,234,567 clicks" },
+        PreviewRow { "none", "", "Panel preview: None (icon only)" }),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // --- About
 
 // Open on the acknowledgements, by what the desktop does with them: opened,
@@ -393,6 +463,73 @@ TEST(AboutPane, AcknowledgementsThatCannotBeOpenedSaySoWithTheirPlace)
     EXPECT_EQ(p.router->routes().size(), 2U);
     EXPECT_EQ(note(), nullptr);
 }
+
+// An edition that may bring its own acknowledgements document.
+class EditionDocument final : public DirectUIProvider {
+public:
+    explicit EditionDocument(std::optional<QUrl> url)
+        : url_(std::move(url))
+    {
+    }
+    std::unique_ptr<QWidget> updatesSection() override { return nullptr; }
+    std::unique_ptr<QWidget> welcomeUpdatesFootnote() override { return nullptr; }
+    std::optional<QUrl> acknowledgementsURL() const override { return url_; }
+
+private:
+    std::optional<QUrl> url_;
+};
+
+struct AcknowledgementsRow {
+    const char* name;
+    bool application; // the application has its document
+    std::optional<bool> edition; // an edition provider: with its own document, or without
+    bool enabled;
+    const char* opens; // the file Open hands over; null: none
+};
+
+class AboutAcknowledgements : public ::testing::TestWithParam<AcknowledgementsRow> { };
+
+// Open is there only with a document to open, and the edition's own
+// document comes before the application's.
+TEST_P(AboutAcknowledgements, OpenIsOffWithoutADocumentAndTakesTheEditionsFirst)
+{
+    const AcknowledgementsRow& row = GetParam();
+    test::TempDir dir;
+    const auto document = [&](const char* name) {
+        const QString path = dir.file(QString::fromLatin1(name));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("<!DOCTYPE html>");
+        return QUrl::fromLocalFile(path);
+    };
+    Page p;
+    if (row.application)
+        p.actions->acknowledgements = document("Acknowledgements.html");
+    auto* pane = new AboutPane(p.model, std::nullopt);
+    auto host = p.hosted(pane);
+    if (row.edition) {
+        auto edition = std::make_shared<EditionDocument>(
+            *row.edition ? std::optional<QUrl>(document("Acknowledgements-Direct.html")) : std::nullopt);
+        ViewEnvironment::modify(host.get(), [&](ViewEnvironment& e) { e.directUI = edition; });
+    }
+    QWidget* open = named<QWidget>(pane, "openAcknowledgements");
+    ASSERT_NE(open, nullptr);
+    EXPECT_EQ(open->isEnabled(), row.enabled);
+    ASSERT_TRUE(press(pane, "openAcknowledgements"));
+    std::vector<Route> expected;
+    if (row.opens)
+        expected.push_back(Route::openURL(QUrl::fromLocalFile(dir.file(QString::fromLatin1(row.opens)))));
+    EXPECT_EQ(p.router->routes(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Documents, AboutAcknowledgements,
+    ::testing::Values(AcknowledgementsRow { "none", false, std::nullopt, false, nullptr },
+        AcknowledgementsRow { "editionWithoutOwn", false, false, false, nullptr },
+        AcknowledgementsRow { "application", true, std::nullopt, true, "Acknowledgements.html" },
+        AcknowledgementsRow { "editionWithoutOwnFallsBack", true, false, true, "Acknowledgements.html" },
+        AcknowledgementsRow { "editionOnly", false, true, true, "Acknowledgements-Direct.html" },
+        AcknowledgementsRow { "editionFirst", true, true, true, "Acknowledgements-Direct.html" }),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // --- Updates
 
