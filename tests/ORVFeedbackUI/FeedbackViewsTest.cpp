@@ -456,17 +456,19 @@ TEST_F(DiagnosticsCard, AFailureStaysUnderTheCardUntilASendSucceeds)
     ASSERT_TRUE(eventually([&] { return !thread.isSendingDiagnostics(); }));
     ASSERT_TRUE(thread.diagnosticsError().has_value());
     EXPECT_FALSE(thread.diagnosticsError()->isEmpty());
-    EXPECT_TRUE(shows(thread, *thread.diagnosticsError())) << "the error shows under the card";
-    ASSERT_NE(sendButton(thread), nullptr) << "the card stays";
+    // The rebuilt card shows once its layout has run.
+    EXPECT_TRUE(eventually([&] { return shows(thread, *thread.diagnosticsError()); })) << "the error shows under the card";
+    ASSERT_TRUE(eventually([&] { return sendButton(thread) != nullptr; })) << "the card stays";
     EXPECT_TRUE(sendButton(thread)->isEnabled());
     const QString earlier = *thread.diagnosticsError();
 
-    service.enqueue(Answer::json(200, R"({"seq":1,"created_at":"2025-12-16T16:05:00Z"})").after(300));
+    service.enqueue(Answer::json(200, R"({"seq":1,"created_at":"2025-12-16T16:05:00Z"})").after(1500));
     sendButton(thread)->click();
     EXPECT_TRUE(thread.isSendingDiagnostics());
     ASSERT_TRUE(eventually([&] { return sendButton(thread) != nullptr; })) << "the card shows while sending";
     EXPECT_FALSE(sendButton(thread)->isEnabled()) << "no second send while one is on its way";
-    EXPECT_TRUE(shows(thread, earlier)) << "a new send keeps the earlier error";
+    EXPECT_TRUE(eventually([&] { return shows(thread, earlier); })) << "a new send keeps the earlier error";
+    EXPECT_TRUE(thread.isSendingDiagnostics());
     ASSERT_TRUE(eventually([&] { return !thread.isSendingDiagnostics(); }));
     EXPECT_FALSE(thread.diagnosticsError().has_value());
     EXPECT_EQ(sendButton(thread), nullptr) << "the card leaves with the request";
