@@ -377,7 +377,7 @@ TEST_P(GeneralPanelPreview, DrawsBothStripsWithTheTextAtItsNaturalSize)
     const auto drawn = [](const QString& text) {
         auto* preview = new MenuBarPreview(text);
         auto host = uitest::host(preview, 520);
-        return std::pair { draw(*preview), preview->accessibleName() };
+        return std::pair { uitest::draw(*preview), preview->accessibleName() };
     };
     const auto [image, spoken] = drawn(QString::fromUtf8(row.text));
     const auto [bare, bareSpoken] = drawn(QString());
