@@ -583,7 +583,17 @@ private:
         const QPoint at(area->left() + between(40, area->width() - 40), area->top() + between(60, area->height() - 40));
         const int count = between(1, 6);
         note(QStringLiteral("wheel %1").arg(count));
-        wheel(at, count, pick(2) == 1);
+        const bool down = pick(2) == 1;
+        int rest = count;
+        if (!metresPerStep_ && !paused_) {
+            // The unit comes from one step alone: a tick may show the first
+            // steps of a run before the rest have come in.
+            wheel(at, 1, down);
+            if (!settle("the first wheel step"))
+                return;
+            --rest;
+        }
+        wheel(at, rest, down);
         settle("wheel steps");
     }
 
