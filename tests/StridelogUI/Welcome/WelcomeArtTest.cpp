@@ -68,6 +68,34 @@ TEST(WelcomeOdometer, SeparatorsDimBelowTheirPowerAndDrumsWrap)
     EXPECT_EQ(WelcomeDrum::normalized(23.12345), 3.123);
 }
 
+// The drums group digits as the locale does, as every figure on the pages
+// does: under C.UTF-8 (POSIX formats, no grouping) the thousands drums stand
+// together, drawn exactly as a pattern without a mark.
+TEST(WelcomeOdometer, GroupsDigitsOnlyWhereTheLocaleDoes)
+{
+    const auto drawn = [](const QString& pattern, const Locale& locale) {
+        WelcomeOdometerPainter painter;
+        painter.format = WelcomeOdometerFormat::pattern(pattern);
+        painter.state = WelcomeOdometerState::counting(painter.format, 1284);
+        painter.ink = Qt::black;
+        QImage image(QSize(320, 64), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        QPainter p(&image);
+        painter.paint(p, 160, 4, StridelogTheme(ColorScheme::light, ContrastLevel::normal), locale);
+        p.end();
+        return std::pair(painter.width(locale), image);
+    };
+    const Locale posix = Locale::posix();
+    const Locale english(QStringLiteral("en_US"));
+    const auto [groupedPosix, posixImage] = drawn(QStringLiteral("#,###"), posix);
+    const auto [plainPosix, plainImage] = drawn(QStringLiteral("####"), posix);
+    const auto [groupedEnglish, englishImage] = drawn(QStringLiteral("#,###"), english);
+    EXPECT_DOUBLE_EQ(groupedPosix, plainPosix);
+    EXPECT_EQ(posixImage, plainImage);
+    EXPECT_GT(groupedEnglish, plainPosix);
+    EXPECT_NE(englishImage, plainImage);
+}
+
 // --- The artwork kit and the desk scene.
 
 TEST(WelcomeCamera, ProjectsAlongTheGroundDiagonal)
