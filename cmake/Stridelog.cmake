@@ -257,8 +257,11 @@ function(stridelog_add_test name)
   endif()
   stridelog_apply_options(${name})
   # Every test source sees the project's printers first, so no failure
-  # message prints one of its values as raw bytes.
+  # message prints one of its values as raw bytes. They print the modules'
+  # values, so their headers are found from the project's root also in a
+  # test that links no module (a unity build adds the root already).
   target_compile_options(${name} PRIVATE -include "${PROJECT_SOURCE_DIR}/tests/TestSupport/Printers.h")
+  target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}")
   set(cmd $<TARGET_FILE:${name}>)
   set(env "QT_QPA_PLATFORM=offscreen" "LC_ALL=C.UTF-8")
   if(ARG_X11)
