@@ -9,6 +9,8 @@
 // page or in Settings and nothing reaches the service.
 #include "Program/AccessibleScreen.h"
 #include "Program/MonthSeed.h"
+#include "Program/PanelDesktop.h"
+#include "Program/PopoverStrip.h"
 #include "Program/ProgramRun.h"
 #include "Program/ScreenWindows.h"
 
@@ -641,6 +643,112 @@ TEST(ProgramLeaderboardTest, TheMonthsStandingReachesTheChallengeShareOptions)
     EXPECT_GT(image.countDiffering(QRect(QPoint(0, 0), image.area.size()), image.at(image.area.width() - 1, 0)), 60)
         << "the percentile checkbox is not drawn";
 
+    run.signal(SIGTERM);
+    EXPECT_EQ(run.waitForExit(), 0);
+}
+
+// Pixels of the popover's challenge strip where its first line ends: the
+// aside ("12 days left", "Top 12%"). `teal`: those of the accent's hue (the
+// ranked aside's ink); `ink`: all that stand out from the popover's ground.
+struct AsideInk {
+    int teal = 0;
+    int ink = 0;
+};
+
+AsideInk asideInk(ScreenWindows& screen, const QRect& popover, const PopoverStrip& strip)
+{
+    // The first line's text is 16 points high, ten points into the band
+    // (the band found may sit a point or two low); the aside, at most some
+    // 60 points wide, ends at the band's trailing edge.
+    const QRect aside(strip.band.right() - 90, strip.band.top() + 4, 91, 24);
+    const QRect part = aside.translated(-popover.topLeft());
+    const ScreenImage image = screen.grab(popover);
+    if (image.isEmpty())
+        return {};
+    return { tealIn(screen, popover, part), image.countDiffering(part, image.at(4, 4), 48) };
+}
+
+// A joined player with an open standing on the board of the month's
+// challenge, in a month not done yet: the popover opened from the tray shows
+// the player's place, "Top 12%", at the end of the strip's first line in the
+// accent's ink. Without the leaderboard the same place shows the days left,
+// in grey.
+TEST(ProgramLeaderboardTest, TheMonthsStandingReachesThePopoversStrip)
+{
+    const MonthChallenge challenge = challengeOf(QDate::currentDate());
+    if (!challenge.board)
+        GTEST_SKIP() << "this month's challenge has no board";
+    ProgramHome home;
+    home.finishOnboarding();
+    // Half the goal: the challenge is not done, so the aside is not its
+    // done day.
+    ASSERT_TRUE(seedStore(home, challenge, Mark::half));
+    PanelDesktop desktop(home);
+    ASSERT_TRUE(desktop.isUp()) << desktop.problem().toStdString();
+    ScreenWindows screen;
+    XTestPointer pointer;
+    Loopback service;
+    playTheService(service, QStringLiteral(R"({"%1":{"rank":18,"players":150,"percentile":12,"open":true}})").arg(*challenge.board));
+
+    // Opens the popover from the program's icon on the panel, and waits
+    // until the strip is drawn in it and `drawn` holds for its aside. The
+    // seeded month and the first clicks earn badges, so the strip has its
+    // new-badge line, by which it is found.
+    const auto openPopover = [&](ProgramRun& run, const std::function<bool(const AsideInk&)>& drawn) {
+        QRect icon;
+        EXPECT_TRUE(run.waitUntil([&] { return !(icon = desktop.findIcon(screen)).isEmpty(); })) << "no icon on the panel";
+        const int before = run.countInLog(QStringLiteral("popover shown"));
+        click(pointer, icon, icon.center() - icon.topLeft());
+        EXPECT_TRUE(run.waitUntil([&] { return run.countInLog(QStringLiteral("popover shown")) > before; }))
+            << run.log().toStdString();
+        AsideInk aside;
+        std::optional<PopoverStrip> strip;
+        run.waitUntil([&] {
+            const std::vector<QRect> shown = popoverWindows(screen, run);
+            if (shown.size() != 1 || !(strip = findStrip(screen, shown.front())))
+                return false;
+            aside = asideInk(screen, shown.front(), *strip);
+            return drawn(aside);
+        });
+        EXPECT_TRUE(strip) << "no challenge strip found on the popover";
+        return aside;
+    };
+
+    // Without the leaderboard: the days left, in grey.
+    {
+        ProgramRun run(leaderboardEnvironment(home, std::nullopt), {});
+        run.readCapturedStandardError(home.dataFolder() + QStringLiteral("/ORVCoreKit/Logs/app.log"));
+        ASSERT_TRUE(run.waitForLog(QStringLiteral("launched"))) << run.log().toStdString();
+        const AsideInk grey = openPopover(run, [](const AsideInk& a) { return a.ink > 60; });
+        shot(screen, QStringLiteral("popover-days-left"));
+        EXPECT_GT(grey.ink, 60) << "no aside drawn at the end of the strip's first line";
+        EXPECT_LT(grey.teal, 5) << "the days left are drawn in the accent's ink";
+        run.signal(SIGTERM);
+        EXPECT_EQ(run.waitForExit(), 0);
+    }
+
+    // Joined (the keychain outlives a test: a player joined before posts
+    // the month's scores at once), the service answers the month's scores
+    // with the player's standing.
+    ProgramRun run(leaderboardEnvironment(home, service.baseURL()), { QStringLiteral("stridelog://open?tab=challenges") });
+    run.readCapturedStandardError(home.dataFolder() + QStringLiteral("/ORVCoreKit/Logs/app.log"));
+    const QRect frame = mainWindow(screen, run);
+    ASSERT_EQ(frame.size(), kWindowSize) << run.log().toStdString();
+    ASSERT_TRUE(run.waitUntil([&] { return inkIn(screen, frame, kChallengesTabLabel) > 40; }))
+        << "no Leaderboard tab on the Challenges page";
+    const QByteArray scores = (QStringLiteral("/v1/leaderboard/scores/") + currentMonth()).toUtf8();
+    const auto prompt = [&] { return tealIn(screen, frame, QRect(kJoinButton - QPoint(50, 8), QSize(100, 16))) > 600; };
+    const auto posted = [&] { return requestsTo(service, "PUT", scores) > 0; };
+    clickUntil(run, pointer, [&] { return frame; }, kChallengesLeaderboardTab, [&] { return prompt() || posted(); });
+    if (!posted()) {
+        ASSERT_NO_FATAL_FAILURE(join(run, pointer, screen, frame, service));
+    }
+    ASSERT_TRUE(run.waitUntil(posted)) << seen(service).toStdString();
+
+    const AsideInk ranked = openPopover(run, [](const AsideInk& a) { return a.teal > 40; });
+    shot(screen, QStringLiteral("popover-ranked"));
+    EXPECT_GT(ranked.teal, 40) << "the player's place is not at the end of the strip's first line in the accent's ink ("
+                               << ranked.ink << " pixels of ink there)";
     run.signal(SIGTERM);
     EXPECT_EQ(run.waitForExit(), 0);
 }
