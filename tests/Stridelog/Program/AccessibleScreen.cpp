@@ -16,6 +16,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace stridelog::test {
@@ -27,6 +28,8 @@ const QString kRootPath = QStringLiteral("/org/a11y/atspi/accessible/root");
 const QString kAccessible = QStringLiteral("org.a11y.atspi.Accessible");
 const QString kComponent = QStringLiteral("org.a11y.atspi.Component");
 const QString kConnectionName = QStringLiteral("stridelog-test-accessibility");
+const QString kRegistryPath = QStringLiteral("/org/a11y/atspi/registry");
+const QString kShowing = QStringLiteral("showing");
 // AT-SPI's state bits: an element that takes input (enabled and
 // sensitive), that has the keyboard focus, that is drawn on the screen now.
 constexpr int kStateEnabled = 8;
@@ -149,6 +152,22 @@ QRect extents(const QDBusMessage& reply)
 
 } // namespace
 
+// What the programs announce they now show, in the order announced: the
+// bridge's state change "showing" to 1, with the element's bus name and path.
+class ShownAnnouncements final : public QObject {
+    Q_OBJECT
+public:
+    std::vector<std::pair<QString, QString>> elements;
+
+public Q_SLOTS:
+    void stateChanged(const QDBusMessage& message)
+    {
+        const QVariantList arguments = message.arguments();
+        if (arguments.size() >= 2 && arguments[0].toString() == kShowing && arguments[1].toInt() == 1)
+            elements.emplace_back(message.service(), message.path());
+    }
+};
+
 AccessibleScreen::AccessibleScreen()
 {
     if (!sessionHasAccessibilityBus()) {
@@ -231,28 +250,97 @@ void AccessibleScreen::collect(const QString& service, const QString& path, int 
     }
     const QDBusMessage children = call(*m_bus, service, path, kAccessible, QStringLiteral("GetChildren"));
     for (const auto& [childService, childPath] : references(children)) {
-        const std::vector<uint> states
-            = stateBits(call(*m_bus, childService, childPath, kAccessible, QStringLiteral("GetState")));
-        if (!hasState(states, kStateShowing))
+        std::optional<AccessibleElement> element = read(childService, childPath, depth);
+        if (!element)
             continue;
-        AccessibleElement element;
-        element.enabled = hasState(states, kStateEnabled) && hasState(states, kStateSensitive);
-        element.focused = hasState(states, kStateFocused);
-        element.service = childService;
-        element.path = childPath;
-        element.depth = depth;
-        element.name = property(*m_bus, childService, childPath, QStringLiteral("Name")).toString();
-        element.description = property(*m_bus, childService, childPath, QStringLiteral("Description")).toString();
-        element.role = call(*m_bus, childService, childPath, kAccessible, QStringLiteral("GetRoleName"))
-                           .arguments()
-                           .value(0)
-                           .toString();
-        element.extents = extents(call(*m_bus, childService, childPath, kComponent, QStringLiteral("GetExtents"),
-            { QVariant::fromValue(uint(0)) }));
-        out.push_back(element);
+        out.push_back(std::move(*element));
         if (depth < 40)
             collect(childService, childPath, depth + 1, out);
     }
+}
+
+std::optional<AccessibleElement> AccessibleScreen::read(const QString& service, const QString& path, int depth)
+{
+    const std::vector<uint> states = stateBits(call(*m_bus, service, path, kAccessible, QStringLiteral("GetState")));
+    if (!hasState(states, kStateShowing))
+        return std::nullopt;
+    AccessibleElement element;
+    element.enabled = hasState(states, kStateEnabled) && hasState(states, kStateSensitive);
+    element.focused = hasState(states, kStateFocused);
+    element.service = service;
+    element.path = path;
+    element.depth = depth;
+    element.name = property(*m_bus, service, path, QStringLiteral("Name")).toString();
+    element.description = property(*m_bus, service, path, QStringLiteral("Description")).toString();
+    element.role
+        = call(*m_bus, service, path, kAccessible, QStringLiteral("GetRoleName")).arguments().value(0).toString();
+    element.extents
+        = extents(call(*m_bus, service, path, kComponent, QStringLiteral("GetExtents"), { QVariant::fromValue(uint(0)) }));
+    return element;
+}
+
+bool AccessibleScreen::listenForShown()
+{
+    if (!isReady())
+        return false;
+    if (!m_shown) {
+        m_shown = std::make_unique<ShownAnnouncements>();
+        // Only the changes to "showing" come to this connection.
+        if (!m_bus->connect(QString(), QString(), QStringLiteral("org.a11y.atspi.Event.Object"),
+                QStringLiteral("StateChanged"), { kShowing }, QString(), m_shown.get(),
+                SLOT(stateChanged(QDBusMessage)))) {
+            m_shown.reset();
+            return false;
+        }
+    }
+    // The registry tells every program's bridge which events a screen
+    // reader listens for; a bridge sends only those.
+    const QDBusMessage reply = call(*m_bus, kRegistry, kRegistryPath, kRegistry, QStringLiteral("RegisterEvent"),
+        { QStringLiteral("object:state-changed:showing") });
+    return reply.type() == QDBusMessage::ReplyMessage;
+}
+
+void AccessibleScreen::forgetShown()
+{
+    if (!m_shown)
+        return;
+    QCoreApplication::processEvents();
+    m_shown->elements.clear();
+    m_popups.clear();
+}
+
+std::vector<AccessibleElement> AccessibleScreen::popupMenusOf(int64_t pid)
+{
+    std::vector<AccessibleElement> found;
+    if (!isReady() || !m_shown)
+        return found;
+    QCoreApplication::processEvents();
+    // Each announcement is looked at once: a popup menu is kept.
+    for (const auto& [service, path] : m_shown->elements) {
+        const QDBusReply<uint> owner = m_bus->interface()->servicePid(service);
+        if (!owner.isValid() || int64_t(owner.value()) != pid)
+            continue;
+        const QString role
+            = call(*m_bus, service, path, kAccessible, QStringLiteral("GetRoleName")).arguments().value(0).toString();
+        if ((role == QLatin1String("menu") || role == QLatin1String("popup menu"))
+            && std::find(m_popups.begin(), m_popups.end(), std::pair(service, path)) == m_popups.end())
+            m_popups.emplace_back(service, path);
+    }
+    m_shown->elements.clear();
+    m_walkDeadline = QDeadlineTimer(kWalkTimeoutMs);
+    m_walkGivenUp = false;
+    for (const auto& [service, path] : m_popups) {
+        std::optional<AccessibleElement> menu = read(service, path, 0);
+        if (!menu)
+            continue;
+        found.push_back(std::move(*menu));
+        collect(service, path, 1, found);
+    }
+    if (m_walkGivenUp) {
+        std::fprintf(stderr, "the program did not answer the screen reader's walk in time\n");
+        found.clear();
+    }
+    return found;
 }
 
 std::vector<AccessibleElement> AccessibleScreen::elementsOf(int64_t pid)
@@ -297,3 +385,5 @@ QString AccessibleScreen::describe(const std::vector<AccessibleElement>& element
 }
 
 } // namespace stridelog::test
+
+#include "AccessibleScreen.moc"

@@ -17,11 +17,14 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class QDBusConnection;
 
 namespace stridelog::test {
+
+class ShownAnnouncements;
 
 struct AccessibleElement {
     QString service;
@@ -52,19 +55,39 @@ public:
     // The first showing element of the program whose name (or, when
     // `role` is given, role too) matches.
     std::optional<AccessibleElement> find(int64_t pid, const std::function<bool(const AccessibleElement&)>& matches);
-    // The elements, one a line, for a failure message.
     // The applications registered with the bus, for a failure message.
     QString registered();
+    // The elements, one a line, for a failure message.
     static QString describe(const std::vector<AccessibleElement>& elements);
+
+    // A popup (the menu a control opens) is no child of the program's
+    // windows: Qt leaves popups out of the application's children, and a
+    // screen reader learns of one only from the program's announcement that
+    // it is showing. From this call on those announcements are asked for
+    // and kept; call it before the program starts, whose bridge sends them
+    // only to a bus that asked. False without the bus or the registry.
+    bool listenForShown();
+    // Forgets what was announced so far, so that a popup opened next is
+    // looked for among what comes after (before the click that opens it).
+    void forgetShown();
+    // The popup menus of the program whose process is `pid` announced since
+    // then and showing now, each followed by its elements, depth first
+    // (the menu at depth 0, its items at depth 1).
+    std::vector<AccessibleElement> popupMenusOf(int64_t pid);
 
 private:
     std::optional<QString> serviceOf(int64_t pid);
+    // The element, when it is on screen.
+    std::optional<AccessibleElement> read(const QString& service, const QString& path, int depth);
     void collect(const QString& service, const QString& path, int depth, std::vector<AccessibleElement>& out);
 
     std::unique_ptr<QProcess> m_launcher;
     QDeadlineTimer m_walkDeadline;
     bool m_walkGivenUp = false;
     std::unique_ptr<QDBusConnection> m_bus;
+    std::unique_ptr<ShownAnnouncements> m_shown;
+    // The (bus name, path) of each popup menu announced.
+    std::vector<std::pair<QString, QString>> m_popups;
 };
 
 } // namespace stridelog::test

@@ -217,6 +217,7 @@ TEST(ProgramDisplaysTest, EachDisplaysMetresHeatAndNameAreItsOwnAndCrossingLoses
     ProgramHome& home = user.home;
     // Where the walk starts, before the start: the program's first reading.
     user.pointer.moveTo(200, 200);
+    ASSERT_TRUE(user.a11y.listenForShown());
 
     ProgramRun run(accessibleEnvironment(home), { QStringLiteral("stridelog://open?tab=heatmap") });
     ASSERT_TRUE(run.waitForLog(QStringLiteral("launched"), kPatienceMs)) << run.log().toStdString();
@@ -240,6 +241,47 @@ TEST(ProgramDisplaysTest, EachDisplaysMetresHeatAndNameAreItsOwnAndCrossingLoses
         walk.to(leg.second, both);
     for (const QPoint& p : across)
         walk.to(p, both);
+
+    // What the user reads of them: the Heat Map's display picker, opened
+    // with a click, lists each display once by the name the store keeps
+    // (a monitor showing part of the screen, or one without an output, goes
+    // by its RandR name). The pointer gets to the pill in one jump from B,
+    // longer than any step the engine counts on A or B, so that the
+    // figures stay the walk's.
+    const ElementMatch isPicker = named(QStringLiteral("button menu"), { QStringLiteral("Display") });
+    const std::optional<AccessibleElement> pill = waitFor(
+        user.a11y, run, [&](const AccessibleElement& e) { return isPicker(e) && main.contains(e.extents); },
+        kPatienceMs);
+    ASSERT_TRUE(pill) << AccessibleScreen::describe(user.a11y.elementsOf(run.processId())).toStdString();
+    const QPoint onPill = pill->extents.center();
+    ASSERT_GT(std::hypot(onPill.x() - across.back().x(), onPill.y() - across.back().y()),
+        std::max({ kA.bounds.width(), kA.bounds.height(), kB.bounds.width(), kB.bounds.height() }) / 3.0)
+        << "the pill is too near the walk's end for a jump";
+    walk.jumpTo(onPill);
+    user.a11y.forgetShown();
+    std::vector<AccessibleElement> menu;
+    // A click that only brings the window forward opens nothing: the user
+    // clicks again, unless the menu is on the screen.
+    for (int click = 0; click < 3 && menu.empty(); ++click) {
+        const std::vector<QRect> before = user.screen.mappedWindowsOf(run.processId());
+        if (std::none_of(before.begin(), before.end(), [&](const QRect& w) { return w != main; }))
+            user.pointer.click(1);
+        run.waitUntil(
+            [&] {
+                menu = user.a11y.popupMenusOf(run.processId());
+                return std::any_of(menu.begin(), menu.end(), [](const AccessibleElement& e) { return e.depth == 1; });
+            },
+            20000);
+    }
+    QStringList entries;
+    for (const AccessibleElement& e : menu)
+        if (e.depth == 1 && e.role.endsWith(QLatin1String("menu item")))
+            entries << e.name;
+    const std::string shown = AccessibleScreen::describe(menu).toStdString();
+    ASSERT_FALSE(entries.isEmpty()) << "the display picker showed no menu\n" << shown;
+    EXPECT_EQ(entries.size(), qsizetype(both.size())) << shown;
+    for (const Monitor& m : both)
+        EXPECT_EQ(entries.count(QLatin1String(m.name)), 1) << m.name << " in the picker\n" << shown;
 
     run.signal(SIGTERM);
     ASSERT_EQ(run.waitForExit(), 0) << run.log().toStdString();
