@@ -13,11 +13,14 @@
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QObject>
 #include <QThread>
 #include <QTimer>
+#include <QVariant>
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 namespace stridelog::test {
 
@@ -322,7 +325,7 @@ std::vector<AccessibleElement> AccessibleScreen::popupMenusOf(int64_t pid)
             continue;
         const QString role
             = call(*m_bus, service, path, kAccessible, QStringLiteral("GetRoleName")).arguments().value(0).toString();
-        if ((role == QLatin1String("menu") || role == QLatin1String("popup menu"))
+        if (role == QLatin1String("popup menu")
             && std::find(m_popups.begin(), m_popups.end(), std::pair(service, path)) == m_popups.end())
             m_popups.emplace_back(service, path);
     }
