@@ -72,6 +72,8 @@ private:
 
 // Before the first challenge: its kicker, the day it starts, its name.
 class ChallengePreviewHero final : public EnvironmentWidget {
+    Q_OBJECT
+
 public:
     ChallengePreviewHero(DayKey starts, ResolvedChallenge upcoming, Units units, QWidget* parent = nullptr);
     static constexpr int maximumWidth = 620;
@@ -81,6 +83,8 @@ public:
 // entry is read in the locale and refused unless it stays a finite positive
 // target once converted.
 class PersonalGoalSheet final : public EnvironmentWidget {
+    Q_OBJECT
+
 public:
     struct UnitAndScale {
         QString unit;
@@ -136,6 +140,8 @@ private:
 // The month segment: the card, the stamp row (while a challenge runs) and
 // the foot.
 class MonthTab final : public EnvironmentWidget {
+    Q_OBJECT
+
 public:
     MonthTab(const ChallengesPageModel& page, std::shared_ptr<ChallengesScreenState> state, QWidget* parent = nullptr);
     MonthCard* card() const { return card_; }

@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QFile>
 #include <QProcess>
 #include <QSocketNotifier>
 
@@ -95,6 +96,18 @@ public:
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QString::fromLatin1(kSocketVariable), path);
         environment.insert(QString::fromLatin1(kLimitVariable), QString::number(descriptorLimit));
+        // In the sanitizer build: UBSan looks at memory through a pipe before
+        // it checks an object's dynamic type, which fails while this child
+        // has no descriptor left on purpose, and it then reports every
+        // object as of no type. Its type checks are off in this child only.
+        QFile suppressions(m_folder.path() + QStringLiteral("/ubsan-suppressions.txt"));
+        if (suppressions.open(QIODevice::WriteOnly))
+            suppressions.write("vptr:*\n");
+        suppressions.close();
+        QString ubsan = environment.value(QStringLiteral("UBSAN_OPTIONS"));
+        if (!ubsan.isEmpty())
+            ubsan += u':';
+        environment.insert(QStringLiteral("UBSAN_OPTIONS"), ubsan + QStringLiteral("suppressions=") + suppressions.fileName());
         m_process.setProcessEnvironment(environment);
         m_process.start(QCoreApplication::applicationFilePath(),
             { QStringLiteral("--gtest_filter=ActivationChannelChild.DISABLED_Listen"),
@@ -131,6 +144,7 @@ public:
     }
 
 private:
+    test::TempDir m_folder;
     QProcess m_process;
     QString m_output;
     QString m_log;
