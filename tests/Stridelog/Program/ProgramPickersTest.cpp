@@ -69,8 +69,17 @@ TEST_P(ProgramPickersTest, AClickOpensTheMenuWhichStaysWhileThePointerMovesAndPi
     const auto isPill = [&](const AccessibleElement& e) {
         return e.name == pillName && e.role != QLatin1String("label") && !e.extents.isEmpty() && main.contains(e.extents);
     };
-    const std::optional<AccessibleElement> pill = waitFor(a11y, run, isPill);
+    std::optional<AccessibleElement> pill = waitFor(a11y, run, isPill);
     ASSERT_TRUE(pill) << AccessibleScreen::describe(a11y.elementsOf(run.processId())).toStdString();
+    // The page may still be laid out when the pill first shows: the click
+    // goes where two readings in a row find it.
+    ASSERT_TRUE(run.waitUntil([&] {
+        const std::optional<AccessibleElement> again = a11y.find(run.processId(), isPill);
+        const bool same = again && again->extents == pill->extents;
+        if (again)
+            pill = again;
+        return same;
+    })) << "the pill does not keep its place";
 
     // One click opens the menu.
     clickAt(pointer, pill->extents);
