@@ -36,6 +36,7 @@
 #include <QPainter>
 #include <QTextOption>
 #include <algorithm>
+#include <cmath>
 #include <QPainterPath>
 #include <QTextLayout>
 #include <QVBoxLayout>
@@ -261,7 +262,7 @@ std::vector<RenderScene> ChallengeRenderScenes::all(const UIFixtures& fixtures)
                 return new SheetCanvas(820, std::nullopt, withSceneProviders(content, state));
             });
     }
-    scenes.emplace_back(QStringLiteral("challenges/notification"), RenderSize::fixed(400, 128),
+    scenes.emplace_back(QStringLiteral("challenges/notification"), RenderSize::width(400, 128, 240),
         std::set<RenderFlag> {}, [fixtures](const RenderContext& context) -> QWidget* {
             const UIFixtures moved = at(fixtures, Sample::done);
             auto state = ChallengeFixtures::make(Sample::done, moved, context.localizer, true, A::authorized, true);
@@ -413,7 +414,13 @@ QStringList wrappedLines(const QString& text, const QFont& font, double width)
 
 } // namespace
 
-ChallengeNotificationMock::Layout ChallengeNotificationMock::banner() const
+int ChallengeNotificationMock::heightForWidth(int width) const
+{
+    const Layout l = bannerIn(QRectF(0, 0, width, 128));
+    return std::max(128, int(std::ceil(l.card.height())) + 40);
+}
+
+ChallengeNotificationMock::Layout ChallengeNotificationMock::bannerIn(const QRectF& area) const
 {
     Layout l;
     const std::optional<std::pair<QString, QString>> content = texts();
@@ -426,7 +433,7 @@ ChallengeNotificationMock::Layout ChallengeNotificationMock::banner() const
     l.action = env.localizer(ChallengeStrings::notifyShareAction);
     // The banner: 360 wide, 12 inside; the mark, the texts and the stamp or
     // the share action side by side, 10 apart, all from the top.
-    const QRectF room = QRectF(rect()).adjusted(20, 20, -20, -20);
+    const QRectF room = area.adjusted(20, 20, -20, -20);
     const double cardWidth = std::min(360.0, room.width());
     const double innerWidth = cardWidth - 24;
     const QFontMetricsF actionMetrics(l.actionFont);

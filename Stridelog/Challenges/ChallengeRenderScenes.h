@@ -56,7 +56,11 @@ public:
     // Title and body as the notification has them; nothing without a
     // current challenge.
     std::optional<std::pair<QString, QString>> texts() const;
-    QSize sizeHint() const override { return { 400, 128 }; }
+    // 400 × 128, taller when a longer language needs more lines: the banner
+    // keeps its 20-point margin all round.
+    QSize sizeHint() const override { return { 400, heightForWidth(400) }; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
 
     // Where the banner's parts go at the widget's size; an empty card
     // without a current challenge.
@@ -73,12 +77,14 @@ public:
         QStringList titleLines;
         QStringList bodyLines;
     };
-    Layout banner() const;
+    Layout banner() const { return bannerIn(QRectF(rect())); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // The banner's parts in `area`.
+    Layout bannerIn(const QRectF& area) const;
     // The month and challenge whose stamp the banner shows.
     std::optional<std::pair<MonthKey, QString>> stampOf() const;
 

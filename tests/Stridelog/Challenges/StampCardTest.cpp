@@ -468,10 +468,15 @@ TEST_P(NotificationMock, DrawsTheStampTheWholeBodyAndASoftShadow)
         e.colorScheme = c.scheme;
     });
     auto* mock = new ChallengeNotificationMock(doneState(), c.stamp, host.get());
-    host->resize(400, 128);
-    mock->setGeometry(0, 0, 400, 128);
+    // As the scene sizes it: 400 wide, as high as the banner and its margin.
+    const int height = mock->heightForWidth(400);
+    EXPECT_GE(height, 128);
+    host->resize(400, height);
+    mock->setGeometry(0, 0, 400, height);
     const ChallengeNotificationMock::Layout l = mock->banner();
     ASSERT_FALSE(l.card.isEmpty());
+    EXPECT_TRUE(QRectF(0, 0, 400, height).adjusted(19.5, 19.5, -19.5, -19.5).contains(l.card))
+        << "the banner runs out of the scene: " << l.card.top() << " to " << l.card.bottom() << " of " << height;
     const std::optional<std::pair<QString, QString>> texts = mock->texts();
     ASSERT_TRUE(texts);
     EXPECT_EQ(l.bodyLines.join(QLatin1Char(' ')).simplified(), texts->second.simplified()) << "the body is cut";
@@ -482,7 +487,7 @@ TEST_P(NotificationMock, DrawsTheStampTheWholeBodyAndASoftShadow)
     EXPECT_DOUBLE_EQ(l.card.width(), 360);
 
     // On white: the card, its shadow and the stamp alone.
-    QImage image(400, 128, QImage::Format_ARGB32_Premultiplied);
+    QImage image(400, height, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::white);
     mock->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
     if (const QByteArray dir = qgetenv("STRIDELOG_TEST_PNG_DIR"); !dir.isEmpty())
@@ -616,13 +621,13 @@ TEST(ChallengeRenderScenesTest, TheListFollowsItsOrderNamesAndSizes)
         { "month-encore", window }, { "month-keysoff", window },
         { "settings-general", RenderSize::fixed(1180, 1180) }, { "settings-rows", RenderSize::width(660, 200, 900) },
         { "share-sheet", RenderSize::width(820, 200, 640) }, { "share-sheet-story-light", RenderSize::width(820, 200, 640) },
-        { "notification", RenderSize::fixed(400, 128) }, { "badge-cells", RenderSize::width(640, 200, 600) },
+        { "notification", RenderSize::width(400, 128, 240) }, { "badge-cells", RenderSize::width(640, 200, 600) },
         { "badge-art", RenderSize::width(1400, 800, 6000) }, { "badges", window }, { "badges-full", full },
         { "badges-empty", full }, { "badges-keys-on", full }, { "badges-secret", full }, { "badges-batch", window },
         { "badge-sheet-earned", window }, { "badge-sheet-locked", window }, { "badge-sheet-retro", window },
         { "badge-sheet-secret-earned", window }, { "toast", window }, { "toast-stack", RenderSize::width(520, 120, 240) },
         { "popover-newbadge", popover }, { "month-done-sheet", window },
-        { "notification-badge", RenderSize::fixed(400, 128) }, { "stamp-sheet", RenderSize::fixed(0, 0) },
+        { "notification-badge", RenderSize::width(400, 128, 240) }, { "stamp-sheet", RenderSize::fixed(0, 0) },
     };
     const std::vector<RenderScene> scenes = ChallengesSurfaces(std::nullopt).renderScenes(UIFixtures::standard());
     ASSERT_GT(scenes.size(), expected.size());
