@@ -284,6 +284,10 @@ TEST(ProgramCrashReporterTest, UnderAutomaticConsentTheNextStartSendsWithoutAWin
     ASSERT_TRUE(second.waitUntil([&] { return !reportsReceived(service).empty(); }, 60000)) << second.log().toStdString();
     ASSERT_TRUE(second.waitUntil([&] { return !recordStatuses(home).contains(QStringLiteral("pending")); }))
         << recordStatuses(home).join(u',').toStdString();
+    // The report goes while the program still starts up: the quit comes
+    // once it has (the kit's log holds both runs' lines).
+    ASSERT_TRUE(second.waitUntil([&] { return second.countInLog(QStringLiteral("launched")) >= 2; }))
+        << second.log().toStdString();
     EXPECT_FALSE(hasWindow(kReporterTitle));
     second.signal(SIGTERM);
     ASSERT_EQ(second.waitForExit(), 0) << second.log().toStdString();
