@@ -13,6 +13,9 @@
 
 #include <QApplication>
 #include <QBoxLayout>
+#include <QCursor>
+#include <QEvent>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QPainter>
 
@@ -394,7 +397,38 @@ void MainWindowContent::settle()
         }
         return;
     }
+    // Nor under a press: a pill opens its menu when the button is let go,
+    // and the pointer's way to the control changes the models, so a page
+    // built again between press and release would lose the click.
+    if (QGuiApplication::mouseButtons() != Qt::NoButton && rect().contains(mapFromGlobal(QCursor::pos()))) {
+        if (!holdsForPress_) {
+            holdsForPress_ = true;
+            qApp->installEventFilter(this);
+        }
+        return;
+    }
     rebuild();
+}
+
+bool MainWindowContent::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    const bool let = type == QEvent::MouseButtonRelease || type == QEvent::ApplicationDeactivate
+        || (type == QEvent::MouseMove && QGuiApplication::mouseButtons() == Qt::NoButton);
+    if (holdsForPress_ && let) {
+        holdsForPress_ = false;
+        qApp->removeEventFilter(this);
+        // After the release has reached the control it was meant for.
+        QPointer<MainWindowContent> self(this);
+        QMetaObject::invokeMethod(
+            this,
+            [self] {
+                if (self)
+                    self->settle();
+            },
+            Qt::QueuedConnection);
+    }
+    return EnvironmentWidget::eventFilter(watched, event);
 }
 
 void MainWindowContent::scheduleRebuild()
@@ -434,6 +468,10 @@ void MainWindowContent::rebuild()
         columnHost_->layout()->addWidget(column);
         // Built apart from the window: its views learn their environment now.
         ViewEnvironment::tell(column);
+        // In place at once: a layout shows a new child only on a later turn
+        // of the event loop, and a click meanwhile would find no control.
+        columnHost_->layout()->activate();
+        column->show();
         toolbarTitle_->setTexts(title(), subtitle());
         if (window())
             window()->setWindowTitle(title());

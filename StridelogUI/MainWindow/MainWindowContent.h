@@ -140,6 +140,7 @@ public:
 protected:
     void environmentChanged() override;
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void scheduleRebuild();
@@ -169,6 +170,8 @@ private:
     QPointer<QWidget> columnHost_;
     std::optional<Destination> builtDestination_;
     bool rebuildPending_ = false;
+    // A button held down over the page: the rebuild waits for its release.
+    bool holdsForPress_ = false;
     // The challenges provider observed, and what of its answers the header
     // was built with (switch and share card).
     ChallengesUIProvider* observedChallenges_ = nullptr;

@@ -9,6 +9,7 @@
 #include "StridelogUI/Render/UIFixtures.h"
 #include "StridelogUI/Render/WindowFixtures.h"
 #include "StridelogUI/Screens/DataPages.h"
+#include "StridelogUI/Screens/HistoryHeatMapSlots.h"
 #include "StridelogUI/Screens/Lifetime/LifetimeScreen.h"
 #include "StridelogUI/Screens/Scroll/ScrollScreen.h"
 #include "StridelogUI/Screens/Today/TodayScreen.h"
@@ -16,9 +17,14 @@
 #include "StridelogFeatures/Texts/WindowText.h"
 
 #include "MainWindow/FakeWindowProviders.h"
+#include "TestSupport/Eventually.h"
 #include "UITestSupport.h"
 
 #include <QCoreApplication>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QTest>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -377,6 +383,44 @@ TEST(DataPagesInTheWindow, NewModelsReachTheSameScreenWithoutARebuild)
         content->settle();
         EXPECT_NE(content->screen(), screen) << int(tab);
     }
+}
+
+// The History page is built again with every new figure, and the pointer's
+// way to a control brings new figures: a press on the Metric pill must not
+// lose its control to a rebuild before it is let go (the pill opens its menu
+// on release).
+TEST(DataPagesInTheWindow, APressHeldOnTheHeaderKeepsItsControlUntilItIsLetGo)
+{
+    const std::unique_ptr<MainWindowState> state(MainWindowState::makeDefault());
+    state->setDestination(Destination::tab(DeepLink::Tab::history));
+    MainWindowSlots slots;
+    DataPages::fill(slots);
+    HistoryHeatMapSlots::fill(slots);
+    MainWindowModels models = screenModels();
+    auto* content = new MainWindowContent(*state, models, WindowFixtures::sidebar(fixtures()),
+        MainWindowContent::Layout::window, [](QWidget* column) { return column; }, slots);
+    const auto hosted = uitest::host(content, 1180, 800);
+    const auto pill = [&] { return content->findChild<QWidget*>(QStringLiteral("historyMetricMenu")); };
+    QWidget* pressed = pill();
+    ASSERT_NE(pressed, nullptr);
+    QWindow* window = hosted->windowHandle();
+    ASSERT_NE(window, nullptr);
+    const QPoint at = pressed->mapTo(hosted.get(), pressed->rect().center());
+    QCursor::setPos(hosted->mapToGlobal(at));
+    QTest::mousePress(window, Qt::LeftButton, {}, at);
+    ASSERT_EQ(QGuiApplication::mouseButtons(), Qt::LeftButton);
+
+    models.today.distance.number = QStringLiteral("9.99");
+    content->setModels(models);
+    content->settle();
+    EXPECT_EQ(pill(), pressed) << "built again under the press";
+
+    QTest::mouseRelease(window, Qt::LeftButton, {}, at);
+    QTest::keyClick(window, Qt::Key_Escape); // the menu the release opened
+    ASSERT_TRUE(test::eventually([&] {
+        content->settle();
+        return pill() && pill() != pressed;
+    })) << "not built again once let go";
 }
 
 } // namespace
