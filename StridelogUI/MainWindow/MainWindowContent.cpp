@@ -419,16 +419,21 @@ bool MainWindowContent::eventFilter(QObject* watched, QEvent* event)
         holdsForPress_ = false;
         qApp->removeEventFilter(this);
         // After the release has reached the control it was meant for.
-        QPointer<MainWindowContent> self(this);
-        QMetaObject::invokeMethod(
-            this,
-            [self] {
-                if (self)
-                    self->settle();
-            },
-            Qt::QueuedConnection);
+        settleLater();
     }
     return EnvironmentWidget::eventFilter(watched, event);
+}
+
+void MainWindowContent::settleLater()
+{
+    QPointer<MainWindowContent> self(this);
+    QMetaObject::invokeMethod(
+        this,
+        [self] {
+            if (self)
+                self->settle();
+        },
+        Qt::QueuedConnection);
 }
 
 void MainWindowContent::scheduleRebuild()
@@ -438,14 +443,7 @@ void MainWindowContent::scheduleRebuild()
     rebuildPending_ = true;
     // After the event that asked for it: a control inside the detail may be
     // the one whose click changed the state.
-    QPointer<MainWindowContent> self(this);
-    QMetaObject::invokeMethod(
-        this,
-        [self] {
-            if (self)
-                self->settle();
-        },
-        Qt::QueuedConnection);
+    settleLater();
 }
 
 void MainWindowContent::rebuild()

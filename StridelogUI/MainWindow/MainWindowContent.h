@@ -144,6 +144,8 @@ protected:
 
 private:
     void scheduleRebuild();
+    // settle() on the next turn of the event loop.
+    void settleLater();
     // Hands the shown screen the new models when it takes them in place.
     bool updateInPlace(const MainWindowModels& before);
     void rebuild();
