@@ -47,7 +47,7 @@ void SheetWindows::place(QDialog* dialog)
         dialog->move(*at);
 }
 
-void SheetWindows::giveBackFocus(QPointer<QWidget> parent)
+void SheetWindows::giveBackFocus(QPointer<QWidget> parent, int attempt)
 {
     if (!parent)
         return;
@@ -60,6 +60,14 @@ void SheetWindows::giveBackFocus(QPointer<QWidget> parent)
     if (const QWindow* focus = QGuiApplication::focusWindow(); focus && focus->isVisible())
         return;
     window->activateWindow();
+    // On a slow or busy desktop the request can reach the window manager
+    // before it has taken the dialog away: it then gives the keys to the
+    // dialog, and to nobody once the dialog is gone. 100, 300 and 600 ms on.
+    constexpr int retries = 3;
+    if (attempt < retries) {
+        QTimer::singleShot(100 * (attempt + 1) * (attempt + 2) / 2, window,
+            [parent, attempt] { giveBackFocus(parent, attempt + 1); });
+    }
 }
 
 bool SheetWindows::eventFilter(QObject* watched, QEvent* event)

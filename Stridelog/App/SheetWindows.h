@@ -37,7 +37,11 @@ public:
 private:
     using QObject::QObject;
     static void place(QDialog* dialog);
-    static void giveBackFocus(QPointer<QWidget> parent);
+    // `attempt` counts from 0; the window manager may still hand the keys
+    // to the closing dialog or drop them when it takes the dialog away, so
+    // the window asks again a few times within the first second while no
+    // window of the program has them.
+    static void giveBackFocus(QPointer<QWidget> parent, int attempt = 0);
 };
 
 } // namespace stridelog
