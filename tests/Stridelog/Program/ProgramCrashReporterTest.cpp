@@ -323,6 +323,10 @@ TEST(ProgramCrashReporterTest, TheHelperProgramPresentsAndEndsWithTheReporter)
         ProgramRun app(environment, {});
         readKitLog(app, home);
         ASSERT_TRUE(app.waitUntil([] { return hasWindow(kReporterTitle); }, 60000)) << app.log().toStdString();
+        // The reporter shows while the program still starts up: the quit
+        // comes once it has.
+        ASSERT_TRUE(app.waitUntil([&] { return app.countInLog(QStringLiteral("launched")) >= 2; }))
+            << app.log().toStdString();
         app.signal(SIGTERM);
         ASSERT_EQ(app.waitForExit(), 0) << app.log().toStdString();
     }
