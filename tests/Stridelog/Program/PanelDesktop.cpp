@@ -132,7 +132,10 @@ PanelDesktop::PanelDesktop(const ProgramHome& home, Parts parts, const QString& 
         return watcherUp() && !m_bar.isEmpty();
     });
     if (!shown)
-        m_problem = QStringLiteral("lxqt-panel did not show: ") + QString::fromLocal8Bit(m_panel->readAll());
+        m_problem = QStringLiteral("lxqt-panel did not show (its bar %1, the status notifier watcher %2): ")
+                        .arg(m_bar.isEmpty() ? QStringLiteral("not mapped") : QStringLiteral("mapped"),
+                            watcherUp() ? QStringLiteral("up") : QStringLiteral("not up"))
+            + QString::fromLocal8Bit(m_panel->readAll());
 }
 
 PanelDesktop::~PanelDesktop()
