@@ -226,7 +226,8 @@ endfunction()
 
 # stridelog_add_test(Name SOURCES ... DEPS ... [GUI] [X11] [DBUS] [KEYCHAIN] [AUTOMOC])
 #   GUI   the shared test main creates a QApplication (offscreen unless X11)
-#   X11   runs the whole executable under xvfb-run with one 1920x1080 screen at 96 dpi
+#   X11   runs the whole executable on an Xvfb display of its own (with-xvfb.sh)
+#         with one 1920x1080 screen at 96 dpi
 #   DBUS  runs the whole executable inside a private dbus-run-session
 #   KEYCHAIN  as DBUS, with an unlocked keyring of its own (gnome-keyring-daemon
 #         in a throw-away home) serving the Secret Service on that bus
@@ -266,7 +267,7 @@ function(stridelog_add_test name)
   set(env "QT_QPA_PLATFORM=offscreen" "LC_ALL=C.UTF-8")
   if(ARG_X11)
     set(env "LC_ALL=C.UTF-8")
-    set(cmd xvfb-run -a -s "-screen 0 1920x1080x24 -dpi 96" ${cmd})
+    set(cmd sh "${PROJECT_SOURCE_DIR}/cmake/with-xvfb.sh" "-screen 0 1920x1080x24 -dpi 96" ${cmd})
   endif()
   if(ARG_KEYCHAIN)
     set(cmd dbus-run-session -- sh "${PROJECT_SOURCE_DIR}/cmake/with-private-keyring.sh" ${cmd})

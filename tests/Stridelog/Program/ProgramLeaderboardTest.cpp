@@ -618,7 +618,16 @@ TEST(ProgramLeaderboardTest, TheMonthsStandingReachesTheChallengeShareOptions)
     const std::optional<AccessibleElement> share = found(named(QStringLiteral("push button"), QStringLiteral("Share")));
     ASSERT_TRUE(share) << AccessibleScreen::describe(a11y.elementsOf(run.processId())).toStdString();
     const auto percentile = named(QStringLiteral("check box"), QStringLiteral("My percentile"));
+    const auto cancel = named(QStringLiteral("push button"), QStringLiteral("Cancel"));
     for (int attempt = 0; attempt < 5 && !a11y.find(run.processId(), percentile); ++attempt) {
+        // A sheet that came with another card (the page was still on its
+        // badges under the click) is put away first, as a person would.
+        if (const std::optional<AccessibleElement> open = a11y.find(run.processId(), cancel)) {
+            pointer.moveTo(open->extents.center().x(), open->extents.center().y());
+            QThread::msleep(80);
+            pointer.click(1);
+            run.waitUntil([&] { return !a11y.find(run.processId(), cancel).has_value(); }, 6000);
+        }
         // From the board (the page may have opened on another tab), whose
         // share card is the month's challenge.
         click(pointer, frame, kChallengesLeaderboardTab);
@@ -692,8 +701,8 @@ TEST(ProgramLeaderboardTest, TheMonthsStandingReachesThePopoversStrip)
 
     // Opens the popover from the program's icon on the panel, and waits
     // until the strip is drawn in it and `drawn` holds for its aside. The
-    // seeded month and the first clicks earn badges, so the strip has its
-    // new-badge line, by which it is found.
+    // seeded month earns badges that nothing has shown yet, so the strip has
+    // its new-badge line, by which it is found.
     const auto openPopover = [&](ProgramRun& run, const std::function<bool(const AsideInk&)>& drawn) {
         QRect icon;
         EXPECT_TRUE(run.waitUntil([&] { return !(icon = desktop.findIcon(screen)).isEmpty(); })) << "no icon on the panel";
@@ -710,6 +719,8 @@ TEST(ProgramLeaderboardTest, TheMonthsStandingReachesThePopoversStrip)
             aside = asideInk(screen, shown.front(), *strip);
             return drawn(aside);
         });
+        if (!strip)
+            shot(screen, QStringLiteral("no-strip"));
         EXPECT_TRUE(strip) << "no challenge strip found on the popover";
         return aside;
     };
@@ -727,23 +738,39 @@ TEST(ProgramLeaderboardTest, TheMonthsStandingReachesThePopoversStrip)
         EXPECT_EQ(run.waitForExit(), 0);
     }
 
-    // Joined (the keychain outlives a test: a player joined before posts
-    // the month's scores at once), the service answers the month's scores
-    // with the player's standing.
-    ProgramRun run(leaderboardEnvironment(home, service.baseURL()), { QStringLiteral("stridelog://open?tab=challenges") });
-    run.readCapturedStandardError(home.dataFolder() + QStringLiteral("/ORVCoreKit/Logs/app.log"));
-    const QRect frame = mainWindow(screen, run);
-    ASSERT_EQ(frame.size(), kWindowSize) << run.log().toStdString();
-    ASSERT_TRUE(run.waitUntil([&] { return inkIn(screen, frame, kChallengesTabLabel) > 40; }))
-        << "no Leaderboard tab on the Challenges page";
+    // Joined in a home of its own: the Challenges page that joins opens on
+    // its badges, and showing them marks every badge seen, which would take
+    // the new-badge line off this home's popover. The player lives in the
+    // keychain, which every home shares, and a player joined before posts
+    // the month's scores at once (a home with a month to post).
     const QByteArray scores = (QStringLiteral("/v1/leaderboard/scores/") + currentMonth()).toUtf8();
-    const auto prompt = [&] { return tealIn(screen, frame, QRect(kJoinButton - QPoint(50, 8), QSize(100, 16))) > 600; };
-    const auto posted = [&] { return requestsTo(service, "PUT", scores) > 0; };
-    clickUntil(run, pointer, [&] { return frame; }, kChallengesLeaderboardTab, [&] { return prompt() || posted(); });
-    if (!posted()) {
-        ASSERT_NO_FATAL_FAILURE(join(run, pointer, screen, frame, service));
+    {
+        ProgramHome joining;
+        joining.finishOnboarding();
+        ASSERT_TRUE(seedStore(joining, challenge, Mark::half));
+        ProgramRun run(leaderboardEnvironment(joining, service.baseURL()), { QStringLiteral("stridelog://open?tab=challenges") });
+        run.readCapturedStandardError(joining.dataFolder() + QStringLiteral("/ORVCoreKit/Logs/app.log"));
+        const QRect frame = mainWindow(screen, run);
+        ASSERT_EQ(frame.size(), kWindowSize) << run.log().toStdString();
+        ASSERT_TRUE(run.waitUntil([&] { return inkIn(screen, frame, kChallengesTabLabel) > 40; }))
+            << "no Leaderboard tab on the Challenges page";
+        const auto prompt = [&] { return tealIn(screen, frame, QRect(kJoinButton - QPoint(50, 8), QSize(100, 16))) > 600; };
+        const auto posted = [&] { return requestsTo(service, "PUT", scores) > 0; };
+        clickUntil(run, pointer, [&] { return frame; }, kChallengesLeaderboardTab, [&] { return prompt() || posted(); });
+        if (!posted()) {
+            ASSERT_NO_FATAL_FAILURE(join(run, pointer, screen, frame, service));
+        }
+        ASSERT_TRUE(run.waitUntil(posted)) << seen(service).toStdString();
+        run.signal(SIGTERM);
+        ASSERT_EQ(run.waitForExit(), 0);
     }
-    ASSERT_TRUE(run.waitUntil(posted)) << seen(service).toStdString();
+
+    // The service answers the month's scores with the player's standing.
+    const int postedBefore = requestsTo(service, "PUT", scores);
+    ProgramRun run(leaderboardEnvironment(home, service.baseURL()), {});
+    run.readCapturedStandardError(home.dataFolder() + QStringLiteral("/ORVCoreKit/Logs/app.log"));
+    ASSERT_TRUE(run.waitForLog(QStringLiteral("launched"))) << run.log().toStdString();
+    ASSERT_TRUE(run.waitUntil([&] { return requestsTo(service, "PUT", scores) > postedBefore; })) << seen(service).toStdString();
 
     const AsideInk ranked = openPopover(run, [](const AsideInk& a) { return a.teal > 40; });
     shot(screen, QStringLiteral("popover-ranked"));

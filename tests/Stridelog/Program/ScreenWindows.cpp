@@ -1,5 +1,7 @@
 #include "Program/ScreenWindows.h"
 
+#include <QByteArray>
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -302,19 +304,44 @@ bool ScreenWindows::hasWindowManager()
     Display* display = displayOf(m_display);
     if (!display)
         return false;
+    // A window manager that ended without clearing up leaves the root's
+    // check naming a window that is gone; one still starting owns no
+    // selection yet. So, as the convention has it, the check window must
+    // name itself, and someone must own the screen's WM selection.
     const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    const bool found = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type,
-                           &format, &count, &after, &data)
-            == Success
-        && count == 1;
-    if (data)
-        XFree(data);
-    return found;
+    const auto checkOf = [&](Window window) -> Window {
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0;
+        unsigned long after = 0;
+        unsigned char* data = nullptr;
+        Window named = 0;
+        if (XGetWindowProperty(display, window, check, 0, 1, False, XA_WINDOW, &type, &format, &count, &after, &data)
+                == Success
+            && type == XA_WINDOW && format == 32 && count == 1)
+            named = Window(*reinterpret_cast<unsigned long*>(data));
+        if (data)
+            XFree(data);
+        return named;
+    };
+    const Window supporting = checkOf(DefaultRootWindow(display));
+    if (!supporting)
+        return false;
+    // The window may be gone: its error is expected and not fatal.
+    static bool refused = false;
+    refused = false;
+    XSync(display, False);
+    const auto previous = XSetErrorHandler([](Display*, XErrorEvent*) {
+        refused = true;
+        return 0;
+    });
+    const Window named = checkOf(supporting);
+    XSync(display, False);
+    XSetErrorHandler(previous);
+    if (refused || named != supporting)
+        return false;
+    const QByteArray selection = "WM_S" + QByteArray::number(DefaultScreen(display));
+    return XGetSelectionOwner(display, XInternAtom(display, selection.constData(), False)) != None;
 }
 
 } // namespace stridelog::test

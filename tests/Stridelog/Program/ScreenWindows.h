@@ -56,7 +56,8 @@ public:
     // The titles of every window on the screen, as a taskbar reads them
     // (_NET_WM_NAME in UTF-8, else WM_NAME).
     QStringList titles();
-    // A window manager has announced itself on the root window.
+    // A window manager runs and has announced itself on the root window;
+    // the announcement left behind by one that ended does not count.
     bool hasWindowManager();
     QRect screen();
 
