@@ -408,6 +408,8 @@ struct LeaveAlertText {
 
 // One sheet's page, chosen by `sheet`, at its width.
 class LeaderboardSheetHost final : public LeaderboardPanel {
+    Q_OBJECT
+
 public:
     LeaderboardSheetHost(LeaderboardScreenState* state, LeaderboardSheet sheet, QWidget* parent = nullptr);
     static int width(LeaderboardSheet sheet);

@@ -31,6 +31,8 @@ std::vector<std::vector<StampSheetModel::Stamp>> rows(const std::vector<StampShe
 } // namespace StampTexts
 
 class StampSheet final : public EnvironmentWidget {
+    Q_OBJECT
+
 public:
     StampSheet(StampSheetModel model, std::function<void(int64_t)> chooseYear, QWidget* parent = nullptr);
 

@@ -22,6 +22,8 @@ class QWidget;
 namespace stridelog {
 
 class KeyboardNavigationFocus final : public QObject {
+    Q_OBJECT
+
 public:
     using Shape = std::function<QPainterPath(const QRectF&)>;
 

@@ -507,7 +507,11 @@ void ReleaseHistorySection::setExpanded(const QString& version, bool expanded)
     else
         expanded_.erase(version);
     QWidget* shown = row(version);
-    auto* header = shown ? shown->findChild<ReleaseRowHeader*>(QStringLiteral("releaseRowHeader")) : nullptr;
+    // The header has no meta-object of its own: a lookup by its type would
+    // match any button, so it is found by name and told by its C++ type.
+    auto* header = shown
+        ? dynamic_cast<ReleaseRowHeader*>(shown->findChild<QAbstractButton*>(QStringLiteral("releaseRowHeader")))
+        : nullptr;
     if (!header) {
         rebuild();
         return;
@@ -659,8 +663,9 @@ void ReleaseHistorySection::rebuild()
     // Children added to a view already on screen stay hidden until shown.
     if (isVisible())
         section->show();
-    for (auto* header : section->findChildren<ReleaseRowHeader*>())
-        header->setExpanded(header->property("releaseOpen").toBool());
+    for (QAbstractButton* button : section->findChildren<QAbstractButton*>())
+        if (auto* header = dynamic_cast<ReleaseRowHeader*>(button))
+            header->setExpanded(header->property("releaseOpen").toBool());
     updateGeometry();
 }
 

@@ -1,17 +1,23 @@
 // The stamps: the perforated outline (centres, placement, collapse), the art
 // resolution, tints and level line, looks from badge states and spoken
 // labels, the row's texts and rows of six, a stamp drawn offscreen at its
-// level, and the row's binding on the month tab through the state's year.
+// level, the row's binding on the month tab through the state's year, and
+// the unfolded sheet scrolled into a short window's view.
 #include "Stridelog/Challenges/ChallengeFixtures.h"
+#include "Stridelog/Challenges/ChallengesPage.h"
 #include "Stridelog/Challenges/ChallengesScreenState.h"
 #include "Stridelog/Challenges/MonthCard.h"
 #include "Stridelog/Stamps/StampRow.h"
 #include "Stridelog/Stamps/StampView.h"
+#include "TestSupport/Eventually.h"
 #include "TestSupport/QtPrinters.h"
 
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -287,6 +293,51 @@ TEST(StampRowTest, TheMonthTabsRowOpensThroughTheStatesYear)
     }();
     MonthTab previewTab(*preview->page(), preview);
     EXPECT_FALSE(previewTab.stampRow());
+}
+
+// An unfolded year sheet sits under the month card, below the edge of a
+// short window: the page scrolls the sheet itself into view, not whichever
+// of its widgets comes first.
+TEST(StampRowTest, AnUnfoldedSheetIsScrolledIntoView)
+{
+    UIFixtures fixtures = UIFixtures::standard();
+    fixtures.now = ChallengeFixtures::now(ChallengeFixtures::Sample::done, fixtures.calendar);
+    auto state = ChallengeFixtures::make(ChallengeFixtures::Sample::done, fixtures, Localizer::defaults(), true,
+        ChallengeNotificationAuthorization::authorized, true);
+    state->setTab(ChallengesTab::month);
+    QScrollArea area;
+    ViewEnvironment::set(&area, ViewEnvironment::standard());
+    area.setWidgetResizable(true);
+    auto* page = new ChallengesPage(state);
+    area.setWidget(page);
+    area.resize(900, 560);
+    area.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&area));
+    ASSERT_EQ(area.verticalScrollBar()->value(), 0);
+
+    state->setStampSheetYear(state->page()->stamps.year);
+    const auto shownSheet = [&]() -> QWidget* {
+        for (QWidget* widget : page->findChildren<QWidget*>())
+            if (dynamic_cast<StampSheet*>(widget) && widget->isVisible())
+                return widget;
+        return nullptr;
+    };
+    ASSERT_TRUE(test::eventually([&] { return shownSheet() != nullptr; }));
+    // Wholly in the viewport, which has room for it.
+    const auto inView = [&] {
+        QWidget* sheet = shownSheet();
+        if (!sheet)
+            return false;
+        const QRect placed(sheet->mapTo(area.viewport(), QPoint(0, 0)), sheet->size());
+        const QRect view = area.viewport()->rect();
+        return placed.height() < view.height() && view.contains(placed);
+    };
+    EXPECT_TRUE(test::eventually(inView)) << "the sheet is not scrolled into view: the page is at "
+                                          << area.verticalScrollBar()->value() << " of "
+                                          << area.verticalScrollBar()->maximum() << "; the sheet's top at "
+                                          << shownSheet()->mapTo(area.viewport(), QPoint(0, 0)).y() << ", "
+                                          << shownSheet()->height() << " high, in a view "
+                                          << area.viewport()->height() << " high";
 }
 
 } // namespace stamp_views_test
