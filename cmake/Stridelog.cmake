@@ -274,6 +274,9 @@ function(stridelog_add_test name)
   elseif(ARG_DBUS)
     set(cmd dbus-run-session -- ${cmd})
   endif()
+  # Outermost, so the display server and the session bus it starts keep
+  # their files in the test's own folders too.
+  set(cmd sh "${PROJECT_SOURCE_DIR}/cmake/in-own-home.sh" ${cmd})
   if(STRIDELOG_SANITIZE)
     # Known leaks outside our code are listed, with the reason, in the
     # suppression file; a failing check prints the stack that caused it.

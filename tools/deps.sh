@@ -17,6 +17,7 @@ packages=(
   libssl-dev  # Ed25519 signatures of downloaded updates (OpenSSL 3)
   libsecret-1-0  # loaded by QtKeychain at run time: its Secret Service backend
   fonts-inter fonts-noto-core
+  fonts-noto-cjk  # Japanese glyphs: the interface in Japanese, and 日本語 in the language menu
   tzdata  # the local hour the counts are kept in; the tests change between time zones
   git  # the package's build date is the last commit's (without it: 1970)
   file  # CPack reads each installed file's type to find the libraries it needs
@@ -33,6 +34,7 @@ if [ "${1:-}" != "--build" ]; then
     lintian  # the package check runs it on the .deb
     openbox lxqt-panel  # a real window manager, tray host and taskbar for the tests of what shows on the desktop
     weston xwayland  # a headless Wayland session with Xwayland: what the programs say and count there
+    faketime  # tools/test.sh --at: the whole suite on a chosen date
     at-spi2-core  # the accessibility bus the program tests read the windows' elements from
   )
 fi
@@ -54,7 +56,10 @@ if [ ${#missing[@]} -gt 0 ]; then
     sudo_cmd=(sudo)
   fi
   echo "Installing: ${missing[*]}"
-  if ! { "${sudo_cmd[@]}" apt-get update -q && DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"; }; then
+  # sudo drops the caller's environment: the front end goes through env, or
+  # debconf complains at every package and any question waits at the terminal.
+  if ! { "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q &&
+    "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"; }; then
     echo "Stridelog needs these Debian packages and could not install them; as root, run: apt-get install ${missing[*]}" >&2
     exit 1
   fi

@@ -13,8 +13,63 @@
 # That user owns the build folders; the tree stays root's and only needs to
 # be readable by others. A normal user runs everything as themself (sudo only
 # for packages).
+#
+# With --at "YYYY-MM-DD HH:MM:SS" [--zone AREA/CITY]: built as usual, then
+# every test run with the wall clock starting at that moment (in that zone,
+# or the machine's), through libfaketime; the monotonic clock is left alone,
+# so waits and deadlines keep their length. A run by hand, to try the dates
+# where calendars break (docs/building.md lists them); CI runs on the day it
+# runs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+usage() {
+  echo "usage: bash tools/test.sh [--sanitize | --at \"YYYY-MM-DD HH:MM:SS\" [--zone AREA/CITY]]" >&2
+  exit 2
+}
+sanitize=false
+at=""
+zone=""
+arguments=("$@")
+while [ ${#arguments[@]} -gt 0 ]; do
+  case "${arguments[0]}" in
+    --sanitize) sanitize=true ;;
+    --at | --zone)
+      [ ${#arguments[@]} -ge 2 ] || usage
+      if [ "${arguments[0]}" = --at ]; then at="${arguments[1]}"; else zone="${arguments[1]}"; fi
+      arguments=("${arguments[@]:1}")
+      ;;
+    -h | --help)
+      sed -n '2,/^set -euo/p' "$0" | sed '$d; s/^# \{0,1\}//'
+      exit 0
+      ;;
+    *) usage ;;
+  esac
+  arguments=("${arguments[@]:1}")
+done
+if [ -n "$at" ]; then
+  if ! [[ "$at" =~ ^[0-9]{4}-[0-9]{2}-[0-9]{2}\ [0-9]{2}:[0-9]{2}:[0-9]{2}$ ]] || ! date -d "$at" >/dev/null 2>&1; then
+    echo "--at takes a moment as \"YYYY-MM-DD HH:MM:SS\", not \"$at\"" >&2
+    exit 2
+  fi
+  # AddressSanitizer's runtime must be the first library a program loads,
+  # and libfaketime is preloaded before it.
+  if $sanitize; then
+    echo "--at cannot be combined with --sanitize" >&2
+    exit 2
+  fi
+fi
+if [ -n "$zone" ]; then
+  if [ -z "$at" ]; then
+    echo "--zone goes with --at" >&2
+    exit 2
+  fi
+  if [[ "$zone" == *..* ]] || [ ! -f "/usr/share/zoneinfo/$zone" ]; then
+    echo "no such time zone: $zone (see /usr/share/zoneinfo)" >&2
+    exit 2
+  fi
+fi
+
 bash tools/deps.sh
 
 if [ "$(id -u)" -eq 0 ]; then
@@ -55,7 +110,7 @@ export CCACHE_BASEDIR="$PWD"
 export CCACHE_NOHASHDIR=1
 build=build/test
 options=()
-if [ "${1:-}" = "--sanitize" ]; then
+if $sanitize; then
   build=build/sanitize
   options=(-DSTRIDELOG_SANITIZE=ON -DSTRIDELOG_BUILD_BENCH=OFF -DSTRIDELOG_UNITY_BUILD=OFF)
 fi
@@ -64,4 +119,17 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSTRIDELOG_WERROR=ON "
 # syntax only, so one that builds only beside its batch neighbours fails here.
 cmake --build "$build" --target all check-alone
 cd "$build"
+if [ -n "$at" ]; then
+  faketime_library=$(dpkg -L libfaketime 2>/dev/null | grep -m1 '/libfaketime\.so\.1$' || true)
+  if [ -z "$faketime_library" ]; then
+    echo "--at needs libfaketime (Debian's faketime package)" >&2
+    exit 1
+  fi
+  # The wall clock starts at the moment given when ctest starts, and every
+  # test program it starts goes on from there rather than starting over.
+  [ -z "$zone" ] || export TZ="$zone"
+  export FAKETIME="@$at" FAKETIME_DONT_RESET=1 FAKETIME_DONT_FAKE_MONOTONIC=1
+  export LD_PRELOAD="$faketime_library${LD_PRELOAD:+:$LD_PRELOAD}"
+  echo "Tests run from $(date '+%Y-%m-%d %H:%M:%S %Z (%z)' -d "$at")"
+fi
 ctest --output-on-failure -j"$(nproc)"

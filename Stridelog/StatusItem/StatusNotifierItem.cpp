@@ -324,7 +324,6 @@ void StatusNotifierItem::useSystemTray()
             });
     }
     updateSystemTray(true);
-    m_tray->show();
 }
 
 void StatusNotifierItem::dropSystemTray()
@@ -343,6 +342,10 @@ void StatusNotifierItem::updateSystemTray(bool iconChanged)
     // The XEmbed tray shows a square icon only: the figure goes into the tip.
     QString tip = m_toolTipText.isEmpty() ? m_toolTipTitle : m_toolTipText;
     m_tray->setToolTip(tip);
+    // Shown once it has its picture: before, the tray would hold an empty
+    // square (and Qt warns that no icon is set).
+    if (m_mode == Mode::systemTray && !m_tray->isVisible() && !m_tray->icon().isNull())
+        m_tray->show();
 }
 
 void StatusNotifierItem::setIcon(const QImage& icon)

@@ -15,6 +15,10 @@
 #include <QDir>
 #include <QLabel>
 #include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <memory>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -46,17 +50,37 @@ QWidget* dressed(QWidget* view, const RenderContext& context, bool stage = false
 }
 
 // A context over a folder of its own that nothing is written to, and the
-// feedback component without a backend that the scenes draw from.
+// feedback component without a backend that the scenes draw from. Both are
+// made on first use and ended while the application still runs: the
+// context's actors own threads, and a thread still waited for after main()
+// returned keeps the render program from ever exiting.
+struct FeedbackFixture {
+    QTemporaryDir root { QDir::tempPath() + QStringLiteral("/stridelog-render-kit-XXXXXX") };
+    std::unique_ptr<orv::ORVCoreContext> context;
+    std::unique_ptr<orv::ORVFeedback> feedback;
+};
+
+FeedbackFixture*& feedbackFixture()
+{
+    static FeedbackFixture* fixture = nullptr;
+    return fixture;
+}
+
 orv::ORVFeedback& fixtureFeedback()
 {
-    static const QString root = QDir::tempPath() + QStringLiteral("/stridelog-render-kit");
-    static std::unique_ptr<orv::ORVCoreContext> context = [] {
+    FeedbackFixture*& fixture = feedbackFixture();
+    if (!fixture) {
+        fixture = new FeedbackFixture;
         orv::ORVConfiguration configuration(QStringLiteral("stridelog"), QStringLiteral("pk"));
-        configuration.storage = orv::ORVStorageLocation::custom(root);
-        return std::make_unique<orv::ORVCoreContext>(std::move(configuration), orv::ORVBundle {});
-    }();
-    static orv::ORVFeedback* feedback = new orv::ORVFeedback(*context, orv::ORVFeedbackOptions {}, nullptr);
-    return *feedback;
+        configuration.storage = orv::ORVStorageLocation::custom(fixture->root.path());
+        fixture->context = std::make_unique<orv::ORVCoreContext>(std::move(configuration), orv::ORVBundle {});
+        fixture->feedback = std::make_unique<orv::ORVFeedback>(*fixture->context, orv::ORVFeedbackOptions {}, nullptr);
+        qAddPostRoutine([] {
+            // The component before the context it uses, then the folder.
+            delete std::exchange(feedbackFixture(), nullptr);
+        });
+    }
+    return *fixture->feedback;
 }
 
 Instant at(qint64 daysAgo, int hour, int minute)

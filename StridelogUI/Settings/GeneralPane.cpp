@@ -15,6 +15,7 @@
 #include "StridelogUI/PageKit/StageRows.h"
 #include "StridelogUI/PageKit/StridelogSwitch.h"
 #include "StridelogUI/Providers/InterfaceProviders.h"
+#include "StridelogUI/Settings/LanguageNames.h"
 #include "StridelogUI/Settings/SettingsModel.h"
 #include "StridelogWidgetUI/Drawing/Symbols.h"
 
@@ -251,10 +252,10 @@ void GeneralPane::build(QVBoxLayout* column, const ViewEnvironment& env)
     {
         std::vector<StageOption<QString>> options;
         const std::optional<AppLanguage> system = model_.systemLanguage();
-        options.push_back({ QString(), t(S::generalLanguageSystem, { system ? system->endonym : QString() }),
+        options.push_back({ QString(), t(S::generalLanguageSystem, { system ? shownLanguageName(*system) : QString() }),
             std::nullopt, true });
         for (const AppLanguage& language : model_.shippedLanguages())
-            options.push_back({ language.identifier, language.endonym });
+            options.push_back({ language.identifier, shownLanguageName(language) });
         auto* popup = new StagePopup<QString>(t(S::generalLanguage),
             Binding<QString>([model] { return model->languageChoice().value_or(QString()); },
                 [model](const QString& value) {

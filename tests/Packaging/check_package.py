@@ -114,6 +114,7 @@ def main():
         # Without Qt's own German texts the German interface shows English
         # file dialogs.
         check("qt6-translations-l10n" in fields.get("Recommends", ""), "Recommends qt6-translations-l10n")
+        check("fonts-noto-cjk" in fields.get("Recommends", ""), "Recommends fonts-noto-cjk")
 
         listing = run(["dpkg-deb", "-c", deb]).stdout.splitlines()
         # A link's line ends "path -> target": the path is the package's.

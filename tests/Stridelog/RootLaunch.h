@@ -5,12 +5,18 @@
 #include "Stridelog/Root/AppEnvironment.h"
 #include "Stridelog/Routing/AppRouter.h"
 
+#include "ActivityModel/Calendar/CalendarKeys.h"
+#include "ActivityModel/Calendar/TimeSource.h"
 #include "AppGroup/Locations/AppGroupLocations.h"
+#include "Platform/Calendar.h"
 #include "TestFakes/Sampling/FakeSources.h"
 #include "StridelogFeatures/Settings/SettingsStore.h"
 #include "StridelogUI/Navigation/MainWindowState.h"
 #include "TestSupport/AwaitTask.h"
 #include "TestSupport/TempDir.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
 
 namespace stridelog::test {
 
@@ -66,6 +72,33 @@ public:
             },
             supportKit };
         return await(AppEnvironment::launch(std::move(parameters)));
+    }
+
+    // Makes the store count from the first day of the current month, for a
+    // case that needs the month's challenge: a store that starts counting
+    // with six days or fewer left rightly waits for the next month, so a
+    // store made today would give none on the last days of a month. A launch
+    // past midnight into the next month still has its challenge. Call it
+    // before the launch the case looks at.
+    void countFromTheStartOfTheMonth()
+    {
+        launch()->shutDown();
+        const Calendar calendar;
+        const QString first = MonthKey(DayKey(SystemTime().now(), calendar)).firstDay().string();
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open((dataFolder + QStringLiteral("/store.sqlite")).toUtf8().constData(), &db), SQLITE_OK);
+        sqlite3_stmt* statement = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(db,
+                      "INSERT INTO meta (key, value) VALUES ('tracking_since', ?1), ('challenges_since', ?1) "
+                      "ON CONFLICT (key) DO UPDATE SET value = excluded.value",
+                      -1, &statement, nullptr),
+            SQLITE_OK)
+            << sqlite3_errmsg(db);
+        const QByteArray day = first.toUtf8();
+        sqlite3_bind_text(statement, 1, day.constData(), int(day.size()), SQLITE_TRANSIENT);
+        EXPECT_EQ(sqlite3_step(statement), SQLITE_DONE) << sqlite3_errmsg(db);
+        sqlite3_finalize(statement);
+        sqlite3_close(db);
     }
 };
 

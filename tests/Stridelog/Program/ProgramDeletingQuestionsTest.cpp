@@ -115,6 +115,13 @@ TEST(ProgramDeletingQuestions, ReturnAndEscapeDeleteNothing)
         ASSERT_TRUE(tabs) << "no tab bar\n" << describe();
         clickAt(user.pointer, tabs->extents);
         ++clicks;
+        // A key goes where the keyboard focus is, and under load the click's
+        // focus can come after a key sent at once: the user waits for it.
+        ASSERT_TRUE(run.waitUntil([&] {
+            return a11y.find(run.processId(), [](const AccessibleElement& e) {
+                return e.role == QStringLiteral("page tab list") && e.focused;
+            }).has_value();
+        }, 20000)) << "the tab bar never took the keyboard focus\n" << describe();
         // The pane's heading, which names it: each key shows the next one.
         const auto heading = [&] {
             const std::optional<AccessibleElement> found = a11y.find(run.processId(), [](const AccessibleElement& e) {
@@ -125,7 +132,8 @@ TEST(ProgramDeletingQuestions, ReturnAndEscapeDeleteNothing)
         for (const char* key : question.pane) {
             const QString before = heading();
             press(key);
-            run.waitUntil([&] { const QString now = heading(); return !now.isEmpty() && now != before; }, 5000);
+            ASSERT_TRUE(run.waitUntil([&] { const QString now = heading(); return !now.isEmpty() && now != before; },
+                20000)) << key << " did not move on from " << before.toStdString() << "\n" << describe();
         }
         for (const char* key : kAnswers) {
             SCOPED_TRACE(key);

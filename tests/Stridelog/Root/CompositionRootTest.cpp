@@ -170,6 +170,7 @@ TEST_F(CompositionRootTest, BadgesStartWithTheApplication)
 // challenges provider.
 TEST_F(CompositionRootTest, ChallengesStartWithTheApplication)
 {
+    countFromTheStartOfTheMonth();
     std::unique_ptr<AppEnvironment> environment = launch();
     ChallengeWiring* wiring = environment->challenges();
     ASSERT_NE(wiring, nullptr);
@@ -192,6 +193,7 @@ TEST_F(CompositionRootTest, ChallengesStartWithTheApplication)
 // open Stridelog until the next start.
 TEST_F(CompositionRootTest, TheQuitWidgetSnapshotKeepsTheChallengeBlock)
 {
+    countFromTheStartOfTheMonth();
     std::unique_ptr<AppEnvironment> environment = launch();
     ChallengeWiring* wiring = environment->challenges();
     ASSERT_NE(wiring, nullptr);

@@ -164,6 +164,8 @@ TEST_P(AppearanceContrast, EveryToolkitTextStandsOutInEveryWindowOfTheProgram)
 {
     const SchemeRow& row = GetParam();
     test::RootLaunch fixture;
+    // The month's card with its goal row, on whatever day the test runs.
+    fixture.countFromTheStartOfTheMonth();
     fixture.router->route(Route::openMainWindow(DeepLink::Tab::today));
     std::unique_ptr<AppEnvironment> environment = fixture.launch();
     QWidget* main = environment->mainWindow();

@@ -1,0 +1,39 @@
+#!/bin/sh
+# Runs a test program in folders of its own: a home (with its configuration,
+# data and cache folders), a runtime folder and a temporary folder, made
+# afresh and removed when it ends. What the program and the desktop services
+# it starts write (a session bus's address, a keyring, dconf's and the
+# accessibility bus's caches, Qt's and PulseAudio's runtime files, pictures
+# of a failed case) then never lands in the user's real home or in the
+# shared /tmp. A failed run keeps its folder, named on standard error, so
+# its pictures and logs can be looked at.
+#   in-own-home.sh PROGRAM [ARGUMENT...]
+set -u
+base=$(mktemp -d "${TMPDIR:-/tmp}/stridelog-test.XXXXXX") || exit 1
+mkdir -m 0700 "$base/home" "$base/runtime" "$base/tmp" || exit 1
+export HOME="$base/home" XDG_RUNTIME_DIR="$base/runtime" TMPDIR="$base/tmp"
+export XDG_CONFIG_HOME="$HOME/.config" XDG_DATA_HOME="$HOME/.local/share" XDG_CACHE_HOME="$HOME/.cache" \
+  XDG_STATE_HOME="$HOME/.local/state"
+# The user's own session bus is not the test's.
+unset DBUS_SESSION_BUS_ADDRESS
+program=$1
+shift
+child=
+stop() {
+    [ -z "$child" ] || kill -TERM "$child" 2>/dev/null
+}
+trap stop TERM INT HUP
+"$program" "$@" &
+child=$!
+# A signal ends the wait early: wait again for the program's own end.
+while :; do
+    wait "$child"
+    status=$?
+    kill -0 "$child" 2>/dev/null || break
+done
+if [ "$status" -eq 0 ]; then
+    rm -rf "$base"
+else
+    echo "in-own-home.sh: the test's folders are kept for looking at: $base" >&2
+fi
+exit "$status"
