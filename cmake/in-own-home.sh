@@ -9,9 +9,11 @@
 # its pictures and logs can be looked at.
 #   in-own-home.sh PROGRAM [ARGUMENT...]
 set -u
-base=$(mktemp -d "${TMPDIR:-/tmp}/stridelog-test.XXXXXX") || exit 1
-mkdir -m 0700 "$base/home" "$base/runtime" "$base/tmp" || exit 1
-export HOME="$base/home" XDG_RUNTIME_DIR="$base/runtime" TMPDIR="$base/tmp"
+# Short names: the sockets tests make below their temporary folders must fit
+# the 107 bytes of a socket's path.
+base=$(mktemp -d "${TMPDIR:-/tmp}/t.XXXXXX") || exit 1
+mkdir -m 0700 "$base/h" "$base/r" || exit 1
+export HOME="$base/h" XDG_RUNTIME_DIR="$base/r" TMPDIR="$base"
 export XDG_CONFIG_HOME="$HOME/.config" XDG_DATA_HOME="$HOME/.local/share" XDG_CACHE_HOME="$HOME/.cache" \
   XDG_STATE_HOME="$HOME/.local/state"
 # The user's own session bus is not the test's.

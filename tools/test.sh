@@ -117,7 +117,15 @@ fi
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSTRIDELOG_WERROR=ON "${options[@]}"
 # check-alone: every source of a unity batch compiled once more on its own,
 # syntax only, so one that builds only beside its batch neighbours fails here.
-cmake --build "$build" --target all check-alone
+# It costs three times the rest of the build from an empty compiler cache,
+# which would take a cold run on a two-core CI machine past its time: CI
+# (CI=true) leaves it to the file-by-file build of --sanitize, which
+# compiles every source on its own anyway.
+targets=(all)
+if ! $sanitize && [ "${CI:-}" != true ]; then
+  targets+=(check-alone)
+fi
+cmake --build "$build" --target "${targets[@]}"
 cd "$build"
 if [ -n "$at" ]; then
   faketime_library=$(dpkg -L libfaketime 2>/dev/null | grep -m1 '/libfaketime\.so\.1$' || true)

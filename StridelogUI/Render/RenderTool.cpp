@@ -27,13 +27,15 @@ struct Options {
     // Whole-window scenes at the window's minimum, with every text that
     // reaches past its box reported.
     bool minimum = false;
+    // Only these variants ("light", "dark", "light-hc", "dark-hc"); none: all.
+    QStringList variants;
 };
 
 int usage(const char* message)
 {
     std::fprintf(stderr, "stridelog-render: %s\n"
                          "usage: stridelog-render [--out DIR] [--scene PREFIX]... [--locale ID[:NAME]]... "
-                         "[--scale N] [--minimum] [--list]\n",
+                         "[--scale N] [--variant light|dark|light-hc|dark-hc]... [--minimum] [--list]\n",
         message);
     return 2;
 }
@@ -76,6 +78,20 @@ int renderToolMain(int argc, char** argv, const ExtraScenes& extra)
                 return usage("--locale needs an identifier");
             const QStringList parts = v->split(QLatin1Char(':'));
             options.locales.append({ parts[0], parts.size() > 1 ? parts[1] : parts[0].section(QLatin1Char('_'), 0, 0) });
+        } else if (arg == QLatin1String("--variant")) {
+            const auto v = value();
+            static const QStringList known { QStringLiteral("light"), QStringLiteral("dark"), QStringLiteral("light-hc"),
+                QStringLiteral("dark-hc") };
+            if (!v || !known.contains(*v))
+                return usage("--variant takes light, dark, light-hc or dark-hc");
+            options.variants << *v;
+        } else if (arg == QLatin1String("--help") || arg == QLatin1String("-h")) {
+            std::printf("usage: %s [--out DIR] [--scene PREFIX]... [--locale ID[:NAME]]... [--scale N]\n"
+                        "       [--variant light|dark|light-hc|dark-hc]... [--minimum] [--list]\n"
+                        "Draws the render scenes offscreen into PNG files below DIR (default: render),\n"
+                        "one per scene, variant and locale; --list names the scenes instead.\n",
+                qPrintable(QFileInfo(args[0]).fileName()));
+            return 0;
         } else if (arg == QLatin1String("--scale")) {
             const auto v = value();
             bool ok = false;
@@ -119,6 +135,8 @@ int renderToolMain(int argc, char** argv, const ExtraScenes& extra)
                 continue;
             }
             for (const RenderContext& context : RenderCatalog::variants(locale, name)) {
+                if (!options.variants.isEmpty() && !options.variants.contains(context.variantName()))
+                    continue;
                 QImage image;
                 std::optional<QSizeF> pixelSize;
                 if (options.minimum) {

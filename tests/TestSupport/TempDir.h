@@ -1,9 +1,19 @@
 #pragma once
 // A private temporary folder for one test, removed afterwards.
+#include <QDir>
 #include <QString>
 #include <QTemporaryDir>
 
 namespace stridelog::test {
+
+// A template for a temporary folder with a short name ("w-XXXXXX" in the
+// temporary folder) for one that will hold sockets: a socket's whole path
+// must fit in 107 bytes, and the default template starts with the test
+// program's name.
+inline QString shortTemporaryFolder()
+{
+    return QDir::tempPath() + QStringLiteral("/w-XXXXXX");
+}
 
 class TempDir {
 public:

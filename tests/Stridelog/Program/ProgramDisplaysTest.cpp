@@ -139,7 +139,11 @@ public:
     {
         m_pointer.moveTo(target.x(), target.y());
         m_at = target;
-        still();
+        // Still until the program has sampled the jump alone: a sample that
+        // came late under load would take the jump and the walk's first
+        // steps as one step, left out whole as a jump, and the walk would
+        // come up some pixels short.
+        rest();
     }
     // The hand at rest long enough for the program to sample at its resting
     // cadence (two seconds without input).

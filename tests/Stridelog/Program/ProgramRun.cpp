@@ -21,7 +21,9 @@
 namespace stridelog::test {
 
 struct ProgramHome::Private {
-    QTemporaryDir dir;
+    // A short name: the program's sockets below it must fit the 107 bytes of
+    // a socket's path, also in a temporary folder of the home's own.
+    QTemporaryDir dir { QDir::tempPath() + QStringLiteral("/p-XXXXXX") };
 };
 
 ProgramHome::ProgramHome()

@@ -6,6 +6,7 @@
 // them the taskbar gave a button (the taskbar writes each button's place
 // on its window, as _NET_WM_ICON_GEOMETRY).
 #include "TestSupport/FakeSettingsPortal.h"
+#include "TestSupport/TempDir.h"
 
 #include <QDBusConnection>
 #include <QDir>
@@ -278,7 +279,7 @@ class WidgetsOnDesktop : public testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        desktopHome = new QTemporaryDir();
+        desktopHome = new QTemporaryDir(stridelog::test::shortTemporaryFolder());
         const QString config = desktopHome->path() + QStringLiteral("/config");
         QDir().mkpath(config + QStringLiteral("/lxqt"));
         // Debian's panel with the taskbar alone, at the bottom of the screen.
@@ -424,7 +425,7 @@ protected:
     }
 
     XReader x;
-    QTemporaryDir home;
+    QTemporaryDir home { test::shortTemporaryFolder() };
     std::vector<std::unique_ptr<QProcess>> hosts;
     std::vector<Window> ordinary;
 

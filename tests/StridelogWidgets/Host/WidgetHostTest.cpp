@@ -5,6 +5,7 @@
 
 #include "AppGroup/Channels/WidgetHostChannel.h"
 #include "Platform/TimeZone.h"
+#include "TestSupport/TempDir.h"
 
 #include <QApplication>
 #include <QDir>
@@ -177,7 +178,7 @@ protected:
         XFlush(display);
     }
 
-    QTemporaryDir base;
+    QTemporaryDir base { test::shortTemporaryFolder() };
     QString snapshotPath;
     QElapsedTimer clock;
     Instant start = Instant::now();

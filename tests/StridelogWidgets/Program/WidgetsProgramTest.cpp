@@ -3,6 +3,7 @@
 // the application's settings at its start, and it shows the widgets they
 // name.
 #include "TestSupport/Eventually.h"
+#include "TestSupport/TempDir.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -78,7 +79,7 @@ QProcessEnvironment hostEnvironment(const QTemporaryDir& root)
 
 TEST(WidgetsProgram, PlacementsOfAnEarlierBuildMoveBesideTheSettingsAndAreShown)
 {
-    QTemporaryDir root;
+    QTemporaryDir root(stridelog::test::shortTemporaryFolder());
     ASSERT_TRUE(root.isValid());
     const QString config = root.filePath(QStringLiteral("home/.config"));
     const QString oldFile = config + QStringLiteral("/stridelog-widgets/placements.json");
@@ -122,7 +123,7 @@ TEST(WidgetsProgram, PlacementsOfAnEarlierBuildMoveBesideTheSettingsAndAreShown)
 // runtime folder to be taken for a running host.
 TEST(WidgetsProgram, SigtermEndsTheHostAndRemovesItsSocket)
 {
-    QTemporaryDir root;
+    QTemporaryDir root(stridelog::test::shortTemporaryFolder());
     ASSERT_TRUE(root.isValid());
     QProcess host;
     host.setProcessEnvironment(hostEnvironment(root));
