@@ -1,0 +1,208 @@
+#!/usr/bin/env python3
+"""Checks that every language the program offers is whole.
+
+The reference is the English catalogue: every key of the application's
+string table (StridelogUI/Foundation/UIStrings.h) that the program uses
+(named outside the table and the render fixtures), and every key of the
+German tables, German being the language every table is kept complete in.
+For each shipped language (a folder under StridelogUI/resources/translations
+other than English), and for the desktop widgets' tables
+(StridelogWidgetUI/resources/localization), this checks that:
+
+- every reference key of each table is there, in the table German keeps it
+  in (a missing one is named, with its English text);
+- each text takes the same arguments as the English one (or the German
+  one, where no English default is found in the sources);
+- a counted text carries every plural category its language needs
+  (CLDR, as ICU 72 selects them for whole numbers);
+- no text is the English one word for word, unless it is one that reads
+  the same in every language (names, units, symbols, bare arguments).
+
+British English (en-GB) only overrides the English texts it spells
+differently: its keys must exist and take the same arguments.
+Exits 1 and names each fault; prints one line per language otherwise."""
+import json
+import os
+import re
+import sys
+
+root = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else '.')
+KEY = r'[a-z][A-Za-z0-9_-]*(?:\.[A-Za-z0-9_%-]+)+'
+
+# The categories ICU 72 selects for whole numbers (0, 1, 2, 5, 21, 1000000…).
+PLURALS = {
+    'de': {'one', 'other'},
+    'en': {'one', 'other'},
+    'en-GB': {'one', 'other'},
+    'es': {'one', 'many', 'other'},
+    'fr': {'one', 'many', 'other'},
+    'it': {'one', 'many', 'other'},
+    'ja': {'other'},
+    'ro': {'one', 'few', 'other'},
+}
+
+# Texts that read the same in every language: names, units, symbols and
+# bare argument lists are found by shape below; these are the words.
+SAME_EVERYWHERE = {
+    'OK', 'Stridelog', 'Stridelog Widgets', 'CSV', 'PNG', 'JSON', 'PDF', 'X11', 'XInput', 'Wayland',
+    'km', 'mi', 'm', 'ft', 'cm', 'in', 'px', 'ppi', 'dpi', 'Web',
+    # Words several languages take as they are.
+    'Pause', 'Start', 'Format', 'Story', 'Widgets', 'Feedback', 'Updates', 'Support', 'Website',
+    'Challenge', 'Challenges', 'Version', 'Top', 'Imperial', 'System', 'Standard', 'Total', 'Normal',
+    'Navigation', 'Distance', 'Minimal', 'Local', 'Information', 'Moderate',
+}
+# And the words one language writes as English does.
+SAME_IN = {
+    'de': {'Feedback', 'Pause'},
+    'ro': {'General', 'Card', 'Export', 'Final', 'computer', 'Include', 'story'},
+    'fr': {'Distance', 'Applications', 'Options', 'Message', 'Type', 'Badges', 'Badge', 'Date', 'Note', 'Records', 'Record', 'Source', 'Sessions', 'Session', 'Actions', 'Action', 'Stations', 'Station'},
+    'es': {'General', 'Final', 'Total', 'Normal', 'Local'},
+    'it': {'Computer', 'computer', 'Badge', 'Record', 'Report', 'Privacy', 'Feedback', 'File', 'Web', 'Online', 'Font'},
+    'ja': set(),
+}
+
+
+def literal(text):
+    joined = ''.join(re.findall(r'u8?"((?:[^"\\]|\\.)*)"', text))
+    if '\\' in joined:
+        joined = joined.encode('latin1', 'backslashreplace').decode('unicode_escape').encode('latin1').decode('utf-8')
+    return joined
+
+
+def sources():
+    for folder, dirs, files in os.walk(root):
+        relative = os.path.relpath(folder, root)
+        top = relative.split(os.sep)[0]
+        if relative != '.' and (top in ('tests', 'bench', 'third-party') or top.startswith(('build', '.'))):
+            dirs[:] = []
+            continue
+        for name in files:
+            if name.endswith(('.h', '.cpp')):
+                yield os.path.join(folder, name)
+
+
+# English defaults: every (u"key", u"Default"[, Singular { u"…" }]) pair.
+english = {}
+all_text = {}
+for path in sources():
+    text = open(path, encoding='utf-8').read()
+    all_text[path] = text
+    for m in re.finditer(r'u8?"(' + KEY + r')"\s*,\s*((?:u8?"(?:[^"\\]|\\.)*"\s*)+)', text):
+        english.setdefault(m.group(1), literal(m.group(2)))
+
+# The application table's keys the program uses: its identifier is named
+# outside the table, and outside the render scenes' own fixtures.
+table_path = os.path.join(root, 'StridelogUI', 'Foundation', 'UIStrings.h')
+table_text = open(table_path, encoding='utf-8').read()
+used_keys = set()
+identifiers = dict(re.findall(r'inline constexpr UIString (\w+) \{ u"(' + KEY + r')"', table_text))
+elsewhere = '\n'.join(t for p, t in all_text.items()
+                      if not p.endswith(('UIStrings.h', 'UIStrings.cpp')) and os.sep + 'Render' + os.sep not in p
+                      and 'RenderScenes' not in p)
+named = set(re.findall(r'\b\w+\b', elsewhere))
+for identifier, key in identifiers.items():
+    if identifier in named:
+        used_keys.add(key)
+
+
+def load(path):
+    with open(path, encoding='utf-8') as file:
+        try:
+            return json.load(file)
+        except ValueError as error:
+            sys.exit(f'{os.path.relpath(path, root)}: not JSON: {error}')
+
+
+SLOT = re.compile(r'%(?:(\d+)\$)?(?:#@(\w+)@|lld|ld|d|@|f|\.\d+f|%)')
+
+
+def slots(text):
+    """The arguments a text takes: positioned ones by place, the rest in order."""
+    found = []
+    order = 0
+    for m in SLOT.finditer(text):
+        if m.group(0) == '%%':
+            continue
+        if m.group(2):
+            found.append(('var', m.group(2)))
+            continue
+        order += 1
+        place = int(m.group(1)) if m.group(1) else order
+        kind = '@' if m.group(0).endswith('@') else 'n'
+        found.append((place, kind))
+    return sorted(set(found), key=str)
+
+
+def forms(value):
+    """(texts to compare, plural objects) of one catalogue value."""
+    if isinstance(value, str):
+        return [value], []
+    if 'format' in value:
+        plural = [v for k, v in value.items() if k != 'format' and isinstance(v, dict)]
+        return [value['format']], plural
+    return [value.get('other', '')], [value]
+
+
+def reads_the_same(text, language):
+    """Only arguments, digits, symbols and words of the lists."""
+    words = re.findall(r'[^\W\d_]+', re.sub(SLOT, ' ', text))
+    return all(word in SAME_EVERYWHERE or word in SAME_IN.get(language, ()) for word in words)
+
+
+faults = []
+folders = {
+    'StridelogUI': os.path.join(root, 'StridelogUI', 'resources', 'translations'),
+    'StridelogWidgetUI': os.path.join(root, 'StridelogWidgetUI', 'resources', 'localization'),
+}
+summary = {}
+for module, folder in folders.items():
+    german_folder = os.path.join(folder, 'de')
+    tables = sorted(name[:-5] for name in os.listdir(german_folder) if name.endswith('.json'))
+    reference = {table: load(os.path.join(german_folder, table + '.json')) for table in tables}
+    if module == 'StridelogUI':
+        german_keys = set().union(*(set(t) for t in reference.values()))
+        for key in sorted(used_keys - german_keys):
+            reference['Localizable'][key] = None
+    languages = sorted(name for name in os.listdir(folder) if os.path.isdir(os.path.join(folder, name)) and name != 'en')
+    for language in languages:
+        for table in tables:
+            path = os.path.join(folder, language, table + '.json')
+            catalogue = load(path) if os.path.exists(path) else {}
+            where = os.path.relpath(path, root)
+            summary.setdefault(language, 0)
+            summary[language] += len(catalogue)
+            for key, value in catalogue.items():
+                if key not in reference[table] and key not in english:
+                    faults.append(f'{where}: {key}: no such English text')
+            if language == 'en-GB':
+                for key, value in catalogue.items():
+                    if key in english:
+                        texts, _ = forms(value)
+                        if slots(texts[0]) != slots(english[key]):
+                            faults.append(f'{where}: {key}: takes other arguments than the English text')
+                continue
+            for key, german in reference[table].items():
+                shown = english.get(key)
+                if key not in catalogue:
+                    faults.append(f'{where}: {key} is missing (English: "{shown}")' if shown is not None
+                                  else f'{where}: {key} is missing')
+                    continue
+                texts, plurals = forms(catalogue[key])
+                model = shown if shown is not None else (forms(german)[0][0] if german is not None else None)
+                counted_format = isinstance(catalogue[key], dict) and 'format' in catalogue[key]
+                if model is not None and not counted_format and slots(texts[0]) != slots(model):
+                    faults.append(f'{where}: {key}: takes {slots(texts[0])}, the English text {slots(model)}')
+                for plural in plurals:
+                    lacking = PLURALS[language] - set(plural)
+                    if lacking:
+                        faults.append(f'{where}: {key}: no plural form {", ".join(sorted(lacking))}')
+                if shown is not None and texts[0] == shown and not reads_the_same(shown, language):
+                    faults.append(f'{where}: {key}: still the English text "{shown}"')
+
+for fault in faults:
+    print(fault)
+for language, count in sorted(summary.items()):
+    print(f'{language}: {count} texts')
+if faults:
+    print(f'{len(faults)} faults')
+    sys.exit(1)
