@@ -547,6 +547,8 @@ constexpr const UIString* entries[] = {
     &Errors::notAnsweringMessage,
     &Errors::settingsResetTitle,
     &Errors::settingsResetMessage,
+    &Errors::settingsNoAccessTitle,
+    &Errors::settingsNoAccessMessage,
     &InputAccess::title,
     &InputAccess::pointer,
     &InputAccess::buttons,

@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <csignal>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace stridelog::test {
 namespace {
@@ -212,6 +213,103 @@ TEST(ProgramSettingsFileFresh, WithoutHistoryTheWelcomeShowsBesideTheNotice)
     EXPECT_EQ(run.waitForExit(10000), 0);
     EXPECT_EQ(resetNotices(home), 1);
     EXPECT_EQ(setAsideEntries(home).size(), 1);
+}
+
+// A settings file the user may not read (another user's, as one written by
+// a program started with sudo; here the user's own with mode 0000, which
+// shuts the user out the same way): it stays as it is, untouched, the user
+// with history gets no tour, and every start says so, naming the file and
+// the command that gives it back.
+int noAccessNotices(const ProgramHome& home)
+{
+    int count = 0;
+    for (const QString& alert : home.alerts())
+        count += alert.contains(QStringLiteral("Stridelog can’t read your settings")) ? 1 : 0;
+    return count;
+}
+
+mode_t settingsMode(const QString& path)
+{
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 07777 : mode_t(07777);
+}
+
+TEST(ProgramSettingsFileNoAccess, StaysUntouchedNoTourForHistoryAndToldOnEveryStart)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root reads every file";
+    ProgramHome home;
+    home.finishOnboarding();
+    {
+        ProgramRun first(home);
+        ASSERT_TRUE(first.waitForLog(QStringLiteral("launched"))) << first.log().toStdString();
+        first.signal(SIGTERM);
+        ASSERT_EQ(first.waitForExit(), 0) << first.log().toStdString();
+    }
+    ASSERT_NO_FATAL_FAILURE(seedHistory(home));
+    const QString path = settingsFile(home);
+    QByteArray bytes;
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        bytes = file.readAll();
+    }
+    ASSERT_TRUE(bytes.contains("onboardingCompleted=true")) << bytes.toStdString();
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0), 0);
+
+    for (int start = 1; start <= 2; ++start) {
+        ProgramRun run(home);
+        ASSERT_TRUE(run.waitForLog(QStringLiteral("launched"))) << run.log().toStdString();
+        EXPECT_FALSE(run.log().contains(QStringLiteral("route welcome"))) << run.log().toStdString();
+        EXPECT_TRUE(run.log().contains(QStringLiteral("Stridelog.conf cannot be read by this user")))
+            << run.log().toStdString();
+        run.signal(SIGTERM);
+        EXPECT_EQ(run.waitForExit(10000), 0) << run.log().toStdString();
+        ASSERT_EQ(noAccessNotices(home), start) << home.alerts().join(u'\n').toStdString();
+        const QString notice = home.alerts().back();
+        EXPECT_TRUE(notice.contains(path)) << notice.toStdString();
+        EXPECT_TRUE(notice.contains(QStringLiteral("chmod u+rw '") + path + QLatin1Char('\''))) << notice.toStdString();
+        EXPECT_EQ(resetNotices(home), 0);
+        // Nothing set aside, nothing written over it.
+        EXPECT_TRUE(setAsideEntries(home).isEmpty());
+        EXPECT_EQ(settingsMode(path), mode_t(0));
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0600), 0);
+    QFile kept(path);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(kept.readAll() == bytes);
+
+    // Given back, the next start reads it and says nothing.
+    ProgramRun again(home);
+    ASSERT_TRUE(again.waitForLog(QStringLiteral("launched"))) << again.log().toStdString();
+    EXPECT_FALSE(again.log().contains(QStringLiteral("route welcome"))) << again.log().toStdString();
+    again.signal(SIGTERM);
+    EXPECT_EQ(again.waitForExit(10000), 0);
+    EXPECT_EQ(noAccessNotices(home), 2);
+}
+
+// A fresh user (no history) is welcomed, and told about the file.
+TEST(ProgramSettingsFileNoAccess, WithoutHistoryTheWelcomeShowsBesideTheNotice)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root reads every file";
+    ProgramHome home;
+    const QString path = settingsFile(home);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[General]\nunits=imperial\n");
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0), 0);
+    ProgramRun run(home);
+    ASSERT_TRUE(run.waitForLog(QStringLiteral("launched"))) << run.log().toStdString();
+    EXPECT_TRUE(run.log().contains(QStringLiteral("route welcome"))) << run.log().toStdString();
+    run.signal(SIGTERM);
+    EXPECT_EQ(run.waitForExit(10000), 0);
+    EXPECT_EQ(noAccessNotices(home), 1);
+    EXPECT_EQ(settingsMode(path), mode_t(0));
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0600), 0);
 }
 
 } // namespace

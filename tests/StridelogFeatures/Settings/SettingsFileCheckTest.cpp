@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace stridelog {
 namespace {
@@ -187,6 +188,127 @@ TEST(SettingsFileCheck, AnEarlierUnreadableFileIsNeverOverwritten)
         ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
         EXPECT_EQ(file.readAll(), bytes);
     }
+}
+
+} // namespace
+} // namespace stridelog
+
+namespace stridelog {
+namespace {
+
+// The command that gives a settings file back, by who owns it and how its
+// mode stands.
+struct GiveBackCase {
+    const char* name;
+    bool folder;
+    uid_t owner;
+    mode_t mode;
+    const char* userName;
+    const char* command;
+};
+
+class SettingsGiveBack : public ::testing::TestWithParam<GiveBackCase> { };
+
+TEST_P(SettingsGiveBack, NamesTheCommandThatGivesItBack)
+{
+    const GiveBackCase& c = GetParam();
+    const QString path = c.folder ? QStringLiteral("/home/dev/.config/stridelog")
+                                  : QStringLiteral("/home/dev/.config/stridelog/Stridelog.conf");
+    EXPECT_EQ(SettingsFileCheck::giveBackCommand(path, c.folder, c.owner, c.mode, 1000, QString::fromUtf8(c.userName)),
+        QString::fromUtf8(c.command));
+}
+
+INSTANTIATE_TEST_SUITE_P(Owners, SettingsGiveBack,
+    ::testing::Values(
+        GiveBackCase { "RootsFile", false, 0, 0100600, "dev",
+            "sudo chown dev: '/home/dev/.config/stridelog/Stridelog.conf'" },
+        GiveBackCase { "RootsFileShutToItsOwner", false, 0, 0100000, "dev",
+            "sudo chown dev: '/home/dev/.config/stridelog/Stridelog.conf' && chmod u+rw "
+            "'/home/dev/.config/stridelog/Stridelog.conf'" },
+        GiveBackCase { "OwnFileShut", false, 1000, 0100000, "dev",
+            "chmod u+rw '/home/dev/.config/stridelog/Stridelog.conf'" },
+        GiveBackCase { "NoUserName", false, 0, 0100644, "", "sudo chown 1000: '/home/dev/.config/stridelog/Stridelog.conf'" },
+        GiveBackCase { "RootsFolder", true, 0, 040700, "dev", "sudo chown -R dev: '/home/dev/.config/stridelog'" },
+        GiveBackCase { "OwnFolderShut", true, 1000, 040000, "dev", "chmod u+rwx '/home/dev/.config/stridelog'" }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SettingsGiveBackQuoting, APathWithAQuoteStaysOneWordForTheShell)
+{
+    EXPECT_EQ(SettingsFileCheck::giveBackCommand(QStringLiteral("/home/o'neil/Stridelog.conf"), false, 1000, 0100000, 1000,
+                  QStringLiteral("oneil")),
+        QStringLiteral("chmod u+rw '/home/o'\\''neil/Stridelog.conf'"));
+}
+
+QByteArray bytesOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+mode_t modeOf(const QString& path)
+{
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 07777 : mode_t(07777);
+}
+
+// A settings file this user may not read (here the user's own with mode
+// 0000, as unreadable to it as another user's): it stays as it is, the run
+// keeps its settings in memory, and the notice can say how to give it back.
+TEST(SettingsFileNoAccess, AFileThisUserMayNotReadStaysAndTheRunKeepsItsSettingsInMemory)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root reads every file";
+    test::TempDir folder;
+    const QString path = folder.file(QStringLiteral("Stridelog.conf"));
+    const QByteArray bytes("[General]\nonboardingCompleted=true\nunits=imperial\n");
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0), 0);
+
+    const std::optional<SettingsSetAside> found = SettingsFileCheck::setAsideUnreadable(path, kNow);
+    ASSERT_TRUE(found.has_value());
+    EXPECT_EQ(found->reason, Reason::noAccess);
+    EXPECT_EQ(found->path, path);
+    EXPECT_EQ(found->keptAs, path);
+    EXPECT_EQ(found->giveBack, QStringLiteral("chmod u+rw '") + path + QLatin1Char('\''));
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
+        QStringList { QStringLiteral("Stridelog.conf") });
+
+    // The answers of this run stick for the run, and nothing is written over the file.
+    UserDefaultsSettingsStore store = UserDefaultsSettingsStore::atFile(path);
+    EXPECT_FALSE(store.value(SettingKeys::onboardingCompleted));
+    store.set(true, SettingKeys::onboardingCompleted);
+    EXPECT_TRUE(store.value(SettingKeys::onboardingCompleted));
+    EXPECT_TRUE(UserDefaultsSettingsStore::atFile(path).value(SettingKeys::onboardingCompleted));
+    EXPECT_EQ(modeOf(path), mode_t(0));
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0600), 0);
+    EXPECT_EQ(bytesOf(path), bytes);
+}
+
+TEST(SettingsFileNoAccess, ASettingsFolderThisUserMayNotEnterIsNamedInTheCommand)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root enters every folder";
+    test::TempDir home;
+    const QString settingsFolder = home.file(QStringLiteral("stridelog"));
+    ASSERT_TRUE(QDir().mkpath(settingsFolder));
+    const QString path = settingsFolder + QStringLiteral("/Stridelog.conf");
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[General]\nonboardingCompleted=true\n");
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(settingsFolder).constData(), 0), 0);
+    const std::optional<SettingsSetAside> found = SettingsFileCheck::setAsideUnreadable(path, kNow);
+    ASSERT_EQ(::chmod(QFile::encodeName(settingsFolder).constData(), 0700), 0);
+    ASSERT_TRUE(found.has_value());
+    EXPECT_EQ(found->reason, Reason::noAccess);
+    EXPECT_EQ(found->keptAs, path);
+    EXPECT_EQ(found->giveBack, QStringLiteral("chmod u+rwx '") + settingsFolder + QLatin1Char('\''));
+    EXPECT_EQ(bytesOf(path), QByteArray("[General]\nonboardingCompleted=true\n"));
 }
 
 } // namespace
