@@ -108,14 +108,17 @@ void presentSettingsNotice(const AlertPresenter& present, const Localizer& t, co
 {
     if (!present)
         return;
-    if (found.reason != SettingsSetAside::Reason::noAccess) {
+    const bool unreadable = found.reason == SettingsSetAside::Reason::noAccess;
+    if (!unreadable && found.reason != SettingsSetAside::Reason::noWriteAccess) {
         present(AlertRequest { AlertRequest::Style::informational, t(UIStrings::Errors::settingsResetTitle),
             t(UIStrings::Errors::settingsResetMessage, { QDir::toNativeSeparators(found.keptAs) }),
             QStringList { t(UIStrings::Common::buttonOk) } });
         return;
     }
-    const AlertRequest request { AlertRequest::Style::warning, t(UIStrings::Errors::settingsNoAccessTitle),
-        t(UIStrings::Errors::settingsNoAccessMessage, { QDir::toNativeSeparators(found.path), found.giveBack }),
+    const AlertRequest request { AlertRequest::Style::warning,
+        t(unreadable ? UIStrings::Errors::settingsNoAccessTitle : UIStrings::Errors::settingsNoWriteTitle),
+        t(unreadable ? UIStrings::Errors::settingsNoAccessMessage : UIStrings::Errors::settingsNoWriteMessage,
+            { QDir::toNativeSeparators(found.path), found.giveBack }),
         { t(UIStrings::Common::buttonOk), t(UIStrings::Common::buttonCopyAddress) }, 0 };
     if (present(request) != 1)
         return;

@@ -52,9 +52,9 @@ void presentCouldNotOpen(const AlertPresenter& present, const Localizer& t, cons
 
 // What the start found of a settings file it could not read. One set aside
 // (junk, a folder, a pipe, an oversized file) is told with the name it is
-// kept under and OK. One this user may not read stays where it is and is
-// told with its path and the command that gives it back; the buttons are OK
-// and Copy, and Copy puts the command on the clipboard.
+// kept under and OK. One this user may not read, or not write, stays where
+// it is and is told with its path and the command that gives it back; the
+// buttons are OK and Copy, and Copy puts the command on the clipboard.
 void presentSettingsNotice(const AlertPresenter& present, const Localizer& t, const SettingsSetAside& found);
 
 AlertPresenter modalAlertPresenter();

@@ -123,26 +123,39 @@ QString currentUserName(uid_t user)
     return {};
 }
 
-// A file this user may not read, or a settings folder the user may not
-// enter: it stays as it is, and the run keeps its settings in memory.
-SettingsSetAside heldForNoAccess(const QString& path, bool folderShutsOut, int error)
+// Why this user may not use `path` so (EACCES, EPERM); 0 when it may, or
+// when something else stands in the way.
+int deniedToThisUser(const QString& path, int what)
+{
+    if (::access(QFile::encodeName(path).constData(), what) == 0)
+        return 0;
+    return errno == EACCES || errno == EPERM ? errno : 0;
+}
+
+// A settings file this user may not read or not write, or a settings folder
+// the user may not enter or write to: it stays as it is, and the run keeps
+// its settings in memory (from the file when it could be read).
+SettingsSetAside heldInMemory(const QString& path, SettingsSetAside::Reason reason, bool folder, int error)
 {
     const uid_t user = ::geteuid();
-    const QString target = folderShutsOut ? QFileInfo(path).absolutePath() : path;
+    const QString target = folder ? QFileInfo(path).absolutePath() : path;
     struct stat info {};
     const bool known = ::stat(QFile::encodeName(target).constData(), &info) == 0;
     // Unknown owner (the folder above shuts the user out too): hand it back whole.
     const uid_t owner = known ? info.st_uid : uid_t(0);
     const mode_t mode = known ? info.st_mode : mode_t(0);
-    const QString command
-        = giveBackCommand(target, folderShutsOut, known ? owner : user + 1, mode, user, currentUserName(user));
-    qCWarning(log::settings(),
-        "%s cannot be read by this user (%s%s; owner %lld, mode %03o): this run starts from the default settings, "
-        "keeps the changes made in memory and leaves the file as it is until it is given back",
-        qUtf8Printable(QFileInfo(path).fileName()), folderShutsOut ? "its folder: " : "", std::strerror(error),
-        known ? static_cast<long long>(owner) : -1LL, unsigned(mode & 07777));
-    UserDefaultsSettingsStore::holdInMemory(path);
-    return SettingsSetAside { SettingsSetAside::Reason::noAccess, path, path, command };
+    const QString command = giveBackCommand(target, folder, known ? owner : user + 1, mode, user, currentUserName(user));
+    const bool readable = reason == SettingsSetAside::Reason::noWriteAccess;
+    qCWarning(log::settings(), "%s cannot be %s by this user (%s%s; owner %lld, mode %03o): this run %s, keeps the "
+                               "changes made in memory and leaves the file as it is until it is given back",
+        qUtf8Printable(QFileInfo(path).fileName()), readable ? "written" : "read", folder ? "its folder: " : "",
+        std::strerror(error), known ? static_cast<long long>(owner) : -1LL, unsigned(mode & 07777),
+        readable ? "starts from the settings in it" : "starts from the default settings");
+    if (readable)
+        UserDefaultsSettingsStore::holdInMemoryFromFile(path);
+    else
+        UserDefaultsSettingsStore::holdInMemory(path);
+    return SettingsSetAside { reason, path, path, command };
 }
 
 } // namespace
@@ -178,6 +191,8 @@ const char* describe(SettingsSetAside::Reason reason)
         return "text without any setting";
     case SettingsSetAside::Reason::noAccess:
         return "not readable by this user";
+    case SettingsSetAside::Reason::noWriteAccess:
+        return "not writable by this user";
     }
     return "unreadable";
 }
@@ -221,11 +236,16 @@ std::optional<SettingsSetAside> setAsideUnreadable(const QString& path, Instant 
     {
         struct stat info {};
         if (::lstat(QFile::encodeName(path).constData(), &info) != 0 && errno == EACCES)
-            return heldForNoAccess(path, true, EACCES);
+            return heldInMemory(path, SettingsSetAside::Reason::noAccess, true, EACCES);
     }
     std::optional<SettingsSetAside::Reason> reason;
     switch (pathKind(path)) {
     case PathKind::missing:
+        // The first write would fail in a settings folder of another user.
+        if (const QString folder = QFileInfo(path).absolutePath(); QFileInfo(folder).isDir()) {
+            if (const int denied = deniedToThisUser(folder, W_OK | X_OK))
+                return heldInMemory(path, SettingsSetAside::Reason::noWriteAccess, true, denied);
+        }
         return std::nullopt;
     case PathKind::folder:
         reason = SettingsSetAside::Reason::folder;
@@ -242,7 +262,15 @@ std::optional<SettingsSetAside> setAsideUnreadable(const QString& path, Instant 
         else if (read.bytes)
             reason = unreadableContent(*read.bytes);
         else if (read.openError == EACCES || read.openError == EPERM)
-            return heldForNoAccess(path, false, read.openError);
+            return heldInMemory(path, SettingsSetAside::Reason::noAccess, false, read.openError);
+        // Readable settings that a write would not reach: the file's own
+        // mode, or the folder the settings writer puts its new file in.
+        if (!reason && read.bytes) {
+            if (const int denied = deniedToThisUser(path, W_OK))
+                return heldInMemory(path, SettingsSetAside::Reason::noWriteAccess, false, denied);
+            if (const int denied = deniedToThisUser(QFileInfo(path).absolutePath(), W_OK | X_OK))
+                return heldInMemory(path, SettingsSetAside::Reason::noWriteAccess, true, denied);
+        }
         // A file that cannot be read for another reason is the reader's to report.
         break;
     }

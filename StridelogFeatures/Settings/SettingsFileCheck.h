@@ -29,7 +29,11 @@
 // all the same: it stays where it is, untouched, and the run keeps its
 // settings in memory (a write would fail or put a file of defaults over it).
 // The start says so on every run until the file is given back, with the
-// command that gives it back.
+// command that gives it back. A file this user may read but not write (or
+// one in a settings folder the user may not write to, since the settings
+// writer puts a new file beside it) is read once and the run goes on from
+// its values in memory, told the same way: every change would be lost
+// without a word otherwise.
 #include <QByteArrayView>
 #include <QString>
 
@@ -42,14 +46,14 @@
 namespace stridelog {
 
 struct SettingsSetAside {
-    enum class Reason { folder, notAFile, tooLarge, notText, notSettings, noAccess };
+    enum class Reason { folder, notAFile, tooLarge, notText, notSettings, noAccess, noWriteAccess };
     Reason reason;
     // Where it was, and the name it is kept under now (the same path when it
     // stays, as a file this user may not read always does).
     QString path;
     QString keptAs;
-    // noAccess: the shell command that gives the file (or the settings
-    // folder that shuts the user out) back to the user.
+    // noAccess, noWriteAccess: the shell command that gives the file (or
+    // the settings folder that shuts the user out) back to the user.
     QString giveBack;
 };
 

@@ -549,6 +549,8 @@ constexpr const UIString* entries[] = {
     &Errors::settingsResetMessage,
     &Errors::settingsNoAccessTitle,
     &Errors::settingsNoAccessMessage,
+    &Errors::settingsNoWriteTitle,
+    &Errors::settingsNoWriteMessage,
     &InputAccess::title,
     &InputAccess::pointer,
     &InputAccess::buttons,
