@@ -127,7 +127,7 @@ QString currentUserName(uid_t user)
 // when something else stands in the way.
 int deniedToThisUser(const QString& path, int what)
 {
-    if (::access(QFile::encodeName(path).constData(), what) == 0)
+    if (::faccessat(AT_FDCWD, QFile::encodeName(path).constData(), what, AT_EACCESS) == 0)
         return 0;
     return errno == EACCES || errno == EPERM ? errno : 0;
 }
