@@ -67,6 +67,15 @@ WidgetChallenge WidgetChallenge::off(const MonthKey& month)
     return block;
 }
 
+WidgetChallenge WidgetChallenge::upcoming(const MonthKey& month, const DayKey& startsOn)
+{
+    WidgetChallenge block;
+    block.month = month;
+    block.year.assign(kMonths, std::nullopt);
+    block.startsOn = startsOn;
+    return block;
+}
+
 namespace jsoncoding {
 
 OrderedJson encodeTree(const WidgetChallenge& block, const QStringList& path)
@@ -96,6 +105,8 @@ OrderedJson encodeTree(const WidgetChallenge& block, const QStringList& path)
     object["year"] = std::move(year);
     if (block.isOff)
         object["isOff"] = true;
+    if (block.startsOn)
+        object["startsOn"] = toStd(block.startsOn->string());
     return object;
 }
 
@@ -105,6 +116,13 @@ WidgetChallenge decodeWidgetChallenge(const Json& value, const QStringList& path
     const MonthKey month = requireMonthKey(object, "month");
     if (object.tryBool("isOff").value_or(false))
         return WidgetChallenge::off(month);
+    // An upcoming block names no challenge; one whose day cannot be read is
+    // read as a block of its own below (and fails for its empty ids).
+    try {
+        if (const std::optional<DayKey> startsOn = optionalDayKey(object, "startsOn"))
+            return WidgetChallenge::upcoming(month, *startsOn);
+    } catch (const JsonDecodingError&) {
+    }
 
     WidgetChallenge block;
     block.month = month;

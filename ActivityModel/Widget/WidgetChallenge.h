@@ -34,12 +34,20 @@ struct WidgetChallenge {
     std::vector<double> days; // one value per day of the month, first day first
     std::vector<std::optional<ChallengeLevel>> year; // twelve months, January first
     bool isOff = false;
+    // The user's first challenge has not begun: counting started too late in
+    // this month for one, and it starts on this day (the first of the next
+    // month). Only the month and the day are carried, so that the widget says
+    // when it starts instead of asking the user to open the running program.
+    std::optional<DayKey> startsOn;
 
     // Monthly challenges are switched off: only the month is carried.
     static WidgetChallenge off(const MonthKey& month);
+    // The first challenge is still to come (see `startsOn`).
+    static WidgetChallenge upcoming(const MonthKey& month, const DayKey& startsOn);
 
-    // Every member always; "isOff": true only for the off block. Throws
-    // JsonEncodingError for a number that is not finite.
+    // Every member always; "isOff": true only for the off block, "startsOn"
+    // only for the upcoming one. Throws JsonEncodingError for a number that
+    // is not finite.
     QByteArray toJson() const;
     // Forgiving reading (see the header comment); throws JsonDecodingError
     // for a block that cannot be used at all.

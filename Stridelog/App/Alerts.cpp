@@ -1,9 +1,11 @@
 #include "Stridelog/App/Alerts.h"
 
+#include "StridelogUI/Foundation/LaunchNoticeStrings.h"
 #include "StridelogUI/Foundation/UIStrings.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -100,6 +102,28 @@ void presentCouldNotOpen(const AlertPresenter& present, const Localizer& t, cons
         return;
     if (QClipboard* clipboard = QGuiApplication::clipboard())
         clipboard->setText(address);
+}
+
+void presentSettingsNotice(const AlertPresenter& present, const Localizer& t, const SettingsSetAside& found)
+{
+    if (!present)
+        return;
+    const bool unreadable = found.reason == SettingsSetAside::Reason::noAccess;
+    if (!unreadable && found.reason != SettingsSetAside::Reason::noWriteAccess) {
+        present(AlertRequest { AlertRequest::Style::informational, t(UIStrings::Errors::settingsResetTitle),
+            t(UIStrings::Errors::settingsResetMessage, { QDir::toNativeSeparators(found.keptAs) }),
+            QStringList { t(UIStrings::Common::buttonOk) } });
+        return;
+    }
+    const AlertRequest request { AlertRequest::Style::warning,
+        t(unreadable ? UIStrings::Errors::settingsNoAccessTitle : UIStrings::Errors::settingsNoWriteTitle),
+        t(unreadable ? UIStrings::Errors::settingsNoAccessMessage : UIStrings::Errors::settingsNoWriteMessage,
+            { QDir::toNativeSeparators(found.path), found.giveBack }),
+        { t(UIStrings::Common::buttonOk), t(UIStrings::Common::buttonCopyAddress) }, 0 };
+    if (present(request) != 1)
+        return;
+    if (QClipboard* clipboard = QGuiApplication::clipboard())
+        clipboard->setText(found.giveBack);
 }
 
 AlertPresenter recordingAlertPresenter(QString path)

@@ -4,6 +4,7 @@
 // STRIDELOG_ALERT_LOG naming a file, one JSON line per alert appended to that
 // file and the first button taken, so that a test driving the real program
 // can read what the user would have been shown.
+#include "StridelogFeatures/Settings/SettingsFileCheck.h"
 #include "StridelogUI/Foundation/Localizer.h"
 
 #include <QString>
@@ -48,6 +49,13 @@ using AlertPresenter = std::function<int(const AlertRequest&)>;
 // and Copy, and Copy puts the address on the clipboard.
 void presentCouldNotOpen(const AlertPresenter& present, const Localizer& t, const UIString& title,
     const UIString& message, const QString& address);
+
+// What the start found of a settings file it could not read. One set aside
+// (junk, a folder, a pipe, an oversized file) is told with the name it is
+// kept under and OK. One this user may not read, or not write, stays where
+// it is and is told with its path and the command that gives it back; the
+// buttons are OK and Copy, and Copy puts the command on the clipboard.
+void presentSettingsNotice(const AlertPresenter& present, const Localizer& t, const SettingsSetAside& found);
 
 AlertPresenter modalAlertPresenter();
 // Appends {"style":…,"title":…,"message":…,"buttons":[…]} to `path`.

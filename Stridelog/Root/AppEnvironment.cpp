@@ -72,7 +72,6 @@
 #include "StridelogFeatures/Settings/SettingsDefaults.h"
 #include "StridelogFeatures/Settings/SettingsStore.h"
 #include "StridelogUI/Foundation/RootEnvironment.h"
-#include "StridelogUI/Foundation/LaunchNoticeStrings.h"
 #include "StridelogUI/Foundation/UIStrings.h"
 #include "StridelogUI/Settings/AppLanguageController.h"
 #include "StridelogUI/MainWindow/MainWindow.h"
@@ -88,7 +87,6 @@
 #include <QDesktopServices>
 #include <QProcessEnvironment>
 #include <QCoreApplication>
-#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QPointer>
@@ -831,8 +829,9 @@ QCoro::Task<std::unique_ptr<AppEnvironment>> AppEnvironment::launch(LaunchParame
     }
 
     // B7-B8: the first route, then this version is seen. Settings that were
-    // reset because their file could not be read are no first start when
-    // the store holds counted days: that user has been welcomed.
+    // reset because their file could not be read (set aside, or another
+    // user's) are no first start when the store holds counted days: that
+    // user has been welcomed.
     bool onboarded = settings->value(SettingKeys::onboardingCompleted);
     if (!onboarded && parameters.inputs.settingsSetAside) {
         try {
@@ -877,14 +876,11 @@ QCoro::Task<std::unique_ptr<AppEnvironment>> AppEnvironment::launch(LaunchParame
         QCoro::Task<void> reportingRepaired = engineCall(engine, reportRepaired);
         co_await std::move(reportingRepaired);
     }
-    // The settings reset, said once (the next start finds a readable file),
-    // then the store-health alerts.
-    if (const std::optional<SettingsSetAside>& setAside = parameters.inputs.settingsSetAside) {
-        env.presentAlert(AlertRequest { AlertRequest::Style::informational,
-            env.m_localizer(UIStrings::Errors::settingsResetTitle),
-            env.m_localizer(UIStrings::Errors::settingsResetMessage, { QDir::toNativeSeparators(setAside->keptAs) }),
-            QStringList { env.m_localizer(UIStrings::Common::buttonOk) } });
-    }
+    // The settings file that could not be read: a reset said once (the next
+    // start finds a readable file), a file this user may not read on every
+    // start until it is given back. Then the store-health alerts.
+    if (const std::optional<SettingsSetAside>& setAside = parameters.inputs.settingsSetAside)
+        presentSettingsNotice(env.m_alerts, env.m_localizer, *setAside);
     QCoro::Task<void> alerts = env.presentStoreHealthAlerts();
     co_await std::move(alerts);
 

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -41,14 +42,18 @@ struct Read {
     std::optional<QByteArray> bytes;
     bool tooLarge = false;
     bool notAFile = false;
+    // The file could not be opened for this reason (an errno value).
+    int openError = 0;
 };
 
 Read readSmallFile(const QString& path)
 {
     Read result;
     const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (descriptor < 0)
+    if (descriptor < 0) {
+        result.openError = errno;
         return result;
+    }
     struct stat info {};
     if (::fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) {
         result.notAFile = true;
@@ -100,7 +105,76 @@ std::optional<QString> moveAside(const QString& path, Instant now)
     return std::nullopt;
 }
 
+QString shellQuoted(const QString& text)
+{
+    QString quoted = text;
+    quoted.replace(QLatin1Char('\''), QStringLiteral("'\\''"));
+    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
+}
+
+QString currentUserName(uid_t user)
+{
+    long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+    QByteArray buffer(size > 0 ? int(size) : 16384, '\0');
+    struct passwd entry {};
+    struct passwd* found = nullptr;
+    if (::getpwuid_r(user, &entry, buffer.data(), size_t(buffer.size()), &found) == 0 && found && found->pw_name)
+        return QString::fromLocal8Bit(found->pw_name);
+    return {};
+}
+
+// Why this user may not use `path` so (EACCES, EPERM); 0 when it may, or
+// when something else stands in the way.
+int deniedToThisUser(const QString& path, int what)
+{
+    if (::faccessat(AT_FDCWD, QFile::encodeName(path).constData(), what, AT_EACCESS) == 0)
+        return 0;
+    return errno == EACCES || errno == EPERM ? errno : 0;
+}
+
+// A settings file this user may not read or not write, or a settings folder
+// the user may not enter or write to: it stays as it is, and the run keeps
+// its settings in memory (from the file when it could be read).
+SettingsSetAside heldInMemory(const QString& path, SettingsSetAside::Reason reason, bool folder, int error)
+{
+    const uid_t user = ::geteuid();
+    const QString target = folder ? QFileInfo(path).absolutePath() : path;
+    struct stat info {};
+    const bool known = ::stat(QFile::encodeName(target).constData(), &info) == 0;
+    // Unknown owner (the folder above shuts the user out too): hand it back whole.
+    const uid_t owner = known ? info.st_uid : uid_t(0);
+    const mode_t mode = known ? info.st_mode : mode_t(0);
+    const QString command = giveBackCommand(target, folder, known ? owner : user + 1, mode, user, currentUserName(user));
+    const bool readable = reason == SettingsSetAside::Reason::noWriteAccess;
+    qCWarning(log::settings(), "%s cannot be %s by this user (%s%s; owner %lld, mode %03o): this run %s, keeps the "
+                               "changes made in memory and leaves the file as it is until it is given back",
+        qUtf8Printable(QFileInfo(path).fileName()), readable ? "written" : "read", folder ? "its folder: " : "",
+        std::strerror(error), known ? static_cast<long long>(owner) : -1LL, unsigned(mode & 07777),
+        readable ? "starts from the settings in it" : "starts from the default settings");
+    if (readable)
+        UserDefaultsSettingsStore::holdInMemoryFromFile(path);
+    else
+        UserDefaultsSettingsStore::holdInMemory(path);
+    return SettingsSetAside { reason, path, path, command };
+}
+
 } // namespace
+
+QString giveBackCommand(const QString& path, bool folder, uid_t owner, mode_t mode, uid_t user, const QString& userName)
+{
+    const QString quoted = shellQuoted(path);
+    const mode_t needed = folder ? (S_IRUSR | S_IWUSR | S_IXUSR) : (S_IRUSR | S_IWUSR);
+    const QString chmod = QStringLiteral("chmod ") + (folder ? QStringLiteral("u+rwx ") : QStringLiteral("u+rw "))
+        + quoted;
+    if (owner == user)
+        return chmod;
+    const QString name = userName.isEmpty() ? QString::number(user) : userName;
+    QString command = QStringLiteral("sudo chown ") + (folder ? QStringLiteral("-R ") : QString()) + name
+        + QStringLiteral(": ") + quoted;
+    if ((mode & needed) != needed)
+        command += QStringLiteral(" && ") + chmod;
+    return command;
+}
 
 const char* describe(SettingsSetAside::Reason reason)
 {
@@ -115,6 +189,10 @@ const char* describe(SettingsSetAside::Reason reason)
         return "not text";
     case SettingsSetAside::Reason::notSettings:
         return "text without any setting";
+    case SettingsSetAside::Reason::noAccess:
+        return "not readable by this user";
+    case SettingsSetAside::Reason::noWriteAccess:
+        return "not writable by this user";
     }
     return "unreadable";
 }
@@ -154,9 +232,20 @@ std::optional<SettingsSetAside::Reason> unreadableContent(QByteArrayView bytes)
 
 std::optional<SettingsSetAside> setAsideUnreadable(const QString& path, Instant now)
 {
+    // A settings folder this user may not enter hides what stands in it.
+    {
+        struct stat info {};
+        if (::lstat(QFile::encodeName(path).constData(), &info) != 0 && errno == EACCES)
+            return heldInMemory(path, SettingsSetAside::Reason::noAccess, true, EACCES);
+    }
     std::optional<SettingsSetAside::Reason> reason;
     switch (pathKind(path)) {
     case PathKind::missing:
+        // The first write would fail in a settings folder of another user.
+        if (const QString folder = QFileInfo(path).absolutePath(); QFileInfo(folder).isDir()) {
+            if (const int denied = deniedToThisUser(folder, W_OK | X_OK))
+                return heldInMemory(path, SettingsSetAside::Reason::noWriteAccess, true, denied);
+        }
         return std::nullopt;
     case PathKind::folder:
         reason = SettingsSetAside::Reason::folder;
@@ -172,7 +261,17 @@ std::optional<SettingsSetAside> setAsideUnreadable(const QString& path, Instant 
             reason = SettingsSetAside::Reason::notAFile;
         else if (read.bytes)
             reason = unreadableContent(*read.bytes);
-        // A file that cannot be opened or read is the reader's to report.
+        else if (read.openError == EACCES || read.openError == EPERM)
+            return heldInMemory(path, SettingsSetAside::Reason::noAccess, false, read.openError);
+        // Readable settings that a write would not reach: the file's own
+        // mode, or the folder the settings writer puts its new file in.
+        if (!reason && read.bytes) {
+            if (const int denied = deniedToThisUser(path, W_OK))
+                return heldInMemory(path, SettingsSetAside::Reason::noWriteAccess, false, denied);
+            if (const int denied = deniedToThisUser(QFileInfo(path).absolutePath(), W_OK | X_OK))
+                return heldInMemory(path, SettingsSetAside::Reason::noWriteAccess, true, denied);
+        }
+        // A file that cannot be read for another reason is the reader's to report.
         break;
     }
     }

@@ -22,8 +22,22 @@
 // The unreadable file keeps its bytes under a name of its own beside it,
 // "Stridelog.conf.unreadable-<UTC time>" (a further "-2", "-3" when that
 // name is taken: none is ever overwritten).
+//
+// A file this user may not read (another user's, as one written by a
+// program started with sudo, or one whose mode shuts its owner out), or one
+// in a settings folder the user may not enter, is the user's own settings
+// all the same: it stays where it is, untouched, and the run keeps its
+// settings in memory (a write would fail or put a file of defaults over it).
+// The start says so on every run until the file is given back, with the
+// command that gives it back. A file this user may read but not write (or
+// one in a settings folder the user may not write to, since the settings
+// writer puts a new file beside it) is read once and the run goes on from
+// its values in memory, told the same way: every change would be lost
+// without a word otherwise.
 #include <QByteArrayView>
 #include <QString>
+
+#include <sys/types.h>
 
 #include <optional>
 
@@ -32,11 +46,15 @@
 namespace stridelog {
 
 struct SettingsSetAside {
-    enum class Reason { folder, notAFile, tooLarge, notText, notSettings };
+    enum class Reason { folder, notAFile, tooLarge, notText, notSettings, noAccess, noWriteAccess };
     Reason reason;
-    // Where it was, and the name it is kept under now.
+    // Where it was, and the name it is kept under now (the same path when it
+    // stays, as a file this user may not read always does).
     QString path;
     QString keptAs;
+    // noAccess, noWriteAccess: the shell command that gives the file (or
+    // the settings folder that shuts the user out) back to the user.
+    QString giveBack;
 };
 
 namespace SettingsFileCheck {
@@ -56,6 +74,14 @@ std::optional<SettingsSetAside> setAsideUnreadable(const QString& path, Instant 
 
 // The reason as a few words for the log ("not text").
 const char* describe(SettingsSetAside::Reason reason);
+
+// The command that gives `path` (a file, or with `folder` a folder and what
+// it holds) owned by `owner` with `mode` back to the user `user` (`userName`
+// when known, else the number): "sudo chown dev: '<path>'" for another
+// user's, followed by "chmod u+rw" ("u+rwx" for a folder) where its mode
+// shuts its owner out; only the chmod for the user's own. Paths are quoted
+// for a POSIX shell.
+QString giveBackCommand(const QString& path, bool folder, uid_t owner, mode_t mode, uid_t user, const QString& userName);
 
 } // namespace SettingsFileCheck
 

@@ -252,6 +252,20 @@ void UserDefaultsSettingsStore::holdInMemory(const QString& path)
     values.held.insert(path);
 }
 
+void UserDefaultsSettingsStore::holdInMemoryFromFile(const QString& path)
+{
+    std::map<QString, QVariant> read;
+    if (mayOpenAsFile(path, log::settings())) {
+        const QSettings settings(path, QSettings::IniFormat);
+        for (const QString& key : settings.allKeys())
+            read[key] = settings.value(key);
+    }
+    StandInValues& values = standIn();
+    const std::lock_guard guard(values.lock);
+    values.byPath[path] = std::move(read);
+    values.held.insert(path);
+}
+
 QString UserDefaultsSettingsStore::filePath() const
 {
     return settingsPath(explicitPath_, suiteName_);

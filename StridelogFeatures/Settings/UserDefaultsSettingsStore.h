@@ -29,7 +29,8 @@
 // a folder) is never opened: the file counts as missing (one warning line)
 // and the values set meanwhile are kept in memory for the process. The
 // program's start sets such a thing aside before anything reads the file,
-// as it does a file that cannot be read as settings (SettingsFileCheck).
+// as it does a file that cannot be read as settings, and holds a file this
+// user may not read or write in memory (SettingsFileCheck).
 #include "StridelogFeatures/Settings/SettingsStore.h"
 
 #include <QString>
@@ -51,6 +52,10 @@ public:
     // process (it could not be read as settings, nor be set aside): stores
     // over it keep their values in memory, as for a folder in its place.
     static void holdInMemory(const QString& path);
+    // The same for a file that can be read but not written (another user's,
+    // or one in a folder this user may not write to): its values are read
+    // once now, and the process goes on from them in memory.
+    static void holdInMemoryFromFile(const QString& path);
 
     const std::optional<QString>& suiteName() const { return suiteName_; }
     // The file the store reads and writes.

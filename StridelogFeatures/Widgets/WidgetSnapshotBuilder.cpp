@@ -78,8 +78,10 @@ std::optional<WidgetChallenge> challenge(const std::optional<ChallengeProgress>&
 {
     if (!enabled)
         return WidgetChallenge::off(MonthKey(DayKey(now, calendar)));
-    if (!progress || progress->firstChallengeStarts)
+    if (!progress)
         return std::nullopt;
+    if (progress->firstChallengeStarts)
+        return WidgetChallenge::upcoming(progress->challenge.month, *progress->firstChallengeStarts);
 
     const ResolvedChallenge& resolved = progress->challenge;
     WidgetChallenge block;

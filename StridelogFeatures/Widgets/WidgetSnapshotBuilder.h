@@ -34,9 +34,11 @@ WidgetSnapshot build(const LiveSnapshot& live, Instant now, const std::vector<Da
 WidgetSnapshot atQuit(const LiveSnapshot& live, Instant now, Units units, const DayKey& trackingSince);
 
 // The challenge block: the off block of the current month while challenges
-// are switched off; nothing without a progress or before the first challenge
-// has begun; otherwise the month's figures with one value per day and the
-// year's twelve levels.
+// are switched off; nothing without a progress; the upcoming block with the
+// day the first challenge starts while it has not begun (the widget says so,
+// as the Challenges page does, rather than a sentence meant for a program
+// that is not running); otherwise the month's figures with one value per day
+// and the year's twelve levels.
 std::optional<WidgetChallenge> challenge(const std::optional<ChallengeProgress>& progress, const std::vector<DayTotal>& days,
     const std::optional<DayKey>& countingSince, const std::optional<ChallengeHistory::Year>& year, bool enabled, Instant now,
     const Calendar& calendar);

@@ -113,7 +113,18 @@ Choice choose(const WidgetEntry& entry, const ChallengeWidgetCopy& copy)
         return { Face::placeholder, std::nullopt };
     if (entry.challenge->isOff)
         return { Face::placeholder, copy.off };
+    // Counting began too late in the month for a challenge of its own: the
+    // widget says when the first one starts, as the Challenges page does.
+    if (entry.challenge->startsOn)
+        return { Face::placeholder, copy.firstStarts, entry.challenge->startsOn };
     return { Face::content, std::nullopt };
+}
+
+QStringList messageArguments(const Choice& choice, const Locale& locale)
+{
+    if (!choice.startsOn)
+        return {};
+    return { ChallengeWidgetFormat::wideDay(*choice.startsOn, locale) };
 }
 
 Texts texts(const WidgetChallenge& challenge, const WidgetContent& content, const std::optional<Staleness>& staleness,
@@ -153,15 +164,16 @@ Texts texts(const WidgetChallenge& challenge, const WidgetContent& content, cons
     return t;
 }
 
-QString placeholderMessage(const std::optional<WidgetString>& message, const WidgetLocalizer& localizer)
+QString placeholderMessage(const std::optional<WidgetString>& message, const WidgetLocalizer& localizer,
+    const QStringList& arguments)
 {
-    return localizer(message ? (*message)() : WidgetStrings::emptyNoData());
+    return localizer(message ? (*message)(arguments) : WidgetStrings::emptyNoData());
 }
 
 QString placeholderSummary(const ChallengeWidgetCopy& copy, const std::optional<WidgetString>& message,
-    const WidgetLocalizer& localizer)
+    const WidgetLocalizer& localizer, const QStringList& arguments)
 {
-    return localizer(copy.galleryName()) + QStringLiteral(", ") + placeholderMessage(message, localizer);
+    return localizer(copy.galleryName()) + QStringLiteral(", ") + placeholderMessage(message, localizer, arguments);
 }
 
 } // namespace ChallengeFaces

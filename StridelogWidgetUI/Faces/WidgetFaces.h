@@ -6,9 +6,12 @@
 #include "StridelogFeatures/Widgets/WidgetEntry.h"
 #include "StridelogWidgetUI/Texts/WidgetStrings.h"
 
+#include "ActivityModel/Calendar/CalendarKeys.h"
 #include "ActivityModel/Formatting/DistanceFormat.h"
+#include "Platform/Locale.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -52,8 +55,13 @@ enum class Face { content, placeholder };
 struct Choice {
     Face face = Face::placeholder;
     std::optional<WidgetString> message; // the placeholder's, if any
+    // The day the first challenge starts, for the message that says so.
+    std::optional<DayKey> startsOn;
 };
 Choice choose(const WidgetEntry& entry, const ChallengeWidgetCopy& copy);
+// What the chosen message is filled with in `locale`: the starting day as the
+// Challenges page writes it, or nothing.
+QStringList messageArguments(const Choice& choice, const Locale& locale);
 
 enum class Status { done, lastDay, daysLeft };
 
@@ -73,9 +81,10 @@ Texts texts(const WidgetChallenge& challenge, const WidgetContent& content, cons
     WidgetFamilyKind family, const ChallengeWidgetCopy& copy, const Locale& locale, const WidgetLocalizer& localizer);
 
 // The placeholder's message text and its spoken label.
-QString placeholderMessage(const std::optional<WidgetString>& message, const WidgetLocalizer& localizer);
+QString placeholderMessage(const std::optional<WidgetString>& message, const WidgetLocalizer& localizer,
+    const QStringList& arguments = {});
 QString placeholderSummary(const ChallengeWidgetCopy& copy, const std::optional<WidgetString>& message,
-    const WidgetLocalizer& localizer);
+    const WidgetLocalizer& localizer, const QStringList& arguments = {});
 
 } // namespace ChallengeFaces
 

@@ -253,6 +253,21 @@ QString shortDay(int64_t day, const MonthKey& month, const Locale& locale)
     return formatDateFields(*date, u"MMMd", TimeZone::utc(), locale).value_or(QString::number(day));
 }
 
+QString wideDay(const DayKey& day, const Locale& locale)
+{
+    // Noon in UTC names the same calendar day in every zone's reading of it.
+    const Calendar utc(TimeZone::utc(), locale);
+    DateComponents components;
+    components.year = day.year();
+    components.month = day.month();
+    components.day = day.day();
+    components.hour = 12;
+    const std::optional<Instant> date = utc.date(components);
+    if (!date)
+        return day.string();
+    return formatDateFields(*date, u"MMMMd", TimeZone::utc(), locale).value_or(day.string());
+}
+
 } // namespace ChallengeWidgetFormat
 
 } // namespace stridelog

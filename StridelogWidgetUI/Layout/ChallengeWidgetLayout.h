@@ -86,6 +86,9 @@ QString monthName(const MonthKey& month, const Locale& locale);
 QStringList monthLetters(const Locale& locale);
 QString year(const MonthKey& month);
 QString shortDay(int64_t day, const MonthKey& month, const Locale& locale);
+// The day with the month's full name, as the Challenges page writes a day
+// ("January 1", "1. Januar"); the key itself when it names no date.
+QString wideDay(const DayKey& day, const Locale& locale);
 } // namespace ChallengeWidgetFormat
 
 } // namespace stridelog

@@ -243,7 +243,7 @@ void challengeContent(QPainter& p, const QRectF& r, const WidgetFaceModel& model
 }
 
 void challengePlaceholder(QPainter& p, const QRectF& r, const WidgetFaceModel& model,
-    const std::optional<WidgetString>& message, const WidgetEnvironment& env)
+    const ChallengeFaces::Choice& choice, const WidgetEnvironment& env)
 {
     const bool small = model.entry.family == WidgetFamilyKind::small;
     const double leftWidth = small ? r.width() : r.width() - WidgetMetrics::mediumColumnGap - WidgetMetrics::mediumChartWidth;
@@ -251,7 +251,9 @@ void challengePlaceholder(QPainter& p, const QRectF& r, const WidgetFaceModel& m
     WidgetCanvas::challengeHeader(p, QRectF(left.left(), left.top(), left.width(), 13),
         env.localizer(model.copy->galleryName()), QStringLiteral("mountain.2"), false, true, model.style, env);
     const double roadTop = left.bottom() - 2 - ChallengeWidgetMetrics::roadHeight;
-    const QString text = ChallengeFaces::placeholderMessage(message ? message : model.notice, env.localizer);
+    const QString text = choice.message
+        ? ChallengeFaces::placeholderMessage(choice.message, env.localizer, ChallengeFaces::messageArguments(choice, env.locale))
+        : ChallengeFaces::placeholderMessage(model.notice, env.localizer);
     const double h = WidgetCanvas::paragraphHeight(text, WidgetCanvas::font(12), left.width(), 15);
     const double y = std::max(left.top() + 21, roadTop - 8 - h);
     WidgetCanvas::emptyMessage(p, QRectF(left.left(), y, left.width(), roadTop - 8 - y), text, 12, 15, env);
@@ -289,8 +291,9 @@ QString summary(const WidgetFaceModel& model, const WidgetEnvironment& env)
     if (model.kind == WidgetFaceModel::Kind::challenge) {
         const ChallengeFaces::Choice choice = ChallengeFaces::choose(entry, *model.copy);
         if (choice.face == ChallengeFaces::Face::placeholder)
-            return ChallengeFaces::placeholderSummary(*model.copy, choice.message ? choice.message : model.notice,
-                env.localizer);
+            return choice.message ? ChallengeFaces::placeholderSummary(*model.copy, choice.message, env.localizer,
+                       ChallengeFaces::messageArguments(choice, env.locale))
+                                  : ChallengeFaces::placeholderSummary(*model.copy, model.notice, env.localizer);
         return ChallengeFaces::texts(*entry.challenge, *entry.content(), entry.staleness, entry.family, *model.copy,
             env.locale, env.localizer)
             .summary;
@@ -345,7 +348,7 @@ void paint(QPainter& p, const WidgetFaceModel& model, const WidgetEnvironment& e
         if (choice.face == ChallengeFaces::Face::content)
             challengeContent(p, r, model, env);
         else
-            challengePlaceholder(p, r, model, choice.message, env);
+            challengePlaceholder(p, r, model, choice, env);
     } else if (WidgetFaces::faceOf(entry) == WidgetFaces::Face::content) {
         const WidgetContent& c = *entry.content();
         switch (entry.family) {

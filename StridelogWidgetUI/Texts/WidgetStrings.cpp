@@ -183,7 +183,7 @@ LocalizationBundle bundle()
 std::vector<WidgetString> ChallengeWidgetCopy::all() const
 {
     std::vector<WidgetString> list { galleryName, title, daysLeft, lastDay, of, done, doneSpoken, yearDone, smallA11y,
-        mediumA11y };
+        mediumA11y, firstStarts };
     if (off)
         list.push_back(*off);
     return list;
@@ -215,6 +215,7 @@ const ChallengeWidgetCopy& ChallengeWidgetCopy::standard()
             QStringLiteral("%1$@ challenge, %2$@: %3$@ of %4$@, %5$@. This year, %6$@.") },
         &ChallengeWidgetCopy::standardName,
         WidgetString { QStringLiteral("widget.challenge.off"), QStringLiteral("Monthly challenges are off.") },
+        { QStringLiteral("widget.challenge.firstStarts"), QStringLiteral("Your first challenge starts on %@.") },
     };
     return copy;
 }

@@ -105,8 +105,13 @@ struct ChallengeWidgetCopy {
     WidgetString galleryName, title, daysLeft, lastDay, of, done, doneSpoken, yearDone, smallA11y, mediumA11y;
     std::function<WidgetString(const QString& nameID, ChallengeMetric metric)> name;
     std::optional<WidgetString> off;
+    // The placeholder's message while the first challenge is still to come
+    // ("Your first challenge starts on %@.", the day as the Challenges page
+    // writes it).
+    WidgetString firstStarts;
 
-    // The fixed entries in order, `off` last when present.
+    // The fixed entries in order (`firstStarts` after `mediumA11y`), `off`
+    // last when present.
     std::vector<WidgetString> all() const;
 
     static const ChallengeWidgetCopy& standard();

@@ -69,9 +69,27 @@ TEST(WidgetChallenge, OffBlockRoundTrips)
     EXPECT_EQ(off.metric, ChallengeMetric::pointer);
 }
 
+// Before the first challenge: the month and the day it starts, no challenge.
+TEST(WidgetChallenge, UpcomingBlockRoundTripsWithItsStartingDay)
+{
+    const DayKey april = *DayKey::fromString(u"2027-04-01");
+    const auto upcoming = WidgetChallenge::upcoming(kMonth, april);
+    const QJsonObject json = QJsonDocument::fromJson(upcoming.toJson()).object();
+    EXPECT_EQ(json.value(QStringLiteral("startsOn")).toString(), QStringLiteral("2027-04-01"));
+    EXPECT_FALSE(json.contains(QStringLiteral("isOff")));
+    EXPECT_EQ(json.value(QStringLiteral("year")).toArray().size(), 12);
+    EXPECT_EQ(WidgetChallenge::fromJson(upcoming.toJson()), upcoming);
+    EXPECT_TRUE(upcoming.challengeID.isEmpty() && upcoming.nameID.isEmpty());
+    // A day that cannot be read leaves a block without a challenge, which fails.
+    EXPECT_THROW(decodeChallenge(with(json, "startsOn", QStringLiteral("soon"))), JsonDecodingError);
+    // Off wins: the user switched challenges off before the first began.
+    EXPECT_EQ(decodeChallenge(with(json, "isOff", true)), WidgetChallenge::off(kMonth));
+}
+
 TEST(WidgetChallenge, LiveBlockRoundTripsWithoutIsOff)
 {
     EXPECT_FALSE(liveObject().contains(QStringLiteral("isOff")));
+    EXPECT_FALSE(liveObject().contains(QStringLiteral("startsOn")));
     EXPECT_EQ(WidgetChallenge::fromJson(liveBlock().toJson()), liveBlock());
 }
 

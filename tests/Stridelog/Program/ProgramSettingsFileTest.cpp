@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <csignal>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace stridelog::test {
 namespace {
@@ -212,6 +213,126 @@ TEST(ProgramSettingsFileFresh, WithoutHistoryTheWelcomeShowsBesideTheNotice)
     EXPECT_EQ(run.waitForExit(10000), 0);
     EXPECT_EQ(resetNotices(home), 1);
     EXPECT_EQ(setAsideEntries(home).size(), 1);
+}
+
+// A settings file the user may not read or not write (another user's, as
+// one written by a program started with sudo; here the user's own with mode
+// 0000 or 0400, which shuts the user out the same way): it stays as it is,
+// untouched, the user with history gets no tour, and every start says so,
+// naming the file and the command that gives it back.
+const QString cannotRead = QStringLiteral("Stridelog can’t read your settings");
+const QString cannotSave = QStringLiteral("Stridelog can’t save your settings");
+
+int noticesTitled(const ProgramHome& home, const QString& title)
+{
+    int count = 0;
+    for (const QString& alert : home.alerts())
+        count += alert.contains(title) ? 1 : 0;
+    return count;
+}
+
+int noAccessNotices(const ProgramHome& home)
+{
+    return noticesTitled(home, cannotRead);
+}
+
+mode_t settingsMode(const QString& path)
+{
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 07777 : mode_t(07777);
+}
+
+struct AccessCase {
+    const char* name;
+    mode_t mode;
+    const char* logged;
+    const QString* title;
+};
+
+class ProgramSettingsFileAccess : public ::testing::TestWithParam<AccessCase> { };
+
+TEST_P(ProgramSettingsFileAccess, StaysUntouchedNoTourForHistoryAndToldOnEveryStart)
+{
+    const AccessCase& c = GetParam();
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root reads every file";
+    ProgramHome home;
+    home.finishOnboarding();
+    {
+        ProgramRun first(home);
+        ASSERT_TRUE(first.waitForLog(QStringLiteral("launched"))) << first.log().toStdString();
+        first.signal(SIGTERM);
+        ASSERT_EQ(first.waitForExit(), 0) << first.log().toStdString();
+    }
+    ASSERT_NO_FATAL_FAILURE(seedHistory(home));
+    const QString path = settingsFile(home);
+    QByteArray bytes;
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        bytes = file.readAll();
+    }
+    ASSERT_TRUE(bytes.contains("onboardingCompleted=true")) << bytes.toStdString();
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), c.mode), 0);
+
+    for (int start = 1; start <= 2; ++start) {
+        ProgramRun run(home);
+        ASSERT_TRUE(run.waitForLog(QStringLiteral("launched"))) << run.log().toStdString();
+        EXPECT_FALSE(run.log().contains(QStringLiteral("route welcome"))) << run.log().toStdString();
+        EXPECT_TRUE(run.log().contains(QString::fromUtf8(c.logged))) << run.log().toStdString();
+        run.signal(SIGTERM);
+        EXPECT_EQ(run.waitForExit(10000), 0) << run.log().toStdString();
+        ASSERT_EQ(noticesTitled(home, *c.title), start) << home.alerts().join(u'\n').toStdString();
+        const QString notice = home.alerts().back();
+        EXPECT_TRUE(notice.contains(path)) << notice.toStdString();
+        EXPECT_TRUE(notice.contains(QStringLiteral("chmod u+rw '") + path + QLatin1Char('\''))) << notice.toStdString();
+        EXPECT_EQ(resetNotices(home), 0);
+        // Nothing set aside, nothing written over it.
+        EXPECT_TRUE(setAsideEntries(home).isEmpty());
+        EXPECT_EQ(settingsMode(path), c.mode);
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0600), 0);
+    QFile kept(path);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(kept.readAll() == bytes);
+
+    // Given back, the next start reads it and says nothing.
+    ProgramRun again(home);
+    ASSERT_TRUE(again.waitForLog(QStringLiteral("launched"))) << again.log().toStdString();
+    EXPECT_FALSE(again.log().contains(QStringLiteral("route welcome"))) << again.log().toStdString();
+    again.signal(SIGTERM);
+    EXPECT_EQ(again.waitForExit(10000), 0);
+    EXPECT_EQ(noticesTitled(home, *c.title), 2);
+    EXPECT_EQ(home.alerts().size(), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, ProgramSettingsFileAccess,
+    ::testing::Values(AccessCase { "Unreadable", 0, "Stridelog.conf cannot be read by this user", &cannotRead },
+        AccessCase { "ReadOnly", 0400, "Stridelog.conf cannot be written by this user", &cannotSave }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A fresh user (no history) is welcomed, and told about the file.
+TEST(ProgramSettingsFileNoAccess, WithoutHistoryTheWelcomeShowsBesideTheNotice)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root reads every file";
+    ProgramHome home;
+    const QString path = settingsFile(home);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[General]\nunits=imperial\n");
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0), 0);
+    ProgramRun run(home);
+    ASSERT_TRUE(run.waitForLog(QStringLiteral("launched"))) << run.log().toStdString();
+    EXPECT_TRUE(run.log().contains(QStringLiteral("route welcome"))) << run.log().toStdString();
+    run.signal(SIGTERM);
+    EXPECT_EQ(run.waitForExit(10000), 0);
+    EXPECT_EQ(noAccessNotices(home), 1);
+    EXPECT_EQ(settingsMode(path), mode_t(0));
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0600), 0);
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace stridelog {
 namespace {
@@ -188,6 +189,148 @@ TEST(SettingsFileCheck, AnEarlierUnreadableFileIsNeverOverwritten)
         EXPECT_EQ(file.readAll(), bytes);
     }
 }
+
+} // namespace
+} // namespace stridelog
+
+namespace stridelog {
+namespace {
+
+// The command that gives a settings file back, by who owns it and how its
+// mode stands.
+struct GiveBackCase {
+    const char* name;
+    bool folder;
+    uid_t owner;
+    mode_t mode;
+    const char* userName;
+    const char* command;
+};
+
+class SettingsGiveBack : public ::testing::TestWithParam<GiveBackCase> { };
+
+TEST_P(SettingsGiveBack, NamesTheCommandThatGivesItBack)
+{
+    const GiveBackCase& c = GetParam();
+    const QString path = c.folder ? QStringLiteral("/home/dev/.config/stridelog")
+                                  : QStringLiteral("/home/dev/.config/stridelog/Stridelog.conf");
+    EXPECT_EQ(SettingsFileCheck::giveBackCommand(path, c.folder, c.owner, c.mode, 1000, QString::fromUtf8(c.userName)),
+        QString::fromUtf8(c.command));
+}
+
+INSTANTIATE_TEST_SUITE_P(Owners, SettingsGiveBack,
+    ::testing::Values(
+        GiveBackCase { "RootsFile", false, 0, 0100600, "dev",
+            "sudo chown dev: '/home/dev/.config/stridelog/Stridelog.conf'" },
+        GiveBackCase { "RootsFileShutToItsOwner", false, 0, 0100000, "dev",
+            "sudo chown dev: '/home/dev/.config/stridelog/Stridelog.conf' && chmod u+rw "
+            "'/home/dev/.config/stridelog/Stridelog.conf'" },
+        GiveBackCase { "OwnFileShut", false, 1000, 0100000, "dev",
+            "chmod u+rw '/home/dev/.config/stridelog/Stridelog.conf'" },
+        GiveBackCase { "NoUserName", false, 0, 0100644, "", "sudo chown 1000: '/home/dev/.config/stridelog/Stridelog.conf'" },
+        GiveBackCase { "RootsFolder", true, 0, 040700, "dev", "sudo chown -R dev: '/home/dev/.config/stridelog'" },
+        GiveBackCase { "OwnFolderShut", true, 1000, 040000, "dev", "chmod u+rwx '/home/dev/.config/stridelog'" }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SettingsGiveBackQuoting, APathWithAQuoteStaysOneWordForTheShell)
+{
+    EXPECT_EQ(SettingsFileCheck::giveBackCommand(QStringLiteral("/home/o'neil/Stridelog.conf"), false, 1000, 0100000, 1000,
+                  QStringLiteral("oneil")),
+        QStringLiteral("chmod u+rw '/home/o'\\''neil/Stridelog.conf'"));
+}
+
+QByteArray bytesOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+mode_t modeOf(const QString& path)
+{
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 07777 : mode_t(07777);
+}
+
+// A settings file this user may not read or not write (here the user's own,
+// or its folder, with a mode that shuts the user out, as another user's
+// does): it stays as it is, the run keeps its settings in memory (from the
+// file when it could be read), and the notice can say how to give it back.
+struct AccessCase {
+    const char* name;
+    std::optional<mode_t> fileMode; // none: no file
+    mode_t folderMode;
+    Reason reason;
+    bool folderCommand; // the command names the folder, not the file
+    bool readsTheFile;
+};
+
+class SettingsFileAccess : public ::testing::TestWithParam<AccessCase> { };
+
+TEST_P(SettingsFileAccess, StaysAsItIsAndTheRunKeepsItsSettingsInMemory)
+{
+    const AccessCase& c = GetParam();
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root reads and writes every file";
+    test::TempDir home;
+    const QString folder = home.file(QStringLiteral("stridelog"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString path = folder + QStringLiteral("/Stridelog.conf");
+    const QByteArray bytes("[General]\nonboardingCompleted=true\nunits=imperial\n");
+    if (c.fileMode) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        file.close();
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), *c.fileMode), 0);
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), c.folderMode), 0);
+    const auto openUp = [&] {
+        ::chmod(QFile::encodeName(folder).constData(), 0700);
+        if (c.fileMode)
+            ::chmod(QFile::encodeName(path).constData(), 0600);
+    };
+
+    const std::optional<SettingsSetAside> found = SettingsFileCheck::setAsideUnreadable(path, kNow);
+    std::optional<bool> onboarded;
+    std::optional<Units> units;
+    if (found) {
+        // The answers of this run stick for the run, and nothing is written.
+        UserDefaultsSettingsStore store = UserDefaultsSettingsStore::atFile(path);
+        units = store.value(SettingKeys::units);
+        onboarded = store.value(SettingKeys::onboardingCompleted);
+        store.set(true, SettingKeys::welcomeSoundOn);
+        store.set(false, SettingKeys::welcomeSoundOn);
+        store.set(true, SettingKeys::onboardingCompleted);
+        EXPECT_TRUE(UserDefaultsSettingsStore::atFile(path).value(SettingKeys::onboardingCompleted));
+        EXPECT_FALSE(UserDefaultsSettingsStore::atFile(path).value(SettingKeys::welcomeSoundOn));
+    }
+    const mode_t folderModeAfter = modeOf(folder);
+    openUp();
+    ASSERT_TRUE(found.has_value());
+    EXPECT_EQ(found->reason, c.reason);
+    EXPECT_EQ(found->path, path);
+    EXPECT_EQ(found->keptAs, path);
+    const QString target = c.folderCommand ? folder : path;
+    EXPECT_EQ(found->giveBack,
+        (c.folderCommand ? QStringLiteral("chmod u+rwx '") : QStringLiteral("chmod u+rw '")) + target + QLatin1Char('\''));
+    EXPECT_EQ(onboarded, c.readsTheFile);
+    EXPECT_EQ(units, c.readsTheFile ? std::optional<Units>(Units::imperial) : std::nullopt);
+    EXPECT_EQ(folderModeAfter, c.folderMode);
+    if (c.fileMode)
+        EXPECT_EQ(bytesOf(path), bytes);
+    else
+        EXPECT_FALSE(QFileInfo::exists(path));
+    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
+        c.fileMode ? QStringList { QStringLiteral("Stridelog.conf") } : QStringList {});
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, SettingsFileAccess,
+    ::testing::Values(AccessCase { "FileShut", mode_t(0), 0700, Reason::noAccess, false, false },
+        AccessCase { "FolderShut", mode_t(0600), 0, Reason::noAccess, true, false },
+        AccessCase { "FileReadOnly", mode_t(0400), 0700, Reason::noWriteAccess, false, true },
+        AccessCase { "FolderReadOnly", mode_t(0600), 0500, Reason::noWriteAccess, true, true },
+        AccessCase { "NoFileInAReadOnlyFolder", std::nullopt, 0500, Reason::noWriteAccess, true, false }),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace stridelog

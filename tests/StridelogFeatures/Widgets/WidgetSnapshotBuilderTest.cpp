@@ -220,15 +220,29 @@ INSTANTIATE_TEST_SUITE_P(Rows, WidgetChallengeDaysLeft,
         DaysLeftCase { "twoLeft", 2, 1, false }),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(WidgetChallengeBlock, OffAbsentOrNotYetBegun)
+TEST(WidgetChallengeBlock, OffOrAbsent)
 {
     const std::optional<WidgetChallenge> off
         = WidgetSnapshotBuilder::challenge(juneProgress(16), {}, std::nullopt, std::nullopt, false, at("2027-07-01T00:30:00Z"), calendarIn("Europe/Berlin"));
     EXPECT_EQ(off, WidgetChallenge::off(monthKey("2027-07")));
     EXPECT_FALSE(WidgetSnapshotBuilder::challenge(std::nullopt, {}, std::nullopt, std::nullopt, true, now, calendarUTC));
-    ChallengeProgress waiting = juneProgress(5);
-    waiting.firstChallengeStarts = dayKey("2027-07-01");
-    EXPECT_FALSE(WidgetSnapshotBuilder::challenge(waiting, {}, std::nullopt, std::nullopt, true, now, calendarUTC));
+}
+
+// Counting that starts with six days or fewer left in the month waits for
+// the next month's challenge: the block carries the day it starts.
+TEST(WidgetChallengeBlock, BeforeTheFirstChallengeItCarriesTheDayItStarts)
+{
+    const ChallengeProgress waiting = ChallengeEngine::evaluate(inputsFor("2026-12", "2026-12-28T15:00:00Z", "2026-12-28",
+        { dayTotal("2026-12-28", scrolled(250)) }));
+    ASSERT_EQ(waiting.firstChallengeStarts, dayKey("2027-01-01"));
+    const std::optional<WidgetChallenge> block = WidgetSnapshotBuilder::challenge(waiting,
+        { dayTotal("2026-12-28", scrolled(250)) }, dayKey("2026-12-28"), std::nullopt, true, at("2026-12-28T15:00:00Z"),
+        calendarUTC);
+    EXPECT_EQ(block, WidgetChallenge::upcoming(monthKey("2026-12"), dayKey("2027-01-01")));
+    // Switched off, the off block still wins.
+    EXPECT_EQ(WidgetSnapshotBuilder::challenge(waiting, {}, std::nullopt, std::nullopt, false, at("2026-12-28T15:00:00Z"),
+                  calendarUTC),
+        WidgetChallenge::off(monthKey("2026-12")));
 }
 
 TEST(WidgetChallengeBlock, AShortYearIsPaddedToTwelveMonths)

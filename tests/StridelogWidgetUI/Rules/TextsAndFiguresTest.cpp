@@ -84,11 +84,11 @@ INSTANTIATE_TEST_SUITE_P(Rules, LanguageTagTest,
 TEST(ChallengeCopyTest, StandardValue)
 {
     const ChallengeWidgetCopy& copy = ChallengeWidgetCopy::standard();
-    EXPECT_EQ(copy.all().size(), 11u);
+    EXPECT_EQ(copy.all().size(), 12u);
     EXPECT_EQ(copy.all().back(), *copy.off);
     ChallengeWidgetCopy without = copy;
     without.off.reset();
-    EXPECT_EQ(without.all().back(), copy.mediumA11y);
+    EXPECT_EQ(without.all().back(), copy.firstStarts);
     EXPECT_EQ(copy.name(QStringLiteral("lakeAnnecy"), ChallengeMetric::pointer).key, QStringLiteral("challenge.name.lakeAnnecy"));
     EXPECT_EQ(copy.name(QStringLiteral("x"), ChallengeMetric::keys).key, QStringLiteral("keyboard.challenge.name.x"));
     EXPECT_EQ(copy.name(QStringLiteral("x"), ChallengeMetric::mixed).key, QStringLiteral("challenge.name.x"));

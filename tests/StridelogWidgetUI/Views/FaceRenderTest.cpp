@@ -68,6 +68,18 @@ const std::vector<Scene>& scenes()
         { "challengePlaceholderMedium", [] { return challenge(empty(WidgetFamilyKind::medium)); } },
         { "challengeOffMedium",
             [] { return challenge(withChallenge(WidgetFamilyKind::medium, [](WidgetChallenge& c) { c.isOff = true; })); } },
+        { "challengeFirstStartsSmall",
+            [] {
+                WidgetEntry entry = challengeData(WidgetFamilyKind::small);
+                entry.challenge = WidgetChallenge::upcoming(*MonthKey::fromString(u"2026-12"), *DayKey::fromString(u"2027-01-01"));
+                return challenge(entry);
+            } },
+        { "challengeFirstStartsMedium",
+            [] {
+                WidgetEntry entry = challengeData(WidgetFamilyKind::medium);
+                entry.challenge = WidgetChallenge::upcoming(*MonthKey::fromString(u"2026-12"), *DayKey::fromString(u"2027-01-01"));
+                return challenge(entry);
+            } },
         { "challengeVibrantMedium", [] { return challenge(challengeData(WidgetFamilyKind::medium), WidgetStyle::vibrant); } },
     };
     return list;

@@ -1,6 +1,8 @@
 // What each face chooses to show and what it speaks.
 #include "WidgetFixtures.h"
 
+#include "StridelogFeatures/Challenges/ChallengeEngine.h"
+#include "StridelogFeatures/Widgets/WidgetSnapshotBuilder.h"
 #include "StridelogWidgetUI/Faces/WidgetFaces.h"
 
 #include <gtest/gtest.h>
@@ -75,6 +77,61 @@ TEST(ChallengeFaceTest, FaceChoice)
     EXPECT_EQ(WidgetFacePainter::summary(challenge(off), environment()),
         QStringLiteral("Monthly Challenge, Monthly challenges are off."));
 }
+
+// Counting that starts on 28 December (four days left) waits for January's
+// challenge. The program runs and counts, so the widget says when the first
+// challenge starts, in the words and date of the Challenges page, rather than
+// asking the user to open Stridelog.
+struct FirstStartsRow {
+    const char* name;
+    const char* locale;
+    bool german;
+    const char* summary;
+};
+
+class ChallengeFirstStartsTest : public testing::TestWithParam<FirstStartsRow> { };
+
+TEST_P(ChallengeFirstStartsTest, ThePlaceholderSaysWhenTheFirstChallengeStarts)
+{
+    const FirstStartsRow& row = GetParam();
+    const Calendar utc = calendar();
+    const Instant now = *Instant::fromIso8601(u"2026-12-28T15:00:00Z");
+    const DayKey since = *DayKey::fromString(u"2026-12-28");
+    ChallengeInputs inputs;
+    inputs.month = MonthKey(since);
+    inputs.now = now;
+    inputs.calendar = utc;
+    inputs.trackingSince = since;
+    inputs.challengesSince = since;
+    inputs.today = DayTotal { since, Totals {} };
+    const ChallengeProgress progress = ChallengeEngine::evaluate(inputs);
+    ASSERT_TRUE(progress.firstChallengeStarts);
+    const std::optional<WidgetChallenge> block
+        = WidgetSnapshotBuilder::challenge(progress, {}, since, std::nullopt, true, now, utc);
+    ASSERT_TRUE(block);
+
+    // As the widget host reads it from the file.
+    WidgetEntry entry = challengeData(WidgetFamilyKind::medium);
+    entry.challenge = WidgetChallenge::fromJson(block->toJson());
+    const ChallengeWidgetCopy& copy = ChallengeWidgetCopy::standard();
+    const ChallengeFaces::Choice choice = ChallengeFaces::choose(entry, copy);
+    EXPECT_EQ(choice.face, ChallengeFaces::Face::placeholder);
+    EXPECT_EQ(choice.message, copy.firstStarts);
+
+    WidgetEnvironment env = environment();
+    env.locale = Locale(QString::fromLatin1(row.locale));
+    if (row.german)
+        env.localizer = WidgetLocalizer::catalog(WidgetLocalization::bundle(), env.locale);
+    for (const WidgetFamilyKind family : { WidgetFamilyKind::small, WidgetFamilyKind::medium }) {
+        entry.family = family;
+        EXPECT_EQ(WidgetFacePainter::summary(challenge(entry), env), QString::fromUtf8(row.summary));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, ChallengeFirstStartsTest,
+    testing::Values(FirstStartsRow { "english", "en_US", false, "Monthly Challenge, Your first challenge starts on January 1." },
+        FirstStartsRow { "german", "de_DE", true, "Monats-Challenge, Deine erste Challenge beginnt am 1. Januar." }),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ChallengeFaceTest, TextsAndSummary)
 {
