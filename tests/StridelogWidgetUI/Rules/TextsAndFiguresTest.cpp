@@ -56,6 +56,10 @@ TEST(WidgetStringsTest, TheBuiltInTablesTranslate)
     const WidgetLocalizer italian = WidgetLocalizer::catalog(
         WidgetLocalization::bundle(), Locale(QStringLiteral("it_IT")), WidgetLocalization::challengeTables);
     EXPECT_EQ(italian(ChallengeWidgetCopy::standardName(QStringLiteral("lakeAnnecy"), ChallengeMetric::pointer)()),
+        QStringLiteral("Lungo il lago di Annecy"));
+    const WidgetLocalizer japanese = WidgetLocalizer::catalog(
+        WidgetLocalization::bundle(), Locale(QStringLiteral("ja_JP")), WidgetLocalization::challengeTables);
+    EXPECT_EQ(japanese(ChallengeWidgetCopy::standardName(QStringLiteral("lakeAnnecy"), ChallengeMetric::pointer)()),
         QStringLiteral("Lake Annecy, end to end"));
 }
 
