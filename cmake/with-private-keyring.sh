@@ -8,5 +8,7 @@ trap 'rm -rf "$home"' EXIT
 export HOME="$home" XDG_DATA_HOME="$home/.local/share" XDG_CONFIG_HOME="$home/.config" \
   XDG_CACHE_HOME="$home/.cache" XDG_RUNTIME_DIR="$home/run"
 mkdir -m 0700 "$XDG_RUNTIME_DIR" || exit 1
-printf 'test-keyring' | gnome-keyring-daemon --unlock --components=secrets --daemonize >/dev/null || exit 1
+# The keyring keeps the real clock under a moved one (tools/test.sh --at):
+# libfaketime breaks its waits, and it stamps items only for itself.
+printf 'test-keyring' | env -u LD_PRELOAD gnome-keyring-daemon --unlock --components=secrets --daemonize >/dev/null || exit 1
 "$@"

@@ -57,16 +57,17 @@ SAME_IN = {
     'ro': {'General', 'Card', 'Export', 'Final', 'computer', 'Include', 'story'},
     'fr': {'Distance', 'Applications', 'Options', 'Message', 'Type', 'Badges', 'Badge', 'Date', 'Note', 'Records', 'Record', 'Source', 'Sessions', 'Session', 'Actions', 'Action', 'Stations', 'Station'},
     'es': {'General', 'Final', 'Total', 'Normal', 'Local'},
-    'it': {'Computer', 'computer', 'Badge', 'Record', 'Report', 'Privacy', 'Feedback', 'File', 'Web', 'Online', 'Font'},
+    'it': {'tag', 'Scroll', 'Computer', 'computer', 'Badge', 'Record', 'Report', 'Privacy', 'Feedback', 'File', 'Web', 'Online', 'Font'},
     'ja': set(),
 }
 
 
 def literal(text):
     joined = ''.join(re.findall(r'u8?"((?:[^"\\]|\\.)*)"', text))
-    if '\\' in joined:
-        joined = joined.encode('latin1', 'backslashreplace').decode('unicode_escape').encode('latin1').decode('utf-8')
-    return joined
+    escapes = {'n': '\n', 't': '\t', '"': '"', '\\': '\\', "'": "'"}
+    return re.sub(r'\\(u[0-9a-fA-F]{4}|.)',
+                  lambda m: chr(int(m.group(1)[1:], 16)) if len(m.group(1)) == 5 else escapes.get(m.group(1), m.group(1)),
+                  joined)
 
 
 def sources():

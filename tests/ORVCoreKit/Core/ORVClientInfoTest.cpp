@@ -4,6 +4,7 @@
 #include "ORVCoreKit/Core/ORVSystem.h"
 
 #include "TestSupport/QtPrinters.h"
+#include "TestSupport/FakedClock.h"
 
 #include <nlohmann/json.hpp>
 
@@ -86,9 +87,13 @@ TEST(ORVSystem, KernelParametersAndProcessStart)
     EXPECT_FALSE(ORVSystem::sysctlString(QStringLiteral("../../etc/passwd")).has_value());
     const auto start = ORVSystem::processStartTime(::getpid());
     ASSERT_TRUE(start.has_value());
-    const double age = Instant::now() - *start;
-    EXPECT_GE(age, -1.0);
-    EXPECT_LT(age, 3600.0);
+    // The kernel keeps the real start time; under a moved wall clock the
+    // age means nothing.
+    if (!stridelog::test::wallClockIsFaked()) {
+        const double age = Instant::now() - *start;
+        EXPECT_GE(age, -1.0);
+        EXPECT_LT(age, 3600.0);
+    }
     EXPECT_FALSE(ORVSystem::processStartTime(-5).has_value());
 }
 
