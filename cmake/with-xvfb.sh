@@ -28,7 +28,9 @@ export XAUTHORITY="$dir/Xauthority"
 xauth -q add :0 . "$cookie" || exit 1
 mkfifo "$dir/display" || exit 1
 # shellcheck disable=SC2086 # the server's arguments are words
-Xvfb -displayfd 3 -nolisten tcp -auth "$XAUTHORITY" $server_arguments 3>"$dir/display" >"$dir/xvfb.log" 2>&1 &
+# The server keeps the real clock when the suite runs under a moved one
+# (tools/test.sh --at): its event times are its own.
+env -u LD_PRELOAD Xvfb -displayfd 3 -nolisten tcp -auth "$XAUTHORITY" $server_arguments 3>"$dir/display" >"$dir/xvfb.log" 2>&1 &
 xvfb=$!
 # Ends with the server's line, or at end of file when it dies first.
 if ! read -r number <"$dir/display"; then

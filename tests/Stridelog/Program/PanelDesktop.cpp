@@ -36,7 +36,12 @@ bool untilDesktop(const std::function<bool()>& condition, int timeoutMs = kDeskt
 std::unique_ptr<QProcess> startDesktopProcess(const QString& program, const QProcessEnvironment& environment)
 {
     auto process = std::make_unique<QProcess>();
-    process->setProcessEnvironment(environment);
+    // The desktop keeps the real clock when the suite runs under a moved one
+    // (tools/test.sh --at): only the program under test and the test read
+    // the moved clock, and libfaketime keeps the panel from showing.
+    QProcessEnvironment desktop = environment;
+    desktop.remove(QStringLiteral("LD_PRELOAD"));
+    process->setProcessEnvironment(desktop);
     process->setProgram(program);
     process->setProcessChannelMode(QProcess::MergedChannels);
     process->start();

@@ -1,6 +1,7 @@
 #include "Program/PrivateDisplay.h"
 
 #include <QDeadlineTimer>
+#include <QProcessEnvironment>
 
 #include <algorithm>
 
@@ -21,6 +22,10 @@ PrivateDisplay::PrivateDisplay()
         QStringLiteral("-noreset") });
     m_process->setProcessChannelMode(QProcess::SeparateChannels);
     m_process->setStandardErrorFile(QProcess::nullDevice());
+    // The server keeps the real clock under a moved one (tools/test.sh --at).
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("LD_PRELOAD"));
+    m_process->setProcessEnvironment(environment);
     m_process->start();
     if (!m_process->waitForStarted(10000))
         return;

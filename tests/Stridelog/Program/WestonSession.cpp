@@ -21,6 +21,8 @@ WestonSession::WestonSession(const QString& runtimeDir, bool xwayland)
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir);
     environment.remove(QStringLiteral("DISPLAY"));
     environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    // The compositor keeps the real clock under a moved one (tools/test.sh --at).
+    environment.remove(QStringLiteral("LD_PRELOAD"));
     m_process->setProcessEnvironment(environment);
     m_process->setProcessChannelMode(QProcess::MergedChannels);
     QStringList arguments { QStringLiteral("--backend=headless-backend.so"), QStringLiteral("--socket=") + m_waylandDisplay,

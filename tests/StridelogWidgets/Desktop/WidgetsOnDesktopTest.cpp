@@ -292,6 +292,9 @@ protected:
         env.insert(QStringLiteral("HOME"), desktopHome->path());
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
         env.insert(QStringLiteral("XDG_CACHE_HOME"), desktopHome->path() + QStringLiteral("/cache"));
+        // The desktop keeps the real clock under a moved one (tools/test.sh
+        // --at): libfaketime keeps the panel from showing.
+        env.remove(QStringLiteral("LD_PRELOAD"));
         windowManager = new QProcess();
         windowManager->setProcessEnvironment(env);
         windowManager->setProcessChannelMode(QProcess::ForwardedErrorChannel);
