@@ -361,12 +361,23 @@ int main(int argc, char** argv)
 {
     QCoreApplication application(argc, argv);
     QStringList arguments = application.arguments();
+    static const char* const usage
+        = "usage: stridelog-seed-store <data folder> [days, 1 to 3660; 365 when left out] [--by-day]\n";
+    if (arguments.contains(QStringLiteral("--help")) || arguments.contains(QStringLiteral("-h"))) {
+        std::printf("%s"
+                    "Fills a new store in the data folder with that many days of plausible history,\n"
+                    "ending yesterday; with --by-day each day is one write and no backups are made.\n"
+                    "A folder that already holds a store is refused.\n",
+            usage);
+        return 0;
+    }
     const bool byDay = arguments.removeAll(QStringLiteral("--by-day")) > 0;
     bool ok = true;
     const int days = arguments.size() > 2 ? arguments[2].toInt(&ok) : 365;
-    if (arguments.size() < 2 || arguments.size() > 3 || !ok || days < 1 || days > 3660) {
-        std::fprintf(stderr,
-            "usage: stridelog-seed-store <data folder> [days, 1 to 3660; 365 when left out] [--by-day]\n");
+    // An option it does not know is never taken for the folder's name.
+    const bool unknownOption = arguments.size() > 1 && arguments[1].startsWith(QLatin1Char('-'));
+    if (arguments.size() < 2 || arguments.size() > 3 || !ok || days < 1 || days > 3660 || unknownOption) {
+        std::fprintf(stderr, "%s", usage);
         return 2;
     }
     const QString folder = QDir(arguments[1]).absolutePath();

@@ -55,7 +55,7 @@ SAME_EVERYWHERE = {
 SAME_IN = {
     'de': {'Feedback', 'Pause'},
     'ro': {'General', 'Card', 'Export', 'Final', 'computer', 'Include', 'story'},
-    'fr': {'Distance', 'Applications', 'Options', 'Message', 'Type', 'Badges', 'Badge', 'Date', 'Note', 'Records', 'Record', 'Source', 'Sessions', 'Session', 'Actions', 'Action', 'Stations', 'Station'},
+    'fr': {'story', 'minutes', 'Sections', 'pixels', 'Collection', 'Conversations', 'Distance', 'Applications', 'Options', 'Message', 'Type', 'Badges', 'Badge', 'Date', 'Note', 'Records', 'Record', 'Source', 'Sessions', 'Session', 'Actions', 'Action', 'Stations', 'Station'},
     'es': {'General', 'Final', 'Total', 'Normal', 'Local'},
     'it': {'tag', 'Scroll', 'Computer', 'computer', 'Badge', 'Record', 'Report', 'Privacy', 'Feedback', 'File', 'Web', 'Online', 'Font'},
     'ja': set(),
