@@ -5,6 +5,7 @@
 #include "TestSupport/KeychainSupport.h"
 #include "TestSupport/QtPrinters.h"
 #include "TestSupport/TempDir.h"
+#include "TestSupport/FakedClock.h"
 
 #include <QThread>
 
@@ -115,8 +116,10 @@ TEST_F(ORVKeychainTest, CallsFromManyThreadsAllLandInOrder)
         }));
         threads.back()->start();
     }
+    // libfaketime (tools/test.sh --at) ends a timed wait for a thread at
+    // once; under a moved clock the wait has no deadline.
     for (auto& thread : threads)
-        ASSERT_TRUE(thread->wait(60'000));
+        ASSERT_TRUE(stridelog::test::wallClockIsFaked() ? thread->wait() : thread->wait(60'000));
     EXPECT_EQ(failures.load(), 0);
     for (int i = 0; i < kThreads; ++i)
         EXPECT_EQ(items[static_cast<size_t>(i)].read(), std::optional<QByteArray>(QByteArray::number(i) + "/2"));
