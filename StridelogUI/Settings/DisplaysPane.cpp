@@ -2,6 +2,7 @@
 
 #include "StridelogFeatures/LiveState/LiveState.h"
 #include "StridelogFeatures/LiveState/WindowLiveFeed.h"
+#include "StridelogFeatures/Texts/CopyText.h"
 #include "StridelogUI/Controls/DiagonalField.h"
 #include "StridelogUI/Foundation/Accessibility.h"
 #include "StridelogUI/Foundation/UIStrings.h"
@@ -32,19 +33,6 @@ void runDetached(QCoro::Task<void> task)
     Q_UNUSED(task);
 }
 
-// The detail sentences of a display, one after the other: a space between
-// them, none after an ideographic full stop (Japanese runs its sentences on).
-QString displayDetailText(const QStringList& sentences)
-{
-    QString text;
-    for (const QString& sentence : sentences) {
-        if (!text.isEmpty() && !text.endsWith(QChar(0x3002)))
-            text += QLatin1Char(' ');
-        text += sentence;
-    }
-    return text;
-}
-
 // Whether a typed diagonal goes to the model: a size outside what the
 // controls offer (270 typed for 27.0, or a projector's screen) is asked about.
 using DiagonalCheck = std::function<bool(double inches)>;
@@ -72,10 +60,10 @@ QWidget* displaySection(const DisplaysPaneModel::Row& row, SettingsModel& model,
     TextView::Style style { 12, QFont::Normal, InkLevel::label2, Qt::AlignLeft, 0 };
     if (row.isInvalid)
         style.color = env.theme().destructive();
-    auto* detail = new TextView(displayDetailText(lines), style);
+    auto* detail = new TextView(CopyFormat::sentences(lines), style);
     detail->setObjectName(QStringLiteral("displayDetail"));
     line->addWidget(detail, 1, Qt::AlignVCenter);
-    header->setAccessibleName(displayDetailText(lines));
+    header->setAccessibleName(CopyFormat::sentences(lines));
     rows.push_back(header);
     rows.push_back(new StageDivider);
 
