@@ -7,6 +7,7 @@
 #include "Stridelog/Leaderboard/LeaderboardPieces.h"
 #include "Stridelog/Leaderboard/LeaderboardServices.h"
 #include "Stridelog/Leaderboard/LeaderboardTexts.h"
+#include "StridelogFeatures/Texts/CopyText.h"
 #include "StridelogFeatures/Texts/NumberText.h"
 #include "StridelogUI/Banners/Banners.h"
 #include "StridelogUI/Controls/LinearProgress.h"
@@ -1258,7 +1259,7 @@ QString BoardFoot::textFor(const LeaderboardScreenState& state, const Leaderboar
     const MonthKey period = state.shownPeriod(format.calendar);
     sentences.append(format.localizer(T::footCloses,
         { format.monthName(period), format.closingDay(period, model ? model->closesAt(period) : std::nullopt) }));
-    return sentences.join(QLatin1Char(' '));
+    return CopyFormat::sentences(sentences);
 }
 
 BoardFoot::BoardFoot(const LeaderboardScreenState& state, const LeaderboardFormat& format, bool keyboard, QWidget* parent)

@@ -264,6 +264,20 @@ QString fill(const QString& format, const QStringList& arguments, std::optional<
     return result;
 }
 
+QString sentences(const QStringList& parts)
+{
+    QString text;
+    for (const QString& part : parts) {
+        if (!text.isEmpty()) {
+            const QChar last = text.back();
+            if (last != QChar(0x3002) && last != QChar(0xFF01) && last != QChar(0xFF1F))
+                text += QLatin1Char(' ');
+        }
+        text += part;
+    }
+    return text;
+}
+
 } // namespace CopyFormat
 
 namespace CopyPseudo {

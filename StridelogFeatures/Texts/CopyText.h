@@ -69,6 +69,11 @@ using PluralVariables = QHash<QString, PluralForms>;
 QString fill(const QString& format, const QStringList& arguments, std::optional<int64_t> count,
     const Locale& locale, const PluralVariables& variables);
 
+// Sentences shown as one paragraph: a space between them, none after a
+// full-width full stop, exclamation or question mark (Japanese and Chinese
+// run their sentences on).
+QString sentences(const QStringList& parts);
+
 } // namespace CopyFormat
 
 // Pseudo-localisation: accents every letter that has an accented look-alike

@@ -1,5 +1,6 @@
 #include "StridelogUI/Banners/UnreadableInput.h"
 
+#include "StridelogFeatures/Texts/CopyText.h"
 #include "StridelogUI/Foundation/InputAccessStrings.h"
 
 namespace stridelog::UnreadableInput {
@@ -39,7 +40,7 @@ std::optional<QString> summary(const InputReadability& input, const Localizer& t
     // Every input at once (a Wayland session): one sentence names them all.
     if (found.size() == 4)
         return t(S::all);
-    return found.join(QLatin1Char(' '));
+    return CopyFormat::sentences(found);
 }
 
 std::optional<QString> keys(const InputReadability& input, const Localizer& t)

@@ -2,6 +2,7 @@
 
 #include "StridelogFeatures/LiveState/LiveState.h"
 #include "StridelogFeatures/LiveState/WindowLiveFeed.h"
+#include "StridelogFeatures/Texts/CopyText.h"
 #include "StridelogUI/Controls/DiagonalField.h"
 #include "StridelogUI/Foundation/Accessibility.h"
 #include "StridelogUI/Foundation/UIStrings.h"
@@ -59,10 +60,10 @@ QWidget* displaySection(const DisplaysPaneModel::Row& row, SettingsModel& model,
     TextView::Style style { 12, QFont::Normal, InkLevel::label2, Qt::AlignLeft, 0 };
     if (row.isInvalid)
         style.color = env.theme().destructive();
-    auto* detail = new TextView(lines.join(u' '), style);
+    auto* detail = new TextView(CopyFormat::sentences(lines), style);
     detail->setObjectName(QStringLiteral("displayDetail"));
     line->addWidget(detail, 1, Qt::AlignVCenter);
-    header->setAccessibleName(lines.join(u' '));
+    header->setAccessibleName(CopyFormat::sentences(lines));
     rows.push_back(header);
     rows.push_back(new StageDivider);
 

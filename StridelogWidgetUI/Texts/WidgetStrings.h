@@ -5,8 +5,8 @@
 // into the text shown. The widgets' own string tables sit in one
 // localisation folder shared by the widget host and the application's
 // previews (resources/localization): "Localizable" per language, and the
-// "Challenges" names of the challenge catalogue in English and German,
-// worded as the application's German table words them. Pure values; a
+// "Challenges" names of the challenge catalogue in English, German and
+// Japanese, worded as the application's own tables word them. Pure values; a
 // localizer may be used from any thread.
 #include "StridelogFeatures/HeatMap/HeatArea.h"
 #include "StridelogFeatures/Texts/CopyCatalog.h"

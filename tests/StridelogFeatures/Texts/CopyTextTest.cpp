@@ -74,6 +74,20 @@ TEST(CopyFormat, FindsSlotsAndValues)
         (QList<CopyFormat::Value> { s(u"a"), QString(), int64_t(5) }));
 }
 
+// Sentences of one paragraph: English and German ones take a space between
+// them, Japanese ones after "。", "！" or "？" run on.
+TEST(CopyFormat, JoinsSentencesAsTheirLanguageWritesThem)
+{
+    EXPECT_EQ(CopyFormat::sentences({}), QString());
+    EXPECT_EQ(CopyFormat::sentences({ s(u"One.") }), s(u"One."));
+    EXPECT_EQ(CopyFormat::sentences({ s(u"Main display."), s(u"Detected 27″.") }), s(u"Main display. Detected 27″."));
+    EXPECT_EQ(CopyFormat::sentences({ s(u"メインディスプレイ。"), s(u"検出値 27″。"), s(u"次回 17:00。") }),
+        s(u"メインディスプレイ。検出値 27″。次回 17:00。"));
+    EXPECT_EQ(CopyFormat::sentences({ s(u"本当？"), s(u"はい！"), s(u"OK") }), s(u"本当？はい！OK"));
+    EXPECT_EQ(CopyFormat::sentences({ s(u"読み取れません"), s(u"Done.") }), s(u"読み取れません Done."))
+        << "no full stop: a space as before";
+}
+
 TEST(CopyPseudo, AccentsAndPads)
 {
     EXPECT_EQ(CopyPseudo::transform(s(u"Hello")), s(u"[Ħéłłő··]"));
