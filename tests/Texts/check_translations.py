@@ -45,7 +45,7 @@ PLURALS = {
 # bare argument lists are found by shape below; these are the words.
 SAME_EVERYWHERE = {
     'OK', 'Stridelog', 'Stridelog Widgets', 'CSV', 'PNG', 'JSON', 'PDF', 'X11', 'XInput', 'Wayland',
-    'km', 'mi', 'm', 'ft', 'cm', 'in', 'px', 'ppi', 'dpi', 'Web',
+    'km', 'mi', 'm', 'ft', 'cm', 'in', 'px', 'ppi', 'dpi', 'Web', 'Orvo', 'Works', 'name', 'example', 'com',
     # Words several languages take as they are.
     'Pause', 'Start', 'Format', 'Story', 'Widgets', 'Feedback', 'Updates', 'Support', 'Website',
     'Challenge', 'Challenges', 'Version', 'Top', 'Imperial', 'System', 'Standard', 'Total', 'Normal',
@@ -58,7 +58,7 @@ SAME_IN = {
     'fr': {'story', 'minutes', 'Sections', 'pixels', 'Collection', 'Conversations', 'Distance', 'Applications', 'Options', 'Message', 'Type', 'Badges', 'Badge', 'Date', 'Note', 'Records', 'Record', 'Source', 'Sessions', 'Session', 'Actions', 'Action', 'Stations', 'Station'},
     'es': {'General', 'Final', 'Total', 'Normal', 'Local'},
     'it': {'tag', 'Scroll', 'Computer', 'computer', 'Badge', 'Record', 'Report', 'Privacy', 'Feedback', 'File', 'Web', 'Online', 'Font'},
-    'ja': set(),
+    'ja': {'No', 'All', 'rights', 'reserved'},
 }
 
 
