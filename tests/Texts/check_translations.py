@@ -56,7 +56,7 @@ SAME_IN = {
     'de': {'Feedback', 'Pause'},
     'ro': {'General', 'Card', 'Export', 'Final', 'computer', 'Include', 'story'},
     'fr': {'story', 'minutes', 'Sections', 'pixels', 'Collection', 'Conversations', 'Distance', 'Applications', 'Options', 'Message', 'Type', 'Badges', 'Badge', 'Date', 'Note', 'Records', 'Record', 'Source', 'Sessions', 'Session', 'Actions', 'Action', 'Stations', 'Station'},
-    'es': {'General', 'Final', 'Total', 'Normal', 'Local'},
+    'es': {'General', 'Final', 'Total', 'Normal', 'Local', 'Panel', 'Diagonal'},
     'it': {'tag', 'Scroll', 'Computer', 'computer', 'Badge', 'Record', 'Report', 'Privacy', 'Feedback', 'File', 'Web', 'Online', 'Font'},
     'ja': {'No', 'All', 'rights', 'reserved'},
 }
@@ -85,11 +85,17 @@ def sources():
 # English defaults: every (u"key", u"Default"[, Singular { u"…" }]) pair.
 english = {}
 all_text = {}
+widget_keys = set()
 for path in sources():
     text = open(path, encoding='utf-8').read()
     all_text[path] = text
     for m in re.finditer(r'u8?"(' + KEY + r')"\s*,\s*((?:u8?"(?:[^"\\]|\\.)*"\s*)+)', text):
         english.setdefault(m.group(1), literal(m.group(2)))
+    # The widgets' tables pair QStringLiteral("key") with QStringLiteral("text").
+    for m in re.finditer(r'\{\s*QStringLiteral\("(' + KEY + r')"\),\s*((?:QStringLiteral\("(?:[^"\\]|\\.)*"\)\s*)+)\}', text):
+        english.setdefault(m.group(1), literal(m.group(2).replace('QStringLiteral(', 'u').replace(')', '')))
+        if path.endswith('WidgetStrings.cpp'):
+            widget_keys.add(m.group(1))
 
 # The application table's keys the program uses: its identifier is named
 # outside the table, and outside the render scenes' own fixtures.
@@ -160,10 +166,10 @@ for module, folder in folders.items():
     german_folder = os.path.join(folder, 'de')
     tables = sorted(name[:-5] for name in os.listdir(german_folder) if name.endswith('.json'))
     reference = {table: load(os.path.join(german_folder, table + '.json')) for table in tables}
-    if module == 'StridelogUI':
-        german_keys = set().union(*(set(t) for t in reference.values()))
-        for key in sorted(used_keys - german_keys):
-            reference['Localizable'][key] = None
+    german_keys = set().union(*(set(t) for t in reference.values()))
+    wanted = used_keys if module == 'StridelogUI' else widget_keys
+    for key in sorted(wanted - german_keys):
+        reference['Localizable'][key] = None
     languages = sorted(name for name in os.listdir(folder) if os.path.isdir(os.path.join(folder, name)) and name != 'en')
     for language in languages:
         for table in tables:
