@@ -60,6 +60,10 @@ TEST(WidgetStringsTest, TheBuiltInTablesTranslate)
     const WidgetLocalizer japanese = WidgetLocalizer::catalog(
         WidgetLocalization::bundle(), Locale(QStringLiteral("ja_JP")), WidgetLocalization::challengeTables);
     EXPECT_EQ(japanese(ChallengeWidgetCopy::standardName(QStringLiteral("lakeAnnecy"), ChallengeMetric::pointer)()),
+        QString::fromUtf8("アヌシー湖を縦断"));
+    const WidgetLocalizer dutch = WidgetLocalizer::catalog(
+        WidgetLocalization::bundle(), Locale(QStringLiteral("nl_NL")), WidgetLocalization::challengeTables);
+    EXPECT_EQ(dutch(ChallengeWidgetCopy::standardName(QStringLiteral("lakeAnnecy"), ChallengeMetric::pointer)()),
         QStringLiteral("Lake Annecy, end to end"));
 }
 
