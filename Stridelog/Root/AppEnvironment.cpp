@@ -110,6 +110,15 @@ void deliverDecision(std::shared_ptr<EnvironmentBox> box, Decision decision)
     });
 }
 
+// A quit while the launch waited: the launch ends at that await and builds
+// nothing more (what it would start next would run after the services it
+// needs have stopped).
+void endLaunchIfQuit(const AppEnvironment::Running& running)
+{
+    if (!running)
+        throw std::runtime_error("the application quit during the launch");
+}
+
 QCoro::Task<void> settleEngine(std::shared_ptr<OdometerEngine> engine)
 {
     QCoro::Task<void> settling = async::call(engine.get(), &OdometerEngine::settle);
@@ -200,6 +209,8 @@ private:
     }
     static QCoro::Task<void> exportDetached(QPointer<AppEnvironment> environment)
     {
+        if (!environment)
+            co_return;
         try {
             QCoro::Task<void> exporting = environment->exportCSV();
             co_await std::move(exporting);
@@ -240,11 +251,12 @@ private:
     {
         if (!root || !root->keyboardPermission() || !root->engine())
             co_return;
+        const AppEnvironment::Running running = root->running();
         std::shared_ptr<OdometerEngine> engine = root->engine();
         auto make = [engine]() -> QCoro::Task<LiveSnapshot> { co_return engine->makeSnapshot(); };
         QCoro::Task<LiveSnapshot> making = async::call(*engine, make);
         const LiveSnapshot snapshot = co_await std::move(making);
-        if (!root)
+        if (!running)
             co_return;
         if (snapshot.keyboard == KeyboardPermissionState::consenting()) {
             QCoro::Task<std::vector<KeyboardEffect>> confirming
@@ -256,7 +268,7 @@ private:
         QCoro::Task<std::vector<KeyboardEffect>> turning
             = root->setKeyboardCounting(KeyboardEvent::userTurnsOn(preflight));
         const std::vector<KeyboardEffect> effects = co_await std::move(turning);
-        if (!root)
+        if (!running)
             co_return;
         if (std::find(effects.begin(), effects.end(), KeyboardEffect::showConsent) != effects.end()) {
             QCoro::Task<std::vector<KeyboardEffect>> confirming
@@ -441,6 +453,7 @@ QCoro::Task<std::unique_ptr<AppEnvironment>> AppEnvironment::launch(LaunchParame
 
     std::unique_ptr<AppEnvironment> environment(new AppEnvironment());
     AppEnvironment& env = *environment;
+    const Running running = env.running();
     if (parameters.built)
         parameters.built(&env);
     env.m_time = time;
@@ -517,6 +530,7 @@ QCoro::Task<std::unique_ptr<AppEnvironment>> AppEnvironment::launch(LaunchParame
     } catch (...) {
         env.m_trackingSince = DayKey(time->now(), systemCalendar);
     }
+    endLaunchIfQuit(running);
 
     // The badge tracker, over the same store, settings and clock.
     env.m_badges = std::make_unique<BadgeTracker>(BadgeTracker::Store::of(store), settings, time,
@@ -556,6 +570,7 @@ QCoro::Task<std::unique_ptr<AppEnvironment>> AppEnvironment::launch(LaunchParame
         = [watched = env.m_live->isWatched()](OdometerEngine& e) { e.setPublishInterval(publishInterval(watched)); };
     QCoro::Task<void> spacing = engineCall(engine, spaced);
     co_await std::move(spacing);
+    endLaunchIfQuit(running);
 
     // A9-A11: the rest of the root's state.
     // The notes ship in the interface module's resources.
@@ -611,13 +626,16 @@ QCoro::Task<std::unique_ptr<AppEnvironment>> AppEnvironment::launch(LaunchParame
     // B1-B3: the engine learns the store's health, starts and gets the pause.
     QCoro::Task<StoreHealth> readingHealth = store->health();
     const StoreHealth health = co_await std::move(readingHealth);
+    endLaunchIfQuit(running);
     std::function<void(OdometerEngine&)> reportHealth = [health](OdometerEngine& e) { e.setReportedHealth(health); };
     QCoro::Task<void> reporting = engineCall(engine, reportHealth);
     co_await std::move(reporting);
+    endLaunchIfQuit(running);
     const bool keyboardCounting = settings->value(SettingKeys::keyboardCountingEnabled);
     auto startEngine = [engine, keyboardCounting]() { return engine->start(keyboardCounting); };
     QCoro::Task<void> starting = async::call(*engine, startEngine);
     co_await std::move(starting);
+    endLaunchIfQuit(running);
     engine->setPause(pause.state);
     env.m_counting = true;
     qCInfo(log::launch()) << "counting";
@@ -847,6 +865,7 @@ QCoro::Task<std::unique_ptr<AppEnvironment>> AppEnvironment::launch(LaunchParame
         } catch (const std::exception& error) {
             qCWarning(log::launch(), "the store's history cannot be read (%s): the welcome shows", error.what());
         }
+        endLaunchIfQuit(running);
     }
     if (!onboarded)
         env.m_router->route(Route::welcome());
@@ -866,16 +885,20 @@ QCoro::Task<std::unique_ptr<AppEnvironment>> AppEnvironment::launch(LaunchParame
     // store's thread); damage found there is repaired and told like damage
     // found at opening.
     QCoro::Task<bool> checking = store->checkWholeFile();
-    if (co_await std::move(checking)) {
+    const bool repairedWhole = co_await std::move(checking);
+    endLaunchIfQuit(running);
+    if (repairedWhole) {
         env.m_recordsCache->invalidate();
         // The engine shows what the store is now: a repair that could not set
         // the file aside left it counting in memory, which the popover says.
         QCoro::Task<StoreHealth> rereading = store->health();
         const StoreHealth repaired = co_await std::move(rereading);
+        endLaunchIfQuit(running);
         std::function<void(OdometerEngine&)> reportRepaired
             = [repaired](OdometerEngine& e) { e.setReportedHealth(repaired); };
         QCoro::Task<void> reportingRepaired = engineCall(engine, reportRepaired);
         co_await std::move(reportingRepaired);
+        endLaunchIfQuit(running);
     }
     // The settings reset, said once (the next start finds a readable file),
     // then the store-health alerts.
@@ -887,6 +910,7 @@ QCoro::Task<std::unique_ptr<AppEnvironment>> AppEnvironment::launch(LaunchParame
     }
     QCoro::Task<void> alerts = env.presentStoreHealthAlerts();
     co_await std::move(alerts);
+    endLaunchIfQuit(running);
 
     qCInfo(log::launch()) << "launched";
     co_return std::move(environment);
@@ -1297,6 +1321,8 @@ void AppEnvironment::shutDown()
     if (m_shutDown)
         return;
     m_shutDown = true;
+    // Every coroutine of the root ends at its next resume from here on.
+    *m_running = false;
     // From now on the settings actions answer without the root.
     m_settingsParts.host.reset();
     // An update the user allowed to install at quit is handed over now.
@@ -1338,9 +1364,12 @@ void AppEnvironment::shutDown()
         store->stop();
     }
     // Calls still waiting on the actors stopped above were answered (with
-    // ActorStopped) by a resume queued to this thread; run those resumes
-    // now, so no waiting coroutine is left suspended, holding what it
-    // captured, once the event loop has ended.
+    // ActorStopped, or with the value they had been given just before) by a
+    // resume queued to this thread; run those resumes now, so no waiting
+    // coroutine is left suspended, holding what it captured, once the event
+    // loop has ended. Each one ends at once (running() is false). A launch
+    // still under way ends among them and frees this root: nothing after
+    // this line may touch it.
     QCoreApplication::sendPostedEvents(async::currentThreadAnchor(), QEvent::MetaCall);
 }
 

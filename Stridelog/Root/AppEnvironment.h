@@ -141,6 +141,27 @@ public:
     static QCoro::Task<std::unique_ptr<AppEnvironment>> launch(LaunchParameters parameters);
     ~AppEnvironment() override;
 
+    // Kept by a coroutine of the root across its awaits: true while the root
+    // runs, false from the moment it shuts down, and still readable once it
+    // has gone. Shutting down answers every call still waiting on the
+    // services, and those answers resume their coroutines as the root is
+    // being destroyed, or after (a quit during the launch frees the root
+    // while the resumes run): each coroutine reads this after every await
+    // and ends there without touching the root.
+    class Running {
+    public:
+        explicit operator bool() const { return *m_flag; }
+
+    private:
+        friend class AppEnvironment;
+        explicit Running(std::shared_ptr<const bool> flag)
+            : m_flag(std::move(flag))
+        {
+        }
+        std::shared_ptr<const bool> m_flag;
+    };
+    Running running() const { return Running(m_running); }
+
     // --- State.
     const std::shared_ptr<SystemTime>& time() const { return m_time; }
     const AppGroupLocations& locations() const { return *m_locations; }
@@ -393,6 +414,8 @@ private:
     // whether or not the launch has finished.
     bool m_counting = false;
     bool m_shutDown = false;
+    // False from the shut-down on (running()).
+    std::shared_ptr<bool> m_running = std::make_shared<bool>(true);
     bool m_displayGone = false;
     std::unique_ptr<ShareHost> m_shareHost;
     // The settings actions and model; the main window's page reads them.
