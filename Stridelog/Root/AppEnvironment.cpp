@@ -110,6 +110,14 @@ void deliverDecision(std::shared_ptr<EnvironmentBox> box, Decision decision)
     });
 }
 
+// Stores whose thread was still busy when the quit's deadline passed: kept
+// for the rest of the process, since destroying one waits for its thread.
+std::vector<std::shared_ptr<OdometerStore>>& storesLeftRunning()
+{
+    static auto* const stores = new std::vector<std::shared_ptr<OdometerStore>>();
+    return *stores;
+}
+
 // A quit while the launch waited: the launch ends at that await and builds
 // nothing more (what it would start next would run after the services it
 // needs have stopped).
@@ -1272,15 +1280,28 @@ void AppEnvironment::flushForQuit(Duration flushTimeout, Duration snapshotTimeou
     if (m_flushedForQuit || !m_counting)
         return;
     m_flushedForQuit = true;
+    // One deadline for the whole quit: every wait below takes what is left
+    // of it, so a store that does not answer holds the quit up by
+    // `flushTimeout` + `snapshotTimeout` in all, however many waits meet it.
+    const Duration startedAt = m_time->uptime();
+    const Duration flushEnds = startedAt + flushTimeout;
+    m_quitEnds = flushEnds + snapshotTimeout;
+    const auto left = [this](Duration end) { return std::max(Duration::zero(), end - m_time->uptime()); };
     // A store counting in memory (its file could not be written all session)
     // takes the quit write without a fault and tries its file once more;
     // what it still holds afterwards is lost with the process.
-    const Duration holdTimeout = Duration::seconds(0.5);
-    const std::optional<OdometerStore::MemoryHold> before = m_store ? m_store->memoryHoldAndWait(holdTimeout) : std::nullopt;
+    const Duration holdTimeout = Duration::milliseconds(500);
+    const auto memoryHold = [&]() -> std::optional<OdometerStore::MemoryHold> {
+        const Duration within = std::min(holdTimeout, left(flushEnds));
+        if (!m_store || within <= Duration::zero())
+            return std::nullopt;
+        return m_store->memoryHoldAndWait(within);
+    };
+    const std::optional<OdometerStore::MemoryHold> before = memoryHold();
     Totals handedOver;
-    const bool flushed = m_engine->flushForQuit(flushTimeout, &handedOver);
+    const bool flushed = m_engine->flushForQuit(left(flushEnds), &handedOver);
     const std::optional<OdometerStore::MemoryHold> after
-        = m_store && (flushed || (before && before->inMemory)) ? m_store->memoryHoldAndWait(holdTimeout) : std::nullopt;
+        = flushed || (before && before->inMemory) ? memoryHold() : std::nullopt;
     Totals lost;
     bool inMemory = false;
     if (!flushed) {
@@ -1291,6 +1312,10 @@ void AppEnvironment::flushForQuit(Duration flushTimeout, Duration snapshotTimeou
     } else if (after && after->inMemory) {
         lost = after->counts;
         inMemory = true;
+    } else if (!after && before && before->inMemory) {
+        // Stored, but in memory, and no later word that the file took it.
+        lost = before->counts + handedOver;
+        inMemory = true;
     }
     if (!flushed || inMemory) {
         qCWarning(log::launch(), "quit flush could not store %.3f m, %lld clicks%s: the next start says so",
@@ -1299,7 +1324,7 @@ void AppEnvironment::flushForQuit(Duration flushTimeout, Duration snapshotTimeou
         // The next start tells the user how much this was.
         UnsavedAtQuit::write(UnsavedAtQuit { lost, m_time->now(), inMemory }, unsavedNoteFolders());
     }
-    if (!writeQuitWidgetSnapshot(snapshotTimeout))
+    if (!writeQuitWidgetSnapshot(std::min(snapshotTimeout, left(*m_quitEnds))))
         qCWarning(log::launch()) << "quit widget snapshot did not finish in time";
 }
 
@@ -1308,6 +1333,11 @@ QStringList AppEnvironment::unsavedNoteFolders() const
     const QString runtime = xdg::runtimeDirOrReplacement();
     return { m_supportDirectory,
         runtime.isEmpty() ? QString() : runtime + QLatin1Char('/') + QLatin1String(Places::folderName) };
+}
+
+bool AppEnvironment::storeLeftRunning()
+{
+    return !storesLeftRunning().empty();
 }
 
 void AppEnvironment::shutDownWithoutDisplay()
@@ -1356,12 +1386,27 @@ void AppEnvironment::shutDown()
     if (m_widgetSink)
         m_widgetSink->stop();
     if (m_store) {
+        // The close takes what is left of the quit's deadline (1 s at most,
+        // and a moment at least, for a store that answers at once).
+        Duration closeWithin = Duration::seconds(1);
+        if (m_quitEnds)
+            closeWithin = std::clamp(*m_quitEnds - m_time->uptime(), Duration::milliseconds(50), closeWithin);
         std::shared_ptr<OdometerStore> store = m_store;
-        BoundedWait::run(Duration::seconds(1), [store]() -> QCoro::Task<void> {
+        const bool closed = BoundedWait::run(closeWithin, [store]() -> QCoro::Task<void> {
             QCoro::Task<void> closing = async::call(store.get(), &OdometerStore::close);
             co_await std::move(closing);
         });
-        store->stop();
+        if (closed) {
+            store->stop();
+        } else {
+            // Its thread still waits on the file (another program holds it,
+            // a file system that hangs): stopping would wait for that thread
+            // as long as it takes. The store is kept (never destroyed, which
+            // would wait as well) and the process ends right after the shut-
+            // down (storeLeftRunning); what it wrote before is in the file.
+            qCWarning(log::launch()) << "the store did not close in time: the quit does not wait for it";
+            storesLeftRunning().push_back(store);
+        }
     }
     // Calls still waiting on the actors stopped above were answered (with
     // ActorStopped, or with the value they had been given just before) by a

@@ -314,14 +314,22 @@ public:
     void requireDataFolder() const;
 
     // --- Quit.
-    // The unsent counts go to the store (reason quit) while the caller waits
-    // at most `flushTimeout`, then the quit widget snapshot within
-    // `snapshotTimeout`. Idempotent: a second call does nothing.
+    // The whole quit has one deadline, `flushTimeout` + `snapshotTimeout`
+    // from this call: the unsent counts go to the store (reason quit),
+    // the store's memory checks included, by `flushTimeout`; the quit widget
+    // snapshot gets at most `snapshotTimeout` of what is left; the store's
+    // close at shut-down gets the rest. Idempotent: a second
+    // call does nothing.
     void flushForQuit(Duration flushTimeout, Duration snapshotTimeout);
     // Where a quit flush that could not store leaves its note (UnsavedAtQuit).
     QStringList unsavedNoteFolders() const;
     // Stops the services in order, the store last (bounded waits).
     void shutDown();
+    // A root's store did not close within the quit's deadline: its thread
+    // still waits on the file, and the store is left as it is (waiting for
+    // that thread would hold the quit up without end). The process then ends
+    // at once after the shut-down, without running what would wait for it.
+    static bool storeLeftRunning();
     // As shutDown(), when the X display has gone away: the tray item and the
     // windows, which would talk to it, are left as they are for the process's
     // end right after.
@@ -410,6 +418,8 @@ private:
     // Widget writes requested and finished, for the quit path's wait.
     std::shared_ptr<struct WidgetWriteChain> m_widgetWrites;
     bool m_flushedForQuit = false;
+    // When the quit's waits end (uptime), once a quit flush began.
+    std::optional<Duration> m_quitEnds;
     // Set once the engine runs: from then on a quit stores what it counted,
     // whether or not the launch has finished.
     bool m_counting = false;
