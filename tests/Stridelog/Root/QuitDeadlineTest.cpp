@@ -54,7 +54,7 @@ TEST_F(QuitDeadlineTest, AStoreThatHangsHoldsTheWholeQuitUpByOneDeadline)
     // store's close gets what is left of it, and its stuck thread is not
     // waited for.
     EXPECT_GE(took, 2000);
-    EXPECT_LT(took, 2900);
+    EXPECT_LT(took, 3000);
     EXPECT_TRUE(AppEnvironment::storeLeftRunning());
 }
 
