@@ -25,6 +25,9 @@
 #include <QSessionManager>
 #include <QUrl>
 
+#include <cstdio>
+#include <unistd.h>
+
 
 using namespace stridelog;
 
@@ -91,6 +94,10 @@ int main(int argc, char** argv)
     const X11Session session = X11Session::detect();
     if (session.state() != X11Session::State::x11)
         return session.refuse(refusal(), argc, argv);
+    // From here on a quit signal waits for the quit path (QuitSignals):
+    // one that comes while the application object connects to the display
+    // still stores what was counted and ends with the quit's exit code.
+    QuitSignals::holdBack();
     X11Session::useX11Platform();
     // Without XDG_RUNTIME_DIR, one private folder of our own for the sockets
     // and the session's files, Qt's included.
@@ -154,5 +161,12 @@ int main(int argc, char** argv)
     displayLoss.endIfLost();
     delegate.shutDown();
     displayLoss.endIfLost();
-    return result == 0 ? delegate.exitCode() : result;
+    const int code = result == 0 ? delegate.exitCode() : result;
+    // A store still busy with its file when the quit's deadline passed:
+    // the usual end would wait for its thread.
+    if (delegate.endsAtOnce()) {
+        std::fflush(nullptr);
+        ::_exit(code);
+    }
+    return code;
 }

@@ -441,6 +441,11 @@ void AppDelegate::shutDown()
     m_environment.reset();
 }
 
+bool AppDelegate::endsAtOnce() const
+{
+    return AppEnvironment::storeLeftRunning();
+}
+
 int AppDelegate::displayLost()
 {
     // A shut-down under way (the display went during it) stored the counts

@@ -7,8 +7,9 @@
 // user), starts the asynchronous launch of the composition root, holds app
 // links that arrive before the launch has finished, shows the launch-failure
 // alert, and runs the quit path: the engine's unsent counts to the store
-// (the main thread waits at most 2 s), the quit widget snapshot (at most
-// 500 ms), then the services stop in order and the store closes last.
+// (the main thread waits at most 2 s), the quit widget snapshot (within
+// 500 ms more: 2.5 s for the whole quit), then the services stop in order
+// and the store closes last with what is left of that time.
 //
 // Main thread only.
 #include "Stridelog/App/Alerts.h"
@@ -93,6 +94,10 @@ public:
     void eventLoopEnding();
     // After the event loop ended: services stop, the store closes last.
     void shutDown();
+    // After shutDown(): the store could not close by the quit's deadline
+    // and the process is to end at once (_exit), not by the usual return
+    // from main, which would wait for the store's thread.
+    bool endsAtOnce() const;
     // The X display went away: the counts go to the store (unless a quit
     // path stored them already), then the services stop in order without
     // touching the display, the store last. The process ends right after;

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <pthread.h>
 #include <unistd.h>
 
 namespace stridelog {
@@ -13,6 +14,18 @@ namespace {
 
 int g_pipe[2] = { -1, -1 };
 constexpr int kSignals[] = { SIGTERM, SIGINT, SIGHUP };
+
+const sigset_t& quitSignalSet()
+{
+    static const sigset_t set = [] {
+        sigset_t signals;
+        sigemptyset(&signals);
+        for (const int number : kSignals)
+            sigaddset(&signals, number);
+        return signals;
+    }();
+    return set;
+}
 
 void onSignal(int number)
 {
@@ -38,6 +51,13 @@ QuitSignals::QuitSignals(std::function<void(int)> handler, QObject* parent)
     action.sa_flags = SA_RESTART;
     for (const int number : kSignals)
         ::sigaction(number, &action, nullptr);
+    // A signal held back since the start arrives now, at the handler.
+    ::pthread_sigmask(SIG_UNBLOCK, &quitSignalSet(), nullptr);
+}
+
+void QuitSignals::holdBack()
+{
+    ::pthread_sigmask(SIG_BLOCK, &quitSignalSet(), nullptr);
 }
 
 QuitSignals::~QuitSignals()

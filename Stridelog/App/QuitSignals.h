@@ -17,6 +17,14 @@ public:
     explicit QuitSignals(std::function<void(int signal)> onSignal, QObject* parent = nullptr);
     ~QuitSignals() override;
 
+    // From the first line of main: the three signals are held back (blocked
+    // on the main thread, and on every thread started before the instance
+    // exists) until an instance takes them. One that comes while the
+    // program starts (the display's connection, the settings, the window
+    // system's first answers) then quits it by the usual path, its counts
+    // stored, instead of ending the process before anything could.
+    static void holdBack();
+
 private:
     void drain();
 

@@ -92,6 +92,11 @@ void revealFile(const QString& path)
 
 QCoro::Task<std::vector<KeyboardEffect>> AppEnvironment::setKeyboardCounting(KeyboardEvent event)
 {
+    // After every await below: a root that shut down meanwhile (or has gone)
+    // is not touched again.
+    const Running running = this->running();
+    if (!running)
+        co_return std::vector<KeyboardEffect> {};
     const bool wasOn = m_live->snapshot() && m_live->snapshot()->keyboard.isCounting();
     std::shared_ptr<OdometerEngine> engine = m_engine;
     // A session that hides key presses from every program (a Wayland
@@ -108,8 +113,12 @@ QCoro::Task<std::vector<KeyboardEffect>> AppEnvironment::setKeyboardCounting(Key
     };
     QCoro::Task<std::vector<KeyboardEffect>> handling = async::call(*engine, handle);
     std::vector<KeyboardEffect> effects = co_await std::move(handling);
+    if (!running)
+        co_return effects;
     QCoro::Task<LiveSnapshot> making = engineSnapshot(engine);
     const LiveSnapshot snapshot = co_await std::move(making);
+    if (!running)
+        co_return effects;
     const KeyboardPermissionState state = snapshot.keyboard;
     applyKeyboardEffects(effects, state);
 
@@ -211,12 +220,15 @@ void AppEnvironment::applicationBecameActive()
         return;
     qCDebug(appLog(), "application active");
     syncLoginItemIntent();
+    // Runs by itself; it ends at its next resume once the root shuts down.
     QCoro::Task<void> refreshing = refreshOnActivation();
-    Q_UNUSED(refreshing); // runs by itself; the root lives for the process
+    Q_UNUSED(refreshing);
 }
 
 QCoro::Task<void> AppEnvironment::refreshOnActivation()
 {
+    if (!running())
+        co_return;
     reloadChallenges(ReloadReason::didBecomeActive);
     if (!m_keyboardPermission)
         co_return;
@@ -273,9 +285,12 @@ void AppEnvironment::showLoginApprovalAlert()
 
 QCoro::Task<void> AppEnvironment::presentStoreHealthAlerts()
 {
+    const Running running = this->running();
     std::shared_ptr<OdometerStore> store = m_store;
     QCoro::Task<StoreHealth> reading = store->health();
     const StoreHealth health = co_await std::move(reading);
+    if (!running)
+        co_return;
     int64_t salvageLeftOut = 0;
     if (health.corruptionNotice && health.corruptionNotice->kind() == CorruptionNotice::Case::salvaged) {
         try {
@@ -283,6 +298,8 @@ QCoro::Task<void> AppEnvironment::presentStoreHealthAlerts()
             salvageLeftOut = co_await std::move(reading);
         } catch (...) {
         }
+        if (!running)
+            co_return;
     }
     std::vector<DayKey> refusedDays;
     try {
@@ -290,6 +307,8 @@ QCoro::Task<void> AppEnvironment::presentStoreHealthAlerts()
         refusedDays = co_await std::move(reading);
     } catch (...) {
     }
+    if (!running)
+        co_return;
     if (const std::optional<CorruptionNotice> notice = health.corruptionNotice) {
         // The flag stands for the notice the store holds now: once shown it
         // is not shown again while the store still holds it (its removal
@@ -323,6 +342,8 @@ QCoro::Task<void> AppEnvironment::presentStoreHealthAlerts()
         } catch (...) {
             cleared = false;
         }
+        if (!running)
+            co_return;
         if (cleared)
             m_settings->set(false, SettingKeys::corruptionNoticeShown);
     } else if (m_settings->value(SettingKeys::corruptionNoticeShown)) {
@@ -406,8 +427,11 @@ QCoro::Task<void> AppEnvironment::localeOrZoneChanged()
     applyLanguage();
     m_live->setUnits(units);
     std::shared_ptr<OdometerStore> store = m_store;
+    const Running running = this->running();
     QCoro::Task<void> calendar = store->setCalendar(DesktopLocale::calendar());
     co_await std::move(calendar);
+    if (!running)
+        co_return;
     m_recordsCache->invalidate();
     reloadChallenges(ReloadReason::localeOrZoneChanged);
     if (units != previous) {
@@ -422,8 +446,11 @@ QCoro::Task<void> AppEnvironment::refreshUnits()
     if (units == m_live->units())
         co_return;
     m_live->setUnits(units);
+    const Running running = this->running();
     QCoro::Task<void> updating = updateWidget(m_engine, Reason::unitsChanged);
     co_await std::move(updating);
+    if (!running)
+        co_return;
     reloadChallenges(ReloadReason::localeOrZoneChanged);
 }
 
@@ -452,14 +479,21 @@ QCoro::Task<void> AppEnvironment::changeStoredData(
         return change();
     };
     auto run = [engine, guarded, unsaved]() { return engine->changeStoredData(guarded, unsaved); };
-    QCoro::Task<void> running = async::call(*engine, run);
-    co_await std::move(running);
+    // A quit while the change runs: what the store did stays done; the rest
+    // is for a root that still runs.
+    const Running rootRuns = this->running();
+    QCoro::Task<void> changing = async::call(*engine, run);
+    co_await std::move(changing);
+    if (!rootRuns)
+        co_return;
     m_recordsCache->invalidate();
     if (afterChange)
         afterChange();
     m_settings->reset(SettingKeys::keyboardCountingSince);
     QCoro::Task<LiveSnapshot> making = engineSnapshot(engine);
     const LiveSnapshot snapshot = co_await std::move(making);
+    if (!rootRuns)
+        co_return;
     m_live->receive(snapshot);
     QCoro::Task<void> updating = updateWidget(engine, reason);
     co_await std::move(updating);
@@ -472,7 +506,10 @@ QCoro::Task<void> AppEnvironment::eraseAll()
     std::shared_ptr<OdometerStore> store = m_store;
     QCoro::Task<void> changing = changeStoredData([store, day]() { return store->eraseEverything(day); },
         OdometerEngine::UnsavedCounts::discardAll, Reason::erase, [this, day]() { setTrackingSince(day); });
+    const Running running = this->running();
     co_await std::move(changing);
+    if (!running)
+        co_return;
     reloadChallenges(ReloadReason::dataErased);
 }
 
@@ -481,7 +518,10 @@ QCoro::Task<void> AppEnvironment::deleteKeyboardCounts()
     std::shared_ptr<OdometerStore> store = m_store;
     QCoro::Task<void> changing = changeStoredData([store]() { return store->deleteKeyboardCounts(); },
         OdometerEngine::UnsavedCounts::discardKeyPresses, Reason::keyboardToggled, nullptr);
+    const Running running = this->running();
     co_await std::move(changing);
+    if (!running)
+        co_return;
     reloadChallenges(ReloadReason::keyboardCountsDeleted);
 }
 
@@ -493,17 +533,22 @@ QCoro::Task<void> AppEnvironment::exportCSV()
     const QString path = QDir(m_supportDirectory).filePath(StoreNaming::exportFolder()) + QLatin1Char('/')
         + StoreNaming::exportFileName(day.string());
     std::shared_ptr<OdometerStore> store = m_store;
+    const Running running = this->running();
     bool failed = false;
     try {
         QCoro::Task<void> exporting = store->exportCSV(path);
         co_await std::move(exporting);
     } catch (const std::exception& error) {
+        if (!running)
+            co_return;
         qCWarning(log::launch(), "CSV export failed: %s", error.what());
         // The maker hears of it when the kit runs and the user allows error reports.
         if (m_supportKit)
             m_supportKit->report(error, QStringLiteral("export_csv"));
         failed = true;
     }
+    if (!running)
+        co_return;
     if (failed) {
         showAlert(UIStrings::Errors::exportTitle, UIStrings::Errors::exportMessage);
         co_return;
@@ -512,10 +557,9 @@ QCoro::Task<void> AppEnvironment::exportCSV()
     // leaves nothing behind. Without one it is shown where it was written.
     if (ShareHost* host = m_shareHost.get()) {
         const CSVExportRequest request(day);
-        QPointer<AppEnvironment> self(this);
         QCoro::Task<bool> saving = host->saveCSV(path, request);
         const bool saved = co_await std::move(saving);
-        if (!self)
+        if (!running)
             co_return;
         if (saved)
             trackUsage(UsageEvents::csvExported());

@@ -108,6 +108,23 @@ void deliverDecision(std::shared_ptr<EnvironmentBox> box, Decision decision)
     });
 }
 
+// Stores whose thread was still busy when the quit's deadline passed: kept
+// for the rest of the process, since destroying one waits for its thread.
+std::vector<std::shared_ptr<OdometerStore>>& storesLeftRunning()
+{
+    static auto* const stores = new std::vector<std::shared_ptr<OdometerStore>>();
+    return *stores;
+}
+
+// A quit while the launch waited: the launch ends at that await and builds
+// nothing more (what it would start next would run after the services it
+// needs have stopped).
+void endLaunchIfQuit(const AppEnvironment::Running& running)
+{
+    if (!running)
+        throw std::runtime_error("the application quit during the launch");
+}
+
 QCoro::Task<void> settleEngine(std::shared_ptr<OdometerEngine> engine)
 {
     QCoro::Task<void> settling = async::call(engine.get(), &OdometerEngine::settle);
@@ -198,6 +215,8 @@ private:
     }
     static QCoro::Task<void> exportDetached(QPointer<AppEnvironment> environment)
     {
+        if (!environment)
+            co_return;
         try {
             QCoro::Task<void> exporting = environment->exportCSV();
             co_await std::move(exporting);
@@ -238,11 +257,12 @@ private:
     {
         if (!root || !root->keyboardPermission() || !root->engine())
             co_return;
+        const AppEnvironment::Running running = root->running();
         std::shared_ptr<OdometerEngine> engine = root->engine();
         auto make = [engine]() -> QCoro::Task<LiveSnapshot> { co_return engine->makeSnapshot(); };
         QCoro::Task<LiveSnapshot> making = async::call(*engine, make);
         const LiveSnapshot snapshot = co_await std::move(making);
-        if (!root)
+        if (!running)
             co_return;
         if (snapshot.keyboard == KeyboardPermissionState::consenting()) {
             QCoro::Task<std::vector<KeyboardEffect>> confirming
@@ -254,7 +274,7 @@ private:
         QCoro::Task<std::vector<KeyboardEffect>> turning
             = root->setKeyboardCounting(KeyboardEvent::userTurnsOn(preflight));
         const std::vector<KeyboardEffect> effects = co_await std::move(turning);
-        if (!root)
+        if (!running)
             co_return;
         if (std::find(effects.begin(), effects.end(), KeyboardEffect::showConsent) != effects.end()) {
             QCoro::Task<std::vector<KeyboardEffect>> confirming
@@ -439,6 +459,7 @@ QCoro::Task<std::unique_ptr<AppEnvironment>> AppEnvironment::launch(LaunchParame
 
     std::unique_ptr<AppEnvironment> environment(new AppEnvironment());
     AppEnvironment& env = *environment;
+    const Running running = env.running();
     if (parameters.built)
         parameters.built(&env);
     env.m_time = time;
@@ -515,6 +536,7 @@ QCoro::Task<std::unique_ptr<AppEnvironment>> AppEnvironment::launch(LaunchParame
     } catch (...) {
         env.m_trackingSince = DayKey(time->now(), systemCalendar);
     }
+    endLaunchIfQuit(running);
 
     // The badge tracker, over the same store, settings and clock.
     env.m_badges = std::make_unique<BadgeTracker>(BadgeTracker::Store::of(store), settings, time,
@@ -554,6 +576,7 @@ QCoro::Task<std::unique_ptr<AppEnvironment>> AppEnvironment::launch(LaunchParame
         = [watched = env.m_live->isWatched()](OdometerEngine& e) { e.setPublishInterval(publishInterval(watched)); };
     QCoro::Task<void> spacing = engineCall(engine, spaced);
     co_await std::move(spacing);
+    endLaunchIfQuit(running);
 
     // A9-A11: the rest of the root's state.
     // The notes ship in the interface module's resources.
@@ -609,13 +632,16 @@ QCoro::Task<std::unique_ptr<AppEnvironment>> AppEnvironment::launch(LaunchParame
     // B1-B3: the engine learns the store's health, starts and gets the pause.
     QCoro::Task<StoreHealth> readingHealth = store->health();
     const StoreHealth health = co_await std::move(readingHealth);
+    endLaunchIfQuit(running);
     std::function<void(OdometerEngine&)> reportHealth = [health](OdometerEngine& e) { e.setReportedHealth(health); };
     QCoro::Task<void> reporting = engineCall(engine, reportHealth);
     co_await std::move(reporting);
+    endLaunchIfQuit(running);
     const bool keyboardCounting = settings->value(SettingKeys::keyboardCountingEnabled);
     auto startEngine = [engine, keyboardCounting]() { return engine->start(keyboardCounting); };
     QCoro::Task<void> starting = async::call(*engine, startEngine);
     co_await std::move(starting);
+    endLaunchIfQuit(running);
     engine->setPause(pause.state);
     env.m_counting = true;
     qCInfo(log::launch()) << "counting";
@@ -846,6 +872,7 @@ QCoro::Task<std::unique_ptr<AppEnvironment>> AppEnvironment::launch(LaunchParame
         } catch (const std::exception& error) {
             qCWarning(log::launch(), "the store's history cannot be read (%s): the welcome shows", error.what());
         }
+        endLaunchIfQuit(running);
     }
     if (!onboarded)
         env.m_router->route(Route::welcome());
@@ -865,16 +892,20 @@ QCoro::Task<std::unique_ptr<AppEnvironment>> AppEnvironment::launch(LaunchParame
     // store's thread); damage found there is repaired and told like damage
     // found at opening.
     QCoro::Task<bool> checking = store->checkWholeFile();
-    if (co_await std::move(checking)) {
+    const bool repairedWhole = co_await std::move(checking);
+    endLaunchIfQuit(running);
+    if (repairedWhole) {
         env.m_recordsCache->invalidate();
         // The engine shows what the store is now: a repair that could not set
         // the file aside left it counting in memory, which the popover says.
         QCoro::Task<StoreHealth> rereading = store->health();
         const StoreHealth repaired = co_await std::move(rereading);
+        endLaunchIfQuit(running);
         std::function<void(OdometerEngine&)> reportRepaired
             = [repaired](OdometerEngine& e) { e.setReportedHealth(repaired); };
         QCoro::Task<void> reportingRepaired = engineCall(engine, reportRepaired);
         co_await std::move(reportingRepaired);
+        endLaunchIfQuit(running);
     }
     // The settings file that could not be read: a reset said once (the next
     // start finds a readable file), a file this user may not read on every
@@ -883,6 +914,7 @@ QCoro::Task<std::unique_ptr<AppEnvironment>> AppEnvironment::launch(LaunchParame
         presentSettingsNotice(env.m_alerts, env.m_localizer, *setAside);
     QCoro::Task<void> alerts = env.presentStoreHealthAlerts();
     co_await std::move(alerts);
+    endLaunchIfQuit(running);
 
     qCInfo(log::launch()) << "launched";
     co_return std::move(environment);
@@ -1244,15 +1276,28 @@ void AppEnvironment::flushForQuit(Duration flushTimeout, Duration snapshotTimeou
     if (m_flushedForQuit || !m_counting)
         return;
     m_flushedForQuit = true;
+    // One deadline for the whole quit: every wait below takes what is left
+    // of it, so a store that does not answer holds the quit up by
+    // `flushTimeout` + `snapshotTimeout` in all, however many waits meet it.
+    const Duration startedAt = m_time->uptime();
+    const Duration flushEnds = startedAt + flushTimeout;
+    m_quitEnds = flushEnds + snapshotTimeout;
+    const auto left = [this](Duration end) { return std::max(Duration::zero(), end - m_time->uptime()); };
     // A store counting in memory (its file could not be written all session)
     // takes the quit write without a fault and tries its file once more;
     // what it still holds afterwards is lost with the process.
-    const Duration holdTimeout = Duration::seconds(0.5);
-    const std::optional<OdometerStore::MemoryHold> before = m_store ? m_store->memoryHoldAndWait(holdTimeout) : std::nullopt;
+    const Duration holdTimeout = Duration::milliseconds(500);
+    const auto memoryHold = [&]() -> std::optional<OdometerStore::MemoryHold> {
+        const Duration within = std::min(holdTimeout, left(flushEnds));
+        if (!m_store || within <= Duration::zero())
+            return std::nullopt;
+        return m_store->memoryHoldAndWait(within);
+    };
+    const std::optional<OdometerStore::MemoryHold> before = memoryHold();
     Totals handedOver;
-    const bool flushed = m_engine->flushForQuit(flushTimeout, &handedOver);
+    const bool flushed = m_engine->flushForQuit(left(flushEnds), &handedOver);
     const std::optional<OdometerStore::MemoryHold> after
-        = m_store && (flushed || (before && before->inMemory)) ? m_store->memoryHoldAndWait(holdTimeout) : std::nullopt;
+        = flushed || (before && before->inMemory) ? memoryHold() : std::nullopt;
     Totals lost;
     bool inMemory = false;
     if (!flushed) {
@@ -1263,6 +1308,10 @@ void AppEnvironment::flushForQuit(Duration flushTimeout, Duration snapshotTimeou
     } else if (after && after->inMemory) {
         lost = after->counts;
         inMemory = true;
+    } else if (!after && before && before->inMemory) {
+        // Stored, but in memory, and no later word that the file took it.
+        lost = before->counts + handedOver;
+        inMemory = true;
     }
     if (!flushed || inMemory) {
         qCWarning(log::launch(), "quit flush could not store %.3f m, %lld clicks%s: the next start says so",
@@ -1271,7 +1320,7 @@ void AppEnvironment::flushForQuit(Duration flushTimeout, Duration snapshotTimeou
         // The next start tells the user how much this was.
         UnsavedAtQuit::write(UnsavedAtQuit { lost, m_time->now(), inMemory }, unsavedNoteFolders());
     }
-    if (!writeQuitWidgetSnapshot(snapshotTimeout))
+    if (!writeQuitWidgetSnapshot(std::min(snapshotTimeout, left(*m_quitEnds))))
         qCWarning(log::launch()) << "quit widget snapshot did not finish in time";
 }
 
@@ -1280,6 +1329,11 @@ QStringList AppEnvironment::unsavedNoteFolders() const
     const QString runtime = xdg::runtimeDirOrReplacement();
     return { m_supportDirectory,
         runtime.isEmpty() ? QString() : runtime + QLatin1Char('/') + QLatin1String(Places::folderName) };
+}
+
+bool AppEnvironment::storeLeftRunning()
+{
+    return !storesLeftRunning().empty();
 }
 
 void AppEnvironment::shutDownWithoutDisplay()
@@ -1293,6 +1347,8 @@ void AppEnvironment::shutDown()
     if (m_shutDown)
         return;
     m_shutDown = true;
+    // Every coroutine of the root ends at its next resume from here on.
+    *m_running = false;
     // From now on the settings actions answer without the root.
     m_settingsParts.host.reset();
     // An update the user allowed to install at quit is handed over now.
@@ -1326,17 +1382,35 @@ void AppEnvironment::shutDown()
     if (m_widgetSink)
         m_widgetSink->stop();
     if (m_store) {
+        // The close takes what is left of the quit's deadline (1 s at most,
+        // and a moment at least, for a store that answers at once).
+        Duration closeWithin = Duration::seconds(1);
+        if (m_quitEnds)
+            closeWithin = std::clamp(*m_quitEnds - m_time->uptime(), Duration::milliseconds(50), closeWithin);
         std::shared_ptr<OdometerStore> store = m_store;
-        BoundedWait::run(Duration::seconds(1), [store]() -> QCoro::Task<void> {
+        const bool closed = BoundedWait::run(closeWithin, [store]() -> QCoro::Task<void> {
             QCoro::Task<void> closing = async::call(store.get(), &OdometerStore::close);
             co_await std::move(closing);
         });
-        store->stop();
+        if (closed) {
+            store->stop();
+        } else {
+            // Its thread still waits on the file (another program holds it,
+            // a file system that hangs): stopping would wait for that thread
+            // as long as it takes. The store is kept (never destroyed, which
+            // would wait as well) and the process ends right after the shut-
+            // down (storeLeftRunning); what it wrote before is in the file.
+            qCWarning(log::launch()) << "the store did not close in time: the quit does not wait for it";
+            storesLeftRunning().push_back(store);
+        }
     }
     // Calls still waiting on the actors stopped above were answered (with
-    // ActorStopped) by a resume queued to this thread; run those resumes
-    // now, so no waiting coroutine is left suspended, holding what it
-    // captured, once the event loop has ended.
+    // ActorStopped, or with the value they had been given just before) by a
+    // resume queued to this thread; run those resumes now, so no waiting
+    // coroutine is left suspended, holding what it captured, once the event
+    // loop has ended. Each one ends at once (running() is false). A launch
+    // still under way ends among them and frees this root: nothing after
+    // this line may touch it.
     QCoreApplication::sendPostedEvents(async::currentThreadAnchor(), QEvent::MetaCall);
 }
 

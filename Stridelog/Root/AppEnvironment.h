@@ -141,6 +141,27 @@ public:
     static QCoro::Task<std::unique_ptr<AppEnvironment>> launch(LaunchParameters parameters);
     ~AppEnvironment() override;
 
+    // Kept by a coroutine of the root across its awaits: true while the root
+    // runs, false from the moment it shuts down, and still readable once it
+    // has gone. Shutting down answers every call still waiting on the
+    // services, and those answers resume their coroutines as the root is
+    // being destroyed, or after (a quit during the launch frees the root
+    // while the resumes run): each coroutine reads this after every await
+    // and ends there without touching the root.
+    class Running {
+    public:
+        explicit operator bool() const { return *m_flag; }
+
+    private:
+        friend class AppEnvironment;
+        explicit Running(std::shared_ptr<const bool> flag)
+            : m_flag(std::move(flag))
+        {
+        }
+        std::shared_ptr<const bool> m_flag;
+    };
+    Running running() const { return Running(m_running); }
+
     // --- State.
     const std::shared_ptr<SystemTime>& time() const { return m_time; }
     const AppGroupLocations& locations() const { return *m_locations; }
@@ -293,14 +314,22 @@ public:
     void requireDataFolder() const;
 
     // --- Quit.
-    // The unsent counts go to the store (reason quit) while the caller waits
-    // at most `flushTimeout`, then the quit widget snapshot within
-    // `snapshotTimeout`. Idempotent: a second call does nothing.
+    // The whole quit has one deadline, `flushTimeout` + `snapshotTimeout`
+    // from this call: the unsent counts go to the store (reason quit),
+    // the store's memory checks included, by `flushTimeout`; the quit widget
+    // snapshot gets at most `snapshotTimeout` of what is left; the store's
+    // close at shut-down gets the rest. Idempotent: a second
+    // call does nothing.
     void flushForQuit(Duration flushTimeout, Duration snapshotTimeout);
     // Where a quit flush that could not store leaves its note (UnsavedAtQuit).
     QStringList unsavedNoteFolders() const;
     // Stops the services in order, the store last (bounded waits).
     void shutDown();
+    // A root's store did not close within the quit's deadline: its thread
+    // still waits on the file, and the store is left as it is (waiting for
+    // that thread would hold the quit up without end). The process then ends
+    // at once after the shut-down, without running what would wait for it.
+    static bool storeLeftRunning();
     // As shutDown(), when the X display has gone away: the tray item and the
     // windows, which would talk to it, are left as they are for the process's
     // end right after.
@@ -389,10 +418,14 @@ private:
     // Widget writes requested and finished, for the quit path's wait.
     std::shared_ptr<struct WidgetWriteChain> m_widgetWrites;
     bool m_flushedForQuit = false;
+    // When the quit's waits end (uptime), once a quit flush began.
+    std::optional<Duration> m_quitEnds;
     // Set once the engine runs: from then on a quit stores what it counted,
     // whether or not the launch has finished.
     bool m_counting = false;
     bool m_shutDown = false;
+    // False from the shut-down on (running()).
+    std::shared_ptr<bool> m_running = std::make_shared<bool>(true);
     bool m_displayGone = false;
     std::unique_ptr<ShareHost> m_shareHost;
     // The settings actions and model; the main window's page reads them.

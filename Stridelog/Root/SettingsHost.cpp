@@ -2,6 +2,7 @@
 
 #include "Stridelog/Launch/LaunchInputs.h"
 #include "Stridelog/Root/AppEnvironment.h"
+#include "Stridelog/Settings/SettingsActionsError.h"
 #include "Stridelog/Settings/SettingsActionsImpl.h"
 #include "Stridelog/SupportKit/StridelogCore.h"
 
@@ -26,10 +27,13 @@
 namespace stridelog {
 
 // The root's side of the settings actions. It lives as long as the root's
-// settings parts; the actions hold it weakly.
+// settings parts; the actions hold it weakly, and a coroutine of theirs holds
+// it across its awaits: its awaited operations then answer without the root
+// once the root has shut down (or gone), as when no host is there.
 struct RootSettingsHost final : SettingsActionsHost {
     explicit RootSettingsHost(AppEnvironment& environment)
         : root(environment)
+        , running(environment.running())
     {
     }
 
@@ -51,12 +55,16 @@ struct RootSettingsHost final : SettingsActionsHost {
 
     QCoro::Task<void> setManualDiagonal(std::optional<double> diagonalMillimetres, DisplayKey display) override
     {
+        if (!running)
+            throw SettingsActionsError(SettingsActionsError::Kind::applicationGone);
         std::shared_ptr<OdometerStore> store = root.store();
         QCoro::Task<void> storing = store->setManualDiagonal(diagonalMillimetres, std::move(display));
         co_await std::move(storing);
     }
     QCoro::Task<std::vector<DisplayRecord>> displays(DayKey seenSince) override
     {
+        if (!running)
+            co_return std::vector<DisplayRecord> {};
         std::shared_ptr<OdometerStore> store = root.store();
         QCoro::Task<std::vector<DisplayRecord>> reading = store->displays(std::move(seenSince));
         std::vector<DisplayRecord> records = co_await std::move(reading);
@@ -64,6 +72,8 @@ struct RootSettingsHost final : SettingsActionsHost {
     }
     QCoro::Task<std::vector<DayTotal>> days(DayRange range) override
     {
+        if (!running)
+            co_return std::vector<DayTotal> {};
         std::shared_ptr<OdometerStore> store = root.store();
         QCoro::Task<std::vector<DayTotal>> reading = store->days(range);
         std::vector<DayTotal> totals = co_await std::move(reading);
@@ -71,6 +81,8 @@ struct RootSettingsHost final : SettingsActionsHost {
     }
     QCoro::Task<void> refreshEngine() override
     {
+        if (!running)
+            co_return;
         std::shared_ptr<OdometerEngine> engine = root.engine();
         auto refresh = [engine]() { return engine->refresh(); };
         QCoro::Task<void> refreshing = async::call(*engine, refresh);
@@ -78,20 +90,37 @@ struct RootSettingsHost final : SettingsActionsHost {
     }
 
     void applyPause(const PausePlan& plan) override { root.applyPause(plan); }
-    QCoro::Task<void> eraseAll() override { return root.eraseAll(); }
+    QCoro::Task<void> eraseAll() override
+    {
+        if (!running)
+            return gone();
+        return root.eraseAll();
+    }
     void setLoginItem(bool enabled) override { root.setLoginItem(enabled); }
-    QCoro::Task<void> refreshUnits() override { return root.refreshUnits(); }
+    QCoro::Task<void> refreshUnits() override { return running ? root.refreshUnits() : nothing(); }
     void applyLanguage() override { root.applyLanguage(); }
     void refreshWidgetsNow() override { root.refreshWidgetsNow(); }
     // The challenge and badge trackers read the calendar in force.
     void reloadChallengesAfterCalendarChange() override { root.reloadChallenges(ReloadReason::localeOrZoneChanged); }
     QCoro::Task<std::vector<KeyboardEffect>> setKeyboardCounting(KeyboardEvent event) override
     {
+        if (!running)
+            return noEffects();
         return root.setKeyboardCounting(event);
     }
-    QCoro::Task<void> deleteKeyboardCounts() override { return root.deleteKeyboardCounts(); }
+    QCoro::Task<void> deleteKeyboardCounts() override
+    {
+        if (!running)
+            return gone();
+        return root.deleteKeyboardCounts();
+    }
+
+    static QCoro::Task<void> nothing() { co_return; }
+    static QCoro::Task<void> gone() { throw SettingsActionsError(SettingsActionsError::Kind::applicationGone); co_return; }
+    static QCoro::Task<std::vector<KeyboardEffect>> noEffects() { co_return std::vector<KeyboardEffect> {}; }
 
     AppEnvironment& root;
+    const AppEnvironment::Running running;
 };
 
 namespace {

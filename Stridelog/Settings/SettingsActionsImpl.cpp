@@ -113,6 +113,8 @@ void SettingsActionsImpl::setLanguage(std::optional<QString> identifier)
 
 QCoro::Task<void> SettingsActionsImpl::storeDiagonal(std::optional<double> diagonalMillimetres, DisplayKey display)
 {
+    // These actions stay for the awaits below, whoever else lets them go.
+    const std::shared_ptr<SettingsActionsImpl> self = shared_from_this();
     const auto host = host_.lock();
     if (!host)
         throw SettingsActionsError(SettingsActionsError::Kind::applicationGone);
@@ -189,6 +191,7 @@ bool SettingsActionsImpl::diagnosticsAvailable() const
 
 QCoro::Task<std::vector<DisplayRecord>> SettingsActionsImpl::displays()
 {
+    const std::shared_ptr<SettingsActionsImpl> self = shared_from_this();
     const auto host = host_.lock();
     if (!host)
         co_return std::vector<DisplayRecord> {};
@@ -240,6 +243,7 @@ QCoro::Task<std::vector<KeyboardEffect>> SettingsActionsImpl::sendKeyboard(Keybo
 
 QCoro::Task<bool> SettingsActionsImpl::deleteKeyboardCounts()
 {
+    const std::shared_ptr<SettingsActionsImpl> self = shared_from_this();
     const auto host = host_.lock();
     if (!host)
         co_return false;
