@@ -782,7 +782,11 @@ QWidget* ORVConversationView::buildMessageRow(const ORVConversation& conversatio
     } else {
         column->addWidget(label(author, t.typography.caption, t.colors.textSecondary.resolve(s)), 0, side);
     }
-    const bool hasBubble = !message.body.isEmpty() || (!stage && !message.attachments.isEmpty());
+    // The window's bubble holds the body and the attachments and stands for
+    // the message even when both are empty; the stage draws a bubble for a
+    // body only (its attachments sit under it), so a message without one
+    // keeps just its author line there.
+    const bool hasBubble = !stage || !message.body.isEmpty();
     if (hasBubble) {
         ORVBubble* bubble = stage ? (user ? new ORVBubble(t.colors.accent, 0.12, std::pair(t.colors.accent, 0.35), 12, false, row)
                                           : new ORVBubble({}, 0, std::nullopt, 12, true, row))
@@ -801,6 +805,7 @@ QWidget* ORVConversationView::buildMessageRow(const ORVConversation& conversatio
         if (!stage)
             for (const auto& info : message.attachments)
                 b->addWidget(receivedAttachment(info, false, t, s, bubble));
+        bubble->setObjectName(QStringLiteral("bubble"));
         column->addWidget(bubble, 0, side);
     }
     if (stage)

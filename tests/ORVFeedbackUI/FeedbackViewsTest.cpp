@@ -397,6 +397,58 @@ TEST_F(ComposeSend, RepliesShowPendingAndReadMarksFollowTheThread)
     EXPECT_TRUE(feedback->conversation(QStringLiteral("conv-9"))->pending.isEmpty());
 }
 
+// How many bubbles a thread draws in each arrangement for a message with a
+// body, one with nothing at all and one with only an attachment: the window
+// keeps a (padded, empty) bubble for every message; the stage draws one for
+// a body only, the attachment label under the author line.
+TEST_F(ComposeSend, BubblesFollowTheBodyInTheStageAndEveryMessageInTheWindow)
+{
+    ORVConversation c;
+    c.id = QStringLiteral("conv-b");
+    c.category = QStringLiteral("problem");
+    c.createdAt = *Instant::fromIso8601(u"2026-12-20T10:00:00Z");
+    const auto message = [&](qint64 seq, QString body, QList<ORVConversationMessage::AttachmentInfo> attachments) {
+        ORVConversationMessage m;
+        m.seq = seq;
+        m.author = seq == 1 ? ORVConversationMessage::Author::user : ORVConversationMessage::Author::team;
+        m.body = std::move(body);
+        m.createdAt = c.createdAt + 60.0 * double(seq);
+        m.attachments = std::move(attachments);
+        return m;
+    };
+    c.messages = { message(1, QStringLiteral("It stops after wake."), {}), message(2, QString(), {}),
+        message(3, QString(), { ORVConversationMessage::AttachmentInfo { QStringLiteral("log.txt"), QStringLiteral("text/plain"), 120, {} } }) };
+    c.latestSeq = c.latestTeamSeq = 3;
+    c.lastActivityAt = c.messages.last().createdAt;
+    feedback->showFixtures({ c });
+    ASSERT_TRUE(feedback->conversation(QStringLiteral("conv-b")).has_value());
+
+    const auto bubbles = [](QWidget& root) {
+        int count = 0;
+        for (QWidget* w : root.findChildren<QWidget*>(QStringLiteral("bubble")))
+            count += w->isVisibleTo(&root) ? 1 : 0;
+        return count;
+    };
+    const auto attachmentLabels = [](QWidget& root) {
+        int count = 0;
+        for (QLabel* l : root.findChildren<QLabel*>())
+            count += l->text().startsWith(QStringLiteral("log.txt")) && l->isVisibleTo(&root) ? 1 : 0;
+        return count;
+    };
+    QWidget window;
+    ORVConversationView inWindow(feedback.get(), QStringLiteral("conv-b"), &window);
+    window.show();
+    EXPECT_EQ(bubbles(window), 3);
+    EXPECT_EQ(attachmentLabels(window), 1);
+
+    QWidget stage;
+    ORVKitEnvironment::setFeedbackStagePlacement(&stage, ORVFeedbackStagePlacement::page);
+    ORVConversationView onStage(feedback.get(), QStringLiteral("conv-b"), &stage);
+    stage.show();
+    EXPECT_EQ(bubbles(stage), 1);
+    EXPECT_EQ(attachmentLabels(stage), 1);
+}
+
 // The team's request for diagnostic logs, from the service's summary of the
 // thread, as the card in the thread view shows it: sending greys the button
 // and keeps an earlier error until a send succeeds; a failure stays under
