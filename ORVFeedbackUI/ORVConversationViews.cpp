@@ -13,6 +13,7 @@
 #include "ORVFeedbackUI/ORVWindowSnapshot.h"
 #include "ORVReportUI/ORVReportPreview.h"
 
+#include "Platform/Calendar.h"
 #include "Platform/DateFormat.h"
 
 #include <QBoxLayout>
@@ -292,6 +293,32 @@ QString activityDate(const QDateTime& when, const QDateTime& now, const ORVStrin
         stridelog::Instant::fromUnix(double(when.toMSecsSinceEpoch()) / 1000.0), u"MMMd", stridelog::TimeZone::current(),
         stridelog::Locale(locale.name()));
     return monthDay.value_or(locale.toString(day, QLocale::ShortFormat));
+}
+
+QString startedDate(stridelog::Instant createdAt, const stridelog::TimeZone& zone, const stridelog::Locale& locale)
+{
+    // A skeleton, not a fixed pattern: the locale orders the fields and
+    // adds its marks ("26. Dez.", "26 déc.", "12月26日").
+    return stridelog::formatDateFields(createdAt, u"MMMd", zone, locale).value_or(QString());
+}
+
+QString messageFooterDate(stridelog::Instant createdAt, const stridelog::TimeZone& zone, const stridelog::Locale& locale)
+{
+    // The month as a word in every locale (the medium style is numeric in
+    // many: "26.12.2026").
+    return stridelog::formatDateFieldsLocaleHour(createdAt, u"yMMMdjmm", zone, locale).value_or(QString());
+}
+
+QString dayHeading(stridelog::Instant day, stridelog::Instant now, const stridelog::TimeZone& zone, const stridelog::Locale& locale,
+    const ORVStrings& strings, const ORVBrand& brand)
+{
+    const stridelog::Calendar calendar(zone);
+    if (calendar.isSameDay(day, now))
+        return strings.string(ORVStringKey::feedbackToday, brand);
+    if (const std::optional<stridelog::Instant> yesterday = calendar.adding(stridelog::CalendarUnit::day, -1, now);
+        yesterday && calendar.isSameDay(day, *yesterday))
+        return strings.string(ORVStringKey::feedbackYesterday, brand);
+    return stridelog::formatDateFields(day, u"yMMMd", zone, locale).value_or(QString());
 }
 
 } // namespace ORVConversationText
@@ -710,7 +737,7 @@ QWidget* ORVConversationView::buildHeader(const ORVConversation& conversation)
     status->setSpacing(8);
     status->addWidget(new ORVStatusChip(text(ORVConversationText::statusKey(conversation)), ORVConversationText::answeredLook(conversation), header));
     QString started = text(ORVStringKey::feedbackStarted,
-        { { QStringLiteral("date"), QLocale().toString(dateTime(conversation.createdAt).toLocalTime().date(), QStringLiteral("MMM d")) } });
+        { { QStringLiteral("date"), ORVConversationText::startedDate(conversation.createdAt, stridelog::TimeZone::current(), stridelog::Locale::current()) } });
     if (feedback_)
         for (const ORVFeedbackCategory& c : feedback_->categories())
             if (c.id == conversation.category) {
@@ -755,7 +782,11 @@ QWidget* ORVConversationView::buildMessageRow(const ORVConversation& conversatio
     } else {
         column->addWidget(label(author, t.typography.caption, t.colors.textSecondary.resolve(s)), 0, side);
     }
-    const bool hasBubble = !message.body.isEmpty() || (!stage && !message.attachments.isEmpty());
+    // The window's bubble holds the body and the attachments and stands for
+    // the message even when both are empty; the stage draws a bubble for a
+    // body only (its attachments sit under it), so a message without one
+    // keeps just its author line there.
+    const bool hasBubble = !stage || !message.body.isEmpty();
     if (hasBubble) {
         ORVBubble* bubble = stage ? (user ? new ORVBubble(t.colors.accent, 0.12, std::pair(t.colors.accent, 0.35), 12, false, row)
                                           : new ORVBubble({}, 0, std::nullopt, 12, true, row))
@@ -774,13 +805,14 @@ QWidget* ORVConversationView::buildMessageRow(const ORVConversation& conversatio
         if (!stage)
             for (const auto& info : message.attachments)
                 b->addWidget(receivedAttachment(info, false, t, s, bubble));
+        bubble->setObjectName(QStringLiteral("bubble"));
         column->addWidget(bubble, 0, side);
     }
     if (stage)
         for (const auto& info : message.attachments)
             column->addWidget(receivedAttachment(info, true, t, s, row), 0, side);
     if (!stage) {
-        QString footer = QLocale().toString(created.date(), QLocale::ShortFormat) + QLatin1Char(' ') + shortTime(created.time());
+        QString footer = ORVConversationText::messageFooterDate(message.createdAt, stridelog::TimeZone::current(), stridelog::Locale::current());
         if (seen)
             footer += QStringLiteral(" · ") + text(ORVStringKey::feedbackSeen);
         column->addWidget(label(footer, t.typography.caption, t.colors.textTertiary.resolve(s)), 0, side);
@@ -1000,18 +1032,17 @@ QWidget* ORVConversationView::buildMessages(const ORVConversation& conversation,
     auto* v = new QVBoxLayout(list);
     v->setContentsMargins(stage ? 28 : 18, stage ? 14 : 18, stage ? 28 : 18, stage ? 14 : 18);
     v->setSpacing(stage ? 16 : 10);
-    std::optional<QDate> previous;
-    const QDate today = QDate::currentDate();
+    std::optional<Instant> previous;
+    const stridelog::TimeZone zone = stridelog::TimeZone::current();
+    const stridelog::Calendar calendar(zone);
+    const Instant now = Instant::now();
     for (const ORVConversationMessage& message : conversation.messages) {
         if (stage) {
-            const QDate day = dateTime(message.createdAt).toLocalTime().date();
-            if (!previous || *previous != day) {
-                const QString dayText = day == today ? text(ORVStringKey::feedbackToday)
-                    : day == today.addDays(-1)       ? text(ORVStringKey::feedbackYesterday)
-                                                     : QLocale().toString(day, QLocale::ShortFormat);
-                v->addWidget(new ORVDayHeading(dayText, list));
-            }
-            previous = day;
+            if (!previous || !calendar.isSameDay(*previous, message.createdAt))
+                v->addWidget(new ORVDayHeading(ORVConversationText::dayHeading(message.createdAt, now, zone,
+                                                   stridelog::Locale::current(), strings(), theme().brand),
+                    list));
+            previous = message.createdAt;
         }
         v->addWidget(buildMessageRow(conversation, message, stage));
     }

@@ -12,6 +12,9 @@
 #include "ORVCoreKit/Feedback/ORVConversation.h"
 #include "ORVCoreKit/Feedback/ORVFeedback.h"
 #include "ORVCoreKitUI/ORVKitEnvironment.h"
+#include "Platform/Instant.h"
+#include "Platform/Locale.h"
+#include "Platform/TimeZone.h"
 
 #include <QDateTime>
 #include <QPointer>
@@ -38,6 +41,16 @@ bool answeredLook(const ORVConversation& conversation);
 // The time today, "Yesterday", else abbreviated month and day.
 QString activityDate(const QDateTime& when, const QDateTime& now, const ORVStrings& strings, const ORVBrand& brand,
     const QLocale& locale = QLocale());
+// When the conversation started, as the stage subline writes it: the
+// abbreviated month and day in the locale's own order ("Dec 26", "26. Dez.").
+QString startedDate(stridelog::Instant createdAt, const stridelog::TimeZone& zone, const stridelog::Locale& locale);
+// Under a message in the window: the abbreviated date with the short time
+// ("Dec 26, 2026, 9:12 AM").
+QString messageFooterDate(stridelog::Instant createdAt, const stridelog::TimeZone& zone, const stridelog::Locale& locale);
+// The day heading of the stage thread before a message of `day` (not yet
+// upper-cased): "Today", "Yesterday", else the abbreviated date.
+QString dayHeading(stridelog::Instant day, stridelog::Instant now, const stridelog::TimeZone& zone, const stridelog::Locale& locale,
+    const ORVStrings& strings, const ORVBrand& brand);
 } // namespace ORVConversationText
 
 // The compact row: preview over status, an unread badge.

@@ -7,6 +7,8 @@
 #include "ORVCoreKitUI/ORVStageControls.h"
 #include "ORVCoreKitUI/ORVSymbolSet.h"
 #include "ORVReportUI/ORVReportPreview.h"
+#include "Platform/Calendar.h"
+#include "Platform/DateFormat.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>
@@ -445,18 +447,27 @@ QString ORVCrashReporterView::reportDetail(const ORVCrashCollection& collection,
     const ORVCrashRecord& last = collection.records.last();
     QStringList parts;
     parts.append(processNameOf(last.process, processes));
-    const QDateTime moment = QDateTime::fromMSecsSinceEpoch(qint64(last.crashTime().toUnix() * 1000.0)).toLocalTime();
-    const QLocale locale;
-    if (moment.date() == now.toLocalTime().date())
-        parts.append(locale.toString(moment.time(), QLocale::ShortFormat));
-    else
-        parts.append(locale.toString(moment.date(), QLocale::ShortFormat) + QLatin1Char(' ')
-            + locale.toString(moment.time(), QLocale::ShortFormat));
+    const QString moment = momentText(last.crashTime(), stridelog::Instant::fromUnix(double(now.toMSecsSinceEpoch()) / 1000.0),
+        stridelog::TimeZone::current(), stridelog::Locale::current());
+    if (!moment.isEmpty())
+        parts.append(moment);
     if (last.exceptionName)
         parts.append(*last.exceptionName);
     else if (const std::optional<QString> signal = last.signalDescription())
         parts.append(*signal);
     return parts.join(QStringLiteral(" · "));
+}
+
+QString ORVCrashReporterView::momentText(
+    stridelog::Instant moment, stridelog::Instant now, const stridelog::TimeZone& zone, const stridelog::Locale& locale)
+{
+    // Skeletons rather than the locale's medium style: that one is numeric
+    // in many locales ("26.12.2026"), while the month stays a word here in
+    // every locale ("26. Dez. 2026, 09:12"). Empty for a moment that is not
+    // finite (a damaged record); the detail then leaves the part out rather
+    // than show a made-up date.
+    const bool sameDay = stridelog::Calendar(zone).isSameDay(moment, now);
+    return stridelog::formatDateFieldsLocaleHour(moment, sameDay ? u"jmm" : u"yMMMdjmm", zone, locale).value_or(QString());
 }
 
 void ORVCrashReporterView::build()

@@ -11,6 +11,9 @@
 // Main thread.
 #include "ORVCoreKitUI/ORVComponents.h"
 #include "ORVReportUI/ORVCrashReporterModel.h"
+#include "Platform/Instant.h"
+#include "Platform/Locale.h"
+#include "Platform/TimeZone.h"
 
 #include <QAbstractButton>
 #include <QPointer>
@@ -60,6 +63,11 @@ public:
     // The report detail of the most recent record.
     static QString reportDetail(const ORVCrashCollection& collection, const QList<ORVProcess>& processes,
         const QString& collectingText, const QDateTime& now);
+    // When a crash happened, as the report detail writes it: the short time
+    // alone when it lies on the same day as `now` in `zone`, else the
+    // abbreviated date with the short time ("Dec 26, 2026, 9:12 AM").
+    static QString momentText(stridelog::Instant moment, stridelog::Instant now, const stridelog::TimeZone& zone,
+        const stridelog::Locale& locale);
 
     class SentView;
 

@@ -101,16 +101,19 @@ std::optional<QString> formatDate(
     });
 }
 
-std::optional<QString> formatDateFields(Instant instant, QStringView skeleton, const TimeZone& zone, const Locale& locale)
+namespace {
+
+std::optional<QString> formatSkeleton(
+    Instant instant, QStringView skeleton, const TimeZone& zone, const Locale& locale, bool keepHourWidth)
 {
-    const QString request = QStringLiteral("skeleton:") + skeleton;
+    const QString request = (keepHourWidth ? QStringLiteral("skeleton:") : QStringLiteral("skeleton-locale-hour:")) + skeleton;
     return formatCached(instant, zone, locale, request, [&](const icu::Locale& where) -> std::unique_ptr<icu::DateFormat> {
         UErrorCode status = U_ZERO_ERROR;
         std::unique_ptr<icu::DateTimePatternGenerator> generator(icu::DateTimePatternGenerator::createInstance(where, status));
         if (U_FAILURE(status) || !generator)
             return nullptr;
-        const icu::UnicodeString pattern = generator->getBestPattern(
-            icusupport::toUnicode(skeleton.toString()), UDATPG_MATCH_HOUR_FIELD_LENGTH, status);
+        const icu::UnicodeString pattern = generator->getBestPattern(icusupport::toUnicode(skeleton.toString()),
+            keepHourWidth ? UDATPG_MATCH_HOUR_FIELD_LENGTH : UDATPG_MATCH_NO_OPTIONS, status);
         if (U_FAILURE(status))
             return nullptr;
         auto format = std::make_unique<icu::SimpleDateFormat>(pattern, where, status);
@@ -118,6 +121,19 @@ std::optional<QString> formatDateFields(Instant instant, QStringView skeleton, c
             return nullptr;
         return format;
     });
+}
+
+} // namespace
+
+std::optional<QString> formatDateFields(Instant instant, QStringView skeleton, const TimeZone& zone, const Locale& locale)
+{
+    return formatSkeleton(instant, skeleton, zone, locale, true);
+}
+
+std::optional<QString> formatDateFieldsLocaleHour(
+    Instant instant, QStringView skeleton, const TimeZone& zone, const Locale& locale)
+{
+    return formatSkeleton(instant, skeleton, zone, locale, false);
 }
 
 QStringList narrowWeekdaySymbols(const Locale& locale)

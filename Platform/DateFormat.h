@@ -30,6 +30,12 @@ std::optional<QString> formatDate(
 // marker. Nothing for an instant that is not finite or a locale without the
 // data.
 std::optional<QString> formatDateFields(Instant instant, QStringView skeleton, const TimeZone& zone, const Locale& locale);
+// The same, but the hour takes the width the locale itself writes it in
+// ("jmm": "9:12 AM" in en_US, "09:12" in de_DE, "9:12" in ja_JP), as the
+// locale's short time does; for a date with its time in the locale's own
+// way ("yMMMdjmm": "26. Dez. 2026, 09:12").
+std::optional<QString> formatDateFieldsLocaleHour(
+    Instant instant, QStringView skeleton, const TimeZone& zone, const Locale& locale);
 
 // The narrow standalone weekday symbols, Sunday first, or month symbols,
 // January first, of the Gregorian calendar in the locale ("S", "M", …);

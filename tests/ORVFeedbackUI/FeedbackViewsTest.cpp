@@ -397,6 +397,58 @@ TEST_F(ComposeSend, RepliesShowPendingAndReadMarksFollowTheThread)
     EXPECT_TRUE(feedback->conversation(QStringLiteral("conv-9"))->pending.isEmpty());
 }
 
+// How many bubbles a thread draws in each arrangement for a message with a
+// body, one with nothing at all and one with only an attachment: the window
+// keeps a (padded, empty) bubble for every message; the stage draws one for
+// a body only, the attachment label under the author line.
+TEST_F(ComposeSend, BubblesFollowTheBodyInTheStageAndEveryMessageInTheWindow)
+{
+    ORVConversation c;
+    c.id = QStringLiteral("conv-b");
+    c.category = QStringLiteral("problem");
+    c.createdAt = *Instant::fromIso8601(u"2026-12-20T10:00:00Z");
+    const auto message = [&](qint64 seq, QString body, QList<ORVConversationMessage::AttachmentInfo> attachments) {
+        ORVConversationMessage m;
+        m.seq = seq;
+        m.author = seq == 1 ? ORVConversationMessage::Author::user : ORVConversationMessage::Author::team;
+        m.body = std::move(body);
+        m.createdAt = c.createdAt + 60.0 * double(seq);
+        m.attachments = std::move(attachments);
+        return m;
+    };
+    c.messages = { message(1, QStringLiteral("It stops after wake."), {}), message(2, QString(), {}),
+        message(3, QString(), { ORVConversationMessage::AttachmentInfo { QStringLiteral("log.txt"), QStringLiteral("text/plain"), 120, {} } }) };
+    c.latestSeq = c.latestTeamSeq = 3;
+    c.lastActivityAt = c.messages.last().createdAt;
+    feedback->showFixtures({ c });
+    ASSERT_TRUE(feedback->conversation(QStringLiteral("conv-b")).has_value());
+
+    const auto bubbles = [](QWidget& root) {
+        int count = 0;
+        for (QWidget* w : root.findChildren<QWidget*>(QStringLiteral("bubble")))
+            count += w->isVisibleTo(&root) ? 1 : 0;
+        return count;
+    };
+    const auto attachmentLabels = [](QWidget& root) {
+        int count = 0;
+        for (QLabel* l : root.findChildren<QLabel*>())
+            count += l->text().startsWith(QStringLiteral("log.txt")) && l->isVisibleTo(&root) ? 1 : 0;
+        return count;
+    };
+    QWidget window;
+    ORVConversationView inWindow(feedback.get(), QStringLiteral("conv-b"), &window);
+    window.show();
+    EXPECT_EQ(bubbles(window), 3);
+    EXPECT_EQ(attachmentLabels(window), 1);
+
+    QWidget stage;
+    ORVKitEnvironment::setFeedbackStagePlacement(&stage, ORVFeedbackStagePlacement::page);
+    ORVConversationView onStage(feedback.get(), QStringLiteral("conv-b"), &stage);
+    stage.show();
+    EXPECT_EQ(bubbles(stage), 1);
+    EXPECT_EQ(attachmentLabels(stage), 1);
+}
+
 // The team's request for diagnostic logs, from the service's summary of the
 // thread, as the card in the thread view shows it: sending greys the button
 // and keeps an earlier error until a send succeeds; a failure stays under
@@ -526,4 +578,59 @@ INSTANTIATE_TEST_SUITE_P(Days, ConversationActivityDate,
         ActivityCase { "frenchTwoDaysAgo", "fr_FR", 2, "18 déc." }, ActivityCase { "japaneseAYearAgo", "ja_JP", 365, "12月20日" }),
     [](const auto& info) { return std::string(info.param.name); });
 
+struct ThreadDateCase {
+    const char* locale;
+    const char* started;
+    const char* footer; // U+202F and U+00A0 written as plain spaces
+    const char* olderHeading;
+};
+
+class ConversationThreadDates : public ::testing::TestWithParam<ThreadDateCase> {
+protected:
+    static QString plain(QString text) { return text.replace(QChar(0x202F), QLatin1Char(' ')).replace(QChar(0x00A0), QLatin1Char(' ')); }
+    stridelog::Locale locale() const { return stridelog::Locale(QString::fromLatin1(GetParam().locale)); }
+    // 26 December 2026, 09:12 in Berlin.
+    const stridelog::TimeZone berlin = *stridelog::TimeZone::fromIdentifier(QStringLiteral("Europe/Berlin"));
+    const Instant created = *Instant::fromIso8601(u"2026-12-26T08:12:00Z");
+};
+
+// The subline's day in the locale's own order and marks, never a fixed
+// "MMM d" pattern that reads "Dez. 26" in German.
+TEST_P(ConversationThreadDates, StartedDayFollowsTheLocale)
+{
+    EXPECT_EQ(plain(ORVConversationText::startedDate(created, berlin, locale())), QString::fromUtf8(GetParam().started));
+}
+
+// Under a window bubble: the abbreviated date with the time, the month a word.
+TEST_P(ConversationThreadDates, FooterIsTheAbbreviatedDateWithTheTime)
+{
+    EXPECT_EQ(plain(ORVConversationText::messageFooterDate(created, berlin, locale())), QString::fromUtf8(GetParam().footer));
+}
+
+// Today and Yesterday by the zone's calendar days, else the abbreviated date.
+TEST_P(ConversationThreadDates, DayHeadingsNameTodayYesterdayElseTheDate)
+{
+    const ORVStrings strings;
+    const ORVBrand brand(QStringLiteral("Stridelog"));
+    const auto heading = [&](Instant day, Instant now) {
+        return plain(ORVConversationText::dayHeading(day, now, berlin, locale(), strings, brand));
+    };
+    const QString today = strings.string(ORVStringKey::feedbackToday, brand);
+    const QString yesterday = strings.string(ORVStringKey::feedbackYesterday, brand);
+    // 23:30 in Berlin the same evening is still today; 00:30 the next
+    // morning makes the message yesterday's.
+    EXPECT_EQ(heading(created, *Instant::fromIso8601(u"2026-12-26T22:30:00Z")), today);
+    EXPECT_EQ(heading(created, *Instant::fromIso8601(u"2026-12-26T23:30:00Z")), yesterday);
+    EXPECT_EQ(heading(created, *Instant::fromIso8601(u"2026-12-27T22:59:00Z")), yesterday);
+    EXPECT_EQ(heading(created, *Instant::fromIso8601(u"2026-12-27T23:00:00Z")), QString::fromUtf8(GetParam().olderHeading));
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, ConversationThreadDates,
+    ::testing::Values(ThreadDateCase { "en_US", "Dec 26", "Dec 26, 2026, 9:12 AM", "Dec 26, 2026" },
+        ThreadDateCase { "de_DE", "26. Dez.", "26. Dez. 2026, 09:12", "26. Dez. 2026" },
+        ThreadDateCase { "fr_FR", "26 déc.", "26 déc. 2026, 09:12", "26 déc. 2026" },
+        ThreadDateCase { "ja_JP", "12月26日", "2026年12月26日 9:12", "2026年12月26日" }),
+    [](const auto& info) { return std::string(info.param.locale); });
+
 } // namespace
+

@@ -74,7 +74,9 @@ TEST(ORVCrashReporterViewTest, ReportDetailNamesProcessTimeAndCause)
     const auto detail = [&](const ORVCrashRecord& record) {
         return ORVCrashReporterView::reportDetail(ORVCrashCollection { { record }, std::nullopt, {} }, processes, QStringLiteral("…"), now);
     };
-    const QString time = QLocale().toString(now.time(), QLocale::ShortFormat);
+    const QString time = ORVCrashReporterView::momentText(r.crashTime(), r.crashTime(), stridelog::TimeZone::current(),
+        stridelog::Locale::current());
+    ASSERT_FALSE(time.isEmpty());
     EXPECT_EQ(detail(r), QStringLiteral("Atlas · ") + time + QStringLiteral(" · SIGSEGV"));
     r.signal = 30;
     EXPECT_EQ(detail(r), QStringLiteral("Atlas · ") + time + QStringLiteral(" · signal 30"));
@@ -90,6 +92,38 @@ TEST(ORVCrashReporterViewTest, ReportDetailNamesProcessTimeAndCause)
                   QString(), now),
         QStringLiteral("Atlas · ") + time);
 }
+
+struct MomentCase {
+    const char* name;
+    const char* locale;
+    double hoursBeforeNow;
+    const char* expected; // U+202F and U+00A0 written as plain spaces
+};
+
+class ORVCrashReporterMomentTest : public ::testing::TestWithParam<MomentCase> { };
+
+// 26 December 2026, 09:12 in Berlin; "now" is 18:00 that day.
+TEST_P(ORVCrashReporterMomentTest, TimeAloneTodayElseTheAbbreviatedDateAndTime)
+{
+    const MomentCase& c = GetParam();
+    const stridelog::TimeZone berlin = *stridelog::TimeZone::fromIdentifier(QStringLiteral("Europe/Berlin"));
+    const stridelog::Instant now = *stridelog::Instant::fromIso8601(u"2026-12-26T17:00:00Z");
+    const stridelog::Instant moment = now - c.hoursBeforeNow * 3600.0;
+    QString text = ORVCrashReporterView::momentText(moment, now, berlin, stridelog::Locale(QString::fromLatin1(c.locale)));
+    text.replace(QChar(0x202F), QLatin1Char(' ')).replace(QChar(0x00A0), QLatin1Char(' '));
+    EXPECT_EQ(text, QString::fromUtf8(c.expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ORVCrashReporterMomentTest,
+    ::testing::Values(MomentCase { "englishToday", "en_US", 8 + 48 / 60.0, "9:12 AM" },
+        MomentCase { "englishYesterday", "en_US", 32 + 48 / 60.0, "Dec 25, 2026, 9:12 AM" },
+        MomentCase { "germanToday", "de_DE", 8 + 48 / 60.0, "09:12" },
+        MomentCase { "germanYesterday", "de_DE", 32 + 48 / 60.0, "25. Dez. 2026, 09:12" },
+        // The day is the zone's: a minute before Berlin's midnight is the day
+        // before; half past midnight there is today, though still the 25th in UTC.
+        MomentCase { "englishBeforeBerlinMidnight", "en_US", 18 + 1 / 60.0, "Dec 25, 2026, 11:59 PM" },
+        MomentCase { "englishAfterBerlinMidnight", "en_US", 17.5, "12:30 AM" }),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ORVCrashReporterViewTest, SendingDisablesInputsAndAFailureOffersTryAgain)
 {

@@ -136,6 +136,22 @@ TEST(DateFormat, StylesFieldsAndSymbols)
     EXPECT_EQ(narrowMonthSymbols(deDE).size(), 12);
 }
 
+// A skeleton's hour keeps its asked width in one form and takes the
+// locale's own in the other, each cached apart.
+TEST(DateFormat, SkeletonHourWidthAsAskedOrAsTheLocaleWritesIt)
+{
+    const Instant instant = at("2026-12-26T09:12:00Z");
+    const auto plain = [](std::optional<QString> text) {
+        return text ? text->replace(QChar(0x202F), QLatin1Char(' ')) : QStringLiteral("(none)");
+    };
+    EXPECT_EQ(plain(formatDateFields(instant, u"jmm", zoneNamed("UTC"), deDE)), QStringLiteral("9:12"));
+    EXPECT_EQ(plain(formatDateFieldsLocaleHour(instant, u"jmm", zoneNamed("UTC"), deDE)), QStringLiteral("09:12"));
+    EXPECT_EQ(plain(formatDateFieldsLocaleHour(instant, u"jmm", zoneNamed("UTC"), enUS)), QStringLiteral("9:12 AM"));
+    EXPECT_EQ(plain(formatDateFieldsLocaleHour(instant, u"yMMMdjmm", zoneNamed("UTC"), deDE)), QStringLiteral("26. Dez. 2026, 09:12"));
+    EXPECT_EQ(formatDateFieldsLocaleHour(Instant(std::numeric_limits<double>::infinity()), u"jmm", zoneNamed("UTC"), enUS),
+        std::nullopt);
+}
+
 // Formatters that keep working state are shared through the caches: two
 // threads must never format with the same one at once, and a cached entry
 // must never answer for another locale, skeleton or zone.
