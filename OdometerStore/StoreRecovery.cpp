@@ -5,6 +5,7 @@
 #include "OdometerStore/StoreOpener.h"
 #include "OdometerStore/StoreError.h"
 #include "ActivityModel/Calendar/CalendarKeys.h"
+#include "ActivityModel/HeatGrid/HeatGrid.h"
 #include "Platform/Log.h"
 
 #include <QDate>
@@ -265,7 +266,7 @@ public:
         // A log is read unless the header plainly says the file keeps none
         // (both format versions 1: a log beside it is not its own).
         const bool hasLog = QFileInfo(log).size() > 0 && !saysRollbackJournal(damagedPath);
-        const bool headerDamaged = StoreOpener::headerDamage(damagedPath).has_value();
+        const bool headerDamaged = StoreOpener::needsMendedHeader(damagedPath);
         if (!hasLog && !headerDamaged) {
             db_ = openForReading(damagedPath);
             return;
@@ -403,9 +404,23 @@ void takeRows(SQLiteConnection& from, SQLiteConnection& into, const QString& tab
         }
     }
     const int displayAt = table == QLatin1String("display") ? -1 : int(columns.indexOf(QStringLiteral("display_id")));
+    // A heat grid that does not decode holds nothing the screens can show:
+    // an older readable grid of the same day, if a backup has one, stands.
+    const int cellsAt = table == QLatin1String("heat_day") ? int(columns.indexOf(QStringLiteral("cells"))) : -1;
+    const auto gridReads = [](const SQLiteValue& cells) {
+        if (cells.kind() != SQLiteValue::Kind::blob)
+            return false;
+        try {
+            HeatGridCodec::decode(cells.asBlob());
+            return true;
+        } catch (const std::exception&) {
+            return false;
+        }
+    };
     ReachableRows(from, table, columns, [&](std::vector<SQLiteValue>& row) {
         if (std::any_of(keys.begin(), keys.end(),
-                [&](const std::pair<int, bool>& key) { return !keyReads(row[size_t(key.first)], key.second); })) {
+                [&](const std::pair<int, bool>& key) { return !keyReads(row[size_t(key.first)], key.second); })
+            || (cellsAt >= 0 && !gridReads(row[size_t(cellsAt)]))) {
             if (leftOut)
                 ++*leftOut;
             return;
