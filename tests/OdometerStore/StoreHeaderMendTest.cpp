@@ -8,7 +8,9 @@
 #include "ActivityModel/HeatGrid/HeatGrid.h"
 #include "OdometerStore/OdometerStore.h"
 #include "OdometerStore/SQLiteConnection.h"
+#include "OdometerStore/Migrations.h"
 #include "OdometerStore/StoreOpener.h"
+#include "OdometerStore/StoreRecovery.h"
 #include "StoreFixture.h"
 #include "StoreTestSupport.h"
 #include "TestSupport/TempDir.h"
@@ -121,6 +123,10 @@ protected:
         apply(headerDay(kHeaderDays - 2, 8, 16), ApplyReason::flush);
         apply(headerDay(kHeaderDays - 1, 8, 9), ApplyReason::flush);
         expected = readAll(*store);
+        // As the program leaves it at quit (it never closes the store): the
+        // newest rows in the log beside the file.
+        logged = readBytes(dbPath());
+        log = readBytes(dbPath() + QStringLiteral("-wal"));
         await(store->close());
         store.reset();
         const QStringList backups = QDir(dir.file(QStringLiteral("Backups"))).entryList(QDir::Files);
@@ -136,20 +142,25 @@ protected:
         return readBytes(dbPath());
     }
 
-    // Opens a copy of the data folder whose store file is `bytes`.
+    QByteArray logged; // the file while the store was open
+    QByteArray log; // its "-wal" log then
+
+    // Opens a copy of the data folder whose store file is `bytes` (with `wal` beside it).
     struct Outcome {
         Reading reading;
         StoreHealth health;
         int64_t leftOut = 0;
         QByteArray file;
     };
-    Outcome openDamaged(const QByteArray& bytes)
+    Outcome openDamaged(const QByteArray& bytes, const QByteArray& wal = QByteArray())
     {
         TempDir folder;
         QDir().mkpath(folder.file(QStringLiteral("Backups")));
         for (const QString& name : QDir(dir.file(QStringLiteral("Backups"))).entryList(QDir::Files))
             QFile::copy(dir.file(QStringLiteral("Backups/") + name), folder.file(QStringLiteral("Backups/") + name));
         writeBytes(folder.file(QStringLiteral("store.sqlite")), bytes);
+        if (!wal.isEmpty())
+            writeBytes(folder.file(QStringLiteral("store.sqlite-wal")), wal);
         Outcome outcome;
         std::unique_ptr<OdometerStore> opened = makeStore(3, folder.path());
         await(opened->checkWholeFile());
@@ -172,34 +183,44 @@ TEST_F(StoreHeaderMend, EveryHeaderByteKeepsTheFilesRowsOrSaysTheLoss)
 
     // Each byte inverted, and each byte raised by one; the page size also set
     // to each other size SQLite knows.
+    // Both as closed and as the program leaves it, with its log.
     struct Case {
         int at;
         QByteArray file;
+        QByteArray wal;
         QString how;
     };
     std::vector<Case> cases;
-    for (int at = 0; at < 100; ++at) {
-        for (const bool invert : { true, false }) {
-            QByteArray damaged = good;
-            damaged[at] = invert ? char(~damaged[at]) : char(damaged[at] + 1);
-            cases.push_back({ at, damaged, invert ? QStringLiteral("inverted") : QStringLiteral("raised") });
+    ASSERT_FALSE(log.isEmpty());
+    for (const bool withLog : { false, true }) {
+        const QByteArray& base = withLog ? logged : good;
+        const QByteArray wal = withLog ? log : QByteArray();
+        const QString state = withLog ? QStringLiteral(", log beside it") : QString();
+        for (int at = 0; at < 100; ++at) {
+            for (const bool invert : { true, false }) {
+                QByteArray damaged = base;
+                damaged[at] = invert ? char(~damaged[at]) : char(damaged[at] + 1);
+                cases.push_back({ at, damaged, wal, (invert ? QStringLiteral("inverted") : QStringLiteral("raised")) + state });
+            }
         }
-    }
-    for (const int size : { 512, 1024, 2048, 8192, 16384, 32768, 65536 }) {
-        QByteArray damaged = good;
-        damaged[16] = char(size == 65536 ? 0 : (size >> 8) & 0xFF);
-        damaged[17] = char(size == 65536 ? 1 : size & 0xFF);
-        cases.push_back({ 16, damaged, QStringLiteral("page size %1").arg(size) });
+        for (const int size : { 512, 1024, 2048, 8192, 16384, 32768, 65536 }) {
+            QByteArray damaged = base;
+            damaged[16] = char(size == 65536 ? 0 : (size >> 8) & 0xFF);
+            damaged[17] = char(size == 65536 ? 1 : size & 0xFF);
+            cases.push_back({ 16, damaged, wal, QStringLiteral("page size %1").arg(size) + state });
+        }
     }
 
     int unchanged = 0, repaired = 0, said = 0;
     QStringList failures;
     std::map<QString, std::map<QString, int>> byField; // field -> outcome -> cases
-    const auto note = [&](const Case& c, const QString& outcome) { ++byField[fieldAt(c.at)][outcome]; };
+    const auto note = [&](const Case& c, const QString& outcome) {
+        ++byField[fieldAt(c.at) + (c.wal.isEmpty() ? QString() : QStringLiteral(" (log)"))][outcome];
+    };
     for (const Case& c : cases) {
-        if (c.file == good)
+        if (c.file == good || c.file == logged)
             continue;
-        const Outcome outcome = openDamaged(c.file);
+        const Outcome outcome = openDamaged(c.file, c.wal);
         const bool hoursKept = outcome.reading.hours == expected.hours;
         const bool gridsKept = outcome.reading.grids == expected.grids;
         int64_t lost = 0;
@@ -296,6 +317,39 @@ TEST(StoreHeaderPageSize, ComesFromTheBTreePages)
             EXPECT_EQ(StoreOpener::pageSizeOfPages(bytes), pageSize) << "claimed " << claimed;
         }
     }
+}
+
+// The newest heat grid that reads wins: a damaged file's grid that does not
+// decode gives way to the backup's, and is counted among the entries left
+// out, so the user is told.
+TEST(StoreHeaderRebuild, TheNewestReadableHeatGridWins)
+{
+    TempDir folder;
+    const QString damaged = folder.file(QStringLiteral("damaged.sqlite"));
+    const QString backup = folder.file(QStringLiteral("backup.sqlite"));
+    HeatGrid older;
+    older.add(7, 40);
+    HeatGrid newer;
+    newer.add(7, 55);
+    const auto makeFile = [](const QString& path, const QByteArray& day1, const QByteArray& day2) {
+        SQLiteConnection db(path, false, true);
+        Migrations::run(db, 3);
+        db.execute(QStringLiteral("INSERT INTO display VALUES (1, 'geo:A', 'A', 1, 1, 1, 1, 0, 0, 'fallback', NULL, "
+                                  "'2025-02-01', '2025-02-02')"));
+        db.prepare(QStringLiteral("INSERT INTO heat_day (local_day, display_id, layer, cells) VALUES ('2025-02-01', 1, 1, ?1), "
+                                  "('2025-02-02', 1, 1, ?2)"))
+            ->run({ day1, day2 });
+    };
+    makeFile(damaged, QByteArray("\x01garbage that is no DEFLATE", 27), HeatGridCodec::encode(newer));
+    makeFile(backup, HeatGridCodec::encode(older), HeatGridCodec::encode(older));
+
+    SQLiteConnection into(QStringLiteral(":memory:"), false, true);
+    Migrations::run(into, 3);
+    const StoreRecovery::Rebuilt rebuilt = StoreRecovery::rebuild(damaged, { backup }, into);
+    EXPECT_EQ(rebuilt.leftOut, 1);
+    const std::vector<int64_t> totals = into.query(QStringLiteral("SELECT cells FROM heat_day ORDER BY local_day"), {},
+        [](Statement& row) { return int64_t(HeatGridCodec::decode(*row.blob(0)).total()); });
+    EXPECT_EQ(totals, (std::vector<int64_t> { 40, 55 }));
 }
 
 } // namespace
