@@ -125,6 +125,8 @@ std::unique_ptr<OdometerStore> OdometerStore::create(Configuration configuration
 
     const int target = std::clamp(configuration.targetSchemaVersion, 1, StoreSchema::currentVersion);
     std::unique_ptr<OdometerStore> store(new OdometerStore(std::move(configuration), std::move(lock), target));
+    // Only once the object is whole: the retry runs on the store's thread.
+    store->post([raw = store.get()] { raw->scheduleFileRetry(); });
     return store;
 }
 
@@ -136,6 +138,7 @@ OdometerStore::OdometerStore(Configuration configuration, std::unique_ptr<Single
     , time_(std::move(configuration.time))
     , appVersion_(std::move(configuration.appVersion))
     , targetSchemaVersion_(target)
+    , fileRetryInterval_(configuration.fileRetryInterval)
     , lock_(std::move(lock))
     , calendar_(std::move(configuration.calendar))
 {
@@ -291,7 +294,7 @@ bool OdometerStore::applyAndWait(StoreDelta delta, Duration timeout)
     return shared->done;
 }
 
-std::optional<OdometerStore::MemoryHold> OdometerStore::memoryHoldAndWait(Duration timeout)
+std::optional<OdometerStore::MemoryHold> OdometerStore::memoryHoldAndWait(Duration timeout, bool tryFileFirst)
 {
     if (isCurrent() || !executor())
         return std::nullopt;
@@ -303,9 +306,12 @@ std::optional<OdometerStore::MemoryHold> OdometerStore::memoryHoldAndWait(Durati
     auto shared = std::make_shared<Shared>();
     QMetaObject::invokeMethod(
         executor(),
-        [this, shared] {
+        [this, shared, tryFileFirst] {
+            if (tryFileFirst && !isClosed_)
+                writeMemoryToFileIfUsable(ApplyReason::quit);
             MemoryHold hold;
             hold.inMemory = !isClosed_ && health_.inMemory;
+            hold.health = health_;
             if (hold.inMemory) {
                 try {
                     const auto sums = db_->queryFirst(
@@ -428,8 +434,11 @@ void OdometerStore::applyNow(const StoreDelta& delta, ApplyReason reason, bool c
         throw StoreError(StoreError::Kind::closed);
     if (db_->isReadOnly() || health_.readOnlyNewerSchema)
         throw StoreError(StoreError::Kind::readOnly);
-    if (!hasRowsToWrite(delta))
+    if (!hasRowsToWrite(delta)) {
+        // Nothing new, but what the memory holds may go to the file now.
+        writeMemoryToFileIfUsable(reason);
         return;
+    }
 
     clampedInApply_ = 0;
     bool begun = false;
@@ -470,15 +479,27 @@ void OdometerStore::applyNow(const StoreDelta& delta, ApplyReason reason, bool c
     backupIfDue(delta, reason);
 }
 
-void OdometerStore::writeMemoryToFileIfUsable(ApplyReason reason)
+void OdometerStore::scheduleFileRetry()
 {
     assertCurrent(__func__);
-    constexpr double kRetrySeconds = 60;
+    if (isClosed_ || !fileUnavailable_ || !health_.inMemory)
+        return;
+    postAfter(fileRetryInterval_, [this] {
+        if (isClosed_ || !fileUnavailable_ || !health_.inMemory)
+            return;
+        writeMemoryToFileIfUsable(ApplyReason::periodic, true);
+        scheduleFileRetry();
+    });
+}
+
+void OdometerStore::writeMemoryToFileIfUsable(ApplyReason reason, bool onSchedule)
+{
+    assertCurrent(__func__);
     if (!fileUnavailable_ || !health_.inMemory)
         return;
     const Instant now = time_->now();
-    if (reason != ApplyReason::quit && lastFileAttempt_ && now >= *lastFileAttempt_
-        && now - *lastFileAttempt_ < kRetrySeconds)
+    if (!onSchedule && reason != ApplyReason::quit && lastFileAttempt_ && now >= *lastFileAttempt_
+        && now - *lastFileAttempt_ < fileRetryInterval_.toSeconds())
         return;
     lastFileAttempt_ = now;
     std::optional<StoreOpener::Opened> opened

@@ -1255,8 +1255,12 @@ void AppEnvironment::flushForQuit(Duration flushTimeout, Duration snapshotTimeou
     const std::optional<OdometerStore::MemoryHold> before = m_store ? m_store->memoryHoldAndWait(holdTimeout) : std::nullopt;
     Totals handedOver;
     const bool flushed = m_engine->flushForQuit(flushTimeout, &handedOver);
-    const std::optional<OdometerStore::MemoryHold> after
-        = m_store && (flushed || (before && before->inMemory)) ? m_store->memoryHoldAndWait(holdTimeout) : std::nullopt;
+    // The last question tries the file once more, also when no write came
+    // (nothing counted since the file became writable again); a locked
+    // file may take the busy bound to answer.
+    const std::optional<OdometerStore::MemoryHold> after = m_store && (flushed || (before && before->inMemory))
+        ? m_store->memoryHoldAndWait(std::max(holdTimeout, flushTimeout), true)
+        : std::nullopt;
     Totals lost;
     bool inMemory = false;
     if (!flushed) {
@@ -1267,13 +1271,31 @@ void AppEnvironment::flushForQuit(Duration flushTimeout, Duration snapshotTimeou
     } else if (after && after->inMemory) {
         lost = after->counts;
         inMemory = true;
+    } else if (!after && before && before->inMemory) {
+        // No answer in time: what the memory held, and the write it took, are
+        // taken as lost.
+        lost = before->counts;
+        lost += handedOver;
+        inMemory = true;
     }
-    if (!flushed || inMemory) {
+    // Nothing counted, nothing to tell: a store still in memory that held
+    // no counts lost none.
+    const bool anyLost = lost.distanceM > 0 || lost.clicks.total() > 0 || lost.scrollM > 0
+        || lost.keyPresses.value_or(0) > 0;
+    if ((!flushed || inMemory) && anyLost) {
         qCWarning(log::launch(), "quit flush could not store %.3f m, %lld clicks%s: the next start says so",
             lost.distanceM, static_cast<long long>(lost.clicks.total()),
             inMemory ? " (counted in memory: the data file could not be written)" : "");
-        // The next start tells the user how much this was.
-        UnsavedAtQuit::write(UnsavedAtQuit { lost, m_time->now(), inMemory }, unsavedNoteFolders());
+        // The next start tells the user how much this was, and why.
+        const std::optional<OdometerStore::MemoryHold>& known = after ? after : before;
+        UnsavedAtQuit note { lost, m_time->now(), inMemory };
+        if (known && known->health.fileNotRegular)
+            note.why = UnsavedAtQuit::Why::notAFile;
+        else if (known && known->health.readOnlyNewerSchema)
+            note.why = UnsavedAtQuit::Why::newerVersion;
+        else if (inMemory)
+            note.why = UnsavedAtQuit::Why::writeProtected;
+        UnsavedAtQuit::write(note, unsavedNoteFolders());
     }
     if (!writeQuitWidgetSnapshot(snapshotTimeout))
         qCWarning(log::launch()) << "quit widget snapshot did not finish in time";
