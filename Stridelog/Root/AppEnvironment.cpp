@@ -1256,10 +1256,9 @@ void AppEnvironment::flushForQuit(Duration flushTimeout, Duration snapshotTimeou
     Totals handedOver;
     const bool flushed = m_engine->flushForQuit(flushTimeout, &handedOver);
     // The last question tries the file once more, also when no write came
-    // (nothing counted since the file became writable again); a locked
-    // file may take the busy bound to answer.
+    // (nothing counted since the file became writable again).
     const std::optional<OdometerStore::MemoryHold> after = m_store && (flushed || (before && before->inMemory))
-        ? m_store->memoryHoldAndWait(std::max(holdTimeout, flushTimeout), true)
+        ? m_store->memoryHoldAndWait(holdTimeout, true)
         : std::nullopt;
     Totals lost;
     bool inMemory = false;
@@ -1272,8 +1271,8 @@ void AppEnvironment::flushForQuit(Duration flushTimeout, Duration snapshotTimeou
         lost = after->counts;
         inMemory = true;
     } else if (!after && before && before->inMemory) {
-        // No answer in time: what the memory held, and the write it took, are
-        // taken as lost.
+        // No answer in time (a file another program holds keeps the try
+        // waiting): what the memory held, and the write it took, are lost.
         lost = before->counts;
         lost += handedOver;
         inMemory = true;

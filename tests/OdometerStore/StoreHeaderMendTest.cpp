@@ -209,6 +209,14 @@ TEST_F(StoreHeaderMend, EveryHeaderByteKeepsTheFilesRowsOrSaysTheLoss)
             damaged[17] = char(size == 65536 ? 1 : size & 0xFF);
             cases.push_back({ 16, damaged, wal, QStringLiteral("page size %1").arg(size) + state });
         }
+        // A page count below the file's, valid for its change counter.
+        const int pages = int(base.size() / 4096);
+        for (const int count : { 1, pages / 2, pages - 1 }) {
+            QByteArray damaged = base;
+            for (int i = 0; i < 4; ++i)
+                damaged[28 + i] = char((count >> (8 * (3 - i))) & 0xFF);
+            cases.push_back({ 28, damaged, wal, QStringLiteral("page count %1 of %2").arg(count).arg(pages) + state });
+        }
     }
 
     int unchanged = 0, repaired = 0, said = 0;
