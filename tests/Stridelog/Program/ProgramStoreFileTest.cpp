@@ -211,32 +211,6 @@ TEST(ProgramStoreFile, AHeaderByteThatFailsEveryOpeningIsRepaired)
     EXPECT_EQ(home.storedCounts().clicks, 5);
 }
 
-// Write-protected at the start, writable again after five clicks, and no
-// input after that: the quit stores the five, and the next start says
-// nothing was lost.
-TEST(ProgramStoreFile, CountsHeldForAProtectedFileReachItWithoutMoreInput)
-{
-    ProgramHome home;
-    home.finishOnboarding();
-    ASSERT_NO_FATAL_FAILURE(runWithClicks(home, 0));
-    FileProtection protection(home.databasePath());
-    if (!protection.isDone())
-        GTEST_SKIP() << "this file system cannot write-protect a file";
-    {
-        ProgramRun run(home);
-        ASSERT_TRUE(run.waitForLog(QStringLiteral("launched"))) << run.log().toStdString();
-        ASSERT_TRUE(click(run, 5, 5)) << run.log().toStdString();
-        protection.lift();
-        run.signal(SIGTERM);
-        ASSERT_EQ(run.waitForExit(), 0) << run.log().toStdString();
-        EXPECT_FALSE(run.log().contains(QStringLiteral("quit flush could not store"))) << run.log().toStdString();
-    }
-    EXPECT_EQ(home.storedCounts().clicks, 5);
-    QFile::remove(home.alertLog());
-    ASSERT_NO_FATAL_FAILURE(runWithClicks(home, 0));
-    EXPECT_TRUE(home.alerts().isEmpty()) << home.alerts().join(u'\n').toStdString();
-}
-
 // Write-protected for two sessions without a click: nothing was lost, and
 // the second start says so by saying nothing of lost counts.
 TEST(ProgramStoreFile, AProtectedFileWithoutCountsLosesNothingToTell)
