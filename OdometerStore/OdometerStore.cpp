@@ -312,23 +312,8 @@ std::optional<OdometerStore::MemoryHold> OdometerStore::memoryHoldAndWait(Durati
             MemoryHold hold;
             hold.inMemory = !isClosed_ && health_.inMemory;
             hold.health = health_;
-            if (hold.inMemory) {
-                try {
-                    const auto sums = db_->queryFirst(
-                        QStringLiteral("SELECT total(distance_m), total(clicks_left), total(clicks_right), "
-                                       "total(clicks_other), total(scroll_m), total(scroll_sessions) FROM hour_bucket"),
-                        {}, [](Statement& row) {
-                            return Totals(row.real(0),
-                                ClickTotals { int64_t(row.real(1)), int64_t(row.real(2)), int64_t(row.real(3)) },
-                                row.real(4), int64_t(row.real(5)), 0);
-                        });
-                    const auto keys = db_->scalarInt64(QStringLiteral("SELECT total(key_presses) FROM key_hour"));
-                    hold.counts = sums.value_or(Totals());
-                    hold.counts.keyPresses = keys.value_or(0);
-                } catch (const std::exception&) {
-                    // The memory always reads; counted as empty if not.
-                }
-            }
+            if (hold.inMemory)
+                hold.counts = memoryCounts();
             std::lock_guard guard(shared->mutex);
             shared->hold = hold;
             shared->finished.release();
@@ -338,6 +323,26 @@ std::optional<OdometerStore::MemoryHold> OdometerStore::memoryHoldAndWait(Durati
         return std::nullopt;
     std::lock_guard guard(shared->mutex);
     return shared->hold;
+}
+
+Totals OdometerStore::memoryCounts()
+{
+    assertCurrent(__func__);
+    try {
+        const auto sums = db_->queryFirst(
+            QStringLiteral("SELECT total(distance_m), total(clicks_left), total(clicks_right), "
+                           "total(clicks_other), total(scroll_m), total(scroll_sessions) FROM hour_bucket"),
+            {}, [](Statement& row) {
+                return Totals(row.real(0), ClickTotals { int64_t(row.real(1)), int64_t(row.real(2)), int64_t(row.real(3)) },
+                    row.real(4), int64_t(row.real(5)), 0);
+            });
+        const auto keys = db_->scalarInt64(QStringLiteral("SELECT total(key_presses) FROM key_hour"));
+        Totals counts = sums.value_or(Totals());
+        counts.keyPresses = keys.value_or(0);
+        return counts;
+    } catch (const std::exception&) {
+        return Totals(); // the memory always reads; counted as empty if not
+    }
 }
 
 void OdometerStore::closeNow()
@@ -475,8 +480,26 @@ void OdometerStore::applyNow(const StoreDelta& delta, ApplyReason reason, bool c
         qCCritical(log::store, "apply clamped %ld values", long(clampedInApply_));
         clampedValueTotal_ += clampedInApply_;
     }
+    logMemoryHold();
     writeMemoryToFileIfUsable(reason);
     backupIfDue(delta, reason);
+}
+
+void OdometerStore::logMemoryHold()
+{
+    assertCurrent(__func__);
+    constexpr double kLogSpacingSeconds = 600;
+    if (!fileUnavailable_ || !health_.inMemory)
+        return;
+    const Instant now = time_->now();
+    if (lastMemoryHoldLog_ && now >= *lastMemoryHoldLog_ && now - *lastMemoryHoldLog_ < kLogSpacingSeconds)
+        return;
+    const Totals held = memoryCounts();
+    if (held.clicks.total() == 0 && !(held.distanceM > 0))
+        return;
+    lastMemoryHoldLog_ = now;
+    qCInfo(log::store, "holding %lld clicks and %.3f m in memory until %s can be written",
+        static_cast<long long>(held.clicks.total()), held.distanceM, qUtf8Printable(naming_.databaseFileName()));
 }
 
 void OdometerStore::scheduleFileRetry()
@@ -533,6 +556,7 @@ void OdometerStore::writeMemoryToFileIfUsable(ApplyReason reason, bool onSchedul
     health_.inMemory = false;
     health_.fileNotRegular = false;
     fileUnavailable_ = false;
+    lastMemoryHoldLog_.reset();
     latestDetectedSource_.clear();
     returnedFileGrids_ = fileGrids;
     {

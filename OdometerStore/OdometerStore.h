@@ -251,6 +251,11 @@ private:
     // The store's own retry of the file while it counts in memory, every
     // fileRetryInterval_ until the file is usable (or the store closed).
     void scheduleFileRetry();
+    // What the in-memory database holds (the counts a quit would lose).
+    Totals memoryCounts();
+    // After a write while the file cannot be used: one log line of what the
+    // memory holds, at most every ten minutes.
+    void logMemoryHold();
     // Adds the rows of db_ (the in-memory database) to `file`: counts add,
     // heat grids add cell by cell, longest sessions keep the larger, displays
     // are matched by key. Throws; the caller's transaction keeps it whole.
@@ -360,6 +365,7 @@ private:
     std::optional<std::map<DayKey, DisplayHeat>> untakenReturnedGrids_;
     bool returnedGridsTaken_ = false;
     std::optional<Instant> lastFileAttempt_;
+    std::optional<Instant> lastMemoryHoldLog_;
     QHash<DisplayKey, ScaleSource> latestDetectedSource_;
     StoreTestHooks hooks_;
     int64_t clampedInApply_ = 0;

@@ -5,6 +5,8 @@
 #include "Program/ProgramRun.h"
 #include "TestSupport/ImmutableFlag.h"
 
+#include <QDBusConnection>
+#include <QDBusMessage>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -209,6 +211,42 @@ TEST(ProgramStoreFile, AHeaderByteThatFailsEveryOpeningIsRepaired)
     ASSERT_EQ(alerts.size(), 1) << alerts.join(u'\n').toStdString();
     EXPECT_TRUE(alerts.front().contains(QStringLiteral("repaired"))) << alerts.front().toStdString();
     EXPECT_EQ(home.storedCounts().clicks, 5);
+}
+
+// Write-protected at the start. Five clicks reach the memory when the
+// screens go to sleep (the engine writes as sampling ends); the user makes
+// the file writable and quits without another click: the five are stored,
+// and the next start has nothing to tell.
+TEST(ProgramStoreFile, CountsHeldForAProtectedFileReachItWithoutMoreInput)
+{
+    ProgramHome home;
+    home.finishOnboarding();
+    ASSERT_NO_FATAL_FAILURE(runWithClicks(home, 0));
+    FileProtection protection(home.databasePath());
+    if (!protection.isDone())
+        GTEST_SKIP() << "this file system cannot write-protect a file";
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    const QString saver = QStringLiteral("org.freedesktop.ScreenSaver");
+    ASSERT_TRUE(bus.isConnected() && bus.registerService(saver)) << "no session bus to stand in for the screen saver";
+    {
+        ProgramRun run(home);
+        ASSERT_TRUE(run.waitForLog(QStringLiteral("launched"))) << run.log().toStdString();
+        ASSERT_TRUE(click(run, 5, 5)) << run.log().toStdString();
+        QDBusMessage asleep = QDBusMessage::createSignal(QStringLiteral("/org/freedesktop/ScreenSaver"), saver,
+            QStringLiteral("ActiveChanged"));
+        asleep << true;
+        ASSERT_TRUE(bus.send(asleep));
+        ASSERT_TRUE(run.waitForLog(QStringLiteral("holding 5 clicks"))) << run.log().toStdString();
+        protection.lift();
+        run.signal(SIGTERM);
+        ASSERT_EQ(run.waitForExit(), 0) << run.log().toStdString();
+        EXPECT_FALSE(run.log().contains(QStringLiteral("quit flush could not store"))) << run.log().toStdString();
+    }
+    bus.unregisterService(saver);
+    EXPECT_EQ(home.storedCounts().clicks, 5);
+    QFile::remove(home.alertLog());
+    ASSERT_NO_FATAL_FAILURE(runWithClicks(home, 0));
+    EXPECT_TRUE(home.alerts().isEmpty()) << home.alerts().join(u'\n').toStdString();
 }
 
 // Write-protected for two sessions without a click: nothing was lost, and
