@@ -125,6 +125,8 @@ std::unique_ptr<OdometerStore> OdometerStore::create(Configuration configuration
 
     const int target = std::clamp(configuration.targetSchemaVersion, 1, StoreSchema::currentVersion);
     std::unique_ptr<OdometerStore> store(new OdometerStore(std::move(configuration), std::move(lock), target));
+    // Only once the object is whole: the retry runs on the store's thread.
+    store->post([raw = store.get()] { raw->scheduleFileRetry(); });
     return store;
 }
 
@@ -136,6 +138,7 @@ OdometerStore::OdometerStore(Configuration configuration, std::unique_ptr<Single
     , time_(std::move(configuration.time))
     , appVersion_(std::move(configuration.appVersion))
     , targetSchemaVersion_(target)
+    , fileRetryInterval_(configuration.fileRetryInterval)
     , lock_(std::move(lock))
     , calendar_(std::move(configuration.calendar))
 {
@@ -291,7 +294,7 @@ bool OdometerStore::applyAndWait(StoreDelta delta, Duration timeout)
     return shared->done;
 }
 
-std::optional<OdometerStore::MemoryHold> OdometerStore::memoryHoldAndWait(Duration timeout)
+std::optional<OdometerStore::MemoryHold> OdometerStore::memoryHoldAndWait(Duration timeout, bool tryFileFirst)
 {
     if (isCurrent() || !executor())
         return std::nullopt;
@@ -303,26 +306,14 @@ std::optional<OdometerStore::MemoryHold> OdometerStore::memoryHoldAndWait(Durati
     auto shared = std::make_shared<Shared>();
     QMetaObject::invokeMethod(
         executor(),
-        [this, shared] {
+        [this, shared, tryFileFirst] {
+            if (tryFileFirst && !isClosed_)
+                writeMemoryToFileIfUsable(ApplyReason::quit);
             MemoryHold hold;
             hold.inMemory = !isClosed_ && health_.inMemory;
-            if (hold.inMemory) {
-                try {
-                    const auto sums = db_->queryFirst(
-                        QStringLiteral("SELECT total(distance_m), total(clicks_left), total(clicks_right), "
-                                       "total(clicks_other), total(scroll_m), total(scroll_sessions) FROM hour_bucket"),
-                        {}, [](Statement& row) {
-                            return Totals(row.real(0),
-                                ClickTotals { int64_t(row.real(1)), int64_t(row.real(2)), int64_t(row.real(3)) },
-                                row.real(4), int64_t(row.real(5)), 0);
-                        });
-                    const auto keys = db_->scalarInt64(QStringLiteral("SELECT total(key_presses) FROM key_hour"));
-                    hold.counts = sums.value_or(Totals());
-                    hold.counts.keyPresses = keys.value_or(0);
-                } catch (const std::exception&) {
-                    // The memory always reads; counted as empty if not.
-                }
-            }
+            hold.health = health_;
+            if (hold.inMemory)
+                hold.counts = memoryCounts();
             std::lock_guard guard(shared->mutex);
             shared->hold = hold;
             shared->finished.release();
@@ -332,6 +323,26 @@ std::optional<OdometerStore::MemoryHold> OdometerStore::memoryHoldAndWait(Durati
         return std::nullopt;
     std::lock_guard guard(shared->mutex);
     return shared->hold;
+}
+
+Totals OdometerStore::memoryCounts()
+{
+    assertCurrent(__func__);
+    try {
+        const auto sums = db_->queryFirst(
+            QStringLiteral("SELECT total(distance_m), total(clicks_left), total(clicks_right), "
+                           "total(clicks_other), total(scroll_m), total(scroll_sessions) FROM hour_bucket"),
+            {}, [](Statement& row) {
+                return Totals(row.real(0), ClickTotals { int64_t(row.real(1)), int64_t(row.real(2)), int64_t(row.real(3)) },
+                    row.real(4), int64_t(row.real(5)), 0);
+            });
+        const auto keys = db_->scalarInt64(QStringLiteral("SELECT total(key_presses) FROM key_hour"));
+        Totals counts = sums.value_or(Totals());
+        counts.keyPresses = keys.value_or(0);
+        return counts;
+    } catch (const std::exception&) {
+        return Totals(); // the memory always reads; counted as empty if not
+    }
 }
 
 void OdometerStore::closeNow()
@@ -428,8 +439,11 @@ void OdometerStore::applyNow(const StoreDelta& delta, ApplyReason reason, bool c
         throw StoreError(StoreError::Kind::closed);
     if (db_->isReadOnly() || health_.readOnlyNewerSchema)
         throw StoreError(StoreError::Kind::readOnly);
-    if (!hasRowsToWrite(delta))
+    if (!hasRowsToWrite(delta)) {
+        // Nothing new, but what the memory holds may go to the file now.
+        writeMemoryToFileIfUsable(reason);
         return;
+    }
 
     clampedInApply_ = 0;
     bool begun = false;
@@ -466,19 +480,49 @@ void OdometerStore::applyNow(const StoreDelta& delta, ApplyReason reason, bool c
         qCCritical(log::store, "apply clamped %ld values", long(clampedInApply_));
         clampedValueTotal_ += clampedInApply_;
     }
+    logMemoryHold();
     writeMemoryToFileIfUsable(reason);
     backupIfDue(delta, reason);
 }
 
-void OdometerStore::writeMemoryToFileIfUsable(ApplyReason reason)
+void OdometerStore::logMemoryHold()
 {
     assertCurrent(__func__);
-    constexpr double kRetrySeconds = 60;
+    constexpr double kLogSpacingSeconds = 600;
     if (!fileUnavailable_ || !health_.inMemory)
         return;
     const Instant now = time_->now();
-    if (reason != ApplyReason::quit && lastFileAttempt_ && now >= *lastFileAttempt_
-        && now - *lastFileAttempt_ < kRetrySeconds)
+    if (lastMemoryHoldLog_ && now >= *lastMemoryHoldLog_ && now - *lastMemoryHoldLog_ < kLogSpacingSeconds)
+        return;
+    const Totals held = memoryCounts();
+    if (held.clicks.total() == 0 && !(held.distanceM > 0))
+        return;
+    lastMemoryHoldLog_ = now;
+    qCInfo(log::store, "holding %lld clicks and %.3f m in memory until %s can be written",
+        static_cast<long long>(held.clicks.total()), held.distanceM, qUtf8Printable(naming_.databaseFileName()));
+}
+
+void OdometerStore::scheduleFileRetry()
+{
+    assertCurrent(__func__);
+    if (isClosed_ || !fileUnavailable_ || !health_.inMemory)
+        return;
+    postAfter(fileRetryInterval_, [this] {
+        if (isClosed_ || !fileUnavailable_ || !health_.inMemory)
+            return;
+        writeMemoryToFileIfUsable(ApplyReason::periodic, true);
+        scheduleFileRetry();
+    });
+}
+
+void OdometerStore::writeMemoryToFileIfUsable(ApplyReason reason, bool onSchedule)
+{
+    assertCurrent(__func__);
+    if (!fileUnavailable_ || !health_.inMemory)
+        return;
+    const Instant now = time_->now();
+    if (!onSchedule && reason != ApplyReason::quit && lastFileAttempt_ && now >= *lastFileAttempt_
+        && now - *lastFileAttempt_ < fileRetryInterval_.toSeconds())
         return;
     lastFileAttempt_ = now;
     std::optional<StoreOpener::Opened> opened
@@ -512,6 +556,7 @@ void OdometerStore::writeMemoryToFileIfUsable(ApplyReason reason)
     health_.inMemory = false;
     health_.fileNotRegular = false;
     fileUnavailable_ = false;
+    lastMemoryHoldLog_.reset();
     latestDetectedSource_.clear();
     returnedFileGrids_ = fileGrids;
     {

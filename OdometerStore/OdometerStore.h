@@ -75,6 +75,9 @@ public:
         // checked by checkWholeFile() once counting runs: a launch then
         // costs the same whatever the file's size.
         bool checksPagesLater = false;
+        // While counting in memory because the file could not be used: how
+        // often the store tries the file again by itself, input or not.
+        Duration fileRetryInterval = Duration::seconds(60);
     };
 
     // Creates the data folder, takes the single-instance lock and opens the
@@ -183,11 +186,15 @@ public:
     struct MemoryHold {
         bool inMemory = false;
         Totals counts; // zero unless inMemory
+        StoreHealth health; // why, when it is so
     };
     // Asked on the store's thread after every call queued before it, from
-    // another thread, which waits at most `timeout`: absent without an answer
-    // in time.
-    std::optional<MemoryHold> memoryHoldAndWait(Duration timeout);
+    // another thread, which waits at most `timeout`: absent without an
+    // answer in time. With `tryFileFirst` (the quit's last question) a store
+    // counting in memory because its file could not be used tries the file
+    // once more first, as a quit write does, whether or not a write came:
+    // the counts it holds go into the file when it can be used now.
+    std::optional<MemoryHold> memoryHoldAndWait(Duration timeout, bool tryFileFirst = false);
 
     // Test seams.
     QCoro::Task<void> setHooks(StoreTestHooks hooks);
@@ -239,7 +246,16 @@ private:
     // file again (at most once a minute, and always at quit) and, when it is
     // usable, adds every count held in memory to it in one transaction and
     // goes on with the file. Never throws.
-    void writeMemoryToFileIfUsable(ApplyReason reason);
+    // `onSchedule`: the store's own retry, due whatever the clock says.
+    void writeMemoryToFileIfUsable(ApplyReason reason, bool onSchedule = false);
+    // The store's own retry of the file while it counts in memory, every
+    // fileRetryInterval_ until the file is usable (or the store closed).
+    void scheduleFileRetry();
+    // What the in-memory database holds (the counts a quit would lose).
+    Totals memoryCounts();
+    // After a write while the file cannot be used: one log line of what the
+    // memory holds, at most every ten minutes.
+    void logMemoryHold();
     // Adds the rows of db_ (the in-memory database) to `file`: counts add,
     // heat grids add cell by cell, longest sessions keep the larger, displays
     // are matched by key. Throws; the caller's transaction keeps it whole.
@@ -321,6 +337,7 @@ private:
     std::shared_ptr<const TimeSource> time_;
     const QString appVersion_;
     const int targetSchemaVersion_;
+    const Duration fileRetryInterval_;
     mutable std::mutex queuedFlushesMutex_;
     int queuedFlushes_ = 0;
     StoreHealth health_;
@@ -348,6 +365,7 @@ private:
     std::optional<std::map<DayKey, DisplayHeat>> untakenReturnedGrids_;
     bool returnedGridsTaken_ = false;
     std::optional<Instant> lastFileAttempt_;
+    std::optional<Instant> lastMemoryHoldLog_;
     QHash<DisplayKey, ScaleSource> latestDetectedSource_;
     StoreTestHooks hooks_;
     int64_t clampedInApply_ = 0;

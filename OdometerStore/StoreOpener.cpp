@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -108,18 +109,22 @@ StoreOpener::Entry StoreOpener::entryAt(const QString& path, QString* kind)
 namespace {
 
 constexpr int kHeaderSize = 100;
+// Page 1 in full at the largest page size: enough to tell the size its
+// b-tree is laid out in.
+constexpr int kPageOneBytes = 65536;
+const QByteArrayView kMagic("SQLite format 3\0", 16);
 
-// The first 100 bytes of a regular file, read without following a link or
+// The first bytes of a regular file, read without following a link or
 // waiting on anything; fewer when the file is shorter.
-QByteArray headerBytes(const QString& path)
+QByteArray headerBytes(const QString& path, int size = kHeaderSize)
 {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return {};
-    QByteArray bytes(kHeaderSize, '\0');
+    QByteArray bytes(size, '\0');
     qsizetype got = 0;
-    while (got < kHeaderSize) {
-        const ssize_t n = ::read(fd, bytes.data() + got, size_t(kHeaderSize - got));
+    while (got < size) {
+        const ssize_t n = ::read(fd, bytes.data() + got, size_t(size - got));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
@@ -139,22 +144,218 @@ uint32_t bigEndian32(const QByteArray& bytes, int at)
     return value;
 }
 
+void putBigEndian32(QByteArray& bytes, int at, uint32_t value)
+{
+    for (int i = 3; i >= 0; --i, value >>= 8)
+        bytes[at + i] = char(value & 0xFF);
+}
+
+uint32_t bigEndian16(const QByteArray& bytes, qsizetype at)
+{
+    return (uint32_t(uint8_t(bytes[at])) << 8) | uint8_t(bytes[at + 1]);
+}
+
+// The page size the header states; 0 when it states none SQLite knows.
+int statedPageSize(const QByteArray& header)
+{
+    const uint32_t raw = bigEndian16(header, 16);
+    const int size = raw == 1 ? 65536 : int(raw);
+    return size >= 512 && size <= 65536 && (size & (size - 1)) == 0 ? size : 0;
+}
+
+// A SQLite varint at `at` within [at, end): its value and length, or false.
+bool readVarint(const QByteArray& bytes, qsizetype at, qsizetype end, uint64_t& value, int& length)
+{
+    value = 0;
+    for (length = 1; length <= 9; ++length) {
+        if (at + length - 1 >= end)
+            return false;
+        const uint8_t byte = uint8_t(bytes[at + length - 1]);
+        if (length == 9) {
+            value = (value << 8) | byte;
+            return true;
+        }
+        value = (value << 7) | (byte & 0x7F);
+        if (!(byte & 0x80))
+            return true;
+    }
+    return false;
+}
+
+// The bytes a cell of page 1 (the schema table's root, a table b-tree page)
+// takes at `at` when pages are `pageSize` bytes without reserved space; 0
+// when it does not read.
+qsizetype pageOneCellSize(const QByteArray& bytes, qsizetype at, bool leaf, int pageSize)
+{
+    if (!leaf) {
+        uint64_t rowid = 0;
+        int length = 0;
+        return readVarint(bytes, at + 4, pageSize, rowid, length) ? 4 + length : 0;
+    }
+    uint64_t payload = 0, rowid = 0;
+    int payloadLength = 0, rowidLength = 0;
+    if (!readVarint(bytes, at, pageSize, payload, payloadLength)
+        || !readVarint(bytes, at + payloadLength, pageSize, rowid, rowidLength))
+        return 0;
+    const uint64_t usable = uint64_t(pageSize);
+    const uint64_t maxLocal = usable - 35;
+    const uint64_t minLocal = (usable - 12) * 32 / 255 - 23;
+    uint64_t local = payload;
+    qsizetype overflow = 0;
+    if (payload > maxLocal) {
+        const uint64_t k = minLocal + (payload - minLocal) % (usable - 4);
+        local = k <= maxLocal ? k : minLocal;
+        overflow = 4;
+    }
+    const qsizetype size = qsizetype(payloadLength + rowidLength) + qsizetype(local) + overflow;
+    return std::max<qsizetype>(size, 4);
+}
+
+// Whether page 1 reads as a b-tree page of `pageSize` bytes: its cell
+// pointers, cells, free blocks and fragments fill its content area exactly.
+bool pageOneFits(const QByteArray& bytes, int pageSize)
+{
+    if (bytes.size() < pageSize)
+        return false;
+    const uint8_t type = uint8_t(bytes[100]);
+    if (type != 0x0D && type != 0x05)
+        return false;
+    const bool leaf = type == 0x0D;
+    const qsizetype headerEnd = 100 + (leaf ? 8 : 12);
+    const uint32_t cells = bigEndian16(bytes, 103);
+    const uint32_t rawContent = bigEndian16(bytes, 105);
+    const qsizetype content = rawContent == 0 ? 65536 : rawContent;
+    if (content > pageSize || headerEnd + 2 * qsizetype(cells) > content)
+        return false;
+    qsizetype used = uint8_t(bytes[107]);
+    for (uint32_t i = 0; i < cells; ++i) {
+        const qsizetype at = bigEndian16(bytes, headerEnd + 2 * qsizetype(i));
+        if (at < content || at >= pageSize)
+            return false;
+        const qsizetype size = pageOneCellSize(bytes, at, leaf, pageSize);
+        if (size <= 0 || at + size > pageSize)
+            return false;
+        used += size;
+    }
+    qsizetype freeBlock = bigEndian16(bytes, 101);
+    for (int guard = 0; freeBlock != 0; ++guard) {
+        if (guard > pageSize / 4 || freeBlock < content || freeBlock + 4 > pageSize)
+            return false;
+        const qsizetype size = bigEndian16(bytes, freeBlock + 2);
+        const qsizetype next = bigEndian16(bytes, freeBlock);
+        if (size < 4 || freeBlock + size > pageSize || (next != 0 && next < freeBlock + size))
+            return false;
+        used += size;
+        freeBlock = next;
+    }
+    return used == pageSize - content;
+}
+
+// How far the magic string is from SQLite's: the number of bytes that differ.
+int magicDistance(const QByteArray& header)
+{
+    int differ = 0;
+    for (int i = 0; i < kMagic.size(); ++i)
+        differ += header[i] == kMagic[i] ? 0 : 1;
+    return differ;
+}
+
+// A header close enough to SQLite's to be one with a few changed bytes: the
+// magic string at most one byte off, or whole.
+bool isOurKindOfHeader(const QByteArray& header)
+{
+    return header.size() >= kHeaderSize && magicDistance(header) <= 1;
+}
+
 } // namespace
+
+int StoreOpener::pageSizeOfPages(const QByteArray& file)
+{
+    if (file.size() < kHeaderSize + 8)
+        return 0;
+    const int stated = statedPageSize(file);
+    if (stated && pageOneFits(file, stated))
+        return stated;
+    int found = 0;
+    for (int size = 512; size <= 65536; size *= 2) {
+        if (!pageOneFits(file, size))
+            continue;
+        if (found)
+            return stated; // more than one fits: the pages do not settle it
+        found = size;
+    }
+    return found ? found : stated;
+}
 
 std::optional<QString> StoreOpener::headerDamage(const QString& path)
 {
-    const QByteArray header = headerBytes(path);
-    if (header.size() < kHeaderSize || !header.startsWith(QByteArrayView("SQLite format 3\0", 16)))
+    const QByteArray header = headerBytes(path, kPageOneBytes);
+    if (!isOurKindOfHeader(header))
         return std::nullopt;
     const auto byte = [&](int at) { return static_cast<uint8_t>(header[at]); };
+    if (magicDistance(header) != 0)
+        return QStringLiteral("its header's magic string is changed");
     if (byte(18) != 1 && byte(18) != 2)
         return QStringLiteral("its header holds write version %1").arg(byte(18));
     if (byte(19) != 1 && byte(19) != 2)
         return QStringLiteral("its header holds read version %1").arg(byte(19));
+    // What SQLite requires, and what this store always writes: no reserved
+    // space per page, UTF-8, no auto-vacuum.
+    if (byte(20) != 0)
+        return QStringLiteral("its header reserves %1 bytes per page").arg(byte(20));
+    if (byte(21) != 64 || byte(22) != 32 || byte(23) != 32)
+        return QStringLiteral("its header holds payload fractions %1/%2/%3").arg(byte(21)).arg(byte(22)).arg(byte(23));
     const uint32_t schemaFormat = bigEndian32(header, 44);
     if (schemaFormat > 4)
         return QStringLiteral("its header holds schema format %1").arg(schemaFormat);
+    if (const uint32_t encoding = bigEndian32(header, 56); encoding != 1)
+        return QStringLiteral("its header holds text encoding %1").arg(encoding);
+    if (bigEndian32(header, 52) != 0 || bigEndian32(header, 64) != 0)
+        return QStringLiteral("its header holds auto-vacuum fields");
+    const int stated = statedPageSize(header);
+    if (const int pages = pageSizeOfPages(header); pages != 0 && pages != stated)
+        return QStringLiteral("its header holds page size %1, its pages are %2 bytes").arg(bigEndian16(header, 16)).arg(pages);
     return std::nullopt;
+}
+
+QByteArray StoreOpener::mendedHeader(const QByteArray& pageOne, qint64 fileSize)
+{
+    if (!isOurKindOfHeader(pageOne))
+        return {};
+    QByteArray header = pageOne.left(kHeaderSize);
+    std::copy(kMagic.begin(), kMagic.end(), header.begin());
+    const int pageSize = pageSizeOfPages(pageOne);
+    if (pageSize == 0)
+        return {};
+    header[16] = char(pageSize == 65536 ? 0 : (pageSize >> 8) & 0xFF);
+    header[17] = char(pageSize == 65536 ? 1 : pageSize & 0xFF);
+    if (header[18] != 1 && header[18] != 2)
+        header[18] = 1;
+    if (header[19] != 1 && header[19] != 2)
+        header[19] = 1;
+    header[20] = 0;
+    header[21] = 64;
+    header[22] = 32;
+    header[23] = 32;
+    // The page count the file's size gives, valid for this change counter.
+    putBigEndian32(header, 28, uint32_t(fileSize / pageSize));
+    std::copy(header.begin() + 24, header.begin() + 28, header.begin() + 92);
+    if (bigEndian32(header, 44) > 4)
+        putBigEndian32(header, 44, 4);
+    putBigEndian32(header, 52, 0);
+    putBigEndian32(header, 56, 1);
+    putBigEndian32(header, 64, 0);
+    return header;
+}
+
+bool StoreOpener::needsMendedHeader(const QString& path)
+{
+    QFile source(path);
+    if (!source.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = source.read(kPageOneBytes);
+    const QByteArray mended = mendedHeader(bytes, source.size());
+    return !mended.isEmpty() && mended != bytes.left(kHeaderSize);
 }
 
 bool StoreOpener::copyWithMendedHeader(const QString& from, const QString& to)
@@ -163,16 +364,10 @@ bool StoreOpener::copyWithMendedHeader(const QString& from, const QString& to)
     if (!source.open(QIODevice::ReadOnly))
         return false;
     QByteArray bytes = source.readAll();
-    if (bytes.size() < kHeaderSize)
+    const QByteArray mended = mendedHeader(bytes.left(kPageOneBytes), bytes.size());
+    if (mended.isEmpty())
         return false;
-    bytes[18] = 1;
-    bytes[19] = 1;
-    if (bigEndian32(bytes, 44) > 4) {
-        bytes[44] = 0;
-        bytes[45] = 0;
-        bytes[46] = 0;
-        bytes[47] = 4;
-    }
+    std::copy(mended.begin(), mended.end(), bytes.begin());
     QFile target(to);
     if (!target.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;

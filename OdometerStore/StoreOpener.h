@@ -53,16 +53,31 @@ public:
     // else, a dangling link included.
     static std::optional<QString> followedLink(const QString& path);
 
-    // A field of SQLite's 100-byte header holding a value no SQLite writes:
-    // the file format versions (bytes 18 and 19) and the schema format
-    // (bytes 44 to 47). SQLite would open such a file read-only or refuse it
-    // as of an unsupported format, although it is damage. Absent when the
-    // header is fine, or too short or foreign to judge (SQLite judges those).
+    // A field of SQLite's 100-byte header holding a value no store file of
+    // ours holds: a changed magic string, file format versions (bytes 18
+    // and 19) or schema format (bytes 44 to 47) no SQLite writes, reserved
+    // space per page, payload fractions other than SQLite's, a text
+    // encoding other than UTF-8, auto-vacuum fields, or a page size other
+    // than the one page 1 is laid out in. SQLite would refuse such a file,
+    // open it read-only, or read its pages wrong, although it is damage.
+    // Absent when the header is fine, or too short or foreign to judge
+    // (SQLite judges those).
     static std::optional<QString> headerDamage(const QString& path);
-    // Copies a file whose header holds such values with the fields set to
-    // what this build writes (rollback journal, schema format 4), so that
-    // what its pages still hold can be read. Returns false when the copy
-    // could not be made.
+    // The page size page 1's b-tree is laid out in (its cells, free blocks
+    // and fragments fill its content area exactly at that size alone); the
+    // stated size when it fits or nothing else does; 0 when neither is one.
+    // `file` holds at least page 1.
+    static int pageSizeOfPages(const QByteArray& file);
+    // The 100 header bytes of a file of `fileSize` bytes starting with
+    // `pageOne` (its first 64 KiB or all of it), with every field that has
+    // one valid value for a store file set to it, the page size taken from
+    // the pages and the page count from the size; empty when it is no
+    // SQLite header even so.
+    static QByteArray mendedHeader(const QByteArray& pageOne, qint64 fileSize);
+    // Whether the file's header differs from its mended form.
+    static bool needsMendedHeader(const QString& path);
+    // Copies a file with its header mended, so that what its pages still
+    // hold can be read. Returns false when the copy could not be made.
     static bool copyWithMendedHeader(const QString& from, const QString& to);
 
     // What a look at an existing database file found.

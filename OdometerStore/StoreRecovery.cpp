@@ -5,6 +5,7 @@
 #include "OdometerStore/StoreOpener.h"
 #include "OdometerStore/StoreError.h"
 #include "ActivityModel/Calendar/CalendarKeys.h"
+#include "ActivityModel/HeatGrid/HeatGrid.h"
 #include "Platform/Log.h"
 
 #include <QDate>
@@ -265,7 +266,7 @@ public:
         // A log is read unless the header plainly says the file keeps none
         // (both format versions 1: a log beside it is not its own).
         const bool hasLog = QFileInfo(log).size() > 0 && !saysRollbackJournal(damagedPath);
-        const bool headerDamaged = StoreOpener::headerDamage(damagedPath).has_value();
+        const bool headerDamaged = StoreOpener::needsMendedHeader(damagedPath);
         if (!hasLog && !headerDamaged) {
             db_ = openForReading(damagedPath);
             return;
@@ -426,6 +427,81 @@ void takeRows(SQLiteConnection& from, SQLiteConnection& into, const QString& tab
     }).readAll();
 }
 
+bool gridReads(const std::optional<QByteArray>& cells)
+{
+    if (!cells)
+        return false;
+    try {
+        HeatGridCodec::decode(*cells);
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+// A heat grid `into` holds (day, display id, layer) that does not decode.
+struct GridKey {
+    QString day;
+    int64_t display = 0;
+    int64_t layer = 0;
+};
+
+std::vector<GridKey> unreadableGrids(SQLiteConnection& into)
+{
+    struct Row {
+        GridKey key;
+        std::optional<QByteArray> cells;
+    };
+    std::vector<GridKey> keys;
+    for (Row& row : into.query(QStringLiteral("SELECT local_day, display_id, layer, cells FROM heat_day"), {},
+             [](Statement& r) { return Row { GridKey { r.text(0), r.int64(1), r.int64(2) }, r.blob(3) }; })) {
+        if (!gridReads(row.cells))
+            keys.push_back(std::move(row.key));
+    }
+    return keys;
+}
+
+// The newest heat grid that reads wins: one of the damaged file's that does
+// not decode gives way to the backup's grid of that key when that one does.
+// Returns how many gave way; those left `unreadable`.
+int64_t replaceUnreadableGrids(
+    SQLiteConnection& backup, SQLiteConnection& into, const DisplayIds& ids, std::vector<GridKey>& unreadable)
+{
+    int64_t replaced = 0;
+    for (auto it = unreadable.begin(); it != unreadable.end();) {
+        std::optional<int64_t> backupDisplay;
+        for (const auto& [inBackup, inInto] : ids) {
+            if (inInto == it->display)
+                backupDisplay = inBackup;
+        }
+        std::optional<QByteArray> cells;
+        if (backupDisplay) {
+            try {
+                cells = backup
+                            .queryFirst(QStringLiteral("SELECT cells FROM heat_day WHERE local_day = ?1 AND display_id = ?2 "
+                                                       "AND layer = ?3"),
+                                { it->day, *backupDisplay, it->layer }, [](Statement& row) { return row.blob(0); })
+                            .value_or(std::nullopt);
+            } catch (const SQLiteError&) {
+            }
+        }
+        if (!gridReads(cells)) {
+            ++it;
+            continue;
+        }
+        try {
+            into.prepare(QStringLiteral("UPDATE heat_day SET cells = ?1 WHERE local_day = ?2 AND display_id = ?3 AND "
+                                        "layer = ?4"))
+                ->run({ *cells, it->day, it->display, it->layer });
+            ++replaced;
+            it = unreadable.erase(it);
+        } catch (const SQLiteError&) {
+            ++it;
+        }
+    }
+    return replaced;
+}
+
 } // namespace
 
 StoreRecovery::Rebuilt StoreRecovery::rebuild(const QString& damagedPath, const std::vector<QString>& backupPaths,
@@ -447,11 +523,19 @@ StoreRecovery::Rebuilt StoreRecovery::rebuild(const QString& damagedPath, const 
     } catch (const SQLiteError&) {
         // Whatever was copied before the failure stays.
     }
+    std::vector<GridKey> unreadable;
+    try {
+        unreadable = unreadableGrids(into);
+    } catch (const SQLiteError&) {
+    }
     for (const QString& path : backupPaths) {
         try {
             const std::unique_ptr<SQLiteConnection> backup = SQLiteConnection::openImage(path);
             DisplayIds ids;
             takeDisplays(*backup, into, ids);
+            // Said as left out: the day shows the backup's older grid.
+            if (!unreadable.empty())
+                rebuilt.leftOut += replaceUnreadableGrids(*backup, into, ids, unreadable);
             for (const char* table : kSalvagedTables) {
                 if (QLatin1String(table) == QLatin1String("display"))
                     continue;

@@ -7,6 +7,7 @@
 #include "Stridelog/Root/UnsavedAtQuit.h"
 #include "ActivityModel/Formatting/DistanceFormat.h"
 #include "StridelogFeatures/Texts/NumberText.h"
+#include "StridelogFeatures/Texts/WindowText.h"
 #include "Stridelog/Share/ShareHost.h"
 #include "Stridelog/SupportKit/StridelogCore.h"
 
@@ -283,6 +284,21 @@ void AppEnvironment::showLoginApprovalAlert()
 
 // --- Store health at launch.
 
+void AppEnvironment::showRestoredAlert(const CorruptionNotice& notice)
+{
+    // The backup is named for its day: "yesterday's" only when it is.
+    const Calendar& calendar = m_live->calendar();
+    const std::optional<DayKey> day = notice.day();
+    const std::optional<DayKey> yesterday = DayKey(m_time->now(), calendar).adding(-1, calendar);
+    if (!day || day == yesterday) {
+        showAlert(UIStrings::Errors::storeRestoredTitle, UIStrings::Errors::storeRestoredMessage);
+        return;
+    }
+    presentAlert(AlertRequest { AlertRequest::Style::informational, m_localizer(UIStrings::Errors::storeRestoredTitle),
+        m_localizer(UIStrings::Errors::storeRestoredDayMessage, { WindowText::longDate(*day, calendar, m_live->locale()) }),
+        QStringList { m_localizer(UIStrings::Common::buttonOk) } });
+}
+
 QCoro::Task<void> AppEnvironment::presentStoreHealthAlerts()
 {
     const Running running = this->running();
@@ -317,7 +333,7 @@ QCoro::Task<void> AppEnvironment::presentStoreHealthAlerts()
         if (!m_settings->value(SettingKeys::corruptionNoticeShown)) {
             switch (notice->kind()) {
             case CorruptionNotice::Case::restored:
-                showAlert(UIStrings::Errors::storeRestoredTitle, UIStrings::Errors::storeRestoredMessage);
+                showRestoredAlert(*notice);
                 break;
             case CorruptionNotice::Case::salvaged:
                 if (const int64_t leftOut = salvageLeftOut; leftOut > 0) {
@@ -351,11 +367,25 @@ QCoro::Task<void> AppEnvironment::presentStoreHealthAlerts()
     }
     if (health.readOnlyNewerSchema)
         showAlert(UIStrings::Errors::storeNewerTitle, UIStrings::Errors::storeNewerMessage);
-    if (const std::optional<UnsavedAtQuit> unsaved = UnsavedAtQuit::take(unsavedNoteFolders())) {
+    if (const std::optional<UnsavedAtQuit> unsaved = UnsavedAtQuit::take(unsavedNoteFolders());
+        unsaved && (unsaved->lost.distanceM > 0 || unsaved->lost.clicks.total() > 0)) {
         const Locale locale = m_live->locale();
+        const UIString* message = &UIStrings::Errors::storeUnsavedMessage;
+        switch (unsaved->why) {
+        case UnsavedAtQuit::Why::writeFailed:
+            break;
+        case UnsavedAtQuit::Why::writeProtected:
+            message = &UIStrings::Errors::storeUnsavedInMemoryMessage;
+            break;
+        case UnsavedAtQuit::Why::notAFile:
+            message = &UIStrings::Errors::storeUnsavedNotFileMessage;
+            break;
+        case UnsavedAtQuit::Why::newerVersion:
+            message = &UIStrings::Errors::storeUnsavedNewerMessage;
+            break;
+        }
         presentAlert(AlertRequest { AlertRequest::Style::informational, m_localizer(UIStrings::Errors::storeUnsavedTitle),
-            m_localizer(unsaved->inMemory ? UIStrings::Errors::storeUnsavedInMemoryMessage
-                                          : UIStrings::Errors::storeUnsavedMessage,
+            m_localizer(*message,
                 { DistanceFormat::total(unsaved->lost.distanceM, m_live->units(), locale),
                     NumberText::count(unsaved->lost.clicks.total(), locale) }),
             QStringList { m_localizer(UIStrings::Common::buttonOk) } });

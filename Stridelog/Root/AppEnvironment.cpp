@@ -1287,17 +1287,19 @@ void AppEnvironment::flushForQuit(Duration flushTimeout, Duration snapshotTimeou
     // takes the quit write without a fault and tries its file once more;
     // what it still holds afterwards is lost with the process.
     const Duration holdTimeout = Duration::milliseconds(500);
-    const auto memoryHold = [&]() -> std::optional<OdometerStore::MemoryHold> {
+    const auto memoryHold = [&](bool tryFile) -> std::optional<OdometerStore::MemoryHold> {
         const Duration within = std::min(holdTimeout, left(flushEnds));
         if (!m_store || within <= Duration::zero())
             return std::nullopt;
-        return m_store->memoryHoldAndWait(within);
+        return m_store->memoryHoldAndWait(within, tryFile);
     };
-    const std::optional<OdometerStore::MemoryHold> before = memoryHold();
+    const std::optional<OdometerStore::MemoryHold> before = memoryHold(false);
     Totals handedOver;
     const bool flushed = m_engine->flushForQuit(left(flushEnds), &handedOver);
+    // The last question tries the file once more, also when no write came
+    // (nothing counted since the file became writable again).
     const std::optional<OdometerStore::MemoryHold> after
-        = flushed || (before && before->inMemory) ? memoryHold() : std::nullopt;
+        = flushed || (before && before->inMemory) ? memoryHold(true) : std::nullopt;
     Totals lost;
     bool inMemory = false;
     if (!flushed) {
@@ -1309,16 +1311,29 @@ void AppEnvironment::flushForQuit(Duration flushTimeout, Duration snapshotTimeou
         lost = after->counts;
         inMemory = true;
     } else if (!after && before && before->inMemory) {
-        // Stored, but in memory, and no later word that the file took it.
+        // No answer in time (a file another program holds keeps the try
+        // waiting): what the memory held, and the write it took, are lost.
         lost = before->counts + handedOver;
         inMemory = true;
     }
-    if (!flushed || inMemory) {
+    // Nothing counted, nothing to tell: a store still in memory that held
+    // no counts lost none.
+    const bool anyLost = lost.distanceM > 0 || lost.clicks.total() > 0 || lost.scrollM > 0
+        || lost.keyPresses.value_or(0) > 0;
+    if ((!flushed || inMemory) && anyLost) {
         qCWarning(log::launch(), "quit flush could not store %.3f m, %lld clicks%s: the next start says so",
             lost.distanceM, static_cast<long long>(lost.clicks.total()),
             inMemory ? " (counted in memory: the data file could not be written)" : "");
-        // The next start tells the user how much this was.
-        UnsavedAtQuit::write(UnsavedAtQuit { lost, m_time->now(), inMemory }, unsavedNoteFolders());
+        // The next start tells the user how much this was, and why.
+        const std::optional<OdometerStore::MemoryHold>& known = after ? after : before;
+        UnsavedAtQuit note { lost, m_time->now(), inMemory };
+        if (known && known->health.fileNotRegular)
+            note.why = UnsavedAtQuit::Why::notAFile;
+        else if (known && known->health.readOnlyNewerSchema)
+            note.why = UnsavedAtQuit::Why::newerVersion;
+        else if (inMemory)
+            note.why = UnsavedAtQuit::Why::writeProtected;
+        UnsavedAtQuit::write(note, unsavedNoteFolders());
     }
     if (!writeQuitWidgetSnapshot(std::min(snapshotTimeout, left(*m_quitEnds))))
         qCWarning(log::launch()) << "quit widget snapshot did not finish in time";

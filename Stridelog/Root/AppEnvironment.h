@@ -299,6 +299,8 @@ public:
     void setLoginItem(bool on);
     void showLoginApprovalAlert();
     QCoro::Task<void> presentStoreHealthAlerts();
+    // The repair's notice that a backup was restored, naming its day.
+    void showRestoredAlert(const CorruptionNotice& notice);
     bool whatsNewDue() const;
     void markWhatsNewSeen();
     void applyLanguage();

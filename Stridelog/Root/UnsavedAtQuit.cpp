@@ -10,8 +10,15 @@
 #include <QSaveFile>
 
 #include <cmath>
+#include <iterator>
 
 namespace stridelog {
+
+namespace {
+
+const char* const kWhyNames[] = { "writeFailed", "writeProtected", "notAFile", "newerVersion" };
+
+} // namespace
 
 bool UnsavedAtQuit::write(const UnsavedAtQuit& note, const QStringList& folders)
 {
@@ -23,6 +30,7 @@ bool UnsavedAtQuit::write(const UnsavedAtQuit& note, const QStringList& folders)
     object.insert(QStringLiteral("at"), note.at.toUnix());
     if (note.inMemory)
         object.insert(QStringLiteral("inMemory"), true);
+    object.insert(QStringLiteral("why"), QLatin1String(kWhyNames[int(note.why)]));
     const QByteArray bytes = QJsonDocument(object).toJson(QJsonDocument::Compact);
     bool written = false;
     for (const QString& folder : folders) {
@@ -57,6 +65,13 @@ std::optional<UnsavedAtQuit> UnsavedAtQuit::take(const QStringList& folders)
                     number("scrollM"), 0, int64_t(number("keyPresses")));
                 note.at = Instant::fromUnix(number("at"));
                 note.inMemory = object.value(QLatin1String("inMemory")).toBool();
+                // A note without a reason is an earlier version's.
+                note.why = note.inMemory ? Why::writeProtected : Why::writeFailed;
+                const QString why = object.value(QLatin1String("why")).toString();
+                for (int i = 0; i < int(std::size(kWhyNames)); ++i) {
+                    if (why == QLatin1String(kWhyNames[i]))
+                        note.why = Why(i);
+                }
                 found = note;
             }
             file.close();

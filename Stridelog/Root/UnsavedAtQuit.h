@@ -18,6 +18,12 @@ struct UnsavedAtQuit {
     // The store counted in memory because its file could not be written: the
     // whole session's counts since then were lost, not only its end.
     bool inMemory = false;
+    // Why the file took nothing, as far as the store knows: a write that
+    // failed (a full disk, failing I/O, a write that did not finish in
+    // time), a file it may not write, something other than a file in its
+    // place, or a file a newer version made that it only reads.
+    enum class Why { writeFailed, writeProtected, notAFile, newerVersion };
+    Why why = Why::writeFailed;
 
     static QString fileName() { return QStringLiteral("unsaved-at-quit.json"); }
     // Writes the note into each folder it can; false when none took it.

@@ -1,6 +1,6 @@
 #pragma once
 // The texts of the store's health that the launch and the popover show:
-// what a repair left out, days refused, counts not saved at quit, a data
+// what a repair left out or which backup it restored, days refused, counts not saved at quit, a data
 // folder the user may not write to, a data file that can't be written now,
 // and what stands in the data file's place. Part of the catalogue (listed in UIStrings.cpp); kept apart so that
 // the many views over UIStrings.h do not depend on them.
@@ -19,6 +19,9 @@ inline constexpr UIString storeRefusedMessage { u"error.store.refused.message", 
 inline constexpr UIString storeUnsavedTitle { u"error.store.unsaved.title", u"Some counts weren’t saved" };
 inline constexpr UIString storeUnsavedMessage { u"error.store.unsaved.message", u"When Stridelog last quit, it couldn’t write to its data file (the disk may have been full). %1$@ of pointer travel and %2$@ clicks from the end of that session were lost." };
 inline constexpr UIString storeUnsavedInMemoryMessage { u"error.store.unsavedInMemory.message", u"When Stridelog last quit, it still couldn’t write to its data file (it may have been write-protected). %1$@ of pointer travel and %2$@ clicks counted while it waited were lost." };
+inline constexpr UIString storeUnsavedNotFileMessage { u"error.store.unsavedNotFile.message", u"When Stridelog last quit, something other than a file, such as a folder or a link, still stood where it keeps its data file. %1$@ of pointer travel and %2$@ clicks counted while it waited were lost." };
+inline constexpr UIString storeUnsavedNewerMessage { u"error.store.unsavedNewer.message", u"When Stridelog last quit, it couldn’t write to its data file, because a newer version of Stridelog saved it and this version only reads it. %1$@ of pointer travel and %2$@ clicks from that session were lost. Update Stridelog to keep your counts." };
+inline constexpr UIString storeRestoredDayMessage { u"error.store.restoredDay.message", u"Stridelog found a damaged data file and restored its backup of %@. Counts made after that day may be missing." };
 inline constexpr UIString storeInMemoryMessage { u"error.store.inMemory.message", u"Stridelog can’t write to its data file “%@” right now, for example because it is write-protected. Stridelog keeps counting and tries the file again; whatever it still can’t write when you quit is lost, and the next start says how much." };
 inline constexpr UIString storeFolderNotWritableMessage { u"error.store.folderNotWritable.message", u"Stridelog isn’t allowed to write to its data folder “%@”. Give your user account write permission for that folder (for example with “chmod u+w” in a terminal, or in the folder’s properties in your file manager), then open Stridelog again." };
 } // namespace Errors

@@ -159,7 +159,7 @@ void anotherProgramsDatabase(FileFaults& f)
 }
 void headerChanged(FileFaults& f)
 {
-    // One byte of the header's magic text changed.
+    // One byte of the header's magic text changed: set right in a copy, every row stays.
     QFile file(f.dbPath());
     if (file.open(QIODevice::ReadWrite) && file.seek(3))
         file.write("X");
@@ -239,7 +239,7 @@ const FaultCase kFaults[] = {
     { "OneByte", oneByte, true, Outcome::restoredFromBackup },
     { "Garbage", garbage, true, Outcome::restoredFromBackup },
     { "TruncatedToTheHeader", truncatedToTheHeader, true, Outcome::restoredFromBackup },
-    { "HeaderChanged", headerChanged, true, Outcome::restoredFromBackup },
+    { "HeaderChanged", headerChanged, true, Outcome::salvagedWholeHistory },
     { "AnotherProgramsDatabase", anotherProgramsDatabase, true, Outcome::restoredFromBackup },
     { "EmptiedWithoutBackup", emptied, false, Outcome::freshWithCopyKept },
     { "GarbageWithoutBackup", garbage, false, Outcome::freshWithCopyKept },

@@ -5,6 +5,8 @@
 #include "Program/ProgramRun.h"
 #include "TestSupport/ImmutableFlag.h"
 
+#include <QDBusConnection>
+#include <QDBusMessage>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -209,6 +211,182 @@ TEST(ProgramStoreFile, AHeaderByteThatFailsEveryOpeningIsRepaired)
     ASSERT_EQ(alerts.size(), 1) << alerts.join(u'\n').toStdString();
     EXPECT_TRUE(alerts.front().contains(QStringLiteral("repaired"))) << alerts.front().toStdString();
     EXPECT_EQ(home.storedCounts().clicks, 5);
+}
+
+// Write-protected at the start. Five clicks reach the memory when the
+// screens go to sleep (the engine writes as sampling ends); the user makes
+// the file writable and quits without another click: the five are stored,
+// and the next start has nothing to tell.
+TEST(ProgramStoreFile, CountsHeldForAProtectedFileReachItWithoutMoreInput)
+{
+    ProgramHome home;
+    home.finishOnboarding();
+    ASSERT_NO_FATAL_FAILURE(runWithClicks(home, 0));
+    FileProtection protection(home.databasePath());
+    if (!protection.isDone())
+        GTEST_SKIP() << "this file system cannot write-protect a file";
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    const QString saver = QStringLiteral("org.freedesktop.ScreenSaver");
+    ASSERT_TRUE(bus.isConnected() && bus.registerService(saver)) << "no session bus to stand in for the screen saver";
+    {
+        ProgramRun run(home);
+        ASSERT_TRUE(run.waitForLog(QStringLiteral("launched"))) << run.log().toStdString();
+        ASSERT_TRUE(click(run, 5, 5)) << run.log().toStdString();
+        QDBusMessage asleep = QDBusMessage::createSignal(QStringLiteral("/org/freedesktop/ScreenSaver"), saver,
+            QStringLiteral("ActiveChanged"));
+        asleep << true;
+        ASSERT_TRUE(bus.send(asleep));
+        ASSERT_TRUE(run.waitForLog(QStringLiteral("holding 5 clicks"))) << run.log().toStdString();
+        protection.lift();
+        run.signal(SIGTERM);
+        ASSERT_EQ(run.waitForExit(), 0) << run.log().toStdString();
+        EXPECT_FALSE(run.log().contains(QStringLiteral("quit flush could not store"))) << run.log().toStdString();
+    }
+    bus.unregisterService(saver);
+    EXPECT_EQ(home.storedCounts().clicks, 5);
+    QFile::remove(home.alertLog());
+    ASSERT_NO_FATAL_FAILURE(runWithClicks(home, 0));
+    EXPECT_TRUE(home.alerts().isEmpty()) << home.alerts().join(u'\n').toStdString();
+}
+
+// Write-protected for two sessions without a click: nothing was lost, and
+// the second start says so by saying nothing of lost counts.
+TEST(ProgramStoreFile, AProtectedFileWithoutCountsLosesNothingToTell)
+{
+    ProgramHome home;
+    home.finishOnboarding();
+    ASSERT_NO_FATAL_FAILURE(runWithClicks(home, 0));
+    FileProtection protection(home.databasePath());
+    if (!protection.isDone())
+        GTEST_SKIP() << "this file system cannot write-protect a file";
+    ASSERT_NO_FATAL_FAILURE(runWithClicks(home, 0));
+    QFile::remove(home.alertLog());
+    ASSERT_NO_FATAL_FAILURE(runWithClicks(home, 0));
+    for (const QString& alert : home.alerts())
+        EXPECT_FALSE(alert.contains(QStringLiteral("weren’t saved"))) << alert.toStdString();
+}
+
+// What stands in the file's place at quit decides what the next start says
+// about the counts lost: the real reason, not a guess that fits another.
+struct LostCountsCase {
+    const char* name;
+    void (*prepare)(const ProgramHome& home);
+    const char* told; // in the next start's alert
+    const char* notTold;
+};
+
+void fileOfANewerVersion(const ProgramHome& home)
+{
+    checkpoint(home.databasePath());
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(home.databasePath().toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK)
+        sqlite3_exec(db, "PRAGMA user_version = 4", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+}
+
+void folderInItsPlace(const ProgramHome& home)
+{
+    for (const QString& suffix : { QString(), QStringLiteral("-wal"), QStringLiteral("-shm") })
+        QFile::remove(home.databasePath() + suffix);
+    QDir().mkpath(home.databasePath());
+}
+
+class ProgramLostCounts : public ::testing::TestWithParam<LostCountsCase> { };
+
+TEST_P(ProgramLostCounts, TheNextStartSaysWhyTheFileTookNothing)
+{
+    const LostCountsCase& lost = GetParam();
+    ProgramHome home;
+    home.finishOnboarding();
+    ASSERT_NO_FATAL_FAILURE(runWithClicks(home, 0));
+    lost.prepare(home);
+    ASSERT_NO_FATAL_FAILURE(runWithClicks(home, 3));
+    QFile::remove(home.alertLog());
+    ASSERT_NO_FATAL_FAILURE(runWithClicks(home, 0));
+    const QStringList alerts = home.alerts();
+    const QString unsaved = [&] {
+        for (const QString& alert : alerts)
+            if (alert.contains(QStringLiteral("weren’t saved")))
+                return alert;
+        return QString();
+    }();
+    ASSERT_FALSE(unsaved.isEmpty()) << alerts.join(u'\n').toStdString();
+    EXPECT_TRUE(unsaved.contains(QStringLiteral("3 clicks"))) << unsaved.toStdString();
+    EXPECT_TRUE(unsaved.contains(QString::fromUtf8(lost.told))) << unsaved.toStdString();
+    EXPECT_FALSE(unsaved.contains(QString::fromUtf8(lost.notTold))) << unsaved.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Reasons, ProgramLostCounts,
+    ::testing::Values(LostCountsCase { "NewerVersion", fileOfANewerVersion, "a newer version", "disk may have been full" },
+        LostCountsCase { "FolderInItsPlace", folderInItsPlace, "something other than a file", "write-protected" }),
+    [](const ::testing::TestParamInfo<LostCountsCase>& info) { return std::string(info.param.name); });
+
+// One header byte changed in a field that has a single valid value: the
+// repair sets it right in a copy and keeps the whole history, rather than
+// starting from a backup or afresh.
+struct HeaderByteCase {
+    const char* name;
+    qint64 at;
+    char value;
+};
+
+class ProgramHeaderByte : public ::testing::TestWithParam<HeaderByteCase> { };
+
+TEST_P(ProgramHeaderByte, TheRepairKeepsTheHistory)
+{
+    const HeaderByteCase& change = GetParam();
+    ProgramHome home;
+    home.finishOnboarding();
+    ASSERT_NO_FATAL_FAILURE(runWithClicks(home, 2));
+    checkpoint(home.databasePath());
+    {
+        QFile file(home.databasePath());
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite) && file.seek(change.at));
+        file.write(QByteArray(1, change.value));
+    }
+    QFile::remove(home.alertLog());
+    {
+        ProgramRun run(home);
+        ASSERT_TRUE(run.waitForLog(QStringLiteral("launched"))) << run.log().toStdString();
+        EXPECT_TRUE(click(run, 3, 5)) << "the history was not kept: " << run.log().toStdString();
+        run.signal(SIGTERM);
+        ASSERT_EQ(run.waitForExit(), 0) << run.log().toStdString();
+    }
+    const QStringList alerts = home.alerts();
+    ASSERT_EQ(alerts.size(), 1) << alerts.join(u'\n').toStdString();
+    EXPECT_TRUE(alerts.front().contains(QStringLiteral("kept everything"))) << alerts.front().toStdString();
+    EXPECT_EQ(home.storedCounts().clicks, 5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fields, ProgramHeaderByte,
+    ::testing::Values(HeaderByteCase { "MagicString", 0, 'Q' }, HeaderByteCase { "PageSize", 16, '\x20' },
+        HeaderByteCase { "PayloadFraction", 21, '\x41' }, HeaderByteCase { "TextEncoding", 59, '\x02' }),
+    [](const ::testing::TestParamInfo<HeaderByteCase>& info) { return std::string(info.param.name); });
+
+// A file with nothing readable left and an old backup: the repair restores
+// that backup, and the start names its day rather than calling it
+// yesterday's.
+TEST(ProgramStoreFile, ARestoredBackupIsNamedByItsDay)
+{
+    ProgramHome home;
+    home.finishOnboarding();
+    ASSERT_NO_FATAL_FAILURE(runWithClicks(home, 2));
+    checkpoint(home.databasePath());
+    const QString backups = QFileInfo(home.databasePath()).absolutePath() + QStringLiteral("/Backups");
+    ASSERT_TRUE(QDir().mkpath(backups));
+    ASSERT_TRUE(QFile::copy(home.databasePath(), backups + QStringLiteral("/store-2020-01-01.sqlite")));
+    {
+        QFile file(home.databasePath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(QByteArray(8192, '\x5A'));
+    }
+    QFile::remove(home.alertLog());
+    ASSERT_NO_FATAL_FAILURE(runWithClicks(home, 0));
+    const QStringList alerts = home.alerts();
+    ASSERT_EQ(alerts.size(), 1) << alerts.join(u'\n').toStdString();
+    EXPECT_TRUE(alerts.front().contains(QStringLiteral("backup of January 1, 2020"))) << alerts.front().toStdString();
+    EXPECT_FALSE(alerts.front().contains(QStringLiteral("yesterday"))) << alerts.front().toStdString();
+    EXPECT_EQ(home.storedCounts().clicks, 2);
 }
 
 } // namespace
