@@ -206,8 +206,9 @@ bool openDialogWith(AccessibleScreen& a11y, ProgramRun& run, XTestPointer& point
 }
 
 // The field's text for a goal in the sheet's unit, typed with a decimal comma
-// (the month segment runs in French: a comma locale whose texts stay English,
-// so the names below are the ones the user reads), and the goal it stands for
+// (the month segment runs in Dutch: a comma locale the program offers no
+// texts in, so they stay English and the names below are the ones the user
+// reads), and the goal it stands for
 // in stored units.
 struct GoalEntry {
     QString typed;
@@ -374,7 +375,7 @@ TEST(ProgramMonthTest, TheMonthSegmentItsStampSheetGoalSheetAndMonthDoneSheet)
     XTestKeyboard keyboard;
 
     phase("launch");
-    ProgramRun run(accessibleEnvironment(home, QStringLiteral("fr_FR.UTF-8")),
+    ProgramRun run(accessibleEnvironment(home, QStringLiteral("nl_NL.UTF-8")),
         { QStringLiteral("stridelog://open?tab=challenges") });
     ASSERT_TRUE(run.waitForLog(QStringLiteral("route openMainWindow(challenges)"))) << run.log().toStdString();
     const std::optional<AccessibleElement> sections
