@@ -16,9 +16,12 @@
 #include "Platform/Calendar.h"
 #include "Platform/DateFormat.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QBoxLayout>
 #include <QDragEnterEvent>
 #include <QMenu>
+#include <QLabel>
 #include <QMimeData>
 #include <QPainter>
 #include <QPainterPath>
@@ -38,6 +41,46 @@
 namespace orv {
 
 namespace {
+
+// The thread's title and its day headings are announced as headings, so a
+// screen reader can move between them. The kit's widgets carry no role of
+// their own; a marked widget gets this interface instead of its default one.
+constexpr const char* kConversationHeading = "_orv_conversationHeading";
+
+class ORVConversationHeadingAccessible final : public QAccessibleWidget {
+public:
+    explicit ORVConversationHeadingAccessible(QWidget* widget)
+        : QAccessibleWidget(widget, QAccessible::Heading)
+    {
+    }
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
+            if (const auto* shown = qobject_cast<const QLabel*>(widget()))
+                return shown->text();
+        return QAccessibleWidget::text(t);
+    }
+};
+
+QAccessibleInterface* conversationHeadingFactory(const QString&, QObject* object)
+{
+    auto* widget = qobject_cast<QWidget*>(object);
+    if (!widget || !widget->property(kConversationHeading).toBool())
+        return nullptr;
+    return new ORVConversationHeadingAccessible(widget);
+}
+
+// Call before the widget's name or text is announced: Qt keeps the first
+// interface it makes for a widget.
+void markConversationHeading(QWidget* widget)
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(conversationHeadingFactory);
+        return true;
+    }();
+    Q_UNUSED(installed);
+    widget->setProperty(kConversationHeading, true);
+}
 
 using ORVFeedbackWidgets::label;
 
@@ -152,6 +195,10 @@ public:
         : ORVKitView(parent)
         , text_(std::move(text))
     {
+        setObjectName(QStringLiteral("conversationDayHeading"));
+        markConversationHeading(this);
+        // One element for the rules and the text: the day as written.
+        setAccessibleName(text_);
         setFixedHeight(18);
     }
 
@@ -730,7 +777,10 @@ QWidget* ORVConversationView::buildHeader(const ORVConversation& conversation)
     auto* v = new QVBoxLayout(header);
     v->setContentsMargins(28, 0, 28, 6);
     v->setSpacing(8);
-    auto* title = label(conversation.preview(), t.typography.displayTitle, t.colors.textPrimary.resolve(s), true);
+    auto* title = label(QString(), t.typography.displayTitle, t.colors.textPrimary.resolve(s), true);
+    title->setObjectName(QStringLiteral("conversationTitle"));
+    markConversationHeading(title);
+    title->setText(conversation.preview());
     title->setMaximumHeight(QFontMetrics(t.typography.displayTitle).lineSpacing() * 3 + 4);
     v->addWidget(title);
     auto* status = new QHBoxLayout;

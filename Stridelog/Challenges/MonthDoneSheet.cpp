@@ -118,6 +118,7 @@ MonthDoneSheet::MonthDoneSheet(const ChallengesPageModel& page, std::shared_ptr<
     auto* title = new BlockText(MonthDoneText::title(*hero, format), T::serif(24, QFont::Medium),
         [](const ViewEnvironment& e) { return e.theme().ink(InkLevel::label); }, Qt::AlignHCenter);
     title->setObjectName(QStringLiteral("monthDoneTitle"));
+    Accessibility::setRole(title, QAccessible::Heading);
     column->addWidget(title);
     column->addSpacing(8);
     auto* paragraph = new BlockText(MonthDoneText::paragraph(page_, *hero, format).join(QLatin1Char('\n')),

@@ -192,7 +192,10 @@ void StampSheet::build()
     auto* header = new QHBoxLayout;
     header->setSpacing(12);
     const QString title = StampTexts::title(model, t);
-    header->addWidget(new ColoredText(title, T::system(13, QFont::DemiBold), primary));
+    auto* titleText = new ColoredText(title, T::system(13, QFont::DemiBold), primary);
+    titleText->setObjectName(QStringLiteral("stampSheetTitle"));
+    Accessibility::setRole(titleText, QAccessible::Heading);
+    header->addWidget(titleText);
     if (chooseYear && model.years.size() >= 2) {
         std::vector<StageOption<int64_t>> options;
         for (int64_t year : model.years)

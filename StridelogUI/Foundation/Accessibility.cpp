@@ -97,12 +97,24 @@ void installFactory()
     Q_UNUSED(installed);
 }
 
+// Qt makes and keeps a view's interface at the first change the view
+// announces (its name, set as it is built); a role given after that would
+// never be seen. Drop a toolkit interface kept that way, so the next query
+// makes the painted view's own.
+void forgetToolkitInterface(QWidget* widget)
+{
+    QAccessibleInterface* kept = QAccessible::queryAccessibleInterface(widget);
+    if (kept && !dynamic_cast<PaintedView*>(kept) && !dynamic_cast<PaintedToggle*>(kept))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(kept));
+}
+
 } // namespace
 
 void setRole(QWidget* widget, QAccessible::Role role)
 {
     installFactory();
     widget->setProperty(kRole, int(role));
+    forgetToolkitInterface(widget);
 }
 
 void setHidden(QWidget* widget, bool hidden)

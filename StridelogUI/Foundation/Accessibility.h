@@ -13,7 +13,9 @@ namespace stridelog::Accessibility {
 
 // Call these first in a view's constructor, before its accessible name is
 // set: Qt fixes a view's accessible interface at the first change it
-// announces, so a role set later is not seen.
+// announces, so a role set later is not seen. setRole alone may also come
+// later (a heading role given to a text view its maker built): it drops the
+// toolkit interface Qt kept for the view.
 
 void setRole(QWidget* widget, QAccessible::Role role);
 // Left out of what assistive technologies read (rules, backdrops, dividers).

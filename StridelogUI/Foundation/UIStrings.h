@@ -514,7 +514,7 @@ inline constexpr UIString widgetsPreviewA11y { u"widgets.preview.a11y", u"%1$@ w
 inline constexpr UIString widgetsAddHeader { u"widgets.add.header", u"Add a widget" };
 inline constexpr UIString widgetsAddDesktopTitle { u"widgets.add.desktop.title", u"On the desktop" };
 inline constexpr UIString widgetsAddDesktopStep1 { u"widgets.add.desktop.step1", u"Start the Stridelog widgets from your applications." };
-inline constexpr UIString widgetsAddDesktopStep2 { u"widgets.add.desktop.step2", u"Choose *Small*, *Medium* or *Large.*" };
+inline constexpr UIString widgetsAddDesktopStep2 { u"widgets.add.desktop.step2", u"Choose *Small*, *Medium* or *Large* from the widget’s right-click menu." };
 inline constexpr UIString widgetsAddDesktopStep3 { u"widgets.add.desktop.step3", u"Drag the widget where you want it." };
 inline constexpr UIString widgetsAddDesktopStep4 { u"widgets.add.desktop.step4", u"It stays there and follows your counts." };
 inline constexpr UIString widgetsAddNcTitle { u"widgets.add.nc.title", u"In your panel" };

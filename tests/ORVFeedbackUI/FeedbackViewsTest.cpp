@@ -2,6 +2,7 @@
 #include "ORVCoreKit/Feedback/ORVFeedback.h"
 #include "ORVCoreKit/Reports/ORVTransport.h"
 #include "ORVCoreKitUI/ORVComponents.h"
+#include "ORVCoreKitUI/ORVKitEnvironment.h"
 #include "ORVCoreKitUI/ORVWindowHost.h"
 #include "ORVFeedbackUI/ORVAttachmentIntake.h"
 #include "ORVFeedbackUI/ORVConversationViews.h"
@@ -18,6 +19,7 @@
 #include "TestSupport/TempDir.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QFile>
 #include <QImage>
 #include <QMimeData>
@@ -447,6 +449,33 @@ TEST_F(ComposeSend, BubblesFollowTheBodyInTheStageAndEveryMessageInTheWindow)
     stage.show();
     EXPECT_EQ(bubbles(stage), 1);
     EXPECT_EQ(attachmentLabels(stage), 1);
+
+// On the stage, screen readers move through a thread by its headings: the
+// title and each day heading are announced as headings, the day by its text.
+TEST_F(ComposeSend, TheStageThreadsTitleAndDayHeadingsAreHeadings)
+{
+    service.enqueue(Answer::json(200, R"({"id":"conv-9","conversation":true})"));
+    orv::test::wait(feedback->sendFeedback(QStringLiteral("problem"), QStringLiteral("Stops after wake."),
+        std::nullopt, false, {}));
+    ASSERT_TRUE(feedback->conversation(QStringLiteral("conv-9")).has_value());
+    ORVConversationView thread(feedback.get(), QStringLiteral("conv-9"));
+    ORVKitEnvironment::setFeedbackStagePlacement(&thread, ORVFeedbackStagePlacement::page);
+    thread.resize(700, 600);
+    thread.show();
+    QWidget* title = thread.findChild<QWidget*>(QStringLiteral("conversationTitle"));
+    ASSERT_NE(title, nullptr);
+    QAccessibleInterface* spokenTitle = QAccessible::queryAccessibleInterface(title);
+    ASSERT_NE(spokenTitle, nullptr);
+    EXPECT_EQ(spokenTitle->role(), QAccessible::Heading);
+    EXPECT_EQ(spokenTitle->text(QAccessible::Name), feedback->conversation(QStringLiteral("conv-9"))->preview());
+    const QList<QWidget*> days = thread.findChildren<QWidget*>(QStringLiteral("conversationDayHeading"));
+    ASSERT_FALSE(days.isEmpty());
+    for (QWidget* day : days) {
+        QAccessibleInterface* spokenDay = QAccessible::queryAccessibleInterface(day);
+        ASSERT_NE(spokenDay, nullptr);
+        EXPECT_EQ(spokenDay->role(), QAccessible::Heading);
+        EXPECT_FALSE(spokenDay->text(QAccessible::Name).isEmpty());
+    }
 }
 
 // The team's request for diagnostic logs, from the service's summary of the

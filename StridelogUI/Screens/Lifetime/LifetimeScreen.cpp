@@ -6,6 +6,7 @@
 #include "StridelogUI/Charts/StageBarChart.h"
 #include "StridelogUI/DataStage/DataStageParts.h"
 #include "StridelogUI/Foundation/Accessibility.h"
+#include "StridelogUI/Foundation/Typography.h"
 #include "StridelogUI/Foundation/UIStrings.h"
 #include "StridelogUI/PageKit/StageKit.h"
 #include "StridelogUI/Providers/InterfaceProviders.h"
@@ -65,7 +66,17 @@ QFont placeFont()
 }
 QFont smallFont()
 {
-    return StridelogTypography::system(11);
+    return TripCard::rulerTextFont();
+}
+// `text` cut to `width` as drawFigure sets it (every digit on one advance).
+QString elidedFigure(const QString& text, const QFont& font, double width)
+{
+    const double full = StridelogTypography::figureWidth(text, font);
+    if (full <= width)
+        return text;
+    const QFontMetricsF metrics(font);
+    const double extra = std::max(0.0, full - metrics.horizontalAdvance(text));
+    return metrics.elidedText(text, Qt::ElideRight, std::max(0.0, width - extra));
 }
 QFont toGoFont()
 {
@@ -96,6 +107,16 @@ void TripCard::setValues(Values values)
     if (grows)
         updateGeometry();
     update();
+}
+
+QFont TripCard::rulerTextFont()
+{
+    return StridelogTypography::system(11);
+}
+
+double TripCard::rulerTextWidth(const QString& text)
+{
+    return StridelogTypography::figureWidth(text, rulerTextFont());
 }
 
 QColor TripCard::tickColor(const StridelogTheme& theme)
@@ -138,7 +159,7 @@ void TripCard::paintEvent(QPaintEvent*)
 
     // The arrival (or the end text alone) on the right, the departure on the
     // left, the distance to go between them.
-    double rightWidth = small.horizontalAdvance(values_.endText);
+    double rightWidth = rulerTextWidth(values_.endText);
     if (values_.route.arrival)
         rightWidth = std::max(rightWidth, place.horizontalAdvance(*values_.route.arrival));
     rightWidth = std::min(rightWidth, inner / 3);
@@ -150,20 +171,20 @@ void TripCard::paintEvent(QPaintEvent*)
     painter.drawText(QPointF(left, placeBaseline), place.elidedText(values_.route.departure, Qt::ElideRight, leftWidth));
     painter.setFont(smallFont());
     painter.setPen(secondary);
-    painter.drawText(QPointF(left, smallBaseline), small.elidedText(values_.zeroText, Qt::ElideRight, leftWidth));
+    StridelogTypography::drawFigure(
+        painter, QPointF(left, smallBaseline), elidedFigure(values_.zeroText, smallFont(), leftWidth), smallFont());
     if (values_.route.arrival) {
         const QString arrival = place.elidedText(*values_.route.arrival, Qt::ElideRight, rightWidth);
         painter.setFont(placeFont());
         painter.setPen(primary);
         painter.drawText(QPointF(right - place.horizontalAdvance(arrival), placeBaseline), arrival);
     }
-    const QString end = small.elidedText(values_.endText, Qt::ElideRight, rightWidth);
-    painter.setFont(smallFont());
+    const QString end = elidedFigure(values_.endText, smallFont(), rightWidth);
     painter.setPen(secondary);
-    painter.drawText(QPointF(right - small.horizontalAdvance(end), smallBaseline), end);
+    StridelogTypography::drawFigure(painter, QPointF(right - rulerTextWidth(end), smallBaseline), end, smallFont());
     // Between the two sides, the two spaces beside it equal.
     const double leftNatural = std::min(leftWidth,
-        std::max(place.horizontalAdvance(values_.route.departure), small.horizontalAdvance(values_.zeroText)));
+        std::max(place.horizontalAdvance(values_.route.departure), rulerTextWidth(values_.zeroText)));
     const double toGoX = left + leftNatural + std::max(12.0, (inner - leftNatural - rightWidth - toGoWidth) / 2);
     StridelogTypography::drawFigure(painter, QPointF(toGoX, smallBaseline - 2), values_.remaining, toGoFont());
 

@@ -11,7 +11,9 @@
 #include "StridelogUI/Foundation/ViewEnvironment.h"
 #include "StridelogUI/MainWindow/LifetimeMonths.h"
 
+#include <QFont>
 #include <QPointer>
+#include <QString>
 
 #include <optional>
 
@@ -51,6 +53,12 @@ public:
     explicit TripCard(Values values, QWidget* parent = nullptr);
     void setValues(Values values);
     const Values& values() const { return values_; }
+
+    // The texts at the ruler's ends ("0 mi" and the trip's length): 11 points
+    // with monospaced digits, so a changing figure does not shift them. Their
+    // width as drawn, every digit on one advance.
+    static QFont rulerTextFont();
+    static double rulerTextWidth(const QString& text);
 
     // The ruler's colours: the dashed line and the end dot's border.
     static QColor tickColor(const StridelogTheme& theme);

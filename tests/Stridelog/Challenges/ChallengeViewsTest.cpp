@@ -19,6 +19,7 @@
 #include "StridelogUI/PageKit/StageButtons.h"
 #include "TestSupport/QtPrinters.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QImage>
@@ -581,6 +582,11 @@ TEST(MonthDoneSheetTest, TextsAndButtonsClearTheFlag)
     int dismissed = 0;
     MonthDoneSheet sheet(*state->page(), state, [&dismissed] { ++dismissed; });
     const auto router = routeInto(&sheet);
+    // Its title is announced as a heading.
+    QWidget* title = sheet.findChild<QWidget*>(QStringLiteral("monthDoneTitle"));
+    ASSERT_NE(title, nullptr);
+    ASSERT_NE(QAccessible::queryAccessibleInterface(title), nullptr);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(title)->role(), QAccessible::Heading);
     sheet.show();
     EXPECT_EQ(announced.size(), 1u);
     sheet.share();

@@ -12,6 +12,7 @@
 #include "TestSupport/Eventually.h"
 #include "TestSupport/QtPrinters.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
@@ -190,6 +191,22 @@ TEST(StampRowTest, RowsOfSixAndTexts)
     model.stamps.clear();
     model.collected = 0;
     EXPECT_EQ(StampTexts::detail(model, format()), QStringLiteral("0 of 0 stamps"));
+}
+
+// Screen readers reach the sheet by its title, announced as a heading.
+TEST(StampRowTest, TheSheetsTitleIsAHeading)
+{
+    UIFixtures fixtures = UIFixtures::standard();
+    fixtures.now = ChallengeFixtures::now(ChallengeFixtures::Sample::progress, fixtures.calendar);
+    auto state = ChallengeFixtures::make(ChallengeFixtures::Sample::progress, fixtures, Localizer::defaults(), true,
+        ChallengeNotificationAuthorization::authorized, true);
+    StampSheet sheet(state->page()->stamps, nullptr);
+    QWidget* title = sheet.findChild<QWidget*>(QStringLiteral("stampSheetTitle"));
+    ASSERT_NE(title, nullptr);
+    QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(title);
+    ASSERT_NE(spoken, nullptr);
+    EXPECT_EQ(spoken->role(), QAccessible::Heading);
+    EXPECT_EQ(spoken->text(QAccessible::Name), StampTexts::title(state->page()->stamps, Localizer::defaults()));
 }
 
 // The year's grid is one block centred in the sheet's width: its drawn

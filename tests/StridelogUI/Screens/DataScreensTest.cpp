@@ -4,6 +4,7 @@
 #include "StridelogUI/Charts/StageBarChart.h"
 #include "StridelogUI/DataStage/DataStageParts.h"
 #include "StridelogUI/DataStage/LandmarkRuler.h"
+#include "StridelogUI/Foundation/Typography.h"
 #include "StridelogUI/MainWindow/MainWindowContent.h"
 #include "StridelogUI/Navigation/MainWindowState.h"
 #include "StridelogUI/Render/UIFixtures.h"
@@ -349,6 +350,21 @@ TEST(LifetimeScreen, ThePlaceholderModelShowsAnEmptyFirstDay)
     const auto hosted = uitest::host(screen, 860);
     EXPECT_EQ(screen->tripCard()->values().fraction, 0);
     EXPECT_FALSE(screen->monthsCard()->isVisible());
+}
+
+// The texts at the ends of the trip ruler are 11 points with every digit on
+// one advance, so "0 mi" and the trip's length keep their place as they change.
+TEST(TripCard, RulerEndTextsHaveMonospacedDigitsAtElevenPoints)
+{
+    // The design's points are pixels; a Qt point is 4/3 of one.
+    EXPECT_DOUBLE_EQ(TripCard::rulerTextFont().pointSizeF() * 96 / 72, 11);
+    EXPECT_EQ(TripCard::rulerTextFont(), StridelogTypography::system(11));
+    const std::pair<const char*, const char*> sameWidth[] = {
+        { "0 mi", "1 mi" }, { "111 km", "888 km" }, { "1,111 mi", "4,780 mi" }, { "343\u00a0km", "717\u00a0km" } };
+    for (const auto& [a, b] : sameWidth)
+        EXPECT_DOUBLE_EQ(TripCard::rulerTextWidth(QString::fromUtf8(a)), TripCard::rulerTextWidth(QString::fromUtf8(b)))
+            << a << " / " << b;
+    EXPECT_GT(TripCard::rulerTextWidth(QStringLiteral("10 mi")), TripCard::rulerTextWidth(QStringLiteral("0 mi")));
 }
 
 // --- In the window

@@ -1,5 +1,7 @@
 // The Widgets page: the gallery's scale rule and layouts, the tiles with and
 // without live previews, the step markup, and texts that name this desktop.
+#include "Platform/Locale.h"
+#include "StridelogUI/Foundation/Localizer.h"
 #include "StridelogUI/Foundation/UIStrings.h"
 #include "StridelogUI/Render/UIFixtures.h"
 #include "StridelogUI/WidgetsPage/WidgetsPage.h"
@@ -133,6 +135,27 @@ INSTANTIATE_TEST_SUITE_P(Steps, StepMarkup,
         StepRow { "leadingMark", "*Done* now", "Done now", { "Done" } },
         StepRow { "doubleAsterisk", "a **b", "a b", {} }, StepRow { "empty", "", "", {} }),
     [](const testing::TestParamInfo<StepRow>& info) { return info.param.name; });
+
+// The size step in every language: only the three size names are set
+// semibold (never the closing full stop), and English says where the sizes
+// are chosen.
+TEST(WidgetsPageTexts, SizeStepMarksOnlyTheSizeNames)
+{
+    for (const char* name : { "en_US", "de_DE", "es_ES", "fr_FR", "it_IT", "ja_JP", "ro_RO" }) {
+        const Localizer localizer = Localizer::application(Locale(QString::fromLatin1(name)));
+        const StyledText text = WidgetsStepsCard::stepText(localizer(UIStrings::Widgets::widgetsAddDesktopStep2));
+        ASSERT_EQ(text.runs.size(), 3u) << name;
+        for (const StyledText::Run& run : text.runs) {
+            const QString marked = text.text.mid(run.start, run.length);
+            EXPECT_FALSE(marked.isEmpty()) << name;
+            for (const QChar c : marked)
+                EXPECT_FALSE(c.isPunct()) << name << ": " << marked.toStdString();
+        }
+        EXPECT_LT(text.runs.back().start + text.runs.back().length, text.text.size()) << name;
+    }
+    const StyledText english = WidgetsStepsCard::stepText(Localizer::defaults()(UIStrings::Widgets::widgetsAddDesktopStep2));
+    EXPECT_TRUE(english.text.contains(QStringLiteral("right-click menu"))) << english.text.toStdString();
+}
 
 TEST(WidgetsPageTexts, NameNoOtherPlatformsFacilities)
 {

@@ -8,6 +8,7 @@
 #include "Platform/Calendar.h"
 #include "StridelogFeatures/Texts/WindowText.h"
 #include "StridelogUI/Controls/LinearProgress.h"
+#include "StridelogUI/Foundation/Accessibility.h"
 #include "StridelogUI/Foundation/Typography.h"
 
 #include "ControlTestSupport.h"
@@ -215,5 +216,40 @@ TEST(WindowGroupBox, FillsWithTheGroupColourAndPadsItsContent)
     EXPECT_TRUE(near(pixelAt(image, QPointF(100, 50)), ViewEnvironment::of(box).theme().control(ControlToken::group)));
     EXPECT_EQ(accessible(box)->role(), QAccessible::Grouping);
 }
+
+// The role given to a painted view reaches assistive technologies, whether
+// it is given before the view's name or after Qt made its own interface.
+struct RoleOrder {
+    const char* name;
+    bool nameFirst;
+    bool queriedBefore;
+};
+void PrintTo(const RoleOrder& row, std::ostream* os) { *os << row.name; }
+
+class AccessibleRole : public testing::TestWithParam<RoleOrder> { };
+
+TEST_P(AccessibleRole, ReachesTheInterfaceWhateverTheOrder)
+{
+    const RoleOrder& row = GetParam();
+    QWidget view;
+    if (row.nameFirst)
+        view.setAccessibleName(QStringLiteral("Your 2026 stamp sheet"));
+    if (row.queriedBefore) {
+        ASSERT_NE(QAccessible::queryAccessibleInterface(&view), nullptr);
+    }
+    Accessibility::setRole(&view, QAccessible::Heading);
+    if (!row.nameFirst)
+        view.setAccessibleName(QStringLiteral("Your 2026 stamp sheet"));
+    QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(&view);
+    ASSERT_NE(spoken, nullptr);
+    EXPECT_EQ(spoken->role(), QAccessible::Heading);
+    EXPECT_EQ(spoken->text(QAccessible::Name), QStringLiteral("Your 2026 stamp sheet"));
+    EXPECT_EQ(Accessibility::role(&view), QAccessible::Heading);
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, AccessibleRole,
+    testing::Values(RoleOrder { "roleFirst", false, false }, RoleOrder { "nameFirst", true, false },
+        RoleOrder { "afterQtsOwnInterface", true, true }),
+    [](const testing::TestParamInfo<RoleOrder>& info) { return info.param.name; });
 
 } // namespace
