@@ -26,6 +26,11 @@ import os
 import re
 import sys
 
+# The shared helper beside this file; no bytecode is written into the tree.
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from project_sources import program_sources  # noqa: E402
+
 root = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else '.')
 KEY = r'[a-z][A-Za-z0-9_-]*(?:\.[A-Za-z0-9_%-]+)+'
 
@@ -71,15 +76,7 @@ def literal(text):
 
 
 def sources():
-    for folder, dirs, files in os.walk(root):
-        relative = os.path.relpath(folder, root)
-        top = relative.split(os.sep)[0]
-        if relative != '.' and (top in ('tests', 'bench', 'third-party') or top.startswith(('build', '.'))):
-            dirs[:] = []
-            continue
-        for name in files:
-            if name.endswith(('.h', '.cpp')):
-                yield os.path.join(folder, name)
+    return program_sources(root)
 
 
 # English defaults: every (u"key", u"Default"[, Singular { u"…" }]) pair.
