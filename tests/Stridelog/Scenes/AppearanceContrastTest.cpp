@@ -7,6 +7,8 @@
 #include "RootLaunch.h"
 
 #include "Stridelog/Badges/BadgeViewKit.h"
+#include "Stridelog/Challenges/ChallengeWiring.h"
+#include "Stridelog/Challenges/ChallengesScreenState.h"
 #include "Stridelog/Observers/DisplayPreferencesObserver.h"
 #include "Stridelog/StatusItem/PopoverWindowHost.h"
 #include "StridelogFeatures/Share/ShareCardKind.h"
@@ -175,8 +177,12 @@ TEST_P(AppearanceContrast, EveryToolkitTextStandsOutInEveryWindowOfTheProgram)
     // Opened as the program opens them, over the main window.
     auto* state = ShareSheetState::fresh(ShareCardType::today(), main);
     QDialog* share = ShareSheet::present(main, state, nullptr, nullptr);
-    // Challenges › This Month › Set Goal…, then on to Settings.
+    // Challenges › This Month › Set Goal…, then on to Settings. The page
+    // opens on its badges once they are loaded: This Month is chosen, as the
+    // user chooses it.
     fixture.router->route(Route::openMainWindow(DeepLink::Tab::challenges));
+    ASSERT_NE(environment->challenges(), nullptr);
+    environment->challenges()->state()->setTab(ChallengesTab::month);
     QAbstractButton* setGoal = nullptr;
     ASSERT_TRUE(test::eventually([&] {
         QWidget* row = main->findChild<QWidget*>(QStringLiteral("goalSet"));

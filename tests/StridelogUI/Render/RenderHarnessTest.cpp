@@ -268,7 +268,8 @@ protected:
             = RenderCatalog::context(scheme, contrast, Locale(QStringLiteral("en_US")), QStringLiteral("en"));
         hosted = scene->hostView(context, scene->size().widthValue(), std::nullopt);
         const QImage image = rasterize(*hosted, 2);
-        const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/render-test");
+        // In the test's own temporary folder, kept when the test fails.
+        const QString folder = QDir::tempPath() + QStringLiteral("/render-test");
         const QString path = QDir(folder).filePath(scene->fileName(context, 2));
         QDir().mkpath(QFileInfo(path).absolutePath());
         EXPECT_TRUE(QImageWriter(path, "png").write(image)) << path.toStdString();
