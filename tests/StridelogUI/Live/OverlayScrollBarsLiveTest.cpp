@@ -10,6 +10,7 @@
 #include "StridelogUI/Render/WindowFixtures.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyleFactory>
@@ -34,6 +35,26 @@ public:
 private:
     QString name_;
 };
+
+QImage screenOf(QWidget& window)
+{
+    return window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// The window as the screen shows it, once two reads in a row agree.
+QImage settledWindow(QWidget& window)
+{
+    QImage last;
+    QImage now;
+    const bool settled = QTest::qWaitFor([&] {
+        now = screenOf(window);
+        const bool same = !last.isNull() && now == last;
+        last = now;
+        return same;
+    }, 20000);
+    EXPECT_TRUE(settled) << "the window kept changing";
+    return now;
+}
 
 QScrollArea* dataScrollArea(const QWidget& window)
 {
@@ -78,6 +99,29 @@ TEST(OverlayScrollBarsLive, TheDataScreensScrollBarIsLaidOverTheContent)
     EXPECT_TRUE(area->style()->styleHint(QStyle::SH_ScrollBar_Transient, nullptr, area));
     // Laid over: the viewport keeps the scroll view's whole width.
     EXPECT_EQ(area->viewport()->width(), area->width());
+
+    // At rest the bar draws nothing: its place comes to look as it does
+    // without the bar. Scrolling shows it there for a while.
+    const QRect place(bar->mapTo(&window, QPoint(0, 0)), bar->size());
+    ASSERT_FALSE(place.isEmpty());
+    bar->hide();
+    const QImage without = settledWindow(window).copy(place);
+    bar->show();
+    QImage atRest;
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        atRest = screenOf(window);
+        return atRest.copy(place) == without;
+    }, 20000)) << "the scroll bar stays drawn at rest";
+    if (const QByteArray folder = qgetenv("STRIDELOG_TEST_IMAGES"); !folder.isEmpty())
+        atRest.save(QString::fromLocal8Bit(folder) + QStringLiteral("/main-window-overlay-scroll-bar-at-rest.png"));
+    bar->setValue(bar->maximum());
+    QImage scrolling;
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        scrolling = screenOf(window);
+        return scrolling.copy(place) != without;
+    }, 20000)) << "the scroll bar does not show while scrolling";
+    if (const QByteArray folder = qgetenv("STRIDELOG_TEST_IMAGES"); !folder.isEmpty())
+        scrolling.save(QString::fromLocal8Bit(folder) + QStringLiteral("/main-window-overlay-scroll-bar-scrolling.png"));
 }
 
 } // namespace
