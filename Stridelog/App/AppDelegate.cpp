@@ -16,6 +16,7 @@
 #include "AppGroup/Files/FileSystem.h"
 #include "AppGroup/Session/X11Session.h"
 #include "OdometerStore/SingleInstanceLock.h"
+#include "StridelogUI/Foundation/OverlayScrollBars.h"
 #include "StridelogUI/Foundation/StoreHealthStrings.h"
 #include "StridelogUI/Foundation/UIStrings.h"
 #include "StridelogUI/Navigation/MainWindowState.h"
@@ -115,6 +116,9 @@ AppDelegate::AppDelegate(Options options)
     };
     m_router = std::make_shared<AppRouter>(*m_windowState, std::move(desktop));
     m_supportKit = m_options.supportKit ? m_options.supportKit : StridelogCore::live();
+    // Scroll bars show only while scrolling, whatever the desktop prefers,
+    // for as long as this process runs.
+    OverlayScrollBars::install();
 }
 
 AppDelegate::~AppDelegate()

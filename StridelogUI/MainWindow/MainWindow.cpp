@@ -118,9 +118,10 @@ MainWindow::MainWindow(Inputs inputs, QWidget* parent)
     models_->setKeyboardOffered(keyboardOffered());
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    // The data screens scroll under the title strip.
+    // The data screens scroll under the title strip: what passes under it
+    // fades in over the strip's lower edge; the bottom edge does not fade.
     MainWindowContent::Container scrolling = [](QWidget* column) -> QWidget* {
-        return new StageScroll(QVariant(), false, column);
+        return new StageScroll(QVariant(), StageScroll::Fades { titleStripFade, 0 }, column);
     };
     slotPage_ = std::move(inputs.slots.page);
     settingsPage_ = std::move(inputs.settingsPage);

@@ -135,6 +135,9 @@ public:
     // The design's window sizes (the module README says why not 760 and 600).
     static constexpr QSize minimumWindowSize { 900, 620 };
     static constexpr QSize defaultWindowSize { 1180, 800 };
+    // How far a data screen's content fades in below the title strip as it
+    // scrolls under it.
+    static constexpr double titleStripFade = 16;
 
     explicit MainWindow(Inputs inputs, QWidget* parent = nullptr);
     ~MainWindow() override;

@@ -14,7 +14,8 @@ namespace stridelog {
 
 namespace {
 
-// Fades the viewport's content at both edges; follows the viewport's size.
+// Fades the viewport's content at its edges (an edge of length 0 does not
+// fade); follows the viewport's size.
 // The mask is a gradient over the viewport's height that stays transparent
 // past its end, so it must be redrawn whenever the viewport's height
 // changes: a mask made for a stale, smaller height hides everything below
@@ -47,10 +48,15 @@ public:
         QLinearGradient mask(0, 0, 0, height);
         const double top = std::min(0.5, lengths_.top / height);
         const double bottom = std::max(0.5, 1.0 - lengths_.bottom / height);
-        mask.setColorAt(0, Qt::transparent);
-        mask.setColorAt(top, Qt::black);
-        mask.setColorAt(bottom, Qt::black);
-        mask.setColorAt(1, Qt::transparent);
+        // An edge without a fade keeps its content whole: a stop at the
+        // same place as the edge's transparent one would replace it and
+        // fade the whole body towards that edge instead.
+        mask.setColorAt(0, lengths_.top > 0 ? QColor(Qt::transparent) : QColor(Qt::black));
+        if (lengths_.top > 0)
+            mask.setColorAt(top, Qt::black);
+        if (lengths_.bottom > 0)
+            mask.setColorAt(bottom, Qt::black);
+        mask.setColorAt(1, lengths_.bottom > 0 ? QColor(Qt::transparent) : QColor(Qt::black));
         setOpacityMask(mask);
     }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The vertical scroll view of stage pages. Live: a scroll view with its
 // indicator, optionally fading its content over its top and bottom edges
-// (14 and 22 points unless given); a new identity starts again at the top, the same identity keeps
+// (14 and 22 points unless given; an edge given 0 does not fade); a new identity starts again at the top, the same identity keeps
 // the position. Offscreen: the content alone, laid out from its top at the
 // available width and cut at the bottom edge; no scrolling, no fades.
 #include "StridelogUI/Foundation/ViewEnvironment.h"

@@ -4,6 +4,7 @@
 #include "StridelogUI/MainWindow/MainWindow.h"
 #include "StridelogUI/MainWindow/ToolbarControls.h"
 #include "StridelogUI/Navigation/MainWindowState.h"
+#include "StridelogUI/PageKit/StageScroll.h"
 #include "StridelogUI/Render/UIFixtures.h"
 #include "StridelogUI/Render/WindowFixtures.h"
 #include "StridelogUI/Sidebar/StageSidebarList.h"
@@ -14,10 +15,15 @@
 
 #include <QAbstractButton>
 #include <QListWidget>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace stridelog;
 
@@ -139,3 +145,151 @@ TEST(MainWindowLive, ALiveFeedReachesTheSidebar)
 }
 
 } // namespace
+
+namespace {
+
+// The window as the screen shows it, once two reads in a row agree (a
+// scroll repaints, and the scroll bar's look may still change).
+QImage settledScreen(QWidget& window)
+{
+    QImage last;
+    QImage now;
+    const bool settled = QTest::qWaitFor([&] {
+        now = window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+        const bool same = !last.isNull() && now == last;
+        last = now;
+        return same;
+    }, 20000);
+    EXPECT_TRUE(settled) << "the window kept changing";
+    return now;
+}
+
+int channelGap(QRgb a, QRgb b)
+{
+    return std::max({ std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b)) });
+}
+
+// How much of the content a row of `seen` shows over the background: 0
+// the background alone, 1 the content whole. `whole` shows the same content
+// rows unfaded at `wholeRow`; only pixels where content and background
+// differ plainly count. Empty: too few such pixels in the row.
+std::optional<double> shownShare(const QImage& seen, int seenRow, const QImage& whole, int wholeRow,
+    const QImage& background, int left, int right)
+{
+    std::vector<double> shares;
+    for (int x = left; x < right; ++x) {
+        const QRgb b = background.pixel(x, seenRow);
+        const QRgb c = whole.pixel(x, wholeRow);
+        // The background behind both rows is the same.
+        if (channelGap(b, c) < 30 || channelGap(b, background.pixel(x, wholeRow)) > 6)
+            continue;
+        const QRgb s = seen.pixel(x, seenRow);
+        // The channel that tells content from background best.
+        const int dr = qRed(c) - qRed(b), dg = qGreen(c) - qGreen(b), db = qBlue(c) - qBlue(b);
+        const int ar = std::abs(dr), ag = std::abs(dg), ab = std::abs(db);
+        if (ar >= ag && ar >= ab)
+            shares.push_back(double(qRed(s) - qRed(b)) / dr);
+        else if (ag >= ab)
+            shares.push_back(double(qGreen(s) - qGreen(b)) / dg);
+        else
+            shares.push_back(double(qBlue(s) - qBlue(b)) / db);
+    }
+    if (shares.size() < 4)
+        return std::nullopt;
+    std::nth_element(shares.begin(), shares.begin() + shares.size() / 2, shares.end());
+    return shares[shares.size() / 2];
+}
+
+QScrollArea* dataScroll(const QWidget& window)
+{
+    // StageScroll has no meta-object of its own: findChildren<StageScroll*>
+    // would answer every widget.
+    for (QWidget* child : window.findChildren<QWidget*>())
+        if (auto* scroll = dynamic_cast<StageScroll*>(child); scroll && scroll->isVisible() && scroll->scrollArea() && scroll->content()
+            && scroll->content()->objectName() == QLatin1String("dataColumnHost"))
+            return scroll->scrollArea();
+    return nullptr;
+}
+
+} // namespace
+
+// A data screen scrolled under the title strip: the content shows from the
+// strip's lower edge, fading in over the first 16 points below it, whole
+// further down and down to the window's bottom edge.
+TEST(MainWindowLive, ContentScrolledUnderTheTitleStripFadesInBelowIt)
+{
+    LiveWindow live;
+    // Low enough that the screen has something to scroll.
+    live.window->setMinimumSize(0, 0);
+    live.window->resize(MainWindow::minimumWindowSize.width(), 240);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(live.window.get(), 20000));
+    // (QTRY_ macros end a GoogleTest case silently when they time out.)
+    QScrollArea* area = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (area = dataScroll(*live.window)) != nullptr; }, 20000));
+    QScrollBar* bar = area->verticalScrollBar();
+    constexpr int shift = 40;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bar->maximum() > 2 * shift; }, 20000))
+        << "nothing to scroll: " << bar->maximum() << " in a window " << live.window->height() << " high";
+    QWidget* viewport = area->viewport();
+    const auto* strip = live.window->findChild<QWidget*>(QStringLiteral("windowTitleStrip"));
+    ASSERT_NE(strip, nullptr);
+    const int top = viewport->mapTo(live.window.get(), QPoint(0, 0)).y();
+    EXPECT_EQ(top, strip->mapTo(live.window.get(), QPoint(0, strip->height())).y());
+    const int height = viewport->height();
+    const int left = viewport->mapTo(live.window.get(), QPoint(0, 0)).x();
+    // Clear of the scroll bar.
+    const int right = left + viewport->width() - 24;
+
+    area->widget()->hide();
+    const QImage background = settledScreen(*live.window);
+    area->widget()->show();
+    const int offset = bar->maximum() / 2 - shift;
+    bar->setValue(offset);
+    const QImage before = settledScreen(*live.window);
+    bar->setValue(offset + shift);
+    ASSERT_EQ(bar->value(), offset + shift);
+    const QImage after = settledScreen(*live.window);
+    if (const QByteArray folder = qgetenv("STRIDELOG_TEST_IMAGES"); !folder.isEmpty())
+        after.save(QString::fromLocal8Bit(folder) + QStringLiteral("/main-window-title-strip-fade.png"));
+
+    // Content rows that show whole in `before` pass under the strip in
+    // `after`: over the fade the share grows with the distance from the strip.
+    const double fade = MainWindow::titleStripFade;
+    int measured = 0;
+    for (int row = 0; row < int(fade); ++row) {
+        const std::optional<double> share
+            = shownShare(after, top + row, before, top + row + shift, background, left, right);
+        if (!share)
+            continue;
+        ++measured;
+        EXPECT_NEAR(*share, (row + 0.5) / fade, 0.08) << "row " << row << " below the strip";
+    }
+    EXPECT_GE(measured, 4) << "too few rows with content to tell";
+    for (const int row : { int(fade) + 2, int(fade) + 10, shift / 2 }) {
+        if (const std::optional<double> share
+            = shownShare(after, top + row, before, top + row + shift, background, left, right)) {
+            EXPECT_NEAR(*share, 1.0, 0.1) << "row " << row << " below the strip";
+        }
+    }
+    // Nothing of the content shows over the strip.
+    EXPECT_EQ(after.copy(left, 0, right - left, top), before.copy(left, 0, right - left, top));
+    // The bottom edge does not fade: the last rows show whole. Which
+    // offsets bring content there is the page's affair; the first that does
+    // is compared with a view scrolled half a viewport further.
+    const int half = height / 2;
+    int bottomMeasured = 0;
+    for (int value = 0; value + half <= bar->maximum() && bottomMeasured < 2; value += 6) {
+        bar->setValue(value);
+        const QImage seen = settledScreen(*live.window);
+        bar->setValue(value + half);
+        const QImage whole = settledScreen(*live.window);
+        for (int row = height - 6; row < height; ++row) {
+            if (const std::optional<double> share
+                = shownShare(seen, top + row, whole, top + row - half, background, left, right)) {
+                ++bottomMeasured;
+                EXPECT_NEAR(*share, 1.0, 0.1) << "row " << height - row << " above the bottom";
+            }
+        }
+    }
+    EXPECT_GE(bottomMeasured, 2) << "too few rows with content to tell at the bottom";
+}
