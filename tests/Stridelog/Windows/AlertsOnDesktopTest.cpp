@@ -1,6 +1,7 @@
 // The alerts and the menus of the running composition root on a real X
 // server: in the dark appearance a message box and the Help menu draw dark,
-// as the main window does; and while "Show in task bar" is off an alert asks
+// as the main window does, also after a desktop theme handed out palettes of
+// its own for some classes; and while "Show in task bar" is off an alert asks
 // the window manager to leave it out of the task bar, as the main window does.
 #include "RootLaunch.h"
 
@@ -13,6 +14,8 @@
 
 #include <QApplication>
 #include <QDBusVariant>
+#include <QHash>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -20,6 +23,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 
 namespace stridelog {
@@ -36,6 +41,47 @@ double meanLuma(const QImage& image)
         for (int x = 0; x < rgb.width(); ++x)
             sum += qGray(rgb.pixel(x, y));
     return rgb.isNull() ? 255 : sum / (double(rgb.width()) * rgb.height());
+}
+
+double relativeLuminance(QRgb rgb)
+{
+    const auto linear = [](int c) {
+        const double v = c / 255.0;
+        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(qRed(rgb)) + 0.7152 * linear(qGreen(rgb)) + 0.0722 * linear(qBlue(rgb));
+}
+
+// The lowest, over the box's texts, of the contrast between the colour most
+// of the text's area has (what it stands on) and the one farthest from it.
+double weakestTextContrast(QMessageBox& box)
+{
+    const QImage image = box.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const double ratio = image.width() / double(std::max(1, box.width()));
+    double weakest = 21;
+    for (const QLabel* label : box.findChildren<QLabel*>()) {
+        if (label->text().isEmpty() || !label->isVisible())
+            continue;
+        const QRect area = QRect(label->mapTo(&box, QPoint(0, 0)) * ratio, label->size() * ratio).intersected(image.rect());
+        QHash<QRgb, int> counts;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                ++counts[image.pixel(x, y)];
+        if (counts.isEmpty())
+            continue;
+        QRgb ground = counts.constBegin().key();
+        for (auto it = counts.constBegin(); it != counts.constEnd(); ++it)
+            if (it.value() > counts.value(ground))
+                ground = it.key();
+        double best = 1;
+        for (auto it = counts.constBegin(); it != counts.constEnd(); ++it) {
+            const double a = relativeLuminance(ground);
+            const double b = relativeLuminance(it.key());
+            best = std::max(best, (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05));
+        }
+        weakest = std::min(weakest, best);
+    }
+    return weakest;
 }
 
 void colourScheme(AppEnvironment& environment, unsigned scheme)
@@ -67,6 +113,17 @@ void whileAlertShows(const std::function<void(QMessageBox&)>& look)
     EXPECT_TRUE(looked) << "the alert ended before it was seen";
 }
 
+// What the toolkit does after the desktop's palette changed under a platform
+// theme that has palettes of its own for some classes: it sets them one
+// class after the other, the first over none at all.
+void desktopThemeSetsItsClassPalettes(const QPalette& theme)
+{
+    for (const char* name : { "QToolButton", "QAbstractButton", "QCheckBox", "QRadioButton", "QHeaderView",
+             "QAbstractItemView", "QMessageBoxLabel", "QTabBar", "QLabel", "QGroupBox", "QMenu", "QMenuBar",
+             "QTextEdit", "QTextControl", "QLineEdit" })
+        QApplication::setPalette(theme, name);
+}
+
 QMenu* helpMenu(QWidget& main)
 {
     auto* bar = main.findChild<QMenuBar*>(QStringLiteral("mainMenuBar"));
@@ -91,11 +148,18 @@ TEST(AlertsOnDesktop, AlertsAndTheHelpMenuDrawInTheDarkAppearanceAsTheWindowDoes
         colourScheme(*environment, scheme);
         const bool dark = scheme == 1;
         ASSERT_EQ(environment->display()->colorScheme(), dark ? ColorScheme::dark : ColorScheme::light);
+        // The desktop's theme, still in the other appearance, hands out its own.
+        desktopThemeSetsItsClassPalettes(QPalette(dark ? QColor(236, 236, 236) : QColor(40, 40, 40)));
         QCoreApplication::processEvents();
         const double window = meanLuma(main->grab().toImage());
 
         double alert = -1;
-        whileAlertShows([&](QMessageBox& box) { alert = meanLuma(box.grab().toImage()); });
+        double alertText = 0;
+        whileAlertShows([&](QMessageBox& box) {
+            alert = meanLuma(box.grab().toImage());
+            alertText = weakestTextContrast(box);
+        });
+        EXPECT_GE(alertText, 4.5) << "an alert's text hardly stands out in scheme " << scheme;
 
         QMenu* help = helpMenu(*main);
         ASSERT_NE(help, nullptr);
