@@ -1,14 +1,17 @@
 #include "Stridelog/App/TaskbarPresence.h"
 
 #include <QEvent>
-#include <QGuiApplication>
+#include <QApplication>
+#include <QMessageBox>
 #include <QTimer>
+#include <QWindow>
 
 #include <xcb/xcb.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <vector>
 
 namespace stridelog {
 
@@ -44,7 +47,11 @@ TaskbarPresence::TaskbarPresence(QWidget* window, bool shown)
     , window_(window)
     , shown_(shown)
 {
-    if (window)
+    // Message boxes are made wherever an alert is raised: they, and the
+    // window, are caught as they are shown.
+    if (QCoreApplication::instance())
+        QCoreApplication::instance()->installEventFilter(this);
+    else if (window)
         window->installEventFilter(this);
     apply();
 }
@@ -58,8 +65,12 @@ void TaskbarPresence::setShown(bool shown)
 bool TaskbarPresence::eventFilter(QObject* watched, QEvent* event)
 {
     // Qt writes the window's state anew when it maps it: ask again after.
-    if (watched == window_ && event->type() == QEvent::Show)
+    if (event->type() != QEvent::Show)
+        return QObject::eventFilter(watched, event);
+    if (watched == window_)
         QTimer::singleShot(0, this, [this] { apply(); });
+    else if (auto* alert = qobject_cast<QMessageBox*>(watched); alert && alert->isWindow())
+        markAlert(alert);
     return QObject::eventFilter(watched, event);
 }
 
@@ -85,6 +96,40 @@ void TaskbarPresence::apply()
     message.data.data32[3] = 1;
     xcb_send_event(c, 0, rootOf(c), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
         reinterpret_cast<const char*>(&message));
+    xcb_flush(c);
+}
+
+void TaskbarPresence::markAlert(QWidget* alert) const
+{
+    // The show event comes after the native window is made and before it is
+    // mapped. The toolkit keeps the states it finds on the window when it
+    // writes its own at the map, and a window manager reads them then.
+    xcb_connection_t* c = connection();
+    const QWindow* handle = alert->windowHandle();
+    if (!c || !handle || handle->isVisible())
+        return;
+    const xcb_atom_t state = atom(c, "_NET_WM_STATE");
+    const xcb_atom_t skip = atom(c, "_NET_WM_STATE_SKIP_TASKBAR");
+    if (state == XCB_ATOM_NONE || skip == XCB_ATOM_NONE)
+        return;
+    const auto id = xcb_window_t(alert->winId());
+    std::vector<xcb_atom_t> states;
+    if (xcb_get_property_reply_t* reply
+        = xcb_get_property_reply(c, xcb_get_property(c, 0, id, state, XCB_ATOM_ATOM, 0, 64), nullptr)) {
+        if (reply->type == XCB_ATOM_ATOM && reply->format == 32) {
+            const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
+            states.assign(atoms, atoms + xcb_get_property_value_length(reply) / int(sizeof(xcb_atom_t)));
+        }
+        std::free(reply);
+    }
+    // A box shown again after the setting changed drops the state it had.
+    std::erase(states, skip);
+    if (!shown_)
+        states.push_back(skip);
+    if (states.empty())
+        xcb_delete_property(c, id, state);
+    else
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, state, XCB_ATOM_ATOM, 32, uint32_t(states.size()), states.data());
     xcb_flush(c);
 }
 

@@ -2,8 +2,10 @@
 // Whether the main window shows in the desktop's task bar ("Show in task
 // bar"): off, the window asks the window manager to leave it out
 // (_NET_WM_STATE_SKIP_TASKBAR) each time it is mapped and at once while it
-// is; on, it asks to be listed again. Outside an X11 session nothing
-// happens. Main thread.
+// is; on, it asks to be listed again. The program's alerts (every message
+// box) follow it too: while the window is left out, each alert is marked
+// left out before it is mapped, so no alert brings a task-bar button of its
+// own. Outside an X11 session nothing happens. Main thread.
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
@@ -28,6 +30,8 @@ protected:
 
 private:
     void apply();
+    // Writes the skip state onto an alert's window before it is mapped.
+    void markAlert(QWidget* alert) const;
 
     QPointer<QWidget> window_;
     bool shown_;

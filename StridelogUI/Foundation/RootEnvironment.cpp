@@ -8,6 +8,8 @@
 #include <QPalette>
 #include <QPointer>
 
+#include <algorithm>
+#include <iterator>
 #include <optional>
 
 namespace stridelog {
@@ -107,7 +109,11 @@ void setClassPalettes(const QPalette& palette)
 }
 
 // A new application palette from the desktop drops every class palette (the
-// toolkit's rule): the theme's goes back on at once.
+// toolkit's rule): the theme's goes back on at once. The toolkit then sets
+// the desktop theme's own palettes for some classes (menus, message box
+// labels, labels, buttons), one class at a time after the first was undone:
+// whichever class no longer has the theme's takes it back again, or menus
+// and alerts stay in the desktop's colours while the windows follow ours.
 class ApplicationPaletteKeeper final : public QObject {
 public:
     explicit ApplicationPaletteKeeper(QObject* application)
@@ -128,12 +134,18 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (palette_ && !setting_ && event->type() == QEvent::ApplicationPaletteChange
-            && watched == QCoreApplication::instance() && QApplication::palette("QWidget") != *palette_)
+            && watched == QCoreApplication::instance() && !held())
             keep(palette_);
         return QObject::eventFilter(watched, event);
     }
 
 private:
+    bool held() const
+    {
+        return std::all_of(std::begin(kPaletteClasses), std::end(kPaletteClasses),
+            [this](const char* name) { return QApplication::palette(name) == *palette_; });
+    }
+
     std::optional<QPalette> palette_;
     bool setting_ = false;
 };
