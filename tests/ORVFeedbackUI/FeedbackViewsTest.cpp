@@ -449,6 +449,7 @@ TEST_F(ComposeSend, BubblesFollowTheBodyInTheStageAndEveryMessageInTheWindow)
     stage.show();
     EXPECT_EQ(bubbles(stage), 1);
     EXPECT_EQ(attachmentLabels(stage), 1);
+}
 
 // On the stage, screen readers move through a thread by its headings: the
 // title and each day heading are announced as headings, the day by its text.

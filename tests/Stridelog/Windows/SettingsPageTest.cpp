@@ -99,5 +99,47 @@ TEST(SettingsPage, EraseRunsAfterItsQuestion)
     environment->shutDown();
 }
 
+// Every language the program offers takes over the page on screen at once,
+// with Qt's own texts and the release notes, and the system's comes back.
+struct LiveLanguageRow {
+    const char* language;
+    const char* eyebrow;
+    const char* releaseTitle;
+};
+void PrintTo(const LiveLanguageRow& row, std::ostream* os) { *os << row.language; }
+
+class SettingsPageLanguages : public ::testing::TestWithParam<LiveLanguageRow> { };
+
+TEST_P(SettingsPageLanguages, SwitchLiveAndBack)
+{
+    const LiveLanguageRow& row = GetParam();
+    test::RootLaunch fixture;
+    std::unique_ptr<AppEnvironment> environment = fixture.launch();
+    fixture.router->route(Route::openSettings(SettingsPane::general));
+    ASSERT_TRUE(eventually([&] { return settingsView(*environment) && environment->mainWindow()->isVisible(); }));
+    const auto eyebrow = [&] {
+        SettingsView* view = settingsView(*environment);
+        return view ? view->tabbedPane()->heading()->eyebrow().value_or(QString()) : QString();
+    };
+    const QString english = eyebrow();
+    SettingsModel& model = *environment->settingsModel();
+    model.setLanguageChoice(QString::fromLatin1(row.language));
+    EXPECT_TRUE(eventually([&] { return eyebrow() == QString::fromUtf8(row.eyebrow); })) << eyebrow().toStdString();
+    ASSERT_FALSE(environment->viewEnvironment().releaseNotes.entries.isEmpty());
+    EXPECT_EQ(environment->viewEnvironment().releaseNotes.entries.first().title, QString::fromUtf8(row.releaseTitle));
+    model.setLanguageChoice(std::nullopt);
+    EXPECT_TRUE(eventually([&] { return eyebrow() == english; })) << eyebrow().toStdString();
+    EXPECT_EQ(environment->viewEnvironment().releaseNotes.entries.first().title, QStringLiteral("Stridelog for Linux"));
+    environment->shutDown();
+}
+
+INSTANTIATE_TEST_SUITE_P(Offered, SettingsPageLanguages,
+    ::testing::Values(LiveLanguageRow { "fr", "Réglages", "Stridelog pour Linux" },
+        LiveLanguageRow { "es", "Ajustes", "Stridelog para Linux" },
+        LiveLanguageRow { "it", "Impostazioni", "Stridelog per Linux" },
+        LiveLanguageRow { "ja", "設定", "Linux 版 Stridelog" },
+        LiveLanguageRow { "ro", "Setări", "Stridelog pentru Linux" }),
+    [](const ::testing::TestParamInfo<LiveLanguageRow>& info) { return std::string(info.param.language); });
+
 } // namespace
 } // namespace stridelog
