@@ -3,6 +3,7 @@
 #include "PermissionGuide/DragTile/AppDragTile.h"
 #include "StridelogCards/TenthsDrumMark.h"
 #include "StridelogUI/Controls/PushButton.h"
+#include "StridelogUI/Foundation/Accessibility.h"
 #include "StridelogUI/Foundation/Typography.h"
 #include "StridelogUI/HistoryScreen/ScreenText.h"
 #include "StridelogUI/Render/RenderMode.h"
@@ -11,6 +12,7 @@
 #include <QAccessible>
 #include <QElapsedTimer>
 #include <QFrame>
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPainter>
@@ -57,6 +59,7 @@ public:
     explicit MarkView(QWidget* parent)
         : QWidget(parent)
     {
+        Accessibility::setHidden(this);
         setFixedSize(36, 36);
     }
 
@@ -75,6 +78,7 @@ public:
         : QWidget(parent)
         , name_(std::move(name))
     {
+        Accessibility::setHidden(this);
         setFixedSize(int(side), int(side));
     }
     void setTint(const QColor& tint)
@@ -136,6 +140,7 @@ public:
     explicit GuideStatusChip(QWidget* parent)
         : EnvironmentWidget(parent)
     {
+        Accessibility::setRole(this, QAccessible::StaticText);
         setObjectName(QStringLiteral("guideStatusChip"));
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     }
@@ -192,6 +197,9 @@ public:
         , steps_(std::move(steps))
         , label_(std::move(label))
     {
+        // One element read as "step k of n" with its text; the counter is
+        // painted and not read again.
+        Accessibility::setRole(this, QAccessible::StaticText);
         setObjectName(QStringLiteral("guideStepCarousel"));
         QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
         policy.setHeightForWidth(true);
@@ -235,6 +243,9 @@ public:
         reduced_ = !env.displayPreferences.allowsMotion();
         animation_->stop();
         animation_->setDuration(reduced_ ? 200 : int(springSeconds * 1000));
+        // Reduced motion: a plain cross-fade that eases in and out; else the
+        // spring shapes the motion itself.
+        animation_->setEasingCurve(reduced_ ? easeInOut() : QEasingCurve(QEasingCurve::Linear));
         progress_ = 0;
         animation_->start();
     }
@@ -250,6 +261,7 @@ public:
     }
     QSize sizeHint() const override { return QSize(240, heightForWidth(240)); }
     QSize minimumSizeHint() const override { return QSize(120, heightForWidth(120)); }
+    const QVariantAnimation* animation() const { return animation_; }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -272,13 +284,21 @@ protected:
             drawWrapped(painter, steps_.at(previous_), stepFont(), textRect);
         }
         painter.setOpacity(progress_);
-        const double slide = reduced_ ? 0 : (1 - progress_) * 24;
+        // The new step comes in from beyond the trailing edge (clipped).
+        const double slide = reduced_ ? 0 : (1 - progress_) * textRect.width();
         const double direction = layoutDirection() == Qt::RightToLeft ? -1 : 1;
         drawWrapped(painter, step(), stepFont(), textRect.translated(direction * slide, 0));
     }
 
 private:
     static constexpr double springSeconds = 0.5;
+    static QEasingCurve easeInOut()
+    {
+        // The common ease-in-out: a cubic Bézier through (0.42, 0), (0.58, 1).
+        QEasingCurve easing(QEasingCurve::BezierSpline);
+        easing.addCubicBezierSegment(QPointF(0.42, 0), QPointF(0.58, 1), QPointF(1, 1));
+        return easing;
+    }
     static QFont stepFont() { return T::system(12); }
     // The theme's font has tabular digits.
     static QFont counterFont() { return T::system(11, QFont::DemiBold); }
@@ -387,8 +407,18 @@ void PermissionGuideView::build(bool screenReader)
     m_parts.doneMark = new MarkView(m_done);
     auto* check = new SymbolView(QStringLiteral("checkmark.circle.fill"), 22, m_done);
     m_check = check;
-    m_parts.doneTitle = text(copy.doneTitle, T::system(13, QFont::DemiBold), InkLevel::label, m_done);
-    m_parts.doneBody = text(copy.doneBody, T::system(12), InkLevel::label2, m_done);
+    // The title and body are read as one element.
+    m_parts.doneText = new QWidget(m_done);
+    m_parts.doneText->setObjectName(QStringLiteral("guideDoneText"));
+    Accessibility::setRole(m_parts.doneText, QAccessible::StaticText);
+    m_parts.doneText->setAccessibleName(copy.doneTitle + QStringLiteral(". ") + copy.doneBody);
+    m_parts.doneTitle = text(copy.doneTitle, T::system(13, QFont::DemiBold), InkLevel::label, m_parts.doneText);
+    m_parts.doneBody = text(copy.doneBody, T::system(12), InkLevel::label2, m_parts.doneText);
+    for (QWidget* part : { static_cast<QWidget*>(m_parts.doneTitle), static_cast<QWidget*>(m_parts.doneBody) }) {
+        Accessibility::setHidden(part);
+        // A text names itself as it is made; drop the interface kept then.
+        Accessibility::setRole(part, QAccessible::StaticText);
+    }
     m_doneChip = new GuideStatusChip(m_done);
 
     m_close = new CloseGlyph(copy.close, this);
@@ -427,8 +457,9 @@ int PermissionGuideView::arrange(int width, bool apply) const
         place(m_parts.doneMark, left, y + (rowH - 36) / 2, 36, 36);
         place(m_check, left + 48, y + (rowH - 22) / 2, 22, 22);
         const double textTop = y + (rowH - titleH - 2 - bodyH) / 2;
-        place(m_parts.doneTitle, textX, textTop, textW, titleH);
-        place(m_parts.doneBody, textX, textTop + titleH + 2, textW, bodyH);
+        place(m_parts.doneText, textX, textTop, textW, titleH + 2 + bodyH);
+        place(m_parts.doneTitle, 0, 0, textW, titleH);
+        place(m_parts.doneBody, 0, titleH + 2, textW, bodyH);
         place(m_doneChip, chipX, y + (rowH - chip.height()) / 2, chip.width(), chip.height());
         return int(std::ceil(y + rowH + 12));
     }
@@ -511,13 +542,70 @@ void PermissionGuideView::modelChanged()
     m_chip->set(text, colour, spoken);
     m_doneChip->set(text, colour, spoken);
     const bool granted = m_model->phase() == GuideModel::Phase::granted;
-    m_guiding->setVisible(!granted);
-    m_done->setVisible(granted);
+    if (!m_shownGranted || *m_shownGranted != granted) {
+        const bool first = !m_shownGranted;
+        m_shownGranted = granted;
+        showPhase(granted, !first && isVisible() && env.renderMode != RenderMode::offscreen
+                && env.displayPreferences.allowsMotion());
+    }
     m_restartHint->setVisible(m_model->showsRestartHint());
     if (m_carousel)
         m_carousel->setIndex(m_model->stepIndex());
     updateGeometry();
     arrange(width(), true);
+}
+
+void PermissionGuideView::showPhase(bool granted, bool animated)
+{
+    QWidget* incoming = granted ? m_done : m_guiding;
+    QWidget* outgoing = granted ? m_guiding : m_done;
+    if (m_phaseFade) {
+        m_phaseFade->stop();
+        delete m_phaseFade;
+        m_phaseFade = nullptr;
+    }
+    const auto settle = [incoming, outgoing]() {
+        incoming->setGraphicsEffect(nullptr);
+        outgoing->setGraphicsEffect(nullptr);
+        outgoing->setAttribute(Qt::WA_TransparentForMouseEvents, false);
+        outgoing->setVisible(false);
+        incoming->setVisible(true);
+    };
+    if (!animated) {
+        settle();
+        return;
+    }
+    // The new content fades in over the old, which fades out and takes no
+    // clicks while it goes.
+    auto* in = new QGraphicsOpacityEffect(incoming);
+    in->setOpacity(0);
+    incoming->setGraphicsEffect(in);
+    auto* out = new QGraphicsOpacityEffect(outgoing);
+    out->setOpacity(1);
+    outgoing->setGraphicsEffect(out);
+    outgoing->setAttribute(Qt::WA_TransparentForMouseEvents, true);
+    incoming->setVisible(true);
+    outgoing->setVisible(true);
+    m_phaseFade = new QVariantAnimation(this);
+    m_phaseFade->setDuration(phaseFadeMs);
+    m_phaseFade->setEasingCurve(EasedAnimation::curve());
+    m_phaseFade->setStartValue(0.0);
+    m_phaseFade->setEndValue(1.0);
+    QObject::connect(m_phaseFade, &QVariantAnimation::valueChanged, this, [in, out](const QVariant& value) {
+        in->setOpacity(value.toDouble());
+        out->setOpacity(1 - value.toDouble());
+    });
+    QObject::connect(m_phaseFade, &QVariantAnimation::finished, this, [this, settle]() {
+        settle();
+        m_phaseFade->deleteLater();
+        m_phaseFade = nullptr;
+    });
+    m_phaseFade->start();
+}
+
+const QVariantAnimation* PermissionGuideView::stepAnimation() const
+{
+    return m_carousel ? m_carousel->animation() : nullptr;
 }
 
 void PermissionGuideView::applyLook()
@@ -648,6 +736,16 @@ bool PermissionGuideView::showsDoneRow() const
 bool PermissionGuideView::showsRestartHint() const
 {
     return m_model->showsRestartHint() && m_model->phase() == GuideModel::Phase::guiding;
+}
+
+QWidget* PermissionGuideView::statusChip() const
+{
+    return showsDoneRow() ? static_cast<QWidget*>(m_doneChip) : static_cast<QWidget*>(m_chip);
+}
+
+QWidget* PermissionGuideView::stepCarousel() const
+{
+    return m_carousel;
 }
 
 QString PermissionGuideView::chipText() const

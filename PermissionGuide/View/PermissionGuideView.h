@@ -16,6 +16,7 @@
 
 #include <QAbstractButton>
 #include <QUrl>
+#include <QVariantAnimation>
 
 #include <functional>
 #include <memory>
@@ -38,6 +39,9 @@ public:
     };
 
     static constexpr double rotationSeconds = 3.5;
+    // The change between the guiding content and the done row (ease-out;
+    // at once with reduced motion).
+    static constexpr int phaseFadeMs = 250;
 
     // `screenReader`: whether one runs (the steps are then listed); none:
     // asked of the desktop when the view is built.
@@ -65,6 +69,14 @@ public:
     PushButton* showInFilesButton() const { return m_showInFiles; }
     QAbstractButton* closeButton() const { return m_close; }
     AppDragTile* dragTile() const { return m_dragTile; }
+    QWidget* doneText() const { return m_parts.doneText; }
+    QWidget* statusChip() const;
+    QWidget* stepCarousel() const;
+    // The fade to or from the done row while it runs.
+    const QVariantAnimation* phaseFade() const { return m_phaseFade; }
+    QVariantAnimation* phaseFade() { return m_phaseFade; }
+    // The carousel's last change of step, once there was one.
+    const QVariantAnimation* stepAnimation() const;
     // The pointer over the panel (tests call it as hover events do).
     void setHovering(bool hovering);
 
@@ -83,6 +95,7 @@ private:
     int arrange(int width, bool apply) const;
     void modelChanged();
     void applyLook();
+    void showPhase(bool granted, bool animated);
     void scheduleRotation();
 
     std::shared_ptr<GuideModel> m_model;
@@ -94,6 +107,8 @@ private:
     std::unique_ptr<ShellTimer> m_rotation;
     int m_observer = 0;
     bool m_hovering = false;
+    std::optional<bool> m_shownGranted;
+    QVariantAnimation* m_phaseFade = nullptr;
 
     QWidget* m_guiding = nullptr;
     QWidget* m_done = nullptr;
@@ -116,6 +131,7 @@ private:
         ScreenText* caption = nullptr;
         ScreenText* plus = nullptr;
         QWidget* doneMark = nullptr;
+        QWidget* doneText = nullptr;
         ScreenText* doneTitle = nullptr;
         ScreenText* doneBody = nullptr;
     } m_parts;

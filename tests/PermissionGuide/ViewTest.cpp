@@ -1,17 +1,21 @@
 // The guide panel's content as the user meets it: which rows show for which
 // state and grant kind, the status chip, the turning carousel (paused under
 // the pointer, one height for every step), the list for a screen reader,
-// Escape, and the drag tile's press rules.
+// Escape, the fade to the done row and the carousel's motion, what a screen
+// reader is told, and the drag tile's press rules.
 #include "GuideFixtures.h"
 
 #include "PermissionGuide/DragTile/AppDragTile.h"
 #include "PermissionGuide/View/PermissionGuideView.h"
 #include "StridelogUI/Controls/PushButton.h"
+#include "StridelogUI/Foundation/Accessibility.h"
 #include "TestSupport/FakeShellClock.h"
 
 #include <gtest/gtest.h>
 
 #include <QAccessible>
+#include <QEasingCurve>
+#include <QGraphicsOpacityEffect>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -144,6 +148,9 @@ TEST(PermissionGuideView, RowsByGrantKindHintAndPhase)
     toggle.model->setStatus(PermissionStatus::granted);
     toggle.model->setPhase(GuideModel::Phase::granted);
     EXPECT_TRUE(toggle.view->showsDoneRow());
+    // Once the done row has faded in.
+    if (QVariantAnimation* fade = toggle.view->phaseFade())
+        fade->setCurrentTime(fade->duration());
     EXPECT_FALSE(toggle.view->openPaneButton()->isVisible());
     EXPECT_EQ(toggle.view->chipText(), QStringLiteral("Allowed"));
 }
@@ -158,6 +165,127 @@ TEST(PermissionGuideView, EscapeAndTheButtonsCallTheirActions)
     EXPECT_EQ(rig.closes, 2);
     rig.view->openPaneButton()->click();
     EXPECT_EQ(rig.opens, 1);
+}
+
+// The common curves, as cubic Béziers from (0, 0) to (1, 1).
+QEasingCurve bezier(QPointF c1, QPointF c2)
+{
+    QEasingCurve curve(QEasingCurve::BezierSpline);
+    curve.addCubicBezierSegment(c1, c2, QPointF(1, 1));
+    return curve;
+}
+
+void expectCurve(const QEasingCurve& actual, const QEasingCurve& expected, const char* what)
+{
+    for (double t : { 0.1, 0.25, 0.5, 0.75, 0.9 })
+        EXPECT_NEAR(actual.valueForProgress(t), expected.valueForProgress(t), 1e-3) << what << " at " << t;
+}
+
+void reduceMotion(QWidget* view, bool reduced)
+{
+    ViewEnvironment::modify(view, [reduced](ViewEnvironment& env) {
+        env.displayPreferences.motion = reduced ? MotionLevel::reduced : MotionLevel::full;
+    });
+}
+
+double opacityOf(QWidget* widget)
+{
+    auto* effect = qobject_cast<QGraphicsOpacityEffect*>(widget->graphicsEffect());
+    return effect ? effect->opacity() : 1.0;
+}
+
+TEST(PermissionGuideView, TheDoneRowFadesInOverAQuarterSecondEasingOut)
+{
+    ViewRig rig;
+    rig.model->setStatus(PermissionStatus::granted);
+    rig.model->setPhase(GuideModel::Phase::granted);
+    QVariantAnimation* fade = rig.view->phaseFade();
+    ASSERT_NE(fade, nullptr);
+    EXPECT_EQ(fade->duration(), 250);
+    expectCurve(fade->easingCurve(), bezier(QPointF(0, 0), QPointF(0.58, 1)), "ease-out");
+    // Halfway the done row is past half its opacity (an ease-out), the old
+    // content still shows, fading, and takes no clicks.
+    QWidget* done = rig.view->doneText()->parentWidget();
+    QWidget* guiding = rig.view->openPaneButton()->parentWidget();
+    fade->setCurrentTime(125);
+    EXPECT_TRUE(done->isVisible());
+    EXPECT_TRUE(guiding->isVisible());
+    EXPECT_GT(opacityOf(done), 0.5);
+    EXPECT_NEAR(opacityOf(done) + opacityOf(guiding), 1.0, 1e-9);
+    EXPECT_TRUE(guiding->testAttribute(Qt::WA_TransparentForMouseEvents));
+    fade->setCurrentTime(250);
+    EXPECT_EQ(rig.view->phaseFade(), nullptr);
+    EXPECT_TRUE(done->isVisible());
+    EXPECT_FALSE(guiding->isVisible());
+    EXPECT_EQ(opacityOf(done), 1.0);
+}
+
+TEST(PermissionGuideView, WithReducedMotionTheDoneRowComesAtOnce)
+{
+    ViewRig rig;
+    reduceMotion(rig.view.get(), true);
+    rig.model->setPhase(GuideModel::Phase::granted);
+    EXPECT_EQ(rig.view->phaseFade(), nullptr);
+    EXPECT_TRUE(rig.view->doneText()->isVisible());
+    EXPECT_FALSE(rig.view->openPaneButton()->isVisible());
+}
+
+TEST(PermissionGuideView, TheCarouselSlidesOrWithReducedMotionCrossFadesInAFifthOfASecond)
+{
+    ViewRig rig;
+    rig.clock->advance(PermissionGuideView::rotationSeconds);
+    ASSERT_NE(rig.view->stepAnimation(), nullptr);
+    // The spring shapes the slide itself: the animation only runs its time.
+    EXPECT_EQ(rig.view->stepAnimation()->easingCurve().type(), QEasingCurve::Linear);
+    reduceMotion(rig.view.get(), true);
+    rig.clock->advance(PermissionGuideView::rotationSeconds);
+    EXPECT_EQ(rig.view->carouselCounter(), QStringLiteral("3/3"));
+    EXPECT_EQ(rig.view->stepAnimation()->duration(), 200);
+    expectCurve(rig.view->stepAnimation()->easingCurve(), bezier(QPointF(0.42, 0), QPointF(0.58, 1)), "ease-in-out");
+}
+
+TEST(PermissionGuideView, WhatAScreenReaderIsTold)
+{
+    ViewRig rig;
+    QAccessibleInterface* panel = QAccessible::queryAccessibleInterface(rig.view.get());
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->text(QAccessible::Name), QStringLiteral("Key input guide"));
+    EXPECT_GT(panel->childCount(), 0) << "the panel's parts stay reachable";
+
+    rig.model->setStatus(PermissionStatus::notGranted);
+    QAccessibleInterface* chip = QAccessible::queryAccessibleInterface(rig.view->statusChip());
+    ASSERT_NE(chip, nullptr);
+    EXPECT_EQ(chip->role(), QAccessible::StaticText);
+    EXPECT_EQ(chip->text(QAccessible::Name), QStringLiteral("Key input: Off"));
+
+    QAccessibleInterface* carousel = QAccessible::queryAccessibleInterface(rig.view->stepCarousel());
+    ASSERT_NE(carousel, nullptr);
+    EXPECT_EQ(carousel->role(), QAccessible::StaticText);
+    EXPECT_EQ(carousel->text(QAccessible::Name), QStringLiteral("Step 1 of 3: Sign in to an X11 session."));
+    rig.clock->advance(PermissionGuideView::rotationSeconds);
+    EXPECT_EQ(carousel->text(QAccessible::Name), QStringLiteral("Step 2 of 3: Open the application again."));
+
+    // Done: the title and body are one element; its parts and the marks
+    // beside it are not read on their own.
+    reduceMotion(rig.view.get(), true);
+    rig.model->setStatus(PermissionStatus::granted);
+    rig.model->setPhase(GuideModel::Phase::granted);
+    QAccessibleInterface* done = QAccessible::queryAccessibleInterface(rig.view->doneText());
+    ASSERT_NE(done, nullptr);
+    EXPECT_EQ(done->role(), QAccessible::StaticText);
+    EXPECT_EQ(done->text(QAccessible::Name), QStringLiteral("You’re all set. Counting key presses now."));
+    for (int i = 0; i < done->childCount(); ++i)
+        EXPECT_TRUE(done->child(i)->state().invisible) << done->child(i)->text(QAccessible::Name).toStdString();
+    EXPECT_EQ(done->childCount(), 2);
+    QWidget* row = rig.view->doneText()->parentWidget();
+    for (QWidget* child : row->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (child == rig.view->doneText() || child == rig.view->statusChip())
+            continue;
+        EXPECT_TRUE(Accessibility::isHidden(child)) << "the icon and the checkmark are decoration";
+        EXPECT_TRUE(QAccessible::queryAccessibleInterface(child)->state().invisible);
+    }
+    QAccessibleInterface* doneChip = QAccessible::queryAccessibleInterface(rig.view->statusChip());
+    EXPECT_EQ(doneChip->text(QAccessible::Name), QStringLiteral("Key input: Allowed"));
 }
 
 // Presses and moves as the window system delivers them.
