@@ -40,13 +40,36 @@ WelcomeHeadline::WelcomeHeadline(QString text, QWidget* parent)
     setFixedHeight(38);
 }
 
-double WelcomeHeadline::fittedSize(const QString& text, double width)
+namespace {
+
+orv::ORVTextBlock headlineBlock(const QString& text, double size, QColor ink, QColor accent, int maxLines)
 {
-    const QString plain = withoutAsterisks(text);
-    const double natural = QFontMetricsF(headlineFont(30)).horizontalAdvance(plain);
-    if (natural <= width || natural <= 0)
-        return 30;
-    return std::max(24.0, std::floor(30 * width / natural * 10) / 10);
+    orv::ORVTextBlock block
+        = orv::ORVTextBlock::emphasized(text, headlineFont(size), std::move(ink), std::move(accent), Qt::AlignHCenter, maxLines);
+    block.setLetterSpacing(-0.4);
+    return block;
+}
+
+} // namespace
+
+WelcomeHeadline::Fit WelcomeHeadline::fit(const QString& text, double width)
+{
+    // Measured as drawn: emphasised pieces are set in italics.
+    const auto natural = [&text](double size) { return headlineBlock(text, size, Qt::black, Qt::black, 0).naturalWidth(); };
+    const double full = natural(fullSize);
+    if (full <= width || full <= 0)
+        return { fullSize, false };
+    double size = std::max(smallestSize, std::floor(fullSize * width / full * 10) / 10);
+    // Scaling the letters leaves their spacing and hinting behind: step down
+    // until the line fits, or the smallest size is reached.
+    while (size > smallestSize && natural(size) > width)
+        size = std::max(smallestSize, std::round(size * 10 - 1) / 10);
+    return { size, natural(size) > width };
+}
+
+WelcomeHeadline::Fit WelcomeHeadline::fitted() const
+{
+    return fit(text_, width() - 2 * inset);
 }
 
 void WelcomeHeadline::paintEvent(QPaintEvent*)
@@ -54,14 +77,14 @@ void WelcomeHeadline::paintEvent(QPaintEvent*)
     if (text_.isEmpty())
         return;
     const StridelogTheme theme = environment().theme();
-    const double size = fittedSize(text_, width() - 24);
-    orv::ORVTextBlock block = orv::ORVTextBlock::emphasized(
-        text_, headlineFont(size), theme.ink(InkLevel::label), theme.palette().accentInk, Qt::AlignHCenter, 1);
-    block.setLetterSpacing(-0.4);
+    const double w = width() - 2 * inset;
+    // Past the smallest size the one line is cut with an ellipsis.
+    const orv::ORVTextBlock block
+        = headlineBlock(text_, fit(text_, w).size, theme.ink(InkLevel::label), theme.palette().accentInk, 1);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const double h = block.height(width() - 24);
-    block.paint(painter, QRectF(12, (height() - h) / 2, width() - 24, h));
+    const double h = block.height(w);
+    block.paint(painter, QRectF(inset, (height() - h) / 2, w, h));
 }
 
 WelcomeLede::WelcomeLede(QString text, QWidget* parent)

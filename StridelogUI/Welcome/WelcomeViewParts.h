@@ -20,8 +20,19 @@ class WelcomeHeadline final : public EnvironmentWidget {
 public:
     explicit WelcomeHeadline(QString text, QWidget* parent = nullptr);
     const QString& text() const { return text_; }
-    // The point size the text is drawn at for `width` (30 down to 24).
-    static double fittedSize(const QString& text, double width);
+    static constexpr double fullSize = 30;
+    static constexpr double smallestSize = 24;
+    // Points kept clear at either side.
+    static constexpr double inset = 12;
+    // The point size the text is drawn at in `width` (30 down to 24), and
+    // whether it is cut even at the smallest.
+    struct Fit {
+        double size = fullSize;
+        bool truncated = false;
+    };
+    static Fit fit(const QString& text, double width);
+    // At the view's own width.
+    Fit fitted() const;
     QSize sizeHint() const override { return QSize(640, 38); }
 
 protected:

@@ -2,6 +2,8 @@
 #include "StridelogFeatures/Settings/SettingsStore.h"
 #include "StridelogUI/Controls/PushButton.h"
 #include "StridelogUI/Foundation/Accessibility.h"
+#include "StridelogUI/Foundation/Localizer.h"
+#include "StridelogUI/Foundation/UIStrings.h"
 #include "StridelogUI/Render/RenderCatalog.h"
 #include "StridelogUI/Render/UIFixtures.h"
 #include "StridelogUI/Settings/SettingsModel.h"
@@ -158,6 +160,93 @@ TEST(WelcomeView, TextsAndSpokenDescriptions)
     EXPECT_TRUE(bare.view->announcement(P::consent).isEmpty());
     // The headline's emphasis marks are not read out.
     EXPECT_EQ(WelcomeHeadline(QStringLiteral("Your *choices*")).accessibleName(), QStringLiteral("Your choices"));
+}
+
+// The columns (in points) where a drawn headline has ink.
+struct InkSpan {
+    double left = 0;
+    double right = 0;
+    double width() const { return right - left; }
+};
+
+InkSpan inkSpan(QWidget& widget)
+{
+    const QImage image = rasterize(widget, 2);
+    int left = image.width();
+    int right = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixelColor(x, y).alpha() > 40) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+        }
+    }
+    return { left / 2.0, (right + 1) / 2.0 };
+}
+
+// Every headline of the tour, in every offered language, stands whole on
+// its line in the window.
+TEST(WelcomeHeadline, EveryLanguagesHeadlinesFitTheWindowUncut)
+{
+    namespace O = UIStrings::Onboarding;
+    for (const char* name : { "en_US", "en_GB", "de_DE", "fr_FR", "es_ES", "it_IT", "ja_JP", "ro_RO" }) {
+        const Localizer localizer = Localizer::application(Locale(QString::fromLatin1(name)));
+        for (const UIString& title :
+            { O::onboarding1Title, O::welcome2Title, O::welcome3Title, O::welcome4Title, O::welcome5Title, O::onboarding4Title }) {
+            auto* headline = new WelcomeHeadline(localizer(title));
+            auto hosted = uitest::host(headline, 640, 38);
+            EXPECT_FALSE(headline->fitted().truncated) << name << ": " << headline->text().toStdString();
+        }
+    }
+}
+
+// Too long for the line: the headline first shrinks, as little as it must,
+// down to four fifths of its size; only past that is it cut with an
+// ellipsis. Its ink never leaves the line.
+TEST(WelcomeHeadline, ALongHeadlineShrinksToFourFifthsThenIsCut)
+{
+    const std::vector<QStringList> sentences {
+        QStringLiteral("Jede Bewegung deines Zeigers zählt auf jedem Bildschirm an jedem Tag in jeder Stunde und bei "
+                       "jeder Arbeit, die du erledigst")
+            .split(u' '),
+        QStringLiteral("Chaque geste de votre pointeur compte, sur *chaque écran*, chaque jour, à chaque heure et pour "
+                       "chaque tâche que vous menez")
+            .split(u' '),
+    };
+    const double line = 640 - 2 * WelcomeHeadline::inset;
+    for (const QStringList& words : sentences) {
+        int shrunk = 0;
+        int cut = 0;
+        double previous = WelcomeHeadline::fullSize;
+        for (qsizetype count = 2; count <= words.size(); ++count) {
+            auto* headline = new WelcomeHeadline(words.mid(0, count).join(u' '));
+            auto hosted = uitest::host(headline, 640, 38);
+            const WelcomeHeadline::Fit fit = headline->fitted();
+            const std::string what = headline->text().toStdString() + " at " + std::to_string(fit.size);
+            EXPECT_LE(fit.size, previous) << "a longer line never grows: " << what;
+            EXPECT_GE(fit.size, WelcomeHeadline::smallestSize) << what;
+            previous = fit.size;
+            const InkSpan ink = inkSpan(*headline);
+            EXPECT_GE(ink.left, WelcomeHeadline::inset - 1) << what;
+            EXPECT_LE(ink.right, 640 - WelcomeHeadline::inset + 1) << what;
+            if (fit.truncated) {
+                ++cut;
+                EXPECT_EQ(fit.size, WelcomeHeadline::smallestSize) << "cut only at the smallest size: " << what;
+                EXPECT_GT(ink.width(), line - 30) << "the cut line fills its width: " << what;
+            } else if (fit.size < WelcomeHeadline::fullSize) {
+                ++shrunk;
+                // Shrunk just enough: the line is full but for what a step
+                // of one pixel in the font's size leaves.
+                EXPECT_GT(ink.width(), line * (1 - 1 / WelcomeHeadline::smallestSize) - 4) << what;
+            } else {
+                EXPECT_LT(ink.width(), line) << what;
+            }
+        }
+        EXPECT_GT(shrunk, 0) << "some lengths are shrunk to fit";
+        EXPECT_GT(cut, 0) << "the longest are cut";
+        EXPECT_EQ(previous, WelcomeHeadline::smallestSize);
+    }
 }
 
 TEST(WelcomeView, ALiveTourMovesAnnouncesAndCountsClicks)
