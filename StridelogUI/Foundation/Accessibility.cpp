@@ -71,6 +71,13 @@ public:
             toggle_->accessibleToggle();
     }
     QStringList keyBindingsForAction(const QString&) const override { return {}; }
+    // A toggle may say its state in words too ("Sound On").
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Value)
+            return value(widget());
+        return QAccessibleWidget::text(t);
+    }
 
 private:
     Toggle* toggle_;
@@ -130,6 +137,7 @@ void setToggle(QWidget* widget, QAccessible::Role role)
     installFactory();
     widget->setProperty(kRole, int(role));
     widget->setProperty(kToggle, true);
+    forgetToolkitInterface(widget);
 }
 
 void setValue(QWidget* widget, const QString& value)

@@ -82,11 +82,14 @@ void setInvisible(QWidget* widget, bool invisible)
         auto* effect = new QGraphicsOpacityEffect(widget);
         effect->setOpacity(0);
         widget->setGraphicsEffect(effect);
+        // Not announced: the button named itself as it was made, so the
+        // interface kept then is dropped for one that says it is hidden.
+        Accessibility::setHidden(widget);
+        Accessibility::setRole(widget, QAccessible::Button);
     } else {
         widget->setGraphicsEffect(nullptr);
     }
     widget->setEnabled(!invisible);
-    Accessibility::setHidden(widget, invisible);
 }
 
 } // namespace
@@ -323,7 +326,8 @@ void WelcomeView::buildBars()
     sound_->setToolTip(text(O::welcomeSoundHelp));
     sound_->setAccessibleName(text(O::welcomeSoundA11y));
     Accessibility::setValue(sound_, text(on ? O::welcomeSoundOn : O::welcomeSoundOff));
-    sound_->setCheckable(false);
+    // A toggle: named "Sound", its state and value say on or off.
+    sound_->makeToggle([flow] { return flow && flow->soundOn(); });
     skip_ = new WelcomeTopBarButton(text(O::welcomeSkip), std::nullopt,
         [flow] {
             if (flow)

@@ -141,6 +141,12 @@ WelcomeTopBarButton::WelcomeTopBarButton(
     });
 }
 
+void WelcomeTopBarButton::makeToggle(std::function<bool()> isOn)
+{
+    isOn_ = std::move(isOn);
+    Accessibility::setToggle(this, QAccessible::Button);
+}
+
 void WelcomeTopBarButton::setContent(const QString& title, const std::optional<QString>& symbol)
 {
     setText(title);

@@ -3,6 +3,7 @@
 // accent-ink emphasis, the two quiet top-bar buttons (sound toggle, Skip),
 // the step dots, and the stage view that paints a page's drawn stage for
 // the progress it is handed (the only view a tick repaints). Main thread.
+#include "StridelogUI/Foundation/Accessibility.h"
 #include "StridelogUI/Foundation/ViewEnvironment.h"
 #include "StridelogUI/Welcome/WelcomeStages.h"
 
@@ -65,11 +66,16 @@ private:
 
 // The top-bar look: system 12 in the secondary ink, 9 padding at the sides,
 // 24 high; a capsule of the quaternary ink behind it while pressed.
-class WelcomeTopBarButton final : public QAbstractButton {
+class WelcomeTopBarButton final : public QAbstractButton, public Accessibility::Toggle {
 public:
     WelcomeTopBarButton(QString title, std::optional<QString> symbol, std::function<void()> action,
         QWidget* parent = nullptr);
     void setContent(const QString& title, const std::optional<QString>& symbol);
+    // Announced as a toggle button that is on while `isOn` says so (the
+    // sound toggle); pressing or toggling it runs the action.
+    void makeToggle(std::function<bool()> isOn);
+    bool accessibleIsOn() const override { return isOn_ && isOn_(); }
+    void accessibleToggle() override { click(); }
     const std::optional<QString>& symbol() const { return symbol_; }
     QSize sizeHint() const override;
 
@@ -79,6 +85,7 @@ protected:
 
 private:
     std::optional<QString> symbol_;
+    std::function<bool()> isOn_;
 };
 
 // `count` dots of 8, 8 apart; the current one in the secondary ink, the

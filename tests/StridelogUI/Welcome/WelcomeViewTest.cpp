@@ -10,6 +10,7 @@
 #include "StridelogUI/Welcome/WelcomeChoicesPage.h"
 #include "StridelogUI/Welcome/WelcomeFlow.h"
 #include "StridelogUI/Welcome/WelcomeRenderScenes.h"
+#include "StridelogUI/Welcome/WelcomeSoundGate.h"
 #include "StridelogUI/Welcome/WelcomeView.h"
 #include "StridelogUI/Welcome/WelcomeViewParts.h"
 
@@ -276,6 +277,43 @@ TEST(WelcomeView, ALiveTourMovesAnnouncesAndCountsClicks)
     view->soundButton()->click();
     EXPECT_EQ(Accessibility::value(view->soundButton()), QStringLiteral("Sound Off"));
     EXPECT_EQ(view->soundButton()->symbol(), QStringLiteral("speaker.slash"));
+}
+
+// What a screen reader is told of the top bar's sound toggle and of the
+// first page's Back, which keeps its place but is not there for anyone.
+TEST(WelcomeView, TheSoundToggleIsAToggleAndTheFirstBackIsNotAnnounced)
+{
+    auto store = std::make_shared<InMemorySettingsStore>();
+    test::StoringSettingsActions actions(store);
+    WelcomeFlow flow(false, store, nullptr, {}, WelcomeActions::none());
+    auto* view = new WelcomeView(&flow, *store, actions, WelcomeExamples(Units::metric, Locale(QStringLiteral("en_US"))), std::nullopt);
+    std::unique_ptr<QWidget> hosted = uitest::host(view, 640, 560);
+
+    QAccessibleInterface* back = QAccessible::queryAccessibleInterface(view->backButton());
+    ASSERT_NE(back, nullptr);
+    EXPECT_TRUE(back->state().invisible);
+
+    QAccessibleInterface* sound = QAccessible::queryAccessibleInterface(view->soundButton());
+    ASSERT_NE(sound, nullptr);
+    EXPECT_EQ(sound->role(), QAccessible::Button);
+    EXPECT_EQ(sound->text(QAccessible::Name), QStringLiteral("Sound"));
+    EXPECT_TRUE(sound->state().checkable);
+    EXPECT_TRUE(sound->state().checked);
+    EXPECT_EQ(sound->text(QAccessible::Value), QStringLiteral("Sound On"));
+    // Toggled as a screen reader does it.
+    ASSERT_NE(sound->actionInterface(), nullptr);
+    sound->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    EXPECT_FALSE(flow.soundOn());
+    EXPECT_FALSE(sound->state().checked);
+    EXPECT_EQ(sound->text(QAccessible::Value), QStringLiteral("Sound Off"));
+    EXPECT_FALSE(store->value(WelcomeSettings::soundOn()));
+
+    // On the next page Back is an ordinary button again.
+    view->primaryButton()->click();
+    QAccessibleInterface* laterBack = QAccessible::queryAccessibleInterface(view->backButton());
+    EXPECT_FALSE(laterBack->state().invisible);
+    EXPECT_EQ(laterBack->role(), QAccessible::Button);
+    EXPECT_EQ(laterBack->text(QAccessible::Name), QStringLiteral("Back"));
 }
 
 TEST(WelcomeChoicesPage, ChangesApplyAtOnceAndTheLoginSwitchReadsBack)
