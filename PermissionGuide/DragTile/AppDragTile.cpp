@@ -1,6 +1,7 @@
 #include "PermissionGuide/DragTile/AppDragTile.h"
 
 #include "StridelogCards/TenthsDrumMark.h"
+#include "StridelogUI/Foundation/Accessibility.h"
 
 #include <QApplication>
 #include <QDrag>
@@ -63,7 +64,7 @@ void runDrag(AppDragTile* tile, QMimeData* data)
         TenthsDrumMark::paint(painter, QRectF(6, 6, 40, 40));
     }
     drag->setPixmap(image);
-    drag->setHotSpot(QPoint(int(AppDragTile::side / 2), int(AppDragTile::side / 2)));
+    drag->setHotSpot(tile->dragHotSpot());
     drag->exec(AppDragTile::operations(false), Qt::CopyAction);
 }
 
@@ -77,6 +78,8 @@ AppDragTile::AppDragTile(QUrl fileURL, QString label, QString hint, QColor outli
 {
     setObjectName(QStringLiteral("guideDragTile"));
     setFixedSize(int(side), int(side));
+    // One element: an image, named and with the hint as its description.
+    Accessibility::setRole(this, QAccessible::Graphic);
     setAccessibleName(label);
     setAccessibleDescription(hint);
     setToolTip(hint);
@@ -125,6 +128,7 @@ void AppDragTile::mousePressEvent(QMouseEvent* event)
     if (event->button() != Qt::LeftButton)
         return QWidget::mousePressEvent(event);
     m_pressedAt = event->scenePosition();
+    m_hotSpot = event->position().toPoint();
     event->accept();
 }
 

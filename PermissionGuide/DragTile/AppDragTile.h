@@ -38,6 +38,9 @@ public:
     static Qt::DropActions operations(bool insideApplication);
     // Whether a drag between these points starts a session.
     static bool startsDrag(QPointF pressed, QPointF now);
+    // Where in the tile the press that started the drag was: the drag image
+    // (the tile's own look) is held there, so it starts where the tile is.
+    QPoint dragHotSpot() const { return m_hotSpot; }
 
     QSize sizeHint() const override;
 
@@ -51,6 +54,7 @@ private:
     QUrl m_fileURL;
     QColor m_outline;
     std::optional<QPointF> m_pressedAt;
+    QPoint m_hotSpot;
     StartDrag m_startDrag;
 };
 

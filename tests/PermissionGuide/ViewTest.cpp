@@ -336,6 +336,20 @@ TEST(AppDragTile, StartsOneDragPerPressBeyondThreePoints)
     EXPECT_EQ(tile.size(), QSize(52, 52));
     EXPECT_EQ(tile.accessibleName(), QStringLiteral("Icon"));
     EXPECT_EQ(tile.toolTip(), QStringLiteral("Drag me"));
+    // The drag image is held where it was pressed, so it starts on the tile.
+    EXPECT_EQ(tile.dragHotSpot(), QPoint(10, 10));
+}
+
+TEST(AppDragTile, IsOneImageForAScreenReader)
+{
+    AppDragTile tile(QUrl::fromLocalFile(QStringLiteral("/usr/bin/stridelog")), QStringLiteral("Stridelog icon"),
+        QStringLiteral("Drag onto the list."), Qt::blue);
+    QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(&tile);
+    ASSERT_NE(spoken, nullptr);
+    EXPECT_EQ(spoken->role(), QAccessible::Graphic);
+    EXPECT_EQ(spoken->text(QAccessible::Name), QStringLiteral("Stridelog icon"));
+    EXPECT_EQ(spoken->text(QAccessible::Description), QStringLiteral("Drag onto the list."));
+    EXPECT_EQ(spoken->childCount(), 0);
 }
 
 } // namespace
