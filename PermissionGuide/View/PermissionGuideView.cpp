@@ -616,6 +616,8 @@ void PermissionGuideView::applyLook()
         m_carousel->setAccent(accent);
     if (m_dragTile)
         m_dragTile->setOutline(accent);
+    // The open-pane button is tinted with the guide's accent.
+    m_openPane->setTint(accent);
     static_cast<SymbolView*>(m_check)->setTint(m_style.positive(env.colorScheme, env.displayPreferences.contrast));
     if (m_parts.divider) {
         QPalette palette = m_parts.divider->palette();

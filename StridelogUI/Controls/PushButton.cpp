@@ -16,21 +16,21 @@ namespace stridelog {
 
 namespace {
 
-void paintPrimaryFace(QPainter& painter, const QRectF& rect, const StridelogTheme& theme)
+void paintPrimaryFace(QPainter& painter, const QRectF& rect, const QColor& fill)
 {
     QColor shadow(0, 0, 0);
     shadow.setAlphaF(0.2f);
-    orv::ORVDrawing::fillWithShadows(painter, orv::ORVDrawing::capsule(rect), theme.accent(),
+    orv::ORVDrawing::fillWithShadows(painter, orv::ORVDrawing::capsule(rect), fill,
         { { shadow, 0.75, QPointF(0, 0.5) } });
     orv::ORVDrawing::strokeInside(painter, rect, rect.height() / 2, QColor::fromRgbF(1, 1, 1, 0.12f), 0.5);
 }
 
 void paintContent(QPainter& painter, const QRectF& rect, const QString& title, const std::optional<QString>& symbol,
-    PushButtonKind kind, const StridelogTheme& theme, const QFont& font)
+    PushButtonKind kind, const StridelogTheme& theme, const QFont& font, const std::optional<QColor>& tint)
 {
     painter.setRenderHint(QPainter::Antialiasing);
     if (kind == PushButtonKind::primary)
-        paintPrimaryFace(painter, rect, theme);
+        paintPrimaryFace(painter, rect, tint.value_or(theme.accent()));
     else
         BorderedFill::paint(painter, rect, FaceShape::capsule, MenuButtonTint::standard, theme);
 
@@ -80,12 +80,12 @@ QSizeF PushButtonFace::size(const QString& title, bool hasSymbol, double height,
 
 void PushButtonFace::paint(QPainter& painter, const QRectF& rect, const QString& title,
     const std::optional<QString>& symbol, PushButtonKind kind, const StridelogTheme& theme, bool enabled, bool pressed,
-    const QFont& font)
+    const QFont& font, const std::optional<QColor>& tint)
 {
     painter.save();
     painter.setOpacity(painter.opacity() * ControlFace::opacity(enabled));
     if (!pressed) {
-        paintContent(painter, rect, title, symbol, kind, theme, font);
+        paintContent(painter, rect, title, symbol, kind, theme, font, tint);
         painter.restore();
         return;
     }
@@ -98,7 +98,7 @@ void PushButtonFace::paint(QPainter& painter, const QRectF& rect, const QString&
     {
         QPainter p(&layer);
         p.translate(-area.topLeft());
-        paintContent(p, rect, title, symbol, kind, theme, font);
+        paintContent(p, rect, title, symbol, kind, theme, font, tint);
     }
     ControlFace::lowerBrightness(layer, 0.05);
     painter.drawImage(area.topLeft(), layer);
@@ -167,7 +167,15 @@ void PushButton::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     PushButtonFace::paint(painter, QRectF(rect()), title_, symbol_, style_.kind, ViewEnvironment::of(this).theme(),
-        isEnabled(), isDown(), style_.titleFont());
+        isEnabled(), isDown(), style_.titleFont(), style_.tint);
+}
+
+void PushButton::setTint(const std::optional<QColor>& tint)
+{
+    if (style_.tint == tint)
+        return;
+    style_.tint = tint;
+    update();
 }
 
 IconButton::IconButton(QString symbol, const QString& label, std::function<void()> action, QWidget* parent)

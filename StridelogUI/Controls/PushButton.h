@@ -24,6 +24,9 @@ struct PushButtonStyle {
     bool fillsWidth = false;
     // The title's size in the system font; none: the body text style.
     std::optional<double> titleSize = std::nullopt;
+    // A primary face's fill instead of the theme's accent (a panel with an
+    // accent of its own); none: the theme's.
+    std::optional<QColor> tint = std::nullopt;
 
     QFont titleFont() const;
 
@@ -39,7 +42,8 @@ QSizeF size(const QString& title, bool hasSymbol, double height, const QFont& fo
 // The title (and symbol) centred on the face of `style.kind` filling `rect`.
 // `pressed` darkens by 0.05; a disabled face is drawn at 0.45.
 void paint(QPainter& painter, const QRectF& rect, const QString& title, const std::optional<QString>& symbol,
-    PushButtonKind kind, const StridelogTheme& theme, bool enabled, bool pressed, const QFont& font);
+    PushButtonKind kind, const StridelogTheme& theme, bool enabled, bool pressed, const QFont& font,
+    const std::optional<QColor>& tint = std::nullopt);
 QColor titleColor(PushButtonKind kind, const StridelogTheme& theme);
 } // namespace PushButtonFace
 
@@ -65,6 +69,8 @@ public:
     // The title as drawn.
     const QString& title() const { return title_; }
     void setTitle(const QString& title);
+    // The primary face's fill (none: the theme's accent).
+    void setTint(const std::optional<QColor>& tint);
     const std::optional<QString>& symbol() const { return symbol_; }
 
     QSize sizeHint() const override;

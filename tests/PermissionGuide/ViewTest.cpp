@@ -194,6 +194,23 @@ double opacityOf(QWidget* widget)
     return effect ? effect->opacity() : 1.0;
 }
 
+TEST(PermissionGuideView, TheOpenPaneButtonWearsTheGuidesAccent)
+{
+    ViewRig rig;
+    const QColor accent = PermissionGuideStyle {}.accent(ColorScheme::light, ContrastLevel::normal);
+    PushButton* button = rig.view->openPaneButton();
+    ASSERT_EQ(button->buttonStyle().tint, std::optional<QColor>(accent));
+    QImage face(button->size() * 2, QImage::Format_ARGB32_Premultiplied);
+    face.setDevicePixelRatio(2);
+    face.fill(Qt::transparent);
+    button->render(&face);
+    // Inside the capsule, left of the title.
+    const QColor drawn = face.pixelColor(QPoint(8 * 2, button->height()));
+    EXPECT_NEAR(drawn.red(), accent.red(), 6);
+    EXPECT_NEAR(drawn.green(), accent.green(), 6);
+    EXPECT_NEAR(drawn.blue(), accent.blue(), 6);
+}
+
 TEST(PermissionGuideView, TheDoneRowFadesInOverAQuarterSecondEasingOut)
 {
     ViewRig rig;
