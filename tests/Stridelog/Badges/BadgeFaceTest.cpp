@@ -2,6 +2,7 @@
 // given, case by case, and the painted medal read back by its pixels, so a
 // wrong count, place or opacity shows in either.
 #include "Stridelog/Badges/BadgeArt.h"
+#include "Stridelog/Badges/BadgeArtFixtures.h"
 #include "Stridelog/Badges/BadgeShapes.h"
 
 #include <QImage>
@@ -247,6 +248,44 @@ TEST(PaintedStars, PrismMedalsShowBothGlintsWhereTheGeometrySays)
         }
     }
 }
+
+// The gallery's progress bar: a 3-point track as wide as offered, filled
+// from the leading edge with a stub at no progress and never past the end.
+struct BarCase {
+    double fraction;
+    int filled; // of a 200-point bar
+};
+
+class ProgressBar : public testing::TestWithParam<BarCase> { };
+
+TEST_P(ProgressBar, FillsItsShareOfTheTrackAndStaysThreePointsHigh)
+{
+    const BarCase& c = GetParam();
+    EXPECT_DOUBLE_EQ(BadgeProgressBar::fillWidth(c.fraction, 200), c.filled);
+
+    // Drawn into a 40-point-high place: the bar keeps 3 points, centred.
+    QImage image(200, 40, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    const QColor ink(0x12, 0x82, 0x7C);
+    BadgeProgressBar::paint(painter, QRectF(0, 0, 200, 40), c.fraction, ink, StridelogTheme(ColorScheme::light, ContrastLevel::normal));
+    painter.end();
+    EXPECT_EQ(qAlpha(image.pixel(100, 10)), 0);
+    EXPECT_EQ(qAlpha(image.pixel(100, 30)), 0);
+    EXPECT_GT(qAlpha(image.pixel(100, 19)), 0);
+    // Inside the fill the ink, past it the track.
+    const auto isInk = [&](int x) { return image.pixelColor(x, 19).rgb() == ink.rgb(); };
+    if (c.filled >= 6) {
+        EXPECT_TRUE(isInk(c.filled / 2));
+    }
+    if (c.filled <= 194) {
+        EXPECT_FALSE(isInk((c.filled + 200) / 2));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ProgressBar,
+    testing::Values(BarCase { 0, 3 }, BarCase { -1, 3 }, BarCase { std::nan(""), 3 }, BarCase { 0.5, 100 },
+        BarCase { 1, 200 }, BarCase { 1.7, 200 }));
 
 } // namespace facetests
 } // namespace stridelog
