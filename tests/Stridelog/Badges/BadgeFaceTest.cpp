@@ -3,7 +3,10 @@
 // wrong count, place or opacity shows in either.
 #include "Stridelog/Badges/BadgeArt.h"
 #include "Stridelog/Badges/BadgeArtFixtures.h"
+#include "ActivityModel/Catalogs/BadgeCatalog.h"
+#include "Stridelog/Badges/BadgeFaceSpec.h"
 #include "Stridelog/Badges/BadgeShapes.h"
+#include "BadgeTestSupport.h"
 
 #include <QImage>
 #include <QPainter>
@@ -286,6 +289,24 @@ TEST_P(ProgressBar, FillsItsShareOfTheTrackAndStaysThreePointsHigh)
 INSTANTIATE_TEST_SUITE_P(Cases, ProgressBar,
     testing::Values(BarCase { 0, 3 }, BarCase { -1, 3 }, BarCase { std::nan(""), 3 }, BarCase { 0.5, 100 },
         BarCase { 1, 200 }, BarCase { 1.7, 200 }));
+
+// Every catalogue badge's glyph, and the fallback's, is a picture we have:
+// a name neither the symbol set nor our own pictures hold would leave the
+// medal without its glyph.
+TEST(BadgeGlyphImages, EveryFaceSpecGlyphHasAPicture)
+{
+    const badgetests::Keyboard keyboard;
+    for (const BadgeDefinition& definition : BadgeCatalog::bundled()) {
+        const std::optional<QString> name = BadgeFaceSpec::spec(definition.id).glyph.resolvedName(&keyboard);
+        ASSERT_TRUE(name) << definition.id.toStdString();
+        EXPECT_TRUE(BadgeGlyphImage::exists(*name)) << definition.id.toStdString() << ": " << name->toStdString();
+    }
+    EXPECT_TRUE(BadgeGlyphImage::exists(BadgeFaceSpec::spec(QString()).glyph.resolvedName(nullptr).value_or(QString())));
+    for (const char* own : BadgeGlyph::ownImageNames())
+        EXPECT_TRUE(BadgeGlyphImage::exists(QStringLiteral("badge.glyph.") + QLatin1String(own))) << own;
+    // Only the prefix at the start selects our own pictures.
+    EXPECT_FALSE(BadgeGlyphImage::exists(QStringLiteral("x.badge.glyph.route")));
+}
 
 } // namespace facetests
 } // namespace stridelog
