@@ -8,6 +8,7 @@
 #include "Stridelog/Badges/BadgeToast.h"
 #include "Stridelog/Badges/BadgesTab.h"
 #include "Stridelog/Badges/CollectionSection.h"
+#include "Stridelog/Challenges/ChallengeFixtures.h"
 #include "Stridelog/Challenges/ChallengesScreenState.h"
 #include "StridelogCards/ShareCardRenderer.h"
 #include "StridelogUI/Foundation/Accessibility.h"
@@ -252,5 +253,50 @@ TEST(BadgeCard, RendersAtExactlyTheFormatsSize)
     EXPECT_EQ(BadgeCardView::whenLine(DayKey(), context), QString());
 }
 
+
+
+namespace tabtests {
+
+std::shared_ptr<ChallengesScreenState> fixtureState()
+{
+    return ChallengeFixtures::make(ChallengeFixtures::Sample::progress, UIFixtures::standard(), Localizer::defaults(),
+        true, ChallengeNotificationAuthorization::authorized, true, std::nullopt, ChallengeFixtures::BadgeSample::typical);
+}
+
+// The summary line: nothing earned reads the empty line even with badges up
+// next; earned badges the closest one; everything earned no line at all.
+TEST(BadgesTab, SummaryLineByWhatIsEarnedAndUpNext)
+{
+    const auto state = fixtureState();
+    ASSERT_TRUE(state->badges());
+    ASSERT_FALSE(state->badges()->nextUp.empty());
+    BadgesPageModel none = *state->badges();
+    none.earned = 0;
+    EXPECT_EQ(BadgesTab(none, state.get()).summaryLine(), QStringLiteral("No badges yet. The first one is a click away."));
+    const BadgesTab closest(*state->badges(), state.get());
+    ASSERT_TRUE(closest.summaryLine());
+    EXPECT_TRUE(closest.summaryLine()->startsWith(QStringLiteral("The closest: "))) << closest.summaryLine()->toStdString();
+    BadgesPageModel done = *state->badges();
+    done.nextUp.clear();
+    EXPECT_FALSE(BadgesTab(done, state.get()).summaryLine());
+}
+
+// Before the challenges are loaded the year grid marks the month of the
+// state's day, and follows that day into the next month.
+TEST(BadgesTab, WithoutAPageTheCurrentMonthFollowsTheDay)
+{
+    const auto state = fixtureState();
+    ASSERT_TRUE(state->page());
+    const BadgesTab tab(*state->badges(), state.get());
+    EXPECT_EQ(tab.shownMonth(), state->page()->month);
+    state->setPage(std::nullopt);
+    EXPECT_EQ(tab.shownMonth(), MonthKey(DayKey(state->now(), state->calendar())));
+    const MonthKey november = *tab.shownMonth();
+    state->setNow(state->now() + 10 * 86400);
+    EXPECT_NE(tab.shownMonth(), november);
+    EXPECT_EQ(tab.shownMonth(), MonthKey(DayKey(state->now(), state->calendar())));
+}
+
+} // namespace tabtests
 } // namespace
 } // namespace stridelog
