@@ -13,8 +13,10 @@
 #include "StridelogCards/ShareCardRenderer.h"
 #include "StridelogUI/Foundation/Accessibility.h"
 #include "StridelogUI/Navigation/Router.h"
+#include "StridelogUI/PageKit/StageRows.h"
 
 #include <QAbstractButton>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -184,6 +186,36 @@ TEST(BadgeCollection, ACellClickOpensItsSheetAndNewLiveBadgesPlayTheirEarn)
     // In a later year the earned day names its year.
     state->setNow(*DayKey::fromString(u"2028-01-02")->startDate(state->calendar()) + 3600);
     EXPECT_EQ(earnedLive.caption(), QStringLiteral("Mar 14, 2027"));
+}
+
+// The collection follows the state's day, not every tick of its clock:
+// within a day its cells stay as built; the next day "Today" gives way to
+// the short day.
+TEST(BadgeCollection, CellsAreMadeAgainOnlyWhenTheDayChanges)
+{
+    const BadgeProgress earned = progressOf("click-1", resultOn("click-1", "2027-03-14"));
+    auto state = newState({ earned });
+    BadgesPageModel model({}, {}, ChallengeHistory({}, std::nullopt, *DayKey::fromString(u"2027-03-14"),
+                                      *DayKey::fromString(u"2027-01-01"), false, Calendar()),
+        std::nullopt);
+    model.sections = { { BadgeCategory::clicks, { earned }, 1, 1 } };
+    const Instant morning = *DayKey::fromString(u"2027-03-14")->startDate(state->calendar()) + 3600;
+    state->setNow(morning);
+    CollectionSection collection(model, state.get());
+    const auto cell = [&] { return collection.findChild<QWidget*>(QStringLiteral("badgeCell-click-1")); };
+    const auto caption = [&] { return cell()->findChild<TextView*>(QStringLiteral("badgeCaption"))->text(); };
+    ASSERT_TRUE(cell());
+    EXPECT_EQ(caption(), QStringLiteral("Today"));
+    const QPointer<QWidget> built = cell();
+    for (int minute = 1; minute <= 5; ++minute)
+        state->setNow(morning + 60 * minute);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(built);
+    EXPECT_EQ(cell(), built.data());
+    state->setNow(morning + 86400);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(cell());
+    EXPECT_EQ(caption(), QStringLiteral("Mar 14"));
 }
 
 TEST(BadgeCollection, TheKeysBlockNeedsKeyboardCountingAndAProvider)
