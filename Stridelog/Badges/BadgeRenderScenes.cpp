@@ -166,6 +166,17 @@ std::optional<QString> BadgeRenderScenes::badgeID(SheetPick pick, const std::vec
     return std::nullopt;
 }
 
+std::vector<BadgeProgress> BadgeRenderScenes::lastEarned(const std::vector<BadgeProgress>& progress, size_t count)
+{
+    std::vector<BadgeProgress> earned;
+    for (const BadgeProgress& p : progress)
+        if (p.isEarned())
+            earned.push_back(p);
+    if (earned.size() > count)
+        earned.erase(earned.begin(), earned.end() - std::ptrdiff_t(count));
+    return earned;
+}
+
 std::vector<RenderScene> BadgeRenderScenes::galleryScenes()
 {
     std::vector<RenderScene> scenes;
@@ -253,12 +264,7 @@ std::vector<RenderScene> BadgeRenderScenes::overlayScenes(const UIFixtures& fixt
     scenes.emplace_back(QStringLiteral("challenges/toast-stack"), RenderSize::width(520, 120, 240), std::set<RenderFlag> {},
         [fixtures](const RenderContext& context) -> QWidget* {
             const auto state = prepare(Sample::progress, BadgeSample::typical, fixtures, context.localizer, ChallengesTab::badges);
-            std::vector<BadgeProgress> earned;
-            for (const BadgeProgress& p : state->badgeProgress())
-                if (p.isEarned())
-                    earned.push_back(p);
-            if (earned.size() > 3)
-                earned.erase(earned.begin(), earned.end() - 3);
+            const std::vector<BadgeProgress> earned = lastEarned(state->badgeProgress(), 3);
             const BadgeToastModel model { earned, state->badges() ? state->badges()->earned : 0,
                 state->badges() ? state->badges()->total : 0 };
             auto* background = new StageBackground();

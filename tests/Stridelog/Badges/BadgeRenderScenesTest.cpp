@@ -103,6 +103,26 @@ TEST(SheetPick, SecretIsTheFirstEarnedSecretAndNeverTheClosest)
         *secretID);
 }
 
+// The toast-stack scene holds the last three earned badges in list order.
+TEST(ToastStack, TheLastThreeEarnedInListOrder)
+{
+    const auto ids = [](const std::vector<BadgeProgress>& list) {
+        QStringList result;
+        for (const BadgeProgress& p : list)
+            result << p.id;
+        return result;
+    };
+    const std::vector<BadgeProgress> two { entry("dist-1km", "2027-11-01"), entry("dist-5km", std::nullopt),
+        entry("dist-10km", "2027-11-02") };
+    EXPECT_EQ(ids(BadgeRenderScenes::lastEarned(two, 3)), (QStringList { "dist-1km", "dist-10km" }));
+    std::vector<BadgeProgress> five;
+    for (const char* id : { "dist-10m", "dist-50m", "dist-100m", "dist-330m", "dist-1km" })
+        five.push_back(entry(id, "2027-11-01"));
+    five.insert(five.begin() + 3, entry("click-1k", std::nullopt));
+    EXPECT_EQ(ids(BadgeRenderScenes::lastEarned(five, 3)), (QStringList { "dist-100m", "dist-330m", "dist-1km" }));
+    EXPECT_TRUE(BadgeRenderScenes::lastEarned({ entry("dist-5km", std::nullopt) }, 3).empty());
+}
+
 std::vector<RenderScene> badgeScenes()
 {
     const UIFixtures fixtures = UIFixtures::standard();
