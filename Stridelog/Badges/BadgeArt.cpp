@@ -294,20 +294,17 @@ void BadgeFace::paint(QPainter& painter, QPointF origin) const
         }
 
         // c. Dots.
-        if (shape == BadgeShapeKind::cell && dots > 0 && size >= 44) {
-            const int n = std::min(dots, 7);
+        if (const std::vector<QPointF> centres = dotCentres(); !centres.empty()) {
             QPainterPath row;
-            for (int k = 0; k < n; ++k) {
-                const double x = 60 - 3.7 * (n - 1) + 7.4 * k;
-                row.addEllipse(QPointF(x, 101), 2.3, 2.3);
-            }
+            for (const QPointF& centre : centres)
+                row.addEllipse(centre, 2.3, 2.3);
             painter.fillPath(design(row), white(0.85));
         }
 
         // d. Gloss.
-        if (finish != BadgeFinish::plain || shape == BadgeShapeKind::drum) {
-            const double alpha = (finish == BadgeFinish::engraved || finish == BadgeFinish::prism) ? 0.42 : 0.3;
-            const QRectF ellipse(origin + QPointF(-2 * s, -2 * s), QSizeF(92 * s, 44 * s));
+        if (const std::optional<double> gloss = glossOpacity()) {
+            const double alpha = *gloss;
+            const QRectF ellipse = glossRect().translated(origin);
             QRadialGradient gradient(QPointF(0, 0), 1);
             gradient.setColorAt(0, white(alpha));
             gradient.setColorAt(1, white(0));
@@ -356,14 +353,42 @@ void BadgeFace::paint(QPainter& painter, QPointF origin) const
     }
 
     // 12. Star glints.
-    if (finish == BadgeFinish::prism) {
-        const bool cairn = shape == BadgeShapeKind::cairn;
-        const QPointF large = cairn ? QPointF(78, 38) : QPointF(96, 18.1);
-        const QPointF small = cairn ? QPointF(90, 58) : QPointF(106, 32.2);
-        painter.fillPath(BadgeShapes::scaledTo(starPath(large, 6.1, 1.7), square), white(0.95));
-        painter.fillPath(BadgeShapes::scaledTo(starPath(small, 3.2, 0.9), square), white(0.8));
-    }
+    for (const Star& star : stars())
+        painter.fillPath(BadgeShapes::scaledTo(starPath(star.centre, star.tip, star.waist), square), white(star.opacity));
     painter.restore();
+}
+
+std::vector<QPointF> BadgeFace::dotCentres() const
+{
+    std::vector<QPointF> centres;
+    if (shapeOf(category) != BadgeShapeKind::cell || dots <= 0 || size < 44)
+        return centres;
+    const int n = std::min(dots, 7);
+    for (int k = 0; k < n; ++k)
+        centres.emplace_back(60 - 3.7 * (n - 1) + 7.4 * k, 101);
+    return centres;
+}
+
+std::optional<double> BadgeFace::glossOpacity() const
+{
+    if (finish == BadgeFinish::plain && shapeOf(category) != BadgeShapeKind::drum)
+        return std::nullopt;
+    return (finish == BadgeFinish::engraved || finish == BadgeFinish::prism) ? 0.42 : 0.3;
+}
+
+QRectF BadgeFace::glossRect() const
+{
+    const double s = size / 120;
+    return QRectF(-2 * s, -2 * s, 92 * s, 44 * s);
+}
+
+std::vector<BadgeFace::Star> BadgeFace::stars() const
+{
+    if (finish != BadgeFinish::prism)
+        return {};
+    const bool cairn = shapeOf(category) == BadgeShapeKind::cairn;
+    return { Star { cairn ? QPointF(78, 38) : QPointF(96, 18.1), 6.1, 1.7, 0.95 },
+        Star { cairn ? QPointF(90, 58) : QPointF(106, 32.2), 3.2, 0.9, 0.8 } };
 }
 
 double BadgeLevel::clampedFraction(double fraction)

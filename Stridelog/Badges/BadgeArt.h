@@ -19,6 +19,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 class QVariantAnimation;
 
@@ -38,6 +39,25 @@ struct BadgeFace {
 
     // Within (origin, size × size); the shadow falls a little below it.
     void paint(QPainter& painter, QPointF origin = {}) const;
+
+    // What paint draws of the dots, the gloss and the star glints, in design
+    // units of the 120 box.
+    // The dots' centres: a row on y 101 centred on x 60, 7.4 apart, at most
+    // seven; only on a cell medal of 44 points or more.
+    std::vector<QPointF> dotCentres() const;
+    // The gloss's white at its centre; none on a plain medal unless a drum.
+    std::optional<double> glossOpacity() const;
+    // The gloss's ellipse, in points from the medal's origin.
+    QRectF glossRect() const;
+    // A four-pointed star: tip and waist half-widths around its centre.
+    struct Star {
+        QPointF centre;
+        double tip;
+        double waist;
+        double opacity;
+    };
+    // The large and the small glint of a prism medal; none otherwise.
+    std::vector<Star> stars() const;
 };
 
 // One glyph image in a `box` square: "badge.glyph.*" names from the

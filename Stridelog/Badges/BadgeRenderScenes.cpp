@@ -8,6 +8,7 @@
 #include "Stridelog/Badges/BadgesTab.h"
 #include "Stridelog/Challenges/ChallengeRenderScenes.h"
 #include "Stridelog/Challenges/ChallengesScreenState.h"
+#include "Stridelog/Leaderboard/LeaderboardSurfaces.h"
 #include "StridelogFeatures/Badges/BadgeEngine.h"
 #include "StridelogUI/PageKit/StageKit.h"
 #include "StridelogUI/PageKit/StageScroll.h"
@@ -102,7 +103,6 @@ namespace {
 using Sample = ChallengeFixtures::Sample;
 using BadgeSample = ChallengeFixtures::BadgeSample;
 
-// The main window on the challenges destination, its page over the state.
 // The fixture set at a sample's moment.
 UIFixtures at(UIFixtures fixtures, ChallengeFixtures::Sample sample)
 {
@@ -112,9 +112,16 @@ UIFixtures at(UIFixtures fixtures, ChallengeFixtures::Sample sample)
     return fixtures;
 }
 
-QWidget* windowOf(const std::shared_ptr<ChallengesScreenState>& state, const UIFixtures& fixtures)
+// The main window on the challenges destination, its page over the state,
+// drawn at the same moment as the state: the window's sidebar and page must
+// not show another day than the sheet or toast laid over them. Beside the
+// challenges provider the window has the leaderboard's, without a player, as
+// the application gives it: the page's segments are the application's.
+QWidget* windowOf(const std::shared_ptr<ChallengesScreenState>& state, const UIFixtures& fixtures, Sample sample)
 {
-    return ChallengeRenderScenes::windowState(at(fixtures, ChallengeFixtures::Sample::progress), state);
+    auto leaderboard = std::make_shared<LeaderboardSurfaces>(nullptr);
+    return new EnvironmentFrame(ChallengeRenderScenes::windowState(at(fixtures, sample), state),
+        [leaderboard](ViewEnvironment& env) { env.leaderboardUI = leaderboard; });
 }
 
 } // namespace
@@ -159,6 +166,17 @@ std::optional<QString> BadgeRenderScenes::badgeID(SheetPick pick, const std::vec
     return std::nullopt;
 }
 
+std::vector<BadgeProgress> BadgeRenderScenes::lastEarned(const std::vector<BadgeProgress>& progress, size_t count)
+{
+    std::vector<BadgeProgress> earned;
+    for (const BadgeProgress& p : progress)
+        if (p.isEarned())
+            earned.push_back(p);
+    if (earned.size() > count)
+        earned.erase(earned.begin(), earned.end() - std::ptrdiff_t(count));
+    return earned;
+}
+
 std::vector<RenderScene> BadgeRenderScenes::galleryScenes()
 {
     std::vector<RenderScene> scenes;
@@ -194,7 +212,7 @@ std::vector<RenderScene> BadgeRenderScenes::pageScenes(const UIFixtures& fixture
             entry.screenshot ? std::set<RenderFlag> { RenderFlag::screenshot } : std::set<RenderFlag> {},
             [badges, fixtures](const RenderContext& context) -> QWidget* {
                 const auto state = prepare(Sample::progress, badges, fixtures, context.localizer, ChallengesTab::badges);
-                return windowOf(state, fixtures);
+                return windowOf(state, fixtures, Sample::progress);
             });
     }
     return scenes;
@@ -222,7 +240,7 @@ std::vector<RenderScene> BadgeRenderScenes::sheetScenes(const UIFixtures& fixtur
                 if (const auto id = badgeID(entry.pick, state->badgeProgress()))
                     if (const auto model = BadgeSheetModel::make(*id, state->badgeProgress()))
                         sheet = new BadgeSheet(*model, state.get());
-                return new OverSheet(520, windowOf(state, fixtures), sheet);
+                return new OverSheet(520, windowOf(state, fixtures, Sample::progress), sheet);
             });
     }
     return scenes;
@@ -241,17 +259,12 @@ std::vector<RenderScene> BadgeRenderScenes::overlayScenes(const UIFixtures& fixt
                     break;
                 }
             }
-            return windowOf(state, fixtures);
+            return windowOf(state, fixtures, Sample::progress);
         });
     scenes.emplace_back(QStringLiteral("challenges/toast-stack"), RenderSize::width(520, 120, 240), std::set<RenderFlag> {},
         [fixtures](const RenderContext& context) -> QWidget* {
             const auto state = prepare(Sample::progress, BadgeSample::typical, fixtures, context.localizer, ChallengesTab::badges);
-            std::vector<BadgeProgress> earned;
-            for (const BadgeProgress& p : state->badgeProgress())
-                if (p.isEarned())
-                    earned.push_back(p);
-            if (earned.size() > 3)
-                earned.erase(earned.begin(), earned.end() - 3);
+            const std::vector<BadgeProgress> earned = lastEarned(state->badgeProgress(), 3);
             const BadgeToastModel model { earned, state->badges() ? state->badges()->earned : 0,
                 state->badges() ? state->badges()->total : 0 };
             auto* background = new StageBackground();
@@ -273,7 +286,8 @@ std::vector<RenderScene> BadgeRenderScenes::overlayScenes(const UIFixtures& fixt
     scenes.emplace_back(QStringLiteral("challenges/month-done-sheet"), RenderSize::fixed(1180, 800), std::set<RenderFlag> {},
         [fixtures](const RenderContext& context) -> QWidget* {
             const auto state = prepare(Sample::done, BadgeSample::typical, fixtures, context.localizer, ChallengesTab::month);
-            return new OverSheet(420, windowOf(state, fixtures), ChallengeRenderScenes::monthDoneSheet(state));
+            return new OverSheet(
+                420, windowOf(state, fixtures, Sample::done), ChallengeRenderScenes::monthDoneSheet(state));
         });
     scenes.emplace_back(QStringLiteral("challenges/notification-badge"), RenderSize::width(400, 128, 240),
         std::set<RenderFlag> {}, [fixtures](const RenderContext& context) -> QWidget* {

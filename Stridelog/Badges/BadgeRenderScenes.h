@@ -45,6 +45,9 @@ namespace BadgeRenderScenes {
 
 enum class SheetPick { newestDistance, closest, retroactive, secret };
 std::optional<QString> badgeID(SheetPick pick, const std::vector<BadgeProgress>& progress);
+// The last `count` earned badges of the list, in list order (all of them
+// when there are no more): what the toast-stack scene shows.
+std::vector<BadgeProgress> lastEarned(const std::vector<BadgeProgress>& progress, size_t count);
 
 // "challenges/badge-art" (1400 wide, 800…6000 high) and
 // "challenges/badge-cells".

@@ -126,6 +126,14 @@ BadgesTab::BadgesTab(BadgesPageModel model, ChallengesScreenState* state, QWidge
     if (state_) {
         connect(state_, &ChallengesScreenState::unitsChanged, this, [this] { rebuild(); });
         connect(state_, &ChallengesScreenState::pageChanged, this, [this] { rebuild(); });
+        // Before the challenges are loaded the current month is the one of
+        // the state's day: a new month (or calendar) marks another one.
+        const auto followDay = [this] {
+            if (shownMonth_ != currentMonth())
+                rebuild();
+        };
+        connect(state_, &ChallengesScreenState::nowChanged, this, followDay);
+        connect(state_, &ChallengesScreenState::calendarChanged, this, followDay);
     }
     rebuild();
 }
@@ -198,7 +206,8 @@ void BadgesTab::rebuild()
     column->addSpacing(22);
     column->addWidget(new NextUpCard(model_.nextUp, state_));
     column->addSpacing(14);
-    column->addWidget(new YearGrid(model_.year, currentMonth(), state_ ? state_->units() : Units::metric,
+    shownMonth_ = currentMonth();
+    column->addWidget(new YearGrid(model_.year, *shownMonth_, state_ ? state_->units() : Units::metric,
         env.localizer(UIStrings::Badges::yearTitle, { QString::number(model_.year.year) })));
 
     // 5. Collection; 6. footer.

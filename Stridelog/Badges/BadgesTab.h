@@ -47,6 +47,8 @@ public:
     // The summary line: the empty line, the closest badge, or none.
     std::optional<QString> summaryLine() const;
     MonthKey currentMonth() const;
+    // The month the year grid was last built to mark as current.
+    const std::optional<MonthKey>& shownMonth() const { return shownMonth_; }
 
 protected:
     void environmentChanged() override;
@@ -54,6 +56,7 @@ protected:
 private:
     void rebuild();
     std::optional<BadgeViewKit::EnvironmentKey> builtFor_;
+    std::optional<MonthKey> shownMonth_;
     BadgesPageModel model_;
     QPointer<ChallengesScreenState> state_;
 };

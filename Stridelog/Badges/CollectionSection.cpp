@@ -265,8 +265,15 @@ CollectionSection::CollectionSection(BadgesPageModel model, ChallengesScreenStat
     if (state_) {
         connect(state_, &ChallengesScreenState::unitsChanged, this, [this] { rebuild(); });
         connect(state_, &ChallengesScreenState::keyboardOnChanged, this, [this] { rebuild(); });
-        connect(state_, &ChallengesScreenState::nowChanged, this, [this] { rebuild(); });
-        connect(state_, &ChallengesScreenState::calendarChanged, this, [this] { rebuild(); });
+        // The state's clock moves with every refresh of the challenge
+        // screens (several a second while the pointer moves); the cells
+        // only read its day.
+        const auto followDay = [this] {
+            if (today() != builtDay_)
+                rebuild();
+        };
+        connect(state_, &ChallengesScreenState::nowChanged, this, followDay);
+        connect(state_, &ChallengesScreenState::calendarChanged, this, followDay);
     }
     rebuild();
 }
@@ -288,9 +295,17 @@ void CollectionSection::environmentChanged()
         rebuild();
 }
 
+std::optional<DayKey> CollectionSection::today() const
+{
+    if (!state_)
+        return std::nullopt;
+    return DayKey(state_->now(), state_->calendar());
+}
+
 void CollectionSection::rebuild()
 {
     builtFor_ = BadgeViewKit::EnvironmentKey::of(environment());
+    builtDay_ = today();
     auto* column = static_cast<QVBoxLayout*>(layout());
     BadgeViewKit::clear(column);
     const ViewEnvironment& env = environment();

@@ -78,7 +78,10 @@ protected:
 
 private:
     void rebuild();
+    // The state's day, which the cells' "Today" reads; none without a state.
+    std::optional<DayKey> today() const;
     std::optional<BadgeViewKit::EnvironmentKey> builtFor_;
+    std::optional<DayKey> builtDay_;
     BadgesPageModel model_;
     QPointer<ChallengesScreenState> state_;
 };

@@ -8,12 +8,15 @@
 #include "Stridelog/Badges/BadgeToast.h"
 #include "Stridelog/Badges/BadgesTab.h"
 #include "Stridelog/Badges/CollectionSection.h"
+#include "Stridelog/Challenges/ChallengeFixtures.h"
 #include "Stridelog/Challenges/ChallengesScreenState.h"
 #include "StridelogCards/ShareCardRenderer.h"
 #include "StridelogUI/Foundation/Accessibility.h"
 #include "StridelogUI/Navigation/Router.h"
+#include "StridelogUI/PageKit/StageRows.h"
 
 #include <QAbstractButton>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -185,6 +188,36 @@ TEST(BadgeCollection, ACellClickOpensItsSheetAndNewLiveBadgesPlayTheirEarn)
     EXPECT_EQ(earnedLive.caption(), QStringLiteral("Mar 14, 2027"));
 }
 
+// The collection follows the state's day, not every tick of its clock:
+// within a day its cells stay as built; the next day "Today" gives way to
+// the short day.
+TEST(BadgeCollection, CellsAreMadeAgainOnlyWhenTheDayChanges)
+{
+    const BadgeProgress earned = progressOf("click-1", resultOn("click-1", "2027-03-14"));
+    auto state = newState({ earned });
+    BadgesPageModel model({}, {}, ChallengeHistory({}, std::nullopt, *DayKey::fromString(u"2027-03-14"),
+                                      *DayKey::fromString(u"2027-01-01"), false, Calendar()),
+        std::nullopt);
+    model.sections = { { BadgeCategory::clicks, { earned }, 1, 1 } };
+    const Instant morning = *DayKey::fromString(u"2027-03-14")->startDate(state->calendar()) + 3600;
+    state->setNow(morning);
+    CollectionSection collection(model, state.get());
+    const auto cell = [&] { return collection.findChild<QWidget*>(QStringLiteral("badgeCell-click-1")); };
+    const auto caption = [&] { return cell()->findChild<TextView*>(QStringLiteral("badgeCaption"))->text(); };
+    ASSERT_TRUE(cell());
+    EXPECT_EQ(caption(), QStringLiteral("Today"));
+    const QPointer<QWidget> built = cell();
+    for (int minute = 1; minute <= 5; ++minute)
+        state->setNow(morning + 60 * minute);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(built);
+    EXPECT_EQ(cell(), built.data());
+    state->setNow(morning + 86400);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(cell());
+    EXPECT_EQ(caption(), QStringLiteral("Mar 14"));
+}
+
 TEST(BadgeCollection, TheKeysBlockNeedsKeyboardCountingAndAProvider)
 {
     BadgesPageModel model({}, {}, ChallengeHistory({}, std::nullopt, *DayKey::fromString(u"2027-03-14"),
@@ -252,5 +285,50 @@ TEST(BadgeCard, RendersAtExactlyTheFormatsSize)
     EXPECT_EQ(BadgeCardView::whenLine(DayKey(), context), QString());
 }
 
+
+
+namespace tabtests {
+
+std::shared_ptr<ChallengesScreenState> fixtureState()
+{
+    return ChallengeFixtures::make(ChallengeFixtures::Sample::progress, UIFixtures::standard(), Localizer::defaults(),
+        true, ChallengeNotificationAuthorization::authorized, true, std::nullopt, ChallengeFixtures::BadgeSample::typical);
+}
+
+// The summary line: nothing earned reads the empty line even with badges up
+// next; earned badges the closest one; everything earned no line at all.
+TEST(BadgesTab, SummaryLineByWhatIsEarnedAndUpNext)
+{
+    const auto state = fixtureState();
+    ASSERT_TRUE(state->badges());
+    ASSERT_FALSE(state->badges()->nextUp.empty());
+    BadgesPageModel none = *state->badges();
+    none.earned = 0;
+    EXPECT_EQ(BadgesTab(none, state.get()).summaryLine(), QStringLiteral("No badges yet. The first one is a click away."));
+    const BadgesTab closest(*state->badges(), state.get());
+    ASSERT_TRUE(closest.summaryLine());
+    EXPECT_TRUE(closest.summaryLine()->startsWith(QStringLiteral("The closest: "))) << closest.summaryLine()->toStdString();
+    BadgesPageModel done = *state->badges();
+    done.nextUp.clear();
+    EXPECT_FALSE(BadgesTab(done, state.get()).summaryLine());
+}
+
+// Before the challenges are loaded the year grid marks the month of the
+// state's day, and follows that day into the next month.
+TEST(BadgesTab, WithoutAPageTheCurrentMonthFollowsTheDay)
+{
+    const auto state = fixtureState();
+    ASSERT_TRUE(state->page());
+    const BadgesTab tab(*state->badges(), state.get());
+    EXPECT_EQ(tab.shownMonth(), state->page()->month);
+    state->setPage(std::nullopt);
+    EXPECT_EQ(tab.shownMonth(), MonthKey(DayKey(state->now(), state->calendar())));
+    const MonthKey november = *tab.shownMonth();
+    state->setNow(state->now() + 10 * 86400);
+    EXPECT_NE(tab.shownMonth(), november);
+    EXPECT_EQ(tab.shownMonth(), MonthKey(DayKey(state->now(), state->calendar())));
+}
+
+} // namespace tabtests
 } // namespace
 } // namespace stridelog
