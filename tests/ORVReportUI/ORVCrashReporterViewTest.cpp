@@ -5,6 +5,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QGraphicsOpacityEffect>
+#include <QVariantAnimation>
 #include <QImage>
 #include <QVBoxLayout>
 #include <QPushButton>
@@ -194,6 +196,101 @@ TEST(ORVCrashReporterViewTest, TheFormsHeightIsKnownBeforeItIsShown)
     const QColor ground = image.pixelColor(2, image.height() - 2);
     for (int x = 0; x < image.width(); x += 2)
         ASSERT_EQ(image.pixelColor(x, image.height() - int(8 * image.devicePixelRatio())), ground) << x;
+}
+
+} // namespace
+
+namespace {
+
+TEST(ORVCrashReporterViewTest, SpringComesToRestWithoutOvershoot)
+{
+    EXPECT_DOUBLE_EQ(ORVCrashReporterView::springProgress(0), 0);
+    EXPECT_DOUBLE_EQ(ORVCrashReporterView::springProgress(1), 1);
+    double last = 0;
+    for (int i = 1; i <= 100; ++i) {
+        const double value = ORVCrashReporterView::springProgress(i / 100.0);
+        EXPECT_GE(value, last) << i;
+        EXPECT_LE(value, 1.0) << i;
+        last = value;
+    }
+    // A response of a quarter second: nearly there after it.
+    const double atResponse = ORVCrashReporterView::springProgress(250.0 / ORVCrashReporterView::phaseAnimationMilliseconds);
+    EXPECT_GT(atResponse, 0.97);
+    EXPECT_LT(ORVCrashReporterView::springProgress(0.1), 0.5);
+}
+
+// Stepped by hand through the animation's clock, so the case holds however
+// slowly the machine draws its frames.
+TEST(ORVCrashReporterViewTest, APhaseChangeAnimatesTheHeightAndTheNoticeRisesFromTheBottom)
+{
+    test::ReporterFixture f(QList<ORVCrashRecoveryOption> {}, false);
+    ORVCrashReporterModel model(ORVCrashCollection { { f.record(QStringLiteral("r"), 10) }, std::nullopt, {} }, f.front.get(),
+        Phase::of(Kind::ready));
+    QWidget holder;
+    auto* layout = new QVBoxLayout(&holder);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* view = new ORVCrashReporterView(&model, [] { });
+    layout->addWidget(view);
+    ORVKitEnvironment::setTheme(&holder, ORVTheme());
+    // As the window host fits its windows: as tall as the content.
+    const int width = view->width();
+    holder.resize(width, holder.heightForWidth(width));
+    holder.show();
+    QCoreApplication::processEvents();
+    const int ready = view->heightForWidth(width);
+    ASSERT_EQ(view->height(), ready);
+    EXPECT_FALSE(view->isAnimatingPhase());
+
+    model.setPhase(Phase::failed(QStringLiteral("The support service could not be reached.")));
+    auto* animation = view->findChild<QVariantAnimation*>(QStringLiteral("phaseAnimation"));
+    ASSERT_NE(animation, nullptr);
+    ASSERT_TRUE(view->isAnimatingPhase());
+    animation->pause();
+    auto* failure = view->findChild<ORVNotice*>(QStringLiteral("failure"));
+    auto* slot = view->findChild<QWidget*>(QStringLiteral("failureSlot"));
+    ASSERT_TRUE(failure && slot);
+    EXPECT_EQ(failure->noticeText(), QStringLiteral("The support service could not be reached."));
+
+    animation->setCurrentTime(0);
+    EXPECT_NEAR(view->heightForWidth(width), ready, 1) << "the window starts at the form's height";
+    animation->setCurrentTime(40);
+    QCoreApplication::processEvents();
+    const int early = view->heightForWidth(width);
+    EXPECT_GT(view->failureNoticeProgress(), 0);
+    EXPECT_LT(view->failureNoticeProgress(), 1);
+    EXPECT_TRUE(failure->isVisibleTo(&holder));
+    EXPECT_GT(failure->y(), slot->y()) << "still on its way up from the bottom edge";
+    auto* fade = qobject_cast<QGraphicsOpacityEffect*>(failure->graphicsEffect());
+    ASSERT_NE(fade, nullptr);
+    EXPECT_TRUE(fade->isEnabled());
+    EXPECT_LT(fade->opacity(), 1);
+
+    animation->setCurrentTime(animation->duration());
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(view->isAnimatingPhase());
+    const int failed = view->heightForWidth(width);
+    EXPECT_GT(failed, ready);
+    EXPECT_GT(early, ready);
+    EXPECT_LT(early, failed) << "a height between the two faces";
+    EXPECT_DOUBLE_EQ(view->failureNoticeProgress(), 1);
+    EXPECT_EQ(failure->y(), slot->y());
+    EXPECT_EQ(slot->height(), failure->height());
+    EXPECT_FALSE(fade->isEnabled());
+
+    // Try Again: the notice sinks and fades out, keeping its text meanwhile.
+    model.setPhase(Phase::of(Kind::sending));
+    ASSERT_TRUE(view->isAnimatingPhase());
+    animation->pause();
+    animation->setCurrentTime(40);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(failure->isVisibleTo(&holder));
+    EXPECT_EQ(failure->noticeText(), QStringLiteral("The support service could not be reached."));
+    EXPECT_GT(failure->y(), slot->y());
+    animation->setCurrentTime(animation->duration());
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(failure->isVisibleTo(&holder));
+    EXPECT_DOUBLE_EQ(view->failureNoticeProgress(), 0);
+    EXPECT_NEAR(view->heightForWidth(width), ready, 1) << "back to the form's height";
 }
 
 } // namespace
