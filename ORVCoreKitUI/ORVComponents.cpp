@@ -171,6 +171,8 @@ QAccessibleInterface* componentsAccessibleFactory(const QString&, QObject* objec
         return new CardRowAccessible(row);
     if (auto* tile = dynamic_cast<ORVIconTile*>(object))
         return new IconTileAccessible(tile);
+    if (auto* icon = dynamic_cast<ORVBadgedAppIcon*>(object))
+        return new IconTileAccessible(icon);
     return nullptr;
 }
 
@@ -483,6 +485,7 @@ ORVTextArea::ORVTextArea(QString placeholder, double height, QWidget* parent)
         if (!settingText_ && changed_)
             changed_(editor_->toPlainText());
     });
+    describeEditor();
 }
 
 QString ORVTextArea::text() const
@@ -502,7 +505,18 @@ void ORVTextArea::setText(const QString& text)
 void ORVTextArea::setPlaceholder(const QString& placeholder)
 {
     placeholder_ = placeholder;
+    describeEditor();
     update();
+}
+
+// The placeholder is painted, so a screen reader would never hear it: the
+// editor carries it as its description, unless its maker gave one.
+void ORVTextArea::describeEditor()
+{
+    if (!editor_->accessibleDescription().isEmpty() && !editor_->property("_orv_placeholderDescribed").toBool())
+        return;
+    editor_->setAccessibleDescription(placeholder_);
+    editor_->setProperty("_orv_placeholderDescribed", true);
 }
 
 bool ORVTextArea::showsPlaceholder() const
@@ -563,12 +577,29 @@ ORVTextField::ORVTextField(QString placeholder, QWidget* parent)
         if (!settingText_ && changed_)
             changed_(text);
     });
+    nameEdit();
 }
 
 void ORVTextField::setPlaceholder(const QString& placeholder)
 {
     placeholder_ = placeholder;
     edit_->setPlaceholderText(placeholder);
+    nameEdit();
+}
+
+// The prompt is the field's only label: a screen reader names the field by
+// it, unless the field's maker named it.
+void ORVTextField::nameEdit()
+{
+    if (!edit_->accessibleName().isEmpty() && !edit_->property("_orv_placeholderNamed").toBool())
+        return;
+    edit_->setAccessibleName(placeholder_);
+    edit_->setProperty("_orv_placeholderNamed", true);
+}
+
+void ORVTextField::setContentHints(Qt::InputMethodHints hints)
+{
+    edit_->setInputMethodHints(hints);
 }
 
 QString ORVTextField::text() const
@@ -763,6 +794,7 @@ ORVBadgedAppIcon::ORVBadgedAppIcon(QString badge, ORVColor tint, QWidget* parent
     , badge_(std::move(badge))
     , tint_(std::move(tint))
 {
+    installAccessibleFactory();
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 

@@ -45,7 +45,8 @@ private:
 
 // A square of `size` points: the tint's gradient under a rounded square
 // (radius size × 0.25) and the symbol at size × 0.46 in onAccent. Pure
-// decoration: assistive technologies are told it is invisible.
+// decoration: assistive technologies are told it is invisible (so is the
+// badged application icon).
 class ORVIconTile : public ORVKitView {
 public:
     ORVIconTile(QString symbol, ORVColor tint, double size, QWidget* parent = nullptr);
@@ -164,6 +165,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void describeEditor();
     QString placeholder_;
     QPlainTextEdit* editor_;
     std::function<void(const QString&)> changed_;
@@ -171,7 +173,9 @@ private:
 };
 
 // One line; a click anywhere in its chrome focuses it. Invalid shows the red
-// ring, focused or not.
+// ring, focused or not. The placeholder names the field for screen readers
+// unless the line edit was named; setContentHints tells input methods what
+// the field holds (an e-mail address).
 class ORVTextField : public ORVFieldChromeFrame {
 public:
     explicit ORVTextField(QString placeholder, QWidget* parent = nullptr);
@@ -180,6 +184,7 @@ public:
     void setOnTextChanged(std::function<void(const QString&)> changed) { changed_ = std::move(changed); }
     QLineEdit* lineEdit() const { return edit_; }
     void setPlaceholder(const QString& placeholder);
+    void setContentHints(Qt::InputMethodHints hints);
 
 protected:
     void environmentChanged() override;
@@ -187,6 +192,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void nameEdit();
     QString placeholder_;
     QLineEdit* edit_;
     std::function<void(const QString&)> changed_;

@@ -10,6 +10,8 @@
 #include "Platform/Calendar.h"
 #include "Platform/DateFormat.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QClipboard>
@@ -153,6 +155,84 @@ public:
     QSize sizeHint() const override { return QSize(32, 18); }
 };
 
+// Screen readers: a recovery row is one button named by its texts and
+// announced as selected while it is the choice; the sent view's badge is
+// decoration and left out.
+constexpr const char* kHiddenFromReaders = "_orv_hiddenFromReaders";
+
+class RecoveryRowAccessible final : public QAccessibleWidget {
+public:
+    explicit RecoveryRowAccessible(ORVRecoveryRow* row)
+        : QAccessibleWidget(row, QAccessible::Button)
+        , row_(row)
+    {
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.selectable = true;
+        s.selected = row_->isSelected();
+        return s;
+    }
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name)
+            return row_->accessibleName().isEmpty() ? row_->accessibleSummary() : row_->accessibleName();
+        return QAccessibleWidget::text(t);
+    }
+    int childCount() const override { return 0; }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QStringList actionNames() const override
+    {
+        if (!row_->isEnabled())
+            return {};
+        return { pressAction() };
+    }
+    void doAction(const QString& name) override
+    {
+        if (name == pressAction() && row_->isEnabled())
+            row_->click();
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+private:
+    ORVRecoveryRow* row_;
+};
+
+class HiddenAccessible final : public QAccessibleWidget {
+public:
+    explicit HiddenAccessible(QWidget* widget)
+        : QAccessibleWidget(widget, QAccessible::NoRole)
+    {
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.invisible = true;
+        return s;
+    }
+};
+
+QAccessibleInterface* reporterAccessibleFactory(const QString&, QObject* object)
+{
+    if (auto* row = dynamic_cast<ORVRecoveryRow*>(object))
+        return new RecoveryRowAccessible(row);
+    if (auto* widget = qobject_cast<QWidget*>(object); widget && widget->property(kHiddenFromReaders).toBool())
+        return new HiddenAccessible(widget);
+    return nullptr;
+}
+
+void installReporterAccessibleFactory()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(reporterAccessibleFactory);
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
+
 QString processNameOf(const QString& id, const QList<ORVProcess>& processes)
 {
     for (const ORVProcess& p : processes) {
@@ -172,6 +252,7 @@ ORVRecoveryRow::ORVRecoveryRow(QString symbol, QString title, QString detail, QW
     , title_(wrapping())
     , detail_(wrapping())
 {
+    installReporterAccessibleFactory();
     setCheckable(false);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(12 + 15 + 12 + 20 + 12, 8, 12, 8);
@@ -187,9 +268,23 @@ ORVRecoveryRow::ORVRecoveryRow(QString symbol, QString title, QString detail, QW
 
 void ORVRecoveryRow::setTexts(const QString& title, const QString& detail)
 {
+    const bool changed = title != title_->text() || detail != detail_->text();
     title_->setText(title);
     detail_->setText(detail);
-    setAccessibleName(title);
+    if (changed && QAccessible::isActive()) {
+        QAccessibleEvent event(this, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
+QString ORVRecoveryRow::accessibleSummary() const
+{
+    QStringList parts;
+    for (const QString& text : { title_->text(), detail_->text() }) {
+        if (!text.trimmed().isEmpty())
+            parts.append(text);
+    }
+    return parts.join(QStringLiteral(", "));
 }
 
 void ORVRecoveryRow::setSelected(bool selected)
@@ -198,6 +293,12 @@ void ORVRecoveryRow::setSelected(bool selected)
         return;
     selected_ = selected;
     update();
+    if (QAccessible::isActive()) {
+        QAccessible::State changed;
+        changed.selected = true;
+        QAccessibleStateChangeEvent event(this, changed);
+        QAccessible::updateAccessibility(&event);
+    }
 }
 
 void ORVRecoveryRow::style()
@@ -242,6 +343,8 @@ public:
     explicit Badge(QWidget* parent)
         : QWidget(parent)
     {
+        installReporterAccessibleFactory();
+        setProperty(kHiddenFromReaders, true);
         setFixedSize(86, 86 + 8);
     }
     double progress = 0;
@@ -750,6 +853,7 @@ void ORVCrashReporterView::build()
     emailRow->setSpacing(10);
     email_ = new ORVTextField({});
     email_->setObjectName(QStringLiteral("email"));
+    email_->setContentHints(Qt::ImhEmailCharactersOnly | Qt::ImhNoAutoUppercase | Qt::ImhNoPredictiveText);
     emailRow->addWidget(email_, 1);
     emailInvalid_ = new QLabel;
     emailInvalid_->setObjectName(QStringLiteral("emailInvalid"));
@@ -904,11 +1008,17 @@ void ORVCrashReporterView::environmentChanged()
     required_->setText(text(ORVStringKey::crashRequired));
     seeWhatsSent_->setText(text(ORVStringKey::seeWhatsSent));
     noteLabel_->setText(text(ORVStringKey::crashNoteLabel));
+    // The label above the note stands apart from it: the note's editor
+    // carries it as its name for screen readers.
+    note_->editor()->setAccessibleName(text(ORVStringKey::crashNoteLabel));
     note_->setPlaceholder(text(ORVStringKey::crashNotePlaceholder));
     email_->setPlaceholder(text(ORVStringKey::crashEmailPrompt));
     recoveryLabel_->setText(text(ORVStringKey::crashRecoveryLabel));
     autoSendTitle_->setText(text(ORVStringKey::crashAutoSend));
     autoSendDetail_->setText(text(ORVStringKey::crashAutoSendDetail));
+    // The drawn checkbox has no text of its own: it is named by its label.
+    autoSend_->setAccessibleName(text(ORVStringKey::crashAutoSend));
+    autoSend_->setAccessibleDescription(text(ORVStringKey::crashAutoSendDetail));
     sending_->setText(text(ORVStringKey::sending));
     dontSend_->setText(text(ORVStringKey::crashDontSend));
     if (privacy_)

@@ -39,6 +39,9 @@ public:
     void setSelected(bool selected);
     bool isSelected() const { return selected_; }
     void setTexts(const QString& title, const QString& detail);
+    // What a screen reader hears: one button named by title and detail,
+    // announced as selected while it is the choice.
+    QString accessibleSummary() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

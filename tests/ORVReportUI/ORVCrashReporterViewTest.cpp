@@ -4,7 +4,10 @@
 #include "ReporterFixture.h"
 
 #include <QCoreApplication>
+#include <QAccessible>
 #include <QDir>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QGraphicsOpacityEffect>
 #include <QVariantAnimation>
 #include <QImage>
@@ -291,6 +294,78 @@ TEST(ORVCrashReporterViewTest, APhaseChangeAnimatesTheHeightAndTheNoticeRisesFro
     EXPECT_FALSE(failure->isVisibleTo(&holder));
     EXPECT_DOUBLE_EQ(view->failureNoticeProgress(), 0);
     EXPECT_NEAR(view->heightForWidth(width), ready, 1) << "back to the form's height";
+}
+
+} // namespace
+
+namespace {
+
+// What a screen reader is told about the form, asked through the
+// accessibility tree as a reader would ask it.
+TEST(ORVCrashReporterViewTest, ScreenReadersHearEveryControlByItsLabel)
+{
+    test::ReporterFixture f(QList<ORVCrashRecoveryOption> {}, false);
+    ORVCrashCollection collection;
+    collection.records.append(f.record(QStringLiteral("r1"), 60));
+    collection.hold = qMakePair(QStringLiteral("app"), ORVCrashGuardState::Hold { f.clock.now(), {}, {}, 3, {} });
+    ORVCrashReporterModel model(collection, f.front.get(), Phase::of(Kind::ready));
+    QWidget holder;
+    auto* layout = new QVBoxLayout(&holder);
+    auto* view = new ORVCrashReporterView(&model, [] { });
+    layout->addWidget(view);
+    ORVTheme theme;
+    theme.brand = ORVBrand(QStringLiteral("Atlas"));
+    ORVKitEnvironment::setTheme(&holder, theme);
+    holder.show();
+    QCoreApplication::processEvents();
+
+    const auto name = [](QObject* object) { return QAccessible::queryAccessibleInterface(object)->text(QAccessible::Name); };
+    auto* logs = view->findChild<QAbstractButton*>(QStringLiteral("includeLogs"));
+    ASSERT_NE(logs, nullptr);
+    QAccessibleInterface* logsRow = QAccessible::queryAccessibleInterface(logs->parentWidget());
+    EXPECT_TRUE(logsRow->text(QAccessible::Name).startsWith(QStringLiteral("Atlas logs, "))) << logsRow->text(QAccessible::Name).toStdString();
+    EXPECT_TRUE(logsRow->state().checkable);
+    EXPECT_TRUE(logsRow->state().checked);
+
+    auto* autoSend = view->findChild<QAbstractButton*>(QStringLiteral("autoSend"));
+    EXPECT_EQ(name(autoSend), QStringLiteral("Send crash reports automatically"));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(autoSend)->text(QAccessible::Description),
+        QStringLiteral("Next time, the report is sent without this window."));
+    auto* note = dynamic_cast<ORVTextArea*>(view->findChild<QWidget*>(QStringLiteral("note")));
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(name(note->editor()), QStringLiteral("What were you doing when it happened?"));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(note->editor())->text(QAccessible::Description),
+        QStringLiteral("Optional. For example: I had just opened Settings."));
+    auto* email = dynamic_cast<ORVTextField*>(view->findChild<QWidget*>(QStringLiteral("email")));
+    ASSERT_NE(email, nullptr);
+    EXPECT_EQ(name(email->lineEdit()), QStringLiteral("Email, if you'd like an answer (optional)"));
+
+    // The recovery rows: one button each, the choice announced as selected.
+    QList<ORVRecoveryRow*> rows;
+    for (QWidget* widget : view->findChildren<QWidget*>()) {
+        if (auto* row = dynamic_cast<ORVRecoveryRow*>(widget))
+            rows.append(row);
+    }
+    ASSERT_EQ(rows.size(), 2);
+    QAccessibleInterface* again = QAccessible::queryAccessibleInterface(rows[0]);
+    QAccessibleInterface* stop = QAccessible::queryAccessibleInterface(rows[1]);
+    EXPECT_EQ(again->text(QAccessible::Name), QStringLiteral("Start Atlas again, Try again now."));
+    EXPECT_EQ(again->role(), QAccessible::Button);
+    EXPECT_EQ(again->childCount(), 0);
+    EXPECT_TRUE(again->state().selected);
+    EXPECT_FALSE(stop->state().selected);
+    ASSERT_NE(stop->actionInterface(), nullptr);
+    stop->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(model.recovery(), ORVCrashRecovery::stayStopped());
+    EXPECT_TRUE(stop->state().selected);
+    EXPECT_FALSE(again->state().selected);
+
+    // Decoration is left out: the badged icon.
+    for (QWidget* widget : view->findChildren<QWidget*>()) {
+        if (dynamic_cast<ORVBadgedAppIcon*>(widget)) {
+            EXPECT_TRUE(QAccessible::queryAccessibleInterface(widget)->state().invisible);
+        }
+    }
 }
 
 } // namespace
