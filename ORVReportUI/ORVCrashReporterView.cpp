@@ -19,6 +19,7 @@
 #include <QShortcut>
 #include <QDateTime>
 #include <QEvent>
+#include <QFontMetricsF>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QLocale>
@@ -60,6 +61,19 @@ QLabel* wrapping(QWidget* parent = nullptr)
     label->setWordWrap(true);
     label->setTextFormat(Qt::PlainText);
     return label;
+}
+
+// A wrapping text with `extra` points between its lines, beyond the font's
+// own line spacing. Screen readers and callers get the plain text.
+void setLeadedText(QLabel* label, const QString& text, double extra)
+{
+    const QFontMetricsF metrics(label->font());
+    label->setTextFormat(Qt::RichText);
+    label->setText(QStringLiteral("<div style=\"line-height: %1px\">%2</div>")
+                       .arg(metrics.lineSpacing() + extra, 0, 'f', 2)
+                       .arg(text.toHtmlEscaped()));
+    label->setAccessibleName(text);
+    label->setProperty("_orv_plainText", text);
 }
 
 QFont weighted(QFont font, QFont::Weight weight)
@@ -1032,7 +1046,7 @@ void ORVCrashReporterView::environmentChanged()
 }
 
 QString ORVCrashReporterView::title() const { return title_->text(); }
-QString ORVCrashReporterView::subtitle() const { return subtitle_->text(); }
+QString ORVCrashReporterView::subtitle() const { return subtitle_->property("_orv_plainText").toString(); }
 QString ORVCrashReporterView::reportRowTitle() const { return reportRow_->title(); }
 QString ORVCrashReporterView::reportRowDetail() const { return reportRow_->detail(); }
 QString ORVCrashReporterView::macDetail() const { return macRow_->detail(); }
@@ -1052,7 +1066,7 @@ void ORVCrashReporterView::refresh()
     if (collection.hold) {
         const QString crashes = QString::number(collection.hold->second.crashes);
         title_->setText(text(ORVStringKey::crashLoopTitle, { { QStringLiteral("process"), name }, { QStringLiteral("count"), crashes } }));
-        subtitle_->setText(text(ORVStringKey::crashLoopSubtitle, { { QStringLiteral("count"), crashes } }));
+        setLeadedText(subtitle_, text(ORVStringKey::crashLoopSubtitle, { { QStringLiteral("count"), crashes } }), 1.5);
     } else {
         if (process.id != QLatin1String("app"))
             title_->setText(text(ORVStringKey::crashTitleProcess, { { QStringLiteral("process"), process.displayName } }));
@@ -1060,7 +1074,7 @@ void ORVCrashReporterView::refresh()
             title_->setText(text(ORVStringKey::crashTitle));
         else
             title_->setText(text(ORVStringKey::crashTitleMany, { { QStringLiteral("count"), count } }));
-        subtitle_->setText(text(ORVStringKey::crashSubtitle));
+        setLeadedText(subtitle_, text(ORVStringKey::crashSubtitle), 1.5);
     }
 
     // What is sent.

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QAccessible>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QGraphicsOpacityEffect>
@@ -347,6 +348,11 @@ TEST(ORVCrashReporterViewTest, ScreenReadersHearEveryControlByItsLabel)
             rows.append(row);
     }
     ASSERT_EQ(rows.size(), 2);
+    // The detail line in the secondary text colour, the title in the primary.
+    const QList<QLabel*> texts = rows[0]->findChildren<QLabel*>();
+    ASSERT_EQ(texts.size(), 2);
+    EXPECT_EQ(texts[1]->palette().color(QPalette::WindowText), theme.colors.textSecondary.resolve(ORVKitEnvironment::scheme(view)));
+    EXPECT_EQ(texts[0]->palette().color(QPalette::WindowText), theme.colors.textPrimary.resolve(ORVKitEnvironment::scheme(view)));
     QAccessibleInterface* again = QAccessible::queryAccessibleInterface(rows[0]);
     QAccessibleInterface* stop = QAccessible::queryAccessibleInterface(rows[1]);
     EXPECT_EQ(again->text(QAccessible::Name), QStringLiteral("Start Atlas again, Try again now."));
