@@ -6,6 +6,8 @@
 
 #include <QPushButton>
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QBoxLayout>
 #include <QEasingCurve>
 #include <QEnterEvent>
@@ -73,6 +75,116 @@ QFont weighted(QFont font, QFont::Weight weight)
     return font;
 }
 
+// What assistive technologies are told about the tile and the row. The
+// toolkit would read a row as a group of loose labels and an unnamed switch,
+// and a tile as an empty graphic; the row is one item instead, the tile left
+// out.
+class IconTileAccessible final : public QAccessibleWidget {
+public:
+    explicit IconTileAccessible(QWidget* tile)
+        : QAccessibleWidget(tile, QAccessible::NoRole)
+    {
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.invisible = true;
+        return s;
+    }
+    QString text(QAccessible::Text) const override { return {}; }
+};
+
+class CardRowAccessible final : public QAccessibleWidget {
+public:
+    explicit CardRowAccessible(ORVCardRow* row)
+        : QAccessibleWidget(row, QAccessible::StaticText)
+        , row_(row)
+    {
+    }
+    // The trailing widget when it is something the user works (it has
+    // actions of its own), else none.
+    QAccessibleInterface* control() const
+    {
+        QWidget* trailing = row_->trailing();
+        if (!trailing)
+            return nullptr;
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(trailing);
+        if (!iface || !iface->actionInterface() || iface->actionInterface()->actionNames().isEmpty())
+            return nullptr;
+        return iface;
+    }
+    QAccessible::Role role() const override
+    {
+        if (QAccessibleInterface* c = control())
+            return c->role();
+        return QAccessible::StaticText;
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        if (QAccessibleInterface* c = control()) {
+            const QAccessible::State cs = c->state();
+            s.checkable = cs.checkable;
+            s.checked = cs.checked;
+            s.pressed = cs.pressed;
+            s.focusable = cs.focusable;
+            s.focused = cs.focused;
+            s.disabled = cs.disabled;
+        }
+        return s;
+    }
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name)
+            return row_->accessibleName().isEmpty() ? row_->accessibleSummary() : row_->accessibleName();
+        if (t == QAccessible::Description)
+            return row_->accessibleDescription();
+        return QAccessibleWidget::text(t);
+    }
+    // The tile, the labels and the trailing widget are read as part of the
+    // row, not as items of their own.
+    int childCount() const override { return 0; }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QAccessibleInterface* focusChild() const override { return nullptr; }
+    QStringList actionNames() const override
+    {
+        if (QAccessibleInterface* c = control())
+            return c->actionInterface()->actionNames();
+        return {};
+    }
+    void doAction(const QString& name) override
+    {
+        if (QAccessibleInterface* c = control())
+            c->actionInterface()->doAction(name);
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+private:
+    ORVCardRow* row_;
+};
+
+QAccessibleInterface* componentsAccessibleFactory(const QString&, QObject* object)
+{
+    if (auto* row = dynamic_cast<ORVCardRow*>(object))
+        return new CardRowAccessible(row);
+    if (auto* tile = dynamic_cast<ORVIconTile*>(object))
+        return new IconTileAccessible(tile);
+    if (auto* icon = dynamic_cast<ORVBadgedAppIcon*>(object))
+        return new IconTileAccessible(icon);
+    return nullptr;
+}
+
+void installAccessibleFactory()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(componentsAccessibleFactory);
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
+
 } // namespace
 
 // Card.
@@ -108,6 +220,7 @@ ORVIconTile::ORVIconTile(QString symbol, ORVColor tint, double size, QWidget* pa
     , tint_(std::move(tint))
     , size_(size)
 {
+    installAccessibleFactory();
     setFixedSize(int(std::ceil(size)), int(std::ceil(size)));
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }
@@ -144,7 +257,9 @@ ORVCardRow::ORVCardRow(QString symbol, ORVColor tint, QString title, QString det
     , tile_(new ORVIconTile(std::move(symbol), std::move(tint), 28))
     , titleLabel_(new QLabel(title_))
     , detailLabel_(new QLabel(detail_))
+    , trailing_(trailing)
 {
+    installAccessibleFactory();
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(14, 10, 14, 10);
     row->setSpacing(12);
@@ -161,14 +276,68 @@ ORVCardRow::ORVCardRow(QString symbol, ORVColor tint, QString title, QString det
     texts->addWidget(detailLabel_);
     row->addLayout(texts, 1);
     row->addSpacing(8);
-    if (trailing)
+    if (trailing) {
         row->addWidget(trailing, 0, Qt::AlignVCenter);
+        // A switch that flips changes what the row says.
+        if (auto* button = qobject_cast<QAbstractButton*>(trailing)) {
+            QObject::connect(button, &QAbstractButton::toggled, this, [this] {
+                if (!QAccessible::isActive())
+                    return;
+                QAccessible::State changed;
+                changed.checked = true;
+                QAccessibleStateChangeEvent event(this, changed);
+                QAccessible::updateAccessibility(&event);
+            });
+        }
+    }
+    nameTrailingControl();
+}
+
+QString ORVCardRow::accessibleSummary() const
+{
+    QStringList parts;
+    for (const QString& text : { title_, detail_ }) {
+        if (!text.trimmed().isEmpty())
+            parts.append(text);
+    }
+    if (trailing_ && !trailing_->isHidden()) {
+        if (QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(trailing_)) {
+            const bool control = iface->actionInterface() && !iface->actionInterface()->actionNames().isEmpty();
+            const QString name = iface->text(QAccessible::Name);
+            if (!control && !name.trimmed().isEmpty())
+                parts.append(name);
+        }
+    }
+    return parts.join(QStringLiteral(", "));
+}
+
+// When the keyboard focus reaches the trailing switch the toolkit announces
+// the switch itself: it carries the row's title unless its maker named it.
+void ORVCardRow::nameTrailingControl()
+{
+    if (!trailing_ || trailing_->focusPolicy() == Qt::NoFocus)
+        return;
+    const QVariant given = trailing_->property("_orv_rowNamed");
+    if (!trailing_->accessibleName().isEmpty() && !given.toBool())
+        return;
+    trailing_->setAccessibleName(title_);
+    trailing_->setProperty("_orv_rowNamed", true);
+}
+
+void ORVCardRow::announceNameChange()
+{
+    if (!QAccessible::isActive())
+        return;
+    QAccessibleEvent event(this, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&event);
 }
 
 void ORVCardRow::setTitle(const QString& title)
 {
     title_ = title;
     titleLabel_->setText(title);
+    nameTrailingControl();
+    announceNameChange();
 }
 
 void ORVCardRow::setTile(const QString& symbol, const ORVColor& tint)
@@ -180,6 +349,7 @@ void ORVCardRow::setDetail(const QString& detail)
 {
     detail_ = detail;
     detailLabel_->setText(detail);
+    announceNameChange();
 }
 
 void ORVCardRow::environmentChanged()
@@ -315,6 +485,7 @@ ORVTextArea::ORVTextArea(QString placeholder, double height, QWidget* parent)
         if (!settingText_ && changed_)
             changed_(editor_->toPlainText());
     });
+    describeEditor();
 }
 
 QString ORVTextArea::text() const
@@ -334,7 +505,18 @@ void ORVTextArea::setText(const QString& text)
 void ORVTextArea::setPlaceholder(const QString& placeholder)
 {
     placeholder_ = placeholder;
+    describeEditor();
     update();
+}
+
+// The placeholder is painted, so a screen reader would never hear it: the
+// editor carries it as its description, unless its maker gave one.
+void ORVTextArea::describeEditor()
+{
+    if (!editor_->accessibleDescription().isEmpty() && !editor_->property("_orv_placeholderDescribed").toBool())
+        return;
+    editor_->setAccessibleDescription(placeholder_);
+    editor_->setProperty("_orv_placeholderDescribed", true);
 }
 
 bool ORVTextArea::showsPlaceholder() const
@@ -395,12 +577,29 @@ ORVTextField::ORVTextField(QString placeholder, QWidget* parent)
         if (!settingText_ && changed_)
             changed_(text);
     });
+    nameEdit();
 }
 
 void ORVTextField::setPlaceholder(const QString& placeholder)
 {
     placeholder_ = placeholder;
     edit_->setPlaceholderText(placeholder);
+    nameEdit();
+}
+
+// The prompt is the field's only label: a screen reader names the field by
+// it, unless the field's maker named it.
+void ORVTextField::nameEdit()
+{
+    if (!edit_->accessibleName().isEmpty() && !edit_->property("_orv_placeholderNamed").toBool())
+        return;
+    edit_->setAccessibleName(placeholder_);
+    edit_->setProperty("_orv_placeholderNamed", true);
+}
+
+void ORVTextField::setContentHints(Qt::InputMethodHints hints)
+{
+    edit_->setInputMethodHints(hints);
 }
 
 QString ORVTextField::text() const
@@ -595,6 +794,7 @@ ORVBadgedAppIcon::ORVBadgedAppIcon(QString badge, ORVColor tint, QWidget* parent
     , badge_(std::move(badge))
     , tint_(std::move(tint))
 {
+    installAccessibleFactory();
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 

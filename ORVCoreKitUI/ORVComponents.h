@@ -44,7 +44,9 @@ private:
 };
 
 // A square of `size` points: the tint's gradient under a rounded square
-// (radius size × 0.25) and the symbol at size × 0.46 in onAccent.
+// (radius size × 0.25) and the symbol at size × 0.46 in onAccent. Pure
+// decoration: assistive technologies are told it is invisible (so is the
+// badged application icon).
 class ORVIconTile : public ORVKitView {
 public:
     ORVIconTile(QString symbol, ORVColor tint, double size, QWidget* parent = nullptr);
@@ -65,10 +67,17 @@ private:
 
 // Tile (28), title over a wrapping detail, at least 8 points of space, the
 // trailing widget (may be null); 14 points left and right, 10 above and below.
+// Assistive technologies meet the row as one element named by its title,
+// detail and what the trailing widget says; a trailing control (a switch)
+// lends the row its role, state and actions, and keeps the title as its own
+// name for when the keyboard focus lands on it.
 class ORVCardRow : public ORVKitView {
 public:
     ORVCardRow(QString symbol, ORVColor tint, QString title, QString detail, QWidget* trailing = nullptr,
         QWidget* parent = nullptr);
+    QWidget* trailing() const { return trailing_; }
+    // Title, detail and the trailing widget's name, the empty ones left out.
+    QString accessibleSummary() const;
     void setTitle(const QString& title);
     void setDetail(const QString& detail);
     void setTile(const QString& symbol, const ORVColor& tint);
@@ -84,6 +93,9 @@ private:
     ORVIconTile* tile_;
     QLabel* titleLabel_;
     QLabel* detailLabel_;
+    QWidget* trailing_;
+    void nameTrailingControl();
+    void announceNameChange();
 };
 
 // A hairline inset 54 points on its leading side: under the rows' text.
@@ -153,6 +165,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void describeEditor();
     QString placeholder_;
     QPlainTextEdit* editor_;
     std::function<void(const QString&)> changed_;
@@ -160,7 +173,9 @@ private:
 };
 
 // One line; a click anywhere in its chrome focuses it. Invalid shows the red
-// ring, focused or not.
+// ring, focused or not. The placeholder names the field for screen readers
+// unless the line edit was named; setContentHints tells input methods what
+// the field holds (an e-mail address).
 class ORVTextField : public ORVFieldChromeFrame {
 public:
     explicit ORVTextField(QString placeholder, QWidget* parent = nullptr);
@@ -169,6 +184,7 @@ public:
     void setOnTextChanged(std::function<void(const QString&)> changed) { changed_ = std::move(changed); }
     QLineEdit* lineEdit() const { return edit_; }
     void setPlaceholder(const QString& placeholder);
+    void setContentHints(Qt::InputMethodHints hints);
 
 protected:
     void environmentChanged() override;
@@ -176,6 +192,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void nameEdit();
     QString placeholder_;
     QLineEdit* edit_;
     std::function<void(const QString&)> changed_;

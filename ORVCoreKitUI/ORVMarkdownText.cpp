@@ -125,7 +125,12 @@ QLabel* textLabel(const QString& source, const QFont& font, const QColor& link)
     const std::optional<QString> html = ORVMarkdownText::inlineText(source);
     if (html) {
         label->setTextFormat(Qt::RichText);
-        label->setText(QStringLiteral("<span style=\"white-space: pre-wrap\">") + *html + QStringLiteral("</span>"));
+        // Links in the theme's accent, as the kit's link buttons are: the
+        // palette's link colour does not reach a label under a style sheet.
+        QString styled = *html;
+        styled.replace(QStringLiteral("<a href=\""),
+            QStringLiteral("<a style=\"color: %1; text-decoration: none\" href=\"").arg(link.name(QColor::HexRgb)));
+        label->setText(QStringLiteral("<span style=\"white-space: pre-wrap\">") + styled + QStringLiteral("</span>"));
     } else {
         label->setTextFormat(Qt::PlainText);
         label->setText(source);

@@ -1,5 +1,7 @@
 #include "ORVCoreKitUI/ORVStage.h"
 
+#include <QStringList>
+
 #include "ORVCoreKitUI/ORVDrawing.h"
 #include "ORVCoreKitUI/ORVFonts.h"
 
@@ -175,6 +177,20 @@ std::optional<QString> ORVStageHeading::shownEyebrow() const
     if (!eyebrow_)
         return std::nullopt;
     return eyebrow_->toUpper();
+}
+
+QString ORVStageHeading::accessibleName() const
+{
+    QStringList parts;
+    if (eyebrow_ && !eyebrow_->trimmed().isEmpty())
+        parts.append(*eyebrow_);
+    if (headline_) {
+        QString spoken = *headline_;
+        spoken.remove(QLatin1Char('*'));
+        if (!spoken.trimmed().isEmpty())
+            parts.append(spoken);
+    }
+    return parts.join(QStringLiteral(", "));
 }
 
 ORVTextBlock ORVStageHeading::eyebrowBlock(const ORVTheme& theme, ORVColorScheme scheme) const

@@ -73,6 +73,11 @@ public:
 
     // The eyebrow as drawn: upper-cased without regard to the locale.
     std::optional<QString> shownEyebrow() const;
+    // What a screen reader is told: the eyebrow as written (not upper-cased)
+    // and the headline without its emphasis asterisks, joined by a comma;
+    // the subline, when there is one, as the description.
+    QString accessibleName() const;
+    QString accessibleDescription() const { return subline_.value_or(QString()); }
 
     static constexpr double ruleWidth = 22;
     static constexpr double ruleGap = 12;

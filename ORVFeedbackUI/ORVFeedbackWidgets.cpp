@@ -5,6 +5,8 @@
 #include "ORVCoreKitUI/ORVSymbolSet.h"
 #include "ORVReportUI/ORVReportPreview.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QBoxLayout>
 #include <QFontMetrics>
 #include <QPainter>
@@ -234,10 +236,69 @@ void ORVStageCardView::paintEvent(QPaintEvent*)
     ORVStageCard::paintEdge(painter, card, radius_, scheme());
 }
 
+namespace {
+
+// The painted heading is one heading to a screen reader, named by its eyebrow
+// and headline; the backdrop behind a page is left out.
+class StageHeadingAccessible final : public QAccessibleWidget {
+public:
+    explicit StageHeadingAccessible(ORVStageHeadingView* view)
+        : QAccessibleWidget(view, QAccessible::Heading)
+        , view_(view)
+    {
+    }
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name && view_->accessibleName().isEmpty())
+            return view_->heading().accessibleName();
+        if (t == QAccessible::Description && view_->accessibleDescription().isEmpty())
+            return view_->heading().accessibleDescription();
+        return QAccessibleWidget::text(t);
+    }
+
+private:
+    ORVStageHeadingView* view_;
+};
+
+class StageBackdropAccessible final : public QAccessibleWidget {
+public:
+    explicit StageBackdropAccessible(QWidget* view)
+        : QAccessibleWidget(view, QAccessible::NoRole)
+    {
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.invisible = true;
+        return s;
+    }
+};
+
+QAccessibleInterface* stageAccessibleFactory(const QString&, QObject* object)
+{
+    if (auto* heading = dynamic_cast<ORVStageHeadingView*>(object))
+        return new StageHeadingAccessible(heading);
+    if (auto* backdrop = dynamic_cast<ORVStageBackdrop*>(object))
+        return new StageBackdropAccessible(backdrop);
+    return nullptr;
+}
+
+void installStageAccessibleFactory()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(stageAccessibleFactory);
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
+
+} // namespace
+
 ORVStageHeadingView::ORVStageHeadingView(ORVStageHeading heading, QWidget* parent)
     : ORVKitView(parent)
     , heading_(std::move(heading))
 {
+    installStageAccessibleFactory();
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
@@ -258,6 +319,7 @@ void ORVStageHeadingView::paintEvent(QPaintEvent*)
 ORVStageBackdrop::ORVStageBackdrop(QWidget* parent)
     : ORVKitView(parent)
 {
+    installStageAccessibleFactory();
 }
 
 void ORVStageBackdrop::paintEvent(QPaintEvent*)

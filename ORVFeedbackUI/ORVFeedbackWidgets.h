@@ -97,6 +97,7 @@ public:
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
     QSize sizeHint() const override { return { 400, heightForWidth(400) }; }
+    const ORVStageHeading& heading() const { return heading_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

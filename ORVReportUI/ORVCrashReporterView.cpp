@@ -10,6 +10,8 @@
 #include "Platform/Calendar.h"
 #include "Platform/DateFormat.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QClipboard>
@@ -17,6 +19,8 @@
 #include <QShortcut>
 #include <QDateTime>
 #include <QEvent>
+#include <QFontMetricsF>
+#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QLocale>
 #include <QPainter>
@@ -27,6 +31,8 @@
 #include <QVariantAnimation>
 
 #include <qcoro/qcorotask.h>
+
+#include <cmath>
 
 namespace orv {
 
@@ -55,6 +61,19 @@ QLabel* wrapping(QWidget* parent = nullptr)
     label->setWordWrap(true);
     label->setTextFormat(Qt::PlainText);
     return label;
+}
+
+// A wrapping text with `extra` points between its lines, beyond the font's
+// own line spacing. Screen readers and callers get the plain text.
+void setLeadedText(QLabel* label, const QString& text, double extra)
+{
+    const QFontMetricsF metrics(label->font());
+    label->setTextFormat(Qt::RichText);
+    label->setText(QStringLiteral("<div style=\"line-height: %1px\">%2</div>")
+                       .arg(metrics.lineSpacing() + extra, 0, 'f', 2)
+                       .arg(text.toHtmlEscaped()));
+    label->setAccessibleName(text);
+    label->setProperty("_orv_plainText", text);
 }
 
 QFont weighted(QFont font, QFont::Weight weight)
@@ -150,6 +169,84 @@ public:
     QSize sizeHint() const override { return QSize(32, 18); }
 };
 
+// Screen readers: a recovery row is one button named by its texts and
+// announced as selected while it is the choice; the sent view's badge is
+// decoration and left out.
+constexpr const char* kHiddenFromReaders = "_orv_hiddenFromReaders";
+
+class RecoveryRowAccessible final : public QAccessibleWidget {
+public:
+    explicit RecoveryRowAccessible(ORVRecoveryRow* row)
+        : QAccessibleWidget(row, QAccessible::Button)
+        , row_(row)
+    {
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.selectable = true;
+        s.selected = row_->isSelected();
+        return s;
+    }
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name)
+            return row_->accessibleName().isEmpty() ? row_->accessibleSummary() : row_->accessibleName();
+        return QAccessibleWidget::text(t);
+    }
+    int childCount() const override { return 0; }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QStringList actionNames() const override
+    {
+        if (!row_->isEnabled())
+            return {};
+        return { pressAction() };
+    }
+    void doAction(const QString& name) override
+    {
+        if (name == pressAction() && row_->isEnabled())
+            row_->click();
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+private:
+    ORVRecoveryRow* row_;
+};
+
+class HiddenAccessible final : public QAccessibleWidget {
+public:
+    explicit HiddenAccessible(QWidget* widget)
+        : QAccessibleWidget(widget, QAccessible::NoRole)
+    {
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.invisible = true;
+        return s;
+    }
+};
+
+QAccessibleInterface* reporterAccessibleFactory(const QString&, QObject* object)
+{
+    if (auto* row = dynamic_cast<ORVRecoveryRow*>(object))
+        return new RecoveryRowAccessible(row);
+    if (auto* widget = qobject_cast<QWidget*>(object); widget && widget->property(kHiddenFromReaders).toBool())
+        return new HiddenAccessible(widget);
+    return nullptr;
+}
+
+void installReporterAccessibleFactory()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(reporterAccessibleFactory);
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
+
 QString processNameOf(const QString& id, const QList<ORVProcess>& processes)
 {
     for (const ORVProcess& p : processes) {
@@ -169,6 +266,7 @@ ORVRecoveryRow::ORVRecoveryRow(QString symbol, QString title, QString detail, QW
     , title_(wrapping())
     , detail_(wrapping())
 {
+    installReporterAccessibleFactory();
     setCheckable(false);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(12 + 15 + 12 + 20 + 12, 8, 12, 8);
@@ -184,9 +282,23 @@ ORVRecoveryRow::ORVRecoveryRow(QString symbol, QString title, QString detail, QW
 
 void ORVRecoveryRow::setTexts(const QString& title, const QString& detail)
 {
+    const bool changed = title != title_->text() || detail != detail_->text();
     title_->setText(title);
     detail_->setText(detail);
-    setAccessibleName(title);
+    if (changed && QAccessible::isActive()) {
+        QAccessibleEvent event(this, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
+QString ORVRecoveryRow::accessibleSummary() const
+{
+    QStringList parts;
+    for (const QString& text : { title_->text(), detail_->text() }) {
+        if (!text.trimmed().isEmpty())
+            parts.append(text);
+    }
+    return parts.join(QStringLiteral(", "));
 }
 
 void ORVRecoveryRow::setSelected(bool selected)
@@ -195,6 +307,12 @@ void ORVRecoveryRow::setSelected(bool selected)
         return;
     selected_ = selected;
     update();
+    if (QAccessible::isActive()) {
+        QAccessible::State changed;
+        changed.selected = true;
+        QAccessibleStateChangeEvent event(this, changed);
+        QAccessible::updateAccessibility(&event);
+    }
 }
 
 void ORVRecoveryRow::style()
@@ -239,6 +357,8 @@ public:
     explicit Badge(QWidget* parent)
         : QWidget(parent)
     {
+        installReporterAccessibleFactory();
+        setProperty(kHiddenFromReaders, true);
         setFixedSize(86, 86 + 8);
     }
     double progress = 0;
@@ -420,6 +540,196 @@ void ORVCrashReporterView::SentView::showEvent(QShowEvent* event)
     spring->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
+// What the window measures: the faces at their natural height at the
+// window's width, or, while a change of phase animates, a height on its way
+// from the old face's to the new one's. The faces keep their own height and
+// are cut off below the stage's edge meanwhile, so nothing in them is
+// squeezed.
+class ORVCrashReporterView::Stage final : public QWidget {
+public:
+    Stage(QWidget* content, QWidget* parent)
+        : QWidget(parent)
+        , content_(content)
+    {
+        content_->setParent(this);
+        content_->installEventFilter(this);
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+    }
+    int naturalHeight(int width) const
+    {
+        QLayout* layout = content_->layout();
+        if (!layout)
+            return content_->sizeHint().height();
+        return layout->hasHeightForWidth() ? layout->totalHeightForWidth(width) : layout->totalSizeHint().height();
+    }
+    void setAnimation(std::optional<int> from, double progress)
+    {
+        from_ = from;
+        progress_ = progress;
+        updateGeometry();
+        place();
+    }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override
+    {
+        const int natural = naturalHeight(width);
+        if (!from_)
+            return natural;
+        return std::max(0, int(std::lround(*from_ + (natural - *from_) * progress_)));
+    }
+    QSize sizeHint() const override
+    {
+        const int width = content_->sizeHint().width();
+        return QSize(width, heightForWidth(this->width() > 0 ? this->width() : width));
+    }
+    QSize minimumSizeHint() const override { return QSize(content_->minimumSizeHint().width(), 0); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == content_ && event->type() == QEvent::LayoutRequest) {
+            updateGeometry();
+            place();
+        }
+        return QWidget::eventFilter(watched, event);
+    }
+    void resizeEvent(QResizeEvent*) override { place(); }
+
+private:
+    void place() { content_->setGeometry(0, 0, width(), naturalHeight(width())); }
+    QWidget* content_;
+    std::optional<int> from_;
+    double progress_ = 1;
+};
+
+// The failure notice's place in the form: as tall as the notice times its
+// progress, so what follows moves down with the animation, while the notice
+// itself rises from the form's bottom edge into it, fading in (and sinks and
+// fades the same way when it leaves), drawn over what it passes.
+class ORVCrashReporterView::NoticeSlot final : public QWidget {
+public:
+    explicit NoticeSlot(ORVNotice* notice, QWidget* parent = nullptr)
+        : QWidget(parent)
+        , notice_(notice)
+        , effect_(new QGraphicsOpacityEffect(notice))
+    {
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+        notice_->setGraphicsEffect(effect_);
+        effect_->setEnabled(false);
+        notice_->installEventFilter(this);
+    }
+    void setProgress(double progress)
+    {
+        progress_ = progress;
+        setVisible(progress > 0);
+        notice_->setVisible(progress > 0);
+        // Drawn straight, not through the effect, once it is in its place.
+        effect_->setEnabled(progress < 1);
+        effect_->setOpacity(std::clamp(progress, 0.0, 1.0));
+        updateGeometry();
+        place();
+    }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return int(std::lround(noticeHeight(width) * progress_)); }
+    QSize sizeHint() const override
+    {
+        const int width = notice_->sizeHint().width();
+        return QSize(width, heightForWidth(this->width() > 0 ? this->width() : width));
+    }
+    QSize minimumSizeHint() const override { return QSize(0, 0); }
+    void place()
+    {
+        QWidget* form = notice_->parentWidget();
+        if (!form)
+            return;
+        const int w = width();
+        const int travel = std::max(0, form->height() - y());
+        const int top = y() + int(std::lround((1 - progress_) * travel));
+        notice_->setGeometry(x(), top, w, noticeHeight(w));
+        notice_->raise();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == notice_ && event->type() == QEvent::LayoutRequest) {
+            updateGeometry();
+            place();
+        }
+        return QWidget::eventFilter(watched, event);
+    }
+    void moveEvent(QMoveEvent*) override { place(); }
+    void resizeEvent(QResizeEvent*) override { place(); }
+
+private:
+    int noticeHeight(int width) const
+    {
+        return notice_->hasHeightForWidth() ? notice_->heightForWidth(width) : notice_->sizeHint().height();
+    }
+    ORVNotice* notice_;
+    QGraphicsOpacityEffect* effect_;
+    double progress_ = 0;
+};
+
+double ORVCrashReporterView::springProgress(double time)
+{
+    // A spring of response 0.25 s, critically damped (no overshoot):
+    // x(t) = 1 - (1 + wt)e^(-wt) with w = 2pi / 0.25 s. Run over 0.4 s it has
+    // come within half a thousandth of its end; scaled so it ends at 1.
+    constexpr double response = 0.25;
+    const double omega = 2 * M_PI / response;
+    const double span = omega * phaseAnimationMilliseconds / 1000.0;
+    const double wt = span * std::clamp(time, 0.0, 1.0);
+    const double end = 1 - (1 + span) * std::exp(-span);
+    return (1 - (1 + wt) * std::exp(-wt)) / end;
+}
+
+bool ORVCrashReporterView::isAnimatingPhase() const
+{
+    return phaseAnimation_ && phaseAnimation_->state() == QAbstractAnimation::Running;
+}
+
+void ORVCrashReporterView::setFailureProgress(double progress)
+{
+    failureProgress_ = progress;
+    failureSlot_->setProgress(progress);
+}
+
+void ORVCrashReporterView::animatePhase(int fromHeight, bool failureEnters, bool failureLeaves)
+{
+    if (!phaseAnimation_) {
+        phaseAnimation_ = new QVariantAnimation(this);
+        phaseAnimation_->setObjectName(QStringLiteral("phaseAnimation"));
+        phaseAnimation_->setDuration(phaseAnimationMilliseconds);
+        phaseAnimation_->setStartValue(0.0);
+        phaseAnimation_->setEndValue(1.0);
+    }
+    phaseAnimation_->stop();
+    QObject::disconnect(phaseAnimation_, nullptr, this, nullptr);
+    // An entering notice takes its place in the layout from the first frame.
+    if (failureEnters)
+        setFailureProgress(std::max(failureProgress_, 0.001));
+    const double failureFrom = failureProgress_;
+    const double failureTo = failureEnters ? 1 : failureLeaves ? 0 : failureProgress_;
+    QObject::connect(phaseAnimation_, &QVariantAnimation::valueChanged, this,
+        [this, fromHeight, failureFrom, failureTo](const QVariant& value) {
+            const double e = springProgress(value.toDouble());
+            stage_->setAnimation(fromHeight, e);
+            if (failureFrom != failureTo)
+                setFailureProgress(std::max(failureFrom + (failureTo - failureFrom) * e, failureTo > failureFrom ? 0.001 : 0.0));
+        });
+    QObject::connect(phaseAnimation_, &QVariantAnimation::finished, this, [this, failureTo] {
+        stage_->setAnimation(std::nullopt, 1);
+        setFailureProgress(failureTo);
+    });
+    stage_->setAnimation(fromHeight, 0);
+    phaseAnimation_->start();
+}
+
 // The view.
 
 ORVCrashReporterView::ORVCrashReporterView(ORVCrashReporterModel* model, std::function<void()> close, QWidget* parent)
@@ -473,9 +783,15 @@ QString ORVCrashReporterView::momentText(
 void ORVCrashReporterView::build()
 {
     const ORVTheme t = ORVTheme::current();
-    faces_ = new QVBoxLayout(this);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    auto* content = new QWidget;
+    faces_ = new QVBoxLayout(content);
     faces_->setContentsMargins(0, 0, 0, 0);
     faces_->setSpacing(0);
+    stage_ = new Stage(content, this);
+    outer->addWidget(stage_);
 
     // Collecting face.
     collecting_ = new QWidget;
@@ -551,6 +867,7 @@ void ORVCrashReporterView::build()
     emailRow->setSpacing(10);
     email_ = new ORVTextField({});
     email_->setObjectName(QStringLiteral("email"));
+    email_->setContentHints(Qt::ImhEmailCharactersOnly | Qt::ImhNoAutoUppercase | Qt::ImhNoPredictiveText);
     emailRow->addWidget(email_, 1);
     emailInvalid_ = new QLabel;
     emailInvalid_->setObjectName(QStringLiteral("emailInvalid"));
@@ -585,9 +902,11 @@ void ORVCrashReporterView::build()
     autoRow->addLayout(autoTexts, 1);
     form->addLayout(autoRow);
 
-    failure_ = new ORVNotice(t.symbols.offline, {}, t.colors.danger);
+    failure_ = new ORVNotice(t.symbols.offline, {}, t.colors.danger, form_);
     failure_->setObjectName(QStringLiteral("failure"));
-    form->addWidget(failure_);
+    failureSlot_ = new NoticeSlot(failure_);
+    failureSlot_->setObjectName(QStringLiteral("failureSlot"));
+    form->addWidget(failureSlot_);
 
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(10);
@@ -703,11 +1022,17 @@ void ORVCrashReporterView::environmentChanged()
     required_->setText(text(ORVStringKey::crashRequired));
     seeWhatsSent_->setText(text(ORVStringKey::seeWhatsSent));
     noteLabel_->setText(text(ORVStringKey::crashNoteLabel));
+    // The label above the note stands apart from it: the note's editor
+    // carries it as its name for screen readers.
+    note_->editor()->setAccessibleName(text(ORVStringKey::crashNoteLabel));
     note_->setPlaceholder(text(ORVStringKey::crashNotePlaceholder));
     email_->setPlaceholder(text(ORVStringKey::crashEmailPrompt));
     recoveryLabel_->setText(text(ORVStringKey::crashRecoveryLabel));
     autoSendTitle_->setText(text(ORVStringKey::crashAutoSend));
     autoSendDetail_->setText(text(ORVStringKey::crashAutoSendDetail));
+    // The drawn checkbox has no text of its own: it is named by its label.
+    autoSend_->setAccessibleName(text(ORVStringKey::crashAutoSend));
+    autoSend_->setAccessibleDescription(text(ORVStringKey::crashAutoSendDetail));
     sending_->setText(text(ORVStringKey::sending));
     dontSend_->setText(text(ORVStringKey::crashDontSend));
     if (privacy_)
@@ -721,7 +1046,7 @@ void ORVCrashReporterView::environmentChanged()
 }
 
 QString ORVCrashReporterView::title() const { return title_->text(); }
-QString ORVCrashReporterView::subtitle() const { return subtitle_->text(); }
+QString ORVCrashReporterView::subtitle() const { return subtitle_->property("_orv_plainText").toString(); }
 QString ORVCrashReporterView::reportRowTitle() const { return reportRow_->title(); }
 QString ORVCrashReporterView::reportRowDetail() const { return reportRow_->detail(); }
 QString ORVCrashReporterView::macDetail() const { return macRow_->detail(); }
@@ -741,7 +1066,7 @@ void ORVCrashReporterView::refresh()
     if (collection.hold) {
         const QString crashes = QString::number(collection.hold->second.crashes);
         title_->setText(text(ORVStringKey::crashLoopTitle, { { QStringLiteral("process"), name }, { QStringLiteral("count"), crashes } }));
-        subtitle_->setText(text(ORVStringKey::crashLoopSubtitle, { { QStringLiteral("count"), crashes } }));
+        setLeadedText(subtitle_, text(ORVStringKey::crashLoopSubtitle, { { QStringLiteral("count"), crashes } }), 1.5);
     } else {
         if (process.id != QLatin1String("app"))
             title_->setText(text(ORVStringKey::crashTitleProcess, { { QStringLiteral("process"), process.displayName } }));
@@ -749,7 +1074,7 @@ void ORVCrashReporterView::refresh()
             title_->setText(text(ORVStringKey::crashTitle));
         else
             title_->setText(text(ORVStringKey::crashTitleMany, { { QStringLiteral("count"), count } }));
-        subtitle_->setText(text(ORVStringKey::crashSubtitle));
+        setLeadedText(subtitle_, text(ORVStringKey::crashSubtitle), 1.5);
     }
 
     // What is sent.
@@ -819,8 +1144,12 @@ void ORVCrashReporterView::refresh()
 
     const Kind phase = m.phase().kind;
     const bool sending = phase == Kind::sending;
-    failure_->setVisible(phase == Kind::failed);
-    failure_->setText(m.phase().message);
+    const bool phaseChanged = !shownPhase_ || *shownPhase_ != phase;
+    const bool animates = shownPhase_ && phaseChanged && isVisible() && window()->isVisible();
+    const int fromHeight = stage_->height();
+    // A notice on its way out keeps the text it came with.
+    if (phase == Kind::failed)
+        failure_->setText(m.phase().message);
     progress_->setVisible(sending);
     sending_->setVisible(sending);
     for (QWidget* input : std::initializer_list<QWidget*> { logsSwitch_, note_, email_, recovery_, autoSend_, dontSend_ })
@@ -829,6 +1158,18 @@ void ORVCrashReporterView::refresh()
     send_->setEnabled(!sending && valid && !collection.records.isEmpty());
     refreshing_ = false;
     showFace();
+    if (phaseChanged) {
+        const bool failed = phase == Kind::failed;
+        if (animates) {
+            animatePhase(fromHeight, failed && failureProgress_ < 1, !failed && failureProgress_ > 0);
+        } else {
+            if (phaseAnimation_)
+                phaseAnimation_->stop();
+            stage_->setAnimation(std::nullopt, 1);
+            setFailureProgress(failed ? 1 : 0);
+        }
+        shownPhase_ = phase;
+    }
 }
 
 void ORVCrashReporterView::showFace()

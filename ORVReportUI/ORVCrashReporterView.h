@@ -19,6 +19,9 @@
 #include <QPointer>
 
 #include <functional>
+#include <optional>
+
+class QVariantAnimation;
 
 class QCheckBox;
 class QLabel;
@@ -36,6 +39,9 @@ public:
     void setSelected(bool selected);
     bool isSelected() const { return selected_; }
     void setTexts(const QString& title, const QString& detail);
+    // What a screen reader hears: one button named by title and detail,
+    // announced as selected while it is the choice.
+    QString accessibleSummary() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -71,15 +77,35 @@ public:
 
     class SentView;
 
+    // A change of phase moves the window's height from the old face to the
+    // new one (a spring without overshoot) and slides the failure notice in
+    // from the bottom edge, fading, or out again. While that runs:
+    bool isAnimatingPhase() const;
+    // 0: the notice is out of sight below; 1: in its place.
+    double failureNoticeProgress() const { return failureProgress_; }
+    // The spring's course from 0 to 1 over the animation's time, 0 to 1.
+    static double springProgress(double time);
+    static constexpr int phaseAnimationMilliseconds = 400;
+
 protected:
     void environmentChanged() override;
     void showEvent(QShowEvent* event) override;
 
 private:
+    class Stage;
+    class NoticeSlot;
     void build();
     void refresh();
     void showFace();
+    void animatePhase(int fromHeight, bool failureEnters, bool failureLeaves);
+    void setFailureProgress(double progress);
     QString processName() const;
+
+    Stage* stage_ = nullptr;
+    NoticeSlot* failureSlot_ = nullptr;
+    QVariantAnimation* phaseAnimation_ = nullptr;
+    std::optional<ORVCrashReporterModel::Phase::Kind> shownPhase_;
+    double failureProgress_ = 0;
 
     QPointer<ORVCrashReporterModel> model_;
     std::function<void()> close_;

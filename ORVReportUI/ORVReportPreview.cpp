@@ -4,6 +4,8 @@
 #include "ORVCoreKitUI/ORVSymbolSet.h"
 #include "ORVCoreKitUI/ORVWindowHost.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QBoxLayout>
 #include <QBuffer>
 #include <QClipboard>
@@ -72,6 +74,9 @@ QString symbolOf(ORVReport::Attachment::Kind kind)
     return QStringLiteral("doc");
 }
 
+void installPreviewAccessibleFactory();
+constexpr const char* kPreviewHiddenFromReaders = "_orv_hiddenFromReaders";
+
 // One entry of the sidebar.
 class PreviewRow final : public QAbstractButton {
 public:
@@ -79,10 +84,13 @@ public:
         : item_(std::move(item))
         , selected_(selected)
     {
+        installPreviewAccessibleFactory();
         setObjectName(QStringLiteral("row:") + item_.id);
         setAccessibleName(item_.title);
+        setAccessibleDescription(item_.detail);
         setCursor(Qt::ArrowCursor);
     }
+    bool isSelected() const { return selected_; }
     QSize sizeHint() const override
     {
         const ORVTheme theme = ORVKitEnvironment::theme(this);
@@ -126,9 +134,76 @@ private:
     bool selected_;
 };
 
+// Screen readers hear a sidebar entry as a button announced as selected
+// while it is the one shown; the footer's lock and the stand-in document
+// icon are decoration and left out.
+class PreviewRowAccessible final : public QAccessibleWidget {
+public:
+    explicit PreviewRowAccessible(PreviewRow* row)
+        : QAccessibleWidget(row, QAccessible::Button)
+        , row_(row)
+    {
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.selectable = true;
+        s.selected = row_->isSelected();
+        return s;
+    }
+    QStringList actionNames() const override { return { pressAction() }; }
+    void doAction(const QString& name) override
+    {
+        if (name == pressAction())
+            row_->click();
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+private:
+    PreviewRow* row_;
+};
+
+class PreviewHiddenAccessible final : public QAccessibleWidget {
+public:
+    explicit PreviewHiddenAccessible(QWidget* widget)
+        : QAccessibleWidget(widget, QAccessible::NoRole)
+    {
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.invisible = true;
+        return s;
+    }
+    QString text(QAccessible::Text) const override { return {}; }
+};
+
+QAccessibleInterface* previewAccessibleFactory(const QString&, QObject* object)
+{
+    if (auto* row = dynamic_cast<PreviewRow*>(object))
+        return new PreviewRowAccessible(row);
+    if (auto* widget = qobject_cast<QWidget*>(object); widget && widget->property(kPreviewHiddenFromReaders).toBool())
+        return new PreviewHiddenAccessible(widget);
+    return nullptr;
+}
+
+void installPreviewAccessibleFactory()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(previewAccessibleFactory);
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
+
 class PrivacyMark final : public QWidget {
 public:
-    PrivacyMark() { setFixedSize(16, 16); }
+    PrivacyMark()
+    {
+        installPreviewAccessibleFactory();
+        setProperty(kPreviewHiddenFromReaders, true);
+        setFixedSize(16, 16);
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -268,7 +343,9 @@ ORVAttachmentPreview::ORVAttachmentPreview(ORVReport::Attachment attachment, QBy
         column->setContentsMargins(24, 24, 24, 24);
         column->setSpacing(10);
         column->addStretch(1);
+        installPreviewAccessibleFactory();
         auto* icon = new QLabel;
+        icon->setProperty(kPreviewHiddenFromReaders, true);
         icon->setObjectName(QStringLiteral("docIcon"));
         icon->setFixedSize(40, 48);
         column->addWidget(icon, 0, Qt::AlignHCenter);

@@ -6,8 +6,10 @@
 #include "ORVCoreKitUI/ORVStageControls.h"
 #include "ORVCoreKitUI/ORVWindowHost.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
 #include <QImage>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -250,6 +252,104 @@ TEST(ORVComponentsTest, ViewsDrawOffscreenInBothAppearances)
         if (const char* keep = std::getenv("ORV_KEEP_PNG"))
             image.save(QDir(QString::fromLocal8Bit(keep)).filePath(scheme == ORVColorScheme::dark ? QStringLiteral("card-dark.png") : QStringLiteral("card-light.png")));
     }
+}
+
+// Every interface a screen reader reaches from `root` by walking children.
+void collect(QAccessibleInterface* iface, QList<QAccessibleInterface*>& into)
+{
+    into.append(iface);
+    for (int i = 0; i < iface->childCount(); ++i) {
+        if (QAccessibleInterface* child = iface->child(i))
+            collect(child, into);
+    }
+}
+
+TEST(ORVComponentsAccessibilityTest, ARowIsOneItemAndItsTileIsLeftOut)
+{
+    QWidget page;
+    auto* column = new QVBoxLayout(&page);
+    auto* card = new ORVCard;
+    auto* required = new QLabel(QStringLiteral("Required"));
+    auto* reportRow = new ORVCardRow(QStringLiteral("doc.text.fill"), ORVColors().warning, QStringLiteral("Crash report"),
+        QStringLiteral("Stridelog quit unexpectedly"), required);
+    auto* toggle = new ORVStageSwitch;
+    auto* logsRow = new ORVCardRow(QStringLiteral("list.bullet.rectangle"), ORVColors().accent, QStringLiteral("Include logs"),
+        QStringLiteral("The last hour"), toggle);
+    auto* plainRow = new ORVCardRow(QStringLiteral("desktopcomputer"), ORVColors().accent, QStringLiteral("This computer"), {});
+    card->addWidget(reportRow);
+    card->addWidget(new ORVCardDivider);
+    card->addWidget(logsRow);
+    card->addWidget(new ORVCardDivider);
+    card->addWidget(plainRow);
+    column->addWidget(card);
+    auto* loneTile = new ORVIconTile(QStringLiteral("bubble.left.fill"), ORVColors().accent, 46);
+    column->addWidget(loneTile);
+    ORVKitEnvironment::setTheme(&page, ORVTheme());
+    page.resize(360, 260);
+    page.show();
+    QCoreApplication::processEvents();
+
+    QAccessibleInterface* report = QAccessible::queryAccessibleInterface(reportRow);
+    ASSERT_NE(report, nullptr);
+    EXPECT_EQ(report->role(), QAccessible::StaticText);
+    EXPECT_EQ(report->text(QAccessible::Name), QStringLiteral("Crash report, Stridelog quit unexpectedly, Required"));
+    EXPECT_EQ(report->childCount(), 0);
+
+    // A row with a switch is read as that switch, named by the row.
+    QAccessibleInterface* logs = QAccessible::queryAccessibleInterface(logsRow);
+    ASSERT_NE(logs, nullptr);
+    EXPECT_EQ(logs->text(QAccessible::Name), QStringLiteral("Include logs, The last hour"));
+    EXPECT_EQ(logs->role(), QAccessible::queryAccessibleInterface(toggle)->role());
+    EXPECT_NE(logs->role(), QAccessible::StaticText);
+    EXPECT_EQ(logs->childCount(), 0);
+    EXPECT_TRUE(logs->state().checkable);
+    EXPECT_FALSE(logs->state().checked);
+    ASSERT_NE(logs->actionInterface(), nullptr);
+    ASSERT_TRUE(logs->actionInterface()->actionNames().contains(QAccessibleActionInterface::toggleAction()));
+    logs->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    EXPECT_TRUE(toggle->isChecked()) << "toggling the row flips its switch";
+    EXPECT_TRUE(logs->state().checked);
+    // Focus on the switch itself still names what it switches.
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(toggle)->text(QAccessible::Name), QStringLiteral("Include logs"));
+    logsRow->setTitle(QStringLiteral("Logs"));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(toggle)->text(QAccessible::Name), QStringLiteral("Logs"));
+    EXPECT_EQ(logs->text(QAccessible::Name), QStringLiteral("Logs, The last hour"));
+
+    // An empty detail adds nothing; a row without a trailing widget is text.
+    QAccessibleInterface* plain = QAccessible::queryAccessibleInterface(plainRow);
+    EXPECT_EQ(plain->text(QAccessible::Name), QStringLiteral("This computer"));
+    EXPECT_EQ(plain->role(), QAccessible::StaticText);
+    EXPECT_TRUE(plain->actionInterface() == nullptr || plain->actionInterface()->actionNames().isEmpty());
+
+    // Walking the page: the rows are there, nothing inside them is, and
+    // every tile (the rows' and the lone one) is invisible to the reader.
+    QList<QAccessibleInterface*> reached;
+    collect(QAccessible::queryAccessibleInterface(&page), reached);
+    QList<QObject*> objects;
+    for (QAccessibleInterface* iface : reached)
+        objects.append(iface->object());
+    EXPECT_TRUE(objects.contains(reportRow) && objects.contains(logsRow) && objects.contains(plainRow));
+    EXPECT_FALSE(objects.contains(required));
+    EXPECT_FALSE(objects.contains(toggle));
+    for (QAccessibleInterface* iface : reached) {
+        if (auto* tile = dynamic_cast<ORVIconTile*>(iface->object())) {
+            EXPECT_TRUE(iface->state().invisible) << tile;
+            EXPECT_TRUE(iface->text(QAccessible::Name).isEmpty());
+        } else {
+            EXPECT_FALSE(qobject_cast<QLabel*>(iface->object()) && iface->object()->parent() != &page
+                && dynamic_cast<ORVCardRow*>(iface->object()->parent()))
+                << "a row's label is not an item of its own";
+        }
+    }
+    EXPECT_TRUE(objects.contains(loneTile));
+    int tiles = 0;
+    for (QWidget* widget : page.findChildren<QWidget*>()) {
+        if (dynamic_cast<ORVIconTile*>(widget)) {
+            ++tiles;
+            EXPECT_TRUE(QAccessible::queryAccessibleInterface(widget)->state().invisible);
+        }
+    }
+    EXPECT_EQ(tiles, 4);
 }
 
 } // namespace

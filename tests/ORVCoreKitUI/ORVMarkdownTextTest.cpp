@@ -2,6 +2,8 @@
 // blocks they give, and the inline reader's fallback.
 #include "ORVCoreKitUI/ORVMarkdownText.h"
 
+#include <QLabel>
+
 #include <gtest/gtest.h>
 
 using namespace orv;
@@ -71,6 +73,20 @@ TEST(ORVMarkdownInlineTest, FormatsAndFallsBack)
         QStringLiteral("<a href=\"https://e.com\">x</a>"));
     EXPECT_EQ(ORVMarkdownText::inlineText(QStringLiteral("an `open code span")), std::nullopt);
     EXPECT_EQ(ORVMarkdownText::inlineText(QStringLiteral("<b>")), QStringLiteral("&lt;b&gt;"));
+}
+
+// A link is drawn in the theme's accent, whatever the style sheets around the
+// text do to the label's palette.
+TEST(ORVMarkdownInlineTest, LinksTakeTheAccent)
+{
+    ORVMarkdownText text(QStringLiteral("Read [more](https://example.com)."));
+    ORVTheme theme;
+    theme.colors.accent = ORVColor(QColor(0x12, 0x34, 0x56), QColor(0x12, 0x34, 0x56));
+    ORVKitEnvironment::setTheme(&text, theme);
+    text.ensurePolished();
+    const QList<QLabel*> labels = text.findChildren<QLabel*>();
+    ASSERT_EQ(labels.size(), 1);
+    EXPECT_TRUE(labels.front()->text().contains(QStringLiteral("color: #123456"))) << labels.front()->text().toStdString();
 }
 
 TEST(ORVServiceURLTest, OnlyHttpsWithAHostOpens)

@@ -7,6 +7,7 @@
 #include "ORVFeedbackUI/ORVAttachmentIntake.h"
 #include "ORVFeedbackUI/ORVConversationViews.h"
 #include "ORVFeedbackUI/ORVFeedbackComposeView.h"
+#include "ORVFeedbackUI/ORVFeedbackWidgets.h"
 #include "ORVFeedbackUI/ORVWindowSnapshot.h"
 
 #include <QLabel>
@@ -20,6 +21,7 @@
 
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QVBoxLayout>
 #include <QFile>
 #include <QImage>
 #include <QMimeData>
@@ -661,6 +663,32 @@ INSTANTIATE_TEST_SUITE_P(Locales, ConversationThreadDates,
         ThreadDateCase { "fr_FR", "26 déc.", "26 déc. 2026, 09:12", "26 déc. 2026" },
         ThreadDateCase { "ja_JP", "12月26日", "2026年12月26日 9:12", "2026年12月26日" }),
     [](const auto& info) { return std::string(info.param.locale); });
+
+// The painted stage heading is one heading to a screen reader: the eyebrow as
+// written, the headline without its asterisks, the subline as description;
+// the backdrop behind it is left out.
+TEST(StageAccessibility, HeadingIsOneNamedHeadingAndTheBackdropIsLeftOut)
+{
+    QWidget page;
+    auto* layout = new QVBoxLayout(&page);
+    auto* backdrop = new ORVStageBackdrop;
+    auto* heading = new ORVStageHeadingView(ORVStageHeading(QStringLiteral("Feedback"), QStringLiteral("Write to *us.*"),
+        QStringLiteral("We read every message."), ORVStageHeading::Alignment::centre));
+    auto* bare = new ORVStageHeadingView(ORVStageHeading(std::nullopt, QStringLiteral("Plain"), QString(),
+        ORVStageHeading::Alignment::leading));
+    layout->addWidget(backdrop);
+    layout->addWidget(heading);
+    layout->addWidget(bare);
+    QAccessibleInterface* h = QAccessible::queryAccessibleInterface(heading);
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(h->role(), QAccessible::Heading);
+    EXPECT_EQ(h->text(QAccessible::Name), QStringLiteral("Feedback, Write to us."));
+    EXPECT_EQ(h->text(QAccessible::Description), QStringLiteral("We read every message."));
+    QAccessibleInterface* b = QAccessible::queryAccessibleInterface(bare);
+    EXPECT_EQ(b->text(QAccessible::Name), QStringLiteral("Plain"));
+    EXPECT_TRUE(b->text(QAccessible::Description).isEmpty());
+    EXPECT_TRUE(QAccessible::queryAccessibleInterface(backdrop)->state().invisible);
+}
 
 } // namespace
 

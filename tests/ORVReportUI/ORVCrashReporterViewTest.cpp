@@ -4,7 +4,13 @@
 #include "ReporterFixture.h"
 
 #include <QCoreApplication>
+#include <QAccessible>
 #include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QGraphicsOpacityEffect>
+#include <QVariantAnimation>
 #include <QImage>
 #include <QVBoxLayout>
 #include <QPushButton>
@@ -194,6 +200,178 @@ TEST(ORVCrashReporterViewTest, TheFormsHeightIsKnownBeforeItIsShown)
     const QColor ground = image.pixelColor(2, image.height() - 2);
     for (int x = 0; x < image.width(); x += 2)
         ASSERT_EQ(image.pixelColor(x, image.height() - int(8 * image.devicePixelRatio())), ground) << x;
+}
+
+} // namespace
+
+namespace {
+
+TEST(ORVCrashReporterViewTest, SpringComesToRestWithoutOvershoot)
+{
+    EXPECT_DOUBLE_EQ(ORVCrashReporterView::springProgress(0), 0);
+    EXPECT_DOUBLE_EQ(ORVCrashReporterView::springProgress(1), 1);
+    double last = 0;
+    for (int i = 1; i <= 100; ++i) {
+        const double value = ORVCrashReporterView::springProgress(i / 100.0);
+        EXPECT_GE(value, last) << i;
+        EXPECT_LE(value, 1.0) << i;
+        last = value;
+    }
+    // A response of a quarter second: nearly there after it.
+    const double atResponse = ORVCrashReporterView::springProgress(250.0 / ORVCrashReporterView::phaseAnimationMilliseconds);
+    EXPECT_GT(atResponse, 0.97);
+    EXPECT_LT(ORVCrashReporterView::springProgress(0.1), 0.5);
+}
+
+// Stepped by hand through the animation's clock, so the case holds however
+// slowly the machine draws its frames.
+TEST(ORVCrashReporterViewTest, APhaseChangeAnimatesTheHeightAndTheNoticeRisesFromTheBottom)
+{
+    test::ReporterFixture f(QList<ORVCrashRecoveryOption> {}, false);
+    ORVCrashReporterModel model(ORVCrashCollection { { f.record(QStringLiteral("r"), 10) }, std::nullopt, {} }, f.front.get(),
+        Phase::of(Kind::ready));
+    QWidget holder;
+    auto* layout = new QVBoxLayout(&holder);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* view = new ORVCrashReporterView(&model, [] { });
+    layout->addWidget(view);
+    ORVKitEnvironment::setTheme(&holder, ORVTheme());
+    // As the window host fits its windows: as tall as the content.
+    const int width = view->width();
+    holder.resize(width, holder.heightForWidth(width));
+    holder.show();
+    QCoreApplication::processEvents();
+    const int ready = view->heightForWidth(width);
+    ASSERT_EQ(view->height(), ready);
+    EXPECT_FALSE(view->isAnimatingPhase());
+
+    model.setPhase(Phase::failed(QStringLiteral("The support service could not be reached.")));
+    auto* animation = view->findChild<QVariantAnimation*>(QStringLiteral("phaseAnimation"));
+    ASSERT_NE(animation, nullptr);
+    ASSERT_TRUE(view->isAnimatingPhase());
+    animation->pause();
+    auto* failure = view->findChild<ORVNotice*>(QStringLiteral("failure"));
+    auto* slot = view->findChild<QWidget*>(QStringLiteral("failureSlot"));
+    ASSERT_TRUE(failure && slot);
+    EXPECT_EQ(failure->noticeText(), QStringLiteral("The support service could not be reached."));
+
+    animation->setCurrentTime(0);
+    EXPECT_NEAR(view->heightForWidth(width), ready, 1) << "the window starts at the form's height";
+    animation->setCurrentTime(40);
+    QCoreApplication::processEvents();
+    const int early = view->heightForWidth(width);
+    EXPECT_GT(view->failureNoticeProgress(), 0);
+    EXPECT_LT(view->failureNoticeProgress(), 1);
+    EXPECT_TRUE(failure->isVisibleTo(&holder));
+    EXPECT_GT(failure->y(), slot->y()) << "still on its way up from the bottom edge";
+    auto* fade = qobject_cast<QGraphicsOpacityEffect*>(failure->graphicsEffect());
+    ASSERT_NE(fade, nullptr);
+    EXPECT_TRUE(fade->isEnabled());
+    EXPECT_LT(fade->opacity(), 1);
+
+    animation->setCurrentTime(animation->duration());
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(view->isAnimatingPhase());
+    const int failed = view->heightForWidth(width);
+    EXPECT_GT(failed, ready);
+    EXPECT_GT(early, ready);
+    EXPECT_LT(early, failed) << "a height between the two faces";
+    EXPECT_DOUBLE_EQ(view->failureNoticeProgress(), 1);
+    EXPECT_EQ(failure->y(), slot->y());
+    EXPECT_EQ(slot->height(), failure->height());
+    EXPECT_FALSE(fade->isEnabled());
+
+    // Try Again: the notice sinks and fades out, keeping its text meanwhile.
+    model.setPhase(Phase::of(Kind::sending));
+    ASSERT_TRUE(view->isAnimatingPhase());
+    animation->pause();
+    animation->setCurrentTime(40);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(failure->isVisibleTo(&holder));
+    EXPECT_EQ(failure->noticeText(), QStringLiteral("The support service could not be reached."));
+    EXPECT_GT(failure->y(), slot->y());
+    animation->setCurrentTime(animation->duration());
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(failure->isVisibleTo(&holder));
+    EXPECT_DOUBLE_EQ(view->failureNoticeProgress(), 0);
+    EXPECT_NEAR(view->heightForWidth(width), ready, 1) << "back to the form's height";
+}
+
+} // namespace
+
+namespace {
+
+// What a screen reader is told about the form, asked through the
+// accessibility tree as a reader would ask it.
+TEST(ORVCrashReporterViewTest, ScreenReadersHearEveryControlByItsLabel)
+{
+    test::ReporterFixture f(QList<ORVCrashRecoveryOption> {}, false);
+    ORVCrashCollection collection;
+    collection.records.append(f.record(QStringLiteral("r1"), 60));
+    collection.hold = qMakePair(QStringLiteral("app"), ORVCrashGuardState::Hold { f.clock.now(), {}, {}, 3, {} });
+    ORVCrashReporterModel model(collection, f.front.get(), Phase::of(Kind::ready));
+    QWidget holder;
+    auto* layout = new QVBoxLayout(&holder);
+    auto* view = new ORVCrashReporterView(&model, [] { });
+    layout->addWidget(view);
+    ORVTheme theme;
+    theme.brand = ORVBrand(QStringLiteral("Atlas"));
+    ORVKitEnvironment::setTheme(&holder, theme);
+    holder.show();
+    QCoreApplication::processEvents();
+
+    const auto name = [](QObject* object) { return QAccessible::queryAccessibleInterface(object)->text(QAccessible::Name); };
+    auto* logs = view->findChild<QAbstractButton*>(QStringLiteral("includeLogs"));
+    ASSERT_NE(logs, nullptr);
+    QAccessibleInterface* logsRow = QAccessible::queryAccessibleInterface(logs->parentWidget());
+    EXPECT_TRUE(logsRow->text(QAccessible::Name).startsWith(QStringLiteral("Atlas logs, "))) << logsRow->text(QAccessible::Name).toStdString();
+    EXPECT_TRUE(logsRow->state().checkable);
+    EXPECT_TRUE(logsRow->state().checked);
+
+    auto* autoSend = view->findChild<QAbstractButton*>(QStringLiteral("autoSend"));
+    EXPECT_EQ(name(autoSend), QStringLiteral("Send crash reports automatically"));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(autoSend)->text(QAccessible::Description),
+        QStringLiteral("Next time, the report is sent without this window."));
+    auto* note = dynamic_cast<ORVTextArea*>(view->findChild<QWidget*>(QStringLiteral("note")));
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(name(note->editor()), QStringLiteral("What were you doing when it happened?"));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(note->editor())->text(QAccessible::Description),
+        QStringLiteral("Optional. For example: I had just opened Settings."));
+    auto* email = dynamic_cast<ORVTextField*>(view->findChild<QWidget*>(QStringLiteral("email")));
+    ASSERT_NE(email, nullptr);
+    EXPECT_EQ(name(email->lineEdit()), QStringLiteral("Email, if you'd like an answer (optional)"));
+
+    // The recovery rows: one button each, the choice announced as selected.
+    QList<ORVRecoveryRow*> rows;
+    for (QWidget* widget : view->findChildren<QWidget*>()) {
+        if (auto* row = dynamic_cast<ORVRecoveryRow*>(widget))
+            rows.append(row);
+    }
+    ASSERT_EQ(rows.size(), 2);
+    // The detail line in the secondary text colour, the title in the primary.
+    const QList<QLabel*> texts = rows[0]->findChildren<QLabel*>();
+    ASSERT_EQ(texts.size(), 2);
+    EXPECT_EQ(texts[1]->palette().color(QPalette::WindowText), theme.colors.textSecondary.resolve(ORVKitEnvironment::scheme(view)));
+    EXPECT_EQ(texts[0]->palette().color(QPalette::WindowText), theme.colors.textPrimary.resolve(ORVKitEnvironment::scheme(view)));
+    QAccessibleInterface* again = QAccessible::queryAccessibleInterface(rows[0]);
+    QAccessibleInterface* stop = QAccessible::queryAccessibleInterface(rows[1]);
+    EXPECT_EQ(again->text(QAccessible::Name), QStringLiteral("Start Atlas again, Try again now."));
+    EXPECT_EQ(again->role(), QAccessible::Button);
+    EXPECT_EQ(again->childCount(), 0);
+    EXPECT_TRUE(again->state().selected);
+    EXPECT_FALSE(stop->state().selected);
+    ASSERT_NE(stop->actionInterface(), nullptr);
+    stop->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(model.recovery(), ORVCrashRecovery::stayStopped());
+    EXPECT_TRUE(stop->state().selected);
+    EXPECT_FALSE(again->state().selected);
+
+    // Decoration is left out: the badged icon.
+    for (QWidget* widget : view->findChildren<QWidget*>()) {
+        if (dynamic_cast<ORVBadgedAppIcon*>(widget)) {
+            EXPECT_TRUE(QAccessible::queryAccessibleInterface(widget)->state().invisible);
+        }
+    }
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // preview's forms and fitted sizes.
 #include "ORVReportUI/ORVReportPreview.h"
 
+#include <QAccessible>
 #include <QBuffer>
 #include <QClipboard>
 #include <QGuiApplication>
@@ -111,6 +112,35 @@ TEST(ORVReportPreviewTest, DuplicateNamesSelectTheFirstAndAnUnknownSelectionTheS
     EXPECT_EQ(text->text(), QStringLiteral("first"));
     view.select(QStringLiteral("gone"));
     EXPECT_EQ(view.pane()->objectName(), QStringLiteral("pane:#summary"));
+}
+
+// The sidebar as a screen reader hears it: each entry a button named by its
+// title and described by its detail, the one shown announced as selected.
+TEST(ORVReportPreviewTest, ScreenReadersHearWhichEntryIsShown)
+{
+    ORVReport report;
+    report.attachments = { Attachment::text(QStringLiteral("app.log"), Attachment::Kind::log, QStringLiteral("line"), QStringLiteral("text/plain")) };
+    ORVReportPreview view(report, [] { });
+    ORVKitEnvironment::setTheme(&view, ORVTheme());
+    view.ensurePolished();
+    const auto rowFor = [&view](const QString& id) -> QAccessibleInterface* {
+        for (QAbstractButton* row : view.findChildren<QAbstractButton*>(QStringLiteral("row:") + id)) {
+            if (row->isVisibleTo(&view) || !row->isHidden())
+                return QAccessible::queryAccessibleInterface(row);
+        }
+        return nullptr;
+    };
+    QAccessibleInterface* summary = rowFor(QStringLiteral("#summary"));
+    QAccessibleInterface* log = rowFor(QStringLiteral("app.log"));
+    ASSERT_TRUE(summary && log);
+    EXPECT_EQ(summary->role(), QAccessible::Button);
+    EXPECT_TRUE(summary->state().selected);
+    EXPECT_FALSE(log->state().selected);
+    EXPECT_EQ(log->text(QAccessible::Name), QStringLiteral("app.log"));
+    EXPECT_TRUE(log->text(QAccessible::Description).startsWith(QStringLiteral("log · ")));
+    view.select(QStringLiteral("app.log"));
+    EXPECT_TRUE(rowFor(QStringLiteral("app.log"))->state().selected);
+    EXPECT_FALSE(rowFor(QStringLiteral("#summary"))->state().selected);
 }
 
 struct FormCase {

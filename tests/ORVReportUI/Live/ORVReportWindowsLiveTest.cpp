@@ -8,6 +8,7 @@
 #include "ORVReportUI/ORVReportPreview.h"
 
 #include "ReporterFixture.h"
+#include "TestSupport/Eventually.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -53,7 +54,7 @@ TEST(ORVReportWindowsLiveTest, EscapeIsDontSendAndClosingAppliesTheChoiceOnce)
     model->setRecovery(ORVCrashRecovery::stayStopped());
     window->activateWindow();
     QTest::keyClick(window, Qt::Key_Escape);
-    QTRY_COMPARE(closed, 1);
+    ASSERT_TRUE(stridelog::test::eventually([&] { return closed == 1; }));
     EXPECT_EQ(reporterWindow(), nullptr);
     EXPECT_EQ(f.records().front().status, ORVCrashRecord::Status::dismissed);
     EXPECT_TRUE(f.guard->hold(QStringLiteral("helper")).has_value()) << "kept stopped";
@@ -79,17 +80,17 @@ TEST(ORVReportWindowsLiveTest, ReturnSendsOnlyWhileSendIsEnabled)
     EXPECT_EQ(model->phase().kind, Kind::ready) << "an invalid address keeps Send off";
     QTest::keyClicks(email->lineEdit(), QStringLiteral(".org"));
     QTest::keyClick(email->lineEdit(), Qt::Key_Return);
-    QTRY_COMPARE(model->phase().kind, Kind::sent);
+    ASSERT_TRUE(stridelog::test::eventually([&] { return model->phase().kind == Kind::sent; }));
     EXPECT_EQ(model->phase().receipt->id, QStringLiteral("R-42"));
     ASSERT_EQ(f.service->requests().size(), 1u);
     EXPECT_TRUE(f.service->requests().front().body.contains("ada@lovelace.org"));
     // The sent view's Done is the default button now.
-    QTRY_VERIFY(window->findChild<QPushButton*>(QStringLiteral("closeReporter")) != nullptr);
+    ASSERT_TRUE(stridelog::test::eventually([&] { return bool(window->findChild<QPushButton*>(QStringLiteral("closeReporter")) != nullptr); }));
     QApplication::clipboard()->clear();
     QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window, Qt::Key_C, Qt::ControlModifier);
-    QTRY_COMPARE(QApplication::clipboard()->text(), QStringLiteral("R-42"));
+    ASSERT_TRUE(stridelog::test::eventually([&] { return QApplication::clipboard()->text() == QStringLiteral("R-42"); }));
     QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window, Qt::Key_Return);
-    QTRY_VERIFY(closed);
+    ASSERT_TRUE(stridelog::test::eventually([&] { return bool(closed); }));
     EXPECT_EQ(reporterWindow(), nullptr);
     delete model;
 }
@@ -109,9 +110,9 @@ TEST(ORVReportWindowsLiveTest, PreviewOpensOnceReturnClosesItAndCopyReachesTheCl
     EXPECT_EQ(ORVWindowHost::shared().window(QStringLiteral("orv.preview")), window);
     QApplication::clipboard()->clear();
     QTest::keyClick(window->findChild<QPushButton*>(QStringLiteral("done")), Qt::Key_C, Qt::ControlModifier);
-    QTRY_VERIFY(QApplication::clipboard()->text().contains(QStringLiteral("first report")));
+    ASSERT_TRUE(stridelog::test::eventually([&] { return bool(QApplication::clipboard()->text().contains(QStringLiteral("first report"))); }));
     QTest::keyClick(window->findChild<QPushButton*>(QStringLiteral("done")), Qt::Key_Return);
-    QTRY_COMPARE(ORVWindowHost::shared().window(QStringLiteral("orv.preview")), nullptr);
+    ASSERT_TRUE(stridelog::test::eventually([&] { return ORVWindowHost::shared().window(QStringLiteral("orv.preview")) == nullptr; }));
     ORVReportPreview::present(second);
     QWidget* again = ORVWindowHost::shared().window(QStringLiteral("orv.preview"));
     ASSERT_NE(again, nullptr);

@@ -8,6 +8,7 @@
 #include "ORVReportUI/ORVCrashReporterWindow.h"
 
 #include "ReporterFixture.h"
+#include "TestSupport/Eventually.h"
 
 #include <QApplication>
 #include <QDir>
@@ -116,7 +117,7 @@ TEST_P(ORVReporterWindowSizeLiveTest, WindowFitsItsContent)
     std::printf("crash reporter window, %s: %d x %d\n", c.name, window->width(), window->height());
 
     ORVWindowHost::shared().close(QString::fromLatin1(ORVCrashReporterWindow::identifier));
-    QTRY_COMPARE(openReporter(), nullptr);
+    ASSERT_TRUE(stridelog::test::eventually([&] { return openReporter() == nullptr; }));
     delete model;
 }
 
@@ -154,16 +155,16 @@ TEST(ORVReporterWindowSizeLiveTest, WindowFollowsTheFaceAsThePhaseChanges)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     const int ready = window->height();
     model->setPhase(Phase::failed(QStringLiteral("The support service could not be reached.")));
-    QTRY_VERIFY(window->height() > ready);
+    ASSERT_TRUE(stridelog::test::eventually([&] { return bool(window->height() > ready); }));
     auto* form = window->findChild<QWidget*>(QStringLiteral("form"));
-    QTRY_COMPARE(form->height(), window->height());
+    ASSERT_TRUE(stridelog::test::eventually([&] { return form->height() == window->height(); }));
     model->setPhase(Phase::sent(ORVReportReceipt { QStringLiteral("R-1"), {}, {}, {} }));
-    QTRY_VERIFY(window->height() < ready);
+    ASSERT_TRUE(stridelog::test::eventually([&] { return bool(window->height() < ready); }));
     auto* sent = window->findChild<QWidget*>(QStringLiteral("sentView"));
     ASSERT_NE(sent, nullptr);
-    QTRY_COMPARE(sent->height(), window->height());
+    ASSERT_TRUE(stridelog::test::eventually([&] { return sent->height() == window->height(); }));
     ORVWindowHost::shared().close(QString::fromLatin1(ORVCrashReporterWindow::identifier));
-    QTRY_COMPARE(openReporter(), nullptr);
+    ASSERT_TRUE(stridelog::test::eventually([&] { return openReporter() == nullptr; }));
     delete model;
 }
 
