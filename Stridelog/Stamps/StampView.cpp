@@ -349,6 +349,13 @@ QString spokenLabel(const StampSheetModel::Stamp& stamp, const ChallengeFormat& 
 
 // --- View ------------------------------------------------------------------------------------------
 
+namespace {
+QColor rgbOf(std::uint32_t packed)
+{
+    return QColor(int((packed >> 16) & 0xFF), int((packed >> 8) & 0xFF), int(packed & 0xFF));
+}
+} // namespace
+
 StampView::StampView(StampArt art, StampLook look, double width, bool shadow, QWidget* parent)
     : EnvironmentWidget(parent)
     , art_(std::move(art))
@@ -364,6 +371,29 @@ StampView::StampView(StampArt art, StampLook look, double width, bool shadow, QW
 QSize StampView::sizeHint() const
 {
     return { int(std::ceil(width_)), int(std::ceil(width_ * 1.25)) };
+}
+
+void StampView::setCastShadow(CastShadow shadow)
+{
+    cast_ = shadow;
+    if (parentWidget())
+        parentWidget()->update();
+}
+
+void StampView::paintCastShadow(QPainter& painter, const QWidget* host) const
+{
+    if (!(cast_.opacity > 0) || !isVisibleTo(host))
+        return;
+    // The stamp's drawing under a shadow is its paper: every look that can
+    // cast one (a collected stamp) fills the whole outline.
+    const QPointF at = mapTo(host, QPoint(0, 0));
+    painter.save();
+    painter.translate(at);
+    orv::ORVDrawing::paintShadows(painter, StampShape::path(QRectF(0, 0, width_, width_ * 1.25)),
+        rgbOf(StampPainter::paper),
+        { orv::ORVDrawing::Shadow { QColor::fromRgbF(0, 0, 0, float(cast_.opacity)), cast_.radius,
+            QPointF(0, cast_.down) } });
+    painter.restore();
 }
 
 void StampView::paintEvent(QPaintEvent*)

@@ -255,6 +255,143 @@ TEST(StampRowTest, TheSheetsGridIsCentred)
     }
 }
 
+// A sheet of 2027 from the fixtures, its fields then set by the case.
+StampSheetModel fixtureSheet()
+{
+    UIFixtures fixtures = UIFixtures::standard();
+    fixtures.now = ChallengeFixtures::now(ChallengeFixtures::Sample::progress, fixtures.calendar);
+    auto state = ChallengeFixtures::make(ChallengeFixtures::Sample::progress, fixtures, Localizer::defaults(), true,
+        ChallengeNotificationAuthorization::authorized, true);
+    StampSheetModel model = state->page()->stamps;
+    model.year = 2027;
+    model.years = { 2027 };
+    model.stamps.clear();
+    model.collected = 0;
+    model.current.reset();
+    model.collectedBefore.clear();
+    return model;
+}
+
+// The stamps in the row and sheet draw without their own shadow; each host
+// casts a softer one of its own, and only behind a collected stamp.
+TEST(StampRowTest, CollectedStampsCastTheHostsShadow)
+{
+    StampSheetModel model = fixtureSheet();
+    model.stamps = stamps(12, 3);
+    model.collected = 3;
+    model.current = model.stamps[3];
+    model.current->state = BadgeState::thisMonth(ChallengeLevel::base, 1);
+    model.collectedBefore = { model.stamps[0], model.stamps[1] };
+    using Shadow = StampView::CastShadow;
+    {
+        StampRow row(model, Binding<bool>::constant(false), nullptr);
+        QWidget* current = row.findChild<QWidget*>(QStringLiteral("currentStamp"));
+        ASSERT_NE(current, nullptr);
+        EXPECT_EQ(static_cast<StampView*>(current)->castShadow(), (Shadow { 0.18, 3, 2 }));
+        QWidget* strip = row.findChild<QWidget*>(QStringLiteral("collectedStrip"));
+        ASSERT_NE(strip, nullptr);
+        const QList<StampView*> small = strip->findChildren<StampView*>();
+        ASSERT_EQ(small.size(), 2);
+        for (StampView* view : small)
+            EXPECT_EQ(view->castShadow(), (Shadow { 0.14, 1.5, 1 }));
+        model.current->state = BadgeState::thisMonth(ChallengeLevel::none, 0.5);
+        StampRow pending(model, Binding<bool>::constant(false), nullptr);
+        EXPECT_EQ(pending.findChild<StampView*>(QStringLiteral("currentStamp"))->castShadow().opacity, 0);
+    }
+
+    StampSheet sheet(model, nullptr);
+    sheet.resize(900, sheet.sizeHint().height());
+    sheet.show();
+    QApplication::processEvents();
+    const QList<QWidget*> cells = sheet.findChildren<QWidget*>(QStringLiteral("stampCell"));
+    ASSERT_EQ(cells.size(), 12);
+    const QImage image = sheet.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    // Just below a stamp's bottom edge, between two perforation notches.
+    const auto below = [&](int index) {
+        auto* view = cells[index]->findChild<StampView*>();
+        const QPoint at = view->mapTo(&sheet, QPoint(int(view->width() * 106.25 / 200), view->height() + 1));
+        return qGray(image.pixel(at));
+    };
+    for (int i = 0; i < 12; ++i) {
+        const bool collected = i < 3;
+        EXPECT_EQ(cells[i]->findChild<StampView*>()->castShadow(), (collected ? Shadow { 0.16, 3, 2 } : Shadow { 0, 3, 2 }))
+            << i;
+    }
+    // The shadow shows below the collected stamp (its view does not cut it
+    // off), and nothing below a stamp still to come.
+    EXPECT_LT(below(0), below(11) - 6);
+}
+
+// The header keeps the title and the count apart, at least 8 besides the
+// 12 on each side of the gap, however narrow the sheet.
+TEST(StampRowTest, TheHeaderKeepsItsGap)
+{
+    StampSheetModel model = fixtureSheet();
+    StampSheet sheet(model, nullptr);
+    sheet.resize(sheet.minimumSizeHint().width(), sheet.sizeHint().height());
+    sheet.show();
+    QApplication::processEvents();
+    QWidget* title = sheet.findChild<QWidget*>(QStringLiteral("stampSheetTitle"));
+    QWidget* count = sheet.findChild<QWidget*>(QStringLiteral("stampSheetCount"));
+    ASSERT_TRUE(title && count);
+    EXPECT_EQ(count->accessibleName(), QStringLiteral("0 of 0 stamps"));
+    auto* header = sheet.layout()->itemAt(0)->layout();
+    ASSERT_NE(header, nullptr);
+    EXPECT_GE(header->minimumSize().width(), title->minimumSizeHint().width() + count->minimumSizeHint().width() + 32);
+    sheet.resize(header->minimumSize().width(), sheet.height());
+    QApplication::processEvents();
+    EXPECT_GE(count->geometry().left() - title->geometry().right() - 1, 32);
+}
+
+// What a screen reader is told: each cell and the row's current stamp as
+// one element read by its label, the headline block as one, and the chevron
+// as a button named by the sheet with its count as the value, selected
+// while open and pressed like a click.
+TEST(StampRowTest, WhatAScreenReaderIsTold)
+{
+    StampSheetModel model = fixtureSheet();
+    model.stamps = stamps(12, 3);
+    model.collected = 3;
+    model.current = model.stamps[3];
+    model.current->state = BadgeState::thisMonth(ChallengeLevel::none, 0.4);
+    bool open = true;
+    StampRow row(model, Binding<bool>([&] { return open; }, [&](const bool& value) { open = value; }), nullptr);
+    row.show();
+    QApplication::processEvents();
+
+    const auto spoken = [](QWidget* widget) { return QAccessible::queryAccessibleInterface(widget); };
+    QWidget* current = row.findChild<QWidget*>(QStringLiteral("currentStamp"));
+    ASSERT_NE(current, nullptr);
+    EXPECT_FALSE(spoken(current)->state().invisible);
+    EXPECT_EQ(spoken(current)->role(), QAccessible::StaticText);
+    EXPECT_EQ(spoken(current)->text(QAccessible::Name), QStringLiteral("April stamp, not collected yet"));
+
+    QWidget* block = row.findChild<QWidget*>(QStringLiteral("stampHeadlineBlock"));
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(spoken(block)->text(QAccessible::Name),
+        QStringLiteral("Finish to collect the April stamp, Each month has its own stamp. Your first is waiting."));
+    for (QWidget* text : block->findChildren<QWidget*>())
+        EXPECT_TRUE(spoken(text)->state().invisible);
+
+    ASSERT_NE(row.sheet(), nullptr);
+    const QList<QWidget*> cells = row.sheet()->findChildren<QWidget*>(QStringLiteral("stampCell"));
+    ASSERT_EQ(cells.size(), 12);
+    EXPECT_EQ(spoken(cells[0])->role(), QAccessible::StaticText);
+    EXPECT_EQ(spoken(cells[0])->text(QAccessible::Name), QStringLiteral("January stamp, collected"));
+    EXPECT_EQ(spoken(cells[11])->text(QAccessible::Name), QStringLiteral("December stamp, not collected yet"));
+    for (QWidget* inner : cells[0]->findChildren<QWidget*>())
+        EXPECT_TRUE(spoken(inner)->state().invisible);
+
+    QAccessibleInterface* chevron = spoken(row.chevron());
+    EXPECT_EQ(chevron->role(), QAccessible::Button);
+    EXPECT_EQ(chevron->text(QAccessible::Name), QStringLiteral("Your 2027 stamp sheet"));
+    EXPECT_EQ(chevron->text(QAccessible::Value), QStringLiteral("3 of 12 stamps"));
+    EXPECT_TRUE(chevron->state().selected);
+    ASSERT_NE(chevron->actionInterface(), nullptr);
+    chevron->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_FALSE(open);
+}
+
 TEST(StampViewTest, FillingShowsColourBelowTheLevelOnly)
 {
     // The month's own art (the lake's mountains are coloured on both sides of
