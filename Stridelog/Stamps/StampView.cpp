@@ -366,6 +366,15 @@ StampView::StampView(StampArt art, StampLook look, double width, bool shadow, QW
     setObjectName(QStringLiteral("stampView"));
     Accessibility::setHidden(this);
     setFixedSize(sizeHint());
+    if (shadow_) {
+        // The paper's shadow, as the look shows the paper: whole when
+        // collected, grey at 0.4 while filling or missed, none without paper.
+        const double s = width_ / 200;
+        const double seen = look_.kind == StampLook::Case::collected ? 1
+            : (look_.kind == StampLook::Case::filling || look_.kind == StampLook::Case::missed) ? 0.4
+                                                                                                 : 0;
+        cast_ = { 0.28 * seen, 6 * s, 5 * s };
+    }
 }
 
 QSize StampView::sizeHint() const
@@ -396,10 +405,26 @@ void StampView::paintCastShadow(QPainter& painter, const QWidget* host) const
     painter.restore();
 }
 
+void StampView::paintCastShadows(QPainter& painter, const QWidget* host)
+{
+    // The view has no meta-object of its own, so the cast is the language's.
+    for (const QWidget* widget : host->findChildren<QWidget*>())
+        if (const auto* view = dynamic_cast<const StampView*>(widget))
+            view->paintCastShadow(painter, host);
+}
+
 void StampView::paintEvent(QPaintEvent*)
 {
+    // The shadow, its own included, would be cut off at the view's edge:
+    // the host casts it (paintCastShadow).
     QPainter painter(this);
-    StampPainter::paint(painter, QPointF(0, 0), art_, look_, width_, shadow_, environment());
+    StampPainter::paint(painter, QPointF(0, 0), art_, look_, width_, false, environment());
+}
+
+void StampShadowHost::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    StampView::paintCastShadows(painter, this);
 }
 
 } // namespace stridelog

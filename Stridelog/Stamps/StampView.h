@@ -105,12 +105,16 @@ public:
     const StampLook& look() const { return look_; }
 
     // The shadow falls outside the view's own bounds, so the host paints it
-    // behind the view (paintCastShadow) from its own paint event.
+    // behind the view (paintCastShadow) from its own paint event. A stamp
+    // made with its own shadow casts that one (black 0.28, blurred 6 and
+    // moved 5 design units, faded with the look) until a host sets another.
     void setCastShadow(CastShadow shadow);
     const CastShadow& castShadow() const { return cast_; }
     // Paints the cast shadow into `host`'s painter, where the view lies
     // within `host`; nothing while the view is hidden or the opacity is 0.
     void paintCastShadow(QPainter& painter, const QWidget* host) const;
+    // The cast shadows of every stamp inside `host`.
+    static void paintCastShadows(QPainter& painter, const QWidget* host);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -121,6 +125,15 @@ private:
     double width_;
     bool shadow_;
     CastShadow cast_;
+};
+
+// A plain container of stamps that paints the shadows they cast (a gallery).
+class StampShadowHost : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 };
 
 } // namespace stridelog

@@ -255,6 +255,16 @@ TEST(StampRowTest, TheSheetsGridIsCentred)
     }
 }
 
+// The stamps drawn inside a view (they have no meta-object of their own).
+std::vector<StampView*> stampsIn(QWidget* host)
+{
+    std::vector<StampView*> found;
+    for (QWidget* widget : host->findChildren<QWidget*>())
+        if (auto* view = dynamic_cast<StampView*>(widget))
+            found.push_back(view);
+    return found;
+}
+
 // A sheet of 2027 from the fixtures, its fields then set by the case.
 StampSheetModel fixtureSheet()
 {
@@ -290,13 +300,14 @@ TEST(StampRowTest, CollectedStampsCastTheHostsShadow)
         EXPECT_EQ(static_cast<StampView*>(current)->castShadow(), (Shadow { 0.18, 3, 2 }));
         QWidget* strip = row.findChild<QWidget*>(QStringLiteral("collectedStrip"));
         ASSERT_NE(strip, nullptr);
-        const QList<StampView*> small = strip->findChildren<StampView*>();
-        ASSERT_EQ(small.size(), 2);
+        const std::vector<StampView*> small = stampsIn(strip);
+        ASSERT_EQ(small.size(), 2u);
         for (StampView* view : small)
             EXPECT_EQ(view->castShadow(), (Shadow { 0.14, 1.5, 1 }));
         model.current->state = BadgeState::thisMonth(ChallengeLevel::none, 0.5);
         StampRow pending(model, Binding<bool>::constant(false), nullptr);
-        EXPECT_EQ(pending.findChild<StampView*>(QStringLiteral("currentStamp"))->castShadow().opacity, 0);
+        EXPECT_EQ(dynamic_cast<StampView*>(pending.findChild<QWidget*>(QStringLiteral("currentStamp")))->castShadow().opacity,
+            0);
     }
 
     StampSheet sheet(model, nullptr);
@@ -308,13 +319,13 @@ TEST(StampRowTest, CollectedStampsCastTheHostsShadow)
     const QImage image = sheet.grab().toImage().convertToFormat(QImage::Format_ARGB32);
     // Just below a stamp's bottom edge, between two perforation notches.
     const auto below = [&](int index) {
-        auto* view = cells[index]->findChild<StampView*>();
+        StampView* view = stampsIn(cells[index]).at(0);
         const QPoint at = view->mapTo(&sheet, QPoint(int(view->width() * 106.25 / 200), view->height() + 1));
         return qGray(image.pixel(at));
     };
     for (int i = 0; i < 12; ++i) {
         const bool collected = i < 3;
-        EXPECT_EQ(cells[i]->findChild<StampView*>()->castShadow(), (collected ? Shadow { 0.16, 3, 2 } : Shadow { 0, 3, 2 }))
+        EXPECT_EQ(stampsIn(cells[i]).at(0)->castShadow(), (collected ? Shadow { 0.16, 3, 2 } : Shadow { 0, 3, 2 }))
             << i;
     }
     // The shadow shows below the collected stamp (its view does not cut it
