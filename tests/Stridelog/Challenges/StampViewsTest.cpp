@@ -403,6 +403,38 @@ TEST(StampRowTest, WhatAScreenReaderIsTold)
     EXPECT_FALSE(open);
 }
 
+// A click anywhere on the summary line opens or closes the sheet, its
+// stamps and texts included; a click inside the open sheet does not.
+TEST(StampRowTest, TheWholeSummaryLineToggles)
+{
+    StampSheetModel model = fixtureSheet();
+    model.stamps = stamps(12, 3);
+    model.collected = 3;
+    model.current = model.stamps[3];
+    model.collectedBefore = { model.stamps[0], model.stamps[1] };
+    for (const char* name : { "currentStamp", "stampHeadline", "collectedStrip", "stampSheetToggle" }) {
+        bool open = false;
+        StampRow row(model, Binding<bool>([&] { return open; }, [&](const bool& value) { open = value; }), nullptr);
+        row.resize(900, row.sizeHint().height());
+        row.show();
+        QApplication::processEvents();
+        QWidget* target = row.findChild<QWidget*>(QString::fromLatin1(name));
+        ASSERT_NE(target, nullptr) << name;
+        QTest::mouseClick(target, Qt::LeftButton, {}, target->rect().center());
+        EXPECT_TRUE(open) << name;
+    }
+    bool open = true;
+    StampRow row(model, Binding<bool>([&] { return open; }, [&](const bool& value) { open = value; }), nullptr);
+    row.resize(900, row.sizeHint().height());
+    row.show();
+    QApplication::processEvents();
+    ASSERT_NE(row.sheet(), nullptr);
+    QWidget* note = row.sheet()->findChild<QWidget*>(QStringLiteral("stampSheetNote"));
+    ASSERT_NE(note, nullptr);
+    QTest::mouseClick(note, Qt::LeftButton, {}, note->rect().center());
+    EXPECT_TRUE(open) << "a click in the sheet closed it";
+}
+
 TEST(StampViewTest, FillingShowsColourBelowTheLevelOnly)
 {
     // The month's own art (the lake's mountains are coloured on both sides of
