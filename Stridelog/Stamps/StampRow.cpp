@@ -10,7 +10,10 @@
 #include "StridelogUI/PageKit/StageChoiceControls.h"
 #include "StridelogWidgetUI/Drawing/Symbols.h"
 
+#include <QEasingCurve>
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
+#include <QVariantAnimation>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
@@ -127,6 +130,21 @@ private:
     BadgeViewKit::ColoredText::Color color_;
 };
 
+// The open and close motion: 0.22 s, easing in and out.
+constexpr int motionMs = 220;
+
+QVariantAnimation* motion(QObject* owner, double from, double to, std::function<void(double)> step)
+{
+    auto* animation = new QVariantAnimation(owner);
+    animation->setDuration(motionMs);
+    animation->setEasingCurve(QEasingCurve::InOutQuad);
+    animation->setStartValue(from);
+    animation->setEndValue(to);
+    QObject::connect(animation, &QVariantAnimation::valueChanged, owner,
+        [step = std::move(step)](const QVariant& value) { step(value.toDouble()); });
+    return animation;
+}
+
 class Chevron final : public QAbstractButton {
 public:
     explicit Chevron(QWidget* parent = nullptr)
@@ -136,19 +154,71 @@ public:
         setFixedSize(24, 24);
         setCursor(Qt::PointingHandCursor);
     }
-    bool down = false;
+    // Degrees: 90 points down (the sheet open), 0 to the right.
+    double angle = 0;
 
 protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
         painter.translate(12, 12);
-        if (down)
-            painter.rotate(90);
+        painter.rotate(angle);
         Symbols::paint(painter, QRectF(-6, -6, 12, 12), QStringLiteral("chevron.right"),
             secondary(ViewEnvironment::of(this)));
     }
 };
+
+// The open part while it comes or goes: shown as far as `shown` (0 to 1) of
+// its height, moved in from its top edge (its bottom part first) and faded
+// by the same amount.
+class Unfold final : public QWidget {
+public:
+    explicit Unfold(QWidget* content)
+        : content_(content)
+    {
+        setObjectName(QStringLiteral("stampSheetUnfold"));
+        content_->setParent(this);
+        opacity_ = new QGraphicsOpacityEffect(this);
+        setGraphicsEffect(opacity_);
+        setShown(0);
+    }
+    QWidget* content() const { return content_; }
+    double shown() const { return shown_; }
+    void setShown(double shown)
+    {
+        shown_ = std::clamp(shown, 0.0, 1.0);
+        opacity_->setOpacity(shown_);
+        updateGeometry();
+        place();
+    }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return int(std::lround(shown_ * fullHeight(width))); }
+    QSize sizeHint() const override { return { content_->sizeHint().width(), heightForWidth(width()) }; }
+    QSize minimumSizeHint() const override { return { 0, heightForWidth(width()) }; }
+
+protected:
+    void resizeEvent(QResizeEvent*) override { place(); }
+
+private:
+    int fullHeight(int width) const
+    {
+        return content_->hasHeightForWidth() ? content_->heightForWidth(width) : content_->sizeHint().height();
+    }
+    void place()
+    {
+        const int full = fullHeight(width());
+        content_->setGeometry(0, height() - full, width(), full);
+    }
+
+    QWidget* content_;
+    QGraphicsOpacityEffect* opacity_ = nullptr;
+    double shown_ = 0;
+};
+
+// Set while a row's own toggle writes its binding: the host makes the row
+// again at once from it, and the new row runs the change as it is built.
+std::optional<bool> toggledOpen;
 
 } // namespace
 
@@ -415,8 +485,24 @@ void StampRow::build()
         hint->setObjectName(QStringLiteral("stampsEmpty"));
         line->addWidget(hint);
     }
+    // The change the row was just made again for, when it moves.
+    const ViewEnvironment& shownIn = ViewEnvironment::of(this);
+    const std::optional<bool> moving = toggledOpen && *toggledOpen == isExpanded_.get()
+            && shownIn.renderMode == RenderMode::live && shownIn.displayPreferences.allowsMotion()
+        ? toggledOpen
+        : std::nullopt;
     auto* chevron = new Chevron;
-    chevron->down = isExpanded_.get();
+    chevron->angle = isExpanded_.get() ? 90 : 0;
+    if (moving) {
+        chevron->angle = *moving ? 0 : 90;
+        QPointer<Chevron> turning = chevron;
+        motion(chevron, chevron->angle, *moving ? 90 : 0, [turning](double angle) {
+            if (turning) {
+                turning->angle = angle;
+                turning->update();
+            }
+        })->start(QAbstractAnimation::DeleteWhenStopped);
+    }
     // Named by the sheet it opens, its count as the value (the count also
     // when the sheet is full), selected while the sheet is open.
     Accessibility::setRole(chevron, QAccessible::Button);
@@ -428,26 +514,65 @@ void StampRow::build()
     line->addWidget(chevron);
     column->addLayout(line);
 
-    if (isExpanded_.get()) {
-        column->addSpacing(14);
-        column->addWidget(new BadgeViewKit::Rule(Qt::Horizontal));
-        column->addSpacing(16);
-        sheet_ = new StampSheet(model_, chooseYear_);
-        column->addWidget(sheet_);
+    // The open part: the divider 14 below the line, the sheet 16 below it.
+    // Opened or closed just now, it comes in from its top edge while fading
+    // in, or leaves the same way.
+    if (isExpanded_.get() || (moving && !*moving)) {
+        auto* part = new QWidget;
+        part->setObjectName(QStringLiteral("stampSheetPart"));
+        auto* partColumn = new QVBoxLayout(part);
+        partColumn->setContentsMargins(0, 0, 0, 0);
+        partColumn->setSpacing(0);
+        partColumn->addSpacing(14);
+        partColumn->addWidget(new BadgeViewKit::Rule(Qt::Horizontal));
+        partColumn->addSpacing(16);
+        auto* sheet = new StampSheet(model_, chooseYear_);
+        partColumn->addWidget(sheet);
+        if (!moving) {
+            sheet_ = sheet;
+            column->addWidget(part);
+        } else {
+            auto* unfold = new Unfold(part);
+            const bool opening = *moving;
+            if (opening)
+                sheet_ = sheet;
+            unfold->setShown(opening ? 0 : 1);
+            QPointer<Unfold> moved = unfold;
+            QVariantAnimation* change = motion(unfold, opening ? 0 : 1, opening ? 1 : 0, [moved](double shown) {
+                if (moved)
+                    moved->setShown(shown);
+            });
+            // Closed, the leaving sheet goes; open, it stays without the fade.
+            QObject::connect(change, &QAbstractAnimation::finished, unfold, [moved, opening] {
+                if (!moved)
+                    return;
+                if (opening) {
+                    moved->setGraphicsEffect(nullptr);
+                } else {
+                    moved->hide();
+                    moved->deleteLater();
+                }
+            });
+            column->addWidget(unfold);
+            change->start(QAbstractAnimation::DeleteWhenStopped);
+        }
     }
 }
 
 void StampRow::toggle()
 {
-    // The host rebuilds the row from its binding; the change shows at once
-    // (the open sheet has no transition of its own here).
-    isExpanded_.set(!isExpanded_.get());
+    // The host makes the row again from its binding, at once; the row it
+    // makes runs the change's motion (none with reduced motion).
+    const bool open = !isExpanded_.get();
+    toggledOpen = open;
+    isExpanded_.set(open);
+    toggledOpen.reset();
 }
 
 void StampRow::mouseReleaseEvent(QMouseEvent* event)
 {
     // A click on the summary line (above the open sheet) toggles.
-    const int lineBottom = sheet_ ? sheet_->geometry().top() - 16 : height();
+    const int lineBottom = sheet_ ? sheet_->mapTo(this, QPoint(0, 0)).y() - 16 : height();
     if (event->button() == Qt::LeftButton && event->position().y() < lineBottom)
         toggle();
     EnvironmentWidget::mouseReleaseEvent(event);

@@ -19,6 +19,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QVariantAnimation>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -433,6 +435,89 @@ TEST(StampRowTest, TheWholeSummaryLineToggles)
     ASSERT_NE(note, nullptr);
     QTest::mouseClick(note, Qt::LeftButton, {}, note->rect().center());
     EXPECT_TRUE(open) << "a click in the sheet closed it";
+}
+
+// Opening and closing the sheet on the month tab move as one 0.22 s
+// ease-in-out change: the sheet comes in from its top edge (shown from
+// nothing to its whole height) and leaves the same way; with reduced motion
+// both happen at once.
+TEST(StampRowTest, OpeningAndClosingMoveUnlessMotionIsReduced)
+{
+    for (const MotionLevel level : { MotionLevel::full, MotionLevel::reduced }) {
+        UIFixtures fixtures = UIFixtures::standard();
+        fixtures.now = ChallengeFixtures::now(ChallengeFixtures::Sample::done, fixtures.calendar);
+        auto state = ChallengeFixtures::make(ChallengeFixtures::Sample::done, fixtures, Localizer::defaults(), true,
+            ChallengeNotificationAuthorization::authorized, true);
+        state->setTab(ChallengesTab::month);
+        QWidget host;
+        ViewEnvironment environment = ViewEnvironment::standard();
+        environment.displayPreferences.motion = level;
+        ViewEnvironment::set(&host, environment);
+        auto* layout = new QVBoxLayout(&host);
+        auto* page = new ChallengesPage(state);
+        layout->addWidget(page);
+        host.resize(900, 900);
+        host.show();
+        QApplication::processEvents();
+        // What the page made last: a view it let go of is hidden on purpose
+        // (one made just now is shown at the next turn of the event loop).
+        const auto letGo = [](const QWidget* widget) {
+            return widget->isHidden() && widget->testAttribute(Qt::WA_WState_ExplicitShowHide);
+        };
+        const auto shownRow = [&]() -> StampRow* {
+            for (QWidget* widget : page->findChildren<QWidget*>())
+                if (auto* row = dynamic_cast<StampRow*>(widget); row && !letGo(row) && !letGo(row->parentWidget()))
+                    return row;
+            return nullptr;
+        };
+        const auto unfold = [&]() -> QWidget* {
+            StampRow* row = shownRow();
+            if (!row)
+                return nullptr;
+            for (QWidget* found : row->findChildren<QWidget*>(QStringLiteral("stampSheetUnfold")))
+                if (!letGo(found))
+                    return found;
+            return nullptr;
+        };
+        ASSERT_NE(shownRow(), nullptr);
+        const bool moves = level == MotionLevel::full;
+
+        shownRow()->toggle();
+        ASSERT_TRUE(state->stampSheetYear());
+        ASSERT_NE(shownRow(), nullptr);
+        ASSERT_NE(shownRow()->sheet(), nullptr) << "the open row holds the sheet at once";
+        if (moves) {
+            QWidget* coming = unfold();
+            ASSERT_NE(coming, nullptr);
+            auto* change = coming->findChild<QVariantAnimation*>();
+            ASSERT_NE(change, nullptr);
+            EXPECT_EQ(change->duration(), 220);
+            EXPECT_EQ(change->easingCurve().type(), QEasingCurve::InOutQuad);
+            QWidget* part = coming->findChild<QWidget*>(QStringLiteral("stampSheetPart"));
+            ASSERT_NE(part, nullptr);
+            const int full = part->heightForWidth(coming->width() > 0 ? coming->width() : 800);
+            EXPECT_LT(coming->heightForWidth(800), full) << "the sheet starts out hidden";
+            EXPECT_TRUE(test::eventually([&] {
+                QWidget* now = unfold();
+                return now && now->graphicsEffect() == nullptr && now->heightForWidth(now->width()) > 0
+                    && now->heightForWidth(now->width())
+                    == now->findChild<QWidget*>(QStringLiteral("stampSheetPart"))->heightForWidth(now->width());
+            })) << "the sheet does not come in whole";
+        } else {
+            EXPECT_EQ(unfold(), nullptr) << "reduced motion still moves the sheet";
+        }
+
+        shownRow()->toggle();
+        EXPECT_FALSE(state->stampSheetYear());
+        ASSERT_NE(shownRow(), nullptr);
+        EXPECT_EQ(shownRow()->sheet(), nullptr);
+        if (moves) {
+            EXPECT_NE(unfold(), nullptr) << "the sheet does not leave by moving";
+            EXPECT_TRUE(test::eventually([&] { return unfold() == nullptr; })) << "the leaving sheet stays";
+        } else {
+            EXPECT_EQ(unfold(), nullptr);
+        }
+    }
 }
 
 TEST(StampViewTest, FillingShowsColourBelowTheLevelOnly)
