@@ -13,12 +13,12 @@
 #include <QEasingCurve>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
-#include <QVariantAnimation>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QSpacerItem>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 #include <cmath>
 

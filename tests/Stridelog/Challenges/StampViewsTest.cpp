@@ -1,8 +1,10 @@
 // The stamps: the perforated outline (centres, placement, collapse), the art
 // resolution, tints and level line, looks from badge states and spoken
-// labels, the row's texts and rows of six, a stamp drawn offscreen at its
-// level, the row's binding on the month tab through the state's year, and
-// the unfolded sheet scrolled into a short window's view.
+// labels, the row's texts and rows of six, the shadows the row and sheet
+// cast, the header's gap, what a screen reader is told, where a click
+// toggles, the open and close motion, a stamp drawn offscreen at its level,
+// the row's binding on the month tab through the state's year, and the
+// unfolded sheet scrolled into a short window's view.
 #include "Stridelog/Challenges/ChallengeFixtures.h"
 #include "Stridelog/Challenges/ChallengesPage.h"
 #include "Stridelog/Challenges/ChallengesScreenState.h"
@@ -19,8 +21,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
-#include <QVariantAnimation>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 #include <gtest/gtest.h>
 
