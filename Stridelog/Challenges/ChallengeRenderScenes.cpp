@@ -297,7 +297,7 @@ std::vector<RenderScene> ChallengeRenderScenes::extras(const UIFixtures& fixture
         });
     scenes.emplace_back(QStringLiteral("stamps/looks"), RenderSize::fixed(760, 430), std::set<RenderFlag> {},
         [](const RenderContext&) -> QWidget* {
-            auto* gallery = new QWidget;
+            auto* gallery = new StampShadowHost;
             auto* rows = new QVBoxLayout(gallery);
             auto* looks = new QHBoxLayout;
             const MonthKey november = *MonthKey::fromString(u"2027-11");

@@ -166,7 +166,7 @@ QWidget* StampArtSheet::cell(QWidget* stamp, const QString& caption)
 }
 
 StampArtSheet::StampArtSheet(QWidget* parent)
-    : QWidget(parent)
+    : StampShadowHost(parent)
 {
     setObjectName(QStringLiteral("stampArtSheet"));
     setFixedWidth(1180);

@@ -7,6 +7,7 @@
 //
 // Main thread (the makers build widgets); the fixture values are pure.
 #include "Stridelog/Challenges/ChallengeFixtures.h"
+#include "Stridelog/Stamps/StampView.h"
 #include "StridelogFeatures/Badges/BadgeProgress.h"
 #include "StridelogUI/Render/RenderScene.h"
 #include "StridelogUI/Render/UIFixtures.h"
@@ -56,7 +57,7 @@ const std::vector<std::pair<QString, QString>>& earnedDays();
 } // namespace StampFixtures
 
 // Every stamp art in two rows of seven, the five looks and four widths.
-class StampArtSheet final : public QWidget {
+class StampArtSheet final : public StampShadowHost {
 public:
     static constexpr std::array<const char*, 14> sceneIDs { "2027-01", "2027-02", "2027-03", "2027-04", "2027-04-alt",
         "2027-05", "2027-06", "2027-07", "2027-08", "2027-09", "2027-09-alt", "2027-10", "2027-11", "2027-12" };

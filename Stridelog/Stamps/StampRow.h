@@ -12,6 +12,7 @@
 #include "StridelogUI/Foundation/ViewEnvironment.h"
 
 #include <QAbstractButton>
+#include <QPointer>
 
 #include <functional>
 #include <optional>
@@ -40,12 +41,15 @@ protected:
     // The texts follow the language, locale and calendar of where the sheet
     // is placed.
     void environmentChanged() override;
+    // The stamps' shadows, which fall outside their own views.
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void build();
 
     StampSheetModel model_;
     std::function<void(int64_t)> chooseYear_;
+    std::vector<QPointer<StampView>> shadowed_;
 };
 
 class StampRow final : public EnvironmentWidget {
@@ -69,6 +73,7 @@ private:
     std::function<void(int64_t)> chooseYear_;
     StampSheet* sheet_ = nullptr;
     QAbstractButton* chevron_ = nullptr;
+    std::vector<QPointer<StampView>> shadowed_;
 };
 
 } // namespace stridelog

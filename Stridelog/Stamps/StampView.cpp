@@ -349,6 +349,13 @@ QString spokenLabel(const StampSheetModel::Stamp& stamp, const ChallengeFormat& 
 
 // --- View ------------------------------------------------------------------------------------------
 
+namespace {
+QColor rgbOf(std::uint32_t packed)
+{
+    return QColor(int((packed >> 16) & 0xFF), int((packed >> 8) & 0xFF), int(packed & 0xFF));
+}
+} // namespace
+
 StampView::StampView(StampArt art, StampLook look, double width, bool shadow, QWidget* parent)
     : EnvironmentWidget(parent)
     , art_(std::move(art))
@@ -359,6 +366,15 @@ StampView::StampView(StampArt art, StampLook look, double width, bool shadow, QW
     setObjectName(QStringLiteral("stampView"));
     Accessibility::setHidden(this);
     setFixedSize(sizeHint());
+    if (shadow_) {
+        // The paper's shadow, as the look shows the paper: whole when
+        // collected, grey at 0.4 while filling or missed, none without paper.
+        const double s = width_ / 200;
+        const double seen = look_.kind == StampLook::Case::collected ? 1
+            : (look_.kind == StampLook::Case::filling || look_.kind == StampLook::Case::missed) ? 0.4
+                                                                                                 : 0;
+        cast_ = { 0.28 * seen, 6 * s, 5 * s };
+    }
 }
 
 QSize StampView::sizeHint() const
@@ -366,10 +382,49 @@ QSize StampView::sizeHint() const
     return { int(std::ceil(width_)), int(std::ceil(width_ * 1.25)) };
 }
 
+void StampView::setCastShadow(CastShadow shadow)
+{
+    cast_ = shadow;
+    if (parentWidget())
+        parentWidget()->update();
+}
+
+void StampView::paintCastShadow(QPainter& painter, const QWidget* host) const
+{
+    if (!(cast_.opacity > 0) || !isVisibleTo(host))
+        return;
+    // The stamp's drawing under a shadow is its paper: every look that can
+    // cast one (a collected stamp) fills the whole outline.
+    const QPointF at = mapTo(host, QPoint(0, 0));
+    painter.save();
+    painter.translate(at);
+    orv::ORVDrawing::paintShadows(painter, StampShape::path(QRectF(0, 0, width_, width_ * 1.25)),
+        rgbOf(StampPainter::paper),
+        { orv::ORVDrawing::Shadow { QColor::fromRgbF(0, 0, 0, float(cast_.opacity)), cast_.radius,
+            QPointF(0, cast_.down) } });
+    painter.restore();
+}
+
+void StampView::paintCastShadows(QPainter& painter, const QWidget* host)
+{
+    // The view has no meta-object of its own, so the cast is the language's.
+    for (const QWidget* widget : host->findChildren<QWidget*>())
+        if (const auto* view = dynamic_cast<const StampView*>(widget))
+            view->paintCastShadow(painter, host);
+}
+
 void StampView::paintEvent(QPaintEvent*)
 {
+    // The shadow, its own included, would be cut off at the view's edge:
+    // the host casts it (paintCastShadow).
     QPainter painter(this);
-    StampPainter::paint(painter, QPointF(0, 0), art_, look_, width_, shadow_, environment());
+    StampPainter::paint(painter, QPointF(0, 0), art_, look_, width_, false, environment());
+}
+
+void StampShadowHost::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    StampView::paintCastShadows(painter, this);
 }
 
 } // namespace stridelog

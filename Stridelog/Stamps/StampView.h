@@ -91,9 +91,30 @@ QString spokenLabel(const StampSheetModel::Stamp& stamp, const ChallengeFormat& 
 
 class StampView final : public EnvironmentWidget {
 public:
+    // A drop shadow a host gives the stamp's drawing (its own shadow off):
+    // black at `opacity`, blurred by `radius`, moved `down`.
+    struct CastShadow {
+        double opacity = 0;
+        double radius = 0;
+        double down = 0;
+        bool operator==(const CastShadow&) const = default;
+    };
+
     StampView(StampArt art, StampLook look, double width, bool shadow, QWidget* parent = nullptr);
     QSize sizeHint() const override;
     const StampLook& look() const { return look_; }
+
+    // The shadow falls outside the view's own bounds, so the host paints it
+    // behind the view (paintCastShadow) from its own paint event. A stamp
+    // made with its own shadow casts that one (black 0.28, blurred 6 and
+    // moved 5 design units, faded with the look) until a host sets another.
+    void setCastShadow(CastShadow shadow);
+    const CastShadow& castShadow() const { return cast_; }
+    // Paints the cast shadow into `host`'s painter, where the view lies
+    // within `host`; nothing while the view is hidden or the opacity is 0.
+    void paintCastShadow(QPainter& painter, const QWidget* host) const;
+    // The cast shadows of every stamp inside `host`.
+    static void paintCastShadows(QPainter& painter, const QWidget* host);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -103,6 +124,16 @@ private:
     StampLook look_;
     double width_;
     bool shadow_;
+    CastShadow cast_;
+};
+
+// A plain container of stamps that paints the shadows they cast (a gallery).
+class StampShadowHost : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 };
 
 } // namespace stridelog

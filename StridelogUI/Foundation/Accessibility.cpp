@@ -1,5 +1,6 @@
 #include "StridelogUI/Foundation/Accessibility.h"
 
+#include <QAbstractButton>
 #include <QAccessibleWidget>
 #include <QStringList>
 #include <QVariant>
@@ -40,6 +41,22 @@ public:
         if (t == QAccessible::Value)
             return value(widget());
         return QAccessibleWidget::text(t);
+    }
+    // A painted button given a role of its own still presses like a click.
+    QStringList actionNames() const override
+    {
+        if (const auto* button = qobject_cast<QAbstractButton*>(widget()))
+            return button->isEnabled() ? QStringList { pressAction() } : QStringList {};
+        return QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString& name) override
+    {
+        if (auto* button = qobject_cast<QAbstractButton*>(widget())) {
+            if (name == pressAction() && button->isEnabled())
+                button->click();
+            return;
+        }
+        QAccessibleWidget::doAction(name);
     }
 };
 

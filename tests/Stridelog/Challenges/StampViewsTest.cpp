@@ -1,8 +1,10 @@
 // The stamps: the perforated outline (centres, placement, collapse), the art
 // resolution, tints and level line, looks from badge states and spoken
-// labels, the row's texts and rows of six, a stamp drawn offscreen at its
-// level, the row's binding on the month tab through the state's year, and
-// the unfolded sheet scrolled into a short window's view.
+// labels, the row's texts and rows of six, the shadows the row and sheet
+// cast, the header's gap, what a screen reader is told, where a click
+// toggles, the open and close motion, a stamp drawn offscreen at its level,
+// the row's binding on the month tab through the state's year, and the
+// unfolded sheet scrolled into a short window's view.
 #include "Stridelog/Challenges/ChallengeFixtures.h"
 #include "Stridelog/Challenges/ChallengesPage.h"
 #include "Stridelog/Challenges/ChallengesScreenState.h"
@@ -19,6 +21,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QVBoxLayout>
+#include <QVariantAnimation>
 
 #include <gtest/gtest.h>
 
@@ -251,6 +255,269 @@ TEST(StampRowTest, TheSheetsGridIsCentred)
                     }
             ASSERT_GE(right, 0);
             EXPECT_NEAR(left, image.width() - 1 - right, 6) << count << " at " << width;
+        }
+    }
+}
+
+// The stamps drawn inside a view (they have no meta-object of their own).
+std::vector<StampView*> stampsIn(QWidget* host)
+{
+    std::vector<StampView*> found;
+    for (QWidget* widget : host->findChildren<QWidget*>())
+        if (auto* view = dynamic_cast<StampView*>(widget))
+            found.push_back(view);
+    return found;
+}
+
+// A sheet of 2027 from the fixtures, its fields then set by the case.
+StampSheetModel fixtureSheet()
+{
+    UIFixtures fixtures = UIFixtures::standard();
+    fixtures.now = ChallengeFixtures::now(ChallengeFixtures::Sample::progress, fixtures.calendar);
+    auto state = ChallengeFixtures::make(ChallengeFixtures::Sample::progress, fixtures, Localizer::defaults(), true,
+        ChallengeNotificationAuthorization::authorized, true);
+    StampSheetModel model = state->page()->stamps;
+    model.year = 2027;
+    model.years = { 2027 };
+    model.stamps.clear();
+    model.collected = 0;
+    model.current.reset();
+    model.collectedBefore.clear();
+    return model;
+}
+
+// The stamps in the row and sheet draw without their own shadow; each host
+// casts a softer one of its own, and only behind a collected stamp.
+TEST(StampRowTest, CollectedStampsCastTheHostsShadow)
+{
+    StampSheetModel model = fixtureSheet();
+    model.stamps = stamps(12, 3);
+    model.collected = 3;
+    model.current = model.stamps[3];
+    model.current->state = BadgeState::thisMonth(ChallengeLevel::base, 1);
+    model.collectedBefore = { model.stamps[0], model.stamps[1] };
+    using Shadow = StampView::CastShadow;
+    {
+        StampRow row(model, Binding<bool>::constant(false), nullptr);
+        QWidget* current = row.findChild<QWidget*>(QStringLiteral("currentStamp"));
+        ASSERT_NE(current, nullptr);
+        EXPECT_EQ(static_cast<StampView*>(current)->castShadow(), (Shadow { 0.18, 3, 2 }));
+        QWidget* strip = row.findChild<QWidget*>(QStringLiteral("collectedStrip"));
+        ASSERT_NE(strip, nullptr);
+        const std::vector<StampView*> small = stampsIn(strip);
+        ASSERT_EQ(small.size(), 2u);
+        for (StampView* view : small)
+            EXPECT_EQ(view->castShadow(), (Shadow { 0.14, 1.5, 1 }));
+        model.current->state = BadgeState::thisMonth(ChallengeLevel::none, 0.5);
+        StampRow pending(model, Binding<bool>::constant(false), nullptr);
+        EXPECT_EQ(dynamic_cast<StampView*>(pending.findChild<QWidget*>(QStringLiteral("currentStamp")))->castShadow().opacity,
+            0);
+    }
+
+    StampSheet sheet(model, nullptr);
+    sheet.resize(900, sheet.sizeHint().height());
+    sheet.show();
+    QApplication::processEvents();
+    const QList<QWidget*> cells = sheet.findChildren<QWidget*>(QStringLiteral("stampCell"));
+    ASSERT_EQ(cells.size(), 12);
+    const QImage image = sheet.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    // Just below a stamp's bottom edge, between two perforation notches.
+    const auto below = [&](int index) {
+        StampView* view = stampsIn(cells[index]).at(0);
+        const QPoint at = view->mapTo(&sheet, QPoint(int(view->width() * 106.25 / 200), view->height() + 1));
+        return qGray(image.pixel(at));
+    };
+    for (int i = 0; i < 12; ++i) {
+        const bool collected = i < 3;
+        EXPECT_EQ(stampsIn(cells[i]).at(0)->castShadow(), (collected ? Shadow { 0.16, 3, 2 } : Shadow { 0, 3, 2 }))
+            << i;
+    }
+    // The shadow shows below the collected stamp (its view does not cut it
+    // off), and nothing below a stamp still to come.
+    EXPECT_LT(below(0), below(11) - 6);
+}
+
+// The header keeps the title and the count apart, at least 8 besides the
+// 12 on each side of the gap, however narrow the sheet.
+TEST(StampRowTest, TheHeaderKeepsItsGap)
+{
+    StampSheetModel model = fixtureSheet();
+    StampSheet sheet(model, nullptr);
+    sheet.resize(sheet.minimumSizeHint().width(), sheet.sizeHint().height());
+    sheet.show();
+    QApplication::processEvents();
+    QWidget* title = sheet.findChild<QWidget*>(QStringLiteral("stampSheetTitle"));
+    QWidget* count = sheet.findChild<QWidget*>(QStringLiteral("stampSheetCount"));
+    ASSERT_TRUE(title && count);
+    EXPECT_EQ(count->accessibleName(), QStringLiteral("0 of 0 stamps"));
+    auto* header = sheet.layout()->itemAt(0)->layout();
+    ASSERT_NE(header, nullptr);
+    EXPECT_GE(header->minimumSize().width(), title->minimumSizeHint().width() + count->minimumSizeHint().width() + 32);
+    sheet.resize(header->minimumSize().width(), sheet.height());
+    QApplication::processEvents();
+    EXPECT_GE(count->geometry().left() - title->geometry().right() - 1, 32);
+}
+
+// What a screen reader is told: each cell and the row's current stamp as
+// one element read by its label, the headline block as one, and the chevron
+// as a button named by the sheet with its count as the value, selected
+// while open and pressed like a click.
+TEST(StampRowTest, WhatAScreenReaderIsTold)
+{
+    StampSheetModel model = fixtureSheet();
+    model.stamps = stamps(12, 3);
+    model.collected = 3;
+    model.current = model.stamps[3];
+    model.current->state = BadgeState::thisMonth(ChallengeLevel::none, 0.4);
+    bool open = true;
+    StampRow row(model, Binding<bool>([&] { return open; }, [&](const bool& value) { open = value; }), nullptr);
+    row.show();
+    QApplication::processEvents();
+
+    const auto spoken = [](QWidget* widget) { return QAccessible::queryAccessibleInterface(widget); };
+    QWidget* current = row.findChild<QWidget*>(QStringLiteral("currentStamp"));
+    ASSERT_NE(current, nullptr);
+    EXPECT_FALSE(spoken(current)->state().invisible);
+    EXPECT_EQ(spoken(current)->role(), QAccessible::StaticText);
+    EXPECT_EQ(spoken(current)->text(QAccessible::Name), QStringLiteral("April stamp, not collected yet"));
+
+    QWidget* block = row.findChild<QWidget*>(QStringLiteral("stampHeadlineBlock"));
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(spoken(block)->text(QAccessible::Name),
+        QStringLiteral("Finish to collect the April stamp, Each month has its own stamp. Your first is waiting."));
+    for (QWidget* text : block->findChildren<QWidget*>())
+        EXPECT_TRUE(spoken(text)->state().invisible);
+
+    ASSERT_NE(row.sheet(), nullptr);
+    const QList<QWidget*> cells = row.sheet()->findChildren<QWidget*>(QStringLiteral("stampCell"));
+    ASSERT_EQ(cells.size(), 12);
+    EXPECT_EQ(spoken(cells[0])->role(), QAccessible::StaticText);
+    EXPECT_EQ(spoken(cells[0])->text(QAccessible::Name), QStringLiteral("January stamp, collected"));
+    EXPECT_EQ(spoken(cells[11])->text(QAccessible::Name), QStringLiteral("December stamp, not collected yet"));
+    for (QWidget* inner : cells[0]->findChildren<QWidget*>())
+        EXPECT_TRUE(spoken(inner)->state().invisible);
+
+    QAccessibleInterface* chevron = spoken(row.chevron());
+    EXPECT_EQ(chevron->role(), QAccessible::Button);
+    EXPECT_EQ(chevron->text(QAccessible::Name), QStringLiteral("Your 2027 stamp sheet"));
+    EXPECT_EQ(chevron->text(QAccessible::Value), QStringLiteral("3 of 12 stamps"));
+    EXPECT_TRUE(chevron->state().selected);
+    ASSERT_NE(chevron->actionInterface(), nullptr);
+    chevron->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_FALSE(open);
+}
+
+// A click anywhere on the summary line opens or closes the sheet, its
+// stamps and texts included; a click inside the open sheet does not.
+TEST(StampRowTest, TheWholeSummaryLineToggles)
+{
+    StampSheetModel model = fixtureSheet();
+    model.stamps = stamps(12, 3);
+    model.collected = 3;
+    model.current = model.stamps[3];
+    model.collectedBefore = { model.stamps[0], model.stamps[1] };
+    for (const char* name : { "currentStamp", "stampHeadline", "collectedStrip", "stampSheetToggle" }) {
+        bool open = false;
+        StampRow row(model, Binding<bool>([&] { return open; }, [&](const bool& value) { open = value; }), nullptr);
+        row.resize(900, row.sizeHint().height());
+        row.show();
+        QApplication::processEvents();
+        QWidget* target = row.findChild<QWidget*>(QString::fromLatin1(name));
+        ASSERT_NE(target, nullptr) << name;
+        QTest::mouseClick(target, Qt::LeftButton, {}, target->rect().center());
+        EXPECT_TRUE(open) << name;
+    }
+    bool open = true;
+    StampRow row(model, Binding<bool>([&] { return open; }, [&](const bool& value) { open = value; }), nullptr);
+    row.resize(900, row.sizeHint().height());
+    row.show();
+    QApplication::processEvents();
+    ASSERT_NE(row.sheet(), nullptr);
+    QWidget* note = row.sheet()->findChild<QWidget*>(QStringLiteral("stampSheetNote"));
+    ASSERT_NE(note, nullptr);
+    QTest::mouseClick(note, Qt::LeftButton, {}, note->rect().center());
+    EXPECT_TRUE(open) << "a click in the sheet closed it";
+}
+
+// Opening and closing the sheet on the month tab move as one 0.22 s
+// ease-in-out change: the sheet comes in from its top edge (shown from
+// nothing to its whole height) and leaves the same way; with reduced motion
+// both happen at once.
+TEST(StampRowTest, OpeningAndClosingMoveUnlessMotionIsReduced)
+{
+    for (const MotionLevel level : { MotionLevel::full, MotionLevel::reduced }) {
+        UIFixtures fixtures = UIFixtures::standard();
+        fixtures.now = ChallengeFixtures::now(ChallengeFixtures::Sample::done, fixtures.calendar);
+        auto state = ChallengeFixtures::make(ChallengeFixtures::Sample::done, fixtures, Localizer::defaults(), true,
+            ChallengeNotificationAuthorization::authorized, true);
+        state->setTab(ChallengesTab::month);
+        QWidget host;
+        ViewEnvironment environment = ViewEnvironment::standard();
+        environment.displayPreferences.motion = level;
+        ViewEnvironment::set(&host, environment);
+        auto* layout = new QVBoxLayout(&host);
+        auto* page = new ChallengesPage(state);
+        layout->addWidget(page);
+        host.resize(900, 900);
+        host.show();
+        QApplication::processEvents();
+        // What the page made last: a view it let go of is hidden on purpose
+        // (one made just now is shown at the next turn of the event loop).
+        const auto letGo = [](const QWidget* widget) {
+            return widget->isHidden() && widget->testAttribute(Qt::WA_WState_ExplicitShowHide);
+        };
+        const auto shownRow = [&]() -> StampRow* {
+            for (QWidget* widget : page->findChildren<QWidget*>())
+                if (auto* row = dynamic_cast<StampRow*>(widget); row && !letGo(row) && !letGo(row->parentWidget()))
+                    return row;
+            return nullptr;
+        };
+        const auto unfold = [&]() -> QWidget* {
+            StampRow* row = shownRow();
+            if (!row)
+                return nullptr;
+            for (QWidget* found : row->findChildren<QWidget*>(QStringLiteral("stampSheetUnfold")))
+                if (!letGo(found))
+                    return found;
+            return nullptr;
+        };
+        ASSERT_NE(shownRow(), nullptr);
+        const bool moves = level == MotionLevel::full;
+
+        shownRow()->toggle();
+        ASSERT_TRUE(state->stampSheetYear());
+        ASSERT_NE(shownRow(), nullptr);
+        ASSERT_NE(shownRow()->sheet(), nullptr) << "the open row holds the sheet at once";
+        if (moves) {
+            QWidget* coming = unfold();
+            ASSERT_NE(coming, nullptr);
+            auto* change = coming->findChild<QVariantAnimation*>();
+            ASSERT_NE(change, nullptr);
+            EXPECT_EQ(change->duration(), 220);
+            EXPECT_EQ(change->easingCurve().type(), QEasingCurve::InOutQuad);
+            QWidget* part = coming->findChild<QWidget*>(QStringLiteral("stampSheetPart"));
+            ASSERT_NE(part, nullptr);
+            const int full = part->heightForWidth(coming->width() > 0 ? coming->width() : 800);
+            EXPECT_LT(coming->heightForWidth(800), full) << "the sheet starts out hidden";
+            EXPECT_TRUE(test::eventually([&] {
+                QWidget* now = unfold();
+                return now && now->graphicsEffect() == nullptr && now->heightForWidth(now->width()) > 0
+                    && now->heightForWidth(now->width())
+                    == now->findChild<QWidget*>(QStringLiteral("stampSheetPart"))->heightForWidth(now->width());
+            })) << "the sheet does not come in whole";
+        } else {
+            EXPECT_EQ(unfold(), nullptr) << "reduced motion still moves the sheet";
+        }
+
+        shownRow()->toggle();
+        EXPECT_FALSE(state->stampSheetYear());
+        ASSERT_NE(shownRow(), nullptr);
+        EXPECT_EQ(shownRow()->sheet(), nullptr);
+        if (moves) {
+            EXPECT_NE(unfold(), nullptr) << "the sheet does not leave by moving";
+            EXPECT_TRUE(test::eventually([&] { return unfold() == nullptr; })) << "the leaving sheet stays";
+        } else {
+            EXPECT_EQ(unfold(), nullptr);
         }
     }
 }
