@@ -242,6 +242,8 @@ TEST_P(ScrollSession, TheDaysStatisticRowIsPassedOnAsStored)
     EXPECT_EQ(loader.storedLongestSessionM(), GetParam().stored);
     EXPECT_EQ(loader.model()->longestSessionM, GetParam().shown);
     EXPECT_EQ(loader.model()->longestSession.has_value(), GetParam().shown.has_value());
+    // A past day on screen: the snapshot of the 15th does not replace it.
+    EXPECT_EQ(loader.model(dayKey("2026-10-13"), snapshotOf("2026-10-15T12:00:05Z", 300)), loader.model());
 }
 
 INSTANTIATE_TEST_SUITE_P(Loaders, ScrollSession,
@@ -270,6 +272,28 @@ TEST_F(ScrollLoading, AFailedStatisticReadKeepsTheStoredSession)
     EXPECT_EQ(loader.phase(), LoaderPhase::failed);
     EXPECT_EQ(loader.storedLongestSessionM(), std::optional<double>(0.0));
     EXPECT_EQ(loader.model()->day, dayKey("2026-10-13"));
+}
+
+// Live, the session is the snapshot breakdown's alone: a stored statistic of
+// the day neither stands in for a breakdown without one nor outweighs it.
+TEST_F(ScrollLoading, TheLiveSessionIsTheBreakdownsNotTheStoredOne)
+{
+    StoreDelta delta;
+    delta.dayStats = { DayStat { dayKey("2026-10-15"), 2.5 } };
+    memory->applyNow(delta, ApplyReason::periodic);
+    ScrollLoader loader(context());
+    QCoro::waitFor(loader.load(std::nullopt, Units::metric, english));
+    ASSERT_EQ(loader.model()->longestSessionM, std::optional<double>(2.5));
+
+    const LiveSnapshot longer = snapshotOf("2026-10-15T12:00:05Z", 300);
+    EXPECT_EQ(loader.model(std::nullopt, longer)->longestSessionM, std::optional<double>(4.0));
+
+    LiveSnapshot without = snapshotOf("2026-10-15T12:00:06Z", 300);
+    without.todayHours = DayBreakdown(without.todayHours->day(), without.todayHours->buckets(), {}, std::nullopt);
+    const std::optional<ScrollTabModel> live = loader.model(std::nullopt, without);
+    ASSERT_TRUE(live);
+    EXPECT_FALSE(live->longestSessionM);
+    EXPECT_DOUBLE_EQ(live->metres, 9.0) << "the snapshot's figures, not the stored day's";
 }
 
 class KeyboardLoading : public LoaderStore { };
