@@ -6,6 +6,7 @@
 #include "StridelogWidgetUI/Drawing/Symbols.h"
 #include "StridelogUI/Foundation/Typography.h"
 
+#include <QAccessibleWidget>
 #include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -52,6 +53,110 @@ double widestFaces(const std::vector<TabFace>& tabs)
     }
     const double gaps = tabs.empty() ? 0 : StageTabBarBase::spacing * double(tabs.size() - 1);
     return widest + gaps + 2 * StageTabBarBase::padding;
+}
+
+// One tab as assistive technologies see it: named by its detail, else its
+// title; selected while it is the bar's selection; pressing it picks it.
+class StageTab final : public QAccessibleInterface, public QAccessibleActionInterface {
+public:
+    StageTab(StageTabBarBase* bar, int index)
+        : bar_(bar)
+        , index_(index)
+    {
+    }
+    bool isValid() const override { return bar_ != nullptr && index_ < int(bar_->tabs().size()); }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return bar_->window()->windowHandle(); }
+    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(bar_); }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QString text(QAccessible::Text t) const override
+    {
+        if (t != QAccessible::Name || !isValid())
+            return QString();
+        const TabFace& face = bar_->tabs()[size_t(index_)];
+        return face.detail.value_or(face.title);
+    }
+    void setText(QAccessible::Text, const QString&) override { }
+    QRect rect() const override
+    {
+        const std::vector<double> widths
+            = StageTabBarBase::tabWidths(bar_->tabs(), bar_->selectedIndex(), double(bar_->width()));
+        double x = StageTabBarBase::padding;
+        for (int i = 0; i < index_ && i < int(widths.size()); ++i)
+            x += widths[size_t(i)] + StageTabBarBase::spacing;
+        const double w = index_ < int(widths.size()) ? widths[size_t(index_)] : 0;
+        const QRectF local(x, StageTabBarBase::padding, w, StageTabBarBase::tabHeight);
+        return QRect(bar_->mapToGlobal(local.topLeft().toPoint()), local.size().toSize());
+    }
+    QAccessible::Role role() const override { return QAccessible::PageTab; }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s;
+        s.selectable = true;
+        s.selected = bar_->selectedIndex() == index_;
+        s.disabled = !bar_->isEnabled();
+        return s;
+    }
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this) : nullptr;
+    }
+    QStringList actionNames() const override { return { pressAction() }; }
+    void doAction(const QString& name) override
+    {
+        if (name == pressAction() && isValid())
+            bar_->pick(index_);
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+private:
+    StageTabBarBase* bar_;
+    int index_;
+};
+
+// The bar as a list of tabs labelled by the bar's label.
+class StageTabList final : public QAccessibleWidget {
+public:
+    explicit StageTabList(StageTabBarBase* bar)
+        : QAccessibleWidget(bar, QAccessible::PageTabList)
+    {
+    }
+    ~StageTabList() override
+    {
+        for (const QAccessible::Id id : ids_)
+            QAccessible::deleteAccessibleInterface(id);
+    }
+    int childCount() const override { return int(bar()->tabs().size()); }
+    QAccessibleInterface* child(int index) const override
+    {
+        if (index < 0 || index >= childCount())
+            return nullptr;
+        while (int(ids_.size()) <= index)
+            ids_.push_back(QAccessible::registerAccessibleInterface(new StageTab(bar(), int(ids_.size()))));
+        return QAccessible::accessibleInterface(ids_[size_t(index)]);
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        for (size_t i = 0; i < ids_.size(); ++i) {
+            if (QAccessible::accessibleInterface(ids_[i]) == child)
+                return int(i);
+        }
+        return -1;
+    }
+
+private:
+    StageTabBarBase* bar() const { return static_cast<StageTabBarBase*>(widget()); }
+    mutable std::vector<QAccessible::Id> ids_;
+};
+
+QAccessibleInterface* tabListFactory(const QString&, QObject* object)
+{
+    if (auto* bar = dynamic_cast<StageTabBarBase*>(object))
+        return new StageTabList(bar);
+    return nullptr;
 }
 
 } // namespace
@@ -187,7 +292,11 @@ StageTabBarBase::StageTabBarBase(std::vector<TabFace> tabs, const QString& label
     , tabs_(std::move(tabs))
 {
     setObjectName(QStringLiteral("stageTabBar"));
-    Accessibility::setRole(this, QAccessible::PageTabList);
+    static const bool installed = [] {
+        QAccessible::installFactory(tabListFactory);
+        return true;
+    }();
+    Q_UNUSED(installed);
     setAccessibleName(label);
     setMouseTracking(true);
     // Its natural width where there is room; narrower, the tabs' padding
@@ -206,6 +315,12 @@ QSize StageTabBarBase::minimumSizeHint() const
 {
     const double pads = 2 * minimumTabPadding * double(tabs_.size());
     return QSize(int(std::ceil(widestFaces(tabs_) + pads)), int(tabHeight + 2 * padding));
+}
+
+void StageTabBarBase::selectionShown()
+{
+    QAccessibleEvent event(this, QAccessible::SelectionAdd);
+    QAccessible::updateAccessibility(&event);
 }
 
 bool StageTabBarBase::showsCue() const

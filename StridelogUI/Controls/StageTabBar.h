@@ -83,6 +83,13 @@ public:
     // Whether the focus cue is drawn (focused and a key pressed since).
     bool showsCue() const;
     std::optional<int> tabAt(QPointF point) const;
+    // A pick from outside the pointer and keys (a screen reader's press):
+    // reported like a click.
+    void pick(int index)
+    {
+        if (index >= 0 && index < int(tabs_.size()))
+            report(index);
+    }
     // The slide being shown (live, motion not reduced), else none.
     std::optional<Slide> slide() const;
     QVariantAnimation* animation() const { return motion_.animation(); }
@@ -94,6 +101,8 @@ public:
 protected:
     StageTabBarBase(std::vector<TabFace> tabs, const QString& label, QWidget* parent);
     virtual void report(int index) = 0;
+    // Tells assistive technologies that the selected tab changed.
+    void selectionShown();
 
     void paintEvent(QPaintEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -128,6 +137,7 @@ public:
     void setSelection(Value selection)
     {
         selection_ = std::move(selection);
+        selectionShown();
         update();
     }
 

@@ -43,6 +43,7 @@ QCoro::Task<void> ScrollLoader::load(
     const std::optional<double> longest
         = stat == stats.end() ? std::nullopt : std::optional<double>(stat->longestScrollSessionM);
     days_ = days;
+    storedLongest_ = longest;
     format_ = LiveFormat { units, locale };
     calendar_ = calendar;
     setModel(model_, ScrollTabModel(day, buckets, days, longest, units, calendar, locale));

@@ -19,6 +19,10 @@ public:
     const std::optional<ScrollTabModel>& model() const { return model_; }
     // The stored totals of the seven days ending on the loaded day.
     const std::vector<DayTotal>& days() const { return days_; }
+    // The loaded day's longest scroll session as the store holds it: none
+    // without a statistic row, 0 for a row of 0 m. The model drops a 0, so
+    // only this tells the two apart.
+    const std::optional<double>& storedLongestSessionM() const { return storedLongest_; }
 
     QCoro::Task<void> load(std::optional<DayKey> anchor, Units units, Locale locale, std::stop_token cancel = {});
     std::optional<ScrollTabModel> model(const std::optional<DayKey>& anchor, const std::optional<LiveSnapshot>& live);
@@ -28,6 +32,7 @@ public:
 private:
     std::optional<ScrollTabModel> model_;
     std::vector<DayTotal> days_;
+    std::optional<double> storedLongest_;
     std::optional<LiveFormat> format_;
     Calendar calendar_;
     LiveMemo<LiveKey, std::optional<ScrollTabModel>> memo_;

@@ -84,6 +84,35 @@ TEST(StridelogStageTabBar, ReportsClicksAndKeyMovesToItsOwner)
     EXPECT_EQ(reported.size(), 3u) << "nothing left of the first tab";
 }
 
+// A screen reader sees the bar as a list of tabs under the bar's label: each
+// tab named by its detail (else its title), the selection marked, a press
+// reported to the owner like a click.
+TEST(StridelogStageTabBar, ScreenReadersSeeEveryTabAndTheSelection)
+{
+    std::vector<Section> reported;
+    auto* bar = new StridelogStageTabBar<Section>(QStringLiteral("Sections"), sections(), Section::month,
+        [&reported](const Section& s) { reported.push_back(s); });
+    auto hosted = hostLive(bar, 500);
+    QAccessibleInterface* list = accessible(bar);
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->role(), QAccessible::PageTabList);
+    EXPECT_EQ(list->text(QAccessible::Name), QStringLiteral("Sections"));
+    ASSERT_EQ(list->childCount(), 3);
+    EXPECT_EQ(list->child(0)->role(), QAccessible::PageTab);
+    EXPECT_EQ(list->child(0)->text(QAccessible::Name), QStringLiteral("Badges"));
+    EXPECT_EQ(list->child(1)->text(QAccessible::Name), QStringLiteral("The monthly challenge"));
+    EXPECT_FALSE(list->child(0)->state().selected);
+    EXPECT_TRUE(list->child(1)->state().selected);
+    EXPECT_EQ(list->indexOfChild(list->child(2)), 2);
+    EXPECT_TRUE(list->child(2)->rect().left() > list->child(1)->rect().left());
+
+    list->child(2)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(reported, std::vector<Section> { Section::board });
+    bar->setSelection(Section::board);
+    EXPECT_TRUE(list->child(2)->state().selected);
+    EXPECT_FALSE(list->child(1)->state().selected);
+}
+
 // Offered less than its natural width, the bar keeps every tab on it: the
 // tabs' padding gives way (never below its least), and a click on the last
 // tab's middle picks it.

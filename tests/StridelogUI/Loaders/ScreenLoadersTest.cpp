@@ -165,6 +165,28 @@ TEST_F(TodayLoading, ALoaderGoneWhileItsLoadWaitsIsLeftAlone)
     EXPECT_TRUE(runUntil([&] { return load.isReady(); }));
 }
 
+TEST_F(TodayLoading, ListsTheDisplaysSeenInTheNinetyDaysUpToTheDay)
+{
+    DisplaySighting edge;
+    edge.key = DisplayKey(QStringLiteral("uuid:EDGE"));
+    edge.name = QStringLiteral("Edge");
+    edge.day = dayKey("2026-07-17"); // 90 days before the 15th
+    DisplaySighting older = edge;
+    older.key = DisplayKey(QStringLiteral("uuid:OLDER"));
+    older.name = QStringLiteral("Older");
+    older.day = dayKey("2026-07-16");
+    memory->upsertDisplay(edge);
+    memory->upsertDisplay(older);
+    TodayLoader loader(context());
+    QCoro::waitFor(loader.load(std::nullopt, keysCounting, Units::metric, english));
+    ASSERT_EQ(loader.phase(), LoaderPhase::loaded);
+    std::vector<DisplayKey> keys;
+    for (const DisplayRecord& record : loader.displays())
+        keys.push_back(record.key);
+    EXPECT_NE(std::ranges::find(keys, edge.key), keys.end());
+    EXPECT_EQ(std::ranges::find(keys, older.key), keys.end());
+}
+
 class ScrollLoading : public LoaderStore { };
 
 TEST_F(ScrollLoading, KeepsTheSevenDaysEndingOnTheDay)
@@ -193,6 +215,85 @@ TEST_F(ScrollLoading, TheLiveModelTakesTheSnapshotsSessionAndFigures)
     EXPECT_EQ(live->longestSessionM, std::optional<double>(4.0));
     // The kept days still hold the 13th.
     EXPECT_EQ(live->last7Days.size(), 7u);
+}
+
+// The day's statistic row as the loader reads it: no row is no session, a
+// row of 0 m is passed on as 0 (and the model, which shows only a session
+// above 0, drops it); a row of a neighbouring day is never the loaded day's.
+struct SessionCase {
+    const char* name;
+    std::vector<DayStat> rows;
+    std::optional<double> stored;
+    std::optional<double> shown;
+};
+
+class ScrollSession : public LoaderStore, public ::testing::WithParamInterface<SessionCase> { };
+
+TEST_P(ScrollSession, TheDaysStatisticRowIsPassedOnAsStored)
+{
+    StoreDelta delta;
+    delta.dayStats = GetParam().rows;
+    memory->applyNow(delta, ApplyReason::periodic);
+    ScrollLoader loader(context());
+    QCoro::waitFor(loader.load(dayKey("2026-10-13"), Units::metric, english));
+    ASSERT_EQ(loader.phase(), LoaderPhase::loaded);
+    ASSERT_TRUE(loader.model());
+    EXPECT_EQ(loader.model()->day, dayKey("2026-10-13"));
+    EXPECT_EQ(loader.storedLongestSessionM(), GetParam().stored);
+    EXPECT_EQ(loader.model()->longestSessionM, GetParam().shown);
+    EXPECT_EQ(loader.model()->longestSession.has_value(), GetParam().shown.has_value());
+    // A past day on screen: the snapshot of the 15th does not replace it.
+    EXPECT_EQ(loader.model(dayKey("2026-10-13"), snapshotOf("2026-10-15T12:00:05Z", 300)), loader.model());
+}
+
+INSTANTIATE_TEST_SUITE_P(Loaders, ScrollSession,
+    ::testing::Values(SessionCase { "NoRow", {}, std::nullopt, std::nullopt },
+        SessionCase { "ZeroRow", { DayStat { dayKey("2026-10-13"), 0.0 } }, 0.0, std::nullopt },
+        SessionCase { "Session", { DayStat { dayKey("2026-10-13"), 2.5 } }, 2.5, 2.5 },
+        SessionCase { "OnlyNeighbours",
+            { DayStat { dayKey("2026-10-12"), 3.0 }, DayStat { dayKey("2026-10-14"), 4.0 } }, std::nullopt,
+            std::nullopt },
+        SessionCase { "ZeroAmongNeighbours",
+            { DayStat { dayKey("2026-10-12"), 3.0 }, DayStat { dayKey("2026-10-13"), 0.0 },
+                DayStat { dayKey("2026-10-14"), 4.0 } },
+            0.0, std::nullopt }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ScrollLoading, AFailedStatisticReadKeepsTheStoredSession)
+{
+    StoreDelta delta;
+    delta.dayStats = { DayStat { dayKey("2026-10-13"), 0.0 } };
+    memory->applyNow(delta, ApplyReason::periodic);
+    ScrollLoader loader(context());
+    QCoro::waitFor(loader.load(dayKey("2026-10-13"), Units::metric, english));
+    ASSERT_EQ(loader.storedLongestSessionM(), std::optional<double>(0.0));
+    store->failNextReads(1, RecordingStore::Read::dayStats);
+    QCoro::waitFor(loader.load(std::nullopt, Units::metric, english));
+    EXPECT_EQ(loader.phase(), LoaderPhase::failed);
+    EXPECT_EQ(loader.storedLongestSessionM(), std::optional<double>(0.0));
+    EXPECT_EQ(loader.model()->day, dayKey("2026-10-13"));
+}
+
+// Live, the session is the snapshot breakdown's alone: a stored statistic of
+// the day neither stands in for a breakdown without one nor outweighs it.
+TEST_F(ScrollLoading, TheLiveSessionIsTheBreakdownsNotTheStoredOne)
+{
+    StoreDelta delta;
+    delta.dayStats = { DayStat { dayKey("2026-10-15"), 2.5 } };
+    memory->applyNow(delta, ApplyReason::periodic);
+    ScrollLoader loader(context());
+    QCoro::waitFor(loader.load(std::nullopt, Units::metric, english));
+    ASSERT_EQ(loader.model()->longestSessionM, std::optional<double>(2.5));
+
+    const LiveSnapshot longer = snapshotOf("2026-10-15T12:00:05Z", 300);
+    EXPECT_EQ(loader.model(std::nullopt, longer)->longestSessionM, std::optional<double>(4.0));
+
+    LiveSnapshot without = snapshotOf("2026-10-15T12:00:06Z", 300);
+    without.todayHours = DayBreakdown(without.todayHours->day(), without.todayHours->buckets(), {}, std::nullopt);
+    const std::optional<ScrollTabModel> live = loader.model(std::nullopt, without);
+    ASSERT_TRUE(live);
+    EXPECT_FALSE(live->longestSessionM);
+    EXPECT_DOUBLE_EQ(live->metres, 9.0) << "the snapshot's figures, not the stored day's";
 }
 
 class KeyboardLoading : public LoaderStore { };
