@@ -285,6 +285,7 @@ ChallengePreviewHero::ChallengePreviewHero(DayKey starts, ResolvedChallenge upco
         env.localizer(S::previewFirstStarts, { format.dayText(starts, ChallengeFormat::MonthStyle::wide) }),
         T::serif(30, QFont::Medium), primary);
     title->setObjectName(QStringLiteral("previewTitle"));
+    Accessibility::setRole(title, QAccessible::Heading);
     addWithTop(column, title, 12);
     auto* name = new ComparisonLine(MonthCardRules::displayName(definition, env.localizer), 20);
     name->setObjectName(QStringLiteral("previewName"));
@@ -356,6 +357,7 @@ PersonalGoalSheet::PersonalGoalSheet(ChallengeMetric metric, double target, std:
     column->setSpacing(14);
     auto* title = new ColoredText(env.localizer(S::goalTitle), T::system(15, QFont::Bold), primary);
     title->setObjectName(QStringLiteral("goalTitle"));
+    Accessibility::setRole(title, QAccessible::Heading);
     column->addWidget(title);
 
     auto* fieldRow = new QHBoxLayout;
@@ -565,6 +567,7 @@ MonthCard::MonthCard(const ChallengesPageModel& page, std::shared_ptr<Challenges
     const QString name = MonthCardRules::displayName(definition, t);
     auto* nameText = new BlockText(name, T::serif(30, QFont::Medium), primary);
     nameText->setObjectName(QStringLiteral("challengeName"));
+    Accessibility::setRole(nameText, QAccessible::Heading);
     nameText->setAccessibleName(name);
     addWithTop(column, nameText, 6);
     for (const QString& note : MonthCardRules::ruleNotes(*hero, format)) {
@@ -651,7 +654,7 @@ MonthCard::MonthCard(const ChallengesPageModel& page, std::shared_ptr<Challenges
             auto* labels = new QVBoxLayout;
             labels->setSpacing(1);
             auto* goalTitle = new ColoredText(t(S::goalTitle), T::system(13), primary);
-            goalTitle->setObjectName(QStringLiteral("goalTitle"));
+            goalTitle->setObjectName(QStringLiteral("goalRowTitle"));
             labels->addWidget(goalTitle);
             QStringList spoken { t(S::goalTitle) };
             QWidget* reachedText = nullptr;

@@ -236,3 +236,29 @@ TEST(MonthCardAccessibility, AGoalNotSetKeepsItsTitleAndButton)
 }
 
 } // namespace month_card_facts_test
+
+namespace month_card_facts_test {
+
+// The titles of the month views are read as headings: the challenge's name
+// on the card, the preview's title and the goal sheet's title.
+TEST(MonthCardAccessibility, TitlesAreHeadings)
+{
+    const Card progress = cardIn(english, ChallengeFixtures::Sample::progress, 1100);
+    const Card preview = cardIn(english, ChallengeFixtures::Sample::preview, 1100);
+    PersonalGoalSheet sheet(ChallengeMetric::pointer, 15000, std::nullopt, Units::metric, [](std::optional<double>) {}, [] {});
+    struct Title {
+        const QWidget* root;
+        const char* name;
+    };
+    for (const Title& title : { Title { progress.card, "challengeName" }, Title { preview.card, "previewTitle" },
+             Title { &sheet, "goalTitle" } }) {
+        QWidget* widget = title.root->findChild<QWidget*>(QString::fromLatin1(title.name));
+        ASSERT_NE(widget, nullptr) << title.name;
+        QAccessibleInterface* ax = QAccessible::queryAccessibleInterface(widget);
+        ASSERT_NE(ax, nullptr) << title.name;
+        EXPECT_EQ(ax->role(), QAccessible::Heading) << title.name;
+        EXPECT_FALSE(ax->text(QAccessible::Name).isEmpty()) << title.name;
+    }
+}
+
+} // namespace month_card_facts_test
