@@ -264,7 +264,11 @@ ChallengeKicker::ChallengeKicker(QString glyph, QString text, bool isEncore, QWi
         row->addWidget(new EncorePill(encore), 0, Qt::AlignVCenter);
         spoken += QStringLiteral(", ") + encore;
     }
+    // One element: the text, then "Encore"; the glyph is not read.
+    Accessibility::setRole(this, QAccessible::StaticText);
     setAccessibleName(spoken);
+    for (QWidget* child : findChildren<QWidget*>())
+        Accessibility::setHidden(child);
 }
 
 ChallengePreviewHero::ChallengePreviewHero(DayKey starts, ResolvedChallenge upcoming, Units units, QWidget* parent)
@@ -626,6 +630,9 @@ MonthCard::MonthCard(const ChallengesPageModel& page, std::shared_ptr<Challenges
         labels->addWidget(
             new ColoredText(format.dayText(last, ChallengeFormat::MonthStyle::abbreviated), labelFont, secondary));
         roadColumn->addLayout(labels);
+        // Left out as a whole: the facts below say the same in words.
+        for (QWidget* child : road->findChildren<QWidget*>())
+            Accessibility::setHidden(child);
         addWithTop(column, road, 10);
     }
 

@@ -262,3 +262,42 @@ TEST(MonthCardAccessibility, TitlesAreHeadings)
 }
 
 } // namespace month_card_facts_test
+
+namespace month_card_facts_test {
+
+// The kicker is one element: its text, then "Encore" for an encore month.
+TEST(MonthCardAccessibility, TheKickerReadsItsTextThenEncore)
+{
+    for (const bool encore : { false, true }) {
+        const Card made = cardIn(english, ChallengeFixtures::Sample::encore, 1100, [encore](ChallengesPageModel& page) {
+            if (auto* hero = std::get_if<ChallengesPageModel::Hero>(&page.content))
+                hero->isEncore = encore;
+        });
+        // The kicker has no meta-object of its own: found by its name.
+        auto* kicker = static_cast<ChallengeKicker*>(made.card->findChild<QWidget*>(QStringLiteral("challengeKicker")));
+        ASSERT_NE(kicker, nullptr);
+        ASSERT_EQ(kicker->isEncore(), encore);
+        QAccessibleInterface* ax = QAccessible::queryAccessibleInterface(kicker);
+        ASSERT_NE(ax, nullptr);
+        EXPECT_EQ(ax->role(), QAccessible::StaticText);
+        const QString expected = encore ? kicker->text() + QStringLiteral(", Encore") : kicker->text();
+        EXPECT_EQ(ax->text(QAccessible::Name), expected);
+        EXPECT_TRUE(elementsBelow(kicker).empty()) << "the kicker's text or pill is read again on its own";
+    }
+}
+
+} // namespace month_card_facts_test
+
+namespace month_card_facts_test {
+
+// The road under the figure and its day labels are left out as a whole.
+TEST(MonthCardAccessibility, TheRoadBlockIsLeftOut)
+{
+    const Card made = cardIn(english, ChallengeFixtures::Sample::progress, 1100);
+    QWidget* road = made.card->findChild<QWidget*>(QStringLiteral("monthRoadBlock"));
+    ASSERT_NE(road, nullptr);
+    EXPECT_TRUE(QAccessible::queryAccessibleInterface(road)->state().invisible);
+    EXPECT_TRUE(elementsBelow(road).empty()) << "a day label or the even split is read on its own";
+}
+
+} // namespace month_card_facts_test
