@@ -296,6 +296,40 @@ TEST(ChallengesSurfacesTest, AnswersFromTheStateAndFallsBackWithoutIt)
     EXPECT_TRUE(surfaces.toolbarSubtitle());
 }
 
+// The badges tab's share card: the badge whose sheet is open when it can be
+// shared, else the first shareable badge, and none without one; the spoken
+// sidebar value says when new badges wait.
+TEST(ChallengesSurfacesTest, TheBadgesTabOffersTheOpenBadgeOrTheFirstShareable)
+{
+    const auto state = fixtureState(ChallengeFixtures::Sample::progress);
+    ChallengesSurfaces surfaces { ChallengesHandle(state) };
+    state->setTab(ChallengesTab::badges);
+    const QStringList shareable = BadgeShareModel::shareable(state->badgeProgress());
+    ASSERT_GE(shareable.size(), 2);
+    EXPECT_EQ(surfaces.currentShareCard(), ShareCardType::badge(shareable.front()));
+    state->setSheetBadge(shareable[1]);
+    EXPECT_EQ(surfaces.currentShareCard(), ShareCardType::badge(shareable[1])) << "the open sheet's badge wins";
+    std::optional<QString> locked;
+    for (const BadgeProgress& p : state->badgeProgress())
+        if (!p.isEarned() && !p.isHidden)
+            locked = p.id;
+    ASSERT_TRUE(locked);
+    state->setSheetBadge(locked);
+    EXPECT_EQ(surfaces.currentShareCard(), ShareCardType::badge(shareable.front()))
+        << "a sheet that cannot be shared gives the first shareable badge";
+    state->setSheetBadge(std::nullopt);
+
+    const auto empty = fixtureState(ChallengeFixtures::Sample::progress, std::nullopt, ChallengeFixtures::BadgeSample::empty);
+    empty->setTab(ChallengesTab::badges);
+    ASSERT_TRUE(BadgeShareModel::shareable(empty->badgeProgress()).isEmpty());
+    EXPECT_FALSE(ChallengesSurfaces(ChallengesHandle(empty)).currentShareCard());
+
+    const auto newOne = fixtureState(ChallengeFixtures::Sample::progress, std::nullopt, ChallengeFixtures::BadgeSample::newOne);
+    const std::optional<SidebarValue> value = ChallengesSurfaces(ChallengesHandle(newOne)).sidebarValue();
+    ASSERT_TRUE(value);
+    EXPECT_TRUE(value->spoken.endsWith(QStringLiteral(", New badges"))) << value->spoken.toStdString();
+}
+
 // --- Settings rows, drawn --------------------------------------------------------------------------
 
 TEST(ChallengeSettingsRowsTest, DeniedNoteOnlyWhileWantedAndDenied)
