@@ -296,6 +296,36 @@ TEST(ChallengesSurfacesTest, AnswersFromTheStateAndFallsBackWithoutIt)
     EXPECT_TRUE(surfaces.toolbarSubtitle());
 }
 
+// The months offered for sharing: those whose result reached at least the
+// base level, newest first; a month below it has no card, and a card shows
+// the month's own standing only.
+TEST(ChallengesScreenStateTest, ShareMonthsNewestFirstAndOnlyReachedOnes)
+{
+    const auto state = fixtureState(ChallengeFixtures::Sample::done);
+    ASSERT_FALSE(state->shareInputs().empty());
+    const ChallengeShareInput model = state->shareInputs().begin()->second;
+    auto input = [&model](const char* text, ChallengeLevel level) {
+        ChallengeShareInput copy = model;
+        copy.result.month = month(text);
+        copy.result.level = level;
+        copy.challenge.month = month(text);
+        return std::make_pair(month(text), copy);
+    };
+    state->setShareInputs({ input("2026-12", ChallengeLevel::base), input("2027-04", ChallengeLevel::none),
+        input("2027-03", ChallengeLevel::stretch) });
+    state->setStandings({ { month("2027-03"), ChallengeShareModel::Standing { 20, 1842 } } });
+    EXPECT_EQ(state->shareMonths(), (std::vector<MonthKey> { month("2027-03"), month("2026-12") }));
+    const ChallengeShareModel::Options options { false, false, true };
+    EXPECT_FALSE(state->shareModel(month("2027-04"), ShareCardFormat::square, options));
+    EXPECT_FALSE(state->shareModel(month("2027-05"), ShareCardFormat::square, options));
+    const std::optional<ChallengeShareModel> ranked = state->shareModel(month("2027-03"), ShareCardFormat::square, options);
+    ASSERT_TRUE(ranked);
+    EXPECT_EQ(ranked->percentilePill, std::optional<int64_t>(20));
+    const std::optional<ChallengeShareModel> unranked = state->shareModel(month("2026-12"), ShareCardFormat::square, options);
+    ASSERT_TRUE(unranked);
+    EXPECT_FALSE(unranked->percentilePill) << "another month's standing is not this month's";
+}
+
 // The badges tab's share card: the badge whose sheet is open when it can be
 // shared, else the first shareable badge, and none without one; the spoken
 // sidebar value says when new badges wait.
