@@ -384,6 +384,21 @@ TEST(ChallengeSettingsRowsTest, DeniedNoteOnlyWhileWantedAndDenied)
         const QImage image = rows.grab().toImage();
         EXPECT_FALSE(image.isNull());
         EXPECT_EQ(rows.findChild<QWidget*>(QStringLiteral("challengeNotificationsDenied")) != nullptr, c.note);
+        if (!c.note)
+            continue;
+        // The note is drawn in the theme's paused colour.
+        QWidget* note = rows.findChild<QWidget*>(QStringLiteral("challengeNotificationsDeniedNote"));
+        ASSERT_NE(note, nullptr);
+        const QColor paused = ViewEnvironment::of(note).theme().paused();
+        const QImage drawn = note->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        bool inPaused = false;
+        for (int y = 0; y < drawn.height() && !inPaused; ++y)
+            for (int x = 0; x < drawn.width() && !inPaused; ++x) {
+                const QColor p = drawn.pixelColor(x, y);
+                inPaused = std::abs(p.red() - paused.red()) < 24 && std::abs(p.green() - paused.green()) < 24
+                    && std::abs(p.blue() - paused.blue()) < 24;
+            }
+        EXPECT_TRUE(inPaused) << "no pixel of the note is in the paused colour " << paused.name().toStdString();
     }
     const auto off = fixtureState(ChallengeFixtures::Sample::progress);
     off->setIsEnabled(false);
