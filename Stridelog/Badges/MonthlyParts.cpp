@@ -352,7 +352,11 @@ void YearGrid::rebuild()
             spoken << env.localizer(label);
         }
         entries->addStretch(1);
+        // One element that reads the five states in order.
+        Accessibility::setRole(legend, QAccessible::StaticText);
         legend->setAccessibleName(spoken.join(QStringLiteral(", ")));
+        for (QWidget* child : legend->findChildren<QWidget*>())
+            Accessibility::setHidden(child);
         contentLayout()->addWidget(legend);
     }
 }

@@ -114,3 +114,41 @@ TEST(BadgeBarTest, FillFromNothingToAFullBar)
 }
 
 } // namespace next_up_card_test
+
+namespace next_up_card_test {
+
+// The year grid for a screen reader: each month cell is one element with its
+// label, its medal and caption left out; the legend is one element reading
+// the five states; the heading is a heading.
+TEST(YearGridAccessibility, CellsAndTheLegendReadAsOneElementEach)
+{
+    const auto state = fixtureState();
+    ASSERT_TRUE(state->page());
+    YearGrid grid(state->page()->year, state->page()->month, Units::metric, std::nullopt, nullptr, true);
+    grid.resize(900, 260);
+    grid.show();
+    QApplication::processEvents();
+    const QList<QWidget*> cells = grid.findChildren<QWidget*>(QStringLiteral("yearCell"));
+    ASSERT_EQ(cells.size(), 12);
+    for (QWidget* cell : cells) {
+        QAccessibleInterface* ax = QAccessible::queryAccessibleInterface(cell);
+        ASSERT_NE(ax, nullptr);
+        EXPECT_FALSE(ax->text(QAccessible::Name).isEmpty());
+        for (QWidget* part : cell->findChildren<QWidget*>())
+            EXPECT_TRUE(QAccessible::queryAccessibleInterface(part)->state().invisible)
+                << "a cell's part is read on its own: " << part->accessibleName().toStdString();
+    }
+    QWidget* legend = grid.findChild<QWidget*>(QStringLiteral("yearLegend"));
+    ASSERT_NE(legend, nullptr);
+    QAccessibleInterface* ax = QAccessible::queryAccessibleInterface(legend);
+    EXPECT_EQ(ax->role(), QAccessible::StaticText);
+    EXPECT_EQ(ax->text(QAccessible::Name).count(QStringLiteral(", ")), 4) << ax->text(QAccessible::Name).toStdString();
+    for (QWidget* part : legend->findChildren<QWidget*>())
+        EXPECT_TRUE(QAccessible::queryAccessibleInterface(part)->state().invisible)
+            << "a legend entry is read on its own: " << part->accessibleName().toStdString();
+    auto* header = grid.findChild<DataCardHeader*>();
+    ASSERT_NE(header, nullptr);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(header)->role(), QAccessible::Heading);
+}
+
+} // namespace next_up_card_test
