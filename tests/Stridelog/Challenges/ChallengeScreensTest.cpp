@@ -3,6 +3,7 @@
 // the provider's answers drawn offscreen, and the notifier against a
 // notification service of the test's own on a private session bus.
 #include "FakeNotificationService.h"
+#include "ActivityModel/Catalogs/BadgeCatalog.h"
 #include "Stridelog/Challenges/ChallengeCopyTables.h"
 #include "Stridelog/Challenges/ChallengeFixtures.h"
 #include "Stridelog/Challenges/ChallengeFormat.h"
@@ -241,6 +242,57 @@ TEST(ChallengeFixturesTest, SamplesGiveTheirSituations)
     const auto newOne = fixtureState(S::progress, std::nullopt, ChallengeFixtures::BadgeSample::newOne);
     ASSERT_TRUE(newOne->popover() && newOne->popover()->newBadge);
     EXPECT_EQ(newOne->popover()->newBadge->unseenCount, 1);
+}
+
+// The badge samples mark what the scenes show: every earned badge seen but
+// for the one earned last (`newOne`; on an equal day the greatest id), every
+// earned badge unseen unless retroactive (`batch`), nothing earned and a
+// tracking start of today (`empty`).
+TEST(ChallengeFixturesTest, BadgeSamplesMarkTheirResults)
+{
+    using B = ChallengeFixtures::BadgeSample;
+    const Calendar calendar(TimeZone::utc());
+    const DayKey today = *DayKey::fromString(QStringLiteral("2027-11-26"));
+    const std::vector<ChallengeResult> results = ChallengeFixtures::results(month("2027-11"));
+    Totals totals;
+    totals.distanceM = 900;
+    totals.keyPresses = 0;
+
+    const ChallengeFixtures::Badges typical = ChallengeFixtures::badges(B::typical, today, totals, results, false, calendar);
+    ASSERT_FALSE(typical.results.empty());
+    for (const BadgeResult& r : typical.results)
+        EXPECT_TRUE(r.seen && !r.retroactive) << r.id.toStdString();
+
+    const ChallengeFixtures::Badges newOne = ChallengeFixtures::badges(B::newOne, today, totals, results, false, calendar);
+    std::vector<BadgeResult> unseen;
+    for (const BadgeResult& r : newOne.results)
+        if (!r.seen)
+            unseen.push_back(r);
+    ASSERT_EQ(unseen.size(), 1u);
+    for (const BadgeResult& r : newOne.results) {
+        EXPECT_FALSE(r.retroactive);
+        if (r.seen) {
+            EXPECT_TRUE(r.earnedDay < unseen[0].earnedDay || (r.earnedDay == unseen[0].earnedDay && r.id < unseen[0].id))
+                << r.id.toStdString() << " was earned after the unseen " << unseen[0].id.toStdString();
+        }
+    }
+
+    const ChallengeFixtures::Badges batch = ChallengeFixtures::badges(B::batch, today, totals, results, false, calendar);
+    ASSERT_FALSE(batch.results.empty());
+    bool someRetroactive = false;
+    for (const BadgeResult& r : batch.results) {
+        const std::optional<BadgeDefinition> definition = BadgeCatalog::definition(r.id);
+        const bool retro = definition && definition->retroactive;
+        EXPECT_EQ(r.retroactive, retro) << r.id.toStdString();
+        EXPECT_EQ(r.seen, retro) << r.id.toStdString();
+        someRetroactive = someRetroactive || retro;
+    }
+    EXPECT_TRUE(someRetroactive) << "the batch shows no badge earned from earlier totals";
+
+    const ChallengeFixtures::Badges empty = ChallengeFixtures::badges(B::empty, today, std::nullopt, {}, false, calendar);
+    EXPECT_TRUE(empty.results.empty());
+    for (const BadgeProgress& p : empty.progress)
+        EXPECT_FALSE(p.isEarned()) << p.id.toStdString();
 }
 
 TEST(ChallengesScreenStateTest, RoutesSwitchTabsAndOpenOnlyKnownSheets)
