@@ -148,8 +148,11 @@ void NextUpCard::rebuild()
         line->addWidget(new TextView(localize(UIStrings::Badges::percent, {}, item.percent()), { 12, QFont::DemiBold, InkLevel::label }));
         texts->addLayout(line);
         columnLayout->addLayout(texts, 1);
-        for (QWidget* child : column->findChildren<QWidget*>())
+        // One element, a button: its texts are read once, in its label.
+        for (QWidget* child : column->findChildren<QWidget*>()) {
             child->setAttribute(Qt::WA_TransparentForMouseEvents);
+            Accessibility::setHidden(child);
+        }
         column->setAccessibleName(localize(UIStrings::Badges::cellLocked,
             { text.name(item.definition), text.detail(item.definition), text.progressAccessibility(item) }));
         column->setAccessibleDescription(localize(UIStrings::Badges::cellHint));
@@ -349,7 +352,11 @@ void YearGrid::rebuild()
             spoken << env.localizer(label);
         }
         entries->addStretch(1);
+        // One element that reads the five states in order.
+        Accessibility::setRole(legend, QAccessible::StaticText);
         legend->setAccessibleName(spoken.join(QStringLiteral(", ")));
+        for (QWidget* child : legend->findChildren<QWidget*>())
+            Accessibility::setHidden(child);
         contentLayout()->addWidget(legend);
     }
 }

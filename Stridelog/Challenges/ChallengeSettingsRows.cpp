@@ -1,5 +1,8 @@
 #include "Stridelog/Challenges/ChallengeSettingsRows.h"
 
+#include "Stridelog/Badges/BadgeViewKit.h"
+#include "StridelogUI/Foundation/Typography.h"
+
 #include "Stridelog/Challenges/ChallengeFormat.h"
 #include "Stridelog/Challenges/ChallengeStrings.h"
 #include "Stridelog/Challenges/ChallengesScreenState.h"
@@ -95,7 +98,10 @@ void ChallengeSettingsRows::rebuild()
         auto* line = new QHBoxLayout(row);
         line->setContentsMargins(12, 8, 12, 8);
         line->setSpacing(12);
-        auto* note = new TextView(t(S::settingsNotifyDenied), TextView::Style { 12, QFont::Normal, InkLevel::label2 });
+        // In the paused colour of the theme shown, as the month card's note.
+        auto* note = new BadgeViewKit::BlockText(t(S::settingsNotifyDenied), StridelogTypography::system(12),
+            [](const ViewEnvironment& e) { return e.theme().paused(); });
+        note->setObjectName(QStringLiteral("challengeNotificationsDeniedNote"));
         line->addWidget(note, 1, Qt::AlignVCenter);
         auto* button = new StageButton(t(S::settingsNotifyDeniedButton), false, [weak] {
             if (auto s = weak.lock())

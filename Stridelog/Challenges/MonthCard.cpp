@@ -20,6 +20,7 @@
 #include "StridelogUI/Foundation/Theme.h"
 #include "StridelogUI/Foundation/Typography.h"
 #include "StridelogUI/Foundation/UIStrings.h"
+#include "StridelogUI/HistoryScreen/ScreenText.h"
 #include "StridelogUI/PageKit/StageButtons.h"
 #include "StridelogUI/PageKit/StageTextField.h"
 #include "StridelogUI/PageKit/StridelogSwitch.h"
@@ -263,7 +264,11 @@ ChallengeKicker::ChallengeKicker(QString glyph, QString text, bool isEncore, QWi
         row->addWidget(new EncorePill(encore), 0, Qt::AlignVCenter);
         spoken += QStringLiteral(", ") + encore;
     }
+    // One element: the text, then "Encore"; the glyph is not read.
+    Accessibility::setRole(this, QAccessible::StaticText);
     setAccessibleName(spoken);
+    for (QWidget* child : findChildren<QWidget*>())
+        Accessibility::setHidden(child);
 }
 
 ChallengePreviewHero::ChallengePreviewHero(DayKey starts, ResolvedChallenge upcoming, Units units, QWidget* parent)
@@ -284,6 +289,7 @@ ChallengePreviewHero::ChallengePreviewHero(DayKey starts, ResolvedChallenge upco
         env.localizer(S::previewFirstStarts, { format.dayText(starts, ChallengeFormat::MonthStyle::wide) }),
         T::serif(30, QFont::Medium), primary);
     title->setObjectName(QStringLiteral("previewTitle"));
+    Accessibility::setRole(title, QAccessible::Heading);
     addWithTop(column, title, 12);
     auto* name = new ComparisonLine(MonthCardRules::displayName(definition, env.localizer), 20);
     name->setObjectName(QStringLiteral("previewName"));
@@ -355,6 +361,7 @@ PersonalGoalSheet::PersonalGoalSheet(ChallengeMetric metric, double target, std:
     column->setSpacing(14);
     auto* title = new ColoredText(env.localizer(S::goalTitle), T::system(15, QFont::Bold), primary);
     title->setObjectName(QStringLiteral("goalTitle"));
+    Accessibility::setRole(title, QAccessible::Heading);
     column->addWidget(title);
 
     auto* fieldRow = new QHBoxLayout;
@@ -444,14 +451,31 @@ namespace {
 
 class FactCell final : public EnvironmentWidget {
 public:
-    explicit FactCell(MonthCardRules::FactItem item)
+    FactCell(MonthCardRules::FactItem item, bool leadingRule)
         : item_(std::move(item))
     {
         setObjectName(QStringLiteral("factCell"));
-        auto* column = new QVBoxLayout(this);
+        auto* cell = new QHBoxLayout(this);
+        cell->setContentsMargins(0, 0, 0, 0);
+        cell->setSpacing(0);
+        if (leadingRule) {
+            cell->addWidget(new BadgeViewKit::Rule(Qt::Vertical));
+            cell->addSpacing(16);
+        }
+        auto* column = new QVBoxLayout;
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(4);
-        column->addWidget(new ColoredText(item_.label, T::system(12), secondary));
+        cell->addLayout(column, 1);
+        // A label longer than its share of the row shrinks a little and is
+        // then cut: the columns keep equal shares whatever the language.
+        ScreenText::Style labelStyle;
+        labelStyle.font = T::system(12);
+        labelStyle.ink = InkLevel::label2;
+        labelStyle.maxLines = 1;
+        labelStyle.minimumScale = labelMinimumScale;
+        auto* label = new ScreenText(item_.label, labelStyle);
+        label->setObjectName(QStringLiteral("factLabel"));
+        column->addWidget(label);
         auto* figure = new QHBoxLayout;
         figure->setSpacing(2);
         const bool accent = item_.accent;
@@ -461,7 +485,18 @@ public:
             figure->addWidget(new ColoredText(item_.unit, T::system(13), secondary), 0, Qt::AlignBaseline);
         figure->addStretch(1);
         column->addLayout(figure);
+        // One element: the label and the figure are read together.
+        Accessibility::setRole(this, QAccessible::StaticText);
         setAccessibleName(item_.label + QStringLiteral(": ") + ChallengeFormat::joined(item_.value, item_.unit));
+        for (QWidget* child : findChildren<QWidget*>())
+            Accessibility::setHidden(child);
+    }
+    static constexpr double labelMinimumScale = 0.85;
+    // Only the figure asks for room: the row shares its width out equally,
+    // and a long label gives way instead of widening its column.
+    QSize sizeHint() const override
+    {
+        return { minimumSizeHint().width(), EnvironmentWidget::sizeHint().height() };
     }
     const MonthCardRules::FactItem& item() const { return item_; }
 
@@ -517,7 +552,10 @@ MonthCard::MonthCard(const ChallengesPageModel& page, std::shared_ptr<Challenges
     medalColumn->addSpacing(2 - 10);
     medalColumn->addWidget(detailText);
     medalColumn->addStretch(1);
+    Accessibility::setRole(medal, QAccessible::StaticText);
     medal->setAccessibleName(title + QStringLiteral(", ") + detail);
+    for (QWidget* child : medal->findChildren<QWidget*>())
+        Accessibility::setHidden(child);
     outer->addWidget(medal, 0, Qt::AlignTop);
 
     // Hero column.
@@ -533,6 +571,7 @@ MonthCard::MonthCard(const ChallengesPageModel& page, std::shared_ptr<Challenges
     const QString name = MonthCardRules::displayName(definition, t);
     auto* nameText = new BlockText(name, T::serif(30, QFont::Medium), primary);
     nameText->setObjectName(QStringLiteral("challengeName"));
+    Accessibility::setRole(nameText, QAccessible::Heading);
     nameText->setAccessibleName(name);
     addWithTop(column, nameText, 6);
     for (const QString& note : MonthCardRules::ruleNotes(*hero, format)) {
@@ -591,6 +630,9 @@ MonthCard::MonthCard(const ChallengesPageModel& page, std::shared_ptr<Challenges
         labels->addWidget(
             new ColoredText(format.dayText(last, ChallengeFormat::MonthStyle::abbreviated), labelFont, secondary));
         roadColumn->addLayout(labels);
+        // Left out as a whole: the facts below say the same in words.
+        for (QWidget* child : road->findChildren<QWidget*>())
+            Accessibility::setHidden(child);
         addWithTop(column, road, 10);
     }
 
@@ -603,12 +645,8 @@ MonthCard::MonthCard(const ChallengesPageModel& page, std::shared_ptr<Challenges
         bool firstFact = true;
         for (const MonthCardRules::FactItem& item : MonthCardRules::factItems(facts, definition.metric, hero->target,
                  format)) {
-            if (!firstFact) {
-                factsRow->addWidget(new BadgeViewKit::Rule(Qt::Vertical));
-                factsRow->addSpacing(16);
-            }
+            factsRow->addWidget(new FactCell(item, !firstFact), 1);
             firstFact = false;
-            factsRow->addWidget(new FactCell(item), 1);
         }
         column->addSpacing(12);
         column->addLayout(factsRow);
@@ -622,11 +660,17 @@ MonthCard::MonthCard(const ChallengesPageModel& page, std::shared_ptr<Challenges
             row->setSpacing(8);
             auto* labels = new QVBoxLayout;
             labels->setSpacing(1);
-            labels->addWidget(new ColoredText(t(S::goalTitle), T::system(13), primary));
+            auto* goalTitle = new ColoredText(t(S::goalTitle), T::system(13), primary);
+            goalTitle->setObjectName(QStringLiteral("goalRowTitle"));
+            labels->addWidget(goalTitle);
+            QStringList spoken { t(S::goalTitle) };
+            QWidget* reachedText = nullptr;
             if (page_.personalGoal->goal && page_.personalGoal->goal->isReached) {
                 auto* reached = new ColoredText(t(S::goalReached), T::system(11, QFont::DemiBold), accentInk);
                 reached->setObjectName(QStringLiteral("goalReached"));
                 labels->addWidget(reached);
+                reachedText = reached;
+                spoken << t(S::goalReached);
             }
             row->addLayout(labels);
             row->addStretch(1);
@@ -643,6 +687,14 @@ MonthCard::MonthCard(const ChallengesPageModel& page, std::shared_ptr<Challenges
                 });
                 change->setObjectName(QStringLiteral("goalChange"));
                 row->addWidget(change);
+                // The row is one element: its button, which keyboard focus
+                // reaches, reads the texts beside it and opens the sheet;
+                // the texts themselves are left out.
+                spoken << goal->text() << t(S::goalChange);
+                change->setSpokenLabel(spoken.join(QStringLiteral(", ")));
+                for (QWidget* text : { static_cast<QWidget*>(goalTitle), static_cast<QWidget*>(goal), reachedText })
+                    if (text)
+                        Accessibility::setHidden(text);
             } else {
                 auto* set = new StageButton(t(S::goalSet), false, [self] {
                     if (self)

@@ -147,6 +147,10 @@ void setHidden(QWidget* widget, bool hidden)
     widget->setProperty(kHidden, hidden);
     if (!widget->property(kRole).isValid())
         widget->setProperty(kRole, int(QAccessible::NoRole));
+    // A view that already announced its name (a text made before its row
+    // was made one element) keeps the toolkit's interface, which knows
+    // nothing of being left out.
+    forgetToolkitInterface(widget);
 }
 
 void setToggle(QWidget* widget, QAccessible::Role role)

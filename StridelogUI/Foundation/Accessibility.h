@@ -18,7 +18,8 @@ namespace stridelog::Accessibility {
 // toolkit interface Qt kept for the view.
 
 void setRole(QWidget* widget, QAccessible::Role role);
-// Left out of what assistive technologies read (rules, backdrops, dividers).
+// Left out of what assistive technologies read (rules, backdrops, dividers,
+// the parts of a row read as one element); may come after the name is set.
 void setHidden(QWidget* widget, bool hidden = true);
 
 // A painted row or option that is the chosen one (announced as selected).

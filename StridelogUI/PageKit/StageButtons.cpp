@@ -37,6 +37,13 @@ StageButton* StageButton::large(const QString& title, std::function<void()> acti
     return new StageButton(Look::large, title, false, true, false, std::move(action));
 }
 
+void StageButton::setSpokenLabel(const QString& label)
+{
+    spokenLabel_ = label;
+    if (QWidget* current = face())
+        current->setAccessibleName(label);
+}
+
 QWidget* StageButton::makeFace(bool live)
 {
     const auto run = [action = action_] {
@@ -50,6 +57,8 @@ QWidget* StageButton::makeFace(bool live)
         auto* face = new PushButton(title_, std::nullopt, kind, large_, std::nullopt, run);
         if (fillsWidth_)
             face->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        if (!spokenLabel_.isEmpty())
+            face->setAccessibleName(spokenLabel_);
         return face;
     }
     auto* button = new QPushButton(title_);
@@ -71,6 +80,8 @@ QWidget* StageButton::makeFace(bool live)
     const int height = large_ ? int(ControlMetrics::largeButtonHeight) : int(ControlMetrics::buttonHeight);
     button->setFixedHeight(height);
     button->setSizePolicy(fillsWidth_ ? QSizePolicy::Expanding : QSizePolicy::Fixed, QSizePolicy::Fixed);
+    if (!spokenLabel_.isEmpty())
+        button->setAccessibleName(spokenLabel_);
     return button;
 }
 

@@ -22,6 +22,10 @@ public:
     static StageButton* large(const QString& title, std::function<void()> action);
 
     Look look() const { return look_; }
+    // What assistive technologies read for the button instead of its title
+    // (a row whose texts and button are one element); empty: the title.
+    void setSpokenLabel(const QString& label);
+    const QString& spokenLabel() const { return spokenLabel_; }
 
 protected:
     QWidget* makeFace(bool live) override;
@@ -35,6 +39,7 @@ private:
     bool large_;
     bool fillsWidth_;
     std::function<void()> action_;
+    QString spokenLabel_;
 };
 
 } // namespace stridelog

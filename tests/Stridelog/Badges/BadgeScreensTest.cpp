@@ -1,6 +1,7 @@
 // The badge screens over a real screen state: what the toast, sheet, cells
 // and banner write back, when the toast clears itself, and the share card's
 // exact size through the share-card renderer.
+#include "TestSupport/Eventually.h"
 #include "BadgeTestSupport.h"
 
 #include "Stridelog/Badges/BadgeCardView.h"
@@ -119,7 +120,7 @@ TEST(BadgeToast, LivesSixSecondsThenClearsItself)
     BadgeToast toast(one, state.get());
     toast.show();
     EXPECT_TRUE(state->toast());
-    QTRY_VERIFY_WITH_TIMEOUT(!state->toast().has_value(), 15000);
+    EXPECT_TRUE(test::eventually([&] { return !state->toast().has_value(); }));
 }
 
 TEST(BadgeSheet, ShareDismissesFirstThenRoutesTheBadgesCard)

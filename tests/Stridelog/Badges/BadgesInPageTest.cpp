@@ -12,6 +12,7 @@
 #include "Stridelog/Challenges/ChallengesSurfaces.h"
 #include "StridelogCards/ShareCardContent.h"
 #include "StridelogUI/Navigation/Router.h"
+#include "TestSupport/Eventually.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -69,11 +70,11 @@ TEST_F(BadgesInPage, ACellOpensTheSheetAndDoneClosesIt)
     ASSERT_TRUE(cell);
     QTest::mouseClick(cell, Qt::LeftButton);
     EXPECT_EQ(state->sheetBadge(), QStringLiteral("dist-1km"));
-    QTRY_VERIFY(openSheet());
+    ASSERT_TRUE(test::eventually([&] { return openSheet() != nullptr; }));
     QAbstractButton* done = find(openSheet(), QStringLiteral("badgeSheetDone"));
     ASSERT_TRUE(done);
     QTest::mouseClick(done, Qt::LeftButton);
-    QTRY_VERIFY(!openSheet());
+    ASSERT_TRUE(test::eventually([&] { return !openSheet(); }));
     EXPECT_FALSE(state->sheetBadge());
     EXPECT_TRUE(router->routes().empty());
 }
@@ -81,11 +82,11 @@ TEST_F(BadgesInPage, ACellOpensTheSheetAndDoneClosesIt)
 TEST_F(BadgesInPage, ShareClosesTheSheetThenRoutesTheBadgesCard)
 {
     state->openBadge(QStringLiteral("dist-1km"));
-    QTRY_VERIFY(openSheet());
+    ASSERT_TRUE(test::eventually([&] { return openSheet() != nullptr; }));
     QAbstractButton* share = find(openSheet(), QStringLiteral("badgeSheetShare"));
     ASSERT_TRUE(share);
     QTest::mouseClick(share, Qt::LeftButton);
-    QTRY_VERIFY(!openSheet());
+    ASSERT_TRUE(test::eventually([&] { return !openSheet(); }));
     ASSERT_EQ(router->routes().size(), 1u);
     EXPECT_EQ(router->routes().front(), Route::shareSheet(ShareCardType::badge(QStringLiteral("dist-1km"))));
     EXPECT_FALSE(state->sheetBadge());
@@ -98,11 +99,14 @@ TEST_F(BadgesInPage, TheToastsViewOpensItsBadge)
     ASSERT_NE(earned, progress.end());
     state->setToast(BadgeToastModel { { *earned }, 1, 2 });
     BadgeToast* toast = nullptr;
-    QTRY_VERIFY((toast = page->findChild<BadgeToast*>(QStringLiteral("badgeToast"))) && toast->isVisible());
+    ASSERT_TRUE(test::eventually([&] {
+        toast = page->findChild<BadgeToast*>(QStringLiteral("badgeToast"));
+        return toast && toast->isVisible();
+    }));
     QTest::mouseClick(find(toast, QStringLiteral("badgeToastView")), Qt::LeftButton);
     EXPECT_FALSE(state->toast());
     EXPECT_EQ(state->sheetBadge(), earned->id);
-    QTRY_VERIFY(openSheet());
+    ASSERT_TRUE(test::eventually([&] { return openSheet() != nullptr; }));
 }
 
 // A stamp earned on the month tab: the toast comes, then the page is made
@@ -116,7 +120,10 @@ TEST_F(BadgesInPage, TheToastStaysAboveThePageMadeAgain)
     ASSERT_NE(earned, progress.end());
     state->setToast(BadgeToastModel { { *earned }, 1, 2 });
     BadgeToast* toast = nullptr;
-    QTRY_VERIFY((toast = page->findChild<BadgeToast*>(QStringLiteral("badgeToast"))) && toast->isVisible());
+    ASSERT_TRUE(test::eventually([&] {
+        toast = page->findChild<BadgeToast*>(QStringLiteral("badgeToast"));
+        return toast && toast->isVisible();
+    }));
     // The month's model changes as the stamp is earned: the segment is made again.
     ASSERT_TRUE(state->page());
     ChallengesPageModel changed = *state->page();
@@ -173,15 +180,15 @@ TEST(BadgeSheetOverTheWindow, WaitsForThePageToBeShownThenOpensModalAndCentredOv
     layout->addWidget(page);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    QTRY_COMPARE(shownSheets().size(), size_t(1));
+    ASSERT_TRUE(test::eventually([&] { return shownSheets().size() == 1; }));
     QDialog* sheet = shownSheets().front();
     EXPECT_EQ(sheet->parentWidget(), &window);
     EXPECT_EQ(sheet->windowModality(), Qt::WindowModal);
-    QTRY_VERIFY(std::abs(sheet->geometry().center().x() - window.geometry().center().x()) <= 2);
+    EXPECT_TRUE(test::eventually([&] { return std::abs(sheet->geometry().center().x() - window.geometry().center().x()) <= 2; }));
     EXPECT_TRUE(window.geometry().intersects(sheet->geometry()));
 
     QTest::keyClick(sheet, Qt::Key_Escape);
-    QTRY_VERIFY(shownSheets().empty());
+    EXPECT_TRUE(test::eventually([&] { return shownSheets().empty(); }));
     EXPECT_FALSE(state->sheetBadge());
 }
 

@@ -3,6 +3,7 @@
 // the provider's answers drawn offscreen, and the notifier against a
 // notification service of the test's own on a private session bus.
 #include "FakeNotificationService.h"
+#include "ActivityModel/Catalogs/BadgeCatalog.h"
 #include "Stridelog/Challenges/ChallengeCopyTables.h"
 #include "Stridelog/Challenges/ChallengeFixtures.h"
 #include "Stridelog/Challenges/ChallengeFormat.h"
@@ -243,6 +244,57 @@ TEST(ChallengeFixturesTest, SamplesGiveTheirSituations)
     EXPECT_EQ(newOne->popover()->newBadge->unseenCount, 1);
 }
 
+// The badge samples mark what the scenes show: every earned badge seen but
+// for the one earned last (`newOne`; on an equal day the greatest id), every
+// earned badge unseen unless retroactive (`batch`), nothing earned and a
+// tracking start of today (`empty`).
+TEST(ChallengeFixturesTest, BadgeSamplesMarkTheirResults)
+{
+    using B = ChallengeFixtures::BadgeSample;
+    const Calendar calendar(TimeZone::utc());
+    const DayKey today = *DayKey::fromString(QStringLiteral("2027-11-26"));
+    const std::vector<ChallengeResult> results = ChallengeFixtures::results(month("2027-11"));
+    Totals totals;
+    totals.distanceM = 900;
+    totals.keyPresses = 0;
+
+    const ChallengeFixtures::Badges typical = ChallengeFixtures::badges(B::typical, today, totals, results, false, calendar);
+    ASSERT_FALSE(typical.results.empty());
+    for (const BadgeResult& r : typical.results)
+        EXPECT_TRUE(r.seen && !r.retroactive) << r.id.toStdString();
+
+    const ChallengeFixtures::Badges newOne = ChallengeFixtures::badges(B::newOne, today, totals, results, false, calendar);
+    std::vector<BadgeResult> unseen;
+    for (const BadgeResult& r : newOne.results)
+        if (!r.seen)
+            unseen.push_back(r);
+    ASSERT_EQ(unseen.size(), 1u);
+    for (const BadgeResult& r : newOne.results) {
+        EXPECT_FALSE(r.retroactive);
+        if (r.seen) {
+            EXPECT_TRUE(r.earnedDay < unseen[0].earnedDay || (r.earnedDay == unseen[0].earnedDay && r.id < unseen[0].id))
+                << r.id.toStdString() << " was earned after the unseen " << unseen[0].id.toStdString();
+        }
+    }
+
+    const ChallengeFixtures::Badges batch = ChallengeFixtures::badges(B::batch, today, totals, results, false, calendar);
+    ASSERT_FALSE(batch.results.empty());
+    bool someRetroactive = false;
+    for (const BadgeResult& r : batch.results) {
+        const std::optional<BadgeDefinition> definition = BadgeCatalog::definition(r.id);
+        const bool retro = definition && definition->retroactive;
+        EXPECT_EQ(r.retroactive, retro) << r.id.toStdString();
+        EXPECT_EQ(r.seen, retro) << r.id.toStdString();
+        someRetroactive = someRetroactive || retro;
+    }
+    EXPECT_TRUE(someRetroactive) << "the batch shows no badge earned from earlier totals";
+
+    const ChallengeFixtures::Badges empty = ChallengeFixtures::badges(B::empty, today, std::nullopt, {}, false, calendar);
+    EXPECT_TRUE(empty.results.empty());
+    for (const BadgeProgress& p : empty.progress)
+        EXPECT_FALSE(p.isEarned()) << p.id.toStdString();
+}
+
 TEST(ChallengesScreenStateTest, RoutesSwitchTabsAndOpenOnlyKnownSheets)
 {
     const auto state = fixtureState(ChallengeFixtures::Sample::progress);
@@ -296,6 +348,70 @@ TEST(ChallengesSurfacesTest, AnswersFromTheStateAndFallsBackWithoutIt)
     EXPECT_TRUE(surfaces.toolbarSubtitle());
 }
 
+// The months offered for sharing: those whose result reached at least the
+// base level, newest first; a month below it has no card, and a card shows
+// the month's own standing only.
+TEST(ChallengesScreenStateTest, ShareMonthsNewestFirstAndOnlyReachedOnes)
+{
+    const auto state = fixtureState(ChallengeFixtures::Sample::done);
+    ASSERT_FALSE(state->shareInputs().empty());
+    const ChallengeShareInput model = state->shareInputs().begin()->second;
+    auto input = [&model](const char* text, ChallengeLevel level) {
+        ChallengeShareInput copy = model;
+        copy.result.month = month(text);
+        copy.result.level = level;
+        copy.challenge.month = month(text);
+        return std::make_pair(month(text), copy);
+    };
+    state->setShareInputs({ input("2026-12", ChallengeLevel::base), input("2027-04", ChallengeLevel::none),
+        input("2027-03", ChallengeLevel::stretch) });
+    state->setStandings({ { month("2027-03"), ChallengeShareModel::Standing { 20, 1842 } } });
+    EXPECT_EQ(state->shareMonths(), (std::vector<MonthKey> { month("2027-03"), month("2026-12") }));
+    const ChallengeShareModel::Options options { false, false, true };
+    EXPECT_FALSE(state->shareModel(month("2027-04"), ShareCardFormat::square, options));
+    EXPECT_FALSE(state->shareModel(month("2027-05"), ShareCardFormat::square, options));
+    const std::optional<ChallengeShareModel> ranked = state->shareModel(month("2027-03"), ShareCardFormat::square, options);
+    ASSERT_TRUE(ranked);
+    EXPECT_EQ(ranked->percentilePill, std::optional<int64_t>(20));
+    const std::optional<ChallengeShareModel> unranked = state->shareModel(month("2026-12"), ShareCardFormat::square, options);
+    ASSERT_TRUE(unranked);
+    EXPECT_FALSE(unranked->percentilePill) << "another month's standing is not this month's";
+}
+
+// The badges tab's share card: the badge whose sheet is open when it can be
+// shared, else the first shareable badge, and none without one; the spoken
+// sidebar value says when new badges wait.
+TEST(ChallengesSurfacesTest, TheBadgesTabOffersTheOpenBadgeOrTheFirstShareable)
+{
+    const auto state = fixtureState(ChallengeFixtures::Sample::progress);
+    ChallengesSurfaces surfaces { ChallengesHandle(state) };
+    state->setTab(ChallengesTab::badges);
+    const QStringList shareable = BadgeShareModel::shareable(state->badgeProgress());
+    ASSERT_GE(shareable.size(), 2);
+    EXPECT_EQ(surfaces.currentShareCard(), ShareCardType::badge(shareable.front()));
+    state->setSheetBadge(shareable[1]);
+    EXPECT_EQ(surfaces.currentShareCard(), ShareCardType::badge(shareable[1])) << "the open sheet's badge wins";
+    std::optional<QString> locked;
+    for (const BadgeProgress& p : state->badgeProgress())
+        if (!p.isEarned() && !p.isHidden)
+            locked = p.id;
+    ASSERT_TRUE(locked);
+    state->setSheetBadge(locked);
+    EXPECT_EQ(surfaces.currentShareCard(), ShareCardType::badge(shareable.front()))
+        << "a sheet that cannot be shared gives the first shareable badge";
+    state->setSheetBadge(std::nullopt);
+
+    const auto empty = fixtureState(ChallengeFixtures::Sample::progress, std::nullopt, ChallengeFixtures::BadgeSample::empty);
+    empty->setTab(ChallengesTab::badges);
+    ASSERT_TRUE(BadgeShareModel::shareable(empty->badgeProgress()).isEmpty());
+    EXPECT_FALSE(ChallengesSurfaces(ChallengesHandle(empty)).currentShareCard());
+
+    const auto newOne = fixtureState(ChallengeFixtures::Sample::progress, std::nullopt, ChallengeFixtures::BadgeSample::newOne);
+    const std::optional<SidebarValue> value = ChallengesSurfaces(ChallengesHandle(newOne)).sidebarValue();
+    ASSERT_TRUE(value);
+    EXPECT_TRUE(value->spoken.endsWith(QStringLiteral(", New badges"))) << value->spoken.toStdString();
+}
+
 // --- Settings rows, drawn --------------------------------------------------------------------------
 
 TEST(ChallengeSettingsRowsTest, DeniedNoteOnlyWhileWantedAndDenied)
@@ -320,6 +436,21 @@ TEST(ChallengeSettingsRowsTest, DeniedNoteOnlyWhileWantedAndDenied)
         const QImage image = rows.grab().toImage();
         EXPECT_FALSE(image.isNull());
         EXPECT_EQ(rows.findChild<QWidget*>(QStringLiteral("challengeNotificationsDenied")) != nullptr, c.note);
+        if (!c.note)
+            continue;
+        // The note is drawn in the theme's paused colour.
+        QWidget* note = rows.findChild<QWidget*>(QStringLiteral("challengeNotificationsDeniedNote"));
+        ASSERT_NE(note, nullptr);
+        const QColor paused = ViewEnvironment::of(note).theme().paused();
+        const QImage drawn = note->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        bool inPaused = false;
+        for (int y = 0; y < drawn.height() && !inPaused; ++y)
+            for (int x = 0; x < drawn.width() && !inPaused; ++x) {
+                const QColor p = drawn.pixelColor(x, y);
+                inPaused = std::abs(p.red() - paused.red()) < 24 && std::abs(p.green() - paused.green()) < 24
+                    && std::abs(p.blue() - paused.blue()) < 24;
+            }
+        EXPECT_TRUE(inPaused) << "no pixel of the note is in the paused colour " << paused.name().toStdString();
     }
     const auto off = fixtureState(ChallengeFixtures::Sample::progress);
     off->setIsEnabled(false);

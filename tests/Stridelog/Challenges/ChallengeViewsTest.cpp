@@ -17,6 +17,7 @@
 #include "StridelogUI/Controls/PushButton.h"
 #include "StridelogUI/Navigation/Router.h"
 #include "StridelogUI/PageKit/StageButtons.h"
+#include "TestSupport/Eventually.h"
 #include "TestSupport/QtPrinters.h"
 
 #include <QAccessible>
@@ -508,7 +509,7 @@ TEST(MonthTabTest, PreviewHasNoHeroAndTheGoalSheetSetsAndClears)
     ASSERT_EQ(goals.size(), 1u);
     ASSERT_TRUE(goals[0]);
     EXPECT_GT(*goals[0], 0);
-    QTRY_VERIFY(!tab.card()->goalSheet());
+    EXPECT_TRUE(test::eventually([&tab] { return !tab.card()->goalSheet(); }));
 }
 
 // The vertical middle of the ink in `part` of `image` (pixels farther than
@@ -604,14 +605,14 @@ TEST(MonthDoneSheetTest, TextsAndButtonsClearTheFlag)
     state->setShowsMonthDone(true);
     EXPECT_FALSE(presenter.dialog()) << "not before the window is shown";
     window.show();
-    QTRY_VERIFY(presenter.dialog());
+    ASSERT_TRUE(test::eventually([&presenter] { return presenter.dialog() != nullptr; }));
     EXPECT_EQ(presenter.dialog()->parentWidget(), &window);
     EXPECT_EQ(presenter.dialog()->windowModality(), Qt::WindowModal);
     auto* shown = presenter.dialog()->findChild<MonthDoneSheet*>();
     ASSERT_TRUE(shown);
     shown->notNow();
     EXPECT_FALSE(state->showsMonthDone());
-    QTRY_VERIFY(!presenter.dialog());
+    EXPECT_TRUE(test::eventually([&presenter] { return !presenter.dialog(); }));
 }
 
 } // namespace challenge_views_test

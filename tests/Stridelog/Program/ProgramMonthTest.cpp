@@ -40,6 +40,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <csignal>
 #include <ctime>
 #include <cmath>
@@ -191,18 +193,24 @@ bool isDialog(const AccessibleElement& e)
 // Clicks the button named `name` until a dialog is up: the card under it
 // is built again whenever its model changes, and a click that lands while
 // it is rebuilt is lost (a user clicks again).
-bool openDialogWith(AccessibleScreen& a11y, ProgramRun& run, XTestPointer& pointer, const QString& name)
+bool openDialogWith(AccessibleScreen& a11y, ProgramRun& run, XTestPointer& pointer,
+    const std::function<bool(const QString&)>& nameMatches)
 {
     return run.waitUntil([&] {
         if (a11y.find(run.processId(), isDialog))
             return true;
         const std::optional<AccessibleElement> button = a11y.find(run.processId(),
-            [&](const AccessibleElement& e) { return e.role == QLatin1String("push button") && e.name == name; });
+            [&](const AccessibleElement& e) { return e.role == QLatin1String("push button") && nameMatches(e.name); });
         if (!button)
             return false;
         clickAt(pointer, button->extents);
         return run.waitUntil([&] { return a11y.find(run.processId(), isDialog).has_value(); }, 3000);
     });
+}
+
+bool openDialogWith(AccessibleScreen& a11y, ProgramRun& run, XTestPointer& pointer, const QString& name)
+{
+    return openDialogWith(a11y, run, pointer, [&name](const QString& shown) { return shown == name; });
 }
 
 // The field's text for a goal in the sheet's unit, typed with a decimal comma
@@ -476,7 +484,10 @@ TEST(ProgramMonthTest, TheMonthSegmentItsStampSheetGoalSheetAndMonthDoneSheet)
         EXPECT_NEAR(storedGoal(home, challenge.metric).value_or(0), entry.stored, 1e-9);
         EXPECT_TRUE(run.waitUntil([&] { return !a11y.find(run.processId(), isDialog); })) << "the goal sheet stays open";
 
-        ASSERT_TRUE(openDialogWith(a11y, run, pointer, QStringLiteral("Change…")))
+        // A set goal's row is one element, its button, which reads the row.
+        ASSERT_TRUE(openDialogWith(a11y, run, pointer, [](const QString& name) {
+            return name.startsWith(QStringLiteral("Personal goal, ")) && name.endsWith(QStringLiteral(", Change…"));
+        }))
             << AccessibleScreen::describe(a11y.elementsOf(run.processId())).toStdString();
         const std::optional<AccessibleElement> remove
             = waitFor(a11y, run, named(QStringLiteral("push button"), { QStringLiteral("Remove Goal") }));

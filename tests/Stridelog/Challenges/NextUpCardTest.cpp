@@ -1,0 +1,154 @@
+// The next-up card of the badges tab as the user meets it: the empty card
+// says everything is earned and has no aside; one to three badges stand side
+// by side with a divider between each two; each badge is one button for a
+// screen reader and a click opens its sheet once. And the thin badge bar:
+// nothing for no progress, a round dot for a little, full past the end.
+#include "ActivityModel/Catalogs/BadgeCatalog.h"
+#include "Stridelog/Badges/MonthlyParts.h"
+#include "Stridelog/Challenges/ChallengeFixtures.h"
+#include "Stridelog/Challenges/ChallengesScreenState.h"
+#include "StridelogFeatures/Badges/BadgeEngine.h"
+#include "StridelogUI/DataStage/DataStageParts.h"
+#include "StridelogUI/Foundation/Accessibility.h"
+
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QApplication>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace next_up_card_test {
+
+using namespace stridelog;
+
+std::shared_ptr<ChallengesScreenState> fixtureState()
+{
+    UIFixtures fixtures = UIFixtures::standard();
+    fixtures.now = ChallengeFixtures::now(ChallengeFixtures::Sample::progress, fixtures.calendar);
+    return ChallengeFixtures::make(ChallengeFixtures::Sample::progress, fixtures, Localizer::defaults(), true,
+        ChallengeNotificationAuthorization::authorized, true);
+}
+
+QList<QAbstractButton*> columns(const QWidget& card)
+{
+    QList<QAbstractButton*> found;
+    for (QAbstractButton* b : card.findChildren<QAbstractButton*>(QStringLiteral("nextUpBadge")))
+        found << b;
+    return found;
+}
+
+TEST(NextUpCardTest, EmptySaysEverythingIsEarnedWithoutAnAside)
+{
+    const auto state = fixtureState();
+    NextUpCard card({}, state.get());
+    card.resize(700, 200);
+    card.show();
+    QApplication::processEvents();
+    auto* header = card.findChild<DataCardHeader*>();
+    ASSERT_NE(header, nullptr);
+    EXPECT_FALSE(header->aside());
+    EXPECT_TRUE(columns(card).isEmpty());
+    bool saysEmpty = false;
+    for (QWidget* w : card.findChildren<QWidget*>())
+        saysEmpty = saysEmpty || w->accessibleName() == QStringLiteral("Every badge you can earn right now is yours.");
+    EXPECT_TRUE(saysEmpty);
+}
+
+TEST(NextUpCardTest, ColumnsShareTheWidthAndEachIsOneButtonThatOpensItsSheet)
+{
+    const auto state = fixtureState();
+    const std::vector<BadgeProgress> next = BadgeEngine::nextUp(state->badgeProgress(), 3);
+    ASSERT_EQ(next.size(), 3u);
+    for (const size_t count : { size_t(1), size_t(3) }) {
+        const std::vector<BadgeProgress> items(next.begin(), next.begin() + count);
+        NextUpCard card(items, state.get());
+        card.resize(900, 240);
+        card.show();
+        QApplication::processEvents();
+        auto* header = card.findChild<DataCardHeader*>();
+        ASSERT_NE(header, nullptr);
+        EXPECT_EQ(header->aside(), std::optional<QString>(QStringLiteral("Closest to done")));
+        const QList<QAbstractButton*> shown = columns(card);
+        ASSERT_EQ(size_t(shown.size()), count);
+        for (QAbstractButton* column : shown)
+            EXPECT_NEAR(column->width(), shown.front()->width(), 2) << "columns share the width equally (to whole pixels)";
+        for (QAbstractButton* column : shown) {
+            QAccessibleInterface* ax = QAccessible::queryAccessibleInterface(column);
+            ASSERT_NE(ax, nullptr);
+            EXPECT_EQ(ax->role(), QAccessible::Button);
+            EXPECT_TRUE(ax->text(QAccessible::Name).contains(QStringLiteral("not earned yet")))
+                << ax->text(QAccessible::Name).toStdString();
+            EXPECT_EQ(ax->text(QAccessible::Description), QStringLiteral("Opens the badge."));
+            for (int i = 0; i < ax->childCount(); ++i)
+                EXPECT_TRUE(ax->child(i)->state().invisible)
+                    << "a badge's part is read on its own: " << ax->child(i)->text(QAccessible::Name).toStdString();
+        }
+        // A click opens the badge's sheet; clicking it again while open
+        // changes nothing.
+        state->setSheetBadge(std::nullopt);
+        QSignalSpy changed(state.get(), &ChallengesScreenState::sheetBadgeChanged);
+        QTest::mouseClick(shown.back(), Qt::LeftButton, {}, shown.back()->rect().center());
+        EXPECT_EQ(state->sheetBadge(), std::optional<QString>(items.back().id));
+        EXPECT_EQ(changed.count(), 1);
+        QTest::mouseClick(shown.back(), Qt::LeftButton, {}, shown.back()->rect().center());
+        EXPECT_EQ(changed.count(), 1);
+    }
+}
+
+TEST(BadgeBarTest, FillFromNothingToAFullBar)
+{
+    struct Case {
+        double fraction;
+        double width;
+        double expected;
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    for (const Case& c : { Case { 0, 150, 0 }, Case { -0.5, 150, 0 }, Case { nan, 150, 0 }, Case { 0.01, 150, 5 },
+             Case { 0.5, 150, 75 }, Case { 1, 150, 150 }, Case { 1.7, 150, 150 } })
+        EXPECT_DOUBLE_EQ(BadgeBar::fillWidth(c.fraction, c.width, 5), c.expected) << c.fraction;
+}
+
+} // namespace next_up_card_test
+
+namespace next_up_card_test {
+
+// The year grid for a screen reader: each month cell is one element with its
+// label, its medal and caption left out; the legend is one element reading
+// the five states; the heading is a heading.
+TEST(YearGridAccessibility, CellsAndTheLegendReadAsOneElementEach)
+{
+    const auto state = fixtureState();
+    ASSERT_TRUE(state->page());
+    YearGrid grid(state->page()->year, state->page()->month, Units::metric, std::nullopt, nullptr, true);
+    grid.resize(900, 260);
+    grid.show();
+    QApplication::processEvents();
+    const QList<QWidget*> cells = grid.findChildren<QWidget*>(QStringLiteral("yearCell"));
+    ASSERT_EQ(cells.size(), 12);
+    for (QWidget* cell : cells) {
+        QAccessibleInterface* ax = QAccessible::queryAccessibleInterface(cell);
+        ASSERT_NE(ax, nullptr);
+        EXPECT_FALSE(ax->text(QAccessible::Name).isEmpty());
+        for (QWidget* part : cell->findChildren<QWidget*>())
+            EXPECT_TRUE(QAccessible::queryAccessibleInterface(part)->state().invisible)
+                << "a cell's part is read on its own: " << part->accessibleName().toStdString();
+    }
+    QWidget* legend = grid.findChild<QWidget*>(QStringLiteral("yearLegend"));
+    ASSERT_NE(legend, nullptr);
+    QAccessibleInterface* ax = QAccessible::queryAccessibleInterface(legend);
+    EXPECT_EQ(ax->role(), QAccessible::StaticText);
+    EXPECT_EQ(ax->text(QAccessible::Name).count(QStringLiteral(", ")), 4) << ax->text(QAccessible::Name).toStdString();
+    for (QWidget* part : legend->findChildren<QWidget*>())
+        EXPECT_TRUE(QAccessible::queryAccessibleInterface(part)->state().invisible)
+            << "a legend entry is read on its own: " << part->accessibleName().toStdString();
+    auto* header = grid.findChild<DataCardHeader*>();
+    ASSERT_NE(header, nullptr);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(header)->role(), QAccessible::Heading);
+}
+
+} // namespace next_up_card_test
