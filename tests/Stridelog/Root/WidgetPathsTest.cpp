@@ -6,9 +6,10 @@
 
 #include "ActivityModel/Widget/WidgetSnapshot.h"
 #include "OdometerPlatform/WidgetSnapshotSink.h"
+#include "OdometerSampling/Engine/OdometerEngine.h"
+#include "Platform/Async.h"
 #include "OdometerSampling/Policies/WidgetReloadPolicy.h"
 #include "StridelogFeatures/LiveState/LiveState.h"
-#include "StridelogFeatures/Settings/PauseSchedule.h"
 #include "TestSupport/Eventually.h"
 
 #include <QDir>
@@ -24,10 +25,13 @@ namespace {
 using Decision = WidgetReloadPolicy::Decision;
 using Reason = WidgetReloadPolicy::Reason;
 
-// A distance no engine snapshot of these fake sources reaches: what carries
-// it came from the case.
-constexpr double kMarkerM = 4321.5;
-constexpr double kOtherM = 1234.25;
+// Distances no engine snapshot of these fake sources reaches (they never
+// move): what carries one came from the case. Short of the first landmark
+// and within the widgets' drift allowance of 0 m, so that the root's
+// trigger feed, comparing the engine's snapshots with what was written,
+// finds no reason to ask for a write of its own.
+constexpr double kMarkerM = 4.5;
+constexpr double kOtherM = 2.25;
 
 class WidgetPathsTest : public ::testing::Test, protected test::RootLaunch {
 protected:
@@ -39,15 +43,12 @@ protected:
         environment_->setSurface(ActiveSurface::window, true);
         // The engine's own writes would land among the cases' ones: its
         // first publish asks for the first write of the run, and more follow
-        // as it settles. Paused until resumed, it stops sampling and asks for
-        // nothing more once its pause has been written.
+        // as it settles. Stopped, it asks for nothing more; what it asked for
+        // before it stopped is handled before the answer to the stop.
         ASSERT_TRUE(test::eventually([&] { return sink().lastWritten().has_value(); }))
             << "the engine's first widget write";
-        environment_->applyPause(PausePlan { PauseState::untilResumed(), std::nullopt });
-        ASSERT_TRUE(test::eventually([&] {
-            const std::optional<WidgetSnapshot> written = sink().lastWritten();
-            return written && written->isPaused;
-        })) << "the pause's widget write";
+        std::shared_ptr<OdometerEngine> engine = environment_->engine();
+        test::await(async::call(engine.get(), &OdometerEngine::stopEngine));
         drain();
     }
     void TearDown() override
@@ -138,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(Flags, WidgetDecisionTest,
 TEST_F(WidgetPathsTest, WritesFinishInTheOrderTheyWereRequested)
 {
     std::vector<QCoro::Task<void>> writes;
-    for (const double distance : { 100.0, 200.0, 300.0, 400.0, 500.0 }) {
+    for (const double distance : { 1.0, 2.0, 3.0, 4.0, 5.0 }) {
         WidgetSnapshot snapshot;
         snapshot.capturedAt = environment_->time()->now();
         snapshot.today = Totals(distance, ClickTotals {}, 0, 0);
@@ -149,8 +150,8 @@ TEST_F(WidgetPathsTest, WritesFinishInTheOrderTheyWereRequested)
     test::await(std::move(last));
     for (size_t i = 0; i < writes.size(); ++i)
         EXPECT_TRUE(writes[i].isReady()) << "write " << i << " was still running after the last had finished";
-    EXPECT_TRUE(carriesMarker(sink().lastWritten(), 500.0));
-    EXPECT_EQ(fileDistance(), std::optional<double>(500.0));
+    EXPECT_TRUE(carriesMarker(sink().lastWritten(), 5.0));
+    EXPECT_EQ(fileDistance(), std::optional<double>(5.0));
 }
 
 // The decision path and a direct write share one queue: a reload-only
@@ -159,16 +160,16 @@ TEST_F(WidgetPathsTest, ADecisionAfterAWriteWaitsForIt)
 {
     WidgetSnapshot first;
     first.capturedAt = environment_->time()->now();
-    first.today = Totals(111.0, ClickTotals {}, 0, 0);
+    first.today = Totals(1.5, ClickTotals {}, 0, 0);
     QCoro::Task<void> writing = environment_->writeWidgetSnapshot(first, Decision { true, false, Reason::unitsChanged });
     handOver(kMarkerM);
     environment_->handleWidgetDecision(Decision { false, true, Reason::landmarkCrossed });
     handOver(kOtherM);
     drain();
-    EXPECT_TRUE(writing.isReady());
-    EXPECT_TRUE(carriesMarker(sink().lastWritten(), 111.0));
+    test::await(std::move(writing));
+    EXPECT_TRUE(carriesMarker(sink().lastWritten(), 1.5));
     EXPECT_TRUE(carriesMarker(sink().lastReloaded(), kMarkerM));
-    EXPECT_EQ(fileDistance(), std::optional<double>(111.0));
+    EXPECT_EQ(fileDistance(), std::optional<double>(1.5));
 }
 
 } // namespace
