@@ -108,6 +108,11 @@ TEST_P(OverlayScrollBarsLive, TheDataScreensScrollBarIsLaidOverTheContent)
     EXPECT_TRUE(area->style()->styleHint(QStyle::SH_ScrollBar_Transient, nullptr, area));
     // Laid over: the viewport keeps the scroll view's whole width.
     EXPECT_EQ(area->viewport()->width(), area->width());
+    // So do the window's other scroll views (the sidebar's lists among
+    // them, drawn in a style of their own).
+    for (QAbstractScrollArea* other : window.findChildren<QAbstractScrollArea*>())
+        EXPECT_TRUE(other->style()->styleHint(QStyle::SH_ScrollBar_Transient, nullptr, other))
+            << other->metaObject()->className() << " " << other->objectName().toStdString();
 
     // At rest the bar draws nothing: its place comes to look as it does
     // without the bar. Scrolling shows it there for a while.
