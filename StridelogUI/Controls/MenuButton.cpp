@@ -1,5 +1,7 @@
 #include "StridelogUI/Controls/MenuButton.h"
 
+#include "StridelogUI/Foundation/OverlayScrollBars.h"
+
 #include "StridelogUI/Foundation/Accessibility.h"
 #include "StridelogWidgetUI/Drawing/Symbols.h"
 #include "StridelogUI/Foundation/Typography.h"
@@ -74,7 +76,9 @@ void MenuButtonFace::paint(QPainter& painter, const QRectF& rect, const MenuButt
 
 QStyle* menuStyle()
 {
-    static QStyle* style = QStyleFactory::create(QStringLiteral("Fusion"));
+    // Lists, calendars and fields drawn in it scroll as every page does:
+    // their bars show only while scrolling, over the content.
+    static QStyle* style = new OverlayScrollStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     return style;
 }
 

@@ -1,14 +1,45 @@
 #include "StridelogUI/Foundation/OverlayScrollBars.h"
 
 #include <QApplication>
+#include <QScrollBar>
 #include <QStyleFactory>
 
 namespace stridelog {
 
+namespace {
+
+// The styles known to fade a transient scroll bar and lay it over the
+// content (Fusion draws it thin, without arrows, and fades it out).
+bool fadesScrollBars(const QStyle* style)
+{
+    return style && style->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) == 0;
+}
+
+bool isScrollBarMetric(QStyle::PixelMetric metric)
+{
+    switch (metric) {
+    case QStyle::PM_ScrollBarExtent:
+    case QStyle::PM_ScrollBarSliderMin:
+    case QStyle::PM_ScrollView_ScrollBarOverlap:
+    case QStyle::PM_ScrollView_ScrollBarSpacing:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
 OverlayScrollStyle::OverlayScrollStyle(QStyle* base)
     : QProxyStyle(base)
 {
+    if (!fadesScrollBars(baseStyle())) {
+        if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion")))
+            scrollBars_ = std::make_unique<OverlayScrollStyle>(fusion);
+    }
 }
+
+OverlayScrollStyle::~OverlayScrollStyle() = default;
 
 int OverlayScrollStyle::styleHint(
     StyleHint hint, const QStyleOption* option, const QWidget* widget, QStyleHintReturn* returnData) const
@@ -16,6 +47,55 @@ int OverlayScrollStyle::styleHint(
     if (hint == SH_ScrollBar_Transient)
         return 1;
     return QProxyStyle::styleHint(hint, option, widget, returnData);
+}
+
+int OverlayScrollStyle::pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const
+{
+    if (scrollBars_ && isScrollBarMetric(metric))
+        return scrollBars_->pixelMetric(metric, option, widget);
+    return QProxyStyle::pixelMetric(metric, option, widget);
+}
+
+void OverlayScrollStyle::drawComplexControl(
+    ComplexControl control, const QStyleOptionComplex* option, QPainter* painter, const QWidget* widget) const
+{
+    if (scrollBars_ && control == CC_ScrollBar) {
+        scrollBars_->drawComplexControl(control, option, painter, widget);
+        return;
+    }
+    QProxyStyle::drawComplexControl(control, option, painter, widget);
+}
+
+QRect OverlayScrollStyle::subControlRect(
+    ComplexControl control, const QStyleOptionComplex* option, SubControl subControl, const QWidget* widget) const
+{
+    if (scrollBars_ && control == CC_ScrollBar)
+        return scrollBars_->subControlRect(control, option, subControl, widget);
+    return QProxyStyle::subControlRect(control, option, subControl, widget);
+}
+
+QStyle::SubControl OverlayScrollStyle::hitTestComplexControl(
+    ComplexControl control, const QStyleOptionComplex* option, const QPoint& point, const QWidget* widget) const
+{
+    if (scrollBars_ && control == CC_ScrollBar)
+        return scrollBars_->hitTestComplexControl(control, option, point, widget);
+    return QProxyStyle::hitTestComplexControl(control, option, point, widget);
+}
+
+QSize OverlayScrollStyle::sizeFromContents(
+    ContentsType type, const QStyleOption* option, const QSize& size, const QWidget* widget) const
+{
+    if (scrollBars_ && type == CT_ScrollBar)
+        return scrollBars_->sizeFromContents(type, option, size, widget);
+    return QProxyStyle::sizeFromContents(type, option, size, widget);
+}
+
+void OverlayScrollStyle::polish(QWidget* widget)
+{
+    QProxyStyle::polish(widget);
+    // The fading bar widens under the pointer: it needs to hear it come.
+    if (scrollBars_ && qobject_cast<QScrollBar*>(widget))
+        widget->setAttribute(Qt::WA_Hover);
 }
 
 namespace OverlayScrollBars {

@@ -4,7 +4,16 @@
 // they are drawn. The process-wide style is wrapped once at start; the
 // user's desktop preference for permanent scroll bars does not reach this
 // application, and nothing is stored.
+//
+// Only some styles can draw a bar that fades out (Fusion among Qt's own);
+// most desktop styles (Windows, Breeze and others) draw every bar in full,
+// arrows and all, and give it a column of its own whatever the hint says.
+// Under such a style the scroll bars alone are drawn, measured and hit
+// through a Fusion style that fades them; everything else keeps the
+// desktop's look.
 #include <QProxyStyle>
+
+#include <memory>
 
 namespace stridelog {
 
@@ -13,9 +22,31 @@ class OverlayScrollStyle final : public QProxyStyle {
 public:
     // Takes ownership of `base` (null: the application's default style).
     explicit OverlayScrollStyle(QStyle* base = nullptr);
+    ~OverlayScrollStyle() override;
+
+    // Whether the scroll bars go through the fading style of their own
+    // (the base style cannot fade them).
+    bool drawsScrollBarsItself() const { return scrollBars_ != nullptr; }
 
     int styleHint(StyleHint hint, const QStyleOption* option = nullptr, const QWidget* widget = nullptr,
         QStyleHintReturn* returnData = nullptr) const override;
+    int pixelMetric(PixelMetric metric, const QStyleOption* option = nullptr,
+        const QWidget* widget = nullptr) const override;
+    void drawComplexControl(
+        ComplexControl control, const QStyleOptionComplex* option, QPainter* painter, const QWidget* widget = nullptr) const override;
+    QRect subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl subControl,
+        const QWidget* widget = nullptr) const override;
+    SubControl hitTestComplexControl(
+        ComplexControl control, const QStyleOptionComplex* option, const QPoint& point, const QWidget* widget = nullptr) const override;
+    QSize sizeFromContents(
+        ContentsType type, const QStyleOption* option, const QSize& size, const QWidget* widget = nullptr) const override;
+    using QProxyStyle::polish;
+    void polish(QWidget* widget) override;
+
+private:
+    // Fusion under this same rule, for the scroll bars; absent when the base
+    // style fades them on its own.
+    std::unique_ptr<OverlayScrollStyle> scrollBars_;
 };
 
 namespace OverlayScrollBars {

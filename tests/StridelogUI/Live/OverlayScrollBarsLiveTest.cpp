@@ -1,7 +1,8 @@
 // The window's data screens on a real X display with the application's
 // scroll bars laid over: the screen's scroll view asks the application's
 // style, its bar shows only while scrolling and takes no column beside the
-// content.
+// content, whether the desktop's style fades scroll bars itself (Fusion) or
+// draws them in full with arrows (Windows, as Breeze and most others do).
 #include "StridelogUI/Foundation/OverlayScrollBars.h"
 #include "StridelogUI/MainWindow/MainWindow.h"
 #include "StridelogUI/Navigation/MainWindowState.h"
@@ -23,12 +24,14 @@ using namespace stridelog;
 
 namespace {
 
-// The application's style for one case; the other cases keep the plain one.
+// The application's style for one case, starting from the desktop style
+// `base`; the other cases keep the plain one.
 class OverlayStyleScope {
 public:
-    OverlayStyleScope()
+    explicit OverlayStyleScope(const QString& base)
         : name_(QApplication::style()->name())
     {
+        QApplication::setStyle(QStyleFactory::create(base));
     }
     ~OverlayStyleScope() { QApplication::setStyle(QStyleFactory::create(name_)); }
 
@@ -67,9 +70,15 @@ QScrollArea* dataScrollArea(const QWidget& window)
     return nullptr;
 }
 
-TEST(OverlayScrollBarsLive, TheDataScreensScrollBarIsLaidOverTheContent)
+class OverlayScrollBarsLive : public testing::TestWithParam<const char*> { };
+
+INSTANTIATE_TEST_SUITE_P(DesktopStyles, OverlayScrollBarsLive, testing::Values("Fusion", "Windows"),
+    [](const testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+
+TEST_P(OverlayScrollBarsLive, TheDataScreensScrollBarIsLaidOverTheContent)
 {
-    const OverlayStyleScope scope;
+    const OverlayStyleScope scope(QString::fromLatin1(GetParam()));
+    ASSERT_EQ(QApplication::style()->name().compare(QLatin1String(GetParam()), Qt::CaseInsensitive), 0);
     ASSERT_FALSE(QApplication::style()->styleHint(QStyle::SH_ScrollBar_Transient));
     ASSERT_TRUE(OverlayScrollBars::install());
     // Once is enough: a second call keeps the wrapped style.
@@ -99,6 +108,11 @@ TEST(OverlayScrollBarsLive, TheDataScreensScrollBarIsLaidOverTheContent)
     EXPECT_TRUE(area->style()->styleHint(QStyle::SH_ScrollBar_Transient, nullptr, area));
     // Laid over: the viewport keeps the scroll view's whole width.
     EXPECT_EQ(area->viewport()->width(), area->width());
+    // So do the window's other scroll views (the sidebar's lists among
+    // them, drawn in a style of their own).
+    for (QAbstractScrollArea* other : window.findChildren<QAbstractScrollArea*>())
+        EXPECT_TRUE(other->style()->styleHint(QStyle::SH_ScrollBar_Transient, nullptr, other))
+            << other->metaObject()->className() << " " << other->objectName().toStdString();
 
     // At rest the bar draws nothing: its place comes to look as it does
     // without the bar. Scrolling shows it there for a while.
@@ -113,7 +127,7 @@ TEST(OverlayScrollBarsLive, TheDataScreensScrollBarIsLaidOverTheContent)
         return atRest.copy(place) == without;
     }, 20000)) << "the scroll bar stays drawn at rest";
     if (const QByteArray folder = qgetenv("STRIDELOG_TEST_IMAGES"); !folder.isEmpty())
-        atRest.save(QString::fromLocal8Bit(folder) + QStringLiteral("/main-window-overlay-scroll-bar-at-rest.png"));
+        atRest.save(QString::fromLocal8Bit(folder) + QStringLiteral("/main-window-overlay-scroll-bar-at-rest-%1.png").arg(QString::fromLatin1(GetParam()).toLower()));
     bar->setValue(bar->maximum());
     QImage scrolling;
     EXPECT_TRUE(QTest::qWaitFor([&] {
@@ -121,7 +135,7 @@ TEST(OverlayScrollBarsLive, TheDataScreensScrollBarIsLaidOverTheContent)
         return scrolling.copy(place) != without;
     }, 20000)) << "the scroll bar does not show while scrolling";
     if (const QByteArray folder = qgetenv("STRIDELOG_TEST_IMAGES"); !folder.isEmpty())
-        scrolling.save(QString::fromLocal8Bit(folder) + QStringLiteral("/main-window-overlay-scroll-bar-scrolling.png"));
+        scrolling.save(QString::fromLocal8Bit(folder) + QStringLiteral("/main-window-overlay-scroll-bar-scrolling-%1.png").arg(QString::fromLatin1(GetParam()).toLower()));
 }
 
 } // namespace
