@@ -46,17 +46,6 @@ QRectF labelBox(const QString& text, QPointF centre, const QFont& font)
     return QRectF(centre.x() - width / 2, centre.y() - height / 2, width, height);
 }
 
-// A text of the ruler as assistive technologies find it; the ruler draws it.
-QWidget* spokenPart(QWidget* ruler, QAccessible::Role role, const QString& name)
-{
-    auto* part = new QWidget(ruler);
-    part->setAttribute(Qt::WA_TransparentForMouseEvents);
-    part->setFocusPolicy(Qt::NoFocus);
-    Accessibility::setRole(part, role);
-    part->setAccessibleName(name);
-    return part;
-}
-
 void centredText(QPainter& painter, const QString& text, QPointF centre, const QFont& font, const QColor& color)
 {
     const QFontMetricsF metrics(font);
@@ -81,10 +70,10 @@ TripRuler::TripRuler(double fraction, std::optional<double> passedFraction, Trip
     Accessibility::setRole(this, QAccessible::Grouping);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFixedHeight(int(height));
-    drawing_ = spokenPart(this, QAccessible::Graphic, accessibilityLabel);
+    drawing_ = Accessibility::addSpokenPart(this, QAccessible::Graphic, accessibilityLabel);
     drawing_->setObjectName(QStringLiteral("tripRulerDrawing"));
     for (const PlacedLabel& label : placedLabels(240, fraction_, passed_, labels_))
-        texts_.push_back(spokenPart(this, QAccessible::StaticText, label.text));
+        texts_.push_back(Accessibility::addSpokenPart(this, QAccessible::StaticText, label.text));
 }
 
 std::vector<TripRuler::PlacedLabel> TripRuler::placedLabels(double width, double fraction,
