@@ -63,7 +63,13 @@ public:
         return t == QAccessible::Name ? control_->faces()[size_t(index_)].title : QString();
     }
     void setText(QAccessible::Text, const QString&) override { }
-    QRect rect() const override { return QRect(control_->mapToGlobal(QPoint()), control_->size()); }
+    // The option's own cell on screen (where a screen reader's highlight
+    // and a magnifier go).
+    QRect rect() const override
+    {
+        const QRect cell = control_->cellRect(index_).toAlignedRect();
+        return QRect(control_->mapToGlobal(cell.topLeft()), cell.size());
+    }
     QAccessible::Role role() const override { return QAccessible::RadioButton; }
     QAccessible::State state() const override
     {
@@ -285,16 +291,25 @@ QSize SegmentedControlBase::sizeHint() const
 
 std::optional<int> SegmentedControlBase::cellAt(QPointF point) const
 {
-    const std::vector<double> widths = cellWidths(faces_, size_, selectedIndex());
-    const bool rtl = layoutDirection() == Qt::RightToLeft;
-    double leading = trackPadding;
-    for (size_t i = 0; i < widths.size(); ++i) {
-        const double x = rtl ? width() - leading - widths[i] : leading;
-        leading += widths[i];
-        if (point.x() >= x && point.x() < x + widths[i])
-            return int(i);
+    for (int i = 0; i < int(faces_.size()); ++i) {
+        const QRectF cell = cellRect(i);
+        if (point.x() >= cell.left() && point.x() < cell.right())
+            return i;
     }
     return std::nullopt;
+}
+
+QRectF SegmentedControlBase::cellRect(int index) const
+{
+    const std::vector<double> widths = cellWidths(faces_, size_, selectedIndex());
+    if (index < 0 || size_t(index) >= widths.size())
+        return {};
+    double leading = trackPadding;
+    for (int i = 0; i < index; ++i)
+        leading += widths[size_t(i)];
+    const double w = widths[size_t(index)];
+    const double x = layoutDirection() == Qt::RightToLeft ? width() - leading - w : leading;
+    return QRectF(x, trackPadding, w, std::max(0.0, height() - 2 * trackPadding));
 }
 
 void SegmentedControlBase::choose(int index)

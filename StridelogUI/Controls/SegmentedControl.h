@@ -79,6 +79,9 @@ public:
     void choose(int index);
     // The cell under a point, in the control's coordinates.
     std::optional<int> cellAt(QPointF point) const;
+    // Segment `index`'s cell inside the track, in the control's coordinates
+    // (mirrored right-to-left); empty for an index out of range.
+    QRectF cellRect(int index) const;
     // The change being shown (live with full motion, for 0.15 s after the
     // selection changed), else none.
     std::optional<Transition> transition() const;

@@ -141,6 +141,17 @@ void setRole(QWidget* widget, QAccessible::Role role)
     forgetToolkitInterface(widget);
 }
 
+QWidget* addSpokenPart(QWidget* view, QAccessible::Role role, const QString& name)
+{
+    auto* part = new QWidget(view);
+    part->setObjectName(QStringLiteral("spokenPart"));
+    part->setAttribute(Qt::WA_TransparentForMouseEvents);
+    part->setFocusPolicy(Qt::NoFocus);
+    setRole(part, role);
+    part->setAccessibleName(name);
+    return part;
+}
+
 void setHidden(QWidget* widget, bool hidden)
 {
     installFactory();

@@ -22,6 +22,12 @@ void setRole(QWidget* widget, QAccessible::Role role);
 // the parts of a row read as one element); may come after the name is set.
 void setHidden(QWidget* widget, bool hidden = true);
 
+// A part of a painted view that assistive technologies read on its own (a
+// text the view draws beside its main element): an empty child of `view`
+// with `role` and `name`, taking no clicks and no focus. The view draws it
+// and places it over what it draws.
+QWidget* addSpokenPart(QWidget* view, QAccessible::Role role, const QString& name);
+
 // A painted row or option that is the chosen one (announced as selected).
 void setSelected(QWidget* widget, bool selected);
 bool isSelected(const QWidget* widget);

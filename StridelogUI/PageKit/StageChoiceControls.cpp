@@ -239,18 +239,30 @@ void StageStepper::stepBy(int direction)
     refresh();
 }
 
+QString StageStepper::spokenValue() const
+{
+    // The number as the user's language writes it ("27,5" in German).
+    return environment().locale.toQLocale().toString(value_.get(), 'g', QLocale::FloatingPointShortest);
+}
+
 void StageStepper::refresh()
 {
-    Accessibility::setValue(this, QString::number(value_.get()));
+    Accessibility::setValue(this, spokenValue());
     if (auto* arrows = dynamic_cast<StepperArrows*>(face()))
         arrows->sync();
+}
+
+void StageStepper::environmentChanged()
+{
+    TwoFaced::environmentChanged();
+    Accessibility::setValue(this, spokenValue());
 }
 
 QWidget* StageStepper::makeFace(bool live)
 {
     // Offscreen there is nothing to draw and no gap to leave in the row.
     setHidden(!live);
-    Accessibility::setValue(this, QString::number(value_.get()));
+    Accessibility::setValue(this, spokenValue());
     return live ? new StepperArrows(this, label_) : nullptr;
 }
 

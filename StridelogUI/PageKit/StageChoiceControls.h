@@ -204,9 +204,13 @@ public:
     bool canStep(int direction) const;
     // Shows a value that changed outside.
     void refresh();
+    // The value assistive technologies read, in the locale's figures.
+    QString spokenValue() const;
 
 protected:
     QWidget* makeFace(bool live) override;
+    // A new locale changes how the value is read.
+    void environmentChanged() override;
 
 private:
     QString label_;

@@ -105,6 +105,18 @@ void SidebarSelectionListBase::rebuild()
                 list_->setCurrentRow(*kept);
             }
         });
+        // Control-click or Control-Space on the selected row clears the
+        // highlight without moving the current row: the row stays selected.
+        connect(list_, &QListWidget::itemSelectionChanged, this, [this] {
+            if (!list_->selectedItems().isEmpty())
+                return;
+            if (const std::optional<int> kept = selectedIndex()) {
+                if (QListWidgetItem* item = list_->item(*kept)) {
+                    const QSignalBlocker quiet(list_);
+                    item->setSelected(true);
+                }
+            }
+        });
         list_->setGeometry(rect());
         list_->show();
     }

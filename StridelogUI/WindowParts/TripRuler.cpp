@@ -29,6 +29,23 @@ double clamp01(double value)
     return std::clamp(value, 0.0, 1.0);
 }
 
+QFont labelFont(bool emphasised)
+{
+    if (!emphasised)
+        return StridelogTypography::subheadline();
+    QFont bold = StridelogTypography::callout();
+    bold.setWeight(QFont::Bold);
+    return bold;
+}
+
+// The box a text centred on `centre` takes.
+QRectF labelBox(const QString& text, QPointF centre, const QFont& font)
+{
+    const double width = StridelogTypography::figureWidth(text, font);
+    const double height = QFontMetricsF(font).height();
+    return QRectF(centre.x() - width / 2, centre.y() - height / 2, width, height);
+}
+
 void centredText(QPainter& painter, const QString& text, QPointF centre, const QFont& font, const QColor& color)
 {
     const QFontMetricsF metrics(font);
@@ -48,10 +65,40 @@ TripRuler::TripRuler(double fraction, std::optional<double> passedFraction, Trip
     , labels_(std::move(labels))
 {
     setObjectName(QStringLiteral("tripRuler"));
-    Accessibility::setRole(this, QAccessible::Graphic);
-    setAccessibleName(accessibilityLabel);
+    // A group of the drawing and its texts; the drawing keeps its children
+    // (the ticks and markers) to itself.
+    Accessibility::setRole(this, QAccessible::Grouping);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFixedHeight(int(height));
+    drawing_ = Accessibility::addSpokenPart(this, QAccessible::Graphic, accessibilityLabel);
+    drawing_->setObjectName(QStringLiteral("tripRulerDrawing"));
+    for (const PlacedLabel& label : placedLabels(240, fraction_, passed_, labels_))
+        texts_.push_back(Accessibility::addSpokenPart(this, QAccessible::StaticText, label.text));
+}
+
+std::vector<TripRuler::PlacedLabel> TripRuler::placedLabels(double width, double fraction,
+    std::optional<double> passedFraction, const TripRulerLabels& labels)
+{
+    std::vector<PlacedLabel> placed {
+        { labels.zero, QPointF(0, 64), false },
+        { labels.end, QPointF(width, 64), false },
+        { labels.you, QPointF(youLabelX(fraction, width), 14), true },
+    };
+    if (labels.passed && passedFraction)
+        placed.push_back({ *labels.passed, QPointF(passedLabelX(*passedFraction, width), 14), false });
+    return placed;
+}
+
+void TripRuler::resizeEvent(QResizeEvent* event)
+{
+    EnvironmentWidget::resizeEvent(event);
+    const double w = width() - 2 * overhang;
+    drawing_->setGeometry(QRectF(overhang, 0, std::max(0.0, w), height).toAlignedRect());
+    const std::vector<PlacedLabel> placed = placedLabels(w, fraction_, passed_, labels_);
+    for (size_t i = 0; i < texts_.size() && i < placed.size(); ++i)
+        texts_[i]->setGeometry(labelBox(placed[i].text, placed[i].centre + QPointF(overhang, 0),
+                                   labelFont(placed[i].emphasised))
+                                   .toAlignedRect());
 }
 
 double TripRuler::youLabelX(double fraction, double width)
@@ -91,15 +138,9 @@ void TripRuler::paint(QPainter& painter, double w, double fraction, std::optiona
     painter.setBrush(Qt::white);
     painter.drawEllipse(QPointF(x, 34), 7, 7);
 
-    const QFont small = StridelogTypography::subheadline();
-    QFont bold = StridelogTypography::callout();
-    bold.setWeight(QFont::Bold);
-    const QColor secondary = theme.ink(InkLevel::label2);
-    centredText(painter, labels.zero, QPointF(0, 64), small, secondary);
-    centredText(painter, labels.end, QPointF(w, 64), small, secondary);
-    centredText(painter, labels.you, QPointF(youLabelX(fraction, w), 14), bold, theme.ink(InkLevel::label));
-    if (labels.passed && passedFraction)
-        centredText(painter, *labels.passed, QPointF(passedLabelX(*passedFraction, w), 14), small, secondary);
+    for (const PlacedLabel& label : placedLabels(w, fraction, passedFraction, labels))
+        centredText(painter, label.text, label.centre, labelFont(label.emphasised),
+            theme.ink(label.emphasised ? InkLevel::label : InkLevel::label2));
     painter.restore();
 }
 

@@ -9,10 +9,15 @@
 // The end labels are centred on the ruler's ends and so reach beyond them;
 // a widget cannot draw outside itself, so the widget is wider than the
 // ruler by `overhang` on each side and the ruler runs between the two.
+//
+// Assistive technologies find the drawing as one graphic named by the
+// accessibility label, then each text as a text element of its own: start,
+// end, position and (with a passed point) the passed label.
 #include "StridelogFeatures/Screens/TodayModel.h"
 #include "StridelogUI/Foundation/ViewEnvironment.h"
 
 #include <optional>
+#include <vector>
 
 namespace stridelog {
 
@@ -31,6 +36,15 @@ public:
     // the marker, at least 60 from either end (the right end wins).
     static double youLabelX(double fraction, double width);
     static double passedLabelX(double passedFraction, double width);
+    // The texts in reading order, each with the point it is centred on, on a
+    // ruler `width` wide (the passed label only with a passed fraction).
+    struct PlacedLabel {
+        QString text;
+        QPointF centre;
+        bool emphasised;
+    };
+    static std::vector<PlacedLabel> placedLabels(double width, double fraction, std::optional<double> passedFraction,
+        const TripRulerLabels& labels);
     // The ruler `width` wide with its top-left at the painter's origin.
     static void paint(QPainter& painter, double width, double fraction, std::optional<double> passedFraction,
         const TripRulerLabels& labels, const StridelogTheme& theme);
@@ -39,11 +53,15 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     double fraction_;
     std::optional<double> passed_;
     TripRulerLabels labels_;
+    // What assistive technologies read: the drawing, then the texts.
+    QWidget* drawing_;
+    std::vector<QWidget*> texts_;
 };
 
 } // namespace stridelog

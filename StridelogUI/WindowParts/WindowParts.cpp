@@ -90,6 +90,9 @@ WindowSectionHeader::WindowSectionHeader(const QString& title, std::optional<QSt
     Accessibility::setRole(this, QAccessible::Heading);
     setAccessibleName(title_);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // The heading is the title; the aside is read after it, as a text.
+    if (aside_)
+        spokenAside_ = Accessibility::addSpokenPart(this, QAccessible::StaticText, *aside_);
 }
 
 WindowSectionHeader::WindowSectionHeader(const QString& title, std::optional<QString> symbol,
@@ -139,6 +142,12 @@ QSize WindowSectionHeader::minimumSizeHint() const
 
 void WindowSectionHeader::placeLink()
 {
+    if (spokenAside_) {
+        const QFontMetricsF metrics(smallFont());
+        const double w = StridelogTypography::figureWidth(*aside_, smallFont());
+        spokenAside_->setGeometry(
+            QRectF(width() - w, baseline() - metrics.ascent(), w, metrics.height()).toAlignedRect());
+    }
     if (!link_)
         return;
     const QSize size = link_->sizeHint();

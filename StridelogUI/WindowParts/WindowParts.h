@@ -60,6 +60,8 @@ private:
     std::optional<ThemeToken> tint_;
     std::optional<QString> aside_;
     QAbstractButton* link_ = nullptr;
+    // The aside as a text of its own for assistive technologies.
+    QWidget* spokenAside_ = nullptr;
 };
 
 // The content padded on a rounded group fill with a hairline inside its

@@ -177,6 +177,30 @@ TEST(SegmentedControl, PickerOfOptionsForAssistiveTechnologies)
     EXPECT_EQ(picker->indexOfChild(picker->child(3)), 3);
 }
 
+// A screen reader's highlight goes to the option's own cell, also when the
+// cells run right to left.
+TEST(SegmentedControl, EachOptionTakesItsOwnCellOnScreen)
+{
+    for (const Qt::LayoutDirection direction : { Qt::LeftToRight, Qt::RightToLeft }) {
+        SCOPED_TRACE(direction == Qt::LeftToRight ? "left to right" : "right to left");
+        auto* control = new SegmentedControl<Period>(QStringLiteral("Period"), Binding<Period>::stored(Period::week),
+            periods(), SegmentedControlBase::Size::regular);
+        control->setLayoutDirection(direction);
+        auto hosted = hostLive(control, 400);
+        QAccessibleInterface* picker = accessible(control);
+        ASSERT_EQ(picker->childCount(), 4);
+        int widthSum = 0;
+        for (int i = 0; i < 4; ++i) {
+            const QRect global = picker->child(i)->rect();
+            const QPoint centre = control->mapFromGlobal(global.center());
+            EXPECT_EQ(control->cellAt(QPointF(centre)), i) << "option " << i;
+            EXPECT_LT(global.width(), control->width() / 2);
+            widthSum += global.width();
+        }
+        EXPECT_NEAR(widthSum, control->width() - 2 * SegmentedControlBase::trackPadding, 4);
+    }
+}
+
 } // namespace
 
 namespace {

@@ -84,4 +84,41 @@ TEST(TripRuler, LongTicksAtQuartersOnly)
     EXPECT_GT(pixelAt(image, QPointF(80, 45)).alpha(), 0);
 }
 
+// A screen reader finds the drawing as one graphic, then each text on its
+// own, in reading order, over the place it is drawn.
+TEST(TripRuler, DrawingThenEachTextForScreenReaders)
+{
+    struct Case {
+        const char* name;
+        std::optional<double> passed;
+        std::vector<QString> texts;
+    };
+    const std::vector<Case> cases {
+        { "withPassed", 0.25, { "Paris", "Rome", "You", "Lyon" } },
+        { "noPassedFraction", std::nullopt, { "Paris", "Rome", "You" } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* ruler = new TripRuler(0.5, c.passed, labels(QStringLiteral("Lyon")), QStringLiteral("Half way to Rome"));
+        auto hosted = host(ruler, 480);
+        QAccessibleInterface* face = accessible(ruler);
+        ASSERT_NE(face, nullptr);
+        ASSERT_EQ(face->childCount(), int(c.texts.size()) + 1);
+        QAccessibleInterface* drawing = face->child(0);
+        EXPECT_EQ(drawing->role(), QAccessible::Graphic);
+        EXPECT_EQ(drawing->text(QAccessible::Name), QStringLiteral("Half way to Rome"));
+        EXPECT_EQ(drawing->childCount(), 0);
+        for (size_t i = 0; i < c.texts.size(); ++i) {
+            QAccessibleInterface* text = face->child(int(i) + 1);
+            EXPECT_EQ(text->role(), QAccessible::StaticText);
+            EXPECT_EQ(text->text(QAccessible::Name), c.texts[i]);
+        }
+        // The position label sits over its place: 12 right of the marker
+        // at the middle of a 400-point ruler, on the line at 14.
+        const QRect you = static_cast<QWidget*>(face->child(3)->object())->geometry();
+        EXPECT_NEAR(you.center().x(), TripRuler::overhang + 212, 1.5);
+        EXPECT_NEAR(you.center().y(), 14, 1.5);
+    }
+}
+
 } // namespace

@@ -237,6 +237,28 @@ TEST(StageStepper, ArrowsAndKeysStepAndStopAtTheEnds)
     EXPECT_EQ(value.get(), 99);
 }
 
+// A screen reader hears the value in the figures of the user's language.
+TEST(StageStepper, SpeaksItsValueInTheLocalesFigures)
+{
+    struct Case {
+        const char* locale;
+        double value;
+        const char* spoken;
+    };
+    for (const Case& c : { Case { "de_DE", 27.5, "27,5" }, Case { "en_US", 27.5, "27.5" }, Case { "fr_FR", 24, "24" } }) {
+        SCOPED_TRACE(c.locale);
+        auto value = Binding<double>::stored(c.value);
+        auto* stepper = new StageStepper(QStringLiteral("Diagonal"), value, { 5, 100 }, 0.5);
+        auto window = hostLive(stepper, 100);
+        ViewEnvironment::modify(window.get(),
+            [&c](ViewEnvironment& environment) { environment.locale = Locale(QString::fromLatin1(c.locale)); });
+        EXPECT_EQ(accessible(stepper)->text(QAccessible::Value), QString::fromUtf8(c.spoken));
+        stepper->stepBy(1);
+        EXPECT_EQ(accessible(stepper)->text(QAccessible::Value),
+            Locale(QString::fromLatin1(c.locale)).toQLocale().toString(c.value + 0.5, 'g', QLocale::FloatingPointShortest));
+    }
+}
+
 TEST(StageStepper, OffscreenLeavesNoGapInItsRow)
 {
     auto* with = new StageRow(QStringLiteral("Diagonal"), std::nullopt, std::nullopt,

@@ -6,6 +6,7 @@
 #include "ControlTestSupport.h"
 
 #include <QListWidget>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -37,6 +38,22 @@ TEST(SidebarSelectionList, LivePicksWriteAndAClearedSelectionIsIgnored)
     live->setCurrentRow(-1);
     EXPECT_EQ(selection.get(), Tab::heatMap);
     EXPECT_EQ(live->currentRow(), 2) << "the selected row stays selected";
+}
+
+// Control-click on the selected row would clear the list's highlight while
+// the binding still names the row.
+TEST(SidebarSelectionList, ControlClickOnTheSelectedRowKeepsItSelected)
+{
+    auto selection = Binding<Tab>::stored(Tab::history);
+    auto* list = new SidebarSelectionList<Tab>(QStringLiteral("Sections"), selection, items());
+    auto hosted = hostLive(list, 200, 200);
+    QListWidget* live = list->listWidget();
+    ASSERT_NE(live, nullptr);
+    const QRect row = live->visualItemRect(live->item(1));
+    QTest::mouseClick(live->viewport(), Qt::LeftButton, Qt::ControlModifier, row.center());
+    EXPECT_EQ(selection.get(), Tab::history);
+    ASSERT_EQ(live->selectedItems().size(), 1);
+    EXPECT_EQ(live->selectedItems().front(), live->item(1));
 }
 
 TEST(SidebarSelectionList, ReplicaHighlightsTheSelectedRowOnly)

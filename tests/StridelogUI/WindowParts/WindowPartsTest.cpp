@@ -43,6 +43,28 @@ TEST(WindowSectionHeader, SymbolTakesTheTintOrTheSecondaryStyle)
     EXPECT_EQ(accessible(tinted)->role(), QAccessible::Heading);
 }
 
+// The heading is the title alone; the aside is read after it as a text of
+// its own, over the place it is drawn at the trailing end.
+TEST(WindowSectionHeader, AsideIsReadAfterTheHeadingAsItsOwnText)
+{
+    auto* header = new WindowSectionHeader(QStringLiteral("Displays"), QStringLiteral("sun.max"), std::nullopt,
+        std::optional<QString>(QStringLiteral("3 screens")));
+    auto hosted = host(header, 300);
+    QAccessibleInterface* face = accessible(header);
+    EXPECT_EQ(face->role(), QAccessible::Heading);
+    EXPECT_EQ(face->text(QAccessible::Name), QStringLiteral("Displays"));
+    ASSERT_EQ(face->childCount(), 1);
+    EXPECT_EQ(face->child(0)->role(), QAccessible::StaticText);
+    EXPECT_EQ(face->child(0)->text(QAccessible::Name), QStringLiteral("3 screens"));
+    const QRect aside = static_cast<QWidget*>(face->child(0)->object())->geometry();
+    EXPECT_NEAR(aside.right(), header->width() - 1, 1);
+    EXPECT_GT(aside.left(), header->width() / 2);
+
+    auto* bare = new WindowSectionHeader(QStringLiteral("Displays"), std::nullopt, std::nullopt, std::optional<QString>());
+    auto hostedBare = host(bare, 300);
+    EXPECT_EQ(accessible(bare)->childCount(), 0);
+}
+
 struct LinkRow {
     const char* name;
     std::optional<QString> caption;
