@@ -6,6 +6,7 @@
 #include "OdometerStore/OdometerStore.h"
 #include "Platform/Calendar.h"
 #include "Platform/TimeZone.h"
+#include "TestSupport/Eventually.h"
 #include "TestSupport/StoreRows.h"
 
 #include <QDateTime>
@@ -14,6 +15,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <cmath>
+#include <cstdio>
 
 namespace stridelog::test {
 
@@ -24,9 +26,16 @@ Calendar localCalendar()
     return Calendar::gregorian(TimeZone::current());
 }
 
+// Ten past `hour` (noon and the hours around it exist on every day, also
+// where clocks change at midnight).
 Instant instantAt(const QDate& day, int hour)
 {
     return Instant::fromUnix(double(QDateTime(day, QTime(hour, 10)).toSecsSinceEpoch()));
+}
+
+Instant now()
+{
+    return Instant::fromUnix(double(QDateTime::currentSecsSinceEpoch()));
 }
 
 } // namespace
@@ -54,9 +63,22 @@ MonthChallenge challengeOf(const QDate& today)
     return challenge;
 }
 
-bool seedStore(const ProgramHome& home, const MonthChallenge& challenge, Mark mark)
+QDate dayToRunOn(std::chrono::minutes budget)
 {
-    const QDate today = QDate::currentDate();
+    const QDateTime moment = QDateTime::currentDateTime();
+    const QDate today = moment.date();
+    const qint64 left = moment.secsTo(today.addDays(1).startOfDay());
+    if (left > std::chrono::seconds(budget).count())
+        return today;
+    std::printf("[ day      ] %lld s left of %s: the case waits for the next day\n", left,
+        qPrintable(today.toString(Qt::ISODate)));
+    std::fflush(stdout);
+    eventually([&] { return QDate::currentDate() != today; }, std::chrono::seconds(left + 60));
+    return QDate::currentDate();
+}
+
+bool seedStore(const ProgramHome& home, const QDate& today, const MonthChallenge& challenge, Mark mark, int headroom)
+{
     const QDate first(today.year(), today.month(), 1);
     const Calendar calendar = localCalendar();
     QDir().mkpath(home.dataFolder());
@@ -65,15 +87,17 @@ bool seedStore(const ProgramHome& home, const MonthChallenge& challenge, Mark ma
     configuration.naming = StoreNaming::release();
     configuration.fileSystem = std::make_shared<DefaultFileSystem>();
     // Counting since the first: the month's goal is not scaled down.
-    configuration.time = std::make_shared<FakeTime>(instantAt(first, 0), Duration::seconds(100));
+    configuration.time = std::make_shared<FakeTime>(instantAt(first, 12), Duration::seconds(100));
     configuration.calendar = calendar;
     configuration.appVersion = QStringLiteral("1.0 (1)");
     std::unique_ptr<OdometerStore> store = OdometerStore::create(std::move(configuration));
-    QCoro::waitFor(store->markChallengesSince(DayKey(instantAt(first, 0), calendar)));
+    QCoro::waitFor(store->markChallengesSince(DayKey(instantAt(first, 12), calendar)));
 
-    // Hours of an earlier day of the month when there is one, else of today.
-    const QDate day = today.day() > 1 ? first : today;
+    // Hours of an earlier day of the month when there is one, else today's
+    // hour so far (a later hour of today would be ahead of the clock).
+    const LocalHour thisHour = LocalHour::containing(now(), calendar);
     const auto hourOf = [&](const QDate& date, int hour) { return LocalHour::containing(instantAt(date, hour), calendar); };
+    const LocalHour monthHour = today.day() > 1 ? hourOf(first, 12) : thisHour;
     const double share = mark == Mark::half ? 0.5 : 1.0;
     // Just short of the mark, or (reached) just past it.
     const double side = mark == Mark::reached ? 1 : -1;
@@ -84,19 +108,20 @@ bool seedStore(const ProgramHome& home, const MonthChallenge& challenge, Mark ma
         // 100 m; below, whole metres.
         const double step = challenge.target >= 10000 ? 100 : 1;
         const double boundary = std::round(challenge.target * share / step) * step;
-        delta.buckets.push_back(storedBucket(hourOf(day, 0), kA, boundary + side * 0.2));
+        delta.buckets.push_back(storedBucket(monthHour, kA, boundary + side * 0.2));
         break;
     }
     case ChallengeMetric::scroll: {
         const double step = challenge.target >= 10000 ? 100 : 1;
         const double boundary = std::round(challenge.target * share / step) * step;
-        delta.buckets.push_back(storedBucket(hourOf(day, 0), kA, 0, 0, 0, 0, boundary + side * 0.05, 1));
+        delta.buckets.push_back(storedBucket(monthHour, kA, 0, 0, 0, 0, boundary + side * 0.05, 1));
         break;
     }
     case ChallengeMetric::clicks:
     case ChallengeMetric::keys: {
         const auto boundary = int64_t(std::llround(challenge.target * share));
-        delta.buckets.push_back(storedBucket(hourOf(day, 0), kA, 0, boundary + int64_t(side) * 2));
+        const int64_t room = mark == Mark::reached ? 0 : headroom;
+        delta.buckets.push_back(storedBucket(monthHour, kA, 0, boundary + int64_t(side) * 2 - room));
         break;
     }
     case ChallengeMetric::activeDays: {
@@ -107,7 +132,7 @@ bool seedStore(const ProgramHome& home, const MonthChallenge& challenge, Mark ma
             return false;
         for (int index = 0; index < earlier; ++index)
             delta.buckets.push_back(storedBucket(hourOf(first.addDays(index), 12), kA, 600));
-        delta.buckets.push_back(storedBucket(hourOf(today, 0), kA, ChallengeCatalog::activeDayMinimumM + side * 0.2));
+        delta.buckets.push_back(storedBucket(thisHour, kA, ChallengeCatalog::activeDayMinimumM + side * 0.2));
         break;
     }
     case ChallengeMetric::mixed: {
@@ -124,7 +149,7 @@ bool seedStore(const ProgramHome& home, const MonthChallenge& challenge, Mark ma
             else if (part.metric == ChallengeMetric::clicks)
                 clicks = int64_t(part.value);
         }
-        delta.buckets.push_back(storedBucket(hourOf(day, 0), kA, pointer, clicks, 0, 0, scroll, 1));
+        delta.buckets.push_back(storedBucket(monthHour, kA, pointer, clicks, 0, 0, scroll, 1));
         break;
     }
     }

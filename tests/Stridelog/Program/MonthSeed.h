@@ -9,6 +9,7 @@
 #include <QDate>
 #include <QString>
 
+#include <chrono>
 #include <optional>
 #include <vector>
 
@@ -28,6 +29,12 @@ struct MonthChallenge {
 // counted (they are not in a new home).
 MonthChallenge challengeOf(const QDate& today);
 
+// The day a case that seeds this month's hours runs on. The program reads
+// the same clock, and such a case needs its day (so its month and year) to
+// hold until it ends: with less than `budget` left of the local day, it
+// first waits for the next day to begin.
+QDate dayToRunOn(std::chrono::minutes budget = std::chrono::minutes(10));
+
 // What the store is seeded with: how far the month is, in the challenge's
 // measure.
 enum class Mark {
@@ -39,9 +46,12 @@ enum class Mark {
     reached,
 };
 
-// The store of a user counting since the first of the month, with this
-// month's hours at `mark`. Returns false when the month's days cannot hold
-// it (a day goal larger than the days gone by).
-bool seedStore(const ProgramHome& home, const MonthChallenge& challenge, Mark mark);
+// The store of a user counting since the first of `today`'s month, with
+// this month's hours at `mark`; `headroom` more clicks (in a click or key
+// month) short of it, for the clicks a case makes on its way there, which
+// count too. Returns false when the month's days cannot hold it (a day goal
+// larger than the days gone by).
+bool seedStore(const ProgramHome& home, const QDate& today, const MonthChallenge& challenge, Mark mark,
+    int headroom = 0);
 
 } // namespace stridelog::test

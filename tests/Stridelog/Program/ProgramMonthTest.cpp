@@ -49,6 +49,10 @@ namespace stridelog::test::monthviews {
 namespace {
 
 constexpr int kPatienceMs = 60000;
+// How many clicks short of the goal a click month is seeded, for the clicks
+// a case makes before it means to reach the goal.
+constexpr int kClicksOnTheWay = 200;
+constexpr int kClicksToTheSegment = 10;
 
 // The monotonic clock the program's timing marks read, in microseconds.
 int64_t monotonicMicroseconds()
@@ -235,9 +239,10 @@ TEST(ProgramMonthTest, ThePopoverStripFollowsTheMonthAndOpensChallengesAndItsNew
 {
     ProgramHome home;
     home.finishOnboarding();
-    const MonthChallenge challenge = challengeOf(QDate::currentDate());
+    const QDate today = dayToRunOn();
+    const MonthChallenge challenge = challengeOf(today);
     ASSERT_GT(challenge.target, 0);
-    ASSERT_TRUE(seedStore(home, challenge, Mark::half));
+    ASSERT_TRUE(seedStore(home, today, challenge, Mark::half));
     PanelDesktop desktop(home);
     ASSERT_TRUE(desktop.isUp()) << desktop.problem().toStdString();
     AccessibleScreen a11y;
@@ -361,11 +366,14 @@ TEST(ProgramMonthTest, TheMonthSegmentItsStampSheetGoalSheetAndMonthDoneSheet)
         QSettings settings(settingsFile(home), QSettings::IniFormat);
         settings.setValue(QStringLiteral("challengeNotifications"), true);
     }
-    const QDate today = QDate::currentDate();
+    const QDate today = dayToRunOn();
     const MonthChallenge challenge = challengeOf(today);
     ASSERT_GT(challenge.target, 0);
     phase("seed");
-    const bool reachable = seedStore(home, challenge, Mark::goal);
+    // The case's own clicks on its way to the month-done sheet (the segment,
+    // the stamp row, the goal sheet, and each click a rebuilt page lost)
+    // count in a click month, and must not reach the goal before then.
+    const bool reachable = seedStore(home, today, challenge, Mark::goal, kClicksOnTheWay);
     PanelDesktop desktop(home);
     ASSERT_TRUE(desktop.isUp()) << desktop.problem().toStdString();
     AccessibleScreen a11y;
@@ -497,10 +505,19 @@ TEST(ProgramMonthTest, TheMonthSegmentItsStampSheetGoalSheetAndMonthDoneSheet)
     } else {
         const QPoint free = freePoint(screen, run, desktop.bar());
         std::optional<AccessibleElement> done;
+        // A click month has the case's headroom of clicks to go: clicks
+        // come in bursts between looks for the sheet.
+        const bool counting = challenge.metric == ChallengeMetric::clicks || challenge.metric == ChallengeMetric::keys;
+        const int burst = counting ? 25 : 1;
+        // Challenge notifications go out from 8:00 to 21:59 only: the hour
+        // is read on both sides of the crossing.
+        const int hourBefore = QTime::currentTime().hour();
         const bool brought = run.waitUntil([&] {
-            step(pointer, challenge.metric, free, wheelPoint(desktop.bar()));
+            for (int i = 0; i < burst; ++i)
+                step(pointer, challenge.metric, free, wheelPoint(desktop.bar()));
             return (done = a11y.find(run.processId(), isDialog)).has_value();
         });
+        const int hourAfter = QTime::currentTime().hour();
         EXPECT_TRUE(brought) << "no month-done sheet\n" << run.log().toStdString();
         if (done) {
             EXPECT_GT(ink(screen, done->extents), 2000) << "the month-done sheet is not drawn";
@@ -520,10 +537,9 @@ TEST(ProgramMonthTest, TheMonthSegmentItsStampSheetGoalSheetAndMonthDoneSheet)
                     return &n;
             return nullptr;
         };
-        // Challenge notifications go out from 8:00 to 21:59 only.
-        const int hour = QTime::currentTime().hour();
-        if (hour < 8 || hour > 21) {
-            std::printf("no challenge notifications at %d o'clock: no stamp notification check\n", hour);
+        const auto quiet = [](int hour) { return hour < 8 || hour > 21; };
+        if (quiet(hourBefore) || quiet(hourAfter)) {
+            std::printf("no challenge notifications at %d o'clock: no stamp notification check\n", hourAfter);
         } else {
             EXPECT_TRUE(run.waitUntil([&] { return stampNotification() != nullptr; })) << "no stamp notification";
         }
@@ -562,10 +578,11 @@ TEST(ProgramMonthTest, CrossingTheGoalBringsTheMonthDoneSheetOverTheWindow)
 {
     ProgramHome home;
     home.finishOnboarding();
-    const QDate today = QDate::currentDate();
+    const QDate today = dayToRunOn();
     const MonthChallenge challenge = challengeOf(today);
     ASSERT_GT(challenge.target, 0);
-    if (!seedStore(home, challenge, Mark::goal))
+    // The clicks that choose the month segment count in a click month.
+    if (!seedStore(home, today, challenge, Mark::goal, kClicksToTheSegment))
         GTEST_SKIP() << "this month's goal of " << challenge.target << " days cannot be reached by day " << today.day();
     PanelDesktop desktop(home);
     ASSERT_TRUE(desktop.isUp()) << desktop.problem().toStdString();
