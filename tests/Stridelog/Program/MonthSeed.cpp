@@ -77,7 +77,7 @@ QDate dayToRunOn(std::chrono::minutes budget)
     return QDate::currentDate();
 }
 
-bool seedStore(const ProgramHome& home, const QDate& today, const MonthChallenge& challenge, Mark mark, int headroom)
+bool seedStore(const ProgramHome& home, const QDate& today, const MonthChallenge& challenge, Mark mark, Headroom headroom)
 {
     const QDate first(today.year(), today.month(), 1);
     const Calendar calendar = localCalendar();
@@ -101,6 +101,7 @@ bool seedStore(const ProgramHome& home, const QDate& today, const MonthChallenge
     const double share = mark == Mark::half ? 0.5 : 1.0;
     // Just short of the mark, or (reached) just past it.
     const double side = mark == Mark::reached ? 1 : -1;
+    const Headroom room = mark == Mark::reached ? Headroom {} : headroom;
     StoreDelta delta;
     switch (challenge.metric) {
     case ChallengeMetric::pointer: {
@@ -108,7 +109,7 @@ bool seedStore(const ProgramHome& home, const QDate& today, const MonthChallenge
         // 100 m; below, whole metres.
         const double step = challenge.target >= 10000 ? 100 : 1;
         const double boundary = std::round(challenge.target * share / step) * step;
-        delta.buckets.push_back(storedBucket(monthHour, kA, boundary + side * 0.2));
+        delta.buckets.push_back(storedBucket(monthHour, kA, boundary + side * 0.2 - room.metres));
         break;
     }
     case ChallengeMetric::scroll: {
@@ -120,8 +121,7 @@ bool seedStore(const ProgramHome& home, const QDate& today, const MonthChallenge
     case ChallengeMetric::clicks:
     case ChallengeMetric::keys: {
         const auto boundary = int64_t(std::llround(challenge.target * share));
-        const int64_t room = mark == Mark::reached ? 0 : headroom;
-        delta.buckets.push_back(storedBucket(monthHour, kA, 0, boundary + int64_t(side) * 2 - room));
+        delta.buckets.push_back(storedBucket(monthHour, kA, 0, boundary + int64_t(side) * 2 - room.clicks));
         break;
     }
     case ChallengeMetric::activeDays: {
@@ -132,7 +132,7 @@ bool seedStore(const ProgramHome& home, const QDate& today, const MonthChallenge
             return false;
         for (int index = 0; index < earlier; ++index)
             delta.buckets.push_back(storedBucket(hourOf(first.addDays(index), 12), kA, 600));
-        delta.buckets.push_back(storedBucket(thisHour, kA, ChallengeCatalog::activeDayMinimumM + side * 0.2));
+        delta.buckets.push_back(storedBucket(thisHour, kA, ChallengeCatalog::activeDayMinimumM + side * 0.2 - room.metres));
         break;
     }
     case ChallengeMetric::mixed: {
@@ -143,7 +143,7 @@ bool seedStore(const ProgramHome& home, const QDate& today, const MonthChallenge
         int64_t clicks = 0;
         for (const ChallengePart& part : challenge.parts) {
             if (part.metric == ChallengeMetric::pointer)
-                pointer = part.value * share + side * 0.2;
+                pointer = part.value * share + side * 0.2 - room.metres;
             else if (part.metric == ChallengeMetric::scroll)
                 scroll = part.value;
             else if (part.metric == ChallengeMetric::clicks)

@@ -49,10 +49,11 @@ namespace stridelog::test::monthviews {
 namespace {
 
 constexpr int kPatienceMs = 60000;
-// How many clicks short of the goal a click month is seeded, for the clicks
-// a case makes before it means to reach the goal.
-constexpr int kClicksOnTheWay = 200;
-constexpr int kClicksToTheSegment = 10;
+// How far short of the goal a month is seeded, for the clicks and the
+// pointer travel a case makes before it means to reach the goal (pointer
+// steps shorter than a third of the screen count).
+constexpr Headroom kOnTheWay { 200, 10 };
+constexpr Headroom kToTheSegment { 5, 0.5 };
 
 // The monotonic clock the program's timing marks read, in microseconds.
 int64_t monotonicMicroseconds()
@@ -370,10 +371,10 @@ TEST(ProgramMonthTest, TheMonthSegmentItsStampSheetGoalSheetAndMonthDoneSheet)
     const MonthChallenge challenge = challengeOf(today);
     ASSERT_GT(challenge.target, 0);
     phase("seed");
-    // The case's own clicks on its way to the month-done sheet (the segment,
-    // the stamp row, the goal sheet, and each click a rebuilt page lost)
-    // count in a click month, and must not reach the goal before then.
-    const bool reachable = seedStore(home, today, challenge, Mark::goal, kClicksOnTheWay);
+    // The case's own clicks and pointer travel on its way to the month-done
+    // sheet (the segment, the stamp row, the goal sheet, and each click a
+    // rebuilt page lost) count, and must not reach the goal before then.
+    const bool reachable = seedStore(home, today, challenge, Mark::goal, kOnTheWay);
     PanelDesktop desktop(home);
     ASSERT_TRUE(desktop.isUp()) << desktop.problem().toStdString();
     AccessibleScreen a11y;
@@ -505,10 +506,9 @@ TEST(ProgramMonthTest, TheMonthSegmentItsStampSheetGoalSheetAndMonthDoneSheet)
     } else {
         const QPoint free = freePoint(screen, run, desktop.bar());
         std::optional<AccessibleElement> done;
-        // A click month has the case's headroom of clicks to go: clicks
-        // come in bursts between looks for the sheet.
-        const bool counting = challenge.metric == ChallengeMetric::clicks || challenge.metric == ChallengeMetric::keys;
-        const int burst = counting ? 25 : 1;
+        // The case's headroom is still to go: input comes in bursts between
+        // looks for the sheet.
+        const int burst = challenge.metric == ChallengeMetric::scroll ? 1 : 25;
         // Challenge notifications go out from 8:00 to 21:59 only: the hour
         // is read on both sides of the crossing.
         const int hourBefore = QTime::currentTime().hour();
@@ -516,7 +516,7 @@ TEST(ProgramMonthTest, TheMonthSegmentItsStampSheetGoalSheetAndMonthDoneSheet)
             for (int i = 0; i < burst; ++i)
                 step(pointer, challenge.metric, free, wheelPoint(desktop.bar()));
             return (done = a11y.find(run.processId(), isDialog)).has_value();
-        });
+        }, 3 * kPatienceMs);
         const int hourAfter = QTime::currentTime().hour();
         EXPECT_TRUE(brought) << "no month-done sheet\n" << run.log().toStdString();
         if (done) {
@@ -581,8 +581,8 @@ TEST(ProgramMonthTest, CrossingTheGoalBringsTheMonthDoneSheetOverTheWindow)
     const QDate today = dayToRunOn();
     const MonthChallenge challenge = challengeOf(today);
     ASSERT_GT(challenge.target, 0);
-    // The clicks that choose the month segment count in a click month.
-    if (!seedStore(home, today, challenge, Mark::goal, kClicksToTheSegment))
+    // The clicks and the pointer travel that choose the month segment count.
+    if (!seedStore(home, today, challenge, Mark::goal, kToTheSegment))
         GTEST_SKIP() << "this month's goal of " << challenge.target << " days cannot be reached by day " << today.day();
     PanelDesktop desktop(home);
     ASSERT_TRUE(desktop.isUp()) << desktop.problem().toStdString();
@@ -624,7 +624,7 @@ TEST(ProgramMonthTest, CrossingTheGoalBringsTheMonthDoneSheetOverTheWindow)
         steps.push_back(monotonicMicroseconds());
         step(pointer, challenge.metric, free, wheelPoint(desktop.bar()));
         return run.waitUntil([&] { return run.countInLog(painted) > 0; }, 1500);
-    });
+    }, kPatienceMs);
     EXPECT_TRUE(brought) << "no month-done sheet painted\n" << run.log().toStdString();
 
     phase("the sheet");
