@@ -5,9 +5,10 @@
 // the files the program writes.
 //
 // The store is seeded before the launch with this month's hours, just short
-// of a figure (half the month's goal, or the goal itself), from the month's
-// own challenge: a pointer, scroll, click, day or mixed month each takes the
-// input its measure counts.
+// of a figure (half the month's goal, or the goal itself, less what the case
+// itself counts on its way there), from the month's own challenge: a
+// pointer, scroll, click, day or mixed month each takes the input its
+// measure counts. A case runs within one day, which the program shares.
 #include "Challenges/FakeNotificationService.h"
 #include "Program/AccessibleScreen.h"
 #include "Program/MonthSeed.h"
