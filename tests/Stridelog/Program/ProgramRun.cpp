@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <gtest/gtest.h>
+
 #include <X11/Xlib.h>
 #include <X11/XKBlib.h>
 #include <X11/extensions/XTest.h>
@@ -16,9 +18,31 @@
 #include <sqlite3.h>
 
 #include <csignal>
+#include <cstdlib>
+#include <ctime>
 #include <vector>
 
 namespace stridelog::test {
+
+namespace {
+
+// The program tests run in the zone the suite was started in (tools/test.sh
+// --zone), the test and the program it starts alike, so that both read the
+// same local day and hour; the test main gives every test UTC first.
+class SuiteZone : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        if (const char* zone = std::getenv("STRIDELOG_SUITE_TZ"); zone && *zone) {
+            ::setenv("TZ", zone, 1);
+            ::tzset();
+        }
+    }
+};
+
+[[maybe_unused]] ::testing::Environment* const suiteZone = ::testing::AddGlobalTestEnvironment(new SuiteZone);
+
+} // namespace
 
 struct ProgramHome::Private {
     // A short name: the program's sockets below it must fit the 107 bytes of
