@@ -6,7 +6,6 @@
 #include "OdometerStore/OdometerStore.h"
 #include "Platform/Calendar.h"
 #include "Platform/TimeZone.h"
-#include "TestSupport/Eventually.h"
 #include "TestSupport/StoreRows.h"
 
 #include <QDateTime>
@@ -15,7 +14,6 @@
 #include <qcoro/qcorotask.h>
 
 #include <cmath>
-#include <cstdio>
 
 namespace stridelog::test {
 
@@ -61,20 +59,6 @@ MonthChallenge challengeOf(const QDate& today)
     challenge.parts = found->base.parts.value_or(std::vector<ChallengePart> {});
     challenge.board = found->board;
     return challenge;
-}
-
-QDate dayToRunOn(std::chrono::minutes budget)
-{
-    const QDateTime moment = QDateTime::currentDateTime();
-    const QDate today = moment.date();
-    const qint64 left = moment.secsTo(today.addDays(1).startOfDay());
-    if (left > std::chrono::seconds(budget).count())
-        return today;
-    std::printf("[ day      ] %lld s left of %s: the case waits for the next day\n", left,
-        qPrintable(today.toString(Qt::ISODate)));
-    std::fflush(stdout);
-    eventually([&] { return QDate::currentDate() != today; }, std::chrono::seconds(left + 60));
-    return QDate::currentDate();
 }
 
 bool seedStore(const ProgramHome& home, const QDate& today, const MonthChallenge& challenge, Mark mark, Headroom headroom)

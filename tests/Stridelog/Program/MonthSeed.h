@@ -9,7 +9,6 @@
 #include <QDate>
 #include <QString>
 
-#include <chrono>
 #include <optional>
 #include <vector>
 
@@ -28,12 +27,6 @@ struct MonthChallenge {
 // table's latest year), the keyboard-free alternate while keys are not
 // counted (they are not in a new home).
 MonthChallenge challengeOf(const QDate& today);
-
-// The day a case that seeds this month's hours runs on. The program reads
-// the same clock, and such a case needs its day (so its month and year) to
-// hold until it ends: with less than `budget` left of the local day, it
-// first waits for the next day to begin.
-QDate dayToRunOn(std::chrono::minutes budget = std::chrono::minutes(10));
 
 // What the store is seeded with: how far the month is, in the challenge's
 // measure.

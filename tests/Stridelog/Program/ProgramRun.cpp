@@ -1,6 +1,9 @@
 #include "Program/ProgramRun.h"
 
+#include "TestSupport/Eventually.h"
+
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QSettings>
@@ -18,6 +21,7 @@
 #include <sqlite3.h>
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <vector>
@@ -365,6 +369,20 @@ bool focusTopLevelAt(QPoint point)
     }
     XCloseDisplay(display);
     return child != 0;
+}
+
+QDate dayToRunOn(std::chrono::minutes budget)
+{
+    const QDateTime moment = QDateTime::currentDateTime();
+    const QDate today = moment.date();
+    const qint64 left = moment.secsTo(today.addDays(1).startOfDay());
+    if (left > std::chrono::seconds(budget).count())
+        return today;
+    std::printf("[ day      ] %lld s left of %s: the case waits for the next day\n", left,
+        qPrintable(today.toString(Qt::ISODate)));
+    std::fflush(stdout);
+    eventually([&] { return QDate::currentDate() != today; }, std::chrono::seconds(left + 60));
+    return QDate::currentDate();
 }
 
 } // namespace stridelog::test

@@ -311,6 +311,27 @@ private:
         return true;
     }
 
+    // The popover once it holds still where it is and as it is drawn: it
+    // grows as its rows fill in, and a click at a place worked out from a
+    // frame still growing lands on another control.
+    std::optional<QRect> steadyPopover()
+    {
+        std::optional<QRect> frame;
+        std::optional<QRect> lastFrame;
+        ScreenImage last;
+        const bool steady = run_.waitUntil([&] {
+            frame = popover();
+            if (!frame)
+                return false;
+            ScreenImage now = screen_.grab(*frame);
+            const bool still = frame == lastFrame && !now.isEmpty() && now.pixels == last.pixels;
+            lastFrame = frame;
+            last = std::move(now);
+            return still;
+        }, kPatienceMs);
+        return steady ? frame : std::nullopt;
+    }
+
     bool openPopover()
     {
         if (popover())
@@ -511,7 +532,7 @@ private:
         if (!openPopover())
             return;
         settle("opening the popover");
-        const std::optional<QRect> frame = popover();
+        const std::optional<QRect> frame = steadyPopover();
         if (!frame)
             return;
         const QPoint at(frame->left() + between(20, frame->width() - 20), frame->top() + between(40, frame->height() - 60));
@@ -527,7 +548,7 @@ private:
         if (!openPopover())
             return;
         settle("opening the popover");
-        const std::optional<QRect> frame = popover();
+        const std::optional<QRect> frame = steadyPopover();
         if (!frame)
             return;
         const bool more = pick(2) == 1;
@@ -563,7 +584,7 @@ private:
             return popoverPoint();
         if (!openPopover())
             return;
-        const std::optional<QRect> frame = popover();
+        const std::optional<QRect> frame = steadyPopover();
         if (!frame)
             return;
         note(QStringLiteral("popover resume"));
@@ -579,7 +600,7 @@ private:
         if (!mainWindow()) {
             if (openPopover()) {
                 settle("opening the popover");
-                if (const std::optional<QRect> frame = popover()) {
+                if (const std::optional<QRect> frame = steadyPopover()) {
                     note(QStringLiteral("popover open"));
                     click(QPoint(frame->left() + 60, popoverPauseButton(*frame).y()));
                     settle("the popover's Open");
@@ -737,6 +758,8 @@ TEST(ProgramStressWalk, RandomInputAcrossEverySurfaceLeavesTheProgramWholeAndIts
     std::fflush(stdout);
     std::mt19937 random(seed);
 
+    // The walk checks the program's figures of today against its own.
+    dayToRunOn();
     ProgramHome home;
     home.finishOnboarding();
     // A year, one write a day, in a folder of its own; its file then moves
