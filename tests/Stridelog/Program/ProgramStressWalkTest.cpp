@@ -52,6 +52,9 @@ constexpr int kPatienceMs = 60000;
 // Pause submenu before it is taken for a stale copy and opened again (the
 // last try waits the full patience).
 constexpr int kSubmenuMs = 10000;
+// The panel's menus are taller than this; its other windows (the icon's
+// tooltip, shown while the pointer rests on the icon) are not.
+constexpr int kMenuMinHeight = 100;
 
 // What the store holds of clicks by button and of scroll.
 struct StoreSums {
@@ -243,12 +246,12 @@ private:
     }
 
     // Waits for a window of `pid` that `before` did not have.
-    std::optional<QRect> newWindow(qint64 pid, const std::vector<QRect>& before, int timeoutMs = 5000)
+    std::optional<QRect> newWindow(qint64 pid, const std::vector<QRect>& before, int timeoutMs = 5000, int minHeight = 0)
     {
         std::optional<QRect> found;
         run_.waitUntil([&] {
             for (const QRect& frame : screen_.mappedWindowsOf(pid))
-                if (std::find(before.begin(), before.end(), frame) == before.end()) {
+                if (std::find(before.begin(), before.end(), frame) == before.end() && frame.height() >= minHeight) {
                     found = frame;
                     return true;
                 }
@@ -279,7 +282,7 @@ private:
         click(icon_.center(), 3);
         if (!settle("opening the tray menu"))
             return;
-        if (std::optional<QRect> menu = newWindow(panel, before); menu && awaitMenuLayout(panel, before, *menu))
+        if (std::optional<QRect> menu = newWindow(panel, before, 5000, kMenuMinHeight); menu && awaitMenuLayout(panel, before, *menu))
             key("Escape");
     }
 
@@ -292,7 +295,7 @@ private:
     {
         const auto height = [&] {
             for (const QRect& frame : screen_.mappedWindowsOf(panel))
-                if (std::find(before.begin(), before.end(), frame) == before.end())
+                if (std::find(before.begin(), before.end(), frame) == before.end() && frame.height() >= kMenuMinHeight)
                     menu = frame;
             return menu.height();
         };
@@ -377,14 +380,14 @@ private:
     }
 
     // Waits until the panel shows no window that `before` did not have.
-    bool closedMenus(qint64 panel, const std::vector<QRect>& before)
+    bool closedMenus(qint64 panel, const std::vector<QRect>& before, int timeoutMs = kPatienceMs)
     {
         return run_.waitUntil([&] {
             for (const QRect& frame : screen_.mappedWindowsOf(panel))
-                if (std::find(before.begin(), before.end(), frame) == before.end())
+                if (std::find(before.begin(), before.end(), frame) == before.end() && frame.height() > 40)
                     return false;
             return true;
-        }, kPatienceMs);
+        }, timeoutMs);
     }
 
     // The panel's menu, opened with a right click and worked with keys:
@@ -441,9 +444,14 @@ private:
     // this was the last try.
     MenuOutcome missed(qint64 panel, const std::vector<QRect>& before, bool lastAttempt, const char* what)
     {
-        key("Escape");
-        key("Escape");
-        if (!lastAttempt && closedMenus(panel, before))
+        // The keys may have gone to another popup (the popover, still open
+        // when the menu came): Escape until the menus are gone.
+        bool closed = false;
+        for (int round = 0; round < 4 && !closed; ++round) {
+            key("Escape");
+            closed = closedMenus(panel, before, kSubmenuMs);
+        }
+        if (!lastAttempt && closed)
             return MenuOutcome::missed;
         ADD_FAILURE() << "the tray menu's " << what << "\n" << trail_.toStdString();
         return MenuOutcome::done;
@@ -451,13 +459,20 @@ private:
 
     MenuOutcome trayMenuOnce(bool lastAttempt)
     {
+        // An open popover keeps the keys from a menu opened over it: a
+        // person puts it away first.
+        if (popover()) {
+            note(QStringLiteral("  (the popover away first)"));
+            key("Escape");
+            run_.waitUntil([&] { return !popover().has_value(); }, kPatienceMs);
+        }
         const qint64 panel = desktop_.panelProcessId();
         const std::vector<QRect> before = screen_.mappedWindowsOf(panel);
         note(QStringLiteral("tray menu"));
         click(icon_.center(), 3);
         if (!settle("opening the tray menu"))
             return MenuOutcome::done;
-        std::optional<QRect> menu = newWindow(panel, before);
+        std::optional<QRect> menu = newWindow(panel, before, 5000, kMenuMinHeight);
         if (!menu)
             return MenuOutcome::done; // the panel did not open it (a click closing the popover)
         // Open Stridelog, [Resume,] Pause ▸, Settings…, Help, Quit.
