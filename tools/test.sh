@@ -134,9 +134,13 @@ if [ -n "$at" ]; then
     exit 1
   fi
   # The wall clock starts at the moment given when ctest starts, and every
-  # test program it starts goes on from there rather than starting over.
+  # test program it starts goes on from there rather than starting over: an
+  # offset from the real clock, the same instant in every program whatever
+  # its zone (a moment given as a date would be read again in each
+  # program's own zone, and most tests run theirs in UTC).
   [ -z "$zone" ] || export TZ="$zone"
-  export FAKETIME="@$at" FAKETIME_DONT_RESET=1 FAKETIME_DONT_FAKE_MONOTONIC=1
+  printf -v offset '%+d' "$(($(date -d "$at" +%s) - $(date +%s)))"
+  export FAKETIME="$offset" FAKETIME_DONT_FAKE_MONOTONIC=1
   export LD_PRELOAD="$faketime_library${LD_PRELOAD:+:$LD_PRELOAD}"
   echo "Tests run from $(date '+%Y-%m-%d %H:%M:%S %Z (%z)' -d "$at")"
 fi

@@ -19,6 +19,10 @@
 
 int main(int argc, char** argv)
 {
+    // The zone the suite was started in (tools/test.sh --zone), kept for the
+    // program tests, which run in it as the program they start does.
+    if (const char* zone = std::getenv("TZ"))
+        ::setenv("STRIDELOG_SUITE_TZ", zone, 0);
     ::setenv("TZ", "UTC", 1);
     ::tzset();
     // CTest runs the cases in shards (GTEST_TOTAL_SHARDS, GTEST_SHARD_INDEX).

@@ -24,9 +24,16 @@ Calendar localCalendar()
     return Calendar::gregorian(TimeZone::current());
 }
 
+// Ten past `hour` (noon and the hours around it exist on every day, also
+// where clocks change at midnight).
 Instant instantAt(const QDate& day, int hour)
 {
     return Instant::fromUnix(double(QDateTime(day, QTime(hour, 10)).toSecsSinceEpoch()));
+}
+
+Instant now()
+{
+    return Instant::fromUnix(double(QDateTime::currentSecsSinceEpoch()));
 }
 
 } // namespace
@@ -54,9 +61,8 @@ MonthChallenge challengeOf(const QDate& today)
     return challenge;
 }
 
-bool seedStore(const ProgramHome& home, const MonthChallenge& challenge, Mark mark)
+bool seedStore(const ProgramHome& home, const QDate& today, const MonthChallenge& challenge, Mark mark, Headroom headroom)
 {
-    const QDate today = QDate::currentDate();
     const QDate first(today.year(), today.month(), 1);
     const Calendar calendar = localCalendar();
     QDir().mkpath(home.dataFolder());
@@ -65,18 +71,21 @@ bool seedStore(const ProgramHome& home, const MonthChallenge& challenge, Mark ma
     configuration.naming = StoreNaming::release();
     configuration.fileSystem = std::make_shared<DefaultFileSystem>();
     // Counting since the first: the month's goal is not scaled down.
-    configuration.time = std::make_shared<FakeTime>(instantAt(first, 0), Duration::seconds(100));
+    configuration.time = std::make_shared<FakeTime>(instantAt(first, 12), Duration::seconds(100));
     configuration.calendar = calendar;
     configuration.appVersion = QStringLiteral("1.0 (1)");
     std::unique_ptr<OdometerStore> store = OdometerStore::create(std::move(configuration));
-    QCoro::waitFor(store->markChallengesSince(DayKey(instantAt(first, 0), calendar)));
+    QCoro::waitFor(store->markChallengesSince(DayKey(instantAt(first, 12), calendar)));
 
-    // Hours of an earlier day of the month when there is one, else of today.
-    const QDate day = today.day() > 1 ? first : today;
+    // Hours of an earlier day of the month when there is one, else today's
+    // hour so far (a later hour of today would be ahead of the clock).
+    const LocalHour thisHour = LocalHour::containing(now(), calendar);
     const auto hourOf = [&](const QDate& date, int hour) { return LocalHour::containing(instantAt(date, hour), calendar); };
+    const LocalHour monthHour = today.day() > 1 ? hourOf(first, 12) : thisHour;
     const double share = mark == Mark::half ? 0.5 : 1.0;
     // Just short of the mark, or (reached) just past it.
     const double side = mark == Mark::reached ? 1 : -1;
+    const Headroom room = mark == Mark::reached ? Headroom {} : headroom;
     StoreDelta delta;
     switch (challenge.metric) {
     case ChallengeMetric::pointer: {
@@ -84,19 +93,19 @@ bool seedStore(const ProgramHome& home, const MonthChallenge& challenge, Mark ma
         // 100 m; below, whole metres.
         const double step = challenge.target >= 10000 ? 100 : 1;
         const double boundary = std::round(challenge.target * share / step) * step;
-        delta.buckets.push_back(storedBucket(hourOf(day, 0), kA, boundary + side * 0.2));
+        delta.buckets.push_back(storedBucket(monthHour, kA, boundary + side * 0.2 - room.metres));
         break;
     }
     case ChallengeMetric::scroll: {
         const double step = challenge.target >= 10000 ? 100 : 1;
         const double boundary = std::round(challenge.target * share / step) * step;
-        delta.buckets.push_back(storedBucket(hourOf(day, 0), kA, 0, 0, 0, 0, boundary + side * 0.05, 1));
+        delta.buckets.push_back(storedBucket(monthHour, kA, 0, 0, 0, 0, boundary + side * 0.05, 1));
         break;
     }
     case ChallengeMetric::clicks:
     case ChallengeMetric::keys: {
         const auto boundary = int64_t(std::llround(challenge.target * share));
-        delta.buckets.push_back(storedBucket(hourOf(day, 0), kA, 0, boundary + int64_t(side) * 2));
+        delta.buckets.push_back(storedBucket(monthHour, kA, 0, boundary + int64_t(side) * 2 - room.clicks));
         break;
     }
     case ChallengeMetric::activeDays: {
@@ -107,7 +116,7 @@ bool seedStore(const ProgramHome& home, const MonthChallenge& challenge, Mark ma
             return false;
         for (int index = 0; index < earlier; ++index)
             delta.buckets.push_back(storedBucket(hourOf(first.addDays(index), 12), kA, 600));
-        delta.buckets.push_back(storedBucket(hourOf(today, 0), kA, ChallengeCatalog::activeDayMinimumM + side * 0.2));
+        delta.buckets.push_back(storedBucket(thisHour, kA, ChallengeCatalog::activeDayMinimumM + side * 0.2 - room.metres));
         break;
     }
     case ChallengeMetric::mixed: {
@@ -118,13 +127,13 @@ bool seedStore(const ProgramHome& home, const MonthChallenge& challenge, Mark ma
         int64_t clicks = 0;
         for (const ChallengePart& part : challenge.parts) {
             if (part.metric == ChallengeMetric::pointer)
-                pointer = part.value * share + side * 0.2;
+                pointer = part.value * share + side * 0.2 - room.metres;
             else if (part.metric == ChallengeMetric::scroll)
                 scroll = part.value;
             else if (part.metric == ChallengeMetric::clicks)
                 clicks = int64_t(part.value);
         }
-        delta.buckets.push_back(storedBucket(hourOf(day, 0), kA, pointer, clicks, 0, 0, scroll, 1));
+        delta.buckets.push_back(storedBucket(monthHour, kA, pointer, clicks, 0, 0, scroll, 1));
         break;
     }
     }

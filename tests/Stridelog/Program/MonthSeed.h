@@ -39,9 +39,18 @@ enum class Mark {
     reached,
 };
 
-// The store of a user counting since the first of the month, with this
-// month's hours at `mark`. Returns false when the month's days cannot hold
-// it (a day goal larger than the days gone by).
-bool seedStore(const ProgramHome& home, const MonthChallenge& challenge, Mark mark);
+// How much further short of a mark the store is seeded, for what a case
+// does on its way there: its clicks count in a click or key month, and its
+// pointer's travel in a month of distance or active days.
+struct Headroom {
+    int clicks = 0;
+    double metres = 0;
+};
+
+// The store of a user counting since the first of `today`'s month, with
+// this month's hours at `mark`, `headroom` short of it. Returns false when
+// the month's days cannot hold it (a day goal larger than the days gone by).
+bool seedStore(const ProgramHome& home, const QDate& today, const MonthChallenge& challenge, Mark mark,
+    Headroom headroom = {});
 
 } // namespace stridelog::test

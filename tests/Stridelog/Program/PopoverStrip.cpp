@@ -36,7 +36,9 @@ std::optional<PopoverStrip> findStrip(ScreenWindows& screen, const QRect& popove
                 most = count;
             }
         const bool pill = most > (width - 40) / 2 && colour != background;
-        if (pill && runStart >= 0 && colour == runColour)
+        // Once the line has begun, a row of its text may cover more than
+        // half of it (a long badge name across two lines).
+        if (runStart >= 0 && colour == runColour && most > (width - 40) / 3)
             continue;
         if (runStart >= 0) {
             const int height = y - runStart;

@@ -141,7 +141,8 @@ void playTheService(Loopback& service,
 {
     const QString month = currentMonth();
     const QDate first = QDate::currentDate().addDays(1 - QDate::currentDate().day());
-    const QString closes = first.addMonths(1).toString(Qt::ISODate) + QStringLiteral("T00:00:00Z");
+    // The local month's end, as the program counts months.
+    const QString closes = first.addMonths(1).startOfDay().toUTC().toString(Qt::ISODate);
     const auto json = [](int status, const QString& body) { return Loopback::Answer::json(status, body.toUtf8()); };
     service.on("GET", "/v1/leaderboard",
         json(200, QStringLiteral(R"({"visibility":"all","period":{"current":"%1","closes_at":"%2"},"min_players":10})")
@@ -422,6 +423,8 @@ void join(ProgramRun& run, XTestPointer& pointer, ScreenWindows& screen, const Q
 
 TEST(ProgramLeaderboardTest, JoinsOnTheChallengesPageAndRunsTheAccountFromSettings)
 {
+    // The service answers for this month: it holds until the case ends.
+    dayToRunOn();
     Desktop desktop;
     ASSERT_TRUE(desktop.up()) << "needs openbox";
     ScreenWindows& screen = desktop.screen();
@@ -570,7 +573,8 @@ TEST(ProgramLeaderboardTest, JoinsOnTheChallengesPageAndRunsTheAccountFromSettin
 // leaderboard.
 TEST(ProgramLeaderboardTest, TheMonthsStandingReachesTheChallengeShareOptions)
 {
-    const MonthChallenge challenge = challengeOf(QDate::currentDate());
+    const QDate today = dayToRunOn();
+    const MonthChallenge challenge = challengeOf(today);
     if (!challenge.board)
         GTEST_SKIP() << "this month's challenge has no board";
     Desktop desktop;
@@ -582,7 +586,7 @@ TEST(ProgramLeaderboardTest, TheMonthsStandingReachesTheChallengeShareOptions)
     playTheService(service, QStringLiteral(R"({"%1":{"rank":18,"players":150,"percentile":12,"open":true}})").arg(*challenge.board));
     ProgramHome home;
     home.finishOnboarding();
-    if (!seedStore(home, challenge, Mark::reached))
+    if (!seedStore(home, today, challenge, Mark::reached))
         GTEST_SKIP() << "this month's goal of " << challenge.target << " days cannot be reached by today";
     QProcessEnvironment environment = leaderboardEnvironment(home, service.baseURL());
     environment.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
@@ -684,14 +688,15 @@ AsideInk asideInk(ScreenWindows& screen, const QRect& popover, const PopoverStri
 // in grey.
 TEST(ProgramLeaderboardTest, TheMonthsStandingReachesThePopoversStrip)
 {
-    const MonthChallenge challenge = challengeOf(QDate::currentDate());
+    const QDate today = dayToRunOn();
+    const MonthChallenge challenge = challengeOf(today);
     if (!challenge.board)
         GTEST_SKIP() << "this month's challenge has no board";
     ProgramHome home;
     home.finishOnboarding();
     // Half the goal: the challenge is not done, so the aside is not its
     // done day.
-    ASSERT_TRUE(seedStore(home, challenge, Mark::half));
+    ASSERT_TRUE(seedStore(home, today, challenge, Mark::half));
     PanelDesktop desktop(home);
     ASSERT_TRUE(desktop.isUp()) << desktop.problem().toStdString();
     ScreenWindows screen;
@@ -747,7 +752,7 @@ TEST(ProgramLeaderboardTest, TheMonthsStandingReachesThePopoversStrip)
     {
         ProgramHome joining;
         joining.finishOnboarding();
-        ASSERT_TRUE(seedStore(joining, challenge, Mark::half));
+        ASSERT_TRUE(seedStore(joining, today, challenge, Mark::half));
         ProgramRun run(leaderboardEnvironment(joining, service.baseURL()), { QStringLiteral("stridelog://open?tab=challenges") });
         run.readCapturedStandardError(joining.dataFolder() + QStringLiteral("/ORVCoreKit/Logs/app.log"));
         const QRect frame = mainWindow(screen, run);
@@ -833,6 +838,7 @@ class NoLeaderboard : public ::testing::TestWithParam<AbsentCase> { };
 TEST_P(NoLeaderboard, ShowsNoLeaderboardAnywhereAndSendsNothing)
 {
     const AbsentCase& c = GetParam();
+    dayToRunOn();
     Desktop desktop;
     ASSERT_TRUE(desktop.up()) << "needs openbox";
     ScreenWindows& screen = desktop.screen();

@@ -5,9 +5,10 @@
 // the files the program writes.
 //
 // The store is seeded before the launch with this month's hours, just short
-// of a figure (half the month's goal, or the goal itself), from the month's
-// own challenge: a pointer, scroll, click, day or mixed month each takes the
-// input its measure counts.
+// of a figure (half the month's goal, or the goal itself, less what the case
+// itself counts on its way there), from the month's own challenge: a
+// pointer, scroll, click, day or mixed month each takes the input its
+// measure counts. A case runs within one day, which the program shares.
 #include "Challenges/FakeNotificationService.h"
 #include "Program/AccessibleScreen.h"
 #include "Program/MonthSeed.h"
@@ -51,6 +52,11 @@ namespace stridelog::test::monthviews {
 namespace {
 
 constexpr int kPatienceMs = 60000;
+// How far short of the goal a month is seeded, for the clicks and the
+// pointer travel a case makes before it means to reach the goal (pointer
+// steps shorter than a third of the screen count).
+constexpr Headroom kOnTheWay { 200, 10 };
+constexpr Headroom kToTheSegment { 5, 0.5 };
 
 // The monotonic clock the program's timing marks read, in microseconds.
 int64_t monotonicMicroseconds()
@@ -243,9 +249,10 @@ TEST(ProgramMonthTest, ThePopoverStripFollowsTheMonthAndOpensChallengesAndItsNew
 {
     ProgramHome home;
     home.finishOnboarding();
-    const MonthChallenge challenge = challengeOf(QDate::currentDate());
+    const QDate today = dayToRunOn();
+    const MonthChallenge challenge = challengeOf(today);
     ASSERT_GT(challenge.target, 0);
-    ASSERT_TRUE(seedStore(home, challenge, Mark::half));
+    ASSERT_TRUE(seedStore(home, today, challenge, Mark::half));
     PanelDesktop desktop(home);
     ASSERT_TRUE(desktop.isUp()) << desktop.problem().toStdString();
     AccessibleScreen a11y;
@@ -369,11 +376,14 @@ TEST(ProgramMonthTest, TheMonthSegmentItsStampSheetGoalSheetAndMonthDoneSheet)
         QSettings settings(settingsFile(home), QSettings::IniFormat);
         settings.setValue(QStringLiteral("challengeNotifications"), true);
     }
-    const QDate today = QDate::currentDate();
+    const QDate today = dayToRunOn();
     const MonthChallenge challenge = challengeOf(today);
     ASSERT_GT(challenge.target, 0);
     phase("seed");
-    const bool reachable = seedStore(home, challenge, Mark::goal);
+    // The case's own clicks and pointer travel on its way to the month-done
+    // sheet (the segment, the stamp row, the goal sheet, and each click a
+    // rebuilt page lost) count, and must not reach the goal before then.
+    const bool reachable = seedStore(home, today, challenge, Mark::goal, kOnTheWay);
     PanelDesktop desktop(home);
     ASSERT_TRUE(desktop.isUp()) << desktop.problem().toStdString();
     AccessibleScreen a11y;
@@ -508,10 +518,18 @@ TEST(ProgramMonthTest, TheMonthSegmentItsStampSheetGoalSheetAndMonthDoneSheet)
     } else {
         const QPoint free = freePoint(screen, run, desktop.bar());
         std::optional<AccessibleElement> done;
+        // The case's headroom is still to go: input comes in bursts between
+        // looks for the sheet.
+        const int burst = challenge.metric == ChallengeMetric::scroll ? 1 : 25;
+        // Challenge notifications go out from 8:00 to 21:59 only: the hour
+        // is read on both sides of the crossing.
+        const int hourBefore = QTime::currentTime().hour();
         const bool brought = run.waitUntil([&] {
-            step(pointer, challenge.metric, free, wheelPoint(desktop.bar()));
+            for (int i = 0; i < burst; ++i)
+                step(pointer, challenge.metric, free, wheelPoint(desktop.bar()));
             return (done = a11y.find(run.processId(), isDialog)).has_value();
-        });
+        }, 3 * kPatienceMs);
+        const int hourAfter = QTime::currentTime().hour();
         EXPECT_TRUE(brought) << "no month-done sheet\n" << run.log().toStdString();
         if (done) {
             EXPECT_GT(ink(screen, done->extents), 2000) << "the month-done sheet is not drawn";
@@ -531,10 +549,9 @@ TEST(ProgramMonthTest, TheMonthSegmentItsStampSheetGoalSheetAndMonthDoneSheet)
                     return &n;
             return nullptr;
         };
-        // Challenge notifications go out from 8:00 to 21:59 only.
-        const int hour = QTime::currentTime().hour();
-        if (hour < 8 || hour > 21) {
-            std::printf("no challenge notifications at %d o'clock: no stamp notification check\n", hour);
+        const auto quiet = [](int hour) { return hour < 8 || hour > 21; };
+        if (quiet(hourBefore) || quiet(hourAfter)) {
+            std::printf("no challenge notifications at %d o'clock: no stamp notification check\n", hourAfter);
         } else {
             EXPECT_TRUE(run.waitUntil([&] { return stampNotification() != nullptr; })) << "no stamp notification";
         }
@@ -573,10 +590,11 @@ TEST(ProgramMonthTest, CrossingTheGoalBringsTheMonthDoneSheetOverTheWindow)
 {
     ProgramHome home;
     home.finishOnboarding();
-    const QDate today = QDate::currentDate();
+    const QDate today = dayToRunOn();
     const MonthChallenge challenge = challengeOf(today);
     ASSERT_GT(challenge.target, 0);
-    if (!seedStore(home, challenge, Mark::goal))
+    // The clicks and the pointer travel that choose the month segment count.
+    if (!seedStore(home, today, challenge, Mark::goal, kToTheSegment))
         GTEST_SKIP() << "this month's goal of " << challenge.target << " days cannot be reached by day " << today.day();
     PanelDesktop desktop(home);
     ASSERT_TRUE(desktop.isUp()) << desktop.problem().toStdString();
@@ -618,7 +636,7 @@ TEST(ProgramMonthTest, CrossingTheGoalBringsTheMonthDoneSheetOverTheWindow)
         steps.push_back(monotonicMicroseconds());
         step(pointer, challenge.metric, free, wheelPoint(desktop.bar()));
         return run.waitUntil([&] { return run.countInLog(painted) > 0; }, 1500);
-    });
+    }, kPatienceMs);
     EXPECT_TRUE(brought) << "no month-done sheet painted\n" << run.log().toStdString();
 
     phase("the sheet");

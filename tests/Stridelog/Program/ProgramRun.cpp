@@ -1,6 +1,9 @@
 #include "Program/ProgramRun.h"
 
+#include "TestSupport/Eventually.h"
+
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QSettings>
@@ -9,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <gtest/gtest.h>
+
 #include <X11/Xlib.h>
 #include <X11/XKBlib.h>
 #include <X11/extensions/XTest.h>
@@ -16,9 +21,32 @@
 #include <sqlite3.h>
 
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <vector>
 
 namespace stridelog::test {
+
+namespace {
+
+// The program tests run in the zone the suite was started in (tools/test.sh
+// --zone), the test and the program it starts alike, so that both read the
+// same local day and hour; the test main gives every test UTC first.
+class SuiteZone : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        if (const char* zone = std::getenv("STRIDELOG_SUITE_TZ"); zone && *zone) {
+            ::setenv("TZ", zone, 1);
+            ::tzset();
+        }
+    }
+};
+
+[[maybe_unused]] ::testing::Environment* const suiteZone = ::testing::AddGlobalTestEnvironment(new SuiteZone);
+
+} // namespace
 
 struct ProgramHome::Private {
     // A short name: the program's sockets below it must fit the 107 bytes of
@@ -341,6 +369,20 @@ bool focusTopLevelAt(QPoint point)
     }
     XCloseDisplay(display);
     return child != 0;
+}
+
+QDate dayToRunOn(std::chrono::minutes budget)
+{
+    const QDateTime moment = QDateTime::currentDateTime();
+    const QDate today = moment.date();
+    const qint64 left = moment.secsTo(today.addDays(1).startOfDay());
+    if (left > std::chrono::seconds(budget).count())
+        return today;
+    std::printf("[ day      ] %lld s left of %s: the case waits for the next day\n", left,
+        qPrintable(today.toString(Qt::ISODate)));
+    std::fflush(stdout);
+    eventually([&] { return QDate::currentDate() != today; }, std::chrono::seconds(left + 60));
+    return QDate::currentDate();
 }
 
 } // namespace stridelog::test

@@ -2,11 +2,13 @@
 // The real `stridelog` program, started as a user would start it but in a
 // home of its own: a temporary HOME, XDG data, config and runtime folders,
 // the alerts it would show written to a file, its log lines collected.
+#include <QDate>
 #include <QPoint>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -104,6 +106,12 @@ public:
 private:
     void* m_display;
 };
+
+// The day a case runs on that needs its day to hold until it ends (its
+// month's hours seeded, or the program's figures of today compared): the
+// program reads the same clock. With less than `budget` left of the local
+// day, it first waits for the next day to begin.
+QDate dayToRunOn(std::chrono::minutes budget = std::chrono::minutes(10));
 
 // The keyboard focus on the top-level window under `point` (what a window
 // manager does on a click); false when there is no window or no display.

@@ -48,9 +48,13 @@ namespace stridelog::test::stresswalk {
 namespace {
 
 constexpr int kPatienceMs = 60000;
-// How long a Pause submenu may take before the menu is taken for a stale
-// copy and opened again (the last try waits the full patience).
+// How long a tray menu may take to draw its items, follow a key or open its
+// Pause submenu before it is taken for a stale copy and opened again (the
+// last try waits the full patience).
 constexpr int kSubmenuMs = 10000;
+// The panel's menus are taller than this; its other windows (the icon's
+// tooltip, shown while the pointer rests on the icon) are not.
+constexpr int kMenuMinHeight = 100;
 
 // What the store holds of clicks by button and of scroll.
 struct StoreSums {
@@ -242,12 +246,12 @@ private:
     }
 
     // Waits for a window of `pid` that `before` did not have.
-    std::optional<QRect> newWindow(qint64 pid, const std::vector<QRect>& before, int timeoutMs = 5000)
+    std::optional<QRect> newWindow(qint64 pid, const std::vector<QRect>& before, int timeoutMs = 5000, int minHeight = 0)
     {
         std::optional<QRect> found;
         run_.waitUntil([&] {
             for (const QRect& frame : screen_.mappedWindowsOf(pid))
-                if (std::find(before.begin(), before.end(), frame) == before.end()) {
+                if (std::find(before.begin(), before.end(), frame) == before.end() && frame.height() >= minHeight) {
                     found = frame;
                     return true;
                 }
@@ -278,7 +282,7 @@ private:
         click(icon_.center(), 3);
         if (!settle("opening the tray menu"))
             return;
-        if (const std::optional<QRect> menu = newWindow(panel, before); menu && awaitMenuLayout(panel, before, *menu))
+        if (std::optional<QRect> menu = newWindow(panel, before, 5000, kMenuMinHeight); menu && awaitMenuLayout(panel, before, *menu))
             key("Escape");
     }
 
@@ -287,11 +291,11 @@ private:
     // show the old items for a moment (with or without Resume), and keys
     // would land on the wrong ones. The menu is one item taller while
     // paused: the walk waits for the height that fits the pause it knows.
-    bool awaitMenuLayout(qint64 panel, const std::vector<QRect>& before, QRect menu)
+    bool awaitMenuLayout(qint64 panel, const std::vector<QRect>& before, QRect& menu)
     {
         const auto height = [&] {
             for (const QRect& frame : screen_.mappedWindowsOf(panel))
-                if (std::find(before.begin(), before.end(), frame) == before.end())
+                if (std::find(before.begin(), before.end(), frame) == before.end() && frame.height() >= kMenuMinHeight)
                     menu = frame;
             return menu.height();
         };
@@ -308,6 +312,27 @@ private:
         }
         menuHeights_[paused_ ? 1 : 0] = menu.height();
         return true;
+    }
+
+    // The popover once it holds still where it is and as it is drawn: it
+    // grows as its rows fill in, and a click at a place worked out from a
+    // frame still growing lands on another control.
+    std::optional<QRect> steadyPopover()
+    {
+        std::optional<QRect> frame;
+        std::optional<QRect> lastFrame;
+        ScreenImage last;
+        const bool steady = run_.waitUntil([&] {
+            frame = popover();
+            if (!frame)
+                return false;
+            ScreenImage now = screen_.grab(*frame);
+            const bool still = frame == lastFrame && !now.isEmpty() && now.pixels == last.pixels;
+            lastFrame = frame;
+            last = std::move(now);
+            return still;
+        }, kPatienceMs);
+        return steady ? frame : std::nullopt;
     }
 
     bool openPopover()
@@ -355,22 +380,25 @@ private:
     }
 
     // Waits until the panel shows no window that `before` did not have.
-    bool closedMenus(qint64 panel, const std::vector<QRect>& before)
+    bool closedMenus(qint64 panel, const std::vector<QRect>& before, int timeoutMs = kPatienceMs)
     {
         return run_.waitUntil([&] {
             for (const QRect& frame : screen_.mappedWindowsOf(panel))
-                if (std::find(before.begin(), before.end(), frame) == before.end())
+                if (std::find(before.begin(), before.end(), frame) == before.end() && frame.height() > 40)
                     return false;
             return true;
-        }, kPatienceMs);
+        }, timeoutMs);
     }
 
     // The panel's menu, opened with a right click and worked with keys:
-    // Open, Settings, a pause, Resume, or Escape. The panel can build the
-    // menu again from the program's layout while it is open (its first copy
-    // was stale), which drops the highlighted item: a Pause submenu that
-    // does not open then is asked for again from a fresh menu, and only a
-    // menu that fails every time fails the walk.
+    // Open, Settings, a pause, Resume, or Escape. Each key waits for what a
+    // person waits for: the menu mapped, holding its items and drawn, and
+    // the highlight moved by the key before the next. The panel can build
+    // the menu again from the program's layout while it is open (its first
+    // copy was stale), which drops the highlighted item: a menu whose keys
+    // did not take, or whose Pause submenu did not open, is asked for again
+    // from a fresh menu, and only a menu that fails every time fails the
+    // walk.
     void trayMenu()
     {
         constexpr int kAttempts = 3;
@@ -378,85 +406,134 @@ private:
             switch (trayMenuOnce(attempt == kAttempts)) {
             case MenuOutcome::done:
                 return;
-            case MenuOutcome::submenuMissed:
-                note(QStringLiteral("  (the submenu did not open: again)"));
+            case MenuOutcome::missed:
+                note(QStringLiteral("  (the menu did not take its keys: again)"));
                 break;
             }
         }
     }
 
-    enum class MenuOutcome { done, submenuMissed };
+    enum class MenuOutcome { done, missed };
+
+    // The menu's pixels once drawn and holding still: what a person sees
+    // before pressing a key in it.
+    bool drawnAndStill(const QRect& menu, int timeoutMs)
+    {
+        ScreenImage last;
+        return run_.waitUntil([&] {
+            ScreenImage now = screen_.grab(menu);
+            const bool drawn = !now.isEmpty()
+                && now.countDiffering(QRect(QPoint(0, 0), now.area.size()), now.at(0, 0), 48) > 100;
+            const bool still = drawn && now.pixels == last.pixels;
+            last = std::move(now);
+            return still;
+        }, timeoutMs);
+    }
+
+    // A key in an open menu, once the menu shows it took it (the highlight
+    // moved, or the submenu it opens is drawn): false when it did not.
+    bool menuKey(const QRect& menu, const char* name, int timeoutMs)
+    {
+        const ScreenImage before = screen_.grab(menu);
+        keyboard_.press(name);
+        return run_.waitUntil([&] { return screen_.grab(menu).pixels != before.pixels; }, timeoutMs)
+            && drawnAndStill(menu, timeoutMs);
+    }
+
+    // A menu that did not take its keys: closed, and asked for again unless
+    // this was the last try.
+    MenuOutcome missed(qint64 panel, const std::vector<QRect>& before, bool lastAttempt, const char* what)
+    {
+        // The keys may have gone to another popup (the popover, still open
+        // when the menu came): Escape until the menus are gone.
+        bool closed = false;
+        for (int round = 0; round < 4 && !closed; ++round) {
+            key("Escape");
+            closed = closedMenus(panel, before, kSubmenuMs);
+        }
+        if (!lastAttempt && closed)
+            return MenuOutcome::missed;
+        ADD_FAILURE() << "the tray menu's " << what << "\n" << trail_.toStdString();
+        return MenuOutcome::done;
+    }
 
     MenuOutcome trayMenuOnce(bool lastAttempt)
     {
+        // An open popover keeps the keys from a menu opened over it: a
+        // person puts it away first.
+        if (popover()) {
+            note(QStringLiteral("  (the popover away first)"));
+            key("Escape");
+            run_.waitUntil([&] { return !popover().has_value(); }, kPatienceMs);
+        }
         const qint64 panel = desktop_.panelProcessId();
         const std::vector<QRect> before = screen_.mappedWindowsOf(panel);
         note(QStringLiteral("tray menu"));
         click(icon_.center(), 3);
         if (!settle("opening the tray menu"))
             return MenuOutcome::done;
-        const std::optional<QRect> menu = newWindow(panel, before);
+        std::optional<QRect> menu = newWindow(panel, before, 5000, kMenuMinHeight);
         if (!menu)
             return MenuOutcome::done; // the panel did not open it (a click closing the popover)
         // Open Stridelog, [Resume,] Pause ▸, Settings…, Help, Quit.
         const bool wasPaused = paused_;
         if (!awaitMenuLayout(panel, before, *menu))
             return MenuOutcome::done;
+        // A try that may be repeated gives up sooner than the last.
+        const int patience = lastAttempt ? kPatienceMs : kSubmenuMs;
+        if (!drawnAndStill(*menu, patience))
+            return missed(panel, before, lastAttempt, "items were not drawn");
         const int item = pick(5);
         if (item == 4) {
             key("Escape");
             return MenuOutcome::done;
         }
-        key("Down");
+        // Down onto Open, [Resume,] Pause, Settings: how many the item takes.
+        const int downs = item == 0 ? 1 : item == 1 && wasPaused ? 2 : item == 3 ? (wasPaused ? 4 : 3) : (wasPaused ? 3 : 2);
+        for (int i = 0; i < downs; ++i)
+            if (!menuKey(*menu, "Down", patience))
+                return missed(panel, before, lastAttempt, "highlight did not follow Down");
         if (item == 0) {
             note(QStringLiteral("  open"));
             key("Return");
             return MenuOutcome::done;
         }
-        if (wasPaused) {
-            key("Down");
-            if (item == 1) {
-                note(QStringLiteral("  resume"));
-                key("Return");
-                awaitPause(true, "the tray menu's Resume");
-                settle("resuming");
-                return MenuOutcome::done;
-            }
+        if (item == 1 && wasPaused) {
+            note(QStringLiteral("  resume"));
+            key("Return");
+            awaitPause(true, "the tray menu's Resume");
+            settle("resuming");
+            return MenuOutcome::done;
         }
-        key("Down");
         if (item == 3) {
-            key("Down");
             note(QStringLiteral("  settings"));
             key("Return");
             return MenuOutcome::done;
         }
         // The pause submenu: one of its three, or back out.
         const std::vector<QRect> withMenu = screen_.mappedWindowsOf(panel);
-        key("Right");
         const int pause = pick(4);
         if (pause == 3 || wasPaused) {
+            key("Right");
             key("Escape");
             key("Escape");
             return MenuOutcome::done;
         }
         // The submenu opens a moment later and reads its items from the
         // program as it opens: keys sent before would land on the parent.
-        const bool submenuShown = run_.waitUntil([&] {
+        keyboard_.press("Right");
+        std::optional<QRect> submenu;
+        run_.waitUntil([&] {
             for (const QRect& frame : screen_.mappedWindowsOf(panel))
                 if (std::find(withMenu.begin(), withMenu.end(), frame) == withMenu.end() && frame.height() > 40)
-                    return true;
-            return false;
-        }, lastAttempt ? kPatienceMs : kSubmenuMs);
-        if (!submenuShown) {
-            key("Escape");
-            key("Escape");
-            if (!lastAttempt && closedMenus(panel, before))
-                return MenuOutcome::submenuMissed;
-            ADD_FAILURE() << "the tray menu's Pause submenu did not open\n" << trail_.toStdString();
-            return MenuOutcome::done;
-        }
+                    submenu = frame;
+            return submenu.has_value();
+        }, patience);
+        if (!submenu || !drawnAndStill(*submenu, patience))
+            return missed(panel, before, lastAttempt, "Pause submenu did not open");
         for (int i = 0; i < pause; ++i)
-            key("Down");
+            if (!menuKey(*submenu, "Down", patience))
+                return missed(panel, before, lastAttempt, "Pause submenu's highlight did not follow Down");
         note(QStringLiteral("  pause %1").arg(pause));
         key("Return");
         awaitPause(false, "the tray menu's pause");
@@ -470,7 +547,7 @@ private:
         if (!openPopover())
             return;
         settle("opening the popover");
-        const std::optional<QRect> frame = popover();
+        const std::optional<QRect> frame = steadyPopover();
         if (!frame)
             return;
         const QPoint at(frame->left() + between(20, frame->width() - 20), frame->top() + between(40, frame->height() - 60));
@@ -486,7 +563,7 @@ private:
         if (!openPopover())
             return;
         settle("opening the popover");
-        const std::optional<QRect> frame = popover();
+        const std::optional<QRect> frame = steadyPopover();
         if (!frame)
             return;
         const bool more = pick(2) == 1;
@@ -522,7 +599,7 @@ private:
             return popoverPoint();
         if (!openPopover())
             return;
-        const std::optional<QRect> frame = popover();
+        const std::optional<QRect> frame = steadyPopover();
         if (!frame)
             return;
         note(QStringLiteral("popover resume"));
@@ -538,7 +615,7 @@ private:
         if (!mainWindow()) {
             if (openPopover()) {
                 settle("opening the popover");
-                if (const std::optional<QRect> frame = popover()) {
+                if (const std::optional<QRect> frame = steadyPopover()) {
                     note(QStringLiteral("popover open"));
                     click(QPoint(frame->left() + 60, popoverPauseButton(*frame).y()));
                     settle("the popover's Open");
@@ -696,6 +773,8 @@ TEST(ProgramStressWalk, RandomInputAcrossEverySurfaceLeavesTheProgramWholeAndIts
     std::fflush(stdout);
     std::mt19937 random(seed);
 
+    // The walk checks the program's figures of today against its own.
+    dayToRunOn();
     ProgramHome home;
     home.finishOnboarding();
     // A year, one write a day, in a folder of its own; its file then moves
