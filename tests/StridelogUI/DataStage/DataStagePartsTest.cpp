@@ -6,6 +6,7 @@
 
 #include "UITestSupport.h"
 
+#include <QAccessible>
 #include <QImage>
 #include <QPainter>
 
@@ -254,6 +255,37 @@ TEST(LandmarkRuler, ToGoSentenceEndsAtTheTrailingEdge)
     // Measured as drawn: the sentence runs right up to the edge, neither
     // short of it nor cut by it.
     EXPECT_GE(rightmost, ruler->width() - 3);
+}
+
+TEST(DataCardHeader, ASqueezedAsideLosesItsBeginningAndStaysClearOfTheTitle)
+{
+    const QString aside = QStringLiteral("Busiest hour: 10:00 AM, 0.26 mi");
+    DataCardHeader header(QStringLiteral("Distance by hour"), aside);
+    const double titleWidth
+        = QFontMetricsF(StridelogTypography::system(13, QFont::DemiBold)).horizontalAdvance(QStringLiteral("Distance by hour"));
+    EXPECT_EQ(header.shownAside(800), aside);
+    for (const double width : { 300.0, 270.0, 240.0, 215.0 }) {
+        const QString shown = header.shownAside(width);
+        SCOPED_TRACE(width);
+        ASSERT_FALSE(shown.isEmpty());
+        EXPECT_TRUE(shown.startsWith(QChar(0x2026)));
+        EXPECT_TRUE(shown.endsWith(QStringLiteral("0.26 mi")));
+        // As drawn, digits on one advance: the 12 + 8 points to the title stay free.
+        EXPECT_LE(StridelogTypography::figureWidth(shown, StridelogTypography::system(12)), width - titleWidth - 20);
+    }
+    EXPECT_EQ(DataCardHeader(QStringLiteral("Displays"), QString()).shownAside(400), QString());
+}
+
+TEST(DataCardHeader, AScreenReaderHearsTheAsideWithTheHeading)
+{
+    DataCardHeader header(QStringLiteral("Displays"), QStringLiteral("2 connected"));
+    QAccessibleInterface* a11y = QAccessible::queryAccessibleInterface(&header);
+    ASSERT_NE(a11y, nullptr);
+    EXPECT_EQ(a11y->role(), QAccessible::Heading);
+    EXPECT_EQ(a11y->text(QAccessible::Name), QStringLiteral("Displays"));
+    EXPECT_EQ(a11y->text(QAccessible::Description), QStringLiteral("2 connected"));
+    header.setTexts(QStringLiteral("Distance by hour"), std::nullopt);
+    EXPECT_EQ(a11y->text(QAccessible::Description), QString());
 }
 
 TEST(PreviousLandmark, IsTheLastShorterEntryOrNone)
