@@ -259,6 +259,9 @@ DataCardHeader::DataCardHeader(QString title, std::optional<QString> aside, QWid
     setObjectName(QStringLiteral("dataCardHeader"));
     Accessibility::setRole(this, QAccessible::Heading);
     setAccessibleName(title_);
+    // The aside is painted, not a child: a screen reader hears it with the
+    // heading.
+    setAccessibleDescription(aside_.value_or(QString()));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
@@ -269,6 +272,7 @@ void DataCardHeader::setTexts(QString title, std::optional<QString> aside)
     title_ = std::move(title);
     aside_ = std::move(aside);
     setAccessibleName(title_);
+    setAccessibleDescription(aside_.value_or(QString()));
     update();
 }
 
@@ -278,7 +282,21 @@ QString DataCardHeader::shownAside(double width) const
         return QString();
     const double titleWidth = QFontMetricsF(headerTitleFont()).horizontalAdvance(title_);
     const double room = std::max(0.0, width - titleWidth - 12 - 8);
-    return QFontMetricsF(headerAsideFont()).elidedText(*aside_, Qt::ElideLeft, room);
+    // Measured as drawn (every digit on one advance), so a cut aside never
+    // runs into the title.
+    const QFont font = headerAsideFont();
+    if (StridelogTypography::figureWidth(*aside_, font) <= room)
+        return *aside_;
+    const QString ellipsis(QChar(0x2026));
+    for (qsizetype from = 1; from < aside_->size(); ++from) {
+        // Never between the halves of a surrogate pair.
+        if (aside_->at(from).isLowSurrogate())
+            continue;
+        const QString cut = ellipsis + aside_->mid(from);
+        if (StridelogTypography::figureWidth(cut, font) <= room)
+            return cut;
+    }
+    return QString();
 }
 
 QSize DataCardHeader::sizeHint() const

@@ -11,6 +11,7 @@
 #include <QPainterPath>
 
 #include <cmath>
+#include <vector>
 
 namespace stridelog {
 
@@ -23,6 +24,40 @@ QFont labelFont()
 {
     return StridelogTypography::system(11);
 }
+// The to-go sentence with every digit on one advance, so that the figure
+// keeps its place as it counts down; the emphasised distance in bold and
+// `primary`, the rest in `color`. Measures only when `painter` is null.
+double figureSentence(QPainter* painter, QPointF origin, const EmphasizedText& text, const QFont& font,
+    const QColor& color, const QColor& primary)
+{
+    QFont strong = font;
+    strong.setWeight(QFont::Bold);
+    struct Piece {
+        QString text;
+        bool strong;
+    };
+    std::vector<Piece> pieces;
+    if (text.hasEmphasis()) {
+        pieces = { { text.text.left(text.start), false }, { text.text.mid(text.start, text.length), true },
+            { text.text.mid(text.start + text.length), false } };
+    } else {
+        pieces = { { text.text, false } };
+    }
+    double x = origin.x();
+    for (const Piece& piece : pieces) {
+        if (piece.text.isEmpty())
+            continue;
+        const QFont& f = piece.strong ? strong : font;
+        if (painter) {
+            painter->setPen(piece.strong ? primary : color);
+            x += StridelogTypography::drawFigure(*painter, QPointF(x, origin.y()), piece.text, f);
+        } else {
+            x += StridelogTypography::figureWidth(piece.text, f);
+        }
+    }
+    return x - origin.x();
+}
+
 QPainterPath capsule(const QRectF& rect)
 {
     QPainterPath path;
@@ -56,6 +91,11 @@ double LandmarkRuler::tickHeight(int i)
     if (i % 10 == 0)
         return 7;
     return i % 5 == 0 ? 5 : 3;
+}
+
+double LandmarkRuler::toGoTextWidth(const EmphasizedText& text)
+{
+    return figureSentence(nullptr, QPointF(), text, sentenceFont(), QColor(), QColor());
 }
 
 LandmarkRuler::LandmarkRuler(Values values, QWidget* parent)
@@ -113,15 +153,13 @@ void LandmarkRuler::paintEvent(QPaintEvent*)
     const QString toGo = env.localizer(UIStrings::Common::progressToGo, { values_.remaining });
     const EmphasizedText nextText = emphasisText(values_.next, nextSentence);
     const EmphasizedText toGoText = emphasisText(values_.remaining, toGo);
-    QFont strong = font;
-    strong.setBold(true);
-    const double toGoWidth = StridelogTypography::figureWidth(toGo, strong);
+    const double toGoWidth = toGoTextWidth(toGoText);
     const double baseline = metrics.ascent();
     painter.save();
     painter.setClipRect(QRectF(0, 0, std::max(0.0, width - toGoWidth - 8), sentenceHeight()));
     nextText.draw(painter, QPointF(0, baseline), font, secondary, primary);
     painter.restore();
-    toGoText.draw(painter, QPointF(std::max(0.0, width - toGoWidth), baseline), font, secondary, primary);
+    figureSentence(&painter, QPointF(std::max(0.0, width - toGoWidth), baseline), toGoText, font, secondary, primary);
 
     // The track, the fill and the knob.
     const double trackY = sentenceHeight() + trackTop;

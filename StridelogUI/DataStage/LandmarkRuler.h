@@ -12,6 +12,8 @@
 
 namespace stridelog {
 
+struct EmphasizedText;
+
 class LandmarkRuler final : public EnvironmentWidget {
 public:
     static constexpr double trackHeight = 6;
@@ -46,6 +48,9 @@ public:
     static double tickX(int i, double width);
     // 7, 5 or 3 points high: every tenth tall, every fifth middle.
     static double tickHeight(int i);
+    // The width of the to-go sentence as drawn: 12.5 points, the distance
+    // in bold, every digit on one advance.
+    static double toGoTextWidth(const EmphasizedText& text);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;

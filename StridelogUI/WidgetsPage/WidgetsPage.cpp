@@ -403,8 +403,14 @@ WidgetsStepsCard::WidgetsStepsCard(QString symbol, QString title, QStringList st
         line->addWidget(new StepNumber(int(i) + 1), 0, Qt::AlignTop);
         auto* text = new TextBlock(stepText(steps_[i]), StridelogTypography::system(12.5), TextBlock::Ink::primary);
         text->setLineSpacing(3);
-        text->setContentsMargins(0, 1, 0, 0);
-        line->addWidget(text, 1);
+        text->setObjectName(QStringLiteral("widgetsStepText"));
+        // A text block draws from its own top: the point above the first
+        // line, which sets it level with the number, comes from a layout.
+        auto* padded = new QVBoxLayout;
+        padded->setContentsMargins(0, 1, 0, 0);
+        padded->setSpacing(0);
+        padded->addWidget(text);
+        line->addLayout(padded, 1);
         // Number and text are read together, once.
         Accessibility::setHidden(text);
         Accessibility::setRole(row, QAccessible::StaticText);
@@ -421,12 +427,13 @@ WidgetsAddSteps::WidgetsAddSteps(const Localizer& localizer, QWidget* parent)
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(20);
+    // The two cards share the width evenly, whatever the length of their steps.
     row->addWidget(new WidgetsStepsCard(QStringLiteral("menubar.dock.rectangle"), localizer(widgetsAddDesktopTitle),
         { localizer(widgetsAddDesktopStep1), localizer(widgetsAddDesktopStep2), localizer(widgetsAddDesktopStep3),
-            localizer(widgetsAddDesktopStep4) }));
+            localizer(widgetsAddDesktopStep4) }), 1);
     row->addWidget(new WidgetsStepsCard(QStringLiteral("menubar.rectangle"), localizer(widgetsAddNcTitle),
         { localizer(widgetsAddNcStep1), localizer(widgetsAddNcStep2), localizer(widgetsAddNcStep3),
-            localizer(widgetsAddNcStep4) }));
+            localizer(widgetsAddNcStep4) }), 1);
 }
 
 WidgetsRefreshNote::WidgetsRefreshNote(const Localizer& localizer, QWidget* parent)
@@ -514,7 +521,6 @@ void WidgetsPage::build()
     auto* header = new TextBlock(StyledText::plain(localizer(widgetsAddHeader)),
         StridelogTypography::system(13, QFont::DemiBold), TextBlock::Ink::primary, 1);
     Accessibility::setRole(header, QAccessible::Heading);
-    header->setContentsMargins(2, 0, 0, 0);
     columnLayout->addSpacing(30);
     auto* headerRow = new QHBoxLayout;
     headerRow->setContentsMargins(2, 0, 0, 0);

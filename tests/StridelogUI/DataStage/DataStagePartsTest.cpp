@@ -2,9 +2,11 @@
 // the pairs and lead-word texts, and the landmark ruler's geometry rules.
 #include "StridelogUI/DataStage/DataStageParts.h"
 #include "StridelogUI/DataStage/LandmarkRuler.h"
+#include "StridelogUI/WindowParts/WindowParts.h"
 
 #include "UITestSupport.h"
 
+#include <QAccessible>
 #include <QImage>
 #include <QPainter>
 
@@ -217,6 +219,73 @@ TEST(LandmarkRuler, FullFractionFillsToTheTrailingEnd)
     // Filled near both ends, left of the knob that sits on the trailing end.
     EXPECT_TRUE(uitest::near(uitest::pixelAt(image, QPointF(left + 4, trackMiddle)), theme.pointer(), 24));
     EXPECT_TRUE(uitest::near(uitest::pixelAt(image, QPointF(left + 385, trackMiddle)), theme.pointer(), 24));
+}
+
+TEST(LandmarkRuler, ToGoSentenceKeepsItsWidthAsItsDigitsChange)
+{
+    const auto width = [](const char* remaining) {
+        const QString distance = QString::fromLatin1(remaining);
+        return LandmarkRuler::toGoTextWidth(emphasisText(distance, distance + QStringLiteral(" to go")));
+    };
+    EXPECT_DOUBLE_EQ(width("1,111 m"), width("8,808 m"));
+    EXPECT_DOUBLE_EQ(width("0.11 mi"), width("0.47 mi"));
+    // The distance is set in bold, the rest of the sentence is not.
+    const QString sentence = QStringLiteral("1,111 m to go");
+    EXPECT_GT(LandmarkRuler::toGoTextWidth(emphasisText(QStringLiteral("1,111 m"), sentence)),
+        LandmarkRuler::toGoTextWidth(emphasisText(QString(), sentence)));
+}
+
+TEST(LandmarkRuler, ToGoSentenceEndsAtTheTrailingEdge)
+{
+    auto* ruler = new LandmarkRuler({ QStringLiteral("Golden Gate"), QStringLiteral("1,111 m"),
+        QStringLiteral("Start"), 0.2, ThemeToken::pointer, QStringLiteral("20 percent") });
+    const auto hosted = uitest::host(ruler, 400);
+    const QImage image = rasterize(*hosted, 1);
+    const QPoint origin = ruler->mapTo(hosted.get(), QPoint(0, 0));
+    const int rowHeight = int(QFontMetricsF(StridelogTypography::system(12.5)).height());
+    const QColor background = image.pixelColor(origin.x() + 200, origin.y() + 1);
+    int rightmost = -1;
+    for (int y = origin.y(); y < origin.y() + rowHeight; ++y) {
+        for (int x = origin.x() + 200; x < origin.x() + ruler->width(); ++x) {
+            if (!uitest::near(image.pixelColor(x, y), background, 40))
+                rightmost = std::max(rightmost, x - origin.x());
+        }
+    }
+    ASSERT_GE(rightmost, 0);
+    // Measured as drawn: the sentence runs right up to the edge, neither
+    // short of it nor cut by it.
+    EXPECT_GE(rightmost, ruler->width() - 3);
+}
+
+TEST(DataCardHeader, ASqueezedAsideLosesItsBeginningAndStaysClearOfTheTitle)
+{
+    const QString aside = QStringLiteral("Busiest hour: 10:00 AM, 0.26 mi");
+    DataCardHeader header(QStringLiteral("Distance by hour"), aside);
+    const double titleWidth
+        = QFontMetricsF(StridelogTypography::system(13, QFont::DemiBold)).horizontalAdvance(QStringLiteral("Distance by hour"));
+    EXPECT_EQ(header.shownAside(800), aside);
+    for (const double width : { 300.0, 270.0, 240.0, 215.0 }) {
+        const QString shown = header.shownAside(width);
+        SCOPED_TRACE(width);
+        ASSERT_FALSE(shown.isEmpty());
+        EXPECT_TRUE(shown.startsWith(QChar(0x2026)));
+        EXPECT_TRUE(shown.endsWith(QStringLiteral("0.26 mi")));
+        // As drawn, digits on one advance: the 12 + 8 points to the title stay free.
+        EXPECT_LE(StridelogTypography::figureWidth(shown, StridelogTypography::system(12)), width - titleWidth - 20);
+    }
+    EXPECT_EQ(DataCardHeader(QStringLiteral("Displays"), QString()).shownAside(400), QString());
+}
+
+TEST(DataCardHeader, AScreenReaderHearsTheAsideWithTheHeading)
+{
+    DataCardHeader header(QStringLiteral("Displays"), QStringLiteral("2 connected"));
+    QAccessibleInterface* a11y = QAccessible::queryAccessibleInterface(&header);
+    ASSERT_NE(a11y, nullptr);
+    EXPECT_EQ(a11y->role(), QAccessible::Heading);
+    EXPECT_EQ(a11y->text(QAccessible::Name), QStringLiteral("Displays"));
+    EXPECT_EQ(a11y->text(QAccessible::Description), QStringLiteral("2 connected"));
+    header.setTexts(QStringLiteral("Distance by hour"), std::nullopt);
+    EXPECT_EQ(a11y->text(QAccessible::Description), QString());
 }
 
 TEST(PreviousLandmark, IsTheLastShorterEntryOrNone)

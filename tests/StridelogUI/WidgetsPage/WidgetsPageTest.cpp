@@ -180,11 +180,25 @@ TEST(WidgetsPage, StepsCountFromOneInEachCard)
         if (auto* card = dynamic_cast<WidgetsStepsCard*>(child))
             cards.append(card);
     ASSERT_EQ(cards.size(), 2);
+    // Side by side, sharing the width evenly and the height of the taller.
+    EXPECT_NEAR(cards[0]->width(), cards[1]->width(), 1);
+    EXPECT_EQ(cards[0]->height(), cards[1]->height());
+    EXPECT_EQ(cards[0]->geometry().top(), cards[1]->geometry().top());
     for (const WidgetsStepsCard* card : cards) {
         const QList<QWidget*> rows = card->findChildren<QWidget*>(QStringLiteral("widgetsStep"));
         ASSERT_EQ(rows.size(), 4);
         EXPECT_TRUE(rows[0]->accessibleName().startsWith(QStringLiteral("1 ")));
         EXPECT_FALSE(rows[1]->accessibleName().contains(QLatin1Char('*')));
+        // The text starts a point below its number's top, and the row makes
+        // room for all of it.
+        for (const QWidget* row : rows) {
+            const auto* number = row->findChild<QWidget*>(QStringLiteral("widgetsStepNumber"));
+            const auto* text = row->findChild<QWidget*>(QStringLiteral("widgetsStepText"));
+            ASSERT_NE(number, nullptr);
+            ASSERT_NE(text, nullptr);
+            EXPECT_EQ(text->geometry().top() - number->geometry().top(), 1);
+            EXPECT_LE(text->geometry().bottom(), row->rect().bottom());
+        }
     }
 }
 
