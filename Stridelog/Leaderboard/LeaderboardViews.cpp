@@ -1303,13 +1303,21 @@ WaitCard::WaitCard(const BoardPage& page, const LeaderboardFormat& f, QWidget* p
     v->addSpacing(22);
     const QString players = NumberText::count(page.players, f.locale);
     const QString of = NumberText::count(needed(page), f.locale);
+    // The bar and the line under it are 320 wide where the card has the room
+    // and narrow with it in a small window, so neither leaves the card.
+    auto* meter = new QWidget;
+    meter->setObjectName(QStringLiteral("waitMeter"));
+    meter->setMaximumWidth(320);
+    meter->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    auto* meterColumn = new QVBoxLayout(meter);
+    meterColumn->setContentsMargins(0, 0, 0, 0);
+    meterColumn->setSpacing(6);
     auto* bar = new LinearProgress(progress(page), ThemeToken::pointer, 6, f.localizer(T::waitBarA11y, { players, of }));
-    bar->setFixedWidth(320);
-    v->addWidget(bar, 0, Qt::AlignHCenter);
-    v->addSpacing(6);
+    bar->setObjectName(QStringLiteral("waitBar"));
+    bar->setMinimumWidth(0);
+    meterColumn->addWidget(bar);
     // The needed count sits under the bar's right end.
     auto* joined = new QWidget;
-    joined->setFixedWidth(320);
     Accessibility::setHidden(joined);
     auto* line = new QHBoxLayout(joined);
     line->setContentsMargins(0, 0, 0, 0);
@@ -1317,8 +1325,9 @@ WaitCard::WaitCard(const BoardPage& page, const LeaderboardFormat& f, QWidget* p
     auto* joinedText = leaderboardText(f.localizer(T::waitJoined, {}, page.players), 11, QFont::Normal, InkLevel::label2);
     joinedText->setObjectName(QStringLiteral("waitJoined"));
     line->addWidget(joinedText, 1);
-    line->addWidget(leaderboardText(of, 11, QFont::Normal, InkLevel::label2, Qt::AlignRight), 0);
-    v->addWidget(joined, 0, Qt::AlignHCenter);
+    line->addWidget(leaderboardText(of, 11, QFont::Normal, InkLevel::label2, Qt::AlignRight), 0, Qt::AlignTop);
+    meterColumn->addWidget(joined);
+    v->addWidget(meter, 0, Qt::AlignHCenter);
     v->addSpacing(18);
     auto* foot = new CappedText(f.localizer(T::waitFoot), 11.5, 400);
     foot->setObjectName(QStringLiteral("waitFoot"));
