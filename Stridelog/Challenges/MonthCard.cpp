@@ -451,7 +451,12 @@ public:
         auto* column = new QVBoxLayout(this);
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(4);
-        column->addWidget(new ColoredText(item_.label, T::system(12), secondary));
+        // A long label ("En avance sur un rythme régulier") wraps in a narrow
+        // window; the figures of the row stay on one line at the bottom.
+        auto* label = new BlockText(item_.label, T::system(12), secondary);
+        label->setObjectName(QStringLiteral("factLabel"));
+        column->addWidget(label);
+        column->addStretch(1);
         auto* figure = new QHBoxLayout;
         figure->setSpacing(2);
         const bool accent = item_.accent;

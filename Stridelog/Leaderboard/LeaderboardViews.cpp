@@ -1327,7 +1327,15 @@ WaitCard::WaitCard(const BoardPage& page, const LeaderboardFormat& f, QWidget* p
     line->addWidget(joinedText, 1);
     line->addWidget(leaderboardText(of, 11, QFont::Normal, InkLevel::label2, Qt::AlignRight), 0, Qt::AlignTop);
     meterColumn->addWidget(joined);
-    v->addWidget(meter, 0, Qt::AlignHCenter);
+    // Centred by equal stretches on both sides: the meter takes the width
+    // first, up to its 320, and the sides what is left.
+    auto* meterRow = new QHBoxLayout;
+    meterRow->setContentsMargins(0, 0, 0, 0);
+    meterRow->setSpacing(0);
+    meterRow->addStretch(1);
+    meterRow->addWidget(meter, 1000);
+    meterRow->addStretch(1);
+    v->addLayout(meterRow);
     v->addSpacing(18);
     auto* foot = new CappedText(f.localizer(T::waitFoot), 11.5, 400);
     foot->setObjectName(QStringLiteral("waitFoot"));

@@ -13,6 +13,7 @@
 #include "StridelogUI/PageKit/StridelogSwitch.h"
 #include "StridelogUI/PageKit/StageTextField.h"
 #include "StridelogUI/Render/RenderCatalog.h"
+#include "StridelogUI/Render/TextFit.h"
 #include "StridelogUI/Render/UIFixtures.h"
 #include "StridelogUI/Controls/LinearProgress.h"
 #include "StridelogUI/MainWindow/MainWindowContent.h"
@@ -448,6 +449,45 @@ TEST(LeaderboardWaitCard, LongTextsAreDrawnWhole)
             if (!text->isVisible() || !text->hasHeightForWidth())
                 continue;
             EXPECT_GE(text->height(), text->heightForWidth(text->width())) << text->objectName().toStdString();
+        }
+        return;
+    }
+    FAIL() << "no segment-under100 scene";
+}
+
+// At the window's smallest the card is narrower than the bar's 320: the bar
+// and the line under it narrow with the card instead of running past its
+// edge, in the languages with the longest lines; with room the bar is 320.
+TEST(LeaderboardWaitCard, TheBarStaysInsideItsCardAtTheSmallestWindow)
+{
+    LeaderboardSurfaces surfaces(nullptr, nullptr);
+    for (RenderScene& scene : surfaces.renderScenes(UIFixtures::standard())) {
+        if (scene.id() != u"leaderboard/segment-under100")
+            continue;
+        for (const char* language : { "de", "fr", "ro", "en" }) {
+            const Locale locale = Locale(QString::fromLatin1(language));
+            const RenderContext context
+                = RenderCatalog::context(ColorScheme::light, ContrastLevel::normal, locale, QString::fromLatin1(language));
+            const std::unique_ptr<QWidget> smallest = TextFit::hostSmallest(scene, context);
+            const WaitCard* card = shownChild<WaitCard>(*smallest);
+            ASSERT_TRUE(card) << language;
+            const QWidget* bar = card->findChild<QWidget*>(QStringLiteral("waitBar"));
+            ASSERT_TRUE(bar) << language;
+            ASSERT_LT(card->width(), 320 + 2 * 40) << language << ": the smallest window no longer squeezes the card";
+            for (const QWidget* child : card->findChildren<QWidget*>()) {
+                if (!child->isVisibleTo(card))
+                    continue;
+                const QRect inCard(child->mapTo(card, QPoint(0, 0)), child->size());
+                EXPECT_TRUE(card->rect().contains(inCard))
+                    << language << " " << child->objectName().toStdString() << " at x " << inCard.x() << ".." << inCard.right()
+                    << " in a card " << card->width() << " wide";
+            }
+            EXPECT_GT(bar->width(), 200) << language << ": the bar keeps the card's width";
+
+            const std::unique_ptr<QWidget> wide = scene.hostView(context, 1180, 800.0);
+            const WaitCard* roomy = shownChild<WaitCard>(*wide);
+            ASSERT_TRUE(roomy) << language;
+            EXPECT_EQ(roomy->findChild<QWidget*>(QStringLiteral("waitBar"))->width(), 320) << language;
         }
         return;
     }

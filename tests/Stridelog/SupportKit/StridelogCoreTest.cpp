@@ -185,7 +185,7 @@ TEST(StridelogCoreCategories, TheFeedbackCategoriesSpeakEveryOfferedLanguage)
         for (const orv::ORVFeedbackCategory& category : categories) {
             ids.append(category.id + u'/' + category.symbol);
             titles.append(category.title);
-            EXPECT_FALSE(category.prompt.isEmpty()) << c.locale << " " << category.id;
+            EXPECT_FALSE(category.prompt.isEmpty()) << c.locale << " " << category.id.toStdString();
         }
         EXPECT_EQ(ids,
             (QStringList { QStringLiteral("feedback/bubble.left.and.text.bubble.right"), QStringLiteral("problem/ladybug"),
