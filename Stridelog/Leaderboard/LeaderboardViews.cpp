@@ -706,6 +706,9 @@ BoardCard::BoardCard(LeaderboardScreenState* state, LeaderboardFormat format, QW
 
     // Header: the board's symbol, its month and name, the players.
     auto* header = new QWidget;
+    // As tall as its line: a short window takes room from the rows below,
+    // never from the header's text.
+    header->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto* h = new QHBoxLayout(header);
     h->setContentsMargins(16, 14, 16, 8);
     h->setSpacing(7);
@@ -725,6 +728,7 @@ BoardCard::BoardCard(LeaderboardScreenState* state, LeaderboardFormat format, QW
         TextView* label = leaderboardText(text, 11, QFont::DemiBold, InkLevel::label2);
         Accessibility::setRole(label, QAccessible::Heading);
         auto* holder = new QWidget;
+        holder->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
         auto* l = new QVBoxLayout(holder);
         l->setContentsMargins(24, top, 24, 4);
         l->addWidget(label);
