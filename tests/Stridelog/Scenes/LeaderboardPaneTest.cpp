@@ -621,7 +621,7 @@ TEST(LeaderboardScenes, ListHoldsEveryScreenInOrderAtItsSize)
         { "settings-not-joined", RenderSize::fixed(1180, 800) },
         { "settings-offline", RenderSize::fixed(1180, 1300) },
         { "settings-stale-key", RenderSize::fixed(1180, 1300) },
-        { "leave-alert", RenderSize::fixed(360, 420) },
+        { "leave-alert", RenderSize::width(360, 420, 560) },
     };
     ASSERT_EQ(scenes.size(), std::size(expected));
     for (size_t i = 0; i < scenes.size(); ++i) {

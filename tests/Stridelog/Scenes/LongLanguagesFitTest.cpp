@@ -1,8 +1,8 @@
 // The scenes whose texts ran past their boxes at the window's minimum in the
 // languages with the longest lines (the leaderboard's wait card, closed
-// board and settings pane, the month card's facts, the badges' year strip, the keys
-// tile's link): drawn at the smallest size in French, Romanian, German and
-// Japanese, no text reaches past its box.
+// board, settings pane and leave alert, the month card's facts, the badges'
+// year strip, the keys tile's link): drawn at the smallest size in French,
+// Romanian, German and Japanese, no text reaches past its box.
 #include "Stridelog/Challenges/ChallengesSurfaces.h"
 #include "Stridelog/Keyboard/KeyboardSurfaces.h"
 #include "Stridelog/Leaderboard/LeaderboardSurfaces.h"
@@ -32,7 +32,8 @@ TEST_P(LongLanguagesFit, AtTheMinimumWindowSize)
     for (RenderScene& scene : ChallengesSurfaces(std::nullopt).renderScenes(fixtures))
         scenes.push_back(std::move(scene));
     const std::set<QString> wanted { QStringLiteral("leaderboard/segment-under100"), QStringLiteral("leaderboard/segment-closed"),
-        QStringLiteral("leaderboard/settings-not-joined"), QStringLiteral("challenges/month"),
+        QStringLiteral("leaderboard/settings-not-joined"), QStringLiteral("leaderboard/leave-alert"),
+        QStringLiteral("challenges/month"),
         QStringLiteral("challenges/month-encore"), QStringLiteral("challenges/badges"),
         QStringLiteral("keyboard/keys-tile-variants") };
     std::set<QString> drawn;
