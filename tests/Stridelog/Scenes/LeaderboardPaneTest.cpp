@@ -12,6 +12,7 @@
 #include "StridelogUI/PageKit/StageScroll.h"
 #include "StridelogUI/PageKit/StridelogSwitch.h"
 #include "StridelogUI/PageKit/StageTextField.h"
+#include "StridelogUI/DataStage/DataStageParts.h"
 #include "StridelogUI/Render/RenderCatalog.h"
 #include "StridelogUI/Render/TextFit.h"
 #include "StridelogUI/Render/UIFixtures.h"
@@ -492,6 +493,35 @@ TEST(LeaderboardWaitCard, TheBarStaysInsideItsCardAtTheSmallestWindow)
         return;
     }
     FAIL() << "no segment-under100 scene";
+}
+
+// The board's header writes its player count grouped as the language does,
+// like the player card beside it.
+TEST(LeaderboardBoardCard, ThePlayerCountIsGroupedAsTheLanguageWritesIt)
+{
+    LeaderboardSurfaces surfaces(nullptr, nullptr);
+    for (RenderScene& scene : surfaces.renderScenes(UIFixtures::standard())) {
+        if (scene.id() != u"leaderboard/segment-board-pointer")
+            continue;
+        const struct {
+            const char* locale;
+            const char* aside;
+        } cases[] = { { "en_US", "1,842 players" }, { "de_DE", "1.842 Spieler" }, { "fr_FR", "1\u202f842 joueurs" },
+            { "ro_RO", "1.842 de jucători" } };
+        for (const auto& c : cases) {
+            const Locale locale(QString::fromLatin1(c.locale));
+            const RenderContext context
+                = RenderCatalog::context(ColorScheme::light, ContrastLevel::normal, locale, locale.languageCode());
+            std::unique_ptr<QWidget> hosted = scene.hostView(context, 1180, 800.0);
+            const QWidget* board = hosted->findChild<QWidget*>(QStringLiteral("boardCard"));
+            ASSERT_TRUE(board) << c.locale;
+            const auto* header = board->findChild<DataCardHeader*>(QStringLiteral("dataCardHeader"));
+            ASSERT_TRUE(header) << c.locale;
+            EXPECT_EQ(header->aside().value_or(QString()), QString::fromUtf8(c.aside)) << c.locale;
+        }
+        return;
+    }
+    FAIL() << "no segment-board-pointer scene";
 }
 
 TEST(LeaderboardSettingsLines, PostingMovingAndLeaving)
