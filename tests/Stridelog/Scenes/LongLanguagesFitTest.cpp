@@ -1,9 +1,11 @@
 // The scenes whose texts ran past their boxes at the window's minimum in the
 // languages with the longest lines (the leaderboard's wait card, closed
 // board, settings pane and leave alert, the month card's facts, the badges'
-// year strip, the keys tile's link): drawn at the smallest size in French,
-// Romanian, German and Japanese, no text reaches past its box.
+// year strip, the keys tile's link, the key-input guide's drag row): drawn
+// at the smallest size in French, Romanian, German and Japanese, no text
+// reaches past its box.
 #include "Stridelog/Challenges/ChallengesSurfaces.h"
+#include "Stridelog/Keyboard/InputMonitoringGuide.h"
 #include "Stridelog/Keyboard/KeyboardSurfaces.h"
 #include "Stridelog/Leaderboard/LeaderboardSurfaces.h"
 #include "StridelogUI/Render/RenderCatalog.h"
@@ -31,11 +33,13 @@ TEST_P(LongLanguagesFit, AtTheMinimumWindowSize)
         scenes.push_back(std::move(scene));
     for (RenderScene& scene : ChallengesSurfaces(std::nullopt).renderScenes(fixtures))
         scenes.push_back(std::move(scene));
+    for (RenderScene& scene : InputMonitoringGuide::renderScenes())
+        scenes.push_back(std::move(scene));
     const std::set<QString> wanted { QStringLiteral("leaderboard/segment-under100"), QStringLiteral("leaderboard/segment-closed"),
         QStringLiteral("leaderboard/settings-not-joined"), QStringLiteral("leaderboard/leave-alert"),
         QStringLiteral("challenges/month"),
         QStringLiteral("challenges/month-encore"), QStringLiteral("challenges/badges"),
-        QStringLiteral("keyboard/keys-tile-variants") };
+        QStringLiteral("keyboard/keys-tile-variants"), QStringLiteral("guide/manual-add") };
     std::set<QString> drawn;
     for (const RenderScene& scene : scenes) {
         if (!wanted.count(scene.id()))
