@@ -185,14 +185,44 @@ QString formatPercent(double fraction, const Locale& locale)
     return icusupport::toQString(out);
 }
 
-std::optional<QString> formatOrdinal(int64_t value, const Locale& locale)
+std::optional<QString> formatOrdinal(int64_t value, const Locale& locale, OrdinalGender gender)
 {
+    const QString language = locale.languageCode();
+    const bool feminine = gender == OrdinalGender::feminine;
+    // ICU's Romanian rules write "7a" without the hyphen, the article or the
+    // word for the first that a Romanian writes; its Japanese "第7" is the
+    // prefix of counted titles ("第7回") and reads stiffly before の.
+    if (language == QLatin1String("ro")) {
+        if (value == 1)
+            return feminine ? QStringLiteral("prima") : QStringLiteral("primul");
+        return feminine ? QStringLiteral("a %1-a").arg(value) : QStringLiteral("al %1-lea").arg(value);
+    }
+    if (language == QLatin1String("ja"))
+        return QString::number(value) + QStringLiteral("番目");
     UErrorCode status = U_ZERO_ERROR;
     icu::RuleBasedNumberFormat format(icu::URBNF_ORDINAL, icu::Locale(locale.identifier().toUtf8().constData()), status);
     if (U_FAILURE(status))
         return std::nullopt;
     icu::UnicodeString out;
-    format.format(static_cast<int64_t>(value), out);
+    // French, Spanish and Italian name their rule sets by gender; the default
+    // one is the masculine.
+    const icu::UnicodeString feminineRules = icu::UnicodeString::fromUTF8("%digits-ordinal-feminine");
+    bool formatted = false;
+    if (feminine) {
+        for (int32_t i = 0; i < format.getNumberOfRuleSetNames(); ++i) {
+            if (format.getRuleSetName(i) != feminineRules)
+                continue;
+            icu::FieldPosition position;
+            UErrorCode ruleStatus = U_ZERO_ERROR;
+            format.format(static_cast<int64_t>(value), feminineRules, out, position, ruleStatus);
+            formatted = U_SUCCESS(ruleStatus);
+            break;
+        }
+    }
+    if (!formatted) {
+        out.remove();
+        format.format(static_cast<int64_t>(value), out);
+    }
     if (out.isEmpty())
         return std::nullopt;
     return icusupport::toQString(out);

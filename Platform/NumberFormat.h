@@ -75,8 +75,15 @@ private:
 // ("45%", "45 %"), rounded to the nearest.
 QString formatPercent(double fraction, const Locale& locale);
 QString formatNumber(double value, const Locale& locale, const NumberFormatOptions& options);
-// The locale's ordinal of a whole number ("2nd" in English, "2." in German);
-// nothing when the locale's rules give no text.
-std::optional<QString> formatOrdinal(int64_t value, const Locale& locale);
+// The grammatical gender of the noun an ordinal goes with, in the locale's
+// language; languages whose ordinals do not agree ignore it.
+enum class OrdinalGender { masculine, feminine };
+
+// The locale's ordinal of a whole number as it stands before its noun: "2nd"
+// in English, "2." in German, "2e" in French, "2.º"/"2.ª" in Spanish, "2º"/"2ª"
+// in Italian, "al 2-lea"/"a 2-a" ("primul"/"prima" for 1) in Romanian, which
+// carries its article, and "2番目" in Japanese, which reads before の. Nothing
+// when the locale's rules give no text.
+std::optional<QString> formatOrdinal(int64_t value, const Locale& locale, OrdinalGender gender = OrdinalGender::masculine);
 
 } // namespace stridelog

@@ -7,6 +7,8 @@
 #include <QFontMetricsF>
 #include <QPainter>
 
+#include <algorithm>
+
 #include <cmath>
 
 namespace stridelog::BadgeViewKit {
@@ -65,20 +67,44 @@ ColoredText::ColoredText(QString text, QFont font, Color color, QWidget* parent)
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
+void ColoredText::setShrinksTo(double scale)
+{
+    shrinksTo_ = std::clamp(scale, 0.5, 1.0);
+    updateGeometry();
+    update();
+}
+
 QSize ColoredText::sizeHint() const
 {
     const QFontMetricsF fm(font_);
     return QSize(int(std::ceil(fm.horizontalAdvance(text_))) + 1, int(std::ceil(fm.ascent() + fm.descent())));
 }
 
+QSize ColoredText::minimumSizeHint() const
+{
+    if (shrinksTo_ >= 1)
+        return sizeHint();
+    const QFontMetricsF fm(font_);
+    return QSize(1, int(std::ceil(fm.ascent() + fm.descent())));
+}
+
 void ColoredText::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    painter.setFont(font_);
+    QFont font = font_;
+    QString shown = text_;
+    const double natural = QFontMetricsF(font_).horizontalAdvance(text_);
+    if (shrinksTo_ < 1 && natural > width()) {
+        font.setPointSizeF(font_.pointSizeF() * std::max(shrinksTo_, double(width()) / natural));
+        shown = QFontMetricsF(font).elidedText(text_, Qt::ElideRight, width());
+    }
+    painter.setFont(font);
     painter.setPen(color_(environment()));
+    // On the full-size line's baseline, so a shrunk text sits with its row.
     const QFontMetricsF fm(font_);
-    painter.drawText(QPointF(0, (height() - fm.ascent() - fm.descent()) / 2 + fm.ascent()), text_);
+    const double baseline = (height() - fm.ascent() - fm.descent()) / 2 + fm.ascent();
+    painter.drawText(QPointF(0, baseline), shown);
 }
 
 namespace {

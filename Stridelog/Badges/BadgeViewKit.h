@@ -58,8 +58,13 @@ public:
     using Color = std::function<QColor(const ViewEnvironment&)>;
     ColoredText(QString text, QFont font, Color color, QWidget* parent = nullptr);
     const QString& text() const { return text_; }
+    // Given less width than the text needs (a cell of a full row in a narrow
+    // window), the text shrinks down to `scale` of its size and is cut after
+    // that, instead of running past the box; 1 (the default) keeps the size
+    // and asks the layout for the whole width.
+    void setShrinksTo(double scale);
     QSize sizeHint() const override;
-    QSize minimumSizeHint() const override { return sizeHint(); }
+    QSize minimumSizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -68,6 +73,7 @@ private:
     QString text_;
     QFont font_;
     Color color_;
+    double shrinksTo_ = 1;
 };
 
 // Wrapping text in any font and a colour from the environment (a serif

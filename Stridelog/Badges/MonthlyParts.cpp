@@ -327,6 +327,8 @@ void YearGrid::rebuild()
         auto* captionText = new BadgeViewKit::ColoredText(caption.isEmpty() ? QStringLiteral(" ") : caption,
             StridelogTypography::system(10.5, current ? QFont::DemiBold : QFont::Normal), colour);
         captionText->setObjectName(QStringLiteral("yearCellCaption"));
+        // Twelve cells share the row: a long word shrinks in a narrow window.
+        captionText->setShrinksTo(0.75);
         column->addWidget(captionText, 0, Qt::AlignHCenter);
         holder->setToolTip(YearGridRules::tooltip(cell, format));
         holder->setAccessibleName(YearGridRules::spokenLabel(cell, format));

@@ -624,6 +624,7 @@ MonthCard::MonthCard(const ChallengesPageModel& page, std::shared_ptr<Challenges
                     + format.joined(format.count(page_.facts->evenSplit, definition.metric, hero->target)),
                 labelFont, secondary);
             even->setObjectName(QStringLiteral("evenSplitLabel"));
+            even->setShrinksTo(0.85);
             labels->addWidget(even);
             labels->addStretch(1);
         }

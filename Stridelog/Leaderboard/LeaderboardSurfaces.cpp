@@ -768,7 +768,7 @@ std::vector<RenderScene> LeaderboardSurfaces::renderScenes(const UIFixtures& fix
             });
     }
     {
-        scenes.emplace_back(QStringLiteral("leaderboard/leave-alert"), RenderSize::fixed(360, 420), std::set<RenderFlag> {},
+        scenes.emplace_back(QStringLiteral("leaderboard/leave-alert"), RenderSize::width(360, 420, 560), std::set<RenderFlag> {},
             [fixtures](const RenderContext& context) -> QWidget* {
                 return owning([&](QWidget* owner) -> QWidget* {
                     LeaderboardScreenState* state = LeaderboardFixtures::screenState(Sample::board, fixtures, owner);

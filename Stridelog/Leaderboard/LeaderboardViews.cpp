@@ -706,6 +706,9 @@ BoardCard::BoardCard(LeaderboardScreenState* state, LeaderboardFormat format, QW
 
     // Header: the board's symbol, its month and name, the players.
     auto* header = new QWidget;
+    // As tall as its line: a short window takes room from the rows below,
+    // never from the header's text.
+    header->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto* h = new QHBoxLayout(header);
     h->setContentsMargins(16, 14, 16, 8);
     h->setSpacing(7);
@@ -717,7 +720,10 @@ BoardCard::BoardCard(LeaderboardScreenState* state, LeaderboardFormat format, QW
     h->addWidget(mark, 0, Qt::AlignVCenter);
     auto* title = new DataCardHeader(
         t(T::boardTitle, { format.monthName(page.period), format.boardNameInText(page.board) }),
-        t(T::boardPlayers, {}, page.players));
+        // The count grouped as the locale writes it ("1 842 joueurs"), as the
+        // player card beside it shows the same number.
+        t(T::boardPlayers, {}, page.players)
+            .replace(QString::number(page.players), NumberText::count(page.players, format.locale)));
     h->addWidget(title, 1, Qt::AlignVCenter);
     v->addWidget(header);
 
@@ -725,6 +731,7 @@ BoardCard::BoardCard(LeaderboardScreenState* state, LeaderboardFormat format, QW
         TextView* label = leaderboardText(text, 11, QFont::DemiBold, InkLevel::label2);
         Accessibility::setRole(label, QAccessible::Heading);
         auto* holder = new QWidget;
+        holder->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
         auto* l = new QVBoxLayout(holder);
         l->setContentsMargins(24, top, 24, 4);
         l->addWidget(label);
@@ -1303,13 +1310,21 @@ WaitCard::WaitCard(const BoardPage& page, const LeaderboardFormat& f, QWidget* p
     v->addSpacing(22);
     const QString players = NumberText::count(page.players, f.locale);
     const QString of = NumberText::count(needed(page), f.locale);
+    // The bar and the line under it are 320 wide where the card has the room
+    // and narrow with it in a small window, so neither leaves the card.
+    auto* meter = new QWidget;
+    meter->setObjectName(QStringLiteral("waitMeter"));
+    meter->setMaximumWidth(320);
+    meter->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    auto* meterColumn = new QVBoxLayout(meter);
+    meterColumn->setContentsMargins(0, 0, 0, 0);
+    meterColumn->setSpacing(6);
     auto* bar = new LinearProgress(progress(page), ThemeToken::pointer, 6, f.localizer(T::waitBarA11y, { players, of }));
-    bar->setFixedWidth(320);
-    v->addWidget(bar, 0, Qt::AlignHCenter);
-    v->addSpacing(6);
+    bar->setObjectName(QStringLiteral("waitBar"));
+    bar->setMinimumWidth(0);
+    meterColumn->addWidget(bar);
     // The needed count sits under the bar's right end.
     auto* joined = new QWidget;
-    joined->setFixedWidth(320);
     Accessibility::setHidden(joined);
     auto* line = new QHBoxLayout(joined);
     line->setContentsMargins(0, 0, 0, 0);
@@ -1317,8 +1332,17 @@ WaitCard::WaitCard(const BoardPage& page, const LeaderboardFormat& f, QWidget* p
     auto* joinedText = leaderboardText(f.localizer(T::waitJoined, {}, page.players), 11, QFont::Normal, InkLevel::label2);
     joinedText->setObjectName(QStringLiteral("waitJoined"));
     line->addWidget(joinedText, 1);
-    line->addWidget(leaderboardText(of, 11, QFont::Normal, InkLevel::label2, Qt::AlignRight), 0);
-    v->addWidget(joined, 0, Qt::AlignHCenter);
+    line->addWidget(leaderboardText(of, 11, QFont::Normal, InkLevel::label2, Qt::AlignRight), 0, Qt::AlignTop);
+    meterColumn->addWidget(joined);
+    // Centred by equal stretches on both sides: the meter takes the width
+    // first, up to its 320, and the sides what is left.
+    auto* meterRow = new QHBoxLayout;
+    meterRow->setContentsMargins(0, 0, 0, 0);
+    meterRow->setSpacing(0);
+    meterRow->addStretch(1);
+    meterRow->addWidget(meter, 1000);
+    meterRow->addStretch(1);
+    v->addLayout(meterRow);
     v->addSpacing(18);
     auto* foot = new CappedText(f.localizer(T::waitFoot), 11.5, 400);
     foot->setObjectName(QStringLiteral("waitFoot"));

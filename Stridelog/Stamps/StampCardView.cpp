@@ -334,7 +334,12 @@ QString StampCardView::numberLine(const ChallengeShareModel& model, const ShareC
     const StampShareModel& stamp = model.stamp;
     if (!stamp.ordinal)
         return t(shortNumber, {}, stamp.number);
-    const QString ordinal = formatOrdinal(*stamp.ordinal, context.locale).value_or(QString::number(*stamp.ordinal));
+    // The ordinal agrees with the word for "stamp" in the card's language:
+    // feminine in Romanian (ștampilă); masculine in French, Spanish and
+    // Italian (timbre, sello, timbro); the others do not inflect it.
+    const OrdinalGender gender = context.locale.languageCode() == QLatin1String("ro") ? OrdinalGender::feminine
+                                                                                    : OrdinalGender::masculine;
+    const QString ordinal = formatOrdinal(*stamp.ordinal, context.locale, gender).value_or(QString::number(*stamp.ordinal));
     return t(longNumber, { QString::number(stamp.number), ordinal, QString::number(stamp.year) });
 }
 

@@ -17,6 +17,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <map>
 #include <memory>
 #include <utility>
 
@@ -60,25 +61,35 @@ struct FeedbackFixture {
     std::unique_ptr<orv::ORVFeedback> feedback;
 };
 
-FeedbackFixture*& feedbackFixture()
+// One per language a run draws: the component holds its categories' titles
+// and prompts in the language it was made for, as the application's does.
+using FeedbackFixtures = std::map<QString, std::unique_ptr<FeedbackFixture>>;
+
+FeedbackFixtures*& feedbackFixtures()
 {
-    static FeedbackFixture* fixture = nullptr;
-    return fixture;
+    static FeedbackFixtures* fixtures = nullptr;
+    return fixtures;
 }
 
-orv::ORVFeedback& fixtureFeedback()
+orv::ORVFeedback& fixtureFeedback(const RenderContext& scene)
 {
-    FeedbackFixture*& fixture = feedbackFixture();
+    FeedbackFixtures*& all = feedbackFixtures();
+    if (!all) {
+        all = new FeedbackFixtures;
+        qAddPostRoutine([] {
+            // Each component before the context it uses, then the folder.
+            delete std::exchange(feedbackFixtures(), nullptr);
+        });
+    }
+    std::unique_ptr<FeedbackFixture>& fixture = (*all)[scene.localeName];
     if (!fixture) {
-        fixture = new FeedbackFixture;
+        fixture = std::make_unique<FeedbackFixture>();
         orv::ORVConfiguration configuration(QStringLiteral("stridelog"), QStringLiteral("pk"));
         configuration.storage = orv::ORVStorageLocation::custom(fixture->root.path());
         fixture->context = std::make_unique<orv::ORVCoreContext>(std::move(configuration), orv::ORVBundle {});
-        fixture->feedback = std::make_unique<orv::ORVFeedback>(*fixture->context, orv::ORVFeedbackOptions {}, nullptr);
-        qAddPostRoutine([] {
-            // The component before the context it uses, then the folder.
-            delete std::exchange(feedbackFixture(), nullptr);
-        });
+        orv::ORVFeedbackOptions options;
+        options.categories = StridelogCore::kitCategories(StridelogCoreConfiguration::shipped(), scene.localizer);
+        fixture->feedback = std::make_unique<orv::ORVFeedback>(*fixture->context, options, nullptr);
     }
     return *fixture->feedback;
 }
@@ -137,9 +148,9 @@ QList<ORVConversation> fixtures()
     return { answered, waiting, closed };
 }
 
-orv::ORVFeedback& withConversations(bool any)
+orv::ORVFeedback& withConversations(const RenderContext& context, bool any)
 {
-    orv::ORVFeedback& feedback = fixtureFeedback();
+    orv::ORVFeedback& feedback = fixtureFeedback(context);
     feedback.showFixtures(any ? fixtures() : QList<ORVConversation> {});
     return feedback;
 }
@@ -154,7 +165,7 @@ QWidget* compose(const RenderContext& context, std::optional<orv::ORVFeedbackSta
     QWidget* backdrop = placement ? static_cast<QWidget*>(new orv::ORVStageBackdrop(holder)) : new QWidget(holder);
     auto* inner = new QVBoxLayout(backdrop);
     inner->setContentsMargins(0, 0, 0, 0);
-    auto* view = new orv::ORVFeedbackComposeView(&withConversations(false), std::nullopt, {}, backdrop);
+    auto* view = new orv::ORVFeedbackComposeView(&withConversations(context, false), std::nullopt, {}, backdrop);
     orv::ORVKitEnvironment::setFeedbackStagePlacement(backdrop, placement);
     view->setMessage(QStringLiteral("The odometer stops counting after the laptop wakes from sleep."));
     if (failed)
@@ -170,13 +181,13 @@ QWidget* feedbackPage(const RenderContext& context, bool conversations, std::opt
     auto* backdrop = new orv::ORVStageBackdrop;
     auto* v = new QVBoxLayout(backdrop);
     v->setContentsMargins(0, 0, 0, 0);
-    v->addWidget(new orv::ORVFeedbackView(&withConversations(conversations), open, orv::ORVFeedbackView::Layout::stage, backdrop));
+    v->addWidget(new orv::ORVFeedbackView(&withConversations(context, conversations), open, orv::ORVFeedbackView::Layout::stage, backdrop));
     return dressed(backdrop, context, true);
 }
 
 QWidget* feedbackWindow(const RenderContext& context, std::optional<QString> open)
 {
-    auto* view = new orv::ORVFeedbackView(&withConversations(true), open, orv::ORVFeedbackView::Layout::splitView);
+    auto* view = new orv::ORVFeedbackView(&withConversations(context, true), open, orv::ORVFeedbackView::Layout::splitView);
     return dressed(view, context);
 }
 

@@ -47,18 +47,18 @@ struct CategoryTexts {
     UIString prompt;
 };
 
+// The application's table holds these texts, so every language's catalogue
+// carries them like every other text.
 CategoryTexts texts(Category category)
 {
+    namespace W = UIStrings::Window;
     switch (category) {
     case Category::feedback:
-        return { UIString(u"feedback.category.feedback", u"Feedback"),
-            UIString(u"feedback.category.feedback.prompt", u"What’s on your mind?") };
+        return { W::feedbackCategoryFeedback, W::feedbackCategoryFeedbackPrompt };
     case Category::problem:
-        return { UIString(u"feedback.category.problem", u"Problem"),
-            UIString(u"feedback.category.problem.prompt", u"What went wrong?") };
+        return { W::feedbackCategoryProblem, W::feedbackCategoryProblemPrompt };
     case Category::idea:
-        return { UIString(u"feedback.category.idea", u"Idea"),
-            UIString(u"feedback.category.idea.prompt", u"What would make Stridelog better?") };
+        return { W::feedbackCategoryIdea, W::feedbackCategoryIdeaPrompt };
     }
     return { UIString(u"", u""), UIString(u"", u"") };
 }
@@ -319,7 +319,10 @@ void StridelogCore::configureOnce()
     // switch (Service::fromEnvironment); the kit's transport asks the same.
     if (serviceAddress_ && serviceAddress_->scheme() == QLatin1String("http"))
         orv::ORVTransport::setAllowsLoopbackHTTPForTesting(true);
-    const bool held = kit_.start(kitConfiguration(configuration_, ingestKey_, Localizer::standalone(ProcessLanguage::preferences()), serviceAddress_));
+    // The categories' texts and the kit's own come from the one language the
+    // process was started in, so a feedback window never mixes two.
+    const std::optional<QStringList> languages = ProcessLanguage::preferences();
+    const bool held = kit_.start(kitConfiguration(configuration_, ingestKey_, Localizer::standalone(languages), serviceAddress_));
     const std::shared_ptr<orv::ORVCore> core = kit_.shared();
     if (!core)
         return;
@@ -330,7 +333,7 @@ void StridelogCore::configureOnce()
     sync_->start(conversations_);
     // Theme and texts before anything may open a kit window.
     orv::ORVCoreKitUI::configure(FeedbackTheme::kitTheme(FeedbackTheme::productName(), highContrast_),
-        kitStrings(kitLocalization()));
+        kitStrings(kitLocalization(languages)));
     if (!held && kit_.presentFoundCrashes)
         kit_.presentFoundCrashes(*core);
 }

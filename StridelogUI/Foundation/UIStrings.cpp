@@ -719,6 +719,7 @@ constexpr const UIString* entries[] = {
     &Keyboard::tilePausedA11y,
     &Keyboard::tileOffA11y,
     &Keyboard::tileOffSub,
+    &Keyboard::tileDeniedSub,
     &Keyboard::tileOffHelp,
     &Keyboard::tileDeniedA11y,
     &Keyboard::boxPaused,

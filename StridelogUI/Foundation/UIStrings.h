@@ -864,6 +864,7 @@ inline constexpr UIString tileOffA11y { u"popover.tile.keys.off.a11y", u"Keys, o
 inline constexpr UIString tileOffSub { u"popover.tile.keys.off.sub", u"Open Settings" };
 inline constexpr UIString tileOffHelp { u"popover.tile.keys.off.help", u"Open Settings › Keyboard" };
 inline constexpr UIString tileDeniedA11y { u"popover.tile.keys.denied.a11y", u"Keys, off. Key input can’t be read." };
+inline constexpr UIString tileDeniedSub { u"popover.tile.keys.denied.sub", u"Keyboard Settings" };
 inline constexpr UIString boxPaused { u"today.keys.paused.title", u"Paused" };
 inline constexpr UIString boxOffBody { u"today.keys.off.body", u"Count how many keys you press per hour. Never which keys." };
 inline constexpr UIString boxOffButton { u"today.keys.off.button", u"Turn On…" };

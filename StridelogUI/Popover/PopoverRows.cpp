@@ -87,17 +87,28 @@ double PopoverRowLink::width(const QString& title, double size)
 }
 
 void PopoverRowLink::paint(QPainter& painter, QPointF topLeft, double height, const QString& title,
-    double size, const StridelogTheme& theme)
+    double size, const StridelogTheme& theme, std::optional<double> maxWidth)
 {
     const QColor ink = PopoverMetrics::link(theme);
-    const QFont font = StridelogTypography::system(size, QFont::DemiBold);
+    QFont font = StridelogTypography::system(size, QFont::DemiBold);
+    QString shown = title;
+    // Where the row leaves less room than the title needs, it shrinks to
+    // 80 % and is cut after that; the chevron always stays.
+    if (maxWidth) {
+        const double room = std::max(0.0, *maxWidth - 3 - 6);
+        const double natural = QFontMetricsF(font).horizontalAdvance(title);
+        if (natural > room) {
+            font.setPointSizeF(font.pointSizeF() * std::max(0.8, room / natural));
+            shown = QFontMetricsF(font).elidedText(title, Qt::ElideRight, room);
+        }
+    }
     const QFontMetricsF metrics(font);
     painter.save();
     painter.setFont(font);
     painter.setPen(ink);
     const double baseline = topLeft.y() + height / 2 + metrics.capHeight() / 2;
-    painter.drawText(QPointF(topLeft.x(), baseline), title);
-    const double chevronX = topLeft.x() + metrics.horizontalAdvance(title) + 3;
+    painter.drawText(QPointF(topLeft.x(), baseline), shown);
+    const double chevronX = topLeft.x() + metrics.horizontalAdvance(shown) + 3;
     Symbols::paint(
         painter, QRectF(chevronX, topLeft.y() + height / 2 - 4, 6, 8), QStringLiteral("chevron.right"), ink);
     painter.restore();
@@ -113,7 +124,7 @@ void PopoverRowLink::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    paint(painter, QPointF(0, 0), height(), title_, size_, environment().theme());
+    paint(painter, QPointF(0, 0), height(), title_, size_, environment().theme(), double(QWidget::width()));
 }
 
 // --- PopoverInputRow

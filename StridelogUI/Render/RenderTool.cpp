@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImageWriter>
+#include <QLocale>
 #include <QTextStream>
 #include <QWidget>
 
@@ -110,6 +111,9 @@ int renderToolMain(int argc, char** argv, const ExtraScenes& extra)
     int failures = 0;
     for (const auto& [identifier, name] : options.locales) {
         const Locale locale(identifier);
+        // The views that format by the process's locale (the support kit's
+        // dates and sizes) draw as on a system set to this one.
+        QLocale::setDefault(QLocale(identifier));
         const UIFixtures fixtures = UIFixtures::localized(locale, locale.usesMetricSystem() ? Units::metric : Units::imperial);
         std::vector<RenderScene> scenes = RenderCatalog::everything(fixtures);
         if (extra) {

@@ -223,15 +223,27 @@ TEST(NumberFormat, SharedBetweenThreads)
 
 TEST(NumberFormat, OrdinalsFollowTheLocale)
 {
+    using G = OrdinalGender;
     const struct {
         int64_t value;
         const char* locale;
+        G gender;
         const char* expected;
     } cases[] = {
-        { 1, "en_US", "1st" }, { 2, "en_US", "2nd" }, { 3, "en_US", "3rd" }, { 11, "en_US", "11th" },
-        { 12, "en_US", "12th" }, { 22, "en_US", "22nd" }, { 2, "de_DE", "2." }, { 12, "de_DE", "12." },
+        { 1, "en_US", G::masculine, "1st" }, { 2, "en_US", G::masculine, "2nd" }, { 3, "en_US", G::masculine, "3rd" },
+        { 11, "en_US", G::masculine, "11th" }, { 12, "en_US", G::masculine, "12th" }, { 22, "en_US", G::masculine, "22nd" },
+        { 21, "en_GB", G::feminine, "21st" }, { 7, "en_GB", G::masculine, "7th" },
+        { 2, "de_DE", G::masculine, "2." }, { 12, "de_DE", G::feminine, "12." },
+        // Romanian writes the article and a hyphen, and a word for the first.
+        { 1, "ro_RO", G::feminine, "prima" }, { 2, "ro_RO", G::feminine, "a 2-a" }, { 7, "ro_RO", G::feminine, "a 7-a" },
+        { 12, "ro_RO", G::feminine, "a 12-a" }, { 1, "ro_RO", G::masculine, "primul" },
+        { 7, "ro_RO", G::masculine, "al 7-lea" }, { 21, "ro", G::masculine, "al 21-lea" },
+        { 1, "fr_FR", G::masculine, "1er" }, { 1, "fr_FR", G::feminine, "1re" }, { 7, "fr_FR", G::masculine, "7e" },
+        { 7, "es_ES", G::masculine, "7.º" }, { 7, "es_ES", G::feminine, "7.ª" }, { 1, "es_ES", G::masculine, "1.º" },
+        { 7, "it_IT", G::masculine, "7º" }, { 7, "it_IT", G::feminine, "7ª" },
+        { 7, "ja_JP", G::masculine, "7番目" }, { 12, "ja", G::feminine, "12番目" },
     };
     for (const auto& c : cases)
-        EXPECT_EQ(formatOrdinal(c.value, Locale(QString::fromLatin1(c.locale))), QString::fromUtf8(c.expected))
+        EXPECT_EQ(formatOrdinal(c.value, Locale(QString::fromLatin1(c.locale)), c.gender), QString::fromUtf8(c.expected))
             << c.value << " " << c.locale;
 }

@@ -58,11 +58,11 @@ SAME_EVERYWHERE = {
 }
 # And the words one language writes as English does.
 SAME_IN = {
-    'de': {'Feedback', 'Pause'},
+    'de': {'Feedback', 'Pause', 'Problem'},
     'ro': {'General', 'Card', 'Export', 'Final', 'computer', 'Include', 'story'},
     'fr': {'story', 'minutes', 'Sections', 'pixels', 'Collection', 'Conversations', 'Distance', 'Applications', 'Options', 'Message', 'Type', 'Badges', 'Badge', 'Date', 'Note', 'Records', 'Record', 'Source', 'Sessions', 'Session', 'Actions', 'Action', 'Stations', 'Station'},
-    'es': {'General', 'Final', 'Total', 'Normal', 'Local', 'Panel', 'Diagonal'},
-    'it': {'tag', 'Scroll', 'Computer', 'computer', 'Badge', 'Record', 'Report', 'Privacy', 'Feedback', 'File', 'Web', 'Online', 'Font'},
+    'es': {'General', 'Final', 'Total', 'Normal', 'Local', 'Panel', 'Diagonal', 'Idea'},
+    'it': {'tag', 'Scroll', 'Computer', 'computer', 'Badge', 'Record', 'Report', 'Privacy', 'Feedback', 'File', 'Web', 'Online', 'Font', 'Idea'},
     'ja': {'No', 'All', 'rights', 'reserved'},
 }
 

@@ -155,6 +155,33 @@ TEST(StampCardTest, NumberLineNameSizeAndStats)
     model.stamp.ordinal = std::nullopt;
     EXPECT_EQ(StampCardView::numberLine(model, context()), QStringLiteral("No. 3"));
 
+    // The number line in every language, with the ordinal written as its
+    // speakers write it before the word for "stamp".
+    const struct {
+        const char* locale;
+        int64_t ordinal;
+        const char* expected;
+    } lines[] = {
+        { "en_GB", 1, "No. 3 · your 1st stamp of 2027" },
+        { "de_DE", 7, "Nr. 3 · dein 7. Stempel aus 2027" },
+        { "fr_FR", 1, "N°\u00a03 · 1er timbre de 2027" },
+        { "fr_FR", 7, "N°\u00a03 · 7e timbre de 2027" },
+        { "es_ES", 7, "N.º 3 · tu 7.º sello de 2027" },
+        { "it_IT", 7, "N. 3 · il tuo 7º timbro del 2027" },
+        { "ro_RO", 1, "Nr. 3 · prima ștampilă din 2027" },
+        { "ro_RO", 7, "Nr. 3 · a 7-a ștampilă din 2027" },
+        { "ja_JP", 7, "No. 3 · 2027年の7番目のスタンプ" },
+    };
+    for (const auto& line : lines) {
+        const Locale locale(QString::fromLatin1(line.locale));
+        const Localizer localizer = Localizer::application(locale);
+        model.stamp.ordinal = line.ordinal;
+        const ShareCardContext translated(Calendar(TimeZone::utc()), locale, Units::metric,
+            [localizer](const CopyText& text) { return localizer.resolve(text); });
+        EXPECT_EQ(StampCardView::numberLine(model, translated), QString::fromUtf8(line.expected)) << line.locale;
+    }
+    model.stamp.ordinal = std::nullopt;
+
     EXPECT_EQ(StampCardView::nameSize(ShareCardFormat::square, QString(25, QLatin1Char('a'))), 58);
     EXPECT_EQ(StampCardView::nameSize(ShareCardFormat::square, QString(24, QLatin1Char('a'))), 66);
     EXPECT_EQ(StampCardView::nameSize(ShareCardFormat::story, QString(25, QLatin1Char('a'))), 76);

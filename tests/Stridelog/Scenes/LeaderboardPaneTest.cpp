@@ -12,7 +12,9 @@
 #include "StridelogUI/PageKit/StageScroll.h"
 #include "StridelogUI/PageKit/StridelogSwitch.h"
 #include "StridelogUI/PageKit/StageTextField.h"
+#include "StridelogUI/DataStage/DataStageParts.h"
 #include "StridelogUI/Render/RenderCatalog.h"
+#include "StridelogUI/Render/TextFit.h"
 #include "StridelogUI/Render/UIFixtures.h"
 #include "StridelogUI/Controls/LinearProgress.h"
 #include "StridelogUI/MainWindow/MainWindowContent.h"
@@ -454,6 +456,74 @@ TEST(LeaderboardWaitCard, LongTextsAreDrawnWhole)
     FAIL() << "no segment-under100 scene";
 }
 
+// At the window's smallest the card is narrower than the bar's 320: the bar
+// and the line under it narrow with the card instead of running past its
+// edge, in the languages with the longest lines; with room the bar is 320.
+TEST(LeaderboardWaitCard, TheBarStaysInsideItsCardAtTheSmallestWindow)
+{
+    LeaderboardSurfaces surfaces(nullptr, nullptr);
+    for (RenderScene& scene : surfaces.renderScenes(UIFixtures::standard())) {
+        if (scene.id() != u"leaderboard/segment-under100")
+            continue;
+        for (const char* language : { "de", "fr", "ro", "en" }) {
+            const Locale locale = Locale(QString::fromLatin1(language));
+            const RenderContext context
+                = RenderCatalog::context(ColorScheme::light, ContrastLevel::normal, locale, QString::fromLatin1(language));
+            const std::unique_ptr<QWidget> smallest = TextFit::hostSmallest(scene, context);
+            const WaitCard* card = shownChild<WaitCard>(*smallest);
+            ASSERT_TRUE(card) << language;
+            const QWidget* bar = card->findChild<QWidget*>(QStringLiteral("waitBar"));
+            ASSERT_TRUE(bar) << language;
+            ASSERT_LT(card->width(), 320 + 2 * 40) << language << ": the smallest window no longer squeezes the card";
+            for (const QWidget* child : card->findChildren<QWidget*>()) {
+                if (!child->isVisibleTo(card))
+                    continue;
+                const QRect inCard(child->mapTo(card, QPoint(0, 0)), child->size());
+                EXPECT_TRUE(card->rect().contains(inCard))
+                    << language << " " << child->objectName().toStdString() << " at x " << inCard.x() << ".." << inCard.right()
+                    << " in a card " << card->width() << " wide";
+            }
+            EXPECT_GT(bar->width(), 200) << language << ": the bar keeps the card's width";
+
+            const std::unique_ptr<QWidget> wide = scene.hostView(context, 1180, 800.0);
+            const WaitCard* roomy = shownChild<WaitCard>(*wide);
+            ASSERT_TRUE(roomy) << language;
+            EXPECT_EQ(roomy->findChild<QWidget*>(QStringLiteral("waitBar"))->width(), 320) << language;
+        }
+        return;
+    }
+    FAIL() << "no segment-under100 scene";
+}
+
+// The board's header writes its player count grouped as the language does,
+// like the player card beside it.
+TEST(LeaderboardBoardCard, ThePlayerCountIsGroupedAsTheLanguageWritesIt)
+{
+    LeaderboardSurfaces surfaces(nullptr, nullptr);
+    for (RenderScene& scene : surfaces.renderScenes(UIFixtures::standard())) {
+        if (scene.id() != u"leaderboard/segment-board-pointer")
+            continue;
+        const struct {
+            const char* locale;
+            const char* aside;
+        } cases[] = { { "en_US", "1,842 players" }, { "de_DE", "1.842 Spieler" }, { "fr_FR", "1\u202f842 joueurs" },
+            { "ro_RO", "1.842 de jucători" } };
+        for (const auto& c : cases) {
+            const Locale locale(QString::fromLatin1(c.locale));
+            const RenderContext context
+                = RenderCatalog::context(ColorScheme::light, ContrastLevel::normal, locale, locale.languageCode());
+            std::unique_ptr<QWidget> hosted = scene.hostView(context, 1180, 800.0);
+            const QWidget* board = hosted->findChild<QWidget*>(QStringLiteral("boardCard"));
+            ASSERT_TRUE(board) << c.locale;
+            const auto* header = board->findChild<DataCardHeader*>(QStringLiteral("dataCardHeader"));
+            ASSERT_TRUE(header) << c.locale;
+            EXPECT_EQ(header->aside().value_or(QString()), QString::fromUtf8(c.aside)) << c.locale;
+        }
+        return;
+    }
+    FAIL() << "no segment-board-pointer scene";
+}
+
 TEST(LeaderboardSettingsLines, PostingMovingAndLeaving)
 {
     const LeaderboardFormat f = englishUtc();
@@ -581,7 +651,7 @@ TEST(LeaderboardScenes, ListHoldsEveryScreenInOrderAtItsSize)
         { "settings-not-joined", RenderSize::fixed(1180, 800) },
         { "settings-offline", RenderSize::fixed(1180, 1300) },
         { "settings-stale-key", RenderSize::fixed(1180, 1300) },
-        { "leave-alert", RenderSize::fixed(360, 420) },
+        { "leave-alert", RenderSize::width(360, 420, 560) },
     };
     ASSERT_EQ(scenes.size(), std::size(expected));
     for (size_t i = 0; i < scenes.size(); ++i) {

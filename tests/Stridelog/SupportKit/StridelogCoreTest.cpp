@@ -6,6 +6,7 @@
 #include "ORVCoreKitUI/ORVTheme.h"
 #include "Stridelog/SupportKit/DiagnosticsService.h"
 #include "Stridelog/SupportKit/FeedbackHost.h"
+#include "StridelogUI/Foundation/Localizer.h"
 #include "TestSupport/QtPrinters.h"
 #include "TestSupport/TempDir.h"
 
@@ -156,6 +157,44 @@ TEST_F(StridelogCoreTest, KitConfigurationOfTheShippedValues)
     EXPECT_EQ(kit.processes[0].displayName, QStringLiteral("Stridelog"));
     EXPECT_EQ(kit.logging.minimumLevel, orv::ORVLogLevel::info);
     EXPECT_EQ(kit.privacyPolicyURL, configuration.privacyPolicyURL);
+}
+
+TEST(StridelogCoreCategories, TheFeedbackCategoriesSpeakEveryOfferedLanguage)
+{
+    // Ids and symbols are what the service and stored conversations know a
+    // category by; only the title and the prompt are the language's.
+    const struct {
+        const char* locale;
+        const char* titles;
+        const char* problemPrompt;
+    } cases[] = {
+        { "en_US", "Feedback|Problem|Idea", "What happened, and what did you expect?" },
+        { "en_GB", "Feedback|Problem|Idea", "What happened, and what did you expect?" },
+        { "de_DE", "Feedback|Problem|Idee", "Was ist passiert, und was hast du erwartet?" },
+        { "fr_FR", "Avis|Problème|Idée", "Que s’est-il passé, et quel résultat était attendu\u202f?" },
+        { "es_ES", "Comentarios|Problema|Idea", "¿Qué ha pasado y qué esperabas que pasara?" },
+        { "it_IT", "Feedback|Problema|Idea", "Cosa è successo e cosa ti aspettavi?" },
+        { "ja_JP", "フィードバック|問題|アイデア", "何が起きましたか？ 本来はどうなるはずでしたか？" },
+        { "ro_RO", "Feedback|Problemă|Idee", "Ce s-a întâmplat și ce te așteptai să se întâmple?" },
+    };
+    for (const auto& c : cases) {
+        const QList<orv::ORVFeedbackCategory> categories = StridelogCore::kitCategories(
+            StridelogCoreConfiguration::shipped(), Localizer::application(Locale(QString::fromLatin1(c.locale))));
+        QStringList ids;
+        QStringList titles;
+        for (const orv::ORVFeedbackCategory& category : categories) {
+            ids.append(category.id + u'/' + category.symbol);
+            titles.append(category.title);
+            EXPECT_FALSE(category.prompt.isEmpty()) << c.locale << " " << category.id.toStdString();
+        }
+        EXPECT_EQ(ids,
+            (QStringList { QStringLiteral("feedback/bubble.left.and.text.bubble.right"), QStringLiteral("problem/ladybug"),
+                QStringLiteral("idea/lightbulb") }))
+            << c.locale;
+        EXPECT_EQ(titles.join(u'|'), QString::fromUtf8(c.titles)) << c.locale;
+        ASSERT_EQ(categories.size(), 3) << c.locale;
+        EXPECT_EQ(categories[1].prompt, QString::fromUtf8(c.problemPrompt)) << c.locale;
+    }
 }
 
 TEST(StridelogCoreConsent, CrashConsentMapsBothWays)

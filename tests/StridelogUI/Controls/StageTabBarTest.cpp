@@ -2,9 +2,11 @@
 // wrapping, grids), clicks that report also the selected value, the cue
 // after a key, and no focus offscreen.
 #include "StridelogUI/Controls/StageTabBar.h"
+#include "StridelogUI/Foundation/Typography.h"
 
 #include "ControlTestSupport.h"
 
+#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QTest>
 
@@ -150,6 +152,42 @@ TEST(StridelogStageTabBar, ANarrowBarShrinksThePaddingAndKeepsEveryTab)
         const QRectF last = *StageTabBarBase::pillRect(bar->tabs(), 2, bar->width());
         QTest::mouseClick(bar, Qt::LeftButton, {}, last.center().toPoint());
         EXPECT_EQ(reported, std::vector<Section> { Section::board });
+    }
+}
+
+// Narrower still than the padding can give, the icons give way so that no
+// title is cut (six panes with French titles, each with its icon).
+TEST(StridelogStageTabBar, TheIconsGiveWayBeforeATitleIsCut)
+{
+    const std::vector<StridelogChoice<int>> panes { { 0, QStringLiteral("Général"), QStringLiteral("gearshape") },
+        { 1, QStringLiteral("Écrans"), QStringLiteral("display") }, { 2, QStringLiteral("Classement"), QStringLiteral("list.number") },
+        { 3, QStringLiteral("Confidentialité et données"), QStringLiteral("hand.raised") },
+        { 4, QStringLiteral("Mises à jour"), QStringLiteral("arrow.triangle.2.circlepath") },
+        { 5, QStringLiteral("À propos"), QStringLiteral("info") } };
+    auto* probe = new StridelogStageTabBar<int>(QStringLiteral("Panes"), panes, 2, {});
+    const int natural = probe->sizeHint().width();
+    const int least = probe->minimumSizeHint().width();
+    const std::vector<TabFace> faces = probe->tabs();
+    delete probe;
+    const int withIcons = natural - int(2 * (StageTabBarBase::tabPadding - StageTabBarBase::minimumTabPadding) * 6);
+    ASSERT_LT(least, withIcons);
+    const struct {
+        int width;
+        bool icons;
+    } rows[] = { { natural, true }, { withIcons + 1, true }, { withIcons - 1, false }, { least, false } };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.width);
+        EXPECT_EQ(StageTabBarBase::showsIcons(faces, row.width), row.icons);
+        const double inset = StageTabBarBase::tabPaddingFor(faces, row.width);
+        EXPECT_GE(inset, StageTabBarBase::minimumTabPadding);
+        const std::vector<double> widths = StageTabBarBase::tabWidths(faces, 2, row.width);
+        double end = StageTabBarBase::padding - StageTabBarBase::spacing;
+        for (size_t i = 0; i < widths.size(); ++i) {
+            end += StageTabBarBase::spacing + widths[i];
+            const QFontMetricsF metrics(StridelogTypography::system(12.5, i == 2 ? QFont::DemiBold : QFont::Medium));
+            EXPECT_GE(widths[i] - 2 * inset + 0.01, metrics.horizontalAdvance(faces[i].title)) << i;
+        }
+        EXPECT_LE(end + StageTabBarBase::padding, row.width + 0.01);
     }
 }
 
