@@ -36,6 +36,7 @@ protected:
 private:
     void rebuild();
     std::optional<BadgeViewKit::EnvironmentKey> builtFor_;
+    std::vector<BadgeDefinition> builtDefinitions_;
     BadgesPageModel::Reveal reveal_;
     QPointer<ChallengesScreenState> state_;
 };

@@ -57,13 +57,25 @@ private:
         bool operator==(const Shown& other) const;
     };
 
+    // What the shown segment is built from, kept in the terms it shows
+    // them (figures as written, shares of a bar to a thousandth); defined
+    // with the page.
+    struct Content;
+
     void rebuild();
+    // A new page, popover or badges model: the segment is made again only
+    // when what it shows differs; otherwise the month's road takes the new
+    // popover in place.
+    void follow();
+    std::shared_ptr<const Content> contentOf() const;
     void tabChanged();
     void revealStampSheet();
 
     std::shared_ptr<ChallengesScreenState> state_;
     QVBoxLayout* layout_;
     std::optional<Shown> builtFor_;
+    // Held by shared_ptr: Content is complete only in the page's source.
+    std::shared_ptr<const Content> builtContent_;
     bool appeared_ = false;
     // The leaderboard segment shown, and the provider it came from: it follows
     // its own screen state, so the month's and badges' changes leave it be.
