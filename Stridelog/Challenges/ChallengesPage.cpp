@@ -19,6 +19,7 @@
 #include "StridelogUI/PageKit/StageRows.h"
 #include "StridelogUI/Providers/InterfaceProviders.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QPointer>
@@ -246,13 +247,15 @@ std::shared_ptr<const ChallengesPage::Content> ChallengesPage::contentOf() const
         content->segment = Content::Segment::badges;
         BadgesPageModel badges = *state.badges();
         const BadgeText text { state.units(), env.locale, env.calendar, env.localizer };
+        // The cells come from the sections; the collection by category
+        // holds the same badges and no view writes it out.
         for (BadgeProgress& badge : badges.nextUp)
             grainBadge(badge, text, &content->texts);
-        for (auto& [category, list] : badges.collection)
-            for (BadgeProgress& badge : list)
-                grainBadge(badge, text, &content->texts);
         for (BadgesPageModel::Section& section : badges.sections)
             for (BadgeProgress& badge : section.badges)
+                grainBadge(badge, text, &content->texts);
+        for (auto& [category, list] : badges.collection)
+            for (BadgeProgress& badge : list)
                 grainBadge(badge, text, nullptr);
         grainYear(badges.year);
         content->badges = std::move(badges);
@@ -305,9 +308,11 @@ void ChallengesPage::follow()
     }
     // The road draws the popover's day segments as they are, moving to each
     // new value.
+    // (The road has no meta-object of its own: findChildren<MonthRoad*>
+    // would match every widget.)
     if (content->segment == Content::Segment::month && state_->popover())
-        for (MonthRoad* road : findChildren<MonthRoad*>())
-            if (!(road->model() == *state_->popover()))
+        for (QWidget* child : findChildren<QWidget*>())
+            if (auto* road = dynamic_cast<MonthRoad*>(child); road && !(road->model() == *state_->popover()))
                 road->setModel(*state_->popover());
 }
 
@@ -322,6 +327,17 @@ void ChallengesPage::rebuild()
     // month moved), the segment would take the sheet it opened with it.
     if (board && segment_ && segmentProvider_ == env.leaderboardUI.get())
         return;
+    // The focus inside the old segment goes to its counterpart in the new
+    // one (the control of the same name and kind): a figure the card shows
+    // changed, the user's place in it did not.
+    QString focusedName;
+    const QMetaObject* focusedKind = nullptr;
+    if (QWidget* focused = QApplication::focusWidget(); focused && !focused->objectName().isEmpty())
+        for (int i = 0; i < layout_->count(); ++i)
+            if (QWidget* old = layout_->itemAt(i)->widget(); old && old->isAncestorOf(focused)) {
+                focusedName = focused->objectName();
+                focusedKind = focused->metaObject();
+            }
     clear(layout_);
     segment_ = nullptr;
     segmentProvider_ = nullptr;
@@ -337,8 +353,26 @@ void ChallengesPage::rebuild()
     if (content) {
         layout_->addWidget(content);
         ViewEnvironment::tell(content);
+        // Shown at once, not from the event loop as a layout shows a new
+        // child: laid out meanwhile without it, the page would shrink and
+        // the scroll view around it would lose its place.
+        if (isVisible())
+            content->show();
     }
     layout_->addStretch(1);
+    if (content && focusedKind) {
+        for (QWidget* counterpart : content->findChildren<QWidget*>(focusedName))
+            if (counterpart->metaObject() == focusedKind && counterpart->focusPolicy() != Qt::NoFocus) {
+                // Once shown: the new segment shows from the event loop.
+                // Wherever the hidden control passed the focus on to, it
+                // went there by this rebuild, not by the user.
+                QTimer::singleShot(0, counterpart, [counterpart] {
+                    if (counterpart->isVisible())
+                        counterpart->setFocus(Qt::OtherFocusReason);
+                });
+                break;
+            }
+    }
 }
 
 ChallengesSegmentPicker::ChallengesSegmentPicker(std::shared_ptr<ChallengesScreenState> state, QWidget* parent)
