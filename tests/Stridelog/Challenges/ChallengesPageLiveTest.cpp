@@ -7,13 +7,16 @@
 #include "Stridelog/Badges/BadgeSheet.h"
 #include "Stridelog/Badges/BadgesTab.h"
 #include "Stridelog/Challenges/ChallengeFixtures.h"
+#include "Stridelog/Challenges/ChallengeSettingsRows.h"
 #include "Stridelog/Challenges/ChallengesPage.h"
 #include "Stridelog/Challenges/ChallengesScreenState.h"
 #include "Stridelog/Challenges/MonthCard.h"
 #include "Stridelog/Challenges/PopoverChallengeStrip.h"
 #include "Stridelog/Stamps/StampRow.h"
 #include "StridelogUI/DataStage/DataStageParts.h"
+#include "StridelogUI/PageKit/StageChoiceControls.h"
 #include "StridelogUI/PageKit/StageRows.h"
+#include "StridelogUI/Share/ShareSheetState.h"
 #include "TestSupport/Eventually.h"
 
 #include <QAbstractButton>
@@ -297,6 +300,49 @@ TEST_F(ChallengesPageLive, AnOpenBadgeSheetStaysAsBuiltThroughPublishesItDoesNot
     publishMoved(locked->threshold / 2);
     ASSERT_TRUE(eventually([&] { return !status().isEmpty() && status() != before; })) << before.toStdString();
     state->setSheetBadge(std::nullopt);
+}
+
+// The share sheet's Month pop-up: the running month's days change the share
+// inputs at every publish; the pop-up (open, perhaps) stays until the months
+// it offers change.
+TEST(ChallengeShareMonthRowLive, ThePopUpStaysUntilTheMonthsItOffersChange)
+{
+    UIFixtures fixtures = UIFixtures::standard();
+    fixtures.now = ChallengeFixtures::now(ChallengeFixtures::Sample::done, fixtures.calendar);
+    fixtures.live = UIFixtures::make(fixtures.now, fixtures.calendar, fixtures.locale);
+    const auto state = ChallengeFixtures::make(ChallengeFixtures::Sample::done, fixtures, Localizer::defaults(), true,
+        ChallengeNotificationAuthorization::authorized, true);
+    const std::vector<MonthKey> months = state->shareMonths();
+    ASSERT_GE(months.size(), 2u);
+    ShareSheetState sheet(ShareCardType::challenge(months.front()), ShareCardFormat::square, CardAppearance::dark, {}, {});
+    ChallengeShareMonthRow row(state, &sheet);
+    ViewEnvironment::set(&row, ViewEnvironment::standard());
+    row.show();
+    const auto popup = [&] {
+        StagePopupBase* shown = nullptr;
+        for (StagePopupBase* p : row.findChildren<StagePopupBase*>(QStringLiteral("challengeShareMonth")))
+            if (p->isVisible())
+                shown = p;
+        return shown;
+    };
+    ASSERT_TRUE(eventually([&] { return popup() != nullptr; }));
+    const QPointer<StagePopupBase> built = popup();
+    ASSERT_EQ(built->options().size(), months.size());
+
+    ChallengesScreenState::ShareInputs inputs = state->shareInputs();
+    ChallengeShareInput& running = inputs.at(months.front());
+    ASSERT_FALSE(running.dailyValues.empty());
+    for (int i = 0; i < 20; ++i) {
+        running.dailyValues.back() += 0.5;
+        state->setShareInputs(inputs);
+    }
+    settle();
+    EXPECT_TRUE(built) << "the pop-up was made again";
+
+    // A month fewer to offer: the pop-up shows the months left.
+    inputs.erase(months.back());
+    state->setShareInputs(inputs);
+    ASSERT_TRUE(eventually([&] { return popup() && popup()->options().size() == months.size() - 1; }));
 }
 
 } // namespace challenges_page_live_test
