@@ -32,26 +32,6 @@
 
 namespace stridelog {
 
-// The wiring hands the state new models at every live publish while a
-// window is up, several a second while the pointer moves; most of them move
-// a figure by less than it is written or a bar by less than a pixel. Made
-// again for each, the segment would cost the processor all day and lose the
-// scroll position, the focus, the hover and the screen reader's place. The
-// content compares the models as the segment shows them: every written
-// figure as its text, every share of a bar, medal or stamp as drawn
-// (BadgeViewKit::drawnShare).
-struct ChallengesPage::Content {
-    enum class Segment { none, badges, month, board };
-    Segment segment = Segment::none;
-    Units units = Units::metric;
-    std::optional<BadgesPageModel> badges;
-    std::optional<ChallengesPageModel> page;
-    std::vector<QString> texts;
-    bool road = false;
-    std::optional<int64_t> stampSheetYear;
-    bool operator==(const Content&) const = default;
-};
-
 namespace {
 
 bool leaderboardIn(const ViewEnvironment& env)
@@ -140,9 +120,10 @@ ChallengesPage::ChallengesPage(std::shared_ptr<ChallengesScreenState> state, QWi
     for (auto signal : { &ChallengesScreenState::unitsChanged, &ChallengesScreenState::localizerChanged,
              &ChallengesScreenState::stampSheetYearChanged })
         connect(state_.get(), signal, this, &ChallengesPage::rebuild);
-    for (auto signal : { &ChallengesScreenState::pageChanged, &ChallengesScreenState::badgesChanged,
-             &ChallengesScreenState::popoverChanged })
-        connect(state_.get(), signal, this, &ChallengesPage::follow);
+    // Each model matters to one segment; a publish sets all three.
+    connect(state_.get(), &ChallengesScreenState::pageChanged, this, [this] { follow(Content::Segment::month); });
+    connect(state_.get(), &ChallengesScreenState::popoverChanged, this, [this] { follow(Content::Segment::month); });
+    connect(state_.get(), &ChallengesScreenState::badgesChanged, this, [this] { follow(Content::Segment::badges); });
     // An unfolded year sheet sits under the month card, often below the
     // window's edge: it is scrolled into view once the rebuilt page is laid
     // out.
@@ -235,16 +216,34 @@ void ChallengesPage::environmentChanged()
     EnvironmentWidget::environmentChanged();
 }
 
+ChallengesPage::Content::Segment ChallengesPage::segmentOf() const
+{
+    const ChallengesScreenState& state = *state_;
+    if (state.tab() == ChallengesTab::leaderboard && leaderboardIn(environment()))
+        return Content::Segment::board;
+    if (state.tab() == ChallengesTab::badges && state.badges())
+        return Content::Segment::badges;
+    if (state.page())
+        return Content::Segment::month;
+    return Content::Segment::none;
+}
+
+// The wiring hands the state new models at every live publish while a
+// window is up, several a second while the pointer moves; most of them move
+// a figure by less than it is written or a bar by less than a pixel. Made
+// again for each, the segment would cost the processor all day and lose the
+// scroll position, the focus, the hover and the screen reader's place. The
+// content compares the models as the segment shows them: every written
+// figure as its text, every share of a bar, medal or stamp as drawn
+// (BadgeViewKit::drawnShare).
 std::shared_ptr<const ChallengesPage::Content> ChallengesPage::contentOf() const
 {
     auto content = std::make_shared<Content>();
     const ViewEnvironment& env = environment();
     const ChallengesScreenState& state = *state_;
     content->units = state.units();
-    if (state.tab() == ChallengesTab::leaderboard && leaderboardIn(env)) {
-        content->segment = Content::Segment::board;
-    } else if (state.tab() == ChallengesTab::badges && state.badges()) {
-        content->segment = Content::Segment::badges;
+    content->segment = segmentOf();
+    if (content->segment == Content::Segment::badges) {
         BadgesPageModel badges = *state.badges();
         const BadgeText text { state.units(), env.locale, env.calendar, env.localizer };
         // The cells come from the sections; the collection by category
@@ -259,8 +258,7 @@ std::shared_ptr<const ChallengesPage::Content> ChallengesPage::contentOf() const
                 grainBadge(badge, text, nullptr);
         grainYear(badges.year);
         content->badges = std::move(badges);
-    } else if (state.page()) {
-        content->segment = Content::Segment::month;
+    } else if (content->segment == Content::Segment::month) {
         content->road = state.popover().has_value();
         content->stampSheetYear = state.stampSheetYear();
         ChallengesPageModel page = *state.page();
@@ -299,16 +297,19 @@ std::shared_ptr<const ChallengesPage::Content> ChallengesPage::contentOf() const
     return content;
 }
 
-void ChallengesPage::follow()
+void ChallengesPage::follow(Content::Segment changed)
 {
+    // A model of a segment not shown, which does not bring another segment
+    // on either, changes nothing here.
+    if (builtContent_ && builtContent_->segment != changed && segmentOf() == builtContent_->segment)
+        return;
     std::shared_ptr<const Content> content = contentOf();
     if (!builtContent_ || !(*content == *builtContent_)) {
         rebuild();
         return;
     }
     // The road draws the popover's day segments as they are, moving to each
-    // new value.
-    // (The road has no meta-object of its own: findChildren<MonthRoad*>
+    // new value. (It has no meta-object of its own: findChildren<MonthRoad*>
     // would match every widget.)
     if (content->segment == Content::Segment::month && state_->popover())
         for (QWidget* child : findChildren<QWidget*>())
@@ -363,9 +364,9 @@ void ChallengesPage::rebuild()
     if (content && focusedKind) {
         for (QWidget* counterpart : content->findChildren<QWidget*>(focusedName))
             if (counterpart->metaObject() == focusedKind && counterpart->focusPolicy() != Qt::NoFocus) {
-                // Once shown: the new segment shows from the event loop.
-                // Wherever the hidden control passed the focus on to, it
-                // went there by this rebuild, not by the user.
+                // After the event loop has passed on the hidden control's
+                // focus (wherever it went, it went there by this rebuild,
+                // not by the user).
                 QTimer::singleShot(0, counterpart, [counterpart] {
                     if (counterpart->isVisible())
                         counterpart->setFocus(Qt::OtherFocusReason);
