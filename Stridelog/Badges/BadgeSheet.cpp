@@ -31,7 +31,13 @@ BadgeSheet::BadgeSheet(BadgeSheetModel model, ChallengesScreenState* state, Dism
     column->setSpacing(0);
     if (state_) {
         connect(state_, &ChallengesScreenState::unitsChanged, this, [this] { rebuild(); });
-        connect(state_, &ChallengesScreenState::badgeProgressChanged, this, [this] { rebuild(); });
+        // The progress list changes with every live publish; the sheet
+        // shows of it only the status line and the bar, and made again it
+        // would take the focus off its buttons.
+        connect(state_, &ChallengesScreenState::badgeProgressChanged, this, [this] {
+            if (statusLine() != builtStatus_ || shownShare() != builtShare_)
+                rebuild();
+        });
     }
     rebuild();
 }
@@ -48,6 +54,12 @@ const BadgeProgress* BadgeSheet::progress() const
     const auto& list = state_->badgeProgress();
     const auto it = std::find_if(list.begin(), list.end(), [&](const BadgeProgress& p) { return p.id == model_.id; });
     return it == list.end() ? nullptr : &*it;
+}
+
+double BadgeSheet::shownShare() const
+{
+    const BadgeProgress* p = progress();
+    return BadgeViewKit::drawnShare(p ? p->fraction : 0);
 }
 
 QString BadgeSheet::statusLine() const
@@ -113,6 +125,8 @@ void BadgeSheet::environmentChanged()
 void BadgeSheet::rebuild()
 {
     builtFor_ = BadgeViewKit::EnvironmentKey::of(environment());
+    builtStatus_ = statusLine();
+    builtShare_ = shownShare();
     auto* column = static_cast<QVBoxLayout*>(layout());
     BadgeViewKit::clear(column);
     const ViewEnvironment& env = environment();
@@ -130,7 +144,7 @@ void BadgeSheet::rebuild()
     Accessibility::setRole(name, QAccessible::Heading);
     column->addWidget(name);
     column->addSpacing(8);
-    auto* status = new TextView(statusLine(), { 13.5, QFont::Normal, InkLevel::label2, Qt::AlignHCenter });
+    auto* status = new TextView(builtStatus_, { 13.5, QFont::Normal, InkLevel::label2, Qt::AlignHCenter });
     status->setObjectName(QStringLiteral("badgeSheetStatus"));
     column->addWidget(status);
     if (locked) {

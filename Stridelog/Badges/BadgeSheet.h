@@ -42,7 +42,11 @@ protected:
 private:
     void rebuild();
     std::optional<BadgeViewKit::EnvironmentKey> builtFor_;
+    QString builtStatus_;
+    double builtShare_ = 0;
     const BadgeProgress* progress() const;
+    // The bar's share of the badge's progress as drawn.
+    double shownShare() const;
 
     BadgeSheetModel model_;
     QPointer<ChallengesScreenState> state_;

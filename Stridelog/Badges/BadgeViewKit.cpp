@@ -20,6 +20,15 @@ EnvironmentKey EnvironmentKey::of(const ViewEnvironment& env)
         env.calendar.timeZone().identifier(), env.localizer(probe), env.keyboardUI.get(), env.renderMode };
 }
 
+double drawnShare(double share)
+{
+    if (std::isnan(share))
+        return 0;
+    if (std::isinf(share))
+        return share;
+    return std::round(share * 1000) / 1000;
+}
+
 void clear(QLayout* layout)
 {
     while (QLayoutItem* item = layout->takeAt(0)) {

@@ -33,6 +33,12 @@ struct EnvironmentKey {
 // Deletes every item and widget of the layout.
 void clear(QLayout* layout);
 
+// A share of a bar, medal or stamp as these views draw it: to a thousandth,
+// well under a pixel at any size they draw; not a number draws as nothing,
+// as zero does. Views compare a new share by this before they are made
+// again.
+double drawnShare(double share);
+
 // A wrapping text placed where its layout sizes it by its one-line hint (an
 // aligned item, a column inside a row) would lose the lines a longer
 // language wraps onto. Once the text knows its width, the height that width

@@ -32,7 +32,12 @@ FirstRunBanner::FirstRunBanner(BadgesPageModel::Reveal reveal, ChallengesScreenS
     row->setContentsMargins(18, 14, 18, 14);
     row->setSpacing(18);
     if (state_) {
-        connect(state_, &ChallengesScreenState::badgeProgressChanged, this, [this] { rebuild(); });
+        // The progress list changes with every live publish; the banner
+        // shows only the revealed badges' medals.
+        connect(state_, &ChallengesScreenState::badgeProgressChanged, this, [this] {
+            if (revealedDefinitions() != builtDefinitions_)
+                rebuild();
+        });
         connect(state_, &ChallengesScreenState::unitsChanged, this, [this] { rebuild(); });
     }
     rebuild();
@@ -86,6 +91,7 @@ void FirstRunBanner::rebuild()
     medals->setObjectName(QStringLiteral("firstRunMedals"));
     Accessibility::setHidden(medals);
     const std::vector<BadgeDefinition> definitions = revealedDefinitions();
+    builtDefinitions_ = definitions;
     const int shown = int(std::min<size_t>(definitions.size(), 5));
     medals->setFixedSize(shown == 0 ? 0 : 40 + (shown - 1) * 30, 40);
     // The first revealed badge at the leading end, each later one over its
@@ -125,15 +131,18 @@ BadgesTab::BadgesTab(BadgesPageModel model, ChallengesScreenState* state, QWidge
     column->setSpacing(0);
     if (state_) {
         connect(state_, &ChallengesScreenState::unitsChanged, this, [this] { rebuild(); });
-        connect(state_, &ChallengesScreenState::pageChanged, this, [this] { rebuild(); });
-        // Before the challenges are loaded the current month is the one of
-        // the state's day: a new month (or calendar) marks another one.
-        const auto followDay = [this] {
+        // The tab reads of the month's page only its month, which marks the
+        // year grid's current cell; the page model itself changes at every
+        // live publish. Before the challenges are loaded the current month
+        // is the one of the state's day: a new month (or calendar) marks
+        // another one.
+        const auto followMonth = [this] {
             if (shownMonth_ != currentMonth())
                 rebuild();
         };
-        connect(state_, &ChallengesScreenState::nowChanged, this, followDay);
-        connect(state_, &ChallengesScreenState::calendarChanged, this, followDay);
+        connect(state_, &ChallengesScreenState::pageChanged, this, followMonth);
+        connect(state_, &ChallengesScreenState::nowChanged, this, followMonth);
+        connect(state_, &ChallengesScreenState::calendarChanged, this, followMonth);
     }
     rebuild();
 }

@@ -9,7 +9,8 @@
 // dismisses the reveal through the screen state's actions.
 //
 // Main thread. The tab holds no state of its own; the page rebuilds it with
-// each new model and it follows the screen state's units, day and month.
+// each new model that shows differently and it follows the screen state's
+// units, day and month.
 #include "StridelogFeatures/Badges/BadgesPageModel.h"
 #include "StridelogUI/Foundation/ViewEnvironment.h"
 
@@ -36,6 +37,7 @@ protected:
 private:
     void rebuild();
     std::optional<BadgeViewKit::EnvironmentKey> builtFor_;
+    std::vector<BadgeDefinition> builtDefinitions_;
     BadgesPageModel::Reveal reveal_;
     QPointer<ChallengesScreenState> state_;
 };

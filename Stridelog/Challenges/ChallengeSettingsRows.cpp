@@ -220,7 +220,13 @@ ChallengeShareMonthRow::ChallengeShareMonthRow(
 {
     setObjectName(QStringLiteral("challengeShareMonthRow"));
     // The months follow the finished results; the shown choice, the card.
-    connect(state_.get(), &ChallengesScreenState::shareInputsChanged, this, &ChallengeShareMonthRow::build);
+    // The share inputs change at every live publish (the running month's
+    // days): the row, with its pop-up perhaps open, is made again only
+    // when the months it offers change.
+    connect(state_.get(), &ChallengesScreenState::shareInputsChanged, this, [this] {
+        if (state_->shareMonths() != builtMonths_)
+            build();
+    });
     connect(state_.get(), &ChallengesScreenState::unitsChanged, this, &ChallengeShareMonthRow::build);
     if (sheet_)
         connect(sheet, &ShareSheetState::typeChanged, this, &ChallengeShareMonthRow::build);
@@ -250,6 +256,7 @@ void ChallengeShareMonthRow::build()
     row->addWidget(new ShareRowLabel(env.localizer(ChallengeStrings::shareMonth)), 0, Qt::AlignVCenter);
     const QString label = env.localizer(ChallengeStrings::shareMonth);
     const std::vector<MonthKey> months = state_->shareMonths();
+    builtMonths_ = months;
     if (months.empty() || !sheet_) {
         auto* popup = new StagePopup<int>(label, Binding<int>::constant(0),
             { StageOption<int> { 0, env.localizer(ChallengeStrings::shareMonthEmpty) } });

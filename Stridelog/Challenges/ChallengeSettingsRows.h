@@ -16,6 +16,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QVBoxLayout;
 
@@ -112,6 +113,8 @@ private:
     void build();
     std::shared_ptr<ChallengesScreenState> state_;
     QPointer<ShareSheetState> sheet_;
+    // The months the pop-up offers, as last built.
+    std::vector<MonthKey> builtMonths_;
 };
 
 // Include: result and goal (always on), the year's challenges, and the

@@ -1,6 +1,8 @@
 #include "Stridelog/Challenges/ChallengesPage.h"
 
 #include "Stridelog/Badges/BadgeSheet.h"
+#include "Stridelog/Badges/BadgeText.h"
+#include "Stridelog/Badges/BadgeViewKit.h"
 #include "Stridelog/Badges/BadgeToast.h"
 #include "Stridelog/Badges/BadgesTab.h"
 
@@ -10,12 +12,14 @@
 #include "Stridelog/Challenges/ChallengesScreenState.h"
 #include "Stridelog/Challenges/MonthCard.h"
 #include "Stridelog/Challenges/MonthDoneSheet.h"
+#include "Stridelog/Challenges/PopoverChallengeStrip.h"
 #include "Stridelog/Stamps/StampRow.h"
 #include "StridelogFeatures/Badges/BadgeEngine.h"
 #include "StridelogUI/Controls/StageTabBar.h"
 #include "StridelogUI/PageKit/StageRows.h"
 #include "StridelogUI/Providers/InterfaceProviders.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QPointer>
@@ -23,6 +27,8 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 namespace stridelog {
 
@@ -45,6 +51,58 @@ void clear(QLayout* layout)
     }
 }
 
+double grain(double share)
+{
+    return BadgeViewKit::drawnShare(share);
+}
+
+BadgeState grained(const BadgeState& state)
+{
+    switch (state.kind()) {
+    case BadgeState::Case::thisMonth:
+        return BadgeState::thisMonth(state.payloadLevel(), grain(state.payloadFraction()));
+    case BadgeState::Case::missed:
+        return BadgeState::missed(grain(state.payloadFraction()));
+    default:
+        return state;
+    }
+}
+
+void grainYear(ChallengeHistory::Year& year)
+{
+    for (ChallengeHistory::Month& cell : year.cells)
+        cell.state = grained(cell.state);
+}
+
+void grainStamp(StampSheetModel::Stamp& stamp)
+{
+    stamp.state = grained(stamp.state);
+    if (stamp.target > 0 && std::isfinite(stamp.value))
+        stamp.value = grain(stamp.value / stamp.target) * stamp.target;
+}
+
+void grainStamps(StampSheetModel& stamps)
+{
+    for (StampSheetModel::Stamp& stamp : stamps.stamps)
+        grainStamp(stamp);
+    for (StampSheetModel::Stamp& stamp : stamps.collectedBefore)
+        grainStamp(stamp);
+    if (stamps.current)
+        grainStamp(*stamps.current);
+}
+
+// A badge as its cell, bar and next-up column show it: the value by its
+// written line (kept in `texts`), the share to a thousandth.
+void grainBadge(BadgeProgress& badge, const BadgeText& text, std::vector<QString>* texts)
+{
+    if (texts) {
+        texts->push_back(text.progressLine(badge));
+        texts->push_back(text.progressAccessibility(badge));
+    }
+    badge.value = 0;
+    badge.fraction = grain(badge.fraction);
+}
+
 } // namespace
 
 ChallengesPage::ChallengesPage(std::shared_ptr<ChallengesScreenState> state, QWidget* parent)
@@ -59,10 +117,13 @@ ChallengesPage::ChallengesPage(std::shared_ptr<ChallengesScreenState> state, QWi
         tabChanged();
         rebuild();
     });
-    for (auto signal : { &ChallengesScreenState::pageChanged, &ChallengesScreenState::badgesChanged,
-             &ChallengesScreenState::unitsChanged, &ChallengesScreenState::localizerChanged,
-             &ChallengesScreenState::stampSheetYearChanged, &ChallengesScreenState::popoverChanged })
+    for (auto signal : { &ChallengesScreenState::unitsChanged, &ChallengesScreenState::localizerChanged,
+             &ChallengesScreenState::stampSheetYearChanged })
         connect(state_.get(), signal, this, &ChallengesPage::rebuild);
+    // Each model matters to one segment; a publish sets all three.
+    connect(state_.get(), &ChallengesScreenState::pageChanged, this, [this] { follow(Content::Segment::month); });
+    connect(state_.get(), &ChallengesScreenState::popoverChanged, this, [this] { follow(Content::Segment::month); });
+    connect(state_.get(), &ChallengesScreenState::badgesChanged, this, [this] { follow(Content::Segment::badges); });
     // An unfolded year sheet sits under the month card, often below the
     // window's edge: it is scrolled into view once the rebuilt page is laid
     // out.
@@ -155,16 +216,129 @@ void ChallengesPage::environmentChanged()
     EnvironmentWidget::environmentChanged();
 }
 
+ChallengesPage::Content::Segment ChallengesPage::segmentOf() const
+{
+    const ChallengesScreenState& state = *state_;
+    if (state.tab() == ChallengesTab::leaderboard && leaderboardIn(environment()))
+        return Content::Segment::board;
+    if (state.tab() == ChallengesTab::badges && state.badges())
+        return Content::Segment::badges;
+    if (state.page())
+        return Content::Segment::month;
+    return Content::Segment::none;
+}
+
+// The wiring hands the state new models at every live publish while a
+// window is up, several a second while the pointer moves; most of them move
+// a figure by less than it is written or a bar by less than a pixel. Made
+// again for each, the segment would cost the processor all day and lose the
+// scroll position, the focus, the hover and the screen reader's place. The
+// content compares the models as the segment shows them: every written
+// figure as its text, every share of a bar, medal or stamp as drawn
+// (BadgeViewKit::drawnShare).
+std::shared_ptr<const ChallengesPage::Content> ChallengesPage::contentOf() const
+{
+    auto content = std::make_shared<Content>();
+    const ViewEnvironment& env = environment();
+    const ChallengesScreenState& state = *state_;
+    content->units = state.units();
+    content->segment = segmentOf();
+    if (content->segment == Content::Segment::badges) {
+        BadgesPageModel badges = *state.badges();
+        const BadgeText text { state.units(), env.locale, env.calendar, env.localizer };
+        // The cells come from the sections; the collection by category
+        // holds the same badges and no view writes it out.
+        for (BadgeProgress& badge : badges.nextUp)
+            grainBadge(badge, text, &content->texts);
+        for (BadgesPageModel::Section& section : badges.sections)
+            for (BadgeProgress& badge : section.badges)
+                grainBadge(badge, text, &content->texts);
+        for (auto& [category, list] : badges.collection)
+            for (BadgeProgress& badge : list)
+                grainBadge(badge, text, nullptr);
+        grainYear(badges.year);
+        content->badges = std::move(badges);
+    } else if (content->segment == Content::Segment::month) {
+        content->road = state.popover().has_value();
+        content->stampSheetYear = state.stampSheetYear();
+        ChallengesPageModel page = *state.page();
+        const ChallengeFormat format(state.units(), env.locale, env.calendar, env.localizer);
+        std::vector<QString>& texts = content->texts;
+        if (const ChallengesPageModel::Hero* shown = page.hero()) {
+            const ChallengeMetric metric = shown->challenge.definition.metric;
+            const ChallengeFormat::Figure figure = format.count(shown->value, metric, shown->target);
+            texts.insert(texts.end(), { figure.number, figure.unit, MonthCardRules::heroA11y(*shown, format),
+                MonthCardRules::captionTitle(*shown, format), MonthCardRules::captionDetail(page, *shown, format) });
+            if (page.facts) {
+                for (const MonthCardRules::FactItem& item :
+                    MonthCardRules::factItems(*page.facts, metric, shown->target, format))
+                    texts.insert(texts.end(),
+                        { item.label, item.value, item.unit, item.accent ? QStringLiteral("1") : QString() });
+                texts.push_back(format.joined(format.count(page.facts->evenSplit, metric, shown->target)));
+            }
+        }
+        if (auto* hero = std::get_if<ChallengesPageModel::Hero>(&page.content))
+            hero->value = 0;
+        if (page.facts) {
+            page.facts->toGo = 0;
+            page.facts->evenSplit = 0;
+            page.facts->aheadBy = 0;
+            page.facts->stretchTarget = 0;
+        }
+        // The goal row shows the goal and whether it is reached.
+        if (page.personalGoal && page.personalGoal->goal) {
+            page.personalGoal->goal->value = 0;
+            page.personalGoal->goal->fraction = 0;
+        }
+        grainYear(page.year);
+        grainStamps(page.stamps);
+        content->page = std::move(page);
+    }
+    return content;
+}
+
+void ChallengesPage::follow(Content::Segment changed)
+{
+    // A model of a segment not shown, which does not bring another segment
+    // on either, changes nothing here.
+    if (builtContent_ && builtContent_->segment != changed && segmentOf() == builtContent_->segment)
+        return;
+    std::shared_ptr<const Content> content = contentOf();
+    if (!builtContent_ || !(*content == *builtContent_)) {
+        rebuild();
+        return;
+    }
+    // The road draws the popover's day segments as they are, moving to each
+    // new value. (It has no meta-object of its own: findChildren<MonthRoad*>
+    // would match every widget.)
+    if (content->segment == Content::Segment::month && state_->popover())
+        for (QWidget* child : findChildren<QWidget*>())
+            if (auto* road = dynamic_cast<MonthRoad*>(child); road && !(road->model() == *state_->popover()))
+                road->setModel(*state_->popover());
+}
+
 void ChallengesPage::rebuild()
 {
     const ViewEnvironment& env = environment();
     builtFor_ = Shown::of(env);
+    builtContent_ = contentOf();
     const ChallengesScreenState& state = *state_;
     const bool board = state.tab() == ChallengesTab::leaderboard && leaderboardIn(env);
     // Made again under an open join or account sheet (a click counted, the
     // month moved), the segment would take the sheet it opened with it.
     if (board && segment_ && segmentProvider_ == env.leaderboardUI.get())
         return;
+    // The focus inside the old segment goes to its counterpart in the new
+    // one (the control of the same name and kind): a figure the card shows
+    // changed, the user's place in it did not.
+    QString focusedName;
+    const QMetaObject* focusedKind = nullptr;
+    if (QWidget* focused = QApplication::focusWidget(); focused && !focused->objectName().isEmpty())
+        for (int i = 0; i < layout_->count(); ++i)
+            if (QWidget* old = layout_->itemAt(i)->widget(); old && old->isAncestorOf(focused)) {
+                focusedName = focused->objectName();
+                focusedKind = focused->metaObject();
+            }
     clear(layout_);
     segment_ = nullptr;
     segmentProvider_ = nullptr;
@@ -180,8 +354,26 @@ void ChallengesPage::rebuild()
     if (content) {
         layout_->addWidget(content);
         ViewEnvironment::tell(content);
+        // Shown at once, not from the event loop as a layout shows a new
+        // child: laid out meanwhile without it, the page would shrink and
+        // the scroll view around it would lose its place.
+        if (isVisible())
+            content->show();
     }
     layout_->addStretch(1);
+    if (content && focusedKind) {
+        for (QWidget* counterpart : content->findChildren<QWidget*>(focusedName))
+            if (counterpart->metaObject() == focusedKind && counterpart->focusPolicy() != Qt::NoFocus) {
+                // After the event loop has passed on the hidden control's
+                // focus (wherever it went, it went there by this rebuild,
+                // not by the user).
+                QTimer::singleShot(0, counterpart, [counterpart] {
+                    if (counterpart->isVisible())
+                        counterpart->setFocus(Qt::OtherFocusReason);
+                });
+                break;
+            }
+    }
 }
 
 ChallengesSegmentPicker::ChallengesSegmentPicker(std::shared_ptr<ChallengesScreenState> state, QWidget* parent)

@@ -10,10 +10,14 @@
 //
 // Main thread.
 #include <QPointer>
+#include "ActivityModel/Formatting/Units.h"
+#include "StridelogFeatures/Badges/BadgesPageModel.h"
+#include "StridelogFeatures/Challenges/ChallengesPageModel.h"
 #include "StridelogUI/Foundation/ViewEnvironment.h"
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QVBoxLayout;
 
@@ -57,13 +61,34 @@ private:
         bool operator==(const Shown& other) const;
     };
 
+    // What the shown segment is built from, kept in the terms it shows
+    // them (figures as written, shares of a bar to a thousandth).
+    struct Content {
+        enum class Segment { none, badges, month, board };
+        Segment segment = Segment::none;
+        Units units = Units::metric;
+        std::optional<BadgesPageModel> badges;
+        std::optional<ChallengesPageModel> page;
+        std::vector<QString> texts;
+        bool road = false;
+        std::optional<int64_t> stampSheetYear;
+        bool operator==(const Content&) const = default;
+    };
+
     void rebuild();
+    // A new model of the segment `changed`: the segment is made again only
+    // when what it shows differs; otherwise the month's road takes the new
+    // popover in place.
+    void follow(Content::Segment changed);
+    Content::Segment segmentOf() const;
+    std::shared_ptr<const Content> contentOf() const;
     void tabChanged();
     void revealStampSheet();
 
     std::shared_ptr<ChallengesScreenState> state_;
     QVBoxLayout* layout_;
     std::optional<Shown> builtFor_;
+    std::shared_ptr<const Content> builtContent_;
     bool appeared_ = false;
     // The leaderboard segment shown, and the provider it came from: it follows
     // its own screen state, so the month's and badges' changes leave it be.
