@@ -42,46 +42,7 @@ namespace orv {
 
 namespace {
 
-// The thread's title and its day headings are announced as headings, so a
-// screen reader can move between them. The kit's widgets carry no role of
-// their own; a marked widget gets this interface instead of its default one.
-constexpr const char* kConversationHeading = "_orv_conversationHeading";
-
-class ORVConversationHeadingAccessible final : public QAccessibleWidget {
-public:
-    explicit ORVConversationHeadingAccessible(QWidget* widget)
-        : QAccessibleWidget(widget, QAccessible::Heading)
-    {
-    }
-    QString text(QAccessible::Text t) const override
-    {
-        if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
-            if (const auto* shown = qobject_cast<const QLabel*>(widget()))
-                return shown->text();
-        return QAccessibleWidget::text(t);
-    }
-};
-
-QAccessibleInterface* conversationHeadingFactory(const QString&, QObject* object)
-{
-    auto* widget = qobject_cast<QWidget*>(object);
-    if (!widget || !widget->property(kConversationHeading).toBool())
-        return nullptr;
-    return new ORVConversationHeadingAccessible(widget);
-}
-
-// Call before the widget's name or text is announced: Qt keeps the first
-// interface it makes for a widget.
-void markConversationHeading(QWidget* widget)
-{
-    static const bool installed = [] {
-        QAccessible::installFactory(conversationHeadingFactory);
-        return true;
-    }();
-    Q_UNUSED(installed);
-    widget->setProperty(kConversationHeading, true);
-}
-
+using ORVFeedbackWidgets::markHeading;
 using ORVFeedbackWidgets::label;
 
 QColor alpha(QColor color, double a)
@@ -196,7 +157,7 @@ public:
         , text_(std::move(text))
     {
         setObjectName(QStringLiteral("conversationDayHeading"));
-        markConversationHeading(this);
+        markHeading(this);
         // One element for the rules and the text: the day as written.
         setAccessibleName(text_);
         setFixedHeight(18);
@@ -378,6 +339,34 @@ ORVConversationRow::ORVConversationRow(ORVConversation conversation, bool select
     , selected_(selected)
 {
     setAccessibleName(conversation_.preview());
+}
+
+namespace {
+
+QString spokenRow(const QStringList& parts, qint64 unread)
+{
+    QStringList said;
+    for (const QString& part : parts)
+        if (!part.isEmpty())
+            said << part;
+    if (unread >= 1)
+        said << QLocale().toString(unread);
+    return said.join(QStringLiteral(", "));
+}
+
+} // namespace
+
+QString ORVConversationRow::spokenSummary() const
+{
+    return spokenRow({ conversation_.preview(), text(ORVConversationText::statusKey(conversation_)) }, conversation_.unreadCount());
+}
+
+QString ORVStageConversationRow::spokenSummary() const
+{
+    const QString date = ORVConversationText::activityDate(dateTime(conversation_.lastActivityAt),
+        now_.value_or(QDateTime::currentDateTime()), strings(), theme().brand);
+    return spokenRow({ conversation_.preview(), text(ORVConversationText::statusKey(conversation_)) + QStringLiteral(" · ") + date },
+        conversation_.unreadCount());
 }
 
 QSize ORVConversationRow::sizeHint() const
@@ -779,7 +768,7 @@ QWidget* ORVConversationView::buildHeader(const ORVConversation& conversation)
     v->setSpacing(8);
     auto* title = label(QString(), t.typography.displayTitle, t.colors.textPrimary.resolve(s), true);
     title->setObjectName(QStringLiteral("conversationTitle"));
-    markConversationHeading(title);
+    markHeading(title);
     title->setText(conversation.preview());
     title->setMaximumHeight(QFontMetrics(t.typography.displayTitle).lineSpacing() * 3 + 4);
     v->addWidget(title);
@@ -874,6 +863,7 @@ QWidget* ORVConversationView::buildMessageRow(const ORVConversation& conversatio
     } else {
         if (stage) {
             auto* icon = new QLabel(row);
+            ORVFeedbackWidgets::markDecorative(icon);
             icon->setPixmap(t.brand.resolvedIcon().pixmap(30, 30));
             icon->setFixedSize(30, 30);
             h->addWidget(icon, 0, Qt::AlignTop);
@@ -975,7 +965,10 @@ QWidget* ORVConversationView::buildComposer(bool stage)
         c->setSpacing(4);
         for (const auto& attachment : attachments_) {
             const QString name = attachment.name;
-            c->addWidget(new ORVAttachmentChip(attachment, [this, name] { removeAttachment(name); }, this));
+            auto* chip = new ORVAttachmentChip(attachment, [this, name] { removeAttachment(name); }, this);
+            // What is on its way stays as it is until the send ends.
+            chip->removeButton()->setEnabled(!sendingReply_);
+            c->addWidget(chip);
         }
         v->addWidget(chips);
     }
@@ -988,10 +981,15 @@ QWidget* ORVConversationView::buildComposer(bool stage)
     replyArea_->setDrawsChrome(!stage);
     replyArea_->setText(reply_);
     replyArea_->setEnabled(!sendingReply_);
-    replyArea_->setOnTextChanged([this](const QString& changed) {
+    replyArea_->setOnTextChanged([this, stage](const QString& changed) {
         reply_ = changed;
-        if (sendButton_)
-            sendButton_->setEnabled(canSendReply());
+        if (!sendButton_)
+            return;
+        sendButton_->setEnabled(canSendReply());
+        // The stage's arrow takes the accent only while a reply can go.
+        if (stage)
+            if (auto* arrow = dynamic_cast<ORVSymbolButton*>(sendButton_))
+                arrow->setSymbolColor((canSendReply() ? theme().colors.accent : theme().colors.textTertiary).resolve(scheme()));
     });
     const double sendSide = stage ? 24 : 26;
     auto* send = new ORVSymbolButton(QStringLiteral("arrow.up.circle.fill"),
@@ -1012,9 +1010,10 @@ QWidget* ORVConversationView::buildComposer(bool stage)
     }
     auto makeAttach = [&](QWidget* parent) {
         auto* attach = new ORVSymbolButton(t.symbols.attachment, t.colors.textSecondary.resolve(s), 16, parent);
+        attach->setObjectName(QStringLiteral("attachButton"));
         attach->setToolTip(text(ORVStringKey::feedbackAttach));
         attach->setAccessibleName(attach->toolTip());
-        attach->setEnabled(!sendingReply_);
+        attach->setEnabled(!sendingReply_ && attachments_.size() < ORVAttachmentIntake::kLimit);
         connect(attach, &QAbstractButton::clicked, this, [this] { attachFiles(); });
         return attach;
     };
@@ -1048,10 +1047,12 @@ QWidget* ORVConversationView::buildComposer(bool stage)
         if (allowsAttachments()) {
             auto* menu = new QToolButton(composer);
             menu->setIcon(ORVSymbolSet::icon(t.symbols.attachment, t.colors.textSecondary.resolve(s), 16));
-            menu->setToolTip(text(ORVStringKey::feedbackAttach));
+            menu->setObjectName(QStringLiteral("attachMenu"));
+            menu->setToolTip(text(ORVStringKey::feedbackDropHint));
+            menu->setAccessibleName(text(ORVStringKey::feedbackAttach));
             menu->setAutoRaise(true);
             menu->setPopupMode(QToolButton::InstantPopup);
-            menu->setEnabled(!sendingReply_);
+            menu->setEnabled(!sendingReply_ && attachments_.size() < ORVAttachmentIntake::kLimit);
             auto* items = new QMenu(menu);
             items->addAction(text(ORVStringKey::feedbackAttach), this, [this] { attachFiles(); });
             QAction* snapshot = items->addAction(text(ORVStringKey::feedbackAttachScreenshot), this, [this] { attachWindowSnapshot(); });
@@ -1259,6 +1260,7 @@ QLabel* sectionHeader(const QString& text, const ORVTheme& t, ORVColorScheme s, 
     }
     auto* l = label(stage ? text.toUpper() : text, font, t.colors.textSecondary.resolve(s));
     l->setContentsMargins(stage ? 6 : 12, 16, 6, 4);
+    ORVFeedbackWidgets::markHeading(l);
     l->setAccessibleName(text);
     return l;
 }
@@ -1476,11 +1478,22 @@ void ORVFeedbackView::rebuildList()
         list_->addWidget(sectionHeader(text(ORVStringKey::feedbackConversations), t, s, stage));
         for (const ORVConversation& conversation : feedback_->conversations()) {
             const bool selected = selection_ && selection_->conversation == conversation.id;
-            QWidget* row = stage ? static_cast<QWidget*>(new ORVStageConversationRow(conversation, selected, parent))
-                                 : new ORVConversationRow(conversation, selected, parent);
+            QWidget* row = nullptr;
+            QString spoken;
+            if (stage) {
+                auto* stageRow = new ORVStageConversationRow(conversation, selected, parent);
+                spoken = stageRow->spokenSummary();
+                row = stageRow;
+            } else {
+                auto* compactRow = new ORVConversationRow(conversation, selected, parent);
+                spoken = compactRow->spokenSummary();
+                row = compactRow;
+            }
             const QString id = conversation.id;
             auto* entry = new ORVListEntry(
                 row, [this, id] { select(Selection::of(id)); }, [this, id] { removeConversation(id); }, parent);
+            // The entry is what the keyboard reaches: it speaks for its row.
+            entry->setAccessibleName(spoken);
             entry->setRemoveTitle(text(ORVStringKey::feedbackRemove));
             entry->setObjectName(QStringLiteral("conversation:") + id);
             entry->setCheckable(true);

@@ -425,8 +425,10 @@ QWidget* ORVFeedbackComposeView::buildReceipt()
     auto* symbol = new QLabel(column);
     symbol->setPixmap(ORVSymbolSet::icon(t.symbols.sent, t.colors.success.resolve(s), 50).pixmap(50, 50));
     v->addWidget(symbol, 0, Qt::AlignHCenter);
-    v->addWidget(label(text(ORVStringKey::feedbackSentTitle), t.typography.title, t.colors.textPrimary.resolve(s)), 0,
-        Qt::AlignHCenter);
+    ORVFeedbackWidgets::markDecorative(symbol);
+    auto* sentTitle = label(text(ORVStringKey::feedbackSentTitle), t.typography.title, t.colors.textPrimary.resolve(s));
+    ORVFeedbackWidgets::markHeading(sentTitle);
+    v->addWidget(sentTitle, 0, Qt::AlignHCenter);
     auto* detail = label(text(ORVStringKey::feedbackSentDetail, { { QStringLiteral("id"), receipt_ ? receipt_->id : QString() } }),
         t.typography.callout, t.colors.textSecondary.resolve(s), true);
     detail->setAlignment(Qt::AlignHCenter);
@@ -519,7 +521,9 @@ QWidget* ORVFeedbackComposeView::buildStandard()
     header->addWidget(new ORVIconTile(t.symbols.feedback, t.colors.accent, 46, form), 0, Qt::AlignTop);
     auto* titles = new QVBoxLayout;
     titles->setSpacing(4);
-    titles->addWidget(label(text(ORVStringKey::feedbackTitle), t.typography.title, t.colors.textPrimary.resolve(s)));
+    auto* formTitle = label(text(ORVStringKey::feedbackTitle), t.typography.title, t.colors.textPrimary.resolve(s));
+    ORVFeedbackWidgets::markHeading(formTitle);
+    titles->addWidget(formTitle);
     titles->addWidget(label(text(ORVStringKey::feedbackSubtitle), t.typography.callout, t.colors.textSecondary.resolve(s), true));
     header->addLayout(titles, 1);
     v->addLayout(header);
@@ -600,6 +604,7 @@ QWidget* ORVFeedbackComposeView::buildStandard()
     auto* toggle = new QCheckBox(form);
     toggle->setChecked(includeDiagnostics_);
     toggle->setAccessibleName(text(ORVStringKey::feedbackIncludeDiagnostics));
+    toggle->setAccessibleDescription(text(ORVStringKey::feedbackIncludeDiagnosticsDetail));
     connect(toggle, &QCheckBox::toggled, this, [this](bool on) { includeDiagnostics_ = on; });
     diagnostics->addWidget(toggle, 0, Qt::AlignTop);
     auto* diagnosticsText = new QVBoxLayout;

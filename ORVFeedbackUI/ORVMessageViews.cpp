@@ -446,12 +446,15 @@ ORVMessageSheet::ORVMessageSheet(ORVMessage message, ORVSurveyAnswers surveyAnsw
     auto* header = new QHBoxLayout;
     header->setSpacing(14);
     auto* icon = new QLabel(this);
+    ORVFeedbackWidgets::markDecorative(icon);
     icon->setPixmap(t.brand.resolvedIcon().pixmap(48, 48));
     icon->setFixedSize(48, 48);
     header->addWidget(icon, 0, Qt::AlignTop);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(6);
-    texts->addWidget(label(message_.title, t.typography.title, t.colors.textPrimary.resolve(s), true));
+    auto* sheetTitle = label(message_.title, t.typography.title, t.colors.textPrimary.resolve(s), true);
+    ORVFeedbackWidgets::markHeading(sheetTitle);
+    texts->addWidget(sheetTitle);
     if (!message_.body.isEmpty())
         texts->addWidget(new ORVMarkdownText(message_.body, this));
     header->addLayout(texts, 1);
@@ -639,11 +642,13 @@ ORVUpdateRequiredView::ORVUpdateRequiredView(ORVMinimumVersion minimum, std::fun
     v->setContentsMargins(40, 40, 40, 40);
     v->setSpacing(14);
     auto* icon = new QLabel(column);
+    ORVFeedbackWidgets::markDecorative(icon);
     icon->setPixmap(t.brand.resolvedIcon().pixmap(72, 72));
     v->addWidget(icon, 0, Qt::AlignHCenter);
     auto* title = label(ORVKitEnvironment::strings(parent).string(ORVStringKey::updateRequiredTitle, t.brand), t.typography.title,
         t.colors.textPrimary.resolve(s), true);
     title->setAlignment(Qt::AlignHCenter);
+    ORVFeedbackWidgets::markHeading(title);
     v->addWidget(title);
     auto* detail = label(minimum.message.value_or(ORVKitEnvironment::strings(parent).string(ORVStringKey::updateRequiredDetail, t.brand)),
         t.typography.callout, t.colors.textSecondary.resolve(s), true);
