@@ -356,6 +356,10 @@ void ORVFeedbackComposeView::refreshLive()
     const bool acceptable = ORVComposeRules::emailIsAcceptable(email_);
     if (emailField_)
         emailField_->setInvalid(!acceptable);
+    if (emailField_)
+        // The hint, or the error in its place, is what a screen reader reads
+        // with the field.
+        emailField_->lineEdit()->setAccessibleDescription(text(acceptable ? ORVStringKey::feedbackEmailHint : ORVStringKey::emailInvalid));
     if (emailHint_) {
         emailHint_->setText(text(acceptable ? ORVStringKey::feedbackEmailHint : ORVStringKey::emailInvalid));
         QPalette p = emailHint_->palette();
@@ -720,6 +724,9 @@ QWidget* ORVFeedbackComposeView::buildStage(ORVFeedbackStagePlacement placement)
     emailTexts->addWidget(emailHint_);
     emailRow->addLayout(emailTexts, 1);
     emailField_ = new ORVTextField(text(ORVStringKey::emailPlaceholder), detailsCard);
+    // The row's label names the field; the example address only shows the form.
+    emailField_->lineEdit()->setProperty("_orv_placeholderNamed", false);
+    emailField_->lineEdit()->setAccessibleName(text(ORVStringKey::feedbackEmailLabel));
     emailField_->setFixedWidth(220);
     emailField_->setText(email_);
     emailField_->setEnabled(!sending);
@@ -751,6 +758,7 @@ QWidget* ORVFeedbackComposeView::buildStage(ORVFeedbackStagePlacement placement)
     toggle->setCheckable(true);
     toggle->setChecked(includeDiagnostics_);
     toggle->setAccessibleName(text(ORVStringKey::feedbackIncludeDiagnostics));
+    toggle->setAccessibleDescription(text(ORVStringKey::feedbackIncludeDiagnosticsDetail));
     connect(toggle, &QAbstractButton::toggled, this, [this](bool on) { includeDiagnostics_ = on; });
     diagnosticsRow->addWidget(toggle);
     dc->addLayout(diagnosticsRow);

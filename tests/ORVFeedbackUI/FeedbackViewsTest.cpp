@@ -11,6 +11,7 @@
 #include "ORVFeedbackUI/ORVWindowSnapshot.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 
 #include "KitTestSupport.h"
@@ -558,6 +559,35 @@ TEST_F(ComposeSend, AttachControlsCloseAtTheLimitAndChipsHoldWhileSending)
         ASSERT_EQ(shownChips().size(), 5);
         for (ORVAttachmentChip* chip : shownChips())
             EXPECT_TRUE(chip->removeButton()->isEnabled());
+    }
+}
+
+// The e-mail field tells a screen reader what the text under it says: the
+// hint, or the error once the address is not one; on the stage the row's
+// label names the field.
+TEST_F(ComposeSend, TheEmailFieldCarriesItsHintOrErrorForScreenReaders)
+{
+    for (const bool stage : { false, true }) {
+        SCOPED_TRACE(stage ? "stage" : "window");
+        QWidget host;
+        if (stage)
+            ORVKitEnvironment::setFeedbackStagePlacement(&host, ORVFeedbackStagePlacement::page);
+        ORVFeedbackComposeView compose(feedback.get(), std::nullopt, {}, &host);
+        host.resize(800, 900);
+        compose.resize(800, 900);
+        host.show();
+        const ORVStrings strings = ORVKitEnvironment::strings(&compose);
+        const ORVBrand brand = ORVKitEnvironment::theme(&compose).brand;
+        ASSERT_NE(compose.emailField(), nullptr);
+        QLineEdit* edit = compose.emailField()->lineEdit();
+        EXPECT_EQ(edit->accessibleDescription(), strings.string(ORVStringKey::feedbackEmailHint, brand));
+        compose.setEmail(QStringLiteral("ada@example"));
+        EXPECT_EQ(compose.emailField()->lineEdit()->accessibleDescription(), strings.string(ORVStringKey::emailInvalid, brand));
+        compose.setEmail(QStringLiteral("ada@example.com"));
+        EXPECT_EQ(compose.emailField()->lineEdit()->accessibleDescription(), strings.string(ORVStringKey::feedbackEmailHint, brand));
+        if (stage) {
+            EXPECT_EQ(compose.emailField()->lineEdit()->accessibleName(), strings.string(ORVStringKey::feedbackEmailLabel, brand));
+        }
     }
 }
 
