@@ -383,7 +383,20 @@ void ORVSurveyView::rebuild()
     v->setSpacing(10);
     submit_ = nullptr;
     if (sent_) {
-        v->addWidget(label(text(ORVStringKey::surveyThanks), t.typography.headline, t.colors.textPrimary.resolve(s), true));
+        // The thanks: the sent mark beside the text, both in the success colour.
+        auto* thanks = new QWidget(content_);
+        thanks->setObjectName(QStringLiteral("surveyThanks"));
+        auto* row = new QHBoxLayout(thanks);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(6);
+        const QColor success = t.colors.success.resolve(s);
+        auto* mark = new QLabel(thanks);
+        ORVFeedbackWidgets::markDecorative(mark);
+        const int side = QFontMetrics(t.typography.headline).height();
+        mark->setPixmap(ORVSymbolSet::icon(t.symbols.sent, success, side).pixmap(side, side));
+        row->addWidget(mark, 0, Qt::AlignTop);
+        row->addWidget(label(text(ORVStringKey::surveyThanks), t.typography.headline, success, true), 1);
+        v->addWidget(thanks);
     } else if (message_.survey) {
         for (const auto& question : message_.survey->visibleQuestions(answers_))
             v->addWidget(buildQuestion(question));
@@ -406,7 +419,7 @@ void ORVSurveyView::rebuild()
         setDefaultButton(done);
         setCancelButton(done);
     } else {
-        auto* notNow = smallButton(text(ORVStringKey::notNow), false, content_);
+        auto* notNow = smallButton(message_.dismissTitle.value_or(text(ORVStringKey::notNow)), false, content_);
         connect(notNow, &QPushButton::clicked, this, [this] { leave(); });
         buttons->addWidget(notNow);
         auto* send = smallButton(text(ORVStringKey::surveySubmit), true, content_);

@@ -17,10 +17,12 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QPushButton>
 
 #include <nlohmann/json.hpp>
 
@@ -102,6 +104,42 @@ protected:
 } // namespace
 
 // MARK: - Survey
+
+// The survey's own dismiss button carries the message's dismiss title when it
+// has one, else Not Now; after accepted answers the thanks stand alone with
+// the sent mark and Done.
+TEST(SurveyView, DismissButtonTakesTheMessagesTitleAndTheThanksReplaceTheQuestions)
+{
+    const auto buttonTexts = [](QWidget& view) {
+        QStringList texts;
+        QCoreApplication::processEvents();
+        for (QPushButton* b : view.findChildren<QPushButton*>())
+            if (b->isVisibleTo(&view))
+                texts << b->text();
+        return texts;
+    };
+    ORVSurveyView::Submit accept = [](ORVMessage, ORVSurveyAnswers) -> QCoro::Task<> { co_return; };
+    {
+        ORVMessage message = surveyMessage(R"([{"id":"c","type":"text","prompt":"Anything else?","required":false}])");
+        ORVSurveyView view(message, {}, [](const QString&) {}, accept);
+        view.show();
+        EXPECT_TRUE(buttonTexts(view).contains(ORVKitEnvironment::strings(&view).string(ORVStringKey::notNow, ORVKitEnvironment::theme(&view).brand)));
+    }
+    ORVMessage message = surveyMessage(R"([{"id":"c","type":"text","prompt":"Anything else?","required":false}])");
+    message.dismissTitle = QStringLiteral("Maybe Later");
+    ORVSurveyView view(message, {}, [](const QString&) {}, accept);
+    view.show();
+    EXPECT_TRUE(buttonTexts(view).contains(QStringLiteral("Maybe Later"))) << buttonTexts(view).join(u'|').toStdString();
+    view.submit();
+    ASSERT_TRUE(eventually([&] { return view.isSent(); }));
+    QCoreApplication::processEvents();
+    QWidget* thanks = nullptr;
+    for (QWidget* w : view.findChildren<QWidget*>(QStringLiteral("surveyThanks")))
+        if (w->isVisibleTo(&view))
+            thanks = w;
+    ASSERT_NE(thanks, nullptr);
+    EXPECT_EQ(buttonTexts(view), QStringList { ORVKitEnvironment::strings(&view).string(ORVStringKey::done, ORVKitEnvironment::theme(&view).brand) });
+}
 
 TEST(SurveyView, LeavingUnansweredDismissesAndOnlyDoneAfterAcceptedAnswersIsPrimary)
 {
