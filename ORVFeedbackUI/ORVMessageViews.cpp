@@ -800,11 +800,17 @@ void ORVMinimumVersionGate::apply()
         column_->insertWidget(0, strip);
         banner_ = strip;
     }
+    // What the screen covers is out of reach of the keyboard too: Tab must
+    // not walk into the application behind it.
+    if (content_)
+        content_->setEnabled(!blocking);
     if (blocking) {
         overlay_ = new ORVUpdateRequiredView(*minimum_, [this] { update(); }, this);
         overlay_->setGeometry(rect());
         overlay_->show();
         overlay_->raise();
+        if (overlay_->updateButton())
+            overlay_->updateButton()->setFocus();
     }
     Q_EMIT changed();
 }

@@ -267,7 +267,8 @@ TEST_F(KitFixture, GateWarnsBlocksOnlyOnExplicitTrueAndFollowsChanges)
     config = ORVRemoteConfig::create(*context, {});
     QStringList counted;
     Opened opened;
-    ORVMinimumVersionGate gate(new QLabel(QStringLiteral("content")), [this] { return config.get(); },
+    auto* content = new QLabel(QStringLiteral("content"));
+    ORVMinimumVersionGate gate(content, [this] { return config.get(); },
         [&](const QString& event, const ORVEventProperties& p) { counted << event + QLatin1Char(' ') + std::get<QString>(p.value(QStringLiteral("action"))); });
     gate.resize(600, 400);
     gate.show();
@@ -293,10 +294,12 @@ TEST_F(KitFixture, GateWarnsBlocksOnlyOnExplicitTrueAndFollowsChanges)
     EXPECT_EQ(gate.warningBanner(), nullptr); // Not Now lasts
     serve(R"({"build":102,"url":"http://example.com/get","blocking":true})");
     ASSERT_TRUE(eventually([&] { return gate.updateRequiredView() != nullptr; }));
+    EXPECT_FALSE(content->isEnabled()); // covered: out of the keyboard's reach as well
     gate.updateRequiredView()->updateButton()->click();
     EXPECT_EQ(opened.urls.size(), 1); // not https: never opened
     serve(R"({"build":50})");
     EXPECT_TRUE(eventually([&] { return gate.updateRequiredView() == nullptr; }));
+    EXPECT_TRUE(content->isEnabled());
     EXPECT_EQ(counted, (QStringList { QStringLiteral("orv_update_prompt shown"), QStringLiteral("orv_update_prompt update"),
                            QStringLiteral("orv_update_prompt later"), QStringLiteral("orv_update_prompt update") }));
 }
