@@ -42,6 +42,30 @@ QPushButton* smallButton(const QString& title, bool prominent, QWidget* parent)
     return button;
 }
 
+// A symbol drawn as vectors at any scale, a square of `side` points.
+class ORVSymbolMark : public QWidget {
+public:
+    ORVSymbolMark(QString symbol, QColor tint, int side, QWidget* parent)
+        : QWidget(parent)
+        , symbol_(std::move(symbol))
+        , tint_(tint)
+    {
+        setFixedSize(side, side);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        ORVSymbolSet::paint(painter, QRectF(rect()), symbol_, tint_);
+    }
+
+private:
+    QString symbol_;
+    QColor tint_;
+};
+
 std::function<ORVMessages*()> orShared(std::function<ORVMessages*()> messages)
 {
     return messages ? std::move(messages) : ORVKitComponents::sharedMessages();
@@ -390,12 +414,17 @@ void ORVSurveyView::rebuild()
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(6);
         const QColor success = t.colors.success.resolve(s);
-        auto* mark = new QLabel(thanks);
+        // The mark as tall as the text's ascent, centred on its first line.
+        const QFontMetrics metrics(t.typography.headline);
+        const int side = metrics.ascent();
+        auto* mark = new ORVSymbolMark(t.symbols.sent, success, side, thanks);
         ORVFeedbackWidgets::markDecorative(mark);
-        const int side = QFontMetrics(t.typography.headline).height();
-        mark->setPixmap(ORVSymbolSet::icon(t.symbols.sent, success, side).pixmap(side, side));
-        row->addWidget(mark, 0, Qt::AlignTop);
-        row->addWidget(label(text(ORVStringKey::surveyThanks), t.typography.headline, success, true), 1);
+        auto* markHolder = new QWidget(thanks);
+        markHolder->setFixedSize(side, metrics.height());
+        mark->setParent(markHolder);
+        mark->move(0, (metrics.height() - side) / 2);
+        row->addWidget(markHolder, 0, Qt::AlignTop);
+        row->addWidget(label(text(ORVStringKey::surveyThanks), t.typography.headline, success, true), 1, Qt::AlignTop);
         v->addWidget(thanks);
     } else if (message_.survey) {
         for (const auto& question : message_.survey->visibleQuestions(answers_))
