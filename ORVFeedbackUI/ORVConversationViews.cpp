@@ -231,14 +231,16 @@ private:
     bool answered_;
 };
 
+// In the window the label takes the ink of the bubble it sits in (`ink`);
+// on the stage it is secondary text on a card of its own.
 QWidget* receivedAttachment(const ORVConversationMessage::AttachmentInfo& info, bool stage, const ORVTheme& t, ORVColorScheme s,
-    QWidget* parent)
+    QWidget* parent, QColor ink = {})
 {
     QWidget* holder = stage ? static_cast<QWidget*>(new ORVBubble({}, 0, std::nullopt, 8, true, parent)) : new QWidget(parent);
     auto* h = new QHBoxLayout(holder);
     h->setContentsMargins(stage ? 9 : 0, stage ? 5 : 0, stage ? 9 : 0, stage ? 7 : 0);
     h->setSpacing(5);
-    const QColor tint = stage ? t.colors.textSecondary.resolve(s) : QColor();
+    const QColor tint = stage ? t.colors.textSecondary.resolve(s) : ink;
     auto* icon = new QLabel(holder);
     icon->setPixmap(
         ORVSymbolSet::icon(info.isImage() ? QStringLiteral("photo") : t.symbols.attachment, tint.isValid() ? tint : t.colors.textPrimary.resolve(s), 12)
@@ -252,6 +254,8 @@ QWidget* receivedAttachment(const ORVConversationMessage::AttachmentInfo& info, 
         text->setPalette(p);
     }
     h->addWidget(text);
+    // Symbol and text stay together at the leading edge of a wide bubble.
+    h->addStretch(1);
     return holder;
 }
 
@@ -843,7 +847,8 @@ QWidget* ORVConversationView::buildMessageRow(const ORVConversation& conversatio
         }
         if (!stage)
             for (const auto& info : message.attachments)
-                b->addWidget(receivedAttachment(info, false, t, s, bubble));
+                b->addWidget(receivedAttachment(info, false, t, s, bubble,
+                    (user ? t.colors.userBubbleText : t.colors.teamBubbleText).resolve(s)));
         bubble->setObjectName(QStringLiteral("bubble"));
         column->addWidget(bubble, 0, side);
     }
@@ -938,6 +943,8 @@ QWidget* ORVConversationView::buildDiagnosticsCard(bool stage)
         h->addWidget(bar);
     }
     auto* send = new QPushButton(text(ORVStringKey::feedbackDiagnosticsSend), card);
+    // The card's one action, on the accent like every main action of the kit.
+    styleProminentButton(send, t, s);
     send->setEnabled(!sendingDiagnostics_);
     connect(send, &QPushButton::clicked, this, [this] { sendRequestedDiagnostics(); });
     h->addWidget(send);
@@ -1141,8 +1148,11 @@ void ORVConversationView::rebuild()
         v->addWidget(buildDiagnosticsCard(stage));
     if (!stage) {
         auto* divider = new QFrame(content_);
-        divider->setFrameShape(QFrame::HLine);
         divider->setFixedHeight(1);
+        divider->setAutoFillBackground(true);
+        QPalette dp = divider->palette();
+        dp.setColor(QPalette::Window, t.colors.border.resolve(s));
+        divider->setPalette(dp);
         v->addWidget(divider);
     }
     if (conversation->gone) {
@@ -1445,8 +1455,13 @@ void ORVFeedbackView::rebuild()
         list_->setSpacing(2);
         scroll->setWidget(column);
         h->addWidget(scroll, layout_ == Layout::splitView ? 0 : 0);
+        // A hairline in the theme's border colour, as on the stage.
         auto* divider = new QFrame(frame_);
-        divider->setFrameShape(QFrame::VLine);
+        divider->setFixedWidth(1);
+        divider->setAutoFillBackground(true);
+        QPalette dp = divider->palette();
+        dp.setColor(QPalette::Window, t.colors.border.resolve(s));
+        divider->setPalette(dp);
         h->addWidget(divider);
         h->addWidget(detailHolder, 1);
         ORVKitEnvironment::setFeedbackStagePlacement(detailHolder, std::nullopt);
