@@ -1422,6 +1422,8 @@ void ORVFeedbackView::rebuild()
         list_->setContentsMargins(20, 0, 16, 20);
         list_->setSpacing(4);
         scroll->setWidget(column);
+        // setWidget fills the column's background; the stage shows through.
+        column->setAutoFillBackground(false);
         h->addWidget(scroll);
         auto* separatorHolder = new QVBoxLayout;
         separatorHolder->setContentsMargins(0, 0, 0, 18);
