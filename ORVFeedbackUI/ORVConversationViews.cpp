@@ -31,6 +31,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QShortcut>
+#include <QSplitter>
 #include <QStackedLayout>
 #include <QTextLayout>
 #include <QTimer>
@@ -1257,6 +1258,20 @@ private:
     bool stage_;
 };
 
+// The window's sidebar: 260 wide until the user drags it.
+class ORVSidebarScroll : public QScrollArea {
+public:
+    ORVSidebarScroll(int width, QWidget* parent)
+        : QScrollArea(parent)
+        , width_(width)
+    {
+    }
+    QSize sizeHint() const override { return { width_, QScrollArea::sizeHint().height() }; }
+
+private:
+    int width_;
+};
+
 // "CONVERSATIONS": small bold tracked caps.
 QLabel* sectionHeader(const QString& text, const ORVTheme& t, ORVColorScheme s, bool stage)
 {
@@ -1443,7 +1458,7 @@ void ORVFeedbackView::rebuild()
         auto* h = new QHBoxLayout(frame_);
         h->setContentsMargins(0, 0, 0, 0);
         h->setSpacing(0);
-        auto* scroll = new QScrollArea(frame_);
+        auto* scroll = layout_ == Layout::splitView ? new ORVSidebarScroll(sidebarWidth_, frame_) : new QScrollArea(frame_);
         scroll->setFrameShape(QFrame::NoFrame);
         scroll->setWidgetResizable(true);
         scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -1456,16 +1471,37 @@ void ORVFeedbackView::rebuild()
         list_->setContentsMargins(0, 8, 0, 8);
         list_->setSpacing(2);
         scroll->setWidget(column);
-        h->addWidget(scroll, layout_ == Layout::splitView ? 0 : 0);
-        // A hairline in the theme's border colour, as on the stage.
-        auto* divider = new QFrame(frame_);
-        divider->setFixedWidth(1);
-        divider->setAutoFillBackground(true);
-        QPalette dp = divider->palette();
-        dp.setColor(QPalette::Window, t.colors.border.resolve(s));
-        divider->setPalette(dp);
-        h->addWidget(divider);
-        h->addWidget(detailHolder, 1);
+        if (layout_ == Layout::splitView) {
+            // The window's sidebar: 260 wide at first, the user may drag it
+            // wider, never below 220; the detail takes what remains.
+            auto* split = new QSplitter(Qt::Horizontal, frame_);
+            split->setChildrenCollapsible(false);
+            split->setHandleWidth(1);
+            split->addWidget(scroll);
+            split->addWidget(detailHolder);
+            // The handle is the hairline, in the theme's border colour.
+            if (QSplitterHandle* handle = split->handle(1)) {
+                QPalette hp = handle->palette();
+                hp.setColor(QPalette::Window, t.colors.border.resolve(s));
+                handle->setPalette(hp);
+                handle->setAutoFillBackground(true);
+            }
+            split->setStretchFactor(0, 0);
+            split->setStretchFactor(1, 1);
+            connect(split, &QSplitter::splitterMoved, this, [this, split] { sidebarWidth_ = split->sizes().value(0, sidebarWidth_); });
+            h->addWidget(split, 1);
+        } else {
+            h->addWidget(scroll);
+            // A hairline in the theme's border colour, as on the stage.
+            auto* divider = new QFrame(frame_);
+            divider->setFixedWidth(1);
+            divider->setAutoFillBackground(true);
+            QPalette dp = divider->palette();
+            dp.setColor(QPalette::Window, t.colors.border.resolve(s));
+            divider->setPalette(dp);
+            h->addWidget(divider);
+            h->addWidget(detailHolder, 1);
+        }
         ORVKitEnvironment::setFeedbackStagePlacement(detailHolder, std::nullopt);
     }
     compose_->setParent(detailHolder);

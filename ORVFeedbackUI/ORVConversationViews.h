@@ -218,6 +218,8 @@ private:
     QVBoxLayout* list_ = nullptr;
     QStackedLayout* detail_ = nullptr;
     bool listShown_ = false;
+    // The window sidebar's width as the user left it; a rebuild keeps it.
+    int sidebarWidth_ = 260;
 };
 
 } // namespace orv

@@ -28,6 +28,7 @@
 #include <QImage>
 #include <QMimeData>
 #include <QPainter>
+#include <QSplitter>
 #include <QUrl>
 
 #include <nlohmann/json.hpp>
@@ -643,6 +644,33 @@ TEST_F(ComposeSend, ListEntriesSpeakForTheirRowsAndTitlesAreHeadings)
                 headings << i->text(QAccessible::Name);
         }
         EXPECT_TRUE(headings.contains(strings.string(ORVStringKey::feedbackConversations, brand))) << headings.join(u'|').toStdString();
+        // The window's sidebar starts 260 wide and can be dragged, never
+        // below 220; the stage's column is a fixed 270.
+        if (layout == ORVFeedbackView::Layout::splitView) {
+            QCoreApplication::processEvents(); // the laid-out frame, not one retired by a rebuild
+            QSplitter* split = nullptr;
+            for (QSplitter* candidate : view.findChildren<QSplitter*>())
+                if (candidate->isVisibleTo(&view))
+                    split = candidate;
+            ASSERT_NE(split, nullptr);
+            EXPECT_EQ(split->sizes().value(0), 260);
+            EXPECT_EQ(split->widget(0)->minimumWidth(), 220);
+            // A width the user chose outlives the list's next change.
+            split->setSizes({ 300, 600 });
+            Q_EMIT split->splitterMoved(300, 1);
+            ORVConversation read = c;
+            read.userReadSeq = 2;
+            feedback->showFixtures({ read });
+            QCoreApplication::processEvents();
+            QSplitter* rebuilt = nullptr;
+            for (QSplitter* candidate : view.findChildren<QSplitter*>())
+                if (candidate->isVisibleTo(&view))
+                    rebuilt = candidate;
+            ASSERT_NE(rebuilt, nullptr);
+            EXPECT_NE(rebuilt, split);
+            EXPECT_EQ(rebuilt->sizes().value(0), 300);
+            feedback->showFixtures({ c });
+        }
         // The stage's compose form has the painted stage heading instead.
         if (layout == ORVFeedbackView::Layout::splitView) {
             EXPECT_TRUE(headings.contains(strings.string(ORVStringKey::feedbackTitle, brand))) << headings.join(u'|').toStdString();
