@@ -31,6 +31,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QShortcut>
+#include <QSplitter>
 #include <QStackedLayout>
 #include <QTextLayout>
 #include <QTimer>
@@ -42,46 +43,7 @@ namespace orv {
 
 namespace {
 
-// The thread's title and its day headings are announced as headings, so a
-// screen reader can move between them. The kit's widgets carry no role of
-// their own; a marked widget gets this interface instead of its default one.
-constexpr const char* kConversationHeading = "_orv_conversationHeading";
-
-class ORVConversationHeadingAccessible final : public QAccessibleWidget {
-public:
-    explicit ORVConversationHeadingAccessible(QWidget* widget)
-        : QAccessibleWidget(widget, QAccessible::Heading)
-    {
-    }
-    QString text(QAccessible::Text t) const override
-    {
-        if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
-            if (const auto* shown = qobject_cast<const QLabel*>(widget()))
-                return shown->text();
-        return QAccessibleWidget::text(t);
-    }
-};
-
-QAccessibleInterface* conversationHeadingFactory(const QString&, QObject* object)
-{
-    auto* widget = qobject_cast<QWidget*>(object);
-    if (!widget || !widget->property(kConversationHeading).toBool())
-        return nullptr;
-    return new ORVConversationHeadingAccessible(widget);
-}
-
-// Call before the widget's name or text is announced: Qt keeps the first
-// interface it makes for a widget.
-void markConversationHeading(QWidget* widget)
-{
-    static const bool installed = [] {
-        QAccessible::installFactory(conversationHeadingFactory);
-        return true;
-    }();
-    Q_UNUSED(installed);
-    widget->setProperty(kConversationHeading, true);
-}
-
+using ORVFeedbackWidgets::markHeading;
 using ORVFeedbackWidgets::label;
 
 QColor alpha(QColor color, double a)
@@ -196,7 +158,7 @@ public:
         , text_(std::move(text))
     {
         setObjectName(QStringLiteral("conversationDayHeading"));
-        markConversationHeading(this);
+        markHeading(this);
         // One element for the rules and the text: the day as written.
         setAccessibleName(text_);
         setFixedHeight(18);
@@ -270,14 +232,16 @@ private:
     bool answered_;
 };
 
+// In the window the label takes the ink of the bubble it sits in (`ink`);
+// on the stage it is secondary text on a card of its own.
 QWidget* receivedAttachment(const ORVConversationMessage::AttachmentInfo& info, bool stage, const ORVTheme& t, ORVColorScheme s,
-    QWidget* parent)
+    QWidget* parent, QColor ink = {})
 {
     QWidget* holder = stage ? static_cast<QWidget*>(new ORVBubble({}, 0, std::nullopt, 8, true, parent)) : new QWidget(parent);
     auto* h = new QHBoxLayout(holder);
     h->setContentsMargins(stage ? 9 : 0, stage ? 5 : 0, stage ? 9 : 0, stage ? 7 : 0);
     h->setSpacing(5);
-    const QColor tint = stage ? t.colors.textSecondary.resolve(s) : QColor();
+    const QColor tint = stage ? t.colors.textSecondary.resolve(s) : ink;
     auto* icon = new QLabel(holder);
     icon->setPixmap(
         ORVSymbolSet::icon(info.isImage() ? QStringLiteral("photo") : t.symbols.attachment, tint.isValid() ? tint : t.colors.textPrimary.resolve(s), 12)
@@ -291,6 +255,8 @@ QWidget* receivedAttachment(const ORVConversationMessage::AttachmentInfo& info, 
         text->setPalette(p);
     }
     h->addWidget(text);
+    // Symbol and text stay together at the leading edge of a wide bubble.
+    h->addStretch(1);
     return holder;
 }
 
@@ -378,6 +344,34 @@ ORVConversationRow::ORVConversationRow(ORVConversation conversation, bool select
     , selected_(selected)
 {
     setAccessibleName(conversation_.preview());
+}
+
+namespace {
+
+QString spokenRow(const QStringList& parts, qint64 unread)
+{
+    QStringList said;
+    for (const QString& part : parts)
+        if (!part.isEmpty())
+            said << part;
+    if (unread >= 1)
+        said << QLocale().toString(unread);
+    return said.join(QStringLiteral(", "));
+}
+
+} // namespace
+
+QString ORVConversationRow::spokenSummary() const
+{
+    return spokenRow({ conversation_.preview(), text(ORVConversationText::statusKey(conversation_)) }, conversation_.unreadCount());
+}
+
+QString ORVStageConversationRow::spokenSummary() const
+{
+    const QString date = ORVConversationText::activityDate(dateTime(conversation_.lastActivityAt),
+        now_.value_or(QDateTime::currentDateTime()), strings(), theme().brand);
+    return spokenRow({ conversation_.preview(), text(ORVConversationText::statusKey(conversation_)) + QStringLiteral(" · ") + date },
+        conversation_.unreadCount());
 }
 
 QSize ORVConversationRow::sizeHint() const
@@ -779,7 +773,7 @@ QWidget* ORVConversationView::buildHeader(const ORVConversation& conversation)
     v->setSpacing(8);
     auto* title = label(QString(), t.typography.displayTitle, t.colors.textPrimary.resolve(s), true);
     title->setObjectName(QStringLiteral("conversationTitle"));
-    markConversationHeading(title);
+    markHeading(title);
     title->setText(conversation.preview());
     title->setMaximumHeight(QFontMetrics(t.typography.displayTitle).lineSpacing() * 3 + 4);
     v->addWidget(title);
@@ -854,7 +848,8 @@ QWidget* ORVConversationView::buildMessageRow(const ORVConversation& conversatio
         }
         if (!stage)
             for (const auto& info : message.attachments)
-                b->addWidget(receivedAttachment(info, false, t, s, bubble));
+                b->addWidget(receivedAttachment(info, false, t, s, bubble,
+                    (user ? t.colors.userBubbleText : t.colors.teamBubbleText).resolve(s)));
         bubble->setObjectName(QStringLiteral("bubble"));
         column->addWidget(bubble, 0, side);
     }
@@ -874,6 +869,7 @@ QWidget* ORVConversationView::buildMessageRow(const ORVConversation& conversatio
     } else {
         if (stage) {
             auto* icon = new QLabel(row);
+            ORVFeedbackWidgets::markDecorative(icon);
             icon->setPixmap(t.brand.resolvedIcon().pixmap(30, 30));
             icon->setFixedSize(30, 30);
             h->addWidget(icon, 0, Qt::AlignTop);
@@ -948,6 +944,8 @@ QWidget* ORVConversationView::buildDiagnosticsCard(bool stage)
         h->addWidget(bar);
     }
     auto* send = new QPushButton(text(ORVStringKey::feedbackDiagnosticsSend), card);
+    // The card's one action, on the accent like every main action of the kit.
+    styleProminentButton(send, t, s);
     send->setEnabled(!sendingDiagnostics_);
     connect(send, &QPushButton::clicked, this, [this] { sendRequestedDiagnostics(); });
     h->addWidget(send);
@@ -975,7 +973,10 @@ QWidget* ORVConversationView::buildComposer(bool stage)
         c->setSpacing(4);
         for (const auto& attachment : attachments_) {
             const QString name = attachment.name;
-            c->addWidget(new ORVAttachmentChip(attachment, [this, name] { removeAttachment(name); }, this));
+            auto* chip = new ORVAttachmentChip(attachment, [this, name] { removeAttachment(name); }, this);
+            // What is on its way stays as it is until the send ends.
+            chip->removeButton()->setEnabled(!sendingReply_);
+            c->addWidget(chip);
         }
         v->addWidget(chips);
     }
@@ -988,10 +989,15 @@ QWidget* ORVConversationView::buildComposer(bool stage)
     replyArea_->setDrawsChrome(!stage);
     replyArea_->setText(reply_);
     replyArea_->setEnabled(!sendingReply_);
-    replyArea_->setOnTextChanged([this](const QString& changed) {
+    replyArea_->setOnTextChanged([this, stage](const QString& changed) {
         reply_ = changed;
-        if (sendButton_)
-            sendButton_->setEnabled(canSendReply());
+        if (!sendButton_)
+            return;
+        sendButton_->setEnabled(canSendReply());
+        // The stage's arrow takes the accent only while a reply can go.
+        if (stage)
+            if (auto* arrow = dynamic_cast<ORVSymbolButton*>(sendButton_))
+                arrow->setSymbolColor((canSendReply() ? theme().colors.accent : theme().colors.textTertiary).resolve(scheme()));
     });
     const double sendSide = stage ? 24 : 26;
     auto* send = new ORVSymbolButton(QStringLiteral("arrow.up.circle.fill"),
@@ -1012,9 +1018,10 @@ QWidget* ORVConversationView::buildComposer(bool stage)
     }
     auto makeAttach = [&](QWidget* parent) {
         auto* attach = new ORVSymbolButton(t.symbols.attachment, t.colors.textSecondary.resolve(s), 16, parent);
+        attach->setObjectName(QStringLiteral("attachButton"));
         attach->setToolTip(text(ORVStringKey::feedbackAttach));
         attach->setAccessibleName(attach->toolTip());
-        attach->setEnabled(!sendingReply_);
+        attach->setEnabled(!sendingReply_ && attachments_.size() < ORVAttachmentIntake::kLimit);
         connect(attach, &QAbstractButton::clicked, this, [this] { attachFiles(); });
         return attach;
     };
@@ -1048,10 +1055,12 @@ QWidget* ORVConversationView::buildComposer(bool stage)
         if (allowsAttachments()) {
             auto* menu = new QToolButton(composer);
             menu->setIcon(ORVSymbolSet::icon(t.symbols.attachment, t.colors.textSecondary.resolve(s), 16));
-            menu->setToolTip(text(ORVStringKey::feedbackAttach));
+            menu->setObjectName(QStringLiteral("attachMenu"));
+            menu->setToolTip(text(ORVStringKey::feedbackDropHint));
+            menu->setAccessibleName(text(ORVStringKey::feedbackAttach));
             menu->setAutoRaise(true);
             menu->setPopupMode(QToolButton::InstantPopup);
-            menu->setEnabled(!sendingReply_);
+            menu->setEnabled(!sendingReply_ && attachments_.size() < ORVAttachmentIntake::kLimit);
             auto* items = new QMenu(menu);
             items->addAction(text(ORVStringKey::feedbackAttach), this, [this] { attachFiles(); });
             QAction* snapshot = items->addAction(text(ORVStringKey::feedbackAttachScreenshot), this, [this] { attachWindowSnapshot(); });
@@ -1140,8 +1149,11 @@ void ORVConversationView::rebuild()
         v->addWidget(buildDiagnosticsCard(stage));
     if (!stage) {
         auto* divider = new QFrame(content_);
-        divider->setFrameShape(QFrame::HLine);
         divider->setFixedHeight(1);
+        divider->setAutoFillBackground(true);
+        QPalette dp = divider->palette();
+        dp.setColor(QPalette::Window, t.colors.border.resolve(s));
+        divider->setPalette(dp);
         v->addWidget(divider);
     }
     if (conversation->gone) {
@@ -1246,6 +1258,20 @@ private:
     bool stage_;
 };
 
+// The window's sidebar: 260 wide until the user drags it.
+class ORVSidebarScroll : public QScrollArea {
+public:
+    ORVSidebarScroll(int width, QWidget* parent)
+        : QScrollArea(parent)
+        , width_(width)
+    {
+    }
+    QSize sizeHint() const override { return { width_, QScrollArea::sizeHint().height() }; }
+
+private:
+    int width_;
+};
+
 // "CONVERSATIONS": small bold tracked caps.
 QLabel* sectionHeader(const QString& text, const ORVTheme& t, ORVColorScheme s, bool stage)
 {
@@ -1259,6 +1285,7 @@ QLabel* sectionHeader(const QString& text, const ORVTheme& t, ORVColorScheme s, 
     }
     auto* l = label(stage ? text.toUpper() : text, font, t.colors.textSecondary.resolve(s));
     l->setContentsMargins(stage ? 6 : 12, 16, 6, 4);
+    ORVFeedbackWidgets::markHeading(l);
     l->setAccessibleName(text);
     return l;
 }
@@ -1410,6 +1437,8 @@ void ORVFeedbackView::rebuild()
         list_->setContentsMargins(20, 0, 16, 20);
         list_->setSpacing(4);
         scroll->setWidget(column);
+        // setWidget fills the column's background; the stage shows through.
+        column->setAutoFillBackground(false);
         h->addWidget(scroll);
         auto* separatorHolder = new QVBoxLayout;
         separatorHolder->setContentsMargins(0, 0, 0, 18);
@@ -1429,7 +1458,7 @@ void ORVFeedbackView::rebuild()
         auto* h = new QHBoxLayout(frame_);
         h->setContentsMargins(0, 0, 0, 0);
         h->setSpacing(0);
-        auto* scroll = new QScrollArea(frame_);
+        auto* scroll = layout_ == Layout::splitView ? new ORVSidebarScroll(sidebarWidth_, frame_) : new QScrollArea(frame_);
         scroll->setFrameShape(QFrame::NoFrame);
         scroll->setWidgetResizable(true);
         scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -1442,11 +1471,37 @@ void ORVFeedbackView::rebuild()
         list_->setContentsMargins(0, 8, 0, 8);
         list_->setSpacing(2);
         scroll->setWidget(column);
-        h->addWidget(scroll, layout_ == Layout::splitView ? 0 : 0);
-        auto* divider = new QFrame(frame_);
-        divider->setFrameShape(QFrame::VLine);
-        h->addWidget(divider);
-        h->addWidget(detailHolder, 1);
+        if (layout_ == Layout::splitView) {
+            // The window's sidebar: 260 wide at first, the user may drag it
+            // wider, never below 220; the detail takes what remains.
+            auto* split = new QSplitter(Qt::Horizontal, frame_);
+            split->setChildrenCollapsible(false);
+            split->setHandleWidth(1);
+            split->addWidget(scroll);
+            split->addWidget(detailHolder);
+            // The handle is the hairline, in the theme's border colour.
+            if (QSplitterHandle* handle = split->handle(1)) {
+                QPalette hp = handle->palette();
+                hp.setColor(QPalette::Window, t.colors.border.resolve(s));
+                handle->setPalette(hp);
+                handle->setAutoFillBackground(true);
+            }
+            split->setStretchFactor(0, 0);
+            split->setStretchFactor(1, 1);
+            connect(split, &QSplitter::splitterMoved, this, [this, split] { sidebarWidth_ = split->sizes().value(0, sidebarWidth_); });
+            h->addWidget(split, 1);
+        } else {
+            h->addWidget(scroll);
+            // A hairline in the theme's border colour, as on the stage.
+            auto* divider = new QFrame(frame_);
+            divider->setFixedWidth(1);
+            divider->setAutoFillBackground(true);
+            QPalette dp = divider->palette();
+            dp.setColor(QPalette::Window, t.colors.border.resolve(s));
+            divider->setPalette(dp);
+            h->addWidget(divider);
+            h->addWidget(detailHolder, 1);
+        }
         ORVKitEnvironment::setFeedbackStagePlacement(detailHolder, std::nullopt);
     }
     compose_->setParent(detailHolder);
@@ -1476,11 +1531,22 @@ void ORVFeedbackView::rebuildList()
         list_->addWidget(sectionHeader(text(ORVStringKey::feedbackConversations), t, s, stage));
         for (const ORVConversation& conversation : feedback_->conversations()) {
             const bool selected = selection_ && selection_->conversation == conversation.id;
-            QWidget* row = stage ? static_cast<QWidget*>(new ORVStageConversationRow(conversation, selected, parent))
-                                 : new ORVConversationRow(conversation, selected, parent);
+            QWidget* row = nullptr;
+            QString spoken;
+            if (stage) {
+                auto* stageRow = new ORVStageConversationRow(conversation, selected, parent);
+                spoken = stageRow->spokenSummary();
+                row = stageRow;
+            } else {
+                auto* compactRow = new ORVConversationRow(conversation, selected, parent);
+                spoken = compactRow->spokenSummary();
+                row = compactRow;
+            }
             const QString id = conversation.id;
             auto* entry = new ORVListEntry(
                 row, [this, id] { select(Selection::of(id)); }, [this, id] { removeConversation(id); }, parent);
+            // The entry is what the keyboard reaches: it speaks for its row.
+            entry->setAccessibleName(spoken);
             entry->setRemoveTitle(text(ORVStringKey::feedbackRemove));
             entry->setObjectName(QStringLiteral("conversation:") + id);
             entry->setCheckable(true);

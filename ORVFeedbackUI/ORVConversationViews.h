@@ -59,6 +59,8 @@ public:
     explicit ORVConversationRow(ORVConversation conversation, bool selected = false, QWidget* parent = nullptr);
     QSize sizeHint() const override;
     const ORVConversation& conversation() const { return conversation_; }
+    // What a screen reader says for the row: preview, status, unread count.
+    QString spokenSummary() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -78,6 +80,8 @@ public:
     int heightForWidth(int width) const override;
     bool isHovering() const { return hovering_; }
     void setNow(const QDateTime& now) { now_ = now; }
+    // The row as one element: preview, status · date, unread count.
+    QString spokenSummary() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -214,6 +218,8 @@ private:
     QVBoxLayout* list_ = nullptr;
     QStackedLayout* detail_ = nullptr;
     bool listShown_ = false;
+    // The window sidebar's width as the user left it; a rebuild keeps it.
+    int sidebarWidth_ = 260;
 };
 
 } // namespace orv

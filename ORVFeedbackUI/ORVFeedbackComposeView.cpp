@@ -356,6 +356,10 @@ void ORVFeedbackComposeView::refreshLive()
     const bool acceptable = ORVComposeRules::emailIsAcceptable(email_);
     if (emailField_)
         emailField_->setInvalid(!acceptable);
+    if (emailField_)
+        // The hint, or the error in its place, is what a screen reader reads
+        // with the field.
+        emailField_->lineEdit()->setAccessibleDescription(text(acceptable ? ORVStringKey::feedbackEmailHint : ORVStringKey::emailInvalid));
     if (emailHint_) {
         emailHint_->setText(text(acceptable ? ORVStringKey::feedbackEmailHint : ORVStringKey::emailInvalid));
         QPalette p = emailHint_->palette();
@@ -425,8 +429,10 @@ QWidget* ORVFeedbackComposeView::buildReceipt()
     auto* symbol = new QLabel(column);
     symbol->setPixmap(ORVSymbolSet::icon(t.symbols.sent, t.colors.success.resolve(s), 50).pixmap(50, 50));
     v->addWidget(symbol, 0, Qt::AlignHCenter);
-    v->addWidget(label(text(ORVStringKey::feedbackSentTitle), t.typography.title, t.colors.textPrimary.resolve(s)), 0,
-        Qt::AlignHCenter);
+    ORVFeedbackWidgets::markDecorative(symbol);
+    auto* sentTitle = label(text(ORVStringKey::feedbackSentTitle), t.typography.title, t.colors.textPrimary.resolve(s));
+    ORVFeedbackWidgets::markHeading(sentTitle);
+    v->addWidget(sentTitle, 0, Qt::AlignHCenter);
     auto* detail = label(text(ORVStringKey::feedbackSentDetail, { { QStringLiteral("id"), receipt_ ? receipt_->id : QString() } }),
         t.typography.callout, t.colors.textSecondary.resolve(s), true);
     detail->setAlignment(Qt::AlignHCenter);
@@ -519,7 +525,9 @@ QWidget* ORVFeedbackComposeView::buildStandard()
     header->addWidget(new ORVIconTile(t.symbols.feedback, t.colors.accent, 46, form), 0, Qt::AlignTop);
     auto* titles = new QVBoxLayout;
     titles->setSpacing(4);
-    titles->addWidget(label(text(ORVStringKey::feedbackTitle), t.typography.title, t.colors.textPrimary.resolve(s)));
+    auto* formTitle = label(text(ORVStringKey::feedbackTitle), t.typography.title, t.colors.textPrimary.resolve(s));
+    ORVFeedbackWidgets::markHeading(formTitle);
+    titles->addWidget(formTitle);
     titles->addWidget(label(text(ORVStringKey::feedbackSubtitle), t.typography.callout, t.colors.textSecondary.resolve(s), true));
     header->addLayout(titles, 1);
     v->addLayout(header);
@@ -600,6 +608,7 @@ QWidget* ORVFeedbackComposeView::buildStandard()
     auto* toggle = new QCheckBox(form);
     toggle->setChecked(includeDiagnostics_);
     toggle->setAccessibleName(text(ORVStringKey::feedbackIncludeDiagnostics));
+    toggle->setAccessibleDescription(text(ORVStringKey::feedbackIncludeDiagnosticsDetail));
     connect(toggle, &QCheckBox::toggled, this, [this](bool on) { includeDiagnostics_ = on; });
     diagnostics->addWidget(toggle, 0, Qt::AlignTop);
     auto* diagnosticsText = new QVBoxLayout;
@@ -715,6 +724,9 @@ QWidget* ORVFeedbackComposeView::buildStage(ORVFeedbackStagePlacement placement)
     emailTexts->addWidget(emailHint_);
     emailRow->addLayout(emailTexts, 1);
     emailField_ = new ORVTextField(text(ORVStringKey::emailPlaceholder), detailsCard);
+    // The row's label names the field; the example address only shows the form.
+    emailField_->lineEdit()->setProperty("_orv_placeholderNamed", false);
+    emailField_->lineEdit()->setAccessibleName(text(ORVStringKey::feedbackEmailLabel));
     emailField_->setFixedWidth(220);
     emailField_->setText(email_);
     emailField_->setEnabled(!sending);
@@ -746,6 +758,7 @@ QWidget* ORVFeedbackComposeView::buildStage(ORVFeedbackStagePlacement placement)
     toggle->setCheckable(true);
     toggle->setChecked(includeDiagnostics_);
     toggle->setAccessibleName(text(ORVStringKey::feedbackIncludeDiagnostics));
+    toggle->setAccessibleDescription(text(ORVStringKey::feedbackIncludeDiagnosticsDetail));
     connect(toggle, &QAbstractButton::toggled, this, [this](bool on) { includeDiagnostics_ = on; });
     diagnosticsRow->addWidget(toggle);
     dc->addLayout(diagnosticsRow);

@@ -55,6 +55,88 @@ QString byteCount(qint64 bytes)
     return ORVByteCount::text(bytes);
 }
 
+namespace {
+
+// The kit's widgets carry no role of their own; a marked widget gets one of
+// these interfaces instead of its default one.
+constexpr const char* kHeading = "_orv_heading";
+constexpr const char* kDecorative = "_orv_decorative";
+
+class HeadingAccessible final : public QAccessibleWidget {
+public:
+    explicit HeadingAccessible(QWidget* widget)
+        : QAccessibleWidget(widget, QAccessible::Heading)
+    {
+    }
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
+            if (const auto* shown = qobject_cast<const QLabel*>(widget()))
+                return shown->text();
+        return QAccessibleWidget::text(t);
+    }
+};
+
+class DecorativeAccessible final : public QAccessibleWidget {
+public:
+    explicit DecorativeAccessible(QWidget* widget)
+        : QAccessibleWidget(widget, QAccessible::NoRole)
+    {
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.invisible = true;
+        return s;
+    }
+};
+
+QAccessibleInterface* markedFactory(const QString&, QObject* object)
+{
+    auto* widget = qobject_cast<QWidget*>(object);
+    if (!widget)
+        return nullptr;
+    if (widget->property(kHeading).toBool())
+        return new HeadingAccessible(widget);
+    if (widget->property(kDecorative).toBool())
+        return new DecorativeAccessible(widget);
+    return nullptr;
+}
+
+void installMarkedFactory()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(markedFactory);
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
+
+} // namespace
+
+// Qt keeps the first interface it made for a widget (a label that was given
+// its text may already have one): one of the wrong kind is dropped, and the
+// next question makes the marked one.
+void replaceInterface(QWidget* widget, QAccessible::Role role)
+{
+    if (QAccessibleInterface* existing = QAccessible::queryAccessibleInterface(widget); existing && existing->role() != role)
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(existing));
+}
+
+void markHeading(QWidget* widget)
+{
+    installMarkedFactory();
+    widget->setProperty(kHeading, true);
+    replaceInterface(widget, QAccessible::Heading);
+}
+
+void markDecorative(QWidget* widget)
+{
+    installMarkedFactory();
+    widget->setProperty(kDecorative, true);
+    replaceInterface(widget, QAccessible::NoRole);
+}
+
 } // namespace ORVFeedbackWidgets
 
 ORVSymbolButton::ORVSymbolButton(QString symbol, QColor color, double side, QWidget* parent)

@@ -27,6 +27,12 @@ void clear(QLayout* layout);
 void retire(QWidget* widget);
 // A byte count as the system writes file sizes.
 QString byteCount(qint64 bytes);
+// Announces the widget as a heading (a label by its text when it has no
+// name of its own), so a screen reader can move between a view's titles.
+void markHeading(QWidget* widget);
+// Leaves a decorative widget (an icon beside a text that says the same) out
+// of what a screen reader is told.
+void markDecorative(QWidget* widget);
 } // namespace ORVFeedbackWidgets
 
 // A button that shows only a symbol of the icon set in a colour, `side`

@@ -42,6 +42,30 @@ QPushButton* smallButton(const QString& title, bool prominent, QWidget* parent)
     return button;
 }
 
+// A symbol drawn as vectors at any scale, a square of `side` points.
+class ORVSymbolMark : public QWidget {
+public:
+    ORVSymbolMark(QString symbol, QColor tint, int side, QWidget* parent)
+        : QWidget(parent)
+        , symbol_(std::move(symbol))
+        , tint_(tint)
+    {
+        setFixedSize(side, side);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        ORVSymbolSet::paint(painter, QRectF(rect()), symbol_, tint_);
+    }
+
+private:
+    QString symbol_;
+    QColor tint_;
+};
+
 std::function<ORVMessages*()> orShared(std::function<ORVMessages*()> messages)
 {
     return messages ? std::move(messages) : ORVKitComponents::sharedMessages();
@@ -383,7 +407,25 @@ void ORVSurveyView::rebuild()
     v->setSpacing(10);
     submit_ = nullptr;
     if (sent_) {
-        v->addWidget(label(text(ORVStringKey::surveyThanks), t.typography.headline, t.colors.textPrimary.resolve(s), true));
+        // The thanks: the sent mark beside the text, both in the success colour.
+        auto* thanks = new QWidget(content_);
+        thanks->setObjectName(QStringLiteral("surveyThanks"));
+        auto* row = new QHBoxLayout(thanks);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(6);
+        const QColor success = t.colors.success.resolve(s);
+        // The mark as tall as the text's ascent, centred on its first line.
+        const QFontMetrics metrics(t.typography.headline);
+        const int side = metrics.ascent();
+        auto* mark = new ORVSymbolMark(t.symbols.sent, success, side, thanks);
+        ORVFeedbackWidgets::markDecorative(mark);
+        auto* markHolder = new QWidget(thanks);
+        markHolder->setFixedSize(side, metrics.height());
+        mark->setParent(markHolder);
+        mark->move(0, (metrics.height() - side) / 2);
+        row->addWidget(markHolder, 0, Qt::AlignTop);
+        row->addWidget(label(text(ORVStringKey::surveyThanks), t.typography.headline, success, true), 1, Qt::AlignTop);
+        v->addWidget(thanks);
     } else if (message_.survey) {
         for (const auto& question : message_.survey->visibleQuestions(answers_))
             v->addWidget(buildQuestion(question));
@@ -406,7 +448,7 @@ void ORVSurveyView::rebuild()
         setDefaultButton(done);
         setCancelButton(done);
     } else {
-        auto* notNow = smallButton(text(ORVStringKey::notNow), false, content_);
+        auto* notNow = smallButton(message_.dismissTitle.value_or(text(ORVStringKey::notNow)), false, content_);
         connect(notNow, &QPushButton::clicked, this, [this] { leave(); });
         buttons->addWidget(notNow);
         auto* send = smallButton(text(ORVStringKey::surveySubmit), true, content_);
@@ -446,12 +488,15 @@ ORVMessageSheet::ORVMessageSheet(ORVMessage message, ORVSurveyAnswers surveyAnsw
     auto* header = new QHBoxLayout;
     header->setSpacing(14);
     auto* icon = new QLabel(this);
+    ORVFeedbackWidgets::markDecorative(icon);
     icon->setPixmap(t.brand.resolvedIcon().pixmap(48, 48));
     icon->setFixedSize(48, 48);
     header->addWidget(icon, 0, Qt::AlignTop);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(6);
-    texts->addWidget(label(message_.title, t.typography.title, t.colors.textPrimary.resolve(s), true));
+    auto* sheetTitle = label(message_.title, t.typography.title, t.colors.textPrimary.resolve(s), true);
+    ORVFeedbackWidgets::markHeading(sheetTitle);
+    texts->addWidget(sheetTitle);
     if (!message_.body.isEmpty())
         texts->addWidget(new ORVMarkdownText(message_.body, this));
     header->addLayout(texts, 1);
@@ -639,11 +684,13 @@ ORVUpdateRequiredView::ORVUpdateRequiredView(ORVMinimumVersion minimum, std::fun
     v->setContentsMargins(40, 40, 40, 40);
     v->setSpacing(14);
     auto* icon = new QLabel(column);
+    ORVFeedbackWidgets::markDecorative(icon);
     icon->setPixmap(t.brand.resolvedIcon().pixmap(72, 72));
     v->addWidget(icon, 0, Qt::AlignHCenter);
     auto* title = label(ORVKitEnvironment::strings(parent).string(ORVStringKey::updateRequiredTitle, t.brand), t.typography.title,
         t.colors.textPrimary.resolve(s), true);
     title->setAlignment(Qt::AlignHCenter);
+    ORVFeedbackWidgets::markHeading(title);
     v->addWidget(title);
     auto* detail = label(minimum.message.value_or(ORVKitEnvironment::strings(parent).string(ORVStringKey::updateRequiredDetail, t.brand)),
         t.typography.callout, t.colors.textSecondary.resolve(s), true);
@@ -782,11 +829,17 @@ void ORVMinimumVersionGate::apply()
         column_->insertWidget(0, strip);
         banner_ = strip;
     }
+    // What the screen covers is out of reach of the keyboard too: Tab must
+    // not walk into the application behind it.
+    if (content_)
+        content_->setEnabled(!blocking);
     if (blocking) {
         overlay_ = new ORVUpdateRequiredView(*minimum_, [this] { update(); }, this);
         overlay_->setGeometry(rect());
         overlay_->show();
         overlay_->raise();
+        if (overlay_->updateButton())
+            overlay_->updateButton()->setFocus();
     }
     Q_EMIT changed();
 }

@@ -265,6 +265,24 @@ QWidget* sheetScene(const RenderContext& context, bool withSurvey)
     return holder;
 }
 
+// The survey after its answers were accepted: the answers go to a stand-in
+// that accepts them at once.
+QWidget* surveyThanksScene(const RenderContext& context)
+{
+    auto* holder = new QWidget;
+    auto* v = new QVBoxLayout(holder);
+    v->setContentsMargins(0, 0, 0, 0);
+    dressed(holder, context);
+    orv::ORVSurveyAnswers answers;
+    answers.insert(QStringLiteral("nps"), orv::ORVJSONValue::number(9));
+    auto* sheet = new orv::ORVMessageSheet(survey(), answers, {},
+        [](orv::ORVMessage, orv::ORVSurveyAnswers) -> QCoro::Task<> { co_return; }, holder);
+    v->addWidget(sheet);
+    if (sheet->surveyView())
+        sheet->surveyView()->submit();
+    return holder;
+}
+
 // A remote configuration that is never asked: the gate's views are built
 // from the minimum directly.
 QWidget* gateScene(const RenderContext& context, bool blocking)
@@ -312,6 +330,7 @@ std::vector<RenderScene> scenes()
         RenderScene(QStringLiteral("kit/message-banner"), RenderSize::fixed(720, 90), {}, bannerScene),
         RenderScene(QStringLiteral("kit/message-sheet"), RenderSize::width(480, 200, 600), {}, [](const RenderContext& c) { return sheetScene(c, false); }),
         RenderScene(QStringLiteral("kit/survey-sheet"), RenderSize::width(480, 300, 900), {}, [](const RenderContext& c) { return sheetScene(c, true); }),
+        RenderScene(QStringLiteral("kit/survey-thanks"), RenderSize::width(480, 200, 600), {}, [](const RenderContext& c) { return surveyThanksScene(c); }),
         RenderScene(QStringLiteral("kit/update-warning"), RenderSize::fixed(720, 260), {}, [](const RenderContext& c) { return gateScene(c, false); }),
         RenderScene(QStringLiteral("kit/update-required"), RenderSize::fixed(720, 480), {}, [](const RenderContext& c) { return gateScene(c, true); }),
         RenderScene(QStringLiteral("kit/privacy-pane"), RenderSize::fixed(460, 420), {}, privacyScene),

@@ -11,6 +11,7 @@
 #include "ORVFeedbackUI/ORVWindowSnapshot.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 
 #include "KitTestSupport.h"
@@ -20,12 +21,14 @@
 #include "TestSupport/TempDir.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QAccessible>
 #include <QVBoxLayout>
 #include <QFile>
 #include <QImage>
 #include <QMimeData>
 #include <QPainter>
+#include <QSplitter>
 #include <QUrl>
 
 #include <nlohmann/json.hpp>
@@ -478,6 +481,200 @@ TEST_F(ComposeSend, TheStageThreadsTitleAndDayHeadingsAreHeadings)
         ASSERT_NE(spokenDay, nullptr);
         EXPECT_EQ(spokenDay->role(), QAccessible::Heading);
         EXPECT_FALSE(spokenDay->text(QAccessible::Name).isEmpty());
+    }
+}
+
+// The reply's attach controls close at five attachments in both composers
+// (the snapshot button stays, its snapshot refused with the alert), the
+// window's menu is named by its action, and while a reply with attachments
+// is on its way no chip can be removed.
+TEST_F(ComposeSend, AttachControlsCloseAtTheLimitAndChipsHoldWhileSending)
+{
+    service.enqueue(Answer::json(200, R"({"id":"conv-9","conversation":true})"));
+    orv::test::wait(feedback->sendFeedback(QStringLiteral("problem"), QStringLiteral("Stops after wake."), std::nullopt, false, {}));
+    ASSERT_TRUE(feedback->conversation(QStringLiteral("conv-9")).has_value());
+    TempDir files;
+    QStringList five;
+    for (int i = 0; i < 5; ++i) {
+        five << files.file(QStringLiteral("note-%1.txt").arg(i));
+        QFile f(five.back());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("wake\n");
+    }
+    for (const bool stage : { false, true }) {
+        SCOPED_TRACE(stage ? "stage" : "window");
+        QWidget host;
+        if (stage)
+            ORVKitEnvironment::setFeedbackStagePlacement(&host, ORVFeedbackStagePlacement::detail);
+        ORVConversationView thread(feedback.get(), QStringLiteral("conv-9"), &host);
+        host.resize(700, 600);
+        thread.resize(700, 600);
+        host.show();
+        const char* control = stage ? "attachButton" : "attachMenu";
+        // A rebuilt composer's widgets are shown once the queued show has run;
+        // the old ones are hidden and wait to be deleted.
+        auto attachControl = [&]() -> QWidget* {
+            QCoreApplication::processEvents();
+            for (QWidget* w : thread.findChildren<QWidget*>(QString::fromLatin1(control)))
+                if (w->isVisibleTo(&host))
+                    return w;
+            return nullptr;
+        };
+        ASSERT_NE(attachControl(), nullptr);
+        EXPECT_TRUE(attachControl()->isEnabled());
+        if (!stage) {
+            QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(attachControl());
+            ASSERT_NE(spoken, nullptr);
+            EXPECT_EQ(spoken->text(QAccessible::Name),
+                ORVKitEnvironment::strings(&thread).string(ORVStringKey::feedbackAttach, ORVKitEnvironment::theme(&thread).brand));
+        }
+        seams.chosen = QStringList(five.mid(0, 4));
+        thread.attachFiles();
+        ASSERT_EQ(thread.attachments().size(), 4);
+        ASSERT_NE(attachControl(), nullptr);
+        EXPECT_TRUE(attachControl()->isEnabled());
+        seams.chosen = QStringList { five[4] };
+        thread.attachFiles();
+        ASSERT_EQ(thread.attachments().size(), 5);
+        ASSERT_NE(attachControl(), nullptr);
+        EXPECT_FALSE(attachControl()->isEnabled());
+
+        service.enqueue(Answer::json(500, R"({})").after(150));
+        thread.setReply(QStringLiteral("Logs attached."));
+        thread.sendReply();
+        ASSERT_TRUE(thread.isSendingReply());
+        const auto shownChips = [&] {
+            QCoreApplication::processEvents();
+            QList<ORVAttachmentChip*> shown;
+            // The chip has no meta-object of its own: find it by its type.
+            for (QWidget* w : thread.findChildren<QWidget*>())
+                if (auto* chip = dynamic_cast<ORVAttachmentChip*>(w); chip && chip->isVisibleTo(&host))
+                    shown << chip;
+            return shown;
+        };
+        ASSERT_EQ(shownChips().size(), 5);
+        for (ORVAttachmentChip* chip : shownChips())
+            EXPECT_FALSE(chip->removeButton()->isEnabled());
+        ASSERT_TRUE(eventually([&] { return !thread.isSendingReply(); }));
+        EXPECT_EQ(thread.attachments().size(), 5);
+        ASSERT_EQ(shownChips().size(), 5);
+        for (ORVAttachmentChip* chip : shownChips())
+            EXPECT_TRUE(chip->removeButton()->isEnabled());
+    }
+}
+
+// The e-mail field tells a screen reader what the text under it says: the
+// hint, or the error once the address is not one; on the stage the row's
+// label names the field.
+TEST_F(ComposeSend, TheEmailFieldCarriesItsHintOrErrorForScreenReaders)
+{
+    for (const bool stage : { false, true }) {
+        SCOPED_TRACE(stage ? "stage" : "window");
+        QWidget host;
+        if (stage)
+            ORVKitEnvironment::setFeedbackStagePlacement(&host, ORVFeedbackStagePlacement::page);
+        ORVFeedbackComposeView compose(feedback.get(), std::nullopt, {}, &host);
+        host.resize(800, 900);
+        compose.resize(800, 900);
+        host.show();
+        const ORVStrings strings = ORVKitEnvironment::strings(&compose);
+        const ORVBrand brand = ORVKitEnvironment::theme(&compose).brand;
+        ASSERT_NE(compose.emailField(), nullptr);
+        QLineEdit* edit = compose.emailField()->lineEdit();
+        EXPECT_EQ(edit->accessibleDescription(), strings.string(ORVStringKey::feedbackEmailHint, brand));
+        compose.setEmail(QStringLiteral("ada@example"));
+        EXPECT_EQ(compose.emailField()->lineEdit()->accessibleDescription(), strings.string(ORVStringKey::emailInvalid, brand));
+        compose.setEmail(QStringLiteral("ada@example.com"));
+        EXPECT_EQ(compose.emailField()->lineEdit()->accessibleDescription(), strings.string(ORVStringKey::feedbackEmailHint, brand));
+        if (stage) {
+            EXPECT_EQ(compose.emailField()->lineEdit()->accessibleName(), strings.string(ORVStringKey::feedbackEmailLabel, brand));
+        }
+    }
+}
+
+// A screen reader reaches a conversation entry by the keyboard and hears its
+// row (preview, status, unread count), not an unnamed button; the list's
+// section header and the compose form's title are headings, in both the
+// window list and the stage column.
+TEST_F(ComposeSend, ListEntriesSpeakForTheirRowsAndTitlesAreHeadings)
+{
+    ORVConversation c;
+    c.id = QStringLiteral("conv-a");
+    c.category = QStringLiteral("problem");
+    c.createdAt = *Instant::fromIso8601(u"2026-12-20T10:00:00Z");
+    ORVConversationMessage first;
+    first.seq = 1;
+    first.author = ORVConversationMessage::Author::user;
+    first.body = QStringLiteral("Counts stop after wake.\nSecond line");
+    first.createdAt = c.createdAt;
+    ORVConversationMessage answer = first;
+    answer.seq = 2;
+    answer.author = ORVConversationMessage::Author::team;
+    answer.body = QStringLiteral("Thanks, looking.");
+    c.messages = { first, answer };
+    c.latestSeq = c.latestTeamSeq = 2;
+    c.userReadSeq = 1;
+    c.status = ORVConversation::Status::answered;
+    c.lastActivityAt = answer.createdAt;
+    feedback->showFixtures({ c });
+
+    for (const auto layout : { ORVFeedbackView::Layout::splitView, ORVFeedbackView::Layout::stage }) {
+        SCOPED_TRACE(layout == ORVFeedbackView::Layout::stage ? "stage" : "splitView");
+        QWidget host;
+        ORVFeedbackView view(feedback.get(), std::nullopt, layout, &host);
+        host.resize(900, 640);
+        view.resize(900, 640);
+        host.show();
+        const ORVStrings strings = ORVKitEnvironment::strings(&view);
+        const ORVBrand brand = ORVKitEnvironment::theme(&view).brand;
+
+        auto* entry = view.findChild<QWidget*>(QStringLiteral("conversation:conv-a"));
+        ASSERT_NE(entry, nullptr);
+        QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(entry);
+        ASSERT_NE(spoken, nullptr);
+        const QString name = spoken->text(QAccessible::Name);
+        EXPECT_TRUE(name.startsWith(QStringLiteral("Counts stop after wake., "))) << name.toStdString();
+        EXPECT_TRUE(name.contains(strings.string(ORVStringKey::feedbackStatusAnswered, brand))) << name.toStdString();
+        EXPECT_TRUE(name.endsWith(QStringLiteral(", 1"))) << name.toStdString();
+
+        QStringList headings;
+        for (QLabel* l : view.findChildren<QLabel*>()) {
+            QAccessibleInterface* i = QAccessible::queryAccessibleInterface(l);
+            if (i && i->role() == QAccessible::Heading && l->isVisibleTo(&view))
+                headings << i->text(QAccessible::Name);
+        }
+        EXPECT_TRUE(headings.contains(strings.string(ORVStringKey::feedbackConversations, brand))) << headings.join(u'|').toStdString();
+        // The window's sidebar starts 260 wide and can be dragged, never
+        // below 220; the stage's column is a fixed 270.
+        if (layout == ORVFeedbackView::Layout::splitView) {
+            QCoreApplication::processEvents(); // the laid-out frame, not one retired by a rebuild
+            QSplitter* split = nullptr;
+            for (QSplitter* candidate : view.findChildren<QSplitter*>())
+                if (candidate->isVisibleTo(&view))
+                    split = candidate;
+            ASSERT_NE(split, nullptr);
+            EXPECT_EQ(split->sizes().value(0), 260);
+            EXPECT_EQ(split->widget(0)->minimumWidth(), 220);
+            // A width the user chose outlives the list's next change.
+            split->setSizes({ 300, 600 });
+            Q_EMIT split->splitterMoved(300, 1);
+            ORVConversation read = c;
+            read.userReadSeq = 2;
+            feedback->showFixtures({ read });
+            QCoreApplication::processEvents();
+            QSplitter* rebuilt = nullptr;
+            for (QSplitter* candidate : view.findChildren<QSplitter*>())
+                if (candidate->isVisibleTo(&view))
+                    rebuilt = candidate;
+            ASSERT_NE(rebuilt, nullptr);
+            EXPECT_NE(rebuilt, split);
+            EXPECT_EQ(rebuilt->sizes().value(0), 300);
+            feedback->showFixtures({ c });
+        }
+        // The stage's compose form has the painted stage heading instead.
+        if (layout == ORVFeedbackView::Layout::splitView) {
+            EXPECT_TRUE(headings.contains(strings.string(ORVStringKey::feedbackTitle, brand))) << headings.join(u'|').toStdString();
+        }
     }
 }
 

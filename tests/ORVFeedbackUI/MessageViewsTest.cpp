@@ -17,10 +17,12 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QPushButton>
 
 #include <nlohmann/json.hpp>
 
@@ -102,6 +104,42 @@ protected:
 } // namespace
 
 // MARK: - Survey
+
+// The survey's own dismiss button carries the message's dismiss title when it
+// has one, else Not Now; after accepted answers the thanks stand alone with
+// the sent mark and Done.
+TEST(SurveyView, DismissButtonTakesTheMessagesTitleAndTheThanksReplaceTheQuestions)
+{
+    const auto buttonTexts = [](QWidget& view) {
+        QStringList texts;
+        QCoreApplication::processEvents();
+        for (QPushButton* b : view.findChildren<QPushButton*>())
+            if (b->isVisibleTo(&view))
+                texts << b->text();
+        return texts;
+    };
+    ORVSurveyView::Submit accept = [](ORVMessage, ORVSurveyAnswers) -> QCoro::Task<> { co_return; };
+    {
+        ORVMessage message = surveyMessage(R"([{"id":"c","type":"text","prompt":"Anything else?","required":false}])");
+        ORVSurveyView view(message, {}, [](const QString&) {}, accept);
+        view.show();
+        EXPECT_TRUE(buttonTexts(view).contains(ORVKitEnvironment::strings(&view).string(ORVStringKey::notNow, ORVKitEnvironment::theme(&view).brand)));
+    }
+    ORVMessage message = surveyMessage(R"([{"id":"c","type":"text","prompt":"Anything else?","required":false}])");
+    message.dismissTitle = QStringLiteral("Maybe Later");
+    ORVSurveyView view(message, {}, [](const QString&) {}, accept);
+    view.show();
+    EXPECT_TRUE(buttonTexts(view).contains(QStringLiteral("Maybe Later"))) << buttonTexts(view).join(u'|').toStdString();
+    view.submit();
+    ASSERT_TRUE(eventually([&] { return view.isSent(); }));
+    QCoreApplication::processEvents();
+    QWidget* thanks = nullptr;
+    for (QWidget* w : view.findChildren<QWidget*>(QStringLiteral("surveyThanks")))
+        if (w->isVisibleTo(&view))
+            thanks = w;
+    ASSERT_NE(thanks, nullptr);
+    EXPECT_EQ(buttonTexts(view), QStringList { ORVKitEnvironment::strings(&view).string(ORVStringKey::done, ORVKitEnvironment::theme(&view).brand) });
+}
 
 TEST(SurveyView, LeavingUnansweredDismissesAndOnlyDoneAfterAcceptedAnswersIsPrimary)
 {
@@ -229,7 +267,8 @@ TEST_F(KitFixture, GateWarnsBlocksOnlyOnExplicitTrueAndFollowsChanges)
     config = ORVRemoteConfig::create(*context, {});
     QStringList counted;
     Opened opened;
-    ORVMinimumVersionGate gate(new QLabel(QStringLiteral("content")), [this] { return config.get(); },
+    auto* content = new QLabel(QStringLiteral("content"));
+    ORVMinimumVersionGate gate(content, [this] { return config.get(); },
         [&](const QString& event, const ORVEventProperties& p) { counted << event + QLatin1Char(' ') + std::get<QString>(p.value(QStringLiteral("action"))); });
     gate.resize(600, 400);
     gate.show();
@@ -255,10 +294,12 @@ TEST_F(KitFixture, GateWarnsBlocksOnlyOnExplicitTrueAndFollowsChanges)
     EXPECT_EQ(gate.warningBanner(), nullptr); // Not Now lasts
     serve(R"({"build":102,"url":"http://example.com/get","blocking":true})");
     ASSERT_TRUE(eventually([&] { return gate.updateRequiredView() != nullptr; }));
+    EXPECT_FALSE(content->isEnabled()); // covered: out of the keyboard's reach as well
     gate.updateRequiredView()->updateButton()->click();
     EXPECT_EQ(opened.urls.size(), 1); // not https: never opened
     serve(R"({"build":50})");
     EXPECT_TRUE(eventually([&] { return gate.updateRequiredView() == nullptr; }));
+    EXPECT_TRUE(content->isEnabled());
     EXPECT_EQ(counted, (QStringList { QStringLiteral("orv_update_prompt shown"), QStringLiteral("orv_update_prompt update"),
                            QStringLiteral("orv_update_prompt later"), QStringLiteral("orv_update_prompt update") }));
 }
