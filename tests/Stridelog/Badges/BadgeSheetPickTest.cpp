@@ -14,6 +14,9 @@
 #include <vector>
 
 namespace stridelog {
+// A namespace of its own: the unity build puts this file beside other badge
+// tests with table structs of the same names.
+namespace sheet_pick_rules {
 namespace {
 
 using Pick = BadgeRenderScenes::SheetPick;
@@ -167,4 +170,5 @@ TEST(BadgeSheetPickTest, ClosestTiesGoByCataloguePosition)
 }
 
 } // namespace
+} // namespace sheet_pick_rules
 } // namespace stridelog
