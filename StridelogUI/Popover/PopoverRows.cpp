@@ -282,6 +282,12 @@ void PopoverFixRow::paintEvent(QPaintEvent*)
     paintBottomRule(this, painter, theme);
 }
 
+void PopoverFixRow::accessiblePress()
+{
+    if (isButton())
+        action_();
+}
+
 void PopoverFixRow::mouseReleaseEvent(QMouseEvent* event)
 {
     if (isButton() && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {

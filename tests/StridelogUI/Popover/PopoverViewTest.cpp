@@ -13,6 +13,7 @@
 #include "StridelogUI/Render/UIFixtures.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QAction>
 #include <QMenu>
 #include <QPushButton>
@@ -350,6 +351,32 @@ TEST_F(PopoverViewTest, ResumeAndTheLoginHintCallTheirActionsOncePerClick)
     EXPECT_TRUE(rows[0]->isButton());
     QTest::mouseClick(rows[0], Qt::LeftButton);
     EXPECT_EQ(hinted, 1);
+
+    // A screen reader runs the fix through the button's press action.
+    QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(rows[0]);
+    ASSERT_NE(spoken, nullptr);
+    EXPECT_EQ(spoken->role(), QAccessible::Button);
+    QAccessibleActionInterface* press = spoken->actionInterface();
+    ASSERT_NE(press, nullptr);
+    EXPECT_TRUE(press->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    press->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(hinted, 2);
+}
+
+// A note without a fix is read as text and offers nothing to press.
+TEST(PopoverFixRowTest, OnlyARowWithAFixOffersAPress)
+{
+    int ran = 0;
+    PopoverFixRow note(QStringLiteral("Saved by a newer version."), PopoverFixRow::Glyph::info, std::nullopt,
+        [&] { ++ran; });
+    QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(&note);
+    ASSERT_NE(spoken, nullptr);
+    EXPECT_EQ(spoken->role(), QAccessible::StaticText);
+    if (QAccessibleActionInterface* press = spoken->actionInterface()) {
+        EXPECT_FALSE(press->actionNames().contains(QAccessibleActionInterface::pressAction()));
+        press->doAction(QAccessibleActionInterface::pressAction());
+    }
+    EXPECT_EQ(ran, 0);
 }
 
 TEST_F(PopoverViewTest, ThePauseItemsAskForTheirChoiceEvenWhilePausedAndMoreSendsItsRoutes)
