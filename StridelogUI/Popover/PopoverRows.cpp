@@ -1,6 +1,7 @@
 #include "StridelogUI/Popover/PopoverRows.h"
 
 #include "StridelogUI/Foundation/Accessibility.h"
+#include "StridelogUI/Controls/KeyboardFocus.h"
 #include "StridelogUI/Foundation/LayoutSupport.h"
 #include "StridelogWidgetUI/Drawing/Symbols.h"
 #include "StridelogUI/Foundation/Typography.h"
@@ -249,6 +250,13 @@ PopoverFixRow::PopoverFixRow(QString text, Glyph glyph, std::optional<QString> l
         setToolTip(*linkTitle_);
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::TabFocus);
+        // Reached by Tab, it shows where the focus is, as the footer's
+        // buttons do.
+        KeyboardNavigationFocus::attach(this, [](const QRectF& rect) {
+            QPainterPath path;
+            path.addRoundedRect(rect, 6, 6);
+            return path;
+        });
     } else {
         Accessibility::setRole(this, QAccessible::StaticText);
     }
