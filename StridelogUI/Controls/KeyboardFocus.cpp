@@ -108,6 +108,16 @@ void KeyboardNavigationFocus::refresh()
     overlay_->update();
 }
 
+void KeyboardNavigationFocus::startSettling()
+{
+    if (timerStarted_ || !isLive())
+        return;
+    timerStarted_ = true;
+    // Settles also when the control goes away first: the timer simply never
+    // fires for a deleted control.
+    QTimer::singleShot(settleMs, this, [this] { settled_ = true; });
+}
+
 bool KeyboardNavigationFocus::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched != control_)
@@ -115,12 +125,7 @@ bool KeyboardNavigationFocus::eventFilter(QObject* watched, QEvent* event)
     const QEvent::Type type = event ? event->type() : QEvent::Show;
     switch (type) {
     case QEvent::Show:
-        if (!timerStarted_ && isLive()) {
-            timerStarted_ = true;
-            // Settles also when the control goes away first: the timer simply
-            // never fires for a deleted control.
-            QTimer::singleShot(settleMs, this, [this] { settled_ = true; });
-        }
+        startSettling();
         break;
     case QEvent::FocusIn:
         // The window becoming active again is no change of focus.
@@ -149,6 +154,10 @@ bool KeyboardNavigationFocus::eventFilter(QObject* watched, QEvent* event)
     default:
         if (type == ViewEnvironment::changeEventType()) {
             control_->setFocusPolicy(isLive() ? Qt::TabFocus : Qt::NoFocus);
+            // Made live while already on screen (built before its window
+            // was): its time on screen counts from now.
+            if (control_->isVisible())
+                startSettling();
             refresh();
         }
         break;

@@ -47,6 +47,7 @@ protected:
 private:
     KeyboardNavigationFocus(QWidget* control, Shape shape);
     void refresh();
+    void startSettling();
     bool isLive() const;
 
     QWidget* control_;

@@ -47,6 +47,8 @@ public:
     {
         if (const auto* button = qobject_cast<QAbstractButton*>(widget()))
             return button->isEnabled() ? QStringList { pressAction() } : QStringList {};
+        if (dynamic_cast<Pressable*>(widget()) && role() == QAccessible::Button)
+            return widget()->isEnabled() ? QStringList { pressAction() } : QStringList {};
         return QAccessibleWidget::actionNames();
     }
     void doAction(const QString& name) override
@@ -54,6 +56,11 @@ public:
         if (auto* button = qobject_cast<QAbstractButton*>(widget())) {
             if (name == pressAction() && button->isEnabled())
                 button->click();
+            return;
+        }
+        if (auto* pressable = dynamic_cast<Pressable*>(widget()); pressable && role() == QAccessible::Button) {
+            if (name == pressAction() && widget()->isEnabled())
+                pressable->accessiblePress();
             return;
         }
         QAccessibleWidget::doAction(name);

@@ -48,6 +48,15 @@ public:
 // switch) or a checkbox.
 void setToggle(QWidget* widget, QAccessible::Role role = QAccessible::Button);
 
+// A painted view that acts when clicked but is not a QAbstractButton (a
+// popover row that runs its fix): given a button role, it answers the press
+// action as a click would, so a screen reader can run it too.
+class Pressable {
+public:
+    virtual ~Pressable() = default;
+    virtual void accessiblePress() = 0;
+};
+
 // The value assistive technologies read after the name (a menu button's
 // chosen title, a picker's selection); empty: none.
 void setValue(QWidget* widget, const QString& value);

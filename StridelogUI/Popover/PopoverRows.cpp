@@ -1,6 +1,7 @@
 #include "StridelogUI/Popover/PopoverRows.h"
 
 #include "StridelogUI/Foundation/Accessibility.h"
+#include "StridelogUI/Controls/KeyboardFocus.h"
 #include "StridelogUI/Foundation/LayoutSupport.h"
 #include "StridelogWidgetUI/Drawing/Symbols.h"
 #include "StridelogUI/Foundation/Typography.h"
@@ -260,6 +261,13 @@ PopoverFixRow::PopoverFixRow(QString text, Glyph glyph, std::optional<QString> l
         setToolTip(*linkTitle_);
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::TabFocus);
+        // Reached by Tab, it shows where the focus is, as the footer's
+        // buttons do.
+        KeyboardNavigationFocus::attach(this, [](const QRectF& rect) {
+            QPainterPath path;
+            path.addRoundedRect(rect, 6, 6);
+            return path;
+        });
     } else {
         Accessibility::setRole(this, QAccessible::StaticText);
     }
@@ -291,6 +299,12 @@ void PopoverFixRow::paintEvent(QPaintEvent*)
                                                     : QStringLiteral("info.circle");
     Symbols::paint(painter, QRectF(0.5, 9 + 1.5, 13, 12), symbol, glyphColor(glyph_, theme));
     paintBottomRule(this, painter, theme);
+}
+
+void PopoverFixRow::accessiblePress()
+{
+    if (isButton())
+        action_();
 }
 
 void PopoverFixRow::mouseReleaseEvent(QMouseEvent* event)

@@ -5,6 +5,7 @@
 // chevron) and PopoverFixRow (a warning or note with an optional fix link;
 // a button only when the fix can be run). Rows carry no texts of their own:
 // callers hand them in, already localised. Main thread.
+#include "StridelogUI/Foundation/Accessibility.h"
 #include "StridelogUI/Foundation/Theme.h"
 #include "StridelogUI/Foundation/ViewEnvironment.h"
 #include "StridelogUI/Popover/HourSeries.h"
@@ -104,7 +105,7 @@ private:
     QWidget* detail_ = nullptr;
 };
 
-class PopoverFixRow final : public EnvironmentWidget {
+class PopoverFixRow final : public EnvironmentWidget, public Accessibility::Pressable {
 public:
     enum class Glyph { warning, info };
 
@@ -123,6 +124,9 @@ public:
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
     QSize sizeHint() const override;
+
+    // A screen reader's press runs the fix, as a click does.
+    void accessiblePress() override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -127,6 +127,24 @@ TEST(KeyboardNavigationFocus, AKeyShowsTheRingBeforeSettling)
     EXPECT_TRUE(pair.first->isOn()) << "the key is not consumed";
 }
 
+// Attached as it is built, before its window shows and turns live: the
+// control settles once it is live on screen, and Tab then rings it.
+TEST(KeyboardNavigationFocus, AttachedBeforeGoingLiveStillSettles)
+{
+    auto* row = new QWidget;
+    auto* box = new StridelogCheckbox(QStringLiteral("Clicks"), std::nullopt, std::nullopt,
+        Binding<bool>::stored(false), true);
+    KeyboardNavigationFocus* focus = KeyboardNavigationFocus::attach(box, capsule);
+    auto* layout = new QHBoxLayout(row);
+    layout->addWidget(box);
+    auto window = hostLive(row, 200);
+    ASSERT_TRUE(activate(window.get()));
+    ASSERT_TRUE(QTest::qWaitFor([focus] { return focus->isSettled(); }, 10000));
+    box->clearFocus();
+    box->setFocus(Qt::TabFocusReason);
+    EXPECT_TRUE(focus->isRingVisible());
+}
+
 TEST(KeyboardNavigationFocus, NothingOffscreen)
 {
     auto* box = new StridelogCheckbox(QStringLiteral("Clicks"), std::nullopt, std::nullopt, Binding<bool>::constant(true), true);

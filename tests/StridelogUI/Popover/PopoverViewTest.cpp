@@ -8,12 +8,15 @@
 
 #include "StridelogFeatures/LiveState/LiveState.h"
 #include "StridelogUI/Popover/PopoverView.h"
+#include "StridelogUI/Controls/KeyboardFocus.h"
 #include "StridelogUI/Foundation/LayoutSupport.h"
 #include "StridelogUI/Popover/PopoverWindow.h"
 #include "StridelogUI/Render/UIFixtures.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QAction>
+#include <QBoxLayout>
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -350,6 +353,59 @@ TEST_F(PopoverViewTest, ResumeAndTheLoginHintCallTheirActionsOncePerClick)
     EXPECT_TRUE(rows[0]->isButton());
     QTest::mouseClick(rows[0], Qt::LeftButton);
     EXPECT_EQ(hinted, 1);
+
+    // A screen reader runs the fix through the button's press action.
+    QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(rows[0]);
+    ASSERT_NE(spoken, nullptr);
+    EXPECT_EQ(spoken->role(), QAccessible::Button);
+    QAccessibleActionInterface* press = spoken->actionInterface();
+    ASSERT_NE(press, nullptr);
+    EXPECT_TRUE(press->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    press->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(hinted, 2);
+}
+
+// A row with a fix, reached by Tab, shows the focus ring like the footer's
+// buttons; a note is never in the focus order.
+TEST(PopoverFixRowTest, ARowWithAFixRingsWhenTabbedTo)
+{
+    int ran = 0;
+    auto* rows = new QWidget;
+    auto* layout = new QVBoxLayout(rows);
+    auto* note = new PopoverFixRow(QStringLiteral("Saved by a newer version."), PopoverFixRow::Glyph::info,
+        std::nullopt, {});
+    auto* hint = new PopoverFixRow(QStringLiteral("Open it at login."), PopoverFixRow::Glyph::info,
+        QStringLiteral("Open at Login"), [&] { ++ran; });
+    layout->addWidget(note);
+    layout->addWidget(hint);
+    std::unique_ptr<QWidget> window = uitest::hostLive(rows, 308);
+    ASSERT_TRUE(uitest::activate(window.get()));
+    EXPECT_EQ(note->focusPolicy(), Qt::NoFocus);
+    KeyboardNavigationFocus* focus = KeyboardNavigationFocus::of(hint);
+    ASSERT_NE(focus, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([focus] { return focus->isSettled(); }, 10000));
+    // The window may have placed its first focus there: that one is quiet.
+    hint->clearFocus();
+    hint->setFocus(Qt::TabFocusReason);
+    EXPECT_TRUE(focus->isRingVisible());
+    QTest::keyClick(hint, Qt::Key_Space);
+    EXPECT_EQ(ran, 1);
+}
+
+// A note without a fix is read as text and offers nothing to press.
+TEST(PopoverFixRowTest, OnlyARowWithAFixOffersAPress)
+{
+    int ran = 0;
+    PopoverFixRow note(QStringLiteral("Saved by a newer version."), PopoverFixRow::Glyph::info, std::nullopt,
+        [&] { ++ran; });
+    QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(&note);
+    ASSERT_NE(spoken, nullptr);
+    EXPECT_EQ(spoken->role(), QAccessible::StaticText);
+    if (QAccessibleActionInterface* press = spoken->actionInterface()) {
+        EXPECT_FALSE(press->actionNames().contains(QAccessibleActionInterface::pressAction()));
+        press->doAction(QAccessibleActionInterface::pressAction());
+    }
+    EXPECT_EQ(ran, 0);
 }
 
 TEST_F(PopoverViewTest, ThePauseItemsAskForTheirChoiceEvenWhilePausedAndMoreSendsItsRoutes)
