@@ -453,12 +453,14 @@ QCoro::Task<void> AppEnvironment::localeOrZoneChanged()
 {
     const Units units = SettingsDefaults::resolvedUnits(*m_settings, Locale::current());
     const Units previous = m_live->units();
+    std::shared_ptr<OdometerStore> store = m_store;
+    const Running running = this->running();
+    // Queued on the store before the windows hear of the new calendar, so
+    // the records they reload for it are worked out under it.
+    QCoro::Task<void> calendar = storeFollowsCalendar(SettingsDefaults::calendar(DesktopLocale::calendar(), *m_settings));
     m_language->apply();
     applyLanguage();
     m_live->setUnits(units);
-    std::shared_ptr<OdometerStore> store = m_store;
-    const Running running = this->running();
-    QCoro::Task<void> calendar = store->setCalendar(DesktopLocale::calendar());
     co_await std::move(calendar);
     if (!running)
         co_return;
@@ -468,6 +470,19 @@ QCoro::Task<void> AppEnvironment::localeOrZoneChanged()
         QCoro::Task<void> updating = updateWidget(m_engine, Reason::unitsChanged);
         co_await std::move(updating);
     }
+}
+
+QCoro::Task<void> AppEnvironment::storeFollowsCalendar(Calendar calendar)
+{
+    // The store's calls run one after another: a records read asked for after
+    // this call began sees the new calendar. The cache forgets what it holds
+    // now, and a read already under way is not kept.
+    std::shared_ptr<OdometerStore> store = m_store;
+    std::shared_ptr<RecordsCache> cache = m_recordsCache;
+    QCoro::Task<void> setting = store->setCalendar(std::move(calendar));
+    if (cache)
+        cache->invalidate();
+    co_await std::move(setting);
 }
 
 QCoro::Task<void> AppEnvironment::refreshUnits()

@@ -446,7 +446,10 @@ QCoro::Task<std::unique_ptr<AppEnvironment>> AppEnvironment::launch(LaunchParame
         configuration.naming = parameters.locations.naming();
         configuration.fileSystem = std::make_shared<DefaultFileSystem>();
         configuration.time = time;
-        configuration.calendar = systemCalendar;
+        // The store works the best week out under the program's calendar,
+        // whose first weekday the General pane may set, so the record is a
+        // week of the same calendar as every other week on screen.
+        configuration.calendar = SettingsDefaults::calendar(systemCalendar, *settings);
         configuration.appVersion = appVersionText();
         configuration.targetSchemaVersion = 3;
         configuration.checksPagesLater = true;

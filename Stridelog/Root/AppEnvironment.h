@@ -305,6 +305,10 @@ public:
     void markWhatsNewSeen();
     void applyLanguage();
     QCoro::Task<void> localeOrZoneChanged();
+    // Gives the store the calendar in force (the best week is one of its
+    // weeks) and drops the cached records; started before the live calendar
+    // changes.
+    QCoro::Task<void> storeFollowsCalendar(Calendar calendar);
     QCoro::Task<void> refreshUnits();
     void applyPause(const PausePlan& plan);
     // Throw the store's error (nothing changed then), or

@@ -3,9 +3,13 @@
 // calendar the History week and every loader take.
 #include "RootLaunch.h"
 
+#include "OdometerStore/OdometerStore.h"
+#include "StridelogFeatures/History/RecordsCache.h"
+#include "StridelogFeatures/Settings/SettingKeys.h"
 #include "StridelogFeatures/LiveState/LiveState.h"
 #include "StridelogUI/Settings/SettingsModel.h"
 #include "TestSupport/AwaitTask.h"
+#include "TestSupport/StoreRows.h"
 
 #include <gtest/gtest.h>
 
@@ -62,6 +66,41 @@ TEST_P(SystemWeekStart, FollowsTheDesktopsDateLocale)
 INSTANTIATE_TEST_SUITE_P(Locales, SystemWeekStart,
     ::testing::Values(WeekStartRow { "enUS", "en_US.UTF-8", 1 }, WeekStartRow { "deDE", "de_DE.UTF-8", 2 },
         WeekStartRow { "enGB", "en_GB.UTF-8", 2 }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The best week is a week of the program's calendar: keyed by the first
+// weekday the General pane sets, at launch and after a change, as every
+// other week on screen is.
+class BestWeekStart : public SystemWeekStart { };
+
+TEST_P(BestWeekStart, IsAWeekOfTheProgramsCalendar)
+{
+    // A Sunday's distance (2026-03-15) and nothing else.
+    const auto bestWeekStart = [](AppEnvironment& environment) {
+        const Records records = test::await(environment.recordsCache()->records());
+        return records.bestWeek ? records.bestWeek->weekStart.string() : QString();
+    };
+    settings->set(std::optional<int>(2), SettingKeys::weekStartsOn);
+    std::unique_ptr<AppEnvironment> environment = launch();
+    StoreDelta delta;
+    delta.buckets.push_back(test::storedBucket(test::hourAt(test::kBaseUnix), QStringLiteral("A"), 500));
+    test::await(environment->store()->apply(delta, ApplyReason::periodic));
+    environment->recordsCache()->invalidate();
+    EXPECT_EQ(bestWeekStart(*environment), QStringLiteral("2026-03-09")) << "Monday, set before the launch";
+
+    environment->settingsModel()->setWeekStartsOn(1);
+    EXPECT_EQ(bestWeekStart(*environment), QStringLiteral("2026-03-15")) << "Sunday, set while running";
+
+    environment->settingsModel()->setWeekStartsOn(std::nullopt);
+    test::await(environment->localeOrZoneChanged());
+    EXPECT_EQ(bestWeekStart(*environment), GetParam().firstWeekday == 2 ? QStringLiteral("2026-03-09")
+                                                                        : QStringLiteral("2026-03-15"))
+        << "the system's, after the locale changed";
+    environment->shutDown();
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, BestWeekStart,
+    ::testing::Values(WeekStartRow { "enUS", "en_US.UTF-8", 1 }, WeekStartRow { "deDE", "de_DE.UTF-8", 2 }),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
