@@ -9,6 +9,7 @@
 //
 // Pure and rebuilt from its inputs each time; any thread. Every line is a
 // CopyText whose English default is filled in the POSIX English locale.
+#include "ActivityModel/Calendar/CalendarKeys.h"
 #include "ActivityModel/Displays/DisplayKey.h"
 #include "ActivityModel/Displays/DisplayRecord.h"
 #include "ActivityModel/Displays/OdometerDisplay.h"
@@ -20,6 +21,7 @@
 #include <QString>
 
 #include <map>
+#include <optional>
 #include <vector>
 
 namespace stridelog {
@@ -50,8 +52,12 @@ public:
     static constexpr double defaultAspect = 1.6;
     static constexpr double builtInBelowInches = 17.0;
 
+    // today: the day the rows are shown on; a display last seen in another
+    // year then says which ("Last seen September 12, 2025."), where the day
+    // and month alone would read as this year's. Without it no year is shown.
     DisplaysPaneModel(const std::vector<DisplayRecord>& records, const std::vector<OdometerDisplay>& connected,
-        const std::map<DisplayKey, double>& invalidDiagonals, const Calendar& calendar, const Locale& locale);
+        const std::map<DisplayKey, double>& invalidDiagonals, const Calendar& calendar, const Locale& locale,
+        const std::optional<DayKey>& today = std::nullopt);
 
     const std::vector<Row>& rows() const { return rows_; }
     bool isEmpty() const { return rows_.empty(); }

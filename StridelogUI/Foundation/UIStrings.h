@@ -470,7 +470,7 @@ inline constexpr UIString stageUpdatesHeadline { u"settings.stage.updates.headli
 inline constexpr UIString stageUpdatesSubline { u"settings.stage.updates.subline", u"How Stridelog updates, and what changed in each version." };
 inline constexpr UIString updatesTitle { u"settings.updates.title", u"Updates" };
 inline constexpr UIString updatesVersion { u"settings.updates.version", u"Version %@" };
-inline constexpr UIString updatesAppStore { u"settings.updates.appStore", u"Updates come through your software centre." };
+inline constexpr UIString updatesAppStore { u"settings.updates.appStore", u"Updates come through your software center." };
 inline constexpr UIString updatesWhatsNewTitle { u"settings.updates.whatsNew.title", u"What’s New" };
 inline constexpr UIString updatesWhatsNewSub { u"settings.updates.whatsNew.sub", u"The highlights of this version." };
 inline constexpr UIString updatesWhatsNewButton { u"settings.updates.whatsNew.button", u"Show…" };

@@ -256,7 +256,11 @@ std::vector<OdometerDisplay> DisplaysPane::connected() const
 DisplaysPaneModel DisplaysPane::rows() const
 {
     const ViewEnvironment& env = environment();
-    return DisplaysPaneModel(model_.displayRecords(), connected(), model_.invalidDiagonals(), env.calendar, env.locale);
+    const std::optional<LiveSnapshot>& snapshot = feed_ ? feed_->snapshot() : live_.snapshot();
+    const std::optional<DayKey> today
+        = snapshot ? std::optional<DayKey>(DayKey(snapshot->capturedAt, env.calendar)) : std::nullopt;
+    return DisplaysPaneModel(
+        model_.displayRecords(), connected(), model_.invalidDiagonals(), env.calendar, env.locale, today);
 }
 
 void DisplaysPane::build(QVBoxLayout* column, const ViewEnvironment& env)
