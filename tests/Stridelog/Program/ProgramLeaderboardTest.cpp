@@ -614,7 +614,7 @@ TEST(ProgramLeaderboardTest, TheMonthsStandingReachesTheChallengeShareOptions)
     playTheService(service, QStringLiteral(R"({"%1":{"rank":18,"players":150,"percentile":12,"open":true}})").arg(*challenge.board));
     ProgramHome home;
     home.finishOnboarding();
-    if (!seedStore(home, today, challenge, Mark::reached))
+    if (!seedStore(home, today, challenge, Mark::reached, {}, BoardHours::counted))
         GTEST_SKIP() << "this month's goal of " << challenge.target << " days cannot be reached by today";
     QProcessEnvironment environment = leaderboardEnvironment(home, service.baseURL());
     environment.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
@@ -724,7 +724,7 @@ TEST(ProgramLeaderboardTest, TheMonthsStandingReachesThePopoversStrip)
     home.finishOnboarding();
     // Half the goal: the challenge is not done, so the aside is not its
     // done day.
-    ASSERT_TRUE(seedStore(home, today, challenge, Mark::half));
+    ASSERT_TRUE(seedStore(home, today, challenge, Mark::half, {}, BoardHours::counted));
     PanelDesktop desktop(home);
     ASSERT_TRUE(desktop.isUp()) << desktop.problem().toStdString();
     ScreenWindows screen;
@@ -780,7 +780,7 @@ TEST(ProgramLeaderboardTest, TheMonthsStandingReachesThePopoversStrip)
     {
         ProgramHome joining;
         joining.finishOnboarding();
-        ASSERT_TRUE(seedStore(joining, today, challenge, Mark::half));
+        ASSERT_TRUE(seedStore(joining, today, challenge, Mark::half, {}, BoardHours::counted));
         ProgramRun run(leaderboardEnvironment(joining, service.baseURL()), { QStringLiteral("stridelog://open?tab=challenges") });
         run.readCapturedStandardError(joining.dataFolder() + QStringLiteral("/ORVCoreKit/Logs/app.log"));
         const QRect frame = mainWindow(screen, run);
