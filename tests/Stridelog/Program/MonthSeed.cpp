@@ -61,7 +61,8 @@ MonthChallenge challengeOf(const QDate& today)
     return challenge;
 }
 
-bool seedStore(const ProgramHome& home, const QDate& today, const MonthChallenge& challenge, Mark mark, Headroom headroom)
+bool seedStore(const ProgramHome& home, const QDate& today, const MonthChallenge& challenge, Mark mark, Headroom headroom,
+    BoardHours hours)
 {
     const QDate first(today.year(), today.month(), 1);
     const Calendar calendar = localCalendar();
@@ -86,6 +87,8 @@ bool seedStore(const ProgramHome& home, const QDate& today, const MonthChallenge
     // Just short of the mark, or (reached) just past it.
     const double side = mark == Mark::reached ? 1 : -1;
     const Headroom room = mark == Mark::reached ? Headroom {} : headroom;
+    // A click in an hour of pointer travel alone, for the leaderboard.
+    const int64_t click = hours == BoardHours::counted ? 1 : 0;
     StoreDelta delta;
     switch (challenge.metric) {
     case ChallengeMetric::pointer: {
@@ -93,7 +96,7 @@ bool seedStore(const ProgramHome& home, const QDate& today, const MonthChallenge
         // 100 m; below, whole metres.
         const double step = challenge.target >= 10000 ? 100 : 1;
         const double boundary = std::round(challenge.target * share / step) * step;
-        delta.buckets.push_back(storedBucket(monthHour, kA, boundary + side * 0.2 - room.metres));
+        delta.buckets.push_back(storedBucket(monthHour, kA, boundary + side * 0.2 - room.metres, click));
         break;
     }
     case ChallengeMetric::scroll: {
@@ -115,8 +118,8 @@ bool seedStore(const ProgramHome& home, const QDate& today, const MonthChallenge
         if (earlier > today.day() - 1)
             return false;
         for (int index = 0; index < earlier; ++index)
-            delta.buckets.push_back(storedBucket(hourOf(first.addDays(index), 12), kA, 600));
-        delta.buckets.push_back(storedBucket(thisHour, kA, ChallengeCatalog::activeDayMinimumM + side * 0.2 - room.metres));
+            delta.buckets.push_back(storedBucket(hourOf(first.addDays(index), 12), kA, 600, click));
+        delta.buckets.push_back(storedBucket(thisHour, kA, ChallengeCatalog::activeDayMinimumM + side * 0.2 - room.metres, click));
         break;
     }
     case ChallengeMetric::mixed: {

@@ -47,10 +47,16 @@ struct Headroom {
     double metres = 0;
 };
 
+// Whether the seeded hours count on the leaderboard, which leaves out an
+// hour without a click or scroll: with `counted`, every hour of pointer
+// travel alone (a distance or active-days month) also has a click, so a
+// joined player has the month's scores to send.
+enum class BoardHours { any, counted };
+
 // The store of a user counting since the first of `today`'s month, with
 // this month's hours at `mark`, `headroom` short of it. Returns false when
 // the month's days cannot hold it (a day goal larger than the days gone by).
 bool seedStore(const ProgramHome& home, const QDate& today, const MonthChallenge& challenge, Mark mark,
-    Headroom headroom = {});
+    Headroom headroom = {}, BoardHours hours = BoardHours::any);
 
 } // namespace stridelog::test

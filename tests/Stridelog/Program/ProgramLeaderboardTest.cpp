@@ -26,6 +26,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -153,12 +154,39 @@ void playTheService(Loopback& service,
                       .arg(QString::fromLatin1(kRecoveryKey))));
     service.on("PUT", (QStringLiteral("/v1/leaderboard/scores/") + month).toUtf8(),
         json(200, QStringLiteral(R"({"accepted":{"pointer":12.5},"standings":%1})").arg(standings)));
-    service.on("GET", (QStringLiteral("/v1/leaderboard/boards/") + month + QStringLiteral("/pointer")).toUtf8(),
-        json(200, QStringLiteral(R"({"period":"%1","board":"pointer","players":150,"min_players":100,"open":true,"frozen":false,)"
-                                 R"("top":[{"rank":1,"name":"Amber Heron","tag":"1000","value":4200,"entry_id":"e-1"},)"
-                                 R"({"rank":2,"name":"Teal Otter","tag":"4821","value":4100,"entry_id":"e-2"}],)"
-                                 R"("around":[],"you":{"rank":2,"value":4100,"entry_id":"e-2"}})")
-                      .arg(month)));
+    // Every board's page of the month, with the player's own line where
+    // `standings` places them: the real service gives the same place on the
+    // page as with the scores, and the program takes the page's line as the
+    // player's standing on that board. (The Leaderboard tab opens on the
+    // pointer board, which is also the month's board in a pointer month.)
+    const QJsonObject places = QJsonDocument::fromJson(standings.toUtf8()).object();
+    for (const QString& board : { QStringLiteral("pointer"), QStringLiteral("scroll"), QStringLiteral("clicks") }) {
+        const QJsonObject place = places.value(board).toObject();
+        QJsonObject page { { QStringLiteral("period"), month }, { QStringLiteral("board"), board },
+            { QStringLiteral("players"), place.value(QStringLiteral("players")).toInt(150) },
+            { QStringLiteral("min_players"), 100 }, { QStringLiteral("open"), place.value(QStringLiteral("open")).toBool(true) },
+            { QStringLiteral("frozen"), false } };
+        QJsonArray top { QJsonObject { { QStringLiteral("rank"), 1 }, { QStringLiteral("name"), QStringLiteral("Amber Heron") },
+            { QStringLiteral("tag"), QStringLiteral("1000") }, { QStringLiteral("value"), 4200 },
+            { QStringLiteral("entry_id"), QStringLiteral("e-1") } } };
+        QJsonArray around;
+        if (!place.isEmpty()) {
+            const int rank = place.value(QStringLiteral("rank")).toInt();
+            const QJsonObject line { { QStringLiteral("rank"), rank }, { QStringLiteral("name"), QStringLiteral("Teal Otter") },
+                { QStringLiteral("tag"), QStringLiteral("4821") }, { QStringLiteral("value"), 4100 },
+                { QStringLiteral("entry_id"), QStringLiteral("e-2") } };
+            (rank <= 10 ? top : around).append(line);
+            QJsonObject you { { QStringLiteral("rank"), rank }, { QStringLiteral("value"), 4100 },
+                { QStringLiteral("entry_id"), QStringLiteral("e-2") } };
+            if (place.contains(QStringLiteral("percentile")))
+                you.insert(QStringLiteral("percentile"), place.value(QStringLiteral("percentile")));
+            page.insert(QStringLiteral("you"), you);
+        }
+        page.insert(QStringLiteral("top"), top);
+        page.insert(QStringLiteral("around"), around);
+        service.on("GET", (QStringLiteral("/v1/leaderboard/boards/") + month + QLatin1Char('/') + board).toUtf8(),
+            Loopback::Answer::json(200, QJsonDocument(page).toJson(QJsonDocument::Compact)));
+    }
     service.on("GET", "/v1/leaderboard/me",
         json(200, QStringLiteral(R"({"player":{"id":"p-1","name":"Teal Otter","tag":"4821"},)"
                                  R"("devices":[{"id":"d-1","model_family":"Linux","created_at":"%1T00:00:00Z"}]})")
@@ -586,7 +614,7 @@ TEST(ProgramLeaderboardTest, TheMonthsStandingReachesTheChallengeShareOptions)
     playTheService(service, QStringLiteral(R"({"%1":{"rank":18,"players":150,"percentile":12,"open":true}})").arg(*challenge.board));
     ProgramHome home;
     home.finishOnboarding();
-    if (!seedStore(home, today, challenge, Mark::reached))
+    if (!seedStore(home, today, challenge, Mark::reached, {}, BoardHours::counted))
         GTEST_SKIP() << "this month's goal of " << challenge.target << " days cannot be reached by today";
     QProcessEnvironment environment = leaderboardEnvironment(home, service.baseURL());
     environment.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
@@ -696,7 +724,7 @@ TEST(ProgramLeaderboardTest, TheMonthsStandingReachesThePopoversStrip)
     home.finishOnboarding();
     // Half the goal: the challenge is not done, so the aside is not its
     // done day.
-    ASSERT_TRUE(seedStore(home, today, challenge, Mark::half));
+    ASSERT_TRUE(seedStore(home, today, challenge, Mark::half, {}, BoardHours::counted));
     PanelDesktop desktop(home);
     ASSERT_TRUE(desktop.isUp()) << desktop.problem().toStdString();
     ScreenWindows screen;
@@ -752,7 +780,7 @@ TEST(ProgramLeaderboardTest, TheMonthsStandingReachesThePopoversStrip)
     {
         ProgramHome joining;
         joining.finishOnboarding();
-        ASSERT_TRUE(seedStore(joining, today, challenge, Mark::half));
+        ASSERT_TRUE(seedStore(joining, today, challenge, Mark::half, {}, BoardHours::counted));
         ProgramRun run(leaderboardEnvironment(joining, service.baseURL()), { QStringLiteral("stridelog://open?tab=challenges") });
         run.readCapturedStandardError(joining.dataFolder() + QStringLiteral("/ORVCoreKit/Logs/app.log"));
         const QRect frame = mainWindow(screen, run);
