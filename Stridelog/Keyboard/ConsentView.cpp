@@ -1,6 +1,7 @@
 #include "Stridelog/Keyboard/ConsentView.h"
 
 #include "StridelogUI/Controls/PushButton.h"
+#include "StridelogUI/Foundation/Accessibility.h"
 #include "StridelogUI/Foundation/UIStrings.h"
 #include "StridelogUI/PageKit/StageKit.h"
 #include "StridelogUI/Render/RenderCanvases.h"
@@ -62,6 +63,11 @@ void ConsentView::build(QVBoxLayout* layout)
     const Localizer& t = env.localizer;
     const StridelogTheme theme = env.theme();
     const bool sheet = context_.placement == ConsentContext::Placement::settingsSheet;
+    // The sheet is announced by the question it asks, in the language shown.
+    if (auto* dialog = dynamic_cast<ConsentSheet*>(parentWidget())) {
+        dialog->setWindowTitle(t(K::consentA11y));
+        dialog->setAccessibleName(t(K::consentA11y));
+    }
 
     auto* content = new QWidget;
     content->setAccessibleName(t(K::consentA11y));
@@ -71,7 +77,10 @@ void ConsentView::build(QVBoxLayout* layout)
     column->addWidget(KeyboardKit::symbol(QStringLiteral("keyboard"), theme.keys(), 30, QSizeF(40, 40)), 0,
         Qt::AlignHCenter);
     column->addSpacing(10);
-    column->addWidget(KeyboardKit::text(t(K::consentTitle), 26, QFont::Bold, InkLevel::label, Qt::AlignHCenter));
+    auto* title = KeyboardKit::text(t(K::consentTitle), 26, QFont::Bold, InkLevel::label, Qt::AlignHCenter);
+    title->setObjectName(QStringLiteral("consentTitle"));
+    Accessibility::setRole(title, QAccessible::Heading);
+    column->addWidget(title);
     column->addSpacing(6);
     auto* lede = KeyboardKit::text(this->lede(), 15, QFont::Normal, InkLevel::label2, Qt::AlignHCenter);
     lede->setMaximumWidth(500);
@@ -181,10 +190,11 @@ ConsentSheet::ConsentSheet(ConsentContext context, QWidget* parent)
     , view_(new ConsentView(std::move(context)))
 {
     setWindowModality(Qt::WindowModal);
-    setAccessibleName(QStringLiteral("consent"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(view_);
+    // Now under the sheet: build again so the sheet takes its name.
+    view_->rebuild();
 }
 
 void ConsentSheet::keyPressEvent(QKeyEvent* event)

@@ -330,6 +330,18 @@ QWidget* HeatMapScreen::makeBody(const ViewEnvironment& env)
     centred->addWidget(legendRow, 1000);
     centred->addStretch(1);
     card->addLayout(centred);
+    // A sighted user learns of damaged days too; a screen reader hears it
+    // in the map's summary already.
+    if (const std::optional<QString> damaged = text.damagedNote()) {
+        ScreenText::Style damagedStyle = small;
+        damagedStyle.maxLines = 0;
+        damagedStyle.alignment = Qt::AlignHCenter;
+        auto* note = new ScreenText(*damaged, damagedStyle);
+        note->setObjectName(QStringLiteral("heatDamagedNote"));
+        note->setMaximumWidth(int(HeatMapScreenText::maximumBoxWidth));
+        Accessibility::setHidden(note);
+        card->addWidget(note, 0, Qt::AlignHCenter);
+    }
     auto* mapCard = new StageCard(inner, 12, 1);
     mapCard->setObjectName(QStringLiteral("heatMapCard"));
     column->addWidget(mapCard);

@@ -164,6 +164,14 @@ QString HeatMapScreenText::summary() const
     return format(clicks ? summaryEmptyClicks : summaryEmptyMovement);
 }
 
+std::optional<QString> HeatMapScreenText::damagedNote() const
+{
+    using namespace UIStrings::HeatMap;
+    if (model_.map.unreadableGrids <= 0)
+        return std::nullopt;
+    return format(model_.map.isEmpty ? summaryUnreadable : summaryPartlyUnreadable);
+}
+
 QString HeatMapScreenText::areaName(HeatArea area) const { return format(UIStrings::HeatMap::areaOf(area)); }
 
 QString HeatMapScreenText::areaPhrase(HeatArea area) const { return format(UIStrings::HeatMap::areaThen(area)); }

@@ -54,6 +54,10 @@ public:
     QString displayName() const;
     QString mapLabel() const;
     QString summary() const;
+    // What the map says on screen when some of its days' saved heat maps
+    // cannot be read (all of them: the map cannot be shown); nothing when
+    // every day was read.
+    std::optional<QString> damagedNote() const;
     QString areaName(HeatArea area) const;
     QString areaPhrase(HeatArea area) const;
     QString topTitle() const;

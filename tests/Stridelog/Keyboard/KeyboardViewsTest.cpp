@@ -29,6 +29,7 @@
 #include "TestSupport/AwaitTask.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QLayout>
 #include <QShortcut>
 #include <QTest>
@@ -119,6 +120,19 @@ TEST(ConsentView, AfterRevocationOnlyTheLedeChanges)
     ASSERT_EQ(first.rowTexts().size(), 5);
     EXPECT_TRUE(first.rowTexts()[4].contains(english(K::consentPath).toHtmlEscaped()))
         << "the path sits inside the sentence";
+}
+
+TEST(ConsentSheet, IsAnnouncedByItsQuestionWithTheTitleAsHeading)
+{
+    ConsentSheet sheet(ConsentContext { ConsentContext::Placement::settingsSheet, false, KeyboardActions::none() }, nullptr);
+    EXPECT_EQ(sheet.accessibleName(), english(K::consentA11y));
+    EXPECT_EQ(sheet.windowTitle(), english(K::consentA11y));
+    auto* title = sheet.findChild<QWidget*>(QStringLiteral("consentTitle"));
+    ASSERT_NE(title, nullptr);
+    QAccessibleInterface* reading = QAccessible::queryAccessibleInterface(title);
+    ASSERT_NE(reading, nullptr);
+    EXPECT_EQ(reading->role(), QAccessible::Heading);
+    EXPECT_EQ(reading->text(QAccessible::Name), english(K::consentTitle));
 }
 
 struct MarkdownRow {

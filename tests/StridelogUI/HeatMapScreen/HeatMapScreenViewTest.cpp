@@ -5,6 +5,7 @@
 #include "StridelogUI/HeatMapScreen/HeatMapScreen.h"
 
 #include "StridelogUI/Controls/StageTabBar.h"
+#include "StridelogUI/HistoryScreen/ScreenText.h"
 #include "StridelogUI/Navigation/MainWindowState.h"
 #include "StridelogUI/PageKit/StagePillMenu.h"
 #include "StridelogUI/Render/HeatMapFixtures.h"
@@ -85,6 +86,29 @@ TEST(HeatMapScreenView, NoDisplaysAndAnEmptyMap)
     EXPECT_TRUE(screen->statsRow()->findChildren<QWidget*>(QStringLiteral("heatStatCard")).isEmpty());
     // No display: the 1.6 box.
     EXPECT_NEAR(double(screen->frame()->width()) / screen->frame()->height(), 1.6, 0.02);
+}
+
+// Damaged days are told on screen, under the legend, and only then.
+TEST(HeatMapScreenView, DamagedDaysAreToldUnderTheMap)
+{
+    const auto note = [](HeatMapScreenModel model) -> QString {
+        auto* screen = new HeatMapScreen(std::move(model), nullptr, std::nullopt, nullptr);
+        const std::unique_ptr<QWidget> hosted = uitest::host(screen, 820);
+        auto* shown = screen->findChild<ScreenText*>(QStringLiteral("heatDamagedNote"));
+        if (!shown)
+            return QStringLiteral("(none)");
+        EXPECT_TRUE(shown->isVisible());
+        EXPECT_GT(shown->height(), 0);
+        return shown->text();
+    };
+    EXPECT_EQ(note(fixtureModel(true, {})), QStringLiteral("(none)"));
+    HeatMapScreenModel some = fixtureModel(true, {});
+    some.map.unreadableGrids = 2;
+    EXPECT_EQ(note(some), QStringLiteral("Some days are left out: their saved heat maps are damaged."));
+    HeatMapScreenModel all = fixtureModel(false, {});
+    all.map.unreadableGrids = 1;
+    EXPECT_EQ(note(all),
+        QStringLiteral("This heat map can’t be shown: its saved data is damaged. Counting goes on as usual."));
 }
 
 struct AppearanceRow {
