@@ -32,7 +32,7 @@ struct Badge {
     bool retroactive = false;
 };
 
-struct PickCase {
+struct SheetPickRuleCase {
     const char* name;
     Pick pick;
     std::vector<Badge> badges;
@@ -74,7 +74,7 @@ std::pair<QString, QString> catalogueTwins()
 const auto C = BadgeCategory::clicks;
 const auto D = BadgeCategory::distance;
 
-std::vector<PickCase> cases()
+std::vector<SheetPickRuleCase> cases()
 {
     return {
         // The distance badge earned last.
@@ -136,7 +136,7 @@ std::vector<PickCase> cases()
 
 TEST(BadgeSheetPickTest, EachRuleChoosesItsBadge)
 {
-    for (const PickCase& c : cases()) {
+    for (const SheetPickRuleCase& c : cases()) {
         std::vector<BadgeProgress> list;
         for (const Badge& b : c.badges)
             list.push_back(progress(b));

@@ -374,6 +374,84 @@ TEST(ChallengeTrackerRows, UpsertFollowsTheStoresRule)
     EXPECT_TRUE(rows[0].finalised);
 }
 
+// --- The new year at the local midnight ------------------------------------------------------
+
+// The last evening of December, half an hour before the local midnight and
+// half an hour after it, in a zone ahead of UTC, behind it and at it: the
+// month turns at the local midnight, never at the UTC one.
+struct NewYearCase {
+    const char* name;
+    const char* zone;
+    const char* evening; // 21:00 local on 31 December
+    const char* beforeMidnight; // 23:30 local on 31 December
+    const char* afterMidnight; // 00:30 local on 1 January
+};
+
+class ChallengeTrackerNewYear : public testing::TestWithParam<NewYearCase> { };
+
+TEST_P(ChallengeTrackerNewYear, TurnsTheMonthAtTheLocalMidnight)
+{
+    const NewYearCase& c = GetParam();
+    const Calendar calendar = calendarIn(c.zone);
+    auto memory = std::make_shared<InMemoryStore>(dayKey("2026-12-01"), calendar);
+    auto settings = std::make_shared<InMemorySettingsStore>();
+    auto time = std::make_shared<FakeTime>(at(c.evening), Duration());
+    HourBucket walked;
+    walked.hour = LocalHour::containing(at(c.evening), calendar);
+    walked.display = DisplayKey(QStringLiteral("uuid:A"));
+    walked.distanceM = 3000;
+    StoreDelta delta;
+    delta.buckets = { walked };
+    memory->applyNow(delta, ApplyReason::periodic);
+    await(memory->markChallengesSince(dayKey("2026-12-01")));
+    ChallengeTracker tracker(ChallengeTracker::Store::of(memory), settings, time, calendar, true);
+    std::vector<ChallengeLevel> closed;
+    tracker.setOnResult([&](ChallengeLevel level) { closed.push_back(level); });
+
+    await(tracker.reload(ReloadReason::launch));
+    ASSERT_TRUE(tracker.current());
+    EXPECT_EQ(tracker.current()->challenge.month, monthKey("2026-12"));
+    ASSERT_TRUE(rowOf(*memory, "2026-12"));
+    EXPECT_FALSE(rowOf(*memory, "2026-12")->finalised);
+    EXPECT_EQ(tracker.current()->daysLeft, 1);
+
+    // Still the last day here, though perhaps already the new year in UTC.
+    time->setNow(at(c.beforeMidnight));
+    tracker.receive(snapshotAt(c.beforeMidnight, 3500));
+    await(tracker.settle());
+    EXPECT_EQ(tracker.current()->challenge.month, monthKey("2026-12"));
+    // Today's live figures stand for the local last day, in place of its stored ones.
+    ASSERT_EQ(tracker.monthDays().size(), 1u);
+    EXPECT_EQ(tracker.monthDays().back().day, dayKey("2026-12-31"));
+    EXPECT_DOUBLE_EQ(tracker.monthDays().back().totals.distanceM, 3500);
+    EXPECT_FALSE(rowOf(*memory, "2026-12")->finalised);
+    EXPECT_TRUE(closed.empty());
+
+    // The first snapshot of the local new year closes December once and
+    // loads January, whose first day counts from zero.
+    time->setNow(at(c.afterMidnight));
+    tracker.receive(snapshotAt(c.afterMidnight, 40));
+    await(tracker.settle());
+    ASSERT_TRUE(tracker.current());
+    EXPECT_EQ(tracker.current()->challenge.month, monthKey("2027-01"));
+    EXPECT_DOUBLE_EQ(tracker.current()->value, 40); // January's challenge is one of distance
+    ASSERT_FALSE(tracker.monthDays().empty());
+    EXPECT_EQ(tracker.monthDays().back().day, dayKey("2027-01-01"));
+    EXPECT_EQ(tracker.current()->daysLeft, 31);
+    ASSERT_TRUE(rowOf(*memory, "2026-12"));
+    EXPECT_TRUE(rowOf(*memory, "2026-12")->finalised);
+    EXPECT_EQ(closed.size(), 1u);
+    ASSERT_TRUE(rowOf(*memory, "2027-01"));
+    EXPECT_FALSE(rowOf(*memory, "2027-01")->finalised);
+}
+
+INSTANTIATE_TEST_SUITE_P(Zones, ChallengeTrackerNewYear,
+    testing::Values(NewYearCase { "utc", "UTC", "2026-12-31T21:00:00Z", "2026-12-31T23:30:00Z", "2027-01-01T00:30:00Z" },
+        NewYearCase { "tokyo", "Asia/Tokyo", "2026-12-31T12:00:00Z", "2026-12-31T14:30:00Z", "2026-12-31T15:30:00Z" },
+        NewYearCase { "losAngeles", "America/Los_Angeles", "2027-01-01T05:00:00Z", "2027-01-01T07:30:00Z",
+            "2027-01-01T08:30:00Z" }),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // --- A real SQLite file ------------------------------------------------------------------------
 
 TEST(ChallengeTrackerOnFile, FinalisedMonthsStayFinalAndLevelsOnlyRise)
