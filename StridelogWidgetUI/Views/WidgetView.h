@@ -1,7 +1,9 @@
 #pragma once
 // One widget on screen: draws its face (WidgetFacePainter) at its family's
 // size, speaks its summary as its accessible name, and tells where a click
-// leads. The host places it in a window; the application's previews put it
+// leads. Where the large widget's heat preview opens the heat map, a screen
+// reader meets it as a link of its own, named after the display, that it can
+// press. The host places it in a window; the application's previews put it
 // in a page. Main thread.
 #include "StridelogWidgetUI/Painting/WidgetFacePainter.h"
 
@@ -30,11 +32,16 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
+    // The heat preview's link for assistive technology; hidden unless the
+    // preview is a link.
+    QWidget* heatLink() const { return m_heatLink; }
+
 private:
     void refresh();
 
     WidgetFaceModel m_model;
     WidgetEnvironment m_environment;
+    QWidget* m_heatLink = nullptr;
 };
 
 } // namespace stridelog
