@@ -23,6 +23,9 @@ public:
     const WidgetEnvironment& environment() const { return m_environment; }
 
     QSize sizeHint() const override;
+    // The heat preview's link for assistive technology; hidden unless the
+    // preview is a link.
+    QWidget* heatLink() const { return m_heatLink; }
 
 Q_SIGNALS:
     // A click: the link of the place clicked.
@@ -31,10 +34,6 @@ Q_SIGNALS:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
-
-    // The heat preview's link for assistive technology; hidden unless the
-    // preview is a link.
-    QWidget* heatLink() const { return m_heatLink; }
 
 private:
     void refresh();

@@ -6,7 +6,6 @@
 #include "StridelogWidgetUI/Views/WidgetView.h"
 
 #include <QAccessible>
-#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -48,12 +47,13 @@ TEST(HeatLinkAccessibilityTest, TheLargePreviewIsALinkNamedAfterTheDisplay)
     ASSERT_TRUE(heat);
     EXPECT_EQ(view.heatLink()->geometry(), heat->toAlignedRect());
 
-    QSignalSpy opened(&view, &WidgetView::linkActivated);
+    std::vector<QUrl> opened;
+    QObject::connect(&view, &WidgetView::linkActivated, [&](const QUrl& url) { opened.push_back(url); });
     QAccessibleActionInterface* action = links.front()->actionInterface();
     ASSERT_NE(action, nullptr);
     action->doAction(QAccessibleActionInterface::pressAction());
-    ASSERT_EQ(opened.count(), 1);
-    EXPECT_EQ(opened.front().front().toUrl(), DeepLink::open(DeepLink::Tab::heatmap).url());
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened.front(), DeepLink::open(DeepLink::Tab::heatmap).url());
 }
 
 TEST(HeatLinkAccessibilityTest, NoLinkWhereThePreviewIsNone)
