@@ -191,8 +191,13 @@ void challengeContent(QPainter& p, const QRectF& r, const WidgetFaceModel& model
     WidgetCanvas::odometer(p, QRectF(left.left(), left.top() + 21, left.width(), 34), t.hero, env, style,
         WidgetMetrics::heroCompact, c.isPaused ? Tone::still : Tone::live);
     const double placeSpacing = ChallengeWidgetMetrics::placeLine;
-    WidgetCanvas::paragraph(p, QRectF(left.left(), left.top() + 58, left.width(), 2 * placeSpacing), t.name,
-        WidgetCanvas::serifItalic(ChallengeWidgetMetrics::placeSize), secondaryColour(env), placeSpacing, 2);
+    // A name longer than two lines is set a little smaller (down to 0.85)
+    // before its second line is cut.
+    QFont placeFont = WidgetCanvas::serifItalic(ChallengeWidgetMetrics::placeSize);
+    if (WidgetCanvas::paragraphHeight(t.name, placeFont, left.width(), placeSpacing) > 2 * placeSpacing)
+        placeFont = WidgetCanvas::serifItalic(ChallengeWidgetMetrics::placeSize * 0.85);
+    WidgetCanvas::paragraph(p, QRectF(left.left(), left.top() + 58, left.width(), 2 * placeSpacing), t.name, placeFont,
+        secondaryColour(env), placeSpacing, 2);
     // Bottom block: status (or staleness) 13, gap 6, road 4, padding 2.
     const double roadTop = left.bottom() - 2 - ChallengeWidgetMetrics::roadHeight;
     const QRectF status(left.left(), roadTop - ChallengeWidgetMetrics::roadTopGap - 13, left.width(), 13);

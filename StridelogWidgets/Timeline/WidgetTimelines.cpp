@@ -20,6 +20,10 @@ HostTimeline timeline(const WidgetSnapshotReader::Outcome& outcome, Instant now,
         notice = WidgetStrings::noticeUnreadable;
     else if (outcome.kind() == WidgetSnapshotReader::Outcome::Case::newerVersion)
         notice = WidgetStrings::noticeNewerVersion;
+    else if (!built.entries.empty() && built.entries.front().state.kind() == WidgetEntry::State::Case::sample)
+        // A file read whole whose capture time is past belief (before 2001)
+        // is no more the user's figures than one that cannot be read.
+        notice = WidgetStrings::noticeUnreadable;
     HostTimeline out;
     out.reloadAfter = built.reloadAfter;
     const std::optional<QString> tag = language(outcome);

@@ -26,6 +26,14 @@ WidgetSnapshot snapshotWith(std::optional<QString> language)
     return s;
 }
 
+// A file whose capture time lies before 2001 holds no figures of the user's.
+WidgetSnapshot capturedIn1999()
+{
+    WidgetSnapshot s = WidgetSnapshot::sample();
+    s.capturedAt = *Instant::fromIso8601(u"1999-06-01T12:00:00Z");
+    return s;
+}
+
 struct OutcomeRow {
     const char* name;
     Outcome outcome;
@@ -52,7 +60,9 @@ INSTANTIATE_TEST_SUITE_P(Rules, HostTimelineTest,
     testing::Values(OutcomeRow { "missing", Outcome::missing(), WidgetEntry::State::Case::empty, std::nullopt },
         OutcomeRow { "unreadable", Outcome::unreadable(), WidgetEntry::State::Case::empty, WidgetStrings::noticeUnreadable },
         OutcomeRow { "newer", Outcome::newerVersion(), WidgetEntry::State::Case::empty, WidgetStrings::noticeNewerVersion },
-        OutcomeRow { "snapshot", Outcome::decoded(snapshotWith(std::nullopt)), WidgetEntry::State::Case::data, std::nullopt }),
+        OutcomeRow { "snapshot", Outcome::decoded(snapshotWith(std::nullopt)), WidgetEntry::State::Case::data, std::nullopt },
+        OutcomeRow { "before2001", Outcome::decoded(capturedIn1999()), WidgetEntry::State::Case::empty,
+            WidgetStrings::noticeUnreadable }),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(HostTimelineTest, LanguageOnlyAsAValidTag)
