@@ -34,6 +34,7 @@
 #include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QThread>
 
@@ -444,9 +445,11 @@ TEST(ProgramMonthTest, TheMonthSegmentItsStampSheetGoalSheetAndMonthDoneSheet)
 
     phase("stamp row");
     // The row unfolds the year's sheet (its count line shows), and folds it.
-    const QString count = stampButton->description;
-    const auto isSheetCount = [count](const AccessibleElement& e) {
-        return e.role != QLatin1String("push button") && e.name == count;
+    // The sheet's count line ("3 of 12 stamps"); the row's button carries the
+    // same count as its value, which the bus does not pass on as text.
+    static const QRegularExpression countLine(QStringLiteral("^\\d+ of \\d+ stamps$"));
+    const auto isSheetCount = [](const AccessibleElement& e) {
+        return e.role != QLatin1String("push button") && countLine.match(e.name).hasMatch();
     };
     // Clicks the row's button until `open` holds; the row is built again as
     // the page's model changes, and a click that lands meanwhile is lost.
@@ -468,7 +471,8 @@ TEST(ProgramMonthTest, TheMonthSegmentItsStampSheetGoalSheetAndMonthDoneSheet)
         EXPECT_TRUE(window.contains(sheetCount->extents.center())) << "the year's sheet is out of sight";
         EXPECT_GT(ink(screen, sheetCount->extents), 20);
     }
-    EXPECT_TRUE(toggleUntil([&] { return !a11y.find(run.processId(), isSheetCount); })) << "the sheet stays open";
+    EXPECT_TRUE(toggleUntil([&] { return !a11y.find(run.processId(), isSheetCount); }))
+        << "the sheet stays open\n" << AccessibleScreen::describe(a11y.elementsOf(run.processId())).toStdString();
 
     phase("goal sheet");
     // The personal goal: a zero is refused, a decimal comma is read, and the
