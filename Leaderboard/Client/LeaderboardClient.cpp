@@ -285,6 +285,24 @@ void LeaderboardClient::writeLastPostAt(std::optional<Instant> at)
         m_settings.writeDate(m_keys.lastPostAt, at);
 }
 
+std::optional<QString> LeaderboardClient::readLeaving() const
+{
+    if (!m_settings.readData || m_keys.leaving.isEmpty())
+        return std::nullopt;
+    const std::optional<QByteArray> bytes = m_settings.readData(m_keys.leaving);
+    if (!bytes)
+        return std::nullopt;
+    return QString::fromUtf8(*bytes);
+}
+
+void LeaderboardClient::writeLeaving(const std::optional<QString>& deviceID)
+{
+    assertCurrent(__func__);
+    if (!m_settings.writeData || m_keys.leaving.isEmpty())
+        return;
+    m_settings.writeData(m_keys.leaving, deviceID ? std::optional<QByteArray>(deviceID->toUtf8()) : std::nullopt);
+}
+
 void LeaderboardClient::markClosed(const MonthKey& month, const PostedScores& posted)
 {
     assertCurrent(__func__);
@@ -393,6 +411,13 @@ QCoro::Task<LeaderboardStartOutcome> LeaderboardClient::startHere()
         m_state.recordUnsaved = false;
         co_return LeaderboardStartOutcome::notJoined;
     }
+    // The user left this player, but the program ended before the service
+    // answered: it is not joined, and the leave is finished now.
+    if (const std::optional<QString> leaving = readLeaving()) {
+        if (*leaving == loaded->deviceID())
+            co_return co_await finishLeavingHere(*loaded);
+        writeLeaving(std::nullopt); // a player joined since then
+    }
     m_state.record = loaded;
     m_state.recordUnsaved = false;
 
@@ -413,6 +438,29 @@ QCoro::Task<LeaderboardStartOutcome> LeaderboardClient::startHere()
     if (takeover.error().forgetsPlayer())
         co_return LeaderboardStartOutcome::notJoined;
     co_return LeaderboardStartOutcome::migrationPending;
+}
+
+QCoro::Task<LeaderboardStartOutcome> LeaderboardClient::finishLeavingHere(PlayerRecord record)
+{
+    assertCurrent(__func__);
+    m_state.record.reset();
+    m_state.recordUnsaved = false;
+    const LeaderboardResult<LeaderboardResponse> response = co_await exchange(m_api.leave(record.deviceToken()));
+    const LeaderboardResult<LeaveAnswer> answer = response.isFailure()
+        ? LeaderboardResult<LeaveAnswer>(response.error())
+        : LeaderboardAPI::decode<LeaveAnswer>(response.value());
+    // Not answered: the record and its mark stay for the next start, and
+    // nothing is sent for the player meanwhile.
+    if (answer.isFailure() && !answer.error().forgetsPlayer())
+        co_return LeaderboardStartOutcome::notJoined;
+    // Only when no player joined while the service was asked.
+    if (!m_state.record) {
+        co_await forgetPlayerHere();
+        writePostedScores(std::nullopt);
+        writeLastPostAt(std::nullopt);
+    }
+    writeLeaving(std::nullopt);
+    co_return LeaderboardStartOutcome::notJoined;
 }
 
 QCoro::Task<LeaderboardDoneResult> LeaderboardClient::takeOverHere()

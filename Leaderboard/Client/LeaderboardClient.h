@@ -274,6 +274,10 @@ private:
     void writePostedScores(const std::optional<PostedScores>& posted);
     std::optional<Instant> lastPostAt() const;
     void writeLastPostAt(std::optional<Instant> at);
+    std::optional<QString> readLeaving() const;
+    void writeLeaving(const std::optional<QString>& deviceID);
+    // Finishes a leave a quit cut short; the player is never used again.
+    QCoro::Task<LeaderboardStartOutcome> finishLeavingHere(PlayerRecord record);
     void markClosed(const MonthKey& month, const PostedScores& posted);
     void recordFailure(const LeaderboardError& error, Duration uptime);
 

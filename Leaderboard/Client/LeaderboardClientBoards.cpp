@@ -107,16 +107,22 @@ QCoro::Task<LeaderboardResult<LeaveAnswer>> LeaderboardClient::leave()
             co_await startHere();
         if (!m_state.record)
             co_return LeaderboardError(LeaderboardError::Case::notJoined);
+        // Marked before the service is asked: a quit while it answers must not
+        // leave the player joined here, so the next start finishes the leave.
+        writeLeaving(m_state.record->deviceID());
         const LeaderboardResult<LeaderboardResponse> response = co_await exchange(m_api.leave(m_state.record->deviceToken()));
         const LeaderboardResult<LeaveAnswer> answer = response.isFailure()
             ? LeaderboardResult<LeaveAnswer>(response.error())
             : LeaderboardAPI::decode<LeaveAnswer>(response.value());
-        if (answer.isFailure() && !answer.error().forgetsPlayer())
+        if (answer.isFailure() && !answer.error().forgetsPlayer()) {
+            writeLeaving(std::nullopt); // the user is told; the player stays as it was
             co_return answer; // refused: the player and this computer stay as they were
+        }
 
         co_await forgetPlayerHere();
         writePostedScores(std::nullopt);
         writeLastPostAt(std::nullopt);
+        writeLeaving(std::nullopt);
         if (answer.isSuccess())
             co_return answer;
         // The player no longer exists: nothing is left to erase.

@@ -31,6 +31,9 @@ struct LeaderboardSettingKeys {
     QString lastPosted;
     QString lastPostAt;
     QString migratedNoteShown;
+    // The device of a player being left: set before the service is asked, so
+    // a leave cut short by a quit is finished at the next start.
+    QString leaving;
 
     friend bool operator==(const LeaderboardSettingKeys&, const LeaderboardSettingKeys&) = default;
 };

@@ -21,7 +21,7 @@ namespace stridelog {
 LeaderboardSettingKeys leaderboardSettingKeys()
 {
     return { SettingKeys::leaderboardLastPosted.name, SettingKeys::leaderboardLastPostAt.name,
-        SettingKeys::leaderboardMigratedNoteShown.name };
+        SettingKeys::leaderboardMigratedNoteShown.name, SettingKeys::leaderboardLeaving.name };
 }
 
 LeaderboardSettingsAccess leaderboardSettingsAccess(SettingsStore& store)

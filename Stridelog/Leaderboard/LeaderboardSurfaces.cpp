@@ -234,7 +234,7 @@ MeAnswer meAnswer(const Calendar& calendar)
 LeaderboardScreenState* screenState(Sample sample, const UIFixtures& fixtures, QObject* owner)
 {
     auto* model = new LeaderboardState(memorySettings(), LeaderboardSettingKeys { QStringLiteral("a"), QStringLiteral("b"),
-                                                                     QStringLiteral("c") });
+                                                                     QStringLiteral("c"), QStringLiteral("d") });
     // The samples' own moment, the day the window scenes show, so the board's
     // month is the window's.
     const Instant now = fixtureNow(fixtures);

@@ -28,11 +28,12 @@ enum class ChallengeSettingName {
     leaderboardLastPosted,
     leaderboardPercentileOnCards,
     leaderboardMigratedNoteShown,
+    leaderboardLeaving,
 };
 
 template <>
 struct RawValues<ChallengeSettingName> {
-    static constexpr std::array<std::pair<ChallengeSettingName, const char*>, 8> table { {
+    static constexpr std::array<std::pair<ChallengeSettingName, const char*>, 9> table { {
         { ChallengeSettingName::challengesEnabled, "challengesEnabled" },
         { ChallengeSettingName::challengeNotifications, "challengeNotifications" },
         { ChallengeSettingName::challengeNotificationsSent, "challengeNotificationsSent" },
@@ -41,6 +42,7 @@ struct RawValues<ChallengeSettingName> {
         { ChallengeSettingName::leaderboardLastPosted, "leaderboardLastPosted" },
         { ChallengeSettingName::leaderboardPercentileOnCards, "leaderboardPercentileOnCards" },
         { ChallengeSettingName::leaderboardMigratedNoteShown, "leaderboardMigratedNoteShown" },
+        { ChallengeSettingName::leaderboardLeaving, "leaderboardLeaving" },
     } };
 };
 
@@ -119,6 +121,9 @@ inline const SettingKey<bool> leaderboardPercentileOnCards { rawValue(ChallengeS
     SettingsDefaults::leaderboardPercentileOnCards };
 // The note about a player moved to this machine was dismissed.
 inline const SettingKey<bool> leaderboardMigratedNoteShown { rawValue(ChallengeSettingName::leaderboardMigratedNoteShown), false };
+// The device of the player the user is leaving, until the service answered.
+inline const SettingKey<std::optional<QByteArray>> leaderboardLeaving { rawValue(ChallengeSettingName::leaderboardLeaving),
+    std::nullopt };
 
 // The interface languages the next launch prefers, written beside the
 // language choice; not one of the application's own settings, so not listed
@@ -127,7 +132,7 @@ inline const SettingKey<std::optional<QStringList>> preferredLanguages { QString
     std::nullopt };
 
 // Every key's name: the sixteen application settings in catalogue order, then
-// the challenge and leaderboard names in case order (24 names).
+// the challenge and leaderboard names in case order (25 names).
 const QStringList& allNames();
 
 } // namespace SettingKeys

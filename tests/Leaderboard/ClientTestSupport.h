@@ -35,7 +35,7 @@ namespace stridelog::test {
 inline LeaderboardSettingKeys settingKeys()
 {
     return { SettingKeys::leaderboardLastPosted.name, SettingKeys::leaderboardLastPostAt.name,
-        SettingKeys::leaderboardMigratedNoteShown.name };
+        SettingKeys::leaderboardMigratedNoteShown.name, SettingKeys::leaderboardLeaving.name };
 }
 
 // The application's adapter over its settings store, as the services build it.

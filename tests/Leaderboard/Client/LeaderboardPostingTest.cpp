@@ -512,4 +512,98 @@ TEST_F(Leaving, FailuresKeepThePlayer)
     EXPECT_EQ(transport->requests().size(), 1);
 }
 
+// A quit while the service is still answering a leave: the program ends with
+// the leave's own clean-up never run. The next start over the same keychain and
+// settings must not come up joined, nor post for the player the user left;
+// it tells the service again.
+class LeavingCutShort : public Leaving {
+protected:
+    // Starts a leave whose answer the service holds, then a new program over
+    // the same keychain and settings; the first one never runs again.
+    void leaveThenQuit(Answer atRestart)
+    {
+        Answer held = ScriptedTransport::json(200, R"({"deleted":{"devices":1,"scores":5,"results":0}})");
+        held.hold = hold;
+        transport->on(QStringLiteral("DELETE"), mePath(), held);
+        transport->on(QStringLiteral("DELETE"), mePath(), atRestart);
+        makeClient();
+        leaving.emplace(client->leave());
+        state(); // the leave now waits for the service
+        EXPECT_TRUE(store->record().has_value()) << "the service has not answered yet";
+        quitted = std::move(client);
+        makeClient();
+    }
+    void TearDown() override
+    {
+        // Only now may the first program go on, so that it ends cleanly.
+        hold->release();
+        if (leaving)
+            run(std::move(*leaving));
+        quitted.reset();
+        Leaving::TearDown();
+    }
+    std::shared_ptr<HeldAnswer> hold = std::make_shared<HeldAnswer>();
+    std::optional<QCoro::Task<LeaderboardResult<LeaveAnswer>>> leaving;
+    std::unique_ptr<LeaderboardClient> quitted;
+};
+
+TEST_F(LeavingCutShort, TheNextStartFinishesTheLeave)
+{
+    leaveThenQuit(ScriptedTransport::json(200, R"({"deleted":{"devices":1,"scores":5,"results":0}})"));
+    EXPECT_EQ(run(client->start()), LeaderboardStartOutcome::notJoined);
+    EXPECT_FALSE(state().record.has_value());
+    EXPECT_FALSE(store->record().has_value());
+    EXPECT_FALSE(storedPosted().has_value());
+    EXPECT_FALSE(storedLastPostAt().has_value());
+    EXPECT_FALSE(settings.value(SettingKeys::leaderboardLeaving).has_value());
+    EXPECT_EQ(transport->count(QStringLiteral("DELETE ") + mePath()), 2);
+    EXPECT_EQ(transport->requests().last().headers.value(QStringLiteral("Authorization")), QStringLiteral("Bearer tok-1"));
+
+    // The start after that has nothing left to do.
+    makeClient();
+    EXPECT_EQ(run(client->start()), LeaderboardStartOutcome::notJoined);
+    EXPECT_EQ(transport->count(QStringLiteral("DELETE ") + mePath()), 2);
+}
+
+// The service out of reach at the next start: the player stays unused (no
+// scores, not shown as joined) and the start after that tries again.
+TEST_F(LeavingCutShort, AnUnansweredFinishIsTriedAgainAndNothingIsPosted)
+{
+    leaveThenQuit(ScriptedTransport::failure());
+    EXPECT_EQ(run(client->start()), LeaderboardStartOutcome::notJoined);
+    EXPECT_FALSE(state().record.has_value());
+    EXPECT_TRUE(store->record().has_value()) << "kept to finish the leave with";
+    EXPECT_EQ(run(client->post()).kind, Outcome::notJoined);
+    for (const QString& route : transport->routes())
+        EXPECT_FALSE(route.startsWith(QStringLiteral("PUT "))) << route.toStdString();
+
+    transport->only(QStringLiteral("DELETE"), mePath(), ScriptedTransport::json(410, answer::playerGone));
+    makeClient();
+    EXPECT_EQ(run(client->start()), LeaderboardStartOutcome::notJoined);
+    EXPECT_FALSE(store->record().has_value());
+    EXPECT_FALSE(settings.value(SettingKeys::leaderboardLeaving).has_value());
+}
+
+// A leave the service refused is told to the user and keeps the player, so
+// nothing is finished behind the user's back at the next start.
+TEST_F(Leaving, ARefusedLeaveIsNotFinishedLater)
+{
+    transport->on(QStringLiteral("DELETE"), mePath(), ScriptedTransport::json(500, ""));
+    makeClient();
+    EXPECT_EQ(run(client->leave()).error(), LeaderboardError::retryable(500));
+    makeClient();
+    EXPECT_EQ(run(client->start()), LeaderboardStartOutcome::joined);
+    EXPECT_EQ(transport->count(QStringLiteral("DELETE ") + mePath()), 1);
+}
+
+// A mark left for another player (one joined since) does not touch this one.
+TEST_F(Leaving, AMarkForAnotherDeviceIsDropped)
+{
+    settings.set(std::optional<QByteArray>(QByteArrayLiteral("d-0")), SettingKeys::leaderboardLeaving);
+    makeClient();
+    EXPECT_EQ(run(client->start()), LeaderboardStartOutcome::joined);
+    EXPECT_TRUE(transport->requests().isEmpty());
+    EXPECT_FALSE(settings.value(SettingKeys::leaderboardLeaving).has_value());
+}
+
 } // namespace

@@ -141,7 +141,7 @@ protected:
         QObject::connect(&screen, &LeaderboardScreenState::changed, [this] { phases.append(screen.phase()); });
     }
     Calendar calendar { TimeZone::utc() };
-    LeaderboardState model { memorySettings(), LeaderboardSettingKeys { "a", "b", "c" } };
+    LeaderboardState model { memorySettings(), LeaderboardSettingKeys { "a", "b", "c", "d" } };
     std::shared_ptr<FakeIntents> intents = std::make_shared<FakeIntents>();
     LeaderboardScreenState screen { &model, intents, LeaderboardScreenActions {}, Units::metric,
         [] { return *Instant::fromIso8601(QStringLiteral("2026-03-15T12:00:00Z")); } };
@@ -341,7 +341,7 @@ TEST(YourPlaceSentLine, NamesTheTimeTheComputersAndTheNextSend)
     LeaderboardFormat format;
     format.locale = Locale(QStringLiteral("en_US"));
     for (const Case& c : cases) {
-        LeaderboardState model(memorySettings(), LeaderboardSettingKeys { "a", "b", "c" });
+        LeaderboardState model(memorySettings(), LeaderboardSettingKeys { "a", "b", "c", "d" });
         LeaderboardSnapshot snapshot;
         snapshot.player = PlayerSummary { QStringLiteral("Teal Otter"), QStringLiteral("4821"), false, true };
         if (c.standings)

@@ -116,7 +116,7 @@ protected:
         return QTest::qWaitFor([&] { return clockReads >= from + times; }, 30'000);
     }
 
-    LeaderboardState model { memorySettings(), LeaderboardSettingKeys { "a", "b", "c" } };
+    LeaderboardState model { memorySettings(), LeaderboardSettingKeys { "a", "b", "c", "d" } };
     std::shared_ptr<CountingIntents> intents = std::make_shared<CountingIntents>();
     LeaderboardScreenState screen { &model, intents, {}, Units::metric, [] { return at("2026-03-14T12:00:00Z"); } };
     std::unique_ptr<LeaderboardSegment> segment;
@@ -281,7 +281,7 @@ class FootSentences : public ::testing::TestWithParam<FootCase> {};
 TEST_P(FootSentences, NameTheCapsInForceTheKeysAndTheClosingDay)
 {
     const FootCase c = GetParam();
-    LeaderboardState model(memorySettings(), LeaderboardSettingKeys { "a", "b", "c" });
+    LeaderboardState model(memorySettings(), LeaderboardSettingKeys { "a", "b", "c", "d" });
     LeaderboardSnapshot snapshot;
     snapshot.player = tealOtter();
     snapshot.statusPeriod = month("2026-03");

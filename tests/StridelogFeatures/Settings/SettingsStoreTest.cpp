@@ -96,13 +96,14 @@ TEST(SettingsStore, APipeInTheFilesPlaceIsNeverOpened)
 TEST(SettingsStore, AllNamesListsTheCatalogueOnceInOrder)
 {
     const QStringList& names = SettingKeys::allNames();
-    ASSERT_EQ(names.size(), 24);
-    EXPECT_EQ(QSet<QString>(names.begin(), names.end()).size(), 24);
+    ASSERT_EQ(names.size(), 25);
+    EXPECT_EQ(QSet<QString>(names.begin(), names.end()).size(), 25);
     EXPECT_EQ(names.first(), QStringLiteral("units"));
     EXPECT_EQ(names.at(15), QStringLiteral("appLanguage"));
     EXPECT_EQ(names.at(16), QStringLiteral("challengesEnabled"));
     EXPECT_EQ(names.at(19), QStringLiteral("challengePersonalGoal"));
-    EXPECT_EQ(names.last(), QStringLiteral("leaderboardMigratedNoteShown"));
+    EXPECT_EQ(names.at(23), QStringLiteral("leaderboardMigratedNoteShown"));
+    EXPECT_EQ(names.last(), QStringLiteral("leaderboardLeaving"));
 }
 
 // Written through one store, read back through a fresh one over the same file,
