@@ -2,8 +2,8 @@
 // languages with the longest lines (the leaderboard's wait card, open and
 // closed board, settings pane and leave alert, the month card's facts and
 // its odometer's unit in every state, the badges' year strip, the keys
-// tile's link, the key-input guide's drag row): drawn at the smallest size in French, Romanian, German and Japanese, no text
-// reaches past its box.
+// tile's link, the key-input guide's drag row): drawn at the smallest size
+// in French, Romanian, German and Japanese, no text reaches past its box.
 #include "Stridelog/Challenges/ChallengesSurfaces.h"
 #include "Stridelog/Keyboard/InputMonitoringGuide.h"
 #include "Stridelog/Keyboard/KeyboardSurfaces.h"
