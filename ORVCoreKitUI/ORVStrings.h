@@ -8,6 +8,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QLocale>
 #include <QMap>
 #include <QString>
 
@@ -159,6 +160,10 @@ public:
 
     QHash<ORVStringKey, QString> overrides;
     QString tableName = QStringLiteral("ORVCoreKit");
+    // The locale the kit writes its dates and numbers in, as an ICU name
+    // ("fr_CH", "de_US"): the language the host speaks in, which a user may
+    // have picked apart from the system's. Empty: the process's locale.
+    QString localeName;
 
     ORVStrings() = default;
     explicit ORVStrings(QHash<ORVStringKey, QString> overrides);
@@ -167,6 +172,10 @@ public:
     // language) and shared by every copy of this table.
     void setHostTable(std::shared_ptr<const Table> table) { hostTable_ = std::move(table); }
     const std::shared_ptr<const Table>& hostTable() const { return hostTable_; }
+
+    // Qt's locale of localeName (its language, and its region where Qt
+    // knows the pair), else the process's.
+    QLocale locale() const { return localeName.isEmpty() ? QLocale() : QLocale(localeName); }
 
     // Override, else a non-empty host table entry, else the English text;
     // then "{app}", "{team}" from the brand, then each of `values` ("count"

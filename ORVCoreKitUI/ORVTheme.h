@@ -147,6 +147,10 @@ struct ORVTheme {
     ORVMetrics metrics;
     ORVSymbols symbols;
     std::optional<ORVColorScheme> colorScheme; // none: follow the system
+    // The desktop asks for less motion: the kit's animations (the crash
+    // reporter's change of phase, its failure notice, the sent badge) show
+    // their end at once. The host sets it from the desktop's setting.
+    bool reducesMotion = false;
 
     // The process-wide theme the host configures at launch, built with the
     // defaults on first use. Main thread.

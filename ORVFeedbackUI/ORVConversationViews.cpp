@@ -11,6 +11,7 @@
 #include "ORVFeedbackUI/ORVFeedbackWidgets.h"
 #include "ORVFeedbackUI/ORVKitComponents.h"
 #include "ORVFeedbackUI/ORVWindowSnapshot.h"
+#include "ORVReportUI/ORVKitLocale.h"
 #include "ORVReportUI/ORVReportPreview.h"
 
 #include "Platform/Calendar.h"
@@ -58,11 +59,11 @@ QDateTime dateTime(Instant instant)
 }
 
 // Hours and minutes as the locale writes them, without seconds.
-QString shortTime(const QTime& time)
+QString shortTime(const QTime& time, const QLocale& locale)
 {
-    QString format = QLocale().timeFormat(QLocale::ShortFormat);
+    QString format = locale.timeFormat(QLocale::ShortFormat);
     format.remove(QStringLiteral(":ss"));
-    return QLocale().toString(time, format);
+    return locale.toString(time, format);
 }
 
 // A wrapping label at its natural width up to `maximum`.
@@ -397,7 +398,7 @@ void ORVConversationRow::paintEvent(QPaintEvent*)
         QFont font = t.typography.caption;
         font.setPointSizeF(10.5);
         font.setBold(true);
-        const QString count = QLocale().toString(unread);
+        const QString count = strings().locale().toString(unread);
         const double w = QFontMetricsF(font).horizontalAdvance(count) + 12;
         const double h = QFontMetricsF(font).height() + 2;
         const QRectF badge(inner.right() - w, inner.top(), w, h);
@@ -516,7 +517,7 @@ void ORVStageConversationRow::paintEvent(QPaintEvent*)
     painter.setPen(color(t.colors.textSecondary));
     const QString date = QStringLiteral(" · ")
         + ORVConversationText::activityDate(dateTime(conversation_.lastActivityAt), now_.value_or(QDateTime::currentDateTime()),
-            strings(), t.brand);
+            strings(), t.brand, strings().locale());
     painter.drawText(QRectF(22 + statusWidth, y, std::max(0.0, textWidth - statusWidth), sm.height()), Qt::AlignLeft | Qt::AlignVCenter,
         QFontMetricsF(t.typography.caption).elidedText(date, Qt::ElideRight, std::max(0.0, textWidth - statusWidth)));
 }
@@ -781,7 +782,7 @@ QWidget* ORVConversationView::buildHeader(const ORVConversation& conversation)
     status->setSpacing(8);
     status->addWidget(new ORVStatusChip(text(ORVConversationText::statusKey(conversation)), ORVConversationText::answeredLook(conversation), header));
     QString started = text(ORVStringKey::feedbackStarted,
-        { { QStringLiteral("date"), ORVConversationText::startedDate(conversation.createdAt, stridelog::TimeZone::current(), stridelog::Locale::current()) } });
+        { { QStringLiteral("date"), ORVConversationText::startedDate(conversation.createdAt, stridelog::TimeZone::current(), kitLocale(strings())) } });
     if (feedback_)
         for (const ORVFeedbackCategory& c : feedback_->categories())
             if (c.id == conversation.category) {
@@ -817,7 +818,7 @@ QWidget* ORVConversationView::buildMessageRow(const ORVConversation& conversatio
         QFont authorFont = t.typography.callout;
         authorFont.setWeight(QFont::DemiBold);
         line->addWidget(label(author, authorFont, t.colors.textPrimary.resolve(s)));
-        line->addWidget(label(shortTime(created.time()), t.typography.caption, t.colors.textSecondary.resolve(s)));
+        line->addWidget(label(shortTime(created.time(), strings().locale()), t.typography.caption, t.colors.textSecondary.resolve(s)));
         if (seen)
             line->addWidget(label(QStringLiteral("· ") + text(ORVStringKey::feedbackSeen), t.typography.caption, t.colors.textTertiary.resolve(s)));
         if (!user)
@@ -857,7 +858,7 @@ QWidget* ORVConversationView::buildMessageRow(const ORVConversation& conversatio
         for (const auto& info : message.attachments)
             column->addWidget(receivedAttachment(info, true, t, s, row), 0, side);
     if (!stage) {
-        QString footer = ORVConversationText::messageFooterDate(message.createdAt, stridelog::TimeZone::current(), stridelog::Locale::current());
+        QString footer = ORVConversationText::messageFooterDate(message.createdAt, stridelog::TimeZone::current(), kitLocale(strings()));
         if (seen)
             footer += QStringLiteral(" · ") + text(ORVStringKey::feedbackSeen);
         column->addWidget(label(footer, t.typography.caption, t.colors.textTertiary.resolve(s)), 0, side);
@@ -1099,7 +1100,7 @@ QWidget* ORVConversationView::buildMessages(const ORVConversation& conversation,
         if (stage) {
             if (!previous || !calendar.isSameDay(*previous, message.createdAt))
                 v->addWidget(new ORVDayHeading(ORVConversationText::dayHeading(message.createdAt, now, zone,
-                                                   stridelog::Locale::current(), strings(), theme().brand),
+                                                   kitLocale(strings()), strings(), theme().brand),
                     list));
             previous = message.createdAt;
         }

@@ -47,9 +47,10 @@ bool canSend(const QString& message, const QString& email, qsizetype maxLength, 
         && emailIsAcceptable(email);
 }
 
-QString counter(const QString& message, qsizetype maxLength)
+QString counter(const QString& message, qsizetype maxLength, const QLocale& locale)
 {
-    return QStringLiteral("%1 / %2").arg(text::characterCount(message)).arg(maxLength);
+    // Both numbers grouped as the language writes them ("0 / 5 000").
+    return QStringLiteral("%1 / %2").arg(locale.toString(qint64(text::characterCount(message))), locale.toString(qint64(maxLength)));
 }
 
 QString previewThreadToken()
@@ -345,7 +346,7 @@ void ORVFeedbackComposeView::refreshLive()
     const ORVTheme t = theme();
     const ORVColorScheme s = scheme();
     if (counter_) {
-        counter_->setText(ORVComposeRules::counter(message_, maxLength()));
+        counter_->setText(ORVComposeRules::counter(message_, maxLength(), strings().locale()));
         const bool over = text::characterCount(message_) > maxLength();
         QPalette p = counter_->palette();
         p.setColor(QPalette::WindowText,

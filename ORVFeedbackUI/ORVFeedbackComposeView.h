@@ -14,6 +14,7 @@
 #include "ORVCoreKit/Reports/ORVReportReceipt.h"
 #include "ORVCoreKitUI/ORVKitEnvironment.h"
 
+#include <QLocale>
 #include <QPointer>
 
 #include <functional>
@@ -36,8 +37,9 @@ bool emailIsAcceptable(const QString& email);
 // At least 3 characters trimmed, at most `maxLength` as typed, an
 // acceptable e-mail, not sending.
 bool canSend(const QString& message, const QString& email, qsizetype maxLength, bool sending);
-// "<count> / <maximum>", counted in characters as typed.
-QString counter(const QString& message, qsizetype maxLength);
+// "<count> / <maximum>", counted in characters as typed, both numbers
+// written as `locale` writes them ("0 / 5 000", "0 / 5.000", "0 / 5,000").
+QString counter(const QString& message, qsizetype maxLength, const QLocale& locale);
 // The thread token the preview shows in place of the secret a send makes.
 QString previewThreadToken();
 } // namespace ORVComposeRules

@@ -6,6 +6,7 @@
 #include "ORVCoreKitUI/ORVFonts.h"
 #include "ORVCoreKitUI/ORVStageControls.h"
 #include "ORVCoreKitUI/ORVSymbolSet.h"
+#include "ORVReportUI/ORVKitLocale.h"
 #include "ORVReportUI/ORVReportPreview.h"
 #include "Platform/Calendar.h"
 #include "Platform/DateFormat.h"
@@ -520,6 +521,11 @@ void ORVCrashReporterView::SentView::settle()
     badge_->update();
 }
 
+double ORVCrashReporterView::SentView::badgeProgress() const
+{
+    return badge_->progress;
+}
+
 void ORVCrashReporterView::SentView::showEvent(QShowEvent* event)
 {
     ORVKitView::showEvent(event);
@@ -528,6 +534,11 @@ void ORVCrashReporterView::SentView::showEvent(QShowEvent* event)
     appeared_ = true;
     // The form's controls are gone: the closing button takes the focus.
     closeButton_->setFocus(Qt::OtherFocusReason);
+    if (theme().reducesMotion) {
+        badge_->progress = 1;
+        badge_->update();
+        return;
+    }
     auto* spring = new QVariantAnimation(this);
     spring->setDuration(450);
     spring->setEasingCurve(QEasingCurve::OutBack);
@@ -750,7 +761,7 @@ QString ORVCrashReporterView::processName() const
 }
 
 QString ORVCrashReporterView::reportDetail(const ORVCrashCollection& collection, const QList<ORVProcess>& processes,
-    const QString& collectingText, const QDateTime& now)
+    const QString& collectingText, const QDateTime& now, const stridelog::Locale& locale)
 {
     if (collection.records.isEmpty())
         return collectingText;
@@ -758,7 +769,7 @@ QString ORVCrashReporterView::reportDetail(const ORVCrashCollection& collection,
     QStringList parts;
     parts.append(processNameOf(last.process, processes));
     const QString moment = momentText(last.crashTime(), stridelog::Instant::fromUnix(double(now.toMSecsSinceEpoch()) / 1000.0),
-        stridelog::TimeZone::current(), stridelog::Locale::current());
+        stridelog::TimeZone::current(), locale);
     if (!moment.isEmpty())
         parts.append(moment);
     if (last.exceptionName)
@@ -1081,7 +1092,8 @@ void ORVCrashReporterView::refresh()
     reportRow_->setTitle(collection.records.size() < 2 ? text(ORVStringKey::crashReportRow)
                                                        : text(ORVStringKey::crashReportsRow, { { QStringLiteral("count"), count } }));
     const QList<ORVProcess> processes = m.crashes() ? m.crashes()->processes() : QList<ORVProcess>();
-    reportRow_->setDetail(reportDetail(collection, processes, text(ORVStringKey::crashCollecting), QDateTime::currentDateTime()));
+    reportRow_->setDetail(reportDetail(collection, processes, text(ORVStringKey::crashCollecting), QDateTime::currentDateTime(),
+        kitLocale(strings())));
     {
         const ORVClientInfo client = ORVClientInfo::current(m.crashes() ? m.crashes()->hostBundle() : ORVBundle::main(),
             QStringLiteral("app"), std::nullopt);
@@ -1145,7 +1157,9 @@ void ORVCrashReporterView::refresh()
     const Kind phase = m.phase().kind;
     const bool sending = phase == Kind::sending;
     const bool phaseChanged = !shownPhase_ || *shownPhase_ != phase;
-    const bool animates = shownPhase_ && phaseChanged && isVisible() && window()->isVisible();
+    // Under reduced motion the new face and the notice are in place at once.
+    const bool animates
+        = shownPhase_ && phaseChanged && isVisible() && window()->isVisible() && !theme().reducesMotion;
     const int fromHeight = stage_->height();
     // A notice on its way out keeps the text it came with.
     if (phase == Kind::failed)

@@ -68,7 +68,8 @@ public:
     QString macDetail() const;
     // The report detail of the most recent record.
     static QString reportDetail(const ORVCrashCollection& collection, const QList<ORVProcess>& processes,
-        const QString& collectingText, const QDateTime& now);
+        const QString& collectingText, const QDateTime& now,
+        const stridelog::Locale& locale = stridelog::Locale::current());
     // When a crash happened, as the report detail writes it: the short time
     // alone when it lies on the same day as `now` in `zone`, else the
     // abbreviated date with the short time ("Dec 26, 2026, 9:12 AM").
@@ -76,6 +77,8 @@ public:
         const stridelog::Locale& locale);
 
     class SentView;
+    // The thanks face once the report is sent; none before.
+    SentView* sentView() const { return sent_; }
 
     // A change of phase moves the window's height from the old face to the
     // new one (a spring without overshoot) and slides the failure notice in
@@ -155,6 +158,8 @@ public:
     bool appeared() const { return appeared_; }
     // The badge at its final size (a still image of the view).
     void settle();
+    // 0: the badge not yet sprung in; 1: at its final size.
+    double badgeProgress() const;
 
 protected:
     void environmentChanged() override;

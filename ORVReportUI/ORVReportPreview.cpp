@@ -256,9 +256,9 @@ private:
 
 } // namespace
 
-QString ORVByteCount::text(qint64 bytes)
+QString ORVByteCount::text(qint64 bytes, const QLocale& locale)
 {
-    return QLocale().formattedDataSize(bytes, 2, QLocale::DataSizeSIFormat);
+    return locale.formattedDataSize(bytes, 2, QLocale::DataSizeSIFormat);
 }
 
 // Attachment preview.
@@ -371,7 +371,7 @@ QString ORVAttachmentPreview::caption() const
 void ORVAttachmentPreview::environmentChanged()
 {
     const ORVTheme t = theme();
-    const QString size = ORVByteCount::text(data_.size());
+    const QString size = ORVByteCount::text(data_.size(), strings().locale());
     styleLabel(caption_, t.typography.caption, color(t.colors.textSecondary));
     switch (form_) {
     case Form::image:
@@ -520,13 +520,13 @@ QList<ORVReportPreview::Item> ORVReportPreview::items(const ORVReport& report, c
     ORVReport summary = report;
     for (ORVReport::Attachment& attachment : summary.attachments) {
         attachment.content = strings.string(ORVStringKey::previewShownSeparately, brand,
-            { { QStringLiteral("size"), ORVByteCount::text(attachment.byteCount()) } });
+            { { QStringLiteral("size"), ORVByteCount::text(attachment.byteCount(), strings.locale()) } });
     }
     result.append(Item { QStringLiteral("#summary"), strings.string(ORVStringKey::previewSummary, brand),
         strings.string(ORVStringKey::previewSummaryDetail, brand), QStringLiteral("list.bullet.rectangle"),
         reportText(summary), std::nullopt });
     for (const ORVReport::Attachment& attachment : report.attachments) {
-        const QString size = ORVByteCount::text(attachment.byteCount());
+        const QString size = ORVByteCount::text(attachment.byteCount(), strings.locale());
         Item item;
         item.id = attachment.name;
         item.title = attachment.name;
@@ -660,7 +660,7 @@ QString ORVReportPreview::footerText() const
     } catch (...) {
         bytes = 0;
     }
-    footerText_ = text(ORVStringKey::previewFooter, { { QStringLiteral("size"), ORVByteCount::text(bytes) } });
+    footerText_ = text(ORVStringKey::previewFooter, { { QStringLiteral("size"), ORVByteCount::text(bytes, strings().locale()) } });
     return *footerText_;
 }
 

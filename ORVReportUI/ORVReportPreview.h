@@ -14,6 +14,7 @@
 #include <QByteArray>
 #include <QImage>
 #include <QList>
+#include <QLocale>
 #include <QSizeF>
 #include <QString>
 
@@ -28,8 +29,8 @@ class QVBoxLayout;
 namespace orv {
 
 namespace ORVByteCount {
-// A byte count as the system writes file sizes ("1.05 MB").
-QString text(qint64 bytes);
+// A byte count as `locale` writes file sizes ("1.05 MB", "1,05 Mo").
+QString text(qint64 bytes, const QLocale& locale = QLocale());
 } // namespace ORVByteCount
 
 // The right pane for a base64 attachment: the picture (never enlarged), the

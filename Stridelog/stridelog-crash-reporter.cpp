@@ -10,11 +10,15 @@
 #include "ORVCoreKit/Reports/ORVTransport.h"
 #include "ORVCoreKitUI/ORVKitEnvironment.h"
 #include "ORVReportUI/ORVCrashReporterWindow.h"
+#include "Stridelog/App/ProcessLanguage.h"
 #include "Stridelog/App/WindowClass.h"
 #include "Platform/CommandLine.h"
 #include "ProgramVersion.h"
 #include "Stridelog/SupportKit/FeedbackTheme.h"
 #include "Stridelog/SupportKit/StridelogCore.h"
+#include "StridelogFeatures/Settings/AppLanguages.h"
+#include "StridelogFeatures/Settings/SettingKeys.h"
+#include "StridelogFeatures/Settings/UserDefaultsSettingsStore.h"
 #include "StridelogFeatures/SupportKit/SupportKitConfiguration.h"
 #include "StridelogUI/Navigation/Router.h"
 #include "Platform/Places.h"
@@ -67,6 +71,13 @@ int main(int argc, char** argv)
     const orv::ORVConfiguration configuration = StridelogCore::kitConfiguration(
         StridelogCoreConfiguration::shipped(), service.ingestKey, Localizer::standalone(), service.address);
     orv::ORVCoreKitUI::setURLOpener([](const QUrl& url) { openExternalURL(url); });
-    return orv::ORVCrashReporterHelper::main(configuration,
-        FeedbackTheme::kitTheme(FeedbackTheme::productName()), StridelogCore::kitStrings(StridelogCore::kitLocalization()));
+    // The texts and dates in the language chosen in the application's
+    // settings, as the application's own windows speak, not the system's.
+    const UserDefaultsSettingsStore settings;
+    ProcessLanguage::applyStored(settings);
+    orv::ORVStrings strings = StridelogCore::kitStrings(StridelogCore::kitLocalization(ProcessLanguage::preferences()));
+    const std::optional<QString> choice = AppLanguages::validChoice(
+        settings.value(SettingKeys::appLanguage), AppLanguages::shipped(Localizer::applicationBundle()));
+    strings.localeName = AppLanguages::locale(choice, Locale::current()).identifier();
+    return orv::ORVCrashReporterHelper::main(configuration, FeedbackTheme::kitTheme(FeedbackTheme::productName()), strings);
 }

@@ -113,6 +113,8 @@ ChallengesPage::ChallengesPage(std::shared_ptr<ChallengesScreenState> state, QWi
     setObjectName(QStringLiteral("challengesPage"));
     layout_->setContentsMargins(0, 0, 0, 0);
     layout_->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    // The minimum is minimumSizeHint's, not the layout's widest.
+    layout_->setSizeConstraint(QLayout::SetNoConstraint);
     connect(state_.get(), &ChallengesScreenState::tabChanged, this, [this] {
         tabChanged();
         rebuild();
@@ -155,6 +157,11 @@ void ChallengesPage::showEvent(QShowEvent* event)
     if (!leaderboardAvailable() && state_->tab() == ChallengesTab::leaderboard)
         state_->setTab(ChallengesTab::badges);
     tabChanged();
+}
+
+QSize ChallengesPage::minimumSizeHint() const
+{
+    return QSize(0, EnvironmentWidget::minimumSizeHint().height());
 }
 
 void ChallengesPage::revealStampSheet()

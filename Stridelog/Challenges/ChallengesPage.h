@@ -33,6 +33,14 @@ public:
     // The leaderboard segment can show.
     bool leaderboardAvailable() const;
 
+    // No width of its own to ask for: the window's column decides it, and
+    // the height follows from it. A column narrower than the segments'
+    // natural minimum (the board beside the player's card at the window's
+    // smallest) would otherwise have the page's height measured at that
+    // wider minimum, with fewer wrapped lines, and its cards' headers
+    // squeezed to make up the difference.
+    QSize minimumSizeHint() const override;
+
 protected:
     void environmentChanged() override;
     void showEvent(QShowEvent* event) override;

@@ -662,7 +662,10 @@ BoardCard::BoardCard(LeaderboardScreenState* state, LeaderboardFormat format, QW
     : EnvironmentWidget(parent)
 {
     setObjectName(QStringLiteral("boardCard"));
-    setMinimumWidth(360);
+    // Beside the player's card (252) and the gap (14) in the window's
+    // narrowest column (608): a wider minimum would push the row past the
+    // column, and the page would be measured at that width.
+    setMinimumWidth(340);
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(0, 0, 0, 8);
     v->setSpacing(0);

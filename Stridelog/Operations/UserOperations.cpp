@@ -445,6 +445,8 @@ void AppEnvironment::applyLanguage()
     // included, from it when they hear of the new texts.
     m_live->setLocale(m_language->locale());
     m_live->setLanguage(m_language->choice());
+    if (m_supportKit)
+        m_supportKit->setLocale(m_language->locale());
     m_live->setCalendar(SettingsDefaults::calendar(DesktopLocale::calendar(), *m_settings));
     Q_EMIT localizerChanged();
 }

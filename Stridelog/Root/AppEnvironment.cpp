@@ -500,6 +500,9 @@ QCoro::Task<std::unique_ptr<AppEnvironment>> AppEnvironment::launch(LaunchParame
         Localizer::applicationTables(), AppLanguageController::systemLocaleOfDesktop(),
         AppLanguageController::preferencesOfDesktop(), AppLanguageController::appleLanguagesIn(*settings));
     const Locale locale = env.m_language->locale();
+    // The kit's dates in the language chosen here, as every other text.
+    if (env.m_supportKit)
+        env.m_supportKit->setLocale(locale);
     if (QCoreApplication::instance()) {
         env.m_qtTranslations = std::make_unique<QtTranslations>();
         env.m_qtTranslations->follow(env.m_language->lookupLocale());
@@ -706,9 +709,10 @@ QCoro::Task<std::unique_ptr<AppEnvironment>> AppEnvironment::launch(LaunchParame
         QObject::connect(env.m_display.get(), changed, &env, rehost);
     }
     if (env.m_supportKit) {
-        // The kit's windows follow the desktop's contrast too.
+        // The kit's windows follow the desktop's contrast and motion too.
         const auto followContrast = [kit = env.m_supportKit, display = env.m_display.get()]() {
             kit->setHighContrast(display->preferences().contrast == ContrastLevel::increased);
+            kit->setReducesMotion(display->preferences().motion == MotionLevel::reduced);
         };
         followContrast();
         QObject::connect(env.m_display.get(), &DisplayPreferencesObserver::preferencesChanged, &env, followContrast);

@@ -187,7 +187,33 @@ void StridelogCore::setHighContrast(bool high)
     highContrast_ = high;
     // Windows built from now on draw with the theme of the new contrast.
     if (running_)
-        orv::ORVCoreKitUI::configure(FeedbackTheme::kitTheme(FeedbackTheme::productName(), highContrast_), orv::ORVStrings::current());
+        configureKitUI(orv::ORVStrings::current());
+}
+
+void StridelogCore::setReducesMotion(bool reduces)
+{
+    if (reduces == reducesMotion_)
+        return;
+    reducesMotion_ = reduces;
+    if (running_)
+        configureKitUI(orv::ORVStrings::current());
+}
+
+void StridelogCore::setLocale(const std::optional<Locale>& locale)
+{
+    if (locale == locale_)
+        return;
+    locale_ = locale;
+    if (running_)
+        configureKitUI(orv::ORVStrings::current());
+}
+
+void StridelogCore::configureKitUI(orv::ORVStrings strings) const
+{
+    orv::ORVTheme theme = FeedbackTheme::kitTheme(FeedbackTheme::productName(), highContrast_);
+    theme.reducesMotion = reducesMotion_;
+    strings.localeName = locale_ ? locale_->identifier() : QString();
+    orv::ORVCoreKitUI::configure(theme, strings);
 }
 
 QString StridelogCore::kitLocalization(const std::optional<QStringList>& preferences)
@@ -332,8 +358,7 @@ void StridelogCore::configureOnce()
         conversations_ = kit_.conversations(*core);
     sync_->start(conversations_);
     // Theme and texts before anything may open a kit window.
-    orv::ORVCoreKitUI::configure(FeedbackTheme::kitTheme(FeedbackTheme::productName(), highContrast_),
-        kitStrings(kitLocalization(languages)));
+    configureKitUI(kitStrings(kitLocalization(languages)));
     if (!held && kit_.presentFoundCrashes)
         kit_.presentFoundCrashes(*core);
 }

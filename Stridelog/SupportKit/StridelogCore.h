@@ -13,6 +13,7 @@
 #include "ActivityModel/App/UsageEvents.h"
 #include "ORVCoreKit/Core/ORVConfiguration.h"
 #include "ORVCoreKitUI/ORVStrings.h"
+#include "Platform/Locale.h"
 #include "Stridelog/SupportKit/DiagnosticsDoor.h"
 #include "StridelogFeatures/SupportKit/SupportKitConfiguration.h"
 #include "StridelogUI/Foundation/Localizer.h"
@@ -96,6 +97,15 @@ public:
     // again whenever it changes.
     void setHighContrast(bool high);
     bool isHighContrast() const { return highContrast_; }
+    // The desktop asks for less motion: the kit's animations show their
+    // end at once (its theme says so), at launch and whenever it changes.
+    void setReducesMotion(bool reduces);
+    bool reducesMotion() const { return reducesMotion_; }
+    // The locale of the language chosen in the program (its region the
+    // system's): the kit writes its dates and numbers in it, not in the
+    // system's, from the next kit view built on. None: the process's.
+    void setLocale(const std::optional<Locale>& locale);
+    const std::optional<Locale>& locale() const { return locale_; }
     bool isConfigured() const { return configured_; }
     // The key is usable (whether or not the kit started).
     bool hasUsableKey() const;
@@ -141,6 +151,9 @@ public:
 
 private:
     void publishChannel(orv::ORVCore& core);
+    // The kit's theme for the desktop's contrast and motion, and `strings`
+    // with the program's locale, as the process-wide pair.
+    void configureKitUI(orv::ORVStrings strings) const;
 
     QString ingestKey_;
     DistributionChannel channel_;
@@ -150,6 +163,8 @@ private:
     std::function<void(QWidget*)> windowHost_;
     bool configured_ = false;
     bool highContrast_ = false;
+    bool reducesMotion_ = false;
+    std::optional<Locale> locale_;
     bool running_ = false;
     std::shared_ptr<FeedbackConversations> conversations_;
     std::unique_ptr<FeedbackSync> sync_;

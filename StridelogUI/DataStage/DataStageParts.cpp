@@ -218,8 +218,16 @@ QSize StageOdometer::minimumSizeHint() const
 void StageOdometer::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    // Shrinks to half its size before it would be cut.
-    const double scale = fitScale(draw(nullptr, 1), width(), 0.5);
+    // Shrinks to half its size before it would be cut. Type does not scale
+    // in proportion (each size has its own rounded advances), so a figure
+    // still wider than the view at the first scale shrinks a little more.
+    double scale = fitScale(draw(nullptr, 1), width(), 0.5);
+    for (int step = 0; step < 4 && scale > 0.5; ++step) {
+        const double drawn = draw(nullptr, scale);
+        if (drawn <= width())
+            break;
+        scale = std::max(0.5, scale * width() / drawn - 0.002);
+    }
     draw(&painter, scale);
 }
 

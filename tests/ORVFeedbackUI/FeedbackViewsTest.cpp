@@ -249,6 +249,27 @@ INSTANTIATE_TEST_SUITE_P(Cases, ComposeSendRule,
         SendCase { "sending", QStringLiteral("hello"), {}, 10, true, false }),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The message counter writes both numbers as the language does, the kit's
+// language (the one chosen in the host), not the process's.
+struct CounterCase {
+    const char* locale;
+    const char* expected; // U+202F written as a plain space
+};
+
+class ComposeCounter : public ::testing::TestWithParam<CounterCase> { };
+
+TEST_P(ComposeCounter, GroupsBothNumbersAsTheLanguageDoes)
+{
+    QString text = ORVComposeRules::counter(QStringLiteral("a\u00E9b"), 5000, QLocale(QString::fromLatin1(GetParam().locale)));
+    text.replace(QChar(0x202F), QLatin1Char(' ')).replace(QChar(0x00A0), QLatin1Char(' '));
+    EXPECT_EQ(text, QString::fromUtf8(GetParam().expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, ComposeCounter,
+    ::testing::Values(CounterCase { "en_US", "3 / 5,000" }, CounterCase { "fr_FR", "3 / 5 000" },
+        CounterCase { "de_DE", "3 / 5.000" }, CounterCase { "ja_JP", "3 / 5,000" }),
+    [](const auto& info) { return std::string(info.param.locale).substr(0, 2); });
+
 // MARK: - Sending over the loopback service
 
 class ComposeSend : public ::testing::Test {
@@ -454,6 +475,51 @@ TEST_F(ComposeSend, BubblesFollowTheBodyInTheStageAndEveryMessageInTheWindow)
     stage.show();
     EXPECT_EQ(bubbles(stage), 1);
     EXPECT_EQ(attachmentLabels(stage), 1);
+}
+
+// A user who picked German in a program on an English system: the compose
+// counter and a thread's dates follow the kit's locale the host names, not
+// the process's.
+TEST_F(ComposeSend, CounterAndThreadDatesFollowTheKitsLocaleNotTheProcesss)
+{
+    const QLocale before;
+    QLocale::setDefault(QLocale(QStringLiteral("en_US")));
+    ORVStrings german;
+    german.localeName = QStringLiteral("de_DE");
+
+    QWidget composeRoot;
+    ORVKitEnvironment::setStrings(&composeRoot, german);
+    auto* compose = new ORVFeedbackComposeView(feedback.get(), std::nullopt, {}, &composeRoot);
+    composeRoot.show();
+    compose->setMessage(QStringLiteral("Hallo"));
+    ASSERT_NE(compose->counterLabel(), nullptr);
+    EXPECT_EQ(compose->counterLabel()->text(), QStringLiteral("5 / 5.000"));
+
+    ORVConversation c;
+    c.id = QStringLiteral("conv-d");
+    c.category = QStringLiteral("problem");
+    c.createdAt = *Instant::fromIso8601(u"2026-12-20T10:00:00Z");
+    ORVConversationMessage m;
+    m.seq = 1;
+    m.author = ORVConversationMessage::Author::user;
+    m.body = QStringLiteral("Es zählt nach dem Aufwachen nicht mehr.");
+    m.createdAt = c.createdAt;
+    c.messages = { m };
+    c.latestSeq = 1;
+    c.lastActivityAt = m.createdAt;
+    feedback->showFixtures({ c });
+    QWidget threadRoot;
+    ORVKitEnvironment::setStrings(&threadRoot, german);
+    ORVConversationView thread(feedback.get(), QStringLiteral("conv-d"), &threadRoot);
+    threadRoot.show();
+    QStringList dates;
+    for (QLabel* label : threadRoot.findChildren<QLabel*>())
+        if (label->isVisibleTo(&threadRoot) && label->text().contains(QStringLiteral("20")))
+            dates << label->text();
+    QLocale::setDefault(before);
+    ASSERT_FALSE(dates.isEmpty());
+    EXPECT_TRUE(dates.join(u'|').contains(QStringLiteral("Dez."))) << dates.join(u'|').toStdString();
+    EXPECT_FALSE(dates.join(u'|').contains(QStringLiteral("Dec"))) << dates.join(u'|').toStdString();
 }
 
 // On the stage, screen readers move through a thread by its headings: the

@@ -297,6 +297,50 @@ TEST(ORVCrashReporterViewTest, APhaseChangeAnimatesTheHeightAndTheNoticeRisesFro
     EXPECT_NEAR(view->heightForWidth(width), ready, 1) << "back to the form's height";
 }
 
+// With the desktop's reduced motion in the theme, a change of phase puts
+// the new face, the failure notice and the sent badge in place at once.
+TEST(ORVCrashReporterViewTest, UnderReducedMotionEveryChangeShowsItsEndAtOnce)
+{
+    test::ReporterFixture f(QList<ORVCrashRecoveryOption> {}, false);
+    ORVCrashReporterModel model(ORVCrashCollection { { f.record(QStringLiteral("r"), 10) }, std::nullopt, {} }, f.front.get(),
+        Phase::of(Kind::ready));
+    QWidget holder;
+    auto* layout = new QVBoxLayout(&holder);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* view = new ORVCrashReporterView(&model, [] { });
+    layout->addWidget(view);
+    ORVTheme still;
+    still.reducesMotion = true;
+    ORVKitEnvironment::setTheme(&holder, still);
+    const int width = view->width();
+    holder.resize(width, holder.heightForWidth(width));
+    holder.show();
+    QCoreApplication::processEvents();
+    const int ready = view->heightForWidth(width);
+
+    model.setPhase(Phase::failed(QStringLiteral("The support service could not be reached.")));
+    EXPECT_FALSE(view->isAnimatingPhase());
+    EXPECT_DOUBLE_EQ(view->failureNoticeProgress(), 1);
+    QCoreApplication::processEvents();
+    auto* failure = view->findChild<ORVNotice*>(QStringLiteral("failure"));
+    auto* slot = view->findChild<QWidget*>(QStringLiteral("failureSlot"));
+    ASSERT_TRUE(failure && slot);
+    EXPECT_TRUE(failure->isVisibleTo(&holder));
+    EXPECT_EQ(failure->y(), slot->y());
+    EXPECT_GT(view->heightForWidth(width), ready) << "the failed face's height at once";
+
+    model.setPhase(Phase::of(Kind::sending));
+    EXPECT_FALSE(view->isAnimatingPhase());
+    EXPECT_DOUBLE_EQ(view->failureNoticeProgress(), 0);
+
+    model.setPhase(Phase::sent(ORVReportReceipt { QStringLiteral("R-1"), {}, {}, {} }));
+    QCoreApplication::processEvents();
+    ASSERT_NE(view->sentView(), nullptr);
+    ASSERT_TRUE(view->sentView()->isVisible());
+    EXPECT_DOUBLE_EQ(view->sentView()->badgeProgress(), 1) << "the badge at its size, not springing in";
+    EXPECT_EQ(view->sentView()->findChild<QVariantAnimation*>(), nullptr);
+}
+
 } // namespace
 
 namespace {

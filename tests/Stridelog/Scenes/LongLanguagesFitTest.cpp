@@ -1,9 +1,9 @@
 // The scenes whose texts ran past their boxes at the window's minimum in the
-// languages with the longest lines (the leaderboard's wait card, closed
-// board, settings pane and leave alert, the month card's facts, the badges'
-// year strip, the keys tile's link, the key-input guide's drag row): drawn
-// at the smallest size in French, Romanian, German and Japanese, no text
-// reaches past its box.
+// languages with the longest lines (the leaderboard's wait card, open and
+// closed board, settings pane and leave alert, the month card's facts and
+// its odometer's unit in every state, the badges' year strip, the keys
+// tile's link, the key-input guide's drag row): drawn at the smallest size
+// in French, Romanian, German and Japanese, no text reaches past its box.
 #include "Stridelog/Challenges/ChallengesSurfaces.h"
 #include "Stridelog/Keyboard/InputMonitoringGuide.h"
 #include "Stridelog/Keyboard/KeyboardSurfaces.h"
@@ -36,8 +36,11 @@ TEST_P(LongLanguagesFit, AtTheMinimumWindowSize)
     for (RenderScene& scene : InputMonitoringGuide::renderScenes())
         scenes.push_back(std::move(scene));
     const std::set<QString> wanted { QStringLiteral("leaderboard/segment-under100"), QStringLiteral("leaderboard/segment-closed"),
+        QStringLiteral("leaderboard/segment-board-pointer"),
         QStringLiteral("leaderboard/settings-not-joined"), QStringLiteral("leaderboard/leave-alert"),
-        QStringLiteral("challenges/month"),
+        QStringLiteral("challenges/month"), QStringLiteral("challenges/month-done"),
+        QStringLiteral("challenges/month-partial"), QStringLiteral("challenges/month-preview"),
+        QStringLiteral("challenges/month-february"), QStringLiteral("challenges/month-keysoff"),
         QStringLiteral("challenges/month-encore"), QStringLiteral("challenges/badges"),
         QStringLiteral("keyboard/keys-tile-variants"), QStringLiteral("guide/manual-add") };
     std::set<QString> drawn;

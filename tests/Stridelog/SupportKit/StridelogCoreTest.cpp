@@ -3,6 +3,7 @@
 #include "ORVCoreKit/Concurrency/ORVTaskRunner.h"
 #include "ORVCoreKit/Core/ORVConsent.h"
 #include "ORVCoreKit/Core/ORVCore.h"
+#include "ORVCoreKitUI/ORVStrings.h"
 #include "ORVCoreKitUI/ORVTheme.h"
 #include "Stridelog/SupportKit/DiagnosticsService.h"
 #include "Stridelog/SupportKit/FeedbackHost.h"
@@ -113,6 +114,36 @@ TEST_F(StridelogCoreTest, RunningKitGetsTheThemeTheSyncAndTheCrashObserver)
     EXPECT_EQ(conversations->stops, 1) << "the kit's own polling is switched off";
     EXPECT_TRUE(door->feedbackSync().hasLaunchCheck());
     EXPECT_EQ(crashObservers, 1);
+}
+
+// The language chosen in the program and the desktop's motion reach the
+// kit's views through its process-wide strings and theme, set before the
+// kit starts or while it runs, and keep the kit's table and contrast.
+TEST_F(StridelogCoreTest, TheProgramsLocaleAndTheDesktopsMotionReachTheKit)
+{
+    orv::ORVTheme::setCurrent(orv::ORVTheme {});
+    orv::ORVStrings::setCurrent(orv::ORVStrings {});
+    const auto door = std::make_shared<StridelogCore>(kUsableKey, DistributionChannel::direct, kit());
+    door->setLocale(Locale(QStringLiteral("de_US")));
+    door->setReducesMotion(true);
+    EXPECT_EQ(orv::ORVStrings::current().localeName, QString()) << "nothing configured before the kit runs";
+    door->configureOnce();
+    ASSERT_TRUE(door->isRunning());
+    EXPECT_EQ(orv::ORVStrings::current().localeName, QStringLiteral("de_US"));
+    EXPECT_TRUE(orv::ORVTheme::current().reducesMotion);
+    const std::shared_ptr<const orv::ORVStrings::Table> table = orv::ORVStrings::current().hostTable();
+
+    door->setHighContrast(true);
+    door->setLocale(Locale(QStringLiteral("fr_CH")));
+    door->setReducesMotion(false);
+    EXPECT_EQ(orv::ORVStrings::current().localeName, QStringLiteral("fr_CH"));
+    EXPECT_EQ(orv::ORVStrings::current().hostTable(), table) << "the kit's texts stay";
+    EXPECT_FALSE(orv::ORVTheme::current().reducesMotion);
+    door->setReducesMotion(true);
+    EXPECT_TRUE(orv::ORVTheme::current().reducesMotion);
+    door->setLocale(std::nullopt);
+    EXPECT_EQ(orv::ORVStrings::current().localeName, QString()) << "none: the process's locale";
+    EXPECT_TRUE(orv::ORVTheme::current().reducesMotion) << "a new locale keeps the motion";
 }
 
 TEST_F(StridelogCoreTest, AHeldLaunchRunsWithoutTheCrashObserver)
