@@ -2,6 +2,7 @@
 
 #include "ORVCoreKitUI/ORVDrawing.h"
 #include "StridelogWidgetUI/Drawing/Symbols.h"
+#include "StridelogUI/Foundation/Accessibility.h"
 #include "StridelogUI/Foundation/Typography.h"
 
 #include <QAccessibleWidget>
@@ -103,34 +104,18 @@ public:
         : QAccessibleWidget(control, QAccessible::PageTabList)
     {
     }
-    ~SegmentedPicker() override
-    {
-        for (const QAccessible::Id id : ids_)
-            QAccessible::deleteAccessibleInterface(id);
-    }
     int childCount() const override { return int(control()->faces().size()); }
     QAccessibleInterface* child(int index) const override
     {
         if (index < 0 || index >= childCount())
             return nullptr;
-        while (int(ids_.size()) <= index) {
-            auto* option = new SegmentOption(control(), int(ids_.size()));
-            ids_.push_back(QAccessible::registerAccessibleInterface(option));
-        }
-        return QAccessible::accessibleInterface(ids_[size_t(index)]);
+        return children_.at(index, [this](int i) { return new SegmentOption(control(), i); });
     }
-    int indexOfChild(const QAccessibleInterface* child) const override
-    {
-        for (size_t i = 0; i < ids_.size(); ++i) {
-            if (QAccessible::accessibleInterface(ids_[i]) == child)
-                return int(i);
-        }
-        return -1;
-    }
+    int indexOfChild(const QAccessibleInterface* child) const override { return children_.indexOf(child); }
 
 private:
     SegmentedControlBase* control() const { return static_cast<SegmentedControlBase*>(widget()); }
-    mutable std::vector<QAccessible::Id> ids_;
+    mutable Accessibility::PaintedChildren children_;
 };
 
 QAccessibleInterface* pickerFactory(const QString&, QObject* object)

@@ -124,32 +124,18 @@ public:
         : QAccessibleWidget(bar, QAccessible::PageTabList)
     {
     }
-    ~StageTabList() override
-    {
-        for (const QAccessible::Id id : ids_)
-            QAccessible::deleteAccessibleInterface(id);
-    }
     int childCount() const override { return int(bar()->tabs().size()); }
     QAccessibleInterface* child(int index) const override
     {
         if (index < 0 || index >= childCount())
             return nullptr;
-        while (int(ids_.size()) <= index)
-            ids_.push_back(QAccessible::registerAccessibleInterface(new StageTab(bar(), int(ids_.size()))));
-        return QAccessible::accessibleInterface(ids_[size_t(index)]);
+        return children_.at(index, [this](int i) { return new StageTab(bar(), i); });
     }
-    int indexOfChild(const QAccessibleInterface* child) const override
-    {
-        for (size_t i = 0; i < ids_.size(); ++i) {
-            if (QAccessible::accessibleInterface(ids_[i]) == child)
-                return int(i);
-        }
-        return -1;
-    }
+    int indexOfChild(const QAccessibleInterface* child) const override { return children_.indexOf(child); }
 
 private:
     StageTabBarBase* bar() const { return static_cast<StageTabBarBase*>(widget()); }
-    mutable std::vector<QAccessible::Id> ids_;
+    mutable Accessibility::PaintedChildren children_;
 };
 
 QAccessibleInterface* tabListFactory(const QString&, QObject* object)

@@ -247,4 +247,19 @@ void setAnnouncementListener(std::function<void(const QString&)> listener)
     announcementListener() = std::move(listener);
 }
 
+PaintedChildren::~PaintedChildren()
+{
+    for (const QAccessible::Id id : ids_)
+        QAccessible::deleteAccessibleInterface(id);
+}
+
+int PaintedChildren::indexOf(const QAccessibleInterface* child) const
+{
+    for (size_t i = 0; i < ids_.size(); ++i) {
+        if (QAccessible::accessibleInterface(ids_[i]) == child)
+            return int(i);
+    }
+    return -1;
+}
+
 } // namespace stridelog::Accessibility

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <functional>
+#include <vector>
 
 class QWidget;
 
@@ -68,5 +69,30 @@ QString value(const QWidget* widget);
 // Every announcement also reaches the listener, when one is set (tests).
 void announce(QWidget* source, const QString& text);
 void setAnnouncementListener(std::function<void(const QString&)> listener);
+
+// The accessible children of a painted list (tabs, segments), one per item:
+// each made and registered with Qt on first ask and kept until the list's
+// interface goes, which releases them.
+class PaintedChildren {
+public:
+    PaintedChildren() = default;
+    PaintedChildren(const PaintedChildren&) = delete;
+    PaintedChildren& operator=(const PaintedChildren&) = delete;
+    ~PaintedChildren();
+
+    // The child at `index`, making those up to it with `make(i)` (a new
+    // QAccessibleInterface Qt then owns).
+    template <class Make>
+    QAccessibleInterface* at(int index, Make&& make)
+    {
+        while (int(ids_.size()) <= index)
+            ids_.push_back(QAccessible::registerAccessibleInterface(make(int(ids_.size()))));
+        return QAccessible::accessibleInterface(ids_[size_t(index)]);
+    }
+    int indexOf(const QAccessibleInterface* child) const;
+
+private:
+    std::vector<QAccessible::Id> ids_;
+};
 
 } // namespace stridelog::Accessibility
