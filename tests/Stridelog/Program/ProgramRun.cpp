@@ -183,14 +183,26 @@ ProgramRun::~ProgramRun()
 QString ProgramRun::log()
 {
     m_log += QString::fromUtf8(m_process->readAllStandardError());
-    if (m_capturedLog.isEmpty())
-        return m_log;
-    QFile file(m_capturedLog);
-    if (file.open(QIODevice::ReadOnly) && file.size() > m_capturedRead) {
-        file.seek(m_capturedRead);
-        const QByteArray added = file.readAll();
-        m_capturedRead += added.size();
-        m_log += QString::fromUtf8(added);
+    if (!m_capturedLog.isEmpty()) {
+        QFile file(m_capturedLog);
+        if (file.open(QIODevice::ReadOnly) && file.size() > m_capturedRead) {
+            file.seek(m_capturedRead);
+            const QByteArray added = file.readAll();
+            m_capturedRead += added.size();
+            m_log += QString::fromUtf8(added);
+        }
+    }
+    // A program that ended on its own says how, so a failure that prints
+    // the log tells an exit from a crash.
+    if (!m_endTold && m_process->state() == QProcess::NotRunning) {
+        m_endTold = true;
+        m_log += QString::fromUtf8(m_process->readAllStandardOutput());
+        if (m_process->error() == QProcess::FailedToStart)
+            m_log += QStringLiteral("\n[test: the program did not start: %1]\n").arg(m_process->errorString());
+        else if (m_process->exitStatus() == QProcess::CrashExit)
+            m_log += QStringLiteral("\n[test: the program crashed]\n");
+        else
+            m_log += QStringLiteral("\n[test: the program ended with exit code %1]\n").arg(m_process->exitCode());
     }
     return m_log;
 }

@@ -77,6 +77,7 @@ private:
     QString m_log;
     QString m_capturedLog;
     qint64 m_capturedRead = 0;
+    bool m_endTold = false;
 };
 
 // Real pointer input through XTest on the test's display, or on the display
