@@ -6,6 +6,7 @@
 #include "Stridelog/Badges/BadgeCopy.h"
 #include "Stridelog/Badges/BadgeDays.h"
 #include "Stridelog/Badges/BadgeFaceSpec.h"
+#include "Stridelog/Challenges/ChallengeFormat.h"
 #include "StridelogFeatures/Texts/NumberText.h"
 #include "StridelogUI/Foundation/UIStrings.h"
 
@@ -32,6 +33,11 @@ int64_t roundedDown(double value)
 QString BadgeText::Parts::joined() const
 {
     return BadgeDays::joined(number, unit);
+}
+
+QString BadgeText::Parts::joined(const Locale& locale) const
+{
+    return ChallengeFormat::joined(number, unit, locale);
 }
 
 QString BadgeText::copyStem(const QString& id)
@@ -97,12 +103,12 @@ QStringList BadgeText::goalArguments(const BadgeDefinition& definition) const
 {
     switch (definition.metric) {
     case BadgeMetric::allRoundDay:
-        return { goalParts(1000, BadgeUnit::metres).joined(), NumberText::count(1500, locale),
-            goalParts(200, BadgeUnit::metres).joined() };
+        return { goalParts(1000, BadgeUnit::metres).joined(locale), NumberText::count(1500, locale),
+            goalParts(200, BadgeUnit::metres).joined(locale) };
     case BadgeMetric::kmRun:
-        return { goalParts(1000, BadgeUnit::metres).joined() };
+        return { goalParts(1000, BadgeUnit::metres).joined(locale) };
     default:
-        return { goalParts(definition.threshold, definition.unit).joined() };
+        return { goalParts(definition.threshold, definition.unit).joined(locale) };
     }
 }
 
@@ -111,7 +117,7 @@ QString BadgeText::progressLine(const BadgeProgress& progress) const
     const BadgeDefinition& d = progress.definition;
     const Parts value = valueParts(progress.value, d.unit, d.threshold);
     const Parts threshold = goalParts(d.threshold, d.unit);
-    return localizer(UIStrings::Badges::progress, { value.number, threshold.joined() });
+    return localizer(UIStrings::Badges::progress, { value.number, threshold.joined(locale) });
 }
 
 QString BadgeText::progressAccessibility(const BadgeProgress& progress) const
@@ -120,7 +126,7 @@ QString BadgeText::progressAccessibility(const BadgeProgress& progress) const
     const Parts value = valueParts(progress.value, d.unit, d.threshold);
     const Parts threshold = goalParts(d.threshold, d.unit);
     return localizer(UIStrings::Badges::progressA11y,
-        { value.joined(), threshold.joined(), QString::number(progress.percent()) });
+        { value.joined(locale), threshold.joined(locale), QString::number(progress.percent()) });
 }
 
 BadgeText::Parts BadgeText::valueParts(double value, BadgeUnit unit, double scale) const

@@ -32,6 +32,8 @@ struct BadgeText {
         QString number;
         QString unit;
         QString joined() const;
+        // A percentage the way the locale writes one ("25 %" in French).
+        QString joined(const Locale& locale) const;
         friend bool operator==(const Parts&, const Parts&) = default;
     };
 

@@ -47,6 +47,8 @@ public:
     const Localizer& localizer() const { return localizer_; }
 
     static QString joined(const QString& number, const QString& unit);
+    // As above, with a "%" figure joined the way `locale` writes percentages.
+    static QString joined(const QString& number, const QString& unit, const Locale& locale);
     static int64_t wholePercent(double fraction);
     // A figure as one text; a percentage as the locale writes one ("107%",
     // German "107 %"), so a joined percentage reads like `percent`.

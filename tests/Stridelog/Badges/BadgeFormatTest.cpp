@@ -127,6 +127,27 @@ TEST(BadgeText, ProgressLineAndAllRoundGoal)
     EXPECT_EQ(text.longDay(DayKey()), QString());
 }
 
+// A percentage goal is written the way the reader's language writes
+// percentages: French and German set a space before the sign.
+TEST(BadgeText, APercentageGoalFollowsTheLocalesPercentPattern)
+{
+    struct Case {
+        const char* locale;
+        QString goal;
+    };
+    BadgeDefinition cover;
+    cover.id = QStringLiteral("explore-cover-25");
+    cover.metric = BadgeMetric::heatCoverDay;
+    cover.threshold = 0.25;
+    cover.unit = BadgeUnit::fraction;
+    for (const Case& c : { Case { "en_US", QStringLiteral("25%") }, Case { "fr_FR", QStringLiteral("25\u00A0%") },
+             Case { "de_DE", QStringLiteral("25\u00A0%") }, Case { "ja_JP", QStringLiteral("25%") } }) {
+        BadgeText text;
+        text.locale = Locale(QString::fromLatin1(c.locale));
+        EXPECT_EQ(text.goalArguments(cover), QStringList { c.goal }) << c.locale;
+    }
+}
+
 // The goal sentence and the medal beside it name the same figure, for every
 // distance badge of the catalogue in both unit systems (the medal rounds to the
 // nearest; a goal rounded down said 32 ft under a 33 ft medal).
