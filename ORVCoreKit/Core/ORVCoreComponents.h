@@ -83,6 +83,10 @@ public:
     // The conversations with a thread token, in the component's order, once
     // its store has been read.
     virtual QList<ORVThreadReference> threadReferences() { return {}; }
+    // Calls `done` on this thread once the store's first read has been
+    // applied, at once when it has been: before that, threadReferences()
+    // lacks the conversations of earlier launches.
+    virtual void whenLoaded(std::function<void()> done) { done(); }
     // Forgets every conversation and thread token on this computer.
     virtual void forgetAll() { }
     // Starts refreshing conversation threads periodically; returns at once.

@@ -101,6 +101,20 @@ QCoro::Task<> ORVFeedback::waitForLoad()
         co_await qCoro(this, &ORVFeedback::loadFinished);
 }
 
+void ORVFeedback::whenLoaded(std::function<void()> done)
+{
+    if (loaded_) {
+        done();
+        return;
+    }
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = connect(this, &ORVFeedback::loadFinished, this, [connection, done = std::move(done)] {
+        const std::function<void()> call = done; // the slot goes with the connection
+        QObject::disconnect(*connection);
+        call();
+    });
+}
+
 void ORVFeedback::waitForPendingWrites()
 {
     if (store_)

@@ -53,6 +53,7 @@ public:
     void startPolling() override;
     void waitForPendingWrites() override;
     QList<ORVThreadReference> threadReferences() override;
+    void whenLoaded(std::function<void()> done) override;
     void forgetAll() override;
 
     const QList<ORVConversation>& conversations() const { return conversations_; }

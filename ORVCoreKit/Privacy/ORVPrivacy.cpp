@@ -10,10 +10,30 @@
 #include "ORVCoreKit/Storage/ORVStorage.h"
 
 #include <QDir>
+#include <QFuture>
+#include <QPromise>
 
 #include <nlohmann/json.hpp>
 
+#include <qcoro/qcorofuture.h>
+
 namespace orv {
+
+namespace {
+
+// Until the feedback component has read its store, its thread references
+// lack the conversations of earlier launches: a delete sent then would
+// leave them on the service, and the erasure would drop their tokens here.
+QCoro::Task<> storeRead(ORVFeedbackComponent& feedback)
+{
+    auto promise = std::make_shared<QPromise<void>>();
+    QFuture<void> read = promise->future();
+    promise->start();
+    feedback.whenLoaded([promise] { promise->finish(); });
+    co_await read;
+}
+
+} // namespace
 
 ORVPrivacy::ORVPrivacy(ORVCoreContext& context, Neighbours neighbours)
     : context_(context)
@@ -84,6 +104,12 @@ QCoro::Task<QByteArray> ORVPrivacy::send(QString path)
     const std::optional<ORVTransport> transport = context_.transport();
     if (!transport)
         throw ORVTransportError::notAllowed();
+    if (neighbours_.feedback) {
+        if (ORVFeedbackComponent* feedback = neighbours_.feedback()) {
+            QCoro::Task<> reading = storeRead(*feedback);
+            co_await reading;
+        }
+    }
     const QByteArray body = requestBody();
     QCoro::Task<ORVResponse> request = transport->send(QStringLiteral("POST"), path, body, kRequestTimeout, false);
     const ORVResponse response = co_await request;

@@ -28,6 +28,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <type_traits>
 
 namespace orv {
 
@@ -90,16 +91,32 @@ public:
     void raiseMetric(const QString& name, qint64 to);
     void setList(const QString& name, const QList<QMap<QString, QString>>& items);
     std::unique_ptr<ORVSpan> span(const QString& name);
+    // Times the body on the monotonic clock and records the span, also when
+    // the body throws. A body that returns a task is timed until the task
+    // ends, not until it first waits.
     template <class Body>
     auto measure(const QString& name, Body&& body)
     {
-        struct Recorder {
-            ORVTelemetry* telemetry;
-            QString name;
-            double start;
-            ~Recorder() { telemetry->recordSpan(name, (monotonicSeconds() - start) * 1000.0); }
-        } recorder { this, name, monotonicSeconds() };
-        return body();
+        const double start = monotonicSeconds();
+        using Result = std::invoke_result_t<Body&>;
+        if constexpr (IsTask<Result>::value) {
+            std::optional<Result> task;
+            try {
+                task.emplace(body());
+            } catch (...) {
+                recordSpan(name, (monotonicSeconds() - start) * 1000.0);
+                throw;
+            }
+            return timed(weak_from_this(), name, start, std::move(*task));
+        } else {
+            struct Recorder {
+                ORVTelemetry* telemetry;
+                QString name;
+                double start;
+                ~Recorder() { telemetry->recordSpan(name, (monotonicSeconds() - start) * 1000.0); }
+            } recorder { this, name, start };
+            return body();
+        }
     }
     void countCrashedSession(Instant date);
     void consentChanged();
@@ -125,6 +142,31 @@ public:
     static double monotonicSeconds();
 
 private:
+    template <class T>
+    struct IsTask : std::false_type { };
+    template <class T>
+    struct IsTask<QCoro::Task<T>> : std::true_type { };
+
+    // The span ends with the task; the component may be gone by then.
+    template <class T>
+    static QCoro::Task<T> timed(std::weak_ptr<ORVTelemetry> weak, QString name, double start, QCoro::Task<T> task)
+    {
+        struct Recorder {
+            std::weak_ptr<ORVTelemetry> weak;
+            QString name;
+            double start;
+            ~Recorder()
+            {
+                if (auto telemetry = weak.lock())
+                    telemetry->recordSpan(name, (monotonicSeconds() - start) * 1000.0);
+            }
+        } recorder { std::move(weak), std::move(name), start };
+        if constexpr (std::is_void_v<T>)
+            co_await task;
+        else
+            co_return co_await task;
+    }
+
     ORVTelemetry(ORVEventSchema schema, ORVCoreContext& context, ORVTelemetryOptions options, Settings settings);
 
     void async(std::function<void(ORVTelemetry&)> work);

@@ -56,20 +56,41 @@ int ORVTelemetrySchedule::dailyMinute(const QString& installId)
 Instant ORVTelemetrySchedule::latestDailyTime(const QString& installId, Instant now, const QTimeZone& zone)
 {
     const int m = dailyMinute(installId);
-    const QDateTime current = toDateTime(now, zone);
-    QDateTime candidate(current.date(), QTime(m / 60, m % 60), zone);
-    if (!candidate.isValid()) {
-        // A daylight-saving gap: the next time that exists that day.
-        for (int step = 1; step <= 180 && !candidate.isValid(); ++step)
-            candidate = QDateTime(current.date(), QTime(m / 60, m % 60).addSecs(step * 60), zone);
-    }
-    if (!candidate.isValid())
+    const QDate today = toDateTime(now, zone).date();
+    const std::optional<Instant> candidate = firstInstant(today, m, zone);
+    if (!candidate)
         return now;
-    const Instant at = fromDateTime(candidate);
-    if (at <= now)
-        return at;
-    const QDateTime previous = candidate.addDays(-1);
-    return previous.isValid() ? fromDateTime(previous) : at - 86400;
+    if (*candidate <= now)
+        return *candidate;
+    // The same wall-clock time the day before.
+    const QTime wall = toDateTime(*candidate, zone).time();
+    if (const std::optional<Instant> previous = firstInstant(today.addDays(-1), wall.hour() * 60 + wall.minute(), zone))
+        return *previous;
+    return *candidate - 86400;
+}
+
+std::optional<Instant> ORVTelemetrySchedule::firstInstant(const QDate& day, int minute, const QTimeZone& zone)
+{
+    // The zone's offsets on either side of the day: a wall-clock time that a
+    // change of offset repeats has an instant under each, and the earlier
+    // one is the first; one that the change skips has none, and the next
+    // minute that exists stands in (within the same day).
+    const qint64 offsets[] = { zone.offsetFromUtc(QDateTime(day.addDays(-1), QTime(12, 0), Qt::UTC)),
+        zone.offsetFromUtc(QDateTime(day.addDays(1), QTime(12, 0), Qt::UTC)) };
+    for (int m = minute; m < 1440 && m <= minute + 180; ++m) {
+        const QTime time(m / 60, m % 60);
+        const QDateTime wall(day, time, Qt::UTC);
+        std::optional<QDateTime> first;
+        for (qint64 offset : offsets) {
+            const QDateTime utc = wall.addSecs(-offset);
+            const QDateTime local = utc.toTimeZone(zone);
+            if (local.date() == day && local.time() == time && (!first || utc < *first))
+                first = utc;
+        }
+        if (first)
+            return fromDateTime(*first);
+    }
+    return std::nullopt;
 }
 
 bool ORVTelemetrySchedule::isDailyDue(const QString& installId, Instant now, const QTimeZone& zone) const

@@ -6,6 +6,7 @@
 // the telemetry queue.
 #include "ORVCoreKit/Core/ORVClock.h"
 
+#include <QDate>
 #include <QString>
 #include <QTimeZone>
 
@@ -32,6 +33,10 @@ struct ORVTelemetrySchedule {
 
     static int dailyMinute(const QString& installId);
     static Instant latestDailyTime(const QString& installId, Instant now, const QTimeZone& zone);
+    // The first instant at which the day shows that minute of the day in
+    // the zone: the earlier of two when the clocks go back, the next minute
+    // that exists when they skip it; none when the zone cannot say.
+    static std::optional<Instant> firstInstant(const QDate& day, int minute, const QTimeZone& zone);
     bool isDailyDue(const QString& installId, Instant now, const QTimeZone& zone) const;
     void markDailyAttempt(const QString& installId, Instant now, const QTimeZone& zone, double jitter);
     void requestSend() { wantsSend = true; }

@@ -170,6 +170,29 @@ TEST_F(ORVFeedbackTest, ForgettingDuringTheLoadDropsWhatItBrings)
     EXPECT_TRUE(state->tokens.isEmpty());
 }
 
+TEST_F(ORVFeedbackTest, WhenLoadedWaitsForTheStoresFirstRead)
+{
+    stored(2);
+    state->lock.lock(); // hold the load back
+    ORVConfiguration c(QStringLiteral("stridelog"), QStringLiteral("pk"));
+    c.storage = ORVStorageLocation::custom(root);
+    context = std::make_unique<ORVCoreContext>(c, ORVBundle {}, clock.clock());
+    feedback = std::make_unique<ORVFeedback>(*context, ORVFeedbackOptions {}, std::make_unique<MemoryBackend>(state));
+    int calls = 0;
+    qsizetype known = -1;
+    feedback->whenLoaded([&] {
+        ++calls;
+        known = feedback->threadReferences().size();
+    });
+    EXPECT_EQ(calls, 0);
+    state->lock.unlock();
+    ASSERT_TRUE(eventually([&] { return calls == 1; }));
+    EXPECT_EQ(known, 2);
+
+    feedback->whenLoaded([&] { ++calls; }); // read already: at once
+    EXPECT_EQ(calls, 2);
+}
+
 TEST_F(ORVFeedbackTest, RefreshAsksInBatchesAndMarksMissingThreadsGone)
 {
     stored(100); // the list keeps at most 100

@@ -17,6 +17,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <utility>
+
 #include <gtest/gtest.h>
 
 using namespace orv;
@@ -29,9 +31,24 @@ namespace {
 struct FakeFeedback : ORVFeedbackComponent {
     void startPolling() override { }
     void waitForPendingWrites() override { }
-    QList<ORVThreadReference> threadReferences() override { return threads; }
+    // Before the store's first read only what this launch made is known.
+    QList<ORVThreadReference> threadReferences() override { return loaded ? threads : QList<ORVThreadReference>(); }
+    void whenLoaded(std::function<void()> done) override
+    {
+        if (loaded)
+            done();
+        else
+            pendingLoad = std::move(done);
+    }
+    void finishLoad()
+    {
+        loaded = true;
+        std::exchange(pendingLoad, nullptr)();
+    }
     void forgetAll() override { threads.clear(); }
     QList<ORVThreadReference> threads;
+    bool loaded = true;
+    std::function<void()> pendingLoad;
 };
 
 struct FakeMessages : ORVMessagesComponent {
@@ -111,6 +128,26 @@ TEST_F(ORVPrivacyTest, ExportSendsTheIdentifiersAndThreadsAndHandsBackTheAnswer)
         + "\",\"threads\":[{\"id\":\"t1\",\"token\":\"secret-1\"}]}";
     EXPECT_EQ(service.requests()[0].body, expected);
     EXPECT_TRUE(exists("Cache/config.json"));
+}
+
+TEST_F(ORVPrivacyTest, ARequestWaitsForTheConversationsOfEarlierLaunches)
+{
+    feedback.loaded = false; // the keychain has not answered yet
+    feedback.threads << ORVThreadReference { QStringLiteral("t2"), QStringLiteral("secret-2") };
+    service.enqueue(Answer::json(200, R"({"deleted":{"threads":2}})"));
+    QCoro::Task<QMap<QString, qint64>> deleting = privacy->deleteData();
+    ASSERT_TRUE(feedback.pendingLoad);
+    EXPECT_TRUE(service.requests().empty());
+    EXPECT_EQ(feedback.threads.size(), 2); // nothing erased yet
+
+    feedback.finishLoad();
+    const QMap<QString, qint64> deleted = orv::test::wait(std::move(deleting));
+    EXPECT_EQ(deleted.value(QStringLiteral("threads")), 2);
+    ASSERT_EQ(service.requests().size(), 1u);
+    const nlohmann::json threads = ORVJSON::parse(service.requests()[0].body)->at("threads");
+    ASSERT_EQ(threads.size(), 2u);
+    EXPECT_EQ(threads[1].at("token"), "secret-2");
+    EXPECT_TRUE(feedback.threads.isEmpty());
 }
 
 TEST_F(ORVPrivacyTest, AFailedDeleteChangesNothing)

@@ -49,6 +49,8 @@ TEST(ORVTelemetrySchedule, LatestDailyTimeIsTodayOrYesterday)
     // 02:30 does not exist on the spring-forward day in Berlin: the next time that does.
     const QString gap = idWithMinute(2 * 60 + 30);
     EXPECT_EQ(ORVTelemetrySchedule::latestDailyTime(gap, at(2024, 3, 31, 12, 0), kZone), at(2024, 3, 31, 3, 0));
+    // 02:30 comes twice on the fall-back day: the first, still in summer time.
+    EXPECT_EQ(ORVTelemetrySchedule::latestDailyTime(gap, at(2024, 10, 27, 12, 0), kZone), *Instant::fromIso8601(QStringLiteral("2024-10-27T00:30:00Z")));
 }
 
 TEST(ORVTelemetrySchedule, DailyAttemptOncePerDayWithLateJitter)

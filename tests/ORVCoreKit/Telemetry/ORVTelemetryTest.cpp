@@ -14,8 +14,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFuture>
+#include <QPromise>
 
 #include <nlohmann/json.hpp>
+
+#include <qcoro/qcorofuture.h>
 
 #include <atomic>
 
@@ -416,6 +420,32 @@ TEST_F(ORVTelemetryTest, SpansRecordOnceAndNotAfterTheComponentIsGone)
     make();
     EXPECT_THROW(telemetry->measure(QStringLiteral("work"), []() -> int { throw std::runtime_error("x"); }), std::runtime_error);
     EXPECT_EQ(telemetry->currentFile().days.value(0).spans.value(0).name, QStringLiteral("work"));
+}
+
+TEST_F(ORVTelemetryTest, AnAsynchronousBodyIsTimedUntilItEnds)
+{
+    make();
+    QPromise<void> gate;
+    gate.start();
+    const QFuture<void> opened = gate.future();
+    QCoro::Task<int> measured = telemetry->measure(QStringLiteral("load"), [opened]() -> QCoro::Task<int> {
+        QFuture<void> wait = opened; // the closure is gone once this first waits
+        co_await wait;
+        co_return 7;
+    });
+    EXPECT_TRUE(telemetry->currentFile().days.isEmpty()); // still running: nothing recorded yet
+    gate.finish();
+    EXPECT_EQ(orv::test::wait(std::move(measured)), 7);
+    EXPECT_EQ(telemetry->currentFile().days.value(0).spans.value(0).name, QStringLiteral("load"));
+
+    QCoro::Task<> failing = telemetry->measure(QStringLiteral("save"), []() -> QCoro::Task<> {
+        throw std::runtime_error("x");
+        co_return;
+    });
+    EXPECT_THROW(orv::test::wait(std::move(failing)), std::runtime_error);
+    const QList<ORVSpanHistogram> spans = telemetry->currentFile().days.value(0).spans;
+    ASSERT_EQ(spans.size(), 2);
+    EXPECT_EQ(spans[1].name, QStringLiteral("save"));
 }
 
 TEST_F(ORVTelemetryTest, CrashedSessionsCountOnTheirOwnDayOnly)
