@@ -59,9 +59,17 @@ QFont pillFont()
     return StridelogTypography::system(10.5, QFont::Bold);
 }
 
+// The baseline of a line of `font` centred in a row of `height`.
+double centredBaseline(const QFont& font, double height)
+{
+    const QFontMetricsF metrics(font);
+    return (height + metrics.ascent() - metrics.descent()) / 2;
+}
+
 double valueWidth(const BoardRowLook& look)
 {
-    double w = QFontMetricsF(numberFont()).horizontalAdvance(look.number);
+    // Every digit on one advance, so the values of a card line up.
+    double w = StridelogTypography::figureWidth(look.number, numberFont());
     if (!look.unit.isEmpty())
         w += QFontMetricsF(unitFont()).horizontalAdvance(QLatin1Char(' ') + look.unit);
     return std::ceil(w);
@@ -242,10 +250,14 @@ void BoardRowPainter::paint(QPainter& p, const QRectF& rect, const BoardRowLook&
         p.fillRect(QRectF(band.left() + hairlineInset, 0, band.width() - hairlineInset, 0.5), palette.hairline);
     }
     double x = leadingInset;
-    // Rank.
-    p.setFont(StridelogTypography::system(12.5, look.own ? QFont::Bold : QFont::Normal));
-    p.setPen(theme.ink(look.own ? InkLevel::label : InkLevel::label2));
-    p.drawText(QRectF(x, 0, rankWidth, height), Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, look.rank);
+    // Rank, its digits on one advance so the ranks line up.
+    {
+        const QFont rankFont = StridelogTypography::system(12.5, look.own ? QFont::Bold : QFont::Normal);
+        p.setPen(theme.ink(look.own ? InkLevel::label : InkLevel::label2));
+        const double rankShown = StridelogTypography::figureWidth(look.rank, rankFont);
+        StridelogTypography::drawFigure(p, QPointF(x + rankWidth - rankShown, centredBaseline(rankFont, height)),
+            look.rank, rankFont);
+    }
     x += rankWidth + spacing;
     // Monogram.
     PlayerMonogram::paint(p, QRectF(x, (height - monogramSide) / 2, monogramSide, monogramSide), look.monogramName,
@@ -256,14 +268,11 @@ void BoardRowPainter::paint(QPainter& p, const QRectF& rect, const BoardRowLook&
     const double valueLeft = width - trailingInset - value;
     {
         const QFont nf = numberFont();
-        const double numberWidth = QFontMetricsF(nf).horizontalAdvance(look.number);
-        p.setFont(nf);
+        const double baseline = centredBaseline(nf, height);
         p.setPen(theme.ink(InkLevel::label));
-        const QRectF line(valueLeft, 0, value + 1, height);
-        p.drawText(line, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, look.number);
+        const double numberWidth = StridelogTypography::drawFigure(p, QPointF(valueLeft, baseline), look.number, nf);
         if (!look.unit.isEmpty()) {
             // The unit sits on the number's baseline.
-            const double baseline = (height + QFontMetricsF(nf).ascent() - QFontMetricsF(nf).descent()) / 2;
             p.setFont(unitFont());
             p.setPen(theme.ink(InkLevel::label2));
             p.drawText(QPointF(valueLeft + numberWidth, baseline), QLatin1Char(' ') + look.unit);

@@ -26,6 +26,14 @@ void paintLeaderboardCard(QPainter& painter, const QRectF& rect, double radius, 
     painter.drawPath(card);
 }
 
+void readAsOneElement(QWidget* container, const QString& name)
+{
+    Accessibility::setRole(container, QAccessible::StaticText);
+    container->setAccessibleName(name);
+    for (QWidget* part : container->findChildren<QWidget*>())
+        Accessibility::setHidden(part);
+}
+
 namespace {
 
 int pieceLineHeight(const QFont& font)

@@ -31,6 +31,11 @@ class TextView;
 void paintLeaderboardCard(QPainter& painter, const QRectF& rect, double radius, const StagePalette& palette,
     double lineWidth = 0.5);
 
+// Makes `container` one element that assistive technologies read as `name`
+// (static text) and leaves every widget inside it out, so lines shown apart
+// are read together and once.
+void readAsOneElement(QWidget* container, const QString& name);
+
 // A plain text button (no bezel): `title` at `size` points, medium, in the
 // palette's accent ink; a click, Space or Return runs the action.
 class LeaderboardLink final : public FaceButton {

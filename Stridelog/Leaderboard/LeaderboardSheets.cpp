@@ -14,6 +14,7 @@
 #include "StridelogFeatures/Texts/NumberText.h"
 #include "StridelogUI/Banners/Banners.h"
 #include "StridelogUI/Navigation/Router.h"
+#include "StridelogUI/Foundation/Accessibility.h"
 #include "StridelogUI/Foundation/Theme.h"
 #include "StridelogUI/Foundation/UIStrings.h"
 #include "StridelogWidgetUI/Drawing/Symbols.h"
@@ -794,7 +795,10 @@ public:
     explicit PaneDeviceTile(QString symbol)
         : symbol_(std::move(symbol))
     {
+        setObjectName(QStringLiteral("deviceIcon"));
         setFixedSize(28, 28);
+        // The family beside it names the computer.
+        Accessibility::setHidden(this);
     }
 
 protected:
@@ -820,7 +824,9 @@ public:
         : symbol_(std::move(symbol))
         , points_(points)
     {
+        setObjectName(QStringLiteral("symbolMark"));
         setFixedSize(int(points + 2), int(points + 2));
+        Accessibility::setHidden(this);
     }
 
 protected:
@@ -855,7 +861,8 @@ QWidget* paneColumn(const std::vector<QWidget*>& items, int spacing, const QStri
     v->setSpacing(spacing);
     for (QWidget* item : items)
         v->addWidget(item);
-    column->setAccessibleName(accessibleName);
+    // The lines of a row are read together, once.
+    readAsOneElement(column, accessibleName);
     return column;
 }
 
@@ -919,7 +926,9 @@ void LeaderboardSettingsPane::build(QVBoxLayout* layout)
         auto* tagText = leaderboardText(QStringLiteral("  #") + player.tag, 14, QFont::Normal, InkLevel::label2);
         auto* nameLine = paneRow({ nameText, tagText }, QMargins(), 0, 1);
         auto* caption = leaderboardText(t(T::settingsNameCaption, { player.tag }), 11.5, QFont::Normal, InkLevel::label2);
-        auto* texts = paneColumn({ nameLine, caption }, 1, player.name + QStringLiteral(" #") + player.tag);
+        auto* texts = paneColumn({ nameLine, caption }, 1,
+            t(T::playerA11y, { player.name, player.tag }) + QStringLiteral(", ") + caption->text());
+        texts->setObjectName(QStringLiteral("playerText"));
         auto* edit = new StageButton(t(T::settingsNameEdit), false, [state]() {
             if (!state || !state->model())
                 return;
@@ -977,6 +986,7 @@ void LeaderboardSettingsPane::build(QVBoxLayout* layout)
                 InkLevel::label2);
             detail->setObjectName(QStringLiteral("deviceDetail"));
             auto* texts = paneColumn({ family, detail }, 1, familyTitle + QStringLiteral(", ") + detail->text());
+            texts->setObjectName(QStringLiteral("deviceText"));
             QWidget* trailing = nullptr;
             // This computer leaves through "Post from this computer"; the
             // others each have their removal.

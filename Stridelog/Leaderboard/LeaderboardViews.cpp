@@ -269,18 +269,24 @@ MigratedNote::MigratedNote(const QString& title, const QString& detail, const QS
     auto* h = new QHBoxLayout(this);
     h->setContentsMargins(12, 10, 12, 10);
     h->setSpacing(10);
+    // The check badge is painted on the note: nothing to read.
     auto* badge = new QWidget;
     badge->setFixedSize(18, 19);
+    Accessibility::setHidden(badge);
     h->addWidget(badge, 0, Qt::AlignTop);
-    auto* texts = new QVBoxLayout;
-    texts->setSpacing(1);
-    texts->addWidget(leaderboardText(title, 12.5, QFont::DemiBold));
-    texts->addWidget(leaderboardText(detail, 11.5, QFont::Normal, InkLevel::label2));
-    h->addLayout(texts, 1);
+    // The two lines are read as one element; the dismiss button on its own.
+    auto* texts = new QWidget;
+    texts->setObjectName(QStringLiteral("migratedText"));
+    auto* lines = new QVBoxLayout(texts);
+    lines->setContentsMargins(0, 0, 0, 0);
+    lines->setSpacing(1);
+    lines->addWidget(leaderboardText(title, 12.5, QFont::DemiBold));
+    lines->addWidget(leaderboardText(detail, 11.5, QFont::Normal, InkLevel::label2));
+    readAsOneElement(texts, title + QStringLiteral(", ") + detail);
+    h->addWidget(texts, 1);
     auto* close = new PlainSymbolButton(QStringLiteral("xmark"), 10, dismissLabel, std::move(dismiss));
     close->setObjectName(QStringLiteral("dismissMigratedNote"));
     h->addWidget(close, 0, Qt::AlignTop);
-    setAccessibleName(title + QLatin1Char('\n') + detail);
 }
 
 void MigratedNote::paintEvent(QPaintEvent*)
@@ -1383,7 +1389,8 @@ PlayerMonogram::PlayerMonogram(std::optional<QString> name, bool isYou, double s
     , side_(side)
 {
     setFixedSize(int(std::ceil(side)), int(std::ceil(side)));
-    setAccessibleName(QString());
+    // Decoration: the name beside it says who it stands for.
+    Accessibility::setHidden(this);
 }
 
 double PlayerMonogram::hue(const QString& name)

@@ -372,6 +372,65 @@ TEST(LeaderboardFormatTexts, ErrorLines)
     EXPECT_FALSE(format.errorText(LeaderboardError(LeaderboardError::Case::storage)).contains(QStringLiteral("Nothing was changed")));
 }
 
+Calendar calendarIn(const char* zone)
+{
+    const std::optional<TimeZone> timeZone = TimeZone::fromIdentifier(QString::fromLatin1(zone));
+    EXPECT_TRUE(timeZone) << zone;
+    return Calendar(timeZone.value_or(TimeZone::utc()));
+}
+
+TEST(LeaderboardFormatTexts, SpokenValuesCountClicksAndNameTheUnit)
+{
+    LeaderboardFormat format;
+    format.locale = Locale(QStringLiteral("en_US"));
+    EXPECT_EQ(format.spokenValue(1.7, LeaderboardBoard::clicks(), 0), QStringLiteral("1 click"));
+    EXPECT_EQ(format.spokenValue(2, LeaderboardBoard::clicks(), 0), QStringLiteral("2 clicks"));
+    // 12.0 km on screen, twelve kilometers read: no decimal read out.
+    EXPECT_EQ(format.spokenValue(12000, LeaderboardBoard::pointer(), 12000), QStringLiteral("12 kilometers"));
+    EXPECT_EQ(format.spokenValue(-4, LeaderboardBoard::scroll(), 0), QStringLiteral("0 meters"));
+}
+
+TEST(LeaderboardFormatTexts, RefusalLines)
+{
+    LeaderboardFormat format;
+    format.locale = Locale(QStringLiteral("en_US"));
+    format.calendar = Calendar(TimeZone::utc());
+    // The name between the quotes without the blanks around it.
+    EXPECT_EQ(format.refusalText(NameRefusal(NameRefusal::Reason::reserved, std::nullopt), QStringLiteral(" \tAdmin\u00A0"),
+                  3, 24, 3),
+        QStringLiteral("“Admin” is reserved. Choose another name."));
+    EXPECT_EQ(format.refusalText(NameRefusal(NameRefusal::Reason::format, std::nullopt), QString(), 3, 1000, 3),
+        QStringLiteral("Use 3 to 1,000 characters: letters in any language, digits, spaces and hyphens."));
+    // A limit of one change is counted in the singular; the two sentences
+    // are joined by one space.
+    const Instant retry = Instant::fromUnix(1796292000); // 2026-12-03 10:00 UTC
+    EXPECT_EQ(format.refusalText(NameRefusal(NameRefusal::Reason::rateLimited, retry), QString(), 3, 24, 1),
+        QStringLiteral("You’ve changed your name 1 time in 30 days. You can change it again on December 3, or generate a "
+                       "new one now."));
+}
+
+TEST(LeaderboardFormatTexts, DaysAndClosingDaysWhateverTheTimeZone)
+{
+    LeaderboardFormat format;
+    format.locale = Locale(QStringLiteral("en_US"));
+    const DayKey lastOfJanuary = *DayKey::fromString(u"2026-01-31");
+    for (const char* zone : { "Pacific/Kiritimati", "Pacific/Pago_Pago", "UTC" }) {
+        format.calendar = calendarIn(zone);
+        EXPECT_EQ(format.dayAndMonth(lastOfJanuary), QStringLiteral("January 31")) << zone;
+    }
+    // Havana's clocks go from 00:00 straight to 01:00 on that day.
+    format.calendar = calendarIn("America/Havana");
+    EXPECT_EQ(format.dayAndMonth(*DayKey::fromString(u"2026-03-08")), QStringLiteral("March 8"));
+    // The service's closing instant names its UTC day, which is still
+    // 30 November on the west coast.
+    format.calendar = calendarIn("America/Los_Angeles");
+    EXPECT_EQ(format.closingDay(*MonthKey::fromString(u"2026-11"), Instant::fromUnix(1796083200)), // 2026-12-01 00:00 UTC
+        QStringLiteral("December 1"));
+    EXPECT_EQ(format.closingDay(*MonthKey::fromString(u"2026-11"), std::nullopt), QStringLiteral("December 3"));
+    EXPECT_EQ(format.duration(15), QStringLiteral("15 minutes"));
+    EXPECT_EQ(format.duration(1), QStringLiteral("1 minute"));
+}
+
 TEST(LeaderboardFormatTexts, ClosingDayAndCountdown)
 {
     LeaderboardFormat format;

@@ -13,6 +13,7 @@
 #include "StridelogUI/Navigation/Router.h"
 #include "StridelogUI/PageKit/StagePillMenu.h"
 #include "StridelogUI/Render/UIFixtures.h"
+#include "TestSupport/Eventually.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -128,6 +129,25 @@ TEST(BoardRows, ANamelessEntryIsMaskedAndClicksShowNoUnit)
     EXPECT_FALSE(look.monogramName);
     EXPECT_TRUE(look.unit.isEmpty()) << "clicks are a bare count";
     EXPECT_EQ(look.accessibleLabel, QStringLiteral("Rank 2, A Stridelog player, 171900 clicks"));
+}
+
+// A card's values line up in one column whatever their digits: the actions
+// button beside each value stays at one place from row to row.
+TEST(BoardRows, TheValuesLineUpWhateverTheirDigits)
+{
+    BoardRowLook ones;
+    ones.reportable = true;
+    ones.number = QStringLiteral("11.1");
+    ones.unit = QStringLiteral("km");
+    BoardRowLook eights = ones;
+    eights.number = QStringLiteral("88.8");
+    EXPECT_EQ(BoardRowPainter::actionsRect(ones, 480), BoardRowPainter::actionsRect(eights, 480));
+    BoardRowLook count = ones;
+    count.unit.clear();
+    count.number = QStringLiteral("1,111");
+    BoardRowLook wider = count;
+    wider.number = QStringLiteral("4,808");
+    EXPECT_EQ(BoardRowPainter::actionsRect(count, 480), BoardRowPainter::actionsRect(wider, 480));
 }
 
 // The three ways to the one action, on a row that offers it and on one that
@@ -441,7 +461,7 @@ TEST(BoardControls, TheMenusPickABoardAndAMonth)
     window.resize(600, 80);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    QTRY_VERIFY(controls->findChild<StagePillMenuBase*>(QStringLiteral("boardMenu")));
+    ASSERT_TRUE(test::eventually([&] { return controls->findChild<StagePillMenuBase*>(QStringLiteral("boardMenu")); }));
 
     auto* boards = controls->findChild<StagePillMenuBase*>(QStringLiteral("boardMenu"));
     EXPECT_EQ(boards->accessibleName(), QStringLiteral("Leaderboard"));
@@ -457,8 +477,8 @@ TEST(BoardControls, TheMenusPickABoardAndAMonth)
     boards->openMenu()->close();
 
     // The controls build again for the new board; the month menu then.
-    QTRY_VERIFY(controls->findChild<StagePillMenuBase*>(QStringLiteral("boardMenu"))
-        && controls->findChild<StagePillMenuBase*>(QStringLiteral("boardMenu"))->shownTitle() == QStringLiteral("Clicks"));
+    ASSERT_TRUE(test::eventually([&] { return controls->findChild<StagePillMenuBase*>(QStringLiteral("boardMenu"))
+        && controls->findChild<StagePillMenuBase*>(QStringLiteral("boardMenu"))->shownTitle() == QStringLiteral("Clicks"); }));
     auto* months = controls->findChild<StagePillMenuBase*>(QStringLiteral("monthMenu"));
     ASSERT_TRUE(months);
     EXPECT_EQ(months->accessibleName(), QStringLiteral("Month"));
@@ -470,9 +490,9 @@ TEST(BoardControls, TheMenusPickABoardAndAMonth)
     ASSERT_TRUE(state->period());
     EXPECT_EQ(state->period()->string(), QStringLiteral("2027-10"));
     months->openMenu()->close();
-    QTRY_VERIFY(controls->findChild<StagePillMenuBase*>(QStringLiteral("monthMenu"))
+    ASSERT_TRUE(test::eventually([&] { return controls->findChild<StagePillMenuBase*>(QStringLiteral("monthMenu"))
         && controls->findChild<StagePillMenuBase*>(QStringLiteral("monthMenu"))->shownTitle()
-            == QStringLiteral("October 2027, final"));
+            == QStringLiteral("October 2027, final"); }));
 }
 
 // ---- Your-place card

@@ -7,6 +7,7 @@
 #include "Stridelog/Challenges/ChallengesPage.h"
 #include "Stridelog/Leaderboard/LeaderboardSurfaces.h"
 #include "Stridelog/Leaderboard/LeaderboardViews.h"
+#include "StridelogUI/Foundation/Accessibility.h"
 #include "StridelogUI/Navigation/Router.h"
 #include "StridelogUI/PageKit/StageRows.h"
 #include "StridelogUI/PageKit/StageScroll.h"
@@ -41,6 +42,20 @@
 using namespace stridelog;
 
 namespace {
+
+// A part read as one element is static text with the whole line as its
+// name, and nothing inside it is read again on its own.
+void expectReadAsOne(const QWidget* part, const QString& name)
+{
+    ASSERT_TRUE(part);
+    EXPECT_EQ(Accessibility::role(part), QAccessible::StaticText) << name.toStdString();
+    EXPECT_EQ(part->accessibleName(), name);
+    const QList<QWidget*> inside = part->findChildren<QWidget*>();
+    EXPECT_FALSE(inside.isEmpty());
+    for (const QWidget* child : inside)
+        EXPECT_TRUE(Accessibility::isHidden(child)) << name.toStdString() << ": a line inside is read again";
+}
+
 
 // The views carry no meta-object of their own, so findChild would take any
 // widget for them: look them up by their C++ type.
@@ -269,6 +284,25 @@ TEST(LeaderboardSegmentNotes, TheMigratedNoteShowsOnlyForAPlayerThatCameOver)
         segment.resize(760, 700);
         segment.rebuild();
         EXPECT_EQ(segment.findChild<QWidget*>(QStringLiteral("migratedNote")) != nullptr, shown);
+        if (!shown)
+            continue;
+        // Its two lines are read as one element, the dismiss button on its
+        // own, the badge not at all.
+        const PlayerSummary player = *state->model()->player();
+        auto* note = segment.findChild<QWidget*>(QStringLiteral("migratedNote"));
+        expectReadAsOne(note->findChild<QWidget*>(QStringLiteral("migratedText")),
+            QStringLiteral("This computer joined as ") + player.name + QStringLiteral(" #") + player.tag
+                + QStringLiteral(", It came over with a copy of your files and now posts as a second computer in your "
+                                 "name. Nothing else changed."));
+        auto* dismiss = note->findChild<QWidget*>(QStringLiteral("dismissMigratedNote"));
+        ASSERT_TRUE(dismiss);
+        EXPECT_EQ(dismiss->accessibleName(), QStringLiteral("Dismiss note"));
+        EXPECT_FALSE(Accessibility::isHidden(dismiss));
+        for (QWidget* part : note->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (part != dismiss && part->objectName() != QStringLiteral("migratedText")) {
+                EXPECT_TRUE(Accessibility::isHidden(part)) << "the badge is not read";
+            }
+        }
     }
 }
 
@@ -563,6 +597,48 @@ TEST(LeaderboardMonogram, HueAndInitial)
     EXPECT_EQ(PlayerMonogram::initial(QStringLiteral("ßeta")), QStringLiteral("SS"));
     EXPECT_EQ(PlayerMonogram::initial(QStringLiteral("e\u0301cole")), QStringLiteral("E\u0301")) << "one grapheme";
     EXPECT_EQ(PlayerMonogram::initial(QStringLiteral("\U0001F600x")), QStringLiteral("\U0001F600"));
+    // Decoration: the name beside it is what is read.
+    PlayerMonogram monogram(QStringLiteral("Teal Otter"), false, 22);
+    EXPECT_TRUE(Accessibility::isHidden(&monogram));
+}
+
+TEST(LeaderboardPane, EachRowIsReadOnceAndItsDecorationsNot)
+{
+    QObject owner;
+    LeaderboardScreenState* state
+        = LeaderboardFixtures::screenState(LeaderboardFixtures::Sample::board, UIFixtures::standard(), &owner);
+    ASSERT_TRUE(state->me() && state->model()->player());
+    LeaderboardSettingsPane pane(state, [](const AlertRequest&) { return 1; });
+    pane.resize(620, 1200);
+    pane.rebuild();
+    const PlayerSummary player = *state->model()->player();
+
+    auto* monogram = pane.findChild<QWidget*>(QStringLiteral("playerMonogram"));
+    ASSERT_TRUE(monogram);
+    EXPECT_TRUE(Accessibility::isHidden(monogram));
+    expectReadAsOne(pane.findChild<QWidget*>(QStringLiteral("playerText")),
+        player.name + QStringLiteral(", tag ") + player.tag + QStringLiteral(", Your player name. The tag #") + player.tag
+            + QStringLiteral(" never changes, so nobody can pose as you."));
+
+    const QList<QWidget*> rows = pane.findChildren<QWidget*>(QStringLiteral("deviceRow"));
+    ASSERT_EQ(rows.size(), state->me()->devices.size());
+    for (QWidget* row : rows) {
+        auto* icon = row->findChild<QWidget*>(QStringLiteral("deviceIcon"));
+        ASSERT_TRUE(icon);
+        EXPECT_TRUE(Accessibility::isHidden(icon));
+        auto* text = row->findChild<QWidget*>(QStringLiteral("deviceText"));
+        ASSERT_TRUE(text);
+        auto* family = text->findChild<TextView*>(QStringLiteral("deviceFamily"));
+        auto* detail = text->findChild<TextView*>(QStringLiteral("deviceDetail"));
+        ASSERT_TRUE(family && detail);
+        expectReadAsOne(text, family->text() + QStringLiteral(", ") + detail->text());
+    }
+
+    auto* terms = pane.findChild<QWidget*>(QStringLiteral("termsRow"));
+    ASSERT_TRUE(terms);
+    auto* arrow = terms->findChild<QWidget*>(QStringLiteral("symbolMark"));
+    ASSERT_TRUE(arrow);
+    EXPECT_TRUE(Accessibility::isHidden(arrow));
 }
 
 TEST(LeaderboardPane, ComputersRowsFollowTheSortAndOnlyOthersHaveRemove)

@@ -45,6 +45,7 @@ class CountingIntents final : public test::NotJoinedIntents {
 public:
     QHash<QString, int> calls;
     QList<LeaderboardBoard> boards;
+    QList<std::optional<MonthKey>> periods;
 
     QCoro::Task<LeaderboardResult<StatusAnswer>> fetchStatus() override
     {
@@ -56,10 +57,11 @@ public:
         ++calls[QStringLiteral("me")];
         co_return notJoinedError();
     }
-    QCoro::Task<LeaderboardResult<BoardPage>> board(LeaderboardBoard board, std::optional<MonthKey>) override
+    QCoro::Task<LeaderboardResult<BoardPage>> board(LeaderboardBoard board, std::optional<MonthKey> period) override
     {
         ++calls[QStringLiteral("board")];
         boards.append(board);
+        periods.append(period);
         BoardPage page;
         page.period = month("2026-03");
         page.board = board;
@@ -166,6 +168,35 @@ TEST_F(SegmentTask, LoadsAtOnceThenEvery300SecondsOfTheBootClockSleepIncluded)
     ASSERT_TRUE(QTest::qWaitFor([&] { return calls("board") == 6; }, 30'000));
     ASSERT_TRUE(looksAgain(3));
     EXPECT_EQ(calls("board"), 6);
+}
+
+// The month the user picked is the task's key, not the month shown: a pick
+// restarts it, going back to the newest month restarts it asking for no
+// month, and the service moving its standings month on restarts nothing.
+TEST_F(SegmentTask, AMonthPickRestartsItTheStandingsMonthDoesNot)
+{
+    makeSegment(true);
+    segment->show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return calls("board") == 1; }, 30'000));
+    EXPECT_EQ(intents->periods.last(), std::nullopt);
+
+    screen.setPeriod(month("2026-01"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return calls("board") == 2; }, 30'000));
+    EXPECT_EQ(intents->periods.last(), std::optional<MonthKey>(month("2026-01")));
+    EXPECT_EQ(calls("fetchStatus"), 2) << "a new task refreshes first";
+
+    screen.setPeriod(std::nullopt);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return calls("board") == 3; }, 30'000));
+    EXPECT_EQ(intents->periods.last(), std::nullopt) << "the newest month is asked for as none";
+    EXPECT_EQ(calls("fetchStatus"), 3);
+
+    LeaderboardSnapshot moved;
+    moved.player = tealOtter();
+    moved.standingsPeriod = month("2026-04");
+    model.apply(moved);
+    ASSERT_TRUE(looksAgain(3));
+    EXPECT_EQ(calls("board"), 3) << "the next reload loads it, in its turn";
+    EXPECT_EQ(calls("fetchStatus"), 3);
 }
 
 TEST_F(SegmentTask, WithoutAPlayerItRefreshesOnceAndNeverLoadsABoard)
