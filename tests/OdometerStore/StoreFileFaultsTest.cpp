@@ -997,9 +997,9 @@ INSTANTIATE_TEST_SUITE_P(StoreFiles, RemovalInMemory,
 
 // Deleting the key presses while the file is held: the file's key hours and
 // keyboard results, the key hours the memory counted before the deletion and
-// every backup holding key presses go; the key hours counted afterwards, the
-// other counts and results, and the file's backup day stay. While the store
-// counts in memory no fresh backup is attempted.
+// every backup holding them go; the key hours counted afterwards and the
+// other counts and results stay. While the store counts in memory no fresh
+// backup is attempted; once the file is back, the next write makes one.
 TEST_F(StoreFileComesBack, KeyboardDeletionInMemoryTakesExactlyTheKeyRows)
 {
     const LocalHour h0 = hourAt(kBaseUnix);
@@ -1040,6 +1040,7 @@ TEST_F(StoreFileComesBack, KeyboardDeletionInMemoryTakesExactlyTheKeyRows)
     const QString lastBackupDay = text("SELECT value FROM meta WHERE key = 'last_backup_day'");
     ASSERT_FALSE(lastBackupDay.isEmpty());
     ASSERT_EQ(storeBackups().size(), 1);
+    const QString backupName = storeBackups().front();
     store.reset();
 
     auto other = holdFile();
@@ -1081,10 +1082,13 @@ TEST_F(StoreFileComesBack, KeyboardDeletionInMemoryTakesExactlyTheKeyRows)
     EXPECT_EQ(text("SELECT group_concat(id) FROM badge_result"), QStringLiteral("distance-1"));
     EXPECT_EQ(text("SELECT group_concat(metric) FROM challenge_result"), QStringLiteral("pointer"));
     EXPECT_EQ(text("SELECT value FROM meta WHERE key = 'last_backup_day'"), lastBackupDay);
-    for (const QString& name : storeBackups()) {
-        SQLiteConnection backup(backups + u'/' + name, true, false);
-        EXPECT_EQ(backup.scalarInt64(QStringLiteral("SELECT count(*) FROM key_hour")), 0) << name.toStdString();
-    }
+    ASSERT_EQ(storeBackups(), QStringList { backupName }) << "a fresh backup in place of the removed ones";
+    SQLiteConnection backup(backups + u'/' + backupName, true, false);
+    EXPECT_EQ(backup.query(QStringLiteral("SELECT hour_start, key_presses FROM key_hour ORDER BY hour_start"), {},
+                  [](Statement& row) { return std::pair(row.int64(0), row.int64(1)); }),
+        keyHours())
+        << "it holds only the key presses counted after the deletion";
+    EXPECT_EQ(backup.scalarInt64(QStringLiteral("SELECT count(*) FROM badge_result WHERE category = 'keys'")), 0);
 }
 
 // What the quit asks before and after its write: what only the memory
