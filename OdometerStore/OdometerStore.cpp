@@ -568,6 +568,14 @@ void OdometerStore::writeMemoryToFileIfUsable(ApplyReason reason, bool onSchedul
         // Backups made before the file went away still hold what was removed.
         compact("deletion held in memory");
         StoreRecovery(directory_, naming_, *fileSystem_).removeAllBackups();
+        // The next write makes a fresh backup in their place, not only the
+        // next day's.
+        try {
+            db_->execute(QStringLiteral("DELETE FROM meta WHERE key = 'last_backup_day'"));
+        } catch (const std::exception& error) {
+            qCCritical(log::store, "backup after deletion held in memory failed: %s",
+                qUtf8Printable(describeStoreError(error)));
+        }
     }
     memoryChanges_ = {};
 }

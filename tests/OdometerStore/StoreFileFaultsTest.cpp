@@ -995,6 +995,102 @@ INSTANTIATE_TEST_SUITE_P(StoreFiles, RemovalInMemory,
         RemovalCase { "KeyboardCounts", false, 13.5, 6, 7, true }),
     [](const ::testing::TestParamInfo<RemovalCase>& info) { return std::string(info.param.name); });
 
+// Deleting the key presses while the file is held: the file's key hours and
+// keyboard results, the key hours the memory counted before the deletion and
+// every backup holding them go; the key hours counted afterwards and the
+// other counts and results stay. While the store counts in memory no fresh
+// backup is attempted; once the file is back, the next write makes one.
+TEST_F(StoreFileComesBack, KeyboardDeletionInMemoryTakesExactlyTheKeyRows)
+{
+    const LocalHour h0 = hourAt(kBaseUnix);
+    const LocalHour h1 = hourAt(kBaseUnix + 3600);
+    const LocalHour h2 = hourAt(kBaseUnix + 2 * 3600);
+    const DayKey day = h0.day;
+    const QString backups = dir.file(QStringLiteral("Backups"));
+    const auto storeBackups = [&] {
+        QStringList names = QDir(backups).entryList({ QStringLiteral("store-*.sqlite") }, QDir::Files);
+        names.sort();
+        return names;
+    };
+    const auto keyHours = [&] {
+        auto db = reader();
+        return db->query(QStringLiteral("SELECT hour_start, key_presses FROM key_hour ORDER BY hour_start"), {},
+            [](Statement& row) { return std::pair(row.int64(0), row.int64(1)); });
+    };
+    const auto hourStart = [](const LocalHour& hour) { return int64_t(hour.hourStart.toUnix()); };
+    ChallengeResult keysMonth;
+    keysMonth.month = *MonthKey::fromString(u"2026-02");
+    keysMonth.challengeID = QStringLiteral("2026-02");
+    keysMonth.metric = ChallengeMetric::keys;
+    ChallengeResult pointerMonth = keysMonth;
+    pointerMonth.month = *MonthKey::fromString(u"2026-03");
+    pointerMonth.challengeID = QStringLiteral("2026-03");
+    pointerMonth.metric = ChallengeMetric::pointer;
+
+    store = makeStore();
+    StoreDelta first;
+    first.buckets = { storedBucket(h0, kA, 10.0, 4) };
+    first.keyHours = { KeyHour { h0, 30 }, KeyHour { h1, 50 } };
+    first.dayStats = { DayStat { day, 12 } };
+    apply(first); // the day's first write leaves a backup holding these key presses
+    await(store->saveBadgeResults({ BadgeResult { QStringLiteral("keys-1"), BadgeCategory::keys, day, 10, false, false },
+        BadgeResult { QStringLiteral("distance-1"), BadgeCategory::distance, day, 10, false, false } }));
+    await(store->saveChallengeResult(keysMonth));
+    await(store->saveChallengeResult(pointerMonth));
+    const QString lastBackupDay = text("SELECT value FROM meta WHERE key = 'last_backup_day'");
+    ASSERT_FALSE(lastBackupDay.isEmpty());
+    ASSERT_EQ(storeBackups().size(), 1);
+    const QString backupName = storeBackups().front();
+    store.reset();
+
+    auto other = holdFile();
+    store = makeStore();
+    ASSERT_TRUE(health().inMemory);
+    StoreDelta before;
+    before.buckets = { storedBucket(h2, kA, 2.0, 1) };
+    before.keyHours = { KeyHour { h2, 70 } };
+    apply(before);
+
+    StoreLogCapture log;
+    await(store->deleteKeyboardCounts());
+    EXPECT_EQ(log.count(QStringLiteral("backup after keyboard delete failed")), 0)
+        << log.lines().join(u'\n').toStdString();
+    EXPECT_TRUE(await(store->keyHours(day)).empty()) << "the key hours counted in memory go too";
+    EXPECT_TRUE(storeBackups().isEmpty()) << "the backups held key presses";
+    EXPECT_EQ(await(store->hours(day)).size(), 1u) << "the memory's other counts stay";
+
+    StoreDelta after;
+    after.buckets = { storedBucket(h0, kA, 1.0, 2) };
+    after.keyHours = { KeyHour { h0, 4 } };
+    apply(after);
+    other.reset();
+
+    clock->setNow(Instant::fromUnix(kBaseUnix + 61));
+    StoreDelta back;
+    back.buckets = { storedBucket(h1, kA, 0.5) };
+    back.keyHours = { KeyHour { h1, 2 } };
+    apply(back);
+    ASSERT_FALSE(health().inMemory);
+
+    using Row = std::pair<int64_t, int64_t>;
+    EXPECT_EQ(keyHours(), (std::vector<Row> { Row(hourStart(h0), 4), Row(hourStart(h1), 2) }))
+        << "only what was counted after the deletion";
+    EXPECT_DOUBLE_EQ(real("SELECT total(distance_m) FROM hour_bucket"), 13.5);
+    EXPECT_EQ(count("SELECT total(clicks_left) FROM hour_bucket"), 7);
+    EXPECT_EQ(count("SELECT count(*) FROM hour_bucket"), 3);
+    EXPECT_EQ(real("SELECT longest_scroll_session_m FROM day_stat"), 12);
+    EXPECT_EQ(text("SELECT group_concat(id) FROM badge_result"), QStringLiteral("distance-1"));
+    EXPECT_EQ(text("SELECT group_concat(metric) FROM challenge_result"), QStringLiteral("pointer"));
+    EXPECT_EQ(text("SELECT value FROM meta WHERE key = 'last_backup_day'"), lastBackupDay);
+    ASSERT_EQ(storeBackups(), QStringList { backupName }) << "a fresh backup in place of the removed ones";
+    SQLiteConnection backup(backups + u'/' + backupName, true, false);
+    EXPECT_EQ(backup.query(QStringLiteral("SELECT hour_start, key_presses FROM key_hour ORDER BY hour_start"), {},
+                  [](Statement& row) { return std::pair(row.int64(0), row.int64(1)); }),
+        keyHours())
+        << "it holds only the key presses counted after the deletion";
+    EXPECT_EQ(backup.scalarInt64(QStringLiteral("SELECT count(*) FROM badge_result WHERE category = 'keys'")), 0);
+}
+
 // What the quit asks before and after its write: what only the memory
 // holds, which is lost with the process, and nothing once the file took it.
 TEST_F(StoreFileComesBack, TheMemoryHoldSaysWhatTheFileDidNotTake)

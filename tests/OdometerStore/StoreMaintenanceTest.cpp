@@ -91,6 +91,7 @@ TEST_F(StoreMaintenanceTest, EraseLeavesNoCopyOfTheDataAndTheStoreKeepsWorking)
         await(store->installID()).toString(QUuid::WithoutBraces).toUpper());
     for (const char* table : { "hour_bucket", "key_hour", "heat_day", "day_stat", "badge_result", "challenge_result" })
         EXPECT_EQ(count((std::string("SELECT count(*) FROM ") + table).c_str()), 0) << table;
+    EXPECT_EQ(text("SELECT value FROM meta WHERE key = 'created_by_version'"), QStringLiteral("1.0.0 (1)"));
     EXPECT_EQ(await(store->trackingSince()), dayKey("2026-03-20"));
     EXPECT_EQ(await(store->badgesSince()), std::nullopt);
     EXPECT_EQ(await(store->challengesSince()), std::nullopt);
@@ -117,6 +118,41 @@ TEST_F(StoreMaintenanceTest, EraseOfAVersionOneFileEmptiesTheTablesItHas)
     await(store->eraseEverything(dayKey("2026-03-16")));
     EXPECT_TRUE(await(store->days(allDays())).empty());
     EXPECT_EQ(await(store->trackingSince()), dayKey("2026-03-16"));
+}
+
+// A file of an earlier schema has no result table to clear: the keyboard
+// deletion takes the key hours and whatever results the file has.
+TEST_F(StoreMaintenanceTest, KeyboardDeletionOnAnEarlierSchemaTakesTheTablesItHas)
+{
+    store.reset();
+    for (int version : { 1, 2 }) {
+        const QString folder = dir.file(QStringLiteral("v") + QString::number(version));
+        store = makeStore(version, folder);
+        StoreDelta delta;
+        delta.buckets = { storedBucket(hourAt(kBaseUnix), kA, 5) };
+        delta.keyHours = { KeyHour { hourAt(kBaseUnix), 30 } };
+        apply(delta, ApplyReason::flush);
+        if (version >= 2) {
+            ChallengeResult keys;
+            keys.month = *MonthKey::fromString(u"2026-02");
+            keys.challengeID = QStringLiteral("2026-02");
+            keys.metric = ChallengeMetric::keys;
+            ChallengeResult pointer = keys;
+            pointer.month = *MonthKey::fromString(u"2026-03");
+            pointer.metric = ChallengeMetric::pointer;
+            await(store->saveChallengeResult(keys));
+            await(store->saveChallengeResult(pointer));
+        }
+        EXPECT_NO_THROW(await(store->deleteKeyboardCounts())) << version;
+        EXPECT_TRUE(await(store->keyHours(hourAt(kBaseUnix).day)).empty()) << version;
+        EXPECT_EQ(await(store->hours(hourAt(kBaseUnix).day)).size(), 1u) << version;
+        if (version >= 2) {
+            const std::vector<ChallengeResult> left = await(store->challengeResults());
+            ASSERT_EQ(left.size(), 1u);
+            EXPECT_EQ(left[0].metric, ChallengeMetric::pointer);
+        }
+        store.reset();
+    }
 }
 
 TEST_F(StoreMaintenanceTest, EraseThatFailsChangesNothing)
