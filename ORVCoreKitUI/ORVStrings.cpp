@@ -129,6 +129,7 @@ constexpr std::array<Entry, ORVStringKeys::count> entries { {
     { u"privacy.delete_confirm", u"Delete everything {app} sent from this computer?" },
     { u"privacy.delete_detail", u"Reports, conversations and usage data are deleted from our server and from this computer. This can't be undone." },
     { u"privacy.deleted", u"Deleted." },
+    { u"privacy.export_failed", u"The file couldn't be saved." },
     { u"privacy.see_usage", u"See Usage Data…" }
 } };
 

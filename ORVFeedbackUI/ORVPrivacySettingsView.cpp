@@ -278,7 +278,7 @@ void ORVPrivacySettingsView::requestExport()
         const std::optional<QString> path
             = seams().savePath(self->window(), self->theme().brand.appName + QStringLiteral("-data.json"));
         if (path && !orv::files::writeAtomically(*path, bytes)) {
-            self->status_ = QObject::tr("The file couldn't be saved.");
+            self->status_ = self->text(ORVStringKey::privacyExportFailed);
             self->setWorking(false);
             co_return;
         }

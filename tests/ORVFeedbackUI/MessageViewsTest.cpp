@@ -342,3 +342,77 @@ TEST_F(KitFixture, PrivacyControlsWriteThroughAndTheExportIsSavedPrivately)
     }
     ORVPrivacySettingsView::seams() = saved;
 }
+
+// Without a started kit the controls show their fallbacks and spring back,
+// and the requests do nothing; with one, each request ends in the status
+// line the user reads: the service's refusal, "Deleted.", nothing after a
+// cancelled save, and a save that cannot be written in the kit's own words
+// (so in the user's language), with the buttons usable again each time.
+TEST_F(KitFixture, PrivacyRequestsEndInTheStatusLineAndDoNothingWithoutAKit)
+{
+    const ORVPrivacySettingsView::Seams saved = ORVPrivacySettingsView::seams();
+    QStringList suggested;
+    std::optional<QString> target;
+    ORVPrivacySettingsView::seams().savePath = [&](QWidget*, const QString& name) {
+        suggested << name;
+        return target;
+    };
+    ORVPrivacySettingsView::seams().confirm = [](QWidget*, const QString&, const QString&, const QString&) { return true; };
+    {
+        ORVPrivacySettingsView pane([]() -> ORVPrivacy* { return nullptr; });
+        pane.show();
+        EXPECT_FALSE(pane.consent().has_value());
+        EXPECT_TRUE(pane.usageSwitch()->isChecked());
+        EXPECT_TRUE(pane.errorsSwitch()->isChecked());
+        EXPECT_EQ(pane.crashChoice()->currentData().toInt(), int(ORVCrashConsent::ask));
+        pane.usageSwitch()->click();
+        EXPECT_TRUE(pane.usageSwitch()->isChecked()); // springs back
+        pane.requestExport();
+        pane.requestDeletion();
+        EXPECT_FALSE(pane.isWorking());
+        EXPECT_FALSE(pane.status().has_value());
+        EXPECT_TRUE(suggested.isEmpty());
+    }
+
+    makeContext();
+    privacy = std::make_unique<ORVPrivacy>(*context, ORVPrivacy::Neighbours {});
+    QWidget root;
+    ORVStrings strings;
+    strings.overrides.insert(ORVStringKey::privacyExportFailed, QStringLiteral("Datei nicht gesichert."));
+    ORVKitEnvironment::setStrings(&root, strings);
+    auto* pane = new ORVPrivacySettingsView([this] { return privacy.get(); }, &root);
+    root.show();
+    const auto finished = [&] { return eventually([&] { return !pane->isWorking(); }); };
+
+    service.enqueue(Answer::json(400, R"({"error":"bad_request","message":"Not today."})"));
+    pane->requestExport();
+    ASSERT_TRUE(finished());
+    EXPECT_EQ(pane->status(), std::optional(QStringLiteral("Not today.")));
+    EXPECT_TRUE(suggested.isEmpty()); // no answer, no save panel
+
+    service.enqueue(Answer::json(200, R"({"deleted":{"reports":2}})"));
+    pane->requestDeletion();
+    ASSERT_TRUE(finished());
+    EXPECT_EQ(pane->status(), std::optional(QStringLiteral("Deleted.")));
+
+    service.enqueue(Answer::json(200, R"({"reports":[]})"));
+    pane->requestExport(); // the user cancels the save panel
+    ASSERT_TRUE(finished());
+    EXPECT_FALSE(pane->status().has_value());
+
+    // A folder that is a file: nothing can be written there.
+    const QString plain = temp.file(QStringLiteral("plain"));
+    {
+        QFile file(plain);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    target = plain + QStringLiteral("/export.json");
+    service.enqueue(Answer::json(200, R"({"reports":[]})"));
+    pane->requestExport();
+    ASSERT_TRUE(finished());
+    EXPECT_EQ(pane->status(), std::optional(QStringLiteral("Datei nicht gesichert.")));
+    for (QPushButton* button : pane->findChildren<QPushButton*>())
+        EXPECT_TRUE(button->isEnabled()) << button->text().toStdString();
+    EXPECT_EQ(suggested, QStringList(2, pane->theme().brand.appName + QStringLiteral("-data.json")));
+    ORVPrivacySettingsView::seams() = saved;
+}
