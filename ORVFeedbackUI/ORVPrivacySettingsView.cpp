@@ -15,6 +15,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
@@ -95,18 +96,26 @@ void ORVPrivacySettingsView::build()
         row->setSpacing(10);
         auto* texts = new QVBoxLayout;
         texts->setSpacing(2);
-        texts->addWidget(ORVFeedbackWidgets::label(text(title), t.typography.body, t.colors.textPrimary.resolve(s)));
-        texts->addWidget(ORVFeedbackWidgets::label(text(detail), t.typography.caption, t.colors.textSecondary.resolve(s), true));
+        // Drawn for the eye; the switch reads both (one element per row).
+        for (QLabel* shown : { ORVFeedbackWidgets::label(text(title), t.typography.body, t.colors.textPrimary.resolve(s)),
+                 ORVFeedbackWidgets::label(text(detail), t.typography.caption, t.colors.textSecondary.resolve(s), true) }) {
+            ORVFeedbackWidgets::markDecorative(shown);
+            texts->addWidget(shown);
+        }
         row->addLayout(texts, 1);
         box = new QCheckBox(content_);
+        // The switch speaks for its row: its title, then what it sends.
         box->setAccessibleName(text(title));
+        box->setAccessibleDescription(text(detail));
         row->addWidget(box, 0, Qt::AlignVCenter);
         v->addLayout(row);
     };
     toggleRow(ORVStringKey::privacyUsage, ORVStringKey::privacyUsageDetail, usage_);
     toggleRow(ORVStringKey::privacyErrors, ORVStringKey::privacyErrorsDetail, errors_);
     auto* crashRow = new QHBoxLayout;
-    crashRow->addWidget(ORVFeedbackWidgets::label(text(ORVStringKey::privacyCrashes), t.typography.body, t.colors.textPrimary.resolve(s)), 1);
+    QLabel* crashTitle = ORVFeedbackWidgets::label(text(ORVStringKey::privacyCrashes), t.typography.body, t.colors.textPrimary.resolve(s));
+    ORVFeedbackWidgets::markDecorative(crashTitle); // the choice carries it as its name
+    crashRow->addWidget(crashTitle, 1);
     crashes_ = new QComboBox(content_);
     crashes_->addItem(text(ORVStringKey::privacyCrashesAsk), int(ORVCrashConsent::ask));
     crashes_->addItem(text(ORVStringKey::privacyCrashesAutomatic), int(ORVCrashConsent::automatic));

@@ -15,6 +15,7 @@
 #include "TestSupport/TempDir.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -365,6 +366,17 @@ TEST_F(KitFixture, PrivacyRequestsEndInTheStatusLineAndDoNothingWithoutAKit)
         EXPECT_TRUE(pane.usageSwitch()->isChecked());
         EXPECT_TRUE(pane.errorsSwitch()->isChecked());
         EXPECT_EQ(pane.crashChoice()->currentData().toInt(), int(ORVCrashConsent::ask));
+        // Each row is one element to a screen reader: the switch names its row and tells what it sends.
+        EXPECT_EQ(pane.usageSwitch()->accessibleName(), QStringLiteral("Share anonymous usage data"));
+        EXPECT_EQ(pane.usageSwitch()->accessibleDescription(),
+            QStringLiteral("Daily counts of how %1 is used. No content, no names, no location.").arg(pane.theme().brand.appName));
+        EXPECT_EQ(pane.errorsSwitch()->accessibleDescription(),
+            QStringLiteral("Technical details of problems, sent automatically. No content."));
+        for (QLabel* label : pane.findChildren<QLabel*>()) {
+            QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(label);
+            EXPECT_TRUE(!spoken || spoken->role() == QAccessible::NoRole || spoken->state().invisible)
+                << label->text().toStdString();
+        }
         pane.usageSwitch()->click();
         EXPECT_TRUE(pane.usageSwitch()->isChecked()); // springs back
         pane.requestExport();
