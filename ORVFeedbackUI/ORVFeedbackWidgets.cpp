@@ -1,4 +1,5 @@
 #include "ORVFeedbackUI/ORVFeedbackWidgets.h"
+#include "ORVCoreKit/Reports/ORVTransport.h"
 
 #include "ORVCoreKitUI/ORVDrawing.h"
 #include "ORVCoreKitUI/ORVStage.h"
@@ -135,6 +136,31 @@ void markDecorative(QWidget* widget)
     installMarkedFactory();
     widget->setProperty(kDecorative, true);
     replaceInterface(widget, QAccessible::NoRole);
+}
+
+QString failureText(const std::exception& error, const QWidget* view)
+{
+    const auto* transport = dynamic_cast<const ORVTransportError*>(&error);
+    if (!transport)
+        return QString::fromUtf8(error.what());
+    const auto text = [view](ORVStringKey key) {
+        return ORVKitEnvironment::strings(view).string(key, ORVKitEnvironment::theme(view).brand);
+    };
+    switch (transport->kind()) {
+    case ORVTransportError::Kind::rejected:
+        if (transport->status() == 413)
+            return text(ORVStringKey::transportTooLarge);
+        return transport->message().isEmpty() ? text(ORVStringKey::transportRejected) : transport->message();
+    case ORVTransportError::Kind::busy:
+        return text(ORVStringKey::transportBusy);
+    case ORVTransportError::Kind::offline:
+        return text(ORVStringKey::transportOffline);
+    case ORVTransportError::Kind::unreadableAnswer:
+        return text(ORVStringKey::transportUnreadableAnswer);
+    case ORVTransportError::Kind::notAllowed:
+        return text(ORVStringKey::transportNotAllowed);
+    }
+    return transport->description();
 }
 
 } // namespace ORVFeedbackWidgets

@@ -26,17 +26,6 @@
 
 namespace orv {
 
-namespace {
-
-QString transportText(const std::exception& error)
-{
-    if (auto* transport = dynamic_cast<const ORVTransportError*>(&error))
-        return transport->description();
-    return QString::fromUtf8(error.what());
-}
-
-} // namespace
-
 ORVPrivacySettingsView::Seams& ORVPrivacySettingsView::seams()
 {
     static Seams instance {
@@ -277,7 +266,7 @@ void ORVPrivacySettingsView::requestExport()
             bytes = co_await task;
         } catch (const std::exception& error) {
             if (self) {
-                self->status_ = transportText(error);
+                self->status_ = ORVFeedbackWidgets::failureText(error, self);
                 self->setWorking(false);
             }
             co_return;
@@ -314,7 +303,7 @@ void ORVPrivacySettingsView::requestDeletion()
             if (self)
                 status = self->text(ORVStringKey::privacyDeleted);
         } catch (const std::exception& error) {
-            status = transportText(error);
+            status = ORVFeedbackWidgets::failureText(error, self);
         }
         if (!self)
             co_return;

@@ -391,6 +391,7 @@ TEST_F(KitFixture, PrivacyRequestsEndInTheStatusLineAndDoNothingWithoutAKit)
     QWidget root;
     ORVStrings strings;
     strings.overrides.insert(ORVStringKey::privacyExportFailed, QStringLiteral("Datei nicht gesichert."));
+    strings.overrides.insert(ORVStringKey::transportTooLarge, QStringLiteral("Zu groß zum Senden."));
     ORVKitEnvironment::setStrings(&root, strings);
     auto* pane = new ORVPrivacySettingsView([this] { return privacy.get(); }, &root);
     root.show();
@@ -401,6 +402,12 @@ TEST_F(KitFixture, PrivacyRequestsEndInTheStatusLineAndDoNothingWithoutAKit)
     ASSERT_TRUE(finished());
     EXPECT_EQ(pane->status(), std::optional(QStringLiteral("Not today.")));
     EXPECT_TRUE(suggested.isEmpty()); // no answer, no save panel
+
+    // The transport's refusals read in the kit's texts of the pane, so in the user's language.
+    service.enqueue(Answer::json(413, R"({})"));
+    pane->requestDeletion();
+    ASSERT_TRUE(finished());
+    EXPECT_EQ(pane->status(), std::optional(QStringLiteral("Zu groß zum Senden.")));
 
     service.enqueue(Answer::json(200, R"({"deleted":{"reports":2}})"));
     pane->requestDeletion();
