@@ -24,6 +24,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 
 #include <nlohmann/json.hpp>
 
@@ -434,4 +435,39 @@ TEST_F(KitFixture, PrivacyRequestsEndInTheStatusLineAndDoNothingWithoutAKit)
         EXPECT_TRUE(button->isEnabled()) << button->text().toStdString();
     EXPECT_EQ(suggested, QStringList(2, pane->theme().brand.appName + QStringLiteral("-data.json")));
     ORVPrivacySettingsView::seams() = saved;
+}
+
+// MARK: - Message actions
+
+// A banner without an action offers only its close button, which reports
+// "dismiss" once however often it is pressed; in a sheet Escape reports
+// "dismiss" and Return "primary" when the message has an action.
+TEST(MessageActions, BannerAndSheetReportTheirNamesOnce)
+{
+    const auto message = [](bool action) {
+        QByteArray json = R"({"id":"m","kind":"announcement","style":"sheet","priority":1,"title":"T","body":"B","targeting":{})";
+        if (action)
+            json += R"(,"action":{"title":"Open","url":"https://example.com/m"})";
+        json += "}";
+        return ORVMessage::fromJSON(nlohmann::json::parse(json.toStdString()));
+    };
+    QStringList reported;
+    const auto record = [&](const QString& action) { reported << action; };
+    {
+        ORVMessageBanner banner(message(false), record);
+        banner.show();
+        EXPECT_EQ(banner.actionButton(), nullptr);
+        ASSERT_NE(banner.closeButton(), nullptr);
+        banner.closeButton()->click();
+        banner.closeButton()->click();
+        EXPECT_EQ(reported, QStringList { QStringLiteral("dismiss") });
+    }
+    for (const auto& [key, expected] : { std::pair { Qt::Key_Escape, "dismiss" }, std::pair { Qt::Key_Return, "primary" } }) {
+        reported.clear();
+        ORVMessageSheet sheet(message(true), {}, record);
+        sheet.show();
+        ASSERT_NE(sheet.actionButton(), nullptr);
+        QTest::keyClick(&sheet, key);
+        EXPECT_EQ(reported, QStringList { QString::fromLatin1(expected) }) << expected;
+    }
 }
