@@ -1,9 +1,9 @@
 #include "ORVFeedbackUI/ORVFeedbackWidgets.h"
-#include "ORVCoreKit/Reports/ORVTransport.h"
 
 #include "ORVCoreKitUI/ORVDrawing.h"
 #include "ORVCoreKitUI/ORVStage.h"
 #include "ORVCoreKitUI/ORVSymbolSet.h"
+#include "ORVReportUI/ORVFailureText.h"
 #include "ORVReportUI/ORVReportPreview.h"
 
 #include <QAccessible>
@@ -140,27 +140,7 @@ void markDecorative(QWidget* widget)
 
 QString failureText(const std::exception& error, const QWidget* view)
 {
-    const auto* transport = dynamic_cast<const ORVTransportError*>(&error);
-    if (!transport)
-        return QString::fromUtf8(error.what());
-    const auto text = [view](ORVStringKey key) {
-        return ORVKitEnvironment::strings(view).string(key, ORVKitEnvironment::theme(view).brand);
-    };
-    switch (transport->kind()) {
-    case ORVTransportError::Kind::rejected:
-        if (transport->status() == 413)
-            return text(ORVStringKey::transportTooLarge);
-        return transport->message().isEmpty() ? text(ORVStringKey::transportRejected) : transport->message();
-    case ORVTransportError::Kind::busy:
-        return text(ORVStringKey::transportBusy);
-    case ORVTransportError::Kind::offline:
-        return text(ORVStringKey::transportOffline);
-    case ORVTransportError::Kind::unreadableAnswer:
-        return text(ORVStringKey::transportUnreadableAnswer);
-    case ORVTransportError::Kind::notAllowed:
-        return text(ORVStringKey::transportNotAllowed);
-    }
-    return transport->description();
+    return ORVFailureText::of(error, ORVKitEnvironment::strings(view), ORVKitEnvironment::theme(view).brand);
 }
 
 } // namespace ORVFeedbackWidgets
