@@ -5,6 +5,8 @@
 #include "ORVCoreKit/RemoteConfig/ORVRemoteConfig.h"
 #include "ORVCoreKit/Reports/ORVTransport.h"
 #include "ORVCoreKitUI/ORVKitEnvironment.h"
+#include "ORVCoreKitUI/ORVComponents.h"
+#include "ORVCoreKitUI/ORVWindowHost.h"
 #include "ORVFeedbackUI/ORVMessageViews.h"
 #include "ORVFeedbackUI/ORVPrivacySettingsView.h"
 
@@ -470,4 +472,46 @@ TEST(MessageActions, BannerAndSheetReportTheirNamesOnce)
         QTest::keyClick(&sheet, key);
         EXPECT_EQ(reported, QStringList { QString::fromLatin1(expected) }) << expected;
     }
+}
+
+// The monospaced text inside a window (the class has no meta-object of its
+// own, so it is found by its C++ type).
+ORVMonospacedText* monospacedIn(QWidget* window)
+{
+    if (auto* text = dynamic_cast<ORVMonospacedText*>(window))
+        return text;
+    for (QWidget* child : window->findChildren<QWidget*>())
+        if (auto* text = dynamic_cast<ORVMonospacedText*>(child))
+            return text;
+    return nullptr;
+}
+
+// The usage window: "{}" with nothing to show (no started kit), titled
+// without the ellipsis, at its size; a second use only brings it forward,
+// and once it is closed the next use builds a fresh one.
+TEST(PrivacyUsageWindow, OneWindowTitledWithoutTheEllipsisAndFreshAfterClosing)
+{
+    ORVPrivacySettingsView pane([]() -> ORVPrivacy* { return nullptr; });
+    QWidget* first = pane.showUsageData();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->windowTitle(), QStringLiteral("See Usage Data"));
+    EXPECT_EQ(ORVWindowHost::shared().window(QStringLiteral("orv.usage")), first);
+    EXPECT_EQ(first->size(), QSize(700, 520));
+    ORVMonospacedText* text = monospacedIn(first);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->text(), QStringLiteral("{}"));
+    EXPECT_GE(text->minimumWidth(), 500);
+    EXPECT_GE(text->minimumHeight(), 360);
+    text->setText(QStringLiteral("kept"));
+    EXPECT_EQ(pane.showUsageData(), first);
+    EXPECT_EQ(text->text(), QStringLiteral("kept")); // brought forward, not refreshed
+
+    ORVWindowHost::shared().close(QStringLiteral("orv.usage"));
+    EXPECT_EQ(ORVWindowHost::shared().window(QStringLiteral("orv.usage")), nullptr);
+    QWidget* second = pane.showUsageData();
+    ASSERT_NE(second, nullptr);
+    ORVMonospacedText* fresh = monospacedIn(second);
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(fresh->text(), QStringLiteral("{}"));
+    ORVWindowHost::shared().close(QStringLiteral("orv.usage"));
 }
