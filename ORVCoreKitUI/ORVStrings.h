@@ -135,11 +135,18 @@ enum class ORVStringKey : std::uint8_t {
     privacyDeleteConfirm,
     privacyDeleteDetail,
     privacyDeleted,
+    privacyExportFailed,
+    transportTooLarge,
+    transportRejected,
+    transportBusy,
+    transportOffline,
+    transportUnreadableAnswer,
+    transportNotAllowed,
     privacySeeUsage
 };
 
 namespace ORVStringKeys {
-inline constexpr int count = 116;
+inline constexpr int count = 123;
 // Every case in declaration order.
 const std::array<ORVStringKey, count>& allCases();
 // "crash.title", the key text of the host table.

@@ -74,13 +74,6 @@ void fitWidth(QLabel* label, int maximum)
     label->setMaximumWidth(maximum);
 }
 
-QString errorText(const std::exception& error)
-{
-    if (auto* transport = dynamic_cast<const ORVTransportError*>(&error))
-        return transport->description();
-    return QString::fromUtf8(error.what());
-}
-
 // A rounded shape behind a column: filled, with an optional inner border,
 // or drawn as a stage card.
 class ORVBubble : public ORVKitView {
@@ -613,7 +606,7 @@ void ORVConversationView::sendReply()
             QCoro::Task<std::optional<ORVConversationMessage>> task = feedback->reply(id, text, attachments);
             co_await task;
         } catch (const std::exception& error) {
-            failure = errorText(error);
+            failure = ORVFeedbackWidgets::failureText(error, self);
         }
         if (!self)
             co_return;
@@ -707,7 +700,7 @@ void ORVConversationView::sendRequestedDiagnostics()
             QCoro::Task<> task = feedback->sendDiagnostics(id, std::nullopt);
             co_await task;
         } catch (const std::exception& error) {
-            failure = errorText(error);
+            failure = ORVFeedbackWidgets::failureText(error, self);
         }
         if (!self)
             co_return;

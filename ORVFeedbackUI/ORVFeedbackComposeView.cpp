@@ -176,7 +176,7 @@ void ORVFeedbackComposeView::send()
                 self->finishSend(receipt, attachments);
         } catch (const ORVTransportError& error) {
             if (self)
-                self->failSend(error.description());
+                self->failSend(ORVFeedbackWidgets::failureText(error, self));
         } catch (const std::exception& error) {
             if (self)
                 self->failSend(QString::fromUtf8(error.what()));

@@ -3,6 +3,7 @@
 #include "ORVCoreKitUI/ORVDrawing.h"
 #include "ORVCoreKitUI/ORVStage.h"
 #include "ORVCoreKitUI/ORVSymbolSet.h"
+#include "ORVReportUI/ORVFailureText.h"
 #include "ORVReportUI/ORVReportPreview.h"
 
 #include <QAccessible>
@@ -135,6 +136,11 @@ void markDecorative(QWidget* widget)
     installMarkedFactory();
     widget->setProperty(kDecorative, true);
     replaceInterface(widget, QAccessible::NoRole);
+}
+
+QString failureText(const std::exception& error, const QWidget* view)
+{
+    return ORVFailureText::of(error, ORVKitEnvironment::strings(view), ORVKitEnvironment::theme(view).brand);
 }
 
 } // namespace ORVFeedbackWidgets

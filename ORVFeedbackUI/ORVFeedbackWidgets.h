@@ -33,6 +33,11 @@ void markHeading(QWidget* widget);
 // Leaves a decorative widget (an icon beside a text that says the same) out
 // of what a screen reader is told.
 void markDecorative(QWidget* widget);
+// What a request that failed tells the user, in the kit's texts of the
+// view's environment (the user's language): a transport error by its kind
+// (a refusal in the service's own words when it sent some), any other error
+// by its own text. `view` may be gone (null): the process's kit texts.
+QString failureText(const std::exception& error, const QWidget* view);
 } // namespace ORVFeedbackWidgets
 
 // A button that shows only a symbol of the icon set in a colour, `side`

@@ -232,7 +232,7 @@ void ORVSurveyView::submit()
             co_await task;
         } catch (const ORVTransportError& error) {
             failed = true;
-            failure = error.description();
+            failure = ORVFeedbackWidgets::failureText(error, self);
         } catch (const std::exception&) {
             failed = true;
         }

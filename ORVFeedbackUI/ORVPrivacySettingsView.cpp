@@ -15,6 +15,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
@@ -24,17 +25,6 @@
 #include <qcoro/qcorotask.h>
 
 namespace orv {
-
-namespace {
-
-QString transportText(const std::exception& error)
-{
-    if (auto* transport = dynamic_cast<const ORVTransportError*>(&error))
-        return transport->description();
-    return QString::fromUtf8(error.what());
-}
-
-} // namespace
 
 ORVPrivacySettingsView::Seams& ORVPrivacySettingsView::seams()
 {
@@ -95,18 +85,26 @@ void ORVPrivacySettingsView::build()
         row->setSpacing(10);
         auto* texts = new QVBoxLayout;
         texts->setSpacing(2);
-        texts->addWidget(ORVFeedbackWidgets::label(text(title), t.typography.body, t.colors.textPrimary.resolve(s)));
-        texts->addWidget(ORVFeedbackWidgets::label(text(detail), t.typography.caption, t.colors.textSecondary.resolve(s), true));
+        // Drawn for the eye; the switch reads both (one element per row).
+        for (QLabel* shown : { ORVFeedbackWidgets::label(text(title), t.typography.body, t.colors.textPrimary.resolve(s)),
+                 ORVFeedbackWidgets::label(text(detail), t.typography.caption, t.colors.textSecondary.resolve(s), true) }) {
+            ORVFeedbackWidgets::markDecorative(shown);
+            texts->addWidget(shown);
+        }
         row->addLayout(texts, 1);
         box = new QCheckBox(content_);
+        // The switch speaks for its row: its title, then what it sends.
         box->setAccessibleName(text(title));
+        box->setAccessibleDescription(text(detail));
         row->addWidget(box, 0, Qt::AlignVCenter);
         v->addLayout(row);
     };
     toggleRow(ORVStringKey::privacyUsage, ORVStringKey::privacyUsageDetail, usage_);
     toggleRow(ORVStringKey::privacyErrors, ORVStringKey::privacyErrorsDetail, errors_);
     auto* crashRow = new QHBoxLayout;
-    crashRow->addWidget(ORVFeedbackWidgets::label(text(ORVStringKey::privacyCrashes), t.typography.body, t.colors.textPrimary.resolve(s)), 1);
+    QLabel* crashTitle = ORVFeedbackWidgets::label(text(ORVStringKey::privacyCrashes), t.typography.body, t.colors.textPrimary.resolve(s));
+    ORVFeedbackWidgets::markDecorative(crashTitle); // the choice carries it as its name
+    crashRow->addWidget(crashTitle, 1);
     crashes_ = new QComboBox(content_);
     crashes_->addItem(text(ORVStringKey::privacyCrashesAsk), int(ORVCrashConsent::ask));
     crashes_->addItem(text(ORVStringKey::privacyCrashesAutomatic), int(ORVCrashConsent::automatic));
@@ -268,7 +266,7 @@ void ORVPrivacySettingsView::requestExport()
             bytes = co_await task;
         } catch (const std::exception& error) {
             if (self) {
-                self->status_ = transportText(error);
+                self->status_ = ORVFeedbackWidgets::failureText(error, self);
                 self->setWorking(false);
             }
             co_return;
@@ -278,7 +276,7 @@ void ORVPrivacySettingsView::requestExport()
         const std::optional<QString> path
             = seams().savePath(self->window(), self->theme().brand.appName + QStringLiteral("-data.json"));
         if (path && !orv::files::writeAtomically(*path, bytes)) {
-            self->status_ = QObject::tr("The file couldn't be saved.");
+            self->status_ = self->text(ORVStringKey::privacyExportFailed);
             self->setWorking(false);
             co_return;
         }
@@ -305,7 +303,7 @@ void ORVPrivacySettingsView::requestDeletion()
             if (self)
                 status = self->text(ORVStringKey::privacyDeleted);
         } catch (const std::exception& error) {
-            status = transportText(error);
+            status = ORVFeedbackWidgets::failureText(error, self);
         }
         if (!self)
             co_return;

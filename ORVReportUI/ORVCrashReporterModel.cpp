@@ -1,6 +1,8 @@
 #include "ORVReportUI/ORVCrashReporterModel.h"
 
 #include "ORVCoreKit/Reports/ORVTransport.h"
+#include "ORVCoreKitUI/ORVTheme.h"
+#include "ORVReportUI/ORVFailureText.h"
 
 #include <exception>
 
@@ -137,10 +139,8 @@ QCoro::Task<> ORVCrashReporterModel::send()
     try {
         QCoro::Task<ORVReportReceipt> sending = crashes_->send(built, records);
         receipt = co_await std::move(sending);
-    } catch (const ORVTransportError& error) {
-        message = error.description();
     } catch (const std::exception& error) {
-        message = QString::fromUtf8(error.what());
+        message = ORVFailureText::of(error, ORVStrings::current(), ORVTheme::current().brand);
     }
     if (!self)
         co_return;

@@ -142,7 +142,7 @@ QWidget* section(const Localizer& t)
               Binding<bool>::constant(true)),
             new GroupedRow(t(Settings::generalMenuBarText), std::nullopt, popup(t, MenuButtonTint::standard)),
             new GroupedRow(t(Settings::generalUnits), std::nullopt, unitsPicker),
-            new GroupedRow(t(Settings::displaysDiagonal), std::nullopt, diagonal) });
+            new GroupedRow(t(Settings::displaysMain), std::nullopt, diagonal) });
     grouped->setFixedWidth(370);
     return grouped;
 }
@@ -218,7 +218,7 @@ QStringList ControlsSheet::texts(const Localizer& t)
              &HeatMap::layerA11y, &HeatMap::layerMovement, &HeatMap::layerClicks, &Settings::generalUnits,
              &Settings::generalUnitsMetric, &Settings::generalUnitsImperial, &Popover::pauseHelp, &Settings::tabGeneral,
              &Settings::generalUnitsFootnote, &Settings::generalOpenAtLogin, &Settings::generalOpenAtLoginSub,
-             &Settings::generalMenuBarText, &Settings::displaysDiagonal, &Settings::displaysUseDetected,
+             &Settings::generalMenuBarText, &Settings::displaysMain, &Settings::displaysUseDetected,
              &Settings::displaysUnitInches, &Window::sidebarA11y, &Window::sidebarToday, &Window::sidebarHistory,
              &Window::sidebarHeatMap, &Window::sidebarScroll, &Window::sidebarLifetime, &Common::buttonOk,
              &Common::buttonDone, &Settings::privacyEraseButton, &Common::buttonBack, &Common::buttonCancel,

@@ -1,6 +1,7 @@
 #include "StridelogUI/Updates/UpdatesSection.h"
 
 #include "Platform/DateFormat.h"
+#include "StridelogUI/Foundation/Accessibility.h"
 #include "StridelogUI/Foundation/Localizer.h"
 #include "StridelogUI/Foundation/UIStrings.h"
 #include "StridelogUI/PageKit/StageButtons.h"
@@ -61,6 +62,10 @@ UpdatesStatusRow::UpdatesStatusRow(
     : StageRow(UpdatesTexts::status(state, now, localizer, locale), UpdatesTexts::detail(state, localizer),
         std::nullopt, nullptr, parent)
 {
+    // One element for assistive technologies: the row speaks for its text,
+    // which would otherwise be read a second time as a child of its own.
+    Accessibility::setRole(this, QAccessible::StaticText);
+    Accessibility::setHidden(text());
     QString spoken = text()->title();
     if (const std::optional<QString> more = text()->detail())
         spoken += QLatin1Char(' ') + *more;

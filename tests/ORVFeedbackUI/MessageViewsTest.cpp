@@ -5,6 +5,8 @@
 #include "ORVCoreKit/RemoteConfig/ORVRemoteConfig.h"
 #include "ORVCoreKit/Reports/ORVTransport.h"
 #include "ORVCoreKitUI/ORVKitEnvironment.h"
+#include "ORVCoreKitUI/ORVComponents.h"
+#include "ORVCoreKitUI/ORVWindowHost.h"
 #include "ORVFeedbackUI/ORVMessageViews.h"
 #include "ORVFeedbackUI/ORVPrivacySettingsView.h"
 
@@ -15,6 +17,7 @@
 #include "TestSupport/TempDir.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -23,6 +26,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 
 #include <nlohmann/json.hpp>
 
@@ -341,4 +345,173 @@ TEST_F(KitFixture, PrivacyControlsWriteThroughAndTheExportIsSavedPrivately)
         EXPECT_TRUE(pane.status().has_value());
     }
     ORVPrivacySettingsView::seams() = saved;
+}
+
+// Without a started kit the controls show their fallbacks and spring back,
+// and the requests do nothing; with one, each request ends in the status
+// line the user reads: the service's refusal, "Deleted.", nothing after a
+// cancelled save, and a save that cannot be written in the kit's own words
+// (so in the user's language), with the buttons usable again each time.
+TEST_F(KitFixture, PrivacyRequestsEndInTheStatusLineAndDoNothingWithoutAKit)
+{
+    const ORVPrivacySettingsView::Seams saved = ORVPrivacySettingsView::seams();
+    QStringList suggested;
+    std::optional<QString> target;
+    ORVPrivacySettingsView::seams().savePath = [&](QWidget*, const QString& name) {
+        suggested << name;
+        return target;
+    };
+    ORVPrivacySettingsView::seams().confirm = [](QWidget*, const QString&, const QString&, const QString&) { return true; };
+    {
+        ORVPrivacySettingsView pane([]() -> ORVPrivacy* { return nullptr; });
+        pane.show();
+        EXPECT_FALSE(pane.consent().has_value());
+        EXPECT_TRUE(pane.usageSwitch()->isChecked());
+        EXPECT_TRUE(pane.errorsSwitch()->isChecked());
+        EXPECT_EQ(pane.crashChoice()->currentData().toInt(), int(ORVCrashConsent::ask));
+        // Each row is one element to a screen reader: the switch names its row and tells what it sends.
+        EXPECT_EQ(pane.usageSwitch()->accessibleName(), QStringLiteral("Share anonymous usage data"));
+        EXPECT_EQ(pane.usageSwitch()->accessibleDescription(),
+            QStringLiteral("Daily counts of how %1 is used. No content, no names, no location.").arg(pane.theme().brand.appName));
+        EXPECT_EQ(pane.errorsSwitch()->accessibleDescription(),
+            QStringLiteral("Technical details of problems, sent automatically. No content."));
+        for (QLabel* label : pane.findChildren<QLabel*>()) {
+            QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(label);
+            EXPECT_TRUE(!spoken || spoken->role() == QAccessible::NoRole || spoken->state().invisible)
+                << label->text().toStdString();
+        }
+        pane.usageSwitch()->click();
+        EXPECT_TRUE(pane.usageSwitch()->isChecked()); // springs back
+        pane.requestExport();
+        pane.requestDeletion();
+        EXPECT_FALSE(pane.isWorking());
+        EXPECT_FALSE(pane.status().has_value());
+        EXPECT_TRUE(suggested.isEmpty());
+    }
+
+    makeContext();
+    privacy = std::make_unique<ORVPrivacy>(*context, ORVPrivacy::Neighbours {});
+    QWidget root;
+    ORVStrings strings;
+    strings.overrides.insert(ORVStringKey::privacyExportFailed, QStringLiteral("Datei nicht gesichert."));
+    strings.overrides.insert(ORVStringKey::transportTooLarge, QStringLiteral("Zu groß zum Senden."));
+    ORVKitEnvironment::setStrings(&root, strings);
+    auto* pane = new ORVPrivacySettingsView([this] { return privacy.get(); }, &root);
+    root.show();
+    const auto finished = [&] { return eventually([&] { return !pane->isWorking(); }); };
+
+    service.enqueue(Answer::json(400, R"({"error":"bad_request","message":"Not today."})"));
+    pane->requestExport();
+    ASSERT_TRUE(finished());
+    EXPECT_EQ(pane->status(), std::optional(QStringLiteral("Not today.")));
+    EXPECT_TRUE(suggested.isEmpty()); // no answer, no save panel
+
+    // The transport's refusals read in the kit's texts of the pane, so in the user's language.
+    service.enqueue(Answer::json(413, R"({})"));
+    pane->requestDeletion();
+    ASSERT_TRUE(finished());
+    EXPECT_EQ(pane->status(), std::optional(QStringLiteral("Zu groß zum Senden.")));
+
+    service.enqueue(Answer::json(200, R"({"deleted":{"reports":2}})"));
+    pane->requestDeletion();
+    ASSERT_TRUE(finished());
+    EXPECT_EQ(pane->status(), std::optional(QStringLiteral("Deleted.")));
+
+    service.enqueue(Answer::json(200, R"({"reports":[]})"));
+    pane->requestExport(); // the user cancels the save panel
+    ASSERT_TRUE(finished());
+    EXPECT_FALSE(pane->status().has_value());
+
+    // A folder that is a file: nothing can be written there.
+    const QString plain = temp.file(QStringLiteral("plain"));
+    {
+        QFile file(plain);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    target = plain + QStringLiteral("/export.json");
+    service.enqueue(Answer::json(200, R"({"reports":[]})"));
+    pane->requestExport();
+    ASSERT_TRUE(finished());
+    EXPECT_EQ(pane->status(), std::optional(QStringLiteral("Datei nicht gesichert.")));
+    for (QPushButton* button : pane->findChildren<QPushButton*>())
+        EXPECT_TRUE(button->isEnabled()) << button->text().toStdString();
+    EXPECT_EQ(suggested, QStringList(2, pane->theme().brand.appName + QStringLiteral("-data.json")));
+    ORVPrivacySettingsView::seams() = saved;
+}
+
+// MARK: - Message actions
+
+// A banner without an action offers only its close button, which reports
+// "dismiss" once however often it is pressed; in a sheet Escape reports
+// "dismiss" and Return "primary" when the message has an action.
+TEST(MessageActions, BannerAndSheetReportTheirNamesOnce)
+{
+    const auto message = [](bool action) {
+        QByteArray json = R"({"id":"m","kind":"announcement","style":"sheet","priority":1,"title":"T","body":"B","targeting":{})";
+        if (action)
+            json += R"(,"action":{"title":"Open","url":"https://example.com/m"})";
+        json += "}";
+        return ORVMessage::fromJSON(nlohmann::json::parse(json.toStdString()));
+    };
+    QStringList reported;
+    const auto record = [&](const QString& action) { reported << action; };
+    {
+        ORVMessageBanner banner(message(false), record);
+        banner.show();
+        EXPECT_EQ(banner.actionButton(), nullptr);
+        ASSERT_NE(banner.closeButton(), nullptr);
+        banner.closeButton()->click();
+        banner.closeButton()->click();
+        EXPECT_EQ(reported, QStringList { QStringLiteral("dismiss") });
+    }
+    for (const auto& [key, expected] : { std::pair { Qt::Key_Escape, "dismiss" }, std::pair { Qt::Key_Return, "primary" } }) {
+        reported.clear();
+        ORVMessageSheet sheet(message(true), {}, record);
+        sheet.show();
+        ASSERT_NE(sheet.actionButton(), nullptr);
+        QTest::keyClick(&sheet, key);
+        EXPECT_EQ(reported, QStringList { QString::fromLatin1(expected) }) << expected;
+    }
+}
+
+// The monospaced text inside a window (the class has no meta-object of its
+// own, so it is found by its C++ type).
+ORVMonospacedText* monospacedIn(QWidget* window)
+{
+    if (auto* text = dynamic_cast<ORVMonospacedText*>(window))
+        return text;
+    for (QWidget* child : window->findChildren<QWidget*>())
+        if (auto* text = dynamic_cast<ORVMonospacedText*>(child))
+            return text;
+    return nullptr;
+}
+
+// The usage window: "{}" with nothing to show (no started kit), titled
+// without the ellipsis, at its size; a second use only brings it forward,
+// and once it is closed the next use builds a fresh one.
+TEST(PrivacyUsageWindow, OneWindowTitledWithoutTheEllipsisAndFreshAfterClosing)
+{
+    ORVPrivacySettingsView pane([]() -> ORVPrivacy* { return nullptr; });
+    QWidget* first = pane.showUsageData();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->windowTitle(), QStringLiteral("See Usage Data"));
+    EXPECT_EQ(ORVWindowHost::shared().window(QStringLiteral("orv.usage")), first);
+    EXPECT_EQ(first->size(), QSize(700, 520));
+    ORVMonospacedText* text = monospacedIn(first);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->text(), QStringLiteral("{}"));
+    EXPECT_GE(text->minimumWidth(), 500);
+    EXPECT_GE(text->minimumHeight(), 360);
+    text->setText(QStringLiteral("kept"));
+    EXPECT_EQ(pane.showUsageData(), first);
+    EXPECT_EQ(text->text(), QStringLiteral("kept")); // brought forward, not refreshed
+
+    ORVWindowHost::shared().close(QStringLiteral("orv.usage"));
+    EXPECT_EQ(ORVWindowHost::shared().window(QStringLiteral("orv.usage")), nullptr);
+    QWidget* second = pane.showUsageData();
+    ASSERT_NE(second, nullptr);
+    ORVMonospacedText* fresh = monospacedIn(second);
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(fresh->text(), QStringLiteral("{}"));
+    ORVWindowHost::shared().close(QStringLiteral("orv.usage"));
 }

@@ -5,6 +5,7 @@
 
 #include "ORVCoreKit/Core/ORVConsent.h"
 #include "ORVCoreKit/Storage/ORVStorage.h"
+#include "ORVCoreKitUI/ORVStrings.h"
 
 #include "ReporterFixture.h"
 
@@ -104,6 +105,25 @@ TEST(ORVCrashReporterModelTest, AFailedSendKeepsEveryEditAndTheNextSendSucceeds)
     ASSERT_EQ(f.service->requests().size(), 2u);
     EXPECT_TRUE(f.service->requests().back().body.contains("after waking the laptop"));
     EXPECT_TRUE(f.service->requests().back().body.contains("ada@example.com"));
+}
+
+// The failure notice reads in the kit's texts (the user's language), not in
+// the transport's English description.
+TEST(ORVCrashReporterModelTest, AFailedSendReadsInTheKitsTexts)
+{
+    const ORVStrings before = ORVStrings::current();
+    ORVStrings strings = before;
+    strings.overrides.insert(ORVStringKey::transportTooLarge, QStringLiteral("Zu groß zum Senden."));
+    ORVStrings::setCurrent(strings);
+    test::ReporterFixture f;
+    f.store({ f.record(QStringLiteral("r1"), 600) });
+    f.service->enqueue(Answer::json(413, R"({})"));
+    ORVCrashReporterModel model(f.front.get());
+    test::wait(model.load());
+    test::wait(model.send());
+    ORVStrings::setCurrent(before);
+    ASSERT_EQ(model.phase().kind, Kind::failed);
+    EXPECT_EQ(model.phase().message, QStringLiteral("Zu groß zum Senden."));
 }
 
 TEST(ORVCrashReporterModelTest, SendRefusesAnInvalidAddressOrNoRecords)

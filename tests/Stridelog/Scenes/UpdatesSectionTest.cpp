@@ -9,6 +9,8 @@
 
 #include "TestSupport/QtPrinters.h"
 
+#include <QAccessible>
+#include <QLayout>
 #include <QVariantAnimation>
 
 #include <gtest/gtest.h>
@@ -120,6 +122,14 @@ TEST(UpdatesSection, FailedStatusIsOneSpokenElement)
     EXPECT_EQ(status->accessibleName(),
         QStringLiteral("Updates, Couldn’t check for updates. Check your internet connection and try again. "
                        "Stridelog keeps working as it is. Error code UPDATER_CHECK_FAILED."));
+    // Read once: the row is static text and its painted text is not a second element.
+    QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(status);
+    ASSERT_TRUE(spoken);
+    EXPECT_EQ(spoken->role(), QAccessible::StaticText);
+    EXPECT_EQ(spoken->text(QAccessible::Name), status->accessibleName());
+    for (int i = 0; i < spoken->childCount(); ++i)
+        EXPECT_TRUE(spoken->child(i)->state().invisible) << spoken->child(i)->text(QAccessible::Name).toStdString();
+    EXPECT_EQ(status->layout()->contentsMargins(), QMargins(12, 7, 12, 7));
 }
 
 TEST(UpdatesSection, CheckButtonBySpinnerOrTitleAndRebuildsOnChange)
