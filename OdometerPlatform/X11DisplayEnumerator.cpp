@@ -279,35 +279,43 @@ std::vector<DisplayDescriptor> DisplayDescriptor::readActive(X11Connection& conn
     return descriptors;
 }
 
-std::map<uint32_t, QString> readDisplayNames(X11Connection& connection)
+QString outputName(const OutputNaming& output, const QString& builtInName)
+{
+    // A part of a screen goes by the name it was given; a whole one by the
+    // monitor's own name, else as a laptop's panel, else by the name RandR
+    // gives it (its connector's unless it was named otherwise).
+    QString name;
+    if (!output.isPart)
+        name = output.edidName;
+    if (name.isEmpty() && !output.isPart && isPanelConnector(output.connector))
+        name = builtInName.trimmed().isEmpty() ? QString::fromLatin1(defaultBuiltInDisplayName) : builtInName;
+    if (name.trimmed().isEmpty())
+        name = output.monitorName;
+    if (name.trimmed().isEmpty())
+        name = output.connector;
+    return name;
+}
+
+std::map<uint32_t, QString> readDisplayNames(X11Connection& connection, const QString& builtInName)
 {
     std::map<uint32_t, QString> names;
     for (const ActiveOutput& output : readOutputs(connection)) {
-        // A part of a screen goes by the name it was given; a whole one by
-        // the monitor's own name, else as a laptop's panel, else by the name
-        // RandR gives it (its connector's unless it was named otherwise).
-        QString name;
+        OutputNaming naming { QString(), output.isPart, output.connector, output.monitorName };
         if (!output.isPart)
             if (const std::optional<EdidInfo> edid = Edid::parse(output.edid))
-                name = edid->name;
-        if (name.isEmpty() && !output.isPart && isPanelConnector(output.connector))
-            name = QStringLiteral("Built-in Display");
-        if (name.trimmed().isEmpty())
-            name = output.monitorName;
-        if (name.trimmed().isEmpty())
-            name = output.connector;
-        names[output.descriptor.id] = name;
+                naming.edidName = edid->name;
+        names[output.descriptor.id] = outputName(naming, builtInName);
     }
     return names;
 }
 
-DisplayNamesReader x11DisplayNamesReader(QString displayName)
+DisplayNamesReader x11DisplayNamesReader(QString displayName, std::function<QString()> builtInName)
 {
-    return [displayName]() -> std::map<uint32_t, QString> {
+    return [displayName, builtInName = std::move(builtInName)]() -> std::map<uint32_t, QString> {
         const std::shared_ptr<X11Connection> connection = X11Connection::open(displayName);
         if (!connection)
             return {};
-        return readDisplayNames(*connection);
+        return readDisplayNames(*connection, builtInName ? builtInName() : QString());
     };
 }
 

@@ -63,12 +63,32 @@ struct DisplayDescriptor {
 // Display names by identifier, read on the main thread.
 using DisplayNamesReader = std::function<std::map<uint32_t, QString>()>;
 
-// The names of the displays of one X display: the monitor's own name from
-// its EDID, else "Built-in Display" for laptop panels, else the name RandR
-// gives the monitor (its connector's, unless it was named otherwise), else
-// the connector. A monitor showing part of an output goes by its RandR name.
-DisplayNamesReader x11DisplayNamesReader(QString displayName = {});
-std::map<uint32_t, QString> readDisplayNames(X11Connection& connection);
+// What names one output: the monitor's name from its EDID (empty without
+// one), whether it shows only part of an output, its connector and the name
+// RandR gives the monitor.
+struct OutputNaming {
+    QString edidName;
+    bool isPart = false;
+    QString connector;
+    QString monitorName;
+};
+
+// A laptop panel's name where nobody gave it one in the interface language.
+inline constexpr const char* defaultBuiltInDisplayName = "Built-in Display";
+
+// An output's display name: the monitor's own name from its EDID, else
+// `builtInName` for a laptop's panel (the English name when that is blank),
+// else the name RandR gives the monitor (its connector's, unless it was named
+// otherwise), else the connector. A monitor showing part of an output goes by
+// its RandR name.
+QString outputName(const OutputNaming& output, const QString& builtInName);
+
+// The names of the displays of one X display, as outputName() gives them.
+// `builtInName` is asked at each reading (on the reading thread, the main
+// one), so a laptop panel follows the interface language; without it the
+// panel takes the English name.
+DisplayNamesReader x11DisplayNamesReader(QString displayName = {}, std::function<QString()> builtInName = {});
+std::map<uint32_t, QString> readDisplayNames(X11Connection& connection, const QString& builtInName = {});
 
 class DisplayNameCache {
 public:

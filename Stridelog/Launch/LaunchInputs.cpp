@@ -107,7 +107,11 @@ LaunchInput LaunchInput::live(std::shared_ptr<const TimeSource> time)
     // wheel steps too, none more per step.
     auto sighting = std::make_shared<PointerSighting>();
     monitor->setPointerSighting(sighting);
-    auto names = std::make_shared<DisplayNameCache>(x11DisplayNamesReader());
+    // The panel's name is the interface language's, told after the launch
+    // knows it and at each change of language; English until then.
+    auto builtInName = std::make_shared<QString>(QString::fromLatin1(defaultBuiltInDisplayName));
+    auto names = std::make_shared<DisplayNameCache>(
+        x11DisplayNamesReader(QString(), [builtInName]() { return *builtInName; }));
     // Read once before the engine's first map: a display's first sighting
     // carries its own name, not the fallback that the asynchronous refresh
     // would replace some time later, so that its name is the same from one
@@ -120,6 +124,12 @@ LaunchInput LaunchInput::live(std::shared_ptr<const TimeSource> time)
     input.scroll = std::make_shared<XInputScrollSource>(monitor);
     input.displays = displays;
     input.namesEnumerator = displays;
+    input.nameBuiltInDisplays = [builtInName, names](const QString& name) {
+        if (*builtInName == name)
+            return;
+        *builtInName = name;
+        names->refresh();
+    };
     input.keyboard = Keyboard { std::make_shared<ListenOnlyKeyTap>(time, raw),
         std::make_shared<X11InputMonitoringPermission>() };
     input.readability = readabilityOf(probeAvailability());

@@ -55,6 +55,9 @@ struct LaunchInput {
     std::shared_ptr<DisplayEnumerator> displays;
     // Refreshes display names for the activity source; may be absent.
     std::shared_ptr<X11DisplayEnumerator> namesEnumerator;
+    // Main thread: names a laptop panel without a name of its own in the
+    // interface language and reads the names again; may be absent.
+    std::function<void(const QString&)> nameBuiltInDisplays;
     std::optional<Keyboard> keyboard;
     // What the session lets the sources see (everything unless told).
     InputReadability readability;

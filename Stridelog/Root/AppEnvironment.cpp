@@ -563,6 +563,18 @@ QCoro::Task<std::unique_ptr<AppEnvironment>> AppEnvironment::launch(LaunchParame
     env.m_box = std::make_shared<EnvironmentBox>();
     LaunchInput input = parameters.inputs.input(time);
     env.m_inputReadability = input.readability;
+    // A laptop's panel without a name of its own is named in the interface
+    // language before the engine's first map, and again at each change of
+    // language, when the engine's map takes the new name at once.
+    if (input.nameBuiltInDisplays) {
+        input.nameBuiltInDisplays(env.m_language->localizer()(UIStrings::Settings::displaysBuiltIn));
+        QObject::connect(&env, &AppEnvironment::localizerChanged, &env,
+            [&env, name = input.nameBuiltInDisplays]() {
+                name(env.localizer()(UIStrings::Settings::displaysBuiltIn));
+                if (env.m_engine)
+                    env.m_engine->handleActivity(ActivitySignal::displaysChanged);
+            });
+    }
     EngineStore engineStore;
     engineStore.reading = store;
     engineStore.writing = writer;

@@ -321,6 +321,7 @@ constexpr const UIString* entries[] = {
     &Settings::displaysDetected,
     &Settings::displaysPixels,
     &Settings::displaysMain,
+    &Settings::displaysBuiltIn,
     &Settings::displaysCorrected,
     &Settings::displaysLastSeen,
     &Settings::displaysDiagonalA11y,

@@ -363,6 +363,8 @@ inline constexpr UIString generalUnitsFootnote { u"settings.general.units.footno
 inline constexpr UIString displaysDetected { u"settings.displays.detected", u"Detected %1$@, %2$lld points per inch." };
 inline constexpr UIString displaysPixels { u"settings.displays.pixels", u"%1$@ × %2$@ pixels." };
 inline constexpr UIString displaysMain { u"settings.displays.main", u"Main display." };
+// A laptop's panel that gives no name of its own, wherever displays are named.
+inline constexpr UIString displaysBuiltIn { u"settings.displays.builtIn", u"Built-in Display" };
 inline constexpr UIString displaysCorrected { u"settings.displays.corrected", u"Corrected to %1$@. Detected %2$@." };
 inline constexpr UIString displaysLastSeen { u"settings.displays.lastSeen", u"Last seen %@." };
 inline constexpr UIString displaysDiagonalA11y { u"settings.displays.diagonal.a11y", u"Diagonal of %@" };

@@ -5,6 +5,8 @@
 #include "StridelogFeatures/LiveState/LiveState.h"
 #include "StridelogFeatures/Settings/PauseSchedule.h"
 #include "StridelogFeatures/Settings/SettingKeys.h"
+#include "StridelogUI/Foundation/Localizer.h"
+#include "StridelogUI/Foundation/UIStrings.h"
 
 #include <algorithm>
 #include <cmath>
@@ -150,20 +152,13 @@ std::map<HeatLayer, HeatGrid> FixtureHeat::layers(int column, int row, double pe
 
 QString UIFixtures::builtInDisplayName(const Locale& locale)
 {
-    const QString language = locale.languageCode();
-    if (language == QLatin1String("de"))
-        return QStringLiteral("Integriertes Display");
-    if (language == QLatin1String("fr"))
-        return QStringLiteral("Écran intégré");
-    if (language == QLatin1String("es"))
-        return QStringLiteral("Pantalla integrada");
-    if (language == QLatin1String("it"))
-        return QStringLiteral("Display integrato");
-    if (language == QLatin1String("ja"))
-        return QStringLiteral("内蔵ディスプレイ");
-    if (language == QLatin1String("ro"))
-        return QStringLiteral("Ecran încorporat");
-    return QStringLiteral("Built-in Display");
+    // The name the application gives a laptop's panel without a name of its
+    // own, in the shipped language of `locale`.
+    static const QStringList translated { QStringLiteral("de"), QStringLiteral("fr"), QStringLiteral("es"),
+        QStringLiteral("it"), QStringLiteral("ja"), QStringLiteral("ro") };
+    if (!translated.contains(locale.languageCode()))
+        return Localizer::defaults()(UIStrings::Settings::displaysBuiltIn);
+    return Localizer::application(locale)(UIStrings::Settings::displaysBuiltIn);
 }
 
 LiveFixtures UIFixtures::make(Instant now, const Calendar& calendar, const Locale& locale)

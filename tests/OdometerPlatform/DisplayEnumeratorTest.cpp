@@ -186,3 +186,43 @@ TEST(DisplayEnumerator, NoDisplaysGiveAnEmptyMap)
     });
     EXPECT_TRUE(enumerator.displayMap().isEmpty());
 }
+
+// Which name each output goes by, and a laptop panel's in the interface
+// language that the application hands over.
+struct OutputNameCase {
+    const char* name;
+    OutputNaming output;
+    const char* builtInName;
+    const char* expected;
+};
+
+class OutputNames : public testing::TestWithParam<OutputNameCase> {};
+
+TEST_P(OutputNames, FollowTheMonitorThenThePanelThenRandR)
+{
+    const OutputNameCase& c = GetParam();
+    EXPECT_EQ(outputName(c.output, QString::fromUtf8(c.builtInName)), QString::fromUtf8(c.expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(Outputs, OutputNames,
+    testing::Values(
+        OutputNameCase { "monitorNameWins", { QStringLiteral("DELL U2720Q"), false, QStringLiteral("eDP-1"),
+                                                QStringLiteral("eDP-1") },
+            "Integrierter Bildschirm", "DELL U2720Q" },
+        OutputNameCase { "panelInTheInterfaceLanguage", { QString(), false, QStringLiteral("eDP-1"),
+                                                            QStringLiteral("eDP-1") },
+            "Integrierter Bildschirm", "Integrierter Bildschirm" },
+        OutputNameCase { "lvdsPanelToo", { QString(), false, QStringLiteral("LVDS1"), QStringLiteral("LVDS1") },
+            "内蔵ディスプレイ", "内蔵ディスプレイ" },
+        OutputNameCase { "blankPanelNameIsEnglish", { QString(), false, QStringLiteral("DSI-1"),
+                                                        QStringLiteral("DSI-1") },
+            "  ", "Built-in Display" },
+        OutputNameCase { "externalWithoutEdidNameGoesByRandR", { QString(), false, QStringLiteral("HDMI-1"),
+                                                                   QStringLiteral("Left") },
+            "Integrierter Bildschirm", "Left" },
+        OutputNameCase { "partOfAPanelGoesByItsRandRName", { QStringLiteral("Panel"), true, QStringLiteral("eDP-1"),
+                                                               QStringLiteral("half") },
+            "Integrierter Bildschirm", "half" },
+        OutputNameCase { "connectorLast", { QString(), false, QStringLiteral("DP-2"), QStringLiteral(" ") },
+            "Integrierter Bildschirm", "DP-2" }),
+    [](const testing::TestParamInfo<OutputNameCase>& info) { return std::string(info.param.name); });

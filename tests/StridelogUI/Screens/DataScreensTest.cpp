@@ -4,7 +4,9 @@
 #include "StridelogUI/Charts/StageBarChart.h"
 #include "StridelogUI/DataStage/DataStageParts.h"
 #include "StridelogUI/DataStage/LandmarkRuler.h"
+#include "StridelogUI/Foundation/Localizer.h"
 #include "StridelogUI/Foundation/Typography.h"
+#include "StridelogUI/Foundation/UIStrings.h"
 #include "StridelogUI/MainWindow/MainWindowContent.h"
 #include "StridelogUI/Navigation/MainWindowState.h"
 #include "StridelogUI/Render/UIFixtures.h"
@@ -193,6 +195,20 @@ INSTANTIATE_TEST_SUITE_P(Names, DisplaySymbol,
         SymbolRow { "external", QStringLiteral("Studio Display"), "display" },
         SymbolRow { "unnamed", std::nullopt, "display" }),
     [](const testing::TestParamInfo<SymbolRow>& info) { return info.param.name; });
+
+// A laptop's panel that gives no name of its own is named from the
+// catalogue in the interface language; in every shipped language that name
+// must still be read as a built-in panel, or the panel loses its symbol.
+TEST(DisplaySymbol, ThePanelNameOfEveryLanguageLooksBuiltIn)
+{
+    for (const char* language : { "en", "en_GB", "de", "fr", "es", "it", "ja", "ro" }) {
+        DisplayShare share;
+        share.name = Localizer::application(Locale(QString::fromLatin1(language)))(
+            UIStrings::Settings::displaysBuiltIn);
+        EXPECT_EQ(TodayScreen::displaySymbol(share), QStringLiteral("laptopcomputer"))
+            << language << ": " << qPrintable(*share.name);
+    }
+}
 
 // --- Scroll
 
