@@ -40,6 +40,10 @@ struct Registration {
     QByteArray sessionPath;
     QByteArray signalPath;
     std::weak_ptr<ORVBreadcrumbs> breadcrumbs;
+    // The ring's file as it was when the session started: a kit stopped at
+    // quit lets its ring go before the process exits, and the file of a run
+    // that ended normally must not stay behind.
+    QByteArray breadcrumbsPath;
     std::terminate_handler previousTerminate = nullptr;
     bool exitHookRegistered = false;
 };
@@ -388,6 +392,8 @@ void ORVCrashGuard::startSession(const QString& version, const QString& build, c
         r.sessionPath = QFile::encodeName(path);
         r.signalPath = QFile::encodeName(signalPath);
         r.breadcrumbs = breadcrumbs;
+        const std::optional<QString> crumbsFile = breadcrumbs ? breadcrumbs->file() : std::nullopt;
+        r.breadcrumbsPath = crumbsFile ? QFile::encodeName(*crumbsFile) : QByteArray();
     }
     if (options_.captureSignals) {
         crash_handler_install(r.signalPath.constData());
@@ -452,6 +458,8 @@ void ORVCrashGuard::exitHook()
         ::unlink(r.signalPath.constData());
     if (auto crumbs = r.breadcrumbs.lock())
         crumbs->removeAll();
+    else if (!r.breadcrumbsPath.isEmpty())
+        ::unlink(r.breadcrumbsPath.constData());
     r.sessionPath.clear();
     r.signalPath.clear();
 }

@@ -127,6 +127,15 @@ TEST(ORVCrashChild, Run)
             },
             std::chrono::seconds(30));
         crashOut(QStringLiteral("queued=%1").arg(queued ? 1 : 0));
+    } else if (role == QLatin1String("quit")) {
+        // What the application does at quit: the kit stops and is let go
+        // before the process exits, its breadcrumbs ring with it.
+        core->breadcrumbs().add(QStringLiteral("ui"), QStringLiteral("opened settings"));
+        const std::optional<QString> file = core->breadcrumbs().file();
+        const bool written = file && stridelog::test::eventually([&] { return QFileInfo::exists(*file); }, std::chrono::seconds(30));
+        crashOut(QStringLiteral("breadcrumbs=%1").arg(written ? 1 : 0));
+        core->stop();
+        core.reset();
     }
     // "clean" and "queue" end normally: the exit hook removes the session.
 }
@@ -315,6 +324,20 @@ TEST_F(ORVCrashProcessTest, ClosedHandlerLeavesTheLogUntouchedAndTheRunIsAnUncle
     const QList<ORVCrashRecord> found = records();
     ASSERT_EQ(found.size(), 1);
     EXPECT_EQ(found[0].evidence, ORVCrashRecord::Evidence::uncleanExit);
+}
+
+TEST_F(ORVCrashProcessTest, AQuitAfterTheKitStoppedLeavesNoFileOfTheRun)
+{
+    const Child quit = run(QStringLiteral("quit"));
+    EXPECT_EQ(quit.status, QProcess::NormalExit);
+    EXPECT_EQ(quit.lines, (QStringList { QStringLiteral("held=0"), QStringLiteral("breadcrumbs=1") }));
+    EXPECT_FALSE(QFileInfo::exists(root() + QStringLiteral("/Breadcrumbs/app-%1.json").arg(quit.pid)));
+    EXPECT_FALSE(QFileInfo::exists(root() + QStringLiteral("/CrashGuard/app-%1.session").arg(quit.pid)));
+
+    // The next start finds a clean run: no record.
+    const Child next = run(QStringLiteral("clean"));
+    EXPECT_EQ(next.lines, QStringList { QStringLiteral("held=0") });
+    EXPECT_TRUE(records().isEmpty());
 }
 
 TEST_F(ORVCrashProcessTest, WithAutomaticConsentTheNextStartQueuesTheReport)
