@@ -81,7 +81,9 @@ void ORVCrashCaptureService::markPendingCrashesCounted(const QString& process, c
         for (ORVCrashRecord& r : records) {
             if (r.process != process || !r.needsUsageCount())
                 continue;
-            count(r.crashTime());
+            // The day of the crash: without a recorded crash time, the day
+            // its run started, never the day it was found.
+            count(r.crashedAt.value_or(r.started));
             r.countedInUsage = true;
         }
     });
