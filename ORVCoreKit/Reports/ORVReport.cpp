@@ -95,10 +95,13 @@ ORVReport::Attachment ORVReport::Attachment::data(const QString& name, Kind type
     return { sanitizedName(name), type, contentType, QStringLiteral("base64"), QString::fromLatin1(bytes.toBase64()) };
 }
 
-QString ORVReport::Attachment::sanitizedName(const QString& name)
+namespace {
+
+// Every scalar outside the allowed set becomes one "_"; no length limit.
+QString scrubbedName(const QString& name, qsizetype limit)
 {
     QString out;
-    for (qsizetype i = 0; i < name.size() && out.size() < kMaxNameCharacters; ++i) {
+    for (qsizetype i = 0; i < name.size() && out.size() < limit; ++i) {
         const char16_t c = name[i].unicode();
         // A surrogate pair is one scalar, and never an allowed one.
         if (QChar::isHighSurrogate(c) && i + 1 < name.size() && QChar::isLowSurrogate(name[i + 1].unicode()))
@@ -107,6 +110,14 @@ QString ORVReport::Attachment::sanitizedName(const QString& name)
             || c == u' ';
         out += allowed ? QChar(c) : QChar(u'_');
     }
+    return out;
+}
+
+} // namespace
+
+QString ORVReport::Attachment::sanitizedName(const QString& name)
+{
+    const QString out = scrubbedName(name, kMaxNameCharacters);
     if (out.isEmpty())
         return QStringLiteral("attachment");
     return out;
@@ -136,10 +147,19 @@ ORVReport::Attachment ORVReport::Attachment::withUniqueName(QSet<QString>& used)
         extension = name.mid(dot + 1);
     }
     for (int k = 2;; ++k) {
-        QString candidate = base + QLatin1Char('-') + QString::number(k);
-        if (!extension.isEmpty())
-            candidate += QLatin1Char('.') + extension;
-        candidate = sanitizedName(candidate);
+        const QString number = QLatin1Char('-') + QString::number(k);
+        const QString tail = extension.isEmpty() ? number : number + QLatin1Char('.') + extension;
+        QString candidate = sanitizedName(base + tail);
+        if (scrubbedName(base + tail, kMaxNameCharacters + 1).size() > kMaxNameCharacters) {
+            // Cut at the length limit, every number would give the same
+            // name: the base gives way so the number (and the extension,
+            // when it leaves room) stays.
+            const QString keptTail = scrubbedName(tail, kMaxNameCharacters);
+            if (keptTail.size() < kMaxNameCharacters)
+                candidate = scrubbedName(base, kMaxNameCharacters - keptTail.size()) + keptTail;
+            else
+                candidate = scrubbedName(name, kMaxNameCharacters - number.size()) + number;
+        }
         if (!used.contains(candidate)) {
             used.insert(candidate);
             copy.name = candidate;

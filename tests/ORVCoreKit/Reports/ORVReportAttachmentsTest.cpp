@@ -172,4 +172,33 @@ TEST(ORVAttachmentNamesUnique, LaterCopiesGetNumbers)
     EXPECT_TRUE(A::deduplicated({}).isEmpty());
 }
 
+// Names at the length limit: the number still fits, the base gives way, and
+// the search for a free name always ends (two picked files whose long names
+// agree in their first 120 characters once froze the send).
+TEST(ORVAttachmentNamesUnique, LongNamesMakeRoomForTheirNumber)
+{
+    const QString long120(120, QLatin1Char('s'));
+    const QString longPng = QString(116, QLatin1Char('p')) + QStringLiteral(".png");
+    const QString longExtension = QStringLiteral("a.") + QString(118, QLatin1Char('e'));
+    QList<A> list;
+    for (const QString& name : { long120, long120, long120, longPng, longPng, longExtension, longExtension }) {
+        const auto made = A::fromData("x", name, QStringLiteral("text/plain"));
+        ASSERT_TRUE(made.has_value());
+        list << *made;
+    }
+    QStringList names;
+    for (const A& a : A::deduplicated(list))
+        names << a.name;
+    const QString png = A::sanitizedName(longPng);
+    EXPECT_EQ(names,
+        (QStringList { long120, long120.left(118) + QStringLiteral("-2"), long120.left(118) + QStringLiteral("-3"), png,
+            png.left(120 - 6) + QStringLiteral("-2.png"), longExtension, longExtension.left(118) + QStringLiteral("-2") }));
+    QSet<QString> distinct;
+    for (const QString& n : names) {
+        EXPECT_LE(n.size(), A::kMaxNameCharacters) << n.toStdString();
+        distinct.insert(n);
+    }
+    EXPECT_EQ(distinct.size(), names.size());
+}
+
 } // namespace
