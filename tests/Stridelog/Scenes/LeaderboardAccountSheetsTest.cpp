@@ -11,6 +11,7 @@
 #include "StridelogUI/PageKit/StageTextField.h"
 #include "StridelogUI/PageKit/StageRows.h"
 #include "StridelogUI/Render/UIFixtures.h"
+#include "TestSupport/Eventually.h"
 
 #include <QApplication>
 #include <qcoro/qcorotimer.h>
@@ -93,12 +94,12 @@ TEST(LeaderboardPaneRefresh, JoiningLoadsTheComputersWithoutShowingThePaneAgain)
     pane.resize(620, 1200);
     pane.rebuild();
     pane.show();
-    QTRY_VERIFY(!pane.findChild<QWidget*>(QStringLiteral("devicesSection")) && intents->meCalls == 0);
+    ASSERT_TRUE(test::eventually([&] { return !pane.findChild<QWidget*>(QStringLiteral("devicesSection")) && intents->meCalls == 0; }));
 
     LeaderboardSnapshot joined;
     joined.player = PlayerSummary { QStringLiteral("Teal Otter"), QStringLiteral("4821"), false, true };
     state.model()->apply(joined);
-    QTRY_VERIFY(pane.findChild<QWidget*>(QStringLiteral("devicesSection")));
+    ASSERT_TRUE(test::eventually([&] { return pane.findChild<QWidget*>(QStringLiteral("devicesSection")) != nullptr; }));
     EXPECT_EQ(intents->meCalls, 1);
     EXPECT_EQ(shownTexts(pane, QStringLiteral("deviceFamily")), (QStringList { QStringLiteral("Computer"), QStringLiteral("OptiPlex 7010") }))
         << "this computer's general family reads as a computer";
@@ -204,7 +205,7 @@ TEST(LeaderboardHaveNameSheet, BoxesTakeTypingAndPastingAsAPersonExpects)
     host->rebuild();
     window.show();
     QApplication::setActiveWindow(&window);
-    QTRY_VERIFY(window.isActiveWindow());
+    ASSERT_TRUE(test::eventually([&] { return window.isActiveWindow(); }));
     for (int i = 0; i < 3; ++i) {
         ASSERT_TRUE(box(*host, i)) << i;
         EXPECT_FALSE(box(*host, i)->hasFocus()) << "no box is focused on opening";
@@ -226,8 +227,8 @@ TEST(LeaderboardHaveNameSheet, BoxesTakeTypingAndPastingAsAPersonExpects)
     box(*host, 0)->paste();
     EXPECT_EQ(state->haveName().code, (QStringList { QStringLiteral("K7Q"), QStringLiteral("M2X"), QStringLiteral("TB") }));
     EXPECT_TRUE(state->haveName().isComplete());
-    QTRY_VERIFY(host->findChild<QWidget*>(QStringLiteral("linkThisMac")) && host->findChild<QWidget*>(QStringLiteral("linkThisMac"))->isEnabled());
-    QTRY_VERIFY(box(*host, 2) && box(*host, 2)->hasFocus());
+    ASSERT_TRUE(test::eventually([&] { return host->findChild<QWidget*>(QStringLiteral("linkThisMac")) && host->findChild<QWidget*>(QStringLiteral("linkThisMac"))->isEnabled(); }));
+    ASSERT_TRUE(test::eventually([&] { return box(*host, 2) && box(*host, 2)->hasFocus(); }));
 
     // The switch link goes to the key, which keeps its own parts; back again
     // shows the code as typed.
@@ -236,9 +237,9 @@ TEST(LeaderboardHaveNameSheet, BoxesTakeTypingAndPastingAsAPersonExpects)
     EXPECT_EQ(link->title(), QStringLiteral("No other computer? Use your recovery key instead."));
     QTest::mouseClick(link, Qt::LeftButton, {}, link->rect().center());
     EXPECT_EQ(state->haveName().mode, HaveNameDraft::Mode::key);
-    QTRY_VERIFY(box(*host, 5));
+    ASSERT_TRUE(test::eventually([&] { return box(*host, 5) != nullptr; }));
     state->editHaveName([](HaveNameDraft& d) { d.mode = HaveNameDraft::Mode::code; });
-    QTRY_VERIFY(!box(*host, 3) && box(*host, 0));
+    ASSERT_TRUE(test::eventually([&] { return !box(*host, 3) && box(*host, 0); }));
     EXPECT_EQ(box(*host, 1)->text(), QStringLiteral("M2X"));
 
     // Return with a full code submits (no services: nothing runs), Back
@@ -266,10 +267,10 @@ TEST(LeaderboardHaveNameSheet, ASecondReturnWhileLinkingSendsNothing)
     EXPECT_TRUE(state.haveName().inFlight);
     host.defaultAction();
     state.submitHaveName();
-    QTRY_VERIFY(!state.haveName().inFlight);
+    ASSERT_TRUE(test::eventually([&] { return !state.haveName().inFlight; }));
     EXPECT_EQ(intents->linkCalls, 1);
     ASSERT_TRUE(state.haveName().error);
-    QTRY_VERIFY(host.findChild<QWidget*>(QStringLiteral("haveNameError")));
+    ASSERT_TRUE(test::eventually([&] { return host.findChild<QWidget*>(QStringLiteral("haveNameError")) != nullptr; }));
 }
 
 // ---- Moving to another computer
@@ -334,8 +335,8 @@ TEST(LeaderboardMoveCodeSheet, CountsDownFromTheClockAndStopsAtExpiry)
 
     // A new code: the sheet builds again and counts down afresh.
     state.setLinkCode(LinkCode { QStringLiteral("Q2W-E3R-T4"), *now + 900.0 });
-    QTRY_VERIFY(host.countdownRunning());
-    QTRY_COMPARE(valid(), QStringLiteral("Valid for 15:00"));
+    ASSERT_TRUE(test::eventually([&] { return host.countdownRunning(); }));
+    EXPECT_TRUE(test::eventually([&] { return valid() == QStringLiteral("Valid for 15:00"); })) << valid().toStdString();
 }
 
 // A code with under a second left shows as expired at once and never ticks.
