@@ -37,6 +37,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -252,7 +253,12 @@ void copyLeaderboardSecret(const QString& secret)
     if (!clipboard)
         return;
     clipboard->clear();
-    clipboard->setText(secret);
+    auto* data = new QMimeData;
+    data->setText(secret);
+    // Marked as a secret, so that clipboard managers (Klipper and those that
+    // follow its convention) keep it out of their history file.
+    data->setData(QStringLiteral("x-kde-passwordManagerHint"), QByteArrayLiteral("secret"));
+    clipboard->setMimeData(data);
     QTimer::singleShot(60 * 1000, qApp, [secret]() {
         QClipboard* board = QGuiApplication::clipboard();
         if (board && board->text() == secret)

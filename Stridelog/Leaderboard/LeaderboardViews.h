@@ -448,8 +448,9 @@ private:
 TextView* leaderboardText(const QString& text, double points, int weight = QFont::Normal, InkLevel ink = InkLevel::label,
     Qt::Alignment alignment = Qt::AlignLeft);
 
-// Puts the text on the clipboard as plain text and takes it off a minute
-// later when it is still there (a recovery key must not linger).
+// Puts the text on the clipboard as plain text marked as a secret for
+// clipboard managers, and takes it off a minute later when it is still there
+// (a recovery key must not linger).
 void copyLeaderboardSecret(const QString& text);
 
 } // namespace stridelog

@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QMimeData>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -335,6 +336,10 @@ TEST(LeaderboardRecoveryKey, DoneAndEscapeLetGoOfTheKey)
         EXPECT_EQ(copy->symbol(), QStringLiteral("doc.on.doc"));
         QTest::mouseClick(copy, Qt::LeftButton);
         EXPECT_EQ(QGuiApplication::clipboard()->text(), secret);
+        const QMimeData* copied = QGuiApplication::clipboard()->mimeData();
+        ASSERT_TRUE(copied);
+        EXPECT_EQ(copied->data(QStringLiteral("x-kde-passwordManagerHint")), QByteArrayLiteral("secret"))
+            << "a clipboard manager must keep the key out of its history";
         ASSERT_TRUE(QTest::qWaitFor([&]() {
             auto* now = host->findChild<PushButton*>(QStringLiteral("copyKey"));
             return now && now->title() == QStringLiteral("Copied") && now->symbol() == QStringLiteral("checkmark");
