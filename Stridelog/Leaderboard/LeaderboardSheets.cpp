@@ -16,6 +16,7 @@
 #include "StridelogUI/Navigation/Router.h"
 #include "StridelogUI/Foundation/Theme.h"
 #include "StridelogUI/Foundation/UIStrings.h"
+#include "StridelogWidgetUI/Drawing/FigureText.h"
 #include "StridelogWidgetUI/Drawing/Symbols.h"
 #include "StridelogUI/Foundation/ViewEnvironment.h"
 #include "StridelogUI/PageKit/StageButtons.h"
@@ -292,6 +293,37 @@ private:
     bool dimmed_ = false;
 };
 
+// The move code's "Valid for 14:32": one line whose digits sit on equal
+// advances, so the centred countdown row keeps still as the seconds change.
+class CountdownText final : public TextView {
+public:
+    explicit CountdownText(const QString& text)
+        : TextView(text, { 12, QFont::Normal, InkLevel::label2, Qt::AlignLeft, 1 })
+    {
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    }
+
+    bool hasHeightForWidth() const override { return false; }
+    QSize sizeHint() const override
+    {
+        const QFont face = orv::ORVFonts::system(style().points, style().weight);
+        return QSize(int(std::ceil(StridelogTypography::figureWidth(text(), face))),
+            int(std::ceil(QFontMetricsF(face).height())));
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        const QFont face = orv::ORVFonts::system(style().points, style().weight);
+        const QFontMetricsF metrics(face);
+        p.setPen(environment().theme().ink(style().ink));
+        StridelogTypography::drawFigure(p, QPointF(0, (height() - metrics.height()) / 2 + metrics.ascent()), text(), face);
+    }
+};
+
 // The moved sheet's mark: a check on the accent's soft circle.
 class CheckBadge final : public EnvironmentWidget {
 public:
@@ -509,7 +541,7 @@ void LeaderboardSheetHost::buildMoveCode(QVBoxLayout* layout)
     bar->setFixedWidth(140);
     bar->setAccessibleName(QString());
     countdownRow->addWidget(bar, 0, Qt::AlignVCenter);
-    TextView* valid = leaderboardText(t(T::moveValid, { f.countdown(left) }), 12, QFont::Normal, InkLevel::label2);
+    TextView* valid = new CountdownText(t(T::moveValid, { f.countdown(left) }));
     valid->setObjectName(QStringLiteral("moveValid"));
     countdownRow->addWidget(valid, 0, Qt::AlignVCenter);
     TextView* expired = leaderboardText(t(T::moveExpired), 12, QFont::Normal, InkLevel::label2);

@@ -324,7 +324,14 @@ TEST(LeaderboardMoveCodeSheet, CountsDownFromTheClockAndStopsAtExpiry)
     EXPECT_EQ(valid(), QStringLiteral("Valid for 2:04"));
     EXPECT_GT(code->palette().color(QPalette::WindowText).alphaF(), 0.99);
 
-    *now = *now + 125.0; // past the expiry
+    // The row keeps still as the digits change: "1:11" takes the room of "2:04".
+    const int width = host.findChild<QWidget*>(QStringLiteral("moveValid"))->sizeHint().width();
+    *now = *now + 53.0;
+    host.tickCountdown();
+    EXPECT_EQ(valid(), QStringLiteral("Valid for 1:11"));
+    EXPECT_EQ(host.findChild<QWidget*>(QStringLiteral("moveValid"))->sizeHint().width(), width);
+
+    *now = *now + 72.0; // past the expiry
     host.tickCountdown();
     EXPECT_FALSE(host.countdownRunning()) << "nothing ticks after expiry";
     EXPECT_NEAR(code->palette().color(QPalette::WindowText).alphaF(), 0.35, 0.01);
