@@ -14,6 +14,7 @@
 #include "Stridelog/Leaderboard/LeaderboardScreenState.h"
 #include "StridelogUI/PageKit/StageChoiceControls.h"
 
+#include <QAccessible>
 #include <QDialog>
 #include <QPointer>
 #include <QTimer>
@@ -195,12 +196,21 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    // Lays the card out, painting when `painter` is given; the height used.
+    // What a screen reader reads of the painted card, element by element.
+    struct Spoken {
+        QAccessible::Role role;
+        QString name;
+        QRectF rect;
+    };
+    // Lays the card out, painting when `painter` is given, else noting the
+    // spoken elements; the height used.
     double layOut(QPainter* painter) const;
     void placeLink();
     QPointer<LeaderboardScreenState> state_;
     LeaderboardFormat format_;
     mutable QRectF linkRect_;
+    mutable std::vector<Spoken> spoken_;
+    std::vector<QPointer<QWidget>> spokenParts_;
     LeaderboardLink* link_ = nullptr;
 };
 

@@ -541,6 +541,54 @@ TEST(YourPlaceCard, TheCardIsAsHighAsItsTextsAndTheLinkOpensTheSettings)
     EXPECT_EQ(RecordingRouter::shared()->routes().front(), Route::openSettings(SettingsPane::leaderboard));
 }
 
+// A screen reader reads the painted card element by element, in the order
+// it is drawn, each over what it names, and ends on the settings link.
+TEST(YourPlaceCard, AScreenReaderReadsEveryElementInOrder)
+{
+    QObject owner;
+    LeaderboardScreenState* ranked = LeaderboardFixtures::screenState(Sample::board, UIFixtures::standard(), &owner);
+    LeaderboardScreenState* waiting = LeaderboardFixtures::screenState(Sample::under100, UIFixtures::standard(), &owner);
+    QWidget window;
+    auto* layout = new QHBoxLayout(&window);
+    auto* card = new YourPlaceCard(ranked, englishFormat(*ranked));
+    auto* pending = new YourPlaceCard(waiting, englishFormat(*waiting));
+    layout->addWidget(card, 0, Qt::AlignTop);
+    layout->addWidget(pending, 0, Qt::AlignTop);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const auto read = [](YourPlaceCard* view) {
+        QStringList names;
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(view);
+        if (!face)
+            return names;
+        for (int i = 0; i < face->childCount(); ++i) {
+            QAccessibleInterface* child = face->child(i);
+            if (!child || child->state().invisible)
+                continue;
+            names << child->text(QAccessible::Name);
+            EXPECT_TRUE(view->rect().contains(child->rect().translated(-view->mapToGlobal(QPoint(0, 0)))))
+                << child->text(QAccessible::Name).toStdString();
+        }
+        return names;
+    };
+    const QStringList shown = read(card);
+    const QString text = shown.join(QLatin1Char('|'));
+    ASSERT_GE(shown.size(), 9) << text.toStdString();
+    EXPECT_EQ(shown[0], QStringLiteral("Teal Otter, tag 4821, Your player name")) << "the header is one element";
+    EXPECT_EQ(shown[1], QStringLiteral("#368"));
+    EXPECT_EQ(shown[2], QStringLiteral("of 1,842 players"));
+    EXPECT_EQ(shown[3], QStringLiteral("Top 20%"));
+    EXPECT_TRUE(shown[4].startsWith(QStringLiteral("Leaderboard score, "))) << "label and value read together";
+    EXPECT_TRUE(shown[5].contains(QStringLiteral("not counted"))) << text.toStdString();
+    EXPECT_TRUE(shown[6].startsWith(QStringLiteral("Final on, "))) << text.toStdString();
+    EXPECT_TRUE(shown[7].startsWith(QStringLiteral("Last sent at "))) << text.toStdString();
+    EXPECT_EQ(shown.last(), QStringLiteral("Leaderboard Settings\u2026")) << "the link comes last";
+
+    const QStringList waits = read(pending);
+    EXPECT_TRUE(waits.contains(QStringLiteral("Your rank appears when the board opens"))) << waits.join('|').toStdString();
+    EXPECT_FALSE(waits.join(QLatin1Char('|')).contains(QStringLiteral("Top "))) << "no band without a rank";
+}
+
 // ---- Fixtures
 
 TEST(LeaderboardFixtures, TheBoardPageAndItsGeneratedRanks)
