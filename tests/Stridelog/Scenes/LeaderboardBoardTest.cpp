@@ -13,6 +13,7 @@
 #include "StridelogUI/Navigation/Router.h"
 #include "StridelogUI/PageKit/StagePillMenu.h"
 #include "StridelogUI/Render/UIFixtures.h"
+#include "TestSupport/Eventually.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -441,7 +442,7 @@ TEST(BoardControls, TheMenusPickABoardAndAMonth)
     window.resize(600, 80);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    QTRY_VERIFY(controls->findChild<StagePillMenuBase*>(QStringLiteral("boardMenu")));
+    ASSERT_TRUE(test::eventually([&] { return controls->findChild<StagePillMenuBase*>(QStringLiteral("boardMenu")) != nullptr; }));
 
     auto* boards = controls->findChild<StagePillMenuBase*>(QStringLiteral("boardMenu"));
     EXPECT_EQ(boards->accessibleName(), QStringLiteral("Leaderboard"));
@@ -457,8 +458,10 @@ TEST(BoardControls, TheMenusPickABoardAndAMonth)
     boards->openMenu()->close();
 
     // The controls build again for the new board; the month menu then.
-    QTRY_VERIFY(controls->findChild<StagePillMenuBase*>(QStringLiteral("boardMenu"))
-        && controls->findChild<StagePillMenuBase*>(QStringLiteral("boardMenu"))->shownTitle() == QStringLiteral("Clicks"));
+    ASSERT_TRUE(test::eventually([&] {
+        return controls->findChild<StagePillMenuBase*>(QStringLiteral("boardMenu"))
+            && controls->findChild<StagePillMenuBase*>(QStringLiteral("boardMenu"))->shownTitle() == QStringLiteral("Clicks");
+    }));
     auto* months = controls->findChild<StagePillMenuBase*>(QStringLiteral("monthMenu"));
     ASSERT_TRUE(months);
     EXPECT_EQ(months->accessibleName(), QStringLiteral("Month"));
@@ -470,9 +473,11 @@ TEST(BoardControls, TheMenusPickABoardAndAMonth)
     ASSERT_TRUE(state->period());
     EXPECT_EQ(state->period()->string(), QStringLiteral("2027-10"));
     months->openMenu()->close();
-    QTRY_VERIFY(controls->findChild<StagePillMenuBase*>(QStringLiteral("monthMenu"))
-        && controls->findChild<StagePillMenuBase*>(QStringLiteral("monthMenu"))->shownTitle()
-            == QStringLiteral("October 2027, final"));
+    EXPECT_TRUE(test::eventually([&] {
+        return controls->findChild<StagePillMenuBase*>(QStringLiteral("monthMenu"))
+            && controls->findChild<StagePillMenuBase*>(QStringLiteral("monthMenu"))->shownTitle()
+            == QStringLiteral("October 2027, final");
+    }));
 }
 
 // ---- Your-place card
