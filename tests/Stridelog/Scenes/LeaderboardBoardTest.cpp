@@ -594,6 +594,97 @@ TEST(YourPlaceCard, AScreenReaderReadsEveryElementInOrder)
     EXPECT_FALSE(waits.join(QLatin1Char('|')).contains(QStringLiteral("Top "))) << "no band without a rank";
 }
 
+// What the card shows follows from the shown page and the state: the rank
+// only on an open page of the chosen board with a ranked position, the band
+// from the state before the page, the score whenever a position exists,
+// and the uncounted line only with a breakdown.
+TEST(YourPlaceCard, ThePlaceFollowsThePageAndTheState)
+{
+    const auto snapshot = [](std::optional<int64_t> percentile, bool breakdown, bool pointerInBreakdown) {
+        LeaderboardSnapshot s;
+        s.player = PlayerSummary { QStringLiteral("Teal Otter"), QStringLiteral("4821"), false, true };
+        s.visibility = Visibility::all;
+        if (percentile)
+            s.standings.insert(LeaderboardBoard::pointer(), Standing { 368, 1842, *percentile, 59600, true });
+        if (breakdown) {
+            ScoreBreakdown b;
+            if (pointerInBreakdown)
+                b.boards.insert(LeaderboardBoard::pointer(), BoardScore { 59600, 214, 59600 });
+            else
+                b.boards.insert(LeaderboardBoard::clicks(), BoardScore { 10, 3, 50 });
+            s.breakdown = b;
+        }
+        return s;
+    };
+    enum class Page { fixture, otherBoard, unranked, noPlayers, ownPercentile7 };
+    const struct {
+        const char* what;
+        Page page;
+        std::optional<int64_t> statePercentile;
+        bool breakdown;
+        bool pointerInBreakdown;
+        bool ranked;
+        const char* band; // none: no pill
+        bool scored;
+        const char* counted; // none: no line
+    } cases[] = {
+        { "the state's band wins over the page's", Page::ownPercentile7, 42, true, true, true, "Top 45%", true,
+            "Every hour counted." },
+        { "no band in the state: the page's", Page::ownPercentile7, std::nullopt, false, false, true, "Top 10%", true, nullptr },
+        { "neither gives a band: no pill", Page::noPlayers, std::nullopt, true, false, true, nullptr, true,
+            "Every hour counted." },
+        { "open page without a rank", Page::unranked, 20, true, true, false, nullptr, true, "Every hour counted." },
+        { "the page of the board picked before", Page::otherBoard, 20, false, false, false, nullptr, false, nullptr },
+    };
+    for (const auto& c : cases) {
+        QObject owner;
+        LeaderboardScreenState* state = LeaderboardFixtures::screenState(Sample::board, UIFixtures::standard(), &owner);
+        state->model()->apply(snapshot(c.statePercentile, c.breakdown, c.pointerInBreakdown));
+        BoardPage page = *state->page();
+        switch (c.page) {
+        case Page::fixture:
+            break;
+        case Page::otherBoard:
+            page.board = LeaderboardBoard::scroll();
+            break;
+        case Page::unranked:
+            page.you->rank.reset();
+            break;
+        case Page::noPlayers:
+            page.players = 0;
+            page.you->percentile.reset();
+            break;
+        case Page::ownPercentile7:
+            page.you->percentile = 7;
+            break;
+        }
+        state->setPage(page);
+        QWidget window;
+        auto* layout = new QHBoxLayout(&window);
+        auto* card = new YourPlaceCard(state, englishFormat(*state));
+        layout->addWidget(card, 0, Qt::AlignTop);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        QStringList read;
+        for (const QWidget* part : card->findChildren<QWidget*>(QStringLiteral("spokenPart")))
+            read << part->accessibleName();
+        const QString all = read.join(QLatin1Char('|'));
+        SCOPED_TRACE(std::string(c.what) + ": " + all.toStdString());
+        EXPECT_EQ(read.contains(QStringLiteral("#368")), c.ranked);
+        EXPECT_EQ(read.contains(QStringLiteral("Your rank appears when the board opens")), !c.ranked);
+        if (c.band)
+            EXPECT_TRUE(read.contains(QString::fromLatin1(c.band)));
+        else
+            EXPECT_FALSE(all.contains(QStringLiteral("Top ")));
+        const QString score = read.filter(QStringLiteral("Leaderboard score, ")).value(0);
+        EXPECT_EQ(score == QStringLiteral("Leaderboard score, \u2013"), !c.scored) << score.toStdString();
+        if (c.counted)
+            EXPECT_TRUE(read.contains(QString::fromLatin1(c.counted)));
+        else
+            EXPECT_FALSE(all.contains(QStringLiteral("counted")));
+    }
+}
+
 // ---- Fixtures
 
 TEST(LeaderboardFixtures, TheBoardPageAndItsGeneratedRanks)
