@@ -786,12 +786,24 @@ YourPlaceCard::YourPlaceCard(LeaderboardScreenState* state, LeaderboardFormat fo
     link_ = new LeaderboardLink(format_.localizer(T::youSettings), 12, [this] { openSettings(); }, this);
     link_->setObjectName(QStringLiteral("yourPlaceSettings"));
     placeLink();
+    const auto refresh = [this]() {
+        placeLink();
+        updateGeometry();
+        update();
+    };
     if (state)
-        QObject::connect(state, &LeaderboardScreenState::changed, this, [this]() {
-            placeLink();
-            updateGeometry();
-            update();
-        });
+        QObject::connect(state, &LeaderboardScreenState::changed, this, refresh);
+    // What the card reads of the leaderboard state: a failed send, new
+    // standings or a new breakdown show at once, without waiting for the
+    // segment to be built again.
+    if (LeaderboardState* model = state ? state->model() : nullptr) {
+        for (auto signal : { &LeaderboardState::playerChanged, &LeaderboardState::nameUnderReviewChanged,
+                 &LeaderboardState::standingsChanged, &LeaderboardState::breakdownChanged,
+                 &LeaderboardState::lastPostAtChanged, &LeaderboardState::isPostPendingChanged,
+                 &LeaderboardState::lastErrorChanged, &LeaderboardState::statusPeriodChanged,
+                 &LeaderboardState::closesAtChanged })
+            QObject::connect(model, signal, this, refresh);
+    }
 }
 
 void YourPlaceCard::placeLink()

@@ -6,6 +6,7 @@
 #include "Stridelog/Leaderboard/BoardRows.h"
 #include "Stridelog/Leaderboard/LeaderboardSurfaces.h"
 #include "Stridelog/Leaderboard/LeaderboardPieces.h"
+#include "Stridelog/Leaderboard/LeaderboardTexts.h"
 #include "Stridelog/Leaderboard/LeaderboardViews.h"
 #include "StridelogUI/Banners/Banners.h"
 #include "StridelogUI/Controls/MenuButton.h"
@@ -683,6 +684,43 @@ TEST(YourPlaceCard, ThePlaceFollowsThePageAndTheState)
         else
             EXPECT_FALSE(all.contains(QStringLiteral("counted")));
     }
+}
+
+// The card follows the leaderboard state by itself: a send that failed
+// after the last one went, and a new breakdown, show without the card
+// being made again.
+TEST(YourPlaceCard, FollowsTheStateWithoutBeingMadeAgain)
+{
+    QObject owner;
+    LeaderboardScreenState* state = LeaderboardFixtures::screenState(Sample::board, UIFixtures::standard(), &owner);
+    QWidget window;
+    auto* layout = new QHBoxLayout(&window);
+    auto* card = new YourPlaceCard(state, englishFormat(*state));
+    layout->addWidget(card, 0, Qt::AlignTop);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const auto read = [card]() {
+        QStringList names;
+        for (const QWidget* part : card->findChildren<QWidget*>(QStringLiteral("spokenPart")))
+            names << part->accessibleName();
+        return names;
+    };
+    ASSERT_FALSE(read().filter(QStringLiteral("Last sent at ")).isEmpty()) << read().join('|').toStdString();
+
+    LeaderboardSnapshot failed;
+    failed.player = PlayerSummary { QStringLiteral("Teal Otter"), QStringLiteral("4821"), false, true };
+    failed.visibility = Visibility::all;
+    failed.lastPostAt = state->model()->lastPostAt();
+    failed.isPostPending = true;
+    failed.lastError = LeaderboardError::network();
+    ScoreBreakdown breakdown;
+    breakdown.boards.insert(LeaderboardBoard::pointer(), BoardScore { 59600, 214, 59600 });
+    failed.breakdown = breakdown;
+    state->model()->apply(failed);
+    const QStringList shown = read();
+    EXPECT_TRUE(shown.filter(QStringLiteral("Last sent at ")).isEmpty()) << shown.join('|').toStdString();
+    EXPECT_TRUE(shown.contains(englishFormat(*state).localizer(LeaderboardText::youRetrying))) << shown.join('|').toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("Every hour counted."))) << shown.join('|').toStdString();
 }
 
 // ---- Fixtures
