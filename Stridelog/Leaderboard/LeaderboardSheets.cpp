@@ -14,6 +14,7 @@
 #include "StridelogFeatures/Texts/NumberText.h"
 #include "StridelogUI/Banners/Banners.h"
 #include "StridelogUI/Navigation/Router.h"
+#include "StridelogUI/Foundation/Accessibility.h"
 #include "StridelogUI/Foundation/Theme.h"
 #include "StridelogUI/Foundation/UIStrings.h"
 #include "StridelogWidgetUI/Drawing/FigureText.h"
@@ -327,7 +328,12 @@ protected:
 // The moved sheet's mark: a check on the accent's soft circle.
 class CheckBadge final : public EnvironmentWidget {
 public:
-    CheckBadge() { setFixedSize(40, 40); }
+    CheckBadge()
+    {
+        setObjectName(QStringLiteral("movedBadge"));
+        setFixedSize(40, 40);
+        Accessibility::setHidden(this);
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -436,7 +442,8 @@ void LeaderboardSheetHost::buildHaveName(QVBoxLayout* layout)
     for (int i = 0; i < values.size(); ++i) {
         if (i > 0) {
             TextView* dash = leaderboardText(QStringLiteral("\u2013"), 16, QFont::Normal, InkLevel::label3);
-            dash->setAccessibleName(QString());
+            dash->setObjectName(QStringLiteral("haveNameDash"));
+            Accessibility::setHidden(dash);
             boxRow->addWidget(dash, 0, Qt::AlignVCenter);
         }
         const QString label = t(T::haveBoxA11y, { QString::number(i + 1), QString::number(values.size()) });
@@ -538,8 +545,9 @@ void LeaderboardSheetHost::buildMoveCode(QVBoxLayout* layout)
     countdownRow->addStretch(1);
     const int64_t left = secondsLeft(state_->linkCode(), state_->now());
     auto* bar = new LinearProgress(double(left) / 900.0, ThemeToken::pointer, 4, t(T::moveValid, { f.countdown(left) }));
+    bar->setObjectName(QStringLiteral("moveBar"));
     bar->setFixedWidth(140);
-    bar->setAccessibleName(QString());
+    Accessibility::setHidden(bar); // the text beside it reads the time left
     countdownRow->addWidget(bar, 0, Qt::AlignVCenter);
     TextView* valid = new CountdownText(t(T::moveValid, { f.countdown(left) }));
     valid->setObjectName(QStringLiteral("moveValid"));

@@ -13,6 +13,7 @@
 #include "StridelogUI/Render/UIFixtures.h"
 #include "TestSupport/Eventually.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <qcoro/qcorotimer.h>
 #include <QClipboard>
@@ -271,6 +272,41 @@ TEST(LeaderboardHaveNameSheet, ASecondReturnWhileLinkingSendsNothing)
     EXPECT_EQ(intents->linkCalls, 1);
     ASSERT_TRUE(state.haveName().error);
     ASSERT_TRUE(test::eventually([&] { return host.findChild<QWidget*>(QStringLiteral("haveNameError")) != nullptr; }));
+}
+
+// The sheets' decorations (the header marks, the dashes between the boxes,
+// the countdown's bar beside its text) are left out of what a screen reader
+// reads; what they stand beside says it.
+TEST(LeaderboardSheetDecorations, AreHiddenFromScreenReaders)
+{
+    const struct {
+        LeaderboardSheet sheet;
+        const char* variant;
+        const char* name;
+        int count;
+    } cases[] = {
+        { LeaderboardSheet::recoveryKey, "", "recoveryKeyMark", 1 },
+        { LeaderboardSheet::recoveryKey, "stored", "recoveryKeyMark", 1 },
+        { LeaderboardSheet::haveName, "", "haveNameDash", 2 },
+        { LeaderboardSheet::haveName, "key", "haveNameDash", 5 },
+        { LeaderboardSheet::moveCode, "", "moveBar", 1 },
+        { LeaderboardSheet::moved, "", "movedBadge", 1 },
+    };
+    for (const auto& c : cases) {
+        QObject owner;
+        LeaderboardScreenState* state
+            = LeaderboardFixtures::joinedScreenState(c.sheet, QString::fromLatin1(c.variant), UIFixtures::standard(), &owner);
+        LeaderboardSheetHost host(state, c.sheet);
+        host.rebuild();
+        host.show();
+        const QList<QWidget*> found = host.findChildren<QWidget*>(QString::fromLatin1(c.name));
+        EXPECT_EQ(found.size(), c.count) << c.name << " " << c.variant;
+        for (QWidget* widget : found) {
+            QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);
+            ASSERT_TRUE(face) << c.name;
+            EXPECT_TRUE(face->state().invisible) << c.name << " " << c.variant;
+        }
+    }
 }
 
 // ---- Moving to another computer
