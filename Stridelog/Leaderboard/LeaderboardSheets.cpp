@@ -171,10 +171,20 @@ void LeaderboardSheetHost::build(QVBoxLayout* layout)
     layout->setSpacing(10);
     defaultAction = nullptr;
     cancelAction = nullptr;
+    title.clear();
     countdown_.stop();
     if (!state_)
         return;
     shownKey_ = shownKey();
+    buildSheet(layout);
+    // The dialog that holds the sheet is named by it: its title bar and what
+    // a screen reader announces when it opens.
+    if (QWidget* top = window(); top != this && !title.isEmpty())
+        top->setWindowTitle(title);
+}
+
+void LeaderboardSheetHost::buildSheet(QVBoxLayout* layout)
+{
     switch (sheet_) {
     case LeaderboardSheet::join:
         buildJoin(layout);
@@ -403,7 +413,8 @@ void LeaderboardSheetHost::buildHaveName(QVBoxLayout* layout)
     layout->setSpacing(0);
     SheetColumn column;
 
-    column.add(new SheetHeader(t(T::haveTitle), std::nullopt, nullptr));
+    title = t(T::haveTitle);
+    column.add(new SheetHeader(title, std::nullopt, nullptr));
 
     // Switching keeps what was typed in either mode.
     const auto setMode = [state](HaveNameDraft::Mode mode) {
@@ -531,7 +542,8 @@ void LeaderboardSheetHost::buildMoveCode(QVBoxLayout* layout)
     layout->setSpacing(0);
     SheetColumn column;
 
-    column.add(new SheetHeader(t(T::moveTitle, { playerName(*state_) }), std::nullopt, nullptr));
+    title = t(T::moveTitle, { playerName(*state_) });
+    column.add(new SheetHeader(title, std::nullopt, nullptr));
 
     const QString code = state_->linkCode() ? state_->linkCode()->code : QString();
     auto* codeText = new MoveCodeText(code, theme);
@@ -627,7 +639,8 @@ void LeaderboardSheetHost::buildMoved(QVBoxLayout* layout)
 
     // The new computer by its family; an unknown one stays unnamed.
     const QString moved = state_->movedFamily() ? LeaderboardSettingsLines::familyName(*state_->movedFamily(), f) : QString();
-    column.add(new SheetHeader(t(T::movedTitle, { playerName(*state_), moved }), t(T::movedLede), new CheckBadge));
+    title = t(T::movedTitle, { playerName(*state_), moved });
+    column.add(new SheetHeader(title, t(T::movedLede), new CheckBadge));
 
     auto* option = new OptionBox;
     option->setObjectName(QStringLiteral("movedOption"));

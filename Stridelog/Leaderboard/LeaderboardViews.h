@@ -427,6 +427,9 @@ public:
     // Return: the page's default action; Escape: cancel.
     std::function<void()> defaultAction;
     std::function<void()> cancelAction;
+    // The open sheet's title, set as it is built: the presenting dialog's
+    // window title.
+    QString title;
 
     // The move code's whole seconds left at `now` (rounded down), never
     // below 0; 0 without a code.
@@ -443,6 +446,7 @@ protected:
     QString shownKey() const override;
 
 private:
+    void buildSheet(QVBoxLayout* layout);
     void buildJoin(QVBoxLayout* layout);
     void buildRecoveryKey(QVBoxLayout* layout);
     void buildHaveName(QVBoxLayout* layout);

@@ -12,6 +12,7 @@
 #include "StridelogUI/PageKit/StageTextField.h"
 #include "StridelogUI/Render/UIFixtures.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QMimeData>
@@ -297,6 +298,42 @@ TEST(LeaderboardRecoveryKey, TextsFollowTheKind)
     }
     // Without a player the label is empty in every text that takes it.
     EXPECT_EQ(RecoveryKeyRules::texts(RecoveryKeyKind::stored, QString(), t).title, t(T::storedTitle, { QString() }));
+}
+
+// Each sheet's dialog is named by the sheet: the title bar and what a screen
+// reader announces when it opens.
+TEST(LeaderboardSheetDialog, IsNamedByItsSheet)
+{
+    QObject owner;
+    LeaderboardScreenState* state = LeaderboardFixtures::joinedScreenState(
+        LeaderboardSheet::recoveryKey, QStringLiteral("stored"), UIFixtures::standard(), &owner);
+    state->setSheet(std::nullopt); // opened below, as the screens open it
+    QWidget window;
+    window.resize(800, 600);
+    window.show();
+    LeaderboardSheetPresenter presenter(state, &window);
+    const struct {
+        std::optional<LeaderboardSheet> sheet;
+        const char* title;
+    } steps[] = {
+        { LeaderboardSheet::recoveryKey, "Recovery key for Teal Otter #4821" },
+        { LeaderboardSheet::haveName, "Use your player name on this computer" },
+        { LeaderboardSheet::report, "Report this name?" },
+    };
+    for (const auto& step : steps) {
+        state->setSheet(step.sheet);
+        QDialog* dialog = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&]() {
+            for (QDialog* d : window.findChildren<QDialog*>())
+                if (d->isVisible() && d->windowTitle() == QString::fromUtf8(step.title))
+                    dialog = d;
+            return dialog != nullptr;
+        })) << step.title << " " << [&] { QStringList t; for (QDialog* d : window.findChildren<QDialog*>()) t << d->windowTitle() + (d->isVisible() ? "+" : "-"); return t.join("|"); }().toStdString();
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(dialog);
+        ASSERT_TRUE(face);
+        EXPECT_EQ(face->text(QAccessible::Name), QString::fromUtf8(step.title));
+    }
+    state->setSheet(std::nullopt);
 }
 
 // The secret leaves the screen state when the sheet closes, by Done or by
