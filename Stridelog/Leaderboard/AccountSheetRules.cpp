@@ -151,8 +151,7 @@ SheetCircleMark::SheetCircleMark(QString symbol, double symbolSide, QWidget* par
     , symbolSide_(symbolSide)
 {
     setFixedSize(40, 40);
-    Accessibility::setRole(this, QAccessible::NoRole);
-    setAccessibleName(QString());
+    Accessibility::setHidden(this); // the header's title says it all
 }
 
 void SheetCircleMark::paintEvent(QPaintEvent*)

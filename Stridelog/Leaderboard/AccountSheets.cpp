@@ -178,7 +178,8 @@ void AccountSheets::buildJoin(LeaderboardSheetHost& host, QVBoxLayout* layout)
     const JoinDraft& d = screen->joinDraft();
     QVBoxLayout* c = sheetColumn(layout, LeaderboardSheetHost::width(LeaderboardSheet::join));
 
-    c->addWidget(new SheetHeader(t(T::sheetJoinTitle), t(T::sheetJoinLede), new AppIconMark(56)));
+    host.title = t(T::sheetJoinTitle);
+    c->addWidget(new SheetHeader(host.title, t(T::sheetJoinLede), new AppIconMark(56)));
 
     // The name box.
     c->addSpacing(18);
@@ -357,6 +358,7 @@ void AccountSheets::buildRecoveryKey(LeaderboardSheetHost& host, QVBoxLayout* la
     auto* mark = texts.mark == RecoveryKeyRules::Mark::check ? new SheetCircleMark(QStringLiteral("checkmark"), 18)
                                                              : new SheetCircleMark(QStringLiteral("key"), 17);
     mark->setObjectName(QStringLiteral("recoveryKeyMark"));
+    host.title = texts.title;
     c->addWidget(new SheetHeader(texts.title, texts.lede, mark));
     c->addSpacing(20);
     c->addWidget(sheetText(texts.heading, 12, QFont::DemiBold));
@@ -415,7 +417,8 @@ void AccountSheets::buildReport(LeaderboardSheetHost& host, QVBoxLayout* layout)
     const std::optional<ReportTarget>& target = screen->report();
     QVBoxLayout* c = sheetColumn(layout, LeaderboardSheetHost::width(LeaderboardSheet::report));
 
-    c->addWidget(new SheetHeader(t(T::reportTitle), t(T::reportLede), nullptr));
+    host.title = t(T::reportTitle);
+    c->addWidget(new SheetHeader(host.title, t(T::reportLede), nullptr));
 
     c->addSpacing(16);
     auto* card = new SheetGroupBox([](const StridelogTheme& theme) { return theme.palette().accentSoft; },

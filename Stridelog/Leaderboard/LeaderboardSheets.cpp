@@ -17,6 +17,7 @@
 #include "StridelogUI/Foundation/Accessibility.h"
 #include "StridelogUI/Foundation/Theme.h"
 #include "StridelogUI/Foundation/UIStrings.h"
+#include "StridelogWidgetUI/Drawing/FigureText.h"
 #include "StridelogWidgetUI/Drawing/Symbols.h"
 #include "StridelogUI/Foundation/ViewEnvironment.h"
 #include "StridelogUI/PageKit/StageButtons.h"
@@ -170,10 +171,20 @@ void LeaderboardSheetHost::build(QVBoxLayout* layout)
     layout->setSpacing(10);
     defaultAction = nullptr;
     cancelAction = nullptr;
+    title.clear();
     countdown_.stop();
     if (!state_)
         return;
     shownKey_ = shownKey();
+    buildSheet(layout);
+    // The dialog that holds the sheet is named by it: its title bar and what
+    // a screen reader announces when it opens.
+    if (QWidget* top = window(); top != this && !title.isEmpty())
+        top->setWindowTitle(title);
+}
+
+void LeaderboardSheetHost::buildSheet(QVBoxLayout* layout)
+{
     switch (sheet_) {
     case LeaderboardSheet::join:
         buildJoin(layout);
@@ -293,10 +304,46 @@ private:
     bool dimmed_ = false;
 };
 
+// The move code's "Valid for 14:32": one line whose digits sit on equal
+// advances, so the centred countdown row keeps still as the seconds change.
+class CountdownText final : public TextView {
+public:
+    explicit CountdownText(const QString& text)
+        : TextView(text, { 12, QFont::Normal, InkLevel::label2, Qt::AlignLeft, 1 })
+    {
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    }
+
+    bool hasHeightForWidth() const override { return false; }
+    QSize sizeHint() const override
+    {
+        const QFont face = orv::ORVFonts::system(style().points, style().weight);
+        return QSize(int(std::ceil(StridelogTypography::figureWidth(text(), face))),
+            int(std::ceil(QFontMetricsF(face).height())));
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        const QFont face = orv::ORVFonts::system(style().points, style().weight);
+        const QFontMetricsF metrics(face);
+        p.setPen(environment().theme().ink(style().ink));
+        StridelogTypography::drawFigure(p, QPointF(0, (height() - metrics.height()) / 2 + metrics.ascent()), text(), face);
+    }
+};
+
 // The moved sheet's mark: a check on the accent's soft circle.
 class CheckBadge final : public EnvironmentWidget {
 public:
-    CheckBadge() { setFixedSize(40, 40); }
+    CheckBadge()
+    {
+        setObjectName(QStringLiteral("movedBadge"));
+        setFixedSize(40, 40);
+        Accessibility::setHidden(this);
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -366,7 +413,8 @@ void LeaderboardSheetHost::buildHaveName(QVBoxLayout* layout)
     layout->setSpacing(0);
     SheetColumn column;
 
-    column.add(new SheetHeader(t(T::haveTitle), std::nullopt, nullptr));
+    title = t(T::haveTitle);
+    column.add(new SheetHeader(title, std::nullopt, nullptr));
 
     // Switching keeps what was typed in either mode.
     const auto setMode = [state](HaveNameDraft::Mode mode) {
@@ -405,7 +453,8 @@ void LeaderboardSheetHost::buildHaveName(QVBoxLayout* layout)
     for (int i = 0; i < values.size(); ++i) {
         if (i > 0) {
             TextView* dash = leaderboardText(QStringLiteral("\u2013"), 16, QFont::Normal, InkLevel::label3);
-            dash->setAccessibleName(QString());
+            dash->setObjectName(QStringLiteral("haveNameDash"));
+            Accessibility::setHidden(dash);
             boxRow->addWidget(dash, 0, Qt::AlignVCenter);
         }
         const QString label = t(T::haveBoxA11y, { QString::number(i + 1), QString::number(values.size()) });
@@ -493,7 +542,8 @@ void LeaderboardSheetHost::buildMoveCode(QVBoxLayout* layout)
     layout->setSpacing(0);
     SheetColumn column;
 
-    column.add(new SheetHeader(t(T::moveTitle, { playerName(*state_) }), std::nullopt, nullptr));
+    title = t(T::moveTitle, { playerName(*state_) });
+    column.add(new SheetHeader(title, std::nullopt, nullptr));
 
     const QString code = state_->linkCode() ? state_->linkCode()->code : QString();
     auto* codeText = new MoveCodeText(code, theme);
@@ -507,10 +557,11 @@ void LeaderboardSheetHost::buildMoveCode(QVBoxLayout* layout)
     countdownRow->addStretch(1);
     const int64_t left = secondsLeft(state_->linkCode(), state_->now());
     auto* bar = new LinearProgress(double(left) / 900.0, ThemeToken::pointer, 4, t(T::moveValid, { f.countdown(left) }));
+    bar->setObjectName(QStringLiteral("moveBar"));
     bar->setFixedWidth(140);
-    bar->setAccessibleName(QString());
+    Accessibility::setHidden(bar); // the text beside it reads the time left
     countdownRow->addWidget(bar, 0, Qt::AlignVCenter);
-    TextView* valid = leaderboardText(t(T::moveValid, { f.countdown(left) }), 12, QFont::Normal, InkLevel::label2);
+    TextView* valid = new CountdownText(t(T::moveValid, { f.countdown(left) }));
     valid->setObjectName(QStringLiteral("moveValid"));
     countdownRow->addWidget(valid, 0, Qt::AlignVCenter);
     TextView* expired = leaderboardText(t(T::moveExpired), 12, QFont::Normal, InkLevel::label2);
@@ -588,7 +639,8 @@ void LeaderboardSheetHost::buildMoved(QVBoxLayout* layout)
 
     // The new computer by its family; an unknown one stays unnamed.
     const QString moved = state_->movedFamily() ? LeaderboardSettingsLines::familyName(*state_->movedFamily(), f) : QString();
-    column.add(new SheetHeader(t(T::movedTitle, { playerName(*state_), moved }), t(T::movedLede), new CheckBadge));
+    title = t(T::movedTitle, { playerName(*state_), moved });
+    column.add(new SheetHeader(title, t(T::movedLede), new CheckBadge));
 
     auto* option = new OptionBox;
     option->setObjectName(QStringLiteral("movedOption"));

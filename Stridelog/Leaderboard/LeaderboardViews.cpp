@@ -37,6 +37,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -252,7 +253,12 @@ void copyLeaderboardSecret(const QString& secret)
     if (!clipboard)
         return;
     clipboard->clear();
-    clipboard->setText(secret);
+    auto* data = new QMimeData;
+    data->setText(secret);
+    // Marked as a secret, so that clipboard managers (Klipper and those that
+    // follow its convention) keep it out of their history file.
+    data->setData(QStringLiteral("x-kde-passwordManagerHint"), QByteArrayLiteral("secret"));
+    clipboard->setMimeData(data);
     QTimer::singleShot(60 * 1000, qApp, [secret]() {
         QClipboard* board = QGuiApplication::clipboard();
         if (board && board->text() == secret)
@@ -786,12 +792,24 @@ YourPlaceCard::YourPlaceCard(LeaderboardScreenState* state, LeaderboardFormat fo
     link_ = new LeaderboardLink(format_.localizer(T::youSettings), 12, [this] { openSettings(); }, this);
     link_->setObjectName(QStringLiteral("yourPlaceSettings"));
     placeLink();
+    const auto refresh = [this]() {
+        placeLink();
+        updateGeometry();
+        update();
+    };
     if (state)
-        QObject::connect(state, &LeaderboardScreenState::changed, this, [this]() {
-            placeLink();
-            updateGeometry();
-            update();
-        });
+        QObject::connect(state, &LeaderboardScreenState::changed, this, refresh);
+    // What the card reads of the leaderboard state: a failed send, new
+    // standings or a new breakdown show at once, without waiting for the
+    // segment to be built again.
+    if (LeaderboardState* model = state ? state->model() : nullptr) {
+        for (auto signal : { &LeaderboardState::playerChanged, &LeaderboardState::nameUnderReviewChanged,
+                 &LeaderboardState::standingsChanged, &LeaderboardState::breakdownChanged,
+                 &LeaderboardState::lastPostAtChanged, &LeaderboardState::isPostPendingChanged,
+                 &LeaderboardState::lastErrorChanged, &LeaderboardState::statusPeriodChanged,
+                 &LeaderboardState::closesAtChanged })
+            QObject::connect(model, signal, this, refresh);
+    }
 }
 
 void YourPlaceCard::placeLink()
@@ -800,6 +818,27 @@ void YourPlaceCard::placeLink()
     layOut(nullptr);
     link_->setGeometry(linkRect_.toAlignedRect());
     link_->setVisible(!linkRect_.isEmpty());
+
+    // The painted elements as parts a screen reader reads in order, each
+    // over what it names; made again when the elements change, else moved.
+    bool same = spokenParts_.size() == spoken_.size();
+    for (size_t i = 0; same && i < spoken_.size(); ++i)
+        same = spokenParts_[i] && Accessibility::role(spokenParts_[i]) == spoken_[i].role;
+    if (!same) {
+        for (const QPointer<QWidget>& part : spokenParts_)
+            delete part.data();
+        spokenParts_.clear();
+        for (const Spoken& element : spoken_)
+            spokenParts_.emplace_back(Accessibility::addSpokenPart(this, element.role, element.name));
+        link_->raise(); // the link stays the card's last element
+    }
+    for (size_t i = 0; i < spoken_.size(); ++i) {
+        QWidget* part = spokenParts_[i];
+        if (part->accessibleName() != spoken_[i].name)
+            part->setAccessibleName(spoken_[i].name);
+        part->setGeometry(spoken_[i].rect.toAlignedRect());
+        part->show();
+    }
 }
 
 void YourPlaceCard::resizeEvent(QResizeEvent* event)
@@ -868,6 +907,13 @@ double YourPlaceCard::layOut(QPainter* p) const
     const QColor tertiary = theme.ink(InkLevel::label3);
     const Localizer& t = format_.localizer;
     double y = top;
+    if (!p)
+        spoken_.clear();
+    // Notes an element for screen readers (measuring only).
+    const auto speak = [&](QAccessible::Role role, const QString& name, const QRectF& rect) {
+        if (!p)
+            spoken_.push_back({ role, name, rect });
+    };
     if (!state_ || !state_->model())
         return y + bottom;
     const LeaderboardState& model = *state_->model();
@@ -895,6 +941,7 @@ double YourPlaceCard::layOut(QPainter* p) const
         y += 0.5;
     };
     const auto statRow = [&](const QString& label, const QString& value) {
+        speak(QAccessible::StaticText, label + QStringLiteral(", ") + value, QRectF(left, y, inner, 26));
         const QFont labelFont = StridelogTypography::system(12);
         const QFont valueFont = StridelogTypography::system(12, QFont::DemiBold);
         if (p) {
@@ -920,6 +967,13 @@ double YourPlaceCard::layOut(QPainter* p) const
         const double captionH = QFontMetricsF(captionFont).height();
         const double rowH = std::max(32.0, nameH + 1 + captionH);
         const double textX = left + 32 + 10;
+        {
+            QString caption = t(player->hidden ? T::youHiddenCaption : T::youCaption);
+            if (model.nameUnderReview())
+                caption = t(T::youUnderReview);
+            const QString name = player->hidden ? t(T::rowHidden) : t(T::playerA11y, { player->name, player->tag });
+            speak(QAccessible::StaticText, name + QStringLiteral(", ") + caption, QRectF(left, y, inner, rowH));
+        }
         if (p) {
             PlayerMonogram::paint(*p, QRectF(left, y + (rowH - 32) / 2, 32, 32),
                 player->hidden ? std::nullopt : std::optional<QString>(player->name), true, theme);
@@ -959,6 +1013,7 @@ double YourPlaceCard::layOut(QPainter* p) const
         const double natural = QFontMetricsF(rankFont).horizontalAdvance(rank);
         if (natural > inner)
             rankFont.setPointSizeF(40 * std::max(0.6, inner / natural));
+        speak(QAccessible::StaticText, rank, QRectF(left, y, inner, QFontMetricsF(rankFont).height()));
         if (p) {
             p->setFont(rankFont);
             p->setPen(primary);
@@ -966,8 +1021,10 @@ double YourPlaceCard::layOut(QPainter* p) const
         }
         y += QFontMetricsF(rankFont).height();
         y += 2;
-        y += text(t(T::youOf, { NumberText::count(page->players, format_.locale) }), StridelogTypography::system(12),
-            secondary, left, inner);
+        const QString players = t(T::youOf, { NumberText::count(page->players, format_.locale) });
+        const double playersTop = y;
+        y += text(players, StridelogTypography::system(12), secondary, left, inner);
+        speak(QAccessible::StaticText, players, QRectF(left, playersTop, inner, y - playersTop));
         std::optional<int64_t> band = model.standing(state_->metric());
         if (!band) {
             Standing fromPage;
@@ -984,6 +1041,7 @@ double YourPlaceCard::layOut(QPainter* p) const
             const QString pill = t(T::topPercent, {}, *band);
             const QFontMetricsF m(pillFont);
             const QRectF capsule(left, y, m.horizontalAdvance(pill) + 20, m.height() + 8);
+            speak(QAccessible::StaticText, pill, capsule);
             if (p) {
                 QPainterPath path;
                 path.addRoundedRect(capsule, capsule.height() / 2, capsule.height() / 2);
@@ -996,7 +1054,9 @@ double YourPlaceCard::layOut(QPainter* p) const
         }
     } else {
         y += 4;
+        const double pendingTop = y;
         y += text(t(T::youPending), StridelogTypography::system(15, QFont::DemiBold), tertiary, left, inner);
+        speak(QAccessible::StaticText, t(T::youPending), QRectF(left, pendingTop, inner, y - pendingTop));
     }
 
     // 3, 4. The score.
@@ -1009,7 +1069,9 @@ double YourPlaceCard::layOut(QPainter* p) const
         const QString line = amount > 0
             ? t(T::youNotCounted, { joined(format_.valueParts(amount, state_->metric(), reference)) })
             : t(T::youAllCounted);
+        const double lineTop = y;
         y += text(line, StridelogTypography::system(10.5), secondary, left, inner);
+        speak(QAccessible::StaticText, line, QRectF(left, lineTop, inner, y - lineTop));
         y += 6;
     }
 
@@ -1023,8 +1085,10 @@ double YourPlaceCard::layOut(QPainter* p) const
     constexpr double plane = 10.5;
     if (p)
         Symbols::paint(*p, QRectF(left, y + 1, plane, plane), QStringLiteral("paperplane"), secondary);
-    y += text(sentLine(model, state_->me(), state_->thisMacFamily(), format_), StridelogTypography::system(11), secondary,
-        left + plane + 7, inner - plane - 7);
+    const QString sent = sentLine(model, state_->me(), state_->thisMacFamily(), format_);
+    const double sentTop = y;
+    y += text(sent, StridelogTypography::system(11), secondary, left + plane + 7, inner - plane - 7);
+    speak(QAccessible::StaticText, sent, QRectF(left, sentTop, inner, y - sentTop));
 
     // 9. The settings link (a LeaderboardLink placed here).
     y += 12;

@@ -14,6 +14,7 @@
 #include "Stridelog/Leaderboard/LeaderboardScreenState.h"
 #include "StridelogUI/PageKit/StageChoiceControls.h"
 
+#include <QAccessible>
 #include <QDialog>
 #include <QPointer>
 #include <QTimer>
@@ -195,12 +196,21 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    // Lays the card out, painting when `painter` is given; the height used.
+    // What a screen reader reads of the painted card, element by element.
+    struct Spoken {
+        QAccessible::Role role;
+        QString name;
+        QRectF rect;
+    };
+    // Lays the card out, painting when `painter` is given, else noting the
+    // spoken elements; the height used.
     double layOut(QPainter* painter) const;
     void placeLink();
     QPointer<LeaderboardScreenState> state_;
     LeaderboardFormat format_;
     mutable QRectF linkRect_;
+    mutable std::vector<Spoken> spoken_;
+    std::vector<QPointer<QWidget>> spokenParts_;
     LeaderboardLink* link_ = nullptr;
 };
 
@@ -417,6 +427,9 @@ public:
     // Return: the page's default action; Escape: cancel.
     std::function<void()> defaultAction;
     std::function<void()> cancelAction;
+    // The open sheet's title, set as it is built: the presenting dialog's
+    // window title.
+    QString title;
 
     // The move code's whole seconds left at `now` (rounded down), never
     // below 0; 0 without a code.
@@ -433,6 +446,7 @@ protected:
     QString shownKey() const override;
 
 private:
+    void buildSheet(QVBoxLayout* layout);
     void buildJoin(QVBoxLayout* layout);
     void buildRecoveryKey(QVBoxLayout* layout);
     void buildHaveName(QVBoxLayout* layout);
@@ -448,8 +462,9 @@ private:
 TextView* leaderboardText(const QString& text, double points, int weight = QFont::Normal, InkLevel ink = InkLevel::label,
     Qt::Alignment alignment = Qt::AlignLeft);
 
-// Puts the text on the clipboard as plain text and takes it off a minute
-// later when it is still there (a recovery key must not linger).
+// Puts the text on the clipboard as plain text marked as a secret for
+// clipboard managers, and takes it off a minute later when it is still there
+// (a recovery key must not linger).
 void copyLeaderboardSecret(const QString& text);
 
 } // namespace stridelog

@@ -272,6 +272,39 @@ INSTANTIATE_TEST_SUITE_P(Cases, HaveNameFill,
         FillCase { "beyond", M::code, QStringLiteral("ABC"), 3, { "", "", "" }, 3 }),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Editing one box of a draft already typed: the boxes before it never
+// change, what runs over goes into the next box in place of what it held,
+// and a box that only got shorter keeps the focus and its followers.
+TEST(HaveNameFillTyped, LeavesTheBoxesBeforeAndReplacesTheNext)
+{
+    const struct {
+        const char* what;
+        HaveNameDraft::Mode mode;
+        QStringList before;
+        const char* typed;
+        int index;
+        QStringList after;
+        int focus;
+    } cases[] = {
+        { "a fifth character in a full box", M::key, { "ABCD", "EFGH", "JKMN", "PQRS", "", "" }, "EFGHX", 1,
+            { "ABCD", "EFGH", "X", "PQRS", "", "" }, 2 },
+        { "a hyphen after a full box walks on", M::key, { "ABCD", "EFGH", "JKMN", "", "", "" }, "EFGH-", 1,
+            { "ABCD", "EFGH", "JKMN", "", "", "" }, 2 },
+        { "deleting only shortens", M::key, { "ABCD", "EFGH", "JKMN", "", "", "" }, "EF", 1,
+            { "ABCD", "EF", "JKMN", "", "", "" }, 1 },
+        { "a hyphen in a box not yet full", M::code, { "ABC", "DE", "GH" }, "DE-", 1, { "ABC", "DE", "GH" }, 1 },
+        { "cleared", M::code, { "ABC", "DEF", "GH" }, "", 1, { "ABC", "", "GH" }, 1 },
+        { "pasted into the last box", M::code, { "ABC", "DEF", "" }, "ghxyz", 2, { "ABC", "DEF", "GH" }, 2 },
+    };
+    for (const auto& c : cases) {
+        HaveNameDraft draft;
+        draft.mode = c.mode;
+        (c.mode == M::code ? draft.code : draft.key) = c.before;
+        EXPECT_EQ(draft.fill(QString::fromLatin1(c.typed), c.index), c.focus) << c.what;
+        EXPECT_EQ(c.mode == M::code ? draft.code : draft.key, c.after) << c.what;
+    }
+}
+
 TEST(HaveNameDraftComplete, OnlyTheModesPartsCount)
 {
     HaveNameDraft draft;

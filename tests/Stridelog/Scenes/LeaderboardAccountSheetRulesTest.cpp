@@ -12,8 +12,10 @@
 #include "StridelogUI/PageKit/StageTextField.h"
 #include "StridelogUI/Render/UIFixtures.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
+#include <QMimeData>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -298,6 +300,42 @@ TEST(LeaderboardRecoveryKey, TextsFollowTheKind)
     EXPECT_EQ(RecoveryKeyRules::texts(RecoveryKeyKind::stored, QString(), t).title, t(T::storedTitle, { QString() }));
 }
 
+// Each sheet's dialog is named by the sheet: the title bar and what a screen
+// reader announces when it opens.
+TEST(LeaderboardSheetDialog, IsNamedByItsSheet)
+{
+    QObject owner;
+    LeaderboardScreenState* state = LeaderboardFixtures::joinedScreenState(
+        LeaderboardSheet::recoveryKey, QStringLiteral("stored"), UIFixtures::standard(), &owner);
+    state->setSheet(std::nullopt); // opened below, as the screens open it
+    QWidget window;
+    window.resize(800, 600);
+    window.show();
+    LeaderboardSheetPresenter presenter(state, &window);
+    const struct {
+        std::optional<LeaderboardSheet> sheet;
+        const char* title;
+    } steps[] = {
+        { LeaderboardSheet::recoveryKey, "Recovery key for Teal Otter #4821" },
+        { LeaderboardSheet::haveName, "Use your player name on this computer" },
+        { LeaderboardSheet::report, "Report this name?" },
+    };
+    for (const auto& step : steps) {
+        state->setSheet(step.sheet);
+        QDialog* dialog = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&]() {
+            for (QDialog* d : window.findChildren<QDialog*>())
+                if (d->isVisible() && d->windowTitle() == QString::fromUtf8(step.title))
+                    dialog = d;
+            return dialog != nullptr;
+        })) << step.title << " " << [&] { QStringList t; for (QDialog* d : window.findChildren<QDialog*>()) t << d->windowTitle() + (d->isVisible() ? "+" : "-"); return t.join("|"); }().toStdString();
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(dialog);
+        ASSERT_TRUE(face);
+        EXPECT_EQ(face->text(QAccessible::Name), QString::fromUtf8(step.title));
+    }
+    state->setSheet(std::nullopt);
+}
+
 // The secret leaves the screen state when the sheet closes, by Done or by
 // Escape, and reaches the clipboard with its hyphens only on Copy.
 TEST(LeaderboardRecoveryKey, DoneAndEscapeLetGoOfTheKey)
@@ -335,6 +373,10 @@ TEST(LeaderboardRecoveryKey, DoneAndEscapeLetGoOfTheKey)
         EXPECT_EQ(copy->symbol(), QStringLiteral("doc.on.doc"));
         QTest::mouseClick(copy, Qt::LeftButton);
         EXPECT_EQ(QGuiApplication::clipboard()->text(), secret);
+        const QMimeData* copied = QGuiApplication::clipboard()->mimeData();
+        ASSERT_TRUE(copied);
+        EXPECT_EQ(copied->data(QStringLiteral("x-kde-passwordManagerHint")), QByteArrayLiteral("secret"))
+            << "a clipboard manager must keep the key out of its history";
         ASSERT_TRUE(QTest::qWaitFor([&]() {
             auto* now = host->findChild<PushButton*>(QStringLiteral("copyKey"));
             return now && now->title() == QStringLiteral("Copied") && now->symbol() == QStringLiteral("checkmark");

@@ -13,6 +13,7 @@
 #include "StridelogUI/Render/UIFixtures.h"
 #include "TestSupport/Eventually.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <qcoro/qcorotimer.h>
 #include <QClipboard>
@@ -99,7 +100,7 @@ TEST(LeaderboardPaneRefresh, JoiningLoadsTheComputersWithoutShowingThePaneAgain)
     LeaderboardSnapshot joined;
     joined.player = PlayerSummary { QStringLiteral("Teal Otter"), QStringLiteral("4821"), false, true };
     state.model()->apply(joined);
-    ASSERT_TRUE(test::eventually([&] { return pane.findChild<QWidget*>(QStringLiteral("devicesSection")); }));
+    ASSERT_TRUE(test::eventually([&] { return pane.findChild<QWidget*>(QStringLiteral("devicesSection")) != nullptr; }));
     EXPECT_EQ(intents->meCalls, 1);
     EXPECT_EQ(shownTexts(pane, QStringLiteral("deviceFamily")), (QStringList { QStringLiteral("Computer"), QStringLiteral("OptiPlex 7010") }))
         << "this computer's general family reads as a computer";
@@ -237,7 +238,7 @@ TEST(LeaderboardHaveNameSheet, BoxesTakeTypingAndPastingAsAPersonExpects)
     EXPECT_EQ(link->title(), QStringLiteral("No other computer? Use your recovery key instead."));
     QTest::mouseClick(link, Qt::LeftButton, {}, link->rect().center());
     EXPECT_EQ(state->haveName().mode, HaveNameDraft::Mode::key);
-    ASSERT_TRUE(test::eventually([&] { return box(*host, 5); }));
+    ASSERT_TRUE(test::eventually([&] { return box(*host, 5) != nullptr; }));
     state->editHaveName([](HaveNameDraft& d) { d.mode = HaveNameDraft::Mode::code; });
     ASSERT_TRUE(test::eventually([&] { return !box(*host, 3) && box(*host, 0); }));
     EXPECT_EQ(box(*host, 1)->text(), QStringLiteral("M2X"));
@@ -270,7 +271,42 @@ TEST(LeaderboardHaveNameSheet, ASecondReturnWhileLinkingSendsNothing)
     ASSERT_TRUE(test::eventually([&] { return !state.haveName().inFlight; }));
     EXPECT_EQ(intents->linkCalls, 1);
     ASSERT_TRUE(state.haveName().error);
-    ASSERT_TRUE(test::eventually([&] { return host.findChild<QWidget*>(QStringLiteral("haveNameError")); }));
+    ASSERT_TRUE(test::eventually([&] { return host.findChild<QWidget*>(QStringLiteral("haveNameError")) != nullptr; }));
+}
+
+// The sheets' decorations (the header marks, the dashes between the boxes,
+// the countdown's bar beside its text) are left out of what a screen reader
+// reads; what they stand beside says it.
+TEST(LeaderboardSheetDecorations, AreHiddenFromScreenReaders)
+{
+    const struct {
+        LeaderboardSheet sheet;
+        const char* variant;
+        const char* name;
+        int count;
+    } cases[] = {
+        { LeaderboardSheet::recoveryKey, "", "recoveryKeyMark", 1 },
+        { LeaderboardSheet::recoveryKey, "stored", "recoveryKeyMark", 1 },
+        { LeaderboardSheet::haveName, "", "haveNameDash", 2 },
+        { LeaderboardSheet::haveName, "key", "haveNameDash", 5 },
+        { LeaderboardSheet::moveCode, "", "moveBar", 1 },
+        { LeaderboardSheet::moved, "", "movedBadge", 1 },
+    };
+    for (const auto& c : cases) {
+        QObject owner;
+        LeaderboardScreenState* state
+            = LeaderboardFixtures::joinedScreenState(c.sheet, QString::fromLatin1(c.variant), UIFixtures::standard(), &owner);
+        LeaderboardSheetHost host(state, c.sheet);
+        host.rebuild();
+        host.show();
+        const QList<QWidget*> found = host.findChildren<QWidget*>(QString::fromLatin1(c.name));
+        EXPECT_EQ(found.size(), c.count) << c.name << " " << c.variant;
+        for (QWidget* widget : found) {
+            QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);
+            ASSERT_TRUE(face) << c.name;
+            EXPECT_TRUE(face->state().invisible) << c.name << " " << c.variant;
+        }
+    }
 }
 
 // ---- Moving to another computer
@@ -324,7 +360,14 @@ TEST(LeaderboardMoveCodeSheet, CountsDownFromTheClockAndStopsAtExpiry)
     EXPECT_EQ(valid(), QStringLiteral("Valid for 2:04"));
     EXPECT_GT(code->palette().color(QPalette::WindowText).alphaF(), 0.99);
 
-    *now = *now + 125.0; // past the expiry
+    // The row keeps still as the digits change: "1:11" takes the room of "2:04".
+    const int width = host.findChild<QWidget*>(QStringLiteral("moveValid"))->sizeHint().width();
+    *now = *now + 53.0;
+    host.tickCountdown();
+    EXPECT_EQ(valid(), QStringLiteral("Valid for 1:11"));
+    EXPECT_EQ(host.findChild<QWidget*>(QStringLiteral("moveValid"))->sizeHint().width(), width);
+
+    *now = *now + 72.0; // past the expiry
     host.tickCountdown();
     EXPECT_FALSE(host.countdownRunning()) << "nothing ticks after expiry";
     EXPECT_NEAR(code->palette().color(QPalette::WindowText).alphaF(), 0.35, 0.01);
@@ -336,7 +379,7 @@ TEST(LeaderboardMoveCodeSheet, CountsDownFromTheClockAndStopsAtExpiry)
     // A new code: the sheet builds again and counts down afresh.
     state.setLinkCode(LinkCode { QStringLiteral("Q2W-E3R-T4"), *now + 900.0 });
     ASSERT_TRUE(test::eventually([&] { return host.countdownRunning(); }));
-    ASSERT_TRUE(test::eventually([&] { return valid() == QStringLiteral("Valid for 15:00"); })) << valid().toStdString();
+    EXPECT_TRUE(test::eventually([&] { return valid() == QStringLiteral("Valid for 15:00"); })) << valid().toStdString();
 }
 
 // A code with under a second left shows as expired at once and never ticks.

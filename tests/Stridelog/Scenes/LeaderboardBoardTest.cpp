@@ -6,6 +6,7 @@
 #include "Stridelog/Leaderboard/BoardRows.h"
 #include "Stridelog/Leaderboard/LeaderboardSurfaces.h"
 #include "Stridelog/Leaderboard/LeaderboardPieces.h"
+#include "Stridelog/Leaderboard/LeaderboardTexts.h"
 #include "Stridelog/Leaderboard/LeaderboardViews.h"
 #include "StridelogUI/Banners/Banners.h"
 #include "StridelogUI/Controls/MenuButton.h"
@@ -461,7 +462,7 @@ TEST(BoardControls, TheMenusPickABoardAndAMonth)
     window.resize(600, 80);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    ASSERT_TRUE(test::eventually([&] { return controls->findChild<StagePillMenuBase*>(QStringLiteral("boardMenu")); }));
+    ASSERT_TRUE(test::eventually([&] { return controls->findChild<StagePillMenuBase*>(QStringLiteral("boardMenu")) != nullptr; }));
 
     auto* boards = controls->findChild<StagePillMenuBase*>(QStringLiteral("boardMenu"));
     EXPECT_EQ(boards->accessibleName(), QStringLiteral("Leaderboard"));
@@ -477,8 +478,10 @@ TEST(BoardControls, TheMenusPickABoardAndAMonth)
     boards->openMenu()->close();
 
     // The controls build again for the new board; the month menu then.
-    ASSERT_TRUE(test::eventually([&] { return controls->findChild<StagePillMenuBase*>(QStringLiteral("boardMenu"))
-        && controls->findChild<StagePillMenuBase*>(QStringLiteral("boardMenu"))->shownTitle() == QStringLiteral("Clicks"); }));
+    ASSERT_TRUE(test::eventually([&] {
+        return controls->findChild<StagePillMenuBase*>(QStringLiteral("boardMenu"))
+            && controls->findChild<StagePillMenuBase*>(QStringLiteral("boardMenu"))->shownTitle() == QStringLiteral("Clicks");
+    }));
     auto* months = controls->findChild<StagePillMenuBase*>(QStringLiteral("monthMenu"));
     ASSERT_TRUE(months);
     EXPECT_EQ(months->accessibleName(), QStringLiteral("Month"));
@@ -490,9 +493,11 @@ TEST(BoardControls, TheMenusPickABoardAndAMonth)
     ASSERT_TRUE(state->period());
     EXPECT_EQ(state->period()->string(), QStringLiteral("2027-10"));
     months->openMenu()->close();
-    ASSERT_TRUE(test::eventually([&] { return controls->findChild<StagePillMenuBase*>(QStringLiteral("monthMenu"))
-        && controls->findChild<StagePillMenuBase*>(QStringLiteral("monthMenu"))->shownTitle()
-            == QStringLiteral("October 2027, final"); }));
+    EXPECT_TRUE(test::eventually([&] {
+        return controls->findChild<StagePillMenuBase*>(QStringLiteral("monthMenu"))
+            && controls->findChild<StagePillMenuBase*>(QStringLiteral("monthMenu"))->shownTitle()
+            == QStringLiteral("October 2027, final");
+    }));
 }
 
 // ---- Your-place card
@@ -559,6 +564,182 @@ TEST(YourPlaceCard, TheCardIsAsHighAsItsTextsAndTheLinkOpensTheSettings)
     QTest::mouseClick(settings, Qt::LeftButton, {}, settings->rect().center());
     ASSERT_EQ(RecordingRouter::shared()->routes().size(), 1u);
     EXPECT_EQ(RecordingRouter::shared()->routes().front(), Route::openSettings(SettingsPane::leaderboard));
+}
+
+// A screen reader reads the painted card element by element, in the order
+// it is drawn, each over what it names, and ends on the settings link.
+TEST(YourPlaceCard, AScreenReaderReadsEveryElementInOrder)
+{
+    QObject owner;
+    LeaderboardScreenState* ranked = LeaderboardFixtures::screenState(Sample::board, UIFixtures::standard(), &owner);
+    LeaderboardScreenState* waiting = LeaderboardFixtures::screenState(Sample::under100, UIFixtures::standard(), &owner);
+    QWidget window;
+    auto* layout = new QHBoxLayout(&window);
+    auto* card = new YourPlaceCard(ranked, englishFormat(*ranked));
+    auto* pending = new YourPlaceCard(waiting, englishFormat(*waiting));
+    layout->addWidget(card, 0, Qt::AlignTop);
+    layout->addWidget(pending, 0, Qt::AlignTop);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const auto read = [](YourPlaceCard* view) {
+        QStringList names;
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(view);
+        if (!face)
+            return names;
+        for (int i = 0; i < face->childCount(); ++i) {
+            QAccessibleInterface* child = face->child(i);
+            if (!child || child->state().invisible)
+                continue;
+            names << child->text(QAccessible::Name);
+            EXPECT_TRUE(view->rect().contains(child->rect().translated(-view->mapToGlobal(QPoint(0, 0)))))
+                << child->text(QAccessible::Name).toStdString();
+        }
+        return names;
+    };
+    const QStringList shown = read(card);
+    const QString text = shown.join(QLatin1Char('|'));
+    ASSERT_GE(shown.size(), 9) << text.toStdString();
+    EXPECT_EQ(shown[0], QStringLiteral("Teal Otter, tag 4821, Your player name")) << "the header is one element";
+    EXPECT_EQ(shown[1], QStringLiteral("#368"));
+    EXPECT_EQ(shown[2], QStringLiteral("of 1,842 players"));
+    EXPECT_EQ(shown[3], QStringLiteral("Top 20%"));
+    EXPECT_TRUE(shown[4].startsWith(QStringLiteral("Leaderboard score, "))) << "label and value read together";
+    EXPECT_TRUE(shown[5].contains(QStringLiteral("not counted"))) << text.toStdString();
+    EXPECT_TRUE(shown[6].startsWith(QStringLiteral("Final on, "))) << text.toStdString();
+    EXPECT_TRUE(shown[7].startsWith(QStringLiteral("Last sent at "))) << text.toStdString();
+    EXPECT_EQ(shown.last(), QStringLiteral("Leaderboard Settings\u2026")) << "the link comes last";
+
+    const QStringList waits = read(pending);
+    EXPECT_TRUE(waits.contains(QStringLiteral("Your rank appears when the board opens"))) << waits.join('|').toStdString();
+    EXPECT_FALSE(waits.join(QLatin1Char('|')).contains(QStringLiteral("Top "))) << "no band without a rank";
+}
+
+// What the card shows follows from the shown page and the state: the rank
+// only on an open page of the chosen board with a ranked position, the band
+// from the state before the page, the score whenever a position exists,
+// and the uncounted line only with a breakdown.
+TEST(YourPlaceCard, ThePlaceFollowsThePageAndTheState)
+{
+    const auto snapshot = [](std::optional<int64_t> percentile, bool breakdown, bool pointerInBreakdown) {
+        LeaderboardSnapshot s;
+        s.player = PlayerSummary { QStringLiteral("Teal Otter"), QStringLiteral("4821"), false, true };
+        s.visibility = Visibility::all;
+        if (percentile)
+            s.standings.insert(LeaderboardBoard::pointer(), Standing { 368, 1842, *percentile, 59600, true });
+        if (breakdown) {
+            ScoreBreakdown b;
+            if (pointerInBreakdown)
+                b.boards.insert(LeaderboardBoard::pointer(), BoardScore { 59600, 214, 59600 });
+            else
+                b.boards.insert(LeaderboardBoard::clicks(), BoardScore { 10, 3, 50 });
+            s.breakdown = b;
+        }
+        return s;
+    };
+    enum class Page { fixture, otherBoard, unranked, noPlayers, ownPercentile7 };
+    const struct {
+        const char* what;
+        Page page;
+        std::optional<int64_t> statePercentile;
+        bool breakdown;
+        bool pointerInBreakdown;
+        bool ranked;
+        const char* band; // none: no pill
+        bool scored;
+        const char* counted; // none: no line
+    } cases[] = {
+        { "the state's band wins over the page's", Page::ownPercentile7, 42, true, true, true, "Top 45%", true,
+            "Every hour counted." },
+        { "no band in the state: the page's", Page::ownPercentile7, std::nullopt, false, false, true, "Top 10%", true, nullptr },
+        { "neither gives a band: no pill", Page::noPlayers, std::nullopt, true, false, true, nullptr, true,
+            "Every hour counted." },
+        { "open page without a rank", Page::unranked, 20, true, true, false, nullptr, true, "Every hour counted." },
+        { "the page of the board picked before", Page::otherBoard, 20, false, false, false, nullptr, false, nullptr },
+    };
+    for (const auto& c : cases) {
+        QObject owner;
+        LeaderboardScreenState* state = LeaderboardFixtures::screenState(Sample::board, UIFixtures::standard(), &owner);
+        state->model()->apply(snapshot(c.statePercentile, c.breakdown, c.pointerInBreakdown));
+        BoardPage page = *state->page();
+        switch (c.page) {
+        case Page::fixture:
+            break;
+        case Page::otherBoard:
+            page.board = LeaderboardBoard::scroll();
+            break;
+        case Page::unranked:
+            page.you->rank.reset();
+            break;
+        case Page::noPlayers:
+            page.players = 0;
+            page.you->percentile.reset();
+            break;
+        case Page::ownPercentile7:
+            page.you->percentile = 7;
+            break;
+        }
+        state->setPage(page);
+        QWidget window;
+        auto* layout = new QHBoxLayout(&window);
+        auto* card = new YourPlaceCard(state, englishFormat(*state));
+        layout->addWidget(card, 0, Qt::AlignTop);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        QStringList read;
+        for (const QWidget* part : card->findChildren<QWidget*>(QStringLiteral("spokenPart")))
+            read << part->accessibleName();
+        const QString all = read.join(QLatin1Char('|'));
+        SCOPED_TRACE(std::string(c.what) + ": " + all.toStdString());
+        EXPECT_EQ(read.contains(QStringLiteral("#368")), c.ranked);
+        EXPECT_EQ(read.contains(QStringLiteral("Your rank appears when the board opens")), !c.ranked);
+        if (c.band)
+            EXPECT_TRUE(read.contains(QString::fromLatin1(c.band)));
+        else
+            EXPECT_FALSE(all.contains(QStringLiteral("Top ")));
+        const QString score = read.filter(QStringLiteral("Leaderboard score, ")).value(0);
+        EXPECT_EQ(score == QStringLiteral("Leaderboard score, \u2013"), !c.scored) << score.toStdString();
+        if (c.counted)
+            EXPECT_TRUE(read.contains(QString::fromLatin1(c.counted)));
+        else
+            EXPECT_FALSE(all.contains(QStringLiteral("counted")));
+    }
+}
+
+// The card follows the leaderboard state by itself: a send that failed
+// after the last one went, and a new breakdown, show without the card
+// being made again.
+TEST(YourPlaceCard, FollowsTheStateWithoutBeingMadeAgain)
+{
+    QObject owner;
+    LeaderboardScreenState* state = LeaderboardFixtures::screenState(Sample::board, UIFixtures::standard(), &owner);
+    QWidget window;
+    auto* layout = new QHBoxLayout(&window);
+    auto* card = new YourPlaceCard(state, englishFormat(*state));
+    layout->addWidget(card, 0, Qt::AlignTop);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const auto read = [card]() {
+        QStringList names;
+        for (const QWidget* part : card->findChildren<QWidget*>(QStringLiteral("spokenPart")))
+            names << part->accessibleName();
+        return names;
+    };
+    ASSERT_FALSE(read().filter(QStringLiteral("Last sent at ")).isEmpty()) << read().join('|').toStdString();
+
+    LeaderboardSnapshot failed;
+    failed.player = PlayerSummary { QStringLiteral("Teal Otter"), QStringLiteral("4821"), false, true };
+    failed.visibility = Visibility::all;
+    failed.lastPostAt = state->model()->lastPostAt();
+    failed.isPostPending = true;
+    failed.lastError = LeaderboardError::network();
+    ScoreBreakdown breakdown;
+    breakdown.boards.insert(LeaderboardBoard::pointer(), BoardScore { 59600, 214, 59600 });
+    failed.breakdown = breakdown;
+    state->model()->apply(failed);
+    const QStringList shown = read();
+    EXPECT_TRUE(shown.filter(QStringLiteral("Last sent at ")).isEmpty()) << shown.join('|').toStdString();
+    EXPECT_TRUE(shown.contains(englishFormat(*state).localizer(LeaderboardText::youRetrying))) << shown.join('|').toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("Every hour counted."))) << shown.join('|').toStdString();
 }
 
 // ---- Fixtures

@@ -6,6 +6,7 @@
 #include "Stridelog/App/Alerts.h"
 #include "Stridelog/Challenges/ChallengesPage.h"
 #include "Stridelog/Leaderboard/LeaderboardSurfaces.h"
+#include "Stridelog/Leaderboard/LeaderboardTexts.h"
 #include "Stridelog/Leaderboard/LeaderboardViews.h"
 #include "StridelogUI/Foundation/Accessibility.h"
 #include "StridelogUI/Navigation/Router.h"
@@ -773,6 +774,71 @@ TEST(LeaderboardScenes, WindowScenesShowTheWholeWindow)
     }
     EXPECT_EQ(windows, 10);
     EXPECT_EQ(settings, 7);
+}
+
+// The leave confirmation names the player and counts the computers: one
+// until the account says otherwise, never none; the keep sentence always
+// follows a blank line, in the language shown.
+TEST(LeaderboardLeaveAlert, NamesThePlayerAndCountsItsComputers)
+{
+    QObject owner;
+    LeaderboardScreenState* joined
+        = LeaderboardFixtures::screenState(LeaderboardFixtures::Sample::board, UIFixtures::standard(), &owner);
+    LeaderboardScreenState* notJoined
+        = LeaderboardFixtures::screenState(LeaderboardFixtures::Sample::notJoined, UIFixtures::standard(), &owner);
+    ASSERT_TRUE(joined->me());
+    const MeAnswer sample = *joined->me();
+    const auto withDevices = [&sample](int count) {
+        MeAnswer me = sample;
+        me.devices.clear();
+        for (int i = 0; i < count; ++i) {
+            LinkedDevice device;
+            device.id = QStringLiteral("d%1").arg(i);
+            device.modelFamily = QStringLiteral("Computer");
+            device.isThisMac = i == 0;
+            me.devices.append(device);
+        }
+        return me;
+    };
+    LeaderboardFormat f;
+    f.locale = Locale(QStringLiteral("en_US"));
+    const QString keep = QStringLiteral("\n\nYour challenges and badges on this computer stay.");
+    const struct {
+        const char* what;
+        LeaderboardScreenState* state;
+        std::optional<MeAnswer> me;
+        const char* title;
+        const char* macs;
+    } cases[] = {
+        { "not joined, no account", notJoined, std::nullopt, "Leave the leaderboard and erase ?", "1 computer" },
+        { "no account answer yet", joined, std::nullopt, "Leave the leaderboard and erase Teal Otter #4821?", "1 computer" },
+        { "an account without computers", joined, withDevices(0), "Leave the leaderboard and erase Teal Otter #4821?", "1 computer" },
+        { "two computers", joined, withDevices(2), "Leave the leaderboard and erase Teal Otter #4821?", "2 computers" },
+        { "three computers", joined, withDevices(3), "Leave the leaderboard and erase Teal Otter #4821?", "3 computers" },
+    };
+    for (const auto& c : cases) {
+        c.state->setMe(c.me);
+        const LeaveAlertText text(*c.state, f);
+        EXPECT_EQ(text.title, QString::fromUtf8(c.title)) << c.what;
+        EXPECT_EQ(text.message,
+            QStringLiteral("This erases your player, its %1 and every score on Orvo Works\u2019 server. It can\u2019t be undone.")
+                    .arg(QString::fromUtf8(c.macs))
+                + keep)
+            << c.what;
+        EXPECT_EQ(text.confirm, QStringLiteral("Leave and Erase")) << c.what;
+    }
+
+    // In German the keep sentence is German too, after the same blank line.
+    const Locale german(QStringLiteral("de_DE"));
+    LeaderboardFormat de;
+    de.locale = german;
+    de.localizer = RenderCatalog::context(ColorScheme::light, ContrastLevel::normal, german, german.languageCode()).localizer;
+    joined->setMe(withDevices(2));
+    const LeaveAlertText text(*joined, de);
+    const QString keepDE = de.localizer(LeaderboardText::leaveKeep);
+    EXPECT_NE(keepDE, QStringLiteral("Your challenges and badges on this computer stay."));
+    EXPECT_TRUE(text.message.endsWith(QStringLiteral("\n\n") + keepDE)) << text.message.toStdString();
+    EXPECT_NE(text.title, QStringLiteral("Leave the leaderboard and erase Teal Otter #4821?"));
 }
 
 // The leave confirmation and the open row menu render as scenes, in the
