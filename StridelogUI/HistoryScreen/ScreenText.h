@@ -25,6 +25,9 @@ public:
         Qt::Alignment alignment = Qt::AlignLeading;
         double minimumScale = 1; // one line only
         std::optional<double> lineHeight; // a fixed height for one line
+        // One line whose digits each take the widest digit's advance, so a
+        // figure keeps its width as its digits change.
+        bool figures = false;
     };
 
     ScreenText(QString text, Style style, QWidget* parent = nullptr);
@@ -51,6 +54,8 @@ protected:
 
 private:
     double lineSpacing() const;
+    // The single-line width in `font`, with equal digits for a figure.
+    double shownWidth(const QFont& font) const;
     QString text_;
     Style style_;
 };

@@ -95,6 +95,40 @@ TEST(HistoryScreenView, DrawsTheWeekToPng)
     EXPECT_TRUE(found);
 }
 
+// The statistics' and records' values are figures: a digit takes the same
+// room whichever it is, so a value that changes as counts come in keeps its
+// width instead of shifting the row beside it.
+TEST(HistoryScreenView, StatAndRecordValuesSetEveryDigitOnOneAdvance)
+{
+    auto* screen = new HistoryScreen(historyScreen(HistoryPeriod::week, HistoryMetric::clicks, true), nullptr, 11000,
+        Units::metric);
+    const std::unique_ptr<QWidget> hosted = uitest::host(screen, 820);
+    std::vector<ScreenText*> values;
+    for (QWidget* cell : screen->statsRow()->findChildren<QWidget*>(QStringLiteral("historyStat"))) {
+        const std::vector<ScreenText*> texts = uitest::descendants<ScreenText>(cell);
+        ASSERT_GE(texts.size(), 2u);
+        values.push_back(texts[1]);
+    }
+    for (RecordCard* card : uitest::descendants<RecordCard>(screen->recordsGrid())) {
+        if (card->content().kind == HistoryRecordCell::Value::Case::record)
+            values.push_back(card->valueText());
+    }
+    ASSERT_GE(values.size(), 5u);
+    for (ScreenText* value : values) {
+        QString ones = value->text();
+        QString eights = value->text();
+        for (qsizetype i = 0; i < ones.size(); ++i) {
+            if (ones[i].isDigit()) {
+                ones[i] = u'1';
+                eights[i] = u'8';
+            }
+        }
+        const ScreenText narrow(ones, value->style());
+        const ScreenText wide(eights, value->style());
+        EXPECT_EQ(narrow.sizeHint().width(), wide.sizeHint().width()) << value->text().toStdString();
+    }
+}
+
 TEST(HistoryControlsView, WriteOnlyRealChanges)
 {
     const std::unique_ptr<MainWindowState> state = newState();
