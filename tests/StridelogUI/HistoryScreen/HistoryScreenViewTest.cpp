@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+
 using namespace stridelog;
 
 namespace {
@@ -127,6 +129,59 @@ TEST(HistoryScreenView, StatAndRecordValuesSetEveryDigitOnOneAdvance)
         const ScreenText wide(eights, value->style());
         EXPECT_EQ(narrow.sizeHint().width(), wide.sizeHint().width()) << value->text().toStdString();
     }
+}
+
+// What a screen reader finds on the page, in tree order: every element that
+// is not left out (nor inside one left out) and has a name.
+void collectSpoken(QAccessibleInterface* node, std::vector<std::pair<QAccessible::Role, QString>>& out)
+{
+    if (!node || node->state().invisible)
+        return;
+    const QString name = node->text(QAccessible::Name);
+    if (!name.isEmpty())
+        out.emplace_back(node->role(), name);
+    for (int i = 0; i < node->childCount(); ++i)
+        collectSpoken(node->child(i), out);
+}
+
+// A screen reader meets the page as the design reads it: the total, one
+// element per statistic, the chart card's heading and the chart (named by
+// its title, described by its summary), the records heading and one
+// element per card; the comparison line, symbols and the cards' own texts
+// are not read on their own.
+TEST(HistoryScreenView, ScreenReaderReadsOneElementPerStatisticAndCard)
+{
+    const HistoryScreenModel model = historyScreen(HistoryPeriod::week, HistoryMetric::distance, true);
+    auto* screen = new HistoryScreen(model, nullptr, 11000, Units::metric);
+    const std::unique_ptr<QWidget> hosted = uitest::host(screen, 820);
+    std::vector<std::pair<QAccessible::Role, QString>> spoken;
+    collectSpoken(QAccessible::queryAccessibleInterface(screen), spoken);
+
+    const HistoryScreenText text(model, 11000, Units::metric, Localizer::defaults(), Locale(QStringLiteral("en_US")),
+        FixtureCalendar::calendar(), nullptr);
+    std::vector<std::pair<QAccessible::Role, QString>> expected;
+    expected.emplace_back(QAccessible::StaticText, text.totalAccessibilityLabel());
+    for (const HistoryScreenText::Stat& stat : text.stats()) {
+        QString name = stat.label + QStringLiteral(", ") + stat.value;
+        if (stat.note)
+            name += QStringLiteral(", ") + *stat.note;
+        expected.emplace_back(QAccessible::StaticText, name);
+    }
+    expected.emplace_back(QAccessible::Heading, text.chartTitle());
+    const HistoryChartDescriptor descriptor = text.chartDescriptor();
+    expected.emplace_back(QAccessible::Chart, descriptor.title);
+    expected.emplace_back(QAccessible::Heading, QStringLiteral("Records"));
+    for (const HistoryRecordCell& cell : text.visibleRecordCells())
+        expected.emplace_back(QAccessible::StaticText, text.recordTexts(cell).a11yLabel);
+    ASSERT_EQ(text.stats().size(), 3u);
+    EXPECT_EQ(spoken, expected);
+
+    QAccessibleInterface* chart = QAccessible::queryAccessibleInterface(screen->chart());
+    ASSERT_TRUE(chart);
+    EXPECT_EQ(chart->text(QAccessible::Description), descriptor.summary);
+    // A card reads its value after its label only when it has no record.
+    for (RecordCard* card : uitest::descendants<RecordCard>(screen->recordsGrid()))
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(card)->text(QAccessible::Value), card->content().a11yValue);
 }
 
 TEST(HistoryControlsView, WriteOnlyRealChanges)
