@@ -159,14 +159,30 @@ void ScreenText::paintEvent(QPaintEvent*)
     const double spacing = lineSpacing();
     int lines = 0;
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        if (style_.maxLines > 0 && lines >= style_.maxLines)
-            break;
         line.setLineWidth(width());
         line.setPosition(QPointF(0, lines * spacing));
         ++lines;
     }
     layout.endLayout();
-    layout.draw(&painter, QPointF(0, 0));
+    // Only the lines allowed are drawn; the last of them, when more text
+    // follows, ends in an ellipsis.
+    const int shown = style_.maxLines > 0 ? std::min(lines, style_.maxLines) : lines;
+    for (int i = 0; i < shown; ++i) {
+        const QTextLine line = layout.lineAt(i);
+        if (i + 1 < shown || shown == lines) {
+            line.draw(&painter, QPointF(0, 0));
+            continue;
+        }
+        const QFontMetricsF metrics(font);
+        const QString rest = metrics.elidedText(text_.mid(line.textStart()).simplified(), Qt::ElideRight, width());
+        const double restWidth = metrics.horizontalAdvance(rest);
+        double x = 0;
+        if (horizontal & Qt::AlignHCenter)
+            x = (width() - restWidth) / 2;
+        else if (QStyle::visualAlignment(layoutDirection(), horizontal) & Qt::AlignRight)
+            x = width() - restWidth;
+        painter.drawText(QPointF(x, line.y() + line.ascent()), rest);
+    }
 }
 
 } // namespace stridelog

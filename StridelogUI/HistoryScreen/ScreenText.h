@@ -1,7 +1,8 @@
 #pragma once
 // A run of text drawn as plain text in one font and one ink (or a fixed
 // colour): on one line, or wrapped at word boundaries up to a number of
-// lines, aligned leading, centred or trailing. On one line it may shrink to
+// lines (the last ending in an ellipsis when more follows), aligned
+// leading, centred or trailing. On one line it may shrink to
 // a minimum scale before it is cut with an ellipsis. Its natural width is
 // the unwrapped text's; its height follows the width (wrapped lines), and a
 // wrapping text is never narrower than its widest word. For

@@ -6,6 +6,7 @@
 #include "StridelogUI/HistoryScreen/HistoryScreen.h"
 #include "StridelogUI/HistoryScreen/RecordCard.h"
 #include "StridelogUI/HistoryScreen/ScreenText.h"
+#include "StridelogUI/Foundation/Typography.h"
 
 #include "StridelogUI/Navigation/MainWindowState.h"
 #include "StridelogUI/Render/HistoryFixtures.h"
@@ -182,6 +183,39 @@ TEST(HistoryScreenView, ScreenReaderReadsOneElementPerStatisticAndCard)
     // A card reads its value after its label only when it has no record.
     for (RecordCard* card : uitest::descendants<RecordCard>(screen->recordsGrid()))
         EXPECT_EQ(QAccessible::queryAccessibleInterface(card)->text(QAccessible::Value), card->content().a11yValue);
+}
+
+// A text held to two lines that needs more (a record's long name in a
+// narrow card) shows its first line as laid out and ends the second with an
+// ellipsis; the words past it are not drawn anywhere, least of all over the
+// first line.
+TEST(HistoryScreenView, TextHeldToTwoLinesEndsTheSecondWithAnEllipsis)
+{
+    const ScreenText::Style style { StridelogTypography::system(11), InkLevel::label, std::nullopt, 2 };
+    const int width = int(std::max({ ScreenText::naturalWidth(QStringLiteral("Alpha"), style.font),
+                              ScreenText::naturalWidth(QStringLiteral("Gamma"), style.font),
+                              ScreenText::naturalWidth(QStringLiteral("Beta"), style.font) }))
+        + 2;
+    auto draw = [&](const QString& text) {
+        auto* view = new ScreenText(text, style);
+        const std::unique_ptr<QWidget> hosted = uitest::host(view, width);
+        EXPECT_EQ(view->height(), view->heightForWidth(width));
+        QImage image(hosted->size() * 2, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(2);
+        image.fill(Qt::white);
+        hosted->render(&image);
+        return std::make_pair(image, view->height());
+    };
+    const auto [cut, cutHeight] = draw(QStringLiteral("Alpha Beta Gamma"));
+    const auto [whole, wholeHeight] = draw(QStringLiteral("Alpha Beta"));
+    ASSERT_EQ(cutHeight, wholeHeight);
+    ASSERT_EQ(cut.size(), whole.size());
+    const int firstLine = cut.height() / 2;
+    EXPECT_EQ(cut.copy(0, 0, cut.width(), firstLine), whole.copy(0, 0, whole.width(), firstLine))
+        << "the first line is drawn as laid out, with nothing over it";
+    EXPECT_NE(cut.copy(0, firstLine, cut.width(), cut.height() - firstLine),
+        whole.copy(0, firstLine, whole.width(), whole.height() - firstLine))
+        << "the second line shows that more follows";
 }
 
 TEST(HistoryControlsView, WriteOnlyRealChanges)
