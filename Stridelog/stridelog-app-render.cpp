@@ -5,8 +5,10 @@
 // "challenges/…"; the leaderboard's boards, sheets and pane, "leaderboard/…")
 // and the Widgets page with the desktop widgets' own views
 // ("window/widgets…"), the update views ("updates/…") and the Feedback
-// destination's e-mail page ("feedback/unavailable"); the same options as
-// stridelog-render.
+// destination's e-mail page ("feedback/unavailable"); the main window's data
+// pages and History drawn with the keyboard provider the application
+// installs (the Today keys box, the keys metric, its record and the keys-off
+// card come from it); the same options as stridelog-render.
 #include "Stridelog/Challenges/ChallengesSurfaces.h"
 #include "Stridelog/Keyboard/InputMonitoringGuide.h"
 #include "Stridelog/Keyboard/KeyboardSurfaces.h"
@@ -15,12 +17,26 @@
 #include "Stridelog/SupportKit/KitRenderScenes.h"
 #include "Stridelog/Updates/UpdateRenderScenes.h"
 #include "Stridelog/Widgets/WidgetPreview.h"
+#include "StridelogUI/Render/HistoryRenderScenes.h"
 #include "StridelogUI/Render/RenderTool.h"
+#include "StridelogUI/Render/WindowRenderScenes.h"
 
 int main(int argc, char** argv)
 {
     return stridelog::renderToolMain(argc, argv, [](const stridelog::UIFixtures& fixtures) {
         std::vector<stridelog::RenderScene> scenes = stridelog::KeyboardSurfaces().renderScenes(fixtures);
+        // The window as the application shows it, keyboard included.
+        const std::shared_ptr<stridelog::KeyboardUIProvider> keyboard
+            = std::make_shared<stridelog::KeyboardSurfaces>([](const stridelog::KeyboardAlert&) { return 0; });
+        std::vector<stridelog::RenderScene> windows = stridelog::WindowRenderScenes::all(fixtures);
+        for (stridelog::RenderScene& scene : stridelog::HistoryRenderScenes::all(fixtures))
+            windows.push_back(std::move(scene));
+        for (const stridelog::RenderScene& scene : windows) {
+            scenes.emplace_back(scene.id(), scene.size(), scene.flags(),
+                [scene, keyboard](const stridelog::RenderContext& context) {
+                    return stridelog::KeyboardSurfaces::withProvider(scene.make(context), keyboard);
+                });
+        }
         for (stridelog::RenderScene& scene : stridelog::InputMonitoringGuide::renderScenes())
             scenes.push_back(std::move(scene));
         for (stridelog::RenderScene& scene : stridelog::LeaderboardSurfaces(nullptr).renderScenes(fixtures))

@@ -59,7 +59,9 @@ public:
         column->setContentsMargins(18, 0, 18, 0);
         column->setSpacing(2);
         column->addWidget(new ScreenText(stat.label, { StridelogTypography::system(11), InkLevel::label2 }));
-        column->addWidget(new ScreenText(stat.value, { StridelogTypography::system(19, QFont::DemiBold) }));
+        ScreenText::Style valueStyle { StridelogTypography::system(19, QFont::DemiBold) };
+        valueStyle.figures = true;
+        column->addWidget(new ScreenText(stat.value, valueStyle));
         if (stat.note)
             column->addWidget(new ScreenText(*stat.note, { StridelogTypography::system(11), InkLevel::label2 }));
         for (QWidget* child : findChildren<QWidget*>())

@@ -68,7 +68,7 @@ RecordCard::RecordCard(Content content, QWidget* parent)
     const QString value = content_.valueText.value_or(QString());
     if (content_.kind == HistoryRecordCell::Value::Case::record) {
         value_ = new ScreenText(value, { StridelogTypography::system(16, QFont::DemiBold), InkLevel::label,
-                                           std::nullopt, 1, Qt::AlignLeading, 0.7, std::nullopt });
+                                           std::nullopt, 1, Qt::AlignLeading, 0.7, std::nullopt, true });
     } else {
         value_ = new ScreenText(value,
             { StridelogTypography::system(13), InkLevel::label2, std::nullopt, 1, Qt::AlignLeading, 1, 20.0 });

@@ -1,7 +1,10 @@
 #include "StridelogUI/HistoryScreen/ScreenText.h"
 
+#include "StridelogUI/Foundation/Typography.h"
+
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QStyle>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -78,12 +81,19 @@ double ScreenText::naturalWidth(const QString& text, const QFont& font)
     return std::ceil(widest);
 }
 
+double ScreenText::shownWidth(const QFont& font) const
+{
+    if (style_.figures && style_.maxLines == 1)
+        return std::ceil(StridelogTypography::figureWidth(text_, font));
+    return naturalWidth(text_, font);
+}
+
 double ScreenText::lineSpacing() const { return std::ceil(QFontMetricsF(style_.font).lineSpacing()); }
 
 QSize ScreenText::sizeHint() const
 {
     const double height = style_.lineHeight.value_or(lineSpacing());
-    return { int(naturalWidth(text_, style_.font)), int(std::ceil(height)) };
+    return { int(shownWidth(style_.font)), int(std::ceil(height)) };
 }
 
 QSize ScreenText::minimumSizeHint() const
@@ -115,12 +125,26 @@ void ScreenText::paintEvent(QPaintEvent*)
     QFont font = style_.font;
     const Qt::Alignment horizontal = style_.alignment & Qt::AlignHorizontal_Mask;
     if (style_.maxLines == 1) {
-        double natural = naturalWidth(text_, font);
+        double natural = shownWidth(font);
         if (natural > width() && style_.minimumScale < 1) {
             const double scale = std::max(style_.minimumScale, double(width()) / std::max(1.0, natural));
             font.setPointSizeF(font.pointSizeF() * scale);
         }
         painter.setFont(font);
+        const double figure = style_.figures ? StridelogTypography::figureWidth(text_, font) : 0;
+        if (style_.figures && figure <= width()) {
+            // Placed as drawText places a line: by the alignment across,
+            // the line's box centred down.
+            const QFontMetricsF metrics(font);
+            double x = 0;
+            if (horizontal & Qt::AlignHCenter)
+                x = (width() - figure) / 2;
+            else if (QStyle::visualAlignment(layoutDirection(), horizontal) & Qt::AlignRight)
+                x = width() - figure;
+            const double baseline = (height() - metrics.height()) / 2 + metrics.ascent();
+            StridelogTypography::drawFigure(painter, QPointF(x, baseline), text_, font);
+            return;
+        }
         const QString shown = QFontMetricsF(font).elidedText(text_, Qt::ElideRight, width());
         painter.drawText(rect(), int(horizontal | Qt::AlignVCenter | Qt::TextSingleLine), shown);
         return;
@@ -135,14 +159,30 @@ void ScreenText::paintEvent(QPaintEvent*)
     const double spacing = lineSpacing();
     int lines = 0;
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        if (style_.maxLines > 0 && lines >= style_.maxLines)
-            break;
         line.setLineWidth(width());
         line.setPosition(QPointF(0, lines * spacing));
         ++lines;
     }
     layout.endLayout();
-    layout.draw(&painter, QPointF(0, 0));
+    // Only the lines allowed are drawn; the last of them, when more text
+    // follows, ends in an ellipsis.
+    const int shown = style_.maxLines > 0 ? std::min(lines, style_.maxLines) : lines;
+    for (int i = 0; i < shown; ++i) {
+        const QTextLine line = layout.lineAt(i);
+        if (i + 1 < shown || shown == lines) {
+            line.draw(&painter, QPointF(0, 0));
+            continue;
+        }
+        const QFontMetricsF metrics(font);
+        const QString rest = metrics.elidedText(text_.mid(line.textStart()).simplified(), Qt::ElideRight, width());
+        const double restWidth = metrics.horizontalAdvance(rest);
+        double x = 0;
+        if (horizontal & Qt::AlignHCenter)
+            x = (width() - restWidth) / 2;
+        else if (QStyle::visualAlignment(layoutDirection(), horizontal) & Qt::AlignRight)
+            x = width() - restWidth;
+        painter.drawText(QPointF(x, line.y() + line.ascent()), rest);
+    }
 }
 
 } // namespace stridelog

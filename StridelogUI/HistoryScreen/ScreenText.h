@@ -1,7 +1,8 @@
 #pragma once
 // A run of text drawn as plain text in one font and one ink (or a fixed
 // colour): on one line, or wrapped at word boundaries up to a number of
-// lines, aligned leading, centred or trailing. On one line it may shrink to
+// lines (the last ending in an ellipsis when more follows), aligned
+// leading, centred or trailing. On one line it may shrink to
 // a minimum scale before it is cut with an ellipsis. Its natural width is
 // the unwrapped text's; its height follows the width (wrapped lines), and a
 // wrapping text is never narrower than its widest word. For
@@ -25,6 +26,9 @@ public:
         Qt::Alignment alignment = Qt::AlignLeading;
         double minimumScale = 1; // one line only
         std::optional<double> lineHeight; // a fixed height for one line
+        // One line whose digits each take the widest digit's advance, so a
+        // figure keeps its width as its digits change.
+        bool figures = false;
     };
 
     ScreenText(QString text, Style style, QWidget* parent = nullptr);
@@ -51,6 +55,8 @@ protected:
 
 private:
     double lineSpacing() const;
+    // The single-line width in `font`, with equal digits for a figure.
+    double shownWidth(const QFont& font) const;
     QString text_;
     Style style_;
 };

@@ -6,6 +6,7 @@
 #include "StridelogUI/HistoryScreen/HistoryScreen.h"
 #include "StridelogUI/HistoryScreen/RecordCard.h"
 #include "StridelogUI/HistoryScreen/ScreenText.h"
+#include "StridelogUI/Foundation/Typography.h"
 
 #include "StridelogUI/Navigation/MainWindowState.h"
 #include "StridelogUI/Render/HistoryFixtures.h"
@@ -18,6 +19,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <QAccessible>
 
 using namespace stridelog;
 
@@ -93,6 +96,126 @@ TEST(HistoryScreenView, DrawsTheWeekToPng)
         found = uitest::near(uitest::pixelAt(read, QPointF(x, corner.y() + HistoryScreen::chartPlotHeight - 4)),
             theme.pointer(), 6);
     EXPECT_TRUE(found);
+}
+
+// The statistics' and records' values are figures: a digit takes the same
+// room whichever it is, so a value that changes as counts come in keeps its
+// width instead of shifting the row beside it.
+TEST(HistoryScreenView, StatAndRecordValuesSetEveryDigitOnOneAdvance)
+{
+    auto* screen = new HistoryScreen(historyScreen(HistoryPeriod::week, HistoryMetric::clicks, true), nullptr, 11000,
+        Units::metric);
+    const std::unique_ptr<QWidget> hosted = uitest::host(screen, 820);
+    std::vector<ScreenText*> values;
+    for (QWidget* cell : screen->statsRow()->findChildren<QWidget*>(QStringLiteral("historyStat"))) {
+        const std::vector<ScreenText*> texts = uitest::descendants<ScreenText>(cell);
+        ASSERT_GE(texts.size(), 2u);
+        values.push_back(texts[1]);
+    }
+    for (RecordCard* card : uitest::descendants<RecordCard>(screen->recordsGrid())) {
+        if (card->content().kind == HistoryRecordCell::Value::Case::record)
+            values.push_back(card->valueText());
+    }
+    ASSERT_GE(values.size(), 5u);
+    for (ScreenText* value : values) {
+        QString ones = value->text();
+        QString eights = value->text();
+        for (qsizetype i = 0; i < ones.size(); ++i) {
+            if (ones[i].isDigit()) {
+                ones[i] = u'1';
+                eights[i] = u'8';
+            }
+        }
+        const ScreenText narrow(ones, value->style());
+        const ScreenText wide(eights, value->style());
+        EXPECT_EQ(narrow.sizeHint().width(), wide.sizeHint().width()) << value->text().toStdString();
+    }
+}
+
+// What a screen reader finds on the page, in tree order: every element that
+// is not left out (nor inside one left out) and has a name.
+void collectSpoken(QAccessibleInterface* node, std::vector<std::pair<QAccessible::Role, QString>>& out)
+{
+    if (!node || node->state().invisible)
+        return;
+    const QString name = node->text(QAccessible::Name);
+    if (!name.isEmpty())
+        out.emplace_back(node->role(), name);
+    for (int i = 0; i < node->childCount(); ++i)
+        collectSpoken(node->child(i), out);
+}
+
+// A screen reader meets the page as the design reads it: the total, one
+// element per statistic, the chart card's heading and the chart (named by
+// its title, described by its summary), the records heading and one
+// element per card; the comparison line, symbols and the cards' own texts
+// are not read on their own.
+TEST(HistoryScreenView, ScreenReaderReadsOneElementPerStatisticAndCard)
+{
+    const HistoryScreenModel model = historyScreen(HistoryPeriod::week, HistoryMetric::distance, true);
+    auto* screen = new HistoryScreen(model, nullptr, 11000, Units::metric);
+    const std::unique_ptr<QWidget> hosted = uitest::host(screen, 820);
+    std::vector<std::pair<QAccessible::Role, QString>> spoken;
+    collectSpoken(QAccessible::queryAccessibleInterface(screen), spoken);
+
+    const HistoryScreenText text(model, 11000, Units::metric, Localizer::defaults(), Locale(QStringLiteral("en_US")),
+        FixtureCalendar::calendar(), nullptr);
+    std::vector<std::pair<QAccessible::Role, QString>> expected;
+    expected.emplace_back(QAccessible::StaticText, text.totalAccessibilityLabel());
+    for (const HistoryScreenText::Stat& stat : text.stats()) {
+        QString name = stat.label + QStringLiteral(", ") + stat.value;
+        if (stat.note)
+            name += QStringLiteral(", ") + *stat.note;
+        expected.emplace_back(QAccessible::StaticText, name);
+    }
+    expected.emplace_back(QAccessible::Heading, text.chartTitle());
+    const HistoryChartDescriptor descriptor = text.chartDescriptor();
+    expected.emplace_back(QAccessible::Chart, descriptor.title);
+    expected.emplace_back(QAccessible::Heading, QStringLiteral("Records"));
+    for (const HistoryRecordCell& cell : text.visibleRecordCells())
+        expected.emplace_back(QAccessible::StaticText, text.recordTexts(cell).a11yLabel);
+    ASSERT_EQ(text.stats().size(), 3u);
+    EXPECT_EQ(spoken, expected);
+
+    QAccessibleInterface* chart = QAccessible::queryAccessibleInterface(screen->chart());
+    ASSERT_TRUE(chart);
+    EXPECT_EQ(chart->text(QAccessible::Description), descriptor.summary);
+    // A card reads its value after its label only when it has no record.
+    for (RecordCard* card : uitest::descendants<RecordCard>(screen->recordsGrid()))
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(card)->text(QAccessible::Value), card->content().a11yValue);
+}
+
+// A text held to two lines that needs more (a record's long name in a
+// narrow card) shows its first line as laid out and ends the second with an
+// ellipsis; the words past it are not drawn anywhere, least of all over the
+// first line.
+TEST(HistoryScreenView, TextHeldToTwoLinesEndsTheSecondWithAnEllipsis)
+{
+    const ScreenText::Style style { StridelogTypography::system(11), InkLevel::label, std::nullopt, 2 };
+    const int width = int(std::max({ ScreenText::naturalWidth(QStringLiteral("Alpha"), style.font),
+                              ScreenText::naturalWidth(QStringLiteral("Gamma"), style.font),
+                              ScreenText::naturalWidth(QStringLiteral("Beta"), style.font) }))
+        + 2;
+    auto draw = [&](const QString& text) {
+        auto* view = new ScreenText(text, style);
+        const std::unique_ptr<QWidget> hosted = uitest::host(view, width);
+        EXPECT_EQ(view->height(), view->heightForWidth(width));
+        QImage image(hosted->size() * 2, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(2);
+        image.fill(Qt::white);
+        hosted->render(&image);
+        return std::make_pair(image, view->height());
+    };
+    const auto [cut, cutHeight] = draw(QStringLiteral("Alpha Beta Gamma"));
+    const auto [whole, wholeHeight] = draw(QStringLiteral("Alpha Beta"));
+    ASSERT_EQ(cutHeight, wholeHeight);
+    ASSERT_EQ(cut.size(), whole.size());
+    const int firstLine = cut.height() / 2;
+    EXPECT_EQ(cut.copy(0, 0, cut.width(), firstLine), whole.copy(0, 0, whole.width(), firstLine))
+        << "the first line is drawn as laid out, with nothing over it";
+    EXPECT_NE(cut.copy(0, firstLine, cut.width(), cut.height() - firstLine),
+        whole.copy(0, firstLine, whole.width(), whole.height() - firstLine))
+        << "the second line shows that more follows";
 }
 
 TEST(HistoryControlsView, WriteOnlyRealChanges)
