@@ -11,6 +11,7 @@
 #include "TestSupport/TempDir.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 using namespace orv;
 using stridelog::Instant;
