@@ -147,6 +147,16 @@ def forms(value):
     return [value.get('other', '')], [value]
 
 
+def strings(value):
+    """Every text of a catalogue value, its plural forms included."""
+    if isinstance(value, str):
+        return [value]
+    return [text for member in value.values() for text in strings(member)] if isinstance(value, dict) else []
+
+
+BREAKING_HYPHEN = re.compile(r'(?<=[^\W\d_])-(?=[^\W\d_])')
+
+
 def reads_the_same(text, language):
     """Only arguments, digits, symbols and words of the lists."""
     words = re.findall(r'[^\W\d_]+', re.sub(SLOT, ' ', text))
@@ -202,6 +212,10 @@ for module, folder in folders.items():
                         faults.append(f'{where}: {key}: no plural form {", ".join(sorted(lacking))}')
                 if shown is not None and texts[0] == shown and not reads_the_same(shown, language):
                     faults.append(f'{where}: {key}: still the English text "{shown}"')
+                # Romanian joins its clitics with a hyphen ("într-o", "s-a"):
+                # a line must not end on "într-", so it is a non-breaking one.
+                if language == 'ro' and any(BREAKING_HYPHEN.search(text) for text in strings(catalogue[key])):
+                    faults.append(f'{where}: {key}: a breaking hyphen inside a word (use U+2011)')
 
 for fault in faults:
     print(fault)
