@@ -138,13 +138,16 @@ INSTANTIATE_TEST_SUITE_P(EveryStartAndMoment, ProgramQuitMoments,
 
 // Another program holds the database's write lock: every write of the store
 // waits out its busy time-out and fails, and its thread is busy with them
-// when the quit comes.
+// when the quit comes. Taking the lock waits out a write of the program's
+// own that may hold it at that moment (as one does, now and then, right
+// after the launch).
 class HeldWriteLock {
 public:
     explicit HeldWriteLock(const QString& path)
     {
         if (sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
             return;
+        sqlite3_busy_timeout(m_db, kPatienceMs);
         m_held = sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
     }
     ~HeldWriteLock()
