@@ -5,12 +5,15 @@
 #include "ORVCoreKit/Reports/ORVTransport.h"
 #include "ORVCoreKitUI/ORVComponents.h"
 #include "ORVCoreKitUI/ORVMarkdownText.h"
+#include "ORVCoreKitUI/ORVMotion.h"
 #include "ORVCoreKitUI/ORVSymbolSet.h"
 #include "ORVFeedbackUI/ORVFeedbackWidgets.h"
 #include "ORVFeedbackUI/ORVKitComponents.h"
 
+#include <QApplication>
 #include <QBoxLayout>
 #include <QCheckBox>
+#include <QGraphicsOpacityEffect>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
@@ -19,6 +22,7 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QSlider>
+#include <QVariantAnimation>
 
 #include <cmath>
 
@@ -619,11 +623,17 @@ void ORVMessagePresenter::presentNext()
     messages->markShown(*next);
     const ORVMessage message = *next;
     if (message.kind != ORVMessage::Kind::survey && message.style == ORVMessage::Style::banner) {
-        banner_ = new ORVMessageBanner(message, [this, message](const QString& action) {
+        // The banner reports once: one on its way out answers no second
+        // press.
+        auto* banner = new ORVMessageBanner(message, [this, message](const QString& action) {
             handleDone(message, action);
             clearBanner();
         }, this);
-        column_->insertWidget(0, banner_);
+        banner_ = banner;
+        if (animatesBanner())
+            animateBanner(banner, true);
+        else
+            column_->insertWidget(0, banner);
         Q_EMIT placed();
         return;
     }
@@ -656,8 +666,126 @@ void ORVMessagePresenter::presentNext()
 
 void ORVMessagePresenter::clearBanner()
 {
-    ORVFeedbackWidgets::retire(banner_);
+    ORVMessageBanner* leaving = banner_;
     banner_ = nullptr;
+    if (!leaving)
+        return;
+    if (!animatesBanner()) {
+        finishBannerAnimation();
+        ORVFeedbackWidgets::retire(leaving);
+        return;
+    }
+    // One still coming in is in its place first, then leaves from there.
+    finishBannerAnimation();
+    column_->removeWidget(leaving);
+    animateBanner(leaving, false);
+}
+
+ORVMessagePresenter::~ORVMessagePresenter()
+{
+    // Gone while a banner moves: its clock stops before the banner goes.
+    if (bannerClock_) {
+        QObject::disconnect(bannerClock_, nullptr, this, nullptr);
+        bannerClock_->stop();
+    }
+}
+
+bool ORVMessagePresenter::animatesBanner() const
+{
+    return isVisible() && window()->isVisible() && !theme().reducesMotion;
+}
+
+bool ORVMessagePresenter::isAnimatingBanner() const
+{
+    return bannerClock_ && bannerClock_->state() != QAbstractAnimation::Stopped;
+}
+
+QWidget* ORVMessagePresenter::shownBanner() const
+{
+    if (moving_)
+        return moving_;
+    return banner_;
+}
+
+int ORVMessagePresenter::bannerHeight(QWidget* banner) const
+{
+    return banner->hasHeightForWidth() ? banner->heightForWidth(width()) : banner->sizeHint().height();
+}
+
+void ORVMessagePresenter::animateBanner(ORVMessageBanner* banner, bool entering)
+{
+    if (!bannerClock_)
+        bannerClock_ = ORVMotion::makeClock(this, QStringLiteral("bannerAnimation"), ORVMotion::springMilliseconds(kBannerResponse));
+    // While it moves the banner stands outside the column, above the
+    // content, and the column's top margin is the part of it in sight: the
+    // content moves down (or up) with it.
+    moving_ = banner;
+    movingIn_ = entering;
+    if (!entering) {
+        // Its buttons take no press on the way out.
+        banner->setAttribute(Qt::WA_TransparentForMouseEvents);
+        if (banner->isAncestorOf(QApplication::focusWidget()))
+            banner->clearFocus();
+    }
+    auto* fade = new QGraphicsOpacityEffect(banner);
+    banner->setGraphicsEffect(fade);
+    banner->show();
+    banner->raise();
+    layOutMovingBanner(entering ? 0 : 1);
+    QObject::disconnect(bannerClock_, nullptr, this, nullptr);
+    QObject::connect(bannerClock_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        const double e = ORVMotion::springOnClock(value.toDouble(), kBannerResponse);
+        layOutMovingBanner(movingIn_ ? e : 1 - e);
+    });
+    QObject::connect(bannerClock_, &QVariantAnimation::finished, this, [this] { finishBannerAnimation(); });
+    bannerClock_->start();
+}
+
+void ORVMessagePresenter::layOutMovingBanner(double shown)
+{
+    if (!moving_)
+        return;
+    bannerShown_ = shown;
+    const int height = bannerHeight(moving_);
+    const int inSight = int(std::lround(shown * height));
+    column_->setContentsMargins(0, inSight, 0, 0);
+    moving_->setGeometry(0, inSight - height, width(), height);
+    if (auto* fade = qobject_cast<QGraphicsOpacityEffect*>(moving_->graphicsEffect()))
+        fade->setOpacity(shown);
+}
+
+void ORVMessagePresenter::finishBannerAnimation()
+{
+    if (bannerClock_) {
+        QObject::disconnect(bannerClock_, nullptr, this, nullptr);
+        bannerClock_->stop();
+    }
+    ORVMessageBanner* moved = moving_;
+    moving_ = nullptr;
+    if (!moved)
+        return;
+    // The end as if nothing had moved: the banner in the column above the
+    // content, or gone.
+    column_->setContentsMargins(0, 0, 0, 0);
+    moved->setGraphicsEffect(nullptr);
+    if (movingIn_ && moved == banner_)
+        column_->insertWidget(0, moved);
+    else
+        ORVFeedbackWidgets::retire(moved);
+}
+
+double ORVMessagePresenter::bannerProgress() const
+{
+    if (moving_)
+        return bannerShown_;
+    return banner_ ? 1 : 0;
+}
+
+void ORVMessagePresenter::resizeEvent(QResizeEvent* event)
+{
+    ORVKitView::resizeEvent(event);
+    if (moving_)
+        layOutMovingBanner(bannerShown_);
 }
 
 void ORVMessagePresenter::handleDone(const ORVMessage& message, const QString& action)

@@ -28,6 +28,7 @@
 
 class QAbstractButton;
 class QLabel;
+class QVariantAnimation;
 class QVBoxLayout;
 
 namespace orv {
@@ -137,6 +138,7 @@ class ORVMessagePresenter : public ORVKitView {
     Q_OBJECT
 public:
     explicit ORVMessagePresenter(QWidget* content, std::function<ORVMessages*()> messages = {}, QWidget* parent = nullptr);
+    ~ORVMessagePresenter() override;
 
     void presentNext();
     void handleDone(const ORVMessage& message, const QString& action);
@@ -146,16 +148,34 @@ public:
     QDialog* sheet() const { return sheet_; }
     ORVMessageSheet* sheetView() const { return sheetView_; }
 
+    // A banner slides down from the top edge as it fades in, and the content
+    // below moves down with it, on a spring without overshoot (response
+    // 0.5 s); closed, it leaves the same way. Under reduced motion it is
+    // there, or gone, at once. banner() is the message's banner from the
+    // moment it is placed until it is closed; shownBanner() is the one on
+    // screen, also while it leaves.
+    bool isAnimatingBanner() const;
+    QWidget* shownBanner() const;
+    // How much of the banner is in sight, 0 to 1 (its opacity too).
+    double bannerProgress() const;
+    static constexpr double kBannerResponse = 0.5;
+
 Q_SIGNALS:
     void placed();
     void finished(const QString& action);
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void follow();
     void clearBanner();
+    bool animatesBanner() const;
+    int bannerHeight(QWidget* banner) const;
+    void animateBanner(ORVMessageBanner* banner, bool entering);
+    void layOutMovingBanner(double shown);
+    void finishBannerAnimation();
 
     QWidget* content_;
     std::function<ORVMessages*()> messages_;
@@ -164,6 +184,10 @@ private:
     QPointer<ORVMessageBanner> banner_;
     QPointer<QDialog> sheet_;
     QPointer<ORVMessageSheet> sheetView_;
+    QVariantAnimation* bannerClock_ = nullptr;
+    QPointer<ORVMessageBanner> moving_;
+    bool movingIn_ = false;
+    double bannerShown_ = 0;
 };
 
 class ORVUpdateRequiredView : public ORVKitView {

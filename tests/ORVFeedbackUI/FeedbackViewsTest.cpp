@@ -16,6 +16,7 @@
 
 #include "KitTestSupport.h"
 #include "LoopbackService.h"
+#include "MotionSupport.h"
 #include "TestSupport/Eventually.h"
 #include "TestSupport/QtPrinters.h"
 #include "TestSupport/TempDir.h"
@@ -25,8 +26,6 @@
 #include <QAccessible>
 #include <QVBoxLayout>
 #include <QFile>
-#include <QGraphicsOpacityEffect>
-#include <QVariantAnimation>
 #include <QImage>
 #include <QMimeData>
 #include <QPainter>
@@ -390,27 +389,16 @@ TEST_F(ComposeSend, AReceiptWithoutConversationShowsTheThanksAndSendAnotherKeeps
     EXPECT_EQ(compose.email(), QStringLiteral("ada@example.com"));
 }
 
-// Holds the named clock of a view's animation the moment it starts, so the
-// case steps it by hand however slowly the machine draws.
+namespace {
+
 void holdClockOnChange(ORVFeedbackComposeView& view)
 {
-    QObject::connect(&view, &ORVFeedbackComposeView::phaseChanged, &view, [&view] {
-        auto* clock = view.findChild<QVariantAnimation*>(QStringLiteral("phaseAnimation"));
-        if (clock && clock->state() == QAbstractAnimation::Running)
-            clock->pause();
-    });
+    QObject::connect(&view, &ORVFeedbackComposeView::phaseChanged, &view, [&view] { orv::test::heldClock(view, "phaseAnimation"); });
 }
 
 QVariantAnimation* phaseClock(ORVFeedbackComposeView& view)
 {
     return view.findChild<QVariantAnimation*>(QStringLiteral("phaseAnimation"));
-}
-
-// The opacity the user sees a widget at: its own effect's, 1 without one.
-double shownOpacity(QWidget* widget)
-{
-    auto* fade = qobject_cast<QGraphicsOpacityEffect*>(widget->graphicsEffect());
-    return fade && fade->isEnabled() ? fade->opacity() : 1;
 }
 
 QLabel* labelWithText(QWidget& root, const QString& text)
@@ -420,6 +408,8 @@ QLabel* labelWithText(QWidget& root, const QString& text)
             return l;
     return nullptr;
 }
+
+} // namespace
 
 // The thank-you view comes in over the form as the form fades out, on a
 // spring: in place from the first frame (nothing moves), half there early,
@@ -465,13 +455,13 @@ TEST_F(ComposeSend, TheThanksCrossfadeWithTheFormAndEndAsWithoutMotion)
     QWidget* receipt = title;
     while (receipt->parentWidget() != &compose)
         receipt = receipt->parentWidget();
-    EXPECT_DOUBLE_EQ(shownOpacity(receipt), 0);
+    EXPECT_DOUBLE_EQ(orv::test::shownOpacity(receipt), 0);
     const QPoint titleAt = title->mapTo(&compose, QPoint(0, 0));
 
     // 100 ms in: a critically damped spring of 0.25 s is about 70 % there.
     clock->setCurrentTime(100);
     QCoreApplication::processEvents();
-    const double early = shownOpacity(receipt);
+    const double early = orv::test::shownOpacity(receipt);
     EXPECT_GT(early, 0.6);
     EXPECT_LT(early, 0.8);
     EXPECT_NEAR(compose.outgoingFaceOpacity(), 1 - early, 1e-9);
@@ -522,10 +512,10 @@ TEST_F(ComposeSend, AFailureNoticeFadesInAndClosingMidwayIsSafe)
         if (w->isVisibleTo(compose.get()))
             notice = w;
     ASSERT_NE(notice, nullptr);
-    EXPECT_GT(shownOpacity(notice), 0.6);
-    EXPECT_LT(shownOpacity(notice), 0.8);
+    EXPECT_GT(orv::test::shownOpacity(notice), 0.6);
+    EXPECT_LT(orv::test::shownOpacity(notice), 0.8);
     clock->setCurrentTime(clock->duration());
-    EXPECT_DOUBLE_EQ(shownOpacity(notice), 1);
+    EXPECT_DOUBLE_EQ(orv::test::shownOpacity(notice), 1);
     EXPECT_EQ(notice->graphicsEffect(), nullptr);
 
     // Sent this time, then closed while the thanks come in.

@@ -10,6 +10,7 @@
 
 #include "KitTestSupport.h"
 #include "LoopbackService.h"
+#include "MotionSupport.h"
 #include "TestSupport/Eventually.h"
 #include "TestSupport/QtPrinters.h"
 #include "TestSupport/TempDir.h"
@@ -23,6 +24,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 #include <nlohmann/json.hpp>
 
@@ -32,6 +34,8 @@ using namespace orv;
 using orv::test::LoopbackService;
 using Answer = LoopbackService::Answer;
 using stridelog::Instant;
+using orv::test::heldClock;
+using orv::test::shownOpacity;
 using stridelog::test::eventually;
 using stridelog::test::TempDir;
 
@@ -237,6 +241,115 @@ TEST_F(KitFixture, PresenterShowsBannerAndSurveySheetAndReportsTheirActions)
     EXPECT_TRUE(telemetry->events.contains(QStringLiteral("orv_message_action action=primary message=news")));
     EXPECT_TRUE(telemetry->events.contains(QStringLiteral("orv_message_action action=dismiss message=poll")));
     EXPECT_TRUE(telemetry->events.contains(QStringLiteral("orv_survey_shown survey=poll")));
+}
+
+// A banner comes down from the window's top edge as it fades in, the
+// content moving down with it, and goes back up the same way when closed;
+// under reduced motion it is there, and gone, at once. Closing the window
+// while one moves is safe.
+TEST_F(KitFixture, ABannerSlidesInFromTheTopEdgeWithTheContentAndLeavesTheSameWay)
+{
+    makeContext();
+    messages = ORVMessages::create(*context, {});
+    service.enqueue(Answer::json(200, R"({"messages":[
+        {"id":"a","kind":"announcement","style":"banner","priority":3,"title":"Maintenance on Sunday","body":"","targeting":{}},
+        {"id":"b","kind":"announcement","style":"banner","priority":2,"title":"Maintenance on Monday","body":"","targeting":{}},
+        {"id":"c","kind":"whats_new","style":"banner","priority":1,"title":"Weekly goals","body":"","targeting":{}}]})"));
+    orv::test::wait(messages->refresh());
+    ASSERT_EQ(messages->eligibleMessages().size(), 3);
+
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* content = new QLabel(QStringLiteral("content"));
+    auto* presenter = new ORVMessagePresenter(content, [this] { return messages.get(); });
+    layout->addWidget(presenter);
+    ORVKitEnvironment::setTheme(&window, ORVTheme());
+    QObject::connect(presenter, &ORVMessagePresenter::placed, presenter, [presenter] { heldClock(*presenter, "bannerAnimation"); });
+    window.resize(600, 400);
+    window.show();
+    ASSERT_NE(presenter->banner(), nullptr);
+    ASSERT_TRUE(presenter->isAnimatingBanner());
+    QVariantAnimation* clock = heldClock(*presenter, "bannerAnimation");
+    ASSERT_NE(clock, nullptr);
+    EXPECT_EQ(clock->duration(), 800);
+    QWidget* banner = presenter->shownBanner();
+    ASSERT_EQ(banner, presenter->banner());
+
+    clock->setCurrentTime(0);
+    QCoreApplication::processEvents();
+    const int height = banner->height();
+    ASSERT_GT(height, 20);
+    EXPECT_EQ(banner->geometry().bottom(), -1) << "just above the top edge";
+    EXPECT_EQ(content->y(), 0);
+    EXPECT_DOUBLE_EQ(shownOpacity(banner), 0);
+
+    // A quarter of the way: a half-second spring without overshoot is about
+    // 70 % there, the content right under the banner's lower edge.
+    clock->setCurrentTime(200);
+    QCoreApplication::processEvents();
+    EXPECT_LT(banner->y(), 0);
+    EXPECT_EQ(content->y(), banner->geometry().bottom() + 1);
+    EXPECT_GT(content->y(), height / 2);
+    EXPECT_LT(content->y(), height);
+    EXPECT_GT(shownOpacity(banner), 0.6);
+    EXPECT_LT(shownOpacity(banner), 0.8);
+    EXPECT_NEAR(presenter->bannerProgress(), shownOpacity(banner), 1e-9);
+    EXPECT_EQ(banner->width(), presenter->width());
+
+    clock->setCurrentTime(clock->duration());
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(presenter->isAnimatingBanner());
+    EXPECT_EQ(banner->y(), 0);
+    EXPECT_EQ(banner->height(), height);
+    EXPECT_EQ(content->y(), height);
+    EXPECT_EQ(banner->graphicsEffect(), nullptr);
+    EXPECT_EQ(content->geometry().bottom(), presenter->height() - 1);
+
+    // Closed: the state lets go at once, the strip goes back up.
+    static_cast<ORVMessageBanner*>(banner)->closeButton()->click();
+    EXPECT_EQ(presenter->banner(), nullptr);
+    ASSERT_TRUE(presenter->isAnimatingBanner());
+    clock = heldClock(*presenter, "bannerAnimation");
+    EXPECT_EQ(presenter->shownBanner(), banner);
+    clock->setCurrentTime(200);
+    QCoreApplication::processEvents();
+    EXPECT_LT(banner->y(), 0);
+    EXPECT_GT(content->y(), 0);
+    EXPECT_LT(content->y(), height / 2);
+    EXPECT_EQ(content->y(), banner->geometry().bottom() + 1);
+    EXPECT_LT(shownOpacity(banner), 0.4);
+    static_cast<ORVMessageBanner*>(banner)->closeButton()->click(); // on its way out: nothing
+    clock->setCurrentTime(clock->duration());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(presenter->shownBanner(), nullptr);
+    EXPECT_EQ(content->y(), 0);
+    EXPECT_EQ(telemetry->events.count(QStringLiteral("orv_message_action action=dismiss message=a")), 1);
+
+    // Under reduced motion the next banner is in place at once, and gone at once.
+    ORVTheme still;
+    still.reducesMotion = true;
+    ORVKitEnvironment::setTheme(&window, still);
+    presenter->presentNext();
+    ASSERT_NE(presenter->banner(), nullptr);
+    EXPECT_FALSE(presenter->isAnimatingBanner());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(presenter->banner()->geometry(), QRect(0, 0, presenter->width(), height));
+    EXPECT_EQ(content->y(), height);
+    presenter->banner()->closeButton()->click();
+    EXPECT_FALSE(presenter->isAnimatingBanner());
+    EXPECT_EQ(presenter->shownBanner(), nullptr);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(content->y(), 0);
+
+    // The window closes while the last one comes in.
+    ORVKitEnvironment::setTheme(&window, ORVTheme());
+    presenter->presentNext();
+    ASSERT_TRUE(presenter->isAnimatingBanner());
+    heldClock(*presenter, "bannerAnimation")->resume();
+    delete presenter;
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 TEST_F(KitFixture, AnAnsweredSurveyIsRetiredWithoutCountingItShown)
