@@ -19,12 +19,14 @@
 #include "ORVCoreKitUI/ORVKitEnvironment.h"
 
 #include <QDialog>
+#include <QHash>
 #include <QPointer>
 
 #include <qcoro/qcorotask.h>
 
 #include <functional>
 #include <optional>
+#include <utility>
 
 class QAbstractButton;
 class QLabel;
@@ -95,12 +97,29 @@ public:
     void leave();
     QAbstractButton* submitButton() const { return submit_; }
 
+    // A question that an answer shows or hides comes in moving down from
+    // above its place as it fades in, or leaves the same way, and the
+    // questions below move with the column on a spring without overshoot
+    // (response 0.25 s). Under reduced motion the card only fades, in a short
+    // plain fade, and nothing else moves. While that runs:
+    bool isAnimatingQuestions() const;
+    // The ids of the questions drawn, in order (none once the answers are
+    // accepted).
+    QStringList shownQuestions() const;
+    static constexpr double kQuestionResponse = 0.25;
+    static constexpr int kReducedFadeMilliseconds = 200;
+
+    ~ORVSurveyView() override;
+
 Q_SIGNALS:
     void stateChanged();
 
 private:
+    class CardSlot;
     void rebuild();
     QWidget* buildQuestion(const ORVMessage::Question& question);
+    void animateQuestions();
+    void finishQuestionAnimation();
 
     ORVMessage message_;
     ORVSurveyAnswers answers_;
@@ -113,6 +132,11 @@ private:
     QVBoxLayout* root_;
     QWidget* content_ = nullptr;
     QAbstractButton* submit_ = nullptr;
+    QStringList shownQuestions_;
+    bool builtAnswering_ = false;
+    QHash<QString, QPointer<QWidget>> cards_;
+    QList<std::pair<QPointer<CardSlot>, bool>> moving_; // the place, whether it comes in
+    QVariantAnimation* questionClock_ = nullptr;
 };
 
 class ORVMessageSheet : public ORVKitView {

@@ -4,6 +4,7 @@
 #include "ORVCoreKit/Privacy/ORVPrivacy.h"
 #include "ORVCoreKit/RemoteConfig/ORVRemoteConfig.h"
 #include "ORVCoreKit/Reports/ORVTransport.h"
+#include "ORVCoreKitUI/ORVComponents.h"
 #include "ORVCoreKitUI/ORVKitEnvironment.h"
 #include "ORVFeedbackUI/ORVMessageViews.h"
 #include "ORVFeedbackUI/ORVPrivacySettingsView.h"
@@ -201,6 +202,185 @@ TEST(SurveyView, AHostileSurveyDrawsInBoundedTime)
     EXPECT_EQ(ORVSurveyLimits::textLimit(q[2]), ORVSurveyLimits::kDefaultTextLength);
     const auto slider = ORVSurveyLimits::slider(q[3]);
     EXPECT_LE((slider.max - slider.min) / slider.step, 1000.5);
+}
+
+namespace {
+
+const char* kFollowUpSurvey = R"([
+    {"id":"score","type":"nps","prompt":"Recommend?","required":true},
+    {"id":"why","type":"text","prompt":"What held you back?","required":false,"show_if":{"question":"score","op":"lte","value":6}},
+    {"id":"heat","type":"rating","prompt":"The heat map?","required":false}])";
+
+// The card that shows `prompt`, in the survey's drawn column.
+QWidget* cardWithPrompt(QWidget& root, const QString& prompt)
+{
+    for (QLabel* l : root.findChildren<QLabel*>())
+        if (l->text() == prompt && l->isVisibleTo(&root))
+            for (QWidget* w = l; w && w != &root; w = w->parentWidget())
+                if (dynamic_cast<ORVCard*>(w))
+                    return w;
+    return nullptr;
+}
+
+int topIn(QWidget& root, QWidget* widget)
+{
+    return widget->mapTo(&root, QPoint(0, 0)).y();
+}
+
+struct SurveyOnScreen {
+    explicit SurveyOnScreen(const ORVTheme& theme)
+    {
+        auto* v = new QVBoxLayout(&holder);
+        v->setContentsMargins(0, 0, 0, 0);
+        survey = new ORVSurveyView(surveyMessage(kFollowUpSurvey), {}, [](const QString&) {});
+        v->addWidget(survey);
+        v->addStretch(1);
+        ORVKitEnvironment::setTheme(&holder, theme);
+        holder.resize(480, 700);
+        holder.show();
+        settle();
+    }
+    QWidget* card(const char* prompt) { return cardWithPrompt(holder, QString::fromUtf8(prompt)); }
+    int top(const char* prompt) { return topIn(holder, card(prompt)); }
+    QVariantAnimation* answer(double score)
+    {
+        survey->setAnswer(QStringLiteral("score"), ORVJSONValue::number(score));
+        QVariantAnimation* clock = heldClock(*survey, "questionAnimation");
+        settle();
+        return clock;
+    }
+    void at(QVariantAnimation* clock, int ms)
+    {
+        clock->setCurrentTime(ms);
+        settle();
+    }
+    // Nested layouts ask their parents again one event at a time: a few
+    // rounds carry a change up to the holder and back down.
+    static void settle()
+    {
+        for (int i = 0; i < 4; ++i)
+            QCoreApplication::processEvents();
+    }
+    QWidget holder;
+    ORVSurveyView* survey = nullptr;
+};
+
+} // namespace
+
+// A question that an answer shows comes down into its place as it fades in,
+// the questions below moving down with the column on the spring; hidden
+// again, it goes back up the same way. At the end the column is exactly
+// what it is without motion.
+TEST(SurveyView, AShownQuestionMovesInFromAboveAndTheColumnSprings)
+{
+    SurveyOnScreen s { ORVTheme() };
+    const int heatBefore = s.top("The heat map?");
+    EXPECT_EQ(s.survey->shownQuestions(), (QStringList { QStringLiteral("score"), QStringLiteral("heat") }));
+
+    QVariantAnimation* clock = s.answer(3);
+    ASSERT_TRUE(s.survey->isAnimatingQuestions());
+    ASSERT_NE(clock, nullptr);
+    EXPECT_EQ(clock->duration(), 400);
+    EXPECT_EQ(s.survey->shownQuestions(), (QStringList { QStringLiteral("score"), QStringLiteral("why"), QStringLiteral("heat") }));
+    s.at(clock, 0);
+    QWidget* why = s.card("What held you back?");
+    ASSERT_NE(why, nullptr);
+    QWidget* place = why->parentWidget();
+    EXPECT_EQ(place->height(), 0) << "no room taken yet";
+    EXPECT_EQ(why->geometry().bottom(), -1) << "just above its place";
+    EXPECT_DOUBLE_EQ(shownOpacity(why), 0);
+    EXPECT_EQ(s.top("The heat map?"), heatBefore) << "nothing below has moved yet";
+
+    s.at(clock, 100);
+    const int cardHeight = why->height();
+    EXPECT_GT(place->height(), cardHeight / 2);
+    EXPECT_LT(place->height(), cardHeight);
+    EXPECT_LT(why->y(), 0) << "still coming down into its place";
+    EXPECT_EQ(why->geometry().bottom(), place->height() - 1) << "at its place's lower edge";
+    EXPECT_GT(shownOpacity(why), 0.6);
+    EXPECT_LT(shownOpacity(why), 0.8);
+    const int heatMidway = s.top("The heat map?");
+
+    s.at(clock, clock->duration());
+    EXPECT_FALSE(s.survey->isAnimatingQuestions());
+    EXPECT_EQ(why->graphicsEffect(), nullptr);
+    EXPECT_EQ(why->geometry().bottom(), place->height() - 1);
+    EXPECT_EQ(why->height(), cardHeight);
+    const int heatAfter = s.top("The heat map?");
+    EXPECT_GT(heatMidway, heatBefore);
+    EXPECT_LT(heatMidway, heatAfter) << "the question below moves with the column";
+
+    // Without motion, the same answers draw the same column.
+    ORVSurveyAnswers three;
+    three.insert(QStringLiteral("score"), ORVJSONValue::number(3));
+    QWidget plain;
+    auto* v = new QVBoxLayout(&plain);
+    v->setContentsMargins(0, 0, 0, 0);
+    auto* built = new ORVSurveyView(surveyMessage(kFollowUpSurvey), three, [](const QString&) {});
+    v->addWidget(built);
+    v->addStretch(1);
+    ORVKitEnvironment::setTheme(&plain, ORVTheme());
+    plain.resize(480, 700);
+    plain.show();
+    SurveyOnScreen::settle();
+    EXPECT_EQ(topIn(plain, cardWithPrompt(plain, QStringLiteral("The heat map?"))), heatAfter);
+    EXPECT_EQ(cardWithPrompt(plain, QStringLiteral("What held you back?"))->size(), why->size());
+    EXPECT_EQ(built->sizeHint(), s.survey->sizeHint());
+
+    // Hidden again: it leaves upwards and the column closes after it.
+    clock = s.answer(9);
+    ASSERT_TRUE(s.survey->isAnimatingQuestions());
+    EXPECT_EQ(s.card("What held you back?"), nullptr) << "its picture leaves, not the card";
+    s.at(clock, 100);
+    const int heatLeaving = s.top("The heat map?");
+    EXPECT_LT(heatLeaving, heatAfter);
+    EXPECT_GT(heatLeaving, heatBefore);
+    EXPECT_LT(heatLeaving - heatBefore, (heatAfter - heatBefore) / 2);
+    s.at(clock, clock->duration());
+    EXPECT_EQ(s.top("The heat map?"), heatBefore);
+    EXPECT_EQ(s.survey->shownQuestions(), (QStringList { QStringLiteral("score"), QStringLiteral("heat") }));
+}
+
+// With reduced motion a card only fades, in a short plain fade: it takes its
+// place at once and the column does not spring; one leaving keeps its place
+// until it has faded. A view closed midway goes safely.
+TEST(SurveyView, UnderReducedMotionCardsOnlyFade)
+{
+    ORVTheme still;
+    still.reducesMotion = true;
+    SurveyOnScreen s { still };
+    const int heatBefore = s.top("The heat map?");
+    QVariantAnimation* clock = s.answer(3);
+    ASSERT_TRUE(s.survey->isAnimatingQuestions());
+    EXPECT_EQ(clock->duration(), ORVSurveyView::kReducedFadeMilliseconds);
+    s.at(clock, clock->duration() / 2);
+    QWidget* why = s.card("What held you back?");
+    ASSERT_NE(why, nullptr);
+    EXPECT_EQ(why->geometry().bottom(), why->parentWidget()->height() - 1) << "in its place, not moving";
+    const int whyMidway = topIn(s.holder, why);
+    EXPECT_NEAR(shownOpacity(why), 0.5, 0.01);
+    const int heatMidway = s.top("The heat map?");
+    s.at(clock, clock->duration());
+    EXPECT_EQ(s.top("The heat map?"), heatMidway) << "the column did not move during the fade";
+    EXPECT_EQ(topIn(s.holder, why), whyMidway);
+    EXPECT_DOUBLE_EQ(shownOpacity(why), 1);
+    const int heatAfter = heatMidway;
+    EXPECT_GT(heatAfter, heatBefore);
+
+    clock = s.answer(9);
+    s.at(clock, clock->duration() / 2);
+    EXPECT_EQ(s.top("The heat map?"), heatAfter) << "the leaving card keeps its place while it fades";
+    s.at(clock, clock->duration());
+    EXPECT_EQ(s.top("The heat map?"), heatBefore);
+
+    // Closed while a card comes in.
+    auto* survey = s.survey;
+    s.answer(2);
+    ASSERT_TRUE(survey->isAnimatingQuestions());
+    heldClock(*survey, "questionAnimation")->resume();
+    delete survey;
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 // MARK: - Presenter
