@@ -857,6 +857,8 @@ void ORVMessagePresenter::presentNext()
             clearBanner();
         }, this);
         banner_ = banner;
+        // One still leaving is gone first.
+        finishBannerAnimation();
         if (animatesBanner())
             animateBanner(banner, true);
         else

@@ -434,9 +434,10 @@ TEST_F(KitFixture, ABannerSlidesInFromTheTopEdgeWithTheContentAndLeavesTheSameWa
     service.enqueue(Answer::json(200, R"({"messages":[
         {"id":"a","kind":"announcement","style":"banner","priority":3,"title":"Maintenance on Sunday","body":"","targeting":{}},
         {"id":"b","kind":"announcement","style":"banner","priority":2,"title":"Maintenance on Monday","body":"","targeting":{}},
-        {"id":"c","kind":"whats_new","style":"banner","priority":1,"title":"Weekly goals","body":"","targeting":{}}]})"));
+        {"id":"c","kind":"whats_new","style":"banner","priority":1,"title":"Weekly goals","body":"","targeting":{}},
+        {"id":"d","kind":"whats_new","style":"banner","priority":0,"title":"Monthly goals","body":"","targeting":{}}]})"));
     orv::test::wait(messages->refresh());
-    ASSERT_EQ(messages->eligibleMessages().size(), 3);
+    ASSERT_EQ(messages->eligibleMessages().size(), 4);
 
     QWidget window;
     auto* layout = new QVBoxLayout(&window);
@@ -522,9 +523,29 @@ TEST_F(KitFixture, ABannerSlidesInFromTheTopEdgeWithTheContentAndLeavesTheSameWa
     QCoreApplication::processEvents();
     EXPECT_EQ(content->y(), 0);
 
-    // The window closes while the last one comes in.
+    // The next one placed while one leaves: the one leaving is gone at once
+    // and the new one comes down from the top edge.
     ORVKitEnvironment::setTheme(&window, ORVTheme());
     presenter->presentNext();
+    ASSERT_TRUE(presenter->isAnimatingBanner());
+    clock = heldClock(*presenter, "bannerAnimation");
+    clock->setCurrentTime(clock->duration());
+    QPointer<ORVMessageBanner> going = presenter->banner();
+    ASSERT_TRUE(going);
+    going->closeButton()->click();
+    clock = heldClock(*presenter, "bannerAnimation");
+    clock->setCurrentTime(200);
+    presenter->presentNext();
+    ASSERT_NE(presenter->banner(), nullptr);
+    EXPECT_EQ(presenter->banner()->message().id, QStringLiteral("d"));
+    EXPECT_TRUE(!going || !going->isVisible()) << "no strip left behind";
+    EXPECT_EQ(presenter->shownBanner(), presenter->banner());
+    heldClock(*presenter, "bannerAnimation")->setCurrentTime(0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(content->y(), 0);
+    EXPECT_EQ(presenter->banner()->geometry().bottom(), -1);
+
+    // The window closes while that one comes in.
     ASSERT_TRUE(presenter->isAnimatingBanner());
     heldClock(*presenter, "bannerAnimation")->resume();
     delete presenter;
