@@ -904,10 +904,11 @@ void ORVMessagePresenter::clearBanner()
         ORVFeedbackWidgets::retire(leaving);
         return;
     }
-    // One still coming in is in its place first, then leaves from there.
+    // One still coming in turns back from where it stands.
+    const double from = moving_ == leaving ? bannerShown_ : 1;
     finishBannerAnimation();
     column_->removeWidget(leaving);
-    animateBanner(leaving, false);
+    animateBanner(leaving, false, from);
 }
 
 ORVMessagePresenter::~ORVMessagePresenter()
@@ -941,7 +942,7 @@ int ORVMessagePresenter::bannerHeight(QWidget* banner) const
     return banner->hasHeightForWidth() ? banner->heightForWidth(width()) : banner->sizeHint().height();
 }
 
-void ORVMessagePresenter::animateBanner(ORVMessageBanner* banner, bool entering)
+void ORVMessagePresenter::animateBanner(ORVMessageBanner* banner, bool entering, double from)
 {
     if (!bannerClock_)
         bannerClock_ = ORVMotion::makeClock(this, QStringLiteral("bannerAnimation"), ORVMotion::springMilliseconds(kBannerResponse));
@@ -960,11 +961,11 @@ void ORVMessagePresenter::animateBanner(ORVMessageBanner* banner, bool entering)
     banner->setGraphicsEffect(fade);
     banner->show();
     banner->raise();
-    layOutMovingBanner(entering ? 0 : 1);
+    layOutMovingBanner(entering ? 0 : from);
     QObject::disconnect(bannerClock_, nullptr, this, nullptr);
-    QObject::connect(bannerClock_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+    QObject::connect(bannerClock_, &QVariantAnimation::valueChanged, this, [this, from](const QVariant& value) {
         const double e = ORVMotion::springOnClock(value.toDouble(), kBannerResponse);
-        layOutMovingBanner(movingIn_ ? e : 1 - e);
+        layOutMovingBanner(movingIn_ ? e : from * (1 - e));
     });
     QObject::connect(bannerClock_, &QVariantAnimation::finished, this, [this] { finishBannerAnimation(); });
     bannerClock_->start();

@@ -197,7 +197,8 @@ private:
     void clearBanner();
     bool animatesBanner() const;
     int bannerHeight(QWidget* banner) const;
-    void animateBanner(ORVMessageBanner* banner, bool entering);
+    // `from`: how much of a leaving banner is in sight as it sets off.
+    void animateBanner(ORVMessageBanner* banner, bool entering, double from = 1);
     void layOutMovingBanner(double shown);
     void finishBannerAnimation();
 

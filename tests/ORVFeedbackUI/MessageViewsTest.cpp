@@ -545,7 +545,23 @@ TEST_F(KitFixture, ABannerSlidesInFromTheTopEdgeWithTheContentAndLeavesTheSameWa
     EXPECT_EQ(content->y(), 0);
     EXPECT_EQ(presenter->banner()->geometry().bottom(), -1);
 
-    // The window closes while that one comes in.
+    // Closed while still coming in, it turns back from where it stands.
+    heldClock(*presenter, "bannerAnimation")->setCurrentTime(200);
+    QCoreApplication::processEvents();
+    const double turning = presenter->bannerProgress();
+    ASSERT_GT(turning, 0.5);
+    ASSERT_LT(turning, 1);
+    QWidget* turned = presenter->shownBanner();
+    presenter->banner()->closeButton()->click();
+    clock = heldClock(*presenter, "bannerAnimation");
+    EXPECT_EQ(presenter->shownBanner(), turned);
+    EXPECT_DOUBLE_EQ(presenter->bannerProgress(), turning) << "no jump to its whole height first";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(content->y(), turned->geometry().bottom() + 1);
+    clock->setCurrentTime(200);
+    EXPECT_LT(presenter->bannerProgress(), turning);
+
+    // The window closes while that one leaves.
     ASSERT_TRUE(presenter->isAnimatingBanner());
     heldClock(*presenter, "bannerAnimation")->resume();
     delete presenter;
