@@ -148,8 +148,10 @@ struct ORVTheme {
     ORVSymbols symbols;
     std::optional<ORVColorScheme> colorScheme; // none: follow the system
     // The desktop asks for less motion: the kit's animations (the crash
-    // reporter's change of phase, its failure notice, the sent badge) show
-    // their end at once. The host sets it from the desktop's setting.
+    // reporter's change of phase, its failure notice, the sent badge, the
+    // feedback form's change of phase, the message banner) show their end
+    // at once; survey questions only fade. The host sets it from the
+    // desktop's setting.
     bool reducesMotion = false;
 
     // The process-wide theme the host configures at launch, built with the

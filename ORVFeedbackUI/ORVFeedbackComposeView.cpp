@@ -3,6 +3,7 @@
 #include "ORVCoreKit/Reports/ORVTransport.h"
 #include "ORVCoreKit/Storage/ORVText.h"
 #include "ORVCoreKitUI/ORVComponents.h"
+#include "ORVCoreKitUI/ORVMotion.h"
 #include "ORVCoreKitUI/ORVStageControls.h"
 #include "ORVCoreKitUI/ORVSymbolSet.h"
 #include "ORVFeedbackUI/ORVAttachmentIntake.h"
@@ -15,6 +16,7 @@
 #include <QCheckBox>
 #include <QDateTime>
 #include <QDragEnterEvent>
+#include <QGraphicsOpacityEffect>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPainter>
@@ -24,6 +26,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QShortcut>
+#include <QVariantAnimation>
 
 #include <qcoro/qcorotask.h>
 
@@ -97,6 +100,12 @@ ORVFeedbackComposeView::ORVFeedbackComposeView(ORVFeedback* feedback, std::optio
 ORVFeedbackComposeView::~ORVFeedbackComposeView()
 {
     qApp->removeEventFilter(this);
+    // Closed while a change of phase runs: its clock stops before the faces
+    // it draws on go.
+    if (phaseClock_) {
+        QObject::disconnect(phaseClock_, nullptr, this, nullptr);
+        phaseClock_->stop();
+    }
 }
 
 qsizetype ORVFeedbackComposeView::maxLength() const
@@ -148,16 +157,136 @@ void ORVFeedbackComposeView::setEmail(const QString& text)
     refreshLive();
 }
 
+ORVNotice* ORVFeedbackComposeView::failureNotice(QWidget* parent) const
+{
+    const ORVTheme t = theme();
+    auto* notice = new ORVNotice(t.symbols.offline, failure_, t.colors.danger, parent);
+    notice->setObjectName(QStringLiteral("failureNotice"));
+    return notice;
+}
+
 void ORVFeedbackComposeView::setIncludeDiagnostics(bool include)
 {
     includeDiagnostics_ = include;
 }
 
+// The face a change of phase leaves, as it last looked, fading out over the
+// new one; it takes no clicks.
+class ORVFeedbackComposeView::OutgoingFace final : public QWidget {
+public:
+    OutgoingFace(QPixmap image, QWidget* parent)
+        : QWidget(parent)
+        , image_(std::move(image))
+    {
+        setObjectName(QStringLiteral("outgoingFace"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFocusPolicy(Qt::NoFocus);
+    }
+    void setOpacity(double opacity)
+    {
+        opacity_ = opacity;
+        update();
+    }
+    double opacity() const { return opacity_; }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setOpacity(opacity_);
+        painter.drawPixmap(0, 0, image_);
+    }
+
+private:
+    QPixmap image_;
+    double opacity_ = 1;
+};
+
 void ORVFeedbackComposeView::setPhase(Phase phase)
 {
+    const Phase from = phase_;
+    // A change that is still under way ends where it was going first, so the
+    // face that leaves now is drawn as it stands, without a fade on it.
+    finishPhaseAnimation();
+    const bool swapsFace = (from == Phase::sent) != (phase == Phase::sent);
+    const bool noticeEnters = from != Phase::failed && phase == Phase::failed;
+    // Under reduced motion, and while no one sees the form, the new face is
+    // in place at once.
+    const bool animates = from != phase && (swapsFace || noticeEnters) && content_ && isVisible() && window()->isVisible()
+        && !theme().reducesMotion;
+    QPixmap leaving;
+    QRect leavingAt;
+    if (animates && swapsFace) {
+        leaving = content_->grab();
+        leavingAt = content_->geometry();
+    }
     phase_ = phase;
     rebuild();
+    if (animates)
+        animatePhase(swapsFace ? std::optional<std::pair<QPixmap, QRect>>({ leaving, leavingAt }) : std::nullopt);
     Q_EMIT phaseChanged();
+}
+
+bool ORVFeedbackComposeView::isAnimatingPhase() const
+{
+    return phaseClock_ && phaseClock_->state() != QAbstractAnimation::Stopped;
+}
+
+double ORVFeedbackComposeView::outgoingFaceOpacity() const
+{
+    return outgoing_ ? outgoing_->opacity() : 0;
+}
+
+void ORVFeedbackComposeView::animatePhase(std::optional<std::pair<QPixmap, QRect>> leaving)
+{
+    if (!phaseClock_)
+        phaseClock_ = ORVMotion::makeClock(this, QStringLiteral("phaseAnimation"), ORVMotion::springMilliseconds(kPhaseResponse));
+    // The new face (or, within the form, the failure notice that came with
+    // the change) fades in as the old face fades out.
+    QWidget* entering = content_;
+    if (!leaving)
+        entering = content_ ? content_->findChild<QWidget*>(QStringLiteral("failureNotice")) : nullptr;
+    if (!entering)
+        return;
+    auto* fade = new QGraphicsOpacityEffect(entering);
+    fade->setOpacity(0);
+    entering->setGraphicsEffect(fade);
+    incoming_ = fade;
+    if (leaving) {
+        outgoing_ = new OutgoingFace(leaving->first, this);
+        outgoing_->setGeometry(leaving->second);
+        outgoing_->show();
+        outgoing_->raise();
+    }
+    QObject::disconnect(phaseClock_, nullptr, this, nullptr);
+    QObject::connect(phaseClock_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        const double e = ORVMotion::springOnClock(value.toDouble(), kPhaseResponse);
+        if (incoming_)
+            incoming_->setOpacity(e);
+        if (outgoing_)
+            outgoing_->setOpacity(1 - e);
+    });
+    QObject::connect(phaseClock_, &QVariantAnimation::finished, this, [this] { finishPhaseAnimation(); });
+    phaseClock_->start();
+}
+
+void ORVFeedbackComposeView::finishPhaseAnimation()
+{
+    if (phaseClock_) {
+        QObject::disconnect(phaseClock_, nullptr, this, nullptr);
+        phaseClock_->stop();
+    }
+    // The end as if nothing had moved: no effect left on the new face, the
+    // old one gone.
+    if (incoming_) {
+        if (QWidget* faded = qobject_cast<QWidget*>(incoming_->parent()))
+            faded->setGraphicsEffect(nullptr);
+        incoming_ = nullptr;
+    }
+    if (outgoing_) {
+        delete outgoing_;
+        outgoing_ = nullptr;
+    }
 }
 
 void ORVFeedbackComposeView::send()
@@ -624,7 +753,7 @@ QWidget* ORVFeedbackComposeView::buildStandard()
     v->addLayout(diagnostics);
 
     if (phase_ == Phase::failed)
-        v->addWidget(new ORVNotice(t.symbols.offline, failure_, t.colors.danger, form));
+        v->addWidget(failureNotice(form));
     v->addWidget(buildActionRow(false));
     v->addStretch(1);
     return form;
@@ -766,7 +895,7 @@ QWidget* ORVFeedbackComposeView::buildStage(ORVFeedbackStagePlacement placement)
     v->addWidget(detailsCard);
 
     if (phase_ == Phase::failed)
-        v->addWidget(new ORVNotice(t.symbols.offline, failure_, t.colors.danger, form));
+        v->addWidget(failureNotice(form));
     v->addWidget(buildActionRow(true));
     v->addStretch(1);
     return form;

@@ -15,14 +15,18 @@
 #include "ORVCoreKitUI/ORVKitEnvironment.h"
 
 #include <QLocale>
+#include <QPixmap>
 #include <QPointer>
 
 #include <functional>
 #include <optional>
+#include <utility>
 
 class QAbstractButton;
+class QGraphicsOpacityEffect;
 class QLabel;
 class QMimeData;
+class QVariantAnimation;
 class QVBoxLayout;
 
 namespace orv {
@@ -92,6 +96,15 @@ public:
     QAbstractButton* snapshotButton() const { return snapshotButton_; }
     bool isDropTargeted() const { return dropTargeted_; }
 
+    // A change between the form and the thank-you view crossfades on a
+    // spring without overshoot (response 0.25 s), the old face fading out
+    // over the new one; a failure notice fades in the same way. Under
+    // reduced motion the new face is there at once. While that runs:
+    bool isAnimatingPhase() const;
+    // The old face's opacity, 0 once it is gone.
+    double outgoingFaceOpacity() const;
+    static constexpr double kPhaseResponse = 0.25;
+
 Q_SIGNALS:
     void phaseChanged();
     void attachmentsChanged();
@@ -106,7 +119,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    class OutgoingFace;
     void rebuild();
+    ORVNotice* failureNotice(QWidget* parent) const;
+    void animatePhase(std::optional<std::pair<QPixmap, QRect>> leaving);
+    void finishPhaseAnimation();
     QWidget* buildStandard();
     QWidget* buildStage(ORVFeedbackStagePlacement placement);
     QWidget* buildReceipt();
@@ -145,6 +162,10 @@ private:
     QLabel* emailHint_ = nullptr;
     QWidget* progress_ = nullptr;
     QList<QAbstractButton*> categoryButtons_;
+
+    QVariantAnimation* phaseClock_ = nullptr;
+    QPointer<QGraphicsOpacityEffect> incoming_;
+    OutgoingFace* outgoing_ = nullptr;
 };
 
 } // namespace orv

@@ -5,12 +5,16 @@
 #include "ORVCoreKit/Reports/ORVTransport.h"
 #include "ORVCoreKitUI/ORVComponents.h"
 #include "ORVCoreKitUI/ORVMarkdownText.h"
+#include "ORVCoreKitUI/ORVMotion.h"
 #include "ORVCoreKitUI/ORVSymbolSet.h"
 #include "ORVFeedbackUI/ORVFeedbackWidgets.h"
 #include "ORVFeedbackUI/ORVKitComponents.h"
 
+#include <QApplication>
 #include <QBoxLayout>
 #include <QCheckBox>
+#include <QEasingCurve>
+#include <QGraphicsOpacityEffect>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
@@ -19,6 +23,7 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QSlider>
+#include <QVariantAnimation>
 
 #include <cmath>
 
@@ -396,15 +401,214 @@ QWidget* ORVSurveyView::buildQuestion(const ORVMessage::Question& question)
     return card;
 }
 
+// A question card's place in the column while the card comes or goes, with
+// the gap above it: as tall as the share of both in sight, the card (or, for
+// one leaving, its last picture) at its lower edge, so it moves down from
+// above the place's top edge as the place opens, and faded. At rest it is
+// the card's place exactly, the gap above the card.
+class ORVSurveyView::CardSlot final : public QWidget {
+public:
+    CardSlot(QWidget* card, int gap, QWidget* parent)
+        : QWidget(parent)
+        , card_(card)
+        , gap_(gap)
+    {
+        card_->setParent(this);
+        setSizePolicy(card_->sizePolicy());
+    }
+    CardSlot(QPixmap picture, QSize size, int gap, QWidget* parent)
+        : QWidget(parent)
+        , picture_(std::move(picture))
+        , pictureSize_(size)
+        , gap_(gap)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    }
+    QWidget* card() const { return card_; }
+
+    void setState(double share, double opacity)
+    {
+        resting_ = false;
+        opacity_ = opacity;
+        setFixedHeight(int(std::lround(share * (gap_ + cardHeight()))));
+        if (card_) {
+            auto* fade = qobject_cast<QGraphicsOpacityEffect*>(card_->graphicsEffect());
+            if (!fade) {
+                fade = new QGraphicsOpacityEffect(card_);
+                card_->setGraphicsEffect(fade);
+            }
+            fade->setOpacity(opacity);
+        }
+        place();
+        update();
+    }
+    void rest()
+    {
+        resting_ = true;
+        opacity_ = 1;
+        setMinimumHeight(0);
+        setMaximumHeight(QWIDGETSIZE_MAX);
+        if (card_) {
+            card_->setGraphicsEffect(nullptr);
+            setSizePolicy(card_->sizePolicy());
+        }
+        updateGeometry();
+        place();
+    }
+
+    QSize sizeHint() const override { return card_ && resting_ ? card_->sizeHint() + QSize(0, gap_) : QWidget::sizeHint(); }
+    QSize minimumSizeHint() const override
+    {
+        return card_ && resting_ ? card_->minimumSizeHint() + QSize(0, gap_) : QWidget::minimumSizeHint();
+    }
+    bool hasHeightForWidth() const override { return card_ && resting_ ? card_->hasHeightForWidth() : false; }
+    int heightForWidth(int width) const override { return card_ && resting_ ? card_->heightForWidth(width) + gap_ : -1; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QWidget::resizeEvent(event);
+        place();
+    }
+    void paintEvent(QPaintEvent*) override
+    {
+        if (picture_.isNull())
+            return;
+        QPainter painter(this);
+        painter.setOpacity(opacity_);
+        painter.drawPixmap(0, height() - pictureSize_.height(), picture_);
+    }
+
+private:
+    int cardHeight() const
+    {
+        if (!card_)
+            return pictureSize_.height();
+        // The width the place has, or before it is laid out, the column's.
+        const int w = width() > 0 ? width() : parentWidget() ? parentWidget()->width() : 0;
+        return card_->hasHeightForWidth() && w > 0 ? card_->heightForWidth(w) : card_->sizeHint().height();
+    }
+    void place()
+    {
+        if (!card_)
+            return;
+        const int h = resting_ ? height() - gap_ : cardHeight();
+        card_->setGeometry(0, height() - h, width(), h);
+    }
+
+    QWidget* card_ = nullptr;
+    QPixmap picture_;
+    QSize pictureSize_;
+    int gap_ = 0;
+    bool resting_ = true;
+    double opacity_ = 1;
+};
+
+ORVSurveyView::~ORVSurveyView()
+{
+    // Gone while questions move: the clock stops before the cards go.
+    if (questionClock_) {
+        QObject::disconnect(questionClock_, nullptr, this, nullptr);
+        questionClock_->stop();
+    }
+}
+
+bool ORVSurveyView::isAnimatingQuestions() const
+{
+    return questionClock_ && questionClock_->state() != QAbstractAnimation::Stopped;
+}
+
+QStringList ORVSurveyView::shownQuestions() const
+{
+    return shownQuestions_;
+}
+
+void ORVSurveyView::finishQuestionAnimation()
+{
+    if (questionClock_) {
+        QObject::disconnect(questionClock_, nullptr, this, nullptr);
+        questionClock_->stop();
+    }
+    // The end as if nothing had moved: the cards that came in at rest in
+    // their places, those that left gone.
+    for (const auto& [slot, entering] : std::as_const(moving_)) {
+        if (!slot)
+            continue;
+        if (entering) {
+            slot->rest();
+        } else {
+            slot->hide();
+            slot->deleteLater();
+        }
+    }
+    moving_.clear();
+}
+
+void ORVSurveyView::animateQuestions()
+{
+    const bool reduced = theme().reducesMotion;
+    if (!questionClock_)
+        questionClock_ = ORVMotion::makeClock(this, QStringLiteral("questionAnimation"), 0);
+    // Under reduced motion the cards only fade, in a short plain fade, and
+    // the column does not spring: a card that comes in takes its whole
+    // place at once, one that leaves keeps its place until it has faded.
+    questionClock_->setDuration(reduced ? kReducedFadeMilliseconds : ORVMotion::springMilliseconds(kQuestionResponse));
+    const auto apply = [this, reduced](double t) {
+        const double e = reduced ? QEasingCurve(QEasingCurve::InOutQuad).valueForProgress(t) : ORVMotion::springOnClock(t, kQuestionResponse);
+        for (const auto& [slot, entering] : std::as_const(moving_)) {
+            if (!slot)
+                continue;
+            const double shown = entering ? e : 1 - e;
+            slot->setState(reduced ? 1 : shown, shown);
+        }
+    };
+    apply(0);
+    QObject::disconnect(questionClock_, nullptr, this, nullptr);
+    QObject::connect(questionClock_, &QVariantAnimation::valueChanged, this, [apply](const QVariant& value) { apply(value.toDouble()); });
+    QObject::connect(questionClock_, &QVariantAnimation::finished, this, [this] { finishQuestionAnimation(); });
+    questionClock_->start();
+}
+
 void ORVSurveyView::rebuild()
 {
+    // A change still under way ends where it was going first, so the cards
+    // that leave now are pictured as they stand.
+    finishQuestionAnimation();
+    QStringList visible;
+    if (!sent_ && message_.survey)
+        for (const auto& question : message_.survey->visibleQuestions(answers_))
+            visible << question.id;
+    const bool animates = content_ && !sent_ && builtAnswering_
+        && visible != shownQuestions_ && isVisible() && window()->isVisible();
+    // Pictures of the cards that leave, taken before their column goes.
+    QHash<QString, std::pair<QPixmap, QSize>> leaving;
+    if (animates)
+        for (const QString& id : std::as_const(shownQuestions_))
+            if (!visible.contains(id))
+                if (QWidget* card = cards_.value(id))
+                    leaving.insert(id, { card->grab(), card->size() });
+    cards_.clear();
     ORVFeedbackWidgets::retire(content_);
     const ORVTheme t = theme();
     const ORVColorScheme s = scheme();
     content_ = new QWidget(this);
     auto* v = new QVBoxLayout(content_);
     v->setContentsMargins(0, 0, 0, 0);
-    v->setSpacing(10);
+    constexpr int gap = 10;
+    v->setSpacing(gap);
+    // While cards come or go the gaps are drawn items of their own, so that
+    // a moving card's place opens and closes with the gap above it; at rest
+    // the column stands as with the layout's spacing.
+    int items = 0;
+    if (animates)
+        v->setSpacing(0);
+    const auto add = [&](QWidget* widget) {
+        if (animates && items > 0)
+            v->addSpacing(gap);
+        v->addWidget(widget);
+        ++items;
+    };
     submit_ = nullptr;
     if (sent_) {
         // The thanks: the sent mark beside the text, both in the success colour.
@@ -425,12 +629,33 @@ void ORVSurveyView::rebuild()
         mark->move(0, (metrics.height() - side) / 2);
         row->addWidget(markHolder, 0, Qt::AlignTop);
         row->addWidget(label(text(ORVStringKey::surveyThanks), t.typography.headline, success, true), 1, Qt::AlignTop);
-        v->addWidget(thanks);
+        add(thanks);
     } else if (message_.survey) {
-        for (const auto& question : message_.survey->visibleQuestions(answers_))
-            v->addWidget(buildQuestion(question));
+        for (const auto& question : message_.survey->questions) {
+            const bool shown = visible.contains(question.id);
+            if (!shown && !leaving.contains(question.id))
+                continue;
+            if (!shown) {
+                const auto& [picture, size] = leaving.value(question.id);
+                auto* slot = new CardSlot(picture, size, items > 0 ? gap : 0, content_);
+                v->addWidget(slot);
+                ++items;
+                moving_.append({ slot, false });
+                continue;
+            }
+            QWidget* card = buildQuestion(question);
+            cards_.insert(question.id, card);
+            if (!animates || shownQuestions_.contains(question.id)) {
+                add(card);
+                continue;
+            }
+            auto* slot = new CardSlot(card, items > 0 ? gap : 0, content_);
+            v->addWidget(slot);
+            ++items;
+            moving_.append({ slot, true });
+        }
         if (error_)
-            v->addWidget(new ORVNotice(t.symbols.offline, *error_, t.colors.danger, content_));
+            add(new ORVNotice(t.symbols.offline, *error_, t.colors.danger, content_));
     }
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
@@ -459,8 +684,14 @@ void ORVSurveyView::rebuild()
         setDefaultButton(send);
         setCancelButton(notNow);
     }
+    if (animates && items > 0)
+        v->addSpacing(gap);
     v->addLayout(buttons);
     root_->addWidget(content_);
+    shownQuestions_ = visible;
+    builtAnswering_ = !sent_;
+    if (animates && !moving_.isEmpty())
+        animateQuestions();
 }
 
 // MARK: - Sheet
@@ -619,11 +850,19 @@ void ORVMessagePresenter::presentNext()
     messages->markShown(*next);
     const ORVMessage message = *next;
     if (message.kind != ORVMessage::Kind::survey && message.style == ORVMessage::Style::banner) {
-        banner_ = new ORVMessageBanner(message, [this, message](const QString& action) {
+        // The banner reports once: one on its way out answers no second
+        // press.
+        auto* banner = new ORVMessageBanner(message, [this, message](const QString& action) {
             handleDone(message, action);
             clearBanner();
         }, this);
-        column_->insertWidget(0, banner_);
+        banner_ = banner;
+        // One still leaving is gone first.
+        finishBannerAnimation();
+        if (animatesBanner())
+            animateBanner(banner, true);
+        else
+            column_->insertWidget(0, banner);
         Q_EMIT placed();
         return;
     }
@@ -656,8 +895,127 @@ void ORVMessagePresenter::presentNext()
 
 void ORVMessagePresenter::clearBanner()
 {
-    ORVFeedbackWidgets::retire(banner_);
+    ORVMessageBanner* leaving = banner_;
     banner_ = nullptr;
+    if (!leaving)
+        return;
+    if (!animatesBanner()) {
+        finishBannerAnimation();
+        ORVFeedbackWidgets::retire(leaving);
+        return;
+    }
+    // One still coming in turns back from where it stands.
+    const double from = moving_ == leaving ? bannerShown_ : 1;
+    finishBannerAnimation();
+    column_->removeWidget(leaving);
+    animateBanner(leaving, false, from);
+}
+
+ORVMessagePresenter::~ORVMessagePresenter()
+{
+    // Gone while a banner moves: its clock stops before the banner goes.
+    if (bannerClock_) {
+        QObject::disconnect(bannerClock_, nullptr, this, nullptr);
+        bannerClock_->stop();
+    }
+}
+
+bool ORVMessagePresenter::animatesBanner() const
+{
+    return isVisible() && window()->isVisible() && !theme().reducesMotion;
+}
+
+bool ORVMessagePresenter::isAnimatingBanner() const
+{
+    return bannerClock_ && bannerClock_->state() != QAbstractAnimation::Stopped;
+}
+
+QWidget* ORVMessagePresenter::shownBanner() const
+{
+    if (moving_)
+        return moving_;
+    return banner_;
+}
+
+int ORVMessagePresenter::bannerHeight(QWidget* banner) const
+{
+    return banner->hasHeightForWidth() ? banner->heightForWidth(width()) : banner->sizeHint().height();
+}
+
+void ORVMessagePresenter::animateBanner(ORVMessageBanner* banner, bool entering, double from)
+{
+    if (!bannerClock_)
+        bannerClock_ = ORVMotion::makeClock(this, QStringLiteral("bannerAnimation"), ORVMotion::springMilliseconds(kBannerResponse));
+    // While it moves the banner stands outside the column, above the
+    // content, and the column's top margin is the part of it in sight: the
+    // content moves down (or up) with it.
+    moving_ = banner;
+    movingIn_ = entering;
+    if (!entering) {
+        // Its buttons take no press on the way out.
+        banner->setAttribute(Qt::WA_TransparentForMouseEvents);
+        if (banner->isAncestorOf(QApplication::focusWidget()))
+            banner->clearFocus();
+    }
+    auto* fade = new QGraphicsOpacityEffect(banner);
+    banner->setGraphicsEffect(fade);
+    banner->show();
+    banner->raise();
+    layOutMovingBanner(entering ? 0 : from);
+    QObject::disconnect(bannerClock_, nullptr, this, nullptr);
+    QObject::connect(bannerClock_, &QVariantAnimation::valueChanged, this, [this, from](const QVariant& value) {
+        const double e = ORVMotion::springOnClock(value.toDouble(), kBannerResponse);
+        layOutMovingBanner(movingIn_ ? e : from * (1 - e));
+    });
+    QObject::connect(bannerClock_, &QVariantAnimation::finished, this, [this] { finishBannerAnimation(); });
+    bannerClock_->start();
+}
+
+void ORVMessagePresenter::layOutMovingBanner(double shown)
+{
+    if (!moving_)
+        return;
+    bannerShown_ = shown;
+    const int height = bannerHeight(moving_);
+    const int inSight = int(std::lround(shown * height));
+    column_->setContentsMargins(0, inSight, 0, 0);
+    moving_->setGeometry(0, inSight - height, width(), height);
+    if (auto* fade = qobject_cast<QGraphicsOpacityEffect*>(moving_->graphicsEffect()))
+        fade->setOpacity(shown);
+}
+
+void ORVMessagePresenter::finishBannerAnimation()
+{
+    if (bannerClock_) {
+        QObject::disconnect(bannerClock_, nullptr, this, nullptr);
+        bannerClock_->stop();
+    }
+    ORVMessageBanner* moved = moving_;
+    moving_ = nullptr;
+    if (!moved)
+        return;
+    // The end as if nothing had moved: the banner in the column above the
+    // content, or gone.
+    column_->setContentsMargins(0, 0, 0, 0);
+    moved->setGraphicsEffect(nullptr);
+    if (movingIn_ && moved == banner_)
+        column_->insertWidget(0, moved);
+    else
+        ORVFeedbackWidgets::retire(moved);
+}
+
+double ORVMessagePresenter::bannerProgress() const
+{
+    if (moving_)
+        return bannerShown_;
+    return banner_ ? 1 : 0;
+}
+
+void ORVMessagePresenter::resizeEvent(QResizeEvent* event)
+{
+    ORVKitView::resizeEvent(event);
+    if (moving_)
+        layOutMovingBanner(bannerShown_);
 }
 
 void ORVMessagePresenter::handleDone(const ORVMessage& message, const QString& action)

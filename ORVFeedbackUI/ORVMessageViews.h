@@ -19,15 +19,18 @@
 #include "ORVCoreKitUI/ORVKitEnvironment.h"
 
 #include <QDialog>
+#include <QHash>
 #include <QPointer>
 
 #include <qcoro/qcorotask.h>
 
 #include <functional>
 #include <optional>
+#include <utility>
 
 class QAbstractButton;
 class QLabel;
+class QVariantAnimation;
 class QVBoxLayout;
 
 namespace orv {
@@ -94,12 +97,29 @@ public:
     void leave();
     QAbstractButton* submitButton() const { return submit_; }
 
+    // A question that an answer shows or hides comes in moving down from
+    // above its place as it fades in, or leaves the same way, and the
+    // questions below move with the column on a spring without overshoot
+    // (response 0.25 s). Under reduced motion the card only fades, in a short
+    // plain fade, and nothing else moves. While that runs:
+    bool isAnimatingQuestions() const;
+    // The ids of the questions drawn, in order (none once the answers are
+    // accepted).
+    QStringList shownQuestions() const;
+    static constexpr double kQuestionResponse = 0.25;
+    static constexpr int kReducedFadeMilliseconds = 200;
+
+    ~ORVSurveyView() override;
+
 Q_SIGNALS:
     void stateChanged();
 
 private:
+    class CardSlot;
     void rebuild();
     QWidget* buildQuestion(const ORVMessage::Question& question);
+    void animateQuestions();
+    void finishQuestionAnimation();
 
     ORVMessage message_;
     ORVSurveyAnswers answers_;
@@ -112,6 +132,11 @@ private:
     QVBoxLayout* root_;
     QWidget* content_ = nullptr;
     QAbstractButton* submit_ = nullptr;
+    QStringList shownQuestions_;
+    bool builtAnswering_ = false;
+    QHash<QString, QPointer<QWidget>> cards_;
+    QList<std::pair<QPointer<CardSlot>, bool>> moving_; // the place, whether it comes in
+    QVariantAnimation* questionClock_ = nullptr;
 };
 
 class ORVMessageSheet : public ORVKitView {
@@ -137,6 +162,7 @@ class ORVMessagePresenter : public ORVKitView {
     Q_OBJECT
 public:
     explicit ORVMessagePresenter(QWidget* content, std::function<ORVMessages*()> messages = {}, QWidget* parent = nullptr);
+    ~ORVMessagePresenter() override;
 
     void presentNext();
     void handleDone(const ORVMessage& message, const QString& action);
@@ -146,16 +172,35 @@ public:
     QDialog* sheet() const { return sheet_; }
     ORVMessageSheet* sheetView() const { return sheetView_; }
 
+    // A banner slides down from the top edge as it fades in, and the content
+    // below moves down with it, on a spring without overshoot (response
+    // 0.5 s); closed, it leaves the same way. Under reduced motion it is
+    // there, or gone, at once. banner() is the message's banner from the
+    // moment it is placed until it is closed; shownBanner() is the one on
+    // screen, also while it leaves.
+    bool isAnimatingBanner() const;
+    QWidget* shownBanner() const;
+    // How much of the banner is in sight, 0 to 1 (its opacity too).
+    double bannerProgress() const;
+    static constexpr double kBannerResponse = 0.5;
+
 Q_SIGNALS:
     void placed();
     void finished(const QString& action);
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void follow();
     void clearBanner();
+    bool animatesBanner() const;
+    int bannerHeight(QWidget* banner) const;
+    // `from`: how much of a leaving banner is in sight as it sets off.
+    void animateBanner(ORVMessageBanner* banner, bool entering, double from = 1);
+    void layOutMovingBanner(double shown);
+    void finishBannerAnimation();
 
     QWidget* content_;
     std::function<ORVMessages*()> messages_;
@@ -164,6 +209,10 @@ private:
     QPointer<ORVMessageBanner> banner_;
     QPointer<QDialog> sheet_;
     QPointer<ORVMessageSheet> sheetView_;
+    QVariantAnimation* bannerClock_ = nullptr;
+    QPointer<ORVMessageBanner> moving_;
+    bool movingIn_ = false;
+    double bannerShown_ = 0;
 };
 
 class ORVUpdateRequiredView : public ORVKitView {

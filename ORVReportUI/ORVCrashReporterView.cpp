@@ -4,6 +4,7 @@
 #include "ORVCoreKit/Core/ORVSystem.h"
 #include "ORVCoreKitUI/ORVDrawing.h"
 #include "ORVCoreKitUI/ORVFonts.h"
+#include "ORVCoreKitUI/ORVMotion.h"
 #include "ORVCoreKitUI/ORVStageControls.h"
 #include "ORVCoreKitUI/ORVSymbolSet.h"
 #include "ORVReportUI/ORVKitLocale.h"
@@ -688,15 +689,9 @@ private:
 
 double ORVCrashReporterView::springProgress(double time)
 {
-    // A spring of response 0.25 s, critically damped (no overshoot):
-    // x(t) = 1 - (1 + wt)e^(-wt) with w = 2pi / 0.25 s. Run over 0.4 s it has
-    // come within half a thousandth of its end; scaled so it ends at 1.
-    constexpr double response = 0.25;
-    const double omega = 2 * M_PI / response;
-    const double span = omega * phaseAnimationMilliseconds / 1000.0;
-    const double wt = span * std::clamp(time, 0.0, 1.0);
-    const double end = 1 - (1 + span) * std::exp(-span);
-    return (1 - (1 + wt) * std::exp(-wt)) / end;
+    // A spring of response 0.25 s, critically damped (no overshoot), run
+    // over 0.4 s.
+    return ORVMotion::springOnClock(time, 0.25);
 }
 
 bool ORVCrashReporterView::isAnimatingPhase() const

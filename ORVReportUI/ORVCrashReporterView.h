@@ -88,7 +88,7 @@ public:
     double failureNoticeProgress() const { return failureProgress_; }
     // The spring's course from 0 to 1 over the animation's time, 0 to 1.
     static double springProgress(double time);
-    static constexpr int phaseAnimationMilliseconds = 400;
+    static constexpr int phaseAnimationMilliseconds = 400; // ORVMotion::springMilliseconds(0.25)
 
 protected:
     void environmentChanged() override;

@@ -16,6 +16,7 @@
 
 #include "KitTestSupport.h"
 #include "LoopbackService.h"
+#include "MotionSupport.h"
 #include "TestSupport/Eventually.h"
 #include "TestSupport/QtPrinters.h"
 #include "TestSupport/TempDir.h"
@@ -386,6 +387,146 @@ TEST_F(ComposeSend, AReceiptWithoutConversationShowsTheThanksAndSendAnotherKeeps
     EXPECT_EQ(compose.phase(), ORVFeedbackComposeView::Phase::editing);
     EXPECT_TRUE(compose.message().isEmpty());
     EXPECT_EQ(compose.email(), QStringLiteral("ada@example.com"));
+}
+
+namespace {
+
+void holdClockOnChange(ORVFeedbackComposeView& view)
+{
+    QObject::connect(&view, &ORVFeedbackComposeView::phaseChanged, &view, [&view] { orv::test::heldClock(view, "phaseAnimation"); });
+}
+
+QVariantAnimation* phaseClock(ORVFeedbackComposeView& view)
+{
+    return view.findChild<QVariantAnimation*>(QStringLiteral("phaseAnimation"));
+}
+
+QLabel* labelWithText(QWidget& root, const QString& text)
+{
+    for (QLabel* l : root.findChildren<QLabel*>())
+        if (l->text() == text && l->isVisibleTo(&root))
+            return l;
+    return nullptr;
+}
+
+} // namespace
+
+// The thank-you view comes in over the form as the form fades out, on a
+// spring: in place from the first frame (nothing moves), half there early,
+// and at its end exactly what a change without motion shows.
+TEST_F(ComposeSend, TheThanksCrossfadeWithTheFormAndEndAsWithoutMotion)
+{
+    ORVFeedbackComposeView compose(feedback.get(), std::nullopt, {});
+    ORVTheme still;
+    still.reducesMotion = true;
+    ORVFeedbackComposeView without(feedback.get(), std::nullopt, {});
+    ORVKitEnvironment::setTheme(&compose, ORVTheme());
+    ORVKitEnvironment::setTheme(&without, still);
+    for (ORVFeedbackComposeView* view : { &compose, &without }) {
+        view->resize(600, 520);
+        view->show();
+        view->setMessage(QStringLiteral("Lovely app."));
+    }
+    holdClockOnChange(compose);
+    const QString thanks = ORVKitEnvironment::strings(&compose).string(ORVStringKey::feedbackSentTitle, ORVKitEnvironment::theme(&compose).brand);
+
+    service.enqueue(Answer::json(200, R"({"id":"R-77"})"));
+    service.enqueue(Answer::json(200, R"({"id":"R-77"})"));
+    without.send();
+    ASSERT_TRUE(eventually([&] { return without.phase() == ORVFeedbackComposeView::Phase::sent; }));
+    EXPECT_FALSE(without.isAnimatingPhase()) << "reduced motion: the thanks at once";
+    EXPECT_DOUBLE_EQ(without.outgoingFaceOpacity(), 0);
+    compose.send();
+    ASSERT_TRUE(eventually([&] { return compose.phase() == ORVFeedbackComposeView::Phase::sent; }));
+    QVariantAnimation* clock = phaseClock(compose);
+    ASSERT_NE(clock, nullptr);
+    ASSERT_TRUE(compose.isAnimatingPhase());
+    EXPECT_EQ(clock->duration(), 400);
+
+    clock->setCurrentTime(0);
+    QCoreApplication::processEvents();
+    QLabel* title = labelWithText(compose, thanks);
+    ASSERT_NE(title, nullptr);
+    auto* face = compose.findChild<QWidget*>(QStringLiteral("outgoingFace"));
+    ASSERT_NE(face, nullptr);
+    EXPECT_TRUE(face->isVisible());
+    EXPECT_EQ(face->geometry(), compose.rect()) << "the old face stays where it was";
+    EXPECT_DOUBLE_EQ(compose.outgoingFaceOpacity(), 1);
+    QWidget* receipt = title;
+    while (receipt->parentWidget() != &compose)
+        receipt = receipt->parentWidget();
+    EXPECT_DOUBLE_EQ(orv::test::shownOpacity(receipt), 0);
+    const QPoint titleAt = title->mapTo(&compose, QPoint(0, 0));
+
+    // 100 ms in: a critically damped spring of 0.25 s is about 70 % there.
+    clock->setCurrentTime(100);
+    QCoreApplication::processEvents();
+    const double early = orv::test::shownOpacity(receipt);
+    EXPECT_GT(early, 0.6);
+    EXPECT_LT(early, 0.8);
+    EXPECT_NEAR(compose.outgoingFaceOpacity(), 1 - early, 1e-9);
+    EXPECT_EQ(title->mapTo(&compose, QPoint(0, 0)), titleAt) << "a fade, not a move";
+    const QImage midway = compose.grab().toImage();
+
+    clock->setCurrentTime(clock->duration());
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(compose.isAnimatingPhase());
+    EXPECT_EQ(compose.findChild<QWidget*>(QStringLiteral("outgoingFace")), nullptr);
+    EXPECT_EQ(receipt->graphicsEffect(), nullptr);
+    const QImage end = compose.grab().toImage();
+    EXPECT_NE(midway, end) << "midway the form still shows through";
+    EXPECT_EQ(end, without.grab().toImage()) << "the end is what a change without motion shows";
+
+    // Send Another: the form comes back the same way.
+    compose.sendAnother();
+    ASSERT_TRUE(compose.isAnimatingPhase());
+    phaseClock(compose)->pause();
+    phaseClock(compose)->setCurrentTime(100);
+    EXPECT_GT(compose.outgoingFaceOpacity(), 0);
+    EXPECT_LT(compose.outgoingFaceOpacity(), 0.5);
+    phaseClock(compose)->setCurrentTime(phaseClock(compose)->duration());
+    EXPECT_EQ(compose.findChild<QWidget*>(QStringLiteral("outgoingFace")), nullptr);
+    without.sendAnother();
+    EXPECT_FALSE(without.isAnimatingPhase());
+}
+
+// A failure's notice fades in with the change; the form does not crossfade
+// (it stays the form). Closing the form while that runs is safe.
+TEST_F(ComposeSend, AFailureNoticeFadesInAndClosingMidwayIsSafe)
+{
+    auto compose = std::make_unique<ORVFeedbackComposeView>(feedback.get(), std::nullopt, std::function<void(const QString&)> {});
+    compose->resize(600, 700);
+    compose->show();
+    holdClockOnChange(*compose);
+    compose->setMessage(QStringLiteral("Counting stops after wake."));
+    service.enqueue(Answer::json(400, R"({"error":"bad"})"));
+    compose->send();
+    ASSERT_TRUE(eventually([&] { return compose->phase() == ORVFeedbackComposeView::Phase::failed; }));
+    ASSERT_TRUE(compose->isAnimatingPhase());
+    EXPECT_EQ(compose->findChild<QWidget*>(QStringLiteral("outgoingFace")), nullptr);
+    QVariantAnimation* clock = phaseClock(*compose);
+    clock->setCurrentTime(100);
+    QCoreApplication::processEvents();
+    QWidget* notice = nullptr;
+    for (QWidget* w : compose->findChildren<QWidget*>(QStringLiteral("failureNotice")))
+        if (w->isVisibleTo(compose.get()))
+            notice = w;
+    ASSERT_NE(notice, nullptr);
+    EXPECT_GT(orv::test::shownOpacity(notice), 0.6);
+    EXPECT_LT(orv::test::shownOpacity(notice), 0.8);
+    clock->setCurrentTime(clock->duration());
+    EXPECT_DOUBLE_EQ(orv::test::shownOpacity(notice), 1);
+    EXPECT_EQ(notice->graphicsEffect(), nullptr);
+
+    // Sent this time, then closed while the thanks come in.
+    service.enqueue(Answer::json(200, R"({"id":"R-78"})"));
+    compose->send();
+    ASSERT_TRUE(eventually([&] { return compose->phase() == ORVFeedbackComposeView::Phase::sent; }));
+    ASSERT_TRUE(compose->isAnimatingPhase());
+    phaseClock(*compose)->resume();
+    compose.reset();
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 TEST_F(ComposeSend, ThePreviewCarriesTheExplanationInPlaceOfTheToken)

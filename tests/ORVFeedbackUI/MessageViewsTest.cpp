@@ -4,6 +4,7 @@
 #include "ORVCoreKit/Privacy/ORVPrivacy.h"
 #include "ORVCoreKit/RemoteConfig/ORVRemoteConfig.h"
 #include "ORVCoreKit/Reports/ORVTransport.h"
+#include "ORVCoreKitUI/ORVComponents.h"
 #include "ORVCoreKitUI/ORVKitEnvironment.h"
 #include "ORVCoreKitUI/ORVComponents.h"
 #include "ORVCoreKitUI/ORVWindowHost.h"
@@ -12,6 +13,7 @@
 
 #include "KitTestSupport.h"
 #include "LoopbackService.h"
+#include "MotionSupport.h"
 #include "TestSupport/Eventually.h"
 #include "TestSupport/QtPrinters.h"
 #include "TestSupport/TempDir.h"
@@ -27,6 +29,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <nlohmann/json.hpp>
 
@@ -36,6 +39,8 @@ using namespace orv;
 using orv::test::LoopbackService;
 using Answer = LoopbackService::Answer;
 using stridelog::Instant;
+using orv::test::heldClock;
+using orv::test::shownOpacity;
 using stridelog::test::eventually;
 using stridelog::test::TempDir;
 
@@ -203,6 +208,185 @@ TEST(SurveyView, AHostileSurveyDrawsInBoundedTime)
     EXPECT_LE((slider.max - slider.min) / slider.step, 1000.5);
 }
 
+namespace {
+
+const char* kFollowUpSurvey = R"([
+    {"id":"score","type":"nps","prompt":"Recommend?","required":true},
+    {"id":"why","type":"text","prompt":"What held you back?","required":false,"show_if":{"question":"score","op":"lte","value":6}},
+    {"id":"heat","type":"rating","prompt":"The heat map?","required":false}])";
+
+// The card that shows `prompt`, in the survey's drawn column.
+QWidget* cardWithPrompt(QWidget& root, const QString& prompt)
+{
+    for (QLabel* l : root.findChildren<QLabel*>())
+        if (l->text() == prompt && l->isVisibleTo(&root))
+            for (QWidget* w = l; w && w != &root; w = w->parentWidget())
+                if (dynamic_cast<ORVCard*>(w))
+                    return w;
+    return nullptr;
+}
+
+int topIn(QWidget& root, QWidget* widget)
+{
+    return widget->mapTo(&root, QPoint(0, 0)).y();
+}
+
+struct SurveyOnScreen {
+    explicit SurveyOnScreen(const ORVTheme& theme)
+    {
+        auto* v = new QVBoxLayout(&holder);
+        v->setContentsMargins(0, 0, 0, 0);
+        survey = new ORVSurveyView(surveyMessage(kFollowUpSurvey), {}, [](const QString&) {});
+        v->addWidget(survey);
+        v->addStretch(1);
+        ORVKitEnvironment::setTheme(&holder, theme);
+        holder.resize(480, 700);
+        holder.show();
+        settle();
+    }
+    QWidget* card(const char* prompt) { return cardWithPrompt(holder, QString::fromUtf8(prompt)); }
+    int top(const char* prompt) { return topIn(holder, card(prompt)); }
+    QVariantAnimation* answer(double score)
+    {
+        survey->setAnswer(QStringLiteral("score"), ORVJSONValue::number(score));
+        QVariantAnimation* clock = heldClock(*survey, "questionAnimation");
+        settle();
+        return clock;
+    }
+    void at(QVariantAnimation* clock, int ms)
+    {
+        clock->setCurrentTime(ms);
+        settle();
+    }
+    // Nested layouts ask their parents again one event at a time: a few
+    // rounds carry a change up to the holder and back down.
+    static void settle()
+    {
+        for (int i = 0; i < 4; ++i)
+            QCoreApplication::processEvents();
+    }
+    QWidget holder;
+    ORVSurveyView* survey = nullptr;
+};
+
+} // namespace
+
+// A question that an answer shows comes down into its place as it fades in,
+// the questions below moving down with the column on the spring; hidden
+// again, it goes back up the same way. At the end the column is exactly
+// what it is without motion.
+TEST(SurveyView, AShownQuestionMovesInFromAboveAndTheColumnSprings)
+{
+    SurveyOnScreen s { ORVTheme() };
+    const int heatBefore = s.top("The heat map?");
+    EXPECT_EQ(s.survey->shownQuestions(), (QStringList { QStringLiteral("score"), QStringLiteral("heat") }));
+
+    QVariantAnimation* clock = s.answer(3);
+    ASSERT_TRUE(s.survey->isAnimatingQuestions());
+    ASSERT_NE(clock, nullptr);
+    EXPECT_EQ(clock->duration(), 400);
+    EXPECT_EQ(s.survey->shownQuestions(), (QStringList { QStringLiteral("score"), QStringLiteral("why"), QStringLiteral("heat") }));
+    s.at(clock, 0);
+    QWidget* why = s.card("What held you back?");
+    ASSERT_NE(why, nullptr);
+    QWidget* place = why->parentWidget();
+    EXPECT_EQ(place->height(), 0) << "no room taken yet";
+    EXPECT_EQ(why->geometry().bottom(), -1) << "just above its place";
+    EXPECT_DOUBLE_EQ(shownOpacity(why), 0);
+    EXPECT_EQ(s.top("The heat map?"), heatBefore) << "nothing below has moved yet";
+
+    s.at(clock, 100);
+    const int cardHeight = why->height();
+    EXPECT_GT(place->height(), cardHeight / 2);
+    EXPECT_LT(place->height(), cardHeight);
+    EXPECT_LT(why->y(), 0) << "still coming down into its place";
+    EXPECT_EQ(why->geometry().bottom(), place->height() - 1) << "at its place's lower edge";
+    EXPECT_GT(shownOpacity(why), 0.6);
+    EXPECT_LT(shownOpacity(why), 0.8);
+    const int heatMidway = s.top("The heat map?");
+
+    s.at(clock, clock->duration());
+    EXPECT_FALSE(s.survey->isAnimatingQuestions());
+    EXPECT_EQ(why->graphicsEffect(), nullptr);
+    EXPECT_EQ(why->geometry().bottom(), place->height() - 1);
+    EXPECT_EQ(why->height(), cardHeight);
+    const int heatAfter = s.top("The heat map?");
+    EXPECT_GT(heatMidway, heatBefore);
+    EXPECT_LT(heatMidway, heatAfter) << "the question below moves with the column";
+
+    // Without motion, the same answers draw the same column.
+    ORVSurveyAnswers three;
+    three.insert(QStringLiteral("score"), ORVJSONValue::number(3));
+    QWidget plain;
+    auto* v = new QVBoxLayout(&plain);
+    v->setContentsMargins(0, 0, 0, 0);
+    auto* built = new ORVSurveyView(surveyMessage(kFollowUpSurvey), three, [](const QString&) {});
+    v->addWidget(built);
+    v->addStretch(1);
+    ORVKitEnvironment::setTheme(&plain, ORVTheme());
+    plain.resize(480, 700);
+    plain.show();
+    SurveyOnScreen::settle();
+    EXPECT_EQ(topIn(plain, cardWithPrompt(plain, QStringLiteral("The heat map?"))), heatAfter);
+    EXPECT_EQ(cardWithPrompt(plain, QStringLiteral("What held you back?"))->size(), why->size());
+    EXPECT_EQ(built->sizeHint(), s.survey->sizeHint());
+
+    // Hidden again: it leaves upwards and the column closes after it.
+    clock = s.answer(9);
+    ASSERT_TRUE(s.survey->isAnimatingQuestions());
+    EXPECT_EQ(s.card("What held you back?"), nullptr) << "its picture leaves, not the card";
+    s.at(clock, 100);
+    const int heatLeaving = s.top("The heat map?");
+    EXPECT_LT(heatLeaving, heatAfter);
+    EXPECT_GT(heatLeaving, heatBefore);
+    EXPECT_LT(heatLeaving - heatBefore, (heatAfter - heatBefore) / 2);
+    s.at(clock, clock->duration());
+    EXPECT_EQ(s.top("The heat map?"), heatBefore);
+    EXPECT_EQ(s.survey->shownQuestions(), (QStringList { QStringLiteral("score"), QStringLiteral("heat") }));
+}
+
+// With reduced motion a card only fades, in a short plain fade: it takes its
+// place at once and the column does not spring; one leaving keeps its place
+// until it has faded. A view closed midway goes safely.
+TEST(SurveyView, UnderReducedMotionCardsOnlyFade)
+{
+    ORVTheme still;
+    still.reducesMotion = true;
+    SurveyOnScreen s { still };
+    const int heatBefore = s.top("The heat map?");
+    QVariantAnimation* clock = s.answer(3);
+    ASSERT_TRUE(s.survey->isAnimatingQuestions());
+    EXPECT_EQ(clock->duration(), ORVSurveyView::kReducedFadeMilliseconds);
+    s.at(clock, clock->duration() / 2);
+    QWidget* why = s.card("What held you back?");
+    ASSERT_NE(why, nullptr);
+    EXPECT_EQ(why->geometry().bottom(), why->parentWidget()->height() - 1) << "in its place, not moving";
+    const int whyMidway = topIn(s.holder, why);
+    EXPECT_NEAR(shownOpacity(why), 0.5, 0.01);
+    const int heatMidway = s.top("The heat map?");
+    s.at(clock, clock->duration());
+    EXPECT_EQ(s.top("The heat map?"), heatMidway) << "the column did not move during the fade";
+    EXPECT_EQ(topIn(s.holder, why), whyMidway);
+    EXPECT_DOUBLE_EQ(shownOpacity(why), 1);
+    const int heatAfter = heatMidway;
+    EXPECT_GT(heatAfter, heatBefore);
+
+    clock = s.answer(9);
+    s.at(clock, clock->duration() / 2);
+    EXPECT_EQ(s.top("The heat map?"), heatAfter) << "the leaving card keeps its place while it fades";
+    s.at(clock, clock->duration());
+    EXPECT_EQ(s.top("The heat map?"), heatBefore);
+
+    // Closed while a card comes in.
+    auto* survey = s.survey;
+    s.answer(2);
+    ASSERT_TRUE(survey->isAnimatingQuestions());
+    heldClock(*survey, "questionAnimation")->resume();
+    delete survey;
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 // MARK: - Presenter
 
 TEST_F(KitFixture, PresenterShowsBannerAndSurveySheetAndReportsTheirActions)
@@ -241,6 +425,152 @@ TEST_F(KitFixture, PresenterShowsBannerAndSurveySheetAndReportsTheirActions)
     EXPECT_TRUE(telemetry->events.contains(QStringLiteral("orv_message_action action=primary message=news")));
     EXPECT_TRUE(telemetry->events.contains(QStringLiteral("orv_message_action action=dismiss message=poll")));
     EXPECT_TRUE(telemetry->events.contains(QStringLiteral("orv_survey_shown survey=poll")));
+}
+
+// A banner comes down from the window's top edge as it fades in, the
+// content moving down with it, and goes back up the same way when closed;
+// under reduced motion it is there, and gone, at once. Closing the window
+// while one moves is safe.
+TEST_F(KitFixture, ABannerSlidesInFromTheTopEdgeWithTheContentAndLeavesTheSameWay)
+{
+    makeContext();
+    messages = ORVMessages::create(*context, {});
+    service.enqueue(Answer::json(200, R"({"messages":[
+        {"id":"a","kind":"announcement","style":"banner","priority":3,"title":"Maintenance on Sunday","body":"","targeting":{}},
+        {"id":"b","kind":"announcement","style":"banner","priority":2,"title":"Maintenance on Monday","body":"","targeting":{}},
+        {"id":"c","kind":"whats_new","style":"banner","priority":1,"title":"Weekly goals","body":"","targeting":{}},
+        {"id":"d","kind":"whats_new","style":"banner","priority":0,"title":"Monthly goals","body":"","targeting":{}}]})"));
+    orv::test::wait(messages->refresh());
+    ASSERT_EQ(messages->eligibleMessages().size(), 4);
+
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* content = new QLabel(QStringLiteral("content"));
+    auto* presenter = new ORVMessagePresenter(content, [this] { return messages.get(); });
+    layout->addWidget(presenter);
+    ORVKitEnvironment::setTheme(&window, ORVTheme());
+    QObject::connect(presenter, &ORVMessagePresenter::placed, presenter, [presenter] { heldClock(*presenter, "bannerAnimation"); });
+    window.resize(600, 400);
+    window.show();
+    ASSERT_NE(presenter->banner(), nullptr);
+    ASSERT_TRUE(presenter->isAnimatingBanner());
+    QVariantAnimation* clock = heldClock(*presenter, "bannerAnimation");
+    ASSERT_NE(clock, nullptr);
+    EXPECT_EQ(clock->duration(), 800);
+    QWidget* banner = presenter->shownBanner();
+    ASSERT_EQ(banner, presenter->banner());
+
+    clock->setCurrentTime(0);
+    QCoreApplication::processEvents();
+    const int height = banner->height();
+    ASSERT_GT(height, 20);
+    EXPECT_EQ(banner->geometry().bottom(), -1) << "just above the top edge";
+    EXPECT_EQ(content->y(), 0);
+    EXPECT_DOUBLE_EQ(shownOpacity(banner), 0);
+
+    // A quarter of the way: a half-second spring without overshoot is about
+    // 70 % there, the content right under the banner's lower edge.
+    clock->setCurrentTime(200);
+    QCoreApplication::processEvents();
+    EXPECT_LT(banner->y(), 0);
+    EXPECT_EQ(content->y(), banner->geometry().bottom() + 1);
+    EXPECT_GT(content->y(), height / 2);
+    EXPECT_LT(content->y(), height);
+    EXPECT_GT(shownOpacity(banner), 0.6);
+    EXPECT_LT(shownOpacity(banner), 0.8);
+    EXPECT_NEAR(presenter->bannerProgress(), shownOpacity(banner), 1e-9);
+    EXPECT_EQ(banner->width(), presenter->width());
+
+    clock->setCurrentTime(clock->duration());
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(presenter->isAnimatingBanner());
+    EXPECT_EQ(banner->y(), 0);
+    EXPECT_EQ(banner->height(), height);
+    EXPECT_EQ(content->y(), height);
+    EXPECT_EQ(banner->graphicsEffect(), nullptr);
+    EXPECT_EQ(content->geometry().bottom(), presenter->height() - 1);
+
+    // Closed: the state lets go at once, the strip goes back up.
+    static_cast<ORVMessageBanner*>(banner)->closeButton()->click();
+    EXPECT_EQ(presenter->banner(), nullptr);
+    ASSERT_TRUE(presenter->isAnimatingBanner());
+    clock = heldClock(*presenter, "bannerAnimation");
+    EXPECT_EQ(presenter->shownBanner(), banner);
+    clock->setCurrentTime(200);
+    QCoreApplication::processEvents();
+    EXPECT_LT(banner->y(), 0);
+    EXPECT_GT(content->y(), 0);
+    EXPECT_LT(content->y(), height / 2);
+    EXPECT_EQ(content->y(), banner->geometry().bottom() + 1);
+    EXPECT_LT(shownOpacity(banner), 0.4);
+    static_cast<ORVMessageBanner*>(banner)->closeButton()->click(); // on its way out: nothing
+    clock->setCurrentTime(clock->duration());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(presenter->shownBanner(), nullptr);
+    EXPECT_EQ(content->y(), 0);
+    EXPECT_EQ(telemetry->events.count(QStringLiteral("orv_message_action action=dismiss message=a")), 1);
+
+    // Under reduced motion the next banner is in place at once, and gone at once.
+    ORVTheme still;
+    still.reducesMotion = true;
+    ORVKitEnvironment::setTheme(&window, still);
+    presenter->presentNext();
+    ASSERT_NE(presenter->banner(), nullptr);
+    EXPECT_FALSE(presenter->isAnimatingBanner());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(presenter->banner()->geometry(), QRect(0, 0, presenter->width(), height));
+    EXPECT_EQ(content->y(), height);
+    presenter->banner()->closeButton()->click();
+    EXPECT_FALSE(presenter->isAnimatingBanner());
+    EXPECT_EQ(presenter->shownBanner(), nullptr);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(content->y(), 0);
+
+    // The next one placed while one leaves: the one leaving is gone at once
+    // and the new one comes down from the top edge.
+    ORVKitEnvironment::setTheme(&window, ORVTheme());
+    presenter->presentNext();
+    ASSERT_TRUE(presenter->isAnimatingBanner());
+    clock = heldClock(*presenter, "bannerAnimation");
+    clock->setCurrentTime(clock->duration());
+    QPointer<ORVMessageBanner> going = presenter->banner();
+    ASSERT_TRUE(going);
+    going->closeButton()->click();
+    clock = heldClock(*presenter, "bannerAnimation");
+    clock->setCurrentTime(200);
+    presenter->presentNext();
+    ASSERT_NE(presenter->banner(), nullptr);
+    EXPECT_EQ(presenter->banner()->message().id, QStringLiteral("d"));
+    EXPECT_TRUE(!going || !going->isVisible()) << "no strip left behind";
+    EXPECT_EQ(presenter->shownBanner(), presenter->banner());
+    heldClock(*presenter, "bannerAnimation")->setCurrentTime(0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(content->y(), 0);
+    EXPECT_EQ(presenter->banner()->geometry().bottom(), -1);
+
+    // Closed while still coming in, it turns back from where it stands.
+    heldClock(*presenter, "bannerAnimation")->setCurrentTime(200);
+    QCoreApplication::processEvents();
+    const double turning = presenter->bannerProgress();
+    ASSERT_GT(turning, 0.5);
+    ASSERT_LT(turning, 1);
+    QWidget* turned = presenter->shownBanner();
+    presenter->banner()->closeButton()->click();
+    clock = heldClock(*presenter, "bannerAnimation");
+    EXPECT_EQ(presenter->shownBanner(), turned);
+    EXPECT_DOUBLE_EQ(presenter->bannerProgress(), turning) << "no jump to its whole height first";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(content->y(), turned->geometry().bottom() + 1);
+    clock->setCurrentTime(200);
+    EXPECT_LT(presenter->bannerProgress(), turning);
+
+    // The window closes while that one leaves.
+    ASSERT_TRUE(presenter->isAnimatingBanner());
+    heldClock(*presenter, "bannerAnimation")->resume();
+    delete presenter;
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 TEST_F(KitFixture, AnAnsweredSurveyIsRetiredWithoutCountingItShown)

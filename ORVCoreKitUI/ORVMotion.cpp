@@ -1,0 +1,43 @@
+#include "ORVCoreKitUI/ORVMotion.h"
+
+#include <QVariantAnimation>
+
+#include <algorithm>
+#include <cmath>
+
+namespace orv::ORVMotion {
+
+namespace {
+constexpr double kSpanInResponses = 1.6;
+}
+
+int springMilliseconds(double response)
+{
+    return int(std::lround(response * kSpanInResponses * 1000));
+}
+
+double springProgress(double seconds, double response)
+{
+    const double omega = 2 * M_PI / response;
+    const double span = omega * springMilliseconds(response) / 1000.0;
+    const double wt = std::clamp(omega * seconds, 0.0, span);
+    const double end = 1 - (1 + span) * std::exp(-span);
+    return (1 - (1 + wt) * std::exp(-wt)) / end;
+}
+
+double springOnClock(double clock, double response)
+{
+    return springProgress(std::clamp(clock, 0.0, 1.0) * springMilliseconds(response) / 1000.0, response);
+}
+
+QVariantAnimation* makeClock(QObject* owner, const QString& name, int milliseconds)
+{
+    auto* clock = new QVariantAnimation(owner);
+    clock->setObjectName(name);
+    clock->setDuration(milliseconds);
+    clock->setStartValue(0.0);
+    clock->setEndValue(1.0);
+    return clock;
+}
+
+} // namespace orv::ORVMotion

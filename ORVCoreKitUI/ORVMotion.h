@@ -1,0 +1,30 @@
+#pragma once
+// The kit's motion: a spring without overshoot that its views run their
+// changes on, and the 0-to-1 clock that drives it. A view names its clock,
+// so a test can hold it and step it by hand. Main thread.
+#include <QString>
+
+class QObject;
+class QVariantAnimation;
+
+namespace orv::ORVMotion {
+
+// How long a spring of `response` seconds is run: 1.6 responses, after which
+// it has come within half a thousandth of its end.
+int springMilliseconds(double response);
+
+// The course of a critically damped spring of `response` seconds from 0 to
+// 1, x(t) = 1 - (1 + wt)e^(-wt) with w = 2pi / response, `seconds` after it
+// set off; scaled so that it is exactly 1 from springMilliseconds(response)
+// on.
+double springProgress(double seconds, double response);
+
+// The course of a spring of `response` seconds on a clock of
+// springMilliseconds(response) at its value `clock` (0 to 1).
+double springOnClock(double clock, double response);
+
+// A clock from 0 to 1 over `milliseconds`, linear, owned by `owner` and
+// named `name`; stopped, to be started by its user.
+QVariantAnimation* makeClock(QObject* owner, const QString& name, int milliseconds);
+
+} // namespace orv::ORVMotion
