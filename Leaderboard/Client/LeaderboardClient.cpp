@@ -391,6 +391,37 @@ QCoro::Task<void> LeaderboardClient::forgetPlayerHere()
     m_state.session = LeaderboardPostingPolicy::Session();
 }
 
+QCoro::Task<LeaderboardClient::StoreCheck> LeaderboardClient::checkStoreHere()
+{
+    assertCurrent(__func__);
+    // A player in memory is replaced knowingly.
+    if (m_state.record)
+        co_return StoreCheck::empty;
+    const std::shared_ptr<PlayerStoring> store = m_store;
+    PlayerStoreReading reading;
+    try {
+        QCoro::Task<PlayerStoreReading> call = store->read();
+        reading = co_await std::move(call);
+    } catch (...) {
+        reading = PlayerStoreReading { std::nullopt, true };
+    }
+    co_await enter();
+    m_state.loaded = true;
+    // Another operation took a player in meanwhile.
+    if (m_state.record)
+        co_return StoreCheck::taken;
+    if (reading.unreadable)
+        co_return StoreCheck::unreadable;
+    if (!reading.record || !reading.record->matches(m_configuration.environment))
+        co_return StoreCheck::empty;
+    const LeaderboardStartOutcome outcome = co_await takeStoredHere(*reading.record);
+    // A leave finished now, or a take-over the service answered with the
+    // player gone, leaves nothing here to keep.
+    if (outcome == LeaderboardStartOutcome::notJoined && !m_state.record)
+        co_return StoreCheck::empty;
+    co_return StoreCheck::taken;
+}
+
 // ---- Start, take-over and status --------------------------------------------------
 
 QCoro::Task<LeaderboardStartOutcome> LeaderboardClient::startHere()
@@ -411,11 +442,17 @@ QCoro::Task<LeaderboardStartOutcome> LeaderboardClient::startHere()
         m_state.recordUnsaved = false;
         co_return LeaderboardStartOutcome::notJoined;
     }
+    co_return co_await takeStoredHere(*loaded);
+}
+
+QCoro::Task<LeaderboardStartOutcome> LeaderboardClient::takeStoredHere(PlayerRecord loaded)
+{
+    assertCurrent(__func__);
     // The user left this player, but the program ended before the service
     // answered: it is not joined, and the leave is finished now.
     if (const std::optional<QString> leaving = readLeaving()) {
-        if (*leaving == loaded->deviceID())
-            co_return co_await finishLeavingHere(*loaded);
+        if (*leaving == loaded.deviceID())
+            co_return co_await finishLeavingHere(loaded);
         writeLeaving(std::nullopt); // a player joined since then
     }
     m_state.record = loaded;
@@ -424,7 +461,7 @@ QCoro::Task<LeaderboardStartOutcome> LeaderboardClient::startHere()
     const std::shared_ptr<HardwareIdentity> identitySource = m_identity;
     const std::optional<QString> identity = co_await identitySource->hardwareUUID();
     co_await enter();
-    if (!identity || loaded->matchesHardware(*identity))
+    if (!identity || loaded.matchesHardware(*identity))
         co_return LeaderboardStartOutcome::joined;
 
     // The record came from another computer.

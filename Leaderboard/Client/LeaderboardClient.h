@@ -97,6 +97,9 @@ struct JoinOutcome {
     NameSource nameSource = NameSource::generated;
     // Why the service did not use the proposed name; only when one was proposed.
     std::optional<NameRefusal::Reason> nameRefused;
+    // No player was made: the keychain held this computer's player after all
+    // (a start had not been able to read it) and the join took that one.
+    bool found = false;
 
     friend bool operator==(const JoinOutcome&, const JoinOutcome&) = default;
 };
@@ -211,6 +214,17 @@ public:
 private:
     // The operations on the client's own thread.
     QCoro::Task<LeaderboardStartOutcome> startHere();
+    // A stored record of this environment made this computer's player: the
+    // leaving mark, the hardware check and a take-over, as a start does.
+    QCoro::Task<LeaderboardStartOutcome> takeStoredHere(PlayerRecord loaded);
+    // Before a join or a link makes a new player here. Without a player in
+    // memory the store is read again: a start that found nothing may have
+    // met a locked keychain whose unlock was dismissed. `taken`: the store
+    // held this computer's player after all and it is taken as a start
+    // would; `unreadable`: the store could not be read, so nothing may be
+    // saved over what it may hold; `empty`: go on.
+    enum class StoreCheck { empty, taken, unreadable };
+    QCoro::Task<StoreCheck> checkStoreHere();
     QCoro::Task<LeaderboardDoneResult> takeOverHere();
     QCoro::Task<LeaderboardResult<StatusAnswer>> fetchStatusHere();
     QCoro::Task<LeaderboardResult<StatusAnswer>> freshStatusHere();

@@ -12,6 +12,12 @@ QCoro::Task<LeaderboardResult<JoinOutcome>> LeaderboardClient::join(std::optiona
     auto work = [this, name]() -> QCoro::Task<LeaderboardResult<JoinOutcome>> {
         if (!m_state.loaded)
             co_await startHere();
+        // Never a second player over one the keychain would not show at the start.
+        const StoreCheck check = co_await checkStoreHere();
+        if (check == StoreCheck::unreadable)
+            co_return LeaderboardError::storeUnreadable();
+        if (check == StoreCheck::taken && m_state.record)
+            co_return JoinOutcome { m_state.record->summary(), NameSource::generated, std::nullopt, true };
         const LeaderboardResult<StatusAnswer> status = co_await openStatusHere();
         if (status.isFailure())
             co_return status.error();
@@ -69,6 +75,12 @@ QCoro::Task<LeaderboardResult<PlayerSummary>> LeaderboardClient::linkHere(Leader
     assertCurrent(__func__);
     if (!m_state.loaded)
         co_await startHere();
+    // As for a join: the code or key is not spent on a player over the stored one.
+    const StoreCheck check = co_await checkStoreHere();
+    if (check == StoreCheck::unreadable)
+        co_return LeaderboardError::storeUnreadable();
+    if (check == StoreCheck::taken && m_state.record)
+        co_return m_state.record->summary();
     const LeaderboardResult<StatusAnswer> status = co_await openStatusHere();
     if (status.isFailure())
         co_return status.error();

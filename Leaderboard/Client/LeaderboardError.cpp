@@ -92,6 +92,14 @@ LeaderboardError LeaderboardError::rejected(int status, const QString& code)
     return error;
 }
 
+LeaderboardError LeaderboardError::storeUnreadable()
+{
+    LeaderboardError error(Case::storage);
+    error.m_code = QStringLiteral("unreadable");
+    error.describe();
+    return error;
+}
+
 QString LeaderboardError::caseName() const
 {
     return caseName(m_case);
@@ -147,6 +155,10 @@ void LeaderboardError::describe()
     case Case::rejected:
         text += QStringLiteral(" (status %1, %2)").arg(m_status.value_or(0)).arg(m_code);
         break;
+    case Case::storage:
+        if (!m_code.isEmpty())
+            text += QStringLiteral(" (") + m_code + QLatin1Char(')');
+        break;
     case Case::nameRefused:
         if (m_refusal)
             text += QStringLiteral(" (") + NameRefusal::rawValue(m_refusal->reason()) + QLatin1Char(')');
@@ -173,6 +185,8 @@ bool operator==(const LeaderboardError& a, const LeaderboardError& b)
         return a.m_refusal == b.m_refusal;
     case LeaderboardError::Case::rejected:
         return a.m_status == b.m_status && a.m_code == b.m_code;
+    case LeaderboardError::Case::storage:
+        return a.m_code == b.m_code;
     default:
         return true;
     }

@@ -81,6 +81,11 @@ public:
     // The error of a request that got no HTTP answer at all: retryable with
     // neither status nor retry-after.
     static LeaderboardError network() { return retryable(); }
+    // `storage` before anything was asked of the service: the secure store
+    // could not be read, so a new player was not made over whatever it may
+    // hold. Its code is "unreadable".
+    static LeaderboardError storeUnreadable();
+    bool isStoreUnreadable() const { return m_case == Case::storage && m_code == QLatin1String("unreadable"); }
 
     // The two answers after which the client drops the stored player.
     bool forgetsPlayer() const { return m_case == Case::tokenRevoked || m_case == Case::playerGone; }
@@ -94,7 +99,7 @@ public:
     std::optional<int> status() const { return m_status; }
     std::optional<double> retryAfter() const { return m_retryAfter; }
     const std::optional<NameRefusal>& refusal() const { return m_refusal; }
-    const QString& code() const { return m_code; }
+    const QString& code() const { return m_code; } // rejected; storage (see storeUnreadable)
 
     const char* what() const noexcept override;
 

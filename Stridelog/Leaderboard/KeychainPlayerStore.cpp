@@ -46,11 +46,21 @@ bool KeychainPlayerStore::isKeychainAvailable()
 
 QCoro::Task<std::optional<PlayerRecord>> KeychainPlayerStore::load()
 {
+    // Missing, locked or no keychain: not joined here.
+    QCoro::Task<PlayerStoreReading> reading = read();
+    const PlayerStoreReading answer = co_await std::move(reading);
+    co_return answer.record;
+}
+
+QCoro::Task<PlayerStoreReading> KeychainPlayerStore::read()
+{
     QFuture<orv::ORVKeychainAnswer> call = orv::ORVKeychain::read(m_service, kAccount);
     const orv::ORVKeychainAnswer answer = co_await answerOf(std::move(call));
+    if (answer.status == orv::ORVKeychainStatus::itemNotFound)
+        co_return PlayerStoreReading {};
     if (!answer.ok())
-        co_return std::nullopt; // missing, locked or no keychain: not joined here
-    co_return PlayerRecord::fromKeychainData(answer.data);
+        co_return PlayerStoreReading { std::nullopt, true };
+    co_return PlayerStoreReading { PlayerRecord::fromKeychainData(answer.data), false };
 }
 
 QCoro::Task<void> KeychainPlayerStore::save(PlayerRecord record)

@@ -49,6 +49,9 @@ public:
 
     // None also when the item does not decode or the keychain fails.
     QCoro::Task<std::optional<PlayerRecord>> load() override;
+    // Unreadable on any failure but a missing item: a locked keychain whose
+    // unlock was dismissed or not answered in time, a refusal, no keychain.
+    QCoro::Task<PlayerStoreReading> read() override;
     // Throws KeychainFailure when the keychain did not keep the record.
     QCoro::Task<void> save(PlayerRecord record) override;
     // Removing a missing item succeeds; throws KeychainFailure otherwise.

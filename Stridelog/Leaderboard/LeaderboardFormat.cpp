@@ -48,6 +48,9 @@ constexpr UIString errorOffline { u"leaderboard.error.offline",
 // keychain refused it): never "Nothing was changed".
 constexpr UIString errorStorage { u"leaderboard.error.storage",
     u"Your player was made, but this computer couldn’t keep it in the keyring. Try again later." };
+// A join or link refused before the service was asked: nothing changed.
+constexpr UIString errorStoreUnreadable { u"leaderboard.error.storeUnreadable",
+    u"This computer couldn’t read the keyring, so nothing was changed. Unlock the keyring and try again." };
 constexpr UIString blockedNote { u"leaderboard.blocked.note",
     u"Posting from this player is paused. Your challenges aren’t affected." };
 constexpr UIString errorCodeInvalid { u"leaderboard.error.codeInvalid",
@@ -144,7 +147,7 @@ QString LeaderboardFormat::errorText(const LeaderboardError& error) const
     case LeaderboardError::Case::codeInvalid:
         return localizer(errorCodeInvalid);
     case LeaderboardError::Case::storage:
-        return localizer(errorStorage);
+        return localizer(error.isStoreUnreadable() ? errorStoreUnreadable : errorStorage);
     default:
         return localizer(errorOffline);
     }

@@ -316,6 +316,11 @@ QCoro::Task<void> LeaderboardScreenState::runJoin(QPointer<LeaderboardScreenStat
     });
     if (result.isFailure())
         co_return;
+    // The keyring held this computer's player after all: nothing new to show.
+    if (result.value().found) {
+        self->setSheet(std::nullopt);
+        co_return;
+    }
     QCoro::Task<std::optional<QString>> reading = intents->storedRecoveryKey();
     const std::optional<QString> key = co_await std::move(reading);
     if (!self)

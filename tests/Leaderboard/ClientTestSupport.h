@@ -166,6 +166,13 @@ public:
         QMutexLocker lock(&m_mutex);
         m_failsRemoves = fails;
     }
+    // The next `count` readings cannot read the store, as a locked keychain
+    // whose unlock prompt was dismissed: load() finds nothing, read() says so.
+    void setUnreadableReadings(int count)
+    {
+        QMutexLocker lock(&m_mutex);
+        m_unreadableReadings = count;
+    }
     int loads() const { return counter(m_loads); }
     int saves() const { return counter(m_saves); }
     int removes() const { return counter(m_removes); }
@@ -174,7 +181,21 @@ public:
     {
         QMutexLocker lock(&m_mutex);
         ++m_loads;
+        if (m_unreadableReadings > 0) {
+            --m_unreadableReadings;
+            co_return std::nullopt;
+        }
         co_return std::optional<PlayerRecord>(m_record); // a copy: co_return moves from lvalues
+    }
+    QCoro::Task<PlayerStoreReading> read() override
+    {
+        QMutexLocker lock(&m_mutex);
+        ++m_loads;
+        if (m_unreadableReadings > 0) {
+            --m_unreadableReadings;
+            co_return PlayerStoreReading { std::nullopt, true };
+        }
+        co_return PlayerStoreReading { m_record, false };
     }
     QCoro::Task<void> save(PlayerRecord record) override
     {
@@ -206,6 +227,7 @@ private:
     std::optional<PlayerRecord> m_record;
     bool m_failsSaves = false;
     bool m_failsRemoves = false;
+    int m_unreadableReadings = 0;
     int m_loads = 0;
     int m_saves = 0;
     int m_removes = 0;

@@ -467,6 +467,144 @@ TEST_F(ClientJoin, LinkWithTheRecoveryKeyStampsItAtOnce)
     EXPECT_EQ(transport->requests().at(1).body, QByteArray(R"({"model_family":"Mac","recovery_key":"KEY2-KEY2-KEY2-KEY2-KEY2-KEY2"})"));
 }
 
+// A keychain locked at the start whose unlock prompt was dismissed gives the
+// start nothing, and the user is offered Join. What the keychain gives when
+// it is read again before a new player is made decides whether one is made:
+// never over a player it holds, nor over one it could not be read for.
+TEST_F(ClientJoin, ANewPlayerIsMadeOnlyOverAKeychainReadEmpty)
+{
+    enum class Expect { creates, takesStored, refuses };
+    struct Row {
+        const char* name;
+        bool stored; // the keychain holds this computer's player
+        int unreadable; // readings that cannot read it, the start's first
+        Expect expect;
+    };
+    const Row rows[] = {
+        { "empty keychain", false, 0, Expect::creates },
+        { "locked at the start, then empty", false, 1, Expect::creates },
+        { "locked at the start, then read", true, 1, Expect::takesStored },
+        { "still locked, a player in it", true, 2, Expect::refuses },
+        { "still locked, nothing in it", false, 2, Expect::refuses },
+    };
+    enum class Operation { join, linkWithCode, linkWithRecoveryKey };
+    const Operation operations[] = { Operation::join, Operation::linkWithCode, Operation::linkWithRecoveryKey };
+    const QString joinRoute = QStringLiteral("POST ") + players();
+    const QString linkRoute = QStringLiteral("POST ") + prefix + QStringLiteral("link");
+
+    for (const Row& row : rows) {
+        for (const Operation operation : operations) {
+            SCOPED_TRACE(std::string(row.name) + ", operation " + std::to_string(static_cast<int>(operation)));
+            client.reset();
+            store = std::make_shared<MemoryPlayerStore>();
+            transport = std::make_shared<ScriptedTransport>();
+            SetUp();
+            transport->on(QStringLiteral("POST"), players(), ScriptedTransport::json(201, answer::joined));
+            transport->on(QStringLiteral("POST"), prefix + QStringLiteral("link"), ScriptedTransport::json(200, answer::linkedWithoutKey));
+            if (row.stored)
+                store->setRecord(record());
+            store->setUnreadableReadings(row.unreadable);
+            makeClient();
+            ASSERT_EQ(run(client->start()), LeaderboardStartOutcome::notJoined);
+
+            std::optional<LeaderboardError> error;
+            std::optional<PlayerSummary> player;
+            bool found = false;
+            if (operation == Operation::join) {
+                const LeaderboardResult<JoinOutcome> result = run(client->join(std::nullopt));
+                if (result.isFailure())
+                    error = result.error();
+                else {
+                    player = result.value().player;
+                    found = result.value().found;
+                }
+            } else {
+                const LeaderboardResult<PlayerSummary> result = operation == Operation::linkWithCode
+                    ? run(client->linkWithCode(QStringLiteral("abc def gh")))
+                    : run(client->linkWithRecoveryKey(QStringLiteral("key2key2key2key2key2key2")));
+                if (result.isFailure())
+                    error = result.error();
+                else
+                    player = result.value();
+            }
+            const int asked = transport->count(joinRoute) + transport->count(linkRoute);
+
+            switch (row.expect) {
+            case Expect::creates:
+                ASSERT_FALSE(error.has_value()) << error->what();
+                EXPECT_FALSE(found);
+                EXPECT_EQ(asked, 1);
+                ASSERT_TRUE(store->record().has_value());
+                EXPECT_EQ(store->record()->deviceToken(), operation == Operation::join ? QStringLiteral("tok-1") : QStringLiteral("tok-5"));
+                break;
+            case Expect::takesStored:
+                ASSERT_FALSE(error.has_value()) << error->what();
+                EXPECT_EQ(found, operation == Operation::join);
+                EXPECT_EQ(*player, record().summary());
+                EXPECT_EQ(asked, 0) << "nothing made on the service";
+                EXPECT_EQ(store->saves(), 0);
+                EXPECT_EQ(store->record(), record());
+                EXPECT_EQ(state().record, record()) << "joined with the stored player, as a start would be";
+                EXPECT_EQ(run(client->snapshot()).player, record().summary());
+                break;
+            case Expect::refuses:
+                ASSERT_TRUE(error.has_value());
+                EXPECT_EQ(*error, LeaderboardError::storeUnreadable());
+                EXPECT_TRUE(error->isStoreUnreadable());
+                EXPECT_EQ(asked, 0) << "nothing made on the service";
+                EXPECT_EQ(store->saves(), 0);
+                EXPECT_EQ(store->record().has_value(), row.stored);
+                EXPECT_FALSE(state().record.has_value());
+                break;
+            }
+        }
+    }
+}
+
+// Found at the join, a player from another computer is taken over as the
+// start takes one over: with the service's take-over, not a new player.
+TEST_F(ClientJoin, AStoredPlayerFromAnotherComputerFoundAtTheJoinIsTakenOver)
+{
+    transport->on(QStringLiteral("POST"), players(), ScriptedTransport::json(201, answer::joined));
+    transport->on(QStringLiteral("POST"), prefix + QStringLiteral("devices"),
+                  ScriptedTransport::json(201, R"({"device":{"id":"d-2","token":"tok-2"}})"));
+    store->setRecord(record(kOtherMac));
+    store->setUnreadableReadings(1);
+    makeClient();
+    ASSERT_EQ(run(client->start()), LeaderboardStartOutcome::notJoined);
+
+    const LeaderboardResult<JoinOutcome> joined = run(client->join(std::nullopt));
+    ASSERT_TRUE(joined.isSuccess());
+    EXPECT_TRUE(joined.value().found);
+    EXPECT_EQ(transport->count(QStringLiteral("POST ") + players()), 0);
+    EXPECT_EQ(transport->count(QStringLiteral("POST ") + prefix + QStringLiteral("devices")), 1);
+    ASSERT_TRUE(store->record().has_value());
+    EXPECT_EQ(store->record()->deviceToken(), QStringLiteral("tok-2"));
+    EXPECT_TRUE(store->record()->matchesHardware(kThisMac));
+    EXPECT_TRUE(state().migrated);
+}
+
+// A stored player the user left before a quit cut the leave short is not
+// taken back by a join: the leave is finished and the new player made.
+TEST_F(ClientJoin, AStoredPlayerMarkedLeavingFoundAtTheJoinIsLeftAndTheJoinGoesOn)
+{
+    transport->on(QStringLiteral("POST"), players(), ScriptedTransport::json(201, answer::joined));
+    transport->on(QStringLiteral("DELETE"), prefix + QStringLiteral("me"), ScriptedTransport::json(200, R"({"deleted":{"devices":1,"scores":5,"results":0}})"));
+    store->setRecord(record());
+    store->setUnreadableReadings(1);
+    settings.set(std::optional<QByteArray>(QByteArrayLiteral("d-1")), SettingKeys::leaderboardLeaving);
+    makeClient();
+    ASSERT_EQ(run(client->start()), LeaderboardStartOutcome::notJoined);
+
+    const LeaderboardResult<JoinOutcome> joined = run(client->join(std::nullopt));
+    ASSERT_TRUE(joined.isSuccess());
+    EXPECT_FALSE(joined.value().found);
+    EXPECT_EQ(transport->count(QStringLiteral("DELETE ") + prefix + QStringLiteral("me")), 1);
+    EXPECT_EQ(transport->count(QStringLiteral("POST ") + players()), 1);
+    EXPECT_EQ(store->record()->deviceToken(), QStringLiteral("tok-1"));
+    EXPECT_EQ(settings.value(SettingKeys::leaderboardLeaving), std::nullopt);
+}
+
 // A service that created the player while the keychain refused to keep it:
 // the failure is reported as the keychain's, and neither the player nor its
 // recovery key is lost; the save is tried again at the next posting step.
