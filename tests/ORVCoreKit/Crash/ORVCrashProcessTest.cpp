@@ -10,6 +10,7 @@
 #include "ORVCoreKit/Crash/ORVCrashRecord.h"
 #include "ORVCoreKit/Reports/ORVOutbox.h"
 #include "ORVCoreKit/Crash/ORVStackCapture.h"
+#include "ORVCoreKit/Log/ORVBreadcrumbs.h"
 #include "ORVCoreKit/Storage/ORVStorage.h"
 
 #include "KitTestSupport.h"
