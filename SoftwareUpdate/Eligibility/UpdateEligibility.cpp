@@ -71,6 +71,11 @@ std::optional<QByteArray> decodedPublicKey(const QString& text)
     const auto decoded = QByteArray::fromBase64Encoding(trimmed, QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded || decoded.decoded.size() != publicKeyLength)
         return std::nullopt;
+    // Qt also takes a text without its "=" padding; standard Base64 does not,
+    // and a key that is not written the one standard way is refused rather
+    // than guessed at.
+    if (decoded.decoded.toBase64() != trimmed)
+        return std::nullopt;
     // Latin-1 turns characters it cannot hold into '?', which Base64 refuses;
     // a text that changed on the way is therefore never accepted.
     if (QString::fromLatin1(trimmed) != text.trimmed())

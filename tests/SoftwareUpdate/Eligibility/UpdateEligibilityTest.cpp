@@ -130,6 +130,11 @@ TEST(UpdateEligibility, FirstIssueWins)
             UpdateIssue::invalidPublicKey },
         { "33 bytes", installed, none, feed, QString::fromLatin1(QByteArray(33, 'k').toBase64()), false,
             UpdateIssue::invalidPublicKey },
+        { "without its padding", installed, none, feed, QString(goodKey).remove(QLatin1Char('=')), false,
+            UpdateIssue::invalidPublicKey },
+        { "URL-safe alphabet", installed, none, feed,
+            QString::fromLatin1(QByteArray(32, '\xfb').toBase64(QByteArray::Base64UrlEncoding)), false,
+            UpdateIssue::invalidPublicKey },
     };
     for (const Case& c : cases)
         EXPECT_EQ(evaluate(c.location, c.environment, c.feed, c.key, c.debug), c.issue) << c.name;
