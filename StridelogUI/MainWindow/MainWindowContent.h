@@ -16,6 +16,7 @@
 // destination or the day shown changes, or when new models reach a screen
 // that cannot take them in place (InPlaceScreen). Titles and names are
 // drawn as plain text. Main thread.
+#include "ActivityModel/Coding/RawValue.h"
 #include "StridelogFeatures/Share/ShareCardKind.h"
 #include "StridelogUI/Foundation/ViewEnvironment.h"
 #include "StridelogUI/MainWindow/FloatingSidebarPanel.h"
@@ -212,6 +213,16 @@ private:
     double sidebarWidth_;
     QWidget* background_;
     QWidget* content_;
+};
+
+// The layouts travel as "window" and "stack" (scene names, fixtures).
+template <>
+struct RawValues<MainWindowContent::Layout> {
+    using T = MainWindowContent::Layout;
+    static constexpr std::array<std::pair<T, const char*>, 2> table { {
+        { T::window, "window" },
+        { T::stack, "stack" },
+    } };
 };
 
 } // namespace stridelog

@@ -491,3 +491,16 @@ INSTANTIATE_TEST_SUITE_P(Destinations, NewModelsOnAPage,
     [](const testing::TestParamInfo<KeptRow>& info) { return info.param.name; });
 
 } // namespace
+
+// The two layouts by their raw texts, in case order; any other text is none.
+TEST(MainWindowContentLayout, TravelsByItsRawText)
+{
+    using Layout = MainWindowContent::Layout;
+    EXPECT_EQ(rawValue(Layout::window), QStringLiteral("window"));
+    EXPECT_EQ(rawValue(Layout::stack), QStringLiteral("stack"));
+    EXPECT_EQ(fromRawValue<Layout>(u"window"), Layout::window);
+    EXPECT_EQ(fromRawValue<Layout>(u"stack"), Layout::stack);
+    for (const char16_t* other : { u"", u"Window", u"stacked", u" stack" })
+        EXPECT_EQ(fromRawValue<Layout>(other), std::nullopt) << QString::fromUtf16(other).toStdString();
+    EXPECT_EQ(allCases<Layout>(), (std::array<Layout, 2> { Layout::window, Layout::stack }));
+}
