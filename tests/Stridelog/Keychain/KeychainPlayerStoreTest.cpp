@@ -87,7 +87,24 @@ TEST_F(KeychainPlayerStoreTest, AnItemThatIsNoRecordLoadsAsNone)
     for (const QByteArray& content : { QByteArray("not json"), QByteArray(R"({"playerID":"p-1"})"), QByteArray() }) {
         ASSERT_TRUE(orv::ORVKeychain::wait(orv::ORVKeychain::write(service, KeychainPlayerStore::kAccount, content)).ok());
         EXPECT_EQ(finish(store.load()), std::nullopt) << content.toStdString();
+        const PlayerStoreReading reading = finish(store.read());
+        EXPECT_EQ(reading.record, std::nullopt) << content.toStdString();
+        EXPECT_FALSE(reading.unreadable) << "the keychain answered: " << content.toStdString();
     }
+}
+
+// A join may make a new player only over a keychain that answered: nothing
+// stored reads as empty, a stored record as itself.
+TEST_F(KeychainPlayerStoreTest, AReadTellsNoItemFromARecord)
+{
+    PlayerStoreReading reading = finish(store.read());
+    EXPECT_EQ(reading.record, std::nullopt);
+    EXPECT_FALSE(reading.unreadable);
+    const PlayerRecord record = makeRecord(std::nullopt);
+    finish(store.save(record));
+    reading = finish(store.read());
+    EXPECT_EQ(reading.record, std::optional<PlayerRecord>(record));
+    EXPECT_FALSE(reading.unreadable);
 }
 
 TEST_F(KeychainPlayerStoreTest, RemovingTwiceSucceeds)
@@ -119,6 +136,7 @@ TEST(KeychainPlayerStoreWithoutKeychain, LoadsNothingAndRefusesToKeep)
     EXPECT_FALSE(KeychainPlayerStore::isKeychainAvailable());
     KeychainPlayerStore store(KeychainPlayerStore::standardService(std::nullopt));
     EXPECT_EQ(finish(store.load()), std::nullopt);
+    EXPECT_TRUE(finish(store.read()).unreadable) << "no keychain is not an empty one";
     try {
         finish(store.save(makeRecord(std::nullopt)));
         ADD_FAILURE() << "the save claimed success";
