@@ -46,9 +46,15 @@ int pieceLineHeight(const QFont& font)
 // --- LeaderboardLink
 
 LeaderboardLink::LeaderboardLink(QString title, double size, std::function<void()> action, QWidget* parent)
+    : LeaderboardLink(std::move(title), size, Look::accent, std::move(action), parent)
+{
+}
+
+LeaderboardLink::LeaderboardLink(QString title, double size, Look look, std::function<void()> action, QWidget* parent)
     : FaceButton(std::move(action), parent)
     , title_(std::move(title))
     , size_(size)
+    , look_(look)
 {
     setObjectName(QStringLiteral("leaderboardLink"));
     setText(title_);
@@ -60,12 +66,13 @@ LeaderboardLink::LeaderboardLink(QString title, double size, std::function<void(
 
 QFont LeaderboardLink::font() const
 {
-    return orv::ORVFonts::system(size_, QFont::Medium);
+    return orv::ORVFonts::system(size_, look_ == Look::secondary ? QFont::Normal : QFont::Medium);
 }
 
 QColor LeaderboardLink::ink() const
 {
-    return ViewEnvironment::of(this).theme().palette().accentInk;
+    const StridelogTheme theme = ViewEnvironment::of(this).theme();
+    return look_ == Look::secondary ? theme.ink(InkLevel::label2) : theme.palette().accentInk;
 }
 
 QSize LeaderboardLink::sizeHint() const

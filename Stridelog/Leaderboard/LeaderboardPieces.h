@@ -37,10 +37,14 @@ void paintLeaderboardCard(QPainter& painter, const QRectF& rect, double radius, 
 void readAsOneElement(QWidget* container, const QString& name);
 
 // A plain text button (no bezel): `title` at `size` points, medium, in the
-// palette's accent ink; a click, Space or Return runs the action.
+// palette's accent ink; a click, Space or Return runs the action. The
+// secondary look is a quieter one, regular weight in the secondary ink,
+// for a way out the sheet does not lead to.
 class LeaderboardLink final : public FaceButton {
 public:
+    enum class Look { accent, secondary };
     LeaderboardLink(QString title, double size, std::function<void()> action, QWidget* parent = nullptr);
+    LeaderboardLink(QString title, double size, Look look, std::function<void()> action, QWidget* parent = nullptr);
 
     const QString& title() const { return title_; }
     double pointSize() const { return size_; }
@@ -56,6 +60,7 @@ private:
     QFont font() const;
     QString title_;
     double size_;
+    Look look_ = Look::accent;
 };
 
 // One piece of a step's text and whether it is set semibold.

@@ -499,11 +499,14 @@ void LeaderboardSheetHost::buildHaveName(QVBoxLayout* layout)
         column.add(error, 10);
     }
 
-    auto* alternative = new LeaderboardLink(t(byKey ? T::haveKeyAlt : T::haveCodeAlt), 11.5, [setMode, byKey]() {
-        setMode(byKey ? HaveNameDraft::Mode::code : HaveNameDraft::Mode::key);
-    });
+    auto* alternative = new LeaderboardLink(t(byKey ? T::haveKeyAlt : T::haveCodeAlt), 11.5,
+        LeaderboardLink::Look::secondary, [setMode, byKey]() {
+            setMode(byKey ? HaveNameDraft::Mode::code : HaveNameDraft::Mode::key);
+        });
     alternative->setObjectName(QStringLiteral("haveNameSwitch"));
-    column.add(alternative, 14, Qt::AlignHCenter);
+    // The whole width, its text centred.
+    alternative->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    column.add(alternative, 14);
 
     QWidget* buttonRow = hbox(8);
     QHBoxLayout* row = hboxLayout(buttonRow);
@@ -1182,7 +1185,9 @@ void LeaderboardSettingsPane::confirmLeave()
     // Leaving erases the player on the service: Return and Escape cancel.
     request.destructive = 0;
     request.cancel = 1;
-    if (alerts_(request) != 0 || !state_)
+    // With nothing to leave through, nothing is started and the error the
+    // pane shows stays.
+    if (alerts_(request) != 0 || !state_ || !state_->intents())
         return;
     state_->setSettingsError(std::nullopt);
     QCoro::Task<void> leaving = state_->leave();

@@ -17,6 +17,7 @@
 #include "StridelogUI/Foundation/Accessibility.h"
 #include "ORVCoreKitUI/ORVFonts.h"
 #include "StridelogUI/Foundation/Theme.h"
+#include "StridelogWidgetUI/Drawing/FigureText.h"
 #include "StridelogUI/Foundation/Typography.h"
 #include "StridelogUI/Foundation/ViewEnvironment.h"
 #include "StridelogUI/Navigation/Router.h"
@@ -1007,17 +1008,18 @@ double YourPlaceCard::layOut(QPainter* p) const
     if (open && you && you->rank) {
         y += 4;
         QFont rankFont = StridelogTypography::system(40, QFont::DemiBold);
-        rankFont.setLetterSpacing(QFont::AbsoluteSpacing, -0.8);
+        constexpr double rankSpacing = -0.8;
         const QString rank = t(T::youRank, { NumberText::count(*you->rank, format_.locale) });
-        // One line, shrunk down to 0.6 of the size before it would clip.
-        const double natural = QFontMetricsF(rankFont).horizontalAdvance(rank);
+        // Equal-width digits, so the place does not shift as it changes; one
+        // line, shrunk down to 0.6 of the size before it would clip.
+        const double natural = StridelogTypography::figureWidth(rank, rankFont, rankSpacing);
         if (natural > inner)
             rankFont.setPointSizeF(40 * std::max(0.6, inner / natural));
         speak(QAccessible::StaticText, rank, QRectF(left, y, inner, QFontMetricsF(rankFont).height()));
         if (p) {
-            p->setFont(rankFont);
             p->setPen(primary);
-            p->drawText(QRectF(left, y, inner, QFontMetricsF(rankFont).height()), Qt::AlignLeft | Qt::AlignVCenter, rank);
+            StridelogTypography::drawFigure(*p, QPointF(left, y + QFontMetricsF(rankFont).ascent()), rank, rankFont,
+                rankSpacing * rankFont.pointSizeF() / 40);
         }
         y += QFontMetricsF(rankFont).height();
         y += 2;

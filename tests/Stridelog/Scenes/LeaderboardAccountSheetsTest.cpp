@@ -7,6 +7,8 @@
 #include "Stridelog/Leaderboard/LeaderboardViews.h"
 #include "Stridelog/Leaderboard/LeaderboardPieces.h"
 #include "Scenes/NotJoinedIntents.h"
+#include "StridelogUI/Foundation/Theme.h"
+#include "StridelogUI/Foundation/ViewEnvironment.h"
 #include "StridelogUI/PageKit/StageButtons.h"
 #include "StridelogUI/PageKit/StageTextField.h"
 #include "StridelogUI/PageKit/StageRows.h"
@@ -236,6 +238,8 @@ TEST(LeaderboardHaveNameSheet, BoxesTakeTypingAndPastingAsAPersonExpects)
     auto* link = dynamic_cast<LeaderboardLink*>(host->findChild<QWidget*>(QStringLiteral("haveNameSwitch")));
     ASSERT_TRUE(link);
     EXPECT_EQ(link->title(), QStringLiteral("No other computer? Use your recovery key instead."));
+    EXPECT_EQ(link->ink(), ViewEnvironment::of(link).theme().ink(InkLevel::label2)) << "plain, in the secondary ink";
+    EXPECT_GT(link->width(), link->sizeHint().width()) << "the whole width, not its text's";
     QTest::mouseClick(link, Qt::LeftButton, {}, link->rect().center());
     EXPECT_EQ(state->haveName().mode, HaveNameDraft::Mode::key);
     ASSERT_TRUE(test::eventually([&] { return box(*host, 5) != nullptr; }));

@@ -99,6 +99,34 @@ TEST(LeaderboardPane, TurningPostingOffAlwaysAsksFirst)
     EXPECT_EQ(state->me()->devices.size(), 2) << "cancelled: nothing removed";
 }
 
+// A pane whose screen state cannot reach the service confirms nothing: the
+// error it shows stays and no leave starts.
+TEST(LeaderboardPane, ALeaveConfirmedWithoutIntentsChangesNothing)
+{
+    QObject owner;
+    LeaderboardScreenState* state
+        = LeaderboardFixtures::screenState(LeaderboardFixtures::Sample::board, UIFixtures::standard(), &owner);
+    ASSERT_EQ(state->intents(), nullptr);
+    state->setSettingsError(LeaderboardError::network());
+    int asked = 0;
+    LeaderboardSettingsPane pane(state, [&asked](const AlertRequest&) {
+        ++asked;
+        return 0; // Leave
+    });
+    pane.resize(620, 800);
+    pane.rebuild();
+    pane.show();
+    auto* leave = pane.findChild<QWidget*>(QStringLiteral("leaveButton"));
+    ASSERT_TRUE(leave);
+    auto* press = leave->findChild<QAbstractButton*>();
+    ASSERT_TRUE(press);
+    press->click();
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(state->settingsError(), std::optional<LeaderboardError>(LeaderboardError::network()));
+    ASSERT_TRUE(state->me());
+    EXPECT_EQ(state->me()->devices.size(), 2) << "nothing left";
+}
+
 // Leaving erases the player on the service: a plain Return in the real
 // message box answers Cancel, as Escape does.
 class LeaveKeys : public testing::TestWithParam<Qt::Key> { };
