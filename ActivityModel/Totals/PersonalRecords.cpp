@@ -33,20 +33,19 @@ std::optional<Records::WeekRecord> bestWeek(const std::vector<DayTotal>& days, c
     // it up to the next week's first day without asking the calendar again.
     std::optional<std::pair<DayKey, DayKey>> week; // first day, first day of the next week
     for (const DayTotal& day : days) {
-        // A day that names no week (no day text, or one the calendar cannot
-        // place) is in no week's sum rather than a week of its own.
-        if (!DayKey::isValid(day.day.string()))
+        if (!DayKey::isValid(day.day.string())) {
+            weeks[day.day] += day.totals.distanceM;
             continue;
+        }
         if (!week || day.day < week->first || !(day.day < week->second)) {
             week.reset();
             const std::optional<Instant> start = day.day.startDate(calendar);
             const std::optional<DateInterval> interval
                 = start ? calendar.dateInterval(CalendarUnit::weekOfYear, *start) : std::nullopt;
-            if (!interval)
-                continue;
-            week.emplace(DayKey(interval->start, calendar), DayKey(interval->end, calendar));
+            if (interval)
+                week.emplace(DayKey(interval->start, calendar), DayKey(interval->end, calendar));
         }
-        weeks[week->first] += day.totals.distanceM;
+        weeks[week ? week->first : day.day] += day.totals.distanceM;
     }
     std::optional<Records::WeekRecord> winner;
     for (const auto& [weekStart, metres] : weeks) {

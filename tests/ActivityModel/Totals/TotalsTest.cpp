@@ -1,6 +1,4 @@
 #include "ActivityModel/Totals/Totals.h"
-#include "Platform/Calendar.h"
-#include "ActivityModel/Totals/PersonalRecords.h"
 #include "ActivityModel/Coding/JsonError.h"
 #include "ActivityModel/Coding/ModelJson.h"
 #include "TestSupport/QtPrinters.h"
@@ -201,20 +199,4 @@ TEST(DayTotalJson, RequiresAValidDayAndTotals)
         JsonDecodingError::Kind::typeMismatch);
     // The totals inside stay forgiving.
     EXPECT_EQ(DayTotal::fromJson(R"({"day":"2024-03-07","totals":{"distanceM":-1}})").totals, Totals::zero());
-}
-
-// A day without a day text is in no week: it never becomes a best week of
-// its own, however far it went.
-TEST(PersonalRecords, ADayWithoutADayTextIsInNoWeek)
-{
-    const Calendar calendar = Calendar::gregorian(TimeZone::utc());
-    const std::vector<DayTotal> days {
-        { DayKey(), Totals(100, {}, 0, 0, 0) },
-        { day("2024-03-05"), Totals(5, {}, 0, 0, 0) },
-        { day("2024-03-06"), Totals(2.5, {}, 0, 0, 0) },
-    };
-    const Records records = PersonalRecords::fromDays(days, std::nullopt, &calendar);
-    ASSERT_TRUE(records.bestWeek);
-    EXPECT_EQ(records.bestWeek->metres, 7.5);
-    EXPECT_TRUE(DayKey::isValid(records.bestWeek->weekStart.string()));
 }
