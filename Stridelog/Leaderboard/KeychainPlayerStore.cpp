@@ -56,7 +56,10 @@ QCoro::Task<PlayerStoreReading> KeychainPlayerStore::read()
 {
     QFuture<orv::ORVKeychainAnswer> call = orv::ORVKeychain::read(m_service, kAccount);
     const orv::ORVKeychainAnswer answer = co_await answerOf(std::move(call));
-    if (answer.status == orv::ORVKeychainStatus::itemNotFound)
+    // Without a keyring on this session nothing was ever kept that a new
+    // player could be written over: as empty as a missing item.
+    if (answer.status == orv::ORVKeychainStatus::itemNotFound || answer.status == orv::ORVKeychainStatus::noBackend
+        || answer.status == orv::ORVKeychainStatus::notImplemented)
         co_return PlayerStoreReading {};
     if (!answer.ok())
         co_return PlayerStoreReading { std::nullopt, true };

@@ -49,8 +49,9 @@ public:
 
     // None also when the item does not decode or the keychain fails.
     QCoro::Task<std::optional<PlayerRecord>> load() override;
-    // Unreadable on any failure but a missing item: a locked keychain whose
-    // unlock was dismissed or not answered in time, a refusal, no keychain.
+    // Unreadable on any failure but a missing item or no keychain at all: a
+    // locked keychain whose unlock was dismissed or not answered in time, a
+    // refusal.
     QCoro::Task<PlayerStoreReading> read() override;
     // Throws KeychainFailure when the keychain did not keep the record.
     QCoro::Task<void> save(PlayerRecord record) override;

@@ -136,7 +136,7 @@ TEST(KeychainPlayerStoreWithoutKeychain, LoadsNothingAndRefusesToKeep)
     EXPECT_FALSE(KeychainPlayerStore::isKeychainAvailable());
     KeychainPlayerStore store(KeychainPlayerStore::standardService(std::nullopt));
     EXPECT_EQ(finish(store.load()), std::nullopt);
-    EXPECT_TRUE(finish(store.read()).unreadable) << "no keychain is not an empty one";
+    EXPECT_FALSE(finish(store.read()).unreadable) << "no keychain holds nothing a new player would be written over";
     try {
         finish(store.save(makeRecord(std::nullopt)));
         ADD_FAILURE() << "the save claimed success";
