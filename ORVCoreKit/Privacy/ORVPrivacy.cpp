@@ -15,6 +15,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
 #include <qcoro/qcorofuture.h>
 
 namespace orv {
@@ -123,20 +127,47 @@ QCoro::Task<QByteArray> ORVPrivacy::exportData()
     co_return data;
 }
 
+QMap<QString, qint64> ORVPrivacy::deletedCounts(const QByteArray& answer)
+{
+    // The answer is one value: a member that is no signed 64-bit count (a
+    // text, a fraction, a number out of range) makes the whole answer
+    // unreadable, as a plain decoder would find it, rather than dropping
+    // that member and reporting the rest. A whole number written with a
+    // fraction part (2.0) is still that number.
+    const std::optional<nlohmann::json> parsed = ORVJSON::parse(answer);
+    if (!parsed || !parsed->is_object())
+        return {};
+    const auto it = parsed->find("deleted");
+    if (it == parsed->end() || !it->is_object())
+        return {};
+    QMap<QString, qint64> deleted;
+    for (auto entry = it->begin(); entry != it->end(); ++entry) {
+        std::optional<qint64> count;
+        if (entry->is_number_unsigned()) {
+            if (entry->get<std::uint64_t>() <= std::uint64_t(std::numeric_limits<qint64>::max()))
+                count = qint64(entry->get<std::uint64_t>());
+        } else if (entry->is_number_integer()) {
+            count = entry->get<std::int64_t>();
+        } else if (entry->is_number_float()) {
+            const double value = entry->get<double>();
+            // 2^63 itself is out of range; every double below it in
+            // magnitude that is whole converts exactly.
+            if (std::isfinite(value) && std::trunc(value) == value && value >= -9223372036854775808.0
+                && value < 9223372036854775808.0)
+                count = qint64(value);
+        }
+        if (!count)
+            return {};
+        deleted.insert(QString::fromStdString(entry.key()), *count);
+    }
+    return deleted;
+}
+
 QCoro::Task<QMap<QString, qint64>> ORVPrivacy::deleteData()
 {
     QCoro::Task<QByteArray> request = send(QStringLiteral("/v1/privacy/delete"));
     const QByteArray answer = co_await request;
-    QMap<QString, qint64> deleted;
-    if (const std::optional<nlohmann::json> parsed = ORVJSON::parse(answer); parsed && parsed->is_object()) {
-        auto it = parsed->find("deleted");
-        if (it != parsed->end() && it->is_object()) {
-            for (auto entry = it->begin(); entry != it->end(); ++entry) {
-                if (entry->is_number_integer() && !(entry->is_number_unsigned() && entry->get<std::uint64_t>() > std::uint64_t(std::numeric_limits<qint64>::max())))
-                    deleted.insert(QString::fromStdString(entry.key()), entry->get<std::int64_t>());
-            }
-        }
-    }
+    QMap<QString, qint64> deleted = deletedCounts(answer);
     eraseLocalData();
     co_return QMap<QString, qint64>(deleted);
 }

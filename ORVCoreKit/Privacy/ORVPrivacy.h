@@ -52,6 +52,10 @@ public:
     // not say); then erases the kit's data here. Throws ORVTransportError,
     // and then nothing here has changed.
     QCoro::Task<QMap<QString, qint64>> deleteData();
+    // The delete answer's counts: the "deleted" object as name to count, or
+    // empty when the answer is not that (empty, not JSON, no such object,
+    // or a member that is no signed 64-bit whole number).
+    static QMap<QString, qint64> deletedCounts(const QByteArray& answer);
 
 private:
     QCoro::Task<QByteArray> send(QString path);

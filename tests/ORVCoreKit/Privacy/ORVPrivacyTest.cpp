@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace orv;
 using orv::test::LoopbackService;
 using Answer = LoopbackService::Answer;
@@ -191,6 +193,33 @@ TEST_F(ORVPrivacyTest, AnUnreadableDeleteAnswerStillErases)
     service.enqueue(Answer::json(200, QByteArray()));
     EXPECT_TRUE(orv::test::wait(privacy->deleteData()).isEmpty());
     EXPECT_FALSE(exists("Cache"));
+}
+
+// The answer decodes as one value: one member that is no count leaves the
+// whole answer unread, not the rest reported as if whole.
+TEST(ORVPrivacyAnswer, DecodesAsOneValue)
+{
+    using Counts = QMap<QString, qint64>;
+    const struct {
+        const char* answer;
+        Counts counts;
+    } cases[] = {
+        { R"({"deleted":{"reports":4,"conversations":0}})", { { QStringLiteral("reports"), 4 }, { QStringLiteral("conversations"), 0 } } },
+        { R"({"deleted":{}})", {} },
+        { R"({"deleted":{"reports":2.0}})", { { QStringLiteral("reports"), 2 } } },
+        { R"({"deleted":{"reports":-1}})", { { QStringLiteral("reports"), -1 } } },
+        { R"({"deleted":{"reports":9223372036854775807}})", { { QStringLiteral("reports"), std::numeric_limits<qint64>::max() } } },
+        { R"({"deleted":{"reports":1,"conversations":"x"}})", {} },
+        { R"({"deleted":{"reports":1,"conversations":2.5}})", {} },
+        { R"({"deleted":{"reports":1,"conversations":9223372036854775808}})", {} },
+        { R"({"deleted":{"reports":1,"conversations":null}})", {} },
+        { R"({"deleted":[1]})", {} },
+        { R"({"other":{}})", {} },
+        { "not json", {} },
+        { "", {} },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ORVPrivacy::deletedCounts(QByteArray(c.answer)), c.counts) << c.answer;
 }
 
 TEST_F(ORVPrivacyTest, WithoutATransportNothingIsSentOrCreated)
