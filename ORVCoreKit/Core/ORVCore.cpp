@@ -232,12 +232,17 @@ void ORVCore::setContext(const std::optional<QString>& value, const QString& key
 
 void ORVCore::recordLaunchDuration()
 {
-    auto core = shared();
-    if (!core || !core->telemetry_)
+    if (auto core = shared())
+        core->recordLaunchSpan();
+}
+
+void ORVCore::recordLaunchSpan()
+{
+    if (!telemetry_)
         return;
-    const Instant now = core->context_->clock()();
+    const Instant now = context_->clock()();
     const Instant started = ORVSystem::processStartTime(::getpid()).value_or(now);
-    core->telemetry_->recordSpan(QStringLiteral("launch"), (now - started) * 1000.0);
+    telemetry_->recordSpan(QStringLiteral("launch"), (now - started) * 1000.0);
 }
 
 void ORVCore::setRelaunchHandler(std::function<void(const QString&)> handler)

@@ -89,6 +89,7 @@ public:
         const QMap<QString, QString>& data = {});
     static void log(const QString& category, const QString& message, ORVLogLevel level = ORVLogLevel::info);
     static void setContext(const std::optional<QString>& value, const QString& key);
+    // The shared kit's launch span (recordLaunchSpan()).
     static void recordLaunchDuration();
     static void setRelaunchHandler(std::function<void(const QString&)> handler);
     static void flushLog();
@@ -125,6 +126,12 @@ public:
     bool isHangDetectorRunning() const { return hangDetectorRunning_; }
     bool observesConsent() const { return observesConsent_; }
     bool hasScheduledFirstDrain() const { return firstDrain_ != nullptr; }
+
+    // Records the span "launch": the milliseconds from this process's start
+    // (now when it cannot be read) to now on the kit's clock. Nothing
+    // without telemetry. A host that holds the facade it started calls this
+    // one; the static call reaches the shared facade.
+    void recordLaunchSpan();
 
     // The report paths (also reachable through the static calls).
     void reportError(const ORVError& error, const QMap<QString, QString>& extra, bool includeMessage);

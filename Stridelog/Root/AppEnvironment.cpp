@@ -935,6 +935,11 @@ QCoro::Task<std::unique_ptr<AppEnvironment>> AppEnvironment::launch(LaunchParame
     co_await std::move(alerts);
     endLaunchIfQuit(running);
 
+    // B11: how long the launch took, from the process's start to here, for
+    // the running support kit.
+    if (env.m_supportKit && env.m_supportKit->isRunning())
+        env.m_supportKit->recordLaunchDuration();
+
     qCInfo(log::launch()) << "launched";
     co_return std::move(environment);
 }

@@ -458,4 +458,13 @@ void StridelogCore::report(const std::exception& error, const QString& operation
         core->reportError(orv::ORVError::from(error), { { QStringLiteral("operation"), operation } }, true);
 }
 
+void StridelogCore::recordLaunchDuration()
+{
+    if (!running_)
+        return;
+    // As for events: the kit this door started, whatever the process shares.
+    if (const std::shared_ptr<orv::ORVCore> core = kit_.shared())
+        core->recordLaunchSpan();
+}
+
 } // namespace stridelog

@@ -117,6 +117,10 @@ public:
     void showPrivacyOptions(const QString& title) override;
     void track(const std::optional<UsagePayload>& payload) override;
     void report(const std::exception& error, const QString& operation) override;
+    // The running kit this door started records how long the launch took:
+    // the span "launch", in milliseconds since this process started. Called
+    // once, at the end of the launch; nothing while the kit is off.
+    void recordLaunchDuration();
 
     // The running kit's conversations; nothing while off or without them.
     std::shared_ptr<FeedbackConversations> conversations() const { return conversations_; }

@@ -4,6 +4,7 @@
 #include "ORVCoreKit/Core/ORVBuildSettings.h"
 #include "ORVCoreKit/Core/ORVConsent.h"
 #include "ORVCoreKit/Core/ORVCoreContext.h"
+#include "ORVCoreKit/Core/ORVSystem.h"
 #include "ORVCoreKit/Log/ORVLog.h"
 #include "ORVCoreKit/Storage/ORVStorage.h"
 
@@ -549,6 +550,31 @@ TEST_F(ORVCoreTest, WithoutCrashCaptureTheLaunchProceedsAndStacksAreAbsent)
         std::swap(reports[0], reports[1]);
     EXPECT_FALSE(reports[0].stack.has_value());
     EXPECT_EQ(reports[1].stack->threads[0].frames[0], (ORVReport::Stack::Frame { -1, 0xdead, std::nullopt }));
+}
+
+TEST_F(ORVCoreTest, TheLaunchSpanIsTheMillisecondsSinceTheProcessStarted)
+{
+    const std::optional<Instant> started = ORVSystem::processStartTime(::getpid());
+    ASSERT_TRUE(started.has_value());
+    clock.set(Instant(started->secondsSinceReference + 2.5));
+    // A facade its host holds without sharing it: the static call does not
+    // reach it, its own call does.
+    auto core = ORVCore::make(config(), deps());
+    ORVCore::recordLaunchDuration();
+    EXPECT_FALSE(telemetry->calls.contains(QStringLiteral("span launch")));
+    core->recordLaunchSpan();
+    EXPECT_EQ(telemetry->calls.count(QStringLiteral("span launch")), 1);
+    EXPECT_NEAR(telemetry->lastSpan, 2500, 0.01) << "milliseconds from the process's start to the kit's now";
+}
+
+TEST_F(ORVCoreTest, WithoutTelemetryTheLaunchSpanIsNotRecorded)
+{
+    ORVCoreDependencies d = deps();
+    d.components.telemetry = nullptr;
+    auto core = ORVCore::make(config(), std::move(d));
+    ASSERT_EQ(core->telemetry(), nullptr);
+    core->recordLaunchSpan(); // nothing to record on, and no crash
+    EXPECT_EQ(telemetry, nullptr);
 }
 
 TEST_F(ORVCoreTest, StaticCallsReachTheSharedInstance)

@@ -1,6 +1,7 @@
-// Usage events from the composition root reach the support kit's own usage
-// telemetry (its real day record, kept in a private folder, nothing sent)
-// while the kit runs; a build without an ingest key records nothing.
+// Usage events from the composition root, and the launch's own span, reach
+// the support kit's own usage telemetry (its real day record, kept in a
+// private folder, nothing sent) while the kit runs; a build without an
+// ingest key records nothing.
 #include "RootLaunch.h"
 
 #include "ORVCoreKit/Concurrency/ORVTaskRunner.h"
@@ -10,6 +11,7 @@
 #include "ORVCoreKit/Reports/ORVOutbox.h"
 #include "AppGroup/Naming/StoreNaming.h"
 #include "TestSupport/Eventually.h"
+#include "ORVCoreKit/Telemetry/ORVDayRecord.h"
 #include "ORVCoreKit/Telemetry/ORVTelemetry.h"
 #include "Stridelog/SupportKit/StridelogCore.h"
 #include "StridelogFeatures/SupportKit/FeatureUsageEvents.h"
@@ -67,6 +69,19 @@ protected:
         return events;
     }
 
+    // The spans of the kept days, as "name xcount".
+    QStringList recordedSpans() const
+    {
+        QStringList spans;
+        auto* telemetry = core ? dynamic_cast<orv::ORVTelemetry*>(core->telemetry()) : nullptr;
+        if (!telemetry)
+            return spans;
+        for (const orv::ORVDayRecord& day : telemetry->currentFile().days)
+            for (const orv::ORVSpanHistogram& span : day.spans)
+                spans.append(span.name + QStringLiteral(" x") + QString::number(span.count));
+        return spans;
+    }
+
     // The usage dimensions of the kept days.
     QMap<QString, QString> recordedDimensions() const
     {
@@ -103,6 +118,20 @@ TEST_F(UsageEventsTest, TheRootsEventsReachTheRunningKitsTelemetry)
     core->consent().setUsage(false);
     environment->trackUsage(UsageEvents::csvExported());
     EXPECT_EQ(recordedEvents(), before);
+    environment->shutDown();
+}
+
+TEST_F(UsageEventsTest, TheLaunchRecordsItsSpanOnceInTheRunningKit)
+{
+    test::RootLaunch fixture;
+    fixture.supportKit = door(kUsableIngestKey);
+    std::unique_ptr<AppEnvironment> environment = fixture.launch();
+    ASSERT_TRUE(fixture.supportKit->isRunning());
+    EXPECT_EQ(recordedSpans(), QStringList { QStringLiteral("launch x1") })
+        << "the kit this door started holds the launch's length, and nothing else is timed";
+    // What the root does after the launch times nothing more.
+    environment->trackUsage(UsageEvents::csvExported());
+    EXPECT_EQ(recordedSpans(), QStringList { QStringLiteral("launch x1") });
     environment->shutDown();
 }
 
