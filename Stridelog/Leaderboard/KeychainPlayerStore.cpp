@@ -56,13 +56,13 @@ QCoro::Task<PlayerStoreReading> KeychainPlayerStore::read()
 {
     QFuture<orv::ORVKeychainAnswer> call = orv::ORVKeychain::read(m_service, kAccount);
     const orv::ORVKeychainAnswer answer = co_await answerOf(std::move(call));
-    // Without a keyring on this session nothing was ever kept that a new
-    // player could be written over: as empty as a missing item.
-    if (answer.status == orv::ORVKeychainStatus::itemNotFound || answer.status == orv::ORVKeychainStatus::noBackend
-        || answer.status == orv::ORVKeychainStatus::notImplemented)
+    if (answer.status == orv::ORVKeychainStatus::itemNotFound)
         co_return PlayerStoreReading {};
+    // Without a keyring on this session (QtKeychain then answers in several
+    // ways) nothing was ever kept that a new player could be written over:
+    // as empty as a missing item.
     if (!answer.ok())
-        co_return PlayerStoreReading { std::nullopt, true };
+        co_return PlayerStoreReading { std::nullopt, orv::ORVKeychain::isAvailable() };
     co_return PlayerStoreReading { PlayerRecord::fromKeychainData(answer.data), false };
 }
 
