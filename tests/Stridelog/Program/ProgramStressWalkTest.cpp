@@ -41,6 +41,7 @@
 #include <cmath>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <random>
 
@@ -52,6 +53,9 @@ constexpr int kPatienceMs = 60000;
 // Pause submenu before it is taken for a stale copy and opened again (the
 // last try waits the full patience).
 constexpr int kSubmenuMs = 10000;
+// How long a person looks for what a key did (a window or menu that opens)
+// before going on: pacing only, nothing fails when nothing came.
+constexpr int kGlanceMs = 2000;
 // The panel's menus are taller than this; its other windows (the icon's
 // tooltip, shown while the pointer rests on the icon) are not.
 constexpr int kMenuMinHeight = 100;
@@ -466,6 +470,14 @@ private:
             key("Escape");
             run_.waitUntil([&] { return !popover().has_value(); }, kPatienceMs);
         }
+        // So does a menu of ours that a key opened (Return on a sheet whose
+        // default button opens one, as the share card's Share… does): it
+        // holds the keyboard, and the panel's menu then never gets a key.
+        if (screen_.keyboardHeld()) {
+            note(QStringLiteral("  (the open menu away first)"));
+            key("Escape");
+            run_.waitUntil([&] { return !screen_.keyboardHeld(); }, kPatienceMs);
+        }
         const qint64 panel = desktop_.panelProcessId();
         const std::vector<QRect> before = screen_.mappedWindowsOf(panel);
         note(QStringLiteral("tray menu"));
@@ -688,7 +700,14 @@ private:
         if (!sheet && which == 1)
             name = "Escape";
         note(QStringLiteral("key %1").arg(QString::fromLatin1(name)));
+        const std::vector<QRect> before = screen_.mappedWindowsOf(run_.processId());
         key(name);
+        // Return may press a default button that opens a window or a menu
+        // (the share card's Share… opens its menu), which a person sees
+        // before the next thing they do.
+        if (std::strcmp(name, "Return") == 0)
+            run_.waitUntil([&] { return screen_.keyboardHeld() || screen_.mappedWindowsOf(run_.processId()) != before; },
+                kGlanceMs);
     }
 
     void resizeWindow()

@@ -245,6 +245,19 @@ std::vector<WindowIdentity> ScreenWindows::identitiesOf(int64_t pid)
     return identities;
 }
 
+bool ScreenWindows::keyboardHeld()
+{
+    Display* display = displayOf(m_display);
+    if (!display)
+        return false;
+    // A grab of our own fails while another client holds one.
+    const int result = XGrabKeyboard(display, DefaultRootWindow(display), False, GrabModeAsync, GrabModeAsync, CurrentTime);
+    if (result == GrabSuccess)
+        XUngrabKeyboard(display, CurrentTime);
+    XSync(display, False);
+    return result == AlreadyGrabbed;
+}
+
 QRect ScreenWindows::focusedWindow()
 {
     Display* display = displayOf(m_display);

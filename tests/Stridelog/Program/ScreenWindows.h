@@ -51,6 +51,9 @@ public:
     // Where the keyboard focus is: the focused window in screen coordinates;
     // empty when no window has it (none, the root, or following the pointer).
     QRect focusedWindow();
+    // Some client holds the keyboard, as an open menu does: the keys go to
+    // it, whatever window is under the pointer or has the focus.
+    bool keyboardHeld();
     // The screen's pixels in `area` (clipped to the screen).
     ScreenImage grab(const QRect& area);
     // The titles of every window on the screen, as a taskbar reads them
