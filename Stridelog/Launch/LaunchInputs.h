@@ -78,6 +78,9 @@ struct LaunchInputs {
     // The tray item on the session bus's panel (only in a GUI application).
     bool showsStatusItem = true;
     std::function<LaunchInput(std::shared_ptr<const TimeSource>)> input;
+    // The clocks everything of the launch reads; none: the system's. A test
+    // gives its own to run on the day its case needs.
+    std::shared_ptr<const TimeSource> time;
     // The settings file this start found unreadable and set aside: the
     // launch says once that the settings were reset.
     std::optional<SettingsSetAside> settingsSetAside;

@@ -432,7 +432,8 @@ AppEnvironment::~AppEnvironment()
 
 QCoro::Task<std::unique_ptr<AppEnvironment>> AppEnvironment::launch(LaunchParameters parameters)
 {
-    auto time = std::make_shared<SystemTime>();
+    const std::shared_ptr<const TimeSource> time
+        = parameters.inputs.time ? parameters.inputs.time : std::make_shared<const SystemTime>();
     // A1: settings and calendar.
     std::shared_ptr<SettingsStore> settings = parameters.inputs.settings;
     const Calendar systemCalendar = DesktopLocale::calendar();

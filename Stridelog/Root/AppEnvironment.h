@@ -88,7 +88,7 @@ class RouterHost;
 class SettingsStore;
 class StridelogCore;
 class TaskbarPresence;
-class SystemTime;
+class TimeSource;
 class WidgetSnapshotSink;
 class WindowLiveFeed;
 class WorkspaceActivitySource;
@@ -163,7 +163,7 @@ public:
     Running running() const { return Running(m_running); }
 
     // --- State.
-    const std::shared_ptr<SystemTime>& time() const { return m_time; }
+    const std::shared_ptr<const TimeSource>& time() const { return m_time; }
     const AppGroupLocations& locations() const { return *m_locations; }
     const QString& supportDirectory() const { return m_supportDirectory; }
     LiveState& live() const { return *m_live; }
@@ -366,7 +366,7 @@ private:
     // First of the members, so it is there while every other member goes
     // (the welcome windows reach the root through it).
     std::unique_ptr<WelcomeHost> m_welcomeHost;
-    std::shared_ptr<SystemTime> m_time;
+    std::shared_ptr<const TimeSource> m_time;
     std::optional<AppGroupLocations> m_locations;
     QString m_supportDirectory;
     std::unique_ptr<AppLanguageController> m_language;

@@ -40,7 +40,7 @@ QSet<QString> idsOf(const std::vector<BadgeResult>& results)
 } // namespace
 
 BadgeTracker::BadgeTracker(Store store, std::shared_ptr<SettingsStore> settings,
-    std::shared_ptr<TimeSource> time, Calendar calendar, bool keyboardAvailable, QObject* parent)
+    std::shared_ptr<const TimeSource> time, Calendar calendar, bool keyboardAvailable, QObject* parent)
     : QObject(parent)
     , store_(std::move(store))
     , settings_(std::move(settings))

@@ -65,7 +65,7 @@ public:
     static constexpr double publishStep = 0.005;
 
     // Starts no work.
-    BadgeTracker(Store store, std::shared_ptr<SettingsStore> settings, std::shared_ptr<TimeSource> time,
+    BadgeTracker(Store store, std::shared_ptr<SettingsStore> settings, std::shared_ptr<const TimeSource> time,
         Calendar calendar, bool keyboardAvailable, QObject* parent = nullptr);
     ~BadgeTracker() override;
 
@@ -150,7 +150,7 @@ private:
 
     Store store_;
     std::shared_ptr<SettingsStore> settings_;
-    std::shared_ptr<TimeSource> time_;
+    std::shared_ptr<const TimeSource> time_;
     bool keyboardAvailable_;
     // The two settings as the store last announced them.
     bool challengesEnabled_ = false;

@@ -31,7 +31,7 @@ ChallengeProgress substanceOf(ChallengeProgress progress)
 } // namespace
 
 ChallengeTracker::ChallengeTracker(Store store, std::shared_ptr<SettingsStore> settings,
-    std::shared_ptr<TimeSource> time, Calendar calendar, bool keyboardAvailable, QObject* parent)
+    std::shared_ptr<const TimeSource> time, Calendar calendar, bool keyboardAvailable, QObject* parent)
     : QObject(parent)
     , store_(std::move(store))
     , settings_(std::move(settings))

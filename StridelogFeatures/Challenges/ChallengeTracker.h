@@ -68,7 +68,7 @@ public:
     using ResultCallback = std::function<void(ChallengeLevel)>;
 
     // Starts no work.
-    ChallengeTracker(Store store, std::shared_ptr<SettingsStore> settings, std::shared_ptr<TimeSource> time,
+    ChallengeTracker(Store store, std::shared_ptr<SettingsStore> settings, std::shared_ptr<const TimeSource> time,
         Calendar calendar, bool keyboardAvailable, QObject* parent = nullptr);
     ~ChallengeTracker() override;
 
@@ -157,7 +157,7 @@ private:
 
     Store store_;
     std::shared_ptr<SettingsStore> settings_;
-    std::shared_ptr<TimeSource> time_;
+    std::shared_ptr<const TimeSource> time_;
     bool keyboardAvailable_;
     // The settings read on every snapshot, as the store last announced them.
     bool enabled_ = false;

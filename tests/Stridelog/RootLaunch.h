@@ -20,6 +20,25 @@
 
 namespace stridelog::test {
 
+// The real clocks with the wall clock set to start at `start` and run on
+// from there, for a case that needs a given day: the program's timers and
+// waits keep their real pace.
+class ShiftedTime final : public TimeSource {
+public:
+    explicit ShiftedTime(Instant start)
+        : m_start(start)
+        , m_base(m_clock.uptime())
+    {
+    }
+    Instant now() const override { return m_start + (m_clock.uptime() - m_base).toSeconds(); }
+    Duration uptime() const override { return m_clock.uptime(); }
+
+private:
+    SystemTime m_clock;
+    Instant m_start;
+    Duration m_base;
+};
+
 class RootLaunch {
 public:
     TempDir root;
@@ -40,6 +59,8 @@ public:
     // Where the widget file is written; none: the data folder, as the
     // program keeps it. Its writer makes its folder when it is missing.
     std::optional<QString> widgetFolder;
+    // The clocks of the launch; none: the system's.
+    std::shared_ptr<const TimeSource> time;
 
     std::unique_ptr<AppEnvironment> launch()
     {
@@ -52,6 +73,7 @@ public:
         inputs.settings = settings;
         // Kept off the desktop's panel; the tray has tests of its own.
         inputs.showsStatusItem = false;
+        inputs.time = time;
         inputs.widgetSnapshotWriter = [locations, widgets = widgetFolder]() {
             return widgets ? WidgetSnapshotWriter(*widgets, locations.naming()) : locations.widgetSnapshotWriter();
         };
@@ -84,7 +106,7 @@ public:
     {
         launch()->shutDown();
         const Calendar calendar;
-        const QString first = MonthKey(DayKey(SystemTime().now(), calendar)).firstDay().string();
+        const QString first = MonthKey(DayKey(time ? time->now() : SystemTime().now(), calendar)).firstDay().string();
         sqlite3* db = nullptr;
         ASSERT_EQ(sqlite3_open((dataFolder + QStringLiteral("/store.sqlite")).toUtf8().constData(), &db), SQLITE_OK);
         sqlite3_stmt* statement = nullptr;

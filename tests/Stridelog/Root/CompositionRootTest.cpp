@@ -128,7 +128,7 @@ TEST_F(CompositionRootTest, TheShellFollowsSnapshotsAndClockEvents)
     ASSERT_NE(environment->display(), nullptr);
     EXPECT_TRUE(test::eventually([&] { return environment->widgetTriggerFeed() != nullptr; }));
 
-    const std::shared_ptr<SystemTime>& time = environment->time();
+    const std::shared_ptr<const TimeSource>& time = environment->time();
     const PausePlan ranOut = PauseSchedule::start(
         PauseChoice::oneHour, time->now(), time->uptime() - Duration::seconds(7200), Calendar());
     environment->applyPause(ranOut);

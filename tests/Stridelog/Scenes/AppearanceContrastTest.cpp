@@ -166,7 +166,11 @@ TEST_P(AppearanceContrast, EveryToolkitTextStandsOutInEveryWindowOfTheProgram)
 {
     const SchemeRow& row = GetParam();
     test::RootLaunch fixture;
-    // The month's card with its goal row, on whatever day the test runs.
+    // The month's card with its goal row, whatever day the test runs on: a
+    // month whose challenge takes a personal goal (a mixed month, or a keys
+    // month with the keyboard off, has no Set Goal…), counted from its first
+    // day.
+    fixture.time = std::make_shared<test::ShiftedTime>(*Instant::fromIso8601(u"2027-01-14T12:00:00Z"));
     fixture.countFromTheStartOfTheMonth();
     fixture.router->route(Route::openMainWindow(DeepLink::Tab::today));
     std::unique_ptr<AppEnvironment> environment = fixture.launch();
