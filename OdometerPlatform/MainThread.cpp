@@ -1,12 +1,12 @@
 #include "OdometerPlatform/MainThread.h"
 
 #include "OdometerPlatform/SamplerTimer.h"
+#include "Platform/Async.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QObject>
 #include <QSemaphore>
-#include <QThread>
 
 #include <limits>
 #include <memory>
@@ -16,31 +16,6 @@ namespace stridelog {
 namespace BoundedWait {
 
 namespace {
-
-// The thread that runs waited-for operations, made on first use and kept for
-// the life of the process, so an operation that outlives its wait still has
-// an event loop to finish on.
-class WaitThread {
-public:
-    WaitThread()
-    {
-        m_thread.setObjectName(QStringLiteral("com.orvoworks.stridelog.boundedwait"));
-        m_anchor.moveToThread(&m_thread);
-        m_thread.start();
-    }
-    QObject* anchor() { return &m_anchor; }
-
-private:
-    QThread m_thread;
-    QObject m_anchor;
-};
-
-WaitThread& waitThread()
-{
-    // Never destroyed: a late operation may still be running at exit.
-    static WaitThread* thread = new WaitThread;
-    return *thread;
-}
 
 QCoro::Task<void> runSignalling(std::function<QCoro::Task<void>()> operation, std::shared_ptr<QSemaphore> done)
 {
@@ -56,8 +31,10 @@ QCoro::Task<void> runSignalling(std::function<QCoro::Task<void>()> operation, st
 bool run(Duration timeout, std::function<QCoro::Task<void>()> operation)
 {
     auto done = std::make_shared<QSemaphore>(0);
+    // On the thread kept for the life of the process, so an operation that
+    // outlives its wait still has an event loop to finish on.
     QMetaObject::invokeMethod(
-        waitThread().anchor(),
+        async::lastingThreadAnchor(),
         [operation = std::move(operation), done]() mutable {
             // The task is left to finish on its own; its frame goes when it ends.
             runSignalling(std::move(operation), done);

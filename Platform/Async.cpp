@@ -167,6 +167,33 @@ void close(OpenCalls& calls, const CallState* call)
 
 QObject* currentThreadAnchor() { return currentAnchor(); }
 
+namespace {
+
+class LastingThread {
+public:
+    LastingThread()
+    {
+        m_thread.setObjectName(QStringLiteral("com.orvoworks.stridelog.lasting"));
+        m_anchor.moveToThread(&m_thread);
+        m_thread.start();
+    }
+    QObject* anchor() { return &m_anchor; }
+
+private:
+    QThread m_thread;
+    QObject m_anchor;
+};
+
+} // namespace
+
+QObject* lastingThreadAnchor()
+{
+    // Never destroyed: work begun there may still wait at exit, and
+    // destroying a running thread would stop the program.
+    static LastingThread* const lasting = new LastingThread;
+    return lasting->anchor();
+}
+
 ResumeOn resumeOn(QObject* target) { return ResumeOn(target); }
 
 ResumeOn resumeOn(const Actor& actor) { return actor.enter(); }

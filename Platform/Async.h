@@ -104,6 +104,14 @@ ResumeOn resumeOn(const Actor& actor);
 // The GUI thread (the application object's thread).
 ResumeOn toMainThread();
 
+// An object on a thread kept for the whole life of the process: made on first
+// use, never ended nor destroyed. A coroutine started there (posted to this
+// object) may wait on an actor as long as that takes and still resumes when
+// the answer comes, however late. For work whose waiter may give up on it (a
+// bounded wait, the quit's last write): begun on a thread that ends once the
+// wait is over, it would stay suspended for good, holding what it captured.
+QObject* lastingThreadAnchor();
+
 // Plain functions on the GUI thread, for code that is no coroutine: at once
 // when called there, else queued there and returning first. Without an
 // application object there is no GUI thread to queue on: the work runs at

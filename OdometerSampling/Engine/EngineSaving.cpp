@@ -5,6 +5,7 @@
 
 #include "ActivityModel/Calendar/TimeSource.h"
 #include "OdometerSampling/Engine/EngineInternals.h"
+#include "Platform/Async.h"
 
 #include <QMetaObject>
 #include <QSemaphore>
@@ -198,7 +199,8 @@ struct QuitWait {
     QSemaphore done;
 };
 
-// Bound to no engine state: it only writes and reports.
+// Bound to no engine state (it only writes and reports), so it runs on any
+// thread.
 QCoro::Task<void> writeForQuit(std::shared_ptr<StoreWriting> store, StoreDelta delta, std::shared_ptr<QuitWait> wait)
 {
     bool succeeded = false;
@@ -240,7 +242,18 @@ bool OdometerEngine::flushForQuit(Duration timeout, Totals* handedOver)
                 handed += Totals(bucket);
             for (const KeyHour& keys : delta.keyHours)
                 handed += Totals(0, ClickTotals {}, 0, 0, keys.keyPresses);
-            writeForQuit(m_store.writing, std::move(delta), wait);
+            // The write waits for its answer on the thread kept for the life
+            // of the process, not on this one: a quit that gives up on a
+            // store that does not answer stops the engine while the write
+            // still waits, and a late answer would then find no thread to
+            // resume on, leaving the write (and the counts it holds)
+            // suspended for good. Started while this thread waits, so the
+            // store queues it before anything the engine sends after it.
+            std::shared_ptr<StoreWriting> store = m_store.writing;
+            QMetaObject::invokeMethod(
+                async::lastingThreadAnchor(),
+                [&store, &delta, &wait]() { writeForQuit(std::move(store), std::move(delta), wait); },
+                Qt::BlockingQueuedConnection);
         },
         Qt::BlockingQueuedConnection);
     if (handedOver)

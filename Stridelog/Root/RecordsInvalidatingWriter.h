@@ -1,8 +1,9 @@
 #pragma once
 // The engine's write path to the store, with the records cache emptied after
 // every write that committed, so the screens' personal records include the
-// counts just stored. Called on the engine's thread; the cache is safe from
-// any thread.
+// counts just stored. Called on the engine's thread (the quit's last write on
+// the thread kept for the life of the process); the cache is safe from any
+// thread.
 #include "OdometerStore/StoreWriting.h"
 
 #include <memory>

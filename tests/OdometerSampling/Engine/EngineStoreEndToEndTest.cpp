@@ -9,6 +9,8 @@
 
 #include "TestSupport/TempDir.h"
 
+#include <QSemaphore>
+
 #include <map>
 
 namespace stridelog::test {
@@ -178,6 +180,67 @@ TEST_F(EngineStoreEndToEndTest, StoredRowsAndTheLastSnapshotAgreeWithTheScript)
     EXPECT_EQ(lifetime.clicks, snapshot.lifetime.clicks);
     EXPECT_NEAR(lifetime.distanceM, await(sqlite->lifetime()).totals.distanceM, 1e-6);
     EXPECT_FALSE(snapshot.storeHealth.failingSince.has_value());
+}
+
+// The engine's writes passed on to the store, saying when the quit's write
+// got its answer back (on the thread its caller waits on).
+class AnsweredWrites final : public StoreWriting {
+public:
+    explicit AnsweredWrites(std::shared_ptr<OdometerStore> store)
+        : m_store(std::move(store))
+    {
+    }
+    QCoro::Task<void> apply(StoreDelta delta, ApplyReason reason) override
+    {
+        QCoro::Task<void> writing = m_store->apply(std::move(delta), reason);
+        co_await std::move(writing);
+        if (reason == ApplyReason::quit)
+            quitAnswered.release();
+    }
+
+    QSemaphore quitAnswered;
+
+private:
+    std::shared_ptr<OdometerStore> m_store;
+};
+
+// A quit that gave up on a store that did not answer stops the engine while
+// its last write still waits at the store. When the store gets to the write
+// after all, the write is stored and its waiting ends: it does not stay
+// suspended for want of the engine's thread, holding the counts it carried.
+TEST_F(EngineStoreEndToEndTest, AQuitWriteTheStoreAnswersOnlyAfterTheEngineStoppedEndsAndIsStored)
+{
+    auto writes = std::make_shared<AnsweredWrites>(sqlite);
+    EngineStore stores;
+    stores.reading = sqlite;
+    stores.writing = writes;
+    engine = std::make_unique<OdometerEngine>(config, clock, calendar, pointer, clicks, scroll, keys, permission,
+        displays, scheduler, stores, [](const LiveSnapshot&) {}, nullptr);
+    call([this]() { return engine->start(false); });
+    pointer->set(QPointF(100, 400));
+    fire();
+    settle();
+
+    // Every write from here on waits on the store's thread until the gate
+    // opens (30 s at most, so that a fault shows as a failure, not a hang).
+    auto gate = std::make_shared<QSemaphore>();
+    StoreTestHooks hooks;
+    hooks.beforeWrite = [gate]() {
+        if (gate->tryAcquire(1, 30000))
+            gate->release();
+    };
+    await(sqlite->setHooks(hooks));
+    clicks->add(3, 0, 0);
+    Totals handed;
+    EXPECT_FALSE(engine->flushForQuit(Duration::zero(), &handed)) << "the store holds the write";
+    EXPECT_EQ(3, handed.clicks.total());
+    engine.reset();
+
+    gate->release();
+    EXPECT_TRUE(writes->quitAnswered.tryAcquire(1, 30000)) << "the quit's write never got the store's answer";
+    const std::vector<DayTotal> stored = await(sqlite->days(DayRange { day("2026-03-15"), day("2026-03-15") }));
+    ASSERT_EQ(1u, stored.size());
+    EXPECT_EQ(3, stored.front().totals.clicks.total()) << "stored once, all of them";
 }
 
 } // namespace

@@ -6,7 +6,9 @@
 #include "RootLaunch.h"
 
 #include "ActivityModel/Displays/OdometerDisplay.h"
+#include "OdometerPlatform/MainThread.h"
 #include "OdometerStore/OdometerStore.h"
+#include "Platform/Async.h"
 
 #include <QElapsedTimer>
 #include <QSemaphore>
@@ -49,6 +51,14 @@ TEST_F(QuitDeadlineTest, AStoreThatHangsHoldsTheWholeQuitUpByOneDeadline)
     environment->shutDown();
     const qint64 took = quitting.elapsed();
     gate->release();
+    // The test ends what it held up: the store gets through the quit's write
+    // and its close, and their waits end on the thread kept for them, before
+    // this answer comes back on that same thread.
+    const std::shared_ptr<OdometerStore> store = environment->store();
+    EXPECT_TRUE(BoundedWait::run(Duration::seconds(30), [store]() -> QCoro::Task<void> {
+        QCoro::Task<int64_t> asking = async::call(store.get(), &OdometerStore::schemaVersion);
+        co_await std::move(asking);
+    })) << "the store never got through what the quit left it";
 
     // 2 s for the counts and 500 ms for the widgets are one deadline; the
     // store's close gets what is left of it, and its stuck thread is not
