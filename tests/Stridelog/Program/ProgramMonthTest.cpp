@@ -269,9 +269,15 @@ TEST(ProgramMonthTest, ThePopoverStripFollowsTheMonthAndOpensChallengesAndItsNew
 
     // A first click earns the first badge: it waits unseen for the popover.
     const QPoint free = freePoint(screen, run, desktop.bar());
+    // On a month's first day the seed is today's, so today already counts
+    // the seeded clicks (a click month's): one more than the launch showed.
+    static const QRegularExpression todayClicks(QStringLiteral("today: (\\d+) clicks"));
+    qint64 seeded = 0;
+    for (auto match = todayClicks.globalMatch(run.log()); match.hasNext();)
+        seeded = match.next().captured(1).toLongLong();
     pointer.moveTo(free.x(), free.y());
     pointer.click(1);
-    ASSERT_TRUE(run.waitForLog(QStringLiteral("today: 1 clicks"))) << run.log().toStdString();
+    ASSERT_TRUE(run.waitForLog(QStringLiteral("today: %1 clicks").arg(seeded + 1))) << run.log().toStdString();
 
     clickAt(pointer, icon);
     ASSERT_TRUE(run.waitForLog(QStringLiteral("popover shown"))) << run.log().toStdString();
