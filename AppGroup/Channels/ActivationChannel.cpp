@@ -4,12 +4,15 @@
 #include "Platform/Places.h"
 
 #include <QDeadlineTimer>
+#include <QScopeGuard>
 #include <QFile>
 #include <QLocalSocket>
 #include <QSocketNotifier>
 #include <QThread>
 #include <QTimer>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -77,6 +80,19 @@ bool ActivationChannel::listen()
 {
     if (m_listener >= 0)
         return true;
+    // Two starts at the same moment would both find nobody answering, and
+    // the second would unlink the socket the first had just bound: both would
+    // listen, one of them unreachable, and the one that then lost the store's
+    // lock would take the other for a program of another session. A lock
+    // beside the socket makes the probe, the unlink and the bind one step.
+    const QByteArray guardPath = QFile::encodeName(m_socketPath + QStringLiteral(".lock"));
+    const int guard = ::open(guardPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (guard >= 0)
+        while (::flock(guard, LOCK_EX) != 0 && errno == EINTR) { }
+    const auto release = qScopeGuard([guard] {
+        if (guard >= 0)
+            ::close(guard); // lets the lock go
+    });
     // Another instance answering on the socket keeps it.
     {
         QLocalSocket probe;
