@@ -78,6 +78,27 @@ TEST_F(EngineTest, ReadingsAskedAheadBookTheSameTravelAndNothingFromAPause)
     expectMetres(metresOnA(160), today().distanceM);
 }
 
+// Travel counts from where the pointer stood as sampling began, not from
+// where the first tick (a resting interval later) finds it: at a launch
+// and when a pause ends. Travel made during the pause is still left out.
+TEST_F(EngineTest, TravelBeforeTheFirstTickCountsFromWhereSamplingBegan)
+{
+    pointer->set(QPointF(800, 400));
+    start();
+    pointer->move(60, 0);
+    step(Duration::milliseconds(500));
+    expectMetres(metresOnA(60), today().distanceM);
+
+    engine->setPause(PauseState::until(clock->now() + 60, PauseIntent::oneHour));
+    settle();
+    pointer->set(QPointF(300, 300));
+    engine->setPause(PauseState::none());
+    settle();
+    pointer->move(40, 0);
+    step(Duration::milliseconds(500));
+    expectMetres(metresOnA(100), today().distanceM);
+}
+
 TEST_F(EngineTest, ClickHeatSaturatesWhileCountsStayWhole)
 {
     start();

@@ -243,13 +243,15 @@ protected:
             ASSERT_TRUE(step(Duration::milliseconds(50)));
         }
     }
-    // The first tick after sampling resumes: it has no previous point to
-    // measure from.
-    void idleAndResume()
+    // The pointer moves while sampling is off (never counted), then `reopen`
+    // opens the gate and one quiet tick follows.
+    template <class Reopen>
+    void idleAndResume(Reopen reopen)
     {
-        onEngine([]() {}); // the gate change queued before this has run
         x = 500;
         pointer->set(QPointF(x, 400));
+        reopen();
+        onEngine([]() {}); // the gate change has run
         step(Duration::milliseconds(50));
     }
 };
@@ -267,16 +269,14 @@ TEST_F(EngineExactlyOnceTest, NothingIsLostOrCountedTwice)
     settle();
     keys->keyDown(false); // the key tap is disabled while locked
     clicks->add(3, 0, 0); // clicks while locked are never counted
-    engine->handleActivity(ActivitySignal::screenUnlocked);
-    idleAndResume();
+    idleAndResume([this] { engine->handleActivity(ActivitySignal::screenUnlocked); });
     work(300);
     call([this]() { return engine->reseed(OdometerEngine::UnsavedCounts::keep); });
     work(700);
     engine->setPause(PauseState::untilResumed());
     onEngine([]() {});
     clicks->add(9, 0, 0);
-    engine->setPause(PauseState::none());
-    idleAndResume();
+    idleAndResume([this] { engine->setPause(PauseState::none()); });
     work(900); // past midnight
     ASSERT_EQ(day("2026-03-16"), onEngine([this]() { return engine->ledger().day; }));
     clock->setNow(at("2026-03-15T23:59:50Z")); // set back across midnight
