@@ -7,6 +7,7 @@
 
 #include <QMetaObject>
 
+#include <chrono>
 #include <cmath>
 #include <limits>
 #include <mutex>
@@ -114,6 +115,14 @@ QCoro::Task<void> OdometerEngine::start(bool keyboardCounting)
     if (m_isRunning || m_isStarting)
         co_return;
     m_isStarting = true;
+    // Told on every way out of the start, a throw included; a start that
+    // never resumes tells nothing, and its waiter gives up at its timeout.
+    struct Told {
+        std::shared_ptr<StartWatch> watch;
+        ~Told() { watch->set(false); }
+    };
+    m_startWatch->set(true);
+    const Told told { m_startWatch };
     const bool preflight = m_permission ? m_permission->preflight() : false;
     m_keyboardController = makeController(
         KeyboardReducer::initialState(m_keys != nullptr, keyboardCounting, preflight), m_configuration);
@@ -149,6 +158,25 @@ QCoro::Task<void> OdometerEngine::start(bool keyboardCounting)
         setTickMode(closedTickMode(startedAt));
         publishNow(at, startedAt);
     }
+}
+
+void OdometerEngine::StartWatch::set(bool value)
+{
+    {
+        const std::lock_guard guard(lock);
+        starting = value;
+    }
+    changed.notify_all();
+}
+
+bool OdometerEngine::waitForStart(Duration timeout) const
+{
+    // A start already posted has begun once the engine has run what was
+    // queued before this.
+    runAndWait([] {});
+    std::unique_lock guard(m_startWatch->lock);
+    return m_startWatch->changed.wait_for(guard, std::chrono::nanoseconds(timeout.waitNanoseconds()),
+        [this] { return !m_startWatch->starting; });
 }
 
 QCoro::Task<void> OdometerEngine::refresh()

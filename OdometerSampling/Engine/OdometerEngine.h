@@ -38,10 +38,12 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <condition_variable>
 #include <coroutine>
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <vector>
@@ -95,6 +97,12 @@ public:
 
     // Starts once; later calls, and calls during a start, return at once.
     QCoro::Task<void> start(bool keyboardCounting);
+    // From any thread but the engine's: blocks until no start is under way
+    // or `timeout` passes; true when none is. A quit during the launch waits
+    // here before it stops the engine: a start stopped while it waits for
+    // the store would find the store's answer posted to a thread that has
+    // ended, and stay suspended (with all it holds) for good.
+    bool waitForStart(Duration timeout) const;
     // Re-reads manual display sizes and, while running, the display map.
     QCoro::Task<void> refresh();
     // Ends sampling, stops every source and writes what is unsaved (flush).
@@ -317,6 +325,14 @@ private:
     // Lifecycle.
     bool m_isRunning = false;
     bool m_isStarting = false;
+    // m_isStarting for other threads (waitForStart).
+    struct StartWatch {
+        std::mutex lock;
+        std::condition_variable changed;
+        bool starting = false;
+        void set(bool value);
+    };
+    std::shared_ptr<StartWatch> m_startWatch = std::make_shared<StartWatch>();
     ActivityGate m_gate;
     bool m_isSampling = false;
     TickMode m_tickMode = TickMode::off;

@@ -1412,9 +1412,17 @@ void AppEnvironment::shutDown()
     if (m_activity)
         m_activity->stop();
     // The engine's thread ends first so nothing writes behind the store's
-    // back; then the sink; the store closes last.
-    if (m_engine)
+    // back; then the sink; the store closes last. A quit during the launch
+    // lets the engine's start finish its reads of the store first, within
+    // what is left of the quit's deadline (half a second at most).
+    if (m_engine) {
+        Duration startWithin = Duration::milliseconds(500);
+        if (m_quitEnds)
+            startWithin = std::clamp(*m_quitEnds - m_time->uptime(), Duration(), startWithin);
+        if (!m_engine->waitForStart(startWithin))
+            qCWarning(appLog(), "the engine was still starting when the quit's deadline came");
         m_engine->stop();
+    }
     // The widget feed waits on the engine from a thread of its own: it goes
     // once the engine has answered (ActorStopped) every call it made, so its
     // thread never ends with a call still waiting for an answer.

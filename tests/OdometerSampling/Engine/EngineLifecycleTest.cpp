@@ -293,6 +293,22 @@ TEST_F(EngineTest, DisplayPluggedInWhileRunningLoadsItsGridsOnce)
     EXPECT_TRUE(onEngine([this]() { return engine->ledger().loaded.contains(DisplayKey(kDisplayB)); }));
 }
 
+// What a quit during the launch waits for before it stops the engine: a
+// start still reading the store holds it, the start's end lets it go.
+TEST_F(EngineTest, WaitForStartHoldsUntilTheStartHasReadTheStore)
+{
+    make();
+    EXPECT_TRUE(engine->waitForStart(Duration()));
+    store->holdReads();
+    QCoro::Task<void> starting = async::call(*engine, [this]() { return engine->start(false); });
+    await(store->waitForHeldReads(1));
+    EXPECT_FALSE(engine->waitForStart(Duration::milliseconds(20)));
+    store->releaseReads();
+    EXPECT_TRUE(engine->waitForStart(Duration::seconds(60)));
+    await(std::move(starting));
+    EXPECT_TRUE(onEngine([this]() { return engine->isEngineRunning(); }));
+}
+
 // --- keyboard
 
 TEST_F(EngineTest, WithoutKeySourceKeyboardEventsDoNothing)
