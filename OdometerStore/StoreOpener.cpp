@@ -308,7 +308,10 @@ std::optional<QString> StoreOpener::headerDamage(const QString& path)
     const uint32_t schemaFormat = bigEndian32(header, 44);
     if (schemaFormat > 4)
         return QStringLiteral("its header holds schema format %1").arg(schemaFormat);
-    if (const uint32_t encoding = bigEndian32(header, 56); encoding != 1)
+    // 0 until the file's first table is made: a new file whose program
+    // stopped before its log was first copied back still holds 0 here (its
+    // tables are only in the log), and SQLite reads that as UTF-8.
+    if (const uint32_t encoding = bigEndian32(header, 56); encoding > 1)
         return QStringLiteral("its header holds text encoding %1").arg(encoding);
     if (bigEndian32(header, 52) != 0 || bigEndian32(header, 64) != 0)
         return QStringLiteral("its header holds auto-vacuum fields");
@@ -343,7 +346,8 @@ QByteArray StoreOpener::mendedHeader(const QByteArray& pageOne, qint64 fileSize)
     if (bigEndian32(header, 44) > 4)
         putBigEndian32(header, 44, 4);
     putBigEndian32(header, 52, 0);
-    putBigEndian32(header, 56, 1);
+    if (bigEndian32(header, 56) > 1)
+        putBigEndian32(header, 56, 1);
     putBigEndian32(header, 64, 0);
     return header;
 }

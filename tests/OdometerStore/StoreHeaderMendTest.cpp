@@ -281,6 +281,27 @@ TEST_F(StoreHeaderMend, EveryHeaderByteKeepsTheFilesRowsOrSaysTheLoss)
 }
 
 // The mend is made on a copy: the user's file is set aside unchanged.
+// A new store killed before its log was first copied back: the file's
+// header still holds no text encoding (its tables are only in the log). It
+// is no damage: the next start opens it with every row and tells nothing.
+TEST_F(StoreHeaderMend, ANewFileKilledBeforeItsFirstCheckpointKeepsItsRows)
+{
+    apply(headerDay(0), ApplyReason::flush);
+    const Reading expected = readAll(*store);
+    const QByteArray file = readBytes(dbPath());
+    const QByteArray wal = readBytes(dbPath() + QStringLiteral("-wal"));
+    ASSERT_GE(file.size(), 100);
+    ASSERT_FALSE(wal.isEmpty());
+    ASSERT_EQ(file.mid(56, 4), QByteArray(4, '\0')) << "the file's header was copied back already";
+    EXPECT_EQ(StoreOpener::headerDamage(dbPath()), std::nullopt);
+
+    const Outcome outcome = openDamaged(file, wal);
+    EXPECT_EQ(outcome.reading.hours, expected.hours);
+    EXPECT_EQ(outcome.reading.grids, expected.grids);
+    EXPECT_FALSE(outcome.health.corruptionNotice);
+    EXPECT_EQ(outcome.leftOut, 0);
+}
+
 TEST_F(StoreHeaderMend, TheDamagedFileIsKeptAsItWas)
 {
     Reading expected, inBackup;
