@@ -1,6 +1,7 @@
 #include "StridelogUI/Foundation/OverlayScrollBars.h"
 
 #include <QApplication>
+#include <QPainter>
 #include <QScrollBar>
 #include <QStyleFactory>
 
@@ -47,6 +48,29 @@ int OverlayScrollStyle::styleHint(
     if (hint == SH_ScrollBar_Transient)
         return 1;
     return QProxyStyle::styleHint(hint, option, widget, returnData);
+}
+
+void OverlayScrollStyle::drawPrimitive(
+    PrimitiveElement element, const QStyleOption* option, QPainter* painter, const QWidget* widget) const
+{
+    QProxyStyle::drawPrimitive(element, option, painter, widget);
+    const bool indicator = element == PE_IndicatorCheckBox || element == PE_IndicatorRadioButton;
+    if (!indicator || !option || !fadesScrollBars(baseStyle()))
+        return;
+    // Fusion's edge is the window darkened; the text colour at this strength
+    // gives it 3:1 or more against the window, dark or light.
+    QColor edge = option->palette.color(QPalette::WindowText);
+    edge.setAlphaF(option->state & State_Enabled ? 0.45f : 0.25f);
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing, true);
+    painter->setBrush(Qt::NoBrush);
+    painter->setPen(QPen(edge, 1));
+    const QRectF box = QRectF(option->rect).adjusted(0.5, 0.5, -0.5, -0.5);
+    if (element == PE_IndicatorRadioButton)
+        painter->drawEllipse(box);
+    else
+        painter->drawRoundedRect(box, 1, 1);
+    painter->restore();
 }
 
 int OverlayScrollStyle::pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const

@@ -11,6 +11,12 @@
 // Under such a style the scroll bars alone are drawn, measured and hit
 // through a Fusion style that fades them; everything else keeps the
 // desktop's look.
+//
+// One more mend for Fusion: it edges a check box or a radio button a shade
+// darker than the window, which on a dark window is no edge at all (an
+// empty box there cannot be told from the window) and on a light one a
+// faint 1.7:1. The edge is drawn again in the text colour, faded, which
+// stands out by 3:1 or more on either.
 #include <QProxyStyle>
 
 #include <memory>
@@ -40,6 +46,8 @@ public:
         ComplexControl control, const QStyleOptionComplex* option, const QPoint& point, const QWidget* widget = nullptr) const override;
     QSize sizeFromContents(
         ContentsType type, const QStyleOption* option, const QSize& size, const QWidget* widget = nullptr) const override;
+    void drawPrimitive(
+        PrimitiveElement element, const QStyleOption* option, QPainter* painter, const QWidget* widget = nullptr) const override;
     using QProxyStyle::polish;
     void polish(QWidget* widget) override;
 

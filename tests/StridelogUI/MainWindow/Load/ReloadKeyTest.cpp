@@ -29,7 +29,7 @@ OdometerDisplay display(const DisplayKey& key, const char* name)
     return d;
 }
 
-HeatGrid gridOf(uint16_t count)
+HeatGrid shownGridOf(uint16_t count)
 {
     HeatGrid grid;
     grid.add(HeatGrid::index(3, 4), count);
@@ -54,7 +54,7 @@ struct Window {
         snapshot.lifetime = Totals(90000, { 4000, 20, 1 }, 500, 90);
         snapshot.todayHours = DayBreakdown(dayKey("2026-10-15"), {}, {}, std::nullopt);
         snapshot.displays = { display(studio, "Studio Display") };
-        snapshot.heat[studio][HeatLayer::movement] = gridOf(5);
+        snapshot.heat[studio][HeatLayer::movement] = shownGridOf(5);
         snapshot.keyboard = KeyboardPermissionState::on(false);
     }
 
@@ -92,9 +92,9 @@ const KeyCase keyCases[] = {
             w.snapshot.lifetime = Totals(99000, { 9000, 90, 9 }, 900, 99);
         },
         false },
-    { "GridContentsOfAListedDisplay", [](Window& w) { w.snapshot.heat[studio][HeatLayer::movement] = gridOf(900); },
+    { "GridContentsOfAListedDisplay", [](Window& w) { w.snapshot.heat[studio][HeatLayer::movement] = shownGridOf(900); },
         false },
-    { "ClickLayerForAListedDisplay", [](Window& w) { w.snapshot.heat[studio][HeatLayer::clicks] = gridOf(1); },
+    { "ClickLayerForAListedDisplay", [](Window& w) { w.snapshot.heat[studio][HeatLayer::clicks] = shownGridOf(1); },
         false },
     { "MovingAndPausedFlags",
         [](Window& w) {
@@ -116,7 +116,7 @@ const KeyCase keyCases[] = {
     { "DisplayRenamed", [](Window& w) { w.snapshot.displays[0].name = QStringLiteral("Studio"); }, true },
     { "DisplayConnected", [](Window& w) { w.snapshot.displays.push_back(display(builtIn, "Built-in")); }, true },
     { "DisplayRemoved", [](Window& w) { w.snapshot.displays.clear(); }, true },
-    { "GridForAnotherDisplay", [](Window& w) { w.snapshot.heat[builtIn][HeatLayer::movement] = gridOf(1); }, true },
+    { "GridForAnotherDisplay", [](Window& w) { w.snapshot.heat[builtIn][HeatLayer::movement] = shownGridOf(1); }, true },
     { "GridsGone", [](Window& w) { w.snapshot.heat.clear(); }, true },
     { "SecureInput", [](Window& w) { w.snapshot.keyboard = KeyboardPermissionState::on(true); }, true },
     { "KeyboardRevoked", [](Window& w) { w.snapshot.keyboard = KeyboardPermissionState::revoked(); }, true },
@@ -173,7 +173,7 @@ TEST(ReloadKey, GridKeysAreSortedAndDisplaysKeepTheSnapshotsOrder)
 {
     Window window;
     window.snapshot.displays = { display(studio, "Studio Display"), display(builtIn, "Built-in | Left") };
-    window.snapshot.heat[builtIn][HeatLayer::clicks] = gridOf(2);
+    window.snapshot.heat[builtIn][HeatLayer::clicks] = shownGridOf(2);
     const ReloadKey key = window.key();
     EXPECT_EQ(key.displays,
         (std::vector<QString> { QStringLiteral("uuid:STUDIO|Studio Display"), QStringLiteral("uuid:BUILTIN|Built-in | Left") }));
