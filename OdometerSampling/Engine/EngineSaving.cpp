@@ -260,6 +260,10 @@ bool OdometerEngine::flushForQuit(Duration timeout, Totals* handedOver)
         *handedOver = handed;
     if (nothingToWrite)
         return true;
+    m_quitWriteLanded = [wait]() {
+        const std::lock_guard guard(wait->lock);
+        return wait->succeeded;
+    };
     const int64_t nanoseconds = timeout.waitNanoseconds();
     if (nanoseconds == std::numeric_limits<int64_t>::max()) {
         wait->done.acquire();
@@ -270,6 +274,11 @@ bool OdometerEngine::flushForQuit(Duration timeout, Totals* handedOver)
     }
     const std::lock_guard guard(wait->lock);
     return wait->succeeded;
+}
+
+bool OdometerEngine::quitWriteLanded() const
+{
+    return m_quitWriteLanded && m_quitWriteLanded();
 }
 
 } // namespace stridelog

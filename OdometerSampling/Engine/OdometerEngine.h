@@ -149,6 +149,10 @@ public:
     // `handedOver` is given it receives the totals of what was handed to
     // the store (what is lost when the answer is false).
     bool flushForQuit(Duration timeout, Totals* handedOver = nullptr);
+    // Whether the last flushForQuit's write has been stored by now: one it
+    // gave up on may still land before the process ends (a store that
+    // answered late). From the thread that called flushForQuit.
+    bool quitWriteLanded() const;
 
     // --- Engine-thread observers for tests and the composition root.
     TickMode tickMode() const { return m_tickMode; }
@@ -333,6 +337,8 @@ private:
         void set(bool value);
     };
     std::shared_ptr<StartWatch> m_startWatch = std::make_shared<StartWatch>();
+    // Set by flushForQuit when it handed a write over.
+    std::function<bool()> m_quitWriteLanded;
     ActivityGate m_gate;
     bool m_isSampling = false;
     TickMode m_tickMode = TickMode::off;

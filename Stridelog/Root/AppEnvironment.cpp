@@ -1359,6 +1359,7 @@ void AppEnvironment::flushForQuit(Duration flushTimeout, Duration snapshotTimeou
         else if (inMemory)
             note.why = UnsavedAtQuit::Why::writeProtected;
         UnsavedAtQuit::write(note, unsavedNoteFolders());
+        m_quitNoteAwaitsLateWrite = !flushed && !inMemory;
     }
     if (!writeQuitWidgetSnapshot(std::min(snapshotTimeout, left(*m_quitEnds))))
         qCWarning(log::launch()) << "quit widget snapshot did not finish in time";
@@ -1442,6 +1443,13 @@ void AppEnvironment::shutDown()
         });
         if (closed) {
             store->stop();
+            // The close came after every write queued before it, the quit's
+            // among them: one that landed after its deadline lost nothing,
+            // and the next start must not say it did.
+            if (m_quitNoteAwaitsLateWrite && m_engine && m_engine->quitWriteLanded()) {
+                UnsavedAtQuit::take(unsavedNoteFolders());
+                qCInfo(log::launch(), "the quit write was stored after its deadline: nothing was lost");
+            }
         } else {
             // Its thread still waits on the file (another program holds it,
             // a file system that hangs): stopping would wait for that thread

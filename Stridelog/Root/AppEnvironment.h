@@ -424,6 +424,9 @@ private:
     // Widget writes requested and finished, for the quit path's wait.
     std::shared_ptr<struct WidgetWriteChain> m_widgetWrites;
     bool m_flushedForQuit = false;
+    // The next start is told of a quit write that did not land in time; a
+    // late landing takes that back.
+    bool m_quitNoteAwaitsLateWrite = false;
     // When the quit's waits end (uptime), once a quit flush began.
     std::optional<Duration> m_quitEnds;
     // Set once the engine runs: from then on a quit stores what it counted,
