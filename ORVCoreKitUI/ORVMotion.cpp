@@ -1,9 +1,11 @@
 #include "ORVCoreKitUI/ORVMotion.h"
 
+#include <QPainter>
 #include <QVariantAnimation>
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace orv::ORVMotion {
 
@@ -38,6 +40,27 @@ QVariantAnimation* makeClock(QObject* owner, const QString& name, int millisecon
     clock->setStartValue(0.0);
     clock->setEndValue(1.0);
     return clock;
+}
+
+FadingPicture::FadingPicture(QPixmap picture, QWidget* parent)
+    : QWidget(parent)
+    , picture_(std::move(picture))
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void FadingPicture::setOpacity(double opacity)
+{
+    opacity_ = opacity;
+    update();
+}
+
+void FadingPicture::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setOpacity(opacity_);
+    painter.drawPixmap(0, 0, picture_);
 }
 
 } // namespace orv::ORVMotion

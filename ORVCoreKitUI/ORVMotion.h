@@ -2,7 +2,9 @@
 // The kit's motion: a spring without overshoot that its views run their
 // changes on, and the 0-to-1 clock that drives it. A view names its clock,
 // so a test can hold it and step it by hand. Main thread.
+#include <QPixmap>
 #include <QString>
+#include <QWidget>
 
 class QObject;
 class QVariantAnimation;
@@ -26,5 +28,22 @@ double springOnClock(double clock, double response);
 // A clock from 0 to 1 over `milliseconds`, linear, owned by `owner` and
 // named `name`; stopped, to be started by its user.
 QVariantAnimation* makeClock(QObject* owner, const QString& name, int milliseconds);
+
+// What a crossfade leaves: a picture of the view as it last looked, laid
+// over what replaces it and drawn at an opacity its owner runs down. It
+// takes no clicks and no focus.
+class FadingPicture : public QWidget {
+public:
+    FadingPicture(QPixmap picture, QWidget* parent);
+    void setOpacity(double opacity);
+    double opacity() const { return opacity_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QPixmap picture_;
+    double opacity_ = 1;
+};
 
 } // namespace orv::ORVMotion

@@ -170,38 +170,6 @@ void ORVFeedbackComposeView::setIncludeDiagnostics(bool include)
     includeDiagnostics_ = include;
 }
 
-// The face a change of phase leaves, as it last looked, fading out over the
-// new one; it takes no clicks.
-class ORVFeedbackComposeView::OutgoingFace final : public QWidget {
-public:
-    OutgoingFace(QPixmap image, QWidget* parent)
-        : QWidget(parent)
-        , image_(std::move(image))
-    {
-        setObjectName(QStringLiteral("outgoingFace"));
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        setFocusPolicy(Qt::NoFocus);
-    }
-    void setOpacity(double opacity)
-    {
-        opacity_ = opacity;
-        update();
-    }
-    double opacity() const { return opacity_; }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setOpacity(opacity_);
-        painter.drawPixmap(0, 0, image_);
-    }
-
-private:
-    QPixmap image_;
-    double opacity_ = 1;
-};
-
 void ORVFeedbackComposeView::setPhase(Phase phase)
 {
     const Phase from = phase_;
@@ -253,7 +221,10 @@ void ORVFeedbackComposeView::animatePhase(std::optional<std::pair<QPixmap, QRect
     entering->setGraphicsEffect(fade);
     incoming_ = fade;
     if (leaving) {
-        outgoing_ = new OutgoingFace(leaving->first, this);
+        // The face the change leaves, as it last looked, fading out over
+        // the new one.
+        outgoing_ = new ORVMotion::FadingPicture(leaving->first, this);
+        outgoing_->setObjectName(QStringLiteral("outgoingFace"));
         outgoing_->setGeometry(leaving->second);
         outgoing_->show();
         outgoing_->raise();

@@ -31,6 +31,9 @@ class QVBoxLayout;
 
 namespace orv {
 
+namespace ORVMotion {
+class FadingPicture;
+}
 class ORVNotice;
 class ORVTextArea;
 class ORVTextField;
@@ -119,7 +122,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    class OutgoingFace;
     void rebuild();
     ORVNotice* failureNotice(QWidget* parent) const;
     void animatePhase(std::optional<std::pair<QPixmap, QRect>> leaving);
@@ -165,7 +167,7 @@ private:
 
     QVariantAnimation* phaseClock_ = nullptr;
     QPointer<QGraphicsOpacityEffect> incoming_;
-    OutgoingFace* outgoing_ = nullptr;
+    ORVMotion::FadingPicture* outgoing_ = nullptr;
 };
 
 } // namespace orv

@@ -1,6 +1,7 @@
 #include "StridelogUI/Welcome/WelcomeView.h"
 
 #include "ORVCoreKitUI/ORVFonts.h"
+#include "ORVCoreKitUI/ORVMotion.h"
 #include "StridelogFeatures/Settings/SettingsStore.h"
 #include "StridelogUI/Controls/PushButton.h"
 #include "StridelogUI/Foundation/Accessibility.h"
@@ -28,37 +29,21 @@ namespace {
 namespace O = UIStrings::Onboarding;
 
 // The outgoing page's picture over the new page, fading out linearly.
-class FadeOverlay final : public QWidget {
+class FadeOverlay final : public orv::ORVMotion::FadingPicture {
 public:
     FadeOverlay(QPixmap picture, QWidget* parent)
-        : QWidget(parent)
-        , picture_(std::move(picture))
+        : FadingPicture(std::move(picture), parent)
     {
-        setAttribute(Qt::WA_TransparentForMouseEvents);
         Accessibility::setHidden(this);
         auto* animation = new QVariantAnimation(this);
         animation->setStartValue(1.0);
         animation->setEndValue(0.0);
         animation->setDuration(int(WelcomeTimeline::pageFade * 1000));
-        connect(animation, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
-            opacity_ = value.toDouble();
-            update();
-        });
+        connect(animation, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant& value) { setOpacity(value.toDouble()); });
         connect(animation, &QVariantAnimation::finished, this, &QObject::deleteLater);
         animation->start(QAbstractAnimation::DeleteWhenStopped);
     }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setOpacity(opacity_);
-        painter.drawPixmap(0, 0, picture_);
-    }
-
-private:
-    QPixmap picture_;
-    double opacity_ = 1;
 };
 
 // The page column of a story page: the stage under 40 points of space, the
