@@ -23,11 +23,23 @@
 #include <algorithm>
 #include <future>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 namespace orv {
 
 namespace {
+
+// A queue whose thread nothing will end: stopping it here, or letting it
+// go, would destroy its thread from inside, or wait for it for good. It
+// runs on until the process ends.
+void keepUntilTheProcessEnds(std::shared_ptr<ORVTaskRunner> queue)
+{
+    static std::mutex keptMutex;
+    static auto* const kept = new std::vector<std::shared_ptr<ORVTaskRunner>>;
+    const std::lock_guard lock(keptMutex);
+    kept->push_back(std::move(queue));
+}
 
 const QString kTelemetryLog = QStringLiteral("telemetry");
 
@@ -122,15 +134,23 @@ ORVTelemetry::~ORVTelemetry()
         // The last holder let go on the queue itself: the thread cannot end
         // itself, so the main thread ends it.
         if (QCoreApplication::instance()) {
-            stridelog::async::postToMainThread([queue = std::move(queue_)] { queue->stop(); });
+            // The main loop may end before it runs this: the application's
+            // end then drops the work unrun, and letting the queue go there
+            // would wait for a thread that is never told to end, so the
+            // process would hang in its exit. Dropped, it keeps the queue.
+            struct EndOnMainThread {
+                std::shared_ptr<ORVTaskRunner> queue;
+                ~EndOnMainThread()
+                {
+                    if (queue)
+                        keepUntilTheProcessEnds(std::move(queue));
+                }
+            };
+            auto ending = std::make_shared<EndOnMainThread>(EndOnMainThread { std::move(queue_) });
+            stridelog::async::postToMainThread([ending] { std::exchange(ending->queue, nullptr)->stop(); });
         } else {
-            // No main loop is left to end it: the process is ending. Stopping
-            // the queue here, or letting it go, would destroy its thread from
-            // inside and abort; it runs on until the process ends.
-            static std::mutex keptMutex;
-            static auto* const kept = new std::vector<std::shared_ptr<ORVTaskRunner>>;
-            const std::lock_guard lock(keptMutex);
-            kept->push_back(std::move(queue_));
+            // No main loop is left to end it: the process is ending.
+            keepUntilTheProcessEnds(std::move(queue_));
         }
     }
 }
