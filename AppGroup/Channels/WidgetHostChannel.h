@@ -19,7 +19,8 @@ inline constexpr const char* peekMessage = "peek";
 // $XDG_RUNTIME_DIR/stridelog/<id>.widgets.activation, or nothing without a private
 // runtime folder.
 std::optional<QString> socketPath(const QString& bundleIdentifier);
-// False when no host listens.
+// False when no host listens. A host that is there but slow to answer
+// listens: the request may still reach it.
 bool requestReload(const QString& socketPath);
 bool requestPeek(const QString& socketPath);
 

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QMenu>
 #include <QSaveFile>
 #include <QTemporaryDir>
@@ -22,11 +23,17 @@
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 #undef Bool
 #undef None
 #undef Status
 
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <thread>
 
 namespace stridelog {
@@ -540,6 +547,29 @@ TEST_F(WidgetHostOnScreen, WithoutARunningHostASecondStartHandsNothingOver)
     const QString socket = *WidgetHostChannel::socketPath(QStringLiteral("com.example.stridelog"));
     EXPECT_FALSE(WidgetHost::handOver(socket, {}));
     EXPECT_FALSE(WidgetHost::handOver(socket, { QStringLiteral("Stridelog.large") }));
+}
+
+// A host that is there but answers late (a loaded machine): a second start
+// hands its placements to it all the same and ends, instead of becoming a
+// second host that shows every widget twice. The stand-in listens on the
+// socket and takes nothing.
+TEST_F(WidgetHostOnScreen, ASecondStartHandsOverToAHostThatAnswersLate)
+{
+    const QString socket = *WidgetHostChannel::socketPath(QStringLiteral("com.example.stridelog"));
+    QDir().mkpath(QFileInfo(socket).absolutePath());
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    const QByteArray path = QFile::encodeName(socket);
+    ASSERT_LT(size_t(path.size()), sizeof(address.sun_path));
+    std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+    ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0) << std::strerror(errno);
+    ASSERT_EQ(::listen(listener, 16), 0);
+    EXPECT_TRUE(WidgetHost::handOver(socket, {}));
+    EXPECT_TRUE(WidgetHost::handOver(socket, { QStringLiteral("Stridelog.large") }));
+    ::close(listener);
+    ::unlink(path.constData());
 }
 
 class WidgetHostMessages : public WidgetHostOnScreen, public testing::WithParamInterface<const char*> { };
