@@ -244,6 +244,9 @@ ComparisonLine::ComparisonLine(const QString& text, double size, QWidget* parent
           Ink::secondary, 2, parent)
 {
     setObjectName(QStringLiteral("comparisonLine"));
+    // A landmark's name is often one long katakana word ("セントラルパーク"),
+    // which a narrow figure column would otherwise cut before its last kana.
+    setKeepsJapanesePhrases(true);
 }
 
 // --- DataCardHeader

@@ -88,7 +88,8 @@ private:
     bool tabular_;
 };
 
-// The italic serif sentence under a figure, at most two lines.
+// The italic serif sentence under a figure, at most two lines; in Japanese
+// it breaks between phrases only.
 class ComparisonLine final : public TextBlock {
 public:
     ComparisonLine(const QString& text, double size, QWidget* parent = nullptr);

@@ -1,8 +1,11 @@
 #include "StridelogUI/DataStage/StyledText.h"
 
+#include "StridelogUI/DataStage/JapanesePhrases.h"
+
 #include <QFontMetricsF>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace stridelog {
@@ -64,9 +67,21 @@ void TextBlock::setLineSpacing(double spacing)
     updateGeometry();
 }
 
-double TextBlock::layout(QTextLayout& layout, double width) const
+void TextBlock::setKeepsJapanesePhrases(bool keeps)
+{
+    if (keeps == keepsJapanesePhrases_)
+        return;
+    keepsJapanesePhrases_ = keeps;
+    updateGeometry();
+    update();
+}
+
+int TextBlock::layoutLines(QTextLayout& layout, double width, const std::vector<qsizetype>& phraseStarts,
+    const std::vector<qsizetype>& lineEnds) const
 {
     const QFontMetricsF metrics(font_);
+    const qsizetype size = layout.text().size();
+    const double lineWidth = std::max(1.0, width);
     QTextOption option;
     option.setWrapMode(maxLines_ == 1 ? QTextOption::NoWrap : QTextOption::WordWrap);
     layout.setTextOption(option);
@@ -82,13 +97,71 @@ double TextBlock::layout(QTextLayout& layout, double width) const
             // The rest is dropped: the last line shown is elided in paint.
             break;
         }
-        line.setLineWidth(std::max(1.0, width));
+        line.setLineWidth(lineWidth);
+        if (!phraseStarts.empty()) {
+            const qsizetype start = line.textStart();
+            const qsizetype fits = start + line.textLength();
+            const qsizetype end
+                = size_t(lines) < lineEnds.size() ? std::min(fits, lineEnds[size_t(lines)]) : fits;
+            // The last phrase that begins on this line goes to the next one
+            // whole, unless it is the line's only phrase (a phrase wider
+            // than the line breaks where the standard breaking puts it).
+            const auto after = std::upper_bound(phraseStarts.begin(), phraseStarts.end(), end);
+            if (end < size && after != phraseStarts.begin() && *(after - 1) > start && *(after - 1) != fits) {
+                const qsizetype columns = *(after - 1) - start;
+                line.setNumColumns(int(columns), lineWidth);
+                if (line.textLength() != columns)
+                    line.setLineWidth(lineWidth);
+            }
+        }
         line.setPosition(QPointF(0, y));
         y += metrics.height() + lineSpacing_;
         ++lines;
     }
     layout.endLayout();
-    return lines == 0 ? metrics.height() : y - lineSpacing_;
+    return lines;
+}
+
+int TextBlock::layoutText(QTextLayout& layout, double width) const
+{
+    const QString& text = layout.text();
+    if (!keepsJapanesePhrases_ || maxLines_ == 1 || !JapanesePhrases::isJapanese(text))
+        return layoutLines(layout, width, {}, {});
+    // Whether the text ends on the lines shown, and the characters its
+    // last line counts.
+    const auto showsAll = [&](int lines) {
+        const QTextLine last = layout.lineAt(lines - 1);
+        return last.textStart() + last.textLength() == text.size();
+    };
+    const auto lastCount = [&](int lines) {
+        return JapanesePhrases::countedCharacters(
+            QStringView(text).mid(layout.lineAt(lines - 1).textStart()));
+    };
+    const std::vector<qsizetype> starts = JapanesePhrases::lineStarts(text);
+    const int lines = layoutLines(layout, width, starts, {});
+    // Whole phrases that would take more lines than the block shows lose the
+    // sentence's end; a word cut is the smaller harm.
+    if (lines == 0 || !showsAll(lines))
+        return layoutLines(layout, width, {}, {});
+    if (lines < 2 || lastCount(lines) > 1)
+        return lines;
+    // One character alone on the last line: the line before gives it its
+    // own last phrase, where the text still ends on the lines it had.
+    std::vector<qsizetype> ends;
+    for (int i = 0; i + 1 < lines; ++i)
+        ends.push_back(layout.lineAt(i).textStart() + layout.lineAt(i).textLength());
+    ends.back() = layout.lineAt(lines - 1).textStart() - 1;
+    const int moved = layoutLines(layout, width, starts, ends);
+    if (moved <= lines && showsAll(moved) && lastCount(moved) > 1)
+        return moved;
+    return layoutLines(layout, width, starts, {});
+}
+
+double TextBlock::layout(QTextLayout& layout, double width) const
+{
+    const QFontMetricsF metrics(font_);
+    const int lines = layoutText(layout, width);
+    return lines == 0 ? metrics.height() : lines * (metrics.height() + lineSpacing_) - lineSpacing_;
 }
 
 double TextBlock::heightAt(double width) const
@@ -96,6 +169,19 @@ double TextBlock::heightAt(double width) const
     QTextLayout layout(text_.text);
     layout.setFormats(text_.formats(font_, QColor()));
     return this->layout(layout, width);
+}
+
+QStringList TextBlock::linesAt(double width) const
+{
+    QTextLayout layout(text_.text);
+    layout.setFormats(text_.formats(font_, QColor()));
+    const int lines = layoutText(layout, width);
+    QStringList result;
+    for (int i = 0; i < lines; ++i) {
+        const QTextLine line = layout.lineAt(i);
+        result.push_back(text_.text.mid(line.textStart(), line.textLength()));
+    }
+    return result;
 }
 
 int TextBlock::heightForWidth(int width) const

@@ -45,8 +45,14 @@ public:
     const StyledText& text() const { return text_; }
     const QFont& textFont() const { return font_; }
     void setLineSpacing(double spacing);
+    // Japanese text breaks only between phrases, and its last line never
+    // holds one character alone while the line before can give it a phrase
+    // (see JapanesePhrases). Text in other languages wraps as before.
+    void setKeepsJapanesePhrases(bool keeps);
     // Height of the text laid out at `width`.
     double heightAt(double width) const;
+    // The text of each line shown at `width`, in order.
+    QStringList linesAt(double width) const;
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
@@ -59,12 +65,20 @@ protected:
 private:
     // Lays the text out at `width`; returns the height used.
     double layout(QTextLayout& layout, double width) const;
+    // Lays the text out at `width`; returns the number of lines shown.
+    int layoutText(QTextLayout& layout, double width) const;
+    // One pass of the layout: a line given a place in `lineEnds` ends there
+    // at the latest, and where `phraseStarts` is not empty a line ends only
+    // at one of them while one fits.
+    int layoutLines(QTextLayout& layout, double width, const std::vector<qsizetype>& phraseStarts,
+        const std::vector<qsizetype>& lineEnds) const;
 
     StyledText text_;
     QFont font_;
     Ink ink_;
     int maxLines_;
     double lineSpacing_ = 0;
+    bool keepsJapanesePhrases_ = false;
 };
 
 } // namespace stridelog

@@ -1,15 +1,18 @@
 // The History page and its header controls as views: record rows of three
 // equal columns (the last row keeps its empty places), the keys-off state
-// without total or statistics, the drawn page in PNG, and controls that
-// write the window state only on a real change.
+// without total or statistics, the drawn page in PNG, the Japanese
+// comparison line's breaks, and controls that write the window state only
+// on a real change.
 #include "StridelogUI/HistoryScreen/HistoryControls.h"
 #include "StridelogUI/HistoryScreen/HistoryScreen.h"
 #include "StridelogUI/HistoryScreen/RecordCard.h"
 #include "StridelogUI/HistoryScreen/ScreenText.h"
+#include "StridelogUI/DataStage/DataStageParts.h"
 #include "StridelogUI/Foundation/Typography.h"
 
 #include "StridelogUI/Navigation/MainWindowState.h"
 #include "StridelogUI/Render/HistoryFixtures.h"
+#include "StridelogUI/Render/RenderCatalog.h"
 #include "StridelogUI/Render/UIFixtures.h"
 #include "StridelogUI/Toolbar/ToolbarParts.h"
 #include "UITestSupport.h"
@@ -216,6 +219,54 @@ TEST(HistoryScreenView, TextHeldToTwoLinesEndsTheSecondWithAnEllipsis)
     EXPECT_NE(cut.copy(0, firstLine, cut.width(), cut.height() - firstLine),
         whole.copy(0, firstLine, whole.width(), whole.height() - firstLine))
         << "the second line shows that more follows";
+}
+
+bool isComparisonKatakana(QChar c)
+{
+    return (c.unicode() >= 0x30A0 && c.unicode() <= 0x30FF) || (c.unicode() >= 0xFF66 && c.unicode() <= 0xFF9F);
+}
+
+// The comparison under the total in Japanese, the page laid out from the
+// window's narrowest to a wide one: a katakana word is never cut across two
+// lines ("セントラルパー" / "ク") and no line holds one character alone.
+TEST(HistoryScreenView, JapaneseComparisonKeepsWordsWholeAtEveryWidth)
+{
+    const RenderContext japanese = RenderCatalog::context(
+        ColorScheme::light, ContrastLevel::normal, Locale(QStringLiteral("ja_JP")), QStringLiteral("ja"));
+    const HistoryPeriod periods[] = { HistoryPeriod::day, HistoryPeriod::week, HistoryPeriod::month,
+        HistoryPeriod::year };
+    const double widths[]
+        = { 520, 540, 560, 580, 600, 620, 640, 660, 680, 700, 720, 740, 760, 780, 800, 820, 860, 900 };
+    int wrapped = 0;
+    for (const HistoryPeriod period : periods) {
+        for (const double width : widths) {
+            auto* screen = new HistoryScreen(historyScreen(period, HistoryMetric::distance, true), nullptr, 11000,
+                Units::metric);
+            const RenderScene scene(QStringLiteral("test/view"), RenderSize::width(width, 1, 4000), {},
+                [screen](const RenderContext&) { return screen; });
+            const std::unique_ptr<QWidget> hosted = scene.hostView(japanese, width, std::nullopt);
+            auto* line = uitest::findWidget<ComparisonLine>(screen);
+            ASSERT_NE(line, nullptr);
+            const QStringList lines = line->linesAt(line->width());
+            const QString where = QStringLiteral("%1 at %2: %3")
+                                      .arg(int(period))
+                                      .arg(width)
+                                      .arg(lines.join(QStringLiteral(" | ")));
+            ASSERT_FALSE(lines.isEmpty());
+            EXPECT_EQ(lines.join(QString()), line->text().text) << qPrintable(where);
+            if (lines.size() > 1)
+                ++wrapped;
+            for (qsizetype i = 0; i < lines.size(); ++i) {
+                EXPECT_GE(lines[i].trimmed().size(), 2) << qPrintable(where);
+                if (i + 1 < lines.size()) {
+                    EXPECT_FALSE(isComparisonKatakana(lines[i].back()) && isComparisonKatakana(lines[i + 1].front()))
+                        << qPrintable(where);
+                }
+            }
+        }
+    }
+    // The widths reach down to where the sentence takes two lines.
+    EXPECT_GT(wrapped, 0);
 }
 
 TEST(HistoryControlsView, WriteOnlyRealChanges)
