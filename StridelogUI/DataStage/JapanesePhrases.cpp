@@ -1,5 +1,6 @@
 #include "StridelogUI/DataStage/JapanesePhrases.h"
 
+#include <QList>
 #include <QStringView>
 #include <QTextBoundaryFinder>
 
