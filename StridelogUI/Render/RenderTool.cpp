@@ -1,6 +1,7 @@
 // The render harness's command line (see stridelog-render.cpp).
 #include "StridelogUI/Render/RenderTool.h"
 
+#include "StridelogUI/Foundation/OverlayScrollBars.h"
 #include "StridelogUI/Render/RenderCatalog.h"
 #include "StridelogUI/Render/TextFit.h"
 
@@ -49,6 +50,9 @@ int renderToolMain(int argc, char** argv, const ExtraScenes& extra)
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("stridelog-render"));
+    // The application's style, as the program installs it at start: the
+    // pictures show its scroll bars and its check boxes' edges.
+    OverlayScrollBars::install();
 
     Options options;
     const QStringList args = QApplication::arguments();
