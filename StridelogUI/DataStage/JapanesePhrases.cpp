@@ -66,6 +66,14 @@ Kind kindOf(char32_t c)
     return Kind::other;
 }
 
+// The code point that begins at `i` (a surrogate pair read whole).
+char32_t codePointAt(const QString& text, qsizetype i)
+{
+    return text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()
+        ? QChar::surrogateToUcs4(text[i], text[i + 1])
+        : char32_t(text[i].unicode());
+}
+
 // Whether a line may begin at a character of kind `next` after one of kind
 // `before` without cutting a phrase.
 bool startsPhrase(Kind before, Kind next)
@@ -100,9 +108,7 @@ std::vector<qsizetype> lineStarts(const QString& text)
     QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, text);
     std::optional<Kind> before;
     for (qsizetype i = 0; i < text.size();) {
-        const char32_t c = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()
-            ? QChar::surrogateToUcs4(text[i], text[i + 1])
-            : char32_t(text[i].unicode());
+        const char32_t c = codePointAt(text, i);
         const Kind kind = kindOf(c);
         if (before && startsPhrase(*before, kind)) {
             breaks.setPosition(i);
@@ -127,10 +133,7 @@ int countedCharacters(QStringView line)
         const qsizetype end = graphemes.toNextBoundary();
         if (end < 0)
             break;
-        const char32_t first = text[start].isHighSurrogate() && start + 1 < text.size()
-            ? QChar::surrogateToUcs4(text[start], text[start + 1])
-            : char32_t(text[start].unicode());
-        const Kind kind = kindOf(first);
+        const Kind kind = kindOf(codePointAt(text, start));
         if (kind != Kind::space && kind != Kind::closing && kind != Kind::stop)
             ++count;
         start = end;
