@@ -6,7 +6,8 @@ without a display and each with a manual page naming its options, the
 desktop entries and AppStream data valid, the icons
 where the icon theme rules put them and of the size their folder names, the
 acknowledgements and copyright listing the third-party components, and
-lintian (when installed) reporting no error and no warning.
+lintian (when installed) reporting no tag that is not overridden, info,
+pedantic and experimental tags included.
 
 Usage: check_package.py <build folder> <source folder>
 """
@@ -225,9 +226,13 @@ def main():
         check(os.path.exists(doc + "changelog.gz"), "changelog.gz")
 
         if shutil.which("lintian"):
-            lint = run(["lintian", "--fail-on", "error,warning", "--tag-display-limit", "0", deb])
+            # Every tag lintian knows, the informational, pedantic and
+            # experimental ones too: a tag that does not apply is overridden
+            # in packaging/lintian-overrides with its reason, any other fails.
+            lint = run(["lintian", "--info", "--display-experimental", "--pedantic",
+                        "--fail-on", "error,warning,info,pedantic,experimental", "--tag-display-limit", "0", deb])
             print("lintian:\n" + lint.stdout + lint.stderr)
-            check(lint.returncode == 0, "lintian reports an error or a warning")
+            check(lint.returncode == 0, "lintian reports a tag that is not overridden")
         else:
             print("lintian is not installed: not run")
 
