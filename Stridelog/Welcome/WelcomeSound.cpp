@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QThreadPool>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 
@@ -16,6 +17,21 @@ const QLoggingCategory& welcomeSoundLog()
 
 namespace {
 constexpr double mixerRate = WelcomeCueSynth::sampleRate;
+
+// Set while the application object is being destroyed, before it waits for
+// the global thread pool: a cue-bank render still running there (seconds of
+// work on a slow machine) then stops within a note instead of holding the
+// quit until it is done.
+std::atomic<bool>& rendersAbandoned()
+{
+    static std::atomic<bool> flag { false };
+    return flag;
+}
+
+void abandonRenders()
+{
+    rendersAbandoned().store(true, std::memory_order_relaxed);
+}
 } // namespace
 
 // A stepped change of one level, 10 ms a step, on the main thread.
@@ -36,12 +52,19 @@ WelcomeSound::WelcomeSound(bool soundOn, Options options, QObject* parent)
     , outputFactory_(std::move(options.output))
     , clock_(std::move(options.clock))
 {
+    // Once per application object: its post routines run when it ends.
+    qRemovePostRoutine(abandonRenders);
+    qAddPostRoutine(abandonRenders);
+    rendersAbandoned().store(false, std::memory_order_relaxed);
     std::function<WelcomeCueBank()> render = options.renderBank;
     if (!render)
-        render = [] { return WelcomeCueBank(WelcomeCueSynth::sampleRate); };
+        render = [] { return WelcomeCueBank(WelcomeCueSynth::sampleRate, &rendersAbandoned()); };
     QPointer<WelcomeSound> self(this);
     QThreadPool::globalInstance()->start([self, render] {
         auto bank = std::make_shared<const WelcomeCueBank>(render());
+        // The application is ending: there is no one left to hand it to.
+        if (rendersAbandoned().load(std::memory_order_relaxed))
+            return;
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
             [self, bank] {

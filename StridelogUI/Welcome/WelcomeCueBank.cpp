@@ -93,12 +93,19 @@ double bell(double t, double f, double tau)
     return sum;
 }
 
+bool isAbandoned(const std::atomic<bool>* abandoned)
+{
+    return abandoned && abandoned->load(std::memory_order_relaxed);
+}
+
 void chord(std::vector<double>& out, double rate, double spacing, double tau, double gain,
-    std::initializer_list<double> notes)
+    std::initializer_list<double> notes, const std::atomic<bool>* abandoned)
 {
     const int64_t n = int64_t(out.size());
     int i = 0;
     for (double f : notes) {
+        if (isAbandoned(abandoned))
+            return;
         const int64_t start = int64_t(std::floor(double(i) * spacing * rate));
         ++i;
         if (start >= n)
@@ -142,7 +149,7 @@ private:
     double s2_ = 0;
 };
 
-void recipe(const WelcomeCueKey& key, std::vector<double>& out, double r)
+void recipe(const WelcomeCueKey& key, std::vector<double>& out, double r, const std::atomic<bool>* abandoned)
 {
     const size_t n = out.size();
     const double length = double(n) / r;
@@ -159,7 +166,7 @@ void recipe(const WelcomeCueKey& key, std::vector<double>& out, double r)
         break;
     }
     case WelcomeCue::chordHero:
-        chord(out, r, 0.022, 0.55, 0.5, { 293.66, 369.99, 440.0, 659.26 });
+        chord(out, r, 0.022, 0.55, 0.5, { 293.66, 369.99, 440.0, 659.26 }, abandoned);
         break;
     case WelcomeCue::trailWhoosh: {
         WelcomeLCG noise(23);
@@ -184,7 +191,7 @@ void recipe(const WelcomeCueKey& key, std::vector<double>& out, double r)
             }
             out[i] = value;
         }
-        chord(out, r, 0.022, 0.55, 0.2683281572999747, { 196.0, 246.94, 293.66, 369.99, 440.0 });
+        chord(out, r, 0.022, 0.55, 0.2683281572999747, { 196.0, 246.94, 293.66, 369.99, 440.0 }, abandoned);
         break;
     }
     case WelcomeCue::clickBlip: {
@@ -198,7 +205,7 @@ void recipe(const WelcomeCueKey& key, std::vector<double>& out, double r)
         break;
     }
     case WelcomeCue::chordClicks:
-        chord(out, r, 0.022, 0.55, 0.4472135954999579, { 164.81, 196.0, 246.94, 293.66, 369.99 });
+        chord(out, r, 0.022, 0.55, 0.4472135954999579, { 164.81, 196.0, 246.94, 293.66, 369.99 }, abandoned);
         break;
     case WelcomeCue::pageSwish: {
         WelcomeLCG noise(37);
@@ -224,7 +231,7 @@ void recipe(const WelcomeCueKey& key, std::vector<double>& out, double r)
         break;
     }
     case WelcomeCue::chordScroll:
-        chord(out, r, 0.022, 0.55, 0.5, { 220.0, 246.94, 329.63, 440.0 });
+        chord(out, r, 0.022, 0.55, 0.5, { 220.0, 246.94, 329.63, 440.0 }, abandoned);
         break;
     case WelcomeCue::keyTick: {
         const int v = key.variant.value_or(0);
@@ -241,10 +248,10 @@ void recipe(const WelcomeCueKey& key, std::vector<double>& out, double r)
         break;
     }
     case WelcomeCue::chordKeys:
-        chord(out, r, 0.022, 0.55, 0.5, { 246.94, 293.66, 369.99, 440.0 });
+        chord(out, r, 0.022, 0.55, 0.5, { 246.94, 293.66, 369.99, 440.0 }, abandoned);
         break;
     case WelcomeCue::chordReady:
-        chord(out, r, 0.07, 0.7, 0.4082482904638631, { 146.83, 220.0, 293.66, 369.99, 440.0, 587.33 });
+        chord(out, r, 0.07, 0.7, 0.4082482904638631, { 146.83, 220.0, 293.66, 369.99, 440.0, 587.33 }, abandoned);
         break;
     case WelcomeCue::soundOn:
         for (size_t i = 0; i < n; ++i) {
@@ -257,13 +264,13 @@ void recipe(const WelcomeCueKey& key, std::vector<double>& out, double r)
 
 } // namespace
 
-std::vector<float> render(const WelcomeCueKey& key, double rate)
+std::vector<float> render(const WelcomeCueKey& key, double rate, const std::atomic<bool>* abandoned)
 {
     const double frames = std::round(WelcomeCues::duration(key.cue) * rate);
     if (!(frames > 0))
         return {};
     std::vector<double> work(size_t(frames), 0.0);
-    recipe(key, work, rate);
+    recipe(key, work, rate, abandoned);
     const size_t n = work.size();
     const size_t fade = size_t(std::round(0.01 * rate));
     for (size_t i = 0; i < std::min(n, fade); ++i)
@@ -280,7 +287,7 @@ std::vector<float> render(const WelcomeCueKey& key, double rate)
 
 } // namespace WelcomeCueSynth
 
-WelcomeCueBank::WelcomeCueBank(double sampleRate)
+WelcomeCueBank::WelcomeCueBank(double sampleRate, const std::atomic<bool>* abandoned)
     : sampleRate_(sampleRate)
 {
     std::vector<WelcomeCueKey> keys;
@@ -294,8 +301,11 @@ WelcomeCueBank::WelcomeCueBank(double sampleRate)
             keep(WelcomeCueKey(event));
     }
     keep(WelcomeCueKey(WelcomeCue::soundOn));
-    for (const WelcomeCueKey& key : keys)
-        cues_.emplace(key, WelcomeCueSynth::render(key, sampleRate));
+    for (const WelcomeCueKey& key : keys) {
+        if (abandoned && abandoned->load(std::memory_order_relaxed))
+            return;
+        cues_.emplace(key, WelcomeCueSynth::render(key, sampleRate, abandoned));
+    }
     for (WelcomePage page : allCases<WelcomePage>()) {
         std::vector<float> clip = mix(WelcomeTimeline::cues(page), WelcomePages::duration(page), cues_, sampleRate);
         if (!clip.empty())

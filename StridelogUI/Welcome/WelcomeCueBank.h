@@ -8,6 +8,7 @@
 // handed over by value.
 #include "StridelogUI/Welcome/WelcomeTimeline.h"
 
+#include <atomic>
 #include <map>
 #include <optional>
 #include <vector>
@@ -59,16 +60,19 @@ inline constexpr double soundOnDelay = 0.16;
 namespace WelcomeCueSynth {
 inline constexpr double sampleRate = 48000;
 // The key's samples at `rate`: the cue's recipe, a 10 ms tail fade to 0,
-// normalised to the cue's peak. Pure.
-std::vector<float> render(const WelcomeCueKey& key, double rate);
+// normalised to the cue's peak. Pure. Once `abandoned` reads true the
+// rendering stops early and what it returns is of no use.
+std::vector<float> render(const WelcomeCueKey& key, double rate, const std::atomic<bool>* abandoned = nullptr);
 } // namespace WelcomeCueSynth
 
 class WelcomeCueBank {
 public:
     WelcomeCueBank() = default;
     // Renders every cue the pages name (and the sound-on cue) and mixes one
-    // clip per page with cues.
-    explicit WelcomeCueBank(double sampleRate);
+    // clip per page with cues. A render takes a while (seconds of a debug
+    // build on a busy machine), so it can be abandoned: once `abandoned`
+    // reads true it stops within one note and leaves the bank incomplete.
+    explicit WelcomeCueBank(double sampleRate, const std::atomic<bool>* abandoned = nullptr);
 
     double sampleRate() const { return sampleRate_; }
     const std::map<WelcomeCueKey, std::vector<float>>& cues() const { return cues_; }

@@ -97,6 +97,18 @@ TEST(WelcomeCueBank, HoldsEveryCueOnceAndSixClips)
     EXPECT_EQ(sharedWelcomeBank().samples(WelcomePage::choices, true), &sharedWelcomeBank().cues().at(WelcomeCueKey(WelcomeCue::chordReady)));
 }
 
+// A quit sets the flag while a render may be running on the thread pool,
+// which the application then waits for: an abandoned render renders nothing
+// more, so the wait is short.
+TEST(WelcomeCueBank, AnAbandonedRenderStopsWithNothingMixed)
+{
+    const std::atomic<bool> abandoned { true };
+    const WelcomeCueBank bank(48000, &abandoned);
+    EXPECT_TRUE(bank.cues().empty());
+    EXPECT_TRUE(bank.pages().empty());
+    EXPECT_FALSE(bank.soundOnSamples());
+}
+
 TEST(WelcomeCueBank, EveryCuePeaksAtItsLevelAndEndsSilent)
 {
     for (const auto& [key, samples] : sharedWelcomeBank().cues()) {
