@@ -43,10 +43,10 @@ const QString kSaveChallenge = QStringLiteral(
     "    level = MAX(level, excluded.level),\n"
     "    base_reached_day = COALESCE(base_reached_day, excluded.base_reached_day),\n"
     "    stretch_reached_day = COALESCE(stretch_reached_day, excluded.stretch_reached_day),\n"
-    "    final_value = CASE WHEN finalised = 1 AND excluded.finalised = 0 THEN final_value ELSE excluded.final_value END,\n"
-    "    final_fraction = CASE WHEN finalised = 1 AND excluded.finalised = 0 THEN final_fraction ELSE excluded.final_fraction END,\n"
-    "    detail = CASE WHEN finalised = 1 AND excluded.finalised = 0 THEN detail ELSE excluded.detail END,\n"
-    "    finalised = MAX(finalised, excluded.finalised)");
+    "    final_value = excluded.final_value,\n"
+    "    final_fraction = excluded.final_fraction,\n"
+    "    detail = excluded.detail,\n"
+    "    finalised = excluded.finalised");
 
 const QString kBadgesSince = QStringLiteral("badges_since");
 const QString kChallengesSince = QStringLiteral("challenges_since");

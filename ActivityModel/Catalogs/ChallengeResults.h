@@ -63,9 +63,8 @@ struct ChallengeResult {
 
 // Implemented by the store (on its own thread) and by the in-memory store.
 // Every call may fail with the implementation's error. A stored month's level
-// never drops, a reached day, once stored, stays, and a finalised month stays
-// final (a later save that is not final changes neither the flag nor the
-// month's final figures).
+// never drops and a reached day, once stored, stays; the final figures and
+// the finalised flag are those of the latest save.
 class ChallengeResultStoring {
 public:
     virtual ~ChallengeResultStoring() = default;

@@ -388,7 +388,7 @@ TEST_P(StoreContract, AChallengeLevelOnlyRisesAndReachedDaysStay)
     EXPECT_EQ(cleared[0].level, ChallengeLevel::stretch);
 }
 
-TEST_P(StoreContract, AFinalisedMonthStaysFinal)
+TEST_P(StoreContract, ALaterSaveReplacesTheFinalFigures)
 {
     ChallengeResultStoring& challenges = harness->challenges();
     ChallengeResult final = challenge("2026-03", ChallengeLevel::base);
@@ -398,18 +398,23 @@ TEST_P(StoreContract, AFinalisedMonthStaysFinal)
     final.detail = std::map<ChallengeMetric, double> { { ChallengeMetric::pointer, 5 } };
     await(challenges.saveChallengeResult(final));
 
-    // Evaluated again as a running month (the clock set back into it).
+    // Evaluated again as a running month (the clock set back into it): the
+    // mark and the figures are the new save's, the level stays.
     ChallengeResult running = challenge("2026-03", ChallengeLevel::none);
     running.finalValue = 3;
     running.finalFraction = 0.1;
     await(challenges.saveChallengeResult(running));
-    EXPECT_EQ(await(challenges.challengeResults()).front(), final);
+    ChallengeResult expected = final;
+    expected.finalised = false;
+    expected.finalValue = 3;
+    expected.finalFraction = 0.1;
+    expected.detail.reset();
+    EXPECT_EQ(await(challenges.challengeResults()).front(), expected);
 
-    // Finalised again, with totals re-read: the new figures count.
+    // Finalised again, with totals re-read.
     ChallengeResult reread = final;
     reread.finalValue = 13;
     reread.finalFraction = 1.3;
-    reread.detail.reset();
     await(challenges.saveChallengeResult(reread));
     EXPECT_EQ(await(challenges.challengeResults()).front(), reread);
 }

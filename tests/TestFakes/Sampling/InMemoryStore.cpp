@@ -497,14 +497,10 @@ QCoro::Task<void> InMemoryStore::saveChallengeResult(ChallengeResult result)
         stored.baseReachedDay = result.baseReachedDay;
     if (!stored.stretchReachedDay)
         stored.stretchReachedDay = result.stretchReachedDay;
-    // A finalised month stays final: a later running save changes neither
-    // the flag nor the month's final figures.
-    if (!stored.finalised || result.finalised) {
-        stored.finalValue = result.finalValue;
-        stored.finalFraction = result.finalFraction;
-        stored.detail = std::move(result.detail);
-    }
-    stored.finalised = stored.finalised || result.finalised;
+    stored.finalValue = result.finalValue;
+    stored.finalFraction = result.finalFraction;
+    stored.detail = std::move(result.detail);
+    stored.finalised = result.finalised;
     co_return;
 }
 
