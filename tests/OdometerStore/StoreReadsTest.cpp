@@ -43,6 +43,35 @@ TEST_F(StoreReadsTest, RangeReadsDropRowsWhoseDayIsNoDay)
     EXPECT_EQ(await(store->lifetime()).daysTracked, 1) << "lifetime counts every stored day text";
 }
 
+// One changed bit in a stored count leaves the file passing every page
+// check. Read as it is, the day would hand four billion clicks to the
+// records, to badges and challenge levels that are kept for good and to the
+// month's leaderboard totals; the day is left out instead, said, and kept.
+TEST_F(StoreReadsTest, ACountNoHourCanHoldRefusesItsDayAndStaysInTheFile)
+{
+    const LocalHour damaged = hourAt(kBaseUnix - 86400), sound = hourAt(kBaseUnix);
+    StoreDelta delta;
+    delta.buckets = { storedBucket(damaged, kA, 40, 120), storedBucket(sound, kA, 30, 90) };
+    delta.displays = { sighting(kA, sound.day) };
+    apply(delta);
+    await(store->close());
+    store.reset();
+    plant(QStringLiteral("UPDATE hour_bucket SET clicks_left = clicks_left + 4294967296 WHERE local_day = '%1'")
+              .arg(damaged.day.string()));
+    store = makeStore();
+
+    const std::vector<DayTotal> days = await(store->days(allDays()));
+    ASSERT_EQ(days.size(), 1u);
+    EXPECT_EQ(days[0].day, sound.day);
+    EXPECT_EQ(await(store->lifetime()).totals.clicks.left, 90);
+    const Records records = await(store->records());
+    ASSERT_TRUE(records.mostClicks.has_value());
+    EXPECT_EQ(records.mostClicks->day, sound.day);
+    EXPECT_TRUE(await(store->hours(damaged.day)).empty());
+    EXPECT_EQ(await(store->refusedDays()), std::vector<DayKey> { damaged.day }) << "the user is told";
+    EXPECT_EQ(count("SELECT SUM(clicks_left) FROM hour_bucket"), 4294967296 + 120 + 90) << "the rows stay";
+}
+
 TEST_F(StoreReadsTest, MalformedHourDayFallsBackToTheHourStartInUTC)
 {
     seedDisplay();
