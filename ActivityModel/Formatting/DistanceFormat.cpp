@@ -92,12 +92,6 @@ Parts parts(double metres, Units units, Precision precision, const Locale& local
         return make(cut(metres / 1000, p + 1), p + 1, u"km"_s, locale);
     }
     const double feet = metres / metresPerFoot;
-    if (feet + kNudge < 1 && p > 0 && cut(feet, p) > 0) {
-        // Under a foot, whole feet would read 0 ft for a pointer that has
-        // moved (where the sidebar and menu bar show 0.49 ft): the
-        // precision's digits, as metres carry them.
-        return make(cut(feet, p), p, u"ft"_s, locale);
-    }
     if (feet + kNudge < feetThreshold)
         return make(std::floor(feet + kNudge), 0, u"ft"_s, locale);
     return make(cut(metres / metresPerMile, 2), 2, u"mi"_s, locale);
@@ -134,15 +128,7 @@ Parts parts(double metres, Units units, const Parts& like, const Locale& locale)
     const bool metric = units == Units::metric;
     if (like.unit == (metric ? "m"_L1 : "ft"_L1)) {
         const double small = metric ? metres : metres / metresPerFoot;
-        const QString unit = metric ? u"m"_s : u"ft"_s;
-        // Under one small unit a whole number reads 0 for a pointer that
-        // moved (the busiest hour's 0 ft beside a day's 0.60 ft): the digits
-        // the figure beside it carries, unless they cut to nothing.
-        const qsizetype point = like.number.lastIndexOf(locale.decimalSeparator());
-        const int digits = point < 0 ? 0 : int(like.number.size() - point - locale.decimalSeparator().size());
-        if (small + kNudge < 1 && digits > 0 && cut(small, digits) > 0)
-            return make(cut(small, digits), digits, unit, locale);
-        return make(std::floor(small + kNudge), 0, unit, locale);
+        return make(std::floor(small + kNudge), 0, metric ? u"m"_s : u"ft"_s, locale);
     }
     if (metric)
         return make(cut(metres / 1000, 2), 2, u"km"_s, locale);

@@ -41,9 +41,8 @@ struct Parts {
 };
 
 // Metres below 10 km with the precision's digits cut, else km with one digit
-// more; imperial: whole feet below 5280 ft, else miles with two digits, but
-// under one foot the precision's digits (0.49 ft, not 0 ft) unless they cut
-// to nothing.
+// more; imperial: whole feet below 5280 ft (the precision unused), else
+// miles with two digits.
 Parts parts(double metres, Units units, Precision precision, const Locale& locale);
 QString string(double metres, Units units, Precision precision, const Locale& locale);
 
@@ -56,8 +55,7 @@ Parts remainingParts(double metres, Units units, const Locale& locale);
 QString remaining(double metres, Units units, const Locale& locale);
 
 // A second figure in the unit family of a figure already shown as `like`:
-// whole small units, but under one the digits `like` carries (0.60 ft beside
-// 0.60 ft, not 0 ft), unless they cut to nothing.
+// whole small units, or the large unit with two digits.
 Parts parts(double metres, Units units, const Parts& like, const Locale& locale);
 // A remaining distance next to `like`; beside km or mi it never drops to the
 // small unit and stops at 0.1.

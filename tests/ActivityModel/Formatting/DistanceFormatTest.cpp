@@ -103,10 +103,9 @@ INSTANTIATE_TEST_SUITE_P(EnglishUS, DistanceText, testing::Values(
     DistanceCase { "feetBelowAMile", "en_US", Form::finest, 1609.3, I, "5,279 ft" },
     DistanceCase { "feetIgnorePrecision", "en_US", Form::coarse, 1609.3, I, "5,279 ft" },
     DistanceCase { "oneMile", "en_US", Form::coarse, 1609.344, I, "1.00 mi" },
-    // Under one foot the precision's digits show what moved (the menu bar's
-    // 0.49 ft is not 0 ft on the Today page); nothing to show stays 0 ft.
-    DistanceCase { "finestUnderAFoot", "en_US", Form::finest, 0.49 * 0.3048, I, "0.49 ft" },
-    DistanceCase { "fineUnderAFoot", "en_US", Form::fine, 0.49 * 0.3048, I, "0.4 ft" },
+    // Feet are whole at every precision, under one foot too.
+    DistanceCase { "finestUnderAFoot", "en_US", Form::finest, 0.49 * 0.3048, I, "0 ft" },
+    DistanceCase { "fineUnderAFoot", "en_US", Form::fine, 0.49 * 0.3048, I, "0 ft" },
     DistanceCase { "coarseUnderAFoot", "en_US", Form::coarse, 0.49 * 0.3048, I, "0 ft" },
     DistanceCase { "finestTinyFeetStayWhole", "en_US", Form::finest, 0.004 * 0.3048, I, "0 ft" },
     DistanceCase { "finestJustAFoot", "en_US", Form::finest, 0.3048, I, "1 ft" },
@@ -129,10 +128,10 @@ INSTANTIATE_TEST_SUITE_P(EnglishUS, DistanceText, testing::Values(
     DistanceCase { "likeFtInMetricIsKm", "en_US", Form::likeFt, 5432, M, "5.43 km" },
     DistanceCase { "likeFt", "en_US", Form::likeFt, 5432, I, "17,821 ft" },
     DistanceCase { "likeMi", "en_US", Form::likeMi, 5432, I, "3.37 mi" },
-    // Under one small unit, beside a figure with digits, the same digits: a
-    // busiest hour of 0.6 ft beside a day's 0.60 ft is not 0 ft.
-    DistanceCase { "likeHundredthsUnderAFoot", "en_US", Form::likeHundredthsFt, 0.6 * 0.3048, I, "0.60 ft" },
-    DistanceCase { "likeHundredthsUnderAMetre", "en_US", Form::likeHundredthsM, 0.45, M, "0.45 m" },
+    // Only the reference's unit counts: beside a figure with digits the small
+    // unit is still whole.
+    DistanceCase { "likeHundredthsUnderAFoot", "en_US", Form::likeHundredthsFt, 0.6 * 0.3048, I, "0 ft" },
+    DistanceCase { "likeHundredthsUnderAMetre", "en_US", Form::likeHundredthsM, 0.45, M, "0 m" },
     DistanceCase { "likeHundredthsAboveAFootWhole", "en_US", Form::likeHundredthsFt, 1.5 * 0.3048, I, "1 ft" },
     DistanceCase { "likeHundredthsTinyStaysWhole", "en_US", Form::likeHundredthsFt, 0.004 * 0.3048, I, "0 ft" },
     DistanceCase { "likeWholeUnderAFoot", "en_US", Form::likeFt, 0.6 * 0.3048, I, "0 ft" },
@@ -168,7 +167,7 @@ INSTANTIATE_TEST_SUITE_P(German, DistanceText, testing::Values(
     DistanceCase { "total", "de_DE", Form::total, 1999.99, M, "1,9 km" },
     DistanceCase { "remainingImperial", "de_DE", Form::remaining, 999, I, "0,7 mi" },
     DistanceCase { "likeM", "de_DE", Form::likeM, 5432, M, "5.432 m" },
-    DistanceCase { "likeHundredthsUnderAMetre", "de_DE", Form::likeHundredthsM, 0.45, M, "0,45 m" },
+    DistanceCase { "likeHundredthsUnderAMetre", "de_DE", Form::likeHundredthsM, 0.45, M, "0 m" },
     DistanceCase { "menuBarNoGrouping", "de_DE", Form::menuBar, 5432100, M, "5432 km" },
     DistanceCase { "menuBarMillions", "de_DE", Form::menuBar, 2500000000, M, "2,5M km" },
     DistanceCase { "menuBarImperial", "de_DE", Form::menuBar, 400, I, "0,24 mi" }),

@@ -267,21 +267,23 @@ TEST(WindowFixturesSidebarSnapshot, KeysOnlyWithTheKeyboardOn)
 
 } // namespace
 
-// Under one foot or metre the Today page's big figure and the sidebar's value
-// for the same distance read alike (the page showed 0 ft beside 0.49 ft).
-TEST(WindowSidebarModel, SmallDistancesReadAsTheTodayFigure)
+// Small distances on the Today page and in the sidebar: the page's figure
+// is the precision form (whole feet, hundredths of a metre), the sidebar's
+// the menu-bar form (hundredths under ten units in both systems).
+TEST(WindowSidebarModel, SmallDistancesOnTheTodayPageAndInTheSidebar)
 {
     struct Case {
         double metres;
         Units units;
-        const char* text;
+        const char* today;
+        const char* sidebar;
     };
     const Case cases[] = {
-        { 0.49 * 0.3048, Units::imperial, "0.49 ft" },
-        { 0.1 * 0.3048, Units::imperial, "0.10 ft" },
-        { 0.99 * 0.3048, Units::imperial, "0.99 ft" },
-        { 0.15, Units::metric, "0.15 m" },
-        { 0.99, Units::metric, "0.99 m" },
+        { 0.49 * 0.3048, Units::imperial, "0 ft", "0.49 ft" },
+        { 0.99 * 0.3048, Units::imperial, "0 ft", "0.99 ft" },
+        { 1.5 * 0.3048, Units::imperial, "1 ft", "1.50 ft" },
+        { 0.15, Units::metric, "0.15 m", "0.15 m" },
+        { 0.99, Units::metric, "0.99 m", "0.99 m" },
     };
     for (const Case& c : cases) {
         Totals totals;
@@ -289,8 +291,7 @@ TEST(WindowSidebarModel, SmallDistancesReadAsTheTodayFigure)
         const TodayModel today(*DayKey::fromString(u"2026-10-15"), {}, {}, {}, KeyboardViewState::counting(false),
             c.units, Calendar(TimeZone::utc()), english, totals);
         const SidebarValue sidebar = WindowSidebarModel::distance(c.metres, c.units, english);
-        EXPECT_EQ(today.distance.string(), QString::fromUtf8(c.text)) << c.metres;
-        EXPECT_EQ(sidebar.text, today.distance.string()) << c.metres;
-        EXPECT_EQ(sidebar.spoken, today.spokenDistance) << c.metres;
+        EXPECT_EQ(today.distance.string(), QString::fromUtf8(c.today)) << c.metres;
+        EXPECT_EQ(sidebar.text, QString::fromUtf8(c.sidebar)) << c.metres;
     }
 }

@@ -457,9 +457,9 @@ TEST(DataPagesInTheWindow, APressHeldOnTheHeaderKeepsItsControlUntilItIsLetGo)
 
 } // namespace
 
-// Under a foot the hero's drum shows the hundredths the model carries (it
-// showed 0 ft for a pointer that had moved 0.49 ft).
-TEST(TodayScreen, HeroShowsHundredthsOfAFoot)
+// Under a foot the hero's drum shows whole feet, as the figure's form gives
+// them: 0 ft, spoken "0 feet".
+TEST(TodayScreen, HeroShowsWholeFeetUnderAFoot)
 {
     Totals totals;
     totals.distanceM = 0.49 * 0.3048;
@@ -467,8 +467,8 @@ TEST(TodayScreen, HeroShowsHundredthsOfAFoot)
         Units::imperial, Calendar(TimeZone::utc()), Locale(QStringLiteral("en_US")), totals);
     auto* screen = new TodayScreen(model, true);
     const auto hosted = uitest::host(screen, 860);
-    EXPECT_EQ(model.distance.number, QStringLiteral("0.49"));
-    EXPECT_EQ(model.spokenDistance, QStringLiteral("0.49 feet"));
+    EXPECT_EQ(model.distance.number, QStringLiteral("0"));
+    EXPECT_EQ(model.spokenDistance, QStringLiteral("0 feet"));
     const QString out = qEnvironmentVariable("STRIDELOG_TEST_PNG_DIR");
     if (!out.isEmpty())
         hosted->grab().save(out + QStringLiteral("/today-hero-under-a-foot.png"));
