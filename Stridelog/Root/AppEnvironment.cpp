@@ -453,7 +453,6 @@ QCoro::Task<std::unique_ptr<AppEnvironment>> AppEnvironment::launch(LaunchParame
         configuration.calendar = SettingsDefaults::calendar(systemCalendar, *settings);
         configuration.appVersion = appVersionText();
         configuration.targetSchemaVersion = 3;
-        configuration.checksPagesLater = true;
         store = OdometerStore::create(std::move(configuration));
     } catch (const StoreError& error) {
         if (error.kind() == StoreError::Kind::anotherInstance)
@@ -908,25 +907,6 @@ QCoro::Task<std::unique_ptr<AppEnvironment>> AppEnvironment::launch(LaunchParame
     if (env.m_services.diagnostics && parameters.inputs.startsDiagnostics)
         env.m_services.diagnostics->start();
 
-    // B10: every page of the file is read now that counting runs (on the
-    // store's thread); damage found there is repaired and told like damage
-    // found at opening.
-    QCoro::Task<bool> checking = store->checkWholeFile();
-    const bool repairedWhole = co_await std::move(checking);
-    endLaunchIfQuit(running);
-    if (repairedWhole) {
-        env.m_recordsCache->invalidate();
-        // The engine shows what the store is now: a repair that could not set
-        // the file aside left it counting in memory, which the popover says.
-        QCoro::Task<StoreHealth> rereading = store->health();
-        const StoreHealth repaired = co_await std::move(rereading);
-        endLaunchIfQuit(running);
-        std::function<void(OdometerEngine&)> reportRepaired
-            = [repaired](OdometerEngine& e) { e.setReportedHealth(repaired); };
-        QCoro::Task<void> reportingRepaired = engineCall(engine, reportRepaired);
-        co_await std::move(reportingRepaired);
-        endLaunchIfQuit(running);
-    }
     // The settings file that could not be read: a reset said once (the next
     // start finds a readable file), a file this user may not read on every
     // start until it is given back. Then the store-health alerts.

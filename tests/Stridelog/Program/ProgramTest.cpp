@@ -443,6 +443,43 @@ TEST(ProgramTest, QuitWhileALaunchAlertIsOpenStoresTheCounts)
     EXPECT_GE(stored.distanceM, counted - 1e-6);
 }
 
+// Damage inside the file, past an intact header: every page is read when
+// the store opens, before the working connection and before counting starts,
+// and the repair is told once.
+TEST(ProgramTest, DamageInsideTheFileIsFoundWhenTheStoreOpens)
+{
+    ProgramHome home;
+    {
+        ProgramRun run(home);
+        ASSERT_TRUE(run.waitForLog(QStringLiteral("launched"))) << run.log().toStdString();
+        run.signal(SIGTERM);
+        ASSERT_EQ(run.waitForExit(), 0) << run.log().toStdString();
+    }
+    for (const char* side : { "-wal", "-shm" })
+        QFile::remove(home.databasePath() + QLatin1String(side));
+    {
+        QFile file(home.databasePath());
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        const qint64 size = file.size();
+        ASSERT_GT(size, 4096);
+        ASSERT_TRUE(file.seek(4096));
+        file.write(QByteArray(size - 4096, 'x'));
+    }
+    ProgramRun run(home);
+    ASSERT_TRUE(run.waitForLog(QStringLiteral("launched"))) << run.log().toStdString();
+    const QString log = run.log();
+    run.signal(SIGTERM);
+    EXPECT_EQ(run.waitForExit(), 0) << run.log().toStdString();
+    const qsizetype found = log.indexOf(QStringLiteral("quick_check failed for store"));
+    ASSERT_GE(found, 0) << log.toStdString();
+    EXPECT_LT(found, log.indexOf(QStringLiteral("launched"))) << log.toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("integrity_check failed"))) << log.toStdString();
+    const QStringList alerts = home.alerts();
+    ASSERT_EQ(alerts.size(), 1) << alerts.join(u'\n').toStdString();
+    EXPECT_TRUE(alerts.front().contains(QStringLiteral("damaged")) || alerts.front().contains(QStringLiteral("repaired")))
+        << alerts.front().toStdString();
+}
+
 // Damage opening cannot see, and something that is no file where the data
 // file belongs: each is told at launch, and counting goes on.
 TEST(ProgramTest, StoreFaultsFoundAtLaunchAreTold)
