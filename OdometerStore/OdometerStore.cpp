@@ -902,18 +902,6 @@ void OdometerStore::writeDailyBackupNow(const DayKey& day)
 
     const QString finalPath = joinPath(folder, naming_.backupFileName(dayBefore(day)));
     const QString temporaryPath = finalPath + QStringLiteral(".tmp");
-    // A backup of that day holding more history than the store now holds is
-    // what a repair may need: it is not traded for a poorer copy.
-    if (fileSystem_->fileExists(finalPath)) {
-        const int64_t kept = StoreRecovery::historyRowsOfFile(finalPath);
-        const int64_t current = StoreRecovery::historyRows(*db_);
-        if (kept > current) {
-            qCCritical(log::store, "kept %s: it holds more history (%ld rows) than the store (%ld)",
-                qUtf8Printable(naming_.backupFileName(dayBefore(day))), long(kept), long(current));
-            StoreOpener::upsertMeta(*db_, QStringLiteral("last_backup_day"), day.string());
-            return;
-        }
-    }
     if (fileSystem_->fileExists(temporaryPath))
         fileSystem_->removeItem(temporaryPath);
 

@@ -548,9 +548,8 @@ std::optional<CorruptionNotice> StoreOpener::repair(bool& useMemory)
     }
     recovery.pruneQuarantined();
 
-    // The backups, richest in history first (the newest among equals):
-    // history lost before a backup was written must not hide an older one
-    // that holds it.
+    // The backups, newest first, with the history rows each holds (-1: it
+    // does not open).
     struct Candidate {
         StoreRecovery::Backup backup;
         int64_t history;
@@ -564,8 +563,6 @@ std::optional<CorruptionNotice> StoreOpener::repair(bool& useMemory)
             readable.push_back(from);
         candidates.push_back({ std::move(backup), history });
     }
-    std::stable_sort(candidates.begin(), candidates.end(),
-        [](const Candidate& a, const Candidate& b) { return a.history > b.history; });
 
     // Every history row the damaged file still yields, with what only the
     // backups hold on top (StoreRecovery::rebuild), gathered in memory.
@@ -610,7 +607,8 @@ std::optional<CorruptionNotice> StoreOpener::repair(bool& useMemory)
             long(rebuilt.fromDamaged), long(rebuilt.fromBackups), long(readable.size()));
         return CorruptionNotice::salvaged();
     }
-    // Nothing of it could be read: the richest backup as it was written.
+    // Nothing of it could be read: the newest backup that opens, as it was
+    // written.
     for (const Candidate& candidate : candidates) {
         if (candidate.history < 0)
             continue;

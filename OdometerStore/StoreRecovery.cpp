@@ -727,28 +727,9 @@ void StoreRecovery::pruneBackups()
     const std::vector<Backup> all = backups();
     if (int(all.size()) <= keptBackups)
         return;
-    // The richest older backup survives when no kept one holds as much.
-    int64_t keptHistory = -1;
-    for (auto it = all.begin(); it != all.begin() + keptBackups; ++it)
-        keptHistory = std::max(keptHistory, historyRowsOfFile(inBackups(it->fileName)));
-    std::optional<QString> richest;
-    int64_t richestHistory = keptHistory;
-    for (auto it = all.begin() + keptBackups; it != all.end(); ++it) {
-        const int64_t history = historyRowsOfFile(inBackups(it->fileName));
-        if (history > richestHistory) {
-            richest = it->fileName;
-            richestHistory = history;
-        }
-    }
-    if (richest) {
-        qCCritical(log::store, "kept %s: it holds more history (%ld rows) than the newer backups (%ld)",
-            qUtf8Printable(*richest), long(richestHistory), long(keptHistory));
-    }
     std::set<QString> remove;
-    for (auto it = all.begin() + keptBackups; it != all.end(); ++it) {
-        if (it->fileName != richest)
-            remove.insert(it->fileName);
-    }
+    for (auto it = all.begin() + keptBackups; it != all.end(); ++it)
+        remove.insert(it->fileName);
     for (const QString& name : listBackups()) {
         if (remove.count(withoutSideSuffix(name)))
             removeIfExists(inBackups(name));

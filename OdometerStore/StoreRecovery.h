@@ -52,9 +52,7 @@ public:
     // Removes the database and its "-wal"/"-shm" files; true when the database
     // file is gone.
     bool removeDatabaseFiles();
-    // Removes every backup older than the three newest, with its side files,
-    // except the one older backup holding the most history when it holds more
-    // than each of the three: rotation never trades history for recency.
+    // Removes every backup older than the three newest, with its side files.
     void pruneBackups();
     // Removes every backup and every quarantined file with their side files
     // (also those set aside in the data folder), logging each removal that

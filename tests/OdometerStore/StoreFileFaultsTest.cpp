@@ -1175,17 +1175,17 @@ TEST_F(BackupRotation, AfterTheFileIsEmptiedAndFourMoreDaysTheHistoryIsStillRest
     EXPECT_GE(count("SELECT count(*) FROM hour_bucket"), backedUp + 4 * 6);
 }
 
-TEST_F(BackupRotation, ADailyBackupNeverReplacesOneOfTheSameDayHoldingMore)
+TEST_F(BackupRotation, ADueDailyBackupReplacesTheOneOfItsDay)
 {
     countDay(0);
     countDay(1);
     const QString name = dir.file(QStringLiteral("Backups/store-2026-03-15.sqlite"));
     ASSERT_EQ(StoreRecovery::historyRowsOfFile(name), 12);
-    // The store lost its rows (behind its back) and the backup of that day is
-    // due again.
+    // The rows went (behind the store's back) and the backup of that day is
+    // due again: it is made of the store as it now is.
     plant("DELETE FROM hour_bucket; DELETE FROM meta WHERE key = 'last_backup_day'");
     countDay(1);
-    EXPECT_EQ(StoreRecovery::historyRowsOfFile(name), 12);
+    EXPECT_EQ(StoreRecovery::historyRowsOfFile(name), 6);
 }
 
 // Generated damage: a real store file holding history, cut or overwritten at

@@ -179,25 +179,16 @@ void writeBackupWithHistory(const QString& path, int rows)
 
 } // namespace
 
-TEST_F(StoreRecoveryTest, RotationKeepsTheOlderBackupThatHoldsMoreHistoryThanTheNewerOnes)
+TEST_F(StoreRecoveryTest, RotationKeepsTheThreeNewestWhateverTheOlderOnesHold)
 {
-    // The file lost its history on the 11th; the backups after it hold less.
     writeBackupWithHistory(backups() + QStringLiteral("/store-2025-03-10.sqlite"), 40);
     writeBackupWithHistory(backups() + QStringLiteral("/store-2025-03-11.sqlite"), 50);
     for (const char* day : { "2025-03-12", "2025-03-13", "2025-03-14" })
         writeBackupWithHistory(backups() + QStringLiteral("/store-%1.sqlite").arg(QLatin1String(day)), 2);
     recovery().pruneBackups();
     EXPECT_EQ(backupNames(),
-        (QStringList { QStringLiteral("store-2025-03-11.sqlite"), QStringLiteral("store-2025-03-12.sqlite"),
-            QStringLiteral("store-2025-03-13.sqlite"), QStringLiteral("store-2025-03-14.sqlite") }));
-    EXPECT_EQ(StoreRecovery::historyRowsOfFile(backups() + QStringLiteral("/store-2025-03-11.sqlite")), 50);
-
-    // Once a newer backup holds as much, the old one goes.
-    writeBackupWithHistory(backups() + QStringLiteral("/store-2025-03-15.sqlite"), 50);
-    recovery().pruneBackups();
-    EXPECT_EQ(backupNames(),
-        (QStringList { QStringLiteral("store-2025-03-13.sqlite"), QStringLiteral("store-2025-03-14.sqlite"),
-            QStringLiteral("store-2025-03-15.sqlite") }));
+        (QStringList { QStringLiteral("store-2025-03-12.sqlite"), QStringLiteral("store-2025-03-13.sqlite"),
+            QStringLiteral("store-2025-03-14.sqlite") }));
 }
 
 TEST_F(StoreRecoveryTest, UnwritableBackupsFolderSetsTheDatabaseAsideInThePlaceOfTheFolder)
