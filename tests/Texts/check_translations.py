@@ -17,6 +17,12 @@ other than English), and for the desktop widgets' tables
   (CLDR, as ICU 72 selects them for whole numbers);
 - no text is the English one word for word, unless it is one that reads
   the same in every language (names, units, symbols, bare arguments).
+- each language's own rules hold: French no-break spaces before its
+  high punctuation and inside guillemets, no "de" before a participle in a
+  "many" form, and "vous/votre/vos" where the English speaks to the user;
+  Romanian non-breaking hyphens after a placeholder; and the one word a
+  language keeps for a term (Italian "scorrimento", Spanish "recuento de
+  teclas").
 
 British English (en-GB) only overrides the English texts it spells
 differently: its keys must exist and take the same arguments.
@@ -62,7 +68,7 @@ SAME_IN = {
     'ro': {'General', 'Card', 'Export', 'Final', 'computer', 'Include', 'story'},
     'fr': {'story', 'minutes', 'Sections', 'pixels', 'Collection', 'Conversations', 'Distance', 'Applications', 'Options', 'Message', 'Type', 'Badges', 'Badge', 'Date', 'Note', 'Records', 'Record', 'Source', 'Sessions', 'Session', 'Actions', 'Action', 'Stations', 'Station'},
     'es': {'General', 'Final', 'Total', 'Normal', 'Local', 'Panel', 'Diagonal', 'Idea'},
-    'it': {'tag', 'Scroll', 'Computer', 'computer', 'Badge', 'Record', 'Report', 'Privacy', 'Feedback', 'File', 'Web', 'Online', 'Font', 'Idea'},
+    'it': {'tag', 'Computer', 'computer', 'Badge', 'Record', 'Report', 'Privacy', 'Feedback', 'File', 'Web', 'Online', 'Font', 'Idea'},
     'ja': {'No', 'All', 'rights', 'reserved'},
 }
 
@@ -93,6 +99,9 @@ for path in sources():
         english.setdefault(m.group(1), literal(m.group(2).replace('QStringLiteral(', 'u').replace(')', '')))
         if path.endswith('WidgetStrings.cpp'):
             widget_keys.add(m.group(1))
+    # The widgets' own table spells its pairs WS(name, "key", "text").
+    for m in re.finditer(r'\bWS\(\w+,\s*"(' + KEY + r')",\s*((?:"(?:[^"\\]|\\.)*"\s*)+)\)', text):
+        english.setdefault(m.group(1), literal(re.sub(r'"((?:[^"\\]|\\.)*)"', r'u"\1"', m.group(2))))
 
 # The application table's keys the program uses: its identifier is named
 # outside the table, and outside the render scenes' own fixtures.
@@ -155,6 +164,68 @@ def strings(value):
 
 
 BREAKING_HYPHEN = re.compile(r'(?<=[^\W\d_])-(?=[^\W\d_])')
+# Romanian joins an article to a name the same way ("%@‑ul tău").
+PLACEHOLDER_HYPHEN = re.compile(r'(?:%(?:\d+\$)?(?:@|lld|ld|d)|\{\w+\})-')
+
+# French sets a no-break space before ":" (U+00A0) and before ";", "?", "!"
+# (U+202F), and inside guillemets: with a plain one a line can start on the mark.
+FRENCH_PLAIN_SPACE = re.compile(r' [:;!?»]|« ')
+# CLDR's "many" (1 000 000, 2 000 000…) takes "de" before a noun ("1 000 000
+# de clics"), never before a participle or adjective standing for one
+# ("%lld obtenus", not "%lld d’obtenus").
+FRENCH_MANY_DE = re.compile(r'%(?:\d+\$)?lld (?:de |d’)(\w+)')
+FRENCH_PARTICIPLE = re.compile(r'(?:é|ée|és|ées|i|is|ie|ies|u|us|ue|ues|it|its)$')
+FRENCH_NOUNS_LIKE_PARTICIPLES = {'entrées'}
+# An English text that speaks to the user ("you", "your") is a French one
+# that does ("vous", "votre", "vos"): a passive or an infinitive in its place
+# reads as a note, and "your %@" as "un autre %@" says something else.
+ADDRESSES_USER = re.compile(r"\byou(?:r|rs|rself)?\b", re.IGNORECASE)
+THANKS = re.compile(r'\bthank you\b', re.IGNORECASE)
+FRENCH_ADDRESS = re.compile(r'\b(?:vous|votre|vos|vôtres?)\b', re.IGNORECASE)
+# The few English texts with "you" that French says as naturally without one.
+FRENCH_WITHOUT_ADDRESS = {
+    'keyboard.guide.done.title',  # "You’re all set": "Tout est prêt"
+}
+
+# Words a language keeps to one form: (pattern, what it writes instead).
+WORDING = {
+    'it': [(re.compile(r'\bscroll\b', re.IGNORECASE), 'Italian scrolls with “scorrimento”, not “scroll”')],
+    'es': [(re.compile(r'\brecuentos? de teclado\b', re.IGNORECASE), 'key counts are “recuento de teclas”'),
+           (re.compile(r'\bclics derechos\b'), 'a right-click is a “clic con el botón derecho”')],
+    'ro': [(re.compile(r'\bNimic numărat\b'), 'nothing counted yet is “Încă nu s‑a numărat nimic”')],
+}
+
+
+def plural_objects(value):
+    """Every plural object (a dict of categories) within a catalogue value."""
+    if not isinstance(value, dict):
+        return []
+    found = [value] if any(isinstance(v, str) for k, v in value.items() if k != 'format') else []
+    return found + [o for k, v in value.items() for o in plural_objects(v)]
+
+
+def language_faults(language, key, value, shown):
+    """The faults of one text against its language's own rules."""
+    texts = strings(value)
+    found = []
+    for pattern, instead in WORDING.get(language, ()):
+        if any(pattern.search(text) for text in texts):
+            found.append(instead)
+    if language == 'ro' and any(PLACEHOLDER_HYPHEN.search(text) for text in texts):
+        found.append('a breaking hyphen after a placeholder (use U+2011)')
+    if language != 'fr':
+        return found
+    for text in texts:
+        for m in FRENCH_PLAIN_SPACE.finditer(text):
+            found.append(f'a plain space in “{m.group()}” (French sets U+00A0 before “:”, U+202F before “;?!”, U+00A0 inside « »)')
+    for plural in plural_objects(value):
+        m = FRENCH_MANY_DE.search(plural.get('many', ''))
+        if m and FRENCH_PARTICIPLE.search(m.group(1)) and m.group(1) not in FRENCH_NOUNS_LIKE_PARTICIPLES:
+            found.append(f'the “many” form “{plural["many"]}” puts “de” before “{m.group(1)}” (write it as “other” does)')
+    if (shown is not None and ADDRESSES_USER.search(THANKS.sub('', shown)) and key not in FRENCH_WITHOUT_ADDRESS
+            and not any(FRENCH_ADDRESS.search(text) for text in texts)):
+        found.append(f'the English speaks to the user (“{shown}”), the French does not (vous, votre, vos)')
+    return found
 
 
 def reads_the_same(text, language):
@@ -216,6 +287,8 @@ for module, folder in folders.items():
                 # a line must not end on "într-", so it is a non-breaking one.
                 if language == 'ro' and any(BREAKING_HYPHEN.search(text) for text in strings(catalogue[key])):
                     faults.append(f'{where}: {key}: a breaking hyphen inside a word (use U+2011)')
+                for fault in language_faults(language, key, catalogue[key], shown):
+                    faults.append(f'{where}: {key}: {fault}')
 
 for fault in faults:
     print(fault)
