@@ -185,6 +185,7 @@ FRENCH_ADDRESS = re.compile(r'\b(?:vous|votre|vos|vôtres?)\b', re.IGNORECASE)
 # The few English texts with "you" that French says as naturally without one.
 FRENCH_WITHOUT_ADDRESS = {
     'keyboard.guide.done.title',  # "You’re all set": "Tout est prêt"
+    'popover.paused.indefinite',  # "Paused until you resume": "En pause jusqu’à la reprise", on the popover's one status line
 }
 
 # Words a language keeps to one form: (pattern, what it writes instead).
