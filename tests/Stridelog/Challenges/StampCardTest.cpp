@@ -164,8 +164,8 @@ TEST(StampCardTest, NumberLineNameSizeAndStats)
     } lines[] = {
         { "en_GB", 1, "No. 3 · your 1st stamp of 2027" },
         { "de_DE", 7, "Nr. 3 · dein 7. Stempel aus 2027" },
-        { "fr_FR", 1, "N°\u00a03 · 1er timbre de 2027" },
-        { "fr_FR", 7, "N°\u00a03 · 7e timbre de 2027" },
+        { "fr_FR", 1, "N°\u00a03 · votre 1er timbre de 2027" },
+        { "fr_FR", 7, "N°\u00a03 · votre 7e timbre de 2027" },
         { "es_ES", 7, "N.º 3 · tu 7.º sello de 2027" },
         { "it_IT", 7, "N. 3 · il tuo 7º timbro del 2027" },
         { "ro_RO", 1, "Nr. 3 · prima ștampilă din 2027" },

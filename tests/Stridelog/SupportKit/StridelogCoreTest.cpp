@@ -202,7 +202,7 @@ TEST(StridelogCoreCategories, TheFeedbackCategoriesSpeakEveryOfferedLanguage)
         { "en_US", "Feedback|Problem|Idea", "What happened, and what did you expect?" },
         { "en_GB", "Feedback|Problem|Idea", "What happened, and what did you expect?" },
         { "de_DE", "Feedback|Problem|Idee", "Was ist passiert, und was hast du erwartet?" },
-        { "fr_FR", "Avis|Problème|Idée", "Que s’est-il passé, et quel résultat était attendu\u202f?" },
+        { "fr_FR", "Avis|Problème|Idée", "Que s’est-il passé, et à quoi vous attendiez-vous\u202f?" },
         { "es_ES", "Comentarios|Problema|Idea", "¿Qué ha pasado y qué esperabas que pasara?" },
         { "it_IT", "Feedback|Problema|Idea", "Cosa è successo e cosa ti aspettavi?" },
         { "ja_JP", "フィードバック|問題|アイデア", "何が起きましたか？ 本来はどうなるはずでしたか？" },
