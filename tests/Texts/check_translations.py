@@ -170,6 +170,8 @@ PLACEHOLDER_HYPHEN = re.compile(r'(?:%(?:\d+\$)?(?:@|lld|ld|d)|\{\w+\})-')
 # French sets a no-break space before ":" (U+00A0) and before ";", "?", "!"
 # (U+202F), and inside guillemets: with a plain one a line can start on the mark.
 FRENCH_PLAIN_SPACE = re.compile(r' [:;!?»]|« ')
+# "N° 3": the sign never ends a line apart from its number.
+FRENCH_NUMERO_SPACE = re.compile(r'N° ')
 # CLDR's "many" (1 000 000, 2 000 000…) takes "de" before a noun ("1 000 000
 # de clics"), never before a participle or adjective standing for one
 # ("%lld obtenus", not "%lld d’obtenus").
@@ -219,6 +221,8 @@ def language_faults(language, key, value, shown):
     for text in texts:
         for m in FRENCH_PLAIN_SPACE.finditer(text):
             found.append(f'a plain space in “{m.group()}” (French sets U+00A0 before “:”, U+202F before “;?!”, U+00A0 inside « »)')
+        if FRENCH_NUMERO_SPACE.search(text):
+            found.append('a plain space after “N°” (French holds the sign to its number with U+00A0)')
     for plural in plural_objects(value):
         m = FRENCH_MANY_DE.search(plural.get('many', ''))
         if m and FRENCH_PARTICIPLE.search(m.group(1)) and m.group(1) not in FRENCH_NOUNS_LIKE_PARTICIPLES:
