@@ -127,19 +127,31 @@ public:
             return -1;
         int darkest = -1;
         int least = 3 * 256;
+        int runnerUp = 3 * 256;
         for (int i = 0; i < 6; ++i) {
             const uint32_t pixel = image.at(i * 16 + 4, 0);
             const int sum = int((pixel >> 16) & 0xFF) + int((pixel >> 8) & 0xFF) + int(pixel & 0xFF);
             if (sum < least) {
+                runnerUp = least;
                 least = sum;
                 darkest = i;
+            } else if (sum < runnerUp) {
+                runnerUp = sum;
             }
         }
-        return darkest;
+        // A bar not painted yet (or a window read where it no longer is) is
+        // even: no dot is lit there, whichever comes first.
+        return runnerUp - least >= 24 ? darkest : -1;
     }
     bool reaches(int dot, bool consentBar = false)
     {
-        return run_.waitUntil([&] { return litDot(consentBar) == dot; }, 60000);
+        return run_.waitUntil([&] {
+            // Read where the window is now: one mapped before it was placed
+            // has since moved, and a press aimed at the old place is lost.
+            if (const auto found = windowOfSize(run_, welcomeSize))
+                window_ = *found;
+            return litDot(consentBar) == dot;
+        }, 60000);
     }
 
     // The right-hand (primary) button of the bottom bar.
