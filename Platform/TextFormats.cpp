@@ -230,8 +230,7 @@ std::optional<QString> formatWholePercent(double fraction, const Locale& locale)
         = icu::number::NumberFormatter::withLocale(icuLocale(locale))
               .unit(icu::NoUnit::percent())
               .scale(icu::number::Scale::powerOfTen(2))
-              .precision(icu::number::Precision::integer())
-              .roundingMode(UNUM_ROUND_HALFUP);
+              .precision(icu::number::Precision::integer());
     const icu::UnicodeString text = formatter.formatDouble(fraction, status).toString(status);
     if (U_FAILURE(status))
         return std::nullopt;

@@ -45,9 +45,8 @@ std::optional<QString> formatDateInterval(
 // "1.234,5" in de_DE); nothing unless the whole text is one number.
 std::optional<double> parseNumber(QStringView text, const Locale& locale);
 
-// A fraction as a whole percent in the locale ("12%", "12 %"), rounded
-// half away from zero, so a change of exactly half a percent never reads 0%.
-// Nothing when the value is not finite or the locale data cannot form it.
+// A fraction as a whole percent in the locale ("12%", "12 %"), with the
+// number formatter's own rounding (halves to even: 0.5 % reads 0%). Nothing when the value is not finite or the locale data cannot form it.
 std::optional<QString> formatWholePercent(double fraction, const Locale& locale);
 
 // The items joined as the locale joins a list with "and" in its standard

@@ -197,7 +197,7 @@ void PrintTo(const PercentRow& row, std::ostream* os) { *os << row.name; }
 
 class WholePercents : public testing::TestWithParam<PercentRow> { };
 
-TEST_P(WholePercents, RoundHalvesAwayFromZero)
+TEST_P(WholePercents, RoundAsTheNumberFormatterDoes)
 {
     const PercentRow& row = GetParam();
     EXPECT_EQ(formatWholePercent(row.fraction, Locale(QString::fromLatin1(row.locale))), row.expected);
@@ -205,10 +205,12 @@ TEST_P(WholePercents, RoundHalvesAwayFromZero)
 
 INSTANTIATE_TEST_SUITE_P(Cases, WholePercents,
     testing::Values(PercentRow { "english", 0.123, "en_US", QStringLiteral("12%") },
-        // Half to even would make both of these 0%.
-        PercentRow { "halfAPercent", 0.005, "en_US", QStringLiteral("1%") },
-        PercentRow { "minusHalfAPercent", -0.005, "en_US", QStringLiteral("-1%") },
-        PercentRow { "twoAndAHalf", 0.025, "en_US", QStringLiteral("3%") },
+        // Halves go to the even neighbour, as the locale's formatter rounds.
+        PercentRow { "halfAPercent", 0.005, "en_US", QStringLiteral("0%") },
+        PercentRow { "minusHalfAPercent", -0.005, "en_US", QStringLiteral("-0%") },
+        PercentRow { "oneAndAHalf", 0.015, "en_US", QStringLiteral("2%") },
+        PercentRow { "twoAndAHalf", 0.025, "en_US", QStringLiteral("2%") },
+        PercentRow { "overHalf", 0.0051, "en_US", QStringLiteral("1%") },
         PercentRow { "germanSpacing", 0.2375, "de_DE", QStringLiteral("24\u00A0%") },
         PercentRow { "notANumber", std::nan(""), "en_US", std::nullopt }),
     [](const testing::TestParamInfo<PercentRow>& info) { return std::string(info.param.name); });
