@@ -35,11 +35,6 @@ QString BadgeText::Parts::joined() const
     return BadgeDays::joined(number, unit);
 }
 
-QString BadgeText::Parts::joined(const Locale& locale) const
-{
-    return ChallengeFormat::joined(number, unit, locale);
-}
-
 QString BadgeText::copyStem(const QString& id)
 {
     const QStringList parts = id.split(QLatin1Char('-'), Qt::SkipEmptyParts);
@@ -103,12 +98,12 @@ QStringList BadgeText::goalArguments(const BadgeDefinition& definition) const
 {
     switch (definition.metric) {
     case BadgeMetric::allRoundDay:
-        return { goalParts(1000, BadgeUnit::metres).joined(locale), NumberText::count(1500, locale),
-            goalParts(200, BadgeUnit::metres).joined(locale) };
+        return { goalParts(1000, BadgeUnit::metres).joined(), NumberText::count(1500, locale),
+            goalParts(200, BadgeUnit::metres).joined() };
     case BadgeMetric::kmRun:
-        return { goalParts(1000, BadgeUnit::metres).joined(locale) };
+        return { goalParts(1000, BadgeUnit::metres).joined() };
     default:
-        return { goalParts(definition.threshold, definition.unit).joined(locale) };
+        return { goalParts(definition.threshold, definition.unit).joined() };
     }
 }
 
@@ -117,7 +112,7 @@ QString BadgeText::progressLine(const BadgeProgress& progress) const
     const BadgeDefinition& d = progress.definition;
     const Parts value = valueParts(progress.value, d.unit, d.threshold);
     const Parts threshold = goalParts(d.threshold, d.unit);
-    return localizer(UIStrings::Badges::progress, { value.number, threshold.joined(locale) });
+    return localizer(UIStrings::Badges::progress, { value.number, threshold.joined() });
 }
 
 QString BadgeText::progressAccessibility(const BadgeProgress& progress) const
@@ -126,7 +121,7 @@ QString BadgeText::progressAccessibility(const BadgeProgress& progress) const
     const Parts value = valueParts(progress.value, d.unit, d.threshold);
     const Parts threshold = goalParts(d.threshold, d.unit);
     return localizer(UIStrings::Badges::progressA11y,
-        { value.joined(locale), threshold.joined(locale), QString::number(progress.percent()) });
+        { value.joined(), threshold.joined(), QString::number(progress.percent()) });
 }
 
 BadgeText::Parts BadgeText::valueParts(double value, BadgeUnit unit, double scale) const

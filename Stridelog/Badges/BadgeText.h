@@ -31,9 +31,8 @@ struct BadgeText {
     struct Parts {
         QString number;
         QString unit;
+        // "10 km", "25%": "%" follows the number directly.
         QString joined() const;
-        // A percentage the way the locale writes one ("25 %" in French).
-        QString joined(const Locale& locale) const;
         friend bool operator==(const Parts&, const Parts&) = default;
     };
 

@@ -73,24 +73,9 @@ QString ChallengeFormat::joined(const QString& number, const QString& unit)
     return number + noBreakSpace + unit;
 }
 
-QString ChallengeFormat::joined(const QString& number, const QString& unit, const Locale& locale)
-{
-    if (unit != QLatin1String("%"))
-        return joined(number, unit);
-    // The locale's own percent pattern around the number text: its zero
-    // percent with the zero swapped for the number keeps spacing and sign
-    // position ("0 %" in German, "%0" in Turkish).
-    const QString pattern = formatPercent(0.0, locale);
-    const QString zero = NumberText::count(0, locale);
-    const qsizetype at = pattern.indexOf(zero);
-    if (zero.isEmpty() || at < 0 || pattern.indexOf(zero, at + zero.size()) >= 0)
-        return joined(number, unit);
-    return pattern.left(at) + number + pattern.mid(at + zero.size());
-}
-
 QString ChallengeFormat::joined(const Figure& figure) const
 {
-    return joined(figure.number, figure.unit, locale_);
+    return joined(figure.number, figure.unit);
 }
 
 int64_t ChallengeFormat::wholePercent(double fraction)

@@ -6,8 +6,8 @@
 // A distance takes the unit of its reference amount: metres below 10000 m,
 // else kilometres with one digit; feet below 10000 ft, else miles. Progress
 // amounts are rounded down (after adding 1e-9 so 0.29 stays 29 %). A number
-// and its unit are joined by a no-break space; a "%" figure is joined the way
-// the locale writes percentages.
+// and its unit are joined by a no-break space; "%" follows the number
+// directly ("107%").
 //
 // A small value built from units, locale, calendar and localizer; any thread.
 #include "ActivityModel/Calendar/CalendarKeys.h"
@@ -47,11 +47,8 @@ public:
     const Localizer& localizer() const { return localizer_; }
 
     static QString joined(const QString& number, const QString& unit);
-    // As above, with a "%" figure joined the way `locale` writes percentages.
-    static QString joined(const QString& number, const QString& unit, const Locale& locale);
     static int64_t wholePercent(double fraction);
-    // A figure as one text; a percentage as the locale writes one ("107%",
-    // German "107 %"), so a joined percentage reads like `percent`.
+    // A figure as one text ("12 km", "107%").
     QString joined(const Figure& figure) const;
 
     // An amount on its own (a target): distances rounded by the number

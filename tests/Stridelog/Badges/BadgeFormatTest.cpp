@@ -127,9 +127,9 @@ TEST(BadgeText, ProgressLineAndAllRoundGoal)
     EXPECT_EQ(text.longDay(DayKey()), QString());
 }
 
-// A percentage goal is written the way the reader's language writes
-// percentages: French and German set a space before the sign.
-TEST(BadgeText, APercentageGoalFollowsTheLocalesPercentPattern)
+// A percentage goal has "%" right after the number in every language, as
+// every other joined percentage.
+TEST(BadgeText, APercentageGoalAppendsTheSign)
 {
     struct Case {
         const char* locale;
@@ -140,8 +140,8 @@ TEST(BadgeText, APercentageGoalFollowsTheLocalesPercentPattern)
     cover.metric = BadgeMetric::heatCoverDay;
     cover.threshold = 0.25;
     cover.unit = BadgeUnit::fraction;
-    for (const Case& c : { Case { "en_US", QStringLiteral("25%") }, Case { "fr_FR", QStringLiteral("25\u00A0%") },
-             Case { "de_DE", QStringLiteral("25\u00A0%") }, Case { "ja_JP", QStringLiteral("25%") } }) {
+    for (const Case& c : { Case { "en_US", QStringLiteral("25%") }, Case { "fr_FR", QStringLiteral("25%") },
+             Case { "de_DE", QStringLiteral("25%") }, Case { "ja_JP", QStringLiteral("25%") } }) {
         BadgeText text;
         text.locale = Locale(QString::fromLatin1(c.locale));
         EXPECT_EQ(text.goalArguments(cover), QStringList { c.goal }) << c.locale;

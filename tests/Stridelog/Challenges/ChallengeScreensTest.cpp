@@ -104,24 +104,19 @@ TEST(ChallengeFormatTest, FiguresPercentsJoinsAndPhrases)
     EXPECT_EQ(f.text(4500, M::pointer, 12000), QStringLiteral("4.5 kilometers"));
 }
 
-// A joined percentage reads as the locale writes percentages, the same text
-// `percent` gives (a mixed challenge at 107 % in German, not "107%").
-TEST(ChallengeFormatTest, JoinedPercentFollowsTheLocale)
+// A joined percentage has "%" right after the number in every locale: a
+// mixed challenge at 107 % reads "107%" in German too.
+TEST(ChallengeFormatTest, JoinedPercentAppendsTheSign)
 {
     struct Case {
         const char* locale;
-        const char* written; // empty: only agreement with `percent` is checked
+        const char* written;
     };
-    const Case cases[] = { { "en_US", "107%" }, { "de_DE", "107\u00a0%" }, { "fr_FR", "" }, { "tr_TR", "" },
-        { "ar_EG", "" }, { "sv_SE", "" } };
+    const Case cases[] = { { "en_US", "107%" }, { "de_DE", "107%" }, { "fr_FR", "107%" }, { "tr_TR", "107%" } };
     for (const Case& c : cases) {
         const ChallengeFormat f = format(Units::metric, c.locale);
-        const QString joined = f.joined(f.count(1.07, M::mixed, 1));
-        EXPECT_EQ(joined, f.percent(107)) << c.locale;
-        if (*c.written) {
-            EXPECT_EQ(joined, QString::fromUtf8(c.written)) << c.locale;
-        }
-        EXPECT_EQ(f.joined(f.figure(5, M::mixed)), f.percent(100)) << c.locale;
+        EXPECT_EQ(f.joined(f.count(1.07, M::mixed, 1)), QString::fromUtf8(c.written)) << c.locale;
+        EXPECT_EQ(f.joined(f.figure(5, M::mixed)), QStringLiteral("100%")) << c.locale;
         // Other units keep the no-break space of the format.
         EXPECT_EQ(f.joined({ QStringLiteral("12"), QStringLiteral("km") }), QStringLiteral("12") + nbsp + QStringLiteral("km"));
     }
