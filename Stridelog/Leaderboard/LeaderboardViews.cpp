@@ -736,10 +736,7 @@ BoardCard::BoardCard(LeaderboardScreenState* state, LeaderboardFormat format, QW
     h->addWidget(mark, 0, Qt::AlignVCenter);
     auto* title = new DataCardHeader(
         t(T::boardTitle, { format.monthName(page.period), format.boardNameInText(page.board) }),
-        // The count grouped as the locale writes it ("1 842 joueurs"), as the
-        // player card beside it shows the same number.
-        t(T::boardPlayers, {}, page.players)
-            .replace(QString::number(page.players), NumberText::count(page.players, format.locale)));
+        t(T::boardPlayers, {}, page.players));
     h->addWidget(title, 1, Qt::AlignVCenter);
     v->addWidget(header);
 

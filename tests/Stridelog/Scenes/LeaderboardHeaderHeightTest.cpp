@@ -1,5 +1,5 @@
 // The board card's header at the window's smallest size in French: the
-// month, the board and the players ("novembre, pointeur · 1 842 joueurs")
+// month, the board and the players ("novembre, pointeur · 1842 joueurs")
 // stand on a line of their full height, however much the narrow page makes
 // the foot under the board wrap.
 #include "Stridelog/Leaderboard/LeaderboardSurfaces.h"
