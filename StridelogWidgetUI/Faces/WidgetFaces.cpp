@@ -60,7 +60,7 @@ QString spokenSecondary(const WidgetSecondaryFigure& figure, Units units, const 
     const WidgetLocalizer& localizer)
 {
     if (figure.kind() == WidgetSecondaryFigure::Case::keys)
-        return localizer(WidgetStrings::factKeysSpoken({ wholeNumber(figure.keyPresses(), locale) }));
+        return wholeNumber(figure.keyPresses(), locale);
     return localizer(WidgetStrings::factScrollSpoken({ DistanceFormat::total(figure.metres(), units, locale) }));
 }
 

@@ -39,7 +39,8 @@ QString emptySummary(const WidgetLocalizer& localizer, const std::optional<Widge
 // "Paused. " and the spoken staleness ". " in front of a summary.
 QString withPrefixes(const QString& base, const std::optional<Staleness>& staleness, bool paused,
     const WidgetLocalizer& localizer);
-// The medium summary's clicks part and second figure.
+// The medium summary's clicks part and second figure: "Scroll 1.5 km", or
+// the key count alone ("1,234").
 QString spokenClicks(int64_t clicks, const Locale& locale, const WidgetLocalizer& localizer);
 QString spokenSecondary(const WidgetSecondaryFigure& figure, Units units, const Locale& locale,
     const WidgetLocalizer& localizer);

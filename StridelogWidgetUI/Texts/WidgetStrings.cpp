@@ -28,7 +28,6 @@ WS(largeA11y, "widget.large.a11y",
     "Today %1$@, %2$@. Pointer heat map of %3$@, busiest %4$@. Last 7 days %5$@. Lifetime %6$@, %7$@.")
 WS(factClicksSpoken, "widget.fact.clicks.spoken", "Clicks %@")
 WS(factScrollSpoken, "widget.fact.scroll.spoken", "Scroll %@")
-WS(factKeysSpoken, "widget.fact.keys.spoken", "Keys %@")
 WS(menuAdd, "widget.menu.add", "Add Widget")
 WS(menuRemove, "widget.menu.remove", "Remove Widget")
 WS(menuQuit, "widget.menu.quit", "Quit Widgets")
@@ -69,7 +68,7 @@ const std::vector<WidgetString>& all()
         factScrollSpoken, progressToGo, comparisonSpoken, tripFurther, tripPercent, tripFurtherSpoken,
         tripPercentSpoken, inputClicks, areaOfUpperLeft, areaOfUpperCentre, areaOfUpperRight, areaOfLeft, areaOfCentre,
         areaOfRight, areaOfLowerLeft, areaOfLowerCentre, areaOfLowerRight, areaOfDock, areaOfMenuBar, noticeUnreadable,
-        noticeNewerVersion, factKeysSpoken, menuAdd, menuRemove, menuQuit, menuSized, menuSizeSmall, menuSizeMedium,
+        noticeNewerVersion, menuAdd, menuRemove, menuQuit, menuSized, menuSizeSmall, menuSizeMedium,
         menuSizeLarge, windowTitle, windowSizeSmall, windowSizeMedium, windowSizeLarge };
     return list;
 }

@@ -43,9 +43,6 @@ extern const WidgetString galleryName, galleryDescription, emptyNoData, emptyA11
 // What the host shows instead of figures when the widget file cannot be
 // used: never the built-in sample, which would pass for the user's own.
 extern const WidgetString noticeUnreadable, noticeNewerVersion;
-// The key presses in the medium widget's summary, named like the clicks
-// beside them (a bare number said nothing about what it counts).
-extern const WidgetString factKeysSpoken;
 // The menu of a widget on the desktop. Each widget it offers is named with its
 // size, as "Today (Small)": the name, then the size, through menuSized.
 extern const WidgetString menuAdd, menuRemove, menuQuit, menuSized, menuSizeSmall, menuSizeMedium, menuSizeLarge;

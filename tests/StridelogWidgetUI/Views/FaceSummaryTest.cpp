@@ -35,12 +35,13 @@ INSTANTIATE_TEST_SUITE_P(Faces, FamilySummaryTest,
     testing::Values(WidgetFamilyKind::small, WidgetFamilyKind::medium, WidgetFamilyKind::large),
     [](const auto& info) { return rawValue(info.param).toStdString(); });
 
-TEST(FaceSummaryTest, MediumNamesItsSecondFigure)
+// The scroll figure is named; the key count stands alone.
+TEST(FaceSummaryTest, MediumSecondFigureScrollNamedKeysBare)
 {
     const Locale en(QStringLiteral("en_US"));
     const WidgetLocalizer english = WidgetLocalizer::defaults();
     EXPECT_EQ(WidgetFaces::spokenSecondary(WidgetSecondaryFigure::keys(1234), Units::metric, en, english),
-        QStringLiteral("Keys 1,234"));
+        QStringLiteral("1,234"));
     EXPECT_EQ(WidgetFaces::spokenSecondary(WidgetSecondaryFigure::scroll(1500, 9), Units::metric, en, english),
         QStringLiteral("Scroll 1.5 km"));
     EXPECT_EQ(WidgetFaces::clickSum({ std::numeric_limits<int64_t>::max(), 5, 5 }), std::numeric_limits<int64_t>::max());
