@@ -187,8 +187,9 @@ QString ShareHost::shareFileName(const QString& baseName)
 {
     QString name = baseName;
     name.replace(QLatin1Char('/'), QLatin1Char('-')).replace(QLatin1Char(':'), QLatin1Char('-'));
-    name = name.trimmed();
-    if (name.isEmpty())
+    // The sheet's name as it comes ("Stridelog .png" for an untitled card);
+    // only a blank one, which no catalogue gives, takes the product's name.
+    if (name.trimmed().isEmpty())
         name = QStringLiteral("Stridelog");
     return name + QStringLiteral(".png");
 }

@@ -107,10 +107,8 @@ QString ShareSheetState::suggestedFileName(const Lookup& lookup, const std::opti
         titleText = title ? lookup(*title) : QString();
         break;
     }
-    // Without a title the name is the product's alone, never one with a
-    // space dangling before the extension.
-    const QString name = lookup(UIStrings::Share::savePanelFilename.copyText({ titleText })).trimmed();
-    return name.isEmpty() ? QStringLiteral("Stridelog") : name;
+    // Without a title the format's space stays: "Stridelog .png".
+    return lookup(UIStrings::Share::savePanelFilename.copyText({ titleText }));
 }
 
 std::optional<UsagePayload> ShareSheetState::usageEvent() const

@@ -230,6 +230,7 @@ TEST_P(ShareFileName, SlashesAndColonsBecomeDashes)
 INSTANTIATE_TEST_SUITE_P(Names, ShareFileName,
     testing::Values(NameCase { "plain", QStringLiteral("Stridelog Today"), QStringLiteral("Stridelog Today.png") },
         NameCase { "slashColon", QStringLiteral("Stridelog 10/2026: run"), QStringLiteral("Stridelog 10-2026- run.png") },
+        NameCase { "untitled", QStringLiteral("Stridelog "), QStringLiteral("Stridelog .png") },
         NameCase { "empty", QString(), QStringLiteral("Stridelog.png") },
         NameCase { "spaces", QStringLiteral("  "), QStringLiteral("Stridelog.png") }),
     [](const testing::TestParamInfo<NameCase>& info) { return info.param.name; });

@@ -90,9 +90,10 @@ INSTANTIATE_TEST_SUITE_P(Cards, ShareSheetFileName,
         NameRow { "badgeTitled", ShareCardType::badge(QStringLiteral("b")),
             CopyText { QStringLiteral("badges.share.card"), {}, std::nullopt, QStringLiteral("Badge") },
             QStringLiteral("Stridelog Badge") },
-        // No title: the product's name alone, no space left dangling.
+        // No title (a shared challenge or badge image): the format filled
+        // with an empty title, its space kept.
         NameRow { "challengeUntitled", ShareCardType::challenge(month(u"2026-10")), std::nullopt,
-            QStringLiteral("Stridelog") }),
+            QStringLiteral("Stridelog ") }),
     [](const testing::TestParamInfo<NameRow>& info) { return info.param.name; });
 
 TEST(ShareSheetStateTest, KeysStayChosenButLeaveTheModelWhileUnavailable)
