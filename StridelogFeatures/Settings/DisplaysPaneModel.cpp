@@ -199,9 +199,4 @@ CopyText DisplaysPaneModel::invalidLine()
     return line(invalidKey, invalidFormat);
 }
 
-bool DisplaysPaneModel::isUnusual(double inches)
-{
-    return std::isfinite(inches) && inches > 0 && (inches < minimumDiagonal || inches > maximumDiagonal);
-}
-
 } // namespace stridelog

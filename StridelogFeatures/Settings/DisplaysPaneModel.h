@@ -77,9 +77,6 @@ public:
     static double aspect(QSizeF pointSize);
     // The line of a refused diagonal: "Enter a size greater than zero."
     static CopyText invalidLine();
-    // Whether a typed diagonal lies outside the sizes the controls offer
-    // (a slip such as 270 for 27.0, or a projector screen).
-    static bool isUnusual(double inches);
 
     bool operator==(const DisplaysPaneModel&) const = default;
 

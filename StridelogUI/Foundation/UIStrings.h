@@ -373,9 +373,6 @@ inline constexpr UIString displaysUnitCentimetres { u"settings.displays.unit.cen
 inline constexpr UIString displaysUseDetected { u"settings.displays.useDetected", u"Use Detected Size" };
 inline constexpr UIString displaysFootnote { u"settings.displays.footnote", u"Enter the diagonal if a display’s size looks wrong. Changes apply from now on; past distance stays as measured." };
 inline constexpr UIString displaysInvalid { u"settings.displays.invalid", u"Enter a size greater than zero." };
-inline constexpr UIString displaysUnusualTitle { u"settings.displays.unusual.title", u"Use %@ as the diagonal?" };
-inline constexpr UIString displaysUnusualMessage { u"settings.displays.unusual.message", u"Most displays measure 5 to 120 inches corner to corner. Distances on this display are counted with this size from now on." };
-inline constexpr UIString displaysUnusualUse { u"settings.displays.unusual.use", u"Use %@" };
 inline constexpr UIString displaysEmpty { u"settings.displays.empty", u"No displays seen yet." };
 inline constexpr UIString privacyPauseTitle { u"settings.privacy.pause.title", u"Pause counting" };
 inline constexpr UIString privacyPauseNone { u"settings.privacy.pause.none", u"Counting" };

@@ -33,12 +33,7 @@ void runDetached(QCoro::Task<void> task)
     Q_UNUSED(task);
 }
 
-// Whether a typed diagonal goes to the model: a size outside what the
-// controls offer (270 typed for 27.0, or a projector's screen) is asked about.
-using DiagonalCheck = std::function<bool(double inches)>;
-
-QWidget* displaySection(const DisplaysPaneModel::Row& row, SettingsModel& model, const ViewEnvironment& env,
-    const DiagonalCheck& confirm)
+QWidget* displaySection(const DisplaysPaneModel::Row& row, SettingsModel& model, const ViewEnvironment& env)
 {
     const Localizer& t = env.localizer;
     const QString title = row.name.isEmpty() ? t(UIStrings::HeatMap::displayA11y) : row.name;
@@ -84,10 +79,9 @@ QWidget* displaySection(const DisplaysPaneModel::Row& row, SettingsModel& model,
     // The diagonal: field and stepper on one binding.
     const double shown = row.diagonalInches;
     const Binding<double> diagonal([shown] { return shown; },
-        [owner, key, confirm](const double& inches) {
-            if (confirm(inches))
-                runDetached(owner->setDiagonal(inches, key));
-        });
+        // A typed value arrives as parsed; the model refuses only one that
+        // is not above zero.
+        [owner, key](const double& inches) { runDetached(owner->setDiagonal(inches, key)); });
     const QString label = t(S::displaysDiagonalA11y, { title });
     auto* field = new DiagonalField(label, diagonal,
         DiagonalField::Range { DisplaysPaneModel::minimumDiagonal, DisplaysPaneModel::maximumDiagonal }, 0.1,
@@ -195,13 +189,11 @@ void DisplayArt::paintEvent(QPaintEvent*)
 
 // --- DisplaysPane
 
-DisplaysPane::DisplaysPane(
-    SettingsModel& model, LiveState& live, WindowLiveFeed* feed, SettingsAlertPresenter alerts, QWidget* parent)
+DisplaysPane::DisplaysPane(SettingsModel& model, LiveState& live, WindowLiveFeed* feed, QWidget* parent)
     : SettingsPaneBody(&model, parent)
     , model_(model)
     , live_(live)
     , feed_(feed)
-    , alerts_(alerts ? std::move(alerts) : modalSettingsAlerts(this))
 {
     setObjectName(QStringLiteral("displaysPane"));
     QObject::connect(&model_, &SettingsModel::displayRecordsChanged, this, [this] { rebuild(); });
@@ -222,29 +214,6 @@ DisplaysPane::DisplaysPane(
     for (auto signal : { &LiveState::localeChanged, &LiveState::calendarChanged })
         QObject::connect(&live_, signal, this, [this] { rebuild(); });
     rebuild();
-}
-
-bool DisplaysPane::confirmDiagonal(double inches)
-{
-    if (!DisplaysPaneModel::isUnusual(inches))
-        return true;
-    // The question takes the focus from the field, which commits again.
-    if (asking_)
-        return false;
-    asking_ = true;
-    const ViewEnvironment& env = environment();
-    const Localizer& t = env.localizer;
-    const QString size = DisplaysPaneModel::inchesText(inches, false, env.locale);
-    SettingsAlert alert { t(S::displaysUnusualTitle, { size }), t(S::displaysUnusualMessage),
-        { t(S::displaysUnusualUse, { size }), t(UIStrings::Common::buttonCancel) }, std::nullopt, 1 };
-    const bool use = alerts_(alert) == 0;
-    asking_ = false;
-    if (use)
-        return true;
-    // The field shows the size in use again.
-    QPointer<DisplaysPane> self(this);
-    QMetaObject::invokeMethod(this, [self] { if (self) self->rebuild(); }, Qt::QueuedConnection);
-    return false;
 }
 
 std::vector<OdometerDisplay> DisplaysPane::connected() const
@@ -274,7 +243,7 @@ void DisplaysPane::build(QVBoxLayout* column, const ViewEnvironment& env)
         column->addWidget(new StageSection(std::nullopt, std::nullopt, { new StageRow(t(S::displaysEmpty)) }));
     } else {
         for (const DisplaysPaneModel::Row& row : model.rows()) {
-            column->addWidget(displaySection(row, model_, env, [this](double inches) { return confirmDiagonal(inches); }));
+            column->addWidget(displaySection(row, model_, env));
         }
     }
     column->addWidget(new StageCentredNote(t(S::displaysFootnote)));

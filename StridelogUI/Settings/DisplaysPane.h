@@ -44,9 +44,7 @@ private:
 
 class DisplaysPane final : public SettingsPaneBody {
 public:
-    // `alerts` asks about unusual sizes; none: modal message boxes.
-    DisplaysPane(SettingsModel& model, LiveState& live, WindowLiveFeed* feed, SettingsAlertPresenter alerts = {},
-        QWidget* parent = nullptr);
+    DisplaysPane(SettingsModel& model, LiveState& live, WindowLiveFeed* feed, QWidget* parent = nullptr);
 
     // The rows as drawn now.
     DisplaysPaneModel rows() const;
@@ -56,14 +54,11 @@ protected:
 
 private:
     std::vector<OdometerDisplay> connected() const;
-    bool confirmDiagonal(double inches);
 
     SettingsModel& model_;
     LiveState& live_;
     WindowLiveFeed* feed_;
     std::vector<DisplayKey> shownConnected_;
-    SettingsAlertPresenter alerts_;
-    bool asking_ = false;
 };
 
 } // namespace stridelog

@@ -264,7 +264,7 @@ QWidget* makeSettingsPane(SettingsPane pane, const SettingsPaneInputs& inputs, c
     case SettingsPane::general:
         return new GeneralPane(*inputs.model, *inputs.live, inputs.feed);
     case SettingsPane::displays:
-        return new DisplaysPane(*inputs.model, *inputs.live, inputs.feed, inputs.alerts);
+        return new DisplaysPane(*inputs.model, *inputs.live, inputs.feed);
     case SettingsPane::keyboard:
         return environment.keyboardUI ? new KeyboardPaneHost(inputs) : nullptr;
     case SettingsPane::leaderboard:

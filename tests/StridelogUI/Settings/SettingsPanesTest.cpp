@@ -194,23 +194,21 @@ TEST(GeneralPane, ControlsSendTheirActionsAndTheApprovalFormShowsWhenAsked)
 struct DiagonalCase {
     const char* name;
     const char* typed;
-    std::vector<int> answers;
-    size_t asked;
     QStringList calls;
+    bool refused;
 };
 
 class DisplaysPaneDiagonal : public ::testing::TestWithParam<DiagonalCase> { };
 
-// A typed size outside 5 to 120 inches is asked about (270 for 27.0, or a
-// projector's screen); Use stores it, Cancel stores nothing and shows the
-// size in use again. A usual size is stored at once.
-TEST_P(DisplaysPaneDiagonal, UnusualSizesAreAskedAboutUsualOnesStoredAtOnce)
+// A typed size goes to the model as typed, without a question, however far
+// outside the stepper's 5 to 120 inches; only a size of zero or less is
+// refused, and the row then says so.
+TEST_P(DisplaysPaneDiagonal, TypedSizesAreStoredAsTypedZeroIsRefused)
 {
     const DiagonalCase& c = GetParam();
     Page p;
     p.model.setDisplayRecords({ SettingsFixtures::standard().builtInCorrected });
-    p.answers = c.answers;
-    auto* pane = new DisplaysPane(p.model, *p.live, nullptr, p.presenter());
+    auto* pane = new DisplaysPane(p.model, *p.live, nullptr);
     auto host = p.hosted(pane);
     DiagonalField* field = nullptr;
     for (DiagonalField* candidate : pane->findChildren<DiagonalField*>(QStringLiteral("diagonalField"))) {
@@ -218,35 +216,22 @@ TEST_P(DisplaysPaneDiagonal, UnusualSizesAreAskedAboutUsualOnesStoredAtOnce)
             field = candidate;
     }
     ASSERT_NE(field, nullptr);
-    const QString shown = field->lineEdit()->text();
     field->lineEdit()->setFocus();
     field->lineEdit()->selectAll();
     QTest::keyClicks(field->lineEdit(), QString::fromLatin1(c.typed));
     QTest::keyClick(field->lineEdit(), Qt::Key_Return);
     QCoreApplication::processEvents();
-    ASSERT_EQ(p.asked.size(), c.asked);
-    if (c.asked) {
-        EXPECT_EQ(p.asked.front().title, QStringLiteral("Use %1″ as the diagonal?").arg(QString::fromLatin1(c.typed)));
-        EXPECT_EQ(p.asked.front().buttons,
-            (QStringList { QStringLiteral("Use %1″").arg(QString::fromLatin1(c.typed)), QStringLiteral("Cancel") }));
-        EXPECT_EQ(p.asked.front().cancel, 1);
-    }
+    EXPECT_TRUE(p.asked.empty());
     EXPECT_EQ(p.actions->calls, c.calls);
-    EXPECT_TRUE(p.model.invalidDiagonals().empty());
-    if (c.calls.isEmpty()) {
-        settle();
-        for (DiagonalField* again : pane->findChildren<DiagonalField*>(QStringLiteral("diagonalField"))) {
-            if (again->isEnabled() && again->lineEdit()) {
-                EXPECT_EQ(again->lineEdit()->text(), shown);
-            }
-        }
-    }
+    EXPECT_EQ(p.model.invalidDiagonals().empty(), !c.refused);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, DisplaysPaneDiagonal,
-    ::testing::Values(DiagonalCase { "usual", "24.5", {}, 0, { QStringLiteral("setCalibration(622.3)") } },
-        DiagonalCase { "projectorUsed", "150", { 0 }, 1, { QStringLiteral("setCalibration(3810)") } },
-        DiagonalCase { "slipCancelled", "270", { 1 }, 1, {} }),
+    ::testing::Values(DiagonalCase { "usual", "24.5", { QStringLiteral("setCalibration(622.3)") }, false },
+        DiagonalCase { "projector", "150", { QStringLiteral("setCalibration(3810)") }, false },
+        DiagonalCase { "slipStoredAsTyped", "270", { QStringLiteral("setCalibration(6858)") }, false },
+        DiagonalCase { "tiny", "2", { QStringLiteral("setCalibration(50.8)") }, false },
+        DiagonalCase { "zeroRefused", "0", {}, true }),
     [](const auto& info) { return std::string(info.param.name); });
 
 // --- Privacy & Data
