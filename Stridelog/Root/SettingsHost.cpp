@@ -151,17 +151,13 @@ namespace {
 
 // The acknowledgements installed with the programs, at
 // <prefix>/share/stridelog/ beside <prefix>/bin (a build run from its own
-// folder finds the copy its build wrote at the same place). Their place even
-// when the file is not there, so that About can say where it belongs. About
-// opens it through the router, which opens this file and no other.
+// folder finds the copy its build wrote at the same place); none while the
+// file is not there (a system that leaves out documentation). About opens it
+// through the router, which opens this file and no other.
 std::optional<QUrl> installedAcknowledgements()
 {
-    const QString place = QDir::cleanPath(
-        QCoreApplication::applicationDirPath() + QStringLiteral("/../share/stridelog/Acknowledgements.html"));
-    const QString path = QFileInfo(place).canonicalFilePath();
-    if (!path.isEmpty())
-        allowLocalDocument(path);
-    return QUrl::fromLocalFile(path.isEmpty() ? place : path);
+    return SettingsActionsImpl::installedDocument(QDir::cleanPath(
+        QCoreApplication::applicationDirPath() + QStringLiteral("/../share/stridelog/Acknowledgements.html")));
 }
 
 } // namespace
@@ -177,7 +173,7 @@ SettingsParts make(AppEnvironment& root, std::function<void(bool)> showInTaskbar
     platform.systemCalendar = [] { return DesktopLocale::calendar(); };
     platform.showInTaskbar = std::move(showInTaskbar);
     platform.version = SettingsActionsImpl::version(AppInfo::current().shortVersion, AppInfo::current().buildVersion);
-    platform.acknowledgementsURL = installedAcknowledgements();
+    platform.acknowledgementsURL = installedAcknowledgements;
     platform.shippedLanguages = [] { return AppLanguages::shipped(Localizer::applicationBundle()); };
     std::shared_ptr<DiagnosticsDoor> door = root.supportKit();
     if (!door)

@@ -10,6 +10,8 @@
 #include "StridelogUI/Navigation/Router.h"
 #include "StridelogUI/Settings/AppLanguageController.h"
 
+#include <QFileInfo>
+
 namespace stridelog {
 
 SettingsActionsImpl::SettingsActionsImpl(std::weak_ptr<SettingsActionsHost> host,
@@ -302,6 +304,15 @@ QCoro::Task<std::optional<DayKey>> SettingsActionsImpl::countsSince()
             co_return day.day;
     }
     co_return std::nullopt;
+}
+
+std::optional<QUrl> SettingsActionsImpl::installedDocument(const QString& place)
+{
+    const QString path = QFileInfo(place).canonicalFilePath();
+    if (path.isEmpty() || !QFileInfo(path).isFile())
+        return std::nullopt;
+    allowLocalDocument(path);
+    return QUrl::fromLocalFile(path);
 }
 
 } // namespace stridelog

@@ -29,7 +29,9 @@ public:
         // Shows (true) or hides the application's task-bar entry at once.
         std::function<void(bool)> showInTaskbar;
         AppVersion version;
-        std::optional<QUrl> acknowledgementsURL;
+        // The acknowledgements document, looked for at each call: none
+        // while it is not there.
+        std::function<std::optional<QUrl>()> acknowledgementsURL;
         // The shipped languages once the root is gone.
         std::function<QList<AppLanguage>()> shippedLanguages;
     };
@@ -70,7 +72,13 @@ public:
     // A new value on each read; both functions hold these actions weakly.
     KeyboardActions keyboardActions() override;
     QCoro::Task<std::optional<DayKey>> countsSince() override;
-    std::optional<QUrl> acknowledgementsURL() const override { return platform_.acknowledgementsURL; }
+    std::optional<QUrl> acknowledgementsURL() const override
+    {
+        return platform_.acknowledgementsURL ? platform_.acknowledgementsURL() : std::nullopt;
+    }
+    // The document at `place` when a file is there (resolved, and allowed
+    // to the router's openURL); none otherwise, so About's Open is off.
+    static std::optional<QUrl> installedDocument(const QString& place);
 
 private:
     QCoro::Task<void> storeDiagonal(std::optional<double> diagonalMillimetres, DisplayKey display);

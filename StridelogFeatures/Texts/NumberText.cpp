@@ -65,6 +65,11 @@ std::optional<QString> dayMonth(const DayKey& day, const DayKey& today, bool wid
     return dayFields(day, skeleton, calendar, locale);
 }
 
+std::optional<QString> dayAndWideMonth(const DayKey& day, const Calendar& calendar, const Locale& locale)
+{
+    return dayFields(day, "MMMMd", calendar, locale);
+}
+
 QString time(Instant instant, const Calendar& calendar, const Locale& locale)
 {
     return formatDate(instant, DateStyle::none, DateStyle::shortForm, calendar.timeZone(), locale).value_or(QString());

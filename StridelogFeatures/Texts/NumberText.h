@@ -39,6 +39,8 @@ std::optional<QString> dayFields(const DayKey& day, const char* skeleton, const 
 // earlier year never reads as one of this year; nothing for an invalid key.
 std::optional<QString> dayMonth(const DayKey& day, const DayKey& today, bool wideMonth, const Calendar& calendar,
     const Locale& locale);
+// The day and the full month name alone ("MMMMd"), whatever the year.
+std::optional<QString> dayAndWideMonth(const DayKey& day, const Calendar& calendar, const Locale& locale);
 // The time of day in the locale's short style, in the calendar's zone.
 QString time(Instant instant, const Calendar& calendar, const Locale& locale);
 // The time text of the start of an hour (clamped to 0-23) of a day; a skipped

@@ -1,6 +1,7 @@
 #include "StridelogUI/MainWindow/MainWindow.h"
 
 #include "StridelogUI/Settings/AboutPane.h"
+#include "StridelogUI/Settings/SettingsView.h"
 
 #include "ActivityModel/Formatting/DistanceFormat.h"
 #include "ActivityModel/Totals/LiveSnapshot.h"
@@ -136,7 +137,10 @@ MainWindow::MainWindow(Inputs inputs, QWidget* parent)
     connect(models_.get(), &WindowModelSource::modelsChanged, this,
         [this] { content_->setModels(models_->currentModels()); });
     if (feed_)
-        connect(feed_, &WindowLiveFeed::snapshotChanged, this, [this] { refreshSidebar(); });
+        connect(feed_, &WindowLiveFeed::snapshotChanged, this, [this] {
+            refreshSidebar();
+            refreshAboutJourney();
+        });
     followFeedbackSurface();
     // Written back on every change, never for the initial values.
     connect(state, &MainWindowState::destinationChanged, this,
@@ -225,9 +229,17 @@ std::optional<QString> MainWindow::aboutJourney(const std::optional<DayKey>& tra
     const double metres = snapshot->lifetime.distanceM;
     if (!(metres > 0))
         return std::nullopt;
-    const DayKey today(snapshot->capturedAt, live.calendar());
-    return AboutPane::journeyText(
-        *trackingSince, today, metres, live.units(), live.locale(), live.calendar(), localizer);
+    return AboutPane::journeyText(*trackingSince, metres, live.units(), live.locale(), live.calendar(), localizer);
+}
+
+void MainWindow::refreshAboutJourney()
+{
+    // About's sentence says the lifetime distance as the Lifetime page does:
+    // the shown settings page gets each new one.
+    if (state_->destination() != Destination::settings())
+        return;
+    if (auto* settings = dynamic_cast<SettingsView*>(content_->findChild<QWidget*>(QStringLiteral("settingsView"))))
+        settings->setAboutJourney(aboutJourney());
 }
 
 QWidget* MainWindow::page(const Destination& destination)

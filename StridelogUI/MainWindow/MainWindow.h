@@ -155,6 +155,7 @@ public:
     // "Counting since 3 March, 412.8 km so far." with a tracking-since day
     // and a lifetime distance above 0; none otherwise.
     std::optional<QString> aboutJourney() const;
+    void refreshAboutJourney();
     static std::optional<QString> aboutJourney(const std::optional<DayKey>& trackingSince,
         const std::optional<LiveSnapshot>& snapshot, const LiveState& live, const Localizer& localizer);
     // The sheet chose a day: the heat map shows it and the sheet closes.

@@ -123,14 +123,12 @@ QString AboutPane::versionText(const SettingsModel& model, const Localizer& loca
     return localizer(S::aboutVersion, { version.version, version.build });
 }
 
-std::optional<QString> AboutPane::journeyText(const DayKey& since, const DayKey& today, double distance, Units units,
+std::optional<QString> AboutPane::journeyText(const DayKey& since, double distance, Units units,
     const Locale& locale, const Calendar& calendar, const Localizer& localizer)
 {
     // A malformed day (an empty key among them) has no first instant: the
-    // calendar would otherwise make one of its zeros ("November 30"). A day
-    // of an earlier year carries its year: "December 18" alone would read
-    // as this year's.
-    const std::optional<QString> date = NumberText::dayMonth(since, today, true, calendar, locale);
+    // calendar would otherwise make one of its zeros ("November 30").
+    const std::optional<QString> date = NumberText::dayAndWideMonth(since, calendar, locale);
     if (!date)
         return std::nullopt;
     const DistanceFormat::Parts parts = DistanceFormat::menuBarParts(distance, units, locale, true);
@@ -166,11 +164,27 @@ std::optional<QUrl> AboutPane::acknowledgementsURL() const
     return model_.actions().acknowledgementsURL();
 }
 
+void AboutPane::setJourney(std::optional<QString> journey)
+{
+    if (journey == journey_)
+        return;
+    const bool lineChanges = journey.has_value() != journey_.has_value();
+    journey_ = std::move(journey);
+    if (!lineChanges && journeyView_)
+        journeyView_->setText(*journey_);
+    else
+        rebuild();
+}
+
 void AboutPane::openAcknowledgements()
 {
     const std::optional<QUrl> url = acknowledgementsURL();
-    if (!url)
+    if (!url) {
+        // The document went since the pane was drawn: Open turns off.
+        acknowledgementsProblem_.reset();
+        rebuild();
         return;
+    }
     std::optional<AcknowledgementsProblem> problem;
     if (url->isLocalFile()) {
         // The file the program installs; a system that leaves out
@@ -209,6 +223,7 @@ void AboutPane::build(QVBoxLayout* column, const ViewEnvironment& env)
         if (journey_) {
             auto* journey = new TextView(*journey_, { 11.5, QFont::Normal, InkLevel::label2, Qt::AlignHCenter, 0 });
             journey->setObjectName(QStringLiteral("aboutJourney"));
+            journeyView_ = journey;
             stack->addWidget(journey);
         }
         // The maker's name in place of the placeholder, as a link.

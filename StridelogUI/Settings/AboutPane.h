@@ -12,11 +12,13 @@
 #include "Platform/Locale.h"
 #include "StridelogUI/Settings/SettingsPaneKit.h"
 
+#include <QPointer>
 #include <QUrl>
 
 namespace stridelog {
 
 class SettingsModel;
+class TextView;
 
 class AboutPane final : public SettingsPaneBody {
 public:
@@ -24,9 +26,9 @@ public:
 
     // "Version 1.0 (100)".
     static QString versionText(const SettingsModel& model, const Localizer& localizer);
-    // "Counting since June 2, 1,234 km so far." ("June 2, 2025" when since
-    // lies in another year than today); none for a malformed day.
-    static std::optional<QString> journeyText(const DayKey& since, const DayKey& today, double distance, Units units,
+    // "Counting since June 2, 1,234 km so far." (day and month, never the
+    // year); none for a malformed day.
+    static std::optional<QString> journeyText(const DayKey& since, double distance, Units units,
         const Locale& locale, const Calendar& calendar, const Localizer& localizer);
     // https://<host of the privacy policy>, or the policy's own address.
     static QUrl websiteURL();
@@ -43,6 +45,9 @@ public:
     void openAcknowledgements();
 
     const std::optional<QString>& journey() const { return journey_; }
+    // The sentence follows the live lifetime distance: the window hands each
+    // new one down while the pane is shown.
+    void setJourney(std::optional<QString> journey);
 
 protected:
     void build(QVBoxLayout* column, const ViewEnvironment& env) override;
@@ -50,6 +55,7 @@ protected:
 private:
     SettingsModel& model_;
     std::optional<QString> journey_;
+    QPointer<TextView> journeyView_;
     std::optional<AcknowledgementsProblem> acknowledgementsProblem_;
 };
 

@@ -344,6 +344,21 @@ QWidget* SettingsView::paneContent() const
     return tabbed_ ? tabbed_->content() : nullptr;
 }
 
+void SettingsView::setAboutJourney(std::optional<QString> journey)
+{
+    if (journey == inputs_.aboutJourney)
+        return;
+    inputs_.aboutJourney = std::move(journey);
+    QWidget* content = paneContent();
+    if (!content)
+        return;
+    auto* about = dynamic_cast<AboutPane*>(content);
+    if (!about)
+        about = dynamic_cast<AboutPane*>(content->findChild<QWidget*>(QStringLiteral("aboutPane")));
+    if (about)
+        about->setJourney(inputs_.aboutJourney);
+}
+
 void SettingsView::rebuild()
 {
     const ViewEnvironment& env = environment();

@@ -70,6 +70,8 @@ public:
     TabbedPaneBase* tabbedPane() const { return tabbed_; }
     // The shown pane's content.
     QWidget* paneContent() const;
+    // About's journey sentence, which follows the live lifetime distance.
+    void setAboutJourney(std::optional<QString> journey);
 
 protected:
     void environmentChanged() override;

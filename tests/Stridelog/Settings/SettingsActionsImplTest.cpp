@@ -9,6 +9,10 @@
 #include "TestSupport/AwaitTask.h"
 #include "TestSupport/QtPrinters.h"
 
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 using namespace stridelog;
@@ -163,7 +167,7 @@ protected:
         , actions(std::make_shared<SettingsActionsImpl>(host, door,
               SettingsActionsImpl::Platform { time, [] { return Calendar(kZone); },
                   [this](bool shown) { taskbar.push_back(shown); }, AppVersion { QStringLiteral("1.4"), QStringLiteral("88") },
-                  std::nullopt, [] { return QList<AppLanguage> { AppLanguage { QStringLiteral("en"), QStringLiteral("English") } }; } }))
+                  {}, [] { return QList<AppLanguage> { AppLanguage { QStringLiteral("en"), QStringLiteral("English") } }; } }))
     {
     }
 
@@ -173,6 +177,24 @@ protected:
     std::vector<bool> taskbar;
     std::shared_ptr<SettingsActionsImpl> actions;
 };
+
+// About's Open is off while the acknowledgements are not where the program
+// installs them, and the document is looked for again at every ask.
+TEST(SettingsActionsAcknowledgements, TheDocumentIsThereOrNone)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString place = dir.filePath(QStringLiteral("Acknowledgements.html"));
+    EXPECT_EQ(SettingsActionsImpl::installedDocument(place), std::nullopt);
+    EXPECT_EQ(SettingsActionsImpl::installedDocument(dir.path()), std::nullopt); // a folder is no document
+    QFile file(place);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<!DOCTYPE html>");
+    file.close();
+    EXPECT_EQ(SettingsActionsImpl::installedDocument(place), QUrl::fromLocalFile(QFileInfo(place).canonicalFilePath()));
+    ASSERT_TRUE(QFile::remove(place));
+    EXPECT_EQ(SettingsActionsImpl::installedDocument(place), std::nullopt);
+}
 
 TEST_F(SettingsActionsImplTest, MenuBarSettingsAreStoredAndReachTheLiveState)
 {

@@ -5,13 +5,18 @@
 #include "StridelogUI/MainWindow/ToolbarControls.h"
 #include "StridelogUI/Navigation/MainWindowState.h"
 #include "StridelogUI/PageKit/StageScroll.h"
+#include "StridelogUI/PageKit/StageRows.h"
 #include "StridelogUI/Render/UIFixtures.h"
 #include "StridelogUI/Render/WindowFixtures.h"
+#include "StridelogUI/Settings/SettingsActions.h"
+#include "StridelogUI/Settings/SettingsModel.h"
+#include "StridelogUI/Settings/SettingsView.h"
 #include "StridelogUI/Sidebar/StageSidebarList.h"
 
 #include "StridelogFeatures/LiveState/LiveState.h"
 #include "StridelogFeatures/LiveState/WindowLiveFeed.h"
 #include "StridelogFeatures/Settings/PauseSchedule.h"
+#include "StridelogFeatures/Settings/SettingsStore.h"
 
 #include <QAbstractButton>
 #include <QListWidget>
@@ -142,6 +147,55 @@ TEST(MainWindowLive, ALiveFeedReachesTheSidebar)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, 20000));
     feed.setCadence(WindowLiveCadence::live);
     QTRY_VERIFY_WITH_TIMEOUT(window.content()->sidebar()->model().today.has_value(), 20000);
+}
+
+// About's journey sentence says the lifetime distance the live snapshot
+// has now, while the page is shown: it once kept the distance of the moment
+// Settings opened ("2.4 ft so far" beside a Lifetime page at 5.65 ft).
+TEST(MainWindowLive, AboutsJourneyFollowsTheLiveLifetime)
+{
+    const UIFixtures fixtures = UIFixtures::standard();
+    LiveSnapshot snapshot = fixtures.live.typical;
+    snapshot.lifetime.distanceM = 1000;
+    const std::unique_ptr<LiveState> live = fixtures.liveState(snapshot, PausePlan::notPaused(), MenuBarChoice::distance);
+    WindowLiveFeed feed(live.get(), std::make_shared<FixedClock>(), Duration::seconds(1), WindowLiveFeed::timerSleep());
+    auto store = std::make_shared<InMemorySettingsStore>();
+    auto actions = std::make_shared<RecordingSettingsActions>(LoginItemStatus::notRegistered,
+        DiagnosticsConsent::shippedDefaults(), false, std::vector<DisplayRecord> {},
+        AppVersion { QStringLiteral("1.0"), QStringLiteral("100") }, std::nullopt, std::nullopt);
+    SettingsModel model(store, actions);
+    QTemporaryDir folder;
+    const std::shared_ptr<MainWindowState> state(MainWindowState::makeDefault());
+    MainWindow::Inputs inputs { state, &feed,
+        std::make_unique<FixedModelSource>(WindowFixtures::models(fixtures, WindowFixtureState::typical)),
+        DayKey::fromString(QStringLiteral("2026-03-31")), nullptr, std::nullopt,
+        SceneStorage(folder.filePath(QStringLiteral("windows.conf"))), {},
+        [&](MainWindowState&, const std::optional<QString>& journey) -> QWidget* {
+            SettingsPaneInputs pane;
+            pane.model = &model;
+            pane.live = live.get();
+            pane.feed = &feed;
+            pane.aboutJourney = journey;
+            return new SettingsView(pane, Binding<SettingsPane>::stored(SettingsPane::about));
+        } };
+    MainWindow window(std::move(inputs));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, 20000));
+    feed.setCadence(WindowLiveCadence::live);
+    QTRY_VERIFY_WITH_TIMEOUT(feed.snapshot().has_value(), 20000);
+    state->openSettings(SettingsPane::about, false, false);
+    window.content()->settle();
+    const auto journey = [&]() -> QString {
+        for (const TextView* text : window.findChildren<TextView*>(QStringLiteral("aboutJourney")))
+            if (text->isVisible())
+                return text->text();
+        return QString();
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(journey(), QStringLiteral("Counting since March 31, 1\u00A0km so far."), 20000);
+
+    snapshot.lifetime.distanceM = 5400;
+    live->receive(snapshot);
+    QTRY_COMPARE_WITH_TIMEOUT(journey(), QStringLiteral("Counting since March 31, 5.4\u00A0km so far."), 20000);
 }
 
 } // namespace

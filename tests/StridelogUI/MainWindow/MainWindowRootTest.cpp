@@ -275,16 +275,15 @@ TEST(MainWindowRoot, JourneySentenceNeedsAFirstDayAndADistance)
     // A malformed first day (the empty key a missing one leaves) gives no
     // sentence; it once read "Counting since November 30, …".
     EXPECT_EQ(MainWindow::aboutJourney(DayKey(), snapshot, *live, localizer), std::nullopt);
-    EXPECT_EQ(AboutPane::journeyText(DayKey(), DayKey(snapshot.capturedAt, live->calendar()), 412816, live->units(),
-                  live->locale(), live->calendar(), localizer),
+    EXPECT_EQ(AboutPane::journeyText(DayKey(), 412816, live->units(), live->locale(), live->calendar(), localizer),
         std::nullopt);
     snapshot.lifetime.distanceM = 0;
     EXPECT_EQ(MainWindow::aboutJourney(since, snapshot, *live, localizer), std::nullopt);
 }
 
-// Counting that began in an earlier year names that year: on December 18,
-// 2026 "Counting since December 18" of a day in 2025 read as today.
-TEST(MainWindowRoot, JourneySentenceNamesTheYearOfAnEarlierYear)
+// The sentence names the first day by day and month alone, whatever its
+// year, in the order the locale writes them.
+TEST(MainWindowRoot, JourneySentenceNamesDayAndMonthOnly)
 {
     const Calendar calendar(*TimeZone::fromIdentifier(QStringLiteral("Europe/Berlin")));
     const Locale english(QStringLiteral("en_US"));
@@ -294,17 +293,16 @@ TEST(MainWindowRoot, JourneySentenceNamesTheYearOfAnEarlierYear)
         const Locale* locale;
         const char* sentence;
     } rows[] = {
-        { "2025-12-18", &english, "Counting since December 18, 2025, 30\u00A0mi so far." },
+        { "2025-12-18", &english, "Counting since December 18, 30\u00A0mi so far." },
         { "2026-03-31", &english, "Counting since March 31, 30\u00A0mi so far." },
-        { "2025-12-18", &german, "Zählt seit dem 18. Dezember 2025, bisher 48\u00A0km." },
+        { "2025-12-18", &german, "Zählt seit dem 18. Dezember, bisher 48\u00A0km." },
         { "2026-03-31", &german, "Zählt seit dem 31. März, bisher 48\u00A0km." },
     };
-    const DayKey today = *DayKey::fromString(QStringLiteral("2026-12-18"));
     for (const auto& row : rows) {
         const bool de = row.locale == &german;
         const Localizer localizer = de ? Localizer::application(german) : Localizer::defaults();
         const std::optional<QString> sentence = AboutPane::journeyText(*DayKey::fromString(QString::fromLatin1(row.since)),
-            today, 48300, de ? Units::metric : Units::imperial, *row.locale, calendar, localizer);
+            48300, de ? Units::metric : Units::imperial, *row.locale, calendar, localizer);
         EXPECT_EQ(sentence, QString::fromUtf8(row.sentence)) << row.since;
     }
 }
