@@ -57,7 +57,7 @@ LifetimeModel::LifetimeModel(const LifetimeTotals& lifetime, const Records& reco
 
     daysTracked = std::max<int64_t>(lifetime.daysTracked, 0);
     dailyAverageM = daysTracked >= 1 ? d / double(daysTracked) : 0.0;
-    dailyAverageComparison = Landmarks::comparison(dailyAverageM, locale);
+    dailyAverageComparison = WindowText::comparison(dailyAverageM, locale);
     dailyAverage = DistanceFormat::totalParts(dailyAverageM, units, locale);
     dailyAverageParts = LandmarkComparison::of(dailyAverageM, locale);
     daysTrackedText = NumberText::count(daysTracked, locale);

@@ -1,6 +1,7 @@
 #include "StridelogFeatures/Screens/PopoverModel.h"
 
 #include "StridelogFeatures/Texts/NumberText.h"
+#include "StridelogFeatures/Texts/WindowText.h"
 
 namespace stridelog {
 
@@ -26,7 +27,7 @@ PopoverModel PopoverModel::build(const LiveSnapshot& live, const std::optional<P
 
     model.distance = DistanceFormat::parts(metres, units, DistanceFormat::Precision::finest, locale);
     model.distanceShown = DistanceFormat::parts(metres, units, DistanceFormat::Precision::fine, locale);
-    model.comparison = Landmarks::comparison(metres, locale);
+    model.comparison = WindowText::comparison(metres, locale);
     model.progress = Landmarks::progress(metres, locale);
     model.remainingParts = DistanceFormat::remainingParts(model.progress.remaining, units, model.distanceShown, locale);
     model.remaining = model.remainingParts.string();

@@ -20,11 +20,7 @@ ScrollTabModel::ScrollTabModel(const DayKey& today, const std::vector<HourBucket
     sessions = headline.scrollSessions;
     pages = ScrollFormat::pages(metres, units, locale);
     pageCount = ScrollFormat::pageCount(metres, units);
-    // Below what a landmark compares with, the pages stand alone: the
-    // not-moved sentence would follow them mid-line ("≈ 0 pages, Not moved
-    // yet").
-    if (Landmarks::comparisonFigures(metres, locale))
-        comparison = ScrollFormat::comparison(metres, locale);
+    comparison = WindowText::comparison(metres, locale, true);
     if (longest && std::isfinite(*longest) && *longest > 0)
         longestSessionM = longest;
 

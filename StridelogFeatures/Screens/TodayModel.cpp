@@ -119,7 +119,7 @@ TodayModel::TodayModel(const DayKey& shownDay, const std::vector<HourBucket>& bu
     dayTitle = WindowText::dayTitle(day, calendar, locale);
     distance = DistanceFormat::parts(metres, units, DistanceFormat::Precision::finest, locale);
     spokenDistance = WindowText::spokenDistance(distance, locale);
-    comparison = Landmarks::comparison(metres, locale);
+    comparison = WindowText::comparison(metres, locale);
     comparisonParts = LandmarkComparison::of(metres, locale);
     progress = Landmarks::progress(metres, locale);
     progressPercent = WindowText::percent(progress.fraction);

@@ -1,5 +1,6 @@
 #include "StridelogFeatures/Texts/WindowText.h"
 
+#include "ActivityModel/Catalogs/Landmarks.h"
 #include "Platform/NumberFormat.h"
 #include "Platform/TextFormats.h"
 #include "StridelogFeatures/Texts/NumberText.h"
@@ -141,6 +142,13 @@ int percent(double fraction)
     if (!std::isfinite(fraction) || fraction <= 0)
         return 0;
     return int(std::floor(std::min(fraction, 1.0) * 100.0));
+}
+
+QString comparison(double metres, const Locale& locale, bool scroll)
+{
+    if (metres > 0 && !Landmarks::comparisonFigures(metres, locale))
+        return QString();
+    return scroll ? ScrollFormat::comparison(metres, locale) : Landmarks::comparison(metres, locale);
 }
 
 } // namespace stridelog::WindowText

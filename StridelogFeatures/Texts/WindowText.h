@@ -73,4 +73,11 @@ DistanceFormat::Parts recordParts(double metres, Units units, const Locale& loca
 // Whole percent of a fraction, rounded down, 0 to 100; 0 when not finite.
 int percent(double fraction);
 
+// The sentence under a distance figure: the landmark comparison from half a
+// metre on, "Not moved yet" for no travel at all, and nothing in between,
+// where no landmark compares but the figure beside it shows travel ("Not
+// moved yet" under "1.15 ft" would say what the figure denies). `scroll`
+// takes the scroll sentence.
+QString comparison(double metres, const Locale& locale, bool scroll = false);
+
 } // namespace stridelog::WindowText

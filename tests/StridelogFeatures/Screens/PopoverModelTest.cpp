@@ -54,11 +54,14 @@ TEST(PopoverModel, DistancesComparisonAndCounts)
     EXPECT_TRUE(model.keys == KeysTile::counting(2700, 2, false));
     EXPECT_FALSE(model.isFirstRun);
 
-    // Below half a metre: no spoken comparison, the rest still filled.
+    // Below half a metre: no comparison, spoken or shown (the drum shows
+    // travel, so "Not moved yet" would deny it); the rest still filled.
     const PopoverModel still = build(snapshot(Totals(0.3, {}, 0, 0)));
     EXPECT_EQ(still.comparisonSpoken, std::nullopt);
-    EXPECT_FALSE(still.comparison.isEmpty());
+    EXPECT_EQ(still.comparison, QString());
     EXPECT_EQ(still.distance.number, QStringLiteral("0.30"));
+    // No travel at all: "Not moved yet".
+    EXPECT_EQ(build(snapshot(Totals(0, {}, 0, 0))).comparison, QStringLiteral("Not moved yet"));
 }
 
 struct FirstRunCase {

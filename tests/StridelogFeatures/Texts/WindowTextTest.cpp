@@ -2,6 +2,7 @@
 #include "StridelogFeatures/Texts/WindowText.h"
 
 #include "ScreenRows.h"
+#include "ActivityModel/Catalogs/Landmarks.h"
 #include "StridelogFeatures/Texts/NumberText.h"
 #include "TestSupport/QtPrinters.h"
 #include "TestSupport/Locales.h"
@@ -159,5 +160,43 @@ TEST(WindowTextNumbers, PercentTotalsAndUnitNames)
     EXPECT_EQ(WindowText::smallUnitName(Units::imperial, enUS), QStringLiteral("feet"));
     EXPECT_EQ(WindowText::smallUnitName(Units::metric, deDE), QStringLiteral("Meter"));
 }
+
+} // namespace
+
+namespace {
+
+struct ComparisonRow {
+    const char* name;
+    double metres;
+    bool scroll;
+    const char* sentence; // null: the landmark sentence
+};
+void PrintTo(const ComparisonRow& row, std::ostream* os) { *os << row.name; }
+
+class WindowTextComparison : public ::testing::TestWithParam<ComparisonRow> { };
+
+// "Not moved yet" only where nothing moved: under a figure that shows a
+// few tenths of a foot the line stays empty until a landmark compares.
+TEST_P(WindowTextComparison, NotMovedOnlyWithoutTravel)
+{
+    const ComparisonRow& row = GetParam();
+    const QString sentence = WindowText::comparison(row.metres, enUS, row.scroll);
+    if (row.sentence)
+        EXPECT_EQ(sentence, QString::fromUtf8(row.sentence));
+    else
+        EXPECT_EQ(sentence, row.scroll ? ScrollFormat::comparison(row.metres, enUS) : Landmarks::comparison(row.metres, enUS));
+}
+
+INSTANTIATE_TEST_SUITE_P(Distances, WindowTextComparison,
+    ::testing::Values(ComparisonRow { "zero", 0, false, "Not moved yet" },
+        ComparisonRow { "notANumber", std::nan(""), false, "Not moved yet" },
+        ComparisonRow { "aTenthOfAFoot", 0.03, false, "" },
+        ComparisonRow { "justUnderHalfAMetre", 0.49, false, "" },
+        ComparisonRow { "halfAMetre", 0.5, false, "≈ 0.01× Olympic pool" },
+        ComparisonRow { "farther", 660, false, nullptr },
+        ComparisonRow { "scrollZero", 0, true, "Not moved yet" },
+        ComparisonRow { "scrollOnePage", 0.3, true, "" },
+        ComparisonRow { "scrollFarther", 12, true, nullptr }),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -245,8 +245,9 @@ TEST(ScrollScreen, ImperialChartsInFeetAndWithoutLongestSessionOneCard)
     EXPECT_TRUE(ScrollScreen::heroLabel(model, defaultLocalizer()).endsWith(QStringLiteral("about 1 page")));
 }
 
-// The line under the figure: the pages alone until the day's scroll reaches
-// what a landmark compares with, never the not-moved sentence after a comma.
+// The line under the figure: "Not moved yet" after the pages only without
+// any scroll; the pages alone while scroll is under what a landmark
+// compares with ("≈ 1 page, Not moved yet" would deny the page).
 TEST(ScrollScreen, SentenceIsThePagesAloneUntilALandmarkCompares)
 {
     const Calendar calendar = FixtureCalendar::calendar();
@@ -256,8 +257,9 @@ TEST(ScrollScreen, SentenceIsThePagesAloneUntilALandmarkCompares)
         const ScrollTabModel model(day, {}, {}, std::nullopt, Units::metric, calendar, locale, Totals(0, {}, metres, 1));
         return ScrollScreen::sentence(model, defaultLocalizer());
     };
-    EXPECT_EQ(sentenceFor(0), QString::fromUtf8("≈ 0 pages"));
+    EXPECT_EQ(sentenceFor(0), QString::fromUtf8("≈ 0 pages, Not moved yet"));
     EXPECT_EQ(sentenceFor(0.05), QString::fromUtf8("≈ 0 pages"));
+    EXPECT_EQ(sentenceFor(0.3), QString::fromUtf8("≈ 1 page"));
     const QString compared = sentenceFor(660);
     EXPECT_TRUE(compared.startsWith(QString::fromUtf8("≈ 2,222 pages, ≈ "))) << compared.toStdString();
     EXPECT_FALSE(compared.contains(QStringLiteral("Not moved"))) << compared.toStdString();
