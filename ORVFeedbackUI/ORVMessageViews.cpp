@@ -15,14 +15,21 @@
 #include <QCheckBox>
 #include <QEasingCurve>
 #include <QGraphicsOpacityEffect>
+#include <QAbstractButton>
+#include <QFontMetrics>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPen>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QSlider>
+#include <QTextCursor>
+#include <QTimer>
 #include <QVariantAnimation>
 
 #include <cmath>
@@ -69,6 +76,59 @@ protected:
 private:
     QString symbol_;
     QColor tint_;
+};
+
+// A survey's number cell: the number on a rounded rectangle (radius 6) that
+// takes its share of the row, at least 28 points high; the chosen one in the
+// accent's colours.
+class ORVNumberCell final : public QAbstractButton {
+public:
+    ORVNumberCell(const QString& number, bool selected, const ORVTheme& theme, ORVColorScheme scheme, QWidget* parent)
+        : QAbstractButton(parent)
+        , selected_(selected)
+        , fill_(selected ? theme.colors.accent.resolve(scheme) : tinted(theme.colors.textPrimary.resolve(scheme), 0.06))
+        , ink_(selected ? theme.colors.onAccent.resolve(scheme) : theme.colors.textPrimary.resolve(scheme))
+    {
+        setText(number);
+        setAccessibleName(number);
+        setCheckable(true);
+        setChecked(selected);
+        QFont font = theme.typography.callout;
+        font.setWeight(QFont::Medium);
+        setFont(font);
+        setFocusPolicy(Qt::StrongFocus);
+        setMinimumHeight(28);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
+    QSize sizeHint() const override
+    {
+        const QFontMetrics metrics(font());
+        return { metrics.horizontalAdvance(text()) + 8, std::max(28, metrics.height() + 8) };
+    }
+    QSize minimumSizeHint() const override { return { QFontMetrics(font()).horizontalAdvance(text()) + 4, 28 }; }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF area = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(fill_);
+        painter.drawRoundedRect(area, 6, 6);
+        if (hasFocus()) {
+            painter.setBrush(Qt::NoBrush);
+            painter.setPen(QPen(tinted(palette().color(QPalette::Highlight), 0.8), 2));
+            painter.drawRoundedRect(area.adjusted(1, 1, -1, -1), 5, 5);
+        }
+        painter.setPen(ink_);
+        painter.drawText(rect(), Qt::AlignCenter, text());
+    }
+
+private:
+    bool selected_;
+    QColor fill_;
+    QColor ink_;
 };
 
 std::function<ORVMessages*()> orShared(std::function<ORVMessages*()> messages)
@@ -173,14 +233,39 @@ Slider slider(const ORVMessage::Question& question)
         s.min = std::clamp(*question.min, -1e12, 1e12);
     if (question.max && std::isfinite(*question.max))
         s.max = std::clamp(*question.max, -1e12, 1e12);
-    if (s.max < s.min)
-        s.max = s.min;
-    if (question.step && std::isfinite(*question.step) && *question.step > 0)
+    s.max = std::max(s.max, s.min + 1);
+    if (question.step && std::isfinite(*question.step))
         s.step = *question.step;
     // At most a thousand steps across the range.
-    if (s.max > s.min && (s.max - s.min) / s.step > 1000)
-        s.step = (s.max - s.min) / 1000;
+    s.step = std::max(s.step, (s.max - s.min) / 1000);
     return s;
+}
+
+double sliderValue(const Slider& slider, double position)
+{
+    return slider.min + std::round((position - slider.min) / slider.step) * slider.step;
+}
+
+QString number(double value, const std::optional<QString>& unit, const QLocale& locale)
+{
+    QString text;
+    if (std::isfinite(value) && std::floor(value) == value && std::fabs(value) < 9e15) {
+        text = QString::number(qint64(value));
+    } else {
+        text = locale.toString(value, 'f', 2);
+        // Up to two fraction digits: the zeros at the end go, and the
+        // separator with them.
+        const QString point = locale.decimalPoint();
+        if (text.contains(point)) {
+            while (text.endsWith(QLatin1Char('0')))
+                text.chop(1);
+            if (text.endsWith(point))
+                text.chop(point.size());
+        }
+    }
+    if (unit)
+        text += QLatin1Char(' ') + *unit;
+    return text;
 }
 
 } // namespace ORVSurveyLimits
@@ -192,14 +277,6 @@ ORVSurveyView::ORVSurveyView(ORVMessage message, ORVSurveyAnswers answers, ORVMe
     , done_(std::move(done))
     , submitter_(std::move(submit))
 {
-    if (!submitter_)
-        submitter_ = [](ORVMessage m, ORVSurveyAnswers a) -> QCoro::Task<> {
-            ORVMessages* messages = ORVKitComponents::sharedMessages()();
-            if (!messages)
-                throw ORVTransportError::notAllowed();
-            QCoro::Task<> task = messages->submitSurvey(m, a);
-            co_await task;
-        };
     root_ = new QVBoxLayout(this);
     root_->setContentsMargins(0, 0, 0, 0);
     rebuild();
@@ -218,6 +295,37 @@ void ORVSurveyView::setAnswer(const QString& question, const std::optional<ORVJS
     Q_EMIT stateChanged();
 }
 
+void ORVSurveyView::setAnswerInPlace(const QString& question, const std::optional<ORVJSONValue>& value)
+{
+    if (value)
+        answers_.insert(question, *value);
+    else
+        answers_.remove(question);
+    if (message_.survey)
+        answers_ = message_.survey->relevantAnswers(answers_);
+    QStringList visible;
+    if (message_.survey)
+        for (const auto& q : message_.survey->visibleQuestions(answers_))
+            visible << q.id;
+    if (visible != shownQuestions_) {
+        // The answer shows or hides a question: the column is built again,
+        // and the input the user is working in takes the focus back.
+        QWidget* focused = QApplication::focusWidget();
+        const bool hadFocus = focused && isAncestorOf(focused);
+        rebuild();
+        if (hadFocus)
+            if (QWidget* input = findChild<QWidget*>(QStringLiteral("surveyInput:") + question); input && input->isVisibleTo(this)) {
+                QWidget* target = input->focusProxy() ? input->focusProxy() : input;
+                target->setFocus(Qt::OtherFocusReason);
+                if (auto* edit = qobject_cast<QPlainTextEdit*>(target))
+                    edit->moveCursor(QTextCursor::End);
+            }
+    } else if (submit_) {
+        submit_->setEnabled(canSubmit());
+    }
+    Q_EMIT stateChanged();
+}
+
 bool ORVSurveyView::canSubmit() const
 {
     return !sending_ && !sent_ && message_.survey && message_.survey->isComplete(answers_);
@@ -227,6 +335,20 @@ void ORVSurveyView::submit()
 {
     if (!canSubmit())
         return;
+    Submit submitter = submitter_;
+    if (!submitter) {
+        // Without the kit's messages component there is nowhere to send to:
+        // nothing happens.
+        if (!ORVKitComponents::sharedMessages()())
+            return;
+        submitter = [](ORVMessage m, ORVSurveyAnswers a) -> QCoro::Task<> {
+            ORVMessages* messages = ORVKitComponents::sharedMessages()();
+            if (!messages)
+                co_return;
+            QCoro::Task<> task = messages->submitSurvey(m, a);
+            co_await task;
+        };
+    }
     sending_ = true;
     rebuild();
     auto run = [](QPointer<ORVSurveyView> self, Submit submitter, ORVMessage message, ORVSurveyAnswers answers) -> QCoro::Task<> {
@@ -245,8 +367,7 @@ void ORVSurveyView::submit()
             co_return;
         self->sending_ = false;
         if (failed) {
-            if (failure)
-                self->error_ = failure;
+            self->error_ = failure;
         } else {
             self->sent_ = true;
             self->error_.reset();
@@ -254,7 +375,7 @@ void ORVSurveyView::submit()
         self->rebuild();
         Q_EMIT self->stateChanged();
     };
-    run(QPointer(this), submitter_, message_, message_.survey ? message_.survey->relevantAnswers(answers_) : answers_);
+    run(QPointer(this), submitter, message_, message_.survey ? message_.survey->relevantAnswers(answers_) : answers_);
 }
 
 void ORVSurveyView::leave()
@@ -262,44 +383,46 @@ void ORVSurveyView::leave()
     if (finished_ || !done_)
         return;
     finished_ = true;
-    // Only leaving after the answers were accepted counts as taking part.
-    done_(sent_ ? QStringLiteral("primary") : QStringLiteral("dismiss"));
+    done_(QStringLiteral("primary"));
 }
 
 QWidget* ORVSurveyView::buildQuestion(const ORVMessage::Question& question)
 {
     const ORVTheme t = theme();
     const ORVColorScheme s = scheme();
-    auto* card = new ORVCard(content_);
-    auto* box = new QWidget(card);
+    auto* box = new QWidget(content_);
     auto* v = new QVBoxLayout(box);
-    v->setContentsMargins(14, 10, 14, 12);
+    v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(8);
-    QFont promptFont = t.typography.body;
-    promptFont.setWeight(QFont::DemiBold);
-    v->addWidget(label(question.prompt, promptFont, t.colors.textPrimary.resolve(s), true));
+    v->addWidget(label(question.prompt, t.typography.headline, t.colors.textPrimary.resolve(s), true));
     const QString id = question.id;
+    const QString inputName = QStringLiteral("surveyInput:") + id;
     const std::optional<ORVJSONValue> current = answers_.contains(id) ? std::optional(answers_.value(id)) : std::nullopt;
+    auto boundLabels = [&](const QString& low, const QString& high, QBoxLayout* into) {
+        auto* labels = new QHBoxLayout;
+        labels->setSpacing(0);
+        labels->addWidget(label(low, t.typography.caption, t.colors.textSecondary.resolve(s)));
+        labels->addStretch(1);
+        labels->addWidget(label(high, t.typography.caption, t.colors.textSecondary.resolve(s)));
+        into->addLayout(labels);
+    };
     auto numberCells = [&](const QList<qint64>& cells, std::optional<QString> low, std::optional<QString> high) {
+        auto* column = new QVBoxLayout;
+        column->setSpacing(4);
         auto* row = new QHBoxLayout;
         row->setSpacing(4);
         for (qint64 value : cells) {
-            auto* cell = new QPushButton(QLocale().toString(value), box);
-            cell->setCheckable(true);
-            cell->setAutoDefault(false);
-            cell->setChecked(current && current->intValue() == value);
-            cell->setMinimumWidth(28);
-            connect(cell, &QPushButton::clicked, this, [this, id, value] { setAnswer(id, ORVJSONValue::number(double(value))); });
-            row->addWidget(cell);
+            const bool selected = current && current->intValue() == value;
+            auto* cell = new ORVNumberCell(QString::number(value), selected, t, s, box);
+            if (row->isEmpty())
+                cell->setObjectName(inputName);
+            connect(cell, &QAbstractButton::clicked, this, [this, id, value] { setAnswer(id, ORVJSONValue::number(double(value))); });
+            row->addWidget(cell, 1);
         }
-        v->addLayout(row);
-        if (low || high) {
-            auto* labels = new QHBoxLayout;
-            labels->addWidget(label(low.value_or(QString()), t.typography.caption, t.colors.textSecondary.resolve(s)));
-            labels->addStretch(1);
-            labels->addWidget(label(high.value_or(QString()), t.typography.caption, t.colors.textSecondary.resolve(s)));
-            v->addLayout(labels);
-        }
+        column->addLayout(row);
+        if (low || high)
+            boundLabels(low.value_or(QString()), high.value_or(QString()), column);
+        v->addLayout(column);
     };
     switch (question.type) {
     case ORVMessage::Question::Kind::nps: {
@@ -314,12 +437,17 @@ QWidget* ORVSurveyView::buildQuestion(const ORVMessage::Question& question)
         break;
     case ORVMessage::Question::Kind::rating: {
         auto* row = new QHBoxLayout;
-        row->setSpacing(4);
+        row->setSpacing(6);
         const qint64 chosen = current ? current->intValue().value_or(0) : 0;
         for (int i = 1; i <= ORVSurveyLimits::ratingStars(question); ++i) {
             auto* star = new ORVSymbolButton(i <= chosen ? QStringLiteral("star.fill") : QStringLiteral("star"),
-                i <= chosen ? t.colors.warning.resolve(s) : t.colors.textTertiary.resolve(s), 20, box);
-            star->setAccessibleName(QLocale().toString(i));
+                t.colors.warning.resolve(s), 20, box);
+            star->setAccessibleName(QString::number(i));
+            star->setCheckable(true);
+            star->setChecked(i == chosen);
+            star->setFocusPolicy(Qt::StrongFocus);
+            if (i == 1)
+                star->setObjectName(inputName);
             connect(star, &QAbstractButton::clicked, this, [this, id, i] { setAnswer(id, ORVJSONValue::number(double(i))); });
             row->addWidget(star);
         }
@@ -329,25 +457,51 @@ QWidget* ORVSurveyView::buildQuestion(const ORVMessage::Question& question)
     }
     case ORVMessage::Question::Kind::slider: {
         const auto range = ORVSurveyLimits::slider(question);
+        const QLocale locale;
+        auto* column = new QVBoxLayout;
+        column->setSpacing(4);
         auto* row = new QHBoxLayout;
+        row->setSpacing(12);
         auto* sliderControl = new QSlider(Qt::Horizontal, box);
+        sliderControl->setObjectName(inputName);
         const int steps = int(std::round((range.max - range.min) / range.step));
         sliderControl->setRange(0, std::max(0, steps));
+        sliderControl->setSingleStep(1);
+        sliderControl->setPageStep(std::max(1, steps / 10));
+        sliderControl->setAccessibleName(question.prompt);
+        QPalette tint = sliderControl->palette();
+        tint.setColor(QPalette::Highlight, t.colors.accent.resolve(s));
+        sliderControl->setPalette(tint);
         const std::optional<double> value = current ? current->doubleValue() : std::nullopt;
-        if (value)
-            sliderControl->setValue(int(std::round((*value - range.min) / range.step)));
-        connect(sliderControl, &QSlider::sliderReleased, this, [this, id, sliderControl, range] {
-            setAnswer(id, ORVJSONValue::number(range.min + sliderControl->value() * range.step));
+        // Unanswered, the thumb rests at the midpoint and nothing is stored.
+        const double shownValue = value ? *value : (range.min + range.max) / 2;
+        sliderControl->setValue(int(std::round((shownValue - range.min) / range.step)));
+        QFont valueFont = t.typography.callout;
+        valueFont.setWeight(QFont::Medium);
+        QLabel* valueText = value ? label(ORVSurveyLimits::number(*value, question.unit, locale), valueFont, t.colors.textPrimary.resolve(s))
+                                  : label(QString(QChar(0x2013)), valueFont, t.colors.textTertiary.resolve(s));
+        valueText->setMinimumWidth(56);
+        valueText->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        const QColor answeredInk = t.colors.textPrimary.resolve(s);
+        const QPointer<QLabel> shown(valueText);
+        const std::optional<QString> unit = question.unit;
+        // Every move stores, by pointer, wheel or keyboard alike.
+        connect(sliderControl, &QSlider::valueChanged, this, [this, id, range, shown, answeredInk, unit](int position) {
+            const double stored = ORVSurveyLimits::sliderValue(range, range.min + position * range.step);
+            if (shown) {
+                shown->setText(ORVSurveyLimits::number(stored, unit, QLocale()));
+                QPalette p = shown->palette();
+                p.setColor(QPalette::WindowText, answeredInk);
+                shown->setPalette(p);
+            }
+            setAnswerInPlace(id, ORVJSONValue::number(stored));
         });
         row->addWidget(sliderControl, 1);
-        QString shown = QStringLiteral("–");
-        if (value) {
-            shown = std::floor(*value) == *value ? QLocale().toString(qint64(*value)) : QLocale().toString(*value, 'g', 6);
-            if (question.unit)
-                shown += QLatin1Char(' ') + *question.unit;
-        }
-        row->addWidget(label(shown, t.typography.callout, t.colors.textSecondary.resolve(s)));
-        v->addLayout(row);
+        row->addWidget(valueText);
+        column->addLayout(row);
+        boundLabels(question.minLabel.value_or(ORVSurveyLimits::number(range.min, question.unit, locale)),
+            question.maxLabel.value_or(ORVSurveyLimits::number(range.max, question.unit, locale)), column);
+        v->addLayout(column);
         break;
     }
     case ORVMessage::Question::Kind::choice: {
@@ -357,8 +511,12 @@ QWidget* ORVSurveyView::buildQuestion(const ORVMessage::Question& question)
             for (const ORVJSONValue& item : *items)
                 if (const auto text = item.stringValue())
                     chosen << *text;
+        auto* options = new QVBoxLayout;
+        options->setSpacing(4);
         for (const auto& option : question.options.value_or(QList<ORVMessage::Question::Option>())) {
             auto* box2 = new QCheckBox(option.title, box);
+            if (options->isEmpty())
+                box2->setObjectName(inputName);
             box2->setChecked(chosen.contains(option.id));
             const QString optionID = option.id;
             connect(box2, &QCheckBox::clicked, this, [this, id, optionID, multiple, chosen](bool on) {
@@ -375,30 +533,65 @@ QWidget* ORVSurveyView::buildQuestion(const ORVMessage::Question& question)
                     items.push_back(ORVJSONValue::string(n));
                 setAnswer(id, ORVJSONValue::array(items));
             });
-            v->addWidget(box2);
+            options->addWidget(box2);
         }
+        v->addLayout(options);
         break;
     }
     case ORVMessage::Question::Kind::text: {
         const int limit = ORVSurveyLimits::textLimit(question);
-        auto* field = new QLineEdit(box);
-        field->setMaxLength(limit);
-        field->setPlaceholderText(question.placeholder.value_or(QString()));
-        if (const auto typed = current ? current->stringValue() : std::nullopt)
-            field->setText(*typed);
-        connect(field, &QLineEdit::editingFinished, this, [this, id, field, limit] {
-            const QString typed = field->text().left(limit);
-            if (typed.trimmed().isEmpty())
-                setAnswer(id, std::nullopt);
-            else
-                setAnswer(id, ORVJSONValue::string(typed));
-        });
-        v->addWidget(field);
+        const QString placeholder = question.placeholder.value_or(QString());
+        const QString typed = current ? current->stringValue().value_or(QString()) : QString();
+        // The field shows the answer as stored: cut to the limit, and empty
+        // while only blanks were typed. Each edit is stored at once.
+        const auto store = [this, id, limit](const QString& entered) -> QString {
+            if (entered.trimmed().isEmpty()) {
+                setAnswerInPlace(id, std::nullopt);
+                return QString();
+            }
+            const QString kept = entered.left(limit);
+            setAnswerInPlace(id, ORVJSONValue::string(kept));
+            return kept;
+        };
+        if (question.multiline.value_or(true)) {
+            auto* area = new ORVTextArea(placeholder, 70, box);
+            area->setObjectName(inputName);
+            area->setFocusProxy(area->editor());
+            area->setText(typed);
+            const QPointer<ORVTextArea> guarded(area);
+            area->setOnTextChanged([store, guarded](const QString& entered) {
+                const QString kept = store(entered);
+                // Not inside the editor's own change: once control is back.
+                if (kept != entered)
+                    QTimer::singleShot(0, guarded, [guarded, kept] {
+                        if (!guarded)
+                            return;
+                        guarded->setText(kept);
+                        guarded->editor()->moveCursor(QTextCursor::End);
+                    });
+            });
+            v->addWidget(area);
+        } else {
+            auto* field = new ORVTextField(placeholder, box);
+            field->setObjectName(inputName);
+            field->setFocusProxy(field->lineEdit());
+            field->lineEdit()->setMaxLength(limit);
+            field->setText(typed);
+            const QPointer<ORVTextField> guarded(field);
+            field->setOnTextChanged([store, guarded](const QString& entered) {
+                const QString kept = store(entered);
+                if (kept != entered)
+                    QTimer::singleShot(0, guarded, [guarded, kept] {
+                        if (guarded)
+                            guarded->setText(kept);
+                    });
+            });
+            v->addWidget(field);
+        }
         break;
     }
     }
-    card->addWidget(box);
-    return card;
+    return box;
 }
 
 // A question card's place in the column while the card comes or goes, with
@@ -595,7 +788,7 @@ void ORVSurveyView::rebuild()
     content_ = new QWidget(this);
     auto* v = new QVBoxLayout(content_);
     v->setContentsMargins(0, 0, 0, 0);
-    constexpr int gap = 10;
+    constexpr int gap = 16;
     v->setSpacing(gap);
     // While cards come or go the gaps are drawn items of their own, so that
     // a moving card's place opens and closes with the gap above it; at rest
@@ -843,8 +1036,8 @@ void ORVMessagePresenter::presentNext()
     if (!next)
         return;
     if (next->kind == ORVMessage::Kind::survey && messages->isAnswered(*next)) {
-        // Retired without being shown: nothing is counted.
-        messages->retire(*next);
+        // Retired without reaching the screen, marked shown all the same.
+        messages->markShown(*next);
         return;
     }
     messages->markShown(*next);

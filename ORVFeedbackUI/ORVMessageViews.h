@@ -20,6 +20,7 @@
 
 #include <QDialog>
 #include <QHash>
+#include <QLocale>
 #include <QPointer>
 
 #include <qcoro/qcorotask.h>
@@ -69,13 +70,20 @@ QList<qint64> scaleCells(const ORVMessage::Question& question);
 int ratingStars(const ORVMessage::Question& question);
 // The maximum length of a text answer.
 int textLimit(const ORVMessage::Question& question);
-// A slider's bounds and step (0..100 by 1 by default; at most 1000 steps).
+// A slider's bounds and step: 0..100 by 1 by default, the upper bound at
+// least the lower one plus 1, at most 1000 steps.
 struct Slider {
     double min = 0;
     double max = 100;
     double step = 1;
 };
 Slider slider(const ORVMessage::Question& question);
+// The answer a slider moved to `position` stores: on the step grid from the
+// lower bound, halves rounded away from zero.
+double sliderValue(const Slider& slider, double position);
+// A slider's value as shown: a whole number plainly, any other with up to
+// two fraction digits in the locale; the unit after a space.
+QString number(double value, const std::optional<QString>& unit, const QLocale& locale);
 } // namespace ORVSurveyLimits
 
 class ORVSurveyView : public ORVKitView {
@@ -88,6 +96,9 @@ public:
 
     const ORVSurveyAnswers& answers() const { return answers_; }
     void setAnswer(const QString& question, const std::optional<ORVJSONValue>& value);
+    // An answer typed or dragged in place: the column is built again only
+    // when the answer shows or hides a question, and the input keeps focus.
+    void setAnswerInPlace(const QString& question, const std::optional<ORVJSONValue>& value);
     bool canSubmit() const;
     bool isSent() const { return sent_; }
     bool isSending() const { return sending_; }

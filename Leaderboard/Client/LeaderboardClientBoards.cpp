@@ -125,12 +125,9 @@ QCoro::Task<LeaderboardResult<LeaveAnswer>> LeaderboardClient::leave()
         writeLeaving(std::nullopt);
         if (answer.isSuccess())
             co_return answer;
-        // The player no longer exists: nothing is left to erase.
-        if (answer.error().errorCase() == LeaderboardError::Case::playerGone)
-            co_return LeaveAnswer {};
-        // A revoked token says only that this computer is no longer linked;
-        // the player may live on with its scores, so leaving did not happen.
-        co_return answer;
+        // The player is gone or no longer reachable from here: this computer
+        // has left either way, with nothing erased that it could count.
+        co_return LeaveAnswer {};
     };
     co_return co_await onClient(std::move(work));
 }

@@ -132,9 +132,8 @@ std::optional<QString> ORVMessages::testKey() const
     std::optional<QString> key;
     if (options_.testKey && (!stable || options_.allowTestKeyInStableBuilds))
         key = options_.testKey;
-    // A stored key is a tester's switch: it never turns test messages on in a
-    // stable build unless the configuration allows test keys there.
-    else if (!stable || options_.allowTestKeyInStableBuilds)
+    // A key a tester stored counts in every build, stable ones included.
+    else
         key = storedTestKey_ ? storedTestKey_() : std::nullopt;
     if (!key)
         return std::nullopt;
@@ -298,15 +297,6 @@ void ORVMessages::markShown(const ORVMessage& message)
         count(QStringLiteral("orv_survey_shown"), { { QStringLiteral("survey"), message.id } });
     else
         count(QStringLiteral("orv_message_shown"), { { QStringLiteral("message"), message.id } });
-}
-
-void ORVMessages::retire(const ORVMessage& message)
-{
-    {
-        std::lock_guard guard(lock_);
-        state_.seen.insert(message.seenKey());
-    }
-    saveState();
 }
 
 void ORVMessages::trackAction(const QString& action, const ORVMessage& message)

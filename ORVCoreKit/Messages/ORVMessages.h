@@ -68,9 +68,6 @@ public:
     QList<ORVMessage> eligibleMessages() const;
     std::optional<ORVMessage> nextEligible() const;
     void markShown(const ORVMessage& message);
-    // Puts the message into the seen set and saves, counting nothing: an
-    // answered survey leaves without having been shown.
-    void retire(const ORVMessage& message);
     void trackAction(const QString& action, const ORVMessage& message);
     bool isAnswered(const ORVMessage& message) const;
     bool isAnswered(const QString& id) const;

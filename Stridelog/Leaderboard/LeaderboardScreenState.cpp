@@ -695,12 +695,10 @@ QCoro::Task<void> LeaderboardScreenState::removeThisMac()
     const LeaderboardDoneResult result = co_await std::move(removing);
     if (!self)
         co_return;
-    // A failed removal leaves this Mac linked: its Macs list stays on show
-    // beside the error rather than vanishing as if it had worked.
+    // Either way the account answer no longer holds: the pane reads it anew.
     if (result.isFailure())
         self->setSettingsError(result.error());
-    else
-        self->setMe(std::nullopt);
+    self->setMe(std::nullopt);
 }
 
 QCoro::Task<void> LeaderboardScreenState::leave()

@@ -6,7 +6,7 @@
 namespace stridelog {
 
 std::optional<LeaderboardServer> LeaderboardServer::configured(const std::optional<QString>& testKey,
-    const std::optional<QUrl>& address, const QString& ingestKey, const QString& app, bool stableBuild)
+    const std::optional<QUrl>& address, const QString& ingestKey, const QString& app)
 {
     if (!address || !address->isValid() || !DiagnosticsAvailability::isConfigured(ingestKey))
         return std::nullopt;
@@ -15,9 +15,9 @@ std::optional<LeaderboardServer> LeaderboardServer::configured(const std::option
     server.app = app;
     server.ingestKey = ingestKey;
     server.environment = LeaderboardEnvironment::live;
-    if (testKey && !stableBuild) {
+    if (testKey) {
         const QString trimmed = testKey->trimmed();
-        if (trimmed.startsWith(testKeyPrefix) && trimmed.size() > testKeyPrefix.size())
+        if (trimmed.startsWith(testKeyPrefix))
             server.testKey = trimmed;
     }
     return server;

@@ -21,11 +21,10 @@ struct LeaderboardServer {
     static inline const QString testKeyPrefix = QStringLiteral("orv_tk_");
 
     // The server for this process: nothing without an address or without a
-    // usable ingest key. A stored test key counts only trimmed, with the
-    // test-key prefix and more after it, and never in a stable build (a
-    // tester's switch must not reach ordinary users' requests).
+    // usable ingest key. A stored test key counts trimmed and only when it
+    // begins with the test-key prefix, in every build.
     static std::optional<LeaderboardServer> configured(const std::optional<QString>& testKey,
-        const std::optional<QUrl>& address, const QString& ingestKey, const QString& app, bool stableBuild);
+        const std::optional<QUrl>& address, const QString& ingestKey, const QString& app);
 
     friend bool operator==(const LeaderboardServer&, const LeaderboardServer&) = default;
 };

@@ -808,7 +808,11 @@ QString LeaderboardSettingsLines::familyName(const QString& modelFamily, const L
 
 QString LeaderboardSettingsLines::familyTitle(const QString& modelFamily, const LeaderboardFormat& format)
 {
-    QString name = familyName(modelFamily, format);
+    // A family the service names stays as written ("iMac"); only the
+    // general word standing in for it begins a title with a capital.
+    if (!isGeneralFamily(modelFamily))
+        return modelFamily;
+    QString name = format.localizer(T::macFamilyGeneric);
     if (!name.isEmpty())
         name[0] = name[0].toUpper();
     return name;
@@ -1094,15 +1098,8 @@ void LeaderboardSettingsPane::build(QVBoxLayout* layout)
             if (self)
                 self->confirmNewKey();
         }));
-        // Two buttons with long names (German ones most of all): they go
-        // under the texts, which keep the row's whole width.
-        auto* keyRow = new QWidget;
-        auto* keyColumn = new QVBoxLayout(keyRow);
-        keyColumn->setContentsMargins(0, 0, 0, 0);
-        keyColumn->setSpacing(0);
-        keyColumn->addWidget(new StageRow(t(T::keyRow), t(keyDetail)));
-        keyButtons.insert(keyButtons.begin(), new QWidget);
-        keyColumn->addWidget(paneRow(keyButtons, QMargins(12, 0, 12, 8), 8, 0));
+        auto* keyRow = new StageRow(t(T::keyRow), t(keyDetail), std::nullopt, paneRow(keyButtons, QMargins(), 8, -1));
+        keyRow->setObjectName(QStringLiteral("keyRow"));
         layout->addWidget(new StageSection(t(T::moveHeader), std::nullopt, { moveRow, new StageDivider, keyRow }));
     }
 

@@ -214,7 +214,8 @@ MeAnswer meAnswer(const Calendar& calendar)
 {
     MeAnswer me;
     me.player = Player { QStringLiteral("p"), QStringLiteral("Teal Otter"), QStringLiteral("4821"), false };
-    // This computer and one other, under this desktop's own model names.
+    // This computer under this desktop's own model name, and another of the
+    // player's computers as the service names it.
     LinkedDevice here;
     here.id = QStringLiteral("d1");
     here.modelFamily = QStringLiteral("ThinkPad X1 Carbon");
@@ -223,7 +224,7 @@ MeAnswer meAnswer(const Calendar& calendar)
     here.lastPostAt = FixtureCalendar::date(2027, 11, 26, 16, 0, calendar);
     LinkedDevice other;
     other.id = QStringLiteral("d2");
-    other.modelFamily = QStringLiteral("OptiPlex 7010");
+    other.modelFamily = QStringLiteral("iMac");
     other.linkedAt = FixtureCalendar::date(2027, 9, 21, 18, 40, calendar);
     other.lastPostAt = FixtureCalendar::date(2027, 11, 26, 15, 0, calendar);
     me.devices = { here, other };
@@ -323,7 +324,7 @@ LeaderboardScreenState* joinedScreenState(LeaderboardSheet sheet, const QString&
         state->setLinkCode(LinkCode { QStringLiteral("K7Q-M2X-TB"), fixtureNow(fixtures) + 872.0 });
         break;
     case LeaderboardSheet::moved:
-        state->setMovedFamily(QStringLiteral("OptiPlex 7010"));
+        state->setMovedFamily(QStringLiteral("iMac"));
         state->setRemoveAfterMove(true);
         break;
     case LeaderboardSheet::report: {

@@ -260,11 +260,6 @@ void copyLeaderboardSecret(const QString& secret)
     // follow its convention) keep it out of their history file.
     data->setData(QStringLiteral("x-kde-passwordManagerHint"), QByteArrayLiteral("secret"));
     clipboard->setMimeData(data);
-    QTimer::singleShot(60 * 1000, qApp, [secret]() {
-        QClipboard* board = QGuiApplication::clipboard();
-        if (board && board->text() == secret)
-            board->clear();
-    });
 }
 
 // ---- Migrated note
@@ -1247,7 +1242,7 @@ QString LeaderboardSegment::shownKey() const
         if (model->lastPostAt())
             key += QString::number(model->lastPostAt()->secondsSinceReference);
         // The foot follows the caps, the closing time and the shown month.
-        key += BoardFoot::textFor(*state_, format(), environment().keyboardUI != nullptr);
+        key += BoardFoot::textFor(*state_, format());
     }
     return key;
 }
@@ -1314,7 +1309,7 @@ void LeaderboardSegment::build(QVBoxLayout* layout)
     h->addWidget(new YourPlaceCard(state_, f), 0, Qt::AlignTop);
     layout->addWidget(body);
     layout->addSpacing(18);
-    auto* foot = new BoardFoot(*state_, f, environment().keyboardUI != nullptr);
+    auto* foot = new BoardFoot(*state_, f);
     foot->setObjectName(QStringLiteral("boardFoot"));
     layout->addWidget(foot);
     layout->addStretch(1);
@@ -1322,7 +1317,7 @@ void LeaderboardSegment::build(QVBoxLayout* layout)
 
 // ---- Board foot
 
-QString BoardFoot::textFor(const LeaderboardScreenState& state, const LeaderboardFormat& format, bool keyboard)
+QString BoardFoot::textFor(const LeaderboardScreenState& state, const LeaderboardFormat& format)
 {
     const LeaderboardState* model = state.model();
     const ScorePolicy policy = model ? model->effectivePolicy() : ScorePolicy::standard();
@@ -1333,16 +1328,15 @@ QString BoardFoot::textFor(const LeaderboardScreenState& state, const Leaderboar
         caps.append(format.valueText(cap == policy.boards.cend() ? 0.0 : cap->hourly, board));
     }
     QStringList sentences { format.localizer(T::footScores, caps) };
-    if (keyboard)
-        sentences.append(format.localizer(T::footKeys));
+    sentences.append(format.localizer(T::footKeys));
     const MonthKey period = state.shownPeriod(format.calendar);
     sentences.append(format.localizer(T::footCloses,
         { format.monthName(period), format.closingDay(period, model ? model->closesAt(period) : std::nullopt) }));
     return CopyFormat::sentences(sentences);
 }
 
-BoardFoot::BoardFoot(const LeaderboardScreenState& state, const LeaderboardFormat& format, bool keyboard, QWidget* parent)
-    : TextView(textFor(state, format, keyboard), { 12, QFont::Normal, InkLevel::label2, Qt::AlignLeft, 0 }, parent)
+BoardFoot::BoardFoot(const LeaderboardScreenState& state, const LeaderboardFormat& format, QWidget* parent)
+    : TextView(textFor(state, format), { 12, QFont::Normal, InkLevel::label2, Qt::AlignLeft, 0 }, parent)
 {
     setMaximumWidth(maxWidth);
 }

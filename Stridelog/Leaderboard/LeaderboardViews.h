@@ -96,16 +96,14 @@ protected:
 };
 
 // The paragraph under the board: how scores are counted (each board's
-// hourly cap in force), that key presses are never on a board (said only
-// where keyboard counting is offered) and when the shown month's board
-// closes.
+// hourly cap in force), that key presses are never on a board and when the
+// shown month's board closes.
 class BoardFoot final : public TextView {
 public:
-    BoardFoot(const LeaderboardScreenState& state, const LeaderboardFormat& format, bool keyboard,
-        QWidget* parent = nullptr);
+    BoardFoot(const LeaderboardScreenState& state, const LeaderboardFormat& format, QWidget* parent = nullptr);
     static constexpr int maxWidth = 640;
-    // The three sentences (two without keyboard counting), joined by spaces.
-    static QString textFor(const LeaderboardScreenState& state, const LeaderboardFormat& format, bool keyboard);
+    // The three sentences, joined by spaces.
+    static QString textFor(const LeaderboardScreenState& state, const LeaderboardFormat& format);
     // Measured at the width it is drawn at, however wide its column.
     int heightForWidth(int width) const override;
 };

@@ -72,12 +72,9 @@ Services Services::live(const std::optional<QString>& hiddenLeaderboardSetting,
     // would otherwise refuse every request as insecure.
     if (services.leaderboardAddress && services.leaderboardAddress->scheme() == QLatin1String("http"))
         orv::ORVTransport::setAllowsLoopbackHTTPForTesting(true);
-    const orv::ORVBundle bundle = orv::ORVBundle::main();
-    const bool stable
-        = orv::ORVClientInfo::current(bundle, QStringLiteral("app"), std::nullopt).channel == QLatin1String("stable");
     const QString ingestKey = StridelogCore::Service::fromEnvironment(QProcessEnvironment::systemEnvironment()).ingestKey;
     services.leaderboard = LeaderboardServices::make(LeaderboardServer::configured(storedTestKey,
-        services.leaderboardAddress, ingestKey, StridelogCoreConfiguration::shipped().app, stable));
+        services.leaderboardAddress, ingestKey, StridelogCoreConfiguration::shipped().app));
     return services;
 }
 

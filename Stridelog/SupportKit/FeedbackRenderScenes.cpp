@@ -236,6 +236,7 @@ orv::ORVMessage survey()
     m.survey = orv::ORVMessage::Survey::fromJSON(nlohmann::json::parse(R"({"questions":[
         {"id":"nps","type":"nps","prompt":"How likely are you to recommend Stridelog to a friend?","required":true},
         {"id":"stars","type":"rating","prompt":"How do you like the heat map?","required":false},
+        {"id":"hours","type":"slider","prompt":"How many hours a day do you work at the computer?","min":0,"max":16,"unit":"h","required":false},
         {"id":"why","type":"text","prompt":"What should we improve first?","placeholder":"A sentence is plenty","required":false}]})"));
     return m;
 }

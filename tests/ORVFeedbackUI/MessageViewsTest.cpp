@@ -28,6 +28,9 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
+#include <QPlainTextEdit>
+#include <QSlider>
+#include <QApplication>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -150,7 +153,8 @@ TEST(SurveyView, DismissButtonTakesTheMessagesTitleAndTheThanksReplaceTheQuestio
     EXPECT_EQ(buttonTexts(view), QStringList { ORVKitEnvironment::strings(&view).string(ORVStringKey::done, ORVKitEnvironment::theme(&view).brand) });
 }
 
-TEST(SurveyView, LeavingUnansweredDismissesAndOnlyDoneAfterAcceptedAnswersIsPrimary)
+// Leaving the survey reports "primary" whichever button ends it, once.
+TEST(SurveyView, LeavingByAnyButtonIsPrimary)
 {
     const ORVMessage message = surveyMessage(R"([{"id":"n","type":"nps","prompt":"Recommend?","required":true}])");
     QStringList done;
@@ -168,7 +172,7 @@ TEST(SurveyView, LeavingUnansweredDismissesAndOnlyDoneAfterAcceptedAnswersIsPrim
         view.leave();
         view.leave(); // once only
     }
-    EXPECT_EQ(done, QStringList { QStringLiteral("dismiss") });
+    EXPECT_EQ(done, QStringList { QStringLiteral("primary") });
     done.clear();
     ORVSurveyView view(message, {}, [&](const QString& action) { done << action; }, submit);
     view.setAnswer(QStringLiteral("n"), ORVJSONValue::number(9));
@@ -184,6 +188,173 @@ TEST(SurveyView, LeavingUnansweredDismissesAndOnlyDoneAfterAcceptedAnswersIsPrim
     view.leave();
     EXPECT_EQ(done, QStringList { QStringLiteral("primary") });
     EXPECT_EQ(submitted, 2);
+}
+
+// A slider's bounds, its grid and the value as written.
+TEST(SurveyLimits, SliderBoundsGridAndValueText)
+{
+    const auto question = [](const char* json) { return surveyMessage(json).survey->questions.first(); };
+    const struct {
+        const char* json;
+        double min, max, step;
+    } bounds[] = {
+        { R"([{"id":"s","type":"slider","prompt":"?","required":false}])", 0, 100, 1 },
+        { R"([{"id":"s","type":"slider","prompt":"?","required":false,"min":0,"max":1000000,"step":1}])", 0, 1000000, 1000 },
+        { R"([{"id":"s","type":"slider","prompt":"?","required":false,"min":5,"max":2}])", 5, 6, 1 },
+        { R"([{"id":"s","type":"slider","prompt":"?","required":false,"min":0,"max":1,"step":0.25}])", 0, 1, 0.25 },
+    };
+    for (const auto& c : bounds) {
+        const ORVSurveyLimits::Slider s = ORVSurveyLimits::slider(question(c.json));
+        EXPECT_DOUBLE_EQ(s.min, c.min) << c.json;
+        EXPECT_DOUBLE_EQ(s.max, c.max) << c.json;
+        EXPECT_DOUBLE_EQ(s.step, c.step) << c.json;
+    }
+    const ORVSurveyLimits::Slider quarters { 0, 1, 0.25 };
+    EXPECT_DOUBLE_EQ(ORVSurveyLimits::sliderValue(quarters, 0.125), 0.25) << "halves away from zero";
+    EXPECT_DOUBLE_EQ(ORVSurveyLimits::sliderValue(quarters, 0.6), 0.5);
+
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
+    const QLocale german(QLocale::German, QLocale::Germany);
+    const struct {
+        double value;
+        std::optional<QString> unit;
+        QLocale locale;
+        const char* text;
+    } texts[] = {
+        { 2.5, QStringLiteral("km"), english, "2.5 km" },
+        { 3, QStringLiteral("km"), english, "3 km" },
+        { 1234567, std::nullopt, english, "1234567" },
+        { 0.125, std::nullopt, english, "0.13" },
+        { 2.5, std::nullopt, german, "2,5" },
+        { -4, std::nullopt, german, "-4" },
+    };
+    for (const auto& c : texts)
+        EXPECT_EQ(ORVSurveyLimits::number(c.value, c.unit, c.locale), QString::fromUtf8(c.text)) << c.value;
+}
+
+namespace {
+
+template <typename W>
+W* surveyInput(QWidget& view, const char* question)
+{
+    return view.findChild<W*>(QStringLiteral("surveyInput:") + QString::fromLatin1(question));
+}
+
+QLabel* surveyLabel(QWidget& root, const QString& text)
+{
+    for (QLabel* l : root.findChildren<QLabel*>())
+        if (l->text() == text && l->isVisibleTo(&root))
+            return l;
+    return nullptr;
+}
+
+} // namespace
+
+// A required slider and a required text: the keyboard answers the slider,
+// each typed letter answers the text, and Submit follows at once.
+TEST(SurveyView, TheKeyboardAnswersASliderAndTypingAText)
+{
+    const ORVMessage message = surveyMessage(R"([
+        {"id":"s","type":"slider","prompt":"Hours?","required":true,"min":0,"max":10,"unit":"h"},
+        {"id":"t","type":"text","prompt":"Why?","required":true},
+        {"id":"u","type":"text","prompt":"Name?","required":false,"multiline":false}])");
+    QWidget window;
+    auto* v = new QVBoxLayout(&window);
+    auto* view = new ORVSurveyView(message, {}, [](const QString&) {});
+    v->addWidget(view);
+    window.resize(480, 600);
+    window.show();
+    QCoreApplication::processEvents();
+
+    auto* slider = surveyInput<QSlider>(*view, "s");
+    ASSERT_NE(slider, nullptr);
+    EXPECT_EQ(slider->value(), 5) << "the thumb rests at the midpoint";
+    EXPECT_FALSE(view->answers().contains(QStringLiteral("s"))) << "nothing stored until moved";
+    EXPECT_NE(surveyLabel(*view, QString(QChar(0x2013))), nullptr) << "an en dash for no answer";
+    EXPECT_NE(surveyLabel(*view, QStringLiteral("0 h")), nullptr) << "the lower bound under the slider";
+    EXPECT_NE(surveyLabel(*view, QStringLiteral("10 h")), nullptr) << "the upper bound under the slider";
+
+    slider->setFocus();
+    QTest::keyClick(slider, Qt::Key_Right);
+    EXPECT_EQ(view->answers().value(QStringLiteral("s")).doubleValue(), std::optional<double>(6));
+    EXPECT_NE(surveyLabel(*view, QStringLiteral("6 h")), nullptr);
+    EXPECT_FALSE(view->canSubmit()) << "the text is still unanswered";
+    EXPECT_EQ(QApplication::focusWidget(), slider) << "the slider keeps the focus";
+
+    auto* area = surveyInput<ORVTextArea>(*view, "t");
+    ASSERT_NE(area, nullptr) << "a text question is a text area unless multiline is false";
+    EXPECT_EQ(area->height(), 70);
+    ASSERT_NE(surveyInput<ORVTextField>(*view, "u"), nullptr);
+    area->editor()->setFocus();
+    QTest::keyClicks(area->editor(), QStringLiteral("   "));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(view->answers().contains(QStringLiteral("t")));
+    EXPECT_TRUE(area->text().isEmpty()) << "only blanks: the field shows no answer";
+    QTest::keyClicks(area->editor(), QStringLiteral("ok"));
+    EXPECT_EQ(view->answers().value(QStringLiteral("t")).stringValue(), std::optional<QString>(QStringLiteral("ok")));
+    ASSERT_NE(view->submitButton(), nullptr);
+    EXPECT_TRUE(view->submitButton()->isEnabled()) << "enabled while the user is still in the field";
+    EXPECT_EQ(QApplication::focusWidget(), area->editor());
+}
+
+// Without the kit's messages component Submit does nothing at all.
+TEST(SurveyView, WithoutMessagesSubmitChangesNothing)
+{
+    const ORVMessage message = surveyMessage(R"([{"id":"n","type":"nps","prompt":"Recommend?","required":true}])");
+    ORVSurveyView view(message, {}, [](const QString&) {});
+    view.setAnswer(QStringLiteral("n"), ORVJSONValue::number(9));
+    ASSERT_TRUE(view.canSubmit());
+    view.submit();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(view.isSending());
+    EXPECT_FALSE(view.isSent());
+    EXPECT_FALSE(view.error().has_value());
+}
+
+// The chosen number cell is drawn on the accent, the others on a faint fill;
+// stars stand 6 apart in the warning colour; questions 16 apart.
+TEST(SurveyView, CellsStarsAndColumnAsDrawn)
+{
+    const ORVMessage message = surveyMessage(R"([
+        {"id":"n","type":"nps","prompt":"Recommend?","required":true},
+        {"id":"r","type":"rating","prompt":"Stars?","required":false}])");
+    QWidget window;
+    auto* v = new QVBoxLayout(&window);
+    ORVSurveyAnswers answers;
+    answers.insert(QStringLiteral("n"), ORVJSONValue::number(7));
+    auto* view = new ORVSurveyView(message, answers, [](const QString&) {});
+    v->addWidget(view);
+    v->addStretch(1);
+    window.resize(480, 500);
+    window.show();
+    QCoreApplication::processEvents();
+    const ORVTheme t = ORVKitEnvironment::theme(view);
+    const ORVColorScheme scheme = ORVKitEnvironment::scheme(view);
+
+    QList<QAbstractButton*> cells;
+    QList<QAbstractButton*> stars;
+    for (QAbstractButton* b : view->findChildren<QAbstractButton*>()) {
+        if (!b->isVisibleTo(view) || b == view->submitButton() || qobject_cast<QPushButton*>(b))
+            continue;
+        (b->mapTo(view, QPoint()).y() < surveyLabel(*view, QStringLiteral("Stars?"))->mapTo(view, QPoint()).y() ? cells : stars) << b;
+    }
+    ASSERT_EQ(cells.size(), 11);
+    ASSERT_EQ(stars.size(), 5);
+    for (QAbstractButton* cell : cells)
+        EXPECT_GE(cell->height(), 28);
+    const auto centre = [](QAbstractButton* b) {
+        const QImage image = b->grab().toImage();
+        // A point of the fill away from the digits.
+        return image.pixelColor(image.width() / 2, 3);
+    };
+    const QColor accent = t.colors.accent.resolve(scheme);
+    EXPECT_EQ(centre(cells[7]).rgb(), accent.rgb()) << "the chosen cell";
+    EXPECT_NE(centre(cells[6]).rgb(), accent.rgb());
+    EXPECT_EQ(stars[1]->x() - stars[0]->geometry().right() - 1, 6);
+
+    QWidget* first = surveyLabel(*view, QStringLiteral("Recommend?"))->parentWidget();
+    QWidget* second = surveyLabel(*view, QStringLiteral("Stars?"))->parentWidget();
+    EXPECT_EQ(second->mapTo(view, QPoint()).y() - (first->mapTo(view, QPoint()).y() + first->height()), 16);
 }
 
 TEST(SurveyView, AHostileSurveyDrawsInBoundedTime)
@@ -220,9 +391,7 @@ QWidget* cardWithPrompt(QWidget& root, const QString& prompt)
 {
     for (QLabel* l : root.findChildren<QLabel*>())
         if (l->text() == prompt && l->isVisibleTo(&root))
-            for (QWidget* w = l; w && w != &root; w = w->parentWidget())
-                if (dynamic_cast<ORVCard*>(w))
-                    return w;
+            return l->parentWidget();
     return nullptr;
 }
 
@@ -421,9 +590,10 @@ TEST_F(KitFixture, PresenterShowsBannerAndSurveySheetAndReportsTheirActions)
     ASSERT_NE(presenter->sheetView()->surveyView(), nullptr);
     presenter->sheetView()->cancel(); // Escape / Not Now
     ASSERT_TRUE(eventually([&] { return presenter->sheet() == nullptr; }));
-    EXPECT_EQ(opened.urls.size(), 1);
+    EXPECT_EQ(opened.urls.size(), 1) << "the survey has no action to open";
     EXPECT_TRUE(telemetry->events.contains(QStringLiteral("orv_message_action action=primary message=news")));
-    EXPECT_TRUE(telemetry->events.contains(QStringLiteral("orv_message_action action=dismiss message=poll")));
+    // Leaving a survey, by any of its buttons, is its primary end.
+    EXPECT_TRUE(telemetry->events.contains(QStringLiteral("orv_message_action action=primary message=poll")));
     EXPECT_TRUE(telemetry->events.contains(QStringLiteral("orv_survey_shown survey=poll")));
 }
 
@@ -573,7 +743,9 @@ TEST_F(KitFixture, ABannerSlidesInFromTheTopEdgeWithTheContentAndLeavesTheSameWa
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-TEST_F(KitFixture, AnAnsweredSurveyIsRetiredWithoutCountingItShown)
+// An answered survey never reaches the screen, but is marked shown (and
+// counted so) as any message the presenter takes.
+TEST_F(KitFixture, AnAnsweredSurveyIsMarkedShownWithoutShowing)
 {
     makeContext();
     messages = ORVMessages::create(*context, {});
@@ -590,7 +762,8 @@ TEST_F(KitFixture, AnAnsweredSurveyIsRetiredWithoutCountingItShown)
     presenter.presentNext();
     EXPECT_EQ(presenter.sheet(), nullptr);
     EXPECT_TRUE(messages->eligibleMessages().isEmpty());
-    EXPECT_TRUE(telemetry->events.isEmpty()) << telemetry->events.join(QLatin1Char('|')).toStdString();
+    ASSERT_EQ(telemetry->events.size(), 1) << telemetry->events.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(telemetry->events.first().startsWith(QStringLiteral("orv_survey_shown"))) << telemetry->events.first().toStdString();
 }
 
 // MARK: - Gate

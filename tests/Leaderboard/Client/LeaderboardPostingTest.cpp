@@ -477,25 +477,21 @@ TEST_F(Leaving, LeavingErasesThePlayerAndTheSettings)
     EXPECT_TRUE(settings.value(SettingKeys::leaderboardMigratedNoteShown));
 }
 
-TEST_F(Leaving, AGonePlayerHasLeftAlready)
+// A player gone on the service, or a token it no longer accepts: this
+// computer has left either way, and the leave is a success with nothing counted.
+TEST_F(Leaving, AGoneOrRevokedPlayerHasLeftAlready)
 {
-    transport->on(QStringLiteral("DELETE"), mePath(), ScriptedTransport::json(410, answer::playerGone));
-    makeClient();
-    EXPECT_EQ(run(client->leave()).value(), LeaveAnswer {});
-    EXPECT_FALSE(store->record().has_value());
-}
-
-// A revoked token says only that this computer was unlinked; the player and
-// its scores may still exist, so leaving must not report that they were erased.
-TEST_F(Leaving, ARevokedTokenIsNoErasure)
-{
-    transport->on(QStringLiteral("DELETE"), mePath(), ScriptedTransport::json(401, answer::unauthorized));
-    makeClient();
-    EXPECT_EQ(run(client->leave()).error(), LeaderboardError(LeaderboardError::Case::tokenRevoked));
-    EXPECT_FALSE(state().record.has_value()) << "this computer cannot act for the player any more";
-    EXPECT_FALSE(store->record().has_value());
-    EXPECT_FALSE(storedPosted().has_value());
-    EXPECT_FALSE(storedLastPostAt().has_value());
+    for (const auto& [status, body] : { std::pair { 410, answer::playerGone }, std::pair { 401, answer::unauthorized } }) {
+        SCOPED_TRACE(status);
+        SetUp();
+        transport->on(QStringLiteral("DELETE"), mePath(), ScriptedTransport::json(status, body));
+        makeClient();
+        EXPECT_EQ(run(client->leave()).value(), (LeaveAnswer { 0, 0, 0 }));
+        EXPECT_FALSE(state().record.has_value());
+        EXPECT_FALSE(store->record().has_value());
+        EXPECT_FALSE(storedPosted().has_value());
+        EXPECT_FALSE(storedLastPostAt().has_value());
+    }
 }
 
 TEST_F(Leaving, FailuresKeepThePlayer)

@@ -200,7 +200,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, ORVMessagesTestKey,
         KeyCase { "optionsInStable", ORVChannel::stable, QStringLiteral("orv_tk_abc"), false, std::nullopt, "" },
         KeyCase { "optionsAllowedInStable", ORVChannel::stable, QStringLiteral("orv_tk_abc"), true, std::nullopt, "orv_tk_abc" },
         KeyCase { "storedTrimmedInBeta", ORVChannel::beta, std::nullopt, false, QStringLiteral("  orv_tk_xyz\n"), "orv_tk_xyz" },
-        KeyCase { "storedInStable", ORVChannel::stable, std::nullopt, false, QStringLiteral("orv_tk_xyz"), "" },
+        KeyCase { "storedInStable", ORVChannel::stable, std::nullopt, false, QStringLiteral("orv_tk_xyz"), "orv_tk_xyz" },
+        KeyCase { "storedBesideARefusedOptionsKey", ORVChannel::stable, QStringLiteral("orv_tk_abc"), false, QStringLiteral("orv_tk_xyz"), "orv_tk_xyz" },
         KeyCase { "storedWithoutPrefix", ORVChannel::debug, std::nullopt, false, QStringLiteral("tk_xyz"), "" }),
     [](const auto& info) { return std::string(info.param.name); });
 

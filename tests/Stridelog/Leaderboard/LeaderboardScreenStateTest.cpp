@@ -1,6 +1,6 @@
 // The leaderboard screen state over stand-in services: board loading without
 // a loading flash, and the account flows where a failure or an early click
-// must not mislead (a failed removal, a move code asked for early, a rename
+// must not mislead (a removal of this Mac, a move code asked for early, a rename
 // answer without a count).
 #include "Stridelog/Leaderboard/LeaderboardScreenState.h"
 #include "Stridelog/Leaderboard/LeaderboardServices.h"
@@ -179,18 +179,18 @@ TEST_F(ScreenState, NotJoinedOrWithoutServicesLoadsNothing)
     EXPECT_EQ(intents->calls.value(QStringLiteral("board")), 0);
 }
 
-TEST_F(ScreenState, AFailedRemovalOfThisMacKeepsTheMacsList)
+// The account answer is cleared after a removal of this Mac, failed or not;
+// a failure also leaves its error on show.
+TEST_F(ScreenState, ARemovalOfThisMacClearsTheAccountEitherWay)
 {
-    screen.setMe(account({ device("d-1", true), device("d-2", false) }));
-    intents->removeAnswer = LeaderboardDoneResult(LeaderboardError::network());
-    finish(screen.removeThisMac());
-    EXPECT_TRUE(screen.settingsError());
-    ASSERT_TRUE(screen.me());
-    EXPECT_EQ(screen.me()->devices.size(), 2);
-
-    intents->removeAnswer = LeaderboardDoneResult(LeaderboardDone {});
-    finish(screen.removeThisMac());
-    EXPECT_FALSE(screen.me());
+    for (const LeaderboardDoneResult& answer : { LeaderboardDoneResult(LeaderboardError::network()), LeaderboardDoneResult(LeaderboardDone {}) }) {
+        screen.setSettingsError(std::nullopt);
+        screen.setMe(account({ device("d-1", true), device("d-2", false) }));
+        intents->removeAnswer = answer;
+        finish(screen.removeThisMac());
+        EXPECT_EQ(screen.settingsError().has_value(), answer.isFailure());
+        EXPECT_FALSE(screen.me());
+    }
 }
 
 TEST_F(ScreenState, AMoveCodeAskedBeforeTheAccountLoadedNeverOffersRemovalForAnOldMac)

@@ -30,19 +30,20 @@ struct ServerCase {
     std::optional<QString> testKey;
     bool hasAddress;
     QString ingestKey;
-    bool stable;
     bool made;
     std::optional<QString> keptTestKey;
 };
 
 class LeaderboardServerConfigured : public ::testing::TestWithParam<ServerCase> {};
 
-TEST_P(LeaderboardServerConfigured, FromKeyAddressAndBuild)
+// The stored test key counts in every build; the server knows nothing of the
+// build's channel.
+TEST_P(LeaderboardServerConfigured, FromKeyAndAddress)
 {
     const ServerCase& c = GetParam();
     const std::optional<QUrl> address = c.hasAddress ? std::optional<QUrl>(QUrl(QStringLiteral("https://lb.example"))) : std::nullopt;
     const std::optional<LeaderboardServer> server
-        = LeaderboardServer::configured(c.testKey, address, c.ingestKey, QStringLiteral("stridelog"), c.stable);
+        = LeaderboardServer::configured(c.testKey, address, c.ingestKey, QStringLiteral("stridelog"));
     ASSERT_EQ(server.has_value(), c.made);
     if (server) {
         EXPECT_EQ(server->testKey, c.keptTestKey);
@@ -51,14 +52,13 @@ TEST_P(LeaderboardServerConfigured, FromKeyAddressAndBuild)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LeaderboardServerConfigured,
-    ::testing::Values(ServerCase { "plain", std::nullopt, true, usableKey, false, true, std::nullopt },
-        ServerCase { "noAddress", std::nullopt, false, usableKey, false, false, std::nullopt },
-        ServerCase { "placeholderKey", std::nullopt, true, QStringLiteral("orv_pk_LIVE_KEY_NOT_SET"), false, false, std::nullopt },
-        ServerCase { "emptyKey", std::nullopt, true, QString(), false, false, std::nullopt },
-        ServerCase { "testKeyTrimmed", QStringLiteral("  orv_tk_ab_123\n"), true, usableKey, false, true, QStringLiteral("orv_tk_ab_123") },
-        ServerCase { "testKeyWrongPrefix", QStringLiteral("orv_pk_ab_123"), true, usableKey, false, true, std::nullopt },
-        ServerCase { "testKeyPrefixOnly", QStringLiteral("orv_tk_"), true, usableKey, false, true, std::nullopt },
-        ServerCase { "testKeyInStableBuild", QStringLiteral("orv_tk_ab_123"), true, usableKey, true, true, std::nullopt }),
+    ::testing::Values(ServerCase { "plain", std::nullopt, true, usableKey, true, std::nullopt },
+        ServerCase { "noAddress", std::nullopt, false, usableKey, false, std::nullopt },
+        ServerCase { "placeholderKey", std::nullopt, true, QStringLiteral("orv_pk_LIVE_KEY_NOT_SET"), false, std::nullopt },
+        ServerCase { "emptyKey", std::nullopt, true, QString(), false, std::nullopt },
+        ServerCase { "testKeyTrimmed", QStringLiteral("  orv_tk_ab_123\n"), true, usableKey, true, QStringLiteral("orv_tk_ab_123") },
+        ServerCase { "testKeyWrongPrefix", QStringLiteral("orv_pk_ab_123"), true, usableKey, true, std::nullopt },
+        ServerCase { "testKeyPrefixOnly", QStringLiteral("orv_tk_"), true, usableKey, true, QStringLiteral("orv_tk_") }),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- The hour-bucket reader

@@ -447,6 +447,19 @@ TEST(LeaderboardSettingsLines, DeviceDetailAndSymbol)
         EXPECT_EQ(LeaderboardSettingsLines::deviceSymbol(QString::fromLatin1(family)), QString::fromLatin1(symbol)) << family;
 }
 
+// A family the service names keeps its letters in a row and in the remove
+// question; only the general word standing in for "Mac" is capitalised.
+TEST(LeaderboardSettingsLines, FamilyNamesKeepTheirLetters)
+{
+    const LeaderboardFormat f = englishUtc();
+    const std::pair<const char*, const char*> titles[] = { { "iMac", "iMac" }, { "ThinkPad", "ThinkPad" },
+        { "Mac", "Computer" }, { "", "Computer" } };
+    for (const auto& [family, title] : titles)
+        EXPECT_EQ(LeaderboardSettingsLines::familyTitle(QString::fromLatin1(family), f), QString::fromLatin1(title)) << family;
+    EXPECT_EQ(LeaderboardSettingsLines::removeTitle(device("i", std::nullopt, false, "iMac"), f),
+        QStringLiteral("Remove iMac from the leaderboard?"));
+}
+
 // A rate-limited rename names the day of the next change where the service
 // gave one, and otherwise says "later" instead of leaving a gap.
 TEST(LeaderboardSettingsLines, RateLimitedRenameNamesTheDayOnlyWhenKnown)

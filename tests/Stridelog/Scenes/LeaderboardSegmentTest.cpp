@@ -289,7 +289,6 @@ TEST(JoinPrompt, ThreeFactsTheHeadingAndTheTwoWaysIn)
 struct FootCase {
     const char* name;
     Units units;
-    bool keyboard;
     // The month picked (none: the status month) and the service's caps.
     std::optional<const char*> picked;
     std::optional<ScorePolicy> policy;
@@ -329,32 +328,28 @@ TEST_P(FootSentences, NameTheCapsInForceTheKeysAndTheClosingDay)
     format.calendar = Calendar(TimeZone::utc());
     format.locale = Locale(c.german ? QStringLiteral("de_DE") : QStringLiteral("en_US"));
     format.localizer = c.german ? Localizer::application(format.locale) : Localizer::defaults();
-    EXPECT_EQ(BoardFoot::textFor(screen, format, c.keyboard), QString::fromUtf8(c.text));
+    EXPECT_EQ(BoardFoot::textFor(screen, format), QString::fromUtf8(c.text));
 }
 
 INSTANTIATE_TEST_SUITE_P(BoardFoot, FootSentences,
     ::testing::Values(
-        FootCase { "defaults", Units::metric, true, std::nullopt, std::nullopt, false,
+        FootCase { "defaults", Units::metric, std::nullopt, std::nullopt, false,
             "Scores are the sum of every computer in your name, from hours with at least one click or scroll; each hour "
             "counts up to 1.5\u00a0km of pointer, 1.5\u00a0km of scroll and 5,000 clicks. Keys are never on a board. The board for "
             "March closes on April 5 at 00:00 UTC." },
-        FootCase { "status_caps", Units::metric, true, std::nullopt, statusPolicy(), false,
+        FootCase { "status_caps", Units::metric, std::nullopt, statusPolicy(), false,
             "Scores are the sum of every computer in your name, from hours with at least one click or scroll; each hour "
             "counts up to 1.5\u00a0km of pointer, 2.5\u00a0km of scroll and 4,000 clicks. Keys are never on a board. The board for "
             "March closes on April 5 at 00:00 UTC." },
-        FootCase { "imperial", Units::imperial, true, std::nullopt, std::nullopt, false,
+        FootCase { "imperial", Units::imperial, std::nullopt, std::nullopt, false,
             "Scores are the sum of every computer in your name, from hours with at least one click or scroll; each hour "
             "counts up to 0.9\u00a0mi of pointer, 0.9\u00a0mi of scroll and 5,000 clicks. Keys are never on a board. The board for "
             "March closes on April 5 at 00:00 UTC." },
-        FootCase { "no_keyboard", Units::metric, false, std::nullopt, std::nullopt, false,
-            "Scores are the sum of every computer in your name, from hours with at least one click or scroll; each hour "
-            "counts up to 1.5\u00a0km of pointer, 1.5\u00a0km of scroll and 5,000 clicks. The board for March closes on April 5 at "
-            "00:00 UTC." },
-        FootCase { "earlier_month", Units::metric, true, "2026-02", std::nullopt, false,
+        FootCase { "earlier_month", Units::metric, "2026-02", std::nullopt, false,
             "Scores are the sum of every computer in your name, from hours with at least one click or scroll; each hour "
             "counts up to 1.5\u00a0km of pointer, 1.5\u00a0km of scroll and 5,000 clicks. Keys are never on a board. The board for "
             "February closes on March 3 at 00:00 UTC." },
-        FootCase { "german", Units::metric, true, std::nullopt, std::nullopt, true,
+        FootCase { "german", Units::metric, std::nullopt, std::nullopt, true,
             "Die Punkte sind die Summe aller Computer unter deinem Namen, aus Stunden mit mindestens einem Klick oder "
             "Scrollen; jede Stunde zählt bis zu 1,5\u00a0km Zeiger, 1,5\u00a0km Scrollen und 5.000 Klicks. Tasten stehen nie auf "
             "einer Bestenliste. Die Bestenliste für März schließt am 5. April um 00:00 UTC." }),
