@@ -39,7 +39,31 @@ struct ImageSlot {
 ImageSlot gImages[kCrashImageCapacity];
 std::atomic<uint8_t> gImageLive[kCrashImageCapacity];
 std::atomic<int32_t> gImageCount { 0 };
-std::mutex gImageWriters; // writers only; readers never lock
+// Slots are claimed here first, so the signal handler can add an entry
+// without the writers' lock: an entry counts once its live flag is set.
+std::atomic<int32_t> gImageClaimed { 0 };
+std::mutex gImageWriters; // ordinary writers only; readers never lock
+
+// Claims the next slot, or -1 when the table is full. Signal context.
+int32_t claimImageSlot()
+{
+    const int32_t slot = gImageClaimed.fetch_add(1, std::memory_order_acq_rel);
+    if (slot >= kCrashImageCapacity) {
+        gImageClaimed.store(kCrashImageCapacity, std::memory_order_relaxed);
+        return -1;
+    }
+    return slot;
+}
+
+// Makes a filled slot visible: its live flag, then a count that reaches it.
+// Signal context.
+void publishImageSlot(int32_t slot)
+{
+    gImageLive[slot].store(1, std::memory_order_release);
+    int32_t count = gImageCount.load(std::memory_order_acquire);
+    while (count < slot + 1 && !gImageCount.compare_exchange_weak(count, slot + 1, std::memory_order_acq_rel))
+        ;
+}
 
 // Paths are copied once into this arena, so an entry's path outlives the
 // loader's own string.
@@ -128,6 +152,163 @@ int collectObject(dl_phdr_info* info, size_t, void* data)
     }
     list->push_back(std::move(object));
     return 0;
+}
+
+// ---- Objects loaded since the table was last filled -------------------------
+
+bool readMemory(uintptr_t address, void* out, size_t size);
+
+constexpr int kPhdrScratch = 64;
+ElfW(Phdr) gPhdrs[kPhdrScratch];
+uint8_t gNoteScratch[512];
+
+// Signal context: the executable range and build id of the object loaded at
+// `base`, read from its ELF header and program headers in memory (copies
+// that fail instead of faulting). False for anything that does not read as
+// a loaded ELF object.
+bool describeLoadedObject(uintptr_t base, ImageSlot& out)
+{
+    ElfW(Ehdr) header;
+    if (!readMemory(base, &header, sizeof header) || std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0)
+        return false;
+    const int count = header.e_phnum < kPhdrScratch ? header.e_phnum : kPhdrScratch;
+    if (count <= 0 || header.e_phentsize != sizeof(ElfW(Phdr))
+        || !readMemory(base + header.e_phoff, gPhdrs, sizeof(ElfW(Phdr)) * static_cast<size_t>(count)))
+        return false;
+    bool any = false;
+    for (int i = 0; i < count; ++i) {
+        const ElfW(Phdr)& ph = gPhdrs[i];
+        if (ph.p_type != PT_LOAD || !(ph.p_flags & PF_X))
+            continue;
+        const uintptr_t from = base + ph.p_vaddr;
+        const uintptr_t to = from + ph.p_memsz;
+        if (!any || from < out.start)
+            out.start = from;
+        if (!any || to > out.end)
+            out.end = to;
+        any = true;
+    }
+    if (!any)
+        return false;
+    out.header = base;
+    std::memset(out.uuid, 0, sizeof out.uuid);
+    for (int i = 0; i < count; ++i) {
+        const ElfW(Phdr)& ph = gPhdrs[i];
+        if (ph.p_type != PT_NOTE)
+            continue;
+        const size_t size = ph.p_memsz < sizeof gNoteScratch ? ph.p_memsz : sizeof gNoteScratch;
+        if (!readMemory(base + ph.p_vaddr, gNoteScratch, size))
+            continue;
+        const uint8_t* p = gNoteScratch;
+        const uint8_t* limit = gNoteScratch + size;
+        while (p + sizeof(ElfW(Nhdr)) <= limit) {
+            const auto* note = reinterpret_cast<const ElfW(Nhdr)*>(p);
+            const uint8_t* name = p + sizeof(ElfW(Nhdr));
+            const uint8_t* desc = name + ((note->n_namesz + 3u) & ~3u);
+            const uint8_t* next = desc + ((note->n_descsz + 3u) & ~3u);
+            if (next > limit)
+                break;
+            if (note->n_type == NT_GNU_BUILD_ID && note->n_namesz == 4 && std::memcmp(name, "GNU", 4) == 0) {
+                std::memcpy(out.uuid, desc, note->n_descsz < 16 ? note->n_descsz : 16);
+                return true;
+            }
+            p = next;
+        }
+    }
+    return true;
+}
+
+// Names of objects added inside a handler, copied out of the loader's
+// memory with safe reads: the handler never dereferences the loader's
+// pointers itself.
+constexpr int kLateNames = 64;
+constexpr size_t kLateNameBytes = 512;
+char gLateNames[kLateNames][kLateNameBytes];
+std::atomic<int32_t> gLateNamesUsed { 0 };
+
+// Signal context: copies the NUL-terminated string at `address` into `out`
+// (at most `capacity` - 1 bytes), reading up to each page end at a time.
+bool copyLoaderString(uintptr_t address, char* out, size_t capacity)
+{
+    constexpr uintptr_t kPage = 4096;
+    size_t used = 0;
+    while (used + 1 < capacity) {
+        const uintptr_t from = address + used;
+        size_t chunk = static_cast<size_t>(kPage - from % kPage);
+        if (chunk > capacity - 1 - used)
+            chunk = capacity - 1 - used;
+        if (!readMemory(from, out + used, chunk))
+            return false;
+        for (size_t i = 0; i < chunk; ++i)
+            if (out[used + i] == '\0')
+                return true;
+        used += chunk;
+    }
+    out[used] = '\0';
+    return true;
+}
+
+// Signal context: adds the shared objects the loader holds that the table
+// does not know yet (a library opened after the table was last filled), so
+// their frames keep their object. The loader's list is walked without its
+// lock, only while the loader says it is consistent, and every node and name
+// is read with a copy that fails instead of faulting.
+void addObjectsLoadedSince()
+{
+    if (_r_debug.r_state != r_debug::RT_CONSISTENT)
+        return;
+    uintptr_t node = reinterpret_cast<uintptr_t>(_r_debug.r_map);
+    for (int guard = 0; node != 0 && guard < kCrashImageCapacity; ++guard) {
+        link_map map;
+        if (!readMemory(node, &map, sizeof map))
+            return;
+        node = reinterpret_cast<uintptr_t>(map.l_next);
+        char first = '\0';
+        // The program itself (no name) is in the table from the start.
+        if (!map.l_name || !readMemory(reinterpret_cast<uintptr_t>(map.l_name), &first, 1) || first == '\0')
+            continue;
+        const uintptr_t base = static_cast<uintptr_t>(map.l_addr);
+        bool known = false;
+        const int32_t count = gImageCount.load(std::memory_order_acquire);
+        for (int32_t i = 0; i < count && !known; ++i)
+            known = gImageLive[i].load(std::memory_order_acquire) && gImages[i].header == base;
+        if (known)
+            continue;
+        ImageSlot found {};
+        if (!describeLoadedObject(base, found))
+            continue;
+        const int32_t index = claimImageSlot();
+        if (index < 0)
+            return;
+        found.path = nullptr;
+        const int32_t name = gLateNamesUsed.fetch_add(1, std::memory_order_relaxed);
+        if (name < kLateNames && copyLoaderString(reinterpret_cast<uintptr_t>(map.l_name), gLateNames[name], kLateNameBytes))
+            found.path = gLateNames[name];
+        gImages[index] = found;
+        publishImageSlot(index);
+    }
+}
+
+// Signal context: whether a frame of the list lies outside every object the
+// table knows.
+bool anyFrameUnknown(const uintptr_t* addresses, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        uintptr_t a = addresses[i];
+        if (i != 0 && a != 0)
+            a -= 1;
+        if (a != 0 && crash_image_index(a) < 0)
+            return true;
+    }
+    return false;
+}
+
+// Signal context: before frames are written, objects opened since the
+// table was last filled are added when a frame needs one.
+void addObjectsForFrames(const uintptr_t* addresses, int count)
+{
+    if (anyFrameUnknown(addresses, count))
+        addObjectsLoadedSince();
 }
 
 // ---- Handler state (all prepared before any crash) --------------------------
@@ -300,6 +481,7 @@ void crashSignalHandler(int sig, siginfo_t* info, void* context)
         writeDecimal(static_cast<int64_t>(::time(nullptr)));
         writeString("\n");
         const int count = framesOfContext(static_cast<const ucontext_t*>(context), gFrames, kCrashFrameCapacity, gUnwound, kUnwindCapacity);
+        addObjectsForFrames(gFrames, count);
         writeFrames('F', gFrames, count);
         writeString("END\n");
         const int fd = gLogFd.load();
@@ -375,23 +557,24 @@ void crash_images_register()
         if (!present)
             gImageLive[i].store(0);
     }
-    int32_t next = count;
     for (const LoadedObject& o : objects) {
         bool known = false;
-        for (int32_t i = 0; i < next && !known; ++i)
+        const int32_t known_count = gImageCount.load(std::memory_order_acquire);
+        for (int32_t i = 0; i < known_count && !known; ++i)
             known = gImageLive[i].load() && gImages[i].header == o.header && gImages[i].start == o.start;
-        if (known || next >= kCrashImageCapacity)
+        if (known)
             continue;
-        ImageSlot& slot = gImages[next];
+        const int32_t index = claimImageSlot();
+        if (index < 0)
+            break;
+        ImageSlot& slot = gImages[index];
         slot.header = o.header;
         slot.start = o.start;
         slot.end = o.end;
         std::memcpy(slot.uuid, o.uuid, 16);
         slot.path = o.hasPath ? keepPath(o.path.c_str()) : nullptr;
-        gImageLive[next].store(1);
-        ++next;
-        // The whole entry is written before the count that exposes it.
-        gImageCount.exchange(next, std::memory_order_acq_rel);
+        // The whole entry is written before the flag and count that expose it.
+        publishImageSlot(index);
     }
 }
 
@@ -418,7 +601,7 @@ int32_t crash_image_index(uintptr_t address)
 {
     const int32_t count = gImageCount.load(std::memory_order_acquire);
     for (int32_t i = 0; i < count; ++i) {
-        if (gImageLive[i].load(std::memory_order_relaxed) && gImages[i].start <= address && address < gImages[i].end)
+        if (gImageLive[i].load(std::memory_order_acquire) && gImages[i].start <= address && address < gImages[i].end)
             return i;
     }
     return -1;
@@ -588,7 +771,9 @@ void crash_handler_write_exception_frames(const uintptr_t* addresses, int count)
 {
     if (!addresses || gLogFd.load() < 0)
         return;
-    writeFrames('X', addresses, count < kCrashFrameCapacity ? count : kCrashFrameCapacity);
+    const int written = count < kCrashFrameCapacity ? count : kCrashFrameCapacity;
+    addObjectsForFrames(addresses, written);
+    writeFrames('X', addresses, written);
 }
 
 } // namespace orv

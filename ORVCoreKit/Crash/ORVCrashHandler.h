@@ -11,6 +11,14 @@
 //   as offsets into their objects, and those objects) to the handler log,
 //   then hands the signal back to whatever handled it before.
 //
+// This loader tells nobody when it opens a library, so the table is filled
+// at the kit's start and again before every stack capture; a frame that
+// still lies outside every known object when frames are written (a crash or
+// exception in a library opened since) makes the writer add the objects the
+// loader opened since, read from the loader's own list and the objects'
+// headers in memory with copies that fail instead of faulting, so those
+// frames keep their object.
+//
 // Everything the handler touches is allocated before the crash: it takes no
 // lock, allocates nothing and calls only async-signal-safe system functions
 // (write, fsync, time, sigaction, raise, process_vm_readv) besides the

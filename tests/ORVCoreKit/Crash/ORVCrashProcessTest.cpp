@@ -30,6 +30,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <dlfcn.h>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
@@ -105,6 +106,13 @@ TEST(ORVCrashChild, Run)
     if (role == QLatin1String("segv")) {
         volatile int* nowhere = nullptr;
         *nowhere = 1;
+    } else if (role == QLatin1String("late-library-segv")) {
+        // Opened only now, long after the kit filled its image table.
+        void* library = ::dlopen(ORV_LATE_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+        auto fault = library ? reinterpret_cast<int (*)(volatile int*)>(::dlsym(library, "orv_late_fault")) : nullptr;
+        crashOut(QStringLiteral("opened=%1").arg(fault ? 1 : 0));
+        if (fault)
+            crashOut(QString::number(fault(nullptr)));
     } else if (role == QLatin1String("closed-segv")) {
         // What a clean exit does first: afterwards a fault writes nothing
         // but still ends the process under the previous action.
@@ -313,6 +321,30 @@ TEST_F(ORVCrashProcessTest, UncaughtExceptionAndStackOverflowLeaveReadableRecord
     ASSERT_TRUE(overflowed.stack);
     EXPECT_EQ(overflowed.stack->threads[0].frames.size(), 128);
     expectFrameInThisProgram(overflowed);
+}
+
+// A crash inside a library opened after the kit started: the record keeps
+// the frame's object, named by its file, instead of dropping the frame.
+TEST_F(ORVCrashProcessTest, AFrameInALibraryOpenedLateKeepsItsImage)
+{
+    const Child child = run(QStringLiteral("late-library-segv"));
+    ASSERT_TRUE(child.lines.contains(QStringLiteral("opened=1"))) << child.lines.join(u'|').toStdString();
+    EXPECT_EQ(child.status, QProcess::CrashExit);
+    const QStringList lines = lastSignalLog.split(QLatin1Char('\n'));
+    ASSERT_TRUE(lines.contains(QStringLiteral("signal %1").arg(SIGSEGV))) << lastSignalLog.toStdString();
+    // The innermost frame is the faulting instruction, in the late library.
+    QString first;
+    for (const QString& line : lines)
+        if (line.startsWith(QLatin1String("F ")) && first.isEmpty())
+            first = line;
+    const QString index = first.section(QLatin1Char(' '), 1, 1);
+    ASSERT_NE(index, QStringLiteral("-1")) << "the frame lost its object: " << lastSignalLog.toStdString();
+    const QString libraryName = QFileInfo(QStringLiteral(ORV_LATE_LIBRARY)).fileName();
+    bool named = false;
+    for (const QString& line : lines)
+        named = named || (line.startsWith(QStringLiteral("I ") + index + QLatin1Char(' ')) && line.endsWith(QLatin1Char(' ') + libraryName));
+    EXPECT_TRUE(named) << "no image line for " << libraryName.toStdString() << " as " << index.toStdString() << ":\n"
+                       << lastSignalLog.toStdString();
 }
 
 TEST_F(ORVCrashProcessTest, ClosedHandlerLeavesTheLogUntouchedAndTheRunIsAnUncleanExit)
