@@ -214,11 +214,10 @@ MeAnswer meAnswer(const Calendar& calendar)
 {
     MeAnswer me;
     me.player = Player { QStringLiteral("p"), QStringLiteral("Teal Otter"), QStringLiteral("4821"), false };
-    // This computer under this desktop's own model name, and another of the
-    // player's computers as the service names it.
+    // This computer and one other, as the service names their families.
     LinkedDevice here;
     here.id = QStringLiteral("d1");
-    here.modelFamily = QStringLiteral("ThinkPad X1 Carbon");
+    here.modelFamily = QStringLiteral("MacBook Pro");
     here.isThisMac = true;
     here.linkedAt = FixtureCalendar::date(2027, 10, 3, 10, 12, calendar);
     here.lastPostAt = FixtureCalendar::date(2027, 11, 26, 16, 0, calendar);

@@ -390,6 +390,8 @@ TEST(LeaderboardRecoveryKey, DoneAndEscapeLetGoOfTheKey)
         }
         EXPECT_FALSE(state.sheet()) << (escape ? "Escape" : "Done");
         EXPECT_FALSE(state.recoveryKey()) << "the key must not stay in the screen state";
+        QCoreApplication::processEvents();
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), secret) << "the copy stays after the sheet closes";
         QGuiApplication::clipboard()->clear();
     }
 }

@@ -152,7 +152,7 @@ TEST(LeaderboardPaneConfirmations, NameTheComputerAndDefaultToTheAction)
     QWidget* remove = button->face();
     QTest::mouseClick(remove, Qt::LeftButton, {}, QPoint(remove->width() / 2, remove->height() / 2));
     ASSERT_EQ(asked.size(), 1);
-    EXPECT_EQ(asked[0].title, QStringLiteral("Remove OptiPlex 7010 from the leaderboard?"));
+    EXPECT_EQ(asked[0].title, QStringLiteral("Remove iMac from the leaderboard?")) << "the family as the service names it";
     EXPECT_EQ(asked[0].style, AlertRequest::Style::informational);
     ASSERT_EQ(asked[0].buttons.size(), 2);
     EXPECT_EQ(asked[0].buttons[0], QStringLiteral("Remove Computer"));

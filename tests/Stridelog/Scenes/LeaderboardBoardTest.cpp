@@ -816,5 +816,11 @@ TEST(LeaderboardFixtures, SamplesCarryWhatTheirScenesShow)
     ASSERT_TRUE(report->me());
     ASSERT_EQ(report->me()->devices.size(), 2);
     EXPECT_TRUE(report->me()->devices[0].isThisMac);
-    EXPECT_EQ(report->me()->devices[0].modelFamily, QStringLiteral("ThinkPad X1 Carbon"));
+    EXPECT_EQ(report->me()->devices[0].modelFamily, QStringLiteral("MacBook Pro"));
+    EXPECT_EQ(report->me()->devices[1].modelFamily, QStringLiteral("iMac"));
+
+    // The moved sheet names the family the other computer has.
+    LeaderboardScreenState* moved = LeaderboardFixtures::joinedScreenState(LeaderboardSheet::moved, QString(), fixtures, &owner);
+    EXPECT_EQ(moved->movedFamily(), std::optional<QString>(QStringLiteral("iMac")));
+    EXPECT_TRUE(moved->removeAfterMove());
 }

@@ -94,7 +94,7 @@ TEST(LeaderboardPane, TurningPostingOffAlwaysAsksFirst)
     QTest::mouseClick(posting, Qt::LeftButton);
     ASSERT_EQ(asked.size(), 1) << "posting off asks before removing this Mac";
     EXPECT_EQ(asked[0].style, AlertRequest::Style::informational) << "removal is the default answer, not an error";
-    EXPECT_EQ(asked[0].title, QStringLiteral("Remove ThinkPad X1 Carbon from the leaderboard?")) << "named by its family";
+    EXPECT_EQ(asked[0].title, QStringLiteral("Remove MacBook Pro from the leaderboard?")) << "named by its family";
     ASSERT_TRUE(state->me());
     EXPECT_EQ(state->me()->devices.size(), 2) << "cancelled: nothing removed";
 }

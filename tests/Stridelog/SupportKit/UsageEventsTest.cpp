@@ -12,13 +12,17 @@
 #include "AppGroup/Naming/StoreNaming.h"
 #include "TestSupport/Eventually.h"
 #include "ORVCoreKit/Telemetry/ORVDayRecord.h"
+#include "ORVCoreKit/Telemetry/ORVEventSchema.h"
 #include "ORVCoreKit/Telemetry/ORVTelemetry.h"
+#include "ActivityModel/App/UsageEvents.h"
 #include "Stridelog/SupportKit/StridelogCore.h"
 #include "StridelogFeatures/SupportKit/FeatureUsageEvents.h"
 #include "TestSupport/QtPrinters.h"
 
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <gtest/gtest.h>
 
@@ -131,6 +135,37 @@ TEST_F(UsageEventsTest, TheLaunchRecordsItsSpanOnceInTheRunningKit)
         << "the kit this door started holds the launch's length, and nothing else is timed";
     // What the root does after the launch times nothing more.
     environment->trackUsage(UsageEvents::csvExported());
+    EXPECT_EQ(recordedSpans(), QStringList { QStringLiteral("launch x1") });
+    environment->shutDown();
+}
+
+// The program ships the application's event table as the kit's schema, with
+// the launch span declared beside it: strict, so only the declared events
+// count, and the launch's length still kept.
+TEST(ShippedUsageSchema, IsTheEventTableWithTheLaunchSpan)
+{
+    QFile shipped(QStringLiteral(":/orv-schema.json"));
+    ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+    QJsonObject document = QJsonDocument::fromJson(shipped.readAll()).object();
+    EXPECT_EQ(document.value(QStringLiteral("performance")).toObject().keys(), QStringList { QStringLiteral("launch") });
+    document.insert(QStringLiteral("performance"), QJsonObject());
+    EXPECT_EQ(document, QJsonDocument::fromJson(UsageEventBuilder::schemaJSON()).object());
+
+    const orv::ORVEventSchema schema = orv::ORVEventSchema::load(QStringLiteral("orv-schema"), QStringLiteral(":/"));
+    EXPECT_TRUE(schema.strict());
+    EXPECT_EQ(schema.performance(), QSet<QString> { QStringLiteral("launch") });
+    EXPECT_EQ(schema.events().size(), 10);
+}
+
+TEST_F(UsageEventsTest, UnderTheShippedSchemaOnlyDeclaredEventsCount)
+{
+    test::RootLaunch fixture;
+    fixture.supportKit = door(kUsableIngestKey);
+    std::unique_ptr<AppEnvironment> environment = fixture.launch();
+    ASSERT_TRUE(fixture.supportKit->isRunning());
+    core->telemetry()->track(QStringLiteral("made_up_event"), {});
+    environment->trackUsage(UsageEvents::csvExported());
+    EXPECT_EQ(recordedEvents(), QStringList { QStringLiteral("csv_exported {} x1") });
     EXPECT_EQ(recordedSpans(), QStringList { QStringLiteral("launch x1") });
     environment->shutDown();
 }
