@@ -10,6 +10,7 @@
 #include "Stridelog/Leaderboard/LeaderboardViews.h"
 #include "StridelogUI/Foundation/Accessibility.h"
 #include "StridelogUI/Navigation/Router.h"
+#include "StridelogUI/PageKit/StageButtons.h"
 #include "StridelogUI/PageKit/StageRows.h"
 #include "StridelogUI/PageKit/StageScroll.h"
 #include "StridelogUI/PageKit/StridelogSwitch.h"
@@ -101,6 +102,34 @@ TEST(LeaderboardPane, TurningPostingOffAlwaysAsksFirst)
 
 // A pane whose screen state cannot reach the service confirms nothing: the
 // error it shows stays and no leave starts.
+// The recovery key's two buttons are the row's trailing content, beside its
+// texts on the row's own line, as the move row's button is.
+TEST(LeaderboardPane, TheKeyButtonsTrailTheKeyRow)
+{
+    QObject owner;
+    LeaderboardScreenState* state
+        = LeaderboardFixtures::screenState(LeaderboardFixtures::Sample::board, UIFixtures::standard(), &owner);
+    LeaderboardSettingsPane pane(state, [](const AlertRequest&) { return 1; });
+    pane.resize(620, 1300);
+    pane.rebuild();
+    pane.show();
+    QCoreApplication::processEvents();
+    auto* keyRow = dynamic_cast<StageRow*>(pane.findChild<QWidget*>(QStringLiteral("keyRow")));
+    ASSERT_TRUE(keyRow);
+    ASSERT_TRUE(keyRow->trailing());
+    QWidget* show = pane.findChild<QWidget*>(QStringLiteral("showKey"));
+    ASSERT_TRUE(show);
+    EXPECT_TRUE(keyRow->trailing()->isAncestorOf(show)) << "Show Recovery Key is in the row's trailing content";
+    const QRect texts = keyRow->text()->geometry();
+    const QRect buttons(keyRow->trailing()->mapTo(keyRow, QPoint()), keyRow->trailing()->size());
+    EXPECT_GE(buttons.left(), texts.right()) << "beside the texts, not under them";
+    EXPECT_LT(buttons.top(), texts.bottom()) << "on the row's line";
+    int keyButtons = 0;
+    for (QWidget* w : keyRow->trailing()->findChildren<QWidget*>())
+        keyButtons += dynamic_cast<StageButton*>(w) != nullptr;
+    EXPECT_EQ(keyButtons, 2) << "Show Recovery Key and Make a New Key";
+}
+
 TEST(LeaderboardPane, ALeaveConfirmedWithoutIntentsChangesNothing)
 {
     QObject owner;
