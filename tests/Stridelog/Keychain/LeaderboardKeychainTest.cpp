@@ -140,7 +140,7 @@ struct LeaveCase {
 
 class LeavingWithTheKeychain : public LeaderboardKeychainTest, public ::testing::WithParamInterface<LeaveCase> {};
 
-TEST_P(LeavingWithTheKeychain, SucceedsOnlyWhenTheServiceErasedThePlayer)
+TEST_P(LeavingWithTheKeychain, SucceedsWhenThePlayerIsGoneFromHere)
 {
     const LeaveCase& c = GetParam();
     service.on("DELETE", wire::path("me"), c.status, c.body);
@@ -162,8 +162,8 @@ INSTANTIATE_TEST_SUITE_P(
     Answers, LeavingWithTheKeychain,
     ::testing::Values(LeaveCase { "erased", 200, R"({"deleted":{"devices":1,"scores":3,"results":0}})", std::nullopt, false },
                       LeaveCase { "goneAlready", 410, R"({"error":"player_gone"})", std::nullopt, false },
-                      // This computer was unlinked, but the player may live on.
-                      LeaveCase { "tokenRevoked", 401, R"({"error":"unauthorized"})", LeaderboardError(LeaderboardError::Case::tokenRevoked), false },
+                      // This computer can no longer act for the player: it has left.
+                      LeaveCase { "tokenRevoked", 401, R"({"error":"unauthorized"})", std::nullopt, false },
                       LeaveCase { "serverError", 500, "", LeaderboardError::retryable(500), true },
                       LeaveCase { "refused", 403, R"({"error":"forbidden"})", LeaderboardError::rejected(403, QStringLiteral("forbidden")), true },
                       // Erased or not, nobody can tell: the player stays.

@@ -60,7 +60,7 @@ const QPoint kSettingsLeaderboardTab(699, 240);
 const QPoint kEditName(951, 324);
 const QPoint kNameField(546, 326); // the rename editor's field
 const QRect kRenameSave(950, 368, 10, 20); // the left of its Save button
-const QPoint kShowRecoveryKey(811, 724);
+const QPoint kShowRecoveryKey(810, 699); // beside the recovery key row's texts
 const QPoint kMoveToAnother(905, 637);
 const QPoint kLeave(954, 630); // once the pane is scrolled to its end
 const QPoint kPaneWheel(700, 500);
