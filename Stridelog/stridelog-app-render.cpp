@@ -21,9 +21,12 @@
 #include "StridelogUI/Render/RenderTool.h"
 #include "StridelogUI/Render/WindowRenderScenes.h"
 
+#include "ProgramVersion.h"
+
 int main(int argc, char** argv)
 {
-    return stridelog::renderToolMain(argc, argv, [](const stridelog::UIFixtures& fixtures) {
+    const stridelog::RenderToolName name { QStringLiteral("stridelog-app-render"), QStringLiteral(STRIDELOG_VERSION_TEXT) };
+    return stridelog::renderToolMain(argc, argv, name, [](const stridelog::UIFixtures& fixtures) {
         std::vector<stridelog::RenderScene> scenes = stridelog::KeyboardSurfaces().renderScenes(fixtures);
         // The window as the application shows it, keyboard included.
         const std::shared_ptr<stridelog::KeyboardUIProvider> keyboard

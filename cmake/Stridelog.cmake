@@ -243,6 +243,8 @@ endfunction()
 function(stridelog_add_test name)
   cmake_parse_arguments(ARG "GUI;X11;DBUS;KEYCHAIN;AUTOMOC" "SHARDS" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
+  # Not one of the programs whose command line tests/Programs checks.
+  set_target_properties(${name} PROPERTIES STRIDELOG_TEST_PROGRAM ON)
   # Tests sit in feature folders; their shared helpers stay at the top of the
   # module's test folder.
   target_include_directories(${name} PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}")
@@ -310,6 +312,7 @@ endfunction()
 function(stridelog_add_bench name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
+  set_target_properties(${name} PROPERTIES STRIDELOG_TEST_PROGRAM ON)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark benchmark::benchmark_main)
   stridelog_apply_options(${name})
 endfunction()

@@ -2,6 +2,7 @@
 
 #include "Stridelog/Challenges/ChallengeStrings.h"
 #include "Stridelog/Challenges/StampPicture.h"
+#include "StridelogFeatures/Challenges/ChallengeEngine.h"
 
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
@@ -84,6 +85,15 @@ ChallengeNotifier::Content ChallengeNotifier::content(
     const std::optional<UIString> nameEntry = ChallengeFormat::name(definition.nameID, definition.metric);
     const QString name = nameEntry ? text(*nameEntry) : QString();
     const int64_t spare = std::max<int64_t>(progress.daysLeft - 1, 0);
+    // The days to spare are the month's days after the one the goal was
+    // reached on, as the Challenges page, the month's sheet and its card say
+    // them: a notice posted a day or more later (the goal reached at night,
+    // or while Stridelog was not running) tells the same figure, not the
+    // days left on the day it is posted.
+    int64_t spareAfterDone = spare;
+    if (progress.baseReachedDay && progress.challenge.month.contains(*progress.baseReachedDay))
+        spareAfterDone = std::max<int64_t>(
+            ChallengeEngine::daysInMonth(progress.challenge.month, format.calendar()) - progress.baseReachedDay->day(), 0);
     auto phraseFor = [&](bool stretch) {
         std::map<ChallengeMetric, double> parts;
         for (const auto& [metric, targets] : progress.partTargets)
@@ -96,10 +106,10 @@ ChallengeNotifier::Content ChallengeNotifier::content(
     case K::monthStart:
         return { text(S::notifyStartTitle, { month }), text(S::notifyStartBody, { name, phraseFor(false) }), false };
     case K::reached:
-        if (progress.daysLeft - 1 > 0)
+        if (spareAfterDone > 0)
             return { text(S::notifyReachedTitle, { month }),
                 text(S::notifyReachedBody,
-                    { name, phraseFor(false), text(S::notifyReachedSpare, {}, spare), month }),
+                    { name, phraseFor(false), text(S::notifyReachedSpare, {}, spareAfterDone), month }),
                 true };
         return { text(S::notifyReachedTitle, { month }),
             text(S::notifyReachedBodyLastDay, { name, phraseFor(false), month }), true };

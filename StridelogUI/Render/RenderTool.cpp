@@ -5,6 +5,8 @@
 #include "StridelogUI/Render/RenderCatalog.h"
 #include "StridelogUI/Render/TextFit.h"
 
+#include "Platform/CommandLine.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -33,81 +35,84 @@ struct Options {
     QStringList variants;
 };
 
-int usage(const char* message)
+CommandLine commandLine(const RenderToolName& name)
 {
-    std::fprintf(stderr, "stridelog-render: %s\n"
-                         "usage: stridelog-render [--out DIR] [--scene PREFIX]... [--locale ID[:NAME]]... "
-                         "[--scale N] [--variant light|dark|light-hc|dark-hc]... [--minimum] [--list]\n",
-        message);
+    CommandLine line;
+    line.program = name.program;
+    line.version = name.version;
+    line.summary = QStringLiteral("Draws the render scenes offscreen into PNG files, one per scene, variant and locale "
+                                  "(\"stage/page-dark-hc-en@2x.png\"; a \"/\" in a scene's id makes a folder).");
+    line.options = {
+        { QStringLiteral("out"), QStringLiteral("DIR"), QStringLiteral("Write the files below DIR (default: render).") },
+        { QStringLiteral("scene"), QStringLiteral("PREFIX"),
+            QStringLiteral("Only the scenes whose id begins with PREFIX (may be given again).") },
+        { QStringLiteral("locale"), QStringLiteral("ID[:NAME]"),
+            QStringLiteral("Draw in this locale, named NAME in the files (may be given again; default en_US:en).") },
+        { QStringLiteral("scale"), QStringLiteral("N"), QStringLiteral("Pixels per point, 1 to 4 (default 2).") },
+        { QStringLiteral("variant"), QStringLiteral("light|dark|light-hc|dark-hc"),
+            QStringLiteral("Only this variant (may be given again; default all four).") },
+        { QStringLiteral("minimum"), QString(),
+            QStringLiteral("Draw whole windows at their minimum size; texts past their box go to standard error.") },
+        { QStringLiteral("list"), QString(), QStringLiteral("Name the scenes instead of drawing them.") },
+    };
+    return line;
+}
+
+// A usage error found in an option's value: the same answer as a wrong
+// option.
+int refuse(const CommandLine& line, const QString& problem)
+{
+    ParsedCommandLine refused;
+    refused.outcome = ParsedCommandLine::Outcome::usageError;
+    refused.problem = problem;
+    const QByteArray err = commandLineAnswer(line, refused)->err.toLocal8Bit();
+    std::fwrite(err.constData(), 1, size_t(err.size()), stderr);
     return 2;
 }
 
 } // namespace
 
-int renderToolMain(int argc, char** argv, const ExtraScenes& extra)
+int renderToolMain(int argc, char** argv, const RenderToolName& name, const ExtraScenes& extra)
 {
+    const CommandLine line = commandLine(name);
+    ParsedCommandLine parsed;
+    if (const std::optional<int> answered = answerCommandLine(line, argc, argv, parsed))
+        return *answered;
+    Options options;
+    options.list = parsed.has(QStringLiteral("list"));
+    options.minimum = parsed.has(QStringLiteral("minimum"));
+    if (const QStringList out = parsed.valuesOf(QStringLiteral("out")); !out.isEmpty())
+        options.out = out.last();
+    options.scenes = parsed.valuesOf(QStringLiteral("scene"));
+    for (const QString& value : parsed.valuesOf(QStringLiteral("locale"))) {
+        const QStringList parts = value.split(QLatin1Char(':'));
+        if (parts[0].isEmpty())
+            return refuse(line, QStringLiteral("--locale needs an identifier"));
+        options.locales.append({ parts[0], parts.size() > 1 ? parts[1] : parts[0].section(QLatin1Char('_'), 0, 0) });
+    }
+    static const QStringList knownVariants { QStringLiteral("light"), QStringLiteral("dark"),
+        QStringLiteral("light-hc"), QStringLiteral("dark-hc") };
+    for (const QString& value : parsed.valuesOf(QStringLiteral("variant"))) {
+        if (!knownVariants.contains(value))
+            return refuse(line, QStringLiteral("--variant takes light, dark, light-hc or dark-hc"));
+        options.variants << value;
+    }
+    if (const QStringList scales = parsed.valuesOf(QStringLiteral("scale")); !scales.isEmpty()) {
+        bool ok = false;
+        options.scale = scales.last().toInt(&ok);
+        if (!ok || options.scale < 1 || options.scale > 4)
+            return refuse(line, QStringLiteral("--scale takes 1 to 4"));
+    }
+
     if (!std::getenv("QT_QPA_PLATFORM"))
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("stridelog-render"));
+    QApplication::setApplicationName(name.program);
     // The application's style, as the program installs it at start: the
     // pictures show its scroll bars and its check boxes' edges.
     OverlayScrollBars::install();
+    const QByteArray program = name.program.toLocal8Bit();
 
-    Options options;
-    const QStringList args = QApplication::arguments();
-    for (qsizetype i = 1; i < args.size(); ++i) {
-        const QString& arg = args[i];
-        const auto value = [&]() -> std::optional<QString> {
-            if (i + 1 >= args.size())
-                return std::nullopt;
-            return args[++i];
-        };
-        if (arg == QLatin1String("--list")) {
-            options.list = true;
-        } else if (arg == QLatin1String("--minimum")) {
-            options.minimum = true;
-        } else if (arg == QLatin1String("--out")) {
-            const auto v = value();
-            if (!v)
-                return usage("--out needs a folder");
-            options.out = *v;
-        } else if (arg == QLatin1String("--scene")) {
-            const auto v = value();
-            if (!v)
-                return usage("--scene needs an id prefix");
-            options.scenes << *v;
-        } else if (arg == QLatin1String("--locale")) {
-            const auto v = value();
-            if (!v)
-                return usage("--locale needs an identifier");
-            const QStringList parts = v->split(QLatin1Char(':'));
-            options.locales.append({ parts[0], parts.size() > 1 ? parts[1] : parts[0].section(QLatin1Char('_'), 0, 0) });
-        } else if (arg == QLatin1String("--variant")) {
-            const auto v = value();
-            static const QStringList known { QStringLiteral("light"), QStringLiteral("dark"), QStringLiteral("light-hc"),
-                QStringLiteral("dark-hc") };
-            if (!v || !known.contains(*v))
-                return usage("--variant takes light, dark, light-hc or dark-hc");
-            options.variants << *v;
-        } else if (arg == QLatin1String("--help") || arg == QLatin1String("-h")) {
-            std::printf("usage: %s [--out DIR] [--scene PREFIX]... [--locale ID[:NAME]]... [--scale N]\n"
-                        "       [--variant light|dark|light-hc|dark-hc]... [--minimum] [--list]\n"
-                        "Draws the render scenes offscreen into PNG files below DIR (default: render),\n"
-                        "one per scene, variant and locale; --list names the scenes instead.\n",
-                qPrintable(QFileInfo(args[0]).fileName()));
-            return 0;
-        } else if (arg == QLatin1String("--scale")) {
-            const auto v = value();
-            bool ok = false;
-            const int scale = v ? v->toInt(&ok) : 0;
-            if (!ok || scale < 1 || scale > 4)
-                return usage("--scale takes 1 to 4");
-            options.scale = scale;
-        } else {
-            return usage("unknown option");
-        }
-    }
     if (options.locales.isEmpty())
         options.locales.append({ QStringLiteral("en_US"), QStringLiteral("en") });
 
@@ -150,7 +155,7 @@ int renderToolMain(int argc, char** argv, const ExtraScenes& extra)
                 if (options.minimum) {
                     const std::unique_ptr<QWidget> view = TextFit::hostSmallest(scene, context);
                     for (const TextFit::Overflow& overflow : TextFit::overflows(*view)) {
-                        std::fprintf(stderr, "stridelog-render: %s (%s): %s\n", qPrintable(scene.id()),
+                        std::fprintf(stderr, "%s: %s (%s): %s\n", program.constData(), qPrintable(scene.id()),
                             qPrintable(name), qPrintable(TextFit::describe(overflow)));
                         ++failures;
                     }
@@ -163,7 +168,7 @@ int renderToolMain(int argc, char** argv, const ExtraScenes& extra)
                 QDir().mkpath(QFileInfo(path).absolutePath());
                 QImageWriter writer(path, "png");
                 if (!writer.write(image)) {
-                    std::fprintf(stderr, "stridelog-render: could not write %s: %s\n", qPrintable(path),
+                    std::fprintf(stderr, "%s: could not write %s: %s\n", program.constData(), qPrintable(path),
                         qPrintable(writer.errorString()));
                     ++failures;
                     continue;

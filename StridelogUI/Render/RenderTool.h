@@ -7,6 +7,8 @@
 #include "StridelogUI/Render/RenderScene.h"
 #include "StridelogUI/Render/UIFixtures.h"
 
+#include <QString>
+
 #include <functional>
 #include <vector>
 
@@ -14,7 +16,16 @@ namespace stridelog {
 
 using ExtraScenes = std::function<std::vector<RenderScene>(const UIFixtures&)>;
 
-// Creates the application object; answers the process's exit status.
-int renderToolMain(int argc, char** argv, const ExtraScenes& extra = nullptr);
+// The program's own name and version, as its --help, --version and errors
+// give them ("stridelog-render", "1.0.0 (build 1)").
+struct RenderToolName {
+    QString program;
+    QString version;
+};
+
+// Reads the command line (--help, --version and a wrong option are answered
+// before anything is drawn), then creates the application object; answers
+// the process's exit status.
+int renderToolMain(int argc, char** argv, const RenderToolName& name, const ExtraScenes& extra = nullptr);
 
 } // namespace stridelog

@@ -3,6 +3,8 @@
 // line per process id given, 0 for one that is gone. /proc/<pid>/stat gives
 // the same in clock ticks (10 ms), too coarse for a program that runs
 // about 0.2 s a minute.
+#include "FloorCommandLine.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -10,6 +12,12 @@
 
 int main(int argc, char** argv)
 {
+    const stridelog::floor::ProgramText text { "process-cpu", "[pid]...",
+        "Prints the processor time each running process given has used so far, in nanoseconds, one line "
+        "per process id (0 for one that is gone).",
+        -1 };
+    if (const int answered = stridelog::floor::answerCommandLine(text, argc, argv); answered >= 0)
+        return answered;
     for (int i = 1; i < argc; ++i) {
         char* end = nullptr;
         const long pid = std::strtol(argv[i], &end, 10);

@@ -2,6 +2,8 @@
 // events selected on the root window, counted and nothing else. Prints its
 // counts when told to stop (SIGINT or SIGTERM): clicks are buttons 1-3 and
 // 8 up, wheel steps buttons 4-7.
+#include "FloorCommandLine.h"
+
 #include <X11/Xlib.h>
 #include <X11/extensions/XInput2.h>
 
@@ -18,8 +20,14 @@ void stop(int)
 }
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    const stridelog::floor::ProgramText text { "xi2-raw-counter", "",
+        "Counts the raw pointer motion, button and key events of the X display until it is told to stop "
+        "(SIGINT or SIGTERM), then prints the counts.",
+        0 };
+    if (const int answered = stridelog::floor::answerCommandLine(text, argc, argv); answered >= 0)
+        return answered;
     Display* display = XOpenDisplay(nullptr);
     if (!display)
         return 1;

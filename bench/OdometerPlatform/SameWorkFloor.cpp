@@ -3,6 +3,8 @@
 // every 0.5 s after 2 s without; the distance from the position steps) and
 // counts raw button presses, wheel steps and key presses from XInput2 raw
 // events, all on one thread. Prints its counts when told to stop.
+#include "FloorCommandLine.h"
+
 #include <X11/Xlib.h>
 #include <X11/extensions/XInput2.h>
 
@@ -28,8 +30,15 @@ double now()
 }
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    const stridelog::floor::ProgramText text { "same-work-floor", "",
+        "Counts what Stridelog counts (pointer distance at the engine's polling cadence, clicks, wheel steps "
+        "and key presses) with the least work, until it is told to stop (SIGINT or SIGTERM), then prints "
+        "the counts.",
+        0 };
+    if (const int answered = stridelog::floor::answerCommandLine(text, argc, argv); answered >= 0)
+        return answered;
     Display* display = XOpenDisplay(nullptr);
     if (!display)
         return 1;

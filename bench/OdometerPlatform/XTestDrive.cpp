@@ -3,6 +3,8 @@
 // every 50 moves, a wheel step every 25 and a key press every 20; every tenth
 // second of each ten the input rests, so that programs that slow down while
 // nothing happens can. Prints what it made.
+#include "FloorCommandLine.h"
+
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
@@ -14,6 +16,12 @@
 
 int main(int argc, char** argv)
 {
+    const stridelog::floor::ProgramText text { "xtest-drive", "[seconds]",
+        "Makes the same synthetic input (pointer moves, clicks, wheel steps and key presses) on the X display "
+        "for the given seconds (60 when left out), then prints what it made.",
+        1 };
+    if (const int answered = stridelog::floor::answerCommandLine(text, argc, argv); answered >= 0)
+        return answered;
     const double seconds = argc > 1 ? std::atof(argv[1]) : 60;
     Display* display = XOpenDisplay(nullptr);
     if (!display)

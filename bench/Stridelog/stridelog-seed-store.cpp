@@ -22,6 +22,9 @@
 // With --by-day each day is one write (its hours together) and no daily
 // backups are made: the same rows in a few seconds, for tests that need a
 // year behind the program rather than the engine's way of writing it.
+#include "Platform/CommandLine.h"
+#include "ProgramVersion.h"
+
 #include "AppGroup/Files/FileSystem.h"
 #include "AppGroup/Locations/AppGroupLocations.h"
 #include "OdometerStore/OdometerStore.h"
@@ -359,29 +362,32 @@ QCoro::Task<int> seed(QString folder, int days, bool byDay)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication application(argc, argv);
-    QStringList arguments = application.arguments();
-    static const char* const usage
-        = "usage: stridelog-seed-store <data folder> [days, 1 to 3660; 365 when left out] [--by-day]\n";
-    if (arguments.contains(QStringLiteral("--help")) || arguments.contains(QStringLiteral("-h"))) {
-        std::printf("%s"
-                    "Fills a new store in the data folder with that many days of plausible history,\n"
-                    "ending yesterday; with --by-day each day is one write and no backups are made.\n"
-                    "A folder that already holds a store is refused.\n",
-            usage);
-        return 0;
-    }
-    const bool byDay = arguments.removeAll(QStringLiteral("--by-day")) > 0;
+    stridelog::CommandLine line;
+    line.program = QStringLiteral("stridelog-seed-store");
+    line.version = QStringLiteral(STRIDELOG_VERSION_TEXT);
+    line.summary = QStringLiteral("Fills a new store in the data folder with that many days (1 to 3660; 365 when left "
+                                  "out) of plausible history, ending yesterday. A folder that already holds a store is "
+                                  "refused.");
+    line.options = { { QStringLiteral("by-day"), QString(), QStringLiteral("Write each day on its own and make no backups.") } };
+    line.positionalSyntax = QStringLiteral("[--] <data folder> [days]");
+    line.acceptsPositional = [](const QString&) { return true; };
+    stridelog::ParsedCommandLine parsed;
+    if (const std::optional<int> answered = stridelog::answerCommandLine(line, argc, argv, parsed))
+        return *answered;
     bool ok = true;
-    const int days = arguments.size() > 2 ? arguments[2].toInt(&ok) : 365;
-    // An option it does not know is never taken for the folder's name.
-    const bool unknownOption = arguments.size() > 1 && arguments[1].startsWith(QLatin1Char('-'));
-    if (arguments.size() < 2 || arguments.size() > 3 || !ok || days < 1 || days > 3660 || unknownOption) {
-        std::fprintf(stderr, "%s", usage);
+    const int days = parsed.positional.size() > 1 ? parsed.positional[1].toInt(&ok) : 365;
+    if (parsed.positional.isEmpty() || parsed.positional.size() > 2 || !ok || days < 1 || days > 3660) {
+        parsed.outcome = stridelog::ParsedCommandLine::Outcome::usageError;
+        parsed.problem = parsed.positional.isEmpty() ? QStringLiteral("the data folder is missing")
+            : parsed.positional.size() > 2           ? QStringLiteral("unexpected argument '%1'").arg(parsed.positional[2])
+                                                     : QStringLiteral("the days are a number from 1 to 3660");
+        const QByteArray err = stridelog::commandLineAnswer(line, parsed)->err.toLocal8Bit();
+        std::fwrite(err.constData(), 1, size_t(err.size()), stderr);
         return 2;
     }
-    const QString folder = QDir(arguments[1]).absolutePath();
+    QCoreApplication application(argc, argv);
+    const QString folder = QDir(parsed.positional[0]).absolutePath();
     // Never throws: every failure is reported inside.
-    QCoro::Task<int> task = seed(folder, days, byDay);
+    QCoro::Task<int> task = seed(folder, days, parsed.has(QStringLiteral("by-day")));
     return QCoro::waitFor(std::move(task));
 }

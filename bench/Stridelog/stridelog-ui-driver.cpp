@@ -18,6 +18,9 @@
 // STRIDELOG_DRIVER_TIMEOUT_MS (5000). Marks are matched by their moments,
 // not by the order of their lines. `close` asks a window to close as a
 // window manager's close button does (WM_DELETE_WINDOW).
+#include "Platform/CommandLine.h"
+#include "ProgramVersion.h"
+
 #include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -213,8 +216,26 @@ bool closeWindow(unsigned long window)
 
 int main(int argc, char** argv)
 {
+    // The options are looked for before the first "--" only: the marks after
+    // it are taken as they are.
+    stridelog::CommandLine line;
+    line.program = QStringLiteral("stridelog-ui-driver");
+    line.version = QStringLiteral(STRIDELOG_VERSION_TEXT);
+    line.summary = QStringLiteral("Makes one user action on the running Stridelog and prints the milliseconds until "
+                                  "the program marks what it shows: an Activate on its panel item, a click on an entry "
+                                  "of the item's menu or a click at a screen point; or asks a window to close.");
+    line.positionalSyntax = QStringLiteral("<log> activate <service> [x y] | menu <service> <label> | click <x> <y> "
+                                           "-- <mark>... | close <window id>");
+    line.acceptsPositional = [](const QString&) { return true; };
+    QStringList arguments = stridelog::commandLineArguments(argc, argv);
+    const QStringList beforeMarks = arguments.mid(0, arguments.indexOf(QStringLiteral("--")));
+    if (const std::optional<stridelog::CommandLineAnswer> answer
+        = stridelog::commandLineAnswer(line, stridelog::parseCommandLine(line, beforeMarks))) {
+        std::fputs(qPrintable(answer->out), stdout);
+        std::fputs(qPrintable(answer->err), stderr);
+        return answer->exitCode;
+    }
     QCoreApplication application(argc, argv);
-    QStringList arguments = application.arguments().mid(1);
     if (arguments.size() == 2 && arguments[0] == QLatin1String("close"))
         return closeWindow(arguments[1].toULong(nullptr, 0)) ? 0 : fail("no such window");
 

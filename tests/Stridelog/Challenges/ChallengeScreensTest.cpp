@@ -599,4 +599,48 @@ TEST(ChallengeNotifierContent, AlmostThereCountsTheDaysAfterToday)
         QStringLiteral("Across the Strait of Gibraltar: 80% done, Last day."));
 }
 
+// The days to spare a reached notice tells are the month's days after the
+// day the goal was reached, as the Challenges page tells them, whenever the
+// notice is posted; without a known day, the days after today.
+struct SpareRow {
+    const char* name;
+    const char* reachedOn; // nullptr: not known
+    int64_t daysLeft; // on the day the notice is posted, today included
+    const char* body;
+};
+
+class ChallengeNotifierSpare : public testing::TestWithParam<SpareRow> { };
+
+TEST_P(ChallengeNotifierSpare, TellsTheDaysAfterTheGoalWasReached)
+{
+    ChallengeProgress progress;
+    progress.challenge = ChallengeCatalog::resolve(month("2027-03"), false, ChallengeCatalog::bundled());
+    progress.targets = { 20000, 50000 };
+    progress.value = 21000;
+    progress.fractionOfBase = 1.05;
+    progress.level = ChallengeLevel::base;
+    progress.daysLeft = GetParam().daysLeft;
+    if (GetParam().reachedOn)
+        progress.baseReachedDay = *DayKey::fromString(QString::fromLatin1(GetParam().reachedOn));
+    EXPECT_EQ(ChallengeNotifier::content(ChallengeNotificationKind::reached, progress, format()).body,
+        QString::fromUtf8(GetParam().body));
+}
+
+INSTANTIATE_TEST_SUITE_P(Days, ChallengeNotifierSpare,
+    testing::Values(
+        SpareRow { "postedOnTheDay", "2027-03-11", 21,
+            "Twenty thousand clicks: 20,000 clicks, with 20 days to spare. Your March stamp is in Challenges." },
+        // Reached on the 11th, told on the 28th (Stridelog was not running).
+        SpareRow { "postedDaysLater", "2027-03-11", 4,
+            "Twenty thousand clicks: 20,000 clicks, with 20 days to spare. Your March stamp is in Challenges." },
+        SpareRow { "reachedLateToldNextMorning", "2027-03-29", 2,
+            "Twenty thousand clicks: 20,000 clicks, with 2 days to spare. Your March stamp is in Challenges." },
+        SpareRow { "oneDay", "2027-03-30", 2,
+            "Twenty thousand clicks: 20,000 clicks, with 1 day to spare. Your March stamp is in Challenges." },
+        SpareRow { "reachedOnTheLastDay", "2027-03-31", 1,
+            "Twenty thousand clicks: 20,000 clicks. Your March stamp is in Challenges." },
+        SpareRow { "dayNotKnown", nullptr, 3,
+            "Twenty thousand clicks: 20,000 clicks, with 2 days to spare. Your March stamp is in Challenges." }),
+    [](const testing::TestParamInfo<SpareRow>& info) { return info.param.name; });
+
 } // namespace challenge_screens_test
