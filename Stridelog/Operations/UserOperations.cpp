@@ -390,6 +390,8 @@ QCoro::Task<void> AppEnvironment::presentStoreHealthAlerts()
                     NumberText::count(unsaved->lost.clicks.total(), locale) }),
             QStringList { m_localizer(UIStrings::Common::buttonOk) } });
     }
+    // Room for the next quit's note, should the disk be full by then.
+    UnsavedAtQuit::reserve(m_supportDirectory);
     {
         QStringList days;
         for (const DayKey& day : refusedDays)

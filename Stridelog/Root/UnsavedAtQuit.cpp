@@ -7,7 +7,11 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QFileInfo>
 #include <QSaveFile>
+
+#include <cstdio>
+#include <unistd.h>
 
 #include <cmath>
 #include <iterator>
@@ -17,6 +21,44 @@ namespace stridelog {
 namespace {
 
 const char* const kWhyNames[] = { "writeFailed", "writeProtected", "notAFile", "newerVersion" };
+
+// A new file in one step (a temporary file beside it, then a rename), or
+// nothing. The buffer is written out before the commit: Qt's commit still
+// renames when that last write fails (a full disk), leaving an empty note.
+bool writeWhole(const QString& path, const QByteArray& bytes)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+// On a full disk: the note over the reserve's blanks, which takes none of
+// the space there is not, then the reserve renamed to the note. A write cut
+// short leaves the reserve, never a note; the rename replaces the note's
+// name in one step.
+bool writeIntoReserve(const QString& folder, const QByteArray& bytes)
+{
+    const QString reserve = QDir(folder).filePath(UnsavedAtQuit::reserveFileName());
+    if (pathKind(reserve) != PathKind::regular || bytes.size() > UnsavedAtQuit::reserveSize)
+        return false;
+    QFile file(reserve);
+    if (file.size() < bytes.size() || !file.open(QIODevice::ReadWrite | QIODevice::Unbuffered))
+        return false;
+    QByteArray padded = bytes;
+    padded.append(QByteArray(file.size() - bytes.size(), ' '));
+    const bool written = file.write(padded) == padded.size() && ::fdatasync(file.handle()) == 0;
+    file.close();
+    if (!written)
+        return false;
+    return ::rename(QFile::encodeName(reserve).constData(),
+               QFile::encodeName(QDir(folder).filePath(UnsavedAtQuit::fileName())).constData())
+        == 0;
+}
 
 } // namespace
 
@@ -36,11 +78,35 @@ bool UnsavedAtQuit::write(const UnsavedAtQuit& note, const QStringList& folders)
     for (const QString& folder : folders) {
         if (folder.isEmpty() || !QDir(folder).exists())
             continue;
-        QSaveFile file(QDir(folder).filePath(fileName()));
-        if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
+        if (writeWhole(QDir(folder).filePath(fileName()), bytes) || writeIntoReserve(folder, bytes))
             written = true;
+        else
+            qCWarning(log::launch(), "the note of the counts lost at quit could not be written in %s", qPrintable(folder));
     }
     return written;
+}
+
+bool UnsavedAtQuit::reserve(const QString& folder)
+{
+    if (folder.isEmpty() || !QDir(folder).exists())
+        return false;
+    const QString path = QDir(folder).filePath(reserveFileName());
+    if (pathKind(path) == PathKind::regular && QFileInfo(path).size() == reserveSize)
+        return true;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)
+        || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        file.cancelWriting();
+        return false;
+    }
+    // Blanks: the note is written over them, and what is left of them after
+    // it is white space a reader passes over.
+    const QByteArray blanks(reserveSize, ' ');
+    if (file.write(blanks) != blanks.size() || !file.flush()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
 }
 
 std::optional<UnsavedAtQuit> UnsavedAtQuit::take(const QStringList& folders)

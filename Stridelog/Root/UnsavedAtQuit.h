@@ -2,7 +2,10 @@
 // What the quit flush could not store (the disk full, or the file not
 // writable all session long while the store counted in memory), kept for the next start, which tells the user and forgets it.
 // Written beside the data file and, in case that disk is the full one, in
-// our runtime folder (another file system); read from either. Main thread.
+// our runtime folder (another file system, but one emptied at log-out and
+// at reboot, which is when a session's quit comes); read from either. On a
+// full disk the note beside the data file goes into the room reserved for
+// it at the start. Main thread.
 #include "ActivityModel/Totals/Totals.h"
 #include "Platform/Instant.h"
 
@@ -26,8 +29,17 @@ struct UnsavedAtQuit {
     Why why = Why::writeFailed;
 
     static QString fileName() { return QStringLiteral("unsaved-at-quit.json"); }
-    // Writes the note into each folder it can; false when none took it.
+    // The room the note is written into when its folder's disk is full: a
+    // small private file of blanks, made at each start, that the note
+    // overwrites in place (taking no new space) and is then renamed to.
+    static QString reserveFileName() { return QStringLiteral("unsaved-at-quit.reserve"); }
+    static constexpr qsizetype reserveSize = 1024;
+    // Writes the note into each folder it can, whole or not at all (no empty
+    // or cut file stands in its place); false when none took it.
     static bool write(const UnsavedAtQuit& note, const QStringList& folders);
+    // Makes the reserve in the folder when it is missing; false when it
+    // cannot be made (the disk full already).
+    static bool reserve(const QString& folder);
     // The note found in the first folder holding a readable one; every copy
     // is removed.
     static std::optional<UnsavedAtQuit> take(const QStringList& folders);

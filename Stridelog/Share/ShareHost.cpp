@@ -52,7 +52,10 @@ bool writeAtomically(const QString& path, const QByteArray& data, bool privateFi
         return false;
     if (privateFile && !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         return false;
-    if (file.write(data) != data.size()) {
+    // The buffer is written out before the commit: Qt's commit still puts
+    // the file in place when that last write fails (a full disk), leaving
+    // the user an empty file for a saved one.
+    if (file.write(data) != data.size() || !file.flush()) {
         file.cancelWriting();
         return false;
     }

@@ -3,6 +3,7 @@
 // each file a first run left behind.
 #include "Program/ProgramRun.h"
 #include "Program/ScreenWindows.h"
+#include "TestSupport/Eventually.h"
 
 #include <QDir>
 #include <QFile>
@@ -172,7 +173,9 @@ private:
 };
 
 // The disk is full when the user quits: the counts of the session's end
-// cannot be stored, and the next start says how many were lost.
+// cannot be stored, and the next start says how many were lost. The quit
+// comes at log-out, which empties the runtime folder: the note beside the
+// data file is the one that tells, and it is whole.
 TEST(ProgramQuitFaults, AFullDiskAtQuitIsToldAtTheNextStart)
 {
     ProgramHome home;
@@ -180,9 +183,11 @@ TEST(ProgramQuitFaults, AFullDiskAtQuitIsToldAtTheNextStart)
     SmallDisk disk(home.dataFolder());
     if (!disk.isMounted())
         GTEST_SKIP() << "this process cannot mount a small file system";
+    const QString note = home.dataFolder() + QStringLiteral("/unsaved-at-quit.json");
     {
         ProgramRun run(home);
         ASSERT_TRUE(run.waitForLog(QStringLiteral("launched"))) << run.log().toStdString();
+        ASSERT_TRUE(eventually([&] { return QFileInfo::exists(home.dataFolder() + QStringLiteral("/unsaved-at-quit.reserve")); }));
         disk.fill();
         XTestPointer pointer;
         pointer.moveTo(100, 100);
@@ -193,6 +198,9 @@ TEST(ProgramQuitFaults, AFullDiskAtQuitIsToldAtTheNextStart)
         ASSERT_EQ(run.waitForExit(), 0) << run.log().toStdString();
         EXPECT_TRUE(run.log().contains(QStringLiteral("quit flush could not store"))) << run.log().toStdString();
     }
+    EXPECT_GT(QFileInfo(note).size(), 0) << "an empty note in the data folder";
+    // The log-out empties the runtime folder.
+    QDir(home.runtimeDir() + QStringLiteral("/stridelog")).removeRecursively();
     disk.makeRoom();
     const int64_t stored = home.storedCounts().clicks;
     ASSERT_LT(stored, 3);

@@ -4,9 +4,14 @@
 #include "Stridelog/Root/UnsavedAtQuit.h"
 #include "TestSupport/TempDir.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
 
 #include <gtest/gtest.h>
+
+#include <sys/mount.h>
 
 namespace stridelog::test {
 namespace {
@@ -48,6 +53,69 @@ TEST(UnsavedAtQuit, AnEarlierVersionsNoteReadsAsItWasMeant)
         EXPECT_EQ(read->why, c.why) << c.json;
     }
 }
+
+// The quit on a full disk: the note beside the data file is whole, from the
+// room reserved at the start, or not there at all; never an empty file the
+// next start cannot read (the runtime folder's copy is gone after a log-out).
+struct FullDiskRow {
+    const char* name;
+    bool reserved;
+    bool full;
+};
+
+class UnsavedAtQuitOnADisk : public testing::TestWithParam<FullDiskRow> { };
+
+TEST_P(UnsavedAtQuitOnADisk, TheNoteIsWholeOrNotThere)
+{
+    TempDir home;
+    const QString folder = home.file(QStringLiteral("data"));
+    QDir().mkpath(folder);
+    if (::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0, "size=64k,mode=0700") != 0)
+        GTEST_SKIP() << "this process cannot mount a small file system";
+    const auto unmount = qScopeGuard([&] { ::umount2(QFile::encodeName(folder).constData(), MNT_DETACH); });
+    if (GetParam().reserved) {
+        ASSERT_TRUE(UnsavedAtQuit::reserve(folder));
+    }
+    if (GetParam().full) {
+        QFile filler(folder + QStringLiteral("/filler"));
+        ASSERT_TRUE(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+        const QByteArray chunk(4096, '\0');
+        while (filler.write(chunk) == chunk.size()) {
+        }
+        if (!GetParam().reserved) {
+            EXPECT_FALSE(UnsavedAtQuit::reserve(folder)) << "no room for the reserve either";
+        }
+    }
+    UnsavedAtQuit note { Totals(12.5, ClickTotals { 5, 0, 0 }, 0, 0, 0), Instant::fromUnix(1773568800), false };
+    const bool written = UnsavedAtQuit::write(note, { folder });
+    const QString path = QDir(folder).filePath(UnsavedAtQuit::fileName());
+    const bool expected = GetParam().reserved || !GetParam().full;
+    EXPECT_EQ(written, expected);
+    EXPECT_EQ(QFileInfo::exists(path), expected) << "no empty note stands in its place";
+    QStringList left = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+    left.removeAll(QStringLiteral("filler"));
+    left.removeAll(UnsavedAtQuit::fileName());
+    left.removeAll(UnsavedAtQuit::reserveFileName());
+    EXPECT_EQ(left, QStringList()) << "no temporary file is left";
+
+    const std::optional<UnsavedAtQuit> read = UnsavedAtQuit::take({ folder });
+    ASSERT_EQ(read.has_value(), expected);
+    if (read) {
+        EXPECT_EQ(read->lost.clicks.total(), 5);
+        EXPECT_DOUBLE_EQ(read->lost.distanceM, 12.5);
+        EXPECT_EQ(read->why, UnsavedAtQuit::Why::writeFailed);
+    }
+    EXPECT_FALSE(QFileInfo::exists(path)) << "taken once";
+    // The next start makes the room again once there is some.
+    QFile::remove(folder + QStringLiteral("/filler"));
+    EXPECT_TRUE(UnsavedAtQuit::reserve(folder));
+    EXPECT_EQ(QFileInfo(QDir(folder).filePath(UnsavedAtQuit::reserveFileName())).size(), UnsavedAtQuit::reserveSize);
+}
+
+INSTANTIATE_TEST_SUITE_P(Disks, UnsavedAtQuitOnADisk,
+    testing::Values(FullDiskRow { "room", false, false }, FullDiskRow { "roomAndReserve", true, false },
+        FullDiskRow { "fullWithReserve", true, true }, FullDiskRow { "fullWithoutReserve", false, true }),
+    [](const testing::TestParamInfo<FullDiskRow>& info) { return info.param.name; });
 
 } // namespace
 } // namespace stridelog::test

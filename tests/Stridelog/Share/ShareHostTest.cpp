@@ -20,6 +20,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QScopeGuard>
+
+#include <sys/mount.h>
 #include <sys/stat.h>
 
 using namespace stridelog;
@@ -327,6 +330,79 @@ INSTANTIATE_TEST_SUITE_P(Targets, ShareCSV,
         CSVRow { "cancelled", nullptr, false, false, 0 },
         CSVRow { "unwritable", "missing-folder/export.csv", false, false, 1 }),
     [](const testing::TestParamInfo<CSVRow>& info) { return info.param.name; });
+
+// The copy the user saves in a folder of their choice is an ordinary file of
+// theirs, made as every other program's save makes one: with the user's
+// umask, or with the mode of the file it replaces. Only the copy the program
+// keeps for itself in the data folder is private.
+struct CSVModeRow {
+    const char* name;
+    mode_t umask;
+    int existingMode; // -1: no file there before
+    int savedMode;
+};
+
+class ShareCSVMode : public ShareHostFixture, public testing::WithParamInterface<CSVModeRow> { };
+
+TEST_P(ShareCSVMode, TheSavedFileTakesTheUsersUmask)
+{
+    auto host = makeHost();
+    const QString exported = temp.file(QStringLiteral("Stridelog-2026-10-15.csv"));
+    {
+        QFile file(exported);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("hour,distance\n");
+    }
+    ASSERT_TRUE(QFile::setPermissions(exported, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    savePath = temp.file(QStringLiteral("export.csv"));
+    if (GetParam().existingMode >= 0) {
+        QFile file(*savePath);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("old");
+        file.close();
+        ASSERT_EQ(::chmod(QFile::encodeName(*savePath).constData(), mode_t(GetParam().existingMode)), 0);
+    }
+    const mode_t before = ::umask(GetParam().umask);
+    const bool saved = QCoro::waitFor(host->saveCSV(exported, CSVExportRequest(*DayKey::fromString(u"2026-10-15"))));
+    ::umask(before);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(mode(*savePath), GetParam().savedMode);
+}
+
+INSTANTIATE_TEST_SUITE_P(Umasks, ShareCSVMode,
+    testing::Values(CSVModeRow { "usual", 022, -1, 0644 }, CSVModeRow { "groupShares", 002, -1, 0664 },
+        CSVModeRow { "private", 077, -1, 0600 }, CSVModeRow { "replacedKeepsItsMode", 022, 0640, 0640 }),
+    [](const testing::TestParamInfo<CSVModeRow>& info) { return info.param.name; });
+
+// A save into a folder whose disk is full fails and says so: no empty file
+// stands where the export was asked for.
+TEST_F(ShareHostFixture, AFullDiskLeavesNoEmptyFileAndSaysSo)
+{
+    const QString folder = temp.file(QStringLiteral("small"));
+    QDir().mkpath(folder);
+    if (::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0, "size=64k,mode=0777") != 0)
+        GTEST_SKIP() << "this process cannot mount a small file system";
+    const auto unmount = qScopeGuard([&] { ::umount2(QFile::encodeName(folder).constData(), MNT_DETACH); });
+    {
+        QFile filler(folder + QStringLiteral("/filler"));
+        ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
+        const QByteArray chunk(4096, '\0');
+        while (filler.write(chunk) == chunk.size() && filler.flush()) {
+        }
+    }
+    auto host = makeHost();
+    const QString exported = temp.file(QStringLiteral("Stridelog-2026-10-15.csv"));
+    {
+        QFile file(exported);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("hour,distance\n2026-10-15T09,120\n");
+    }
+    savePath = folder + QStringLiteral("/export.csv");
+    EXPECT_FALSE(QCoro::waitFor(host->saveCSV(exported, CSVExportRequest(*DayKey::fromString(u"2026-10-15")))));
+    EXPECT_EQ(alerts, QStringList { QStringLiteral("error.export.title") });
+    EXPECT_FALSE(QFileInfo::exists(*savePath));
+    EXPECT_TRUE(QFileInfo::exists(exported)) << "the root decides what becomes of it";
+}
 
 TEST_F(ShareHostFixture, AnExportThatCannotBeReadLeavesTheChosenFileAsItWas)
 {
