@@ -97,7 +97,15 @@ Locale Locale::fromLanguageTag(const QString& tag)
 
 Locale Locale::current()
 {
-    return Locale(QLocale().name());
+    // A session in the C or POSIX locale (LANG=C.UTF-8) names no language
+    // and no region; what a user reads then is American English, whose
+    // figures are grouped ("5,822,602", as English texts write them), not
+    // the machine-readable POSIX forms ("5822602") that Locale::posix()
+    // keeps for files.
+    const QString name = QLocale().name();
+    if (name == u"C" || name == u"POSIX")
+        return Locale(QStringLiteral("en_US"));
+    return Locale(name);
 }
 
 QString Locale::languageCode() const

@@ -22,7 +22,8 @@ public:
     // The identifier is kept in the underlying library's canonical form; an
     // empty or unreadable identifier means the root locale ("").
     explicit Locale(const QString& identifier);
-    // The locale the application runs in (Qt's default locale, which tests pin).
+    // The locale the application runs in (Qt's default locale, which tests
+    // pin); American English where that is the C or POSIX locale.
     static Locale current();
     // Fixed English formats for machine-readable text.
     static Locale posix() { return Locale(QStringLiteral("en_US_POSIX")); }

@@ -54,15 +54,15 @@ function(stridelog_write_acknowledgements html_file copyright_file)
     stridelog_html_escape(holder_html "${holder}")
     stridelog_html_escape(use_html "${use}")
     string(APPEND rows "<section>\n<h2>${name_html}</h2>\n<p><a href=\"${url}\">${url}</a><br>${holder_html}<br>"
-      "Licence: ${license} (text:${links})<br>Used for: ${use_html}.</p>\n</section>\n")
-    string(APPEND deb_components " ${name}: ${holder}; licence ${license}; ${use}.\n")
+      "License: ${license} (text:${links})<br>Used for: ${use_html}.</p>\n</section>\n")
+    string(APPEND deb_components " ${name}: ${holder}; license ${license}; ${use}.\n")
   endforeach()
 
   file(CONFIGURE OUTPUT "${html_file}" @ONLY CONTENT [[<!DOCTYPE html>
 <html lang="en">
 <head>
 <meta charset="utf-8">
-<title>Stridelog — Acknowledgements</title>
+<title>Stridelog — Acknowledgments</title>
 <style>
 body { font-family: sans-serif; max-width: 46em; margin: 2em auto; padding: 0 1em; line-height: 1.45; }
 pre { white-space: pre-wrap; font-size: 0.85em; background: rgba(127, 127, 127, 0.1); padding: 1em; }
@@ -70,11 +70,11 @@ section { border-top: 1px solid rgba(127, 127, 127, 0.4); }
 </style>
 </head>
 <body>
-<h1>Acknowledgements</h1>
+<h1>Acknowledgments</h1>
 <p>Stridelog is built with the following third-party software. Each is
-used under its own licence, given in full below; Stridelog's own terms
+used under its own license, given in full below; Stridelog's own terms
 follow at the end.</p>
-@rows@<h2>Licence texts</h2>
+@rows@<h2>License texts</h2>
 @texts@<h2 id="stridelog">Stridelog</h2>
 <pre>@own_terms_html@</pre>
 </body>
@@ -86,8 +86,8 @@ follow at the end.</p>
 Upstream-Name: Stridelog
 Upstream-Contact: Orvo Works
 Comment: The programs are built with or link these third-party components,
- each under its own licence, whose full text is in
- /usr/share/stridelog/Acknowledgements.html (About › Acknowledgements).
+ each under its own license, whose full text is in
+ /usr/share/stridelog/Acknowledgements.html (About › Acknowledgments).
  The libraries come with their own packages, each with its copyright file.
  .
 @deb_components@

@@ -4,7 +4,7 @@
 // manager leaves that strip out of the work area, and Qt reports the rest as
 // the screen's available geometry (per monitor where the desktop publishes
 // it, else the shared work area clipped to the screen). The heat map names
-// the strip along it "the dock or panel"; a top panel is the menu bar's row.
+// the strip along it "the panel"; a top panel is the menu bar's row.
 // Main thread (QScreen).
 #include "ActivityModel/Displays/DisplayKey.h"
 #include "StridelogFeatures/HeatMap/HeatArea.h"

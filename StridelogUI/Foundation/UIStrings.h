@@ -248,7 +248,7 @@ inline constexpr UIString areaOfRight { u"heatmap.areaOf.right", u"right" };
 inline constexpr UIString areaOfLowerLeft { u"heatmap.areaOf.lowerLeft", u"lower left" };
 inline constexpr UIString areaOfLowerCentre { u"heatmap.areaOf.lowerCentre", u"lower center" };
 inline constexpr UIString areaOfLowerRight { u"heatmap.areaOf.lowerRight", u"lower right" };
-inline constexpr UIString areaOfDock { u"heatmap.areaOf.dock", u"the dock or panel" };
+inline constexpr UIString areaOfDock { u"heatmap.areaOf.dock", u"the panel" };
 inline constexpr UIString areaOfMenuBar { u"heatmap.areaOf.menuBar", u"the top edge" };
 inline constexpr UIString areaThenUpperLeft { u"heatmap.areaThen.upperLeft", u"the upper left" };
 inline constexpr UIString areaThenUpperCentre { u"heatmap.areaThen.upperCentre", u"the upper center" };
@@ -259,7 +259,7 @@ inline constexpr UIString areaThenRight { u"heatmap.areaThen.right", u"the right
 inline constexpr UIString areaThenLowerLeft { u"heatmap.areaThen.lowerLeft", u"the lower left" };
 inline constexpr UIString areaThenLowerCentre { u"heatmap.areaThen.lowerCentre", u"the lower center" };
 inline constexpr UIString areaThenLowerRight { u"heatmap.areaThen.lowerRight", u"the lower right" };
-inline constexpr UIString areaThenDock { u"heatmap.areaThen.dock", u"the dock or panel" };
+inline constexpr UIString areaThenDock { u"heatmap.areaThen.dock", u"the panel" };
 inline constexpr UIString areaThenMenuBar { u"heatmap.areaThen.menuBar", u"the top edge" };
 // The entry naming an area as the summary's lead ("upper left of …") and as
 // one of the areas after it ("the upper left").
@@ -360,7 +360,7 @@ inline constexpr UIString generalUnits { u"settings.general.units", u"Units" };
 inline constexpr UIString generalUnitsMetric { u"settings.general.units.metric", u"Metric" };
 inline constexpr UIString generalUnitsImperial { u"settings.general.units.imperial", u"Imperial" };
 inline constexpr UIString generalUnitsFootnote { u"settings.general.units.footnote", u"Units follow your region until you change them. Stored data doesn’t change." };
-inline constexpr UIString displaysDetected { u"settings.displays.detected", u"Detected %1$@, %2$lld points per inch." };
+inline constexpr UIString displaysDetected { u"settings.displays.detected", u"Detected %1$@, %2$lld pixels per inch." };
 inline constexpr UIString displaysPixels { u"settings.displays.pixels", u"%1$@ × %2$@ pixels." };
 inline constexpr UIString displaysMain { u"settings.displays.main", u"Main display." };
 // A laptop's panel that gives no name of its own, wherever displays are named.
@@ -407,9 +407,9 @@ inline constexpr UIString aboutAcknowledgementsButton { u"settings.about.acknowl
 // Said in place of the acknowledgements when they cannot be opened, above
 // the file's place.
 inline constexpr UIString aboutAcknowledgementsMissing { u"settings.about.acknowledgements.missing",
-    u"The acknowledgements file is missing. Reinstalling Stridelog puts it back here:" };
+    u"The acknowledgments file is missing. Reinstalling Stridelog puts it back here:" };
 inline constexpr UIString aboutAcknowledgementsNotOpened { u"settings.about.acknowledgements.notOpened",
-    u"No program opened the acknowledgements. Open this file in a web browser:" };
+    u"No program opened the acknowledgments. Open this file in a web browser:" };
 inline constexpr UIString aboutOnboardingTitle { u"settings.about.onboarding.title", u"Welcome screens" };
 inline constexpr UIString aboutOnboardingButton { u"settings.about.onboarding.button", u"Show Again" };
 inline constexpr UIString stageGeneralHeadline { u"settings.stage.general.headline", u"Your counts, *your way.*" };
@@ -830,7 +830,7 @@ inline constexpr UIString requestingBody { u"keyboard.requesting.body", u"Stride
 inline constexpr UIString settingsRowTitle { u"settings.keyboard.row.title", u"Count key presses" };
 inline constexpr UIString rowSub { u"keyboard.row.sub", u"Counts key presses per hour. Never which keys." };
 inline constexpr UIString inputMonitoring { u"settings.keyboard.inputMonitoring", u"Key input" };
-inline constexpr UIString statusNotRequested { u"settings.keyboard.status.notRequested", u"Not requested" };
+inline constexpr UIString statusNotRequested { u"settings.keyboard.status.notRequested", u"Not read" };
 inline constexpr UIString statusWaiting { u"settings.keyboard.status.waiting", u"Checking" };
 inline constexpr UIString statusOff { u"settings.keyboard.status.off", u"Not readable" };
 inline constexpr UIString statusSecure { u"settings.keyboard.status.secure", u"Secure input is on" };

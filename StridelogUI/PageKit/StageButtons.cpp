@@ -1,9 +1,6 @@
 #include "StridelogUI/PageKit/StageButtons.h"
 
-#include "StridelogUI/Controls/MenuButton.h"
 #include "StridelogUI/Controls/PushButton.h"
-
-#include <QPushButton>
 
 namespace stridelog {
 
@@ -44,45 +41,27 @@ void StageButton::setSpokenLabel(const QString& label)
         current->setAccessibleName(label);
 }
 
-QWidget* StageButton::makeFace(bool live)
+QWidget* StageButton::makeFace(bool /*live*/)
 {
     const auto run = [action = action_] {
         if (action)
             action();
     };
-    if (!live) {
-        const PushButtonKind kind = look_ == Look::prominent ? PushButtonKind::primary
-            : isDestructive_                                 ? PushButtonKind::destructive
-                                                             : PushButtonKind::standard;
-        auto* face = new PushButton(title_, std::nullopt, kind, large_, std::nullopt, run);
-        if (fillsWidth_)
-            face->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        if (!spokenLabel_.isEmpty())
-            face->setAccessibleName(spokenLabel_);
-        return face;
-    }
-    auto* button = new QPushButton(title_);
-    button->setObjectName(QStringLiteral("stageButtonLive"));
-    button->setStyle(menuStyle());
-    button->setAutoDefault(false);
-    connect(button, &QPushButton::clicked, button, run);
-    if (look_ == Look::prominent) {
-        // The filled face: the accent behind a white title.
-        QPalette palette = button->palette();
-        palette.setColor(QPalette::Button, environment().tint());
-        palette.setColor(QPalette::ButtonText, Qt::white);
-        button->setPalette(palette);
-    } else if (isDestructive_) {
-        QPalette palette = button->palette();
-        palette.setColor(QPalette::ButtonText, environment().theme().destructive());
-        button->setPalette(palette);
-    }
-    const int height = large_ ? int(ControlMetrics::largeButtonHeight) : int(ControlMetrics::buttonHeight);
-    button->setFixedHeight(height);
-    button->setSizePolicy(fillsWidth_ ? QSizePolicy::Expanding : QSizePolicy::Fixed, QSizePolicy::Fixed);
+    // Live too, the program's own push button: every other button of the
+    // program (the tour, the share sheet, the banners, the month card) is
+    // drawn so, and the toolkit's button here sets its title in the
+    // desktop's font a few pixels from its edges, square among capsules.
+    // It takes focus, Space and a screen reader's press as the toolkit's
+    // does.
+    const PushButtonKind kind = look_ == Look::prominent ? PushButtonKind::primary
+        : isDestructive_                                 ? PushButtonKind::destructive
+                                                         : PushButtonKind::standard;
+    auto* face = new PushButton(title_, std::nullopt, kind, large_, std::nullopt, run);
+    if (fillsWidth_)
+        face->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     if (!spokenLabel_.isEmpty())
-        button->setAccessibleName(spokenLabel_);
-    return button;
+        face->setAccessibleName(spokenLabel_);
+    return face;
 }
 
 } // namespace stridelog

@@ -2,8 +2,8 @@
 // The buttons of settings-style pages: the small bordered button (title in
 // the destructive colour when destructive), the filled call-to-action button
 // (regular or large, hugging its title or as wide as offered) and the large
-// bordered button. Live each is a QPushButton under the module's fixed
-// style; offscreen the drawn push button of the matching kind.
+// bordered button. Live and offscreen each is the program's drawn push
+// button of the matching kind.
 #include "StridelogUI/Controls/TwoFaced.h"
 
 #include <functional>

@@ -58,6 +58,12 @@ AppLanguageController::Resolution AppLanguageController::resolve(const std::opti
     const Locale system = systemLocale_();
     const QStringList preferences = systemPreferences_();
     Locale locale = AppLanguages::locale(choice, system);
+    // A session in the C or POSIX locale (LANG=C.UTF-8) names no language
+    // and no region: the interface is in American English then, and its
+    // figures read as that English writes them ("5,822,602", as the badges'
+    // own titles have them), never ungrouped beside grouped ones.
+    if (locale.identifier().isEmpty() || locale == Locale::posix())
+        locale = Locale(QStringLiteral("en_US"));
     std::optional<QString> lookupLanguage = choice;
     if (!lookupLanguage) {
         if (const std::optional<AppLanguage> picked = AppLanguages::systemLanguage(languages_, preferences))

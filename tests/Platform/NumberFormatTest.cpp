@@ -76,6 +76,20 @@ TEST(Locale, CurrentFollowsTheApplicationLocale)
     EXPECT_FALSE(Locale(QStringLiteral("de_DE")) == Locale(QStringLiteral("de_AT")));
 }
 
+// A process under LANG=C.UTF-8 (Qt's C locale) writes its figures as
+// American English does, grouped, beside the English texts' "1,000 clicks".
+TEST(Locale, CurrentInTheCLocaleIsAmericanEnglish)
+{
+    const QLocale pinned;
+    QLocale::setDefault(QLocale::c());
+    const Locale current = Locale::current();
+    QLocale::setDefault(pinned);
+    EXPECT_EQ(current.identifier(), QStringLiteral("en_US"));
+    EXPECT_EQ(current.groupingSeparator(), QStringLiteral(","));
+    EXPECT_EQ(NumberFormat(current, NumberFormatOptions::fractionDigits(0)).format(int64_t(5822602)), QStringLiteral("5,822,602"));
+    EXPECT_EQ(Locale::posix().identifier(), QStringLiteral("en_US_POSIX")) << "files keep the POSIX forms";
+}
+
 TEST(Locale, CalendarTakesTheLocalesWeekRules)
 {
     const Calendar german(TimeZone::utc(), Locale(QStringLiteral("de_DE")));

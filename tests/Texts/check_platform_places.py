@@ -28,7 +28,7 @@ LITERAL = r'(?:u8?|QStringLiteral\()?"((?:[^"\\\n]|\\.)*)"'
 
 ENGLISH = [
     r'(?i)\bmenu[ -]?bar',
-    r'\bDock\b',  # the product's Dock; "the dock or panel" names any dock
+    r'\bDock\b',  # the product's Dock; a lowercase "dock" may name any desktop's
     r'\bFinder\b',
     r'System Settings|System Preferences',
     r'App Store',

@@ -125,7 +125,7 @@ TEST_P(KeyInputAgreement, SettingsAndTheGuideSayTheSame)
 {
     const SessionKind& kind = GetParam();
     showSettings();
-    EXPECT_EQ(settingsSays(), QStringLiteral("Not requested"));
+    EXPECT_EQ(settingsSays(), QStringLiteral("Not read"));
 
     send(KeyboardEvent::userTurnsOn(false));
     ASSERT_TRUE(test::eventually([&] { return state() == Case::consenting; }));

@@ -32,8 +32,8 @@ TEST(HeatAreaTexts, EveryAreaHasBothFormsUnderItsKeys)
     EXPECT_EQ(UIStrings::HeatMap::areaThen(HeatArea::centre).format(), QStringLiteral("the center"));
     // The strip is whatever the desktop reserves along an edge: a dock on
     // some desktops, a panel or task bar on others.
-    EXPECT_EQ(UIStrings::HeatMap::areaOf(HeatArea::dock).format(), QStringLiteral("the dock or panel"));
-    EXPECT_EQ(UIStrings::HeatMap::areaThen(HeatArea::dock).format(), QStringLiteral("the dock or panel"));
+    EXPECT_EQ(UIStrings::HeatMap::areaOf(HeatArea::dock).format(), QStringLiteral("the panel"));
+    EXPECT_EQ(UIStrings::HeatMap::areaThen(HeatArea::dock).format(), QStringLiteral("the panel"));
     // The top row is the screen's top edge, whether or not a panel sits there.
     EXPECT_EQ(UIStrings::HeatMap::areaOf(HeatArea::menuBar).format(), QStringLiteral("the top edge"));
     EXPECT_EQ(UIStrings::HeatMap::areaThen(HeatArea::menuBar).format(), QStringLiteral("the top edge"));

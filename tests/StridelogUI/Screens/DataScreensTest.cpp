@@ -321,6 +321,41 @@ TEST(LifetimeFollowOn, NamesTheNextTripOnlyWhenItContinuesTheRoute)
     EXPECT_FALSE(LifetimeScreen::followOnLine(current, {}, Units::metric, QStringLiteral("km"), defaultLocalizer(), locale));
 }
 
+// The months chart reads in kilometres or miles; a history whose months are
+// all shorter than one reads in metres or feet, so a few feet never give an
+// axis of "0.0001 mi".
+struct MonthUnitRow {
+    const char* name;
+    Units units;
+    double largestMetres;
+    const char* unit;
+    double value; // of the largest bar in that unit
+};
+
+class LifetimeMonthUnit : public testing::TestWithParam<MonthUnitRow> { };
+
+TEST_P(LifetimeMonthUnit, ReadsInAUnitTheBarsFill)
+{
+    LifetimeMonths months;
+    months.bars = { LifetimeMonths::Bar { 0, QStringLiteral("Nov"), GetParam().largestMetres / 4 },
+        LifetimeMonths::Bar { 1, QStringLiteral("Dec"), GetParam().largestMetres } };
+    const LifetimeScreen::MonthUnit unit = LifetimeScreen::monthUnit(months, GetParam().units);
+    EXPECT_EQ(unit.name, QString::fromLatin1(GetParam().unit));
+    const std::vector<double> values = LifetimeScreen::monthValues(months, unit);
+    ASSERT_EQ(values.size(), 2u);
+    EXPECT_NEAR(values[1], GetParam().value, 1e-9);
+}
+
+INSTANTIATE_TEST_SUITE_P(Histories, LifetimeMonthUnit,
+    testing::Values(MonthUnitRow { "aFewFeet", Units::imperial, 0.54864, "ft", 1.8 },
+        MonthUnitRow { "underAMile", Units::imperial, 804.672, "ft", 2640 },
+        MonthUnitRow { "miles", Units::imperial, 16093.44, "mi", 10 },
+        MonthUnitRow { "metres", Units::metric, 640, "m", 640 },
+        MonthUnitRow { "exactlyAKilometre", Units::metric, 1000, "km", 1 },
+        MonthUnitRow { "kilometres", Units::metric, 42195, "km", 42.195 },
+        MonthUnitRow { "nothingYet", Units::metric, 0, "km", 0 }),
+    [](const testing::TestParamInfo<MonthUnitRow>& info) { return info.param.name; });
+
 TEST(LifetimeScreen, FourEqualTilesWithAProviderThreeWithoutAndNoMonthsCardWithoutBars)
 {
     const MainWindowModels typical = screenModels();

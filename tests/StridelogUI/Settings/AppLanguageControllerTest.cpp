@@ -179,4 +179,20 @@ TEST_F(AppLanguageControllerTest, ApplyAfterAnUnchangedSystemReplacesOnlyTheLoca
     EXPECT_EQ(controller->lookupLocale().regionCode(), QStringLiteral("AT"));
 }
 
+// A session under LANG=C.UTF-8: English texts, and figures grouped as
+// English groups them, so that a count reads as the badges' titles do.
+TEST_F(AppLanguageControllerTest, ACOrPosixSessionFormatsAsAmericanEnglish)
+{
+    for (const char* system : { "C", "POSIX", "en_US_POSIX" }) {
+        systemLocale = Locale(QString::fromLatin1(system));
+        preferences = { QStringLiteral("C") };
+        auto controller = make();
+        EXPECT_EQ(controller->locale().identifier(), QStringLiteral("en_US")) << system;
+        EXPECT_EQ(controller->locale().groupingSeparator(), QStringLiteral(",")) << system;
+        EXPECT_EQ(controller->localizer()(kGreeting), QStringLiteral("Hello")) << system;
+    }
+    systemLocale = Locale(QStringLiteral("de_CH"));
+    EXPECT_EQ(make()->locale().identifier(), QStringLiteral("de_CH")) << "a named locale is kept";
+}
+
 } // namespace

@@ -425,7 +425,7 @@ TEST(AboutPane, AcknowledgementsThatCannotBeOpenedSaySoWithTheirPlace)
     ASSERT_TRUE(press(pane, "openAcknowledgements"));
     EXPECT_TRUE(p.router->routes().empty()) << "no file: nothing is handed to the desktop";
     ASSERT_NE(note(), nullptr);
-    EXPECT_EQ(note()->text()->title(), QStringLiteral("The acknowledgements file is missing. Reinstalling Stridelog puts it back here:"));
+    EXPECT_EQ(note()->text()->title(), QStringLiteral("The acknowledgments file is missing. Reinstalling Stridelog puts it back here:"));
     EXPECT_EQ(note()->address(), path);
     EXPECT_EQ(note()->text()->detail(), path);
     ASSERT_TRUE(press(note(), "copyAddress"));
@@ -440,7 +440,7 @@ TEST(AboutPane, AcknowledgementsThatCannotBeOpenedSaySoWithTheirPlace)
     ASSERT_TRUE(press(pane, "openAcknowledgements"));
     EXPECT_EQ(p.router->routes(), (std::vector<Route> { Route::openURL(QUrl::fromLocalFile(path)) }));
     ASSERT_NE(note(), nullptr);
-    EXPECT_EQ(note()->text()->title(), QStringLiteral("No program opened the acknowledgements. Open this file in a web browser:"));
+    EXPECT_EQ(note()->text()->title(), QStringLiteral("No program opened the acknowledgments. Open this file in a web browser:"));
     EXPECT_EQ(note()->address(), path);
 
     p.router->setTakesRoutes(true);
