@@ -1,4 +1,4 @@
-# The acknowledgements document (HTML, opened by About › Acknowledgements)
+# The acknowledgements document (HTML, opened by About › Acknowledgments)
 # and the package's copyright file, both written from the one list in
 # third-party/components.cmake when CMake configures (only when their text
 # changed, so they keep their file times).
