@@ -55,15 +55,7 @@ void runDrag(AppDragTile* tile, QMimeData* data)
     installRefusal();
     auto* drag = new QDrag(tile);
     drag->setMimeData(data);
-    QPixmap image(tile->size() * tile->devicePixelRatioF());
-    image.setDevicePixelRatio(tile->devicePixelRatioF());
-    image.fill(Qt::transparent);
-    {
-        QPainter painter(&image);
-        painter.setRenderHint(QPainter::Antialiasing);
-        TenthsDrumMark::paint(painter, QRectF(6, 6, 40, 40));
-    }
-    drag->setPixmap(image);
+    drag->setPixmap(AppDragTile::dragImage(tile->devicePixelRatioF()));
     drag->setHotSpot(tile->dragHotSpot());
     drag->exec(AppDragTile::operations(false), Qt::CopyAction);
 }
@@ -102,6 +94,20 @@ Qt::DropActions AppDragTile::operations(bool insideApplication)
 bool AppDragTile::startsDrag(QPointF pressed, QPointF now)
 {
     return std::hypot(now.x() - pressed.x(), now.y() - pressed.y()) > dragDistance;
+}
+
+QPixmap AppDragTile::dragImage(double devicePixelRatio)
+{
+    // The mark over the whole tile, with no frame: what the drag carries
+    // is the application, not the tile.
+    const int edge = int(side);
+    QPixmap image(QSize(edge, edge) * devicePixelRatio);
+    image.setDevicePixelRatio(devicePixelRatio);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    TenthsDrumMark::paint(painter, QRectF(0, 0, side, side));
+    return image;
 }
 
 QSize AppDragTile::sizeHint() const

@@ -7,6 +7,7 @@
 // refused. There is no list on this desktop that takes the drop yet: the
 // tile is a drag source only. Main thread.
 #include <QColor>
+#include <QPixmap>
 #include <QPoint>
 #include <QUrl>
 #include <QWidget>
@@ -41,6 +42,8 @@ public:
     // Where in the tile the press that started the drag was: the drag image
     // (the tile's own look) is held there, so it starts where the tile is.
     QPoint dragHotSpot() const { return m_hotSpot; }
+    // The drag image: the mark drawn over the whole 52 × 52 tile.
+    static QPixmap dragImage(double devicePixelRatio);
 
     QSize sizeHint() const override;
 

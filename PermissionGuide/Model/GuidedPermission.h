@@ -43,6 +43,14 @@ struct RawValues<PermissionStatus> {
 
 struct GuidedPermission {
     struct Copy {
+        // Every text, in this order; none has a default and none is checked
+        // (empty texts and an empty step list are taken as they are).
+        Copy(QString permissionName, QString title, QString reason, QStringList steps,
+            std::function<QString(int, int, const QString&)> stepLabel, QString dragCaption, QString dragLabel,
+            QString dragHint, QString plusFallback, QString showInFinder, QString openPane, QString statusOff,
+            QString statusOn, QString statusChecking, QString doneTitle, QString doneBody, QString restartHint,
+            QString close, QString panelLabel);
+
         QString permissionName;
         QString title;
         QString reason;
@@ -66,13 +74,18 @@ struct GuidedPermission {
         QString panelLabel;
     };
 
+    // All six fields, in this order; no defaults and no checks (equal
+    // addresses are taken as they are).
+    GuidedPermission(QUrl settingsURL, QUrl fallbackURL, PermissionGrantKind grantKind, bool requiresRestart,
+        std::function<PermissionStatus()> probe, Copy copy);
+
     QUrl settingsURL;
     // Opened when the opener refuses `settingsURL`.
     QUrl fallbackURL;
-    PermissionGrantKind grantKind = PermissionGrantKind::manualAdd;
+    PermissionGrantKind grantKind;
     // The grant takes effect only after the application is reopened: the
     // panel then shows `restartHint` after 30 seconds without success.
-    bool requiresRestart = true;
+    bool requiresRestart;
     // The status check. Runs off the main thread, may run while an earlier
     // call still hangs, and should return.
     std::function<PermissionStatus()> probe;
@@ -82,8 +95,9 @@ struct GuidedPermission {
 struct PermissionGuideStyle {
     using Color = std::function<QColor(ColorScheme, ContrastLevel)>;
 
-    // The defaults ignore scheme and contrast: the desktop's usual blue
-    // accent, green and orange.
+    // The defaults ignore scheme and contrast: the desktop's accent (the
+    // application palette's highlight, as the desktop's theme sets it),
+    // green and orange.
     static QColor defaultAccent(ColorScheme, ContrastLevel);
     static QColor defaultPositive(ColorScheme, ContrastLevel);
     static QColor defaultPending(ColorScheme, ContrastLevel);

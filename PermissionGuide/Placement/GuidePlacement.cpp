@@ -24,14 +24,14 @@ double horizontal(const QRectF& window, const QRectF& area, double width)
     return std::clamp(window.center().x() - width / 2, low, high);
 }
 
-// A wanted top edge kept 8 points inside the area; from its top when the
-// area is too short for both.
+// A wanted top edge kept 8 points inside the area; a panel too tall for
+// the area keeps its bottom edge 8 points above the area's bottom.
 double vertical(double wanted, const QRectF& area, double height)
 {
     const double low = area.top() + gap;
     const double high = area.bottom() - gap - height;
     if (low > high)
-        return low;
+        return high;
     return std::clamp(wanted, low, high);
 }
 

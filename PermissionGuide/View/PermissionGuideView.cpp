@@ -497,23 +497,17 @@ int PermissionGuideView::arrange(int width, bool apply) const
         y += 1 + 10;
         const QSize button = m_showInFiles->sizeHint();
         const double textX = left + AppDragTile::side + 12;
-        // Beside the texts where that leaves them room for a long word
-        // ("Anmeldebildschirm"); under them otherwise.
-        const double besideW = right - button.width() - 12 - textX;
-        const bool below = besideW < 170;
-        const double textW = std::max(40.0, below ? right - textX : besideW);
+        // Tile, texts, button: one row at every width.
+        const double textW = std::max(40.0, right - button.width() - 12 - textX);
         const double captionH = textHeight(m_parts.caption, textW);
         const double plusH = textHeight(m_parts.plus, textW);
-        const double textsH = captionH + 3 + plusH + (below ? 8 + button.height() : 0);
-        const double rowH = std::max({ AppDragTile::side, textsH, below ? 0.0 : double(button.height()) });
+        const double textsH = captionH + 3 + plusH;
+        const double rowH = std::max({ AppDragTile::side, textsH, double(button.height()) });
         place(m_dragTile, left, y + (rowH - AppDragTile::side) / 2, AppDragTile::side, AppDragTile::side);
         const double textTop = y + (rowH - textsH) / 2;
         place(m_parts.caption, textX, textTop, textW, captionH);
         place(m_parts.plus, textX, textTop + captionH + 3, textW, plusH);
-        if (below)
-            place(m_showInFiles, textX, textTop + captionH + 3 + plusH + 8, button.width(), button.height());
-        else
-            place(m_showInFiles, right - button.width(), y + (rowH - button.height()) / 2, button.width(), button.height());
+        place(m_showInFiles, right - button.width(), y + (rowH - button.height()) / 2, button.width(), button.height());
         y += rowH;
     }
 

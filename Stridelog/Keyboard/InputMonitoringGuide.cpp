@@ -81,42 +81,25 @@ PermissionStatus InputMonitoringGuide::guideStatus(KeyInputStatus status)
 
 GuidedPermission InputMonitoringGuide::permission(const std::optional<QUrl>& settingsURL, const Localizer& t) const
 {
-    GuidedPermission described;
-    described.settingsURL = settingsURL.value_or(inputMonitoringPane());
-    described.fallbackURL = fallbackPane();
+    GuidedPermission::Copy copy(t(K::guidePermission), t(K::guideTitle), t(K::guideReason),
+        { t(K::guideStepFind), t(K::guideStepSwitch), t(K::guideStepPassword) },
+        [t](int number, int count, const QString& step) {
+            return t(K::guideStepA11y, { QString::number(number), QString::number(count), step });
+        },
+        t(K::guideDragCaption), t(K::guideDragA11y), t(K::guideDragHint), t(K::guidePlus), t(K::guideShowInFinder),
+        // The button opens Settings › Keyboard and says so.
+        t(UIStrings::Common::buttonOpenSystemSettings), t(K::statusOff), t(K::statusAllowed), t(K::guideChecking),
+        t(K::guideDoneTitle), t(K::guideDoneBody), t(K::deniedHint), t(K::guideClose), t(K::guideA11y));
     // Key input is turned on in Settings › Keyboard, never dragged into a
-    // list: no drag row and no file button.
-    described.grantKind = PermissionGrantKind::toggle;
-    described.requiresRestart = true;
-    // The state Settings › Keyboard shows, not a probe of the display: the
-    // engine owns whether key input is readable.
-    described.probe = [state = keyboardState_]() {
-        return guideStatus(keyInputStatus(state ? state() : KeyboardPermissionState::off()));
-    };
-    GuidedPermission::Copy& copy = described.copy;
-    copy.permissionName = t(K::guidePermission);
-    copy.title = t(K::guideTitle);
-    copy.reason = t(K::guideReason);
-    copy.steps = { t(K::guideStepFind), t(K::guideStepSwitch), t(K::guideStepPassword) };
-    copy.stepLabel = [t](int number, int count, const QString& step) {
-        return t(K::guideStepA11y, { QString::number(number), QString::number(count), step });
-    };
-    copy.dragCaption = t(K::guideDragCaption);
-    copy.dragLabel = t(K::guideDragA11y);
-    copy.dragHint = t(K::guideDragHint);
-    copy.plusFallback = t(K::guidePlus);
-    copy.showInFinder = t(K::guideShowInFinder);
-    // The button opens Settings › Keyboard and says so.
-    copy.openPane = t(UIStrings::Common::buttonOpenSystemSettings);
-    copy.statusOff = t(K::statusOff);
-    copy.statusOn = t(K::statusAllowed);
-    copy.statusChecking = t(K::guideChecking);
-    copy.doneTitle = t(K::guideDoneTitle);
-    copy.doneBody = t(K::guideDoneBody);
-    copy.restartHint = t(K::deniedHint);
-    copy.close = t(K::guideClose);
-    copy.panelLabel = t(K::guideA11y);
-    return described;
+    // list: no drag row and no file button. The state Settings › Keyboard
+    // shows is the probe, not a probe of the display: the engine owns
+    // whether key input is readable.
+    return GuidedPermission(settingsURL.value_or(inputMonitoringPane()), fallbackPane(), PermissionGrantKind::toggle,
+        true,
+        [state = keyboardState_]() {
+            return guideStatus(keyInputStatus(state ? state() : KeyboardPermissionState::off()));
+        },
+        std::move(copy));
 }
 
 PermissionGuideStyle InputMonitoringGuide::style()

@@ -55,6 +55,10 @@ INSTANTIATE_TEST_SUITE_P(GuidePlacement, Placement,
         // A narrow area: the full width less 16, from 8 inside the left edge.
         PlacementCase { "narrowArea", QRectF(10, 100, 300, 300), { Screen { QRectF(0, 0, 390, 900), QRectF(0, 0, 390, 900) } },
             Side::below, QRectF(8, 408, 374, 150) },
+        // An area too short for the panel: its bottom stays 8 above the
+        // area's bottom, its top goes past the area's top.
+        PlacementCase { "tooTallForTheArea", QRectF(0, 0, 1920, 160), { Screen { QRectF(0, 0, 1920, 160), QRectF(0, 0, 1920, 160) } },
+            Side::over, QRectF(16, 160 - 8 - 150, 1888, 150) },
         // No screen: an area around the window stands in.
         PlacementCase { "noScreens", QRectF(100, 100, 500, 400), {}, Side::below, QRectF(100, 508, 500, 150) }),
     [](const ::testing::TestParamInfo<PlacementCase>& info) { return std::string(info.param.name); });

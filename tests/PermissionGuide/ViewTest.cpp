@@ -16,6 +16,8 @@
 #include <QAccessible>
 #include <QEasingCurve>
 #include <QGraphicsOpacityEffect>
+#include <QGuiApplication>
+#include <QPalette>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -355,6 +357,68 @@ TEST(AppDragTile, StartsOneDragPerPressBeyondThreePoints)
     EXPECT_EQ(tile.toolTip(), QStringLiteral("Drag me"));
     // The drag image is held where it was pressed, so it starts on the tile.
     EXPECT_EQ(tile.dragHotSpot(), QPoint(10, 10));
+}
+
+// The drag row stays one row, tile, texts and button side by side, at the
+// panel's widths and at the side panel's narrower one.
+TEST(PermissionGuideView, TheDragRowIsOneRowAtEveryWidth)
+{
+    ViewRig rig(PermissionGrantKind::manualAdd);
+    for (int width : { 380, 340, 300 }) {
+        rig.view->resize(width, rig.view->heightForWidth(width));
+        QCoreApplication::sendPostedEvents();
+        const QWidget* tile = rig.view->findChild<QWidget*>(QStringLiteral("guideDragTile"));
+        const PushButton* button = rig.view->showInFilesButton();
+        ASSERT_TRUE(tile && button);
+        EXPECT_NEAR(button->geometry().center().y(), tile->geometry().center().y(), 1) << width;
+        EXPECT_EQ(button->geometry().right() + 1, width - 16) << width;
+        EXPECT_GT(button->geometry().left(), tile->geometry().right()) << width;
+    }
+}
+
+// What the pointer carries: the mark over the whole tile, not inset in it.
+TEST(AppDragTile, TheDragImageIsTheMarkOverTheWholeTile)
+{
+    const QImage image = AppDragTile::dragImage(1).toImage();
+    EXPECT_EQ(image.size(), QSize(52, 52));
+    int left = 52;
+    int right = -1;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(image.pixel(x, y)) > 128) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+    // The mark keeps its own margin (about a tenth of its side): over the
+    // whole tile it starts 5 in and ends at 46; a 40-point mark inset by 6
+    // would start at 10 and end at 41.
+    EXPECT_LE(left, 6);
+    EXPECT_GE(right, 45);
+}
+
+// The defaults: the desktop's accent, green, orange and 14, whatever the
+// scheme and contrast.
+TEST(PermissionGuideStyle, DefaultsFollowTheDesktopsAccent)
+{
+    const QPalette saved = QGuiApplication::palette();
+    QPalette palette = saved;
+    palette.setColor(QPalette::Active, QPalette::Highlight, QColor(0x9C, 0x27, 0xB0));
+    QGuiApplication::setPalette(palette);
+    const PermissionGuideStyle style;
+    for (ColorScheme scheme : { ColorScheme::light, ColorScheme::dark })
+        for (ContrastLevel contrast : { ContrastLevel::normal, ContrastLevel::increased }) {
+            EXPECT_EQ(style.accent(scheme, contrast), QColor(0x9C, 0x27, 0xB0));
+            EXPECT_EQ(style.positive(scheme, contrast), style.positive(ColorScheme::light, ContrastLevel::normal));
+            EXPECT_EQ(style.pending(scheme, contrast), style.pending(ColorScheme::light, ContrastLevel::normal));
+        }
+    const QColor green = style.positive(ColorScheme::light, ContrastLevel::normal);
+    const QColor orange = style.pending(ColorScheme::light, ContrastLevel::normal);
+    EXPECT_GT(green.green(), green.red());
+    EXPECT_GT(green.green(), green.blue());
+    EXPECT_GT(orange.red(), orange.green());
+    EXPECT_GT(orange.green(), orange.blue());
+    EXPECT_EQ(style.cornerRadius, 14);
+    QGuiApplication::setPalette(saved);
 }
 
 TEST(AppDragTile, IsOneImageForAScreenReader)
