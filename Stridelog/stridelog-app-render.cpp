@@ -4,7 +4,8 @@
 // kit's views and windows, "kit/…"; the challenge screens, "month…" and
 // "challenges/…"; the leaderboard's boards, sheets and pane, "leaderboard/…")
 // and the Widgets page with the desktop widgets' own views
-// ("window/widgets…"), the update views ("updates/…") and the Feedback
+// ("app/widgets…"; the harness's "window/widgets…" keep their skeletons),
+// the update views ("updates/…") and the Feedback
 // destination's e-mail page ("feedback/unavailable"); the main window's data
 // pages and History drawn with the keyboard provider the application
 // installs (the Today keys box, the keys metric, its record and the keys-off

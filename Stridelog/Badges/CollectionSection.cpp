@@ -8,6 +8,7 @@
 #include "StridelogUI/Foundation/Accessibility.h"
 #include "StridelogUI/Foundation/Typography.h"
 #include "StridelogUI/Foundation/UIStrings.h"
+#include "StridelogUI/HistoryScreen/ScreenText.h"
 #include "StridelogUI/PageKit/StageRows.h"
 #include "StridelogUI/Providers/InterfaceProviders.h"
 #include "StridelogWidgetUI/Drawing/Symbols.h"
@@ -24,6 +25,21 @@ namespace stridelog {
 namespace {
 
 constexpr double medalSide = 68;
+
+// One line in the interface font: digits of one width where `figures`, and
+// shrinking to `minimumScale` before it is cut with an ellipsis.
+ScreenText* oneLine(const QString& text, double points, InkLevel ink, Qt::Alignment alignment, bool figures,
+    double minimumScale = 1)
+{
+    ScreenText::Style style;
+    style.font = StridelogTypography::system(points, QFont::Normal);
+    style.ink = ink;
+    style.maxLines = 1;
+    style.alignment = alignment;
+    style.figures = figures;
+    style.minimumScale = minimumScale;
+    return new ScreenText(text, style);
+}
 constexpr double slotMargin = 24;
 
 // The "New" capsule: accent ink, white bold text.
@@ -221,7 +237,7 @@ void BadgeCollectionCell::rebuild()
     name->setObjectName(QStringLiteral("badgeName"));
     column->addWidget(name);
     if (item_.isEarned()) {
-        auto* day = new TextView(caption(), { 11, QFont::Normal, InkLevel::label2, Qt::AlignHCenter, 1 });
+        ScreenText* day = oneLine(caption(), 11, InkLevel::label2, Qt::AlignHCenter, true);
         day->setObjectName(QStringLiteral("badgeCaption"));
         column->addWidget(day);
     } else {
@@ -229,7 +245,7 @@ void BadgeCollectionCell::rebuild()
         auto* bar = new BadgeBar(item_.fraction, BadgeText::ink(item_.definition.category, env.theme()), 3);
         bar->setFixedWidth(74);
         column->addWidget(bar, 0, Qt::AlignHCenter);
-        auto* progress = new TextView(t.progressLine(item_), { 11, QFont::Normal, InkLevel::label2, Qt::AlignHCenter, 1 });
+        ScreenText* progress = oneLine(t.progressLine(item_), 11, InkLevel::label2, Qt::AlignHCenter, true, 0.75);
         progress->setObjectName(QStringLiteral("badgeCaption"));
         column->addWidget(progress);
     }
@@ -318,7 +334,11 @@ void CollectionSection::rebuild()
     titleRow->addWidget(title, 0, Qt::AlignBaseline);
     titleRow->addStretch(1);
     titleRow->addSpacing(8);
-    titleRow->addWidget(new TextView(env.localizer(UIStrings::Badges::collectionAside), { 12, QFont::Normal, InkLevel::label2, Qt::AlignRight, 1 }));
+    ScreenText* aside = oneLine(env.localizer(UIStrings::Badges::collectionAside), 12, InkLevel::label2, Qt::AlignRight,
+        false, 0.85);
+    aside->setObjectName(QStringLiteral("badgeCollectionAside"));
+    aside->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    titleRow->addWidget(aside);
     column->addLayout(titleRow);
 
     const bool keyboardOn = state_ && state_->keyboardOn();
@@ -333,9 +353,11 @@ void CollectionSection::rebuild()
         const QString categoryTitle = t.categoryTitle(section.category);
         headerRow->addWidget(new CategoryTile(section.category, 18));
         headerRow->addWidget(new TextView(categoryTitle, { 12.5, QFont::DemiBold, InkLevel::label }));
-        headerRow->addWidget(new TextView(env.localizer(UIStrings::Badges::catCount,
-                                              { QString::number(section.earned), QString::number(section.total) }),
-            { 12, QFont::Normal, InkLevel::label2 }));
+        ScreenText* count = oneLine(env.localizer(UIStrings::Badges::catCount,
+                                        { QString::number(section.earned), QString::number(section.total) }),
+            12, InkLevel::label2, Qt::AlignLeft, true);
+        count->setObjectName(QStringLiteral("badgeSectionCount"));
+        headerRow->addWidget(count);
         headerRow->addSpacing(6);
         headerRow->addWidget(new BadgeViewKit::Rule(Qt::Horizontal), 1);
         for (QWidget* child : header->findChildren<QWidget*>())

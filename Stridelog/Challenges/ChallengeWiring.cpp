@@ -222,6 +222,14 @@ void ChallengeWiring::postDueChallengeNotifications()
 
 void ChallengeWiring::challengeEvaluated(const ChallengeProgress& progress)
 {
+    if (host_.hasLeaderboardServices && host_.hasLeaderboardServices()) {
+        const Duration now = host_.time->uptime();
+        if (!lastProgressTick_ || now - *lastProgressTick_ >= Duration::seconds(int64_t { 60 })) {
+            lastProgressTick_ = now;
+            if (host_.refreshLeaderboardProgress)
+                host_.refreshLeaderboardProgress();
+        }
+    }
     postDueChallengeNotifications();
     const MonthKey month = progress.challenge.month;
     const ChallengeLevel level = progress.level;

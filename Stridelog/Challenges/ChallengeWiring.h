@@ -60,6 +60,11 @@ public:
         // The leaderboard's state, once the leaderboard runs (none without
         // one: no standings anywhere).
         std::function<LeaderboardState*()> leaderboard;
+        // Whether leaderboard services are built, and a progress refresh of
+        // them: asked for after an evaluation of the month, at most once a
+        // minute of uptime.
+        std::function<bool()> hasLeaderboardServices;
+        std::function<void()> refreshLeaderboardProgress;
     };
 
     ChallengeWiring(Host host, std::unique_ptr<ChallengeTracker> tracker, BadgeTracker* badges,
@@ -129,6 +134,8 @@ private:
     bool refreshPending_ = false;
     int64_t refreshCount_ = 0;
     std::optional<std::pair<MonthKey, ChallengeLevel>> widgetChallengeMark_;
+    // Uptime of the last progress refresh asked of the leaderboard.
+    std::optional<Duration> lastProgressTick_;
     // The leaderboard state the refresh listens to (it appears after launch).
     QPointer<LeaderboardState> watchedLeaderboard_;
     // False from the start of the destructor: the trackers it owns resume

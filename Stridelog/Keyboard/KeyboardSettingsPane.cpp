@@ -112,18 +112,30 @@ void KeyboardSettingsContent::build(QVBoxLayout* layout)
     const KeyboardPermissionState state = model_.state;
     layout->setSpacing(StageMetrics::sectionSpacing);
 
-    // 1. The banner of the refused and revoked states.
-    // "Open System Settings" leads to this very pane on this desktop, so the
-    // pane leaves that button out wherever it would stand.
+    // 1. The banner of the refused and revoked states. Every "Open System
+    // Settings" button posts the event; what it opens is decided behind
+    // `send` (here: asked again, the key-input guide; counting, this pane).
+    const KeyboardActions actions = model_.actions;
+    const auto openSettings = [&t, actions]() {
+        auto* button = new StageButton(t(UIStrings::Common::buttonOpenSystemSettings), false,
+            [actions] { actions.post(KeyboardEvent::userOpensSystemSettings()); });
+        button->setObjectName(QStringLiteral("keyboardOpenSystemSettings"));
+        return button;
+    };
     if (state.kind() == Case::denied) {
         const std::function<void(bool)> turnOff = setCounting_;
-        layout->addWidget(new SettingsBanner(t(K::deniedTitle), { t(K::deniedBody), t(K::deniedHint) },
-            new StageButton(t(K::deniedTurnOff), false, [turnOff] {
-                if (turnOff)
-                    turnOff(false);
-            })));
+        auto* buttons = new QWidget;
+        auto* column = new QVBoxLayout(buttons);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(6);
+        column->addWidget(openSettings(), 0, Qt::AlignRight);
+        column->addWidget(new StageButton(t(K::deniedTurnOff), false, [turnOff] {
+            if (turnOff)
+                turnOff(false);
+        }), 0, Qt::AlignRight);
+        layout->addWidget(new SettingsBanner(t(K::deniedTitle), { t(K::deniedBody), t(K::deniedHint) }, buttons));
     } else if (state.kind() == Case::revoked) {
-        layout->addWidget(new SettingsBanner(t(K::revokedTitle), { t(K::revokedBody) }, nullptr));
+        layout->addWidget(new SettingsBanner(t(K::revokedTitle), { t(K::revokedBody) }, openSettings()));
     }
 
     // This session does not let the application see key presses, and why.
@@ -148,12 +160,22 @@ void KeyboardSettingsContent::build(QVBoxLayout* layout)
         }));
     switch_ = toggleRow->toggle();
     const auto [statusText, tone] = permissionStatus(state);
+    QWidget* permissionTrailing = new StatusLabel(t(statusText), tone);
+    if (isOn(state) || state.kind() == Case::requesting) {
+        auto* trailing = new QWidget;
+        auto* row = new QHBoxLayout(trailing);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(8);
+        row->addWidget(permissionTrailing);
+        row->addWidget(openSettings());
+        permissionTrailing = trailing;
+    }
     std::vector<QWidget*> counting { toggleRow, new StageDivider,
-        new StageRow(t(K::inputMonitoring), std::nullopt, std::nullopt, new StatusLabel(t(statusText), tone)) };
+        new StageRow(t(K::inputMonitoring), std::nullopt, std::nullopt, permissionTrailing) };
     if (showsRemoveHint_ && !switchReadsOn(state)) {
         showsHintRow_ = true;
         counting.push_back(new StageDivider);
-        counting.push_back(new StageRow(t(K::removeHint)));
+        counting.push_back(new StageRow(t(K::removeHint), std::nullopt, std::nullopt, openSettings()));
     }
     layout->addWidget(new StageSection(t(K::rowTitle), footer, counting));
 

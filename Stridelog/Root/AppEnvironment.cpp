@@ -785,6 +785,11 @@ QCoro::Task<std::unique_ptr<AppEnvironment>> AppEnvironment::launch(LaunchParame
             LeaderboardServices* leaderboard = root ? root->leaderboardServices() : nullptr;
             return leaderboard ? leaderboard->state() : nullptr;
         };
+        host.hasLeaderboardServices = [root]() { return root && root->leaderboardServices(); };
+        host.refreshLeaderboardProgress = [root]() {
+            if (LeaderboardServices* leaderboard = root ? root->leaderboardServices() : nullptr)
+                leaderboard->refresh(LeaderboardRefreshReason::progress);
+        };
         env.m_challenges = std::make_unique<ChallengeWiring>(std::move(host), std::move(tracker), env.m_badges.get(),
             state, env.m_challengeNotifier.get());
         env.m_challengesUI = std::make_shared<ChallengesSurfaces>(ChallengesHandle(state));
@@ -1119,16 +1124,10 @@ void AppEnvironment::handleSnapshot(const LiveSnapshot& snapshot)
         m_widgetTriggerFeed = std::make_unique<WidgetTriggerFeed>(m_widgetSink, m_engine);
     if (m_widgetTriggerFeed)
         m_widgetTriggerFeed->send(snapshot);
+    // The challenge wiring asks the leaderboard for progress after the
+    // month's evaluations these lead to.
     if (m_challenges)
         m_challenges->receive(snapshot);
-    if (LeaderboardServices* leaderboard = m_services.leaderboard.get()) {
-        // At most one progress refresh a minute while snapshots arrive.
-        const Duration uptime = m_time->uptime();
-        if (!m_leaderboardProgressAt || uptime - *m_leaderboardProgressAt >= Duration::seconds(int64_t { 60 })) {
-            m_leaderboardProgressAt = uptime;
-            leaderboard->refresh(LeaderboardRefreshReason::progress);
-        }
-    }
     // Scroll and the pause close the line, so that a test driving the
     // program knows what it counted and from when input is not counted.
     const char* paused = snapshot.isPaused ? ", paused" : "";

@@ -399,8 +399,6 @@ private:
     InputReadability m_inputReadability;
     std::unique_ptr<LeaderboardScreenState> m_leaderboardScreen;
     std::shared_ptr<LeaderboardSurfaces> m_leaderboardUI;
-    // The last progress refresh sent from live snapshots (monotonic).
-    std::optional<Duration> m_leaderboardProgressAt;
     // Opened while key input is being asked for; its panel comes with the
     // permission guide's module (until then it shows nothing and the route
     // to the Keyboard settings pane stands in).

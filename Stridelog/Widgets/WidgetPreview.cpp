@@ -55,7 +55,11 @@ std::vector<RenderScene> renderScenes(const UIFixtures& fixtures)
     const Instant now = fixtures.now;
     std::vector<RenderScene> scenes;
     for (const RenderScene& scene : WidgetsRenderScenes::all(fixtures)) {
-        scenes.emplace_back(scene.id(), scene.size(), scene.flags(),
+        // Beside the harness's "window/widgets…" (whose tiles stay
+        // skeletons), under a name of their own.
+        QString id = scene.id();
+        id.replace(QStringLiteral("window/widgets"), QStringLiteral("app/widgets"));
+        scenes.emplace_back(id, scene.size(), scene.flags(),
             [scene, live, trackingSince, now](const RenderContext& context) -> QWidget* {
                 // The previews in the frame's own colour scheme, as the
                 // application hands them to its windows.

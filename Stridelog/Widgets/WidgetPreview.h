@@ -27,8 +27,8 @@ WidgetEntry entry(WidgetFamilyKind family, const LiveState& live, const DayKey& 
 std::unique_ptr<WidgetView> make(WidgetFamilyKind family, const LiveState& live, const DayKey& trackingSince,
     const WidgetLocalizer& localizer, WidgetScheme scheme, Instant now);
 
-// The Widgets page scenes as the application draws them ("window/widgets…",
-// replacing the render harness's own, whose tiles are skeletons): the page
+// The Widgets page as the application draws it, "app/widgets…" (beside the
+// render harness's "window/widgets…", whose tiles are skeletons): the page
 // with the widgets' own views as previews, from the fixtures' typical
 // figures, in each render's colour scheme.
 std::vector<RenderScene> renderScenes(const UIFixtures& fixtures);

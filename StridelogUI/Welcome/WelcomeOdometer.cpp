@@ -1,7 +1,6 @@
 #include "StridelogUI/Welcome/WelcomeOdometer.h"
 
 #include "ORVCoreKitUI/ORVFonts.h"
-#include "StridelogUI/Popover/DrumDigits.h"
 #include "StridelogUI/Welcome/WelcomeMotion.h"
 
 #include <QFontMetricsF>
@@ -11,7 +10,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <set>
 
 namespace stridelog {
 
@@ -129,27 +127,15 @@ QFont unitFont(double size)
     return orv::ORVFonts::system(std::round(0.4 * size), QFont::Medium);
 }
 
-// Where the locale puts a grouping mark between the integer drums (as the
-// popover's drums and every figure on the pages group): a drum count after
-// which a mark stands. A locale that groups no digits gets none.
-std::set<int> groupsOf(const WelcomeOdometerFormat& format, const Locale& locale)
-{
-    const auto& glyphs = format.glyphs();
-    const int integerDrums = int(std::count_if(glyphs.begin(), glyphs.end(), [](const auto& glyph) {
-        return glyph.kind == WelcomeOdometerFormat::Glyph::Kind::drum && glyph.power >= 0;
-    }));
-    return DrumDigits::groupPositions(integerDrums, locale);
-}
-
-QString separator(const WelcomeOdometerFormat::Glyph& glyph, const Locale& locale, const std::set<int>& groups)
+// Every separator of the pattern stands, in the locale's characters: a
+// group glyph is the locale's grouping mark, whether or not the locale
+// groups a figure of that many digits.
+QString separator(const WelcomeOdometerFormat::Glyph& glyph, const Locale& locale)
 {
     if (glyph.kind == WelcomeOdometerFormat::Glyph::Kind::decimal) {
         const QString s = locale.decimalSeparator();
         return s.isEmpty() ? QStringLiteral(".") : s;
     }
-    // A group mark stands before the drum of its power.
-    if (!groups.contains(glyph.power + 1))
-        return QString();
     const QString s = locale.groupingSeparator();
     return s.isEmpty() ? QStringLiteral(",") : s;
 }
@@ -169,13 +155,12 @@ double WelcomeOdometerPainter::width(const Locale& locale) const
     const QFont font = drumFont(size);
     const QFontMetricsF metrics(font);
     const double drum = drumWidth(metrics);
-    const std::set<int> groups = groupsOf(format, locale);
     double total = 0;
     for (const WelcomeOdometerFormat::Glyph& glyph : format.glyphs()) {
         if (glyph.kind == WelcomeOdometerFormat::Glyph::Kind::drum)
             total += drum;
         else
-            total += metrics.horizontalAdvance(separator(glyph, locale, groups));
+            total += metrics.horizontalAdvance(separator(glyph, locale));
     }
     if (!unit.isEmpty())
         total += 0.4 * 0.22 * size + QFontMetricsF(unitFont(size)).horizontalAdvance(unit);
@@ -200,7 +185,6 @@ void WelcomeOdometerPainter::paint(
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.setFont(font);
-    const std::set<int> groups = groupsOf(format, locale);
     size_t drumIndex = 0;
     size_t groupIndex = 0;
     for (const WelcomeOdometerFormat::Glyph& glyph : format.glyphs()) {
@@ -247,7 +231,7 @@ void WelcomeOdometerPainter::paint(
             }
             const QColor color = dim ? dimColor
                                      : (glyph.kind == WelcomeOdometerFormat::Glyph::Kind::decimal ? ink : plainColor);
-            const QString text = separator(glyph, locale, groups);
+            const QString text = separator(glyph, locale);
             painter.setPen(color);
             painter.drawText(QPointF(x, top + baselineInCell), text);
             x += metrics.horizontalAdvance(text);

@@ -14,6 +14,7 @@
 #include "StridelogCards/ShareCardRenderer.h"
 #include "StridelogUI/Foundation/Accessibility.h"
 #include "StridelogUI/Navigation/Router.h"
+#include "StridelogUI/HistoryScreen/ScreenText.h"
 #include "StridelogUI/PageKit/StageRows.h"
 
 #include <QAbstractButton>
@@ -204,7 +205,7 @@ TEST(BadgeCollection, CellsAreMadeAgainOnlyWhenTheDayChanges)
     state->setNow(morning);
     CollectionSection collection(model, state.get());
     const auto cell = [&] { return collection.findChild<QWidget*>(QStringLiteral("badgeCell-click-1")); };
-    const auto caption = [&] { return cell()->findChild<TextView*>(QStringLiteral("badgeCaption"))->text(); };
+    const auto caption = [&] { return cell()->findChild<ScreenText*>(QStringLiteral("badgeCaption"))->text(); };
     ASSERT_TRUE(cell());
     EXPECT_EQ(caption(), QStringLiteral("Today"));
     const QPointer<QWidget> built = cell();
@@ -231,6 +232,42 @@ TEST(BadgeCollection, TheKeysBlockNeedsKeyboardCountingAndAProvider)
     EXPECT_EQ(CollectionSection::visibleSections(model, true, nullptr).size(), 1u);
     EXPECT_EQ(CategoryTile::symbol(BadgeCategory::keys, &keyboard), QStringLiteral("keyboard"));
     EXPECT_EQ(CategoryTile::symbol(BadgeCategory::keys, nullptr), std::nullopt);
+}
+
+// The aside and a progress line shrink (to 85 % and 75 %) before they are
+// cut; the count, the earned day and the progress line keep one width per
+// digit, so a changing figure does not shift its neighbours.
+TEST(BadgeCollection, TextsShrinkBeforeTheyAreCutAndFiguresKeepTheirWidth)
+{
+    const BadgeProgress earned = progressOf("click-1", resultOn("click-1", "2027-03-14"));
+    const BadgeProgress locked = progressOf("click-1k");
+    auto state = newState({ earned, locked });
+    BadgesPageModel model({}, {}, ChallengeHistory({}, std::nullopt, *DayKey::fromString(u"2027-03-14"),
+                                      *DayKey::fromString(u"2027-01-01"), false, Calendar()),
+        std::nullopt);
+    model.sections = { { BadgeCategory::clicks, { earned, locked }, 1, 2 } };
+    CollectionSection collection(model, state.get());
+    struct Row {
+        const char* holder;
+        const char* name;
+        double scale;
+        bool figures;
+    };
+    for (const Row& row : { Row { "badgeCollection", "badgeCollectionAside", 0.85, false },
+             Row { "badgeSection-clicks", "badgeSectionCount", 1, true },
+             Row { "badgeCell-click-1", "badgeCaption", 1, true },
+             Row { "badgeCell-click-1k", "badgeCaption", 0.75, true } }) {
+        const QWidget* holder = QString::fromLatin1(row.holder) == QStringLiteral("badgeCollection")
+            ? &collection
+            : collection.findChild<QWidget*>(QString::fromLatin1(row.holder));
+        ASSERT_NE(holder, nullptr) << row.holder;
+        const auto* text = holder->findChild<ScreenText*>(QString::fromLatin1(row.name));
+        ASSERT_NE(text, nullptr) << row.holder << " " << row.name;
+        EXPECT_EQ(text->style().maxLines, 1) << row.name;
+        EXPECT_DOUBLE_EQ(text->style().minimumScale, row.scale) << row.holder << " " << row.name;
+        EXPECT_EQ(text->style().figures, row.figures) << row.holder << " " << row.name;
+    }
+
 }
 
 TEST(FirstRunBanner, CountsEveryRevealedBadgeAndShowsAtMostFive)

@@ -71,6 +71,8 @@ protected:
         host.windowUp = [this] { return windowUp; };
         host.anySurfaceUp = [this] { return windowUp || popoverUp; };
         host.leaderboard = [this] { return board.get(); };
+        host.hasLeaderboardServices = [this] { return leaderboardServices; };
+        host.refreshLeaderboardProgress = [this] { progressRefreshes.push_back(time->uptime()); };
         auto tracker = std::make_unique<ChallengeTracker>(
             ChallengeTracker::Store::of(store), settings, time, utc, true);
         state = std::make_shared<ChallengesScreenState>(Locale(QStringLiteral("en_US")), utc, Localizer::defaults());
@@ -104,6 +106,8 @@ protected:
     bool windowUp = false;
     bool popoverUp = false;
     std::unique_ptr<LeaderboardState> board;
+    bool leaderboardServices = true;
+    std::vector<Duration> progressRefreshes;
 };
 
 LiveSnapshot clicked(const char* iso, int64_t clicks)
@@ -197,6 +201,56 @@ TEST_F(ChallengeWiringTest, PersonalGoalOfTheMonthsMetric)
         state->actions().setPersonalGoal(cleared);
         EXPECT_FALSE(settings->value(SettingKeys::challengePersonalGoal)) << cleared;
     }
+}
+
+// The leaderboard hears of progress from the month's evaluations, at most
+// once a minute of uptime: evaluations at 0, 30, 59.9 and 60 s ask at 0 and
+// 60 s. With challenges off nothing is evaluated and nothing is asked;
+// without leaderboard services nothing is asked and no time is kept.
+TEST_F(ChallengeWiringTest, ProgressGoesToTheLeaderboardFromEvaluationsOnceAMinute)
+{
+    int64_t clicks = 1000;
+    const auto evaluateAt = [&](Duration uptime) {
+        time->setUptime(uptime);
+        clicks += 10;
+        live.receive(clicked("2027-03-10T12:01:00Z", clicks));
+        wiring->receive(*live.snapshot());
+        settle();
+    };
+    // The launch's reload evaluates the month at 0 s.
+    reload(ReloadReason::launch);
+    evaluateAt(Duration::seconds(int64_t { 30 }));
+    evaluateAt(Duration::milliseconds(59900));
+    evaluateAt(Duration::seconds(int64_t { 60 }));
+    EXPECT_EQ(progressRefreshes, (std::vector<Duration> { Duration::seconds(int64_t { 0 }), Duration::seconds(int64_t { 60 }) }));
+
+    settings->set(false, SettingKeys::challengesEnabled);
+    reload(ReloadReason::challengesEnabled);
+    progressRefreshes.clear();
+    evaluateAt(Duration::seconds(int64_t { 200 }));
+    evaluateAt(Duration::seconds(int64_t { 300 }));
+    EXPECT_TRUE(progressRefreshes.empty());
+}
+
+TEST_F(ChallengeWiringTest, WithoutLeaderboardServicesNoProgressIsAskedAndNoTimeKept)
+{
+    leaderboardServices = false;
+    reload(ReloadReason::launch);
+    EXPECT_TRUE(progressRefreshes.empty());
+    int64_t clicks = 1000;
+    const auto evaluateAt = [&](Duration uptime) {
+        time->setUptime(uptime);
+        clicks += 10;
+        live.receive(clicked("2027-03-10T12:01:00Z", clicks));
+        wiring->receive(*live.snapshot());
+        settle();
+    };
+    evaluateAt(Duration::seconds(int64_t { 0 }));
+    EXPECT_TRUE(progressRefreshes.empty());
+    // Built later: the first evaluation then asks at once, 10 s on.
+    leaderboardServices = true;
+    evaluateAt(Duration::seconds(int64_t { 10 }));
+    EXPECT_EQ(progressRefreshes, std::vector<Duration> { Duration::seconds(int64_t { 10 }) });
 }
 
 TEST_F(ChallengeWiringTest, SwitchingOffShowsAtOnceAndReloads)

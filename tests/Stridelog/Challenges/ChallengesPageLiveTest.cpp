@@ -13,6 +13,7 @@
 #include "Stridelog/Challenges/MonthCard.h"
 #include "Stridelog/Challenges/PopoverChallengeStrip.h"
 #include "Stridelog/Stamps/StampRow.h"
+#include "StridelogUI/HistoryScreen/ScreenText.h"
 #include "StridelogUI/DataStage/DataStageParts.h"
 #include "StridelogUI/PageKit/StageChoiceControls.h"
 #include "StridelogUI/PageKit/StageRows.h"
@@ -211,7 +212,7 @@ TEST_F(ChallengesPageLive, TheBadgesSegmentStaysAsBuiltThroughPublishesItDoesNot
     ASSERT_TRUE(locked) << "the fixture has a distance badge still to earn";
     const auto caption = [&]() -> QString {
         QWidget* cell = childOf<QWidget>(page, QStringLiteral("badgeCell-") + locked->id);
-        auto* text = cell ? childOf<TextView>(cell, QStringLiteral("badgeCaption")) : nullptr;
+        auto* text = cell ? childOf<ScreenText>(cell, QStringLiteral("badgeCaption")) : nullptr;
         return text && text->isVisible() ? text->text() : QString();
     };
     const QPointer<QWidget> cell = page->findChild<QWidget*>(QStringLiteral("badgeCell-") + locked->id);

@@ -300,6 +300,50 @@ INSTANTIATE_TEST_SUITE_P(Keyboard, CountingSwitches,
         SwitchRow { "Unavailable", KeyboardPermissionState::unavailable(), false }),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Where the pane offers "Open System Settings": in the refused and revoked
+// banners, in the key-input row while counting or asking, and in the remove
+// hint; each posts the event and opens nothing itself.
+struct OpenSettingsRow {
+    const char* name;
+    KeyboardPermissionState state;
+    bool removeHint;
+    int buttons;
+};
+void PrintTo(const OpenSettingsRow& row, std::ostream* os) { *os << row.name; }
+
+class OpenSettingsButtons : public testing::TestWithParam<OpenSettingsRow> { };
+
+TEST_P(OpenSettingsButtons, StandWhereTheStateAsksAndPostTheEvent)
+{
+    const OpenSettingsRow& row = GetParam();
+    ActionsRecorder recorder;
+    KeyboardSettingsContent pane(
+        KeyboardSettingsModel { row.state, std::nullopt, std::nullopt, false, recorder.actions() }, row.removeHint,
+        [](bool) { }, [] { });
+    const QList<QWidget*> found = pane.findChildren<QWidget*>(QStringLiteral("keyboardOpenSystemSettings"));
+    ASSERT_EQ(int(found.size()), row.buttons);
+    for (QWidget* button : found) {
+        auto* clickable = button->findChild<QAbstractButton*>();
+        ASSERT_NE(clickable, nullptr);
+        EXPECT_EQ(clickable->text(), QStringLiteral("Open Keyboard Settings"));
+        clickable->click();
+    }
+    EXPECT_EQ(recorder.settled(size_t(row.buttons)),
+        std::vector<KeyboardEvent>(size_t(row.buttons), KeyboardEvent::userOpensSystemSettings()));
+}
+
+INSTANTIATE_TEST_SUITE_P(KeyboardSettingsPane, OpenSettingsButtons,
+    testing::Values(OpenSettingsRow { "Unavailable", KeyboardPermissionState::unavailable(), false, 0 },
+        OpenSettingsRow { "Off", KeyboardPermissionState::off(), false, 0 },
+        OpenSettingsRow { "OffWithRemoveHint", KeyboardPermissionState::off(), true, 1 },
+        OpenSettingsRow { "Consenting", KeyboardPermissionState::consenting(), false, 0 },
+        OpenSettingsRow { "Requesting", KeyboardPermissionState::requesting(), false, 1 },
+        OpenSettingsRow { "Denied", KeyboardPermissionState::denied(), false, 1 },
+        OpenSettingsRow { "Revoked", KeyboardPermissionState::revoked(), false, 1 },
+        OpenSettingsRow { "On", KeyboardPermissionState::on(false), false, 1 },
+        OpenSettingsRow { "SecureInput", KeyboardPermissionState::on(true), false, 1 }),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(KeyboardTab, RevokedSwitchTurnsCountingOff)
 {
     ActionsRecorder recorder;

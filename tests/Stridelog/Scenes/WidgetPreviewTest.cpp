@@ -53,7 +53,7 @@ TEST(WidgetPreviewScenes, ThePageShowsTheWidgetViewsInTheScenesColours)
     const std::vector<RenderScene> scenes = WidgetPreview::renderScenes(fixtures);
     ASSERT_FALSE(scenes.empty());
     for (const RenderScene& scene : scenes)
-        EXPECT_TRUE(scene.id().startsWith(QStringLiteral("window/widgets"))) << scene.id().toStdString();
+        EXPECT_TRUE(scene.id().startsWith(QStringLiteral("app/widgets"))) << scene.id().toStdString();
     for (const RenderContext& context : RenderCatalog::variants(fixtures.locale, QStringLiteral("en"))) {
         const std::unique_ptr<QWidget> hosted = scenes.front().hostView(context, 1180, 800);
         const QList<WidgetView*> views = hosted->findChildren<WidgetView*>();

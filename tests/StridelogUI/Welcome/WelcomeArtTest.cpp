@@ -68,10 +68,11 @@ TEST(WelcomeOdometer, SeparatorsDimBelowTheirPowerAndDrumsWrap)
     EXPECT_EQ(WelcomeDrum::normalized(23.12345), 3.123);
 }
 
-// The drums group digits as the locale does, as every figure on the pages
-// does: under C.UTF-8 (POSIX formats, no grouping) the thousands drums stand
-// together, drawn exactly as a pattern without a mark.
-TEST(WelcomeOdometer, GroupsDigitsOnlyWhereTheLocaleDoes)
+// Every "," of the pattern is a grouping mark in the locale's character,
+// whether or not the locale groups such a figure: "#,###" always draws a
+// mark, wider than "####" by it, in English as under C.UTF-8 (POSIX
+// formats, which group nothing), and German draws its own "." there.
+TEST(WelcomeOdometer, MarksEveryGroupOfThePatternInTheLocalesCharacter)
 {
     const auto drawn = [](const QString& pattern, const Locale& locale) {
         WelcomeOdometerPainter painter;
@@ -85,15 +86,15 @@ TEST(WelcomeOdometer, GroupsDigitsOnlyWhereTheLocaleDoes)
         p.end();
         return std::pair(painter.width(locale), image);
     };
-    const Locale posix = Locale::posix();
-    const Locale english(QStringLiteral("en_US"));
-    const auto [groupedPosix, posixImage] = drawn(QStringLiteral("#,###"), posix);
-    const auto [plainPosix, plainImage] = drawn(QStringLiteral("####"), posix);
-    const auto [groupedEnglish, englishImage] = drawn(QStringLiteral("#,###"), english);
-    EXPECT_DOUBLE_EQ(groupedPosix, plainPosix);
-    EXPECT_EQ(posixImage, plainImage);
-    EXPECT_GT(groupedEnglish, plainPosix);
-    EXPECT_NE(englishImage, plainImage);
+    for (const Locale& locale : { Locale::posix(), Locale(QStringLiteral("en_US")), Locale(QStringLiteral("de_DE")) }) {
+        const auto [grouped, groupedImage] = drawn(QStringLiteral("#,###"), locale);
+        const auto [plain, plainImage] = drawn(QStringLiteral("####"), locale);
+        EXPECT_GT(grouped, plain) << locale.identifier().toStdString();
+        EXPECT_NE(groupedImage, plainImage) << locale.identifier().toStdString();
+    }
+    // The mark is the locale's: "," and "." differ in the picture.
+    EXPECT_NE(drawn(QStringLiteral("#,###"), Locale(QStringLiteral("en_US"))).second,
+        drawn(QStringLiteral("#,###"), Locale(QStringLiteral("de_DE"))).second);
 }
 
 // --- The artwork kit and the desk scene.
