@@ -382,8 +382,16 @@ void PermissionGuideView::build(bool screenReader)
         m_parts.divider->setObjectName(QStringLiteral("guideDivider"));
         m_parts.divider->setAutoFillBackground(true);
         m_dragTile = new AppDragTile(m_fileURL, copy.dragLabel, copy.dragHint, QColor(), m_guiding);
-        m_parts.caption = text(copy.dragCaption, T::system(12, QFont::Medium), InkLevel::label, m_guiding);
-        m_parts.plus = text(copy.plusFallback, T::system(11), InkLevel::label2, m_guiding);
+        // Beside the tile and the button the texts may get less width than
+        // a long word ("Anmeldebildschirm"): such a word breaks inside
+        // itself rather than running past the row.
+        const auto breaking = [](const QString& value, QFont font, InkLevel ink, QWidget* parent) {
+            ScreenText::Style style { std::move(font), ink, {}, 0 };
+            style.breaksWords = true;
+            return new ScreenText(value, style, parent);
+        };
+        m_parts.caption = breaking(copy.dragCaption, T::system(12, QFont::Medium), InkLevel::label, m_guiding);
+        m_parts.plus = breaking(copy.plusFallback, T::system(11), InkLevel::label2, m_guiding);
         m_showInFiles = new PushButton(copy.showInFinder, PushButtonStyle { PushButtonKind::standard, 24 },
             [this]() {
                 if (m_actions.showInFinder)

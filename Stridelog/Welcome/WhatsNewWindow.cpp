@@ -1,16 +1,41 @@
 #include "Stridelog/Welcome/WhatsNewWindow.h"
 
+#include "StridelogUI/Controls/PushButton.h"
 #include "StridelogUI/Foundation/UIStrings.h"
 #include "StridelogUI/Foundation/ViewEnvironment.h"
 #include "StridelogUI/Settings/WhatsNewView.h"
 
+#include <QMouseEvent>
 #include <QPointer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace stridelog {
 
+namespace {
+
+// The hidden title bar's strip: a press on it hands the move to the window
+// manager, as a title bar would.
+class TitleStrip final : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        QWindow* handle = window()->windowHandle();
+        if (event->button() == Qt::LeftButton && handle && handle->startSystemMove()) {
+            event->accept();
+            return;
+        }
+        QWidget::mousePressEvent(event);
+    }
+};
+
+} // namespace
+
 WhatsNewWindow::WhatsNewWindow(ReleaseNotes notes, QString runningVersion, QWidget* parent)
-    : QWidget(parent, Qt::Window)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
     , notes_(std::move(notes))
     , version_(runningVersion.isEmpty() ? QStringLiteral("0") : std::move(runningVersion))
 {
@@ -18,6 +43,24 @@ WhatsNewWindow::WhatsNewWindow(ReleaseNotes notes, QString runningVersion, QWidg
     setFixedSize(560, 640);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    strip_ = new TitleStrip(this);
+    strip_->setObjectName(QStringLiteral("whatsNewTitleStrip"));
+    QPointer<WhatsNewWindow> self(this);
+    close_ = new IconButton(QStringLiteral("xmark"), QString(), [self] {
+        if (self)
+            self->close();
+    }, this);
+    close_->setObjectName(QStringLiteral("whatsNewClose"));
+}
+
+void WhatsNewWindow::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    strip_->setGeometry(0, 0, width(), titleStripHeight);
+    const QSize button = close_->sizeHint();
+    close_->setGeometry(10, (titleStripHeight - button.height()) / 2 + 2, button.width(), button.height());
+    strip_->raise();
+    close_->raise();
 }
 
 std::optional<ReleaseNotes::Entry> WhatsNewWindow::chooseEntry(const ReleaseNotes& notes, const QString& runningVersion)
@@ -32,7 +75,10 @@ std::optional<ReleaseNotes::Entry> WhatsNewWindow::chooseEntry(const ReleaseNote
 
 void WhatsNewWindow::rebuild()
 {
-    setWindowTitle(ViewEnvironment::of(this).localizer(UIStrings::Settings::whatsnewWindowTitle));
+    const Localizer& t = ViewEnvironment::of(this).localizer;
+    setWindowTitle(t(UIStrings::Settings::whatsnewWindowTitle));
+    close_->setToolTip(t(UIStrings::Settings::whatsnewClose));
+    close_->setAccessibleName(t(UIStrings::Settings::whatsnewClose));
     if (view_) {
         view_->hide();
         view_->deleteLater();
@@ -47,6 +93,9 @@ void WhatsNewWindow::rebuild()
             self->close();
     });
     layout()->addWidget(view_);
+    // The window's controls stay over the content.
+    strip_->raise();
+    close_->raise();
 }
 
 void WhatsNewWindow::showEvent(QShowEvent* event)
@@ -57,8 +106,12 @@ void WhatsNewWindow::showEvent(QShowEvent* event)
 
 bool WhatsNewWindow::event(QEvent* event)
 {
-    if (event->type() == ViewEnvironment::changeEventType())
-        setWindowTitle(ViewEnvironment::of(this).localizer(UIStrings::Settings::whatsnewWindowTitle));
+    if (event->type() == ViewEnvironment::changeEventType()) {
+        const Localizer& t = ViewEnvironment::of(this).localizer;
+        setWindowTitle(t(UIStrings::Settings::whatsnewWindowTitle));
+        close_->setToolTip(t(UIStrings::Settings::whatsnewClose));
+        close_->setAccessibleName(t(UIStrings::Settings::whatsnewClose));
+    }
     return QWidget::event(event);
 }
 

@@ -3,7 +3,13 @@
 // release-notes entry of the running version (else the newest entry; with
 // no notes nothing at all) in the What's New view. Continue closes it and
 // records nothing: the launch step records the version seen. The entry is
-// chosen afresh each time the window is shown. Main thread.
+// chosen afresh each time the window is shown.
+//
+// Its title bar is hidden: the window manager draws no frame around it
+// (the title stays the window's name for the taskbar and screen readers),
+// the content reaches the top edge, and the window keeps its own close
+// control at the top-leading corner and a 28-point strip along the top by
+// which it is dragged. Main thread.
 #include "StridelogFeatures/Texts/ReleaseNotes.h"
 
 #include <QWidget>
@@ -12,6 +18,7 @@
 
 namespace stridelog {
 
+class IconButton;
 class WhatsNewView;
 
 class WhatsNewWindow final : public QWidget {
@@ -21,10 +28,16 @@ public:
     // The running version's entry, else the newest; none without notes.
     static std::optional<ReleaseNotes::Entry> chooseEntry(const ReleaseNotes& notes, const QString& runningVersion);
     WhatsNewView* view() const { return view_; }
+    // The window's own close control (there with or without an entry).
+    IconButton* closeButton() const { return close_; }
+    // The strip along the top that moves the window.
+    QWidget* titleStrip() const { return strip_; }
+    static constexpr int titleStripHeight = 28;
 
 protected:
     void showEvent(QShowEvent* event) override;
     bool event(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void rebuild();
@@ -32,6 +45,8 @@ private:
     ReleaseNotes notes_;
     QString version_;
     WhatsNewView* view_ = nullptr;
+    QWidget* strip_ = nullptr;
+    IconButton* close_ = nullptr;
 };
 
 } // namespace stridelog

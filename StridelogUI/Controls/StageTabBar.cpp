@@ -29,13 +29,13 @@ QFont titleFont(bool selected)
     return StridelogTypography::system(12.5, selected ? QFont::DemiBold : QFont::Medium);
 }
 
-// Each tab's title and its icon, without its padding.
-std::vector<double> faceWidths(const std::vector<TabFace>& tabs, std::optional<int> selected)
+// Each tab's title and its icon where icons are shown, without its padding.
+std::vector<double> faceWidths(const std::vector<TabFace>& tabs, std::optional<int> selected, bool icons)
 {
     std::vector<double> widths;
     for (size_t i = 0; i < tabs.size(); ++i) {
         double w = QFontMetricsF(titleFont(selected == int(i))).horizontalAdvance(tabs[i].title);
-        if (tabs[i].systemImage)
+        if (icons && tabs[i].systemImage)
             w += iconSize * Symbols::aspectRatio(*tabs[i].systemImage) + iconSpacing;
         widths.push_back(w);
     }
@@ -44,11 +44,11 @@ std::vector<double> faceWidths(const std::vector<TabFace>& tabs, std::optional<i
 
 // The faces side by side with the bar's gaps and ends, whichever tab is
 // selected (a selected title is bolder, so wider).
-double widestFaces(const std::vector<TabFace>& tabs)
+double widestFaces(const std::vector<TabFace>& tabs, bool icons)
 {
     double widest = 0;
     for (int i = -1; i < int(tabs.size()); ++i) {
-        const std::vector<double> w = faceWidths(tabs, i < 0 ? std::nullopt : std::optional<int>(i));
+        const std::vector<double> w = faceWidths(tabs, i < 0 ? std::nullopt : std::optional<int>(i), icons);
         widest = std::max(widest, std::accumulate(w.begin(), w.end(), 0.0));
     }
     const double gaps = tabs.empty() ? 0 : StageTabBarBase::spacing * double(tabs.size() - 1);
@@ -147,13 +147,20 @@ QAccessibleInterface* tabListFactory(const QString&, QObject* object)
 
 } // namespace
 
+bool StageTabBarBase::showsIcons(const std::vector<TabFace>& tabs, std::optional<double> barWidth)
+{
+    if (!barWidth)
+        return true;
+    return *barWidth >= widestFaces(tabs, true) + 2 * minimumTabPadding * double(tabs.size());
+}
+
 double StageTabBarBase::tabPaddingFor(const std::vector<TabFace>& tabs, std::optional<double> barWidth)
 {
     if (!barWidth || tabs.empty())
         return tabPadding;
     // One padding for every tab, whichever is selected, so the tabs stay put
     // as the selection moves.
-    const double room = (*barWidth - widestFaces(tabs)) / (2.0 * double(tabs.size()));
+    const double room = (*barWidth - widestFaces(tabs, showsIcons(tabs, barWidth))) / (2.0 * double(tabs.size()));
     return std::clamp(std::floor(room * 2) / 2, minimumTabPadding, tabPadding);
 }
 
@@ -196,7 +203,7 @@ std::vector<double> StageTabBarBase::tabWidths(
     const std::vector<TabFace>& tabs, std::optional<int> selected, std::optional<double> barWidth)
 {
     const double inset = tabPaddingFor(tabs, barWidth);
-    std::vector<double> widths = faceWidths(tabs, selected);
+    std::vector<double> widths = faceWidths(tabs, selected, showsIcons(tabs, barWidth));
     for (double& w : widths)
         w += 2 * inset;
     return widths;
@@ -234,6 +241,7 @@ void StageTabBarBase::paint(QPainter& painter, QSizeF size, const std::vector<Ta
 
     const double inset = tabPaddingFor(tabs, size.width());
     const std::vector<double> widths = tabWidths(tabs, selected, size.width());
+    const bool icons = showsIcons(tabs, size.width());
     double x = padding;
     for (size_t i = 0; i < tabs.size(); ++i) {
         const QRectF pill(x, padding, widths[i], tabHeight);
@@ -258,7 +266,7 @@ void StageTabBarBase::paint(QPainter& painter, QSizeF size, const std::vector<Ta
         }
         const TabFace& tab = tabs[i];
         double left = pill.left() + inset;
-        if (tab.systemImage) {
+        if (icons && tab.systemImage) {
             const double w = iconSize * Symbols::aspectRatio(*tab.systemImage);
             Symbols::paint(painter, QRectF(left, pill.center().y() - iconSize / 2, w, iconSize), *tab.systemImage,
                 isSelected ? theme.accent() : theme.ink(InkLevel::label2));
@@ -294,14 +302,14 @@ StageTabBarBase::StageTabBarBase(std::vector<TabFace> tabs, const QString& label
 QSize StageTabBarBase::sizeHint() const
 {
     const double pads = 2 * tabPadding * double(tabs_.size());
-    return QSize(int(std::ceil(widestFaces(tabs_) + pads)), int(tabHeight + 2 * padding));
+    return QSize(int(std::ceil(widestFaces(tabs_, true) + pads)), int(tabHeight + 2 * padding));
 }
 
 QSize StageTabBarBase::minimumSizeHint() const
 {
-    // Every tab keeps its icon and its whole title; only the padding gives.
+    // The titles alone: the icons are the first to go in a narrow window.
     const double pads = 2 * minimumTabPadding * double(tabs_.size());
-    return QSize(int(std::ceil(widestFaces(tabs_) + pads)), int(tabHeight + 2 * padding));
+    return QSize(int(std::ceil(widestFaces(tabs_, false) + pads)), int(tabHeight + 2 * padding));
 }
 
 void StageTabBarBase::selectionShown()

@@ -6,8 +6,8 @@
 // focus stop: Left/Right (and Up/Down) move by one, Home and End go to the
 // ends, never wrapping; a cue rings the bar once a key was pressed while it
 // holds focus. Titles and details are plain text. Narrower than its natural
-// width, the bar takes room from each tab's padding, so every tab, icon and
-// whole title, stays on it.
+// width, the bar takes room from each tab's padding, then drops the icons, so
+// every title stays whole on it.
 #include "StridelogUI/Controls/SelectionMotion.h"
 #include "StridelogUI/Foundation/ViewEnvironment.h"
 
@@ -57,6 +57,10 @@ public:
     static constexpr double tabPadding = 13;
     static constexpr double minimumTabPadding = 6;
     static double tabPaddingFor(const std::vector<TabFace>& tabs, std::optional<double> barWidth);
+    // Whether the tabs' icons are drawn on a bar `barWidth` wide (none: the
+    // natural width): they give way once the padding is down to its least,
+    // so the titles stay whole.
+    static bool showsIcons(const std::vector<TabFace>& tabs, std::optional<double> barWidth);
 
     // Each tab's width on a bar `barWidth` wide (none: the natural width).
     static std::vector<double> tabWidths(

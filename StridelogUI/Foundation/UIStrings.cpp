@@ -438,6 +438,7 @@ constexpr const UIString* entries[] = {
     &Settings::updatesHistoryShowA11y,
     &Settings::updatesHistoryHideA11y,
     &Settings::whatsnewWindowTitle,
+    &Settings::whatsnewClose,
     &Settings::whatsnewSubline,
     &Settings::whatsnewContinue,
     &Widgets::widgetGalleryName,

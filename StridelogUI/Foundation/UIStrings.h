@@ -478,6 +478,7 @@ inline constexpr UIString updatesHistoryInstalled { u"settings.updates.history.i
 inline constexpr UIString updatesHistoryShowA11y { u"settings.updates.history.show.a11y", u"Shows the notes for this version" };
 inline constexpr UIString updatesHistoryHideA11y { u"settings.updates.history.hide.a11y", u"Hides the notes for this version" };
 inline constexpr UIString whatsnewWindowTitle { u"whatsnew.window.title", u"What’s New in Stridelog" };
+inline constexpr UIString whatsnewClose { u"whatsnew.window.close", u"Close" };
 inline constexpr UIString whatsnewSubline { u"whatsnew.subline", u"Version %1$@, released %2$@" };
 inline constexpr UIString whatsnewContinue { u"whatsnew.continue", u"Continue" };
 } // namespace Settings

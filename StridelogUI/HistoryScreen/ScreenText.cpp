@@ -35,13 +35,13 @@ void ScreenText::setText(QString text)
     update();
 }
 
-int ScreenText::lineCount(const QString& text, const QFont& font, double width)
+int ScreenText::lineCount(const QString& text, const QFont& font, double width, bool breaksWords)
 {
     if (text.isEmpty())
         return 1;
     QTextLayout layout(text, font);
     QTextOption option;
-    option.setWrapMode(QTextOption::WordWrap);
+    option.setWrapMode(breaksWords ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::WordWrap);
     layout.setTextOption(option);
     layout.beginLayout();
     int lines = 0;
@@ -98,8 +98,9 @@ QSize ScreenText::sizeHint() const
 
 QSize ScreenText::minimumSizeHint() const
 {
-    // A wrapping text keeps its widest word whole; one line shrinks or elides.
-    const bool wraps = style_.maxLines != 1 && !style_.lineHeight;
+    // A wrapping text keeps its widest word whole (unless it breaks words);
+    // one line shrinks or elides.
+    const bool wraps = style_.maxLines != 1 && !style_.lineHeight && !style_.breaksWords;
     return { wraps ? int(widestPiece(text_, style_.font)) : 0, sizeHint().height() };
 }
 
@@ -109,7 +110,7 @@ int ScreenText::heightForWidth(int width) const
         return int(std::ceil(*style_.lineHeight));
     int lines = 1;
     if (style_.maxLines != 1) {
-        lines = lineCount(text_, style_.font, width);
+        lines = lineCount(text_, style_.font, width, style_.breaksWords);
         if (style_.maxLines > 0)
             lines = std::min(lines, style_.maxLines);
     }
@@ -152,7 +153,7 @@ void ScreenText::paintEvent(QPaintEvent*)
     painter.setFont(font);
     QTextLayout layout(text_, font);
     QTextOption option;
-    option.setWrapMode(QTextOption::WordWrap);
+    option.setWrapMode(style_.breaksWords ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::WordWrap);
     option.setAlignment(horizontal);
     layout.setTextOption(option);
     layout.beginLayout();

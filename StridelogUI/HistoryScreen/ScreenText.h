@@ -29,6 +29,9 @@ public:
         // One line whose digits each take the widest digit's advance, so a
         // figure keeps its width as its digits change.
         bool figures = false;
+        // Wrapping: a word wider than the width breaks inside itself rather
+        // than running past the edge.
+        bool breaksWords = false;
     };
 
     ScreenText(QString text, Style style, QWidget* parent = nullptr);
@@ -37,8 +40,9 @@ public:
     const Style& style() const { return style_; }
     void setText(QString text);
 
-    // The lines `text` takes at `width` in `font` (at least 1).
-    static int lineCount(const QString& text, const QFont& font, double width);
+    // The lines `text` takes at `width` in `font` (at least 1); with
+    // `breaksWords`, a word wider than `width` takes several.
+    static int lineCount(const QString& text, const QFont& font, double width, bool breaksWords = false);
     // The natural single-line width.
     static double naturalWidth(const QString& text, const QFont& font);
     // The widest piece `text` cannot break inside (a word, or a word up to

@@ -110,4 +110,37 @@ TEST(WhatsNewWindow, TheRunningVersionsEntryElseTheNewest)
     EXPECT_FALSE(window.isVisible());
 }
 
+// The title bar is hidden: no frame of the window manager, the content up to
+// the top edge, and the window's own close control and move strip over it,
+// there even when the window has no entry to show.
+TEST(WhatsNewWindow, HidesItsTitleBarAndKeepsItsOwnCloseControl)
+{
+    ReleaseNotes notes;
+    ReleaseNotes::Entry entry;
+    entry.version = QStringLiteral("1.4.0");
+    notes.entries = { entry };
+    for (const ReleaseNotes& shown : { notes, ReleaseNotes() }) {
+        WhatsNewWindow window(shown, QStringLiteral("1.4.0"));
+        window.setAttribute(Qt::WA_DontShowOnScreen);
+        window.show();
+        EXPECT_TRUE(window.windowFlags().testFlag(Qt::FramelessWindowHint));
+        EXPECT_EQ(window.windowTitle(), QStringLiteral("What’s New in Stridelog"));
+        if (window.view()) {
+            EXPECT_EQ(window.view()->geometry().top(), 0) << "the content reaches the top edge";
+        }
+        ASSERT_NE(window.titleStrip(), nullptr);
+        EXPECT_EQ(window.titleStrip()->geometry(), QRect(0, 0, 560, WhatsNewWindow::titleStripHeight));
+        IconButton* close = window.closeButton();
+        ASSERT_NE(close, nullptr);
+        EXPECT_TRUE(close->isVisible());
+        EXPECT_LT(close->geometry().left(), 20);
+        EXPECT_LE(close->geometry().bottom(), WhatsNewWindow::titleStripHeight + 4);
+        EXPECT_EQ(close->accessibleName(), QStringLiteral("Close"));
+        // Above the content: what the pointer meets at its centre is the control.
+        EXPECT_EQ(window.childAt(close->geometry().center()), close);
+        close->click();
+        EXPECT_FALSE(window.isVisible());
+    }
+}
+
 } // namespace

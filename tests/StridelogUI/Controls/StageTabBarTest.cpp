@@ -155,11 +155,9 @@ TEST(StridelogStageTabBar, ANarrowBarShrinksThePaddingAndKeepsEveryTab)
     }
 }
 
-// Every tab keeps its icon, whatever the width: the least width the bar
-// asks for is every icon and whole title with the least padding (six panes
-// with French titles, each with its icon), and at that width each tab still
-// has room for its icon beside its title.
-TEST(StridelogStageTabBar, EveryTabKeepsItsIconAtTheLeastWidth)
+// Narrower still than the padding can give, the icons give way so that no
+// title is cut (six panes with French titles, each with its icon).
+TEST(StridelogStageTabBar, TheIconsGiveWayBeforeATitleIsCut)
 {
     const std::vector<StridelogChoice<int>> panes { { 0, QStringLiteral("Général"), QStringLiteral("gearshape") },
         { 1, QStringLiteral("Écrans"), QStringLiteral("display") }, { 2, QStringLiteral("Classement"), QStringLiteral("list.number") },
@@ -171,20 +169,25 @@ TEST(StridelogStageTabBar, EveryTabKeepsItsIconAtTheLeastWidth)
     const int least = probe->minimumSizeHint().width();
     const std::vector<TabFace> faces = probe->tabs();
     delete probe;
-    EXPECT_EQ(least, natural - int(2 * (StageTabBarBase::tabPadding - StageTabBarBase::minimumTabPadding) * 6));
-    for (const int width : { natural, least }) {
-        SCOPED_TRACE(width);
-        const double inset = StageTabBarBase::tabPaddingFor(faces, width);
-        const std::vector<double> widths = StageTabBarBase::tabWidths(faces, 2, width);
+    const int withIcons = natural - int(2 * (StageTabBarBase::tabPadding - StageTabBarBase::minimumTabPadding) * 6);
+    ASSERT_LT(least, withIcons);
+    const struct {
+        int width;
+        bool icons;
+    } rows[] = { { natural, true }, { withIcons + 1, true }, { withIcons - 1, false }, { least, false } };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.width);
+        EXPECT_EQ(StageTabBarBase::showsIcons(faces, row.width), row.icons);
+        const double inset = StageTabBarBase::tabPaddingFor(faces, row.width);
+        EXPECT_GE(inset, StageTabBarBase::minimumTabPadding);
+        const std::vector<double> widths = StageTabBarBase::tabWidths(faces, 2, row.width);
         double end = StageTabBarBase::padding - StageTabBarBase::spacing;
         for (size_t i = 0; i < widths.size(); ++i) {
             end += StageTabBarBase::spacing + widths[i];
             const QFontMetricsF metrics(StridelogTypography::system(12.5, i == 2 ? QFont::DemiBold : QFont::Medium));
-            // The icon (11.5 high, at least as wide as half of that) and its
-            // 6-point gap beside the whole title.
-            EXPECT_GE(widths[i] - 2 * inset + 0.01, metrics.horizontalAdvance(faces[i].title) + 11.5 / 2 + 6) << i;
+            EXPECT_GE(widths[i] - 2 * inset + 0.01, metrics.horizontalAdvance(faces[i].title)) << i;
         }
-        EXPECT_LE(end + StageTabBarBase::padding, width + 0.01);
+        EXPECT_LE(end + StageTabBarBase::padding, row.width + 0.01);
     }
 }
 
