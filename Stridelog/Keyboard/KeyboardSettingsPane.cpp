@@ -114,7 +114,7 @@ void KeyboardSettingsContent::build(QVBoxLayout* layout)
 
     // 1. The banner of the refused and revoked states. Every "Open System
     // Settings" button posts the event; what it opens is decided behind
-    // `send` (here: asked again, the key-input guide; counting, this pane).
+    // `send` (here: the key-input asked for again, and its guide).
     const KeyboardActions actions = model_.actions;
     const auto openSettings = [&t, actions]() {
         auto* button = new StageButton(t(UIStrings::Common::buttonOpenSystemSettings), false,
@@ -160,8 +160,10 @@ void KeyboardSettingsContent::build(QVBoxLayout* layout)
         }));
     switch_ = toggleRow->toggle();
     const auto [statusText, tone] = permissionStatus(state);
+    // While counting, and in the remove hint, the button would only lead
+    // back here: no system list holds the application on this desktop.
     QWidget* permissionTrailing = new StatusLabel(t(statusText), tone);
-    if (isOn(state) || state.kind() == Case::requesting) {
+    if (state.kind() == Case::requesting) {
         auto* trailing = new QWidget;
         auto* row = new QHBoxLayout(trailing);
         row->setContentsMargins(0, 0, 0, 0);
@@ -175,7 +177,7 @@ void KeyboardSettingsContent::build(QVBoxLayout* layout)
     if (showsRemoveHint_ && !switchReadsOn(state)) {
         showsHintRow_ = true;
         counting.push_back(new StageDivider);
-        counting.push_back(new StageRow(t(K::removeHint), std::nullopt, std::nullopt, openSettings()));
+        counting.push_back(new StageRow(t(K::removeHint)));
     }
     layout->addWidget(new StageSection(t(K::rowTitle), footer, counting));
 

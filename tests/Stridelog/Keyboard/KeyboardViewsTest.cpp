@@ -301,8 +301,9 @@ INSTANTIATE_TEST_SUITE_P(Keyboard, CountingSwitches,
     [](const auto& info) { return std::string(info.param.name); });
 
 // Where the pane offers "Open System Settings": in the refused and revoked
-// banners, in the key-input row while counting or asking, and in the remove
-// hint; each posts the event and opens nothing itself.
+// banners and in the key-input row while asking; each posts the event and
+// opens nothing itself. While counting and in the remove hint there is no
+// system list to lead to here, so no button stands there.
 struct OpenSettingsRow {
     const char* name;
     KeyboardPermissionState state;
@@ -335,13 +336,13 @@ TEST_P(OpenSettingsButtons, StandWhereTheStateAsksAndPostTheEvent)
 INSTANTIATE_TEST_SUITE_P(KeyboardSettingsPane, OpenSettingsButtons,
     testing::Values(OpenSettingsRow { "Unavailable", KeyboardPermissionState::unavailable(), false, 0 },
         OpenSettingsRow { "Off", KeyboardPermissionState::off(), false, 0 },
-        OpenSettingsRow { "OffWithRemoveHint", KeyboardPermissionState::off(), true, 1 },
+        OpenSettingsRow { "OffWithRemoveHint", KeyboardPermissionState::off(), true, 0 },
         OpenSettingsRow { "Consenting", KeyboardPermissionState::consenting(), false, 0 },
         OpenSettingsRow { "Requesting", KeyboardPermissionState::requesting(), false, 1 },
         OpenSettingsRow { "Denied", KeyboardPermissionState::denied(), false, 1 },
         OpenSettingsRow { "Revoked", KeyboardPermissionState::revoked(), false, 1 },
-        OpenSettingsRow { "On", KeyboardPermissionState::on(false), false, 1 },
-        OpenSettingsRow { "SecureInput", KeyboardPermissionState::on(true), false, 1 }),
+        OpenSettingsRow { "On", KeyboardPermissionState::on(false), false, 0 },
+        OpenSettingsRow { "SecureInput", KeyboardPermissionState::on(true), false, 0 }),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(KeyboardTab, RevokedSwitchTurnsCountingOff)
