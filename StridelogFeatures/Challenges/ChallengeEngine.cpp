@@ -402,14 +402,6 @@ ChallengeResult result(const ChallengeProgress& progress, const MonthKey& month,
     return row;
 }
 
-ChallengeResult result(const ChallengeProgress& progress, const MonthKey& month, bool finalised,
-    const std::optional<ChallengeResult>& stored)
-{
-    const bool storedFinal = stored && stored->finalised && stored->month == month
-        && stored->challengeID == progress.challenge.id;
-    return result(progress, month, finalised || storedFinal);
-}
-
 } // namespace ChallengeEngine
 
 std::vector<double> ChallengeProgress::dailyValues(const std::vector<DayTotal>& days,

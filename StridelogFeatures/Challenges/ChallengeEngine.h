@@ -111,11 +111,6 @@ double roundedTarget(double value, ChallengeMetric metric);
 
 // The row the store keeps for the month.
 ChallengeResult result(const ChallengeProgress& progress, const MonthKey& month, bool finalised);
-// The same over the month's stored row: a month once finalised stays final,
-// even when it is evaluated again as a running month (the clock set back into
-// it, say). A row of another month or challenge changes nothing.
-ChallengeResult result(const ChallengeProgress& progress, const MonthKey& month, bool finalised,
-    const std::optional<ChallengeResult>& stored);
 
 // Days of the month in the calendar (28-31); a key the calendar cannot use
 // falls back to the Gregorian rule of day keys, and a malformed one to 30.

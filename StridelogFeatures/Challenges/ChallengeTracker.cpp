@@ -564,14 +564,12 @@ void ChallengeTracker::upsert(const ChallengeResult& row, std::vector<ChallengeR
             entry.baseReachedDay = row.baseReachedDay;
         if (!entry.stretchReachedDay)
             entry.stretchReachedDay = row.stretchReachedDay;
-        // As the store does: a final month keeps its final figures against a
-        // row that is not final.
-        if (!(entry.finalised && !row.finalised)) {
-            entry.finalValue = row.finalValue;
-            entry.finalFraction = row.finalFraction;
-            entry.detail = row.detail;
-        }
-        entry.finalised = entry.finalised || row.finalised;
+        // As the store does: levels only rise and reached days stay, the
+        // figures and the mark are the later row's.
+        entry.finalValue = row.finalValue;
+        entry.finalFraction = row.finalFraction;
+        entry.detail = row.detail;
+        entry.finalised = row.finalised;
         return;
     }
     rows.push_back(row);

@@ -41,7 +41,7 @@ TEST(ChallengeStoredResults, TheLevelOnlyRisesWhenCountsDisappear)
     EXPECT_EQ(p.level, ChallengeLevel::stretch);
     EXPECT_EQ(p.baseReachedDay, dayKey("2027-01-05"));
     EXPECT_EQ(p.stretchReachedDay, dayKey("2027-01-12"));
-    await(store.saveChallengeResult(ChallengeEngine::result(p, in.month, false, in.previous)));
+    await(store.saveChallengeResult(ChallengeEngine::result(p, in.month, false)));
 
     const std::optional<ChallengeResult> row = storedRow(store, in.month);
     ASSERT_TRUE(row);
@@ -49,30 +49,4 @@ TEST(ChallengeStoredResults, TheLevelOnlyRisesWhenCountsDisappear)
     EXPECT_EQ(row->baseReachedDay, dayKey("2027-01-05"));
     EXPECT_EQ(row->stretchReachedDay, dayKey("2027-01-12"));
     EXPECT_EQ(row->finalValue, 300);
-}
-
-TEST(ChallengeStoredResults, AFinalisedMonthStaysFinal)
-{
-    InMemoryStore store(dayKey("2026-01-01"), Calendar(TimeZone::utc()));
-    ChallengeInputs in = inputsFor("2027-01", "2027-02-01T08:00:00Z", "2026-01-01", { dayTotal("2027-01-05", metres(9000)) });
-    ChallengeProgress p = ChallengeEngine::evaluate(in);
-    await(store.saveChallengeResult(ChallengeEngine::result(p, in.month, true)));
-
-    // The clock is set back into January: the month is running again.
-    in.now = at("2027-01-31T22:00:00Z");
-    in.previous = storedRow(store, in.month);
-    ASSERT_TRUE(in.previous && in.previous->finalised);
-    p = ChallengeEngine::evaluate(in);
-    const ChallengeResult again = ChallengeEngine::result(p, in.month, false, in.previous);
-    EXPECT_TRUE(again.finalised);
-    await(store.saveChallengeResult(again));
-    EXPECT_TRUE(storedRow(store, in.month)->finalised);
-
-    // A stored row of another challenge does not make a month final.
-    ChallengeResult other = *in.previous;
-    other.challengeID = QStringLiteral("2027-01-encore");
-    EXPECT_FALSE(ChallengeEngine::result(p, in.month, false, other).finalised);
-    other = *in.previous;
-    other.month = monthKey("2026-12");
-    EXPECT_FALSE(ChallengeEngine::result(p, in.month, false, other).finalised);
 }

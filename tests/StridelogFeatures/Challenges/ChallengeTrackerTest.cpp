@@ -370,8 +370,8 @@ TEST(ChallengeTrackerRows, UpsertFollowsTheStoresRule)
     EXPECT_EQ(rows[0].challengeID, QStringLiteral("2027-01"));
     EXPECT_EQ(rows[0].level, ChallengeLevel::base); // levels only rise
     EXPECT_EQ(rows[0].baseReachedDay, dayKey("2027-01-10"));
-    EXPECT_EQ(rows[0].finalValue, 15000); // a final month keeps its figures
-    EXPECT_TRUE(rows[0].finalised);
+    EXPECT_EQ(rows[0].finalValue, 100); // the figures and the mark are the later row's
+    EXPECT_FALSE(rows[0].finalised);
 }
 
 // --- The new year at the local midnight ------------------------------------------------------
@@ -490,6 +490,18 @@ TEST(ChallengeTrackerOnFile, FinalisedMonthsStayFinalAndLevelsOnlyRise)
     EXPECT_EQ(rows[0].level, ChallengeLevel::base);
     EXPECT_EQ(rows[0].baseReachedDay, dayKey("2027-01-10"));
     EXPECT_EQ(later.challengesSince(), dayKey("2027-01-01"));
+
+    // The clock set back into January: the month runs again on screen, but
+    // a finalised month is never saved as a running one.
+    time->setNow(at("2027-01-31T22:00:00Z"));
+    ChallengeTracker setBack(ChallengeTracker::Store::of(file), settings, time, calendarUTC, false);
+    await(setBack.reload(ReloadReason::dayChanged));
+    await(setBack.settle());
+    const std::vector<ChallengeResult> after = await(file->challengeResults());
+    ASSERT_FALSE(after.empty());
+    EXPECT_EQ(after[0].month, monthKey("2027-01"));
+    EXPECT_TRUE(after[0].finalised);
+    EXPECT_EQ(after[0].level, ChallengeLevel::base);
 }
 
 
