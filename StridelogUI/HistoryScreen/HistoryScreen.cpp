@@ -99,7 +99,6 @@ QWidget* chartCard(const HistoryScreenText& text, const ViewEnvironment& env, QP
     chartModel.scale = model.chart.axis == HistoryChartModel::Axis::hour ? StageBarChart::Scale::coverTop
                                                                           : StageBarChart::Scale::headroom;
     chartModel.axis = text.axisFormatter();
-    chartModel.wholeSteps = text.axisStepsWhole();
     chartModel.average = text.chartAverage();
     chartModel.softensNonPeakInDark = true;
     chartModel.summary = text.chartSummary();

@@ -348,12 +348,12 @@ QString HistoryScreenText::axisLabel(
     return unit ? number + noBreakSpace + *unit : number;
 }
 
-QString HistoryScreenText::countAxisLabel(double value, double maximum, const Locale& locale)
+QString HistoryScreenText::countAxisLabel(double value, double maximum, const Locale& locale, int stepFractionDigits)
 {
-    const double count = std::max(0.0, std::round(value));
+    const double count = std::max(0.0, value);
     NumberFormatOptions options;
     options.minimumFractionDigits = 0;
-    options.maximumFractionDigits = 0;
+    options.maximumFractionDigits = std::max(0, stepFractionDigits);
     // One scale for the whole axis, chosen by the greatest bar, so that
     // "5.000" never stands under "10K". The steps are round, so two
     // fraction digits tell every tick apart ("0.15M") and trailing zeros go
@@ -366,7 +366,7 @@ QString HistoryScreenText::countAxisLabel(double value, double maximum, const Lo
     return formatNumber(count / 1'000'000, locale, options) + QLatin1Char('M');
 }
 
-bool HistoryScreenText::axisStepsWhole() const
+bool HistoryScreenText::axisIsCount() const
 {
     const HistoryMetric metric = model_.history.metric();
     return metric == HistoryMetric::clicks || metric == HistoryMetric::keys;
@@ -376,12 +376,12 @@ std::function<QString(double value, int stepFractionDigits)> HistoryScreenText::
 {
     // The chart keeps the function: it captures values, not the texts.
     const Locale locale = locale_;
-    if (axisStepsWhole()) {
+    if (axisIsCount()) {
         // A count has no unit; the "K" of a compact tick label is part of
         // the number and must not be appended to the full figure.
         const std::vector<double> values = chartValues();
         const double maximum = values.empty() ? 0.0 : *std::max_element(values.begin(), values.end());
-        return [locale, maximum](double value, int) { return countAxisLabel(value, maximum, locale); };
+        return [locale, maximum](double value, int digits) { return countAxisLabel(value, maximum, locale, digits); };
     }
     const std::optional<QString> unit = tickUnit();
     return [locale, unit](double value, int digits) { return axisLabel(value, unit, locale, digits); };

@@ -89,12 +89,13 @@ public:
     // 0 to 1 fraction digits in the locale, a no-break space and the unit.
     static QString axisLabel(
         double value, const std::optional<QString>& unit, const Locale& locale, int stepFractionDigits = 0);
-    // The chart's value axis: a count's ticks fall on whole numbers and read
-    // as compact counts ("45K"), a distance's as the number and its unit.
-    bool axisStepsWhole() const;
+    // The chart's value axis: a count's ticks read as compact counts
+    // ("45K"), a distance's as the number and its unit.
+    bool axisIsCount() const;
     // A count's tick on an axis whose greatest bar is maximum: grouped below
-    // 10,000, else in thousands ("K") or millions ("M").
-    static QString countAxisLabel(double value, double maximum, const Locale& locale);
+    // 10,000 with the fraction digits its step needs ("2.5"), else in
+    // thousands ("K") or millions ("M").
+    static QString countAxisLabel(double value, double maximum, const Locale& locale, int stepFractionDigits = 0);
     std::function<QString(double value, int stepFractionDigits)> axisFormatter() const;
     QString chartSummary() const;
     HistoryChartDescriptor chartDescriptor() const;

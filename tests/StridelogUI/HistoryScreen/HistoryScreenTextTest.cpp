@@ -200,9 +200,10 @@ TEST(HistoryAxisLabel, OneFractionDigitAndTheUnit)
     EXPECT_EQ(text(model).axisLabel(1000, std::nullopt), QStringLiteral("1,000"));
 }
 
-// The value axis the chart draws for counts: ticks on whole numbers (never
-// "1.5 keys") and compact counts as labels, whose "K" stands for thousands
-// (once "40,000 K" was drawn for 40,000 key presses).
+// The value axis the chart draws for counts: the page's usual grid, each
+// tick labelled as it stands ("2.5", never "3" for it) and compact counts
+// whose "K" stands for thousands (once "40,000 K" was drawn for 40,000 key
+// presses).
 struct CountAxisRow {
     const char* name;
     HistoryMetric metric;
@@ -215,7 +216,7 @@ void PrintTo(const CountAxisRow& row, std::ostream* os) { *os << row.name; }
 
 class HistoryCountAxis : public testing::TestWithParam<CountAxisRow> { };
 
-TEST_P(HistoryCountAxis, WholeTicksWithCompactLabels)
+TEST_P(HistoryCountAxis, GridTicksWithCompactLabels)
 {
     const CountAxisRow& row = GetParam();
     HistoryScreenModel model = withHistory(HistoryPeriod::day, row.metric, {}, row.max);
@@ -231,7 +232,6 @@ TEST_P(HistoryCountAxis, WholeTicksWithCompactLabels)
     chart.values = axisText.chartValues();
     chart.plotHeight = 190;
     chart.scale = row.scale;
-    chart.wholeSteps = axisText.axisStepsWhole();
     const auto format = axisText.axisFormatter();
     chart.axis = [&](double value, int digits) {
         drawn.push_back(format(value, digits));
@@ -246,10 +246,10 @@ TEST_P(HistoryCountAxis, WholeTicksWithCompactLabels)
 using stridelog::test::shared::deDE;
 INSTANTIATE_TEST_SUITE_P(Counts, HistoryCountAxis,
     testing::Values(CountAxisRow { "fourKeysInAnHour", HistoryMetric::keys, StageBarChart::Scale::coverTop, 4,
-                        &english, { "0", "2", "4" } },
+                        &english, { "0", "1.5", "3", "4.5" } },
         CountAxisRow { "sevenClicksInAnHour", HistoryMetric::clicks, StageBarChart::Scale::coverTop, 7, &deDE,
-            { "0", "3", "6", "9" } },
-        CountAxisRow { "oneKeyPress", HistoryMetric::keys, StageBarChart::Scale::coverTop, 1, &english, { "0", "1" } },
+            { "0", "2,5", "5", "7,5" } },
+        CountAxisRow { "oneKeyPress", HistoryMetric::keys, StageBarChart::Scale::coverTop, 1, &english, { "0", "0.4", "0.8", "1.2" } },
         CountAxisRow { "keysOfAMonthEnglish", HistoryMetric::keys, StageBarChart::Scale::headroom, 42000, &english,
             { "0", "15K", "30K", "45K" } },
         CountAxisRow { "keysOfAMonthGerman", HistoryMetric::keys, StageBarChart::Scale::headroom, 42000, &deDE,
