@@ -232,6 +232,14 @@ def language_faults(language, key, value, shown):
         found.append(f'the English speaks to the user (“{shown}”), the French does not (vous, votre, vos)')
     return found
 
+# Japanese writes a number and its counter as one word ("30日", "%lld回"):
+# a figure, or an argument that stands for one, then a space and a counter.
+# ("%@" stands for a number where a counter follows it.)
+JAPANESE_COUNTERS = ('回', '人', '個', '日', '件', 'か月', 'ヶ月', '月', '年', '時間', '分', '秒', 'ページ',
+                     '位', '台', '倍', '文字', 'ピクセル', '週', '歳', '枚', '行', '桁', '点', '回目', '番目')
+SPACED_COUNTER = re.compile(r'(?:\d|%(?:\d+\$)?(?:lld|ld|d|@)|\{(?:count|width|height)\})[ \u00a0\u202f]+(?:'
+                            + '|'.join(JAPANESE_COUNTERS) + ')')
+
 
 def reads_the_same(text, language):
     """Only arguments, digits, symbols and words of the lists."""
@@ -294,6 +302,13 @@ for module, folder in folders.items():
                     faults.append(f'{where}: {key}: a breaking hyphen inside a word (use U+2011)')
                 for fault in language_faults(language, key, catalogue[key], shown):
                     faults.append(f'{where}: {key}: {fault}')
+                if language == 'ja':
+                    for text in strings(catalogue[key]):
+                        spaced = SPACED_COUNTER.search(text)
+                        if spaced:
+                            faults.append(f'{where}: {key}: a space between a numeral and its counter "{spaced.group(0)}"')
+                        if '\u00b7' in text:
+                            faults.append(f'{where}: {key}: "·" in Japanese (use "・")')
 
 for fault in faults:
     print(fault)
