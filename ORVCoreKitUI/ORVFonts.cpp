@@ -1,7 +1,9 @@
 #include "ORVCoreKitUI/ORVFonts.h"
 
 #include <QFontDatabase>
+#include <QChar>
 #include <QStringList>
+#include <QStringView>
 
 #include <initializer_list>
 
@@ -38,6 +40,24 @@ QString monospacedFamily()
 {
     static const QString family = firstInstalled({ "DejaVu Sans Mono", "Noto Sans Mono" }, QFontDatabase::FixedFont);
     return family;
+}
+
+bool hasNoItalics(const QString& text)
+{
+    for (const char32_t c : QStringView(text).toUcs4()) {
+        // Hiragana, katakana (with its phonetic extensions and half-width
+        // forms) and the ideographs.
+        if ((c >= 0x3040 && c <= 0x30FF) || (c >= 0x31F0 && c <= 0x31FF) || (c >= 0xFF66 && c <= 0xFF9F)
+            || QChar::script(c) == QChar::Script_Han)
+            return true;
+    }
+    return false;
+}
+
+QFont italicFor(QFont font, const QString& text)
+{
+    font.setItalic(!hasNoItalics(text));
+    return font;
 }
 
 QFont make(const QString& family, double points, int weight)

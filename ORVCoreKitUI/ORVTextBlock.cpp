@@ -1,15 +1,51 @@
 #include "ORVCoreKitUI/ORVTextBlock.h"
 
+#include "ORVCoreKitUI/ORVFonts.h"
+
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QTextLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace orv {
 
+namespace {
+
+// A counter in Japanese: a kana or a kanji ("月", "回", "ページ").
+bool isCounterStart(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= 0x3040 && u <= 0x30FF) || (u >= 0xFF66 && u <= 0xFF9F) || c.script() == QChar::Script_Han;
+}
+
+// `text` with a word joiner (U+2060) between each figure and a Japanese
+// counter after it, since the standard line breaking would part "8" from
+// "月"; `shift[i]` is how far the character at `i` moved.
+QString keepingCounters(const QString& text, std::vector<qsizetype>& shift)
+{
+    QString out;
+    shift.assign(size_t(text.size()) + 1, 0);
+    qsizetype added = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        shift[size_t(i)] = added;
+        out += text[i];
+        if (text[i].isDigit() && i + 1 < text.size() && isCounterStart(text[i + 1])) {
+            out += QChar(0x2060);
+            ++added;
+        }
+    }
+    shift[size_t(text.size())] = added;
+    return out;
+}
+
+} // namespace
+
 struct ORVTextBlock::Laid {
+    QString text;           // the text laid out (counters kept with their figures)
     QTextLayout layout;
     int lines = 0;          // lines kept
     bool truncated = false; // more text than the kept lines hold
@@ -47,20 +83,30 @@ void ORVTextBlock::lay(Laid& laid, double width) const
     QFont font = font_;
     if (letterSpacing_ != 0)
         font.setLetterSpacing(QFont::AbsoluteSpacing, letterSpacing_);
-    laid.layout.setText(text_);
+    std::vector<qsizetype> shift;
+    laid.text = keepingCounters(text_, shift);
+    laid.layout.setText(laid.text);
     laid.layout.setFont(font);
     QTextOption option(alignment_ & Qt::AlignHorizontal_Mask);
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     laid.layout.setTextOption(option);
     QList<QTextLayout::FormatRange> formats;
+    // Japanese has no italics: an emphasised run stands upright, in a
+    // heavier weight, besides its colour.
+    const bool upright = ORVFonts::hasNoItalics(text_);
+    const auto moved = [&shift](qsizetype at) {
+        return at + shift[size_t(std::clamp<qsizetype>(at, 0, qsizetype(shift.size()) - 1))];
+    };
     for (const ORVTextRange& range : ranges_) {
         QTextLayout::FormatRange f;
-        f.start = int(range.start);
-        f.length = int(range.length);
+        f.start = int(moved(range.start));
+        f.length = int(moved(range.start + range.length) - moved(range.start));
         if (range.color)
             f.format.setForeground(*range.color);
-        if (range.italic)
+        if (range.italic && !upright)
             f.format.setFontItalic(true);
+        else if (range.italic && !range.weight)
+            f.format.setFontWeight(font.weight() < QFont::Bold ? QFont::Bold : QFont::Black);
         if (range.weight)
             f.format.setFontWeight(*range.weight);
         formats.append(f);
@@ -77,7 +123,7 @@ void ORVTextBlock::lay(Laid& laid, double width) const
         y += line.height();
         ++laid.lines;
         if (maxLines_ > 0 && laid.lines == maxLines_)
-            laid.truncated = line.textStart() + line.textLength() < text_.size();
+            laid.truncated = line.textStart() + line.textLength() < laid.text.size();
     }
     laid.layout.endLayout();
     laid.height = text_.isEmpty() ? 0 : y;
@@ -125,7 +171,7 @@ void ORVTextBlock::paint(QPainter& painter, const QRectF& rect) const
         if (letterSpacing_ != 0)
             font.setLetterSpacing(QFont::AbsoluteSpacing, letterSpacing_);
         const QFontMetricsF metrics(font);
-        QString rest = text_.mid(last.textStart());
+        QString rest = laid.text.mid(last.textStart());
         rest.replace(QChar::LineSeparator, QLatin1Char(' '));
         const QString elided = metrics.elidedText(rest, Qt::ElideRight, rect.width());
         const double w = metrics.horizontalAdvance(elided);

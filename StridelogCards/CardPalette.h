@@ -52,7 +52,8 @@ QFont heroNumber(double size);
 // pixel, halves away from zero.
 double heroUnitSize(double size);
 QFont heroUnit(double size);
-// The comparison line: the serif design, italic, regular.
+// The comparison line: the serif design, italic, regular (upright for a
+// text without italics: orv::ORVFonts::italicFor).
 QFont comparison(double size);
 
 // A font of the interface family at `pixels` (fractions kept).

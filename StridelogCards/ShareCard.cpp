@@ -1,5 +1,7 @@
 #include "StridelogCards/ShareCard.h"
 
+#include "ORVCoreKitUI/ORVFonts.h"
+
 #include "StridelogCards/CardText.h"
 
 #include <QPainter>
@@ -98,7 +100,7 @@ void ShareCardLayout::paint(QPainter& painter) const
             CardHero { content.heroWhole, content.heroFraction, content.heroUnit, m.heroSize, palette }.paint(painter, r);
             break;
         case Part::comparison: {
-            const QFont font = CardFonts::comparison(m.comparisonSize);
+            const QFont font = orv::ORVFonts::italicFor(CardFonts::comparison(m.comparisonSize), content.comparison);
             const double baseline = r.top() + m.comparisonTop + comparisonPadding(m) + CardText::ascent(font);
             CardText::draw(painter, r, baseline, { CardText::Run { content.comparison, font, palette.ink, -0.3 } }, 0.6);
             break;

@@ -1,5 +1,6 @@
 #include "Stridelog/Leaderboard/BoardRows.h"
 
+#include "ORVCoreKitUI/ORVFonts.h"
 #include "Stridelog/Leaderboard/LeaderboardScreenState.h"
 #include "Stridelog/Leaderboard/LeaderboardTexts.h"
 #include "Stridelog/Leaderboard/LeaderboardViews.h"
@@ -295,8 +296,7 @@ void BoardRowPainter::paint(QPainter& p, const QRectF& rect, const BoardRowLook&
     const QRectF nameRect(x, 0, std::max(0.0, nameRight - x - pill), height);
     double drawn = 0;
     if (look.masked) {
-        QFont italic = StridelogTypography::system(13, QFont::Normal);
-        italic.setItalic(true);
+        const QFont italic = orv::ORVFonts::italicFor(StridelogTypography::system(13, QFont::Normal), look.maskedText);
         p.setFont(italic);
         p.setPen(theme.ink(InkLevel::label2));
         const QString text

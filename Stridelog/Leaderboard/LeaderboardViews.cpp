@@ -973,9 +973,7 @@ double YourPlaceCard::layOut(QPainter* p) const
             const double textTop = y + (rowH - nameH - 1 - captionH) / 2;
             const QRectF nameBox(textX, textTop, 252 - left - textX, nameH);
             if (player->hidden) {
-                QFont italic = StridelogTypography::system(13);
-                italic.setItalic(true);
-                p->setFont(italic);
+                p->setFont(orv::ORVFonts::italicFor(StridelogTypography::system(13), t(T::rowHidden)));
                 p->setPen(secondary);
                 p->drawText(nameBox, Qt::AlignLeft | Qt::AlignVCenter, t(T::rowHidden));
             } else {

@@ -1,5 +1,6 @@
 #include "StridelogUI/DataStage/DataStageParts.h"
 
+#include "ORVCoreKitUI/ORVFonts.h"
 #include "StridelogUI/Controls/Odometer.h"
 #include "StridelogUI/Foundation/Accessibility.h"
 #include "StridelogWidgetUI/Drawing/Symbols.h"
@@ -233,20 +234,31 @@ void StageOdometer::paintEvent(QPaintEvent*)
 
 // --- ComparisonLine
 
+namespace {
+
+QFont comparisonFont(double size, const QString& text)
+{
+    QFont font = orv::ORVFonts::italicFor(StridelogTypography::serif(size), text);
+    font.setLetterSpacing(QFont::AbsoluteSpacing, -0.1);
+    return font;
+}
+
+} // namespace
+
 ComparisonLine::ComparisonLine(const QString& text, double size, QWidget* parent)
-    : TextBlock(StyledText::plain(text),
-          [size] {
-              QFont font = StridelogTypography::serif(size);
-              font.setItalic(true);
-              font.setLetterSpacing(QFont::AbsoluteSpacing, -0.1);
-              return font;
-          }(),
-          Ink::secondary, 2, parent)
+    : TextBlock(StyledText::plain(text), comparisonFont(size, text), Ink::secondary, 2, parent)
+    , size_(size)
 {
     setObjectName(QStringLiteral("comparisonLine"));
     // A landmark's name is often one long katakana word ("セントラルパーク"),
     // which a narrow figure column would otherwise cut before its last kana.
     setKeepsJapanesePhrases(true);
+}
+
+void ComparisonLine::setSentence(const QString& text)
+{
+    setTextFont(comparisonFont(size_, text));
+    setText(StyledText::plain(text));
 }
 
 // --- DataCardHeader

@@ -88,12 +88,15 @@ private:
     bool tabular_;
 };
 
-// The italic serif sentence under a figure, at most two lines; in Japanese
-// it breaks between phrases only.
+// The italic serif sentence under a figure, at most two lines; Japanese,
+// which has no italics, stands upright and breaks between phrases only.
 class ComparisonLine final : public TextBlock {
 public:
     ComparisonLine(const QString& text, double size, QWidget* parent = nullptr);
-    void setSentence(const QString& text) { setText(StyledText::plain(text)); }
+    void setSentence(const QString& text);
+
+private:
+    double size_;
 };
 
 // A card's title and, at the trailing end, a short aside that loses its

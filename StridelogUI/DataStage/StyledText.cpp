@@ -61,6 +61,15 @@ void TextBlock::setText(StyledText text)
     update();
 }
 
+void TextBlock::setTextFont(QFont font)
+{
+    if (font == font_)
+        return;
+    font_ = std::move(font);
+    updateGeometry();
+    update();
+}
+
 void TextBlock::setLineSpacing(double spacing)
 {
     lineSpacing_ = spacing;

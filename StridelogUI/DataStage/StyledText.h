@@ -44,6 +44,7 @@ public:
     void setText(StyledText text);
     const StyledText& text() const { return text_; }
     const QFont& textFont() const { return font_; }
+    void setTextFont(QFont font);
     void setLineSpacing(double spacing);
     // Japanese text breaks only between phrases, and its last line never
     // holds one character alone while the line before can give it a phrase

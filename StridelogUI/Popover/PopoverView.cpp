@@ -1,5 +1,6 @@
 #include "StridelogUI/Popover/PopoverView.h"
 
+#include "ORVCoreKitUI/ORVFonts.h"
 #include "StridelogFeatures/LiveState/LiveState.h"
 #include "StridelogFeatures/SupportKit/SupportContact.h"
 #include "StridelogUI/Controls/SystemButtons.h"
@@ -135,7 +136,8 @@ private:
     QString title_;
 };
 
-// The comparison under the drum: serif italic, scaled down to 80 % to fit.
+// The comparison under the drum: serif italic (upright in Japanese, which
+// has no italics), scaled down to 80 % to fit.
 class ComparisonLine final : public EnvironmentWidget {
 public:
     ComparisonLine()
@@ -165,7 +167,8 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::TextAntialiasing);
-        drawFittedLine(painter, rect(), text_, { font(), InkLevel::label2, 0.8 }, environment().theme());
+        drawFittedLine(painter, rect(), text_, { orv::ORVFonts::italicFor(font(), text_), InkLevel::label2, 0.8 },
+            environment().theme());
     }
 
 private:

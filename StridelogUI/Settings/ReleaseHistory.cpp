@@ -347,13 +347,17 @@ double MarkdownTextView::layOut(QTextLayout& layout, double width) const
     layout.setTextOption(option);
     QList<QTextLayout::FormatRange> formats;
     const QColor linkInk = env.theme().palette().accentInk;
+    const bool upright = orv::ORVFonts::hasNoItalics(text_.text);
     for (const InlineMarkdown::Run& run : text_.runs) {
         QTextLayout::FormatRange range;
         range.start = int(run.start);
         range.length = int(run.length);
         if (run.strong)
             range.format.setFontWeight(QFont::DemiBold);
-        if (run.emphasis)
+        // Japanese has no italics: its emphasis is carried by weight.
+        if (run.emphasis && upright)
+            range.format.setFontWeight(style_.weight < QFont::Bold ? QFont::Bold : QFont::Black);
+        else if (run.emphasis)
             range.format.setFontItalic(true);
         if (run.code)
             range.format.setFont(orv::ORVFonts::monospaced(style_.points * 0.95));

@@ -78,11 +78,9 @@ QFont font(double size, int weight)
     return orv::ORVFonts::system(size, weight);
 }
 
-QFont serifItalic(double size)
+QFont serifItalic(double size, const QString& text)
 {
-    QFont f = orv::ORVFonts::serif(size);
-    f.setItalic(true);
-    return f;
+    return orv::ORVFonts::italicFor(orv::ORVFonts::serif(size), text);
 }
 
 double textWidth(const QString& text, const QFont& font)
@@ -245,7 +243,8 @@ void header(QPainter& p, const QRectF& box, bool paused, WidgetStyle style, cons
 
 void comparison(QPainter& p, const QRectF& box, double metres, const WidgetEnvironment& env, double fontSize)
 {
-    line(p, box, Landmarks::comparison(metres, env.locale), serifItalic(fontSize), secondary(env), Qt::AlignLeft, 0.85);
+    const QString sentence = Landmarks::comparison(metres, env.locale);
+    line(p, box, sentence, serifItalic(fontSize, sentence), secondary(env), Qt::AlignLeft, 0.85);
 }
 
 void progressTrack(QPainter& p, const QRectF& box, double fraction, WidgetStyle style, const WidgetEnvironment& env)

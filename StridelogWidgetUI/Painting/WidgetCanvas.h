@@ -15,6 +15,7 @@
 #include "StridelogWidgetUI/Texts/WidgetStrings.h"
 
 #include <QFont>
+#include <QString>
 #include <QRectF>
 
 class QPainter;
@@ -35,7 +36,8 @@ struct WidgetEnvironment {
 namespace WidgetCanvas {
 
 QFont font(double size, int weight = QFont::Normal);
-QFont serifItalic(double size);
+// The serif design in italics for `text`; upright where it has none (Japanese).
+QFont serifItalic(double size, const QString& text);
 
 // One line in `box`, vertically centred: shrunk down to `minScale` of the
 // font when too wide, then cut with an ellipsis. Returns the width drawn.

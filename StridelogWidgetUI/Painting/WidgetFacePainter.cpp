@@ -193,9 +193,9 @@ void challengeContent(QPainter& p, const QRectF& r, const WidgetFaceModel& model
     const double placeSpacing = ChallengeWidgetMetrics::placeLine;
     // A name longer than two lines is set a little smaller (down to 0.85)
     // before its second line is cut.
-    QFont placeFont = WidgetCanvas::serifItalic(ChallengeWidgetMetrics::placeSize);
+    QFont placeFont = WidgetCanvas::serifItalic(ChallengeWidgetMetrics::placeSize, t.name);
     if (WidgetCanvas::paragraphHeight(t.name, placeFont, left.width(), placeSpacing) > 2 * placeSpacing)
-        placeFont = WidgetCanvas::serifItalic(ChallengeWidgetMetrics::placeSize * 0.85);
+        placeFont = WidgetCanvas::serifItalic(ChallengeWidgetMetrics::placeSize * 0.85, t.name);
     WidgetCanvas::paragraph(p, QRectF(left.left(), left.top() + 58, left.width(), 2 * placeSpacing), t.name, placeFont,
         secondaryColour(env), placeSpacing, 2);
     // Bottom block: status (or staleness) 13, gap 6, road 4, padding 2.
