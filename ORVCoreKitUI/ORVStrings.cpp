@@ -41,6 +41,7 @@ constexpr std::array<Entry, ORVStringKeys::count> entries { {
     { u"crash.logs_detail", u"What the app did in the last hours. Nothing you made or typed." },
     { u"crash.mac_row", u"This computer" },
     { u"crash.mac_detail", u"{os} · {model} · {app} {version} ({build}). No name, no files." },
+    { u"crash.mac_detail_no_model", u"{os} · {app} {version} ({build}). No name, no files." },
     { u"crash.note_label", u"What were you doing when it happened?" },
     { u"crash.note_placeholder", u"Optional. For example: I had just opened Settings." },
     { u"crash.email_prompt", u"Email, if you'd like an answer (optional)" },

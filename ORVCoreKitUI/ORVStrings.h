@@ -47,6 +47,8 @@ enum class ORVStringKey : std::uint8_t {
     crashLogsDetail,
     crashMacRow,
     crashMacDetail,
+    // The same line for a computer whose firmware names no model.
+    crashMacDetailNoModel,
     crashNoteLabel,
     crashNotePlaceholder,
     crashEmailPrompt,
@@ -146,7 +148,7 @@ enum class ORVStringKey : std::uint8_t {
 };
 
 namespace ORVStringKeys {
-inline constexpr int count = 123;
+inline constexpr int count = 124;
 // Every case in declaration order.
 const std::array<ORVStringKey, count>& allCases();
 // "crash.title", the key text of the host table.

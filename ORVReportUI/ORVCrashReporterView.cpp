@@ -1092,7 +1092,9 @@ void ORVCrashReporterView::refresh()
     {
         const ORVClientInfo client = ORVClientInfo::current(m.crashes() ? m.crashes()->hostBundle() : ORVBundle::main(),
             QStringLiteral("app"), std::nullopt);
-        macRow_->setDetail(text(ORVStringKey::crashMacDetail,
+        // A computer whose firmware names no model is described without one,
+        // rather than with an invented name.
+        macRow_->setDetail(text(client.model.isEmpty() ? ORVStringKey::crashMacDetailNoModel : ORVStringKey::crashMacDetail,
             { { QStringLiteral("os"), ORVSystem::osName().isEmpty() ? client.os : ORVSystem::osName() }, { QStringLiteral("model"), client.model },
                 { QStringLiteral("version"), client.appVersion }, { QStringLiteral("build"), client.build } }));
     }

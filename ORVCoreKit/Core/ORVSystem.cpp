@@ -68,7 +68,8 @@ QString model()
             if (!name.isEmpty())
                 return name;
         }
-        return QStringLiteral("Computer");
+        // No name is made up: a report says nothing where the firmware does.
+        return QString();
     }();
     return value;
 }

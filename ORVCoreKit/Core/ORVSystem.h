@@ -17,7 +17,8 @@ QString osVersion();
 QString osName();
 // The kernel release ("6.1.0-18-amd64"); empty when unknown. Computed once.
 QString osBuild();
-// The hardware model (firmware product name); "Computer" when unknown.
+// The hardware model (firmware product name); empty when the firmware names
+// none.
 // Computed once.
 QString model();
 // The architecture the program was built for ("x86_64", "arm64").

@@ -122,7 +122,8 @@ void ORVLog::open(const QString& folder, const QString& process, const ORVLogOpt
     const auto orUnknown = [](const std::optional<QString>& v) { return v && !v->isEmpty() ? *v : QStringLiteral("?"); };
     write(QStringLiteral("lifecycle"),
         QStringLiteral("start ") + orUnknown(bundle.identifier) + QLatin1Char(' ') + orUnknown(bundle.shortVersion) + QStringLiteral(" (")
-            + orUnknown(bundle.build) + QStringLiteral("), ") + ORVSystem::osName() + QStringLiteral(", ") + ORVSystem::model(),
+            + orUnknown(bundle.build) + QStringLiteral("), ") + ORVSystem::osName()
+            + (ORVSystem::model().isEmpty() ? QString() : QStringLiteral(", ") + ORVSystem::model()),
         Level::info);
     if (options.captureStandardError)
         captureOutput(STDERR_FILENO);

@@ -245,6 +245,9 @@ UIFixtures UIFixtures::localized(const Locale& locale, Units units)
                 record.name = builtInName;
         }
     }
+    // The Displays pane lists the same panel.
+    f.settings.builtIn.name = builtInName;
+    f.settings.builtInCorrected.name = builtInName;
     return f;
 }
 

@@ -112,6 +112,11 @@ TEST(UIFixtures, SnapshotsAndLocalisation)
         EXPECT_EQ((*list)[1].name, QStringLiteral("Integrierter Bildschirm"));
     }
     EXPECT_EQ(german.window.threeDisplays[2].name, QStringLiteral("LG UltraFine"));
+    // And the Displays pane's records of the same panel.
+    EXPECT_EQ(german.settings.builtIn.name, QStringLiteral("Integrierter Bildschirm"));
+    EXPECT_EQ(german.settings.builtInCorrected.name, QStringLiteral("Integrierter Bildschirm"));
+    EXPECT_EQ(german.settings.studio.name, QStringLiteral("Studio Display"));
+    EXPECT_EQ(standard.settings.builtIn.name, QStringLiteral("Built-in Display"));
     EXPECT_EQ(german.window.buckets, standard.window.buckets);
     EXPECT_EQ(standard.window.displays[1].name, QStringLiteral("Built-in Display"));
 }
