@@ -433,7 +433,7 @@ inline constexpr UIString generalWeekStartSystem { u"settings.general.weekStart.
 inline constexpr UIString generalSectionLanguage { u"settings.general.section.language", u"Language" };
 inline constexpr UIString generalLanguage { u"settings.general.language", u"App language" };
 inline constexpr UIString generalLanguageSystem { u"settings.general.language.system", u"System (%@)" };
-inline constexpr UIString generalLanguageFootnote { u"settings.general.language.footnote", u"The app, its widgets and the panel icon switch at once. Menus and Feedback follow the next time Stridelog opens." };
+inline constexpr UIString generalLanguageFootnote { u"settings.general.language.footnote", u"The app, its menus, its widgets and the panel icon switch at once. Feedback follows the next time Stridelog opens." };
 inline constexpr UIString generalQuit { u"settings.general.quit", u"Quit Stridelog" };
 inline constexpr UIString generalQuitSub { u"settings.general.quit.sub", u"Nothing is counted until you open Stridelog again." };
 inline constexpr UIString generalQuitButton { u"settings.general.quit.button", u"Quit" };

@@ -3,7 +3,7 @@
 
 The reference is the English catalogue: every key of the application's
 string table (StridelogUI/Foundation/UIStrings.h) that the program uses
-(named outside the table and the render fixtures), and every key of the
+(named outside the table, render scenes included), and every key of the
 German tables, German being the language every table is kept complete in.
 For each shipped language (a folder under StridelogUI/resources/translations
 other than English), and for the desktop widgets' tables
@@ -102,16 +102,16 @@ for path in sources():
     # The widgets' own table spells its pairs WS(name, "key", "text").
     for m in re.finditer(r'\bWS\(\w+,\s*"(' + KEY + r')",\s*((?:"(?:[^"\\]|\\.)*"\s*)+)\)', text):
         english.setdefault(m.group(1), literal(re.sub(r'"((?:[^"\\]|\\.)*)"', r'u"\1"', m.group(2))))
+        widget_keys.add(m.group(1))
 
 # The application table's keys the program uses: its identifier is named
-# outside the table, and outside the render scenes' own fixtures.
+# outside the table, in a view or in a render scene (what a scene draws is
+# what the user sees, and is translated like the rest).
 table_path = os.path.join(root, 'StridelogUI', 'Foundation', 'UIStrings.h')
 table_text = open(table_path, encoding='utf-8').read()
 used_keys = set()
 identifiers = dict(re.findall(r'inline constexpr UIString (\w+) \{ u"(' + KEY + r')"', table_text))
-elsewhere = '\n'.join(t for p, t in all_text.items()
-                      if not p.endswith(('UIStrings.h', 'UIStrings.cpp')) and os.sep + 'Render' + os.sep not in p
-                      and 'RenderScenes' not in p)
+elsewhere = '\n'.join(t for p, t in all_text.items() if not p.endswith(('UIStrings.h', 'UIStrings.cpp')))
 named = set(re.findall(r'\b\w+\b', elsewhere))
 for identifier, key in identifiers.items():
     if identifier in named:
@@ -236,7 +236,7 @@ def language_faults(language, key, value, shown):
 # a figure, or an argument that stands for one, then a space and a counter.
 # ("%@" stands for a number where a counter follows it.)
 JAPANESE_COUNTERS = ('回', '人', '個', '日', '件', 'か月', 'ヶ月', '月', '年', '時間', '分', '秒', 'ページ',
-                     '位', '台', '倍', '文字', 'ピクセル', '週', '歳', '枚', '行', '桁', '点', '回目', '番目')
+                     '位', '台', '倍', '文字', 'ピクセル', 'パーセント', '週', '歳', '枚', '行', '桁', '点', '回目', '番目')
 SPACED_COUNTER = re.compile(r'(?:\d|%(?:\d+\$)?(?:lld|ld|d|@)|\{(?:count|width|height)\})[ \u00a0\u202f]+(?:'
                             + '|'.join(JAPANESE_COUNTERS) + ')')
 
@@ -309,6 +309,22 @@ for module, folder in folders.items():
                             faults.append(f'{where}: {key}: a space between a numeral and its counter "{spaced.group(0)}"')
                         if '\u00b7' in text:
                             faults.append(f'{where}: {key}: "·" in Japanese (use "・")')
+
+# The desktop widgets say in British English what the application does: a
+# text both tables hold is overridden in the widgets' en-GB table too, alike.
+british = {}
+for name in os.listdir(os.path.join(folders['StridelogUI'], 'en-GB')):
+    if name.endswith('.json'):
+        british.update(load(os.path.join(folders['StridelogUI'], 'en-GB', name)))
+widget_british = {}
+widget_british_folder = os.path.join(folders['StridelogWidgetUI'], 'en-GB')
+for name in os.listdir(widget_british_folder):
+    if name.endswith('.json'):
+        widget_british.update(load(os.path.join(widget_british_folder, name)))
+for key in sorted(widget_keys & set(british)):
+    if widget_british.get(key) != british[key]:
+        faults.append(f'{os.path.relpath(widget_british_folder, root)}: {key}: the application says "{british[key]}" '
+                      f'in British English, the widgets "{widget_british.get(key, english.get(key))}"')
 
 for fault in faults:
     print(fault)
