@@ -454,6 +454,8 @@ void LeaderboardSheetHost::buildHaveName(QVBoxLayout* layout)
         if (i > 0) {
             TextView* dash = leaderboardText(QStringLiteral("\u2013"), 16, QFont::Normal, InkLevel::label3);
             dash->setObjectName(QStringLiteral("haveNameDash"));
+            // The boxes give way on a narrow sheet, never the dash between them.
+            dash->setSizePolicy(QSizePolicy::Fixed, dash->sizePolicy().verticalPolicy());
             Accessibility::setHidden(dash);
             boxRow->addWidget(dash, 0, Qt::AlignVCenter);
         }

@@ -165,12 +165,14 @@ void fill(QVBoxLayout* rows, const Localizer& t)
 
     row(rows, 18, Qt::AlignVCenter,
         { toggle(false), toggle(true), focused(toggle(true)), disabled(toggle(false)), disabled(toggle(true)) });
+    // Two period pickers to a row: three do not fit the sheet in the longer
+    // languages ("Giorno · Settimana · Mese").
     row(rows, 14, Qt::AlignVCenter,
         { picker(t(History::periodA11y), Period::day, periods(t), SegmentedControlBase::Size::regular),
-            picker(t(History::periodA11y), Period::week, periods(t), SegmentedControlBase::Size::regular),
-            focused(picker(t(HeatMap::layerA11y), Layer::clicks, layers(t), SegmentedControlBase::Size::regular)) });
+            picker(t(History::periodA11y), Period::week, periods(t), SegmentedControlBase::Size::regular) });
     row(rows, 14, Qt::AlignVCenter,
-        { picker(t(HeatMap::layerA11y), Layer::movement, layers(t), SegmentedControlBase::Size::small),
+        { focused(picker(t(HeatMap::layerA11y), Layer::clicks, layers(t), SegmentedControlBase::Size::regular)),
+            picker(t(HeatMap::layerA11y), Layer::movement, layers(t), SegmentedControlBase::Size::small),
             disabled(picker(t(Settings::generalUnits), true, units(t), SegmentedControlBase::Size::regular)) });
     QHBoxLayout* bars = row(rows, 14, Qt::AlignVCenter,
         { progress(t, 0, ThemeToken::pointer), progress(t, 0.43, ThemeToken::pointer), progress(t, 1.0, ThemeToken::pointer),

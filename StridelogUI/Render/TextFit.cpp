@@ -8,6 +8,7 @@
 #include <QTextItem>
 #include <QWidget>
 
+#include <algorithm>
 #include <typeinfo>
 
 namespace stridelog::TextFit {
@@ -44,7 +45,11 @@ public:
     void drawTextItem(const QPointF& position, const QTextItem& item) override
     {
         const QString text = item.text().trimmed();
-        if (text.isEmpty() || !painter())
+        // A run of nothing but joiners (U+2060 between a figure and its
+        // counter) has no width and shows nothing to cut.
+        const bool invisible = std::all_of(text.cbegin(), text.cend(),
+            [](QChar c) { return c.category() == QChar::Other_Format || c.isSpace(); });
+        if (invisible || !painter())
             return;
         const QFontMetricsF metrics(item.font());
         // From the letters' tops (the cap height) to the baseline: what must

@@ -88,19 +88,35 @@ double textWidth(const QString& text, const QFont& font)
     return QFontMetricsF(font).horizontalAdvance(text);
 }
 
+Fitted fit(const QString& text, const QFont& font, double width, double minScale)
+{
+    QFont f = font;
+    double drawn = textWidth(text, f);
+    if (drawn > width && drawn > 0) {
+        // Glyph advances do not scale in proportion with the size (they are
+        // whole or quarter pixels at each size), so the size where the width
+        // ratio says the text fits can still be a hair too wide: step down
+        // from there to the smallest size allowed before the text is cut.
+        const double full = drawn;
+        for (double factor = std::max(minScale, width / full);; factor = std::max(minScale, factor - 0.005)) {
+            f = scaled(font, factor);
+            drawn = textWidth(text, f);
+            if (drawn <= width + 0.01 || factor <= minScale)
+                break;
+        }
+    }
+    const QString shown = drawn > width + 0.01 ? QFontMetricsF(f).elidedText(text, Qt::ElideRight, width) : text;
+    return Fitted { f, shown };
+}
+
 double line(QPainter& p, const QRectF& box, const QString& text, const QFont& font, const QColor& colour,
     Qt::Alignment align, double minScale)
 {
-    QFont f = font;
-    double width = textWidth(text, f);
-    if (width > box.width() && width > 0) {
-        const double factor = std::max(minScale, box.width() / width);
-        f = scaled(font, factor);
-        width = textWidth(text, f);
-    }
+    const Fitted fitted = fit(text, font, box.width(), minScale);
+    const QFont& f = fitted.font;
+    const QString& shown = fitted.text;
     const QFontMetricsF metrics(f);
-    const QString shown = width > box.width() + 0.01 ? metrics.elidedText(text, Qt::ElideRight, box.width()) : text;
-    width = metrics.horizontalAdvance(shown);
+    const double width = metrics.horizontalAdvance(shown);
     double x = box.left();
     if (align & Qt::AlignRight)
         x = box.right() - width;

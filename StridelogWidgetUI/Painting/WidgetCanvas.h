@@ -39,6 +39,14 @@ QFont font(double size, int weight = QFont::Normal);
 // The serif design in italics for `text`; upright where it has none (Japanese).
 QFont serifItalic(double size, const QString& text);
 
+// A line of `text` at most `width` wide: the font shrunk down to `minScale`
+// of its size when the text is too wide, and the text as drawn at that size
+// (cut with an ellipsis when even the smallest size is too wide).
+struct Fitted {
+    QFont font;
+    QString text;
+};
+Fitted fit(const QString& text, const QFont& font, double width, double minScale);
 // One line in `box`, vertically centred: shrunk down to `minScale` of the
 // font when too wide, then cut with an ellipsis. Returns the width drawn.
 double line(QPainter& p, const QRectF& box, const QString& text, const QFont& font, const QColor& colour,

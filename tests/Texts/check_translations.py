@@ -309,6 +309,13 @@ for module, folder in folders.items():
                             faults.append(f'{where}: {key}: a space between a numeral and its counter "{spaced.group(0)}"')
                         if '\u00b7' in text:
                             faults.append(f'{where}: {key}: "·" in Japanese (use "・")')
+                        # A name is reported to the board's moderators
+                        # (通報), not told about (報告); a display's diagonal
+                        # is its size along the diagonal (対角サイズ).
+                        if key.startswith('leaderboard.') and '報告' in text:
+                            faults.append(f'{where}: {key}: "報告" for reporting a name (use "通報")')
+                        if re.search(r'対角(?!サイズ)', text):
+                            faults.append(f'{where}: {key}: "対角" alone for the diagonal (use "対角サイズ")')
 
 # The desktop widgets say in British English what the application does: a
 # text both tables hold is overridden in the widgets' en-GB table too, alike.
