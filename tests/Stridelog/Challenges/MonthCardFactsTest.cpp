@@ -31,6 +31,9 @@ using namespace stridelog;
 struct Language {
     const char* name;
     const char* locale;
+    // A label of this language is longer than its column on the narrow card,
+    // so the case shows the shrinking.
+    bool hasLongLabels = false;
 };
 void PrintTo(const Language& l, std::ostream* os) { *os << l.name; }
 
@@ -85,7 +88,8 @@ QList<QWidget*> factCells(const QWidget& card)
 class FactColumns : public testing::TestWithParam<Language> { };
 
 // At a wide card every label has room; at a narrow one the longest labels do
-// not, and still the columns stay equal and no label reaches past its own.
+// not, and still the columns stay equal, no label reaches past its own and
+// none is cut.
 TEST_P(FactColumns, StayEqualAndLongLabelsGiveWay)
 {
     bool someLabelGaveWay = false;
@@ -105,19 +109,27 @@ TEST_P(FactColumns, StayEqualAndLongLabelsGiveWay)
                 ASSERT_NE(label, nullptr);
                 EXPECT_LE(label->mapTo(cell, QPoint(label->width(), 0)).x(), cell->width());
                 EXPECT_EQ(label->style().minimumScale, 0.85);
-                if (ScreenText::naturalWidth(label->text(), label->style().font) > label->width() + 0.5)
+                const double natural = ScreenText::naturalWidth(label->text(), label->style().font);
+                if (natural > label->width() + 0.5)
                     someLabelGaveWay = true;
+                // Giving way is shrinking, never cutting: at its smallest
+                // size the label still fits its column.
+                EXPECT_LE(natural * label->style().minimumScale, label->width() + 0.5)
+                    << "width " << width << ": \"" << label->text().toStdString() << "\" is cut";
             }
             if (width == 620 && sample == ChallengeFixtures::Sample::progress)
                 made.card->grab().save(QDir::tempPath() + QStringLiteral("/stridelog-month-facts-") + QLatin1String(GetParam().name)
                     + QStringLiteral(".png"));
         }
     }
-    EXPECT_TRUE(someLabelGaveWay) << "no label was ever too long for its column: the case does not test the shrinking";
+    if (GetParam().hasLongLabels) {
+        EXPECT_TRUE(someLabelGaveWay) << "no label was ever too long for its column: the case does not test the shrinking";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, FactColumns,
-    ::testing::Values(Language { "German", "de_DE" }, Language { "French", "fr_FR" }),
+    ::testing::Values(Language { "German", "de_DE" }, Language { "French", "fr_FR" }, Language { "Romanian", "ro_RO", true },
+        Language { "Spanish", "es_ES" }, Language { "Italian", "it_IT" }, Language { "Japanese", "ja_JP" }),
     [](const auto& info) { return std::string(info.param.name); });
 
 // What assistive technologies can reach below a view: the elements that are

@@ -170,7 +170,7 @@ TEST(StampCardTest, NumberLineNameSizeAndStats)
         { "it_IT", 7, "N. 3 · il tuo 7º timbro del 2027" },
         { "ro_RO", 1, "Nr. 3 · prima ștampilă din 2027" },
         { "ro_RO", 7, "Nr. 3 · a 7-a ștampilă din 2027" },
-        { "ja_JP", 7, "No. 3 · 2027年の7番目のスタンプ" },
+        { "ja_JP", 7, "No. 3・2027年の7番目のスタンプ" },
     };
     for (const auto& line : lines) {
         const Locale locale(QString::fromLatin1(line.locale));
