@@ -159,6 +159,13 @@ int renderToolMain(int argc, char** argv, const RenderToolName& name, const Extr
                             qPrintable(name), qPrintable(TextFit::describe(overflow)));
                         ++failures;
                     }
+                    // Shortened texts are listed to be looked at, not counted:
+                    // many end in "…" on purpose.
+                    if (qEnvironmentVariableIsSet("STRIDELOG_RENDER_LIST_ELLIPSES")) {
+                        for (const TextFit::Overflow& run : TextFit::ellipsized(*view))
+                            std::fprintf(stderr, "stridelog-render: %s (%s): ends in an ellipsis: %s\n",
+                                qPrintable(scene.id()), qPrintable(name), qPrintable(TextFit::describe(run)));
+                    }
                     image = rasterize(*view, options.scale);
                     pixelSize = QSizeF(view->size());
                 } else {

@@ -135,7 +135,10 @@ std::unique_ptr<QWidget> hostSmallest(const RenderScene& scene, const RenderCont
     return scene.hostView(context, scene.size().widthValue(), height);
 }
 
-std::vector<Overflow> overflows(QWidget& root)
+namespace {
+
+template <typename Keep>
+std::vector<Overflow> runsBelow(QWidget& root, Keep keep)
 {
     std::vector<Overflow> found;
     QList<QWidget*> widgets { &root };
@@ -151,14 +154,29 @@ std::vector<Overflow> overflows(QWidget& root)
         const QRectF own(kMargin, kMargin, widget->width(), widget->height());
         for (const TextRecordingEngine::Run& run : device.engine.runs) {
             const QRectF box = run.clip.isEmpty() ? own : own.intersected(run.clip);
-            const QRectF grace = box.adjusted(-1, -1, 1, 1);
-            if (grace.contains(run.drawn))
+            if (!keep(run, box))
                 continue;
             found.push_back(Overflow { run.text, nameOf(*widget), box.translated(-kMargin, -kMargin),
                 run.drawn.translated(-kMargin, -kMargin) });
         }
     }
     return found;
+}
+
+} // namespace
+
+std::vector<Overflow> ellipsized(QWidget& root)
+{
+    return runsBelow(root, [](const TextRecordingEngine::Run& run, const QRectF&) {
+        return run.text.endsWith(QChar(0x2026)) || run.text.endsWith(QLatin1String("..."));
+    });
+}
+
+std::vector<Overflow> overflows(QWidget& root)
+{
+    return runsBelow(root, [](const TextRecordingEngine::Run& run, const QRectF& box) {
+        return !box.adjusted(-1, -1, 1, 1).contains(run.drawn);
+    });
 }
 
 QString describe(const Overflow& overflow)

@@ -36,6 +36,11 @@ struct Overflow {
 // are skipped.
 std::vector<Overflow> overflows(QWidget& root);
 
+// Every run of text below `root` that ends in an ellipsis ("…"): a text
+// shortened to its box, or one that ends so on purpose ("Set Goal…"); the
+// caller tells them apart.
+std::vector<Overflow> ellipsized(QWidget& root);
+
 // "Class#name: 'text' needs x..y, box a..b" for a failure message.
 QString describe(const Overflow& overflow);
 
