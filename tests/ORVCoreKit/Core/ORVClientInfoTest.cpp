@@ -38,7 +38,8 @@ TEST(ORVClientInfo, MissingBundleValuesFallBack)
     EXPECT_EQ(info.locale, QStringLiteral("en_US"));
     EXPECT_EQ(info.arch, ORVSystem::architecture());
     EXPECT_FALSE(info.os.isEmpty());
-    EXPECT_FALSE(info.model.isEmpty());
+    // The firmware's model name, or none: a made-up English word is never sent.
+    EXPECT_EQ(info.model, ORVSystem::model());
 }
 
 struct ChannelCase {
