@@ -1,10 +1,14 @@
 #include "StridelogUI/Foundation/OverlayScrollBars.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyleFactory>
 #include <QStyleOption>
+
+#include <algorithm>
+#include <cmath>
 
 namespace stridelog {
 
@@ -30,7 +34,119 @@ bool isScrollBarMetric(QStyle::PixelMetric metric)
     }
 }
 
+double relativeLuminance(const QColor& c)
+{
+    const auto channel = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+}
+
+double contrastOf(const QColor& a, const QColor& b)
+{
+    const double la = relativeLuminance(a), lb = relativeLuminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QColor over(QColor top, double alpha, const QColor& under)
+{
+    const auto mix = [alpha](double t, double u) { return alpha * t + (1 - alpha) * u; };
+    return QColor::fromRgbF(float(mix(top.redF(), under.redF())), float(mix(top.greenF(), under.greenF())),
+        float(mix(top.blueF(), under.blueF())));
+}
+
+// How long a bar stays after the last scroll, then how long it fades.
+constexpr qint64 kFadeDelayMs = 450;
+constexpr qint64 kFadeMs = 200;
+
 } // namespace
+
+QColor OverlayScrollStyle::handleColor(const QPalette& palette, bool hovered)
+{
+    // The text colour over the window and over the content face, strong
+    // enough to stand out from both by 3:1 (a little more under the
+    // pointer); fully opaque, so that it reads the same over any page.
+    const QColor ink = palette.color(QPalette::WindowText);
+    const QColor window = palette.color(QPalette::Window);
+    const QColor base = palette.color(QPalette::Base);
+    const double wanted = hovered ? 4.0 : 3.2;
+    double alpha = hovered ? 0.55 : 0.45;
+    QColor handle = over(ink, alpha, window);
+    while (alpha < 1.0
+        && std::min(contrastOf(handle, window), base.alpha() == 255 ? contrastOf(handle, base) : 99.0) < wanted) {
+        alpha = std::min(1.0, alpha + 0.05);
+        handle = over(ink, alpha, window);
+    }
+    return handle;
+}
+
+double OverlayScrollStyle::fadeOpacity(const QStyleOptionSlider& bar) const
+{
+    const QObject* key = bar.styleObject;
+    const bool shown = (bar.state & State_On) || bar.activeSubControls != SC_None;
+    if (!key)
+        return shown ? 1.0 : 0.0;
+    auto found = fades_.find(key);
+    if (found == fades_.end()) {
+        if (!shown)
+            return 0.0;
+        found = fades_.insert(key, Fade {});
+        QObject::connect(bar.styleObject, &QObject::destroyed, this, [this, key] { fades_.remove(key); });
+    }
+    if (shown) {
+        found->shown = true;
+        return 1.0;
+    }
+    // The fade runs from the first paint after the bar stopped showing.
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    if (found->shown) {
+        found->shown = false;
+        found->hiddenSince = now;
+    }
+    const qint64 since = now - found->hiddenSince;
+    return std::clamp(1.0 - double(since - kFadeDelayMs) / double(kFadeMs), 0.0, 1.0);
+}
+
+void OverlayScrollStyle::drawTransientBar(const QStyleOptionSlider& bar, QPainter* painter, const QWidget* widget) const
+{
+    // The fading style runs the fade (it repaints the bar while fading);
+    // what it draws is too faint on our pages, so it draws nothing here
+    // and the handle is ours.
+    QStyleOptionSlider silent(bar);
+    silent.subControls = SC_None;
+    const QStyle* fading = scrollBars_ ? static_cast<const QStyle*>(scrollBars_.get()) : this;
+    (scrollBars_ ? scrollBars_->baseStyle() : baseStyle())->drawComplexControl(CC_ScrollBar, &silent, painter, widget);
+
+    const double opacity = fadeOpacity(bar);
+    if (opacity <= 0)
+        return;
+    const bool hovered = bar.activeSubControls != SC_None;
+    const bool horizontal = bar.orientation == Qt::Horizontal;
+    const QRect slider = fading->subControlRect(CC_ScrollBar, &bar, SC_ScrollBarSlider, widget);
+    const QRect groove = fading->subControlRect(CC_ScrollBar, &bar, SC_ScrollBarGroove, widget);
+    const int across = horizontal ? bar.rect.height() : bar.rect.width();
+    // Thin at rest, wider under the pointer, 2 px from the window's edge.
+    const int thickness = std::min(across - 2, hovered ? 9 : 6);
+    const auto lane = [&](const QRect& along) {
+        if (horizontal)
+            return QRectF(along.left() + 1, bar.rect.bottom() + 1 - 2 - thickness, along.width() - 2, thickness);
+        return QRectF(bar.rect.right() + 1 - 2 - thickness, along.top() + 1, thickness, along.height() - 2);
+    };
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing, true);
+    painter->setOpacity(opacity);
+    painter->setPen(Qt::NoPen);
+    if (hovered) {
+        // Under the pointer the track shows too, as a faint lane.
+        QColor track = bar.palette.color(QPalette::WindowText);
+        track.setAlphaF(0.08f);
+        painter->setBrush(track);
+        const QRectF lanePath = lane(groove);
+        painter->drawRoundedRect(lanePath, thickness / 2.0, thickness / 2.0);
+    }
+    painter->setBrush(handleColor(bar.palette, hovered));
+    const QRectF handle = lane(slider);
+    painter->drawRoundedRect(handle, thickness / 2.0, thickness / 2.0);
+    painter->restore();
+}
 
 OverlayScrollStyle::OverlayScrollStyle(QStyle* base)
     : QProxyStyle(base)
@@ -84,9 +200,12 @@ int OverlayScrollStyle::pixelMetric(PixelMetric metric, const QStyleOption* opti
 void OverlayScrollStyle::drawComplexControl(
     ComplexControl control, const QStyleOptionComplex* option, QPainter* painter, const QWidget* widget) const
 {
-    if (scrollBars_ && control == CC_ScrollBar) {
-        scrollBars_->drawComplexControl(control, option, painter, widget);
-        return;
+    if (control == CC_ScrollBar) {
+        const auto* bar = qstyleoption_cast<const QStyleOptionSlider*>(option);
+        if (bar && (scrollBars_ || fadesScrollBars(baseStyle()))) {
+            drawTransientBar(*bar, painter, widget);
+            return;
+        }
     }
     QProxyStyle::drawComplexControl(control, option, painter, widget);
 }

@@ -17,7 +17,15 @@
 // empty box there cannot be told from the window) and on a light one a
 // faint 1.7:1. The edge is drawn again in the text colour, faded, which
 // stands out by 3:1 or more on either.
+//
+// The fading bar's own handle is a faint shade (white over a page it takes
+// for dark, 1.05:1 on ours): the handle is drawn here in the text colour,
+// opaque, at 3:1 or more against the window and the content face, light or
+// dark, and wider with its track shown under the pointer.
+#include <QHash>
 #include <QProxyStyle>
+
+class QStyleOptionSlider;
 
 #include <memory>
 
@@ -51,7 +59,19 @@ public:
     using QProxyStyle::polish;
     void polish(QWidget* widget) override;
 
+    // The handle's colour over the palette's window and content faces.
+    static QColor handleColor(const QPalette& palette, bool hovered);
+
 private:
+    void drawTransientBar(const QStyleOptionSlider& bar, QPainter* painter, const QWidget* widget) const;
+    // 1 while the bar shows, then fading to 0 after the last scroll.
+    double fadeOpacity(const QStyleOptionSlider& bar) const;
+
+    struct Fade {
+        bool shown = false;
+        qint64 hiddenSince = 0;
+    };
+    mutable QHash<const QObject*, Fade> fades_;
     // Fusion under this same rule, for the scroll bars; absent when the base
     // style fades them on its own.
     std::unique_ptr<OverlayScrollStyle> scrollBars_;
