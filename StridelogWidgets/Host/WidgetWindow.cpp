@@ -6,11 +6,52 @@
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPalette>
 #include <QShowEvent>
 #include <QVBoxLayout>
 #include <QWindow>
 
 namespace stridelog {
+
+namespace {
+
+bool paletteIsDark(const QPalette& palette)
+{
+    return palette.color(QPalette::Window).lightness() < 128;
+}
+
+// The menu in the widgets' appearance: a desktop that says "dark" through
+// its settings portal may still hand the toolkit a light palette (and the
+// other way round), and a light menu over dark widgets stands out as wrong.
+QPalette menuPalette(WidgetScheme scheme)
+{
+    const bool dark = scheme == WidgetScheme::dark;
+    const QColor face = dark ? QColor(0x2C, 0x2C, 0x2E) : QColor(0xF6, 0xF6, 0xF7);
+    const QColor text = dark ? QColor(0xF2, 0xF2, 0xF7) : QColor(0x1C, 0x1C, 0x1E);
+    const QColor faint = dark ? QColor(0x8E, 0x8E, 0x93) : QColor(0x8A, 0x8A, 0x8E);
+    const QColor accent = dark ? QColor(0x0A, 0x84, 0xFF) : QColor(0x00, 0x7A, 0xFF);
+    QPalette palette;
+    for (const QPalette::ColorGroup group : { QPalette::Active, QPalette::Inactive, QPalette::Disabled }) {
+        const bool disabled = group == QPalette::Disabled;
+        palette.setColor(group, QPalette::Window, face);
+        palette.setColor(group, QPalette::Base, face);
+        palette.setColor(group, QPalette::Button, face);
+        for (const QPalette::ColorRole role : { QPalette::WindowText, QPalette::Text, QPalette::ButtonText })
+            palette.setColor(group, role, disabled ? faint : text);
+        palette.setColor(group, QPalette::Highlight, disabled ? face : accent);
+        palette.setColor(group, QPalette::HighlightedText, QColor(Qt::white));
+        palette.setColor(group, QPalette::Light, dark ? face.lighter(140) : QColor(Qt::white));
+        palette.setColor(group, QPalette::Midlight, dark ? face.lighter(120) : face.darker(105));
+        palette.setColor(group, QPalette::Mid, dark ? face.lighter(160) : face.darker(125));
+        palette.setColor(group, QPalette::Dark, dark ? face.darker(150) : face.darker(150));
+        palette.setColor(group, QPalette::Shadow, QColor(0, 0, 0, dark ? 200 : 120));
+        palette.setColor(group, QPalette::ToolTipBase, face);
+        palette.setColor(group, QPalette::ToolTipText, text);
+    }
+    return palette;
+}
+
+} // namespace
 
 WidgetWindow::WidgetWindow(WidgetPlacement placement, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnBottomHint | Qt::Tool)
@@ -117,6 +158,14 @@ void WidgetWindow::contextMenuEvent(QContextMenuEvent* event)
     QMenu menu(this);
     menu.setObjectName(QStringLiteral("widgetMenu"));
     QMenu* add = menu.addMenu(m_menuLocalizer(WidgetStrings::menuAdd()));
+    add->setObjectName(QStringLiteral("widgetMenu.add"));
+    const WidgetScheme scheme = m_view->environment().scheme;
+    if (paletteIsDark(QApplication::palette()) != (scheme == WidgetScheme::dark)) {
+        // Both menus are windows of their own: each takes the palette.
+        const QPalette palette = menuPalette(scheme);
+        menu.setPalette(palette);
+        add->setPalette(palette);
+    }
     for (const WidgetKinds::Info& info : WidgetKinds::all())
         for (const WidgetFamilyKind family : info.families) {
             const QString name = m_menuLocalizer(WidgetKinds::galleryName(info.kind)());

@@ -8,11 +8,16 @@
 #include "TestSupport/TempDir.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QMenu>
+#include <QPalette>
+#include <QPixmap>
+#include <QScreen>
 #include <QSaveFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -63,6 +68,8 @@ protected:
             XCloseDisplay(display);
     }
 
+    WidgetScheme scheme = WidgetScheme::light;
+
     Instant now() const { return start + double(clock.elapsed()) / 1000.0 * speed; }
 
     WidgetHost& makeHost()
@@ -76,7 +83,7 @@ protected:
         options.openLink = [this](const QUrl& url) { opened.append(url); };
         options.calendar = Calendar(TimeZone::utc(), Locale(QStringLiteral("en_US")));
         options.systemLocale = Locale(QStringLiteral("en_US"));
-        options.scheme = WidgetScheme::light;
+        options.scheme = scheme;
         if (area)
             options.availableArea = [this] { return *area; };
         if (screens)
@@ -359,6 +366,105 @@ TEST_F(WidgetHostOnScreen, TheMenuNamesEachWidgetWithItsSizeInTheFilesLanguage)
     for (const QString& entry : german)
         EXPECT_FALSE(entry.contains(QStringLiteral("(small)")) || entry.contains(QStringLiteral("(medium)")))
             << entry.toStdString();
+}
+
+// The menu and its Add Widget submenu as the screen shows them: in the
+// widgets' appearance, also where the desktop's palette says the other.
+struct MenuFaces {
+    int menu = -1; // mean lightness of the menu's face, 0 (black) to 255
+    int submenu = -1;
+};
+
+MenuFaces menuFacesOf(WidgetWindow* window, const QString& shotName)
+{
+    MenuFaces faces;
+    const auto faceOf = [](QWidget* menu) {
+        const QImage shot = menu->screen()->grabWindow(menu->winId()).toImage();
+        // The face at the left of each entry's middle, under no text.
+        long sum = 0;
+        int count = 0;
+        for (int y = 4; y < shot.height() - 4; y += 3) {
+            sum += shot.pixelColor(2, y).lightness();
+            ++count;
+        }
+        return count ? int(sum / count) : -1;
+    };
+    QTimer reader;
+    QObject::connect(&reader, &QTimer::timeout, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        if (menu->objectName() == QStringLiteral("widgetMenu")) {
+            if (!menu->isVisible() || !QTest::qWaitForWindowExposed(menu, 2000))
+                return;
+            QTest::qWait(50);
+            faces.menu = faceOf(menu);
+            if (!shotName.isEmpty())
+                menu->screen()->grabWindow(menu->winId()).save(shotName + QStringLiteral("-menu.png"));
+            // Opens the submenu as a pointer resting on its entry does.
+            QAction* add = menu->actions().value(0);
+            menu->setActiveAction(add);
+            add->menu()->popup(menu->mapToGlobal(menu->actionGeometry(add).topRight()));
+            return;
+        }
+        if (menu->objectName() == QStringLiteral("widgetMenu.add") && faces.submenu < 0) {
+            if (!QTest::qWaitForWindowExposed(menu, 2000))
+                return;
+            QTest::qWait(50);
+            faces.submenu = faceOf(menu);
+            if (!shotName.isEmpty())
+                menu->screen()->grabWindow(menu->winId()).save(shotName + QStringLiteral("-submenu.png"));
+            reader.stop();
+            menu->close();
+            if (auto* outer = qobject_cast<QMenu*>(QApplication::activePopupWidget()))
+                outer->close();
+        }
+    });
+    reader.start(20);
+    QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(5, 5), window->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(window, &click);
+    reader.stop();
+    return faces;
+}
+
+TEST_F(WidgetHostOnScreen, TheMenuTakesTheWidgetsAppearanceOverTheDesktopsPalette)
+{
+    writeSnapshot(1000);
+    const QPalette desktop = QApplication::palette();
+    struct Row {
+        WidgetScheme scheme;
+        bool desktopDark;
+        const char* name;
+    };
+    for (const Row row : { Row { WidgetScheme::dark, false, "dark-on-light" },
+             Row { WidgetScheme::light, true, "light-on-dark" }, Row { WidgetScheme::dark, true, "dark-on-dark" } }) {
+        SCOPED_TRACE(row.name);
+        QPalette palette = desktop;
+        if (row.desktopDark) {
+            palette.setColor(QPalette::Window, QColor(0x30, 0x30, 0x30));
+            palette.setColor(QPalette::Base, QColor(0x24, 0x24, 0x24));
+            palette.setColor(QPalette::WindowText, QColor(0xEE, 0xEE, 0xEE));
+            palette.setColor(QPalette::Text, QColor(0xEE, 0xEE, 0xEE));
+            palette.setColor(QPalette::ButtonText, QColor(0xEE, 0xEE, 0xEE));
+            palette.setColor(QPalette::Button, QColor(0x30, 0x30, 0x30));
+        }
+        QApplication::setPalette(palette);
+        scheme = row.scheme;
+        host.reset();
+        WidgetHost& h = makeHost();
+        WidgetWindow* small = h.place(WidgetKind::small, WidgetFamilyKind::small);
+        ASSERT_TRUE(waitExposed(small));
+        // STRIDELOG_TEST_SHOTS names a folder to keep the pictures in.
+        const QString folder = qEnvironmentVariable("STRIDELOG_TEST_SHOTS");
+        const QString shots = folder.isEmpty() ? QString() : folder + QStringLiteral("/widget-menu-") + QString::fromLatin1(row.name);
+        const MenuFaces faces = menuFacesOf(small, shots);
+        const bool dark = row.scheme == WidgetScheme::dark;
+        ASSERT_GE(faces.menu, 0);
+        ASSERT_GE(faces.submenu, 0);
+        EXPECT_EQ(faces.menu < 100, dark) << faces.menu;
+        EXPECT_EQ(faces.submenu < 100, dark) << faces.submenu;
+    }
+    QApplication::setPalette(desktop);
 }
 
 // The title the window manager and task switchers show names the widget
