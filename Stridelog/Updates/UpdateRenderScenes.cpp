@@ -87,18 +87,30 @@ std::vector<RenderScene> all(const UIFixtures& fixtures)
     scenes.emplace_back(QStringLiteral("updates/welcome-footnote"), RenderSize::width(520, 40, 120),
         std::set<RenderFlag> {}, [](const RenderContext&) {
             auto* column = new StageColumn;
-            column->addWidget(new WelcomeUpdatesFootnote);
-            return new StageBackdrop(column);
+            auto* backdrop = new StageBackdrop(column);
+            // A copy that checks: the footnote names the switch.
+            auto* control = new FixedUpdateControl(AppUpdateState::idle(), backdrop);
+            column->addWidget(new WelcomeUpdatesFootnote(WelcomeUpdatesFootnote::defaultStyle(), false, control));
+            return backdrop;
         });
     // The tour's last page as this edition shows it, with the footnote
-    // about updates under the choices: of an unpacked copy, and of the copy
-    // the package manager installed.
-    for (const bool packaged : { false, true })
-        scenes.emplace_back(QStringLiteral("updates/welcome-choices") + QLatin1String(packaged ? "-packaged" : ""),
-            RenderCatalog::Sizes::welcome, std::set<RenderFlag> {}, [fixtures, packaged](const RenderContext&) {
-                auto surfaces = std::make_shared<DirectEditionSurfaces>(nullptr,
+    // about updates under the choices: of a copy that checks, of the copy
+    // the package manager installed, and of an unpacked copy outside the
+    // places the updater works in.
+    struct Copy {
+        const char* suffix;
+        bool packaged;
+        AppUpdateState state;
+    };
+    for (const Copy& copy : { Copy { "", false, AppUpdateState::idle() },
+             Copy { "-packaged", true, AppUpdateState::unavailable(UpdateIssue::notInstalledInApplications) },
+             Copy { "-elsewhere", false, AppUpdateState::unavailable(UpdateIssue::notInstalledInApplications) } })
+        scenes.emplace_back(QStringLiteral("updates/welcome-choices") + QLatin1String(copy.suffix),
+            RenderCatalog::Sizes::welcome, std::set<RenderFlag> {}, [fixtures, copy](const RenderContext&) {
+                auto surfaces = std::make_shared<DirectEditionSurfaces>(
+                    std::make_shared<FixedUpdateControl>(copy.state),
                     AppVersion { QStringLiteral("1.4"), QStringLiteral("120") }, [now = fixtures.now] { return now; },
-                    packaged);
+                    copy.packaged);
                 return new EnvironmentFrame(
                     WelcomeRenderScenes::view(WelcomePage::choices, 1.0, std::nullopt, fixtures),
                     [surfaces](ViewEnvironment& env) { env.directUI = surfaces; });

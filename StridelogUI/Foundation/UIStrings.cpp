@@ -884,6 +884,7 @@ constexpr const UIString* entries[] = {
     &Updates::updatedTo,
     &Updates::welcomeFootnote,
     &Updates::welcomeFootnotePackaged,
+    &Updates::welcomeFootnoteOther,
     &Updates::statusNever,
     &Updates::statusIdle,
     &Updates::statusUpToDate,

@@ -949,6 +949,9 @@ inline constexpr UIString installRelaunch { u"direct.button.installRelaunch", u"
 inline constexpr UIString updatedTo { u"direct.updates.updatedTo", u"Updated to %1$@ (%2$@)." };
 inline constexpr UIString welcomeFootnote { u"direct.welcome.updates", u"Once a day, Stridelog checks for a new version. Turn this off in Settings › Updates." };
 inline constexpr UIString welcomeFootnotePackaged { u"direct.welcome.updates.packaged", u"Your package manager keeps Stridelog up to date." };
+// A copy the updater leaves alone for another reason than where it is
+// (where it is: the pane's own line, unavailableNotInstalled).
+inline constexpr UIString welcomeFootnoteOther { u"direct.welcome.updates.other", u"This copy of Stridelog doesn’t check for new versions." };
 inline constexpr UIString statusNever { u"direct.updates.status.never", u"Not checked yet" };
 inline constexpr UIString statusIdle { u"direct.updates.status.idle", u"Last checked %@." };
 inline constexpr UIString statusUpToDate { u"direct.updates.status.upToDate", u"Stridelog is up to date." };

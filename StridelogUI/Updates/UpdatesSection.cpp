@@ -199,17 +199,30 @@ QSize UpdatesSection::sizeHint() const
     return section_ ? section_->sizeHint() : QSize();
 }
 
-WelcomeUpdatesFootnote::WelcomeUpdatesFootnote(Style style, bool packaged, QWidget* parent)
+WelcomeUpdatesFootnote::WelcomeUpdatesFootnote(
+    Style style, bool packaged, DirectUpdateControlling* updates, QWidget* parent)
     : TextView(QString(), style, parent)
     , packaged_(packaged)
+    , updates_(updates)
 {
     setObjectName(QStringLiteral("welcomeUpdatesFootnote"));
+    if (updates)
+        connect(updates, &DirectUpdateControlling::updateStateChanged, this, [this] { setText(shownText()); });
     setText(shownText());
 }
 
 QString WelcomeUpdatesFootnote::shownText() const
 {
-    return environment().localizer(packaged_ ? US::welcomeFootnotePackaged : US::welcomeFootnote);
+    const Localizer& localizer = environment().localizer;
+    if (packaged_)
+        return localizer(US::welcomeFootnotePackaged);
+    // As the Updates section reads it: no control is no updater.
+    const AppUpdateState state
+        = updates_ ? updates_->updateState() : AppUpdateState::unavailable(UpdateIssue::debugBuild);
+    if (state.kind() != AppUpdateState::Kind::unavailable)
+        return localizer(US::welcomeFootnote);
+    const bool location = state.issue() && UpdateIssues::isLocationIssue(*state.issue());
+    return localizer(location ? US::unavailableNotInstalled : US::welcomeFootnoteOther);
 }
 
 TextView::Style WelcomeUpdatesFootnote::defaultStyle()

@@ -74,13 +74,19 @@ private:
     StageSection* section_ = nullptr;
 };
 
-// The welcome page's note: "Once a day, Stridelog checks for a new version…",
-// or for a copy the package manager installed that the package manager keeps
-// it up to date; in the text style the caller gives (the welcome page's own
-// small secondary style).
+// The welcome page's note, true for the copy that runs: "Once a day,
+// Stridelog checks for a new version…" where Settings › Updates has the
+// switch it names; for a copy the package manager installed, that the
+// package manager keeps it up to date; for any other copy the updater
+// leaves alone, that it does not check (and, where unpacking it elsewhere
+// would change that, what to do). It follows the update state as the
+// Updates section does, with the same reading of a missing control. In
+// the text style the caller gives (the welcome page's own small secondary
+// style).
 class WelcomeUpdatesFootnote final : public TextView {
 public:
-    explicit WelcomeUpdatesFootnote(Style style = defaultStyle(), bool packaged = false, QWidget* parent = nullptr);
+    explicit WelcomeUpdatesFootnote(Style style = defaultStyle(), bool packaged = false,
+        DirectUpdateControlling* updates = nullptr, QWidget* parent = nullptr);
     static Style defaultStyle();
 
 protected:
@@ -90,6 +96,7 @@ private:
     QString shownText() const;
 
     bool packaged_;
+    QPointer<DirectUpdateControlling> updates_;
 };
 
 } // namespace stridelog

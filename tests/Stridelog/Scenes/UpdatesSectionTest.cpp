@@ -190,9 +190,12 @@ TEST(DirectEditionSurfaces, APackagedCopySaysThePackageManagerKeepsItUpToDate)
         { "packaged", true, UpdateIssue::notInstalledInApplications,
             "Your package manager keeps this copy of Stridelog up to date.",
             "Your package manager keeps Stridelog up to date." },
+        // The tour names no switch the pane does not have.
         { "unpacked elsewhere", false, UpdateIssue::notInstalledInApplications,
             "Unpack Stridelog into /opt or ~/Applications to get updates.",
-            "Once a day, Stridelog checks for a new version. Turn this off in Settings › Updates." },
+            "Unpack Stridelog into /opt or ~/Applications to get updates." },
+        { "no feed", false, UpdateIssue::missingFeedURL, "Updates aren’t available in this copy of Stridelog.",
+            "This copy of Stridelog doesn’t check for new versions." },
         { "packaged, another issue", true, UpdateIssue::missingFeedURL,
             "Updates aren’t available in this copy of Stridelog.", "Your package manager keeps Stridelog up to date." },
     };
@@ -211,6 +214,22 @@ TEST(DirectEditionSurfaces, APackagedCopySaysThePackageManagerKeepsItUpToDate)
         ASSERT_TRUE(text) << c.name;
         EXPECT_EQ(text->text(), QString::fromUtf8(c.footnote)) << c.name;
     }
+}
+
+// The footnote follows the updater: a copy whose updater stops (or starts)
+// while the tour is open says so on the page in front of the user.
+TEST(DirectEditionSurfaces, TheFootnoteFollowsTheUpdateState)
+{
+    auto control = std::make_shared<FixedUpdateControl>(AppUpdateState::idle());
+    DirectEditionSurfaces surfaces(control, version, [] { return now; });
+    const std::unique_ptr<QWidget> footnote = surfaces.welcomeUpdatesFootnote();
+    auto* text = dynamic_cast<WelcomeUpdatesFootnote*>(footnote.get());
+    ASSERT_TRUE(text);
+    EXPECT_TRUE(text->text().startsWith(QStringLiteral("Once a day"))) << text->text().toStdString();
+    control->setUpdateState(AppUpdateState::unavailable(UpdateIssue::missingFeedURL));
+    EXPECT_EQ(text->text(), QStringLiteral("This copy of Stridelog doesn’t check for new versions."));
+    control->setUpdateState(AppUpdateState::upToDate(now));
+    EXPECT_TRUE(text->text().startsWith(QStringLiteral("Once a day"))) << text->text().toStdString();
 }
 
 TEST(UpdateRenderScenes, EachSceneDrawsAtItsWidth)
