@@ -104,6 +104,16 @@ void presentCouldNotOpen(const AlertPresenter& present, const Localizer& t, cons
         clipboard->setText(address);
 }
 
+void presentCouldNotOpenURL(const AlertPresenter& present, const Localizer& t, const QUrl& url)
+{
+    if (url.scheme().compare(QLatin1String("mailto"), Qt::CaseInsensitive) == 0)
+        presentCouldNotOpen(present, t, UIStrings::Errors::openMailTitle, UIStrings::Errors::openMailMessage,
+            url.path(QUrl::FullyDecoded));
+    else
+        presentCouldNotOpen(
+            present, t, UIStrings::Errors::openPageTitle, UIStrings::Errors::openPageMessage, url.toString());
+}
+
 void presentSettingsNotice(const AlertPresenter& present, const Localizer& t, const SettingsSetAside& found)
 {
     if (!present)

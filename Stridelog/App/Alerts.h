@@ -9,6 +9,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 
 #include <functional>
 #include <optional>
@@ -49,6 +50,11 @@ using AlertPresenter = std::function<int(const AlertRequest&)>;
 // and Copy, and Copy puts the address on the clipboard.
 void presentCouldNotOpen(const AlertPresenter& present, const Localizer& t, const UIString& title,
     const UIString& message, const QString& address);
+
+// That no program opened `url`: a web page with its address; a mail link
+// (no mail program) with the mail address alone, which Copy takes, never
+// the encoded link with its subject and text.
+void presentCouldNotOpenURL(const AlertPresenter& present, const Localizer& t, const QUrl& url);
 
 // What the start found of a settings file it could not read. One set aside
 // (junk, a folder, a pipe, an oversized file) is told with the name it is

@@ -108,11 +108,16 @@ AppDelegate::AppDelegate(Options options)
         if (self)
             self->requestQuit();
     };
-    // Help and the other links say so when no program takes them.
+    // Help and the other links say so, every time, when no program takes
+    // them. A mail link offers the address itself, not the encoded link.
     desktop.couldNotOpen = [self](const QUrl& url) {
         if (self)
-            presentCouldNotOpen(self->m_options.alerts, self->localizer(), UIStrings::Errors::openPageTitle,
-                UIStrings::Errors::openPageMessage, url.toString());
+            presentCouldNotOpenURL(self->m_options.alerts, self->localizer(), url);
+    };
+    desktop.couldNotReveal = [self](const QString& folder) {
+        if (self)
+            presentCouldNotOpen(self->m_options.alerts, self->localizer(), UIStrings::Errors::showFolderTitle,
+                UIStrings::Errors::showFolderMessage, QDir::toNativeSeparators(folder));
     };
     m_router = std::make_shared<AppRouter>(*m_windowState, std::move(desktop));
     m_supportKit = m_options.supportKit ? m_options.supportKit : StridelogCore::live();

@@ -4,26 +4,29 @@
 #include "Stridelog/App/AppLog.h"
 #include "Stridelog/Routing/SceneBridge.h"
 
+#include "Stridelog/Routing/DesktopOpener.h"
+
 #include <QCoreApplication>
-#include <QDBusConnection>
-#include <QDBusMessage>
-#include <QDesktopServices>
+#include <QPointer>
 #include <QUrl>
 
 namespace stridelog {
 
-AppRouter::Desktop AppRouter::Desktop::standard()
+AppRouter::Desktop AppRouter::Desktop::standard(std::chrono::milliseconds watch)
 {
     Desktop desktop;
-    desktop.openURL = [](const QUrl& url) { return openExternalURL(url); };
-    desktop.revealFolder = [](const QString& folder) {
-        const QUrl url = QUrl::fromLocalFile(folder);
-        QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.FileManager1"),
-            QStringLiteral("/org/freedesktop/FileManager1"), QStringLiteral("org.freedesktop.FileManager1"),
-            QStringLiteral("ShowItems"));
-        call << QStringList { url.toString() } << QString();
-        if (!QDBusConnection::sessionBus().isConnected() || !QDBusConnection::sessionBus().send(call))
-            QDesktopServices::openUrl(url);
+    desktop.openURL = [watch](const QUrl& url, Answer answer) {
+        bool handed = false;
+        openExternalURL(url, [&](const QUrl& allowed) {
+            handed = true;
+            DesktopOpener::open(allowed, std::move(answer), watch);
+            return true;
+        });
+        if (!handed && answer)
+            answer(false);
+    };
+    desktop.revealFolder = [watch](const QString& folder, Answer answer) {
+        DesktopOpener::reveal(folder, std::move(answer), watch);
     };
     desktop.quit = [] { QCoreApplication::quit(); };
     return desktop;
@@ -89,10 +92,45 @@ bool AppRouter::routeTaken(const Route& route)
         return false;
     }
     qCInfo(appLog()).noquote() << "route" << route.description();
-    const bool taken = desktop_.openURL(*route.url());
-    if (!taken)
-        qCWarning(appLog()).noquote() << "no program took" << route.description();
-    return taken;
+    return openURL(*route.url(), true);
+}
+
+bool AppRouter::openURL(const QUrl& url, bool askedInPlace)
+{
+    // The answer may come at once (refused, no launcher) or when the
+    // launcher ends. One that comes at once is handed back to a view that
+    // says so in place; any other "not taken" is told.
+    struct Pending {
+        bool answered = false;
+        bool taken = true;
+        bool returned = false;
+    };
+    auto pending = std::make_shared<Pending>();
+    QPointer<AppRouter> self(this);
+    const QString description = Route::openURL(url).description();
+    if (!desktop_.openURL) {
+        pending->answered = true;
+        pending->taken = false;
+    } else {
+        desktop_.openURL(url, [self, pending, url, description](bool taken) {
+            pending->answered = true;
+            pending->taken = taken;
+            if (taken || !self)
+                return;
+            if (!pending->returned)
+                return; // answered at once: the caller decides below
+            qCWarning(appLog()).noquote() << "no program took" << description;
+            if (self->desktop_.couldNotOpen && !self->stopped_)
+                self->desktop_.couldNotOpen(url);
+        });
+    }
+    pending->returned = true;
+    if (!pending->answered || pending->taken)
+        return true;
+    qCWarning(appLog()).noquote() << "no program took" << description;
+    if (!askedInPlace && desktop_.couldNotOpen)
+        desktop_.couldNotOpen(url);
+    return false;
 }
 
 void AppRouter::stopForQuit()
@@ -139,11 +177,7 @@ void AppRouter::perform(const Route& route)
     case Route::Kind::openURL:
         // A view that says in place what was not opened asks routeTaken;
         // a plain route (a menu's Help, a link) is told here.
-        if (!desktop_.openURL(*route.url())) {
-            qCWarning(appLog()).noquote() << "no program took" << route.description();
-            if (desktop_.couldNotOpen)
-                desktop_.couldNotOpen(*route.url());
-        }
+        openURL(*route.url(), false);
         break;
     case Route::Kind::openBadges:
         if (host)
@@ -178,8 +212,17 @@ void AppRouter::perform(const Route& route)
             host->exportCSV();
         break;
     case Route::Kind::revealDataFolder:
-        if (host)
-            desktop_.revealFolder(host->supportDirectory());
+        if (host && desktop_.revealFolder) {
+            const QString folder = host->supportDirectory();
+            QPointer<AppRouter> self(this);
+            desktop_.revealFolder(folder, [self, folder](bool taken) {
+                if (taken || !self)
+                    return;
+                qCWarning(appLog(), "nothing showed the data folder");
+                if (self->desktop_.couldNotReveal && !self->stopped_)
+                    self->desktop_.couldNotReveal(folder);
+            });
+        }
         break;
     case Route::Kind::quit:
         desktop_.quit();

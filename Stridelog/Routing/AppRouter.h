@@ -16,6 +16,7 @@
 #include <QObject>
 #include <QPointer>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -32,24 +33,34 @@ public:
     // Opens a scene's window; false when the scene has no window.
     using OpenWindow = std::function<bool(const QString& sceneID)>;
 
+    // Whether the desktop took an address or a folder: true once a program
+    // took it, false when none did. Called once, on the main thread, at once
+    // or later (a launcher that runs and then fails answers when it ends).
+    using Answer = std::function<void(bool taken)>;
+
     // The desktop's side of the routes.
     struct Desktop {
         // Web pages and mail; default: openExternalURL (https, mailto and the
-        // application's own links only).
-        std::function<bool(const QUrl&)> openURL;
+        // application's own links only) through DesktopOpener::open.
+        std::function<void(const QUrl&, Answer)> openURL;
         // Shows a folder in the file manager.
-        std::function<void(const QString& folder)> revealFolder;
+        std::function<void(const QString& folder, Answer)> revealFolder;
         // Ends the application through its normal quit path.
         std::function<void()> quit;
         // Tells the user that no program took `url` (a routed openURL the
         // opener answered false for), with the address to copy; none: the
         // log line alone.
         std::function<void(const QUrl& url)> couldNotOpen;
+        // Tells the user that neither the file manager nor any other program
+        // showed `folder`, with its place to copy; none: the log line alone.
+        std::function<void(const QString& folder)> couldNotReveal;
 
-        // The desktop of this session: openExternalURL, the file manager's
-        // ShowItems over D-Bus (else the folder opened as a file URL), and
-        // QCoreApplication::quit.
-        static Desktop standard();
+        // The desktop of this session: openExternalURL over xdg-open, the
+        // file manager's ShowItems over D-Bus (else the folder opened as an
+        // address), and QCoreApplication::quit. `watch`: how long a
+        // launcher's exit still says whether it took the address
+        // (DesktopOpener).
+        static Desktop standard(std::chrono::milliseconds watch = std::chrono::milliseconds(10000));
     };
 
     AppRouter(MainWindowState& windowState, Desktop desktop, QObject* parent = nullptr);
@@ -57,8 +68,10 @@ public:
     void setHost(std::weak_ptr<RouterHost> host) { host_ = std::move(host); }
 
     void route(const Route& route) override;
-    // An openURL route is taken when the desktop's opener accepted its
-    // address (a program exists for it); any other route is taken.
+    // An openURL route is taken unless the desktop's opener refused it or
+    // found no program for it before answering here; one whose answer comes
+    // later counts as taken, and a later "not taken" is told as a routed
+    // link's is (couldNotOpen). Any other route is taken.
     bool routeTaken(const Route& route) override;
     // The application quits: from now on no route opens, shows or changes
     // anything (it is logged and dropped), and the waiting ones are dropped.
@@ -88,6 +101,10 @@ Q_SIGNALS:
 
 private:
     void perform(const Route& route);
+    // Hands `url` to the desktop; true unless it was not taken at once. A
+    // "not taken" is told (couldNotOpen) unless it came at once to a view
+    // that asked in place.
+    bool openURL(const QUrl& url, bool askedInPlace);
     void show(const QString& sceneID, const Route& route);
     void closePopover();
     bool keyboardFlag() const;

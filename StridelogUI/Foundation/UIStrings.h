@@ -705,6 +705,13 @@ inline constexpr UIString openPageTitle { u"error.openPage.title", u"Couldn’t 
 inline constexpr UIString openPageMessage { u"error.openPage.message", u"No program on this computer opened this address. Copy it and open it in a web browser or mail program:\n%@" };
 inline constexpr UIString openImageTitle { u"error.openImage.title", u"Couldn’t open the image" };
 inline constexpr UIString openImageMessage { u"error.openImage.message", u"No program on this computer opened the image. Copy its place and open it in an image viewer:\n%@" };
+// When no mail program takes a mail address: the address alone follows,
+// never the encoded mail link.
+inline constexpr UIString openMailTitle { u"error.openMail.title", u"Couldn’t open a mail program" };
+inline constexpr UIString openMailMessage { u"error.openMail.message", u"No mail program on this computer opened a new message. Copy the address and write to it from the mail program or web mail you use:\n%@" };
+// When neither the file manager nor any other program shows the data folder.
+inline constexpr UIString showFolderTitle { u"error.showFolder.title", u"Couldn’t show the folder" };
+inline constexpr UIString showFolderMessage { u"error.showFolder.message", u"No file manager on this computer showed Stridelog’s data folder. Copy its place and open it in a file manager:\n%@" };
 inline constexpr UIString loginTitle { u"error.login.title", u"Open at login isn’t on yet" };
 inline constexpr UIString loginMessage { u"error.login.message", u"Your desktop didn’t take Stridelog’s autostart entry. Check that ~/.config/autostart can be written, then try again." };
 inline constexpr UIString hintIconTitle { u"error.hint.icon.title", u"Can’t see the Stridelog icon?" };

@@ -45,7 +45,8 @@ public:
     std::shared_ptr<InMemorySettingsStore> settings = std::make_shared<InMemorySettingsStore>();
     std::shared_ptr<MainWindowState> windowState { MainWindowState::makeDefault() };
     std::shared_ptr<AppRouter> router = std::make_shared<AppRouter>(
-        *windowState, AppRouter::Desktop { [](const QUrl&) { return true; }, [](const QString&) {}, [] {} });
+        *windowState, AppRouter::Desktop { [](const QUrl&, const AppRouter::Answer& answer) { answer(true); },
+                           [](const QString&, const AppRouter::Answer& answer) { answer(true); }, [] {} });
     SceneBridge scenes;
     QStringList alertTitles;
     QString dataFolder;

@@ -55,11 +55,15 @@ protected:
         : state(MainWindowState::makeDefault())
         , host(std::make_shared<FakeRouterHost>())
         , router(*state,
-              AppRouter::Desktop { [this](const QUrl& url) {
+              AppRouter::Desktop { [this](const QUrl& url, const AppRouter::Answer& answer) {
                                       opened.append(url);
-                                      return true;
+                                      answer(true);
                                   },
-                  [this](const QString& folder) { revealed.append(folder); }, [this] { ++quits; } })
+                  [this](const QString& folder, const AppRouter::Answer& answer) {
+                      revealed.append(folder);
+                      answer(true);
+                  },
+                  [this] { ++quits; } })
     {
         router.setHost(host);
         for (const QString& scene : { SceneID::main, SceneID::welcome, SceneID::whatsNew })
@@ -238,8 +242,11 @@ TEST(SceneBridge, AnUnregisteredSceneOpensNothing)
 TEST(AppRouterDesktop, OnlyWebPagesMailAndOurOwnLinksLeaveTheApplication)
 {
     const AppRouter::Desktop desktop = AppRouter::Desktop::standard();
-    for (const char* refused : { "file:///etc/passwd", "javascript:alert(1)", "http://example.org", "sftp://host/x" })
-        EXPECT_FALSE(desktop.openURL(QUrl(QString::fromLatin1(refused)))) << refused;
+    for (const char* refused : { "file:///etc/passwd", "javascript:alert(1)", "http://example.org", "sftp://host/x" }) {
+        std::optional<bool> taken;
+        desktop.openURL(QUrl(QString::fromLatin1(refused)), [&](bool answer) { taken = answer; });
+        EXPECT_EQ(taken, std::optional<bool>(false)) << refused << ": refused at once";
+    }
 }
 
 } // namespace

@@ -23,11 +23,11 @@ TEST(FeedbackPage, WriteToUsRoutesOneMailLinkAndTheUpdaterStaysInert)
     test::RootLaunch fixture;
     QList<QUrl> opened;
     fixture.router = std::make_shared<AppRouter>(*fixture.windowState,
-        AppRouter::Desktop { [&opened](const QUrl& url) {
+        AppRouter::Desktop { [&opened](const QUrl& url, const AppRouter::Answer& answer) {
                                 opened << url;
-                                return true;
+                                answer(true);
                             },
-            [](const QString&) {}, [] {} });
+            [](const QString&, const AppRouter::Answer& answer) { answer(true); }, [] {} });
     std::unique_ptr<AppEnvironment> environment = fixture.launch();
 
     // The edition's services: built, inert here, and in every hosted window.

@@ -1,0 +1,256 @@
+// Links and Show Folder on desktops where something is missing, with real
+// processes on the path and the test's own session bus: an xdg-open that
+// finds no program (as xdg-utils says "no method available" and exits 3),
+// one that takes the address, one that keeps running; a bus with no file
+// manager on it, and one with a file manager. What nothing opens is told,
+// every time; what opened tells nothing.
+#include "Stridelog/App/Alerts.h"
+#include "Stridelog/Routing/AppRouter.h"
+#include "Stridelog/Routing/DesktopOpener.h"
+#include "StridelogFeatures/SupportKit/SupportContact.h"
+#include "StridelogUI/Foundation/UIStrings.h"
+#include "TestSupport/Eventually.h"
+#include "TestSupport/QtPrinters.h"
+#include "TestSupport/TempDir.h"
+
+#include <QClipboard>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QObject>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/types.h>
+
+using namespace stridelog;
+
+namespace desktopopener {
+
+// A PATH holding one program, xdg-open, whose script body is given; it
+// writes each address it gets to a file the test reads.
+class FakeOpener : public testing::Test {
+protected:
+    FakeOpener()
+        : path_(qgetenv("PATH"))
+    {
+        qputenv("PATH", QFile::encodeName(temp.file(QStringLiteral("bin"))));
+    }
+    ~FakeOpener() override { qputenv("PATH", path_); }
+
+    void install(const QByteArray& body)
+    {
+        QDir().mkpath(temp.file(QStringLiteral("bin")));
+        QFile script(temp.file(QStringLiteral("bin/xdg-open")));
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        script.write("#!/bin/sh\nprintf '%s\\n' \"$1\" >>'" + QFile::encodeName(received()) + "'\n" + body + "\n");
+        script.close();
+        ASSERT_TRUE(script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    }
+    // As xdg-utils answers on a desktop with xdg-open but no browser.
+    void installFailing()
+    {
+        install("echo \"xdg-open: no method available for opening '$1'\" >&2\nexit 3");
+    }
+    QString received() const { return temp.file(QStringLiteral("received.txt")); }
+    QStringList addresses() const
+    {
+        QFile file(received());
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    }
+
+    test::TempDir temp;
+
+private:
+    QByteArray path_;
+};
+
+struct Told {
+    QList<QUrl> pages;
+    QStringList folders;
+};
+
+AppRouter::Desktop telling(Told& told, std::chrono::milliseconds watch = DesktopOpener::defaultWatch)
+{
+    AppRouter::Desktop desktop = AppRouter::Desktop::standard(watch);
+    desktop.couldNotOpen = [&told](const QUrl& url) { told.pages.append(url); };
+    desktop.couldNotReveal = [&told](const QString& folder) { told.folders.append(folder); };
+    return desktop;
+}
+
+TEST_F(FakeOpener, HelpThatNoProgramOpensIsToldEveryTimeEvenThoughTheLauncherStarted)
+{
+    installFailing();
+    const std::unique_ptr<MainWindowState> state(MainWindowState::makeDefault());
+    Told told;
+    AppRouter router(*state, telling(told));
+    const QUrl help = SupportContact::helpURL();
+
+    router.route(Route::openURL(help));
+    ASSERT_TRUE(test::eventually([&] { return told.pages.size() == 1; })) << "the failed launcher was not told";
+    EXPECT_EQ(told.pages.front(), help);
+    router.route(Route::openURL(help));
+    ASSERT_TRUE(test::eventually([&] { return told.pages.size() == 2; })) << "told once, not every time";
+    EXPECT_EQ(addresses(), (QStringList { help.toString(), help.toString() }));
+
+    // A view that asks in place hears "taken" while the launcher runs; the
+    // answer that comes later is told all the same.
+    EXPECT_TRUE(router.routeTaken(Route::openURL(help)));
+    ASSERT_TRUE(test::eventually([&] { return told.pages.size() == 3; }));
+}
+
+TEST_F(FakeOpener, AnAddressAProgramTookTellsNothing)
+{
+    install("exit 0");
+    const std::unique_ptr<MainWindowState> state(MainWindowState::makeDefault());
+    Told told;
+    AppRouter router(*state, telling(told));
+    const QUrl page(QStringLiteral("https://stridelog.example/help?topic=a&b=1"));
+    std::optional<bool> taken;
+    AppRouter::Desktop::standard().openURL(page, [&](bool answer) { taken = answer; });
+    ASSERT_TRUE(test::eventually([&] { return taken.has_value(); }));
+    EXPECT_TRUE(*taken);
+    router.route(Route::openURL(page));
+    ASSERT_TRUE(test::eventually([&] { return addresses().size() == 2; }));
+    EXPECT_EQ(addresses().back(), page.toString(QUrl::FullyEncoded));
+    // The launcher's exit has been read by the time the first answer came.
+    std::optional<bool> again;
+    AppRouter::Desktop::standard().openURL(page, [&](bool answer) { again = answer; });
+    ASSERT_TRUE(test::eventually([&] { return again.has_value(); }));
+    EXPECT_TRUE(told.pages.isEmpty());
+}
+
+TEST_F(FakeOpener, ALauncherStillRunningWhenTheWatchEndsCountsAsTaken)
+{
+    // As xdg-open waits for a browser it started itself: it ends only when
+    // the test lets it, and then fails.
+    const QString release = temp.file(QStringLiteral("release"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(release).constData(), 0600), 0);
+    install("read line <'" + QFile::encodeName(release) + "'\nexit 4");
+    std::optional<bool> taken;
+    DesktopOpener::open(SupportContact::helpURL(), [&](bool answer) { taken = answer; }, std::chrono::milliseconds(0));
+    ASSERT_TRUE(test::eventually([&] { return taken.has_value(); }));
+    EXPECT_TRUE(*taken);
+    ASSERT_TRUE(test::eventually([&] { return addresses().size() == 1; })) << "the launcher did not run";
+    QFile fifo(release);
+    ASSERT_TRUE(fifo.open(QIODevice::WriteOnly));
+    fifo.write("go\n");
+}
+
+TEST_F(FakeOpener, ShowFolderWithNoFileManagerOnTheBusOpensTheFolder)
+{
+    ASSERT_TRUE(QDBusConnection::sessionBus().isConnected()) << "no session bus";
+    ASSERT_FALSE(QDBusConnection::sessionBus().interface()->isServiceRegistered(
+        QStringLiteral("org.freedesktop.FileManager1")));
+    install("exit 0");
+    std::optional<bool> taken;
+    DesktopOpener::reveal(temp.path(), [&](bool answer) { taken = answer; });
+    ASSERT_TRUE(test::eventually([&] { return taken.has_value(); }));
+    EXPECT_TRUE(*taken);
+    EXPECT_EQ(addresses(), QStringList { QUrl::fromLocalFile(temp.path()).toString(QUrl::FullyEncoded) });
+}
+
+// A RouterHost whose data folder is the test's.
+class FolderHost final : public RouterHost {
+public:
+    explicit FolderHost(QString folder)
+        : folder_(std::move(folder))
+    {
+    }
+    bool hasKeyboard() const override { return false; }
+    bool challengesEnabled() const override { return false; }
+    bool leaderboardAvailable() const override { return false; }
+    void closePopover() override { }
+    ShareHosting* shareHost() override { return nullptr; }
+    bool openBadge(const std::optional<QString>&) override { return false; }
+    bool openStamps(int) override { return false; }
+    void exportCSV() override { }
+    QString supportDirectory() const override { return folder_; }
+
+private:
+    QString folder_;
+};
+
+TEST_F(FakeOpener, ShowFolderThatNothingShowsSaysSoWithThePlace)
+{
+    installFailing();
+    const std::unique_ptr<MainWindowState> state(MainWindowState::makeDefault());
+    Told told;
+    AppRouter router(*state, telling(told));
+    auto host = std::make_shared<FolderHost>(temp.path());
+    router.setHost(host);
+    router.route(Route::revealDataFolder());
+    ASSERT_TRUE(test::eventually([&] { return told.folders.size() == 1; })) << "Show Folder did nothing, silently";
+    EXPECT_EQ(told.folders.front(), temp.path());
+    EXPECT_TRUE(told.pages.isEmpty());
+}
+
+// A file manager on the bus: it shows the folder, nothing else opens it.
+class FileManager final : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.FileManager1")
+
+public:
+    QStringList shown;
+
+public Q_SLOTS:
+    void ShowItems(const QStringList& uris, const QString&) { shown += uris; }
+};
+
+TEST_F(FakeOpener, ShowFolderGoesToTheFileManagerOnTheBus)
+{
+    install("exit 0");
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    ASSERT_TRUE(bus.isConnected()) << "no session bus";
+    FileManager manager;
+    ASSERT_TRUE(bus.registerObject(QStringLiteral("/org/freedesktop/FileManager1"), &manager,
+        QDBusConnection::ExportAllSlots));
+    ASSERT_TRUE(bus.registerService(QStringLiteral("org.freedesktop.FileManager1")));
+    std::optional<bool> taken;
+    DesktopOpener::reveal(temp.path(), [&](bool answer) { taken = answer; });
+    ASSERT_TRUE(test::eventually([&] { return taken.has_value(); }));
+    EXPECT_TRUE(*taken);
+    EXPECT_EQ(manager.shown, QStringList { QUrl::fromLocalFile(temp.path()).toString() });
+    EXPECT_TRUE(addresses().isEmpty()) << "opened a second time";
+    bus.unregisterService(QStringLiteral("org.freedesktop.FileManager1"));
+    bus.unregisterObject(QStringLiteral("/org/freedesktop/FileManager1"));
+}
+
+// Write to Us with no mail program: the alert names the mail address in
+// words, and Copy takes the address, not the encoded link.
+TEST(CouldNotOpenMail, TheAlertOffersTheAddressNotTheEncodedLink)
+{
+    QUrl mail(QStringLiteral("mailto:") + SupportContact::address());
+    mail.setQuery(QStringLiteral("subject=Stridelog%201.4&body=Hello%0A%0AStridelog%201.4%20%C2%B7%20Debian"));
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    std::optional<AlertRequest> shown;
+    presentCouldNotOpenURL(
+        [&](const AlertRequest& request) {
+            shown = request;
+            return 1; // Copy
+        },
+        Localizer::defaults(), mail);
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->title, QStringLiteral("Couldn’t open a mail program"));
+    EXPECT_TRUE(shown->message.endsWith(QLatin1Char('\n') + SupportContact::address())) << shown->message.toStdString();
+    EXPECT_FALSE(shown->message.contains(QLatin1String("mailto"))) << shown->message.toStdString();
+    EXPECT_FALSE(shown->message.contains(u'%')) << shown->message.toStdString();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), SupportContact::address());
+
+    // A page keeps its address.
+    presentCouldNotOpenURL([&](const AlertRequest& request) {
+        shown = request;
+        return 0;
+    }, Localizer::defaults(), SupportContact::helpURL());
+    EXPECT_EQ(shown->title, QStringLiteral("Couldn’t open the page"));
+    EXPECT_TRUE(shown->message.endsWith(SupportContact::helpURL().toString()));
+}
+
+} // namespace desktopopener
+
+#include "DesktopOpenerTest.moc"
