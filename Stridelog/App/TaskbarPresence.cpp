@@ -47,37 +47,68 @@ TaskbarPresence::TaskbarPresence(QWidget* window, bool shown)
     , window_(window)
     , shown_(shown)
 {
-    // Message boxes are made wherever an alert is raised: they, and the
-    // window, are caught as they are shown.
+    // The program's other windows are made wherever they are needed: they,
+    // and the main window, are caught as they are shown.
     if (QCoreApplication::instance())
         QCoreApplication::instance()->installEventFilter(this);
     else if (window)
         window->installEventFilter(this);
-    apply();
+    applyToAll();
 }
 
 void TaskbarPresence::setShown(bool shown)
 {
     shown_ = shown;
-    apply();
+    applyToAll();
+}
+
+bool TaskbarPresence::follows(const QWidget* widget)
+{
+    if (!widget || !widget->isWindow())
+        return false;
+    switch (widget->windowType()) {
+    case Qt::Window:
+    case Qt::Dialog:
+    case Qt::Sheet:
+    case Qt::Tool:
+        return true;
+    default:
+        return false;
+    }
 }
 
 bool TaskbarPresence::eventFilter(QObject* watched, QEvent* event)
 {
-    // Qt writes the window's state anew when it maps it: ask again after.
-    if (event->type() != QEvent::Show)
+    if (event->type() != QEvent::Show || !watched->isWidgetType())
         return QObject::eventFilter(watched, event);
-    if (watched == window_)
-        QTimer::singleShot(0, this, [this] { apply(); });
-    else if (auto* alert = qobject_cast<QMessageBox*>(watched); alert && alert->isWindow())
-        markAlert(alert);
+    auto* widget = static_cast<QWidget*>(watched);
+    if (widget != window_ && !follows(widget))
+        return QObject::eventFilter(watched, event);
+    // Marked before the map for the window manager to read then; asked
+    // again once mapped, since Qt writes the window's states anew when it
+    // maps it (the main window shown again after a setting change).
+    markBeforeMap(widget);
+    QPointer<QWidget> shown(widget);
+    QTimer::singleShot(0, this, [this, shown] {
+        if (shown)
+            apply(shown);
+    });
     return QObject::eventFilter(watched, event);
 }
 
-void TaskbarPresence::apply()
+void TaskbarPresence::applyToAll() const
+{
+    if (window_)
+        apply(window_);
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget != window_ && follows(widget))
+            apply(widget);
+}
+
+void TaskbarPresence::apply(QWidget* window) const
 {
     xcb_connection_t* c = connection();
-    if (!c || !window_ || !window_->isVisible() || !window_->windowHandle())
+    if (!c || !window || !window->isVisible() || !window->windowHandle())
         return;
     const xcb_atom_t state = atom(c, "_NET_WM_STATE");
     const xcb_atom_t skip = atom(c, "_NET_WM_STATE_SKIP_TASKBAR");
@@ -88,7 +119,7 @@ void TaskbarPresence::apply()
     xcb_client_message_event_t message {};
     message.response_type = XCB_CLIENT_MESSAGE;
     message.format = 32;
-    message.window = xcb_window_t(window_->winId());
+    message.window = xcb_window_t(window->winId());
     message.type = state;
     message.data.data32[0] = shown_ ? 0 : 1;
     message.data.data32[1] = skip;
@@ -99,20 +130,20 @@ void TaskbarPresence::apply()
     xcb_flush(c);
 }
 
-void TaskbarPresence::markAlert(QWidget* alert) const
+void TaskbarPresence::markBeforeMap(QWidget* window) const
 {
     // The show event comes after the native window is made and before it is
     // mapped. The toolkit keeps the states it finds on the window when it
     // writes its own at the map, and a window manager reads them then.
     xcb_connection_t* c = connection();
-    const QWindow* handle = alert->windowHandle();
+    const QWindow* handle = window->windowHandle();
     if (!c || !handle || handle->isVisible())
         return;
     const xcb_atom_t state = atom(c, "_NET_WM_STATE");
     const xcb_atom_t skip = atom(c, "_NET_WM_STATE_SKIP_TASKBAR");
     if (state == XCB_ATOM_NONE || skip == XCB_ATOM_NONE)
         return;
-    const auto id = xcb_window_t(alert->winId());
+    const auto id = xcb_window_t(window->winId());
     std::vector<xcb_atom_t> states;
     if (xcb_get_property_reply_t* reply
         = xcb_get_property_reply(c, xcb_get_property(c, 0, id, state, XCB_ATOM_ATOM, 0, 64), nullptr)) {
@@ -122,7 +153,7 @@ void TaskbarPresence::markAlert(QWidget* alert) const
         }
         std::free(reply);
     }
-    // A box shown again after the setting changed drops the state it had.
+    // A window shown again after the setting changed drops the state it had.
     std::erase(states, skip);
     if (!shown_)
         states.push_back(skip);

@@ -1,11 +1,15 @@
 #pragma once
-// Whether the main window shows in the desktop's task bar ("Show in task
-// bar"): off, the window asks the window manager to leave it out
-// (_NET_WM_STATE_SKIP_TASKBAR) each time it is mapped and at once while it
-// is; on, it asks to be listed again. The program's alerts (every message
-// box) follow it too: while the window is left out, each alert is marked
-// left out before it is mapped, so no alert brings a task-bar button of its
-// own. Outside an X11 session nothing happens. Main thread.
+// Whether the program's windows show in the desktop's task bar ("Show in
+// task bar"), as the other desktop's Dock icon is one for the whole
+// program. Off, every window of the program (the main window, the tour,
+// What's New, the consent and share sheets and every other dialog, each
+// alert) asks the window manager to leave it out
+// (_NET_WM_STATE_SKIP_TASKBAR): marked before it is mapped, asked again
+// once it is, and at once for those on screen when the setting changes. On,
+// each window on screen asks to be listed again at once, and those shown
+// later are left as the toolkit maps them. Popups and tool tips, which no
+// task bar lists, are left alone. Outside an X11 session nothing happens.
+// Main thread.
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
@@ -29,9 +33,14 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void apply();
-    // Writes the skip state onto an alert's window before it is mapped.
-    void markAlert(QWidget* alert) const;
+    // The windows this follows: the main window and every other top-level
+    // window or dialog of the program.
+    static bool follows(const QWidget* widget);
+    // Asks the window manager to add or remove the state of a mapped window.
+    void apply(QWidget* window) const;
+    void applyToAll() const;
+    // Writes the skip state onto a window before it is mapped.
+    void markBeforeMap(QWidget* window) const;
 
     QPointer<QWidget> window_;
     bool shown_;

@@ -1065,6 +1065,8 @@ void AppEnvironment::registerWindow(const QString& sceneID, QWidget* window)
             });
         }
         guard->attach(window);
+        // Closed and opened again in one session, it comes back where it was.
+        WindowPlacement::keepPlaceWhileClosed(*window);
         // The share sheet sits on the main window whenever it is asked for.
         if (m_shareHost && m_windowState) {
             QPointer<AppEnvironment> root(this);

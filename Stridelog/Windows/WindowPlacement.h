@@ -19,4 +19,11 @@ QPoint centredIn(const QRect& available, QSize size);
 // screen under the pointer, else of the primary screen.
 void centreOnPointerScreen(QWidget& window);
 
+// From now on `window`, closed and shown again, comes back where it was
+// when it closed (wherever the user or the window manager had put it); a
+// window manager would otherwise place it anew on every map, beside
+// whatever is open then. Its first showing is left to the window manager.
+// For the life of the window.
+void keepPlaceWhileClosed(QWidget& window);
+
 } // namespace stridelog::WindowPlacement
