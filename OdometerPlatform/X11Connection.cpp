@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
+#include <unistd.h>
 #include <vector>
 
 namespace stridelog {
@@ -157,7 +158,16 @@ std::shared_ptr<X11Connection> X11Connection::open(const QString& displayName)
 
 X11Connection::~X11Connection()
 {
-    // Closing a lost display only frees the client side.
+    // Closing a display asks the server to free what it holds (its GCs, a
+    // last round trip). Xlib refuses every request of a lost display, and
+    // says so on stderr for each ("request 60 length 8 would exceed buffer
+    // size"): a lost display is not closed. Its socket is, and its client
+    // side (a few kilobytes, once per loss) stays allocated.
+    if (isLost() || xcb_connection_has_error(XGetXCBConnection(m_display)) != 0) {
+        unregisterDisplay(m_display);
+        ::close(ConnectionNumber(m_display));
+        return;
+    }
     XCloseDisplay(m_display);
     unregisterDisplay(m_display);
 }

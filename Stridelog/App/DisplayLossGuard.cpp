@@ -82,12 +82,12 @@ void DisplayLossGuard::end()
         std::fflush(nullptr);
         ::_exit(m_exitCode);
     }
-    qCWarning(appLog()) << "the display went away: storing the counts and ending";
+    say(QtWarningMsg, "the display went away: storing the counts and ending");
     m_exitCode = m_ending ? m_ending() : 0;
     // The crash guard's mark of a process that ended on purpose, which
     // exit() would have run.
     orv::ORVCrashGuard::exitHook();
-    qCInfo(appLog()) << "ended without the display";
+    say(QtInfoMsg, "ended without the display");
     std::fflush(nullptr);
     ::_exit(m_exitCode);
 }
@@ -109,7 +109,23 @@ void DisplayLossGuard::platformEnds()
         endFromAnotherThread();
     // The ending itself reached the display (end() started): it ends now,
     // as the exit would.
+    m_insideHandler = true;
     end();
+}
+
+void DisplayLossGuard::say(QtMsgType type, const char* text) const
+{
+    const QLoggingCategory& category = appLog();
+    if (!m_insideHandler) {
+        if (type == QtWarningMsg)
+            qCWarning(category, "%s", text);
+        else
+            qCInfo(category, "%s", text);
+        return;
+    }
+    // As Qt's own format writes a line outside its handler.
+    if (category.isEnabled(type))
+        std::fprintf(stderr, "%s: %s\n", category.categoryName(), text);
 }
 
 void DisplayLossGuard::exitHandler()

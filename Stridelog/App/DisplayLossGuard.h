@@ -56,6 +56,9 @@ private:
     // words before its exit(1) start the ending instead.
     static void messageHandler(QtMsgType type, const QMessageLogContext& context, const QString& message);
     void platformEnds();
+    // One of the guard's own lines, with its category also while the ending
+    // runs inside Qt's message handler.
+    void say(QtMsgType type, const char* text) const;
     // Registered with atexit(): the process is being ended by exit().
     static void exitHandler();
     void exitRequested();
@@ -68,6 +71,10 @@ private:
     xcb_connection_t* m_application = nullptr;
     std::thread::id m_mainThread;
     std::atomic<bool> m_endStarted { false };
+    // The ending runs inside Qt's message handler (its X platform reported
+    // the loss): Qt then prints whatever is logged on this thread as bare
+    // text, without its category.
+    bool m_insideHandler = false;
     int m_exitCode = 0;
 };
 

@@ -74,6 +74,12 @@ TEST_P(ProgramDisplayLossTest, EveryClickIsStoredAndTheProgramEndsCleanly)
     EXPECT_FALSE(log.contains(QStringLiteral("Sanitizer")) || log.contains(QStringLiteral("runtime error")))
         << log.toStdString();
     EXPECT_TRUE(home.alerts().isEmpty());
+    // Nothing asks Xlib for more once the display is gone, and the
+    // program's own lines about the ending keep their category.
+    EXPECT_FALSE(log.contains(QStringLiteral("would exceed buffer size"))) << log.toStdString();
+    for (const char* line : { "the display went away: storing the counts and ending", "ended without the display" })
+        EXPECT_TRUE(log.contains(QStringLiteral("com.orvoworks.stridelog.app: ") + QLatin1String(line)))
+            << line << "\n" << log.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ProgramDisplayLossTest,
