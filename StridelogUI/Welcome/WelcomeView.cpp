@@ -28,24 +28,6 @@ namespace {
 
 namespace O = UIStrings::Onboarding;
 
-// The outgoing page's picture over the new page, fading out linearly.
-class FadeOverlay final : public orv::ORVMotion::FadingPicture {
-public:
-    FadeOverlay(QPixmap picture, QWidget* parent)
-        : FadingPicture(std::move(picture), parent)
-    {
-        Accessibility::setHidden(this);
-        auto* animation = new QVariantAnimation(this);
-        animation->setStartValue(1.0);
-        animation->setEndValue(0.0);
-        animation->setDuration(int(WelcomeTimeline::pageFade * 1000));
-        connect(animation, &QVariantAnimation::valueChanged, this,
-            [this](const QVariant& value) { setOpacity(value.toDouble()); });
-        connect(animation, &QVariantAnimation::finished, this, &QObject::deleteLater);
-        animation->start(QAbstractAnimation::DeleteWhenStopped);
-    }
-};
-
 // The page column of a story page: the stage under 40 points of space, the
 // headline 20 below it, the lede 6 below that.
 QWidget* pageColumn(WelcomeStageView* stage, const QString& title, const QString& lede, const QString& spoken)
@@ -471,31 +453,97 @@ void WelcomeView::environmentChanged()
 {
     EnvironmentWidget::environmentChanged();
     rebuild();
+    // The rebuilt page takes up the fade where it stands; reduced motion
+    // ends it.
+    if (fade_ && reduceMotion())
+        endFade();
+    else if (fade_)
+        applyFade(fade_->currentValue().toDouble());
 }
 
-void WelcomeView::crossFade()
+QPixmap WelcomeView::outgoingPicture()
 {
     if (!page_ || reduceMotion() || !isVisible())
-        return;
-    // The outgoing page in its finished state.
+        return {};
+    // A change while the last one still runs starts from the page as it is,
+    // drawn whole.
+    endFade();
     if (stage_)
         stage_->setProgress(1);
     if (choices_)
         choices_->setProgress(1);
-    auto* overlay = new FadeOverlay(page_->grab(), this);
-    overlay->setGeometry(page_->geometry());
-    overlay->show();
-    overlay->raise();
+    // Only what the page draws, clear elsewhere: the stage background shows
+    // through it as it does through the page (a plain grab would lay the
+    // window colour over the background).
+    const qreal scale = page_->devicePixelRatioF();
+    QPixmap picture(page_->size() * scale);
+    picture.setDevicePixelRatio(scale);
+    picture.fill(Qt::transparent);
+    page_->render(&picture, QPoint(), QRegion(), QWidget::DrawChildren);
+    return picture;
+}
+
+void WelcomeView::crossFade(QPixmap before)
+{
+    if (before.isNull() || !page_)
+        return;
+    // Only the page zone changes: the old page's picture goes from 1 to 0
+    // while the new page comes from 0 to 1, both linear over the same time,
+    // over the stage background. The picture takes no clicks and no focus.
+    const QSize size = before.deviceIndependentSize().toSize();
+    auto* picture = new orv::ORVMotion::FadingPicture(std::move(before), this);
+    Accessibility::setHidden(picture);
+    picture->setObjectName(QStringLiteral("welcomeFadingPage"));
+    picture->setGeometry(QRect(QPoint(0, 0), size));
+    fadingOut_ = picture;
+    auto* clock = orv::ORVMotion::makeClock(this, QStringLiteral("welcomePageFade"), int(WelcomeTimeline::pageFade * 1000));
+    fade_ = clock;
+    connect(clock, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) { applyFade(value.toDouble()); });
+    connect(clock, &QVariantAnimation::finished, this, [this] { endFade(); });
+    applyFade(0);
+    picture->show();
+    picture->raise();
     if (topBar_)
         topBar_->raise();
+    clock->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void WelcomeView::applyFade(double clock)
+{
+    if (fadingOut_)
+        static_cast<orv::ORVMotion::FadingPicture*>(fadingOut_.data())->setOpacity(1 - clock);
+    if (!page_)
+        return;
+    auto* effect = qobject_cast<QGraphicsOpacityEffect*>(page_->graphicsEffect());
+    if (!effect) {
+        effect = new QGraphicsOpacityEffect(page_);
+        page_->setGraphicsEffect(effect);
+    }
+    effect->setOpacity(clock);
+}
+
+void WelcomeView::endFade()
+{
+    if (fade_) {
+        QVariantAnimation* clock = fade_;
+        fade_ = nullptr;
+        clock->disconnect(this);
+        // Gone from the view at once: the next change names its own clock.
+        clock->setParent(nullptr);
+        clock->stop();
+    }
+    delete fadingOut_.data();
+    if (page_ && qobject_cast<QGraphicsOpacityEffect*>(page_->graphicsEffect()))
+        page_->setGraphicsEffect(nullptr);
 }
 
 void WelcomeView::pageChanged()
 {
     if (!flow_ || flow_->currentPage() == shownPage_)
         return;
-    crossFade();
+    QPixmap before = outgoingPicture();
     rebuild();
+    crossFade(std::move(before));
     const QString text = announcement(flow_->currentPage());
     if (!text.isEmpty())
         Q_EMIT announced(text);

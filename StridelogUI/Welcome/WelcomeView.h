@@ -15,11 +15,13 @@
 #include "StridelogUI/Welcome/WelcomeKeyboardBeat.h"
 #include "StridelogUI/Welcome/WelcomeTimeline.h"
 
+#include <QPixmap>
 #include <QPointer>
 
 #include <optional>
 
 class QShortcut;
+class QVariantAnimation;
 
 namespace stridelog {
 
@@ -84,7 +86,13 @@ private:
     void pageChanged();
     void progressChanged();
     void soundChanged();
-    void crossFade();
+    // The page zone as it looks now, its stage and choices finished (null
+    // when there is nothing to fade from).
+    QPixmap outgoingPicture();
+    // Fades `before` out over the page just built while that page fades in.
+    void crossFade(QPixmap before);
+    void applyFade(double clock);
+    void endFade();
 
     QPointer<WelcomeFlow> flow_;
     SettingsStore& store_;
@@ -111,6 +119,10 @@ private:
     QShortcut* escape_ = nullptr;
     QShortcut* returnKey_ = nullptr;
     QShortcut* enterKey_ = nullptr;
+    // The page change under way: the outgoing page's picture and the clock
+    // that runs it out and the new page in ("welcomePageFade").
+    QPointer<QWidget> fadingOut_;
+    QPointer<QVariantAnimation> fade_;
 };
 
 } // namespace stridelog

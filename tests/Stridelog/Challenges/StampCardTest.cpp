@@ -409,14 +409,14 @@ QImage cardImage(const ChallengeShareModel& model)
         model.format, context(), CardAppearance::dark));
 }
 
-TEST(StampCardTest, TheYearAndPercentileSwitchesChangeTheCard)
+TEST(StampCardTest, TheYearSwitchChangesTheCardThePercentileSwitchOnlyItsModel)
 {
     const auto state = doneState();
     state->setStandings({ { month("2027-11"), ChallengeShareModel::Standing { 20, 1842 } } });
     const auto model = [&](ShareCardFormat format, bool year, bool percentile) {
         return *state->shareModel(month("2027-11"), format, { false, year, percentile });
     };
-    // The year strip's band of a story card, and the stats' last quarter.
+    // The year strip's band of a story card.
     const QRect strip(80, 1600, 920, 200);
     const auto band = [](const QImage& image, const QRect& area) { return image.copy(area); };
     for (ShareCardFormat format : { ShareCardFormat::square, ShareCardFormat::story }) {
@@ -430,20 +430,16 @@ TEST(StampCardTest, TheYearAndPercentileSwitchesChangeTheCard)
         else
             EXPECT_EQ(model(format, true, false), model(format, false, false)) << "a square card changes with the year switch";
 
-        EXPECT_EQ(StampCardView::stats(model(format, false, false), context()).size(), 3u);
-        const std::vector<AchievementCard::StatItem> ranked = StampCardView::stats(model(format, false, true), context());
-        ASSERT_EQ(ranked.size(), 4u);
-        EXPECT_EQ(ranked.back().label, QStringLiteral("Leaderboard"));
-        ASSERT_TRUE(ranked.back().figure);
-        EXPECT_EQ(ranked.back().figure->number, QStringLiteral("Top 20%"));
-        const StampCardView::Layout l = StampCardView::layout(format);
-        const QRect stats(80 + 690, int(l.statsTop) + 4, 230, 120);
-        EXPECT_NE(band(cardImage(model(format, false, true)), stats), band(withoutYear, stats))
-            << "the percentile switch leaves the card";
+        // "My percentile" puts the player's place in the model; the card
+        // draws none of it: three columns, the same picture.
+        EXPECT_FALSE(model(format, false, false).percentilePill);
+        EXPECT_EQ(model(format, false, true).percentilePill, std::optional<int64_t>(20));
+        EXPECT_EQ(StampCardView::stats(model(format, false, true), context()).size(), 3u);
+        EXPECT_EQ(cardImage(model(format, false, true)), withoutYear) << "the percentile switch changes the card";
     }
-    // A board too small for a percentile puts none on the card.
+    // A board too small for a percentile puts none in the model.
     state->setStandings({ { month("2027-11"), ChallengeShareModel::Standing { 20, 99 } } });
-    EXPECT_EQ(StampCardView::stats(model(ShareCardFormat::square, false, true), context()).size(), 3u);
+    EXPECT_FALSE(model(ShareCardFormat::square, false, true).percentilePill);
 }
 
 TEST(StampCardTest, TheBadgeCardOffersNoIncludeSwitches)

@@ -17,11 +17,15 @@
 #include "Settings/StoringSettingsActions.h"
 #include "UITestSupport.h"
 
+#include <QGraphicsOpacityEffect>
 #include <QShortcut>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVariantAnimation>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace stridelog;
 using P = WelcomePage;
@@ -277,6 +281,163 @@ TEST(WelcomeView, ALiveTourMovesAnnouncesAndCountsClicks)
     view->soundButton()->click();
     EXPECT_EQ(Accessibility::value(view->soundButton()), QStringLiteral("Sound Off"));
     EXPECT_EQ(view->soundButton()->symbol(), QStringLiteral("speaker.slash"));
+}
+
+// A ticker that ticks only when a case says so.
+class HeldTicker final : public WelcomeTicking {
+public:
+    void start(std::function<void(double)> onTick) override
+    {
+        tick = std::move(onTick);
+        tick(0);
+    }
+    void stop() override { }
+    std::function<void(double)> tick;
+};
+
+struct FadeRig {
+    explicit FadeRig(MotionLevel motion)
+        : store(std::make_shared<InMemorySettingsStore>())
+        , actions(store)
+        , ticker(std::make_shared<HeldTicker>())
+        , flow(false, store, ticker, {}, WelcomeActions::none())
+    {
+        view = new WelcomeView(&flow, *store, actions, WelcomeExamples(Units::metric, Locale(QStringLiteral("en_US"))),
+            std::nullopt);
+        hosted = uitest::host(view, 640, 560, ColorScheme::light, ContrastLevel::normal, motion);
+        if (ticker->tick)
+            ticker->tick(60);
+    }
+    // The page change's clock, held so the case sets its time itself.
+    QVariantAnimation* heldFade() const
+    {
+        auto* clock = view->findChild<QVariantAnimation*>(QStringLiteral("welcomePageFade"));
+        if (clock && clock->state() == QAbstractAnimation::Running)
+            clock->pause();
+        return clock;
+    }
+    QImage frame() const { return view->grab().toImage().convertToFormat(QImage::Format_ARGB32); }
+    std::shared_ptr<InMemorySettingsStore> store;
+    test::StoringSettingsActions actions;
+    std::shared_ptr<HeldTicker> ticker;
+    WelcomeFlow flow;
+    std::unique_ptr<QWidget> hosted;
+    WelcomeView* view = nullptr;
+};
+
+int channelGap(const QColor& a, const QColor& b)
+{
+    return std::max({ std::abs(a.red() - b.red()), std::abs(a.green() - b.green()), std::abs(a.blue() - b.blue()) });
+}
+
+// How far `seen` has come from `from` toward `to` (0 to 1), on the channel
+// where the two differ most.
+double share(const QColor& seen, const QColor& from, const QColor& to)
+{
+    const int channels[3][3] = { { from.red(), to.red(), seen.red() }, { from.green(), to.green(), seen.green() },
+        { from.blue(), to.blue(), seen.blue() } };
+    const auto* widest = std::max_element(std::begin(channels), std::end(channels),
+        [](const int* x, const int* y) { return std::abs(x[1] - x[0]) < std::abs(y[1] - y[0]); });
+    return double((*widest)[2] - (*widest)[0]) / double((*widest)[1] - (*widest)[0]);
+}
+
+// The change of page: over the stage background the old page runs out from
+// whole to nothing while the new one comes in from nothing to whole, both
+// linear on one 0.2-second clock. Read at the midpoint, where only one of
+// the two pages draws, a pixel stands halfway between that page and the
+// background.
+TEST(WelcomeView, APageChangeFadesTheOldPageOutWhileTheNewOneFadesIn)
+{
+    FadeRig rig(MotionLevel::full);
+    QWidget* background = rig.view->findChild<QWidget*>(QStringLiteral("welcomeBackground"));
+    ASSERT_NE(background, nullptr);
+    const QImage bare = background->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+
+    rig.view->primaryButton()->click();
+    ASSERT_EQ(rig.flow.currentPage(), P::trail);
+    rig.ticker->tick(60);
+    QVariantAnimation* clock = rig.heldFade();
+    ASSERT_NE(clock, nullptr);
+    EXPECT_EQ(clock->duration(), 200);
+    EXPECT_EQ(clock->easingCurve().type(), QEasingCurve::Linear);
+    auto* picture = rig.view->findChild<QWidget*>(QStringLiteral("welcomeFadingPage"));
+    ASSERT_NE(picture, nullptr);
+    EXPECT_TRUE(picture->testAttribute(Qt::WA_TransparentForMouseEvents));
+    EXPECT_EQ(picture->focusPolicy(), Qt::NoFocus);
+
+    clock->setCurrentTime(0);
+    const QImage before = rig.frame();
+    clock->setCurrentTime(100);
+    const QImage middle = rig.frame();
+    clock->setCurrentTime(200);
+    const QImage after = rig.frame();
+    // At its end nothing of the change is left over the page.
+    EXPECT_EQ(rig.view->findChild<QWidget*>(QStringLiteral("welcomeFadingPage")), nullptr);
+    EXPECT_EQ(rig.view->pageContent()->graphicsEffect(), nullptr);
+
+    ASSERT_EQ(bare.size(), before.size());
+    // Each page's own pixels, where the other page draws nothing, seen at
+    // the midpoint: their share of the way from the background to the page.
+    std::vector<double> incomingShares;
+    std::vector<double> outgoingShares;
+    const double scale = before.devicePixelRatio();
+    for (int y = 0; y < int(480 * scale); y += 2) {
+        for (int x = 0; x < bare.width(); x += 2) {
+            const QColor ground = bare.pixelColor(x, y);
+            const QColor old = before.pixelColor(x, y);
+            const QColor incoming = after.pixelColor(x, y);
+            const QColor seen = middle.pixelColor(x, y);
+            if (channelGap(old, ground) <= 1 && channelGap(incoming, ground) >= 80)
+                incomingShares.push_back(share(seen, ground, incoming));
+            else if (channelGap(incoming, ground) <= 1 && channelGap(old, ground) >= 80)
+                outgoingShares.push_back(share(seen, ground, old));
+        }
+    }
+    const auto mean = [](const std::vector<double>& shares) {
+        double sum = 0;
+        for (double value : shares)
+            sum += value;
+        return shares.empty() ? 0 : sum / double(shares.size());
+    };
+    EXPECT_GT(incomingShares.size(), 50u);
+    EXPECT_GT(outgoingShares.size(), 50u);
+    // Half there, not whole (the new page drawn at full strength under the
+    // old one's picture reads 1) and not gone.
+    EXPECT_NEAR(mean(incomingShares), 0.5, 0.05);
+    EXPECT_NEAR(mean(outgoingShares), 0.5, 0.05);
+    for (const std::vector<double>* shares : { &incomingShares, &outgoingShares })
+        for (double value : *shares)
+            ASSERT_TRUE(value > 0.3 && value < 0.7) << value;
+}
+
+// A change while the last one runs starts over from the page as it stands;
+// the buttons take clicks all through it. With reduced motion the page just
+// changes.
+TEST(WelcomeView, AChangeDuringAFadeStartsOverAndReducedMotionDoesNotFade)
+{
+    FadeRig rig(MotionLevel::full);
+    rig.view->primaryButton()->click();
+    QVariantAnimation* first = rig.heldFade();
+    ASSERT_NE(first, nullptr);
+    first->setCurrentTime(100);
+    rig.view->primaryButton()->click();
+    EXPECT_EQ(rig.flow.currentPage(), P::clicks);
+    QVariantAnimation* second = rig.heldFade();
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->currentTime(), 0);
+    EXPECT_EQ(rig.view->findChildren<QWidget*>(QStringLiteral("welcomeFadingPage")).size(), 1);
+    auto* effect = qobject_cast<QGraphicsOpacityEffect*>(rig.view->pageContent()->graphicsEffect());
+    ASSERT_NE(effect, nullptr);
+    EXPECT_DOUBLE_EQ(effect->opacity(), 0);
+    second->setCurrentTime(50);
+    EXPECT_DOUBLE_EQ(effect->opacity(), 0.25);
+
+    FadeRig reduced(MotionLevel::reduced);
+    reduced.view->primaryButton()->click();
+    EXPECT_EQ(reduced.flow.currentPage(), P::trail);
+    EXPECT_EQ(reduced.view->findChild<QVariantAnimation*>(QStringLiteral("welcomePageFade")), nullptr);
+    EXPECT_EQ(reduced.view->findChild<QWidget*>(QStringLiteral("welcomeFadingPage")), nullptr);
+    EXPECT_EQ(reduced.view->pageContent()->graphicsEffect(), nullptr);
 }
 
 // What a screen reader is told of the top bar's sound toggle and of the
