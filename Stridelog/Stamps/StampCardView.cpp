@@ -3,6 +3,7 @@
 #include "ORVCoreKitUI/ORVDrawing.h"
 #include "Platform/DateFormat.h"
 #include "Platform/NumberFormat.h"
+#include "Stridelog/Challenges/ChallengeStrings.h"
 #include "StridelogCards/CardPalette.h"
 #include "StridelogCards/CardText.h"
 #include "StridelogUI/Foundation/Accessibility.h"
@@ -390,6 +391,10 @@ std::vector<AchievementCard::StatItem> StampCardView::stats(const ChallengeShare
     if (stamp.spareDays)
         spare = *stamp.spareDays == 0 ? BadgeArtValue { t(lastDay), QString() } : value(f.spareDays(*stamp.spareDays));
     items.push_back({ t(statsSpare), spare });
+    // With "My percentile" on and a board large enough: the player's place.
+    if (model.percentilePill)
+        items.push_back({ t(ChallengeStrings::tabLeaderboard),
+            BadgeArtValue { t(ChallengeStrings::leaderboardTopPercent, {}, *model.percentilePill), QString() } });
     return items;
 }
 

@@ -409,14 +409,14 @@ QImage cardImage(const ChallengeShareModel& model)
         model.format, context(), CardAppearance::dark));
 }
 
-TEST(StampCardTest, TheYearSwitchChangesTheCardThePercentileSwitchOnlyItsModel)
+TEST(StampCardTest, TheYearAndPercentileSwitchesChangeTheCard)
 {
     const auto state = doneState();
     state->setStandings({ { month("2027-11"), ChallengeShareModel::Standing { 20, 1842 } } });
     const auto model = [&](ShareCardFormat format, bool year, bool percentile) {
         return *state->shareModel(month("2027-11"), format, { false, year, percentile });
     };
-    // The year strip's band of a story card.
+    // The year strip's band of a story card, and the stats' last quarter.
     const QRect strip(80, 1600, 920, 200);
     const auto band = [](const QImage& image, const QRect& area) { return image.copy(area); };
     for (ShareCardFormat format : { ShareCardFormat::square, ShareCardFormat::story }) {
@@ -430,16 +430,20 @@ TEST(StampCardTest, TheYearSwitchChangesTheCardThePercentileSwitchOnlyItsModel)
         else
             EXPECT_EQ(model(format, true, false), model(format, false, false)) << "a square card changes with the year switch";
 
-        // "My percentile" puts the player's place in the model; the card
-        // draws none of it: three columns, the same picture.
-        EXPECT_FALSE(model(format, false, false).percentilePill);
-        EXPECT_EQ(model(format, false, true).percentilePill, std::optional<int64_t>(20));
-        EXPECT_EQ(StampCardView::stats(model(format, false, true), context()).size(), 3u);
-        EXPECT_EQ(cardImage(model(format, false, true)), withoutYear) << "the percentile switch changes the card";
+        EXPECT_EQ(StampCardView::stats(model(format, false, false), context()).size(), 3u);
+        const std::vector<AchievementCard::StatItem> ranked = StampCardView::stats(model(format, false, true), context());
+        ASSERT_EQ(ranked.size(), 4u);
+        EXPECT_EQ(ranked.back().label, QStringLiteral("Leaderboard"));
+        ASSERT_TRUE(ranked.back().figure);
+        EXPECT_EQ(ranked.back().figure->number, QStringLiteral("Top 20%"));
+        const StampCardView::Layout l = StampCardView::layout(format);
+        const QRect stats(80 + 690, int(l.statsTop) + 4, 230, 120);
+        EXPECT_NE(band(cardImage(model(format, false, true)), stats), band(withoutYear, stats))
+            << "the percentile switch leaves the card";
     }
-    // A board too small for a percentile puts none in the model.
+    // A board too small for a percentile puts none on the card.
     state->setStandings({ { month("2027-11"), ChallengeShareModel::Standing { 20, 99 } } });
-    EXPECT_FALSE(model(ShareCardFormat::square, false, true).percentilePill);
+    EXPECT_EQ(StampCardView::stats(model(ShareCardFormat::square, false, true), context()).size(), 3u);
 }
 
 TEST(StampCardTest, TheBadgeCardOffersNoIncludeSwitches)
