@@ -130,7 +130,6 @@ constexpr std::array<Entry, ORVStringKeys::count> entries { {
     { u"privacy.delete_confirm", u"Delete everything {app} sent from this computer?" },
     { u"privacy.delete_detail", u"Reports, conversations and usage data are deleted from our server and from this computer. This can't be undone." },
     { u"privacy.deleted", u"Deleted." },
-    { u"privacy.export_failed", u"The file couldn't be saved." },
     { u"transport.too_large", u"This is too large to send." },
     { u"transport.rejected", u"The server didn't accept it." },
     { u"transport.busy", u"The server is busy. Please try again in a little while." },

@@ -137,7 +137,6 @@ enum class ORVStringKey : std::uint8_t {
     privacyDeleteConfirm,
     privacyDeleteDetail,
     privacyDeleted,
-    privacyExportFailed,
     transportTooLarge,
     transportRejected,
     transportBusy,
@@ -148,7 +147,7 @@ enum class ORVStringKey : std::uint8_t {
 };
 
 namespace ORVStringKeys {
-inline constexpr int count = 124;
+inline constexpr int count = 123;
 // Every case in declaration order.
 const std::array<ORVStringKey, count>& allCases();
 // "crash.title", the key text of the host table.

@@ -3,7 +3,6 @@
 #include "ORVCoreKit/Core/ORVCore.h"
 #include "ORVCoreKit/Privacy/ORVPrivacy.h"
 #include "ORVCoreKit/Reports/ORVTransport.h"
-#include "ORVCoreKit/Storage/ORVFiles.h"
 #include "ORVCoreKit/Storage/ORVJSON.h"
 #include "ORVCoreKit/Telemetry/ORVTelemetry.h"
 #include "ORVCoreKitUI/ORVComponents.h"
@@ -19,12 +18,52 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSaveFile>
 
 #include <nlohmann/json.hpp>
 
 #include <qcoro/qcorotask.h>
 
 namespace orv {
+
+namespace {
+
+// Saves the export where the user chose, through a temporary file beside it
+// that is renamed over the name only once it is whole: a write that fails
+// half-way (a full disk) leaves the earlier file as it was, never cut short.
+// A new file gets the permissions of the user's umask, one saved over keeps
+// its own, as any save. Nothing on success; else the write error's
+// description, empty when the system gives none.
+std::optional<QString> saveExport(const QString& path, const QByteArray& bytes)
+{
+    QSaveFile file(path);
+    const auto failure = [&file] {
+        return file.error() == QFileDevice::NoError ? QString() : file.errorString();
+    };
+    // Unbuffered, and written until the system refuses: a short write is
+    // followed by another, whose refusal carries the reason (a full disk,
+    // the size limit). A buffered flush that stops short says only
+    // "Unknown error".
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return failure();
+    const char* data = bytes.constData();
+    qint64 left = bytes.size();
+    while (left > 0) {
+        const qint64 written = file.write(data, left);
+        if (written <= 0) {
+            const QString error = failure();
+            file.cancelWriting();
+            return error;
+        }
+        data += written;
+        left -= written;
+    }
+    if (!file.commit())
+        return failure();
+    return std::nullopt;
+}
+
+} // namespace
 
 ORVPrivacySettingsView::Seams& ORVPrivacySettingsView::seams()
 {
@@ -275,8 +314,8 @@ void ORVPrivacySettingsView::requestExport()
             co_return;
         const std::optional<QString> path
             = seams().savePath(self->window(), self->theme().brand.appName + QStringLiteral("-data.json"));
-        if (path && !orv::files::writeAtomically(*path, bytes)) {
-            self->status_ = self->text(ORVStringKey::privacyExportFailed);
+        if (const std::optional<QString> error = path ? saveExport(*path, bytes) : std::nullopt) {
+            self->status_ = error->isEmpty() ? std::nullopt : error;
             self->setWorking(false);
             co_return;
         }

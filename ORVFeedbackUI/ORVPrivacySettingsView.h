@@ -4,8 +4,9 @@
 // data, new identifiers, and the service's copy or deletion of everything
 // this computer sent. Every choice is written to the kit at once; the kit
 // then discards what the new choice no longer allows. The export is saved
-// as the service's bytes unchanged, atomically and readable only by the
-// user. Confirmations and the save panel are seams the tests answer.
+// as the service's bytes unchanged, atomically, with the permissions a plain
+// save gives; a save that fails shows the write error's own description.
+// Confirmations and the save panel are seams the tests answer.
 // Main thread.
 #include "ORVCoreKit/Core/ORVConsent.h"
 #include "ORVCoreKitUI/ORVKitEnvironment.h"

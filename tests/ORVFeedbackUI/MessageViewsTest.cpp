@@ -23,6 +23,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -35,6 +36,12 @@
 #include <QVBoxLayout>
 
 #include <nlohmann/json.hpp>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -813,7 +820,10 @@ TEST_F(KitFixture, GateWarnsBlocksOnlyOnExplicitTrueAndFollowsChanges)
 
 // MARK: - Privacy
 
-TEST_F(KitFixture, PrivacyControlsWriteThroughAndTheExportIsSavedPrivately)
+// The export is the service's answer byte for byte, in a file with the
+// permissions any save gives: the user's umask for a new file, its own
+// permissions for one saved over.
+TEST_F(KitFixture, PrivacyControlsWriteThroughAndTheExportIsSavedAsAnyFile)
 {
     makeContext();
     privacy = std::make_unique<ORVPrivacy>(*context, ORVPrivacy::Neighbours {});
@@ -834,13 +844,29 @@ TEST_F(KitFixture, PrivacyControlsWriteThroughAndTheExportIsSavedPrivately)
         EXPECT_EQ(pane.crashChoice()->currentData().toInt(), int(ORVCrashConsent::never));
 
         const QByteArray answer = "{\"reports\":[1,2,3],\n \"note\":\"kept as sent\"}";
+        const mode_t umaskBefore = ::umask(027);
         service.enqueue(Answer::json(200, answer));
         pane.requestExport();
         ASSERT_TRUE(eventually([&] { return !pane.isWorking(); }));
-        QFile saved(target);
-        ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
-        EXPECT_EQ(saved.readAll(), answer);
-        EXPECT_EQ(orv::test::permissions(target) & 0777, 0600);
+        {
+            QFile saved(target);
+            ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+            EXPECT_EQ(saved.readAll(), answer);
+        }
+        EXPECT_EQ(orv::test::permissions(target) & 0777, 0640); // 0666 less the umask
+        EXPECT_FALSE(pane.status().has_value());
+
+        ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), 0604), 0);
+        service.enqueue(Answer::json(200, R"({"reports":[]})"));
+        pane.requestExport();
+        ASSERT_TRUE(eventually([&] { return !pane.isWorking(); }));
+        ::umask(umaskBefore);
+        {
+            QFile saved(target);
+            ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+            EXPECT_EQ(saved.readAll(), QByteArray(R"({"reports":[]})"));
+        }
+        EXPECT_EQ(orv::test::permissions(target) & 0777, 0604);
 
         service.enqueue(Answer::json(200, R"({"deleted":{}})"));
         pane.requestDeletion();
@@ -853,8 +879,8 @@ TEST_F(KitFixture, PrivacyControlsWriteThroughAndTheExportIsSavedPrivately)
 // Without a started kit the controls show their fallbacks and spring back,
 // and the requests do nothing; with one, each request ends in the status
 // line the user reads: the service's refusal, "Deleted.", nothing after a
-// cancelled save, and a save that cannot be written in the kit's own words
-// (so in the user's language), with the buttons usable again each time.
+// cancelled save, and a save that cannot be written in the write error's
+// own words, with the buttons usable again each time.
 TEST_F(KitFixture, PrivacyRequestsEndInTheStatusLineAndDoNothingWithoutAKit)
 {
     const ORVPrivacySettingsView::Seams saved = ORVPrivacySettingsView::seams();
@@ -896,7 +922,6 @@ TEST_F(KitFixture, PrivacyRequestsEndInTheStatusLineAndDoNothingWithoutAKit)
     privacy = std::make_unique<ORVPrivacy>(*context, ORVPrivacy::Neighbours {});
     QWidget root;
     ORVStrings strings;
-    strings.overrides.insert(ORVStringKey::privacyExportFailed, QStringLiteral("Datei nicht gesichert."));
     strings.overrides.insert(ORVStringKey::transportTooLarge, QStringLiteral("Zu groß zum Senden."));
     ORVKitEnvironment::setStrings(&root, strings);
     auto* pane = new ORVPrivacySettingsView([this] { return privacy.get(); }, &root);
@@ -935,10 +960,46 @@ TEST_F(KitFixture, PrivacyRequestsEndInTheStatusLineAndDoNothingWithoutAKit)
     service.enqueue(Answer::json(200, R"({"reports":[]})"));
     pane->requestExport();
     ASSERT_TRUE(finished());
-    EXPECT_EQ(pane->status(), std::optional(QStringLiteral("Datei nicht gesichert.")));
+    EXPECT_EQ(pane->status(), std::optional(QString::fromLocal8Bit(::strerror(ENOTDIR)))); // "Not a directory"
     for (QPushButton* button : pane->findChildren<QPushButton*>())
         EXPECT_TRUE(button->isEnabled()) << button->text().toStdString();
-    EXPECT_EQ(suggested, QStringList(2, pane->theme().brand.appName + QStringLiteral("-data.json")));
+
+    // A save over an earlier export that fails half-way (here at the file
+    // size limit, as on a full disk) keeps the earlier file whole, not cut
+    // short, and says why.
+    target = temp.file(QStringLiteral("earlier.json"));
+    const QByteArray earlier = R"({"reports":["earlier"]})";
+    {
+        QFile file(*target);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(earlier), earlier.size());
+    }
+    rlimit sizeLimit {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &sizeLimit), 0);
+    const rlimit unlimited = sizeLimit;
+    const auto ignoreSignal = std::signal(SIGXFSZ, SIG_IGN);
+    ORVPrivacySettingsView::seams().savePath = [&](QWidget*, const QString& name) {
+        suggested << name;
+        rlimit small = unlimited;
+        small.rlim_cur = 64; // set as the save begins, after the service answered
+        ::setrlimit(RLIMIT_FSIZE, &small);
+        return target;
+    };
+    service.enqueue(Answer::json(200, "{\"reports\":\"" + QByteArray(4096, 'x') + "\"}"));
+    pane->requestExport();
+    const bool ended = finished();
+    ::setrlimit(RLIMIT_FSIZE, &unlimited);
+    std::signal(SIGXFSZ, ignoreSignal);
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(pane->status(), std::optional(QString::fromLocal8Bit(::strerror(EFBIG)))); // "File too large"
+    {
+        QFile file(*target);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), earlier);
+    }
+    EXPECT_EQ(QDir(temp.path()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("earlier")),
+        QStringList { QStringLiteral("earlier.json") }); // no temporary file left beside it
+    EXPECT_EQ(suggested, QStringList(3, pane->theme().brand.appName + QStringLiteral("-data.json")));
     ORVPrivacySettingsView::seams() = saved;
 }
 
