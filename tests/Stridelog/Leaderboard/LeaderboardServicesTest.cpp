@@ -464,6 +464,18 @@ TEST(LeaderboardFormatTexts, DaysAndClosingDaysWhateverTheTimeZone)
     EXPECT_EQ(format.duration(1), QStringLiteral("1 minute"));
 }
 
+// The lifetime stands inside a sentence in the interface's language, which
+// may differ from the formatting locale's: never a German "Minuten" in a
+// French sentence.
+TEST(LeaderboardFormatTexts, TheMoveCodesLifetimeIsInTheInterfacesLanguage)
+{
+    LeaderboardFormat format;
+    format.locale = Locale(QStringLiteral("de_DE"));
+    format.localizer = Localizer::application(Locale(QStringLiteral("fr_FR")));
+    EXPECT_EQ(format.duration(15), QStringLiteral("15 minutes"));
+    EXPECT_EQ(format.duration(1), QStringLiteral("1 minute"));
+}
+
 TEST(LeaderboardFormatTexts, ClosingDayAndCountdown)
 {
     LeaderboardFormat format;
