@@ -655,12 +655,20 @@ ORVReport ORVFeedback::makeReport(const QString& category, const QString& messag
     return report;
 }
 
+ORVFeedback::RandomSource& ORVFeedback::randomSource()
+{
+    static RandomSource source = [](void* buffer, std::size_t length) -> std::ptrdiff_t {
+        return ::getrandom(buffer, length, 0);
+    };
+    return source;
+}
+
 QString ORVFeedback::newThreadToken()
 {
     unsigned char bytes[32];
     std::size_t filled = 0;
     while (filled < sizeof bytes) {
-        const ssize_t got = ::getrandom(bytes + filled, sizeof bytes - filled, 0);
+        const std::ptrdiff_t got = randomSource()(bytes + filled, sizeof bytes - filled);
         if (got < 0) {
             if (errno == EINTR)
                 continue;

@@ -19,6 +19,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 
@@ -87,6 +88,10 @@ public:
     // 32 bytes of the system's secure random source, URL-safe base64 without
     // padding (43 characters). Throws std::runtime_error when that source fails.
     static QString newThreadToken();
+    // That source: fills up to `length` bytes and answers how many, or -1
+    // with errno set (getrandom). Tests put a failing one in its place.
+    using RandomSource = std::ptrdiff_t (*)(void* buffer, std::size_t length);
+    static RandomSource& randomSource();
     void startConversation(const QString& id, const QString& token, const QString& category, const QString& body,
         const QList<ORVReport::Attachment>& attachments);
     void adoptConversation(const QString& id, const QString& token, const QString& category, const QString& body, Instant date);

@@ -624,6 +624,13 @@ TEST_F(ClientJoin, PlayerCreatedButNotSavedIsReportedAndKept)
     EXPECT_EQ(store->record()->recoveryKey(), record().recoveryKey()) << "the keychain still holds the old player";
     EXPECT_EQ(run(client->snapshot()).lastError, LeaderboardError(Case::storage));
 
+    // Each posting step tries the keychain again; while it refuses, the
+    // player stays in memory, unsaved, and the old record is not touched.
+    advance(3600);
+    run(client->post());
+    EXPECT_TRUE(state().recordUnsaved);
+    EXPECT_EQ(store->record()->recoveryKey(), record().recoveryKey());
+
     store->setFailsSaves(false);
     advance(3600);
     run(client->post());

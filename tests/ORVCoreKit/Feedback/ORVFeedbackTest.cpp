@@ -17,6 +17,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <stdexcept>
+
 using namespace orv;
 using orv::test::LoopbackService;
 using Answer = LoopbackService::Answer;
@@ -359,6 +362,27 @@ TEST_F(ORVFeedbackTest, FeedbackOpensAConversationWithAFreshToken)
     EXPECT_EQ(state->tokens.value(QStringLiteral("r1")), QString::fromStdString(token));
     // The token is never in the conversations' stored form.
     EXPECT_EQ(ORVJSON::encode(ORVConversation::listToJSON(state->conversations)).indexOf(QByteArray::fromStdString(token)), -1);
+}
+
+// A token from anything weaker than the secure source could be guessed,
+// and with it the conversation read: when that source fails, the feedback
+// is not sent at all, and no conversation is opened.
+TEST_F(ORVFeedbackTest, FeedbackIsNotSentWhenTheSecureRandomSourceFails)
+{
+    make();
+    const ORVFeedback::RandomSource working = ORVFeedback::randomSource();
+    ORVFeedback::randomSource() = [](void*, std::size_t) -> std::ptrdiff_t {
+        errno = ENOSYS;
+        return -1;
+    };
+    service.enqueue(Answer::json(200, R"({"id":"r1","conversation":true})"));
+    EXPECT_THROW(orv::test::wait(feedback->sendFeedback(QStringLiteral("bug"), QStringLiteral("It broke"), std::nullopt, false, {})),
+        std::runtime_error);
+    ORVFeedback::randomSource() = working;
+    EXPECT_TRUE(service.requests().empty());
+    EXPECT_TRUE(feedback->conversations().isEmpty());
+    settle();
+    EXPECT_TRUE(state->tokens.isEmpty());
 }
 
 struct NoConversationCase {

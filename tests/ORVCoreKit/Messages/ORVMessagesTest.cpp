@@ -273,17 +273,24 @@ TEST_F(ORVMessagesTest, AFailedOrTestSurveyRecordsNothing)
     EXPECT_FALSE(QFile::exists(root + QStringLiteral("/Messages/state.json")));
 }
 
+// After a privacy deletion the next save writes only what came after it:
+// neither the seen nor the answered set of before comes back in the file.
 TEST_F(ORVMessagesTest, ForgettingTheLocalStateKeepsOldSetsFromComingBack)
 {
     make();
     ORVMessage m = ORVMessage::fromJSON(*ORVJSON::parse(message("m1", 1)));
     messages->markShown(m);
+    service.enqueue(Answer::json(200, "{}"));
+    orv::test::wait(messages->submitSurvey(ORVMessage::fromJSON(*ORVJSON::parse(kSurvey)), {}));
+    ASSERT_TRUE(messages->isAnswered(QStringLiteral("s1")));
     QDir(root + QStringLiteral("/Messages")).removeRecursively(); // as the privacy deletion does
     messages->forgetLocalState();
+    EXPECT_FALSE(messages->isAnswered(QStringLiteral("s1")));
     ORVMessage other = ORVMessage::fromJSON(*ORVJSON::parse(message("m2", 1)));
     messages->markShown(other);
     make();
     EXPECT_EQ(messages->state().seen, QSet<QString> { QStringLiteral("m2") });
+    EXPECT_TRUE(messages->state().answered.isEmpty());
 }
 
 } // namespace
