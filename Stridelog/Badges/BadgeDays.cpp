@@ -22,9 +22,9 @@ QString shortMonth(const MonthKey& month, Units units, const Locale& locale, con
     return ChallengeFormat(units, locale, calendar, localizer).monthName(month, ChallengeFormat::MonthStyle::abbreviated);
 }
 
-QString shortDay(const DayKey& day, const DayKey& today, const Locale& locale, const Calendar& calendar)
+QString shortDay(const DayKey& day, const Locale& locale, const Calendar& calendar)
 {
-    return NumberText::dayMonth(day, today, false, calendar, locale).value_or(day.string());
+    return NumberText::dayFields(day, "MMMd", calendar, locale).value_or(day.string());
 }
 
 } // namespace stridelog::BadgeDays

@@ -23,7 +23,8 @@ Figure spareDays(int64_t days, Units units, const Locale& locale, const Calendar
 QString joined(const QString& number, const QString& unit);
 QString shortMonth(const MonthKey& month, Units units, const Locale& locale, const Calendar& calendar,
     const Localizer& localizer);
-// "Dec 18", or "Dec 18, 2025" for a day of another year than today.
-QString shortDay(const DayKey& day, const DayKey& today, const Locale& locale, const Calendar& calendar);
+// The day and abbreviated month ("Dec 18"), in any year; the key's own text
+// when it is not a day.
+QString shortDay(const DayKey& day, const Locale& locale, const Calendar& calendar);
 
 } // namespace stridelog::BadgeDays

@@ -289,7 +289,7 @@ std::vector<RenderScene> BadgeRenderScenes::overlayScenes(const UIFixtures& fixt
             return new OverSheet(
                 420, windowOf(state, fixtures, Sample::done), ChallengeRenderScenes::monthDoneSheet(state));
         });
-    scenes.emplace_back(QStringLiteral("challenges/notification-badge"), RenderSize::width(400, 128, 240),
+    scenes.emplace_back(QStringLiteral("challenges/notification-badge"), RenderSize::fixed(400, 128),
         std::set<RenderFlag> {}, [fixtures](const RenderContext& context) -> QWidget* {
             const auto state = prepare(Sample::done, BadgeSample::typical, fixtures, context.localizer, std::nullopt);
             return ChallengeRenderScenes::notification(state, true);

@@ -148,13 +148,9 @@ BadgeText::Parts BadgeText::valueParts(double value, BadgeUnit unit, double scal
 
 BadgeText::Parts BadgeText::goalParts(double threshold, BadgeUnit unit) const
 {
-    if (unit != BadgeUnit::metres)
-        return valueParts(threshold, unit, threshold);
-    // The medal prints the goal distance; the words must say the same number
-    // (10 m is the medal's 33 ft, not 32 ft; 21,097 m is 21.1 km, not 21 km).
-    const BadgeArtValue medal
-        = BadgeArtFormat { units, locale, calendar, localizer }.metres(cleaned(threshold));
-    return { medal.number, medal.unit };
+    // A goal reads like every other badge figure: at its own scale, cut down
+    // (1 km is 3,280 ft, 21,097 m is 21 km).
+    return valueParts(threshold, unit, threshold);
 }
 
 BadgeText::Parts BadgeText::distanceParts(double metres, double scale) const

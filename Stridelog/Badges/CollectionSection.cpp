@@ -204,9 +204,7 @@ QString BadgeCollectionCell::caption() const
     const ViewEnvironment& env = ViewEnvironment::of(this);
     if (isEarnedToday())
         return env.localizer(UIStrings::Badges::cellToday);
-    // Without a state there is no today to compare with; the year then shows.
-    const DayKey today = state_ ? DayKey(state_->now(), state_->calendar()) : DayKey();
-    return BadgeDays::shortDay(item_.earned->earnedDay, today, env.locale, env.calendar);
+    return BadgeDays::shortDay(item_.earned->earnedDay, env.locale, env.calendar);
 }
 
 QString BadgeCollectionCell::accessibilityLabelText() const

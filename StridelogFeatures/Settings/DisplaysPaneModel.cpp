@@ -101,7 +101,7 @@ DisplaysPaneModel::Row makeRow(const DisplayKey& key, const QString& name, const
 
 DisplaysPaneModel::DisplaysPaneModel(const std::vector<DisplayRecord>& records,
     const std::vector<OdometerDisplay>& connected, const std::map<DisplayKey, double>& invalidDiagonals,
-    const Calendar& calendar, const Locale& locale, const std::optional<DayKey>& today)
+    const Calendar& calendar, const Locale& locale)
 {
     std::set<DisplayKey> connectedKeys;
     for (const OdometerDisplay& display : connected)
@@ -139,9 +139,7 @@ DisplaysPaneModel::DisplaysPaneModel(const std::vector<DisplayRecord>& records,
             continue;
         std::vector<CopyText> leading;
         if (const std::optional<Instant> start = record->lastSeen.startDate(calendar)) {
-            const bool otherYear = today && today->year() != record->lastSeen.year();
-            if (const std::optional<QString> date
-                = formatDateFields(*start, otherYear ? u"yMMMMd" : u"MMMMd", calendar.timeZone(), locale))
+            if (const std::optional<QString> date = formatDateFields(*start, u"MMMMd", calendar.timeZone(), locale))
                 leading.push_back(line(lastSeenKey, lastSeenFormat, { *date }));
         }
         rows_.push_back(makeRow(record->key, record->name, record->manualDiagonalMM,

@@ -52,12 +52,10 @@ public:
     static constexpr double defaultAspect = 1.6;
     static constexpr double builtInBelowInches = 17.0;
 
-    // today: the day the rows are shown on; a display last seen in another
-    // year then says which ("Last seen September 12, 2025."), where the day
-    // and month alone would read as this year's. Without it no year is shown.
+    // A display that is not connected says the day it was last seen as day
+    // and month ("Last seen September 12."), never the year.
     DisplaysPaneModel(const std::vector<DisplayRecord>& records, const std::vector<OdometerDisplay>& connected,
-        const std::map<DisplayKey, double>& invalidDiagonals, const Calendar& calendar, const Locale& locale,
-        const std::optional<DayKey>& today = std::nullopt);
+        const std::map<DisplayKey, double>& invalidDiagonals, const Calendar& calendar, const Locale& locale);
 
     const std::vector<Row>& rows() const { return rows_; }
     bool isEmpty() const { return rows_.empty(); }

@@ -57,14 +57,6 @@ std::optional<QString> dayFields(const DayKey& day, const char* skeleton, const 
     return dateFields(*start, skeleton, calendar, locale);
 }
 
-std::optional<QString> dayMonth(const DayKey& day, const DayKey& today, bool wideMonth, const Calendar& calendar,
-    const Locale& locale)
-{
-    const bool otherYear = day.year() != today.year();
-    const char* skeleton = wideMonth ? (otherYear ? "yMMMMd" : "MMMMd") : (otherYear ? "yMMMd" : "MMMd");
-    return dayFields(day, skeleton, calendar, locale);
-}
-
 std::optional<QString> dayAndWideMonth(const DayKey& day, const Calendar& calendar, const Locale& locale)
 {
     return dayFields(day, "MMMMd", calendar, locale);

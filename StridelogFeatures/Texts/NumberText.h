@@ -34,11 +34,6 @@ std::optional<QString> dateFields(Instant instant, const char* skeleton, const C
 // would read its zero fields leniently as some other day).
 std::optional<QString> dayFields(const DayKey& day, const char* skeleton, const Calendar& calendar,
     const Locale& locale);
-// A day as its day and month ("MMMMd", or "MMMd" when not wide), with the
-// year added when it lies in another year than today, so that a date of an
-// earlier year never reads as one of this year; nothing for an invalid key.
-std::optional<QString> dayMonth(const DayKey& day, const DayKey& today, bool wideMonth, const Calendar& calendar,
-    const Locale& locale);
 // The day and the full month name alone ("MMMMd"), whatever the year.
 std::optional<QString> dayAndWideMonth(const DayKey& day, const Calendar& calendar, const Locale& locale);
 // The time of day in the locale's short style, in the calendar's zone.

@@ -225,11 +225,7 @@ std::vector<OdometerDisplay> DisplaysPane::connected() const
 DisplaysPaneModel DisplaysPane::rows() const
 {
     const ViewEnvironment& env = environment();
-    const std::optional<LiveSnapshot>& snapshot = feed_ ? feed_->snapshot() : live_.snapshot();
-    const std::optional<DayKey> today
-        = snapshot ? std::optional<DayKey>(DayKey(snapshot->capturedAt, env.calendar)) : std::nullopt;
-    return DisplaysPaneModel(
-        model_.displayRecords(), connected(), model_.invalidDiagonals(), env.calendar, env.locale, today);
+    return DisplaysPaneModel(model_.displayRecords(), connected(), model_.invalidDiagonals(), env.calendar, env.locale);
 }
 
 void DisplaysPane::build(QVBoxLayout* column, const ViewEnvironment& env)

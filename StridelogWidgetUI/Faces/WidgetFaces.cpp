@@ -16,6 +16,38 @@ QString wholeNumber(int64_t n, const Locale& locale)
 {
     return NumberFormat::cached(locale, NumberFormatOptions::fractionDigits(0)).format(n);
 }
+
+// Stands in a summary where the spoken comparison is empty (travel under half
+// a metre), so that its clause can be taken out again with the separator
+// before it: "Today 0.3 m, 999 m to …", not "Today 0.3 m, , 999 m to …".
+constexpr char16_t noComparison = u'\uE000';
+
+QString spokenComparison(double metres, const Locale& locale, const WidgetLocalizer& localizer)
+{
+    const QString text = WidgetSpokenText::comparison(metres, locale, localizer);
+    return text.isEmpty() ? QString(QChar(noComparison)) : text;
+}
+
+bool isClauseSeparator(QChar c)
+{
+    return c.isSpace() || QStringView(u",;:\u3001\uFF0C\uFF1B\uFF1A").contains(c);
+}
+
+QString withoutEmptyComparison(QString text)
+{
+    const qsizetype at = text.indexOf(QChar(noComparison));
+    if (at < 0)
+        return text;
+    qsizetype from = at;
+    while (from > 0 && isClauseSeparator(text.at(from - 1)))
+        --from;
+    qsizetype to = at + 1;
+    if (from == 0)
+        while (to < text.size() && isClauseSeparator(text.at(to)))
+            ++to;
+    text.remove(from, to - from);
+    return text;
+}
 } // namespace
 
 Face faceOf(const WidgetEntry& entry)
@@ -45,9 +77,9 @@ QString smallSummary(const WidgetContent& content, const std::optional<Staleness
     const DistanceFormat::Parts parts
         = DistanceFormat::parts(content.distanceM, content.units, DistanceFormat::Precision::coarse, locale);
     const LandmarkProgress progress = Landmarks::progress(content.distanceM, locale);
-    const QString base = localizer(WidgetStrings::smallA11y({ parts.string(),
-        WidgetSpokenText::comparison(content.distanceM, locale, localizer),
-        DistanceFormat::remaining(progress.remaining, content.units, locale), progress.next.name }));
+    const QString base = withoutEmptyComparison(localizer(WidgetStrings::smallA11y({ parts.string(),
+        spokenComparison(content.distanceM, locale, localizer),
+        DistanceFormat::remaining(progress.remaining, content.units, locale), progress.next.name })));
     return withPrefixes(base, staleness, content.isPaused, localizer);
 }
 
@@ -81,12 +113,12 @@ QString largeSummary(const WidgetContent& content, const std::optional<Staleness
 {
     const DistanceFormat::Parts parts
         = DistanceFormat::parts(content.distanceM, content.units, DistanceFormat::Precision::finest, locale);
-    const QString base = localizer(WidgetStrings::largeA11y({ parts.string(),
-        WidgetSpokenText::comparison(content.distanceM, locale, localizer), content.heat ? content.heat->name : QString(),
+    const QString base = withoutEmptyComparison(localizer(WidgetStrings::largeA11y({ parts.string(),
+        spokenComparison(content.distanceM, locale, localizer), content.heat ? content.heat->name : QString(),
         WidgetSpokenText::busiestArea(content.heat, localizer),
         DistanceFormat::total(content.weekDistanceM(), content.units, locale),
         DistanceFormat::total(content.lifetime.distanceM, content.units, locale),
-        WidgetSpokenText::trip(content.lifetime.distanceM, locale, localizer) }));
+        WidgetSpokenText::trip(content.lifetime.distanceM, locale, localizer) })));
     return withPrefixes(base, staleness, content.isPaused, localizer);
 }
 

@@ -8,6 +8,7 @@
 #include "Platform/NumberFormat.h"
 #include "Platform/TimeZone.h"
 #include "StridelogFeatures/HeatMap/HeatMapModel.h"
+#include "StridelogFeatures/Texts/WindowText.h"
 #include "StridelogWidgetUI/Layout/WidgetLayout.h"
 
 #include <algorithm>
@@ -137,12 +138,21 @@ Sentence sentence(double lifetimeMetres, Units units, const Locale& locale, cons
 
 } // namespace WidgetTripText
 
+namespace WidgetComparisonText {
+
+QString line(double metres, const Locale& locale)
+{
+    return WindowText::comparison(metres, locale);
+}
+
+} // namespace WidgetComparisonText
+
 namespace WidgetSpokenText {
 
 QString comparison(double metres, const Locale& locale, const WidgetLocalizer& localizer)
 {
     if (!std::isfinite(metres) || metres < 0.5)
-        return Landmarks::comparison(metres, locale);
+        return WidgetComparisonText::line(metres, locale);
     const Landmark landmark = Landmarks::nearest(metres, locale);
     const double ratio = metres / landmark.metres;
     const QString text = ratio < 0.1

@@ -64,7 +64,17 @@ Sentence sentence(double lifetimeMetres, Units units, const Locale& locale, cons
 int64_t percentOfFirstTrip(double lifetimeMetres, const Locale& locale);
 } // namespace WidgetTripText
 
+namespace WidgetComparisonText {
+// The comparison line under today's distance, as the main window words it:
+// the landmark sentence from half a metre on, "Not moved yet" with no travel
+// at all, and nothing in between, where the distance shown beside it ("0.3 m",
+// "1 ft") says the pointer did move.
+QString line(double metres, const Locale& locale);
+} // namespace WidgetComparisonText
+
 namespace WidgetSpokenText {
+// Spoken "about 2.3 times …"; below half a metre the comparison line itself
+// (so nothing for travel too short for any landmark).
 QString comparison(double metres, const Locale& locale, const WidgetLocalizer& localizer);
 QString trip(double lifetimeMetres, const Locale& locale, const WidgetLocalizer& localizer);
 QString busiestArea(const std::optional<HeatPreview>& preview, const WidgetLocalizer& localizer);

@@ -5,6 +5,7 @@
 #include "Platform/NumberFormat.h"
 #include "StridelogWidgetUI/Drawing/FigureText.h"
 #include "StridelogWidgetUI/Drawing/Symbols.h"
+#include "StridelogWidgetUI/Figures/WidgetFigures.h"
 #include "StridelogWidgetUI/Heat/WidgetHeatImage.h"
 #include "StridelogWidgetUI/Layout/WidgetLayout.h"
 
@@ -259,7 +260,7 @@ void header(QPainter& p, const QRectF& box, bool paused, WidgetStyle style, cons
 
 void comparison(QPainter& p, const QRectF& box, double metres, const WidgetEnvironment& env, double fontSize)
 {
-    const QString sentence = Landmarks::comparison(metres, env.locale);
+    const QString sentence = WidgetComparisonText::line(metres, env.locale);
     line(p, box, sentence, serifItalic(fontSize, sentence), secondary(env), Qt::AlignLeft, 0.85);
 }
 

@@ -185,9 +185,9 @@ TEST(BadgeCollection, ACellClickOpensItsSheetAndNewLiveBadgesPlayTheirEarn)
     EXPECT_EQ(earnedLive.caption(), QStringLiteral("Today"));
     state->setNow(*DayKey::fromString(u"2027-03-15")->startDate(state->calendar()) + 3600);
     EXPECT_EQ(earnedLive.caption(), QStringLiteral("Mar 14"));
-    // In a later year the earned day names its year.
+    // In a later year the caption is still the day and month alone.
     state->setNow(*DayKey::fromString(u"2028-01-02")->startDate(state->calendar()) + 3600);
-    EXPECT_EQ(earnedLive.caption(), QStringLiteral("Mar 14, 2027"));
+    EXPECT_EQ(earnedLive.caption(), QStringLiteral("Mar 14"));
 }
 
 // The collection follows the state's day, not every tick of its clock:

@@ -162,23 +162,19 @@ INSTANTIATE_TEST_SUITE_P(Rows, DisplaysPaneModelLines,
             { QStringLiteral("Enter a size greater than zero.") }, 270.0 }),
     [](const auto& info) { return std::string(info.param.name); });
 
-// Shown on a day of the same year, a sighting reads as day and month; one
-// of an earlier year says the year, which would otherwise read as this one.
-TEST(DisplaysPaneModel, ASightingOfAnotherYearSaysTheYear)
+// A sighting of an earlier year reads as day and month alone, like one of
+// this year: the line never carries the year.
+TEST(DisplaysPaneModel, ASightingOfAnotherYearNamesNoYear)
 {
     const DisplayRecord lastYear = record("uuid:old", "Old Screen", QSizeF(1920, 1080), QSizeF(3840, 2160),
         QSizeF(597, 336), std::nullopt, "2025-09-12");
-    const std::optional<DayKey> today = dayOf("2026-01-03");
-    const DisplaysPaneModel model({ kLastSeen, lastYear }, {}, {}, kCalendar, enUS, today);
+    const DisplaysPaneModel model({ kLastSeen, lastYear }, {}, {}, kCalendar, enUS);
     ASSERT_EQ(model.rows().size(), 2u);
     EXPECT_EQ(defaults(model.rows()[0]).value(0), QStringLiteral("Last seen September 12."));
-    EXPECT_EQ(defaults(model.rows()[1]).value(0), QStringLiteral("Last seen September 12, 2025."));
+    EXPECT_EQ(defaults(model.rows()[1]).value(0), QStringLiteral("Last seen September 12."));
 
-    const DisplaysPaneModel german({ lastYear }, {}, {}, kCalendar, deDE, today);
-    EXPECT_EQ(defaults(german.rows()[0]).value(0), QStringLiteral("Last seen 12. September 2025."));
-    // Without the day shown on, no year.
-    const DisplaysPaneModel undated({ lastYear }, {}, {}, kCalendar, enUS);
-    EXPECT_EQ(defaults(undated.rows()[0]).value(0), QStringLiteral("Last seen September 12."));
+    const DisplaysPaneModel german({ lastYear }, {}, {}, kCalendar, deDE);
+    EXPECT_EQ(defaults(german.rows()[0]).value(0), QStringLiteral("Last seen 12. September."));
 }
 
 TEST(DisplaysPaneModel, ARefusedRowKeepsItsCorrectionFlag)

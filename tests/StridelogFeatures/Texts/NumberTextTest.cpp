@@ -85,34 +85,6 @@ TEST(NumberText, TimesAndDaysInTheCalendarsZone)
     EXPECT_EQ(NumberText::day(DayKey(), zone("Europe/Berlin"), deDE), QString());
 }
 
-// A day of another year than today carries its year: "December 18" said on
-// December 18, 2026 of a day in 2025 read as today.
-TEST(NumberText, DayMonthShowsTheYearOnlyForAnotherYear)
-{
-    const struct {
-        const char* day;
-        const char* today;
-        bool wide;
-        const char* english;
-        const char* german;
-    } rows[] = {
-        { "2025-12-18", "2026-12-18", true, "December 18, 2025", "18. Dezember 2025" },
-        { "2025-12-18", "2026-12-18", false, "Dec 18, 2025", "18. Dez. 2025" },
-        { "2026-03-31", "2026-12-18", true, "March 31", "31. März" },
-        { "2026-12-01", "2026-12-18", false, "Dec 1", "1. Dez." },
-        { "2027-01-02", "2026-12-18", false, "Jan 2, 2027", "2. Jan. 2027" },
-    };
-    for (const auto& row : rows) {
-        EXPECT_EQ(NumberText::dayMonth(day(row.day), day(row.today), row.wide, zone("Europe/Berlin"), enUS),
-            QString::fromUtf8(row.english))
-            << row.day;
-        EXPECT_EQ(NumberText::dayMonth(day(row.day), day(row.today), row.wide, zone("Europe/Berlin"), deDE),
-            QString::fromUtf8(row.german))
-            << row.day;
-    }
-    EXPECT_EQ(NumberText::dayMonth(DayKey(), day("2026-12-18"), true, zone("Europe/Berlin"), enUS), std::nullopt);
-}
-
 TEST(TextFocusPolicy, ClearsOnlyUnrequestedFocusSoonAfterArming)
 {
     using C = TextFocusPolicy::Cause;

@@ -185,6 +185,33 @@ TEST(TripTextTest, SentenceAroundTheTotal)
     EXPECT_EQ(WidgetTripText::percentOfFirstTrip(-5, en), 0);
 }
 
+// The comparison line and its spoken form say "Not moved yet" only with no
+// travel at all; under half a metre of travel, which no landmark compares but
+// the odometer shows ("0.3 m"), they say nothing.
+TEST(ComparisonTextTest, NotMovedYetOnlyWithoutTravel)
+{
+    const Locale en(QStringLiteral("en_US"));
+    const QString notMoved = QStringLiteral("Not moved yet");
+    const struct {
+        double metres;
+        QString text;
+    } rows[] = {
+        { 0, notMoved },
+        { std::numeric_limits<double>::quiet_NaN(), notMoved },
+        { 0.001, QString() },
+        { 0.3, QString() },
+        { 0.49, QString() },
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(WidgetComparisonText::line(row.metres, en), row.text) << row.metres;
+        EXPECT_EQ(WidgetSpokenText::comparison(row.metres, en, english), row.text) << row.metres;
+    }
+    const QString halfAMetre = WidgetComparisonText::line(0.5, en);
+    EXPECT_FALSE(halfAMetre.isEmpty());
+    EXPECT_NE(halfAMetre, notMoved);
+    EXPECT_TRUE(WidgetSpokenText::comparison(0.5, en, english).startsWith(QStringLiteral("about ")));
+}
+
 TEST(SpokenTextTest, ComparisonTripAndArea)
 {
     const Locale en(QStringLiteral("en_US"));
