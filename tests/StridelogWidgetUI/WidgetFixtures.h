@@ -57,6 +57,16 @@ inline WidgetEntry empty(WidgetFamilyKind family)
     return entry;
 }
 
+// The user's figures with today's travel set to `metres`.
+inline WidgetEntry movedToday(WidgetFamilyKind family, double metres)
+{
+    WidgetEntry entry = data(family);
+    WidgetContent content = *entry.content();
+    content.distanceM = metres;
+    entry.state = WidgetEntry::State::data(content);
+    return entry;
+}
+
 inline WidgetEntry paused(WidgetEntry entry, bool paused = true)
 {
     WidgetContent content = *entry.content();

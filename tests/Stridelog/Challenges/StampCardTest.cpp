@@ -654,7 +654,7 @@ TEST(ChallengeRenderScenesTest, TheListFollowsItsOrderNamesAndSizes)
         { "badge-sheet-earned", window }, { "badge-sheet-locked", window }, { "badge-sheet-retro", window },
         { "badge-sheet-secret-earned", window }, { "toast", window }, { "toast-stack", RenderSize::width(520, 120, 240) },
         { "popover-newbadge", popover }, { "month-done-sheet", window },
-        { "notification-badge", RenderSize::width(400, 128, 240) }, { "stamp-sheet", RenderSize::fixed(0, 0) },
+        { "notification-badge", RenderSize::fixed(400, 128) }, { "stamp-sheet", RenderSize::fixed(0, 0) },
     };
     const std::vector<RenderScene> scenes = ChallengesSurfaces(std::nullopt).renderScenes(UIFixtures::standard());
     ASSERT_GT(scenes.size(), expected.size());

@@ -41,6 +41,8 @@ const std::vector<Scene>& scenes()
         { "smallEmpty", [] { return activity(empty(WidgetFamilyKind::small)); } },
         { "smallStalePaused", [] { return activity(stale(paused(data(WidgetFamilyKind::small)))); } },
         { "smallVibrant", [] { return activity(data(WidgetFamilyKind::small), WidgetStyle::vibrant); } },
+        { "smallUnderHalfAMetre", [] { return activity(movedToday(WidgetFamilyKind::small, 0.3)); } },
+        { "largeUnderHalfAMetre", [] { return activity(movedToday(WidgetFamilyKind::large, 0.3)); } },
         { "mediumData", [] { return activity(data(WidgetFamilyKind::medium)); } },
         { "mediumEmpty", [] { return activity(empty(WidgetFamilyKind::medium)); } },
         { "mediumStale", [] { return activity(stale(data(WidgetFamilyKind::medium))); } },
