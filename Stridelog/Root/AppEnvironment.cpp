@@ -531,6 +531,13 @@ QCoro::Task<std::unique_ptr<AppEnvironment>> AppEnvironment::launch(LaunchParame
     env.m_services = Services::live(hiddenLeaderboard, env.m_supportKit, storedTestKey);
     env.m_services.channel = EditionServices::live(QString::fromUtf8(appinfo::channel),
         QProcessEnvironment::systemEnvironment(), updatePackageHandOver(env));
+    // The leaderboard's player lives in the session's keychain (the Secret
+    // Service): without one there are no leaderboard services in this
+    // process.
+    if (env.m_services.leaderboard && !KeychainPlayerStore::isKeychainAvailable()) {
+        qCInfo(appLog(), "leaderboard off: no keychain in this session");
+        env.m_services.leaderboard.reset();
+    }
 
     // A6: records and tracking-since.
     auto writer = std::make_shared<RecordsInvalidatingWriter>(store, nullptr);
@@ -547,6 +554,75 @@ QCoro::Task<std::unique_ptr<AppEnvironment>> AppEnvironment::launch(LaunchParame
     // The badge tracker, over the same store, settings and clock.
     env.m_badges = std::make_unique<BadgeTracker>(BadgeTracker::Store::of(store), settings, time,
         env.m_live->calendar().withWeekendOf(Locale::current()), env.m_keyboardAvailable);
+
+    // The challenge tracker beside the badge tracker, the one challenges
+    // screen state, the notifier, the wiring between them and the provider
+    // the windows ask for challenge views; the wiring starts once the root
+    // is complete.
+    {
+        QPointer<AppEnvironment> root(&env);
+        auto tracker = std::make_unique<ChallengeTracker>(ChallengeTracker::Store::of(store), settings, time,
+            env.m_live->calendar(), env.m_keyboardAvailable);
+        auto state = std::make_shared<ChallengesScreenState>(env.m_live->locale(), env.m_live->calendar(), env.m_language->localizer());
+        state->setUnits(env.m_live->units());
+        state->setIsEnabled(settings->value(SettingKeys::challengesEnabled));
+        state->setNotifyOn(settings->value(SettingKeys::challengeNotifications));
+        state->setNow(time->now());
+        const QString runtime = xdg::runtimeDirOrReplacement();
+        env.m_challengeNotifier = std::make_unique<ChallengeNotifier>(QDBusConnection::sessionBus(),
+            runtime.isEmpty() ? QString() : runtime + QStringLiteral("/stridelog/notification-stamps"));
+        ChallengeWiring::Host host;
+        host.live = env.m_live.get();
+        host.settings = settings;
+        host.time = time;
+        host.store = store;
+        host.localizer = [root]() { return root ? root->localizer() : Localizer::defaults(); };
+        host.route = [root](const Route& route) {
+            if (root)
+                root->router()->route(route);
+        };
+        host.updateWidget = [root](WidgetReloadPolicy::Reason reason) {
+            if (!root || !root->engine())
+                return;
+            engineCall(root->engine(), [reason](OdometerEngine& e) { e.updateWidget(reason); });
+        };
+        host.trackUsage = [root](const std::optional<UsagePayload>& payload) {
+            if (root)
+                root->trackUsage(payload);
+        };
+        host.windowUp = [root]() { return root && root->activeSurfaces().contains(ActiveSurface::window); };
+        host.anySurfaceUp = [root]() { return root && !root->activeSurfaces().empty(); };
+        host.leaderboard = [root]() -> LeaderboardState* {
+            LeaderboardServices* leaderboard = root ? root->leaderboardServices() : nullptr;
+            return leaderboard ? leaderboard->state() : nullptr;
+        };
+        host.hasLeaderboardServices = [root]() { return root && root->leaderboardServices(); };
+        host.refreshLeaderboardProgress = [root]() {
+            if (LeaderboardServices* leaderboard = root ? root->leaderboardServices() : nullptr)
+                leaderboard->refresh(LeaderboardRefreshReason::progress);
+        };
+        env.m_challenges = std::make_unique<ChallengeWiring>(std::move(host), std::move(tracker), env.m_badges.get(),
+            state, env.m_challengeNotifier.get());
+        env.m_challengesUI = std::make_shared<ChallengesSurfaces>(ChallengesHandle(state));
+    }
+
+    // The leaderboard's provider: always there, with a screen state only
+    // when the process has leaderboard services.
+    {
+        QPointer<AppEnvironment> root(&env);
+        if (LeaderboardServices* leaderboard = env.m_services.leaderboard.get()) {
+            LeaderboardScreenActions actions;
+            actions.copy = [](const QString& text) { LeaderboardSurfaces::copyToClipboard(text); };
+            env.m_leaderboardScreen = std::make_unique<LeaderboardScreenState>(
+                leaderboard->state(*settings), env.m_services.leaderboard, std::move(actions), units);
+        }
+        // The pane's confirmations go through the root's alert seam; with the
+        // root gone every question answers its last (cancelling) button.
+        env.m_leaderboardUI = std::make_shared<LeaderboardSurfaces>(env.m_leaderboardScreen.get(),
+            [root](const AlertRequest& request) {
+                return root ? root->presentAlert(request) : int(request.buttons.size()) - 1;
+            });
+    }
 
     // A7: widget sink, displays and the engine.
     WidgetSnapshotWriter snapshotWriter = parameters.inputs.widgetSnapshotWriter();
@@ -589,6 +665,20 @@ QCoro::Task<std::unique_ptr<AppEnvironment>> AppEnvironment::launch(LaunchParame
         [box](Decision decision) { deliverDecision(box, decision); });
 
     std::shared_ptr<OdometerEngine> engine = env.m_engine;
+    // A8: workspace activity (sleep and wake, lock, session, screens
+    // asleep), observed from now on: a signal that comes before the engine
+    // starts finds it built and is taken into its gate.
+    WorkspaceActivityOptions activityOptions;
+    activityOptions.displayEnumerator = input.namesEnumerator;
+    activityOptions.flushBeforeSleep = [engine]() { return settleEngine(engine); };
+    activityOptions.sleepFlushTimeout = Duration::seconds(2);
+    env.m_activity = std::make_unique<WorkspaceActivitySource>(std::move(activityOptions));
+    env.m_activity->start([engine, box](ActivitySignal signal) {
+        engine->handleActivity(signal);
+        // Wake reaches the trackers through the system observers, after the
+        // pause is recomputed; a new day reaches them through their snapshots.
+    });
+
     // Later changes follow setSurface(); calls reach the engine in order.
     std::function<void(OdometerEngine&)> spaced
         = [watched = env.m_live->isWatched()](OdometerEngine& e) { e.setPublishInterval(publishInterval(watched)); };
@@ -636,74 +726,7 @@ QCoro::Task<std::unique_ptr<AppEnvironment>> AppEnvironment::launch(LaunchParame
                 ViewEnvironment::set(window, env.viewEnvironment());
     };
     QObject::connect(&env, &AppEnvironment::localizerChanged, &env, rehost);
-    QObject::connect(env.m_live.get(), &LiveState::snapshotChanged, &env, [&env]() {
-        if (const auto& snapshot = env.m_live->snapshot())
-            env.handleSnapshot(*snapshot);
-    });
-
-    // A14: the keyboard watch.
-    if (input.keyboard && parameters.inputs.watchesKeyboard) {
-        env.m_keyboardWatch = std::make_unique<KeyboardCaptureMonitor>(input.keyboard->permission,
-            [box](KeyboardEvent event) { return postKeyboardEvent(box, event); }, time);
-    }
-
-    // B1-B3: the engine learns the store's health, starts and gets the pause.
-    QCoro::Task<StoreHealth> readingHealth = store->health();
-    const StoreHealth health = co_await std::move(readingHealth);
-    endLaunchIfQuit(running);
-    std::function<void(OdometerEngine&)> reportHealth = [health](OdometerEngine& e) { e.setReportedHealth(health); };
-    QCoro::Task<void> reporting = engineCall(engine, reportHealth);
-    co_await std::move(reporting);
-    endLaunchIfQuit(running);
-    const bool keyboardCounting = settings->value(SettingKeys::keyboardCountingEnabled);
-    auto startEngine = [engine, keyboardCounting]() { return engine->start(keyboardCounting); };
-    QCoro::Task<void> starting = async::call(*engine, startEngine);
-    co_await std::move(starting);
-    endLaunchIfQuit(running);
-    engine->setPause(pause.state);
-    env.m_counting = true;
-    qCInfo(log::launch()) << "counting";
-
-    // The leaderboard, when this process has one. Whether a keychain serves
-    // the session costs a bus round trip, so it is asked once counting runs;
-    // without one there is no leaderboard anywhere (no provider, no pane).
-    if (env.m_services.leaderboard && !KeychainPlayerStore::isKeychainAvailable()) {
-        qCInfo(appLog(), "leaderboard off: no keychain in this session");
-        env.m_services.leaderboard.reset();
-    }
-    if (LeaderboardServices* leaderboard = env.m_services.leaderboard.get()) {
-        QPointer<AppEnvironment> root(&env);
-        LeaderboardScreenActions actions;
-        actions.copy = [](const QString& text) { LeaderboardSurfaces::copyToClipboard(text); };
-        env.m_leaderboardScreen = std::make_unique<LeaderboardScreenState>(
-            leaderboard->state(*settings), env.m_services.leaderboard, std::move(actions), units);
-        // The pane's confirmations go through the root's alert seam; with the
-        // root gone every question answers its last (cancelling) button.
-        env.m_leaderboardUI = std::make_shared<LeaderboardSurfaces>(env.m_leaderboardScreen.get(),
-            [root](const AlertRequest& request) {
-                return root ? root->presentAlert(request) : int(request.buttons.size()) - 1;
-            });
-        leaderboard->onJoined = [root]() {
-            if (root)
-                root->trackUsage(UsageEvents::leaderboardJoined());
-        };
-        leaderboard->onLeft = [root]() {
-            if (root)
-                root->trackUsage(UsageEvents::leaderboardLeft());
-        };
-        leaderboard->start(store, *settings,
-            [root]() { return root ? root->leaderboardCalendar() : Calendar(TimeZone::current()); },
-            LeaderboardServices::ClientParts::live(leaderboard->server()));
-        QObject::connect(env.m_live.get(), &LiveState::unitsChanged, &env, [&env]() {
-            if (env.m_leaderboardScreen)
-                env.m_leaderboardScreen->setUnits(env.m_live->units());
-        });
-    }
-
-    // The desktop's display options for the windows. Reaching the portal
-    // means a session bus connection (a synchronous round trip, or a bus
-    // started on demand), and no window exists before this point, so it
-    // comes once the engine counts.
+    // The desktop's display options for the windows.
     env.m_display = std::make_unique<DisplayPreferencesObserver>();
     // The toolkit's own widgets everywhere (dialogs, sheets, menus, buttons)
     // take their faces and inks from the same appearance as the views, first
@@ -730,78 +753,68 @@ QCoro::Task<std::unique_ptr<AppEnvironment>> AppEnvironment::launch(LaunchParame
         QObject::connect(env.m_display.get(), &DisplayPreferencesObserver::preferencesChanged, &env, followContrast);
     }
 
-    // Workspace activity (sleep and wake, lock, session, screens asleep).
-    // Its options connect to the system and session buses, synchronous round
-    // trips (and, without a session bus, a bus started on demand), so it
-    // starts once the engine counts rather than before.
-    WorkspaceActivityOptions activityOptions;
-    activityOptions.displayEnumerator = input.namesEnumerator;
-    activityOptions.flushBeforeSleep = [engine]() { return settleEngine(engine); };
-    activityOptions.sleepFlushTimeout = Duration::seconds(2);
-    env.m_activity = std::make_unique<WorkspaceActivitySource>(std::move(activityOptions));
-    env.m_activity->start([engine, box](ActivitySignal signal) {
-        engine->handleActivity(signal);
-        // Wake reaches the trackers through the system observers, after the
-        // pause is recomputed; a new day reaches them through their snapshots.
+    QObject::connect(env.m_live.get(), &LiveState::snapshotChanged, &env, [&env]() {
+        if (const auto& snapshot = env.m_live->snapshot())
+            env.handleSnapshot(*snapshot);
     });
 
-    // The challenge tracker beside the badge tracker, the one challenges
-    // screen state, the notifier, the wiring between them and the provider
-    // the windows ask for challenge views.
-    {
+    // A13: the challenge wiring starts; the leaderboard services' usage
+    // events and the board's units follow the root.
+    env.m_challenges->start();
+    if (LeaderboardServices* leaderboard = env.m_services.leaderboard.get()) {
         QPointer<AppEnvironment> root(&env);
-        auto tracker = std::make_unique<ChallengeTracker>(ChallengeTracker::Store::of(store), settings, time,
-            env.m_live->calendar(), env.m_keyboardAvailable);
-        auto state = std::make_shared<ChallengesScreenState>(env.m_live->locale(), env.m_live->calendar(), env.m_localizer);
-        state->setUnits(env.m_live->units());
-        state->setIsEnabled(settings->value(SettingKeys::challengesEnabled));
-        state->setNotifyOn(settings->value(SettingKeys::challengeNotifications));
-        state->setNow(time->now());
-        const QString runtime = xdg::runtimeDirOrReplacement();
-        env.m_challengeNotifier = std::make_unique<ChallengeNotifier>(QDBusConnection::sessionBus(),
-            runtime.isEmpty() ? QString() : runtime + QStringLiteral("/stridelog/notification-stamps"));
-        ChallengeWiring::Host host;
-        host.live = env.m_live.get();
-        host.settings = settings;
-        host.time = time;
-        host.store = store;
-        host.localizer = [root]() { return root ? root->localizer() : Localizer::defaults(); };
-        host.route = [root](const Route& route) {
+        leaderboard->onJoined = [root]() {
             if (root)
-                root->router()->route(route);
+                root->trackUsage(UsageEvents::leaderboardJoined());
         };
-        host.updateWidget = [root](WidgetReloadPolicy::Reason reason) {
-            if (!root || !root->engine())
-                return;
-            engineCall(root->engine(), [reason](OdometerEngine& e) { e.updateWidget(reason); });
-        };
-        host.trackUsage = [root](const std::optional<UsagePayload>& payload) {
+        leaderboard->onLeft = [root]() {
             if (root)
-                root->trackUsage(payload);
+                root->trackUsage(UsageEvents::leaderboardLeft());
         };
-        host.windowUp = [root]() { return root && root->activeSurfaces().contains(ActiveSurface::window); };
-        host.anySurfaceUp = [root]() { return root && !root->activeSurfaces().empty(); };
-        host.leaderboard = [root]() -> LeaderboardState* {
-            LeaderboardServices* leaderboard = root ? root->leaderboardServices() : nullptr;
-            return leaderboard ? leaderboard->state() : nullptr;
-        };
-        host.hasLeaderboardServices = [root]() { return root && root->leaderboardServices(); };
-        host.refreshLeaderboardProgress = [root]() {
-            if (LeaderboardServices* leaderboard = root ? root->leaderboardServices() : nullptr)
-                leaderboard->refresh(LeaderboardRefreshReason::progress);
-        };
-        env.m_challenges = std::make_unique<ChallengeWiring>(std::move(host), std::move(tracker), env.m_badges.get(),
-            state, env.m_challengeNotifier.get());
-        env.m_challengesUI = std::make_shared<ChallengesSurfaces>(ChallengesHandle(state));
-        env.m_challenges->start();
     }
-    env.reloadChallenges(ReloadReason::launch);
+    if (env.m_leaderboardScreen) {
+        env.m_leaderboardScreen->setUnits(env.m_live->units());
+        QObject::connect(env.m_live.get(), &LiveState::unitsChanged, &env, [&env]() {
+            if (env.m_leaderboardScreen)
+                env.m_leaderboardScreen->setUnits(env.m_live->units());
+        });
+    }
+
+    // A14: the keyboard watch.
+    if (input.keyboard && parameters.inputs.watchesKeyboard) {
+        env.m_keyboardWatch = std::make_unique<KeyboardCaptureMonitor>(input.keyboard->permission,
+            [box](KeyboardEvent event) { return postKeyboardEvent(box, event); }, time);
+    }
+
+    // B1-B3: the engine learns the store's health, starts and gets the pause.
+    QCoro::Task<StoreHealth> readingHealth = store->health();
+    const StoreHealth health = co_await std::move(readingHealth);
+    endLaunchIfQuit(running);
+    std::function<void(OdometerEngine&)> reportHealth = [health](OdometerEngine& e) { e.setReportedHealth(health); };
+    QCoro::Task<void> reporting = engineCall(engine, reportHealth);
+    co_await std::move(reporting);
+    endLaunchIfQuit(running);
+    const bool keyboardCounting = settings->value(SettingKeys::keyboardCountingEnabled);
+    auto startEngine = [engine, keyboardCounting]() { return engine->start(keyboardCounting); };
+    QCoro::Task<void> starting = async::call(*engine, startEngine);
+    co_await std::move(starting);
+    endLaunchIfQuit(running);
+    engine->setPause(pause.state);
+    env.m_counting = true;
+    qCInfo(log::launch()) << "counting";
 
     // B4: services and the login item.
     if (env.m_services.channel && env.m_services.channel->updates)
         env.m_services.channel->updates->start();
+    if (LeaderboardServices* leaderboard = env.m_services.leaderboard.get()) {
+        QPointer<AppEnvironment> root(&env);
+        leaderboard->start(store, *settings,
+            [root]() { return root ? root->leaderboardCalendar() : Calendar(TimeZone::current()); },
+            LeaderboardServices::ClientParts::live(leaderboard->server()));
+    }
     env.syncLoginItemIntent();
     env.evaluateLoginHint();
+    env.reloadChallenges(ReloadReason::launch);
 
     // The tray item, then the observers of the system's clock, zone, locale
     // and wake.

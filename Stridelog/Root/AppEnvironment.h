@@ -233,6 +233,7 @@ public:
     const std::set<ActiveSurface>& activeSurfaces() const { return m_activeSurfaces; }
     // The shell's pieces; each may be none (see above).
     DisplayPreferencesObserver* display() const { return m_display.get(); }
+    WorkspaceActivitySource* activity() const { return m_activity.get(); }
     // Qt's own texts in the interface's language; none without an application.
     const QtTranslations* qtTranslations() const { return m_qtTranslations.get(); }
     // The release notes in the interface's language: its translated file

@@ -62,6 +62,8 @@ public:
     std::optional<QString> widgetFolder;
     // The clocks of the launch; none: the system's.
     std::shared_ptr<const TimeSource> time;
+    // Told of the root as soon as it exists, while the launch still runs.
+    std::function<void(AppEnvironment*)> built;
 
     std::unique_ptr<AppEnvironment> launch()
     {
@@ -93,7 +95,7 @@ public:
                 alertTitles.append(request.title);
                 return 0;
             },
-            supportKit };
+            supportKit, built };
         return await(AppEnvironment::launch(std::move(parameters)));
     }
 

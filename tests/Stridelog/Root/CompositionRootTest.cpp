@@ -4,6 +4,7 @@
 #include "RootLaunch.h"
 
 #include "Stridelog/Observers/SystemObservers.h"
+#include "Stridelog/Leaderboard/LeaderboardSurfaces.h"
 
 #include "ActivityModel/Calendar/TimeSource.h"
 #include "ActivityModel/Widget/WidgetSnapshot.h"
@@ -18,6 +19,7 @@
 #include "StridelogUI/Foundation/UIStrings.h"
 
 #include <QDir>
+#include <QtGlobal>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -116,6 +118,59 @@ TEST_F(CompositionRootTest, NewerSchemaAlertComesAtEveryLaunch)
     launch()->shutDown();
     launch()->shutDown();
     EXPECT_EQ(alertTitles.count(title), 2);
+}
+
+// What the root has built when the engine starts counting ("counting" is
+// logged at once after the start, on the main thread): the workspace
+// activity source, the desktop's display preferences, the challenge wiring
+// and the leaderboard's provider all exist by then. The provider exists with
+// or without leaderboard services and holds a screen state only with them.
+struct AtCounting {
+    AppEnvironment* root = nullptr;
+    bool seen = false;
+    bool activity = false;
+    bool display = false;
+    bool challenges = false;
+    bool leaderboardUI = false;
+};
+AtCounting* g_atCounting = nullptr;
+QtMessageHandler g_previousHandler = nullptr;
+
+void noteCounting(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (g_atCounting && g_atCounting->root && !g_atCounting->seen && message == QLatin1String("counting")) {
+        AppEnvironment* root = g_atCounting->root;
+        g_atCounting->seen = true;
+        g_atCounting->activity = root->activity() != nullptr;
+        g_atCounting->display = root->display() != nullptr;
+        g_atCounting->challenges = root->challenges() != nullptr;
+        g_atCounting->leaderboardUI = root->leaderboardUI() != nullptr;
+    }
+    if (g_previousHandler)
+        g_previousHandler(type, context, message);
+}
+
+TEST_F(CompositionRootTest, TheEngineStartsOnceTheRootIsBuilt)
+{
+    AtCounting at;
+    g_atCounting = &at;
+    built = [&at](AppEnvironment* root) { at.root = root; };
+    g_previousHandler = qInstallMessageHandler(noteCounting);
+    std::unique_ptr<AppEnvironment> environment = launch();
+    qInstallMessageHandler(g_previousHandler);
+    g_atCounting = nullptr;
+
+    ASSERT_TRUE(at.seen);
+    EXPECT_TRUE(at.activity);
+    EXPECT_TRUE(at.display);
+    EXPECT_TRUE(at.challenges);
+    EXPECT_TRUE(at.leaderboardUI);
+    ASSERT_NE(environment->leaderboardUI(), nullptr);
+    EXPECT_EQ(environment->leaderboardUI()->state() != nullptr, environment->leaderboardServices() != nullptr);
+    if (!environment->leaderboardServices()) {
+        EXPECT_TRUE(environment->leaderboardUI()->isAvailable()) << "a provider without a state answers available";
+    }
+    environment->shutDown();
 }
 
 // The shell's pieces in the running root: the first live snapshot makes the
