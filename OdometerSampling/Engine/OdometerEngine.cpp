@@ -287,11 +287,8 @@ void OdometerEngine::beginSampling(Duration at, Instant now, std::optional<Reaso
     advanceHour(now, at);
     refreshDisplays(at);
     m_tracker.forgetPosition();
-    // Travel counts from where the pointer is as sampling begins. Left to
-    // the first tick, up to a resting interval away, the travel before it
-    // would be lost: at a launch, at the end of a pause, after a lock. The
-    // reading also has the source watch for motion, so the first movement
-    // wakes the resting timer.
+    // Travel counts from where the pointer is as sampling begins (README,
+    // "Where the engine differs").
     m_tracker.record(m_pointer->currentLocation(), m_map);
     m_clickTracker.rebase(m_clicks->counts());
     // Input that arrived while not sampling is not counted.
@@ -485,12 +482,6 @@ void OdometerEngine::updateAppActive(bool active)
     m_appActive = active;
     if (wasActive && !active)
         decideWidget(Reason::appDeactivated, m_time->uptime());
-}
-
-void OdometerEngine::setPublishInterval(std::optional<Duration> interval)
-{
-    assertCurrent(__func__);
-    m_throttle.interval = interval.value_or(m_configuration.publishInterval);
 }
 
 void OdometerEngine::updateWidget(Reason reason)

@@ -110,12 +110,6 @@ public:
     QCoro::Task<void> stopEngine();
     void setReportedHealth(StoreHealth health);
     void updateAppActive(bool active);
-    // The least spacing of throttled snapshots; none: the configuration's
-    // publishInterval (the start). While nobody watches the live figures the
-    // receiver takes about one a second; snapshots built faster would be
-    // copied only to be dropped. Moving flips and forced publishes still go
-    // out at once.
-    void setPublishInterval(std::optional<Duration> interval);
     void updateWidget(WidgetReloadPolicy::Reason reason);
     LiveSnapshot makeSnapshot();
     std::vector<KeyboardEffect> handleKeyboardEvent(KeyboardEvent event);

@@ -148,15 +148,6 @@ std::optional<DayKey> snapshotDay(const LiveSnapshot& snapshot)
     return snapshot.week.back().day;
 }
 
-// The engine's snapshot spacing: its own while a surface shows live figures,
-// else what the live state's pacing delivers anyway.
-std::optional<Duration> publishInterval(bool watched)
-{
-    if (watched)
-        return std::nullopt;
-    return Duration::milliseconds(LiveState::unwatchedPublishInterval.count());
-}
-
 QCoro::Task<void> engineCall(std::shared_ptr<OdometerEngine> engine, std::function<void(OdometerEngine&)> work)
 {
     auto run = [engine, work]() -> QCoro::Task<void> {
@@ -519,9 +510,6 @@ QCoro::Task<std::unique_ptr<AppEnvironment>> AppEnvironment::launch(LaunchParame
     // A5: live state and services.
     env.m_live = std::make_unique<LiveState>(time, units, locale, calendar, menuBarChoice, menuBarShortNumbers, pause);
     env.m_keyInput = std::make_unique<KeyInputState>(env.m_live.get());
-    // No popover or main window yet: live snapshots reach the main thread
-    // paced until one shows (setSurface).
-    env.m_live->setWatched(false);
     env.m_live->setLanguage(env.m_language->choice());
     env.setWidgetPreviews(env.livePreviews());
     // Texts as stored, even where one looks like a number.
@@ -678,13 +666,6 @@ QCoro::Task<std::unique_ptr<AppEnvironment>> AppEnvironment::launch(LaunchParame
         // Wake reaches the trackers through the system observers, after the
         // pause is recomputed; a new day reaches them through their snapshots.
     });
-
-    // Later changes follow setSurface(); calls reach the engine in order.
-    std::function<void(OdometerEngine&)> spaced
-        = [watched = env.m_live->isWatched()](OdometerEngine& e) { e.setPublishInterval(publishInterval(watched)); };
-    QCoro::Task<void> spacing = engineCall(engine, spaced);
-    co_await std::move(spacing);
-    endLaunchIfQuit(running);
 
     // A9-A11: the rest of the root's state.
     // The notes ship in the interface module's resources.
@@ -1224,9 +1205,6 @@ void AppEnvironment::refreshWidgetsNow()
 
 bool AppEnvironment::writeQuitWidgetSnapshot(Duration timeout)
 {
-    // A snapshot the live state's pacing still holds comes in now (from the
-    // main thread that is at once), so the widgets keep the last counts.
-    m_live->setWatched(true);
     std::optional<WidgetSnapshot> snapshot = m_live->quitWidgetSnapshot(m_trackingSince);
     if (!snapshot)
         return true;
@@ -1252,13 +1230,10 @@ void AppEnvironment::setSurface(ActiveSurface surface, bool active)
     else
         m_activeSurfaces.erase(surface);
     const bool anyShowing = !m_activeSurfaces.empty();
-    if (m_live)
-        m_live->setWatched(anyShowing);
     if (m_challenges)
         m_challenges->surfacesChanged();
     std::function<void(OdometerEngine&)> tell = [anyShowing](OdometerEngine& e) {
         e.updateAppActive(anyShowing);
-        e.setPublishInterval(publishInterval(anyShowing));
     };
     engineCall(m_engine, tell);
 }

@@ -21,113 +21,29 @@ namespace stridelog {
 // Sends are plain posted functions rather than coroutine hops: a publish
 // that arrives as the program quits is dropped with its snapshot, where a
 // suspended coroutine would be left behind for good.
-struct LiveState::Pacing {
-    // What makes a snapshot go at once even while paced.
-    struct Prompt {
-        std::optional<DayKey> day;
-        bool isMoving = false;
-        bool isPaused = false;
-        KeyboardPermissionState keyboard = KeyboardPermissionState::off();
-        StoreHealth storeHealth;
-        std::vector<OdometerDisplay> displays;
-        bool operator==(const Prompt&) const = default;
-
-        static bool same(const Prompt& a, const LiveSnapshot& s)
-        {
-            return a.day == dayOf(s) && a.isMoving == s.isMoving && a.isPaused == s.isPaused
-                && a.keyboard == s.keyboard && a.storeHealth == s.storeHealth && a.displays == s.displays;
-        }
-        static std::optional<DayKey> dayOf(const LiveSnapshot& s)
-        {
-            if (s.week.empty())
-                return std::nullopt;
-            return s.week.back().day;
-        }
-    };
-
+struct LiveState::Delivery {
     std::mutex lock;
     QPointer<LiveState> live;
-    bool watched = true;
-    std::optional<std::chrono::steady_clock::time_point> lastDelivery;
-    std::optional<Prompt> lastPrompt;
-    std::optional<LiveSnapshot> held;
-    bool flushArmed = false;
     uint64_t nextSequence = 0;
     // Main thread only: the latest sequence number received. A snapshot
-    // posted after a newer one (a held snapshot sent from the main thread as
-    // the engine publishes) is dropped, so the figures never step back.
+    // posted after a newer one is dropped, so the figures never step back.
     uint64_t receivedSequence = 0;
 
-    struct Send {
-        LiveSnapshot snapshot;
+    static void publish(const std::shared_ptr<Delivery>& delivery, const LiveSnapshot& snapshot)
+    {
         uint64_t sequence = 0;
-    };
-
-    // With the lock held: the snapshot goes, its number taken now.
-    Send take(LiveSnapshot snapshot)
-    {
-        lastDelivery = std::chrono::steady_clock::now();
-        if (!lastPrompt || !Prompt::same(*lastPrompt, snapshot))
-            lastPrompt = Prompt { Prompt::dayOf(snapshot), snapshot.isMoving, snapshot.isPaused, snapshot.keyboard,
-                snapshot.storeHealth, snapshot.displays };
-        held.reset();
-        return Send { std::move(snapshot), ++nextSequence };
-    }
-
-    // Without the lock: the receiver may publish again from its signals.
-    static void send(const std::shared_ptr<Pacing>& pacing, Send sent)
-    {
-        async::onMainThread([pacing, sent = std::move(sent)]() {
-            if (sent.sequence <= pacing->receivedSequence)
+        {
+            std::lock_guard guard(delivery->lock);
+            sequence = ++delivery->nextSequence;
+        }
+        // Without the lock: the receiver may publish again from its signals.
+        async::onMainThread([delivery, snapshot, sequence]() {
+            if (sequence <= delivery->receivedSequence)
                 return;
-            pacing->receivedSequence = sent.sequence;
-            if (LiveState* live = pacing->live.data())
-                live->receive(sent.snapshot);
+            delivery->receivedSequence = sequence;
+            if (LiveState* live = delivery->live.data())
+                live->receive(snapshot);
         });
-    }
-
-    static void publish(const std::shared_ptr<Pacing>& pacing, const LiveSnapshot& snapshot)
-    {
-        std::optional<Send> now;
-        {
-            std::lock_guard guard(pacing->lock);
-            const auto at = std::chrono::steady_clock::now();
-            const bool due = pacing->watched || !pacing->lastDelivery || !pacing->lastPrompt
-                || at - *pacing->lastDelivery >= unwatchedSpacing || !Prompt::same(*pacing->lastPrompt, snapshot);
-            // A thread without an event loop could not send a held snapshot later.
-            QThread* thread = QThread::currentThread();
-            if (due || !thread || !thread->eventDispatcher()) {
-                now = pacing->take(snapshot);
-            } else {
-                pacing->held = snapshot;
-                if (!pacing->flushArmed) {
-                    pacing->flushArmed = true;
-                    const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(
-                        *pacing->lastDelivery + unwatchedSpacing - at);
-                    std::weak_ptr<Pacing> weak = pacing;
-                    // On the publishing thread, which runs its event loop.
-                    QTimer::singleShot(std::max(wait, std::chrono::milliseconds(1)), Qt::CoarseTimer, [weak]() {
-                        if (std::shared_ptr<Pacing> alive = weak.lock())
-                            flush(alive);
-                    });
-                }
-            }
-        }
-        if (now)
-            send(pacing, std::move(*now));
-    }
-
-    static void flush(const std::shared_ptr<Pacing>& pacing)
-    {
-        std::optional<Send> now;
-        {
-            std::lock_guard guard(pacing->lock);
-            pacing->flushArmed = false;
-            if (pacing->held)
-                now = pacing->take(std::move(*pacing->held));
-        }
-        if (now)
-            send(pacing, std::move(*now));
     }
 };
 
@@ -144,8 +60,8 @@ LiveState::LiveState(std::shared_ptr<const TimeSource> time, Units units, Locale
 {
     refreshPausedForMenu();
     menuBarText_ = menuBarText();
-    pacing_ = std::make_shared<Pacing>();
-    pacing_->live = this;
+    delivery_ = std::make_shared<Delivery>();
+    delivery_->live = this;
 }
 
 LiveState::~LiveState() = default;
@@ -226,28 +142,7 @@ void LiveState::receive(const LiveSnapshot& snapshot)
 
 std::function<void(const LiveSnapshot&)> LiveState::publishHandler()
 {
-    return [pacing = pacing_](const LiveSnapshot& snapshot) { Pacing::publish(pacing, snapshot); };
-}
-
-void LiveState::setWatched(bool watched)
-{
-    std::optional<Pacing::Send> now;
-    {
-        std::lock_guard guard(pacing_->lock);
-        if (pacing_->watched == watched)
-            return;
-        pacing_->watched = watched;
-        if (watched && pacing_->held)
-            now = pacing_->take(std::move(*pacing_->held));
-    }
-    if (now)
-        Pacing::send(pacing_, std::move(*now));
-}
-
-bool LiveState::isWatched() const
-{
-    std::lock_guard guard(pacing_->lock);
-    return pacing_->watched;
+    return [delivery = delivery_](const LiveSnapshot& snapshot) { Delivery::publish(delivery, snapshot); };
 }
 
 bool LiveState::isPaused() const

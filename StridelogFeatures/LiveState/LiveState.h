@@ -13,14 +13,9 @@
 //
 // Wiring the engine: hand publishHandler() to the engine as its publish
 // closure; it may be called on the engine's thread and hops to the main
-// thread before the snapshot reaches receive(). While nothing that shows
-// live figures is up (setWatched(false): no popover, no main window), the
-// hop is paced: about one snapshot a second reaches the main thread (the
-// latest; one held back follows at the end of its second), except that a
-// change of day, pause, moving, keyboard, store health or displays goes at
-// once. The menu-bar title changes at most once a second anyway, so nothing
-// the user sees lags; the main thread and everything fed from it (the
-// trackers, the widget feed) simply wake a quarter as often.
+// thread before the snapshot reaches receive(), every one of them, whether
+// or not a surface showing live figures is up: the trailing rate takes its
+// samples from them.
 #include "ActivityModel/Calendar/CalendarKeys.h"
 #include "ActivityModel/Formatting/DistanceFormat.h"
 #include "ActivityModel/Totals/LiveSnapshot.h"
@@ -85,22 +80,6 @@ public:
     // object still exists.
     std::function<void(const LiveSnapshot&)> publishHandler();
 
-    // Whether a surface showing live figures is up (the default): every
-    // publish then reaches the main thread. Turning it on delivers a
-    // snapshot held back by the pacing at once (queued, in order).
-    void setWatched(bool watched);
-    bool isWatched() const;
-    // The spacing of deliveries while not watched: a little over the menu-bar
-    // title's one second, so each delivery finds the title's wait already
-    // over and writes it (and the spoken label) in the same wake-up instead
-    // of arming a timer for the last few milliseconds.
-    static constexpr std::chrono::milliseconds unwatchedSpacing { 1050 };
-    // What the engine is asked to space its snapshots by while not watched:
-    // a little over unwatchedSpacing, so each arrives due and none is copied
-    // to be held (the engine's clock and this one are read at different
-    // moments of a tick).
-    static constexpr std::chrono::milliseconds unwatchedPublishInterval { 1100 };
-
     // The snapshot's own paused flag, else the pause plan at the current time.
     bool isPaused() const;
     // A copy of isPaused() that moves only when a snapshot is accepted or the
@@ -139,7 +118,7 @@ Q_SIGNALS:
     void menuBarTextChanged(const QString& text);
 
 private:
-    struct Pacing;
+    struct Delivery;
     void refreshPausedForMenu();
     void refreshMenuBarText();
     bool onOwnThread(const char* what) const;
@@ -159,7 +138,7 @@ private:
     TrailingRate rate_;
     bool isPausedForMenuStorage_ = false;
     QString menuBarText_;
-    std::shared_ptr<Pacing> pacing_;
+    std::shared_ptr<Delivery> delivery_;
 };
 
 } // namespace stridelog

@@ -197,10 +197,10 @@ TEST_F(EngineTest, InputSpeedsTheTimerUpAndQuietSlowsItDown)
     EXPECT_EQ(moving(), scheduler->current());
 }
 
-// While nobody watches, snapshots of steady input are spaced by the interval
-// the root sets; a moving flip still goes out at once, and the configured
-// spacing comes back when it is set again.
-TEST_F(EngineTest, PublishIntervalSpacesSnapshotsOfSteadyInput)
+// Snapshots of steady input are spaced by the configured 0.25 s, whether or
+// not anything shows them (the widget's rate takes its samples from them);
+// the flip to still goes out at once.
+TEST_F(EngineTest, SnapshotsOfSteadyInputAreSpacedByAQuarterSecond)
 {
     start();
     pointer->set(QPointF(100, 100));
@@ -212,21 +212,14 @@ TEST_F(EngineTest, PublishIntervalSpacesSnapshotsOfSteadyInput)
         return snapshotCount() - before;
     };
     moveBy(3); // the moving flip
-    EXPECT_EQ(4u, publishesOver(20)) << "configured 250 ms over one second";
-
-    onEngine([this] { engine->setPublishInterval(Duration::milliseconds(1100)); });
-    publishesOver(5); // the last 250 ms publish ages out
-    EXPECT_EQ(2u, publishesOver(44)) << "1100 ms over 2.2 s";
+    EXPECT_EQ(4u, publishesOver(20)) << "250 ms over one second";
+    EXPECT_EQ(8u, publishesOver(44)) << "250 ms over 2.2 s, not one a second";
 
     // Quiet until the pointer counts as still: that flip goes out at once.
     const size_t before = snapshotCount();
     step(Duration::milliseconds(400));
     EXPECT_EQ(before + 1, snapshotCount());
     EXPECT_FALSE(lastSnapshot().isMoving);
-
-    onEngine([this] { engine->setPublishInterval(std::nullopt); });
-    moveBy(3); // moving again: published at once
-    EXPECT_EQ(4u, publishesOver(20));
 }
 
 // --- displays and sightings

@@ -267,70 +267,20 @@ TEST(LiveStateLifetime, PublishAfterTheLiveStateIsGoneDoesNothing)
 }
 
 
-// Unwatched (no popover, no main window), publishes reach the main thread at
-// most once a second, the latest of a second following at its end; what
-// changes the day, the pause, moving, keyboard or displays goes at once.
-class LiveStatePacingTest : public LiveStateTest {
-protected:
+// Every publish reaches the main thread, in order, however quickly they
+// come: nothing is held back or dropped while no window shows, since the
+// widget's rate takes its samples from them.
+TEST_F(LiveStateTest, EveryPublishFromTheEngineThreadReachesTheMainThread)
+{
     std::function<void(const LiveSnapshot&)> publish = live.publishHandler();
-    void SetUp() override { live.setWatched(false); }
-};
-
-TEST_F(LiveStatePacingTest, HeldSnapshotsFollowAsTheLatestOneAtTheEndOfTheSecond)
-{
-    publish(snapshot(10));
-    ASSERT_EQ(live.appliedCount(), 1);
-    const auto heldFrom = std::chrono::steady_clock::now();
-    publish(snapshot(11));
-    publish(snapshot(12, 3));
-    EXPECT_EQ(live.appliedCount(), 1);
-    ASSERT_TRUE(test::eventually([&] { return live.appliedCount() == 2; }, std::chrono::seconds(5)));
-    EXPECT_GE(std::chrono::steady_clock::now() - heldFrom, LiveState::unwatchedSpacing / 2);
-    EXPECT_EQ(live.snapshot(), snapshot(12, 3));
-    EXPECT_EQ(live.todayClicks(), 3);
-}
-
-TEST_F(LiveStatePacingTest, PromptChangesGoAtOnce)
-{
-    const auto changed = [this](const char* what) {
-        LiveSnapshot s = snapshot(10);
-        const std::string field = what;
-        if (field == "paused")
-            s.isPaused = true;
-        else if (field == "moving")
-            s.isMoving = true;
-        else if (field == "keyboard")
-            s.keyboard = KeyboardPermissionState::on(false);
-        else if (field == "day")
-            s.week = { DayTotal { dayKey("2026-10-16"), Totals() } };
-        else if (field == "displays")
-            s.displays = { OdometerDisplay {} };
-        return s;
-    };
-    for (const char* what : { "paused", "moving", "keyboard", "day", "displays" }) {
-        SCOPED_TRACE(what);
-        publish(snapshot(9));
-        const int64_t before = live.appliedCount();
-        publish(changed(what));
-        EXPECT_EQ(live.appliedCount(), before + 1);
-        EXPECT_EQ(live.snapshot(), changed(what));
-        // Back to the plain form at once too, so the next case starts alike.
-        publish(snapshot(9));
-    }
-}
-
-TEST_F(LiveStatePacingTest, WatchingAgainDeliversTheHeldSnapshot)
-{
-    publish(snapshot(10));
-    publish(snapshot(20));
-    ASSERT_EQ(live.appliedCount(), 1);
-    live.setWatched(true);
-    ASSERT_TRUE(test::eventually([&] { return live.appliedCount() == 2; }));
-    EXPECT_EQ(live.snapshot(), snapshot(20));
-    // The flush armed for the held one finds nothing left: no stale repeat.
-    publish(snapshot(30));
-    EXPECT_EQ(live.snapshot(), snapshot(30));
-    EXPECT_TRUE(live.isWatched());
+    std::thread engine([&publish, this] {
+        for (int clicks = 1; clicks <= 5; ++clicks)
+            publish(snapshot(10 * clicks, clicks));
+    });
+    engine.join();
+    ASSERT_TRUE(test::eventually([&] { return live.appliedCount() == 5; }));
+    EXPECT_EQ(live.snapshot(), snapshot(50, 5));
+    EXPECT_EQ(live.todayClicks(), 5);
 }
 
 } // namespace
