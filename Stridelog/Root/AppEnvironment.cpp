@@ -680,6 +680,8 @@ QCoro::Task<std::unique_ptr<AppEnvironment>> AppEnvironment::launch(LaunchParame
                     root->host(panel);
             }));
     env.m_localizer = env.m_language->localizer();
+    // The desktop's display options for the windows.
+    env.m_display = std::make_unique<DisplayPreferencesObserver>();
 
     // A12: what the screens load from, then the weak holders.
     env.m_sources = ScreenSources { store, env.m_recordsCache, time, settings,
@@ -707,8 +709,6 @@ QCoro::Task<std::unique_ptr<AppEnvironment>> AppEnvironment::launch(LaunchParame
                 ViewEnvironment::set(window, env.viewEnvironment());
     };
     QObject::connect(&env, &AppEnvironment::localizerChanged, &env, rehost);
-    // The desktop's display options for the windows.
-    env.m_display = std::make_unique<DisplayPreferencesObserver>();
     // The toolkit's own widgets everywhere (dialogs, sheets, menus, buttons)
     // take their faces and inks from the same appearance as the views, first
     // of all, so the windows told next draw on the new faces.
@@ -1001,13 +1001,16 @@ ViewEnvironment AppEnvironment::viewEnvironment() const
 std::shared_ptr<const WidgetPreviews> AppEnvironment::livePreviews()
 {
     // The desktop widgets' own views, drawn at the moment the page asks from
-    // the live figures, in the language and colours of that moment.
+    // the live figures, in the language and colours of that moment: their
+    // texts are looked up in the interface's language, which a system
+    // language the program does not ship leaves to the preferred languages.
     auto previews = std::make_shared<WidgetPreviews>();
     QPointer<AppEnvironment> self(this);
     previews->view = [self](WidgetPreviewSize size) -> std::unique_ptr<QWidget> {
         if (!self || !self->m_live)
             return nullptr;
-        const WidgetLocalizer localizer = WidgetPreview::widgetLocalizer(self->m_live->locale());
+        const WidgetLocalizer localizer = WidgetPreview::widgetLocalizer(
+            self->m_language ? self->m_language->lookupLocale() : self->m_live->locale());
         const ColorScheme appearance
             = self->m_display ? self->m_display->colorScheme() : ViewEnvironment::standard().colorScheme;
         const WidgetScheme scheme = appearance == ColorScheme::dark ? WidgetScheme::dark : WidgetScheme::light;

@@ -13,6 +13,12 @@
 #include "StridelogUI/Navigation/Router.h"
 #include "StridelogUI/WidgetsPage/WidgetPreviews.h"
 
+#include "StridelogWidgetUI/Views/WidgetView.h"
+
+#include <QCoreApplication>
+#include <QLocale>
+#include <QProcess>
+
 #include <gtest/gtest.h>
 
 namespace stridelog {
@@ -110,6 +116,50 @@ TEST(WindowHosting, HostedWindowsGetTheLiveWidgetPreviews)
         ASSERT_NE(view, nullptr) << rawValue(size).toStdString();
         EXPECT_EQ(QSizeF(view->size()), WidgetPreviewSizes::pointSize(size)) << rawValue(size).toStdString();
     }
+}
+
+// A system language the program does not ship (Polish here) with German
+// next among the preferred languages: the program speaks German, and so do
+// the widget previews, whose numbers still follow the system's locale. Run
+// in a child process whose locale variables say so.
+TEST(WindowHosting, PreviewsSpeakTheInterfaceLanguageWhenTheSystemsIsNotShipped)
+{
+    if (!qEnvironmentVariableIsSet("STRIDELOG_POLISH_CHILD")) {
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("STRIDELOG_POLISH_CHILD"), QStringLiteral("1"));
+        env.insert(QStringLiteral("LANGUAGE"), QStringLiteral("pl:de"));
+        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("pl_PL.UTF-8"));
+        env.insert(QStringLiteral("LANG"), QStringLiteral("pl_PL.UTF-8"));
+        child.setProcessEnvironment(env);
+        child.setProgram(QCoreApplication::applicationFilePath());
+        child.setArguments({ QStringLiteral("--gtest_filter=WindowHosting.PreviewsSpeakTheInterfaceLanguageWhenTheSystemsIsNotShipped") });
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start();
+        ASSERT_TRUE(child.waitForFinished(120'000));
+        const QByteArray output = child.readAll();
+        EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+        EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+        return;
+    }
+    // The test runner pins the default locale to American English; this
+    // child stands for a Polish desktop.
+    QLocale::setDefault(QLocale(QStringLiteral("pl_PL")));
+    test::RootLaunch fixture;
+    std::unique_ptr<AppEnvironment> environment = fixture.launch();
+    ASSERT_EQ(environment->live().locale().languageCode(), QStringLiteral("pl"));
+    ASSERT_EQ(environment->language().lookupLocale().languageCode(), QStringLiteral("de"));
+    QWidget* window = environment->mainWindow();
+    ASSERT_NE(window, nullptr);
+    const ViewEnvironment& seen = ViewEnvironment::of(window);
+    ASSERT_TRUE(seen.widgetPreviews && seen.widgetPreviews->view);
+    for (const WidgetPreviewSize size : WidgetPreviewSizes::all) {
+        const std::unique_ptr<QWidget> view = seen.widgetPreviews->view(size);
+        ASSERT_NE(view, nullptr) << rawValue(size).toStdString();
+        EXPECT_TRUE(view->accessibleName().startsWith(QStringLiteral("Heute ")))
+            << rawValue(size).toStdString() << ": " << view->accessibleName().toStdString();
+    }
+    environment->shutDown();
 }
 
 } // namespace
