@@ -197,6 +197,44 @@ TEST_F(EngineTest, InputSpeedsTheTimerUpAndQuietSlowsItDown)
     EXPECT_EQ(moving(), scheduler->current());
 }
 
+// A quick start from rest on a plain resting timer: every resting tick finds
+// the pointer further than the jump limit (a third of display A's 1000
+// points) from the last one, rejects the step as a jump and so never turns
+// to the fast cadence. A one-second sweep of 1000 points (0.25 m) at 1000
+// points a second is lost whole. With the early fire the sampler timer makes
+// when input arrives at rest, the sweep is counted in full.
+TEST_F(EngineTest, AQuickStartFromRestIsLostToAPlainRestingTimerAndCountedWhenInputWakesIt)
+{
+    const QPointF from(50, 50);
+    const QPointF to(850, 650); // 1000 points away
+    pointer->set(from);
+    start();
+    fire();
+    ASSERT_EQ(resting(), scheduler->current());
+
+    // Sweeps from `a` to `b` in one second, then holds still; the timer fires
+    // at its own cadence, and once at 10 ms when `wakes`.
+    const auto sweep = [this](QPointF a, QPointF b, bool wakes) {
+        const double before = today().distanceM;
+        int64_t elapsedMs = 0;
+        const auto moveTo = [&](int64_t ms) {
+            const double share = std::min(1.0, double(ms) / 1000.0);
+            pointer->set(a + (b - a) * share);
+            step(Duration::milliseconds(ms - elapsedMs));
+            elapsedMs = ms;
+        };
+        if (wakes)
+            moveTo(10);
+        while (elapsedMs < 1500)
+            moveTo(elapsedMs + scheduler->current()->interval.waitNanoseconds() / 1'000'000);
+        return today().distanceM - before;
+    };
+
+    expectMetres(0, sweep(from, to, false));
+    EXPECT_EQ(resting(), scheduler->current()) << "every step was a jump";
+    expectMetres(metresOnA(1000), sweep(to, from, true));
+}
+
 // Snapshots of steady input are spaced by the configured 0.25 s, whether or
 // not anything shows them (the widget's rate takes its samples from them);
 // the flip to still goes out at once.
