@@ -60,7 +60,7 @@ void settle()
 } // namespace
 
 std::unique_ptr<QWidget> RenderScene::hostView(const RenderContext& context, double width,
-    std::optional<double> height, std::optional<QColor> accent) const
+    std::optional<double> height, std::shared_ptr<KeyboardUIProvider> keyboardUI, std::optional<QColor> accent) const
 {
     auto host = std::make_unique<QWidget>();
     host->setObjectName(QStringLiteral("renderHost"));
@@ -75,6 +75,8 @@ std::unique_ptr<QWidget> RenderScene::hostView(const RenderContext& context, dou
     environment.localizer = context.localizer;
     environment.renderMode = RenderMode::offscreen;
     environment.router = std::make_shared<RecordingRouter>();
+    environment.keyboardUI = std::move(keyboardUI);
+    environment.directUI = nullptr;
     environment.locale = context.locale;
     environment.calendar = context.calendar;
     environment.accentColor = accent.value_or(renderAccent(context.colorScheme, context.contrast));

@@ -30,6 +30,7 @@ class QWidget;
 
 namespace stridelog {
 
+class KeyboardUIProvider;
 class RecordingRouter;
 
 // Width and height (fixed), or a width and a range the view's own height is
@@ -109,11 +110,13 @@ public:
     // The view to rasterise: the scene's view at `width` and the given height
     // (none: its own height within the size's range), in an offscreen
     // environment with the context's appearance, preferences, localizer,
-    // locale and calendar, a new recording router and the accent (none: the
-    // render accent of the contrast and appearance). Laid out and ready to
-    // draw; owned by the caller.
+    // locale and calendar, a new recording router, the keyboard provider
+    // that screens with keyboard surfaces need (none: they draw without the
+    // feature), no directly distributed edition's provider and the accent
+    // (none: the render accent of the contrast and appearance). Laid out and
+    // ready to draw; owned by the caller.
     std::unique_ptr<QWidget> hostView(const RenderContext& context, double width, std::optional<double> height,
-        std::optional<QColor> accent = std::nullopt) const;
+        std::shared_ptr<KeyboardUIProvider> keyboardUI = nullptr, std::optional<QColor> accent = std::nullopt) const;
 
     // Hosts at the scene's size (its fixed height, or none) and draws at
     // `scale` device pixels per point.

@@ -94,6 +94,28 @@ TEST(RenderHosting, HeightsAndEnvironment)
     EXPECT_EQ(RenderScene::renderAccent(ColorScheme::light, ContrastLevel::increased), HexColor(0x075A5E).color());
 }
 
+// The keyboard provider given to the host is the one every view inside sees;
+// without one, views draw without the feature. No render has the directly
+// distributed edition's provider.
+TEST(RenderHosting, TheKeyboardProviderGivenIsWhatTheViewsSee)
+{
+    QWidget* content = nullptr;
+    const RenderScene scene(QStringLiteral("test/keys"), RenderCatalog::Sizes::sheet, {}, [&](const RenderContext&) {
+        content = new QWidget;
+        new QWidget(content);
+        return content;
+    });
+    const RenderContext context;
+    const auto keyboard = std::make_shared<uitest::TextOnlyKeyboard>();
+    const auto with = scene.hostView(context, 460, std::nullopt, keyboard);
+    ASSERT_NE(content, nullptr);
+    EXPECT_EQ(ViewEnvironment::of(content).keyboardUI, keyboard);
+    EXPECT_EQ(ViewEnvironment::of(content->findChild<QWidget*>()).keyboardUI, keyboard);
+    EXPECT_EQ(ViewEnvironment::of(content).directUI, nullptr);
+    const auto without = scene.hostView(context, 460, std::nullopt);
+    EXPECT_EQ(ViewEnvironment::of(content).keyboardUI, nullptr);
+}
+
 TEST(RenderHosting, RoutesStayInTheHostsRecorder)
 {
     RecordingRouter::shared()->reset();
