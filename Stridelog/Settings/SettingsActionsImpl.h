@@ -3,9 +3,15 @@
 // back, updates the live state, and hands everything else to the composition
 // root's operations (SettingsActionsHost) and the support kit's door. It
 // holds the root weakly: once the root is gone, setters do nothing (except
-// that the task-bar entry still follows setShowInDock), the asynchronous
-// operations return without error and the answers fall back (login item not
+// that the task-bar entry still follows setShowInDock), eraseAll,
+// setCalibration and useDetectedSize throw SettingsActionsError
+// (applicationGone: nothing was erased or stored, so the pane says so rather
+// than showing a success) and the answers fall back (login item not
 // registered, the shipped consent, no displays, no counts).
+//
+// setCalibration takes the diagonal in millimetres, as the settings model
+// sends it (inches × 25.4) and as the store keeps it; it is passed on
+// unchanged.
 //
 // Main thread only. Log lines go to the "settings" category.
 #include "ActivityModel/Calendar/TimeSource.h"
