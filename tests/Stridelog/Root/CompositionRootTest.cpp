@@ -165,11 +165,12 @@ TEST_F(CompositionRootTest, TheEngineStartsOnceTheRootIsBuilt)
     EXPECT_TRUE(at.display);
     EXPECT_TRUE(at.challenges);
     EXPECT_TRUE(at.leaderboardUI);
+    // No leaderboard address is configured here: no leaderboard services,
+    // and still a provider, with no screen state.
+    ASSERT_EQ(environment->leaderboardServices(), nullptr);
     ASSERT_NE(environment->leaderboardUI(), nullptr);
-    EXPECT_EQ(environment->leaderboardUI()->state() != nullptr, environment->leaderboardServices() != nullptr);
-    if (!environment->leaderboardServices()) {
-        EXPECT_TRUE(environment->leaderboardUI()->isAvailable()) << "a provider without a state answers available";
-    }
+    EXPECT_EQ(environment->leaderboardUI()->state(), nullptr);
+    EXPECT_TRUE(environment->leaderboardUI()->isAvailable()) << "a provider without a state answers available";
     environment->shutDown();
 }
 
