@@ -795,7 +795,6 @@ QCoro::Task<std::unique_ptr<AppEnvironment>> AppEnvironment::launch(LaunchParame
     }
     env.syncLoginItemIntent();
     env.evaluateLoginHint();
-    env.reloadChallenges(ReloadReason::launch);
 
     // The tray item, then the observers of the system's clock, zone, locale
     // and wake.
@@ -920,6 +919,8 @@ QCoro::Task<std::unique_ptr<AppEnvironment>> AppEnvironment::launch(LaunchParame
     if (env.m_supportKit && env.m_supportKit->isRunning())
         env.m_supportKit->recordLaunchDuration();
 
+    // B12: the challenge and badge trackers load for the launch.
+    env.reloadChallenges(ReloadReason::launch);
     qCInfo(log::launch()) << "launched";
     co_return std::move(environment);
 }
