@@ -46,7 +46,9 @@ void LeaderboardSurfaces::copyToClipboard(const QString& text)
 
 bool LeaderboardSurfaces::isAvailable() const
 {
-    return !state_ || state_->isAvailable();
+    // Without a screen state (no leaderboard services) every view would be
+    // empty: not available, so no tab, segment or sidebar entry leads to one.
+    return state_ && state_->isAvailable();
 }
 
 void LeaderboardSurfaces::watchAvailability(QObject* context, std::function<void()> changed)

@@ -170,7 +170,7 @@ TEST_F(CompositionRootTest, TheEngineStartsOnceTheRootIsBuilt)
     ASSERT_EQ(environment->leaderboardServices(), nullptr);
     ASSERT_NE(environment->leaderboardUI(), nullptr);
     EXPECT_EQ(environment->leaderboardUI()->state(), nullptr);
-    EXPECT_TRUE(environment->leaderboardUI()->isAvailable()) << "a provider without a state answers available";
+    EXPECT_FALSE(environment->leaderboardUI()->isAvailable()) << "nothing leads to its empty views";
     environment->shutDown();
 }
 
