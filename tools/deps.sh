@@ -36,6 +36,7 @@ if [ "${1:-}" != "--build" ]; then
     weston xwayland  # a headless Wayland session with Xwayland: what the programs say and count there
     faketime  # tools/test.sh --at: the whole suite on a chosen date
     at-spi2-core  # the accessibility bus the program tests read the windows' elements from
+    python3-pyatspi  # the screen reader's client (Orca's): the program tests read what AT-SPI hands it
   )
 fi
 

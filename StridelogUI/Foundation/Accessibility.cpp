@@ -1,7 +1,9 @@
 #include "StridelogUI/Foundation/Accessibility.h"
 
 #include <QAbstractButton>
+#include <QAccessibleObject>
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QStringList>
 #include <QVariant>
 #include <QWidget>
@@ -15,6 +17,116 @@ constexpr const char* kHidden = "_stridelog_accessibleHidden";
 constexpr const char* kToggle = "_stridelog_accessibleToggle";
 constexpr const char* kValue = "_stridelog_accessibleValue";
 constexpr const char* kSelected = "_stridelog_accessibleSelected";
+constexpr const char* kListedWindow = "_stridelog_accessibleListedWindow";
+
+// A window's title as the window manager shows it: the toolkit adds the
+// application's name after the title the window sets (or puts it alone
+// when the window sets none). A reader names a window as its title bar
+// does.
+QString shownTitle(const QWidget* window)
+{
+    QString title = window->windowTitle();
+    title.remove(QStringLiteral("[*]"));
+    const QString app = QGuiApplication::applicationDisplayName();
+    if (!app.isEmpty() && !title.endsWith(app))
+        title = title.isEmpty() ? app : title + QStringLiteral(" \u2014 ") + app;
+    return title.isEmpty() ? QCoreApplication::applicationName() : title;
+}
+
+// A top-level view of the module's own (the main window, the popover, the
+// welcome and settings windows): the toolkit reads a plain widget as a
+// panel ("filler") named with the bare title. It is a window, a frame to
+// a reader, named as its title bar shows it and active while it has the
+// keyboard.
+class PlainWindow final : public QAccessibleWidget {
+public:
+    explicit PlainWindow(QWidget* widget)
+        : QAccessibleWidget(widget, QAccessible::Window)
+    {
+    }
+    // Read each time: a view made without a parent (so a window when Qt
+    // first asked) is often placed in another afterwards.
+    QAccessible::Role role() const override
+    {
+        return widget()->isWindow() ? QAccessible::Window : QAccessible::Client;
+    }
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name && widget()->isWindow() && widget()->accessibleName().isEmpty())
+            return shownTitle(widget());
+        return QAccessibleWidget::text(t);
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        if (widget()->isWindow())
+            s.active = widget()->isActiveWindow() || QApplication::activePopupWidget() == widget();
+        return s;
+    }
+};
+
+// A plain widget (of the toolkit's QWidget itself, not of one of its
+// controls) that is a window when first asked for.
+bool isPlainWindow(const QWidget* widget)
+{
+    if (!widget->isWindow())
+        return false;
+    const QMetaObject* type = widget->metaObject();
+    while (type && !QLatin1StringView(type->className()).startsWith(QLatin1Char('Q')))
+        type = type->superClass();
+    return type && QLatin1StringView(type->className()) == QLatin1StringView("QWidget");
+}
+
+// The application as readers list its windows. The toolkit leaves every
+// popup out of them, so a popup that is a window of its own to the user
+// (the popover) would be reached only through focus events; those marked
+// with listAsWindow() are listed after the others while they show.
+class ListingApplication final : public QAccessibleApplication {
+public:
+    int childCount() const override { return QAccessibleApplication::childCount() + int(popups().size()); }
+    QAccessibleInterface* child(int index) const override
+    {
+        const int own = QAccessibleApplication::childCount();
+        if (index < own)
+            return QAccessibleApplication::child(index);
+        const std::vector<QWidget*> listed = popups();
+        const size_t at = size_t(index - own);
+        return at < listed.size() ? QAccessible::queryAccessibleInterface(listed[at]) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        const int found = QAccessibleApplication::indexOfChild(child);
+        if (found >= 0 || !child)
+            return found;
+        const std::vector<QWidget*> listed = popups();
+        for (size_t i = 0; i < listed.size(); ++i)
+            if (listed[i] == child->object())
+                return QAccessibleApplication::childCount() + int(i);
+        return -1;
+    }
+    QAccessibleInterface* focusChild() const override
+    {
+        QWidget* popup = QApplication::activePopupWidget();
+        if (popup && popup->property(kListedWindow).toBool()) {
+            if (QAccessibleInterface* window = QAccessible::queryAccessibleInterface(popup)) {
+                QAccessibleInterface* inside = window->focusChild();
+                return inside ? inside : window;
+            }
+        }
+        return QAccessibleApplication::focusChild();
+    }
+
+private:
+    static std::vector<QWidget*> popups()
+    {
+        std::vector<QWidget*> listed;
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window->property(kListedWindow).toBool() && window->isVisible()
+                && window->windowType() == Qt::Popup)
+                listed.push_back(window);
+        return listed;
+    }
+};
 
 class PaintedView final : public QAccessibleWidget {
 public:
@@ -109,9 +221,13 @@ private:
 
 QAccessibleInterface* factory(const QString&, QObject* object)
 {
+    if (object && object == qApp)
+        return new ListingApplication;
     auto* widget = qobject_cast<QWidget*>(object);
-    if (!widget || !widget->property(kRole).isValid())
+    if (!widget)
         return nullptr;
+    if (!widget->property(kRole).isValid())
+        return isPlainWindow(widget) ? new PlainWindow(widget) : nullptr;
     if (widget->property(kToggle).toBool()) {
         if (auto* toggle = dynamic_cast<Toggle*>(widget))
             return new PaintedToggle(widget, toggle);
@@ -157,6 +273,17 @@ QWidget* addSpokenPart(QWidget* view, QAccessible::Role role, const QString& nam
     setRole(part, role);
     part->setAccessibleName(name);
     return part;
+}
+
+void installFactories()
+{
+    installFactory();
+}
+
+void listAsWindow(QWidget* window)
+{
+    installFactory();
+    window->setProperty(kListedWindow, true);
 }
 
 void setHidden(QWidget* widget, bool hidden)

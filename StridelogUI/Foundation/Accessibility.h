@@ -19,6 +19,15 @@ namespace stridelog::Accessibility {
 // toolkit interface Qt kept for the view.
 
 void setRole(QWidget* widget, QAccessible::Role role);
+// Makes the module's interfaces Qt's first choice: its own windows (read as
+// frames named as their title bars show them) and the application's list
+// of windows. Called by the other calls here; early at start-up too, before
+// anything asks for the application's interface.
+void installFactories();
+// A popup that is a window of its own to the user (the popover): listed
+// among the application's windows while it shows, which Qt does not do for
+// popups.
+void listAsWindow(QWidget* window);
 // Left out of what assistive technologies read (rules, backdrops, dividers,
 // the parts of a row read as one element); may come after the name is set.
 void setHidden(QWidget* widget, bool hidden = true);

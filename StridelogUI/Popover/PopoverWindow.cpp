@@ -1,5 +1,7 @@
 #include "StridelogUI/Popover/PopoverWindow.h"
 
+#include "StridelogUI/Foundation/Accessibility.h"
+
 #include "StridelogFeatures/LiveState/LiveState.h"
 #include "StridelogUI/Foundation/LayoutSupport.h"
 #include "StridelogUI/Popover/PopoverMetrics.h"
@@ -38,6 +40,7 @@ PopoverWindow::PopoverWindow(
     , presence_(false, std::move(delay))
 {
     setObjectName(QStringLiteral("popoverWindow"));
+    Accessibility::listAsWindow(this);
     setAttribute(Qt::WA_ShowWithoutActivating, false);
     // The window takes the view's size itself, with no layout between them:
     // a layout asks a widget that has one for its layout's height for a

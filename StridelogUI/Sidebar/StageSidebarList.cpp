@@ -4,7 +4,10 @@
 #include "StridelogUI/Controls/MenuButton.h"
 #include "StridelogUI/Foundation/Accessibility.h"
 
+#include <QApplication>
 #include <QBoxLayout>
+#include <QFocusEvent>
+#include <QScopedValueRollback>
 #include <QListWidget>
 #include <QPainter>
 
@@ -44,6 +47,25 @@ protected:
 
 private:
     bool selected_;
+};
+
+// A cell of the live list: assistive technologies read the list's cells,
+// not the views drawn in them, so the cell speaks with its row's label
+// (which follows the row's figure as it changes).
+class LabelledItem final : public QListWidgetItem {
+public:
+    explicit LabelledItem(QListWidget* list)
+        : QListWidgetItem(list)
+    {
+    }
+    QVariant data(int role) const override
+    {
+        if (role == Qt::AccessibleTextRole) {
+            if (const QWidget* row = listWidget() ? listWidget()->itemWidget(const_cast<LabelledItem*>(this)) : nullptr)
+                return row->accessibleName();
+        }
+        return QListWidgetItem::data(role);
+    }
 };
 
 } // namespace
@@ -111,7 +133,7 @@ void StageSidebarListBase::build()
         list->setPalette(palette);
         for (int i = 0; i < rowCount(); ++i) {
             QWidget* row = makeRow(i);
-            auto* item = new QListWidgetItem(list);
+            auto* item = new LabelledItem(list);
             item->setSizeHint(QSize(0, std::max(row->sizeHint().height(), int(rowHeight))));
             list->setItemWidget(item, row);
             rows_.push_back(row);
@@ -127,6 +149,12 @@ void StageSidebarListBase::build()
         list_ = list;
         column_->insertWidget(0, list, 1);
         list->show();
+        list->installEventFilter(this);
+        if (bottom_) {
+            for (QWidget* part : bottom_->findChildren<QWidget*>())
+                if ((part->focusPolicy() & Qt::TabFocus) == Qt::TabFocus)
+                    part->installEventFilter(this);
+        }
     } else {
         auto* block = new QWidget;
         auto* rows = new QVBoxLayout(block);
@@ -163,6 +191,95 @@ void StageSidebarListBase::refresh()
         if (auto* host = dynamic_cast<ReplicaRow*>(hosts_[size_t(i)].data()))
             host->setSelected(selected == i);
     }
+}
+
+namespace {
+
+bool takesTab(const QWidget* widget)
+{
+    return (widget->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && widget->isVisible() && widget->isEnabled()
+        && !widget->focusProxy();
+}
+
+// The views of `inside` that take Tab, in the order they are drawn down
+// the column.
+std::vector<QWidget*> tabStops(QWidget* inside)
+{
+    std::vector<QWidget*> stops;
+    for (QWidget* part : inside->findChildren<QWidget*>())
+        if (takesTab(part))
+            stops.push_back(part);
+    std::stable_sort(stops.begin(), stops.end(), [inside](const QWidget* a, const QWidget* b) {
+        return a->mapTo(inside, QPoint()).y() < b->mapTo(inside, QPoint()).y();
+    });
+    return stops;
+}
+
+} // namespace
+
+bool StageSidebarListBase::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusIn && !steering_ && list_ && bottom_) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        const std::vector<QWidget*> pinned = tabStops(bottom_);
+        if (!pinned.empty() && reason == Qt::TabFocusReason && watched == pinned.front()) {
+            const QScopedValueRollback<bool> steering(steering_, true);
+            list_->setFocus(Qt::TabFocusReason);
+        } else if (!pinned.empty() && reason == Qt::BacktabFocusReason && watched == list_.data()) {
+            const QScopedValueRollback<bool> steering(steering_, true);
+            pinned.back()->setFocus(Qt::BacktabFocusReason);
+        }
+    }
+    return EnvironmentWidget::eventFilter(watched, event);
+}
+
+bool StageSidebarListBase::focusNextPrevChild(bool next)
+{
+    const QScopedValueRollback<bool> steering(steering_, true);
+    QWidget* focus = QApplication::focusWidget();
+    if (!list_ || !bottom_ || !focus || !isAncestorOf(focus))
+        return EnvironmentWidget::focusNextPrevChild(next);
+    const std::vector<QWidget*> pinned = tabStops(bottom_);
+    const bool inList = focus == list_ || list_->isAncestorOf(focus);
+    const auto at = std::find(pinned.begin(), pinned.end(), focus);
+    // Out of the sidebar: the stop the toolkit's chain has beyond it.
+    const auto leave = [this](bool forward) {
+        QWidget* w = this;
+        for (int guard = 0; guard < 10000; ++guard) {
+            w = forward ? w->nextInFocusChain() : w->previousInFocusChain();
+            if (!w || w == this)
+                return false;
+            if (!isAncestorOf(w) && takesTab(w) && w->window() == window()) {
+                w->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+                return true;
+            }
+        }
+        return false;
+    };
+    if (next) {
+        if (inList && !pinned.empty()) {
+            pinned.front()->setFocus(Qt::TabFocusReason);
+            return true;
+        }
+        if (at != pinned.end() && std::next(at) != pinned.end()) {
+            (*std::next(at))->setFocus(Qt::TabFocusReason);
+            return true;
+        }
+        if (inList || at != pinned.end())
+            return leave(true) || EnvironmentWidget::focusNextPrevChild(next);
+    } else {
+        if (at != pinned.end() && at != pinned.begin()) {
+            (*std::prev(at))->setFocus(Qt::BacktabFocusReason);
+            return true;
+        }
+        if (at == pinned.begin() && at != pinned.end()) {
+            list_->setFocus(Qt::BacktabFocusReason);
+            return true;
+        }
+        if (inList)
+            return leave(false) || EnvironmentWidget::focusNextPrevChild(next);
+    }
+    return EnvironmentWidget::focusNextPrevChild(next);
 }
 
 void StageSidebarListBase::environmentChanged()

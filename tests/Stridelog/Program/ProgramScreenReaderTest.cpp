@@ -1,0 +1,401 @@
+// The real program as a blind user meets it: on a desktop of its own with
+// the accessibility bus, over a seeded store, its windows read through
+// AT-SPI by pyatspi and walked with the Tab key, the focused element read
+// after each key. What the in-process tests of the views cannot see lies on
+// this path: the bridge between Qt and AT-SPI (roles, states, which windows
+// the application lists).
+#include "Program/ProgramUser.h"
+#include "Program/ScreenReaderView.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCall>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSettings>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdio>
+
+namespace stridelog::test::screenreader {
+namespace {
+
+constexpr int kPatienceMs = 60000;
+// A Tab that moves nothing: the focus is read again until this passes.
+constexpr int kFocusMoveMs = 8000;
+constexpr int kMostTabs = 60;
+
+const QStringList kPages { QStringLiteral("Today"), QStringLiteral("History"), QStringLiteral("Heat Map"),
+    QStringLiteral("Keyboard"), QStringLiteral("Scroll"), QStringLiteral("Lifetime"), QStringLiteral("Challenges") };
+
+void seedStore(const ProgramHome& home, int days)
+{
+    QDir().mkpath(home.dataFolder());
+    QProcess seeding;
+    seeding.setProcessEnvironment(home.environment());
+    seeding.start(QStringLiteral(STRIDELOG_SEED_STORE),
+        { home.dataFolder(), QString::number(days), QStringLiteral("--by-day") });
+    ASSERT_TRUE(seeding.waitForFinished(kPatienceMs * 3)) << "seeding the store took too long";
+    ASSERT_EQ(seeding.exitCode(), 0) << seeding.readAllStandardError().toStdString();
+}
+
+// The program's windows (depth 0) read until `matches` holds for the tree.
+std::vector<ReadElement> waitForTree(ProgramRun& run, const ScreenReaderView& reader,
+    const std::function<bool(const std::vector<ReadElement>&)>& matches, int timeoutMs = kPatienceMs)
+{
+    std::vector<ReadElement> tree;
+    run.waitUntil([&] { return matches(tree = reader.tree()); }, timeoutMs);
+    return tree;
+}
+
+std::optional<ReadElement> first(const std::vector<ReadElement>& tree, const std::function<bool(const ReadElement&)>& is)
+{
+    for (const ReadElement& e : tree)
+        if (is(e))
+            return e;
+    return std::nullopt;
+}
+
+std::function<bool(const ReadElement&)> roleNamed(const QString& role, const QString& name)
+{
+    return [=](const ReadElement& e) { return e.role() == role && e.name() == name; };
+}
+
+bool windowNamed(const std::vector<ReadElement>& tree, const QString& role, const QString& name)
+{
+    return first(tree, [&](const ReadElement& e) { return e.depth() == 0 && e.role() == role && e.name() == name; })
+        .has_value();
+}
+
+// The largest of the windows, or the largest but `besides`.
+std::optional<ReadElement> largestWindow(const std::vector<ReadElement>& tree, const QString& besides = {})
+{
+    std::optional<ReadElement> found;
+    int area = 0;
+    for (const ReadElement& e : tree) {
+        const QJsonArray box = e.raw.value(QStringLiteral("extents")).toArray();
+        if (e.depth() != 0 || box.size() != 4 || (!besides.isEmpty() && e.name() == besides))
+            continue;
+        if (box[2].toInt() * box[3].toInt() > area) {
+            area = box[2].toInt() * box[3].toInt();
+            found = e;
+        }
+    }
+    return found;
+}
+
+// One element: its role, name and place (an announced element comes
+// without its path).
+QString key(const std::optional<ReadElement>& e)
+{
+    if (!e)
+        return {};
+    const QJsonArray box = e->raw.value(QStringLiteral("extents")).toArray();
+    return e->role() + e->name() + QString::fromUtf8(QJsonDocument(box).toJson(QJsonDocument::Compact));
+}
+
+// The focus after the window opens, then after each Tab until it comes
+// back to where it was or stops moving.
+std::vector<ReadElement> tabCycle(
+    ProgramRun& run, const ScreenReaderView& reader, UserDesktop& user, const std::optional<ReadElement>& window)
+{
+    std::vector<ReadElement> cycle;
+    std::optional<ReadElement> focus;
+    // The keys go to the window the test reads: the window manager is
+    // asked to give it the keyboard, as a click on its title would.
+    if (window) {
+        const QJsonArray box = window->raw.value(QStringLiteral("extents")).toArray();
+        const auto isActive = [&] {
+            return first(reader.tree(), [&](const ReadElement& e) {
+                return e.depth() == 0 && e.path() == window->path() && e.has(QStringLiteral("active"));
+            }).has_value();
+        };
+        // A click on its title bar (just above what the window itself
+        // holds), when the window manager did not give it the keyboard.
+        if (box.size() == 4 && !isActive())
+            clickAt(user.pointer, QRect(box[0].toInt() + box[2].toInt() / 2, box[1].toInt() - 10, 1, 1));
+        run.waitUntil(isActive, kFocusMoveMs);
+    }
+    run.waitUntil([&] { return (focus = reader.focused()).has_value(); }, kPatienceMs);
+    if (!focus) {
+        ADD_FAILURE() << "nothing has the focus:\n" << ScreenReaderView::describe(reader.focusedAnywhere()).toStdString()
+                      << "\nthe program " << (run.isRunning() ? "runs" : "has ended") << "; its log:\n"
+                      << run.log().right(3000).toStdString();
+        return cycle;
+    }
+    cycle.push_back(*focus);
+    FocusWatch watch(run.processId());
+    if (!watch.isReady()) {
+        ADD_FAILURE() << "the focus cannot be followed";
+        return cycle;
+    }
+    for (int i = 0; i < kMostTabs; ++i) {
+        user.keyboard.press("Tab");
+        std::vector<ReadElement> taken;
+        if (!run.waitUntil([&] { return !(taken = watch.taken()).empty(); }, kFocusMoveMs))
+            break;
+        // The last element announced holds the focus now.
+        focus = taken.back();
+        // Round once: a stop met again ends the cycle (the first one, where
+        // the window put the focus, may be no stop of it).
+        bool again = false;
+        for (size_t at = 1; at < cycle.size(); ++at)
+            again = again || key(cycle[at]) == key(focus);
+        if (again) {
+            std::printf("[ tab      ] round: %s\n", focus->line().toStdString().c_str());
+            break;
+        }
+        cycle.push_back(*focus);
+        std::printf("[ tab      ] %s\n", focus->line().toStdString().c_str());
+        std::fflush(stdout);
+    }
+    return cycle;
+}
+
+void printCycle(const char* what, const std::vector<ReadElement>& cycle)
+{
+    std::printf("[ tab order] %s:\n", what);
+    for (size_t i = 0; i < cycle.size(); ++i)
+        std::printf("    %2zu %s\n", i, cycle[i].line().toStdString().c_str());
+    std::fflush(stdout);
+}
+
+// Nothing without a name takes the focus, and no two stops of a cycle are
+// one element read twice.
+void expectNamedStops(const char* what, const std::vector<ReadElement>& cycle)
+{
+    for (size_t i = 0; i < cycle.size(); ++i) {
+        EXPECT_FALSE(cycle[i].name().trimmed().isEmpty()) << what << ": stop " << i << " " << cycle[i].line().toStdString();
+        EXPECT_NE(cycle[i].role(), QStringLiteral("filler")) << what << ": stop " << i << " " << cycle[i].line().toStdString();
+        EXPECT_NE(cycle[i].role(), QStringLiteral("scroll pane")) << what << ": stop " << i << " " << cycle[i].line().toStdString();
+    }
+}
+
+// No text with the emphasis marks still in it.
+void expectNoMarks(const std::vector<ReadElement>& tree)
+{
+    for (const ReadElement& e : tree) {
+        EXPECT_FALSE(e.name().contains(QLatin1Char('*'))) << e.line().toStdString();
+        EXPECT_FALSE(e.description().contains(QLatin1Char('*'))) << e.line().toStdString();
+    }
+}
+
+// A name that gives a measurement with its unit abbreviated ("0 ft",
+// "425 ft", "0.6 mi"): a reader spells the units out.
+void expectSpokenUnits(const std::vector<ReadElement>& tree)
+{
+    static const QRegularExpression abbreviated(QStringLiteral("\\d (ft|mi|m|km)\\b"));
+    for (const ReadElement& e : tree) {
+        if (e.role() == QStringLiteral("heading") || e.depth() == 0)
+            continue;
+        EXPECT_FALSE(abbreviated.match(e.name()).hasMatch()) << e.line().toStdString();
+    }
+}
+
+// The element that contains `needle` among its texts; its index in `cycle`,
+// or -1.
+int indexIn(const std::vector<ReadElement>& cycle, const std::function<bool(const ReadElement&)>& is)
+{
+    for (size_t i = 0; i < cycle.size(); ++i)
+        if (is(cycle[i]))
+            return int(i);
+    return -1;
+}
+
+class ProgramScreenReaderTest : public testing::Test {
+protected:
+    void start(const QStringList& arguments)
+    {
+        ASSERT_TRUE(user.problem().isEmpty()) << user.problem().toStdString();
+        run = std::make_unique<ProgramRun>(accessibleEnvironment(user.home), arguments);
+        ASSERT_TRUE(run->waitForLog(QStringLiteral("launched"), kPatienceMs)) << run->log().toStdString();
+        reader = std::make_unique<ScreenReaderView>(run->processId());
+    }
+    void TearDown() override
+    {
+        if (!run)
+            return;
+        run->signal(SIGTERM);
+        EXPECT_EQ(run->waitForExit(), 0);
+    }
+
+    UserDesktop user;
+    std::unique_ptr<ProgramRun> run;
+    std::unique_ptr<ScreenReaderView> reader;
+};
+
+TEST_F(ProgramScreenReaderTest, TheMainWindowReadsAsTheScreenShowsIt)
+{
+    ASSERT_NO_FATAL_FAILURE(seedStore(user.home, 60));
+    ASSERT_NO_FATAL_FAILURE(start({ QStringLiteral("stridelog://open?tab=today") }));
+    const std::vector<ReadElement> tree = waitForTree(*run, *reader, [](const auto& t) {
+        return first(t, [](const ReadElement& e) { return e.role() == QStringLiteral("list item"); }).has_value()
+            && first(t, roleNamed(QStringLiteral("heading"), QStringLiteral("Distance by hour"))).has_value();
+    });
+    std::printf("%s", ScreenReaderView::describe(tree).toStdString().c_str());
+
+    // The window is a frame named as its title bar shows it.
+    EXPECT_TRUE(windowNamed(tree, QStringLiteral("frame"), QStringLiteral("Today — Stridelog")))
+        << ScreenReaderView::describe(tree).toStdString();
+
+    // The sidebar's pages by name: the title, or the title and its figure.
+    std::vector<ReadElement> rows;
+    for (const ReadElement& e : tree)
+        if (e.role() == QStringLiteral("list item"))
+            rows.push_back(e);
+    ASSERT_EQ(rows.size(), size_t(kPages.size())) << ScreenReaderView::describe(tree).toStdString();
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const QString page = kPages[qsizetype(i)];
+        EXPECT_TRUE(rows[i].name() == page || rows[i].name().startsWith(page + QStringLiteral(", ")))
+            << page.toStdString() << ": " << rows[i].line().toStdString();
+    }
+
+    // Today's figure says what the screen shows: nothing moved yet today.
+    EXPECT_TRUE(first(tree, roleNamed(QStringLiteral("label"), QStringLiteral("Today, not moved yet"))))
+        << ScreenReaderView::describe(tree).toStdString();
+    // The tiles' titles are headings.
+    for (const char* title : { "Clicks", "Scroll", "Keys" })
+        EXPECT_TRUE(first(tree, roleNamed(QStringLiteral("heading"), QString::fromLatin1(title)))) << title;
+    // A chart's summary is its name, not read again as its description.
+    for (const ReadElement& e : tree) {
+        if (e.role() == QStringLiteral("chart")) {
+            EXPECT_NE(e.description(), e.name()) << e.line().toStdString();
+        }
+    }
+    expectNoMarks(tree);
+    expectSpokenUnits(tree);
+
+    const std::vector<ReadElement> cycle = tabCycle(*run, *reader, user, largestWindow(tree));
+    printCycle("main window, Today", cycle);
+    expectNamedStops("main window", cycle);
+    // Reading order: the page list before the entries pinned under it.
+    const int list = indexIn(cycle, [](const ReadElement& e) { return e.role() == QStringLiteral("list item"); });
+    const int settings = indexIn(cycle, roleNamed(QStringLiteral("push button"), QStringLiteral("Settings")));
+    EXPECT_GE(list, 0);
+    EXPECT_GT(settings, list);
+}
+
+TEST_F(ProgramScreenReaderTest, SettingsReadTheirSwitchesAndPickersByTheirRows)
+{
+    ASSERT_NO_FATAL_FAILURE(start({ QStringLiteral("stridelog://open?tab=today") }));
+    std::vector<ReadElement> tree = waitForTree(*run, *reader, [](const auto& t) {
+        return first(t, roleNamed(QStringLiteral("push button"), QStringLiteral("Settings"))).has_value();
+    });
+    const std::optional<ReadElement> open = first(tree, roleNamed(QStringLiteral("push button"), QStringLiteral("Settings")));
+    ASSERT_TRUE(open) << ScreenReaderView::describe(tree).toStdString();
+    ASSERT_TRUE(reader->act(*open, QStringLiteral("Press")) || reader->act(*open, QStringLiteral("press")));
+    tree = waitForTree(*run, *reader, [](const auto& t) {
+        return first(t, [](const ReadElement& e) { return e.role() == QStringLiteral("combo box"); }).has_value();
+    });
+    std::printf("%s", ScreenReaderView::describe(tree).toStdString().c_str());
+
+    // Every switch says it can be on or off, and is named.
+    int switches = 0;
+    for (const ReadElement& e : tree) {
+        if (e.role() != QStringLiteral("toggle button") && e.role() != QStringLiteral("check box"))
+            continue;
+        ++switches;
+        EXPECT_TRUE(e.has(QStringLiteral("checkable"))) << e.line().toStdString();
+        EXPECT_FALSE(e.name().isEmpty()) << e.line().toStdString();
+    }
+    EXPECT_GT(switches, 0) << ScreenReaderView::describe(tree).toStdString();
+    // No push button stands in for a switch (one that turns checked).
+    for (const ReadElement& e : tree) {
+        if (e.role() == QStringLiteral("push button")) {
+            EXPECT_FALSE(e.has(QStringLiteral("checked"))) << e.line().toStdString();
+        }
+    }
+    // The pickers are named by their rows and read their choice as value.
+    for (const char* label : { "App language", "Panel text", "Week starts on" }) {
+        const std::optional<ReadElement> picker = first(tree, roleNamed(QStringLiteral("combo box"), QString::fromLatin1(label)));
+        ASSERT_TRUE(picker) << label << "\n" << ScreenReaderView::describe(tree).toStdString();
+        EXPECT_FALSE(picker->value().isEmpty()) << picker->line().toStdString();
+    }
+    expectNoMarks(tree);
+    EXPECT_FALSE(first(tree, roleNamed(QStringLiteral("push button"), QStringLiteral("Quit"))))
+        << "a button named without its context";
+
+    const std::vector<ReadElement> cycle = tabCycle(*run, *reader, user, largestWindow(tree));
+    printCycle("Settings", cycle);
+    expectNamedStops("Settings", cycle);
+}
+
+TEST_F(ProgramScreenReaderTest, ThePopoverIsAWindowOfTheApplication)
+{
+    ASSERT_NO_FATAL_FAILURE(start({}));
+    ASSERT_TRUE(run->waitUntil([&] { return !user.tray.itemService().isEmpty(); }, kPatienceMs));
+    QDBusMessage activate = QDBusMessage::createMethodCall(user.tray.itemService(), QStringLiteral("/StatusNotifierItem"),
+        QStringLiteral("org.kde.StatusNotifierItem"), QStringLiteral("Activate"));
+    activate << 960 << 10;
+    QDBusConnection::sessionBus().asyncCall(activate);
+    ASSERT_TRUE(run->waitForLog(QStringLiteral("popover shown"), kPatienceMs)) << run->log().toStdString();
+    const std::vector<ReadElement> tree = waitForTree(*run, *reader, [](const auto& t) {
+        return first(t, [](const ReadElement& e) { return e.depth() == 0 && e.role() == QStringLiteral("frame")
+                                                          && e.name() == QStringLiteral("Stridelog"); }).has_value();
+    });
+    std::printf("%s", ScreenReaderView::describe(tree).toStdString().c_str());
+    EXPECT_TRUE(windowNamed(tree, QStringLiteral("frame"), QStringLiteral("Stridelog")))
+        << ScreenReaderView::describe(tree).toStdString();
+    EXPECT_TRUE(first(tree, [](const ReadElement& e) { return e.name() == QStringLiteral("Today, not moved yet"); }))
+        << ScreenReaderView::describe(tree).toStdString();
+    expectNoMarks(tree);
+
+    const std::vector<ReadElement> cycle = tabCycle(*run, *reader, user, first(tree, [](const ReadElement& e) { return e.depth() == 0 && e.name() == QStringLiteral("Stridelog"); }));
+    printCycle("popover", cycle);
+    expectNamedStops("popover", cycle);
+}
+
+TEST_F(ProgramScreenReaderTest, TheShareSheetTakesTheFocusInReadingOrder)
+{
+    ASSERT_NO_FATAL_FAILURE(start({ QStringLiteral("stridelog://open?tab=today") }));
+    std::vector<ReadElement> tree = waitForTree(*run, *reader, [](const auto& t) {
+        return first(t, roleNamed(QStringLiteral("push button"), QStringLiteral("Share"))).has_value();
+    });
+    const std::optional<ReadElement> share = first(tree, roleNamed(QStringLiteral("push button"), QStringLiteral("Share")));
+    ASSERT_TRUE(share) << ScreenReaderView::describe(tree).toStdString();
+    ASSERT_TRUE(reader->act(*share, QStringLiteral("Press")) || reader->act(*share, QStringLiteral("press")));
+    tree = waitForTree(*run, *reader, [](const auto& t) {
+        return std::count_if(t.begin(), t.end(), [](const ReadElement& e) { return e.depth() == 0; }) >= 2;
+    });
+    std::printf("%s", ScreenReaderView::describe(tree).toStdString().c_str());
+    expectNoMarks(tree);
+    expectSpokenUnits(tree);
+    const std::vector<ReadElement> cycle = tabCycle(*run, *reader, user, largestWindow(tree, QStringLiteral("Today — Stridelog")));
+    printCycle("share sheet", cycle);
+    expectNamedStops("share sheet", cycle);
+}
+
+TEST_F(ProgramScreenReaderTest, TheWelcomeWindowReadsItsSwitchAndSteps)
+{
+    {
+        QSettings settings(settingsFile(user.home), QSettings::IniFormat);
+        settings.setValue(QStringLiteral("onboardingCompleted"), false);
+    }
+    ASSERT_NO_FATAL_FAILURE(start({}));
+    const std::vector<ReadElement> tree = waitForTree(*run, *reader, [](const auto& t) {
+        return first(t, [](const ReadElement& e) { return e.depth() == 0 && e.role() == QStringLiteral("frame"); })
+            .has_value()
+            && first(t, [](const ReadElement& e) { return e.name().startsWith(QStringLiteral("Sound")); }).has_value();
+    });
+    std::printf("%s", ScreenReaderView::describe(tree).toStdString().c_str());
+    const std::optional<ReadElement> sound
+        = first(tree, [](const ReadElement& e) { return e.name().startsWith(QStringLiteral("Sound")); });
+    ASSERT_TRUE(sound) << ScreenReaderView::describe(tree).toStdString();
+    EXPECT_TRUE(sound->role() == QStringLiteral("toggle button") || sound->role() == QStringLiteral("check box"))
+        << sound->line().toStdString();
+    EXPECT_TRUE(sound->has(QStringLiteral("checkable"))) << sound->line().toStdString();
+    expectNoMarks(tree);
+
+    const std::vector<ReadElement> cycle = tabCycle(*run, *reader, user, largestWindow(tree));
+    printCycle("welcome window", cycle);
+    expectNamedStops("welcome window", cycle);
+}
+
+} // namespace
+} // namespace stridelog::test::screenreader

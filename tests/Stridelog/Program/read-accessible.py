@@ -1,0 +1,196 @@
+#!/usr/bin/python3
+# Reads what a screen reader reads of one program through AT-SPI, with
+# Debian's pyatspi (the client Orca is built on), and prints it as JSON.
+#   read-accessible.py PID tree      every showing element of the program's
+#                                    windows, depth first
+#   read-accessible.py PID focus     the element that has the keyboard focus
+#                                    in the active window
+#   read-accessible.py PID watch-focus
+#                                    runs until ended: after "ready", one
+#                                    line for each element that takes the
+#                                    focus
+#   read-accessible.py PID focused-anywhere
+#                                    the windows and every element that says
+#                                    it is focused, for a failure message
+#   read-accessible.py PID act PATH NAME
+#                                    runs the action NAME of the element at
+#                                    PATH (child indexes from the
+#                                    application, as "tree" gives them)
+# Prints "null" (tree: "[]") while the program has not registered.
+import json
+import sys
+
+import pyatspi
+
+MAX_DEPTH = 40
+
+
+def application_of(pid):
+    desktop = pyatspi.Registry.getDesktop(0)
+    for i in range(desktop.childCount):
+        try:
+            app = desktop.getChildAtIndex(i)
+            if app is not None and app.get_process_id() == pid:
+                return app
+        except Exception:
+            continue
+    return None
+
+
+def value_of(element):
+    # The value a reader speaks after the name: a number's text, or the
+    # chosen entry of a picker (its selected child).
+    try:
+        value = element.queryValue()
+        text = getattr(value, "text", None)
+        if text:
+            return text
+        return str(value.currentValue)
+    except Exception:
+        pass
+    return None
+
+
+def describe(element, path, depth):
+    states = element.getState()
+    names = sorted(pyatspi.stateToString(s) for s in states.getStates())
+    try:
+        box = element.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        extents = [box.x, box.y, box.width, box.height]
+    except Exception:
+        extents = None
+    try:
+        action = element.queryAction()
+        actions = [action.getName(i) for i in range(action.nActions)]
+    except Exception:
+        actions = []
+    try:
+        attributes = dict(a.split(":", 1) for a in element.getAttributes() if ":" in a)
+    except Exception:
+        attributes = {}
+    relations = {}
+    try:
+        for relation in element.getRelationSet():
+            kind = pyatspi.relationToString(relation.getRelationType())
+            relations[kind] = [relation.getTarget(i).name for i in range(relation.getNTargets())]
+    except Exception:
+        pass
+    text = None
+    if element.getRole() in (pyatspi.ROLE_LABEL, pyatspi.ROLE_STATIC, pyatspi.ROLE_HEADING, pyatspi.ROLE_TEXT):
+        try:
+            t = element.queryText()
+            text = t.getText(0, t.characterCount)
+        except Exception:
+            pass
+    return {
+        "path": path,
+        "depth": depth,
+        "role": element.getRoleName(),
+        "name": element.name or "",
+        "description": element.description or "",
+        "value": value_of(element),
+        "text": text,
+        "states": names,
+        "extents": extents,
+        "actions": actions,
+        "attributes": attributes,
+        "relations": relations,
+        "children": element.childCount,
+    }
+
+
+def walk(element, path, depth, out, everything=False):
+    if depth > MAX_DEPTH:
+        return
+    for i in range(element.childCount):
+        try:
+            child = element.getChildAtIndex(i)
+        except Exception:
+            continue
+        if child is None:
+            continue
+        try:
+            shown = child.getState().contains(pyatspi.STATE_SHOWING)
+        except Exception:
+            continue
+        # A window is read whatever it says of itself; below it only what
+        # is on the screen.
+        if depth > 0 and not shown and not everything:
+            continue
+        child_path = path + [i]
+        out.append(describe(child, child_path, depth))
+        # With `everything`, an element off the screen is read too (it may
+        # hold the focus) but not what is inside it: the pages not shown
+        # hold thousands.
+        if depth == 0 or shown:
+            walk(child, child_path, depth + 1, out, everything)
+
+
+def focused(app):
+    # The focused element of the active window: the last one of the walk
+    # that says it is focused (a container that holds the focus may say so
+    # too, before the element inside it). Elements off the screen count
+    # (not what is inside them): one of them may hold the focus.
+    out = []
+    walk(app, [], 0, out, everything=True)
+    found = None
+    active = False
+    for element in out:
+        if element["depth"] == 0:
+            active = "active" in element["states"]
+            continue
+        if active and "focused" in element["states"]:
+            found = element
+    return found
+
+
+def main():
+    pid = int(sys.argv[1])
+    command = sys.argv[2]
+    app = application_of(pid)
+    if command == "tree":
+        out = []
+        if app is not None:
+            walk(app, [], 0, out)
+        print(json.dumps(out))
+    elif command == "focus":
+        print(json.dumps(focused(app) if app is not None else None))
+    elif command == "watch-focus":
+        # What a screen reader hears as the focus moves: the program's
+        # announcements that an element took the focus, one line each as
+        # they come. (Reading the states instead can mislead: a list's
+        # current row says it is focused whether or not the list has the
+        # keyboard.)
+        def taken(event):
+            try:
+                if event.detail1 != 1 or event.host_application.get_process_id() != pid:
+                    return
+                print(json.dumps(describe(event.source, [], 0)), flush=True)
+            except Exception:
+                pass
+
+        pyatspi.Registry.registerEventListener(taken, "object:state-changed:focused")
+        print("ready", flush=True)
+        pyatspi.Registry.start()
+    elif command == "focused-anywhere":
+        # Every element that says it is focused, for a failure message.
+        out = []
+        if app is not None:
+            walk(app, [], 0, out, everything=True)
+        print(json.dumps([e for e in out if e["depth"] == 0 or "focused" in e["states"]]))
+    elif command == "act":
+        element = app
+        for i in json.loads(sys.argv[3]):
+            element = element.getChildAtIndex(i)
+        action = element.queryAction()
+        for i in range(action.nActions):
+            if action.getName(i) == sys.argv[4]:
+                print(json.dumps(bool(action.doAction(i))))
+                return
+        print(json.dumps(False))
+    else:
+        sys.exit("unknown command " + command)
+
+
+if __name__ == "__main__":
+    main()
