@@ -2,6 +2,7 @@
 
 #include "ORVCoreKitUI/ORVFonts.h"
 #include "StridelogUI/Controls/Odometer.h"
+#include "StridelogFeatures/Texts/WindowText.h"
 #include "StridelogUI/Foundation/Accessibility.h"
 #include "StridelogWidgetUI/Drawing/Symbols.h"
 
@@ -568,7 +569,10 @@ public:
         , dims_(dims)
     {
         setObjectName(QStringLiteral("inputTileHead"));
-        Accessibility::setRole(this, QAccessible::StaticText);
+        // The name is the tile's heading; the figure is read after it, a
+        // distance with its unit written out.
+        Accessibility::setRole(this, QAccessible::Heading);
+        figure_ = Accessibility::addSpokenPart(this, QAccessible::StaticText, QString());
         describe();
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     }
@@ -661,12 +665,20 @@ private:
     }
     void describe()
     {
-        QString label = name_ + QStringLiteral(", ") + value_;
+        setAccessibleName(name_);
+        QString figure = value_;
         if (unit_ && !unit_->isEmpty())
-            label += QLatin1Char(' ') + *unit_;
-        setAccessibleName(label);
+            figure = WindowText::spokenDistance({ value_, *unit_ }, environment().locale);
+        figure_->setAccessibleName(figure);
+        figure_->setGeometry(0, int(rowHeight()) + 6, width(), std::max(1, height() - int(rowHeight()) - 6));
+    }
+    void resizeEvent(QResizeEvent* event) override
+    {
+        EnvironmentWidget::resizeEvent(event);
+        describe();
     }
 
+    QWidget* figure_ = nullptr;
     QString symbol_;
     ThemeToken tint_;
     QString name_;

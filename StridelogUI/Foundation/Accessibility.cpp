@@ -1,12 +1,16 @@
 #include "StridelogUI/Foundation/Accessibility.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QAccessibleObject>
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QStringList>
 #include <QVariant>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace stridelog::Accessibility {
 
@@ -18,6 +22,88 @@ constexpr const char* kToggle = "_stridelog_accessibleToggle";
 constexpr const char* kValue = "_stridelog_accessibleValue";
 constexpr const char* kSelected = "_stridelog_accessibleSelected";
 constexpr const char* kListedWindow = "_stridelog_accessibleListedWindow";
+constexpr const char* kPicker = "_stridelog_accessiblePicker";
+
+// The value a reader speaks after an element's name (a picker's choice), as
+// the desktop's accessibility layer carries a text value: a read-only text
+// of the element. (Qt's bridge carries a value only as a number.)
+class ValueText : public QAccessibleTextInterface {
+public:
+    virtual QString valueText() const = 0;
+
+    void selection(int, int* start, int* end) const override { *start = *end = 0; }
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override { }
+    void removeSelection(int) override { }
+    void setSelection(int, int, int) override { }
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override { }
+    QString text(int start, int end) const override
+    {
+        const QString all = valueText();
+        start = std::clamp(start, 0, int(all.size()));
+        end = end < 0 ? int(all.size()) : std::clamp(end, start, int(all.size()));
+        return all.mid(start, end - start);
+    }
+    int characterCount() const override { return int(valueText().size()); }
+    QRect characterRect(int) const override { return {}; }
+    int offsetAtPoint(const QPoint&) const override { return -1; }
+    void scrollToSubstring(int, int) override { }
+    QString attributes(int, int* start, int* end) const override
+    {
+        *start = 0;
+        *end = characterCount();
+        return {};
+    }
+};
+
+// A picker made of the toolkit's combo box: on this desktop Qt names a
+// combo box by its current choice and leaves the label to a relation no
+// painted row can make. Here it is named by its row's label, its value is
+// the choice, and it opens as a click does.
+class Picker final : public QAccessibleWidget, public ValueText {
+public:
+    explicit Picker(QComboBox* box)
+        : QAccessibleWidget(box, QAccessible::ComboBox)
+    {
+    }
+    QComboBox* box() const { return static_cast<QComboBox*>(widget()); }
+    QString valueText() const override { return box()->currentText(); }
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Value)
+            return valueText();
+        return QAccessibleWidget::text(t);
+    }
+    using ValueText::text;
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.expandable = true;
+        const bool open = box()->view() && box()->view()->isVisible();
+        s.expanded = open;
+        s.collapsed = !open;
+        return s;
+    }
+    QStringList actionNames() const override
+    {
+        if (!box()->isEnabled())
+            return {};
+        return { pressAction(), showMenuAction() };
+    }
+    void doAction(const QString& name) override
+    {
+        if (box()->isEnabled() && (name == pressAction() || name == showMenuAction()))
+            box()->showPopup();
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+};
 
 // A window's title as the window manager shows it: the toolkit adds the
 // application's name after the title the window sets (or puts it alone
@@ -226,6 +312,10 @@ QAccessibleInterface* factory(const QString&, QObject* object)
     auto* widget = qobject_cast<QWidget*>(object);
     if (!widget)
         return nullptr;
+    if (widget->property(kPicker).toBool()) {
+        if (auto* box = qobject_cast<QComboBox*>(widget))
+            return new Picker(box);
+    }
     if (!widget->property(kRole).isValid())
         return isPlainWindow(widget) ? new PlainWindow(widget) : nullptr;
     if (widget->property(kToggle).toBool()) {
@@ -251,7 +341,7 @@ void installFactory()
 void forgetToolkitInterface(QWidget* widget)
 {
     QAccessibleInterface* kept = QAccessible::queryAccessibleInterface(widget);
-    if (kept && !dynamic_cast<PaintedView*>(kept) && !dynamic_cast<PaintedToggle*>(kept))
+    if (kept && !dynamic_cast<PaintedView*>(kept) && !dynamic_cast<PaintedToggle*>(kept) && !dynamic_cast<Picker*>(kept))
         QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(kept));
 }
 
@@ -278,6 +368,18 @@ QWidget* addSpokenPart(QWidget* view, QAccessible::Role role, const QString& nam
 void installFactories()
 {
     installFactory();
+}
+
+void setPicker(QComboBox* box)
+{
+    installFactory();
+    box->setProperty(kPicker, true);
+    // A choice changed is a value changed to a reader.
+    QObject::connect(box, &QComboBox::currentTextChanged, box, [box](const QString& text) {
+        QAccessibleValueChangeEvent event(box, text);
+        QAccessible::updateAccessibility(&event);
+    });
+    forgetToolkitInterface(box);
 }
 
 void listAsWindow(QWidget* window)

@@ -8,6 +8,7 @@
 #include <functional>
 #include <vector>
 
+class QComboBox;
 class QWidget;
 
 namespace stridelog::Accessibility {
@@ -28,6 +29,10 @@ void installFactories();
 // among the application's windows while it shows, which Qt does not do for
 // popups.
 void listAsWindow(QWidget* window);
+// A combo box that stands for a picker in a row: named by its accessible
+// name (the row's label, set after this call), its value the current
+// choice, opened by the press action.
+void setPicker(QComboBox* box);
 // Left out of what assistive technologies read (rules, backdrops, dividers,
 // the parts of a row read as one element); may come after the name is set.
 void setHidden(QWidget* widget, bool hidden = true);

@@ -79,6 +79,7 @@ QWidget* StagePopupBase::makeFace(bool live)
     box->setStyle(menuStyle());
     box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     box->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    Accessibility::setPicker(box);
     box->setAccessibleName(label_);
     const QColor ink = environment().theme().ink(InkLevel::label);
     for (size_t i = 0; i < options_.size(); ++i) {

@@ -181,7 +181,10 @@ StageHeading::StageHeading(std::optional<QString> eyebrow, QString headline, std
     setObjectName(QStringLiteral("stageHeading"));
     setSizePolicy(heightForWidthPolicy(QSizePolicy::Preferred, QSizePolicy::Fixed));
     Accessibility::setRole(this, QAccessible::Heading);
-    setAccessibleName(eyebrow_ ? *eyebrow_ + QStringLiteral(", ") + headline_ : headline_);
+    // The headline's emphasis marks are drawn as a change of colour, never
+    // shown: nor are they read.
+    const QString spoken = QString(headline_).remove(QLatin1Char('*'));
+    setAccessibleName(eyebrow_ ? *eyebrow_ + QStringLiteral(", ") + spoken : spoken);
     if (subline_)
         setAccessibleDescription(*subline_);
 }

@@ -50,8 +50,11 @@ StridelogSwitch::StridelogSwitch(Binding<bool> isOn, QWidget* parent)
 {
     setObjectName(QStringLiteral("switch"));
     // Before anything that announces a change: the first announcement fixes
-    // what assistive technologies are told this view is.
-    Accessibility::setToggle(this);
+    // what assistive technologies are told this view is. A check box to
+    // them: the desktop's accessibility layer as Qt bridges it has no
+    // switch or toggle-button role, and a check box is read with its state
+    // either way ("not checked", "checked").
+    Accessibility::setToggle(this, QAccessible::CheckBox);
     setFixedSize(sizeHint());
     setAccessibleName(QString());
     DrawnFocusContainer::attach(this, FocusShape::capsule, true);

@@ -100,7 +100,7 @@ QWidget* aboutAppRow(const OrvoWorksApp& app, const QString& description, const 
     line->addSpacing(8);
     auto* button = new StageButton(learnMore, false, std::move(action));
     button->setToolTip(app.url.host());
-    button->setAccessibleName(learnMore + QStringLiteral(", ") + app.name);
+    button->setSpokenLabel(learnMore + QStringLiteral(", ") + app.name);
     line->addWidget(button, 0, Qt::AlignVCenter);
     return row;
 }

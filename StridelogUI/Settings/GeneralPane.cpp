@@ -332,7 +332,7 @@ void GeneralPane::build(QVBoxLayout* column, const ViewEnvironment& env)
     {
         auto* quit = new StageButton(t(S::generalQuitButton), false, settingsRouting(this, Route::quit()));
         quit->setObjectName(QStringLiteral("quitButton"));
-        quit->setAccessibleName(t(S::generalQuit));
+        quit->setSpokenLabel(t(S::generalQuit));
         column->addWidget(new StageSection(std::nullopt, std::nullopt,
             { new StageRow(t(S::generalQuit), t(S::generalQuitSub), std::nullopt, quit) }));
     }

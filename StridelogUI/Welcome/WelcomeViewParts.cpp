@@ -144,7 +144,9 @@ WelcomeTopBarButton::WelcomeTopBarButton(
 void WelcomeTopBarButton::makeToggle(std::function<bool()> isOn)
 {
     isOn_ = std::move(isOn);
-    Accessibility::setToggle(this, QAccessible::Button);
+    // Read as a check box, with its state: as a push button it would be
+    // read "pressed" when on and nothing at all when off.
+    Accessibility::setToggle(this, QAccessible::CheckBox);
 }
 
 void WelcomeTopBarButton::setContent(const QString& title, const std::optional<QString>& symbol)

@@ -112,7 +112,7 @@ std::vector<ReadElement> tabCycle(
     if (window) {
         const QJsonArray box = window->raw.value(QStringLiteral("extents")).toArray();
         const auto isActive = [&] {
-            return first(reader.tree(), [&](const ReadElement& e) {
+            return first(reader.windows(), [&](const ReadElement& e) {
                 return e.depth() == 0 && e.path() == window->path() && e.has(QStringLiteral("active"));
             }).has_value();
         };
@@ -138,7 +138,13 @@ std::vector<ReadElement> tabCycle(
     for (int i = 0; i < kMostTabs; ++i) {
         user.keyboard.press("Tab");
         std::vector<ReadElement> taken;
-        if (!run.waitUntil([&] { return !(taken = watch.taken()).empty(); }, kFocusMoveMs))
+        // The program learns of the new listener a moment after it asks: a
+        // first key may go unannounced. The cycle is a ring, so pressing
+        // again loses nothing of it.
+        for (int tries = 0; i == 0 && tries < 5 && !run.waitUntil([&] { return !(taken = watch.taken()).empty(); }, 2000);
+             ++tries)
+            user.keyboard.press("Tab");
+        if (taken.empty() && !run.waitUntil([&] { return !(taken = watch.taken()).empty(); }, kFocusMoveMs))
             break;
         // The last element announced holds the focus now.
         focus = taken.back();
@@ -295,16 +301,22 @@ TEST_F(ProgramScreenReaderTest, SettingsReadTheirSwitchesAndPickersByTheirRows)
     });
     std::printf("%s", ScreenReaderView::describe(tree).toStdString().c_str());
 
-    // Every switch says it can be on or off, and is named.
+    // Every switch is read as a check box (checked or not checked) under
+    // its row's title; this one is on in a new home, that one off.
     int switches = 0;
     for (const ReadElement& e : tree) {
-        if (e.role() != QStringLiteral("toggle button") && e.role() != QStringLiteral("check box"))
+        if (e.role() != QStringLiteral("check box"))
             continue;
         ++switches;
-        EXPECT_TRUE(e.has(QStringLiteral("checkable"))) << e.line().toStdString();
         EXPECT_FALSE(e.name().isEmpty()) << e.line().toStdString();
     }
-    EXPECT_GT(switches, 0) << ScreenReaderView::describe(tree).toStdString();
+    EXPECT_GE(switches, 4) << ScreenReaderView::describe(tree).toStdString();
+    const std::optional<ReadElement> shortNumbers = first(tree, roleNamed(QStringLiteral("check box"), QStringLiteral("Short numbers")));
+    ASSERT_TRUE(shortNumbers) << ScreenReaderView::describe(tree).toStdString();
+    EXPECT_TRUE(shortNumbers->has(QStringLiteral("checked")));
+    const std::optional<ReadElement> login = first(tree, roleNamed(QStringLiteral("check box"), QStringLiteral("Open at login")));
+    ASSERT_TRUE(login) << ScreenReaderView::describe(tree).toStdString();
+    EXPECT_FALSE(login->has(QStringLiteral("checked")));
     // No push button stands in for a switch (one that turns checked).
     for (const ReadElement& e : tree) {
         if (e.role() == QStringLiteral("push button")) {
@@ -316,6 +328,7 @@ TEST_F(ProgramScreenReaderTest, SettingsReadTheirSwitchesAndPickersByTheirRows)
         const std::optional<ReadElement> picker = first(tree, roleNamed(QStringLiteral("combo box"), QString::fromLatin1(label)));
         ASSERT_TRUE(picker) << label << "\n" << ScreenReaderView::describe(tree).toStdString();
         EXPECT_FALSE(picker->value().isEmpty()) << picker->line().toStdString();
+        EXPECT_TRUE(picker->canDo(QStringLiteral("Press"))) << picker->line().toStdString();
     }
     expectNoMarks(tree);
     EXPECT_FALSE(first(tree, roleNamed(QStringLiteral("push button"), QStringLiteral("Quit"))))
@@ -387,9 +400,7 @@ TEST_F(ProgramScreenReaderTest, TheWelcomeWindowReadsItsSwitchAndSteps)
     const std::optional<ReadElement> sound
         = first(tree, [](const ReadElement& e) { return e.name().startsWith(QStringLiteral("Sound")); });
     ASSERT_TRUE(sound) << ScreenReaderView::describe(tree).toStdString();
-    EXPECT_TRUE(sound->role() == QStringLiteral("toggle button") || sound->role() == QStringLiteral("check box"))
-        << sound->line().toStdString();
-    EXPECT_TRUE(sound->has(QStringLiteral("checkable"))) << sound->line().toStdString();
+    EXPECT_EQ(sound->role(), QStringLiteral("check box")) << sound->line().toStdString();
     expectNoMarks(tree);
 
     const std::vector<ReadElement> cycle = tabCycle(*run, *reader, user, largestWindow(tree));

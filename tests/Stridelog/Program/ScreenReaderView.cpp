@@ -74,6 +74,14 @@ std::vector<ReadElement> ScreenReaderView::tree() const
     return out;
 }
 
+std::vector<ReadElement> ScreenReaderView::windows() const
+{
+    std::vector<ReadElement> out;
+    for (const QJsonValue& value : QJsonDocument::fromJson(read({ QStringLiteral("windows") })).array())
+        out.push_back(ReadElement { value.toObject() });
+    return out;
+}
+
 std::vector<ReadElement> ScreenReaderView::focusedAnywhere() const
 {
     std::vector<ReadElement> out;

@@ -40,6 +40,8 @@ public:
     // Every showing element, windows at depth 0.
     std::vector<ReadElement> tree() const;
     std::optional<ReadElement> focused() const;
+    // The windows alone.
+    std::vector<ReadElement> windows() const;
     // The windows and whatever says it is focused, in any window, shown or
     // not: what a failure message shows when no focus is found.
     std::vector<ReadElement> focusedAnywhere() const;

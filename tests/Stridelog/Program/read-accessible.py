@@ -5,6 +5,7 @@
 #                                    windows, depth first
 #   read-accessible.py PID focus     the element that has the keyboard focus
 #                                    in the active window
+#   read-accessible.py PID windows   the windows alone
 #   read-accessible.py PID watch-focus
 #                                    runs until ended: after "ready", one
 #                                    line for each element that takes the
@@ -37,9 +38,20 @@ def application_of(pid):
     return None
 
 
+TEXT_ROLES = (pyatspi.ROLE_LABEL, pyatspi.ROLE_STATIC, pyatspi.ROLE_HEADING, pyatspi.ROLE_TEXT,
+              pyatspi.ROLE_PARAGRAPH, pyatspi.ROLE_ENTRY, pyatspi.ROLE_PASSWORD_TEXT)
+
+
 def value_of(element):
-    # The value a reader speaks after the name: a number's text, or the
-    # chosen entry of a picker (its selected child).
+    # The value a reader speaks after the name: the text a control (a
+    # picker) holds, or a number's value.
+    if element.getRole() not in TEXT_ROLES:
+        try:
+            t = element.queryText()
+            if t.characterCount > 0:
+                return t.getText(0, t.characterCount)
+        except Exception:
+            pass
     try:
         value = element.queryValue()
         text = getattr(value, "text", None)
@@ -155,6 +167,15 @@ def main():
         print(json.dumps(out))
     elif command == "focus":
         print(json.dumps(focused(app) if app is not None else None))
+    elif command == "windows":
+        # The windows alone (a light read, for waiting on one).
+        out = []
+        if app is not None:
+            for i in range(app.childCount):
+                child = app.getChildAtIndex(i)
+                if child is not None:
+                    out.append(describe(child, [i], 0))
+        print(json.dumps(out))
     elif command == "watch-focus":
         # What a screen reader hears as the focus moves: the program's
         # announcements that an element took the focus, one line each as
