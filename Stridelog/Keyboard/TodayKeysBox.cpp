@@ -1,5 +1,7 @@
 #include "Stridelog/Keyboard/TodayKeysBox.h"
 
+#include "StridelogUI/Foundation/Accessibility.h"
+
 #include "StridelogUI/Charts/StageBarChart.h"
 #include "StridelogUI/Foundation/UIStrings.h"
 #include "StridelogUI/Navigation/Router.h"
@@ -115,7 +117,10 @@ void TodayKeysBox::build(QVBoxLayout* layout)
     auto* head = new QHBoxLayout;
     head->setSpacing(6);
     head->addWidget(KeyboardKit::symbol(QStringLiteral("keyboard"), theme.keys(), 14, QSizeF(18, 16)));
-    head->addWidget(KeyboardKit::text(t(K::inputKeys), 12, QFont::Medium, InkLevel::label2), 1);
+    // The name heads the box, as the other tiles' names do.
+    QWidget* name = KeyboardKit::text(t(K::inputKeys), 12, QFont::Medium, InkLevel::label2);
+    Accessibility::setRole(name, QAccessible::Heading);
+    head->addWidget(name, 1);
     inner->addLayout(head);
     inner->addWidget(KeyboardKit::text(value_, 26, QFont::DemiBold, dims ? InkLevel::label3 : InkLevel::label));
     if (meta_)

@@ -58,7 +58,8 @@ QString WindowChartDescriptor::valueDescription(double value) const
 
 void WindowChartDescriptor::describe(QWidget* view) const
 {
-    view->setAccessibleDescription(summary_);
+    // The summary the chart is already named with is not read twice.
+    view->setAccessibleDescription(summary_ == view->accessibleName() ? QString() : summary_);
 }
 
 QStringList hourAxisLabels(int count, int every, const Locale& locale)

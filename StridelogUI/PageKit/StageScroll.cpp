@@ -89,6 +89,9 @@ void StageScroll::build()
     if (live && !scrollArea_) {
         auto* area = new QScrollArea(this);
         area->setFrameShape(QFrame::NoFrame);
+        // Scrolled by the keys once clicked, but no stop of Tab: a reader
+        // would land on an element with nothing to say between the controls.
+        area->setFocusPolicy(Qt::ClickFocus);
         area->setWidgetResizable(true);
         area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);

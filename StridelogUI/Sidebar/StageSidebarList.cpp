@@ -6,8 +6,7 @@
 
 #include <QApplication>
 #include <QBoxLayout>
-#include <QFocusEvent>
-#include <QScopedValueRollback>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QPainter>
 
@@ -149,12 +148,7 @@ void StageSidebarListBase::build()
         list_ = list;
         column_->insertWidget(0, list, 1);
         list->show();
-        list->installEventFilter(this);
-        if (bottom_) {
-            for (QWidget* part : bottom_->findChildren<QWidget*>())
-                if ((part->focusPolicy() & Qt::TabFocus) == Qt::TabFocus)
-                    part->installEventFilter(this);
-        }
+        qApp->installEventFilter(this);
     } else {
         auto* block = new QWidget;
         auto* rows = new QVBoxLayout(block);
@@ -219,23 +213,44 @@ std::vector<QWidget*> tabStops(QWidget* inside)
 
 bool StageSidebarListBase::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::FocusIn && !steering_ && list_ && bottom_) {
-        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        const std::vector<QWidget*> pinned = tabStops(bottom_);
-        if (!pinned.empty() && reason == Qt::TabFocusReason && watched == pinned.front()) {
-            const QScopedValueRollback<bool> steering(steering_, true);
-            list_->setFocus(Qt::TabFocusReason);
-        } else if (!pinned.empty() && reason == Qt::BacktabFocusReason && watched == list_.data()) {
-            const QScopedValueRollback<bool> steering(steering_, true);
-            pinned.back()->setFocus(Qt::BacktabFocusReason);
-        }
+    // Tab from the page: the toolkit's chain would go on to the first pinned
+    // entry; the list comes first. Shift-Tab the other way round. Taken
+    // before the focus moves, so a reader hears only where it lands.
+    if (event->type() != QEvent::KeyPress || !list_ || !bottom_ || !isVisible())
+        return EnvironmentWidget::eventFilter(watched, event);
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const bool forward = key->key() == Qt::Key_Tab && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+    const bool backward = key->key() == Qt::Key_Backtab
+        || (key->key() == Qt::Key_Tab && (key->modifiers() & Qt::ShiftModifier));
+    QWidget* focus = QApplication::focusWidget();
+    if ((!forward && !backward) || !focus || focus->window() != window() || isAncestorOf(focus) || watched != focus)
+        return EnvironmentWidget::eventFilter(watched, event);
+    const std::vector<QWidget*> pinned = tabStops(bottom_);
+    if (pinned.empty())
+        return EnvironmentWidget::eventFilter(watched, event);
+    QWidget* w = focus;
+    for (int guard = 0; guard < 10000; ++guard) {
+        w = forward && !(key->modifiers() & Qt::ShiftModifier) ? w->nextInFocusChain() : w->previousInFocusChain();
+        if (!w || w == focus)
+            break;
+        if (w->window() == window() && takesTab(w))
+            break;
+    }
+    if (!w || w == focus)
+        return EnvironmentWidget::eventFilter(watched, event);
+    if (forward && !(key->modifiers() & Qt::ShiftModifier) && w == pinned.front()) {
+        list_->setFocus(Qt::TabFocusReason);
+        return true;
+    }
+    if (backward && (w == list_.data() || list_->isAncestorOf(w))) {
+        pinned.back()->setFocus(Qt::BacktabFocusReason);
+        return true;
     }
     return EnvironmentWidget::eventFilter(watched, event);
 }
 
 bool StageSidebarListBase::focusNextPrevChild(bool next)
 {
-    const QScopedValueRollback<bool> steering(steering_, true);
     QWidget* focus = QApplication::focusWidget();
     if (!list_ || !bottom_ || !focus || !isAncestorOf(focus))
         return EnvironmentWidget::focusNextPrevChild(next);

@@ -61,8 +61,8 @@ protected:
     // the toolkit's focus chain holds them in (the list is made after the
     // pinned view, each time the face is built).
     bool focusNextPrevChild(bool next) override;
-    // Tab arriving from the page lands on the list first (the chain would
-    // give it the first pinned entry), Shift-Tab on the last pinned entry.
+    // Tab from the page lands on the list first (the chain would give it
+    // the first pinned entry), Shift-Tab on the last pinned entry.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -74,8 +74,6 @@ private:
     QVBoxLayout* column_;
     bool builtLive_ = false;
     bool built_ = false;
-    // The list moves the focus itself (so the filter lets it be).
-    bool steering_ = false;
 };
 
 template <typename Id>

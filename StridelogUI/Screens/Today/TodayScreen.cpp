@@ -167,10 +167,11 @@ QString TodayScreen::heroLabel(const TodayModel& model, bool isToday, const Loca
             return localizer(Today::heroA11y, { model.spokenDistance, comparison });
         return localizer(Today::heroA11yDay, { model.dayTitle, model.spokenDistance, comparison });
     }
-    const double metres = model.totals.distanceM;
-    const bool moved = std::isfinite(metres) && metres > 0;
+    // Without a comparison the screen says "Not moved yet" under the figure
+    // (a few centimetres round to no comparison): so does the label, never
+    // the figure alone.
     if (isToday)
-        return moved ? localizer(Today::heroA11yDistance, { model.spokenDistance }) : localizer(Today::heroA11yEmpty);
+        return localizer(Today::heroA11yEmpty);
     return localizer(Today::heroA11yDayDistance, { model.dayTitle, model.spokenDistance });
 }
 

@@ -83,7 +83,7 @@ TEST_P(TodayHero, NamesTheShownDayAndSpeaksWhatMoved)
 
 INSTANTIATE_TEST_SUITE_P(Days, TodayHero,
     testing::Values(HeroRow { "todayCompared", true, true, 2000, "Today, %D, about 1.3 times Brooklyn Bridge" },
-        HeroRow { "todayUnderHalfAMetre", true, false, 0.3, "Today, %D" },
+        HeroRow { "todayUnderHalfAMetre", true, false, 0.3, "Today, not moved yet" },
         HeroRow { "todayStill", true, false, 0, "Today, not moved yet" },
         HeroRow { "earlierDayCompared", false, true, 2000, "%T, %D, about 1.3 times Brooklyn Bridge" },
         HeroRow { "earlierDayStill", false, false, 0, "%T, %D" }),
