@@ -214,11 +214,22 @@ private:
     }
 };
 
-class PaintedView final : public QAccessibleWidget {
+class PaintedView final : public QAccessibleWidget, public ValueText {
 public:
     PaintedView(QWidget* widget, QAccessible::Role role)
         : QAccessibleWidget(widget, role)
     {
+    }
+    QString valueText() const override { return value(widget()); }
+    using ValueText::text;
+    // A value (a menu button's choice) reaches the desktop's readers as the
+    // element's text.
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::TextInterface && widget()->property(kValue).isValid()
+            && role() != QAccessible::StaticText && role() != QAccessible::Heading)
+            return static_cast<QAccessibleTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
     }
     QAccessible::State state() const override
     {
@@ -245,9 +256,13 @@ public:
     {
         if (const auto* button = qobject_cast<QAbstractButton*>(widget()))
             return button->isEnabled() ? QStringList { pressAction() } : QStringList {};
-        if (dynamic_cast<Pressable*>(widget()) && role() == QAccessible::Button)
+        if (dynamic_cast<Pressable*>(widget()) && pressable(role()))
             return widget()->isEnabled() ? QStringList { pressAction() } : QStringList {};
         return QAccessibleWidget::actionNames();
+    }
+    static bool pressable(QAccessible::Role role)
+    {
+        return role == QAccessible::Button || role == QAccessible::ButtonMenu || role == QAccessible::ComboBox;
     }
     void doAction(const QString& name) override
     {
@@ -256,7 +271,7 @@ public:
                 button->click();
             return;
         }
-        if (auto* pressable = dynamic_cast<Pressable*>(widget()); pressable && role() == QAccessible::Button) {
+        if (auto* pressable = dynamic_cast<Pressable*>(widget()); pressable && PaintedView::pressable(role())) {
             if (name == pressAction() && widget()->isEnabled())
                 pressable->accessiblePress();
             return;

@@ -7,6 +7,7 @@
 // fills faintly while the pointer is over it (live only). Offscreen the
 // pill alone, inert. The label is what assistive technologies read; titles
 // are plain text.
+#include "StridelogUI/Foundation/Accessibility.h"
 #include "StridelogUI/Foundation/Binding.h"
 #include "StridelogUI/Foundation/ViewEnvironment.h"
 #include "StridelogUI/PageKit/StageChoiceControls.h"
@@ -37,8 +38,10 @@ void paint(QPainter& painter, const QRectF& rect, const std::optional<QString>& 
     bool hovered, const ViewEnvironment& environment);
 } // namespace StagePillMenuLabel
 
-class StagePillMenuBase : public EnvironmentWidget {
+// Opened by a reader's press action as by a click.
+class StagePillMenuBase : public EnvironmentWidget, public Accessibility::Pressable {
 public:
+    void accessiblePress() override { showMenu(); }
     const std::vector<StageOptionFace>& options() const { return options_; }
     const std::optional<QString>& fixedTitle() const { return title_; }
     virtual std::optional<int> selectedIndex() const = 0;

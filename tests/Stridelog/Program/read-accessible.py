@@ -111,7 +111,7 @@ def describe(element, path, depth):
     }
 
 
-def walk(element, path, depth, out, everything=False):
+def walk(element, path, depth, out):
     if depth > MAX_DEPTH:
         return
     for i in range(element.childCount):
@@ -125,26 +125,23 @@ def walk(element, path, depth, out, everything=False):
             shown = child.getState().contains(pyatspi.STATE_SHOWING)
         except Exception:
             continue
-        # A window is read whatever it says of itself; below it only what
-        # is on the screen.
-        if depth > 0 and not shown and not everything:
+        # A window is listed whatever it says of itself; only what is on the
+        # screen is read further, as a screen reader does. (Reading inside a
+        # window that is not shown was seen to crash the program.)
+        if depth > 0 and not shown:
             continue
         child_path = path + [i]
         out.append(describe(child, child_path, depth))
-        # With `everything`, an element off the screen is read too (it may
-        # hold the focus) but not what is inside it: the pages not shown
-        # hold thousands.
-        if depth == 0 or shown:
-            walk(child, child_path, depth + 1, out, everything)
+        if shown:
+            walk(child, child_path, depth + 1, out)
 
 
 def focused(app):
     # The focused element of the active window: the last one of the walk
     # that says it is focused (a container that holds the focus may say so
-    # too, before the element inside it). Elements off the screen count
-    # (not what is inside them): one of them may hold the focus.
+    # too, before the element inside it).
     out = []
-    walk(app, [], 0, out, everything=True)
+    walk(app, [], 0, out)
     found = None
     active = False
     for element in out:
@@ -197,7 +194,7 @@ def main():
         # Every element that says it is focused, for a failure message.
         out = []
         if app is not None:
-            walk(app, [], 0, out, everything=True)
+            walk(app, [], 0, out)
         print(json.dumps([e for e in out if e["depth"] == 0 or "focused" in e["states"]]))
     elif command == "act":
         element = app
