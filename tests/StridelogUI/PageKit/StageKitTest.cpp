@@ -137,8 +137,10 @@ TEST(StageToggleRow, SwitchFlipsTheBindingAndCarriesTheTitle)
     EXPECT_FALSE(ignored.isAccepted()) << "a disabled switch lets Space travel on";
 }
 
-// Assistive technologies see the switch as a toggle button with its state,
-// and can flip it through the toggle action while it is enabled.
+// Assistive technologies see the switch as a check box with its state (the
+// desktop's readers have no toggle-button role from Qt; a button would never
+// be read "not checked"), and can flip it through the toggle action while it
+// is enabled.
 TEST(StridelogSwitch, AnnouncedAsAToggleWithItsState)
 {
     bool value = true;
@@ -147,7 +149,7 @@ TEST(StridelogSwitch, AnnouncedAsAToggleWithItsState)
     auto hosted = host(row, 400, std::nullopt, ColorScheme::light, ContrastLevel::normal, MotionLevel::reduced);
     QAccessibleInterface* toggle = QAccessible::queryAccessibleInterface(row->toggle());
     ASSERT_NE(toggle, nullptr);
-    EXPECT_EQ(toggle->role(), QAccessible::Button);
+    EXPECT_EQ(toggle->role(), QAccessible::CheckBox);
     EXPECT_EQ(toggle->text(QAccessible::Name), QStringLiteral("Send crash reports"));
     EXPECT_TRUE(toggle->state().checkable);
     EXPECT_TRUE(toggle->state().checked);

@@ -456,7 +456,7 @@ TEST(WelcomeView, TheSoundToggleIsAToggleAndTheFirstBackIsNotAnnounced)
 
     QAccessibleInterface* sound = QAccessible::queryAccessibleInterface(view->soundButton());
     ASSERT_NE(sound, nullptr);
-    EXPECT_EQ(sound->role(), QAccessible::Button);
+    EXPECT_EQ(sound->role(), QAccessible::CheckBox);
     EXPECT_EQ(sound->text(QAccessible::Name), QStringLiteral("Sound"));
     EXPECT_TRUE(sound->state().checkable);
     EXPECT_TRUE(sound->state().checked);
