@@ -173,9 +173,7 @@ InitialFocusSink::InitialFocusSink(QWidget* content)
     target->setGeometry(0, 0, 1, 1);
     target->setAttribute(Qt::WA_TransparentForMouseEvents);
     target->setFocusPolicy(Qt::StrongFocus);
-    // Read while it holds the first focus: as the window it stands for
-    // (named when it takes the focus), never as an element without a name.
-    Accessibility::setRole(target, QAccessible::Pane);
+    Accessibility::setHidden(target);
     target->lower();
     target->installEventFilter(this);
     target_ = target;
@@ -203,8 +201,6 @@ InitialFocusSink* InitialFocusSink::install(QWidget* content)
 
 bool InitialFocusSink::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == target_ && event->type() == QEvent::FocusIn)
-        target_->setAccessibleName(target_->window()->windowTitle());
     if (watched == target_ && event->type() == QEvent::FocusOut
         && static_cast<QFocusEvent*>(event)->reason() != Qt::ActiveWindowFocusReason && active_) {
         active_ = false;

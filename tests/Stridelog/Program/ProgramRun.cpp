@@ -257,7 +257,11 @@ std::optional<int> ProgramRun::waitForExit(int timeoutMs)
 
 void ProgramRun::signal(int number)
 {
-    ::kill(static_cast<pid_t>(m_process->processId()), number);
+    // An ended program has no id: kill(0) would signal the test's whole
+    // process group (the test itself, its wrappers, ctest).
+    const qint64 pid = m_process->processId();
+    if (pid > 0)
+        ::kill(static_cast<pid_t>(pid), number);
 }
 
 bool ProgramRun::isRunning() const

@@ -180,7 +180,8 @@ void printCycle(const char* what, const std::vector<ReadElement>& cycle)
 void expectNamedStops(const char* what, const std::vector<ReadElement>& cycle)
 {
     EXPECT_GT(cycle.size(), 1u) << what << ": Tab moved nothing";
-    for (size_t i = 0; i < cycle.size(); ++i) {
+    // From the first Tab on: stop 0 is where the window put the focus.
+    for (size_t i = 1; i < cycle.size(); ++i) {
         EXPECT_FALSE(cycle[i].name().trimmed().isEmpty()) << what << ": stop " << i << " " << cycle[i].line().toStdString();
         EXPECT_NE(cycle[i].role(), QStringLiteral("scroll pane")) << what << ": stop " << i << " " << cycle[i].line().toStdString();
     }
@@ -230,6 +231,7 @@ protected:
     {
         if (!run)
             return;
+        ASSERT_TRUE(run->isRunning()) << "the program ended before the test did:\n" << run->log().right(3000).toStdString();
         run->signal(SIGTERM);
         EXPECT_EQ(run->waitForExit(), 0);
     }
