@@ -86,7 +86,10 @@ public:
     {
         QAccessible::State s = QAccessibleWidget::state();
         s.expandable = true;
-        const bool open = box()->view() && box()->view()->isVisible();
+        // Not through QComboBox::view(), which makes the popup's list on its
+        // first call: a state read makes no views.
+        const auto* list = box()->findChild<QAbstractItemView*>();
+        const bool open = list && list->isVisible();
         s.expanded = open;
         s.collapsed = !open;
         return s;
