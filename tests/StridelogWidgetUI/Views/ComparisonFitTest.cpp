@@ -26,11 +26,14 @@ constexpr double mediumWidth = 344 - 2 * WidgetMetrics::margin - WidgetMetrics::
 constexpr double largeWidth = 344 - 2 * WidgetMetrics::margin;
 
 // One line at 0.85 of 13 points is narrower than these names with their
-// multiple on the small face (132 wide): the line is cut there.
+// multiple on the small face (132 wide): the line is cut there. Neither has a
+// shorter form a native reader writes: Spanish names the bridge only as
+// "Puente de Brooklyn", and Japanese separates the two words of the tower's
+// transcribed name with "・" ("ブルジュ・ハリファ"), as its other texts do.
 bool cutOnTheSmallFace(const QString& locale, const QString& landmarkID)
 {
     static const std::vector<std::pair<QString, QString>> cut { { u"es_ES"_s, u"brooklynBridge"_s },
-        { u"it_IT"_s, u"olympicPool"_s }, { u"ja_JP"_s, u"olympicPool"_s }, { u"ja_JP"_s, u"burjKhalifa"_s } };
+        { u"ja_JP"_s, u"burjKhalifa"_s } };
     return std::find(cut.begin(), cut.end(), std::pair(locale, landmarkID)) != cut.end();
 }
 
