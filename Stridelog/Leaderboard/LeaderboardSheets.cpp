@@ -236,6 +236,29 @@ struct SheetColumn {
     }
 };
 
+// Moves every element of `column` but `keep` `inset` points in from both
+// sides; the spaces between them stay.
+void insetAllBut(QVBoxLayout* column, QWidget* keep, int inset)
+{
+    QList<QLayoutItem*> items;
+    while (QLayoutItem* item = column->takeAt(0))
+        items << item;
+    for (QLayoutItem* item : items) {
+        QWidget* widget = item->widget();
+        if (!widget || widget == keep) {
+            column->addItem(item);
+            continue;
+        }
+        const Qt::Alignment alignment = item->alignment();
+        delete item;
+        auto* row = new QHBoxLayout;
+        row->setContentsMargins(inset, 0, inset, 0);
+        row->setSpacing(0);
+        row->addWidget(widget, 0, alignment);
+        column->addLayout(row);
+    }
+}
+
 QWidget* hbox(int spacing)
 {
     auto* row = new QWidget;
@@ -528,7 +551,19 @@ void LeaderboardSheetHost::buildHaveName(QVBoxLayout* layout)
     row->addWidget(link);
     column.add(buttonRow, 18);
 
-    layout->addWidget(new LeaderboardSheetFrame(width(sheet_), column.widget));
+    // Six key boxes with their dashes are wider than the sheet's content
+    // (488 against 472 points): the row reaches out into the frame's side
+    // padding, centred, while every other element keeps the content's width,
+    // so no box is clipped and the steps wrap within their own width.
+    const QMargins padding = LeaderboardSheetFrame::padding;
+    const int available = width(sheet_) - padding.left() - padding.right();
+    const int overhang = std::clamp((boxes->minimumSizeHint().width() - available + 1) / 2, 0, std::min(padding.left(), padding.right()));
+    auto* frame = new LeaderboardSheetFrame(width(sheet_), column.widget);
+    if (overhang > 0) {
+        frame->layout()->setContentsMargins(padding.left() - overhang, padding.top(), padding.right() - overhang, padding.bottom());
+        insetAllBut(column.layout, boxes, overhang);
+    }
+    layout->addWidget(frame);
     defaultAction = submit; // does nothing until every box is full
     cancelAction = close;
     // No box takes the focus on opening; over a rebuild the user's box

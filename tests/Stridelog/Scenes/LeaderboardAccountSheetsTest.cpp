@@ -254,6 +254,52 @@ TEST(LeaderboardHaveNameSheet, BoxesTakeTypingAndPastingAsAPersonExpects)
     EXPECT_FALSE(state->sheet().has_value());
 }
 
+// The six key boxes with their dashes are wider than the sheet's content:
+// the row reaches into the side padding, centred, so every box is whole, and
+// the steps keep the content's width (their last words were pushed past the
+// sheet's edge). The link code's three boxes fit as they are.
+TEST(LeaderboardHaveNameSheet, EveryBoxAndStepLiesWithinTheSheet)
+{
+    for (const char* variant : { "", "key" }) {
+        QObject owner;
+        LeaderboardScreenState* state
+            = LeaderboardFixtures::joinedScreenState(LeaderboardSheet::haveName, QString::fromLatin1(variant), UIFixtures::standard(), &owner);
+        LeaderboardSheetHost host(state, LeaderboardSheet::haveName);
+        host.rebuild();
+        host.show();
+        QApplication::processEvents();
+        auto* frame = host.findChild<LeaderboardSheetFrame*>(QStringLiteral("leaderboardSheetFrame"));
+        ASSERT_TRUE(frame) << variant;
+        EXPECT_EQ(frame->width(), 520) << variant;
+        const int boxes = state->haveName().mode == HaveNameDraft::Mode::key ? 6 : 3;
+        int left = frame->width();
+        int right = 0;
+        for (int i = 0; i < boxes; ++i) {
+            auto* field = host.findChild<QWidget*>(QStringLiteral("part%1").arg(i));
+            ASSERT_TRUE(field) << variant << " " << i;
+            const QRect r(field->mapTo(frame, QPoint()), field->size());
+            EXPECT_EQ(r.width(), boxes == 6 ? 64 : 86) << variant << " " << i;
+            EXPECT_GE(r.left(), 0) << variant << " box " << i;
+            EXPECT_LE(r.right(), frame->width() - 1) << variant << " box " << i;
+            left = std::min(left, r.left());
+            right = std::max(right, r.right() + 1);
+        }
+        EXPECT_NEAR(left, frame->width() - right, 1) << variant << ": the row is centred";
+        const QMargins padding = LeaderboardSheetFrame::padding;
+        int steps = 0;
+        for (QWidget* widget : frame->findChildren<QWidget*>()) {
+            auto* step = dynamic_cast<SheetStep*>(widget);
+            if (!step)
+                continue;
+            ++steps;
+            const QRect r(step->mapTo(frame, QPoint()), step->size());
+            EXPECT_EQ(r.left(), padding.left()) << variant;
+            EXPECT_LE(r.right() + 1, frame->width() - padding.right()) << variant << ": a step runs past the content";
+        }
+        EXPECT_EQ(steps, 2) << variant;
+    }
+}
+
 // Return pressed again while the link runs (the button is off, the boxes
 // are not) sends nothing more: a one-time code would fail the second time.
 TEST(LeaderboardHaveNameSheet, ASecondReturnWhileLinkingSendsNothing)
