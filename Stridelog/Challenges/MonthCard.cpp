@@ -466,16 +466,21 @@ public:
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(4);
         cell->addLayout(column, 1);
-        // A label longer than its share of the row shrinks a little and is
-        // then cut: the columns keep equal shares whatever the language.
+        // A label longer than its share of the row shrinks a little; where
+        // even that is too wide ("Ahead of an even split" at the window's
+        // minimum size) it takes a second line rather than being cut. The
+        // columns keep equal shares whatever the language, and the figures
+        // of the row stay level at its foot.
         ScreenText::Style labelStyle;
         labelStyle.font = T::system(12);
         labelStyle.ink = InkLevel::label2;
         labelStyle.maxLines = 1;
         labelStyle.minimumScale = labelMinimumScale;
+        labelStyle.linesBelowMinimumScale = 2;
         auto* label = new ScreenText(item_.label, labelStyle);
         label->setObjectName(QStringLiteral("factLabel"));
         column->addWidget(label);
+        column->addStretch(1);
         auto* figure = new QHBoxLayout;
         figure->setSpacing(2);
         const bool accent = item_.accent;

@@ -21,7 +21,7 @@ ScreenText::ScreenText(QString text, Style style, QWidget* parent)
     setAccessibleName(text_);
     // A text that wraps is as tall as its lines at its width: a layout must
     // not hold it to one line's height.
-    const bool wraps = style_.maxLines != 1 && !style_.lineHeight;
+    const bool wraps = (style_.maxLines != 1 || style_.linesBelowMinimumScale > 1) && !style_.lineHeight;
     QSizePolicy policy(QSizePolicy::Preferred, wraps ? QSizePolicy::Preferred : QSizePolicy::Fixed);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
@@ -88,6 +88,14 @@ double ScreenText::shownWidth(const QFont& font) const
     return naturalWidth(text_, font);
 }
 
+int ScreenText::maxLinesAt(double width) const
+{
+    if (style_.maxLines == 1 && style_.linesBelowMinimumScale > 1 && !style_.lineHeight
+        && shownWidth(style_.font) * style_.minimumScale > width)
+        return style_.linesBelowMinimumScale;
+    return style_.maxLines;
+}
+
 double ScreenText::lineSpacing() const { return std::ceil(QFontMetricsF(style_.font).lineSpacing()); }
 
 QSize ScreenText::sizeHint() const
@@ -109,10 +117,11 @@ int ScreenText::heightForWidth(int width) const
     if (style_.lineHeight)
         return int(std::ceil(*style_.lineHeight));
     int lines = 1;
-    if (style_.maxLines != 1) {
+    const int maxLines = maxLinesAt(width);
+    if (maxLines != 1) {
         lines = lineCount(text_, style_.font, width, style_.breaksWords);
-        if (style_.maxLines > 0)
-            lines = std::min(lines, style_.maxLines);
+        if (maxLines > 0)
+            lines = std::min(lines, maxLines);
     }
     return int(lines * lineSpacing());
 }
@@ -125,7 +134,8 @@ void ScreenText::paintEvent(QPaintEvent*)
     painter.setPen(style_.colour.value_or(theme.ink(style_.ink)));
     QFont font = style_.font;
     const Qt::Alignment horizontal = style_.alignment & Qt::AlignHorizontal_Mask;
-    if (style_.maxLines == 1) {
+    const int maxLines = maxLinesAt(width());
+    if (maxLines == 1) {
         double natural = shownWidth(font);
         if (natural > width() && style_.minimumScale < 1) {
             const double scale = std::max(style_.minimumScale, double(width()) / std::max(1.0, natural));
@@ -167,7 +177,7 @@ void ScreenText::paintEvent(QPaintEvent*)
     layout.endLayout();
     // Only the lines allowed are drawn; the last of them, when more text
     // follows, ends in an ellipsis.
-    const int shown = style_.maxLines > 0 ? std::min(lines, style_.maxLines) : lines;
+    const int shown = maxLines > 0 ? std::min(lines, maxLines) : lines;
     for (int i = 0; i < shown; ++i) {
         const QTextLine line = layout.lineAt(i);
         if (i + 1 < shown || shown == lines) {

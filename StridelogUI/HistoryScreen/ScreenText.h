@@ -32,6 +32,10 @@ public:
         // Wrapping: a word wider than the width breaks inside itself rather
         // than running past the edge.
         bool breaksWords = false;
+        // One line only: where even `minimumScale` is too small for the
+        // width, the text wraps at its own size onto up to this many lines
+        // instead of being cut.
+        int linesBelowMinimumScale = 1;
     };
 
     ScreenText(QString text, Style style, QWidget* parent = nullptr);
@@ -59,6 +63,9 @@ protected:
 
 private:
     double lineSpacing() const;
+    // The lines the text may take at `width`: `maxLines`, or
+    // `linesBelowMinimumScale` where one line at the minimum scale is too wide.
+    int maxLinesAt(double width) const;
     // The single-line width in `font`, with equal digits for a figure.
     double shownWidth(const QFont& font) const;
     QString text_;

@@ -1,7 +1,8 @@
 // The month card's facts row and goal row as a user meets them: in German
 // and French, whose labels run longer than the English ones, the facts keep
 // equal columns and a label too long for its column gives way (it shrinks a
-// little, then is cut) instead of widening it; and what a screen reader is
+// little, then takes a second line, never cut) instead of widening it, the
+// figures staying level; and what a screen reader is
 // told: each fact, the medal's caption and a set goal's row are one element
 // each, and the goal row's one element opens the goal sheet.
 #include "Stridelog/Challenges/ChallengeFixtures.h"
@@ -17,11 +18,13 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 namespace month_card_facts_test {
@@ -34,6 +37,9 @@ struct Language {
     // A label of this language is longer than its column on the narrow card,
     // so the case shows the shrinking.
     bool hasLongLabels = false;
+    // A label of this language is too long for its column even at its
+    // smallest size on the narrowest card: it takes a second line.
+    bool wrapsALabel = false;
 };
 void PrintTo(const Language& l, std::ostream* os) { *os << l.name; }
 
@@ -93,6 +99,7 @@ class FactColumns : public testing::TestWithParam<Language> { };
 TEST_P(FactColumns, StayEqualAndLongLabelsGiveWay)
 {
     bool someLabelGaveWay = false;
+    bool someLabelWrapped = false;
     for (const ChallengeFixtures::Sample sample : { ChallengeFixtures::Sample::progress, ChallengeFixtures::Sample::done }) {
         for (const int width : { 1100, 760, 620 }) {
             const Card made = cardIn(GetParam(), sample, width);
@@ -113,10 +120,31 @@ TEST_P(FactColumns, StayEqualAndLongLabelsGiveWay)
                 if (natural > label->width() + 0.5)
                     someLabelGaveWay = true;
                 // Giving way is shrinking, never cutting: at its smallest
-                // size the label still fits its column.
-                EXPECT_LE(natural * label->style().minimumScale, label->width() + 0.5)
-                    << "width " << width << ": \"" << label->text().toStdString() << "\" is cut";
+                // size the label still fits its column, or else it takes a
+                // second line at its own size and every word is shown.
+                if (natural * label->style().minimumScale > label->width()) {
+                    const int lines = ScreenText::lineCount(label->text(), label->style().font, label->width());
+                    EXPECT_EQ(lines, 2) << "width " << width << ": \"" << label->text().toStdString() << "\" is cut";
+                    EXPECT_GE(label->height(), 2 * std::ceil(QFontMetricsF(label->style().font).lineSpacing()))
+                        << "width " << width << ": \"" << label->text().toStdString() << "\" has no room for its second line";
+                    EXPECT_TRUE(GetParam().wrapsALabel) << "width " << width << ": \"" << label->text().toStdString() << "\" wraps";
+                    someLabelWrapped = true;
+                }
             }
+            // The figures stay level whatever their labels take.
+            QList<int> baselines;
+            for (QWidget* cell : cells) {
+                QWidget* figure = nullptr;
+                for (QWidget* w : cell->findChildren<QWidget*>())
+                    // The value: the tallest text that is not the label
+                    // (the hairline before a fact is a point wide).
+                    if (w->objectName() != QStringLiteral("factLabel") && w->width() > 2 && (!figure || w->height() > figure->height()))
+                        figure = w;
+                ASSERT_TRUE(figure);
+                baselines << figure->mapTo(made.card, QPoint(0, figure->height())).y();
+            }
+            for (const int b : baselines)
+                EXPECT_NEAR(b, baselines.front(), 1) << "width " << width << ": the figures are not level";
             if (width == 620 && sample == ChallengeFixtures::Sample::progress)
                 made.card->grab().save(QDir::tempPath() + QStringLiteral("/stridelog-month-facts-") + QLatin1String(GetParam().name)
                     + QStringLiteral(".png"));
@@ -125,10 +153,13 @@ TEST_P(FactColumns, StayEqualAndLongLabelsGiveWay)
     if (GetParam().hasLongLabels) {
         EXPECT_TRUE(someLabelGaveWay) << "no label was ever too long for its column: the case does not test the shrinking";
     }
+    if (GetParam().wrapsALabel) {
+        EXPECT_TRUE(someLabelWrapped) << "no label ever took a second line: the case does not test the wrapping";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, FactColumns,
-    ::testing::Values(Language { "German", "de_DE" }, Language { "French", "fr_FR" }, Language { "Romanian", "ro_RO", true },
+    ::testing::Values(Language { "English", "en_US", true, true }, Language { "German", "de_DE" }, Language { "French", "fr_FR" }, Language { "Romanian", "ro_RO", true },
         Language { "Spanish", "es_ES" }, Language { "Italian", "it_IT" }, Language { "Japanese", "ja_JP" }),
     [](const auto& info) { return std::string(info.param.name); });
 
