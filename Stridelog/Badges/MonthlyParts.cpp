@@ -12,6 +12,7 @@
 #include "StridelogUI/Foundation/Accessibility.h"
 #include "StridelogUI/Foundation/Typography.h"
 #include "StridelogUI/Foundation/UIStrings.h"
+#include "StridelogUI/HistoryScreen/ScreenText.h"
 #include "StridelogUI/PageKit/StageRows.h"
 
 #include <QAbstractButton>
@@ -135,17 +136,46 @@ void NextUpCard::rebuild()
         columnLayout->addWidget(medal, 0, Qt::AlignVCenter);
         auto* texts = new QVBoxLayout();
         texts->setSpacing(3);
-        texts->addWidget(new TextView(text.name(item.definition), { 13, QFont::DemiBold, InkLevel::label, Qt::AlignLeft, 1 }));
-        auto* goal = new TextView(text.detail(item.definition), { 11.5, QFont::Normal, InkLevel::label2, Qt::AlignLeft, 2 });
+        // Three columns beside their medals leave the texts about 97 points
+        // at the window's minimum size: too little for a name ("A sliver of
+        // Moon"), a two-line detail or the progress line even at 80 %. They
+        // then take more lines rather than being cut.
+        ScreenText::Style nameStyle;
+        nameStyle.font = StridelogTypography::system(13, QFont::DemiBold);
+        nameStyle.ink = InkLevel::label;
+        nameStyle.linesBelowMinimumScale = 2;
+        auto* name = new ScreenText(text.name(item.definition), nameStyle);
+        name->setObjectName(QStringLiteral("nextUpName"));
+        BadgeViewKit::keepsWrappedHeight(name);
+        texts->addWidget(name);
+        auto* goal = new TextView(text.detail(item.definition), { 11.5, QFont::Normal, InkLevel::label2, Qt::AlignLeft, 4 });
+        goal->setObjectName(QStringLiteral("nextUpDetail"));
         BadgeViewKit::keepsWrappedHeight(goal);
         texts->addWidget(goal);
         texts->addSpacing(5);
         texts->addWidget(new BadgeBar(item.fraction, BadgeText::ink(item.definition.category, env.theme()), 5));
         texts->addSpacing(3);
         auto* line = new QHBoxLayout();
-        line->addWidget(new TextView(text.progressLine(item), { 11.5, QFont::Normal, InkLevel::label2, Qt::AlignLeft, 1 }), 1);
+        ScreenText::Style progressStyle;
+        progressStyle.font = StridelogTypography::system(11.5);
+        progressStyle.ink = InkLevel::label2;
+        progressStyle.figures = true;
+        progressStyle.minimumScale = 0.8;
+        progressStyle.linesBelowMinimumScale = 3;
+        auto* progress = new ScreenText(text.progressLine(item), progressStyle);
+        progress->setObjectName(QStringLiteral("nextUpProgress"));
+        BadgeViewKit::keepsWrappedHeight(progress);
+        line->addWidget(progress, 1, Qt::AlignTop);
         line->addSpacing(6);
-        line->addWidget(new TextView(localize(UIStrings::Badges::percent, {}, item.percent()), { 12, QFont::DemiBold, InkLevel::label }));
+        ScreenText::Style percentStyle;
+        percentStyle.font = StridelogTypography::system(12, QFont::DemiBold);
+        percentStyle.ink = InkLevel::label;
+        percentStyle.figures = true;
+        auto* percent = new ScreenText(localize(UIStrings::Badges::percent, {}, item.percent()), percentStyle);
+        percent->setObjectName(QStringLiteral("nextUpPercent"));
+        percent->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        percent->setMinimumWidth(percent->sizeHint().width());
+        line->addWidget(percent, 0, Qt::AlignTop);
         texts->addLayout(line);
         columnLayout->addLayout(texts, 1);
         // One element, a button: its texts are read once, in its label.

@@ -138,8 +138,14 @@ void ScreenText::paintEvent(QPaintEvent*)
     if (maxLines == 1) {
         double natural = shownWidth(font);
         if (natural > width() && style_.minimumScale < 1) {
-            const double scale = std::max(style_.minimumScale, double(width()) / std::max(1.0, natural));
-            font.setPointSizeF(font.pointSizeF() * scale);
+            double scale = std::max(style_.minimumScale, double(width()) / std::max(1.0, natural));
+            font.setPointSizeF(style_.font.pointSizeF() * scale);
+            // A font's advances do not scale exactly with its size: step down
+            // until the text fits, as far as the minimum scale allows.
+            while (scale > style_.minimumScale && shownWidth(font) > width()) {
+                scale = std::max(style_.minimumScale, scale - 0.01);
+                font.setPointSizeF(style_.font.pointSizeF() * scale);
+            }
         }
         painter.setFont(font);
         const double figure = style_.figures ? StridelogTypography::figureWidth(text_, font) : 0;

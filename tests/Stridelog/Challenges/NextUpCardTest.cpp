@@ -10,6 +10,9 @@
 #include "StridelogFeatures/Badges/BadgeEngine.h"
 #include "StridelogUI/DataStage/DataStageParts.h"
 #include "StridelogUI/Foundation/Accessibility.h"
+#include "StridelogUI/HistoryScreen/ScreenText.h"
+
+#include <QFontMetricsF>
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -98,6 +101,40 @@ TEST(NextUpCardTest, ColumnsShareTheWidthAndEachIsOneButtonThatOpensItsSheet)
         QTest::mouseClick(shown.back(), Qt::LeftButton, {}, shown.back()->rect().center());
         EXPECT_EQ(changed.count(), 1);
     }
+}
+
+// At the window's minimum size the card is about 607 points wide (520 here,
+// for the shorter metric texts of the sample): three
+// columns leave each badge's texts under 100 points. The name, the detail and
+// the progress line then take more lines, each as tall as its lines, and
+// nothing is cut ("A sliver of Mo…", "220.1 of …").
+TEST(NextUpCardTest, TextsOfANarrowCardTakeMoreLinesInsteadOfBeingCut)
+{
+    const auto state = fixtureState();
+    const std::vector<BadgeProgress> items = BadgeEngine::nextUp(state->badgeProgress(), 3);
+    QWidget window;
+    window.resize(600, 400);
+    auto* card = new NextUpCard(items, state.get(), &window);
+    window.show();
+    card->setGeometry(0, 0, 520, 300);
+    QApplication::processEvents();
+    bool someWrapped = false;
+    for (const char* name : { "nextUpName", "nextUpProgress" }) {
+        for (QWidget* widget : card->findChildren<QWidget*>(QString::fromLatin1(name))) {
+            auto* text = dynamic_cast<ScreenText*>(widget);
+            ASSERT_TRUE(text) << name;
+            const QFont& font = text->style().font;
+            const double natural = ScreenText::naturalWidth(text->text(), font);
+            if (natural * text->style().minimumScale <= text->width())
+                continue;
+            someWrapped = true;
+            const int lines = ScreenText::lineCount(text->text(), font, text->width());
+            EXPECT_LE(lines, text->style().linesBelowMinimumScale) << name << " \"" << text->text().toStdString() << "\" is cut";
+            EXPECT_GE(text->height(), lines * std::ceil(QFontMetricsF(font).lineSpacing()))
+                << name << " \"" << text->text().toStdString() << "\" has no room for its lines";
+        }
+    }
+    EXPECT_TRUE(someWrapped) << "no text was too wide: the case does not test the narrow card; card " << card->width();
 }
 
 TEST(BadgeBarTest, FillFromNothingToAFullBar)
