@@ -261,7 +261,7 @@ void header(QPainter& p, const QRectF& box, bool paused, WidgetStyle style, cons
 void comparison(QPainter& p, const QRectF& box, double metres, const WidgetEnvironment& env, double fontSize)
 {
     const QString sentence = WidgetComparisonText::line(metres, env.locale);
-    line(p, box, sentence, serifItalic(fontSize, sentence), secondary(env), Qt::AlignLeft, 0.85);
+    line(p, box, sentence, serifItalic(fontSize, sentence), secondary(env), Qt::AlignLeft, comparisonMinimumScale);
 }
 
 void progressTrack(QPainter& p, const QRectF& box, double fraction, WidgetStyle style, const WidgetEnvironment& env)

@@ -65,6 +65,10 @@ void keysGlyph(QPainter& p, const QRectF& box, const QColor& colour);
 void odometer(QPainter& p, const QRectF& box, const DistanceFormat::Parts& parts, const WidgetEnvironment& env,
     WidgetStyle style, double fontSize, WidgetOdometerText::Tone tone);
 void header(QPainter& p, const QRectF& box, bool paused, WidgetStyle style, const WidgetEnvironment& env);
+// The comparison sentence's least size: 0.85 as designed, down to 0.8 for the
+// few landmark names a language writes too long for the small face at 0.85
+// ("Puente de Brooklyn", "ブルジュ・ハリファ"), which would otherwise be cut.
+inline constexpr double comparisonMinimumScale = 0.8;
 void comparison(QPainter& p, const QRectF& box, double metres, const WidgetEnvironment& env, double fontSize);
 void progressTrack(QPainter& p, const QRectF& box, double fraction, WidgetStyle style, const WidgetEnvironment& env);
 // 22 high: name and remaining above the track, or the narrow arrangement.

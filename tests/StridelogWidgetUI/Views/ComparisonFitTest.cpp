@@ -1,7 +1,6 @@
 // The comparison sentence on each activity face, in every text language and
-// for every landmark it can name: it takes one line, shrinking to 0.85 of its
-// size where it must, and is cut only where even that size is too wide for
-// the landmark's own name on the small face (listed below).
+// for every landmark it can name: it takes one line, shrinking where it must,
+// and is never cut.
 #include "ActivityModel/Catalogs/Landmarks.h"
 #include "StridelogWidgetUI/Layout/WidgetLayout.h"
 #include "StridelogWidgetUI/Painting/WidgetCanvas.h"
@@ -25,18 +24,6 @@ constexpr double smallWidth = 164 - 2 * WidgetMetrics::margin;
 constexpr double mediumWidth = 344 - 2 * WidgetMetrics::margin - WidgetMetrics::mediumColumnGap - WidgetMetrics::mediumChartWidth;
 constexpr double largeWidth = 344 - 2 * WidgetMetrics::margin;
 
-// One line at 0.85 of 13 points is narrower than these names with their
-// multiple on the small face (132 wide): the line is cut there. Neither has a
-// shorter form a native reader writes: Spanish names the bridge only as
-// "Puente de Brooklyn", and Japanese separates the two words of the tower's
-// transcribed name with "・" ("ブルジュ・ハリファ"), as its other texts do.
-bool cutOnTheSmallFace(const QString& locale, const QString& landmarkID)
-{
-    static const std::vector<std::pair<QString, QString>> cut { { u"es_ES"_s, u"brooklynBridge"_s },
-        { u"ja_JP"_s, u"burjKhalifa"_s } };
-    return std::find(cut.begin(), cut.end(), std::pair(locale, landmarkID)) != cut.end();
-}
-
 class ComparisonFits : public testing::TestWithParam<const char*> { };
 
 TEST_P(ComparisonFits, OnEveryActivityFaceForEveryLandmark)
@@ -55,12 +42,11 @@ TEST_P(ComparisonFits, OnEveryActivityFaceForEveryLandmark)
         const QString sentence = Landmarks::comparison(metres, locale);
         const QString landmark = Landmarks::nearest(metres, locale).id;
         for (const Face& face : faces) {
-            if (face.width == smallWidth && cutOnTheSmallFace(QString::fromLatin1(GetParam()), landmark))
-                continue;
             const QFont font = WidgetCanvas::serifItalic(face.fontSize, sentence);
-            EXPECT_EQ(WidgetCanvas::fit(sentence, font, face.width, 0.85).text, sentence)
-                << face.name << " face, " << metres << " m: "
-                << WidgetCanvas::textWidth(sentence, font) * 0.85 << " wide at 0.85, box " << face.width;
+            EXPECT_EQ(WidgetCanvas::fit(sentence, font, face.width, WidgetCanvas::comparisonMinimumScale).text, sentence)
+                << face.name << " face, " << landmark.toStdString() << ", " << metres << " m: "
+                << WidgetCanvas::textWidth(sentence, font) * WidgetCanvas::comparisonMinimumScale << " wide at its least size, box "
+                << face.width;
         }
     }
 }
