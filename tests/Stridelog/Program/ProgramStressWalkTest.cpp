@@ -59,6 +59,9 @@ constexpr int kGlanceMs = 2000;
 // The panel's menus are taller than this; its other windows (the icon's
 // tooltip, shown while the pointer rests on the icon) are not.
 constexpr int kMenuMinHeight = 100;
+// The popover's Pause and More menus have three items or more; a tooltip
+// is one line.
+constexpr int kPopoverMenuMinHeight = 60;
 
 // What the store holds of clicks by button and of scroll.
 struct StoreSums {
@@ -585,7 +588,9 @@ private:
         click(more ? QPoint(frame->right() - 12 - 14, pause.y()) : pause);
         if (!settle("opening a popover menu"))
             return;
-        if (!newWindow(run_.processId(), before))
+        // The button's tooltip is a window too, and one taken for the menu
+        // would take the keys meant for it: the menu is told by its height.
+        if (!newWindow(run_.processId(), before, 5000, kPopoverMenuMinHeight))
             return;
         const bool wasPaused = paused_;
         const int item = pick(4);
