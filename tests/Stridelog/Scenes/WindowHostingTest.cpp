@@ -11,6 +11,7 @@
 #include "StridelogUI/MainWindow/MainWindow.h"
 #include "StridelogUI/Foundation/ViewEnvironment.h"
 #include "StridelogUI/Navigation/Router.h"
+#include "StridelogUI/Settings/AppLanguageController.h"
 #include "StridelogUI/WidgetsPage/WidgetPreviews.h"
 
 #include "StridelogWidgetUI/Views/WidgetView.h"
