@@ -117,25 +117,32 @@ void readBuildId(const dl_phdr_info* info, uint8_t out[16])
     }
 }
 
+// The span of an object's executable load segments at `base`; false when it
+// has none. Pure arithmetic over the program headers: safe in a signal.
+bool executableSpan(const ElfW(Phdr)* headers, int count, uintptr_t base, uintptr_t& start, uintptr_t& end)
+{
+    bool any = false;
+    for (int i = 0; i < count; ++i) {
+        const ElfW(Phdr)& ph = headers[i];
+        if (ph.p_type != PT_LOAD || !(ph.p_flags & PF_X))
+            continue;
+        const uintptr_t from = base + ph.p_vaddr;
+        const uintptr_t to = from + ph.p_memsz;
+        if (!any || from < start)
+            start = from;
+        if (!any || to > end)
+            end = to;
+        any = true;
+    }
+    return any;
+}
+
 int collectObject(dl_phdr_info* info, size_t, void* data)
 {
     auto* list = static_cast<std::vector<LoadedObject>*>(data);
     LoadedObject object;
     object.header = info->dlpi_addr;
-    bool any = false;
-    for (int i = 0; i < info->dlpi_phnum; ++i) {
-        const ElfW(Phdr)& ph = info->dlpi_phdr[i];
-        if (ph.p_type != PT_LOAD || !(ph.p_flags & PF_X))
-            continue;
-        const uintptr_t from = info->dlpi_addr + ph.p_vaddr;
-        const uintptr_t to = from + ph.p_memsz;
-        if (!any || from < object.start)
-            object.start = from;
-        if (!any || to > object.end)
-            object.end = to;
-        any = true;
-    }
-    if (!any)
+    if (!executableSpan(info->dlpi_phdr, info->dlpi_phnum, info->dlpi_addr, object.start, object.end))
         return 0;
     readBuildId(info, object.uuid);
     if (info->dlpi_name && info->dlpi_name[0]) {
@@ -175,20 +182,7 @@ bool describeLoadedObject(uintptr_t base, ImageSlot& out)
     if (count <= 0 || header.e_phentsize != sizeof(ElfW(Phdr))
         || !readMemory(base + header.e_phoff, gPhdrs, sizeof(ElfW(Phdr)) * static_cast<size_t>(count)))
         return false;
-    bool any = false;
-    for (int i = 0; i < count; ++i) {
-        const ElfW(Phdr)& ph = gPhdrs[i];
-        if (ph.p_type != PT_LOAD || !(ph.p_flags & PF_X))
-            continue;
-        const uintptr_t from = base + ph.p_vaddr;
-        const uintptr_t to = from + ph.p_memsz;
-        if (!any || from < out.start)
-            out.start = from;
-        if (!any || to > out.end)
-            out.end = to;
-        any = true;
-    }
-    if (!any)
+    if (!executableSpan(gPhdrs, count, base, out.start, out.end))
         return false;
     out.header = base;
     std::memset(out.uuid, 0, sizeof out.uuid);
