@@ -282,7 +282,7 @@ ORVSurveyView::ORVSurveyView(ORVMessage message, ORVSurveyAnswers answers, ORVMe
     rebuild();
 }
 
-void ORVSurveyView::setAnswer(const QString& question, const std::optional<ORVJSONValue>& value)
+void ORVSurveyView::storeAnswer(const QString& question, const std::optional<ORVJSONValue>& value)
 {
     if (value)
         answers_.insert(question, *value);
@@ -291,18 +291,18 @@ void ORVSurveyView::setAnswer(const QString& question, const std::optional<ORVJS
     // Answers of questions that are no longer visible go.
     if (message_.survey)
         answers_ = message_.survey->relevantAnswers(answers_);
+}
+
+void ORVSurveyView::setAnswer(const QString& question, const std::optional<ORVJSONValue>& value)
+{
+    storeAnswer(question, value);
     rebuild();
     Q_EMIT stateChanged();
 }
 
 void ORVSurveyView::setAnswerInPlace(const QString& question, const std::optional<ORVJSONValue>& value)
 {
-    if (value)
-        answers_.insert(question, *value);
-    else
-        answers_.remove(question);
-    if (message_.survey)
-        answers_ = message_.survey->relevantAnswers(answers_);
+    storeAnswer(question, value);
     QStringList visible;
     if (message_.survey)
         for (const auto& q : message_.survey->visibleQuestions(answers_))
