@@ -8,6 +8,7 @@
 #include "Stridelog/App/ProcessLanguage.h"
 #include "StridelogFeatures/Settings/SettingsFileCheck.h"
 #include "StridelogFeatures/Settings/UserDefaultsSettingsStore.h"
+#include "StridelogUI/Foundation/Accessibility.h"
 #include "StridelogUI/Welcome/WelcomeAppIcon.h"
 #include "Stridelog/App/QuitSignals.h"
 #include "Stridelog/App/SheetWindows.h"
@@ -136,6 +137,9 @@ int main(int argc, char** argv)
     // delegate releases it), so that its session bus connection does not
     // delay counting.
     deferredAccessibility::hold();
+    // The module's readers before anything is asked for one: an interface
+    // the toolkit makes first is kept for the object's life.
+    Accessibility::installFactories();
     AppDelegate delegate(std::move(options));
     QuitSignals signals([&delegate](int) { delegate.requestQuit(0); });
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &delegate,

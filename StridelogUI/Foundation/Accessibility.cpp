@@ -2,7 +2,9 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAbstractScrollArea>
 #include <QComboBox>
+#include <QScrollBar>
 #include <QAccessibleObject>
 #include <QAccessibleWidget>
 #include <QApplication>
@@ -154,16 +156,23 @@ public:
     }
 };
 
+// The toolkit class a widget is made of: the first of its classes that is
+// Qt's own.
+QLatin1StringView toolkitClass(const QWidget* widget)
+{
+    const QMetaObject* type = widget->metaObject();
+    while (type && !QLatin1StringView(type->className()).startsWith(QLatin1Char('Q')))
+        type = type->superClass();
+    return type ? QLatin1StringView(type->className()) : QLatin1StringView();
+}
+
 // A plain widget (of the toolkit's QWidget itself, not of one of its
 // controls) that is a window when first asked for.
 bool isPlainWindow(const QWidget* widget)
 {
     if (!widget->isWindow())
         return false;
-    const QMetaObject* type = widget->metaObject();
-    while (type && !QLatin1StringView(type->className()).startsWith(QLatin1Char('Q')))
-        type = type->superClass();
-    return type && QLatin1StringView(type->className()) == QLatin1StringView("QWidget");
+    return toolkitClass(widget) == QLatin1StringView("QWidget");
 }
 
 // The application as readers list its windows. The toolkit leaves every
@@ -323,6 +332,59 @@ private:
     Toggle* toggle_;
 };
 
+// A scroll area as the toolkit reads it (its viewport, then the bars and
+// the corner widget that show), asked for a child by index. Qt's own reader
+// of a scroll area looks the index up unchecked, and a reader on the
+// desktop asks by an index it counted before: once a bar hides in between
+// (a settings pane switched, a page grown shorter), the toolkit read past
+// its list and the program ended on a segmentation fault while a screen
+// reader walked the window. An index out of range has no child here.
+class ScrollArea final : public QAccessibleWidget {
+public:
+    explicit ScrollArea(QAbstractScrollArea* area)
+        : QAccessibleWidget(area, QAccessible::Client)
+    {
+    }
+    int childCount() const override { return int(children().size()); }
+    QAccessibleInterface* child(int index) const override
+    {
+        const QWidgetList shown = children();
+        return index >= 0 && index < shown.size() ? QAccessible::queryAccessibleInterface(shown.at(index)) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        if (!child || !child->object())
+            return -1;
+        return int(children().indexOf(qobject_cast<QWidget*>(child->object())));
+    }
+    QAccessibleInterface* childAt(int x, int y) const override
+    {
+        const QWidgetList shown = children();
+        for (QWidget* part : shown) {
+            if (QRect(part->mapToGlobal(QPoint(0, 0)), part->size()).contains(x, y))
+                return QAccessible::queryAccessibleInterface(part);
+        }
+        return nullptr;
+    }
+
+private:
+    QAbstractScrollArea* area() const { return static_cast<QAbstractScrollArea*>(widget()); }
+    QWidgetList children() const
+    {
+        QWidgetList shown;
+        if (QWidget* viewport = area()->viewport())
+            shown.append(viewport);
+        for (QScrollBar* bar : { area()->horizontalScrollBar(), area()->verticalScrollBar() }) {
+            // A bar stands in a container of the area's own.
+            if (bar && bar->isVisible() && bar->parentWidget())
+                shown.append(bar->parentWidget());
+        }
+        if (QWidget* corner = area()->cornerWidget(); corner && corner->isVisible())
+            shown.append(corner);
+        return shown;
+    }
+};
+
 QAccessibleInterface* factory(const QString&, QObject* object)
 {
     if (object && object == qApp)
@@ -334,8 +396,16 @@ QAccessibleInterface* factory(const QString&, QObject* object)
         if (auto* box = qobject_cast<QComboBox*>(widget))
             return new Picker(box);
     }
-    if (!widget->property(kRole).isValid())
-        return isPlainWindow(widget) ? new PlainWindow(widget) : nullptr;
+    if (!widget->property(kRole).isValid()) {
+        if (isPlainWindow(widget))
+            return new PlainWindow(widget);
+        // Scroll areas Qt reads as plain scroll areas (not its item views,
+        // which have readers of their own).
+        const QLatin1StringView made = toolkitClass(widget);
+        if (made == QLatin1StringView("QScrollArea") || made == QLatin1StringView("QAbstractScrollArea"))
+            return new ScrollArea(static_cast<QAbstractScrollArea*>(widget));
+        return nullptr;
+    }
     if (widget->property(kToggle).toBool()) {
         if (auto* toggle = dynamic_cast<Toggle*>(widget))
             return new PaintedToggle(widget, toggle);
