@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 #include <string_view>
 #include <unistd.h>
 #include <vector>
@@ -75,6 +76,19 @@ void unregisterDisplay(Display* display)
     reg.ours.erase(std::remove(reg.ours.begin(), reg.ours.end(), display), reg.ours.end());
 }
 
+// Xlib keeps what it knows of each extension per display in lists of the
+// process, and the input extension's library frees its list when the last
+// display that used it closes, without a lock: a display closed on one
+// thread (a probe's) while another opens one and asks for the extension's
+// version wrote into freed memory (glibc later ended the program with
+// "malloc_consolidate(): unaligned fastbin chunk detected") or read a null
+// list (a segmentation fault). Our connections open and close one at a time.
+std::mutex& extensionBookkeeping()
+{
+    static std::mutex value;
+    return value;
+}
+
 QByteArray nativeName(const QString& displayName)
 {
     return displayName.toLocal8Bit();
@@ -132,6 +146,9 @@ std::shared_ptr<X11Connection> X11Connection::open(const QString& displayName)
     Display* display = XOpenDisplay(native.isEmpty() ? nullptr : native.constData());
     if (!display)
         return nullptr;
+    // Not the connect itself: a display that does not answer holds nobody
+    // else up.
+    std::lock_guard bookkeeping(extensionBookkeeping());
     std::shared_ptr<X11Connection> connection(
         new X11Connection(display, QString::fromLocal8Bit(DisplayString(display))));
     registerDisplay(display);
@@ -168,7 +185,10 @@ X11Connection::~X11Connection()
         ::close(ConnectionNumber(m_display));
         return;
     }
-    XCloseDisplay(m_display);
+    {
+        std::lock_guard bookkeeping(extensionBookkeeping());
+        XCloseDisplay(m_display);
+    }
     unregisterDisplay(m_display);
 }
 
