@@ -99,8 +99,6 @@ public:
     // An answer typed or dragged in place: the column is built again only
     // when the answer shows or hides a question, and the input keeps focus.
     void setAnswerInPlace(const QString& question, const std::optional<ORVJSONValue>& value);
-    // Keeps or drops one answer, then only the answers of visible questions.
-    void storeAnswer(const QString& question, const std::optional<ORVJSONValue>& value);
     bool canSubmit() const;
     bool isSent() const { return sent_; }
     bool isSending() const { return sending_; }
@@ -129,6 +127,8 @@ Q_SIGNALS:
 
 private:
     class CardSlot;
+    // Keeps or drops one answer, then only the answers of visible questions.
+    void storeAnswer(const QString& question, const std::optional<ORVJSONValue>& value);
     void rebuild();
     QWidget* buildQuestion(const ORVMessage::Question& question);
     void animateQuestions();
