@@ -168,7 +168,7 @@ TEST(BadgeText, DistanceGoalsAreCutDown)
     for (const Case& c : cases) {
         BadgeText text;
         text.units = c.units;
-        const BadgeDefinition& definition = *BadgeCatalog::definition(QString::fromLatin1(c.id));
+        const BadgeDefinition definition = *BadgeCatalog::definition(QString::fromLatin1(c.id));
         EXPECT_EQ(text.detail(definition), QString::fromUtf8(c.goal)) << c.id;
         BadgeProgress progress;
         progress.definition = definition;

@@ -107,6 +107,8 @@ TEST_P(ScrollHandle, StandsOutWhileScrollingAndUnderThePointer)
 
     QScrollArea area;
     area.setStyle(&style);
+    auto* openBar = new OpenBar;
+    area.setVerticalScrollBar(openBar);
     area.verticalScrollBar()->setStyle(&style);
     area.setPalette(ThemePalette::of(theme));
     area.setFrameShape(QFrame::NoFrame);
@@ -132,7 +134,7 @@ TEST_P(ScrollHandle, StandsOutWhileScrollingAndUnderThePointer)
 
     // Under the pointer.
     QStyleOptionSlider option;
-    static_cast<OpenBar*>(bar)->initStyleOption(&option);
+    openBar->initStyleOption(&option);
     option.activeSubControls = QStyle::SC_ScrollBarSlider;
     option.state |= QStyle::State_MouseOver;
     QImage hovered(bar->size(), QImage::Format_RGB32);
