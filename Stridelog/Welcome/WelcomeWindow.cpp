@@ -25,13 +25,14 @@ struct WelcomeWindow::Session {
 };
 
 WelcomeWindow::WelcomeWindow(Inputs inputs, QWidget* parent)
-    : QWidget(parent, Qt::Window)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
     , inputs_(std::move(inputs))
 {
     setObjectName(QStringLiteral("welcomeWindow"));
     setFixedSize(640, 560);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    titleBar_ = new HiddenTitleBar(this, QStringLiteral("welcome"));
     retitle();
 }
 
@@ -52,7 +53,9 @@ WelcomeSound* WelcomeWindow::sound() const
 
 void WelcomeWindow::retitle()
 {
-    setWindowTitle(ViewEnvironment::of(this).localizer(UIStrings::Onboarding::onboardingWindowA11y));
+    const Localizer& t = ViewEnvironment::of(this).localizer;
+    setWindowTitle(t(UIStrings::Onboarding::onboardingWindowA11y));
+    titleBar_->setCloseLabel(t(UIStrings::Settings::whatsnewClose));
 }
 
 bool WelcomeWindow::event(QEvent* event)

@@ -7,7 +7,12 @@
 // report the usage event), Skip stores it directly, the close button
 // stores nothing. `setOpen` follows the window: true exactly while shown.
 // The keyboard pages exist when the window is given their texts.
-// Main thread.
+//
+// Its title bar is hidden (`HiddenTitleBar`): no window-manager frame, the
+// tour up to the top edge, the window's own close control at the
+// top-leading corner (closing by it stores nothing, as any other close) and
+// a strip along the top by which it is dragged. Main thread.
+#include "Stridelog/Welcome/HiddenTitleBar.h"
 #include "Stridelog/Welcome/WelcomeAudioOutput.h"
 #include "StridelogUI/Foundation/ViewEnvironment.h"
 #include "StridelogUI/Welcome/OutputDevice.h"
@@ -22,6 +27,7 @@
 
 namespace stridelog {
 
+class IconButton;
 class SettingsActions;
 class SettingsModel;
 class SettingsStore;
@@ -57,6 +63,10 @@ public:
     WelcomeSound* sound() const;
     bool hasSession() const { return bool(session_); }
     int sessionsStarted() const { return sessionsStarted_; }
+    // The window's own close control and the strip along the top that
+    // moves the window.
+    IconButton* closeButton() const { return titleBar_->closeButton(); }
+    QWidget* titleStrip() const { return titleBar_->strip(); }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -72,6 +82,7 @@ private:
     Inputs inputs_;
     std::unique_ptr<Session> session_;
     WelcomeView* view_ = nullptr;
+    HiddenTitleBar* titleBar_ = nullptr;
     int sessionsStarted_ = 0;
 };
 

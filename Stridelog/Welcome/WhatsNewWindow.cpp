@@ -1,38 +1,15 @@
 #include "Stridelog/Welcome/WhatsNewWindow.h"
 
+#include "Stridelog/Welcome/HiddenTitleBar.h"
 #include "StridelogUI/Controls/PushButton.h"
 #include "StridelogUI/Foundation/UIStrings.h"
 #include "StridelogUI/Foundation/ViewEnvironment.h"
 #include "StridelogUI/Settings/WhatsNewView.h"
 
-#include <QMouseEvent>
 #include <QPointer>
 #include <QVBoxLayout>
-#include <QWindow>
 
 namespace stridelog {
-
-namespace {
-
-// The hidden title bar's strip: a press on it hands the move to the window
-// manager, as a title bar would.
-class TitleStrip final : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void mousePressEvent(QMouseEvent* event) override
-    {
-        QWindow* handle = window()->windowHandle();
-        if (event->button() == Qt::LeftButton && handle && handle->startSystemMove()) {
-            event->accept();
-            return;
-        }
-        QWidget::mousePressEvent(event);
-    }
-};
-
-} // namespace
 
 WhatsNewWindow::WhatsNewWindow(ReleaseNotes notes, QString runningVersion, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
@@ -43,24 +20,24 @@ WhatsNewWindow::WhatsNewWindow(ReleaseNotes notes, QString runningVersion, QWidg
     setFixedSize(560, 640);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    strip_ = new TitleStrip(this);
-    strip_->setObjectName(QStringLiteral("whatsNewTitleStrip"));
-    QPointer<WhatsNewWindow> self(this);
-    close_ = new IconButton(QStringLiteral("xmark"), QString(), [self] {
-        if (self)
-            self->close();
-    }, this);
-    close_->setObjectName(QStringLiteral("whatsNewClose"));
+    titleBar_ = new HiddenTitleBar(this, QStringLiteral("whatsNew"));
 }
 
-void WhatsNewWindow::resizeEvent(QResizeEvent* event)
+IconButton* WhatsNewWindow::closeButton() const
 {
-    QWidget::resizeEvent(event);
-    strip_->setGeometry(0, 0, width(), titleStripHeight);
-    const QSize button = close_->sizeHint();
-    close_->setGeometry(10, (titleStripHeight - button.height()) / 2 + 2, button.width(), button.height());
-    strip_->raise();
-    close_->raise();
+    return titleBar_->closeButton();
+}
+
+QWidget* WhatsNewWindow::titleStrip() const
+{
+    return titleBar_->strip();
+}
+
+void WhatsNewWindow::retitle()
+{
+    const Localizer& t = ViewEnvironment::of(this).localizer;
+    setWindowTitle(t(UIStrings::Settings::whatsnewWindowTitle));
+    titleBar_->setCloseLabel(t(UIStrings::Settings::whatsnewClose));
 }
 
 std::optional<ReleaseNotes::Entry> WhatsNewWindow::chooseEntry(const ReleaseNotes& notes, const QString& runningVersion)
@@ -75,10 +52,7 @@ std::optional<ReleaseNotes::Entry> WhatsNewWindow::chooseEntry(const ReleaseNote
 
 void WhatsNewWindow::rebuild()
 {
-    const Localizer& t = ViewEnvironment::of(this).localizer;
-    setWindowTitle(t(UIStrings::Settings::whatsnewWindowTitle));
-    close_->setToolTip(t(UIStrings::Settings::whatsnewClose));
-    close_->setAccessibleName(t(UIStrings::Settings::whatsnewClose));
+    retitle();
     if (view_) {
         view_->hide();
         view_->deleteLater();
@@ -93,9 +67,6 @@ void WhatsNewWindow::rebuild()
             self->close();
     });
     layout()->addWidget(view_);
-    // The window's controls stay over the content.
-    strip_->raise();
-    close_->raise();
 }
 
 void WhatsNewWindow::showEvent(QShowEvent* event)
@@ -106,12 +77,8 @@ void WhatsNewWindow::showEvent(QShowEvent* event)
 
 bool WhatsNewWindow::event(QEvent* event)
 {
-    if (event->type() == ViewEnvironment::changeEventType()) {
-        const Localizer& t = ViewEnvironment::of(this).localizer;
-        setWindowTitle(t(UIStrings::Settings::whatsnewWindowTitle));
-        close_->setToolTip(t(UIStrings::Settings::whatsnewClose));
-        close_->setAccessibleName(t(UIStrings::Settings::whatsnewClose));
-    }
+    if (event->type() == ViewEnvironment::changeEventType())
+        retitle();
     return QWidget::event(event);
 }
 

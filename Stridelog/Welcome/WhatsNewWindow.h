@@ -10,6 +10,7 @@
 // the content reaches the top edge, and the window keeps its own close
 // control at the top-leading corner and a 28-point strip along the top by
 // which it is dragged. Main thread.
+#include "Stridelog/Welcome/HiddenTitleBar.h"
 #include "StridelogFeatures/Texts/ReleaseNotes.h"
 
 #include <QWidget>
@@ -29,24 +30,23 @@ public:
     static std::optional<ReleaseNotes::Entry> chooseEntry(const ReleaseNotes& notes, const QString& runningVersion);
     WhatsNewView* view() const { return view_; }
     // The window's own close control (there with or without an entry).
-    IconButton* closeButton() const { return close_; }
+    IconButton* closeButton() const;
     // The strip along the top that moves the window.
-    QWidget* titleStrip() const { return strip_; }
-    static constexpr int titleStripHeight = 28;
+    QWidget* titleStrip() const;
+    static constexpr int titleStripHeight = HiddenTitleBar::height;
 
 protected:
     void showEvent(QShowEvent* event) override;
     bool event(QEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void rebuild();
+    void retitle();
 
     ReleaseNotes notes_;
     QString version_;
     WhatsNewView* view_ = nullptr;
-    QWidget* strip_ = nullptr;
-    IconButton* close_ = nullptr;
+    HiddenTitleBar* titleBar_ = nullptr;
 };
 
 } // namespace stridelog

@@ -2,8 +2,8 @@
 // launch in a fresh home shows the tour on its first page, Continue walks
 // every page (the keys and consent pages too, keyboard counting being
 // offered), the consent is declined with Not Now or Escape, Start Counting
-// stores "onboardingCompleted" and closes the window; the close button
-// stores nothing; after an update What's New shows once. Accepting the
+// stores "onboardingCompleted" and closes the window; the window's own
+// close control stores nothing; after an update What's New shows once. Accepting the
 // consent with "Turn On Keyboard Counting" makes the key presses that follow
 // counted into the store; declining leaves them out of it.
 #include "Program/ProgramRun.h"
@@ -68,7 +68,7 @@ void tapKeysym(unsigned long keysym)
     XCloseDisplay(display);
 }
 
-// What the window manager's close button sends.
+// What the window manager sends to close a window (its keyboard shortcut).
 void requestClose(const QRect& window)
 {
     Display* display = XOpenDisplay(nullptr);
@@ -160,6 +160,14 @@ public:
         XTestPointer pointer;
         const int y = window_.top() + (consentBar ? 468 + 18 + 15 : 494 + 18 + 15);
         pointer.moveTo(window_.left() + 640 - 24 - 30, y);
+        pointer.click(1);
+    }
+    // The window's own close control at the top-leading corner of its hidden
+    // title bar.
+    void pressClose()
+    {
+        XTestPointer pointer;
+        pointer.moveTo(window_.left() + 24, window_.top() + 16);
         pointer.click(1);
     }
     const QRect& window() const { return window_; }
@@ -323,7 +331,7 @@ TEST(ProgramWelcomeTest, EscapeDeclinesAndTheCloseButtonLeavesTheTourForNextTime
         ASSERT_TRUE(focusTopLevelAt(tour.window().center()));
         tapKeysym(XK_Escape);
         ASSERT_TRUE(tour.reaches(5)) << "Escape moves on to the choices page";
-        requestClose(tour.window());
+        tour.pressClose();
         ASSERT_TRUE(tour.gone());
         run.signal(SIGTERM);
         ASSERT_EQ(run.waitForExit(), 0);
@@ -335,8 +343,12 @@ TEST(ProgramWelcomeTest, EscapeDeclinesAndTheCloseButtonLeavesTheTourForNextTime
     Tour tour(next);
     ASSERT_TRUE(tour.appears()) << "the tour comes back";
     EXPECT_TRUE(tour.reaches(0));
+    // Closed by the window manager, it stores nothing either.
+    requestClose(tour.window());
+    ASSERT_TRUE(tour.gone());
     next.signal(SIGTERM);
     EXPECT_EQ(next.waitForExit(), 0);
+    EXPECT_FALSE(storedSetting(home, QStringLiteral("onboardingCompleted")).toBool());
 }
 
 TEST(ProgramWelcomeTest, AnUpdateShowsWhatsNewOnceAndContinueClosesIt)

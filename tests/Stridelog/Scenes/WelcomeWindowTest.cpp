@@ -1,5 +1,6 @@
 // The welcome window's sessions and what its endings store, offscreen and
 // without a sound device.
+#include "Stridelog/Welcome/HiddenTitleBar.h"
 #include "Stridelog/Welcome/WelcomeWindow.h"
 #include "Stridelog/Welcome/WhatsNewWindow.h"
 #include "StridelogFeatures/Settings/SettingKeys.h"
@@ -81,6 +82,41 @@ TEST(WelcomeWindow, TheSoundToggleIsReadAgainForEachSession)
     rig.window->close();
     rig.window->show();
     EXPECT_FALSE(rig.window->flow()->soundOn());
+}
+
+// The title bar is hidden as What's New's is: no frame of the window
+// manager, the tour up to the top edge, the window's own close control and
+// move strip over it, kept there for each new session's view. Closing by the
+// control is closing the window: the tour stores nothing and comes back.
+TEST(WelcomeWindow, HidesItsTitleBarAndKeepsItsOwnCloseControl)
+{
+    WelcomeWindowRig rig;
+    for (int showing = 0; showing < 2; ++showing) {
+        rig.window->show();
+        EXPECT_TRUE(rig.window->windowFlags().testFlag(Qt::FramelessWindowHint));
+        EXPECT_EQ(rig.window->windowTitle(), QStringLiteral("Welcome to Stridelog"));
+        ASSERT_NE(rig.window->view(), nullptr);
+        EXPECT_EQ(rig.window->view()->geometry().top(), 0) << "the tour reaches the top edge";
+        EXPECT_EQ(rig.window->size(), QSize(640, 560));
+        ASSERT_NE(rig.window->titleStrip(), nullptr);
+        EXPECT_EQ(rig.window->titleStrip()->geometry(), QRect(0, 0, 640, HiddenTitleBar::height));
+        IconButton* close = rig.window->closeButton();
+        ASSERT_NE(close, nullptr);
+        EXPECT_TRUE(close->isVisible());
+        EXPECT_LT(close->geometry().left(), 20);
+        EXPECT_LE(close->geometry().bottom(), HiddenTitleBar::height + 4);
+        EXPECT_EQ(close->accessibleName(), QStringLiteral("Close"));
+        EXPECT_EQ(close->toolTip(), QStringLiteral("Close"));
+        // Above the tour: what the pointer meets at its centre is the control.
+        EXPECT_EQ(rig.window->childAt(close->geometry().center()), close);
+        rig.window->flow()->next(true);
+        close->click();
+        EXPECT_FALSE(rig.window->isVisible());
+        EXPECT_FALSE(rig.window->hasSession());
+        EXPECT_FALSE(rig.store->value(SettingKeys::onboardingCompleted)) << "closing stores nothing";
+        EXPECT_TRUE(rig.actions->calls.isEmpty());
+    }
+    EXPECT_EQ(rig.opens, (std::vector<bool> { true, false, true, false }));
 }
 
 TEST(WhatsNewWindow, TheRunningVersionsEntryElseTheNewest)
