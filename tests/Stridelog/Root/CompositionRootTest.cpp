@@ -10,6 +10,9 @@
 #include "ActivityModel/Widget/WidgetSnapshot.h"
 #include "OdometerStore/OdometerStore.h"
 #include "Stridelog/Challenges/ChallengesSurfaces.h"
+#include "ActivityModel/Catalogs/ChallengeResults.h"
+#include "ActivityModel/Coding/RawValue.h"
+#include "OdometerStore/SQLiteConnection.h"
 #include "OdometerStore/StoreError.h"
 #include "Stridelog/Challenges/ChallengeWiring.h"
 #include "StridelogFeatures/Badges/BadgeTracker.h"
@@ -270,6 +273,55 @@ TEST_F(CompositionRootTest, TheQuitWidgetSnapshotKeepsTheChallengeBlock)
     ASSERT_FALSE(challenge.isEmpty()) << QJsonDocument(json).toJson().toStdString();
     EXPECT_FALSE(challenge.value(QStringLiteral("isOff")).toBool());
     EXPECT_EQ(challenge.value(QStringLiteral("month")).toString(), wiring->tracker().current()->challenge.month.string());
+    environment->shutDown();
+}
+
+// The launch's own reload of the trackers, beside the load the first
+// snapshot would queue: only a reload for the launch judges the last month
+// again from the file, so counts stored after that month was closed (a late
+// write, a file brought back) reach its result. Here last month's challenge
+// closed at nothing and the file holds an hour of it with 300 m, 300 clicks
+// and 300 m of scrolling, which counts towards any of its metrics.
+TEST_F(CompositionRootTest, TheLaunchReloadJudgesLastMonthAgain)
+{
+    launch()->shutDown();
+    const Calendar calendar;
+    const std::optional<MonthKey> last = MonthKey(DayKey(SystemTime().now(), calendar)).previous(calendar);
+    ASSERT_TRUE(last);
+    const QDate day = QDate::fromString(last->firstDay().string(), Qt::ISODate).addDays(9);
+    const QDateTime hour(day, QTime(10, 0));
+    {
+        SQLiteConnection db(dataFolder + QStringLiteral("/store.sqlite"), false, false);
+        db.prepare(QStringLiteral("INSERT INTO meta (key, value) VALUES ('tracking_since', ?1), ('challenges_since', ?1) "
+                                  "ON CONFLICT (key) DO UPDATE SET value = excluded.value"))
+            ->run({ last->firstDay().string() });
+        db.prepare(QStringLiteral("INSERT INTO display (key, name, point_width, point_height, pixel_width, "
+                                  "pixel_height, reported_width_mm, reported_height_mm, scale_source, first_seen, "
+                                  "last_seen) VALUES ('geo:1440x900', 'Seed', 1440, 900, 1440, 900, 0, 0, 'fallback', "
+                                  "?1, ?1)"))
+            ->run({ day.toString(Qt::ISODate) });
+        db.prepare(QStringLiteral("INSERT INTO hour_bucket (hour_start, display_id, utc_offset, local_day, local_hour, "
+                                  "distance_m, clicks_left, scroll_m) SELECT ?1, id, ?2, ?3, 10, 300, 300, 300 FROM "
+                                  "display WHERE key = 'geo:1440x900'"))
+            ->run({ int64_t(hour.toSecsSinceEpoch()), int64_t(hour.offsetFromUtc()), day.toString(Qt::ISODate) });
+        const ResolvedChallenge challenge = ChallengeCatalog::resolve(*last, false, ChallengeCatalog::bundled());
+        db.prepare(QStringLiteral("INSERT INTO challenge_result (month, challenge_id, metric, level, target_base, "
+                                  "target_stretch, final_value, final_fraction, finalised) VALUES "
+                                  "(?1, ?2, ?3, 0, 1000000, 2000000, 0, 0, 1)"))
+            ->run({ last->string(), challenge.id, rawValue(challenge.definition.metric) });
+    }
+    std::unique_ptr<AppEnvironment> environment = launch();
+    ChallengeWiring* wiring = environment->challenges();
+    ASSERT_NE(wiring, nullptr);
+    test::await(wiring->tracker().settle());
+    test::await(environment->badges()->settle());
+    std::optional<ChallengeResult> judged;
+    for (const ChallengeResult& row : test::await(environment->store()->challengeResults()))
+        if (row.month == *last)
+            judged = row;
+    ASSERT_TRUE(judged);
+    EXPECT_GT(judged->finalFraction, 0) << "last month was not judged again at the launch";
+    EXPECT_TRUE(judged->finalised);
     environment->shutDown();
 }
 
