@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 using namespace stridelog;
 
 namespace {
@@ -69,6 +71,63 @@ TEST_P(AboutAtTheMinimum, PillsWholeAndAppsInTheLanguage)
     }
     EXPECT_TRUE(texts.contains(QString::fromUtf8(GetParam().tallybook))) << texts.join(u'|').toStdString();
 }
+
+// Why the pills wrap rather than stand in one row: at the window's minimum
+// the pane's row is narrower than the pills' whole titles in a long
+// language, so one row would cut them. In one row from the leading edge,
+// `firstCut` is the first pill that would not end inside the row (none: all
+// six fit, and the layout keeps them on one row).
+struct OneRowCase {
+    const char* name;
+    const char* locale;
+    const char* firstCut;
+};
+void PrintTo(const OneRowCase& row, std::ostream* os) { *os << row.name; }
+
+class AboutPillsInOneRow : public testing::TestWithParam<OneRowCase> { };
+
+TEST_P(AboutPillsInOneRow, CutAPillWhereTheRowIsTooNarrow)
+{
+    const Locale locale(QString::fromLatin1(GetParam().locale));
+    const RenderContext context
+        = RenderCatalog::context(ColorScheme::light, ContrastLevel::normal, locale, locale.languageCode());
+    std::optional<RenderScene> about;
+    for (const RenderScene& scene : RenderCatalog::everything(UIFixtures::standard()))
+        if (scene.id() == QLatin1String("settings/about"))
+            about = scene;
+    ASSERT_TRUE(about.has_value());
+    const std::unique_ptr<QWidget> hosted = TextFit::hostSmallest(*about, context);
+    const QWidget* pills = nullptr;
+    for (const QWidget* candidate : hosted->findChildren<QWidget*>(QStringLiteral("aboutPills")))
+        if (candidate->isVisibleTo(hosted.get()))
+            pills = candidate;
+    ASSERT_NE(pills, nullptr);
+
+    const int spacing = 6;
+    int right = 0;
+    QString firstCut;
+    QString widths;
+    std::set<int> tops;
+    for (const char* name : { "pillHelp", "pillWebsite", "pillSupport", "pillPrivacy", "pillTerms", "pillFeedback" }) {
+        const QWidget* pill = pills->findChild<QWidget*>(QString::fromLatin1(name));
+        ASSERT_NE(pill, nullptr) << name;
+        tops.insert(pill->y());
+        right += (right > 0 ? spacing : 0) + pill->sizeHint().width();
+        widths += QStringLiteral(" %1=%2").arg(QString::fromLatin1(name)).arg(pill->sizeHint().width());
+        if (firstCut.isEmpty() && right > pills->width())
+            firstCut = QString::fromLatin1(name);
+    }
+    const std::string shown = QStringLiteral("row %1 of %2:%3").arg(right).arg(pills->width()).arg(widths).toStdString();
+    EXPECT_EQ(firstCut, QString::fromLatin1(GetParam().firstCut ? GetParam().firstCut : "")) << shown;
+    EXPECT_EQ(tops.size(), GetParam().firstCut ? 2u : 1u) << "wrapped only where one row would cut; " << shown;
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, AboutPillsInOneRow,
+    testing::Values(OneRowCase { "french", "fr_FR", "pillFeedback" }, OneRowCase { "german", "de_DE", "pillFeedback" },
+        OneRowCase { "japanese", "ja_JP", "pillFeedback" }, OneRowCase { "spanish", "es_ES", "pillFeedback" },
+        OneRowCase { "romanian", "ro_RO", "pillFeedback" }, OneRowCase { "italian", "it_IT", "pillFeedback" },
+        OneRowCase { "english", "en_US", nullptr }),
+    [](const testing::TestParamInfo<OneRowCase>& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(Languages, AboutAtTheMinimum,
     testing::Values(AboutRow { "german", "de_DE", "Ein ruhiges Kassenbuch für deine Arbeitsstunden." },
