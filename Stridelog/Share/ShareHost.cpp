@@ -1,11 +1,11 @@
 #include "Stridelog/Share/ShareHost.h"
 
 #include "Platform/Places.h"
+#include "Stridelog/Routing/DesktopOpener.h"
 #include "StridelogUI/Foundation/UIStrings.h"
 
 #include <QApplication>
 #include <QClipboard>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -148,7 +148,18 @@ ShareHost::Ports ShareHost::Ports::desktop(std::function<void(const UIString&, c
         return promise->future();
     };
     ports.copyImage = [](const QImage& image) { QGuiApplication::clipboard()->setImage(image); };
-    ports.openInViewer = [](const QString& path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
+    // Launched is not shown: the opener's answer says whether a program took
+    // the image (an xdg-open that finds none fails).
+    ports.openInViewer = [](const QString& path) {
+        auto promise = std::make_shared<QPromise<bool>>();
+        promise->start();
+        QFuture<bool> future = promise->future();
+        DesktopOpener::open(QUrl::fromLocalFile(path), [promise](bool taken) {
+            promise->addResult(taken);
+            promise->finish();
+        });
+        return future;
+    };
     return ports;
 }
 
@@ -310,9 +321,13 @@ QCoro::Task<void> ShareHost::runShare(QByteArray png, QRectF anchor)
             ports_.track(event);
         break;
     }
-    case ShareMenuChoice::openInViewer:
+    case ShareMenuChoice::openInViewer: {
         // The file stays for the viewer to read, until the next launch.
-        if (ports_.openInViewer && !ports_.openInViewer(path)) {
+        QFuture<bool> opening = ports_.openInViewer ? ports_.openInViewer(path) : ready<bool>(true);
+        const bool opened = co_await opening;
+        if (!self)
+            co_return;
+        if (!opened) {
             // The file is there; only a program to show it is missing.
             if (ports_.couldNotOpen)
                 ports_.couldNotOpen(UIStrings::Errors::openImageTitle, UIStrings::Errors::openImageMessage, path);
@@ -324,6 +339,7 @@ QCoro::Task<void> ShareHost::runShare(QByteArray png, QRectF anchor)
         if (event && ports_.track)
             ports_.track(event);
         break;
+    }
     case ShareMenuChoice::saveAs:
         // The save records its own event once the file is written.
         QFile::remove(path);

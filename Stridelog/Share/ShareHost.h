@@ -49,7 +49,9 @@ public:
         std::function<QFuture<std::optional<ShareMenuChoice>>(QWidget* window, QPoint globalPoint, const Localizer&)>
             chooseShareAction;
         std::function<void(const QImage&)> copyImage;
-        std::function<bool(const QString& path)> openInViewer;
+        // Whether a program took the image (the desktop's: as soon as the
+        // opener knows, DesktopOpener::open).
+        std::function<QFuture<bool>(const QString& path)> openInViewer;
         // A modal alert with one OK button.
         std::function<void(const UIString& title, const UIString& message)> alert;
         // The alert that no program opened `path`, with the path to copy.

@@ -7,19 +7,27 @@
 #include "Stridelog/App/Alerts.h"
 #include "Stridelog/Routing/AppRouter.h"
 #include "Stridelog/Routing/DesktopOpener.h"
+#include "Stridelog/Share/ShareHost.h"
+#include "StridelogUI/Share/ShareSheetState.h"
 #include "StridelogFeatures/SupportKit/SupportContact.h"
 #include "StridelogUI/Foundation/UIStrings.h"
 #include "TestSupport/Eventually.h"
 #include "TestSupport/QtPrinters.h"
 #include "TestSupport/TempDir.h"
 
+#include <QBuffer>
 #include <QClipboard>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QImage>
 #include <QObject>
+#include <QPromise>
+#include <QSignalSpy>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -220,6 +228,73 @@ TEST_F(FakeOpener, ShowFolderGoesToTheFileManagerOnTheBus)
     bus.unregisterService(QStringLiteral("org.freedesktop.FileManager1"));
     bus.unregisterObject(QStringLiteral("/org/freedesktop/FileManager1"));
 }
+
+// The share menu's Open in Default Viewer with the desktop's own viewer
+// port: an xdg-open that finds no program for the image is told with the
+// image's place (it starts, so a launch alone is no answer), one that takes
+// it tells nothing and counts the share.
+struct ViewerRow {
+    const char* name;
+    bool taken;
+};
+void PrintTo(const ViewerRow& row, std::ostream* os) { *os << row.name; }
+
+class ShareViewer : public FakeOpener, public testing::WithParamInterface<ViewerRow> { };
+
+TEST_P(ShareViewer, OpenInDefaultViewerTellsWhatNoProgramOpened)
+{
+    if (GetParam().taken)
+        install("exit 0");
+    else
+        installFailing();
+    QWidget window;
+    window.resize(200, 120);
+    window.show();
+    QStringList alerts;
+    QStringList toldPaths;
+    int tracked = 0;
+    ShareHost::Ports ports = ShareHost::Ports::desktop(
+        [&](const UIString& title, const UIString&) { alerts << title.key(); },
+        [&](const UIString& title, const UIString&, const QString& path) { toldPaths << title.key() << path; },
+        [&](const std::optional<UsagePayload>&) { ++tracked; }, [] { return Localizer::defaults(); },
+        [&]() -> QWidget* { return &window; });
+    ports.chooseShareAction = [](QWidget*, QPoint, const Localizer&) {
+        QPromise<std::optional<ShareMenuChoice>> promise;
+        promise.start();
+        promise.addResult(std::optional<ShareMenuChoice>(ShareMenuChoice::openInViewer));
+        promise.finish();
+        return promise.future();
+    };
+    ShareHost host(ports, temp.file(QStringLiteral("runtime/stridelog/share")));
+    std::unique_ptr<ShareSheetState> sheet(ShareSheetState::fresh(ShareCardType::today()));
+    host.setActiveSheet(sheet.get());
+    QSignalSpy finished(&host, &ShareHost::shareFinished);
+    QImage image(4, 4, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    host.shareImage(png, QRectF());
+    ASSERT_TRUE(test::eventually([&] { return finished.count() == 1; }));
+    const QString file = temp.file(QStringLiteral("runtime/stridelog/share/Stridelog Today.png"));
+    EXPECT_EQ(addresses(), QStringList { QString::fromUtf8(QUrl::fromLocalFile(file).toEncoded()) }) << "handed to xdg-open";
+    EXPECT_EQ(finished.front().front().toBool(), GetParam().taken);
+    if (GetParam().taken) {
+        EXPECT_TRUE(toldPaths.isEmpty()) << toldPaths.join(u',').toStdString();
+        EXPECT_EQ(tracked, 1);
+    } else {
+        EXPECT_EQ(toldPaths, (QStringList { QStringLiteral("error.openImage.title"), file }))
+            << "Open in Default Viewer did nothing, silently";
+        EXPECT_EQ(tracked, 0);
+    }
+    EXPECT_TRUE(QFileInfo::exists(file)) << "the file stays for the user to open";
+    EXPECT_TRUE(alerts.isEmpty()) << alerts.join(u',').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Openers, ShareViewer,
+    testing::Values(ViewerRow { "noProgram", false }, ViewerRow { "taken", true }),
+    [](const testing::TestParamInfo<ViewerRow>& info) { return std::string(info.param.name); });
 
 // Write to Us with no mail program: the alert names the mail address in
 // words, and Copy takes the address, not the encoded link.

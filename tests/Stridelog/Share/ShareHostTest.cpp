@@ -84,7 +84,7 @@ protected:
         p.copyImage = [this](const QImage& image) { copied.push_back(image); };
         p.openInViewer = [this](const QString& path) {
             opened << path;
-            return true;
+            return answer(true);
         };
         p.alert = [this](const UIString& title, const UIString&) { alerts << title.key(); };
         p.track = [this](const std::optional<UsagePayload>& event) { tracked.push_back(event); };
