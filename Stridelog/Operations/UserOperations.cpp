@@ -3,6 +3,8 @@
 // store-health alerts, what's new, language and units, pause, erase,
 // keyboard-count deletion and CSV export. Main thread.
 #include "Stridelog/Root/AppEnvironment.h"
+#include "Stridelog/App/Alerts.h"
+#include "Stridelog/Routing/DesktopOpener.h"
 #include "Stridelog/App/QtTranslations.h"
 #include "Stridelog/Root/UnsavedAtQuit.h"
 #include "ActivityModel/Formatting/DistanceFormat.h"
@@ -32,13 +34,11 @@
 #include "StridelogUI/Navigation/Router.h"
 #include "StridelogUI/Settings/AppLanguageController.h"
 
-#include <QDBusConnection>
-#include <QDBusMessage>
-#include <QDBusPendingCall>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QUrl>
 
 #include <algorithm>
@@ -75,16 +75,6 @@ QCoro::Task<LiveSnapshot> engineSnapshot(std::shared_ptr<OdometerEngine> engine)
 DayKey today(const TimeSource& time)
 {
     return DayKey(time.now(), Calendar(TimeZone::current()));
-}
-
-// Shows one file selected in the desktop's file manager.
-void revealFile(const QString& path)
-{
-    QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.FileManager1"),
-        QStringLiteral("/org/freedesktop/FileManager1"), QStringLiteral("org.freedesktop.FileManager1"),
-        QStringLiteral("ShowItems"));
-    call << QStringList { QUrl::fromLocalFile(path).toString() } << QString();
-    QDBusConnection::sessionBus().asyncCall(call);
 }
 
 } // namespace
@@ -616,7 +606,16 @@ QCoro::Task<void> AppEnvironment::exportCSV()
             QFile::remove(path);
         co_return;
     }
-    revealFile(path);
+    // The file is written: it counts as exported whatever shows it. When
+    // nothing shows it the user is told where it is, as for Show Folder.
+    QPointer<AppEnvironment> self(this);
+    DesktopOpener::reveal(path, [self, path](bool taken) {
+        if (taken || !self || !self->running())
+            return;
+        qCWarning(log::launch(), "nothing showed the exported file");
+        presentCouldNotOpen(self->m_alerts, self->localizer(), UIStrings::Errors::showFolderTitle,
+            UIStrings::Errors::showFolderMessage, QDir::toNativeSeparators(QFileInfo(path).absolutePath()));
+    });
     trackUsage(UsageEvents::csvExported());
 }
 

@@ -84,13 +84,17 @@ void open(const QUrl& url, Answer answer, std::chrono::milliseconds watch)
     process->start();
 }
 
-void reveal(const QString& folder, Answer answer, std::chrono::milliseconds watch)
+void reveal(const QString& place, Answer answer, std::chrono::milliseconds watch)
 {
-    const QUrl url = QUrl::fromLocalFile(folder);
+    const QUrl url = QUrl::fromLocalFile(place);
+    // What is opened when no file manager shows the place: a folder itself,
+    // a file's folder (never the file in whatever program takes its type).
+    const QFileInfo info(place);
+    const QUrl folder = info.isDir() ? url : QUrl::fromLocalFile(info.absolutePath());
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
         qCInfo(appLog(), "no session bus: the folder is opened as an address");
-        open(url, std::move(answer), watch);
+        open(folder, std::move(answer), watch);
         return;
     }
     QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.FileManager1"),
@@ -99,7 +103,7 @@ void reveal(const QString& folder, Answer answer, std::chrono::milliseconds watc
     call << QStringList { url.toString() } << QString();
     auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call));
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
-        [watcher, url, watch, answer = std::move(answer)]() mutable {
+        [watcher, folder, watch, answer = std::move(answer)]() mutable {
             watcher->deleteLater();
             const QDBusPendingReply<> reply = *watcher;
             if (!reply.isError()) {
@@ -109,7 +113,7 @@ void reveal(const QString& folder, Answer answer, std::chrono::milliseconds watc
             }
             qCInfo(appLog()).noquote() << "the file manager did not show the folder (" + reply.error().name()
                     + "): it is opened as an address";
-            open(url, std::move(answer), watch);
+            open(folder, std::move(answer), watch);
         });
 }
 

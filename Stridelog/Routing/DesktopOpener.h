@@ -12,9 +12,10 @@
 // Without xdg-open on the path (or inside a sandbox, where the toolkit goes
 // through the desktop portal) the toolkit's own opener answers.
 //
-// A folder goes to the file manager's ShowItems over the session bus, and
-// its answer is waited for: an error answer (no file manager on the bus, or
-// one that failed) falls back to opening the folder as an address.
+// A folder or a file goes to the file manager's ShowItems over the session
+// bus, and its answer is waited for: an error answer (no file manager on the
+// bus, or one that failed) falls back to opening the folder (a file's own
+// folder) as an address.
 //
 // Main thread. A launcher still running at quit is left running.
 #include <QString>
@@ -35,8 +36,8 @@ inline constexpr std::chrono::milliseconds defaultWatch { 10000 };
 
 void open(const QUrl& url, Answer answer, std::chrono::milliseconds watch = defaultWatch);
 
-// Shows `folder` selected in the file manager, else opens it (with `watch`
-// as for open()).
-void reveal(const QString& folder, Answer answer, std::chrono::milliseconds watch = defaultWatch);
+// Shows `place` (a folder or a file) selected in the file manager, else
+// opens the folder, or the file's folder (with `watch` as for open()).
+void reveal(const QString& place, Answer answer, std::chrono::milliseconds watch = defaultWatch);
 
 } // namespace stridelog::DesktopOpener

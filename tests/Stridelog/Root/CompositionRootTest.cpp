@@ -11,6 +11,7 @@
 #include "OdometerStore/OdometerStore.h"
 #include "Stridelog/Challenges/ChallengesSurfaces.h"
 #include "ActivityModel/Catalogs/ChallengeResults.h"
+#include "AppGroup/Naming/StoreNaming.h"
 #include "ActivityModel/Coding/RawValue.h"
 #include "OdometerStore/SQLiteConnection.h"
 #include "OdometerStore/StoreError.h"
@@ -26,6 +27,8 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QScopeGuard>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -322,6 +325,37 @@ TEST_F(CompositionRootTest, TheLaunchReloadJudgesLastMonthAgain)
     ASSERT_TRUE(judged);
     EXPECT_GT(judged->finalFraction, 0) << "last month was not judged again at the launch";
     EXPECT_TRUE(judged->finalised);
+    environment->shutDown();
+}
+
+// Without a share host (a process without widgets) the exported file is
+// shown where it was written. When no program shows it (an xdg-open that
+// finds none, as xdg-utils exits 3) the user is told the folder it is in;
+// the folder, never the file, is what is opened in its stead.
+TEST_F(CompositionRootTest, AnExportNothingShowsIsToldWithItsFolder)
+{
+    const QString bin = root.file(QStringLiteral("bin"));
+    ASSERT_TRUE(QDir().mkpath(bin));
+    const QString received = root.file(QStringLiteral("received.txt"));
+    QFile script(bin + QStringLiteral("/xdg-open"));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\nprintf '%s\\n' \"$1\" >>'" + QFile::encodeName(received) + "'\nexit 3\n");
+    script.close();
+    ASSERT_TRUE(script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(bin));
+    const auto restore = qScopeGuard([path] { qputenv("PATH", path); });
+
+    std::unique_ptr<AppEnvironment> environment = launch();
+    alertTitles.clear();
+    test::await(environment->exportCSV());
+    const QString exports = QDir(dataFolder).filePath(StoreNaming::exportFolder());
+    ASSERT_FALSE(QDir(exports).entryList({ QStringLiteral("*.csv") }, QDir::Files).isEmpty()) << "nothing exported";
+    ASSERT_TRUE(test::eventually([&] { return !alertTitles.isEmpty(); })) << "the export was shown nowhere, silently";
+    EXPECT_EQ(alertTitles, QStringList { QString::fromUtf8("Couldn’t show the folder") });
+    QFile handed(received);
+    ASSERT_TRUE(handed.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(handed.readAll()).trimmed(), QString::fromUtf8(QUrl::fromLocalFile(exports).toEncoded()));
     environment->shutDown();
 }
 
