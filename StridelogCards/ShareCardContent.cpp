@@ -4,6 +4,7 @@
 #include "ActivityModel/Catalogs/Landmarks.h"
 #include "Platform/DateFormat.h"
 #include "StridelogFeatures/Share/ShareCardModel.h"
+#include "StridelogFeatures/Texts/WindowText.h"
 
 
 #include <algorithm>
@@ -177,7 +178,9 @@ ShareCardContent::ShareCardContent(const ShareCardModel& model, const ShareCardC
         stats.push_back(makeStat(stat, context));
     footer = context.localize(model.footer);
 
-    const QString distance = model.distance.string();
+    // Spoken, the unit is a word ("1 foot", not "1 ft"), as every other
+    // distance a screen reader reads.
+    const QString distance = WindowText::spokenDistance(model.distance, context.locale);
     accessibilityLabel = context.localize(copy("share.card.a11y", { title, distance, comparison },
         title + QLatin1String(": ") + distance + QLatin1String(", ") + comparison));
 }

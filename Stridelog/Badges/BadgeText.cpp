@@ -8,6 +8,7 @@
 #include "Stridelog/Badges/BadgeFaceSpec.h"
 #include "Stridelog/Challenges/ChallengeFormat.h"
 #include "StridelogFeatures/Texts/NumberText.h"
+#include "StridelogFeatures/Texts/WindowText.h"
 #include "StridelogUI/Foundation/UIStrings.h"
 
 #include <cmath>
@@ -94,17 +95,45 @@ QString BadgeText::earnedLine(const BadgeDefinition& definition) const
     return entry ? localizer(*entry, goalArguments(definition)) : QString();
 }
 
-QStringList BadgeText::goalArguments(const BadgeDefinition& definition) const
+namespace {
+
+// The goal's figures, each written by `write`.
+template <typename Write>
+QStringList goalFigures(const BadgeText& text, const BadgeDefinition& definition, Write write)
 {
     switch (definition.metric) {
     case BadgeMetric::allRoundDay:
-        return { goalParts(1000, BadgeUnit::metres).joined(), NumberText::count(1500, locale),
-            goalParts(200, BadgeUnit::metres).joined() };
+        return { write(text.goalParts(1000, BadgeUnit::metres)), NumberText::count(1500, text.locale),
+            write(text.goalParts(200, BadgeUnit::metres)) };
     case BadgeMetric::kmRun:
-        return { goalParts(1000, BadgeUnit::metres).joined() };
+        return { write(text.goalParts(1000, BadgeUnit::metres)) };
     default:
-        return { goalParts(definition.threshold, definition.unit).joined() };
+        return { write(text.goalParts(definition.threshold, definition.unit)) };
     }
+}
+
+} // namespace
+
+QStringList BadgeText::goalArguments(const BadgeDefinition& definition) const
+{
+    return goalFigures(*this, definition, [](const Parts& parts) { return parts.joined(); });
+}
+
+QString BadgeText::spokenDetail(const BadgeDefinition& definition) const
+{
+    const auto entry = BadgeCopy::entry(BadgeCopy::Kind::goal, copyStem(definition.id), definition.keyboardOnly);
+    if (!entry)
+        return QString();
+    return localizer(*entry, goalFigures(*this, definition, [this](const Parts& parts) { return spoken(parts); }));
+}
+
+QString BadgeText::spoken(const Parts& parts) const
+{
+    static const QStringList distances { QStringLiteral("m"), QStringLiteral("km"), QStringLiteral("ft"),
+        QStringLiteral("mi") };
+    if (!distances.contains(parts.unit))
+        return parts.joined();
+    return WindowText::spokenDistance({ parts.number, parts.unit }, locale);
 }
 
 QString BadgeText::progressLine(const BadgeProgress& progress) const
@@ -121,7 +150,7 @@ QString BadgeText::progressAccessibility(const BadgeProgress& progress) const
     const Parts value = valueParts(progress.value, d.unit, d.threshold);
     const Parts threshold = goalParts(d.threshold, d.unit);
     return localizer(UIStrings::Badges::progressA11y,
-        { value.joined(), threshold.joined(), QString::number(progress.percent()) });
+        { spoken(value), spoken(threshold), QString::number(progress.percent()) });
 }
 
 BadgeText::Parts BadgeText::valueParts(double value, BadgeUnit unit, double scale) const

@@ -48,8 +48,15 @@ struct BadgeText {
 
     QString name(const BadgeDefinition& definition) const;
     QString detail(const BadgeDefinition& definition) const;
+    // The goal as a screen reader says it: its distances with the unit in
+    // words ("Move the pointer 32 feet"), as `spoken` gives them.
+    QString spokenDetail(const BadgeDefinition& definition) const;
     QString earnedLine(const BadgeDefinition& definition) const;
     QStringList goalArguments(const BadgeDefinition& definition) const;
+    // A value as a screen reader says it: a distance ("m", "km", "ft",
+    // "mi") with its unit in words and the digits shown; anything else
+    // joined, as shown.
+    QString spoken(const Parts& parts) const;
     QString progressLine(const BadgeProgress& progress) const;
     QString progressAccessibility(const BadgeProgress& progress) const;
     Parts valueParts(double value, BadgeUnit unit, double scale) const;

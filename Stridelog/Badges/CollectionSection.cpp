@@ -212,7 +212,7 @@ QString BadgeCollectionCell::accessibilityLabelText() const
     const ViewEnvironment& env = ViewEnvironment::of(this);
     const BadgeText t = text();
     const QString name = t.name(item_.definition);
-    const QString detail = t.detail(item_.definition);
+    const QString detail = t.spokenDetail(item_.definition);
     if (!item_.earned)
         return env.localizer(UIStrings::Badges::cellLocked, { name, detail, t.progressAccessibility(item_) });
     const QString day = isEarnedToday() ? env.localizer(UIStrings::Badges::cellToday) : t.longDay(item_.earned->earnedDay);

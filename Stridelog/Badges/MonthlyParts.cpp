@@ -184,7 +184,7 @@ void NextUpCard::rebuild()
             Accessibility::setHidden(child);
         }
         column->setAccessibleName(localize(UIStrings::Badges::cellLocked,
-            { text.name(item.definition), text.detail(item.definition), text.progressAccessibility(item) }));
+            { text.name(item.definition), text.spokenDetail(item.definition), text.progressAccessibility(item) }));
         column->setAccessibleDescription(localize(UIStrings::Badges::cellHint));
         row->addWidget(column, 1);
     }

@@ -441,6 +441,14 @@ void StatCard::setValue(QString value, bool dimsValue)
     update();
 }
 
+void StatCard::setSpokenValue(QString spoken)
+{
+    if (spoken == spokenValue_)
+        return;
+    spokenValue_ = std::move(spoken);
+    setAccessibleName(spokenName());
+}
+
 void StatCard::setLabel(QString label)
 {
     if (label == label_)
@@ -453,7 +461,7 @@ void StatCard::setLabel(QString label)
 
 QString StatCard::spokenName() const
 {
-    QString name = label_ + QStringLiteral(", ") + value_;
+    QString name = label_ + QStringLiteral(", ") + (spokenValue_.isEmpty() ? value_ : spokenValue_);
     if (const auto* note = dynamic_cast<const TextBlock*>(note_); note && !note->text().text.isEmpty())
         name += QStringLiteral(", ") + note->text().text;
     return name;

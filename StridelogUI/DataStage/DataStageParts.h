@@ -141,6 +141,9 @@ public:
         bool dimsValue, QWidget* note = nullptr, QWidget* parent = nullptr);
 
     void setValue(QString value, bool dimsValue);
+    // The value as a screen reader says it, where that differs from what is
+    // shown (a distance's unit in words); empty: the value as shown.
+    void setSpokenValue(QString spoken);
     void setLabel(QString label);
     const QString& value() const { return value_; }
     const QString& label() const { return label_; }
@@ -170,6 +173,7 @@ private:
     std::optional<ThemeToken> tint_;
     QString label_;
     QString value_;
+    QString spokenValue_;
     bool dimsValue_;
     QWidget* note_;
 };

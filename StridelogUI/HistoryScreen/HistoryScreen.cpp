@@ -67,10 +67,7 @@ public:
         for (QWidget* child : findChildren<QWidget*>())
             Accessibility::setHidden(child);
         Accessibility::setRole(this, QAccessible::StaticText);
-        QStringList parts { stat.label, stat.value };
-        if (stat.note)
-            parts.push_back(*stat.note);
-        setAccessibleName(parts.join(QStringLiteral(", ")));
+        setAccessibleName(stat.accessibleName());
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     }
 

@@ -130,10 +130,12 @@ std::vector<HistoryScreenText::Stat> HistoryScreenText::stats() const
             result.push_back({ format(UIStrings::History::statBusiestHour), subline->text(), std::nullopt });
             break;
         case HistorySublineText::Kind::dailyAverage:
-            result.push_back({ format(UIStrings::History::statDailyAverage), subline->text(), std::nullopt });
+            result.push_back({ format(UIStrings::History::statDailyAverage), subline->text(), std::nullopt,
+                averageSpoken() });
             break;
         case HistorySublineText::Kind::monthlyAverage:
-            result.push_back({ format(UIStrings::History::statMonthlyAverage), subline->text(), std::nullopt });
+            result.push_back({ format(UIStrings::History::statMonthlyAverage), subline->text(), std::nullopt,
+                averageSpoken() });
             break;
         case HistorySublineText::Kind::keysSince:
             break;
@@ -176,11 +178,11 @@ std::optional<HistoryScreenText::Stat> HistoryScreenText::peakStat() const
             note = dateText(day, "EEEE");
         return Stat { format(measuresLength(metric) ? UIStrings::History::statLongestDay
                                                     : UIStrings::History::statBusiestDay),
-            valueText(bar.value), note };
+            valueText(bar.value), note, spokenValueText(bar.value) };
     }
     case HistoryBar::Slot::Kind::month:
         return Stat { format(UIStrings::History::statBusiestMonth), valueText(bar.value),
-            dateText(*bar.slot.dayKey(), "MMMM") };
+            dateText(*bar.slot.dayKey(), "MMMM"), spokenValueText(bar.value) };
     }
     return std::nullopt;
 }
@@ -204,7 +206,7 @@ std::optional<HistoryScreenText::Stat> HistoryScreenText::previousStat() const
         label = &UIStrings::History::statPreviousYear;
         break;
     }
-    Stat stat { format(*label), valueText(previous), std::nullopt };
+    Stat stat { format(*label), valueText(previous), std::nullopt, spokenValueText(previous) };
     if (const std::optional<double>& total = model_.history.total()) {
         const double change = (*total - previous) / previous;
         const double magnitude = std::abs(change);
@@ -228,6 +230,30 @@ QString HistoryScreenText::valueText(double value) const
     }
     const DistanceFormat::Parts parts = DistanceFormat::totalParts(value, units_, locale_);
     return parts.number + noBreakSpace + parts.unit;
+}
+
+QString HistoryScreenText::spokenValueText(double value) const
+{
+    if (countsItems(model_.history.metric()))
+        return valueText(value);
+    return WindowText::spokenDistance(DistanceFormat::totalParts(value, units_, locale_), locale_);
+}
+
+QString HistoryScreenText::averageSpoken() const
+{
+    // The subline's text is the average as `valueText` writes it.
+    const std::optional<HistorySubline>& subline = model_.history.subline();
+    if (!subline || !measuresLength(model_.history.metric()))
+        return {};
+    return spokenValueText(subline->average());
+}
+
+QString HistoryScreenText::Stat::accessibleName() const
+{
+    QStringList parts { label, spokenValue.isEmpty() ? value : spokenValue };
+    if (note)
+        parts.push_back(*note);
+    return parts.join(QStringLiteral(", "));
 }
 
 QString HistoryScreenText::spokenText(const std::optional<HistorySpokenValue>& value,

@@ -41,7 +41,16 @@ public:
         QString label;
         QString value;
         std::optional<QString> note;
-        bool operator==(const Stat&) const = default;
+        // The value as a screen reader says it: a distance with its unit in
+        // words ("0.6 miles" for "0.6 mi"); empty where that is the value.
+        QString spokenValue;
+        // What the screen shows; the spoken value follows from it.
+        bool operator==(const Stat& other) const
+        {
+            return label == other.label && value == other.value && note == other.note;
+        }
+        // One element for the cell: label, spoken value, note.
+        QString accessibleName() const;
     };
 
     // What one record card shows and reads out.
@@ -71,6 +80,8 @@ public:
     // A value in the model's base unit as shown: counts rounded half away
     // from zero, distances with a no-break space before the unit.
     QString valueText(double value) const;
+    // `valueText` as spoken: a distance's unit in words; a count as shown.
+    QString spokenValueText(double value) const;
     // What assistive technologies read for a value (none: empty).
     QString spokenText(const std::optional<HistorySpokenValue>& value,
         std::optional<HistoryMetric> metric = std::nullopt) const;
@@ -112,6 +123,8 @@ public:
 
 private:
     QString format(const UIString& text, const QStringList& arguments = {}) const;
+    // The subline's average spoken, for a distance or scroll average.
+    QString averageSpoken() const;
 
     const HistoryScreenModel& model_;
     std::optional<double> previousTotal_;

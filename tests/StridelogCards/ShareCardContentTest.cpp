@@ -92,7 +92,7 @@ TEST(ShareCardContent, LooksUpEveryText)
     EXPECT_EQ(content.appName, QStringLiteral("Stridelog"));
     EXPECT_EQ(content.comparison, QStringLiteral("C"));
     EXPECT_EQ(content.accessibilityLabel,
-        QStringLiteral("[share.card.a11y|[share.card.title.today|];4,200.00 m;C]"));
+        QStringLiteral("[share.card.a11y|[share.card.title.today|];4,200.00 meters;C]"));
 
     const ShareCardContent lifetime(model(ShareCardType::lifetime()), context(enUS, Units::metric, 2, keyed));
     EXPECT_EQ(lifetime.dateLine, QStringLiteral("[common.since|March 31, 2026]"));
@@ -112,9 +112,13 @@ TEST(ShareCardContent, AccessibilityLabelDefault)
     ShareCardModel today = model(ShareCardType::today());
     today.distance = { QStringLiteral("4.2"), QStringLiteral("km") };
     today.comparison = QStringLiteral("C");
-    EXPECT_EQ(ShareCardContent(today, context()).accessibilityLabel, QStringLiteral("Today: 4.2 km, C"));
+    // The distance is spoken with its unit in words and the digits shown.
+    EXPECT_EQ(ShareCardContent(today, context()).accessibilityLabel, QStringLiteral("Today: 4.2 kilometers, C"));
     today.comparison.clear();
-    EXPECT_EQ(ShareCardContent(today, context()).accessibilityLabel, QStringLiteral("Today: 4.2 km, "));
+    EXPECT_EQ(ShareCardContent(today, context()).accessibilityLabel, QStringLiteral("Today: 4.2 kilometers, "));
+    // A figure the spoken form cannot read stays as shown.
+    today.distance = { QStringLiteral("12K"), QStringLiteral("km") };
+    EXPECT_EQ(ShareCardContent(today, context()).accessibilityLabel, QStringLiteral("Today: 12K km, "));
 }
 
 struct HeroCase {

@@ -1,5 +1,7 @@
 #include "StridelogUI/Screens/Lifetime/LifetimeScreen.h"
 
+#include "StridelogFeatures/Texts/WindowText.h"
+
 #include "Platform/DateFormat.h"
 #include "Platform/NumberFormat.h"
 #include "Platform/Unicode.h"
@@ -393,6 +395,8 @@ void LifetimeScreen::apply()
     clicksTile_->setValue(model.clicksTotal, false);
     scrollTile_->setLabel(localizer(Common::inputScroll));
     scrollTile_->setValue(scrollValue(model), false);
+    scrollTile_->setSpokenValue(model.scroll.unit.isEmpty() ? QString()
+                                                            : WindowText::spokenDistance(model.scroll, env.locale));
     daysTile_->setLabel(localizer(Lifetime::factDaysTitle));
     daysTile_->setValue(model.daysTrackedText, false);
 
@@ -406,6 +410,9 @@ void LifetimeScreen::apply()
         columns->removeWidget(daysTile_);
         columns->addWidget(keysTile_);
         columns->addWidget(daysTile_);
+        // A screen reader takes the tiles in the row's child order: the
+        // new tile goes before the days', where it is drawn.
+        keysTile_->stackUnder(daysTile_);
         // Added to a shown row: shown now, not after the next event.
         keysTile_->show();
         columns->invalidate();

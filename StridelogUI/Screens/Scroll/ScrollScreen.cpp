@@ -65,20 +65,22 @@ std::vector<double> weekMetres(const ScrollTabModel& model)
     return metres;
 }
 
-QString plainDistance(double metres, Units units, const Locale& locale)
+// A distance of the summaries as a screen reader says it: as the screen
+// writes it, the unit in words.
+QString spokenFine(double metres, Units units, const Locale& locale)
 {
-    const DistanceFormat::Parts parts = DistanceFormat::parts(metres, units, DistanceFormat::Precision::fine, locale);
-    return parts.number + QLatin1Char(' ') + parts.unit;
+    return WindowText::spokenDistance(
+        DistanceFormat::parts(metres, units, DistanceFormat::Precision::fine, locale), locale);
 }
 
 } // namespace
 
-QString ScrollScreen::hourlySummary(const ScrollTabModel& model, const Localizer& localizer)
+QString ScrollScreen::hourlySummary(const ScrollTabModel& model, const Localizer& localizer, const Locale& locale)
 {
     const QString input = localizer(Common::inputScroll);
-    if (model.mostAtHour && model.mostAtDistance)
-        return localizer(Charts::summaryHour,
-            { input, model.dayTitle, model.spokenDistance, *model.mostAtHour, *model.mostAtDistance });
+    if (model.mostAtHour && model.mostAtDistance && model.mostAt)
+        return localizer(Charts::summaryHour, { input, model.dayTitle, model.spokenDistance, *model.mostAtHour,
+                                                  spokenFine(model.mostAt->value, model.units, locale) });
     return localizer(Charts::summaryHourEmpty, { input, model.dayTitle });
 }
 
@@ -87,7 +89,7 @@ WindowChartDescriptor ScrollScreen::hourlyDescriptor(const ScrollTabModel& model
 {
     const QString input = localizer(Common::inputScroll);
     return WindowChartDescriptor(localizer(Charts::descriptorTitle, { input, model.dayTitle }),
-        hourlySummary(model, localizer), localizer(Charts::axisHour),
+        hourlySummary(model, localizer, locale), localizer(Charts::axisHour),
         localizer(Charts::axisYScroll, { WindowText::smallUnitName(model.units, locale) }),
         hourAxisLabels(int(model.hourly.size()), 1, locale), chartValues(hourlyMetres(model), model.units), 1, locale);
 }
@@ -104,10 +106,16 @@ QString ScrollScreen::weekSummary(const ScrollTabModel& model, const Localizer& 
     }
     if (!busiest || !(metres[*busiest] > 0))
         return localizer(Charts::summaryWeek7Empty, { input });
+    double total = 0;
+    for (const double m : metres)
+        total += m;
+    // The total as `last7DaysTotal` writes it, spoken.
+    const QString spokenTotal
+        = WindowText::spokenDistance(DistanceFormat::totalParts(total, model.units, locale), locale);
     return localizer(Charts::summaryWeek7,
-        { input, model.last7DaysTotal, plainDistance(metres.back(), model.units, locale),
+        { input, spokenTotal, spokenFine(metres.back(), model.units, locale),
             WindowText::dayTitle(model.last7Days[*busiest].day, calendar, locale),
-            plainDistance(metres[*busiest], model.units, locale) });
+            spokenFine(metres[*busiest], model.units, locale) });
 }
 
 QString weekdayAndDayLabel(const DayKey& day, const Calendar& calendar, const Locale& locale)
@@ -145,9 +153,8 @@ ScrollScreen::ScrollScreen(ScrollTabModel model, QWidget* parent)
     auto* facts = new QHBoxLayout;
     facts->setSpacing(12);
     sessionsCard_ = new StatCard(StatCard::Style::fact, std::nullopt, std::nullopt, QString(), QString(), false);
-    longestCard_ = new StatCard(StatCard::Style::fact, std::nullopt, std::nullopt, QString(), QString(), false);
     facts->addWidget(sessionsCard_);
-    facts->addWidget(longestCard_);
+    facts_ = facts;
     auto* factsColumn = new QVBoxLayout;
     factsColumn->setContentsMargins(0, 0, 0, 6);
     factsColumn->addStretch(1);
@@ -203,10 +210,20 @@ void ScrollScreen::apply()
 
     sessionsCard_->setLabel(localizer(Scroll::factSessions));
     sessionsCard_->setValue(model.sessionsText, false);
-    longestCard_->setLabel(localizer(Scroll::factLongest));
-    longestCard_->setVisible(model.longestSession.has_value());
-    if (model.longestSession)
+    // The card is there only with a session: hidden, it would still be an
+    // element of the page, a label without a value.
+    if (!model.longestSession && longestCard_) {
+        delete longestCard_;
+        longestCard_ = nullptr;
+    } else if (model.longestSession && !longestCard_) {
+        longestCard_ = new StatCard(StatCard::Style::fact, std::nullopt, std::nullopt, QString(), QString(), false);
+        facts_->addWidget(longestCard_);
+    }
+    if (longestCard_) {
+        longestCard_->setLabel(localizer(Scroll::factLongest));
         longestCard_->setValue(model.longestSession->number + QChar(0x00A0) + model.longestSession->unit, false);
+        longestCard_->setSpokenValue(WindowText::spokenDistance(*model.longestSession, env.locale));
+    }
 
     const std::optional<Landmark> previous = previousLandmark(model.progress.next, env.locale);
     ruler_->setValues({ model.progress.next.name, model.remaining,
@@ -229,7 +246,7 @@ void ScrollScreen::apply()
     hourly.gap = 5;
     hourly.scale = StageBarChart::Scale::coverTop;
     hourly.axis = axis;
-    hourly.summary = hourlySummary(model, localizer);
+    hourly.summary = hourlySummary(model, localizer, locale);
     hourly.descriptor = hourlyDescriptor(model, localizer, locale);
     hourly_->setModel(std::move(hourly));
     static_cast<TextBlock*>(emptyNote_)->setText(StyledText::plain(localizer(Today::chartEmpty)));

@@ -10,6 +10,8 @@
 #include "StridelogUI/Foundation/Localizer.h"
 #include "StridelogUI/Foundation/ViewEnvironment.h"
 
+class QBoxLayout;
+
 namespace stridelog {
 
 class ChartCard;
@@ -33,7 +35,7 @@ public:
     static QString sentence(const ScrollTabModel& model, const Localizer& localizer);
     // Metres, or feet in imperial units.
     static std::vector<double> chartValues(const std::vector<double>& metres, Units units);
-    static QString hourlySummary(const ScrollTabModel& model, const Localizer& localizer);
+    static QString hourlySummary(const ScrollTabModel& model, const Localizer& localizer, const Locale& locale);
     static WindowChartDescriptor hourlyDescriptor(const ScrollTabModel& model, const Localizer& localizer,
         const Locale& locale);
     // The busiest day is the earliest of equal maxima; the empty form when
@@ -43,6 +45,7 @@ public:
 
     ChartCard* hourlyCard() const { return hourlyCard_; }
     ChartCard* weekCard() const { return weekCard_; }
+    // The longest session's card; none without a session.
     StatCard* longestCard() const { return longestCard_; }
     QWidget* emptyNote() const { return emptyNote_; }
     StageOdometer* odometer() const { return odometer_; }
@@ -59,6 +62,7 @@ private:
     ComparisonLine* comparison_ = nullptr;
     StatCard* sessionsCard_ = nullptr;
     StatCard* longestCard_ = nullptr;
+    QBoxLayout* facts_ = nullptr;
     LandmarkRuler* ruler_ = nullptr;
     ChartCard* hourlyCard_ = nullptr;
     StageBarChart* hourly_ = nullptr;

@@ -115,7 +115,8 @@ TEST(BadgeText, ProgressLineAndAllRoundGoal)
     progress.value = 999;
     progress.fraction = 0.999;
     EXPECT_EQ(text.progressLine(progress), QStringLiteral("0.9 of 1\u00A0km"));
-    EXPECT_EQ(text.progressAccessibility(progress), QStringLiteral("0.9\u00A0km of 1\u00A0km, 99 percent"));
+    // Spoken, the units are words, with the digits the screen shows.
+    EXPECT_EQ(text.progressAccessibility(progress), QStringLiteral("0.9 kilometers of 1 kilometer, 99 percent"));
     BadgeDefinition allRound;
     allRound.metric = BadgeMetric::allRoundDay;
     allRound.threshold = 3;
@@ -125,6 +126,35 @@ TEST(BadgeText, ProgressLineAndAllRoundGoal)
     EXPECT_EQ(text.goalArguments(allRound), (QStringList { QStringLiteral("3,280\u00A0ft"), QStringLiteral("1,500"), QStringLiteral("656\u00A0ft") }));
     EXPECT_EQ(text.longDay(*DayKey::fromString(u"2027-03-14")), QStringLiteral("Sunday, March 14, 2027"));
     EXPECT_EQ(text.longDay(DayKey()), QString());
+}
+
+// What a badge's label speaks: its distances with the unit in words, as
+// shown otherwise; counts, days and shares as the screen writes them.
+TEST(BadgeText, SpokenFiguresNameTheirUnits)
+{
+    BadgeText text;
+    text.units = Units::imperial;
+    BadgeDefinition pool;
+    pool.id = QStringLiteral("dist-100m");
+    pool.threshold = 100;
+    pool.unit = BadgeUnit::metres;
+    EXPECT_EQ(text.detail(pool), QStringLiteral("Move the pointer 328\u00A0ft"));
+    EXPECT_EQ(text.spokenDetail(pool), QStringLiteral("Move the pointer 328 feet"));
+    BadgeProgress far;
+    far.definition = pool;
+    far.definition.threshold = 10000;
+    far.value = 7900;
+    far.fraction = 0.79;
+    EXPECT_EQ(text.progressAccessibility(far), QStringLiteral("4.9 miles of 6.2 miles, 79 percent"));
+    struct Case {
+        BadgeText::Parts parts;
+        const char* spoken;
+    };
+    for (const Case& c : { Case { { QStringLiteral("29"), QStringLiteral("%") }, "29%" },
+             Case { { QStringLiteral("5"), QStringLiteral("days") }, "5\u00A0days" },
+             Case { { QStringLiteral("1,500"), QString() }, "1,500" },
+             Case { { QStringLiteral("12"), QStringLiteral("m") }, "12 meters" } })
+        EXPECT_EQ(text.spoken(c.parts), QString::fromUtf8(c.spoken)) << c.spoken;
 }
 
 // A percentage goal has "%" right after the number in every language, as

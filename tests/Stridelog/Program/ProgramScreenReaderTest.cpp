@@ -208,6 +208,18 @@ void expectSpokenUnits(const std::vector<ReadElement>& tree)
     }
 }
 
+// The same for what is read as the name's sequel: the description of a
+// picture (the share preview's card) and of a chart.
+void expectSpokenUnitsInDescriptions(const std::vector<ReadElement>& tree)
+{
+    static const QRegularExpression abbreviated(QStringLiteral("\\d (ft|mi|m|km)\\b"));
+    for (const ReadElement& e : tree) {
+        if (e.role() != QStringLiteral("image") && e.role() != QStringLiteral("chart"))
+            continue;
+        EXPECT_FALSE(abbreviated.match(e.description()).hasMatch()) << e.line().toStdString();
+    }
+}
+
 // The element that contains `needle` among its texts; its index in `cycle`,
 // or -1.
 int indexIn(const std::vector<ReadElement>& cycle, const std::function<bool(const ReadElement&)>& is)
@@ -233,7 +245,7 @@ protected:
             return;
         ASSERT_TRUE(run->isRunning()) << "the program ended before the test did:\n" << run->log().right(3000).toStdString();
         run->signal(SIGTERM);
-        EXPECT_EQ(run->waitForExit(), 0);
+        EXPECT_EQ(run->waitForExit(), 0) << run->log().right(3000).toStdString();
     }
 
     UserDesktop user;
@@ -384,6 +396,10 @@ TEST_F(ProgramScreenReaderTest, TheShareSheetTakesTheFocusInReadingOrder)
     std::printf("%s", ScreenReaderView::describe(tree).toStdString().c_str());
     expectNoMarks(tree);
     expectSpokenUnits(tree);
+    expectSpokenUnitsInDescriptions(tree);
+    const std::optional<ReadElement> preview = first(tree, roleNamed(QStringLiteral("image"), QStringLiteral("Preview of your card")));
+    ASSERT_TRUE(preview) << ScreenReaderView::describe(tree).toStdString();
+    EXPECT_TRUE(preview->description().startsWith(QStringLiteral("Today: 0 feet"))) << preview->line().toStdString();
     const std::vector<ReadElement> cycle = tabCycle(*run, *reader, user, largestWindow(tree, QStringLiteral("Today — Stridelog")));
     printCycle("share sheet", cycle);
     expectNamedStops("share sheet", cycle);
@@ -412,6 +428,80 @@ TEST_F(ProgramScreenReaderTest, TheWelcomeWindowReadsItsSwitchAndSteps)
     printCycle("welcome window", cycle);
     expectNamedStops("welcome window", cycle);
 }
+
+// Each data page over two months of counts, opened as its link opens it:
+// what a page reads as a figure says its unit in words, as the screen
+// shows the figure (the heading's own texts aside).
+struct PageCase {
+    const char* tab;
+    // An element whose name starts with this shows the page has its
+    // figures from the store.
+    const char* ready;
+};
+
+class ProgramScreenReaderPageTest : public ProgramScreenReaderTest, public testing::WithParamInterface<PageCase> { };
+
+TEST_P(ProgramScreenReaderPageTest, ReadsEveryDistanceWithItsUnitInWords)
+{
+    ASSERT_NO_FATAL_FAILURE(seedStore(user.home, 60));
+    ASSERT_NO_FATAL_FAILURE(start({ QStringLiteral("stridelog://open?tab=") + QString::fromLatin1(GetParam().tab) }));
+    const QString ready = QString::fromUtf8(GetParam().ready);
+    const std::vector<ReadElement> tree = waitForTree(*run, *reader, [&](const auto& t) {
+        return first(t, [&](const ReadElement& e) { return e.name().startsWith(ready); }).has_value();
+    });
+    std::printf("%s", ScreenReaderView::describe(tree).toStdString().c_str());
+    // Only what a reader speaks as one element: a badge cell's own texts
+    // beneath it are another matter.
+    std::vector<ReadElement> spoken;
+    for (const ReadElement& e : tree)
+        if (e.role() != QStringLiteral("filler"))
+            spoken.push_back(e);
+    expectSpokenUnits(spoken);
+    expectSpokenUnitsInDescriptions(spoken);
+    const auto named = [&](const char* start) {
+        return first(tree, [&](const ReadElement& e) {
+            return e.role() != QStringLiteral("list item") && e.name().startsWith(QString::fromUtf8(start));
+        });
+    };
+    const QString tab = QString::fromLatin1(GetParam().tab);
+    if (tab == QStringLiteral("history")) {
+        // The week's statistics, the week before among them.
+        for (const char* stat : { "Daily average, ", "Longest day, ", "Week before, " })
+            EXPECT_TRUE(named(stat)) << stat << "\n" << ScreenReaderView::describe(tree).toStdString();
+    } else if (tab == QStringLiteral("lifetime")) {
+        // The fact tiles in the order they stand, left to right.
+        std::vector<ReadElement> facts;
+        for (const char* fact : { "Clicks, ", "Scroll, ", "Keys, ", "Days tracked, " })
+            if (const std::optional<ReadElement> e = named(fact))
+                facts.push_back(*e);
+        ASSERT_EQ(facts.size(), 4u) << ScreenReaderView::describe(tree).toStdString();
+        const auto left = [](const ReadElement& e) { return e.raw.value(QStringLiteral("extents")).toArray()[0].toInt(); };
+        for (size_t i = 1; i < facts.size(); ++i)
+            EXPECT_GT(left(facts[i]), left(facts[i - 1])) << facts[i].line().toStdString();
+        // And in that order in the tree.
+        const auto at = [&](const ReadElement& e) {
+            return indexIn(tree, [&](const ReadElement& o) { return o.path() == e.path(); });
+        };
+        for (size_t i = 1; i < facts.size(); ++i)
+            EXPECT_GT(at(facts[i]), at(facts[i - 1])) << facts[i].line().toStdString();
+        EXPECT_TRUE(named("Scroll, ")->name().contains(QRegularExpression(QStringLiteral("\\d (feet|miles)$"))))
+            << named("Scroll, ")->line().toStdString();
+    } else if (tab == QStringLiteral("scroll")) {
+        // No session today: no card for the longest, not a label without
+        // a value.
+        for (const ReadElement& e : tree)
+            EXPECT_FALSE(e.name().startsWith(QStringLiteral("Longest session"))) << e.line().toStdString();
+    } else if (tab == QStringLiteral("challenges")) {
+        const std::optional<ReadElement> badge = named("Stone in a day, ");
+        ASSERT_TRUE(badge) << ScreenReaderView::describe(tree).toStdString();
+        EXPECT_TRUE(badge->name().contains(QStringLiteral("3,280 feet"))) << badge->line().toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, ProgramScreenReaderPageTest,
+    testing::Values(PageCase { "history", "Week before, " }, PageCase { "scroll", "Scroll, last 7 days. Total" },
+        PageCase { "lifetime", "Distance by month" }, PageCase { "challenges", "Stone in a day, " }),
+    [](const testing::TestParamInfo<PageCase>& info) { return std::string(info.param.tab); });
 
 } // namespace
 } // namespace stridelog::test::screenreader

@@ -58,6 +58,24 @@ TEST(HistoryValueText, CountsRoundHalvesAwayFromZeroAndDistancesKeepTheirUnit)
     EXPECT_EQ(text(distance).valueText(640), QStringLiteral("640") + nbsp + QStringLiteral("m"));
 }
 
+// A statistic's value spoken: the distance as shown with its unit in
+// words, in the screen's units; a count as shown.
+TEST(HistoryValueText, SpokenDistancesNameTheirUnitCountsStayAsShown)
+{
+    const HistoryScreenModel clicks = withHistory(HistoryPeriod::week, HistoryMetric::clicks, {}, 10);
+    EXPECT_EQ(text(clicks).spokenValueText(12345.5), QStringLiteral("12,346"));
+    const HistoryScreenModel distance = withHistory(HistoryPeriod::week, HistoryMetric::scroll, {}, 10);
+    EXPECT_EQ(text(distance).spokenValueText(11000), QStringLiteral("11.0 kilometers"));
+    EXPECT_EQ(text(distance).spokenValueText(640), QStringLiteral("640 meters"));
+    const HistoryScreenText imperial(distance, 11000, Units::imperial, Localizer::defaults(), english, calendar(), nullptr);
+    EXPECT_EQ(imperial.spokenValueText(129.54), QStringLiteral("425 feet"));
+    // The cell's one element: label, spoken value, note.
+    const std::optional<HistoryScreenText::Stat> week = imperial.previousStat();
+    ASSERT_TRUE(week);
+    EXPECT_EQ(week->value, QStringLiteral("6.8") + nbsp + QStringLiteral("mi"));
+    EXPECT_EQ(week->accessibleName(), QStringLiteral("Week before, 6.8 miles, 100% less"));
+}
+
 struct PreviousRow {
     const char* name;
     HistoryPeriod period;

@@ -165,12 +165,11 @@ TEST(HistoryScreenView, ScreenReaderReadsOneElementPerStatisticAndCard)
         FixtureCalendar::calendar(), nullptr);
     std::vector<std::pair<QAccessible::Role, QString>> expected;
     expected.emplace_back(QAccessible::StaticText, text.totalAccessibilityLabel());
-    for (const HistoryScreenText::Stat& stat : text.stats()) {
-        QString name = stat.label + QStringLiteral(", ") + stat.value;
-        if (stat.note)
-            name += QStringLiteral(", ") + *stat.note;
-        expected.emplace_back(QAccessible::StaticText, name);
-    }
+    // A statistic reads its distance with the unit in words, as the total
+    // does, where the cell shows "2.1 km".
+    for (const char* name :
+        { "Daily average, 2.1 kilometers", "Longest day, 3.4 kilometers, Friday", "Week before, 11.0 kilometers, 36% more" })
+        expected.emplace_back(QAccessible::StaticText, QString::fromUtf8(name));
     expected.emplace_back(QAccessible::Heading, text.chartTitle());
     const HistoryChartDescriptor descriptor = text.chartDescriptor();
     expected.emplace_back(QAccessible::Chart, descriptor.title);

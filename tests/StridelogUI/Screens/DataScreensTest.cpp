@@ -238,7 +238,8 @@ TEST(ScrollScreen, ImperialChartsInFeetAndWithoutLongestSessionOneCard)
     model.longestSession.reset();
     auto* screen = new ScrollScreen(model);
     const auto hosted = uitest::host(screen, 860);
-    EXPECT_FALSE(screen->longestCard()->isVisible());
+    // No card at all: a hidden one would still be read, a label without a value.
+    EXPECT_EQ(screen->longestCard(), nullptr);
     EXPECT_EQ(ScrollScreen::pagesHelp(model, defaultLocalizer()), QStringLiteral("A page is a US Letter sheet, 11 in tall."));
     EXPECT_DOUBLE_EQ(ScrollScreen::chartValues({ 3.048 }, Units::imperial)[0], 10);
     model.pageCount = 1;
