@@ -23,10 +23,12 @@
 #include "TestSupport/Eventually.h"
 #include "UITestSupport.h"
 
+#include <QAccessible>
 #include <QCoreApplication>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QTest>
+#include <QRegularExpression>
 #include <QWindow>
 
 #include <gtest/gtest.h>
@@ -238,7 +240,25 @@ TEST(ScrollScreen, ImperialChartsInFeetAndWithoutLongestSessionOneCard)
     model.longestSession.reset();
     auto* screen = new ScrollScreen(model);
     const auto hosted = uitest::host(screen, 860);
-    // No card at all: a hidden one would still be read, a label without a value.
+    // No card at all: a hidden one would still be an element, a label
+    // without a value.
+    EXPECT_EQ(screen->longestCard(), nullptr);
+    std::vector<QAccessibleInterface*> pending { QAccessible::queryAccessibleInterface(screen) };
+    while (!pending.empty()) {
+        QAccessibleInterface* e = pending.back();
+        pending.pop_back();
+        EXPECT_FALSE(e->text(QAccessible::Name).startsWith(QStringLiteral("Longest session")));
+        for (int i = 0; i < e->childCount(); ++i)
+            pending.push_back(e->child(i));
+    }
+    // With a session the card comes, its figure said with the unit in words.
+    ScrollTabModel withSession = model;
+    withSession.longestSession = DistanceFormat::Parts { QStringLiteral("12"), QStringLiteral("ft") };
+    screen->setModel(withSession);
+    ASSERT_NE(screen->longestCard(), nullptr);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(screen->longestCard())->text(QAccessible::Name),
+        QStringLiteral("Longest session, 12 feet"));
+    screen->setModel(model);
     EXPECT_EQ(screen->longestCard(), nullptr);
     EXPECT_EQ(ScrollScreen::pagesHelp(model, defaultLocalizer()), QStringLiteral("A page is a US Letter sheet, 11 in tall."));
     EXPECT_DOUBLE_EQ(ScrollScreen::chartValues({ 3.048 }, Units::imperial)[0], 10);
@@ -383,6 +403,18 @@ TEST(LifetimeScreen, FourEqualTilesWithAProviderThreeWithoutAndNoMonthsCardWitho
     const int width = tiles()[0]->width();
     for (StatCard* tile : tiles())
         EXPECT_NEAR(tile->width(), width, 1) << tile->label().toStdString();
+    // A screen reader takes the tiles as they stand, the keys tile (made
+    // last) third: clicks, scroll, keys, days.
+    QAccessibleInterface* row = QAccessible::queryAccessibleInterface(screen->tilesRow());
+    ASSERT_TRUE(row);
+    ASSERT_EQ(row->childCount(), 4);
+    for (int i = 1; i < 4; ++i)
+        EXPECT_GT(row->child(i)->rect().left(), row->child(i - 1)->rect().left()) << row->child(i)->text(QAccessible::Name).toStdString();
+    EXPECT_EQ(row->child(2)->object(), screen->keysTile());
+    // The scroll tile shows the unit's symbol and says it in words.
+    const QString scroll = row->child(1)->text(QAccessible::Name);
+    EXPECT_TRUE(scroll.contains(QRegularExpression(QStringLiteral("^Scroll, [\\d.,]+ (meters|kilometers|feet|miles)$"))))
+        << scroll.toStdString();
     model.keysText = QStringLiteral("0");
     screen->setModel(model, typical.lifetimeMonths);
     EXPECT_FALSE(screen->keysTile()->dimsValue());
