@@ -3,6 +3,7 @@
 #include "ActivityModel/Catalogs/Landmarks.h"
 #include "ActivityModel/Formatting/DistanceFormat.h"
 #include "Platform/NumberFormat.h"
+#include "StridelogFeatures/Texts/WindowText.h"
 #include "StridelogUI/Foundation/UIStrings.h"
 #include "StridelogUI/Welcome/WelcomeTimeline.h"
 
@@ -95,6 +96,16 @@ QString WelcomeExamples::distanceText(const Locale& locale) const
 QString WelcomeExamples::scrollText(const Locale& locale) const
 {
     return figureText(scroll, scrollFormat, locale) + QLatin1Char(' ') + scrollUnit;
+}
+
+QString WelcomeExamples::spokenDistanceText(const Locale& locale) const
+{
+    return WindowText::spokenDistance({ figureText(distance, distanceFormat, locale), distanceUnit }, locale);
+}
+
+QString WelcomeExamples::spokenScrollText(const Locale& locale) const
+{
+    return WindowText::spokenDistance({ figureText(scroll, scrollFormat, locale), scrollUnit }, locale);
 }
 
 std::vector<int> WelcomeExamples::distanceDigits() const

@@ -38,6 +38,10 @@ struct WelcomeExamples {
     // The figure with the format's fraction digits, a space and the unit.
     QString distanceText(const Locale& locale) const;
     QString scrollText(const Locale& locale) const;
+    // The same as a screen reader says them: the unit in words ("2,310.4
+    // meters").
+    QString spokenDistanceText(const Locale& locale) const;
+    QString spokenScrollText(const Locale& locale) const;
     // The digit each drum of the distance format shows.
     std::vector<int> distanceDigits() const;
 

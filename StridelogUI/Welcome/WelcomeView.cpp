@@ -159,15 +159,16 @@ QString WelcomeView::spokenDescription(WelcomePage page) const
     const Localizer& text = env.localizer;
     switch (page) {
     case WelcomePage::hero:
-        return text(O::welcome1A11y, { examples_.distanceText(env.locale) });
+        return text(O::welcome1A11y, { examples_.spokenDistanceText(env.locale) });
     case WelcomePage::trail:
-        return text(O::welcome2A11y, { examples_.distanceText(env.locale), text.resolve(examples_.landmarkSpoken) });
+        return text(O::welcome2A11y,
+            { examples_.spokenDistanceText(env.locale), text.resolve(examples_.landmarkSpoken) });
     case WelcomePage::clicks:
         return text(O::welcome3A11y,
             { text(UIStrings::Common::clicksSpoken, {}, examples_.clicks), text(WelcomeHeatMap::busiestSpot()) });
     case WelcomePage::scroll:
         return text(O::welcome4A11y,
-            { examples_.scrollText(env.locale), text(UIStrings::Common::pagesSpoken, {}, examples_.pages) });
+            { examples_.spokenScrollText(env.locale), text(UIStrings::Common::pagesSpoken, {}, examples_.pages) });
     case WelcomePage::keys:
         return beat_ && beat_->summary ? beat_->summary(text) : QString();
     case WelcomePage::consent:

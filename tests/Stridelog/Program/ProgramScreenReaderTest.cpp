@@ -423,6 +423,10 @@ TEST_F(ProgramScreenReaderTest, TheWelcomeWindowReadsItsSwitchAndSteps)
     ASSERT_TRUE(sound) << ScreenReaderView::describe(tree).toStdString();
     EXPECT_EQ(sound->role(), QStringLiteral("check box")) << sound->line().toStdString();
     expectNoMarks(tree);
+    // The example figure says its unit in words.
+    expectSpokenUnits(tree);
+    EXPECT_TRUE(first(tree, [](const ReadElement& e) { return e.name().startsWith(QStringLiteral("Example odometer: ")); }))
+        << ScreenReaderView::describe(tree).toStdString();
 
     const std::vector<ReadElement> cycle = tabCycle(*run, *reader, user, largestWindow(tree));
     printCycle("welcome window", cycle);

@@ -155,7 +155,11 @@ TEST(WelcomeView, TextsAndSpokenDescriptions)
 {
     ViewRig rig(P::hero, true);
     EXPECT_EQ(rig.view->title(P::trail), QStringLiteral("Every move adds up"));
-    EXPECT_EQ(rig.view->spokenDescription(P::hero), QStringLiteral("Example odometer: 2,310.4 m."));
+    // The example figures are spoken with the unit in words, the digits as
+    // the odometer shows them.
+    EXPECT_EQ(rig.view->spokenDescription(P::hero), QStringLiteral("Example odometer: 2,310.4 meters."));
+    EXPECT_TRUE(rig.view->spokenDescription(P::scroll).startsWith(QStringLiteral("Example: 38.6 meters of scrolling, ")))
+        << rig.view->spokenDescription(P::scroll).toStdString();
     EXPECT_EQ(rig.view->spokenDescription(P::clicks), QStringLiteral("Example: 1284 clicks. Most clicks: upper left."));
     EXPECT_EQ(rig.view->spokenDescription(P::keys), QStringLiteral("keys summary"));
     EXPECT_EQ(rig.view->announcement(P::choices), QStringLiteral("Your choices"));
