@@ -289,14 +289,15 @@ DataCardHeader::DataCardHeader(QString title, std::optional<QString> aside, QWid
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
-void DataCardHeader::setTexts(QString title, std::optional<QString> aside)
+void DataCardHeader::setTexts(QString title, std::optional<QString> aside, QString spokenAside)
 {
-    if (title == title_ && aside == aside_)
+    if (title == title_ && aside == aside_ && spokenAside == spokenAside_)
         return;
     title_ = std::move(title);
     aside_ = std::move(aside);
+    spokenAside_ = aside_ ? std::move(spokenAside) : QString();
     setAccessibleName(title_);
-    setAccessibleDescription(aside_.value_or(QString()));
+    setAccessibleDescription(spokenAside_.isEmpty() ? aside_.value_or(QString()) : spokenAside_);
     update();
 }
 

@@ -104,7 +104,9 @@ private:
 class DataCardHeader final : public EnvironmentWidget {
 public:
     DataCardHeader(QString title, std::optional<QString> aside, QWidget* parent = nullptr);
-    void setTexts(QString title, std::optional<QString> aside);
+    // `spokenAside`: the aside as a screen reader says it, where that
+    // differs from what is drawn (a distance's unit in words).
+    void setTexts(QString title, std::optional<QString> aside, QString spokenAside = {});
     const std::optional<QString>& aside() const { return aside_; }
     // The aside as drawn in `width` (empty when there is none).
     QString shownAside(double width) const;
@@ -117,6 +119,7 @@ protected:
 private:
     QString title_;
     std::optional<QString> aside_;
+    QString spokenAside_;
 };
 
 // A header over a chart on a stage card.

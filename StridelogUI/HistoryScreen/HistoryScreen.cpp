@@ -114,6 +114,7 @@ QWidget* chartCard(const HistoryScreenText& text, const ViewEnvironment& env, QP
         content = new ChartWithNote(chart, hint);
     }
     auto* card = new ChartCard(text.chartTitle(), text.chartAside(), content);
+    card->header()->setTexts(text.chartTitle(), text.chartAside(), text.spokenChartAside());
     card->setObjectName(QStringLiteral("historyChartCard"));
     return card;
 }

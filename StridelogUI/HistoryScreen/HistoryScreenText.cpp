@@ -239,11 +239,21 @@ QString HistoryScreenText::spokenValueText(double value) const
     return WindowText::spokenDistance(DistanceFormat::totalParts(value, units_, locale_), locale_);
 }
 
+QString HistoryScreenText::spokenChartAside() const
+{
+    const QString average = averageSpoken();
+    if (average.isEmpty() || !model_.subline)
+        return {};
+    return format(UIStrings::History::chartAverage, { average });
+}
+
 QString HistoryScreenText::averageSpoken() const
 {
     // The subline's text is the average as `valueText` writes it.
     const std::optional<HistorySubline>& subline = model_.history.subline();
-    if (!subline || !measuresLength(model_.history.metric()))
+    if (!subline || !measuresLength(model_.history.metric())
+        || (subline->kind() != HistorySubline::Kind::dailyAverage
+            && subline->kind() != HistorySubline::Kind::monthlyAverage))
         return {};
     return spokenValueText(subline->average());
 }

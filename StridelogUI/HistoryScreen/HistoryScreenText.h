@@ -82,6 +82,9 @@ public:
     QString valueText(double value) const;
     // `valueText` as spoken: a distance's unit in words; a count as shown.
     QString spokenValueText(double value) const;
+    // `chartAside` as spoken: an average's unit in words; empty where that
+    // is the aside.
+    QString spokenChartAside() const;
     // What assistive technologies read for a value (none: empty).
     QString spokenText(const std::optional<HistorySpokenValue>& value,
         std::optional<HistoryMetric> metric = std::nullopt) const;

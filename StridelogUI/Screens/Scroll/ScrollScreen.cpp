@@ -73,6 +73,15 @@ QString spokenFine(double metres, Units units, const Locale& locale)
         DistanceFormat::parts(metres, units, DistanceFormat::Precision::fine, locale), locale);
 }
 
+// The seven days' total as `last7DaysTotal` writes it, spoken.
+QString spokenWeekTotal(const std::vector<double>& metres, Units units, const Locale& locale)
+{
+    double total = 0;
+    for (const double m : metres)
+        total += m;
+    return WindowText::spokenDistance(DistanceFormat::totalParts(total, units, locale), locale);
+}
+
 } // namespace
 
 QString ScrollScreen::hourlySummary(const ScrollTabModel& model, const Localizer& localizer, const Locale& locale)
@@ -106,14 +115,8 @@ QString ScrollScreen::weekSummary(const ScrollTabModel& model, const Localizer& 
     }
     if (!busiest || !(metres[*busiest] > 0))
         return localizer(Charts::summaryWeek7Empty, { input });
-    double total = 0;
-    for (const double m : metres)
-        total += m;
-    // The total as `last7DaysTotal` writes it, spoken.
-    const QString spokenTotal
-        = WindowText::spokenDistance(DistanceFormat::totalParts(total, model.units, locale), locale);
     return localizer(Charts::summaryWeek7,
-        { input, spokenTotal, spokenFine(metres.back(), model.units, locale),
+        { input, spokenWeekTotal(metres, model.units, locale), spokenFine(metres.back(), model.units, locale),
             WindowText::dayTitle(model.last7Days[*busiest].day, calendar, locale),
             spokenFine(metres[*busiest], model.units, locale) });
 }
@@ -234,10 +237,13 @@ void ScrollScreen::apply()
     const Locale locale = env.locale;
     auto axis = [units, locale](double value, int digits) { return chartValueText(value, units, locale, digits); };
 
+    const bool busiest = model.mostAtHour && model.mostAtDistance;
     hourlyCard_->header()->setTexts(localizer(Scroll::hourlyTitle),
-        model.mostAtHour && model.mostAtDistance
-            ? std::optional<QString>(localizer(Charts::asideBusiestHour, { *model.mostAtHour, *model.mostAtDistance }))
-            : std::nullopt);
+        busiest ? std::optional<QString>(localizer(Charts::asideBusiestHour, { *model.mostAtHour, *model.mostAtDistance }))
+                : std::nullopt,
+        busiest && model.mostAt ? localizer(Charts::asideBusiestHour,
+                                      { *model.mostAtHour, spokenFine(model.mostAt->value, model.units, locale) })
+                                : QString());
     StageBarChart::Model hourly;
     hourly.values = chartValues(hourlyMetres(model), units);
     hourly.labels = hourAxisLabels(int(model.hourly.size()), 6, locale);
@@ -252,7 +258,8 @@ void ScrollScreen::apply()
     static_cast<TextBlock*>(emptyNote_)->setText(StyledText::plain(localizer(Today::chartEmpty)));
     emptyNote_->setVisible(!model.mostAt.has_value());
 
-    weekCard_->header()->setTexts(localizer(Common::labelLast7Days), model.last7DaysTotal);
+    weekCard_->header()->setTexts(localizer(Common::labelLast7Days), model.last7DaysTotal,
+        spokenWeekTotal(weekMetres(model), units, locale));
     StageBarChart::Model week;
     week.values = chartValues(weekMetres(model), units);
     for (const DayBar& bar : model.last7Days)

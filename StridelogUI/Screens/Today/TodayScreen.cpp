@@ -390,7 +390,11 @@ void TodayScreen::apply(bool force)
         previous ? previous->name : localizer(Today::rulerStart), model.progress.fraction, ThemeToken::pointer,
         localizer(Common::progressA11y, { QString::number(model.progressPercent), model.progress.next.name }) });
 
-    chartCard_->header()->setTexts(localizer(Today::hourlyTitle), busiestAside(model, localizer));
+    const std::optional<QString> aside = busiestAside(model, localizer);
+    chartCard_->header()->setTexts(localizer(Today::hourlyTitle), aside,
+        aside && model.mostActiveHour && model.mostActiveSpoken
+            ? localizer(Charts::asideBusiestHour, { *model.mostActiveHour, *model.mostActiveSpoken })
+            : QString());
     chart_->setModel(hourlyChart(model, env));
     // "Counting started" only where something can be counted.
     const bool countsNothing = isToday_ && env.inputReadability.readsNoPointerInput();

@@ -209,12 +209,14 @@ void expectSpokenUnits(const std::vector<ReadElement>& tree)
 }
 
 // The same for what is read as the name's sequel: the description of a
-// picture (the share preview's card) and of a chart.
+// picture (the share preview's card), of a chart and of a card's heading
+// (its aside: "Average 0.2 miles").
 void expectSpokenUnitsInDescriptions(const std::vector<ReadElement>& tree)
 {
     static const QRegularExpression abbreviated(QStringLiteral("\\d (ft|mi|m|km)\\b"));
     for (const ReadElement& e : tree) {
-        if (e.role() != QStringLiteral("image") && e.role() != QStringLiteral("chart"))
+        if (e.role() != QStringLiteral("image") && e.role() != QStringLiteral("chart")
+            && e.role() != QStringLiteral("heading"))
             continue;
         EXPECT_FALSE(abbreviated.match(e.description()).hasMatch()) << e.line().toStdString();
     }

@@ -179,6 +179,14 @@ TEST(HistoryScreenView, ScreenReaderReadsOneElementPerStatisticAndCard)
     ASSERT_EQ(text.stats().size(), 3u);
     EXPECT_EQ(spoken, expected);
 
+    // The chart card's aside, "Average 2.1 km" on screen, read after its
+    // heading with the unit in words.
+    const std::vector<DataCardHeader*> headers = uitest::descendants<DataCardHeader>(screen);
+    ASSERT_EQ(headers.size(), 1u);
+    EXPECT_EQ(headers[0]->aside(), QStringLiteral("Average 2.1 km"));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(headers[0])->text(QAccessible::Description),
+        QStringLiteral("Average 2.1 kilometers"));
+
     QAccessibleInterface* chart = QAccessible::queryAccessibleInterface(screen->chart());
     ASSERT_TRUE(chart);
     EXPECT_EQ(chart->text(QAccessible::Description), descriptor.summary);
