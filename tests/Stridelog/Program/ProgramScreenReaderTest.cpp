@@ -377,6 +377,8 @@ TEST_F(ProgramScreenReaderTest, ThePopoverIsAWindowOfTheApplication)
     EXPECT_TRUE(first(tree, [](const ReadElement& e) { return e.name() == QStringLiteral("Today, not moved yet"); }))
         << ScreenReaderView::describe(tree).toStdString();
     expectNoMarks(tree);
+    expectSpokenUnits(tree);
+    expectSpokenUnitsInDescriptions(tree);
 
     const std::vector<ReadElement> cycle = tabCycle(*run, *reader, user, first(tree, [](const ReadElement& e) { return e.depth() == 0 && e.name() == QStringLiteral("Stridelog"); }));
     printCycle("popover", cycle);
