@@ -249,6 +249,8 @@ void BadgeCollectionCell::rebuild()
     }
     for (QWidget* child : findChildren<QWidget*>())
         child->setAttribute(Qt::WA_TransparentForMouseEvents);
+    // One element: the name, the caption and the progress are in its label.
+    Accessibility::hideParts(this);
     setAccessibleName(accessibilityLabelText());
     setAccessibleDescription(env.localizer(UIStrings::Badges::cellHint));
 }

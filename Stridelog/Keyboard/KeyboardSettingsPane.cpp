@@ -5,6 +5,7 @@
 #include "StridelogFeatures/Texts/WindowText.h"
 #include "StridelogUI/Banners/Banners.h"
 #include "StridelogUI/Banners/UnreadableInput.h"
+#include "StridelogUI/Foundation/Accessibility.h"
 #include "StridelogUI/Foundation/InputAccessStrings.h"
 #include "StridelogUI/Foundation/UIStrings.h"
 #include "StridelogUI/PageKit/StageButtons.h"
@@ -46,6 +47,9 @@ QWidget* consentItem(const QString& symbol, const QColor& color, const QString& 
     texts->addWidget(KeyboardKit::text(label, 13));
     texts->addWidget(KeyboardKit::text(body, 11.5, QFont::Normal, InkLevel::label2));
     row->addLayout(texts, 1);
+    // One element: the label and the body read as one sentence.
+    Accessibility::setRole(item, QAccessible::StaticText);
+    Accessibility::hideParts(item);
     item->setAccessibleName(label + QStringLiteral(": ") + body);
     return item;
 }

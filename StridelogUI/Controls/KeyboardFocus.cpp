@@ -4,10 +4,12 @@
 #include "StridelogUI/Foundation/ViewEnvironment.h"
 
 #include <QFocusEvent>
+#include <QLayout>
 #include <QPainter>
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
 #include <cmath>
 
 namespace stridelog {
@@ -208,5 +210,116 @@ bool InitialFocusSink::eventFilter(QObject* watched, QEvent* event)
     }
     return false;
 }
+
+namespace TabOrder {
+
+void chain(QWidget* after, const std::vector<QWidget*>& widgets)
+{
+    if (!after)
+        return;
+    // The toolkit rearranges only widgets that take focus: one that takes
+    // none yet (a control made focusable once it is live) is given it for
+    // the move and has its own back.
+    std::vector<std::pair<QWidget*, Qt::FocusPolicy>> kept;
+    const auto movable = [&kept](QWidget* w) {
+        if (w->focusPolicy() == Qt::NoFocus) {
+            kept.emplace_back(w, Qt::NoFocus);
+            w->setFocusPolicy(Qt::TabFocus);
+        }
+    };
+    movable(after);
+    QWidget* previous = after;
+    for (QWidget* w : widgets) {
+        if (!w || w == previous || w->window() != after->window())
+            continue;
+        movable(w);
+        QWidget::setTabOrder(previous, w);
+        previous = w;
+    }
+    for (const auto& [w, policy] : kept)
+        w->setFocusPolicy(policy);
+}
+
+namespace {
+
+// A control whose focus goes to a widget inside it (a field's editor) is
+// moved as one: the toolkit keeps its inside after it.
+bool isCompound(const QWidget* w)
+{
+    const QWidget* proxy = w->focusProxy();
+    return proxy && w->isAncestorOf(proxy);
+}
+
+void collect(QWidget* w, std::vector<QWidget*>& out);
+
+void collectLayout(QLayout* layout, std::vector<QWidget*>& out)
+{
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem* item = layout->itemAt(i);
+        if (QWidget* w = item->widget())
+            collect(w, out);
+        else if (QLayout* inner = item->layout())
+            collectLayout(inner, out);
+    }
+}
+
+void collect(QWidget* w, std::vector<QWidget*>& out)
+{
+    if (w->isWindow() && !out.empty())
+        return;
+    out.push_back(w);
+    if (isCompound(w))
+        return;
+    const size_t from = out.size();
+    if (QLayout* layout = w->layout())
+        collectLayout(layout, out);
+    for (QObject* object : w->children()) {
+        auto* child = qobject_cast<QWidget*>(object);
+        if (child && !child->isWindow() && std::find(out.begin() + qsizetype(from), out.end(), child) == out.end())
+            collect(child, out);
+    }
+}
+
+} // namespace
+
+void placeAfter(QWidget* anchor, QWidget* part)
+{
+    if (!anchor || !part || part->window() != anchor->window())
+        return;
+    // The part's widgets in their own order: a block of the chain from the
+    // part itself.
+    std::vector<QWidget*> block;
+    QWidget* w = part;
+    do {
+        block.push_back(w);
+        w = w->nextInFocusChain();
+    } while (w && w != part && part->isAncestorOf(w));
+    chain(anchor, block);
+}
+
+void followLayouts(QWidget* root)
+{
+    if (!root)
+        return;
+    std::vector<QWidget*> order;
+    collect(root, order);
+    order.erase(order.begin());
+    chain(root, order);
+}
+
+std::vector<QWidget*> stops(QWidget* root)
+{
+    std::vector<QWidget*> out;
+    QWidget* w = root;
+    do {
+        if (w != root && root->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(root)
+            && w->isEnabled() && !w->focusProxy())
+            out.push_back(w);
+        w = w->nextInFocusChain();
+    } while (w && w != root);
+    return out;
+}
+
+} // namespace TabOrder
 
 } // namespace stridelog

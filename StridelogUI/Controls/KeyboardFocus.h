@@ -16,6 +16,7 @@
 #include <QPointer>
 
 #include <functional>
+#include <vector>
 
 class QWidget;
 
@@ -76,5 +77,23 @@ private:
     QPointer<QWidget> target_;
     bool active_ = true;
 };
+
+// The Tab order as the screen reads: a widget that joins a window goes to
+// the end of the window's Tab order, so a part built after its neighbours
+// (a row built again, a body made once the view has its environment) would
+// be reached after everything else. These put such parts back where they
+// stand.
+namespace TabOrder {
+// `widgets` (each alone) follow `after`, in this order.
+void chain(QWidget* after, const std::vector<QWidget*>& widgets);
+// `part` and everything in it, in their own order, right after `anchor`.
+void placeAfter(QWidget* anchor, QWidget* part);
+// Everything in `root` in the order of its layouts' items (top to bottom,
+// leading to trailing), depth first; a child in no layout after those in
+// one. A control with a focus proxy inside it moves as one.
+void followLayouts(QWidget* root);
+// The widgets of `root` that a Tab reaches, in the order it reaches them.
+std::vector<QWidget*> stops(QWidget* root);
+} // namespace TabOrder
 
 } // namespace stridelog

@@ -488,6 +488,12 @@ void setHidden(QWidget* widget, bool hidden)
     forgetToolkitInterface(widget);
 }
 
+void hideParts(QWidget* element)
+{
+    for (QWidget* part : element->findChildren<QWidget*>())
+        setHidden(part);
+}
+
 void setToggle(QWidget* widget, QAccessible::Role role)
 {
     installFactory();

@@ -36,6 +36,11 @@ void setPicker(QComboBox* box);
 // Left out of what assistive technologies read (rules, backdrops, dividers,
 // the parts of a row read as one element); may come after the name is set.
 void setHidden(QWidget* widget, bool hidden = true);
+// An element read as one (a cell, a row's texts under one label): every
+// widget inside it is left out, so a reader does not read them again
+// beneath the label that already joins them. Called once its parts are
+// built (again after a rebuild).
+void hideParts(QWidget* element);
 
 // A part of a painted view that assistive technologies read on its own (a
 // text the view draws beside its main element): an empty child of `view`

@@ -1,6 +1,5 @@
 #include "StridelogUI/MainWindow/MainWindowContent.h"
 
-#include "StridelogUI/Controls/KeyboardFocus.h"
 #include "StridelogUI/Foundation/Accessibility.h"
 #include "StridelogUI/Foundation/UIStrings.h"
 #include "StridelogUI/MainWindow/FloatingSidebarPanel.h"
@@ -246,9 +245,11 @@ MainWindowContent::MainWindowContent(MainWindowState& state, MainWindowModels mo
         heightKeeper_ = new ToolbarHeightKeeper;
         stripRow->addWidget(heightKeeper_, 0, Qt::AlignCenter);
         detailLayout->addWidget(strip);
-        // Nothing in the window takes the keyboard focus until the user
-        // moves it there.
-        InitialFocusSink::install(this);
+        // The window's first focus is its first control in reading order
+        // (the page list), as the toolkit gives it: an invisible target
+        // holding it would be announced to a screen reader as an unnamed
+        // element. The control draws no ring for a focus it gets as the
+        // window opens.
     } else {
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(0, 0, 0, 0);

@@ -1,5 +1,7 @@
 #include "StridelogUI/MainWindow/SidebarList.h"
 
+#include "StridelogUI/Controls/KeyboardFocus.h"
+
 #include "ActivityModel/Formatting/DistanceFormat.h"
 #include "ActivityModel/Totals/LiveSnapshot.h"
 #include "StridelogFeatures/Texts/NumberText.h"
@@ -562,6 +564,8 @@ void SidebarList::rebuild()
         connect(live, &QListWidget::itemSelectionChanged, live, [live] { live->viewport()->update(); });
     }
     layout()->addWidget(list_);
+    // Built again after the page beside it: still the window's first stops.
+    TabOrder::placeAfter(this, list_);
 }
 
 void SidebarList::refreshSelection()

@@ -1,5 +1,7 @@
 #include "StridelogUI/Popover/PopoverView.h"
 
+#include "StridelogUI/Controls/KeyboardFocus.h"
+
 #include "ORVCoreKitUI/ORVFonts.h"
 #include "StridelogFeatures/LiveState/LiveState.h"
 #include "StridelogFeatures/SupportKit/SupportContact.h"
@@ -515,6 +517,8 @@ void PopoverView::apply(const PopoverContent& content, bool force)
     const PopoverContent old = std::move(content_);
     content_ = content;
     applied_ = true;
+    // A section built again: its controls are put back in the Tab order.
+    bool rebuilt = false;
     static_cast<HeaderRow*>(header_)->set(content.headerTitle, content.date);
     header_->setVisible(!content.pauseTitle);
     banner_->setVisible(content.pauseTitle.has_value());
@@ -531,6 +535,7 @@ void PopoverView::apply(const PopoverContent& content, bool force)
             });
             resume->setObjectName(QStringLiteral("popoverResume"));
             bannerButtonHolder_->layout()->addWidget(resume);
+            rebuilt = true;
         }
     }
 
@@ -567,6 +572,7 @@ void PopoverView::apply(const PopoverContent& content, bool force)
             if (content.keyboardNotice)
                 keysHolder_->layout()->addWidget(fixRow(*content.keyboardNotice));
         }
+        rebuilt = true;
     }
     keysHolder_->setVisible(showsSomething(keysHolder_->layout()));
 
@@ -574,7 +580,10 @@ void PopoverView::apply(const PopoverContent& content, bool force)
         clearLayout(storeHolder_->layout());
         for (const PopoverContent::FixRow& row : content.storeRows)
             storeHolder_->layout()->addWidget(fixRow(row));
+        rebuilt = true;
     }
+    if (rebuilt)
+        followReadingOrder();
     storeHolder_->setVisible(content.hasModel && !content.storeRows.empty());
 
     weekHolder_->setVisible(content.week.has_value());
@@ -707,6 +716,15 @@ void PopoverView::buildFooter()
     const QString labels[] = { t(Popover::open), t(Popover::settingsMenu), t(Popover::quitHelp) };
     for (size_t i = 0; i < shortcuts_.size(); ++i)
         shortcuts_[i]->setText(labels[i]);
+    followReadingOrder();
+}
+
+void PopoverView::followReadingOrder()
+{
+    // A section built after the footer (the keys row once the keyboard's
+    // state is known) would otherwise be reached after it, against the
+    // order it is read in on screen.
+    TabOrder::followLayouts(this);
 }
 
 void PopoverView::buildChallengeStrip()
@@ -738,6 +756,7 @@ void PopoverView::buildChallengeStrip()
             challengeHolder_->layout()->addWidget(strip.release());
         }
     }
+    followReadingOrder();
     showChallengeStrip();
 }
 

@@ -91,6 +91,8 @@ private:
     void followLive(bool open);
     void apply(const PopoverContent& content, bool force);
     void buildFooter();
+    // The Tab order as the sections are read, top to bottom.
+    void followReadingOrder();
     void buildChallengeStrip();
     void showChallengeStrip();
     void sendRoute(const Route& route);

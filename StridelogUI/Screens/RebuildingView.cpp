@@ -1,5 +1,7 @@
 #include "StridelogUI/Screens/RebuildingView.h"
 
+#include "StridelogUI/Controls/KeyboardFocus.h"
+
 #include <QEvent>
 #include <QVBoxLayout>
 
@@ -30,8 +32,13 @@ void RebuildingView::rebuild()
     QWidget* fresh = makeBody(env);
     delete body_;
     body_ = fresh;
-    if (fresh)
+    if (fresh) {
         layout()->addWidget(fresh);
+        // Reached by Tab where the view stands, not after the rest of the
+        // window (a body made once the view has its environment joins it
+        // after its neighbours).
+        TabOrder::placeAfter(this, fresh);
+    }
 }
 
 bool RebuildingView::event(QEvent* event)

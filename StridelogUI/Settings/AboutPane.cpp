@@ -95,6 +95,9 @@ QWidget* aboutAppRow(const OrvoWorksApp& app, const QString& description, const 
     column->setSpacing(2);
     column->addWidget(new TextView(app.name, { 13, QFont::DemiBold, InkLevel::label, Qt::AlignLeft, 0 }));
     column->addWidget(new TextView(description, { 11.5, QFont::Normal, InkLevel::label2, Qt::AlignLeft, 0 }));
+    // The name and the line form one element.
+    Accessibility::setRole(texts, QAccessible::StaticText);
+    Accessibility::hideParts(texts);
     texts->setAccessibleName(app.name + QStringLiteral(", ") + description);
     line->addWidget(texts, 1);
     line->addSpacing(8);

@@ -58,6 +58,9 @@ QWidget* displaySection(const DisplaysPaneModel::Row& row, SettingsModel& model,
     auto* detail = new TextView(CopyFormat::sentences(lines), style);
     detail->setObjectName(QStringLiteral("displayDetail"));
     line->addWidget(detail, 1, Qt::AlignVCenter);
+    // One element that reads the detail text (the drawing is decoration).
+    Accessibility::setRole(header, QAccessible::StaticText);
+    Accessibility::hideParts(header);
     header->setAccessibleName(CopyFormat::sentences(lines));
     rows.push_back(header);
     rows.push_back(new StageDivider);
